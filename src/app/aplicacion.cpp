@@ -1,0 +1,26 @@
+#include "app/aplicacion.h"
+
+#include "core/errores.h"
+#include "core/log.h"
+#include "platform/dialogos.h"
+
+AplicacionBrisolvek::AplicacionBrisolvek(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationName(QStringLiteral("Brisolvek"));
+    setOrganizationName(QStringLiteral("Brisolvek"));
+    setApplicationVersion(QStringLiteral(BRISOLVEK_VERSION));
+}
+
+bool AplicacionBrisolvek::notify(QObject* receptor, QEvent* evento) {
+    QString detalle;
+    try {
+        return QApplication::notify(receptor, evento);
+    } catch (const ErrorBrisolvek& e) {
+        detalle = QString::number(e.numero()) + QLatin1Char(' ') + e.descripcion() + QLatin1Char(' ') + e.origen();
+    } catch (const std::exception& e) {
+        detalle = QString::fromLocal8Bit(e.what());
+    }
+    General_Functions::escribir_log(QStringLiteral("ER APP001 - Error no controlado: ") + detalle, QStringLiteral("E"));
+    Dialogos::instancia().mensaje(QStringLiteral("Se produjo un error inesperado: ") + detalle, Dialogos::Botones::Aceptar,
+                                  Dialogos::Icono::Critico);
+    return false;
+}

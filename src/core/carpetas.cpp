@@ -1,0 +1,35 @@
+#include "core/carpetas.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace Carpetas {
+
+QString carpeta_programa() {
+    QString carpeta = qEnvironmentVariable("BRISOLVEK_HOME");
+    if (carpeta.isEmpty()) {
+        carpeta = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+        if (carpeta.isEmpty()) carpeta = QDir::homePath() + QStringLiteral("/.local/share/Brisolvek");
+    }
+    QDir().mkpath(carpeta);
+    return QDir::cleanPath(QFileInfo(carpeta).absoluteFilePath());
+}
+
+QString carpeta_instalacion() {
+    const QString desdeEntorno = qEnvironmentVariable("BRISOLVEK_SHIPPED");
+    if (!desdeEntorno.isEmpty()) return QDir::cleanPath(desdeEntorno);
+    const QString binario = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    for (const QString& candidato : {binario + QStringLiteral("/../resources"), binario + QStringLiteral("/resources"),
+                                     binario + QStringLiteral("/../share/brisolvek")}) {
+        if (QFileInfo(candidato).isDir()) return QDir::cleanPath(candidato);
+    }
+    return QDir::cleanPath(binario + QStringLiteral("/../resources"));
+}
+
+QString ruta_programa(const QString& nombre) { return carpeta_programa() + QLatin1Char('/') + nombre; }
+
+QString ruta_instalacion(const QString& nombre) { return carpeta_instalacion() + QLatin1Char('/') + nombre; }
+
+}  // namespace Carpetas

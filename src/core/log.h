@@ -1,0 +1,32 @@
+#pragma once
+// The log file "Brisolvek.log" of the working folder: one line per event,
+// "[" date " " time "] [" tag "] - " message ".", opened and closed for every line.
+#include <QString>
+#include <QStringList>
+
+namespace General_Functions {
+
+// Appends one line. An empty message writes nothing. Kind "E" lights the error
+// indicator first and then ignores every failure; for the other kinds a file that
+// cannot be written throws ErrorBrisolvek.
+void escribir_log(const QString& mensaje, const QString& tipo);
+
+// Once per run, before any other line: restarts the file (copy to "Brisolvek.old")
+// when it has reached 100000 bytes, then writes the start line. Never fails.
+void iniciar_log(const QString& mensaje, const QString& tipo);
+
+// The tag a kind letter is written with ("I" → "INF", "T" → empty, unknown kinds as given).
+QString etiqueta_log(const QString& tipo);
+
+// Secrets never reach the log: every registered value is replaced by its mask.
+inline const QString kMascaraSecreto = QStringLiteral("[PASSWORD_BRISOLVEK]");
+void registrar_secreto(const QString& valor, const QString& mascara = kMascaraSecreto);
+void olvidar_secreto(const QString& valor);
+// The message as escribir_log writes it: CR LF pairs removed twice, "," → ";;", secrets masked.
+QString preparar_mensaje_log(const QString& mensaje);
+
+inline constexpr qint64 kTamanoMaximoLog = 100000;
+QString ruta_log();
+QString ruta_log_anterior();
+
+}  // namespace General_Functions

@@ -1,0 +1,24 @@
+#pragma once
+// Numbers as text and back, the one place every caller uses:
+// - texto_numero: the plain text of a double (15 significant digits, no trailing zeros,
+//   regional decimal separator, no grouping; E notation for very large or small values);
+// - redondear: n decimals, a value exactly halfway goes to the even neighbour;
+// - formato_fijo: exactly n decimals, further digits rounded half away from zero;
+// - val: the leading number of a text with "." as decimal point (empty or no digits: 0);
+// - es_numerico / a_numero: a regional number text; a_numero throws a conversion error otherwise.
+#include <QString>
+
+namespace Numeros {
+
+QString texto_numero(double valor);
+double redondear(double valor, int decimales);
+QString formato_fijo(double valor, int decimales);
+double val(const QString& texto);
+bool es_numerico(const QString& texto);
+double a_numero(const QString& texto);  // throws ErrorBrisolvek(kConversion)
+// a_numero when the text is numeric, else 0.
+double a_numero_o_cero(const QString& texto);
+// A number with "." as decimal point and no grouping, as SQL statements and peers expect it.
+QString texto_sql(double valor);
+
+}  // namespace Numeros

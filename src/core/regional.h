@@ -1,0 +1,29 @@
+#pragma once
+// Regional formats: decimal separator, short date and long time.
+// Taken from the system locale, or es_AR when the system has none (C/POSIX); tests fix es_AR.
+#include <QChar>
+#include <QDateTime>
+#include <QString>
+
+namespace Regional {
+
+struct Formatos {
+    QChar separador_decimal;
+    QString fecha_corta;  // QDate format, e.g. "dd/MM/yyyy"
+    QString hora_larga;   // QTime format, e.g. "HH:mm:ss"
+    QString verdadero;    // the system's words for true and false
+    QString falso;
+};
+
+// The formats in use (read from the system once, unless fixed).
+const Formatos& formatos();
+// Fixes the formats for the rest of the run (tests call fijar(es_AR())).
+void fijar(const Formatos& formatos);
+Formatos es_AR();
+
+QChar separador_decimal();
+QString fecha_corta(const QDate& fecha);
+QString hora_larga(const QTime& hora);
+QString texto_booleano(bool valor);
+
+}  // namespace Regional

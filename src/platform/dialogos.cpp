@@ -1,0 +1,93 @@
+#include "platform/dialogos.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace {
+Dialogos* g_instalado = nullptr;
+}
+
+Dialogos& Dialogos::instancia() {
+    static DialogosQt real;
+    return g_instalado ? *g_instalado : real;
+}
+
+void Dialogos::instalar(Dialogos* dialogos) { g_instalado = dialogos; }
+
+QWidget* DialogosQt::ventana_activa() { return QApplication::activeWindow(); }
+
+Dialogos::Respuesta DialogosQt::mensaje(const QString& texto, Botones botones, Icono icono, const QString& titulo) {
+    QMessageBox caja(ventana_activa());
+    caja.setWindowTitle(titulo.isEmpty() ? kTitulo : titulo);
+    caja.setText(texto);
+    switch (icono) {
+        case Icono::Informacion: caja.setIcon(QMessageBox::Information); break;
+        case Icono::Exclamacion: caja.setIcon(QMessageBox::Warning); break;
+        case Icono::Critico: caja.setIcon(QMessageBox::Critical); break;
+        case Icono::Pregunta: caja.setIcon(QMessageBox::Question); break;
+        case Icono::Ninguno: break;
+    }
+    struct Boton { QMessageBox::StandardButton estandar; Respuesta respuesta; const char* texto; };
+    std::vector<Boton> lista;
+    switch (botones) {
+        case Botones::Aceptar: lista = {{QMessageBox::Ok, Respuesta::Aceptar, "Aceptar"}}; break;
+        case Botones::AceptarCancelar:
+            lista = {{QMessageBox::Ok, Respuesta::Aceptar, "Aceptar"}, {QMessageBox::Cancel, Respuesta::Cancelar, "Cancelar"}};
+            break;
+        case Botones::SiNo: lista = {{QMessageBox::Yes, Respuesta::Si, "Sí"}, {QMessageBox::No, Respuesta::No, "No"}}; break;
+        case Botones::SiNoCancelar:
+            lista = {{QMessageBox::Yes, Respuesta::Si, "Sí"}, {QMessageBox::No, Respuesta::No, "No"},
+                     {QMessageBox::Cancel, Respuesta::Cancelar, "Cancelar"}};
+            break;
+        case Botones::ReintentarCancelar:
+            lista = {{QMessageBox::Retry, Respuesta::Reintentar, "Reintentar"}, {QMessageBox::Cancel, Respuesta::Cancelar, "Cancelar"}};
+            break;
+        case Botones::AbortarReintentarIgnorar:
+            lista = {{QMessageBox::Abort, Respuesta::Abortar, "Anular"}, {QMessageBox::Retry, Respuesta::Reintentar, "Reintentar"},
+                     {QMessageBox::Ignore, Respuesta::Ignorar, "Omitir"}};
+            break;
+    }
+    QMessageBox::StandardButtons estandares;
+    for (const Boton& b : lista) estandares |= b.estandar;
+    caja.setStandardButtons(estandares);
+    for (const Boton& b : lista) caja.button(b.estandar)->setText(QString::fromUtf8(b.texto));
+    caja.setDefaultButton(lista.front().estandar);
+    const int elegido = caja.exec();
+    for (const Boton& b : lista)
+        if (elegido == b.estandar) return b.respuesta;
+    // Closing the box answers as its cancel button, or as its only button.
+    for (const Boton& b : lista)
+        if (b.respuesta == Respuesta::Cancelar || b.respuesta == Respuesta::No) return b.respuesta;
+    return lista.front().respuesta;
+}
+
+QString DialogosQt::entrada(const QString& texto, const QString& titulo, const QString& defecto) {
+    bool ok = false;
+    const QString valor = QInputDialog::getText(ventana_activa(), titulo.isEmpty() ? kTitulo : titulo, texto,
+                                                QLineEdit::Normal, defecto, &ok);
+    return ok ? valor : QString();
+}
+
+QString DialogosQt::abrir_archivo(const QString& titulo, const QString& filtro, const QString& carpeta) {
+    return QFileDialog::getOpenFileName(ventana_activa(), titulo, carpeta, filtro);
+}
+
+QString DialogosQt::guardar_archivo(const QString& titulo, const QString& filtro, const QString& sugerido) {
+    return QFileDialog::getSaveFileName(ventana_activa(), titulo, sugerido, filtro);
+}
+
+QString DialogosQt::elegir_carpeta(const QString& titulo, const QString& carpeta) {
+    return QFileDialog::getExistingDirectory(ventana_activa(), titulo, carpeta);
+}
+
+bool DialogosQt::abrir_documento(const QString& rutaOUrl) {
+    QUrl url(rutaOUrl);
+    if (url.scheme().isEmpty() || QFileInfo::exists(rutaOUrl)) url = QUrl::fromLocalFile(rutaOUrl);
+    return QDesktopServices::openUrl(url);
+}

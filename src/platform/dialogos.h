@@ -1,0 +1,49 @@
+#pragma once
+// The one dialog service: message boxes, input boxes, file and folder dialogs, and
+// opening a file or link with the system's program. Tests install a scripted double.
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+class Dialogos {
+public:
+    enum class Botones { Aceptar, AceptarCancelar, SiNo, SiNoCancelar, ReintentarCancelar, AbortarReintentarIgnorar };
+    enum class Icono { Ninguno, Informacion, Exclamacion, Critico, Pregunta };
+    enum class Respuesta { Aceptar, Cancelar, Si, No, Reintentar, Abortar, Ignorar };
+
+    static inline const QString kTitulo = QStringLiteral("Brisolvek");
+
+    virtual ~Dialogos() = default;
+
+    // A message box; the title defaults to the application's.
+    virtual Respuesta mensaje(const QString& texto, Botones botones = Botones::Aceptar, Icono icono = Icono::Ninguno,
+                              const QString& titulo = kTitulo) = 0;
+    // An input box: the typed text, or "" when cancelled.
+    virtual QString entrada(const QString& texto, const QString& titulo = kTitulo, const QString& defecto = QString()) = 0;
+    // File dialogs: the chosen path, or "" when cancelled. filtro in Qt's form ("Excel File (*.xls)").
+    virtual QString abrir_archivo(const QString& titulo, const QString& filtro, const QString& carpeta = QString()) = 0;
+    virtual QString guardar_archivo(const QString& titulo, const QString& filtro, const QString& sugerido = QString()) = 0;
+    virtual QString elegir_carpeta(const QString& titulo, const QString& carpeta = QString()) = 0;
+    // Opens a file, folder, web or mailto: link with the system's program.
+    virtual bool abrir_documento(const QString& rutaOUrl) = 0;
+
+    // The service in use (the real one unless a test installed another).
+    static Dialogos& instancia();
+    // Installs a service (the caller keeps ownership); nullptr restores the real one.
+    static void instalar(Dialogos* dialogos);
+};
+
+// The real service over QMessageBox, QInputDialog, QFileDialog and QDesktopServices.
+class DialogosQt : public Dialogos {
+public:
+    Respuesta mensaje(const QString& texto, Botones botones, Icono icono, const QString& titulo) override;
+    QString entrada(const QString& texto, const QString& titulo, const QString& defecto) override;
+    QString abrir_archivo(const QString& titulo, const QString& filtro, const QString& carpeta) override;
+    QString guardar_archivo(const QString& titulo, const QString& filtro, const QString& sugerido) override;
+    QString elegir_carpeta(const QString& titulo, const QString& carpeta) override;
+    bool abrir_documento(const QString& rutaOUrl) override;
+
+private:
+    static QWidget* ventana_activa();
+};

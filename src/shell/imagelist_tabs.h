@@ -1,0 +1,12 @@
+#pragma once
+// The main window's image list of 16 × 16 pictures: 1 to 18 the tab pictures,
+// 19 to 24, 26 and 27 the status indicators (drawn here, our own pictures).
+#include <QPixmap>
+
+namespace ImageList_tabs {
+
+inline constexpr int kLado = 16;
+// Picture `indice` (from 1); a null pixmap for a number the list does not hold.
+QPixmap imagen(int indice);
+
+}  // namespace ImageList_tabs

@@ -1,0 +1,43 @@
+#pragma once
+// A scripted dialog service for tests: records every call and answers as the test chose.
+#include <QList>
+#include <QString>
+
+#include "platform/dialogos.h"
+
+class DialogosGuion : public Dialogos {
+public:
+    struct Llamada {
+        QString tipo;  // "mensaje", "entrada", "abrir_archivo", "guardar_archivo", "elegir_carpeta", "abrir_documento"
+        QString texto;
+        QString titulo;
+        Botones botones = Botones::Aceptar;
+        Icono icono = Icono::Ninguno;
+        QString extra;  // filter, default or suggested text
+    };
+
+    // Installs itself for the test's lifetime.
+    DialogosGuion() { Dialogos::instalar(this); }
+    ~DialogosGuion() override { Dialogos::instalar(nullptr); }
+
+    // Answers given in order; when none is queued, a message box answers with its
+    // first button and the other dialogs answer "" (cancelled).
+    QList<Respuesta> respuestas;
+    QList<QString> textos;  // answers of entrada and the file and folder dialogs
+    bool abrir_resultado = true;
+
+    QList<Llamada> llamadas;
+
+    Respuesta mensaje(const QString& texto, Botones botones, Icono icono, const QString& titulo) override;
+    QString entrada(const QString& texto, const QString& titulo, const QString& defecto) override;
+    QString abrir_archivo(const QString& titulo, const QString& filtro, const QString& carpeta) override;
+    QString guardar_archivo(const QString& titulo, const QString& filtro, const QString& sugerido) override;
+    QString elegir_carpeta(const QString& titulo, const QString& carpeta) override;
+    bool abrir_documento(const QString& rutaOUrl) override;
+
+    // The texts of the message boxes shown, in order.
+    QStringList mensajes() const;
+
+private:
+    QString siguiente_texto();
+};

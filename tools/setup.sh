@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Shared by run.sh and test.sh: install what the build needs, then configure and build.
+set -euo pipefail
+
+BRISOLVEK_PACKAGES=(
+  build-essential cmake ninja-build pkg-config ccache
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-charts-dev libqt6opengl6-dev qt6-svg-dev
+  libgl-dev libsqlite3-dev sqlite3 libqrcodegencpp-dev libgtest-dev libgmock-dev libbenchmark-dev
+  openssl xvfb xauth
+)
+
+brisolvek_missing_packages() {
+  local missing=()
+  for p in "${BRISOLVEK_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  echo "${missing[@]:-}"
+}
+
+brisolvek_install_packages() {
+  local missing
+  missing=$(brisolvek_missing_packages)
+  [ -z "$missing" ] && return 0
+  echo "Instalando paquetes que faltan: $missing"
+  local sudo=""
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1; then sudo="sudo"; else
+      echo "Faltan paquetes ($missing) y no hay permisos para instalarlos (ni root ni sudo)." >&2
+      echo "Instálelos con: apt-get install $missing" >&2
+      exit 1
+    fi
+  fi
+  if ! command -v apt-get >/dev/null 2>&1; then
+    echo "Este sistema no tiene apt-get; instale a mano: $missing" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq || { echo "apt-get update falló; revise la conexión o los repositorios." >&2; exit 1; }
+  # shellcheck disable=SC2086
+  $sudo apt-get install -y -qq --no-install-recommends $missing || {
+    echo "No se pudieron instalar los paquetes: $missing" >&2; exit 1; }
+}
+
+# Sets BRISOLVEK_BUILD_DIR to the build folder it used.
+brisolvek_build() {
+  local root
+  root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+  BRISOLVEK_BUILD_DIR="${BRISOLVEK_BUILD_DIR:-$root/build}"
+  cmake -S "$root" -B "$BRISOLVEK_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BRISOLVEK_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+  cmake --build "$BRISOLVEK_BUILD_DIR" --parallel "$(nproc)"
+}
