@@ -1,0 +1,80 @@
+// Status indicators and the busy state.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QWidget>
+
+#include "core/indicadores.h"
+#include "core/ini.h"
+#include "support/carpeta_temporal.h"
+#include "support/paneles_falsos.h"
+
+using namespace General_Functions;
+
+TEST(Indicadores, TablaDeNombres) {
+    struct Caso { const char* nombre; QMap<int, int> imagenes; };
+    const Caso casos[] = {
+        {"impresora_on", {{3, 22}}},      {"impresora_off", {{3, 21}}}, {"impresora_ocupada", {{3, 23}}},
+        {"bug_on", {{4, 20}}},            {"bug_off", {{4, 19}}},       {"internet_on", {{2, 24}}},
+        {"internet_off", {{2, 23}}},      {"ocupado_on", {{5, 27}}},    {"ocupado_off", {{5, 26}}},
+        {"", {{2, 24}, {3, 21}, {4, 20}, {5, 26}}},
+        {"IMPRESORA_ON", {}},             {"otro", {}},
+    };
+    for (const Caso& c : casos) {
+        PanelesFalsos paneles;
+        paneles.imagenes.clear();  // registration replays what earlier cases left
+        icono_estado(QString::fromLatin1(c.nombre));
+        EXPECT_EQ(paneles.imagenes, c.imagenes) << c.nombre;
+    }
+}
+
+TEST(Indicadores, LoPedidoAntesDeLaVentanaSeMuestraAlRegistrarla) {
+    registrar_paneles_estado(nullptr);
+    icono_estado(QStringLiteral("bug_on"));
+    icono_estado(QStringLiteral("internet_off"));
+    PanelesFalsos paneles;  // registers itself now
+    EXPECT_EQ(paneles.imagenes.value(4), 20);
+    EXPECT_EQ(paneles.imagenes.value(2), 23);
+}
+
+TEST(Indicadores, ModoOcupado) {
+    CarpetaTemporal carpeta;
+    PanelesFalsos paneles;
+    QWidget ventana, dialogo;
+    ventana.show();
+    dialogo.show();
+
+    modo_ocupado(true);
+    EXPECT_FALSE(ventana.isEnabled());
+    EXPECT_FALSE(dialogo.isEnabled());
+    EXPECT_EQ(paneles.imagenes.value(5), 27);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+
+    modo_ocupado(true);   // not counted: one "off" ends it
+    modo_ocupado(false);
+    EXPECT_TRUE(ventana.isEnabled());
+    EXPECT_TRUE(dialogo.isEnabled());
+    EXPECT_EQ(paneles.imagenes.value(5), 26);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(Indicadores, DisableWhileProcessingDejaTodoComoEstaba) {
+    CarpetaTemporal carpeta;
+    PanelesFalsos paneles;
+    INI_Functions::grabar_parametro_ini(QStringLiteral("disable_while_processing"), QStringLiteral("x"));
+    QWidget ventana;
+    ventana.show();
+    icono_estado(QStringLiteral("ocupado_off"));
+    paneles.cambios = 0;
+
+    modo_ocupado(true);
+    EXPECT_TRUE(ventana.isEnabled());
+    EXPECT_EQ(paneles.cambios, 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    ventana.setEnabled(false);
+    modo_ocupado(false);  // "off" acts whatever the setting holds
+    EXPECT_TRUE(ventana.isEnabled());
+    EXPECT_EQ(paneles.imagenes.value(5), 26);
+}

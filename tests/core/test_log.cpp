@@ -1,0 +1,142 @@
+// The log file: line format, kinds and tags, message clean-up, secrets, restart at start.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include "core/errores.h"
+#include "core/indicadores.h"
+#include "core/log.h"
+#include "support/carpeta_temporal.h"
+#include "support/paneles_falsos.h"
+
+using namespace General_Functions;
+
+namespace {
+
+QStringList lineas_log(const CarpetaTemporal& carpeta) {
+    const QString texto = QString::fromUtf8(carpeta.leer(QStringLiteral("Brisolvek.log")));
+    QStringList lineas = texto.split(QStringLiteral("\r\n"));
+    if (!lineas.isEmpty() && lineas.last().isEmpty()) lineas.removeLast();
+    return lineas;
+}
+
+// "[dd/MM/yyyy HH:mm:ss] [TAG] - message."
+const QRegularExpression kLinea(QStringLiteral("^\\[(\\d{2}/\\d{2}/\\d{4}) (\\d{2}:\\d{2}:\\d{2})\\] \\[([^\\]]*)\\] - (.*)$"));
+
+}  // namespace
+
+TEST(Log, CadaTipoEscribeSuEtiqueta) {
+    struct Caso { const char* tipo; const char* etiqueta; };
+    const Caso casos[] = {{"I", "INF"}, {"T", ""}, {"P", "PRN"}, {"A", "ACT"}, {"Q", "SQL"},
+                          {"X", "XML"}, {"E", "ERR"}, {"W", "W"},  {"e", "e"},   {"INF", "INF"}};
+    for (const Caso& c : casos) {
+        CarpetaTemporal carpeta;
+        escribir_log(QStringLiteral("Mensaje"), QString::fromLatin1(c.tipo));
+        const QStringList lineas = lineas_log(carpeta);
+        ASSERT_EQ(lineas.size(), 1) << c.tipo;
+        const auto m = kLinea.match(lineas[0]);
+        ASSERT_TRUE(m.hasMatch()) << lineas[0].toStdString();
+        EXPECT_EQ(m.captured(3), QString::fromLatin1(c.etiqueta)) << c.tipo;
+        EXPECT_EQ(m.captured(4), QStringLiteral("Mensaje.")) << c.tipo;
+    }
+}
+
+TEST(Log, ElMensajeSeLimpiaAntesDeEscribirse) {
+    struct Caso { QString mensaje; QString escrito; };
+    const Caso casos[] = {
+        {QStringLiteral("Precio 1,5\r\nIVA 21%"), QStringLiteral("Precio 1;;5IVA 21%.")},
+        {QStringLiteral("a\r\r\n\nb"), QStringLiteral("ab.")},          // the second pass removes the pair the first formed
+        {QStringLiteral("a\rb\nc"), QStringLiteral("a\rb\nc.")},        // lone CR and LF stay
+        {QStringLiteral("Fin."), QStringLiteral("Fin..")},             // the full stop is always added
+        {QStringLiteral("uno,dos,,tres"), QStringLiteral("uno;;dos;;;;tres.")},
+        {QStringLiteral("Acción ñandú"), QStringLiteral("Acción ñandú.")},
+    };
+    for (const Caso& c : casos) {
+        CarpetaTemporal carpeta;
+        escribir_log(c.mensaje, QStringLiteral("A"));
+        const QString texto = QString::fromUtf8(carpeta.leer(QStringLiteral("Brisolvek.log")));
+        ASSERT_TRUE(texto.endsWith(QStringLiteral("\r\n")));
+        EXPECT_TRUE(texto.chopped(2).endsWith(QStringLiteral("] [ACT] - ") + c.escrito)) << texto.toStdString();
+    }
+}
+
+TEST(Log, MensajeVacioNoEscribeNiEnciendeElIndicador) {
+    CarpetaTemporal carpeta;
+    PanelesFalsos paneles;
+    icono_estado(QStringLiteral("bug_off"));
+    escribir_log(QString(), QStringLiteral("E"));
+    EXPECT_FALSE(QFile::exists(carpeta.archivo(QStringLiteral("Brisolvek.log"))));
+    EXPECT_EQ(paneles.imagenes.value(4), 19);
+
+    escribir_log(QStringLiteral("falla"), QStringLiteral("E"));
+    EXPECT_EQ(paneles.imagenes.value(4), 20);
+    icono_estado(QStringLiteral("bug_off"));
+    escribir_log(QStringLiteral("minúscula"), QStringLiteral("e"));
+    EXPECT_EQ(paneles.imagenes.value(4), 19);
+}
+
+TEST(Log, LosSecretosRegistradosNuncaLleganAlArchivo) {
+    CarpetaTemporal carpeta;
+    registrar_secreto(QStringLiteral("TOKEN123"));
+    escribir_log(QStringLiteral("token=TOKEN123 otro=token123"), QStringLiteral("X"));
+    iniciar_log(QStringLiteral("inicio TOKEN123"), QStringLiteral("I"));
+    olvidar_secreto(QStringLiteral("TOKEN123"));
+    const QString texto = QString::fromUtf8(carpeta.leer(QStringLiteral("Brisolvek.log")));
+    EXPECT_FALSE(texto.contains(QStringLiteral("TOKEN123")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("token=[PASSWORD_BRISOLVEK] otro=token123.")));  // matched with case
+    EXPECT_TRUE(texto.contains(QStringLiteral("inicio [PASSWORD_BRISOLVEK].")));
+}
+
+TEST(Log, UnArchivoQueNoSePuedeEscribirPasaElErrorSalvoEnErrores) {
+    CarpetaTemporal carpeta;
+    // A folder where the file should be makes every open fail.
+    ASSERT_TRUE(QDir(carpeta.ruta()).mkdir(QStringLiteral("Brisolvek.log")));
+    EXPECT_THROW(escribir_log(QStringLiteral("x"), QStringLiteral("I")), ErrorBrisolvek);
+    EXPECT_NO_THROW(escribir_log(QStringLiteral("x"), QStringLiteral("E")));
+    EXPECT_NO_THROW(iniciar_log(QStringLiteral("x"), QStringLiteral("I")));
+}
+
+TEST(Log, ReinicioAlArrancarDesdeCienMilBytes) {
+    struct Caso { qint64 tamano; bool reinicia; };
+    for (const Caso c : {Caso{0, false}, Caso{99999, false}, Caso{100000, true}, Caso{150000, true}}) {
+        CarpetaTemporal carpeta;
+        const QByteArray previo(c.tamano, 'x');
+        if (c.tamano > 0) carpeta.escribir(QStringLiteral("Brisolvek.log"), previo);
+        carpeta.escribir(QStringLiteral("Brisolvek.old"), "viejo");
+        iniciar_log(QStringLiteral("Inicio, de Brisolvek"), QStringLiteral("I"));
+        const QByteArray log = carpeta.leer(QStringLiteral("Brisolvek.log"));
+        const QString ultima = lineas_log(carpeta).last();
+        EXPECT_TRUE(ultima.endsWith(QStringLiteral("] [INF] - Inicio, de Brisolvek."))) << ultima.toStdString();  // unchanged text
+        if (c.reinicia) {
+            EXPECT_EQ(carpeta.leer(QStringLiteral("Brisolvek.old")), previo) << c.tamano;
+            EXPECT_EQ(lineas_log(carpeta).size(), 1) << c.tamano;
+        } else {
+            EXPECT_EQ(carpeta.leer(QStringLiteral("Brisolvek.old")), QByteArray("viejo")) << c.tamano;
+            EXPECT_TRUE(log.startsWith(previo)) << c.tamano;
+            const QByteArray agregado = log.mid(previo.size());
+            EXPECT_TRUE(agregado.startsWith('[') && agregado.endsWith("] [INF] - Inicio, de Brisolvek.\r\n")) << c.tamano;
+            EXPECT_EQ(agregado.count('\n'), 1) << c.tamano;
+        }
+    }
+}
+
+TEST(Log, InicioConTiposSinMapearYMensajeVacio) {
+    {
+        CarpetaTemporal carpeta;
+        iniciar_log(QStringLiteral("x"), QStringLiteral("T"));  // "T" and "X" stay as given at start
+        iniciar_log(QStringLiteral("y"), QStringLiteral("X"));
+        const QStringList lineas = lineas_log(carpeta);
+        ASSERT_EQ(lineas.size(), 2);
+        EXPECT_TRUE(lineas[0].contains(QStringLiteral("] [T] - x.")));
+        EXPECT_TRUE(lineas[1].contains(QStringLiteral("] [X] - y.")));
+    }
+    {
+        CarpetaTemporal carpeta;
+        iniciar_log(QString(), QStringLiteral("I"));
+        EXPECT_FALSE(QFile::exists(carpeta.archivo(QStringLiteral("Brisolvek.log"))));
+        carpeta.escribir(QStringLiteral("Brisolvek.log"), QByteArray(100000, 'x'));
+        iniciar_log(QString(), QStringLiteral("I"));  // a restart with no text leaves one empty line
+        EXPECT_EQ(carpeta.leer(QStringLiteral("Brisolvek.log")), QByteArray("\r\n"));
+    }
+}

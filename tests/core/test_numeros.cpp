@@ -1,0 +1,97 @@
+// Numbers as text and back, against the worked examples the price calculation relies on.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/errores.h"
+#include "core/numeros.h"
+#include "core/regional.h"
+
+using namespace Numeros;
+
+namespace {
+// Expected texts are written with "." and compared under the es_AR separator ",".
+QString conComa(const char* t) { return QString::fromLatin1(t).replace(QLatin1Char('.'), QLatin1Char(',')); }
+}  // namespace
+
+TEST(Numeros, TextoPlanoDeUnDouble) {
+    struct Caso { double valor; const char* texto; };
+    const Caso casos[] = {
+        {0.0, "0"},          {85.5, "85.5"},           {111.15, "111.15"},        {134.4915, "134.4915"},
+        {147.94065, "147.94065"}, {-12.5, "-12.5"},   {100.0, "100"},            {1234567.0, "1234567"},
+        {0.1 + 0.2, "0.3"},  {1.0 / 3.0, "0.333333333333333"}, {1e16, "1E+16"}, {0.00001, "1E-05"},
+        {123456789012345.0, "123456789012345"},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(texto_numero(c.valor), conComa(c.texto)) << c.texto;
+}
+
+TEST(Numeros, RedondeoAlParMasCercano) {
+    struct Caso { double valor; int decimales; double esperado; };
+    const Caso casos[] = {
+        {2.5, 0, 2},         {3.5, 0, 4},          {-2.5, 0, -2},       {0.125, 2, 0.12},  {0.375, 2, 0.38},
+        {134.4915, 2, 134.49}, {111.1487603, 2, 111.15}, {147.94065, 2, 147.94}, {85.5, 2, 85.5}, {10.00599999, 2, 10.01},
+        {9.99500001, 2, 10.0}, {12.5 / 5, 0, 2},   {17.6 / 5, 0, 4},    {2.6, 0, 3},       {1234.5678, 3, 1234.568},
+    };
+    for (const Caso& c : casos) EXPECT_DOUBLE_EQ(redondear(c.valor, c.decimales), c.esperado) << c.valor << " " << c.decimales;
+}
+
+TEST(Numeros, FormatoFijoRedondeaLejosDelCero) {
+    struct Caso { double valor; int decimales; const char* texto; };
+    const Caso casos[] = {
+        {12.3456, 3, "12.346"}, {10.0, 2, "10.00"},  {10.01, 2, "10.01"},  {2.5, 0, "3"},        {-2.5, 0, "-3"},
+        {0.125, 2, "0.13"},     {2.675, 2, "2.68"},  {0.004, 2, "0.00"},   {-0.004, 2, "0.00"},  {0.005, 2, "0.01"},
+        {99.995, 2, "100.00"},  {0.0, 3, "0.000"},   {1234567.891, 1, "1234567.9"}, {14.0, 0, "14"}, {0.5, 0, "1"},
+        {0.05, 0, "0"},         {-134.49, 2, "-134.49"},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(formato_fijo(c.valor, c.decimales), conComa(c.texto)) << c.texto;
+}
+
+TEST(Numeros, ValLeeElNumeroDelPrincipio) {
+    struct Caso { const char* texto; double valor; };
+    const Caso casos[] = {
+        {"", 0},       {"abc", 0},     {"12", 12},      {"  12.5kg", 12.5}, {"-3.25", -3.25}, {"1 2 3", 123},
+        {"12,5", 12},  {"1.2.3", 1.2}, {"1e3", 1000},   {"2E-2x", 0.02},    {".5", 0.5},      {"+7", 7},
+    };
+    for (const Caso& c : casos) EXPECT_DOUBLE_EQ(val(QString::fromLatin1(c.texto)), c.valor) << c.texto;
+}
+
+TEST(Numeros, TextoRegionalANumero) {
+    struct Caso { const char* texto; bool numerico; double valor; };
+    const Caso casos[] = {
+        {"21", true, 21},      {"10,5", true, 10.5}, {" -3,25 ", true, -3.25}, {",5", true, 0.5}, {"1,5E2", true, 150},
+        {"", false, 0},        {"abc", false, 0},    {"1,2,3", false, 0},      {"10.5", false, 0}, {"-", false, 0},
+    };
+    for (const Caso& c : casos) {
+        const QString t = QString::fromLatin1(c.texto);
+        EXPECT_EQ(es_numerico(t), c.numerico) << c.texto;
+        EXPECT_DOUBLE_EQ(a_numero_o_cero(t), c.valor) << c.texto;
+        if (c.numerico) EXPECT_DOUBLE_EQ(a_numero(t), c.valor) << c.texto;
+        else {
+            try {
+                a_numero(t);
+                ADD_FAILURE() << "no error for " << c.texto;
+            } catch (const ErrorBrisolvek& e) {
+                EXPECT_EQ(e.numero(), ErrorBrisolvek::kConversion);
+            }
+        }
+    }
+}
+
+TEST(Numeros, ElTextoDeUnNumeroSeLeeIgual) {
+    for (double v : {85.5, 134.4915, -0.001, 1e-7, 123456.789, 1.0 / 7.0}) {
+        EXPECT_NEAR(a_numero(texto_numero(v)), v, std::fabs(v) * 1e-14) << v;
+        EXPECT_EQ(texto_sql(v).contains(QLatin1Char(',')), false) << v;
+        EXPECT_NEAR(val(texto_sql(v)), v, std::fabs(v) * 1e-14) << v;
+    }
+}
+
+TEST(Numeros, SeparadorDelSistemaPunto) {
+    Regional::Formatos punto = Regional::es_AR();
+    punto.separador_decimal = QLatin1Char('.');
+    Regional::fijar(punto);
+    EXPECT_EQ(texto_numero(85.5), QStringLiteral("85.5"));
+    EXPECT_EQ(formato_fijo(134.4915, 2), QStringLiteral("134.49"));
+    EXPECT_TRUE(es_numerico(QStringLiteral("10.5")));
+    EXPECT_FALSE(es_numerico(QStringLiteral("10,5")));
+    Regional::fijar(Regional::es_AR());
+}
