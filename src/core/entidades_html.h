@@ -1,0 +1,16 @@
+#pragma once
+// HTML named entities of the Latin-1 letters and signs (U+00A1 to U+00FF, without the
+// soft hyphen): 94 characters, each with its standard name ("&Eacute;" for É).
+// "&", "<", ">" and the double quote are not in the set.
+#include <QString>
+
+namespace Internet_functions {
+
+// Every character of the set replaced by its entity; nothing else touched.
+QString html_entities_encode(const QString& texto);
+
+// "&amp;" first becomes "&"; then every entity of the set (with case) its character.
+// Other entities ("&lt;", "&nbsp;", numeric references) stay as they are.
+QString html_entities_decode(const QString& texto);
+
+}  // namespace Internet_functions

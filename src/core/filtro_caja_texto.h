@@ -1,0 +1,49 @@
+#pragma once
+// Key filters on line edits: each keystroke that types a character reaches the filter
+// as its ANSI code, with the box's whole current text, before the box sees it. The
+// filter may leave the code (the box types it), set it to 0 (the keystroke is
+// swallowed) or change it (the box types the new character instead).
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QKeyEvent;
+class QLineEdit;
+
+namespace General_Functions {
+
+// The code a keystroke types, as the filters receive it: 8 for backspace, 13 for
+// Enter, the ANSI code of the typed character otherwise (63 for a character outside
+// the code page, control characters such as Ctrl+V's 22 included). 0 for keys that
+// type nothing: arrows, Home, End, Delete, function keys, and Tab and Escape, which
+// move the focus or close the dialog before a box sees them.
+int codigo_tecla(const QKeyEvent& evento);
+
+using FiltroTecla = std::function<void(const QString& texto, int& codigo)>;
+
+class FiltroCajaTexto : public QObject {
+    Q_OBJECT
+public:
+    // Filters the keys of caja for as long as both live (caja owns the filter).
+    FiltroCajaTexto(QLineEdit* caja, FiltroTecla filtro);
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    void escribir_en_su_lugar(int codigo);
+
+    QLineEdit* caja_;
+    FiltroTecla filtro_;
+    bool reenviando_ = false;
+};
+
+// Any filter: callers that handle a key themselves (Enter starting a search) wrap
+// the shared filters in their own function.
+FiltroCajaTexto* instalar_filtro_teclas(QLineEdit* caja, FiltroTecla filtro);
+// filtrar_tecla_numerica with the box's text and tipo ("real" or "integer").
+FiltroCajaTexto* instalar_filtro_numerico(QLineEdit* caja, const QString& tipo);
+// filtrar_tecla_formula with tipo ("ganancia", "descuento", "enteros", "reales").
+FiltroCajaTexto* instalar_filtro_formula(QLineEdit* caja, const QString& tipo);
+
+}  // namespace General_Functions

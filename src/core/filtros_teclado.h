@@ -1,0 +1,31 @@
+#pragma once
+// Key filters of numeric and formula boxes. A filter gets the box's current text and
+// the ANSI code of the typed character (in and out): it refuses the keystroke by
+// setting the code to 0, and then sounds the beep. Keys that type no character never
+// reach a filter.
+#include <QString>
+
+namespace General_Functions {
+
+inline constexpr int kTeclaBorrar = 8;      // backspace
+inline constexpr int kTeclaTabulador = 9;
+inline constexpr int kTeclaEnter = 13;
+
+// Formula boxes. tipo, compared with case:
+//   "ganancia"  digits, the decimal separator, "+", backspace
+//   "descuento" digits, the decimal separator, "+", "-", backspace
+//   "enteros"   digits, backspace
+//   "reales"    digits, the decimal separator, backspace
+// An unknown kind lets nothing through. texto is not looked at.
+void filtrar_tecla_formula(const QString& texto, int& codigo, const QString& tipo);
+
+// Numeric boxes and cells: digits, backspace and tab pass; the decimal separator
+// only when tipo is exactly "real" and permite_separador_decimal(texto); anything
+// else (the other separator, signs, Enter) becomes 0. A code of 0 beeps.
+void filtrar_tecla_numerica(const QString& texto, int& codigo, const QString& tipo);
+
+// Whether one more decimal separator may be typed into texto: true unless a
+// separator stands after the last "+" or "-".
+bool permite_separador_decimal(const QString& texto);
+
+}  // namespace General_Functions

@@ -1,0 +1,72 @@
+#include "core/texto.h"
+
+#include <cmath>
+
+#include "core/ansi.h"
+#include "core/log.h"
+#include "core/numeros.h"
+
+namespace General_Functions {
+
+QString limpiar_texto_ascii(const QString& texto, int maximo) {
+    QString limpio;
+    for (const QChar c : texto) {
+        const int codigo = codigo_ansi(c);
+        if (codigo < 32 || codigo > 127) continue;
+        limpio += c;
+        if (limpio.size() == maximo) break;
+    }
+    return limpio;
+}
+
+QString rellenar_ceros(const QString& texto, int largo) {
+    return (QString(38, QLatin1Char('0')) + texto).right(std::max(largo, 0));
+}
+
+QString rellenar_columna(const QString& texto, int ancho, const QString& relleno, bool a_derecha) {
+    ancho = std::max(ancho, 0);
+    const QString pad(ancho, relleno.isEmpty() ? QLatin1Char(' ') : relleno.at(0));
+    if (a_derecha) return (pad + texto).right(ancho);
+    const QString escrito = texto.left(ancho);
+    QString columna = escrito + pad.mid(escrito.size());
+    return columna.replace(QStringLiteral("     "), QStringLiteral("\t"));
+}
+
+QString texto_antes_de_guion(const QString& texto) {
+    const qsizetype guion = texto.indexOf(QStringLiteral(" - "));
+    return guion < 0 ? texto : texto.left(guion);
+}
+
+QString texto_entre_separadores(const QString& texto, const QString& separador) {
+    if (separador.isEmpty()) return QString();
+    const QStringList partes = texto.split(separador, Qt::KeepEmptyParts, Qt::CaseSensitive);
+    return partes.size() >= 3 ? partes.at(1) : QString();
+}
+
+QString replace_more255(const QString& texto, const QString& buscado, const QString& reemplazo) {
+    const qsizetype indice = texto.isEmpty() ? -1 : texto.indexOf(buscado, 0, Qt::CaseSensitive);
+    escribir_log(QStringLiteral("replace_more255 - en la posicion '") + QString::number(indice + 1) +
+                     QStringLiteral("' por largo '") + QString::number(buscado.size()) + QStringLiteral("'."),
+                 QStringLiteral("I"));
+    if (indice < 0) return texto;
+    return texto.left(indice) + reemplazo + texto.mid(indice + buscado.size());
+}
+
+QString formato_tamano(const QVariant& bytes) {
+    double valor = 0.0;
+    bool esNumero = false;
+    if (bytes.typeId() == QMetaType::QString) {
+        esNumero = Numeros::es_numerico(bytes.toString());
+        if (esNumero) valor = Numeros::a_numero(bytes.toString());
+    } else if (bytes.isValid() && !bytes.isNull() && bytes.canConvert<double>()) {
+        valor = bytes.toDouble(&esNumero);
+    }
+    if (!esNumero || !std::isfinite(valor)) return QStringLiteral("0 Bytes");
+    constexpr double kKB = 1024.0;
+    if (valor >= kKB * kKB * kKB) return Numeros::formato_fijo(valor / kKB / kKB / kKB, 2) + QStringLiteral(" GB");
+    if (valor >= kKB * kKB) return Numeros::formato_fijo(valor / kKB / kKB, 2) + QStringLiteral(" MB");
+    if (valor >= kKB) return Numeros::formato_fijo(valor / kKB, 2) + QStringLiteral(" KB");
+    return Numeros::texto_numero(std::trunc(valor)) + QStringLiteral(" Bytes");
+}
+
+}  // namespace General_Functions

@@ -1,0 +1,38 @@
+#pragma once
+// Text helpers: fiscal-printer texts, plain-text mail columns, code and marker
+// extraction, template replacement and sizes in words. All searches are exact and
+// case-sensitive.
+#include <QString>
+#include <QVariant>
+
+namespace General_Functions {
+
+// The characters of texto whose ANSI code is 32 to 127, in order; the scan stops as
+// soon as maximo characters are kept (maximo 0 or less keeps them all).
+QString limpiar_texto_ascii(const QString& texto, int maximo);
+
+// The last largo characters of 38 zeros followed by texto.
+QString rellenar_ceros(const QString& texto, int largo);
+
+// texto in a column of ancho characters filled with the first character of relleno
+// (a blank when relleno is empty). a_derecha: right-aligned, the last ancho characters
+// of fill and text. Otherwise the text (cut to ancho) over the start of the fill,
+// then every run of five blanks becomes one tab.
+QString rellenar_columna(const QString& texto, int ancho, const QString& relleno, bool a_derecha);
+
+// The part of texto before its first " - ", or the whole text.
+QString texto_antes_de_guion(const QString& texto);
+
+// The text between the first and the second separador; empty when separador occurs
+// fewer than two times (or is empty).
+QString texto_entre_separadores(const QString& texto, const QString& separador);
+
+// texto with its first occurrence of buscado replaced by reemplazo (of any length);
+// writes a log line "I" with the 1-based position (0 when absent) and buscado's length.
+QString replace_more255(const QString& texto, const QString& buscado, const QString& reemplazo);
+
+// A size in words: "n,nn GB" / "MB" / "KB" (regional separator) from 1024 bytes up,
+// else the whole bytes and " Bytes"; "0 Bytes" for a value that is not a number.
+QString formato_tamano(const QVariant& bytes);
+
+}  // namespace General_Functions

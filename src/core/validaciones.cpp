@@ -1,0 +1,42 @@
+#include "core/validaciones.h"
+
+#include "core/decimales.h"
+#include "platform/dialogos.h"
+
+namespace General_Functions {
+namespace {
+
+bool rechazar(const QString& mensaje) {
+    Dialogos::instancia().mensaje(mensaje, Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion);
+    return false;
+}
+
+int valor_digito(QChar c) { return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ? c.unicode() - '0' : 0; }
+
+}  // namespace
+
+int digito_verificador_cuit(const QString& diez) {
+    static constexpr int kPesos[10] = {5, 4, 3, 2, 7, 6, 5, 4, 3, 2};
+    int suma = 0;
+    for (int i = 0; i < 10 && i < diez.size(); ++i) suma += valor_digito(diez.at(i)) * kPesos[i];
+    const int resto = suma % 11;
+    return resto <= 1 ? resto : 11 - resto;
+}
+
+bool validar_cuit(const QString& cuit) {
+    // The eleven characters are read from the hyphen-free text, so a CUIT typed
+    // without hyphens or with them misplaced is judged on its own digits.
+    const QString digitos = QString(cuit).remove(QLatin1Char('-'));
+    if (digitos.size() != 11) return rechazar(kMensajeCuitLargo);
+    const QChar ultimo = digitos.at(10);
+    const bool esDigito = ultimo >= QLatin1Char('0') && ultimo <= QLatin1Char('9');
+    if (!esDigito || valor_digito(ultimo) != digito_verificador_cuit(digitos.left(10))) return rechazar(kMensajeCuitDigito);
+    return true;
+}
+
+bool validar_dni(const QString& dni) {
+    if (dni.size() > 6 && dni.size() < 9 && es_numerico(dni)) return true;
+    return rechazar(kMensajeDni);
+}
+
+}  // namespace General_Functions

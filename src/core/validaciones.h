@@ -1,0 +1,27 @@
+#pragma once
+// Checks of an Argentine tax number (CUIT, "NN-NNNNNNNN-N") and identity-card number
+// (DNI) before a client or a sale is stored. A wrong number is told to the user in an
+// information box; the text itself is left as it was.
+#include <QString>
+
+namespace General_Functions {
+
+inline const QString kMensajeCuitLargo = QStringLiteral(
+    "El CUIT ingresado es Incorrecto. Ingrese el cuit con el formato:\r\n\r\nNN-NNNNNNNN-N");
+inline const QString kMensajeCuitDigito = QStringLiteral(
+    "El CUIT ingresado es Incorrecto. Ingrese el cuit con el siguiente formato:\r\n\r\nNN-NNNNNNNN-N");
+inline const QString kMensajeDni = QStringLiteral("El DNI ingresado es Incorrecto. Controle que sea un valor numeríco.");
+
+// The check digit of the first ten characters of a hyphen-free CUIT (weights
+// 5432765432, modulus 11; a character that is not a digit counts as 0): the
+// remainder when it is 0 or 1, else 11 less the remainder.
+int digito_verificador_cuit(const QString& diez);
+
+// true for eleven digits (hyphens ignored) whose last one is the check digit.
+// Otherwise shows the length or the check-digit message and gives false.
+bool validar_cuit(const QString& cuit);
+
+// true for 7 or 8 characters that form a number; otherwise shows the DNI message.
+bool validar_dni(const QString& dni);
+
+}  // namespace General_Functions

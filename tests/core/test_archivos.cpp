@@ -1,0 +1,95 @@
+// File helpers on a temporary working folder: whole-file reads, the newest file of a
+// folder, and safe file names.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+#include "core/archivos.h"
+#include "core/errores.h"
+#include "support/carpeta_temporal.h"
+
+using namespace General_Functions;
+
+namespace {
+
+TEST(LeerArchivo, ContenidoCompletoSinTocarLosFinesDeLinea) {
+    CarpetaTemporal carpeta;
+    const QByteArray contenido = QStringLiteral("<cae>Peña</cae>\r\nlínea 2\nfin").toUtf8();
+    carpeta.escribir(QStringLiteral("respuesta.xml"), contenido);
+    EXPECT_EQ(leer_archivo(carpeta.archivo(QStringLiteral("respuesta.xml"))), QString::fromUtf8(contenido));
+    EXPECT_EQ(leer_archivo_texto(carpeta.archivo(QStringLiteral("respuesta.xml"))), QString::fromUtf8(contenido));
+    carpeta.escribir(QStringLiteral("vacio.txt"), QByteArray());
+    EXPECT_EQ(leer_archivo(carpeta.archivo(QStringLiteral("vacio.txt"))), QString());
+}
+
+TEST(LeerArchivo, UnArchivoQueFaltaPasaElErrorAlQueLlama) {
+    CarpetaTemporal carpeta;
+    for (const QString& ruta : {carpeta.archivo(QStringLiteral("no_existe.xml")), carpeta.ruta()}) {
+        try {
+            leer_archivo(ruta);
+            ADD_FAILURE() << "no error for " << ruta.toStdString();
+        } catch (const ErrorBrisolvek& e) {
+            EXPECT_EQ(e.numero(), ErrorBrisolvek::kArchivo);
+        }
+    }
+}
+
+class ArchivoMasReciente : public ::testing::Test {
+protected:
+    CarpetaTemporal carpeta;
+    QString facturas = carpeta.archivo(QStringLiteral("Facturas"));
+    const QDateTime base = QDateTime(QDate(2024, 3, 1), QTime(10, 0));
+
+    void SetUp() override { ASSERT_TRUE(QDir().mkpath(facturas)); }
+
+    void crear(const QString& nombre, int segundos) {
+        QFile f(facturas + QLatin1Char('/') + nombre);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        ASSERT_TRUE(f.flush());
+        ASSERT_TRUE(f.setFileTime(base.addSecs(segundos), QFileDevice::FileModificationTime));
+    }
+};
+
+TEST_F(ArchivoMasReciente, CarpetaVaciaOInexistente) {
+    EXPECT_EQ(archivo_mas_reciente(facturas), QString());
+    EXPECT_EQ(archivo_mas_reciente(carpeta.archivo(QStringLiteral("no_existe"))), QString());
+    EXPECT_EQ(archivo_mas_reciente(QString()), QString());
+}
+
+TEST_F(ArchivoMasReciente, ElUltimoModificadoSinOcultosNiCarpetas) {
+    crear(QStringLiteral("Factura B 0001-00000010.pdf"), 10);
+    crear(QStringLiteral("Factura B 0001-00000012.pdf"), 30);
+    crear(QStringLiteral("Factura B 0001-00000011.pdf"), 20);
+    crear(QStringLiteral(".oculto"), 99);
+    ASSERT_TRUE(QDir(facturas).mkdir(QStringLiteral("zz_subcarpeta")));
+    EXPECT_EQ(archivo_mas_reciente(facturas), QStringLiteral("Factura B 0001-00000012.pdf"));
+    EXPECT_EQ(archivo_mas_reciente(facturas + QLatin1Char('/')), QStringLiteral("Factura B 0001-00000012.pdf"));
+}
+
+TEST_F(ArchivoMasReciente, EnUnEmpateGanaElPrimero) {
+    crear(QStringLiteral("b.pdf"), 5);
+    crear(QStringLiteral("a.pdf"), 5);
+    EXPECT_EQ(archivo_mas_reciente(facturas), QStringLiteral("a.pdf"));
+}
+
+TEST(LimpiarNombreArchivo, ReservadosYNoAsciiPasanAGuionBajo) {
+    const std::pair<const char*, const char*> casos[] = {
+        {"Pérez/Hnos: S.A.", "P_rez_Hnos_ S.A."},
+        {"a<b>c:d\\e\"f/g|h?i*j", "a_b_c_d_e_f_g_h_i_j"},
+        {"con\ttab", "con_tab"},
+        {"Ñandú €", "_and_ _"},
+        {"a中b", "a_b"},
+        {"Factura B 0001-00000012", "Factura B 0001-00000012"},
+        {"", ""},
+    };
+    for (const auto& [texto, esperado] : casos) {
+        const QString limpio = limpiar_nombre_archivo(QString::fromUtf8(texto));
+        EXPECT_EQ(limpio, QString::fromUtf8(esperado)) << texto;
+        EXPECT_EQ(limpio.size(), QString::fromUtf8(texto).size());
+    }
+}
+
+}  // namespace

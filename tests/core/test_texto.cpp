@@ -1,0 +1,154 @@
+// Text helpers, decimal-point amounts and array searches.
+#include <gtest/gtest.h>
+
+#include <QList>
+
+#include "core/arreglos.h"
+#include "core/decimales.h"
+#include "core/texto.h"
+#include "support/carpeta_temporal.h"
+
+using namespace General_Functions;
+
+namespace {
+
+QString q(const char* texto) { return QString::fromUtf8(texto); }
+
+TEST(RellenarCeros, CerosDelanteYCorteALaDerecha) {
+    struct Caso { const char* texto; int largo; const char* esperado; };
+    const Caso casos[] = {
+        {"123", 6, "000123"},
+        {"1234567", 4, "4567"},
+        {"", 3, "000"},
+        {"12", 0, ""},
+        {"12", 40, "00000000000000000000000000000000000000" "12"},
+        {"12", 45, "00000000000000000000000000000000000000" "12"},  // never more than 38 zeros
+    };
+    for (const Caso& c : casos) EXPECT_EQ(rellenar_ceros(q(c.texto), c.largo), q(c.esperado)) << c.texto << " " << c.largo;
+}
+
+TEST(LimpiarTextoAscii, SoloCodigos32a127HastaElMaximo) {
+    struct Caso { const char* texto; int maximo; const char* esperado; };
+    const Caso casos[] = {
+        {"Piñón 3/8\" n°5", 40, "Pin 3/8\" n5"},
+        {"línea\r\nnueva\ttab", 40, "lneanuevatab"},
+        {"Tornillo hexagonal galvanizado 1/2", 20, "Tornillo hexagonal g"},
+        {"ñandú ñandú ñandú ñandú ñandú", 0, "and and and and and"},  // 0: no limit
+        {"abc", -1, "abc"},
+        {"€–", 10, ""},        // Windows-1252 codes 128 and 150
+        {"a中b", 10, "ab"},   // a character outside the code page is not ASCII
+        {"", 5, ""},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(limpiar_texto_ascii(q(c.texto), c.maximo), q(c.esperado)) << c.texto;
+}
+
+TEST(RellenarColumna, AnchosYAlineacion) {
+    struct Caso { const char* texto; int ancho; const char* relleno; bool derecha; const char* esperado; };
+    const Caso casos[] = {
+        {"Pan", 10, " ", false, "Pan\t  "},
+        {"Pan", 10, " ", true, "       Pan"},
+        {"Pan", 3, " ", false, "Pan"},
+        {"Panadería", 4, " ", false, "Pana"},
+        {"Panadería", 4, " ", true, "ería"},
+        {"", 12, " ", false, "\t\t  "},
+        {"A", 15, " ", false, "A\t\t    "},     // 14 blanks: two runs of five, four left
+        {"A     B", 8, " ", false, "A\tB "},     // runs inside the text too
+        {"7", 5, "0xx", true, "00007"},          // only the first fill character
+        {"7", 5, "", true, "    7"},
+        {"Pan", 0, " ", true, ""},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(rellenar_columna(q(c.texto), c.ancho, q(c.relleno), c.derecha), q(c.esperado))
+            << c.texto << " " << c.ancho << " " << c.derecha;
+}
+
+TEST(TextoAntesDeGuion, PrimerSeparador) {
+    const std::pair<const char*, const char*> casos[] = {
+        {"A12 - Tornillo - 3/8", "A12"},
+        {"A12-Tornillo", "A12-Tornillo"},
+        {" - Tornillo", ""},
+        {"", ""},
+    };
+    for (const auto& [texto, esperado] : casos) EXPECT_EQ(texto_antes_de_guion(q(texto)), q(esperado)) << texto;
+}
+
+TEST(TextoEntreSeparadores, SegundaParte) {
+    struct Caso { const char* texto; const char* separador; const char* esperado; };
+    const Caso casos[] = {
+        {"%%nota%%", "%%", "nota"},
+        {"Caja x 12 %%K21%% ##fragil##", "%%", "K21"},
+        {"Caja x 12 %%K21%% ##fragil##", "##", "fragil"},
+        {"Caja x 12 %%K21%% ##fragil##", "**", ""},
+        {"a%%b", "%%", ""},
+        {"%%%%", "%%", ""},
+        {"x%%a%%b%%c", "%%", "a"},
+        {"xAyaya", "a", "y"},  // case-sensitive
+        {"abc", "", ""},
+        {"", "%%", ""},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(texto_entre_separadores(q(c.texto), q(c.separador)), q(c.esperado)) << c.texto << " " << c.separador;
+}
+
+TEST(FormatoTamano, UmbralesYFallos) {
+    const std::pair<QVariant, const char*> casos[] = {
+        {QVariant(0), "0 Bytes"},
+        {QVariant(1023), "1023 Bytes"},
+        {QVariant(1023.9), "1023 Bytes"},
+        {QVariant(1024), "1,00 KB"},
+        {QVariant(1536.0), "1,50 KB"},
+        {QVariant(1048575), "1024,00 KB"},
+        {QVariant(1572864), "1,50 MB"},
+        {QVariant(qint64(1073741824)), "1,00 GB"},
+        {QVariant(qint64(5) * 1073741824 + 536870912), "5,50 GB"},
+        {QVariant(QStringLiteral("2048")), "2,00 KB"},
+        {QVariant(QStringLiteral("abc")), "0 Bytes"},
+        {QVariant(), "0 Bytes"},
+    };
+    for (const auto& [bytes, esperado] : casos) EXPECT_EQ(formato_tamano(bytes), q(esperado)) << bytes.toString().toStdString();
+}
+
+TEST(ReplaceMore255, PrimeraOcurrenciaYLineaDeLog) {
+    CarpetaTemporal carpeta;
+    const QString largo(300, QLatin1Char('x'));
+    EXPECT_EQ(replace_more255(QStringLiteral("<p>%NOMBRE% y %NOMBRE%</p>"), QStringLiteral("%NOMBRE%"), largo),
+              QStringLiteral("<p>") + largo + QStringLiteral(" y %NOMBRE%</p>"));
+    EXPECT_EQ(replace_more255(QStringLiteral("abc"), QStringLiteral("%nombre%"), QStringLiteral("z")), QStringLiteral("abc"));
+    EXPECT_EQ(replace_more255(QStringLiteral("a%NOMBRE%"), QStringLiteral("%nombre%"), QStringLiteral("z")),
+              QStringLiteral("a%NOMBRE%"));  // case-sensitive
+    const QStringList lineas = QString::fromUtf8(carpeta.leer(QStringLiteral("Brisolvek.log"))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lineas.size(), 3);
+    EXPECT_TRUE(lineas[0].endsWith(QStringLiteral("[INF] - replace_more255 - en la posicion '4' por largo '8'.."))) << lineas[0].toStdString();
+    EXPECT_TRUE(lineas[1].endsWith(QStringLiteral("[INF] - replace_more255 - en la posicion '0' por largo '8'.."))) << lineas[1].toStdString();
+}
+
+TEST(Decimales, SeparadorYPuntoDecimal) {
+    EXPECT_EQ(separador_decimal(), QStringLiteral(","));
+    const std::pair<QVariant, const char*> casos[] = {
+        {QVariant(), "0"},
+        {QVariant(QString()), "0"},
+        {QVariant(QStringLiteral("")), "0"},
+        {QVariant(QStringLiteral("12,5")), "12.5"},
+        {QVariant(QStringLiteral("1.234,5")), "1.234.5"},  // grouping points stay
+        {QVariant(QStringLiteral("abc")), "abc"},
+        {QVariant(12.5), "12.5"},
+        {QVariant(-0.25), "-0.25"},
+        {QVariant(3), "3"},
+        {QVariant(0), "0"},
+    };
+    for (const auto& [valor, esperado] : casos) EXPECT_EQ(punto_decimal(valor), q(esperado)) << valor.toString().toStdString();
+}
+
+TEST(Arreglos, BusquedaExactaConMayusculas) {
+    const QStringList lista = {QStringLiteral("Uno"), QStringLiteral("dos"), QStringLiteral("dos")};
+    EXPECT_EQ(indice_en_array(lista, QStringLiteral("dos")), 1);
+    EXPECT_EQ(indice_en_array(lista, QStringLiteral("uno")), -1);
+    EXPECT_EQ(indice_en_array(QStringList(), QStringLiteral("x")), -1);
+    EXPECT_EQ(indice_en_array(QList<int>{48, 57, 44, 8}, 44), 2);
+    EXPECT_EQ(indice_en_array(QList<double>{1.5, 2.0}, 2), 1);  // numbers by value
+    EXPECT_TRUE(existe_en_array(QStringLiteral("Uno"), lista));
+    EXPECT_FALSE(existe_en_array(QStringLiteral("UNO"), lista));
+    EXPECT_FALSE(existe_en_array(QString(), lista));
+}
+
+}  // namespace
