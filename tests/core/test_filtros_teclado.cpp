@@ -144,11 +144,31 @@ protected:
     PitidosContados pitidos;
 };
 
-TEST_F(CajaFiltrada, RealAceptaUnSoloSeparadorYRechazaElPunto) {
-    instalar_filtro_numerico(&caja, QStringLiteral("real"));
-    QTest::keyClicks(&caja, QStringLiteral("12.,5,3a"));
-    EXPECT_EQ(caja.text(), QStringLiteral("12,53"));
-    EXPECT_EQ(pitidos.cantidad, 3);
+TEST(CajaConFiltro, LoTecleadoQuedaSegunElFiltro) {
+    struct Caso {
+        bool formula;
+        const char* tipo;
+        const char* tecleado;
+        const char* queda;
+        int pitidos;
+    };
+    const Caso casos[] = {
+        {false, "real", "12.,5,3a", "12,53", 3},
+        {false, "real", "1,5+2,5-", "1,525", 3},  // signs refused, so the second "," too
+        {false, "integer", "1,2-3", "123", 2},
+        {true, "descuento", "10,5+-3,,2", "10,5+-3,,2", 0},
+        {true, "ganancia", "10,5+-3", "10,5+3", 1},
+        {true, "enteros", "1,5", "15", 1},
+    };
+    for (const Caso& c : casos) {
+        QLineEdit caja;
+        PitidosContados pitidos;
+        if (c.formula) instalar_filtro_formula(&caja, QString::fromUtf8(c.tipo));
+        else instalar_filtro_numerico(&caja, QString::fromUtf8(c.tipo));
+        QTest::keyClicks(&caja, QString::fromUtf8(c.tecleado));
+        EXPECT_EQ(caja.text(), QString::fromUtf8(c.queda)) << c.tipo << " " << c.tecleado;
+        EXPECT_EQ(pitidos.cantidad, c.pitidos) << c.tipo << " " << c.tecleado;
+    }
 }
 
 TEST_F(CajaFiltrada, SeparadorSeleccionadoCuentaComoPresente) {
@@ -158,13 +178,6 @@ TEST_F(CajaFiltrada, SeparadorSeleccionadoCuentaComoPresente) {
     QTest::keyClick(&caja, ',');
     EXPECT_EQ(caja.text(), QStringLiteral("3,5"));
     EXPECT_EQ(pitidos.cantidad, 1);
-}
-
-TEST_F(CajaFiltrada, EnteroRechazaElSeparador) {
-    instalar_filtro_numerico(&caja, QStringLiteral("integer"));
-    QTest::keyClicks(&caja, QStringLiteral("1,2-3"));
-    EXPECT_EQ(caja.text(), QStringLiteral("123"));
-    EXPECT_EQ(pitidos.cantidad, 2);
 }
 
 TEST_F(CajaFiltrada, EnterSeTragaConPitido) {
@@ -187,17 +200,6 @@ TEST_F(CajaFiltrada, TeclasSinCaracterNoPasanPorElFiltro) {
     QTest::keyClick(&caja, '9');
     EXPECT_EQ(caja.text(), QStringLiteral("293"));
     EXPECT_EQ(pitidos.cantidad, 0);
-}
-
-TEST_F(CajaFiltrada, FormulasDeDescuentoYGanancia) {
-    QLineEdit ganancia;
-    instalar_filtro_formula(&caja, QStringLiteral("descuento"));
-    instalar_filtro_formula(&ganancia, QStringLiteral("ganancia"));
-    QTest::keyClicks(&caja, QStringLiteral("10,5+-3,,2"));
-    QTest::keyClicks(&ganancia, QStringLiteral("10,5+-3"));
-    EXPECT_EQ(caja.text(), QStringLiteral("10,5+-3,,2"));
-    EXPECT_EQ(ganancia.text(), QStringLiteral("10,5+3"));
-    EXPECT_EQ(pitidos.cantidad, 1);
 }
 
 TEST_F(CajaFiltrada, UnFiltroPuedeCambiarElCaracter) {
