@@ -1,0 +1,78 @@
+#include "core/componentes.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSqlDatabase>
+
+#include "core/actualizacion.h"
+#include "core/carpetas.h"
+#include "core/errores.h"
+#include "core/internet.h"
+#include "core/log.h"
+#include "platform/dialogos.h"
+
+namespace Internet_functions {
+namespace {
+
+void log(const QString& mensaje, const char* tipo) { General_Functions::escribir_log(mensaje, QString::fromLatin1(tipo)); }
+
+}  // namespace
+
+void descargar_dll(const QString& archivo) {
+    for (const QString& carpeta : {Carpetas::carpeta_instalacion(), Carpetas::carpeta_programa()}) {
+        if (QFileInfo(carpeta + QLatin1Char('/') + archivo).isFile()) {
+            log(archivo + QStringLiteral(" No me bajo la DLL '") + archivo +
+                    QStringLiteral("' porque ya se encuentra presente en el directorio ") + carpeta,
+                "I");
+            return;
+        }
+    }
+    if (!hay_conexion_internet()) {
+        log(QStringLiteral("Brisolvek no puede contectarse a Internet para descargar la DLL:") + archivo, "E");
+        return;
+    }
+    const QString url = url_servidor(QStringLiteral("/brisolvek_dll/") + codificar_valor_consulta(archivo));
+    log(QStringLiteral("Intento descargar la dll de: ") + url, "I");
+    const QString destino = Carpetas::ruta_programa(archivo);
+    if (!descarga_segura(url)) {
+        log(QStringLiteral("Los componentes solo se descargan por una conexión segura (https): ") + url, "E");
+    } else {
+        try {
+            download_file(url, destino);
+        } catch (const ErrorBrisolvek& e) {
+            log(QStringLiteral("No se pudo descargar la DLL ") + archivo + QStringLiteral(": ") + e.descripcion(), "E");
+        }
+    }
+    const QFileInfo descargado(destino);
+    if (descargado.isFile() && descargado.size() >= 2) {
+        log(QStringLiteral("Brisolvek descargó la DLL: ") + archivo + QStringLiteral(" en el directorio: ") +
+                Carpetas::carpeta_programa(),
+            "I");
+        return;
+    }
+    log(QStringLiteral("Brisolvek no puede se conecto a Internet para descargar la DLL:") + archivo +
+            QStringLiteral(" pero algo salio mal y no se pudo descargar"),
+        "E");
+}
+
+QStringList componentes_qt_faltantes() {
+    QStringList faltantes;
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
+        faltantes << QStringLiteral("el controlador SQLite de Qt SQL (QSQLITE)");
+    if (QGuiApplication::platformName().isEmpty())
+        faltantes << QStringLiteral("un complemento de plataforma de Qt (platforms)");
+    return faltantes;
+}
+
+bool verificar_componentes_qt() {
+    const QStringList faltantes = componentes_qt_faltantes();
+    for (const QString& parte : faltantes) log(QStringLiteral("Falta un componente necesario: ") + parte, "E");
+    if (faltantes.isEmpty()) return true;
+    Dialogos::instancia().mensaje(
+        QStringLiteral("Faltan componentes necesarios para que Brisolvek funcione:\r\n") + faltantes.join(QStringLiteral("\r\n")) +
+            QStringLiteral("\r\nPor favor instálelos (vea el archivo README) e inicie Brisolvek nuevamente."),
+        Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("Faltan componentes"));
+    return false;
+}
+
+}  // namespace Internet_functions

@@ -1,0 +1,289 @@
+#include "core/internet.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkInterface>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QTextDocumentFragment>
+#include <QTimer>
+#include <QUrl>
+#include <functional>
+
+#include "core/ansi.h"
+#include "core/errores.h"
+#include "core/indicadores.h"
+#include "core/ini.h"
+#include "core/log.h"
+#include "core/numeros.h"
+#include "core/texto.h"
+
+namespace Internet_functions {
+namespace {
+
+constexpr int kLimiteNormalMs = 30000;
+constexpr qint64 kTamanoBloque = 1024;
+
+struct Estado {
+    int conexionFija = -1;
+    int limiteMs = kLimiteNormalMs;
+    bool enCurso = false;
+    AreaActualizacion* area = nullptr;
+};
+
+Estado& estado() {
+    static Estado e;
+    return e;
+}
+
+QNetworkAccessManager& red() {
+    // Parented to the application so it goes away with it.
+    static QPointer<QNetworkAccessManager> manager;
+    if (!manager) {
+        manager = new QNetworkAccessManager(QCoreApplication::instance());
+        manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    }
+    return *manager;
+}
+
+// Marks a web operation as running for its lifetime; a nested one is refused.
+class Turno {
+public:
+    Turno() {
+        if (estado().enCurso)
+            throw ErrorBrisolvek(kEnCurso, QStringLiteral("Ya hay una operación en Internet en curso"),
+                                 QStringLiteral("Internet_functions"));
+        estado().enCurso = true;
+    }
+    ~Turno() { estado().enCurso = false; }
+    Turno(const Turno&) = delete;
+    Turno& operator=(const Turno&) = delete;
+};
+
+QNetworkRequest peticion(const QString& url) {
+    QNetworkRequest req(QUrl::fromEncoded(url.toUtf8()));
+    // Without data for this long the request is aborted (certificate checks stay on).
+    req.setTransferTimeout(estado().limiteMs);
+    return req;
+}
+
+// Waits for the reply with a local event loop. limiteTotalMs > 0 also bounds the whole
+// exchange; alLeer runs whenever data arrives.
+void esperar(QNetworkReply* reply, int limiteTotalMs, const std::function<void()>& alLeer = {}) {
+    QEventLoop bucle;
+    QObject::connect(reply, &QNetworkReply::finished, &bucle, &QEventLoop::quit);
+    if (alLeer) QObject::connect(reply, &QIODevice::readyRead, &bucle, alLeer);
+    QTimer limite;
+    limite.setSingleShot(true);
+    if (limiteTotalMs > 0) {
+        QObject::connect(&limite, &QTimer::timeout, reply, &QNetworkReply::abort);
+        limite.start(limiteTotalMs);
+    }
+    if (!reply->isFinished()) bucle.exec();
+    if (alLeer) alLeer();
+}
+
+int estado_http(QNetworkReply* reply) { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); }
+
+// Empty when the exchange worked and the server answered with a success status.
+QString problema(QNetworkReply* reply) {
+    const int codigo = estado_http(reply);
+    if (codigo >= 400) return QStringLiteral("El servidor respondió con el estado HTTP %1").arg(codigo);
+    if (reply->error() != QNetworkReply::NoError) return reply->errorString();
+    if (codigo == 0) return QStringLiteral("El servidor no respondió");
+    return QString();
+}
+
+QString texto_respuesta(QNetworkReply* reply, const QByteArray& cuerpo) {
+    const QString tipo = reply->header(QNetworkRequest::ContentTypeHeader).toString().toLower();
+    const QRegularExpressionMatch charset = QRegularExpression(QStringLiteral("charset=\"?([a-z0-9_.:-]+)")).match(tipo);
+    QString texto;
+    if (charset.hasMatch()) {
+        QStringDecoder decodificador(charset.captured(1).toLatin1().constData());
+        if (decodificador.isValid()) texto = decodificador.decode(cuerpo);
+    }
+    if (texto.isNull()) texto = QString::fromUtf8(cuerpo);
+    if (tipo.startsWith(QLatin1String("text/html"))) texto = QTextDocumentFragment::fromHtml(texto).toPlainText();
+    return texto.trimmed();
+}
+
+// The leading number of a header value (0 when there is none).
+qint64 numero_inicial(const QByteArray& texto) {
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^\\s*(\\d+)")).match(QString::fromLatin1(texto));
+    return m.hasMatch() ? m.captured(1).toLongLong() : 0;
+}
+
+void mostrar_avance(qint64 recibido, qint64 total) {
+    AreaActualizacion* area = estado().area;
+    if (!area) return;
+    if (total > 0) {
+        const double porcentaje = Numeros::redondear(static_cast<double>(recibido) / static_cast<double>(total) * 100.0, 0);
+        if (porcentaje >= 0 && porcentaje <= 100) area->progreso(static_cast<int>(porcentaje));
+    }
+    area->etiqueta(1, General_Functions::formato_tamano(recibido) + QLatin1Char('/') +
+                         General_Functions::formato_tamano(total));
+}
+
+}  // namespace
+
+QString direccion_servidor() {
+    QString base = INI_Functions::leer_parametro_ini(kClaveServidor).trimmed();
+    if (base.isEmpty()) base = kServidorPorDefecto;
+    while (base.endsWith(QLatin1Char('/'))) base.chop(1);
+    return base;
+}
+
+QString url_servidor(const QString& ruta) { return direccion_servidor() + ruta; }
+
+QString codificar_valor_consulta(const QString& valor) {
+    QByteArray bytes;
+    bytes.reserve(valor.size());
+    for (QChar c : valor) {
+        const int codigo = General_Functions::codigo_ansi(c);
+        bytes += codigo < 0 ? '?' : static_cast<char>(codigo);
+    }
+    return QString::fromLatin1(bytes.toPercentEncoding());
+}
+
+QString consulta_info(const QString& accion, const QList<QPair<QString, QString>>& valores) {
+    QString consulta = QStringLiteral("/get_info.php?action=") + codificar_valor_consulta(accion);
+    for (const auto& [clave, valor] : valores)
+        consulta += QLatin1Char('&') + clave + QLatin1Char('=') + codificar_valor_consulta(valor);
+    return consulta;
+}
+
+QString version_programa() {
+    const QStringList partes = QStringLiteral(BRISOLVEK_VERSION).split(QLatin1Char('.'));
+    QStringList tres;
+    for (int i = 0; i < 3; ++i) tres << QString::number(i < partes.size() ? partes[i].toInt() : 0);
+    return tres.join(QLatin1Char('.'));
+}
+
+bool hay_conexion_internet() {
+    if (estado().conexionFija >= 0) return estado().conexionFija == 1;
+    const auto interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface& interfaz : interfaces) {
+        const auto banderas = interfaz.flags();
+        if (!banderas.testFlag(QNetworkInterface::IsUp) || !banderas.testFlag(QNetworkInterface::IsRunning) ||
+            banderas.testFlag(QNetworkInterface::IsLoopBack))
+            continue;
+        for (const QNetworkAddressEntry& entrada : interfaz.addressEntries()) {
+            const QHostAddress ip = entrada.ip();
+            if (!ip.isLoopback() && !ip.isLinkLocal() && !ip.isNull()) return true;
+        }
+    }
+    return false;
+}
+
+QString get_url_text(const QString& url) { return leer_pagina(url).value_or(QString()); }
+
+std::optional<QString> leer_pagina(const QString& url) {
+    QString descripcion;
+    long numero = kRed;
+    int codigo = 0;
+    try {
+        Turno turno;
+        QCoreApplication::processEvents();
+        QNetworkReply* reply = red().get(peticion(url));
+        esperar(reply, estado().limiteMs);
+        const QByteArray cuerpo = reply->readAll();
+        codigo = estado_http(reply);
+        descripcion = problema(reply);
+        numero = codigo >= 400 ? kRespuestaHttp : static_cast<long>(reply->error());
+        const QString texto = descripcion.isEmpty() ? texto_respuesta(reply, cuerpo) : QString();
+        reply->deleteLater();
+        if (descripcion.isEmpty()) return texto;
+    } catch (const ErrorBrisolvek& e) {
+        numero = e.numero();
+        descripcion = e.descripcion();
+    }
+    General_Functions::escribir_log(QStringLiteral("ER IEXPLORER001 - ") + QString::number(numero) + QLatin1Char(' ') +
+                                        descripcion + QLatin1Char(' ') + QString::number(codigo) +
+                                        QStringLiteral(" get_url_text"),
+                                    QStringLiteral("E"));
+    General_Functions::modo_ocupado(false);
+    return std::nullopt;
+}
+
+void download_file(const QString& url, const QString& ruta) {
+    Turno turno;
+    QCoreApplication::processEvents();
+    QSaveFile archivo(ruta);
+    if (!archivo.open(QIODevice::WriteOnly))
+        throw ErrorBrisolvek(ErrorBrisolvek::kArchivo, QStringLiteral("No se puede escribir ") + ruta,
+                             QStringLiteral("download_file"));
+
+    QNetworkRequest req = peticion(url);
+    req.setRawHeader("Range", "bytes=0-");
+    QNetworkReply* reply = red().get(req);
+    qint64 total = 0;
+    qint64 recibido = 0;
+    bool escrituraFallida = false;
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply,
+                     [&] { total = numero_inicial(reply->rawHeader("Content-Length")); });
+    const auto leer = [&] {
+        if (estado_http(reply) >= 400) return;  // an error page never reaches the file
+        while (reply->bytesAvailable() > 0) {
+            const QByteArray bloque = reply->read(kTamanoBloque);
+            if (archivo.write(bloque) != bloque.size()) escrituraFallida = true;
+            recibido += bloque.size();
+            mostrar_avance(recibido, total);
+        }
+    };
+    esperar(reply, 0, leer);
+    const QString falla = problema(reply);
+    const int codigo = estado_http(reply);
+    const long numero = codigo >= 400 ? kRespuestaHttp : kRed;
+    reply->deleteLater();
+    if (!falla.isEmpty()) {
+        archivo.cancelWriting();
+        throw ErrorBrisolvek(numero, falla, QStringLiteral("download_file"));
+    }
+    if (escrituraFallida || !archivo.commit())
+        throw ErrorBrisolvek(ErrorBrisolvek::kArchivo, QStringLiteral("No se puede escribir ") + ruta,
+                             QStringLiteral("download_file"));
+}
+
+RespuestaHttp enviar_post(const QString& url, const QByteArray& tipoContenido, const QByteArray& cuerpo) {
+    Turno turno;
+    QNetworkRequest req = peticion(url);
+    req.setHeader(QNetworkRequest::ContentTypeHeader, tipoContenido);
+    QNetworkReply* reply = red().post(req, cuerpo);
+    esperar(reply, estado().limiteMs);
+    RespuestaHttp respuesta;
+    respuesta.cuerpo = reply->readAll();
+    respuesta.estado = estado_http(reply);
+    if (reply->error() != QNetworkReply::NoError && respuesta.estado == 0) respuesta.error = reply->errorString();
+    reply->deleteLater();
+    return respuesta;
+}
+
+void registrar_area_actualizacion(AreaActualizacion* area) { estado().area = area; }
+
+AreaActualizacion* area_actualizacion() { return estado().area; }
+
+QString id_instalacion() {
+    const QString clave = QStringLiteral("id_instalacion");
+    QString id = INI_Functions::leer_parametro_ini(clave).trimmed();
+    static const QRegularExpression soloDigitos(QStringLiteral("^[0-9]{1,18}$"));
+    if (!soloDigitos.match(id).hasMatch()) {
+        id = QString::number(QRandomGenerator::system()->bounded(1, 2147483647));
+        INI_Functions::grabar_parametro_ini(clave, id);
+    }
+    return id;
+}
+
+namespace pruebas {
+void fijar_conexion(int valor) { estado().conexionFija = valor; }
+void fijar_tiempo_limite(int milisegundos) { estado().limiteMs = milisegundos > 0 ? milisegundos : kLimiteNormalMs; }
+}  // namespace pruebas
+
+}  // namespace Internet_functions

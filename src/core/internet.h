@@ -1,0 +1,94 @@
+#pragma once
+// The client of the maker's web server: connectivity, page fetch and download.
+//
+// Every request carries a time limit, so nothing waits forever. While a request runs,
+// a local event loop keeps the windows responsive; a second web operation started from
+// an event handler meanwhile is refused (ErrorBrisolvek kEnCurso) instead of nesting.
+// Addresses with https are checked against the system's certificates; redirects never
+// go from https to http.
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <optional>
+
+// The update area of the configuration tab (`Progress_download`, `Label_actualizar`
+// indexes 0 and 1, `Command_actualizar`). The tab registers itself once it exists;
+// until then the download and the update write to nothing and the button reads "".
+class AreaActualizacion {
+public:
+    virtual ~AreaActualizacion() = default;
+    virtual void progreso(int valor) = 0;  // Progress_download, 0 to 100
+    virtual void mostrar_progreso(bool visible) = 0;
+    virtual void etiqueta(int indice, const QString& texto) = 0;  // Label_actualizar(indice)
+    virtual void mostrar_etiqueta(int indice, bool visible) = 0;
+    virtual QString texto_boton() const = 0;  // Command_actualizar's caption
+    virtual void boton(const QString& texto, bool habilitado) = 0;
+};
+
+namespace Internet_functions {
+
+// Error numbers of the web client (ErrorBrisolvek::numero).
+inline constexpr long kEnCurso = 10;         // another web operation is waiting
+inline constexpr long kRespuestaHttp = 3100; // the server answered with an error status
+inline constexpr long kRed = 3200;           // no answer: refused, time limit, certificate, …
+
+// Setting of "PARAMETROS" with the server's base address, and its default.
+inline const QString kClaveServidor = QStringLiteral("servidor_web");
+inline const QString kServidorPorDefecto = QStringLiteral("https://www.brisolvek.com.ar");
+
+// The base address in use, without a trailing "/".
+QString direccion_servidor();
+// The base address followed by ruta ("/get_info.php?action=…").
+QString url_servidor(const QString& ruta);
+
+// A value for a query: its Windows-1252 bytes, every byte but A-Z a-z 0-9 - . _ ~
+// written as "%" and two upper-case hexadecimal digits, so no text can add keys.
+QString codificar_valor_consulta(const QString& valor);
+// "/get_info.php?action=" action, then "&" key "=" value for each further pair, in order.
+QString consulta_info(const QString& accion, const QList<QPair<QString, QString>>& valores = {});
+
+// The running program's version, "major.minor.revision".
+QString version_programa();
+
+// True when the computer has a network interface up with a routable address.
+// Nothing is sent over the network.
+bool hay_conexion_internet();
+
+// The text of the page at url (an HTML answer as its plain text), blanks around it
+// removed. A failure (no answer within the limit, an error status, a refused
+// connection) logs "ER IEXPLORER001 - …", ends the busy state and gives "".
+QString get_url_text(const QString& url);
+// The same, telling a failure (nullopt, after the same log line) from an empty page.
+std::optional<QString> leer_pagina(const QString& url);
+
+// Copies the answer's body to ruta in chunks of 1024 bytes, showing progress on the
+// update area. The file is replaced only by a complete, successful download; any
+// failure throws ErrorBrisolvek and leaves an existing file as it was.
+void download_file(const QString& url, const QString& ruta);
+
+// The update area in use (nullptr until the configuration tab registers).
+void registrar_area_actualizacion(AreaActualizacion* area);
+AreaActualizacion* area_actualizacion();
+
+// The whole number that identifies this installation: read from "PARAMETROS"
+// "id_instalacion", drawn at random and stored the first time.
+QString id_instalacion();
+
+// A plain HTTP request, for the uploads: waits with the same limits and guard.
+struct RespuestaHttp {
+    int estado = 0;     // HTTP status, 0 when no answer came
+    QByteArray cuerpo;
+    QString error;      // empty when the exchange itself worked
+};
+RespuestaHttp enviar_post(const QString& url, const QByteArray& tipoContenido, const QByteArray& cuerpo);
+
+// Switches for tests only; nothing in the program or its settings calls them.
+namespace pruebas {
+// Fixes the connectivity answer (-1 gives the real test back, 0 no, 1 yes).
+void fijar_conexion(int estado);
+// Time limit of every request in milliseconds (0 restores the normal limit).
+void fijar_tiempo_limite(int milisegundos);
+}  // namespace pruebas
+
+}  // namespace Internet_functions

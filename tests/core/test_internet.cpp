@@ -1,0 +1,189 @@
+// The web client's primitives against a local server: page fetch, download with
+// progress, time limits, the guard against nested requests, and query encoding.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QTimer>
+
+#include "core/errores.h"
+#include "core/ini.h"
+#include "core/internet.h"
+#include "support/area_actualizacion_falsa.h"
+#include "support/cliente_web_prueba.h"
+
+using namespace Internet_functions;
+
+namespace {
+
+TEST(Conexion, LaRespuestaFijadaManda) {
+    pruebas::fijar_conexion(0);
+    EXPECT_FALSE(hay_conexion_internet());
+    pruebas::fijar_conexion(1);
+    EXPECT_TRUE(hay_conexion_internet());
+    pruebas::fijar_conexion(-1);
+}
+
+TEST(ServidorWeb, DireccionDeLaConfiguracionOPorDefecto) {
+    CarpetaTemporal carpeta;
+    EXPECT_EQ(url_servidor(QStringLiteral("/get_info.php")), kServidorPorDefecto + QStringLiteral("/get_info.php"));
+    INI_Functions::grabar_parametro_ini(kClaveServidor, QStringLiteral("http://10.0.0.5:8080/"));
+    EXPECT_EQ(url_servidor(QStringLiteral("/x")), QStringLiteral("http://10.0.0.5:8080/x"));
+}
+
+TEST(ServidorWeb, IdentificadorDeInstalacionEstable) {
+    CarpetaTemporal carpeta;
+    const QString id = id_instalacion();
+    EXPECT_FALSE(id.isEmpty());
+    EXPECT_GT(id.toLongLong(), 0);
+    EXPECT_EQ(id_instalacion(), id);
+    EXPECT_EQ(INI_Functions::leer_parametro_ini(QStringLiteral("id_instalacion")), id);
+}
+
+TEST(Consulta, ValoresCodificadosEnWindows1252) {
+    const struct {
+        const char16_t* valor;
+        const char* esperado;
+    } casos[] = {
+        {u"Casa López & Hijos", "Casa%20L%F3pez%20%26%20Hijos"},
+        {u"a=b?c#d+e%", "a%3Db%3Fc%23d%2Be%25"},
+        {u"AZaz09-._~", "AZaz09-._~"},
+        {u"Ñandú €", "%D1and%FA%20%80"},
+        {u"línea\r\notra", "l%EDnea%0D%0Aotra"},
+        {u"日", "%3F"},
+        {u"", ""},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(codificar_valor_consulta(QString::fromUtf16(c.valor)), QString::fromLatin1(c.esperado))
+            << QString::fromUtf16(c.valor).toStdString();
+}
+
+TEST(Consulta, ClavesEnSuOrden) {
+    EXPECT_EQ(consulta_info(QStringLiteral("GET_VERSION"), {{QStringLiteral("curr_ver"), QStringLiteral("2.5.13")},
+                                                            {QStringLiteral("user_name"), QStringLiteral("A&B=C")}}),
+              QStringLiteral("/get_info.php?action=GET_VERSION&curr_ver=2.5.13&user_name=A%26B%3DC"));
+    EXPECT_EQ(consulta_info(QStringLiteral("GET_FILE_SIZE")), QStringLiteral("/get_info.php?action=GET_FILE_SIZE"));
+}
+
+class Pagina : public ::testing::Test {
+protected:
+    ClienteWebPrueba web{400};
+};
+
+TEST_F(Pagina, DevuelveElTextoSinBlancosAlrededor) {
+    web.servidor.responder(QStringLiteral("/get_info.php"), {200, "  2.5.14\r\n", {}, false, false});
+    EXPECT_EQ(get_url_text(web.servidor.url(QStringLiteral("/get_info.php?action=GET_VERSION"))), QStringLiteral("2.5.14"));
+    ASSERT_EQ(web.servidor.peticiones().size(), 1);
+    EXPECT_EQ(web.servidor.peticiones()[0].metodo, "GET");
+    EXPECT_EQ(web.servidor.peticiones()[0].destino, "/get_info.php?action=GET_VERSION");
+}
+
+TEST_F(Pagina, HtmlComoTextoYJuegoDeCaracteresDeLaRespuesta) {
+    web.servidor.responder(QStringLiteral("/html"),
+                           {200, "<html><body><p>Mejora &amp; <b>1</b>;Mejora 2</p></body></html>",
+                            {{"Content-Type", "text/html; charset=UTF-8"}}, false, false});
+    web.servidor.responder(QStringLiteral("/latin"), {200, "Versi\xF3n", {{"Content-Type", "text/plain; charset=ISO-8859-1"}}, false, false});
+    EXPECT_EQ(get_url_text(web.servidor.url(QStringLiteral("/html"))), QStringLiteral("Mejora & 1;Mejora 2"));
+    EXPECT_EQ(get_url_text(web.servidor.url(QStringLiteral("/latin"))), QStringLiteral("Versión"));
+}
+
+TEST_F(Pagina, FallasDanTextoVacioYLineaDeError) {
+    web.servidor.responder(QStringLiteral("/error"), {500, "Internal error page", {}, false, false});
+    web.servidor.responder(QStringLiteral("/mudo"), {200, "", {}, false, true});
+    const QString urls[] = {web.servidor.url(QStringLiteral("/error")), web.servidor.url(QStringLiteral("/mudo"))};
+    for (const QString& url : urls) {
+        EXPECT_EQ(get_url_text(url), QString()) << url.toStdString();
+        EXPECT_FALSE(leer_pagina(url).has_value()) << url.toStdString();
+    }
+    EXPECT_EQ(web.log().count(QStringLiteral("ER IEXPLORER001 - ")), 4);
+    EXPECT_TRUE(web.log().contains(QStringLiteral("500"))) << web.log().toStdString();
+}
+
+TEST_F(Pagina, ConexionRechazada) {
+    QString url;
+    {
+        ServidorHttpPrueba efimero;
+        url = efimero.url(QStringLiteral("/get_info.php"));
+    }  // nothing listens there any more
+    EXPECT_FALSE(leer_pagina(url).has_value());
+    EXPECT_TRUE(web.log().contains(QStringLiteral("ER IEXPLORER001 - ")));
+}
+
+TEST_F(Pagina, UnaRespuestaVaciaNoEsUnaFalla) {
+    web.servidor.responder(QStringLiteral("/vacia"), {200, "", {}, false, false});
+    const auto texto = leer_pagina(web.servidor.url(QStringLiteral("/vacia")));
+    ASSERT_TRUE(texto.has_value());
+    EXPECT_EQ(*texto, QString());
+    EXPECT_FALSE(web.log().contains(QStringLiteral("ER IEXPLORER001")));
+}
+
+TEST_F(Pagina, UnaPeticionAnidadaSeRechazaSinEsperar) {
+    web.servidor.responder(QStringLiteral("/lenta"), {200, "", {}, false, true});
+    web.servidor.responder(QStringLiteral("/rapida"), {200, "ok", {}, false, false});
+    std::optional<QString> anidada = QStringLiteral("sin llamar");
+    QTimer::singleShot(20, [&] { anidada = leer_pagina(web.servidor.url(QStringLiteral("/rapida"))); });
+    EXPECT_FALSE(leer_pagina(web.servidor.url(QStringLiteral("/lenta"))).has_value());
+    EXPECT_FALSE(anidada.has_value());
+    EXPECT_TRUE(web.log().contains(QStringLiteral("Ya hay una operación en Internet en curso")));
+    EXPECT_TRUE(web.servidor.peticiones_a(QStringLiteral("/rapida")).isEmpty());
+    // Once the first has ended, the next one runs.
+    EXPECT_EQ(get_url_text(web.servidor.url(QStringLiteral("/rapida"))), QStringLiteral("ok"));
+}
+
+class Descarga : public ::testing::Test {
+protected:
+    QByteArray datos(int largo) {
+        QByteArray b(largo, '\0');
+        for (int i = 0; i < largo; ++i) b[i] = static_cast<char>(i * 7 + 3);
+        return b;
+    }
+    QString destino() const { return web.carpeta.archivo(QStringLiteral("prg_download.tmp")); }
+
+    ClienteWebPrueba web{400};
+    AreaActualizacionFalsa area;
+};
+
+TEST_F(Descarga, CopiaElCuerpoConAvanceYPideDesdeElByteCero) {
+    const QByteArray cuerpo = datos(1572864);  // 1,50 MB
+    web.servidor.responder(QStringLiteral("/Descargas/Brisolvekv2.exe"), {200, cuerpo, {}, false, false});
+    download_file(web.servidor.url(QStringLiteral("/Descargas/Brisolvekv2.exe")), destino());
+    EXPECT_EQ(web.carpeta.leer(QStringLiteral("prg_download.tmp")), cuerpo);
+    ASSERT_FALSE(area.progresos.isEmpty());
+    EXPECT_GE(area.progresos.size(), 1536);  // at least one step per 1024-byte chunk
+    EXPECT_TRUE(std::is_sorted(area.progresos.begin(), area.progresos.end()));
+    EXPECT_EQ(area.progresos.last(), 100);
+    EXPECT_EQ(area.etiqueta1, QStringLiteral("1,50 MB/1,50 MB"));
+    EXPECT_EQ(web.servidor.peticiones()[0].encabezado("Range"), "bytes=0-");
+}
+
+TEST_F(Descarga, SinLargoAnunciadoLaBarraNoSeMueve) {
+    const QByteArray cuerpo = datos(3 * 1024);
+    web.servidor.responder(QStringLiteral("/f"), {200, cuerpo, {}, true, false});
+    download_file(web.servidor.url(QStringLiteral("/f")), destino());
+    EXPECT_EQ(web.carpeta.leer(QStringLiteral("prg_download.tmp")), cuerpo);
+    EXPECT_TRUE(area.progresos.isEmpty());
+    EXPECT_EQ(area.etiqueta1, QStringLiteral("3,00 KB/0 Bytes"));
+}
+
+TEST_F(Descarga, ReemplazaUnArchivoMasLargo) {
+    web.carpeta.escribir(QStringLiteral("prg_download.tmp"), QByteArray(10000, 'x'));
+    web.servidor.responder(QStringLiteral("/f"), {200, "abc", {}, false, false});
+    download_file(web.servidor.url(QStringLiteral("/f")), destino());
+    EXPECT_EQ(web.carpeta.leer(QStringLiteral("prg_download.tmp")), QByteArray("abc"));
+}
+
+TEST_F(Descarga, UnaFallaLanzaYDejaElArchivoComoEstaba) {
+    web.carpeta.escribir(QStringLiteral("prg_download.tmp"), "anterior");
+    web.servidor.responder(QStringLiteral("/no"), {404, "Not found page", {}, false, false});
+    web.servidor.responder(QStringLiteral("/mudo"), {200, "", {}, false, true});
+    for (const char* ruta : {"/no", "/mudo"}) {
+        try {
+            download_file(web.servidor.url(QString::fromLatin1(ruta)), destino());
+            ADD_FAILURE() << ruta;
+        } catch (const ErrorBrisolvek& e) {
+            EXPECT_EQ(e.numero(), QString::fromLatin1(ruta) == QLatin1String("/no") ? kRespuestaHttp : kRed) << ruta;
+        }
+        EXPECT_EQ(web.carpeta.leer(QStringLiteral("prg_download.tmp")), QByteArray("anterior")) << ruta;
+    }
+}
+
+}  // namespace

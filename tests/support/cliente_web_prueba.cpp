@@ -1,0 +1,18 @@
+#include "support/cliente_web_prueba.h"
+
+#include "core/ini.h"
+#include "core/internet.h"
+#include "core/log.h"
+
+ClienteWebPrueba::ClienteWebPrueba(int limiteMs) {
+    INI_Functions::grabar_parametro_ini(Internet_functions::kClaveServidor, servidor.url());
+    Internet_functions::pruebas::fijar_conexion(1);
+    Internet_functions::pruebas::fijar_tiempo_limite(limiteMs);
+}
+
+ClienteWebPrueba::~ClienteWebPrueba() {
+    Internet_functions::pruebas::fijar_conexion(-1);
+    Internet_functions::pruebas::fijar_tiempo_limite(0);
+}
+
+QString ClienteWebPrueba::log() const { return QString::fromUtf8(carpeta.leer(QStringLiteral("Brisolvek.log"))); }
