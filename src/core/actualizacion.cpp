@@ -220,18 +220,10 @@ void instalar() {
     terminar_programa();
 }
 
-// Ends the busy state however the update ends.
-struct Ocupado {
-    Ocupado() { General_Functions::modo_ocupado(true); }
-    ~Ocupado() { General_Functions::modo_ocupado(false); }
-    Ocupado(const Ocupado&) = delete;
-    Ocupado& operator=(const Ocupado&) = delete;
-};
-
 }  // namespace
 
 void buscar_actualizacion() {
-    Ocupado ocupado;
+    General_Functions::ModoOcupado ocupado;
     AreaActualizacion* area = area_actualizacion();
     if (area && area->texto_boton() == kInstalar) instalar();
     else verificar_y_ofrecer();

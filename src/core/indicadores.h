@@ -21,6 +21,15 @@ void icono_estado(const QString& icono);
 // disable_while_processing holds any text. false: every window enabled, "ocupado_off", pointer back.
 void modo_ocupado(bool ocupado);
 
+// The busy state for one scope: on when made, off when it ends, on every path out.
+class ModoOcupado {
+public:
+    ModoOcupado() { modo_ocupado(true); }
+    ~ModoOcupado() { modo_ocupado(false); }
+    ModoOcupado(const ModoOcupado&) = delete;
+    ModoOcupado& operator=(const ModoOcupado&) = delete;
+};
+
 // The main window registers itself once it exists; pictures asked for before that
 // are kept and shown on registration. nullptr unregisters (the window is closing).
 void registrar_paneles_estado(PanelesEstado* paneles);
