@@ -182,9 +182,7 @@ void terminar_programa() {
 }
 
 void instalar() {
-    const QFileInfo archivo(ruta_descarga());
-    const QString verificado = INI_Functions::leer_parametro_ini(kClaveTamanoDescarga);
-    if (!archivo.exists() || verificado.isEmpty() || QString::number(archivo.size()) != verificado) {
+    if (!descarga_lista_para_instalar()) {
         log(QStringLiteral("La actualización descargada no fue verificada y se descarta"), "E");
         descartar_descarga();
         area_en_reposo();
@@ -221,6 +219,12 @@ void instalar() {
 }
 
 }  // namespace
+
+bool descarga_lista_para_instalar() {
+    const QFileInfo archivo(ruta_descarga());
+    const QString verificado = INI_Functions::leer_parametro_ini(kClaveTamanoDescarga);
+    return archivo.isFile() && !verificado.isEmpty() && QString::number(archivo.size()) == verificado;
+}
 
 void buscar_actualizacion() {
     General_Functions::ModoOcupado ocupado;

@@ -19,6 +19,10 @@ namespace Internet_functions {
 // (button "Instalar") installs the waiting one and ends the program.
 void buscar_actualizacion();
 
+// Whether "prg_download.tmp" is a download that passed the size check (and has not
+// changed since): the only kind the update button may offer to install.
+bool descarga_lista_para_instalar();
+
 // Writes (or overwrites) "update.bat" in the working folder: the batch file that waits
 // for the program to end, replaces "Brisolvekv2.exe" with "prg_download.tmp" and starts
 // it. Its fourteen lines are fixed. A file that cannot be written throws ErrorBrisolvek.

@@ -202,6 +202,7 @@ TEST_F(Actualizacion, NuevaAceptadaQuedaListaParaInstalar) {
     EXPECT_TRUE(web.log().contains(QStringLiteral("Se descargó con éxito la nueva versión de Brisolvek (99.0.0)")));
     EXPECT_EQ(salidas, 0);
     EXPECT_TRUE(iniciado.programa.isEmpty());  // nothing starts before the user agrees to install
+    EXPECT_TRUE(descarga_lista_para_instalar());
 }
 
 TEST_F(Actualizacion, TamanoDistintoNoSeOfrece) {
@@ -319,6 +320,7 @@ TEST_F(Instalacion, UnaDescargaAlteradaNoSeOfrece) {
 TEST_F(Instalacion, UnaDescargaSinVerificarNoSeOfrece) {
     // A file left by an earlier run that never passed the size check.
     INI_Functions::grabar_parametro_ini(kClaveTamanoDescarga, QString());
+    EXPECT_FALSE(descarga_lista_para_instalar());
     buscar_actualizacion();
     EXPECT_TRUE(iniciado.programa.isEmpty());
     EXPECT_FALSE(descarga_presente());
