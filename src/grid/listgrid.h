@@ -1,0 +1,542 @@
+#pragma once
+// ListGrid: the owner-drawn grid of every list view. Hosts drive it only through its
+// public members (properties are a getter Xxx() and a setter SetXxx(); indexed properties
+// take their index arguments first) and answer its events (ListGridEventos).
+//
+// Rows and columns: a row index is a row's place in m_RowTable, a display row its place on
+// screen (m_RowMap maps display row -> row index); a column index is a column's place in
+// m_ColumnTable, a display column its place on screen (m_ColOrder maps display column ->
+// column index). Every public row argument is a display row; column arguments are column
+// indexes unless a member says otherwise.
+//
+// The implementation is split by concern: listgrid.cpp (life cycle and shared routines),
+// listgrid_columnas.cpp, listgrid_filas.cpp, listgrid_seleccion.cpp, listgrid_formatos.cpp,
+// listgrid_filtro.cpp, listgrid_orden.cpp, listgrid_propiedades.cpp, and the hooks that the
+// painting, scrolling and editing code fill: listgrid_pintura.cpp, listgrid_desplazamiento.cpp,
+// listgrid_edicion.cpp.
+#include <QAbstractScrollArea>
+#include <QFont>
+#include <QImage>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+#include "grid/lista_imagenes.h"
+#include "grid/listgrid_eventos.h"
+#include "grid/listgrid_tipos.h"
+
+class QLabel;
+class QLineEdit;
+
+class ListGrid : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    explicit ListGrid(QWidget* parent = nullptr);
+    ~ListGrid() override;
+
+    // The host's handlers.
+    ListGridEventos eventos;
+
+    // ---- Columns ----
+    int AddColumn(const QString& Caption = QString(), double Width = 500, int Alignment = 4, int DataType = 0,
+                  const QString& format = QString(), const QString& InputFilter = QString(), int ImageAlignment = 4,
+                  bool WordWrap = false, int Index = 0, bool bVisible = true, bool bLocked = false);
+    int Cols() const { return static_cast<int>(m_ColumnTable.size()); }
+    int ColAlignment(int vCol) const;
+    void SetColAlignment(int vCol, int valor);
+    QString ColFormat(int vCol) const;
+    void SetColFormat(int vCol, const QString& valor);
+    QString ColHeading(int vCol) const;
+    void SetColHeading(int vCol, const QString& valor);
+    int ColImageAlignment(int vCol) const;
+    void SetColImageAlignment(int vCol, int valor);
+    QString ColInputFilter(int vCol) const;
+    void SetColInputFilter(int vCol, const QString& valor);
+    bool ColLocked(int vCol) const;
+    void SetColLocked(int vCol, bool valor);
+    QString ColTag(int vCol) const;
+    void SetColTag(int vCol, const QString& valor);
+    int ColType(int vCol) const;
+    void SetColType(int vCol, int valor);
+    bool ColVisible(int vCol) const;
+    void SetColVisible(int vCol, bool valor);
+    double ColWidth(int vCol) const;
+    void SetColWidth(int vCol, double valor);
+    bool ColWordWrap(int vCol) const;
+    void SetColWordWrap(int vCol, bool valor);
+    void ColWidthAutoSize(int vCol = -1);
+    void ColForceFit();
+
+    // ---- Rows and cells ----
+    int AddRow(const QString& vstrItem = QString(), int vRow = -1, bool vbRowChecked = false, bool vbMarkAsNew = false,
+               bool vbRowLocked = false, bool vbRowVisible = true, int vRowData = 0);
+    int AddItem(const QString& vstrItem = QString(), int vRow = -1, bool vbRowChecked = false, bool vbMarkAsNew = false,
+                bool vbRowLocked = false, bool vbRowVisible = true, int vRowData = 0);
+    void RemoveRow(int vRow = -1);
+    void RemoveItem(int vRow = -1);
+    void DeleteSelected();
+    void Clear();
+    void ClearAll();
+    void Refresh();
+    int Rows() const { return LastRow() + 1; }
+    int ItemCount() const { return LastRow() + 1; }
+    int CheckedCount() const;
+    int SelectedCount() const;
+
+    QString CellText(int vRow = -1, int vCol = -1) const;
+    void SetCellText(int vRow, int vCol, const QString& valor);
+    QVariant CellValue(int vRow = -1, int vCol = -1) const;
+    void SetCellValue(int vRow, int vCol, const QVariant& valor);
+    QString CellTag(int vRow = -1, int vCol = -1) const;
+    void SetCellTag(int vRow, int vCol, const QString& valor);
+    bool CellChecked(int vRow = -1, int vCol = -1) const;
+    void SetCellChecked(int vRow, int vCol, bool valor);
+    bool CellChanged(int vRow, int vCol) const;
+    bool CellsChanged() const { return m_CellsChangedFlag; }
+
+    int RowData(int vRow = -1) const;
+    void SetRowData(int vRow, int valor);
+    QString RowTag(int vRow = -1) const;
+    void SetRowTag(int vRow, const QString& valor);
+    double RowHeight(int vRow = -1) const;
+    void SetRowHeight(int vRow, double valor);
+    bool RowVisible(int vRow = -1) const;
+    void SetRowVisible(int vRow, bool valor);
+    bool RowLocked(int vRow = -1) const;
+    void SetRowLocked(int vRow, bool valor);
+    bool RowGroupHeader(int vRow = -1) const;
+    void SetRowGroupHeader(int vRow, bool valor);
+    QVariant RowImage(int vRow = -1) const;
+    void SetRowImage(int vRow, const QVariant& valor);
+    bool RowChecked(int vRow = -1) const;
+    void SetRowChecked(int vRow, bool valor);
+    bool RowSelected(int vRow = -1) const;
+    void SetRowSelected(int vRow, bool valor);
+    bool RowAdded(int vRow) const;
+    bool RowChanged(int vRow) const;
+
+    static double rVal(const QString& vString);
+    static QString GetInfo(int lInfo);
+
+    // ---- Current cell and selection ----
+    int row() const { return m_CurrentRow; }
+    void SetRow(int valor);
+    int Col() const;
+    void SetCol(int valor);
+    void RowColSet(int lNewRow = -1, int lNewCol = -1);
+    int MouseRow() const { return m_MouseRowPos; }
+    int MouseCol() const;
+    void SelectedClearAll();
+    void RowUnSelect();
+    int RowFirstVisible() const { return m_RowFirstVisible; }
+    int RowLastVisible() const { return m_RowLastVisible; }
+    void SetRowFirstVisible(int n);
+    void SetRowLastVisible(int n);
+
+    // ---- Cell appearance, formats, totals line ----
+    int CellAlignment(int vRow = -1, int vCol = -1) const;
+    void SetCellAlignment(int vRow, int vCol, int valor);
+    int CellBackColor(int vRow = -1, int vCol = -1) const;
+    void SetCellBackColor(int vRow, int vCol, int valor);
+    int CellForeColor(int vRow = -1, int vCol = -1) const;
+    void SetCellForeColor(int vRow, int vCol, int valor);
+    QString CellFontName(int vRow = -1, int vCol = -1) const;
+    void SetCellFontName(int vRow, int vCol, const QString& valor);
+    bool CellHandPointer(int vRow = -1, int vCol = -1) const;
+    void SetCellHandPointer(int vRow, int vCol, bool valor);
+    QVariant CellImage(int vRow = -1, int vCol = -1) const;
+    void SetCellImage(int vRow, int vCol, const QVariant& valor);
+    bool CellFontBold(int vRow = -1, int vCol = -1) const;
+    void SetCellFontBold(int vRow, int vCol, bool valor);
+    bool CellFontItalic(int vRow = -1, int vCol = -1) const;
+    void SetCellFontItalic(int vRow, int vCol, bool valor);
+    bool CellFontUnderline(int vRow = -1, int vCol = -1) const;
+    void SetCellFontUnderline(int vRow, int vCol, bool valor);
+    bool CellWordWrap(int vRow = -1, int vCol = -1) const;
+    void SetCellWordWrap(int vRow, int vCol, bool valor);
+    int CellProgressValue(int vRow = -1, int vCol = -1) const;
+    void SetCellProgressValue(int vRow, int vCol, int valor);
+    void CellPicture(const QPixmap& vNewValue, int vRow = -1, int vCol = -1);
+    QPixmap CellPictureGet(int vRow = -1, int vCol = -1) const;
+    void SetRowBackColor(int vRow, int valor);
+    void SetRowForeColor(int vRow, int valor);
+    void SetRowFontBold(int vRow, bool valor);
+    void FormatCells(int RowFrom = 0, int RowTo = -1, int ColFrom = 0, int ColTo = -1, int Mode = 8,
+                     const QString& vNewValue = QString(), int vNewAlign = 4);
+    void FormatCellsAlignment(int RowFrom = 0, int RowTo = -1, int ColFrom = 0, int ColTo = -1, int vAlignment = 4);
+    double TotalsCol(int vCol) const;
+    QString TotalsLineCaption(int Index) const;
+    void SetTotalsLineCaption(int Index, const QString& valor);
+    bool TotalsLineColAvg(int Index) const;
+    void SetTotalsLineColAvg(int Index, bool valor);
+
+    // ---- Filtering and finding ----
+    void FilterOn(const QString& FilterText, int SearchColumn, int SearchMode = 0, bool MatchCase = false,
+                  int StartingRow = 0);
+    void FilterOff(int StartingRow = 0);
+    int FindItem(const QString& SearchText, int SearchColumn = -1, int SearchMode = 0, bool MatchCase = false,
+                 int StartingRow = 0) const;
+
+    // ---- In-cell editing (listgrid_edicion.cpp) ----
+    bool EditPending() const { return m_EditPending; }
+    bool UpdateCell(bool bAllowMove = true);
+
+    // ---- Sorting ----
+    void Sort(int vCol1 = -1, int vCol1SortType = -1, int vCol2 = -1, int vCol2SortType = -1);
+
+    // ---- Scrolling properties ----
+    int SBLargeChange(int eBar) const;
+    void SetSBLargeChange(int eBar, int iLargeChange);
+    int ScrollBars() const { return m_ScrollBars; }
+    void SetScrollBars(int valor);
+    int ScrollBarStyle() const { return m_ScrollBarStyle; }
+    void SetScrollBarStyle(int valor);
+    bool ScrollTrack() const { return m_ScrollTrack; }
+    void SetScrollTrack(bool valor);
+
+    // ---- Appearance and behaviour ----
+    bool AllowColumnDrag() const { return m_AllowColumnDrag; }
+    void SetAllowColumnDrag(bool valor);
+    bool AllowColumnHover() const { return m_AllowColumnHover; }
+    void SetAllowColumnHover(bool valor);
+    bool AllowColumnResizing() const { return m_AllowColumnResizing; }
+    void SetAllowColumnResizing(bool valor);
+    bool AllowColumnSort() const { return m_AllowColumnSort; }
+    void SetAllowColumnSort(bool valor);
+    bool AllowColumnSwap() const { return m_AllowColumnSwap; }
+    void SetAllowColumnSwap(bool valor);
+    bool AllowDelete() const { return m_AllowDelete; }
+    void SetAllowDelete(bool valor);
+    bool AllowEdit() const { return m_AllowEdit; }
+    void SetAllowEdit(bool valor);
+    bool AllowInsert() const { return m_AllowInsert; }
+    void SetAllowInsert(bool valor);
+    bool AllowRowResizing() const { return m_AllowRowResizing; }
+    void SetAllowRowResizing(bool valor);
+    bool AllowWordWrap() const { return m_AllowWordWrap; }
+    void SetAllowWordWrap(bool valor);
+    bool AlphaBlendSelection() const { return m_AlphaBlendSelection; }
+    void SetAlphaBlendSelection(bool valor);
+    int Appearance() const;
+    void SetAppearance(int valor);
+    bool ApplySelectionToImages() const { return m_ApplySelectionToImages; }
+    void SetApplySelectionToImages(bool valor);
+    bool AutoToolTips() const { return m_AutoToolTips; }
+    void SetAutoToolTips(bool valor);
+    int BackColor() const { return m_BackColor; }
+    void SetBackColor(int valor);
+    int BackColorBkg() const { return m_BackColorBkg; }
+    void SetBackColorBkg(int valor);
+    int BackColorEdit() const { return m_BackColorEdit; }
+    void SetBackColorEdit(int valor);
+    int BackColorEvenRows() const { return m_BackColorEvenRows; }
+    void SetBackColorEvenRows(int valor);
+    bool BackColorEvenRowsEnabled() const { return m_BackColorEvenRowsEnabled; }
+    void SetBackColorEvenRowsEnabled(bool valor);
+    int BackColorSel() const { return m_BackColorSel; }
+    void SetBackColorSel(int valor);
+    int BorderStyle() const { return m_BorderStyle; }
+    void SetBorderStyle(int valor);
+    int CacheIncrement() const { return m_CacheIncrement; }
+    void SetCacheIncrement(int valor);
+    QString Caption() const { return m_Caption; }
+    void SetCaption(const QString& valor);
+    int CaptionAlignment() const { return m_CaptionAlignment; }
+    void SetCaptionAlignment(int valor);
+    int CellProgressBarColor() const { return m_CellProgressBarColor; }
+    void SetCellProgressBarColor(int valor);
+    bool CenterRowImage() const { return m_CenterRowImage; }
+    void SetCenterRowImage(bool valor);
+    int ColumnHeaderLines() const { return m_ColumnHeaderLines; }
+    void SetColumnHeaderLines(int valor);
+    bool ColumnHeaders() const { return m_ColumnHeaders; }
+    void SetColumnHeaders(bool valor);
+    bool ColumnHeaderSmall() const { return m_ColumnHeaderSmall; }
+    void SetColumnHeaderSmall(bool valor);
+    bool DisplayEllipsis() const { return m_DisplayEllipsis; }
+    void SetDisplayEllipsis(bool valor);
+    int EditMove() const { return m_EditMove; }
+    void SetEditMove(int valor);
+    int EditTrigger() const { return m_EditTrigger; }
+    void SetEditTrigger(int valor);
+    bool Enabled() const { return isEnabled(); }
+    void SetEnabled(bool valor);
+    QVariant ExpandRowImage() const;
+    void SetExpandRowImage(const QVariant& valor);
+    int FocusRectColor() const { return m_FocusRectColor; }
+    void SetFocusRectColor(int valor);
+    bool FocusRectHide() const { return m_FocusRectHide; }
+    void SetFocusRectHide(bool valor);
+    int FocusRectMode() const { return m_FocusRectMode; }
+    void SetFocusRectMode(int valor);
+    int FocusRectStyle() const { return m_FocusRectStyle; }
+    void SetFocusRectStyle(int valor);
+    bool FocusRowHighlight() const { return m_FocusRowHighlight; }
+    void SetFocusRowHighlight(bool valor);
+    bool FocusRowHighlightKeepTextForecolor() const { return m_FocusRowHighlightKeepTextForecolor; }
+    void SetFocusRowHighlightKeepTextForecolor(bool valor);
+    int FocusRowHighlightStyle() const { return m_FocusRowHighlightStyle; }
+    void SetFocusRowHighlightStyle(int valor);
+    // The fonts are objects the host shares with the grid: a change to the object (its size,
+    // say) is the grid's font at the next measuring, without calling the setter.
+    std::shared_ptr<QFont> Font() const { return m_Font; }
+    void SetFont(std::shared_ptr<QFont> valor);
+    std::shared_ptr<QFont> FontHeader() const { return m_FontHeader; }
+    void SetFontHeader(std::shared_ptr<QFont> valor);
+    int ForeColor() const { return m_ForeColor; }
+    void SetForeColor(int valor);
+    int ForeColorEdit() const { return m_ForeColorEdit; }
+    void SetForeColorEdit(int valor);
+    int ForeColorHdr() const { return m_ForeColorHdr; }
+    void SetForeColorHdr(int valor);
+    int ForeColorSel() const { return m_ForeColorSel; }
+    void SetForeColorSel(int valor);
+    int FreezeAtCol() const { return m_FreezeAtCol; }
+    void SetFreezeAtCol(int valor);
+    int GridColor() const { return m_GridColor; }
+    void SetGridColor(int valor);
+    int GridLines() const { return m_GridLines; }
+    void SetGridLines(int valor);
+    int GridLineWidth() const { return m_GridLineWidth; }
+    void SetGridLineWidth(int valor);
+    WId hWnd() const { return winId(); }
+    std::shared_ptr<ListaImagenes> ImageList() const { return m_ImageList; }
+    void SetImageList(std::shared_ptr<ListaImagenes> valor);
+    int MaxLineCount() const { return m_MaxLineCount; }
+    void SetMaxLineCount(int valor);
+    int MinRowHeight() const { return m_MinRowHeight; }
+    void SetMinRowHeight(int valor);
+    int MinVerticalOffset() const { return m_MinVerticalOffset; }
+    void SetMinVerticalOffset(int valor);
+    int MultiSelect() const { return m_MultiSelect; }
+    void SetMultiSelect(int valor);
+    bool Redraw() const { return m_Redraw; }
+    void SetRedraw(bool valor);
+    bool RowCheckBoxes() const { return m_RowCheckBoxes; }
+    void SetRowCheckBoxes(bool valor);
+    int ScaleUnits() const { return m_ScaleUnits; }
+    void SetScaleUnits(int valor);
+    int SearchColumn() const { return m_SearchColumn; }
+    void SetSearchColumn(int valor);
+    bool ShowRowNumbers() const { return m_ShowRowNumbers; }
+    void SetShowRowNumbers(bool valor);
+    bool ShowRowNumbersVary() const { return m_ShowRowNumbersVary; }
+    void SetShowRowNumbersVary(bool valor);
+    bool TotalsLineShow() const { return m_TotalsLineShow; }
+    void SetTotalsLineShow(bool valor);
+
+    // ---- Themes (values kept here; applying them is the painting code's) ----
+    int ThemeColor() const { return m_ThemeColor; }
+    void SetThemeColor(int valor);
+    int ThemeCustomColorFrom() const { return m_ThemeCustomColorFrom; }
+    void SetThemeCustomColorFrom(int valor);
+    int ThemeCustomColorTo() const { return m_ThemeCustomColorTo; }
+    void SetThemeCustomColorTo(int valor);
+    int ThemeStyle() const { return m_ThemeStyle; }
+    void SetThemeStyle(int valor);
+
+    // ---- Visible area, in twips ----
+    int VisibleHeight();
+    int VisibleWidth();
+
+    // ---- Read-only views of the model, for the painting code and for tests ----
+    const std::vector<int>& RowMapTabla() const { return m_RowMap; }
+    const std::vector<int>& ColOrderTabla() const { return m_ColOrder; }
+    const std::vector<CellFormat>& CellFormatsTabla() const { return m_CellFormats; }
+    const std::vector<ColumnInfo>& ColumnTabla() const { return m_ColumnTable; }
+    const std::vector<RowInfo>& RowTabla() const { return m_RowTable; }
+    int FormatIndexDe(int vRow, int vCol) const;  // the cell's entry in CellFormatsTabla
+    bool RedrawOn() const { return m_RedrawOn; }
+    bool RepaintPending() const { return m_RepaintPending; }
+    bool ScrollPending() const { return m_ScrollPending; }
+    int SortKey1() const { return m_SortKey1; }
+    int SortKey2() const { return m_SortKey2; }
+    int DefaultRowHeight() const { return m_DefaultRowHeight; }
+    // Full repaints carried out so far (DrawGrid with painting on).
+    int PintadasRealizadas() const { return m_PintadasRealizadas; }
+
+Q_SIGNALS:
+    // A persisted property changed; `clave` is the name the saved settings know it by.
+    void PropertyChanged(const QString& clave);
+
+protected:
+    // ---- Shared routines ----
+    int LastRow() const { return static_cast<int>(m_RowTable.size()) - 1; }
+    bool ValidateRowCol(int& row, int& col) const;
+    static void SetFlag(std::uint16_t& flags, int bit, bool on);
+    static bool IsFlagSet(int flags, int bit) { return (flags & bit) != 0; }
+    void SetRedrawState(bool on);
+    void RefreshIfRedraw();
+    int DisplayColumnOf(int colIndex) const;
+    void MarkCellChanged(int displayRow, int col);
+    RowInfo& FilaEn(int displayRow) { return m_RowTable[static_cast<std::size_t>(m_RowMap[static_cast<std::size_t>(displayRow)])]; }
+    const RowInfo& FilaEn(int displayRow) const {
+        return m_RowTable[static_cast<std::size_t>(m_RowMap[static_cast<std::size_t>(displayRow)])];
+    }
+    // Checked access for the members that raise the subscript error to the host.
+    ColumnInfo& ColumnaChecked(int vCol);
+    const ColumnInfo& ColumnaChecked(int vCol) const;
+    const CellInfo& CeldaChecked(int vRow, int vCol) const;
+    void AjustarTotal(int col, QStringView anterior, QStringView nuevo);
+    // Raises the "fixed array" error while a CustomSort handler runs.
+    void ComprobarTablasLibres() const;
+    // Pixels of `valor` in the given scale units.
+    static double ScaleAPixeles(double valor, int escala);
+    void Notificar(const char* clave) { Q_EMIT PropertyChanged(QString::fromLatin1(clave)); }
+    enum class Efecto { Ninguno, Repintar, Refrescar };
+    template <class T>
+    void Poner(T& campo, const T& valor, const char* clave, Efecto efecto);
+    void Aplicar(Efecto efecto);
+
+    // ---- Current cell and selection (navigation core shared with keyboard and mouse) ----
+    bool SetCurrentCell(int row, int col, bool scrollIntoView, bool makeCurrent);
+    bool SetRowRangeSelected(bool select, int& fromRow, int& toRow);
+
+    // ---- Formats ----
+    void ApplyCellFormat(int rowIndex, int col, int mode, const QVariant& valor);
+    int FormatoPorDefecto();  // entry equal to the grid's defaults, found or filled (no RefCount change)
+    int BuscarOcupar(const CellFormat& formato);
+    const CellFormat* FormatoDe(const CellInfo& celda) const;
+    int IndiceImagen(const QVariant& valor, bool& ok) const;
+
+    // ---- Sorting ----
+    void SortColumn(int first, int last, int col, int sortType);
+    void SortSecondary();
+
+    // ---- Columns ----
+    void AutoSizeColumn(int col);
+
+    // ---- Painting hooks (listgrid_pintura.cpp) ----
+    void DrawGrid(bool redraw, bool omitFocusRect = false);
+    void UpdateMetrics();
+    void DrawCaption();
+    int DrawColumnHeaders(bool highlight);
+    void ApplyTheme();
+    void AutoRowHeight(int displayRow);
+    virtual void PintarSuperficie(QImage& superficie);
+    QString FormatearTexto(const QString& texto, const QString& formato) const;
+    int AnchoTexto(const QString& texto, const QFont& fuente) const;
+    void paintEvent(QPaintEvent* evento) override;
+
+    // ---- Scrolling hooks (listgrid_desplazamiento.cpp); bar 0 horizontal, 1 vertical ----
+    int GetScrollPos(int bar) const;
+    void SetScrollPos(int bar, int pos);
+    int GetScrollMin(int bar) const;
+    int GetScrollMax(int bar) const;
+    bool IsBarShown(int bar) const;
+    void UpdateScrollBars();
+    int RowsPerPage() const;
+    void FlatSBRelease();
+
+    // ---- Editing hooks (listgrid_edicion.cpp) ----
+    void OcultarEdicion();
+
+    // ---- Column and row tables ----
+    std::vector<ColumnInfo> m_ColumnTable;
+    std::vector<RowInfo> m_RowTable;
+    std::vector<int> m_ColOrder;
+    std::vector<int> m_RowMap;
+    std::vector<CellFormat> m_CellFormats;
+    std::vector<TotalsEntry> m_TotalsEntries;
+    std::vector<double> m_TotalsValues;
+
+    // ---- Grid state ----
+    int m_CurrentRow = -1;
+    int m_CurrentCol = -1;
+    int m_MouseRowPos = -1;
+    int m_MouseColPos = -1;
+    bool m_RowMoveRefused = false;
+    bool m_ColMoveRefused = false;
+    bool m_Redraw = false;
+    bool m_RedrawOn = false;
+    bool m_RepaintPending = false;
+    bool m_ScrollPending = false;
+    bool m_Painting = false;
+    bool m_CellsChangedFlag = false;
+    int m_DefaultRowHeight = 0;
+    bool m_IsEnglish = false;
+    int m_SortKey1 = -1;
+    int m_SortKey2 = -1;
+    bool m_Ordenando = false;  // a Sort is running (its handlers may let window events run)
+    bool m_FilasBloqueadas = false;  // a CustomSort handler is running: the tables are fixed
+    bool m_EditPending = false;
+    bool m_EnabledFlag = true;  // read by the keyboard handling
+    int m_RowNumberWidth = 0;
+    int m_RowFirstVisible = 0;
+    int m_RowLastVisible = 0;
+    int m_PintadasRealizadas = 0;
+    QImage m_Superficie;
+    QLineEdit* txtEdit = nullptr;
+    QLabel* picToolTip = nullptr;
+
+    // ---- Properties ----
+    bool m_AllowColumnDrag = false;
+    bool m_AllowColumnHover = true;
+    bool m_AllowColumnResizing = true;
+    bool m_AllowColumnSort = false;
+    bool m_AllowColumnSwap = false;
+    bool m_AllowDelete = false;
+    bool m_AllowEdit = false;
+    bool m_AllowInsert = false;
+    bool m_AllowRowResizing = false;
+    bool m_AllowWordWrap = false;
+    bool m_AlphaBlendSelection = false;
+    bool m_ApplySelectionToImages = false;
+    bool m_AutoToolTips = true;
+    int m_BackColor = ListGridCodigos::ole(0x80000005);
+    int m_BackColorBkg = ListGridCodigos::ole(0x8000000C);
+    int m_BackColorEdit = ListGridCodigos::ole(0x80000018);
+    int m_BackColorEvenRows = 0xEDEBE0;
+    bool m_BackColorEvenRowsEnabled = true;
+    int m_BackColorSel = ListGridCodigos::ole(0x8000000D);
+    int m_BorderStyle = 1;
+    int m_CacheIncrement = 10;
+    QString m_Caption;
+    int m_CaptionAlignment = 5;
+    int m_CellProgressBarColor = 0x8080FF;
+    bool m_CenterRowImage = true;
+    int m_ColumnHeaderLines = 1;
+    bool m_ColumnHeaders = true;
+    bool m_ColumnHeaderSmall = false;
+    bool m_DisplayEllipsis = true;
+    int m_EditMove = 0;
+    int m_EditTrigger = 52;
+    int m_ExpandRowImage = 0;
+    int m_FocusRectColor = 0xFFFF;
+    bool m_FocusRectHide = false;
+    int m_FocusRectMode = 0;
+    int m_FocusRectStyle = 1;
+    bool m_FocusRowHighlight = true;
+    bool m_FocusRowHighlightKeepTextForecolor = false;
+    int m_FocusRowHighlightStyle = 0;
+    std::shared_ptr<QFont> m_Font;
+    std::shared_ptr<QFont> m_FontHeader;
+    int m_ForeColor = ListGridCodigos::ole(0x80000008);
+    int m_ForeColorEdit = ListGridCodigos::ole(0x80000017);
+    int m_ForeColorHdr = ListGridCodigos::ole(0x80000008);
+    int m_ForeColorSel = ListGridCodigos::ole(0x8000000E);
+    int m_FreezeAtCol = -1;
+    int m_GridColor = 0xC0C0C0;
+    int m_GridLines = 1;
+    int m_GridLineWidth = 1;
+    std::shared_ptr<ListaImagenes> m_ImageList;
+    int m_MaxLineCount = 0;
+    int m_MinRowHeight = 0;
+    int m_MinVerticalOffset = 2;
+    int m_MultiSelect = 0;
+    bool m_RowCheckBoxes = false;
+    int m_ScaleUnits = 1;
+    int m_SearchColumn = 0;
+    bool m_ShowRowNumbers = false;
+    bool m_ShowRowNumbersVary = false;
+    bool m_TotalsLineShow = false;
+    int m_ThemeColor = 6;
+    int m_ThemeCustomColorFrom = 0x404080;
+    int m_ThemeCustomColorTo = 0xC0E0FF;
+    int m_ThemeStyle = 2;
+    int m_ScrollBars = 2;
+    int m_ScrollBarStyle = 0;
+    bool m_ScrollTrack = true;
+    int m_SBLargeChange[2] = {5, 5};
+};

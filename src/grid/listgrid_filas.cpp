@@ -1,0 +1,398 @@
+// ListGrid: adding, removing and emptying rows; cell texts, values, tags and check marks;
+// per-row settings.
+#include <cmath>
+
+#include "core/numeros.h"
+#include "core/regional.h"
+#include "grid/listgrid.h"
+#include "grid/listgrid_texto.h"
+
+using namespace ListGridCodigos;
+
+// ---- Adding, removing, emptying ----
+
+int ListGrid::AddRow(const QString& vstrItem, int vRow, bool vbRowChecked, bool vbMarkAsNew, bool vbRowLocked,
+                     bool vbRowVisible, int vRowData) {
+    ComprobarTablasLibres();
+    if (Cols() == 0) AddColumn(QString(), VisibleWidth(), 4, kTipoTexto, QString(), QString(), 4, false, 0, true, false);
+
+    const int nueva = LastRow() + 1;
+    if (m_RowTable.capacity() == m_RowTable.size()) {
+        // Grows by half again (at least CacheIncrement rows), so that adding is amortised O(1).
+        const std::size_t extra = std::max<std::size_t>(m_RowTable.size() / 2, static_cast<std::size_t>(std::max(m_CacheIncrement, 1)));
+        m_RowTable.reserve(m_RowTable.size() + extra);
+        m_RowMap.reserve(m_RowTable.size() + extra);
+    }
+    m_RowTable.emplace_back();
+    int respuesta = nueva;
+    if (vRow < 0 || vRow >= nueva) {
+        m_RowMap.push_back(nueva);
+    } else {
+        m_RowMap.insert(m_RowMap.begin() + vRow, nueva);
+        respuesta = vRow;
+    }
+
+    RowInfo& fila = m_RowTable.back();
+    fila.Height = m_DefaultRowHeight;
+    fila.Textos = vstrItem;
+    const int columnas = Cols();
+    fila.Cells.resize(static_cast<std::size_t>(columnas));
+    const int formato = FormatoPorDefecto();
+    m_CellFormats[static_cast<std::size_t>(formato)].RefCount += columnas;
+
+    const QStringView item(fila.Textos);
+    qsizetype inicio = 0;
+    bool hayTexto = !item.isEmpty();
+    for (int k = 0; k < columnas; ++k) {
+        const ColumnInfo& columna = m_ColumnTable[static_cast<std::size_t>(k)];
+        CellInfo& celda = fila.Cells[static_cast<std::size_t>(k)];
+        celda.Alignment = static_cast<std::int16_t>(columna.Alignment);
+        celda.FormatIndex = static_cast<std::int16_t>(formato);
+        celda.Flags = static_cast<std::uint16_t>(columna.Flags);
+        if (!hayTexto) {
+            celda.Inicio = static_cast<std::int32_t>(item.size());
+            continue;
+        }
+        qsizetype fin = item.indexOf(QLatin1Char('\t'), inicio);
+        if (fin < 0) {
+            fin = item.size();
+            hayTexto = false;
+        }
+        celda.Inicio = static_cast<std::int32_t>(inicio);
+        celda.Largo = static_cast<std::int32_t>(fin - inicio);
+        const double valor = ListGridTexto::rVal(item.mid(inicio, fin - inicio));
+        if (columna.DataType == kTipoCasilla) SetFlag(celda.Flags, kCeldaMarcada, valor != 0);
+        m_TotalsValues[static_cast<std::size_t>(k)] += valor;
+        inicio = fin + 1;
+    }
+
+    fila.RowData = vRowData;
+    if (vbRowChecked) SetFlag(fila.Flags, kFilaMarcada, true);
+    if (vbRowLocked) SetFlag(fila.Flags, kFilaBloqueada, true);
+    if (vbMarkAsNew) SetFlag(fila.Flags, kFilaNueva, true);
+    fila.Visible = vbRowVisible;
+
+    if (m_AllowWordWrap) AutoRowHeight(respuesta);
+    RefreshIfRedraw();
+    lanzar(eventos.RowCountChanged);
+    return respuesta;
+}
+
+int ListGrid::AddItem(const QString& vstrItem, int vRow, bool vbRowChecked, bool vbMarkAsNew, bool vbRowLocked,
+                      bool vbRowVisible, int vRowData) {
+    return AddRow(vstrItem, vRow, vbRowChecked, vbMarkAsNew, vbRowLocked, vbRowVisible, vRowData);
+}
+
+void ListGrid::RemoveRow(int vRow) {
+    ComprobarTablasLibres();
+    if (LastRow() == -1) return;
+    if (vRow == -1) vRow = m_CurrentRow;
+    if (vRow < 0 || vRow > LastRow()) return;  // no such display row: the call is ignored
+
+    const int ultimaAntes = LastRow();
+    const int r = m_RowMap[static_cast<std::size_t>(vRow)];
+    RowInfo& fila = m_RowTable[static_cast<std::size_t>(r)];
+    const bool eraSeleccionada = IsFlagSet(fila.Flags, kFilaSeleccionada);
+    for (int k = 0; k < Cols(); ++k) {
+        const CellInfo& celda = fila.Cells[static_cast<std::size_t>(k)];
+        if (celda.FormatIndex >= 0) --m_CellFormats[static_cast<std::size_t>(celda.FormatIndex)].RefCount;
+        m_TotalsValues[static_cast<std::size_t>(k)] -= ListGridTexto::rVal(fila.texto(k));
+    }
+    m_RowTable.erase(m_RowTable.begin() + r);
+    m_RowMap.erase(m_RowMap.begin() + vRow);
+    for (int& indice : m_RowMap)
+        if (indice > r) --indice;
+
+    if (LastRow() == -1) {
+        Clear();
+    } else {
+        if (eraSeleccionada) {
+            if (m_MultiSelect == 0) {
+                const int nueva = std::min(vRow, LastRow());
+                SetFlag(FilaEn(nueva).Flags, kFilaSeleccionada, true);
+            } else {
+                lanzar(eventos.SelectionChanged);
+            }
+        }
+        // The current cell may not point past the last row.
+        if (vRow == ultimaAntes && m_CurrentRow > LastRow()) SetCurrentCell(m_CurrentRow - 1, m_CurrentCol, false, true);
+    }
+    SetRedrawState(true);
+    RefreshIfRedraw();
+    lanzar(eventos.RowCountChanged);
+}
+
+void ListGrid::RemoveItem(int vRow) { RemoveRow(vRow); }
+
+void ListGrid::DeleteSelected() {
+    if (m_MultiSelect == 0) {
+        RemoveItem(-1);
+        return;
+    }
+    SetRedrawState(false);
+    int i = 0;
+    while (i <= LastRow()) {
+        if (IsFlagSet(FilaEn(i).Flags, kFilaSeleccionada)) RemoveRow(i);
+        else ++i;
+    }
+    RowColSet(0, -1);
+    SetRedrawState(true);
+    DrawGrid(m_RedrawOn);
+}
+
+void ListGrid::Clear() {
+    ComprobarTablasLibres();
+    m_RowTable.clear();
+    m_RowTable.shrink_to_fit();
+    m_RowMap.clear();
+    m_RowMap.shrink_to_fit();
+    m_CellFormats.assign(1, CellFormat{});
+    m_TotalsValues.assign(static_cast<std::size_t>(Cols()), 0.0);
+    m_CurrentRow = m_CurrentCol = -1;
+    m_MouseRowPos = m_MouseColPos = -1;
+    m_SortKey1 = m_SortKey2 = -1;
+    m_CellsChangedFlag = false;
+    m_EditPending = false;
+    m_Redraw = m_RedrawOn = false;
+    OcultarEdicion();
+    DrawGrid(true, false);
+}
+
+void ListGrid::ClearAll() {
+    m_ColumnTable.clear();
+    m_ColOrder.clear();
+    m_TotalsEntries.clear();
+    Clear();
+}
+
+int ListGrid::CheckedCount() const {
+    int n = 0;
+    for (const RowInfo& fila : m_RowTable) n += IsFlagSet(fila.Flags, kFilaMarcada) ? 1 : 0;
+    return n;
+}
+
+int ListGrid::SelectedCount() const {
+    int n = 0;
+    for (const RowInfo& fila : m_RowTable) n += IsFlagSet(fila.Flags, kFilaSeleccionada) ? 1 : 0;
+    return n;
+}
+
+// ---- Cells ----
+
+QString ListGrid::CellText(int vRow, int vCol) const {
+    if (!ValidateRowCol(vRow, vCol)) return QString();
+    return FilaEn(vRow).texto(vCol).toString();
+}
+
+void ListGrid::SetCellText(int vRow, int vCol, const QString& valor) {
+    if (!ValidateRowCol(vRow, vCol)) return;
+    RowInfo& fila = FilaEn(vRow);
+    CellInfo& celda = fila.Cells[static_cast<std::size_t>(vCol)];
+    if (m_ColumnTable[static_cast<std::size_t>(vCol)].DataType == kTipoCasilla)
+        SetFlag(celda.Flags, kCeldaMarcada, ListGridTexto::rVal(valor) != 0);
+    AjustarTotal(vCol, fila.texto(vCol), valor);
+    fila.poner_texto(vCol, valor);
+    AutoRowHeight(vRow);
+    MarkCellChanged(vRow, vCol);
+    DrawGrid(m_RedrawOn);
+}
+
+QVariant ListGrid::CellValue(int vRow, int vCol) const {
+    if (!ValidateRowCol(vRow, vCol)) return QVariant();
+    const QStringView texto = FilaEn(vRow).texto(vCol);
+    if (m_ColumnTable[static_cast<std::size_t>(vCol)].DataType == kTipoCasilla) {
+        if (texto.isEmpty()) return QVariant(false);
+        return QVariant(ListGridTexto::leer_booleano(texto).value_or(false));
+    }
+    return QVariant(ListGridTexto::rVal(texto));
+}
+
+void ListGrid::SetCellValue(int vRow, int vCol, const QVariant& valor) {
+    if (!ValidateRowCol(vRow, vCol)) return;
+    QString texto;
+    switch (valor.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: texto = Numeros::texto_numero(valor.toDouble()); break;
+    case QMetaType::Bool: texto = Regional::texto_booleano(valor.toBool()); break;
+    default: texto = valor.toString();
+    }
+    const double numero = ListGridTexto::rVal(texto);
+    const QString nuevo = Numeros::texto_numero(numero);
+    RowInfo& fila = FilaEn(vRow);
+    if (m_ColumnTable[static_cast<std::size_t>(vCol)].DataType == kTipoCasilla)
+        SetFlag(fila.Cells[static_cast<std::size_t>(vCol)].Flags, kCeldaMarcada, numero != 0);
+    AjustarTotal(vCol, fila.texto(vCol), nuevo);
+    fila.poner_texto(vCol, nuevo);
+    AutoRowHeight(vRow);
+    MarkCellChanged(vRow, vCol);
+    DrawGrid(m_RedrawOn);
+}
+
+QString ListGrid::CellTag(int vRow, int vCol) const {
+    if (!ValidateRowCol(vRow, vCol)) return QString();
+    const RowInfo& fila = FilaEn(vRow);
+    if (!fila.Extra) return QString();
+    const auto it = fila.Extra->CellTags.find(vCol);
+    return it == fila.Extra->CellTags.end() ? QString() : it->second;
+}
+
+void ListGrid::SetCellTag(int vRow, int vCol, const QString& valor) {
+    if (!ValidateRowCol(vRow, vCol)) return;
+    FilaEn(vRow).extra().CellTags[vCol] = valor;
+}
+
+bool ListGrid::CellChecked(int vRow, int vCol) const {
+    if (!ValidateRowCol(vRow, vCol)) return false;
+    return IsFlagSet(FilaEn(vRow).Cells[static_cast<std::size_t>(vCol)].Flags, kCeldaMarcada);
+}
+
+void ListGrid::SetCellChecked(int vRow, int vCol, bool valor) {
+    if (!ValidateRowCol(vRow, vCol)) return;
+    RowInfo& fila = FilaEn(vRow);
+    SetFlag(fila.Cells[static_cast<std::size_t>(vCol)].Flags, kCeldaMarcada, valor);
+    if (m_ColumnTable[static_cast<std::size_t>(vCol)].DataType == kTipoCasilla) {
+        const QString texto = Regional::texto_booleano(valor);
+        AjustarTotal(vCol, fila.texto(vCol), texto);
+        fila.poner_texto(vCol, texto);
+        AutoRowHeight(vRow);
+    }
+    MarkCellChanged(vRow, vCol);
+    DrawGrid(m_RedrawOn);
+}
+
+bool ListGrid::CellChanged(int vRow, int vCol) const {
+    return IsFlagSet(CeldaChecked(vRow, vCol).Flags, kCeldaCambiada);
+}
+
+// ---- Rows ----
+
+int ListGrid::RowData(int vRow) const {
+    int col = 0;
+    if (!ValidateRowCol(vRow, col)) return 0;
+    return FilaEn(vRow).RowData;
+}
+
+void ListGrid::SetRowData(int vRow, int valor) {
+    int col = 0;
+    if (ValidateRowCol(vRow, col)) FilaEn(vRow).RowData = valor;
+}
+
+QString ListGrid::RowTag(int vRow) const {
+    int col = 0;
+    if (!ValidateRowCol(vRow, col)) return QString();
+    return FilaEn(vRow).Tag;
+}
+
+void ListGrid::SetRowTag(int vRow, const QString& valor) {
+    int col = 0;
+    if (ValidateRowCol(vRow, col)) FilaEn(vRow).Tag = valor;
+}
+
+double ListGrid::RowHeight(int vRow) const {
+    int col = 0;
+    if (!ValidateRowCol(vRow, col)) return 0;
+    return FilaEn(vRow).Height;
+}
+
+void ListGrid::SetRowHeight(int vRow, double valor) {
+    int col = 0;
+    if (!ValidateRowCol(vRow, col)) return;
+    if (valor == -1) AutoRowHeight(vRow);
+    else FilaEn(vRow).Height = static_cast<int>(std::nearbyint(valor));
+    UpdateScrollBars();
+    DrawGrid(m_RedrawOn);
+}
+
+bool ListGrid::RowVisible(int vRow) const {
+    int col = 0;
+    if (!ValidateRowCol(vRow, col)) return false;
+    return FilaEn(vRow).Visible;
+}
+
+void ListGrid::SetRowVisible(int vRow, bool valor) {
+    int col = 0;
+    if (!ValidateRowCol(vRow, col)) return;
+    RowInfo& fila = FilaEn(vRow);
+    if (fila.Visible == valor) return;
+    fila.Visible = valor;
+    UpdateScrollBars();
+    DrawGrid(m_RedrawOn);
+}
+
+bool ListGrid::RowLocked(int vRow) const {
+    int col = 0;
+    if (!ValidateRowCol(vRow, col) || m_RowMoveRefused) return true;
+    return IsFlagSet(FilaEn(vRow).Flags, kFilaBloqueada);
+}
+
+void ListGrid::SetRowLocked(int vRow, bool valor) {
+    int col = 0;
+    if (!ValidateRowCol(vRow, col)) return;
+    SetFlag(FilaEn(vRow).Flags, kFilaBloqueada, valor);
+    DrawGrid(m_RedrawOn);
+}
+
+bool ListGrid::RowGroupHeader(int vRow) const {
+    int col = 0;
+    if (!ValidateRowCol(vRow, col)) return false;
+    return FilaEn(vRow).GroupHeader;
+}
+
+void ListGrid::SetRowGroupHeader(int vRow, bool valor) {
+    int col = 0;
+    if (ValidateRowCol(vRow, col)) FilaEn(vRow).GroupHeader = valor;
+}
+
+QVariant ListGrid::RowImage(int vRow) const {
+    int col = 0;
+    if (!ValidateRowCol(vRow, col)) return QVariant();
+    const int imagen = FilaEn(vRow).Image;
+    if (imagen < 0 && m_ImageList) return QVariant(m_ImageList->clave(-imagen));
+    return QVariant(imagen);
+}
+
+void ListGrid::SetRowImage(int vRow, const QVariant& valor) {
+    int col = 0;
+    if (!ValidateRowCol(vRow, col)) return;
+    bool porClave = false;
+    const int indice = IndiceImagen(valor, porClave);
+    if (porClave && indice == 0) return;  // a key the image list does not hold
+    FilaEn(vRow).Image = porClave ? -indice : indice;
+    DrawGrid(m_RedrawOn);
+}
+
+bool ListGrid::RowChecked(int vRow) const {
+    int col = 0;
+    if (!ValidateRowCol(vRow, col)) return false;
+    return IsFlagSet(FilaEn(vRow).Flags, kFilaMarcada);
+}
+
+void ListGrid::SetRowChecked(int vRow, bool valor) {
+    int col = 0;
+    if (!ValidateRowCol(vRow, col)) return;
+    SetFlag(FilaEn(vRow).Flags, kFilaMarcada, valor);
+    DrawGrid(m_RedrawOn);
+}
+
+bool ListGrid::RowSelected(int vRow) const {
+    int col = 0;
+    if (!ValidateRowCol(vRow, col)) return false;
+    return IsFlagSet(FilaEn(vRow).Flags, kFilaSeleccionada);
+}
+
+void ListGrid::SetRowSelected(int vRow, bool valor) {
+    int col = 0;
+    if (!ValidateRowCol(vRow, col)) return;
+    SetFlag(FilaEn(vRow).Flags, kFilaSeleccionada, valor);
+    DrawGrid(m_RedrawOn);
+}
+
+bool ListGrid::RowAdded(int vRow) const {
+    CeldaChecked(vRow, 0);
+    return IsFlagSet(FilaEn(vRow).Flags, kFilaNueva);
+}
+
+bool ListGrid::RowChanged(int vRow) const {
+    CeldaChecked(vRow, 0);
+    return IsFlagSet(FilaEn(vRow).Flags, kFilaCambiada);
+}

@@ -1,0 +1,270 @@
+// Rows and cells: adding from tab-separated texts, removing, emptying, cell texts and values,
+// change marks, selection after removals, and the number reader.
+#include <gtest/gtest.h>
+
+#include "core/errores.h"
+#include "support/grilla_prueba.h"
+
+using namespace ListGridCodigos;
+
+TEST(Filas, AddItemRepartaLosTextosPorColumna) {
+    struct Caso {
+        int columnas;
+        QString item;
+        QStringList celdas;
+        double total1;
+    };
+    const Caso casos[] = {
+        {2, QStringLiteral("a\t12,5\tx"), {QStringLiteral("a"), QStringLiteral("12,5")}, 12.5},
+        {3, QStringLiteral("a"), {QStringLiteral("a"), QString(), QString()}, 0},
+        {2, QString(), {QString(), QString()}, 0},
+        {2, QStringLiteral("\t$ 1.500"), {QString(), QStringLiteral("$ 1.500")}, 1500},
+        {1, QStringLiteral("uno\tdos"), {QStringLiteral("uno")}, 0},
+    };
+    for (const Caso& c : casos) {
+        GrillaPrueba g;
+        for (int k = 0; k < c.columnas; ++k) g.AddColumn(QString(), 500, 4, kTipoNumero);
+        g.AddItem(QStringLiteral("primera"));
+        EXPECT_EQ(g.AddItem(c.item), 1) << c.item.toStdString();
+        for (int k = 0; k < c.columnas; ++k) EXPECT_EQ(g.CellText(1, k), c.celdas[k]) << c.item.toStdString();
+        if (c.columnas > 1) {
+            EXPECT_DOUBLE_EQ(g.TotalsCol(1), c.total1) << c.item.toStdString();
+        }
+    }
+}
+
+TEST(Filas, AddItemSinColumnasCreaUnaDelAnchoVisible) {
+    GrillaPrueba g;
+    const int visible = g.VisibleWidth();
+    EXPECT_EQ(g.AddItem(QStringLiteral("hola\tmundo")), 0);
+    EXPECT_EQ(g.Cols(), 1);
+    EXPECT_EQ(g.ColWidth(0), visible + 1);
+    EXPECT_EQ(g.CellText(0, 0), QStringLiteral("hola"));
+    EXPECT_EQ(g.cuenta["RowCountChanged"], 1);
+}
+
+TEST(Filas, InsertarEnUnaPosicionReescribeSoloElMapa) {
+    GrillaPrueba g;
+    g.llenar({kTipoTexto}, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    EXPECT_EQ(g.AddItem(QStringLiteral("nueva"), 0), 0);
+    EXPECT_EQ(g.RowMapTabla(), (std::vector<int>{3, 0, 1, 2}));
+    EXPECT_EQ(g.RowTabla()[3].texto(0), QStringLiteral("nueva"));
+    EXPECT_EQ(g.columna(0), (QStringList{"nueva", "a", "b", "c"}));
+    EXPECT_EQ(g.AddItem(QStringLiteral("fin"), 4), 4);  // not below the row count appends
+}
+
+TEST(Filas, CasillaMarcadaSegunElTexto) {
+    const std::pair<QString, bool> casos[] = {
+        {QStringLiteral("1"), true}, {QStringLiteral("0"), false}, {QString(), false},
+        {QStringLiteral("Verdadero"), true}, {QStringLiteral("x"), false},
+    };
+    for (const auto& [texto, marcada] : casos) {
+        GrillaPrueba g;
+        g.llenar({kTipoTexto, kTipoCasilla}, {QStringLiteral("a\t") + texto});
+        EXPECT_EQ(g.CellChecked(0, 1), marcada) << texto.toStdString();
+        EXPECT_EQ(g.CellValue(0, 1).toBool(), marcada) << texto.toStdString();
+    }
+}
+
+TEST(Filas, LectorDeNumeros) {
+    const std::pair<QString, double> casos[] = {
+        {QStringLiteral("&HFF"), 255},  {QStringLiteral("&O17"), 15},     {QStringLiteral("$ 1.500"), 1500},
+        {QStringLiteral("12abc"), 12},  {QStringLiteral("abc"), 0},       {QStringLiteral("true"), -1},
+        {QStringLiteral("Verdadero"), -1}, {QStringLiteral("Falso"), 0},  {QString(), 0},
+        {QStringLiteral("  12,5  "), 12.5}, {QStringLiteral("-3,25"), -3.25}, {QStringLiteral("1.234,5"), 1234.5},
+        {QStringLiteral("1E3"), 1000},   {QStringLiteral("£ 7"), 7},       {QStringLiteral("12/5"), 125},
+        {QStringLiteral("-"), 0},        {QStringLiteral("1,2,3"), 0},
+    };
+    for (const auto& [texto, valor] : casos) EXPECT_DOUBLE_EQ(ListGrid::rVal(texto), valor) << texto.toStdString();
+}
+
+TEST(Filas, CellTextMarcaCambiosYLlevaElTotal) {
+    GrillaPrueba g;
+    g.llenar({kTipoTexto, kTipoNumero}, {QStringLiteral("a\t10"), QStringLiteral("b\t5")});
+    EXPECT_FALSE(g.CellsChanged());
+    EXPECT_FALSE(g.CellChanged(0, 1));
+    g.SetCellText(0, 1, QStringLiteral("2,5"));
+    g.SetCellText(0, 1, QStringLiteral("2,5"));
+    EXPECT_DOUBLE_EQ(g.TotalsCol(1), 7.5);
+    EXPECT_TRUE(g.CellChanged(0, 1));
+    EXPECT_FALSE(g.CellChanged(0, 0));
+    EXPECT_TRUE(g.RowChanged(0));
+    EXPECT_FALSE(g.RowChanged(1));
+    EXPECT_TRUE(g.CellsChanged());
+    // A cell text with a tab stays one cell.
+    g.SetCellText(1, 0, QStringLiteral("x\ty"));
+    EXPECT_EQ(g.CellText(1, 0), QStringLiteral("x\ty"));
+    EXPECT_EQ(g.CellText(1, 1), QStringLiteral("5"));
+}
+
+TEST(Filas, CellValue) {
+    GrillaPrueba g;
+    EXPECT_FALSE(g.CellValue(0, 0).isValid());
+    g.llenar({kTipoNumero, kTipoCasilla}, {QStringLiteral("3,5\t")});
+    EXPECT_DOUBLE_EQ(g.CellValue(0, 0).toDouble(), 3.5);
+    EXPECT_FALSE(g.CellValue(0, 5).isValid());
+    g.SetCellValue(0, 0, QStringLiteral("1.234,50"));
+    EXPECT_EQ(g.CellText(0, 0), QStringLiteral("1234,5"));
+    g.SetCellValue(0, 0, 2.25);
+    EXPECT_EQ(g.CellText(0, 0), QStringLiteral("2,25"));
+    EXPECT_DOUBLE_EQ(g.TotalsCol(0), 2.25);
+    g.SetCellValue(0, 1, true);
+    EXPECT_TRUE(g.CellChecked(0, 1));
+    EXPECT_EQ(g.CellText(0, 1), QStringLiteral("-1"));
+    EXPECT_DOUBLE_EQ(g.TotalsCol(1), -1);
+    g.SetCellChecked(0, 1, false);
+    EXPECT_EQ(g.CellText(0, 1), QStringLiteral("Falso"));
+    EXPECT_DOUBLE_EQ(g.TotalsCol(1), 0);
+}
+
+TEST(Filas, GrillaVaciaRespondeValoresVacios) {
+    GrillaPrueba g;
+    g.AddColumn();
+    EXPECT_EQ(g.CellText(), QString());
+    EXPECT_EQ(g.CellTag(3, 0), QString());
+    EXPECT_EQ(g.RowData(), 0);
+    EXPECT_FALSE(g.RowVisible());
+    EXPECT_TRUE(g.RowLocked());
+    EXPECT_FALSE(g.RowSelected());
+    EXPECT_EQ(g.row(), -1);
+    EXPECT_EQ(g.Rows(), 0);
+    EXPECT_EQ(g.SelectedCount(), 0);
+    g.SetCellText(0, 0, QStringLiteral("nada"));
+    g.RemoveRow(0);
+    EXPECT_EQ(g.Rows(), 0);
+    EXPECT_THROW(g.CellChanged(0, 0), ErrorBrisolvek);
+    EXPECT_THROW(g.RowAdded(0), ErrorBrisolvek);
+    GrillaPrueba sinColumnas;
+    EXPECT_EQ(sinColumnas.Col(), 0);
+}
+
+TEST(Filas, ArgumentosDeFilaYColumna) {
+    GrillaPrueba g;
+    g.llenar({kTipoTexto, kTipoTexto}, {QStringLiteral("a\tA"), QStringLiteral("b\tB"), QStringLiteral("c\tC")});
+    EXPECT_EQ(g.CellText(-1, -1), QStringLiteral("a"));  // no current cell: row 0, column 0
+    EXPECT_EQ(g.CellText(99, 1), QStringLiteral("C"));   // past the end: the last row
+    EXPECT_EQ(g.CellText(0, 2), QString());              // past the last column: nothing
+    g.RowColSet(1, 1);
+    EXPECT_EQ(g.CellText(), QStringLiteral("B"));
+    EXPECT_EQ(g.row(), 1);
+    EXPECT_EQ(g.Col(), 1);
+}
+
+TEST(Filas, QuitarLaUnicaFilaVaciaLaGrillaYApagaElRepintado) {
+    GrillaPrueba g;
+    g.llenar({kTipoNumero}, {QStringLiteral("4")});
+    g.SetRedraw(true);
+    g.RemoveRow(0);
+    EXPECT_EQ(g.Rows(), 0);
+    EXPECT_FALSE(g.Redraw());
+    EXPECT_EQ(g.TotalsCol(0), 0);
+    EXPECT_EQ(g.CellFormatsTabla().size(), 1u);
+}
+
+TEST(Filas, SeleccionTrasQuitarEnSeleccionSimple) {
+    struct Caso {
+        int quitar;
+        int seleccionadaTras;
+        QString textoSeleccionado;
+    };
+    const Caso casos[] = {
+        {1, 1, QStringLiteral("c")},  // the row that moves into its place
+        {3, 2, QStringLiteral("c")},  // the last one: the new last row
+    };
+    for (const Caso& c : casos) {
+        GrillaPrueba g;
+        g.llenar({kTipoNumero}, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
+        g.RowColSet(c.quitar, -1);
+        g.RemoveRow(c.quitar);
+        EXPECT_EQ(g.SelectedCount(), 1);
+        EXPECT_TRUE(g.RowSelected(c.seleccionadaTras));
+        EXPECT_EQ(g.CellText(c.seleccionadaTras, 0), c.textoSeleccionado);
+        EXPECT_LE(g.row(), g.Rows() - 1);
+    }
+}
+
+TEST(Filas, QuitarMantieneFormatosYTotales) {
+    GrillaPrueba g;
+    g.llenar({kTipoNumero, kTipoNumero}, {QStringLiteral("1\t2"), QStringLiteral("3\t4"), QStringLiteral("5\t6")});
+    g.SetCellForeColor(1, 0, 0xFF);
+    g.RemoveRow(1);
+    EXPECT_DOUBLE_EQ(g.TotalsCol(0), 6);
+    EXPECT_DOUBLE_EQ(g.TotalsCol(1), 8);
+    EXPECT_EQ(g.CellFormatsTabla()[static_cast<std::size_t>(g.FormatIndexDe(0, 0))].RefCount, 4);
+    EXPECT_EQ(g.RowMapTabla(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(g.columna(1), (QStringList{"2", "6"}));
+}
+
+TEST(Filas, DeleteSelectedEnSeleccionMultiple) {
+    GrillaPrueba g;
+    g.SetMultiSelect(1);
+    g.llenar({kTipoTexto}, {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
+    g.SetRowSelected(1, true);
+    g.SetRowSelected(2, true);
+    g.DeleteSelected();
+    EXPECT_EQ(g.columna(0), (QStringList{"0", "3", "4"}));
+    EXPECT_EQ(g.row(), 0);
+    EXPECT_EQ(g.cuenta["RowCountChanged"], 7);
+}
+
+TEST(Filas, DeleteSelectedEnSeleccionSimpleQuitaLaFilaActual) {
+    GrillaPrueba g;
+    g.llenar({kTipoTexto}, {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")});
+    g.RowColSet(1, -1);
+    g.DeleteSelected();
+    EXPECT_EQ(g.columna(0), (QStringList{"0", "2"}));
+}
+
+TEST(Filas, PropiedadesDeFila) {
+    auto lista = std::make_shared<ListaImagenes>();
+    lista->agregar(QPixmap(16, 16), QStringLiteral("uno"));
+    lista->agregar(QPixmap(16, 16), QStringLiteral("dos"));
+    GrillaPrueba g;
+    g.SetImageList(lista);
+    g.llenar({kTipoTexto}, {QStringLiteral("a")});
+    g.AddItem(QStringLiteral("b"), -1, true, true, true, false, 42);
+    EXPECT_TRUE(g.RowChecked(1));
+    EXPECT_TRUE(g.RowAdded(1));
+    EXPECT_FALSE(g.RowAdded(0));
+    EXPECT_TRUE(g.RowLocked(1));
+    EXPECT_FALSE(g.RowVisible(1));
+    EXPECT_EQ(g.RowData(1), 42);
+    EXPECT_EQ(g.CheckedCount(), 1);
+    g.SetRowImage(0, QStringLiteral("dos"));
+    EXPECT_EQ(g.RowImage(0).toString(), QStringLiteral("dos"));
+    g.SetRowImage(0, QStringLiteral("tres"));  // unknown key: unchanged
+    EXPECT_EQ(g.RowImage(0).toString(), QStringLiteral("dos"));
+    g.SetRowImage(0, 1);
+    EXPECT_EQ(g.RowImage(0).toInt(), 1);
+    g.SetRowHeight(0, 30.4);
+    EXPECT_EQ(g.RowHeight(0), 30);
+    g.SetRowHeight(0, -1);  // without word wrap: unchanged
+    EXPECT_EQ(g.RowHeight(0), 30);
+    g.SetCellTag(0, 0, QStringLiteral("etiqueta"));
+    g.SetRowTag(0, QStringLiteral("fila"));
+    EXPECT_EQ(g.CellTag(0, 0), QStringLiteral("etiqueta"));
+    EXPECT_EQ(g.RowTag(0), QStringLiteral("fila"));
+}
+
+TEST(Filas, ClearConservaColumnasYClearAllLasQuita) {
+    GrillaPrueba g;
+    g.llenar({kTipoTexto, kTipoNumero}, {QStringLiteral("a\t1")});
+    g.SetRedraw(true);
+    g.Clear();
+    EXPECT_EQ(g.Rows(), 0);
+    EXPECT_EQ(g.Cols(), 2);
+    EXPECT_FALSE(g.Redraw());
+    EXPECT_FALSE(g.CellsChanged());
+    g.ClearAll();
+    EXPECT_EQ(g.Cols(), 0);
+    EXPECT_EQ(g.AddItem(QStringLiteral("x")), 0);
+}
+
+TEST(Filas, CacheIncrementCeroSigueAgregando) {
+    GrillaPrueba g;
+    g.SetCacheIncrement(0);
+    g.AddColumn();
+    for (int i = 0; i < 50; ++i) g.AddItem(QString::number(i));
+    EXPECT_EQ(g.Rows(), 50);
+    EXPECT_EQ(g.CellText(49, 0), QStringLiteral("49"));
+}
