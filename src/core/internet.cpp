@@ -239,6 +239,7 @@ void download_file(const QString& url, const QString& ruta) {
         }
     };
     esperar(reply, 0, leer);
+    reply->disconnect();  // the handlers above refer to this call's locals
     const QString falla = problema(reply);
     const int codigo = estado_http(reply);
     const long numero = codigo >= 400 ? kRespuestaHttp : kRed;
