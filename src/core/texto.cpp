@@ -1,5 +1,6 @@
 #include "core/texto.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/ansi.h"
