@@ -109,6 +109,16 @@ int ListGrid::DisplayColumnOf(int colIndex) const {
     return 0;
 }
 
+RowInfo* ListGrid::FilaValida(int& vRow) {
+    int col = 0;
+    return ValidateRowCol(vRow, col) ? &FilaEn(vRow) : nullptr;
+}
+
+const RowInfo* ListGrid::FilaValida(int vRow) const {
+    int col = 0;
+    return ValidateRowCol(vRow, col) ? &FilaEn(vRow) : nullptr;
+}
+
 void ListGrid::MarkCellChanged(int displayRow, int col) {
     RowInfo& fila = FilaEn(displayRow);
     SetFlag(fila.Cells[static_cast<std::size_t>(col)].Flags, kCeldaCambiada, true);

@@ -374,6 +374,15 @@ protected:
     const RowInfo& FilaEn(int displayRow) const {
         return m_RowTable[static_cast<std::size_t>(m_RowMap[static_cast<std::size_t>(displayRow)])];
     }
+    // The row at display row vRow after validation (-1 the current row, past the end the
+    // last row); nullptr on a grid without rows.
+    RowInfo* FilaValida(int& vRow);
+    const RowInfo* FilaValida(int vRow) const;
+    // Sets or clears one flag bit of a validated cell and repaints.
+    void PonerBanderaCelda(int vRow, int vCol, int bit, bool valor);
+    // Calls escribir(vRow, k) for every column of a validated row, painting once at the end.
+    template <class Escritor>
+    void EscribirFila(int vRow, Escritor escribir);
     // Checked access for the members that raise the subscript error to the host.
     ColumnInfo& ColumnaChecked(int vCol);
     const ColumnInfo& ColumnaChecked(int vCol) const;
@@ -401,6 +410,8 @@ protected:
     int IndiceImagen(const QVariant& valor, bool& ok) const;
 
     // ---- Sorting ----
+    // A header click that sorts (display position h; ctrl: Ctrl held, add a second key).
+    void SortByHeader(int h, bool ctrl);
     void SortColumn(int first, int last, int col, int sortType);
     void SortSecondary();
 

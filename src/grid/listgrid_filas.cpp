@@ -267,123 +267,109 @@ bool ListGrid::CellChanged(int vRow, int vCol) const {
 // ---- Rows ----
 
 int ListGrid::RowData(int vRow) const {
-    int col = 0;
-    if (!ValidateRowCol(vRow, col)) return 0;
-    return FilaEn(vRow).RowData;
+    const RowInfo* fila = FilaValida(vRow);
+    return fila ? fila->RowData : 0;
 }
 
 void ListGrid::SetRowData(int vRow, int valor) {
-    int col = 0;
-    if (ValidateRowCol(vRow, col)) FilaEn(vRow).RowData = valor;
+    if (RowInfo* fila = FilaValida(vRow)) fila->RowData = valor;
 }
 
 QString ListGrid::RowTag(int vRow) const {
-    int col = 0;
-    if (!ValidateRowCol(vRow, col)) return QString();
-    return FilaEn(vRow).Tag;
+    const RowInfo* fila = FilaValida(vRow);
+    return fila ? fila->Tag : QString();
 }
 
 void ListGrid::SetRowTag(int vRow, const QString& valor) {
-    int col = 0;
-    if (ValidateRowCol(vRow, col)) FilaEn(vRow).Tag = valor;
+    if (RowInfo* fila = FilaValida(vRow)) fila->Tag = valor;
 }
 
 double ListGrid::RowHeight(int vRow) const {
-    int col = 0;
-    if (!ValidateRowCol(vRow, col)) return 0;
-    return FilaEn(vRow).Height;
+    const RowInfo* fila = FilaValida(vRow);
+    return fila ? fila->Height : 0;
 }
 
 void ListGrid::SetRowHeight(int vRow, double valor) {
-    int col = 0;
-    if (!ValidateRowCol(vRow, col)) return;
+    RowInfo* fila = FilaValida(vRow);
+    if (!fila) return;
     if (valor == -1) AutoRowHeight(vRow);
-    else FilaEn(vRow).Height = static_cast<int>(std::nearbyint(valor));
+    else fila->Height = static_cast<int>(std::nearbyint(valor));
     UpdateScrollBars();
     DrawGrid(m_RedrawOn);
 }
 
 bool ListGrid::RowVisible(int vRow) const {
-    int col = 0;
-    if (!ValidateRowCol(vRow, col)) return false;
-    return FilaEn(vRow).Visible;
+    const RowInfo* fila = FilaValida(vRow);
+    return fila && fila->Visible;
 }
 
 void ListGrid::SetRowVisible(int vRow, bool valor) {
-    int col = 0;
-    if (!ValidateRowCol(vRow, col)) return;
-    RowInfo& fila = FilaEn(vRow);
-    if (fila.Visible == valor) return;
-    fila.Visible = valor;
+    RowInfo* fila = FilaValida(vRow);
+    if (!fila || fila->Visible == valor) return;
+    fila->Visible = valor;
     UpdateScrollBars();
     DrawGrid(m_RedrawOn);
 }
 
 bool ListGrid::RowLocked(int vRow) const {
-    int col = 0;
-    if (!ValidateRowCol(vRow, col) || m_RowMoveRefused) return true;
-    return IsFlagSet(FilaEn(vRow).Flags, kFilaBloqueada);
+    const RowInfo* fila = FilaValida(vRow);
+    return !fila || m_RowMoveRefused || IsFlagSet(fila->Flags, kFilaBloqueada);
 }
 
 void ListGrid::SetRowLocked(int vRow, bool valor) {
-    int col = 0;
-    if (!ValidateRowCol(vRow, col)) return;
-    SetFlag(FilaEn(vRow).Flags, kFilaBloqueada, valor);
+    RowInfo* fila = FilaValida(vRow);
+    if (!fila) return;
+    SetFlag(fila->Flags, kFilaBloqueada, valor);
     DrawGrid(m_RedrawOn);
 }
 
 bool ListGrid::RowGroupHeader(int vRow) const {
-    int col = 0;
-    if (!ValidateRowCol(vRow, col)) return false;
-    return FilaEn(vRow).GroupHeader;
+    const RowInfo* fila = FilaValida(vRow);
+    return fila && fila->GroupHeader;
 }
 
 void ListGrid::SetRowGroupHeader(int vRow, bool valor) {
-    int col = 0;
-    if (ValidateRowCol(vRow, col)) FilaEn(vRow).GroupHeader = valor;
+    if (RowInfo* fila = FilaValida(vRow)) fila->GroupHeader = valor;
 }
 
 QVariant ListGrid::RowImage(int vRow) const {
-    int col = 0;
-    if (!ValidateRowCol(vRow, col)) return QVariant();
-    const int imagen = FilaEn(vRow).Image;
-    if (imagen < 0 && m_ImageList) return QVariant(m_ImageList->clave(-imagen));
-    return QVariant(imagen);
+    const RowInfo* fila = FilaValida(vRow);
+    if (!fila) return QVariant();
+    if (fila->Image < 0 && m_ImageList) return QVariant(m_ImageList->clave(-fila->Image));
+    return QVariant(fila->Image);
 }
 
 void ListGrid::SetRowImage(int vRow, const QVariant& valor) {
-    int col = 0;
-    if (!ValidateRowCol(vRow, col)) return;
+    RowInfo* fila = FilaValida(vRow);
+    if (!fila) return;
     bool porClave = false;
     const int indice = IndiceImagen(valor, porClave);
     if (porClave && indice == 0) return;  // a key the image list does not hold
-    FilaEn(vRow).Image = porClave ? -indice : indice;
+    fila->Image = porClave ? -indice : indice;
     DrawGrid(m_RedrawOn);
 }
 
 bool ListGrid::RowChecked(int vRow) const {
-    int col = 0;
-    if (!ValidateRowCol(vRow, col)) return false;
-    return IsFlagSet(FilaEn(vRow).Flags, kFilaMarcada);
+    const RowInfo* fila = FilaValida(vRow);
+    return fila && IsFlagSet(fila->Flags, kFilaMarcada);
 }
 
 void ListGrid::SetRowChecked(int vRow, bool valor) {
-    int col = 0;
-    if (!ValidateRowCol(vRow, col)) return;
-    SetFlag(FilaEn(vRow).Flags, kFilaMarcada, valor);
+    RowInfo* fila = FilaValida(vRow);
+    if (!fila) return;
+    SetFlag(fila->Flags, kFilaMarcada, valor);
     DrawGrid(m_RedrawOn);
 }
 
 bool ListGrid::RowSelected(int vRow) const {
-    int col = 0;
-    if (!ValidateRowCol(vRow, col)) return false;
-    return IsFlagSet(FilaEn(vRow).Flags, kFilaSeleccionada);
+    const RowInfo* fila = FilaValida(vRow);
+    return fila && IsFlagSet(fila->Flags, kFilaSeleccionada);
 }
 
 void ListGrid::SetRowSelected(int vRow, bool valor) {
-    int col = 0;
-    if (!ValidateRowCol(vRow, col)) return;
-    SetFlag(FilaEn(vRow).Flags, kFilaSeleccionada, valor);
+    RowInfo* fila = FilaValida(vRow);
+    if (!fila) return;
+    SetFlag(fila->Flags, kFilaSeleccionada, valor);
     DrawGrid(m_RedrawOn);
 }
 

@@ -173,26 +173,17 @@ bool ListGrid::CellFontUnderline(int vRow, int vCol) const {
 }
 bool ListGrid::CellWordWrap(int vRow, int vCol) const { return IsFlagSet(CeldaChecked(vRow, vCol).Flags, kAjusteLinea); }
 
-void ListGrid::SetCellFontBold(int vRow, int vCol, bool valor) {
+void ListGrid::PonerBanderaCelda(int vRow, int vCol, int bit, bool valor) {
     if (!ValidateRowCol(vRow, vCol)) return;
-    SetFlag(FilaEn(vRow).Cells[static_cast<std::size_t>(vCol)].Flags, kCeldaNegrita, valor);
+    SetFlag(FilaEn(vRow).Cells[static_cast<std::size_t>(vCol)].Flags, bit, valor);
     DrawGrid(m_RedrawOn);
 }
-void ListGrid::SetCellFontItalic(int vRow, int vCol, bool valor) {
-    if (!ValidateRowCol(vRow, vCol)) return;
-    SetFlag(FilaEn(vRow).Cells[static_cast<std::size_t>(vCol)].Flags, kCeldaCursiva, valor);
-    DrawGrid(m_RedrawOn);
-}
+void ListGrid::SetCellFontBold(int vRow, int vCol, bool valor) { PonerBanderaCelda(vRow, vCol, kCeldaNegrita, valor); }
+void ListGrid::SetCellFontItalic(int vRow, int vCol, bool valor) { PonerBanderaCelda(vRow, vCol, kCeldaCursiva, valor); }
 void ListGrid::SetCellFontUnderline(int vRow, int vCol, bool valor) {
-    if (!ValidateRowCol(vRow, vCol)) return;
-    SetFlag(FilaEn(vRow).Cells[static_cast<std::size_t>(vCol)].Flags, kCeldaSubrayada, valor);
-    DrawGrid(m_RedrawOn);
+    PonerBanderaCelda(vRow, vCol, kCeldaSubrayada, valor);
 }
-void ListGrid::SetCellWordWrap(int vRow, int vCol, bool valor) {
-    if (!ValidateRowCol(vRow, vCol)) return;
-    SetFlag(FilaEn(vRow).Cells[static_cast<std::size_t>(vCol)].Flags, kAjusteLinea, valor);
-    DrawGrid(m_RedrawOn);
-}
+void ListGrid::SetCellWordWrap(int vRow, int vCol, bool valor) { PonerBanderaCelda(vRow, vCol, kAjusteLinea, valor); }
 
 int ListGrid::CellProgressValue(int vRow, int vCol) const {
     const CellInfo& celda = CeldaChecked(vRow, vCol);
@@ -225,31 +216,23 @@ QPixmap ListGrid::CellPictureGet(int vRow, int vCol) const {
 
 // ---- Whole rows and blocks ----
 
+template <class Escritor>
+void ListGrid::EscribirFila(int vRow, Escritor escribir) {
+    if (!FilaValida(vRow)) return;
+    SetRedrawState(false);
+    for (int k = 0; k < Cols(); ++k) escribir(vRow, k);
+    SetRedrawState(true);
+    DrawGrid(m_RedrawOn);
+}
+
 void ListGrid::SetRowBackColor(int vRow, int valor) {
-    int col = 0;
-    if (!ValidateRowCol(vRow, col)) return;
-    SetRedrawState(false);
-    for (int k = 0; k < Cols(); ++k) SetCellBackColor(vRow, k, valor);
-    SetRedrawState(true);
-    DrawGrid(m_RedrawOn);
+    EscribirFila(vRow, [&](int r, int k) { SetCellBackColor(r, k, valor); });
 }
-
 void ListGrid::SetRowForeColor(int vRow, int valor) {
-    int col = 0;
-    if (!ValidateRowCol(vRow, col)) return;
-    SetRedrawState(false);
-    for (int k = 0; k < Cols(); ++k) SetCellForeColor(vRow, k, valor);
-    SetRedrawState(true);
-    DrawGrid(m_RedrawOn);
+    EscribirFila(vRow, [&](int r, int k) { SetCellForeColor(r, k, valor); });
 }
-
 void ListGrid::SetRowFontBold(int vRow, bool valor) {
-    int col = 0;
-    if (!ValidateRowCol(vRow, col)) return;
-    SetRedrawState(false);
-    for (int k = 0; k < Cols(); ++k) SetCellFontBold(vRow, k, valor);
-    SetRedrawState(true);
-    DrawGrid(m_RedrawOn);
+    EscribirFila(vRow, [&](int r, int k) { SetCellFontBold(r, k, valor); });
 }
 
 void ListGrid::FormatCells(int RowFrom, int RowTo, int ColFrom, int ColTo, int Mode, const QString& vNewValue,

@@ -112,6 +112,28 @@ void ListGrid::Sort(int vCol1, int vCol1SortType, int vCol2, int vCol2SortType) 
     QCoreApplication::processEvents();
 }
 
+void ListGrid::SortByHeader(int h, bool ctrl) {
+    if (h < 0 || h >= static_cast<int>(m_ColOrder.size())) return;
+    ColumnInfo& pulsada = m_ColumnTable[static_cast<std::size_t>(m_ColOrder[static_cast<std::size_t>(h)])];
+    if (ctrl && m_SortKey1 != -1) {
+        // Adds or refreshes the second key, in the direction of the first.
+        if (m_SortKey2 != m_ColOrder[static_cast<std::size_t>(h)]) pulsada.SortOrder = kSinOrden;
+        m_SortKey2 = h;
+        const int t = ColumnaChecked(m_ColOrder[static_cast<std::size_t>(m_SortKey1)]).SortOrder;
+        Sort(-1, t, -1, -1);
+    } else {
+        // Makes h the only key, or advances its state.
+        if (m_SortKey1 != m_ColOrder[static_cast<std::size_t>(h)]) {
+            pulsada.SortOrder = kSinOrden;
+            m_SortKey2 = -1;
+        }
+        m_SortKey1 = h;
+        if (m_SortKey2 != -1) Sort(-1, -1, -1, ColumnaChecked(m_ColOrder[static_cast<std::size_t>(m_SortKey2)]).SortOrder);
+        else Sort(-1, -1, -1, -1);
+    }
+    RowColSet(-1, h);
+}
+
 void ListGrid::SortColumn(int first, int last, int col, int sortType) {
     if (last <= first) return;
     const std::size_t n = static_cast<std::size_t>(last - first + 1);

@@ -216,11 +216,8 @@ TEST(Filas, DeleteSelectedEnSeleccionSimpleQuitaLaFilaActual) {
 }
 
 TEST(Filas, PropiedadesDeFila) {
-    auto lista = std::make_shared<ListaImagenes>();
-    lista->agregar(QPixmap(16, 16), QStringLiteral("uno"));
-    lista->agregar(QPixmap(16, 16), QStringLiteral("dos"));
     GrillaPrueba g;
-    g.SetImageList(lista);
+    g.poner_imagenes({"uno", "dos"});
     g.llenar({kTipoTexto}, {QStringLiteral("a")});
     g.AddItem(QStringLiteral("b"), -1, true, true, true, false, 42);
     EXPECT_TRUE(g.RowChecked(1));

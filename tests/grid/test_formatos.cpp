@@ -91,11 +91,8 @@ TEST(Formatos, ValorDeProgreso) {
 }
 
 TEST(Formatos, ImagenPorNumeroOClave) {
-    auto lista = std::make_shared<ListaImagenes>();
-    lista->agregar(QPixmap(16, 16), QStringLiteral("uno"));
-    lista->agregar(QPixmap(16, 16), QStringLiteral("dos"));
     GrillaPrueba g;
-    g.SetImageList(lista);
+    g.poner_imagenes({"uno", "dos"});
     g.llenar({kTipoTexto}, {QStringLiteral("a")});
     g.SetCellImage(0, 0, QStringLiteral("dos"));
     EXPECT_EQ(g.CellImage(0, 0).toInt(), 2);

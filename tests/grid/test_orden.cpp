@@ -22,6 +22,32 @@ TEST(Orden, CicloAscendenteDescendenteYOrdenDeCarga) {
     EXPECT_EQ(g.cuenta["SortComplete"], 3);
 }
 
+TEST(Orden, ClicsEnCabecera) {
+    GrillaPrueba g;
+    g.llenar({kTipoTexto, kTipoNumero}, {"b\t2", "a\t2", "c\t1", "a\t1"});
+    struct Paso {
+        int cabecera;
+        bool ctrl;
+        QStringList primera;
+        QStringList segunda;
+    };
+    const Paso pasos[] = {
+        {0, false, {"a", "a", "b", "c"}, {"2", "1", "2", "1"}},
+        {0, false, {"c", "b", "a", "a"}, {"1", "2", "2", "1"}},
+        {0, false, {"b", "a", "c", "a"}, {"2", "2", "1", "1"}},  // back to the order of adding
+        {0, false, {"a", "a", "b", "c"}, {"2", "1", "2", "1"}},
+        {1, true, {"a", "a", "b", "c"}, {"1", "2", "2", "1"}},   // second key, same direction
+        {1, false, {"a", "c", "a", "b"}, {"1", "1", "2", "2"}},  // another header: ascending, one key
+    };
+    for (const Paso& p : pasos) {
+        g.SortByHeader(p.cabecera, p.ctrl);
+        EXPECT_EQ(g.columna(0), p.primera) << p.cabecera << p.ctrl;
+        EXPECT_EQ(g.columna(1), p.segunda) << p.cabecera << p.ctrl;
+        EXPECT_EQ(g.Col(), p.cabecera);
+    }
+    EXPECT_EQ(g.SortKey2(), -1);
+}
+
 TEST(Orden, TipoExplicitoSeMantiene) {
     GrillaPrueba g;
     g.llenar({kTipoTexto}, {"b", "a"});

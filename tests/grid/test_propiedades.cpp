@@ -144,13 +144,10 @@ TEST(Propiedades, SeleccionSimpleDejaSoloLaFilaActual) {
 }
 
 TEST(Propiedades, ImagenDeExpansion) {
-    auto lista = std::make_shared<ListaImagenes>();
-    lista->agregar(QPixmap(16, 16), QStringLiteral("mas"));
-    lista->agregar(QPixmap(16, 16), QStringLiteral("menos"));
     GrillaPrueba g;
     g.SetExpandRowImage(QStringLiteral("menos"));
     EXPECT_EQ(g.ExpandRowImage().toInt(), 0);  // no image list yet
-    g.SetImageList(lista);
+    g.poner_imagenes({"mas", "menos"});
     g.SetExpandRowImage(QStringLiteral("menos"));
     EXPECT_EQ(g.ExpandRowImage().toInt(), 2);
     g.SetExpandRowImage(QStringLiteral("otra"));

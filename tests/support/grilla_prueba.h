@@ -16,6 +16,8 @@ public:
         eventos.RowColChanged = [this] { ++cuenta["RowColChanged"]; };
     }
 
+    using ListGrid::SortByHeader;
+
     // Leaves an edit open on the current cell with `texto` typed in it.
     void abrir_edicion(const QString& texto) {
         m_EditPending = true;
@@ -26,6 +28,14 @@ public:
     void llenar(const QList<int>& tipos, const QStringList& filas) {
         for (int tipo : tipos) AddColumn(QString(), 1000, 4, tipo);
         for (const QString& fila : filas) AddItem(fila);
+    }
+
+    // Attaches an image list of 16 × 16 pictures with these keys (indexes from 1).
+    std::shared_ptr<ListaImagenes> poner_imagenes(const QStringList& claves) {
+        auto lista = std::make_shared<ListaImagenes>();
+        for (const QString& clave : claves) lista->agregar(QPixmap(16, 16), clave);
+        SetImageList(lista);
+        return lista;
     }
 
     // The texts of one column, from the top.
