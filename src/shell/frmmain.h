@@ -1,26 +1,116 @@
 #pragma once
-// The main window. For now: the status bar with its five panels (panel 1 the list
-// date, panels 2 to 5 the status indicators).
-#include <QLabel>
+// The main window: the tab strip of the program's areas, the cart tab strip of the
+// "Listas" tab, the status bar with the list date and the four indicators, the
+// window's picture, the keyboard shortcuts, the load that sets up every tab in a fixed
+// order, and the shutdown. What each tab shows belongs to the subsystem that owns it:
+// it fills the tab's page through the accessors here, from the set-up registered in
+// enganches().
+#include <QDateTime>
 #include <QMainWindow>
-#include <QStatusBar>
+#include <QString>
 #include <array>
 
 #include "core/indicadores.h"
+#include "shell/enganches_main.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QStatusBar;
+class QTabWidget;
+class QTextBrowser;
+class ArregloPicture1;
 
 class frmMain : public QMainWindow, public PanelesEstado {
     Q_OBJECT
 public:
+    // Tabs of SSTab1, in order.
+    enum Solapa { kInicio, kListas, kNovedades, kPedidos, kReportes, kControlPrecios, kClientes, kEgresos, kConfiguracion };
+    static constexpr int kSolapas = 9;
+    static constexpr int kSolapasChangos = 5;  // 0 the article panel, 1 to 4 the carts
+
     explicit frmMain(QWidget* parent = nullptr);
     ~frmMain() override;
 
-    void mostrar_imagen_panel(int panel, int imagen) override;
+    // The one main window of the run (nullptr before it exists and after it is gone).
+    static frmMain* principal();
+    // The calls into later subsystems, registered once by the program's wiring.
+    static Enganches_frmMain& enganches();
 
-    QStatusBar* StatusBar() const { return statusBar_; }
-    // Panel `n` of the status bar, counted from 1.
+    // The load: sets up every tab in order, logging each step. Runs once; showing the
+    // window runs it when nobody has yet.
+    void cargar();
+    // usuario takes the shop the lists were prepared for; a non-empty one names the
+    // caption "Brisolvek - " + cliente.
+    void poner_cliente(const QString& cliente);
+
+    // --- Public fields ---
+    QString set_pass;                   // mode handed to the administrator-password dialog
+    QString usuario;                    // the shop the lists were prepared for
+    bool cambio_descuento = false;      // margin or discount edited in the article panel
+    QDateTime opening_time;             // when the window began loading
+    bool dontlogcheckchanges = false;   // true while the window loads
+    QString comentario;                 // comment stored by the document dialog
+    bool load_completed = false;        // the load has ended (normally or after a failure)
+
+    // --- Controls ---
+    QTabWidget* SSTab1() const { return SSTab1_; }
+    QWidget* pagina_SSTab1(int solapa) const;
+    // On the "Listas" tab: 0 "Articulo" (the article panel), 1 to 4 the carts.
+    QTabWidget* TabChangos() const { return TabChangos_; }
+    QWidget* pagina_TabChangos(int solapa) const;
+    // "Inicio": the agreement text and the date of the lists.
+    QPlainTextEdit* Label1() const { return Label1_; }
+    QLineEdit* text_uactualizacion() const { return text_uactualizacion_; }
+    // Controls that the window's own behaviour uses and that their tab's owner lays out:
+    // each waits hidden on its page until that set-up places it in its layout and shows it.
+    QCheckBox* preciodetalle() const { return preciodetalle_; }   // article panel; F12 clicks it
+    QLineEdit* TextBox_Buscar() const { return TextBox_Buscar_; } // "Listas"; the search keys focus it
+    QCheckBox* Check_impresora() const { return Check_impresora_; } // "Configuración": a fiscal device is set
+    // The hidden page in which the grid print report shows and prints its pages.
+    QTextBrowser* WebPreview() const { return WebPreview_; }
+    ArregloPicture1* Picture1() const { return Picture1_; }
+    QStatusBar* StatusBar() const { return StatusBar_; }
+    // Panel `n` of the status bar, counted from 1 (1 the list date, 2 to 5 the indicators).
     QLabel* panel(int n) const;
 
+    void mostrar_imagen_panel(int panel, int imagen) override;
+
+    // Window events, also run by code exactly as the user would raise them.
+    void Form_KeyDown(int tecla);
+    void StatusBar_PanelClick(int panel);
+    void Picture1_Click();
+
+protected:
+    void closeEvent(QCloseEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
 private:
-    QStatusBar* statusBar_;
+    void crear_controles();
+    void crear_barra_estado();
+    void SSTab1_Click(int nueva);
+    void TabChangos_Click(int nueva);
+    void pasos_de_carga();
+    // The shutdown; false when the user chose to stay.
+    bool Form_Unload();
+
+    QTabWidget* SSTab1_ = nullptr;
+    QTabWidget* TabChangos_ = nullptr;
+    QPlainTextEdit* Label1_ = nullptr;
+    QLineEdit* text_uactualizacion_ = nullptr;
+    QCheckBox* preciodetalle_ = nullptr;
+    QLineEdit* TextBox_Buscar_ = nullptr;
+    QCheckBox* Check_impresora_ = nullptr;
+    QTextBrowser* WebPreview_ = nullptr;
+    ArregloPicture1* Picture1_ = nullptr;
+    QStatusBar* StatusBar_ = nullptr;
     std::array<QLabel*, 5> paneles_{};
+
+    int solapaAnterior_ = 0;
+    int changoAnterior_ = 0;
+    bool cargado_ = false;
+    bool cerrado_ = false;
+    bool teclasEnganchadas_ = false;
 };

@@ -1,0 +1,44 @@
+#pragma once
+// What the main window calls of later subsystems: each tab's set-up, the calls of its
+// load, its status-bar clicks and its shutdown. The program's wiring (src/app) fills
+// these once at start; an empty one is a call point that nothing has taken yet, and the
+// window goes on without it (a tab without its set-up shows an empty page).
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+class frmMain;
+
+struct Enganches_frmMain {
+    using Paso = std::function<void(frmMain&)>;
+
+    // Load, in the order the window calls them.
+    Paso Inicializar_ListGrid_listas;
+    Paso Inicializar_ListGrid_carritos;
+    // The shared grid loader: fills (or, with an empty query, prepares) the named grid.
+    std::function<void(frmMain&, const QString& sql, const QString& grilla)> cargar_grilla;
+    Paso Inicializar_tab_novedades;
+    Paso Inicializar_tab_configuracion;
+    Paso Inicializar_ListGrid_pedidos;
+    Paso cargar_combo_reportes;
+    Paso Inicializar_grillas_control_precios;
+    Paso Inicializar_ListGrid_clipro;
+    Paso Inicializar_controles_clipro;
+    Paso Inicializar_DataGridViewPagos;
+    Paso Inicializar_controles_pagos;
+    Paso mostrar_tooltips;       // opens the tips window when its option is ticked
+    Paso IF_Configurar_Puerto;   // starts the fiscal device
+
+    // Web client: connectivity and the usage report ("inicio" with a null start time,
+    // "salida" with the time the window began loading).
+    std::function<bool()> hay_conexion_internet;
+    std::function<void(frmMain&, const QString& tipo, const QDateTime& inicio)> handshake_backend;
+
+    // Status bar: the log viewer showing only errors (error panel), the fiscal settings
+    // dialog (printer panel, only while a fiscal device is configured).
+    Paso mostrar_log_errores;
+    Paso mostrar_conf_impresora;
+
+    // Shutdown: the backup reminder, shown before the exit question.
+    Paso recordatorio_backup;
+};
