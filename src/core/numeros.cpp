@@ -1,7 +1,11 @@
 #include "core/numeros.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
 #include <QRegularExpression>
 
 #include "core/errores.h"
@@ -34,7 +38,9 @@ QString texto_numero(double valor) {
 
 double redondear(double valor, int decimales) {
     if (!std::isfinite(valor)) return valor;
-    const double escala = std::pow(10.0, decimales);
+    // The powers in use, exactly as pow gives them, without its cost on every price.
+    static constexpr double kPotencias[] = {1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    const double escala = decimales >= -3 && decimales <= 6 ? kPotencias[decimales + 3] : std::pow(10.0, decimales);
     const double escalado = valor * escala;
     if (!std::isfinite(escalado)) return valor;
     // nearbyint follows the default rounding mode: to nearest, ties to even.
@@ -45,52 +51,54 @@ QString formato_fijo(double valor, int decimales) {
     if (decimales < 0) decimales = 0;
     if (!std::isfinite(valor)) return texto_numero(valor);
     const bool negativo = valor < 0;
-    // The value as it shows with 15 significant digits, then rounded in decimal.
+    // The value as it shows with 15 significant digits ("d.dddddddddddddde±xx"), then
+    // rounded in decimal. Prices are formatted by the million: plain characters, no
+    // pattern and no Qt string until the end.
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(valor));
-    const QString texto = QString::fromLatin1(buffer);
-    const int posE = texto.indexOf(QLatin1Char('e'));
-    QString digitos = texto.left(posE).remove(QLatin1Char('.'));
-    int exponente = texto.mid(posE + 1).toInt();  // value = d.ddd × 10^exponente
+    const auto fin = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(valor), std::chars_format::scientific, 14).ptr;
+    const std::string_view texto(buffer, static_cast<size_t>(fin - buffer));
+    const size_t posE = texto.find('e');
+    std::string digitos;
+    for (char c : texto.substr(0, posE))
+        if (c != '.') digitos += c;
+    const int exponente = std::atoi(std::string(texto.substr(posE + 1)).c_str());  // value = d.ddd × 10^exponente
 
     int enteros = exponente + 1;  // digits before the decimal point
-    int conservar = enteros + decimales;
+    const int conservar = enteros + decimales;
     if (conservar < 0) {
-        digitos = QStringLiteral("0");
+        digitos.assign(1, '0');
         enteros = 1;
-    } else {
-        if (conservar < digitos.size()) {
-            const bool subir = digitos[conservar] >= QLatin1Char('5');
-            digitos.truncate(conservar);
-            if (subir) {
-                int i = digitos.size() - 1;
-                while (i >= 0 && digitos[i] == QLatin1Char('9')) {
-                    digitos[i] = QLatin1Char('0');
-                    --i;
-                }
-                if (i >= 0) digitos[i] = QChar(digitos[i].unicode() + 1);
-                else {
-                    digitos.prepend(QLatin1Char('1'));
-                    ++enteros;
-                }
+    } else if (conservar < static_cast<int>(digitos.size())) {
+        const bool subir = digitos[static_cast<size_t>(conservar)] >= '5';
+        digitos.resize(static_cast<size_t>(conservar));
+        if (subir) {
+            int i = static_cast<int>(digitos.size()) - 1;
+            while (i >= 0 && digitos[static_cast<size_t>(i)] == '9') digitos[static_cast<size_t>(i--)] = '0';
+            if (i >= 0) ++digitos[static_cast<size_t>(i)];
+            else {
+                digitos = '1' + digitos;
+                ++enteros;
             }
         }
-        while (digitos.size() < enteros + decimales) digitos.append(QLatin1Char('0'));
     }
     // Leading zeros for values below one.
     if (enteros <= 0) {
-        digitos.prepend(QString(1 - enteros, QLatin1Char('0')));
+        digitos = std::string(static_cast<size_t>(1 - enteros), '0') + digitos;
         enteros = 1;
     }
-    while (digitos.size() < enteros + decimales) digitos.append(QLatin1Char('0'));
-    QString parteEntera = digitos.left(enteros);
-    QString parteDecimal = digitos.mid(enteros, decimales);
-    while (parteEntera.size() > 1 && parteEntera[0] == QLatin1Char('0')) parteEntera.remove(0, 1);
+    if (static_cast<int>(digitos.size()) < enteros + decimales) digitos.resize(static_cast<size_t>(enteros + decimales), '0');
+    size_t inicio = 0;
+    while (static_cast<int>(inicio) < enteros - 1 && digitos[inicio] == '0') ++inicio;
 
-    QString salida = parteEntera;
-    if (decimales > 0) salida += Regional::separador_decimal() + parteDecimal;
-    const bool esCero = !salida.contains(QRegularExpression(QStringLiteral("[1-9]")));
-    if (negativo && !esCero) salida.prepend(QLatin1Char('-'));
+    const bool esCero = digitos.find_first_of("123456789", inicio) >= static_cast<size_t>(enteros + decimales);
+    QString salida;
+    salida.reserve(enteros + decimales + 2);
+    if (negativo && !esCero) salida += QLatin1Char('-');
+    salida += QLatin1String(digitos.data() + inicio, static_cast<qsizetype>(enteros) - static_cast<qsizetype>(inicio));
+    if (decimales > 0) {
+        salida += Regional::separador_decimal();
+        salida += QLatin1String(digitos.data() + enteros, decimales);
+    }
     return salida;
 }
 

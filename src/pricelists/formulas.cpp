@@ -1,0 +1,78 @@
+#include "pricelists/formulas.h"
+
+#include <QHash>
+#include <optional>
+
+#include "pricelists/expresion.h"
+
+namespace Tab_Listas {
+namespace {
+
+constexpr double kFormulaInvalida = -1000;
+
+// Every "," as "." and the empty text as "0".
+QString punto_decimal(QString valor) {
+    if (valor.isEmpty()) return QStringLiteral("0");
+    valor.replace(QLatin1Char(','), QLatin1Char('.'));
+    return valor;
+}
+
+bool validar_sin_cache(const QString& formula) {
+    const std::optional<double> valor = evaluar_expresion(punto_decimal(formula));
+    return valor && *valor != kFormulaInvalida;
+}
+
+double porcentaje_sin_cache(const QString& formula, bool esGanancia) {
+    if (!formula.isEmpty() && !validar_sin_cache(formula)) return 0;
+    return evaluar_expresion(punto_decimal(expresion_porcentaje_compuesto(formula, esGanancia))).value_or(0);
+}
+
+// Prices are computed again and again from a handful of formula texts: the results are
+// kept by text. The limit only guards against an unbounded stream of distinct texts.
+template <typename T>
+class Memoria {
+public:
+    template <typename F>
+    T valor(const QString& clave, F calcular) {
+        const auto it = valores_.constFind(clave);
+        if (it != valores_.cend()) return *it;
+        if (valores_.size() >= kLimite) valores_.clear();
+        const T v = calcular();
+        valores_.insert(clave, v);
+        return v;
+    }
+
+private:
+    static constexpr qsizetype kLimite = 4096;
+    QHash<QString, T> valores_;
+};
+
+}  // namespace
+
+QString expresion_porcentaje_compuesto(const QString& formula, bool esGanancia) {
+    QString texto = formula;
+    if (texto.startsWith(QLatin1Char('+'))) texto.remove(0, 1);
+    if (esGanancia) {
+        texto.replace(QLatin1Char('-'), QStringLiteral("/100)*(1-"));
+        texto.replace(QLatin1Char('+'), QStringLiteral("/100)*(1+"));
+        return QStringLiteral("(1+1*") + texto + QStringLiteral("/100)*100-100");
+    }
+    texto.replace(QLatin1Char('+'), QStringLiteral("/100)*(1MENOS"));
+    texto.replace(QLatin1Char('-'), QStringLiteral("/100)*(1+"));
+    texto.replace(QStringLiteral("MENOS"), QStringLiteral("-"));
+    return QStringLiteral("100 - (1-1*") + texto + QStringLiteral("/100)*100");
+}
+
+bool validar_formula(const QString& formula) {
+    thread_local Memoria<bool> memoria;
+    return memoria.valor(formula, [&] { return validar_sin_cache(formula); });
+}
+
+double calcular_porcentaje_compuesto(const QString& formula, const QString& tipo) {
+    thread_local Memoria<double> ganancias;
+    thread_local Memoria<double> descuentos;
+    const bool esGanancia = tipo == kTipoGanancia;
+    return (esGanancia ? ganancias : descuentos).valor(formula, [&] { return porcentaje_sin_cache(formula, esGanancia); });
+}
+
+}  // namespace Tab_Listas

@@ -1,0 +1,137 @@
+#include "pricelists/precio_venta.h"
+
+#include "core/errores.h"
+#include "core/numeros.h"
+#include "core/regional.h"
+#include "pricelists/formulas.h"
+
+namespace Tab_Listas {
+namespace {
+
+using Numeros::texto_numero;
+
+const QString kPrefijoError = QStringLiteral("ER CALC0001 - ");
+
+QString redondeado(double valor) { return texto_numero(Numeros::redondear(valor, 2)); }
+
+AvisoPrecio aviso_formula(const QString& titulo, const QString& que) {
+    return {titulo,
+            QStringLiteral("La formula ingresada para %1 no es correcta. Por favor corríjala e intente nuevamente.").arg(que),
+            Dialogos::Icono::Critico};
+}
+
+// que: "descuento" or "descuento cliente".
+AvisoPrecio aviso_rango_descuento(const QString& que) {
+    return {QStringLiteral("Error en el valor total del ") + que,
+            QStringLiteral("El valor del %1 debe estar entre 0 y 100.  Por favor modifique el descuento y vuelva a intentarlo.")
+                .arg(que),
+            Dialogos::Icono::Exclamacion};
+}
+
+// One value of the failure report: the value and whether it reads as a number.
+QString linea_valor(const QString& etiqueta, const QString& valor, bool numerico) {
+    return kPrefijoError + etiqueta + valor + QStringLiteral(" - es valor numerico: ") + Regional::texto_booleano(numerico);
+}
+
+}  // namespace
+
+PreciosCalculados calcular_precios(double precio_lista, const Porcentajes& p, double iva) {
+    PreciosCalculados precios;
+    precios.costo = precio_lista * (1 - p.descuento / 100);
+    precios.sin_iva = precios.costo * (1 + p.ganancia / 100) * (1 - p.descuento_cliente / 100);
+    precios.con_iva = precios.sin_iva * (1 + iva / 100);
+    return precios;
+}
+
+SalidaPrecioVenta calcular_precio_venta(const EntradaPrecioVenta& e) {
+    SalidaPrecioVenta s;
+
+    // Formulas that do not evaluate are reported, and count as 0.
+    if (!validar_formula(e.ganancia))
+        s.avisos.append(aviso_formula(QStringLiteral("Error en la ganancia"), QStringLiteral("la ganancia")));
+    if (!validar_formula(e.descuento))
+        s.avisos.append(aviso_formula(QStringLiteral("Error en el descuento"), QStringLiteral("el descuento")));
+    if (!validar_formula(e.descuento_cliente))
+        s.avisos.append(aviso_formula(QStringLiteral("Error en el descuento cliente"), QStringLiteral("el descuento cliente")));
+
+    // Values out of range are reported; the calculation goes on with them.
+    Porcentajes p;
+    p.ganancia = calcular_porcentaje_compuesto(e.ganancia, kTipoGanancia);
+    if (p.ganancia < 0)
+        s.avisos.append({QStringLiteral("Error en la Formula de la Ganancia"),
+                         QStringLiteral("El valor de la ganancia debe mayor o igual a 0.  Por favor modifique la ganancia y "
+                                        "vuelva a intentarlo."),
+                         Dialogos::Icono::Exclamacion});
+    p.descuento = calcular_porcentaje_compuesto(e.descuento, kTipoDescuento);
+    if (p.descuento < 0 || p.descuento > 100) s.avisos.append(aviso_rango_descuento(QStringLiteral("descuento")));
+    p.descuento_cliente = calcular_porcentaje_compuesto(e.descuento_cliente, kTipoDescuento);
+    if (p.descuento_cliente < 0 || p.descuento_cliente > 100)
+        s.avisos.append(aviso_rango_descuento(QStringLiteral("descuento cliente")));
+
+    const TextoConAyuda cero{QStringLiteral("0"), QStringLiteral("0")};
+    s.costo = s.ptotal_civa = s.ptotal = cero;
+
+    const double fd = 1 - p.descuento / 100;
+    const double fg = 1 + p.ganancia / 100;
+    const double fc = 1 - p.descuento_cliente / 100;
+    const double factorIva = 1 + e.iva / 100;
+    try {
+        // A unit price that is not a number gives a cost of 0.
+        const double unidad = Numeros::es_numerico(e.plista_unidad) ? Numeros::a_numero(e.plista_unidad) : 0.0;
+        const PreciosCalculados precios = calcular_precios(unidad, p, e.iva);
+        s.plista = TextoConAyuda{redondeado(Numeros::a_numero(e.plista)), e.plista};
+        s.costo = {redondeado(precios.costo), texto_numero(precios.costo)};
+
+        const double conIva = precios.con_iva;
+        const QString conIvaRedondeado = redondear_precio(conIva, e.redondeo);
+        s.ptotal_civa = {conIvaRedondeado, texto_numero(conIva)};
+        // Worked back from the rounded price, so that the two prices shown agree.
+        s.ptotal = {redondeado(Numeros::a_numero(conIvaRedondeado) / factorIva), texto_numero(precios.sin_iva)};
+        s.precio_solo = TextoConAyuda{redondear_precio(conIva, e.redondeo), texto_numero(conIva)};
+
+        const double tarjeta = conIva * (1 + Numeros::a_numero(e.recargo_tarjeta) / 100);
+        s.precio_tarjeta = TextoConAyuda{redondeado(tarjeta), texto_numero(tarjeta)};
+
+        s.plista_original = texto_numero(calcular_precios(Numeros::a_numero(e.plista_item), p, e.iva).con_iva);
+
+        if (Numeros::a_numero(s.ptotal.texto) < Numeros::a_numero(s.costo.texto))
+            s.aviso_costo = AvisoPrecio{QStringLiteral("Controlar Ganancia y Descuentos"),
+                                        QStringLiteral("Atención: El precio final sin IVA es menor al costo del artículo. "
+                                                       "Por favor verifique los datos ingresados."),
+                                        Dialogos::Icono::Exclamacion};
+    } catch (const ErrorBrisolvek& error) {
+        // The system error code has no counterpart here: it is always 0.
+        s.log_error = {
+            kPrefijoError + QString::number(error.numero()) + QLatin1Char(' ') + error.descripcion() +
+                QStringLiteral(" 0 ") + error.origen(),
+            kPrefijoError + QStringLiteral("Los valores de calculo son: "),
+            linea_valor(QStringLiteral("     Ganancia:    "), texto_numero(fg), true),
+            linea_valor(QStringLiteral("     Descuento:   "), texto_numero(fd), true),
+            linea_valor(QStringLiteral("     Desc. Cli:   "), texto_numero(fc), true),
+            linea_valor(QStringLiteral("     Precio Lista:"), e.plista_unidad, Numeros::es_numerico(e.plista_unidad)),
+            linea_valor(QStringLiteral("     IVA:         "), texto_numero(e.iva), true),
+            linea_valor(QStringLiteral("     Recargo Tarj:    "), e.recargo_tarjeta, Numeros::es_numerico(e.recargo_tarjeta)),
+        };
+    }
+    return s;
+}
+
+QString nombre_moneda(const QString& codigo) {
+    if (codigo == QLatin1String("1") || codigo == QLatin1String("101")) return QStringLiteral("Pesos Argentinos (ARS)");
+    if (codigo == QLatin1String("2") || codigo == QLatin1String("102")) return QStringLiteral("Dolares (U$D)");
+    return {};
+}
+
+double iva_de_moneda(double iva, const QString& moneda) {
+    if (Numeros::val(moneda) >= 100) return Numeros::redondear(iva / 2, 2);
+    return Numeros::redondear(iva, 0);
+}
+
+double cotizacion_dolar(const QString& valor_dolar) { return Numeros::a_numero_o_cero(valor_dolar); }
+
+double precio_en_pesos(double precio, const QString& moneda, double cotizacion) {
+    const double codigo = Numeros::val(moneda);
+    return codigo == 2 || codigo == 102 ? precio * cotizacion : precio;
+}
+
+}  // namespace Tab_Listas

@@ -1,0 +1,95 @@
+#pragma once
+// The sale price of an article: cost = list price × (1 − discount/100); without VAT =
+// cost × (1 + margin/100) × (1 − customer discount/100); with VAT = that × (1 + VAT/100),
+// rounded by the shop's rounding; the price without VAT shown is worked back from the
+// rounded price with VAT; card price = with VAT × (1 + card surcharge/100).
+//
+// calcular_precio_venta(EntradaPrecioVenta) does the article panel's whole calculation on
+// texts, as the panel's boxes hold them, without touching any window: it answers what each
+// box shows, the messages to show and, when the calculation fails part way, the log lines.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "platform/dialogos.h"
+#include "pricelists/redondeo.h"
+
+namespace Tab_Listas {
+
+// Percentages of one article, from its three formulas.
+struct Porcentajes {
+    double ganancia = 0;           // margin
+    double descuento = 0;          // supplier discount
+    double descuento_cliente = 0;  // customer discount
+};
+
+// The chain on numbers, unrounded.
+struct PreciosCalculados {
+    double costo = 0;
+    double sin_iva = 0;
+    double con_iva = 0;
+};
+PreciosCalculados calcular_precios(double precio_lista, const Porcentajes& porcentajes, double iva);
+
+// What the article panel holds when its prices are computed.
+struct EntradaPrecioVenta {
+    QString ganancia;              // TextBox_Ganancia: margin formula
+    QString descuento;             // TextBox_Descuento: supplier discount formula
+    QString descuento_cliente;     // Textbox_desusr: customer discount formula
+    QString plista_unidad;         // TextBox_PLista_grilla_unidad: list price of one unit, pesos
+    QString plista_item;           // TextBox_PLista_grilla: list price of the whole list item
+    QString plista;                // TextBox_PLista: list price as shown in the panel
+    double iva = 0;                // iva_articulo
+    QString recargo_tarjeta;       // setting recargo_tarjeta: card surcharge percent
+    AjustesRedondeo redondeo;      // the rounding settings
+};
+
+// A box's new text and tooltip.
+struct TextoConAyuda {
+    QString texto;
+    QString ayuda;
+};
+
+struct AvisoPrecio {
+    QString titulo;
+    QString texto;
+    Dialogos::Icono icono;
+};
+
+// What the calculation writes. A box left without value keeps what it showed: after a
+// failure the boxes not reached yet are not written.
+struct SalidaPrecioVenta {
+    std::optional<TextoConAyuda> plista;           // TextBox_PLista
+    TextoConAyuda costo;                           // TextBox_Costo
+    TextoConAyuda ptotal_civa;                     // TextBox_PTotal_civa
+    TextoConAyuda ptotal;                          // TextBox_PTotal
+    std::optional<TextoConAyuda> precio_solo;      // lPrecioSolo
+    std::optional<TextoConAyuda> precio_tarjeta;   // lPrecioSolotarjeta
+    std::optional<QString> plista_original;        // TextBox_PLista_original (text only)
+
+    // Formula and range messages, shown before the boxes are written, in this order.
+    QList<AvisoPrecio> avisos;
+    // Shown after the boxes are written: the price without VAT is below the cost.
+    std::optional<AvisoPrecio> aviso_costo;
+    // Lines of kind "E" when the calculation failed part way; empty when it ended.
+    QStringList log_error;
+};
+
+SalidaPrecioVenta calcular_precio_venta(const EntradaPrecioVenta& entrada);
+
+// The currency's name: "Pesos Argentinos (ARS)" for "1" and "101", "Dolares (U$D)" for
+// "2" and "102", else the empty text.
+QString nombre_moneda(const QString& codigo);
+
+// The VAT percent of an article: half of iva, to 2 decimals, for currency codes of 100 or
+// more (articles taxed at half the rate), else iva to a whole number; halves go to even.
+double iva_de_moneda(double iva, const QString& moneda);
+
+// The dollar rate from the setting Valor_Dolar's text: empty or not a number counts as 0.
+double cotizacion_dolar(const QString& valor_dolar);
+
+// The list price in pesos: dollar prices (codes 2 and 102) times the dollar rate.
+double precio_en_pesos(double precio, const QString& moneda, double cotizacion);
+
+}  // namespace Tab_Listas

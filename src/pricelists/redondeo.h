@@ -1,0 +1,41 @@
+#pragma once
+// The shop's price rounding: every sale price shown or charged goes through
+// redondear_precio, which rounds by the settings "decimales", "redondeo", "redondeo_tipo"
+// and "redondeo_tolerancia" and gives the display text with a fixed number of decimals.
+#include <QString>
+#include <optional>
+
+namespace Tab_Listas {
+
+// The four settings as the configuration store holds them.
+struct AjustesRedondeo {
+    QString decimales;    // "2", "1", "0", "-1", "-2"; anything else: unrounded, 3 decimals
+    QString redondeo;     // "0" down, "1" nearest, any other number up; must be a number
+    QString tipo;         // "De 5 en 5": steps of 5, 50, 500; anything else steps of 1, 10, 100
+    QString tolerancia;   // optional fraction of the price ("0.05" or "0,05")
+
+    // Read from the configuration store now.
+    static AjustesRedondeo leer();
+};
+
+// The settings made ready to round many prices. Building it converts "redondeo" to a
+// number, which throws ErrorBrisolvek(kConversion) when it is not one (the empty text too).
+class ReglaRedondeo {
+public:
+    explicit ReglaRedondeo(const AjustesRedondeo& ajustes);
+    QString aplicar(double precio) const;
+
+private:
+    enum class Decimales { Sin, Dos, Uno, Cero, Decenas, Centenas };
+    Decimales decimales_ = Decimales::Sin;
+    double desplazamiento_ = 0;
+    bool deCinco_ = false;
+    std::optional<double> tolerancia_;
+};
+
+// Rounds with the settings as they stand in the configuration store (read at every call).
+// Throws ErrorBrisolvek(kConversion) when "redondeo" is not a number.
+QString redondear_precio(double precio);
+QString redondear_precio(double precio, const AjustesRedondeo& ajustes);
+
+}  // namespace Tab_Listas
