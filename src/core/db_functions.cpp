@@ -1,0 +1,567 @@
+#include "core/db_functions.h"
+
+#include <sqlite3.h>
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QSignalBlocker>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QUrl>
+
+#include "core/carpetas.h"
+#include "core/comparacion_texto.h"
+#include "core/indicadores.h"
+#include "core/log.h"
+#include "core/numeros.h"
+#include "core/regional.h"
+#include "platform/dialogos.h"
+
+namespace DB_Functions {
+namespace {
+
+const QString kOrigen = QStringLiteral("DB_Functions");
+const QString kNivelAlto = QStringLiteral("High");
+
+QString& nivel() {
+    static QString valor;
+    return valor;
+}
+
+int& permisos_escritura_listas() {
+    static int cantidad = 0;
+    return cantidad;
+}
+
+RedibujoGrilla& redibujo_grilla() {
+    static RedibujoGrilla redibujo;
+    return redibujo;
+}
+
+// The query log of the raised level: the statement before it runs, its seconds after.
+class RegistroConsulta {
+public:
+    explicit RegistroConsulta(const QString& sql) : activo_(nivel_log() == kNivelAlto) {
+        if (!activo_) return;
+        General_Functions::escribir_log(sql, QStringLiteral("Q"));
+        inicio_ = QDateTime::currentSecsSinceEpoch();
+    }
+    void terminar() const {
+        if (!activo_) return;
+        General_Functions::escribir_log(
+            QStringLiteral("Tiempo de ejecución de la query: ") + QString::number(QDateTime::currentSecsSinceEpoch() - inicio_),
+            QStringLiteral("Q"));
+    }
+
+private:
+    bool activo_;
+    qint64 inicio_ = 0;
+};
+
+// Switches the results grid's painting off while it lives.
+class GrillaSinRedibujo {
+public:
+    GrillaSinRedibujo() {
+        if (redibujo_grilla()) redibujo_grilla()(false);
+    }
+    ~GrillaSinRedibujo() {
+        if (redibujo_grilla()) redibujo_grilla()(true);
+    }
+};
+
+ErrorBaseDatos error_archivo(const QString& ruta) {
+    return ErrorBaseDatos(SQLITE_CANTOPEN, QStringLiteral("No se puede abrir el archivo de base de datos ") + ruta,
+                          QStringLiteral("SQLite"));
+}
+
+void ejecutar_en(QSqlQuery& query, const QString& sql, const Parametros& parametros, bool& ok) {
+    if (parametros.isEmpty()) {
+        ok = query.exec(sql);
+        return;
+    }
+    ok = query.prepare(sql);
+    if (!ok) return;
+    for (const QVariant& p : parametros) query.addBindValue(p);
+    ok = query.exec();
+}
+
+void mostrar_error_ejecutar() {
+    Dialogos::instancia().mensaje(
+        QStringLiteral("Se produjo un error al intentar ejecutar una query en la base de datos (no un Select)"),
+        Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("Error al acceder a la base de datos"));
+}
+
+void registrar_error(const QString& prefijo, const ErrorBrisolvek& error) {
+    General_Functions::escribir_log(prefijo + detalle_error(error), QStringLiteral("E"));
+}
+
+}  // namespace
+
+QString detalle_error(const ErrorBrisolvek& error) {
+    const auto* deBase = dynamic_cast<const ErrorBaseDatos*>(&error);
+    const int sistema = deBase ? deBase->codigo_sistema() : 0;
+    return QString::number(error.numero()) + QLatin1Char(' ') + error.descripcion() + QLatin1Char(' ') +
+           QString::number(sistema) + QLatin1Char(' ') + error.origen();
+}
+
+sqlite3* manejador_sqlite(const QSqlDatabase& base) {
+    if (!base.isValid() || base.driver() == nullptr) return nullptr;
+    const QVariant h = base.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(h.constData());
+}
+
+bool es_selector_listas(const QString& selector) { return selector == kSelectorListas; }
+
+QString cadena_conexion_listas() { return Carpetas::ruta_programa(kArchivoListas); }
+QString cadena_conexion_clientes() { return Carpetas::ruta_programa(kArchivoClientes); }
+
+QString tabla_listas_externa() { return kEsquemaListas + QStringLiteral(".xls_listas"); }
+QString tabla_articulos_testigo_externa() { return kEsquemaClientes + QStringLiteral(".Brisolvek_articulos_testigo"); }
+QString tabla_pedidos_externa() { return kEsquemaClientes + QStringLiteral(".Brisolvek_pedidos"); }
+QString tabla_descuentos_externa() { return kEsquemaClientes + QStringLiteral(".Brisolvek_descuentos"); }
+QString tabla_clientes_externa() { return kEsquemaClientes + QStringLiteral(".Brisolvek_clientes"); }
+
+PermisoEscrituraListas::PermisoEscrituraListas() { ++permisos_escritura_listas(); }
+PermisoEscrituraListas::~PermisoEscrituraListas() { --permisos_escritura_listas(); }
+
+// ---------------------------------------------------------------------------------------
+// Conexion
+
+Conexion::Conexion() = default;
+
+Conexion::~Conexion() { cerrar(); }
+
+void Conexion::abrir(const QString& selector) {
+    cerrar();
+    listas_ = es_selector_listas(selector);
+    const QString ruta = listas_ ? cadena_conexion_listas() : cadena_conexion_clientes();
+    if (!QFileInfo(ruta).isFile()) throw error_archivo(ruta);
+
+    static quint64 contador = 0;
+    nombre_ = QStringLiteral("bvk_db_%1").arg(++contador);
+    std::optional<ErrorBaseDatos> fallo;
+    {
+        QSqlDatabase base = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre_);
+        base.setDatabaseName(ruta);
+        const bool soloLectura = listas_ && permisos_escritura_listas() == 0;
+        base.setConnectOptions(soloLectura ? QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY")
+                                           : QStringLiteral("QSQLITE_OPEN_URI"));
+        if (!base.open()) {
+            fallo = error_de(base.lastError());
+        } else if (!Comparacion_Texto::registrar(manejador_sqlite(base))) {
+            fallo = ErrorBaseDatos(ErrorBrisolvek::kBaseDeDatos, QStringLiteral("No se pudo preparar la comparación de textos"), kOrigen);
+        } else {
+            // Reading the schema tells a database from any other file.
+            QSqlQuery prueba(base);
+            if (!prueba.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) fallo = error_de(prueba.lastError());
+        }
+    }
+    if (fallo) {
+        cerrar();
+        throw *fallo;
+    }
+}
+
+void Conexion::cerrar() noexcept {
+    if (nombre_.isEmpty()) return;
+    const QList<Consulta*> abiertas = consultas_;
+    for (Consulta* c : abiertas) c->cerrar();
+    {
+        QSqlDatabase base = QSqlDatabase::database(nombre_, false);
+        base.close();
+    }
+    QSqlDatabase::removeDatabase(nombre_);
+    consultas_.clear();
+    nombre_.clear();
+    adjuntos_.clear();
+}
+
+bool Conexion::abierta() const { return !nombre_.isEmpty() && base().isOpen(); }
+
+QSqlDatabase Conexion::base() const { return QSqlDatabase::database(nombre_, false); }
+
+ErrorBaseDatos Conexion::error_de(const QSqlError& error) const {
+    bool ok = false;
+    long numero = error.nativeErrorCode().toLong(&ok);
+    if (!ok) numero = ErrorBrisolvek::kBaseDeDatos;
+    const QString descripcion = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    sqlite3* h = nombre_.isEmpty() ? nullptr : manejador_sqlite(base());
+    return ErrorBaseDatos(numero, descripcion, QStringLiteral("SQLite"), h ? sqlite3_system_errno(h) : 0);
+}
+
+void Conexion::preparar(const QString& sql) {
+    if (sql.contains(kEsquemaListas + QLatin1Char('.'), Qt::CaseInsensitive)) adjuntar(kEsquemaListas, cadena_conexion_listas());
+    if (sql.contains(kEsquemaClientes + QLatin1Char('.'), Qt::CaseInsensitive))
+        adjuntar(kEsquemaClientes, cadena_conexion_clientes());
+}
+
+void Conexion::adjuntar(const QString& esquema, const QString& archivo) {
+    if (adjuntos_.contains(esquema)) return;
+    if (!QFileInfo(archivo).isFile()) throw error_archivo(archivo);
+    // The lists file is writable only by permission; the customer file as much as this
+    // connection allows (an attachment never opens wider than its connection).
+    const bool escribible = esquema == kEsquemaListas ? permisos_escritura_listas() > 0
+                                                      : (!listas_ || permisos_escritura_listas() > 0);
+    const QString uri = QUrl::fromLocalFile(archivo).toString(QUrl::FullyEncoded) +
+                        (escribible ? QStringLiteral("?mode=rw") : QStringLiteral("?mode=ro"));
+    QSqlQuery query(base());
+    bool ok = query.prepare(QStringLiteral("ATTACH DATABASE ? AS ") + esquema);
+    if (ok) {
+        query.addBindValue(uri);
+        ok = query.exec();
+    }
+    if (ok) ok = query.exec(QStringLiteral("SELECT count(*) FROM ") + esquema + QStringLiteral(".sqlite_master"));
+    if (!ok) {
+        const ErrorBaseDatos error = error_de(query.lastError());
+        query.exec(QStringLiteral("DETACH DATABASE ") + esquema);
+        throw error;
+    }
+    adjuntos_.append(esquema);
+}
+
+void Conexion::ejecutar(const QString& sql, const Parametros& parametros) {
+    if (!abierta())
+        throw ErrorBaseDatos(ErrorBrisolvek::kBaseDeDatos, QStringLiteral("La conexión no está abierta"), kOrigen);
+    preparar(sql);
+    QSqlQuery query(base());
+    bool ok = false;
+    ejecutar_en(query, sql, parametros, ok);
+    if (!ok) throw error_de(query.lastError());
+}
+
+// ---------------------------------------------------------------------------------------
+// Consulta
+
+Consulta::~Consulta() { cerrar(); }
+
+void Consulta::abrir(const QString& sql, Conexion& conexion, const Parametros& parametros) {
+    cerrar();
+    if (!conexion.abierta())
+        throw ErrorBaseDatos(ErrorBrisolvek::kBaseDeDatos, QStringLiteral("La conexión no está abierta"), kOrigen);
+    conexion.preparar(sql);
+    QSqlQuery query(conexion.base());
+    query.setForwardOnly(false);
+    bool ok = false;
+    ejecutar_en(query, sql, parametros, ok);
+    if (!ok) throw conexion.error_de(query.lastError());
+    query_ = std::move(query);
+    conexion_ = &conexion;
+    conexion.consultas_.append(this);
+    if (query_->isSelect()) revisar(query_->first());
+}
+
+void Consulta::cerrar() noexcept {
+    if (!query_) return;
+    query_.reset();
+    if (conexion_) conexion_->consultas_.removeAll(this);
+    conexion_ = nullptr;
+}
+
+void Consulta::revisar(bool movido) {
+    if (!movido && query_->lastError().isValid() && query_->lastError().type() != QSqlError::NoError) {
+        const ErrorBaseDatos error = conexion_ ? conexion_->error_de(query_->lastError())
+                                               : ErrorBaseDatos(ErrorBrisolvek::kBaseDeDatos, query_->lastError().text(), kOrigen);
+        throw error;
+    }
+}
+
+bool Consulta::eof() const { return !query_ || !query_->isValid(); }
+
+void Consulta::mover_primero() {
+    if (query_) revisar(query_->first());
+}
+
+void Consulta::mover_siguiente() {
+    if (query_) revisar(query_->next());
+}
+
+void Consulta::mover_ultimo() {
+    if (query_) revisar(query_->last());
+}
+
+int Consulta::posicion() const { return query_ ? query_->at() : -1; }
+
+void Consulta::ir_a(int posicion) {
+    if (query_) revisar(query_->seek(posicion));
+}
+
+int Consulta::cantidad_campos() const { return query_ ? query_->record().count() : 0; }
+
+QString Consulta::nombre_campo(int indice) const { return query_ ? query_->record().fieldName(indice) : QString(); }
+
+QVariant Consulta::valor(int indice) const {
+    if (!query_ || !query_->isValid() || indice < 0 || indice >= cantidad_campos())
+        throw ErrorBaseDatos(3021, QStringLiteral("No hay un registro actual o el campo no existe"), kOrigen);
+    return query_->isNull(indice) ? QVariant() : query_->value(indice);
+}
+
+QVariant Consulta::valor(const QString& campo) const {
+    const int indice = query_ ? query_->record().indexOf(campo) : -1;
+    if (indice < 0) throw ErrorBaseDatos(3265, QStringLiteral("No se encuentra el campo ") + campo, kOrigen);
+    return valor(indice);
+}
+
+// ---------------------------------------------------------------------------------------
+// Helpers
+
+// Never destroyed: they may still be open when the program ends.
+Conexion& conexion_compartida() {
+    static Conexion* conexion = new Conexion;
+    return *conexion;
+}
+
+Consulta& consulta_compartida() {
+    static Consulta* consulta = new Consulta;
+    return *consulta;
+}
+
+void abrir_conexion(Conexion& conexion, const QString& selector) { conexion.abrir(selector); }
+
+void abrir_consulta(Consulta& consulta, const QString& sql, Conexion& conexion, int, int, int, const Parametros& parametros) {
+    consulta.cerrar();
+    if (!sql.isEmpty()) consulta.abrir(sql, conexion, parametros);
+}
+
+qint32 cantidad_registros(Consulta& consulta) {
+    try {
+        if (!consulta.abierta()) return 0;
+        const int antes = consulta.posicion();
+        consulta.mover_ultimo();
+        if (consulta.eof()) return 0;
+        const qint32 cantidad = consulta.posicion() + 1;
+        const bool unicoNulo = cantidad == 1 && consulta.valor(0).isNull();
+        if (antes >= 0) {
+            consulta.ir_a(antes);
+        } else if (antes == QSql::AfterLastRow) {
+            consulta.mover_siguiente();
+        } else {
+            consulta.mover_primero();
+        }
+        return unicoNulo ? 0 : cantidad;
+    } catch (const ErrorBrisolvek&) {
+        return 0;
+    }
+}
+
+bool ejecutar_sql(const QString& sql, const QString& selector, const Parametros& parametros) {
+    Conexion conexion;
+    const RegistroConsulta registro(sql);
+    conexion.abrir(selector);
+    try {
+        conexion.ejecutar(sql, parametros);
+        registro.terminar();
+        return true;
+    } catch (const ErrorBrisolvek& error) {
+        mostrar_error_ejecutar();
+        registrar_error(QStringLiteral("ER EXECNQ - "), error);
+        return false;
+    }
+}
+
+bool ejecutar_en_transaccion(const QList<Sentencia>& sentencias, const QString& selector) {
+    Conexion conexion;
+    conexion.abrir(selector);
+    bool iniciada = false;
+    try {
+        // Files are attached before the transaction starts: the engine refuses it inside one.
+        for (const Sentencia& s : sentencias) conexion.preparar(s.sql);
+        conexion.ejecutar(QStringLiteral("BEGIN"));
+        iniciada = true;
+        for (const Sentencia& s : sentencias) {
+            const RegistroConsulta registro(s.sql);
+            conexion.ejecutar(s.sql, s.parametros);
+            registro.terminar();
+        }
+        conexion.ejecutar(QStringLiteral("COMMIT"));
+        return true;
+    } catch (const ErrorBrisolvek& error) {
+        if (iniciada) {
+            QSqlQuery deshacer(conexion.base());
+            deshacer.exec(QStringLiteral("ROLLBACK"));
+        }
+        mostrar_error_ejecutar();
+        registrar_error(QStringLiteral("ER EXECNQ - "), error);
+        return false;
+    }
+}
+
+std::unique_ptr<RecordsetAbierto> abrir_recordset(const QString& sql, const QString& selector, const QString& devolver,
+                                                   const Parametros& parametros) {
+    auto recordset = std::make_unique<RecordsetAbierto>();
+    recordset->conexion.abrir(selector);
+    try {
+        const RegistroConsulta registro(sql);
+        recordset->consulta.abrir(sql, recordset->conexion, parametros);
+        if (recordset->consulta.eof())
+            throw ErrorBaseDatos(3021, QStringLiteral("No hay un registro actual"), kOrigen);
+        registro.terminar();
+        if (devolver == QLatin1String("si")) return recordset;
+        return nullptr;
+    } catch (const ErrorBrisolvek& error) {
+        registrar_error(QStringLiteral("ER EXECQ - "), error);
+        return nullptr;
+    }
+}
+
+void llenar_combo(const QString& sql, QComboBox* combo, const QString& itemsFijos, const QString& selector,
+                  const Parametros& parametros) {
+    QSignalBlocker bloqueo(combo);
+    combo->clear();
+    for (const QString& item : itemsFijos.split(QLatin1Char(',')))
+        if (!item.isEmpty()) combo->addItem(item);
+    if (!sql.isEmpty()) {
+        const RegistroConsulta registro(sql);
+        Conexion& conexion = conexion_compartida();
+        Consulta& consulta = consulta_compartida();
+        abrir_conexion(conexion, selector);
+        abrir_consulta(consulta, sql, conexion, kCursorEstatico, kBloqueoOptimista, -1, parametros);
+        registro.terminar();
+        if (cantidad_registros(consulta) != 0) {
+            const GrillaSinRedibujo sinRedibujo;
+            consulta.mover_primero();
+            while (!consulta.eof()) {
+                combo->addItem(texto_valor(consulta.valor(0)));
+                consulta.mover_siguiente();
+            }
+        }
+        consulta.cerrar();
+        conexion.cerrar();
+    }
+    // Qt selects the first item added on its own; the caller's change handler must see
+    // one selection of the filled list, as the first item is chosen.
+    combo->setCurrentIndex(-1);
+    bloqueo.unblock();
+    if (combo->count() > 0) combo->setCurrentIndex(0);
+}
+
+QString obtener_valor(const QString& sql, const QString& selector, const Parametros& parametros) {
+    if (sql.isEmpty()) return QString();
+    QString resultado;
+    try {
+        Conexion& conexion = conexion_compartida();
+        Consulta& consulta = consulta_compartida();
+        abrir_conexion(conexion, selector);
+        const RegistroConsulta registro(sql);
+        abrir_consulta(consulta, sql, conexion, kCursorEstatico, kBloqueoOptimista, -1, parametros);
+        registro.terminar();
+        if (cantidad_registros(consulta) != 0) resultado = texto_valor(consulta.valor(0));
+        consulta.cerrar();
+        conexion.cerrar();
+    } catch (const ErrorBrisolvek& error) {
+        registrar_error(QStringLiteral("ER EXECQ1 - "), error);
+        General_Functions::modo_ocupado(false);
+    }
+    return resultado;
+}
+
+Filas obtener_filas(const QString& sql, const QString& selector, const Parametros& parametros) {
+    if (sql.isEmpty()) return Filas(Filas::Resultado::TextoVacio);
+    Filas resultado;
+    try {
+        const RegistroConsulta registro(sql);
+        Conexion& conexion = conexion_compartida();
+        Consulta& consulta = consulta_compartida();
+        abrir_conexion(conexion, selector);
+        abrir_consulta(consulta, sql, conexion, kCursorEstatico, kBloqueoOptimista, -1, parametros);
+        registro.terminar();
+        if (cantidad_registros(consulta) != 0) {
+            QList<QVariantList> columnas(consulta.cantidad_campos());
+            consulta.mover_primero();
+            while (!consulta.eof()) {
+                for (int c = 0; c < columnas.size(); ++c) columnas[c].append(consulta.valor(c));
+                consulta.mover_siguiente();
+            }
+            resultado = Filas(std::move(columnas));
+        } else {
+            resultado = Filas(Filas::Resultado::TextoVacio);
+        }
+        consulta.cerrar();
+        conexion.cerrar();
+    } catch (const ErrorBrisolvek& error) {
+        registrar_error(QStringLiteral("ER EXECQ1 - "), error);
+    }
+    return resultado;
+}
+
+namespace {
+bool se_puede_leer(const QString& sql, const QString& selector) {
+    Conexion& conexion = conexion_compartida();
+    abrir_conexion(conexion, selector);
+    bool ok = true;
+    try {
+        conexion.ejecutar(sql);
+    } catch (const ErrorBrisolvek&) {
+        ok = false;
+    }
+    conexion.cerrar();
+    return ok;
+}
+}  // namespace
+
+bool existe_tabla(const QString& tabla, const QString& selector) {
+    return se_puede_leer(QStringLiteral("SELECT 1 FROM [") + tabla + QStringLiteral("] WHERE 0=1"), selector);
+}
+
+bool existe_campo(const QString& tabla, const QString& campo) {
+    return se_puede_leer(QStringLiteral("SELECT ") + campo + QStringLiteral(" FROM [") + tabla + QStringLiteral("] WHERE 0=1"),
+                         QStringLiteral("internal"));
+}
+
+QString escapar_comillas(const QString& valor) {
+    QString texto = valor;
+    return texto.replace(QLatin1Char('\''), QStringLiteral("''"));
+}
+
+QString escapar_comillas(QVariant& valor) {
+    if (!valor.isValid() || valor.isNull()) return QString();
+    const QString texto = escapar_comillas(texto_valor(valor));
+    valor = texto;
+    return texto;
+}
+
+QString texto_valor(const QVariant& valor) {
+    if (!valor.isValid() || valor.isNull()) throw ErrorBaseDatos(94, QStringLiteral("Uso no válido de Null"), kOrigen);
+    switch (valor.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: return Numeros::texto_numero(valor.toDouble());
+    case QMetaType::Bool: return Regional::texto_booleano(valor.toBool());
+    case QMetaType::QDate: return Regional::fecha_corta(valor.toDate());
+    case QMetaType::QDateTime: {
+        const QDateTime momento = valor.toDateTime();
+        QString texto = Regional::fecha_corta(momento.date());
+        if (momento.time() != QTime(0, 0)) texto += QLatin1Char(' ') + Regional::hora_larga(momento.time());
+        return texto;
+    }
+    case QMetaType::QByteArray: return QString::fromUtf8(valor.toByteArray());
+    default: return valor.toString();
+    }
+}
+
+QString probar_conexion_db() {
+    try {
+        Conexion conexion;
+        conexion.abrir(kSelectorListas);
+        return QStringLiteral("OK");
+    } catch (const ErrorBrisolvek& error) {
+        // What this platform has in place of the installed database drivers.
+        QString drivers = QStringLiteral("SQLite -- ") + QString::fromLatin1(sqlite3_libversion()) + QStringLiteral("\r\n");
+        for (const QString& driver : QSqlDatabase::drivers())
+            drivers += driver + QStringLiteral(" -- Qt SQL ") + QString::fromLatin1(qVersion()) + QStringLiteral("\r\n");
+        General_Functions::escribir_log(
+            QStringLiteral("ER DBCONN001 - No se puede encontrar un controlador/driver para conectarse a la base de datos.") +
+                detalle_error(error) + QStringLiteral("\r\n") + QStringLiteral("los driver instalados de 32 bit son: ") +
+                QStringLiteral("\r\n") + drivers,
+            QStringLiteral("E"));
+        return QString();
+    }
+}
+
+QString nivel_log() { return nivel(); }
+void establecer_nivel_log(const QString& valor) { nivel() = valor; }
+
+void registrar_redibujo_grilla_listas(RedibujoGrilla redibujo) { redibujo_grilla() = std::move(redibujo); }
+
+}  // namespace DB_Functions

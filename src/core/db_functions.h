@@ -1,0 +1,240 @@
+#pragma once
+// Database access: the lists database "Brisolvek.zvqadb" (read-only) and the customer
+// database "clientes.zvqa" of the working folder, both SQLite files reached through Qt SQL.
+//
+// Selector: exactly "external" (with case) names the lists database; any other text
+// ("internal", "Internal", "External", "cliente") the customer database.
+// A table of the other file is named with the reference helpers below ("schema.table");
+// a statement that names one attaches that file under its fixed schema name.
+// Every connection compares text without regard to case (Comparacion_Texto).
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/errores.h"
+
+class QComboBox;
+struct sqlite3;
+
+namespace DB_Functions {
+
+// Values bound to the "?" placeholders of a statement, in order.
+using Parametros = QVariantList;
+
+inline const QString kSelectorListas = QStringLiteral("external");
+inline const QString kArchivoListas = QStringLiteral("Brisolvek.zvqadb");
+inline const QString kArchivoClientes = QStringLiteral("clientes.zvqa");
+// Schema names under which the other file is attached.
+inline const QString kEsquemaListas = QStringLiteral("bvk_listas");
+inline const QString kEsquemaClientes = QStringLiteral("bvk_clientes");
+
+// A failure of the engine: number (SQLite result code), description, source, and the
+// operating system's last error code as the engine saw it.
+class ErrorBaseDatos : public ErrorBrisolvek {
+public:
+    ErrorBaseDatos(long numero, const QString& descripcion, const QString& origen, int codigoSistema = 0)
+        : ErrorBrisolvek(numero, descripcion, origen), codigo_sistema_(codigoSistema) {}
+    int codigo_sistema() const { return codigo_sistema_; }
+
+private:
+    int codigo_sistema_;
+};
+
+// "numero descripcion codigo_sistema origen", the four parts of every failure line.
+QString detalle_error(const ErrorBrisolvek& error);
+
+bool es_selector_listas(const QString& selector);
+
+// The engine's own handle of an open QSQLITE connection (nullptr for any other).
+sqlite3* manejador_sqlite(const QSqlDatabase& base);
+
+// The database files (in place of connection strings).
+QString cadena_conexion_listas();
+QString cadena_conexion_clientes();
+
+// References to a table of the other file, for statements run on the named database.
+QString tabla_listas_externa();             // on the customer database
+QString tabla_articulos_testigo_externa();  // on the lists database
+QString tabla_pedidos_externa();            // on the lists database
+QString tabla_descuentos_externa();         // on the lists database
+QString tabla_clientes_externa();           // on the lists database
+
+// While an object of this class lives, the lists database opens for writing (the
+// import of a new lists file is the only writer). Nests.
+class PermisoEscrituraListas {
+public:
+    PermisoEscrituraListas();
+    ~PermisoEscrituraListas();
+    PermisoEscrituraListas(const PermisoEscrituraListas&) = delete;
+    PermisoEscrituraListas& operator=(const PermisoEscrituraListas&) = delete;
+};
+
+class Consulta;
+
+// One open connection to one of the two files.
+class Conexion {
+public:
+    Conexion();
+    ~Conexion();
+    Conexion(const Conexion&) = delete;
+    Conexion& operator=(const Conexion&) = delete;
+
+    // Opens the selected file (closing what was open). A missing file, a file that is not
+    // a database or one the engine cannot open throws ErrorBaseDatos.
+    void abrir(const QString& selector);
+    void cerrar() noexcept;
+    bool abierta() const;
+    bool es_listas() const { return listas_; }
+
+    // Attaches the files that `sql` names through the reference helpers. Throws.
+    void preparar(const QString& sql);
+    // Runs a statement that returns no rows. Throws ErrorBaseDatos.
+    void ejecutar(const QString& sql, const Parametros& parametros = {});
+
+    QSqlDatabase base() const;
+    ErrorBaseDatos error_de(const QSqlError& error) const;
+
+private:
+    friend class Consulta;
+    void adjuntar(const QString& esquema, const QString& archivo);
+    QList<Consulta*> consultas_;  // result sets open on it, closed with it
+    QString nombre_;
+    bool listas_ = false;
+    QStringList adjuntos_;
+};
+
+// A result set: every row of a statement, walked forward or moved at will (a static cursor).
+class Consulta {
+public:
+    Consulta() = default;
+    ~Consulta();
+    Consulta(const Consulta&) = delete;
+    Consulta& operator=(const Consulta&) = delete;
+
+    // Runs the statement on the connection and stands on its first row. Throws ErrorBaseDatos.
+    void abrir(const QString& sql, Conexion& conexion, const Parametros& parametros = {});
+    void cerrar() noexcept;
+    bool abierta() const { return query_.has_value(); }
+
+    bool eof() const;  // no current row: no rows at all, or moved past the last
+    void mover_primero();
+    void mover_siguiente();
+    void mover_ultimo();
+    int posicion() const;  // 0-based; negative when there is no current row
+    void ir_a(int posicion);
+
+    int cantidad_campos() const;
+    QString nombre_campo(int indice) const;
+    QVariant valor(int indice) const;  // a Null value is a null QVariant
+    QVariant valor(const QString& campo) const;
+
+private:
+    void revisar(bool movido);
+    std::optional<QSqlQuery> query_;
+    Conexion* conexion_ = nullptr;
+};
+
+// Cursor and lock kinds the callers name; every result set here is a static snapshot.
+enum TipoCursor { kCursorDinamico = 2, kCursorEstatico = 3 };
+enum TipoBloqueo { kBloqueoOptimista = 3 };
+
+// The connection and result set shared by the grid loaders and the helpers below.
+Conexion& conexion_compartida();
+Consulta& consulta_compartida();
+
+// Replaces `conexion` with a new one open on the selected file. Throws.
+void abrir_conexion(Conexion& conexion, const QString& selector);
+// Replaces `consulta` with a new result set; an empty statement leaves it closed. Throws.
+void abrir_consulta(Consulta& consulta, const QString& sql, Conexion& conexion, int cursor = kCursorEstatico,
+                    int bloqueo = kBloqueoOptimista, int opciones = -1, const Parametros& parametros = {});
+// Rows of the result set (its position kept). One row whose first field is Null counts 0.
+// Never fails: 0 on any failure.
+qint32 cantidad_registros(Consulta& consulta);
+
+// Runs a statement that returns no rows on a connection of its own. A failing statement
+// shows "Error al acceder a la base de datos", logs "ER EXECNQ - ..." and answers false;
+// a file that cannot be opened throws.
+bool ejecutar_sql(const QString& sql, const QString& selector, const Parametros& parametros = {});
+
+// Several statements as one change: all or none. Failure as ejecutar_sql (one message).
+struct Sentencia {
+    QString sql;
+    Parametros parametros;
+};
+bool ejecutar_en_transaccion(const QList<Sentencia>& sentencias, const QString& selector);
+
+// An open result set with the connection it lives on.
+struct RecordsetAbierto {
+    Conexion conexion;
+    Consulta consulta;
+};
+// Opens a result set on a connection of its own and hands it back when `devolver` is
+// exactly "si". No row or a failing statement logs "ER EXECQ - ..." and gives nothing;
+// a file that cannot be opened throws.
+std::unique_ptr<RecordsetAbierto> abrir_recordset(const QString& sql, const QString& selector, const QString& devolver,
+                                                   const Parametros& parametros = {});
+
+// Empties the combo, adds each non-empty item of `itemsFijos` (split at ","), then the
+// first field of every row of `sql`, and selects the first item (raising its change
+// signal once). A failure (a Null field included) is passed to the caller.
+void llenar_combo(const QString& sql, QComboBox* combo, const QString& itemsFijos, const QString& selector,
+                  const Parametros& parametros = {});
+
+// The first field of the first row as text; "" for an empty statement, no row, a Null
+// single value, or a failure (logged "ER EXECQ1 - ...", and the busy state ends).
+QString obtener_valor(const QString& sql, const QString& selector, const Parametros& parametros = {});
+
+// Every row of a query, indexed [column][row]. Three outcomes: a table, the empty text
+// (no row), or nothing (a failure, logged "ER EXECQ1 - ...").
+class Filas {
+public:
+    enum class Resultado { Nada, TextoVacio, Tabla };
+    Filas() = default;
+    explicit Filas(Resultado resultado) : resultado_(resultado) {}
+    Filas(QList<QVariantList> columnas) : resultado_(Resultado::Tabla), columnas_(std::move(columnas)) {}
+
+    Resultado resultado() const { return resultado_; }
+    bool es_tabla() const { return resultado_ == Resultado::Tabla; }
+    int cantidad_columnas() const { return int(columnas_.size()); }
+    int cantidad_filas() const { return columnas_.isEmpty() ? 0 : int(columnas_.first().size()); }
+    const QVariant& valor(int columna, int fila) const { return columnas_.at(columna).at(fila); }
+
+private:
+    Resultado resultado_ = Resultado::Nada;
+    QList<QVariantList> columnas_;
+};
+Filas obtener_filas(const QString& sql, const QString& selector, const Parametros& parametros = {});
+
+// Whether a table can be read in the selected database / a column of a customer table.
+// A file that cannot be opened throws; anything else answers false.
+bool existe_tabla(const QString& tabla, const QString& selector);
+bool existe_campo(const QString& tabla, const QString& campo);
+
+// A value as text for a quoted SQL literal, every single quote doubled.
+QString escapar_comillas(const QString& valor);
+// The same for a variable that also receives the doubled text; a Null gives "" and stays.
+QString escapar_comillas(QVariant& valor);
+
+// A value as text in the regional formats (numbers with the regional decimal separator).
+// A Null cannot be turned into text: throws ErrorBaseDatos.
+QString texto_valor(const QVariant& valor);
+
+// "OK" when the lists database opens; "" and the line "ER DBCONN001 - ..." when not.
+QString probar_conexion_db();
+
+// The query log: at "High" every statement is logged (kind "Q") before it runs and its
+// duration in whole seconds after it. Empty at start; raised by the configuration tab.
+QString nivel_log();
+void establecer_nivel_log(const QString& nivel);
+
+// The results grid of the lists tab stops and resumes painting while a combo is filled.
+// The main window registers what does it; nothing is called while none is registered.
+using RedibujoGrilla = std::function<void(bool activo)>;
+void registrar_redibujo_grilla_listas(RedibujoGrilla redibujo);
+
+}  // namespace DB_Functions

@@ -1,0 +1,59 @@
+#pragma once
+// Brings the customer database "clientes.zvqa" up to the current layout at every start:
+// a fixed list of steps, each guarded by a test for the table, column or file it adds.
+// A fresh copy of "clientes.install" is completed step by step; a current file passes
+// every test without change.
+#include <QString>
+#include <array>
+
+namespace Esquema_Clientes {
+
+// One step: what the start-up tests and, when missing, runs.
+struct PasoEsquema {
+    int numero;          // 1 to 24, the order in which they run
+    const char* nombre;  // the step's procedure
+    bool (*falta)();     // true when the step's table, column or file is missing; a file that cannot be opened throws
+    void (*ejecutar)();  // the step: its statements, seed rows and action line
+};
+
+// The steps in their order.
+const std::array<PasoEsquema, 24>& pasos();
+
+// What the start-up writes around the steps (its check and added lines).
+class ObservadorEsquema {
+public:
+    virtual ~ObservadorEsquema() = default;
+    virtual void antes_de_verificar(const PasoEsquema&) {}
+    virtual void despues_de_ejecutar(const PasoEsquema&) {}
+};
+
+// Runs every step whose guard finds its object missing, in order. A step that fails
+// never stops the sequence; a guard that cannot open the database throws.
+void actualizar_esquema(ObservadorEsquema* observador = nullptr);
+
+// The steps one by one (each writes its own action line, kind "A", where it has one).
+void crear_tabla_pedidos();
+void agregar_campo_articulo_descuentos();
+void crear_tabla_unidades_articulo();
+void crear_tabla_articulos_testigo();
+void crear_tabla_listas_viejos();
+void agregar_campo_descripcion_testigo();
+void agregar_campo_tipo_clientes();
+void crear_tabla_listas_custom();
+void agregar_campo_nro_referencia();
+void agregar_campo_provincia_facturas();
+void agregar_campos_factura_electronica();
+void crear_tabla_dual();
+void agregar_campo_tipo_doc_facturas();
+void agregar_campo_tipo_doc_clientes();
+void agregar_campo_tipo_record_clientes();
+void agregar_campo_email_clientes();
+void agregar_campo_borrable_clientes();
+void agregar_campo_telefono_clientes();
+void crear_tabla_formas_de_pago();
+void agregar_campo_notas_facturas();
+void agregar_campo_fdp_cc_facturas();
+void crear_tabla_destinos_de_pago();
+void crear_tabla_pagos();
+
+}  // namespace Esquema_Clientes

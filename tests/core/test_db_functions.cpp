@@ -1,0 +1,354 @@
+// The database layer on the two demo databases: selector, read-only lists, parameters
+// and quoting, other-file references, failure lines, query log, combo filling, transactions.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QRegularExpression>
+#include <QSignalSpy>
+
+#include "core/db_functions.h"
+#include "support/bases_demo.h"
+#include "support/dialogos_guion.h"
+#include "support/paneles_falsos.h"
+
+using namespace DB_Functions;
+
+namespace {
+
+const QString kInternal = QStringLiteral("internal");
+
+class BaseDeDatos : public ::testing::Test {
+protected:
+    void TearDown() override {
+        establecer_nivel_log(QString());
+        registrar_redibujo_grilla_listas(nullptr);
+    }
+
+    // Log lines written from now on (the fixture's own schema lines are left out).
+    void marcar_log() { desde_ = lineas_log().size(); }
+    QStringList lineas_log() const {
+        QStringList lineas = QString::fromUtf8(bases.leer(QStringLiteral("Brisolvek.log"))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        return lineas.mid(desde_);
+    }
+    QStringList lineas_con(const QString& etiqueta) const {
+        QStringList salida;
+        for (const QString& l : lineas_log())
+            if (l.contains(QStringLiteral("] [") + etiqueta + QStringLiteral("] - "))) salida << l.section(QStringLiteral("] - "), 1);
+        return salida;
+    }
+
+    BasesDemo bases;
+    DialogosGuion dialogos;
+    qsizetype desde_ = 0;
+};
+
+TEST_F(BaseDeDatos, SoloExternalExactoEligeLaBaseDeListas) {
+    const QString esListas = QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'xls_listas'");
+    const struct {
+        QString selector;
+        QString esperado;
+    } casos[] = {{QStringLiteral("external"), QStringLiteral("1")}, {QStringLiteral("External"), QStringLiteral("0")},
+                 {QStringLiteral("EXTERNAL"), QStringLiteral("0")}, {QStringLiteral("internal"), QStringLiteral("0")},
+                 {QStringLiteral("Internal"), QStringLiteral("0")}, {QStringLiteral("cliente"), QStringLiteral("0")},
+                 {QString(), QStringLiteral("0")}};
+    for (const auto& caso : casos) EXPECT_EQ(obtener_valor(esListas, caso.selector), caso.esperado) << caso.selector.toStdString();
+}
+
+TEST_F(BaseDeDatos, LaBaseDeListasRechazaEscriturasSalvoConPermiso) {
+    const QString cuenta = QStringLiteral("SELECT count(*) FROM xls_listas");
+    const QString antes = obtener_valor(cuenta, kSelectorListas);
+    marcar_log();
+
+    EXPECT_FALSE(ejecutar_sql(QStringLiteral("DELETE FROM xls_listas"), kSelectorListas));
+    // Not through the customer database either.
+    EXPECT_FALSE(ejecutar_sql(QStringLiteral("DELETE FROM ") + tabla_listas_externa(), kInternal));
+    EXPECT_EQ(obtener_valor(cuenta, kSelectorListas), antes);
+    ASSERT_EQ(dialogos.llamadas.size(), 2);
+    EXPECT_EQ(lineas_con(QStringLiteral("ERR")).size(), 2);
+    EXPECT_TRUE(lineas_con(QStringLiteral("ERR")).at(0).contains(QStringLiteral("readonly")));
+
+    {
+        // The import appends the shop's own articles to the new lists from the customer database.
+        PermisoEscrituraListas permiso;
+        EXPECT_TRUE(ejecutar_sql(QStringLiteral("INSERT INTO ") + tabla_listas_externa() +
+                                     QStringLiteral(" (Proveedor, Codigo, Precio) VALUES ('Propio', 'P-1', 10)"),
+                                 kInternal));
+    }
+    EXPECT_EQ(obtener_valor(cuenta, kSelectorListas).toInt(), antes.toInt() + 1);
+    EXPECT_FALSE(ejecutar_sql(QStringLiteral("DELETE FROM xls_listas WHERE Proveedor = 'Propio'"), kSelectorListas));
+}
+
+TEST_F(BaseDeDatos, LosValoresVanComoParametrosYLasComillasSeDuplican) {
+    const QString nombre = QStringLiteral("O'Higgins; DROP TABLE Brisolvek_clientes");
+    EXPECT_TRUE(ejecutar_sql(QStringLiteral("INSERT INTO Brisolvek_clientes (NOMBRE, DESCUENTO) VALUES (?, ?)"), kInternal,
+                             {nombre, 2.5}));
+    EXPECT_EQ(obtener_valor(QStringLiteral("SELECT NOMBRE FROM Brisolvek_clientes WHERE DESCUENTO = ?"), kInternal, {2.5}), nombre);
+    // A value that would rewrite a statement built as text finds nothing when bound.
+    EXPECT_EQ(obtener_valor(QStringLiteral("SELECT count(*) FROM xls_listas WHERE Proveedor = ?"), kSelectorListas,
+                            {QStringLiteral("x' OR '1'='1")}),
+              QStringLiteral("0"));
+    // The same value quoted into the text of a statement.
+    EXPECT_EQ(obtener_valor(QStringLiteral("SELECT count(*) FROM Brisolvek_clientes WHERE NOMBRE = '") + escapar_comillas(nombre) +
+                                QStringLiteral("'"),
+                            kInternal),
+              QStringLiteral("1"));
+}
+
+TEST(EscaparComillas, DuplicaEnElTextoYEnLaVariable) {
+    QVariant valor(QStringLiteral("O'Higgins"));
+    EXPECT_EQ(escapar_comillas(valor), QStringLiteral("O''Higgins"));
+    EXPECT_EQ(valor.toString(), QStringLiteral("O''Higgins"));
+    EXPECT_EQ(escapar_comillas(valor), QStringLiteral("O''''Higgins"));
+    EXPECT_EQ(valor.toString(), QStringLiteral("O''''Higgins"));
+
+    QVariant nulo;
+    EXPECT_EQ(escapar_comillas(nulo), QString());
+    EXPECT_TRUE(nulo.isNull());
+
+    QVariant numero(1.5);  // a number turns into its regional text
+    EXPECT_EQ(escapar_comillas(numero), QStringLiteral("1,5"));
+
+    const QString fijo = QStringLiteral("D'Angelo");
+    EXPECT_EQ(escapar_comillas(fijo), QStringLiteral("D''Angelo"));
+    EXPECT_EQ(fijo, QStringLiteral("D'Angelo"));
+}
+
+TEST_F(BaseDeDatos, TextosSinDistinguirMayusculasConEñesYAcentos) {
+    const QStringList nombres = {QStringLiteral("Zapata"), QStringLiteral("ñandú"),  QStringLiteral("Nandu"),
+                                 QStringLiteral("Álvarez"), QStringLiteral("alvarez"), QStringLiteral("Ángel"),
+                                 QStringLiteral("ÑANDÚ"),   QStringLiteral("Oso"),     QStringLiteral("Ñandu")};
+    QList<Sentencia> altas;
+    for (const QString& n : nombres)
+        altas.append({QStringLiteral("INSERT INTO Brisolvek_clientes (NOMBRE) VALUES (?)"), {n}});
+    ASSERT_TRUE(ejecutar_en_transaccion(altas, kInternal));
+
+    const QString cuenta = QStringLiteral("SELECT count(*) FROM Brisolvek_clientes WHERE ");
+    EXPECT_EQ(obtener_valor(cuenta + QStringLiteral("NOMBRE = 'ÑANDÚ'"), kInternal), QStringLiteral("2"));
+    EXPECT_EQ(obtener_valor(cuenta + QStringLiteral("NOMBRE = ?"), kInternal, {QStringLiteral("ángel")}), QStringLiteral("1"));
+    EXPECT_EQ(obtener_valor(cuenta + QStringLiteral("NOMBRE LIKE '%ÑAN%'"), kInternal), QStringLiteral("3"));
+    EXPECT_EQ(obtener_valor(cuenta + QStringLiteral("NOMBRE LIKE 'ál%'"), kInternal), QStringLiteral("1"));
+    // Accents still count: neither Oso nor Ángel holds a plain a.
+    EXPECT_EQ(obtener_valor(cuenta + QStringLiteral("NOMBRE NOT LIKE '%a%'"), kInternal), QStringLiteral("2"));
+
+    const Filas orden = obtener_filas(QStringLiteral("SELECT NOMBRE FROM Brisolvek_clientes ORDER BY NOMBRE, ID"), kInternal);
+    ASSERT_TRUE(orden.es_tabla());
+    QStringList leidos;
+    for (int f = 0; f < orden.cantidad_filas(); ++f) leidos << orden.valor(0, f).toString();
+    EXPECT_EQ(leidos, (QStringList{QStringLiteral("alvarez"), QStringLiteral("Álvarez"), QStringLiteral("Ángel"),
+                                   QStringLiteral("Nandu"), QStringLiteral("Ñandu"), QStringLiteral("ñandú"),
+                                   QStringLiteral("ÑANDÚ"), QStringLiteral("Oso"), QStringLiteral("Zapata")}));
+}
+
+TEST_F(BaseDeDatos, UnaTablaDelOtroArchivoSeNombraConSuReferencia) {
+    const QString proveedor = QStringLiteral("Sanitarios Ñandú");
+    const QString codigo = obtener_valor(QStringLiteral("SELECT Codigo FROM xls_listas WHERE Proveedor = ? ORDER BY ID"),
+                                         kSelectorListas, {proveedor});
+    ASSERT_FALSE(codigo.isEmpty());
+    // A mark written in other letter case still meets its article across the files.
+    ASSERT_TRUE(ejecutar_sql(QStringLiteral("INSERT INTO Brisolvek_articulos_testigo (Codigo, Proveedor, Tipo) VALUES (?, ?, 'F')"),
+                             kInternal, {codigo.toLower(), proveedor.toUpper()}));
+    EXPECT_EQ(obtener_valor(QStringLiteral("SELECT count(*) FROM xls_listas l INNER JOIN ") + tabla_articulos_testigo_externa() +
+                                QStringLiteral(" t ON (l.proveedor = t.proveedor AND l.codigo = t.codigo AND t.tipo = 'F')"),
+                            kSelectorListas),
+              QStringLiteral("1"));
+    EXPECT_EQ(obtener_valor(QStringLiteral("SELECT count(*) FROM Brisolvek_articulos_testigo a, ") + tabla_listas_externa() +
+                                QStringLiteral(" l WHERE a.codigo = l.codigo AND a.proveedor = l.proveedor"),
+                            kInternal),
+              QStringLiteral("1"));
+    for (const QString& referencia : {tabla_pedidos_externa(), tabla_descuentos_externa(), tabla_clientes_externa()})
+        EXPECT_EQ(obtener_valor(QStringLiteral("SELECT count(*) FROM ") + referencia, kSelectorListas), QStringLiteral("0"))
+            << referencia.toStdString();
+}
+
+TEST_F(BaseDeDatos, ResultadosVaciosONulosDanTextoVacio) {
+    PanelesFalsos paneles;
+    marcar_log();
+    EXPECT_EQ(obtener_valor(QString(), kInternal), QString());
+    EXPECT_EQ(obtener_valor(QStringLiteral("SELECT NOMBRE FROM Brisolvek_clientes"), kInternal), QString());
+    EXPECT_EQ(obtener_valor(QStringLiteral("SELECT max(ID) FROM Brisolvek_clientes"), kInternal), QString());
+    EXPECT_EQ(obtener_valor(QStringLiteral("SELECT 2.5"), kInternal), QStringLiteral("2,5"));  // regional decimal separator
+    EXPECT_EQ(obtener_filas(QStringLiteral("SELECT NOMBRE FROM Brisolvek_clientes"), kInternal).resultado(), Filas::Resultado::TextoVacio);
+    EXPECT_TRUE(lineas_con(QStringLiteral("ERR")).isEmpty());
+
+    // Two rows whose first value is Null: the Null cannot be turned into text.
+    ASSERT_TRUE(ejecutar_sql(QStringLiteral("INSERT INTO Brisolvek_clientes (CUIT) VALUES ('1'), ('2')"), kInternal));
+    EXPECT_EQ(obtener_valor(QStringLiteral("SELECT NOMBRE FROM Brisolvek_clientes"), kInternal), QString());
+    ASSERT_EQ(lineas_con(QStringLiteral("ERR")).size(), 1);
+    EXPECT_TRUE(lineas_con(QStringLiteral("ERR")).at(0).startsWith(QStringLiteral("ER EXECQ1 - 94 ")));
+    EXPECT_EQ(paneles.imagenes.value(5), 26);  // the busy state ended
+}
+
+TEST_F(BaseDeDatos, ObtenerFilasIndexaPorColumnaYFila) {
+    const Filas filas = obtener_filas(
+        QStringLiteral("SELECT Forma_de_Pago, Recargo FROM Brisolvek_FormasDePago WHERE ID <= 2 ORDER BY ID"), kInternal);
+    ASSERT_TRUE(filas.es_tabla());
+    EXPECT_EQ(filas.cantidad_columnas(), 2);
+    EXPECT_EQ(filas.cantidad_filas(), 2);
+    EXPECT_EQ(filas.valor(0, 1).toString(), QStringLiteral("Tarjeta de Débito"));
+    EXPECT_EQ(filas.valor(1, 0).toDouble(), 0.0);
+
+    marcar_log();
+    EXPECT_EQ(obtener_filas(QStringLiteral("SELECT nada FROM ninguna"), kInternal).resultado(), Filas::Resultado::Nada);
+    ASSERT_EQ(lineas_con(QStringLiteral("ERR")).size(), 1);
+    EXPECT_TRUE(lineas_con(QStringLiteral("ERR")).at(0).startsWith(QStringLiteral("ER EXECQ1 - 1 no such table: ninguna 0 SQLite")));
+}
+
+TEST_F(BaseDeDatos, EjecutarSqlFallidoMuestraUnMensajeYDejaSuLinea) {
+    marcar_log();
+    EXPECT_FALSE(ejecutar_sql(QStringLiteral("UPDATE ninguna SET x = 1"), kInternal));
+    ASSERT_EQ(dialogos.llamadas.size(), 1);
+    EXPECT_EQ(dialogos.llamadas[0].texto, QStringLiteral("Se produjo un error al intentar ejecutar una query en la base de datos (no un Select)"));
+    EXPECT_EQ(dialogos.llamadas[0].titulo, QStringLiteral("Error al acceder a la base de datos"));
+    EXPECT_EQ(dialogos.llamadas[0].icono, Dialogos::Icono::Critico);
+    ASSERT_EQ(lineas_con(QStringLiteral("ERR")).size(), 1);
+    EXPECT_TRUE(lineas_con(QStringLiteral("ERR")).at(0).startsWith(QStringLiteral("ER EXECNQ - 1 no such table: ninguna 0 SQLite")));
+}
+
+TEST_F(BaseDeDatos, UnArchivoQueNoSePuedeAbrirLlegaAlLlamador) {
+    QFile::remove(bases.archivo(kArchivoClientes));
+    EXPECT_THROW(ejecutar_sql(QStringLiteral("DELETE FROM dual"), kInternal), ErrorBrisolvek);
+    EXPECT_THROW(existe_tabla(QStringLiteral("dual"), kInternal), ErrorBrisolvek);
+    EXPECT_THROW(abrir_recordset(QStringLiteral("SELECT 1"), kInternal, QStringLiteral("si")), ErrorBrisolvek);
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());
+    // Nothing was created in its place.
+    EXPECT_FALSE(QFile::exists(bases.archivo(kArchivoClientes)));
+    EXPECT_EQ(obtener_valor(QStringLiteral("SELECT 1"), kInternal), QString());
+}
+
+TEST_F(BaseDeDatos, AbrirRecordsetSoloDevuelveConFilasYConSi) {
+    marcar_log();
+    const auto abierto = abrir_recordset(QStringLiteral("SELECT Forma_de_Pago FROM Brisolvek_FormasDePago ORDER BY ID"), kInternal,
+                                         QStringLiteral("si"));
+    ASSERT_NE(abierto, nullptr);
+    EXPECT_EQ(abierto->consulta.valor(0).toString(), QStringLiteral("Efectivo"));
+    EXPECT_EQ(cantidad_registros(abierto->consulta), 7);
+    EXPECT_EQ(abierto->consulta.valor(0).toString(), QStringLiteral("Efectivo"));  // position kept
+
+    EXPECT_EQ(abrir_recordset(QStringLiteral("SELECT 1"), kInternal, QStringLiteral("Si")), nullptr);
+    EXPECT_TRUE(lineas_con(QStringLiteral("ERR")).isEmpty());
+    EXPECT_EQ(abrir_recordset(QStringLiteral("SELECT * FROM Brisolvek_clientes"), kInternal, QStringLiteral("si")), nullptr);
+    ASSERT_EQ(lineas_con(QStringLiteral("ERR")).size(), 1);
+    EXPECT_TRUE(lineas_con(QStringLiteral("ERR")).at(0).startsWith(QStringLiteral("ER EXECQ - ")));
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());
+}
+
+TEST_F(BaseDeDatos, ExistenciaDeTablasYCamposSinDejarErrores) {
+    marcar_log();
+    EXPECT_TRUE(existe_tabla(QStringLiteral("xls_tips"), kSelectorListas));
+    EXPECT_FALSE(existe_tabla(QStringLiteral("xls_tips"), kInternal));
+    EXPECT_FALSE(existe_tabla(QStringLiteral("xls_tips"), QStringLiteral("External")));
+    EXPECT_TRUE(existe_tabla(QStringLiteral("BRISOLVEK_CLIENTES"), kInternal));
+    EXPECT_TRUE(existe_campo(QStringLiteral("Brisolvek_clientes"), QStringLiteral("email")));  // the column is EMAIL
+    EXPECT_FALSE(existe_campo(QStringLiteral("Brisolvek_clientes"), QStringLiteral("apodo")));
+    EXPECT_FALSE(existe_campo(QStringLiteral("Brisolvek_nada"), QStringLiteral("ID")));
+    EXPECT_FALSE(existe_campo(QStringLiteral("xls_listas"), QStringLiteral("Codigo")));  // a lists table, not a customer one
+    EXPECT_TRUE(lineas_con(QStringLiteral("ERR")).isEmpty());
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());
+}
+
+TEST_F(BaseDeDatos, ProbarConexionConArchivoFaltanteOAjeno) {
+    EXPECT_EQ(probar_conexion_db(), QStringLiteral("OK"));
+    marcar_log();
+    const struct {
+        const char* caso;
+        QByteArray contenido;  // empty: no file at all
+    } casos[] = {{"sin archivo", QByteArray()}, {"texto", QByteArray("esto no es una base de datos\n").repeated(200)}};
+    for (const auto& caso : casos) {
+        QFile::remove(bases.archivo(kArchivoListas));
+        if (!caso.contenido.isEmpty()) bases.escribir(kArchivoListas, caso.contenido);
+        EXPECT_EQ(probar_conexion_db(), QString()) << caso.caso;
+    }
+    const QStringList errores = lineas_con(QStringLiteral("ERR"));
+    ASSERT_EQ(errores.size(), 2);
+    for (const QString& linea : errores) {
+        EXPECT_TRUE(linea.startsWith(
+            QStringLiteral("ER DBCONN001 - No se puede encontrar un controlador/driver para conectarse a la base de datos.")));
+        EXPECT_TRUE(linea.contains(QStringLiteral("los driver instalados de 32 bit son: SQLite -- ")));
+        EXPECT_TRUE(linea.contains(QStringLiteral("QSQLITE -- Qt SQL")));
+    }
+    EXPECT_TRUE(errores[1].contains(QStringLiteral(".26 file is not a database")));
+}
+
+TEST_F(BaseDeDatos, ElRegistroDeConsultasEscribeDosLineasEnHigh) {
+    marcar_log();
+    obtener_valor(QStringLiteral("SELECT count(*) FROM dual"), kInternal);
+    EXPECT_TRUE(lineas_con(QStringLiteral("SQL")).isEmpty());
+
+    establecer_nivel_log(QStringLiteral("High"));
+    EXPECT_EQ(nivel_log(), QStringLiteral("High"));
+    const QString consultas[] = {QStringLiteral("SELECT count(*) FROM dual"), QStringLiteral("UPDATE dual SET dummy = '0'"),
+                                 QStringLiteral("SELECT Proveedor FROM xls_Proveedores")};
+    obtener_valor(consultas[0], kInternal);
+    ejecutar_sql(consultas[1], kInternal);
+    obtener_filas(consultas[2], kSelectorListas);
+    const QStringList sql = lineas_con(QStringLiteral("SQL"));
+    ASSERT_EQ(sql.size(), 6);
+    const QRegularExpression tiempo(QStringLiteral("^Tiempo de ejecución de la query: \\d+\\.$"));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(sql[2 * i], consultas[i] + QStringLiteral("."));
+        EXPECT_TRUE(tiempo.match(sql[2 * i + 1]).hasMatch()) << sql[2 * i + 1].toStdString();
+    }
+}
+
+TEST_F(BaseDeDatos, LlenarComboConItemsFijosYFilas) {
+    QComboBox combo;
+    combo.addItem(QStringLiteral("viejo"));
+    QList<bool> redibujos;
+    registrar_redibujo_grilla_listas([&](bool activo) { redibujos << activo; });
+    QSignalSpy cambios(&combo, &QComboBox::currentIndexChanged);
+    QList<int> cantidadAlCambiar;
+    QObject::connect(&combo, &QComboBox::currentIndexChanged, [&] { cantidadAlCambiar << combo.count(); });
+
+    llenar_combo(QStringLiteral("SELECT DISTINCT Proveedor FROM xls_proveedores ORDER BY Proveedor"), &combo, QStringLiteral("Todos,,"),
+                 kSelectorListas);
+    ASSERT_EQ(combo.count(), 7);
+    EXPECT_EQ(combo.itemText(0), QStringLiteral("Todos"));
+    EXPECT_EQ(combo.itemText(1), QStringLiteral("Distribuidora Eléctrica Sur"));
+    EXPECT_EQ(combo.currentIndex(), 0);
+    EXPECT_EQ(cantidadAlCambiar, QList<int>{7});  // one change, seen with the whole list
+    EXPECT_EQ(redibujos, (QList<bool>{false, true}));
+
+    redibujos.clear();
+    llenar_combo(QString(), &combo, QStringLiteral(",,"), kSelectorListas);
+    EXPECT_EQ(combo.count(), 0);
+    EXPECT_EQ(combo.currentIndex(), -1);
+    EXPECT_TRUE(redibujos.isEmpty());
+
+    // A Null reaches the caller, and the grid paints again.
+    ASSERT_TRUE(ejecutar_sql(QStringLiteral("INSERT INTO Brisolvek_clientes (CUIT) VALUES ('1')"), kInternal));
+    EXPECT_THROW(llenar_combo(QStringLiteral("SELECT NOMBRE FROM Brisolvek_clientes UNION ALL SELECT 'x'"), &combo, QString(), kInternal),
+                 ErrorBrisolvek);
+    EXPECT_EQ(redibujos, (QList<bool>{false, true}));
+}
+
+TEST_F(BaseDeDatos, UnaTransaccionFallidaNoDejaNada) {
+    const QString cuenta = QStringLiteral("SELECT count(*) FROM Brisolvek_clientes");
+    const QString alta = QStringLiteral("INSERT INTO Brisolvek_clientes (NOMBRE) VALUES (?)");
+    EXPECT_FALSE(ejecutar_en_transaccion({{alta, {QStringLiteral("Uno")}}, {QStringLiteral("INSERT INTO ninguna VALUES (1)"), {}}},
+                                         kInternal));
+    EXPECT_EQ(obtener_valor(cuenta, kInternal), QStringLiteral("0"));
+    EXPECT_EQ(dialogos.llamadas.size(), 1);
+    EXPECT_TRUE(ejecutar_en_transaccion({{alta, {QStringLiteral("Uno")}}, {alta, {QStringLiteral("Dos")}}}, kInternal));
+    EXPECT_EQ(obtener_valor(cuenta, kInternal), QStringLiteral("2"));
+}
+
+TEST_F(BaseDeDatos, CantidadDeRegistrosConservaLaPosicion) {
+    Conexion& conexion = conexion_compartida();
+    Consulta& consulta = consulta_compartida();
+    abrir_conexion(conexion, kInternal);
+    abrir_consulta(consulta, QStringLiteral("SELECT Destino_de_Pago FROM Brisolvek_DestinosDePago ORDER BY ID"), conexion);
+    consulta.mover_siguiente();
+    EXPECT_EQ(cantidad_registros(consulta), 9);
+    EXPECT_EQ(consulta.valor(0).toString(), QStringLiteral("Gastos Varios"));
+    int filas = 0;
+    for (consulta.mover_primero(); !consulta.eof(); consulta.mover_siguiente()) ++filas;
+    EXPECT_EQ(filas, 9);
+    EXPECT_EQ(cantidad_registros(consulta), 9);
+    EXPECT_TRUE(consulta.eof());
+    // Closing the connection closes the result set on it.
+    conexion.cerrar();
+    EXPECT_FALSE(consulta.abierta());
+    EXPECT_EQ(cantidad_registros(consulta), 0);
+}
+
+}  // namespace

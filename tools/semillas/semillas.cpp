@@ -1,0 +1,264 @@
+#include "semillas.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <sqlite3.h>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "core/comparacion_texto.h"
+#include "core/db_functions.h"
+#include "datos_demo.h"
+
+namespace Semillas {
+namespace {
+
+const QString kTexto = QStringLiteral(" TEXT(255) COLLATE NOCASE");
+const QString kMemo = QStringLiteral(" TEXT COLLATE NOCASE");
+// Customer tables never hand out an ID twice; the lists tables are written once, in order.
+const QString kId = QStringLiteral("ID INTEGER PRIMARY KEY AUTOINCREMENT");
+const QString kIdListas = QStringLiteral("ID INTEGER PRIMARY KEY");
+
+[[noreturn]] void fallar(const QString& que, const QSqlError& error) {
+    throw std::runtime_error((que + QStringLiteral(": ") + error.text()).toStdString());
+}
+
+QString tabla(const QString& nombre, const QString& id, const QStringList& columnas) {
+    return QStringLiteral("CREATE TABLE ") + nombre + QStringLiteral(" (") + id + QStringLiteral(", ") +
+           columnas.join(QStringLiteral(", ")) + QStringLiteral(")");
+}
+
+QStringList textos(std::initializer_list<const char*> nombres, const QString& tipo = kTexto) {
+    QStringList columnas;
+    for (const char* n : nombres) columnas << QString::fromLatin1(n) + tipo;
+    return columnas;
+}
+
+// The file is built beside its destination and moved into place when complete.
+class ArchivoNuevo {
+public:
+    explicit ArchivoNuevo(const QString& ruta) : ruta_(ruta), temporal_(ruta + QStringLiteral(".tmp")) {
+        QDir().mkpath(QFileInfo(ruta).absolutePath());
+        QFile::remove(temporal_);
+        static int contador = 0;
+        nombre_ = QStringLiteral("semilla_%1").arg(++contador);
+        {
+            QSqlDatabase base = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre_);
+            base.setDatabaseName(temporal_);
+            if (!base.open()) fallar(temporal_, base.lastError());
+            if (!Comparacion_Texto::registrar(DB_Functions::manejador_sqlite(base)))
+                throw std::runtime_error("No se pudo registrar la comparación de textos");
+        }
+        ejecutar(QStringLiteral("PRAGMA journal_mode=OFF"));
+        ejecutar(QStringLiteral("PRAGMA synchronous=OFF"));
+        ejecutar(QStringLiteral("PRAGMA cache_size=-131072"));
+        ejecutar(QStringLiteral("PRAGMA temp_store=MEMORY"));
+        ejecutar(QStringLiteral("BEGIN"));
+    }
+    ~ArchivoNuevo() {
+        QSqlDatabase::database(nombre_, false).close();
+        QSqlDatabase::removeDatabase(nombre_);
+        if (!terminado_) QFile::remove(temporal_);
+    }
+
+    QSqlDatabase base() const { return QSqlDatabase::database(nombre_, false); }
+
+    void ejecutar(const QString& sql) {
+        QSqlQuery q(base());
+        if (!q.exec(sql)) fallar(sql, q.lastError());
+    }
+
+    void terminar() {
+        ejecutar(QStringLiteral("COMMIT"));
+        base().close();
+        QFile::remove(ruta_);
+        if (!QFile::rename(temporal_, ruta_)) throw std::runtime_error(("No se pudo escribir " + ruta_).toStdString());
+        terminado_ = true;
+    }
+
+private:
+    QString ruta_;
+    QString temporal_;
+    QString nombre_;
+    bool terminado_ = false;
+};
+
+// One prepared INSERT used for many rows, on the engine's own interface (the fastest way
+// to write a million rows).
+class Insercion {
+public:
+    Insercion(const QSqlDatabase& base, const QString& tabla, const QStringList& columnas) : conexion_(DB_Functions::manejador_sqlite(base)) {
+        QStringList marcas;
+        for (int i = 0; i < columnas.size(); ++i) marcas << QStringLiteral("?");
+        const QByteArray sql = (QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (") + columnas.join(QStringLiteral(", ")) +
+                                QStringLiteral(") VALUES (") + marcas.join(QStringLiteral(", ")) + QStringLiteral(")"))
+                                   .toUtf8();
+        if (sqlite3_prepare_v2(conexion_, sql.constData(), int(sql.size()), &sentencia_, nullptr) != SQLITE_OK) fallar_sqlite();
+    }
+    ~Insercion() { sqlite3_finalize(sentencia_); }
+    Insercion(const Insercion&) = delete;
+    Insercion& operator=(const Insercion&) = delete;
+
+    // One value of a row: a UTF-8 text, a number or Null.
+    struct Valor {
+        enum class Tipo { Texto, Numero, Nulo } tipo;
+        std::string_view texto;
+        double numero = 0;
+        Valor(const std::string& t) : tipo(Tipo::Texto), texto(t) {}
+        Valor(const char* t) : tipo(Tipo::Texto), texto(t) {}
+        Valor(double n) : tipo(Tipo::Numero), numero(n) {}
+        Valor(std::nullptr_t) : tipo(Tipo::Nulo) {}
+    };
+
+    void fila(std::initializer_list<Valor> valores) {
+        int i = 0;
+        for (const Valor& v : valores) {
+            ++i;
+            int r = SQLITE_OK;
+            switch (v.tipo) {
+            case Valor::Tipo::Nulo: r = sqlite3_bind_null(sentencia_, i); break;
+            case Valor::Tipo::Numero: r = sqlite3_bind_double(sentencia_, i, v.numero); break;
+            case Valor::Tipo::Texto: r = sqlite3_bind_text(sentencia_, i, v.texto.data(), int(v.texto.size()), SQLITE_STATIC); break;
+            }
+            if (r != SQLITE_OK) fallar_sqlite();
+        }
+        if (sqlite3_step(sentencia_) != SQLITE_DONE) fallar_sqlite();
+        sqlite3_reset(sentencia_);
+    }
+
+private:
+    [[noreturn]] void fallar_sqlite() const { throw std::runtime_error(std::string("INSERT: ") + sqlite3_errmsg(conexion_)); }
+    sqlite3* conexion_;
+    sqlite3_stmt* sentencia_ = nullptr;
+};
+
+const QStringList kColumnasListas = {QStringLiteral("Proveedor"), QStringLiteral("FechaLista"), QStringLiteral("Grupo"),
+                                     QStringLiteral("Codigo"),    QStringLiteral("Descripcion"), QStringLiteral("Marca"),
+                                     QStringLiteral("UnidaddeMedida"), QStringLiteral("Precio"), QStringLiteral("Moneda"),
+                                     QStringLiteral("Observaciones")};
+
+QStringList columnas_listas() {
+    QStringList columnas;
+    for (const QString& c : kColumnasListas) columnas << c + (c == QLatin1String("Precio") ? QStringLiteral(" DOUBLE") : kTexto);
+    return columnas;
+}
+
+void insertar_lista(Insercion& insercion, const Datos_Demo::Articulo& a) {
+    insercion.fila({a.proveedor, a.fecha_lista, a.grupo, a.codigo, a.descripcion, a.marca, a.unidad, a.precio, a.moneda, a.observaciones});
+}
+
+const QStringList kColumnasNovedades = {
+    QStringLiteral("Proveedor"),     QStringLiteral("Codigo"),        QStringLiteral("alta"),         QStringLiteral("baja"),
+    QStringLiteral("cambiotexto"),   QStringLiteral("cambioprecio"),  QStringLiteral("FechaLisAnt"),  QStringLiteral("FechaLisNva"),
+    QStringLiteral("GrupoLisAnt"),   QStringLiteral("GrupoLisNva"),   QStringLiteral("DescripLisAnt"), QStringLiteral("DescripLisNva"),
+    QStringLiteral("MarcaLisAnt"),   QStringLiteral("MarcaLisNva"),   QStringLiteral("MonedaLisAnt"), QStringLiteral("MonedaLisNva"),
+    QStringLiteral("UMLisAnt"),      QStringLiteral("UMLisNva"),      QStringLiteral("PrecioLisAnt"), QStringLiteral("PrecioLisNva"),
+    QStringLiteral("ObsLisAnt"),     QStringLiteral("ObsLisNva")};
+
+// One news row: the previous and the current article (either may be missing).
+void insertar_novedad(Insercion& insercion, const Datos_Demo::Articulo* antes, const Datos_Demo::Articulo* ahora) {
+    using A = Datos_Demo::Articulo;
+    static const std::string vacio;
+    const A& uno = antes ? *antes : *ahora;
+    const auto x = [](bool si) { return si ? "x" : ""; };
+    const auto campo = [](const A* a, std::string A::*m) -> const std::string& { return a ? a->*m : vacio; };
+    const bool cambioTexto = antes && ahora && antes->descripcion != ahora->descripcion;
+    const bool cambioPrecio = antes && ahora && antes->precio != ahora->precio;
+    insercion.fila({uno.proveedor, uno.codigo, x(!antes), x(!ahora), x(cambioTexto), x(cambioPrecio), campo(antes, &A::fecha_lista),
+                    campo(ahora, &A::fecha_lista), campo(antes, &A::grupo), campo(ahora, &A::grupo), campo(antes, &A::descripcion),
+                    campo(ahora, &A::descripcion), campo(antes, &A::marca), campo(ahora, &A::marca), campo(antes, &A::moneda),
+                    campo(ahora, &A::moneda), campo(antes, &A::unidad), campo(ahora, &A::unidad), antes ? antes->precio : 0.0,
+                    ahora ? Insercion::Valor(ahora->precio) : Insercion::Valor(nullptr), campo(antes, &A::observaciones),
+                    campo(ahora, &A::observaciones)});
+}
+
+void crear_tablas_listas(ArchivoNuevo& archivo) {
+    archivo.ejecutar(tabla(QStringLiteral("xls_listas"), kIdListas, columnas_listas()));
+    archivo.ejecutar(tabla(QStringLiteral("xls_listas_viejos"), kIdListas, columnas_listas()));
+    archivo.ejecutar(tabla(QStringLiteral("xls_Proveedores"), kIdListas,
+                           textos({"Proveedor", "codigo_interno"}) << QStringLiteral("Ult_Actualizacion DATE")));
+    QStringList novedades;
+    for (const QString& c : kColumnasNovedades)
+        novedades << c + (c.startsWith(QLatin1String("Precio")) ? QStringLiteral(" DOUBLE") : kTexto);
+    archivo.ejecutar(tabla(QStringLiteral("xls_Novedades"), QStringLiteral("id INTEGER PRIMARY KEY"), novedades));
+    archivo.ejecutar(QStringLiteral("CREATE TABLE xls_parametros (CLAVE") + kTexto + QStringLiteral(" PRIMARY KEY, VALOR") + kTexto +
+                     QStringLiteral(")"));
+    archivo.ejecutar(tabla(QStringLiteral("xls_reportes"), kIdListas,
+                           textos({"report_nombre", "report_descripcion", "report_filtro", "report_query_grafico", "report_db",
+                                   "report_grafico_titulo", "report_tipo_grafico", "report_totales", "report_tabla_query"},
+                                  kMemo)));
+    archivo.ejecutar(tabla(QStringLiteral("xls_tips"), kIdListas, textos({"tip", "version"}, kMemo)));
+}
+
+}  // namespace
+
+void generar_listas(const QString& ruta, qint64 articulos) {
+    ArchivoNuevo archivo(ruta);
+    crear_tablas_listas(archivo);
+
+    Insercion proveedores(archivo.base(), QStringLiteral("xls_Proveedores"),
+                          {QStringLiteral("Proveedor"), QStringLiteral("codigo_interno"), QStringLiteral("Ult_Actualizacion")});
+    for (const Datos_Demo::Proveedor& p : Datos_Demo::proveedores()) proveedores.fila({p.nombre, p.codigo_interno, p.ult_actualizacion});
+
+
+    Insercion listas(archivo.base(), QStringLiteral("xls_listas"), kColumnasListas);
+    Insercion viejos(archivo.base(), QStringLiteral("xls_listas_viejos"), kColumnasListas);
+    Insercion novedades(archivo.base(), QStringLiteral("xls_Novedades"), kColumnasNovedades);
+    for (qint64 n = 0; n < articulos; ++n) {
+        const Datos_Demo::Articulo actual = Datos_Demo::articulo(n);
+        insertar_lista(listas, actual);
+        const Datos_Demo::Anterior previo = Datos_Demo::anterior(n, actual);
+        if (!previo.existia) {
+            insertar_novedad(novedades, nullptr, &actual);
+        } else {
+            insertar_lista(viejos, previo.articulo);
+            if (previo.articulo.precio != actual.precio || previo.articulo.descripcion != actual.descripcion)
+                insertar_novedad(novedades, &previo.articulo, &actual);
+        }
+        if (Datos_Demo::hay_baja(n)) {
+            const Datos_Demo::Articulo ido = Datos_Demo::baja(n);
+            insertar_lista(viejos, ido);
+            insertar_novedad(novedades, &ido, nullptr);
+        }
+    }
+
+    Insercion parametros(archivo.base(), QStringLiteral("xls_parametros"), {QStringLiteral("CLAVE"), QStringLiteral("VALOR")});
+    parametros.fila({"CLIENTE", "Ferretería Demo"});
+    parametros.fila({"FECHA", "15/03/2025 09:30:00"});
+    parametros.fila({"VERSION", BRISOLVEK_VERSION});
+    parametros.fila({"TOTREG", std::to_string(articulos)});
+
+    archivo.ejecutar(QStringLiteral("CREATE INDEX idx_listas_proveedor_codigo ON xls_listas (Proveedor, Codigo)"));
+    archivo.ejecutar(QStringLiteral("CREATE INDEX idx_viejos_proveedor_codigo ON xls_listas_viejos (Proveedor, Codigo)"));
+    archivo.terminar();
+}
+
+void generar_clientes(const QString& ruta) {
+    ArchivoNuevo archivo(ruta);
+    archivo.ejecutar(tabla(QStringLiteral("Brisolvek_facturas"), kId,
+                           QStringList{QStringLiteral("nro_ticket INTEGER")}
+                               << textos({"fecha", "letra", "Puntoventa", "tipo", "cliente", "codigo", "cuit", "razon_social", "Domicilio"})
+                               << textos({"Total_facturado", "Descuentos", "Iva", "Total", "Descuento_habitual", "total_neto",
+                                          "Total_iva"},
+                                         QStringLiteral(" DOUBLE"))
+                               << textos({"forma_de_pago", "carro", "maquina", "insert_timestamp"})));
+    archivo.ejecutar(tabla(QStringLiteral("Brisolvek_factura_items"), kId,
+                           textos({"Factura_Id", "Offset"}, QStringLiteral(" INTEGER"))
+                               << textos({"Proveedor", "Codigo", "Descripcion"})
+                               << textos({"Costo_siva", "venta_siva", "cantidad", "iva", "Precio_final"}, QStringLiteral(" DOUBLE"))
+                               << textos({"descripcion_nueva"})
+                               << textos({"ganancia", "descuento"}, QStringLiteral(" DOUBLE"))));
+    archivo.ejecutar(tabla(QStringLiteral("Brisolvek_clientes"), kId,
+                           textos({"NOMBRE", "DIRECCION", "CUIT", "PROVINCIA"}) << QStringLiteral("DESCUENTO DOUBLE")));
+    archivo.ejecutar(tabla(QStringLiteral("Brisolvek_descuentos"), kId, textos({"Proveedor", "Grupo", "Descuento", "Ganancia", "borrable"})));
+    archivo.ejecutar(QStringLiteral("CREATE INDEX idx_items_factura ON Brisolvek_factura_items (Factura_Id)"));
+    archivo.terminar();
+}
+
+}  // namespace Semillas
