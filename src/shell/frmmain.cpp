@@ -15,6 +15,7 @@
 #include <QWindow>
 
 #include "core/errores.h"
+#include "core/fuente_grilla.h"
 #include "core/ini.h"
 #include "core/log.h"
 #include "core/numeros.h"
@@ -216,6 +217,7 @@ void frmMain::pasos_de_carga() {
     };
 
     dontlogcheckchanges = true;
+    General_Functions::fijar_dontlogcheckchanges(true);
     log_info(QStringLiteral("INICIO - Load form FrmMain"));
     cargar_contrato_y_fecha(*this);
     log_info(QStringLiteral("TAB Disclaimer inicializado"));
@@ -247,6 +249,7 @@ void frmMain::pasos_de_carga() {
     Decoracion::decoracion_por_fecha(QStringLiteral("frmMain"));
     log_info(QStringLiteral("Se puso el logo de Brisolvek correspondiente"));
     dontlogcheckchanges = false;
+    General_Functions::fijar_dontlogcheckchanges(false);
     WebPreview_->setGeometry(0, 0, 0, 0);
     WebPreview_->hide();
     log_info(QStringLiteral("Web Preview Inicializado"));
