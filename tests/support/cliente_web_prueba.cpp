@@ -4,7 +4,8 @@
 #include "core/internet.h"
 #include "core/log.h"
 
-ClienteWebPrueba::ClienteWebPrueba(int limiteMs) {
+ClienteWebPrueba::ClienteWebPrueba(int limiteMs, std::unique_ptr<CarpetaTemporal> carpetaPreparada)
+    : carpeta_(carpetaPreparada ? std::move(carpetaPreparada) : std::make_unique<CarpetaTemporal>()), carpeta(*carpeta_) {
     INI_Functions::grabar_parametro_ini(Internet_functions::kClaveServidor, servidor.url());
     Internet_functions::pruebas::fijar_conexion(1);
     Internet_functions::pruebas::fijar_tiempo_limite(limiteMs);

@@ -2,7 +2,9 @@
 // The setting for a web test: a fresh working folder whose server address points at a
 // local test server, connectivity reported as present, a short time limit on requests,
 // and scripted dialogs. Everything is put back when the object goes away.
+// A test that needs a prepared working folder (the demo databases, say) hands it in.
 #include <QString>
+#include <memory>
 
 #include "support/carpeta_temporal.h"
 #include "support/dialogos_guion.h"
@@ -10,13 +12,17 @@
 
 class ClienteWebPrueba {
 public:
-    explicit ClienteWebPrueba(int limiteMs = 3000);
+    explicit ClienteWebPrueba(int limiteMs = 3000, std::unique_ptr<CarpetaTemporal> carpetaPreparada = nullptr);
     ~ClienteWebPrueba();
 
     // The text of the log file written so far.
     QString log() const;
 
-    CarpetaTemporal carpeta;
+private:
+    std::unique_ptr<CarpetaTemporal> carpeta_;
+
+public:
+    CarpetaTemporal& carpeta;
     ServidorHttpPrueba servidor;
     DialogosGuion dialogos;
 };
