@@ -406,6 +406,35 @@ std::unique_ptr<RecordsetAbierto> abrir_recordset(const QString& sql, const QStr
     }
 }
 
+namespace {
+
+// Where the statement's log line goes: before the connection opens or after.
+enum class RegistroAntes { DeConectar, DeConsultar };
+
+// The shared connection and result set opened on `sql`, with the query log around it.
+Consulta& consultar_compartida(const QString& sql, const QString& selector, const Parametros& parametros, RegistroAntes cuando) {
+    std::optional<RegistroConsulta> registro;
+    if (cuando == RegistroAntes::DeConectar) registro.emplace(sql);
+    abrir_conexion(conexion_compartida(), selector);
+    if (cuando == RegistroAntes::DeConsultar) registro.emplace(sql);
+    abrir_consulta(consulta_compartida(), sql, conexion_compartida(), kCursorEstatico, kBloqueoOptimista, -1, parametros);
+    registro->terminar();
+    return consulta_compartida();
+}
+
+void cerrar_compartidas() {
+    consulta_compartida().cerrar();
+    conexion_compartida().cerrar();
+}
+
+// Every row from the first, in order.
+template <typename Fila>
+void recorrer(Consulta& consulta, Fila fila) {
+    for (consulta.mover_primero(); !consulta.eof(); consulta.mover_siguiente()) fila();
+}
+
+}  // namespace
+
 void llenar_combo(const QString& sql, QComboBox* combo, const QString& itemsFijos, const QString& selector,
                   const Parametros& parametros) {
     QSignalBlocker bloqueo(combo);
@@ -413,22 +442,12 @@ void llenar_combo(const QString& sql, QComboBox* combo, const QString& itemsFijo
     for (const QString& item : itemsFijos.split(QLatin1Char(',')))
         if (!item.isEmpty()) combo->addItem(item);
     if (!sql.isEmpty()) {
-        const RegistroConsulta registro(sql);
-        Conexion& conexion = conexion_compartida();
-        Consulta& consulta = consulta_compartida();
-        abrir_conexion(conexion, selector);
-        abrir_consulta(consulta, sql, conexion, kCursorEstatico, kBloqueoOptimista, -1, parametros);
-        registro.terminar();
+        Consulta& consulta = consultar_compartida(sql, selector, parametros, RegistroAntes::DeConectar);
         if (cantidad_registros(consulta) != 0) {
             const GrillaSinRedibujo sinRedibujo;
-            consulta.mover_primero();
-            while (!consulta.eof()) {
-                combo->addItem(texto_valor(consulta.valor(0)));
-                consulta.mover_siguiente();
-            }
+            recorrer(consulta, [&] { combo->addItem(texto_valor(consulta.valor(0))); });
         }
-        consulta.cerrar();
-        conexion.cerrar();
+        cerrar_compartidas();
     }
     // Qt selects the first item added on its own; the caller's change handler must see
     // one selection of the filled list, as the first item is chosen.
@@ -441,15 +460,9 @@ QString obtener_valor(const QString& sql, const QString& selector, const Paramet
     if (sql.isEmpty()) return QString();
     QString resultado;
     try {
-        Conexion& conexion = conexion_compartida();
-        Consulta& consulta = consulta_compartida();
-        abrir_conexion(conexion, selector);
-        const RegistroConsulta registro(sql);
-        abrir_consulta(consulta, sql, conexion, kCursorEstatico, kBloqueoOptimista, -1, parametros);
-        registro.terminar();
+        Consulta& consulta = consultar_compartida(sql, selector, parametros, RegistroAntes::DeConsultar);
         if (cantidad_registros(consulta) != 0) resultado = texto_valor(consulta.valor(0));
-        consulta.cerrar();
-        conexion.cerrar();
+        cerrar_compartidas();
     } catch (const ErrorBrisolvek& error) {
         registrar_error(QStringLiteral("ER EXECQ1 - "), error);
         General_Functions::modo_ocupado(false);
@@ -461,25 +474,17 @@ Filas obtener_filas(const QString& sql, const QString& selector, const Parametro
     if (sql.isEmpty()) return Filas(Filas::Resultado::TextoVacio);
     Filas resultado;
     try {
-        const RegistroConsulta registro(sql);
-        Conexion& conexion = conexion_compartida();
-        Consulta& consulta = consulta_compartida();
-        abrir_conexion(conexion, selector);
-        abrir_consulta(consulta, sql, conexion, kCursorEstatico, kBloqueoOptimista, -1, parametros);
-        registro.terminar();
+        Consulta& consulta = consultar_compartida(sql, selector, parametros, RegistroAntes::DeConectar);
         if (cantidad_registros(consulta) != 0) {
             QList<QVariantList> columnas(consulta.cantidad_campos());
-            consulta.mover_primero();
-            while (!consulta.eof()) {
+            recorrer(consulta, [&] {
                 for (int c = 0; c < columnas.size(); ++c) columnas[c].append(consulta.valor(c));
-                consulta.mover_siguiente();
-            }
+            });
             resultado = Filas(std::move(columnas));
         } else {
             resultado = Filas(Filas::Resultado::TextoVacio);
         }
-        consulta.cerrar();
-        conexion.cerrar();
+        cerrar_compartidas();
     } catch (const ErrorBrisolvek& error) {
         registrar_error(QStringLiteral("ER EXECQ1 - "), error);
     }

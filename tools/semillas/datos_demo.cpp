@@ -200,9 +200,19 @@ const std::vector<Proveedor>& proveedores() {
     return lista;
 }
 
+namespace {
+
+// The article's number within its supplier.
+qint64 propio(qint64 n) { return n / qint64(proveedores().size()); }
+
+// The last article of each run of 500 takes the code of the one before it.
+bool repite_codigo(qint64 n) { return propio(n) % kRepeticionCodigo == kRepeticionCodigo - 1; }
+bool comparte_codigo(qint64 n) { return propio(n) % kRepeticionCodigo >= kRepeticionCodigo - 2; }
+
+}  // namespace
+
 Articulo articulo(qint64 n) {
-    const qint64 propio = n / qint64(proveedores().size());  // the article's number within its supplier
-    const qint64 numeroCodigo = propio % kRepeticionCodigo == kRepeticionCodigo - 1 ? propio : propio + 1;
+    const qint64 numeroCodigo = repite_codigo(n) ? propio(n) : propio(n) + 1;
     return armar(n, numeroCodigo, 0x51);
 }
 
@@ -211,7 +221,7 @@ Anterior anterior(qint64 n, const Articulo& actual) {
     previo.articulo = actual;
     Azar azar = azar_de(n, 0xA7);
     const int suerte = azar.entero(100);
-    if (suerte < 4) {
+    if (suerte < 4 && !comparte_codigo(n)) {  // both articles of a shared code were already listed
         previo.existia = false;
         return previo;
     }
@@ -224,11 +234,10 @@ Anterior anterior(qint64 n, const Articulo& actual) {
     return previo;
 }
 
-bool hay_baja(qint64 n) { return (n / qint64(proveedores().size())) % kCadaBaja == kCadaBaja / 2; }
+bool hay_baja(qint64 n) { return propio(n) % kCadaBaja == kCadaBaja / 2; }
 
 Articulo baja(qint64 n) {
-    const qint64 propio = n / qint64(proveedores().size());
-    Articulo a = armar(n, 900000 + propio, 0xB3);
+    Articulo a = armar(n, 900000 + propio(n), 0xB3);
     const std::vector<Proveedor>& provs = proveedores();
     a.fecha_lista = provs[size_t(n % qint64(provs.size()))].fecha_lista_anterior;
     return a;

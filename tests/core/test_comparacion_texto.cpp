@@ -1,0 +1,65 @@
+// The text comparison and LIKE of the databases, without a database.
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include "core/comparacion_texto.h"
+
+namespace {
+
+int signo(int v) { return (v > 0) - (v < 0); }
+
+int comparar(const QString& a, const QString& b) {
+    return signo(Comparacion_Texto::comparar(a.toUtf8(), b.toUtf8()));
+}
+
+TEST(ComparacionTexto, MayusculasIgualesAcentosDistintosEñeTrasLaEne) {
+    const struct {
+        const char* a;
+        const char* b;
+        int esperado;
+    } casos[] = {
+        {"ÑANDÚ", "ñandú", 0},   {"Ángel", "ÁNGEL", 0},      {"abc", "ABC", 0},
+        {"a", "á", -1},          {"á", "b", -1},            {"Álvarez", "Zapata", -1},
+        {"n", "ñ", -1},          {"ñ", "o", -1},            {"Nz", "Ña", -1},
+        {"Ñandu", "nandu", 1},   {"ab", "abc", -1},         {"", "a", -1},
+        {"Ü", "ü", 0},           {"ué", "üe", -1},          {"caño 1/2\"", "CAÑO 1/2\"", 0},
+        {"ÁRBOL", "arbol", 1},   {"Éxito", "exito", 1},     {"tornillo", "TORNILLOS", -1},
+    };
+    for (const auto& c : casos) {
+        const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b);
+        EXPECT_EQ(comparar(a, b), c.esperado) << c.a << " / " << c.b;
+        EXPECT_EQ(comparar(b, a), -c.esperado) << c.b << " / " << c.a;
+    }
+}
+
+TEST(ComparacionTexto, BytesQueNoSonUtf8NoRompenElOrden) {
+    const QByteArray roto("ab\xC3", 3);
+    EXPECT_EQ(Comparacion_Texto::comparar(roto, roto), 0);
+    EXPECT_NE(Comparacion_Texto::comparar(roto, QByteArray("ab")), 0);
+}
+
+TEST(LikeTexto, ComodinesConjuntosYEscape) {
+    const struct {
+        const char* texto;
+        const char* patron;
+        bool esperado;
+    } casos[] = {
+        {"Caño de COBRE", "%cobre%", true},  {"CAÑO", "%ñ%", true},          {"caño", "%n%", false},
+        {"Ángel", "á%", true},               {"Angel", "á%", false},         {"abc", "a_c", true},
+        {"ac", "a_c", false},                {"", "%", true},                {"abc", "", false},
+        {"50%", "50[%]", true},              {"500", "50[%]", false},        {"[x]", "[[]x]", true},
+        {"a]", "a[]]", true},                {"b", "[abc]", true},           {"B", "[a-c]", true},
+        {"d", "[!abc]", true},               {"a", "[!abc]", false},         {"[", "[", true},
+        {"x[y", "x[y", true},                {"tornillo 8 x 1/2\"", "%8 x 1/2\"%", true},
+        {"aaa", "%a%a%a%", true},            {"aa", "%a%a%a%", false},       {"mississippi", "%iss%pi", true},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(Comparacion_Texto::coincide_like(QString::fromUtf8(c.texto), QString::fromUtf8(c.patron)), c.esperado)
+            << c.texto << " LIKE " << c.patron;
+
+    EXPECT_TRUE(Comparacion_Texto::coincide_like(QStringLiteral("10%"), QStringLiteral("10!%"), QLatin1Char('!')));
+    EXPECT_FALSE(Comparacion_Texto::coincide_like(QStringLiteral("100"), QStringLiteral("10!%"), QLatin1Char('!')));
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+// The start-up's schema upgrade of the customer database, from the bare seed and from
+// half-upgraded files.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QStringList>
+
+#include "core/db_functions.h"
+#include "core/esquema_clientes.h"
+#include "support/bases_demo.h"
+#include "support/dialogos_guion.h"
+
+using namespace DB_Functions;
+
+namespace {
+
+const QString kInternal = QStringLiteral("internal");
+
+class PasosEjecutados : public Esquema_Clientes::ObservadorEsquema {
+public:
+    void despues_de_ejecutar(const Esquema_Clientes::PasoEsquema& paso) override { numeros << paso.numero; }
+    QList<int> numeros;
+};
+
+class EsquemaClientes : public ::testing::Test {
+protected:
+    QStringList lineas(const QString& etiqueta) const {
+        QStringList salida;
+        const QStringList todas =
+            QString::fromUtf8(bases.leer(QStringLiteral("Brisolvek.log"))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        for (const QString& l : todas)
+            if (l.contains(QStringLiteral("] [") + etiqueta + QStringLiteral("] - "))) salida << l.section(QStringLiteral("] - "), 1);
+        return salida;
+    }
+    QStringList columna(const QString& sql) const {
+        const Filas filas = obtener_filas(sql, kInternal);
+        QStringList valores;
+        for (int f = 0; f < filas.cantidad_filas(); ++f) valores << (filas.valor(0, f).isNull() ? QStringLiteral("<null>") : texto_valor(filas.valor(0, f)));
+        return valores;
+    }
+    QList<int> actualizar() {
+        PasosEjecutados pasos;
+        Esquema_Clientes::actualizar_esquema(&pasos);
+        return pasos.numeros;
+    }
+
+    BasesDemo bases{BasesDemo::Clientes::Semilla};
+    DialogosGuion dialogos;
+};
+
+const QList<int> kTodosMenosListasYDescripcion = {1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
+
+TEST_F(EsquemaClientes, DesdeLaSemillaCompletaTodoYLaSegundaVezNoHaceNada) {
+    EXPECT_EQ(actualizar(), kTodosMenosListasYDescripcion);
+
+    const struct {
+        const char* tabla;
+        QStringList columnas;
+    } esperadas[] = {
+        {"Brisolvek_pedidos", {"ID", "Codigo", "Marca", "Descripcion", "Grupo", "Precio", "Proveedor", "Fecha", "Estado", "Descuento",
+                               "Cantidad", "unidaddemedida"}},
+        {"Brisolvek_unidades_articulo", {"ID", "Codigo", "Proveedor", "Unidades"}},
+        {"Brisolvek_articulos_testigo", {"ID", "Codigo", "Proveedor", "Descripcion", "Tipo", "ID_Testigo"}},
+        {"Brisolvek_listas_custom", {"ID", "Proveedor", "FechaLista", "Grupo", "Codigo", "Descripcion", "Marca", "UnidaddeMedida",
+                                     "Precio", "Moneda", "Observaciones"}},
+        {"dual", {"ID", "dummy"}},
+        {"Brisolvek_DestinosDePago", {"ID", "Destino_de_Pago", "Descripcion", "Requiere_proveedor", "ReadOnly"}},
+        {"Brisolvek_Pagos", {"ID", "TIPO", "Proveedor", "Medio_de_pago", "Destino_de_pago", "Pagado", "Notas", "Total_Pago",
+                             "ID_Factura_pagos", "Fecha", "Factura_neto", "Factura_iva", "Factura_Descuentos", "Factura_otrosImpuestos",
+                             "factura_letra", "Factura_sucursal", "factura_numero", "proximo_vencimiento", "Medio_de_pago_origen"}},
+        {"Brisolvek_FormasDePago", {"ID", "Forma_de_Pago", "Descripcion", "cantidad_cuotas", "Recargo", "ReadOnly", "Tipo"}},
+        {"Brisolvek_descuentos", {"Articulo"}},
+        {"Brisolvek_facturas", {"nro_referencia", "Provincia", "FE_CAE_numero", "FE_CAE_fechaEmision", "FE_CAE_fechaVencimiento",
+                                "FE_CAE_ID", "TIPO_DOC", "NOTAS", "FDP_CC"}},
+        {"Brisolvek_clientes", {"tipo", "TIPO_DOC", "TIPO_RECORD", "EMAIL", "BORRABLE", "TELEFONO"}},
+    };
+    for (const auto& t : esperadas) {
+        const QString tabla = QString::fromLatin1(t.tabla);
+        const Filas info = obtener_filas(QStringLiteral("SELECT name FROM pragma_table_info('") + tabla + QStringLiteral("')"), kInternal);
+        QStringList reales;
+        for (int f = 0; f < info.cantidad_filas(); ++f) reales << info.valor(0, f).toString();
+        if (t.columnas.first() == QLatin1String("ID")) EXPECT_EQ(reales, t.columnas) << t.tabla;  // a created table, in order
+        else
+            for (const QString& c : t.columnas) EXPECT_TRUE(reales.contains(c)) << t.tabla << "." << c.toStdString();
+    }
+
+    EXPECT_EQ(columna(QStringLiteral("SELECT dummy FROM dual")), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(columna(QStringLiteral("SELECT Destino_de_Pago || '|' || Descripcion || '|' || Requiere_proveedor || '|' || ReadOnly "
+                                     "FROM Brisolvek_DestinosDePago ORDER BY ID")),
+              (QStringList{QStringLiteral("Compra de mercadería|Compra de mercadería|Si|1"),
+                           QStringLiteral("Gastos Varios|Extraccion para gastos varios|No|0"),
+                           QStringLiteral("Retiro de utilidades|Retiro de utilidades|No|0"),
+                           QStringLiteral("Honorarios|Honorarios profesionales|Si|0"),
+                           QStringLiteral("Sueldos y Jornales|Sueldo y adelantos del personal|No|0"),
+                           QStringLiteral("Alquileres|Alquileres|No|0"), QStringLiteral("Servicios|Luz, Gas, Teléfono, Internet|No|0"),
+                           QStringLiteral("Impuestos varios|IIBB, Monotributo, IVA, etc.|No|0"),
+                           QStringLiteral("Otros|Destino de pago no categorizado|No|0")}));
+    EXPECT_EQ(columna(QStringLiteral("SELECT Forma_de_Pago || '|' || Descripcion || '|' || cantidad_cuotas || '|' || Recargo || '|' || "
+                                     "ReadOnly || '|' || Tipo FROM Brisolvek_FormasDePago ORDER BY ID")),
+              (QStringList{QStringLiteral("Efectivo|Efectivo|1|0.0|1|Cobro y Pago"),
+                           QStringLiteral("Tarjeta de Débito|Tarjeta de Débito|1|0.0|1|Cobro y Pago"),
+                           QStringLiteral("Tarjeta de Crédito|Tarjeta de Crédito|1|0.0|1|Cobro y Pago"),
+                           QStringLiteral("MercadoPago|MercadoPago|1|0.0|0|Cobro y Pago"),
+                           QStringLiteral("Cheques y valores|Cheques, pagarés, etc.|1|0.0|0|Cobro y Pago"),
+                           QStringLiteral("Banco|Transferencias bancarias|1|0.0|0|Cobro y Pago"),
+                           QStringLiteral("Ajustes|Ajustes de saldos en Brisolvek|1|0.0|1|Solo Pago")}));
+    EXPECT_TRUE(QFile::exists(bases.archivo(QStringLiteral("update.bat"))));
+
+    const QStringList acciones = {
+        "Se creó la tabla de [Brisolvek_pedidos] .",
+        "Se creó agrego un campo a la tabla de [Brisolvek_descuentos] .",
+        "Se creó la tabla de [Brisolvek_unidades_articulo] .",
+        "Se creó la tabla de [Brisolvek_articulos_testigo] .",
+        "Se creó agrego el campo TIPO a la tabla de [Brisolvek_clientes] .",
+        "Se creó la tabla de [Brisolvek_listas_custom] .",
+        "Se creó agrego el campo nro_referencia a la tabla de [Brisolvek_facturas] .",
+        "Se creó el campo [Provincia] en la tabla de [Brisolvek_facturas] .",
+        "Se crearon los campos necesarios para la factura electrónica en la tabla [Brisolvek_facturas] .",
+        "Se creó la tabla de [DUAL] .",
+        "Se agrego el campo TIPO_DOC a la tabla Brisolvek_facturas..",
+        "Se agrego el campo TIPO_DOC a la tabla Brisolvek_clientes..",
+        "Se agrego el campo TIPO_RECORD a la tabla Brisolvek_clientes..",
+        "Se agrego el campo EMAIL a la tabla Brisolvek_clientes..",
+        "Se agrego el campo BORRABLE a la tabla Brisolvek_clientes..",
+        "Se agrego el campo TELEFONO a la tabla Brisolvek_clientes..",
+        "Se agrego el campo NOTAS a la tabla Brisolvek_facturas..",
+        "Se agrego el campo FDP_CC a la tabla Brisolvek_facturas..",
+        "Se creó la tabla de [Brisolvek_Pagos]..",
+    };
+    const QStringList actuales = lineas(QStringLiteral("ACT"));
+    EXPECT_EQ(actuales.filter(QStringLiteral("update.bat")).size(), actuales.size() - acciones.size());
+    QStringList sinUpdate = actuales;
+    sinUpdate.removeIf([](const QString& l) { return l.contains(QStringLiteral("update.bat")); });
+    EXPECT_EQ(sinUpdate, acciones);
+    EXPECT_TRUE(lineas(QStringLiteral("ERR")).isEmpty());
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());
+
+    // A current file: no step, no line.
+    EXPECT_TRUE(actualizar().isEmpty());
+    EXPECT_EQ(lineas(QStringLiteral("ACT")), actuales);
+    EXPECT_EQ(columna(QStringLiteral("SELECT count(*) FROM Brisolvek_FormasDePago")), QStringList{QStringLiteral("7")});
+}
+
+TEST_F(EsquemaClientes, DesdeUnArchivoAMedioActualizarLlenaLasFilasExistentes) {
+    ASSERT_TRUE(ejecutar_en_transaccion(
+        {{QStringLiteral("CREATE TABLE Brisolvek_pedidos (ID INTEGER PRIMARY KEY AUTOINCREMENT, Codigo TEXT)"), {}},
+         {QStringLiteral("INSERT INTO Brisolvek_descuentos (Proveedor, Grupo, Descuento, Ganancia, borrable) VALUES "
+                         "('Pinturería Andina', 'General para la lista', '10', '30', 'false'), ('Pinturería Andina', 'Látex', '5', '', 'true')"),
+          {}},
+         {QStringLiteral("INSERT INTO Brisolvek_clientes (NOMBRE, CUIT) VALUES ('Juan Pérez', '20-12345678-6')"), {}},
+         {QStringLiteral("INSERT INTO Brisolvek_facturas (fecha, tipo) VALUES ('01/02/2025 10:00:00', 'Factura')"), {}},
+         {QStringLiteral("ALTER TABLE Brisolvek_clientes ADD COLUMN EMAIL VARCHAR(255)"), {}}},
+        kInternal));
+
+    const QList<int> corridos = actualizar();
+    EXPECT_FALSE(corridos.contains(1));
+    EXPECT_FALSE(corridos.contains(17));  // a column EMAIL satisfies the test for email
+    EXPECT_TRUE(corridos.contains(2));
+
+    EXPECT_EQ(columna(QStringLiteral("SELECT Articulo FROM Brisolvek_descuentos ORDER BY ID")),
+              (QStringList{QStringLiteral("<null>"), QStringLiteral("Todos los articulos del grupo")}));
+    EXPECT_EQ(columna(QStringLiteral("SELECT tipo || '|' || TIPO_DOC || '|' || TIPO_RECORD FROM Brisolvek_clientes")),
+              QStringList{QStringLiteral("F - CONSUMIDOR FINAL|CUIT|Cliente")});
+    EXPECT_EQ(columna(QStringLiteral("SELECT TIPO_DOC FROM Brisolvek_facturas")), QStringList{QStringLiteral("CUIT")});
+    // Rows written later take what their writers give.
+    ASSERT_TRUE(ejecutar_sql(QStringLiteral("INSERT INTO Brisolvek_clientes (NOMBRE) VALUES ('Nuevo')"), kInternal));
+    EXPECT_EQ(obtener_valor(QStringLiteral("SELECT count(*) FROM Brisolvek_clientes WHERE NOMBRE = 'nuevo' AND TIPO_RECORD IS NULL"),
+                            kInternal),
+              QStringLiteral("1"));
+}
+
+TEST_F(EsquemaClientes, LosCatalogosVuelvenSoloConSuTabla) {
+    actualizar();
+    ASSERT_TRUE(ejecutar_sql(QStringLiteral("DELETE FROM Brisolvek_FormasDePago WHERE Forma_de_Pago = 'Banco'"), kInternal));
+    EXPECT_TRUE(actualizar().isEmpty());
+    EXPECT_EQ(columna(QStringLiteral("SELECT count(*) FROM Brisolvek_FormasDePago")), QStringList{QStringLiteral("6")});
+
+    ASSERT_TRUE(ejecutar_sql(QStringLiteral("DROP TABLE Brisolvek_FormasDePago"), kInternal));
+    EXPECT_EQ(actualizar(), QList<int>{20});
+    EXPECT_EQ(columna(QStringLiteral("SELECT count(*) FROM Brisolvek_FormasDePago")), QStringList{QStringLiteral("7")});
+}
+
+TEST_F(EsquemaClientes, UnPasoQueFallaNoDetieneLaSecuencia) {
+    ASSERT_TRUE(ejecutar_sql(QStringLiteral("DROP TABLE Brisolvek_facturas"), kInternal));
+    const QList<int> corridos = actualizar();
+    EXPECT_EQ(corridos, kTodosMenosListasYDescripcion);  // each invoice step tried, and the later ones ran
+    EXPECT_TRUE(existe_tabla(QStringLiteral("Brisolvek_Pagos"), kInternal));
+    // Step 10 runs through ejecutar_sql (a message); the others through obtener_valor (a line each).
+    EXPECT_EQ(dialogos.llamadas.size(), 1);
+    EXPECT_EQ(lineas(QStringLiteral("ERR")).filter(QStringLiteral("ER EXECQ1 - ")).size(), 1 + 4 + 2 + 1 + 1);
+}
+
+TEST_F(EsquemaClientes, LaTablaDeListasViejasSeBuscaEnLaBaseDeListas) {
+    // A lists database without it: the read-only file refuses the table, and no success is logged.
+    {
+        PermisoEscrituraListas permiso;
+        ASSERT_TRUE(ejecutar_sql(QStringLiteral("DROP TABLE xls_listas_viejos"), kSelectorListas));
+    }
+    EXPECT_TRUE(actualizar().contains(5));
+    EXPECT_FALSE(existe_tabla(QStringLiteral("xls_listas_viejos"), kSelectorListas));
+    EXPECT_TRUE(lineas(QStringLiteral("ACT")).filter(QStringLiteral("xls_listas_viejos")).isEmpty());
+    EXPECT_EQ(lineas(QStringLiteral("ERR")).filter(QStringLiteral("readonly")).size(), 1);
+}
+
+}  // namespace
