@@ -1,16 +1,43 @@
 // The program's entry: the one place that knows every subsystem and wires them together.
 #include <QApplication>
+#include <QStringList>
+#include <memory>
 
 #include "app/aplicacion.h"
 #include "app/enlaces.h"
-#include "core/log.h"
 #include "shell/frmmain.h"
+#include "shell/frmsplash.h"
+#include "shell/secuencia_inicio.h"
 
 int main(int argc, char** argv) {
     AplicacionBrisolvek app(argc, argv);
-    General_Functions::iniciar_log(QStringLiteral("Inicio de Brisolvek ") + QStringLiteral(BRISOLVEK_VERSION), QStringLiteral("I"));
     enlazar_subsistemas();
-    frmMain ventana;
-    ventana.show();  // showing it runs its load
+
+    // The command line as one text, as a file opened with the program passes it.
+    const QString lineaComandos = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
+
+    frmSplash splash;
+    std::unique_ptr<frmMain> ventana;
+    auto principal = [&ventana]() {
+        if (!ventana) ventana = std::make_unique<frmMain>();
+        return ventana.get();
+    };
+
+    SecuenciaInicio::Ganchos ganchos;
+    ganchos.preparar_splash = [&splash] { splash.preparar(); };
+    ganchos.update_bar = [&splash](const QString& texto) { splash.update_bar(texto); };
+    ganchos.poner_cliente = [&principal](const QString& cliente) {
+        if (cliente.isEmpty()) return;  // the window then loads when it is shown
+        frmMain* v = principal();
+        v->poner_cliente(cliente);
+        v->cargar();
+    };
+    ganchos.abrir_programa = [&principal, &splash] {
+        principal()->show();  // showing it runs its load if it has not run yet
+        splash.close();
+    };
+
+    SecuenciaInicio secuencia(ganchos);
+    if (secuencia.ejecutar(lineaComandos) == SecuenciaInicio::Resultado::Terminar) return 0;
     return app.exec();
 }

@@ -3,6 +3,13 @@
 #include <QFile>
 #include <QStringList>
 
+#include "core/carpetas.h"
+#include "core/db_archivo.h"
+#include "core/db_functions.h"
+#include "core/errores.h"
+#include "core/log.h"
+#include "platform/dialogos.h"
+
 namespace Importacion_Listas {
 
 QString archivo_a_importar(const QString& lineaComandos) {
@@ -20,6 +27,130 @@ bool CanAccessDir(const QString& carpeta) {
     if (!sonda.open(QIODevice::NewOnly | QIODevice::WriteOnly)) return false;
     sonda.close();
     return sonda.remove();
+}
+
+}  // namespace Importacion_Listas
+
+namespace Importacion_Listas {
+namespace {
+
+using General_Functions::escribir_log;
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kListas = QStringLiteral("Brisolvek.zvqadb");
+
+// Copies the new file beside the current lists and swaps them only when the copy is
+// whole and readable; the current lists stay in place otherwise. "" on success, else why.
+QString reemplazar_listas(const QString& nuevo) {
+    const QString destino = Carpetas::ruta_programa(kListas);
+    const QString temporal = destino + QStringLiteral(".importando");
+    const QString anterior = destino + QStringLiteral(".anterior");
+    QFile::remove(temporal);
+    if (!QFile::copy(nuevo, temporal)) return QStringLiteral("no se pudo copiar el archivo ") + nuevo;
+    QFile::setPermissions(temporal, QFile::permissions(temporal) | QFile::WriteOwner | QFile::ReadOwner);
+    if (!DB_Functions::es_archivo_listas(temporal)) {
+        QFile::remove(temporal);
+        return QStringLiteral("el archivo ") + nuevo + QStringLiteral(" no es una base de datos de listas de precios");
+    }
+    QFile::remove(anterior);
+    const bool habia = QFile::exists(destino);
+    if (habia && !QFile::rename(destino, anterior)) {
+        QFile::remove(temporal);
+        return QStringLiteral("no se pudo reemplazar ") + destino;
+    }
+    if (!QFile::rename(temporal, destino)) {
+        if (habia) QFile::rename(anterior, destino);
+        QFile::remove(temporal);
+        return QStringLiteral("no se pudo reemplazar ") + destino;
+    }
+    QFile::remove(anterior);
+    return {};
+}
+
+void agregar_articulos_propios() {
+    const QString cantidad = DB_Functions::obtener_valor(QStringLiteral("SELECT count(*) FROM Brisolvek_listas_custom"),
+                                                         QStringLiteral("Internal"));
+    {
+        DB_Functions::PermisoEscrituraListas escritura;
+        DB_Functions::obtener_valor(
+            QStringLiteral("INSERT INTO ") + DB_Functions::tabla_listas_externa() +
+                QStringLiteral(" (Proveedor, FechaLista, Grupo, Codigo, Descripcion, Marca, Unidaddemedida, Precio, Moneda, Observaciones)") +
+                QStringLiteral(" SELECT") +
+                QStringLiteral(" Proveedor, FechaLista, Grupo, Codigo, Descripcion, Marca, Unidaddemedida, Precio, Moneda, Observaciones "
+                               "FROM Brisolvek_listas_custom"),
+            QStringLiteral("Internal"));
+    }
+    escribir_log(QStringLiteral("Se importaron ") + cantidad + QStringLiteral(" datos de la tabla Brisolvek_listas_custom."),
+                 QStringLiteral("A"));
+}
+
+void agregar_proveedores() {
+    escribir_log(QStringLiteral("Intento actualizar los proveedores de las listas en la tabla de clientes."), QStringLiteral("I"));
+    const QString clientes = DB_Functions::tabla_clientes_externa();
+    const QString sql = QStringLiteral("INSERT INTO ") + clientes +
+                        QStringLiteral(" (Nombre, BORRABLE,TIPO_RECORD) SELECT distinct Proveedor, 'N', 'Proveedor Mercadería' FROM "
+                                       "xls_Proveedores p WHERE p.proveedor not in (SELECT distinct nombre FROM ") +
+                        clientes + QStringLiteral(")");
+    try {
+        DB_Functions::PermisoEscrituraListas escritura;
+        DB_Functions::Conexion conexion;
+        conexion.abrir(DB_Functions::kSelectorListas);
+        conexion.preparar(sql);
+        conexion.ejecutar(sql);
+        escribir_log(QStringLiteral("Se actualizo los proveedores de las listas en la tabla de clientes."), QStringLiteral("I"));
+    } catch (const ErrorBrisolvek&) {
+        escribir_log(QStringLiteral("Se produjo un error al intentar agregar los proveedores a la tabla de clientes."),
+                     QStringLiteral("E"));
+    }
+}
+
+}  // namespace
+
+bool importar(const QString& lineaComandos) {
+    const QString archivo = archivo_a_importar(lineaComandos);
+    escribir_log(QStringLiteral("Brisolvek se abrio en modo importación. El archivo a importar es: ") + lineaComandos,
+                 QStringLiteral("I"));
+    Dialogos& dialogos = Dialogos::instancia();
+    if (!CanAccessDir(Carpetas::carpeta_programa())) {
+        dialogos.mensaje(QStringLiteral("Brisolvek no tiene permisos para importar la nueva base de datos.") + kCrLf +
+                             QStringLiteral(" Si usted no es un usuario administrador de su computadora, por favor cambie el usuario o "
+                                            "eleve los permisos e inténtelo nuevamente.") + kCrLf + QStringLiteral(" El programa se cerrará.."),
+                         Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("Error al Importar Datos"));
+        escribir_log(QStringLiteral("Permisos insuficientes para improtar la base de datos"), QStringLiteral("E"));
+        return false;
+    }
+    const QString cliente = DB_Functions::parametro_archivo_listas(archivo, QStringLiteral("CLIENTE"));
+    const QString fecha = DB_Functions::parametro_archivo_listas(archivo, QStringLiteral("FECHA")).left(10);
+    const bool conDatos = !cliente.isEmpty() && !fecha.isEmpty();
+    const QString pregunta =
+        conDatos ? QStringLiteral("Está intentando importar una base de datos preparada especialmente para '") + cliente +
+                       QStringLiteral("' con fecha '") + fecha +
+                       QStringLiteral("'. ¿Está seguro que desea reemplazar los datos datos ya existentes?")
+                 : QStringLiteral("Está intentando importar una nueva base de datos. ¿Está seguro que desea reemplazar los datos datos ya "
+                                  "existentes?");
+    if (dialogos.mensaje(pregunta, Dialogos::Botones::SiNo, Dialogos::Icono::Ninguno, QStringLiteral("Importar Datos")) !=
+        Dialogos::Respuesta::Si)
+        return false;
+
+    const QString motivo = reemplazar_listas(archivo);
+    if (!motivo.isEmpty()) {
+        dialogos.mensaje(QStringLiteral("No se pudo importar la nueva base de datos: ") + motivo + QStringLiteral(".") + kCrLf +
+                             QStringLiteral("Se conservan las listas de precios actuales."),
+                         Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("Error al Importar Datos"));
+        escribir_log(QStringLiteral("No se pudo importar la lista de precios ") + lineaComandos + QStringLiteral(": ") + motivo,
+                     QStringLiteral("E"));
+        return true;
+    }
+    dialogos.mensaje(QStringLiteral("Se importaron los datos correctamente."), Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion,
+                     QStringLiteral("Nueva Versión del programa"));
+    escribir_log(QStringLiteral("Se importó correctamente la lista de precios ") + lineaComandos +
+                     (conDatos ? QStringLiteral(" preparada especialmente para '") + cliente + QStringLiteral("' con fecha '") + fecha +
+                                     QStringLiteral("'")
+                               : QString()),
+                 QStringLiteral("A"));
+    agregar_articulos_propios();
+    agregar_proveedores();
+    return true;
 }
 
 }  // namespace Importacion_Listas

@@ -1,0 +1,393 @@
+#include "shell/secuencia_inicio.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLockFile>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <array>
+
+#include "core/actualizacion.h"
+#include "core/carpetas.h"
+#include "core/componentes.h"
+#include "core/db_functions.h"
+#include "core/errores.h"
+#include "core/esquema_clientes.h"
+#include "core/indicadores.h"
+#include "core/ini.h"
+#include "core/internet.h"
+#include "core/log.h"
+#include "core/numeros.h"
+#include "core/sistema.h"
+#include "platform/dialogos.h"
+#include "shell/configuracion_defecto.h"
+#include "shell/importacion_listas.h"
+
+namespace {
+
+using General_Functions::escribir_log;
+
+const QString kSeparador = QStringLiteral("---------------------------------");
+const QString kCrLf = QStringLiteral("\r\n");
+
+void log_i(const QString& m) { escribir_log(m, QStringLiteral("I")); }
+void log_a(const QString& m) { escribir_log(m, QStringLiteral("A")); }
+
+// Runs one action of a step; a failure is skipped and the sequence goes on.
+template <typename F>
+void sin_detener(F&& accion) {
+    try {
+        accion();
+    } catch (const std::exception&) {
+    }
+}
+
+// The check and added lines the start-up writes around each schema step, by step number.
+struct LineasEsquema {
+    const char* verificacion;  // nullptr: the step has none
+    const char* agregado;
+};
+constexpr std::array<LineasEsquema, 24> kLineasEsquema = {{
+    {"Verifica de la existencia de la tabla de pedidos", "Tabla de pedidos creada"},
+    {nullptr, "Campo de articulos agregado a la tabla Brisolvek_Descuentos"},
+    {"Verifica de la existencia de la tabla de unidades por articulo", "Tabla de unidades por articulo creada"},
+    {"Verifica de la existencia de la tabla de articulos testigo", "Tabla de articulos testigo creada"},
+    {"Verifica de la existencia de la tabla de articulos viejos", "Tabla de articulos viejos testigo creada"},
+    {"Verifica de la existencia del campo \"descripcion\" en la tabla articulos testigo",
+     "Campo de 'descripcion' agregado a la tabla Brisolvek_articulos_testigo"},
+    {nullptr, "Campo de 'Tipo' agregado a la tabla Brisolvek_clientes"},
+    {nullptr, "Tabla Brisolvek_listas_custom creada"},
+    {"Verifica de la existencia del archivo \"update.bat\" ", "Archivo \"update.bat\" creado"},
+    {"Verifica de la existencia del campo \"nro_referencia\" (para los pedidos) en la tabla de facturas",
+     "Campo de 'nro_referencia' agregado a la tabla Brisolvek_facturas"},
+    {"Verifica de la existencia del campo \"Provincia\" en la tabla de facturas",
+     "Campo de 'Provincia' agregado a la tabla Brisolvek_facturas"},
+    {"Verifica de la existencia de los campos necesarios para la factura electrónica",
+     "se agregaron los campos necesarios para la factura electrónica en la tabla Brisolvek_facturas"},
+    {"Verifica de la existencia de la tabla DUAL", "Tabla DUAL creada"},
+    {"Verifica de la existencia del campo TIPO_DOC en la tabla Brisolvek_facturas",
+     "se agrego el campo TIPO_DOC en la tabla Brisolvek_facturas."},
+    {"Verifica de la existencia del campo TIPO_DOC en la tabla Brisolvek_clientes",
+     "se agrego el campo TIPO_DOC en la tabla Brisolvek_clientes."},
+    {"Verifica de la existencia del campo TIPO_RECORD en la tabla Brisolvek_clientes",
+     "se agrego el campo TIPO_RECORD en la tabla Brisolvek_clientes."},
+    {"Verifica de la existencia del campo EMAIL en la tabla Brisolvek_clientes", "se agrego el campo EMAIL en la tabla Brisolvek_clientes."},
+    {"Verifica de la existencia del campo BORRABLE en la tabla Brisolvek_clientes",
+     "se agrego el campo BORRABLE en la tabla Brisolvek_clientes."},
+    {"Verifica de la existencia del campo TELEFONO en la tabla Brisolvek_clientes",
+     "se agrego el campo TELEFONO en la tabla Brisolvek_clientes."},
+    {"Verifica de la existencia de la tabla Brisolvek_FormasDePago", "se agrego la tabla Brisolvek_FormasDePago."},
+    {"Verifica de la existencia del campo NOTAS en la tabla Brisolvek_facturas", "se agrego el campo NOTAS en la tabla Brisolvek_facturas."},
+    {"Verifica de la existencia del campo FDP_CC en la tabla Brisolvek_facturas", "se agrego el campo FDP_CC en la tabla Brisolvek_facturas."},
+    {"Verifica de la existencia de la tabla Brisolvek_DestinosDePago", "se agrego la tabla Brisolvek_DestinosDePago."},
+    {"Verifica de la existencia de la tabla Brisolvek_Pagos", "se agrego la tabla Brisolvek_Pagos."},
+}};
+
+class LineasDelInicio : public Esquema_Clientes::ObservadorEsquema {
+public:
+    void antes_de_verificar(const Esquema_Clientes::PasoEsquema& paso) override {
+        if (const char* linea = lineas(paso).verificacion) log_i(QString::fromUtf8(linea));
+    }
+    void despues_de_ejecutar(const Esquema_Clientes::PasoEsquema& paso) override {
+        log_a(QString::fromUtf8(lineas(paso).agregado));
+    }
+
+private:
+    static const LineasEsquema& lineas(const Esquema_Clientes::PasoEsquema& paso) { return kLineasEsquema.at(paso.numero - 1); }
+};
+
+// The run-time parts the program loads, checked like the original's components.
+struct Componente {
+    QString nombre;
+    std::function<bool()> disponible;
+};
+QList<Componente> componentes() {
+    return {{QStringLiteral("QSQLITE"), [] { return QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")); }}};
+}
+
+}  // namespace
+
+QList<SecuenciaInicio::Plantilla>& SecuenciaInicio::plantillas() {
+    static QList<Plantilla> lista = {
+        {QStringLiteral("wefe_dummy.xml"), {}},      {QStringLiteral("wsaa_cae.xml"), {}},
+        {QStringLiteral("wsfe_cae_fact_request.xml"), {}}, {QStringLiteral("wsaa_token.xml"), {}},
+        {QStringLiteral("wsaa_token_pers.xml"), {}},
+    };
+    return lista;
+}
+
+SecuenciaInicio::SecuenciaInicio(Ganchos ganchos) : ganchos_(std::move(ganchos)) {}
+
+SecuenciaInicio::~SecuenciaInicio() { delete bloqueo_; }
+
+bool SecuenciaInicio::tomar_instancia_unica() {
+    if (bloqueo_) return true;
+    auto* bloqueo = new QLockFile(Carpetas::ruta_programa(QStringLiteral("Brisolvek.lock")));
+    bloqueo->setStaleLockTime(0);  // a lock is stale only when its process is gone
+    if (!bloqueo->tryLock(0)) {
+        delete bloqueo;
+        return false;
+    }
+    bloqueo_ = bloqueo;
+    return true;
+}
+
+SecuenciaInicio::Resultado SecuenciaInicio::detener(const QString& texto, const QString& log, const QString& titulo,
+                                                   bool informacion) {
+    Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar,
+                                  informacion ? Dialogos::Icono::Informacion : Dialogos::Icono::Critico, titulo);
+    if (!log.isEmpty()) sin_detener([&] { escribir_log(log, QStringLiteral("E")); });
+    if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    return Resultado::Terminar;
+}
+
+SecuenciaInicio::Resultado SecuenciaInicio::ejecutar(const QString& lineaComandos) {
+    auto progreso = [this](const QString& texto) {
+        if (ganchos_.update_bar) ganchos_.update_bar(texto);
+    };
+
+    // Steps 1 and 2: one handler covers both.
+    QString falla;
+    try {
+        if (ganchos_.preparar_splash) ganchos_.preparar_splash();
+        if (qobject_cast<QApplication*>(qApp)) QApplication::setOverrideCursor(Qt::WaitCursor);
+        General_Functions::iniciar_log(QStringLiteral("Inicio de la aplicación Brisolvek"), QStringLiteral("I"));
+        log_i(kSeparador);
+        log_i(QStringLiteral("Version: ") + Internet_functions::version_programa());
+        log_i(QStringLiteral("Carpeta: ") + Carpetas::carpeta_programa());
+        log_i(QStringLiteral("Usuario: ") + General_Functions::usuario_y_permisos());
+        log_i(QStringLiteral("OS     : ") + General_Functions::nombre_sistema_operativo());
+        log_i(kSeparador);
+    } catch (const ErrorBrisolvek& e) {
+        falla = QString::number(e.numero()) + QStringLiteral(" - ") + e.descripcion();
+    } catch (const std::exception& e) {
+        falla = QStringLiteral("0 - ") + QString::fromLocal8Bit(e.what());
+    }
+    if (!falla.isNull()) {
+        Dialogos::instancia().mensaje(
+            QStringLiteral("ER SPLASH: Se produjo un error al intenar abrir Brisolvek (probablemente por falta de registración de DLL u "
+                           "OCxs). Vea el log para mas detalle. ") + falla,
+            Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("Error al intentar cargar las Grillas."));
+        sin_detener([&] { escribir_log(QStringLiteral("ER GR001 - ") + QString(falla).replace(QStringLiteral(" - "), QStringLiteral(" ")) +
+                                           QStringLiteral(" 0 Brisolvek"), QStringLiteral("E")); });
+        General_Functions::modo_ocupado(false);
+        if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+        if (ganchos_.abrir_programa) ganchos_.abrir_programa();
+        return Resultado::Continuar;
+    }
+
+    // Step 3: components.
+    sin_detener([&] { paso_componentes(); });
+
+    // Step 4: single instance.
+    progreso(QStringLiteral("Verifica otras instancias de Brisolvek"));
+    sin_detener([&] { log_i(QStringLiteral("Verifica otras instancias abiertas")); });
+    if (!tomar_instancia_unica()) {
+        Dialogos::instancia().mensaje(QStringLiteral("La aplicación Brisolvek esta ya abierta."), Dialogos::Botones::Aceptar,
+                                      Dialogos::Icono::Critico, QStringLiteral("Brisolvek"));
+        sin_detener([&] { log_a(QStringLiteral("la aplicación ya esta abierta (hay más de una instancia en ejecución)")); });
+        if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+        return Resultado::Terminar;
+    }
+
+    // Step 5: import of a new lists file.
+    progreso(QStringLiteral("Importando Archivo"));
+    sin_detener([&] { log_i(QStringLiteral("Verifico si se necesita improtar archivo")); });
+    if (!Importacion_Listas::archivo_a_importar(lineaComandos).isEmpty()) {
+        bool seguir = true;
+        sin_detener([&] { seguir = Importacion_Listas::importar(lineaComandos); });
+        if (!seguir) {
+            if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+            return Resultado::Terminar;
+        }
+    }
+
+    // Step 6: configuration file.
+    progreso(QStringLiteral("Validando Existencia INI"));
+    sin_detener([&] {
+        log_i(QStringLiteral("Verifica de la existencia del archivo INI"));
+        if (!QFile::exists(INI_Functions::ruta_configuracion())) {
+            Configuracion_Defecto::crear_configuracion_defecto(Internet_functions::version_programa());
+            log_i(QStringLiteral("Archivo INI no encontrado, se creo uno nuevo"));
+        }
+    });
+
+    // Step 7: request templates.
+    for (const Plantilla& plantilla : plantillas()) {
+        sin_detener([&] {
+            log_i(QStringLiteral("Verifica de la existencia del archivo ") + plantilla.first);
+            if (!QFile::exists(Carpetas::ruta_programa(plantilla.first)) && plantilla.second) plantilla.second();
+        });
+    }
+
+    // Steps 8 and 9: the database files, from their install copies when missing.
+    progreso(QStringLiteral("Validando Existencia Listas"));
+    sin_detener([&] { log_i(QStringLiteral("Verifica de la existencia del archivo de las listas")); });
+    if (!paso_archivo_desde_instalacion(QStringLiteral("Brisolvek.zvqadb"), QStringLiteral("Brisolvek.install")))
+        return detener(QStringLiteral("El archivo que contiene las Listas de precios no existe.") + kCrLf +
+                           QStringLiteral("Por Favor copie el archivo Brisolvek.zvqadb en el directorio ") + Carpetas::carpeta_programa() +
+                           QStringLiteral(".") + kCrLf + QStringLiteral("La aplicación se cerrará."),
+                       QStringLiteral("El archivo de las listas no existe"));
+    progreso(QStringLiteral("Validando Existencia archivo cliente"));
+    sin_detener([&] { log_i(QStringLiteral("Verifica la existencia del archivo con datos del cliente")); });
+    if (!paso_archivo_desde_instalacion(QStringLiteral("clientes.zvqa"), QStringLiteral("clientes.install")))
+        return detener(QStringLiteral("El archivo que contiene los datos del cliente no existe.") + kCrLf +
+                           QStringLiteral("Por Favor instale Brisolvek nuevamente.") + Carpetas::carpeta_programa() + QStringLiteral(".") +
+                           kCrLf + QStringLiteral("La aplicación se cerrará."),
+                       QStringLiteral("El archivo con datos del cliente no existe"));
+
+    // Step 10: connection test.
+    progreso(QStringLiteral("Validando Conectividad con la base de datos"));
+    QString conexion;
+    sin_detener([&] {
+        log_i(QStringLiteral("Verifica la conectividad con la base de datos"));
+        conexion = DB_Functions::probar_conexion_db();
+    });
+    if (conexion != QLatin1String("OK")) {
+        QString sistema;
+        sin_detener([&] { sistema = General_Functions::nombre_sistema_operativo(); });
+        const QString primera = QStringLiteral(
+                                    "Brisolvek no puede conectarse a la base de datos. Esto puede deberse a que no existe un driver "
+                                    "compatible instalado en ") + sistema + QStringLiteral(".");
+        return detener(primera + kCrLf + QStringLiteral("Por favor pongase en contacton con nosotros para solucionar el problema.") +
+                           kCrLf + QStringLiteral("La aplicación se cerrará."),
+                       primera);
+    }
+
+    // Step 11: schema of the customer database.
+    progreso(QStringLiteral("Validando Existencia de viejos Pedidos"));
+    sin_detener([&] { paso_esquema(); });
+
+    // Step 12: lists parameters; a named shop loads the main window now.
+    QString cliente, version;
+    sin_detener([&] {
+        cliente = DB_Functions::obtener_valor(QStringLiteral("SELECT VALOR FROM xls_parametros WHERE CLAVE = 'CLIENTE'"),
+                                              DB_Functions::kSelectorListas);
+        version = DB_Functions::obtener_valor(QStringLiteral("SELECT VALOR FROM xls_parametros WHERE CLAVE = 'VERSION'"),
+                                              DB_Functions::kSelectorListas);
+    });
+    sin_detener([&] {
+        log_i(QStringLiteral("Nombre Ciente: ") + cliente);
+        if (ganchos_.poner_cliente) ganchos_.poner_cliente(cliente);
+    });
+
+    // Step 13: version of the lists database.
+    progreso(QStringLiteral("Validando Versión de la DB"));
+    sin_detener([&] { log_i(QStringLiteral("Validando la versión del DB")); });
+    if (paso_version_listas(version) == Resultado::Terminar) return Resultado::Terminar;
+
+    // Step 14: online update check.
+    progreso(QStringLiteral("Buscando Actualizaciones"));
+    sin_detener([&] { paso_actualizaciones(); });
+
+    // Step 15: invoice template.
+    progreso(QStringLiteral("Validando Existencia Facturas"));
+    sin_detener([&] { log_i(QStringLiteral("Verifica de la existencia del archivo de las facturas")); });
+    if (!paso_archivo_desde_instalacion(QStringLiteral("factura.html"), QStringLiteral("factura.install")))
+        return detener(QStringLiteral("El archivo que contiene el html de la factura no existe.") + kCrLf +
+                           QStringLiteral("La aplicación se cerrará."),
+                       QString());
+
+    // Step 16: the main window.
+    progreso(QStringLiteral("Abriendo el Programa"));
+    sin_detener([&] { log_i(QStringLiteral("Abriendo programa principal")); });
+    if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    if (ganchos_.abrir_programa) ganchos_.abrir_programa();
+    return Resultado::Continuar;
+}
+
+bool SecuenciaInicio::paso_componentes() {
+    bool todos = true;
+    for (const Componente& c : componentes()) {
+        if (c.disponible()) {
+            log_i(QStringLiteral("Validación OCX: ") + c.nombre + QStringLiteral(" presente y registrada"));
+        } else {
+            // A library of the system cannot be fetched from the maker's server: it comes
+            // with the system's packages, and the connection test stops the start without it.
+            log_i(QStringLiteral("Validación OCX: ") + c.nombre + QStringLiteral(" NO PRESENTE O MAL REGISTRADA..."));
+            todos = false;
+        }
+    }
+    log_i(kSeparador);
+    return todos;
+}
+
+bool SecuenciaInicio::paso_archivo_desde_instalacion(const QString& archivo, const QString& instalacion) {
+    const QString destino = Carpetas::ruta_programa(archivo);
+    if (QFile::exists(destino)) return true;
+    const QString origen = Carpetas::ruta_instalacion(instalacion);
+    if (!QFile::exists(origen)) return false;
+    sin_detener([&] {
+        if (QFile::copy(origen, destino)) {
+            // The shipped copy may be read-only; the working copy must not be.
+            QFile::setPermissions(destino, QFile::permissions(destino) | QFile::WriteOwner | QFile::ReadOwner);
+            log_a(QStringLiteral("Se copio el archivo ") + instalacion + QStringLiteral(" como ") + archivo);
+        }
+    });
+    return true;
+}
+
+void SecuenciaInicio::paso_esquema() {
+    LineasDelInicio lineas;
+    Esquema_Clientes::actualizar_esquema(&lineas);
+}
+
+SecuenciaInicio::Resultado SecuenciaInicio::paso_version_listas(const QString& version) {
+    const auto listas = Internet_functions::leer_version(version);
+    const auto programa = Internet_functions::leer_version(Internet_functions::version_programa());
+    // A lists file without a well-formed three-part version is not compared.
+    if (!listas || !programa || listas->size() != 3 || programa->size() != 3) return Resultado::Continuar;
+    const QString web = Internet_functions::direccion_servidor();
+    const QString primera = QString::number(listas->at(0));
+    const QString titulo = QStringLiteral("Nueva Version del programa");
+    const QString encabezado = QStringLiteral("Existe una version más reciente del programa.");
+    const QString descarga = QStringLiteral("Puede descargarla gratuitamente de ") + web;
+    // Compared as a version, major first: an older lists file asks for nothing.
+    if (listas->at(0) > programa->at(0))
+        return detener(encabezado + kCrLf +
+                           QStringLiteral("Dado que los cambios incluyen novedades importantes, nuevas funcionalidades y nuevos datos, para "
+                                          "continuar deberá descargar la última versión: ") + primera + QStringLiteral(".") + kCrLf +
+                           descarga,
+                       QStringLiteral("Versión del DB muy Antigua - No compatible con el programa"), titulo, true);
+    if (listas->at(0) < programa->at(0)) return Resultado::Continuar;
+    QString texto;
+    if (listas->at(1) > programa->at(1)) {
+        texto = encabezado + kCrLf + QStringLiteral("Le recomendamos actualizar Brisolvek a la nueva version (") + primera +
+                QStringLiteral(") ya que contiene nuevos datos y nuevas funcionalidades que le permitirán realizar todas las operaciones de "
+                               "una forma mas cómoda y eficiente.") + kCrLf + descarga;
+    } else if (listas->at(1) == programa->at(1) && listas->at(2) > programa->at(2)) {
+        texto = encabezado + kCrLf + QStringLiteral("Le recomendamos actualizar Brisolvek a la nueva version (") + primera +
+                QStringLiteral(") ya que contiene nuevas y útiles funcionalidades.") + kCrLf + descarga;
+    }
+    if (!texto.isEmpty()) {
+        Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, titulo);
+        sin_detener([] { log_i(QStringLiteral("Existe una versión de la Base de Datos más actualizada")); });
+    }
+    return Resultado::Continuar;
+}
+
+void SecuenciaInicio::paso_actualizaciones() {
+    const QString valor = INI_Functions::leer_parametro_ini(QStringLiteral("actualizar_online"));
+    const bool buscar = !Numeros::es_numerico(valor) || Numeros::a_numero(valor) == 1.0;
+    if (!buscar) {
+        log_i(QStringLiteral("No busco actualizaciones porque no esta configurado para eso"));
+        return;
+    }
+    if (!Internet_functions::hay_conexion_internet()) {
+        log_i(QStringLiteral("No busco actualizaciones porque no hay internet"));
+        return;
+    }
+    const QString respuesta = Internet_functions::get_url_text(Internet_functions::url_servidor(Internet_functions::consulta_info(
+        QStringLiteral("GET_VERSION"), {{QStringLiteral("key"), Internet_functions::id_instalacion()},
+                                        {QStringLiteral("curr_ver"), Internet_functions::version_programa()}})));
+    // Versions compare part by part as numbers, major first.
+    const auto comparacion = Internet_functions::comparar_versiones(respuesta, Internet_functions::version_programa());
+    if (!comparacion || *comparacion <= 0) {
+        log_i(QStringLiteral("La versión de Brisolvek instalada es la mas reciente"));
+        return;
+    }
+    Dialogos::instancia().mensaje(QStringLiteral("Hay una versión más reciente de Brisolvek para descargar (Versión ") + respuesta +
+                                      QStringLiteral("). Si desea descargarla puede hacerlo de la solapa de configuración."),
+                                  Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, QStringLiteral("Nueva versión de Brisolvek"));
+    log_i(QStringLiteral("Hay una versión más reciente de Brisolvek para descargar: ") + respuesta);
+}

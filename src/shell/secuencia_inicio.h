@@ -1,0 +1,56 @@
+#pragma once
+// The start-up sequence, step by step: log header, component check, single instance,
+// import of a new lists file, default configuration, request templates, database files,
+// connection test, schema upgrade, lists parameters, version and update checks, invoice
+// template, main window. It runs without the splash window: what it shows and where the
+// program ends go through the hooks below.
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <functional>
+
+class QLockFile;
+
+class SecuenciaInicio {
+public:
+    struct Ganchos {
+        // Step 1: seasonal picture, show the splash window, version label.
+        std::function<void()> preparar_splash;
+        // One step shown on the splash window (its labels and bar).
+        std::function<void(const QString& texto)> update_bar;
+        // Step 12: the lists were prepared for `cliente`; a non-empty name creates and
+        // loads the main window with its caption.
+        std::function<void(const QString& cliente)> poner_cliente;
+        // Step 16 (and the early end of steps 1–2): shows the main window, closes the splash.
+        std::function<void()> abrir_programa;
+    };
+
+    // A request-template writer: file name and the procedure that writes it.
+    using Plantilla = QPair<QString, std::function<void()>>;
+    // The five request templates, in order; the fiscal subsystem registers them.
+    static QList<Plantilla>& plantillas();
+
+    enum class Resultado { Continuar, Terminar };
+
+    explicit SecuenciaInicio(Ganchos ganchos);
+    ~SecuenciaInicio();
+
+    // Runs the whole sequence once. Terminar: the program must end now (a stop message
+    // was shown, another copy runs, or the user declined an import).
+    Resultado ejecutar(const QString& lineaComandos);
+
+    // The lock that marks this copy as the running one; kept until the object ends.
+    bool tomar_instancia_unica();
+
+private:
+    bool paso_componentes();
+    bool paso_archivo_desde_instalacion(const QString& archivo, const QString& instalacion);
+    Resultado paso_version_listas(const QString& version);
+    void paso_actualizaciones();
+    void paso_esquema();
+    Resultado detener(const QString& texto, const QString& log, const QString& titulo = QStringLiteral("Brisolvek"),
+                      bool informacion = false);
+
+    Ganchos ganchos_;
+    QLockFile* bloqueo_ = nullptr;
+};

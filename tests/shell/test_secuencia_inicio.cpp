@@ -1,0 +1,215 @@
+// The start-up sequence on temporary working folders, without the splash window.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include "core/db_functions.h"
+#include "core/ini.h"
+#include "core/internet.h"
+#include "shell/secuencia_inicio.h"
+#include "support/carpeta_temporal.h"
+#include "support/dialogos_guion.h"
+#include "support/servidor_http_prueba.h"
+
+namespace {
+
+using Resultado = SecuenciaInicio::Resultado;
+
+// Runs SQL straight on a database file of the test (the program's own layer keeps the
+// lists read-only).
+void ejecutar_en(const QString& archivo, const QString& sql) {
+    const QString nombre = QUuid::createUuid().toString();
+    {
+        QSqlDatabase base = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
+        base.setDatabaseName(archivo);
+        ASSERT_TRUE(base.open());
+        QSqlQuery q(base);
+        ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+    }
+    QSqlDatabase::removeDatabase(nombre);
+}
+
+struct Registro {
+    QStringList pasos;
+    QStringList clientes;
+    int abierto = 0;
+};
+
+SecuenciaInicio::Ganchos ganchos(Registro& r) {
+    SecuenciaInicio::Ganchos g;
+    g.update_bar = [&r](const QString& t) { r.pasos << t; };
+    g.poner_cliente = [&r](const QString& c) { r.clientes << c; };
+    g.abrir_programa = [&r] { ++r.abierto; };
+    return g;
+}
+
+QStringList lineas_log(const CarpetaTemporal& carpeta) {
+    return QString::fromUtf8(carpeta.leer(QStringLiteral("Brisolvek.log"))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+bool contiene(const QStringList& lineas, const QString& fin) {
+    for (const QString& l : lineas)
+        if (l.endsWith(fin)) return true;
+    return false;
+}
+
+class SecuenciaInicioTest : public ::testing::Test {
+protected:
+    void SetUp() override { Internet_functions::pruebas::fijar_conexion(0); }
+    void TearDown() override { Internet_functions::pruebas::fijar_conexion(-1); }
+    CarpetaTemporal carpeta;
+    DialogosGuion dialogos;
+};
+
+}  // namespace
+
+TEST_F(SecuenciaInicioTest, PrimerInicioDesdeLasCopiasDeInstalacion) {
+    Registro r;
+    {
+        SecuenciaInicio secuencia(ganchos(r));
+        EXPECT_EQ(secuencia.ejecutar(QString()), Resultado::Continuar);
+    }
+    for (const char* archivo : {"Config.zvqa", "Brisolvek.zvqadb", "clientes.zvqa", "update.bat", "factura.html"})
+        EXPECT_TRUE(QFile::exists(carpeta.archivo(QString::fromLatin1(archivo)))) << archivo;
+    EXPECT_EQ(INI_Functions::leer_parametro_ini(QStringLiteral("version")), Internet_functions::version_programa());
+
+    const QStringList log = lineas_log(carpeta);
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(log.first().endsWith(QStringLiteral("] [INF] - Inicio de la aplicación Brisolvek.")));
+    for (const QString& fin : {QStringLiteral("[INF] - Validación OCX: QSQLITE presente y registrada."),
+                               QStringLiteral("[INF] - Archivo INI no encontrado;; se creo uno nuevo."),
+                               QStringLiteral("[INF] - Verifica de la existencia del archivo wsaa_cae.xml."),
+                               QStringLiteral("[ACT] - Se copio el archivo Brisolvek.install como Brisolvek.zvqadb."),
+                               QStringLiteral("[ACT] - Se copio el archivo clientes.install como clientes.zvqa."),
+                               QStringLiteral("[INF] - Verifica de la existencia de la tabla de pedidos."),
+                               QStringLiteral("[ACT] - Tabla de pedidos creada."),
+                               QStringLiteral("[ACT] - Archivo \"update.bat\" creado."),
+                               QStringLiteral("[ACT] - se agrego la tabla Brisolvek_Pagos.."),
+                               QStringLiteral("[INF] - Nombre Ciente: Ferretería Demo."),
+                               QStringLiteral("[INF] - No busco actualizaciones porque no hay internet."),
+                               QStringLiteral("[ACT] - Se copio el archivo factura.install como factura.html."),
+                               QStringLiteral("[INF] - Abriendo programa principal.")})
+        EXPECT_TRUE(contiene(log, fin)) << fin.toStdString();
+    EXPECT_EQ(r.clientes, QStringList{QStringLiteral("Ferretería Demo")});
+    EXPECT_EQ(r.abierto, 1);
+    EXPECT_EQ(r.pasos.first(), QStringLiteral("Verifica otras instancias de Brisolvek"));
+    EXPECT_EQ(r.pasos.last(), QStringLiteral("Abriendo el Programa"));
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());
+
+    // A second start copies and adds nothing: only the check lines.
+    QFile::remove(carpeta.archivo(QStringLiteral("Brisolvek.log")));
+    Registro r2;
+    SecuenciaInicio otra(ganchos(r2));
+    EXPECT_EQ(otra.ejecutar(QString()), Resultado::Continuar);
+    const QStringList log2 = lineas_log(carpeta);
+    for (const QString& l : log2) EXPECT_FALSE(l.contains(QStringLiteral("] [ACT] - "))) << l.toStdString();
+    EXPECT_TRUE(contiene(log2, QStringLiteral("[INF] - Verifica de la existencia de la tabla DUAL.")));
+    EXPECT_EQ(r2.abierto, 1);
+}
+
+TEST_F(SecuenciaInicioTest, SinListasNiCopiaDeInstalacionTermina) {
+    QTemporaryDir vacia;
+    const QByteArray anterior = qgetenv("BRISOLVEK_SHIPPED");
+    qputenv("BRISOLVEK_SHIPPED", vacia.path().toUtf8());
+    Registro r;
+    SecuenciaInicio secuencia(ganchos(r));
+    const Resultado resultado = secuencia.ejecutar(QString());
+    qputenv("BRISOLVEK_SHIPPED", anterior);
+    EXPECT_EQ(resultado, Resultado::Terminar);
+    ASSERT_EQ(dialogos.mensajes().size(), 1);
+    EXPECT_TRUE(dialogos.mensajes().first().startsWith(
+        QStringLiteral("El archivo que contiene las Listas de precios no existe.\r\nPor Favor copie el archivo Brisolvek.zvqadb en el "
+                       "directorio ")));
+    EXPECT_EQ(dialogos.llamadas.first().icono, Dialogos::Icono::Critico);
+    EXPECT_TRUE(contiene(lineas_log(carpeta), QStringLiteral("[ERR] - El archivo de las listas no existe.")));
+    EXPECT_EQ(r.abierto, 0);
+}
+
+TEST_F(SecuenciaInicioTest, UnaSegundaInstanciaTerminaSinTocarNada) {
+    Registro r;
+    SecuenciaInicio primera(ganchos(r));
+    ASSERT_TRUE(primera.tomar_instancia_unica());
+    SecuenciaInicio segunda(ganchos(r));
+    EXPECT_EQ(segunda.ejecutar(QString()), Resultado::Terminar);
+    EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("La aplicación Brisolvek esta ya abierta.")});
+    EXPECT_TRUE(contiene(lineas_log(carpeta),
+                         QStringLiteral("[ACT] - la aplicación ya esta abierta (hay más de una instancia en ejecución).")));
+    for (const char* archivo : {"Config.zvqa", "Brisolvek.zvqadb", "clientes.zvqa"})
+        EXPECT_FALSE(QFile::exists(carpeta.archivo(QString::fromLatin1(archivo)))) << archivo;
+}
+
+TEST_F(SecuenciaInicioTest, VersionDeLaBaseDeListas) {
+    const QStringList programa = Internet_functions::version_programa().split(QLatin1Char('.'));
+    ASSERT_EQ(programa.size(), 3);
+    const int mayor = programa[0].toInt(), menor = programa[1].toInt(), revision = programa[2].toInt();
+    auto v = [](int a, int b, int c) { return QStringLiteral("%1.%2.%3").arg(a).arg(b).arg(c); };
+    struct Caso { QString version; Resultado resultado; QString mensaje; };
+    const Caso casos[] = {
+        {v(mayor, menor, revision), Resultado::Continuar, QString()},
+        {v(mayor + 1, 0, 0), Resultado::Terminar, QStringLiteral("para continuar deberá descargar la última versión: %1.").arg(mayor + 1)},
+        {v(mayor, menor + 1, 0), Resultado::Continuar, QStringLiteral("que le permitirán realizar todas las operaciones")},
+        {v(mayor, menor, revision + 1), Resultado::Continuar, QStringLiteral("ya que contiene nuevas y útiles funcionalidades.")},
+        // An older lists file, even with a larger minor number, asks for nothing.
+        {v(mayor - 1, menor + 9, 0), Resultado::Continuar, QString()},
+        {QStringLiteral("dos"), Resultado::Continuar, QString()},
+    };
+    for (const Caso& c : casos) {
+        CarpetaTemporal propia;
+        DialogosGuion guion;
+        {
+            Registro previo;
+            SecuenciaInicio semilla(ganchos(previo));
+            ASSERT_EQ(semilla.ejecutar(QString()), Resultado::Continuar);
+        }
+        ejecutar_en(propia.archivo(QStringLiteral("Brisolvek.zvqadb")),
+                    QStringLiteral("UPDATE xls_parametros SET VALOR = '%1' WHERE CLAVE = 'VERSION'").arg(c.version));
+        guion.llamadas.clear();
+        Registro r;
+        SecuenciaInicio secuencia(ganchos(r));
+        EXPECT_EQ(secuencia.ejecutar(QString()), c.resultado) << c.version.toStdString();
+        if (c.mensaje.isEmpty()) {
+            EXPECT_TRUE(guion.mensajes().isEmpty()) << c.version.toStdString();
+        } else {
+            ASSERT_EQ(guion.mensajes().size(), 1) << c.version.toStdString();
+            EXPECT_TRUE(guion.mensajes().first().contains(c.mensaje)) << guion.mensajes().first().toStdString();
+            EXPECT_EQ(guion.llamadas.first().titulo, QStringLiteral("Nueva Version del programa"));
+        }
+        EXPECT_EQ(r.abierto, c.resultado == Resultado::Continuar ? 1 : 0) << c.version.toStdString();
+    }
+}
+
+TEST_F(SecuenciaInicioTest, BusquedaDeActualizaciones) {
+    ServidorHttpPrueba servidor;
+    Internet_functions::pruebas::fijar_conexion(1);
+    struct Caso { QString ajuste; QString respuesta; QString linea; bool mensaje; };
+    const QString reciente = QStringLiteral("[INF] - La versión de Brisolvek instalada es la mas reciente.");
+    const Caso casos[] = {
+        {QStringLiteral("1"), QStringLiteral("99.0.0"), QStringLiteral("[INF] - Hay una versión más reciente de Brisolvek para descargar: 99.0.0."), true},
+        {QString(), QStringLiteral("0.0.1"), reciente, false},
+        {QStringLiteral("1"), QStringLiteral("<html>error</html>"), reciente, false},
+        {QStringLiteral("0"), QStringLiteral("99.0.0"), QStringLiteral("[INF] - No busco actualizaciones porque no esta configurado para eso."), false},
+    };
+    for (const Caso& c : casos) {
+        CarpetaTemporal propia;
+        DialogosGuion guion;
+        servidor.responder(QStringLiteral("/get_info.php"), {200, c.respuesta.toUtf8()});
+        propia.escribir(QStringLiteral("Config.zvqa"), "[PARAMETROS]\r\n");
+        INI_Functions::grabar_parametro_ini(Internet_functions::kClaveServidor, servidor.url());
+        INI_Functions::grabar_parametro_ini(QStringLiteral("actualizar_online"), c.ajuste);
+        Registro r;
+        SecuenciaInicio secuencia(ganchos(r));
+        EXPECT_EQ(secuencia.ejecutar(QString()), Resultado::Continuar);
+        EXPECT_TRUE(contiene(lineas_log(propia), c.linea)) << c.respuesta.toStdString();
+        EXPECT_EQ(guion.mensajes().size(), c.mensaje ? 1 : 0) << c.respuesta.toStdString();
+        if (c.mensaje) EXPECT_EQ(guion.llamadas.first().titulo, QStringLiteral("Nueva versión de Brisolvek"));
+    }
+    ASSERT_FALSE(servidor.peticiones_a(QStringLiteral("/get_info.php")).isEmpty());
+    const QByteArray consulta = servidor.peticiones_a(QStringLiteral("/get_info.php")).first().consulta;
+    EXPECT_TRUE(consulta.startsWith("action=GET_VERSION&key=")) << consulta.toStdString();
+    EXPECT_TRUE(consulta.endsWith("&curr_ver=" + Internet_functions::version_programa().toUtf8()));
+}
