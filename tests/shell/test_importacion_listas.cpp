@@ -1,0 +1,125 @@
+// Import of a new lists database named on the command line.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include "shell/importacion_listas.h"
+#include "support/bases_demo.h"
+#include "support/dialogos_guion.h"
+
+namespace {
+
+// Runs statements straight on a database file of the test and answers the first value of the last.
+QString en_archivo(const QString& archivo, const QStringList& sentencias) {
+    const QString nombre = QUuid::createUuid().toString();
+    QString valor;
+    {
+        QSqlDatabase base = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
+        base.setDatabaseName(archivo);
+        EXPECT_TRUE(base.open());
+        QSqlQuery q(base);
+        for (const QString& s : sentencias) EXPECT_TRUE(q.exec(s)) << s.toStdString();
+        if (q.next()) valor = q.value(0).toString();
+    }
+    QSqlDatabase::removeDatabase(nombre);
+    return valor;
+}
+
+QString log_de(const CarpetaTemporal& c) { return QString::fromUtf8(c.leer(QStringLiteral("Brisolvek.log"))); }
+
+class ImportacionListasTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        listas = bases.archivo(QStringLiteral("Brisolvek.zvqadb"));
+        clientes = bases.archivo(QStringLiteral("clientes.zvqa"));
+        // The new file: the shipped lists with another shop and date.
+        nuevo = otra.filePath(QStringLiteral("nueva lista.zvqadb"));
+        ASSERT_TRUE(QFile::copy(BasesDemo::semilla_listas(), nuevo));
+        QFile::setPermissions(nuevo, QFile::ReadOwner | QFile::WriteOwner);
+        en_archivo(nuevo, {QStringLiteral("UPDATE xls_parametros SET VALOR = 'Bazar Nuevo' WHERE CLAVE = 'CLIENTE'"),
+                           QStringLiteral("UPDATE xls_parametros SET VALOR = '01/12/2026 10:00:00' WHERE CLAVE = 'FECHA'"),
+                           QStringLiteral("INSERT INTO xls_listas (Proveedor, Codigo, Descripcion) VALUES ('Nuevo', 'MARCA-NUEVA', 'solo en la nueva')")});
+        // The shop's own articles and a supplier it already keeps as a client.
+        en_archivo(clientes, {QStringLiteral("INSERT INTO Brisolvek_listas_custom (Proveedor, Codigo, Descripcion, Precio, Moneda) "
+                                             "VALUES ('Propio', 'P-1', 'Artículo propio', '10', '1')"),
+                              QStringLiteral("INSERT INTO Brisolvek_clientes (NOMBRE, TIPO_RECORD) VALUES ('Sanitarios Ñandú', 'Cliente')")});
+    }
+
+    BasesDemo bases;
+    QTemporaryDir otra;
+    DialogosGuion dialogos;
+    QString listas, clientes, nuevo;
+};
+
+}  // namespace
+
+TEST_F(ImportacionListasTest, AceptadaReemplazaLasListasYAgregaPropiosYProveedores) {
+    const QString linea = QLatin1Char('"') + nuevo + QLatin1Char('"');
+    dialogos.respuestas = {Dialogos::Respuesta::Si};
+    EXPECT_TRUE(Importacion_Listas::importar(linea));
+
+    ASSERT_GE(dialogos.llamadas.size(), 2);
+    EXPECT_EQ(dialogos.llamadas[0].texto,
+              QStringLiteral("Está intentando importar una base de datos preparada especialmente para 'Bazar Nuevo' con fecha '01/12/2026'. "
+                             "¿Está seguro que desea reemplazar los datos datos ya existentes?"));
+    EXPECT_EQ(dialogos.llamadas[0].titulo, QStringLiteral("Importar Datos"));
+    EXPECT_EQ(dialogos.llamadas[0].botones, Dialogos::Botones::SiNo);
+    EXPECT_EQ(dialogos.llamadas[1].texto, QStringLiteral("Se importaron los datos correctamente."));
+
+    EXPECT_EQ(en_archivo(listas, {QStringLiteral("SELECT VALOR FROM xls_parametros WHERE CLAVE = 'CLIENTE'")}), QStringLiteral("Bazar Nuevo"));
+    EXPECT_EQ(en_archivo(listas, {QStringLiteral("SELECT count(*) FROM xls_listas WHERE Codigo = 'P-1' AND Proveedor = 'Propio'")}),
+              QStringLiteral("1"));
+    // Every list supplier once as a provider; the one already kept is not added again.
+    EXPECT_EQ(en_archivo(clientes, {QStringLiteral("SELECT count(*) FROM Brisolvek_clientes WHERE NOMBRE = 'Sanitarios Ñandú'")}),
+              QStringLiteral("1"));
+    EXPECT_EQ(en_archivo(clientes, {QStringLiteral("SELECT count(*) FROM Brisolvek_clientes WHERE TIPO_RECORD = 'Proveedor Mercadería' "
+                                                   "AND BORRABLE = 'N'")}),
+              en_archivo(listas, {QStringLiteral("SELECT count(DISTINCT Proveedor) - 1 FROM xls_Proveedores")}));
+
+    const QString log = log_de(bases);
+    EXPECT_TRUE(log.contains(QStringLiteral("[INF] - Brisolvek se abrio en modo importación. El archivo a importar es: ") + linea + "."));
+    EXPECT_TRUE(log.contains(QStringLiteral("[ACT] - Se importó correctamente la lista de precios ") + linea +
+                             QStringLiteral(" preparada especialmente para 'Bazar Nuevo' con fecha '01/12/2026'.")));
+    EXPECT_TRUE(log.contains(QStringLiteral("[ACT] - Se importaron 1 datos de la tabla Brisolvek_listas_custom..")));
+    EXPECT_TRUE(log.contains(QStringLiteral("[INF] - Se actualizo los proveedores de las listas en la tabla de clientes..")));
+    EXPECT_TRUE(QFile::exists(nuevo));  // the file given is left where it is
+}
+
+TEST_F(ImportacionListasTest, RechazadaTerminaSinCambiarNada) {
+    const QByteArray antes = bases.leer(QStringLiteral("Brisolvek.zvqadb"));
+    dialogos.respuestas = {Dialogos::Respuesta::No};
+    EXPECT_FALSE(Importacion_Listas::importar(nuevo));
+    EXPECT_EQ(bases.leer(QStringLiteral("Brisolvek.zvqadb")), antes);
+    EXPECT_EQ(dialogos.llamadas.size(), 1);
+}
+
+TEST_F(ImportacionListasTest, ArchivoDanadoConservaLasListasActuales) {
+    const QByteArray antes = bases.leer(QStringLiteral("Brisolvek.zvqadb"));
+    QFile danado(otra.filePath(QStringLiteral("roto.zvqadb")));
+    ASSERT_TRUE(danado.open(QIODevice::WriteOnly));
+    danado.write("esto no es una base de datos");
+    danado.close();
+    dialogos.respuestas = {Dialogos::Respuesta::Si};
+    EXPECT_TRUE(Importacion_Listas::importar(danado.fileName()));  // the start-up goes on with the current lists
+    ASSERT_EQ(dialogos.llamadas.size(), 2);
+    EXPECT_EQ(dialogos.llamadas[0].texto, QStringLiteral("Está intentando importar una nueva base de datos. ¿Está seguro que desea "
+                                                         "reemplazar los datos datos ya existentes?"));
+    EXPECT_TRUE(dialogos.llamadas[1].texto.startsWith(QStringLiteral("No se pudo importar la nueva base de datos")));
+    EXPECT_EQ(dialogos.llamadas[1].icono, Dialogos::Icono::Critico);
+    EXPECT_EQ(bases.leer(QStringLiteral("Brisolvek.zvqadb")), antes);
+    EXPECT_FALSE(QFile::exists(listas + QStringLiteral(".importando")));
+    EXPECT_TRUE(log_de(bases).contains(QStringLiteral("] [ERR] - No se pudo importar la lista de precios ")));
+}
+
+TEST_F(ImportacionListasTest, CarpetaSinPermisoTermina) {
+    bases.escribir(QStringLiteral("000.$000000000000000000000000000$"), "");  // a leftover probe makes it fail
+    EXPECT_FALSE(Importacion_Listas::importar(nuevo));
+    ASSERT_EQ(dialogos.llamadas.size(), 1);
+    EXPECT_TRUE(dialogos.llamadas[0].texto.startsWith(QStringLiteral("Brisolvek no tiene permisos para importar la nueva base de datos.\r\n")));
+    EXPECT_EQ(dialogos.llamadas[0].titulo, QStringLiteral("Error al Importar Datos"));
+    EXPECT_TRUE(log_de(bases).contains(QStringLiteral("[ERR] - Permisos insuficientes para improtar la base de datos.")));
+}
