@@ -3,6 +3,8 @@
 #include <QStringList>
 
 #include "core/ansi.h"
+#include "core/db_functions.h"
+#include "platform/dialogos.h"
 
 namespace General_Functions {
 
@@ -24,6 +26,15 @@ QString codificar_url(const QString& texto) {
 }  // namespace General_Functions
 
 namespace Internet_functions {
+namespace {
+
+// The shop name the lists database was prepared for (its parameter CLIENTE).
+QString nombre_comercio() {
+    return DB_Functions::obtener_valor(QStringLiteral("SELECT valor as total1 FROM xls_parametros WHERE clave = 'CLIENTE'"),
+                                       DB_Functions::kSelectorListas);
+}
+
+}  // namespace
 
 QString codificar_valor_enlace(const QString& valor) {
     return General_Functions::codificar_url(valor).replace(QLatin1Char('&'), QStringLiteral("%26")).replace(QLatin1Char('='), QStringLiteral("%3D"));
@@ -57,6 +68,16 @@ QString enlace_correo(const QString& destino, const QString& comercio, const QSt
 QString enlace_whatsapp(const QString& telefono, const QString& mensaje) {
     return kPaginaWhatsapp + QStringLiteral("?phone=") + codificar_valor_enlace(telefono) + QStringLiteral("&text=") +
            codificar_valor_enlace(mensaje);
+}
+
+void enviar_factura_por_mail(const QString& link, const QString& cliente, const QString& destino) {
+    const QString comercio = nombre_comercio();
+    Dialogos::instancia().abrir_documento(enlace_correo(destino, comercio, mensaje_factura(link, cliente, comercio, MedioEnvio::Correo)));
+}
+
+void enviar_factura_por_whatsapp(const QString& link, const QString& cliente, const QString& telefono) {
+    const QString comercio = nombre_comercio();
+    Dialogos::instancia().abrir_documento(enlace_whatsapp(telefono, mensaje_factura(link, cliente, comercio, MedioEnvio::Whatsapp)));
 }
 
 }  // namespace Internet_functions

@@ -32,4 +32,9 @@ QString enlace_correo(const QString& destino, const QString& comercio, const QSt
 // The click-to-chat page for telefono with the message.
 QString enlace_whatsapp(const QString& telefono, const QString& mensaje);
 
+// Open the compose or chat page, with the shop name of the lists database, through
+// the dialog service; nothing is logged and a page that cannot be opened is not reported.
+void enviar_factura_por_mail(const QString& link, const QString& cliente, const QString& destino);
+void enviar_factura_por_whatsapp(const QString& link, const QString& cliente, const QString& telefono);
+
 }  // namespace Internet_functions

@@ -6,6 +6,9 @@
 
 #include "core/enlaces.h"
 #include "core/entidades_html.h"
+#include "support/base_listas_prueba.h"
+#include "support/carpeta_temporal.h"
+#include "support/dialogos_guion.h"
 
 using namespace General_Functions;
 using namespace Internet_functions;
@@ -99,6 +102,41 @@ TEST(EnlaceWhatsapp, TelefonoYTexto) {
               QStringLiteral("https://api.whatsapp.com/send?phone=%2B54%2011%205555-0000&text=Hola%20%26%20chau"));
     EXPECT_EQ(enlace_whatsapp(QStringLiteral("1&text=otro"), QString()),
               QStringLiteral("https://api.whatsapp.com/send?phone=1%26text%3Dotro&text="));
+}
+
+class EnviarFactura : public ::testing::Test {
+protected:
+    CarpetaTemporal carpeta;
+    DialogosGuion dialogos;
+    const QString link = QStringLiteral("https://f.example/x?id=7&k=2");
+
+    void SetUp() override {
+        crear_base_listas({QStringLiteral("CREATE TABLE xls_parametros (clave TEXT, valor TEXT)"),
+                           QStringLiteral("INSERT INTO xls_parametros VALUES ('CLIENTE', 'Ferretería Sol')")});
+    }
+
+    QString enlace_abierto() const {
+        EXPECT_EQ(dialogos.llamadas.size(), 1);
+        if (dialogos.llamadas.isEmpty()) return QString();
+        EXPECT_EQ(dialogos.llamadas.first().tipo, QStringLiteral("abrir_documento"));
+        return dialogos.llamadas.first().texto;
+    }
+};
+
+TEST_F(EnviarFactura, PorCorreoConElNombreDelComercio) {
+    enviar_factura_por_mail(link, QStringLiteral("Pérez"), QStringLiteral("ana@correo.com"));
+    const QString enlace = enlace_abierto();
+    EXPECT_TRUE(enlace.contains(QStringLiteral("&su=Ferretería%20Sol - Factura electrónica AFIP"))) << enlace.toStdString();
+    EXPECT_TRUE(enlace.contains(QStringLiteral("&body=Estimados%20Pérez%2C%0D%0A"))) << enlace.toStdString();
+    EXPECT_TRUE(enlace.endsWith(QStringLiteral("%0D%0AAtte.%20Ferretería%20Sol"))) << enlace.toStdString();
+}
+
+TEST_F(EnviarFactura, PorWhatsapp) {
+    dialogos.abrir_resultado = false;  // a page that cannot be opened is not reported
+    enviar_factura_por_whatsapp(link, QStringLiteral("Pérez"), QStringLiteral("1155550000"));
+    EXPECT_EQ(enlace_abierto(),
+              enlace_whatsapp(QStringLiteral("1155550000"),
+                              mensaje_factura(link, QStringLiteral("Pérez"), QStringLiteral("Ferretería Sol"), MedioEnvio::Whatsapp)));
 }
 
 }  // namespace
