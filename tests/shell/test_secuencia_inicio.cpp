@@ -197,7 +197,9 @@ TEST_F(SecuenciaInicioTest, BusquedaDeActualizaciones) {
     for (const Caso& c : casos) {
         CarpetaTemporal propia;
         DialogosGuion guion;
-        servidor.responder(QStringLiteral("/get_info.php"), {200, c.respuesta.toUtf8()});
+        RespuestaPrueba respuesta;
+        respuesta.cuerpo = c.respuesta.toUtf8();
+        servidor.responder(QStringLiteral("/get_info.php"), respuesta);
         propia.escribir(QStringLiteral("Config.zvqa"), "[PARAMETROS]\r\n");
         INI_Functions::grabar_parametro_ini(Internet_functions::kClaveServidor, servidor.url());
         INI_Functions::grabar_parametro_ini(QStringLiteral("actualizar_online"), c.ajuste);
@@ -206,7 +208,9 @@ TEST_F(SecuenciaInicioTest, BusquedaDeActualizaciones) {
         EXPECT_EQ(secuencia.ejecutar(QString()), Resultado::Continuar);
         EXPECT_TRUE(contiene(lineas_log(propia), c.linea)) << c.respuesta.toStdString();
         EXPECT_EQ(guion.mensajes().size(), c.mensaje ? 1 : 0) << c.respuesta.toStdString();
-        if (c.mensaje) EXPECT_EQ(guion.llamadas.first().titulo, QStringLiteral("Nueva versión de Brisolvek"));
+        if (c.mensaje) {
+            EXPECT_EQ(guion.llamadas.first().titulo, QStringLiteral("Nueva versión de Brisolvek"));
+        }
     }
     ASSERT_FALSE(servidor.peticiones_a(QStringLiteral("/get_info.php")).isEmpty());
     const QByteArray consulta = servidor.peticiones_a(QStringLiteral("/get_info.php")).first().consulta;
