@@ -76,15 +76,12 @@ ErrorBaseDatos error_archivo(const QString& ruta) {
                           QStringLiteral("SQLite"));
 }
 
-void ejecutar_en(QSqlQuery& query, const QString& sql, const Parametros& parametros, bool& ok) {
-    if (parametros.isEmpty()) {
-        ok = query.exec(sql);
-        return;
-    }
-    ok = query.prepare(sql);
-    if (!ok) return;
+// Runs `sql` with its values bound to the "?" placeholders; without values the text runs as it is.
+bool ejecutar_en(QSqlQuery& query, const QString& sql, const Parametros& parametros) {
+    if (parametros.isEmpty()) return query.exec(sql);
+    if (!query.prepare(sql)) return false;
     for (const QVariant& p : parametros) query.addBindValue(p);
-    ok = query.exec();
+    return query.exec();
 }
 
 void mostrar_error_ejecutar() {
@@ -227,9 +224,7 @@ void Conexion::ejecutar(const QString& sql, const Parametros& parametros) {
         throw ErrorBaseDatos(ErrorBrisolvek::kBaseDeDatos, QStringLiteral("La conexión no está abierta"), kOrigen);
     preparar(sql);
     QSqlQuery query(base());
-    bool ok = false;
-    ejecutar_en(query, sql, parametros, ok);
-    if (!ok) throw error_de(query.lastError());
+    if (!ejecutar_en(query, sql, parametros)) throw error_de(query.lastError());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -244,9 +239,7 @@ void Consulta::abrir(const QString& sql, Conexion& conexion, const Parametros& p
     conexion.preparar(sql);
     QSqlQuery query(conexion.base());
     query.setForwardOnly(false);
-    bool ok = false;
-    ejecutar_en(query, sql, parametros, ok);
-    if (!ok) throw conexion.error_de(query.lastError());
+    if (!ejecutar_en(query, sql, parametros)) throw conexion.error_de(query.lastError());
     query_ = std::move(query);
     conexion_ = &conexion;
     conexion.consultas_.append(this);
