@@ -27,6 +27,7 @@
 
 class QLabel;
 class QLineEdit;
+class BolsaPropiedades;
 
 class ListGrid : public QAbstractScrollArea {
     Q_OBJECT
@@ -184,6 +185,22 @@ public:
 
     // ---- Sorting ----
     void Sort(int vCol1 = -1, int vCol1SortType = -1, int vCol2 = -1, int vCol2SortType = -1);
+
+    // ---- Saved settings (listgrid_persistencia.cpp): loading reads every saved property from
+    // the bag of the window that holds the grid (a missing key gives its default) and leaves
+    // the grid without rows; saving writes them into an empty bag ----
+    void UserControl_ReadProperties(const BolsaPropiedades& bolsa);
+    void UserControl_WriteProperties(BolsaPropiedades& bolsa) const;
+    friend struct PersistenciaListGrid;
+
+    // ---- CSV export and saved column layout (listgrid_csv.cpp) ----
+    void ExportGrid(const QString& strGridName, bool vbVisibleColsOnly = true, bool vbVisibleRowsOnly = false,
+                    bool vbBooleanAsText = true);
+    void ColOrderSave(const QString& UniqueGridName);
+    void ColOrderLoad(const QString& UniqueGridName);
+    void ColOrderRestore(const QString& UniqueGridName = QString());
+    void ColWidthsSave(const QString& UniqueGridName);
+    void ColWidthsLoad(const QString& UniqueGridName);
 
     // ---- Scrolling properties ----
     int SBLargeChange(int eBar) const;

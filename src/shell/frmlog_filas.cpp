@@ -1,0 +1,68 @@
+#include "shell/frmlog_filas.h"
+
+namespace FrmLogFilas {
+namespace {
+
+// Every message starts at this character of its entry (counted from 1), whatever the
+// real width of the date and time before it.
+constexpr int kInicioMensaje = 30;
+// The "]" that ends the date is searched from this character on (counted from 1).
+constexpr int kInicioBusquedaFecha = 8;
+
+}  // namespace
+
+const std::array<Clase, kClases>& clases() {
+    static const std::array<Clase, kClases> tabla = {{
+        {"Información", "[INF] -", "INFO", 0x000000, 3},
+        {"Errores", "[ERR] -", "ERROR", 0x0000FF, 2},
+        {"Acciones", "[ACT] -", "ACTION", 0xFF0000, 1},
+        {"Queries", "[SQL] -", "SQL", 0xFF00FF, 5},
+        {"Impresion", "[PRN] -", "PRINTER", 0x00FF00, 4},
+        {"xml", "[XML] -", "XML", 0xFFFF00, 6},
+    }};
+    return tabla;
+}
+
+QStringList entradas(const QString& contenido) {
+    QStringList lista;
+    QString actual;
+    for (qsizetype i = 0; i < contenido.size(); ++i) {
+        const QChar c = contenido[i];
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char(',')) {
+            lista << actual;
+            actual.clear();
+            // CR LF is one line end.
+            if (c == QLatin1Char('\r') && i + 1 < contenido.size() && contenido[i + 1] == QLatin1Char('\n')) ++i;
+        } else {
+            actual += c;
+        }
+    }
+    if (!actual.isEmpty()) lista << actual;
+    return lista;
+}
+
+std::optional<Fila> fila(const QString& entrada, const std::array<bool, kClases>& marcadas) {
+    if (entrada.isEmpty()) return std::nullopt;
+    const qsizetype cierre = entrada.indexOf(QLatin1Char(']'), kInicioBusquedaFecha - 1);
+    if (cierre < 0) return std::nullopt;
+    if (entrada.size() < cierre + 5) return std::nullopt;  // nothing at the "]"'s place + 4
+    for (int k = 0; k < kClases; ++k) {
+        const Clase& clase = clases()[static_cast<std::size_t>(k)];
+        if (!marcadas[static_cast<std::size_t>(k)] || !entrada.contains(QString::fromUtf8(clase.etiqueta), Qt::CaseInsensitive))
+            continue;
+        const QString mensaje = entrada.mid(kInicioMensaje - 1).replace(QStringLiteral(";;"), QStringLiteral(","));
+        return Fila{entrada.mid(1, cierre - 1) + QLatin1Char('\t') + QString::fromUtf8(clase.tipo) + QLatin1Char('\t') + mensaje,
+                    clase.color, clase.imagen};
+    }
+    return std::nullopt;
+}
+
+QString detalle_xml(const QString& mensaje) {
+    QString texto = mensaje;
+    texto.replace(QStringLiteral("><"), QStringLiteral(">\r\n<"));
+    for (int vez = 0; vez < 6; ++vez) texto.replace(QStringLiteral("  "), QStringLiteral(" "));
+    texto.replace(QStringLiteral("> <"), QStringLiteral(">\r\n<"));
+    return texto;
+}
+
+}  // namespace FrmLogFilas
