@@ -103,32 +103,39 @@ QString formato_fijo(double valor, int decimales) {
 }
 
 double val(const QString& texto) {
-    QString limpio;
-    int i = 0;
-    const int n = texto.size();
+    // Collected as plain characters and read with from_chars: no allocation for the short
+    // texts this reads (currency codes, amounts), and no dependence on the C locale.
+    std::string limpio;
+    qsizetype i = 0;
+    const qsizetype n = texto.size();
     auto blanco = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'); };
+    auto digito = [](QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; };
     while (i < n && blanco(texto[i])) ++i;
-    if (i < n && (texto[i] == QLatin1Char('-') || texto[i] == QLatin1Char('+'))) limpio += texto[i++];
+    if (i < n && texto[i] == QLatin1Char('-')) limpio += '-';
+    if (i < n && (texto[i] == QLatin1Char('-') || texto[i] == QLatin1Char('+'))) ++i;
     bool punto = false;
     bool digitos = false;
     for (; i < n; ++i) {
         const QChar c = texto[i];
         if (blanco(c)) continue;
-        if (c.isDigit() && c.unicode() < 128) { limpio += c; digitos = true; }
-        else if (c == QLatin1Char('.') && !punto) { limpio += c; punto = true; }
+        if (digito(c)) { limpio += char(c.unicode()); digitos = true; }
+        else if (c == QLatin1Char('.') && !punto) { limpio += '.'; punto = true; }
         else break;
     }
     if (!digitos) return 0.0;
     // Optional exponent: E or D, sign, digits.
     if (i < n && (texto[i] == QLatin1Char('E') || texto[i] == QLatin1Char('e') || texto[i] == QLatin1Char('D') ||
                   texto[i] == QLatin1Char('d'))) {
-        QString exponente;
-        int j = i + 1;
-        if (j < n && (texto[j] == QLatin1Char('-') || texto[j] == QLatin1Char('+'))) exponente += texto[j++];
-        while (j < n && texto[j].isDigit() && texto[j].unicode() < 128) exponente += texto[j++];
-        if (exponente.contains(QRegularExpression(QStringLiteral("\\d")))) limpio += QLatin1Char('e') + exponente;
+        std::string exponente = "e";
+        qsizetype j = i + 1;
+        if (j < n && (texto[j] == QLatin1Char('-') || texto[j] == QLatin1Char('+'))) exponente += char(texto[j++].unicode());
+        const qsizetype inicio = j;
+        while (j < n && digito(texto[j])) exponente += char(texto[j++].unicode());
+        if (j > inicio) limpio += exponente;
     }
-    return limpio.toDouble();
+    double valor = 0.0;
+    std::from_chars(limpio.data(), limpio.data() + limpio.size(), valor);
+    return valor;
 }
 
 bool es_numerico(const QString& texto) {

@@ -25,10 +25,6 @@ const V* elegir(const V* articulo, const V* grupo, const V* lista) {
 
 }  // namespace
 
-size_t qHash(const ReglasPrecio::Clave& clave, size_t semilla) {
-    return qHashMulti(semilla, clave.proveedor, clave.grupo, clave.articulo);
-}
-
 FilaRegla FilaRegla::desde_celdas(const QStringList& celdas) {
     return {celdas.value(0), celdas.value(1), celdas.value(2), celdas.value(3), celdas.value(4)};
 }
@@ -40,23 +36,28 @@ ReglasPrecio::Valores ReglasPrecio::valores(const QString& descuento, const QStr
 
 ReglasPrecio::ReglasPrecio(const QList<FilaRegla>& filas) {
     for (const FilaRegla& fila : filas) {
-        if (fila.grupo == kGrupoGeneral) listas_.insert(fila.proveedor, valores(fila.descuento, fila.ganancia));
-        if (fila.articulo == kTodosLosArticulos)
-            grupos_.insert({fila.proveedor, fila.grupo, {}}, valores(fila.descuento, fila.ganancia));
+        Proveedor& proveedor = proveedores_[fila.proveedor];
+        if (fila.grupo == kGrupoGeneral) proveedor.lista = valores(fila.descuento, fila.ganancia);
+        Grupo& grupo = proveedor.grupos[fila.grupo];
+        if (fila.articulo == kTodosLosArticulos) grupo.todos = valores(fila.descuento, fila.ganancia);
         // An article row with an empty cell sets that value to zero.
-        articulos_.insert({fila.proveedor, fila.grupo, texto_antes_de_guion(fila.articulo)},
-                          valores(fila.descuento.isEmpty() ? kCero : fila.descuento,
-                                  fila.ganancia.isEmpty() ? kCero : fila.ganancia));
+        grupo.articulos.insert_or_assign(texto_antes_de_guion(fila.articulo),
+                                         valores(fila.descuento.isEmpty() ? kCero : fila.descuento,
+                                                 fila.ganancia.isEmpty() ? kCero : fila.ganancia));
     }
 }
 
 FormulasArticulo ReglasPrecio::buscar(const QString& proveedor, const QString& grupo, const QString& codigo) const {
-    const auto enLista = listas_.constFind(proveedor);
-    const auto enGrupo = grupos_.constFind({proveedor, grupo, {}});
-    const auto enArticulo = articulos_.constFind({proveedor, grupo, codigo});
-    const Valores* lista = enLista != listas_.cend() ? &*enLista : nullptr;
-    const Valores* grupoRegla = enGrupo != grupos_.cend() ? &*enGrupo : nullptr;
-    const Valores* articulo = enArticulo != articulos_.cend() ? &*enArticulo : nullptr;
+    const Valores* lista = nullptr;
+    const Valores* grupoRegla = nullptr;
+    const Valores* articulo = nullptr;
+    if (const auto p = proveedores_.find(proveedor); p != proveedores_.end()) {
+        if (p->second.lista) lista = &*p->second.lista;
+        if (const auto g = p->second.grupos.find(grupo); g != p->second.grupos.end()) {
+            if (g->second.todos) grupoRegla = &*g->second.todos;
+            if (const auto a = g->second.articulos.find(codigo); a != g->second.articulos.end()) articulo = &a->second;
+        }
+    }
     auto columna = [&](Valor Valores::*campo) {
         return elegir(articulo ? &(articulo->*campo) : nullptr, grupoRegla ? &(grupoRegla->*campo) : nullptr,
                       lista ? &(lista->*campo) : nullptr);

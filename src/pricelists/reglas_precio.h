@@ -7,6 +7,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
 
 namespace Tab_Listas {
 
@@ -53,17 +56,24 @@ private:
         Valor ganancia;
     };
     static Valores valores(const QString& descuento, const QString& ganancia);
-    struct Clave {
-        QString proveedor;
-        QString grupo;
-        QString articulo;
-        bool operator==(const Clave&) const = default;
+    // Looked up level by level with the caller's own texts, so a lookup copies nothing;
+    // hashed with the standard library's fast hash of the UTF-16 characters.
+    struct HashTexto {
+        size_t operator()(const QString& texto) const noexcept {
+            return std::hash<std::u16string_view>{}(std::u16string_view(reinterpret_cast<const char16_t*>(texto.utf16()), size_t(texto.size())));
+        }
     };
-    friend size_t qHash(const Clave& clave, size_t semilla);
-
-    QHash<QString, Valores> listas_;  // by supplier
-    QHash<Clave, Valores> grupos_;    // by supplier and group
-    QHash<Clave, Valores> articulos_; // by supplier, group and article code
+    template <typename V>
+    using PorTexto = std::unordered_map<QString, V, HashTexto>;
+    struct Grupo {
+        std::optional<Valores> todos;  // the group's row
+        PorTexto<Valores> articulos;   // by article code
+    };
+    struct Proveedor {
+        std::optional<Valores> lista;  // the whole-list row
+        PorTexto<Grupo> grupos;
+    };
+    PorTexto<Proveedor> proveedores_;
 };
 
 // The discount formula (column 3) and the margin formula (column 4) that apply to the
