@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "grid/lista_imagenes.h"
+#include "grid/listgrid_dibujo.h"
 #include "grid/listgrid_eventos.h"
 #include "grid/listgrid_tipos.h"
 
@@ -435,17 +436,54 @@ protected:
     // ---- Columns ----
     void AutoSizeColumn(int col);
 
-    // ---- Painting hooks (listgrid_pintura.cpp) ----
+    // ---- Painting (listgrid_pintura.cpp) ----
     void DrawGrid(bool redraw, bool omitFocusRect = false);
     void UpdateMetrics();
-    void DrawCaption();
-    int DrawColumnHeaders(bool highlight);
-    void ApplyTheme();
-    void AutoRowHeight(int displayRow);
-    virtual void PintarSuperficie(QImage& superficie);
     QString FormatearTexto(const QString& texto, const QString& formato) const;
     int AnchoTexto(const QString& texto, const QFont& fuente) const;
     void paintEvent(QPaintEvent* evento) override;
+    // Shows the surface in the window (after header cells were drawn outside a repaint).
+    void PresentarSuperficie();
+
+    // ---- Colours and drawing primitives (listgrid_dibujo.cpp); coordinates in pixels of the
+    // surface, rectangles with exclusive right and bottom; formats are text-drawing flags ----
+    static int TranslateColor(int colour, int palette = 0);
+    static int BlendColor(int a, int b, int weight);
+    static int AdjustColor(int colour, int amount);
+    static int ShiftColor(int rgb, int amount);
+    static int ToSignedShort(int value);
+    void DrawLine(int x1, int y1, int x2, int y2, int colour, int width);
+    void DrawRect(const Rectangulo& rect, int colour, bool fill);
+    // With kDtCalcRect the text is only measured: the answer is the rectangle it needs.
+    Rectangulo DrawCellText(const QString& text, int length, Rectangulo rect, int format);
+    void GradientFillRect(const Rectangulo& rect, int colourFrom, int colourTo, bool vertical);
+    bool DrawThemePart(const QString& className, int part, int state, const Rectangulo& rect, bool closeTheme = true);
+    int MeasureHeaderArea();
+    bool HasRowPrefix(int displayCol) const;
+    void GetCellRect(int displayCol, Rectangulo& rect) const;
+    void GetItemRect(int displayRow, int displayCol, int y, Rectangulo& rect, int mode) const;
+    void AutoRowHeight(int displayRow);
+    QString FitCellText(const QString& text, int maxWidth, int maxLines);
+    bool IsCustomPointer() const;
+
+    // ---- Caption and header row (listgrid_encabezado.cpp) ----
+    void DrawCaption();
+    int DrawColumnHeaders(bool singleLine);
+    void DrawHeaderCell(int displayCol, int state, bool singleLine, bool corner);
+    void DrawSortArrow(int x, int y, int width, int height, int sortState);
+    void DrawHeaderGradient(Rectangulo& rect, int state);
+    void DrawHeaderXP(const Rectangulo& rect, int state, bool flatBottom, bool headerColours);
+    void DrawHeaderOffice(const Rectangulo& rect, int state, bool flat, bool systemColours);
+    void DrawThemeButton(Rectangulo& rect, int state);
+    // The face of a header, caption bar or totals line by ThemeStyle (place: kCaraEncabezado...).
+    void DrawHeaderFace(Rectangulo rect, int state, int place);
+
+    // ---- Themes (listgrid_temas.cpp) ----
+    void ApplyTheme();
+    void DetectThemeColor();
+    void GetThemeSchemeName();
+    bool IsAppThemed() const;
+    void SetDefaultThemeColor(int index);
 
     // ---- Scrolling hooks (listgrid_desplazamiento.cpp); bar 0 horizontal, 1 vertical ----
     int GetScrollPos(int bar) const;
@@ -495,6 +533,16 @@ protected:
     int m_RowLastVisible = 0;
     int m_PintadasRealizadas = 0;
     QImage m_Superficie;
+    EstadoPintura m_Pintura;  // metrics, surface font and pen, theme state
+    friend class PintorListGrid;
+    // Mouse and keyboard state the painting reads (written by the input handling).
+    int m_LastKey = 0;
+    int m_PressRowPos = -1;
+    int m_PressHeaderPos = -1;
+    int m_SwapFromPos = -1;
+    int m_DragFromPos = -1;
+    bool m_ButtonDown = false;
+    int m_HotHeaderPos = -1;
     QLineEdit* txtEdit = nullptr;
     QLabel* picToolTip = nullptr;
 

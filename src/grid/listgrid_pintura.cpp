@@ -1,41 +1,493 @@
-// ListGrid: measuring and painting. For now a plain paint of headers and cell texts into the
-// retained surface; the full painting (themes, header styles, focus bar, images, check
-// boxes, totals line, word wrap) replaces PintarSuperficie and the routines below.
+// ListGrid: measuring and the full repaint. Everything is drawn into the retained surface
+// (an image) and shown in the window at once, so a half-drawn grid is never seen.
 #include <QFontMetrics>
-#include <QPainter>
 #include <QPaintEvent>
 #include <cmath>
 
-#include "grid/listgrid.h"
+#include "core/errores.h"
+#include "core/numeros.h"
+#include "grid/listgrid_formato.h"
+#include "grid/listgrid_pintor.h"
 
 using namespace ListGridCodigos;
 
 namespace {
 
-// An OLE colour as a colour of the platform: system colours through the palette.
-QColor color_ole(int ole, const QPalette& paleta) {
-    const auto valor = static_cast<std::uint32_t>(ole);
-    if (valor & 0x80000000u) {
-        switch (valor & 0xFFu) {
-        case 5: return paleta.color(QPalette::Base);
-        case 8: return paleta.color(QPalette::Text);
-        case 12: return paleta.color(QPalette::Window);
-        case 13: return paleta.color(QPalette::Highlight);
-        case 14: return paleta.color(QPalette::HighlightedText);
-        case 15: return paleta.color(QPalette::Button);
-        case 18: return paleta.color(QPalette::ButtonText);
-        case 23: return paleta.color(QPalette::ToolTipText);
-        case 24: return paleta.color(QPalette::ToolTipBase);
-        default: return paleta.color(QPalette::Window);
-        }
-    }
-    return QColor(static_cast<int>(valor & 0xFF), static_cast<int>((valor >> 8) & 0xFF), static_cast<int>((valor >> 16) & 0xFF));
-}
+int redondear_par(double v) { return static_cast<int>(std::nearbyint(v)); }
 
 }  // namespace
 
+// ---- Measuring ----
+
+void ListGrid::UpdateMetrics() {
+    GridMetrics& m = m_Pintura.metricas;
+    m.CheckBoxSize = m_DefaultRowHeight > 16 ? 16 : m_DefaultRowHeight - 4;
+    m.RowTextLeft = m_RowCheckBoxes ? m.CheckBoxSize + 2 : 3;
+    m.RowImageLeft = m.RowTextLeft;
+    m.HasImageList = m_ImageList != nullptr;
+    if (m.HasImageList) {
+        m.ImageHeight = m_ImageList->ImageHeight();
+        m.ImageWidth = m_ImageList->ImageWidth();
+        for (const RowInfo& fila : m_RowTable) {
+            if (fila.Image != 0) {
+                m.RowTextLeft += m.ImageWidth + 2;
+                break;
+            }
+        }
+    }
+    PintorListGrid::poner_fuente(*this, *m_FontHeader);
+    m.HeaderTextHeight = QFontMetrics(m_Pintura.fuente).height();
+    m.CaptionHeight = m_Caption.isEmpty() ? 0 : redondear_par(m.HeaderTextHeight * 1.5);
+    m.HeaderAreaHeight = MeasureHeaderArea();
+    PintorListGrid::poner_fuente(*this, *m_Font);
+    const int minimo = redondear_par(ScaleAPixeles(m_MinRowHeight, m_ScaleUnits));
+    m_DefaultRowHeight = std::max(minimo, m.HeaderTextHeight) + 2 * m_MinVerticalOffset + 2;
+    m.TextFormatFlags = m_DisplayEllipsis ? kDtWordEllipsis : 0;
+}
+
+// ---- The repaint ----
+
+// The state of one repaint and its steps.
+struct PintorListGrid::Repintado {
+    ListGrid& g;
+    const GridMetrics& m;
+    int fv = 0;           // first scrolled display column
+    int grilla = 0;       // grid-line colour
+    int cabecera = 0;     // header background
+    int separador = 0;    // row-number separator
+    int fondo = 0;        // BackColor as RGB
+    int fondoPar = 0;     // BackColorEvenRows as RGB
+    int derecha = 0;      // just past the last displayed column
+    int ancho = 0;        // surface size
+    int alto = 0;
+    int topeFoco = -1;    // top of the current row when it was drawn
+    // The cell font: family, bold, italic and underline of the font last set on the surface.
+    QString familia;
+    int estilo = -1;
+    QFont fuenteCelda;
+
+    Repintado(ListGrid& grilla_, int fv_) : g(grilla_), m(grilla_.m_Pintura.metricas), fv(fv_) {}
+
+    bool mostrada(int j) const { return columna_mostrada(g, j, fv); }
+    const ColumnInfo& columna(int j) const {
+        return g.m_ColumnTable[static_cast<std::size_t>(g.m_ColOrder[static_cast<std::size_t>(j)])];
+    }
+
+    void colores() {
+        grilla = ListGrid::TranslateColor(g.m_GridColor);
+        switch (g.m_ThemeStyle) {
+        case 3:
+        case 5: cabecera = ListGrid::BlendColor(g.m_ThemeCustomColorFrom, g.m_ThemeCustomColorTo, 128); break;
+        case 6: cabecera = ListGrid::ShiftColor(g.m_ThemeCustomColorTo, 50); break;
+        default: cabecera = ListGrid::TranslateColor(ole(0x8000000F)); break;
+        }
+        separador = ListGrid::ShiftColor(cabecera, -40);
+        fondo = ListGrid::TranslateColor(g.m_BackColor);
+        fondoPar = g.m_BackColorEvenRowsEnabled ? ListGrid::TranslateColor(g.m_BackColorEvenRows) : fondo;
+    }
+
+    void superficie() {
+        cerrar(g);
+        const QSize tamanio = g.viewport()->size().expandedTo(QSize(1, 1));
+        if (g.m_Superficie.size() != tamanio) g.m_Superficie = QImage(tamanio, QImage::Format_RGB32);
+        g.m_Superficie.fill(qcolor_ole(g.m_BackColorBkg));
+        ancho = tamanio.width();
+        alto = tamanio.height();
+        pintor(g);
+    }
+
+    void poner_fuente_celda(const QString& nombre, int bits) {
+        if (bits == estilo && nombre == familia) return;
+        familia = nombre;
+        estilo = bits;
+        QFont f = *g.m_Font;
+        if (!nombre.isEmpty()) f.setFamily(nombre);
+        f.setBold(bits & kCeldaNegrita);
+        f.setItalic(bits & kCeldaCursiva);
+        f.setUnderline(bits & kCeldaSubrayada);
+        poner_fuente(g, f);
+    }
+
+    // The row check box, a cell check box: the style's, or the drawn one.
+    void casilla(const Rectangulo& r, bool marcada) {
+        if (!g.DrawThemePart(QStringLiteral("Button"), 3, marcada ? 5 : 0, r)) marco_casilla(g, r, marcada);
+    }
+
+    // Image `indice` (sign ignored) of the image list at (x, y); tinted as selected in style 2.
+    void imagen(int indice, int x, int y, bool seleccionada) {
+        if (!g.m_ImageList) return;
+        QPixmap px = g.m_ImageList->imagen(std::abs(indice));
+        if (px.isNull()) return;
+        if (seleccionada) {
+            QPainter tinte(&px);
+            tinte.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+            QColor c = qcolor_ole(g.m_BackColorSel);
+            c.setAlpha(128);
+            tinte.fillRect(px.rect(), c);
+        }
+        pintor(g).drawPixmap(x, y, px);
+    }
+
+    void numeros_de_fila(int i, int y, int H) {
+        g.DrawRect({0, y, g.m_RowNumberWidth, y + H}, cabecera, true);
+        poner_tinta(g, ListGrid::TranslateColor(g.m_ForeColorHdr));
+        g.DrawCellText(QString::number(i + 1), -1, {0, y, g.m_RowNumberWidth - 3, y + H}, kDtCenter | kDtVCenter | kDtSingleLine);
+    }
+
+    // The focus bar of a selected row (or the band of an unselected one).
+    void fondo_de_fila(const RowInfo& r, int y, int H, bool seleccionada, int banda) {
+        if (!seleccionada) {
+            g.DrawRect({g.m_RowNumberWidth, y + 1, derecha, y + H + 1}, banda, true);
+            return;
+        }
+        int inicio = g.m_RowNumberWidth;
+        if (fv == 0 && !g.m_ColumnTable.empty()) {
+            const int prefijo = std::min(g.m_ColumnTable[0].WidthPx, m.RowTextLeft);
+            g.DrawRect({g.m_RowNumberWidth, y + 1, g.m_RowNumberWidth + prefijo, y + H + 1}, banda, true);
+            inicio = g.m_RowNumberWidth + prefijo;
+        }
+        const Rectangulo barra{inicio - 1, y + 1, derecha, y + H + 1};
+        int c = ListGrid::TranslateColor(g.m_BackColorSel);
+        if (g.m_AlphaBlendSelection) {
+            int b = g.m_BackColor;
+            if (!r.Cells.empty())
+                if (const CellFormat* f = g.FormatoDe(r.Cells[0])) b = f->BackColor;
+            c = b == g.m_BackColor ? ListGrid::BlendColor(c, fondo, 150) : ListGrid::BlendColor(ListGrid::TranslateColor(b), fondo, 150);
+        }
+        switch (g.m_FocusRowHighlightStyle) {
+        case 0: g.DrawRect(barra, c, true); break;
+        case 1: g.GradientFillRect(barra, c, fondo, true); break;
+        case 2: g.GradientFillRect(barra, c, fondo, false); break;
+        default: break;
+        }
+        poner_tinta(g, ListGrid::TranslateColor(g.m_ForeColorSel));
+    }
+
+    void celda(int i, int j, const RowInfo& r, int x, int y, bool seleccionada);
+    int filas(int& detenida);
+    void totales(int y);
+    void lineas_verticales(int yb);
+    void foco(bool omitir);
+};
+
+void PintorListGrid::Repintado::celda(int i, int j, const RowInfo& r, int x, int y, bool seleccionada) {
+    const int indice = g.m_ColOrder[static_cast<std::size_t>(j)];
+    const ColumnInfo& c = columna(j);
+    const CellInfo& cell = r.Cells[static_cast<std::size_t>(indice)];
+    const CellFormat* formato = g.FormatoDe(cell);
+    const int W = c.WidthPx;
+    const int H = r.Height;
+    const Rectangulo R{x, y, x + W, y + H};
+    QPainter& p = pintor(g);
+    poner_tinta(g, ListGrid::TranslateColor(g.m_ForeColorSel));
+
+    const int foreCelda = formato ? formato->ForeColor : g.m_ForeColor;
+    if (!seleccionada) {
+        const int backCelda = formato ? formato->BackColor : g.m_BackColor;
+        if (backCelda != g.m_BackColor) g.DrawRect(R, ListGrid::TranslateColor(backCelda), true);
+        poner_tinta(g, ListGrid::TranslateColor(foreCelda));
+    } else if (g.m_FocusRowHighlightKeepTextForecolor) {
+        poner_tinta(g, ListGrid::TranslateColor(foreCelda));
+    }
+
+    const bool grupo = r.GroupHeader;
+    const QPixmap* imagenCelda = nullptr;
+    if (r.Extra) {
+        const auto it = r.Extra->CellPictures.find(indice);
+        if (it != r.Extra->CellPictures.end() && !it->second.isNull()) imagenCelda = &it->second;
+    }
+    // Only what may spill out of the cell needs the clip.
+    const bool recortar = !g.m_DisplayEllipsis || imagenCelda || c.DataType == kTipoProgreso ||
+                          (g.m_AllowWordWrap && (cell.Flags & kAjusteLinea)) || (j == 0 && m.RowTextLeft > 3) ||
+                          (formato && formato->Image != 0);
+    if (recortar) p.setClipRect(R.q());
+
+    Rectangulo T{x + 3, y, x + W - 3, y + H};
+    if (j == 0) {
+        T.left = g.m_RowNumberWidth + m.RowTextLeft + 3;
+        if (g.m_RowCheckBoxes && !grupo)
+            casilla({g.m_RowNumberWidth + 3, y, g.m_RowNumberWidth + m.CheckBoxSize, y + H}, r.Flags & kFilaMarcada);
+        if (m.HasImageList && r.Image != 0) {
+            const int dy = g.m_CenterRowImage ? (H - m.ImageHeight) / 2 : g.m_MinVerticalOffset;
+            imagen(r.Image, m.RowImageLeft + g.m_RowNumberWidth, y + dy, seleccionada && g.m_ApplySelectionToImages);
+        }
+    }
+
+    if (c.DataType == kTipoCasilla) {
+        if (!grupo) {
+            Rectangulo caja;
+            g.GetItemRect(i, j, y, caja, 1);
+            casilla(caja, cell.Flags & kCeldaMarcada);
+        }
+        if (recortar) p.setClipping(false);
+        return;
+    }
+    if (c.DataType == kTipoBoton && !grupo) {
+        T = R;
+        const bool pulsado = g.m_ButtonDown && g.m_PressRowPos == i && g.m_CurrentCol == j;
+        g.DrawThemeButton(T, pulsado ? 3 : 1);
+        poner_tinta(g, ListGrid::TranslateColor(ole(0x80000012)));
+    }
+    if (c.DataType == kTipoProgreso && !grupo) {
+        const int v = cell.Flags;
+        if (v > 0) {
+            const int w = redondear_par((W - 2) / 100.0 * v);
+            g.DrawRect({x + 2, y + 2, x + w, y + H - 2}, ListGrid::TranslateColor(g.m_CellProgressBarColor), true);
+        }
+        T = {x + 3, y, x + W - 3, y + H};
+    }
+
+    const bool progreso = c.DataType == kTipoProgreso && !grupo;
+    poner_fuente_celda(formato ? formato->FontName : g.m_Font->family(), progreso ? 0 : cell.Flags & (kCeldaNegrita | kCeldaCursiva | kCeldaSubrayada));
+
+    QString s = c.Format.isEmpty() ? r.texto(indice).toString() : g.FormatearTexto(r.texto(indice).toString(), c.Format);
+    int fmt = cell.Alignment;
+    int img = formato ? formato->Image : 0;
+    const int avail = W - 15 - ((img != 0 || (j == 0 && r.Image != 0)) ? m.ImageWidth : 0);
+    bool multi = s.contains(QLatin1Char('\r'));
+    const bool ajuste = g.m_AllowWordWrap && (cell.Flags & kAjusteLinea);
+    if (ajuste && g.m_MinRowHeight > 0 && !multi) {
+        s = g.FitCellText(s, avail, -1);
+        multi = s.contains(QLatin1Char('\r'));
+    }
+    if (ajuste) {
+        const Rectangulo linea = g.DrawCellText(s, -1, {0, 0, 0, 0}, kDtCalcRect | kDtSingleLine);
+        if ((linea.right + 6 > avail && g.m_DefaultRowHeight < H) || multi) {
+            const Rectangulo medido = g.DrawCellText(s, -1, {0, 0, avail, H}, kDtCalcRect | kDtWordBreak);
+            fmt = kDtWordBreak;
+            img = medido.alto() > m.HeaderTextHeight ? g.m_ExpandRowImage : 0;
+            T.top += g.m_MinVerticalOffset;
+        }
+    }
+
+    if (imagenCelda) {
+        Rectangulo P;
+        g.GetItemRect(i, j, y, P, 0);
+        const double q = static_cast<double>(imagenCelda->height()) / std::max(imagenCelda->width(), 1);
+        double pw = P.ancho();
+        double ph = P.alto();
+        if (pw > 0 && ph / pw > q) ph = q * pw;
+        else if (q > 0) pw = ph / q;
+        const int n = imagenCelda->width();
+        const int a = c.ImageAlignment;
+        if (a == 5 && n < W) P.left += redondear_par(std::fabs(W - pw)) / 2 - 2;
+        else if ((a == 2 || a == 6 || a == 10) && n < W) P.left += W - n - 5;
+        p.drawPixmap(QRect(P.left, P.top, static_cast<int>(pw), static_cast<int>(ph)), *imagenCelda);
+    } else if (img != 0 && m.HasImageList) {
+        Rectangulo I;
+        g.GetItemRect(i, j, y, I, 2);
+        const int iw = I.ancho();
+        const int mvo = g.m_MinVerticalOffset;
+        int dy = 0;
+        switch (c.ImageAlignment) {
+        case 0: case 1: dy = mvo; T.left += iw; break;
+        case 8: case 9: dy = H - m.ImageHeight - mvo; T.left += iw; break;
+        case 4: dy = (H - m.ImageHeight) / 2; T.left += iw; break;
+        case 2: dy = mvo; T.right -= iw; break;
+        case 10: dy = H - m.ImageHeight - mvo; T.right -= iw; break;
+        case 6: dy = (H - m.ImageHeight) / 2; T.right -= iw; break;
+        case 5: dy = (H - m.ImageHeight - mvo) / 2; break;  // centred: the text keeps its rectangle
+        default: break;
+        }
+        if (I.left >= 0) imagen(img, I.left, y + dy, seleccionada && g.m_ApplySelectionToImages);
+    }
+
+    g.DrawCellText(s, -1, T, fmt);
+    if (recortar) p.setClipping(false);
+}
+
+// The row loop; answers the y below the last drawn row and the display row it stopped at.
+int PintorListGrid::Repintado::filas(int& detenida) {
+    const int ultima = g.LastRow();
+    bool banda = false;
+    for (int i = g.m_RowFirstVisible; i <= ultima; ++i) {
+        if (g.FilaEn(i).Visible) {
+            banda = (i % 2) == 1;
+            break;
+        }
+    }
+    int y = m.HeaderAreaHeight;
+    detenida = ultima + 1;
+    const int columnas = static_cast<int>(g.m_ColOrder.size());
+    for (int i = g.m_RowFirstVisible; i <= ultima; ++i) {
+        const RowInfo& r = g.FilaEn(i);
+        if (!r.GroupHeader && !r.Visible) continue;
+        const int H = r.Height;
+        banda = !banda;
+        const int colorBanda = banda ? fondo : fondoPar;
+        if (g.m_ShowRowNumbers) numeros_de_fila(i, y, H);
+        const bool seleccionada = (g.m_MultiSelect > 0 || g.m_FocusRowHighlight) && (r.Flags & kFilaSeleccionada);
+        fondo_de_fila(r, y, H, seleccionada, colorBanda);
+        if (i == g.m_CurrentRow) topeFoco = y;
+        int x = g.m_RowNumberWidth;
+        for (int j = 0; j < columnas; ++j) {
+            if (!mostrada(j)) continue;
+            celda(i, j, r, x, y, seleccionada);
+            x += columna(j).WidthPx;
+            if (x > ancho) break;
+        }
+        if (g.m_GridLines == 1 || g.m_GridLines == 3) g.DrawLine(g.m_RowNumberWidth, y, derecha, y, grilla, g.m_GridLineWidth);
+        if (g.m_ShowRowNumbers) g.DrawLine(0, y, g.m_RowNumberWidth, y, separador, g.m_GridLineWidth);
+        y += H;
+        if (y > alto) {
+            detenida = i;
+            break;
+        }
+    }
+    return y;
+}
+
+void PintorListGrid::Repintado::totales(int y) {
+    const int alto = g.m_DefaultRowHeight;
+    poner_tinta(g, ListGrid::TranslateColor(g.m_ForeColorHdr));
+    g.DrawHeaderFace({0, y + 1, derecha, y + alto + 1}, 1, kCaraTotales);
+    g.DrawLine(0, y, derecha, y, ListGrid::TranslateColor(g.m_ForeColorHdr), g.m_GridLineWidth);
+    poner_fuente(g, *g.m_Font);
+    estilo = -1;
+    int x = g.m_RowNumberWidth;
+    for (int j = 0; j < static_cast<int>(g.m_ColOrder.size()); ++j) {
+        if (!mostrada(j)) continue;
+        const int indice = g.m_ColOrder[static_cast<std::size_t>(j)];
+        const ColumnInfo& c = columna(j);
+        const TotalsEntry& total = g.m_TotalsEntries[static_cast<std::size_t>(indice)];
+        QString s;
+        if (c.DataType == kTipoNumero) {
+            double v = g.m_TotalsValues[static_cast<std::size_t>(indice)];
+            if (total.ColAvg) v /= g.LastRow() + 1;
+            s = Numeros::texto_numero(v);
+            if (!c.Format.isEmpty()) s = g.FormatearTexto(s, c.Format);
+            if (!total.Caption.isEmpty()) s = total.Caption + QLatin1Char(' ') + s;
+        } else {
+            s = total.Caption;
+        }
+        if (!s.isEmpty()) g.DrawCellText(s, -1, {x + 3, y + 3, x + c.WidthPx - 3, y + alto}, c.Alignment);
+        x += c.WidthPx;
+    }
+}
+
+void PintorListGrid::Repintado::lineas_verticales(int yb) {
+    int x = g.m_RowNumberWidth;
+    bool bordeCongeladas = g.m_FreezeAtCol >= 0;
+    for (int j = 0; j < static_cast<int>(g.m_ColOrder.size()); ++j) {
+        if (!mostrada(j)) continue;
+        int grosor = g.m_GridLineWidth;
+        if (bordeCongeladas && j > g.m_FreezeAtCol) {
+            grosor *= 2;
+            bordeCongeladas = false;
+        }
+        g.DrawLine(x, m.HeaderAreaHeight, x, yb, grilla, grosor);
+        x += columna(j).WidthPx;
+    }
+    g.DrawLine(x, m.HeaderAreaHeight, x, yb, grilla, g.m_GridLineWidth);
+}
+
+void PintorListGrid::Repintado::foco(bool omitir) {
+    if (g.m_CurrentRow == -1 || g.m_FocusRectMode == 0 || omitir || topeFoco < 0) return;
+    const int H = g.FilaEn(g.m_CurrentRow).Height;
+    Rectangulo r{1, topeFoco + 1, derecha, topeFoco + H};
+    if (g.m_FocusRectMode == 2) {
+        r.right = r.left = 0;
+        g.GetCellRect(g.m_CurrentCol, r);
+    }
+    if (r.right <= g.m_RowNumberWidth) return;
+    const int fc = g.m_FocusRowHighlight ? ListGrid::TranslateColor(g.m_FocusRectColor) : ListGrid::AdjustColor(g.m_BackColorSel, -50);
+    switch (g.m_FocusRectStyle) {
+    case 0: {
+        QPainter& p = pintor(g);
+        p.save();
+        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        QPen punteado(Qt::white, 1);
+        punteado.setDashPattern({1, 1});
+        p.setPen(punteado);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r.left, r.top, r.ancho() - 1, r.alto() - 1);
+        p.restore();
+        break;
+    }
+    case 1:
+        for (int k = -1; k <= 1; ++k) g.DrawRect({r.left + k, r.top + k, r.right - k, r.bottom - k}, fc, false);
+        break;
+    case 2: g.DrawRect(r, fc, false); break;
+    default: break;
+    }
+}
+
+int PintorListGrid::pintar(ListGrid& g, bool omitirFoco) {
+    int fv = g.GetScrollPos(0);
+    if (fv < g.m_FreezeAtCol) {
+        fv = g.m_FreezeAtCol + 1;
+        g.SetScrollPos(0, fv);
+    }
+    Repintado rp(g, fv);
+    rp.colores();
+    rp.superficie();
+    const QFont fuenteAntes = g.m_Pintura.fuente;
+    const int ultima = g.LastRow();
+    if (ultima == -1) {
+        g.DrawCaption();
+        g.DrawColumnHeaders(false);
+        g.PresentarSuperficie();
+        return -1;
+    }
+    g.m_RowFirstVisible = std::min(g.GetScrollPos(1), ultima);
+    const int n = g.RowsPerPage();
+    int last = std::min(g.m_RowFirstVisible + n, ultima);
+
+    // After a Down key with rows of unequal height, keep the current row in view.
+    if ((g.m_AllowWordWrap || g.m_AllowRowResizing) && g.m_CurrentRow > 0 && g.m_LastKey == 40) {
+        const int avail = redondear_par(g.VisibleHeight() / static_cast<double>(kTwipsPorPixel) - rp.m.HeaderAreaHeight);
+        int used = g.m_TotalsLineShow ? g.m_DefaultRowHeight : 0;
+        int span = g.m_RowFirstVisible;
+        for (int i = g.m_RowFirstVisible; i <= last; ++i) {
+            const RowInfo& r = g.FilaEn(i);
+            if (r.Visible) {
+                span += redondear_par(static_cast<double>(r.Height) / std::max(g.m_DefaultRowHeight, 1));
+                used += r.Height;
+            }
+            if (i == g.m_CurrentRow) break;
+        }
+        if (span > last && used > avail) {
+            g.m_RowFirstVisible = std::min(g.m_RowFirstVisible + span - last, g.m_CurrentRow);
+            g.SetScrollPos(1, g.m_RowFirstVisible);
+            last = g.m_RowFirstVisible + n;
+        }
+    }
+    last = std::min(last, ultima);
+
+    if (g.m_ShowRowNumbers) {
+        const int numero = g.m_ShowRowNumbersVary ? last + 1 : ultima + 1;
+        g.m_RowNumberWidth = std::max(19, redondear_par(QFontMetrics(*g.m_Font).horizontalAdvance(QString::number(numero)) + 5));
+    } else {
+        g.m_RowNumberWidth = 0;
+    }
+
+    g.DrawCaption();
+    rp.derecha = g.DrawColumnHeaders(false);
+    int detenida = 0;
+    const int y = rp.filas(detenida);
+    const bool todas = detenida > ultima;
+    g.m_RowLastVisible = std::min(detenida, ultima);
+    const bool espacio = rp.alto > y || detenida >= ultima;
+
+    int yb = y;
+    if (g.m_TotalsLineShow) {
+        if (todas) {
+            rp.totales(y);
+            yb = y + g.m_DefaultRowHeight + 1;
+        }
+    } else {
+        g.DrawLine(0, y, rp.derecha, y, rp.grilla, g.m_GridLineWidth);
+    }
+    if (g.m_GridLines == 1 || g.m_GridLines == 2) rp.lineas_verticales(yb);
+    rp.foco(omitirFoco);
+    poner_fuente(g, fuenteAntes);
+    g.PresentarSuperficie();
+    return espacio ? g.m_RowLastVisible : kSinAviso;
+}
+
 void ListGrid::DrawGrid(bool redraw, bool omitFocusRect) {
-    Q_UNUSED(omitFocusRect);
+    // A repaint asked for while one runs is dropped. Scroll-bar changes reach the grid at
+    // once, so the repaint reads the positions as they are now.
     if (m_Painting) return;
     m_Painting = true;
     m_RepaintPending = !redraw;
@@ -43,86 +495,35 @@ void ListGrid::DrawGrid(bool redraw, bool omitFocusRect) {
         m_Painting = false;
         return;
     }
-    m_RowFirstVisible = LastRow() >= 0 ? GetScrollPos(1) : 0;
-    QImage superficie(viewport()->size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    PintarSuperficie(superficie);
-    m_Superficie = std::move(superficie);
     ++m_PintadasRealizadas;
-    m_Painting = false;
-    viewport()->update();
-    if (LastRow() < 0) lanzar(eventos.RequestRowData, -1);
-}
-
-void ListGrid::UpdateMetrics() {
-    const int textoCabecera = QFontMetrics(*m_FontHeader).height();
-    int alto = static_cast<int>(std::nearbyint(ScaleAPixeles(m_MinRowHeight, m_ScaleUnits)));
-    alto = std::max(alto, textoCabecera);
-    m_DefaultRowHeight = alto + 2 * m_MinVerticalOffset + 2;
-}
-
-void ListGrid::DrawCaption() {}
-
-int ListGrid::DrawColumnHeaders(bool highlight) {
-    Q_UNUSED(highlight);
-    int x = m_RowNumberWidth;
-    for (std::size_t j = 0; j < m_ColOrder.size(); ++j) {
-        ColumnInfo& c = m_ColumnTable[static_cast<std::size_t>(m_ColOrder[j])];
-        if (!c.Visible) continue;
-        c.LeftPx = x;
-        x += c.WidthPx;
+    int aviso = PintorListGrid::kSinAviso;
+    try {
+        aviso = PintorListGrid::pintar(*this, omitFocusRect);
+    } catch (const ErrorBrisolvek&) {
+        // A step that fails leaves the rest unpainted; the grid keeps working.
+        PresentarSuperficie();
     }
-    return x;
+    m_Painting = false;
+    // The end of the rows is on screen (-1: a grid without rows).
+    if (aviso != PintorListGrid::kSinAviso) lanzar(eventos.RequestRowData, aviso);
 }
 
-void ListGrid::ApplyTheme() {}
-
-void ListGrid::AutoRowHeight(int displayRow) { Q_UNUSED(displayRow); }
+void ListGrid::PresentarSuperficie() {
+    PintorListGrid::cerrar(*this);
+    viewport()->update();
+}
 
 QString ListGrid::FormatearTexto(const QString& texto, const QString& formato) const {
-    Q_UNUSED(formato);
-    return texto;
+    return ListGridFormato::formatear(texto, formato);
 }
 
 int ListGrid::AnchoTexto(const QString& texto, const QFont& fuente) const {
     return QFontMetrics(fuente).horizontalAdvance(texto);
 }
 
-void ListGrid::PintarSuperficie(QImage& superficie) {
-    const QPalette& paleta = palette();
-    superficie.fill(color_ole(m_BackColorBkg, paleta));
-    QPainter p(&superficie);
-    const int derecha = DrawColumnHeaders(false);
-    const int altoCabecera = m_ColumnHeaders ? QFontMetrics(*m_FontHeader).height() + 6 : 0;
-    p.setFont(*m_FontHeader);
-    p.setPen(color_ole(m_ForeColorHdr, paleta));
-    for (const int indice : m_ColOrder) {
-        const ColumnInfo& c = m_ColumnTable[static_cast<std::size_t>(indice)];
-        if (!c.Visible || !m_ColumnHeaders) continue;
-        p.fillRect(QRect(c.LeftPx, 0, c.WidthPx, altoCabecera), paleta.color(QPalette::Button));
-        p.drawText(QRect(c.LeftPx + 3, 0, c.WidthPx - 6, altoCabecera), Qt::AlignVCenter | Qt::AlignLeft, c.Caption);
-    }
-    p.setFont(*m_Font);
-    int y = altoCabecera;
-    for (int i = m_RowFirstVisible; i <= LastRow() && y < superficie.height(); ++i) {
-        const RowInfo& fila = FilaEn(i);
-        if (!fila.Visible) continue;
-        const bool seleccionada = IsFlagSet(fila.Flags, kFilaSeleccionada);
-        p.fillRect(QRect(m_RowNumberWidth, y, derecha - m_RowNumberWidth, fila.Height),
-                   color_ole(seleccionada ? m_BackColorSel : m_BackColor, paleta));
-        p.setPen(color_ole(seleccionada ? m_ForeColorSel : m_ForeColor, paleta));
-        for (const int indice : m_ColOrder) {
-            const ColumnInfo& c = m_ColumnTable[static_cast<std::size_t>(indice)];
-            if (!c.Visible) continue;
-            p.drawText(QRect(c.LeftPx + 3, y, c.WidthPx - 6, fila.Height), Qt::AlignVCenter | Qt::AlignLeft,
-                       FormatearTexto(fila.texto(indice).toString(), c.Format));
-        }
-        y += fila.Height;
-        m_RowLastVisible = i;
-    }
-}
-
 void ListGrid::paintEvent(QPaintEvent* evento) {
     Q_UNUSED(evento);
+    PintorListGrid::cerrar(*this);
     QPainter p(viewport());
     if (!m_Superficie.isNull()) p.drawImage(0, 0, m_Superficie);
 }

@@ -238,33 +238,10 @@ void ListGrid::SetExpandRowImage(const QVariant& valor) {
     DrawGrid(m_RedrawOn);
 }
 
-// ---- Themes (the values; the theme code applies them) ----
-
-void ListGrid::SetThemeColor(int valor) {
-    Poner(m_ThemeColor, valor, "ThemeColor", Efecto::Ninguno);
-    ApplyTheme();
-    RefreshIfRedraw();
-}
-void ListGrid::SetThemeCustomColorFrom(int valor) {
-    Poner(m_ThemeCustomColorFrom, valor, "ThemeColorFrom", Efecto::Ninguno);
-    ApplyTheme();
-    RefreshIfRedraw();
-}
-void ListGrid::SetThemeCustomColorTo(int valor) {
-    Poner(m_ThemeCustomColorTo, valor, "ThemeColorTo", Efecto::Ninguno);
-    ApplyTheme();
-    RefreshIfRedraw();
-}
-void ListGrid::SetThemeStyle(int valor) {
-    Poner(m_ThemeStyle, valor, "ThemeStyle", Efecto::Ninguno);
-    RefreshIfRedraw();
-}
+// The theme setters are with the themes (listgrid_temas.cpp).
 
 // ---- Scroll-bar settings ----
 
 void ListGrid::SetScrollBars(int valor) { Poner(m_ScrollBars, valor, "ScrollBars", Efecto::Ninguno); }
 void ListGrid::SetScrollTrack(bool valor) { Poner(m_ScrollTrack, valor, "ScrollTrack", Efecto::Ninguno); }
-void ListGrid::SetScrollBarStyle(int valor) {
-    Poner(m_ScrollBarStyle, valor, "ScrollBarStyle", Efecto::Ninguno);
-    UpdateScrollBars();
-}
+// SetScrollBarStyle: with the scroll-bar layer (listgrid_desplazamiento.cpp).

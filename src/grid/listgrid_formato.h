@@ -1,0 +1,14 @@
+#pragma once
+// A column's display format applied to a cell text, as the grid shows it: number patterns
+// ("#", "0.00", "#,##0.00", "0%", sections for positive;negative;zero), date and time
+// patterns ("dd/mm/yyyy", "hh:nn:ss") and the named formats "General Number", "Fixed",
+// "Standard", "Percent", "Short Date", "Long Date", "Short Time", "Long Time". A text the
+// pattern cannot read (a word under a number pattern) is shown as it is.
+#include <QString>
+#include <QStringView>
+
+namespace ListGridFormato {
+
+QString formatear(QStringView texto, const QString& formato);
+
+}  // namespace ListGridFormato

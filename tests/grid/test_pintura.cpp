@@ -1,0 +1,201 @@
+// Painting checked on the retained surface at telling pixels, and the colour themes.
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include "support/grilla_prueba.h"
+#include "support/paleta_fija.h"
+
+using namespace ListGridCodigos;
+
+namespace {
+
+class GrillaPintada : public GrillaPrueba {
+public:
+    using ListGrid::DrawGrid;
+    using ListGrid::TranslateColor;
+    const GridMetrics& metricas() const { return m_Pintura.metricas; }
+    // The surface pixel as 0xBBGGRR.
+    int pixel(int x, int y) const {
+        const QColor c = m_Superficie.pixelColor(x, y);
+        return c.red() | (c.green() << 8) | (c.blue() << 16);
+    }
+    int izquierda(int col) const { return m_ColumnTable[static_cast<std::size_t>(col)].LeftPx + m_RowNumberWidth; }
+    int ancho(int col) const { return m_ColumnTable[static_cast<std::size_t>(col)].WidthPx; }
+    int alto(int fila) const { return FilaEn(fila).Height; }
+    int ancho_numeros() const { return m_RowNumberWidth; }
+    // Top of display row i when every row from the first is drawn.
+    int arriba(int i) const {
+        int y = metricas().HeaderAreaHeight;
+        for (int k = 0; k < i; ++k)
+            if (FilaEn(k).Visible) y += FilaEn(k).Height;
+        return y;
+    }
+};
+
+// A custom-coloured grid of two text columns and `filas` rows, painting on.
+void preparar(GrillaPintada& g, int filas) {
+    g.SetThemeColor(5);
+    g.SetBackColor(0xFFFFFF);
+    g.SetBackColorEvenRows(0xEDEBE0);
+    g.SetBackColorSel(0x00FF00);
+    g.SetGridColor(0x808080);
+    g.AddColumn(QString(), 1500);
+    g.AddColumn(QString(), 1500);
+    for (int i = 0; i < filas; ++i) g.AddItem(QStringLiteral("\t"));
+    g.SetRedraw(true);
+}
+
+int canal(int rgb, int n) { return (rgb >> (8 * n)) & 0xFF; }
+
+}  // namespace
+
+TEST(Pintura, FilaSeleccionadaYBandas) {
+    PaletaFija paleta;
+    GrillaPintada g;
+    preparar(g, 5);
+    g.SetRowVisible(1, false);
+    g.SetRowSelected(3, true);
+    g.DrawGrid(true);
+    const int x = g.izquierda(1) + 1;
+    // Rows 0, 2, 3, 4 are drawn; hidden row 1 does not break the alternation.
+    EXPECT_EQ(g.pixel(x, g.arriba(0) + 3), 0xFFFFFF);
+    EXPECT_EQ(g.pixel(x, g.arriba(2) + 3), 0xEDEBE0);
+    EXPECT_EQ(g.pixel(x, g.arriba(3) + 3), 0x00FF00);  // selected: the focus bar
+    EXPECT_EQ(g.pixel(x, g.arriba(4) + 3), 0xEDEBE0);
+    // The horizontal grid line lies on the top pixel row of each row.
+    EXPECT_EQ(g.pixel(x, g.arriba(2)), 0x808080);
+    // Below the rows: the background colour.
+    EXPECT_EQ(g.pixel(x, g.arriba(5) + 10), GrillaPintada::TranslateColor(g.BackColorBkg()));
+}
+
+TEST(Pintura, BarraDegradadaHaciaElFondo) {
+    PaletaFija paleta;
+    GrillaPintada g;
+    preparar(g, 2);
+    g.SetFocusRowHighlightStyle(2);  // horizontal gradient from the selection colour
+    g.SetRowSelected(0, true);
+    g.DrawGrid(true);
+    const int y = g.arriba(0) + 3;
+    const int derecha = g.izquierda(1) + g.ancho(1);
+    EXPECT_EQ(g.pixel(g.izquierda(0) + g.metricas().RowTextLeft - 1, y), 0x00FF00);
+    EXPECT_GT(canal(g.pixel(derecha - 2, y), 0), 240);  // near white at the right end
+}
+
+TEST(Pintura, EncabezadoDegradadoYLineaDeTotales) {
+    PaletaFija paleta;
+    GrillaPintada g;
+    preparar(g, 3);
+    g.SetThemeCustomColorFrom(0x0000FF);  // red
+    g.SetThemeCustomColorTo(0xFF0000);    // blue
+    g.SetThemeStyle(3);
+    g.SetForeColorHdr(0x00FFFF);
+    g.SetTotalsLineShow(true);
+    const GridMetrics& m = g.metricas();
+    const int x = g.izquierda(1) + g.ancho(1) / 2;
+    // The header face runs from the first colour at the top to the second at the bottom.
+    const int arriba = g.pixel(x, m.CaptionHeight + 1);
+    const int abajo = g.pixel(x, m.HeaderAreaHeight - 2);
+    EXPECT_GT(canal(arriba, 0), 200);
+    EXPECT_LT(canal(arriba, 2), 55);
+    EXPECT_LT(canal(abajo, 0), 55);
+    EXPECT_GT(canal(abajo, 2), 200);
+    // Every row fits: the totals line follows them, its top line in the header text colour.
+    const int yTotales = g.arriba(3);
+    EXPECT_EQ(g.pixel(x, yTotales), 0x00FFFF);
+    EXPECT_GT(canal(g.pixel(x, yTotales + 2), 0), 200);
+}
+
+TEST(Pintura, SinTotalesCuandoLasFilasNoCaben) {
+    PaletaFija paleta;
+    GrillaPintada g;
+    preparar(g, 200);
+    g.SetTotalsLineShow(true);
+    int avisos = 0;
+    g.eventos.RequestRowData = [&](int) { ++avisos; };
+    g.DrawGrid(true);
+    EXPECT_EQ(avisos, 0);
+    EXPECT_LT(g.RowLastVisible(), 199);
+}
+
+TEST(Pintura, RectanguloDeFocoOcultoSinFoco) {
+    PaletaFija paleta;
+    GrillaPintada g;
+    preparar(g, 3);
+    g.SetFocusRectColor(0xFF00FF);
+    g.SetFocusRectMode(1);
+    g.SetFocusRectStyle(2);
+    g.SetFocusRectHide(true);
+    g.RowColSet(1, 0);
+    const int y = g.arriba(1) + g.alto(1) / 2;
+    g.DrawGrid(true, false);
+    EXPECT_EQ(g.pixel(1, y), 0xFF00FF);
+    g.DrawGrid(true, true);  // the grid lost the focus
+    EXPECT_NE(g.pixel(1, y), 0xFF00FF);
+}
+
+TEST(Pintura, NumerosDeFilaYAvisoDeFinDeFilas) {
+    PaletaFija paleta;
+    GrillaPintada vacia;
+    std::vector<int> filas;
+    vacia.eventos.RequestRowData = [&](int fila) { filas.push_back(fila); };
+    vacia.AddColumn();
+    vacia.SetRedraw(true);
+    vacia.DrawGrid(true);
+    ASSERT_FALSE(filas.empty());
+    EXPECT_EQ(filas.back(), -1);
+
+    GrillaPintada g;
+    preparar(g, 5);
+    g.eventos.RequestRowData = [&](int fila) { filas.push_back(fila); };
+    g.SetShowRowNumbers(true);
+    EXPECT_EQ(g.ancho_numeros(), 19);
+    EXPECT_EQ(filas.back(), 4);
+    EXPECT_EQ(g.izquierda(0), 19);
+}
+
+TEST(Temas, EsquemasFijos) {
+    PaletaFija paleta;
+    GrillaPintada g;
+    QSignalSpy avisos(&g, &ListGrid::PropertyChanged);
+    g.SetThemeColor(1);
+    EXPECT_EQ(g.BackColorSel(), 0xBFB4B2);
+    EXPECT_EQ(g.ForeColorSel(), 0x000000);
+    EXPECT_EQ(g.FocusRectColor(), 0x433D39);
+    EXPECT_EQ(g.GridColor(), 0xAB9B9B);
+    EXPECT_EQ(g.ThemeCustomColorFrom(), 0xFBF4F4);
+    EXPECT_EQ(g.BackColor(), ole(0x80000005));
+    // A gradient focus bar takes the window text colour.
+    g.SetFocusRowHighlightStyle(1);
+    EXPECT_EQ(g.ForeColorSel(), ole(0x80000008));
+    // The pair is the scheme's: setting it stores nothing outside the custom theme.
+    g.SetThemeColor(0);
+    g.SetThemeCustomColorFrom(0x00FF00);
+    EXPECT_EQ(g.ThemeCustomColorFrom(), 0xFCE1CB);
+    EXPECT_EQ(g.GridColor(), 0xF9BE96);
+    // Setting the same theme again neither notifies nor repaints.
+    g.SetRedraw(true);
+    const int pintadas = g.PintadasRealizadas();
+    avisos.clear();
+    g.SetThemeColor(0);
+    EXPECT_EQ(avisos.count(), 0);
+    EXPECT_EQ(g.PintadasRealizadas(), pintadas);
+}
+
+TEST(Temas, PropioAutomaticoYFueraDeRango) {
+    PaletaFija paleta;
+    GrillaPintada g;
+    // Automatic without visual-style schemes: the custom colours, nothing changed.
+    EXPECT_EQ(g.ThemeColor(), 6);
+    EXPECT_EQ(g.ThemeCustomColorFrom(), 0x404080);
+    EXPECT_EQ(g.BackColorSel(), ole(0x8000000D));
+    // Custom: a system colour is stored as its value at the time of setting.
+    g.SetThemeColor(5);
+    g.SetThemeCustomColorTo(ole(0x8000000F));
+    EXPECT_EQ(g.ThemeCustomColorTo(), 0xD8E9EC);
+    // Out of range: applying changes nothing and the pair setters store nothing.
+    g.SetThemeColor(7);
+    g.SetThemeCustomColorFrom(0x010203);
+    EXPECT_EQ(g.ThemeCustomColorFrom(), 0x404080);
+    EXPECT_EQ(g.ThemeCustomColorTo(), 0xD8E9EC);
+}
