@@ -58,6 +58,7 @@ ListGrid::ListGrid(QWidget* parent) : QAbstractScrollArea(parent) {
     ApplyTheme();
     SetBorderStyle(m_BorderStyle);
     UpdateMetrics();
+    IniciarEntrada();
 }
 
 ListGrid::~ListGrid() {

@@ -23,6 +23,7 @@
 
 #include "grid/lista_imagenes.h"
 #include "grid/listgrid_dibujo.h"
+#include "grid/listgrid_entrada.h"
 #include "grid/listgrid_eventos.h"
 #include "grid/listgrid_tipos.h"
 
@@ -182,7 +183,9 @@ public:
 
     // ---- In-cell editing (listgrid_edicion.cpp) ----
     bool EditPending() const { return m_EditPending; }
-    bool UpdateCell(bool bAllowMove = true);
+    bool UpdateCell(bool bAllowMove = false);
+    void BindControl(int vCol, QWidget* Ctrl, int MoveControl = 15);
+    void ForceCellEdit(int lNewRow = -1, int lNewCol = -1, bool bBlankCell = false);
 
     // ---- Sorting ----
     void Sort(int vCol1 = -1, int vCol1SortType = -1, int vCol2 = -1, int vCol2SortType = -1);
@@ -419,6 +422,7 @@ protected:
     // ---- Current cell and selection (navigation core shared with keyboard and mouse) ----
     bool SetCurrentCell(int row, int col, bool scrollIntoView, bool makeCurrent);
     bool SetRowRangeSelected(bool select, int& fromRow, int& toRow);
+    void DesplazarHastaColumna(int col);  // brings display column col into view horizontally
 
     // ---- Formats ----
     void ApplyCellFormat(int rowIndex, int col, int mode, const QVariant& valor);
@@ -498,6 +502,102 @@ protected:
     // ---- Editing hooks (listgrid_edicion.cpp) ----
     void OcultarEdicion();
 
+    // ---- Input: keyboard (listgrid_teclado.cpp), mouse and tool tip (listgrid_raton.cpp),
+    // in-cell editing (listgrid_edicion.cpp), scroll bars (listgrid_desplazamiento.cpp) and
+    // window events (listgrid_mensajes.cpp). The UserControl_ handlers take the key codes,
+    // buttons and shift states of the host events (1 Shift, 2 Ctrl, 4 Alt) ----
+    void IniciarEntrada();  // timers, scroll-bar signals, the edit box's key preview
+    void UserControl_KeyDown(int& KeyCode, int& Shift);
+    void UserControl_KeyPress(int& KeyAscii);
+    void UserControl_KeyUp(int& KeyCode, int& Shift);
+    void UserControl_MouseDown(int& Button, int& Shift, float& X, float& Y);
+    void UserControl_MouseMove(int& Button, int& Shift, float& X, float& Y);
+    void UserControl_MouseUp(int& Button, int& Shift, float& X, float& Y);
+    void UserControl_Click();
+    void UserControl_DblClick();
+    void UserControl_OLEDragDrop(const QStringList& archivos, float X, float Y);
+    void UserControl_Resize();
+    // The scroll procedure of a scroll-bar or wheel message (bar 0/1; code SB_LINEUP 0 ... SB_ENDSCROLL 8).
+    void ProcesarDesplazamiento(int bar, int codigo, bool rueda);
+    void MouseEntered();
+    void MouseLeft();
+    void FocusChanged(bool gained);
+    void ThemeChangedMessage();
+
+    int NextVisibleRow(int step, bool includeLocked) const;
+    int PrevVisibleRow(int step, bool includeLocked) const;
+    int NextSelectableRow(bool up) const;
+    int NextNavColumn(bool fromFirst);
+    int PrevNavColumn(bool fromLast);
+    int PageUpTopRow(int start) const;
+    void BuscarAlTeclear(int KeyAscii);
+    bool BorrarCeldaActual();  // Delete with FocusRectMode 2; true when the cell was emptied
+    bool BorrarFilaActual();   // Delete in the other modes; true when the row went
+    // Milliseconds since an arbitrary start, wrapping at 2^32 (the type-ahead's clock).
+    virtual std::uint32_t TickCount() const;
+    static int ShiftDe(Qt::KeyboardModifiers modificadores);
+    // A key event of the grid or of its edit box through the grid's key handling. For a key
+    // of the edit box: true when the box is to handle the key itself; for a key of the grid:
+    // true when the grid used it (took it as a command or as a character).
+    bool TeclaDesde(QKeyEvent* evento, bool desdeCaja);
+    QString CaracterDeCaja(int KeyAscii) const;  // the character as the edit box takes it
+
+    int ColumnAtX(double x) const;
+    int RowAtY(double y) const;
+    static bool IsValidCell(int row, int col) { return row >= 0 && col >= 0; }
+    void SetHandPointer(bool on);
+    void SetMousePointer(int valor);
+    bool ColumnaMostrada(int displayCol) const;  // not scrolled out and visible
+    void DetenerAutoScroll();
+    void PintarCabeceras();  // the header row repainted and shown
+    bool PulsarFila(int col, double X, double Y, int Shift);
+    void ArrastrarConBoton(double X, double Y, int Shift);
+    void BuscarDivisor(int row, double X, double Y);
+    void SoltarEnCelda(double X, double Y);
+    void ToolTipDelay(int row, int col);
+    void CancelarToolTip();
+    void ShowCellToolTip(int row, int col);
+
+    bool StartEdit(bool bAllowMove);
+    bool CanEdit() const { return m_AllowEdit && LastRow() != -1; }
+    void ShowEditControl(int row, int col);
+    void PositionEditControl();
+    void txtEdit_KeyPress(int& KeyAscii);
+    void txtEdit_DblClick();
+    void CancelarEdicion();
+    void OcultarEditor();
+
+    void AttachScrollBars();
+    void FlatSBInit();
+    void SetFlatStyle(int style);
+    void SetScrollMin(int bar, int min);
+    void SetScrollMax(int bar, int m);
+    void ShowBar(int bar, bool show);
+    void EscribirBarra(int bar);
+    int RowTop(int row, int firstRow = -1) const;
+    // The next (sentido 1) or previous (-1) display column after `desde` that is visible and
+    // not locked, going round; `desde` when there is none.
+    int ColumnaNavegable(int desde, int sentido) const;
+    void ConectarBarras();
+    void AutoScrollRows(int direction);
+    void PasoAutoScroll();
+
+    void keyPressEvent(QKeyEvent* evento) override;
+    void keyReleaseEvent(QKeyEvent* evento) override;
+    void mousePressEvent(QMouseEvent* evento) override;
+    void mouseMoveEvent(QMouseEvent* evento) override;
+    void mouseReleaseEvent(QMouseEvent* evento) override;
+    void mouseDoubleClickEvent(QMouseEvent* evento) override;
+    void wheelEvent(QWheelEvent* evento) override;
+    void focusInEvent(QFocusEvent* evento) override;
+    void focusOutEvent(QFocusEvent* evento) override;
+    void resizeEvent(QResizeEvent* evento) override;
+    void dragEnterEvent(QDragEnterEvent* evento) override;
+    void dropEvent(QDropEvent* evento) override;
+    void changeEvent(QEvent* evento) override;
+    bool viewportEvent(QEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
     // ---- Column and row tables ----
     std::vector<ColumnInfo> m_ColumnTable;
     std::vector<RowInfo> m_RowTable;
@@ -545,6 +645,7 @@ protected:
     int m_HotHeaderPos = -1;
     QLineEdit* txtEdit = nullptr;
     QLabel* picToolTip = nullptr;
+    EstadoEntrada m_Entrada;  // keyboard, mouse, tool tip, editing and scroll-bar state
 
     // ---- Properties ----
     bool m_AllowColumnDrag = false;

@@ -96,6 +96,7 @@ bool ListGrid::SetCurrentCell(int row, int col, bool scrollIntoView, bool makeCu
     }
     if (!scrollIntoView) return true;
 
+    if (col >= 0 && col < static_cast<int>(m_ColOrder.size())) DesplazarHastaColumna(col);
     if (GetScrollPos(0) == GetScrollMin(0)) UpdateScrollBars();
     if (row >= 0) {
         const int posicion = GetScrollPos(1);
@@ -123,4 +124,21 @@ bool ListGrid::SetRowRangeSelected(bool select, int& fromRow, int& toRow) {
         if (i == toRow) break;
     }
     return cambio;
+}
+
+void ListGrid::DesplazarHastaColumna(int col) {
+    // Each step must move the bar; a hidden bar or one at its end stops the search.
+    auto mover = [this](int paso) {
+        const int antes = GetScrollPos(0);
+        SetScrollPos(0, antes + paso);
+        return GetScrollPos(0) != antes;
+    };
+    Rectangulo r;
+    GetCellRect(col, r);
+    if (r.left < m_RowNumberWidth) {
+        while (r.left <= m_RowNumberWidth && GetScrollPos(0) > GetScrollMin(0) && mover(-1)) GetCellRect(col, r);
+        return;
+    }
+    const int ancho = m_ColumnTable[static_cast<std::size_t>(m_ColOrder[static_cast<std::size_t>(col)])].WidthPx;
+    while (r.left + ancho >= viewport()->width() && GetScrollPos(0) < GetScrollMax(0) && mover(1)) GetCellRect(col, r);
 }

@@ -21,6 +21,8 @@ public:
     // Leaves an edit open on the current cell with `texto` typed in it.
     void abrir_edicion(const QString& texto) {
         m_EditPending = true;
+        m_Entrada.EditRow = m_CurrentRow;
+        m_Entrada.EditCol = m_CurrentCol;
         txtEdit->setText(texto);
     }
 
