@@ -191,3 +191,14 @@ TEST(Desplazamiento, ElCambioDeTamanioMantieneLaFilaActual) {
     EXPECT_EQ(g.GetScrollPos(1), g.verticalScrollBar()->maximum());
     EXPECT_LE(g.RowFirstVisible(), 49);
 }
+
+TEST(Desplazamiento, LaBarraHorizontalQuedaMientrasNoVuelvaAlPrincipio) {
+    GrillaInteractiva g(4, 5, 200);
+    g.SetScrollPos(0, 2);
+    for (int k = 0; k < 4; ++k) g.SetColWidth(k, 40);  // now every column fits
+    g.Refresh();
+    EXPECT_TRUE(g.IsBarShown(0));  // so that the user can scroll back
+    g.SetScrollPos(0, 0);
+    g.Refresh();
+    EXPECT_FALSE(g.IsBarShown(0));
+}

@@ -258,3 +258,20 @@ TEST(Raton, ArchivoSoltadoEnUnaCelda) {
     g.UserControl_OLEDragDrop({QStringLiteral("/tmp/lista.csv")}, g.centro(2, 1).x(), g.centro(2, 1).y());
     EXPECT_EQ(g.CellText(2, 1), QStringLiteral("/tmp/lista.csv"));
 }
+
+TEST(Raton, FocoRepintaSoloConElPunteroEncima) {
+    GrillaInteractiva g;
+    g.SetFocusRectHide(true);
+    auto repintadas_al = [&g](QEvent::Type tipo) {
+        const int antes = g.PintadasRealizadas();
+        QFocusEvent e(tipo, Qt::TabFocusReason);
+        QApplication::sendEvent(&g, &e);
+        return g.PintadasRealizadas() - antes;
+    };
+    if (ListGrid::GetInfo(0x1001) == QLatin1String("English")) GTEST_SKIP() << "the rule differs on an English system";
+    EXPECT_EQ(repintadas_al(QEvent::FocusIn), 0);   // by the keyboard, the mouse elsewhere
+    EXPECT_EQ(repintadas_al(QEvent::FocusOut), 1);
+    mover(g, g.centro(1, 1));
+    EXPECT_EQ(repintadas_al(QEvent::FocusIn), 1);
+    EXPECT_EQ(repintadas_al(QEvent::FocusOut), 0);
+}

@@ -35,26 +35,24 @@ TEST(Teclado, NavegacionEnLosBordes) {
     }
 }
 
-TEST(Teclado, FilasOcultasYBloqueadasSeSaltan) {
-    GrillaInteractiva g;
+TEST(Teclado, OcultasYBloqueadasSeSaltan) {
+    // Display row 4 hidden and 5 locked; column 1 hidden and 2 locked.
+    GrillaInteractiva g(4);
     g.SetRowVisible(4, false);
     g.SetRowLocked(5, true);
-    g.RowColSet(3, 0);
-    g.tecla(Qt::Key_Down);
-    EXPECT_EQ(g.row(), 6);
-    g.tecla(Qt::Key_Up);
-    EXPECT_EQ(g.row(), 3);
-}
-
-TEST(Teclado, ColumnasOcultasYBloqueadasSeSaltan) {
-    GrillaInteractiva g(4);
     g.SetColVisible(1, false);
     g.SetColLocked(2, true);
-    g.RowColSet(0, 0);
-    g.tecla(Qt::Key_Right);
-    EXPECT_EQ(g.Col(), 3);
-    g.tecla(Qt::Key_Left);
-    EXPECT_EQ(g.Col(), 0);
+    g.RowColSet(3, 0);
+    struct Paso {
+        Qt::Key tecla;
+        int fila, col;
+    };
+    const Paso pasos[] = {{Qt::Key_Down, 6, 0}, {Qt::Key_Up, 3, 0}, {Qt::Key_Right, 3, 3}, {Qt::Key_Left, 3, 0}};
+    for (const Paso& p : pasos) {
+        g.tecla(p.tecla);
+        EXPECT_EQ(g.row(), p.fila) << p.tecla;
+        EXPECT_EQ(g.Col(), p.col) << p.tecla;
+    }
 }
 
 TEST(Teclado, ElAnfitrionVeLaTeclaComoSePulso) {
