@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "grid/listgrid.h"
+#include "grid/listgrid_pintor.h"
 #include "grid/listgrid_texto.h"
 
 using namespace ListGridCodigos;
@@ -94,8 +95,11 @@ void ListGrid::SetCacheIncrement(int valor) { Poner(m_CacheIncrement, valor < 0 
 void ListGrid::SetCaption(const QString& valor) {
     Poner(m_Caption, valor, "Caption", Efecto::Ninguno);
     UpdateMetrics();
+    // The surface is dropped only with no painter left open on it.
+    PintorListGrid::cerrar(*this);
     m_Superficie = QImage();
     DrawCaption();
+    PresentarSuperficie();
     RefreshIfRedraw();
 }
 void ListGrid::SetCaptionAlignment(int valor) { Poner(m_CaptionAlignment, valor, "CaptionAlignment", Efecto::Refrescar); }
