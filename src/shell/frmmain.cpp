@@ -118,7 +118,9 @@ void frmMain::crear_controles() {
     text_uactualizacion_ = new QLineEdit(inicio);
     text_uactualizacion_->setObjectName(QStringLiteral("text_uactualizacion"));
     text_uactualizacion_->setReadOnly(true);
-    text_uactualizacion_->setMaximumWidth(200);
+    // Wide enough for a date with its time ("dd/mm/yyyy hh:mm:ss").
+    text_uactualizacion_->setMinimumWidth(text_uactualizacion_->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000 00:00:00")) + 16);
+    text_uactualizacion_->setMaximumWidth(260);
     rejilla->addWidget(rotulo, 1, 0);
     rejilla->addWidget(text_uactualizacion_, 1, 1);
     rejilla->setColumnStretch(2, 1);
