@@ -26,15 +26,6 @@ void mostrar(const AvisoPrecio& aviso) {
     Dialogos::instancia().mensaje(aviso.texto, Dialogos::Botones::Aceptar, aviso.icono, aviso.titulo);
 }
 
-// The busy state from the first step to the last, also when something throws.
-class Ocupado {
-public:
-    Ocupado() { General_Functions::modo_ocupado(true); }
-    ~Ocupado() { General_Functions::modo_ocupado(false); }
-    Ocupado(const Ocupado&) = delete;
-    Ocupado& operator=(const Ocupado&) = delete;
-};
-
 }  // namespace
 
 QString PanelPrecioVenta::nombre_control(Campo campo) {
@@ -59,7 +50,8 @@ double iva_articulo() { return g_iva_articulo; }
 void fijar_iva_articulo(double iva) { g_iva_articulo = iva; }
 
 void calcular_precio_venta(PanelPrecioVenta& panel) {
-    Ocupado ocupado;
+    // The busy state from the first step to the last, also when something throws.
+    General_Functions::ModoOcupado ocupado;
     EntradaPrecioVenta entrada;
     entrada.ganancia = panel.texto(Campo::Ganancia);
     entrada.descuento = panel.texto(Campo::Descuento);
