@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "core/ansi.h"
+#include "core/consultas_web.h"
 #include "core/db_functions.h"
 #include "platform/dialogos.h"
 
@@ -26,16 +27,6 @@ QString codificar_url(const QString& texto) {
 }  // namespace General_Functions
 
 namespace Internet_functions {
-namespace {
-
-// The shop name the lists database was prepared for (its parameter CLIENTE).
-QString nombre_comercio() {
-    return DB_Functions::obtener_valor(QStringLiteral("SELECT valor as total1 FROM xls_parametros WHERE clave = 'CLIENTE'"),
-                                       DB_Functions::kSelectorListas);
-}
-
-}  // namespace
-
 QString codificar_valor_enlace(const QString& valor) {
     return General_Functions::codificar_url(valor).replace(QLatin1Char('&'), QStringLiteral("%26")).replace(QLatin1Char('='), QStringLiteral("%3D"));
 }
@@ -71,12 +62,12 @@ QString enlace_whatsapp(const QString& telefono, const QString& mensaje) {
 }
 
 void enviar_factura_por_mail(const QString& link, const QString& cliente, const QString& destino) {
-    const QString comercio = nombre_comercio();
+    const QString comercio = nombre_comercio_listas();
     Dialogos::instancia().abrir_documento(enlace_correo(destino, comercio, mensaje_factura(link, cliente, comercio, MedioEnvio::Correo)));
 }
 
 void enviar_factura_por_whatsapp(const QString& link, const QString& cliente, const QString& telefono) {
-    const QString comercio = nombre_comercio();
+    const QString comercio = nombre_comercio_listas();
     Dialogos::instancia().abrir_documento(enlace_whatsapp(telefono, mensaje_factura(link, cliente, comercio, MedioEnvio::Whatsapp)));
 }
 
