@@ -4,7 +4,6 @@
 
 #include "core/ansi.h"
 #include "core/consultas_web.h"
-#include "core/db_functions.h"
 #include "platform/dialogos.h"
 
 namespace General_Functions {
