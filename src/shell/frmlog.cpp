@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -18,13 +17,9 @@
 #include "grid/listgrid.h"
 #include "grid/listgrid_persistencia.h"
 #include "shell/imagelist_log.h"
+#include "shell/ventana_unica.h"
 
 namespace {
-
-QPointer<FrmLog>& instancia_cargada() {
-    static QPointer<FrmLog> ventana;
-    return ventana;
-}
 
 // The grid's saved settings as the window was designed: every property at its default.
 const QString kDisenoGrilla = QStringLiteral("{}");
@@ -102,19 +97,12 @@ FrmLog::FrmLog(QWidget* dueno) : QDialog(dueno) {
 }
 
 FrmLog::~FrmLog() {
-    if (instancia_cargada() == this) instancia_cargada() = nullptr;
+    VentanaUnica<FrmLog>::olvidar(this);
 }
 
-FrmLog* FrmLog::instancia() { return instancia_cargada(); }
+FrmLog* FrmLog::instancia() { return VentanaUnica<FrmLog>::cargada(); }
 
-FrmLog* FrmLog::mostrar(QWidget* dueno) {
-    if (!instancia_cargada()) instancia_cargada() = new FrmLog(dueno);
-    FrmLog* ventana = instancia_cargada();
-    ventana->show();
-    ventana->raise();
-    ventana->activateWindow();
-    return ventana;
-}
+FrmLog* FrmLog::mostrar(QWidget* dueno) { return VentanaUnica<FrmLog>::mostrar(dueno); }
 
 FrmLog* FrmLog::mostrar_errores(QWidget* dueno) {
     FrmLog* ventana = mostrar(dueno);

@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -12,13 +11,9 @@
 #include "core/carpetas.h"
 #include "core/log.h"
 #include "shell/tips.h"
+#include "shell/ventana_unica.h"
 
 namespace {
-
-QPointer<frmTip>& instancia_cargada() {
-    static QPointer<frmTip> ventana;
-    return ventana;
-}
 
 // The window's picture: a lit bulb.
 QPixmap bombilla() {
@@ -95,19 +90,12 @@ frmTip::frmTip(QWidget* dueno) : QDialog(dueno) {
 }
 
 frmTip::~frmTip() {
-    if (instancia_cargada() == this) instancia_cargada() = nullptr;
+    VentanaUnica<frmTip>::olvidar(this);
 }
 
-frmTip* frmTip::instancia() { return instancia_cargada(); }
+frmTip* frmTip::instancia() { return VentanaUnica<frmTip>::cargada(); }
 
-frmTip* frmTip::mostrar(QWidget* dueno) {
-    if (!instancia_cargada()) instancia_cargada() = new frmTip(dueno);
-    frmTip* ventana = instancia_cargada();
-    ventana->show();
-    ventana->raise();
-    ventana->activateWindow();
-    return ventana;
-}
+frmTip* frmTip::mostrar(QWidget* dueno) { return VentanaUnica<frmTip>::mostrar(dueno); }
 
 bool frmTip::LoadTips(const QString& archivo) {
     const Tips::Origen origen = Tips::leer_tips(archivo, QStringLiteral(BRISOLVEK_VERSION));
