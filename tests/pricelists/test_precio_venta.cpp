@@ -1,5 +1,5 @@
 // The sale price of the article panel: the calculation on texts, its messages and failures,
-// and the piece that reads the panel and the settings.
+// and the thin layer that reads the panel and the settings.
 #include <gtest/gtest.h>
 
 #include <QHash>
