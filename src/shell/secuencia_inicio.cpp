@@ -96,7 +96,7 @@ private:
     static const LineasEsquema& lineas(const Esquema_Clientes::PasoEsquema& paso) { return kLineasEsquema.at(paso.numero - 1); }
 };
 
-// The run-time parts the program loads, checked like the original's components.
+// The run-time parts the program loads, checked at start like components.
 struct Componente {
     QString nombre;
     std::function<bool()> disponible;
