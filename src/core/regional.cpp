@@ -38,6 +38,7 @@ Formatos desde_sistema() {
     const bool espanol = sistema.language() == QLocale::Spanish;
     f.verdadero = espanol ? QStringLiteral("Verdadero") : QStringLiteral("True");
     f.falso = espanol ? QStringLiteral("Falso") : QStringLiteral("False");
+    f.idioma = QLocale::languageToString(sistema.language());
     return f;
 }
 
@@ -45,7 +46,7 @@ Formatos desde_sistema() {
 
 Formatos es_AR() {
     return Formatos{QLatin1Char(','), QStringLiteral("dd/MM/yyyy"), QStringLiteral("HH:mm:ss"), QStringLiteral("Verdadero"),
-                    QStringLiteral("Falso")};
+                    QStringLiteral("Falso"), QStringLiteral("Spanish")};
 }
 
 const Formatos& formatos() {
@@ -62,5 +63,7 @@ QString fecha_corta(const QDate& fecha) { return fecha.toString(formatos().fecha
 QString hora_larga(const QTime& hora) { return hora.toString(formatos().hora_larga); }
 
 QString texto_booleano(bool valor) { return valor ? formatos().verdadero : formatos().falso; }
+
+QString idioma() { return formatos().idioma; }
 
 }  // namespace Regional

@@ -13,6 +13,7 @@ struct Formatos {
     QString hora_larga;   // QTime format, e.g. "HH:mm:ss"
     QString verdadero;    // the system's words for true and false
     QString falso;
+    QString idioma;       // the English name of the system's language ("Spanish")
 };
 
 // The formats in use (read from the system once, unless fixed).
@@ -25,5 +26,6 @@ QChar separador_decimal();
 QString fecha_corta(const QDate& fecha);
 QString hora_larga(const QTime& hora);
 QString texto_booleano(bool valor);
+QString idioma();
 
 }  // namespace Regional

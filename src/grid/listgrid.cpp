@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "core/errores.h"
+#include "core/regional.h"
 #include "grid/listgrid_texto.h"
 
 using namespace ListGridCodigos;
@@ -169,10 +170,11 @@ double ListGrid::ScaleAPixeles(double valor, int escala) {
 double ListGrid::rVal(const QString& vString) { return ListGridTexto::rVal(vString); }
 
 QString ListGrid::GetInfo(int lInfo) {
+    // Language and decimal separator come from the regional service (tests fix es_AR).
     const QLocale local = QLocale::system();
     switch (lInfo) {
-    case 0x1001: return QLocale::languageToString(local.language());  // English name of the language
-    case 0x0E: return local.decimalPoint();                            // decimal separator
+    case 0x1001: return Regional::idioma();                            // English name of the language
+    case 0x0E: return QString(Regional::separador_decimal());         // decimal separator
     case 0x0F: return local.groupSeparator();                          // grouping separator
     case 0x1F: return local.dateFormat(QLocale::ShortFormat);          // short date format
     default: return QString();

@@ -65,12 +65,12 @@ TEST(Ini, EscribirReemplazaAgregaYConservaLasOtrasLineas) {
 
 TEST(Ini, UnaEscrituraFallidaDejaElArchivoIntacto) {
     CarpetaTemporal carpeta;
-    const QString archivo = carpeta.archivo(QStringLiteral("Config.zvqa"));
-    carpeta.escribir(QStringLiteral("Config.zvqa"), "[PARAMETROS]\r\niva=21\r\n");
-    // A read-only folder refuses the temporary file: the old content must survive whole.
-    QFile::setPermissions(carpeta.ruta(), QFile::ReadOwner | QFile::ExeOwner);
-    const bool escribio = escribir_ini_archivo(archivo, QStringLiteral("PARAMETROS"), QStringLiteral("iva"), QStringLiteral("27"));
-    QFile::setPermissions(carpeta.ruta(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (escribio) GTEST_SKIP() << "running with rights that ignore folder permissions";
-    EXPECT_EQ(carpeta.leer(QStringLiteral("Config.zvqa")), QByteArray("[PARAMETROS]\r\niva=21\r\n"));
+    // A name of the longest length the file system allows leaves no room for the
+    // temporary file's suffix: the write must fail, whatever the user's rights, and the
+    // old content must survive whole.
+    const QString nombre(255, QLatin1Char('c'));
+    carpeta.escribir(nombre, "[PARAMETROS]\r\niva=21\r\n");
+    ASSERT_EQ(carpeta.leer(nombre), QByteArray("[PARAMETROS]\r\niva=21\r\n"));
+    EXPECT_FALSE(escribir_ini_archivo(carpeta.archivo(nombre), QStringLiteral("PARAMETROS"), QStringLiteral("iva"), QStringLiteral("27")));
+    EXPECT_EQ(carpeta.leer(nombre), QByteArray("[PARAMETROS]\r\niva=21\r\n"));
 }

@@ -3,6 +3,7 @@
 // the automatic scroll of a selection drag, and the pointer entering and leaving.
 #include <gtest/gtest.h>
 
+#include "core/regional.h"
 #include "support/grilla_interactiva.h"
 
 using namespace ListGridCodigos;
@@ -259,19 +260,28 @@ TEST(Raton, ArchivoSoltadoEnUnaCelda) {
     EXPECT_EQ(g.CellText(2, 1), QStringLiteral("/tmp/lista.csv"));
 }
 
-TEST(Raton, FocoRepintaSoloConElPunteroEncima) {
-    GrillaInteractiva g;
-    g.SetFocusRectHide(true);
-    auto repintadas_al = [&g](QEvent::Type tipo) {
+TEST(Raton, FocoRepintaSegunElPunteroYElIdioma) {
+    auto repintadas_al = [](GrillaInteractiva& g, QEvent::Type tipo) {
         const int antes = g.PintadasRealizadas();
         QFocusEvent e(tipo, Qt::TabFocusReason);
         QApplication::sendEvent(&g, &e);
         return g.PintadasRealizadas() - antes;
     };
-    if (ListGrid::GetInfo(0x1001) == QLatin1String("English")) GTEST_SKIP() << "the rule differs on an English system";
-    EXPECT_EQ(repintadas_al(QEvent::FocusIn), 0);   // by the keyboard, the mouse elsewhere
-    EXPECT_EQ(repintadas_al(QEvent::FocusOut), 1);
-    mover(g, g.centro(1, 1));
-    EXPECT_EQ(repintadas_al(QEvent::FocusIn), 1);
-    EXPECT_EQ(repintadas_al(QEvent::FocusOut), 0);
+    // (language, pointer over the grid) → repaints on gaining and on losing the focus.
+    struct Caso { const char* idioma; bool encima; int alGanar; int alPerder; };
+    const Caso casos[] = {
+        {"Spanish", false, 0, 1}, {"Spanish", true, 1, 0},   // the rule follows the pointer
+        {"English", false, 1, 1}, {"English", true, 1, 1},   // an English system always repaints
+    };
+    for (const Caso& c : casos) {
+        Regional::Formatos formatos = Regional::es_AR();
+        formatos.idioma = QString::fromLatin1(c.idioma);
+        Regional::fijar(formatos);
+        GrillaInteractiva g;  // reads the language when it is made
+        g.SetFocusRectHide(true);
+        if (c.encima) mover(g, g.centro(1, 1));
+        EXPECT_EQ(repintadas_al(g, QEvent::FocusIn), c.alGanar) << c.idioma << " " << c.encima;
+        EXPECT_EQ(repintadas_al(g, QEvent::FocusOut), c.alPerder) << c.idioma << " " << c.encima;
+    }
+    Regional::fijar(Regional::es_AR());
 }
