@@ -134,7 +134,16 @@ Conexion::~Conexion() { cerrar(); }
 void Conexion::abrir(const QString& selector) {
     cerrar();
     listas_ = es_selector_listas(selector);
-    const QString ruta = listas_ ? cadena_conexion_listas() : cadena_conexion_clientes();
+    abrir_ruta(listas_ ? cadena_conexion_listas() : cadena_conexion_clientes(), listas_ && permisos_escritura_listas() == 0);
+}
+
+void Conexion::abrir_archivo_listas(const QString& ruta) {
+    cerrar();
+    listas_ = true;
+    abrir_ruta(ruta, true);
+}
+
+void Conexion::abrir_ruta(const QString& ruta, bool soloLectura) {
     if (!QFileInfo(ruta).isFile()) throw error_archivo(ruta);
 
     static quint64 contador = 0;
@@ -143,7 +152,6 @@ void Conexion::abrir(const QString& selector) {
     {
         QSqlDatabase base = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre_);
         base.setDatabaseName(ruta);
-        const bool soloLectura = listas_ && permisos_escritura_listas() == 0;
         base.setConnectOptions(soloLectura ? QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY")
                                            : QStringLiteral("QSQLITE_OPEN_URI"));
         if (!base.open()) {

@@ -87,6 +87,9 @@ public:
     // Opens the selected file (closing what was open). A missing file, a file that is not
     // a database or one the engine cannot open throws ErrorBaseDatos.
     void abrir(const QString& selector);
+    // Opens a lists file that is not the program's own (a file offered for import),
+    // read-only, by its path. Fails as abrir.
+    void abrir_archivo_listas(const QString& ruta);
     void cerrar() noexcept;
     bool abierta() const;
     bool es_listas() const { return listas_; }
@@ -102,6 +105,7 @@ public:
 private:
     friend class Consulta;
     void adjuntar(const QString& esquema, const QString& archivo);
+    void abrir_ruta(const QString& ruta, bool soloLectura);
     QList<Consulta*> consultas_;  // result sets open on it, closed with it
     QString nombre_;
     bool listas_ = false;
