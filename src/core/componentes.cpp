@@ -9,7 +9,6 @@
 #include "core/errores.h"
 #include "core/internet.h"
 #include "core/log.h"
-#include "platform/dialogos.h"
 
 namespace Internet_functions {
 namespace {
@@ -55,24 +54,10 @@ void descargar_dll(const QString& archivo) {
         "E");
 }
 
-QStringList componentes_qt_faltantes() {
-    QStringList faltantes;
-    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
-        faltantes << QStringLiteral("el controlador SQLite de Qt SQL (QSQLITE)");
-    if (QGuiApplication::platformName().isEmpty())
-        faltantes << QStringLiteral("un complemento de plataforma de Qt (platforms)");
-    return faltantes;
-}
-
-bool verificar_componentes_qt() {
-    const QStringList faltantes = componentes_qt_faltantes();
-    for (const QString& parte : faltantes) log(QStringLiteral("Falta un componente necesario: ") + parte, "E");
-    if (faltantes.isEmpty()) return true;
-    Dialogos::instancia().mensaje(
-        QStringLiteral("Faltan componentes necesarios para que Brisolvek funcione:\r\n") + faltantes.join(QStringLiteral("\r\n")) +
-            QStringLiteral("\r\nPor favor instálelos (vea el archivo README) e inicie Brisolvek nuevamente."),
-        Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("Faltan componentes"));
-    return false;
+QList<ComponenteEjecucion> componentes_ejecucion() {
+    const QString plataforma = QGuiApplication::platformName();
+    return {{QStringLiteral("QSQLITE"), QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))},
+            {QStringLiteral("platforms/") + plataforma, !plataforma.isEmpty()}};
 }
 
 }  // namespace Internet_functions

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QLockFile>
-#include <QSqlDatabase>
 #include <QStringList>
 #include <array>
 
@@ -95,15 +94,6 @@ public:
 private:
     static const LineasEsquema& lineas(const Esquema_Clientes::PasoEsquema& paso) { return kLineasEsquema.at(paso.numero - 1); }
 };
-
-// The run-time parts the program loads, checked at start like components.
-struct Componente {
-    QString nombre;
-    std::function<bool()> disponible;
-};
-QList<Componente> componentes() {
-    return {{QStringLiteral("QSQLITE"), [] { return QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")); }}};
-}
 
 }  // namespace
 
@@ -296,20 +286,17 @@ SecuenciaInicio::Resultado SecuenciaInicio::ejecutar(const QString& lineaComando
     return Resultado::Continuar;
 }
 
-bool SecuenciaInicio::paso_componentes() {
-    bool todos = true;
-    for (const Componente& c : componentes()) {
-        if (c.disponible()) {
+void SecuenciaInicio::paso_componentes() {
+    for (const Internet_functions::ComponenteEjecucion& c : Internet_functions::componentes_ejecucion()) {
+        if (c.disponible) {
             log_i(QStringLiteral("Validación OCX: ") + c.nombre + QStringLiteral(" presente y registrada"));
         } else {
             // A library of the system cannot be fetched from the maker's server: it comes
             // with the system's packages, and the connection test stops the start without it.
             log_i(QStringLiteral("Validación OCX: ") + c.nombre + QStringLiteral(" NO PRESENTE O MAL REGISTRADA..."));
-            todos = false;
         }
     }
     log_i(kSeparador);
-    return todos;
 }
 
 bool SecuenciaInicio::paso_archivo_desde_instalacion(const QString& archivo, const QString& instalacion) {

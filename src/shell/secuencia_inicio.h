@@ -43,7 +43,7 @@ public:
     bool tomar_instancia_unica();
 
 private:
-    bool paso_componentes();
+    void paso_componentes();
     bool paso_archivo_desde_instalacion(const QString& archivo, const QString& instalacion);
     Resultado paso_version_listas(const QString& version);
     void paso_actualizaciones();

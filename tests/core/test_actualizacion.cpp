@@ -374,8 +374,11 @@ TEST_F(Componentes, SinConexionOSinHttpsNoSeDescarga) {
 TEST(ComponentesQt, ElControladorSqliteYLaPlataformaEstan) {
     CarpetaTemporal carpeta;
     DialogosGuion dialogos;
-    EXPECT_TRUE(componentes_qt_faltantes().isEmpty()) << componentes_qt_faltantes().join(QStringLiteral(", ")).toStdString();
-    EXPECT_TRUE(verificar_componentes_qt());
+    const QList<ComponenteEjecucion> componentes = componentes_ejecucion();
+    ASSERT_EQ(componentes.size(), 2);
+    EXPECT_EQ(componentes[0].nombre, QStringLiteral("QSQLITE"));
+    EXPECT_EQ(componentes[1].nombre, QStringLiteral("platforms/offscreen"));
+    for (const ComponenteEjecucion& c : componentes) EXPECT_TRUE(c.disponible) << c.nombre.toStdString();
     EXPECT_TRUE(dialogos.llamadas.isEmpty());
 }
 
