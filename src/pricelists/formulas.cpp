@@ -3,6 +3,7 @@
 #include <QHash>
 #include <optional>
 
+#include "core/decimales.h"
 #include "pricelists/expresion.h"
 
 namespace Tab_Listas {
@@ -10,21 +11,14 @@ namespace {
 
 constexpr double kFormulaInvalida = -1000;
 
-// Every "," as "." and the empty text as "0".
-QString punto_decimal(QString valor) {
-    if (valor.isEmpty()) return QStringLiteral("0");
-    valor.replace(QLatin1Char(','), QLatin1Char('.'));
-    return valor;
-}
-
 bool validar_sin_cache(const QString& formula) {
-    const std::optional<double> valor = evaluar_expresion(punto_decimal(formula));
+    const std::optional<double> valor = evaluar_expresion(General_Functions::punto_decimal(formula));
     return valor && *valor != kFormulaInvalida;
 }
 
 double porcentaje_sin_cache(const QString& formula, bool esGanancia) {
     if (!formula.isEmpty() && !validar_sin_cache(formula)) return 0;
-    return evaluar_expresion(punto_decimal(expresion_porcentaje_compuesto(formula, esGanancia))).value_or(0);
+    return evaluar_expresion(General_Functions::punto_decimal(expresion_porcentaje_compuesto(formula, esGanancia))).value_or(0);
 }
 
 // Prices are computed again and again from a handful of formula texts: the results are

@@ -1,17 +1,10 @@
 #include "pricelists/reglas_precio.h"
 
-#include <QHashFunctions>
-
+#include "core/texto.h"
 #include "pricelists/formulas.h"
 
 namespace Tab_Listas {
 namespace {
-
-// The part of a text before its first " - ", or the whole text.
-QString texto_antes_de_guion(const QString& texto) {
-    const qsizetype pos = texto.indexOf(QLatin1String(" - "));
-    return pos < 0 ? texto : texto.left(pos);
-}
 
 const QString kCero = QStringLiteral("0");
 
@@ -41,7 +34,7 @@ ReglasPrecio::ReglasPrecio(const QList<FilaRegla>& filas) {
         Grupo& grupo = proveedor.grupos[fila.grupo];
         if (fila.articulo == kTodosLosArticulos) grupo.todos = valores(fila.descuento, fila.ganancia);
         // An article row with an empty cell sets that value to zero.
-        grupo.articulos.insert_or_assign(texto_antes_de_guion(fila.articulo),
+        grupo.articulos.insert_or_assign(General_Functions::texto_antes_de_guion(fila.articulo),
                                          valores(fila.descuento.isEmpty() ? kCero : fila.descuento,
                                                  fila.ganancia.isEmpty() ? kCero : fila.ganancia));
     }
