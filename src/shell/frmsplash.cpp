@@ -1,7 +1,5 @@
 #include "shell/frmsplash.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QThread>
