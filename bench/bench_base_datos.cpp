@@ -67,11 +67,3 @@ void BM_obtener_valor_por_id_en_un_millon(benchmark::State& state) {
 BENCHMARK(BM_obtener_valor_por_id_en_un_millon)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -2,12 +2,10 @@
 // and loading and sorting 1,000,000 rows. Memory is reported as the process's resident size.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QFile>
 #include <QStringList>
 #include <memory>
 
-#include "core/regional.h"
 #include "grid/listgrid.h"
 
 namespace {
@@ -95,13 +93,3 @@ BENCHMARK(BM_AddItem100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Sort100k)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FindItem100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnMillon)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Regional::fijar(Regional::es_AR());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

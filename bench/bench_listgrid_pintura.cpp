@@ -2,11 +2,9 @@
 // 1,000 and 1,000,000 rows scrolled to the middle (the cost must not follow the row count).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QScrollBar>
 #include <memory>
 
-#include "core/regional.h"
 #include "grid/listgrid.h"
 
 namespace {
@@ -58,13 +56,3 @@ void BM_RepintadoCompleto(benchmark::State& estado) {
 }  // namespace
 
 BENCHMARK(BM_RepintadoCompleto)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Regional::fijar(Regional::es_AR());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -3,7 +3,6 @@
 // Target: under 1 s for the million.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QList>
 #include <QString>
 #include <random>
@@ -86,11 +85,3 @@ void BM_PrecioVentaMillonDeArticulos(benchmark::State& state) {
 BENCHMARK(BM_PrecioVentaMillonDeArticulos)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
