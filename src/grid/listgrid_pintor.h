@@ -12,6 +12,11 @@ public:
     // colour) when none is; the surface is made when the grid has none of its size yet.
     static QPainter& pintor(ListGrid& g);
     static void cerrar(ListGrid& g) { g.m_Pintura.pintor.reset(); }
+    // Drops the surface (the next drawing makes a new one), closing its painter first.
+    static void descartar_superficie(ListGrid& g) {
+        cerrar(g);
+        g.m_Superficie = QImage();
+    }
     static void poner_fuente(ListGrid& g, const QFont& fuente);
     // The surface font ready for drawing texts.
     static const FuenteLista& fuente_lista(ListGrid& g);

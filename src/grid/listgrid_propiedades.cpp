@@ -95,9 +95,7 @@ void ListGrid::SetCacheIncrement(int valor) { Poner(m_CacheIncrement, valor < 0 
 void ListGrid::SetCaption(const QString& valor) {
     Poner(m_Caption, valor, "Caption", Efecto::Ninguno);
     UpdateMetrics();
-    // The surface is dropped only with no painter left open on it.
-    PintorListGrid::cerrar(*this);
-    m_Superficie = QImage();
+    PintorListGrid::descartar_superficie(*this);
     DrawCaption();
     PresentarSuperficie();
     RefreshIfRedraw();
