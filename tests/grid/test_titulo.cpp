@@ -1,4 +1,4 @@
-// The caption bar: set, shown, cleared and the grid destroyed.
+// The caption bar: set, shown, cleared and the grid destroyed, without a crash.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -19,5 +19,4 @@ TEST(Titulo, PonerYQuitarElTituloNoRompeLaGrilla) {
         grilla->SetCaption(QString());
         grilla.reset();
     }
-    SUCCEED();
 }
