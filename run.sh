@@ -4,5 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup.sh
 brisolvek_install_packages
-brisolvek_build
+BRISOLVEK_BUILD_TARGET=brisolvek brisolvek_build
 exec "$BRISOLVEK_BUILD_DIR/bin/brisolvek" "$@"

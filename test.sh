@@ -7,4 +7,4 @@ brisolvek_install_packages
 brisolvek_build
 export QT_QPA_PLATFORM=offscreen
 cd "$BRISOLVEK_BUILD_DIR"
-ctest --output-on-failure --parallel "$(nproc)" "$@"
+ctest --output-on-failure --parallel "${BRISOLVEK_JOBS:-$(nproc)}" "$@"
