@@ -29,4 +29,27 @@ QChar caracter_ansi(int codigo) {
     return u ? QChar(u) : QChar(QChar::ReplacementCharacter);
 }
 
+QString texto_ansi(const QByteArray& bytes) {
+    QString texto(bytes.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const int codigo = static_cast<unsigned char>(bytes[i]);
+        const bool sinAsignar = codigo >= 0x80 && codigo < 0xA0 && kAlto[codigo - 0x80] == 0;
+        texto[i] = sinAsignar ? QChar(static_cast<char16_t>(codigo)) : caracter_ansi(codigo);
+    }
+    return texto;
+}
+
+std::optional<QByteArray> bytes_ansi(const QString& texto) {
+    QByteArray bytes;
+    bytes.reserve(texto.size());
+    for (QChar c : texto) {
+        int codigo = codigo_ansi(c);
+        const char16_t u = c.unicode();
+        if (codigo < 0 && u >= 0x80 && u < 0xA0 && kAlto[u - 0x80] == 0) codigo = u;
+        if (codigo < 0) return std::nullopt;
+        bytes += static_cast<char>(codigo);
+    }
+    return bytes;
+}
+
 }  // namespace General_Functions

@@ -356,37 +356,58 @@ bool ejecutar_sql(const QString& sql, const QString& selector, const Parametros&
         registro.terminar();
         return true;
     } catch (const ErrorBrisolvek& error) {
-        mostrar_error_ejecutar();
-        registrar_error(QStringLiteral("ER EXECNQ - "), error);
+        informar_error_ejecutar(error);
         return false;
     }
+}
+
+Transaccion::Transaccion(Conexion& conexion, const QStringList& previstas) : conexion_(conexion) {
+    for (const QString& sql : previstas) conexion_.preparar(sql);
+    conexion_.ejecutar(QStringLiteral("BEGIN"));
+    pendiente_ = true;
+}
+
+Transaccion::~Transaccion() {
+    if (!pendiente_ || !conexion_.abierta()) return;
+    QSqlQuery deshacer(conexion_.base());
+    deshacer.exec(QStringLiteral("ROLLBACK"));
+}
+
+void Transaccion::ejecutar(const QString& sql, const Parametros& parametros) {
+    const RegistroConsulta registro(sql);
+    conexion_.ejecutar(sql, parametros);
+    registro.terminar();
+}
+
+void Transaccion::confirmar() {
+    conexion_.ejecutar(QStringLiteral("COMMIT"));
+    pendiente_ = false;
 }
 
 bool ejecutar_en_transaccion(const QList<Sentencia>& sentencias, const QString& selector) {
     Conexion conexion;
     conexion.abrir(selector);
-    bool iniciada = false;
+    QStringList previstas;
+    for (const Sentencia& s : sentencias) previstas << s.sql;
     try {
-        // Files are attached before the transaction starts: the engine refuses it inside one.
-        for (const Sentencia& s : sentencias) conexion.preparar(s.sql);
-        conexion.ejecutar(QStringLiteral("BEGIN"));
-        iniciada = true;
-        for (const Sentencia& s : sentencias) {
-            const RegistroConsulta registro(s.sql);
-            conexion.ejecutar(s.sql, s.parametros);
-            registro.terminar();
-        }
-        conexion.ejecutar(QStringLiteral("COMMIT"));
+        Transaccion transaccion(conexion, previstas);
+        for (const Sentencia& s : sentencias) transaccion.ejecutar(s.sql, s.parametros);
+        transaccion.confirmar();
         return true;
     } catch (const ErrorBrisolvek& error) {
-        if (iniciada) {
-            QSqlQuery deshacer(conexion.base());
-            deshacer.exec(QStringLiteral("ROLLBACK"));
-        }
-        mostrar_error_ejecutar();
-        registrar_error(QStringLiteral("ER EXECNQ - "), error);
+        informar_error_ejecutar(error);
         return false;
     }
+}
+
+void informar_error_ejecutar(const ErrorBrisolvek& error) {
+    mostrar_error_ejecutar();
+    registrar_error(QStringLiteral("ER EXECNQ - "), error);
+}
+
+void informar_error_valor(const ErrorBrisolvek& error) {
+    registrar_error(QStringLiteral("ER EXECQ1 - "), error);
+    General_Functions::modo_ocupado(false);
 }
 
 std::unique_ptr<RecordsetAbierto> abrir_recordset(const QString& sql, const QString& selector, const QString& devolver,
@@ -465,8 +486,7 @@ QString obtener_valor(const QString& sql, const QString& selector, const Paramet
         if (cantidad_registros(consulta) != 0) resultado = texto_valor(consulta.valor(0));
         cerrar_compartidas();
     } catch (const ErrorBrisolvek& error) {
-        registrar_error(QStringLiteral("ER EXECQ1 - "), error);
-        General_Functions::modo_ocupado(false);
+        informar_error_valor(error);
     }
     return resultado;
 }

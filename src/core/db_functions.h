@@ -165,12 +165,37 @@ qint32 cantidad_registros(Consulta& consulta);
 // a file that cannot be opened throws.
 bool ejecutar_sql(const QString& sql, const QString& selector, const Parametros& parametros = {});
 
+// The scope of one change on an open connection: nothing of it stays unless confirmar()
+// is called; leaving the scope otherwise rolls it back. The files that `previstas` name
+// through the reference helpers are attached before it begins (the engine attaches none
+// inside a transaction). Beginning, each statement and the commit throw ErrorBaseDatos.
+class Transaccion {
+public:
+    explicit Transaccion(Conexion& conexion, const QStringList& previstas = {});
+    ~Transaccion();
+    Transaccion(const Transaccion&) = delete;
+    Transaccion& operator=(const Transaccion&) = delete;
+
+    void ejecutar(const QString& sql, const Parametros& parametros = {});
+    void confirmar();
+
+private:
+    Conexion& conexion_;
+    bool pendiente_ = false;
+};
+
 // Several statements as one change: all or none. Failure as ejecutar_sql (one message).
 struct Sentencia {
     QString sql;
     Parametros parametros;
 };
 bool ejecutar_en_transaccion(const QList<Sentencia>& sentencias, const QString& selector);
+
+// How ejecutar_sql and obtener_valor report a failing statement, for their callers that
+// run the same statements in a transaction: the message box and "ER EXECNQ - ...", or
+// "ER EXECQ1 - ..." and the end of the busy state.
+void informar_error_ejecutar(const ErrorBrisolvek& error);
+void informar_error_valor(const ErrorBrisolvek& error);
 
 // An open result set with the connection it lives on.
 struct RecordsetAbierto {

@@ -11,13 +11,11 @@
 namespace Esquema_Clientes {
 namespace {
 
-using DB_Functions::ejecutar_sql;
 using DB_Functions::existe_campo;
 using DB_Functions::existe_tabla;
 using DB_Functions::obtener_valor;
 
 const QString kInternal = QStringLiteral("internal");
-const QString kInternalMayuscula = QStringLiteral("Internal");
 
 // Column types as SQLite writes them: texts compare without regard to case, and the
 // counter never hands out a number twice.
@@ -47,44 +45,214 @@ QStringList columnas_listas() {
     return columnas;
 }
 
-bool falta_tabla(const char* tabla) { return !existe_tabla(QString::fromLatin1(tabla), kInternal); }
-bool falta_campo(const char* tabla, const char* campo) { return !existe_campo(QString::fromLatin1(tabla), QString::fromLatin1(campo)); }
+// One statement of a step, with the helper whose failure report it gets: the message box
+// of a change, or the log line of a value read.
+enum class Via { Cambio, Valor };
+struct Orden {
+    QString sql;
+    Via via;
+};
+using Ordenes = QList<Orden>;
+
+// A step's statements as one change on the customer database, so that a step cut short
+// (a kill, a full disk) leaves nothing of itself and the next start runs it whole. A
+// failing statement is reported as its helper reports it, and the step stops there.
+// True when the change is in the file.
+bool aplicar(const Ordenes& ordenes) {
+    if (ordenes.isEmpty()) return true;
+    DB_Functions::Conexion conexion;
+    conexion.abrir(kInternal);  // a file that cannot be opened is the caller's
+    const Orden* actual = &ordenes.first();
+    try {
+        DB_Functions::Transaccion transaccion(conexion);
+        for (const Orden& orden : ordenes) {
+            actual = &orden;
+            transaccion.ejecutar(orden.sql);
+        }
+        transaccion.confirmar();
+        return true;
+    } catch (const ErrorBrisolvek& error) {
+        if (actual->via == Via::Cambio) DB_Functions::informar_error_ejecutar(error);
+        else DB_Functions::informar_error_valor(error);
+        return false;
+    }
+}
+
+void aplicar(const Ordenes& ordenes, const QString& lineaAccion) {
+    if (aplicar(ordenes)) accion(lineaAccion);
+}
+
+bool falta_tabla(const QString& tabla) { return !existe_tabla(tabla, kInternal); }
+
+QStringList campos_faltantes(const QString& tabla, const QStringList& campos) {
+    QStringList lista;
+    for (const QString& campo : campos)
+        if (!existe_campo(tabla, campo)) lista << campo;
+    return lista;
+}
+
+bool faltan(const QString& tabla, const QStringList& campos) { return !campos_faltantes(tabla, campos).isEmpty(); }
+
+// The columns of a step that are still missing, each added by its own statement; a file
+// that an earlier version left with some of them gets the rest.
+Ordenes agregar_faltantes(const QString& tabla, const QStringList& campos, Via via, const QString& tipo = kVarchar) {
+    Ordenes ordenes;
+    for (const QString& campo : campos_faltantes(tabla, campos)) ordenes << Orden{agregar(tabla, campo, tipo), via};
+    return ordenes;
+}
+
+// A column that is filled on the rows already there, in the same change that adds it.
+Ordenes agregar_y_llenar(const QString& tabla, const QString& campo, const QString& llenado, Via via) {
+    Ordenes ordenes = agregar_faltantes(tabla, {campo}, via);
+    if (!ordenes.isEmpty()) ordenes << Orden{llenado, via};
+    return ordenes;
+}
+
+// A catalogue: the rows its table receives when the step creates it, in order.
+struct FilaCatalogo {
+    const char* nombre;  // the first column, which names the row
+    const char* resto;   // the other values, as they follow it in the statement
+};
+struct Catalogo {
+    QString tabla;
+    QString insertar;  // "INSERT INTO [table] (columns) VALUES "
+    QString columnaNombre;
+    QList<FilaCatalogo> filas;
+};
+
+const Catalogo& catalogo_dual() {
+    static const Catalogo c{QStringLiteral("dual"), QStringLiteral("INSERT INTO [dual] (dummy) VALUES "), QStringLiteral("dummy"),
+                            {{"0", ""}}};
+    return c;
+}
+
+const Catalogo& catalogo_formas_de_pago() {
+    static const Catalogo c{
+        QStringLiteral("Brisolvek_FormasDePago"),
+        QStringLiteral(
+            "INSERT INTO [Brisolvek_FormasDePago] (Forma_de_Pago, Descripcion, cantidad_cuotas, Recargo, ReadOnly, Tipo) VALUES "),
+        QStringLiteral("Forma_de_Pago"),
+        {
+            {"Efectivo", "'Efectivo', 1, 0, 1, 'Cobro y Pago'"},
+            {"Tarjeta de Débito", "'Tarjeta de Débito', 1, 0, 1, 'Cobro y Pago'"},
+            {"Tarjeta de Crédito", "'Tarjeta de Crédito', 1, 0, 1, 'Cobro y Pago'"},
+            {"MercadoPago", "'MercadoPago', 1, 0, 0, 'Cobro y Pago'"},
+            {"Cheques y valores", "'Cheques, pagarés, etc.', 1, 0, 0, 'Cobro y Pago'"},
+            {"Banco", "'Transferencias bancarias', 1, 0, 0, 'Cobro y Pago'"},
+            {"Ajustes", "'Ajustes de saldos en Brisolvek', 1, 0, 1, 'Solo Pago'"},
+        }};
+    return c;
+}
+
+const Catalogo& catalogo_destinos_de_pago() {
+    static const Catalogo c{
+        QStringLiteral("Brisolvek_DestinosDePago"),
+        QStringLiteral("INSERT INTO [Brisolvek_DestinosDePago] (Destino_de_Pago, Descripcion, Requiere_proveedor, ReadOnly) VALUES "),
+        QStringLiteral("Destino_de_Pago"),
+        {
+            {"Compra de mercadería", "'Compra de mercadería', 'Si', 1"},
+            {"Gastos Varios", "'Extraccion para gastos varios', 'No', 0"},
+            {"Retiro de utilidades", "'Retiro de utilidades', 'No', 0"},
+            {"Honorarios", "'Honorarios profesionales', 'Si', 0"},
+            {"Sueldos y Jornales", "'Sueldo y adelantos del personal', 'No', 0"},
+            {"Alquileres", "'Alquileres', 'No', 0"},
+            {"Servicios", "'Luz, Gas, Teléfono, Internet', 'No', 0"},
+            {"Impuestos varios", "'IIBB, Monotributo, IVA, etc.', 'No', 0"},
+            {"Otros", "'Destino de pago no categorizado', 'No', 0"},
+        }};
+    return c;
+}
+
+QString insertar_fila(const Catalogo& c, const FilaCatalogo& fila) {
+    const QString resto = QString::fromUtf8(fila.resto);
+    return c.insertar + QStringLiteral("('") + QString::fromUtf8(fila.nombre) + QLatin1Char('\'') +
+           (resto.isEmpty() ? QString() : QStringLiteral(", ") + resto) + QLatin1Char(')');
+}
+
+// Whether the catalogue's rows were cut short in an earlier start: the table holds fewer
+// rows than the catalogue while its counter has handed out no more numbers than it holds
+// rows, so no row was ever deleted. A catalogue the user has pruned stays as it is.
+bool siembra_cortada(const Catalogo& c) {
+    DB_Functions::Conexion conexion;
+    conexion.abrir(kInternal);
+    try {
+        DB_Functions::Consulta consulta;
+        consulta.abrir(QStringLiteral("SELECT (SELECT count(*) FROM [") + c.tabla +
+                           QStringLiteral("]), (SELECT seq FROM sqlite_sequence WHERE name = ? COLLATE NOCASE)"),
+                       conexion, {c.tabla});
+        const qint64 filas = consulta.valor(0).toLongLong();
+        const qint64 contador = consulta.valor(1).toLongLong();  // Null (nothing handed out) reads 0
+        return filas < c.filas.size() && filas == contador;
+    } catch (const ErrorBrisolvek&) {
+        return false;  // no counter at all: a table of another origin, left alone
+    }
+}
+
+bool falta_catalogo(const Catalogo& c) { return falta_tabla(c.tabla) || siembra_cortada(c); }
+
+// The catalogue's rows that the table lacks (all of them for a table just created), in order.
+Ordenes sembrar(const Catalogo& c, bool tablaNueva) {
+    QStringList presentes;
+    if (!tablaNueva) {
+        const DB_Functions::Filas filas =
+            DB_Functions::obtener_filas(QStringLiteral("SELECT [") + c.columnaNombre + QStringLiteral("] FROM [") + c.tabla +
+                                            QLatin1Char(']'),
+                                        kInternal);
+        for (int f = 0; f < filas.cantidad_filas(); ++f) presentes << filas.valor(0, f).toString();
+    }
+    Ordenes ordenes;
+    for (const FilaCatalogo& fila : c.filas)
+        if (!presentes.contains(QString::fromUtf8(fila.nombre), Qt::CaseInsensitive))
+            ordenes << Orden{insertar_fila(c, fila), Via::Cambio};
+    return ordenes;
+}
+
+// A catalogue's table with its rows: created when missing, completed when cut short.
+Ordenes crear_catalogo(const Catalogo& c, const QString& crearTabla, Via viaCrear) {
+    const bool nueva = falta_tabla(c.tabla);
+    Ordenes ordenes;
+    if (nueva) ordenes << Orden{crearTabla, viaCrear};
+    return ordenes + sembrar(c, nueva);
+}
 
 void crear_update_bat() { Internet_functions::crear_update_bat(); }
+
+const QStringList kCamposFacturaElectronica = {QStringLiteral("FE_CAE_numero"), QStringLiteral("FE_CAE_fechaEmision"),
+                                               QStringLiteral("FE_CAE_fechaVencimiento"), QStringLiteral("FE_CAE_ID")};
 
 }  // namespace
 
 void crear_tabla_pedidos() {
-    obtener_valor(crear(QStringLiteral("Brisolvek_pedidos"),
-                        {texto(QStringLiteral("Codigo")), texto(QStringLiteral("Marca")), texto(QStringLiteral("Descripcion")),
-                         texto(QStringLiteral("Grupo")), QStringLiteral("[Precio] DOUBLE"), texto(QStringLiteral("Proveedor")),
-                         texto(QStringLiteral("Fecha")), QStringLiteral("[Estado] TEXT(100) COLLATE NOCASE"),
-                         QStringLiteral("[Descuento] DOUBLE"), QStringLiteral("[Cantidad] INTEGER"), texto(QStringLiteral("unidaddemedida"))}),
-                  kInternal);
-    accion(QStringLiteral("Se creó la tabla de [Brisolvek_pedidos] "));
+    aplicar({{crear(QStringLiteral("Brisolvek_pedidos"),
+                    {texto(QStringLiteral("Codigo")), texto(QStringLiteral("Marca")), texto(QStringLiteral("Descripcion")),
+                     texto(QStringLiteral("Grupo")), QStringLiteral("[Precio] DOUBLE"), texto(QStringLiteral("Proveedor")),
+                     texto(QStringLiteral("Fecha")), QStringLiteral("[Estado] TEXT(100) COLLATE NOCASE"),
+                     QStringLiteral("[Descuento] DOUBLE"), QStringLiteral("[Cantidad] INTEGER"), texto(QStringLiteral("unidaddemedida"))}),
+              Via::Valor}},
+            QStringLiteral("Se creó la tabla de [Brisolvek_pedidos] "));
 }
 
 void agregar_campo_articulo_descuentos() {
-    ejecutar_sql(agregar(QStringLiteral("Brisolvek_descuentos"), QStringLiteral("Articulo")), kInternal);
-    ejecutar_sql(QStringLiteral("UPDATE Brisolvek_descuentos SET Articulo='") + QStringLiteral("Todos los articulos del grupo") +
-                     QStringLiteral("' WHERE Grupo <> '") + QStringLiteral("General para la lista") + QStringLiteral("'"),
-                 kInternal);
-    accion(QStringLiteral("Se creó agrego un campo a la tabla de [Brisolvek_descuentos] "));
+    const QString llenado = QStringLiteral("UPDATE Brisolvek_descuentos SET Articulo='") +
+                            QStringLiteral("Todos los articulos del grupo") + QStringLiteral("' WHERE Grupo <> '") +
+                            QStringLiteral("General para la lista") + QStringLiteral("'");
+    aplicar(agregar_y_llenar(QStringLiteral("Brisolvek_descuentos"), QStringLiteral("Articulo"), llenado, Via::Cambio),
+            QStringLiteral("Se creó agrego un campo a la tabla de [Brisolvek_descuentos] "));
 }
 
 void crear_tabla_unidades_articulo() {
-    obtener_valor(crear(QStringLiteral("Brisolvek_unidades_articulo"),
-                        {texto(QStringLiteral("Codigo")), texto(QStringLiteral("Proveedor")), QStringLiteral("[Unidades] DOUBLE")}),
-                  kInternal);
-    accion(QStringLiteral("Se creó la tabla de [Brisolvek_unidades_articulo] "));
+    aplicar({{crear(QStringLiteral("Brisolvek_unidades_articulo"),
+                    {texto(QStringLiteral("Codigo")), texto(QStringLiteral("Proveedor")), QStringLiteral("[Unidades] DOUBLE")}),
+              Via::Valor}},
+            QStringLiteral("Se creó la tabla de [Brisolvek_unidades_articulo] "));
 }
 
 void crear_tabla_articulos_testigo() {
-    obtener_valor(crear(QStringLiteral("Brisolvek_articulos_testigo"),
-                        {texto(QStringLiteral("Codigo")), texto(QStringLiteral("Proveedor")), texto(QStringLiteral("Descripcion")),
-                         QStringLiteral("[Tipo] TEXT(1) COLLATE NOCASE"), QStringLiteral("[ID_Testigo] DOUBLE")}),
-                  kInternal);
-    accion(QStringLiteral("Se creó la tabla de [Brisolvek_articulos_testigo] "));
+    aplicar({{crear(QStringLiteral("Brisolvek_articulos_testigo"),
+                    {texto(QStringLiteral("Codigo")), texto(QStringLiteral("Proveedor")), texto(QStringLiteral("Descripcion")),
+                     QStringLiteral("[Tipo] TEXT(1) COLLATE NOCASE"), QStringLiteral("[ID_Testigo] DOUBLE")}),
+              Via::Valor}},
+            QStringLiteral("Se creó la tabla de [Brisolvek_articulos_testigo] "));
 }
 
 // The lists database is read-only here, so this can only succeed on a file opened for
@@ -96,127 +264,102 @@ void crear_tabla_listas_viejos() {
 }
 
 void agregar_campo_descripcion_testigo() {
-    obtener_valor(agregar(QStringLiteral("Brisolvek_articulos_testigo"), QStringLiteral("descripcion")), kInternal);
+    aplicar(agregar_faltantes(QStringLiteral("Brisolvek_articulos_testigo"), {QStringLiteral("descripcion")}, Via::Valor));
 }
 
 void agregar_campo_tipo_clientes() {
-    ejecutar_sql(agregar(QStringLiteral("Brisolvek_clientes"), QStringLiteral("tipo")), kInternal);
-    ejecutar_sql(QStringLiteral("UPDATE Brisolvek_clientes SET tipo='F - CONSUMIDOR FINAL'"), kInternal);
-    accion(QStringLiteral("Se creó agrego el campo TIPO a la tabla de [Brisolvek_clientes] "));
+    aplicar(agregar_y_llenar(QStringLiteral("Brisolvek_clientes"), QStringLiteral("tipo"),
+                             QStringLiteral("UPDATE Brisolvek_clientes SET tipo='F - CONSUMIDOR FINAL'"), Via::Cambio),
+            QStringLiteral("Se creó agrego el campo TIPO a la tabla de [Brisolvek_clientes] "));
 }
 
 void crear_tabla_listas_custom() {
-    obtener_valor(crear(QStringLiteral("Brisolvek_listas_custom"), columnas_listas()), kInternalMayuscula);
-    accion(QStringLiteral("Se creó la tabla de [Brisolvek_listas_custom] "));
+    aplicar({{crear(QStringLiteral("Brisolvek_listas_custom"), columnas_listas()), Via::Valor}},
+            QStringLiteral("Se creó la tabla de [Brisolvek_listas_custom] "));
 }
 
 void agregar_campo_nro_referencia() {
-    ejecutar_sql(agregar(QStringLiteral("Brisolvek_facturas"), QStringLiteral("nro_referencia")), kInternal);
-    accion(QStringLiteral("Se creó agrego el campo nro_referencia a la tabla de [Brisolvek_facturas] "));
+    aplicar(agregar_faltantes(QStringLiteral("Brisolvek_facturas"), {QStringLiteral("nro_referencia")}, Via::Cambio),
+            QStringLiteral("Se creó agrego el campo nro_referencia a la tabla de [Brisolvek_facturas] "));
 }
 
 void agregar_campo_provincia_facturas() {
-    obtener_valor(agregar(QStringLiteral("Brisolvek_facturas"), QStringLiteral("Provincia")), kInternal);
-    accion(QStringLiteral("Se creó el campo [Provincia] en la tabla de [Brisolvek_facturas] "));
+    aplicar(agregar_faltantes(QStringLiteral("Brisolvek_facturas"), {QStringLiteral("Provincia")}, Via::Valor),
+            QStringLiteral("Se creó el campo [Provincia] en la tabla de [Brisolvek_facturas] "));
 }
 
 void agregar_campos_factura_electronica() {
-    for (const char* campo : {"FE_CAE_numero", "FE_CAE_fechaEmision", "FE_CAE_fechaVencimiento", "FE_CAE_ID"})
-        obtener_valor(agregar(QStringLiteral("Brisolvek_facturas"), QString::fromLatin1(campo)), kInternal);
-    accion(QStringLiteral("Se crearon los campos necesarios para la factura electrónica en la tabla [Brisolvek_facturas] "));
+    aplicar(agregar_faltantes(QStringLiteral("Brisolvek_facturas"), kCamposFacturaElectronica, Via::Valor),
+            QStringLiteral("Se crearon los campos necesarios para la factura electrónica en la tabla [Brisolvek_facturas] "));
 }
 
 void crear_tabla_dual() {
-    obtener_valor(QStringLiteral("CREATE TABLE [dual] (") + kId + QStringLiteral(", ") + texto(QStringLiteral("dummy")) +
-                      QStringLiteral(")"),
-                  kInternalMayuscula);
-    ejecutar_sql(QStringLiteral("INSERT INTO [dual] (dummy) VALUES ('0')"), kInternalMayuscula);
-    accion(QStringLiteral("Se creó la tabla de [DUAL] "));
+    aplicar(crear_catalogo(catalogo_dual(),
+                           QStringLiteral("CREATE TABLE [dual] (") + kId + QStringLiteral(", ") + texto(QStringLiteral("dummy")) +
+                               QStringLiteral(")"),
+                           Via::Valor),
+            QStringLiteral("Se creó la tabla de [DUAL] "));
 }
 
 void agregar_campo_tipo_doc_facturas() {
-    obtener_valor(agregar(QStringLiteral("Brisolvek_facturas"), QStringLiteral("TIPO_DOC")), kInternal);
-    obtener_valor(QStringLiteral("UPDATE Brisolvek_facturas SET TIPO_DOC='CUIT'"), kInternal);
-    accion(QStringLiteral("Se agrego el campo TIPO_DOC a la tabla Brisolvek_facturas."));
+    aplicar(agregar_y_llenar(QStringLiteral("Brisolvek_facturas"), QStringLiteral("TIPO_DOC"),
+                             QStringLiteral("UPDATE Brisolvek_facturas SET TIPO_DOC='CUIT'"), Via::Valor),
+            QStringLiteral("Se agrego el campo TIPO_DOC a la tabla Brisolvek_facturas."));
 }
 
 void agregar_campo_tipo_doc_clientes() {
-    obtener_valor(agregar(QStringLiteral("Brisolvek_clientes"), QStringLiteral("TIPO_DOC")), kInternal);
-    obtener_valor(QStringLiteral("UPDATE Brisolvek_clientes SET TIPO_DOC='CUIT'"), kInternal);
-    accion(QStringLiteral("Se agrego el campo TIPO_DOC a la tabla Brisolvek_clientes."));
+    aplicar(agregar_y_llenar(QStringLiteral("Brisolvek_clientes"), QStringLiteral("TIPO_DOC"),
+                             QStringLiteral("UPDATE Brisolvek_clientes SET TIPO_DOC='CUIT'"), Via::Valor),
+            QStringLiteral("Se agrego el campo TIPO_DOC a la tabla Brisolvek_clientes."));
 }
 
 void agregar_campo_tipo_record_clientes() {
-    obtener_valor(agregar(QStringLiteral("Brisolvek_clientes"), QStringLiteral("TIPO_RECORD")), kInternal);
-    obtener_valor(QStringLiteral("UPDATE Brisolvek_clientes SET TIPO_RECORD='Cliente'"), kInternal);
-    accion(QStringLiteral("Se agrego el campo TIPO_RECORD a la tabla Brisolvek_clientes."));
+    aplicar(agregar_y_llenar(QStringLiteral("Brisolvek_clientes"), QStringLiteral("TIPO_RECORD"),
+                             QStringLiteral("UPDATE Brisolvek_clientes SET TIPO_RECORD='Cliente'"), Via::Valor),
+            QStringLiteral("Se agrego el campo TIPO_RECORD a la tabla Brisolvek_clientes."));
 }
 
 void agregar_campo_email_clientes() {
-    obtener_valor(agregar(QStringLiteral("Brisolvek_clientes"), QStringLiteral("EMAIL")), kInternal);
-    accion(QStringLiteral("Se agrego el campo EMAIL a la tabla Brisolvek_clientes."));
+    aplicar(agregar_faltantes(QStringLiteral("Brisolvek_clientes"), {QStringLiteral("EMAIL")}, Via::Valor),
+            QStringLiteral("Se agrego el campo EMAIL a la tabla Brisolvek_clientes."));
 }
 
 void agregar_campo_borrable_clientes() {
-    obtener_valor(agregar(QStringLiteral("Brisolvek_clientes"), QStringLiteral("BORRABLE"), QStringLiteral(" VARCHAR(2) COLLATE NOCASE")),
-                  kInternal);
-    accion(QStringLiteral("Se agrego el campo BORRABLE a la tabla Brisolvek_clientes."));
+    aplicar(agregar_faltantes(QStringLiteral("Brisolvek_clientes"), {QStringLiteral("BORRABLE")}, Via::Valor,
+                              QStringLiteral(" VARCHAR(2) COLLATE NOCASE")),
+            QStringLiteral("Se agrego el campo BORRABLE a la tabla Brisolvek_clientes."));
 }
 
 void agregar_campo_telefono_clientes() {
-    obtener_valor(agregar(QStringLiteral("Brisolvek_clientes"), QStringLiteral("TELEFONO")), kInternal);
-    accion(QStringLiteral("Se agrego el campo TELEFONO a la tabla Brisolvek_clientes."));
+    aplicar(agregar_faltantes(QStringLiteral("Brisolvek_clientes"), {QStringLiteral("TELEFONO")}, Via::Valor),
+            QStringLiteral("Se agrego el campo TELEFONO a la tabla Brisolvek_clientes."));
 }
 
 void crear_tabla_formas_de_pago() {
-    ejecutar_sql(crear(QStringLiteral("Brisolvek_FormasDePago"),
-                       {texto(QStringLiteral("Forma_de_Pago")), texto(QStringLiteral("Descripcion")),
-                        QStringLiteral("[cantidad_cuotas] INTEGER"), QStringLiteral("[Recargo] DOUBLE"), QStringLiteral("[ReadOnly] BIT"),
-                        texto(QStringLiteral("Tipo"))}),
-                 kInternalMayuscula);
-    const QString insertar = QStringLiteral(
-        "INSERT INTO [Brisolvek_FormasDePago] (Forma_de_Pago, Descripcion, cantidad_cuotas, Recargo, ReadOnly, Tipo) VALUES ");
-    const char* const filas[] = {
-        "('Efectivo', 'Efectivo', 1, 0, 1, 'Cobro y Pago')",
-        "('Tarjeta de Débito', 'Tarjeta de Débito', 1, 0, 1, 'Cobro y Pago')",
-        "('Tarjeta de Crédito', 'Tarjeta de Crédito', 1, 0, 1, 'Cobro y Pago')",
-        "('MercadoPago', 'MercadoPago', 1, 0, 0, 'Cobro y Pago')",
-        "('Cheques y valores', 'Cheques, pagarés, etc.', 1, 0, 0, 'Cobro y Pago')",
-        "('Banco', 'Transferencias bancarias', 1, 0, 0, 'Cobro y Pago')",
-        "('Ajustes', 'Ajustes de saldos en Brisolvek', 1, 0, 1, 'Solo Pago')",
-    };
-    for (const char* fila : filas) ejecutar_sql(insertar + QString::fromUtf8(fila), kInternalMayuscula);
+    aplicar(crear_catalogo(catalogo_formas_de_pago(),
+                           crear(QStringLiteral("Brisolvek_FormasDePago"),
+                                 {texto(QStringLiteral("Forma_de_Pago")), texto(QStringLiteral("Descripcion")),
+                                  QStringLiteral("[cantidad_cuotas] INTEGER"), QStringLiteral("[Recargo] DOUBLE"),
+                                  QStringLiteral("[ReadOnly] BIT"), texto(QStringLiteral("Tipo"))}),
+                           Via::Cambio));
 }
 
 void agregar_campo_notas_facturas() {
-    obtener_valor(agregar(QStringLiteral("Brisolvek_facturas"), QStringLiteral("NOTAS")), kInternal);
-    accion(QStringLiteral("Se agrego el campo NOTAS a la tabla Brisolvek_facturas."));
+    aplicar(agregar_faltantes(QStringLiteral("Brisolvek_facturas"), {QStringLiteral("NOTAS")}, Via::Valor),
+            QStringLiteral("Se agrego el campo NOTAS a la tabla Brisolvek_facturas."));
 }
 
 void agregar_campo_fdp_cc_facturas() {
-    obtener_valor(agregar(QStringLiteral("Brisolvek_facturas"), QStringLiteral("FDP_CC")), kInternal);
-    accion(QStringLiteral("Se agrego el campo FDP_CC a la tabla Brisolvek_facturas."));
+    aplicar(agregar_faltantes(QStringLiteral("Brisolvek_facturas"), {QStringLiteral("FDP_CC")}, Via::Valor),
+            QStringLiteral("Se agrego el campo FDP_CC a la tabla Brisolvek_facturas."));
 }
 
 void crear_tabla_destinos_de_pago() {
-    ejecutar_sql(crear(QStringLiteral("Brisolvek_DestinosDePago"),
-                       {texto(QStringLiteral("Destino_de_Pago")), texto(QStringLiteral("Descripcion")),
-                        texto(QStringLiteral("Requiere_proveedor")), QStringLiteral("[ReadOnly] BIT")}),
-                 kInternalMayuscula);
-    const QString insertar =
-        QStringLiteral("INSERT INTO [Brisolvek_DestinosDePago] (Destino_de_Pago, Descripcion, Requiere_proveedor, ReadOnly) VALUES ");
-    const char* const filas[] = {
-        "('Compra de mercadería', 'Compra de mercadería', 'Si', 1)",
-        "('Gastos Varios', 'Extraccion para gastos varios', 'No', 0)",
-        "('Retiro de utilidades', 'Retiro de utilidades', 'No', 0)",
-        "('Honorarios', 'Honorarios profesionales', 'Si', 0)",
-        "('Sueldos y Jornales', 'Sueldo y adelantos del personal', 'No', 0)",
-        "('Alquileres', 'Alquileres', 'No', 0)",
-        "('Servicios', 'Luz, Gas, Teléfono, Internet', 'No', 0)",
-        "('Impuestos varios', 'IIBB, Monotributo, IVA, etc.', 'No', 0)",
-        "('Otros', 'Destino de pago no categorizado', 'No', 0)",
-    };
-    for (const char* fila : filas) ejecutar_sql(insertar + QString::fromUtf8(fila), kInternalMayuscula);
+    aplicar(crear_catalogo(catalogo_destinos_de_pago(),
+                           crear(QStringLiteral("Brisolvek_DestinosDePago"),
+                                 {texto(QStringLiteral("Destino_de_Pago")), texto(QStringLiteral("Descripcion")),
+                                  texto(QStringLiteral("Requiere_proveedor")), QStringLiteral("[ReadOnly] BIT")}),
+                           Via::Cambio));
 }
 
 void crear_tabla_pagos() {
@@ -228,49 +371,56 @@ void crear_tabla_pagos() {
              << QStringLiteral("[Factura_otrosImpuestos] INTEGER");
     for (const char* c : {"factura_letra", "Factura_sucursal", "factura_numero"}) columnas << texto(QString::fromLatin1(c));
     columnas << QStringLiteral("[proximo_vencimiento] DATE") << texto(QStringLiteral("Medio_de_pago_origen"));
-    ejecutar_sql(crear(QStringLiteral("Brisolvek_Pagos"), columnas), kInternalMayuscula);
-    accion(QStringLiteral("Se creó la tabla de [Brisolvek_Pagos]."));
+    aplicar({{crear(QStringLiteral("Brisolvek_Pagos"), columnas), Via::Cambio}}, QStringLiteral("Se creó la tabla de [Brisolvek_Pagos]."));
 }
 
 const std::array<PasoEsquema, 24>& pasos() {
     static const std::array<PasoEsquema, 24> lista = {{
-        {1, "crear_tabla_pedidos", [] { return falta_tabla("Brisolvek_pedidos"); }, crear_tabla_pedidos},
-        {2, "agregar_campo_articulo_descuentos", [] { return falta_campo("Brisolvek_descuentos", "articulo"); },
-         agregar_campo_articulo_descuentos},
-        {3, "crear_tabla_unidades_articulo", [] { return falta_tabla("Brisolvek_unidades_articulo"); }, crear_tabla_unidades_articulo},
-        {4, "crear_tabla_articulos_testigo", [] { return falta_tabla("Brisolvek_articulos_testigo"); }, crear_tabla_articulos_testigo},
+        {1, "crear_tabla_pedidos", [] { return falta_tabla(QStringLiteral("Brisolvek_pedidos")); }, crear_tabla_pedidos},
+        {2, "agregar_campo_articulo_descuentos",
+         [] { return faltan(QStringLiteral("Brisolvek_descuentos"), {QStringLiteral("articulo")}); }, agregar_campo_articulo_descuentos},
+        {3, "crear_tabla_unidades_articulo", [] { return falta_tabla(QStringLiteral("Brisolvek_unidades_articulo")); },
+         crear_tabla_unidades_articulo},
+        {4, "crear_tabla_articulos_testigo", [] { return falta_tabla(QStringLiteral("Brisolvek_articulos_testigo")); },
+         crear_tabla_articulos_testigo},
         // The old list rows live in the lists database, as the maker delivers it.
         {5, "crear_tabla_listas_viejos",
          [] { return !existe_tabla(QStringLiteral("xls_listas_viejos"), DB_Functions::kSelectorListas); }, crear_tabla_listas_viejos},
-        {6, "agregar_campo_descripcion_testigo", [] { return falta_campo("Brisolvek_articulos_testigo", "descripcion"); },
+        {6, "agregar_campo_descripcion_testigo",
+         [] { return faltan(QStringLiteral("Brisolvek_articulos_testigo"), {QStringLiteral("descripcion")}); },
          agregar_campo_descripcion_testigo},
-        {7, "agregar_campo_tipo_clientes", [] { return falta_campo("Brisolvek_clientes", "tipo"); }, agregar_campo_tipo_clientes},
-        {8, "crear_tabla_listas_custom", [] { return falta_tabla("Brisolvek_listas_custom"); }, crear_tabla_listas_custom},
+        {7, "agregar_campo_tipo_clientes", [] { return faltan(QStringLiteral("Brisolvek_clientes"), {QStringLiteral("tipo")}); },
+         agregar_campo_tipo_clientes},
+        {8, "crear_tabla_listas_custom", [] { return falta_tabla(QStringLiteral("Brisolvek_listas_custom")); }, crear_tabla_listas_custom},
         {9, "crear_update_bat", [] { return !QFileInfo::exists(Carpetas::ruta_programa(QStringLiteral("update.bat"))); },
          crear_update_bat},
-        {10, "agregar_campo_nro_referencia", [] { return falta_campo("Brisolvek_facturas", "nro_referencia"); },
-         agregar_campo_nro_referencia},
-        {11, "agregar_campo_provincia_facturas", [] { return falta_campo("Brisolvek_facturas", "Provincia"); },
-         agregar_campo_provincia_facturas},
-        {12, "agregar_campos_factura_electronica", [] { return falta_campo("Brisolvek_facturas", "FE_CAE_numero"); },
+        {10, "agregar_campo_nro_referencia",
+         [] { return faltan(QStringLiteral("Brisolvek_facturas"), {QStringLiteral("nro_referencia")}); }, agregar_campo_nro_referencia},
+        {11, "agregar_campo_provincia_facturas",
+         [] { return faltan(QStringLiteral("Brisolvek_facturas"), {QStringLiteral("Provincia")}); }, agregar_campo_provincia_facturas},
+        {12, "agregar_campos_factura_electronica", [] { return faltan(QStringLiteral("Brisolvek_facturas"), kCamposFacturaElectronica); },
          agregar_campos_factura_electronica},
-        {13, "crear_tabla_dual", [] { return falta_tabla("dual"); }, crear_tabla_dual},
-        {14, "agregar_campo_tipo_doc_facturas", [] { return falta_campo("Brisolvek_facturas", "TIPO_DOC"); },
-         agregar_campo_tipo_doc_facturas},
-        {15, "agregar_campo_tipo_doc_clientes", [] { return falta_campo("Brisolvek_clientes", "TIPO_DOC"); },
-         agregar_campo_tipo_doc_clientes},
-        {16, "agregar_campo_tipo_record_clientes", [] { return falta_campo("Brisolvek_clientes", "Tipo_record"); },
+        {13, "crear_tabla_dual", [] { return falta_catalogo(catalogo_dual()); }, crear_tabla_dual},
+        {14, "agregar_campo_tipo_doc_facturas",
+         [] { return faltan(QStringLiteral("Brisolvek_facturas"), {QStringLiteral("TIPO_DOC")}); }, agregar_campo_tipo_doc_facturas},
+        {15, "agregar_campo_tipo_doc_clientes",
+         [] { return faltan(QStringLiteral("Brisolvek_clientes"), {QStringLiteral("TIPO_DOC")}); }, agregar_campo_tipo_doc_clientes},
+        {16, "agregar_campo_tipo_record_clientes",
+         [] { return faltan(QStringLiteral("Brisolvek_clientes"), {QStringLiteral("Tipo_record")}); },
          agregar_campo_tipo_record_clientes},
-        {17, "agregar_campo_email_clientes", [] { return falta_campo("Brisolvek_clientes", "email"); }, agregar_campo_email_clientes},
-        {18, "agregar_campo_borrable_clientes", [] { return falta_campo("Brisolvek_clientes", "borrable"); },
-         agregar_campo_borrable_clientes},
-        {19, "agregar_campo_telefono_clientes", [] { return falta_campo("Brisolvek_clientes", "telefono"); },
-         agregar_campo_telefono_clientes},
-        {20, "crear_tabla_formas_de_pago", [] { return falta_tabla("Brisolvek_FormasDePago"); }, crear_tabla_formas_de_pago},
-        {21, "agregar_campo_notas_facturas", [] { return falta_campo("Brisolvek_facturas", "NOTAS"); }, agregar_campo_notas_facturas},
-        {22, "agregar_campo_fdp_cc_facturas", [] { return falta_campo("Brisolvek_facturas", "FDP_CC"); }, agregar_campo_fdp_cc_facturas},
-        {23, "crear_tabla_destinos_de_pago", [] { return falta_tabla("Brisolvek_DestinosDePago"); }, crear_tabla_destinos_de_pago},
-        {24, "crear_tabla_pagos", [] { return falta_tabla("Brisolvek_Pagos"); }, crear_tabla_pagos},
+        {17, "agregar_campo_email_clientes", [] { return faltan(QStringLiteral("Brisolvek_clientes"), {QStringLiteral("email")}); },
+         agregar_campo_email_clientes},
+        {18, "agregar_campo_borrable_clientes",
+         [] { return faltan(QStringLiteral("Brisolvek_clientes"), {QStringLiteral("borrable")}); }, agregar_campo_borrable_clientes},
+        {19, "agregar_campo_telefono_clientes",
+         [] { return faltan(QStringLiteral("Brisolvek_clientes"), {QStringLiteral("telefono")}); }, agregar_campo_telefono_clientes},
+        {20, "crear_tabla_formas_de_pago", [] { return falta_catalogo(catalogo_formas_de_pago()); }, crear_tabla_formas_de_pago},
+        {21, "agregar_campo_notas_facturas", [] { return faltan(QStringLiteral("Brisolvek_facturas"), {QStringLiteral("NOTAS")}); },
+         agregar_campo_notas_facturas},
+        {22, "agregar_campo_fdp_cc_facturas", [] { return faltan(QStringLiteral("Brisolvek_facturas"), {QStringLiteral("FDP_CC")}); },
+         agregar_campo_fdp_cc_facturas},
+        {23, "crear_tabla_destinos_de_pago", [] { return falta_catalogo(catalogo_destinos_de_pago()); }, crear_tabla_destinos_de_pago},
+        {24, "crear_tabla_pagos", [] { return falta_tabla(QStringLiteral("Brisolvek_Pagos")); }, crear_tabla_pagos},
     }};
     return lista;
 }
@@ -285,7 +435,11 @@ void actualizar_esquema(ObservadorEsquema* observador) {
             General_Functions::escribir_log(QString::fromLatin1(paso.nombre) + QStringLiteral(" - ") + DB_Functions::detalle_error(error),
                                             QStringLiteral("E"));
         }
-        if (observador) observador->despues_de_ejecutar(paso);
+        // The guard again: only a step whose objects are now there counts as done.
+        const bool hecho = !paso.falta();
+        if (!observador) continue;
+        if (hecho) observador->despues_de_ejecutar(paso);
+        else observador->paso_incompleto(paso);
     }
 }
 

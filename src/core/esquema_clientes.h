@@ -1,6 +1,7 @@
 #pragma once
 // Brings the customer database "clientes.zvqa" up to the current layout at every start:
-// a fixed list of steps, each guarded by a test for the table, column or file it adds.
+// a fixed list of steps, each guarded by a test for what it adds (table, columns, seed
+// rows, file).
 // A fresh copy of "clientes.install" is completed step by step; a current file passes
 // every test without change.
 #include <QString>
@@ -12,7 +13,8 @@ namespace Esquema_Clientes {
 struct PasoEsquema {
     int numero;          // 1 to 24, the order in which they run
     const char* nombre;  // the step's procedure
-    bool (*falta)();     // true when the step's table, column or file is missing; a file that cannot be opened throws
+    bool (*falta)();     // true when anything the step adds (table, columns, seed rows, file) is missing;
+                         // a database that cannot be opened throws
     void (*ejecutar)();  // the step: its statements, seed rows and action line
 };
 
@@ -24,11 +26,13 @@ class ObservadorEsquema {
 public:
     virtual ~ObservadorEsquema() = default;
     virtual void antes_de_verificar(const PasoEsquema&) {}
-    virtual void despues_de_ejecutar(const PasoEsquema&) {}
+    virtual void despues_de_ejecutar(const PasoEsquema&) {}  // the step ran and all it adds is there
+    virtual void paso_incompleto(const PasoEsquema&) {}      // the step ran and failed
 };
 
-// Runs every step whose guard finds its object missing, in order. A step that fails
-// never stops the sequence; a guard that cannot open the database throws.
+// Runs every step whose guard finds something of it missing, in order. Each step is one
+// change of the database: cut short, it leaves nothing and the next start runs it again;
+// a step that fails never stops the sequence. A guard that cannot open the database throws.
 void actualizar_esquema(ObservadorEsquema* observador = nullptr);
 
 // The steps one by one (each writes its own action line, kind "A", where it has one).

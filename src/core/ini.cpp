@@ -2,25 +2,86 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QStringList>
 
+#include "core/ansi.h"
 #include "core/carpetas.h"
 
 namespace INI_Functions {
 namespace {
 
-QStringList leer_lineas(const QString& archivo, bool* existe = nullptr) {
-    QFile f(archivo);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (existe) *existe = false;
-        return {};
+const QByteArray kBomUtf8("\xEF\xBB\xBF");
+
+// The file as text, line by line, with what it takes to write it back unchanged: each
+// line's own end and the encoding of its bytes. Files written by this program are UTF-8;
+// files of earlier Windows versions hold Windows-1252 bytes, which are no valid UTF-8.
+// Both readings keep every byte, so the lines a write does not touch keep their bytes.
+struct Contenido {
+    bool legible = true;  // false: the file is there but cannot be read
+    bool ansi = false;
+    bool bom = false;
+    QStringList lineas;
+    QStringList finales;  // "\r\n", "\n", or "" for a last line without one
+
+    // A line end after the last line, before more lines go after it.
+    void terminar_ultima() {
+        if (!finales.isEmpty() && finales.last().isEmpty()) finales.last() = QStringLiteral("\r\n");
     }
-    if (existe) *existe = true;
-    QString texto = QString::fromUtf8(f.readAll());
-    texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QStringList lineas = texto.split(QLatin1Char('\n'));
-    if (!lineas.isEmpty() && lineas.last().isEmpty()) lineas.removeLast();
-    return lineas;
+    void insertar(qsizetype posicion, const QString& linea) {
+        if (posicion == lineas.size()) terminar_ultima();
+        lineas.insert(posicion, linea);
+        finales.insert(posicion, QStringLiteral("\r\n"));
+    }
+    // In the file's own encoding when every character has a code there, else in UTF-8.
+    QByteArray bytes() const {
+        QString texto;
+        for (qsizetype i = 0; i < lineas.size(); ++i) texto += lineas[i] + finales[i];
+        if (ansi) {
+            if (const auto enAnsi = General_Functions::bytes_ansi(texto)) return *enAnsi;
+        }
+        return (bom ? kBomUtf8 : QByteArray()) + texto.toUtf8();
+    }
+};
+
+QString decodificar(QByteArray bytes, Contenido& contenido) {
+    contenido.bom = bytes.startsWith(kBomUtf8);
+    if (contenido.bom) bytes.remove(0, kBomUtf8.size());
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const QString texto = utf8.decode(bytes);
+    if (!utf8.hasError()) return texto;
+    contenido.ansi = true;
+    if (contenido.bom) bytes.prepend(kBomUtf8);  // not UTF-8 after all: those bytes are text too
+    contenido.bom = false;
+    return General_Functions::texto_ansi(bytes);
+}
+
+Contenido leer_contenido(const QString& archivo) {
+    Contenido contenido;
+    QFile f(archivo);
+    if (!f.exists()) return contenido;
+    if (!f.open(QIODevice::ReadOnly)) {
+        contenido.legible = false;
+        return contenido;
+    }
+    const QString texto = decodificar(f.readAll(), contenido);
+    qsizetype inicio = 0;
+    while (inicio < texto.size()) {
+        qsizetype fin = texto.indexOf(QLatin1Char('\n'), inicio);
+        QString finLinea;
+        if (fin < 0) {
+            fin = texto.size();
+        } else if (fin > inicio && texto.at(fin - 1) == QLatin1Char('\r')) {
+            finLinea = QStringLiteral("\r\n");
+            --fin;
+        } else {
+            finLinea = QStringLiteral("\n");
+        }
+        contenido.lineas << texto.mid(inicio, fin - inicio);
+        contenido.finales << finLinea;
+        inicio = fin + finLinea.size();
+    }
+    return contenido;
 }
 
 // "[name]" → name, trimmed; otherwise a null string.
@@ -45,7 +106,7 @@ bool es_clave(const QString& linea, const QString& clave, QString* valor = nullp
 QString ruta_configuracion() { return Carpetas::ruta_programa(QStringLiteral("Config.zvqa")); }
 
 QString leer_ini_archivo(const QString& archivo, const QString& seccion, const QString& clave) {
-    const QStringList lineas = leer_lineas(archivo);
+    const QStringList lineas = leer_contenido(archivo).lineas;
     bool enSeccion = false;
     for (const QString& linea : lineas) {
         const QString s = nombre_seccion(linea);
@@ -60,7 +121,10 @@ QString leer_ini_archivo(const QString& archivo, const QString& seccion, const Q
 }
 
 bool escribir_ini_archivo(const QString& archivo, const QString& seccion, const QString& clave, const QString& valor) {
-    QStringList lineas = leer_lineas(archivo);
+    Contenido contenido = leer_contenido(archivo);
+    // A file that is there but cannot be read is never replaced by one holding a single key.
+    if (!contenido.legible) return false;
+    const QStringList& lineas = contenido.lineas;
     const QString nueva = clave.trimmed() + QLatin1Char('=') + valor;
     int inicioSeccion = -1;
     int ultimaDeSeccion = -1;  // last non-blank line of the section
@@ -74,7 +138,7 @@ bool escribir_ini_archivo(const QString& archivo, const QString& seccion, const 
         }
         if (inicioSeccion < 0) continue;
         if (es_clave(lineas[i], clave)) {
-            lineas[i] = nueva;
+            contenido.lineas[i] = nueva;
             escrito = true;
         } else if (!lineas[i].trimmed().isEmpty()) {
             ultimaDeSeccion = i;
@@ -82,14 +146,15 @@ bool escribir_ini_archivo(const QString& archivo, const QString& seccion, const 
     }
     if (!escrito) {
         if (inicioSeccion >= 0) {
-            lineas.insert(ultimaDeSeccion + 1, nueva);
+            contenido.insertar(ultimaDeSeccion + 1, nueva);
         } else {
-            lineas << QLatin1Char('[') + seccion.trimmed() + QLatin1Char(']') << nueva;
+            contenido.insertar(lineas.size(), QLatin1Char('[') + seccion.trimmed() + QLatin1Char(']'));
+            contenido.insertar(lineas.size(), nueva);
         }
     }
     QSaveFile f(archivo);
     if (!f.open(QIODevice::WriteOnly)) return false;
-    f.write((lineas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    f.write(contenido.bytes());
     return f.commit();
 }
 

@@ -16,10 +16,16 @@ namespace {
 
 const QString kInternal = QStringLiteral("internal");
 
+// Every step that ran, and apart those that failed.
 class PasosEjecutados : public Esquema_Clientes::ObservadorEsquema {
 public:
     void despues_de_ejecutar(const Esquema_Clientes::PasoEsquema& paso) override { numeros << paso.numero; }
+    void paso_incompleto(const Esquema_Clientes::PasoEsquema& paso) override {
+        numeros << paso.numero;
+        fallidos << paso.numero;
+    }
     QList<int> numeros;
+    QList<int> fallidos;
 };
 
 class EsquemaClientes : public ::testing::Test {
@@ -41,8 +47,30 @@ protected:
     QList<int> actualizar() {
         PasosEjecutados pasos;
         Esquema_Clientes::actualizar_esquema(&pasos);
+        fallidos = pasos.fallidos;
         return pasos.numeros;
     }
+    // What the upgrade leaves: each table's columns (sorted: added columns go to the end of
+    // their table, in whatever order the file received them), the catalogues' rows with
+    // their IDs, and their counters.
+    QStringList estado() const {
+        QStringList salida;
+        for (const QString& tabla :
+             columna(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence' ORDER BY name"))) {
+            QStringList columnas = columna(QStringLiteral("SELECT name FROM pragma_table_info('") + tabla + QStringLiteral("')"));
+            columnas.sort(Qt::CaseInsensitive);
+            salida << tabla + QStringLiteral(": ") + columnas.join(QLatin1Char(','));
+        }
+        salida << columna(QStringLiteral("SELECT ID || '|' || dummy FROM dual ORDER BY ID"))
+               << columna(QStringLiteral("SELECT ID || '|' || Forma_de_Pago || '|' || Descripcion || '|' || cantidad_cuotas || '|' || "
+                                         "Recargo || '|' || ReadOnly || '|' || Tipo FROM Brisolvek_FormasDePago ORDER BY ID"))
+               << columna(QStringLiteral("SELECT ID || '|' || Destino_de_Pago || '|' || Descripcion || '|' || Requiere_proveedor || "
+                                         "'|' || ReadOnly FROM Brisolvek_DestinosDePago ORDER BY ID"))
+               << columna(QStringLiteral("SELECT name || '=' || seq FROM sqlite_sequence WHERE name IN "
+                                         "('dual', 'Brisolvek_FormasDePago', 'Brisolvek_DestinosDePago') ORDER BY name"));
+        return salida;
+    }
+    QList<int> fallidos;
 
     BasesDemo bases{BasesDemo::Clientes::Semilla};
     DialogosGuion dialogos;
@@ -174,6 +202,12 @@ TEST_F(EsquemaClientes, LosCatalogosVuelvenSoloConSuTabla) {
     ASSERT_TRUE(ejecutar_sql(QStringLiteral("DELETE FROM Brisolvek_FormasDePago WHERE Forma_de_Pago = 'Banco'"), kInternal));
     EXPECT_TRUE(actualizar().isEmpty());
     EXPECT_EQ(columna(QStringLiteral("SELECT count(*) FROM Brisolvek_FormasDePago")), QStringList{QStringLiteral("6")});
+    // Nor the last one, nor all of them: the user pruned the catalogue, no start cut it short.
+    ASSERT_TRUE(ejecutar_sql(QStringLiteral("DELETE FROM Brisolvek_FormasDePago WHERE Forma_de_Pago = 'Ajustes'"), kInternal));
+    ASSERT_TRUE(ejecutar_sql(QStringLiteral("DELETE FROM Brisolvek_DestinosDePago"), kInternal));
+    EXPECT_TRUE(actualizar().isEmpty());
+    EXPECT_EQ(columna(QStringLiteral("SELECT count(*) FROM Brisolvek_FormasDePago")), QStringList{QStringLiteral("5")});
+    EXPECT_EQ(columna(QStringLiteral("SELECT count(*) FROM Brisolvek_DestinosDePago")), QStringList{QStringLiteral("0")});
 
     ASSERT_TRUE(ejecutar_sql(QStringLiteral("DROP TABLE Brisolvek_FormasDePago"), kInternal));
     EXPECT_EQ(actualizar(), QList<int>{20});
@@ -185,9 +219,83 @@ TEST_F(EsquemaClientes, UnPasoQueFallaNoDetieneLaSecuencia) {
     const QList<int> corridos = actualizar();
     EXPECT_EQ(corridos, kTodosMenosListasYDescripcion);  // each invoice step tried, and the later ones ran
     EXPECT_TRUE(existe_tabla(QStringLiteral("Brisolvek_Pagos"), kInternal));
-    // Step 10 runs through ejecutar_sql (a message); the others through obtener_valor (a line each).
+    EXPECT_EQ(fallidos, (QList<int>{10, 11, 12, 14, 21, 22}));
+    // Each failing step stops at its first statement. Step 10 runs through ejecutar_sql (a
+    // message); the others through obtener_valor (a line each).
     EXPECT_EQ(dialogos.llamadas.size(), 1);
-    EXPECT_EQ(lineas(QStringLiteral("ERR")).filter(QStringLiteral("ER EXECQ1 - ")).size(), 1 + 4 + 2 + 1 + 1);
+    EXPECT_EQ(lineas(QStringLiteral("ERR")).filter(QStringLiteral("ER EXECQ1 - ")).size(), 5);
+    // A step that failed does not say it succeeded.
+    EXPECT_TRUE(lineas(QStringLiteral("ACT")).filter(QStringLiteral("Brisolvek_facturas")).isEmpty());
+}
+
+// Files that an earlier start left half-upgraded, as a kill leaves them: catalogues with
+// only their first rows (their counters at the last row inserted), a table with only some
+// of its step's columns. The next upgrade completes exactly what is missing, and the file
+// ends as a clean upgrade leaves it.
+TEST_F(EsquemaClientes, UnArchivoCortadoAMitadDeUnPasoSeCompletaAlSiguienteInicio) {
+    actualizar();
+    const QStringList completo = estado();
+    const struct {
+        const char* nombre;
+        QStringList corte;
+        QList<int> pasos;
+    } casos[] = {
+        {"formas de pago sin filas",
+         {"DELETE FROM Brisolvek_FormasDePago", "DELETE FROM sqlite_sequence WHERE name = 'Brisolvek_FormasDePago'"},
+         {20}},
+        {"formas de pago, 6 de 7",
+         {"DELETE FROM Brisolvek_FormasDePago WHERE ID = 7", "UPDATE sqlite_sequence SET seq = 6 WHERE name = 'Brisolvek_FormasDePago'"},
+         {20}},
+        {"destinos sin filas",
+         {"DELETE FROM Brisolvek_DestinosDePago", "DELETE FROM sqlite_sequence WHERE name = 'Brisolvek_DestinosDePago'"},
+         {23}},
+        {"destinos, 4 de 9",
+         {"DELETE FROM Brisolvek_DestinosDePago WHERE ID > 4",
+          "UPDATE sqlite_sequence SET seq = 4 WHERE name = 'Brisolvek_DestinosDePago'"},
+         {23}},
+        {"dual sin su fila", {"DELETE FROM dual", "DELETE FROM sqlite_sequence WHERE name = 'dual'"}, {13}},
+        {"factura electrónica con 2 de sus 4 campos",
+         {"ALTER TABLE Brisolvek_facturas DROP COLUMN FE_CAE_fechaVencimiento", "ALTER TABLE Brisolvek_facturas DROP COLUMN FE_CAE_ID"},
+         {12}},
+        {"todo a la vez",
+         {"DELETE FROM Brisolvek_FormasDePago WHERE ID > 1", "UPDATE sqlite_sequence SET seq = 1 WHERE name = 'Brisolvek_FormasDePago'",
+          "DELETE FROM dual", "DELETE FROM sqlite_sequence WHERE name = 'dual'", "ALTER TABLE Brisolvek_facturas DROP COLUMN FE_CAE_ID"},
+         {12, 13, 20}},
+    };
+    for (const auto& c : casos) {
+        QList<Sentencia> corte;
+        for (const QString& sql : c.corte) corte << Sentencia{sql, {}};
+        ASSERT_TRUE(ejecutar_en_transaccion(corte, kInternal)) << c.nombre;
+        ASSERT_NE(estado(), completo) << c.nombre;
+        EXPECT_EQ(actualizar(), c.pasos) << c.nombre;
+        EXPECT_TRUE(fallidos.isEmpty()) << c.nombre;
+        EXPECT_EQ(estado(), completo) << c.nombre;
+        EXPECT_TRUE(actualizar().isEmpty()) << c.nombre;
+    }
+    EXPECT_TRUE(lineas(QStringLiteral("ERR")).isEmpty());
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());
+}
+
+// A step is one change: when its last statement fails, its first is undone too, nothing
+// claims success, and the next upgrade runs the whole step.
+TEST_F(EsquemaClientes, UnPasoQueFallaNoDejaNadaYSeRepiteEntero) {
+    ASSERT_TRUE(ejecutar_sql(QStringLiteral("INSERT INTO Brisolvek_descuentos (Proveedor, Grupo) VALUES ('Pinturería Andina', 'Látex')"),
+                             kInternal));
+    ASSERT_TRUE(ejecutar_sql(QStringLiteral("CREATE TRIGGER sin_cambios BEFORE UPDATE ON Brisolvek_descuentos "
+                                            "BEGIN SELECT RAISE(ABORT, 'sin cambios'); END"),
+                             kInternal));
+    actualizar();
+    EXPECT_TRUE(fallidos.contains(2));
+    EXPECT_FALSE(existe_campo(QStringLiteral("Brisolvek_descuentos"), QStringLiteral("Articulo")));
+    EXPECT_EQ(dialogos.llamadas.size(), 1);  // the fill runs through ejecutar_sql
+    EXPECT_EQ(lineas(QStringLiteral("ERR")).filter(QStringLiteral("ER EXECNQ - ")).size(), 1);
+    EXPECT_TRUE(lineas(QStringLiteral("ACT")).filter(QStringLiteral("Brisolvek_descuentos")).isEmpty());
+
+    ASSERT_TRUE(ejecutar_sql(QStringLiteral("DROP TRIGGER sin_cambios"), kInternal));
+    EXPECT_EQ(actualizar(), QList<int>{2});
+    EXPECT_EQ(columna(QStringLiteral("SELECT Articulo FROM Brisolvek_descuentos")),
+              QStringList{QStringLiteral("Todos los articulos del grupo")});
+    EXPECT_EQ(lineas(QStringLiteral("ACT")).filter(QStringLiteral("Brisolvek_descuentos")).size(), 1);
 }
 
 TEST_F(EsquemaClientes, LaTablaDeListasViejasSeBuscaEnLaBaseDeListas) {

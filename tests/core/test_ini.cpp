@@ -74,3 +74,64 @@ TEST(Ini, UnaEscrituraFallidaDejaElArchivoIntacto) {
     EXPECT_FALSE(escribir_ini_archivo(carpeta.archivo(nombre), QStringLiteral("PARAMETROS"), QStringLiteral("iva"), QStringLiteral("27")));
     EXPECT_EQ(carpeta.leer(nombre), QByteArray("[PARAMETROS]\r\niva=21\r\n"));
 }
+
+// Files as earlier versions, editors and accidents leave them, read and then written
+// through the store: the value reads as its writer meant it, the written key reads back,
+// and every byte the write does not replace is still there.
+TEST(Ini, CadaCodificacionSeLeeYSeEscribeSinPerderNada) {
+    // Bytes of the same generator every run: a file that is no text at all.
+    QByteArray binario;
+    quint32 x = 2463534242u;
+    for (int i = 0; i < 4096; ++i) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        binario += static_cast<char>(x & 0xFF);
+    }
+    binario += "\x81\x8D\x8F\x90\x9D";  // the five codes Windows-1252 leaves unassigned
+
+    struct Caso {
+        const char* nombre;
+        QByteArray original;
+        const char* clave;      // read first (in PARAMETROS)
+        QString leido;          // what it reads as
+        QString valor;          // then written under the key "escrito"
+        QByteArray esperado;    // the whole file after the write
+    };
+    const Caso casos[] = {
+        {"windows-1252",
+         "[PARAMETROS]\r\nnombre=Se\xF1or P\xE9rez\r\n[PROVEEDORES]\r\nPinturer\xED" "a Andina=1\r\n", "nombre",
+         QStringLiteral("Señor Pérez"), QStringLiteral("San Martín €"),
+         "[PARAMETROS]\r\nnombre=Se\xF1or P\xE9rez\r\nescrito=San Mart\xEDn \x80\r\n[PROVEEDORES]\r\nPinturer\xED" "a Andina=1\r\n"},
+        {"windows-1252 con un valor que no cabe en ella",
+         "[PARAMETROS]\r\nnombre=Se\xF1or\r\n", "NOMBRE", QStringLiteral("Señor"), QStringLiteral("Łódź"),
+         "[PARAMETROS]\r\nnombre=Se\xC3\xB1or\r\nescrito=\xC5\x81\xC3\xB3\x64\xC5\xBA\r\n"},
+        {"windows-1252 con códigos sin asignar",
+         "[PARAMETROS]\r\nraro=a\x81\x8D\x8F\x90\x9Dz\r\n", "raro",
+         QStringLiteral("a\u0081\u008D\u008F\u0090\u009Dz"), QStringLiteral("1"),
+         "[PARAMETROS]\r\nraro=a\x81\x8D\x8F\x90\x9Dz\r\nescrito=1\r\n"},
+        {"utf-8", "[PARAMETROS]\r\nnombre=Se\xC3\xB1or P\xC3\xA9rez\r\n", "nombre", QStringLiteral("Señor Pérez"),
+         QStringLiteral("Łódź"), "[PARAMETROS]\r\nnombre=Se\xC3\xB1or P\xC3\xA9rez\r\nescrito=\xC5\x81\xC3\xB3\x64\xC5\xBA\r\n"},
+        {"utf-8 con marca de orden", "\xEF\xBB\xBF[PARAMETROS]\r\nnombre=Se\xC3\xB1or\r\n", "nombre", QStringLiteral("Señor"),
+         QStringLiteral("ñ"), "\xEF\xBB\xBF[PARAMETROS]\r\nnombre=Se\xC3\xB1or\r\nescrito=\xC3\xB1\r\n"},
+        {"fines de línea de Unix y sin el último", "; nota\n[PARAMETROS]\nnombre=Ana\nescrito=viejo", "nombre", QStringLiteral("Ana"),
+         QStringLiteral("nuevo"), "; nota\n[PARAMETROS]\nnombre=Ana\nescrito=nuevo"},
+        {"vacío", "", "nombre", QString(), QStringLiteral("Señor"), "[PARAMETROS]\r\nescrito=Se\xC3\xB1or\r\n"},
+        {"binario", binario, "nombre", QString(), QStringLiteral("1"), binario + "\r\n[PARAMETROS]\r\nescrito=1\r\n"},
+    };
+    for (const Caso& c : casos) {
+        CarpetaTemporal carpeta;
+        carpeta.escribir(QStringLiteral("Config.zvqa"), c.original);
+        EXPECT_EQ(leer_parametro_ini(QString::fromLatin1(c.clave)), c.leido) << c.nombre;
+        grabar_parametro_ini(QStringLiteral("escrito"), c.valor);
+        EXPECT_EQ(carpeta.leer(QStringLiteral("Config.zvqa")), c.esperado) << c.nombre;
+        EXPECT_EQ(leer_parametro_ini(QStringLiteral("escrito")), c.valor) << c.nombre;
+        EXPECT_EQ(leer_parametro_ini(QString::fromLatin1(c.clave)), c.leido) << c.nombre;
+    }
+}
+
+TEST(Ini, LasClavesAcentuadasDeWindows1252SeEncuentranSinDistinguirMayusculas) {
+    CarpetaTemporal carpeta;
+    carpeta.escribir(QStringLiteral("Config.zvqa"), "[PROVEEDORES]\r\nPinturer\xED" "a And\xEDna=1\r\n");
+    EXPECT_EQ(leer_ini(QStringLiteral("proveedores"), QStringLiteral("PINTURERÍA ANDÍNA")), QStringLiteral("1"));
+    escribir_ini(QStringLiteral("PROVEEDORES"), QStringLiteral("pinturería andína"), QStringLiteral("2"));
+    EXPECT_EQ(carpeta.leer(QStringLiteral("Config.zvqa")), QByteArray("[PROVEEDORES]\r\npinturer\xED" "a and\xEDna=2\r\n"));
+}
