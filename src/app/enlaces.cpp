@@ -2,8 +2,11 @@
 
 #include <QLineEdit>
 
+#include "core/db_functions.h"
 #include "core/internet.h"
 #include "core/uso_backend.h"
+#include "grid/listgrid.h"
+#include "pricelists/tab_listas_busqueda.h"
 #include "shell/frmlog.h"
 #include "shell/frmmain.h"
 
@@ -11,6 +14,12 @@ void enlazar_subsistemas() {
     // Each subsystem registers its part of the main window in frmMain::enganches() here
     // as it lands; a call nobody has registered is skipped by the window.
     Enganches_frmMain& main = frmMain::enganches();
+    main.Inicializar_ListGrid_listas = &Tab_Listas::ListasBusqueda::Inicializar_ListGrid_listas;
+    // The results grid stops painting while the database layer fills a list box.
+    DB_Functions::registrar_redibujo_grilla_listas([](bool activo) {
+        if (frmMain* ventana = frmMain::principal())
+            if (Tab_Listas::ListasBusqueda* listas = Tab_Listas::ListasBusqueda::de(*ventana)) listas->DataGridViewListas()->SetRedraw(activo);
+    });
     main.hay_conexion_internet = &Internet_functions::hay_conexion_internet;
     main.mostrar_log_errores = [](frmMain& ventana) { FrmLog::mostrar_errores(&ventana); };
     main.handshake_backend = [](frmMain&, const QString& tipo, const QDateTime& inicio) {

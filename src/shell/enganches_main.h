@@ -29,6 +29,11 @@ struct Enganches_frmMain {
     Paso mostrar_tooltips;       // opens the tips window when its option is ticked
     Paso IF_Configurar_Puerto;   // starts the fiscal device
 
+    // Cart 1 (the carts' set-up fills it): appends one line, its 13 cells joined by TAB in
+    // the cart grid's column order, as a new line; enables the cart's invoicing button and
+    // shows the cart's total. While empty nothing is added.
+    std::function<void(frmMain&, const QString& fila)> agregar_linea_carrito1;
+
     // Web client: connectivity and the usage report ("inicio" with a null start time,
     // "salida" with the time the window began loading).
     std::function<bool()> hay_conexion_internet;

@@ -24,6 +24,7 @@
 #include "shell/decoracion.h"
 #include "shell/frmtip.h"
 #include "shell/imagelist_carritos.h"
+#include "shell/imagelist_listas.h"
 #include "shell/imagelist_tabs.h"
 #include "shell/picture1.h"
 
@@ -149,6 +150,13 @@ void frmMain::crear_controles() {
     Check_impresora_ = new QCheckBox(pagina_SSTab1(kConfiguracion));
     Check_impresora_->setObjectName(QStringLiteral("Check_impresora"));
     Check_impresora_->hide();
+    Check_carritos_ = new QCheckBox(pagina_SSTab1(kConfiguracion));
+    Check_carritos_->setObjectName(QStringLiteral("Check_carritos"));
+    Check_carritos_->hide();
+    Check_password_ = new QCheckBox(pagina_SSTab1(kConfiguracion));
+    Check_password_->setObjectName(QStringLiteral("Check_password"));
+    Check_password_->hide();
+    ImageList_ = ImageList_listas::crear();
 
     WebPreview_ = new QTextBrowser(central);
     WebPreview_->setObjectName(QStringLiteral("WebPreview"));

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <array>
+#include <memory>
 
 #include "core/indicadores.h"
 #include "shell/enganches_main.h"
@@ -21,6 +22,7 @@ class QStatusBar;
 class QTabWidget;
 class QTextBrowser;
 class ArregloPicture1;
+class ListaImagenes;
 
 class frmMain : public QMainWindow, public PanelesEstado {
     Q_OBJECT
@@ -68,6 +70,10 @@ public:
     QCheckBox* preciodetalle() const { return preciodetalle_; }   // article panel; F12 clicks it
     QLineEdit* TextBox_Buscar() const { return TextBox_Buscar_; } // "Listas"; the search keys focus it
     QCheckBox* Check_impresora() const { return Check_impresora_; } // "Configuración": a fiscal device is set
+    QCheckBox* Check_carritos() const { return Check_carritos_; }   // "Configuración": four carts in use
+    QCheckBox* Check_password() const { return Check_password_; }   // "Configuración": administrator lock set
+    // The shared picture list of the list grids (marks of the results grid).
+    std::shared_ptr<ListaImagenes> ImageList() const { return ImageList_; }
     // The hidden page in which the grid print report shows and prints its pages.
     QTextBrowser* WebPreview() const { return WebPreview_; }
     ArregloPicture1* Picture1() const { return Picture1_; }
@@ -103,6 +109,9 @@ private:
     QCheckBox* preciodetalle_ = nullptr;
     QLineEdit* TextBox_Buscar_ = nullptr;
     QCheckBox* Check_impresora_ = nullptr;
+    QCheckBox* Check_carritos_ = nullptr;
+    QCheckBox* Check_password_ = nullptr;
+    std::shared_ptr<ListaImagenes> ImageList_;
     QTextBrowser* WebPreview_ = nullptr;
     ArregloPicture1* Picture1_ = nullptr;
     QStatusBar* StatusBar_ = nullptr;

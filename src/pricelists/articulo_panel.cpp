@@ -1,0 +1,230 @@
+#include "pricelists/articulo_panel.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace Tab_Listas {
+namespace {
+
+// The mark pictures: a coloured disc with a sign.
+QPixmap imagen_marca(int indice) {
+    struct Dibujo {
+        QColor color;
+        const char* signo;
+    };
+    static const Dibujo kDibujos[8] = {{QColor(240, 180, 0), "\u2605"}, {QColor(40, 110, 210), "C"}, {QColor(40, 150, 70), "T"},
+                                       {QColor(230, 120, 20), "F"},     {QColor(20, 140, 150), "P"}, {QColor(230, 120, 20), "F?"},
+                                       {QColor(20, 140, 150), "P?"},    {QColor(200, 40, 40), "!"}};
+    QPixmap p(18, 18);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(Qt::NoPen);
+    g.setBrush(kDibujos[indice].color);
+    g.drawEllipse(QRectF(1, 1, 16, 16));
+    QFont letra = g.font();
+    letra.setPixelSize(QString::fromUtf8(kDibujos[indice].signo).size() > 1 ? 8 : 11);
+    letra.setBold(true);
+    g.setFont(letra);
+    g.setPen(Qt::white);
+    g.drawText(QRectF(1, 1, 16, 16), Qt::AlignCenter, QString::fromUtf8(kDibujos[indice].signo));
+    return p;
+}
+
+template <typename T>
+T* control(QWidget* padre, const QString& nombre) {
+    auto* c = new T(padre);
+    c->setObjectName(nombre);
+    return c;
+}
+
+QLineEdit* caja_texto(QWidget* padre, const QString& nombre, bool soloLectura) {
+    auto* c = control<QLineEdit>(padre, nombre);
+    c->setReadOnly(soloLectura);
+    return c;
+}
+
+}  // namespace
+
+PanelArticulo::PanelArticulo(QCheckBox* detalle, QWidget* parent) : QWidget(parent), preciodetalle(detalle) {
+    setObjectName(QStringLiteral("PanelArticulo"));
+    auto* fila = new QHBoxLayout(this);
+    fila->setContentsMargins(4, 4, 4, 4);
+
+    // The article's data.
+    auto* datos = new QWidget(this);
+    auto* rejilla = new QGridLayout(datos);
+    rejilla->setContentsMargins(0, 0, 0, 0);
+    static const char* const kRotulos[10] = {"Rubro", "Código", "Marca", "Descripción", "U. de Medida",
+                                              "Moneda", "Ultima Lista", "Obervaciones", "Proveedor", "Comentarios"};
+    // Placed two a line (row, left 0 or right 1, across); description, observations and comments across.
+    static const int kLugar[10][3] = {{1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 0, 1}, {3, 0, 0}, {3, 1, 0}, {4, 0, 0}, {5, 0, 1}, {0, 0, 0}, {6, 0, 1}};
+    for (int i = 0; i < 10; ++i) {
+        TextBox_articulo[i] = caja_texto(datos, QStringLiteral("TextBox_articulo_%1").arg(i), i != 9);
+        const int columna = kLugar[i][1] * 2;
+        rejilla->addWidget(new QLabel(QString::fromUtf8(kRotulos[i]), datos), kLugar[i][0], columna);
+        rejilla->addWidget(TextBox_articulo[i], kLugar[i][0], columna + 1, 1, kLugar[i][2] ? 3 : 1);
+    }
+    rejilla->setColumnStretch(1, 2);
+    rejilla->setColumnStretch(3, 1);
+    TextBox_ID = caja_texto(datos, QStringLiteral("TextBox_ID"), true);
+    TextBox_ID->hide();
+
+    auto* marcas = new QHBoxLayout;
+    for (int i = 0; i < 8; ++i) {
+        Picture_testigo[i] = control<QLabel>(datos, QStringLiteral("Picture_testigo_%1").arg(i));
+        Picture_testigo[i]->setPixmap(imagen_marca(i));
+        Picture_testigo[i]->hide();
+        marcas->addWidget(Picture_testigo[i]);
+    }
+    Picture_testigo[7]->setToolTip(QStringLiteral("Código Repetido"));
+    articulo_label_22 = control<QLabel>(datos, QStringLiteral("articulo_label_22"));
+    articulo_label_22->setText(QStringLiteral("Código Repetido"));
+    articulo_label_22->hide();
+    marcas->addWidget(articulo_label_22);
+    marcas->addStretch(1);
+    rejilla->addLayout(marcas, 7, 0, 1, 4);
+
+    auto* botones = new QHBoxLayout;
+    Command_testigo[0] = control<QPushButton>(datos, QStringLiteral("Command_testigo_0"));
+    Command_testigo[0]->setText(QStringLiteral("Marcar como Favorito"));
+    Command_testigo[0]->setToolTip(QStringLiteral("Los artículos marcados como favoritos aparecerán primeros en los resultados"));
+    Command_testigo[1] = control<QPushButton>(datos, QStringLiteral("Command_testigo_1"));
+    Command_testigo[1]->setText(QStringLiteral("Controlar Precio"));
+    Command_testigo[1]->setToolTip(QStringLiteral("Controlar el precio de este artículo contra otros similares"));
+    Command_Faltante = control<QPushButton>(datos, QStringLiteral("Command_Faltante"));
+    Command_Faltante->setText(QStringLiteral("Registrar faltante"));
+    Command_unudaddemedida = control<QPushButton>(datos, QStringLiteral("Command_unudaddemedida"));
+    Command_unudaddemedida->setText(QStringLiteral("Unidades por precio"));
+    Command_user_comments = control<QPushButton>(datos, QStringLiteral("Command_user_comments"));
+    Command_user_comments->setText(QStringLiteral("Guardar comentario"));
+    for (QPushButton* b : {Command_testigo[0], Command_testigo[1], Command_Faltante, Command_unudaddemedida, Command_user_comments}) {
+        b->setEnabled(false);
+        botones->addWidget(b);
+    }
+    botones->addStretch(1);
+    rejilla->addLayout(botones, 8, 0, 1, 4);
+    rejilla->setRowStretch(9, 1);
+    fila->addWidget(datos, 3);
+
+    // The prices: the short view and the detailed one.
+    auto* precios = new QVBoxLayout;
+    framepreciosolo = control<QGroupBox>(this, QStringLiteral("framepreciosolo"));
+    framepreciosolo->setTitle(QStringLiteral("Precio"));
+    auto* solo = new QGridLayout(framepreciosolo);
+    lPrecioSolo = control<QLabel>(framepreciosolo, QStringLiteral("lPrecioSolo"));
+    QFont grande = lPrecioSolo->font();
+    grande.setPointSize(22);
+    grande.setBold(true);
+    lPrecioSolo->setFont(grande);
+    Label50 = control<QLabel>(framepreciosolo, QStringLiteral("Label50"));
+    Label50->setText(QStringLiteral(" (I.V.A. Incluido)"));
+    lPrecioSolotarjeta = control<QLabel>(framepreciosolo, QStringLiteral("lPrecioSolotarjeta"));
+    Label_PListacustomBig = control<QLabel>(framepreciosolo, QStringLiteral("Label_PListacustomBig"));
+    solo->addWidget(lPrecioSolo, 0, 0, 1, 2);
+    solo->addWidget(Label50, 1, 0, 1, 2);
+    solo->addWidget(new QLabel(QStringLiteral("Pago con tarjeta"), framepreciosolo), 2, 0);
+    solo->addWidget(lPrecioSolotarjeta, 2, 1);
+    solo->addWidget(Label_PListacustomBig, 3, 0, 1, 2);
+    precios->addWidget(framepreciosolo);
+
+    framepreciodetalle = control<QGroupBox>(this, QStringLiteral("framepreciodetalle"));
+    framepreciodetalle->setTitle(QStringLiteral("Precio"));
+    auto* detalleRejilla = new QGridLayout(framepreciodetalle);
+    TextBox_PLista = caja_texto(framepreciodetalle, QStringLiteral("TextBox_PLista"), true);
+    TextBox_Descuento = caja_texto(framepreciodetalle, QStringLiteral("TextBox_Descuento"), false);
+    TextBox_Costo = caja_texto(framepreciodetalle, QStringLiteral("TextBox_Costo"), true);
+    TextBox_Ganancia = caja_texto(framepreciodetalle, QStringLiteral("TextBox_Ganancia"), false);
+    Textbox_desusr = caja_texto(framepreciodetalle, QStringLiteral("Textbox_desusr"), false);
+    TextBox_PTotal = caja_texto(framepreciodetalle, QStringLiteral("TextBox_PTotal"), true);
+    TextBox_PTotal_civa = caja_texto(framepreciodetalle, QStringLiteral("TextBox_PTotal_civa"), true);
+    articulo_label_16 = control<QLabel>(framepreciodetalle, QStringLiteral("articulo_label_16"));
+    articulo_label_16->setText(QStringLiteral("Precio de Venta con IVA"));
+    Label_PListacustom = control<QLabel>(framepreciodetalle, QStringLiteral("Label_PListacustom"));
+    const std::pair<QWidget*, QString> kFilas[] = {{TextBox_PLista, QStringLiteral("P. Lista")},
+                                                  {TextBox_Descuento, QStringLiteral("Bonif. Prov. (%)")},
+                                                  {TextBox_Costo, QStringLiteral("Costo")},
+                                                  {TextBox_Ganancia, QStringLiteral("Ganancia (%)")},
+                                                  {Textbox_desusr, QStringLiteral("Desc. Especial (%)")},
+                                                  {TextBox_PTotal, QStringLiteral("Precio de Venta sin IVA")}};
+    int r = 0;
+    for (const auto& [caja, rotulo] : kFilas) {
+        detalleRejilla->addWidget(new QLabel(rotulo, framepreciodetalle), r, 0);
+        detalleRejilla->addWidget(caja, r++, 1);
+    }
+    detalleRejilla->addWidget(articulo_label_16, r, 0);
+    detalleRejilla->addWidget(TextBox_PTotal_civa, r++, 1);
+    detalleRejilla->addWidget(Label_PListacustom, r, 0, 1, 2);
+    precios->addWidget(framepreciodetalle);
+    if (preciodetalle) {
+        preciodetalle->setParent(this);
+        preciodetalle->setText(QStringLiteral("ver detalle (F12)"));
+        preciodetalle->show();
+        precios->addWidget(preciodetalle);
+    }
+    precios->addStretch(1);
+    fila->addLayout(precios, 2);
+
+    TextBox_PLista_grilla = caja_texto(this, QStringLiteral("TextBox_PLista_grilla"), true);
+    TextBox_PLista_original = caja_texto(this, QStringLiteral("TextBox_PLista_original"), true);
+    TextBox_PLista_grilla_unidad = caja_texto(this, QStringLiteral("TextBox_PLista_grilla_unidad"), true);
+    for (QLineEdit* oculta : {TextBox_PLista_grilla, TextBox_PLista_original, TextBox_PLista_grilla_unidad}) oculta->hide();
+}
+
+QLineEdit* PanelArticulo::caja(Campo campo) const {
+    switch (campo) {
+    case Campo::Ganancia: return TextBox_Ganancia;
+    case Campo::Descuento: return TextBox_Descuento;
+    case Campo::DescuentoCliente: return Textbox_desusr;
+    case Campo::PListaUnidad: return TextBox_PLista_grilla_unidad;
+    case Campo::PListaItem: return TextBox_PLista_grilla;
+    case Campo::PLista: return TextBox_PLista;
+    case Campo::PListaOriginal: return TextBox_PLista_original;
+    case Campo::Costo: return TextBox_Costo;
+    case Campo::PTotalConIva: return TextBox_PTotal_civa;
+    case Campo::PTotal: return TextBox_PTotal;
+    case Campo::PrecioSolo:
+    case Campo::PrecioSoloTarjeta: return nullptr;
+    }
+    return nullptr;
+}
+
+QLabel* PanelArticulo::etiqueta(Campo campo) const {
+    if (campo == Campo::PrecioSolo) return lPrecioSolo;
+    if (campo == Campo::PrecioSoloTarjeta) return lPrecioSolotarjeta;
+    return nullptr;
+}
+
+QString PanelArticulo::texto(Campo campo) const {
+    if (QLineEdit* c = caja(campo)) return c->text();
+    if (QLabel* e = etiqueta(campo)) return e->text();
+    return {};
+}
+
+void PanelArticulo::escribir_texto(Campo campo, const QString& valor) {
+    if (QLineEdit* c = caja(campo)) c->setText(valor);
+    else if (QLabel* e = etiqueta(campo)) e->setText(valor);
+}
+
+void PanelArticulo::escribir_ayuda(Campo campo, const QString& ayuda) {
+    if (QLineEdit* c = caja(campo)) c->setToolTip(ayuda);
+    else if (QLabel* e = etiqueta(campo)) e->setToolTip(ayuda);
+}
+
+void PanelArticulo::fijar_color_precios(const QColor& color) {
+    for (QWidget* w : std::initializer_list<QWidget*>{TextBox_PTotal, TextBox_PTotal_civa, TextBox_PLista, TextBox_Costo, lPrecioSolo}) {
+        QPalette paleta = w->palette();
+        paleta.setColor(QPalette::Text, color);
+        paleta.setColor(QPalette::WindowText, color);
+        w->setPalette(paleta);
+    }
+}
+
+}  // namespace Tab_Listas

@@ -1,0 +1,64 @@
+#pragma once
+// The article panel on page 0 of the cart tab strip: the article's list data, its mark
+// pictures and buttons, and the two price views (short and detailed) that the sale-price
+// calculation writes. Every control carries the name the rest of the program uses.
+#include <QWidget>
+#include <array>
+
+#include "pricelists/panel_precio_venta.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace Tab_Listas {
+
+class PanelArticulo : public QWidget, public PanelPrecioVenta {
+    Q_OBJECT
+public:
+    // preciodetalle: the main window's "ver detalle (F12)" box, placed here.
+    PanelArticulo(QCheckBox* preciodetalle, QWidget* parent);
+
+    QString texto(Campo campo) const override;
+    void escribir_texto(Campo campo, const QString& texto) override;
+    void escribir_ayuda(Campo campo, const QString& ayuda) override;
+
+    // The text colour of the price fields (by the article's currency).
+    void fijar_color_precios(const QColor& color);
+
+    QLineEdit* TextBox_ID = nullptr;  // hidden: the lists row ID of the article shown
+    std::array<QLineEdit*, 10> TextBox_articulo{};
+    QLineEdit* TextBox_PLista = nullptr;
+    QLineEdit* TextBox_PLista_grilla = nullptr;          // hidden
+    QLineEdit* TextBox_PLista_original = nullptr;        // hidden
+    QLineEdit* TextBox_PLista_grilla_unidad = nullptr;   // hidden
+    QLineEdit* TextBox_Descuento = nullptr;
+    QLineEdit* TextBox_Ganancia = nullptr;
+    QLineEdit* Textbox_desusr = nullptr;
+    QLineEdit* TextBox_Costo = nullptr;
+    QLineEdit* TextBox_PTotal = nullptr;
+    QLineEdit* TextBox_PTotal_civa = nullptr;
+    QLabel* lPrecioSolo = nullptr;
+    QLabel* lPrecioSolotarjeta = nullptr;
+    QLabel* Label50 = nullptr;
+    QLabel* articulo_label_16 = nullptr;
+    QLabel* articulo_label_22 = nullptr;
+    QLabel* Label_PListacustomBig = nullptr;
+    QLabel* Label_PListacustom = nullptr;
+    std::array<QLabel*, 8> Picture_testigo{};
+    std::array<QPushButton*, 2> Command_testigo{};
+    QPushButton* Command_Faltante = nullptr;
+    QPushButton* Command_unudaddemedida = nullptr;
+    QPushButton* Command_user_comments = nullptr;
+    QGroupBox* framepreciosolo = nullptr;
+    QGroupBox* framepreciodetalle = nullptr;
+    QCheckBox* preciodetalle = nullptr;
+
+private:
+    QLineEdit* caja(Campo campo) const;
+    QLabel* etiqueta(Campo campo) const;
+};
+
+}  // namespace Tab_Listas

@@ -1,0 +1,370 @@
+#include "pricelists/tab_listas_busqueda.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <optional>
+
+#include "core/db_functions.h"
+#include "core/errores.h"
+#include "core/indicadores.h"
+#include "core/ini.h"
+#include "core/log.h"
+#include "core/numeros.h"
+#include "grid/letra_grilla.h"
+#include "grid/listgrid.h"
+#include "platform/dialogos.h"
+#include "pricelists/articulo_panel.h"
+#include "pricelists/detalle_articulo.h"
+#include "pricelists/indice_busqueda.h"
+#include "pricelists/precio_venta.h"
+#include "pricelists/redondeo.h"
+#include "pricelists/reglas_precio.h"
+#include "pricelists/resultados_listas.h"
+#include "shell/frmmain.h"
+
+namespace Tab_Listas {
+namespace {
+
+const QString kNombreObjeto = QStringLiteral("Tab_Listas_busqueda");
+
+// The rows of the margin and discount rules grid, when the window has it.
+QList<FilaRegla> filas_reglas(const frmMain& ventana) {
+    QList<FilaRegla> filas;
+    const auto* grilla = ventana.findChild<ListGrid*>(QStringLiteral("DataGridViewProveedores"));
+    if (!grilla) return filas;
+    for (int r = 0; r < grilla->Rows(); ++r) {
+        QStringList celdas;
+        for (int c = 0; c < 5 && c < grilla->Cols(); ++c) celdas << grilla->CellText(r, c);
+        filas << FilaRegla::desde_celdas(celdas);
+    }
+    return filas;
+}
+
+void mostrar(QWidget* w, const std::optional<bool>& visible) {
+    if (visible) w->setVisible(*visible);
+}
+
+}  // namespace
+
+ListasBusqueda::ListasBusqueda(frmMain& ventana) : QObject(&ventana), ventana_(ventana) {
+    setObjectName(kNombreObjeto);
+    crear_controles();
+}
+
+ListasBusqueda* ListasBusqueda::de(const frmMain& ventana) {
+    return ventana.findChild<ListasBusqueda*>(kNombreObjeto, Qt::FindDirectChildrenOnly);
+}
+
+void ListasBusqueda::Inicializar_ListGrid_listas(frmMain& ventana) {
+    ListasBusqueda* listas = de(ventana);
+    if (!listas) listas = new ListasBusqueda(ventana);
+    listas->fijar_columnas();
+    // The search index is brought up to date with the lists file in the background.
+    Indice_Busqueda::actualizar_en_segundo_plano();
+}
+
+QLineEdit* ListasBusqueda::TextBox_Buscar() const { return ventana_.TextBox_Buscar(); }
+
+void ListasBusqueda::crear_controles() {
+    QWidget* pagina = ventana_.pagina_SSTab1(frmMain::kListas);
+    auto* columna = qobject_cast<QBoxLayout*>(pagina->layout());
+
+    auto* busqueda = new QHBoxLayout;
+    auto* rotulo = new QLabel(QStringLiteral("Buscar artículos:"), pagina);
+    QLineEdit* caja = ventana_.TextBox_Buscar();
+    caja->setPlaceholderText(QStringLiteral("Escriba una o más palabras y presione Enter"));
+    caja->show();
+    Btn_BuscarListas_ = new QPushButton(kCaptionBuscar, pagina);
+    Btn_BuscarListas_->setObjectName(QStringLiteral("Btn_BuscarListas"));
+    busqueda->addWidget(rotulo);
+    busqueda->addWidget(caja, 1);
+    busqueda->addWidget(Btn_BuscarListas_);
+
+    DataGridViewListas_ = new ListGrid(pagina);
+    DataGridViewListas_->setObjectName(QStringLiteral("DataGridViewListas"));
+    if (columna) {
+        columna->insertLayout(0, busqueda);
+        columna->insertWidget(1, DataGridViewListas_, 3);
+        columna->setStretchFactor(ventana_.TabChangos(), 2);
+    }
+
+    panel_ = new PanelArticulo(ventana_.preciodetalle(), ventana_.pagina_TabChangos(0));
+    auto* disposicion = new QHBoxLayout(ventana_.pagina_TabChangos(0));
+    disposicion->setContentsMargins(0, 0, 0, 0);
+    disposicion->addWidget(panel_);
+
+    connect(caja, &QLineEdit::returnPressed, this, [this] {
+        int tecla = 13;
+        TextBox_Buscar_KeyPress(tecla);
+    });
+    connect(Btn_BuscarListas_, &QPushButton::clicked, this, [this] { Btn_BuscarListas_Click(); });
+    DataGridViewListas_->eventos.RowColChanged = [this] { DataGridViewListas_RowColChanged(); };
+    DataGridViewListas_->eventos.MouseDown = [this](int& Button, int&, float&, float&) { DataGridViewListas_MouseDown(Button); };
+}
+
+void ListasBusqueda::fijar_columnas() {
+    ListGrid& g = *DataGridViewListas_;
+    g.ClearAll();
+    g.SetImageList(ventana_.ImageList());
+    g.AddColumn(QStringLiteral("ID"), 0, 6, 1, QStringLiteral("#"));
+    g.AddColumn(QStringLiteral("Proveedor"), 1500, 4, 0, QStringLiteral("#"));
+    g.AddColumn(QStringLiteral("Rubro"), 2000, 4, 1, QStringLiteral("#"));
+    g.AddColumn(QStringLiteral("Descripción"), 4100, 4, 0, QStringLiteral("#"));
+    g.AddColumn(QStringLiteral("Moneda"), 0, 4, 0, QStringLiteral("#"));
+    g.AddColumn(QStringLiteral("Marca"), 0, 4, 0, QStringLiteral("#"));
+    g.AddColumn(QStringLiteral("Precio"), 800, 4, 1);
+    g.SetRedraw(true);
+    g.ColForceFit();
+}
+
+// --- Search ---
+
+void ListasBusqueda::TextBox_Buscar_KeyPress(int& KeyAscii) { buscar_articulos(KeyAscii); }
+
+void ListasBusqueda::Btn_BuscarListas_Click() {
+    int tecla = 13;
+    TextBox_Buscar_KeyPress(tecla);
+}
+
+void ListasBusqueda::buscar_articulos(int& KeyAscii) {
+    if (KeyAscii != 13) return;
+    const QString texto = TextBox_Buscar()->text();
+    const AjustesBusqueda ajustes = AjustesBusqueda::leer();
+    const Rechazo rechazo = revisar_texto(texto, ajustes);
+    if (!rechazo.texto.isEmpty()) {
+        Dialogos::instancia().mensaje(rechazo.texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, rechazo.titulo);
+        return;
+    }
+    limpiar_detalle_articulo();
+    ultima_ = armar_consulta(texto, ajustes, Btn_BuscarListas_->text());
+    Btn_BuscarListas_->setText(ultima_.caption);
+    populate_grilla_listas(ultima_);
+    General_Functions::escribir_log(QStringLiteral("Listas - se busco el término: ") + texto, QStringLiteral("A"));
+}
+
+// --- Filling the results ---
+
+void ListasBusqueda::cargar_filas(const ConsultaBusqueda& consulta) {
+    ListGrid& g = *DataGridViewListas_;
+    const ResultadoListas filas = consultar_resultados(consulta);
+    for (const FilaResultado& f : filas.filas) {
+        if (f.favorito) {
+            g.AddItem(f.texto, 0, false, true);
+            if (f.imagen) g.SetCellImage(0, 1, f.imagen);
+        } else {
+            g.AddItem(f.texto, -1, false, true);
+            if (f.imagen) g.SetCellImage(g.Rows() - 1, 1, f.imagen);
+        }
+    }
+    if (filas.mas_resultados) {
+        g.AddItem(kTextoMasResultados, -1, false, true);
+        g.SetRowFontBold(g.Rows() - 1, true);
+    } else {
+        Btn_BuscarListas_->setText(kCaptionBuscar);
+    }
+}
+
+void ListasBusqueda::populate_grilla_listas(const ConsultaBusqueda& consulta) {
+    ListGrid& g = *DataGridViewListas_;
+    General_Functions::modo_ocupado(true);
+    try {
+        g.Clear();
+        g.SetRedraw(false);
+        cargar_filas(consulta);
+        g.SetRedraw(true);
+        if (g.Rows() > 0) {
+            General_Functions::aplicar_tamanio_letra_grilla(g);
+            g.ColForceFit();
+            g.Refresh();
+        }
+    } catch (const ErrorBrisolvek& e) {
+        g.SetRedraw(true);
+        Dialogos::instancia().mensaje(
+            QStringLiteral("ER GRA01: Se produjo un error al cargar la información en la Grilla de Artículos. Cierre Brisolvek e intente nuevamente."),
+            Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("Error al intentar cargar las Grillas."));
+        General_Functions::escribir_log(QStringLiteral("ER GRA01 - ") + DB_Functions::detalle_error(e), QStringLiteral("E"));
+        General_Functions::modo_ocupado(false);
+        return;
+    }
+    if (g.Rows() > 0) {
+        // From here on a failure is passed over: the rows are there.
+        g.setFocus();
+        g.SelectedClearAll();
+        llenando_ = true;
+        g.RowColSet(0, 1);
+        g.SetRowSelected(0, true);
+        llenando_ = false;
+        try {
+            mostrar_detalle_articulo();
+        } catch (const ErrorBrisolvek&) {
+            // The panel stays as the failed fill left it.
+        }
+        agregar_automaticamente();
+    }
+    General_Functions::modo_ocupado(false);
+}
+
+void ListasBusqueda::agregar_automaticamente() {
+    ListGrid& g = *DataGridViewListas_;
+    const auto& agregar = frmMain::enganches().agregar_linea_carrito1;
+    if (!agregar || g.Rows() != 1) return;
+    if (INI_Functions::leer_parametro_ini(QStringLiteral("busqueda_agregar_automaticamente")) != QLatin1String("1")) return;
+    if (ventana_.Check_carritos()->isChecked()) return;
+    const int r = g.row() < 0 ? 0 : g.row();
+    if (g.CellText(r, 0) == kFilaMasResultados) return;
+    const QString precio = Numeros::texto_numero(Numeros::a_numero_o_cero(panel_->TextBox_PTotal_civa->text()));
+    const QStringList celdas = {QStringLiteral("1"),
+                                g.CellText(r, 3),
+                                precio,
+                                precio,
+                                Numeros::texto_numero(iva_articulo()),
+                                g.CellText(r, 0),
+                                panel_->TextBox_Ganancia->text(),
+                                panel_->TextBox_Descuento->text(),
+                                panel_->Textbox_desusr->text(),
+                                panel_->TextBox_Costo->text(),
+                                panel_->TextBox_articulo[1]->text(),
+                                g.CellText(r, 2),
+                                g.CellText(r, 1)};
+    agregar(ventana_, celdas.join(QLatin1Char('\t')));
+    ventana_.TabChangos()->setCurrentIndex(1);
+    General_Functions::escribir_log(QStringLiteral("Se agregó un artículo de la grilla automáticamente al carrito"), QStringLiteral("A"));
+}
+
+// --- Grid handlers ---
+
+void ListasBusqueda::DataGridViewListas_RowColChanged() {
+    if (llenando_) return;
+    const ListGrid& g = *DataGridViewListas_;
+    if (g.CellText(g.row(), 0) == kFilaMasResultados) return;
+    try {
+        mostrar_detalle_articulo();
+    } catch (const ErrorBrisolvek&) {
+        // A failed fill ends here without a message; the panel keeps what it reached.
+    }
+}
+
+void ListasBusqueda::DataGridViewListas_MouseDown(int) {
+    const ListGrid& g = *DataGridViewListas_;
+    if (g.row() >= 0 && g.CellText(g.row(), 0) == kFilaMasResultados) {
+        int tecla = 13;
+        TextBox_Buscar_KeyPress(tecla);
+    }
+}
+
+// --- Article panel ---
+
+void ListasBusqueda::mostrar_detalle_articulo() {
+    PanelArticulo& p = *panel_;
+    // First stage: a failure here ends the fill and reaches the caller.
+    const double iva = Numeros::a_numero(INI_Functions::leer_parametro_ini(QStringLiteral("iva")));
+    const ListGrid& g = *DataGridViewListas_;
+    const QString id = g.CellText(g.row(), 0);
+    const DatosArticulo a = leer_articulo(id);
+
+    p.TextBox_ID->setText(id);
+    ventana_.TabChangos()->setCurrentIndex(0);
+    p.TextBox_articulo[0]->setText(a.grupo);
+    p.TextBox_articulo[3]->setText(a.descripcion);
+    p.TextBox_articulo[1]->setText(a.codigo);
+    p.Label_PListacustom->clear();
+    p.Label_PListacustomBig->clear();
+    p.TextBox_articulo[9]->clear();
+    p.TextBox_Descuento->setText(QStringLiteral("0"));
+    p.TextBox_Ganancia->setText(QStringLiteral("0"));
+    p.Textbox_desusr->setText(QStringLiteral("0"));
+    p.fijar_color_precios(color_moneda(a.moneda));
+
+    const MarcasArticulo m = leer_marcas(p.TextBox_articulo[1]->text(), a.proveedor, p.TextBox_articulo[3]->text());
+    const EstadoMarcas e = estado_marcas(p.TextBox_articulo[1]->text(), a.proveedor, a.codigo_repetido, m);
+    for (int i = 0; i < 8; ++i) mostrar(p.Picture_testigo[i], e.imagen[i]);
+    if (e.imagen[7] && *e.imagen[7]) p.Picture_testigo[7]->setEnabled(e.imagen7_habilitada);
+    p.Command_testigo[0]->setText(e.caption_favorito);
+    p.Command_testigo[0]->setEnabled(e.favorito_habilitado);
+    p.Command_testigo[1]->setText(e.caption_control);
+    p.Command_testigo[1]->setEnabled(e.control_habilitado);
+    if (e.unidades_habilitado) p.Command_unudaddemedida->setEnabled(*e.unidades_habilitado);
+    p.Command_user_comments->setEnabled(e.comentarios_habilitado);
+    p.TextBox_articulo[9]->setReadOnly(false);
+    if (e.faltante_habilitado) p.Command_Faltante->setEnabled(*e.faltante_habilitado);
+    if (e.etiqueta_repetido) p.articulo_label_22->setVisible(*e.etiqueta_repetido);
+
+    // Second stage: every step runs; the sale price is always computed.
+    const QString valorDolar = INI_Functions::leer_parametro_ini(QStringLiteral("Valor_Dolar"));
+    const EstadoPrecio precio = estado_precio(a, iva, valorDolar, m.unidades);
+    p.Label50->setText(precio.label50);
+    p.articulo_label_16->setText(precio.label_iva);
+    fijar_iva_articulo(precio.iva_articulo);
+    for (QLineEdit* caja : {p.TextBox_Descuento, p.TextBox_Ganancia}) {
+        QPalette paleta = caja->palette();
+        paleta.setColor(QPalette::Text, Qt::black);
+        caja->setPalette(paleta);
+    }
+    p.TextBox_articulo[5]->setText(nombre_moneda(a.moneda));
+    p.TextBox_articulo[2]->setText(a.marca);
+    p.TextBox_articulo[8]->setText(a.proveedor);
+    p.TextBox_articulo[4]->setText(a.unidad);
+    p.TextBox_articulo[7]->setText(a.observaciones);
+    p.TextBox_articulo[6]->setText(a.fechalista);
+    p.Textbox_desusr->setText(QStringLiteral("0"));
+    p.TextBox_PLista->setText(precio.plista);
+    p.TextBox_PLista_original->setText(precio.plista_grilla);
+    p.TextBox_PLista_grilla->setText(precio.plista_grilla);
+    p.TextBox_PLista_grilla_unidad->setText(precio.plista_grilla_unidad);
+    if (precio.label_unidades_big) p.Label_PListacustomBig->setText(*precio.label_unidades_big);
+    if (precio.label_unidades) p.Label_PListacustom->setText(*precio.label_unidades);
+    p.TextBox_PLista->setReadOnly(!precio.plista_editable);
+
+    const QList<FilaRegla> reglas = filas_reglas(ventana_);
+    p.TextBox_Ganancia->setText(obtener_ganancia_proveedor(reglas, a.proveedor, a.grupo, a.codigo));
+    p.TextBox_Descuento->setText(obtener_descuento_proveedor(reglas, a.proveedor, a.grupo, a.codigo));
+
+    if (precio.plista_editable) {
+        try {
+            const QString proveedor = p.TextBox_articulo[8]->text();
+            const QString codigo = p.TextBox_articulo[1]->text();
+            if (const std::optional<PrecioViejo> viejo = leer_precio_viejo(proveedor, codigo, valorDolar)) {
+                DataGridViewListas_->Refresh();
+                const auto respuesta = Dialogos::instancia().mensaje(texto_precio_viejo(proveedor, codigo, *viejo),
+                                                                     Dialogos::Botones::AceptarCancelar, Dialogos::Icono::Ninguno,
+                                                                     QStringLiteral("Artículo sin precio"));
+                if (respuesta == Dialogos::Respuesta::Aceptar) {
+                    for (QLineEdit* caja : {p.TextBox_PLista, p.TextBox_PLista_original, p.TextBox_PLista_grilla_unidad, p.TextBox_PLista_grilla})
+                        caja->setText(viejo->precio);
+                }
+            }
+        } catch (const ErrorBrisolvek&) {
+            // Without the previous lists the price stays 0 and the sale price goes on.
+        }
+    }
+    if (!p.TextBox_articulo[1]->text().isEmpty()) {
+        if (!m.comentario.isNull()) p.TextBox_articulo[9]->setText(m.comentario.toString());
+    } else {
+        p.TextBox_articulo[9]->clear();
+    }
+    calcular_precio_venta(p);
+}
+
+void ListasBusqueda::limpiar_detalle_articulo() {
+    PanelArticulo& p = *panel_;
+    p.TextBox_ID->clear();
+    for (QLineEdit* caja : p.TextBox_articulo) caja->clear();
+    for (QLineEdit* caja : {p.Textbox_desusr, p.TextBox_PLista, p.TextBox_Ganancia, p.TextBox_Descuento}) caja->clear();
+    for (QWidget* w : std::initializer_list<QWidget*>{p.Command_Faltante, p.Command_testigo[1], p.Command_testigo[0], p.Picture_testigo[7],
+                                                      p.Command_unudaddemedida})
+        w->setEnabled(false);
+    p.articulo_label_22->hide();
+    for (QLineEdit* caja : {p.TextBox_PLista, p.TextBox_Descuento, p.TextBox_Costo, p.TextBox_Ganancia, p.Textbox_desusr, p.TextBox_PTotal,
+                            p.TextBox_PTotal_civa})
+        caja->clear();
+    p.lPrecioSolo->clear();
+    p.lPrecioSolotarjeta->clear();
+    for (int i = 0; i <= 6; ++i) p.Picture_testigo[i]->hide();
+}
+
+}  // namespace Tab_Listas

@@ -1,0 +1,232 @@
+// The article search without windows: the text functions, the query with its bound
+// patterns, and the same rows, order and pictures with and without the search index.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/carpetas.h"
+#include "core/ini.h"
+#include "listas_busqueda_prueba.h"
+#include "pricelists/busqueda_articulos.h"
+#include "pricelists/indice_busqueda.h"
+#include "pricelists/resultados_listas.h"
+#include "support/carpeta_temporal.h"
+
+using namespace Tab_Listas;
+
+namespace {
+
+QString t(const char* texto) { return QString::fromUtf8(texto); }
+
+TEST(TextosBusqueda, EscaparPreposicionesYPlurales) {
+    struct Caso {
+        QString (*funcion)(const QString&);
+        const char* entrada;
+        const char* salida;
+    };
+    const Caso casos[] = {
+        {escapar_texto_like, "D'ANGELO", "D''ANGELO"},
+        {escapar_texto_like, "[x]", "[[]x[]]"},
+        {escapar_texto_like, "50%", "50[%]"},
+        {escapar_texto_like, "a_b ñ", "a_b ñ"},
+        {quitar_preposiciones, "caño de cobre", "CAÑO COBRE"},
+        {quitar_preposiciones, "de caño para agua con rosca / codo \\ te", "DE CAÑO AGUA ROSCA CODO TE"},
+        {quitar_preposiciones, "tubo de", "TUBO DE"},
+        {quitar_plurales, "TUBOS PVC", " TUBO PVC"},
+        {quitar_plurales, "LLAVES", " LLAV"},
+        {quitar_plurales, "llaves  gas", " llav  ga"},
+        {quitar_plurales, "mes", " mes"},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(c.funcion(t(c.entrada)), t(c.salida)) << c.entrada;
+}
+
+TEST(TextosBusqueda, CondicionLigaCadaPalabra) {
+    const Condicion c = armar_condicion_busqueda(escapar_texto_like(t(" d'angelo  [x] ")), t("''"));
+    EXPECT_EQ(c.sql.count(t("LIKE ?")), 2);
+    EXPECT_FALSE(c.sql.contains(t("angelo")));
+    EXPECT_EQ(c.valores, (QVariantList{t("%d'angelo%"), t("%[[]x[]]%")}));
+    EXPECT_TRUE(c.sql.endsWith(t("AND 1")));
+
+    const Condicion vacia = armar_condicion_busqueda(t("   "), t("''"));
+    EXPECT_EQ(vacia.sql, t("1"));
+    EXPECT_TRUE(vacia.valores.isEmpty());
+}
+
+TEST(TextosBusqueda, FormasDeOrtografia) {
+    EXPECT_EQ(formas_ortografia(t("vino")), (QStringList{t("VINO"), t("BINO")}));
+    const QStringList casa = formas_ortografia(t("casa"));
+    EXPECT_EQ(casa.mid(0, 3), (QStringList{t("CASA"), t("CACA"), t("CAZA")}));
+    EXPECT_EQ(casa.removeDuplicates(), 0);
+    // Many letters with variants: the walk stops at the cap.
+    EXPECT_EQ(formas_ortografia(t("sszzccvvbbyyllss")).size(), kMaximoFormasOrtografia);
+
+    const Condicion c = armar_condicion_ortografia(t("vino d''a"), false);
+    EXPECT_EQ(c.valores, (QVariantList{t("%vino%"), t("%BINO%"), t("%d'a%")}));
+    EXPECT_EQ(c.sql.count(t(" 0) AND ")), 2);
+}
+
+TEST(TextosBusqueda, LimiteYCaptionDelBoton) {
+    AjustesBusqueda a;
+    a.cantidad_resultados = true;
+    a.cantidad_resultados_combo = t("10");
+    const ConsultaBusqueda limitada = armar_consulta(t("tornillo"), a, kCaptionBuscar);
+    EXPECT_EQ(limitada.limite, 10);
+    EXPECT_EQ(limitada.caption, kCaptionBuscarTodos);
+    EXPECT_TRUE(limitada.sql.contains(t("LIMIT 11)")));
+    const ConsultaBusqueda todas = armar_consulta(t("tornillo"), a, kCaptionBuscarTodos);
+    EXPECT_EQ(todas.limite, 100000);
+    EXPECT_EQ(todas.caption, kCaptionBuscar);
+    a.cantidad_resultados_combo = t("muchos");
+    EXPECT_EQ(armar_consulta(t("tornillo"), a, kCaptionBuscar).caption, kCaptionBuscar);
+}
+
+TEST(TextosBusqueda, RechazoDeTextosCortos) {
+    AjustesBusqueda a;
+    EXPECT_EQ(revisar_texto(QString(), a).texto, t("Por favor ingrese al menos un término en la búsqueda."));
+    EXPECT_TRUE(revisar_texto(t("ab"), a).texto.isEmpty());
+    a.limite_caracteres = true;
+    a.limite_caracteres_combo = t("3");
+    EXPECT_EQ(revisar_texto(t("abc"), a).texto,
+              t("El texto a buscar es muy corto. Por favor ingrese un texto de más de 3 caracteres."));
+    EXPECT_TRUE(revisar_texto(t("abcd"), a).texto.isEmpty());
+}
+
+TEST(TextosBusqueda, TrigramasDeLosPatrones) {
+    EXPECT_EQ(Indice_Busqueda::consulta_trigramas({t("%cobre%")}), t("\"cob\" AND \"obr\" AND \"bre\""));
+    // Sets of one character are that character; "_" and wider sets cut the run.
+    EXPECT_EQ(Indice_Busqueda::consulta_trigramas({t("%[[]x[]]%")}), t("\"[x]\""));
+    EXPECT_EQ(Indice_Busqueda::consulta_trigramas({t("%ab_cd%"), t("%w%")}), QString());
+    EXPECT_EQ(Indice_Busqueda::consulta_trigramas({t("%a\"b%")}), t("\"a\"\"b\""));
+}
+
+// --- Searches on the fixture ---
+
+QStringList ids(const ResultadoListas& r) {
+    QStringList salida;
+    for (const FilaResultado& f : r.filas) salida << f.texto.section(QLatin1Char('\t'), 0, 0);
+    return salida;
+}
+
+class BusquedaListas : public ::testing::Test {
+protected:
+    ResultadoListas buscar(const QString& texto, bool indice, bool* conIndice = nullptr, const AjustesBusqueda& a = {}) {
+        return consultar_resultados(armar_consulta(texto, a, kCaptionBuscar), indice, conIndice);
+    }
+    ListasBusquedaPrueba bases;
+};
+
+TEST_F(BusquedaListas, MismasFilasConYSinIndice) {
+    ASSERT_TRUE(Indice_Busqueda::construir());
+    struct Caso {
+        const char* texto;
+        QStringList ids;
+        bool narrowed;
+    };
+    const Caso casos[] = {
+        {"caño", {"1", "2"}, true},
+        {"CAÑO cobre", {"1", "2"}, true},
+        {"cobre 3/4", {"2"}, true},
+        {"d'angelo", {"3"}, true},
+        {"[x]", {"3"}, true},
+        {"50%", {"3", "8"}, true},
+        {"lámpara", {"6"}, true},
+        {"LAMPARA", {"7"}, true},
+        {"uso_general", {"9"}, true},
+        {"a_b", {"4", "5"}, false},  // "_" is any one character: "repetida Bahco"; favourites first
+        {"[unipolar]", {"9"}, true},
+        {"unipolar", {"9", "10"}, true},
+        {"ñandú", {"1", "2"}, true},
+        {"zzz nada", {}, true},
+        {"w", {"6", "7"}, false},
+    };
+    for (const Caso& c : casos) {
+        bool conIndice = false;
+        const ResultadoListas sin = buscar(t(c.texto), false);
+        const ResultadoListas con = buscar(t(c.texto), true, &conIndice);
+        EXPECT_EQ(ids(sin), c.ids) << c.texto;
+        EXPECT_EQ(conIndice, c.narrowed) << c.texto;
+        ASSERT_EQ(con.filas.size(), sin.filas.size()) << c.texto;
+        for (qsizetype i = 0; i < con.filas.size(); ++i) {
+            EXPECT_EQ(con.filas[i].texto, sin.filas[i].texto) << c.texto;
+            EXPECT_EQ(con.filas[i].imagen, sin.filas[i].imagen) << c.texto;
+        }
+    }
+}
+
+TEST_F(BusquedaListas, FilasPicturesYPrecio) {
+    const ResultadoListas r = buscar(t(" "), false);
+    QHash<QString, FilaResultado> por_id;
+    for (const FilaResultado& f : r.filas) por_id.insert(f.texto.section(QLatin1Char('\t'), 0, 0), f);
+    EXPECT_EQ(por_id[t("8")].imagen, kImagenFavoritoMarcado);  // favourite and sentinel
+    EXPECT_EQ(por_id[t("3")].imagen, kImagenFavorito);
+    EXPECT_EQ(por_id[t("2")].imagen, kImagenMarcado);           // witness
+    EXPECT_EQ(por_id[t("7")].imagen, kImagenMarcado);           // pending order
+    EXPECT_EQ(por_id[t("10")].imagen, 0);
+    // Price to two decimals, halves to even, regional separator; missing values empty.
+    EXPECT_EQ(por_id[t("1")].texto, t("1\tÑandú SA\tCaños\tCaño de cobre 1/2\"\tPesos\tÑandú\t100,12\t+"));
+    EXPECT_EQ(por_id[t("3")].texto.section(QLatin1Char('\t'), 6, 6), t("50,38"));
+    EXPECT_EQ(por_id[t("6")].texto, t("6\tLuz\tIluminación\tLámpara LED 9 W\tX\t\t\t+"));
+    EXPECT_EQ(por_id[t("2")].texto.section(QLatin1Char('\t'), 4, 4), t("Pesos"));
+    EXPECT_EQ(por_id[t("3")].texto.section(QLatin1Char('\t'), 4, 4), t("Dolares"));
+}
+
+TEST_F(BusquedaListas, LimiteFavoritosYMasResultados) {
+    AjustesBusqueda a;
+    a.cantidad_resultados = true;
+    a.cantidad_resultados_combo = t("2");
+    // Every article matches a blank-only text.
+    const ResultadoListas r = consultar_resultados(armar_consulta(t(" "), a, kCaptionBuscar), true);
+    // The three favourites always come; they count toward the limit.
+    EXPECT_EQ(ids(r), (QStringList{t("3"), t("4"), t("8")}));
+    EXPECT_TRUE(r.mas_resultados);
+
+    a.cantidad_resultados_combo = t("20");
+    const ResultadoListas todo = consultar_resultados(armar_consulta(t(" "), a, kCaptionBuscar), true);
+    EXPECT_EQ(todo.filas.size(), 10);
+    EXPECT_FALSE(todo.mas_resultados);
+}
+
+TEST_F(BusquedaListas, ComentariosYSoloFavoritos) {
+    AjustesBusqueda a;
+    a.buscar_en_comentarios = true;
+    EXPECT_EQ(ids(consultar_resultados(armar_consulta(t("preferido"), a, kCaptionBuscar), true)), (QStringList{t("10")}));
+    AjustesBusqueda solo;
+    solo.solo_favoritos = true;
+    const ResultadoListas r = consultar_resultados(armar_consulta(t("tubo"), solo, kCaptionBuscar), true);
+    ASSERT_EQ(r.filas.size(), 1);
+    EXPECT_EQ(r.filas[0].imagen, kImagenFavorito);
+}
+
+TEST_F(BusquedaListas, IndiceViejoFaltanteODanado) {
+    const QString ruta = Carpetas::ruta_programa(Indice_Busqueda::kArchivo);
+    bool conIndice = true;
+    // Missing: the plain query, and a build starts.
+    buscar(t("cobre"), true, &conIndice);
+    EXPECT_FALSE(conIndice);
+    Indice_Busqueda::esperar();
+    EXPECT_TRUE(QFileInfo::exists(ruta));
+    buscar(t("cobre"), true, &conIndice);
+    EXPECT_TRUE(conIndice);
+
+    // Stale: the lists file changed after the build.
+    bases.tocar_listas();
+    EXPECT_EQ(ids(buscar(t("cobre"), true, &conIndice)), (QStringList{t("1"), t("2")}));
+    EXPECT_FALSE(conIndice);
+    Indice_Busqueda::esperar();
+    buscar(t("cobre"), true, &conIndice);
+    EXPECT_TRUE(conIndice);
+
+    // Damaged: set aside, the plain query answers, and it is built again.
+    Indice_Busqueda::esperar();
+    QFile::remove(ruta);
+    bases.escribir(Indice_Busqueda::kArchivo, QByteArray("no es un índice").repeated(200));
+    EXPECT_EQ(ids(buscar(t("cobre"), true, &conIndice)), (QStringList{t("1"), t("2")}));
+    EXPECT_FALSE(conIndice);
+    EXPECT_TRUE(QFileInfo::exists(ruta + t(".danado")));
+    Indice_Busqueda::esperar();
+    buscar(t("cobre"), true, &conIndice);
+    EXPECT_TRUE(conIndice);
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+// The search on the "Listas" tab of the main window: Enter in the search box fills the
+// results grid and the article panel; the limit, the more-results row and the button's
+// caption; the zero-price question; the automatic add to cart 1; a failing query.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include "core/ini.h"
+#include "core/numeros.h"
+#include "grid/listgrid.h"
+#include "listas_busqueda_prueba.h"
+#include "pricelists/articulo_panel.h"
+#include "pricelists/busqueda_articulos.h"
+#include "pricelists/tab_listas_busqueda.h"
+#include "shell/frmmain.h"
+#include "support/dialogos_guion.h"
+
+using namespace Tab_Listas;
+
+namespace {
+
+QString t(const char* texto) { return QString::fromUtf8(texto); }
+
+class TabListasBusqueda : public ::testing::Test {
+protected:
+    TabListasBusqueda() {
+        frmMain::enganches() = {};
+        for (const auto& [clave, valor] : {std::pair{"iva", "21"}, {"decimales", "2"}, {"redondeo", "1"}, {"redondeo_tipo", "De 10 en 10"},
+                                           {"busqueda_cantidad_resultados", "1"}, {"busqueda_cantidad_resultados_combo", "2"}})
+            INI_Functions::grabar_parametro_ini(t(clave), t(valor));
+        ventana = std::make_unique<frmMain>();
+        ListasBusqueda::Inicializar_ListGrid_listas(*ventana);
+        listas = ListasBusqueda::de(*ventana);
+    }
+    ~TabListasBusqueda() override {
+        ventana.reset();
+        frmMain::enganches() = {};
+    }
+
+    void buscar(const char* texto) {
+        QLineEdit* caja = ventana->findChild<QLineEdit*>(t("TextBox_Buscar"));
+        caja->setText(t(texto));
+        QTest::keyClick(caja, Qt::Key_Return);
+    }
+    ListGrid& grilla() const { return *ventana->findChild<ListGrid*>(t("DataGridViewListas")); }
+    QString boton() const { return ventana->findChild<QPushButton*>(t("Btn_BuscarListas"))->text(); }
+    QStringList columna(int c) const {
+        QStringList s;
+        for (int r = 0; r < grilla().Rows(); ++r) s << grilla().CellText(r, c);
+        return s;
+    }
+    QString caja(const char* nombre) const { return ventana->findChild<QLineEdit*>(t(nombre))->text(); }
+
+    ListasBusquedaPrueba bases;
+    DialogosGuion dialogos;
+    std::unique_ptr<frmMain> ventana;
+    ListasBusqueda* listas = nullptr;
+};
+
+TEST_F(TabListasBusqueda, LimiteFilaDeMasResultadosYCaption) {
+    ASSERT_NE(listas, nullptr);
+    buscar(" ");
+    // Favourites on top, the later one first; the limit reached; the bold more-results row.
+    EXPECT_EQ(columna(0), (QStringList{t("8"), t("4"), t("3"), kFilaMasResultados}));
+    EXPECT_EQ(grilla().CellImage(0, 1).toInt(), 9);
+    EXPECT_EQ(grilla().CellImage(2, 1).toInt(), 1);
+    EXPECT_EQ(boton(), kCaptionBuscarTodos);
+    EXPECT_EQ(caja("TextBox_ID"), t("8"));
+    EXPECT_EQ(caja("TextBox_articulo_3"), t("Tubo LED 50%"));
+
+    // Moving to the more-results row leaves the panel; pressing it lists everything.
+    grilla().RowColSet(3, 1);
+    EXPECT_EQ(caja("TextBox_ID"), t("8"));
+    listas->DataGridViewListas_MouseDown(1);
+    EXPECT_EQ(grilla().Rows(), 10);
+    EXPECT_FALSE(columna(0).contains(kFilaMasResultados));
+    EXPECT_EQ(boton(), kCaptionBuscar);
+
+    // A search whose rows all fit offers no wider search.
+    buscar("cobre");
+    EXPECT_EQ(columna(0), (QStringList{t("1"), t("2")}));
+    EXPECT_EQ(boton(), kCaptionBuscar);
+}
+
+TEST_F(TabListasBusqueda, PanelDelArticuloYPrecioAntiguo) {
+    buscar("llave repetida");
+    EXPECT_EQ(caja("TextBox_articulo_8"), t("Ferro"));
+    EXPECT_EQ(caja("TextBox_articulo_5"), t("Dolares (U$D)"));
+    EXPECT_FALSE(ventana->findChild<QLabel*>(t("Picture_testigo_7"))->isHidden());  // code B1 twice
+    EXPECT_FALSE(ventana->findChild<QPushButton*>(t("Command_user_comments"))->isEnabled());
+    EXPECT_EQ(ventana->findChild<QPushButton*>(t("Command_testigo_0"))->text(), t("Eliminar de favoritos"));
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());
+
+    // An article without price: the older price is offered and taken.
+    dialogos.respuestas << Dialogos::Respuesta::Aceptar;
+    buscar("pinza");
+    ASSERT_EQ(dialogos.llamadas.size(), 1);
+    EXPECT_EQ(dialogos.llamadas[0].titulo, t("Artículo sin precio"));
+    EXPECT_EQ(caja("TextBox_PLista"), t("123,46"));
+    EXPECT_EQ(caja("TextBox_PLista_original"), t("123,46"));
+    EXPECT_FALSE(ventana->findChild<QLineEdit*>(t("TextBox_PLista"))->isReadOnly());
+    EXPECT_FALSE(ventana->findChild<QPushButton*>(t("Command_testigo_0"))->isEnabled());
+
+    // Cancelled: the price stays 0.
+    dialogos.respuestas << Dialogos::Respuesta::Cancelar;
+    buscar("pinza");
+    EXPECT_EQ(caja("TextBox_PLista"), t("0"));
+
+    // Units per price and the own comment.
+    buscar("C5");
+    EXPECT_EQ(caja("TextBox_articulo_9"), t("el preferido del 50%"));
+    EXPECT_EQ(ventana->findChild<QLabel*>(t("Label_PListacustom"))->text(), t("(Por 12 unidades)"));
+}
+
+TEST_F(TabListasBusqueda, TextoVacioNoBusca) {
+    buscar("cobre");
+    buscar("");
+    EXPECT_EQ(dialogos.mensajes(), (QStringList{t("Por favor ingrese al menos un término en la búsqueda.")}));
+    EXPECT_EQ(caja("TextBox_ID"), t("1"));
+}
+
+TEST_F(TabListasBusqueda, AgregadoAutomaticoAlCarrito) {
+    QStringList lineas;
+    frmMain::enganches().agregar_linea_carrito1 = [&lineas](frmMain&, const QString& fila) { lineas << fila; };
+    INI_Functions::grabar_parametro_ini(t("busqueda_agregar_automaticamente"), t("1"));
+    buscar("tubo");
+    ASSERT_EQ(lineas.size(), 1);
+    const QStringList celdas = lineas[0].split(QLatin1Char('\t'));
+    ASSERT_EQ(celdas.size(), 13);
+    EXPECT_EQ(celdas[0], t("1"));
+    EXPECT_EQ(celdas[1], t("Tubo LED 50%"));
+    EXPECT_EQ(celdas[2], celdas[3]);
+    EXPECT_EQ(celdas[2], Numeros::texto_numero(Numeros::a_numero_o_cero(caja("TextBox_PTotal_civa"))));
+    EXPECT_EQ(celdas[4], t("21"));
+    EXPECT_EQ(celdas[5], t("8"));
+    EXPECT_EQ(celdas.mid(10), (QStringList{t("C3"), t("Iluminación"), t("Luz")}));
+    EXPECT_EQ(ventana->TabChangos()->currentIndex(), 1);
+
+    // Several rows, or four carts: nothing is added.
+    buscar("cobre");
+    ventana->Check_carritos()->setChecked(true);
+    buscar("tubo");
+    EXPECT_EQ(lineas.size(), 1);
+}
+
+TEST_F(TabListasBusqueda, ConsultaFallidaAvisaYDejaLaGrillaUsable) {
+    QFile::remove(bases.archivo(DB_Functions::kArchivoClientes));
+    buscar("cobre");
+    ASSERT_EQ(dialogos.llamadas.size(), 1);
+    EXPECT_EQ(dialogos.llamadas[0].texto,
+              t("ER GRA01: Se produjo un error al cargar la información en la Grilla de Artículos. Cierre Brisolvek e intente nuevamente."));
+    EXPECT_EQ(dialogos.llamadas[0].icono, Dialogos::Icono::Critico);
+    EXPECT_EQ(dialogos.llamadas[0].titulo, t("Error al intentar cargar las Grillas."));
+    EXPECT_TRUE(QString::fromUtf8(bases.leer(t("Brisolvek.log"))).contains(t("ER GRA01 - ")));
+    EXPECT_TRUE(grilla().Redraw());
+    EXPECT_EQ(grilla().Rows(), 0);
+}
+
+}  // namespace
