@@ -4,6 +4,8 @@
 
 #include "core/internet.h"
 #include "core/uso_backend.h"
+#include "pricelists/cargar_grilla.h"
+#include "pricelists/ubicacion_cuadro_reglas.h"
 #include "shell/frmlog.h"
 #include "shell/frmmain.h"
 
@@ -12,6 +14,14 @@ void enlazar_subsistemas() {
     // as it lands; a call nobody has registered is skipped by the window.
     Enganches_frmMain& main = frmMain::enganches();
     main.hay_conexion_internet = &Internet_functions::hay_conexion_internet;
+    main.cargar_grilla = [](frmMain& ventana, const QString& sql, const QString& grilla) {
+        Tab_Listas::cargar_grilla(ventana, sql, grilla);
+    };
+    // The rules box and the search settings button on the "Configuración" page.
+    main.Inicializar_tab_configuracion = [](frmMain& ventana) {
+        Tab_Listas::ubicar_cuadro_reglas(ventana);
+        Tab_Listas::Inicializar_cuadro_reglas(ventana);
+    };
     main.mostrar_log_errores = [](frmMain& ventana) { FrmLog::mostrar_errores(&ventana); };
     main.handshake_backend = [](frmMain&, const QString& tipo, const QDateTime& inicio) {
         Internet_functions::handshake_backend(tipo, inicio);
