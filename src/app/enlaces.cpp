@@ -7,6 +7,8 @@
 #include "core/uso_backend.h"
 #include "grid/listgrid.h"
 #include "pricelists/tab_listas_busqueda.h"
+#include "pricelists/cargar_grilla.h"
+#include "pricelists/ubicacion_cuadro_reglas.h"
 #include "shell/frmlog.h"
 #include "shell/frmmain.h"
 
@@ -21,6 +23,14 @@ void enlazar_subsistemas() {
             if (Tab_Listas::ListasBusqueda* listas = Tab_Listas::ListasBusqueda::de(*ventana)) listas->DataGridViewListas()->SetRedraw(activo);
     });
     main.hay_conexion_internet = &Internet_functions::hay_conexion_internet;
+    main.cargar_grilla = [](frmMain& ventana, const QString& sql, const QString& grilla) {
+        Tab_Listas::cargar_grilla(ventana, sql, grilla);
+    };
+    // The rules box and the search settings button on the "Configuración" page.
+    main.Inicializar_tab_configuracion = [](frmMain& ventana) {
+        Tab_Listas::ubicar_cuadro_reglas(ventana);
+        Tab_Listas::Inicializar_cuadro_reglas(ventana);
+    };
     main.mostrar_log_errores = [](frmMain& ventana) { FrmLog::mostrar_errores(&ventana); };
     main.handshake_backend = [](frmMain&, const QString& tipo, const QDateTime& inicio) {
         Internet_functions::handshake_backend(tipo, inicio);

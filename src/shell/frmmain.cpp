@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -19,6 +21,7 @@
 #include "core/ini.h"
 #include "core/log.h"
 #include "core/numeros.h"
+#include "grid/listgrid.h"
 #include "platform/dialogos.h"
 #include "shell/contrato.h"
 #include "shell/decoracion.h"
@@ -157,6 +160,7 @@ void frmMain::crear_controles() {
     Check_password_->setObjectName(QStringLiteral("Check_password"));
     Check_password_->hide();
     ImageList_ = ImageList_listas::crear();
+    crear_cuadro_reglas();
 
     WebPreview_ = new QTextBrowser(central);
     WebPreview_->setObjectName(QStringLiteral("WebPreview"));
@@ -165,6 +169,23 @@ void frmMain::crear_controles() {
     connect(SSTab1_, &QTabWidget::currentChanged, this, &frmMain::SSTab1_Click);
     connect(TabChangos_, &QTabWidget::currentChanged, this, &frmMain::TabChangos_Click);
     connect(Picture1_, &ArregloPicture1::pulsada, this, [this](int) { Picture1_Click(); });
+}
+
+void frmMain::crear_cuadro_reglas() {
+    QWidget* pagina = pagina_SSTab1(kConfiguracion);
+    auto nombrar = [](auto* control, const char* nombre) {
+        control->setObjectName(QString::fromLatin1(nombre));
+        control->hide();
+        return control;
+    };
+    reglas_.DataGridViewProveedores = nombrar(new ListGrid(pagina), "DataGridViewProveedores");
+    reglas_.Combo_proveedor = nombrar(new QComboBox(pagina), "Combo_proveedor");
+    reglas_.Combo_grupo = nombrar(new QComboBox(pagina), "Combo_grupo");
+    reglas_.Combo_articulo = nombrar(new QComboBox(pagina), "Combo_articulo");
+    reglas_.agregar_Descuento = nombrar(new QLineEdit(pagina), "agregar_Descuento");
+    reglas_.agregar_ganancia = nombrar(new QLineEdit(pagina), "agregar_ganancia");
+    reglas_.Command_agregar_provedor = nombrar(new QPushButton(pagina), "Command_agregar_provedor");
+    reglas_.Command_borrar_provedor = nombrar(new QPushButton(pagina), "Command_borrar_provedor");
 }
 
 void frmMain::crear_barra_estado() {

@@ -14,7 +14,10 @@
 #include "core/indicadores.h"
 #include "shell/enganches_main.h"
 
+class ListGrid;
 class QCheckBox;
+class QComboBox;
+class QPushButton;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -74,6 +77,16 @@ public:
     QCheckBox* Check_password() const { return Check_password_; }   // "Configuración": administrator lock set
     // The shared picture list of the list grids (marks of the results grid).
     std::shared_ptr<ListaImagenes> ImageList() const { return ImageList_; }
+    // "Configuración": the margin and discount rules box (the rules grid, the supplier,
+    // group and article lists, the discount and margin formula boxes, add and delete).
+    ListGrid* DataGridViewProveedores() const { return reglas_.DataGridViewProveedores; }
+    QComboBox* Combo_proveedor() const { return reglas_.Combo_proveedor; }
+    QComboBox* Combo_grupo() const { return reglas_.Combo_grupo; }
+    QComboBox* Combo_articulo() const { return reglas_.Combo_articulo; }
+    QLineEdit* agregar_Descuento() const { return reglas_.agregar_Descuento; }
+    QLineEdit* agregar_ganancia() const { return reglas_.agregar_ganancia; }
+    QPushButton* Command_agregar_provedor() const { return reglas_.Command_agregar_provedor; }
+    QPushButton* Command_borrar_provedor() const { return reglas_.Command_borrar_provedor; }
     // The hidden page in which the grid print report shows and prints its pages.
     QTextBrowser* WebPreview() const { return WebPreview_; }
     ArregloPicture1* Picture1() const { return Picture1_; }
@@ -96,6 +109,7 @@ protected:
 private:
     void crear_controles();
     void crear_barra_estado();
+    void crear_cuadro_reglas();
     void SSTab1_Click(int nueva);
     void TabChangos_Click(int nueva);
     void pasos_de_carga();
@@ -112,6 +126,16 @@ private:
     QCheckBox* Check_carritos_ = nullptr;
     QCheckBox* Check_password_ = nullptr;
     std::shared_ptr<ListaImagenes> ImageList_;
+    struct {
+        ListGrid* DataGridViewProveedores = nullptr;
+        QComboBox* Combo_proveedor = nullptr;
+        QComboBox* Combo_grupo = nullptr;
+        QComboBox* Combo_articulo = nullptr;
+        QLineEdit* agregar_Descuento = nullptr;
+        QLineEdit* agregar_ganancia = nullptr;
+        QPushButton* Command_agregar_provedor = nullptr;
+        QPushButton* Command_borrar_provedor = nullptr;
+    } reglas_;
     QTextBrowser* WebPreview_ = nullptr;
     ArregloPicture1* Picture1_ = nullptr;
     QStatusBar* StatusBar_ = nullptr;

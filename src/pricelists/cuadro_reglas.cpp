@@ -1,0 +1,239 @@
+#include "pricelists/cuadro_reglas.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QWidget>
+
+#include "core/db_functions.h"
+#include "core/filtros_teclado.h"
+#include "core/log.h"
+#include "core/texto.h"
+#include "grid/listgrid.h"
+#include "platform/dialogos.h"
+#include "pricelists/cargar_grilla.h"
+#include "pricelists/formulas.h"
+#include "pricelists/reglas_descuento.h"
+
+namespace Tab_Listas {
+namespace {
+
+const QString kErrorFormula = QStringLiteral("Hay un error en la formula del descuento. Por favor corríjala e intente nuevamente");
+const QString kTituloErrorFormula = QStringLiteral("Error en el descuento");
+const QString kTituloErrorDatos = QStringLiteral("Error en los datos");
+const QString kTituloErrorBorrar = QStringLiteral("Error al eliminar un dato.");
+const QString kComillas = QStringLiteral("\"");
+
+void error_formula() {
+    Dialogos::instancia().mensaje(kErrorFormula, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, kTituloErrorFormula);
+}
+
+void informar(const QString& texto, const QString& titulo) {
+    Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, titulo);
+}
+
+// The character code a typed key gives the formula filter; 0 for keys that type nothing
+// a filter looks at (arrows, Delete, Tab).
+int codigo_tecla(const QKeyEvent& tecla) {
+    if (tecla.key() == Qt::Key_Return || tecla.key() == Qt::Key_Enter) return General_Functions::kTeclaEnter;
+    if (tecla.key() == Qt::Key_Backspace) return General_Functions::kTeclaBorrar;
+    const QString texto = tecla.text();
+    if (texto.isEmpty()) return 0;
+    const char16_t c = texto.at(0).unicode();
+    if (c < 32 || c == 127) return 0;
+    return c;
+}
+
+template <typename T>
+T* control(QWidget& ventana, const char* nombre) {
+    return ventana.findChild<T*>(QString::fromLatin1(nombre));
+}
+
+}  // namespace
+
+QList<FilaRegla> filas_reglas(const ListGrid& grilla) {
+    QList<FilaRegla> filas;
+    filas.reserve(grilla.Rows());
+    for (int i = 0; i < grilla.Rows(); ++i)
+        filas.append({grilla.CellText(i, 0), grilla.CellText(i, 1), grilla.CellText(i, 2), grilla.CellText(i, 3), grilla.CellText(i, 4)});
+    return filas;
+}
+
+void Inicializar_grilla_reglas(ListGrid& grilla) {
+    grilla.ClearAll();
+    grilla.SetRedraw(false);
+    grilla.SetEditTrigger(14);
+    for (const char* titulo : {"Proveedor", "Grupo", "Articulo"})
+        grilla.AddColumn(QString::fromLatin1(titulo), 3050, 4, 0, QString(), QString(), 4, true, 0, true, true);
+    grilla.AddColumn(QStringLiteral("Descuento"), 1000);
+    grilla.AddColumn(QStringLiteral("Ganancia"), 1000);
+    grilla.SetRedraw(true);
+}
+
+void advertir_descuentos_sin_grupo() {
+    const QString informe = Reglas_Descuento::informe_descuentos_sin_grupo();
+    if (informe.isEmpty()) return;
+    informar(QStringLiteral("Hay descuentos configurados para grupos y proveedores que no se encuentran en la lista de precios: ") +
+                 QStringLiteral("\r\n\r\n") + informe,
+             QStringLiteral("Hay descuentos sobre grupos que no presentes en el sistema."));
+}
+
+CuadroReglas* CuadroReglas::de(QWidget& ventana) {
+    if (auto* cuadro = ventana.findChild<CuadroReglas*>(QString(), Qt::FindDirectChildrenOnly)) return cuadro;
+    Controles c;
+    c.DataGridViewProveedores = control<ListGrid>(ventana, "DataGridViewProveedores");
+    c.Combo_proveedor = control<QComboBox>(ventana, "Combo_proveedor");
+    c.Combo_grupo = control<QComboBox>(ventana, "Combo_grupo");
+    c.Combo_articulo = control<QComboBox>(ventana, "Combo_articulo");
+    c.agregar_Descuento = control<QLineEdit>(ventana, "agregar_Descuento");
+    c.agregar_ganancia = control<QLineEdit>(ventana, "agregar_ganancia");
+    c.Command_agregar_provedor = control<QAbstractButton>(ventana, "Command_agregar_provedor");
+    c.Command_borrar_provedor = control<QAbstractButton>(ventana, "Command_borrar_provedor");
+    if (!c.DataGridViewProveedores || !c.Combo_proveedor || !c.Combo_grupo || !c.Combo_articulo || !c.agregar_Descuento ||
+        !c.agregar_ganancia || !c.Command_agregar_provedor || !c.Command_borrar_provedor)
+        return nullptr;
+    return new CuadroReglas(ventana, c);
+}
+
+CuadroReglas::CuadroReglas(QWidget& ventana, const Controles& controles) : QObject(&ventana), ventana_(ventana), c_(controles) {
+    setObjectName(QStringLiteral("CuadroReglas"));
+    connect(c_.Combo_proveedor, &QComboBox::currentIndexChanged, this, [this](int) { cargar_combo_grupos(); });
+    connect(c_.Combo_grupo, &QComboBox::currentIndexChanged, this, [this](int) { cargar_combo_articulos(); });
+    connect(c_.Combo_articulo, &QComboBox::currentIndexChanged, this,
+            [this](int) { c_.Combo_articulo->setToolTip(c_.Combo_articulo->currentText()); });
+    connect(c_.Command_agregar_provedor, &QAbstractButton::clicked, this, [this] { Command_agregar_provedor_Click(); });
+    connect(c_.Command_borrar_provedor, &QAbstractButton::clicked, this, [this] { borrar_configuracion_descuento(); });
+    c_.agregar_Descuento->installEventFilter(this);
+    c_.agregar_ganancia->installEventFilter(this);
+    c_.DataGridViewProveedores->eventos.AfterEdit = [this](int fila, int columna, QString& valor, bool& cancelar) {
+        DataGridViewProveedores_AfterEdit(fila, columna, valor, cancelar);
+    };
+}
+
+void CuadroReglas::recargar_grilla() { cargar_grilla(ventana_, QString(), kGrillaProveedores); }
+
+void CuadroReglas::cargar_combo_grupos() {
+    const QString proveedor = c_.Combo_proveedor->currentText();
+    DB_Functions::llenar_combo(Reglas_Descuento::consulta_grupos(), c_.Combo_grupo, QString(), DB_Functions::kSelectorListas,
+                               {proveedor});
+    c_.Combo_proveedor->setToolTip(c_.Combo_proveedor->currentText());
+    cargar_combo_articulos();
+}
+
+void CuadroReglas::cargar_combo_articulos() {
+    const QString proveedor = c_.Combo_proveedor->currentText();
+    const QString grupo = c_.Combo_grupo->currentText();
+    const QStringList excluidos = Reglas_Descuento::articulos_con_regla(filas_reglas(*c_.DataGridViewProveedores), proveedor, grupo);
+    c_.Combo_grupo->setToolTip(grupo);
+    DB_Functions::Parametros parametros{proveedor, grupo};
+    for (const QString& articulo : excluidos) parametros << articulo;
+    DB_Functions::llenar_combo(Reglas_Descuento::consulta_articulos(int(excluidos.size())), c_.Combo_articulo, kTodosLosArticulos,
+                               DB_Functions::kSelectorListas, parametros);
+    c_.Combo_articulo->setToolTip(c_.Combo_articulo->currentText());
+}
+
+bool CuadroReglas::existe_configuracion_descuento() {
+    const QString proveedor = c_.Combo_proveedor->currentText();
+    const QString grupo = c_.Combo_grupo->currentText();
+    const QString articulo = c_.Combo_articulo->currentText();
+    const ListGrid& grilla = *c_.DataGridViewProveedores;
+    for (int i = 0; i < grilla.Rows(); ++i)
+        if (grilla.CellText(i, 0) == proveedor && grilla.CellText(i, 1) == grupo && grilla.CellText(i, 2) == articulo) return true;
+    if (Reglas_Descuento::existe_en_tabla(proveedor, grupo, articulo)) {
+        recargar_grilla();
+        return true;
+    }
+    return false;
+}
+
+void CuadroReglas::Command_agregar_provedor_Click() {
+    const QString descuento = c_.agregar_Descuento->text();
+    const QString ganancia = c_.agregar_ganancia->text();
+    if (!validar_formula(descuento) || !validar_formula(ganancia)) {
+        error_formula();
+        return;
+    }
+    const QString proveedor = c_.Combo_proveedor->currentText();
+    const QString grupo = c_.Combo_grupo->currentText();
+    if (existe_configuracion_descuento()) {
+        informar(QStringLiteral("Los valores de descuento y ganancia para el proveedor ") + kComillas + proveedor + kComillas +
+                     QStringLiteral(" y el grupo ") + kComillas + grupo + kComillas +
+                     QStringLiteral(" ya estan definidos. Los porcentajes generales deben informarse directamente en el cuadro superior."),
+                 kTituloErrorDatos);
+        return;
+    }
+    const QString articulo = c_.Combo_articulo->currentText();
+    const QString codigo = General_Functions::texto_antes_de_guion(articulo);
+    if (codigo.isEmpty() || codigo == QLatin1String(" ")) {
+        informar(QStringLiteral("El artículo ") + articulo +
+                     QStringLiteral(" no posse un código y por lo tanto no puede asignarse un descuento y ganancia a nivel de artículo. "
+                                    "Intente a definir la ganancia y el descuento a nivel de grupo."),
+                 kTituloErrorDatos);
+        return;
+    }
+    if (articulo != kTodosLosArticulos) {
+        informar(QStringLiteral("Usted está por configurar los porcentajes de ganancia y descuento a nivel de artículo. Brisolvek no puede "
+                                "garantizar que en el futuro, el proveedor ") +
+                     proveedor + QStringLiteral(" mantendrá el código ") + codigo + QStringLiteral(" para el artículo ") + articulo +
+                     QStringLiteral(" en el futuro. Úselo teniendo en cuenta esta salvedad y revise semanalmente, en la la solapa "
+                                    "\"Novedades\", los \"Cambios de Descripción\" realizados po el proveedor."),
+                 QStringLiteral("Artículo con ganancia y descuento específicos"));
+    }
+    Reglas_Descuento::insertar(proveedor, grupo, articulo, descuento, ganancia);
+    recargar_grilla();
+    cargar_combo_grupos();
+    cargar_combo_articulos();
+}
+
+void CuadroReglas::DataGridViewProveedores_AfterEdit(int fila, int columna, QString& valor, bool& cancelar) {
+    const bool valida = validar_formula(valor);
+    if (columna != 3 && columna != 4) return;
+    if (!valida) {
+        error_formula();
+        cancelar = true;
+        return;
+    }
+    const ListGrid& grilla = *c_.DataGridViewProveedores;
+    Reglas_Descuento::actualizar(columna, valor, grilla.CellText(fila, 0), grilla.CellText(fila, 1), grilla.CellText(fila, 2));
+}
+
+void CuadroReglas::borrar_configuracion_descuento() {
+    ListGrid& grilla = *c_.DataGridViewProveedores;
+    if (!grilla.RowSelected(-1)) {
+        informar(QStringLiteral("Antes de eliminar, debe seleccionar una fila en el cuadro de los proveedores."), kTituloErrorBorrar);
+        return;
+    }
+    const QString proveedor = grilla.CellText(-1, 0);
+    const QString grupo = grilla.CellText(-1, 1);
+    const QString articulo = grilla.CellText(-1, 2);
+    if (grupo == kGrupoGeneral) {
+        informar(QStringLiteral("El valor 'General para la lista' no puede ser eliminado ya que se utiliza para calcular todos los "
+                                "descuentos y ganancias a nivel global para la lista seleccionada."),
+                 kTituloErrorBorrar);
+        return;
+    }
+    const auto respuesta = Dialogos::instancia().mensaje(
+        QStringLiteral("¿Está seguro que desea borrar la configuración del grupo ") + kComillas + grupo + kComillas +
+            QStringLiteral(" y el proveedor ") + kComillas + proveedor + kComillas + QStringLiteral("?"),
+        Dialogos::Botones::SiNo, Dialogos::Icono::Pregunta, QStringLiteral("Borrar configuración del proveedor"));
+    if (respuesta != Dialogos::Respuesta::Si) return;
+    Reglas_Descuento::borrar(proveedor, grupo, articulo);
+    grilla.DeleteSelected();
+    General_Functions::escribir_log(QStringLiteral("Configuración - se borro un proveedor/grupo de la grilla de descuento/ganancia"),
+                                    QStringLiteral("A"));
+}
+
+bool CuadroReglas::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() != QEvent::KeyPress || (objeto != c_.agregar_Descuento && objeto != c_.agregar_ganancia))
+        return QObject::eventFilter(objeto, evento);
+    auto* caja = static_cast<QLineEdit*>(objeto);
+    int codigo = codigo_tecla(*static_cast<QKeyEvent*>(evento));
+    if (codigo == 0) return false;
+    General_Functions::filtrar_tecla_formula(caja->text(), codigo, caja == c_.agregar_Descuento ? kTipoDescuento : kTipoGanancia);
+    if (codigo != 0) return false;
+    if (!validar_formula(caja->text())) error_formula();
+    return true;
+}
+
+}  // namespace Tab_Listas
