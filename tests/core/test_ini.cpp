@@ -74,3 +74,15 @@ TEST(Ini, UnaEscrituraFallidaDejaElArchivoIntacto) {
     EXPECT_FALSE(escribir_ini_archivo(carpeta.archivo(nombre), QStringLiteral("PARAMETROS"), QStringLiteral("iva"), QStringLiteral("27")));
     EXPECT_EQ(carpeta.leer(nombre), QByteArray("[PARAMETROS]\r\niva=21\r\n"));
 }
+
+TEST(Ini, LaConfiguracionSoloLaLeeYEscribeSuDueno) {
+    CarpetaTemporal carpeta;
+    const QFileDevice::Permissions soloDueno = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    // Created by the first write, and kept so when an existing readable file is rewritten.
+    INI_Functions::grabar_parametro_ini(QStringLiteral("FE_token"), QStringLiteral("t"));
+    EXPECT_EQ(QFile::permissions(INI_Functions::ruta_configuracion()) & 0x7077, soloDueno);
+    QFile::setPermissions(INI_Functions::ruta_configuracion(), soloDueno | QFileDevice::ReadOther | QFileDevice::ReadGroup);
+    INI_Functions::grabar_parametro_ini(QStringLiteral("FE_sign"), QStringLiteral("s"));
+    EXPECT_EQ(QFile::permissions(INI_Functions::ruta_configuracion()) & 0x7077, soloDueno);
+    EXPECT_EQ(INI_Functions::leer_parametro_ini(QStringLiteral("FE_token")), QStringLiteral("t"));
+}
