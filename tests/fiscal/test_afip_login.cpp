@@ -159,6 +159,7 @@ TEST(TicketAcceso, RespuestaParcialYSegundoIntento) {
     c.afip.guion = {{QString(), QStringLiteral("expirationTime")}};
     ASSERT_TRUE(Factura_Electronica::FE_get_TRA());
     ASSERT_EQ(c.afip.logins.size(), 2);
+    for (const ServidorAfipPrueba::Login& login : c.afip.logins) EXPECT_TRUE(login.firmaValida && login.ventanaValida);
     EXPECT_EQ(CF::leer(CF::kToken), c.afip.logins[1].token);
     const QString log = c.log();
     EXPECT_TRUE(log.contains(QStringLiteral("No se encontro el 'expiration time' en el ticket de respuesta de la AFIP.")));
