@@ -1,6 +1,8 @@
 #include "app/enlaces.h"
 
 #include <QLineEdit>
+#include <QMap>
+#include <functional>
 
 #include "core/db_functions.h"
 #include "core/internet.h"
@@ -9,8 +11,11 @@
 #include "pricelists/tab_listas_busqueda.h"
 #include "pricelists/cargar_grilla.h"
 #include "pricelists/ubicacion_cuadro_reglas.h"
+#include "fiscal/afip_login.h"
+#include "fiscal/plantillas_afip.h"
 #include "shell/frmlog.h"
 #include "shell/frmmain.h"
+#include "shell/secuencia_inicio.h"
 
 void enlazar_subsistemas() {
     // Each subsystem registers its part of the main window in frmMain::enganches() here
@@ -44,4 +49,17 @@ void enlazar_subsistemas() {
         }
         return datos;
     });
+
+    // The start-up writes each request template that is missing.
+    const QMap<QString, std::function<void()>> escritores = {
+        {QStringLiteral("wefe_dummy.xml"), &General_Functions::crear_wefe_dummy_xml},
+        {QStringLiteral("wsaa_cae.xml"), &General_Functions::crear_wsaa_cae_xml},
+        {QStringLiteral("wsfe_cae_fact_request.xml"), &General_Functions::crear_wsfe_cae_fact_request_xml},
+        {QStringLiteral("wsaa_token.xml"), &General_Functions::crear_wsaa_token_xml},
+        {QStringLiteral("wsaa_token_pers.xml"), &General_Functions::crear_wsaa_token_pers_xml},
+    };
+    for (SecuenciaInicio::Plantilla& plantilla : SecuenciaInicio::plantillas())
+        plantilla.second = escritores.value(plantilla.first);
+    // Access tickets cached by an earlier run never reach the log.
+    Factura_Electronica::registrar_secretos_guardados();
 }

@@ -1,6 +1,7 @@
 #include "core/ini.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringList>
@@ -105,6 +106,10 @@ bool es_clave(const QString& linea, const QString& clave, QString* valor = nullp
 
 QString ruta_configuracion() { return Carpetas::ruta_programa(QStringLiteral("Config.zvqa")); }
 
+void proteger_configuracion(QFileDevice& archivo) {
+    archivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 QString leer_ini_archivo(const QString& archivo, const QString& seccion, const QString& clave) {
     const QStringList lineas = leer_contenido(archivo).lineas;
     bool enSeccion = false;
@@ -154,6 +159,8 @@ bool escribir_ini_archivo(const QString& archivo, const QString& seccion, const 
     }
     QSaveFile f(archivo);
     if (!f.open(QIODevice::WriteOnly)) return false;
+    if (QFileInfo(archivo).absoluteFilePath() == QFileInfo(ruta_configuracion()).absoluteFilePath())
+        proteger_configuracion(f);
     f.write(contenido.bytes());
     return f.commit();
 }

@@ -5,6 +5,8 @@
 // Nothing is cached: every read goes to the file, every write reaches it at once.
 #include <QString>
 
+class QFileDevice;
+
 namespace INI_Functions {
 
 inline constexpr int kLargoMaximoValor = 1023;
@@ -21,5 +23,9 @@ QString leer_ini_archivo(const QString& archivo, const QString& seccion, const Q
 bool escribir_ini_archivo(const QString& archivo, const QString& seccion, const QString& clave, const QString& valor);
 
 QString ruta_configuracion();
+
+// The configuration holds access tickets: its file is readable and writable by its
+// owner only. Applied to a file about to be written (a QSaveFile before its commit).
+void proteger_configuracion(QFileDevice& archivo);
 
 }  // namespace INI_Functions

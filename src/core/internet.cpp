@@ -12,6 +12,8 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QStringDecoder>
 #include <QTextDocumentFragment>
 #include <QTimer>
@@ -37,6 +39,7 @@ struct Estado {
     int limiteMs = kLimiteNormalMs;
     bool enCurso = false;
     AreaActualizacion* area = nullptr;
+    QSslCertificate confiable;  // tests only
 };
 
 Estado& estado() {
@@ -72,12 +75,18 @@ QNetworkRequest peticion(const QString& url) {
     QNetworkRequest req(QUrl::fromEncoded(url.toUtf8()));
     // Without data for this long the request is aborted (certificate checks stay on).
     req.setTransferTimeout(estado().limiteMs);
+    if (!estado().confiable.isNull()) {
+        QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+        conf.addCaCertificate(estado().confiable);
+        req.setSslConfiguration(conf);
+    }
     return req;
 }
 
 // Waits for the reply with a local event loop. limiteTotalMs > 0 also bounds the whole
 // exchange; alLeer runs whenever data arrives.
-void esperar(QNetworkReply* reply, int limiteTotalMs, const std::function<void()>& alLeer = {}) {
+void esperar(QNetworkReply* reply, int limiteTotalMs, const std::function<void()>& alLeer = {},
+             QEventLoop::ProcessEventsFlags banderas = QEventLoop::AllEvents) {
     QEventLoop bucle;
     QObject::connect(reply, &QNetworkReply::finished, &bucle, &QEventLoop::quit);
     if (alLeer) QObject::connect(reply, &QIODevice::readyRead, &bucle, alLeer);
@@ -87,7 +96,7 @@ void esperar(QNetworkReply* reply, int limiteTotalMs, const std::function<void()
         QObject::connect(&limite, &QTimer::timeout, reply, &QNetworkReply::abort);
         limite.start(limiteTotalMs);
     }
-    if (!reply->isFinished()) bucle.exec();
+    if (!reply->isFinished()) bucle.exec(banderas);
     if (alLeer) alLeer();
 }
 
@@ -253,16 +262,23 @@ void download_file(const QString& url, const QString& ruta) {
                              QStringLiteral("download_file"));
 }
 
-RespuestaHttp enviar_post(const QString& url, const QByteArray& tipoContenido, const QByteArray& cuerpo) {
+RespuestaHttp enviar_post(const QString& url, const QByteArray& tipoContenido, const QByteArray& cuerpo,
+                          const OpcionesPost& opciones) {
     Turno turno;
     QNetworkRequest req = peticion(url);
     req.setHeader(QNetworkRequest::ContentTypeHeader, tipoContenido);
+    for (const auto& [nombre, valor] : opciones.encabezados)
+        if (!valor.isNull()) req.setRawHeader(nombre, valor);
     QNetworkReply* reply = red().post(req, cuerpo);
-    esperar(reply, estado().limiteMs);
+    esperar(reply, opciones.limiteMs > 0 ? opciones.limiteMs : estado().limiteMs, {},
+            opciones.sinEntradaUsuario ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
     RespuestaHttp respuesta;
     respuesta.cuerpo = reply->readAll();
     respuesta.estado = estado_http(reply);
-    if (reply->error() != QNetworkReply::NoError && respuesta.estado == 0) respuesta.error = reply->errorString();
+    if (reply->error() != QNetworkReply::NoError && respuesta.estado == 0) {
+        respuesta.error = reply->errorString();
+        respuesta.numero = static_cast<long>(reply->error());
+    }
     reply->deleteLater();
     return respuesta;
 }
@@ -285,6 +301,7 @@ QString id_instalacion() {
 namespace pruebas {
 void fijar_conexion(int valor) { estado().conexionFija = valor; }
 void fijar_tiempo_limite(int milisegundos) { estado().limiteMs = milisegundos > 0 ? milisegundos : kLimiteNormalMs; }
+void confiar_certificado(const QSslCertificate& certificado) { estado().confiable = certificado; }
 }  // namespace pruebas
 
 }  // namespace Internet_functions

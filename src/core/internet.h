@@ -12,6 +12,8 @@
 #include <QString>
 #include <optional>
 
+class QSslCertificate;
+
 // The update area of the configuration tab (`Progress_download`, `Label_actualizar`
 // indexes 0 and 1, `Command_actualizar`). The tab registers itself once it exists;
 // until then the download and the update write to nothing and the button reads "".
@@ -32,6 +34,7 @@ namespace Internet_functions {
 inline constexpr long kEnCurso = 10;         // another web operation is waiting
 inline constexpr long kRespuestaHttp = 3100; // the server answered with an error status
 inline constexpr long kRed = 3200;           // no answer: refused, time limit, certificate, …
+inline constexpr long kNoSeguro = 3300;      // an address that is not https where one is required
 
 // Setting of "PARAMETROS" with the server's base address, and its default.
 inline const QString kClaveServidor = QStringLiteral("servidor_web");
@@ -75,13 +78,24 @@ AreaActualizacion* area_actualizacion();
 // "id_instalacion", drawn at random and stored the first time.
 QString id_instalacion();
 
-// A plain HTTP request, for the uploads: waits with the same limits and guard.
+// A plain HTTP request, for the uploads and the SOAP posts: waits with the same guard.
 struct RespuestaHttp {
     int estado = 0;     // HTTP status, 0 when no answer came
     QByteArray cuerpo;
     QString error;      // empty when the exchange itself worked
+    long numero = 0;    // the network error number when error is set
 };
-RespuestaHttp enviar_post(const QString& url, const QByteArray& tipoContenido, const QByteArray& cuerpo);
+struct OpcionesPost {
+    // Further request headers, in order. An empty non-null value sends the header empty;
+    // a null value leaves the header out.
+    QList<QPair<QByteArray, QByteArray>> encabezados;
+    // Bound of the whole exchange in milliseconds (0: the normal request limit).
+    int limiteMs = 0;
+    // While waiting, no keyboard or mouse input reaches any window.
+    bool sinEntradaUsuario = false;
+};
+RespuestaHttp enviar_post(const QString& url, const QByteArray& tipoContenido, const QByteArray& cuerpo,
+                          const OpcionesPost& opciones = {});
 
 // Switches for tests only; nothing in the program or its settings calls them.
 namespace pruebas {
@@ -89,6 +103,9 @@ namespace pruebas {
 void fijar_conexion(int estado);
 // Time limit of every request in milliseconds (0 restores the normal limit).
 void fijar_tiempo_limite(int milisegundos);
+// Trusts this certificate as an authority besides the system's (a test server's own);
+// a null certificate forgets it. Hostnames and dates are still checked.
+void confiar_certificado(const QSslCertificate& certificado);
 }  // namespace pruebas
 
 }  // namespace Internet_functions

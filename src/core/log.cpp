@@ -57,13 +57,15 @@ void olvidar_secreto(const QString& valor) { secretos().remove(valor); }
 
 QString preparar_mensaje_log(const QString& mensaje) {
     QString texto = mensaje;
-    texto.remove(QStringLiteral("\r\n"));
-    texto.remove(QStringLiteral("\r\n"));
-    texto.replace(QLatin1Char(','), QStringLiteral(";;"));
+    // Secrets are masked before anything else changes the text: a secret that holds a
+    // comma or a line break would no longer be found once those are rewritten.
     // Longest secrets first, so one that contains another is masked whole.
     QList<QString> valores = secretos().keys();
     std::sort(valores.begin(), valores.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
     for (const QString& valor : valores) texto.replace(valor, secretos().value(valor), Qt::CaseSensitive);
+    texto.remove(QStringLiteral("\r\n"));
+    texto.remove(QStringLiteral("\r\n"));
+    texto.replace(QLatin1Char(','), QStringLiteral(";;"));
     return texto;
 }
 

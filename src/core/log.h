@@ -22,7 +22,7 @@ QString etiqueta_log(const QString& tipo);
 inline const QString kMascaraSecreto = QStringLiteral("[PASSWORD_BRISOLVEK]");
 void registrar_secreto(const QString& valor, const QString& mascara = kMascaraSecreto);
 void olvidar_secreto(const QString& valor);
-// The message as escribir_log writes it: CR LF pairs removed twice, "," → ";;", secrets masked.
+// The message as escribir_log writes it: secrets masked, then CR LF pairs removed twice and "," → ";;".
 QString preparar_mensaje_log(const QString& mensaje);
 
 inline constexpr qint64 kTamanoMaximoLog = 100000;

@@ -55,6 +55,7 @@ QString texto_configuracion_defecto(const QString& version) {
 bool crear_configuracion_defecto(const QString& version) {
     QSaveFile archivo(INI_Functions::ruta_configuracion());
     if (!archivo.open(QIODevice::WriteOnly)) return false;
+    INI_Functions::proteger_configuracion(archivo);
     archivo.write(texto_configuracion_defecto(version).toUtf8());
     return archivo.commit();
 }

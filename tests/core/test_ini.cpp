@@ -135,3 +135,15 @@ TEST(Ini, LasClavesAcentuadasDeWindows1252SeEncuentranSinDistinguirMayusculas) {
     escribir_ini(QStringLiteral("PROVEEDORES"), QStringLiteral("pinturería andína"), QStringLiteral("2"));
     EXPECT_EQ(carpeta.leer(QStringLiteral("Config.zvqa")), QByteArray("[PROVEEDORES]\r\npinturer\xED" "a and\xEDna=2\r\n"));
 }
+
+TEST(Ini, LaConfiguracionSoloLaLeeYEscribeSuDueno) {
+    CarpetaTemporal carpeta;
+    const QFileDevice::Permissions soloDueno = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    // Created by the first write, and kept so when an existing readable file is rewritten.
+    INI_Functions::grabar_parametro_ini(QStringLiteral("FE_token"), QStringLiteral("t"));
+    EXPECT_EQ(QFile::permissions(INI_Functions::ruta_configuracion()) & 0x7077, soloDueno);
+    QFile::setPermissions(INI_Functions::ruta_configuracion(), soloDueno | QFileDevice::ReadOther | QFileDevice::ReadGroup);
+    INI_Functions::grabar_parametro_ini(QStringLiteral("FE_sign"), QStringLiteral("s"));
+    EXPECT_EQ(QFile::permissions(INI_Functions::ruta_configuracion()) & 0x7077, soloDueno);
+    EXPECT_EQ(INI_Functions::leer_parametro_ini(QStringLiteral("FE_token")), QStringLiteral("t"));
+}

@@ -88,6 +88,18 @@ TEST(Log, LosSecretosRegistradosNuncaLleganAlArchivo) {
     EXPECT_TRUE(texto.contains(QStringLiteral("inicio [PASSWORD_BRISOLVEK].")));
 }
 
+TEST(Log, SecretosConComasOSaltosSeEnmascaranAntesDeReescribir) {
+    CarpetaTemporal carpeta;
+    const QString conComa = QStringLiteral("AB,CD");
+    const QString conSalto = QStringLiteral("MIIB\r\nQUJD");
+    registrar_secreto(conComa);
+    registrar_secreto(conSalto);
+    const QString preparado = preparar_mensaje_log(QStringLiteral("sign=AB,CD; firma=MIIB\r\nQUJD, fin"));
+    olvidar_secreto(conComa);
+    olvidar_secreto(conSalto);
+    EXPECT_EQ(preparado, QStringLiteral("sign=[PASSWORD_BRISOLVEK]; firma=[PASSWORD_BRISOLVEK];; fin"));
+}
+
 TEST(Log, UnArchivoQueNoSePuedeEscribirPasaElErrorSalvoEnErrores) {
     CarpetaTemporal carpeta;
     // A folder where the file should be makes every open fail.

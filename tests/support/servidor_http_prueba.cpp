@@ -1,6 +1,9 @@
 #include "support/servidor_http_prueba.h"
 
 #include <QHostAddress>
+#include <QSslConfiguration>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <stdexcept>
 
@@ -21,9 +24,23 @@ QList<QPair<QByteArray, QByteArray>> PeticionHttp::pares_consulta() const {
     return pares;
 }
 
-ServidorHttpPrueba::ServidorHttpPrueba() {
-    if (!servidor_.listen(QHostAddress::LocalHost, 0)) throw std::runtime_error("the test server cannot listen");
-    QObject::connect(&servidor_, &QTcpServer::newConnection, this, [this] { nueva_conexion(); });
+ServidorHttpPrueba::ServidorHttpPrueba() : servidor_(std::make_unique<QTcpServer>()) { escuchar(); }
+
+ServidorHttpPrueba::ServidorHttpPrueba(const QSslCertificate& certificado, const QSslKey& llave) : tls_(true) {
+    auto servidor = std::make_unique<QSslServer>();
+    QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+    conf.setLocalCertificate(certificado);
+    conf.setPrivateKey(llave);
+    conf.setPeerVerifyMode(QSslSocket::VerifyNone);  // clients show no certificate
+    servidor->setSslConfiguration(conf);
+    servidor_ = std::move(servidor);
+    escuchar();
+}
+
+void ServidorHttpPrueba::escuchar() {
+    if (!servidor_->listen(QHostAddress::LocalHost, 0)) throw std::runtime_error("the test server cannot listen");
+    // A TLS connection is pending only once its handshake is done.
+    QObject::connect(servidor_.get(), &QTcpServer::pendingConnectionAvailable, this, [this] { nueva_conexion(); });
 }
 
 ServidorHttpPrueba::~ServidorHttpPrueba() {
@@ -31,7 +48,7 @@ ServidorHttpPrueba::~ServidorHttpPrueba() {
 }
 
 QString ServidorHttpPrueba::url(const QString& ruta) const {
-    return QStringLiteral("http://127.0.0.1:%1").arg(puerto()) + ruta;
+    return (tls_ ? QStringLiteral("https://127.0.0.1:%1") : QStringLiteral("http://127.0.0.1:%1")).arg(puerto()) + ruta;
 }
 
 void ServidorHttpPrueba::responder(const QString& ruta, const RespuestaPrueba& respuesta) { fijas_[ruta.toUtf8()] = respuesta; }
@@ -48,7 +65,7 @@ QList<PeticionHttp> ServidorHttpPrueba::peticiones_a(const QString& ruta) const 
 }
 
 void ServidorHttpPrueba::nueva_conexion() {
-    while (QTcpSocket* socket = servidor_.nextPendingConnection()) {
+    while (QTcpSocket* socket = servidor_->nextPendingConnection()) {
         pendientes_.insert(socket, QByteArray());
         QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] { leer(socket); });
         QObject::connect(socket, &QTcpSocket::disconnected, this, [this, socket] {

@@ -14,14 +14,21 @@
 // else 404. An answer can also be withheld (the connection stays open, silent) to test
 // time limits, or sent without Content-Length (the body then ends when the connection
 // closes). Every answer closes the connection.
+//
+// Given a certificate and its key, the server speaks TLS (https) instead: url() then
+// gives "https://127.0.0.1:<port>…", and only clients that trust that certificate get
+// through the handshake.
 #include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QTcpServer>
 #include <functional>
+#include <memory>
 
 class QTcpSocket;
 
@@ -51,10 +58,13 @@ struct RespuestaPrueba {
 class ServidorHttpPrueba : public QObject {
 public:
     ServidorHttpPrueba();
+    // A TLS server with this certificate and key.
+    ServidorHttpPrueba(const QSslCertificate& certificado, const QSslKey& llave);
     ~ServidorHttpPrueba() override;
 
-    quint16 puerto() const { return servidor_.serverPort(); }
-    // "http://127.0.0.1:<port>" followed by ruta.
+    quint16 puerto() const { return servidor_->serverPort(); }
+    bool tls() const { return tls_; }
+    // "http://127.0.0.1:<port>" (https for a TLS server) followed by ruta.
     QString url(const QString& ruta = QString()) const;
 
     // A fixed answer for every request whose path is ruta.
@@ -71,7 +81,10 @@ private:
     void leer(QTcpSocket* socket);
     void contestar(QTcpSocket* socket, const PeticionHttp& peticion);
 
-    QTcpServer servidor_;
+    void escuchar();
+
+    std::unique_ptr<QTcpServer> servidor_;
+    bool tls_ = false;
     QMap<QByteArray, RespuestaPrueba> fijas_;
     std::function<RespuestaPrueba(const PeticionHttp&)> manejador_;
     QMap<QTcpSocket*, QByteArray> pendientes_;

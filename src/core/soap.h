@@ -1,0 +1,49 @@
+#pragma once
+// The SOAP transport of the tax authority's clients: a request text checked to look like
+// a SOAP envelope, posted over https, its answer returned as text; values are taken out
+// of an answer with the tag reader. Nothing here parses an answer as a document.
+#include <QByteArray>
+#include <QString>
+
+namespace Internet_functions {
+
+// The answer when enviar_SOAP refuses a request (nothing is logged or sent).
+inline const QString kSoapRechazado =
+    QStringLiteral("La estructura del archivo XML no parece correcta para ser un SOAP. Mira el log para ver que paso");
+// What the tag reader gives for an element that is not there.
+inline const QString kNoDisponible = QStringLiteral("N/A");
+// Bound of one exchange with the tax authority, in milliseconds.
+inline constexpr int kLimiteSoapMs = 120000;
+
+// True when the request looks like a SOAP envelope: "<?xml" first found within its first
+// six characters, a "<soap:Envelope" or "<soapenv:Envelope" and a "<soap:Body>" or
+// "<soapenv:Body>" anywhere (all with regard to case).
+bool es_sobre_soap(const QString& peticion);
+
+// Checks the request (unless forzar) and posts it with an empty SOAPAction. accion is
+// accepted and not used. The answer text, the refusal text or the "Error: …" text.
+QString enviar_SOAP(const QString& noUsado, const QString& url, const QString& accion, const QString& peticion,
+                    bool forzar = false);
+
+// The text between the first "<TAG>" and the first "</TAG>" (tag name compared without
+// regard to case, the text's own case kept), or "N/A" when either is missing or the
+// closing tag stands before the opening one.
+QString leer_tag_xml(const QString& tag, const QString& texto);
+
+// One synchronous post of a SOAP text over https: "Content-Type: text/xml; charset=utf-8",
+// then "SOAPAction" with accion (sent even when empty) when conSoapAction. Returns the
+// body as received whatever the status, or "Error: " number " - " description when no
+// answer came or the address is not https (then nothing is sent). Logs nothing. While it
+// waits no user input reaches the windows.
+QString publicar_soap(const QString& url, const QString& accion, bool conSoapAction, const QString& peticion);
+
+class XMLRequestNuic {
+public:
+    // Posts peticion to url; SOAPAction carries soapAction when the request holds "soap".
+    QString PostWebservice(const QString& noUsado, const QString& url, const QString& soapAction,
+                           const QString& peticion);
+    // The same rules as leer_tag_xml.
+    QString buscarXML(const QString& tag, const QString& texto) const;
+};
+
+}  // namespace Internet_functions

@@ -1,0 +1,264 @@
+#include "fiscal/afip_login.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include "core/archivos.h"
+#include "core/carpetas.h"
+#include "core/errores.h"
+#include "core/log.h"
+#include "core/servicios_afip.h"
+#include "core/soap.h"
+#include "fiscal/configuracion_fiscal.h"
+#include "fiscal/firma_cms.h"
+#include "platform/dialogos.h"
+
+namespace {
+
+namespace CF = Configuracion_Fiscal;
+
+const QString kCrLf = QStringLiteral("\r\n");
+constexpr int kOffsetAfipSegundos = -3 * 3600;
+constexpr qint64 kMargenTicketSegundos = 600;
+constexpr long long kTreintaDias = 2592000;
+const QString kTextoTaValido = QStringLiteral("El CEE ya posee un TA valido para el acceso al WSN solicitado");
+
+void log_i(const QString& texto) { General_Functions::escribir_log(texto, QStringLiteral("I")); }
+void log_x(const QString& texto) { General_Functions::escribir_log(texto, QStringLiteral("X")); }
+void log_e(const QString& texto) { General_Functions::escribir_log(texto, QStringLiteral("E")); }
+
+struct ValorTicket {
+    QString tag;
+    QString clave;
+    QString encontrado;
+    QString faltante;
+};
+
+}  // namespace
+
+AfipLogin::Servicio AfipLogin::facturacion() {
+    Servicio s;
+    s.plantilla = QStringLiteral("wsaa_token.xml");
+    s.claveGeneration = CF::kGenerationTime;
+    s.claveExpiration = CF::kExpirationTime;
+    s.claveToken = CF::kToken;
+    s.claveSign = CF::kSign;
+    s.guardaDatosCertificado = true;
+    return s;
+}
+
+AfipLogin::AfipLogin(Servicio servicio) : servicio_(std::move(servicio)) {}
+
+QString AfipLogin::hora_afip(const QDateTime& instante) {
+    return instante.toOffsetFromUtc(kOffsetAfipSegundos).toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) +
+           QStringLiteral(".000-03:00");
+}
+
+std::optional<QDateTime> AfipLogin::instante_vencimiento(const QString& texto) {
+    const QString fechaHora = texto.left(10) + QLatin1Char(' ') + texto.mid(11, 8);
+    QDateTime local = QDateTime::fromString(fechaHora, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!local.isValid()) return std::nullopt;
+    int offset = kOffsetAfipSegundos;
+    static const QRegularExpression zona(QStringLiteral("([+-])(\\d\\d):?(\\d\\d)$"));
+    const QString resto = texto.mid(19).trimmed();
+    const QRegularExpressionMatch m = zona.match(resto);
+    if (m.hasMatch()) {
+        offset = (m.captured(2).toInt() * 3600 + m.captured(3).toInt() * 60) * (m.captured(1) == QLatin1String("-") ? -1 : 1);
+    } else if (resto.endsWith(QLatin1Char('Z'), Qt::CaseInsensitive)) {
+        offset = 0;
+    }
+    return QDateTime(local.date(), local.time(), Qt::OffsetFromUTC, offset);
+}
+
+QString AfipLogin::FE_crear_TRA() {
+    QString texto = General_Functions::leer_archivo(Carpetas::ruta_programa(servicio_.plantilla));
+    const QDateTime ahora = QDateTime::currentDateTimeUtc();
+    const QString generacion = hora_afip(ahora.addSecs(-kMargenTicketSegundos));
+    const QString expiracion = hora_afip(ahora.addSecs(kMargenTicketSegundos));
+    texto.replace(QStringLiteral("%UID%"), QStringLiteral("1"));
+    texto.replace(QStringLiteral("%GENERATION%"), generacion);
+    texto.replace(QStringLiteral("%EXPIRATION%"), expiracion);
+    log_i(QStringLiteral("el WSAA se genera con fecha de generacion:") + generacion);
+    log_i(QStringLiteral("el WSAA se genera con fecha de expiracion:") + expiracion);
+    if (texto.isEmpty())
+        log_e(QStringLiteral("Se produjo un error generado el template de '") + servicio_.plantilla +
+              QStringLiteral("'. El archivo esta vacio y esto no puede pasar."));
+    return texto;
+}
+
+bool AfipLogin::intento(int numero, const QString& url, QString& respuesta) {
+    respuesta.clear();
+    QByteArray pedido;
+    try {
+        const QString tra = FE_crear_TRA();
+        log_x(tra);
+        pedido = (tra + kCrLf).toUtf8();
+        const QString rutaXml = Carpetas::ruta_programa(QStringLiteral("wsaa.xml"));
+        QFile archivo(rutaXml);
+        if (!archivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || archivo.write(pedido) != pedido.size())
+            throw ErrorBrisolvek(ErrorBrisolvek::kArchivo, QStringLiteral("No se puede escribir ") + rutaXml,
+                                 QStringLiteral("FE_get_TRA"));
+        archivo.close();
+        log_i(QStringLiteral("Se creo el archivo: ") + QDir::toNativeSeparators(rutaXml));
+    } catch (const ErrorBrisolvek& e) {
+        log_e(QStringLiteral("ER FE_TRA001 - ") + QString::number(e.numero()) + QLatin1Char(' ') + e.descripcion());
+        return false;
+    }
+    log_i(QStringLiteral("FE - Se intenta generar el token"));
+    const QString rutaLlave = CF::leer(CF::kLlave);
+    log_i(QStringLiteral("FE - Se procede a firmar el archivo wsaa.xml con la llave ") + rutaLlave + QStringLiteral("."));
+    const Firma_CMS::ResultadoFirma firma = Firma_CMS::firmar(pedido, CF::leer(CF::kCertificado), rutaLlave);
+    if (!firma.ok()) {
+        log_e(QStringLiteral("ER FE_TRA002 - ") + firma.error);
+        return false;
+    }
+    log_i(QStringLiteral("FE - Se procede a codificar el resultado en base 64"));
+    const QString firmado = QString::fromLatin1(firma.der.toBase64());
+    General_Functions::registrar_secreto(firmado);
+
+    log_i(QStringLiteral("FE - Se procede a invocar al web service: ") + url);
+    const QString sobre = QStringLiteral("<soapenv:Envelope xmlns:soapenv=\"") + Internet_functions::kNsSoap11 +
+                          QStringLiteral("\" xmlns:wsaa=\"") + Internet_functions::kNsWsaa +
+                          QStringLiteral("\"><soapenv:Header/><soapenv:Body><wsaa:loginCms><wsaa:in0>") + kCrLf + firmado +
+                          QStringLiteral("</wsaa:in0></wsaa:loginCms></soapenv:Body></soapenv:Envelope>");
+    log_x(sobre);
+    log_i(QStringLiteral("PostWebservice: SOAPAction") + QStringLiteral("LoginCms"));
+    respuesta = Internet_functions::publicar_soap(url, QStringLiteral("LoginCms"), true, sobre);
+
+    QString ticket = respuesta;
+    ticket.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+    ticket.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    const QList<ValorTicket> valores = {
+        {QStringLiteral("generationTime"), servicio_.claveGeneration, QStringLiteral("Se recibio de la AFIP El Generation Time: "),
+         QStringLiteral("No se encontro el 'generation time' en el ticket de respuesta de la AFIP")},
+        {QStringLiteral("expirationTime"), servicio_.claveExpiration, QStringLiteral("Se recibio de la AFIP El Expiration Time: "),
+         QStringLiteral("No se encontro el 'expiration time' en el ticket de respuesta de la AFIP")},
+        {QStringLiteral("token"), servicio_.claveToken, QStringLiteral("Se recibio de la AFIP El Token: "),
+         QStringLiteral("No se encontro el 'token' en el ticket de respuesta de la AFIP")},
+        {QStringLiteral("sign"), servicio_.claveSign, QStringLiteral("Se recivio de la AFIP El Sign: "),
+         QStringLiteral("No se encontro el 'sign' en el ticket de respuesta de la AFIP")},
+    };
+    QStringList leidos;
+    for (const ValorTicket& v : valores) leidos << Internet_functions::leer_tag_xml(v.tag, ticket);
+    // Token and sign are secrets from the moment they are read, before the answer is logged.
+    for (int i = 2; i < 4; ++i)
+        if (leidos[i] != Internet_functions::kNoDisponible) General_Functions::registrar_secreto(leidos[i]);
+    log_x(respuesta);
+
+    log_i(QStringLiteral("se procesa el resultado del web service de la AFIP llamado por vez numero ") + QString::number(numero));
+    log_x(leidos[0]);
+    bool completo = true;
+    for (int i = 0; i < valores.size(); ++i) {
+        if (leidos[i] == Internet_functions::kNoDisponible) {
+            log_e(valores[i].faltante);
+            completo = false;
+        } else {
+            CF::grabar(valores[i].clave, leidos[i]);
+            log_i(valores[i].encontrado + leidos[i]);
+        }
+    }
+    return completo;
+}
+
+bool AfipLogin::FE_get_TRA() {
+    General_Functions::registrar_secreto(CF::leer(servicio_.claveToken));
+    General_Functions::registrar_secreto(CF::leer(servicio_.claveSign));
+
+    // 1. The cached ticket.
+    const QString vencimiento = CF::leer(servicio_.claveExpiration);
+    bool necesitaTicket = true;
+    if (vencimiento.isEmpty()) {
+        log_i(QStringLiteral("Se intento autenticar mediante el WSAA y no habia un Token Disponible. Se procede a obtener uno "
+                             "mediante el Web Service"));
+    } else if (const std::optional<QDateTime> instante = instante_vencimiento(vencimiento); !instante) {
+        log_i(QStringLiteral("Se intento autenticar mediante el WSAA y el Token Disponible, no tenia un formato de fecha "
+                             "correcto. Se procede a obtener uno mediante el Web Service"));
+    } else if (*instante > QDateTime::currentDateTimeUtc()) {
+        necesitaTicket = false;
+        log_i(QStringLiteral("Se intento autenticar mediante el WSAA y el Token Disponible todavia es valido. Continuo con el "
+                             "token existente sin invocar al WSAA"));
+    } else {
+        log_i(QStringLiteral("Se intento autenticar mediante el WSAA y el Token Disponible, si bien tiene un formato valido, "
+                             "expirò. Se procede a obtener uno mediante el Web Service"));
+    }
+
+    // 2. The environment, on every call.
+    const QString url = Internet_functions::url_wsaa();
+    log_i(CF::modo_produccion() ? QStringLiteral("Se enviará la peticion de TRA al ambiente de PRODUCCION")
+                                : QStringLiteral("Se enviará la peticion de TRA al ambiente de HOMOLOGACION"));
+
+    // 3. At most two logins.
+    bool fallido = false;
+    QString ultimaRespuesta;
+    if (necesitaTicket) {
+        for (int numero = 1; numero <= 2; ++numero) {
+            fallido = !intento(numero, url, ultimaRespuesta);
+            if (!fallido) break;
+            log_i(QStringLiteral("El tentativo numero  ") + QString::number(numero) +
+                  QStringLiteral(" para obtener un WSAA valido no fue exitoso"));
+        }
+    }
+
+    // 4. The certificate settings, on every call.
+    if (servicio_.guardaDatosCertificado) {
+        CF::grabar(CF::kCertificadoVencimiento, Factura_Electronica::FE_fecha_vencimiento_certificado());
+        CF::grabar(CF::kCertificadoVenceEn30, CF::texto_booleano(Factura_Electronica::FE_certificado_vence_en_30_dias()));
+    }
+
+    // 5. The result.
+    if (fallido) {
+        log_e(QStringLiteral("Se detectaron Errores durante la autenticación mediante WSAA a los servidores de la AFIP. por "
+                             "favor verifique que esta conectado a Internet y que la configuración de Brisolvek es correcta"));
+        const QString texto =
+            ultimaRespuesta.contains(kTextoTaValido, Qt::CaseInsensitive)
+                ? QStringLiteral("El contribuyente fiscal ya posee un Ticket de Accesso valido para el acceso al WSN solicitado, "
+                                 "sin embargo, Brisolvek lo desconoce. Por favor asegurese de que no hay otros aplicativos "
+                                 "intentandose conectar a la AFIP con su clave fiscal.")
+                : QStringLiteral("Se detectaron Errores durante la autenticación mediante WSAA a los servidores de la AFIP. Por "
+                                 "favor verifique que esta conectado a Internet y que la configuración de Brisolvek es correcta. "
+                                 "Los detalles del intercambio de mensajes estan disponibles en el Log");
+        Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("Error WSAA"));
+        return false;
+    }
+    General_Functions::escribir_log(
+        QStringLiteral("Brisolvek tiene un Token / Sign de la AFIP Valido para realizar facturas electronicas"),
+        QStringLiteral("A"));
+    return true;
+}
+
+namespace Factura_Electronica {
+namespace {
+
+std::optional<Firma_CMS::DatosCertificado> certificado() {
+    return Firma_CMS::leer_certificado(CF::leer(CF::kCertificado));
+}
+
+// The signing tool's end check: "will expire" unless the certificate outlasts the span.
+bool sigue_valido_dentro_de(long long segundos) {
+    const auto datos = certificado();
+    return datos && datos->segundosRestantes > segundos;
+}
+
+}  // namespace
+
+bool FE_get_TRA() { return AfipLogin(AfipLogin::facturacion()).FE_get_TRA(); }
+QString FE_crear_TRA() { return AfipLogin(AfipLogin::facturacion()).FE_crear_TRA(); }
+
+bool FE_certificado_valido() { return sigue_valido_dentro_de(1); }
+bool FE_certificado_vence_en_30_dias() { return sigue_valido_dentro_de(kTreintaDias); }
+
+QString FE_fecha_vencimiento_certificado() {
+    const auto datos = certificado();
+    if (!datos) return QStringLiteral(" ");
+    // The end date line as the signing tool printed it, cut to month, day and year.
+    const QString texto = QString(QStringLiteral("notAfter=") + datos->finValidez).remove(QStringLiteral("notAfter="));
+    return texto.left(6) + QLatin1Char(' ') + texto.mid(15, 5);
+}
+
+void registrar_secretos_guardados() {
+    for (const QString& clave : {CF::kToken, CF::kSign, CF::kPersonaToken, CF::kPersonaSign})
+        General_Functions::registrar_secreto(CF::leer(clave));
+}
+
+}  // namespace Factura_Electronica

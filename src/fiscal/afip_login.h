@@ -1,0 +1,63 @@
+#pragma once
+// The access ticket of the tax authority's authentication service (WSAA) for one
+// service: the ticket cached in the settings is reused while it is valid; otherwise a
+// login ticket request is signed (CMS, with the shop's certificate and key) and sent to
+// loginCms, and the four values of the answer are stored. The token, the sign and the
+// signed request never reach the log.
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+class AfipLogin {
+public:
+    // What distinguishes the logins of two services.
+    struct Servicio {
+        QString plantilla;        // the login ticket request template of the working folder
+        QString claveGeneration;  // settings that hold the ticket
+        QString claveExpiration;
+        QString claveToken;
+        QString claveSign;
+        bool guardaDatosCertificado = false;  // also refreshes FE_cert_fcha_vto and FE_cert_vence_en_30
+    };
+    // The invoicing service (WSFEv1): "wsaa_token.xml" and the FE_ keys.
+    static Servicio facturacion();
+
+    explicit AfipLogin(Servicio servicio);
+
+    // True when a usable ticket is stored at the end (the cached one was valid, or one of
+    // at most two logins found all four values); False after a critical box.
+    bool FE_get_TRA();
+    // The login ticket request: the template with "%UID%" → "1" and the generation and
+    // expiration times ten minutes either side of now, written in UTC−3. Throws
+    // ErrorBrisolvek when the template cannot be read.
+    QString FE_crear_TRA();
+
+    // The instant of a stored expiration time: characters 1–10 the date, 12–19 the time of
+    // day, read at the offset the text ends with ("Z", "+hh:mm", "-hh:mm"; −03:00 when it
+    // has none). nullopt when that is not a date and time.
+    static std::optional<QDateTime> instante_vencimiento(const QString& texto);
+    // A time written for a login ticket request: "yyyy-MM-ddThh:mm:ss.000-03:00".
+    static QString hora_afip(const QDateTime& instante);
+
+private:
+    bool intento(int numero, const QString& url, QString& respuesta);
+
+    Servicio servicio_;
+};
+
+namespace Factura_Electronica {
+
+// The invoicing service's ticket (AfipLogin::facturacion()).
+bool FE_get_TRA();
+QString FE_crear_TRA();
+
+// The shop's certificate (IF_FE_Certificado). An unreadable certificate is neither
+// valid nor far from its end.
+bool FE_certificado_valido();             // still valid one second from now
+bool FE_certificado_vence_en_30_dias();   // still valid 30 days from now (True), else False
+QString FE_fecha_vencimiento_certificado();  // "Mmm dd  yyyy" from its notAfter; " " when unreadable
+
+// Registers the cached tokens and signs of every service as log secrets.
+void registrar_secretos_guardados();
+
+}  // namespace Factura_Electronica

@@ -1,0 +1,93 @@
+#pragma once
+// The fiscal and electronic-invoice settings: every IF_ and FE_ key of "PARAMETROS", and
+// the conversions their writers and readers apply. Nothing is cached: every reader goes
+// to the configuration store at the moment of use.
+#include <QString>
+#include <QStringList>
+
+#include "core/servicios_afip.h"
+
+namespace Configuracion_Fiscal {
+
+// Fiscal options, written by the fiscal settings dialog.
+inline const QString kModelo = QStringLiteral("IF_Modelo");
+inline const QString kPuerto = QStringLiteral("IF_Port");
+inline const QString kVelocidad = QStringLiteral("IF_velocidad");
+inline const QString kPuntoDeVenta = QStringLiteral("IF_PuntoDeVenta");
+inline const QString kMensaje = QStringLiteral("IF_Mensaje");
+inline const QString kDescripcionArticulo = QStringLiteral("IF_desc_art");
+inline const QString kComandera = QStringLiteral("IF_COMANDERA");  // also written IF_comandera: one entry
+inline const QString kDetalleFactura = QStringLiteral("IF_DetalleFactura");
+inline const QString kNotaDeVenta = QStringLiteral("IF_NOTA_DE_VENTA");
+inline const QString kMaximoEfectivo = QStringLiteral("IF_max_efectivo");
+inline const QString kMaximoTarjeta = QStringLiteral("IF_max_tarjeta");
+inline const QString kIdFiscal = QStringLiteral("IF_IDFiscal");
+inline const QString kTipoIva = QStringLiteral("IF_tipo_IVA");
+inline const QString kTicketA = QStringLiteral("IF_ticket_A");
+inline const QString kTicketB = QStringLiteral("IF_ticket_B");
+inline const QString kTicketC = QStringLiteral("IF_ticket_C");
+inline const QString kNotaCreditoA = QStringLiteral("IF_nc_A");
+inline const QString kNotaCreditoB = QStringLiteral("IF_nc_B");
+inline const QString kNotaCreditoC = QStringLiteral("IF_nc_C");
+inline const QString kCuit = QStringLiteral("IF_CUIT");
+inline const QString kModoOperacion = Internet_functions::kClaveModoOperacion;
+inline const QString kCertificado = QStringLiteral("IF_FE_Certificado");
+inline const QString kLlave = QStringLiteral("IF_FE_Password");  // a path to the key file, not a password
+// The folder of the signing tool of earlier versions. Kept for the backup restore only:
+// signing no longer runs a tool, so nothing reads it.
+inline const QString kCarpetaOpenssl = QStringLiteral("IF_FE_OPENSSL");
+
+// State written by the electronic-invoice logins.
+inline const QString kGenerationTime = QStringLiteral("FE_generationTime");
+inline const QString kExpirationTime = QStringLiteral("FE_expirationTime");  // also written FE_ExpirationTime
+inline const QString kToken = QStringLiteral("FE_token");
+inline const QString kSign = QStringLiteral("FE_sign");
+inline const QString kCertificadoVencimiento = QStringLiteral("FE_cert_fcha_vto");
+inline const QString kCertificadoVenceEn30 = QStringLiteral("FE_cert_vence_en_30");
+inline const QString kPersonaGenerationTime = QStringLiteral("FE_PERSONA_generationTime");
+inline const QString kPersonaExpirationTime = QStringLiteral("FE_PERSONA_expirationTime");
+inline const QString kPersonaToken = QStringLiteral("FE_PERSONA_token");
+inline const QString kPersonaSign = QStringLiteral("FE_PERSONA_sign");
+
+// The service addresses (settings of ours; see core/servicios_afip.h for their defaults).
+inline const QStringList kClavesUrl = {
+    Internet_functions::kClaveUrlWsaaProduccion,   Internet_functions::kClaveUrlWsaaHomologacion,
+    Internet_functions::kClaveUrlWsfeProduccion,   Internet_functions::kClaveUrlWsfeHomologacion,
+    Internet_functions::kClaveUrlPadronProduccion, Internet_functions::kClaveUrlPadronHomologacion,
+};
+
+// The ten keys whose current values a backup restore keeps.
+inline const QStringList kClavesQueConservaLaRestauracion = {
+    kCertificado, kModoOperacion, kGenerationTime, kExpirationTime, kToken,
+    kSign,        kCuit,          kLlave,          kCarpetaOpenssl, kPuntoDeVenta,
+};
+
+// Defaults of the start-up's configuration file (the keys it writes).
+inline const QString kDefectoMaximoEfectivo = QStringLiteral("10000");
+inline const QString kDefectoMaximoTarjeta = QStringLiteral("20000");
+
+QString leer(const QString& clave);
+void grabar(const QString& clave, const QString& valor);
+
+// IF_IDFiscal: stored with each CR LF as "|"; read back with each "|" as CR LF.
+QString id_fiscal();
+void grabar_id_fiscal(const QString& lineas);
+QString id_fiscal_a_guardar(const QString& lineas);
+QString id_fiscal_a_mostrar(const QString& guardado);
+
+// IF_CUIT without any "-", as the requests and the QR payload send it.
+QString cuit_sin_guiones();
+
+// IF_FE_Modo_Operacion exactly "Producción".
+bool modo_produccion();
+
+// IF_max_efectivo / IF_max_tarjeta when the stored text is a number, else its default.
+QString maximo_efectivo();
+QString maximo_tarjeta();
+
+// FE_cert_vence_en_30: "True" or "False" from a Boolean; the reader's test (upper-cased
+// value against "FALSE") gives false only for a stored "False".
+QString texto_booleano(bool valor);
+bool certificado_vigente_30_dias();
+
+}  // namespace Configuracion_Fiscal

@@ -1,0 +1,161 @@
+// The SOAP transport: the envelope check, the tag reader, and posts to a local TLS server
+// (headers as received, faults as text, refused addresses and certificates).
+#include <gtest/gtest.h>
+
+#include "core/ini.h"
+#include "core/internet.h"
+#include "core/log.h"
+#include "core/servicios_afip.h"
+#include "core/soap.h"
+#include "support/certificados_prueba.h"
+#include "support/cliente_web_prueba.h"
+
+using namespace Internet_functions;
+
+namespace {
+
+const QString kSobre11 = QStringLiteral(
+    "<?xml version=\"1.0\"?><soapenv:Envelope xmlns:soapenv=\"x\"><soapenv:Body><a/></soapenv:Body></soapenv:Envelope>");
+
+TEST(SobreSoap, CasosDeLaVerificacion) {
+    const struct {
+        QString peticion;
+        bool valido;
+    } casos[] = {
+        {kSobre11, true},
+        {QStringLiteral("<?xml?><soap:Envelope><soap:Body>"), true},
+        {QStringLiteral("     <?xml?><soap:Envelope><soap:Body>"), true},    // five blanks before the declaration
+        {QStringLiteral("      <?xml?><soap:Envelope><soap:Body>"), false},  // six
+        {QStringLiteral("<?XML?><soap:Envelope><soap:Body>"), false},
+        {QStringLiteral("<?xml?><SOAP:Envelope><SOAP:Body>"), false},       // prefix in capitals
+        {QStringLiteral("<?xml?><s:Envelope><s:Body>"), false},             // another prefix
+        {QStringLiteral("<?xml?><soap:Envelope>"), false},                  // no body
+        {QStringLiteral("<?xml?><soapenv:Body><soap:Envelope>"), true},      // order not checked
+        {QString(), false},
+    };
+    for (const auto& c : casos) EXPECT_EQ(es_sobre_soap(c.peticion), c.valido) << c.peticion.toStdString();
+}
+
+TEST(LeerTagXml, CasosDelLector) {
+    const struct {
+        QString tag;
+        QString texto;
+        QString esperado;
+    } casos[] = {
+        {QStringLiteral("CAE"), QStringLiteral("<r><cae>AbC123</cae></r>"), QStringLiteral("AbC123")},  // case kept
+        {QStringLiteral("token"), QStringLiteral("<TOKEN>x</Token>"), QStringLiteral("x")},
+        {QStringLiteral("a"), QStringLiteral("<a>uno</a><a>dos</a>"), QStringLiteral("uno")},
+        {QStringLiteral("a"), QStringLiteral("<a></a>"), QString()},
+        {QStringLiteral("a"), QStringLiteral("<a> &lt;b&gt; </a>"), QStringLiteral(" &lt;b&gt; ")},
+        {QStringLiteral("a"), QStringLiteral("x</a>"), QStringLiteral("N/A")},
+        {QStringLiteral("a"), QStringLiteral("<a>x"), QStringLiteral("N/A")},
+        {QStringLiteral("a"), QStringLiteral("<a id=\"1\">x</a>"), QStringLiteral("N/A")},
+        {QStringLiteral("a"), QStringLiteral("</a>x<a>y</a>"), QStringLiteral("N/A")},  // closing tag first
+        {QStringLiteral("a"), QString(), QStringLiteral("N/A")},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(leer_tag_xml(c.tag, c.texto), c.esperado) << c.texto.toStdString();
+        EXPECT_EQ(XMLRequestNuic().buscarXML(c.tag, c.texto), c.esperado);
+    }
+}
+
+// A web test whose server speaks TLS with the fixture certificate, trusted by the client.
+struct ServidorTls {
+    ClienteWebPrueba web;
+    ServidorHttpPrueba servidor{CertificadosPrueba::certificado_servidor(), CertificadosPrueba::llave_servidor()};
+    explicit ServidorTls(bool confiar = true) {
+        if (confiar) pruebas::confiar_certificado(CertificadosPrueba::autoridad());
+    }
+    ~ServidorTls() { pruebas::confiar_certificado(QSslCertificate()); }
+};
+
+TEST(EnviarSoap, EncabezadosComoLlegan) {
+    ServidorTls prueba;
+    prueba.servidor.responder(QStringLiteral("/wsfev1/service.asmx"), {200, "<r><CAE>123</CAE></r>", {}, false, false});
+    const QString respuesta = enviar_SOAP(QStringLiteral("x"), prueba.servidor.url(QStringLiteral("/wsfev1/service.asmx?op=FEDummy")),
+                                          QStringLiteral("FEDummy"), kSobre11);
+    EXPECT_EQ(leer_tag_xml(QStringLiteral("CAE"), respuesta), QStringLiteral("123"));
+    ASSERT_EQ(prueba.servidor.peticiones().size(), 1);
+    const PeticionHttp& p = prueba.servidor.peticiones().first();
+    EXPECT_EQ(p.metodo, "POST");
+    EXPECT_EQ(p.destino, "/wsfev1/service.asmx?op=FEDummy");
+    EXPECT_EQ(p.encabezado("Content-Type"), "text/xml; charset=utf-8");
+    // The caller's action never reaches SOAPAction: the header goes out, empty.
+    bool hayAccion = false;
+    for (const auto& [nombre, valor] : p.encabezados)
+        if (nombre.compare("SOAPAction", Qt::CaseInsensitive) == 0) {
+            hayAccion = true;
+            EXPECT_TRUE(valor.isEmpty());
+        }
+    EXPECT_TRUE(hayAccion);
+    EXPECT_EQ(p.cuerpo, kSobre11.toUtf8());
+    const QString log = prueba.web.log();
+    EXPECT_TRUE(log.contains(QStringLiteral("PostWebservice: creo un objeto del tipo MSXML2.XMLHTTP.")));
+    EXPECT_TRUE(log.contains(QStringLiteral("PostWebservice: SOAPAction.")));
+}
+
+TEST(EnviarSoap, SinSoapEnElTextoNoHaySoapAction) {
+    ServidorTls prueba;
+    prueba.servidor.responder(QStringLiteral("/x"), {200, "ok", {}, false, false});
+    EXPECT_EQ(enviar_SOAP(QString(), prueba.servidor.url(QStringLiteral("/x")), QString(), QStringLiteral("<Envelope/>"), true),
+              QStringLiteral("ok"));
+    ASSERT_EQ(prueba.servidor.peticiones().size(), 1);
+    for (const auto& par : prueba.servidor.peticiones().first().encabezados)
+        EXPECT_NE(par.first.toLower(), QByteArray("soapaction"));
+}
+
+TEST(EnviarSoap, UnaFallaConEstado500VuelveComoTexto) {
+    ServidorTls prueba;
+    const QByteArray falla = "<soapenv:Fault><faultstring>El CEE ya posee un TA valido</faultstring></soapenv:Fault>";
+    prueba.servidor.responder(QStringLiteral("/ws"), {500, falla, {}, false, false});
+    EXPECT_EQ(enviar_SOAP(QString(), prueba.servidor.url(QStringLiteral("/ws")), QString(), kSobre11), QString::fromUtf8(falla));
+}
+
+TEST(EnviarSoap, RechazosSinEnviarNada) {
+    ServidorTls prueba;
+    const QString url = prueba.servidor.url(QStringLiteral("/ws"));
+    EXPECT_EQ(enviar_SOAP(QString(), QString(), QString(), kSobre11), kSoapRechazado);
+    EXPECT_EQ(enviar_SOAP(QString(), url, QString(), QString()), kSoapRechazado);
+    EXPECT_EQ(enviar_SOAP(QString(), url, QString(), QStringLiteral("<x/>")), kSoapRechazado);
+    EXPECT_TRUE(prueba.servidor.peticiones().isEmpty());
+    EXPECT_TRUE(prueba.web.log().isEmpty());  // the refusal logs nothing
+
+    // An http address: the error text, and the plain server never hears of it.
+    const QString respuesta = enviar_SOAP(QString(), prueba.web.servidor.url(QStringLiteral("/ws")), QString(), kSobre11);
+    EXPECT_TRUE(respuesta.startsWith(QStringLiteral("Error: 3300 - "))) << respuesta.toStdString();
+    EXPECT_TRUE(prueba.web.servidor.peticiones().isEmpty());
+}
+
+TEST(EnviarSoap, ServidorNoConfiableRechazado) {
+    ServidorTls prueba(false);
+    prueba.servidor.responder(QStringLiteral("/ws"), {200, "<r>secreto</r>", {}, false, false});
+    const QString respuesta = enviar_SOAP(QString(), prueba.servidor.url(QStringLiteral("/ws")), QString(), kSobre11);
+    EXPECT_TRUE(respuesta.startsWith(QStringLiteral("Error: "))) << respuesta.toStdString();
+    EXPECT_TRUE(prueba.servidor.peticiones().isEmpty());
+}
+
+TEST(EnviarSoap, SinRespuestaDaElTextoDeError) {
+    ClienteWebPrueba web;
+    // Port 1 of this computer: nothing listens there, the connection is refused.
+    const QString respuesta = enviar_SOAP(QString(), QStringLiteral("https://127.0.0.1:1/ws"), QString(), kSobre11);
+    EXPECT_TRUE(respuesta.startsWith(QStringLiteral("Error: "))) << respuesta.toStdString();
+    EXPECT_FALSE(web.log().contains(QStringLiteral("ERR")));
+}
+
+TEST(ServiciosAfip, DireccionesPorModo) {
+    CarpetaTemporal carpeta;
+    EXPECT_EQ(url_wsaa(), QStringLiteral("https://wsaahomo.afip.gov.ar/ws/services/LoginCms"));
+    EXPECT_EQ(url_wsfe(QStringLiteral("FECAESolicitar")),
+              QStringLiteral("https://wswhomo.afip.gov.ar/wsfev1/service.asmx?op=FECAESolicitar"));
+    EXPECT_EQ(url_padron(), QStringLiteral("https://awshomo.afip.gov.ar/sr-padron/webservices/personaServiceA13"));
+    INI_Functions::grabar_parametro_ini(kClaveModoOperacion, QStringLiteral("producción"));  // not exactly
+    EXPECT_EQ(url_wsaa(), QStringLiteral("https://wsaahomo.afip.gov.ar/ws/services/LoginCms"));
+    INI_Functions::grabar_parametro_ini(kClaveModoOperacion, kModoProduccion);
+    EXPECT_EQ(url_wsaa(), QStringLiteral("https://wsaa.afip.gov.ar/ws/services/LoginCms"));
+    EXPECT_EQ(url_wsfe(QStringLiteral("FEDummy")), QStringLiteral("https://servicios1.afip.gov.ar/wsfev1/service.asmx?op=FEDummy"));
+    EXPECT_EQ(url_padron(), QStringLiteral("https://aws.afip.gov.ar/sr-padron/webservices/personaServiceA13"));
+    INI_Functions::grabar_parametro_ini(kClaveUrlWsaaProduccion, QStringLiteral("https://otro.ejemplo:8443/"));
+    EXPECT_EQ(url_wsaa(), QStringLiteral("https://otro.ejemplo:8443/ws/services/LoginCms"));
+}
+
+}  // namespace
