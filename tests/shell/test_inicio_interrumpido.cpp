@@ -115,10 +115,10 @@ EstadoBase leer_estado(const QString& archivo) {
             estado.integridad = consultar(base, QStringLiteral("PRAGMA integrity_check")).join(QLatin1Char(' '));
             const QStringList tablas = consultar(
                 base, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name"));
-            for (const QString& tabla : tablas)
-                estado.contenido << tabla + QStringLiteral(": ") +
-                                        consultar(base, QStringLiteral("SELECT name FROM pragma_table_info('") + tabla + QStringLiteral("')"))
-                                            .join(QLatin1Char(','));
+            for (const QString& tabla : tablas) {
+                const QString columnas = QStringLiteral("SELECT name FROM pragma_table_info('") + tabla + QStringLiteral("')");
+                estado.contenido << tabla + QStringLiteral(": ") + consultar(base, columnas).join(QLatin1Char(','));
+            }
             for (const char* catalogo : {"dual", "Brisolvek_FormasDePago", "Brisolvek_DestinosDePago"})
                 estado.contenido << consultar(base, QStringLiteral("SELECT * FROM [%1] ORDER BY ID").arg(QString::fromLatin1(catalogo)));
         }
@@ -155,7 +155,7 @@ TEST(InicioInterrumpido, UnaMuerteEnCualquierMomentoDelPrimerInicioSeReparaAlSig
     const int duracionMs = static_cast<int>(reloj.elapsed());
     terminar(entero);
     const EstadoBase completo = leer_estado(limpia.archivo(QStringLiteral("clientes.zvqa")));
-    ASSERT_EQ(completo.integridad, QStringLiteral("ok"));
+    ASSERT_EQ(completo.integridad.toStdString(), "ok");
     ASSERT_EQ(contar_filas(completo, QStringLiteral("Brisolvek_Pagos: ID,TIPO,")), 1);
     // Seed rows start with their ID; the one row of dual is "1|0".
     ASSERT_TRUE(completo.contenido.contains(QStringLiteral("1|0")));
@@ -202,8 +202,8 @@ TEST(InicioInterrumpido, UnaMuerteEnCualquierMomentoDelPrimerInicioSeReparaAlSig
             terminar(r.segundo);
             EXPECT_TRUE(abierto) << r.segundo.readAll().toStdString();
             const EstadoBase estado = leer_estado(r.instalacion.archivo(QStringLiteral("clientes.zvqa")));
-            EXPECT_EQ(estado.integridad, QStringLiteral("ok"));
-            EXPECT_EQ(estado.contenido, completo.contenido);
+            EXPECT_EQ(estado.integridad.toStdString(), "ok");
+            EXPECT_EQ(estado.contenido.join(QLatin1Char('\n')).toStdString(), completo.contenido.join(QLatin1Char('\n')).toStdString());
         }
         if (HasFailure()) return;
     }
