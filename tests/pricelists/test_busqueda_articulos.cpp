@@ -55,7 +55,7 @@ TEST(TextosBusqueda, CondicionLigaCadaPalabra) {
 
 TEST(TextosBusqueda, FormasDeOrtografia) {
     EXPECT_EQ(formas_ortografia(t("vino")), (QStringList{t("VINO"), t("BINO")}));
-    const QStringList casa = formas_ortografia(t("casa"));
+    QStringList casa = formas_ortografia(t("casa"));
     EXPECT_EQ(casa.mid(0, 3), (QStringList{t("CASA"), t("CACA"), t("CAZA")}));
     EXPECT_EQ(casa.removeDuplicates(), 0);
     // Many letters with variants: the walk stops at the cap.
