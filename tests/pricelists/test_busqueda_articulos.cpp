@@ -35,7 +35,7 @@ TEST(TextosBusqueda, EscaparPreposicionesYPlurales) {
         {quitar_preposiciones, "tubo de", "TUBO DE"},
         {quitar_plurales, "TUBOS PVC", " TUBO PVC"},
         {quitar_plurales, "LLAVES", " LLAV"},
-        {quitar_plurales, "llaves  gas", " llav  ga"},
+        {quitar_plurales, "llaves  gas", " llav  gas"},
         {quitar_plurales, "mes", " mes"},
     };
     for (const Caso& c : casos) EXPECT_EQ(c.funcion(t(c.entrada)), t(c.salida)) << c.entrada;
