@@ -45,8 +45,8 @@ struct Entorno {
         qputenv("BRISOLVEK_HOME", carpeta.path().toUtf8());
         Dialogos::instalar(&dialogos);
         const QString generador = QCoreApplication::applicationDirPath() + QStringLiteral("/generar_semillas");
-        const QString listas = carpeta.filePath(DB_Functions::kArchivoListas);
-        if (QProcess::execute(generador, {QStringLiteral("--listas"), listas, QStringLiteral("--articulos"), QString::number(kMillon)}) != 0)
+        const QString archivoListas = carpeta.filePath(DB_Functions::kArchivoListas);
+        if (QProcess::execute(generador, {QStringLiteral("--listas"), archivoListas, QStringLiteral("--articulos"), QString::number(kMillon)}) != 0)
             return;
         const QString clientes = carpeta.filePath(DB_Functions::kArchivoClientes);
         QFile::copy(Carpetas::ruta_instalacion(QStringLiteral("clientes.install")), clientes);
