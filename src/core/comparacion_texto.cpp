@@ -200,6 +200,22 @@ QString texto_de(sqlite3_value* v) {
     return QString::fromUtf8(datos, sqlite3_value_bytes(v));
 }
 
+// A pattern compiled once per statement: the engine keeps it beside the pattern argument
+// while that argument stays the same (a literal or a bound value).
+struct PatronCompilado {
+    char32_t escape = 0;
+    bool hayEscape = false;
+    std::vector<Elemento> elementos;
+};
+
+// Folds UTF-8 text into `salida` without building a QString.
+void plegar_utf8(sqlite3_value* v, std::u32string& salida) {
+    const auto* s = static_cast<const unsigned char*>(sqlite3_value_text(v));
+    const qsizetype n = sqlite3_value_bytes(v);
+    salida.clear();
+    for (qsizetype i = 0; i < n;) salida.push_back(plegar(siguiente(s, n, i)));
+}
+
 void funcion_like(sqlite3_context* contexto, int argc, sqlite3_value** argv) {
     for (int i = 0; i < argc; ++i) {
         if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
@@ -207,17 +223,41 @@ void funcion_like(sqlite3_context* contexto, int argc, sqlite3_value** argv) {
             return;
         }
     }
-    QChar escape;
-    if (argc == 3) {
+    char32_t escape = 0;
+    const bool hayEscape = argc == 3;
+    if (hayEscape) {
         const QString e = texto_de(argv[2]);
         if (e.size() != 1) {
             sqlite3_result_error(contexto, "ESCAPE expression must be a single character", -1);
             return;
         }
-        escape = e.at(0);
+        escape = plegar(e.at(0).unicode());
     }
     // like(patron, texto): "texto LIKE patron" calls it with the pattern first.
-    sqlite3_result_int(contexto, coincide_like(texto_de(argv[1]), texto_de(argv[0]), escape) ? 1 : 0);
+    auto* patron = static_cast<PatronCompilado*>(sqlite3_get_auxdata(contexto, 0));
+    if (!patron || patron->hayEscape != hayEscape || patron->escape != escape) {
+        auto* nuevo = new PatronCompilado;
+        nuevo->escape = escape;
+        nuevo->hayEscape = hayEscape;
+        std::u32string plegado;
+        plegar_utf8(argv[0], plegado);
+        nuevo->elementos = compilar(plegado, escape, hayEscape);
+        sqlite3_set_auxdata(contexto, 0, nuevo, [](void* p) { delete static_cast<PatronCompilado*>(p); });
+        // The engine may drop it at once; then it is read back as nothing and used from here.
+        patron = static_cast<PatronCompilado*>(sqlite3_get_auxdata(contexto, 0));
+        if (!patron) {
+            thread_local PatronCompilado local;
+            local.escape = escape;
+            local.hayEscape = hayEscape;
+            local.elementos.clear();
+            plegar_utf8(argv[0], plegado);
+            local.elementos = compilar(plegado, escape, hayEscape);
+            patron = &local;
+        }
+    }
+    thread_local std::u32string texto;
+    plegar_utf8(argv[1], texto);
+    sqlite3_result_int(contexto, coincide(texto, patron->elementos) ? 1 : 0);
 }
 
 }  // namespace

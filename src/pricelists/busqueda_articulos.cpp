@@ -164,13 +164,13 @@ Condicion condicion_de(const QString& texto, const AjustesBusqueda& ajustes) {
 }
 
 ConsultaBusqueda armar_consulta(const QString& texto, const AjustesBusqueda& ajustes, const QString& caption,
-                                const Condicion& filtro) {
+                                const Condicion& filtro, const TablasMarcas& tablas) {
     ConsultaBusqueda consulta;
     consulta.texto = texto;
     consulta.ajustes = ajustes;
     consulta.caption_previo = caption;
-    const QString marcas = DB_Functions::tabla_articulos_testigo_externa();
-    const QString pedidos = DB_Functions::tabla_pedidos_externa();
+    const QString marcas = tablas.marcas.isEmpty() ? DB_Functions::tabla_articulos_testigo_externa() : tablas.marcas;
+    const QString pedidos = tablas.pedidos.isEmpty() ? DB_Functions::tabla_pedidos_externa() : tablas.pedidos;
 
     // Row limit: a limited search leaves the button offering all rows next time.
     qint32 n = kSinLimite;
@@ -257,8 +257,8 @@ ConsultaBusqueda armar_consulta(const QString& texto, const AjustesBusqueda& aju
     return consulta;
 }
 
-ConsultaBusqueda con_filtro(const ConsultaBusqueda& consulta, const Condicion& filtro) {
-    return armar_consulta(consulta.texto, consulta.ajustes, consulta.caption_previo, filtro);
+ConsultaBusqueda con_filtro(const ConsultaBusqueda& consulta, const Condicion& filtro, const TablasMarcas& tablas) {
+    return armar_consulta(consulta.texto, consulta.ajustes, consulta.caption_previo, filtro, tablas);
 }
 
 }  // namespace Tab_Listas

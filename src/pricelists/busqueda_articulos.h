@@ -68,6 +68,13 @@ struct Rechazo {
 // the minimum is on and the text is not longer than it. Empty texto when accepted.
 Rechazo revisar_texto(const QString& texto, const AjustesBusqueda& ajustes);
 
+// The shop's marks and orders tables as the query names them; empty names the customer
+// database's own (through the reference helpers).
+struct TablasMarcas {
+    QString marcas;
+    QString pedidos;
+};
+
 // The search's query, its limit and the button's next caption.
 struct ConsultaBusqueda {
     QString sql;
@@ -89,10 +96,11 @@ Condicion condicion_de(const QString& texto, const AjustesBusqueda& ajustes);
 
 // The whole query for the typed text. `caption` is the button's caption now; `filtro`,
 // when not empty, is an SQL condition on l.ID added to every branch that reads the
-// lists by the condition (the search index's narrowing), with its own values.
+// lists by the condition (the search index's narrowing), with its own values; `tablas`
+// names copies of the marks and orders to read instead of the customer database's.
 ConsultaBusqueda armar_consulta(const QString& texto, const AjustesBusqueda& ajustes, const QString& caption,
-                                const Condicion& filtro = {});
-// The same query narrowed by `filtro`.
-ConsultaBusqueda con_filtro(const ConsultaBusqueda& consulta, const Condicion& filtro);
+                                const Condicion& filtro = {}, const TablasMarcas& tablas = {});
+// The same query narrowed by `filtro` and reading `tablas`.
+ConsultaBusqueda con_filtro(const ConsultaBusqueda& consulta, const Condicion& filtro, const TablasMarcas& tablas = {});
 
 }  // namespace Tab_Listas

@@ -22,6 +22,9 @@ DB_Functions::Filas filas(const QString& sql, const QString& selector, const DB_
     return f;
 }
 
+// A text bound as a value: an empty text is '' (never Null), as the panel's boxes hold it.
+QVariant valor(const QString& texto) { return texto.isNull() ? QVariant(QStringLiteral("")) : QVariant(texto); }
+
 bool es_dolar(const QString& moneda) {
     const double codigo = Numeros::val(moneda);
     return codigo == 2 || codigo == 102;
@@ -35,7 +38,7 @@ DatosArticulo leer_articulo(const QString& id) {
         "       unidaddemedida,\r\n       observaciones,\r\n       fechalista,\r\n       precio,\r\n       Proveedor,\r\n"
         "       (SELECT count(*) FROM xls_listas as lint WHERE codigo <> '' and codigo=lext.codigo and proveedor =lext.proveedor) as codigoRepetido\r\n"
         "FROM\r\n       xls_listas as lext\r\nWHERE\r\n       ID = ?");
-    const DB_Functions::Filas f = filas(sql, DB_Functions::kSelectorListas, {id});
+    const DB_Functions::Filas f = filas(sql, DB_Functions::kSelectorListas, {valor(id)});
     if (!f.es_tabla())
         throw ErrorBrisolvek(ErrorBrisolvek::kBaseDeDatos, QStringLiteral("No hay un artículo con ese ID"), kOrigen);
     DatosArticulo a;
@@ -66,9 +69,10 @@ MarcasArticulo leer_marcas(const QString& codigo, const QString& proveedor, cons
                         QStringLiteral("(SELECT unidades    FROM Brisolvek_unidades_articulo WHERE proveedor=? and codigo=? LIMIT 1) as UnidadDeMedida,\r\n"
                                        "(SELECT descripcion FROM Brisolvek_articulos_testigo WHERE tipo ='U' and codigo=? AND Proveedor = ?) as Comentario");
     DB_Functions::Parametros valores;
-    for (int i = 0; i < 3; ++i) valores << codigo << proveedor;
-    for (int i = 0; i < 4; ++i) valores << codigo << proveedor << descripcion;
-    valores << proveedor << codigo << codigo << proveedor;
+    const QVariant c = valor(codigo), p = valor(proveedor), d = valor(descripcion);
+    for (int i = 0; i < 3; ++i) valores << c << p;
+    for (int i = 0; i < 4; ++i) valores << c << p << d;
+    valores << p << c << c << p;
     const DB_Functions::Filas f = filas(sql, QStringLiteral("internal"), valores);
     MarcasArticulo m;
     if (!f.es_tabla()) return m;
@@ -185,7 +189,7 @@ EstadoPrecio estado_precio(const DatosArticulo& a, double iva, const QString& va
 std::optional<PrecioViejo> leer_precio_viejo(const QString& proveedor, const QString& codigo, const QString& valor_dolar) {
     const DB_Functions::Filas f =
         filas(QStringLiteral("SELECT fechaLista, grupo, codigo, descripcion, precio, moneda from xls_Listas_viejos WHERE proveedor=? and codigo=?"),
-              DB_Functions::kSelectorListas, {proveedor, codigo});
+              DB_Functions::kSelectorListas, {valor(proveedor), valor(codigo)});
     if (!f.es_tabla()) return std::nullopt;
     PrecioViejo v;
     v.fecha = texto(f.valor(0, 0));

@@ -47,6 +47,30 @@ void abrir(DB_Functions::Consulta& resultado, const QString& sql, DB_Functions::
     DB_Functions::abrir_consulta(resultado, sql, conexion, DB_Functions::kCursorEstatico, DB_Functions::kBloqueoOptimista, -1, valores);
 }
 
+// Copies of the marks and orders in the connection's own temporary schema, indexed by
+// supplier and code and with the columns' comparison (case ignored), so that the marks of
+// every hit are looked up instead of counted over whole tables. Nothing when the copy
+// cannot be made: the query then reads the customer database.
+TablasMarcas copiar_marcas(DB_Functions::Conexion& conexion) {
+    try {
+        conexion.ejecutar(QStringLiteral("DROP TABLE IF EXISTS temp.bvk_marcas"));
+        conexion.ejecutar(QStringLiteral("DROP TABLE IF EXISTS temp.bvk_pedidos"));
+        conexion.ejecutar(QStringLiteral("CREATE TEMP TABLE bvk_marcas (proveedor TEXT COLLATE NOCASE, codigo TEXT COLLATE NOCASE, "
+                                         "tipo TEXT COLLATE NOCASE, descripcion TEXT COLLATE NOCASE)"));
+        conexion.ejecutar(QStringLiteral("INSERT INTO temp.bvk_marcas SELECT proveedor, codigo, tipo, descripcion FROM ") +
+                          DB_Functions::tabla_articulos_testigo_externa());
+        conexion.ejecutar(QStringLiteral("CREATE INDEX temp.bvk_marcas_pc ON bvk_marcas (proveedor, codigo)"));
+        conexion.ejecutar(QStringLiteral("CREATE TEMP TABLE bvk_pedidos (proveedor TEXT COLLATE NOCASE, codigo TEXT COLLATE NOCASE, "
+                                         "descripcion TEXT COLLATE NOCASE, grupo TEXT COLLATE NOCASE, Estado TEXT COLLATE NOCASE)"));
+        conexion.ejecutar(QStringLiteral("INSERT INTO temp.bvk_pedidos SELECT proveedor, codigo, descripcion, grupo, Estado FROM ") +
+                          DB_Functions::tabla_pedidos_externa());
+        conexion.ejecutar(QStringLiteral("CREATE INDEX temp.bvk_pedidos_pc ON bvk_pedidos (proveedor, codigo)"));
+        return {QStringLiteral("temp.bvk_marcas"), QStringLiteral("temp.bvk_pedidos")};
+    } catch (const ErrorBrisolvek&) {
+        return {};
+    }
+}
+
 }  // namespace
 
 QString texto_fila(const DB_Functions::Consulta& consulta) {
@@ -93,8 +117,9 @@ ResultadoListas consultar_resultados(const ConsultaBusqueda& consulta, bool usar
     DB_Functions::abrir_conexion(conexion, DB_Functions::kSelectorListas);
     bool abierta = false;
     const Condicion filtro = usar_indice ? Indice_Busqueda::filtro(conexion, consulta.patrones) : Condicion{};
+    TablasMarcas tablas = copiar_marcas(conexion);
     if (!filtro.sql.isEmpty()) {
-        const ConsultaBusqueda estrecha = con_filtro(consulta, filtro);
+        const ConsultaBusqueda estrecha = con_filtro(consulta, filtro, tablas);
         try {
             abrir(resultado, estrecha.sql, conexion, estrecha.valores);
             abierta = true;
@@ -103,10 +128,15 @@ ResultadoListas consultar_resultados(const ConsultaBusqueda& consulta, bool usar
             resultado.cerrar();
             Indice_Busqueda::apartar();
             Indice_Busqueda::actualizar_en_segundo_plano();
+            // A fresh connection, without the index.
             DB_Functions::abrir_conexion(conexion, DB_Functions::kSelectorListas);
+            tablas = copiar_marcas(conexion);
         }
     }
-    if (!abierta) abrir(resultado, consulta.sql, conexion, consulta.valores);
+    if (!abierta) {
+        const ConsultaBusqueda plena = tablas.marcas.isEmpty() ? consulta : con_filtro(consulta, {}, tablas);
+        abrir(resultado, plena.sql, conexion, plena.valores);
+    }
     if (con_indice) *con_indice = abierta;
     registro.terminar();
 

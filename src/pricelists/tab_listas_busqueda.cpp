@@ -193,7 +193,6 @@ void ListasBusqueda::populate_grilla_listas(const ConsultaBusqueda& consulta) {
     }
     if (g.Rows() > 0) {
         // From here on a failure is passed over: the rows are there.
-        g.setFocus();
         g.SelectedClearAll();
         llenando_ = true;
         g.RowColSet(0, 1);
@@ -207,6 +206,8 @@ void ListasBusqueda::populate_grilla_listas(const ConsultaBusqueda& consulta) {
         agregar_automaticamente();
     }
     General_Functions::modo_ocupado(false);
+    // The grid takes the focus once the windows are enabled again.
+    if (g.Rows() > 0) g.setFocus();
 }
 
 void ListasBusqueda::agregar_automaticamente() {

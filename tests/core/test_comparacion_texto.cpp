@@ -1,9 +1,12 @@
 // The text comparison and LIKE of the databases, without a database.
 #include <gtest/gtest.h>
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 
 #include "core/comparacion_texto.h"
+#include "core/db_functions.h"
 
 namespace {
 
@@ -60,6 +63,38 @@ TEST(LikeTexto, ComodinesConjuntosYEscape) {
 
     EXPECT_TRUE(Comparacion_Texto::coincide_like(QStringLiteral("10%"), QStringLiteral("10!%"), QLatin1Char('!')));
     EXPECT_FALSE(Comparacion_Texto::coincide_like(QStringLiteral("100"), QStringLiteral("10!%"), QLatin1Char('!')));
+}
+
+// The SQL function keeps a compiled pattern only while the pattern stays the same: a
+// pattern read from each row, and one bound value after another, each give their own answer.
+TEST(LikeTexto, FuncionSqlConPatronesQueCambian) {
+    const QString nombre = QStringLiteral("like_patrones_que_cambian");
+    {
+        QSqlDatabase base = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
+        base.setDatabaseName(QStringLiteral(":memory:"));
+        ASSERT_TRUE(base.open());
+        ASSERT_TRUE(Comparacion_Texto::registrar(DB_Functions::manejador_sqlite(base)));
+        QSqlQuery q(base);
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE t (texto TEXT, patron TEXT)")));
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO t VALUES ('Caño', '%ñ%'), ('caño', '%N%'), ('50%', '50[%]'), ('500', '50[%]'), "
+                                          "('Ángel', 'á%')")));
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT group_concat(texto LIKE patron, '') FROM (SELECT * FROM t ORDER BY rowid)")));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("10101"));
+
+        QSqlQuery bound(base);
+        ASSERT_TRUE(bound.prepare(QStringLiteral("SELECT count(*) FROM t WHERE texto LIKE ?")));
+        for (const auto& [patron, cuenta] : {std::pair{"%caño%", 2}, {"50_", 2}, {"%ángel%", 1}, {"%caño%", 2}}) {
+            bound.addBindValue(QString::fromUtf8(patron));
+            ASSERT_TRUE(bound.exec());
+            ASSERT_TRUE(bound.next());
+            EXPECT_EQ(bound.value(0).toInt(), cuenta) << patron;
+        }
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT count(*) FROM t WHERE texto LIKE '50!%' ESCAPE '!'")));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 1);
+    }
+    QSqlDatabase::removeDatabase(nombre);
 }
 
 }  // namespace

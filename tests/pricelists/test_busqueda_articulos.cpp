@@ -35,7 +35,7 @@ TEST(TextosBusqueda, EscaparPreposicionesYPlurales) {
         {quitar_preposiciones, "tubo de", "TUBO DE"},
         {quitar_plurales, "TUBOS PVC", " TUBO PVC"},
         {quitar_plurales, "LLAVES", " LLAV"},
-        {quitar_plurales, "llaves  gas", " llav  ga"},
+        {quitar_plurales, "llaves  gas", " llav  gas"},
         {quitar_plurales, "mes", " mes"},
     };
     for (const Caso& c : casos) EXPECT_EQ(c.funcion(t(c.entrada)), t(c.salida)) << c.entrada;
@@ -55,7 +55,7 @@ TEST(TextosBusqueda, CondicionLigaCadaPalabra) {
 
 TEST(TextosBusqueda, FormasDeOrtografia) {
     EXPECT_EQ(formas_ortografia(t("vino")), (QStringList{t("VINO"), t("BINO")}));
-    const QStringList casa = formas_ortografia(t("casa"));
+    QStringList casa = formas_ortografia(t("casa"));
     EXPECT_EQ(casa.mid(0, 3), (QStringList{t("CASA"), t("CACA"), t("CAZA")}));
     EXPECT_EQ(casa.removeDuplicates(), 0);
     // Many letters with variants: the walk stops at the cap.

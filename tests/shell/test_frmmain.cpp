@@ -76,7 +76,7 @@ TEST_F(FrmMainTest, LasSolapasTienenSusTitulosEnOrdenYSusControlesConNombre) {
     EXPECT_TRUE(tabs->widget(frmMain::kListas)->isAncestorOf(changos));
 
     for (const char* nombre : {"Label1", "text_uactualizacion", "preciodetalle", "TextBox_Buscar", "Check_impresora",
-                               "WebPreview", "Picture1", "StatusBar"})
+                               "Check_carritos", "Check_password", "WebPreview", "Picture1", "StatusBar"})
         EXPECT_NE(ventana.findChild<QWidget*>(QString::fromLatin1(nombre)), nullptr) << nombre;
     EXPECT_EQ(frmMain::principal(), &ventana);
 }

@@ -1,0 +1,170 @@
+// The article search over a million articles with 1,000 marks of each kind and 1,000
+// order lines: the query plus filling the results grid with every hit's pictures, with
+// and without the search index, against the engine's own LIKE scanning the table.
+#include <benchmark/benchmark.h>
+
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <memory>
+
+#include "core/carpetas.h"
+#include "core/db_functions.h"
+#include "core/esquema_clientes.h"
+#include "core/ini.h"
+#include "platform/dialogos.h"
+#include "pricelists/busqueda_articulos.h"
+#include "pricelists/indice_busqueda.h"
+#include "pricelists/resultados_listas.h"
+#include "pricelists/tab_listas_busqueda.h"
+#include "shell/frmmain.h"
+
+namespace {
+
+constexpr qint64 kMillon = 1000000;
+
+// Message boxes answer at once: nothing waits for a user.
+class DialogosMudos : public DialogosQt {
+public:
+    Respuesta mensaje(const QString&, Botones, Icono, const QString&) override { return Respuesta::Aceptar; }
+};
+
+struct Entorno {
+    QTemporaryDir carpeta;
+    DialogosMudos dialogos;
+    std::unique_ptr<frmMain> ventana;
+    Tab_Listas::ListasBusqueda* listas = nullptr;
+    bool listo = false;
+
+    Entorno() {
+        qputenv("BRISOLVEK_HOME", carpeta.path().toUtf8());
+        Dialogos::instalar(&dialogos);
+        const QString generador = QCoreApplication::applicationDirPath() + QStringLiteral("/generar_semillas");
+        const QString archivoListas = carpeta.filePath(DB_Functions::kArchivoListas);
+        if (QProcess::execute(generador, {QStringLiteral("--listas"), archivoListas, QStringLiteral("--articulos"), QString::number(kMillon)}) != 0)
+            return;
+        const QString clientes = carpeta.filePath(DB_Functions::kArchivoClientes);
+        QFile::copy(Carpetas::ruta_instalacion(QStringLiteral("clientes.install")), clientes);
+        QFile::setPermissions(clientes, QFile::ReadOwner | QFile::WriteOwner);
+        Esquema_Clientes::actualizar_esquema();
+        marcar();
+        for (const auto& [clave, valor] : {std::pair{"iva", "21"}, {"decimales", "2"}, {"redondeo", "1"}})
+            INI_Functions::grabar_parametro_ini(QString::fromLatin1(clave), QString::fromLatin1(valor));
+
+        QElapsedTimer reloj;
+        reloj.start();
+        listo = Tab_Listas::Indice_Busqueda::construir();
+        std::printf("Índice de búsqueda: %s en %lld ms\n", listo ? "generado" : "FALLÓ", static_cast<long long>(reloj.elapsed()));
+
+        ventana = std::make_unique<frmMain>();
+        Tab_Listas::ListasBusqueda::Inicializar_ListGrid_listas(*ventana);
+        listas = Tab_Listas::ListasBusqueda::de(*ventana);
+    }
+    ~Entorno() { Dialogos::instalar(nullptr); }
+
+    // 1,000 marks of each kind and 1,000 order lines on articles spread over the list.
+    static void marcar() {
+        QList<DB_Functions::Sentencia> sentencias;
+        const QString copia = QStringLiteral("INSERT INTO Brisolvek_articulos_testigo (Proveedor, Codigo, Tipo, Descripcion) "
+                                             "SELECT Proveedor, Codigo, ?, 'comentario' FROM ") +
+                              DB_Functions::tabla_listas_externa() + QStringLiteral(" WHERE ID = ?");
+        const char* tipos[] = {"F", "C", "T", "U"};
+        for (int k = 0; k < 4; ++k)
+            for (qint64 i = 0; i < 1000; ++i) sentencias << DB_Functions::Sentencia{copia, {QString::fromLatin1(tipos[k]), (i * 997 + k * 131) % kMillon + 1}};
+        const QString pedido = QStringLiteral("INSERT INTO Brisolvek_pedidos (Proveedor, Codigo, Descripcion, Grupo, Estado) "
+                                              "SELECT Proveedor, Codigo, Descripcion, Grupo, ? FROM ") +
+                               DB_Functions::tabla_listas_externa() + QStringLiteral(" WHERE ID = ?");
+        for (qint64 i = 0; i < 1000; ++i)
+            sentencias << DB_Functions::Sentencia{pedido, {i % 2 ? QStringLiteral("Pedido") : QStringLiteral("Pedido Pendiente"), (i * 7919) % kMillon + 1}};
+        DB_Functions::ejecutar_en_transaccion(sentencias, QStringLiteral("internal"));
+    }
+};
+
+Entorno& entorno() {
+    static Entorno e;
+    return e;
+}
+
+Tab_Listas::ConsultaBusqueda consulta(const char* texto, bool limitada) {
+    Tab_Listas::AjustesBusqueda a;
+    a.cantidad_resultados = limitada;
+    a.cantidad_resultados_combo = QStringLiteral("10");
+    return Tab_Listas::armar_consulta(QString::fromUtf8(texto), a, Tab_Listas::kCaptionBuscar);
+}
+
+// The index and the plain query give the same rows and pictures.
+bool mismas_filas(const Tab_Listas::ConsultaBusqueda& c, int& hits) {
+    bool conIndice = false;
+    const Tab_Listas::ResultadoListas a = Tab_Listas::consultar_resultados(c, true, &conIndice);
+    const Tab_Listas::ResultadoListas b = Tab_Listas::consultar_resultados(c, false);
+    hits = int(b.filas.size());
+    if (a.filas.size() != b.filas.size()) return false;
+    for (qsizetype i = 0; i < a.filas.size(); ++i)
+        if (a.filas[i].texto != b.filas[i].texto || a.filas[i].imagen != b.filas[i].imagen) return false;
+    return true;
+}
+
+// The query and the grid filled with every hit, as Enter on the "Listas" tab does.
+void BM_buscar_y_llenar(benchmark::State& state, const char* texto, bool limitada, bool indice) {
+    Entorno& e = entorno();
+    if (!e.listo) {
+        state.SkipWithError("no se pudo preparar la base de un millón");
+        return;
+    }
+    const Tab_Listas::ConsultaBusqueda c = consulta(texto, limitada);
+    int hits = 0;
+    if (!mismas_filas(c, hits)) {
+        state.SkipWithError("el índice y la consulta plana dieron filas distintas");
+        return;
+    }
+    const QString archivo = Carpetas::ruta_programa(Tab_Listas::Indice_Busqueda::kArchivo);
+    const QString aparte = archivo + QStringLiteral(".aparte");
+    if (!indice) QFile::rename(archivo, aparte);
+    for (auto _ : state) e.listas->populate_grilla_listas(c);
+    if (!indice) QFile::rename(aparte, archivo);
+    state.counters["aciertos"] = hits;
+}
+BENCHMARK_CAPTURE(BM_buscar_y_llenar, cinta_metrica_indice, "cinta métrica", false, true)
+    ->Unit(benchmark::kMillisecond)->Repetitions(20)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_buscar_y_llenar, cinta_metrica_plana, "cinta métrica", false, false)
+    ->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_buscar_y_llenar, cinta_metrica_limite_10, "cinta métrica", true, true)
+    ->Unit(benchmark::kMillisecond)->Repetitions(20)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_buscar_y_llenar, nada_de_nada, "zzzqq nadaxx", false, true)
+    ->Unit(benchmark::kMillisecond)->Repetitions(20)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_buscar_y_llenar, una_letra, "w", false, true)
+    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_buscar_y_llenar, dos_letras, "mm", false, true)
+    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The engine's built-in LIKE (no case folding of its own) scanning the same text.
+void BM_like_del_motor(benchmark::State& state, const char* patron) {
+    Entorno& e = entorno();
+    if (!e.listo) {
+        state.SkipWithError("no se pudo preparar la base de un millón");
+        return;
+    }
+    sqlite3* base = nullptr;
+    sqlite3_open_v2(Carpetas::ruta_programa(DB_Functions::kArchivoListas).toUtf8().constData(), &base, SQLITE_OPEN_READONLY, nullptr);
+    const QByteArray sql = QByteArray("SELECT count(*) FROM xls_listas WHERE (IFNULL(Proveedor,'') || ' ' || IFNULL(Grupo,'') || ' ' || "
+                                      "IFNULL(observaciones,'') || ' ' || IFNULL(Descripcion,'') || ' ' || IFNULL(Marca,'') || ' ' || "
+                                      "IFNULL(codigo,'') || ' ') LIKE '") + patron + "'";
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(base, sql.constData(), -1, &s, nullptr);
+    for (auto _ : state) {
+        sqlite3_reset(s);
+        sqlite3_step(s);
+        benchmark::DoNotOptimize(sqlite3_column_int(s, 0));
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(base);
+}
+BENCHMARK_CAPTURE(BM_like_del_motor, una_letra, "%w%")->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_like_del_motor, dos_letras, "%mm%")->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
