@@ -115,10 +115,13 @@ void CuadroReglas::recargar_grilla() { cargar_grilla(ventana_, QString(), kGrill
 
 void CuadroReglas::cargar_combo_grupos() {
     const QString proveedor = c_.Combo_proveedor->currentText();
+    const int antes = articulosCargados_;
     DB_Functions::llenar_combo(Reglas_Descuento::consulta_grupos(), c_.Combo_grupo, QString(), DB_Functions::kSelectorListas,
                                {proveedor});
     c_.Combo_proveedor->setToolTip(c_.Combo_proveedor->currentText());
-    cargar_combo_articulos();
+    // Choosing the first group has just filled the article list for it, unless the
+    // supplier has no group: filling it again would list the same articles.
+    if (articulosCargados_ == antes) cargar_combo_articulos();
 }
 
 void CuadroReglas::cargar_combo_articulos() {
@@ -130,6 +133,7 @@ void CuadroReglas::cargar_combo_articulos() {
     for (const QString& articulo : excluidos) parametros << articulo;
     DB_Functions::llenar_combo(Reglas_Descuento::consulta_articulos(int(excluidos.size())), c_.Combo_articulo, kTodosLosArticulos,
                                DB_Functions::kSelectorListas, parametros);
+    ++articulosCargados_;
     c_.Combo_articulo->setToolTip(c_.Combo_articulo->currentText());
 }
 

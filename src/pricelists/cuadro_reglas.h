@@ -73,6 +73,7 @@ private:
 
     QWidget& ventana_;
     Controles c_;
+    int articulosCargados_ = 0;  // fillings of the article list so far
 };
 
 }  // namespace Tab_Listas

@@ -79,8 +79,10 @@ QString informe_descuentos_sin_grupo() {
         kClientes);
     if (!reglas.es_tabla()) return QString();
     // Which supplier and group pairs the lists hold, read once.
+    // Told apart byte for byte here (a fast scan of every article); case is folded below.
     const DB_Functions::Filas pares = DB_Functions::obtener_filas(
-        QStringLiteral("SELECT DISTINCT Proveedor, Grupo FROM xls_Listas WHERE Grupo <> ''"), DB_Functions::kSelectorListas);
+        QStringLiteral("SELECT DISTINCT Proveedor COLLATE BINARY, Grupo COLLATE BINARY FROM xls_Listas WHERE length(Grupo) > 0"),
+        DB_Functions::kSelectorListas);
     if (pares.resultado() == DB_Functions::Filas::Resultado::Nada) return QString();
     QSet<QString> presentes;
     for (int i = 0; i < pares.cantidad_filas(); ++i) presentes.insert(clave(texto(pares.valor(0, i)), texto(pares.valor(1, i))));
