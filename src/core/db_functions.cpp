@@ -549,6 +549,11 @@ QString texto_valor(const QVariant& valor) {
     }
 }
 
+QString texto_o_vacio(const QVariant& valor) {
+    if (!valor.isValid() || valor.isNull()) return QString();
+    return texto_valor(valor);
+}
+
 QString probar_conexion_db() {
     try {
         Conexion conexion;

@@ -1,6 +1,6 @@
 #include "pricelists/cuadro_reglas.h"
 
-#include <QAbstractButton>
+#include <QPushButton>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -88,8 +88,8 @@ CuadroReglas* CuadroReglas::de(QWidget& ventana) {
     c.Combo_articulo = control<QComboBox>(ventana, "Combo_articulo");
     c.agregar_Descuento = control<QLineEdit>(ventana, "agregar_Descuento");
     c.agregar_ganancia = control<QLineEdit>(ventana, "agregar_ganancia");
-    c.Command_agregar_provedor = control<QAbstractButton>(ventana, "Command_agregar_provedor");
-    c.Command_borrar_provedor = control<QAbstractButton>(ventana, "Command_borrar_provedor");
+    c.Command_agregar_provedor = control<QPushButton>(ventana, "Command_agregar_provedor");
+    c.Command_borrar_provedor = control<QPushButton>(ventana, "Command_borrar_provedor");
     if (!c.DataGridViewProveedores || !c.Combo_proveedor || !c.Combo_grupo || !c.Combo_articulo || !c.agregar_Descuento ||
         !c.agregar_ganancia || !c.Command_agregar_provedor || !c.Command_borrar_provedor)
         return nullptr;
@@ -102,8 +102,8 @@ CuadroReglas::CuadroReglas(QWidget& ventana, const Controles& controles) : QObje
     connect(c_.Combo_grupo, &QComboBox::currentIndexChanged, this, [this](int) { cargar_combo_articulos(); });
     connect(c_.Combo_articulo, &QComboBox::currentIndexChanged, this,
             [this](int) { c_.Combo_articulo->setToolTip(c_.Combo_articulo->currentText()); });
-    connect(c_.Command_agregar_provedor, &QAbstractButton::clicked, this, [this] { Command_agregar_provedor_Click(); });
-    connect(c_.Command_borrar_provedor, &QAbstractButton::clicked, this, [this] { borrar_configuracion_descuento(); });
+    connect(c_.Command_agregar_provedor, &QPushButton::clicked, this, [this] { Command_agregar_provedor_Click(); });
+    connect(c_.Command_borrar_provedor, &QPushButton::clicked, this, [this] { borrar_configuracion_descuento(); });
     c_.agregar_Descuento->installEventFilter(this);
     c_.agregar_ganancia->installEventFilter(this);
     c_.DataGridViewProveedores->eventos.AfterEdit = [this](int fila, int columna, QString& valor, bool& cancelar) {
