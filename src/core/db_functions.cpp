@@ -467,7 +467,10 @@ void llenar_combo(const QString& sql, QComboBox* combo, const QString& itemsFijo
         Consulta& consulta = consultar_compartida(sql, selector, parametros, RegistroAntes::DeConectar);
         if (cantidad_registros(consulta) != 0) {
             const GrillaSinRedibujo sinRedibujo;
-            recorrer(consulta, [&] { combo->addItem(texto_valor(consulta.valor(0))); });
+            // Added in one step: a list of tens of thousands of items fills at once.
+            QStringList textos;
+            recorrer(consulta, [&] { textos.append(texto_valor(consulta.valor(0))); });
+            combo->addItems(textos);
         }
         cerrar_compartidas();
     }
@@ -564,6 +567,11 @@ QString texto_valor(const QVariant& valor) {
     case QMetaType::QByteArray: return QString::fromUtf8(valor.toByteArray());
     default: return valor.toString();
     }
+}
+
+QString texto_o_vacio(const QVariant& valor) {
+    if (!valor.isValid() || valor.isNull()) return QString();
+    return texto_valor(valor);
 }
 
 QString probar_conexion_db() {

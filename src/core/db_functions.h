@@ -252,6 +252,8 @@ QString escapar_comillas(QVariant& valor);
 // A value as text in the regional formats (numbers with the regional decimal separator).
 // A Null cannot be turned into text: throws ErrorBaseDatos.
 QString texto_valor(const QVariant& valor);
+// The same, with Null as the empty text (as a field joined into a text shows it).
+QString texto_o_vacio(const QVariant& valor);
 
 // "OK" when the lists database opens; "" and the line "ER DBCONN001 - ..." when not.
 QString probar_conexion_db();

@@ -17,6 +17,7 @@ namespace {
 using DB_Functions::Conexion;
 using DB_Functions::Consulta;
 using DB_Functions::Filas;
+using DB_Functions::texto_o_vacio;
 
 const QString kNivelAlto = QStringLiteral("High");
 const QString kClientes = QStringLiteral("internal");
@@ -37,12 +38,6 @@ bool nivel_alto() { return DB_Functions::nivel_log() == kNivelAlto; }
 
 void registrar_consulta(const QString& sql) {
     if (nivel_alto()) General_Functions::escribir_log(sql, QStringLiteral("Q"));
-}
-
-// A field as a cell shows it: Null is the empty text.
-QString texto(const QVariant& valor) {
-    if (!valor.isValid() || valor.isNull()) return QString();
-    return DB_Functions::texto_valor(valor);
 }
 
 double numero(const QVariant& valor) {
@@ -115,7 +110,7 @@ void cargar_novedades(ListGrid& grilla, const QString& sql, Carga& carga) {
             while (!consulta.eof()) {
                 carga.paso([&] {
                     QStringList celdas;
-                    for (int c = 0; c < 7; ++c) celdas << texto(consulta.valor(c));
+                    for (int c = 0; c < 7; ++c) celdas << texto_o_vacio(consulta.valor(c));
                     celdas << QStringLiteral("+");
                     grilla.AddItem(celdas.join(kTab));
                 });
@@ -142,7 +137,7 @@ void agregar_proveedores_sin_regla(Carga& carga) {
         Consulta consulta;
         DB_Functions::abrir_conexion(conexion, DB_Functions::kSelectorListas);
         DB_Functions::abrir_consulta(consulta, sql, conexion);
-        for (consulta.mover_primero(); !consulta.eof(); consulta.mover_siguiente()) faltantes << texto(consulta.valor(0));
+        for (consulta.mover_primero(); !consulta.eof(); consulta.mover_siguiente()) faltantes << texto_o_vacio(consulta.valor(0));
     }
     for (const QString& proveedor : faltantes) {
         carga.empezar_a_saltar();
@@ -195,7 +190,7 @@ void cargar_reglas(ListGrid& grilla, const QString& sql, Carga& carga) {
         while (!consulta.eof()) {
             carga.paso([&] {
                 QStringList celdas;
-                for (int c = 2; c <= 6; ++c) celdas << texto(consulta.valor(c));
+                for (int c = 2; c <= 6; ++c) celdas << texto_o_vacio(consulta.valor(c));
                 const int fila = grilla.AddItem(celdas.join(kTab));
                 if (celdas.at(1) == kGrupoGeneral) {
                     grilla.SetCellFontBold(fila, 0, true);
@@ -223,9 +218,9 @@ void cargar_pedidos(ListGrid& grilla, const QString& sql, Carga& carga) {
             static const int kCampos[] = {1, 2, 3, 4, 12, 5, 6, 8, 9, 10, 11, 0};
             for (int i = 0; i < filas.cantidad_filas(); ++i) {
                 QStringList celdas;
-                for (int campo : kCampos) celdas << (campo < filas.cantidad_columnas() ? texto(filas.valor(campo, i)) : QString());
+                for (int campo : kCampos) celdas << (campo < filas.cantidad_columnas() ? texto_o_vacio(filas.valor(campo, i)) : QString());
                 const int fila = grilla.AddItem(celdas.join(kTab));
-                const QString estado = texto(filas.valor(11, i));
+                const QString estado = texto_o_vacio(filas.valor(11, i));
                 if (estado == QLatin1String("Pedido Pendiente")) grilla.SetCellForeColor(fila, 10, kRojo);
                 if (estado == QLatin1String("Pedido")) grilla.SetCellForeColor(fila, 10, kAzul);
                 if (estado == QLatin1String("Entregado")) grilla.SetCellForeColor(fila, 10, kVerde);

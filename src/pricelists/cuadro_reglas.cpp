@@ -1,6 +1,6 @@
 #include "pricelists/cuadro_reglas.h"
 
-#include <QAbstractButton>
+#include <QPushButton>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -88,8 +88,8 @@ CuadroReglas* CuadroReglas::de(QWidget& ventana) {
     c.Combo_articulo = control<QComboBox>(ventana, "Combo_articulo");
     c.agregar_Descuento = control<QLineEdit>(ventana, "agregar_Descuento");
     c.agregar_ganancia = control<QLineEdit>(ventana, "agregar_ganancia");
-    c.Command_agregar_provedor = control<QAbstractButton>(ventana, "Command_agregar_provedor");
-    c.Command_borrar_provedor = control<QAbstractButton>(ventana, "Command_borrar_provedor");
+    c.Command_agregar_provedor = control<QPushButton>(ventana, "Command_agregar_provedor");
+    c.Command_borrar_provedor = control<QPushButton>(ventana, "Command_borrar_provedor");
     if (!c.DataGridViewProveedores || !c.Combo_proveedor || !c.Combo_grupo || !c.Combo_articulo || !c.agregar_Descuento ||
         !c.agregar_ganancia || !c.Command_agregar_provedor || !c.Command_borrar_provedor)
         return nullptr;
@@ -102,8 +102,8 @@ CuadroReglas::CuadroReglas(QWidget& ventana, const Controles& controles) : QObje
     connect(c_.Combo_grupo, &QComboBox::currentIndexChanged, this, [this](int) { cargar_combo_articulos(); });
     connect(c_.Combo_articulo, &QComboBox::currentIndexChanged, this,
             [this](int) { c_.Combo_articulo->setToolTip(c_.Combo_articulo->currentText()); });
-    connect(c_.Command_agregar_provedor, &QAbstractButton::clicked, this, [this] { Command_agregar_provedor_Click(); });
-    connect(c_.Command_borrar_provedor, &QAbstractButton::clicked, this, [this] { borrar_configuracion_descuento(); });
+    connect(c_.Command_agregar_provedor, &QPushButton::clicked, this, [this] { Command_agregar_provedor_Click(); });
+    connect(c_.Command_borrar_provedor, &QPushButton::clicked, this, [this] { borrar_configuracion_descuento(); });
     c_.agregar_Descuento->installEventFilter(this);
     c_.agregar_ganancia->installEventFilter(this);
     c_.DataGridViewProveedores->eventos.AfterEdit = [this](int fila, int columna, QString& valor, bool& cancelar) {
@@ -115,10 +115,13 @@ void CuadroReglas::recargar_grilla() { cargar_grilla(ventana_, QString(), kGrill
 
 void CuadroReglas::cargar_combo_grupos() {
     const QString proveedor = c_.Combo_proveedor->currentText();
+    const int antes = articulosCargados_;
     DB_Functions::llenar_combo(Reglas_Descuento::consulta_grupos(), c_.Combo_grupo, QString(), DB_Functions::kSelectorListas,
                                {proveedor});
     c_.Combo_proveedor->setToolTip(c_.Combo_proveedor->currentText());
-    cargar_combo_articulos();
+    // Choosing the first group has just filled the article list for it, unless the
+    // supplier has no group: filling it again would list the same articles.
+    if (articulosCargados_ == antes) cargar_combo_articulos();
 }
 
 void CuadroReglas::cargar_combo_articulos() {
@@ -130,6 +133,7 @@ void CuadroReglas::cargar_combo_articulos() {
     for (const QString& articulo : excluidos) parametros << articulo;
     DB_Functions::llenar_combo(Reglas_Descuento::consulta_articulos(int(excluidos.size())), c_.Combo_articulo, kTodosLosArticulos,
                                DB_Functions::kSelectorListas, parametros);
+    ++articulosCargados_;
     c_.Combo_articulo->setToolTip(c_.Combo_articulo->currentText());
 }
 

@@ -10,11 +10,8 @@
 #include <QString>
 
 #include "pricelists/reglas_precio.h"
+#include "shell/controles_reglas.h"
 
-class ListGrid;
-class QAbstractButton;
-class QComboBox;
-class QLineEdit;
 class QWidget;
 
 namespace Tab_Listas {
@@ -33,17 +30,7 @@ void advertir_descuentos_sin_grupo();
 class CuadroReglas : public QObject {
     Q_OBJECT
 public:
-    // The controls, by the names the window gives them.
-    struct Controles {
-        ListGrid* DataGridViewProveedores = nullptr;
-        QComboBox* Combo_proveedor = nullptr;
-        QComboBox* Combo_grupo = nullptr;
-        QComboBox* Combo_articulo = nullptr;
-        QLineEdit* agregar_Descuento = nullptr;
-        QLineEdit* agregar_ganancia = nullptr;
-        QAbstractButton* Command_agregar_provedor = nullptr;
-        QAbstractButton* Command_borrar_provedor = nullptr;
-    };
+    using Controles = ControlesReglas;
 
     // The box of `ventana`, made and connected the first time; nullptr when the window
     // lacks one of the controls.
@@ -73,6 +60,7 @@ private:
 
     QWidget& ventana_;
     Controles c_;
+    int articulosCargados_ = 0;  // fillings of the article list so far
 };
 
 }  // namespace Tab_Listas

@@ -5,15 +5,12 @@
 namespace Reglas_Descuento {
 namespace {
 
+using DB_Functions::texto_o_vacio;
+
 const QString kClientes = QStringLiteral("internal");
 
 // The article text of a list row, compared without regard to case like the columns.
 const QString kArticuloLista = QStringLiteral("(IFNULL(Codigo,'') || ' - ' || IFNULL(Descripcion,'')) COLLATE NOCASE");
-
-QString texto(const QVariant& valor) {
-    if (!valor.isValid() || valor.isNull()) return QString();
-    return DB_Functions::texto_valor(valor);
-}
 
 // Supplier and group as one key, case folded as the databases compare them.
 QString clave(const QString& proveedor, const QString& grupo) {
@@ -79,16 +76,18 @@ QString informe_descuentos_sin_grupo() {
         kClientes);
     if (!reglas.es_tabla()) return QString();
     // Which supplier and group pairs the lists hold, read once.
+    // Told apart byte for byte here (a fast scan of every article); case is folded below.
     const DB_Functions::Filas pares = DB_Functions::obtener_filas(
-        QStringLiteral("SELECT DISTINCT Proveedor, Grupo FROM xls_Listas WHERE Grupo <> ''"), DB_Functions::kSelectorListas);
+        QStringLiteral("SELECT DISTINCT Proveedor COLLATE BINARY, Grupo COLLATE BINARY FROM xls_Listas WHERE length(Grupo) > 0"),
+        DB_Functions::kSelectorListas);
     if (pares.resultado() == DB_Functions::Filas::Resultado::Nada) return QString();
     QSet<QString> presentes;
-    for (int i = 0; i < pares.cantidad_filas(); ++i) presentes.insert(clave(texto(pares.valor(0, i)), texto(pares.valor(1, i))));
+    for (int i = 0; i < pares.cantidad_filas(); ++i) presentes.insert(clave(texto_o_vacio(pares.valor(0, i)), texto_o_vacio(pares.valor(1, i))));
 
     QString informe;
     for (int i = 0; i < reglas.cantidad_filas(); ++i) {
-        const QString proveedor = texto(reglas.valor(0, i));
-        const QString grupo = texto(reglas.valor(1, i));
+        const QString proveedor = texto_o_vacio(reglas.valor(0, i));
+        const QString grupo = texto_o_vacio(reglas.valor(1, i));
         if (grupo.isEmpty() || !presentes.contains(clave(proveedor, grupo)))
             informe += QStringLiteral("    Proveedor: ") + proveedor + QStringLiteral(" y Grupo: ") + grupo + QStringLiteral("\r\n");
     }

@@ -12,12 +12,10 @@
 #include <memory>
 
 #include "core/indicadores.h"
+#include "shell/controles_reglas.h"
 #include "shell/enganches_main.h"
 
-class ListGrid;
 class QCheckBox;
-class QComboBox;
-class QPushButton;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -126,16 +124,7 @@ private:
     QCheckBox* Check_carritos_ = nullptr;
     QCheckBox* Check_password_ = nullptr;
     std::shared_ptr<ListaImagenes> ImageList_;
-    struct {
-        ListGrid* DataGridViewProveedores = nullptr;
-        QComboBox* Combo_proveedor = nullptr;
-        QComboBox* Combo_grupo = nullptr;
-        QComboBox* Combo_articulo = nullptr;
-        QLineEdit* agregar_Descuento = nullptr;
-        QLineEdit* agregar_ganancia = nullptr;
-        QPushButton* Command_agregar_provedor = nullptr;
-        QPushButton* Command_borrar_provedor = nullptr;
-    } reglas_;
+    ControlesReglas reglas_;
     QTextBrowser* WebPreview_ = nullptr;
     ArregloPicture1* Picture1_ = nullptr;
     QStatusBar* StatusBar_ = nullptr;
