@@ -1,6 +1,7 @@
 #include "pricelists/ubicacion_cuadro_reglas.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
