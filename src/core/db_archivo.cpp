@@ -4,19 +4,6 @@
 
 namespace DB_Functions {
 
-bool es_archivo_listas(const QString& ruta) {
-    try {
-        Conexion conexion;
-        conexion.abrir_archivo_listas(ruta);
-        Consulta consulta;
-        consulta.abrir(QStringLiteral("SELECT count(*) FROM xls_listas WHERE 0=1"), conexion);
-        consulta.abrir(QStringLiteral("SELECT count(*) FROM xls_parametros WHERE 0=1"), conexion);
-        return true;
-    } catch (const ErrorBrisolvek&) {
-        return false;
-    }
-}
-
 QString parametro_archivo_listas(const QString& ruta, const QString& clave) {
     try {
         Conexion conexion;

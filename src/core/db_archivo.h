@@ -5,9 +5,6 @@
 
 namespace DB_Functions {
 
-// Whether the file opens as a lists database (it holds xls_listas and xls_parametros).
-bool es_archivo_listas(const QString& ruta);
-
 // VALOR of the row of xls_parametros whose CLAVE is `clave`; "" when the file, the
 // table or the row cannot be read.
 QString parametro_archivo_listas(const QString& ruta, const QString& clave);

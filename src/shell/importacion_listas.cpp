@@ -1,12 +1,15 @@
 #include "shell/importacion_listas.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include "core/carpetas.h"
 #include "core/db_archivo.h"
 #include "core/db_functions.h"
+#include "core/db_revision.h"
 #include "core/errores.h"
+#include "core/escritura_archivos.h"
 #include "core/log.h"
 #include "platform/dialogos.h"
 
@@ -38,39 +41,58 @@ using General_Functions::escribir_log;
 
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kListas = QStringLiteral("Brisolvek.zvqadb");
+// The tables every lists file holds.
+const QStringList kTablasListas = {QStringLiteral("xls_listas"), QStringLiteral("xls_parametros")};
 
-// Copies the new file beside the current lists and swaps them only when the copy is
-// whole and readable; the current lists stay in place otherwise. "" on success, else why.
-QString reemplazar_listas(const QString& nuevo) {
+// Why an import was refused: the message's words and the details for the log.
+struct Rechazo {
+    QString motivo;
+    QString detalle;
+    bool vacio() const { return motivo.isEmpty(); }
+};
+
+// Replaces the current lists with the new file only when its copy is whole and checked
+// completely (every page, record and index); the current lists stay in place otherwise.
+// A file that does not even start as a database is refused before anything is copied.
+Rechazo reemplazar_listas(const QString& nuevo) {
     const QString destino = Carpetas::ruta_programa(kListas);
     const QString temporal = destino + QStringLiteral(".importando");
     const QString anterior = destino + QStringLiteral(".anterior");
+    const QString elArchivo = QStringLiteral("el archivo ") + nuevo + QLatin1Char(' ');
+    DB_Functions::RevisionBase revision = DB_Functions::revisar_encabezado(nuevo);
+    if (!revision.correcta()) return {elArchivo + revision.causa, revision.detalle};
     QFile::remove(temporal);
-    if (!QFile::copy(nuevo, temporal)) return QStringLiteral("no se pudo copiar el archivo ") + nuevo;
-    QFile::setPermissions(temporal, QFile::permissions(temporal) | QFile::WriteOwner | QFile::ReadOwner);
-    if (!DB_Functions::es_archivo_listas(temporal)) {
+    if (const int error = Escritura_Archivos::copiar(nuevo, temporal))
+        return {QStringLiteral("no se pudo copiar ") + elArchivo + QStringLiteral("(") + Escritura_Archivos::causa(error) +
+                    QStringLiteral(")"),
+                {}};
+    revision = DB_Functions::revisar_base(temporal, {kTablasListas, DB_Functions::Integridad::Completa, false});
+    if (!revision.correcta()) {
         QFile::remove(temporal);
-        return QStringLiteral("el archivo ") + nuevo + QStringLiteral(" no es una base de datos de listas de precios");
+        return {elArchivo + revision.causa, revision.detalle};
     }
     QFile::remove(anterior);
     const bool habia = QFile::exists(destino);
     if (habia && !QFile::rename(destino, anterior)) {
         QFile::remove(temporal);
-        return QStringLiteral("no se pudo reemplazar ") + destino;
+        return {QStringLiteral("no se pudo reemplazar ") + destino, {}};
     }
     if (!QFile::rename(temporal, destino)) {
         if (habia) QFile::rename(anterior, destino);
         QFile::remove(temporal);
-        return QStringLiteral("no se pudo reemplazar ") + destino;
+        return {QStringLiteral("no se pudo reemplazar ") + destino, {}};
     }
     QFile::remove(anterior);
     return {};
 }
 
+bool hay_base_clientes() { return QFileInfo::exists(DB_Functions::cadena_conexion_clientes()); }
+
 void agregar_articulos_propios() {
-    const QString cantidad = DB_Functions::obtener_valor(QStringLiteral("SELECT count(*) FROM Brisolvek_listas_custom"),
-                                                         QStringLiteral("Internal"));
-    {
+    // A new installation has no customer database yet, so no articles of its own.
+    QString cantidad = QStringLiteral("0");
+    if (hay_base_clientes()) {
+        cantidad = DB_Functions::obtener_valor(QStringLiteral("SELECT count(*) FROM Brisolvek_listas_custom"), QStringLiteral("Internal"));
         DB_Functions::PermisoEscrituraListas escritura;
         DB_Functions::obtener_valor(
             QStringLiteral("INSERT INTO ") + DB_Functions::tabla_listas_externa() +
@@ -83,6 +105,8 @@ void agregar_articulos_propios() {
     escribir_log(QStringLiteral("Se importaron ") + cantidad + QStringLiteral(" datos de la tabla Brisolvek_listas_custom."),
                  QStringLiteral("A"));
 }
+
+}  // namespace
 
 void agregar_proveedores() {
     escribir_log(QStringLiteral("Intento actualizar los proveedores de las listas en la tabla de clientes."), QStringLiteral("I"));
@@ -104,9 +128,7 @@ void agregar_proveedores() {
     }
 }
 
-}  // namespace
-
-bool importar(const QString& lineaComandos) {
+Resultado importar(const QString& lineaComandos) {
     const QString archivo = archivo_a_importar(lineaComandos);
     escribir_log(QStringLiteral("Brisolvek se abrio en modo importación. El archivo a importar es: ") + lineaComandos,
                  QStringLiteral("I"));
@@ -117,7 +139,7 @@ bool importar(const QString& lineaComandos) {
                                             "eleve los permisos e inténtelo nuevamente.") + kCrLf + QStringLiteral(" El programa se cerrará.."),
                          Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("Error al Importar Datos"));
         escribir_log(QStringLiteral("Permisos insuficientes para improtar la base de datos"), QStringLiteral("E"));
-        return false;
+        return Resultado::Terminar;
     }
     const QString cliente = DB_Functions::parametro_archivo_listas(archivo, QStringLiteral("CLIENTE"));
     const QString fecha = DB_Functions::parametro_archivo_listas(archivo, QStringLiteral("FECHA")).left(10);
@@ -130,16 +152,18 @@ bool importar(const QString& lineaComandos) {
                                   "existentes?");
     if (dialogos.mensaje(pregunta, Dialogos::Botones::SiNo, Dialogos::Icono::Ninguno, QStringLiteral("Importar Datos")) !=
         Dialogos::Respuesta::Si)
-        return false;
+        return Resultado::Terminar;
 
-    const QString motivo = reemplazar_listas(archivo);
-    if (!motivo.isEmpty()) {
-        dialogos.mensaje(QStringLiteral("No se pudo importar la nueva base de datos: ") + motivo + QStringLiteral(".") + kCrLf +
-                             QStringLiteral("Se conservan las listas de precios actuales."),
+    const bool habiaListas = QFileInfo::exists(Carpetas::ruta_programa(kListas));
+    const Rechazo rechazo = reemplazar_listas(archivo);
+    if (!rechazo.vacio()) {
+        dialogos.mensaje(QStringLiteral("No se pudo importar la nueva base de datos: ") + rechazo.motivo + QStringLiteral(".") +
+                             (habiaListas ? kCrLf + QStringLiteral("Se conservan las listas de precios actuales.") : QString()),
                          Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("Error al Importar Datos"));
-        escribir_log(QStringLiteral("No se pudo importar la lista de precios ") + lineaComandos + QStringLiteral(": ") + motivo,
+        escribir_log(QStringLiteral("No se pudo importar la lista de precios ") + lineaComandos + QStringLiteral(": ") + rechazo.motivo +
+                         (rechazo.detalle.isEmpty() ? QString() : QStringLiteral(" - ") + rechazo.detalle),
                      QStringLiteral("E"));
-        return true;
+        return Resultado::Seguir;
     }
     dialogos.mensaje(QStringLiteral("Se importaron los datos correctamente."), Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion,
                      QStringLiteral("Nueva Versión del programa"));
@@ -149,8 +173,10 @@ bool importar(const QString& lineaComandos) {
                                : QString()),
                  QStringLiteral("A"));
     agregar_articulos_propios();
+    // Without a customer database the providers wait until the start-up has made it.
+    if (!hay_base_clientes()) return Resultado::SeguirYAgregarProveedores;
     agregar_proveedores();
-    return true;
+    return Resultado::Seguir;
 }
 
 }  // namespace Importacion_Listas

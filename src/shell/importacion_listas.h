@@ -12,11 +12,23 @@ QString archivo_a_importar(const QString& lineaComandos);
 // (never over an existing one) and deletes it again.
 bool CanAccessDir(const QString& carpeta);
 
+enum class Resultado {
+    Terminar,  // the program ends: unwritable working folder, or the user declined
+    Seguir,    // the start-up goes on (with the new lists, or the current ones when the file was refused)
+    // The start-up goes on; there was no customer database yet, so the lists' suppliers
+    // are added by agregar_proveedores once the start-up has made it and brought it up to date.
+    SeguirYAgregarProveedores,
+};
+
 // The import itself, for the command line that names the file: asks the user, replaces
 // the program's lists database, appends the shop's own articles and adds the lists'
-// suppliers as providers. False when the program must end (unwritable working folder,
-// or the user declined). The current lists are replaced only by a complete copy that
-// opens as a lists database.
-bool importar(const QString& lineaComandos);
+// suppliers as providers. The current lists are replaced only by a copy that passes the
+// engine's full integrity check and holds the lists tables; a file that does not start as
+// a database is refused before it is copied.
+Resultado importar(const QString& lineaComandos);
+
+// Adds every supplier of the program's lists to the customer database as a provider,
+// once (a name already kept, of any record kind, is not added again).
+void agregar_proveedores();
 
 }  // namespace Importacion_Listas

@@ -2,15 +2,19 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QStringList>
 #include <array>
+#include <cerrno>
 
 #include "core/actualizacion.h"
 #include "core/carpetas.h"
 #include "core/componentes.h"
 #include "core/db_functions.h"
+#include "core/db_revision.h"
 #include "core/errores.h"
+#include "core/escritura_archivos.h"
 #include "core/esquema_clientes.h"
 #include "core/indicadores.h"
 #include "core/ini.h"
@@ -28,6 +32,39 @@ using General_Functions::escribir_log;
 
 const QString kSeparador = QStringLiteral("---------------------------------");
 const QString kCrLf = QStringLiteral("\r\n");
+const QString kSeCerrara = QStringLiteral("La aplicación se cerrará.");
+
+// The tables each database file holds from its install copy on.
+const QStringList kTablasListas = {QStringLiteral("xls_listas"), QStringLiteral("xls_parametros")};
+const QStringList kTablasClientes = {QStringLiteral("Brisolvek_facturas"), QStringLiteral("Brisolvek_factura_items"),
+                                     QStringLiteral("Brisolvek_clientes"), QStringLiteral("Brisolvek_descuentos")};
+
+// What the user can do about a file or folder that cannot be written.
+QString consejo_escritura(int error) {
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return QStringLiteral("Libere espacio en el disco e inicie Brisolvek nuevamente.");
+    default: return QStringLiteral("Verifique los permisos de la carpeta e inicie Brisolvek nuevamente.");
+    }
+}
+
+// What the user can do about a database file that cannot be used; the file itself is never touched.
+QString consejo_base(DB_Functions::FallaBase falla) {
+    using DB_Functions::FallaBase;
+    switch (falla) {
+    case FallaBase::Vacia:
+    case FallaBase::NoEsBase:
+    case FallaBase::Danada:
+    case FallaBase::Incompleta:
+        return QStringLiteral("El archivo no fue modificado: puede reemplazarlo por una copia de seguridad o enviarlo para pedir ayuda.");
+    case FallaBase::Bloqueada: return QStringLiteral("Cierre el programa que lo está usando e inicie Brisolvek nuevamente.");
+    case FallaBase::SoloLectura:
+    case FallaBase::SinPermiso: return QStringLiteral("Verifique los permisos del archivo y de su carpeta e inicie Brisolvek nuevamente.");
+    case FallaBase::SinEspacio: return QStringLiteral("Libere espacio en el disco e inicie Brisolvek nuevamente.");
+    default: return QStringLiteral("Por favor pongase en contacto con nosotros para solucionar el problema.");
+    }
+}
 
 void log_i(const QString& m) { escribir_log(m, QStringLiteral("I")); }
 void log_a(const QString& m) { escribir_log(m, QStringLiteral("A")); }
@@ -138,21 +175,28 @@ SecuenciaInicio::Resultado SecuenciaInicio::ejecutar(const QString& lineaComando
 
     // Steps 1 and 2: one handler covers both.
     QString falla;
+    int errorCarpeta = 0;
     try {
         if (ganchos_.preparar_splash) ganchos_.preparar_splash();
         if (qobject_cast<QApplication*>(qApp)) QApplication::setOverrideCursor(Qt::WaitCursor);
-        General_Functions::iniciar_log(QStringLiteral("Inicio de la aplicación Brisolvek"), QStringLiteral("I"));
-        log_i(kSeparador);
-        log_i(QStringLiteral("Version: ") + Internet_functions::version_programa());
-        log_i(QStringLiteral("Carpeta: ") + Carpetas::carpeta_programa());
-        log_i(QStringLiteral("Usuario: ") + General_Functions::usuario_y_permisos());
-        log_i(QStringLiteral("OS     : ") + General_Functions::nombre_sistema_operativo());
-        log_i(kSeparador);
+        // Everything from the log on writes into the working folder: one that takes nothing
+        // (no permission, a full disk) ends the start with one message before anything else.
+        errorCarpeta = Escritura_Archivos::probar_carpeta(Carpetas::carpeta_programa());
+        if (errorCarpeta == 0) {
+            General_Functions::iniciar_log(QStringLiteral("Inicio de la aplicación Brisolvek"), QStringLiteral("I"));
+            log_i(kSeparador);
+            log_i(QStringLiteral("Version: ") + Internet_functions::version_programa());
+            log_i(QStringLiteral("Carpeta: ") + Carpetas::carpeta_programa());
+            log_i(QStringLiteral("Usuario: ") + General_Functions::usuario_y_permisos());
+            log_i(QStringLiteral("OS     : ") + General_Functions::nombre_sistema_operativo());
+            log_i(kSeparador);
+        }
     } catch (const ErrorBrisolvek& e) {
         falla = QString::number(e.numero()) + QStringLiteral(" - ") + e.descripcion();
     } catch (const std::exception& e) {
         falla = QStringLiteral("0 - ") + QString::fromLocal8Bit(e.what());
     }
+    if (errorCarpeta != 0) return detener_por_carpeta(errorCarpeta);
     if (!falla.isNull()) {
         Dialogos::instancia().mensaje(
             QStringLiteral("ER SPLASH: Se produjo un error al intenar abrir Brisolvek (probablemente por falta de registración de DLL u "
@@ -183,13 +227,15 @@ SecuenciaInicio::Resultado SecuenciaInicio::ejecutar(const QString& lineaComando
     // Step 5: import of a new lists file.
     progreso(QStringLiteral("Importando Archivo"));
     sin_detener([&] { log_i(QStringLiteral("Verifico si se necesita improtar archivo")); });
+    bool proveedoresPendientes = false;
     if (!Importacion_Listas::archivo_a_importar(lineaComandos).isEmpty()) {
-        bool seguir = true;
-        sin_detener([&] { seguir = Importacion_Listas::importar(lineaComandos); });
-        if (!seguir) {
+        auto importacion = Importacion_Listas::Resultado::Seguir;
+        sin_detener([&] { importacion = Importacion_Listas::importar(lineaComandos); });
+        if (importacion == Importacion_Listas::Resultado::Terminar) {
             if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
             return Resultado::Terminar;
         }
+        proveedoresPendientes = importacion == Importacion_Listas::Resultado::SeguirYAgregarProveedores;
     }
 
     // Step 6: configuration file.
@@ -213,14 +259,18 @@ SecuenciaInicio::Resultado SecuenciaInicio::ejecutar(const QString& lineaComando
     // Steps 8 and 9: the database files, from their install copies when missing.
     progreso(QStringLiteral("Validando Existencia Listas"));
     sin_detener([&] { log_i(QStringLiteral("Verifica de la existencia del archivo de las listas")); });
-    if (!paso_archivo_desde_instalacion(QStringLiteral("Brisolvek.zvqadb"), QStringLiteral("Brisolvek.install")))
+    if (const int copia = paso_archivo_desde_instalacion(QStringLiteral("Brisolvek.zvqadb"), QStringLiteral("Brisolvek.install")); copia > 0)
+        return detener_por_copia(QStringLiteral("Brisolvek.install"), QStringLiteral("Brisolvek.zvqadb"), copia);
+    else if (copia < 0)
         return detener(QStringLiteral("El archivo que contiene las Listas de precios no existe.") + kCrLf +
                            QStringLiteral("Por Favor copie el archivo Brisolvek.zvqadb en el directorio ") + Carpetas::carpeta_programa() +
                            QStringLiteral(".") + kCrLf + QStringLiteral("La aplicación se cerrará."),
                        QStringLiteral("El archivo de las listas no existe"));
     progreso(QStringLiteral("Validando Existencia archivo cliente"));
     sin_detener([&] { log_i(QStringLiteral("Verifica la existencia del archivo con datos del cliente")); });
-    if (!paso_archivo_desde_instalacion(QStringLiteral("clientes.zvqa"), QStringLiteral("clientes.install")))
+    if (const int copia = paso_archivo_desde_instalacion(QStringLiteral("clientes.zvqa"), QStringLiteral("clientes.install")); copia > 0)
+        return detener_por_copia(QStringLiteral("clientes.install"), QStringLiteral("clientes.zvqa"), copia);
+    else if (copia < 0)
         return detener(QStringLiteral("El archivo que contiene los datos del cliente no existe.") + kCrLf +
                            QStringLiteral("Por Favor instale Brisolvek nuevamente.") + Carpetas::carpeta_programa() + QStringLiteral(".") +
                            kCrLf + QStringLiteral("La aplicación se cerrará."),
@@ -228,11 +278,15 @@ SecuenciaInicio::Resultado SecuenciaInicio::ejecutar(const QString& lineaComando
 
     // Step 10: connection test.
     progreso(QStringLiteral("Validando Conectividad con la base de datos"));
+    sin_detener([&] { log_i(QStringLiteral("Verifica la conectividad con la base de datos")); });
+    // A file that is no database, damaged, without its tables or locked is named with its
+    // cause; the connection test below then only meets a missing database engine.
+    const QString rutaListas = DB_Functions::cadena_conexion_listas();
+    if (const auto revision = DB_Functions::revisar_base(rutaListas, {kTablasListas, DB_Functions::Integridad::Ninguna, false});
+        !revision.correcta())
+        return detener_por_base(QStringLiteral("las Listas de precios"), rutaListas, revision);
     QString conexion;
-    sin_detener([&] {
-        log_i(QStringLiteral("Verifica la conectividad con la base de datos"));
-        conexion = DB_Functions::probar_conexion_db();
-    });
+    sin_detener([&] { conexion = DB_Functions::probar_conexion_db(); });
     if (conexion != QLatin1String("OK")) {
         QString sistema;
         sin_detener([&] { sistema = General_Functions::nombre_sistema_operativo(); });
@@ -244,9 +298,18 @@ SecuenciaInicio::Resultado SecuenciaInicio::ejecutar(const QString& lineaComando
                        primera);
     }
 
+    // The customer database, before the upgrade writes to it: whole, with its tables, free of
+    // another writer's lock (waited for a few seconds) and able to take a change.
+    const QString rutaClientes = DB_Functions::cadena_conexion_clientes();
+    if (const auto revision = DB_Functions::revisar_base(rutaClientes, {kTablasClientes, DB_Functions::Integridad::Rapida, true});
+        !revision.correcta())
+        return detener_por_base(QStringLiteral("los datos del cliente"), rutaClientes, revision);
+
     // Step 11: schema of the customer database.
     progreso(QStringLiteral("Validando Existencia de viejos Pedidos"));
     sin_detener([&] { paso_esquema(); });
+    // A lists file imported before there was a customer database adds its suppliers now.
+    if (proveedoresPendientes) sin_detener([] { Importacion_Listas::agregar_proveedores(); });
 
     // Step 12: lists parameters; a named shop loads the main window now.
     QString cliente, version;
@@ -273,7 +336,9 @@ SecuenciaInicio::Resultado SecuenciaInicio::ejecutar(const QString& lineaComando
     // Step 15: invoice template.
     progreso(QStringLiteral("Validando Existencia Facturas"));
     sin_detener([&] { log_i(QStringLiteral("Verifica de la existencia del archivo de las facturas")); });
-    if (!paso_archivo_desde_instalacion(QStringLiteral("factura.html"), QStringLiteral("factura.install")))
+    if (const int copia = paso_archivo_desde_instalacion(QStringLiteral("factura.html"), QStringLiteral("factura.install")); copia > 0)
+        return detener_por_copia(QStringLiteral("factura.install"), QStringLiteral("factura.html"), copia);
+    else if (copia < 0)
         return detener(QStringLiteral("El archivo que contiene el html de la factura no existe.") + kCrLf +
                            QStringLiteral("La aplicación se cerrará."),
                        QString());
@@ -299,19 +364,39 @@ void SecuenciaInicio::paso_componentes() {
     log_i(kSeparador);
 }
 
-bool SecuenciaInicio::paso_archivo_desde_instalacion(const QString& archivo, const QString& instalacion) {
+int SecuenciaInicio::paso_archivo_desde_instalacion(const QString& archivo, const QString& instalacion) {
     const QString destino = Carpetas::ruta_programa(archivo);
-    if (QFile::exists(destino)) return true;
+    if (QFileInfo::exists(destino)) return 0;
     const QString origen = Carpetas::ruta_instalacion(instalacion);
-    if (!QFile::exists(origen)) return false;
-    sin_detener([&] {
-        if (QFile::copy(origen, destino)) {
-            // The shipped copy may be read-only; the working copy must not be.
-            QFile::setPermissions(destino, QFile::permissions(destino) | QFile::WriteOwner | QFile::ReadOwner);
-            log_a(QStringLiteral("Se copio el archivo ") + instalacion + QStringLiteral(" como ") + archivo);
-        }
-    });
-    return true;
+    if (!QFileInfo::exists(origen)) return -1;
+    // Written whole under a temporary name, writable by its owner even when the shipped copy is not.
+    const int error = Escritura_Archivos::copiar(origen, destino);
+    if (error == 0) sin_detener([&] { log_a(QStringLiteral("Se copio el archivo ") + instalacion + QStringLiteral(" como ") + archivo); });
+    return error;
+}
+
+SecuenciaInicio::Resultado SecuenciaInicio::detener_por_carpeta(int error) {
+    const QString carpeta = Carpetas::carpeta_programa();
+    const QString causa = QFileInfo(carpeta).isDir() ? Escritura_Archivos::causa(error) : QStringLiteral("no existe y no se pudo crear");
+    const QString primera = QStringLiteral("Brisolvek no puede escribir en su carpeta de trabajo ") + carpeta + QStringLiteral(": ") +
+                            causa + QStringLiteral(".");
+    return detener(primera + kCrLf + consejo_escritura(error) + kCrLf + kSeCerrara, primera);
+}
+
+SecuenciaInicio::Resultado SecuenciaInicio::detener_por_copia(const QString& instalacion, const QString& archivo, int error) {
+    const QString primera = QStringLiteral("No se pudo copiar el archivo ") + Carpetas::ruta_instalacion(instalacion) +
+                            QStringLiteral(" como ") + Carpetas::ruta_programa(archivo) + QStringLiteral(": ") +
+                            Escritura_Archivos::causa(error) + QStringLiteral(".");
+    return detener(primera + kCrLf + consejo_escritura(error) + kCrLf + kSeCerrara, primera);
+}
+
+SecuenciaInicio::Resultado SecuenciaInicio::detener_por_base(const QString& contenido, const QString& ruta,
+                                                            const DB_Functions::RevisionBase& revision) {
+    const QString primera =
+        QStringLiteral("El archivo que contiene ") + contenido + QStringLiteral(" (") + ruta + QStringLiteral(") ") + revision.causa +
+        QStringLiteral(".");
+    return detener(primera + kCrLf + consejo_base(revision.falla) + kCrLf + kSeCerrara,
+                   primera + (revision.detalle.isEmpty() ? QString() : QStringLiteral(" ") + revision.detalle));
 }
 
 void SecuenciaInicio::paso_esquema() {

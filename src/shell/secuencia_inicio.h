@@ -10,6 +10,9 @@
 #include <functional>
 
 class QLockFile;
+namespace DB_Functions {
+struct RevisionBase;
+}
 
 class SecuenciaInicio {
 public:
@@ -44,10 +47,17 @@ public:
 
 private:
     void paso_componentes();
-    bool paso_archivo_desde_instalacion(const QString& archivo, const QString& instalacion);
+    // 0: the file is there (copied from its install copy when it was missing); -1: neither
+    // is there; otherwise the system's error number of the failed copy (nothing left behind).
+    int paso_archivo_desde_instalacion(const QString& archivo, const QString& instalacion);
     Resultado paso_version_listas(const QString& version);
     void paso_actualizaciones();
     void paso_esquema();
+    // The stops this program adds for a working folder, a copy or a database file that
+    // cannot be used: one message naming it and its cause, nothing changed.
+    Resultado detener_por_carpeta(int error);
+    Resultado detener_por_copia(const QString& instalacion, const QString& archivo, int error);
+    Resultado detener_por_base(const QString& contenido, const QString& ruta, const DB_Functions::RevisionBase& revision);
     Resultado detener(const QString& texto, const QString& log, const QString& titulo = QStringLiteral("Brisolvek"),
                       bool informacion = false);
 

@@ -1,6 +1,7 @@
 // Import of a new lists database named on the command line.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -10,8 +11,12 @@
 #include "shell/importacion_listas.h"
 #include "support/bases_demo.h"
 #include "support/dialogos_guion.h"
+#include "support/limites_prueba.h"
 
 namespace {
+
+constexpr auto Seguir = Importacion_Listas::Resultado::Seguir;
+constexpr auto Terminar = Importacion_Listas::Resultado::Terminar;
 
 // Runs statements straight on a database file of the test and answers the first value of the last.
 QString en_archivo(const QString& archivo, const QStringList& sentencias) {
@@ -60,7 +65,7 @@ protected:
 TEST_F(ImportacionListasTest, AceptadaReemplazaLasListasYAgregaPropiosYProveedores) {
     const QString linea = QLatin1Char('"') + nuevo + QLatin1Char('"');
     dialogos.respuestas = {Dialogos::Respuesta::Si};
-    EXPECT_TRUE(Importacion_Listas::importar(linea));
+    EXPECT_EQ(Importacion_Listas::importar(linea), Seguir);
 
     ASSERT_GE(dialogos.llamadas.size(), 2);
     EXPECT_EQ(dialogos.llamadas[0].texto,
@@ -92,7 +97,7 @@ TEST_F(ImportacionListasTest, AceptadaReemplazaLasListasYAgregaPropiosYProveedor
 TEST_F(ImportacionListasTest, RechazadaTerminaSinCambiarNada) {
     const QByteArray antes = bases.leer(QStringLiteral("Brisolvek.zvqadb"));
     dialogos.respuestas = {Dialogos::Respuesta::No};
-    EXPECT_FALSE(Importacion_Listas::importar(nuevo));
+    EXPECT_EQ(Importacion_Listas::importar(nuevo), Terminar);
     EXPECT_EQ(bases.leer(QStringLiteral("Brisolvek.zvqadb")), antes);
     EXPECT_EQ(dialogos.llamadas.size(), 1);
 }
@@ -104,7 +109,7 @@ TEST_F(ImportacionListasTest, ArchivoDanadoConservaLasListasActuales) {
     danado.write("esto no es una base de datos");
     danado.close();
     dialogos.respuestas = {Dialogos::Respuesta::Si};
-    EXPECT_TRUE(Importacion_Listas::importar(danado.fileName()));  // the start-up goes on with the current lists
+    EXPECT_EQ(Importacion_Listas::importar(danado.fileName()), Seguir);  // the start-up goes on with the current lists
     ASSERT_EQ(dialogos.llamadas.size(), 2);
     EXPECT_EQ(dialogos.llamadas[0].texto, QStringLiteral("Está intentando importar una nueva base de datos. ¿Está seguro que desea "
                                                          "reemplazar los datos datos ya existentes?"));
@@ -117,9 +122,62 @@ TEST_F(ImportacionListasTest, ArchivoDanadoConservaLasListasActuales) {
 
 TEST_F(ImportacionListasTest, CarpetaSinPermisoTermina) {
     bases.escribir(QStringLiteral("000.$000000000000000000000000000$"), "");  // a leftover probe makes it fail
-    EXPECT_FALSE(Importacion_Listas::importar(nuevo));
+    EXPECT_EQ(Importacion_Listas::importar(nuevo), Terminar);
     ASSERT_EQ(dialogos.llamadas.size(), 1);
     EXPECT_TRUE(dialogos.llamadas[0].texto.startsWith(QStringLiteral("Brisolvek no tiene permisos para importar la nueva base de datos.\r\n")));
     EXPECT_EQ(dialogos.llamadas[0].titulo, QStringLiteral("Error al Importar Datos"));
     EXPECT_TRUE(log_de(bases).contains(QStringLiteral("[ERR] - Permisos insuficientes para improtar la base de datos.")));
+}
+
+TEST_F(ImportacionListasTest, ArchivoConPaginasDanadasConservaLasListasActuales) {
+    // A lists file that opens and answers its parameters, but whose pages of articles are
+    // overwritten: only the engine's complete check finds it.
+    const QString danado = otra.filePath(QStringLiteral("paginas rotas.zvqadb"));
+    ASSERT_TRUE(QFile::copy(nuevo, danado));
+    QFile f(danado);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const qint64 tamano = f.size();
+    ASSERT_TRUE(f.seek(tamano / 2));
+    f.write(QByteArray(int(tamano / 4), '\x5a'));
+    f.close();
+    ASSERT_EQ(en_archivo(danado, {QStringLiteral("SELECT VALOR FROM xls_parametros WHERE CLAVE = 'CLIENTE'")}), QStringLiteral("Bazar Nuevo"));
+
+    const QByteArray antes = bases.leer(QStringLiteral("Brisolvek.zvqadb"));
+    dialogos.respuestas = {Dialogos::Respuesta::Si};
+    EXPECT_EQ(Importacion_Listas::importar(danado), Seguir);
+    ASSERT_EQ(dialogos.mensajes().size(), 2);
+    EXPECT_EQ(dialogos.mensajes().at(1), QStringLiteral("No se pudo importar la nueva base de datos: el archivo ") + danado +
+                                             QStringLiteral(" está dañado.\r\nSe conservan las listas de precios actuales."));
+    EXPECT_FALSE(dialogos.mensajes().contains(QStringLiteral("Se importaron los datos correctamente.")));
+    EXPECT_EQ(bases.leer(QStringLiteral("Brisolvek.zvqadb")), antes);
+    EXPECT_FALSE(QFile::exists(listas + QStringLiteral(".importando")));
+    const QString log = log_de(bases);
+    EXPECT_TRUE(log.contains(QStringLiteral("] [ERR] - No se pudo importar la lista de precios ") + danado));
+    EXPECT_FALSE(log.contains(QStringLiteral("Se importó correctamente")));
+    EXPECT_FALSE(log.contains(QStringLiteral("Se importaron ")));
+}
+
+TEST_F(ImportacionListasTest, ArchivoQueNoEsBaseSeRechazaSinCopiarlo) {
+    // A large file that is no database. While it is offered no file of this process may grow
+    // past 1 MB: copying it first would fail on that limit, refusing it by its header does not.
+    const QString grande = otra.filePath(QStringLiteral("pelicula.zvqadb"));
+    QFile f(grande);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("RIFF\x00\x00\x00\x00AVI LIST");
+    ASSERT_TRUE(f.resize(qint64(512) * 1024 * 1024));  // sparse: no room taken on the disk
+    f.close();
+    const QByteArray antes = bases.leer(QStringLiteral("Brisolvek.zvqadb"));
+    dialogos.respuestas = {Dialogos::Respuesta::Si};
+    Importacion_Listas::Resultado resultado;
+    {
+        LimiteTamanoArchivos limite(1024 * 1024);
+        resultado = Importacion_Listas::importar(grande);
+    }
+    EXPECT_EQ(resultado, Seguir);
+    ASSERT_EQ(dialogos.mensajes().size(), 2);
+    EXPECT_EQ(dialogos.mensajes().at(1), QStringLiteral("No se pudo importar la nueva base de datos: el archivo ") + grande +
+                                             QStringLiteral(" no es una base de datos.\r\nSe conservan las listas de precios actuales."));
+    EXPECT_EQ(bases.leer(QStringLiteral("Brisolvek.zvqadb")), antes);
+    for (const QString& archivo : QDir(bases.ruta()).entryList(QDir::Files))
+        EXPECT_FALSE(archivo.startsWith(QStringLiteral("Brisolvek.zvqadb."))) << archivo.toStdString();
 }

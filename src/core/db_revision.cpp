@@ -1,0 +1,173 @@
+#include "core/db_revision.h"
+
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <memory>
+
+#include "core/comparacion_texto.h"
+#include "core/escritura_archivos.h"
+
+namespace DB_Functions {
+namespace {
+
+constexpr int kEsperaNormalMs = 3000;
+
+int& espera_fijada() {
+    static int milisegundos = 0;
+    return milisegundos;
+}
+
+const QString kNoEsBase = QStringLiteral("no es una base de datos");
+const QString kDanada = QStringLiteral("está dañado");
+
+quint32 entero_32(const uchar* p) { return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | quint32(p[3]); }
+
+struct CerrarBase {
+    void operator()(sqlite3* base) const { sqlite3_close_v2(base); }
+};
+using Base = std::unique_ptr<sqlite3, CerrarBase>;
+
+// What a failing engine call says about the file.
+RevisionBase por_codigo(sqlite3* base, int codigo) {
+    const int extendido = base ? sqlite3_extended_errcode(base) : codigo;
+    const int sistema = base ? sqlite3_system_errno(base) : 0;
+    QString detalle = QString::fromUtf8(base ? sqlite3_errmsg(base) : sqlite3_errstr(codigo)) + QStringLiteral(" (") +
+                      QString::number(extendido);
+    if (sistema != 0) detalle += QStringLiteral(", ") + Escritura_Archivos::causa(sistema);
+    detalle += QLatin1Char(')');
+    switch (extendido & 0xff) {
+    case SQLITE_NOTADB: return {FallaBase::NoEsBase, kNoEsBase, detalle};
+    case SQLITE_CORRUPT: return {FallaBase::Danada, kDanada, detalle};
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return {FallaBase::Bloqueada, QStringLiteral("está bloqueado por otro programa"), detalle};
+    case SQLITE_READONLY:
+        if (extendido == SQLITE_READONLY_DIRECTORY)
+            return {FallaBase::SoloLectura, QStringLiteral("no se puede modificar porque su carpeta es de solo lectura"), detalle};
+        return {FallaBase::SoloLectura, QStringLiteral("es de solo lectura"), detalle};
+    case SQLITE_FULL: return {FallaBase::SinEspacio, QStringLiteral("no se puede modificar porque el disco está lleno"), detalle};
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return {FallaBase::SinPermiso, QStringLiteral("no se puede usar: permiso denegado"), detalle};
+    default: break;
+    }
+    switch (sistema) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return {FallaBase::SinEspacio, QStringLiteral("no se puede modificar: ") + Escritura_Archivos::causa(sistema), detalle};
+    case EACCES:
+    case EPERM: return {FallaBase::SinPermiso, QStringLiteral("no se puede usar: permiso denegado"), detalle};
+    case EROFS: return {FallaBase::SoloLectura, QStringLiteral("es de solo lectura: ") + Escritura_Archivos::causa(sistema), detalle};
+    case 0: return {FallaBase::Otra, QStringLiteral("no se puede abrir"), detalle};
+    default: return {FallaBase::Otra, QStringLiteral("no se puede usar: ") + Escritura_Archivos::causa(sistema), detalle};
+    }
+}
+
+RevisionBase ejecutar(sqlite3* base, const char* sql) {
+    const int codigo = sqlite3_exec(base, sql, nullptr, nullptr, nullptr);
+    return codigo == SQLITE_OK ? RevisionBase{} : por_codigo(base, codigo);
+}
+
+// The engine's own check: "ok" as its only row, else the first problem it found.
+RevisionBase revisar_integridad(sqlite3* base, Integridad integridad) {
+    sqlite3_stmt* sentencia = nullptr;
+    const char* sql = integridad == Integridad::Completa ? "PRAGMA integrity_check" : "PRAGMA quick_check";
+    int codigo = sqlite3_prepare_v2(base, sql, -1, &sentencia, nullptr);
+    if (codigo != SQLITE_OK) return por_codigo(base, codigo);
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> liberar(sentencia, sqlite3_finalize);
+    codigo = sqlite3_step(sentencia);
+    if (codigo != SQLITE_ROW) return por_codigo(base, codigo);
+    const QString primera = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(sentencia, 0)));
+    if (primera == QLatin1String("ok")) return {};
+    return {FallaBase::Danada, kDanada, primera};
+}
+
+RevisionBase revisar_tabla(sqlite3* base, const QString& tabla) {
+    const QByteArray sql = (QStringLiteral("SELECT 1 FROM \"") + QString(tabla).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+                            QStringLiteral("\" WHERE 0=1"))
+                               .toUtf8();
+    sqlite3_stmt* sentencia = nullptr;
+    const int codigo = sqlite3_prepare_v2(base, sql.constData(), -1, &sentencia, nullptr);
+    sqlite3_finalize(sentencia);
+    if (codigo == SQLITE_OK) return {};
+    // A plain SQL error here is the missing table; anything else is the file's own fault.
+    if ((sqlite3_extended_errcode(base) & 0xff) == SQLITE_ERROR)
+        return {FallaBase::Incompleta,
+                QStringLiteral("no contiene la tabla ") + tabla + QStringLiteral(" (no es una base de datos de Brisolvek o está incompleto)"),
+                QString::fromUtf8(sqlite3_errmsg(base))};
+    return por_codigo(base, codigo);
+}
+
+// A change that is never kept: takes the write lock and writes the journal, then rolls back.
+RevisionBase revisar_escritura(sqlite3* base) {
+    if (sqlite3_db_readonly(base, "main") == 1)
+        return {FallaBase::SoloLectura, QStringLiteral("es de solo lectura"), QStringLiteral("abierto por el motor solo para lectura")};
+    RevisionBase r = ejecutar(base, "BEGIN IMMEDIATE");
+    if (!r.correcta()) return r;
+    r = ejecutar(base, "CREATE TABLE bvk_prueba_escritura (x)");
+    sqlite3_exec(base, "ROLLBACK", nullptr, nullptr, nullptr);
+    return r;
+}
+
+}  // namespace
+
+int espera_bloqueo_ms() { return espera_fijada() > 0 ? espera_fijada() : kEsperaNormalMs; }
+
+void pruebas::fijar_espera_bloqueo(int milisegundos) { espera_fijada() = milisegundos; }
+
+RevisionBase revisar_encabezado(const QString& ruta) {
+    const QFileInfo info(ruta);
+    if (!info.exists()) return {FallaBase::NoExiste, QStringLiteral("no existe"), {}};
+    if (!info.isFile()) return {FallaBase::NoEsBase, kNoEsBase, QStringLiteral("no es un archivo")};
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly))
+        return {FallaBase::SinPermiso, QStringLiteral("no se puede leer"), archivo.errorString()};
+    const qint64 tamano = archivo.size();
+    if (tamano == 0) return {FallaBase::Vacia, QStringLiteral("está vacío (0 bytes)"), {}};
+    const QByteArray cabecera = archivo.read(100);
+    if (cabecera.size() < 100 || !cabecera.startsWith(QByteArrayView("SQLite format 3\0", 16)))
+        return {FallaBase::NoEsBase, kNoEsBase, QStringLiteral("no empieza como un archivo de SQLite")};
+    const auto* b = reinterpret_cast<const uchar*>(cabecera.constData());
+    quint32 pagina = quint32(b[16]) << 8 | b[17];
+    if (pagina == 1) pagina = 65536;
+    if (pagina < 512 || pagina > 65536 || (pagina & (pagina - 1)) != 0)
+        return {FallaBase::Danada, kDanada, QStringLiteral("tamaño de página no válido en la cabecera: %1").arg(pagina)};
+    // The page count of the header counts only when the engine marked it current.
+    const quint32 paginas = entero_32(b + 28);
+    if (paginas > 0 && entero_32(b + 24) == entero_32(b + 92) && tamano < qint64(paginas) * pagina)
+        return {FallaBase::Danada, kDanada,
+                QStringLiteral("el archivo mide %1 bytes y su cabecera indica %2").arg(tamano).arg(qint64(paginas) * pagina)};
+    return {};
+}
+
+RevisionBase revisar_base(const QString& ruta, const AlcanceRevision& alcance) {
+    RevisionBase r = revisar_encabezado(ruta);
+    if (!r.correcta()) return r;
+    sqlite3* abierta = nullptr;
+    const int banderas = alcance.escritura ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+    const int codigo = sqlite3_open_v2(QFile::encodeName(ruta).constData(), &abierta, banderas, nullptr);
+    const Base base(abierta);
+    if (codigo != SQLITE_OK) return por_codigo(abierta, codigo);
+    sqlite3_extended_result_codes(abierta, 1);
+    sqlite3_busy_timeout(abierta, espera_bloqueo_ms());
+    // The indexes were built with the program's comparison of texts; checked with another
+    // they would look out of order.
+    Comparacion_Texto::registrar(abierta);
+    // Reading the schema tells a database from any other file and meets another writer's lock.
+    r = ejecutar(abierta, "SELECT count(*) FROM sqlite_master");
+    if (!r.correcta()) return r;
+    if (alcance.integridad != Integridad::Ninguna) {
+        r = revisar_integridad(abierta, alcance.integridad);
+        if (!r.correcta()) return r;
+    }
+    for (const QString& tabla : alcance.tablas) {
+        r = revisar_tabla(abierta, tabla);
+        if (!r.correcta()) return r;
+    }
+    if (alcance.escritura) return revisar_escritura(abierta);
+    return {};
+}
+
+}  // namespace DB_Functions

@@ -1,0 +1,58 @@
+#pragma once
+// Checks of a database file before the program relies on it: whether it is a database at
+// all, whole, holds the tables the program reads, is free of another program's lock and
+// takes a change. A failing file is named with its cause; the check never changes it.
+#include <QString>
+#include <QStringList>
+
+namespace DB_Functions {
+
+enum class FallaBase {
+    Ninguna,
+    NoExiste,
+    Vacia,        // 0 bytes
+    NoEsBase,     // not an SQLite file
+    Danada,       // truncated, damaged pages or header
+    Incompleta,   // a database without a table the program reads
+    Bloqueada,    // another program holds a lock longer than the check waits
+    SoloLectura,  // the file (or its folder) cannot be changed
+    SinPermiso,   // the system refuses to read or write it
+    SinEspacio,   // no room for the change
+    Otra,
+};
+
+struct RevisionBase {
+    FallaBase falla = FallaBase::Ninguna;
+    QString causa;    // as a message says it after the file's name: "está dañado"
+    QString detalle;  // the engine's or the system's own words, for the log
+    bool correcta() const { return falla == FallaBase::Ninguna; }
+};
+
+enum class Integridad {
+    Ninguna,
+    Rapida,    // the engine's quick check: every page and record readable
+    Completa,  // the engine's full integrity check, indexes included
+};
+
+struct AlcanceRevision {
+    QStringList tablas;  // tables that must be readable
+    Integridad integridad = Integridad::Ninguna;
+    bool escritura = false;  // must take a change: no other writer, not read-only, room for its journal
+};
+
+// The first 100 bytes and the size only: exists, not empty, starts as an SQLite file,
+// and is not shorter than its header says. Cheap for a file of any size.
+RevisionBase revisar_encabezado(const QString& ruta);
+
+// The header, then the file opened by the engine as far as `alcance` asks. A lock of
+// another program is waited for `espera_bloqueo_ms` before the file counts as locked.
+RevisionBase revisar_base(const QString& ruta, const AlcanceRevision& alcance);
+
+int espera_bloqueo_ms();
+
+namespace pruebas {
+// The wait for another program's lock in milliseconds (0 restores the normal wait).
+void fijar_espera_bloqueo(int milisegundos);
+}  // namespace pruebas
+
+}  // namespace DB_Functions
