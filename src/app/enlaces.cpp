@@ -4,6 +4,7 @@
 
 #include "core/internet.h"
 #include "core/uso_backend.h"
+#include "invoicing/ventas_pendientes.h"
 #include "shell/frmlog.h"
 #include "shell/frmmain.h"
 
@@ -16,6 +17,7 @@ void enlazar_subsistemas() {
     main.handshake_backend = [](frmMain&, const QString& tipo, const QDateTime& inicio) {
         Internet_functions::handshake_backend(tipo, inicio);
     };
+    main.guardar_ventas_pendientes = [](frmMain&) { Facturacion::guardar_ventas_pendientes(); };
     // The usage report sends the shop name and the list date as the main window shows them.
     Internet_functions::registrar_datos_ventana_principal([] {
         Internet_functions::DatosVentanaPrincipal datos;

@@ -362,27 +362,75 @@ bool ejecutar_sql(const QString& sql, const QString& selector, const Parametros&
     }
 }
 
+Transaccion::Transaccion(const QString& selector, const QStringList& adjuntos) {
+    conexion_.abrir(selector);
+    for (const QString& sql : adjuntos) conexion_.preparar(sql);
+    // The write lock now, not at the first write: a busy or read-only file fails here,
+    // before anything of the change has run.
+    conexion_.ejecutar(QStringLiteral("BEGIN IMMEDIATE"));
+    activa_ = true;
+}
+
+Transaccion::~Transaccion() { deshacer(); }
+
+void Transaccion::deshacer() noexcept {
+    if (!activa_) return;
+    activa_ = false;
+    QSqlQuery query(conexion_.base());
+    query.exec(QStringLiteral("ROLLBACK"));
+}
+
+void Transaccion::ejecutar(const QString& sql, const Parametros& parametros) {
+    if (!activa_) throw ErrorBaseDatos(ErrorBrisolvek::kBaseDeDatos, QStringLiteral("La transacción no está abierta"), kOrigen);
+    const RegistroConsulta registro(sql);
+    QSqlQuery query(conexion_.base());
+    if (!ejecutar_en(query, sql, parametros)) throw conexion_.error_de(query.lastError());
+    const QVariant id = query.lastInsertId();
+    if (id.isValid()) ultimoId_ = id.toLongLong();
+    registro.terminar();
+}
+
+QList<QVariantList> Transaccion::filas(const QString& sql, const Parametros& parametros) {
+    if (!activa_) throw ErrorBaseDatos(ErrorBrisolvek::kBaseDeDatos, QStringLiteral("La transacción no está abierta"), kOrigen);
+    const RegistroConsulta registro(sql);
+    QSqlQuery query(conexion_.base());
+    query.setForwardOnly(true);
+    if (!ejecutar_en(query, sql, parametros)) throw conexion_.error_de(query.lastError());
+    QList<QVariantList> resultado;
+    const int campos = query.record().count();
+    while (query.next()) {
+        QVariantList fila;
+        fila.reserve(campos);
+        for (int c = 0; c < campos; ++c) fila.append(query.isNull(c) ? QVariant() : query.value(c));
+        resultado.append(std::move(fila));
+    }
+    if (query.lastError().isValid() && query.lastError().type() != QSqlError::NoError) throw conexion_.error_de(query.lastError());
+    registro.terminar();
+    return resultado;
+}
+
+void Transaccion::confirmar() {
+    if (!activa_) throw ErrorBaseDatos(ErrorBrisolvek::kBaseDeDatos, QStringLiteral("La transacción no está abierta"), kOrigen);
+    QSqlQuery query(conexion_.base());
+    if (!query.exec(QStringLiteral("COMMIT"))) {
+        const ErrorBaseDatos error = conexion_.error_de(query.lastError());
+        deshacer();
+        throw error;
+    }
+    activa_ = false;
+}
+
 bool ejecutar_en_transaccion(const QList<Sentencia>& sentencias, const QString& selector) {
-    Conexion conexion;
-    conexion.abrir(selector);
-    bool iniciada = false;
     try {
-        // Files are attached before the transaction starts: the engine refuses it inside one.
-        for (const Sentencia& s : sentencias) conexion.preparar(s.sql);
-        conexion.ejecutar(QStringLiteral("BEGIN"));
-        iniciada = true;
-        for (const Sentencia& s : sentencias) {
-            const RegistroConsulta registro(s.sql);
-            conexion.ejecutar(s.sql, s.parametros);
-            registro.terminar();
-        }
-        conexion.ejecutar(QStringLiteral("COMMIT"));
+        QStringList adjuntos;
+        for (const Sentencia& s : sentencias) adjuntos << s.sql;
+        Transaccion transaccion(selector, adjuntos);
+        for (const Sentencia& s : sentencias) transaccion.ejecutar(s.sql, s.parametros);
+        transaccion.confirmar();
         return true;
-    } catch (const ErrorBrisolvek& error) {
-        if (iniciada) {
-            QSqlQuery deshacer(conexion.base());
-            deshacer.exec(QStringLiteral("ROLLBACK"));
-        }
+    } catch (const ErrorBaseDatos& error) {
+        // A file that cannot be opened is the caller's, as for ejecutar_sql.
+        if (error.numero() == SQLITE_CANTOPEN) throw;
         mostrar_error_ejecutar();
         registrar_error(QStringLiteral("ER EXECNQ - "), error);
         return false;

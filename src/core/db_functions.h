@@ -11,6 +11,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -171,6 +172,36 @@ struct Sentencia {
     Parametros parametros;
 };
 bool ejecutar_en_transaccion(const QList<Sentencia>& sentencias, const QString& selector);
+
+// One change of several statements on one connection of its own: the write lock is taken
+// when it starts, every statement runs with its values bound, and nothing stays unless
+// confirmar() ends it; leaving the scope otherwise rolls everything back. Failures throw
+// ErrorBaseDatos with the engine's text and are left to the caller to report.
+class Transaccion {
+public:
+    // `adjuntos`: statements that will run inside, so the files they name are attached
+    // before the transaction starts (the engine refuses it inside one).
+    explicit Transaccion(const QString& selector, const QStringList& adjuntos = {});
+    ~Transaccion();
+    Transaccion(const Transaccion&) = delete;
+    Transaccion& operator=(const Transaccion&) = delete;
+
+    // Runs a statement that returns no rows; an insert leaves its row's ID in ultimo_id().
+    void ejecutar(const QString& sql, const Parametros& parametros = {});
+    // Every row of a query inside the change, indexed [row][column].
+    QList<QVariantList> filas(const QString& sql, const Parametros& parametros = {});
+    // The ID of the row the last insert added (the engine's own, never MAX(ID)).
+    qint64 ultimo_id() const { return ultimoId_; }
+    // Ends the change keeping everything. Throws when the engine refuses (then rolled back).
+    void confirmar();
+    bool activa() const { return activa_; }
+
+private:
+    void deshacer() noexcept;
+    Conexion conexion_;
+    qint64 ultimoId_ = 0;
+    bool activa_ = false;
+};
 
 // An open result set with the connection it lives on.
 struct RecordsetAbierto {

@@ -28,6 +28,8 @@ struct Enganches_frmMain {
     Paso Inicializar_controles_pagos;
     Paso mostrar_tooltips;       // opens the tips window when its option is ticked
     Paso IF_Configurar_Puerto;   // starts the fiscal device
+    // Once the window has loaded: stores the sales left pending by an earlier run.
+    Paso guardar_ventas_pendientes;
 
     // Web client: connectivity and the usage report ("inicio" with a null start time,
     // "salida" with the time the window began loading).
