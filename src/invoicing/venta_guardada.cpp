@@ -179,6 +179,18 @@ Numero ver_numero(const QString& letra, const QString& tipo) {
     return {*valor, clave};
 }
 
+// A text bound as it is typed: an empty one is stored as an empty text, not as Null.
+QVariantList sin_nulos(QVariantList valores) {
+    for (QVariant& v : valores) {
+        if (v.typeId() == QMetaType::QString && v.toString().isNull()) {
+            QString vacio;
+            vacio.reserve(1);
+            v = vacio;
+        }
+    }
+    return valores;
+}
+
 }  // namespace
 
 QString VentaArmada::fecha() const { return cabecera.value(kFecha).toString(); }
@@ -244,7 +256,7 @@ qint32 salvar_Factura_en_DB(Transaccion& transaccion, const QVariantList& cabece
     static const QString sql = QStringLiteral("INSERT INTO Brisolvek_facturas (") + columnas_cabecera().join(QStringLiteral(", ")) +
                                QStringLiteral(") VALUES (") + QStringList(columnas_cabecera().size(), QStringLiteral("?")).join(QLatin1Char(',')) +
                                QLatin1Char(')');
-    transaccion.ejecutar(sql, cabecera);
+    transaccion.ejecutar(sql, sin_nulos(cabecera));
     return static_cast<qint32>(transaccion.ultimo_id());
 }
 
@@ -252,18 +264,22 @@ qint32 salvar_items_Factura_en_DB(Transaccion& transaccion, qint32 factura_id, q
     static const QString sql = QStringLiteral("INSERT INTO Brisolvek_factura_items (") + columnas_items().join(QStringLiteral(", ")) +
                                QStringLiteral(") VALUES (") + QStringList(columnas_items().size(), QStringLiteral("?")).join(QLatin1Char(',')) +
                                QLatin1Char(')');
-    transaccion.ejecutar(sql, QVariantList{factura_id, offset} + item);
+    transaccion.ejecutar(sql, QVariantList{factura_id, offset} + sin_nulos(item));
     return offset;
 }
 
 std::optional<qint32> venta_ya_guardada(Transaccion& transaccion, const VentaArmada& venta) {
+    // The documents the sale replaces carry its reference and may share its date: they are not it.
+    QString otros;
+    for (qint64 id : venta.reemplaza) otros += QStringLiteral(" AND id <> ") + QString::number(id);
     QList<QVariantList> filas;
     if (!venta.cae().isEmpty())
-        filas = transaccion.filas(QStringLiteral("SELECT id FROM Brisolvek_facturas WHERE FE_CAE_numero = ? ORDER BY id LIMIT 1"),
+        filas = transaccion.filas(QStringLiteral("SELECT id FROM Brisolvek_facturas WHERE FE_CAE_numero = ?") + otros +
+                                      QStringLiteral(" ORDER BY id LIMIT 1"),
                                   {venta.cae()});
     if (filas.isEmpty())
-        filas = transaccion.filas(QStringLiteral("SELECT id FROM Brisolvek_facturas WHERE nro_referencia = ? AND fecha = ? AND maquina = ? "
-                                                 "ORDER BY id LIMIT 1"),
+        filas = transaccion.filas(QStringLiteral("SELECT id FROM Brisolvek_facturas WHERE nro_referencia = ? AND fecha = ? AND maquina = ?") +
+                                      otros + QStringLiteral(" ORDER BY id LIMIT 1"),
                                   {venta.nro_referencia(), venta.fecha(), venta.maquina()});
     if (filas.isEmpty()) return std::nullopt;
     return static_cast<qint32>(filas.first().value(0).toLongLong());
