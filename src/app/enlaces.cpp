@@ -13,6 +13,7 @@
 #include "pricelists/ubicacion_cuadro_reglas.h"
 #include "fiscal/afip_login.h"
 #include "fiscal/plantillas_afip.h"
+#include "invoicing/ventas_pendientes.h"
 #include "shell/frmlog.h"
 #include "shell/frmmain.h"
 #include "shell/secuencia_inicio.h"
@@ -40,6 +41,7 @@ void enlazar_subsistemas() {
     main.handshake_backend = [](frmMain&, const QString& tipo, const QDateTime& inicio) {
         Internet_functions::handshake_backend(tipo, inicio);
     };
+    main.guardar_ventas_pendientes = [](frmMain&) { Facturacion::guardar_ventas_pendientes(); };
     // The usage report sends the shop name and the list date as the main window shows them.
     Internet_functions::registrar_datos_ventana_principal([] {
         Internet_functions::DatosVentanaPrincipal datos;

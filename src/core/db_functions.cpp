@@ -361,40 +361,82 @@ bool ejecutar_sql(const QString& sql, const QString& selector, const Parametros&
     }
 }
 
-Transaccion::Transaccion(Conexion& conexion, const QStringList& previstas) : conexion_(conexion) {
-    for (const QString& sql : previstas) conexion_.preparar(sql);
-    conexion_.ejecutar(QStringLiteral("BEGIN"));
-    pendiente_ = true;
+Transaccion::Transaccion(const QString& selector, const QStringList& adjuntos) : conexion_(&propia_) {
+    propia_.abrir(selector);
+    comenzar(adjuntos);
 }
 
-Transaccion::~Transaccion() {
-    if (!pendiente_ || !conexion_.abierta()) return;
-    QSqlQuery deshacer(conexion_.base());
-    deshacer.exec(QStringLiteral("ROLLBACK"));
+Transaccion::Transaccion(Conexion& conexion, const QStringList& adjuntos) : conexion_(&conexion) { comenzar(adjuntos); }
+
+void Transaccion::comenzar(const QStringList& adjuntos) {
+    for (const QString& sql : adjuntos) conexion_->preparar(sql);
+    // The write lock now, not at the first write: a busy or read-only file fails here,
+    // before anything of the change has run.
+    conexion_->ejecutar(QStringLiteral("BEGIN IMMEDIATE"));
+    activa_ = true;
+}
+
+Transaccion::~Transaccion() { deshacer(); }
+
+void Transaccion::deshacer() noexcept {
+    if (!activa_) return;
+    activa_ = false;
+    if (!conexion_->abierta()) return;
+    QSqlQuery query(conexion_->base());
+    query.exec(QStringLiteral("ROLLBACK"));
 }
 
 void Transaccion::ejecutar(const QString& sql, const Parametros& parametros) {
+    if (!activa_) throw ErrorBaseDatos(ErrorBrisolvek::kBaseDeDatos, QStringLiteral("La transacción no está abierta"), kOrigen);
     const RegistroConsulta registro(sql);
-    conexion_.ejecutar(sql, parametros);
+    QSqlQuery query(conexion_->base());
+    if (!ejecutar_en(query, sql, parametros)) throw conexion_->error_de(query.lastError());
+    const QVariant id = query.lastInsertId();
+    if (id.isValid()) ultimoId_ = id.toLongLong();
     registro.terminar();
 }
 
+QList<QVariantList> Transaccion::filas(const QString& sql, const Parametros& parametros) {
+    if (!activa_) throw ErrorBaseDatos(ErrorBrisolvek::kBaseDeDatos, QStringLiteral("La transacción no está abierta"), kOrigen);
+    const RegistroConsulta registro(sql);
+    QSqlQuery query(conexion_->base());
+    query.setForwardOnly(true);
+    if (!ejecutar_en(query, sql, parametros)) throw conexion_->error_de(query.lastError());
+    QList<QVariantList> resultado;
+    const int campos = query.record().count();
+    while (query.next()) {
+        QVariantList fila;
+        fila.reserve(campos);
+        for (int c = 0; c < campos; ++c) fila.append(query.isNull(c) ? QVariant() : query.value(c));
+        resultado.append(std::move(fila));
+    }
+    if (query.lastError().isValid() && query.lastError().type() != QSqlError::NoError) throw conexion_->error_de(query.lastError());
+    registro.terminar();
+    return resultado;
+}
+
 void Transaccion::confirmar() {
-    conexion_.ejecutar(QStringLiteral("COMMIT"));
-    pendiente_ = false;
+    if (!activa_) throw ErrorBaseDatos(ErrorBrisolvek::kBaseDeDatos, QStringLiteral("La transacción no está abierta"), kOrigen);
+    QSqlQuery query(conexion_->base());
+    if (!query.exec(QStringLiteral("COMMIT"))) {
+        const ErrorBaseDatos error = conexion_->error_de(query.lastError());
+        deshacer();
+        throw error;
+    }
+    activa_ = false;
 }
 
 bool ejecutar_en_transaccion(const QList<Sentencia>& sentencias, const QString& selector) {
-    Conexion conexion;
-    conexion.abrir(selector);
-    QStringList previstas;
-    for (const Sentencia& s : sentencias) previstas << s.sql;
     try {
-        Transaccion transaccion(conexion, previstas);
+        QStringList adjuntos;
+        for (const Sentencia& s : sentencias) adjuntos << s.sql;
+        Transaccion transaccion(selector, adjuntos);
         for (const Sentencia& s : sentencias) transaccion.ejecutar(s.sql, s.parametros);
         transaccion.confirmar();
         return true;
-    } catch (const ErrorBrisolvek& error) {
+    } catch (const ErrorBaseDatos& error) {
+        // A file that cannot be opened is the caller's, as for ejecutar_sql.
+        if (error.numero() == SQLITE_CANTOPEN) throw;
         informar_error_ejecutar(error);
         return false;
     }

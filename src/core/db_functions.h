@@ -11,6 +11,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -165,25 +166,6 @@ qint32 cantidad_registros(Consulta& consulta);
 // a file that cannot be opened throws.
 bool ejecutar_sql(const QString& sql, const QString& selector, const Parametros& parametros = {});
 
-// The scope of one change on an open connection: nothing of it stays unless confirmar()
-// is called; leaving the scope otherwise rolls it back. The files that `previstas` name
-// through the reference helpers are attached before it begins (the engine attaches none
-// inside a transaction). Beginning, each statement and the commit throw ErrorBaseDatos.
-class Transaccion {
-public:
-    explicit Transaccion(Conexion& conexion, const QStringList& previstas = {});
-    ~Transaccion();
-    Transaccion(const Transaccion&) = delete;
-    Transaccion& operator=(const Transaccion&) = delete;
-
-    void ejecutar(const QString& sql, const Parametros& parametros = {});
-    void confirmar();
-
-private:
-    Conexion& conexion_;
-    bool pendiente_ = false;
-};
-
 // Several statements as one change: all or none. Failure as ejecutar_sql (one message).
 struct Sentencia {
     QString sql;
@@ -196,6 +178,40 @@ bool ejecutar_en_transaccion(const QList<Sentencia>& sentencias, const QString& 
 // "ER EXECQ1 - ..." and the end of the busy state.
 void informar_error_ejecutar(const ErrorBrisolvek& error);
 void informar_error_valor(const ErrorBrisolvek& error);
+
+// One change of several statements on one connection of its own: the write lock is taken
+// when it starts, every statement runs with its values bound, and nothing stays unless
+// confirmar() ends it; leaving the scope otherwise rolls everything back. Failures throw
+// ErrorBaseDatos with the engine's text and are left to the caller to report.
+class Transaccion {
+public:
+    // `adjuntos`: statements that will run inside, so the files they name are attached
+    // before the transaction starts (the engine refuses it inside one).
+    explicit Transaccion(const QString& selector, const QStringList& adjuntos = {});
+    // The same change on a connection the caller keeps open (and keeps afterwards).
+    explicit Transaccion(Conexion& conexion, const QStringList& adjuntos = {});
+    ~Transaccion();
+    Transaccion(const Transaccion&) = delete;
+    Transaccion& operator=(const Transaccion&) = delete;
+
+    // Runs a statement that returns no rows; an insert leaves its row's ID in ultimo_id().
+    void ejecutar(const QString& sql, const Parametros& parametros = {});
+    // Every row of a query inside the change, indexed [row][column].
+    QList<QVariantList> filas(const QString& sql, const Parametros& parametros = {});
+    // The ID of the row the last insert added (the engine's own, never MAX(ID)).
+    qint64 ultimo_id() const { return ultimoId_; }
+    // Ends the change keeping everything. Throws when the engine refuses (then rolled back).
+    void confirmar();
+    bool activa() const { return activa_; }
+
+private:
+    void comenzar(const QStringList& adjuntos);
+    void deshacer() noexcept;
+    Conexion propia_;
+    Conexion* conexion_;
+    qint64 ultimoId_ = 0;
+    bool activa_ = false;
+};
 
 // An open result set with the connection it lives on.
 struct RecordsetAbierto {

@@ -441,6 +441,26 @@ void actualizar_esquema(ObservadorEsquema* observador) {
         if (hecho) observador->despues_de_ejecutar(paso);
         else observador->paso_incompleto(paso);
     }
+    crear_indices_faltantes();
+}
+
+void crear_indices_faltantes() {
+    static const char* const indices[][2] = {
+        {"idx_facturas_nro_referencia", "nro_referencia"},
+        {"idx_facturas_cuit", "cuit"},
+    };
+    for (const auto& indice : indices) {
+        try {
+            if (!existe_campo(QStringLiteral("Brisolvek_facturas"), QString::fromLatin1(indice[1]))) continue;
+            DB_Functions::Conexion conexion;
+            conexion.abrir(kInternal);
+            conexion.ejecutar(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + QString::fromLatin1(indice[0]) +
+                              QStringLiteral(" ON Brisolvek_facturas (") + QString::fromLatin1(indice[1]) + QStringLiteral(")"));
+        } catch (const ErrorBrisolvek& error) {
+            General_Functions::escribir_log(QStringLiteral("crear_indices_faltantes - ") + DB_Functions::detalle_error(error),
+                                            QStringLiteral("E"));
+        }
+    }
 }
 
 }  // namespace Esquema_Clientes

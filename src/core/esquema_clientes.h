@@ -60,4 +60,8 @@ void agregar_campo_fdp_cc_facturas();
 void crear_tabla_destinos_de_pago();
 void crear_tabla_pagos();
 
+// After the steps: the indexes that the stored-sale look-ups (by reference, by the
+// buyer's document number) rely on, each made when missing. A failure is logged.
+void crear_indices_faltantes();
+
 }  // namespace Esquema_Clientes

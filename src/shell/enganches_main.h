@@ -28,6 +28,8 @@ struct Enganches_frmMain {
     Paso Inicializar_controles_pagos;
     Paso mostrar_tooltips;       // opens the tips window when its option is ticked
     Paso IF_Configurar_Puerto;   // starts the fiscal device
+    // Once the window has loaded: stores the sales left pending by an earlier run.
+    Paso guardar_ventas_pendientes;
 
     // Cart 1 (the carts' set-up fills it): appends one line, its 13 cells joined by TAB in
     // the cart grid's column order, as a new line; enables the cart's invoicing button and

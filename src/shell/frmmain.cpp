@@ -293,6 +293,7 @@ void frmMain::pasos_de_carga() {
     if (e.hay_conexion_internet && e.hay_conexion_internet()) General_Functions::icono_estado(QStringLiteral("internet_on"));
     if (Check_impresora_->isChecked()) General_Functions::icono_estado(QStringLiteral("impresora_on"));
     if (e.handshake_backend) e.handshake_backend(*this, QStringLiteral("inicio"), QDateTime());
+    llamar(e.guardar_ventas_pendientes, *this);
     load_completed = true;
 }
 

@@ -1,0 +1,62 @@
+#include "invoicing/items_carrito.h"
+
+#include <optional>
+
+#include "core/db_functions.h"
+#include "core/numeros.h"
+#include "grid/listgrid.h"
+#include "pricelists/formulas.h"
+
+namespace Facturacion {
+
+QList<DatosItem> armar_items_carrito(const ListGrid& carrito, double factor_total, bool negativo) {
+    using Numeros::a_numero_o_cero;
+    using Numeros::texto_numero;
+    QList<DatosItem> items;
+    items.reserve(carrito.Rows());
+    std::optional<DB_Functions::Conexion> listas;  // one connection for every look-up
+    DB_Functions::Consulta consulta;
+    for (int fila = 0; fila < carrito.Rows(); ++fila) {
+        const auto celda = [&](int columna) { return carrito.CellText(fila, columna); };
+        DatosItem item;
+        item.Proveedor = QString();
+        item.Codigo = QStringLiteral("X");
+        item.Descripcion = celda(kColArticulo);
+        item.Costo_siva = QStringLiteral("0");
+        const QString idLista = celda(kColIdLista).trimmed();
+        if (!idLista.isEmpty() && idLista != QLatin1String("0")) {
+            if (!listas) listas.emplace().abrir(DB_Functions::kSelectorListas);
+            bool entero = false;
+            const qlonglong id = idLista.toLongLong(&entero);
+            consulta.abrir(QStringLiteral("SELECT proveedor, codigo, descripcion, precio FROM xls_listas WHERE id = ?"), *listas,
+                           {entero ? QVariant(id) : QVariant(idLista)});
+            if (!consulta.eof()) {
+                const auto texto = [&](int campo) {
+                    const QVariant v = consulta.valor(campo);
+                    return v.isNull() ? QString() : DB_Functions::texto_valor(v);
+                };
+                item.Proveedor = texto(0);
+                item.Codigo = texto(1);
+                item.Descripcion = texto(2);
+                item.Costo_siva = texto(3);
+            }
+            consulta.cerrar();
+        }
+        const QString descripcion = item.Descripcion.trimmed();
+        if (descripcion.isEmpty() || descripcion == QLatin1String("0")) item.Descripcion = QStringLiteral("Art. S/D");
+
+        const double tasa = a_numero_o_cero(celda(kColIva));
+        item.venta_siva = texto_numero(a_numero_o_cero(celda(kColPrecioUnitario)) * factor_total / (1 + tasa / 100));
+        item.cantidad = celda(kColCantidad);
+        item.iva = celda(kColIva);
+        const double total = a_numero_o_cero(celda(kColTotalLinea)) * factor_total;
+        item.Precio_final = texto_numero(negativo ? -total : total);
+        item.descripcion_nueva = celda(kColArticulo);
+        item.ganancia = texto_numero(Tab_Listas::calcular_porcentaje_compuesto(celda(kColGanancia), Tab_Listas::kTipoGanancia));
+        item.descuento = texto_numero(Tab_Listas::calcular_porcentaje_compuesto(celda(kColDescuento), Tab_Listas::kTipoDescuento));
+        items << item;
+    }
+    return items;
+}
+
+}  // namespace Facturacion

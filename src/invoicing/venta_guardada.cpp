@@ -1,0 +1,323 @@
+#include "invoicing/venta_guardada.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <cmath>
+
+#include "core/decimales.h"
+#include "core/ini.h"
+#include "core/log.h"
+#include "core/numeros.h"
+#include "core/sistema.h"
+#include "invoicing/servicios_fiscales.h"
+
+namespace Facturacion {
+namespace {
+
+using DB_Functions::Transaccion;
+
+const QString kInternal = QStringLiteral("internal");
+const QString kOrigen = QStringLiteral("Facturacion");
+
+// Places of the header values that name a stored sale.
+enum : int { kFecha = 1, kMaquina = 20, kReferencia = 22, kCae = 23 };
+
+enum class Forma { Texto, Numero };
+
+// The header columns after nro_ticket, in the insert's order, with their forms.
+struct Columna {
+    const char* nombre;
+    Forma forma;
+};
+
+constexpr Columna kCabecera[] = {
+    {"nro_ticket", Forma::Numero},       {"fecha", Forma::Texto},          {"letra", Forma::Texto},
+    {"Puntoventa", Forma::Texto},        {"tipo", Forma::Texto},           {"cliente", Forma::Texto},
+    {"codigo", Forma::Texto},            {"cuit", Forma::Texto},           {"razon_social", Forma::Texto},
+    {"Domicilio", Forma::Texto},         {"Provincia", Forma::Texto},      {"Total_facturado", Forma::Numero},
+    {"Descuentos", Forma::Numero},       {"Iva", Forma::Numero},           {"Total", Forma::Numero},
+    {"Descuento_habitual", Forma::Numero}, {"total_neto", Forma::Numero},  {"Total_iva", Forma::Numero},
+    {"forma_de_pago", Forma::Texto},     {"carro", Forma::Texto},          {"maquina", Forma::Texto},
+    {"insert_timestamp", Forma::Texto},  {"nro_referencia", Forma::Texto}, {"FE_CAE_numero", Forma::Texto},
+    {"FE_CAE_fechaVencimiento", Forma::Texto}, {"FE_CAE_ID", Forma::Texto}, {"TIPO_DOC", Forma::Texto},
+    {"NOTAS", Forma::Texto},             {"FDP_CC", Forma::Texto},
+};
+
+constexpr Columna kItems[] = {
+    {"Proveedor", Forma::Texto},   {"Codigo", Forma::Texto},       {"Descripcion", Forma::Texto}, {"Costo_siva", Forma::Numero},
+    {"venta_siva", Forma::Numero}, {"cantidad", Forma::Numero},    {"iva", Forma::Numero},        {"Precio_final", Forma::Numero},
+    {"descripcion_nueva", Forma::Texto}, {"ganancia", Forma::Numero}, {"descuento", Forma::Numero},
+};
+
+QStringList nombres(const Columna* columnas, size_t n) {
+    QStringList lista;
+    for (size_t i = 0; i < n; ++i) lista << QString::fromLatin1(columnas[i].nombre);
+    return lista;
+}
+
+// A number column's value from the caller's regional text: read as punto_decimal writes
+// it (an empty value is 0), then kept at the 15 digits of its plain number text, so no
+// binary noise of the caller's arithmetic is stored.
+double numero(const QString& columna, const QString& texto) {
+    const QString limpio = texto.trimmed();
+    bool ok = false;
+    const double valor = QLocale::c().toDouble(General_Functions::punto_decimal(limpio), &ok);
+    if (!ok || !std::isfinite(valor))
+        throw ErrorVenta(ErrorBrisolvek::kConversion,
+                         QStringLiteral("El valor '") + texto + QStringLiteral("' de ") + columna + QStringLiteral(" no es un número."),
+                         kOrigen);
+    return QLocale::c().toDouble(Numeros::texto_sql(valor));
+}
+
+void revisar_ancho(const QString& columna, const QString& texto) {
+    if (texto.size() > kAnchoTexto)
+        throw ErrorVenta(ErrorBrisolvek::kBaseDeDatos,
+                         QStringLiteral("El texto de ") + columna + QStringLiteral(" tiene ") + QString::number(texto.size()) +
+                             QStringLiteral(" caracteres y la columna admite hasta ") + QString::number(kAnchoTexto) + QStringLiteral("."),
+                         kOrigen);
+}
+
+// Each value in its column's form: texts checked for width, numbers read from their text.
+QVariantList en_forma(const Columna* columnas, const QStringList& valores, const QString& donde) {
+    QVariantList fila;
+    fila.reserve(valores.size());
+    for (int i = 0; i < valores.size(); ++i) {
+        const QString nombre = QString::fromLatin1(columnas[i].nombre) + donde;
+        if (columnas[i].forma == Forma::Numero) {
+            fila << numero(nombre, valores[i]);
+        } else {
+            revisar_ancho(nombre, valores[i]);
+            fila << valores[i];
+        }
+    }
+    return fila;
+}
+
+// The header values after nro_ticket, as texts, in column order.
+QStringList textos_cabecera(const DatosCabecera& c, const QString& maquina, const QString& timestamp) {
+    QString caeId = c.FE_CAE_ID;
+    caeId.remove(QLatin1Char(' '));
+    return {c.fecha.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")),
+            c.letra, c.Puntoventa, c.tipo, c.cliente, c.codigo, c.cuit, c.razon_social, c.Domicilio, c.Provincia,
+            c.Total_facturado, c.Descuentos, c.Iva, c.Total, c.Descuento_habitual, c.total_neto, c.Total_iva,
+            c.forma_de_pago, c.carro, maquina, timestamp, c.nro_referencia,
+            c.FE_CAE_numero, c.FE_CAE_fechaVencimiento, caeId, c.TIPO_DOC, c.NOTAS, c.FDP_CC};
+}
+
+QStringList textos_item(const DatosItem& i) {
+    return {i.Proveedor, i.Codigo, i.Descripcion, i.Costo_siva, i.venta_siva, i.cantidad,
+            i.iva, i.Precio_final, i.descripcion_nueva, i.ganancia, i.descuento};
+}
+
+// Header (without nro_ticket) and items in their forms; throws at the first bad value.
+struct Filas {
+    QVariantList cabecera;
+    QList<QVariantList> items;
+};
+
+Filas en_formas(const DatosCabecera& cabecera, const QList<DatosItem>& items) {
+    Filas filas;
+    filas.cabecera = en_forma(kCabecera + 1, textos_cabecera(cabecera, General_Functions::obtener_nombre_equipo(),
+                                                             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmm"))),
+                              QString());
+    filas.items.reserve(items.size());
+    for (int i = 0; i < items.size(); ++i)
+        filas.items << en_forma(kItems, textos_item(items[i]), QStringLiteral(" (línea ") + QString::number(i + 1) + QLatin1Char(')'));
+    return filas;
+}
+
+// Whole numbers only, as a document number must be.
+std::optional<qlonglong> entero(const QString& texto) {
+    static const QRegularExpression patron(QStringLiteral("^[+-]?\\d{1,18}$"));
+    const QString t = texto.trimmed();
+    if (!patron.match(t).hasMatch()) return std::nullopt;
+    return t.toLongLong();
+}
+
+// The Epson printer's last voucher number, when that rule applies ("" otherwise).
+QString numero_impresora() {
+    if (INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo")) != QLatin1String("Epson")) return QString();
+    const auto& ultimo = servicios_fiscales().ultimo_comprobante_impresora;
+    return ultimo ? ultimo() : QString();
+}
+
+// The counter key for a letter and kind, "" when the kind or letter has none.
+QString clave_contador(const QString& letra, const QString& tipo) {
+    QString prefijo;
+    if (tipo == QLatin1String("Factura")) prefijo = QStringLiteral("IF_ticket_");
+    else if (tipo == QStringLiteral("Nota de Crédito")) prefijo = QStringLiteral("IF_nc_");
+    else return QString();
+    if (letra != QLatin1String("A") && letra != QLatin1String("B") && letra != QLatin1String("C")) return QString();
+    return prefijo + letra;
+}
+
+ErrorVenta numero_no_entero(const QString& que, const QString& valor) {
+    return ErrorVenta(ErrorBrisolvek::kConversion,
+                      que + QStringLiteral(" ('") + valor + QStringLiteral("') no es un número entero: no se puede numerar el documento."),
+                      kOrigen);
+}
+
+// The number the document would take, and the counter it comes from ("" for none).
+struct Numero {
+    qlonglong valor = 1;
+    QString clave;
+};
+
+Numero ver_numero(const QString& letra, const QString& tipo) {
+    const QString impresora = numero_impresora();
+    if (!impresora.isEmpty()) {
+        const auto valor = entero(impresora);
+        if (!valor) throw numero_no_entero(QStringLiteral("El último comprobante de la impresora fiscal"), impresora);
+        return {*valor, QString()};
+    }
+    const QString clave = clave_contador(letra, tipo);
+    if (clave.isEmpty()) return {};
+    QString texto = INI_Functions::leer_parametro_ini(clave);
+    if (texto.isEmpty()) texto = QStringLiteral("1");
+    const auto valor = entero(texto);
+    if (!valor) throw numero_no_entero(QStringLiteral("El contador ") + clave, texto);
+    return {*valor, clave};
+}
+
+// A text bound as it is typed: an empty one is stored as an empty text, not as Null.
+QVariantList sin_nulos(QVariantList valores) {
+    for (QVariant& v : valores) {
+        if (v.typeId() == QMetaType::QString && v.toString().isNull()) {
+            QString vacio;
+            vacio.reserve(1);
+            v = vacio;
+        }
+    }
+    return valores;
+}
+
+}  // namespace
+
+QString VentaArmada::fecha() const { return cabecera.value(kFecha).toString(); }
+QString VentaArmada::maquina() const { return cabecera.value(kMaquina).toString(); }
+QString VentaArmada::nro_referencia() const { return cabecera.value(kReferencia).toString(); }
+QString VentaArmada::cae() const { return cabecera.value(kCae).toString(); }
+
+const QStringList& columnas_cabecera() {
+    static const QStringList lista = nombres(kCabecera, std::size(kCabecera));
+    return lista;
+}
+
+const QStringList& columnas_items() {
+    static const QStringList lista = QStringList{QStringLiteral("Factura_Id"), QStringLiteral("Offset")} + nombres(kItems, std::size(kItems));
+    return lista;
+}
+
+QString obtener_nro_ticket(const QString& letra, const QString& tipo) {
+    const Numero numero = ver_numero(letra, tipo);
+    if (!numero.clave.isEmpty()) {
+        // The counter holds the next number: advanced now, before anything is stored, so a
+        // store that fails or is cut short leaves a gap and never hands the number out twice.
+        if (!INI_Functions::escribir_ini_archivo(INI_Functions::ruta_configuracion(), QStringLiteral("PARAMETROS"), numero.clave,
+                                                 QString::number(numero.valor + 1)))
+            throw ErrorVenta(ErrorBrisolvek::kArchivo,
+                             QStringLiteral("No se pudo avanzar el contador ") + numero.clave +
+                                 QStringLiteral(" en el archivo de configuración: no se puede numerar el documento."),
+                             kOrigen);
+    }
+    return QString::number(numero.valor);
+}
+
+void verificar_venta(const DatosCabecera& cabecera, const QList<DatosItem>& items) {
+    en_formas(cabecera, items);
+    ver_numero(cabecera.letra, cabecera.tipo);
+}
+
+VentaArmada armar_venta(const DatosCabecera& cabecera, const QList<DatosItem>& items, const QList<qint64>& reemplaza) {
+    // Every value first, so a bad one does not cost a number.
+    en_formas(cabecera, items);
+    return armar_venta_numerada(cabecera, items, obtener_nro_ticket(cabecera.letra, cabecera.tipo).toLongLong(), reemplaza);
+}
+
+VentaArmada armar_venta_numerada(const DatosCabecera& cabecera, const QList<DatosItem>& items, qlonglong nro_ticket,
+                                 const QList<qint64>& reemplaza) {
+    Filas filas = en_formas(cabecera, items);
+    VentaArmada venta;
+    venta.cabecera = QVariantList{nro_ticket} + filas.cabecera;
+    venta.items = std::move(filas.items);
+    venta.reemplaza = reemplaza;
+    return venta;
+}
+
+QList<qint64> documentos_con_referencia(const QString& nro_referencia) {
+    QList<qint64> ids;
+    const DB_Functions::Filas filas = DB_Functions::obtener_filas(
+        QStringLiteral("SELECT id FROM Brisolvek_facturas WHERE nro_referencia = ? ORDER BY id"), kInternal, {nro_referencia});
+    for (int f = 0; f < filas.cantidad_filas(); ++f) ids << filas.valor(0, f).toLongLong();
+    return ids;
+}
+
+qint32 salvar_Factura_en_DB(Transaccion& transaccion, const QVariantList& cabecera) {
+    static const QString sql = QStringLiteral("INSERT INTO Brisolvek_facturas (") + columnas_cabecera().join(QStringLiteral(", ")) +
+                               QStringLiteral(") VALUES (") + QStringList(columnas_cabecera().size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+                               QLatin1Char(')');
+    transaccion.ejecutar(sql, sin_nulos(cabecera));
+    return static_cast<qint32>(transaccion.ultimo_id());
+}
+
+qint32 salvar_items_Factura_en_DB(Transaccion& transaccion, qint32 factura_id, qint32 offset, const QVariantList& item) {
+    static const QString sql = QStringLiteral("INSERT INTO Brisolvek_factura_items (") + columnas_items().join(QStringLiteral(", ")) +
+                               QStringLiteral(") VALUES (") + QStringList(columnas_items().size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+                               QLatin1Char(')');
+    transaccion.ejecutar(sql, QVariantList{factura_id, offset} + sin_nulos(item));
+    return offset;
+}
+
+std::optional<qint32> venta_ya_guardada(Transaccion& transaccion, const VentaArmada& venta) {
+    // The documents the sale replaces carry its reference and may share its date: they are not it.
+    QString otros;
+    for (qint64 id : venta.reemplaza) otros += QStringLiteral(" AND id <> ") + QString::number(id);
+    QList<QVariantList> filas;
+    if (!venta.cae().isEmpty())
+        filas = transaccion.filas(QStringLiteral("SELECT id FROM Brisolvek_facturas WHERE FE_CAE_numero = ?") + otros +
+                                      QStringLiteral(" ORDER BY id LIMIT 1"),
+                                  {venta.cae()});
+    if (filas.isEmpty())
+        filas = transaccion.filas(QStringLiteral("SELECT id FROM Brisolvek_facturas WHERE nro_referencia = ? AND fecha = ? AND maquina = ?") +
+                                      otros + QStringLiteral(" ORDER BY id LIMIT 1"),
+                                  {venta.nro_referencia(), venta.fecha(), venta.maquina()});
+    if (filas.isEmpty()) return std::nullopt;
+    return static_cast<qint32>(filas.first().value(0).toLongLong());
+}
+
+qint32 guardar_venta(const VentaArmada& venta, bool* ya_guardada) {
+    QString paso = QStringLiteral("abrir la base de datos de clientes");
+    try {
+        Transaccion transaccion(kInternal);
+        if (ya_guardada) {
+            paso = QStringLiteral("buscar si la venta ya estaba guardada");
+            const auto id = venta_ya_guardada(transaccion, venta);
+            *ya_guardada = id.has_value();
+            if (id) return *id;
+        }
+        for (qint64 id : venta.reemplaza) {
+            paso = QStringLiteral("borrar el documento ") + QString::number(id) + QStringLiteral(" que reemplaza");
+            transaccion.ejecutar(QStringLiteral("DELETE FROM Brisolvek_factura_items WHERE Factura_Id = ?"), {id});
+            transaccion.ejecutar(QStringLiteral("DELETE FROM Brisolvek_facturas WHERE id = ?"), {id});
+        }
+        paso = QStringLiteral("guardar la cabecera de la venta");
+        const qint32 id = salvar_Factura_en_DB(transaccion, venta.cabecera);
+        for (int i = 0; i < venta.items.size(); ++i) {
+            paso = QStringLiteral("guardar la línea ") + QString::number(i + 1) + QStringLiteral(" de la venta");
+            salvar_items_Factura_en_DB(transaccion, id, i, venta.items[i]);
+        }
+        paso = QStringLiteral("confirmar la venta");
+        transaccion.confirmar();
+        return id;
+    } catch (const ErrorBrisolvek& error) {
+        General_Functions::escribir_log(QStringLiteral("ER VTA001 - No se pudo ") + paso + QStringLiteral(" (referencia ") +
+                                            venta.nro_referencia() + QStringLiteral("); no se guardó nada de la venta - ") +
+                                            DB_Functions::detalle_error(error),
+                                        QStringLiteral("E"));
+        throw ErrorVenta(error.numero(),
+                         QStringLiteral("No se pudo ") + paso + QStringLiteral("; no se guardó nada de la venta. ") + error.descripcion(),
+                         error.origen());
+    }
+}
+
+}  // namespace Facturacion

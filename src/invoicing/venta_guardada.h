@@ -1,0 +1,100 @@
+#pragma once
+// The stored sale: one header row of Brisolvek_facturas and its item rows of
+// Brisolvek_factura_items in the customer database, written only here.
+//
+// A sale is built completely first (armar_venta: its document number taken, every value
+// in its column's form, every check passed) and then stored by guardar_venta in one
+// transaction: the documents it replaces removed (both tables), the header inserted, the
+// items inserted in cart order under the header's own new ID. Any failure leaves the
+// database as it was.
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+#include "core/db_functions.h"
+#include "core/errores.h"
+
+namespace Facturacion {
+
+// The 26 values the header insert receives, as the caller has them (texts as typed,
+// numbers in the regional form).
+struct DatosCabecera {
+    QDateTime fecha;
+    QString letra, Puntoventa, tipo, cliente, codigo, cuit, razon_social, Domicilio, Provincia;
+    QString Total_facturado, Descuentos, Iva, Total, Descuento_habitual, total_neto, Total_iva;
+    QString forma_de_pago, carro, nro_referencia, FE_CAE_numero, FE_CAE_fechaVencimiento, FE_CAE_ID, TIPO_DOC, NOTAS, FDP_CC;
+};
+
+// One cart line's item columns 3 to 13 (the header's ID and the line's place are the writer's).
+struct DatosItem {
+    QString Proveedor, Codigo, Descripcion, Costo_siva, venta_siva, cantidad, iva, Precio_final, descripcion_nueva, ganancia,
+        descuento;
+};
+
+// A sale ready to store: the bound values of every row, in column order, and the IDs of
+// the stored documents it replaces.
+struct VentaArmada {
+    QVariantList cabecera;     // the 29 header columns, nro_ticket to FDP_CC
+    QList<QVariantList> items; // per line, the 11 item columns Proveedor to descuento
+    QList<qint64> reemplaza;
+
+    // What names the sale: reference, date text, machine and CAE as stored.
+    QString nro_referencia() const;
+    QString fecha() const;
+    QString maquina() const;
+    QString cae() const;
+};
+
+// A sale that cannot be built or stored; the description says what failed.
+class ErrorVenta : public ErrorBrisolvek {
+public:
+    using ErrorBrisolvek::ErrorBrisolvek;
+};
+
+// Column names of the two inserts, in order.
+const QStringList& columnas_cabecera();
+const QStringList& columnas_items();
+// The widest text a text column takes, as the original database refused longer ones.
+inline constexpr int kAnchoTexto = 255;
+
+// The document number (Epson printer rule, then the counters IF_ticket_* and IF_nc_* by
+// letter and kind, else "1"). A counter is advanced when its number is taken. A counter
+// or printer number that is not a whole number, or a counter that cannot be written
+// back, throws ErrorVenta and changes nothing.
+QString obtener_nro_ticket(const QString& letra, const QString& tipo);
+
+// Everything armar_venta checks, without taking a number: the counter (or the printer's
+// number), every text's width, every number's form. Callers run it before they print or
+// authorise, so such errors come before a fiscal document. Throws ErrorVenta.
+void verificar_venta(const DatosCabecera& cabecera, const QList<DatosItem>& items);
+
+// Builds the sale (checks first, then takes the number). Throws ErrorVenta.
+VentaArmada armar_venta(const DatosCabecera& cabecera, const QList<DatosItem>& items, const QList<qint64>& reemplaza = {});
+
+// The same under a number the caller gives (no counter read or moved): for tools that
+// fill a database with sales.
+VentaArmada armar_venta_numerada(const DatosCabecera& cabecera, const QList<DatosItem>& items, qlonglong nro_ticket,
+                                 const QList<qint64>& reemplaza = {});
+
+// The IDs of the stored documents under a reference (those a sale under it replaces).
+QList<qint64> documentos_con_referencia(const QString& nro_referencia);
+
+// The two inserts, inside a running transaction. The header answers its new row's own ID;
+// an item answers its Offset.
+qint32 salvar_Factura_en_DB(DB_Functions::Transaccion& transaccion, const QVariantList& cabecera);
+qint32 salvar_items_Factura_en_DB(DB_Functions::Transaccion& transaccion, qint32 factura_id, qint32 offset,
+                                  const QVariantList& item);
+
+// Whether a sale is stored already: the same CAE, or the same reference, date and machine
+// (the documents it replaces excepted).
+std::optional<qint32> venta_ya_guardada(DB_Functions::Transaccion& transaccion, const VentaArmada& venta);
+
+// Stores the sale in one transaction and answers the header's ID. With `ya_guardada`, a
+// sale found stored already (venta_ya_guardada) is left alone, its ID answered and the flag
+// set. A failure is rolled back, logged (kind "E") and thrown as ErrorVenta naming what
+// failed with the database's text.
+qint32 guardar_venta(const VentaArmada& venta, bool* ya_guardada = nullptr);
+
+}  // namespace Facturacion

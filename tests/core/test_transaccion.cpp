@@ -1,0 +1,83 @@
+// The transaction scope of the database layer: one connection, bound values, the inserted
+// row's own ID, nothing kept unless confirmed; and the indexes the stored sales rely on.
+#include <gtest/gtest.h>
+
+#include "core/db_functions.h"
+#include "core/esquema_clientes.h"
+#include "support/bases_demo.h"
+
+using DB_Functions::Transaccion;
+
+namespace {
+const QString kInternal = QStringLiteral("internal");
+
+QString contar(const QString& condicion) {
+    return DB_Functions::obtener_valor(QStringLiteral("SELECT count(*) FROM Brisolvek_clientes WHERE ") + condicion, kInternal);
+}
+}  // namespace
+
+TEST(TransaccionDB, ConfirmadaQuedaYSinConfirmarSeDeshace) {
+    const BasesDemo bases;
+    const QString alta = QStringLiteral("INSERT INTO Brisolvek_clientes (NOMBRE) VALUES (?)");
+    {
+        Transaccion t(kInternal);
+        t.ejecutar(alta, {QStringLiteral("O'Higgins")});
+        const qint64 primero = t.ultimo_id();
+        t.ejecutar(alta, {QStringLiteral("Otro")});
+        EXPECT_EQ(t.ultimo_id(), primero + 1);
+        // Inside the change its rows are visible; outside not yet.
+        EXPECT_EQ(t.filas(QStringLiteral("SELECT NOMBRE FROM Brisolvek_clientes WHERE ID = ?"), {primero}).value(0).value(0).toString(),
+                  QStringLiteral("O'Higgins"));
+        t.confirmar();
+        EXPECT_FALSE(t.activa());
+    }
+    EXPECT_EQ(contar(QStringLiteral("NOMBRE IN ('O''Higgins', 'Otro')")), QStringLiteral("2"));
+
+    {
+        Transaccion t(kInternal);
+        t.ejecutar(alta, {QStringLiteral("Se va")});
+    }
+    EXPECT_EQ(contar(QStringLiteral("NOMBRE = 'Se va'")), QStringLiteral("0"));
+
+    // A refused statement throws with the engine's text; the scope still rolls back.
+    try {
+        Transaccion t(kInternal);
+        t.ejecutar(alta, {QStringLiteral("Tampoco")});
+        t.ejecutar(QStringLiteral("INSERT INTO ninguna VALUES (1)"));
+        ADD_FAILURE() << "no falló";
+    } catch (const DB_Functions::ErrorBaseDatos& e) {
+        EXPECT_TRUE(e.descripcion().contains(QStringLiteral("ninguna"))) << e.descripcion().toStdString();
+    }
+    EXPECT_EQ(contar(QStringLiteral("NOMBRE = 'Tampoco'")), QStringLiteral("0"));
+}
+
+TEST(TransaccionDB, ElIdEsElDeLaFilaNuevaNoElMayor) {
+    const BasesDemo bases;
+    // A table whose IDs are handed out by the caller: the highest is not the newest.
+    ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("INSERT INTO Brisolvek_clientes (ID, NOMBRE) VALUES (500, 'Alto')"), kInternal));
+    Transaccion t(kInternal);
+    t.ejecutar(QStringLiteral("INSERT INTO Brisolvek_clientes (ID, NOMBRE) VALUES (7, 'Bajo')"));
+    EXPECT_EQ(t.ultimo_id(), 7);
+    t.confirmar();
+}
+
+TEST(TransaccionDB, UnArchivoQueFaltaFallaAlAbrir) {
+    const CarpetaTemporal carpeta;
+    EXPECT_THROW(Transaccion t(kInternal), DB_Functions::ErrorBaseDatos);
+}
+
+TEST(IndicesFacturas, SeCreanCuandoFaltanUnaVez) {
+    const BasesDemo bases;  // upgraded: the indexes are there
+    const QString sql = QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Brisolvek_facturas' ORDER BY name");
+    const auto nombres = [&] {
+        const DB_Functions::Filas filas = DB_Functions::obtener_filas(sql, kInternal);
+        QStringList lista;
+        for (int f = 0; f < filas.cantidad_filas(); ++f) lista << filas.valor(0, f).toString();
+        return lista;
+    };
+    const QStringList esperados{QStringLiteral("idx_facturas_cuit"), QStringLiteral("idx_facturas_nro_referencia")};
+    EXPECT_EQ(nombres(), esperados);
+    ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("DROP INDEX idx_facturas_cuit"), kInternal));
+    Esquema_Clientes::actualizar_esquema();
+    EXPECT_EQ(nombres(), esperados);
+}

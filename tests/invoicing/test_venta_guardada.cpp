@@ -1,0 +1,278 @@
+// The stored sale: every column in its form, document numbers, the one-transaction store
+// with its replacements, and what a refused row leaves behind.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "core/ini.h"
+#include "core/sistema.h"
+#include "invoicing/servicios_fiscales.h"
+#include "invoicing/venta_guardada.h"
+#include "support/bases_demo.h"
+#include "venta_prueba.h"
+
+using namespace Facturacion;
+
+namespace {
+
+class VentaGuardada : public ::testing::Test {
+protected:
+    BasesDemo bases;
+
+    qint32 guardar(const DatosCabecera& c, const QList<DatosItem>& items, const QList<qint64>& reemplaza = {}) {
+        return guardar_venta(armar_venta(c, items, reemplaza));
+    }
+    static QString ini(const char* clave) { return INI_Functions::leer_parametro_ini(QString::fromLatin1(clave)); }
+    static void poner(const char* clave, const QString& valor) { INI_Functions::grabar_parametro_ini(QString::fromLatin1(clave), valor); }
+};
+
+}  // namespace
+
+TEST_F(VentaGuardada, CadaColumnaDeLaCabeceraEnSuForma) {
+    DatosCabecera c = cabecera_prueba(QStringLiteral("250305-090703"));
+    c.razon_social = QStringLiteral("O'Higgins SRL");
+    c.Domicilio = QStringLiteral("Av. D'Amico 12");
+    c.Provincia = QStringLiteral("San Luis");
+    c.NOTAS = QStringLiteral("Entregar 'antes' del lunes");
+    c.FE_CAE_numero = QStringLiteral("75123456789012");
+    c.FE_CAE_fechaVencimiento = QStringLiteral("20250315");
+    c.FE_CAE_ID = QStringLiteral(" 0003 - 00000042 ");
+    c.Total_facturado = c.Total = QStringLiteral("1210,5");  // regional form under es_AR
+    c.Descuentos = QString();                                 // empty counts 0
+    c.total_neto = QStringLiteral("1000,41322314049587");     // 18 digits: kept at 15
+    c.Total_iva = QStringLiteral("210,09");
+    c.Descuento_habitual = QStringLiteral("-5");
+    c.FDP_CC = QStringLiteral("Efectivo");
+    const QString antes = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmm"));
+    const qint32 id = guardar(c, items_prueba(1));
+    const QString despues = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmm"));
+
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT fecha || '|' || letra || '|' || Puntoventa || '|' || tipo || '|' || cliente || '|' || "
+                                            "IFNULL(codigo, '<null>') || '|' || cuit FROM Brisolvek_facturas WHERE id = ?"),
+                             {id}),
+              QStringLiteral("05/03/2025 09:07:03|B|3|Factura a emitir|F - CONSUMIDOR FINAL||20123456786"));
+    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT razon_social || '|' || Domicilio || '|' || Provincia || '|' || NOTAS || '|' || FDP_CC "
+                                            "FROM Brisolvek_facturas WHERE id = ?"),
+                             {id}),
+              QStringLiteral("O'Higgins SRL|Av. D'Amico 12|San Luis|Entregar 'antes' del lunes|Efectivo"));
+    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT FE_CAE_numero || '|' || FE_CAE_fechaVencimiento || '|' || FE_CAE_ID || '|' || "
+                                            "IFNULL(FE_CAE_fechaEmision, '<null>') FROM Brisolvek_facturas WHERE id = ?"),
+                             {id}),
+              QStringLiteral("75123456789012|20250315|0003-00000042|<null>"));
+    // Numbers are stored as numbers, read from their regional text.
+    const QStringList numeros = filas_clientes(QStringLiteral("SELECT typeof(Total_facturado), Total_facturado, Total, Descuentos, "
+                                                              "total_neto, Total_iva, Descuento_habitual, Iva, typeof(nro_ticket) "
+                                                              "FROM Brisolvek_facturas WHERE id = ?"),
+                                               {id});
+    ASSERT_EQ(numeros.size(), 1);
+    EXPECT_EQ(numeros.first(), QStringLiteral("real|1210.5|1210.5|0|1000.4132231405|210.09|-5|21|integer"));
+    const QStringList sello = filas_clientes(QStringLiteral("SELECT maquina, insert_timestamp, nro_referencia FROM Brisolvek_facturas WHERE id = ?"), {id});
+    ASSERT_EQ(sello.size(), 1);
+    const QStringList partes = sello.first().split(QLatin1Char('|'));
+    EXPECT_EQ(partes[0], General_Functions::obtener_nombre_equipo());
+    EXPECT_TRUE(partes[1] == antes || partes[1] == despues) << partes[1].toStdString();
+    EXPECT_EQ(partes[2], QStringLiteral("250305-090703"));
+}
+
+TEST_F(VentaGuardada, LosNumerosSeGuardanSinRuidoBinario) {
+    DatosCabecera c = cabecera_prueba(QStringLiteral("R1"));
+    // What a caller's sum of doubles writes with 17 digits is stored as its 15-digit value.
+    c.Total_iva = QString::number(0.1 + 0.2, 'g', 17).replace(QLatin1Char('.'), QLatin1Char(','));
+    ASSERT_EQ(c.Total_iva, QStringLiteral("0,30000000000000004"));
+    const qint32 id = guardar(c, items_prueba(1));
+    DB_Functions::Conexion conexion;
+    conexion.abrir(QStringLiteral("internal"));
+    DB_Functions::Consulta consulta;
+    consulta.abrir(QStringLiteral("SELECT Total_iva FROM Brisolvek_facturas WHERE id = ?"), conexion, {id});
+    EXPECT_EQ(consulta.valor(0).toDouble(), 0.3);
+}
+
+TEST_F(VentaGuardada, LosItemsEnOrdenBajoSuCabecera) {
+    QList<DatosItem> items = items_prueba(3);
+    items[1].Proveedor = QString();
+    items[1].Codigo = QStringLiteral("X");
+    items[1].Descripcion = items[1].descripcion_nueva = QStringLiteral("Flete a d'Elía");
+    items[1].Costo_siva = QStringLiteral("0");
+    items[1].venta_siva = QStringLiteral("99,1735537190083");
+    items[1].cantidad = QStringLiteral("2,5");
+    items[1].iva = QStringLiteral("10,5");
+    items[1].Precio_final = QStringLiteral("-119,79");
+    items[1].ganancia = QString();
+    const qint32 id = guardar(cabecera_prueba(QStringLiteral("R2")), items);
+    EXPECT_EQ(filas_clientes(QStringLiteral("SELECT Offset, Proveedor, Codigo, Descripcion, Costo_siva, venta_siva, cantidad, iva, "
+                                            "Precio_final, descripcion_nueva, ganancia, descuento FROM Brisolvek_factura_items "
+                                            "WHERE Factura_Id = ? ORDER BY Offset"),
+                             {id}),
+              (QStringList{
+                  QStringLiteral("0|Pinturería Andina|A-1|Artículo 1|50|100|1|21|121|Artículo 1|100|0"),
+                  QStringLiteral("1||X|Flete a d'Elía|0|99.1735537190083|2.5|10.5|-119.79|Flete a d'Elía|0|0"),
+                  QStringLiteral("2|Pinturería Andina|A-1|Artículo 3|50|100|1|21|121|Artículo 3|100|0"),
+              }));
+}
+
+TEST_F(VentaGuardada, ElIdEsElDeLaFilaInsertadaAunqueHayaOtrosMayores) {
+    // A row with a higher ID that is gone again: MAX(ID) would name nothing, the insert names its own row.
+    const qint32 primero = guardar(cabecera_prueba(QStringLiteral("R3")), items_prueba(1));
+    const qint32 segundo = guardar(cabecera_prueba(QStringLiteral("R4")), items_prueba(2));
+    EXPECT_GT(segundo, primero);
+    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT nro_referencia FROM Brisolvek_facturas WHERE id = ?"), {segundo}), QStringLiteral("R4"));
+    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT count(*) FROM Brisolvek_factura_items WHERE Factura_Id = ?"), {segundo}), QStringLiteral("2"));
+}
+
+// ---------------------------------------------------------------------------------------
+// Document numbers
+
+namespace {
+struct CasoNumero {
+    const char* modelo;
+    const char* impresora;  // the printer's last voucher number; nullptr: no printer registered
+    const char* letra;
+    const char* tipo;
+    const char* clave;      // the counter it reads, "" none
+    const char* antes;      // the counter before
+    const char* numero;     // the number taken; nullptr: refused
+    const char* despues;    // the counter after
+};
+
+const CasoNumero kCasosNumero[] = {
+    {"", nullptr, "B", "Factura", "IF_ticket_B", "", "1", "2"},
+    {"", nullptr, "B", "Factura", "IF_ticket_B", "2", "2", "3"},
+    {"", nullptr, "A", "Nota de Crédito", "IF_nc_A", "7", "7", "8"},
+    {"", nullptr, "C", "Nota de Crédito", "IF_nc_C", "", "1", "2"},
+    {"", nullptr, "A", "Factura a emitir", "IF_ticket_A", "5", "1", "5"},
+    {"", nullptr, "A", "Crédito", "IF_ticket_A", "5", "1", "5"},
+    {"", nullptr, "B", "Carrito", "IF_ticket_B", "5", "1", "5"},
+    {"", nullptr, "a", "Factura", "IF_ticket_A", "5", "1", "5"},            // letters compared with case
+    {"", nullptr, "B", "factura", "IF_ticket_B", "5", "1", "5"},            // kinds too
+    {"", nullptr, "B", "Factura", "IF_ticket_B", "doce", nullptr, "doce"},  // not a number: refused, untouched
+    {"", nullptr, "B", "Factura", "IF_ticket_B", "12,5", nullptr, "12,5"},  // not a whole number
+    {"Epson", "123", "B", "Factura", "IF_ticket_B", "9", "123", "9"},      // the printer's number, whatever the kind
+    {"Epson", "123", "B", "Carrito", "IF_ticket_B", "9", "123", "9"},
+    {"Epson", "", "B", "Factura", "IF_ticket_B", "9", "9", "10"},           // none reported: the counter
+    {"Epson", nullptr, "B", "Factura", "IF_ticket_B", "9", "9", "10"},      // no printer: the counter
+    {"Epson TM-T900FA", "123", "B", "Factura", "IF_ticket_B", "9", "9", "10"},
+    {"Epson", "12A", "B", "Factura", "IF_ticket_B", "9", nullptr, "9"},
+};
+}  // namespace
+
+TEST_F(VentaGuardada, NumeroDeDocumento) {
+    auto& impresora = servicios_fiscales().ultimo_comprobante_impresora;
+    for (const CasoNumero& caso : kCasosNumero) {
+        SCOPED_TRACE(std::string(caso.modelo) + " " + caso.letra + " " + caso.tipo + " " + caso.antes);
+        poner("IF_Modelo", QString::fromUtf8(caso.modelo));
+        poner(caso.clave, QString::fromUtf8(caso.antes));
+        if (caso.impresora) impresora = [n = QString::fromLatin1(caso.impresora)] { return n; };
+        else impresora = nullptr;
+        const QString letra = QString::fromUtf8(caso.letra), tipo = QString::fromUtf8(caso.tipo);
+        if (caso.numero) {
+            EXPECT_EQ(obtener_nro_ticket(letra, tipo), QString::fromLatin1(caso.numero));
+        } else {
+            EXPECT_THROW(obtener_nro_ticket(letra, tipo), ErrorVenta);
+        }
+        EXPECT_EQ(ini(caso.clave), QString::fromUtf8(caso.despues));
+    }
+    impresora = nullptr;
+}
+
+TEST_F(VentaGuardada, ElContadorAvanzaAntesDeGuardarYUnFalloDejaUnHueco) {
+    poner("IF_ticket_B", QStringLiteral("41"));
+    const qint32 id = guardar(cabecera_prueba(QStringLiteral("R5"), QStringLiteral("Factura")), items_prueba(1));
+    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT nro_ticket FROM Brisolvek_facturas WHERE id = ?"), {id}), QStringLiteral("41"));
+    EXPECT_EQ(ini("IF_ticket_B"), QStringLiteral("42"));
+
+    // The number is taken when the sale is built: a store that fails does not give it back.
+    const VentaArmada venta = armar_venta(cabecera_prueba(QStringLiteral("R6"), QStringLiteral("Factura")), items_prueba(1));
+    EXPECT_EQ(ini("IF_ticket_B"), QStringLiteral("43"));
+    ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("CREATE TRIGGER rechazo BEFORE INSERT ON Brisolvek_facturas "
+                                                          "BEGIN SELECT RAISE(ABORT, 'cabecera rechazada'); END"),
+                                           QStringLiteral("internal")));
+    EXPECT_THROW(guardar_venta(venta), ErrorVenta);
+    ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("DROP TRIGGER rechazo"), QStringLiteral("internal")));
+    const qint32 siguiente = guardar(cabecera_prueba(QStringLiteral("R7"), QStringLiteral("Factura")), items_prueba(1));
+    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT nro_ticket FROM Brisolvek_facturas WHERE id = ?"), {siguiente}), QStringLiteral("43"));
+}
+
+// ---------------------------------------------------------------------------------------
+// Checks before anything is written
+
+TEST_F(VentaGuardada, LaVerificacionPreviaRechazaSinTomarNumeroNiEscribir) {
+    struct Caso {
+        const char* nombre;
+        std::function<void(DatosCabecera&, QList<DatosItem>&)> cambiar;
+        const char* menciona;
+    };
+    const Caso casos[] = {
+        {"notas de 256", [](DatosCabecera& c, QList<DatosItem>&) { c.NOTAS = QString(256, QLatin1Char('n')); }, "NOTAS"},
+        {"referencia de 256", [](DatosCabecera& c, QList<DatosItem>&) { c.nro_referencia = QString(256, QLatin1Char('r')); }, "nro_referencia"},
+        {"descripción de 256", [](DatosCabecera&, QList<DatosItem>& i) { i[1].descripcion_nueva = QString(256, QLatin1Char('d')); },
+         "descripcion_nueva (línea 2)"},
+        {"total que no es número", [](DatosCabecera& c, QList<DatosItem>&) { c.Total = QStringLiteral("12a"); }, "Total"},
+        {"cantidad que no es número", [](DatosCabecera&, QList<DatosItem>& i) { i[0].cantidad = QStringLiteral("dos"); }, "cantidad (línea 1)"},
+        {"contador que no es número", [](DatosCabecera&, QList<DatosItem>&) { poner("IF_ticket_B", QStringLiteral("x7")); }, "IF_ticket_B"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        poner("IF_ticket_B", QStringLiteral("7"));
+        DatosCabecera c = cabecera_prueba(QStringLiteral("R8"), QStringLiteral("Factura"));
+        QList<DatosItem> items = items_prueba(2);
+        caso.cambiar(c, items);
+        const QString contador = ini("IF_ticket_B");
+        try {
+            verificar_venta(c, items);
+            ADD_FAILURE() << "verificar_venta aceptó";
+        } catch (const ErrorVenta& e) {
+            EXPECT_TRUE(e.descripcion().contains(QString::fromUtf8(caso.menciona))) << e.descripcion().toStdString();
+        }
+        EXPECT_THROW(armar_venta(c, items), ErrorVenta);
+        EXPECT_EQ(ini("IF_ticket_B"), contador);
+    }
+    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT count(*) FROM Brisolvek_facturas")), QStringLiteral("0"));
+
+    // 255 characters fit.
+    DatosCabecera c = cabecera_prueba(QStringLiteral("R9"));
+    c.NOTAS = QString(255, QLatin1Char('n'));
+    EXPECT_NO_THROW(verificar_venta(c, items_prueba(1)));
+}
+
+// ---------------------------------------------------------------------------------------
+// One transaction
+
+TEST_F(VentaGuardada, ReemplazaLosDocumentosDeLaMismaReferencia) {
+    const qint32 carrito = guardar(cabecera_prueba(QStringLiteral("R10"), QStringLiteral("Carrito")), items_prueba(3));
+    const qint32 otro = guardar(cabecera_prueba(QStringLiteral("R11"), QStringLiteral("Carrito")), items_prueba(2));
+    ASSERT_EQ(documentos_con_referencia(QStringLiteral("R10")), QList<qint64>{carrito});
+    const qint32 venta = guardar(cabecera_prueba(QStringLiteral("R10")), items_prueba(1), documentos_con_referencia(QStringLiteral("R10")));
+    EXPECT_EQ(documentos_con_referencia(QStringLiteral("R10")), QList<qint64>{venta});
+    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT count(*) FROM Brisolvek_factura_items WHERE Factura_Id = ?"), {carrito}), QStringLiteral("0"));
+    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT count(*) FROM Brisolvek_factura_items WHERE Factura_Id = ?"), {venta}), QStringLiteral("1"));
+    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT count(*) FROM Brisolvek_factura_items WHERE Factura_Id = ?"), {otro}), QStringLiteral("2"));
+}
+
+TEST_F(VentaGuardada, UnaFilaRechazadaNoDejaNadaDeLaVenta) {
+    // The replaced document must survive any refusal of the sale that replaces it.
+    const qint32 anterior = guardar(cabecera_prueba(QStringLiteral("R12"), QStringLiteral("Carrito")), items_prueba(4));
+    for (int rechazada : {0, 2, 4}) {
+        SCOPED_TRACE(rechazada);
+        ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("CREATE TRIGGER rechazo BEFORE INSERT ON Brisolvek_factura_items "
+                                                              "WHEN NEW.Offset = %1 BEGIN SELECT RAISE(ABORT, 'línea rechazada'); END")
+                                                   .arg(rechazada),
+                                               QStringLiteral("internal")));
+        const int errores = lineas_log(QStringLiteral("ERR")).size();
+        try {
+            guardar(cabecera_prueba(QStringLiteral("R12")), items_prueba(5), documentos_con_referencia(QStringLiteral("R12")));
+            ADD_FAILURE() << "la venta se guardó";
+        } catch (const ErrorVenta& e) {
+            EXPECT_TRUE(e.descripcion().contains(QStringLiteral("línea %1").arg(rechazada + 1))) << e.descripcion().toStdString();
+            EXPECT_TRUE(e.descripcion().contains(QStringLiteral("línea rechazada"))) << e.descripcion().toStdString();
+        }
+        const QStringList nuevos = lineas_log(QStringLiteral("ERR")).mid(errores);
+        ASSERT_EQ(nuevos.size(), 1);
+        EXPECT_TRUE(nuevos.first().contains(QStringLiteral("ER VTA001"))) << nuevos.first().toStdString();
+        EXPECT_EQ(filas_clientes(QStringLiteral("SELECT id, tipo FROM Brisolvek_facturas")),
+                  QStringList{QString::number(anterior) + QStringLiteral("|Carrito")});
+        EXPECT_EQ(valor_clientes(QStringLiteral("SELECT count(*) || '/' || min(Factura_Id) FROM Brisolvek_factura_items")),
+                  QStringLiteral("4/") + QString::number(anterior));
+        ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("DROP TRIGGER rechazo"), QStringLiteral("internal")));
+    }
+}

@@ -1,0 +1,126 @@
+// Sales with a fiscal document: written to a pending file first, stored, the file removed
+// on commit; files left behind are stored at the next chance, exactly once.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "invoicing/ventas_pendientes.h"
+#include "support/bases_demo.h"
+#include "support/dialogos_guion.h"
+#include "venta_prueba.h"
+
+using namespace Facturacion;
+
+namespace {
+
+class VentasPendientes : public ::testing::Test {
+protected:
+    BasesDemo bases;
+    DialogosGuion dialogos;
+
+    static VentaArmada venta_con_cae(const QString& referencia, const QString& cae, int lineas = 2) {
+        DatosCabecera c = cabecera_prueba(referencia, QStringLiteral("Factura"));
+        c.FE_CAE_numero = cae;
+        return armar_venta(c, items_prueba(lineas), documentos_con_referencia(referencia));
+    }
+    static void rechazar_items(bool rechazar) {
+        DB_Functions::ejecutar_sql(rechazar ? QStringLiteral("CREATE TRIGGER rechazo BEFORE INSERT ON Brisolvek_factura_items "
+                                                             "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END")
+                                            : QStringLiteral("DROP TRIGGER rechazo"),
+                                   QStringLiteral("internal"));
+    }
+    static QString cuantas(const QString& cae) {
+        return valor_clientes(QStringLiteral("SELECT count(*) FROM Brisolvek_facturas WHERE FE_CAE_numero = ?"), {cae});
+    }
+};
+
+}  // namespace
+
+TEST_F(VentasPendientes, ElArchivoGuardaLaVentaEntera) {
+    VentaArmada venta = venta_con_cae(QStringLiteral("R1"), QStringLiteral("75000000000001"), 3);
+    venta.reemplaza = {4, 9};
+    const QString ruta = escribir_venta_pendiente(venta);
+    EXPECT_TRUE(ruta.startsWith(carpeta_ventas_pendientes()));
+    EXPECT_EQ(archivos_ventas_pendientes(), QStringList{ruta});
+    EXPECT_TRUE(QDir(carpeta_ventas_pendientes()).entryList({QStringLiteral("*.tmp")}, QDir::Files).isEmpty());
+    const VentaArmada leida = leer_venta_pendiente(ruta);
+    ASSERT_EQ(leida.cabecera.size(), venta.cabecera.size());
+    for (int i = 0; i < venta.cabecera.size(); ++i)
+        EXPECT_EQ(leida.cabecera[i].toString(), venta.cabecera[i].toString()) << columnas_cabecera()[i].toStdString();
+    ASSERT_EQ(leida.items.size(), 3);
+    ASSERT_EQ(leida.items[2].size(), venta.items[2].size());
+    for (int i = 0; i < venta.items[2].size(); ++i) EXPECT_EQ(leida.items[2][i].toString(), venta.items[2][i].toString()) << i;
+    EXPECT_EQ(leida.reemplaza, (QList<qint64>{4, 9}));
+}
+
+TEST_F(VentasPendientes, ConDocumentoFiscalElCommitBorraElArchivoYUnFalloLoConserva) {
+    const qint32 id = guardar_venta_con_documento_fiscal(venta_con_cae(QStringLiteral("R2"), QStringLiteral("75000000000002")));
+    EXPECT_GT(id, 0);
+    EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
+
+    rechazar_items(true);
+    EXPECT_THROW(guardar_venta_con_documento_fiscal(venta_con_cae(QStringLiteral("R3"), QStringLiteral("75000000000003"))), ErrorVenta);
+    EXPECT_EQ(archivos_ventas_pendientes().size(), 1);
+    EXPECT_EQ(cuantas(QStringLiteral("75000000000003")), QStringLiteral("0"));
+
+    // While the database still refuses it, the file stays and the failure is logged.
+    const int errores = lineas_log(QStringLiteral("ERR")).size();
+    EXPECT_TRUE(guardar_ventas_pendientes().isEmpty());
+    EXPECT_EQ(archivos_ventas_pendientes().size(), 1);
+    EXPECT_EQ(lineas_log(QStringLiteral("ERR")).size(), errores + 1);
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());
+
+    rechazar_items(false);
+    EXPECT_EQ(guardar_ventas_pendientes(), QStringList{QStringLiteral("R3")});
+    EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
+    EXPECT_EQ(cuantas(QStringLiteral("75000000000003")), QStringLiteral("1"));
+    ASSERT_EQ(dialogos.llamadas.size(), 1);
+    EXPECT_EQ(dialogos.llamadas[0].titulo, QStringLiteral("Ventas pendientes"));
+    EXPECT_EQ(dialogos.llamadas[0].icono, Dialogos::Icono::Informacion);
+    EXPECT_TRUE(dialogos.llamadas[0].texto.contains(QStringLiteral("R3"))) << dialogos.llamadas[0].texto.toStdString();
+    EXPECT_TRUE(dialogos.llamadas[0].texto.contains(QStringLiteral("75000000000003")));
+    EXPECT_FALSE(lineas_log(QStringLiteral("INF")).filter(QStringLiteral("Se guardó la venta pendiente")).isEmpty());
+}
+
+TEST_F(VentasPendientes, UnaYaGuardadaSoloPierdeSuArchivo) {
+    // Stored, but the program died before removing the file: by CAE, or without a CAE by
+    // reference, date and machine.
+    const VentaArmada conCae = venta_con_cae(QStringLiteral("R4"), QStringLiteral("75000000000004"));
+    const VentaArmada sinCae = armar_venta(cabecera_prueba(QStringLiteral("R5"), QStringLiteral("Factura")), items_prueba(1));
+    for (const VentaArmada* venta : {&conCae, &sinCae}) {
+        escribir_venta_pendiente(*venta);
+        guardar_venta(*venta);
+    }
+    EXPECT_EQ(archivos_ventas_pendientes().size(), 2);
+    EXPECT_TRUE(guardar_ventas_pendientes().isEmpty());
+    EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
+    EXPECT_EQ(cuantas(QStringLiteral("75000000000004")), QStringLiteral("1"));
+    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT count(*) FROM Brisolvek_facturas WHERE nro_referencia = 'R5'")), QStringLiteral("1"));
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());
+}
+
+TEST_F(VentasPendientes, LaRecuperacionHaceLosReemplazosDelArchivo) {
+    const VentaArmada carrito = armar_venta(cabecera_prueba(QStringLiteral("R6"), QStringLiteral("Carrito")), items_prueba(3));
+    const qint32 idCarrito = guardar_venta(carrito);
+    escribir_venta_pendiente(venta_con_cae(QStringLiteral("R6"), QStringLiteral("75000000000006"), 2));
+    EXPECT_EQ(guardar_ventas_pendientes(), QStringList{QStringLiteral("R6")});
+    EXPECT_EQ(filas_clientes(QStringLiteral("SELECT tipo, FE_CAE_numero FROM Brisolvek_facturas WHERE nro_referencia = 'R6'")),
+              QStringList{QStringLiteral("Factura|75000000000006")});
+    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT count(*) FROM Brisolvek_factura_items WHERE Factura_Id = ?"), {idCarrito}),
+              QStringLiteral("0"));
+}
+
+TEST_F(VentasPendientes, UnArchivoIlegibleQuedaYSeRegistra) {
+    QDir().mkpath(carpeta_ventas_pendientes());
+    const QString ruta = QDir(carpeta_ventas_pendientes()).filePath(QStringLiteral("venta_roto.venta"));
+    QFile archivo(ruta);
+    ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+    archivo.write("{\"version\":1,\"cabecera\":[1,2");
+    archivo.close();
+    EXPECT_TRUE(guardar_ventas_pendientes().isEmpty());
+    EXPECT_TRUE(QFile::exists(ruta));
+    const QStringList errores = lineas_log(QStringLiteral("ERR"));
+    ASSERT_FALSE(errores.isEmpty());
+    EXPECT_TRUE(errores.last().contains(QStringLiteral("ER VTA003"))) << errores.last().toStdString();
+}

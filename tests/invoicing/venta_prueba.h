@@ -1,0 +1,86 @@
+#pragma once
+// A small sale for the stored-sale tests, and reads of what the database and the log hold.
+#include <QDateTime>
+#include <QFile>
+#include <QStringList>
+
+#include "core/carpetas.h"
+#include "core/db_functions.h"
+#include "invoicing/venta_guardada.h"
+
+namespace {
+
+inline Facturacion::DatosCabecera cabecera_prueba(const QString& referencia, const QString& tipo = QStringLiteral("Factura a emitir")) {
+    Facturacion::DatosCabecera c;
+    c.fecha = QDateTime(QDate(2025, 3, 5), QTime(9, 7, 3));
+    c.letra = QStringLiteral("B");
+    c.Puntoventa = QStringLiteral("3");
+    c.tipo = tipo;
+    c.cliente = QStringLiteral("F - CONSUMIDOR FINAL");
+    c.cuit = QStringLiteral("20123456786");
+    c.razon_social = QStringLiteral("Juan Pérez");
+    c.Total_facturado = c.Total = QStringLiteral("242");
+    c.Iva = QStringLiteral("21");
+    c.total_neto = QStringLiteral("200");
+    c.Total_iva = QStringLiteral("42");
+    c.forma_de_pago = QStringLiteral("Efectivo");
+    c.carro = QStringLiteral("Carrito 1");
+    c.nro_referencia = referencia;
+    c.TIPO_DOC = QStringLiteral("CUIT");
+    return c;
+}
+
+inline Facturacion::DatosItem item_prueba(const QString& descripcion) {
+    Facturacion::DatosItem i;
+    i.Proveedor = QStringLiteral("Pinturería Andina");
+    i.Codigo = QStringLiteral("A-1");
+    i.Descripcion = i.descripcion_nueva = descripcion;
+    i.Costo_siva = QStringLiteral("50");
+    i.venta_siva = QStringLiteral("100");
+    i.cantidad = QStringLiteral("1");
+    i.iva = QStringLiteral("21");
+    i.Precio_final = QStringLiteral("121");
+    i.ganancia = QStringLiteral("100");
+    i.descuento = QStringLiteral("0");
+    return i;
+}
+
+inline QList<Facturacion::DatosItem> items_prueba(int cantidad) {
+    QList<Facturacion::DatosItem> items;
+    for (int i = 0; i < cantidad; ++i) items << item_prueba(QStringLiteral("Artículo %1").arg(i + 1));
+    return items;
+}
+
+// Every row of a query on the customer database, each row's fields joined by "|" (Null as "<null>").
+inline QStringList filas_clientes(const QString& sql, const DB_Functions::Parametros& parametros = {}) {
+    DB_Functions::Conexion conexion;
+    conexion.abrir(QStringLiteral("internal"));
+    DB_Functions::Consulta consulta;
+    consulta.abrir(sql, conexion, parametros);
+    QStringList filas;
+    for (; !consulta.eof(); consulta.mover_siguiente()) {
+        QStringList campos;
+        for (int c = 0; c < consulta.cantidad_campos(); ++c) {
+            const QVariant v = consulta.valor(c);
+            campos << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+        }
+        filas << campos.join(QLatin1Char('|'));
+    }
+    return filas;
+}
+
+inline QString valor_clientes(const QString& sql, const DB_Functions::Parametros& parametros = {}) {
+    return filas_clientes(sql, parametros).value(0);
+}
+
+// The log lines that carry a tag ("ERR", "INF").
+inline QStringList lineas_log(const QString& etiqueta) {
+    QFile archivo(Carpetas::ruta_programa(QStringLiteral("Brisolvek.log")));
+    if (!archivo.open(QIODevice::ReadOnly)) return {};
+    QStringList lineas;
+    for (const QString& l : QString::fromUtf8(archivo.readAll()).split(QLatin1Char('\n')))
+        if (l.contains(QLatin1Char('[') + etiqueta + QLatin1Char(']'))) lineas << l;
+    return lineas;
+}
+
+}  // namespace
