@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 
+#include "accounts/tab_clipro.h"
 #include "core/internet.h"
 #include "core/uso_backend.h"
 #include "shell/frmlog.h"
@@ -16,6 +17,8 @@ void enlazar_subsistemas() {
     main.handshake_backend = [](frmMain&, const QString& tipo, const QDateTime& inicio) {
         Internet_functions::handshake_backend(tipo, inicio);
     };
+    // "Clientes / Prov.": the register of clients and providers.
+    tab_clipro::enganchar(main);
     // The usage report sends the shop name and the list date as the main window shows them.
     Internet_functions::registrar_datos_ventana_principal([] {
         Internet_functions::DatosVentanaPrincipal datos;
