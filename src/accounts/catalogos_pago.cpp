@@ -12,6 +12,9 @@ const QString kClientes = QStringLiteral("Internal");
 // A field as the grids show it: a Null is the empty text, numbers in the regional format.
 QString texto(const QVariant& valor) { return valor.isNull() ? QString() : DB_Functions::texto_valor(valor); }
 
+// A text to store: an empty box is stored as an empty text, never as Null.
+QVariant t(const QString& valor) { return valor.isNull() ? QVariant(QStringLiteral("")) : QVariant(valor); }
+
 // The READONLY cell of a row, from the stored yes/no value.
 const QString kReadonlyComoTexto = QStringLiteral("CASE WHEN ReadOnly <> 0 THEN 'True' ELSE 'False' END");
 
@@ -59,7 +62,7 @@ std::optional<QList<FilaMedio>> leer_medios() {
 
 bool existe_medio(const QString& nombre) {
     return DB_Functions::obtener_valor(QStringLiteral("SELECT count(*) FROM Brisolvek_FormasDePago WHERE forma_de_pago = ?"),
-                                       kClientes, {nombre}) != QLatin1String("0");
+                                       kClientes, {t(nombre)}) != QLatin1String("0");
 }
 
 QString mensaje_medio_existente(const QString& nombre) {
@@ -83,7 +86,7 @@ bool insertar_medio(const QString& nombre, const QString& descripcion, const QSt
     return DB_Functions::ejecutar_sql(
         QStringLiteral("INSERT INTO Brisolvek_FormasDePago (Forma_de_Pago, Descripcion, cantidad_cuotas, Recargo, ReadOnly, Tipo) "
                        "VALUES (?, ?, ?, ?, 0, ?)"),
-        kClientes, {nombre, descripcion, numero(cuotas), QVariant(Numeros::a_numero(recargo)), tipo});
+        kClientes, {t(nombre), t(descripcion), numero(cuotas), QVariant(Numeros::a_numero(recargo)), t(tipo)});
 }
 
 bool eliminar_medio(qint64 id) {
@@ -101,7 +104,7 @@ bool actualizar_recargo(qint64 id, const QString& valor) {
 }
 
 bool actualizar_tipo(qint64 id, const QString& tipo) {
-    return DB_Functions::ejecutar_sql(QStringLiteral("UPDATE Brisolvek_FormasDePago SET tipo = ? WHERE ID = ?"), kClientes, {tipo, id});
+    return DB_Functions::ejecutar_sql(QStringLiteral("UPDATE Brisolvek_FormasDePago SET tipo = ? WHERE ID = ?"), kClientes, {t(tipo), id});
 }
 
 std::optional<QList<FilaDestino>> leer_destinos() {
@@ -126,7 +129,7 @@ std::optional<QList<FilaDestino>> leer_destinos() {
 bool insertar_destino(const QString& nombre, const QString& descripcion, const QString& requiereProveedor) {
     return DB_Functions::ejecutar_sql(
         QStringLiteral("INSERT INTO Brisolvek_DestinosDePago (Destino_de_Pago, Descripcion, requiere_proveedor, ReadOnly) VALUES (?, ?, ?, 0)"),
-        kClientes, {nombre, descripcion, requiereProveedor});
+        kClientes, {t(nombre), t(descripcion), t(requiereProveedor)});
 }
 
 bool eliminar_destino(qint64 id) {

@@ -9,6 +9,9 @@ const QString kClientes = QStringLiteral("Internal");
 
 QString texto(const QVariant& valor) { return valor.isNull() ? QString() : DB_Functions::texto_valor(valor); }
 
+// A text to store: an empty box is stored as an empty text, never as Null.
+QVariant t(const QString& valor) { return valor.isNull() ? QVariant(QStringLiteral("")) : QVariant(valor); }
+
 }  // namespace
 
 QStringList tipos_registro() {
@@ -61,8 +64,8 @@ bool modificar(qint64 id, const Registro& r) {
         QStringLiteral("UPDATE Brisolvek_clientes SET Nombre = ?, Direccion = ?, CUIT = ?, PROVINCIA = ?, DESCUENTO = ?, TIPO = ?, "
                        "TIPO_DOC = ?, TIPO_RECORD = ?, TELEFONO = ?, EMAIL = ? Where ID = ?"),
         kClientes,
-        {r.nombre, r.direccion, r.cuit, r.provincia, descuento_a_guardar(r.descuento), r.tipo, r.tipo_doc, r.tipo_record, r.telefono,
-         r.email, id});
+        {t(r.nombre), t(r.direccion), t(r.cuit), t(r.provincia), descuento_a_guardar(r.descuento), t(r.tipo), t(r.tipo_doc),
+         t(r.tipo_record), t(r.telefono), t(r.email), id});
 }
 
 bool eliminar(qint64 id) {
@@ -74,17 +77,18 @@ bool insertar(const Registro& r) {
         QStringLiteral("INSERT INTO Brisolvek_clientes (Nombre, Direccion, CUIT, PROVINCIA, DESCUENTO, TIPO, TIPO_DOC, TIPO_RECORD, EMAIL, "
                        "BORRABLE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '')"),
         kClientes,
-        {r.nombre, r.direccion, r.cuit, r.provincia, descuento_a_guardar(r.descuento), r.tipo, r.tipo_doc, r.tipo_record, r.email});
+        {t(r.nombre), t(r.direccion), t(r.cuit), t(r.provincia), descuento_a_guardar(r.descuento), t(r.tipo), t(r.tipo_doc),
+         t(r.tipo_record), t(r.email)});
 }
 
 QString cuit_por_nombre(const QString& nombre) {
     return DB_Functions::obtener_valor(QStringLiteral("SELECT MAX(CUIT) FROM Brisolvek_clientes WHERE nombre like '%'||?||'%'"), kClientes,
-                                       {nombre});
+                                       {t(nombre)});
 }
 
 QString cantidad_con_documento(const QString& cuit, const QString& tipoDoc) {
     return DB_Functions::obtener_valor(QStringLiteral("SELECT count(*) FROM Brisolvek_clientes WHERE CUIT = ? AND TIPO_DOC = ?"), kClientes,
-                                       {cuit, tipoDoc});
+                                       {t(cuit), t(tipoDoc)});
 }
 
 QString comprobar_descuento_alta(const QString& textoDescuento) {

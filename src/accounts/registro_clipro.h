@@ -49,8 +49,8 @@ struct Registro {
 // ID, BORRABLE, NOMBRE, TIPO_DOC, CUIT, TIPO, DIRECCION, PROVINCIA, ordered by name.
 inline const QString kConsultaBusqueda = QStringLiteral(
     "SELECT ID, Borrable, nombre, tipo_doc, cuit, tipo, Direccion, Provincia From Brisolvek_clientes "
-    "Where Tipo_record LIKE '%'||?||'%' AND "
-    "(IFNULL(Nombre,'')||' '||IFNULL(CUIT,'')||' '||IFNULL(direccion,'')) LIKE '%'||?||'%' ORDER By Nombre");
+    "Where Tipo_record LIKE '%'||IFNULL(?,'')||'%' AND "
+    "(IFNULL(Nombre,'')||' '||IFNULL(CUIT,'')||' '||IFNULL(direccion,'')) LIKE '%'||IFNULL(?,'')||'%' ORDER By Nombre");
 DB_Functions::Parametros parametros_busqueda(const QString& tipo, const QString& texto);
 
 // The record with that ID: Filas with one row (ID, Tipo_record, nombre, tipo_doc, cuit, tipo,

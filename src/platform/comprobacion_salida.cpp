@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWindow>
 #include <QTimer>
 
 namespace {
@@ -21,7 +23,8 @@ QWidget* recibe_foco_por_clic(QWidget* w) {
 
 ComprobacionSalida::ComprobacionSalida(QWidget* caja, Comprobar comprobar)
     : QObject(caja), caja_(caja), comprobar_(std::move(comprobar)) {
-    caja->installEventFilter(this);
+    // One filter on the application sees the box's own events and the presses and keys
+    // that leave it.
     qApp->installEventFilter(this);
 }
 
@@ -36,7 +39,9 @@ bool ComprobacionSalida::comprobar(QWidget* caja) {
 }
 
 bool ComprobacionSalida::tiene_foco() const {
-    QWidget* foco = QApplication::focusWidget();
+    // The window's own focus control: the one that gets the keys, also while the window
+    // system has not marked the window active.
+    QWidget* foco = caja_ ? caja_->window()->focusWidget() : nullptr;
     return caja_ && foco && (foco == caja_ || caja_->isAncestorOf(foco));
 }
 
@@ -58,21 +63,42 @@ void ComprobacionSalida::retener_foco() {
     if (caja_ && caja_->isEnabled() && caja_->isVisible()) caja_->setFocus(Qt::OtherFocusReason);
 }
 
+// The control under a press that the window system delivers to a window, before the
+// window hands it on (and moves the focus).
+QWidget* ComprobacionSalida::control_bajo(QObject* ventana, QEvent* evento) const {
+    if (!caja_ || caja_->window()->windowHandle() != ventana) return nullptr;
+    QWidget* arriba = caja_->window();
+    const QPoint punto = arriba->mapFromGlobal(static_cast<QMouseEvent*>(evento)->globalPosition().toPoint());
+    QWidget* hijo = arriba->childAt(punto);
+    return hijo ? hijo : arriba;
+}
+
+bool ComprobacionSalida::clic_que_sale(QWidget* w) const {
+    if (!w || !tiene_foco() || w == caja_ || caja_->isAncestorOf(w) || w->window() != caja_->window()) return false;
+    QWidget* destino = recibe_foco_por_clic(w);
+    return destino && destino != caja_ && !caja_->isAncestorOf(destino);
+}
+
 bool ComprobacionSalida::eventFilter(QObject* objeto, QEvent* evento) {
     if (enCurso_ || !caja_) return false;
     const QEvent::Type tipo = evento->type();
 
     if (tipo == QEvent::MouseButtonPress || tipo == QEvent::MouseButtonDblClick) {
-        auto* w = qobject_cast<QWidget*>(objeto);
-        if (!w || !tiene_foco() || w == caja_ || caja_->isAncestorOf(w) || w->window() != caja_->window()) return false;
-        QWidget* destino = recibe_foco_por_clic(w);
-        if (!destino || destino == caja_ || caja_->isAncestorOf(destino)) return false;
+        // Seen on the window first: the window moves the focus before the control gets the
+        // press. A press sent straight to a control is seen there.
+        QWidget* w = objeto->isWindowType() ? control_bajo(objeto, evento) : qobject_cast<QWidget*>(objeto);
+        if (!clic_que_sale(w)) return false;
         if (ejecutar()) {
             aprobada_ = true;
             return false;
         }
         retener_foco();
+        tragarSoltar_ = objeto->isWindowType();
         return true;  // the click does not reach the control
+    }
+    if (tipo == QEvent::MouseButtonRelease && tragarSoltar_ && objeto->isWindowType()) {
+        tragarSoltar_ = false;
+        return true;
     }
 
     if (objeto != caja_) {

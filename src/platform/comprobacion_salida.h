@@ -30,11 +30,14 @@ protected:
 private:
     ComprobacionSalida(QWidget* caja, Comprobar comprobar);
     bool tiene_foco() const;
+    QWidget* control_bajo(QObject* ventana, QEvent* evento) const;
+    bool clic_que_sale(QWidget* w) const;
     bool ejecutar();
     void retener_foco();
 
     QPointer<QWidget> caja_;
     Comprobar comprobar_;
     bool enCurso_ = false;
-    bool aprobada_ = false;  // passed for the click that is taking the focus away
+    bool aprobada_ = false;      // passed for the click that is taking the focus away
+    bool tragarSoltar_ = false;  // the release of a refused press
 };

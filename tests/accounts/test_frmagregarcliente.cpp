@@ -122,6 +122,11 @@ TEST_F(AgregarClienteTest, ElNombreParecidoSoloAvisaYElEmailSinArrobaSeRechaza) 
     EXPECT_TRUE(ComprobacionSalida::comprobar(nombre));
     EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("Existe ya un cliente con nombre 'ÑANDÚ' y documento '20-12345678-6'. "
                                                               "Antes de insertarlo nuevamente, controle que no sea un duplicado.")});
+    // An empty name matches every record.
+    dialogos.llamadas.clear();
+    nombre->clear();
+    EXPECT_TRUE(ComprobacionSalida::comprobar(nombre));
+    EXPECT_EQ(dialogos.mensajes().size(), 1);
     dialogos.llamadas.clear();
     nombre->setText(QStringLiteral("O'Higgins"));
     EXPECT_TRUE(ComprobacionSalida::comprobar(nombre));

@@ -142,7 +142,7 @@ TEST_F(TabCliproTest, UnProveedorDeLaImportacionCargaSinDescuentoNiBorrarYSeGuar
 }
 
 TEST_F(TabCliproTest, UnDescuentoConComaSeGuardaYLaGrillaConservaSuTexto) {
-    buscar(QStringLiteral("Cliente"), QStringLiteral("Zapata 20"));
+    buscar(QStringLiteral("Cliente"), QStringLiteral("Luis 20"));
     ListGrid& g = *c().ListGrid_clipro;
     ASSERT_EQ(g.Rows(), 1);
     EXPECT_EQ(c().Combo_tipodocCliente->currentText(), QStringLiteral("DNI"));

@@ -39,6 +39,13 @@ protected:
         QApplication::processEvents();
     }
 
+    // A click as the window system delivers it: to the window, which moves the focus and
+    // hands the press on.
+    void clic(QWidget* control) {
+        QTest::mouseClick(ventana.windowHandle(), Qt::LeftButton, {}, control->mapTo(&ventana, control->rect().center()));
+        QApplication::processEvents();
+    }
+
     QWidget ventana;
     QLineEdit* caja = nullptr;
     QLineEdit* otra = nullptr;
@@ -49,16 +56,14 @@ protected:
 
 TEST_F(ComprobacionSalidaTest, UnaCajaRechazadaRetieneElFocoYElBotonNoActua) {
     ASSERT_TRUE(caja->hasFocus());
-    QTest::mouseClick(boton, Qt::LeftButton);
-    QApplication::processEvents();
+    clic(boton);
     EXPECT_EQ(clics, 0);
     EXPECT_EQ(comprobaciones, 1);
     EXPECT_TRUE(caja->hasFocus());
 
     // Once the box passes, the same click acts, and the check runs once for it.
     caja->setText(QStringLiteral("5"));
-    QTest::mouseClick(boton, Qt::LeftButton);
-    QApplication::processEvents();
+    clic(boton);
     EXPECT_EQ(clics, 1);
     EXPECT_EQ(comprobaciones, 2);
     EXPECT_TRUE(boton->hasFocus());
@@ -66,8 +71,7 @@ TEST_F(ComprobacionSalidaTest, UnaCajaRechazadaRetieneElFocoYElBotonNoActua) {
 
 TEST_F(ComprobacionSalidaTest, LaComprobacionPuedeCorregirLaCaja) {
     caja->setText(QStringLiteral("mal"));
-    QTest::mouseClick(otra, Qt::LeftButton);
-    QApplication::processEvents();
+    clic(otra);
     EXPECT_EQ(caja->text(), QStringLiteral("0"));
     EXPECT_TRUE(caja->hasFocus());
 }
