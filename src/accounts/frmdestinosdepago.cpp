@@ -67,6 +67,12 @@ void FrmDestinosDePago::mostrar(QWidget* owner) {
     dialogo.exec();
 }
 
+void FrmDestinosDePago::showEvent(QShowEvent* evento) {
+    QDialog::showEvent(evento);
+    // The columns fill the grid once it has its size on the screen.
+    DataGridViewFdP_->ColForceFit();
+}
+
 void FrmDestinosDePago::Form_Load() {
     log(QStringLiteral("Inicializando el formulario de alta de Destinos de Pago"), "I");
     Combo_proveedor_->clear();

@@ -24,6 +24,9 @@ public:
     void Command_clipro_salvar_Click();
     void DataGridViewFdP_CellClick(int row, int col);
 
+protected:
+    void showEvent(QShowEvent* evento) override;
+
 private:
     void crear_controles();
 

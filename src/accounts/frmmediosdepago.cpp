@@ -94,6 +94,12 @@ void frmMediosDePago::mostrar(QWidget* owner) {
     dialogo.exec();
 }
 
+void frmMediosDePago::showEvent(QShowEvent* evento) {
+    QDialog::showEvent(evento);
+    // The columns fill the grid once it has its size on the screen.
+    DataGridViewFdP_->ColForceFit();
+}
+
 void frmMediosDePago::Form_Load() {
     log(QStringLiteral("Inicializando el formulario de alta de Medios de Pago y Cobro"), "I");
     for (QComboBox* combo : {Combo_tipo_de_medio_, Combo_tipo_medio_edit_}) {

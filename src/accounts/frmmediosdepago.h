@@ -33,6 +33,9 @@ public:
     void DataGridViewFdP_BeforeEdit(int row, int col, bool& cancelar);
     void DataGridViewFdP_AfterEdit(int row, int col, QString& nuevo, bool& cancelar);
 
+protected:
+    void showEvent(QShowEvent* evento) override;
+
 private:
     void crear_controles();
 
