@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "core/db_functions.h"
+#include "accounts/tab_clipro.h"
 #include "core/internet.h"
 #include "core/uso_backend.h"
 #include "grid/listgrid.h"
@@ -42,6 +43,8 @@ void enlazar_subsistemas() {
         Internet_functions::handshake_backend(tipo, inicio);
     };
     main.guardar_ventas_pendientes = [](frmMain&) { Facturacion::guardar_ventas_pendientes(); };
+    // "Clientes / Prov.": the register of clients and providers.
+    tab_clipro::enganchar(main);
     // The usage report sends the shop name and the list date as the main window shows them.
     Internet_functions::registrar_datos_ventana_principal([] {
         Internet_functions::DatosVentanaPrincipal datos;

@@ -46,6 +46,19 @@ struct Enganches_frmMain {
     Paso mostrar_log_errores;
     Paso mostrar_conf_impresora;
 
+    // "Clientes / Prov.": the handlers of the tab's controls. The search box and its button,
+    // the add button stay disabled while their call is empty.
+    std::function<void(frmMain&, int& KeyAscii)> buscar_clipro;  // keys of the search box; the button as Enter
+    Paso ListGrid_clipro_selection_changed;
+    Paso habilitar_salvar_clipro;     // a field or the document kind changed
+    Paso Combo_tipoivaCliente_Click;  // a new VAT condition
+    // Leaving the discount or the number box: false keeps the focus in the box.
+    std::function<bool(frmMain&)> TextBox_descuentoCliente_Validate;
+    std::function<bool(frmMain&)> TextBox_doccliente_Validate;
+    Paso eliminar_clipro;         // Command_clipro_borrar
+    Paso modificar_clipro;        // Command_clipro_salvar
+    Paso Command_addClipro_Click; // opens the add dialog
+
     // Shutdown: the backup reminder, shown before the exit question.
     Paso recordatorio_backup;
 };

@@ -150,6 +150,7 @@ void frmMain::crear_controles() {
     preciodetalle_ = new QCheckBox(pagina_TabChangos(0));
     preciodetalle_->setObjectName(QStringLiteral("preciodetalle"));
     preciodetalle_->hide();
+    clipro_ = Solapa_Clientes::crear(pagina_SSTab1(kClientes));
     Check_impresora_ = new QCheckBox(pagina_SSTab1(kConfiguracion));
     Check_impresora_->setObjectName(QStringLiteral("Check_impresora"));
     Check_impresora_->hide();
@@ -271,6 +272,7 @@ void frmMain::pasos_de_carga() {
     log_info(QStringLiteral("TAB Reprotes inicializado"));
     llamar(e.Inicializar_grillas_control_precios, *this);
     log_info(QStringLiteral("TAB Control Precios inicializado"));
+    Solapa_Clientes::enlazar(*this);
     llamar(e.Inicializar_ListGrid_clipro, *this);
     llamar(e.Inicializar_controles_clipro, *this);
     log_info(QStringLiteral("TAB Cliente / Proveedores inicializado"));

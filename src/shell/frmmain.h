@@ -14,6 +14,7 @@
 #include "core/indicadores.h"
 #include "shell/controles_reglas.h"
 #include "shell/enganches_main.h"
+#include "shell/solapa_clientes.h"
 
 class QCheckBox;
 class QLabel;
@@ -88,6 +89,8 @@ public:
     // The hidden page in which the grid print report shows and prints its pages.
     QTextBrowser* WebPreview() const { return WebPreview_; }
     ArregloPicture1* Picture1() const { return Picture1_; }
+    // "Clientes / Prov.": the search, its grid and the record panel.
+    const ControlesClipro& clipro() const { return clipro_; }
     QStatusBar* StatusBar() const { return StatusBar_; }
     // Panel `n` of the status bar, counted from 1 (1 the list date, 2 to 5 the indicators).
     QLabel* panel(int n) const;
@@ -129,6 +132,7 @@ private:
     ArregloPicture1* Picture1_ = nullptr;
     QStatusBar* StatusBar_ = nullptr;
     std::array<QLabel*, 5> paneles_{};
+    ControlesClipro clipro_;
 
     int solapaAnterior_ = 0;
     int changoAnterior_ = 0;

@@ -1,0 +1,187 @@
+// The add dialog of clients and providers offscreen: preset kind, the field checks on
+// leaving each field, the order of the save messages and the stored row.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "accounts/frmagregarcliente.h"
+#include "core/db_functions.h"
+#include "platform/comprobacion_salida.h"
+#include "support/bases_demo.h"
+#include "support/dialogos_guion.h"
+
+namespace {
+
+const QString kCuitValido = QStringLiteral("20-12345678-6");
+
+QString valor(const QString& sql, const DB_Functions::Parametros& p = {}) {
+    return DB_Functions::obtener_valor(sql, QStringLiteral("Internal"), p);
+}
+
+class AgregarClienteTest : public ::testing::Test {
+protected:
+    AgregarClienteTest() {
+        DB_Functions::ejecutar_sql(QStringLiteral("INSERT INTO Brisolvek_clientes (NOMBRE, CUIT, TIPO_DOC, TIPO_RECORD) VALUES "
+                                                  "('Ferretería Ñandú', ?, 'CUIT', 'Cliente')"),
+                                   QStringLiteral("Internal"), {kCuitValido});
+    }
+    // A dialog loaded with the preset kind.
+    std::unique_ptr<FrmAgregarCliente> abrir(const QString& preset = QStringLiteral("Cliente")) {
+        auto d = std::make_unique<FrmAgregarCliente>(preset);
+        d->Form_Load();
+        return d;
+    }
+    template <class T>
+    static T* hijo(FrmAgregarCliente& d, const char* nombre) {
+        auto* c = d.findChild<T*>(QString::fromLatin1(nombre));
+        EXPECT_NE(c, nullptr) << nombre;
+        return c;
+    }
+    BasesDemo bases;
+    DialogosGuion dialogos;
+};
+
+TEST_F(AgregarClienteTest, ElTipoSePreseleccionaYElDeMercaderiaNoLlevaDescuento) {
+    auto servicios = abrir(QStringLiteral("Proveedor Servicios"));
+    EXPECT_EQ(hijo<QComboBox>(*servicios, "Combo_tipo_cliente")->currentText(), QStringLiteral("Proveedor Servicios"));
+    EXPECT_TRUE(hijo<QLineEdit>(*servicios, "TextBox_descuentoCliente")->isEnabled());
+    EXPECT_EQ(hijo<QLineEdit>(*servicios, "TextBox_descuentoCliente")->text(), QStringLiteral("0"));
+    EXPECT_EQ(hijo<QComboBox>(*servicios, "Combo_tipoivaCliente")->count(), 6);
+
+    auto mercaderia = abrir(QStringLiteral("Proveedor Mercadería"));
+    auto* descuento = hijo<QLineEdit>(*mercaderia, "TextBox_descuentoCliente");
+    EXPECT_FALSE(descuento->isEnabled());
+    EXPECT_FALSE(hijo<QLabel>(*mercaderia, "Label_descuentoCliente")->isEnabled());
+    EXPECT_EQ(descuento->text(), QStringLiteral("0"));
+
+    // Another kind empties the discount; saving then stores 0.
+    auto cliente = abrir();
+    hijo<QComboBox>(*cliente, "Combo_tipo_cliente")->setCurrentText(QStringLiteral("Proveedor Varios"));
+    EXPECT_TRUE(hijo<QLineEdit>(*cliente, "TextBox_descuentoCliente")->text().isEmpty());
+    hijo<QLineEdit>(*cliente, "Text_razonsocialcliente")->setText(QStringLiteral("Gomería Sur"));
+    hijo<QLineEdit>(*cliente, "TextBox_doccliente")->setText(QStringLiteral("30111222"));
+    hijo<QComboBox>(*cliente, "Combo_tipodocCliente")->setCurrentText(QStringLiteral("DNI"));
+    hijo<QPushButton>(*cliente, "Command_clipro_salvar")->click();
+    EXPECT_EQ(valor(QStringLiteral("SELECT DESCUENTO || ' ' || TIPO_RECORD || ' ' || TIPO_DOC FROM Brisolvek_clientes WHERE NOMBRE = 'Gomería Sur'")),
+              QStringLiteral("0.0 Proveedor Varios DNI"));
+}
+
+TEST_F(AgregarClienteTest, ElDescuentoDebeSerUnNumeroEntreCeroYCien) {
+    auto d = abrir();
+    auto* descuento = hijo<QLineEdit>(*d, "TextBox_descuentoCliente");
+    const std::pair<const char*, const char*> casos[] = {
+        {"100", nullptr},
+        {"0", nullptr},
+        {"100,5", "El valor del descuento cliente tiene que ser positivo y menor de 100."},
+        {"-1", "El valor del descuento cliente tiene que ser positivo y menor de 100."},
+        {"100.5", "El valor del descuento cliente no es un númerico."},
+        {"", "El valor del descuento cliente no es un númerico."},
+    };
+    for (const auto& [texto, mensaje] : casos) {
+        dialogos.llamadas.clear();
+        descuento->setText(QString::fromUtf8(texto));
+        EXPECT_EQ(ComprobacionSalida::comprobar(descuento), mensaje == nullptr) << texto;
+        EXPECT_EQ(dialogos.mensajes(), mensaje ? QStringList{QString::fromUtf8(mensaje)} : QStringList()) << texto;
+    }
+}
+
+TEST_F(AgregarClienteTest, UnCuitRepetidoSeRechazaAlSalirDelNumeroYDelTipo) {
+    auto d = abrir();
+    auto* numero = hijo<QLineEdit>(*d, "TextBox_doccliente");
+    auto* tipoDoc = hijo<QComboBox>(*d, "Combo_tipodocCliente");
+    const QString repetido = QStringLiteral("Existe ya un cliente con CUIT 20-12345678-6.");
+
+    numero->setText(kCuitValido);
+    EXPECT_FALSE(ComprobacionSalida::comprobar(numero));
+    EXPECT_FALSE(ComprobacionSalida::comprobar(tipoDoc));
+    EXPECT_EQ(dialogos.mensajes(), (QStringList{repetido, repetido}));
+    EXPECT_EQ(numero->text(), kCuitValido);
+
+    // Without hyphens it is another number.
+    dialogos.llamadas.clear();
+    numero->setText(QStringLiteral("20123456786"));
+    EXPECT_TRUE(ComprobacionSalida::comprobar(numero));
+    EXPECT_TRUE(ComprobacionSalida::comprobar(tipoDoc));
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());
+
+    // A wrong check digit: the check's own message, the field emptied.
+    numero->setText(QStringLiteral("20-12345678-0"));
+    EXPECT_FALSE(ComprobacionSalida::comprobar(numero));
+    EXPECT_TRUE(numero->text().isEmpty());
+    EXPECT_TRUE(dialogos.mensajes().value(0).startsWith(QStringLiteral("El CUIT ingresado es Incorrecto.")));
+    EXPECT_TRUE(ComprobacionSalida::comprobar(numero));  // an empty number passes
+}
+
+TEST_F(AgregarClienteTest, ElNombreParecidoSoloAvisaYElEmailSinArrobaSeRechaza) {
+    auto d = abrir();
+    auto* nombre = hijo<QLineEdit>(*d, "Text_razonsocialcliente");
+    nombre->setText(QStringLiteral("ÑANDÚ"));
+    EXPECT_TRUE(ComprobacionSalida::comprobar(nombre));
+    EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("Existe ya un cliente con nombre 'ÑANDÚ' y documento '20-12345678-6'. "
+                                                              "Antes de insertarlo nuevamente, controle que no sea un duplicado.")});
+    // An empty name matches every record.
+    dialogos.llamadas.clear();
+    nombre->clear();
+    EXPECT_TRUE(ComprobacionSalida::comprobar(nombre));
+    EXPECT_EQ(dialogos.mensajes().size(), 1);
+    dialogos.llamadas.clear();
+    nombre->setText(QStringLiteral("O'Higgins"));
+    EXPECT_TRUE(ComprobacionSalida::comprobar(nombre));
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());
+
+    auto* email = hijo<QLineEdit>(*d, "TextBox_emailCliente");
+    email->setText(QStringLiteral("ventas.ejemplo.com"));
+    EXPECT_FALSE(ComprobacionSalida::comprobar(email));
+    EXPECT_EQ(dialogos.mensajes().value(0), QStringLiteral("El contenido del campo 'Email' no parece ser válido."));
+    email->clear();
+    EXPECT_TRUE(ComprobacionSalida::comprobar(email));
+}
+
+TEST_F(AgregarClienteTest, ElNumeroVacioSeInformaAntesQueElNombreVacio) {
+    auto d = abrir();
+    hijo<QPushButton>(*d, "Command_clipro_salvar")->click();
+    ASSERT_EQ(dialogos.llamadas.size(), 1);
+    EXPECT_EQ(dialogos.llamadas[0].texto, QStringLiteral("No se pueden insertar los datos con el número de documento vacío."));
+    EXPECT_EQ(dialogos.llamadas[0].titulo, QStringLiteral("Error al insertar datos"));
+    hijo<QLineEdit>(*d, "TextBox_doccliente")->setText(QStringLiteral("20123456786"));
+    hijo<QPushButton>(*d, "Command_clipro_salvar")->click();
+    EXPECT_EQ(dialogos.mensajes().value(1), QStringLiteral("No se pueden insertar los datos con la razón social vacía."));
+    EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM Brisolvek_clientes")), QStringLiteral("1"));
+}
+
+TEST_F(AgregarClienteTest, ElAltaGuardaLoEscritoConTelefonoYBorrableVacios) {
+    auto d = abrir();
+    hijo<QLineEdit>(*d, "Text_razonsocialcliente")->setText(QStringLiteral("D'Alessandro, José"));
+    hijo<QLineEdit>(*d, "TextBox_doccliente")->setText(QStringLiteral("20123456786"));
+    hijo<QComboBox>(*d, "Combo_tipoivaCliente")->setCurrentText(QStringLiteral("I - IVA RESPONSABLE INSCRIPTO"));
+    EXPECT_FALSE(hijo<QComboBox>(*d, "Combo_tipodocCliente")->isEnabled());
+    hijo<QLineEdit>(*d, "TextBox_domicilioCliente")->setText(QStringLiteral("Güemes 1'2"));
+    hijo<QLineEdit>(*d, "TextBox_descuentoCliente")->setText(QStringLiteral("7,5"));
+    hijo<QLineEdit>(*d, "TextBox_emailCliente")->setText(QStringLiteral("jose@example.com"));
+    hijo<QPushButton>(*d, "Command_clipro_salvar")->click();
+
+    EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("Se registro correctamente el Cliente 'D'Alessandro, José'.")});
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_EQ(valor(QStringLiteral("SELECT DIRECCION || '|' || DESCUENTO || '|' || TIPO || '|' || TIPO_DOC || '|' || EMAIL || '|' || "
+                                   "IFNULL(TELEFONO, '') || '|' || BORRABLE FROM Brisolvek_clientes WHERE NOMBRE = ?"),
+                    {"D'Alessandro, José"}),
+              QStringLiteral("Güemes 1'2|7.5|I - IVA RESPONSABLE INSCRIPTO|CUIT|jose@example.com||"));
+}
+
+TEST_F(AgregarClienteTest, SiLaConsultaFallaElNombreNoAvisaYElNumeroSeRechaza) {
+    auto d = abrir();
+    ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("ALTER TABLE Brisolvek_clientes RENAME TO otra"), QStringLiteral("Internal")));
+    auto* nombre = hijo<QLineEdit>(*d, "Text_razonsocialcliente");
+    nombre->setText(QStringLiteral("Ferretería"));
+    EXPECT_TRUE(ComprobacionSalida::comprobar(nombre));
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());
+    auto* numero = hijo<QLineEdit>(*d, "TextBox_doccliente");
+    numero->setText(QStringLiteral("20123456786"));
+    EXPECT_FALSE(ComprobacionSalida::comprobar(numero));
+    EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("Existe ya un cliente con CUIT 20123456786.")});
+}
+
+}  // namespace
