@@ -14,6 +14,7 @@
 #include "pricelists/ubicacion_cuadro_reglas.h"
 #include "fiscal/afip_login.h"
 #include "fiscal/plantillas_afip.h"
+#include "invoicing/servicios_fiscales.h"
 #include "invoicing/ventas_pendientes.h"
 #include "shell/frmlog.h"
 #include "shell/frmmain.h"
@@ -43,6 +44,8 @@ void enlazar_subsistemas() {
         Internet_functions::handshake_backend(tipo, inicio);
     };
     main.guardar_ventas_pendientes = [](frmMain&) { Facturacion::guardar_ventas_pendientes(); };
+    // What invoicing asks of electronic invoicing, as each part of it lands.
+    Facturacion::servicios_fiscales().FE_get_TRA = &Factura_Electronica::FE_get_TRA;
     // "Clientes / Prov.": the register of clients and providers.
     tab_clipro::enganchar(main);
     // The usage report sends the shop name and the list date as the main window shows them.
