@@ -10,8 +10,11 @@ namespace Carpetas {
 QString carpeta_programa() {
     QString carpeta = qEnvironmentVariable("BRISOLVEK_HOME");
     if (carpeta.isEmpty()) {
-        carpeta = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-        if (carpeta.isEmpty()) carpeta = QDir::homePath() + QStringLiteral("/.local/share/Brisolvek");
+        // "Brisolvek" straight under the user's data folder (~/.local/share): the
+        // application's own location would add the organisation's name as a second level.
+        QString datos = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        if (datos.isEmpty()) datos = QDir::homePath() + QStringLiteral("/.local/share");
+        carpeta = datos + QStringLiteral("/Brisolvek");
     }
     QDir().mkpath(carpeta);
     return QDir::cleanPath(QFileInfo(carpeta).absoluteFilePath());
