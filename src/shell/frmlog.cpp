@@ -151,7 +151,9 @@ void FrmLog::ajustar_columnas() {
 }
 
 bool FrmLog::eventFilter(QObject* objeto, QEvent* evento) {
-    if (objeto == ListGrid_log_ && evento->type() == QEvent::Resize) ajustar_columnas();
+    // Once the grid has handled its new size (its scroll bars may come or go with it).
+    if (objeto == ListGrid_log_ && evento->type() == QEvent::Resize)
+        QMetaObject::invokeMethod(this, &FrmLog::ajustar_columnas, Qt::QueuedConnection);
     return QDialog::eventFilter(objeto, evento);
 }
 

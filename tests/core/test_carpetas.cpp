@@ -41,9 +41,10 @@ TEST(CarpetaPrograma, SinVariablePropiaEsBrisolvekEnLosDatosDelUsuario) {
         VariableEntorno home("BRISOLVEK_HOME", QByteArray());
         VariableEntorno xdg("XDG_DATA_HOME", datos.path().toUtf8());
         const QString esperada = QDir::cleanPath(datos.path() + QStringLiteral("/Brisolvek"));
-        EXPECT_EQ(Carpetas::carpeta_programa(), esperada);
+        EXPECT_EQ(Carpetas::carpeta_programa().toStdString(), esperada.toStdString());
         EXPECT_TRUE(QFileInfo(esperada).isDir());
-        EXPECT_EQ(Carpetas::ruta_programa(QStringLiteral("Config.zvqa")), esperada + QStringLiteral("/Config.zvqa"));
+        EXPECT_EQ(Carpetas::ruta_programa(QStringLiteral("Config.zvqa")).toStdString(),
+                  (esperada + QStringLiteral("/Config.zvqa")).toStdString());
     }
     QCoreApplication::setOrganizationName(organizacion);
 }
@@ -52,7 +53,7 @@ TEST(CarpetaPrograma, LaVariablePropiaManda) {
     QTemporaryDir propia;
     ASSERT_TRUE(propia.isValid());
     VariableEntorno home("BRISOLVEK_HOME", (propia.path() + QStringLiteral("/trabajo")).toUtf8());
-    EXPECT_EQ(Carpetas::carpeta_programa(), QDir::cleanPath(propia.path() + QStringLiteral("/trabajo")));
+    EXPECT_EQ(Carpetas::carpeta_programa().toStdString(), QDir::cleanPath(propia.path() + QStringLiteral("/trabajo")).toStdString());
     EXPECT_TRUE(QFileInfo(propia.path() + QStringLiteral("/trabajo")).isDir());
 }
 

@@ -25,8 +25,9 @@ TEST(AjustePantalla, CabeConSuMarcoEnElAreaLibre) {
     for (const Caso& c : casos) {
         const QRect r = Ajuste_Pantalla::geometria(c.deseado, c.minimo, marco, c.libre);
         EXPECT_EQ(r, c.esperado) << c.nombre;
-        if (c.minimo.width() <= c.libre.width() && c.minimo.height() <= c.libre.height())
+        if (c.minimo.width() <= c.libre.width() && c.minimo.height() <= c.libre.height()) {
             EXPECT_TRUE(c.libre.contains(r.marginsAdded(marco))) << c.nombre;
+        }
     }
 }
 
