@@ -1,8 +1,10 @@
 #include "app/enlaces.h"
 
+#include <QDateTime>
 #include <QLineEdit>
 #include <QMap>
 #include <functional>
+#include <optional>
 
 #include "core/db_functions.h"
 #include "accounts/tab_clipro.h"
@@ -19,6 +21,29 @@
 #include "shell/frmlog.h"
 #include "shell/frmmain.h"
 #include "shell/secuencia_inicio.h"
+
+namespace {
+
+// The report of the session's end, kept by the main window's unload until every window
+// has gone: a server slow to answer then keeps nothing on the screen waiting.
+struct InformeSalida {
+    QString tipo;
+    QDateTime inicio;
+};
+
+std::optional<InformeSalida>& informe_salida() {
+    static std::optional<InformeSalida> informe;
+    return informe;
+}
+
+}  // namespace
+
+void enviar_informe_salida() {
+    if (!informe_salida()) return;
+    const InformeSalida informe = *informe_salida();
+    informe_salida().reset();
+    Internet_functions::handshake_backend(informe.tipo, informe.inicio);
+}
 
 void enlazar_subsistemas() {
     // Each subsystem registers its part of the main window in frmMain::enganches() here
@@ -41,7 +66,11 @@ void enlazar_subsistemas() {
     };
     main.mostrar_log_errores = [](frmMain& ventana) { FrmLog::mostrar_errores(&ventana); };
     main.handshake_backend = [](frmMain&, const QString& tipo, const QDateTime& inicio) {
-        Internet_functions::handshake_backend(tipo, inicio);
+        if (tipo == QLatin1String("inicio")) {
+            Internet_functions::handshake_backend(tipo, inicio);
+        } else {
+            informe_salida() = {tipo, inicio};
+        }
     };
     main.guardar_ventas_pendientes = [](frmMain&) { Facturacion::guardar_ventas_pendientes(); };
     // What invoicing asks of electronic invoicing, as each part of it lands.

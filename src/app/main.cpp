@@ -1,15 +1,22 @@
 // The program's entry: the one place that knows every subsystem and wires them together.
 #include <QApplication>
 #include <QStringList>
+#include <cstdio>
 #include <memory>
 
 #include "app/aplicacion.h"
 #include "app/enlaces.h"
 #include "shell/frmmain.h"
 #include "shell/frmsplash.h"
+#include "shell/pantalla_grafica.h"
 #include "shell/secuencia_inicio.h"
 
 int main(int argc, char** argv) {
+    // Without a display Qt would end the process on its own, with no word of ours.
+    if (!Pantalla_Grafica::hay_pantalla(argc, argv)) {
+        std::fprintf(stderr, "%s\n", Pantalla_Grafica::kMensajeSinPantalla.toLocal8Bit().constData());
+        return 1;
+    }
     AplicacionBrisolvek app(argc, argv);
     enlazar_subsistemas();
 
@@ -39,5 +46,8 @@ int main(int argc, char** argv) {
 
     SecuenciaInicio secuencia(ganchos);
     if (secuencia.ejecutar(lineaComandos) == SecuenciaInicio::Resultado::Terminar) return 0;
-    return app.exec();
+    const int resultado = app.exec();
+    // The windows have closed; the usage report now waits a couple of seconds at most.
+    enviar_informe_salida();
+    return resultado;
 }

@@ -10,8 +10,18 @@ namespace Carpetas {
 QString carpeta_programa() {
     QString carpeta = qEnvironmentVariable("BRISOLVEK_HOME");
     if (carpeta.isEmpty()) {
-        carpeta = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-        if (carpeta.isEmpty()) carpeta = QDir::homePath() + QStringLiteral("/.local/share/Brisolvek");
+        // "Brisolvek" straight under the user's data folder (~/.local/share): the
+        // application's own location would add the organisation's name as a second level.
+        QString datos = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        if (datos.isEmpty()) datos = QDir::homePath() + QStringLiteral("/.local/share");
+        carpeta = datos + QStringLiteral("/Brisolvek");
+        // Earlier versions kept their files one level deeper: a shop whose data is still
+        // there goes on with it rather than starting empty beside it.
+        const QString anterior = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+        const auto tiene_datos = [](const QString& c) { return QFileInfo::exists(c + QStringLiteral("/clientes.zvqa")); };
+        if (!anterior.isEmpty() && QDir::cleanPath(anterior) != QDir::cleanPath(carpeta) && !tiene_datos(carpeta) &&
+            tiene_datos(anterior))
+            carpeta = anterior;
     }
     QDir().mkpath(carpeta);
     return QDir::cleanPath(QFileInfo(carpeta).absoluteFilePath());

@@ -5,7 +5,8 @@
 
 namespace Carpetas {
 
-// $BRISOLVEK_HOME, else the per-user data folder; created when missing.
+// $BRISOLVEK_HOME, else "Brisolvek" in the per-user data folder (~/.local/share/Brisolvek);
+// created when missing.
 QString carpeta_programa();
 // $BRISOLVEK_SHIPPED, else resources/ beside the executable's folder.
 QString carpeta_instalacion();

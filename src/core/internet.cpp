@@ -18,6 +18,7 @@
 #include <QTextDocumentFragment>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <functional>
 
 #include "core/ansi.h"
@@ -71,10 +72,10 @@ public:
     Turno& operator=(const Turno&) = delete;
 };
 
-QNetworkRequest peticion(const QString& url) {
+QNetworkRequest peticion(const QString& url, int limiteMs) {
     QNetworkRequest req(QUrl::fromEncoded(url.toUtf8()));
     // Without data for this long the request is aborted (certificate checks stay on).
-    req.setTransferTimeout(estado().limiteMs);
+    req.setTransferTimeout(limiteMs);
     if (!estado().confiable.isNull()) {
         QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
         conf.addCaCertificate(estado().confiable);
@@ -82,6 +83,8 @@ QNetworkRequest peticion(const QString& url) {
     }
     return req;
 }
+
+QNetworkRequest peticion(const QString& url) { return peticion(url, estado().limiteMs); }
 
 // Waits for the reply with a local event loop. limiteTotalMs > 0 also bounds the whole
 // exchange; alLeer runs whenever data arrives.
@@ -194,15 +197,19 @@ bool hay_conexion_internet() {
 
 QString get_url_text(const QString& url) { return leer_pagina(url).value_or(QString()); }
 
-std::optional<QString> leer_pagina(const QString& url) {
+std::optional<QString> leer_pagina(const QString& url) { return leer_pagina(url, estado().limiteMs); }
+
+std::optional<QString> leer_pagina(const QString& url, int limiteMs) {
+    // A shorter limit set for tests still applies.
+    const int limite = std::max(1, std::min(limiteMs, estado().limiteMs));
     QString descripcion;
     long numero = kRed;
     int codigo = 0;
     try {
         Turno turno;
         QCoreApplication::processEvents();
-        QNetworkReply* reply = red().get(peticion(url));
-        esperar(reply, estado().limiteMs);
+        QNetworkReply* reply = red().get(peticion(url, limite));
+        esperar(reply, limite);
         const QByteArray cuerpo = reply->readAll();
         codigo = estado_http(reply);
         descripcion = problema(reply);

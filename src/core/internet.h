@@ -64,6 +64,14 @@ bool hay_conexion_internet();
 QString get_url_text(const QString& url);
 // The same, telling a failure (nullopt, after the same log line) from an empty page.
 std::optional<QString> leer_pagina(const QString& url);
+// The same within limiteMs in all, connection included: for the exchanges nobody asked
+// for (the start-up's version check, the usage report), which must never hold the user
+// up when the server accepts the connection and does not answer.
+std::optional<QString> leer_pagina(const QString& url, int limiteMs);
+
+// Limits of those exchanges: at start, and at exit once the window has gone.
+inline constexpr int kLimiteConsultaInicioMs = 3000;
+inline constexpr int kLimiteConsultaSalidaMs = 2000;
 
 // Copies the answer's body to ruta in chunks of 1024 bytes, showing progress on the
 // update area. The file is replaced only by a complete, successful download; any

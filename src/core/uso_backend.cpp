@@ -68,8 +68,10 @@ void handshake_backend(const QString& tipo, const QDateTime& inicio_sesion) {
         return;
     }
     const QString url = url_servidor(consulta_handshake(tipo, inicio_sesion, QDateTime::currentDateTime()));
-    // A failed fetch has written its own error line; success is logged only when it worked.
-    if (!leer_pagina(url)) return;
+    // Nobody waits for this answer: a silent server costs a few seconds at most. A failed
+    // fetch has written its own error line; success is logged only when it worked.
+    const int limite = tipo == QLatin1String("inicio") ? kLimiteConsultaInicioMs : kLimiteConsultaSalidaMs;
+    if (!leer_pagina(url, limite)) return;
     General_Functions::escribir_log(QStringLiteral("Handshake de tipo \"") + tipo + QStringLiteral("\" efectuado con éxito"),
                                     QStringLiteral("I"));
 }

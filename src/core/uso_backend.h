@@ -17,7 +17,8 @@ struct DatosVentanaPrincipal {
 void registrar_datos_ventana_principal(std::function<DatosVentanaPrincipal()> lector);
 
 // tipo "inicio" sends KEEP_ALIVE with the feature counts; any other text sends
-// KEEP_ALIVE_CLOSE with the period of use from inicio_sesion to now. The answer is not used.
+// KEEP_ALIVE_CLOSE with the period of use from inicio_sesion to now. The answer is not used,
+// and is awaited a few seconds at most (less at exit).
 void handshake_backend(const QString& tipo, const QDateTime& inicio_sesion);
 
 // "Pedidos: 12 - Unidades: 0 - … - " from the customer database's counts.

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -23,7 +24,19 @@ void Dialogos::instalar(Dialogos* dialogos) { g_instalado = dialogos; }
 QWidget* DialogosQt::ventana_activa() { return QApplication::activeWindow(); }
 
 Dialogos::Respuesta DialogosQt::mensaje(const QString& texto, Botones botones, Icono icono, const QString& titulo) {
-    QMessageBox caja(ventana_activa());
+    // Owned by the active window when there is one. Without one (at start, before the main
+    // window, while another program's window is in front) the box goes above every window,
+    // so a message the program waits on never opens hidden behind another window.
+    QWidget* dueno = ventana_activa();
+    if (dueno && dueno->windowType() == Qt::SplashScreen) dueno = nullptr;
+    QMessageBox caja(dueno);
+    if (!dueno) {
+        caja.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        QTimer::singleShot(0, &caja, [&caja] {
+            caja.raise();
+            caja.activateWindow();
+        });
+    }
     caja.setWindowTitle(titulo.isEmpty() ? kTitulo : titulo);
     caja.setText(texto);
     switch (icono) {

@@ -1,6 +1,8 @@
 #include "shell/frmlog.h"
 
 #include <QCheckBox>
+#include <QDateTime>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -10,16 +12,21 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/indicadores.h"
 #include "core/log.h"
+#include "core/regional.h"
 #include "core/texto.h"
+#include "grid/lista_imagenes.h"
 #include "grid/listgrid.h"
 #include "grid/listgrid_persistencia.h"
 #include "shell/imagelist_log.h"
 #include "shell/ventana_unica.h"
 
 namespace {
+
+using ListGridCodigos::kTwipsPorPixel;
 
 // The grid's saved settings as the window was designed: every property at its default.
 const QString kDisenoGrilla = QStringLiteral("{}");
@@ -49,6 +56,7 @@ FrmLog::FrmLog(QWidget* dueno) : QDialog(dueno) {
     ListGrid_log_ = new ListGrid(Frame_log_);
     ListGrid_log_->setObjectName(QStringLiteral("ListGrid_log"));
     ListGrid_log_->UserControl_ReadProperties(BolsaPropiedades::desde_texto(kDisenoGrilla));
+    ListGrid_log_->installEventFilter(this);
     auto* marcoLog = new QVBoxLayout(Frame_log_);
     marcoLog->addWidget(ListGrid_log_);
 
@@ -119,7 +127,34 @@ void FrmLog::Inicializar_ListGrid_web_log() {
     grilla.AddColumn(QStringLiteral("Tipo"), 500, 4, 0);
     grilla.AddColumn(QStringLiteral("Log"), 2200, 4, 0);
     grilla.ColForceFit();
+    ajustar_columnas();
     grilla.SetRedraw(true);
+}
+
+void FrmLog::ajustar_columnas() {
+    ListGrid& grilla = *ListGrid_log_;
+    if (grilla.Cols() < 3) return;
+    // The date and the kind take what their texts need; the message gets the rest, so it
+    // follows the window as it is resized.
+    const QFontMetrics medida(grilla.Font() ? *grilla.Font() : grilla.font());
+    const QDateTime ahora = QDateTime::currentDateTime();
+    const QString fecha = Regional::fecha_corta(ahora.date()) + QLatin1Char(' ') + Regional::hora_larga(ahora.time());
+    int tipo = 0;
+    for (const FrmLogFilas::Clase& clase : FrmLogFilas::clases())
+        tipo = std::max(tipo, medida.horizontalAdvance(QString::fromUtf8(clase.tipo)));
+    const int imagen = grilla.ImageList() ? grilla.ImageList()->ImageWidth() : 0;
+    const FrmLogFilas::Anchos anchos = FrmLogFilas::anchos_columnas(
+        grilla.VisibleWidth() / kTwipsPorPixel, medida.horizontalAdvance(fecha) + imagen, tipo, medida.averageCharWidth());
+    grilla.SetColWidth(0, anchos.fecha * kTwipsPorPixel);
+    grilla.SetColWidth(1, anchos.tipo * kTwipsPorPixel);
+    grilla.SetColWidth(2, anchos.mensaje * kTwipsPorPixel);
+}
+
+bool FrmLog::eventFilter(QObject* objeto, QEvent* evento) {
+    // Once the grid has handled its new size (its scroll bars may come or go with it).
+    if (objeto == ListGrid_log_ && evento->type() == QEvent::Resize)
+        QMetaObject::invokeMethod(this, &FrmLog::ajustar_columnas, Qt::QueuedConnection);
+    return QDialog::eventFilter(objeto, evento);
 }
 
 void FrmLog::refrescar_log() {

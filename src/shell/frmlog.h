@@ -30,6 +30,8 @@ public:
     static FrmLog* mostrar_errores(QWidget* dueno);
 
     void Inicializar_ListGrid_web_log();
+    // The date and kind columns as wide as their texts, the message column the rest.
+    void ajustar_columnas();
     void refrescar_log();
     void delete_log();
 
@@ -42,6 +44,9 @@ public:
     QCheckBox* Check_filtro(int i) const { return Check_filtro_.at(static_cast<std::size_t>(i)); }
     QPlainTextEdit* log_detail() const { return log_detail_; }
     QGroupBox* Frame_log() const { return Frame_log_; }
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     QGroupBox* Frame_log_ = nullptr;

@@ -1,5 +1,7 @@
 #include "shell/frmlog_filas.h"
 
+#include <algorithm>
+
 namespace FrmLogFilas {
 namespace {
 
@@ -55,6 +57,14 @@ std::optional<Fila> fila(const QString& entrada, const std::array<bool, kClases>
                     clase.color, clase.imagen};
     }
     return std::nullopt;
+}
+
+Anchos anchos_columnas(int visible, int fecha, int tipo, int margen) {
+    Anchos anchos{};
+    anchos.fecha = fecha + 2 * margen;
+    anchos.tipo = tipo + 2 * margen;
+    anchos.mensaje = std::max(anchos.fecha, visible - anchos.fecha - anchos.tipo);
+    return anchos;
 }
 
 QString detalle_xml(const QString& mensaje) {

@@ -35,6 +35,16 @@ struct Fila {
 // one that holds the tag of no ticked kind.
 std::optional<Fila> fila(const QString& entrada, const std::array<bool, kClases>& marcadas);
 
+// Widths in pixels of the three columns in a grid `visible` pixels wide: the date and the
+// kind as wide as their texts (`fecha`, `tipo`) plus a margin of `margen` each side, the
+// message the rest, never narrower than the date column (the grid then scrolls).
+struct Anchos {
+    int fecha;
+    int tipo;
+    int mensaje;
+};
+Anchos anchos_columnas(int visible, int fecha, int tipo, int margen);
+
 // The detail of a web-service exchange laid out one tag per line.
 QString detalle_xml(const QString& mensaje);
 

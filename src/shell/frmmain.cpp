@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -23,6 +24,7 @@
 #include "core/numeros.h"
 #include "grid/listgrid.h"
 #include "platform/dialogos.h"
+#include "shell/ajuste_pantalla.h"
 #include "shell/contrato.h"
 #include "shell/decoracion.h"
 #include "shell/frmtip.h"
@@ -301,6 +303,10 @@ void frmMain::pasos_de_carga() {
 
 void frmMain::showEvent(QShowEvent* evento) {
     cargar();
+    if (!ajustada_) {
+        ajustada_ = true;
+        ajustar_a_pantalla();
+    }
     // Keys are previewed on the window's native window, so each key is seen once,
     // before the focused control receives it.
     if (!teclasEnganchadas_ && windowHandle()) {
@@ -308,6 +314,17 @@ void frmMain::showEvent(QShowEvent* evento) {
         teclasEnganchadas_ = true;
     }
     QMainWindow::showEvent(evento);
+}
+
+void frmMain::ajustar_a_pantalla() {
+    const QScreen* pantalla = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!pantalla || isMaximized() || isFullScreen()) return;
+    // Before the window manager has framed the window its frame is unknown: allow for a
+    // usual title bar and border.
+    QMargins marco = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (marco.isNull()) marco = QMargins(4, 30, 4, 4);
+    setGeometry(Ajuste_Pantalla::geometria(size(), minimumSizeHint().expandedTo(minimumSize()), marco,
+                                           pantalla->availableGeometry()));
 }
 
 // --- Tab strips ---

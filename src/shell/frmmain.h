@@ -114,6 +114,9 @@ private:
     void SSTab1_Click(int nueva);
     void TabChangos_Click(int nueva);
     void pasos_de_carga();
+    // Fits the window to the free area of its screen, centred (a screen smaller than the
+    // window's size, 1024×768 say, would otherwise hide its right side and status bar).
+    void ajustar_a_pantalla();
     // The shutdown; false when the user chose to stay.
     bool Form_Unload();
 
@@ -139,4 +142,5 @@ private:
     bool cargado_ = false;
     bool cerrado_ = false;
     bool teclasEnganchadas_ = false;
+    bool ajustada_ = false;
 };

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <array>
 #include <cerrno>
+#include <optional>
 
 #include "core/actualizacion.h"
 #include "core/carpetas.h"
@@ -449,9 +450,18 @@ void SecuenciaInicio::paso_actualizaciones() {
         log_i(QStringLiteral("No busco actualizaciones porque no hay internet"));
         return;
     }
-    const QString respuesta = Internet_functions::get_url_text(Internet_functions::url_servidor(Internet_functions::consulta_info(
-        QStringLiteral("GET_VERSION"), {{QStringLiteral("key"), Internet_functions::id_instalacion()},
-                                        {QStringLiteral("curr_ver"), Internet_functions::version_programa()}})));
+    // A short limit: a server that accepts and does not answer must not hold the splash.
+    const std::optional<QString> pagina = Internet_functions::leer_pagina(
+        Internet_functions::url_servidor(Internet_functions::consulta_info(
+            QStringLiteral("GET_VERSION"), {{QStringLiteral("key"), Internet_functions::id_instalacion()},
+                                            {QStringLiteral("curr_ver"), Internet_functions::version_programa()}})),
+        Internet_functions::kLimiteConsultaInicioMs);
+    if (!pagina) {
+        // The fetch logged its error; without an answer nothing is known about newer versions.
+        log_i(QStringLiteral("No se pudo verificar si hay una versión más reciente de Brisolvek"));
+        return;
+    }
+    const QString respuesta = *pagina;
     // Versions compare part by part as numbers, major first.
     const auto comparacion = Internet_functions::comparar_versiones(respuesta, Internet_functions::version_programa());
     if (!comparacion || *comparacion <= 0) {

@@ -1,6 +1,7 @@
 // The usage report: its query keys in order, encoded values, counts and length of use.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include "core/internet.h"
@@ -110,6 +111,22 @@ TEST_F(Handshake, UnaFallaNoSeRegistraComoExito) {
     handshake_backend(QStringLiteral("inicio"), QDateTime());
     EXPECT_FALSE(web.log().contains(QStringLiteral("efectuado con éxito")));
     EXPECT_TRUE(web.log().contains(QStringLiteral("ER IEXPLORER001 - ")));
+}
+
+// A server that accepts the connection and never answers: neither report holds the
+// program up, although other requests wait half a minute for an answer.
+TEST(HandshakeSinRespuesta, CadaInformeTerminaEnPocosSegundos) {
+    ClienteWebPrueba web{0, std::make_unique<BasesDemo>()};
+    web.servidor.responder(QStringLiteral("/get_info.php"), {200, "", {}, false, true});
+    for (const QString& tipo : {QStringLiteral("inicio"), QStringLiteral("salida")}) {
+        QElapsedTimer reloj;
+        reloj.start();
+        handshake_backend(tipo, QDateTime::currentDateTime());
+        EXPECT_LT(reloj.elapsed(), 10000) << tipo.toStdString();
+    }
+    EXPECT_EQ(web.servidor.peticiones().size(), 2);
+    EXPECT_FALSE(web.log().contains(QStringLiteral("efectuado con éxito")));
+    EXPECT_EQ(web.log().count(QStringLiteral("ER IEXPLORER001 - ")), 2);
 }
 
 }  // namespace

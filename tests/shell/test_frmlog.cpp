@@ -2,8 +2,10 @@
 // back), the filter boxes, the detail box and deleting the log.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -145,4 +147,30 @@ TEST_F(VisorLog, SinArchivoDeLogLaListaQuedaVacia) {
     EXPECT_EQ(v->Frame_log()->title(), QStringLiteral("Log (0 Bytes)"));
     v->delete_log();  // nothing to delete: the new line is written all the same
     EXPECT_TRUE(QFileInfo::exists(General_Functions::ruta_log()));
+}
+
+TEST_F(VisorLog, LasColumnasLlenanLaGrillaYElMensajeSigueAlTamano) {
+    FrmLog* v = FrmLog::mostrar();
+    ListGrid& g = *v->ListGrid_log();
+    const auto ancho = [&g](int col) { return static_cast<int>(g.ColWidth(col)) / ListGridCodigos::kTwipsPorPixel; };
+    const QFontMetrics medida(*g.Font());
+    for (const QSize& tamano : {QSize(760, 560), QSize(1100, 600), QSize(600, 500)}) {
+        v->resize(tamano);
+        QApplication::processEvents();
+        const int visible = g.VisibleWidth() / ListGridCodigos::kTwipsPorPixel;
+        // The date and the kind read whole; the message takes what is left.
+        EXPECT_GE(ancho(0), medida.horizontalAdvance(g.CellText(0, 0))) << tamano.width();
+        EXPECT_GE(ancho(1), medida.horizontalAdvance(QStringLiteral("PRINTER"))) << tamano.width();
+        EXPECT_NEAR(ancho(0) + ancho(1) + ancho(2), visible, 3) << tamano.width();
+        EXPECT_GT(ancho(2), visible / 2) << tamano.width();
+    }
+}
+
+TEST(FilasDelLog, AnchosDeColumnas) {
+    const FrmLogFilas::Anchos a = FrmLogFilas::anchos_columnas(700, 130, 50, 5);
+    EXPECT_EQ(a.fecha, 140);
+    EXPECT_EQ(a.tipo, 60);
+    EXPECT_EQ(a.mensaje, 500);
+    // A grid too narrow for all three keeps the message as wide as the date; it scrolls.
+    EXPECT_EQ(FrmLogFilas::anchos_columnas(200, 130, 50, 5).mensaje, 140);
 }

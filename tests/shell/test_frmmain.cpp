@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -480,6 +481,19 @@ TEST_F(FrmMainTest, SalirConYSinPregunta) {
         EXPECT_EQ(pasos, c.cierra ? QStringList({"backup", "salida"}) : QStringList({"backup"})) << caso;
         EXPECT_EQ(lineas_log(otra).contains(QStringLiteral("INF|Cerrando aplicación Brisolvek")), c.cierra) << caso;
     }
+}
+
+// --- Screen ---
+
+TEST_F(FrmMainTest, EnUnaPantallaMasChicaCabeConSuBarraDeEstado) {
+    frmMain ventana;
+    ventana.show();
+    const QRect libre = ventana.screen()->availableGeometry();
+    // The test platform's screen is smaller than the window's design (800×600).
+    ASSERT_TRUE(libre.width() < 1200 || libre.height() < 760);
+    EXPECT_TRUE(libre.contains(ventana.geometry())) << ventana.geometry().width() << "x" << ventana.geometry().height();
+    const QRect ultimo(ventana.panel(5)->mapToGlobal(QPoint(0, 0)), ventana.panel(5)->size());
+    EXPECT_TRUE(libre.contains(ultimo));
 }
 
 // --- Caption ---

@@ -11,6 +11,7 @@
 #include "shell/frmtip.h"
 #include "shell/tips.h"
 #include "support/base_listas_prueba.h"
+#include "support/bases_demo.h"
 #include "support/carpeta_temporal.h"
 
 namespace {
@@ -131,3 +132,20 @@ TEST_F(FrmTipTest, CerrarDescargaLaVentanaYVolverAAbrirlaCargaOtraVez) {
 }
 
 }  // namespace
+
+// The lists database shipped for the demo brings its own tips: the window shows one of
+// them and logs no error.
+TEST(TipsDeLaBaseDemo, LaVentanaMuestraUnTipDeLaTablaSinRegistrarError) {
+    BasesDemo bases(BasesDemo::Clientes::Semilla);
+    const Tips::Origen origen = Tips::leer_tips(QString(), QStringLiteral(BRISOLVEK_VERSION));
+    ASSERT_TRUE(origen.hayTabla);
+    EXPECT_TRUE(origen.cargados);
+    EXPECT_GE(origen.tips.size(), 12);
+    for (const QString& tip : origen.tips) EXPECT_GT(tip.trimmed().size(), 20) << tip.toStdString();
+
+    frmTip* v = frmTip::mostrar(nullptr);
+    const QString mostrado = v->findChild<QLabel*>(QStringLiteral("lblTipText"))->text();
+    delete v;
+    EXPECT_TRUE(origen.tips.contains(mostrado)) << mostrado.toStdString();
+    EXPECT_FALSE(QString::fromUtf8(bases.leer(QStringLiteral("Brisolvek.log"))).contains(QStringLiteral("TIP001")));
+}

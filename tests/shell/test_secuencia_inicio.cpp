@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -216,4 +217,26 @@ TEST_F(SecuenciaInicioTest, BusquedaDeActualizaciones) {
     const QByteArray consulta = servidor.peticiones_a(QStringLiteral("/get_info.php")).first().consulta;
     EXPECT_TRUE(consulta.startsWith("action=GET_VERSION&key=")) << consulta.toStdString();
     EXPECT_TRUE(consulta.endsWith("&curr_ver=" + Internet_functions::version_programa().toUtf8()));
+}
+
+// The maker's server accepts the connection and never answers: the version check gives up
+// within a few seconds, and says that it could not check rather than that all is current.
+TEST_F(SecuenciaInicioTest, UnServidorMudoNoDetieneElInicio) {
+    ServidorHttpPrueba servidor;
+    servidor.responder(QStringLiteral("/get_info.php"), {200, "", {}, false, true});
+    Internet_functions::pruebas::fijar_conexion(1);
+    carpeta.escribir(QStringLiteral("Config.zvqa"), "[PARAMETROS]\r\n");
+    INI_Functions::grabar_parametro_ini(Internet_functions::kClaveServidor, servidor.url());
+    Registro r;
+    SecuenciaInicio secuencia(ganchos(r));
+    QElapsedTimer reloj;
+    reloj.start();
+    EXPECT_EQ(secuencia.ejecutar(QString()), Resultado::Continuar);
+    EXPECT_LT(reloj.elapsed(), 10000);
+    EXPECT_EQ(servidor.peticiones_a(QStringLiteral("/get_info.php")).size(), 1);
+    const QStringList log = lineas_log(carpeta);
+    EXPECT_TRUE(contiene(log, QStringLiteral("[INF] - No se pudo verificar si hay una versión más reciente de Brisolvek.")));
+    EXPECT_FALSE(contiene(log, QStringLiteral("[INF] - La versión de Brisolvek instalada es la mas reciente.")));
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());
+    EXPECT_EQ(r.abierto, 1);
 }

@@ -243,4 +243,41 @@ Articulo baja(qint64 n) {
     return a;
 }
 
+const std::vector<Tip>& tips() {
+    // Shown since the first version: "1.0.0" sorts before every later version as text.
+    static const std::vector<Tip> lista = [] {
+        const char* const textos[] = {
+            "Escriba una o más palabras en la caja de búsqueda de la solapa \"Listas\" y presione Enter: aparecen los artículos "
+            "que contienen todas las palabras, en la descripción, el código, la marca, el grupo, el proveedor o las observaciones.",
+            "No hace falta escribir las palabras enteras ni en orden: cada una se busca en cualquier parte del texto, así que "
+            "\"torn 8\" también encuentra \"Tornillo autoperforante 8 x 1\".",
+            "Con el botón \"Configurar Búsqueda\" de la solapa \"Configuración\" puede buscar singulares y plurales a la vez, "
+            "resolver dudas de ortografía (V y B; C, S y Z; LL e Y) e ignorar palabras como \"De\", \"Para\" y \"Con\".",
+            "Cuando la búsqueda devuelve un solo artículo, el programa puede agregarlo directamente al carrito: actívelo en los "
+            "parámetros de configuración de la búsqueda.",
+            "Si el precio de lista de un artículo corresponde a una caja o a un paquete, indique cuántas unidades cubre con un clic "
+            "derecho sobre el artículo en los resultados: el carrito calculará el precio por unidad.",
+            "Los precios de un carrito quedan fijos al agregar cada artículo. Antes de cobrar un carrito guardado hace tiempo, use "
+            "\"Recalcular precios del carrito\" para llevar cada artículo al precio de venta actual.",
+            "Puede guardar un carrito para terminarlo más tarde y volver a cargarlo desde la búsqueda de ventas guardadas; varios "
+            "carritos guardados del mismo cliente se unen en uno con \"Unir carritos\".",
+            "Al facturar, elija la forma de pago: las que tienen recargo, como la tarjeta de crédito, lo muestran junto a su nombre "
+            "y el total de la venta lo incluye.",
+            "La solapa \"Novedades\" compara la lista anterior de cada proveedor con la nueva: artículos nuevos, dados de baja y con "
+            "cambios de precio o de descripción.",
+            "Los pedidos a proveedores pasan por tres estados: \"Pedido Pendiente\", \"Pedido\" y \"Entregado\"; los artículos "
+            "pedidos se distinguen en los resultados de la búsqueda.",
+            "Haga un resguardo (backup) desde la solapa \"Configuración\": guarda en un solo archivo las ventas, los clientes, los "
+            "pedidos, las reglas de precios y la configuración, y le permite restaurarlos si algo falla.",
+            "Una contraseña de administrador bloquea la solapa \"Configuración\" y el detalle del precio, para que en el mostrador "
+            "no se vean ni se cambien costos y ganancias.",
+        };
+        std::vector<Tip> v;
+        for (const char* t : textos) v.push_back({t, "1.0.0"});
+        return v;
+    }();
+    return lista;
+}
+
+
 }  // namespace Datos_Demo

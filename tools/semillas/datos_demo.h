@@ -39,6 +39,13 @@ struct Anterior {
 
 const std::vector<Proveedor>& proveedores();
 
+// The usage tips of the tips window: each text and the program version it applies from.
+struct Tip {
+    std::string texto;
+    std::string version;
+};
+const std::vector<Tip>& tips();
+
 // Article number n (from 0) of the current list.
 Articulo articulo(qint64 n);
 // The same article (number n, `actual` as articulo(n) gave it) in the previous list.

@@ -228,6 +228,9 @@ void generar_listas(const QString& ruta, qint64 articulos) {
         }
     }
 
+    Insercion tips(archivo.base(), QStringLiteral("xls_tips"), {QStringLiteral("tip"), QStringLiteral("version")});
+    for (const Datos_Demo::Tip& t : Datos_Demo::tips()) tips.fila({t.texto, t.version});
+
     Insercion parametros(archivo.base(), QStringLiteral("xls_parametros"), {QStringLiteral("CLAVE"), QStringLiteral("VALOR")});
     parametros.fila({"CLIENTE", "Ferretería Demo"});
     parametros.fila({"FECHA", "15/03/2025 09:30:00"});

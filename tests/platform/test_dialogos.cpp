@@ -1,0 +1,68 @@
+// The real message box: where it opens.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
+
+#include "platform/dialogos.h"
+
+namespace {
+
+struct Vista {
+    bool vista = false;
+    bool encima = false;
+    QWidget* dueno = nullptr;
+};
+
+// Shows one box with the real service and records how it stood while it was open.
+Vista mostrar_caja() {
+    Vista v;
+    QTimer::singleShot(0, [&v] {
+        auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!caja) return;
+        v.vista = true;
+        v.encima = caja->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        v.dueno = caja->parentWidget();
+        caja->button(QMessageBox::Ok)->click();
+    });
+    DialogosQt real;
+    EXPECT_EQ(real.mensaje(QStringLiteral("La aplicación Brisolvek esta ya abierta."), Dialogos::Botones::Aceptar,
+                           Dialogos::Icono::Critico, QStringLiteral("Brisolvek")),
+              Dialogos::Respuesta::Aceptar);
+    return v;
+}
+
+TEST(DialogosQtCaja, SinVentanaPropiaActivaQuedaPorEncimaDeTodas) {
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    const Vista sola = mostrar_caja();
+    ASSERT_TRUE(sola.vista);
+    EXPECT_TRUE(sola.encima);
+    EXPECT_EQ(sola.dueno, nullptr);
+
+    // A splash window does not own it either: the box goes above it and every other window.
+    QWidget splash(nullptr, Qt::SplashScreen);
+    splash.show();
+    splash.activateWindow();
+    QApplication::processEvents();
+    const Vista conSplash = mostrar_caja();
+    ASSERT_TRUE(conSplash.vista);
+    EXPECT_TRUE(conSplash.encima);
+    EXPECT_EQ(conSplash.dueno, nullptr);
+}
+
+TEST(DialogosQtCaja, ConUnaVentanaActivaEsSuya) {
+    QWidget ventana;
+    ventana.show();
+    ventana.activateWindow();
+    QApplication::processEvents();
+    if (QApplication::activeWindow() != &ventana) GTEST_SKIP() << "the platform does not activate windows";
+    const Vista v = mostrar_caja();
+    ASSERT_TRUE(v.vista);
+    EXPECT_EQ(v.dueno, &ventana);
+    EXPECT_FALSE(v.encima);
+}
+
+}  // namespace
