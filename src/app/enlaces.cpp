@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/db_functions.h"
+#include "accounts/botones_catalogos.h"
 #include "accounts/tab_clipro.h"
 #include "core/internet.h"
 #include "core/uso_backend.h"
@@ -63,6 +64,7 @@ void enlazar_subsistemas() {
     main.Inicializar_tab_configuracion = [](frmMain& ventana) {
         Tab_Listas::ubicar_cuadro_reglas(ventana);
         Tab_Listas::Inicializar_cuadro_reglas(ventana);
+        Botones_Catalogos::ubicar(ventana);
     };
     main.mostrar_log_errores = [](frmMain& ventana) { FrmLog::mostrar_errores(&ventana); };
     main.handshake_backend = [](frmMain&, const QString& tipo, const QDateTime& inicio) {
