@@ -19,6 +19,7 @@
 #include "fiscal/plantillas_afip.h"
 #include "invoicing/servicios_fiscales.h"
 #include "invoicing/ventas_pendientes.h"
+#include "settings/redondeo_inicial.h"
 #include "shell/frmlog.h"
 #include "shell/frmmain.h"
 #include "shell/secuencia_inicio.h"
@@ -63,6 +64,7 @@ void enlazar_subsistemas() {
     // The rules box and the search settings button on the "Configuración" page.
     main.Inicializar_tab_configuracion = [](frmMain& ventana) {
         Tab_Listas::ubicar_cuadro_reglas(ventana);
+        Tab_Configuracion::completar_redondeo();
         Tab_Listas::Inicializar_cuadro_reglas(ventana);
         Botones_Catalogos::ubicar(ventana);
     };
