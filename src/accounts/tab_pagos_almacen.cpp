@@ -173,6 +173,29 @@ bool eliminar_transferencia(qint64 id) {
     }
 }
 
+bool eliminar_pago(qint64 id, qint64 id_entrada) {
+    try {
+        Transaccion t(kCliente);
+        t.ejecutar(QStringLiteral("DELETE FROM Brisolvek_Pagos WHERE ID = ?"), {id});
+        const QList<QVariantList> ultimo = t.filas(
+            QStringLiteral("SELECT ID, Proximo_Vencimiento FROM Brisolvek_Pagos WHERE ID_Factura_pagos = ? ORDER BY ID DESC LIMIT 1"),
+            {id_entrada});
+        const QVariant idUltimo = ultimo.isEmpty() ? QVariant() : ultimo.first().value(0);
+        const QVariant fecha = ultimo.isEmpty() ? QVariant() : ultimo.first().value(1);
+        General_Functions::escribir_log(QStringLiteral("Pagos - El ID que contiene la nueva fecha de vencimiento es el  = ") +
+                                            (idUltimo.isNull() ? QString() : QString::number(idUltimo.toLongLong())),
+                                        QStringLiteral("I"));
+        General_Functions::escribir_log(QStringLiteral("Pagos - la fecha a reemplazar es el valor  = ") + fecha.toString(), QStringLiteral("I"));
+        if (!fecha.isNull() && !fecha.toString().isEmpty())
+            t.ejecutar(QStringLiteral("UPDATE Brisolvek_Pagos SET Proximo_Vencimiento = ? WHERE ID = ?"), {fecha, id_entrada});
+        t.confirmar();
+        return true;
+    } catch (const ErrorBrisolvek& error) {
+        DB_Functions::informar_error_ejecutar(error);
+        return false;
+    }
+}
+
 void crear_indices() {
     try {
         DB_Functions::Conexion conexion;

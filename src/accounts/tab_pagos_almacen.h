@@ -76,6 +76,9 @@ QString agregar_transferencia(const QDate& fecha, const QString& medio_de_pago, 
 bool eliminar_entrada(qint64 id);
 // A transfer from either of its rows: both rows and every row pointing at either.
 bool eliminar_transferencia(qint64 id);
+// One payment of the entry `id_entrada`; the entry's next due date goes back to the one
+// entered with its newest remaining payment (kept when none remains or it has none).
+bool eliminar_pago(qint64 id, qint64 id_entrada);
 
 // The indexes the ledger's readers use, created quietly when missing.
 void crear_indices();

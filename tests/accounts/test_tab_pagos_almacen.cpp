@@ -261,6 +261,31 @@ TEST_F(TabPagosAlmacenTest, EliminarUnaEntradaSeLlevaSusPagosYNadaMas) {
               QStringLiteral("2"));
 }
 
+TEST_F(TabPagosAlmacenTest, BorrarUnPagoDevuelveElVencimientoDelUltimoQueQueda) {
+    const qint64 factura = agregar_factura(factura_de_ejemplo()).toLongLong();
+    const qint64 otra = agregar_factura(factura_de_ejemplo()).toLongLong();
+    QDate abril(2024, 4, 1), mayo(2024, 5, 1), junio(2024, 6, 1);
+    agregar_pago(factura, QDate(2024, 3, 1), QString(), QString(), QStringLiteral("Efectivo"), QString(), de("400"), abril);
+    const qint64 cuatrocientos = valor(QStringLiteral("SELECT MAX(ID) FROM Brisolvek_Pagos")).toLongLong();
+    agregar_pago(factura, QDate(2024, 3, 10), QString(), QString(), QStringLiteral("Banco"), QString(), de("600"), mayo);
+    const qint64 seiscientos = valor(QStringLiteral("SELECT MAX(ID) FROM Brisolvek_Pagos")).toLongLong();
+    // A newer payment of another entry plays no part.
+    agregar_pago(otra, QDate(2024, 3, 11), QString(), QString(), QStringLiteral("Banco"), QString(), de("1"), junio);
+    const QString vence = QStringLiteral("SELECT proximo_vencimiento FROM Brisolvek_Pagos WHERE ID = ?");
+    ASSERT_EQ(valor(vence, {factura}), QStringLiteral("2024-05-01"));
+    EXPECT_TRUE(debe(factura) == de("200.61"));
+
+    EXPECT_TRUE(eliminar_pago(seiscientos, factura));
+    EXPECT_EQ(valor(vence, {factura}), QStringLiteral("2024-04-01"));
+    EXPECT_EQ(debe(factura), de("800.61"));
+    // The last one: the entry keeps the date it has.
+    EXPECT_TRUE(eliminar_pago(cuatrocientos, factura));
+    EXPECT_EQ(valor(vence, {factura}), QStringLiteral("2024-04-01"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_Pagos WHERE ID_Factura_pagos = ?"), {factura}), QStringLiteral("0"));
+    EXPECT_EQ(valor(vence, {otra}), QStringLiteral("2024-06-01"));
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());
+}
+
 TEST_F(TabPagosAlmacenTest, LosIndicesSeCreanUnaSolaVezSinAvisar) {
     crear_indices();
     crear_indices();
