@@ -592,6 +592,7 @@ protected:
     void focusInEvent(QFocusEvent* evento) override;
     void focusOutEvent(QFocusEvent* evento) override;
     void resizeEvent(QResizeEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
     void dragEnterEvent(QDragEnterEvent* evento) override;
     void dropEvent(QDropEvent* evento) override;
     void changeEvent(QEvent* evento) override;
@@ -617,6 +618,9 @@ protected:
     bool m_Redraw = false;
     bool m_RedrawOn = false;
     bool m_RepaintPending = false;
+    // Columns fitted while the grid was hidden (a page behind another tab) fitted a width
+    // it did not have: they are fitted again when it first shows.
+    bool m_AjusteAlMostrar = false;
     bool m_ScrollPending = false;
     bool m_Painting = false;
     bool m_CellsChangedFlag = false;

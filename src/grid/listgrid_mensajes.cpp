@@ -53,6 +53,11 @@ void ListGrid::resizeEvent(QResizeEvent* evento) {
     --m_Entrada.EnResize;
 }
 
+void ListGrid::showEvent(QShowEvent* evento) {
+    QAbstractScrollArea::showEvent(evento);
+    if (m_AjusteAlMostrar) ColForceFit();
+}
+
 void ListGrid::UserControl_Resize() {
     if (!m_Entrada.ScrollWnd) return;
     const int destino = m_CurrentRow != -1 ? m_CurrentRow : (LastRow() != -1 ? 0 : -1);

@@ -1,7 +1,6 @@
 #include "pricelists/ubicacion_cuadro_reglas.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -39,30 +38,6 @@ QIcon dibujar_boton(bool agregar) {
     }
     return QIcon(imagen);
 }
-
-// The page waits hidden behind another tab while the window loads, so the loader fits the
-// grid's columns to a width it does not have yet: the first time the grid shows after its
-// set-up, its columns are fitted to its real width.
-class AjusteAlMostrar : public QObject {
-public:
-    explicit AjusteAlMostrar(ListGrid& grilla) : QObject(&grilla), grilla_(grilla) {
-        setObjectName(QStringLiteral("AjusteAlMostrar"));
-        grilla.installEventFilter(this);
-    }
-    bool pendiente = true;
-
-protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override {
-        if (objeto == &grilla_ && evento->type() == QEvent::Show && pendiente) {
-            pendiente = false;
-            grilla_.ColForceFit();
-        }
-        return false;
-    }
-
-private:
-    ListGrid& grilla_;
-};
 
 bool es_uno(const QString& valor) { return Numeros::es_numerico(valor) && std::nearbyint(Numeros::a_numero(valor)) == 1; }
 
@@ -119,7 +94,6 @@ void ubicar_cuadro_reglas(frmMain& ventana) {
     disposicion->addWidget(agregar);
     disposicion->addWidget(marco, 1);
     disposicion->addLayout(pie);
-    new AjusteAlMostrar(*ventana.DataGridViewProveedores());
 
     CuadroReglas::de(ventana);
 }
@@ -127,8 +101,6 @@ void ubicar_cuadro_reglas(frmMain& ventana) {
 void Inicializar_cuadro_reglas(frmMain& ventana) {
     CuadroReglas::de(ventana);
     Inicializar_grilla_reglas(*ventana.DataGridViewProveedores());
-    if (auto* ajuste = ventana.DataGridViewProveedores()->findChild<AjusteAlMostrar*>(QStringLiteral("AjusteAlMostrar")))
-        ajuste->pendiente = !ventana.DataGridViewProveedores()->isVisible();
     DB_Functions::llenar_combo(QStringLiteral("SELECT DISTINCT Proveedor FROM xls_proveedores ORDER BY Proveedor"), ventana.Combo_proveedor(),
                                QString(), DB_Functions::kSelectorListas);
     try {

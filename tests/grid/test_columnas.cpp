@@ -128,6 +128,27 @@ TEST(Columnas, ForceFitReparteElAnchoVisible) {
     EXPECT_EQ(h.ColWidth(1), 2000);
 }
 
+TEST(Columnas, ForceFitConLaGrillaOcultaSeRepiteAlMostrarseUnaVez) {
+    GrillaPrueba g;
+    g.SetBorderStyle(0);
+    g.resize(201, 300);  // the size a page behind another tab has before its first layout
+    g.AddColumn(QString(), 1499);
+    g.AddColumn(QString(), 4499);
+    g.ColForceFit();
+    EXPECT_EQ(g.ColWidth(0) + g.ColWidth(1), 3000);
+
+    g.resize(801, 300);
+    g.show();
+    EXPECT_EQ(g.ColWidth(0), 3000);
+    EXPECT_EQ(g.ColWidth(1), 9000);
+
+    // Once fitted on screen, the user's widths survive hiding and showing again.
+    g.SetColWidth(0, 4500);
+    g.hide();
+    g.show();
+    EXPECT_EQ(g.ColWidth(0), 4500);
+}
+
 TEST(Columnas, ForceFitConAnchosCeroNoCambiaNadaYRepinta) {
     GrillaPrueba g;
     g.AddColumn(QString(), -1);
