@@ -58,7 +58,7 @@ TEST(DialogosQtCaja, ConUnaVentanaActivaEsSuya) {
     ventana.show();
     ventana.activateWindow();
     QApplication::processEvents();
-    if (QApplication::activeWindow() != &ventana) GTEST_SKIP() << "the platform does not activate windows";
+    ASSERT_EQ(QApplication::activeWindow(), &ventana);
     const Vista v = mostrar_caja();
     ASSERT_TRUE(v.vista);
     EXPECT_EQ(v.dueno, &ventana);

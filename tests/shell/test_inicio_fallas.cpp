@@ -188,10 +188,10 @@ TEST_F(InicioConFallasTest, CarpetaDeTrabajoDeSoloLectura) {
         Arranque a;
         {
             SinPrivilegiosDeArchivos comoUsuario;
-            if (Escritura_Archivos::probar_carpeta(carpeta.ruta()) == 0) {
-                QFile::setPermissions(carpeta.ruta(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-                GTEST_SKIP() << "this system lets the test write into a read-only folder";
-            }
+            // The folder must really refuse writes, or the test proves nothing.
+            const int probado = Escritura_Archivos::probar_carpeta(carpeta.ruta());
+            if (probado == 0) QFile::setPermissions(carpeta.ruta(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            ASSERT_NE(probado, 0);
             a = arrancar();
         }
         QFile::setPermissions(carpeta.ruta(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
