@@ -6,21 +6,14 @@
 #include "grid/letra_grilla.h"
 #include "grid/lista_imagenes.h"
 #include "grid/listgrid.h"
+#include "shell/imagelist_tabs.h"
 
 namespace Grilla_Catalogo {
 namespace {
 
-constexpr int kLado = 16;
-
-QPixmap lienzo() {
-    QPixmap p(kLado, kLado);
-    p.fill(Qt::transparent);
-    return p;
-}
-
 // A red cross: the row can be deleted.
 QPixmap cruz() {
-    QPixmap p = lienzo();
+    QPixmap p = ImageList_tabs::lienzo();
     QPainter pintor(&p);
     pintor.setRenderHint(QPainter::Antialiasing);
     pintor.setPen(QPen(QColor(200, 30, 30), 2.5, Qt::SolidLine, Qt::RoundCap));
@@ -31,7 +24,7 @@ QPixmap cruz() {
 
 // A grey padlock: a fixed row.
 QPixmap candado() {
-    QPixmap p = lienzo();
+    QPixmap p = ImageList_tabs::lienzo();
     QPainter pintor(&p);
     pintor.setRenderHint(QPainter::Antialiasing);
     pintor.setPen(QPen(QColor(90, 90, 90), 1.6));
@@ -47,7 +40,7 @@ QPixmap candado() {
 }  // namespace
 
 std::shared_ptr<ListaImagenes> crear_imagenes() {
-    auto lista = std::make_shared<ListaImagenes>(QSize(kLado, kLado));
+    auto lista = std::make_shared<ListaImagenes>(QSize(ImageList_tabs::kLado, ImageList_tabs::kLado));
     lista->agregar(cruz(), QStringLiteral("borrable"));
     lista->agregar(candado(), QStringLiteral("fija"));
     return lista;

@@ -8,14 +8,8 @@
 namespace ImageList_carritos {
 namespace {
 
-QPixmap lienzo() {
-    QPixmap p(ImageList_tabs::kLado, ImageList_tabs::kLado);
-    p.fill(Qt::transparent);
-    return p;
-}
-
 QPixmap etiqueta_precio() {
-    QPixmap p = lienzo();
+    QPixmap p = ImageList_tabs::lienzo();
     QPainter g(&p);
     g.setRenderHint(QPainter::Antialiasing);
     QPainterPath forma;
@@ -36,7 +30,7 @@ QPixmap etiqueta_precio() {
 }
 
 QPixmap carrito() {
-    QPixmap p = lienzo();
+    QPixmap p = ImageList_tabs::lienzo();
     QPainter g(&p);
     g.setRenderHint(QPainter::Antialiasing);
     g.setPen(QPen(QColor(40, 60, 110), 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));

@@ -9,12 +9,6 @@
 namespace ImageList_listas {
 namespace {
 
-QPixmap lienzo() {
-    QPixmap p(ImageList_tabs::kLado, ImageList_tabs::kLado);
-    p.fill(Qt::transparent);
-    return p;
-}
-
 void estrella(QPainter& g, QPointF centro, double radio) {
     QPainterPath forma;
     for (int i = 0; i < 10; ++i) {
@@ -42,7 +36,7 @@ void bandera(QPainter& g, QPointF pie, double alto) {
 // A picture drawn on a clear canvas, smoothed.
 template <typename Dibujo>
 QPixmap dibujar(Dibujo dibujo) {
-    QPixmap p = lienzo();
+    QPixmap p = ImageList_tabs::lienzo();
     QPainter g(&p);
     g.setRenderHint(QPainter::Antialiasing);
     dibujo(g);
@@ -72,7 +66,7 @@ std::shared_ptr<ListaImagenes> crear() {
         if (i == kFavorito) lista->agregar(favorito());
         else if (i == kMarcado) lista->agregar(marcado());
         else if (i == kFavoritoMarcado) lista->agregar(favorito_marcado());
-        else lista->agregar(lienzo());
+        else lista->agregar(ImageList_tabs::lienzo());
     }
     return lista;
 }

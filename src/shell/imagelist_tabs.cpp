@@ -8,15 +8,16 @@
 #include <cmath>
 
 namespace ImageList_tabs {
-namespace {
-
-const QColor kGris(150, 150, 150);
 
 QPixmap lienzo() {
     QPixmap p(kLado, kLado);
     p.fill(Qt::transparent);
     return p;
 }
+
+namespace {
+
+const QColor kGris(150, 150, 150);
 
 QPixmap bicho(const QColor& color) {
     QPixmap p = lienzo();

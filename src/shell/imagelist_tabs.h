@@ -7,6 +7,8 @@
 namespace ImageList_tabs {
 
 inline constexpr int kLado = 16;
+// An empty, transparent picture of the list's size, to draw one on.
+QPixmap lienzo();
 // Picture `indice` (from 1); a null pixmap for a number the list does not hold.
 QPixmap imagen(int indice);
 
