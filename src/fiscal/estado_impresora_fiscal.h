@@ -1,0 +1,29 @@
+#pragma once
+// The state of the fiscal module for the sale in progress: one instance per process. The
+// device facade keeps the connection and ticket flags; electronic invoicing keeps the voucher
+// it is building and, after the close, the CAE it was granted, until the next voucher starts.
+#include <QString>
+#include <QtGlobal>
+
+namespace Impresora_Fiscal {
+
+struct Estado {
+    QString IF_conectado = QStringLiteral("No");
+    QString IF_ticket_abierto = QStringLiteral("No");
+
+    QString FE_CAE_request;
+    double FE_importe_total = 0;
+    double FE_importe_IVA = 0;
+    double FE_importe_neto = 0;
+    double FE_neto_IVA21 = 0;
+    double FE_neto_IVA105 = 0;
+    double FE_facsimil_neto_IVA21 = 0;
+    double FE_facsimil_neto_IVA105 = 0;
+    qint32 FE_numero_comprobante = 0;
+    QString FE_CAE;
+    QString FE_CAE_vencimiento;
+};
+
+Estado& estado();
+
+}  // namespace Impresora_Fiscal
