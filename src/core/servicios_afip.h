@@ -29,6 +29,8 @@ inline const QString kUrlWsfeProduccion = QStringLiteral("https://servicios1.afi
 inline const QString kUrlWsfeHomologacion = QStringLiteral("https://wswhomo.afip.gov.ar");
 inline const QString kUrlPadronProduccion = QStringLiteral("https://aws.afip.gov.ar");
 inline const QString kUrlPadronHomologacion = QStringLiteral("https://awshomo.afip.gov.ar");
+// The QR page of authorised vouchers (production only): followed by the Base64 payload.
+inline const QString kUrlPaginaQr = QStringLiteral("https://www.afip.gob.ar/fe/qr/?p=");
 
 // Paths of the services.
 inline const QString kRutaWsaa = QStringLiteral("/ws/services/LoginCms");

@@ -1,22 +1,270 @@
 #include "fiscal/factura_electronica_venta.h"
 
+#include <QDate>
+#include <QDateTime>
+#include <cmath>
+
+#include "core/archivos.h"
+#include "core/carpetas.h"
 #include "core/errores.h"
+#include "core/log.h"
+#include "core/numeros.h"
+#include "core/servicios_afip.h"
+#include "core/soap.h"
+#include "core/texto.h"
+#include "fiscal/afip_login.h"
+#include "fiscal/codigos_afip.h"
+#include "fiscal/configuracion_fiscal.h"
 #include "fiscal/estado_impresora_fiscal.h"
+#include "platform/dialogos.h"
 
-// Not built yet: an electronic sale is refused at its opening.
+namespace CF = Configuracion_Fiscal;
+using General_Functions::escribir_log;
+
 namespace Factura_Electronica {
+namespace {
 
-bool FE_open_CAE_request(const QString&, const QString&, const QString&, const QString&, const QString&, const QString&,
-                         const QString&, bool) {
-    throw ErrorBrisolvek(5, QStringLiteral("La factura electrónica no está disponible."));
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kTituloDatosFacturacion = QStringLiteral("Error en los datos de la facturación");
+const QString kMonotributo = QStringLiteral("M - RESPONSABLE MONOTRIBUTO");
+
+void log_i(const QString& texto) { escribir_log(texto, QStringLiteral("I")); }
+void log_p(const QString& texto) { escribir_log(texto, QStringLiteral("P")); }
+void log_x(const QString& texto) { escribir_log(texto, QStringLiteral("X")); }
+
+void caja_critica(const QString& texto, const QString& titulo) {
+    Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, titulo);
 }
 
-void FE_sumar_item(double, double, double) {
-    throw ErrorBrisolvek(5, QStringLiteral("La factura electrónica no está disponible."));
+// The WSFEv1 address of an operation in the configured mode, with its log line.
+QString direccion_wsfe(const QString& operacion) {
+    if (Internet_functions::modo_produccion())
+        log_i(QStringLiteral("Se enviará la peticion de CAE al ambiente de PRODUCCION"));
+    else
+        log_i(QStringLiteral("Se enviará la peticion de CAE al ambiente de HOMOLOGACION"));
+    return Internet_functions::url_wsfe(operacion);
+}
+
+// True when the cached ticket is still valid; otherwise a login is made.
+bool ticket_de_acceso() {
+    const QString vencimiento = CF::leer(CF::kExpirationTime);
+    if (!vencimiento.isEmpty()) {
+        const std::optional<QDateTime> instante = AfipLogin::instante_vencimiento(vencimiento);
+        if (instante && *instante > QDateTime::currentDateTimeUtc()) return true;
+    }
+    return FE_get_TRA();
+}
+
+QString bloque_documento(const QString& tipo, const QString& numero) {
+    const QString sangria(15, QLatin1Char(' '));
+    return sangria + QStringLiteral("<DocTipo>") + tipo + QStringLiteral("</DocTipo>") + kCrLf + sangria + QStringLiteral("<DocNro>") +
+           numero + QStringLiteral("</DocNro>");
+}
+
+void poner_en_cero_importes(Impresora_Fiscal::Estado& e) {
+    e.FE_importe_total = e.FE_importe_IVA = e.FE_importe_neto = 0;
+    e.FE_neto_IVA21 = e.FE_neto_IVA105 = 0;
+    e.FE_facsimil_neto_IVA21 = e.FE_facsimil_neto_IVA105 = 0;
+}
+
+// An amount in cents written as the requests carry it ("121.5", "0").
+QString texto_centavos(qint64 centavos) { return Numeros::texto_sql(static_cast<double>(centavos) / 100.0); }
+qint64 centavos(double valor) { return std::llround(Numeros::redondear(valor, 2) * 100.0); }
+
+QString bloque_alicuota(int id, qint64 base, qint64 importe) {
+    const QString sangria(31, QLatin1Char(' '));
+    return QStringLiteral("<AlicIva>") + kCrLf + sangria + QStringLiteral("<Id>") + QString::number(id) + QStringLiteral("</Id>") + kCrLf +
+           sangria + QStringLiteral("<BaseImp>") + texto_centavos(base) + QStringLiteral("</BaseImp>") + kCrLf + sangria +
+           QStringLiteral("<Importe>") + texto_centavos(importe) + QStringLiteral("</Importe>") + kCrLf + QString(27, QLatin1Char(' ')) +
+           QStringLiteral("</AlicIva>") + kCrLf;
+}
+
+// The VAT breakdown and the three amounts of a seller who is not under monotributo. The
+// amounts agree to the cent as the service checks them: the VAT is the sum of the block
+// amounts as written, the net the sum of the rounded bases (21 %, 10.5 %, the rest).
+void completar_importes_discriminados(Impresora_Fiscal::Estado& e) {
+    QString& r = e.FE_CAE_request;
+    const qint64 base21 = centavos(e.FE_neto_IVA21);
+    const qint64 base105 = centavos(e.FE_neto_IVA105);
+    const qint64 resto = centavos(e.FE_importe_neto - e.FE_neto_IVA21 - e.FE_neto_IVA105);
+    const qint64 neto = base21 + base105 + resto;
+    r.replace(QStringLiteral("%IMPORTE_NETO%"), texto_centavos(neto));
+
+    qint64 iva = 0;
+    if (e.FE_neto_IVA21 > 0) {
+        const qint64 importe = centavos(static_cast<double>(base21) / 100.0 * 0.21);
+        iva += importe;
+        r.replace(QStringLiteral("%IVA21%"), bloque_alicuota(5, base21, importe));
+    } else {
+        r.replace(QStringLiteral("%IVA21%"), QString());
+    }
+    if (e.FE_neto_IVA105 > 0) {
+        const qint64 importe = centavos(static_cast<double>(base105) / 100.0 * 0.105);
+        iva += importe;
+        r.replace(QStringLiteral("%IVA105%"), bloque_alicuota(4, base105, importe));
+    } else {
+        r.replace(QStringLiteral("%IVA105%"), QString());
+    }
+
+    e.FE_importe_IVA = static_cast<double>(iva) / 100.0;
+    const QString texto_iva = texto_centavos(iva);
+    log_i(QStringLiteral("El valor del importe del iva es '") + texto_iva + QStringLiteral("' como string y '") + texto_iva +
+          QStringLiteral("' como numero."));
+    r.replace(QStringLiteral("%IMPORTE_IVA%"), texto_iva);
+
+    const QString texto_total = texto_centavos(neto + iva);
+    log_i(QStringLiteral("El valor del importe total es '") + texto_total + QStringLiteral("' como string y '") +
+          Numeros::texto_numero(e.FE_importe_IVA + e.FE_importe_neto) + QStringLiteral("' como numero."));
+    r.replace(QStringLiteral("%IMPORTE_TOTAL%"), texto_total);
+}
+
+void completar_importes_monotributo(Impresora_Fiscal::Estado& e) {
+    QString& r = e.FE_CAE_request;
+    for (const QString& sin_iva : {QStringLiteral("%IVA21%"), QStringLiteral("%IVA105%"), QStringLiteral("</Iva>"), QStringLiteral("<Iva>")})
+        r.replace(sin_iva, QString());
+    const QString total = texto_centavos(centavos(e.FE_importe_total));
+    r.replace(QStringLiteral("%IMPORTE_NETO%"), total);
+    r.replace(QStringLiteral("%IMPORTE_IVA%"), QStringLiteral("0"));
+    r.replace(QStringLiteral("%IMPORTE_TOTAL%"), total);
+}
+
+}  // namespace
+
+bool FE_open_CAE_request(const QString& letra, const QString&, const QString&, const QString& tipo_documento,
+                         const QString& numero_documento, const QString& condicion_IVA_comprador, const QString& condicion_IVA_vendedor,
+                         bool nota_de_credito) {
+    Impresora_Fiscal::Estado& e = Impresora_Fiscal::estado();
+    e.FE_CAE_request.clear();
+    poner_en_cero_importes(e);
+    e.FE_numero_comprobante = 0;
+    e.FE_CAE.clear();
+    e.FE_CAE_vencimiento.clear();
+
+    if (!ticket_de_acceso()) {
+        escribir_log(QStringLiteral("FE_open_CAE_request: No existe un TRA valido para realizar el pedido de CAE. "), QStringLiteral("E"));
+        return false;
+    }
+
+    const QString url = direccion_wsfe(QStringLiteral("FECompUltimoAutorizado"));
+
+    QString tipo_comprobante;
+    if (!nota_de_credito)
+        tipo_comprobante = letra == QLatin1String("A") ? QStringLiteral("1") : letra == QLatin1String("B") ? QStringLiteral("6") : QStringLiteral("11");
+    else
+        tipo_comprobante = letra == QLatin1String("A") ? QStringLiteral("3") : letra == QLatin1String("B") ? QStringLiteral("8") : QStringLiteral("13");
+
+    const QString fecha_emision = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+
+    const QString codigo_documento = tipo_documento == QLatin1String("DNI") ? QStringLiteral("96") : QStringLiteral("80");
+    log_i(QStringLiteral("se determino que el codigoTipoDocumento AFIP es: ") + codigo_documento + QLatin1Char('.'));
+
+    const QString numero = QString(numero_documento).remove(QLatin1Char('-'));
+    const bool sin_numero = numero_documento.isEmpty() || numero_documento == QLatin1String("0");
+    QString bloque;
+    if (condicion_IVA_vendedor == QLatin1String("I") && condicion_IVA_comprador != QLatin1String("F")) {
+        bloque = bloque_documento(codigo_documento, numero);
+        if (sin_numero) {
+            const QString texto = QStringLiteral("El Tipo de factura '") + letra +
+                                  QStringLiteral("' necesita obligatoriamente un CUIT del comprador para ser informado a la AFIP. En este caso "
+                                                 "en particular, el CUIT esta vacío.");
+            caja_critica(texto, QStringLiteral("Error en los datos"));
+            escribir_log(QStringLiteral("FE_open_CAE_request: ") + texto, QStringLiteral("E"));
+        }
+    }
+    if (bloque.isEmpty())
+        bloque = sin_numero ? bloque_documento(QStringLiteral("80"), QStringLiteral("20111111112")) : bloque_documento(codigo_documento, numero);
+
+    log_p(QStringLiteral("FE_open_CAE_request: Cargo los valores dentro del template wsaa_cae.xml"));
+    e.FE_CAE_request = General_Functions::leer_archivo(Carpetas::ruta_programa(QStringLiteral("wsaa_cae.xml")));
+
+    const QString token = CF::leer(CF::kToken);
+    const QString sign = CF::leer(CF::kSign);
+    const QString cuit = CF::cuit_sin_guiones();
+    const QString punto_de_venta = CF::leer(CF::kPuntoDeVenta);
+    QString& r = e.FE_CAE_request;
+    r = General_Functions::replace_more255(r, QStringLiteral("%TOKEN%"), token);
+    r = General_Functions::replace_more255(r, QStringLiteral("%SIGN%"), sign);
+    r.replace(QStringLiteral("%CUIT%"), cuit);
+    r.replace(QStringLiteral("%TIPO_COMPROBANTE%"), tipo_comprobante);
+    r = General_Functions::replace_more255(r, QStringLiteral("%TIPOYNUMERODEDOCUMENTODELCOMPRADOR%"), bloque);
+    r.replace(QStringLiteral("%PUNTO_DE_VENTA%"), punto_de_venta);
+    r.replace(QStringLiteral("%FECHA_EMISION%"), fecha_emision);
+    r.replace(QStringLiteral("%CONDICIONIVARECEPTOR%"), FE_codigo_condicion_IVA(condicion_IVA_comprador));
+
+    log_p(QStringLiteral("FE_open_CAE_request: Pongo en cero todas las variables de los totales"));
+    poner_en_cero_importes(e);
+
+    const QString llamo = QStringLiteral(
+        "FE_open_CAE_request: llamo al web service que se encarga de traer cual es el ultimo numero de factura");
+    log_p(llamo);
+    QString pedido = General_Functions::leer_archivo(Carpetas::ruta_programa(QStringLiteral("wsfe_cae_fact_request.xml")));
+    pedido = General_Functions::replace_more255(pedido, QStringLiteral("%TOKEN%"), token);
+    pedido = General_Functions::replace_more255(pedido, QStringLiteral("%SIGN%"), sign);
+    pedido.replace(QStringLiteral("%CUIT%"), cuit);
+    pedido.replace(QStringLiteral("%TIPO_COMPROBANTE%"), tipo_comprobante);
+    pedido.replace(QStringLiteral("%PUNTO_DE_VENTA%"), punto_de_venta);
+    log_p(llamo);
+    log_x(pedido);
+    const QString respuesta = Internet_functions::enviar_SOAP(
+        QString(), url, Internet_functions::kNsWsfe + QStringLiteral("FECompUltimoAutorizado"), pedido, false);
+    log_x(respuesta);
+
+    if (respuesta.contains(QStringLiteral("<Errors><Err><Code>"))) {
+        caja_critica(QStringLiteral("No se pudo recuperar desde los servidores de la AFIP el número del último comprobante. ") +
+                         Internet_functions::leer_tag_xml(QStringLiteral("Msg"), respuesta),
+                     kTituloDatosFacturacion);
+        escribir_log(QStringLiteral("No se pudo recuperar desde los servidores de la AFIP el número del último comprobante."), QStringLiteral("E"));
+        return false;
+    }
+    const QString ultimo = Internet_functions::leer_tag_xml(QStringLiteral("CbteNro"), respuesta);
+    log_p(QStringLiteral("FE_open_CAE_request: la AFIP respondio con el numero de factura: ") + ultimo +
+          QStringLiteral(" para el punto de venta: ") + punto_de_venta + QStringLiteral(" y el tipo de factura: ") + tipo_comprobante);
+    bool numerico = false;
+    const qint64 valor = ultimo.trimmed().toLongLong(&numerico);
+    e.FE_numero_comprobante = numerico ? static_cast<qint32>(static_cast<quint32>(valor + 1)) : 1;
+    r.replace(QStringLiteral("%NUMERO_COMPROBANTE%"), QString::number(e.FE_numero_comprobante));
+    return true;
+}
+
+void FE_sumar_item(double cantidad, double precio, double tasa_iva) {
+    Impresora_Fiscal::Estado& e = Impresora_Fiscal::estado();
+    const double neto = (precio / (tasa_iva / 100.0 + 1.0)) * cantidad;
+    e.FE_importe_total += cantidad * precio;
+    e.FE_importe_neto += neto;
+    if (tasa_iva == 21.0) e.FE_neto_IVA21 += neto;
+    if (tasa_iva == 10.5) e.FE_neto_IVA105 += neto;
 }
 
 bool FE_cerrar_comprobante() {
-    throw ErrorBrisolvek(5, QStringLiteral("La factura electrónica no está disponible."));
+    Impresora_Fiscal::Estado& e = Impresora_Fiscal::estado();
+    if (CF::leer(CF::kTipoIva) == kMonotributo)
+        completar_importes_monotributo(e);
+    else
+        completar_importes_discriminados(e);
+    log_x(e.FE_CAE_request);
+
+    const QString url = direccion_wsfe(QStringLiteral("FECAESolicitar"));
+    const QString cuerpo = QString(e.FE_CAE_request).replace(QLatin1Char(','), QLatin1Char('.'));
+    const QString respuesta =
+        Internet_functions::enviar_SOAP(QString(), url, Internet_functions::kNsWsfe + QStringLiteral("FECAESolicitar"), cuerpo, false);
+    log_x(respuesta);
+
+    const QString cae = Internet_functions::leer_tag_xml(QStringLiteral("CAE"), respuesta);
+    const QString resultado = Internet_functions::leer_tag_xml(QStringLiteral("Resultado"), respuesta);
+    if (!(Numeros::es_numerico(cae) && resultado == QLatin1String("A"))) {
+        if (respuesta.contains(QStringLiteral("<Msg>")))
+            caja_critica(QStringLiteral("Hay un error en los datos ingresados, por favor controle los datos (por ejemplo que el CUIT "
+                                        "coincida con la condición del IVA) e intente nuevamente. ") +
+                             Internet_functions::leer_tag_xml(QStringLiteral("Msg"), respuesta),
+                         kTituloDatosFacturacion);
+        return false;
+    }
+    e.FE_CAE = cae;
+    const QString vencimiento = Internet_functions::leer_tag_xml(QStringLiteral("CAEFchVto"), respuesta);
+    if (vencimiento.isEmpty() || resultado != QLatin1String("A")) return false;
+    e.FE_CAE_vencimiento = vencimiento;
+    e.IF_ticket_abierto = QStringLiteral("No");
+    return true;
 }
 
 bool FE_get_CAE(QString& cae, QString& numero, QString& vencimiento) {

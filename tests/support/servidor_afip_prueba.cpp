@@ -10,6 +10,10 @@
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
 
+#include <QRegularExpression>
+#include <cmath>
+#include <optional>
+
 #include "core/ini.h"
 #include "core/internet.h"
 #include "core/servicios_afip.h"
@@ -78,6 +82,7 @@ ServidorAfipPrueba::ServidorAfipPrueba(const QString& servicioEsperado)
         INI_Functions::grabar_parametro_ini(clave, url_base());
     servidor.responder_con([this](const PeticionHttp& p) {
         if (p.ruta == Internet_functions::kRutaWsaa.toUtf8()) return login_cms(p);
+        if (p.ruta == Internet_functions::kRutaWsfe.toUtf8()) return wsfe(p);
         return RespuestaPrueba{404, "no encontrado", {}, false, false};
     });
 }
@@ -113,6 +118,7 @@ RespuestaPrueba ServidorAfipPrueba::login_cms(const PeticionHttp& peticion) {
     } else {
         login.token = al_azar(600);
         login.sign = al_azar(172);
+        tickets.append({login.token, login.sign});
         const QList<QPair<QString, QString>> valores = {
             {QStringLiteral("generationTime"), hora_servicio(ahora.addSecs(-60))},
             {QStringLiteral("expirationTime"), hora_servicio(ahora.addSecs(12 * 3600))},
@@ -140,5 +146,165 @@ RespuestaPrueba ServidorAfipPrueba::login_cms(const PeticionHttp& peticion) {
         respuesta = RespuestaPrueba{200, sobre.toUtf8(), {{"Content-Type", "text/xml;charset=utf-8"}}, false, false};
     }
     logins.append(login);
+    return respuesta;
+}
+
+namespace {
+
+RespuestaPrueba sobre_wsfe(const QString& operacion, const QString& resultado) {
+    const QString cuerpo = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"") +
+                           Internet_functions::kNsSoap12 + QStringLiteral("\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
+                                                                          "<soap:Body><") +
+                           operacion + QStringLiteral("Response xmlns=\"") + Internet_functions::kNsWsfe + QStringLiteral("\"><") +
+                           operacion + QStringLiteral("Result>") + resultado + QStringLiteral("</") + operacion +
+                           QStringLiteral("Result></") + operacion + QStringLiteral("Response></soap:Body></soap:Envelope>");
+    return RespuestaPrueba{200, cuerpo.toUtf8(), {{"Content-Type", "text/xml; charset=utf-8"}}, false, false};
+}
+
+QString errores(int codigo, const QString& msg) {
+    return QStringLiteral("<Errors><Err><Code>") + QString::number(codigo) + QStringLiteral("</Code><Msg>") + msg +
+           QStringLiteral("</Msg></Err></Errors>");
+}
+
+QString tag(const QString& nombre, const QString& texto) {
+    const QString v = Internet_functions::leer_tag_xml(nombre, texto);
+    return v == Internet_functions::kNoDisponible ? QString() : v.trimmed();
+}
+
+// An amount of the request in cents; nullopt when it is not a plain decimal number.
+std::optional<qint64> centavos(const QString& texto) {
+    static const QRegularExpression numero(QStringLiteral("^-?\\d+(\\.\\d{1,2})?$"));
+    if (!numero.match(texto).hasMatch()) return std::nullopt;
+    return std::llround(texto.toDouble() * 100.0);
+}
+
+// The request without its XML comments (the template keeps examples inside them).
+QString sin_comentarios(QString texto) {
+    static const QRegularExpression comentario(QStringLiteral("<!--.*?-->"), QRegularExpression::DotMatchesEverythingOption);
+    return texto.remove(comentario);
+}
+
+// What the service finds wrong with a voucher's amounts ("" when they agree).
+QString revisar_importes(const QString& detalle) {
+    QMap<QString, qint64> importes;
+    for (const char* nombre : {"ImpTotal", "ImpTotConc", "ImpNeto", "ImpOpEx", "ImpTrib", "ImpIVA"}) {
+        const QString n = QString::fromLatin1(nombre);
+        const std::optional<qint64> v = centavos(tag(n, detalle));
+        if (!v) return QStringLiteral("(10015) El campo ") + n + QStringLiteral(" no es un importe valido.");
+        importes[n] = *v;
+    }
+    if (importes[QStringLiteral("ImpTotal")] != importes[QStringLiteral("ImpTotConc")] + importes[QStringLiteral("ImpNeto")] +
+                                                    importes[QStringLiteral("ImpOpEx")] + importes[QStringLiteral("ImpTrib")] +
+                                                    importes[QStringLiteral("ImpIVA")])
+        return QStringLiteral("(10048) El campo 'Importe Total' ImpTotal, debe ser igual a la suma de ImpTotConc + ImpNeto + ImpOpEx + "
+                              "ImpTrib + ImpIVA.");
+    static const QRegularExpression alicuota(QStringLiteral("<AlicIva>(.*?)</AlicIva>"), QRegularExpression::DotMatchesEverythingOption);
+    static const QMap<QString, int> milesimos = {{QStringLiteral("3"), 0},   {QStringLiteral("4"), 105}, {QStringLiteral("5"), 210},
+                                                 {QStringLiteral("6"), 270}, {QStringLiteral("8"), 50},  {QStringLiteral("9"), 25}};
+    qint64 bases = 0, montos = 0;
+    bool hay = false;
+    for (auto it = alicuota.globalMatch(detalle); it.hasNext();) {
+        const QString bloque = it.next().captured(1);
+        const QString id = tag(QStringLiteral("Id"), bloque);
+        const std::optional<qint64> base = centavos(tag(QStringLiteral("BaseImp"), bloque));
+        const std::optional<qint64> monto = centavos(tag(QStringLiteral("Importe"), bloque));
+        if (!milesimos.contains(id) || !base || !monto) return QStringLiteral("(10017) AlicIva no valida.");
+        const qint64 esperado = std::llround(static_cast<double>(*base) * milesimos.value(id) / 1000.0);
+        if (std::llabs(esperado - *monto) > 1)
+            return QStringLiteral("(10051) El campo Importe de AlicIva no se corresponde con BaseImp por la alicuota del Id ") + id + QLatin1Char('.');
+        bases += *base;
+        montos += *monto;
+        hay = true;
+    }
+    if (montos != importes[QStringLiteral("ImpIVA")])
+        return QStringLiteral("(10023) El campo ImpIVA debe ser igual a la suma de los importes de AlicIva.");
+    if (hay && bases != importes[QStringLiteral("ImpNeto")])
+        return QStringLiteral("(10061) La suma de los campos BaseImp en AlicIva debe ser igual al valor ingresado en ImpNeto.");
+    if (!hay && importes[QStringLiteral("ImpNeto")] > 0 && detalle.contains(QStringLiteral("<Iva>")))
+        return QStringLiteral("(10070) Si ImpNeto es mayor a 0 el objeto IVA es obligatorio.");
+    return QString();
+}
+
+}  // namespace
+
+void ServidorAfipPrueba::emitir_ticket() {
+    const QString token = al_azar(600);
+    const QString sign = al_azar(172);
+    tickets.append({token, sign});
+    INI_Functions::grabar_parametro_ini(QStringLiteral("FE_token"), token);
+    INI_Functions::grabar_parametro_ini(QStringLiteral("FE_sign"), sign);
+    INI_Functions::grabar_parametro_ini(QStringLiteral("FE_expirationTime"), hora_servicio(QDateTime::currentDateTimeUtc().addSecs(12 * 3600)));
+}
+
+RespuestaPrueba ServidorAfipPrueba::wsfe(const PeticionHttp& peticion) {
+    LlamadaWsfe llamada;
+    llamada.peticion = peticion;
+    llamada.cuerpo = QString::fromUtf8(peticion.cuerpo);
+    for (const auto& [k, v] : peticion.pares_consulta())
+        if (k == "op") llamada.operacion = QString::fromUtf8(v);
+    const QString cuerpo = sin_comentarios(llamada.cuerpo);
+    llamada.credencialValida = tickets.contains({tag(QStringLiteral("Token"), cuerpo), tag(QStringLiteral("Sign"), cuerpo)});
+    const GuionWsfe paso = guionWsfe.isEmpty() ? GuionWsfe{} : guionWsfe.takeFirst();
+    const QString puntoDeVenta = tag(QStringLiteral("PtoVta"), cuerpo);
+    const QString tipo = tag(QStringLiteral("CbteTipo"), cuerpo);
+    const QString cabecera = QStringLiteral("<PtoVta>") + puntoDeVenta + QStringLiteral("</PtoVta><CbteTipo>") + tipo + QStringLiteral("</CbteTipo>");
+
+    RespuestaPrueba respuesta;
+    if (llamada.operacion == QLatin1String("FECompUltimoAutorizado")) {
+        if (!llamada.credencialValida) llamada.rechazo = QStringLiteral("ValidacionDeToken: No validaron las credenciales del token o la firma.");
+        else if (paso.forma == GuionWsfe::Forma::Errores) llamada.rechazo = paso.msg;
+        if (!llamada.rechazo.isEmpty())
+            respuesta = sobre_wsfe(llamada.operacion, cabecera + QStringLiteral("<CbteNro>0</CbteNro>") +
+                                                          errores(llamada.credencialValida ? 501 : 600, llamada.rechazo));
+        else
+            respuesta = sobre_wsfe(llamada.operacion, cabecera + QStringLiteral("<CbteNro>") +
+                                                          QString::number(ultimos.value(clave(puntoDeVenta, tipo))) + QStringLiteral("</CbteNro>"));
+    } else if (llamada.operacion == QLatin1String("FECAESolicitar")) {
+        const QString detalle = Internet_functions::leer_tag_xml(QStringLiteral("FECAEDetRequest"), cuerpo);
+        const QString desde = tag(QStringLiteral("CbteDesde"), detalle);
+        const QString proceso = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+        const QString cabResp = QStringLiteral("<FeCabResp><Cuit>") + tag(QStringLiteral("Cuit"), cuerpo) + QStringLiteral("</Cuit>") +
+                                cabecera + QStringLiteral("<FchProceso>") + proceso + QStringLiteral("000000</FchProceso><CantReg>1</CantReg>");
+        const QString detResp = QStringLiteral("<FECAEDetResponse><Concepto>") + tag(QStringLiteral("Concepto"), detalle) +
+                                QStringLiteral("</Concepto><DocTipo>") + tag(QStringLiteral("DocTipo"), detalle) + QStringLiteral("</DocTipo><DocNro>") +
+                                tag(QStringLiteral("DocNro"), detalle) + QStringLiteral("</DocNro><CbteDesde>") + desde +
+                                QStringLiteral("</CbteDesde><CbteHasta>") + tag(QStringLiteral("CbteHasta"), detalle) +
+                                QStringLiteral("</CbteHasta><CbteFch>") + tag(QStringLiteral("CbteFch"), detalle) + QStringLiteral("</CbteFch>");
+        QString observacion;
+        if (!llamada.credencialValida) llamada.rechazo = QStringLiteral("ValidacionDeToken: No validaron las credenciales del token o la firma.");
+        else if (paso.forma == GuionWsfe::Forma::Errores) llamada.rechazo = paso.msg;
+        if (llamada.rechazo.isEmpty()) {
+            if (paso.forma == GuionWsfe::Forma::Observaciones) observacion = paso.msg;
+            else if (desde.toLongLong() != ultimos.value(clave(puntoDeVenta, tipo)) + 1LL || desde != tag(QStringLiteral("CbteHasta"), detalle))
+                observacion = QStringLiteral("(10016) El numero o fecha del comprobante no se corresponde con el proximo a autorizar. "
+                                             "Consultar metodo FECompUltimoAutorizado.");
+            else observacion = revisar_importes(detalle);
+            llamada.rechazo = observacion;
+        }
+        if (!llamada.credencialValida || paso.forma == GuionWsfe::Forma::Errores) {
+            respuesta = sobre_wsfe(llamada.operacion, cabResp + QStringLiteral("<Resultado>R</Resultado><Reproceso></Reproceso></FeCabResp>") +
+                                                          errores(llamada.credencialValida ? 10000 : 600, llamada.rechazo));
+        } else if (!observacion.isEmpty()) {
+            respuesta = sobre_wsfe(llamada.operacion,
+                                   cabResp + QStringLiteral("<Resultado>R</Resultado><Reproceso>N</Reproceso></FeCabResp><FeDetResp>") +
+                                       detResp + QStringLiteral("<Resultado>R</Resultado><Observaciones><Obs><Code>") + observacion.mid(1, 5) +
+                                       QStringLiteral("</Code><Msg>") + observacion + QStringLiteral("</Msg></Obs></Observaciones><CAE></CAE>"
+                                                                                                   "<CAEFchVto></CAEFchVto></FECAEDetResponse></FeDetResp>"));
+        } else {
+            llamada.cae = QStringLiteral("7") + QString::number(QRandomGenerator::global()->bounded(1000000000LL, 9999999999LL)) +
+                          QString::number(QRandomGenerator::global()->bounded(100, 999));
+            ultimos[clave(puntoDeVenta, tipo)] = static_cast<qint32>(desde.toLongLong());
+            const QString vencimiento = paso.forma == GuionWsfe::Forma::SinVencimiento
+                                            ? QString()
+                                            : QStringLiteral("<CAEFchVto>") + QDate::currentDate().addDays(10).toString(QStringLiteral("yyyyMMdd")) +
+                                                  QStringLiteral("</CAEFchVto>");
+            respuesta = sobre_wsfe(llamada.operacion, cabResp + QStringLiteral("<Resultado>A</Resultado><Reproceso>N</Reproceso></FeCabResp><FeDetResp>") +
+                                                          detResp + QStringLiteral("<Resultado>A</Resultado><CAE>") + llamada.cae +
+                                                          QStringLiteral("</CAE>") + vencimiento + QStringLiteral("</FECAEDetResponse></FeDetResp>"));
+        }
+    } else {
+        respuesta = RespuestaPrueba{404, "no encontrado", {}, false, false};
+    }
+    llamadasWsfe.append(llamada);
     return respuesta;
 }

@@ -32,16 +32,42 @@ public:
         QString token, sign;        // what was answered ("" for a fault)
     };
 
+    // What one WSFEv1 call answers (in order; the service's own answer when the script is empty).
+    struct GuionWsfe {
+        enum class Forma { Normal, Errores, Observaciones, SinVencimiento };
+        Forma forma = Forma::Normal;
+        QString msg;  // the Msg of an Errors or Observaciones answer
+    };
+    // What one WSFEv1 call received.
+    struct LlamadaWsfe {
+        PeticionHttp peticion;
+        QString operacion;       // "FECompUltimoAutorizado", "FECAESolicitar"
+        QString cuerpo;
+        bool credencialValida = false;
+        QString rechazo;         // the Msg of a refusal ("" when answered normally)
+        QString cae;             // the CAE granted ("" when none)
+    };
+
     explicit ServidorAfipPrueba(const QString& servicioEsperado = QStringLiteral("wsfe"));
     ~ServidorAfipPrueba();
 
     QString url_base() const { return servidor.url(); }
 
+    // A token and sign as if a login had just issued them, stored as the shop's valid ticket.
+    void emitir_ticket();
+    // The key of `ultimos` for a point of sale and a voucher type ("3/6").
+    static QString clave(const QString& puntoDeVenta, const QString& tipo) { return puntoDeVenta + QLatin1Char('/') + tipo; }
+
     QList<Guion> guion;
     QList<Login> logins;
+    QList<GuionWsfe> guionWsfe;
+    QList<LlamadaWsfe> llamadasWsfe;
+    QMap<QString, qint32> ultimos;
+    QList<QPair<QString, QString>> tickets;  // token and sign of every ticket issued
     ServidorHttpPrueba servidor;
 
 private:
     RespuestaPrueba login_cms(const PeticionHttp& peticion);
+    RespuestaPrueba wsfe(const PeticionHttp& peticion);
     QString servicioEsperado_;
 };

@@ -1,0 +1,333 @@
+// An electronic sale from the opening to the CAE, against the fake tax-authority server:
+// the request prepared for each voucher and buyer, the number that follows the last one,
+// the amounts as the service checks them, and each form of its answer.
+#include <gtest/gtest.h>
+
+#include <QDate>
+
+#include "core/errores.h"
+#include "core/ini.h"
+#include "core/servicios_afip.h"
+#include "core/soap.h"
+#include "fiscal/configuracion_fiscal.h"
+#include "fiscal/estado_impresora_fiscal.h"
+#include "fiscal/factura_electronica_venta.h"
+#include "fiscal/plantillas_afip.h"
+#include "support/cliente_web_prueba.h"
+#include "support/servidor_afip_prueba.h"
+
+namespace CF = Configuracion_Fiscal;
+namespace FE = Factura_Electronica;
+using Forma = ServidorAfipPrueba::GuionWsfe::Forma;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// A shop set up for electronic invoicing with a valid ticket the fake server issued.
+struct Tienda {
+    ClienteWebPrueba web;
+    ServidorAfipPrueba afip;
+
+    Tienda() {
+        General_Functions::crear_wsaa_cae_xml();
+        General_Functions::crear_wsfe_cae_fact_request_xml();
+        CF::grabar(CF::kCuit, QStringLiteral("20-12345678-6"));
+        CF::grabar(CF::kPuntoDeVenta, QStringLiteral("3"));
+        CF::grabar(CF::kTipoIva, QStringLiteral("I - RESPONSABLE INSCRIPTO"));
+        afip.emitir_ticket();
+    }
+    QString log() const { return web.log(); }
+    QStringList cajas() const { return web.dialogos.mensajes(); }
+    QString pedido() const { return Impresora_Fiscal::estado().FE_CAE_request; }
+    // What the last WSFEv1 call of an operation sent.
+    QString enviado(const QString& operacion) const {
+        for (qsizetype i = afip.llamadasWsfe.size() - 1; i >= 0; --i)
+            if (afip.llamadasWsfe.at(i).operacion == operacion) return afip.llamadasWsfe.at(i).cuerpo;
+        return QString();
+    }
+    QString valor(const QString& tag, const QString& operacion = QStringLiteral("FECAESolicitar")) const {
+        return Internet_functions::leer_tag_xml(tag, enviado(operacion));
+    }
+};
+
+QString bloque(const QString& tipo, const QString& numero) {
+    return QString(15, QLatin1Char(' ')) + QStringLiteral("<DocTipo>") + tipo + QStringLiteral("</DocTipo>") + kCrLf +
+           QString(15, QLatin1Char(' ')) + QStringLiteral("<DocNro>") + numero + QStringLiteral("</DocNro>");
+}
+
+bool abrir(const QString& letra, const QString& tipo_doc, const QString& numero, const QString& comprador, const QString& vendedor,
+           bool credito = false) {
+    return FE::FE_open_CAE_request(letra, QStringLiteral("Juan Pérez"), QStringLiteral("Mitre 10"), tipo_doc, numero, comprador, vendedor,
+                                   credito);
+}
+
+}  // namespace
+
+TEST(PedidoCae, TipoDeComprobanteYBloqueDelComprador) {
+    const struct {
+        const char* letra;
+        const char* tipo_doc;
+        const char* numero;
+        const char* comprador;
+        const char* vendedor;
+        bool credito;
+        const char* cbte_tipo;
+        QString bloque;
+        bool caja;
+    } casos[] = {
+        {"A", "CUIT", "30-71234567-1", "I", "I", false, "1", bloque("80", "30712345671"), false},
+        {"B", "DNI", "28123456", "F", "I", false, "6", bloque("96", "28123456"), false},
+        {"B", "DNI", "0", "F", "I", false, "6", bloque("80", "20111111112"), false},
+        {"C", "DNI", "28123456", "F", "M", false, "11", bloque("96", "28123456"), false},
+        {"C", "DNI", "", "F", "M", false, "11", bloque("80", "20111111112"), false},
+        {"M", "CUIT", "0", "F", "M", false, "11", bloque("80", "20111111112"), false},
+        {"A", "CUIT", "30712345671", "I", "I", true, "3", bloque("80", "30712345671"), false},
+        {"B", "PASAPORTE", "AB123", "F", "I", true, "8", bloque("80", "AB123"), false},
+        {"X", "DNI", "28123456", "F", "M", true, "13", bloque("96", "28123456"), false},
+        // A registered shop invoicing a registered buyer without a number: the box, the block empty.
+        {"A", "CUIT", "", "I", "I", false, "1", bloque("80", ""), true},
+        {"A", "CUIT", "0", "E", "I", false, "1", bloque("80", "0"), true},
+    };
+    for (const auto& c : casos) {
+        Tienda t;
+        SCOPED_TRACE(std::string(c.letra) + " " + c.numero + " " + c.comprador);
+        ASSERT_TRUE(abrir(QString::fromLatin1(c.letra), QString::fromLatin1(c.tipo_doc), QString::fromLatin1(c.numero),
+                          QString::fromLatin1(c.comprador), QString::fromLatin1(c.vendedor), c.credito));
+        const QString pedido = t.pedido();
+        EXPECT_TRUE(pedido.contains(QStringLiteral("<CbteTipo>") + QString::fromLatin1(c.cbte_tipo) + QStringLiteral("</CbteTipo>")));
+        EXPECT_TRUE(pedido.contains(QString(23, QLatin1Char(' ')) + c.bloque + kCrLf)) << pedido.toStdString();
+        EXPECT_EQ(t.valor(QStringLiteral("CbteTipo"), QStringLiteral("FECompUltimoAutorizado")), QString::fromLatin1(c.cbte_tipo));
+        EXPECT_EQ(t.valor(QStringLiteral("PtoVta"), QStringLiteral("FECompUltimoAutorizado")), QStringLiteral("3"));
+        EXPECT_EQ(t.valor(QStringLiteral("Cuit"), QStringLiteral("FECompUltimoAutorizado")), QStringLiteral("20123456786"));
+        EXPECT_EQ(t.cajas().size(), c.caja ? 1 : 0);
+        if (c.caja) {
+            EXPECT_EQ(t.web.dialogos.llamadas.first().titulo, QStringLiteral("Error en los datos"));
+            EXPECT_TRUE(t.cajas().first().startsWith(QStringLiteral("El Tipo de factura 'A' necesita obligatoriamente un CUIT")));
+            EXPECT_TRUE(t.log().contains(QStringLiteral("FE_open_CAE_request: El Tipo de factura 'A' necesita")));
+        }
+    }
+}
+
+TEST(PedidoCae, LlenaLaPlantillaYDejaLosImportesParaElCierre) {
+    Tienda t;
+    t.afip.ultimos[ServidorAfipPrueba::clave(QStringLiteral("3"), QStringLiteral("6"))] = 57;
+    Impresora_Fiscal::estado().FE_CAE = QStringLiteral("71111111111111");  // left by an earlier sale
+    ASSERT_TRUE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("28123456"), QStringLiteral("F"), QStringLiteral("I")));
+    const Impresora_Fiscal::Estado& e = Impresora_Fiscal::estado();
+    EXPECT_EQ(e.FE_numero_comprobante, 58);
+    EXPECT_TRUE(e.FE_CAE.isEmpty());
+    const QString pedido = t.pedido();
+    EXPECT_EQ(pedido.count(QStringLiteral(">58</Cbte")), 2);
+    EXPECT_TRUE(pedido.contains(QStringLiteral("<CbteFch>") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("</CbteFch>")));
+    EXPECT_TRUE(pedido.contains(QStringLiteral("<Token>") + CF::leer(CF::kToken) + QStringLiteral("</Token>")));
+    EXPECT_TRUE(pedido.contains(QStringLiteral("<Cuit>20123456786</Cuit>")));
+    for (const char* resta : {"%IMPORTE_TOTAL%", "%IMPORTE_NETO%", "%IMPORTE_IVA%", "%IVA21%", "%IVA105%"})
+        EXPECT_TRUE(pedido.contains(QString::fromLatin1(resta))) << resta;
+    EXPECT_FALSE(pedido.contains(QStringLiteral("%NUMERO_COMPROBANTE%")));
+    EXPECT_FALSE(pedido.contains(QStringLiteral("%TOKEN%")));
+    const QString log = t.log();
+    EXPECT_TRUE(log.contains(QStringLiteral("Se enviará la peticion de CAE al ambiente de HOMOLOGACION")));
+    EXPECT_TRUE(log.contains(QStringLiteral("se determino que el codigoTipoDocumento AFIP es: 96.")));
+    EXPECT_TRUE(log.contains(QStringLiteral("FE_open_CAE_request: la AFIP respondio con el numero de factura: 57 para el punto de venta: 3 y el "
+                                            "tipo de factura: 6")));
+}
+
+TEST(PedidoCae, NumeroPedidoSegunLaRespuesta) {
+    {
+        Tienda t;  // the first voucher of that type: the service answers 0
+        ASSERT_TRUE(abrir(QStringLiteral("C"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("M")));
+        EXPECT_EQ(Impresora_Fiscal::estado().FE_numero_comprobante, 1);
+    }
+    {
+        Tienda t;  // an error block: no number, the placeholder stays
+        t.afip.guionWsfe = {{Forma::Errores, QStringLiteral("El punto de venta no se encuentra habilitado")}};
+        EXPECT_FALSE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
+        EXPECT_EQ(Impresora_Fiscal::estado().FE_numero_comprobante, 0);
+        EXPECT_TRUE(t.pedido().contains(QStringLiteral("%NUMERO_COMPROBANTE%")));
+        ASSERT_EQ(t.cajas().size(), 1);
+        EXPECT_EQ(t.cajas().first(), QStringLiteral("No se pudo recuperar desde los servidores de la AFIP el número del último comprobante. "
+                                                    "El punto de venta no se encuentra habilitado"));
+        EXPECT_EQ(t.web.dialogos.llamadas.first().titulo, QStringLiteral("Error en los datos de la facturación"));
+        EXPECT_TRUE(t.log().contains(QStringLiteral("[ERR] - No se pudo recuperar desde los servidores de la AFIP")));
+    }
+    {
+        Tienda t;  // nothing answers: not a failure, the voucher is numbered 1
+        INI_Functions::grabar_parametro_ini(Internet_functions::kClaveUrlWsfeHomologacion, QStringLiteral("https://127.0.0.1:1"));
+        EXPECT_TRUE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
+        EXPECT_EQ(Impresora_Fiscal::estado().FE_numero_comprobante, 1);
+        EXPECT_TRUE(t.cajas().isEmpty());
+    }
+}
+
+TEST(PedidoCae, SinTicketNoSeLlamaAlServicio) {
+    Tienda t;
+    // An expired ticket and no certificate: the login fails (its own box), nothing is asked of WSFEv1.
+    CF::grabar(CF::kExpirationTime, QStringLiteral("2020-01-01T10:00:00.000-03:00"));
+    EXPECT_FALSE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
+    EXPECT_TRUE(t.afip.llamadasWsfe.isEmpty());
+    EXPECT_TRUE(t.pedido().isEmpty());
+    EXPECT_TRUE(t.log().contains(QStringLiteral("FE_open_CAE_request: No existe un TRA valido para realizar el pedido de CAE. ")));
+}
+
+TEST(PedidoCae, SinPlantillaElErrorVaAlLlamador) {
+    Tienda t;
+    QFile::remove(t.web.carpeta.archivo(QStringLiteral("wsaa_cae.xml")));
+    EXPECT_THROW(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")), ErrorBrisolvek);
+}
+
+TEST(SumaItems, SinRedondearYPorAlicuota) {
+    Tienda t;
+    ASSERT_TRUE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
+    FE::FE_sumar_item(2, 121, 21);
+    FE::FE_sumar_item(1, 110.5, 10.5);
+    FE::FE_sumar_item(1, 127, 27);
+    FE::FE_sumar_item(1, 100.0000001, 21.0000001);
+    const Impresora_Fiscal::Estado& e = Impresora_Fiscal::estado();
+    EXPECT_DOUBLE_EQ(e.FE_importe_total, 352.5 + 127 + 100.0000001);
+    EXPECT_NEAR(e.FE_importe_neto, 300 + 100 + 100.0000001 / 1.210000001, 1e-9);
+    EXPECT_DOUBLE_EQ(e.FE_neto_IVA21, 200);
+    EXPECT_DOUBLE_EQ(e.FE_neto_IVA105, 100);
+}
+
+namespace {
+
+struct Item {
+    double cantidad, precio, tasa;
+};
+
+}  // namespace
+
+TEST(CierreCae, ImportesComoLosRevisaElServicio) {
+    const struct {
+        const char* nombre;
+        QString tipo_iva;
+        QList<Item> items;
+        const char* neto;
+        const char* iva;
+        const char* total;
+        QStringList alicuotas;  // "Id/BaseImp/Importe"
+        bool elemento_iva;
+    } casos[] = {
+        {"monotributo", QStringLiteral("M - RESPONSABLE MONOTRIBUTO"), {{1, 121.5, 21}}, "121.5", "0", "121.5", {}, false},
+        {"solo 21", QStringLiteral("I - RESPONSABLE INSCRIPTO"), {{2, 121, 21}}, "200", "42", "242", {"5/200/42"}, true},
+        {"21 y 10,5", QStringLiteral("I - RESPONSABLE INSCRIPTO"), {{2, 121, 21}, {1, 110.5, 10.5}}, "300", "52.5", "352.5",
+         {"5/200/42", "4/100/10.5"}, true},
+        // From the unrounded bases the VAT would be 0.27; the blocks say 0.17 + 0.09.
+        {"redondeo", QStringLiteral("I - RESPONSABLE INSCRIPTO"), {{1, 1, 21}, {1, 1, 10.5}}, "1.73", "0.26", "1.99",
+         {"5/0.83/0.17", "4/0.9/0.09"}, true},
+        // An empty setting is not monotributo here: the breakdown is written.
+        {"sin condicion", QString(), {{3, 10, 21}}, "24.79", "5.21", "30", {"5/24.79/5.21"}, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Tienda t;
+        CF::grabar(CF::kTipoIva, c.tipo_iva);
+        ASSERT_TRUE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
+        for (const Item& i : c.items) FE::FE_sumar_item(i.cantidad, i.precio, i.tasa);
+        EXPECT_TRUE(FE::FE_cerrar_comprobante()) << t.afip.llamadasWsfe.last().rechazo.toStdString();
+        EXPECT_EQ(t.valor(QStringLiteral("ImpNeto")), QString::fromLatin1(c.neto));
+        EXPECT_EQ(t.valor(QStringLiteral("ImpIVA")), QString::fromLatin1(c.iva));
+        EXPECT_EQ(t.valor(QStringLiteral("ImpTotal")), QString::fromLatin1(c.total));
+        const QString enviado = t.enviado(QStringLiteral("FECAESolicitar"));
+        EXPECT_EQ(enviado.contains(QStringLiteral("<Iva>")), c.elemento_iva);
+        EXPECT_EQ(enviado.count(QStringLiteral("<AlicIva>")), c.alicuotas.size());
+        for (const QString& a : c.alicuotas) {
+            const QStringList p = a.split(QLatin1Char('/'));
+            const QString s31(31, QLatin1Char(' '));
+            EXPECT_TRUE(enviado.contains(QStringLiteral("<AlicIva>") + kCrLf + s31 + QStringLiteral("<Id>") + p[0] + QStringLiteral("</Id>") +
+                                         kCrLf + s31 + QStringLiteral("<BaseImp>") + p[1] + QStringLiteral("</BaseImp>") + kCrLf + s31 +
+                                         QStringLiteral("<Importe>") + p[2] + QStringLiteral("</Importe>") + kCrLf +
+                                         QString(27, QLatin1Char(' ')) + QStringLiteral("</AlicIva>")))
+                << a.toStdString() << "\n" << enviado.toStdString();
+        }
+        EXPECT_FALSE(enviado.contains(QLatin1Char('%')));
+        EXPECT_TRUE(t.cajas().isEmpty());
+    }
+}
+
+TEST(CierreCae, VentaCompletaHastaElCae) {
+    Tienda t;
+    t.afip.ultimos[ServidorAfipPrueba::clave(QStringLiteral("3"), QStringLiteral("1"))] = 41;
+    CF::grabar(CF::kModoOperacion, QStringLiteral("Producción"));
+    QString cae = QStringLiteral("sin tocar"), numero = cae, vencimiento = cae;
+    Impresora_Fiscal::estado() = Impresora_Fiscal::Estado();
+    EXPECT_FALSE(FE::FE_get_CAE(cae, numero, vencimiento));
+    EXPECT_EQ(cae + numero + vencimiento, QStringLiteral("sin tocarsin tocarsin tocar"));
+
+    Impresora_Fiscal::estado().IF_ticket_abierto = QStringLiteral("Si");
+    ASSERT_TRUE(abrir(QStringLiteral("A"), QStringLiteral("CUIT"), QStringLiteral("30-71234567-1"), QStringLiteral("I"), QStringLiteral("I")));
+    FE::FE_sumar_item(2, 121, 21);
+    ASSERT_TRUE(FE::FE_cerrar_comprobante());
+    ASSERT_EQ(t.afip.llamadasWsfe.size(), 2);
+    const ServidorAfipPrueba::LlamadaWsfe& solicitud = t.afip.llamadasWsfe.last();
+    EXPECT_TRUE(solicitud.credencialValida);
+    EXPECT_EQ(solicitud.peticion.encabezado("Content-Type"), "text/xml; charset=utf-8");
+    ASSERT_EQ(solicitud.cae.size(), 14);
+    ASSERT_TRUE(FE::FE_get_CAE(cae, numero, vencimiento));
+    EXPECT_EQ(cae, solicitud.cae);
+    EXPECT_EQ(numero, QStringLiteral(" 42"));
+    EXPECT_EQ(vencimiento, QDate::currentDate().addDays(10).toString(QStringLiteral("yyyyMMdd")));
+    EXPECT_EQ(Impresora_Fiscal::estado().IF_ticket_abierto, QStringLiteral("No"));
+    EXPECT_DOUBLE_EQ(Impresora_Fiscal::estado().FE_importe_IVA, 42);
+    const QString log = t.log();
+    EXPECT_TRUE(log.contains(QStringLiteral("Se enviará la peticion de CAE al ambiente de PRODUCCION")));
+    EXPECT_TRUE(log.contains(QStringLiteral("El valor del importe del iva es '42' como string y '42' como numero.")));
+    EXPECT_TRUE(log.contains(QStringLiteral("El valor del importe total es '242' como string y '242' como numero.")));
+
+    // The next sale of that type asks for the following number.
+    ASSERT_TRUE(abrir(QStringLiteral("A"), QStringLiteral("CUIT"), QStringLiteral("30712345671"), QStringLiteral("I"), QStringLiteral("I")));
+    EXPECT_EQ(Impresora_Fiscal::estado().FE_numero_comprobante, 43);
+}
+
+TEST(CierreCae, CadaFormaDeLaRespuesta) {
+    const QString kCajaDatos = QStringLiteral(
+        "Hay un error en los datos ingresados, por favor controle los datos (por ejemplo que el CUIT coincida con la condición del IVA) e "
+        "intente nuevamente. ");
+    const struct {
+        const char* nombre;
+        Forma forma;
+        QString msg;
+        bool sin_red;
+        bool resultado;
+        QString caja;
+        bool con_cae;
+        QString vencimiento;
+    } casos[] = {
+        {"observaciones", Forma::Observaciones, QStringLiteral("(10013) Para comprobantes clase A el DocTipo debe ser CUIT."), false, false,
+         kCajaDatos + QStringLiteral("(10013) Para comprobantes clase A el DocTipo debe ser CUIT."), false, QString()},
+        {"errores", Forma::Errores, QStringLiteral("Error interno de la aplicacion"), false, false,
+         kCajaDatos + QStringLiteral("Error interno de la aplicacion"), false, QString()},
+        // No due date: the missing-element text passes the test.
+        {"sin vencimiento", Forma::SinVencimiento, QString(), false, true, QString(), true, QStringLiteral("N/A")},
+        {"sin respuesta", Forma::Normal, QString(), true, false, QString(), false, QString()},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Tienda t;
+        ASSERT_TRUE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
+        FE::FE_sumar_item(1, 121, 21);
+        t.afip.guionWsfe = {{c.forma, c.msg}};
+        if (c.sin_red) INI_Functions::grabar_parametro_ini(Internet_functions::kClaveUrlWsfeHomologacion, QStringLiteral("https://127.0.0.1:1"));
+        EXPECT_EQ(FE::FE_cerrar_comprobante(), c.resultado);
+        EXPECT_EQ(t.cajas(), c.caja.isEmpty() ? QStringList() : QStringList{c.caja});
+        if (!c.caja.isEmpty()) {
+            EXPECT_EQ(t.web.dialogos.llamadas.first().titulo, QStringLiteral("Error en los datos de la facturación"));
+        }
+        EXPECT_EQ(Impresora_Fiscal::estado().FE_CAE.isEmpty(), !c.con_cae);
+        EXPECT_EQ(Impresora_Fiscal::estado().FE_CAE_vencimiento, c.vencimiento);
+    }
+}
+
+TEST(CierreCae, ElServicioRechazaUnNumeroQueNoSigue) {
+    Tienda t;
+    ASSERT_TRUE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
+    FE::FE_sumar_item(1, 121, 21);
+    // Another terminal authorised a voucher in between.
+    t.afip.ultimos[ServidorAfipPrueba::clave(QStringLiteral("3"), QStringLiteral("6"))] = 1;
+    EXPECT_FALSE(FE::FE_cerrar_comprobante());
+    ASSERT_EQ(t.cajas().size(), 1);
+    EXPECT_TRUE(t.cajas().first().endsWith(QStringLiteral("Consultar metodo FECompUltimoAutorizado.")));
+    QString cae, numero, vencimiento;
+    EXPECT_FALSE(FE::FE_get_CAE(cae, numero, vencimiento));
+}
