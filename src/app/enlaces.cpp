@@ -15,7 +15,12 @@
 #include "pricelists/tab_listas_busqueda.h"
 #include "pricelists/cargar_grilla.h"
 #include "pricelists/ubicacion_cuadro_reglas.h"
+#include "core/archivos.h"
+#include "core/carpetas.h"
 #include "fiscal/afip_login.h"
+#include "fiscal/codigos_afip.h"
+#include "fiscal/facsimil_fe.h"
+#include "fiscal/qr_afip.h"
 #include "fiscal/plantillas_afip.h"
 #include "invoicing/servicios_fiscales.h"
 #include "invoicing/ventas_pendientes.h"
@@ -78,7 +83,19 @@ void enlazar_subsistemas() {
     };
     main.guardar_ventas_pendientes = [](frmMain&) { Facturacion::guardar_ventas_pendientes(); };
     // What invoicing asks of electronic invoicing, as each part of it lands.
-    Facturacion::servicios_fiscales().FE_get_TRA = &Factura_Electronica::FE_get_TRA;
+    Facturacion::Servicios_Fiscales& fiscales = Facturacion::servicios_fiscales();
+    fiscales.FE_get_TRA = &Factura_Electronica::FE_get_TRA;
+    fiscales.imprimir_facsimil_FE = [](ListGrid* carrito, qint32 id, bool abrir, double recargo, double descuento, bool detallado,
+                                       bool desde_base, const QString& tipo_doc, const QString& referencia) {
+        Impresora_Fiscal::imprimir_facsimil_FE(carrito, id, abrir, recargo, descuento, detallado, desde_base, tipo_doc, referencia);
+    };
+    fiscales.armar_QR_AFIP = &Impresora_Fiscal::armar_QR_AFIP;
+    fiscales.encode_base64 = &Impresora_Fiscal::encode_base64;
+    fiscales.FE_codigo_tipo_comprobante = &Factura_Electronica::FE_codigo_tipo_comprobante;
+    fiscales.FE_codigo_condicion_IVA = &Factura_Electronica::FE_codigo_condicion_IVA;
+    fiscales.plantilla_solicitud = [](const QString& archivo) {
+        return General_Functions::leer_archivo(Carpetas::ruta_programa(archivo));
+    };
     // "Clientes / Prov.": the register of clients and providers.
     tab_clipro::enganchar(main);
     // The usage report sends the shop name and the list date as the main window shows them.

@@ -1,0 +1,453 @@
+#include "fiscal/facsimil_fe.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <cmath>
+
+#include "core/archivos.h"
+#include "core/carpetas.h"
+#include "core/db_functions.h"
+#include "core/decimales.h"
+#include "core/entidades_html.h"
+#include "core/errores.h"
+#include "core/indicadores.h"
+#include "core/log.h"
+#include "core/numeros.h"
+#include "core/servicios_afip.h"
+#include "core/texto.h"
+#include "fiscal/codigo_barras_afip.h"
+#include "fiscal/codigos_afip.h"
+#include "fiscal/configuracion_fiscal.h"
+#include "fiscal/estado_impresora_fiscal.h"
+#include "fiscal/facsimil_impresion.h"
+#include "fiscal/qr_afip.h"
+#include "grid/listgrid.h"
+#include "platform/dialogos.h"
+
+namespace CF = Configuracion_Fiscal;
+using General_Functions::escribir_log;
+
+namespace Impresora_Fiscal {
+namespace {
+
+const QString kTituloError = QStringLiteral("Error al generar la factura");
+
+// The six cell styles of the line table.
+const QString kEstiloCantidad = QStringLiteral("width: 79px ;height: 20px;background:#FFFFFF;color: #000000; text-align: center;");
+const QString kEstiloDescripcion = QStringLiteral("width: 490px;height: 20px;background:#FFFFFF;color: #000000; text-align: left;");
+const QString kEstiloUnitario = QStringLiteral("width: 114px;height: 20px;background:#FFFFFF;color: #000000; text-align: right;");
+const QString kEstiloImporte = QStringLiteral("width: 109px;height: 20px;background:#FFFFFF;color: #000000; text-align: right;");
+const QString kEstiloMonoTexto = QStringLiteral(
+    "width: 79px ;height: 20px;background:#FFFFFF;color: #000000; text-align: left;font-family: monospace;font-size: 15px;");
+const QString kEstiloMonoImporte = QStringLiteral(
+    "width: 109px;height: 20px;background:#FFFFFF;color: #000000; text-align: right;font-family: monospace;font-size: 15px;");
+const QString kFila = QStringLiteral("<tr style=\"height: 25px;\">");
+const QString kRaya = QStringLiteral("<hr style=\"margin-bottom:0;padding-top:0;\">");
+
+void log_i(const QString& texto) { escribir_log(texto, QStringLiteral("I")); }
+
+QString celda(const QString& estilo, const QString& contenido) {
+    return QStringLiteral("<td style=\"") + estilo + QStringLiteral("\">") + contenido + QStringLiteral("</td>");
+}
+
+// A value from the sale or the settings as page text: markup characters escaped (the page
+// is opened in a browser and shared), then the accented letters as entities when asked.
+QString escapar(QString texto) {
+    texto.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
+    texto.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
+    texto.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+    texto.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
+    return texto;
+}
+QString html(const QString& texto) { return Internet_functions::html_entities_encode(escapar(texto)); }
+
+// "####0.00": two decimals, the regional separator, rounded half-to-even first.
+QString importe(double valor) { return Numeros::formato_fijo(Numeros::redondear(valor, 2), 2); }
+// The same without the earlier rounding (the VAT total).
+QString importe_sin_redondeo(double valor) { return Numeros::formato_fijo(valor, 2); }
+
+// A whole number padded with zeros to `digitos`; a text that is not a number stays as it is.
+QString con_ceros(const QString& texto, int digitos) {
+    const QString t = texto.trimmed();
+    if (!Numeros::es_numerico(t)) return texto;
+    const double valor = Numeros::redondear(Numeros::a_numero(t), 0);
+    const QString numero = QString::number(static_cast<qint64>(std::fabs(valor)));
+    return (valor < 0 ? QStringLiteral("-") : QString()) + numero.rightJustified(digitos, QLatin1Char('0'));
+}
+
+// A cart cell as a number (regional form); a cell that is not one throws.
+double numero_celda(const ListGrid* grilla, int fila, int columna) { return Numeros::a_numero(grilla->CellText(fila, columna)); }
+
+// A stored amount as a number, whichever decimal separator its text holds; false when it is none.
+bool numero_guardado(const QVariant& valor, double& destino) {
+    if (valor.isNull()) return false;
+    if (valor.typeId() == QMetaType::Double || valor.typeId() == QMetaType::Int || valor.typeId() == QMetaType::LongLong) {
+        destino = valor.toDouble();
+        return true;
+    }
+    const QString separador = General_Functions::separador_decimal();
+    const QString otro = separador == QLatin1String(".") ? QStringLiteral(",") : QStringLiteral(".");
+    const QString texto = valor.toString().replace(otro, separador);
+    if (!Numeros::es_numerico(texto)) return false;
+    destino = Numeros::a_numero(texto);
+    return true;
+}
+
+QString bloque_iva_discriminado(bool comandera) {
+    if (comandera)
+        return kRaya + QStringLiteral("<p style=\"font-family: monospace;font-size: 15px;text-align: left;margin-bottom:0;\">") +
+               QStringLiteral("SubTotal (I): %VTA_STOT1%</br>Impuesto (II): %VTA_IBR%</br>Subtotal (I+II): %VTA_STOT2%<br>"
+                              "IVA 10,5%: %VTA_IVA105%</br>IVA 21,0: %VTA_IVA21%</br>IVA Total:%VTA_IVA%</p>");
+    const QString valor124 = QStringLiteral("width: 124px;border-radius: 10px;border: 1px solid #F4F4F4;background:#FFFFFF;text-align: center;");
+    const QString valor125 = QStringLiteral("width: 125px;border-radius: 10px;border: 1px solid #F4F4F4;background:#FFFFFF;text-align: center;");
+    const QString t124 = QStringLiteral("width: 124px;");
+    const QString t125 = QStringLiteral("width: 125px;");
+    return QStringLiteral("<table style=\"height: 8px;width: 1000px; border-radius: 0px 0px 0px 0px;border: 2px solid #000000;"
+                          "background:#F4F4F4;\" cellspacing=\"10\" cellpadding=\"7\" ><tbody><tr>") +
+           celda(t124, QStringLiteral("&nbsp;SubTotal (I)")) + celda(t124, QStringLiteral("Impuesto (II)")) +
+           celda(t125, QStringLiteral("&nbsp;Subtotal (I+II)")) + celda(t125, QStringLiteral("&nbsp; IVA 10,5%&nbsp;")) +
+           celda(t125, QStringLiteral("&nbsp; IVA 21,0%&nbsp;")) + celda(t125, QStringLiteral("&nbsp; IVA Total&nbsp;")) +
+           QStringLiteral("</tr><tr>") + celda(valor124, QStringLiteral("%VTA_STOT1%&nbsp;")) + celda(valor124, QStringLiteral("%VTA_IBR%&nbsp;")) +
+           celda(valor125, QStringLiteral("%VTA_STOT2%&nbsp;")) + celda(valor125, QStringLiteral("%VTA_IVA105%&nbsp;")) +
+           celda(valor125, QStringLiteral("%VTA_IVA21%&nbsp;")) + celda(valor125, QStringLiteral("%VTA_IVA%&nbsp;")) +
+           QStringLiteral("</tr></tbody></table>");
+}
+
+// The description a cart line shows under the setting IF_desc_art.
+QString descripcion_carrito(const ListGrid* grilla, int fila, const QString& ajuste) {
+    const QString descripcion = grilla->CellText(fila, 1);
+    QString texto;
+    if (ajuste == QStringLiteral("Descripción") || ajuste.isEmpty()) texto = descripcion;
+    else if (ajuste == QStringLiteral("Grupo + Descripción")) texto = grilla->CellText(fila, 11) + QLatin1Char(' ') + descripcion;
+    else if (ajuste == QStringLiteral("Código + Grupo + Descripción"))
+        texto = grilla->CellText(fila, 10) + QLatin1Char(' ') + grilla->CellText(fila, 11) + QLatin1Char(' ') + descripcion;
+    else if (ajuste == QStringLiteral("Código")) texto = grilla->CellText(fila, 10);
+    const auto vacia = [](const QString& t) { return t.trimmed().isEmpty() || t.trimmed() == QLatin1String("0"); };
+    if (vacia(texto)) texto = descripcion;
+    if (vacia(texto)) texto = QStringLiteral("Art. S/D");
+    return texto;
+}
+
+struct Contexto {
+    bool letra_a = false;
+    bool comandera = false;
+    QString desc_art;
+    QString tabla;
+    Estado* estado = nullptr;
+};
+
+void lineas_carrito_detalle(Contexto& c, const ListGrid* grilla, double f, double descuento) {
+    for (int fila = 0; fila < grilla->Rows(); ++fila) {
+        const QString descripcion = descripcion_carrito(grilla, fila, c.desc_art);
+        const double cantidad = numero_celda(grilla, fila, 0);
+        const double unitario_civa = numero_celda(grilla, fila, 2);
+        const double tasa = numero_celda(grilla, fila, 4);
+        double p = unitario_civa * f * descuento;
+        if (c.letra_a) p = p / (1 + tasa / 100);
+        const QString d = html(descripcion + QStringLiteral("  (IVA ") + Numeros::texto_numero(tasa) + QStringLiteral("%)"));
+        const QString cantidad_texto = escapar(grilla->CellText(fila, 0));
+        if (!c.comandera)
+            c.tabla += QStringLiteral("</tr>") + kFila + celda(kEstiloCantidad, cantidad_texto) + celda(kEstiloDescripcion, d) +
+                       celda(kEstiloUnitario, importe(p)) + celda(kEstiloImporte, importe(cantidad * p)) + QStringLiteral("</tr>");
+        else
+            c.tabla += QStringLiteral("</tr>") + kFila +
+                       celda(kEstiloMonoTexto, cantidad_texto + QStringLiteral(" x ") + importe(p) + QStringLiteral("<br>") + d) +
+                       celda(kEstiloMonoImporte, importe(cantidad * p)) + QStringLiteral("</tr>");
+        const double bruto = cantidad * unitario_civa * f * descuento;
+        if (tasa == 21) c.estado->FE_facsimil_neto_IVA21 += bruto / 1.21;
+        else c.estado->FE_facsimil_neto_IVA105 += bruto / 1.105;
+    }
+}
+
+void lineas_carrito_resumen(Contexto& c, const ListGrid* grilla, double f, double descuento) {
+    double total = 0;
+    for (int fila = 0; fila < grilla->Rows(); ++fila) total += numero_celda(grilla, fila, 3);
+    const double tasa = grilla->Rows() > 0 ? numero_celda(grilla, grilla->Rows() - 1, 4) : 0;
+    double p = total * f * descuento;
+    if (c.letra_a) p = p / (1 + tasa / 100);
+    if (!c.comandera)
+        c.tabla += QStringLiteral("</tr>") + kFila + celda(kEstiloCantidad, QString()) + celda(kEstiloDescripcion, html(QStringLiteral("Varios"))) +
+                   celda(kEstiloUnitario, importe(p)) + celda(kEstiloImporte, importe(p)) + QStringLiteral("</tr>");
+    else
+        c.tabla += QStringLiteral("</tr><tr>") +
+                   celda(kEstiloMonoTexto, QStringLiteral("1 x ") + importe(p) + QStringLiteral("<br>") + QStringLiteral("Varios")) +
+                   celda(kEstiloMonoImporte, importe(p)) + QStringLiteral("</tr>");
+    if (tasa == 21) c.estado->FE_facsimil_neto_IVA21 += c.letra_a ? p : p / 1.21;
+    else c.estado->FE_facsimil_neto_IVA105 += c.letra_a ? p : p / 1.105;
+}
+
+// The stored lines. From here on a step that fails is skipped: an amount that cannot be
+// read keeps the figure of the line before.
+void lineas_guardadas(Contexto& c, qint32 id_factura) {
+    log_i(QStringLiteral("imprimir_facsimil_FE - recupero de la base de datos"));
+    const QString sql = c.letra_a ? QStringLiteral("SELECT cantidad, Descripcion_nueva, venta_siva, cantidad, venta_siva AS p, iva, codigo "
+                                                   "FROM brisolvek_Factura_items WHERE Factura_ID = ? ORDER BY \"Offset\"")
+                                  : QStringLiteral("SELECT cantidad, Descripcion_nueva, precio_final AS pf, cantidad, precio_final AS p, iva, "
+                                                   "Codigo FROM brisolvek_Factura_items WHERE Factura_ID = ? ORDER BY \"Offset\"");
+    const DB_Functions::Filas filas = DB_Functions::obtener_filas(sql, QStringLiteral("internal"), {id_factura});
+    const int cantidad_filas = filas.es_tabla() ? filas.cantidad_filas() : 0;
+    log_i(QStringLiteral("imprimir_facsimil_FE - armo el html del cuerpo de la factura ('") + QString::number(cantidad_filas) +
+          QStringLiteral("' elementos)"));
+    c.estado->FE_facsimil_neto_IVA21 = 0;
+    c.estado->FE_facsimil_neto_IVA105 = 0;
+    double u = 0, t = 0;
+    for (int i = 0; i < cantidad_filas; ++i) {
+        log_i(QStringLiteral("agrego item '") + QString::number(i) + QStringLiteral("'."));
+        const auto texto = [&](int campo) { return DB_Functions::texto_o_vacio(filas.valor(campo, i)); };
+        double f2 = 0, f3 = 0, f4 = 0;
+        const bool hay2 = numero_guardado(filas.valor(2, i), f2);
+        const bool hay3 = numero_guardado(filas.valor(3, i), f3);
+        const bool hay4 = numero_guardado(filas.valor(4, i), f4);
+        if (c.letra_a) {
+            if (hay2) u = std::fabs(f2);
+            if (hay2 && hay3) t = std::fabs(f2 * f3);
+        } else {
+            if (hay2 && hay3 && f3 != 0) u = std::fabs(f2 / f3);
+            if (hay4) t = std::fabs(f4);
+        }
+        QString descripcion;
+        if (c.desc_art == QStringLiteral("Descripción") || c.desc_art.isEmpty() || c.desc_art == QStringLiteral("Grupo + Descripción"))
+            descripcion = texto(1);
+        else if (c.desc_art == QStringLiteral("Código + Grupo + Descripción"))
+            descripcion = texto(6) + QStringLiteral(" - ") + texto(1);
+        else if (c.desc_art == QStringLiteral("Código"))
+            descripcion = texto(6);
+        const QString tasa = texto(5);
+        const QString cantidad = escapar(texto(0));
+        if (!c.comandera)
+            c.tabla += QStringLiteral("</tr>") + kFila + celda(kEstiloCantidad, cantidad) +
+                       celda(kEstiloDescripcion, html(descripcion) + QStringLiteral("  (IVA ") + escapar(tasa) + QStringLiteral("%)")) +
+                       celda(kEstiloUnitario, importe(u)) + celda(kEstiloImporte, importe(t)) + QStringLiteral("</tr>");
+        else
+            c.tabla += QStringLiteral("</tr>") + kFila +
+                       celda(kEstiloMonoTexto, cantidad + QStringLiteral(" x ") + importe(u) + QStringLiteral("<br>") +
+                                                   html(descripcion + QStringLiteral("  (IVA ") + tasa + QStringLiteral("%)"))) +
+                       celda(kEstiloMonoImporte, importe(t)) + QStringLiteral("</tr>");
+        double tasa_numero = 0;
+        const bool es21 = numero_guardado(filas.valor(5, i), tasa_numero) && tasa_numero == 21;
+        if (!hay4) continue;
+        double& suma = es21 ? c.estado->FE_facsimil_neto_IVA21 : c.estado->FE_facsimil_neto_IVA105;
+        if (c.letra_a) {
+            if (hay3) suma += f4 * f3;
+        } else {
+            suma += f4 / (es21 ? 1.21 : 1.105);
+        }
+    }
+}
+
+void falta_plantilla() {
+    escribir_log(QStringLiteral("imprimir_facsimil_FE - NO SE ENCONTRO EL TEMPLATE DE LA FACTURA"), QStringLiteral("E"));
+    const QString texto = QStringLiteral("Brisolvek no puede encontrar el archivo de template de factura. El archivo no se encuentra en la ruta "
+                                         "esperada: ") +
+                          Carpetas::carpeta_programa() + QStringLiteral(". Por favor pongase en contacto con Brisolvek para ayudarlo.");
+    Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, kTituloError);
+    escribir_log(QStringLiteral("imprimir_facsimil_FE - ") + texto, QStringLiteral("E"));
+    General_Functions::icono_estado(QStringLiteral("impresora_on"));
+}
+
+// The page into place through a temporary file; "" or what went wrong.
+QString guardar_pagina(const QString& ruta, const QString& pagina) {
+    QSaveFile archivo(ruta);
+    if (!archivo.open(QIODevice::WriteOnly)) return archivo.errorString();
+    const QByteArray datos = (pagina + QStringLiteral("\r\n")).toUtf8();
+    if (archivo.write(datos) != datos.size()) {
+        archivo.cancelWriting();
+        return archivo.errorString();
+    }
+    if (!archivo.commit()) return archivo.errorString();
+    return QString();
+}
+
+}  // namespace
+
+QString nombre_archivo_facsimil(const QString& razon_social) {
+    QString nombre = razon_social;
+    for (const QString& quitar : {QStringLiteral("\""), QStringLiteral("/"), QStringLiteral("\\"), QStringLiteral("#")}) nombre.remove(quitar);
+    const QList<QPair<QString, QString>> cambios = {
+        {QStringLiteral("ñ"), QStringLiteral("n")}, {QStringLiteral("Ñ"), QStringLiteral("N")}, {QStringLiteral("á"), QStringLiteral("a")},
+        {QStringLiteral("é"), QStringLiteral("e")}, {QStringLiteral("í"), QStringLiteral("i")}, {QStringLiteral("ó"), QStringLiteral("o")},
+        {QStringLiteral("ú"), QStringLiteral("u")}, {QStringLiteral("ü"), QStringLiteral("u")}, {QStringLiteral(" "), QStringLiteral("_")},
+        {QStringLiteral("-"), QStringLiteral("_")}, {QStringLiteral("'"), QString()},            {QStringLiteral(":"), QStringLiteral("_")},
+    };
+    for (const auto& [de, a] : cambios) nombre.replace(de, a);
+    return General_Functions::limpiar_nombre_archivo(nombre);
+}
+
+std::optional<Facsimil> armar_facsimil_FE(const ListGrid* grilla, qint32 id_factura, double recargo, double descuento, bool con_detalle,
+                                          bool desde_base, const QString& tipo_documento, const QString& comprobante_de_origen) {
+    log_i(QStringLiteral("imprimir_facsimil_FE - Inicializo la funcion"));
+    QString pagina;
+    try {
+        pagina = General_Functions::leer_archivo(Carpetas::carpeta_programa() + QStringLiteral("/factura.html"));
+    } catch (const ErrorBrisolvek&) {
+        pagina.clear();
+    }
+    if (pagina.isEmpty()) {
+        falta_plantilla();
+        return std::nullopt;
+    }
+
+    log_i(QStringLiteral("imprimir_facsimil_FE - Hago la query para levantar los datos de la factura encabezados"));
+    const DB_Functions::Filas cabecera = DB_Functions::obtener_filas(
+        QStringLiteral("SELECT Letra, tipo, FE_CAE_ID, fecha, razon_social, domicilio, provincia, cliente, cuit, Forma_de_pago, "
+                       "abs(total_neto), abs(total_iva), abs(total), FE_CAE_numero, FE_CAE_fechaVencimiento, id, insert_timestamp, "
+                       "tipo_doc FROM Brisolvek_Facturas WHERE ID = ?"),
+        QStringLiteral("internal"), {id_factura});
+    if (!cabecera.es_tabla() || cabecera.cantidad_filas() == 0)
+        throw ErrorBrisolvek(ErrorBrisolvek::kBaseDeDatos,
+                             QStringLiteral("No hay ningún comprobante guardado con el número interno ") + QString::number(id_factura) + QLatin1Char('.'),
+                             QStringLiteral("imprimir_facsimil_FE"));
+    const auto campo = [&](int i) { return DB_Functions::texto_o_vacio(cabecera.valor(i, 0)); };
+    const auto monto = [&](int i) { return cabecera.valor(i, 0).isNull() ? 0.0 : cabecera.valor(i, 0).toDouble(); };
+    const QString letra = campo(0), tipo = campo(1), numero = campo(2), razon_social = campo(4), cliente = campo(7);
+    const QString forma_de_pago = campo(9), cae = campo(13), vencimiento = campo(14), marca = campo(16);
+    const double total_neto = monto(10), total = monto(12);
+    const QString documento = campo(17).isEmpty() ? tipo_documento : campo(17);
+
+    Contexto c;
+    c.letra_a = letra == QLatin1String("A");
+    c.comandera = CF::leer(CF::kComandera).toUpper() == QLatin1String("SI");
+    c.desc_art = CF::leer(CF::kDescripcionArticulo);
+    c.estado = &estado();
+
+    QString bloque;
+    if (c.letra_a) {
+        log_i(QStringLiteral("imprimir_facsimil_FE - Hago que salga el IVA Discriminado"));
+        bloque = bloque_iva_discriminado(c.comandera);
+    }
+    log_i(QStringLiteral("imprimir_facsimil_FE - Reemplazo los token del HTML de mas de 255 caracteres Con los valores verdaderos"));
+    pagina = General_Functions::replace_more255(pagina, QStringLiteral("%SUBTOTAL_DISCRIMINANDO_IVA%"), bloque);
+
+    log_i(QStringLiteral("imprimir_facsimil_FE - Reemplazo los token del HTML Con los valores verdaderos"));
+    const QString cuit_comercio = CF::leer(CF::kCuit);
+    QString punto_de_venta = CF::leer(CF::kPuntoDeVenta);
+    const QString tipo_visible = CF::modo_produccion() ? html(tipo) : html(tipo.toUpper()) + QStringLiteral(" SIN VALOR FISCAL");
+    const QString codigo_barras = armar_codigo_de_barras_AFIP(cuit_comercio, letra, punto_de_venta, cae, vencimiento, tipo);
+    const QList<QPair<QString, QString>> reemplazos = {
+        {QStringLiteral("%T_FAC%"), escapar(letra)},
+        {QStringLiteral("%C_FAC%"), Factura_Electronica::FE_codigo_tipo_comprobante(letra, tipo)},
+        {QStringLiteral("%T_DOC%"), tipo_visible},
+        {QStringLiteral("%NRO_FACTURA%"), escapar(con_ceros(numero, 8))},
+        {QStringLiteral("%NRO_PTO_VENTA%"), escapar(con_ceros(CF::leer(CF::kPuntoDeVenta), 5))},
+        {QStringLiteral("%DD%"), escapar(marca.mid(6, 2))},
+        {QStringLiteral("%MM%"), escapar(marca.mid(4, 2))},
+        {QStringLiteral("%YYYY%"), escapar(marca.mid(0, 4))},
+        {QStringLiteral("%NRO_CUIT%"), escapar(cuit_comercio)},
+        {QStringLiteral("%COMP_RS%"), html(razon_social)},
+        {QStringLiteral("%COMP_DOM%"), html(campo(5))},
+        {QStringLiteral("%COMP_LOC%"), html(campo(6))},
+        {QStringLiteral("%COMP_T_IVA%"), escapar(cliente.mid(3))},
+        {QStringLiteral("%COMP_CUIT%"), escapar(campo(8))},
+        {QStringLiteral("%VTA_COND%"), html(forma_de_pago)},
+        {QStringLiteral("%VTA_STOT1%"), importe_sin_redondeo(total_neto)},
+        {QStringLiteral("%VTA_IBR%"), QStringLiteral("0.00")},
+        {QStringLiteral("%VTA_STOT2%"), importe_sin_redondeo(total_neto)},
+        {QStringLiteral("Total: $ %VTA_TOTAL%"), QStringLiteral("Total: ") + importe_sin_redondeo(total)},
+        {QStringLiteral("%VTA_CAE%"), escapar(cae)},
+        {QStringLiteral("%VTA_CAE_CONFECHAYCUIT_ESPACIO%"), codigo_barras},
+        {QStringLiteral("%VTA_CAE_FV%"), escapar(vencimiento)},
+        {QStringLiteral("%COMP_T_IVA COMP_IVA%"), QStringLiteral("21%")},
+        {QStringLiteral("%COMP_T_DOC%"), escapar(documento)},
+        {QStringLiteral("%ID_DOC_ORIG%"), escapar(comprobante_de_origen)},
+        {QStringLiteral("%SUJETO_A_RETENCION%"), c.letra_a ? QStringLiteral("Operaci&oacute;n Sujeta a Retenci&oacute;n") : QString()},
+    };
+    for (const auto& [marcador, valor] : reemplazos) pagina.replace(marcador, valor);
+    log_i(QStringLiteral("imprimir_facsimil_FE - Se termino de reemplazar los token"));
+
+    const QString json = armar_QR_AFIP(cae);
+    const QString base64 = encode_base64(json);
+    // The payload sits inside a script element: no "<" may close it.
+    pagina.replace(QStringLiteral("%JSON%"), QString(json).replace(QLatin1Char('<'), QStringLiteral("\\u003c")));
+    pagina.replace(QStringLiteral("%JSON_ENCODED%"), base64);
+    log_i(QStringLiteral("imprimir_facsimil_FE - terimno de armar el QR"));
+
+    const double factor_descuento = 1 - descuento / 100;
+    log_i(QStringLiteral("imprimir_facsimil_FE - me fijo si me pasaron un carrito o tengo que recuperar la factura de la base de datos"));
+    if (desde_base) {
+        lineas_guardadas(c, id_factura);
+    } else {
+        log_i(QStringLiteral("imprimir_facsimil_FE - recupero del carrito"));
+        const double f = recargo == 0 ? 1 : recargo;
+        if (!grilla)
+            throw ErrorBrisolvek(ErrorBrisolvek::kArchivo, QStringLiteral("No hay un carrito del que tomar las líneas de la factura."),
+                                 QStringLiteral("imprimir_facsimil_FE"));
+        if (con_detalle) lineas_carrito_detalle(c, grilla, f, factor_descuento);
+        else lineas_carrito_resumen(c, grilla, f, factor_descuento);
+    }
+
+    const double v105 = c.estado->FE_facsimil_neto_IVA105 * 0.105;
+    const double v21 = c.estado->FE_facsimil_neto_IVA21 * 0.21;
+    const double v = v105 + v21;
+    pagina.replace(QStringLiteral("%VTA_IVA105%"), importe(std::fabs(Numeros::redondear(v105, 2))));
+    pagina.replace(QStringLiteral("%VTA_IVA21%"), importe(std::fabs(Numeros::redondear(v21, 2))));
+    pagina.replace(QStringLiteral("%VTA_IVA%"), importe_sin_redondeo(std::fabs(v)));
+
+    log_i(QStringLiteral("imprimir_facsimil_FE - Pongo el texto para los monotributistas"));
+    if (c.letra_a && cliente.startsWith(QLatin1Char('M')))
+        c.tabla += QStringLiteral("</tr>") + kFila + QStringLiteral("<td colspan=4 style=\"background:#FFFFFF;color: #000000;\"></td></tr>") + kFila +
+                   QStringLiteral("<td colspan=4 style=\"width: 79px ;height: 20px;background:#FFFFFF;color: #000000;font-weight:bold\">"
+                                  "El cr&eacute;dito fiscal discriminado en el presente comprobante, s&oacute;lo podr&aacute; ser computado a "
+                                  "efectos del R&eacute;gimen de Sostenimiento e Inclusi&oacute;n Fiscal para Peque&ntilde;os Contribuyentes de "
+                                  "la Ley Nro. 27.618.</td></tr>");
+
+    if (!c.letra_a) {
+        if (!c.comandera) {
+            pagina = General_Functions::replace_more255(pagina, QStringLiteral("Recibi(mos) la suma de:"),
+                                                        QStringLiteral("R&eacute;gimen de Transparencia Fiscal al Consumidor (Ley 27.743)"));
+            pagina.replace(QStringLiteral("%FORMA_DE_PAGO%"), Internet_functions::html_entities_encode(QStringLiteral("IVA Contenido")));
+            pagina.replace(QStringLiteral("%VTA_TOTAL%"), importe_sin_redondeo(std::fabs(v)));
+        } else {
+            pagina.replace(QStringLiteral("<!-- CAE -->"),
+                           kRaya + QStringLiteral("<p style=\"font-family: monospace;font-size: 15px;text-align: left;text-decoration:bold;"
+                                                  "margin-bottom:0;\">R&eacute;gimen de Transparencia Fiscal al Consumidor (Ley 27.743)<br>"
+                                                  "&nbsp;&nbsp;&nbsp;IVA Contenido: ") +
+                               importe_sin_redondeo(std::fabs(v)) + QStringLiteral("<!-- CAE -->"));
+        }
+    }
+    pagina.replace(QStringLiteral("%FORMA_DE_PAGO%"), html(forma_de_pago));
+    pagina.replace(QStringLiteral("%VTA_TOTAL%"), importe_sin_redondeo(total));
+    pagina.replace(QStringLiteral("%TABLA_ARTICULOS%"), c.tabla);
+
+    pagina.replace(QStringLiteral("Administración Federal"), QStringLiteral("Agencia"));
+    pagina.replace(QStringLiteral("Administraci&oacute;n Federal"), QStringLiteral("Agencia"));
+    for (const char* ancho : {"80", "140"})
+        pagina.replace(QStringLiteral("<img id=\"logo\" style=\"width: %1px;\"").arg(QLatin1String(ancho)),
+                       QStringLiteral("ARCA<img id=\"logo\" style=\"width: 0px;\""));
+
+    Facsimil facsimil;
+    facsimil.pagina = pagina;
+    facsimil.ruta = Carpetas::carpeta_programa() + QStringLiteral("/Facturas/Factura_Electronica_") + QString::number(id_factura) +
+                    QLatin1Char('_') + con_ceros(numero, 7) + QLatin1Char('_') + nombre_archivo_facsimil(razon_social) + QStringLiteral(".html");
+    facsimil.codigo_barras = codigo_barras;
+    facsimil.qr_base64 = base64;
+    return facsimil;
+}
+
+void imprimir_facsimil_FE(const ListGrid* grilla, qint32 id_factura, bool abrir, double recargo, double descuento, bool con_detalle,
+                          bool desde_base, const QString& tipo_documento, const QString& comprobante_de_origen) {
+    const std::optional<Facsimil> facsimil =
+        armar_facsimil_FE(grilla, id_factura, recargo, descuento, con_detalle, desde_base, tipo_documento, comprobante_de_origen);
+    if (!facsimil) return;
+
+    log_i(QStringLiteral("imprimir_facsimil_FE - Intento salvar la factura"));
+    const QString carpeta = Carpetas::carpeta_programa() + QStringLiteral("/Facturas");
+    QDir().mkpath(carpeta);
+    const QString ruta_pdf = facsimil->ruta.left(facsimil->ruta.size() - 5) + QStringLiteral(".pdf");
+    QString falla;
+    // The print copy first: the page stays the newest file of the folder.
+    if (!imprimir_pdf(facsimil->pagina, facsimil->codigo_barras, Internet_functions::kUrlPaginaQr + facsimil->qr_base64, ruta_pdf))
+        falla = QStringLiteral("no se pudo escribir ") + ruta_pdf;
+    else if (const QString error = guardar_pagina(facsimil->ruta, facsimil->pagina); !error.isEmpty())
+        falla = QStringLiteral("no se pudo escribir ") + facsimil->ruta + QStringLiteral(" (") + error + QLatin1Char(')');
+    if (!falla.isEmpty()) {
+        escribir_log(QStringLiteral("imprimir_facsimil_FE - ") + falla, QStringLiteral("E"));
+        if (!desde_base)
+            throw ErrorBrisolvek(ErrorBrisolvek::kArchivo, QStringLiteral("No se pudo guardar la factura: ") + falla,
+                                 QStringLiteral("imprimir_facsimil_FE"));
+    }
+    log_i(QStringLiteral("imprimir_facsimil_FE - se salvo a factura: ") + facsimil->ruta);
+    log_i(QStringLiteral("imprimir_facsimil_FE - Abro el internet explorer o el chrome."));
+    if (abrir) Dialogos::instancia().abrir_documento(ruta_pdf);
+}
+
+}  // namespace Impresora_Fiscal

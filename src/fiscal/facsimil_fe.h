@@ -1,0 +1,41 @@
+#pragma once
+// The facsimile of an authorised electronic voucher: the template "factura.html" of the
+// working folder filled with the stored sale (header, buyer, lines from the cart or from
+// the stored items, VAT figures, CAE, bar-code digits and QR data), saved into "Facturas"
+// as a page and as its PDF print copy, and the PDF opened when asked.
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+class ListGrid;
+
+namespace Impresora_Fiscal {
+
+// What one facsimile is made of.
+struct Facsimil {
+    QString pagina;          // the filled page, as saved (without the closing CR LF)
+    QString ruta;            // the page's path in "Facturas"
+    QString codigo_barras;   // the bar-code digits ("" when a part was bad)
+    QString qr_base64;       // the QR payload's Base64 text
+};
+
+// Builds the page. nullopt after the missing-template box (nothing else done). Throws
+// ErrorBrisolvek when the sale cannot be read (no stored row with that ID), its QR data
+// cannot be built, or, on the cart path, a cart cell is not a number.
+//   recargo: payment surcharge factor for cart prices (0 counts as 1); descuento: the
+//   usual-discount percent; con_detalle: one row per cart line, else one summary row;
+//   desde_base: the lines of the stored sale instead of the cart's.
+std::optional<Facsimil> armar_facsimil_FE(const ListGrid* grilla, qint32 id_factura, double recargo, double descuento, bool con_detalle,
+                                          bool desde_base, const QString& tipo_documento, const QString& comprobante_de_origen);
+
+// Builds the page, writes its PDF print copy (same name, ".pdf") and then the page (each
+// through a temporary name: never a partial file), and opens the PDF when `abrir`. A file
+// that cannot be written is logged (kind "E"); on the cart path that failure is then
+// thrown to the caller, on the stored-lines path the routine goes on.
+void imprimir_facsimil_FE(const ListGrid* grilla, qint32 id_factura, bool abrir, double recargo, double descuento, bool con_detalle,
+                          bool desde_base, const QString& tipo_documento, const QString& comprobante_de_origen);
+
+// The name part of a facsimile file taken from the buyer's name.
+QString nombre_archivo_facsimil(const QString& razon_social);
+
+}  // namespace Impresora_Fiscal

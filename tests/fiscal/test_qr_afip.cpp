@@ -1,0 +1,100 @@
+// The QR payload of a stored electronic sale and its Base64 text.
+#include <gtest/gtest.h>
+
+#include "core/errores.h"
+#include "core/log.h"
+#include "fiscal/configuracion_fiscal.h"
+#include "fiscal/qr_afip.h"
+#include "support/bases_demo.h"
+#include "venta_electronica_prueba.h"
+
+namespace CF = Configuracion_Fiscal;
+using namespace Impresora_Fiscal;
+
+TEST(QrAfip, MiembrosDesdeLaVentaGuardada) {
+    BasesDemo bases;
+    comercio_electronico();
+    struct Caso {
+        const char* nombre;
+        std::function<void(Facturacion::DatosCabecera&)> cambiar;
+        QString esperado;
+    };
+    const QString inicio = QStringLiteral("{\"ver\":1,\"fecha\":\"2025-03-05\",\"cuit\":20123456786,\"ptoVta\":3,");
+    const Caso casos[] = {
+        {"dni", [](Facturacion::DatosCabecera&) {},
+         inicio + QStringLiteral("\"tipoCmp\":6,\"nroCmp\":42,\"importe\":242.00,\"moneda\":\"PES\",\"tipoDocRec\":96,\"nroDocRec\":28123456,"
+                                 "\"tipoCodAut\":\"E\",\"codAut\":71000000000001}")},
+        {"cuit con guiones",
+         [](Facturacion::DatosCabecera& c) {
+             c.letra = QStringLiteral("A");
+             c.TIPO_DOC = QStringLiteral("CUIT");
+             c.cuit = QStringLiteral("30-71234567-1");
+             c.Total = QStringLiteral("1234,5");
+             c.FE_CAE_ID = QStringLiteral(" 7 ");
+         },
+         inicio + QStringLiteral("\"tipoCmp\":1,\"nroCmp\":7,\"importe\":1234.50,\"moneda\":\"PES\",\"tipoDocRec\":80,\"nroDocRec\":30712345671,"
+                                 "\"tipoCodAut\":\"E\",\"codAut\":71000000000002}")},
+        {"nota de credito sin documento",
+         [](Facturacion::DatosCabecera& c) {
+             c.tipo = QStringLiteral("Nota de Crédito");
+             c.cuit.clear();
+             c.TIPO_DOC.clear();
+             c.Total = c.Total_facturado = QStringLiteral("-121");
+         },
+         inicio + QStringLiteral("\"tipoCmp\":8,\"nroCmp\":42,\"importe\":121.00,\"moneda\":\"PES\",\"tipoDocRec\":96,\"nroDocRec\":20111111112,"
+                                 "\"tipoCodAut\":\"E\",\"codAut\":71000000000003}")},
+        {"letra desconocida",
+         [](Facturacion::DatosCabecera& c) { c.letra = QStringLiteral("X"); },
+         inicio + QStringLiteral("\"tipoCmp\":N/A,\"nroCmp\":42,\"importe\":242.00,\"moneda\":\"PES\",\"tipoDocRec\":96,\"nroDocRec\":28123456,"
+                                 "\"tipoCodAut\":\"E\",\"codAut\":71000000000004}")},
+    };
+    int n = 0;
+    for (const Caso& caso : casos) {
+        const QString cae = QStringLiteral("7100000000000") + QString::number(++n);
+        Facturacion::DatosCabecera c = cabecera_electronica(QStringLiteral("B"), QStringLiteral("Factura"), cae);
+        caso.cambiar(c);
+        guardar_electronica(c, {});
+        EXPECT_EQ(armar_QR_AFIP(cae), caso.esperado) << caso.nombre;
+    }
+}
+
+TEST(QrAfip, AjustesDelMomentoYFallas) {
+    BasesDemo bases;
+    comercio_electronico();
+    guardar_electronica(cabecera_electronica(QStringLiteral("B"), QStringLiteral("Factura"), QStringLiteral("71000000000009")), {});
+    // The point of sale is read now, as a 32-bit number (points above 32767 exist).
+    CF::grabar(CF::kPuntoDeVenta, QStringLiteral(" 40001 "));
+    EXPECT_TRUE(armar_QR_AFIP(QStringLiteral("71000000000009")).contains(QStringLiteral("\"ptoVta\":40001,")));
+    CF::grabar(CF::kPuntoDeVenta, QStringLiteral("tres"));
+    EXPECT_THROW(armar_QR_AFIP(QStringLiteral("71000000000009")), ErrorBrisolvek);
+    CF::grabar(CF::kPuntoDeVenta, QStringLiteral("3"));
+    // A CAE no stored sale holds, or one written to change the statement.
+    EXPECT_THROW(armar_QR_AFIP(QStringLiteral("71000000000008")), ErrorBrisolvek);
+    EXPECT_THROW(armar_QR_AFIP(QStringLiteral("x' OR '1'='1")), ErrorBrisolvek);
+    const QString log = QString::fromUtf8(bases.leer(QStringLiteral("Brisolvek.log")));
+    EXPECT_TRUE(log.contains(QStringLiteral("armar_QR_AFIP - Recupero los datos de la factura encabezado asociada al CAE: 71000000000009")));
+}
+
+TEST(QrAfip, Base64ComoLatin1) {
+    const struct {
+        QString texto;
+        const char* base64;
+    } casos[] = {
+        {QString(), ""},
+        {QStringLiteral("f"), "Zg=="},
+        {QStringLiteral("fo"), "Zm8="},
+        {QStringLiteral("foo"), "Zm9v"},
+        {QStringLiteral("é"), "6Q=="},          // one byte, 233
+        {QStringLiteral("€"), "Pw=="},          // above 255: "?"
+        {QStringLiteral("{\"ver\":1}"), "eyJ2ZXIiOjF9"},
+        {QString(100, QLatin1Char('z')), nullptr},
+    };
+    for (const auto& c : casos) {
+        const QString r = encode_base64(c.texto);
+        if (c.base64) {
+            EXPECT_EQ(r, QString::fromLatin1(c.base64));
+        }
+        EXPECT_EQ(r.size(), 4 * ((c.texto.size() + 2) / 3));
+        EXPECT_FALSE(r.contains(QLatin1Char('\n')));
+    }
+}
