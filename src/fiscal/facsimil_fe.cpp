@@ -336,7 +336,7 @@ std::optional<Facsimil> armar_facsimil_FE(const ListGrid* grilla, qint32 id_fact
         {QStringLiteral("%COMP_RS%"), html(razon_social)},
         {QStringLiteral("%COMP_DOM%"), html(campo(5))},
         {QStringLiteral("%COMP_LOC%"), html(campo(6))},
-        {QStringLiteral("%COMP_T_IVA%"), escapar(cliente.mid(3))},
+        {QStringLiteral("%COMP_T_IVA%"), escapar(cliente.mid(4))},
         {QStringLiteral("%COMP_CUIT%"), escapar(campo(8))},
         {QStringLiteral("%VTA_COND%"), html(forma_de_pago)},
         {QStringLiteral("%VTA_STOT1%"), importe_sin_redondeo(total_neto)},

@@ -1,0 +1,356 @@
+// The facsimile of stored electronic vouchers: what the page shows for each letter, layout
+// and source of lines, the file's name, what markup in the sale becomes, the missing
+// template, a folder that takes no file, and the PDF print copy with its two images.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTextDocument>
+#include <QUrl>
+
+#include "core/carpetas.h"
+#include "core/errores.h"
+#include "core/servicios_afip.h"
+#include "fiscal/configuracion_fiscal.h"
+#include "fiscal/estado_impresora_fiscal.h"
+#include "fiscal/facsimil_fe.h"
+#include "fiscal/facsimil_impresion.h"
+#include "fiscal/qr_afip.h"
+#include "grid/listgrid.h"
+#include "support/bases_demo.h"
+#include "support/dialogos_guion.h"
+#include "venta_electronica_prueba.h"
+
+namespace CF = Configuracion_Fiscal;
+using namespace Impresora_Fiscal;
+
+namespace {
+
+class Facsimil_FE : public ::testing::Test {
+protected:
+    BasesDemo bases;
+    DialogosGuion dialogos;
+
+    void SetUp() override {
+        comercio_electronico();
+        QFile::copy(Carpetas::ruta_instalacion(QStringLiteral("factura.install")), Carpetas::ruta_programa(QStringLiteral("factura.html")));
+    }
+    QString log() const { return QString::fromUtf8(bases.leer(QStringLiteral("Brisolvek.log"))); }
+    static QString carpeta_facturas() { return Carpetas::carpeta_programa() + QStringLiteral("/Facturas"); }
+    static QStringList archivos_facturas() { return QDir(carpeta_facturas()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+    static QString leer(const QString& ruta) {
+        QFile f(ruta);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    // The facsimile page of a stored sale built with its stored lines.
+    static Facsimil pagina(qint32 id, const QString& origen = QString()) {
+        const std::optional<Facsimil> f = armar_facsimil_FE(nullptr, id, 0, 0, false, true, QStringLiteral("CUIT"), origen);
+        EXPECT_TRUE(f.has_value());
+        return f.value_or(Facsimil{});
+    }
+};
+
+// A 13-column cart with the given rows (quantity, description, unit price, line total, rate, …, code, group).
+struct Carrito {
+    ListGrid grilla;
+    explicit Carrito(const QStringList& filas) {
+        for (int i = 0; i < 13; ++i) grilla.AddColumn(QString(), 500, 4, 0);
+        for (const QString& fila : filas) grilla.AddItem(fila);
+    }
+};
+
+QString fila_carrito(const QString& cantidad, const QString& descripcion, const QString& unitario, const QString& total, const QString& tasa,
+                     const QString& codigo = QString(), const QString& grupo = QString()) {
+    QStringList celdas(13);
+    celdas[0] = cantidad;
+    celdas[1] = descripcion;
+    celdas[2] = unitario;
+    celdas[3] = total;
+    celdas[4] = tasa;
+    celdas[10] = codigo;
+    celdas[11] = grupo;
+    return celdas.join(QLatin1Char('\t'));
+}
+
+}  // namespace
+
+TEST_F(Facsimil_FE, FacturaBGuardadaEscritaComoPaginaYPdf) {
+    const qint32 id = guardar_electronica(cabecera_electronica(QStringLiteral("B"), QStringLiteral("Factura"), QStringLiteral("75123456789012")),
+                                          {{QStringLiteral("2"), QStringLiteral("Látex blanco"), QStringLiteral("100"), QStringLiteral("21"),
+                                            QStringLiteral("242"), QString()}});
+    imprimir_facsimil_FE(nullptr, id, true, 0, 0, false, true, QStringLiteral("CUIT"), QString());
+
+    const QString ruta = carpeta_facturas() + QStringLiteral("/Factura_Electronica_") + QString::number(id) + QStringLiteral("_0000042_Juan_Perez.html");
+    const QString pdf = ruta.left(ruta.size() - 5) + QStringLiteral(".pdf");
+    EXPECT_EQ(archivos_facturas(), QStringList({QFileInfo(ruta).fileName(), QFileInfo(pdf).fileName()}));
+    QFile archivo(ruta);
+    ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+    const QByteArray bytes = archivo.readAll();
+    EXPECT_TRUE(bytes.endsWith("</html>\r\n"));
+    const QString p = QString::fromUtf8(bytes);
+
+    // Every placeholder replaced; testing mode marks the kind.
+    EXPECT_FALSE(p.contains(QRegularExpression(QStringLiteral("%[A-Z0-9_]+( [A-Z0-9_]+)?%")))) << p.toStdString();
+    EXPECT_TRUE(p.contains(QStringLiteral("<p class=\"titulo\">FACTURA SIN VALOR FISCAL</p>")));
+    EXPECT_TRUE(p.contains(QStringLiteral("00003-00000042")));
+    EXPECT_TRUE(p.contains(QStringLiteral("COD. 006")));
+    EXPECT_TRUE(p.contains(QStringLiteral("05/03/2025")));
+    EXPECT_TRUE(p.contains(QStringLiteral("Juan P&eacute;rez")));
+    EXPECT_TRUE(p.contains(QStringLiteral("C&oacute;rdoba")));
+    EXPECT_TRUE(p.contains(QStringLiteral("</span> CONSUMIDOR FINAL</td>")));
+    EXPECT_TRUE(p.contains(QStringLiteral("<span class=\"etiqueta\">DNI:</span> 28123456")));
+    // The line, the VAT contained in place of the sum received, and the total.
+    EXPECT_TRUE(p.contains(QStringLiteral("<tr>") + QStringLiteral("</tr><tr style=\"height: 25px;\"><td style=\"width: 79px ;height: 20px;"
+                                                                   "background:#FFFFFF;color: #000000; text-align: center;\">2</td>")));
+    EXPECT_TRUE(p.contains(QStringLiteral("L&aacute;tex blanco  (IVA 21%)</td>")));
+    EXPECT_TRUE(p.contains(QStringLiteral("text-align: right;\">121,00</td>")));
+    EXPECT_TRUE(p.contains(QStringLiteral("text-align: right;\">242,00</td></tr>")));
+    EXPECT_TRUE(p.contains(QStringLiteral("R&eacute;gimen de Transparencia Fiscal al Consumidor (Ley 27.743)</span> IVA Contenido: $ 42,00</p>")));
+    EXPECT_TRUE(p.contains(QStringLiteral("class=\"total\">Total: 242,00</td>")));
+    EXPECT_FALSE(p.contains(QStringLiteral("Sujeta a Retenci")));
+    // CAE, bar code, QR data.
+    EXPECT_TRUE(p.contains(QStringLiteral("</span> 75123456789012</p>")));
+    const QString digitos = QStringLiteral("20123456786") + QStringLiteral("006") + QStringLiteral("00003") + QStringLiteral("75123456789012") +
+                            QStringLiteral("20250315");
+    EXPECT_TRUE(p.contains(QStringLiteral("id=\"codigo-barras-digitos\">") + digitos));
+    const QString json = armar_QR_AFIP(QStringLiteral("75123456789012"));
+    EXPECT_TRUE(p.contains(QStringLiteral("id=\"datos-qr\">") + json + QStringLiteral("</script>")));
+    EXPECT_TRUE(p.contains(QStringLiteral("?p=") + encode_base64(json) + QStringLiteral("\"")));
+    // The authority's new name, the logo hidden.
+    EXPECT_TRUE(p.contains(QStringLiteral("ARCA<img id=\"logo\" style=\"width: 0px;\"")));
+    EXPECT_TRUE(p.contains(QStringLiteral("Comprobante autorizado por la Agencia")));
+
+    // The print copy: written first, opened, with both images.
+    EXPECT_LE(QFileInfo(pdf).lastModified(), QFileInfo(ruta).lastModified());
+    QFile impreso(pdf);
+    ASSERT_TRUE(impreso.open(QIODevice::ReadOnly));
+    const QByteArray bytesPdf = impreso.readAll();
+    EXPECT_TRUE(bytesPdf.startsWith("%PDF"));
+    EXPECT_GE(bytesPdf.count("/Subtype /Image"), 2);
+    ASSERT_EQ(dialogos.llamadas.size(), 1);
+    EXPECT_EQ(dialogos.llamadas.first().tipo, QStringLiteral("abrir_documento"));
+    EXPECT_EQ(dialogos.llamadas.first().texto, pdf);
+    const QString l = log();
+    EXPECT_TRUE(l.contains(QStringLiteral("imprimir_facsimil_FE - se salvo a factura: ") + ruta));
+    EXPECT_TRUE(l.contains(QStringLiteral("imprimir_facsimil_FE - armo el html del cuerpo de la factura ('1' elementos)")));
+}
+
+TEST_F(Facsimil_FE, CopiaDeImpresionConSusDosImagenes) {
+    const qint32 id = guardar_electronica(cabecera_electronica(QStringLiteral("B"), QStringLiteral("Factura"), QStringLiteral("75123456789012")), {});
+    const Facsimil f = pagina(id);
+    ASSERT_EQ(f.codigo_barras.size(), 42);
+    QTextDocument documento;
+    preparar_documento(documento, f.pagina, f.codigo_barras, Internet_functions::kUrlPaginaQr + f.qr_base64);
+    const QImage barras = documento.resource(QTextDocument::ImageResource, QUrl(kImagenCodigoBarras)).value<QImage>();
+    const QImage qr = documento.resource(QTextDocument::ImageResource, QUrl(kImagenQr)).value<QImage>();
+    ASSERT_FALSE(barras.isNull());
+    ASSERT_FALSE(qr.isNull());
+    EXPECT_GT(barras.width(), 42 * 7);  // 21 pairs of 2 × (3 wide + 2 narrow) bars and spaces
+    EXPECT_EQ(qr.width(), qr.height());
+    const QString copia = copia_impresion(f.pagina, true, true);
+    EXPECT_FALSE(copia.contains(QStringLiteral("<script")));
+    EXPECT_FALSE(copia.contains(QStringLiteral("<svg")));
+    EXPECT_EQ(copia.count(QStringLiteral("<img src=\"") + kImagenCodigoBarras), 1);
+    EXPECT_EQ(copia.count(QStringLiteral("<img src=\"") + kImagenQr), 1);
+    // No bars for an odd count or anything but digits.
+    EXPECT_TRUE(imagen_codigo_barras(f.codigo_barras.left(41)).isNull());
+    EXPECT_TRUE(imagen_codigo_barras(QStringLiteral("12 4")).isNull());
+    EXPECT_TRUE(imagen_codigo_barras(QString()).isNull());
+}
+
+TEST_F(Facsimil_FE, FacturaAConLasDosFormasDelIvaDiscriminado) {
+    Facturacion::DatosCabecera c = cabecera_electronica(QStringLiteral("A"), QStringLiteral("Factura"), QStringLiteral("75123456789013"));
+    c.cliente = QStringLiteral("M - RESPONSABLE MONOTRIBUTO");
+    c.TIPO_DOC = QStringLiteral("CUIT");
+    c.cuit = QStringLiteral("20-28123456-3");
+    c.Total = c.Total_facturado = QStringLiteral("352,5");
+    c.total_neto = QStringLiteral("300");
+    const qint32 id = guardar_electronica(c, {{QStringLiteral("2"), QStringLiteral("Rodillo"), QStringLiteral("100"), QStringLiteral("21"),
+                                               QStringLiteral("242"), QStringLiteral("R-9")},
+                                              {QStringLiteral("1"), QStringLiteral("Lija"), QStringLiteral("100"), QStringLiteral("10,5"),
+                                               QStringLiteral("110,5"), QStringLiteral("L-2")}});
+    for (const bool comandera : {false, true}) {
+        SCOPED_TRACE(comandera);
+        CF::grabar(CF::kComandera, comandera ? QStringLiteral("sI") : QStringLiteral("No"));
+        CF::grabar(CF::kDescripcionArticulo, QStringLiteral("Código"));
+        const QString p = pagina(id).pagina;
+        EXPECT_EQ(p.contains(QStringLiteral("cellspacing=\"10\" cellpadding=\"7\" ><tbody><tr><td style=\"width: 124px;\">&nbsp;SubTotal (I)</td>")),
+                  !comandera);
+        EXPECT_EQ(p.contains(QStringLiteral("SubTotal (I): 300,00</br>Impuesto (II): 0.00</br>Subtotal (I+II): 300,00<br>"
+                                            "IVA 10,5%: 10,50</br>IVA 21,0: 42,00</br>IVA Total:52,50</p>")),
+                  comandera);
+        if (!comandera) {
+            EXPECT_TRUE(p.contains(QStringLiteral(">10,50&nbsp;</td><td") ));
+            EXPECT_TRUE(p.contains(QStringLiteral(">42,00&nbsp;</td><td")));
+            EXPECT_TRUE(p.contains(QStringLiteral(">52,50&nbsp;</td></tr></tbody></table>")));
+            EXPECT_TRUE(p.contains(QStringLiteral(">R-9  (IVA 21%)</td>")));
+        } else {
+            EXPECT_TRUE(p.contains(QStringLiteral(">2 x 100,00<br>R-9  (IVA 21%)</td>")));
+        }
+        // Letter A keeps the sum received and the total, and says so about withholding.
+        EXPECT_TRUE(p.contains(QStringLiteral("Recibi(mos) la suma de:</span> Efectivo: $ 352,50</p>")));
+        EXPECT_TRUE(p.contains(QStringLiteral("Operaci&oacute;n Sujeta a Retenci&oacute;n")));
+        EXPECT_TRUE(p.contains(QStringLiteral("<span class=\"etiqueta\">CUIT:</span> 20-28123456-3")));
+        // A monotributo buyer: the two rows of the Ley 27.618 text after the lines.
+        const qsizetype ley = p.indexOf(QStringLiteral("Ley Nro. 27.618.</td></tr>"));
+        EXPECT_GT(ley, p.indexOf(QStringLiteral("L-2  (IVA 10,5%)")));
+        EXPECT_LT(ley, p.indexOf(QStringLiteral("</tbody>"), p.indexOf(QStringLiteral("<tbody>"))) + 10000);
+    }
+}
+
+TEST_F(Facsimil_FE, NotaDeCreditoConImportesPositivos) {
+    Facturacion::DatosCabecera c = cabecera_electronica(QStringLiteral("B"), QStringLiteral("Nota de Crédito"), QStringLiteral("75123456789014"));
+    c.Total = c.Total_facturado = QStringLiteral("-121");
+    c.total_neto = QStringLiteral("-100");
+    c.Total_iva = QStringLiteral("-21");
+    const qint32 id = guardar_electronica(c, {{QStringLiteral("-1"), QStringLiteral("Devolución"), QStringLiteral("-100"),
+                                               QStringLiteral("21"), QStringLiteral("-121"), QString()}});
+    const QString p = pagina(id, QStringLiteral("FACT. B00003-00000041")).pagina;
+    EXPECT_TRUE(p.contains(QStringLiteral("NOTA DE CR&Eacute;DITO SIN VALOR FISCAL")));
+    EXPECT_TRUE(p.contains(QStringLiteral("COD. 008")));
+    EXPECT_TRUE(p.contains(QStringLiteral("<p class=\"origen\">FACT. B00003-00000041</p>")));
+    EXPECT_TRUE(p.contains(QStringLiteral("text-align: right;\">121,00</td><td style=\"width: 109px")));
+    EXPECT_TRUE(p.contains(QStringLiteral("IVA Contenido: $ 21,00")));
+    EXPECT_TRUE(p.contains(QStringLiteral("Total: 121,00")));
+    EXPECT_FALSE(p.contains(QStringLiteral(">-1")) && p.contains(QStringLiteral("-121,00")));
+    EXPECT_FALSE(p.contains(QStringLiteral("-21,00")));
+
+    // In production the kind is shown as stored.
+    CF::grabar(CF::kModoOperacion, QStringLiteral("Producción"));
+    EXPECT_TRUE(pagina(id).pagina.contains(QStringLiteral("<p class=\"titulo\">Nota de Cr&eacute;dito</p>")));
+}
+
+TEST_F(Facsimil_FE, NombreDelArchivo) {
+    EXPECT_EQ(nombre_archivo_facsimil(QStringLiteral("José Ñandú - Hijos: \"Sur\"/#1'")), QStringLiteral("Jose_Nandu___Hijos__Sur1"));
+    EXPECT_EQ(nombre_archivo_facsimil(QStringLiteral("Müller\\Cía*?")), QStringLiteral("MullerCia__"));
+    Facturacion::DatosCabecera c = cabecera_electronica(QStringLiteral("B"), QStringLiteral("Factura"), QStringLiteral("75123456789015"));
+    c.razon_social = QStringLiteral("Peña - Hnos");
+    c.FE_CAE_ID = QStringLiteral("123");
+    const qint32 id = guardar_electronica(c, {});
+    const Facsimil f = pagina(id);
+    EXPECT_EQ(f.ruta, carpeta_facturas() + QStringLiteral("/Factura_Electronica_") + QString::number(id) + QStringLiteral("_0000123_Pena___Hnos.html"));
+    EXPECT_TRUE(f.pagina.contains(QStringLiteral("-00000123</p>")));
+}
+
+TEST_F(Facsimil_FE, MarcadoEnLosDatosNoLlegaALaPagina) {
+    Facturacion::DatosCabecera c = cabecera_electronica(QStringLiteral("B"), QStringLiteral("Factura"), QStringLiteral("75123456789016"));
+    c.razon_social = QStringLiteral("<script>alert(1)</script> & \"Co\"");
+    c.Domicilio = QStringLiteral("<img src=x onerror=alert(2)>");
+    c.cuit = QStringLiteral("</script><b>");
+    c.forma_de_pago = QStringLiteral("<i>Tarjeta</i>");
+    const qint32 id = guardar_electronica(c, {{QStringLiteral("1"), QStringLiteral("<b>negrita</b>"), QStringLiteral("100"),
+                                               QStringLiteral("21"), QStringLiteral("121"), QString()}});
+    const QString p = pagina(id).pagina;
+    EXPECT_TRUE(p.contains(QStringLiteral("&lt;script&gt;alert(1)&lt;/script&gt; &amp; &quot;Co&quot;")));
+    EXPECT_FALSE(p.contains(QStringLiteral("<script>alert")));
+    EXPECT_FALSE(p.contains(QStringLiteral("<img src=x")));
+    EXPECT_FALSE(p.contains(QStringLiteral("<b>")));
+    EXPECT_FALSE(p.contains(QStringLiteral("<i>")));
+    // Inside the QR data element no "<" can close it.
+    EXPECT_TRUE(p.contains(QStringLiteral("\"nroDocRec\":\\u003c/script>\\u003cb>")));
+    EXPECT_EQ(p.count(QStringLiteral("</script>")), 2);  // the data element's and the bar-code drawing's
+}
+
+TEST_F(Facsimil_FE, MarcadorReemplazadoSoloUnaVez) {
+    bases.escribir(QStringLiteral("factura.html"),
+                   "<p>%SUBTOTAL_DISCRIMINANDO_IVA%</p><p>%SUBTOTAL_DISCRIMINANDO_IVA%</p><p>%T_FAC% %T_FAC%</p>"
+                   "<p>Recibi(mos) la suma de: Recibi(mos) la suma de:</p>");
+    const qint32 id = guardar_electronica(cabecera_electronica(QStringLiteral("A"), QStringLiteral("Factura"), QStringLiteral("75123456789017")), {});
+    const QString p = pagina(id).pagina;
+    EXPECT_EQ(p.count(QStringLiteral("%SUBTOTAL_DISCRIMINANDO_IVA%")), 1);
+    EXPECT_TRUE(p.startsWith(QStringLiteral("<p><table style=")));
+    EXPECT_TRUE(p.contains(QStringLiteral("<p>A A</p>")));
+    // For letter B the sum-received phrase is changed at its first occurrence only.
+    const qint32 id_b = guardar_electronica(cabecera_electronica(QStringLiteral("B"), QStringLiteral("Factura"), QStringLiteral("75123456789018")), {});
+    const QString b = pagina(id_b).pagina;
+    EXPECT_TRUE(b.contains(QStringLiteral("<p>R&eacute;gimen de Transparencia Fiscal al Consumidor (Ley 27.743) Recibi(mos) la suma de:</p>")));
+    EXPECT_TRUE(b.startsWith(QStringLiteral("<p></p><p>%SUBTOTAL_DISCRIMINANDO_IVA%</p>")));
+}
+
+TEST_F(Facsimil_FE, SinPlantillaNadaSeEscribe) {
+    const qint32 id = guardar_electronica(cabecera_electronica(QStringLiteral("B"), QStringLiteral("Factura"), QStringLiteral("75123456789019")), {});
+    for (const bool existe : {false, true}) {
+        DialogosGuion caja;
+        QFile::remove(Carpetas::ruta_programa(QStringLiteral("factura.html")));
+        if (existe) bases.escribir(QStringLiteral("factura.html"), QByteArray());
+        imprimir_facsimil_FE(nullptr, id, true, 0, 0, false, true, QStringLiteral("CUIT"), QString());
+        ASSERT_EQ(caja.llamadas.size(), 1);
+        EXPECT_EQ(caja.llamadas.first().titulo, QStringLiteral("Error al generar la factura"));
+        EXPECT_EQ(caja.llamadas.first().texto,
+                  QStringLiteral("Brisolvek no puede encontrar el archivo de template de factura. El archivo no se encuentra en la ruta esperada: ") +
+                      Carpetas::carpeta_programa() + QStringLiteral(". Por favor pongase en contacto con Brisolvek para ayudarlo."));
+        EXPECT_TRUE(archivos_facturas().isEmpty());
+    }
+    EXPECT_TRUE(log().contains(QStringLiteral("imprimir_facsimil_FE - NO SE ENCONTRO EL TEMPLATE DE LA FACTURA")));
+}
+
+TEST_F(Facsimil_FE, VentaInexistenteEsUnErrorSinArchivo) {
+    EXPECT_THROW(imprimir_facsimil_FE(nullptr, 4242, true, 0, 0, false, true, QStringLiteral("CUIT"), QString()), ErrorBrisolvek);
+    EXPECT_TRUE(archivos_facturas().isEmpty());
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());
+}
+
+TEST_F(Facsimil_FE, CarpetaQueNoAceptaArchivos) {
+    const qint32 id = guardar_electronica(cabecera_electronica(QStringLiteral("B"), QStringLiteral("Factura"), QStringLiteral("75123456789020")), {});
+    bases.escribir(QStringLiteral("Facturas"), "no es una carpeta");
+    // Stored lines: the steps go on, the failure is logged, the copy is still handed to be opened.
+    imprimir_facsimil_FE(nullptr, id, true, 0, 0, false, true, QStringLiteral("CUIT"), QString());
+    EXPECT_TRUE(log().contains(QStringLiteral("[ERR] - imprimir_facsimil_FE - no se pudo escribir")));
+    EXPECT_TRUE(log().contains(QStringLiteral("imprimir_facsimil_FE - Abro el internet explorer o el chrome.")));
+    EXPECT_EQ(dialogos.llamadas.size(), 1);
+    // Cart lines: the failure reaches the caller.
+    Carrito carrito({fila_carrito(QStringLiteral("1"), QStringLiteral("Pincel"), QStringLiteral("121"), QStringLiteral("121"), QStringLiteral("21"))});
+    EXPECT_THROW(imprimir_facsimil_FE(&carrito.grilla, id, false, 1, 0, true, false, QStringLiteral("DNI"), QString()), ErrorBrisolvek);
+    EXPECT_EQ(QDir(Carpetas::carpeta_programa()).entryList({QStringLiteral("*.parcial"), QStringLiteral("*.pdf"), QStringLiteral("*.html")},
+                                                           QDir::Files),
+              QStringList{QStringLiteral("factura.html")});
+}
+
+TEST_F(Facsimil_FE, LineasDelCarrito) {
+    const qint32 id_b = guardar_electronica(cabecera_electronica(QStringLiteral("B"), QStringLiteral("Factura"), QStringLiteral("75123456789021")), {});
+    const qint32 id_a = guardar_electronica(cabecera_electronica(QStringLiteral("A"), QStringLiteral("Factura"), QStringLiteral("75123456789022")), {});
+    const auto armar = [](const Carrito& c, qint32 id, double recargo, double descuento, bool detalle) {
+        Impresora_Fiscal::estado().FE_facsimil_neto_IVA21 = Impresora_Fiscal::estado().FE_facsimil_neto_IVA105 = 0;  // as the opening leaves them
+        return armar_facsimil_FE(&c.grilla, id, recargo, descuento, detalle, false, QStringLiteral("DNI"), QString()).value().pagina;
+    };
+    {
+        // Letter B summary, all at 21 %, 121.00: one "Varios" row and 21.00 of VAT contained.
+        Carrito c({fila_carrito(QStringLiteral("1"), QStringLiteral("Pincel"), QStringLiteral("100"), QStringLiteral("100"), QStringLiteral("21")),
+                   fila_carrito(QStringLiteral("1"), QStringLiteral("Cinta"), QStringLiteral("21"), QStringLiteral("21"), QStringLiteral("21"))});
+        const QString p = armar(c, id_b, 0, 0, false);
+        EXPECT_TRUE(p.contains(QStringLiteral("text-align: center;\"></td><td style=\"width: 490px;height: 20px;background:#FFFFFF;color: #000000; "
+                                              "text-align: left;\">Varios</td>")));
+        EXPECT_EQ(p.count(QStringLiteral(">121,00</td>")), 2);
+        EXPECT_TRUE(p.contains(QStringLiteral("IVA Contenido: $ 21,00")));
+    }
+    {
+        // Letter A summary of lines at 21 % and 10.5 %: the whole divided by the last line's rate.
+        Carrito c({fila_carrito(QStringLiteral("1"), QStringLiteral("Pincel"), QStringLiteral("121"), QStringLiteral("121"), QStringLiteral("21")),
+                   fila_carrito(QStringLiteral("1"), QStringLiteral("Lija"), QStringLiteral("110,5"), QStringLiteral("110,5"), QStringLiteral("10,5"))});
+        const QString p = armar(c, id_a, 0, 0, false);
+        EXPECT_TRUE(p.contains(QStringLiteral(">209,50</td>")));  // 231.5 / 1.105
+        EXPECT_TRUE(p.contains(QStringLiteral(">22,00&nbsp;</td>")));  // 209.50 × 0.105 at 10.5 %
+    }
+    {
+        // Detail with surcharge and discount, descriptions by setting, and the fallback.
+        CF::grabar(CF::kDescripcionArticulo, QStringLiteral("Código + Grupo + Descripción"));
+        Carrito c({fila_carrito(QStringLiteral("2"), QStringLiteral("Pincel"), QStringLiteral("100"), QStringLiteral("200"), QStringLiteral("21"),
+                                QStringLiteral("P-1"), QStringLiteral("Pinceles")),
+                   fila_carrito(QStringLiteral("1"), QStringLiteral(" 0 "), QStringLiteral("50"), QStringLiteral("50"), QStringLiteral("10,5"))});
+        CF::grabar(CF::kDescripcionArticulo, QStringLiteral("Código"));
+        const QString p = armar(c, id_b, 1.1, 10, true);
+        EXPECT_TRUE(p.contains(QStringLiteral(">P-1  (IVA 21%)</td>")));
+        EXPECT_TRUE(p.contains(QStringLiteral(">Art. S/D  (IVA 10,5%)</td>")));
+        EXPECT_TRUE(p.contains(QStringLiteral(">99,00</td>")));   // 100 × 1.1 × 0.9
+        EXPECT_TRUE(p.contains(QStringLiteral(">198,00</td>")));
+        EXPECT_TRUE(p.contains(QStringLiteral(">49,50</td>")));
+        // 198 / 1.21 × 0.21 + 49.5 / 1.105 × 0.105 = 34.36 + 4.70
+        EXPECT_TRUE(p.contains(QStringLiteral("IVA Contenido: $ 39,07")));
+    }
+    {
+        Carrito c({fila_carrito(QStringLiteral("uno"), QStringLiteral("Pincel"), QStringLiteral("100"), QStringLiteral("100"), QStringLiteral("21"))});
+        EXPECT_THROW(armar(c, id_b, 1, 0, true), ErrorBrisolvek);
+    }
+}
