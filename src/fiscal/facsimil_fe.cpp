@@ -15,6 +15,7 @@
 #include "core/numeros.h"
 #include "core/servicios_afip.h"
 #include "core/texto.h"
+#include "fiscal/cabecera_guardada.h"
 #include "fiscal/codigo_barras_afip.h"
 #include "fiscal/codigos_afip.h"
 #include "fiscal/configuracion_fiscal.h"
@@ -288,21 +289,14 @@ std::optional<Facsimil> armar_facsimil_FE(const ListGrid* grilla, qint32 id_fact
     }
 
     log_i(QStringLiteral("imprimir_facsimil_FE - Hago la query para levantar los datos de la factura encabezados"));
-    const DB_Functions::Filas cabecera = DB_Functions::obtener_filas(
-        QStringLiteral("SELECT Letra, tipo, FE_CAE_ID, fecha, razon_social, domicilio, provincia, cliente, cuit, Forma_de_pago, "
-                       "abs(total_neto), abs(total_iva), abs(total), FE_CAE_numero, FE_CAE_fechaVencimiento, id, insert_timestamp, "
-                       "tipo_doc FROM Brisolvek_Facturas WHERE ID = ?"),
-        QStringLiteral("internal"), {id_factura});
-    if (!cabecera.es_tabla() || cabecera.cantidad_filas() == 0)
-        throw ErrorBrisolvek(ErrorBrisolvek::kBaseDeDatos,
-                             QStringLiteral("No hay ningún comprobante guardado con el número interno ") + QString::number(id_factura) + QLatin1Char('.'),
-                             QStringLiteral("imprimir_facsimil_FE"));
+    const DB_Functions::Filas cabecera = cabecera_por_id(id_factura, QStringLiteral("imprimir_facsimil_FE"));
     const auto campo = [&](int i) { return DB_Functions::texto_o_vacio(cabecera.valor(i, 0)); };
     const auto monto = [&](int i) { return cabecera.valor(i, 0).isNull() ? 0.0 : cabecera.valor(i, 0).toDouble(); };
-    const QString letra = campo(0), tipo = campo(1), numero = campo(2), razon_social = campo(4), cliente = campo(7);
-    const QString forma_de_pago = campo(9), cae = campo(13), vencimiento = campo(14), marca = campo(16);
-    const double total_neto = monto(10), total = monto(12);
-    const QString documento = campo(17).isEmpty() ? tipo_documento : campo(17);
+    const QString letra = campo(kCampoLetra), tipo = campo(kCampoTipo), numero = campo(kCampoCaeId);
+    const QString razon_social = campo(kCampoRazonSocial), cliente = campo(kCampoCliente), forma_de_pago = campo(kCampoFormaDePago);
+    const QString cae = campo(kCampoCae), vencimiento = campo(kCampoCaeVencimiento), marca = campo(kCampoInsertTimestamp);
+    const double total_neto = monto(kCampoTotalNeto), total = monto(kCampoTotal);
+    const QString documento = campo(kCampoTipoDoc).isEmpty() ? tipo_documento : campo(kCampoTipoDoc);
 
     Contexto c;
     c.letra_a = letra == QLatin1String("A");
@@ -334,10 +328,10 @@ std::optional<Facsimil> armar_facsimil_FE(const ListGrid* grilla, qint32 id_fact
         {QStringLiteral("%YYYY%"), escapar(marca.mid(0, 4))},
         {QStringLiteral("%NRO_CUIT%"), escapar(cuit_comercio)},
         {QStringLiteral("%COMP_RS%"), html(razon_social)},
-        {QStringLiteral("%COMP_DOM%"), html(campo(5))},
-        {QStringLiteral("%COMP_LOC%"), html(campo(6))},
+        {QStringLiteral("%COMP_DOM%"), html(campo(kCampoDomicilio))},
+        {QStringLiteral("%COMP_LOC%"), html(campo(kCampoProvincia))},
         {QStringLiteral("%COMP_T_IVA%"), escapar(cliente.mid(4))},
-        {QStringLiteral("%COMP_CUIT%"), escapar(campo(8))},
+        {QStringLiteral("%COMP_CUIT%"), escapar(campo(kCampoCuit))},
         {QStringLiteral("%VTA_COND%"), html(forma_de_pago)},
         {QStringLiteral("%VTA_STOT1%"), importe_sin_redondeo(total_neto)},
         {QStringLiteral("%VTA_IBR%"), QStringLiteral("0.00")},

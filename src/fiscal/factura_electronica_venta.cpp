@@ -91,20 +91,17 @@ void completar_importes_discriminados(Impresora_Fiscal::Estado& e) {
     r.replace(QStringLiteral("%IMPORTE_NETO%"), texto_centavos(neto));
 
     qint64 iva = 0;
-    if (e.FE_neto_IVA21 > 0) {
-        const qint64 importe = centavos(static_cast<double>(base21) / 100.0 * 0.21);
-        iva += importe;
-        r.replace(QStringLiteral("%IVA21%"), bloque_alicuota(5, base21, importe));
-    } else {
-        r.replace(QStringLiteral("%IVA21%"), QString());
-    }
-    if (e.FE_neto_IVA105 > 0) {
-        const qint64 importe = centavos(static_cast<double>(base105) / 100.0 * 0.105);
-        iva += importe;
-        r.replace(QStringLiteral("%IVA105%"), bloque_alicuota(4, base105, importe));
-    } else {
-        r.replace(QStringLiteral("%IVA105%"), QString());
-    }
+    const auto alicuota = [&](const QString& marcador, double neto, qint64 base, int id, double tasa) {
+        if (neto > 0) {
+            const qint64 importe = centavos(static_cast<double>(base) / 100.0 * tasa);
+            iva += importe;
+            r.replace(marcador, bloque_alicuota(id, base, importe));
+        } else {
+            r.replace(marcador, QString());
+        }
+    };
+    alicuota(QStringLiteral("%IVA21%"), e.FE_neto_IVA21, base21, 5, 0.21);
+    alicuota(QStringLiteral("%IVA105%"), e.FE_neto_IVA105, base105, 4, 0.105);
 
     e.FE_importe_IVA = static_cast<double>(iva) / 100.0;
     const QString texto_iva = texto_centavos(iva);

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/db_functions.h"
+#include "fiscal/cabecera_guardada.h"
 #include "core/errores.h"
 #include "core/log.h"
 #include "core/numeros.h"
@@ -36,23 +36,16 @@ QString numero_json(const QString& nombre, const QString& valor) { return QLatin
 QString armar_QR_AFIP(const QString& cae) {
     escribir_log(QStringLiteral("armar_QR_AFIP - Arranco a armar el QR"), QStringLiteral("I"));
     escribir_log(QStringLiteral("armar_QR_AFIP - Recupero los datos de la factura encabezado asociada al CAE: ") + cae, QStringLiteral("I"));
-    const DB_Functions::Filas filas = DB_Functions::obtener_filas(
-        QStringLiteral("SELECT Letra, tipo, FE_CAE_ID, fecha, razon_social, domicilio, provincia, cliente, cuit, Forma_de_pago, "
-                       "abs(total_neto), abs(total_iva), abs(total), FE_CAE_numero, FE_CAE_fechaVencimiento, id, insert_timestamp, "
-                       "tipo_doc FROM Brisolvek_Facturas WHERE FE_CAE_numero = ?"),
-        QStringLiteral("internal"), {cae});
-    if (!filas.es_tabla() || filas.cantidad_filas() == 0)
-        throw ErrorBrisolvek(ErrorBrisolvek::kBaseDeDatos, QStringLiteral("No hay ningún comprobante guardado con el CAE ") + cae + QLatin1Char('.'),
-                             QStringLiteral("armar_QR_AFIP"));
+    const DB_Functions::Filas filas = cabecera_por_cae(cae, QStringLiteral("armar_QR_AFIP"));
 
-    const QString marca = campo(filas, 16);
+    const QString marca = campo(filas, kCampoInsertTimestamp);
     const QString fecha = marca.mid(0, 4) + QLatin1Char('-') + marca.mid(4, 2) + QLatin1Char('-') + marca.mid(6, 2);
-    const QString tipo_cmp = Factura_Electronica::FE_codigo_tipo_comprobante(campo(filas, 0), campo(filas, 1)).trimmed().remove(QLatin1Char('0'));
-    const QVariant total = filas.valor(12, 0);
+    const QString tipo_cmp = Factura_Electronica::FE_codigo_tipo_comprobante(campo(filas, kCampoLetra), campo(filas, kCampoTipo)).trimmed().remove(QLatin1Char('0'));
+    const QVariant total = filas.valor(kCampoTotal, 0);
     const QString importe = Numeros::formato_fijo(std::fabs(total.isNull() ? 0.0 : total.toDouble()), 2).replace(QLatin1Char(','), QLatin1Char('.'));
-    const QString tipo_doc = campo(filas, 17) == QLatin1String("CUIT") ? QStringLiteral("80") : QStringLiteral("96");
-    QString nro_doc = campo(filas, 8).remove(QLatin1Char('-'));
-    if (campo(filas, 8).isEmpty()) nro_doc = QStringLiteral("20111111112");
+    const QString tipo_doc = campo(filas, kCampoTipoDoc) == QLatin1String("CUIT") ? QStringLiteral("80") : QStringLiteral("96");
+    QString nro_doc = campo(filas, kCampoCuit).remove(QLatin1Char('-'));
+    if (campo(filas, kCampoCuit).isEmpty()) nro_doc = QStringLiteral("20111111112");
 
     const QStringList miembros = {
         numero_json(QStringLiteral("ver"), QStringLiteral("1")),
@@ -60,13 +53,13 @@ QString armar_QR_AFIP(const QString& cae) {
         numero_json(QStringLiteral("cuit"), Configuracion_Fiscal::cuit_sin_guiones()),
         numero_json(QStringLiteral("ptoVta"), QString::number(punto_de_venta())),
         numero_json(QStringLiteral("tipoCmp"), tipo_cmp),
-        numero_json(QStringLiteral("nroCmp"), campo(filas, 2).trimmed()),
+        numero_json(QStringLiteral("nroCmp"), campo(filas, kCampoCaeId).trimmed()),
         numero_json(QStringLiteral("importe"), importe),
         texto_json(QStringLiteral("moneda"), QStringLiteral("PES")),
         numero_json(QStringLiteral("tipoDocRec"), tipo_doc),
         numero_json(QStringLiteral("nroDocRec"), nro_doc),
         texto_json(QStringLiteral("tipoCodAut"), QStringLiteral("E")),
-        numero_json(QStringLiteral("codAut"), campo(filas, 13)),
+        numero_json(QStringLiteral("codAut"), campo(filas, kCampoCae)),
     };
     return QLatin1Char('{') + miembros.join(QLatin1Char(',')) + QLatin1Char('}');
 }
