@@ -81,6 +81,12 @@ QString copia_impresion(const QString& pagina, bool con_codigo_barras, bool con_
     copia.replace(dibujo, con_codigo_barras ? etiqueta_imagen(kImagenCodigoBarras, 420, 50) : QString());
     copia.replace(datos_qr, con_qr ? QStringLiteral("<br>") + etiqueta_imagen(kImagenQr, 110, 110) : QString());
     copia.remove(guion);
+    // Each line row of the page begins by closing the row before, which a browser ignores
+    // twice over; QTextDocument would end the table there.
+    static const QRegularExpression cierres(QStringLiteral("</tr>(\\s*</tr>)+"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression fila_vacia(QStringLiteral("<tr>\\s*</tr>"), QRegularExpression::CaseInsensitiveOption);
+    copia.replace(cierres, QStringLiteral("</tr>"));
+    copia.remove(fila_vacia);
     return copia;
 }
 

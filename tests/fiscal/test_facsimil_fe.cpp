@@ -7,7 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 #include <QUrl>
 
 #include "core/carpetas.h"
@@ -138,9 +141,12 @@ TEST_F(Facsimil_FE, FacturaBGuardadaEscritaComoPaginaYPdf) {
 }
 
 TEST_F(Facsimil_FE, CopiaDeImpresionConSusDosImagenes) {
-    const qint32 id = guardar_electronica(cabecera_electronica(QStringLiteral("B"), QStringLiteral("Factura"), QStringLiteral("75123456789012")), {});
+    const LineaPrueba linea{QStringLiteral("1"), QStringLiteral("Pincel"), QStringLiteral("100"), QStringLiteral("21"), QStringLiteral("121"), QString()};
+    const qint32 id = guardar_electronica(cabecera_electronica(QStringLiteral("B"), QStringLiteral("Factura"), QStringLiteral("75123456789012")),
+                                          {linea, linea, linea});
     const Facsimil f = pagina(id);
     ASSERT_EQ(f.codigo_barras.size(), 42);
+    ASSERT_TRUE(f.pagina.contains(QStringLiteral("</tr></tr>")));
     QTextDocument documento;
     preparar_documento(documento, f.pagina, f.codigo_barras, Internet_functions::kUrlPaginaQr + f.qr_base64);
     const QImage barras = documento.resource(QTextDocument::ImageResource, QUrl(kImagenCodigoBarras)).value<QImage>();
@@ -154,6 +160,20 @@ TEST_F(Facsimil_FE, CopiaDeImpresionConSusDosImagenes) {
     EXPECT_FALSE(copia.contains(QStringLiteral("<svg")));
     EXPECT_EQ(copia.count(QStringLiteral("<img src=\"") + kImagenCodigoBarras), 1);
     EXPECT_EQ(copia.count(QStringLiteral("<img src=\"") + kImagenQr), 1);
+    // The rows the page closes twice are closed once: every line stays inside the table.
+    EXPECT_FALSE(copia.contains(QStringLiteral("</tr></tr>")));
+    EXPECT_FALSE(copia.contains(QStringLiteral("<tr></tr>")));
+    QTextTable* tabla_lineas = nullptr;
+    int lineas = 0;
+    for (QTextBlock b = documento.begin(); b.isValid(); b = b.next()) {
+        if (!b.text().contains(QStringLiteral("Pincel"))) continue;
+        ++lineas;
+        QTextTable* tabla = QTextCursor(b).currentTable();
+        EXPECT_NE(tabla, nullptr);
+        if (!tabla_lineas) tabla_lineas = tabla;
+        EXPECT_EQ(tabla, tabla_lineas);
+    }
+    EXPECT_EQ(lineas, 3);
     // No bars for an odd count or anything but digits.
     EXPECT_TRUE(imagen_codigo_barras(f.codigo_barras.left(41)).isNull());
     EXPECT_TRUE(imagen_codigo_barras(QStringLiteral("12 4")).isNull());
