@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "core/errores.h"
 #include "core/ini.h"
@@ -13,6 +15,7 @@
 #include "fiscal/estado_impresora_fiscal.h"
 #include "fiscal/factura_electronica_venta.h"
 #include "fiscal/plantillas_afip.h"
+#include "support/certificados_prueba.h"
 #include "support/cliente_web_prueba.h"
 #include "support/servidor_afip_prueba.h"
 
@@ -168,6 +171,33 @@ TEST(PedidoCae, SinTicketNoSeLlamaAlServicio) {
     EXPECT_TRUE(t.afip.llamadasWsfe.isEmpty());
     EXPECT_TRUE(t.pedido().isEmpty());
     EXPECT_TRUE(t.log().contains(QStringLiteral("FE_open_CAE_request: No existe un TRA valido para realizar el pedido de CAE. ")));
+}
+
+TEST(PedidoCae, SinTicketVigenteSeHaceElLogin) {
+    Tienda t;
+    CF::grabar(CF::kExpirationTime, QString());
+    General_Functions::crear_wsaa_token_xml();
+    QTemporaryDir claves;
+    const auto escribir = [&](const QString& nombre, const QByteArray& datos) {
+        QFile f(claves.filePath(nombre));
+        f.open(QIODevice::WriteOnly);
+        f.write(datos);
+        return f.fileName();
+    };
+    CF::grabar(CF::kCertificado, escribir(QStringLiteral("comercio.crt"), CertificadosPrueba::certificado(0, -86400, 365 * 86400LL)));
+    CF::grabar(CF::kLlave, escribir(QStringLiteral("comercio.key"), CertificadosPrueba::llave(0)));
+    ASSERT_TRUE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
+    ASSERT_EQ(t.afip.logins.size(), 1);
+    ASSERT_EQ(t.afip.llamadasWsfe.size(), 1);
+    EXPECT_TRUE(t.afip.llamadasWsfe.first().credencialValida);
+    // The requests carry the new ticket, the log never does.
+    const QString token = t.afip.logins.first().token;
+    EXPECT_TRUE(t.pedido().contains(QStringLiteral("<Token>") + token + QStringLiteral("</Token>")));
+    EXPECT_FALSE(t.log().contains(token));
+    EXPECT_FALSE(t.log().contains(t.afip.logins.first().sign));
+    // A second sale uses the ticket now stored.
+    ASSERT_TRUE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
+    EXPECT_EQ(t.afip.logins.size(), 1);
 }
 
 TEST(PedidoCae, SinPlantillaElErrorVaAlLlamador) {
