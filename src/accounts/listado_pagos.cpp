@@ -23,7 +23,7 @@ const QString kSql = QStringLiteral(
     "FROM Brisolvek_Pagos FA LEFT JOIN Brisolvek_Pagos PA ON FA.ID = PA.ID_Factura_pagos "
     "WHERE FA.TIPO IN ('FACTURA', 'GASTO', 'TRANSFERENCIA') "
     "AND (IFNULL(FA.Proveedor, '') || ' ' || IFNULL(strftime('%d/%m/%Y', FA.Fecha), '') || ' ' || IFNULL(FA.Factura_Letra, '') || ' ' || "
-    "IFNULL(FA.Factura_numero, '')) LIKE '%' || ? || '%' "
+    "IFNULL(FA.Factura_numero, '')) LIKE '%' || IFNULL(?, '') || '%' "
     "AND substr(FA.Fecha, 1, 10) >= ? AND substr(FA.Fecha, 1, 10) <= ? "
     "GROUP BY FA.ID");
 
