@@ -24,6 +24,13 @@ using Controles::log;
 
 QString id_texto(qint64 id) { return QString::number(id); }
 
+// The current row's ID text: the first row while none is current (after a load); "" when
+// nothing is selected.
+QString id_seleccionado(const ListGrid& g) {
+    if (g.SelectedCount() == 0 || g.Rows() == 0) return QString();
+    return g.CellText(g.row() >= 0 ? g.row() : 0, 0);
+}
+
 }  // namespace
 
 FrmPagos_anteriores::FrmPagos_anteriores(QWidget* parent) : QDialog(parent) {
@@ -118,16 +125,14 @@ void FrmPagos_anteriores::populate_historial_pagos_grid() {
 }
 
 void FrmPagos_anteriores::selection_changed() {
-    const ListGrid& g = *ListGrid_historial_Pagos_;
     bool numerico = false;
-    if (g.SelectedCount() > 0 && g.row() >= 0) g.CellText(g.row(), 0).toLongLong(&numerico);
+    id_seleccionado(*ListGrid_historial_Pagos_).toLongLong(&numerico);
     Command_Eliminar_->setEnabled(numerico);
 }
 
 void FrmPagos_anteriores::eliminar_Pago() {
-    const ListGrid& g = *ListGrid_historial_Pagos_;
     bool numerico = false;
-    const QString x = g.SelectedCount() > 0 && g.row() >= 0 ? g.CellText(g.row(), 0) : QString();
+    const QString x = id_seleccionado(*ListGrid_historial_Pagos_);
     const qint64 id = x.toLongLong(&numerico);
     if (!numerico) {
         Dialogos::instancia().mensaje(QStringLiteral("No hay pagos seleccionados en la grilla de Pagos para ser eliminados. "

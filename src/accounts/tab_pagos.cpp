@@ -36,12 +36,14 @@ struct FilaActual {
 FilaActual fila_actual(const frmMain& ventana) {
     const ListGrid& g = *ventana.pagos().DataGridViewPagos;
     FilaActual f;
-    if (g.Rows() == 0 || g.row() < 0) return f;
+    if (g.Rows() == 0 || g.SelectedCount() == 0) return f;
+    // The first row while none is current (after a search).
+    const int fila = g.row() >= 0 ? g.row() : 0;
     bool ok = false;
-    f.id = g.CellText(g.row(), 0).toInt(&ok);
+    f.id = g.CellText(fila, 0).toInt(&ok);
     if (!ok) f.id = 0;
-    f.tipo = g.CellText(g.row(), 2);
-    f.pagada = g.CellText(g.row(), 7);
+    f.tipo = g.CellText(fila, 2);
+    f.pagada = g.CellText(fila, 7);
     return f;
 }
 
@@ -173,7 +175,7 @@ void DataGridViewPagos_selection_changed(frmMain& ventana) {
         habilitar_fila(ventana, false, false);
         return;
     }
-    log(QStringLiteral("Pagos - se selecciono la fila de la grilla: ") + QString::number(g.row()), "A");
+    log(QStringLiteral("Pagos - se selecciono la fila de la grilla: ") + QString::number(g.row() >= 0 ? g.row() : 0), "A");
     // The add-payment button follows the row too: a paid entry or a transfer takes none.
     DataGridViewPagos_SelectionChanged(ventana);
 }
