@@ -217,7 +217,7 @@ void FrmPagos::crear_controles() {
         g->addWidget(Text_Notas_);
     }
     for (QGroupBox* m : {Frame_Datos_, Frame_datos_factura_, Frame_datos_Economicos_, Frame_pagos_parciales_, Frame_Pagos_, Frame_Notas_}) {
-        m->setFixedWidth(px(6015));
+        m->setMinimumWidth(px(6015));  // wider when the font needs it
         disposicion->addWidget(m);
     }
     auto* botones = new QHBoxLayout;
@@ -696,6 +696,9 @@ bool FrmPagos::guardar(const QString& palabra) {
     const QDate hoy = QDate::currentDate();
     const QDate vencimiento = DTPicker_proximo_vencimiento_->isEnabled() ? DTPicker_proximo_vencimiento_->date() : hoy;
     const QString notas = Text_Notas_->toPlainText();
+    // The stored due date as it is now: deleting a payment in the history meanwhile moves it.
+    if (const std::optional<Entrada_Pagos::Entrada> guardada = Entrada_Pagos::leer(RECUPERAR_ID))
+        vencimientoGuardado_ = guardada->proximo_vencimiento;
     const auto datos_factura = [&](bool modificar) {
         Tab_Pagos::DatosFactura f;
         f.fecha = DTPicker_fecha_factura_->date();

@@ -108,7 +108,8 @@ private:
     QPushButton* Command_cancelar_ = nullptr;
     QPushButton* Command_Agregar_ = nullptr;
 
-    // The stored next due date of the row being edited, kept unless the user picks another.
+    // The stored next due date of the row being edited (read again when saving), kept unless
+    // the user picks another.
     QDate vencimientoGuardado_;
     bool vencimientoElegido_ = false;
     bool cargando_ = false;

@@ -58,7 +58,7 @@ void FrmPagos_anteriores::crear_controles() {
     botones->addStretch(1);
     botones->addWidget(Command_cancelar_);
     disposicion->addLayout(botones);
-    resize(640, 320);
+    resize(760, 360);
 
     Grilla_Pagos::aplicar_disenio(*ListGrid_historial_Pagos_);
     ListGrid_historial_Pagos_->eventos.SelectionChanged = [this] { selection_changed(); };

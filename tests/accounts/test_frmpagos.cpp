@@ -321,6 +321,18 @@ TEST_F(FrmPagosTest, GuardarEnCadaModo) {
                   QStringLiteral("850.5|2024-05-15|No"));
     }
     {
+        // A payment deleted from the history while the edit is open moved the due date back;
+        // the edit keeps the date as it now stands.
+        auto d = abrir(QStringLiteral("MODIFICAR_GASTO"), gasto);
+        QDate junio(2024, 6, 1), julio(2024, 7, 1);
+        Tab_Pagos::agregar_pago(gasto, QDate(2024, 3, 3), QString(), QString(), QStringLiteral("Efectivo"), QString(), dec("10"), junio);
+        Tab_Pagos::agregar_pago(gasto, QDate(2024, 3, 4), QString(), QString(), QStringLiteral("Efectivo"), QString(), dec("10"), julio);
+        const qint64 ultimo = valor(QStringLiteral("SELECT MAX(ID) FROM Brisolvek_Pagos")).toLongLong();
+        ASSERT_TRUE(Tab_Pagos::eliminar_pago(ultimo, gasto));
+        hijo<QPushButton>(*d, QStringLiteral("Command_Agregar"))->click();
+        EXPECT_EQ(valor(QStringLiteral("SELECT Proximo_Vencimiento FROM Brisolvek_Pagos WHERE ID = ?"), {gasto}), QStringLiteral("2024-06-01"));
+    }
+    {
         auto d = abrir(QStringLiteral("MODIFICAR_FACTURA"), factura);
         caja(*d, "Text_neto")->setText(QStringLiteral("1200"));
         ASSERT_TRUE(ComprobacionSalida::comprobar(caja(*d, "Text_neto")));
