@@ -343,6 +343,40 @@ TEST_F(FrmPagosTest, GuardarEnCadaModo) {
     }
 }
 
+TEST_F(FrmPagosTest, FacturaDesdePedidosYFacturaPagada) {
+    // From the orders tab: the supplier (missing from the provider list) and the destination
+    // are preselected, and the invoice's provider box stays enabled.
+    auto d = abrir(QStringLiteral("AGREGAR_FACTURA"), 0, QStringLiteral("Compra de mercadería"), QStringLiteral("Mayorista Ñandú"));
+    EXPECT_EQ(lista(*d, "ComboBox_Proveedores_factura")->currentText(), QStringLiteral("Mayorista Ñandú"));
+    EXPECT_TRUE(lista(*d, "ComboBox_Proveedores_factura")->isEnabled());
+    EXPECT_EQ(lista(*d, "Combo_destinosdepago_factura")->currentText(), QStringLiteral("Compra de mercadería"));
+
+    // Marked paid: the method box replaces the due-date picker, and the invoice is stored with
+    // a payment of its whole total on its own date; the payment gives it today's due date.
+    lista(*d, "Combo_pagada_factura")->setCurrentText(QStringLiteral("Si"));
+    EXPECT_EQ(hijo<QLabel>(*d, QStringLiteral("Standard_label_19"))->text(), QStringLiteral("Medio de Pago"));
+    EXPECT_TRUE(lista(*d, "Combo_mediosdePago_factura")->isVisibleTo(d.get()));
+    EXPECT_FALSE(control(*d, "DTPicker_factura_prox_vto")->isVisibleTo(d.get()));
+    lista(*d, "Combo_mediosdePago_factura")->setCurrentText(QStringLiteral("Banco"));
+    caja(*d, "Text_factura_sucursal_factura")->setText(QStringLiteral("00003"));
+    caja(*d, "Text_numero_factura_Factura")->setText(QStringLiteral("00000245"));
+    for (const auto& [nombre, texto] : {std::pair{"Text_neto", "1000,5"}, {"Text_IVA", "210,11"}, {"Text_descuentos", "10"}}) {
+        caja(*d, nombre)->setText(QString::fromLatin1(texto));
+        ASSERT_TRUE(ComprobacionSalida::comprobar(caja(*d, nombre))) << nombre;
+    }
+    hijo<QDateEdit>(*d, QStringLiteral("DTPicker_fecha_factura"))->setDate(QDate(2024, 3, 7));
+    hijo<QPushButton>(*d, QStringLiteral("Command_Agregar"))->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("Se agrego una Factura correctamente")});
+    const QString id = valor(QStringLiteral("SELECT ID FROM Brisolvek_Pagos WHERE Factura_numero = '00000245'"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT Total_Pago || '|' || Medio_de_pago || '|' || IFNULL(Proximo_Vencimiento, 'NULL') || '|' || Proveedor "
+                                   "FROM Brisolvek_Pagos WHERE ID = ?"),
+                    {id}),
+              QStringLiteral("1200.61|Banco|%1|Mayorista Ñandú").arg(QDate::currentDate().toString(Qt::ISODate)));
+    EXPECT_EQ(valor(QStringLiteral("SELECT Total_Pago || '|' || Fecha || '|' || Medio_de_pago FROM Brisolvek_Pagos WHERE ID_Factura_pagos = ?"),
+                    {id}),
+              QStringLiteral("-1200.61|2024-03-07|Banco"));
+}
+
 TEST_F(FrmPagosTest, LosControlesAntesDeGuardar) {
     struct Caso {
         QString modo;
