@@ -165,6 +165,7 @@ void FrmPagos::crear_controles() {
         Text_OtrosImpuestos_ = con_nombre<QLineEdit>(f, "Text_OtrosImpuestos");
         Text_total_ = con_nombre<QLineEdit>(f, "Text_total");
         Text_total_->setReadOnly(true);  // worked out from the four amounts
+        Text_total_->setFocusPolicy(Qt::NoFocus);
         g->addWidget(rotulo(2, QStringLiteral("Importe Neto"), f), 0, 0);
         g->addWidget(Text_neto_, 0, 1);
         g->addWidget(rotulo(6, QStringLiteral("Descuentos (en $)"), f), 0, 2);
@@ -183,6 +184,7 @@ void FrmPagos::crear_controles() {
         QWidget* f = Frame_pagos_parciales_;
         Text_pagos_anteriores_ = con_nombre<QLineEdit>(f, "Text_pagos_anteriores");
         Text_pagos_anteriores_->setReadOnly(true);
+        Text_pagos_anteriores_->setFocusPolicy(Qt::NoFocus);
         Pagos_Acciones_ = con_nombre<QPushButton>(f, "Pagos_Acciones");
         Pagos_Acciones_->setText(QStringLiteral("Historial"));
         Pagos_Acciones_->setToolTip(QStringLiteral("Historial de Pagos"));
