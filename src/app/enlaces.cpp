@@ -9,6 +9,7 @@
 #include "core/db_functions.h"
 #include "accounts/botones_catalogos.h"
 #include "accounts/tab_clipro.h"
+#include "accounts/tab_pagos.h"
 #include "core/internet.h"
 #include "core/uso_backend.h"
 #include "grid/listgrid.h"
@@ -98,6 +99,8 @@ void enlazar_subsistemas() {
     };
     // "Clientes / Prov.": the register of clients and providers.
     tab_clipro::enganchar(main);
+    // "Egresos": the outgoings list and the entry dialog it opens.
+    Tab_Pagos::enganchar(main);
     // The usage report sends the shop name and the list date as the main window shows them.
     Internet_functions::registrar_datos_ventana_principal([] {
         Internet_functions::DatosVentanaPrincipal datos;

@@ -5,6 +5,7 @@
 // window goes on without it (a tab without its set-up shows an empty page).
 #include <QDateTime>
 #include <QString>
+#include <array>
 #include <functional>
 
 class frmMain;
@@ -58,6 +59,12 @@ struct Enganches_frmMain {
     Paso eliminar_clipro;         // Command_clipro_borrar
     Paso modificar_clipro;        // Command_clipro_salvar
     Paso Command_addClipro_Click; // opens the add dialog
+
+    // "Egresos": the keys of the search box (Enter searches), the user's selection in the
+    // list, and the ten action buttons by index (each disabled while its call is empty).
+    std::function<void(frmMain&, int& KeyAscii)> buscar_pagos;
+    Paso DataGridViewPagos_SelectionChanged;
+    std::array<Paso, 10> Pagos_Acciones;
 
     // Shutdown: the backup reminder, shown before the exit question.
     Paso recordatorio_backup;

@@ -153,6 +153,7 @@ void frmMain::crear_controles() {
     preciodetalle_->setObjectName(QStringLiteral("preciodetalle"));
     preciodetalle_->hide();
     clipro_ = Solapa_Clientes::crear(pagina_SSTab1(kClientes));
+    pagos_ = Solapa_Egresos::crear(pagina_SSTab1(kEgresos));
     Check_impresora_ = new QCheckBox(pagina_SSTab1(kConfiguracion));
     Check_impresora_->setObjectName(QStringLiteral("Check_impresora"));
     Check_impresora_->hide();
@@ -278,6 +279,7 @@ void frmMain::pasos_de_carga() {
     llamar(e.Inicializar_ListGrid_clipro, *this);
     llamar(e.Inicializar_controles_clipro, *this);
     log_info(QStringLiteral("TAB Cliente / Proveedores inicializado"));
+    Solapa_Egresos::enlazar(*this);
     llamar(e.Inicializar_DataGridViewPagos, *this);
     llamar(e.Inicializar_controles_pagos, *this);
     log_info(QStringLiteral("TAB Pagos inicializado"));

@@ -15,6 +15,7 @@
 #include "shell/controles_reglas.h"
 #include "shell/enganches_main.h"
 #include "shell/solapa_clientes.h"
+#include "shell/solapa_egresos.h"
 
 class QCheckBox;
 class QLabel;
@@ -91,6 +92,8 @@ public:
     ArregloPicture1* Picture1() const { return Picture1_; }
     // "Clientes / Prov.": the search, its grid and the record panel.
     const ControlesClipro& clipro() const { return clipro_; }
+    // "Egresos": the search, the outgoings list and its action buttons.
+    const ControlesPagos& pagos() const { return pagos_; }
     QStatusBar* StatusBar() const { return StatusBar_; }
     // Panel `n` of the status bar, counted from 1 (1 the list date, 2 to 5 the indicators).
     QLabel* panel(int n) const;
@@ -136,6 +139,7 @@ private:
     QStatusBar* StatusBar_ = nullptr;
     std::array<QLabel*, 5> paneles_{};
     ControlesClipro clipro_;
+    ControlesPagos pagos_;
 
     int solapaAnterior_ = 0;
     int changoAnterior_ = 0;

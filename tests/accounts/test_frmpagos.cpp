@@ -1,0 +1,440 @@
+// The outgoing entry dialog offscreen: each mode's frames, captions and disabled controls,
+// a stored invoice loaded with its payments, the field rules as the user leaves each box,
+// and what each mode stores (or, on a failure, reports without a success message).
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "accounts/frmpagos.h"
+#include "accounts/tab_pagos_almacen.h"
+#include "core/db_functions.h"
+#include "platform/comprobacion_salida.h"
+#include "support/bases_demo.h"
+#include "support/dialogos_guion.h"
+#include "support/pitidos_contados.h"
+
+namespace {
+
+using Numeros::Decimal;
+const QString kInternal = QStringLiteral("Internal");
+
+Decimal dec(const char* texto) { return Decimal::leer_punto(QString::fromLatin1(texto)).value(); }
+QString valor(const QString& sql, const DB_Functions::Parametros& p = {}) { return DB_Functions::obtener_valor(sql, kInternal, p); }
+
+class FrmPagosTest : public ::testing::Test {
+protected:
+    FrmPagosTest() {
+        DB_Functions::ejecutar_sql(QStringLiteral("INSERT INTO Brisolvek_clientes (NOMBRE, TIPO_RECORD) VALUES ('Distribuidora O''Brien', "
+                                                  "'Proveedor Mercadería'), ('Luz del Sur', 'Proveedor Servicios')"),
+                                   kInternal);
+        // An invoice of 1000 (A-00001-00000123) with 300 and 200 paid, and an expense of 800 with 300 paid.
+        Tab_Pagos::DatosFactura f;
+        f.fecha = QDate(2024, 3, 5);
+        f.proveedor = QStringLiteral("Distribuidora O'Brien");
+        f.neto = dec("1000");
+        f.letra = QStringLiteral("A");
+        f.sucursal = QStringLiteral("00001");
+        f.numero = QStringLiteral("00000123");
+        f.destino_de_pago = QStringLiteral("Compra de mercadería");
+        f.proximo_vencimiento = QDate(2024, 4, 5);
+        factura = Tab_Pagos::agregar_factura(f).toInt();
+        for (const char* parte : {"300", "200"}) {
+            QDate vence(2024, 4, 20);
+            Tab_Pagos::agregar_pago(factura, QDate(2024, 3, 10), f.destino_de_pago, f.proveedor, QStringLiteral("Efectivo"), QString(),
+                                    dec(parte), vence);
+        }
+        gasto = Tab_Pagos::agregar_gasto(QDate(2024, 3, 1), QStringLiteral("Servicios"), QStringLiteral("Luz del Sur"), QString(),
+                                         QStringLiteral("luz"), dec("800"), QDate(2024, 5, 15), QStringLiteral("No"))
+                    .toInt();
+        QDate vence(2024, 5, 15);
+        Tab_Pagos::agregar_pago(gasto, QDate(2024, 3, 2), QStringLiteral("Servicios"), QStringLiteral("Luz del Sur"),
+                                QStringLiteral("Efectivo"), QString(), dec("300"), vence);
+    }
+
+    std::unique_ptr<FrmPagos> abrir(const QString& modo, qint32 id = -1, const QString& destino = QString(),
+                                    const QString& proveedor = QString()) {
+        auto d = std::make_unique<FrmPagos>();
+        d->TIPO_FORM = modo;
+        d->RECUPERAR_ID = id;
+        d->DEFAULT_DESTINO = destino;
+        d->DEFAULT_PROVEEDOR = proveedor;
+        d->Form_Load();
+        dialogos.llamadas.clear();
+        return d;
+    }
+    template <class T>
+    static T* hijo(const FrmPagos& d, const QString& nombre) {
+        auto* c = d.findChild<T*>(nombre);
+        EXPECT_NE(c, nullptr) << nombre.toStdString();
+        return c;
+    }
+    static QLineEdit* caja(const FrmPagos& d, const char* nombre) { return hijo<QLineEdit>(d, QString::fromLatin1(nombre)); }
+    static QComboBox* lista(const FrmPagos& d, const char* nombre) { return hijo<QComboBox>(d, QString::fromLatin1(nombre)); }
+    static QWidget* control(const FrmPagos& d, const char* nombre) { return hijo<QWidget>(d, QString::fromLatin1(nombre)); }
+    static QStringList marcos(const FrmPagos& d) {
+        QStringList visibles;
+        for (const char* m : {"Frame_Datos", "Frame_datos_factura", "Frame_datos_Economicos", "Frame_pagos_parciales", "Frame_Pagos", "Frame_Notas"})
+            if (control(d, m)->isVisibleTo(&d)) visibles << QString::fromLatin1(m);
+        return visibles;
+    }
+    int filas() { return valor(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_Pagos")).toInt(); }
+
+    BasesDemo bases;
+    DialogosGuion dialogos;
+    qint32 factura = 0, gasto = 0;
+};
+
+TEST_F(FrmPagosTest, CadaModoMuestraSusMarcosYTitulos) {
+    struct Caso {
+        QString modo;
+        qint32 id;
+        QStringList marcos;
+        QString ventana, agregar, cancelar;
+        QStringList deshabilitados;
+    };
+    const Caso casos[] = {
+        {"AGREGAR_GASTO", -1, {"Frame_Datos", "Frame_Notas"}, "Agregar Gasto", "Agregar Gasto", "Cancelar",
+         // The first destination in name order ("Alquileres") needs no provider; the expense starts unpaid.
+         {"ComboBox_Proveedores_gasto", "Combo_mediosdePago_Gasto", "Standard_label_8", "DTPicker_proximo_vencimiento"}},
+        {"AGREGAR_FACTURA", -1, {"Frame_datos_factura", "Frame_datos_Economicos", "Frame_Notas"}, "Agregar Factura", "Agregar Factura",
+         "Cancelar", {"Combo_mediosdePago_factura"}},
+        {"AGREGAR_PAGO", factura, {"Frame_datos_factura", "Frame_datos_Economicos", "Frame_pagos_parciales", "Frame_Pagos", "Frame_Notas"},
+         "Agregar Pago", "Agregar Pago", "Cancelar",
+         {"DTPicker_fecha_factura", "ComboBox_Proveedores_factura", "Combo_letra_factura_factura", "Text_factura_sucursal_factura",
+          "Text_numero_factura_Factura", "Combo_pagada_factura", "Text_neto", "Text_IVA", "Text_total", "Standard_label_2",
+          "Standard_label_20", "DTPicker_proximo_vencimiento"}},
+        {"AGREGAR_PAGO", gasto, {"Frame_Datos", "Frame_pagos_parciales", "Frame_Pagos", "Frame_Notas"}, "Agregar Pago", "Agregar Pago",
+         "Cancelar", {"Frame_Datos", "Text_Total_Gasto", "ComboBox_Proveedores_gasto", "Standard_label_13", "DTPicker_proximo_vencimiento"}},
+        {"MODIFICAR_GASTO", gasto, {"Frame_Datos", "Frame_pagos_parciales", "Frame_Notas"}, "Editar Gasto", "Modificar Datos", "Volver",
+         {"Combo_pagada_pago", "Combo_mediosdePago_Gasto"}},
+        {"MODIFICAR_FACTURA", factura, {"Frame_datos_factura", "Frame_datos_Economicos", "Frame_pagos_parciales", "Frame_Notas"},
+         "Editar Factura", "Modificar Datos", "Volver", {}},
+        // A mode in other letters is unknown: the design layout, every frame shown.
+        {"agregar_gasto", -1,
+         {"Frame_Datos", "Frame_datos_factura", "Frame_datos_Economicos", "Frame_pagos_parciales", "Frame_Pagos", "Frame_Notas"}, "Pagos",
+         "", "Volver", {}},
+    };
+    int altoGasto = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.modo.toStdString() + " " + std::to_string(c.id));
+        auto d = abrir(c.modo, c.id);
+        EXPECT_EQ(marcos(*d), c.marcos);
+        EXPECT_EQ(d->windowTitle(), c.ventana);
+        EXPECT_EQ(hijo<QPushButton>(*d, QStringLiteral("Command_Agregar"))->text(), c.agregar);
+        EXPECT_EQ(hijo<QPushButton>(*d, QStringLiteral("Command_cancelar"))->text(), c.cancelar);
+        for (const QString& n : c.deshabilitados) EXPECT_FALSE(hijo<QWidget>(*d, n)->isEnabled()) << n.toStdString();
+        if (c.modo == QLatin1String("AGREGAR_GASTO")) altoGasto = d->height();
+        // The window is shrunk to the frames shown.
+        if (c.marcos.size() > 2) {
+            EXPECT_GT(d->height(), altoGasto);
+        }
+    }
+    auto gastoNuevo = abrir(QStringLiteral("AGREGAR_GASTO"));
+    EXPECT_EQ(lista(*gastoNuevo, "ComboBox_Proveedores_gasto")->currentText(), QStringLiteral(" "));
+    for (const char* medio : {"Combo_mediosdePago_Gasto", "Combo_mediosdePago_Pago", "Combo_mediosdePago_factura"})
+        EXPECT_EQ(lista(*gastoNuevo, medio)->currentText(), QStringLiteral("Efectivo")) << medio;
+    EXPECT_EQ(hijo<QDateEdit>(*gastoNuevo, QStringLiteral("DTPicker_fecha_pago"))->date(), QDate::currentDate());
+    EXPECT_EQ(hijo<QDateEdit>(*gastoNuevo, QStringLiteral("DTPicker_factura_prox_vto"))->minimumDate(), QDate::currentDate());
+    auto editar = abrir(QStringLiteral("MODIFICAR_FACTURA"), factura);
+    EXPECT_EQ(hijo<QGroupBox>(*editar, QStringLiteral("Frame_datos_Economicos"))->title(),
+              QStringLiteral("Datos Económicos de la factura ID='%1'").arg(factura));
+}
+
+TEST_F(FrmPagosTest, UnaFacturaSeCargaConSusPagos) {
+    auto d = abrir(QStringLiteral("AGREGAR_PAGO"), factura);
+    EXPECT_EQ(caja(*d, "Text_pagos_anteriores")->text(), QStringLiteral("500"));
+    EXPECT_EQ(caja(*d, "Text_total_pago")->text(), QStringLiteral("500"));
+    EXPECT_EQ(lista(*d, "Combo_pagada_factura")->currentText(), QStringLiteral("Parcialmente"));
+    EXPECT_EQ(lista(*d, "ComboBox_Proveedores_factura")->currentText(), QStringLiteral("Distribuidora O'Brien"));
+    EXPECT_EQ(caja(*d, "Text_total")->text(), QStringLiteral("1000"));
+    EXPECT_EQ(caja(*d, "Text_factura_sucursal_factura")->text(), QStringLiteral("00001"));
+    EXPECT_EQ(hijo<QDateEdit>(*d, QStringLiteral("DTPicker_fecha_factura"))->date(), QDate(2024, 3, 5));
+
+    auto g = abrir(QStringLiteral("MODIFICAR_GASTO"), gasto);
+    EXPECT_EQ(caja(*g, "Text_Total_Gasto")->text(), QStringLiteral("800"));
+    EXPECT_EQ(caja(*g, "Text_pagos_anteriores")->text(), QStringLiteral("300"));
+    EXPECT_EQ(hijo<QPlainTextEdit>(*g, QStringLiteral("Text_Notas"))->toPlainText(), QStringLiteral("luz"));
+}
+
+TEST_F(FrmPagosTest, ReglasDeLosCampos) {
+    struct Caso {
+        const char* nombre;
+        QString modo;
+        qint32 id;
+        std::function<void(FrmPagos&)> preparar;
+        const char* caja;
+        const char* texto;
+        bool aceptado;
+        QStringList mensajes;
+        std::function<void(FrmPagos&)> comprobar;
+    };
+    const QString noNumerico = QStringLiteral("El valor del campo 'Total Pago' no es numérico, por favor intente nuevamente.");
+    const QString duplicada =
+        QStringLiteral("Existe ya una factura con número 'A-00001-00000123' asociada al proveedor 'Distribuidora O'Brien'.");
+    const auto factura_igual = [](FrmPagos& d) {
+        lista(d, "ComboBox_Proveedores_factura")->setCurrentText(QStringLiteral("Distribuidora O'Brien"));
+        caja(d, "Text_numero_factura_Factura")->setText(QStringLiteral("00000123"));
+    };
+    const Caso casos[] = {
+        {"padding del punto de venta", "AGREGAR_FACTURA", -1, {}, "Text_factura_sucursal_factura", "12", true, {},
+         [](FrmPagos& d) { EXPECT_EQ(caja(d, "Text_factura_sucursal_factura")->text(), QStringLiteral("00012")); }},
+        {"padding del número", "AGREGAR_FACTURA", -1, {}, "Text_numero_factura_Factura", "345", true, {},
+         [](FrmPagos& d) { EXPECT_EQ(caja(d, "Text_numero_factura_Factura")->text(), QStringLiteral("00000345")); }},
+        {"nueve dígitos quedan", "AGREGAR_FACTURA", -1, {}, "Text_numero_factura_Factura", "123456789", true, {},
+         [](FrmPagos& d) { EXPECT_EQ(caja(d, "Text_numero_factura_Factura")->text(), QStringLiteral("123456789")); }},
+        {"punto de venta no numérico", "AGREGAR_FACTURA", -1, {}, "Text_factura_sucursal_factura", "ab", false,
+         {"El punto de venta de la factura tiene que ser un valor numérico"},
+         [](FrmPagos& d) { EXPECT_EQ(caja(d, "Text_factura_sucursal_factura")->text(), QStringLiteral("000ab")); }},
+        {"IVA vacío", "AGREGAR_FACTURA", -1, {}, "Text_IVA", "", false,
+         {"El valor del campo 'IVA' no es numérico, por favor intente nuevamente."}, {}},
+        {"total de la factura", "AGREGAR_FACTURA", -1,
+         [](FrmPagos& d) {
+             caja(d, "Text_neto")->setText(QStringLiteral("1000"));
+             caja(d, "Text_IVA")->setText(QStringLiteral("210"));
+         },
+         "Text_descuentos", "10,5", true, {}, [](FrmPagos& d) { EXPECT_EQ(caja(d, "Text_total")->text(), QStringLiteral("1199,5")); }},
+        {"letra B", "AGREGAR_FACTURA", -1,
+         [](FrmPagos& d) {
+             caja(d, "Text_neto")->setText(QStringLiteral("1000"));
+             caja(d, "Text_IVA")->setText(QStringLiteral("210"));
+             caja(d, "Text_descuentos")->setText(QStringLiteral("100"));
+             lista(d, "Combo_letra_factura_factura")->setCurrentText(QStringLiteral("B"));
+         },
+         "Combo_letra_factura_factura", nullptr, true, {},
+         [](FrmPagos& d) {
+             EXPECT_EQ(caja(d, "Text_IVA")->text(), QStringLiteral("0"));
+             EXPECT_FALSE(caja(d, "Text_IVA")->isEnabled());
+             EXPECT_FALSE(control(d, "Standard_label_4")->isEnabled());
+             EXPECT_EQ(caja(d, "Text_total")->text(), QStringLiteral("900"));
+         }},
+        {"pago mayor que lo adeudado", "AGREGAR_PAGO", factura, {}, "Text_total_pago", "700", false,
+         {"El total del pago supera al importe adeudado ($ 500), por favor intente nuevamente."}, {}},
+        {"pago igual a lo adeudado", "AGREGAR_PAGO", factura, {}, "Text_total_pago", "500", true, {},
+         [](FrmPagos& d) { EXPECT_FALSE(control(d, "DTPicker_proximo_vencimiento")->isEnabled()); }},
+        {"pago parcial", "AGREGAR_PAGO", factura, {}, "Text_total_pago", "250,5", true, {},
+         [](FrmPagos& d) {
+             EXPECT_TRUE(control(d, "DTPicker_proximo_vencimiento")->isEnabled());
+             EXPECT_TRUE(control(d, "Standard_label_20")->isEnabled());
+         }},
+        {"pago con letras", "AGREGAR_PAGO", factura, {}, "Text_total_pago", "abc", false, {noNumerico}, {}},
+        {"el piso de los pagos hechos", "MODIFICAR_GASTO", gasto, {}, "Text_Total_Gasto", "299,99", false,
+         {"El valor del campo 'Total Pago' es inferior a los pagos ya realizados. Si desea modificar el total del pago a este valor, "
+          "primero elimine los pagos existentes."},
+         {}},
+        {"el total igual a los pagos hechos", "MODIFICAR_GASTO", gasto, {}, "Text_Total_Gasto", "300", true, {}, {}},
+        {"factura repetida", "AGREGAR_FACTURA", -1, factura_igual, "Text_factura_sucursal_factura", "1", false, {duplicada}, {}},
+        {"otro proveedor no se repite", "AGREGAR_FACTURA", -1,
+         [](FrmPagos& d) {
+             lista(d, "ComboBox_Proveedores_factura")->setCurrentText(QStringLiteral("Luz del Sur"));
+             caja(d, "Text_numero_factura_Factura")->setText(QStringLiteral("00000123"));
+         },
+         "Text_factura_sucursal_factura", "1", true, {}, {}},
+        // The invoice being edited does not count itself; it would never let its boxes be left.
+        {"la factura editada no se cuenta", "MODIFICAR_FACTURA", factura, {}, "Text_numero_factura_Factura", "123", true, {}, {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        auto d = abrir(c.modo, c.id);
+        if (c.preparar) c.preparar(*d);
+        QWidget* w = control(*d, c.caja);
+        if (c.texto) qobject_cast<QLineEdit*>(w)->setText(QString::fromUtf8(c.texto));
+        dialogos.llamadas.clear();
+        EXPECT_EQ(ComprobacionSalida::comprobar(w), c.aceptado);
+        EXPECT_EQ(dialogos.mensajes(), c.mensajes);
+        if (c.comprobar) c.comprobar(*d);
+    }
+}
+
+TEST_F(FrmPagosTest, LasCajasDeImporteFiltranLasTeclas) {
+    PitidosContados pitidos;
+    auto d = abrir(QStringLiteral("AGREGAR_FACTURA"));
+    QTest::keyClicks(caja(*d, "Text_neto"), QStringLiteral("12,5-.a"));
+    EXPECT_EQ(caja(*d, "Text_neto")->text(), QStringLiteral("12,5"));
+    EXPECT_EQ(pitidos.cantidad, 3);
+}
+
+TEST_F(FrmPagosTest, GuardarEnCadaModo) {
+    const int antes = filas();
+    {
+        // A paid expense for a destination without provider: the expense and its payment.
+        auto d = abrir(QStringLiteral("AGREGAR_GASTO"));
+        caja(*d, "Text_Total_Gasto")->setText(QStringLiteral("1500"));
+        lista(*d, "Combo_pagada_pago")->setCurrentText(QStringLiteral("Si"));
+        hijo<QPlainTextEdit>(*d, QStringLiteral("Text_Notas"))->setPlainText(QStringLiteral("alquiler 'marzo'"));
+        hijo<QPushButton>(*d, QStringLiteral("Command_Agregar"))->click();
+        EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("Se agrego un Gasto correctamente")});
+        const QString id = valor(QStringLiteral("SELECT MAX(ID) FROM Brisolvek_Pagos WHERE TIPO = 'GASTO'"));
+        EXPECT_EQ(valor(QStringLiteral("SELECT Proveedor || '|' || Pagado || '|' || IFNULL(Medio_de_pago,'') || '|' || Total_Pago || '|' || "
+                                       "Notas FROM Brisolvek_Pagos WHERE ID = ?"),
+                        {id}),
+                  QStringLiteral(" |Si||1500|alquiler 'marzo'"));
+        EXPECT_EQ(valor(QStringLiteral("SELECT Medio_de_pago || '|' || Total_Pago FROM Brisolvek_Pagos WHERE ID_Factura_pagos = ?"), {id}),
+                  QStringLiteral("Efectivo|-1500"));
+        EXPECT_EQ(filas(), antes + 2);
+    }
+    {
+        // An unpaid invoice keeps the due date picked; no method.
+        auto d = abrir(QStringLiteral("AGREGAR_FACTURA"));
+        lista(*d, "ComboBox_Proveedores_factura")->setCurrentText(QStringLiteral("Luz del Sur"));
+        caja(*d, "Text_factura_sucursal_factura")->setText(QStringLiteral("00002"));
+        caja(*d, "Text_numero_factura_Factura")->setText(QStringLiteral("00000077"));
+        caja(*d, "Text_neto")->setText(QStringLiteral("100,25"));
+        ASSERT_TRUE(ComprobacionSalida::comprobar(caja(*d, "Text_neto")));
+        const QDate vence = QDate::currentDate().addDays(20);
+        hijo<QDateEdit>(*d, QStringLiteral("DTPicker_factura_prox_vto"))->setDate(vence);
+        hijo<QPushButton>(*d, QStringLiteral("Command_Agregar"))->click();
+        EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("Se agrego una Factura correctamente")});
+        EXPECT_EQ(valor(QStringLiteral("SELECT Total_Pago || '|' || IFNULL(Medio_de_pago,'') || '|' || Proximo_Vencimiento FROM "
+                                       "Brisolvek_Pagos WHERE Factura_numero = '00000077'")),
+                  QStringLiteral("100.25||") + vence.toString(Qt::ISODate));
+    }
+    {
+        // A partial payment moves the invoice's due date to the one picked.
+        auto d = abrir(QStringLiteral("AGREGAR_PAGO"), factura);
+        caja(*d, "Text_total_pago")->setText(QStringLiteral("200"));
+        ASSERT_TRUE(ComprobacionSalida::comprobar(caja(*d, "Text_total_pago")));
+        const QDate vence = QDate::currentDate().addDays(30);
+        hijo<QDateEdit>(*d, QStringLiteral("DTPicker_proximo_vencimiento"))->setDate(vence);
+        lista(*d, "Combo_mediosdePago_Pago")->setCurrentText(QStringLiteral("Banco"));
+        hijo<QPushButton>(*d, QStringLiteral("Command_Agregar"))->click();
+        EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("Se agrego un Pago correctamente")});
+        EXPECT_EQ(valor(QStringLiteral("SELECT Medio_de_pago || '|' || Total_Pago || '|' || Proveedor FROM Brisolvek_Pagos WHERE "
+                                       "ID_Factura_pagos = ? ORDER BY ID DESC LIMIT 1"),
+                        {factura}),
+                  QStringLiteral("Banco|-200|Distribuidora O'Brien"));
+        EXPECT_EQ(valor(QStringLiteral("SELECT Proximo_Vencimiento FROM Brisolvek_Pagos WHERE ID = ?"), {factura}), vence.toString(Qt::ISODate));
+    }
+    {
+        // An edit keeps the stored due date; the amount and notes change.
+        auto d = abrir(QStringLiteral("MODIFICAR_GASTO"), gasto);
+        caja(*d, "Text_Total_Gasto")->setText(QStringLiteral("850,5"));
+        hijo<QPushButton>(*d, QStringLiteral("Command_Agregar"))->click();
+        EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("Se modificaron los datos correctamente")});
+        EXPECT_EQ(valor(QStringLiteral("SELECT Total_Pago || '|' || Proximo_Vencimiento || '|' || Pagado FROM Brisolvek_Pagos WHERE ID = ?"), {gasto}),
+                  QStringLiteral("850.5|2024-05-15|No"));
+    }
+    {
+        // A payment deleted from the history while the edit is open moved the due date back;
+        // the edit keeps the date as it now stands.
+        auto d = abrir(QStringLiteral("MODIFICAR_GASTO"), gasto);
+        QDate junio(2024, 6, 1), julio(2024, 7, 1);
+        Tab_Pagos::agregar_pago(gasto, QDate(2024, 3, 3), QString(), QString(), QStringLiteral("Efectivo"), QString(), dec("10"), junio);
+        Tab_Pagos::agregar_pago(gasto, QDate(2024, 3, 4), QString(), QString(), QStringLiteral("Efectivo"), QString(), dec("10"), julio);
+        const qint64 ultimo = valor(QStringLiteral("SELECT MAX(ID) FROM Brisolvek_Pagos")).toLongLong();
+        ASSERT_TRUE(Tab_Pagos::eliminar_pago(ultimo, gasto));
+        hijo<QPushButton>(*d, QStringLiteral("Command_Agregar"))->click();
+        EXPECT_EQ(valor(QStringLiteral("SELECT Proximo_Vencimiento FROM Brisolvek_Pagos WHERE ID = ?"), {gasto}), QStringLiteral("2024-06-01"));
+    }
+    {
+        auto d = abrir(QStringLiteral("MODIFICAR_FACTURA"), factura);
+        caja(*d, "Text_neto")->setText(QStringLiteral("1200"));
+        ASSERT_TRUE(ComprobacionSalida::comprobar(caja(*d, "Text_neto")));
+        hijo<QPushButton>(*d, QStringLiteral("Command_Agregar"))->click();
+        EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("Se modificaron los datos correctamente")});
+        EXPECT_EQ(valor(QStringLiteral("SELECT Total_Pago || '|' || Factura_numero FROM Brisolvek_Pagos WHERE ID = ?"), {factura}),
+                  QStringLiteral("1200|00000123"));
+    }
+}
+
+TEST_F(FrmPagosTest, FacturaDesdePedidosYFacturaPagada) {
+    // From the orders tab: the supplier (missing from the provider list) and the destination
+    // are preselected, and the invoice's provider box stays enabled.
+    auto d = abrir(QStringLiteral("AGREGAR_FACTURA"), 0, QStringLiteral("Compra de mercadería"), QStringLiteral("Mayorista Ñandú"));
+    EXPECT_EQ(lista(*d, "ComboBox_Proveedores_factura")->currentText(), QStringLiteral("Mayorista Ñandú"));
+    EXPECT_TRUE(lista(*d, "ComboBox_Proveedores_factura")->isEnabled());
+    EXPECT_EQ(lista(*d, "Combo_destinosdepago_factura")->currentText(), QStringLiteral("Compra de mercadería"));
+
+    // Marked paid: the method box replaces the due-date picker, and the invoice is stored with
+    // a payment of its whole total on its own date; the payment gives it today's due date.
+    lista(*d, "Combo_pagada_factura")->setCurrentText(QStringLiteral("Si"));
+    EXPECT_EQ(hijo<QLabel>(*d, QStringLiteral("Standard_label_19"))->text(), QStringLiteral("Medio de Pago"));
+    EXPECT_TRUE(lista(*d, "Combo_mediosdePago_factura")->isVisibleTo(d.get()));
+    EXPECT_FALSE(control(*d, "DTPicker_factura_prox_vto")->isVisibleTo(d.get()));
+    lista(*d, "Combo_mediosdePago_factura")->setCurrentText(QStringLiteral("Banco"));
+    caja(*d, "Text_factura_sucursal_factura")->setText(QStringLiteral("00003"));
+    caja(*d, "Text_numero_factura_Factura")->setText(QStringLiteral("00000245"));
+    for (const auto& [nombre, texto] : {std::pair{"Text_neto", "1000,5"}, {"Text_IVA", "210,11"}, {"Text_descuentos", "10"}}) {
+        caja(*d, nombre)->setText(QString::fromLatin1(texto));
+        ASSERT_TRUE(ComprobacionSalida::comprobar(caja(*d, nombre))) << nombre;
+    }
+    hijo<QDateEdit>(*d, QStringLiteral("DTPicker_fecha_factura"))->setDate(QDate(2024, 3, 7));
+    hijo<QPushButton>(*d, QStringLiteral("Command_Agregar"))->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("Se agrego una Factura correctamente")});
+    const QString id = valor(QStringLiteral("SELECT ID FROM Brisolvek_Pagos WHERE Factura_numero = '00000245'"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT Total_Pago || '|' || Medio_de_pago || '|' || IFNULL(Proximo_Vencimiento, 'NULL') || '|' || Proveedor "
+                                   "FROM Brisolvek_Pagos WHERE ID = ?"),
+                    {id}),
+              QStringLiteral("1200.61|Banco|%1|Mayorista Ñandú").arg(QDate::currentDate().toString(Qt::ISODate)));
+    EXPECT_EQ(valor(QStringLiteral("SELECT Total_Pago || '|' || Fecha || '|' || Medio_de_pago FROM Brisolvek_Pagos WHERE ID_Factura_pagos = ?"),
+                    {id}),
+              QStringLiteral("-1200.61|2024-03-07|Banco"));
+}
+
+TEST_F(FrmPagosTest, LosControlesAntesDeGuardar) {
+    struct Caso {
+        QString modo;
+        std::function<void(FrmPagos&)> preparar;
+        QString mensaje;
+    };
+    const Caso casos[] = {
+        {"AGREGAR_GASTO",
+         [](FrmPagos& d) {
+             lista(d, "Combo_destinosdepago_gasto")->setCurrentText(QStringLiteral("Honorarios"));
+             caja(d, "Text_Total_Gasto")->setText(QStringLiteral("10"));
+         },
+         "Por favor seleccione un proveedor antes de continuar."},
+        {"AGREGAR_GASTO", [](FrmPagos&) {}, "El total tiene que ser mayor que cero."},
+        {"AGREGAR_FACTURA",
+         [](FrmPagos& d) {
+             lista(d, "ComboBox_Proveedores_factura")->setCurrentText(QStringLiteral("Luz del Sur"));
+             caja(d, "Text_numero_factura_Factura")->setText(QStringLiteral("1"));
+         },
+         "Por favor seleccione un punto de venta válido para el número de factura."},
+        {"AGREGAR_FACTURA",
+         [](FrmPagos& d) { lista(d, "ComboBox_Proveedores_factura")->setCurrentText(QStringLiteral("Luz del Sur")); },
+         "Por complete el punto de venta y el número de fa."},
+    };
+    const int antes = filas();
+    for (const Caso& c : casos) {
+        auto d = abrir(c.modo);
+        c.preparar(*d);
+        hijo<QPushButton>(*d, QStringLiteral("Command_Agregar"))->click();
+        EXPECT_EQ(dialogos.mensajes(), QStringList{c.mensaje}) << c.mensaje.toStdString();
+        EXPECT_EQ(d->result(), 0);
+    }
+    EXPECT_EQ(filas(), antes);
+}
+
+TEST_F(FrmPagosTest, UnFalloNoSeInformaComoExito) {
+    // Every new payment row fails: the paid expense leaves nothing behind.
+    ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("CREATE TRIGGER falla_pago BEFORE INSERT ON Brisolvek_Pagos WHEN NEW.TIPO = 'PAGO' "
+                                                          "BEGIN SELECT RAISE(ABORT, 'pago rechazado'); END"),
+                                           kInternal));
+    const int antes = filas();
+    auto d = abrir(QStringLiteral("AGREGAR_GASTO"));
+    caja(*d, "Text_Total_Gasto")->setText(QStringLiteral("1500"));
+    lista(*d, "Combo_pagada_pago")->setCurrentText(QStringLiteral("Si"));
+    hijo<QPushButton>(*d, QStringLiteral("Command_Agregar"))->click();
+    const QStringList mensajes = dialogos.mensajes();
+    ASSERT_FALSE(mensajes.isEmpty());
+    EXPECT_EQ(mensajes.last(), QStringLiteral("Atención, se produjeron errores al intentar agregar el gasto. consulte el log"));
+    EXPECT_EQ(dialogos.llamadas.last().titulo, QStringLiteral("ERROR"));
+    EXPECT_EQ(dialogos.llamadas.last().icono, Dialogos::Icono::Critico);
+    EXPECT_FALSE(mensajes.contains(QStringLiteral("Se agrego un Gasto correctamente")));
+    EXPECT_EQ(filas(), antes);
+
+    auto p = abrir(QStringLiteral("AGREGAR_PAGO"), gasto);
+    caja(*p, "Text_total_pago")->setText(QStringLiteral("100"));
+    hijo<QPushButton>(*p, QStringLiteral("Command_Agregar"))->click();
+    EXPECT_EQ(dialogos.mensajes().last(), QStringLiteral("Atención, se produjeron errores al intentar agregar el pago. consulte el log"));
+    EXPECT_EQ(filas(), antes);
+}
+
+}  // namespace
