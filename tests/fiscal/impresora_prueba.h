@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
+#include <string>
 
 #include "fiscal/configuracion_fiscal.h"
 #include "fiscal/dispositivos_fiscales.h"
@@ -72,6 +73,9 @@ public:
             if (l.funcion == funcion) lista << l.argumentos;
         return lista;
     }
+    // Lines joined for a readable comparison.
+    static std::string texto(const QStringList& lineas) { return lineas.join(QLatin1Char('\n')).toStdString(); }
+
     int imagen_impresora() const { return paneles.imagenes.value(kPanelImpresora); }
 
     CarpetaTemporal carpeta;
