@@ -262,6 +262,8 @@ TEST(ImpresoraFiscalApertura, FacturaElectronicaPasaPorLaPreparacionDelPedido) {
     // The request preparation's own fault (here: the electronic invoice not being available
     // in this build, or a missing request template) reaches the OPE001 frame.
     ImpresoraPrueba p(QStringLiteral("Factura Electronica A.F.I.P."));
+    // Nothing of this test may reach the tax authority's real hosts.
+    for (const QString& clave : CF::kClavesUrl) CF::grabar(clave, QStringLiteral("https://127.0.0.1:9/"));
     ASSERT_TRUE(IF::IF_Connect());
     Comprador d;
     if (!d.abrir()) {

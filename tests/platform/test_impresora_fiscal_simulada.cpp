@@ -230,6 +230,38 @@ TEST(ImpresoraFiscalSimulada, FallasPedidasPorLaPrueba) {
     EXPECT_THROW(p.sim.control_hasar().Modelo(), ErrorDispositivo);
 }
 
+TEST(ImpresoraFiscalSimulada, LetraDeLosComprobantesQueEligeLaImpresora) {
+    const struct {
+        bool monotributo;
+        qint32 condicion;  // the buyer's VAT code; 0: no buyer
+        qint32 hasar;      // the Hasar's voucher kind
+        QString tique;
+        QString factura;
+    } casos[] = {
+        {false, 1, 48, "Tique Factura A", "Factura A"},
+        {false, 5, 49, "Tique Factura B", "Factura B"},
+        {false, 0, 83, "Tique", "Nota de Crédito B"},
+        {true, 1, 49, "Tique Factura C", "Factura C"},
+    };
+    for (const auto& c : casos) {
+        QTemporaryDir dir;
+        Sim sim(dir.filePath(Sim::kCarpeta));
+        sim.emisor_monotributo = [&c] { return c.monotributo; };
+        BibliotecaEpsonFiscal& b = sim.biblioteca();
+        b.ConfigurarPuerto("1");
+        ASSERT_EQ(b.Conectar(), 0);
+        if (c.condicion) {
+            ASSERT_EQ(b.CargarDatosCliente("Cliente", "", "", "", "", 3, "30700000001", c.condicion), 0);
+        }
+        ASSERT_EQ(b.AbrirComprobante(2), 0);
+        ASSERT_EQ(b.CerrarComprobante(), 0);
+        EXPECT_EQ(sim.ultimo_numero(c.tique), 1) << c.tique.toStdString();
+        sim.control_hasar().AbrirComprobante(c.hasar);
+        sim.control_hasar().CerrarComprobante();
+        EXPECT_EQ(sim.ultimo_numero(c.factura), 1) << c.factura.toStdString();
+    }
+}
+
 TEST(ImpresoraFiscalSimulada, CarpetaQueNoSePuedeEscribir) {
     QTemporaryDir dir;
     const QString archivo = dir.filePath("no es carpeta");
