@@ -103,11 +103,12 @@ bool IF_Disconnect() {
     if (es_modelo_TM(m)) {
         log_P(QStringLiteral("Procedo a desconectar la impresora fiscal"));
         qint32 codigo = 0;
-        const auto falla = capturar([&] { codigo = biblioteca().Desconectar(); });
-        if (falla) {
+        try {
+            pasar_error([&] { codigo = biblioteca().Desconectar(); });
+        } catch (const ErrorBrisolvek&) {
             // Passed to the caller, with the indicator back to ready.
             General_Functions::icono_estado(kLista);
-            throw ErrorBrisolvek(falla->numero, falla->descripcion, falla->origen);
+            throw;
         }
         if (codigo == 0) log_P(QStringLiteral("Brisolvek se desconecto de la impresora fiscal correctamente"));
         else log_E(QStringLiteral("Brisolvek no pudo desconectarse de la impresora fiscal correctamente"));
@@ -120,12 +121,16 @@ void IF_Configurar_Puerto() {
     const QString m = modelo();
     if (m == kModeloEpson) {
         ControlEpson& control = control_epson();
-        control.Puerto(static_cast<qint16>(numero_puerto(puerto(), 16)));
-        control.Velocidad(velocidad());
+        pasar_error([&] {
+            control.Puerto(static_cast<qint16>(numero_puerto(puerto(), 16)));
+            control.Velocidad(velocidad());
+        });
     } else if (m == kModeloHasar) {
         ControlHasar& control = control_hasar();
-        control.Puerto(numero_puerto(puerto(), 32));
-        control.Velocidad(entero(velocidad(), 32));
+        pasar_error([&] {
+            control.Puerto(numero_puerto(puerto(), 32));
+            control.Velocidad(entero(velocidad(), 32));
+        });
         // The rest of the set-up runs whatever the control answers.
         capturar([&] { control.Miembro85(); });
         capturar([&] { control.Miembro119(); });

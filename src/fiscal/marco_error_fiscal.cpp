@@ -29,6 +29,10 @@ std::optional<Falla> capturar(const std::function<void()>& paso) {
     return std::nullopt;
 }
 
+void pasar_error(const std::function<void()>& paso) {
+    if (const auto falla = capturar(paso)) throw ErrorBrisolvek(falla->numero, falla->descripcion, falla->origen);
+}
+
 bool marco_error(const MarcoError& marco, const Falla& falla) {
     Dialogos::instancia().mensaje(marco.mensaje, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, kTituloError);
     // The system's own error code after a library call is always 0 here.

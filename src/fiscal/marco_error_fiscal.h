@@ -22,6 +22,9 @@ struct Falla {
 // Runs the step; the error it raised (ErrorBrisolvek or a device's error), or nothing.
 std::optional<Falla> capturar(const std::function<void()>& paso);
 
+// Runs the step; an error it raised passes on as ErrorBrisolvek, whatever raised it.
+void pasar_error(const std::function<void()>& paso);
+
 // One operation's part of the error frame.
 struct MarcoError {
     QString codigo;   // "CONN001", "OPE001", ...

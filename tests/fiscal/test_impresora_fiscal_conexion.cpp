@@ -216,6 +216,10 @@ TEST(ImpresoraFiscalConexion, ConfigurarPuerto) {
     }
     ImpresoraPrueba p(QStringLiteral("Hasar"), QStringLiteral("COM1"), QString());
     EXPECT_THROW(IF::IF_Configurar_Puerto(), ErrorBrisolvek);
+    // A control that fails while taking its port.
+    ImpresoraPrueba q(QStringLiteral("Epson"));
+    q.sim().lanzar(QStringLiteral("Puerto"), 8002, QStringLiteral("Puerto ocupado"));
+    EXPECT_THROW(IF::IF_Configurar_Puerto(), ErrorBrisolvek);
 }
 
 TEST(ImpresoraFiscalConexion, CampoVacioYModelosHasar) {
