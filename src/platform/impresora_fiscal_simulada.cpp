@@ -106,6 +106,7 @@ ImpresoraFiscalSimulada::Contadores ImpresoraFiscalSimulada::leer_contadores() c
     c.total_dia = o.value(QStringLiteral("total_dia")).toDouble();
     c.comprobantes_dia = o.value(QStringLiteral("comprobantes_dia")).toInt();
     c.ultimo_tipo = o.value(QStringLiteral("ultimo_tipo")).toString();
+    c.z_descargados = o.value(QStringLiteral("z_descargados")).toInt();
     return c;
 }
 
@@ -119,6 +120,7 @@ bool ImpresoraFiscalSimulada::guardar_contadores(const Contadores& c) const {
     o[QStringLiteral("total_dia")] = c.total_dia;
     o[QStringLiteral("comprobantes_dia")] = c.comprobantes_dia;
     o[QStringLiteral("ultimo_tipo")] = c.ultimo_tipo;
+    o[QStringLiteral("z_descargados")] = c.z_descargados;
     if (!QDir().mkpath(carpeta())) return false;
     QSaveFile archivo(QDir(carpeta()).filePath(kArchivoContadores));
     if (!archivo.open(QIODevice::WriteOnly)) return false;
@@ -206,6 +208,25 @@ bool ImpresoraFiscalSimulada::informe(bool cierre_z) {
         return false;
     }
     return true;
+}
+
+bool ImpresoraFiscalSimulada::periodo_pendiente(const QString& destino) const {
+    Contadores c = leer_contadores();
+    if (c.cierres_z <= c.z_descargados) return true;  // nothing pending
+    const int desde = c.z_descargados + 1;
+    const QString nombre = QStringLiteral("Periodo Z %1 a %2.txt")
+                               .arg(desde, 4, 10, QLatin1Char('0'))
+                               .arg(c.cierres_z, 4, 10, QLatin1Char('0'));
+    const QStringList lineas = {
+        QStringLiteral("Cierres Z del ") + QString::number(desde) + QStringLiteral(" al ") + QString::number(c.cierres_z),
+        QStringLiteral("Fecha: ") + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))};
+    if (!QDir().mkpath(destino)) return false;
+    QSaveFile archivo(QDir(destino).filePath(nombre));
+    if (!archivo.open(QIODevice::WriteOnly)) return false;
+    archivo.write((lineas.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    if (!archivo.commit()) return false;
+    c.z_descargados = c.cierres_z;
+    return guardar_contadores(c);
 }
 
 qint32 ImpresoraFiscalSimulada::ultimo_numero_cerrado() const {

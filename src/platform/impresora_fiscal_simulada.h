@@ -113,6 +113,7 @@ private:
         double total_dia = 0;
         int comprobantes_dia = 0;
         QString ultimo_tipo;  // the type of the last voucher closed
+        int z_descargados = 0;  // Z closings whose report has been downloaded
     };
 
     // Before a call runs: raises the error asked for it (or the library's, when the library
@@ -132,6 +133,8 @@ private:
     bool cerrar(const QStringList& cola);
     // The X or Z report; false with a voucher open or when the file cannot be written.
     bool informe(bool cierre_z);
+    // The report of the closings not yet downloaded, written into the given folder.
+    bool periodo_pendiente(const QString& destino) const;
     qint32 ultimo_numero_cerrado() const;
 
     std::function<QString()> carpeta_;

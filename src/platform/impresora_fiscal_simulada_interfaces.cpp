@@ -196,7 +196,7 @@ public:
     qint32 DescargarPeriodoPendiente(const QByteArray& carpeta) override {
         return llamar(QStringLiteral("DescargarPeriodoPendiente"), {texto(carpeta)}, [&] {
             if (!conectada_) return kNoConectada;
-            return 0;
+            return p_.periodo_pendiente(texto(carpeta)) ? 0 : kSinArchivo;
         });
     }
 

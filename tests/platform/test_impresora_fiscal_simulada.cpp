@@ -160,6 +160,14 @@ TEST(ImpresoraFiscalSimulada, ContadoresYCierresSiguenTrasReiniciar) {
     Sim sim(carpeta);
     EXPECT_EQ(sim.ultimo_numero("Tique Factura A"), 3);
     EXPECT_EQ(sim.cierres_z(), 1);
+
+    // The pending period: the Z closings not yet downloaded, once.
+    abrir(sim);
+    const QString reportes = dir.filePath("Reportes");
+    ASSERT_EQ(sim.biblioteca().DescargarPeriodoPendiente(reportes.toUtf8()), 0);
+    EXPECT_EQ(QDir(reportes).entryList(QDir::Files), QStringList({"Periodo Z 0001 a 0001.txt"}));
+    ASSERT_EQ(sim.biblioteca().DescargarPeriodoPendiente(reportes.toUtf8()), 0);
+    EXPECT_EQ(QDir(reportes).entryList(QDir::Files).size(), 1);
 }
 
 TEST(ImpresoraFiscalSimulada, CamposDeAnchoFijoDelControlEpson) {
