@@ -19,21 +19,21 @@ TEST(ImpresoraFiscalConexion, CadaModeloConectaConSusLlamadas) {
         QString conectado;
         QString ticket;
     } casos[] = {
-        {QString(), {}, "No", "No"},
-        {"Sin impresora", {}, "No", "No"},
-        {"Olivetti", {}, "No", "No"},
-        {"epson", {}, "No", "No"},  // the model text is compared exactly
-        {"Factura Electronica A.F.I.P.", {}, "No", "No"},
-        {"Epson TM-U220AFII", {}, "No", "No"},
-        {"Epson", {"Puerto", "Velocidad"}, "No", "No"},
-        {"Hasar", {"Puerto", "Velocidad", "Miembro85", "Miembro28", "Propiedad26", "Miembro36", "Modelo"}, "No", "No"},
+        {QString(), {}, "No", "Si"},
+        {"Sin impresora", {}, "No", "Si"},
+        {"Olivetti", {}, "No", "Si"},
+        {"epson", {}, "No", "Si"},  // the model text is compared exactly
+        {"Factura Electronica A.F.I.P.", {}, "No", "Si"},
+        {"Epson TM-U220AFII", {}, "No", "Si"},
+        {"Epson", {"Puerto", "Velocidad"}, "No", "Si"},
+        {"Hasar", {"Puerto", "Velocidad", "Miembro85", "Miembro28", "Propiedad26", "Miembro36", "Modelo"}, "No", "Si"},
         {"Epson TM-T900FA", {"ConfigurarVelocidad", "ConfigurarPuerto", "Conectar"}, "Si", "No"},
     };
     for (const auto& c : casos) {
         ImpresoraPrueba p(c.modelo);
+        // Left from an earlier sale: only an accepted library connection resets the ticket.
         IF::estado().IF_ticket_abierto = QStringLiteral("Si");
         IF::estado().IF_conectado = QStringLiteral("Si");
-        if (c.modelo != QLatin1String("Epson TM-T900FA")) IF::estado().IF_ticket_abierto = QStringLiteral("No");
         EXPECT_TRUE(IF::IF_Connect()) << c.modelo.toStdString();
         EXPECT_EQ(p.sim().funciones(), c.llamadas) << c.modelo.toStdString();
         EXPECT_EQ(IF::estado().IF_conectado, c.conectado) << c.modelo.toStdString();
