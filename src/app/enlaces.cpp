@@ -18,10 +18,18 @@
 #include "pricelists/ubicacion_cuadro_reglas.h"
 #include "core/archivos.h"
 #include "core/carpetas.h"
+#include "core/log.h"
 #include "fiscal/afip_login.h"
 #include "fiscal/codigos_afip.h"
+#include "fiscal/configuracion_fiscal.h"
+#include "fiscal/dispositivos_fiscales.h"
+#include "fiscal/estado_impresora_fiscal.h"
 #include "fiscal/facsimil_fe.h"
+#include "fiscal/factura_electronica_venta.h"
+#include "fiscal/impresora_fiscal.h"
+#include "fiscal/marco_error_fiscal.h"
 #include "fiscal/qr_afip.h"
+#include "platform/impresora_fiscal_simulada.h"
 #include "fiscal/plantillas_afip.h"
 #include "invoicing/servicios_fiscales.h"
 #include "invoicing/ventas_pendientes.h"
@@ -42,6 +50,53 @@ struct InformeSalida {
 std::optional<InformeSalida>& informe_salida() {
     static std::optional<InformeSalida> informe;
     return informe;
+}
+
+// The fiscal printer of this platform: a simulated one in the working folder, behind the
+// library and both controls.
+ImpresoraFiscalSimulada& impresora_simulada() {
+    static ImpresoraFiscalSimulada impresora([] { return Carpetas::ruta_programa(ImpresoraFiscalSimulada::kCarpeta); });
+    return impresora;
+}
+
+void enlazar_impresora_fiscal(Enganches_frmMain& main) {
+    ImpresoraFiscalSimulada& simulada = impresora_simulada();
+    simulada.emisor_monotributo = [] {
+        return Configuracion_Fiscal::leer(Configuracion_Fiscal::kTipoIva) == QLatin1String("M - RESPONSABLE MONOTRIBUTO");
+    };
+    Impresora_Fiscal::dispositivos() = {&simulada.biblioteca(), &simulada.control_epson(), &simulada.control_hasar()};
+
+    // The window's load goes on when the device does not take its port or speed.
+    main.IF_Configurar_Puerto = [](frmMain&) {
+        if (const auto falla = Impresora_Fiscal::capturar([] { Impresora_Fiscal::IF_Configurar_Puerto(); }))
+            General_Functions::escribir_log(QStringLiteral("ERROR IN FRMMAIN SCREEN - ") + QString::number(falla->numero) +
+                                                QLatin1Char(' ') + falla->descripcion + QStringLiteral(" 0 ") + falla->origen,
+                                            QStringLiteral("E"));
+    };
+
+    Facturacion::Servicios_Fiscales& s = Facturacion::servicios_fiscales();
+    s.IF_Connect = &Impresora_Fiscal::IF_Connect;
+    s.IF_Open = &Impresora_Fiscal::IF_Open;
+    s.IF_ADD_ELEMENT = &Impresora_Fiscal::IF_ADD_ELEMENT;
+    s.IF_Close = &Impresora_Fiscal::IF_Close;
+    s.FE_get_CAE = &Factura_Electronica::FE_get_CAE;
+    s.IF_Disconnect = &Impresora_Fiscal::IF_Disconnect;
+    // The controls' own record of their last voucher (the stored sale numbers from it).
+    s.ultimo_comprobante_impresora = []() -> QString {
+        const QString modelo = Impresora_Fiscal::modelo();
+        QString numero;
+        const auto falla = Impresora_Fiscal::capturar([&] {
+            if (modelo == Impresora_Fiscal::kModeloEpson) numero = Impresora_Fiscal::control_epson().UltimoComprobante();
+            else if (modelo == Impresora_Fiscal::kModeloHasar) numero = Impresora_Fiscal::control_hasar().UltimoComprobante();
+        });
+        // Without the printer's number the sale is numbered from its counter.
+        if (falla)
+            General_Functions::escribir_log(QStringLiteral("La impresora fiscal no informó su último comprobante: ") +
+                                                QString::number(falla->numero) + QLatin1Char(' ') + falla->descripcion,
+                                            QStringLiteral("E"));
+        return numero;
+    };
+    s.numero_comprobante_cerrado = [] { return Impresora_Fiscal::estado().IF_numero_comprobante; };
 }
 
 }  // namespace
@@ -83,6 +138,8 @@ void enlazar_subsistemas() {
         }
     };
     main.guardar_ventas_pendientes = [](frmMain&) { Facturacion::guardar_ventas_pendientes(); };
+    // The fiscal device and the sale sequence invoicing runs on it.
+    enlazar_impresora_fiscal(main);
     // What invoicing asks of electronic invoicing, as each part of it lands.
     Facturacion::Servicios_Fiscales& fiscales = Facturacion::servicios_fiscales();
     fiscales.FE_get_TRA = &Factura_Electronica::FE_get_TRA;

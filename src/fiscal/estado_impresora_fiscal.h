@@ -22,6 +22,10 @@ struct Estado {
     qint32 FE_numero_comprobante = 0;
     QString FE_CAE;
     QString FE_CAE_vencimiento;
+
+    // The printer's number of the voucher the last close read (Epson TM-T900FA), kept
+    // for the sale being stored until the next receipt is opened; "" when none was read.
+    QString IF_numero_comprobante;
 };
 
 Estado& estado();

@@ -13,15 +13,17 @@ struct Servicios_Fiscales {
     // The facade, in the order a sale runs it: connect, open the receipt, one item per
     // line, close, (electronic invoicing) the CAE, disconnect. Each answers success.
     std::function<bool()> IF_Connect;
-    std::function<bool(const QString& letra, const QString& nombre, const QString& domicilio, const QString& tipo_doc,
-                       const QString& nro_doc, const QString& letra_iva_comprador, const QString& letra_iva_comercio, bool credito,
-                       bool no_usado)>
+    // The name, address, number and the two VAT letters come back as the device took them
+    // (the buyer's letter then goes to the item calls).
+    std::function<bool(const QString& letra, QString& nombre, QString& domicilio, const QString& tipo_doc, QString& nro_doc,
+                       QString& letra_iva_comprador, QString& letra_iva_comercio, bool credito, bool no_usado)>
         IF_Open;
     std::function<bool(const QString& descripcion, const QString& cantidad, const QString& precio, const QString& letra_iva,
                        double tasa_iva)>
         IF_ADD_ELEMENT;
-    std::function<bool(const QString& letra, const QString& total, const QString& letra2, bool credito, const QString& monto_credito,
-                       const QString& monto_debito)>
+    // The card amounts are the sale's total on the card it was paid with, 0 otherwise.
+    std::function<bool(const QString& letra, const QString& total, const QString& letra2, bool credito, double monto_credito,
+                       double monto_debito)>
         IF_Close;
     // The CAE, voucher number (text) and CAE due date of the last authorised invoice;
     // false and nothing filled when none is held.
@@ -29,6 +31,9 @@ struct Servicios_Fiscales {
     std::function<bool()> IF_Disconnect;
     // The number of the last voucher the Epson printer control printed ("" when none).
     std::function<QString()> ultimo_comprobante_impresora;
+    // The printer's number of the voucher the last close read (Epson TM-T900FA), kept until
+    // the next receipt is opened; "" when none. It goes into the stored sale's reference.
+    std::function<QString()> numero_comprobante_cerrado;
 
     // Electronic-invoice documents.
     std::function<void(ListGrid* carrito, qint32 id, bool abrir, double recargo, double descuento_habitual, bool detallado,

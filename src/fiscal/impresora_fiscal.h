@@ -1,0 +1,37 @@
+#pragma once
+// The fiscal device facade: the one way the rest of the program drives the shop's fiscal
+// device. Every operation reads the model (IF_Modelo) when it is called and branches on
+// its exact text; the state between the calls of one sale is in estado_impresora_fiscal.h.
+// An operation that fails has shown its message box and logged (error frame) and answers
+// false. Arguments passed by reference may come back normalised, as the device took them.
+#include <QString>
+
+namespace Impresora_Fiscal {
+
+// Prepares the configured device for a receipt: true unless the error frame ran.
+bool IF_Connect();
+// Ends the library connection of the Epson TM models. Always true; an error raised by the
+// library passes to the caller.
+bool IF_Disconnect();
+// Hands the port and speed settings to the configured device. An error raised while a
+// control takes the port or the speed passes to the caller.
+void IF_Configurar_Puerto();
+// The Epson library's empty-field marker for an empty text; any other text unchanged.
+QString IF_campo_vacio(const QString& texto);
+// The name of a Hasar model code ("Indeterminado" for an unknown one).
+QString IF_Modelo_Hasar(const QString& codigo);
+
+// Opens the receipt with the buyer's data. razon_social, domicilio, numero_documento and
+// the two VAT letters come back as they were sent.
+bool IF_Open(const QString& letra, QString& razon_social, QString& domicilio, const QString& tipo_documento,
+             QString& numero_documento, QString& condicion_IVA_comprador, QString& condicion_IVA_vendedor, bool nota_de_credito,
+             bool no_usado);
+// One item: quantity and price (VAT included) as regional number texts, the buyer's VAT
+// letter, the VAT rate in percent.
+bool IF_ADD_ELEMENT(const QString& descripcion, const QString& cantidad, const QString& precio, const QString& sujeto_iva,
+                    double tasa_iva);
+// Closes the receipt; the card amounts are registered as payments (Epson TM-T900FA).
+bool IF_Close(const QString& letra_comprobante, const QString& total_mostrado, const QString& texto_cierre, bool nota_de_credito,
+              double pago_credito, double pago_debito);
+
+}  // namespace Impresora_Fiscal

@@ -1,0 +1,170 @@
+// Closing the receipt, per model.
+#include "core/decimales.h"
+#include "core/indicadores.h"
+#include "core/numeros.h"
+#include "fiscal/configuracion_fiscal.h"
+#include "fiscal/dispositivos_fiscales.h"
+#include "fiscal/estado_impresora_fiscal.h"
+#include "fiscal/factura_electronica_venta.h"
+#include "fiscal/impresora_fiscal.h"
+#include "fiscal/marco_error_fiscal.h"
+#include "platform/biblioteca_epson_fiscal.h"
+#include "platform/control_epson.h"
+#include "platform/control_hasar.h"
+
+namespace Impresora_Fiscal {
+namespace {
+
+constexpr qint32 kIdModificador = 200;
+constexpr qint16 kLargoBuffer = 200;
+const QString kRaya = QString(36, QLatin1Char('-'));
+
+QString texto_punto(double valor) { return General_Functions::punto_decimal(Numeros::texto_numero(valor)); }
+
+QString sin_nulos(const QByteArray& buffer) { return QString::fromLatin1(QByteArray(buffer).replace('\0', QByteArray())); }
+
+struct Tarjeta {
+    QString nombre;  // "credito" / "debito"
+    qint32 codigo;
+    double monto;
+};
+
+// Registers one card payment when its amount is above 0; false when the library refused it.
+bool cargar_pago(BibliotecaEpsonFiscal& b, const Tarjeta& t, qint32& codigo) {
+    log_P(QStringLiteral("Epson TM-T900FA - me fijo si tengo que poner el pago con tarjeta de ") + t.nombre + QStringLiteral(": ") +
+          Numeros::texto_numero(t.monto));
+    if (!(t.monto > 0)) {
+        log_P(QStringLiteral("Epson TM-T900FA - No tengo que poner el pago con tarjeta de ") + t.nombre + QStringLiteral(": ") +
+              Numeros::texto_numero(t.monto));
+        return true;
+    }
+    const QString monto = con_ceros(t.monto, 9, 2);
+    log_P(QStringLiteral("Epson TM-T900FA - Intento agregar un pago con tarjeta ") + t.nombre + QStringLiteral(" de ") + monto);
+    codigo = b.CargarPago(kIdModificador, t.codigo, 1, ansi(texto_punto(t.monto)), QByteArray(), QByteArray(), QByteArray(), QByteArray());
+    if (codigo == 0) {
+        log_P(QStringLiteral("Epson TM-T900FA - se agrego un pago con tarjeta ") + t.nombre + QStringLiteral(" de ") + monto);
+        return true;
+    }
+    log_P(QStringLiteral("Epson TM-T900FA - Error al agregar el pago con tarjeta ") + t.nombre + QStringLiteral(" (en funcion IF_CLOSE)"));
+    return false;
+}
+
+// The printer's number of the voucher being closed, kept in the state; a refusal or an
+// error of these queries does not stop the close.
+void leer_numero(BibliotecaEpsonFiscal& b, qint32& codigo) {
+    log_P(QStringLiteral("Epson TM-T900FA - Intento recuperar el numero de comprobante"));
+    QByteArray buffer(kLargoBuffer, '\0');
+    qint16 r = -1;
+    capturar([&] { r = b.ConsultarTipoComprobanteActual(buffer, kLargoBuffer); });
+    if (r != 0) {
+        if (r != -1) codigo = r;
+        log_P(QStringLiteral("Epson TM-T900FA - NO se pudo recuperar el tipo de comprobante, igual sigo para adelante..."));
+        return;
+    }
+    codigo = 0;
+    log_P(QStringLiteral("Epson TM-T900FA - se pudo recuperar el tipo de comprobante: '") + sin_nulos(buffer) +
+          QStringLiteral("' Con esto intento recuperar el numero de comprobante..."));
+    r = -1;
+    capturar([&] { r = b.ConsultarNumeroComprobanteUltimo(buffer, buffer, kLargoBuffer); });
+    if (r == 0) {
+        estado().IF_numero_comprobante = sin_nulos(buffer);
+        log_P(QStringLiteral("Epson TM-T900FA - se pudo recuperar el numero de comprobante: '") + sin_nulos(buffer) + QStringLiteral("'."));
+    } else {
+        if (r != -1) codigo = r;
+        log_P(QStringLiteral("Epson TM-T900FA - NO se pudo recuperar el numero de comprobante, igual sigo para adelante..."));
+    }
+}
+
+}  // namespace
+
+bool IF_Close(const QString& letra_comprobante, const QString&, const QString& texto_cierre, bool nota_de_credito, double pago_credito,
+              double pago_debito) {
+    General_Functions::icono_estado(kOcupada);
+    Estado& e = estado();
+    bool resultado = false;
+    bool rechazado = false;
+    qint32 codigo = 0;
+    const QString m = modelo();
+
+    const auto falla = capturar([&] {
+        if (m == kModeloEpson) {
+            QString pie = Configuracion_Fiscal::leer(Configuracion_Fiscal::kMensaje).left(20);
+            if (pie.isEmpty()) pie = kMarcaVacio;
+            resultado = control_epson().CerrarComprobante(nota_de_credito ? QStringLiteral("M") : QStringLiteral("T"),
+                                                          (texto_cierre + QLatin1Char(' ')).left(20), pie);
+        } else if (m == kModeloHasar) {
+            resultado = true;
+            control_hasar().CerrarComprobante();
+        } else if (m == kModeloTM900) {
+            log_P(QStringLiteral("Epson TM-T900FA - Intento cerrar un ticket (en funcion IF_CLOSE)"));
+            if (e.IF_ticket_abierto == kNo) {
+                log_P(QStringLiteral("Epson TM-T900FA - se intento cerrar un ticket y el ticket no esta abierto (en funcion IF_CLOSE)"));
+                rechazado = true;
+                return;
+            }
+            if (e.IF_conectado != kSi) {
+                log_P(QStringLiteral("Epson TM-T900FA - se intento cerrar un ticket y la impresora no esta conectada (en funcion "
+                                     "IF_CLOSE)"));
+                rechazado = true;
+                return;
+            }
+            BibliotecaEpsonFiscal& b = biblioteca();
+            if (!cargar_pago(b, {QStringLiteral("credito"), 20, pago_credito}, codigo) ||
+                !cargar_pago(b, {QStringLiteral("debito"), 21, pago_debito}, codigo)) {
+                rechazado = true;
+                return;
+            }
+            leer_numero(b, codigo);
+            log_I(QStringLiteral("Establece una cola de factura con el numero 147 de area de defensa al consumidor."));
+            if (letra_comprobante != QLatin1String("A")) {
+                const QStringList lineas = {kRaya,
+                                            QStringLiteral("Regimen de Transparencia Fiscal al"),
+                                            QStringLiteral("Consumidor (Ley 27.743)"),
+                                            QStringLiteral("IVA Contenido:") + con_ceros(e.FE_importe_IVA, 1, 2),
+                                            kRaya,
+                                            QStringLiteral("147 TELEFONO GRATUITO CABA"),
+                                            QStringLiteral("AREA DE DEFENSA Y PROT AL CONSUMIDOR")};
+                for (int i = 0; i < lineas.size(); ++i) capturar([&] { b.EstablecerCola(i + 1, ansi(lineas[i])); });
+            }
+            log_P(QStringLiteral("Epson TM-T900FA - Intento cerrar el ticket (en funcion IF_Close)"));
+            // An error raised by the close itself fails the close: the voucher may still be open.
+            codigo = b.CerrarComprobante();
+            if (codigo == 0) {
+                log_P(QStringLiteral("Epson TM-T900FA - se cerro el ticket (en funcion IF_Close)"));
+                e.IF_ticket_abierto = kNo;
+                resultado = true;
+            } else {
+                rechazado = true;
+            }
+        } else if (m == kModeloFE) {
+            if (Factura_Electronica::FE_cerrar_comprobante()) {
+                e.IF_ticket_abierto = kNo;
+                resultado = true;
+            } else {
+                rechazado = true;
+            }
+        }
+    });
+
+    if (falla || rechazado) {
+        MarcoError marco;
+        marco.codigo = QStringLiteral("CLO001");
+        marco.mensaje = QStringLiteral("ERR CLO001: Se produjo un error de conexión. Intente nuevamente.");
+        marco.codigo_biblioteca = codigo;
+        marco.linea_ticket_abierto = true;
+        marco.detalle << QStringLiteral("    id Modificador     : ") + QString::number(kIdModificador)
+                      << QStringLiteral("    pago T. Credito    : ") + texto_punto(pago_credito)
+                      << QStringLiteral("    pago T. Debito     : ") + texto_punto(pago_debito);
+        marco.limpieza = [](BibliotecaEpsonFiscal& b, const QString&) {
+            capturar([&] { b.Desconectar(); });
+            estado().IF_conectado = kNo;
+        };
+        marco.reinicio = [] { estado().IF_conectado = kNo; };
+        return marco_error(marco, falla.value_or(Falla{}));
+    }
+    General_Functions::icono_estado(kLista);
+    log_P(QStringLiteral("FACTURA - Fin"));
+    return resultado;
+}
+
+}  // namespace Impresora_Fiscal

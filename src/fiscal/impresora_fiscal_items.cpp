@@ -1,0 +1,149 @@
+// One item of the receipt, per model.
+#include "core/decimales.h"
+#include "core/indicadores.h"
+#include "core/numeros.h"
+#include "core/texto.h"
+#include "fiscal/dispositivos_fiscales.h"
+#include "fiscal/estado_impresora_fiscal.h"
+#include "fiscal/factura_electronica_venta.h"
+#include "fiscal/impresora_fiscal.h"
+#include "fiscal/marco_error_fiscal.h"
+#include "platform/biblioteca_epson_fiscal.h"
+#include "platform/control_epson.h"
+#include "platform/control_hasar.h"
+
+namespace Impresora_Fiscal {
+namespace {
+
+constexpr qint32 kIdModificador = 200;
+
+QString descripcion_control(const QString& descripcion, int largo) {
+    const QString d = descripcion.isEmpty() ? QStringLiteral(" ") : descripcion;
+    return General_Functions::limpiar_texto_ascii(d.left(largo), largo);
+}
+
+QString entero_texto(double valor) { return Numeros::texto_numero(Numeros::redondear(valor, 0)); }
+
+bool precio_con_iva(const QString& sujeto_iva) {
+    return sujeto_iva == QLatin1String("F") || sujeto_iva == QLatin1String("E") || sujeto_iva == QLatin1String("S");
+}
+
+// The Epson control's twelve fields: digits with implied decimals, quantity with three.
+QStringList campos_epson(const QString& descripcion, double cantidad, double precio, const QString& sujeto_iva, double tasa_iva) {
+    const double neto = Numeros::a_numero(Numeros::texto_numero(precio / (1 + tasa_iva / 100)));
+    const double importe = precio_con_iva(sujeto_iva) ? precio : neto;
+    return {descripcion_control(descripcion, 20),
+            General_Functions::rellenar_ceros(entero_texto(cantidad * 1000), 8),
+            General_Functions::rellenar_ceros(entero_texto(importe * 100), 9),
+            General_Functions::rellenar_ceros(Numeros::texto_numero(tasa_iva * 100), 4),
+            QStringLiteral("M"),
+            QStringLiteral("00001"),
+            QStringLiteral("00000000"),
+            kMarcaVacio,
+            kMarcaVacio,
+            kMarcaVacio,
+            QStringLiteral("0000"),
+            QStringLiteral("000000000000000")};
+}
+
+}  // namespace
+
+bool IF_ADD_ELEMENT(const QString& descripcion, const QString& cantidad, const QString& precio, const QString& sujeto_iva,
+                    double tasa_iva) {
+    General_Functions::icono_estado(kOcupada);
+    Estado& e = estado();
+    const QString m = modelo();
+    bool resultado = false;
+    bool rechazado = false;
+    qint32 codigo = 0;
+    QString neto;  // the unit price without VAT as text (Epson TM-T900FA)
+
+    const auto falla = capturar([&] {
+        if (m == kModeloEpson) {
+            const double q = Numeros::a_numero(cantidad);
+            const double p = Numeros::a_numero(precio);
+            resultado = control_epson().ImprimirItem(campos_epson(descripcion, q, p, sujeto_iva, tasa_iva));
+        } else if (m == kModeloHasar) {
+            resultado = true;
+            const QString d = descripcion_control(descripcion, 100);
+            control_hasar().ImprimirItem(d, Numeros::a_numero(cantidad), Numeros::a_numero(precio), tasa_iva, 0);
+        } else if (m == kModeloFE) {
+            Factura_Electronica::FE_sumar_item(Numeros::a_numero(cantidad), Numeros::a_numero(precio), tasa_iva);
+            resultado = true;
+        } else if (m == kModeloTM900) {
+            const double p = Numeros::a_numero(precio);
+            neto = Numeros::texto_numero(p / (1 + tasa_iva / 100));
+            const double n = Numeros::a_numero(neto);
+            const double q = Numeros::a_numero(cantidad);
+            e.FE_importe_IVA += (p - n) * q;
+            if (e.IF_ticket_abierto == kNo) {
+                log_P(QStringLiteral("Epson TM-T900FA - se intento agregar un articulo y el ticket no esta abierto (en funcion "
+                                     "IF_ADD_ELEMENT)"));
+                rechazado = true;
+                return;
+            }
+            if (e.IF_conectado != kSi) {
+                log_P(QStringLiteral("Epson TM-T900FA - se intento agregar un articulo y la impresora no esta conectada (en funcion "
+                                     "IF_ADD_ELEMENT)"));
+                rechazado = true;
+                return;
+            }
+            const QString limpia = General_Functions::limpiar_texto_ascii(descripcion, 20);
+            log_P(QStringLiteral("Epson TM-T900FA - Intento agregar un articulo al ticket (en funcion IF_ADD_ELEMENT) con descripcion: '") +
+                  limpia + QStringLiteral("', cantidad: '") + General_Functions::punto_decimal(con_ceros(q, 5, 4)) +
+                  QStringLiteral("' y precio unitario (sin IVA) '") + General_Functions::punto_decimal(con_ceros(n, 7, 4)) +
+                  QStringLiteral("' y precio con iva '") + General_Functions::punto_decimal(con_ceros(p, 7, 4)) +
+                  QStringLiteral("' y un valor de IVA de '") + Numeros::texto_numero(tasa_iva) + QStringLiteral("'."));
+            log_P(QStringLiteral("Epson TM-T900FA - los valores originales (en funcion IF_ADD_ELEMENT) son: descripcion: '") + descripcion +
+                  QStringLiteral("', cantidad: '") + cantidad + QStringLiteral("' y precio '") + neto +
+                  QStringLiteral("'. El sujeto del IVA es: '") + sujeto_iva + QStringLiteral("'."));
+            const qint32 tasa = tasa_iva >= 21 ? 5 : 4;
+            codigo = biblioteca().ImprimirItem(kIdModificador, ansi(limpia), ansi(General_Functions::punto_decimal(cantidad)),
+                                               ansi(General_Functions::punto_decimal(neto)), tasa, 0,
+                                               QByteArrayLiteral("0000000.0000"), 1, QByteArrayLiteral("CodigoInterno1234"),
+                                               QByteArray(), 7);
+            if (codigo == 0) {
+                log_P(QStringLiteral("Epson TM-T900FA - se agrego un articulo al ticket (en funcion IF_ADD_ELEMENT)"));
+                resultado = true;
+            } else {
+                log_P(QStringLiteral("Epson TM-T900FA - no se pudo agregar un articulo al ticket (en funcion IF_ADD_ELEMENT)"));
+                rechazado = true;
+            }
+        }
+    });
+
+    if (falla || rechazado) {
+        const double p = Numeros::a_numero_o_cero(precio);
+        const double q = Numeros::a_numero_o_cero(cantidad);
+        const double n = neto.isEmpty() ? 0 : Numeros::a_numero_o_cero(neto);
+        const QString precio_impr = General_Functions::punto_decimal(con_ceros(n, 7, 4));
+        MarcoError marco;
+        marco.codigo = QStringLiteral("ADD001");
+        marco.mensaje = QStringLiteral("ERR ADD001: Se produjo un error. Intente nuevamente.");
+        marco.codigo_biblioteca = codigo;
+        marco.linea_ticket_abierto = true;
+        marco.detalle << QStringLiteral("    id Modificador     : ") + QString::number(kIdModificador)
+                      << QStringLiteral("    Descripcion (Impr) : ") + General_Functions::limpiar_texto_ascii(descripcion, 20)
+                      << QStringLiteral("    Separador          : ") + General_Functions::separador_decimal()
+                      << QStringLiteral("    precio      (cp)   : ") + General_Functions::punto_decimal(precio)
+                      << QStringLiteral("    cantidad    (cp)   : ") + General_Functions::punto_decimal(cantidad)
+                      << QStringLiteral("    precio      (Impr) : ") + precio_impr
+                      << QStringLiteral("    cantidad    (Impr) : ") + General_Functions::punto_decimal(con_ceros(q, 5, 4))
+                      << QStringLiteral("    precio      (Cdbl) : ") + Numeros::texto_numero(p)
+                      << QStringLiteral("    cantidad    (Cdbl) : ") + Numeros::texto_numero(q)
+                      << QStringLiteral("    precio      (Orig) : ") + precio
+                      << QStringLiteral("    cantidad    (Orig) : ") + cantidad
+                      << QStringLiteral("    precio             : ") + precio_impr << QStringLiteral("    tasa iva           : 5")
+                      << QStringLiteral("    impuestos extra    : 0") << QStringLiteral("    unidad de medida   : 7");
+        marco.limpieza = [](BibliotecaEpsonFiscal& b, const QString&) {
+            capturar([&] { b.Desconectar(); });
+            estado().IF_conectado = kNo;
+        };
+        return marco_error(marco, falla.value_or(Falla{}));
+    }
+    General_Functions::icono_estado(kLista);
+    log_P(QStringLiteral("FACTURA - Elemento agregado (artículo)"));
+    return resultado;
+}
+
+}  // namespace Impresora_Fiscal

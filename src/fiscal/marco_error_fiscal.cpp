@@ -1,0 +1,75 @@
+#include "fiscal/marco_error_fiscal.h"
+
+#include "core/ansi.h"
+#include "core/errores.h"
+#include "core/indicadores.h"
+#include "core/log.h"
+#include "fiscal/dispositivos_fiscales.h"
+#include "fiscal/estado_impresora_fiscal.h"
+#include "platform/biblioteca_epson_fiscal.h"
+#include "platform/dialogos.h"
+#include "platform/error_dispositivo.h"
+
+namespace Impresora_Fiscal {
+namespace {
+
+const QString kTituloError = QStringLiteral("Error en la conexión con la Impresora Fiscal");
+constexpr qint32 kLargoDescripcion = 200;
+
+}  // namespace
+
+std::optional<Falla> capturar(const std::function<void()>& paso) {
+    try {
+        paso();
+    } catch (const ErrorBrisolvek& e) {
+        return Falla{e.numero(), e.descripcion(), e.origen()};
+    } catch (const ErrorDispositivo& e) {
+        return Falla{e.numero(), e.descripcion(), e.origen()};
+    }
+    return std::nullopt;
+}
+
+void pasar_error(const std::function<void()>& paso) {
+    if (const auto falla = capturar(paso)) throw ErrorBrisolvek(falla->numero, falla->descripcion, falla->origen);
+}
+
+bool marco_error(const MarcoError& marco, const Falla& falla) {
+    Dialogos::instancia().mensaje(marco.mensaje, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, kTituloError);
+    // The system's own error code after a library call is always 0 here.
+    log_E(QStringLiteral("ERR ") + marco.codigo + QStringLiteral(" - ") + QString::number(falla.numero) + QLatin1Char(' ') +
+          falla.descripcion + QStringLiteral(" 0 ") + falla.origen);
+    for (const QString& linea : marco.lineas_E) log_E(linea);
+
+    const QString m = modelo();
+    if (es_modelo_TM(m)) {
+        // A library that cannot be loaded cannot describe its code either: the frame then
+        // goes on to its resets without the library's part.
+        capturar([&] {
+            BibliotecaEpsonFiscal& b = biblioteca();
+            QByteArray buffer(kLargoDescripcion, '\0');
+            b.ConsultarDescripcionDeError(marco.codigo_biblioteca, buffer, kLargoDescripcion);
+            const qsizetype fin = buffer.indexOf('\0');
+            const QString descripcion = General_Functions::texto_ansi(fin < 0 ? buffer : buffer.left(fin));
+            const QString p = puerto();
+            const QString v = velocidad();
+            log_P(QStringLiteral("ERR ") + marco.codigo + QStringLiteral(" - Error impresora modelo ") + m +
+                  QStringLiteral("' en el puerto '") + p + QStringLiteral("' con velocidad '") + v + QStringLiteral("' dio error = '") +
+                  descripcion + QLatin1Char('\''));
+            const Estado& e = estado();
+            log_P(QStringLiteral("    Modelo Impresora   : ") + m);
+            log_P(QStringLiteral("    Puerta             : ") + p);
+            log_P(QStringLiteral("    Velocidad          : ") + v);
+            log_P(QStringLiteral("    Conectado          : ") + e.IF_conectado);
+            if (marco.linea_ticket_abierto) log_P(QStringLiteral("    Ticket abierto     : ") + e.IF_ticket_abierto);
+            log_P(QStringLiteral("    Codigo de error    : ") + QString::number(marco.codigo_biblioteca));
+            log_P(QStringLiteral("    Mensaje de error   : ") + descripcion);
+            for (const QString& linea : marco.detalle) log_P(linea);
+            if (marco.limpieza) marco.limpieza(b, descripcion);
+        });
+    }
+    if (marco.reinicio) marco.reinicio();
+    General_Functions::icono_estado(kLista);
+    return false;
+}
+
+}  // namespace Impresora_Fiscal

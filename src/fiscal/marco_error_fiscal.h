@@ -1,0 +1,49 @@
+#pragma once
+// The error frame every facade operation that reports errors ends in, and the capture of
+// the run-time errors that lead to it.
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+#include "fiscal/parametros_impresora_fiscal.h"
+
+class BibliotecaEpsonFiscal;
+
+namespace Impresora_Fiscal {
+
+// A run-time error caught by an operation: what the frame logs of it.
+struct Falla {
+    long numero = 0;
+    QString descripcion;
+    QString origen;
+};
+
+// Runs the step; the error it raised (ErrorBrisolvek or a device's error), or nothing.
+std::optional<Falla> capturar(const std::function<void()>& paso);
+
+// Runs the step; an error it raised passes on as ErrorBrisolvek, whatever raised it.
+void pasar_error(const std::function<void()>& paso);
+
+// One operation's part of the error frame.
+struct MarcoError {
+    QString codigo;   // "CONN001", "OPE001", ...
+    QString mensaje;  // the message box's text
+    // The result of the operation's last library call that returns one (0 when none).
+    qint32 codigo_biblioteca = 0;
+    bool linea_ticket_abierto = false;
+    QStringList lineas_E;  // the operation's own "E" lines
+    QStringList detalle;   // the operation's own "P" detail lines
+    // The operation's own clean-up on the library (Epson TM models), given the library's
+    // description of the code.
+    std::function<void(BibliotecaEpsonFiscal&, const QString& descripcion)> limpieza;
+    // The operation's own resets of the state.
+    std::function<void()> reinicio;
+};
+
+// The error frame: message box, "E" lines, for the Epson TM models the library's
+// description, the detail lines and the clean-up, the resets, the printer indicator back.
+// Returns false, the operation's result.
+bool marco_error(const MarcoError& marco, const Falla& falla = {});
+
+}  // namespace Impresora_Fiscal

@@ -1,0 +1,59 @@
+#include "fiscal/parametros_impresora_fiscal.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <limits>
+
+#include "core/ansi.h"
+#include "core/errores.h"
+#include "core/log.h"
+#include "core/numeros.h"
+#include "fiscal/configuracion_fiscal.h"
+
+namespace Impresora_Fiscal {
+namespace {
+
+constexpr long kDesbordamiento = 6;
+
+}  // namespace
+
+QString modelo() { return Configuracion_Fiscal::leer(Configuracion_Fiscal::kModelo); }
+QString puerto() { return Configuracion_Fiscal::leer(Configuracion_Fiscal::kPuerto); }
+QString velocidad() { return Configuracion_Fiscal::leer(Configuracion_Fiscal::kVelocidad); }
+
+bool es_modelo_TM(const QString& m) { return m == kModeloTM900 || m == kModeloTM220; }
+
+QByteArray ansi(const QString& texto) {
+    if (const auto bytes = General_Functions::bytes_ansi(texto)) return *bytes;
+    QByteArray bytes;
+    for (const QChar c : texto) {
+        const auto uno = General_Functions::bytes_ansi(QString(c));
+        bytes += uno ? *uno : QByteArray("?");
+    }
+    return bytes;
+}
+
+QString booleano(bool valor) { return valor ? QStringLiteral("True") : QStringLiteral("False"); }
+
+qint32 entero(const QString& texto, int bits) {
+    const double valor = std::nearbyint(Numeros::a_numero(texto));
+    const double maximo = bits == 16 ? std::numeric_limits<qint16>::max() : std::numeric_limits<qint32>::max();
+    const double minimo = bits == 16 ? std::numeric_limits<qint16>::min() : std::numeric_limits<qint32>::min();
+    if (valor > maximo || valor < minimo) throw ErrorBrisolvek(kDesbordamiento, QStringLiteral("Desbordamiento"));
+    return static_cast<qint32>(valor);
+}
+
+qint32 numero_puerto(const QString& p, int bits) { return entero(p.right(1), bits); }
+
+QString con_ceros(double valor, int enteros, int decimales) {
+    QString texto = Numeros::formato_fijo(std::fabs(valor), decimales);
+    const qsizetype separador = decimales > 0 ? texto.size() - decimales - 1 : texto.size();
+    if (separador < enteros) texto.prepend(QString(enteros - separador, QLatin1Char('0')));
+    return valor < 0 && texto.contains(QRegularExpression(QStringLiteral("[1-9]"))) ? QLatin1Char('-') + texto : texto;
+}
+
+void log_P(const QString& mensaje) { General_Functions::escribir_log(mensaje, QStringLiteral("P")); }
+void log_I(const QString& mensaje) { General_Functions::escribir_log(mensaje, QStringLiteral("I")); }
+void log_E(const QString& mensaje) { General_Functions::escribir_log(mensaje, QStringLiteral("E")); }
+
+}  // namespace Impresora_Fiscal

@@ -1,0 +1,235 @@
+#include "platform/impresora_fiscal_simulada.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include "platform/error_dispositivo.h"
+
+namespace {
+
+const QString kArchivoContadores = QStringLiteral("contadores.json");
+const QString kPuntoDeVenta = QStringLiteral("0001");
+const QString kRaya = QString(40, QLatin1Char('-'));
+
+QString importe(double valor) { return QString::number(valor, 'f', 2); }
+
+QString origen(const QString& interfaz) {
+    if (interfaz == QLatin1String("epson")) return QStringLiteral("EPSON_Impresora_Fiscal.PrinterFiscal");
+    if (interfaz == QLatin1String("hasar")) return QStringLiteral("FiscalPrinterLibCtl.HASAR");
+    return QStringLiteral("EpsonFiscalInterface");
+}
+
+}  // namespace
+
+QStringList ImpresoraFiscalSimulada::funciones() const {
+    QStringList nombres;
+    for (const Llamada& l : diario_) nombres << l.funcion;
+    return nombres;
+}
+
+void ImpresoraFiscalSimulada::fallar(const QString& funcion, qint32 codigo) { codigos_[funcion] = codigo; }
+
+void ImpresoraFiscalSimulada::lanzar(const QString& funcion, long numero, const QString& descripcion) {
+    errores_[funcion] = {numero, descripcion};
+}
+
+void ImpresoraFiscalSimulada::quitar_fallas() {
+    codigos_.clear();
+    errores_.clear();
+    sinBiblioteca_ = false;
+}
+
+QString ImpresoraFiscalSimulada::carpeta() const { return carpeta_(); }
+
+bool ImpresoraFiscalSimulada::comprobante_abierto() const { return abierto_.has_value(); }
+
+qint32 ImpresoraFiscalSimulada::ultimo_numero(const QString& tipo) const { return leer_contadores().numeros.value(tipo); }
+
+int ImpresoraFiscalSimulada::cierres_z() const { return leer_contadores().cierres_z; }
+
+int ImpresoraFiscalSimulada::informes_x() const { return leer_contadores().informes_x; }
+
+double ImpresoraFiscalSimulada::total_del_dia() const { return leer_contadores().total_dia; }
+
+int ImpresoraFiscalSimulada::comprobantes_del_dia() const { return leer_contadores().comprobantes_dia; }
+
+QString ImpresoraFiscalSimulada::descripcion_error(qint32 codigo) {
+    switch (codigo) {
+        case 0: return QStringLiteral("Sin error");
+        case kNoConectada: return QStringLiteral("La impresora no está conectada");
+        case kSinComprobante: return QStringLiteral("No hay un comprobante abierto");
+        case kComprobanteAbierto: return QStringLiteral("Ya hay un comprobante abierto");
+        case kCampoInvalido: return QStringLiteral("Un campo no tiene el formato que la impresora espera");
+        case kPuertoInvalido: return QStringLiteral("No se pudo abrir el puerto de la impresora");
+        case kSinArchivo: return QStringLiteral("La impresora no pudo guardar el comprobante");
+        case kYaConectada: return QStringLiteral("La impresora ya estaba conectada");
+        default: return QStringLiteral("Error desconocido de la impresora (código ") + QString::number(codigo) + QLatin1Char(')');
+    }
+}
+
+std::optional<qint32> ImpresoraFiscalSimulada::antes(const QString& interfaz, const QString& funcion,
+                                                     const QStringList& argumentos) {
+    if (interfaz == QLatin1String("biblioteca") && sinBiblioteca_) {
+        anotar(interfaz, funcion, argumentos, QStringLiteral("error"));
+        throw ErrorDispositivo(ErrorDispositivo::kBibliotecaNoCargada,
+                               QStringLiteral("No se puede cargar la biblioteca EpsonFiscalInterface.dll"), origen(interfaz));
+    }
+    if (const auto error = errores_.constFind(funcion); error != errores_.constEnd()) {
+        anotar(interfaz, funcion, argumentos, QStringLiteral("error"));
+        throw ErrorDispositivo(error->first, error->second, origen(interfaz));
+    }
+    if (const auto codigo = codigos_.constFind(funcion); codigo != codigos_.constEnd()) {
+        anotar(interfaz, funcion, argumentos, QString::number(*codigo));
+        return *codigo;
+    }
+    return std::nullopt;
+}
+
+void ImpresoraFiscalSimulada::anotar(const QString& interfaz, const QString& funcion, const QStringList& argumentos,
+                                     const QString& resultado) {
+    diario_.append({interfaz, funcion, argumentos, resultado});
+}
+
+ImpresoraFiscalSimulada::Contadores ImpresoraFiscalSimulada::leer_contadores() const {
+    Contadores c;
+    QFile archivo(QDir(carpeta()).filePath(kArchivoContadores));
+    if (!archivo.open(QIODevice::ReadOnly)) return c;
+    const QJsonObject o = QJsonDocument::fromJson(archivo.readAll()).object();
+    const QJsonObject numeros = o.value(QStringLiteral("numeros")).toObject();
+    for (auto it = numeros.begin(); it != numeros.end(); ++it) c.numeros[it.key()] = it.value().toInt();
+    c.cierres_z = o.value(QStringLiteral("cierres_z")).toInt();
+    c.informes_x = o.value(QStringLiteral("informes_x")).toInt();
+    c.total_dia = o.value(QStringLiteral("total_dia")).toDouble();
+    c.comprobantes_dia = o.value(QStringLiteral("comprobantes_dia")).toInt();
+    c.ultimo_tipo = o.value(QStringLiteral("ultimo_tipo")).toString();
+    c.z_descargados = o.value(QStringLiteral("z_descargados")).toInt();
+    return c;
+}
+
+bool ImpresoraFiscalSimulada::guardar_contadores(const Contadores& c) const {
+    QJsonObject numeros;
+    for (auto it = c.numeros.begin(); it != c.numeros.end(); ++it) numeros[it.key()] = it.value();
+    QJsonObject o;
+    o[QStringLiteral("numeros")] = numeros;
+    o[QStringLiteral("cierres_z")] = c.cierres_z;
+    o[QStringLiteral("informes_x")] = c.informes_x;
+    o[QStringLiteral("total_dia")] = c.total_dia;
+    o[QStringLiteral("comprobantes_dia")] = c.comprobantes_dia;
+    o[QStringLiteral("ultimo_tipo")] = c.ultimo_tipo;
+    o[QStringLiteral("z_descargados")] = c.z_descargados;
+    if (!QDir().mkpath(carpeta())) return false;
+    QSaveFile archivo(QDir(carpeta()).filePath(kArchivoContadores));
+    if (!archivo.open(QIODevice::WriteOnly)) return false;
+    archivo.write(QJsonDocument(o).toJson());
+    return archivo.commit();
+}
+
+bool ImpresoraFiscalSimulada::escribir_archivo(const QString& nombre, const QString& texto) const {
+    if (!QDir().mkpath(carpeta())) return false;
+    QSaveFile archivo(QDir(carpeta()).filePath(nombre));
+    if (!archivo.open(QIODevice::WriteOnly)) return false;
+    archivo.write(texto.toUtf8());
+    return archivo.commit();
+}
+
+bool ImpresoraFiscalSimulada::abrir(const QString& tipo, bool credito, const QStringList& comprador) {
+    if (abierto_) return false;
+    Comprobante c;
+    c.tipo = tipo;
+    c.credito = credito;
+    c.numero = leer_contadores().numeros.value(tipo) + 1;
+    c.comprador = comprador;
+    abierto_ = c;
+    return true;
+}
+
+bool ImpresoraFiscalSimulada::cerrar(const QStringList& cola) {
+    if (!abierto_) return false;
+    const Comprobante& c = *abierto_;
+    const QString numero = kPuntoDeVenta + QLatin1Char('-') + QStringLiteral("%1").arg(c.numero, 8, 10, QLatin1Char('0'));
+    QStringList lineas = c.encabezado;
+    lineas << c.tipo + QStringLiteral(" N° ") + numero
+           << QStringLiteral("Fecha: ") + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    for (const QString& l : c.comprador)
+        if (!l.trimmed().isEmpty()) lineas << l;
+    lineas << kRaya;
+    double total = 0;
+    for (const Item& i : c.items) {
+        const double monto = i.cantidad * i.precio;
+        total += monto;
+        lineas << i.descripcion
+               << QStringLiteral("  %1 x %2 (IVA %3 %)  %4").arg(QString::number(i.cantidad), importe(i.precio), QString::number(i.tasa),
+                                                                 importe(monto));
+    }
+    lineas << kRaya << QStringLiteral("TOTAL ") + importe(total);
+    lineas << c.pagos;
+    for (const QString& l : cola)
+        if (!l.isEmpty()) lineas << l;
+
+    Contadores contadores = leer_contadores();
+    contadores.numeros[c.tipo] = c.numero;
+    contadores.ultimo_tipo = c.tipo;
+    contadores.total_dia += c.credito ? -total : total;
+    ++contadores.comprobantes_dia;
+    const QString nombre = c.tipo + QLatin1Char(' ') + numero + QStringLiteral(".txt");
+    if (!escribir_archivo(nombre, lineas.join(QLatin1Char('\n')) + QLatin1Char('\n'))) return false;
+    if (!guardar_contadores(contadores)) {
+        QFile::remove(QDir(carpeta()).filePath(nombre));
+        return false;
+    }
+    abierto_.reset();
+    return true;
+}
+
+bool ImpresoraFiscalSimulada::informe(bool cierre_z) {
+    if (abierto_) return false;
+    Contadores c = leer_contadores();
+    const int numero = (cierre_z ? c.cierres_z : c.informes_x) + 1;
+    const QString titulo = cierre_z ? QStringLiteral("Cierre Z") : QStringLiteral("Informe X");
+    const QString nombre = titulo + QStringLiteral(" %1.txt").arg(numero, 4, 10, QLatin1Char('0'));
+    const QStringList lineas = {titulo + QStringLiteral(" N° ") + QString::number(numero),
+                                QStringLiteral("Fecha: ") + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
+                                QStringLiteral("Comprobantes: ") + QString::number(c.comprobantes_dia),
+                                QStringLiteral("Total: ") + importe(c.total_dia)};
+    if (cierre_z) {
+        c.cierres_z = numero;
+        c.total_dia = 0;
+        c.comprobantes_dia = 0;
+    } else {
+        c.informes_x = numero;
+    }
+    if (!escribir_archivo(nombre, lineas.join(QLatin1Char('\n')) + QLatin1Char('\n'))) return false;
+    if (!guardar_contadores(c)) {
+        QFile::remove(QDir(carpeta()).filePath(nombre));
+        return false;
+    }
+    return true;
+}
+
+bool ImpresoraFiscalSimulada::periodo_pendiente(const QString& destino) const {
+    Contadores c = leer_contadores();
+    if (c.cierres_z <= c.z_descargados) return true;  // nothing pending
+    const int desde = c.z_descargados + 1;
+    const QString nombre = QStringLiteral("Periodo Z %1 a %2.txt")
+                               .arg(desde, 4, 10, QLatin1Char('0'))
+                               .arg(c.cierres_z, 4, 10, QLatin1Char('0'));
+    const QStringList lineas = {
+        QStringLiteral("Cierres Z del ") + QString::number(desde) + QStringLiteral(" al ") + QString::number(c.cierres_z),
+        QStringLiteral("Fecha: ") + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))};
+    if (!QDir().mkpath(destino)) return false;
+    QSaveFile archivo(QDir(destino).filePath(nombre));
+    if (!archivo.open(QIODevice::WriteOnly)) return false;
+    archivo.write((lineas.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    if (!archivo.commit()) return false;
+    c.z_descargados = c.cierres_z;
+    return guardar_contadores(c);
+}
+
+qint32 ImpresoraFiscalSimulada::ultimo_numero_cerrado() const {
+    const Contadores c = leer_contadores();
+    return c.ultimo_tipo.isEmpty() ? 0 : c.numeros.value(c.ultimo_tipo);
+}

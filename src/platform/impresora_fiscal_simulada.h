@@ -1,0 +1,150 @@
+#pragma once
+// A fiscal printer that exists only as files: it stands behind Epson's fiscal library and
+// the Epson and Hasar controls, answering their calls as a printer would. It keeps its
+// counters (the last number of each voucher type, the day's totals, the number of Z
+// closings) in its folder across runs, and writes each closed voucher and each X and Z
+// report there as a text file, under a temporary name first and renamed into place. A
+// call it refuses changes none of its counters; the library explains each refusal code.
+//
+// Every call is kept in a journal; tests read it, and can make a named call fail.
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/biblioteca_epson_fiscal.h"
+#include "platform/control_epson.h"
+#include "platform/control_hasar.h"
+
+class ImpresoraFiscalSimulada {
+public:
+    // The name of the printer's folder inside the working folder.
+    static inline const QString kCarpeta = QStringLiteral("Impresora fiscal simulada");
+
+    // Refusal codes of the library (ConsultarDescripcionDeError explains them).
+    static constexpr qint32 kNoConectada = 0x2000001;
+    static constexpr qint32 kSinComprobante = 0x2000002;
+    static constexpr qint32 kComprobanteAbierto = 0x2000003;
+    static constexpr qint32 kCampoInvalido = 0x2000004;
+    static constexpr qint32 kPuertoInvalido = 0x2000005;
+    static constexpr qint32 kSinArchivo = 0x2000006;
+    // Conectar while already connected: the connection stands.
+    static constexpr qint32 kYaConectada = 0x1000003;
+
+    // The folder is asked for whenever a file is read or written (it may change with the
+    // working folder); it is created when first written.
+    explicit ImpresoraFiscalSimulada(std::function<QString()> carpeta);
+    explicit ImpresoraFiscalSimulada(const QString& carpeta);
+    ~ImpresoraFiscalSimulada();
+    ImpresoraFiscalSimulada(const ImpresoraFiscalSimulada&) = delete;
+    ImpresoraFiscalSimulada& operator=(const ImpresoraFiscalSimulada&) = delete;
+
+    BibliotecaEpsonFiscal& biblioteca();
+    ControlEpson& control_epson();
+    ControlHasar& control_hasar();
+
+    // Whether the shop issues letter C vouchers (a monotributo shop); asked when a voucher
+    // whose letter the printer chooses is opened. Unset: never.
+    std::function<bool()> emisor_monotributo;
+
+    // --- The journal ---
+    struct Llamada {
+        QString interfaz;  // "biblioteca", "epson", "hasar"
+        QString funcion;
+        QStringList argumentos;
+        QString resultado;  // the code or value answered; "error" when it raised one
+    };
+    const QList<Llamada>& diario() const { return diario_; }
+    void limpiar_diario() { diario_.clear(); }
+    // The names of the calls made, in order.
+    QStringList funciones() const;
+
+    // --- Failures a test asks for (they hold until quitar_fallas) ---
+    // The named call answers this code (a control's command answers false).
+    void fallar(const QString& funcion, qint32 codigo);
+    // The named call raises ErrorDispositivo with this number and description.
+    void lanzar(const QString& funcion, long numero, const QString& descripcion);
+    // Every call of the library raises the error of a library that cannot be loaded.
+    void biblioteca_no_disponible(bool no_disponible) { sinBiblioteca_ = no_disponible; }
+    void quitar_fallas();
+
+    // --- What the printer holds ---
+    QString carpeta() const;
+    bool comprobante_abierto() const;
+    // The last number given to a voucher type ("Tique Factura B", "Factura A", ...), 0 when none.
+    qint32 ultimo_numero(const QString& tipo) const;
+    int cierres_z() const;
+    int informes_x() const;
+    double total_del_dia() const;
+    int comprobantes_del_dia() const;
+    // The description of a library code, as ConsultarDescripcionDeError gives it.
+    static QString descripcion_error(qint32 codigo);
+
+private:
+    class Biblioteca;
+    class Epson;
+    class Hasar;
+    friend class Biblioteca;
+    friend class Epson;
+    friend class Hasar;
+
+    struct Item {
+        QString descripcion;
+        double cantidad = 0;
+        double precio = 0;  // unit price with VAT
+        double tasa = 0;
+    };
+    struct Comprobante {
+        QString tipo;  // "Tique Factura B", "Factura A", "Nota de Crédito B", ...
+        bool credito = false;
+        qint32 numero = 0;
+        QStringList encabezado;  // the shop's identification lines
+        QStringList comprador;
+        QList<Item> items;
+        QStringList pagos;
+    };
+    struct Contadores {
+        QMap<QString, qint32> numeros;
+        int cierres_z = 0;
+        int informes_x = 0;
+        double total_dia = 0;
+        int comprobantes_dia = 0;
+        QString ultimo_tipo;  // the type of the last voucher closed
+        int z_descargados = 0;  // Z closings whose report has been downloaded
+    };
+
+    // Before a call runs: raises the error asked for it (or the library's, when the library
+    // cannot be loaded), or answers the code asked for it, journalled; nullopt when the
+    // call is to run.
+    std::optional<qint32> antes(const QString& interfaz, const QString& funcion, const QStringList& argumentos);
+    void anotar(const QString& interfaz, const QString& funcion, const QStringList& argumentos, const QString& resultado);
+
+    Contadores leer_contadores() const;
+    bool guardar_contadores(const Contadores& contadores) const;
+    bool escribir_archivo(const QString& nombre, const QString& texto) const;
+
+    // Opens a voucher of the type; false when one is open already.
+    bool abrir(const QString& tipo, bool credito, const QStringList& comprador);
+    // Writes the open voucher's file and counts it; false (and nothing changed) when none
+    // is open or the file cannot be written.
+    bool cerrar(const QStringList& cola);
+    // The X or Z report; false with a voucher open or when the file cannot be written.
+    bool informe(bool cierre_z);
+    // The report of the closings not yet downloaded, written into the given folder.
+    bool periodo_pendiente(const QString& destino) const;
+    qint32 ultimo_numero_cerrado() const;
+
+    std::function<QString()> carpeta_;
+    std::unique_ptr<Biblioteca> biblioteca_;
+    std::unique_ptr<Epson> epson_;
+    std::unique_ptr<Hasar> hasar_;
+
+    std::optional<Comprobante> abierto_;
+    QList<Llamada> diario_;
+    QMap<QString, qint32> codigos_;
+    QMap<QString, std::pair<long, QString>> errores_;
+    bool sinBiblioteca_ = false;
+};

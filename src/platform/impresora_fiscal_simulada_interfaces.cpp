@@ -1,0 +1,406 @@
+// The three interfaces of the simulated printer: Epson's library, the Epson control and
+// the Hasar control, each over the one printer.
+#include <QRegularExpression>
+
+#include "platform/impresora_fiscal_simulada.h"
+
+namespace {
+
+const QString kBiblioteca = QStringLiteral("biblioteca");
+const QString kEpson = QStringLiteral("epson");
+const QString kHasar = QStringLiteral("hasar");
+const QChar kMarcaVacio(127);
+
+// The 8-bit texts of the library, as the journal and the tickets show them.
+QString texto(const QByteArray& bytes) {
+    const qsizetype fin = bytes.indexOf('\0');
+    return QString::fromLatin1(fin < 0 ? bytes : bytes.left(fin));
+}
+
+// text written into a caller's buffer of largo bytes, code 0 after it.
+void llenar(QByteArray& buffer, qsizetype largo, const QByteArray& contenido) {
+    if (largo < 1) return;
+    if (buffer.size() < largo) buffer.resize(largo);
+    const qsizetype n = std::min(contenido.size(), largo - 1);
+    for (qsizetype i = 0; i < largo; ++i) buffer[i] = i < n ? contenido[i] : '\0';
+}
+
+// A decimal with a point, as the library takes amounts.
+std::optional<double> decimal(const QByteArray& bytes) {
+    static const QRegularExpression patron(QStringLiteral("^-?\\d+(\\.\\d+)?([eE][-+]?\\d+)?$"));
+    const QString t = texto(bytes);
+    if (!patron.match(t).hasMatch()) return std::nullopt;
+    return t.toDouble();
+}
+
+bool digitos(const QString& campo, int ancho) {
+    static const QRegularExpression patron(QStringLiteral("^\\d+$"));
+    return campo.size() == ancho && patron.match(campo).hasMatch();
+}
+
+QString sin_marca(const QString& campo) { return campo == QString(kMarcaVacio) ? QString() : campo; }
+
+QString booleano(bool valor) { return valor ? QStringLiteral("True") : QStringLiteral("False"); }
+
+}  // namespace
+
+// --- Epson's library ---
+
+class ImpresoraFiscalSimulada::Biblioteca : public BibliotecaEpsonFiscal {
+public:
+    explicit Biblioteca(ImpresoraFiscalSimulada& p) : p_(p) {}
+
+    qint32 ConfigurarVelocidad(qint32 velocidad) override {
+        return llamar(QStringLiteral("ConfigurarVelocidad"), {QString::number(velocidad)}, [&] {
+            velocidad_ = velocidad;
+            return 0;
+        });
+    }
+    qint32 ConfigurarPuerto(const QByteArray& puerto) override {
+        return llamar(QStringLiteral("ConfigurarPuerto"), {texto(puerto)}, [&] {
+            puerto_ = texto(puerto);
+            return 0;
+        });
+    }
+    qint32 Conectar() override {
+        return llamar(QStringLiteral("Conectar"), {}, [&] {
+            static const QRegularExpression patron(QStringLiteral("^\\d{1,2}$"));
+            if (!patron.match(puerto_).hasMatch() || puerto_.toInt() == 0) return kPuertoInvalido;
+            if (conectada_) return kYaConectada;
+            conectada_ = true;
+            return 0;
+        });
+    }
+    qint32 Desconectar() override {
+        return llamar(QStringLiteral("Desconectar"), {}, [&] {
+            conectada_ = false;
+            return 0;
+        });
+    }
+    qint32 ConsultarDescripcionDeError(qint32 codigo, QByteArray& buffer, qint32 largo) override {
+        return llamar(QStringLiteral("ConsultarDescripcionDeError"), {QString::number(codigo), QString::number(largo)}, [&] {
+            llenar(buffer, largo, descripcion_error(codigo).toLatin1());
+            return 0;
+        });
+    }
+    qint32 ConsultarVersionDll(QByteArray& buffer, qint32 largo, qint32& mayor, qint32& menor) override {
+        return llamar(QStringLiteral("ConsultarVersionDll"), {QString::number(largo)}, [&] {
+            llenar(buffer, largo, QByteArrayLiteral("Impresora fiscal simulada 1.0"));
+            mayor = 1;
+            menor = 0;
+            return 0;
+        });
+    }
+    qint32 EstablecerCola(qint32 linea, const QByteArray& t) override {
+        return llamar(QStringLiteral("EstablecerCola"), {QString::number(linea), texto(t)}, [&] {
+            if (!conectada_) return kNoConectada;
+            if (linea < 1 || linea > 7) return kCampoInvalido;
+            cola_[linea - 1] = texto(t);
+            return 0;
+        });
+    }
+    qint32 CargarDatosCliente(const QByteArray& nombre, const QByteArray& nombre2, const QByteArray& domicilio,
+                              const QByteArray& domicilio2, const QByteArray& leyenda, qint32 tipo_documento,
+                              const QByteArray& numero_documento, qint32 condicion_iva) override {
+        const QStringList args = {texto(nombre),   texto(nombre2),  texto(domicilio), texto(domicilio2), texto(leyenda),
+                                  QString::number(tipo_documento), texto(numero_documento), QString::number(condicion_iva)};
+        return llamar(QStringLiteral("CargarDatosCliente"), args, [&] {
+            static const QRegularExpression numero(QStringLiteral("^\\d{1,11}$"));
+            if (!conectada_) return kNoConectada;
+            if (p_.abierto_) return kComprobanteAbierto;
+            if (!numero.match(args[6]).hasMatch() || tipo_documento < 0 || condicion_iva < 1 || condicion_iva > 7)
+                return kCampoInvalido;
+            QStringList comprador = {args[0], args[2], args[5] + QLatin1Char(' ') + args[6]};
+            if (!args[4].isEmpty()) comprador << args[4];
+            cliente_ = comprador;
+            inscripto_ = condicion_iva == 1;
+            return 0;
+        });
+    }
+    qint32 AbrirComprobante(qint32 tipo) override {
+        return llamar(QStringLiteral("AbrirComprobante"), {QString::number(tipo)}, [&] {
+            if (!conectada_) return kNoConectada;
+            if (tipo != 2) return kCampoInvalido;
+            if (p_.abierto_) return kComprobanteAbierto;
+            QString clase = QStringLiteral("Tique");
+            if (cliente_) {
+                const bool monotributo = p_.emisor_monotributo && p_.emisor_monotributo();
+                clase = QStringLiteral("Tique Factura ") + (monotributo ? QStringLiteral("C") : inscripto_ ? QStringLiteral("A") : QStringLiteral("B"));
+            }
+            p_.abrir(clase, false, cliente_.value_or(QStringList()));
+            cliente_.reset();
+            return 0;
+        });
+    }
+    qint32 ImprimirItem(qint32 id_modificador, const QByteArray& descripcion, const QByteArray& cantidad, const QByteArray& precio,
+                        qint32 tasa_iva, qint32 impuestos_extra, const QByteArray& valor7, qint32 valor8,
+                        const QByteArray& codigo_interno, const QByteArray& valor10, qint32 unidad_medida) override {
+        const QStringList args = {QString::number(id_modificador), texto(descripcion), texto(cantidad),  texto(precio),
+                                  QString::number(tasa_iva),       QString::number(impuestos_extra), texto(valor7),
+                                  QString::number(valor8),         texto(codigo_interno), texto(valor10),
+                                  QString::number(unidad_medida)};
+        return llamar(QStringLiteral("ImprimirItem"), args, [&] {
+            if (!conectada_) return kNoConectada;
+            if (!p_.abierto_) return kSinComprobante;
+            const auto q = decimal(cantidad);
+            const auto neto = decimal(precio);
+            if (!q || !neto || (tasa_iva != 4 && tasa_iva != 5)) return kCampoInvalido;
+            const double tasa = tasa_iva == 5 ? 21 : 10.5;
+            p_.abierto_->items.append({args[1], *q, *neto * (1 + tasa / 100), tasa});
+            return 0;
+        });
+    }
+    qint32 CargarPago(qint32 id_modificador, qint32 codigo_pago, qint32 cuotas, const QByteArray& monto, const QByteArray& texto1,
+                      const QByteArray& texto2, const QByteArray& texto3, const QByteArray& texto4) override {
+        const QStringList args = {QString::number(id_modificador), QString::number(codigo_pago), QString::number(cuotas), texto(monto),
+                                  texto(texto1), texto(texto2), texto(texto3), texto(texto4)};
+        return llamar(QStringLiteral("CargarPago"), args, [&] {
+            if (!conectada_) return kNoConectada;
+            if (!p_.abierto_) return kSinComprobante;
+            const auto importe = decimal(monto);
+            if (!importe || (codigo_pago != 20 && codigo_pago != 21)) return kCampoInvalido;
+            p_.abierto_->pagos << (codigo_pago == 20 ? QStringLiteral("Tarjeta de crédito ") : QStringLiteral("Tarjeta de débito ")) +
+                                      QString::number(*importe, 'f', 2);
+            return 0;
+        });
+    }
+    qint16 ConsultarTipoComprobanteActual(QByteArray& buffer, qint16 largo) override {
+        return static_cast<qint16>(llamar(QStringLiteral("ConsultarTipoComprobanteActual"), {QString::number(largo)}, [&] {
+            if (!conectada_) return kNoConectada;
+            if (!p_.abierto_) return kSinComprobante;
+            llenar(buffer, largo, p_.abierto_->tipo.toLatin1());
+            return 0;
+        }));
+    }
+    qint16 ConsultarNumeroComprobanteUltimo(const QByteArray& tipo, QByteArray& buffer, qint16 largo) override {
+        const QString clase = texto(tipo);  // read before the buffer, which may be the same, is written
+        return static_cast<qint16>(llamar(QStringLiteral("ConsultarNumeroComprobanteUltimo"), {clase, QString::number(largo)}, [&] {
+            if (!conectada_) return kNoConectada;
+            qint32 numero = 0;
+            if (p_.abierto_ && p_.abierto_->tipo == clase) numero = p_.abierto_->numero;
+            else if (const auto numeros = p_.leer_contadores().numeros; numeros.contains(clase)) numero = numeros.value(clase);
+            else return kCampoInvalido;
+            llenar(buffer, largo, QByteArray::number(numero));
+            return 0;
+        }));
+    }
+    qint32 CerrarComprobante() override {
+        return llamar(QStringLiteral("CerrarComprobante"), {}, [&] {
+            if (!conectada_) return kNoConectada;
+            if (!p_.abierto_) return kSinComprobante;
+            return p_.cerrar(QStringList(std::begin(cola_), std::end(cola_))) ? 0 : kSinArchivo;
+        });
+    }
+    qint32 ImprimirCierreZ() override { return informe(QStringLiteral("ImprimirCierreZ"), true); }
+    qint32 ImprimirCierreX() override { return informe(QStringLiteral("ImprimirCierreX"), false); }
+    qint32 DescargarPeriodoPendiente(const QByteArray& carpeta) override {
+        return llamar(QStringLiteral("DescargarPeriodoPendiente"), {texto(carpeta)}, [&] {
+            if (!conectada_) return kNoConectada;
+            return p_.periodo_pendiente(texto(carpeta)) ? 0 : kSinArchivo;
+        });
+    }
+
+private:
+    template <class Cuerpo>
+    qint32 llamar(const QString& funcion, const QStringList& argumentos, Cuerpo cuerpo) {
+        if (const auto codigo = p_.antes(kBiblioteca, funcion, argumentos)) return *codigo;
+        const qint32 resultado = cuerpo();
+        p_.anotar(kBiblioteca, funcion, argumentos, QString::number(resultado));
+        return resultado;
+    }
+    qint32 informe(const QString& funcion, bool cierre_z) {
+        return llamar(funcion, {}, [&] {
+            if (!conectada_) return kNoConectada;
+            if (p_.abierto_) return kComprobanteAbierto;
+            return p_.informe(cierre_z) ? 0 : kSinArchivo;
+        });
+    }
+
+    ImpresoraFiscalSimulada& p_;
+    bool conectada_ = false;
+    QString puerto_;
+    qint32 velocidad_ = 0;
+    QString cola_[7];
+    std::optional<QStringList> cliente_;
+    bool inscripto_ = false;
+};
+
+// --- The Epson control ---
+
+class ImpresoraFiscalSimulada::Epson : public ControlEpson {
+public:
+    explicit Epson(ImpresoraFiscalSimulada& p) : p_(p) {}
+
+    void Puerto(qint16 puerto) override {
+        llamar(QStringLiteral("Puerto"), {QString::number(puerto)}, [&] { return true; });
+    }
+    void Velocidad(const QString& velocidad) override {
+        llamar(QStringLiteral("Velocidad"), {velocidad}, [&] { return true; });
+    }
+    bool Estado() override {
+        return llamar(QStringLiteral("Estado"), {}, [&] { return true; });
+    }
+    bool AbrirComprobante(const QStringList& c) override {
+        return llamar(QStringLiteral("AbrirComprobante"), c, [&] {
+            static const QStringList letras = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+            if (c.size() != 19 || (c[0] != QLatin1String("T") && c[0] != QLatin1String("M")) || !letras.contains(c[2])) return false;
+            const bool credito = c[0] == QLatin1String("M");
+            const QString tipo = (credito ? QStringLiteral("Nota de Crédito ") : QStringLiteral("Factura ")) + c[2];
+            const QStringList comprador = {sin_marca(c[8]), c[10] + QLatin1Char(' ') + c[11], sin_marca(c[13]), sin_marca(c[14])};
+            return p_.abrir(tipo, credito, comprador);
+        });
+    }
+    bool ImprimirItem(const QStringList& c) override {
+        return llamar(QStringLiteral("ImprimirItem"), c, [&] {
+            if (c.size() != 12 || !digitos(c[1], 8) || !digitos(c[2], 9) || !digitos(c[3], 4) || !digitos(c[5], 5) ||
+                !digitos(c[6], 8) || !digitos(c[10], 4) || !digitos(c[11], 15))
+                return false;
+            if (!p_.abierto_) return false;
+            const double tasa = c[3].toDouble() / 100;
+            double precio = c[2].toDouble() / 100;
+            // A letter A voucher takes prices without VAT.
+            if (p_.abierto_->tipo.endsWith(QLatin1String(" A"))) precio *= 1 + tasa / 100;
+            p_.abierto_->items.append({c[0], c[1].toDouble() / 1000, precio, tasa});
+            return true;
+        });
+    }
+    bool CerrarComprobante(const QString& tipo, const QString& texto, const QString& pie) override {
+        return llamar(QStringLiteral("CerrarComprobante"), {tipo, texto, pie}, [&] { return p_.cerrar({sin_marca(pie)}); });
+    }
+    bool CierreFiscal(const QStringList& argumentos) override {
+        return llamar(QStringLiteral("CierreFiscal"), argumentos, [&] {
+            if (argumentos == QStringList{QStringLiteral("Z")}) return p_.informe(true);
+            if (argumentos == QStringList{QStringLiteral("X"), QStringLiteral("P")}) return p_.informe(false);
+            return false;
+        });
+    }
+    QString UltimoComprobante() override {
+        QString numero;
+        llamar(QStringLiteral("UltimoComprobante"), {}, [&] {
+            const qint32 n = p_.ultimo_numero_cerrado();
+            if (n > 0) numero = QString::number(n);
+            return true;
+        });
+        return numero;
+    }
+
+private:
+    template <class Cuerpo>
+    bool llamar(const QString& funcion, const QStringList& argumentos, Cuerpo cuerpo) {
+        if (const auto codigo = p_.antes(kEpson, funcion, argumentos)) return *codigo == 0;
+        const bool resultado = cuerpo();
+        p_.anotar(kEpson, funcion, argumentos, booleano(resultado));
+        return resultado;
+    }
+
+    ImpresoraFiscalSimulada& p_;
+};
+
+// --- The Hasar control ---
+
+class ImpresoraFiscalSimulada::Hasar : public ControlHasar {
+public:
+    explicit Hasar(ImpresoraFiscalSimulada& p) : p_(p) {}
+
+    // The model code the simulated printer reports.
+    static constexpr qint32 kModelo = 9;
+
+    void Puerto(qint32 puerto) override { llamar(QStringLiteral("Puerto"), {QString::number(puerto)}, [] { return 0; }); }
+    void Velocidad(qint32 velocidad) override {
+        llamar(QStringLiteral("Velocidad"), {QString::number(velocidad)}, [] { return 0; });
+    }
+    void Propiedad26(bool valor) override { llamar(QStringLiteral("Propiedad26"), {booleano(valor)}, [] { return 0; }); }
+    void Miembro85() override { llamar(QStringLiteral("Miembro85"), {}, [] { return 0; }); }
+    void Miembro28() override { llamar(QStringLiteral("Miembro28"), {}, [] { return 0; }); }
+    void Miembro119() override { llamar(QStringLiteral("Miembro119"), {}, [] { return 0; }); }
+    void Miembro36() override { llamar(QStringLiteral("Miembro36"), {}, [] { return 0; }); }
+    qint32 Modelo() override { return llamar(QStringLiteral("Modelo"), {}, [] { return kModelo; }); }
+    qint32 Estado() override { return llamar(QStringLiteral("Estado"), {}, [] { return 1; }); }
+    void DatosComprador(const QString& nombre, const QString& numero_documento, qint32 tipo_documento, qint32 responsabilidad_iva,
+                        const QString& domicilio) override {
+        const QStringList args = {nombre, numero_documento, QString::number(tipo_documento), QString::number(responsabilidad_iva),
+                                  domicilio};
+        llamar(QStringLiteral("DatosComprador"), args, [&] {
+            if (p_.abierto_) return kComprobanteAbierto;
+            comprador_ = QStringList{nombre, numero_documento, domicilio};
+            return 0;
+        });
+    }
+    void AbrirComprobante(qint32 tipo) override {
+        llamar(QStringLiteral("AbrirComprobante"), {QString::number(tipo)}, [&] {
+            if (tipo != 48 && tipo != 49 && tipo != 82 && tipo != 83) return kCampoInvalido;
+            const bool credito = tipo == 82 || tipo == 83;
+            const bool monotributo = p_.emisor_monotributo && p_.emisor_monotributo();
+            const QString letra = (tipo == 48 || tipo == 82) ? QStringLiteral("A") : monotributo ? QStringLiteral("C") : QStringLiteral("B");
+            const QString clase = (credito ? QStringLiteral("Nota de Crédito ") : QStringLiteral("Factura ")) + letra;
+            if (!p_.abrir(clase, credito, comprador_)) return kComprobanteAbierto;
+            comprador_.clear();
+            return 0;
+        });
+    }
+    void Identificacion(const QString& t) override {
+        llamar(QStringLiteral("Identificacion"), {t}, [&] {
+            if (!p_.abierto_) return kSinComprobante;
+            p_.abierto_->encabezado = t.split(QStringLiteral("\r\n"));
+            return 0;
+        });
+    }
+    void ImprimirItem(const QString& descripcion, double cantidad, double precio, double tasa_iva, double extra) override {
+        const QStringList args = {descripcion, QString::number(cantidad, 'g', 15), QString::number(precio, 'g', 15),
+                                  QString::number(tasa_iva, 'g', 15), QString::number(extra, 'g', 15)};
+        llamar(QStringLiteral("ImprimirItem"), args, [&] {
+            if (!p_.abierto_) return kSinComprobante;
+            p_.abierto_->items.append({descripcion, cantidad, precio, tasa_iva});
+            return 0;
+        });
+    }
+    void CerrarComprobante() override {
+        llamar(QStringLiteral("CerrarComprobante"), {}, [&] {
+            if (!p_.abierto_) return kSinComprobante;
+            return p_.cerrar({}) ? 0 : kSinArchivo;
+        });
+    }
+    void CierreZ() override {
+        llamar(QStringLiteral("CierreZ"), {}, [&] { return p_.abierto_ ? kComprobanteAbierto : p_.informe(true) ? 0 : kSinArchivo; });
+    }
+    void CierreX() override {
+        llamar(QStringLiteral("CierreX"), {}, [&] { return p_.abierto_ ? kComprobanteAbierto : p_.informe(false) ? 0 : kSinArchivo; });
+    }
+    QString UltimoComprobante() override {
+        QString numero;
+        llamar(QStringLiteral("UltimoComprobante"), {}, [&] {
+            const qint32 n = p_.ultimo_numero_cerrado();
+            if (n > 0) numero = QString::number(n);
+            return 0;
+        });
+        return numero;
+    }
+
+private:
+    // A refused command is only journalled: the control does not report it.
+    template <class Cuerpo>
+    qint32 llamar(const QString& funcion, const QStringList& argumentos, Cuerpo cuerpo) {
+        if (const auto codigo = p_.antes(kHasar, funcion, argumentos)) return *codigo;
+        const qint32 resultado = cuerpo();
+        p_.anotar(kHasar, funcion, argumentos, QString::number(resultado));
+        return resultado;
+    }
+
+    ImpresoraFiscalSimulada& p_;
+    QStringList comprador_;
+};
+
+ImpresoraFiscalSimulada::ImpresoraFiscalSimulada(std::function<QString()> carpeta)
+    : carpeta_(std::move(carpeta)),
+      biblioteca_(std::make_unique<Biblioteca>(*this)),
+      epson_(std::make_unique<Epson>(*this)),
+      hasar_(std::make_unique<Hasar>(*this)) {}
+
+ImpresoraFiscalSimulada::ImpresoraFiscalSimulada(const QString& carpeta)
+    : ImpresoraFiscalSimulada(std::function<QString()>([carpeta] { return carpeta; })) {}
+
+ImpresoraFiscalSimulada::~ImpresoraFiscalSimulada() = default;
+
+BibliotecaEpsonFiscal& ImpresoraFiscalSimulada::biblioteca() { return *biblioteca_; }
+ControlEpson& ImpresoraFiscalSimulada::control_epson() { return *epson_; }
+ControlHasar& ImpresoraFiscalSimulada::control_hasar() { return *hasar_; }

@@ -1,0 +1,202 @@
+// One item on each model: the Epson control's fixed-width fields, the Hasar's numbers, the
+// Epson library's item and its guards, and the ADD001 frame.
+#include <gtest/gtest.h>
+
+#include "fiscal/impresora_fiscal.h"
+#include "fiscal/impresora_prueba.h"
+
+namespace IF = Impresora_Fiscal;
+
+namespace {
+
+const QString kCajaItem = QStringLiteral("ERR ADD001: Se produjo un error. Intente nuevamente.");
+const QString kLineaAgregado = QStringLiteral("FACTURA - Elemento agregado (artículo)");
+
+// A receipt open on the Epson control, ready for items.
+void abrir_epson(const QString& letra = QStringLiteral("B")) {
+    QString nombre = QStringLiteral("Cliente"), domicilio = QStringLiteral("Calle 1"), numero = QStringLiteral("123"),
+            iva = QStringLiteral("F"), iva_comercio = QStringLiteral("I");
+    ASSERT_TRUE(IF::IF_Open(letra, nombre, domicilio, QStringLiteral("DNI"), numero, iva, iva_comercio, false, false));
+}
+
+TEST(ImpresoraFiscalItems, CamposDeAnchoFijoDelControlEpson) {
+    const struct {
+        QString cantidad;
+        QString precio;
+        QString sujeto;
+        double tasa;
+        QString campo_cantidad;
+        QString campo_precio;
+        QString campo_tasa;
+    } casos[] = {
+        {"1", "121", "F", 21, "00001000", "000012100", "2100"},
+        {"2,5", "121", "I", 21, "00002500", "000010000", "2100"},  // net price for a registered buyer
+        {"0,125", "110,5", "E", 10.5, "00000125", "000011050", "1050"},
+        {"1,001", "10,125", "S", 27, "00001001", "000001012", "2700"},  // 1012,5 cents: half to even
+        {"3", "99,99", "M", 0, "00003000", "000009999", "0000"},
+    };
+    for (const auto& c : casos) {
+        ImpresoraPrueba p(QStringLiteral("Epson"));
+        abrir_epson();
+        EXPECT_TRUE(IF::IF_ADD_ELEMENT(QStringLiteral("Tornillo"), c.cantidad, c.precio, c.sujeto, c.tasa)) << c.cantidad.toStdString();
+        const QStringList campos = p.argumentos("ImprimirItem").value(0);
+        EXPECT_EQ(ImpresoraPrueba::texto(campos),
+                  ImpresoraPrueba::texto({"Tornillo", c.campo_cantidad, c.campo_precio, c.campo_tasa, "M", "00001", "00000000",
+                                          QString(QChar(127)), QString(QChar(127)), QString(QChar(127)), "0000",
+                                          "000000000000000"}))
+            << c.cantidad.toStdString();
+        EXPECT_EQ(p.log("PRN").last(), kLineaAgregado);
+        EXPECT_EQ(p.imagen_impresora(), ImpresoraPrueba::kImagenLista);
+    }
+}
+
+TEST(ImpresoraFiscalItems, DescripcionesDeLosControles) {
+    const QString conEnie = QStringLiteral("Caño de cobre ½ pulgada x 3m");  // 28 characters
+    const struct {
+        QString modelo;
+        QString descripcion;
+        QString enviada;
+    } casos[] = {
+        {"Epson", "", " "},
+        {"Epson", conEnie, "Cao de cobre  pulg"},  // cut to 20 first, cleaned after
+        {"Hasar", "", " "},
+        {"Hasar", conEnie, "Cao de cobre  pulgada x 3m"},
+    };
+    for (const auto& c : casos) {
+        ImpresoraPrueba p(c.modelo);
+        ASSERT_TRUE(IF::IF_Connect());
+        abrir_epson();
+        EXPECT_TRUE(IF::IF_ADD_ELEMENT(c.descripcion, QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("F"), 21));
+        EXPECT_EQ(p.argumentos("ImprimirItem").value(0).value(0), c.enviada) << c.modelo.toStdString();
+    }
+}
+
+TEST(ImpresoraFiscalItems, HasarEnviaNumerosYNoSeEnteraDeLosRechazos) {
+    ImpresoraPrueba p(QStringLiteral("Hasar"));
+    // No receipt open: the printer refuses the item, the control does not say so.
+    EXPECT_TRUE(IF::IF_ADD_ELEMENT(QStringLiteral("Tornillo"), QStringLiteral("2,5"), QStringLiteral("121,5"), QStringLiteral("I"), 10.5));
+    ASSERT_EQ(p.sim().diario().size(), 1);
+    EXPECT_EQ(p.sim().diario()[0].argumentos, QStringList({"Tornillo", "2.5", "121.5", "10.5", "0"}));
+    EXPECT_EQ(p.sim().diario()[0].resultado, QString::number(ImpresoraFiscalSimulada::kSinComprobante));
+    EXPECT_TRUE(p.dialogos.llamadas.isEmpty());
+}
+
+TEST(ImpresoraFiscalItems, ModelosSinDispositivoDevuelvenFalso) {
+    for (const QString& modelo : {QStringLiteral("Epson TM-U220AFII"), QStringLiteral("Sin impresora"), QString()}) {
+        ImpresoraPrueba p(modelo);
+        EXPECT_FALSE(IF::IF_ADD_ELEMENT(QStringLiteral("x"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("F"), 21));
+        EXPECT_TRUE(p.sim().diario().isEmpty());
+        EXPECT_TRUE(p.dialogos.llamadas.isEmpty());
+        EXPECT_EQ(p.log("PRN"), QStringList({kLineaAgregado}));
+    }
+}
+
+TEST(ImpresoraFiscalItems, NumeroQueNoEsNumeroCorreElMarco) {
+    for (const QString& modelo : {QStringLiteral("Epson"), QStringLiteral("Hasar"), QStringLiteral("Epson TM-T900FA"),
+                                  QStringLiteral("Factura Electronica A.F.I.P.")}) {
+        for (const auto& [cantidad, precio] : {std::pair{QStringLiteral("dos"), QStringLiteral("10")},
+                                               std::pair{QStringLiteral("1"), QStringLiteral("")}}) {
+            ImpresoraPrueba p(modelo);
+            IF::estado().IF_ticket_abierto = QStringLiteral("Si");
+            EXPECT_FALSE(IF::IF_ADD_ELEMENT(QStringLiteral("x"), cantidad, precio, QStringLiteral("F"), 21)) << modelo.toStdString();
+            EXPECT_EQ(p.dialogos.mensajes(), QStringList({kCajaItem})) << modelo.toStdString();
+            ASSERT_FALSE(p.log("ERR").isEmpty());
+            EXPECT_TRUE(p.log("ERR")[0].startsWith("ERR ADD001 - 13 ")) << p.log("ERR")[0].toStdString();
+            EXPECT_FALSE(p.sim().funciones().contains("ImprimirItem"));
+            EXPECT_EQ(p.imagen_impresora(), ImpresoraPrueba::kImagenLista);
+        }
+    }
+}
+
+// A TM-T900FA sale connected and opened.
+void abrir_tm() {
+    ASSERT_TRUE(IF::IF_Connect());
+    QString nombre = QStringLiteral("Cliente"), domicilio = QStringLiteral("Calle 1"), numero = QStringLiteral("0"),
+            iva = QStringLiteral("F"), iva_comercio = QStringLiteral("I");
+    ASSERT_TRUE(IF::IF_Open(QStringLiteral("B"), nombre, domicilio, QStringLiteral("DNI"), numero, iva, iva_comercio, false, false));
+}
+
+TEST(ImpresoraFiscalItems, TM900ImprimeElItemConPrecioSinIva) {
+    const struct {
+        QString cantidad;
+        QString precio;
+        double tasa;
+        QStringList enviado;  // quantity, net price, VAT identifier
+    } casos[] = {
+        {"2", "121", 21, {"2", "100", "5"}},
+        {"1,5", "110,5", 10.5, {"1.5", "100", "4"}},
+        {"1", "100", 20.9, {"1", "82.7129859387924", "4"}},
+        {"1", "127", 27, {"1", "100", "5"}},
+    };
+    for (const auto& c : casos) {
+        ImpresoraPrueba p(QStringLiteral("Epson TM-T900FA"));
+        abrir_tm();
+        EXPECT_TRUE(IF::IF_ADD_ELEMENT(QStringLiteral("Tuerca ñ"), c.cantidad, c.precio, QStringLiteral("F"), c.tasa));
+        const QStringList a = p.argumentos("ImprimirItem").value(0);
+        EXPECT_EQ(ImpresoraPrueba::texto(a), ImpresoraPrueba::texto({"200", "Tuerca ", c.enviado[0], c.enviado[1], c.enviado[2], "0",
+                                                                      "0000000.0000", "1", "CodigoInterno1234", "", "7"}))
+            << c.precio.toStdString();
+    }
+    // The VAT the ticket contains, summed for its trailer.
+    ImpresoraPrueba p(QStringLiteral("Epson TM-T900FA"));
+    abrir_tm();
+    ASSERT_TRUE(IF::IF_ADD_ELEMENT(QStringLiteral("a"), QStringLiteral("2"), QStringLiteral("121"), QStringLiteral("F"), 21));
+    ASSERT_TRUE(IF::IF_ADD_ELEMENT(QStringLiteral("b"), QStringLiteral("1"), QStringLiteral("110,5"), QStringLiteral("F"), 10.5));
+    EXPECT_NEAR(IF::estado().FE_importe_IVA, 52.5, 1e-9);
+    EXPECT_TRUE(p.log("PRN").contains(
+        "Epson TM-T900FA - Intento agregar un articulo al ticket (en funcion IF_ADD_ELEMENT) con descripcion: 'a';; cantidad: "
+        "'00002.0000' y precio unitario (sin IVA) '0000100.0000' y precio con iva '0000121.0000' y un valor de IVA de '21'."));
+}
+
+TEST(ImpresoraFiscalItems, TM900TicketCerradoOImpresoraDesconectada) {
+    const struct {
+        QString conectado;
+        QString ticket;
+        QString linea;
+    } casos[] = {
+        {"Si", "No", "Epson TM-T900FA - se intento agregar un articulo y el ticket no esta abierto (en funcion IF_ADD_ELEMENT)"},
+        {"No", "Si", "Epson TM-T900FA - se intento agregar un articulo y la impresora no esta conectada (en funcion IF_ADD_ELEMENT)"},
+    };
+    for (const auto& c : casos) {
+        ImpresoraPrueba p(QStringLiteral("Epson TM-T900FA"));
+        IF::estado().IF_conectado = c.conectado;
+        IF::estado().IF_ticket_abierto = c.ticket;
+        EXPECT_FALSE(IF::IF_ADD_ELEMENT(QStringLiteral("a"), QStringLiteral("2"), QStringLiteral("121"), QStringLiteral("F"), 21));
+        EXPECT_NEAR(IF::estado().FE_importe_IVA, 42, 1e-9);  // counted before the check
+        const QStringList prn = p.log("PRN");
+        EXPECT_TRUE(prn.contains(c.linea));
+        EXPECT_TRUE(prn.contains("    Ticket abierto     : " + c.ticket));
+        EXPECT_TRUE(prn.contains("    Codigo de error    : 0"));
+        EXPECT_EQ(p.dialogos.mensajes(), QStringList({kCajaItem}));
+        EXPECT_EQ(p.sim().funciones(), QStringList({"ConsultarDescripcionDeError", "Desconectar"}));
+        EXPECT_EQ(IF::estado().IF_conectado, QStringLiteral("No"));
+    }
+}
+
+TEST(ImpresoraFiscalItems, TM900ItemRechazadoMuestraLaDescripcionYLosDetalles) {
+    ImpresoraPrueba p(QStringLiteral("Epson TM-T900FA"));
+    abrir_tm();
+    p.sim().fallar(QStringLiteral("ImprimirItem"), ImpresoraFiscalSimulada::kCampoInvalido);
+    EXPECT_FALSE(IF::IF_ADD_ELEMENT(QStringLiteral("Tornillo"), QStringLiteral("2,5"), QStringLiteral("121"), QStringLiteral("F"), 21));
+    const QString descripcion = ImpresoraFiscalSimulada::descripcion_error(ImpresoraFiscalSimulada::kCampoInvalido);
+    const QStringList prn = p.log("PRN");
+    const qsizetype desde = prn.indexOf("Epson TM-T900FA - no se pudo agregar un articulo al ticket (en funcion IF_ADD_ELEMENT)");
+    ASSERT_GE(desde, 0);
+    EXPECT_EQ(ImpresoraPrueba::texto(prn.mid(desde + 1)),
+              ImpresoraPrueba::texto(
+                  {"ERR ADD001 - Error impresora modelo Epson TM-T900FA' en el puerto 'COM2' con velocidad '9600' dio error = '" +
+                       descripcion + "'",
+                   "    Modelo Impresora   : Epson TM-T900FA", "    Puerta             : COM2", "    Velocidad          : 9600",
+                   "    Conectado          : Si", "    Ticket abierto     : Si",
+                   "    Codigo de error    : " + QString::number(ImpresoraFiscalSimulada::kCampoInvalido),
+                   "    Mensaje de error   : " + descripcion, "    id Modificador     : 200", "    Descripcion (Impr) : Tornillo",
+                   "    Separador          : ;;", "    precio      (cp)   : 121", "    cantidad    (cp)   : 2.5",
+                   "    precio      (Impr) : 0000100.0000", "    cantidad    (Impr) : 00002.5000", "    precio      (Cdbl) : 121",
+                   "    cantidad    (Cdbl) : 2;;5", "    precio      (Orig) : 121", "    cantidad    (Orig) : 2;;5",
+                   "    precio             : 0000100.0000", "    tasa iva           : 5", "    impuestos extra    : 0",
+                   "    unidad de medida   : 7"}));
+    EXPECT_EQ(p.sim().funciones().mid(p.sim().funciones().size() - 2), QStringList({"ConsultarDescripcionDeError", "Desconectar"}));
+    EXPECT_EQ(IF::estado().IF_conectado, QStringLiteral("No"));
+}
+
+}  // namespace

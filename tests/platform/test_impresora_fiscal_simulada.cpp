@@ -1,0 +1,290 @@
+// The simulated fiscal printer: what it refuses (and that a refusal changes nothing), the
+// descriptions of its codes, its counters and reports across restarts, its files, and the
+// failures a test can ask of it.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/error_dispositivo.h"
+#include "platform/impresora_fiscal_simulada.h"
+
+namespace {
+
+using Sim = ImpresoraFiscalSimulada;
+
+QByteArray leer_archivo_sim(const QString& ruta) {
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// What the printer keeps on disk: every file's name and content.
+QMap<QString, QByteArray> contenido(const QString& carpeta) {
+    QMap<QString, QByteArray> archivos;
+    for (const QString& n : QDir(carpeta).entryList(QDir::Files)) archivos[n] = leer_archivo_sim(QDir(carpeta).filePath(n));
+    return archivos;
+}
+
+// A connected library with one ticket sold, so that counters exist.
+struct Conectada {
+    QTemporaryDir dir;
+    Sim sim{dir.filePath(Sim::kCarpeta)};
+    BibliotecaEpsonFiscal& b = sim.biblioteca();
+
+    Conectada() {
+        b.ConfigurarPuerto("2");
+        b.Conectar();
+        vender(QByteArrayLiteral("100"));
+    }
+    void vender(const QByteArray& neto) {
+        EXPECT_EQ(b.CargarDatosCliente("Cliente", "", "Calle 1", "", "", 1, "12345678", 5), 0);
+        EXPECT_EQ(b.AbrirComprobante(2), 0);
+        EXPECT_EQ(b.ImprimirItem(200, "Tornillo", "2", neto, 5, 0, "0000000.0000", 1, "X", "", 7), 0);
+        EXPECT_EQ(b.CerrarComprobante(), 0);
+    }
+    QString carpeta() const { return sim.carpeta(); }
+};
+
+TEST(ImpresoraFiscalSimulada, RechazosDeLaBibliotecaNoCambianNada) {
+    const struct {
+        const char* caso;
+        std::function<qint32(BibliotecaEpsonFiscal&)> preparar;  // run first, must succeed
+        std::function<qint32(BibliotecaEpsonFiscal&)> llamada;
+        qint32 codigo;
+    } casos[] = {
+        {"item sin comprobante", nullptr,
+         [](auto& b) { return b.ImprimirItem(200, "x", "1", "10", 5, 0, "", 1, "", "", 7); }, Sim::kSinComprobante},
+        {"pago sin comprobante", nullptr, [](auto& b) { return b.CargarPago(200, 20, 1, "10", "", "", "", ""); }, Sim::kSinComprobante},
+        {"cierre sin comprobante", nullptr, [](auto& b) { return b.CerrarComprobante(); }, Sim::kSinComprobante},
+        {"segunda apertura", [](auto& b) { return b.AbrirComprobante(2); }, [](auto& b) { return b.AbrirComprobante(2); },
+         Sim::kComprobanteAbierto},
+        {"cierre Z con comprobante", [](auto& b) { return b.AbrirComprobante(2); }, [](auto& b) { return b.ImprimirCierreZ(); },
+         Sim::kComprobanteAbierto},
+        {"cantidad con coma", [](auto& b) { return b.AbrirComprobante(2); },
+         [](auto& b) { return b.ImprimirItem(200, "x", "1,5", "10", 5, 0, "", 1, "", "", 7); }, Sim::kCampoInvalido},
+        {"tasa desconocida", [](auto& b) { return b.AbrirComprobante(2); },
+         [](auto& b) { return b.ImprimirItem(200, "x", "1", "10", 3, 0, "", 1, "", "", 7); }, Sim::kCampoInvalido},
+        {"pago de otra clase", [](auto& b) { return b.AbrirComprobante(2); },
+         [](auto& b) { return b.CargarPago(200, 22, 1, "10", "", "", "", ""); }, Sim::kCampoInvalido},
+        {"documento con letras", nullptr, [](auto& b) { return b.CargarDatosCliente("x", "", "", "", "", 1, "12A", 5); },
+         Sim::kCampoInvalido},
+        {"desconectada", [](auto& b) { return b.Desconectar(); }, [](auto& b) { return b.AbrirComprobante(2); }, Sim::kNoConectada},
+    };
+    for (const auto& c : casos) {
+        Conectada p;
+        if (c.preparar) {
+            ASSERT_EQ(c.preparar(p.b), 0) << c.caso;
+        }
+        const auto antes = contenido(p.carpeta());
+        const bool abierto = p.sim.comprobante_abierto();
+        EXPECT_EQ(c.llamada(p.b), c.codigo) << c.caso;
+        EXPECT_EQ(contenido(p.carpeta()), antes) << c.caso;
+        EXPECT_EQ(p.sim.comprobante_abierto(), abierto) << c.caso;
+        EXPECT_EQ(p.sim.diario().last().resultado, QString::number(c.codigo)) << c.caso;
+    }
+}
+
+TEST(ImpresoraFiscalSimulada, DescripcionesYVersion) {
+    Conectada p;
+    for (const qint32 codigo : {Sim::kNoConectada, Sim::kSinComprobante, Sim::kCampoInvalido, 12345}) {
+        QByteArray buffer(200, '\0');
+        EXPECT_EQ(p.b.ConsultarDescripcionDeError(codigo, buffer, 200), 0);
+        ASSERT_EQ(buffer.size(), 200);
+        const QByteArray texto = buffer.left(buffer.indexOf('\0'));
+        EXPECT_FALSE(texto.isEmpty());
+        EXPECT_EQ(QString::fromLatin1(texto), Sim::descripcion_error(codigo));
+        EXPECT_EQ(buffer.mid(texto.size()), QByteArray(200 - texto.size(), '\0')) << "the rest stays code 0";
+    }
+    // A short buffer keeps its last byte for the end mark.
+    QByteArray corto(10, 'x');
+    p.b.ConsultarDescripcionDeError(Sim::kSinComprobante, corto, 10);
+    EXPECT_EQ(corto, Sim::descripcion_error(Sim::kSinComprobante).toLatin1().left(9) + '\0');
+
+    QByteArray version(200, '\0');
+    qint32 mayor = -1, menor = -1;
+    EXPECT_EQ(p.b.ConsultarVersionDll(version, 200, mayor, menor), 0);
+    EXPECT_TRUE(version.startsWith("Impresora fiscal simulada"));
+    EXPECT_EQ(mayor, 1);
+    EXPECT_EQ(menor, 0);
+}
+
+TEST(ImpresoraFiscalSimulada, ContadoresYCierresSiguenTrasReiniciar) {
+    QTemporaryDir dir;
+    const QString carpeta = dir.filePath(Sim::kCarpeta);
+    auto abrir = [&](Sim& sim) {
+        sim.biblioteca().ConfigurarPuerto("2");
+        EXPECT_EQ(sim.biblioteca().Conectar(), 0);
+        EXPECT_EQ(sim.biblioteca().Conectar(), Sim::kYaConectada);
+    };
+    {
+        Sim sim(carpeta);
+        abrir(sim);
+        BibliotecaEpsonFiscal& b = sim.biblioteca();
+        for (const char* neto : {"100", "50"}) {
+            ASSERT_EQ(b.CargarDatosCliente("Cliente", "", "", "", "", 3, "30700000001", 1), 0);
+            ASSERT_EQ(b.AbrirComprobante(2), 0);
+            ASSERT_EQ(b.ImprimirItem(200, "x", "1", neto, 5, 0, "", 1, "", "", 7), 0);
+            ASSERT_EQ(b.CerrarComprobante(), 0);
+        }
+        EXPECT_EQ(sim.ultimo_numero("Tique Factura A"), 2);
+        EXPECT_DOUBLE_EQ(sim.total_del_dia(), 181.5);
+        ASSERT_EQ(b.ImprimirCierreX(), 0);
+        EXPECT_EQ(sim.comprobantes_del_dia(), 2);  // an X report keeps the day
+    }
+    {
+        Sim sim(carpeta);  // a restart
+        abrir(sim);
+        BibliotecaEpsonFiscal& b = sim.biblioteca();
+        ASSERT_EQ(b.AbrirComprobante(2), 0);  // no buyer: a plain ticket
+        ASSERT_EQ(b.ImprimirItem(200, "x", "1", "10", 4, 0, "", 1, "", "", 7), 0);
+        ASSERT_EQ(b.CerrarComprobante(), 0);
+        ASSERT_EQ(b.CargarDatosCliente("Cliente", "", "", "", "", 3, "30700000001", 1), 0);
+        ASSERT_EQ(b.AbrirComprobante(2), 0);
+        QByteArray buffer(200, '\0');
+        ASSERT_EQ(b.ConsultarTipoComprobanteActual(buffer, 200), 0);
+        ASSERT_EQ(b.ConsultarNumeroComprobanteUltimo(buffer, buffer, 200), 0);
+        EXPECT_EQ(buffer.left(buffer.indexOf('\0')), QByteArray("3"));  // the open voucher's number
+        ASSERT_EQ(b.CerrarComprobante(), 0);
+        EXPECT_DOUBLE_EQ(sim.total_del_dia(), 181.5 + 11.05 + 0);
+        ASSERT_EQ(b.ImprimirCierreZ(), 0);
+        EXPECT_EQ(sim.cierres_z(), 1);
+        EXPECT_EQ(sim.total_del_dia(), 0);
+        EXPECT_EQ(sim.comprobantes_del_dia(), 0);
+        const QString z = QString::fromUtf8(leer_archivo_sim(QDir(carpeta).filePath("Cierre Z 0001.txt")));
+        EXPECT_TRUE(z.contains("Comprobantes: 4")) << z.toStdString();
+        EXPECT_TRUE(z.contains("Total: 192.55")) << z.toStdString();
+        EXPECT_TRUE(QFile::exists(QDir(carpeta).filePath("Informe X 0001.txt")));
+        EXPECT_TRUE(QFile::exists(QDir(carpeta).filePath("Tique 0001-00000001.txt")));
+    }
+    Sim sim(carpeta);
+    EXPECT_EQ(sim.ultimo_numero("Tique Factura A"), 3);
+    EXPECT_EQ(sim.cierres_z(), 1);
+
+    // The pending period: the Z closings not yet downloaded, once.
+    abrir(sim);
+    const QString reportes = dir.filePath("Reportes");
+    ASSERT_EQ(sim.biblioteca().DescargarPeriodoPendiente(reportes.toUtf8()), 0);
+    EXPECT_EQ(QDir(reportes).entryList(QDir::Files), QStringList({"Periodo Z 0001 a 0001.txt"}));
+    ASSERT_EQ(sim.biblioteca().DescargarPeriodoPendiente(reportes.toUtf8()), 0);
+    EXPECT_EQ(QDir(reportes).entryList(QDir::Files).size(), 1);
+}
+
+TEST(ImpresoraFiscalSimulada, CamposDeAnchoFijoDelControlEpson) {
+    const QStringList bueno = {"Tornillo", "00001000", "000012100", "2100", "M", "00001", "00000000", "\x7f", "\x7f", "\x7f", "0000",
+                               "000000000000000"};
+    const struct {
+        int campo;
+        QString valor;
+    } malos[] = {{1, "1000"}, {1, "0000100A"}, {2, "12100"}, {2, "0000121.0"}, {3, "21"}, {5, "1"}, {6, "0"}, {10, "00"}, {11, "0"}};
+    QTemporaryDir dir;
+    Sim sim(dir.filePath(Sim::kCarpeta));
+    ControlEpson& epson = sim.control_epson();
+    QStringList apertura(19, QStringLiteral("\x7f"));
+    apertura[0] = "T";
+    apertura[2] = "B";
+    ASSERT_TRUE(epson.AbrirComprobante(apertura));
+    EXPECT_FALSE(epson.AbrirComprobante(apertura)) << "a second opening";
+    for (const auto& m : malos) {
+        QStringList campos = bueno;
+        campos[m.campo] = m.valor;
+        EXPECT_FALSE(epson.ImprimirItem(campos)) << m.campo << " " << m.valor.toStdString();
+    }
+    EXPECT_FALSE(epson.ImprimirItem(bueno.mid(0, 11)));
+    ASSERT_TRUE(epson.ImprimirItem(bueno));
+    ASSERT_TRUE(epson.CerrarComprobante("T", "B ", "Gracias"));
+    const QString ticket = QString::fromUtf8(leer_archivo_sim(QDir(sim.carpeta()).filePath("Factura B 0001-00000001.txt")));
+    EXPECT_EQ(ticket.count("Tornillo"), 1) << ticket.toStdString();
+    EXPECT_TRUE(ticket.contains("TOTAL 121.00")) << ticket.toStdString();
+    EXPECT_FALSE(epson.CerrarComprobante("T", "B ", "Gracias")) << "nothing open";
+    EXPECT_FALSE(epson.ImprimirItem(bueno)) << "nothing open";
+    EXPECT_FALSE(epson.CierreFiscal({"Y"}));
+    EXPECT_TRUE(epson.CierreFiscal({"Z"}));
+    EXPECT_EQ(sim.cierres_z(), 1);
+}
+
+TEST(ImpresoraFiscalSimulada, FallasPedidasPorLaPrueba) {
+    Conectada p;
+    const auto antes = contenido(p.carpeta());
+    ASSERT_EQ(p.b.AbrirComprobante(2), 0);
+
+    p.sim.fallar("CerrarComprobante", 4242);
+    EXPECT_EQ(p.b.CerrarComprobante(), 4242);
+    EXPECT_TRUE(p.sim.comprobante_abierto());
+    EXPECT_EQ(contenido(p.carpeta()), antes);
+
+    p.sim.lanzar("CerrarComprobante", 1002, "Papel agotado");
+    try {
+        p.b.CerrarComprobante();
+        ADD_FAILURE() << "no error raised";
+    } catch (const ErrorDispositivo& e) {
+        EXPECT_EQ(e.numero(), 1002);
+        EXPECT_EQ(e.descripcion(), QStringLiteral("Papel agotado"));
+        EXPECT_EQ(e.origen(), QStringLiteral("EpsonFiscalInterface"));
+    }
+    EXPECT_EQ(p.sim.diario().last().resultado, QStringLiteral("error"));
+
+    p.sim.quitar_fallas();
+    p.sim.biblioteca_no_disponible(true);
+    EXPECT_THROW(p.b.Conectar(), ErrorDispositivo);
+    EXPECT_NO_THROW(p.sim.control_epson().Estado());  // the controls are no library
+    p.sim.quitar_fallas();
+    EXPECT_EQ(p.b.CerrarComprobante(), 0);
+
+    // A control's refused command answers false; a Hasar's is only journalled.
+    p.sim.fallar("Estado", 1);
+    EXPECT_FALSE(p.sim.control_epson().Estado());
+    p.sim.lanzar("Modelo", 9, "Sin respuesta");
+    EXPECT_THROW(p.sim.control_hasar().Modelo(), ErrorDispositivo);
+}
+
+TEST(ImpresoraFiscalSimulada, LetraDeLosComprobantesQueEligeLaImpresora) {
+    const struct {
+        bool monotributo;
+        qint32 condicion;  // the buyer's VAT code; 0: no buyer
+        qint32 hasar;      // the Hasar's voucher kind
+        QString tique;
+        QString factura;
+    } casos[] = {
+        {false, 1, 48, "Tique Factura A", "Factura A"},
+        {false, 5, 49, "Tique Factura B", "Factura B"},
+        {false, 0, 83, "Tique", "Nota de Crédito B"},
+        {true, 1, 49, "Tique Factura C", "Factura C"},
+    };
+    for (const auto& c : casos) {
+        QTemporaryDir dir;
+        Sim sim(dir.filePath(Sim::kCarpeta));
+        sim.emisor_monotributo = [&c] { return c.monotributo; };
+        BibliotecaEpsonFiscal& b = sim.biblioteca();
+        b.ConfigurarPuerto("1");
+        ASSERT_EQ(b.Conectar(), 0);
+        if (c.condicion) {
+            ASSERT_EQ(b.CargarDatosCliente("Cliente", "", "", "", "", 3, "30700000001", c.condicion), 0);
+        }
+        ASSERT_EQ(b.AbrirComprobante(2), 0);
+        ASSERT_EQ(b.CerrarComprobante(), 0);
+        EXPECT_EQ(sim.ultimo_numero(c.tique), 1) << c.tique.toStdString();
+        sim.control_hasar().AbrirComprobante(c.hasar);
+        sim.control_hasar().CerrarComprobante();
+        EXPECT_EQ(sim.ultimo_numero(c.factura), 1) << c.factura.toStdString();
+    }
+}
+
+TEST(ImpresoraFiscalSimulada, CarpetaQueNoSePuedeEscribir) {
+    QTemporaryDir dir;
+    const QString archivo = dir.filePath("no es carpeta");
+    QFile f(archivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    Sim sim(archivo + "/" + Sim::kCarpeta);
+    BibliotecaEpsonFiscal& b = sim.biblioteca();
+    b.ConfigurarPuerto("1");
+    ASSERT_EQ(b.Conectar(), 0);
+    ASSERT_EQ(b.AbrirComprobante(2), 0);
+    EXPECT_EQ(b.CerrarComprobante(), Sim::kSinArchivo);
+    EXPECT_TRUE(sim.comprobante_abierto());  // the voucher waits to be closed again
+    EXPECT_EQ(sim.ultimo_numero("Tique"), 0);
+    EXPECT_EQ(b.ImprimirCierreX(), Sim::kComprobanteAbierto);
+}
+
+}  // namespace
