@@ -86,6 +86,12 @@ bool carrito_con_distintos_iva(const ListGrid& g) {
     return false;
 }
 
+bool carrito_con_distintos_iva(const frmMain& ventana, int nro_carrito) {
+    const CarritosVentana* carritos = CarritosVentana::de(ventana);
+    const Carrito* c = carritos ? carritos->carrito(nro_carrito) : nullptr;
+    return c && c->grilla && carrito_con_distintos_iva(*c->grilla);
+}
+
 void carrito_KeyPress(const ListGrid& g, int& KeyAscii) {
     const int col = g.Col();
     if (col == kColCantidad || col == kColPrecio) General_Functions::filtrar_tecla_numerica(QString(), KeyAscii, QStringLiteral("real"));

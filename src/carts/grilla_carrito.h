@@ -4,6 +4,7 @@
 // Numbers written into cells and labels are plain number text (Numeros::texto_numero).
 #include <QString>
 
+class frmMain;
 class ListGrid;
 class QLabel;
 
@@ -26,6 +27,8 @@ bool validar_celda_carrito(const QString& valor, int columna);
 
 // Whether the lines of the grid carry more than one VAT rate (compared as numbers).
 bool carrito_con_distintos_iva(const ListGrid& grilla);
+// The same for cart `nro_carrito` of the window; false for a number outside 1 to 4.
+bool carrito_con_distintos_iva(const frmMain& ventana, int nro_carrito);
 
 // The grid's events: keys on the quantity and price columns go through the numeric key
 // filter; an edit that stands is written and the cart recalculated, one that does not is

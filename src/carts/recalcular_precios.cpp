@@ -23,9 +23,25 @@ const QString kTituloLinea = QStringLiteral("Artículo argegado no en lista");
 
 void log_info(const QString& texto) { General_Functions::escribir_log(texto, QStringLiteral("I")); }
 
-void informar(const QString& texto, const QString& titulo = kTituloLinea) {
-    Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, titulo);
-}
+// While the lines are re-priced the grid does not paint; it shows its lines as they stand
+// whenever a message or question is on screen.
+class PinturaSuspendida {
+public:
+    explicit PinturaSuspendida(ListGrid& grilla) : grilla_(grilla) { grilla_.SetRedraw(false); }
+    ~PinturaSuspendida() { grilla_.SetRedraw(true); }
+    Dialogos::Respuesta mensaje(const QString& texto, Dialogos::Botones botones, Dialogos::Icono icono, const QString& titulo) {
+        grilla_.SetRedraw(true);
+        const Dialogos::Respuesta respuesta = Dialogos::instancia().mensaje(texto, botones, icono, titulo);
+        grilla_.SetRedraw(false);
+        return respuesta;
+    }
+    void informar(const QString& texto, const QString& titulo = kTituloLinea) {
+        mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, titulo);
+    }
+
+private:
+    ListGrid& grilla_;
+};
 
 QString sin_codigo(const QString& articulo) {
     return QStringLiteral("No se encontro el código del artículo guardado en el carrito con descripción: ") + articulo +
@@ -36,13 +52,13 @@ QString sin_codigo(const QString& articulo) {
 enum class Resultado { Igual, Actualizado, ErrorLectura };
 
 Resultado recalcular_linea(const Carrito& c, int i, LecturaListas& listas, const Tab_Listas::ReglasPrecio& reglas, const QString& ivaConfigurado,
-                           const QString& valorDolar) {
+                           const QString& valorDolar, PinturaSuspendida& pantalla) {
     ListGrid& g = *c.grilla;
     const QString articulo = g.CellText(i, kColArticulo);
     const QString id = g.CellText(i, kColCodigo);
     if (id == QLatin1String("X") || id.isEmpty() || id == QLatin1String("0")) {
         log_info(sin_codigo(articulo));
-        informar(QStringLiteral("El Artículo '") + articulo + QStringLiteral("' fue agregado a mano y no se pudo actualizar."));
+        pantalla.informar(QStringLiteral("El Artículo '") + articulo + QStringLiteral("' fue agregado a mano y no se pudo actualizar."));
         return Resultado::Igual;
     }
 
@@ -50,17 +66,18 @@ Resultado recalcular_linea(const Carrito& c, int i, LecturaListas& listas, const
     try {
         m = listas.por_proveedor_y_codigo(g.CellText(i, kColProveedor), g.CellText(i, kColCodigoProveedor));
     } catch (const ErrorBrisolvek& error) {
+        g.SetRedraw(true);
         informar_error_precio(id, error);
         return Resultado::ErrorLectura;
     }
     if (m.cantidad == 0) {
         log_info(sin_codigo(articulo));
-        informar(QStringLiteral("El Artículo '") + articulo +
+        pantalla.informar(QStringLiteral("El Artículo '") + articulo +
                  QStringLiteral("' No se encuentra disponible en la lista actual. Se mantendrá el precio original."));
         return Resultado::Igual;
     }
     if (m.cantidad != 1) {
-        informar(QStringLiteral("El Artículo '") + articulo +
+        pantalla.informar(QStringLiteral("El Artículo '") + articulo +
                  QStringLiteral("' no tiene código o el código esta repetido y no se pudo actualizar."));
         log_info(QStringLiteral("Se encontraron ") + QString::number(m.cantidad) +
                  QStringLiteral(" para el código del artículo guardado en el carrito con descripción: ") + articulo +
@@ -76,7 +93,7 @@ Resultado recalcular_linea(const Carrito& c, int i, LecturaListas& listas, const
     // A price that could not be worked out is never offered.
     if (precio < 0) return Resultado::Igual;
     if (precio == 0) {
-        informar(QStringLiteral("Se encontró el artículo: '") + articulo +
+        pantalla.informar(QStringLiteral("Se encontró el artículo: '") + articulo +
                      QStringLiteral("', pero su precio actual es cero. Se dejará el precio original."),
                  QStringLiteral("Artículo encontrado con precio cero"));
         return Resultado::Igual;
@@ -107,7 +124,7 @@ Resultado recalcular_linea(const Carrito& c, int i, LecturaListas& listas, const
             } catch (const ErrorBrisolvek&) {
                 diferencia = Numeros::texto_numero(d);
             }
-            const auto respuesta = Dialogos::instancia().mensaje(
+            const auto respuesta = pantalla.mensaje(
                 QStringLiteral("Se encontró el artículo: '") + articulo + QStringLiteral("', con un precio final de $") + nuevoTexto +
                     QStringLiteral(" (diferencia de ") + diferencia +
                     QStringLiteral("% respecto al precio original). ¿Desea utilizar el precio nuevo?"),
@@ -132,7 +149,9 @@ Resultado recalcular_linea(const Carrito& c, int i, LecturaListas& listas, const
     g.SetCellText(i, kColCodigoProveedor, a.codigo);
     g.SetCellText(i, kColGrupoProveedor, a.grupo);
     g.SetCellText(i, kColProveedor, a.proveedor);
-    recalcular_totales_carrito(g, *c.total);
+    // The label follows every re-priced line; the amounts of the whole cart are worked
+    // out again once, when the lines are done.
+    c.total->setText(Numeros::texto_numero(Numeros::redondear(g.TotalsCol(kColImporte), 2)));
     return Resultado::Actualizado;
 }
 
@@ -157,13 +176,19 @@ void recalcular_precios_carrito(const Carrito& c, LecturaListas& listas, const T
     const QString ivaConfigurado = INI_Functions::leer_parametro_ini(QStringLiteral("iva"));
     const QString valorDolar = INI_Functions::leer_parametro_ini(QStringLiteral("Valor_Dolar"));
     int actualizados = 0;
-    const int lineas = c.grilla->Rows();
-    for (int i = 0; i < lineas && i < c.grilla->Rows(); ++i) {
-        const Resultado r = recalcular_linea(c, i, listas, reglas, ivaConfigurado, valorDolar);
-        // The lists could not be read: the report already ended the busy state.
-        if (r == Resultado::ErrorLectura) return;
-        if (r == Resultado::Actualizado) ++actualizados;
+    bool leidas = true;
+    {
+        PinturaSuspendida pantalla(*c.grilla);
+        const int lineas = c.grilla->Rows();
+        for (int i = 0; i < lineas && i < c.grilla->Rows() && leidas; ++i) {
+            const Resultado r = recalcular_linea(c, i, listas, reglas, ivaConfigurado, valorDolar, pantalla);
+            leidas = r != Resultado::ErrorLectura;
+            if (r == Resultado::Actualizado) ++actualizados;
+        }
     }
+    if (actualizados > 0) recalcular_totales_carrito(*c.grilla, *c.total);
+    // The lists could not be read: the report already ended the busy state.
+    if (!leidas) return;
     General_Functions::modo_ocupado(false);
     QString texto;
     if (actualizados == 0)
@@ -173,7 +198,7 @@ void recalcular_precios_carrito(const Carrito& c, LecturaListas& listas, const T
     else
         texto = QStringLiteral("Se realizarón ") + QString::number(actualizados) +
                 QStringLiteral(" actualizaciones de precios al recalcular el carrito. El carrito contiene ya los precios más recientes.");
-    informar(texto, QStringLiteral("Operación Exitosa"));
+    Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, QStringLiteral("Operación Exitosa"));
 }
 
 }  // namespace Carritos

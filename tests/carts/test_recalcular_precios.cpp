@@ -78,6 +78,7 @@ TEST_F(RecalcularPrecios, CadaClaseDeLinea) {
     EXPECT_EQ(c.grilla.CellText(1, kColGanancia), t("100"));  // the rule found by code
     // The cart total follows: 18150 + 242 + 4 × 5 + 490,05 + 163,34 + 163,35 + 110,5 + 119,49.
     EXPECT_EQ(c.total.text(), t("19458,73"));
+    EXPECT_TRUE(c.grilla.Redraw());
 
     const QString l = log();
     EXPECT_TRUE(l.contains(t("Se procede a recalcular los precios del carrito.")));
@@ -126,6 +127,7 @@ TEST_F(RecalcularPrecios, ListasIlegiblesTerminanSinExito) {
     ASSERT_EQ(dialogos.llamadas.size(), 1);
     EXPECT_TRUE(dialogos.llamadas[0].texto.startsWith(t("ER PREART001: ")));
     EXPECT_TRUE(dialogos.llamadas[0].texto.contains(t("con ID=1.")));
+    EXPECT_TRUE(c.grilla.Redraw());
     EXPECT_EQ(General_Functions::imagen_panel_estado(5), 26);
 }
 

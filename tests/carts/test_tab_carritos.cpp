@@ -112,6 +112,13 @@ TEST_F(TabCarritosVentana, BotonesDelCarrito) {
     EXPECT_EQ(g.Rows(), 0);
     boton(t("c_recalcular_1"))->click();
     EXPECT_EQ(dialogos.llamadas.last().titulo, t("Error al recalcular carrito"));
+
+    // Mixed VAT by cart number.
+    carritos->carrito(3)->grilla->AddItem(linea({"1", "a", "1", "1", "21"}));
+    carritos->carrito(3)->grilla->AddItem(linea({"1", "b", "1", "1", "10,5"}));
+    EXPECT_TRUE(carrito_con_distintos_iva(*ventana, 3));
+    EXPECT_FALSE(carrito_con_distintos_iva(*ventana, 2));
+    EXPECT_FALSE(carrito_con_distintos_iva(*ventana, 5));
 }
 
 TEST_F(TabCarritosVentana, CarritoUnoDesdeLasListas) {
