@@ -3,21 +3,16 @@
 // 5,000-line cart (target under 50 ms).
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QFile>
 #include <QLabel>
-#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
+#include "entorno_bench.h"
 #include "carts/carritos.h"
 #include "carts/grilla_carrito.h"
 #include "carts/precio_por_id.h"
 #include "carts/recalcular_precios.h"
-#include "core/carpetas.h"
-#include "core/db_functions.h"
-#include "core/esquema_clientes.h"
 #include "core/ini.h"
 #include "core/numeros.h"
 #include "grid/listgrid.h"
@@ -29,14 +24,6 @@ constexpr qint64 kMillon = 1000000;
 constexpr int kLineasRecalculo = 500;
 constexpr int kLineasTotales = 5000;
 
-// Message boxes answer at once: nothing waits for a user.
-class DialogosMudos : public DialogosQt {
-public:
-    Respuesta mensaje(const QString&, Botones botones, Icono, const QString&) override {
-        return botones == Botones::SiNo ? Respuesta::Si : Respuesta::Aceptar;
-    }
-};
-
 struct Entorno {
     QTemporaryDir carpeta;
     DialogosMudos dialogos;
@@ -44,16 +31,8 @@ struct Entorno {
     bool listo = false;
 
     Entorno() {
-        qputenv("BRISOLVEK_HOME", carpeta.path().toUtf8());
         Dialogos::instalar(&dialogos);
-        const QString generador = QCoreApplication::applicationDirPath() + QStringLiteral("/generar_semillas");
-        const QString archivoListas = carpeta.filePath(DB_Functions::kArchivoListas);
-        if (QProcess::execute(generador, {QStringLiteral("--listas"), archivoListas, QStringLiteral("--articulos"), QString::number(kMillon)}) != 0)
-            return;
-        const QString clientes = carpeta.filePath(DB_Functions::kArchivoClientes);
-        QFile::copy(Carpetas::ruta_instalacion(QStringLiteral("clientes.install")), clientes);
-        QFile::setPermissions(clientes, QFile::ReadOwner | QFile::WriteOwner);
-        Esquema_Clientes::actualizar_esquema();
+        if (!preparar_carpeta_bench(carpeta, kMillon)) return;
         for (const auto& [clave, valor] : {std::pair{"iva", "21"}, {"decimales", "2"}, {"redondeo", "1"}, {"Valor_Dolar", "1000"}})
             INI_Functions::grabar_parametro_ini(QString::fromLatin1(clave), QString::fromLatin1(valor));
 
