@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "entorno_bench.h"
 #include "core/carpetas.h"
 #include "core/db_functions.h"
 #include "core/esquema_clientes.h"
@@ -28,12 +29,6 @@ namespace {
 
 constexpr qint64 kMillon = 1000000;
 
-// Message boxes answer at once: nothing waits for a user.
-class DialogosMudos : public DialogosQt {
-public:
-    Respuesta mensaje(const QString&, Botones, Icono, const QString&) override { return Respuesta::Aceptar; }
-};
-
 struct Entorno {
     QTemporaryDir carpeta;
     DialogosMudos dialogos;
@@ -42,16 +37,8 @@ struct Entorno {
     bool listo = false;
 
     Entorno() {
-        qputenv("BRISOLVEK_HOME", carpeta.path().toUtf8());
         Dialogos::instalar(&dialogos);
-        const QString generador = QCoreApplication::applicationDirPath() + QStringLiteral("/generar_semillas");
-        const QString archivoListas = carpeta.filePath(DB_Functions::kArchivoListas);
-        if (QProcess::execute(generador, {QStringLiteral("--listas"), archivoListas, QStringLiteral("--articulos"), QString::number(kMillon)}) != 0)
-            return;
-        const QString clientes = carpeta.filePath(DB_Functions::kArchivoClientes);
-        QFile::copy(Carpetas::ruta_instalacion(QStringLiteral("clientes.install")), clientes);
-        QFile::setPermissions(clientes, QFile::ReadOwner | QFile::WriteOwner);
-        Esquema_Clientes::actualizar_esquema();
+        if (!preparar_carpeta_bench(carpeta, kMillon)) return;
         marcar();
         for (const auto& [clave, valor] : {std::pair{"iva", "21"}, {"decimales", "2"}, {"redondeo", "1"}})
             INI_Functions::grabar_parametro_ini(QString::fromLatin1(clave), QString::fromLatin1(valor));

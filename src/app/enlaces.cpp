@@ -10,6 +10,7 @@
 #include "accounts/botones_catalogos.h"
 #include "accounts/tab_clipro.h"
 #include "accounts/tab_pagos.h"
+#include "carts/tab_carritos.h"
 #include "core/internet.h"
 #include "core/uso_backend.h"
 #include "grid/listgrid.h"
@@ -118,6 +119,12 @@ void enlazar_subsistemas() {
         if (frmMain* ventana = frmMain::principal())
             if (Tab_Listas::ListasBusqueda* listas = Tab_Listas::ListasBusqueda::de(*ventana)) listas->DataGridViewListas()->SetRedraw(activo);
     });
+    // The four carts, and cart 1 as the lists tab reaches it.
+    main.Inicializar_ListGrid_carritos = &Carritos::TabCarritos::Inicializar_ListGrid_carritos;
+    main.agregar_linea_carrito1 = &Carritos::TabCarritos::agregar_linea_carrito1;
+    main.agregar_o_sumar_en_carrito1 = &Carritos::TabCarritos::agregar_o_sumar_en_carrito1;
+    main.sumar_unidad_carrito1 = &Carritos::TabCarritos::sumar_unidad_carrito1;
+    main.vaciar_lineas_carrito1 = &Carritos::TabCarritos::vaciar_lineas_carrito1;
     main.hay_conexion_internet = &Internet_functions::hay_conexion_internet;
     main.cargar_grilla = [](frmMain& ventana, const QString& sql, const QString& grilla) {
         Tab_Listas::cargar_grilla(ventana, sql, grilla);

@@ -36,6 +36,16 @@ struct Enganches_frmMain {
     // the cart grid's column order, as a new line; enables the cart's invoicing button and
     // shows the cart's total. While empty nothing is added.
     std::function<void(frmMain&, const QString& fila)> agregar_linea_carrito1;
+    // The merge rule on cart 1 for an article about to be added: the line that takes the
+    // quantity, or -1 for a new line (it tells the user which). -1 while empty.
+    std::function<int(frmMain&, const QString& descripcion, const QString& id_lista, const QString& referencia,
+                      const QString& grupo, double precio)>
+        agregar_o_sumar_en_carrito1;
+    // One more unit on line `fila` of cart 1 (quantity and amount), then as
+    // agregar_linea_carrito1 the invoicing button and the total.
+    std::function<void(frmMain&, int fila)> sumar_unidad_carrito1;
+    // Removes every line of cart 1 without a question; totals and labels stay as they were.
+    Paso vaciar_lineas_carrito1;
 
     // Web client: connectivity and the usage report ("inicio" with a null start time,
     // "salida" with the time the window began loading).

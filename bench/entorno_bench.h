@@ -1,0 +1,41 @@
+#pragma once
+// What the benchmarks over a generated lists database share: message boxes that answer at
+// once with their first button, and a working folder (BRISOLVEK_HOME) holding a lists
+// database of the given size and the customer database brought up to date.
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include "core/carpetas.h"
+#include "core/db_functions.h"
+#include "core/esquema_clientes.h"
+#include "platform/dialogos.h"
+
+class DialogosMudos : public DialogosQt {
+public:
+    Respuesta mensaje(const QString&, Botones botones, Icono, const QString&) override {
+        switch (botones) {
+        case Botones::SiNo:
+        case Botones::SiNoCancelar: return Respuesta::Si;
+        case Botones::ReintentarCancelar: return Respuesta::Reintentar;
+        case Botones::AbortarReintentarIgnorar: return Respuesta::Abortar;
+        default: return Respuesta::Aceptar;
+        }
+    }
+};
+
+// False when the generator failed.
+inline bool preparar_carpeta_bench(const QTemporaryDir& carpeta, qint64 articulos) {
+    qputenv("BRISOLVEK_HOME", carpeta.path().toUtf8());
+    const QString generador = QCoreApplication::applicationDirPath() + QStringLiteral("/generar_semillas");
+    const QString archivoListas = carpeta.filePath(DB_Functions::kArchivoListas);
+    if (QProcess::execute(generador, {QStringLiteral("--listas"), archivoListas, QStringLiteral("--articulos"), QString::number(articulos)}) != 0)
+        return false;
+    const QString clientes = carpeta.filePath(DB_Functions::kArchivoClientes);
+    QFile::copy(Carpetas::ruta_instalacion(QStringLiteral("clientes.install")), clientes);
+    QFile::setPermissions(clientes, QFile::ReadOwner | QFile::WriteOwner);
+    Esquema_Clientes::actualizar_esquema();
+    return true;
+}

@@ -1,0 +1,120 @@
+#include "carts/grilla_carrito.h"
+
+#include <QLabel>
+#include <cmath>
+
+#include "carts/carritos.h"
+#include "core/filtros_teclado.h"
+#include "core/numeros.h"
+#include "grid/listgrid.h"
+#include "platform/dialogos.h"
+
+namespace Carritos {
+
+namespace {
+
+// Alignment codes of the grid: left and right, both vertically centred.
+constexpr int kIzquierda = 4;
+constexpr int kDerecha = 6;
+constexpr int kTexto = 0;
+constexpr int kNumero = 1;
+
+// The grids' look, the same for the four carts (colours as the grid takes them: 0xBBGGRR).
+void fijar_apariencia(ListGrid& g) {
+    g.SetAllowEdit(true);
+    g.SetAllowDelete(true);
+    g.SetAllowInsert(true);
+    g.SetAllowColumnResizing(true);
+    g.SetAppearance(0);
+    g.SetFocusRectMode(2);
+    g.SetColumnHeaderSmall(false);
+    g.SetShowRowNumbers(false);
+    g.SetBackColorSel(0xC56A31);
+    g.SetForeColorSel(0xFFFFFF);
+    g.SetThemeCustomColorFrom(0xFCE1CB);
+    g.SetThemeCustomColorTo(0xE0A57D);
+    g.SetGridColor(0xF9BE96);
+    g.SetFocusRectColor(0x96FFFE);
+}
+
+}  // namespace
+
+void preparar_grilla_carrito(ListGrid& g, int nro_carrito) {
+    g.SetRedraw(false);
+    g.ClearAll();
+    fijar_apariencia(g);
+    g.AddColumn(QStringLiteral("Cantidad"), 1000, kIzquierda, kNumero);
+    g.AddColumn(QStringLiteral("Artículo"), 4000, kIzquierda, kTexto, nro_carrito == 1 ? QString() : QStringLiteral("#"));
+    g.AddColumn(QStringLiteral("Precio Unit. (C/iva)"), 2000, kDerecha, kTexto);
+    g.AddColumn(QStringLiteral("Importe (C/iva)"), 2000, kDerecha, kNumero, QString(), QString(), 4, true, 0, true, true);
+    const char* ocultas[] = {"IVA", "Codigo", "Ganancia", "Descuento", "Descuento Cliente", "Costo", "Código_segun_Proveedor",
+                             "Grupo_segun_Proveedor", "Proveedor"};
+    for (const char* caption : ocultas)
+        g.AddColumn(QString::fromUtf8(caption), 0, kIzquierda, kTexto, QString(), QString(), 4, false, 0, false, false);
+    g.SetTotalsLineCaption(kColImporte, QStringLiteral("Total:"));
+    g.SetTotalsLineShow(true);
+    g.SetTotalsLineCaption(kColCantidad, QStringLiteral("Cant. Art.:"));
+    g.ColForceFit();
+    g.SetRedraw(true);
+}
+
+void recalcular_totales_carrito(ListGrid& g, QLabel& total) {
+    g.Refresh();
+    g.SetRedraw(false);
+    for (int i = 0; i < g.Rows(); ++i) {
+        const QString precio = g.CellText(i, kColPrecio);
+        const QString cantidad = g.CellText(i, kColCantidad);
+        if (!Numeros::es_numerico(precio) || !Numeros::es_numerico(cantidad)) continue;
+        const double importe = Numeros::a_numero(precio) * Numeros::a_numero(cantidad);
+        if (!std::isfinite(importe)) continue;
+        g.SetCellText(i, kColImporte, Numeros::texto_numero(importe));
+    }
+    g.SetRedraw(true);
+    total.setText(Numeros::texto_numero(Numeros::redondear(g.TotalsCol(kColImporte), 2)));
+}
+
+bool validar_celda_carrito(const QString& valor, int columna) {
+    if (columna == kColCantidad || columna == kColPrecio) return Numeros::es_numerico(valor);
+    return true;
+}
+
+bool carrito_con_distintos_iva(const ListGrid& g) {
+    if (g.Rows() < 2) return false;
+    const QString primera = Numeros::texto_numero(g.CellValue(0, kColIva).toDouble());
+    for (int i = 1; i < g.Rows(); ++i)
+        if (Numeros::texto_numero(g.CellValue(i, kColIva).toDouble()) != primera) return true;
+    return false;
+}
+
+bool carrito_con_distintos_iva(const frmMain& ventana, int nro_carrito) {
+    const CarritosVentana* carritos = CarritosVentana::de(ventana);
+    const Carrito* c = carritos ? carritos->carrito(nro_carrito) : nullptr;
+    return c && c->grilla && carrito_con_distintos_iva(*c->grilla);
+}
+
+void carrito_KeyPress(const ListGrid& g, int& KeyAscii) {
+    const int col = g.Col();
+    if (col == kColCantidad || col == kColPrecio) General_Functions::filtrar_tecla_numerica(QString(), KeyAscii, QStringLiteral("real"));
+}
+
+void carrito_AfterEdit(ListGrid& g, QLabel& total, int fila, int columna, const QString& valor, bool& cancelar) {
+    if (validar_celda_carrito(valor, columna)) {
+        g.SetCellText(fila, columna, valor);
+        recalcular_totales_carrito(g, total);
+        return;
+    }
+    Dialogos::instancia().mensaje(QStringLiteral("Hay un error en los datos ingresados. El formato no es numérico."),
+                                  Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion, QStringLiteral("Error en los Datos"));
+    cancelar = true;
+}
+
+void enganchar_eventos(const Carrito& c) {
+    ListGrid* g = c.grilla;
+    QLabel* total = c.total;
+    g->eventos.KeyPress = [g](int& KeyAscii) { carrito_KeyPress(*g, KeyAscii); };
+    g->eventos.AfterEdit = [g, total](int fila, int columna, QString& valor, bool& cancelar) {
+        carrito_AfterEdit(*g, *total, fila, columna, valor, cancelar);
+    };
+}
+
+}  // namespace Carritos

@@ -1,0 +1,42 @@
+#pragma once
+// One cart grid: its 13 columns and totals line, the recalculation of the line amounts
+// and of the cart total, the checks of the user's in-cell edits and the mixed-VAT test.
+// Numbers written into cells and labels are plain number text (Numeros::texto_numero).
+#include <QString>
+
+class frmMain;
+class ListGrid;
+class QLabel;
+
+namespace Carritos {
+
+struct Carrito;
+
+// Empties the grid of rows and columns and sets the cart columns and the totals line
+// ("Cant. Art.:" under the quantity, "Total:" under the amount). Carts 2 to 4 show the
+// article through the display format "#"; cart 1 shows it as it is.
+void preparar_grilla_carrito(ListGrid& grilla, int nro_carrito);
+
+// Every line's amount := unit price × quantity (unrounded); a line whose quantity or price
+// is not a number keeps its amount. The label then shows the column total rounded to 2
+// decimals, halves to even.
+void recalcular_totales_carrito(ListGrid& grilla, QLabel& total);
+
+// Whether an edited text may stand: quantity and unit price must be numbers.
+bool validar_celda_carrito(const QString& valor, int columna);
+
+// Whether the lines of the grid carry more than one VAT rate (compared as numbers).
+bool carrito_con_distintos_iva(const ListGrid& grilla);
+// The same for cart `nro_carrito` of the window; false for a number outside 1 to 4.
+bool carrito_con_distintos_iva(const frmMain& ventana, int nro_carrito);
+
+// The grid's events: keys on the quantity and price columns go through the numeric key
+// filter; an edit that stands is written and the cart recalculated, one that does not is
+// refused with a message and the cell keeps its text.
+void carrito_KeyPress(const ListGrid& grilla, int& KeyAscii);
+void carrito_AfterEdit(ListGrid& grilla, QLabel& total, int fila, int columna, const QString& valor, bool& cancelar);
+
+// Connects the two events of the cart's grid to the handlers above.
+void enganchar_eventos(const Carrito& carrito);
+
+}  // namespace Carritos

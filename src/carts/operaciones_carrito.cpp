@@ -1,0 +1,117 @@
+#include "carts/operaciones_carrito.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QStringList>
+
+#include "carts/carritos.h"
+#include "carts/grilla_carrito.h"
+#include "core/errores.h"
+#include "core/ini.h"
+#include "core/log.h"
+#include "core/numeros.h"
+#include "grid/listgrid.h"
+#include "platform/dialogos.h"
+#include "pricelists/redondeo.h"
+
+namespace Carritos {
+
+namespace {
+
+void linea_en_blanco(ListGrid& g) {
+    const QStringList celdas = {QStringLiteral("1"), QString(), QStringLiteral("0"), QStringLiteral("0"),
+                                INI_Functions::leer_parametro_ini(QStringLiteral("iva")), QStringLiteral("0"), QStringLiteral("0"),
+                                QStringLiteral("0"), QStringLiteral("0"), QString(), QString(), QString(), QString()};
+    g.AddItem(celdas.join(QLatin1Char('\t')));
+    General_Functions::escribir_log(QStringLiteral("Carrito - Se agrego un elemento"), QStringLiteral("A"));
+}
+
+void borrar_seleccion(const Carrito& c) {
+    ListGrid& g = *c.grilla;
+    if (g.SelectedCount() < 1) {
+        Dialogos::instancia().mensaje(
+            QStringLiteral("No hay elementos seleccionados. Seleccione el elemento a eliminar del carrito e intente nuevamente."),
+            Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, QStringLiteral("Carrito de compras."));
+        return;
+    }
+    if (g.Rows() == 0) {
+        Dialogos::instancia().mensaje(QStringLiteral("El Carrito de compras está vácio."), Dialogos::Botones::Aceptar,
+                                      Dialogos::Icono::Informacion, QStringLiteral("Carrito de compras vácio."));
+        return;
+    }
+    g.DeleteSelected();
+    recalcular_totales_carrito(g, *c.total);
+    g.Refresh();
+    g.SetRedraw(true);
+    General_Functions::escribir_log(QStringLiteral("Carrito - Se elimino un elemento"), QStringLiteral("A"));
+}
+
+void vaciar(const Carrito& c, const QString& nro_carrito, bool confirmar) {
+    if (confirmar &&
+        Dialogos::instancia().mensaje(QStringLiteral("¿Está seguro de vaciar el carrito de compras?"), Dialogos::Botones::SiNo,
+                                      Dialogos::Icono::Pregunta) != Dialogos::Respuesta::Si)
+        return;
+    ListGrid& g = *c.grilla;
+    g.SetRedraw(true);
+    g.SetTotalsLineCaption(kColArticulo, QString());
+    g.SetTotalsLineCaption(kColPrecio, QString());
+    g.Refresh();
+    g.Clear();
+    g.SetRedraw(true);
+    g.Refresh();
+    static const QStringList numeros = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")};
+    if (numeros.contains(nro_carrito) && c.total) c.total->clear();
+    General_Functions::escribir_log(QStringLiteral("Carrito - se vacio el carrito"), QStringLiteral("A"));
+}
+
+}  // namespace
+
+void operacion_carrito(const Carrito& c, const QString& operacion, const QString& nro_carrito, bool confirmar) {
+    if (!c.grilla) return;
+    if (operacion == QLatin1String("agregar")) linea_en_blanco(*c.grilla);
+    else if (operacion == QLatin1String("borrar")) borrar_seleccion(c);
+    else if (operacion == QLatin1String("vaciar")) vaciar(c, nro_carrito, confirmar);
+}
+
+int agregar_o_sumar_en_carrito(const ListGrid& g, const QString& descripcion, const QString& id_lista, const QString&,
+                               const QString& grupo, double precio) {
+    for (int i = 0; i < g.Rows(); ++i) {
+        if (g.CellText(i, kColArticulo) != descripcion || g.CellText(i, kColCodigo) != id_lista ||
+            g.CellText(i, kColGrupoProveedor) != grupo)
+            continue;
+        if (precio == 0) return i;
+        bool igual = false;
+        try {
+            igual = Tab_Listas::redondear_precio(precio) == g.CellText(i, kColPrecio);
+        } catch (const ErrorBrisolvek&) {
+            // Without the shop's rounding the prices cannot be told equal: a line of its own.
+        }
+        Dialogos::instancia().mensaje(
+            igual ? QStringLiteral("El artículo está presente en el carrito. Se incrementa la cantidad anterior.")
+                  : QStringLiteral("El artículo está presente en el carrito con un precio de venta distinto. Se agrega al carrito como "
+                                   "un nuevo artículo."));
+        return igual ? i : -1;
+    }
+    return -1;
+}
+
+void sumar_unidad(ListGrid& g, int fila) {
+    if (fila < 0 || fila >= g.Rows()) return;
+    const double cantidad = Numeros::redondear(Numeros::a_numero_o_cero(g.CellText(fila, kColCantidad)), 0) + 1;
+    g.SetCellText(fila, kColCantidad, Numeros::texto_numero(cantidad));
+    g.SetCellText(fila, kColImporte, Numeros::texto_numero(cantidad * Numeros::a_numero_o_cero(g.CellText(fila, kColPrecio))));
+    g.Refresh();
+}
+
+void mostrar_total_desde_listas(const Carrito& c) {
+    if (c.facturar && enganches().facturar) c.facturar->setEnabled(true);
+    if (!c.total || !c.grilla) return;
+    const double total = c.grilla->TotalsCol(kColImporte);
+    try {
+        c.total->setText(Tab_Listas::redondear_precio(total));
+    } catch (const ErrorBrisolvek&) {
+        c.total->setText(Numeros::texto_numero(Numeros::redondear(total, 2)));
+    }
+}
+
+}  // namespace Carritos

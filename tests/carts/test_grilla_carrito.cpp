@@ -1,0 +1,146 @@
+// The cart grid: its columns, the recalculation of amounts and total, the user's edits
+// and the mixed-VAT test.
+#include <gtest/gtest.h>
+
+#include "carritos_prueba.h"
+#include "core/numeros.h"
+#include "core/regional.h"
+#include "support/carpeta_temporal.h"
+#include "support/dialogos_guion.h"
+
+using namespace Carritos;
+using namespace CarritosPrueba;
+
+namespace {
+
+class GrillaCarrito : public ::testing::Test {
+protected:
+    GrillaCarrito() { ajustes_base(); }
+    ~GrillaCarrito() override { Regional::fijar(Regional::es_AR()); }
+    CarpetaTemporal carpeta;
+    DialogosGuion dialogos;
+};
+
+TEST_F(GrillaCarrito, ColumnasYLineaDeTotales) {
+    CarritoSuelto uno(1), dos(2);
+    ASSERT_EQ(uno.grilla.Cols(), kColumnas);
+    EXPECT_EQ(uno.grilla.ColHeading(kColArticulo), t("Artículo"));
+    EXPECT_EQ(uno.grilla.ColHeading(kColProveedor), t("Proveedor"));
+    for (int c = 0; c < kColumnas; ++c) EXPECT_EQ(uno.grilla.ColVisible(c), c <= kColImporte) << c;
+    EXPECT_TRUE(uno.grilla.ColLocked(kColImporte));
+    EXPECT_FALSE(uno.grilla.ColLocked(kColPrecio));
+    // Only carts 2 to 4 show the article through "#".
+    EXPECT_EQ(uno.grilla.ColFormat(kColArticulo), QString());
+    EXPECT_EQ(dos.grilla.ColFormat(kColArticulo), t("#"));
+    EXPECT_TRUE(uno.grilla.TotalsLineShow());
+    EXPECT_EQ(uno.grilla.TotalsLineCaption(kColCantidad), t("Cant. Art.:"));
+    EXPECT_EQ(uno.grilla.TotalsLineCaption(kColImporte), t("Total:"));
+}
+
+TEST_F(GrillaCarrito, RecalculoEscribeImportesYTotalRedondeadoAlPar) {
+    CarritoSuelto c(3), otro(4);
+    otro.total.setText(t("sin tocar"));
+    // An empty cart totals 0.
+    recalcular_totales_carrito(c.grilla, c.total);
+    EXPECT_EQ(c.total.text(), t("0"));
+
+    c.agregar({"3", "Caño", "1234,5", "viejo"});
+    c.agregar({"2", "Sin precio", "abc", "77"});
+    c.agregar({"x", "Sin cantidad", "10", "5"});
+    recalcular_totales_carrito(c.grilla, c.total);
+    // Plain number text; lines that cannot be computed keep their amount.
+    EXPECT_EQ(c.columna(kColImporte), (QStringList{t("3703,5"), t("77"), t("5")}));
+    EXPECT_EQ(c.total.text(), t("3785,5"));
+    EXPECT_EQ(otro.total.text(), t("sin tocar"));
+    EXPECT_DOUBLE_EQ(c.grilla.TotalsCol(kColCantidad), 5);
+
+    // Halves go to the even cent.
+    for (const auto& [precio, esperado] : {std::pair{"0,125", "0,12"}, {"0,375", "0,38"}}) {
+        CarritoSuelto d(2);
+        d.agregar({"1", "a", precio});
+        recalcular_totales_carrito(d.grilla, d.total);
+        EXPECT_EQ(d.total.text(), t(esperado)) << precio;
+    }
+}
+
+TEST_F(GrillaCarrito, RecalculoConPuntoDecimal) {
+    Regional::Formatos punto = Regional::es_AR();
+    punto.separador_decimal = QLatin1Char('.');
+    Regional::fijar(punto);
+    CarritoSuelto c(1);
+    c.agregar({"3", "Caño", "1234.5"});
+    recalcular_totales_carrito(c.grilla, c.total);
+    EXPECT_EQ(c.grilla.CellText(0, kColImporte), t("3703.5"));
+    EXPECT_EQ(c.total.text(), t("3703.5"));
+}
+
+TEST_F(GrillaCarrito, EdicionesAceptadasYRechazadasPorColumna) {
+    struct Caso {
+        int columna;
+        const char* valor;
+        bool acepta;
+    };
+    const Caso casos[] = {
+        {kColCantidad, "4", true},      {kColCantidad, "2,5", true},    {kColCantidad, "dos", false},
+        {kColCantidad, "", false},      {kColPrecio, "", false},        {kColPrecio, "12,5", true},
+        {kColPrecio, "12.5.1", false},  {kColArticulo, "", true},       {kColArticulo, "12,5", true},
+    };
+    for (const Caso& caso : casos) {
+        DialogosGuion propios;
+        CarritoSuelto c(2);
+        c.agregar({"2", "Caño", "10", "20"});
+        c.grilla.RowColSet(0, caso.columna);
+        c.grilla.abrir_edicion(t(caso.valor));
+        c.grilla.UpdateCell(false);
+        const char* viejo = caso.columna == kColCantidad ? "2" : caso.columna == kColPrecio ? "10" : "Caño";
+        EXPECT_EQ(c.grilla.CellText(0, caso.columna), t(caso.acepta ? caso.valor : viejo)) << caso.columna << caso.valor;
+        if (caso.acepta) {
+            EXPECT_TRUE(propios.llamadas.isEmpty());
+            // Accepted: the cart is recalculated with the new value.
+            const double cantidad = caso.columna == kColCantidad ? Numeros::a_numero(t(caso.valor)) : 2;
+            const double precio = caso.columna == kColPrecio ? Numeros::a_numero(t(caso.valor)) : 10;
+            EXPECT_EQ(c.grilla.CellValue(0, kColImporte).toDouble(), cantidad * precio) << caso.valor;
+            EXPECT_FALSE(c.total.text().isEmpty());
+        } else {
+            ASSERT_EQ(propios.llamadas.size(), 1);
+            EXPECT_EQ(propios.llamadas[0].texto, t("Hay un error en los datos ingresados. El formato no es numérico."));
+            EXPECT_EQ(propios.llamadas[0].titulo, t("Error en los Datos"));
+            EXPECT_EQ(propios.llamadas[0].icono, Dialogos::Icono::Exclamacion);
+            // Refused: nothing recalculated.
+            EXPECT_EQ(c.grilla.CellText(0, kColImporte), t("20"));
+            EXPECT_TRUE(c.total.text().isEmpty());
+        }
+    }
+}
+
+TEST_F(GrillaCarrito, TeclasDeCantidadYPrecioFiltradas) {
+    CarritoSuelto c(1);
+    c.agregar({"1", "Caño", "10"});
+    struct Caso {
+        int columna;
+        int tecla;
+        int queda;
+    };
+    for (const Caso& caso : {Caso{kColCantidad, '5', '5'}, Caso{kColCantidad, 'a', 0}, Caso{kColPrecio, ',', ','},
+                             Caso{kColPrecio, '-', 0}, Caso{kColArticulo, 'a', 'a'}}) {
+        c.grilla.RowColSet(0, caso.columna);
+        int tecla = caso.tecla;
+        c.grilla.eventos.KeyPress(tecla);
+        EXPECT_EQ(tecla, caso.queda) << caso.columna << " " << char(caso.tecla);
+    }
+}
+
+TEST_F(GrillaCarrito, IvaMezcladoSeComparaComoNumero) {
+    struct Caso {
+        std::initializer_list<const char*> ivas;
+        bool mezcla;
+    };
+    const Caso casos[] = {{{"21"}, false}, {{"21", "21,0"}, false}, {{"21", "21", "10,5"}, true}, {{}, false}};
+    for (const Caso& caso : casos) {
+        CarritoSuelto c(1);
+        for (const char* iva : caso.ivas) c.agregar({"1", "a", "1", "1", iva});
+        EXPECT_EQ(carrito_con_distintos_iva(c.grilla), caso.mezcla) << caso.ivas.size();
+    }
+}
+
+}  // namespace
