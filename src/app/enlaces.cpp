@@ -11,10 +11,12 @@
 #include "accounts/tab_clipro.h"
 #include "core/internet.h"
 #include "core/uso_backend.h"
+#include "grid/clsgridprint.h"
 #include "grid/listgrid.h"
 #include "pricelists/tab_listas_busqueda.h"
 #include "pricelists/cargar_grilla.h"
 #include "pricelists/ubicacion_cuadro_reglas.h"
+#include "reports/tab_reportes.h"
 #include "fiscal/afip_login.h"
 #include "fiscal/plantillas_afip.h"
 #include "invoicing/servicios_fiscales.h"
@@ -81,6 +83,11 @@ void enlazar_subsistemas() {
     Facturacion::servicios_fiscales().FE_get_TRA = &Factura_Electronica::FE_get_TRA;
     // "Clientes / Prov.": the register of clients and providers.
     tab_clipro::enganchar(main);
+    // "Reportes": the chooser, chart and table; the print heading names the chosen report.
+    main.cargar_combo_reportes = [](frmMain& ventana) { TabReportes::cargar_combo_reportes(ventana); };
+    clsGridPrint::enganches().texto_combo_reportes = &TabReportes::texto_combo_reportes;
+    // The spreadsheet export (main.exportar_a_excel) is not registered yet: the export
+    // buttons that use it stay disabled until it is.
     // The usage report sends the shop name and the list date as the main window shows them.
     Internet_functions::registrar_datos_ventana_principal([] {
         Internet_functions::DatosVentanaPrincipal datos;

@@ -8,6 +8,7 @@
 #include <functional>
 
 class frmMain;
+class ListGrid;
 
 struct Enganches_frmMain {
     using Paso = std::function<void(frmMain&)>;
@@ -58,6 +59,12 @@ struct Enganches_frmMain {
     Paso eliminar_clipro;         // Command_clipro_borrar
     Paso modificar_clipro;        // Command_clipro_salvar
     Paso Command_addClipro_Click; // opens the add dialog
+
+    // The spreadsheet export: mode ("pedidos", "pagos", "reportes", "carrito"...), the grid
+    // (nullptr where the mode names its own) and two extra texts. Asks for the file, writes
+    // it and opens it. The export buttons stay disabled while it is empty.
+    std::function<void(frmMain&, const QString& modo, ListGrid* grilla, const QString& texto1, const QString& texto2)>
+        exportar_a_excel;
 
     // Shutdown: the backup reminder, shown before the exit question.
     Paso recordatorio_backup;
