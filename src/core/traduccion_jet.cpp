@@ -115,13 +115,16 @@ private:
             if (!suelto.isEmpty()) piezas << literal(suelto);
             suelto.clear();
             piezas << QStringLiteral("?");
-            parametros_.append(m->valor);
+            parametros_.append(valor_de(*m));
             k += m->nombre.size();
         }
         if (piezas.isEmpty()) return literal(suelto);
         if (!suelto.isEmpty()) piezas << literal(suelto);
         return piezas.size() == 1 ? piezas.first() : QLatin1Char('(') + piezas.join(QStringLiteral(" || ")) + QLatin1Char(')');
     }
+
+    // An empty value is bound as an empty text, never as Null.
+    static QVariant valor_de(const Marcador& m) { return m.valor.isNull() ? QVariant(QStringLiteral("")) : QVariant(m.valor); }
 
     const Marcador* marcador_en(const QString& texto, qsizetype k) const {
         for (const Marcador& m : marcadores_)
@@ -132,7 +135,7 @@ private:
     QString marcador_o_fecha() {
         if (const Marcador* m = marcador_en(t_, i_)) {
             i_ += m->nombre.size();
-            parametros_.append(m->valor);
+            parametros_.append(valor_de(*m));
             return QStringLiteral("?");
         }
         const qsizetype fin = t_.indexOf(QLatin1Char('#'), i_ + 1);
@@ -195,8 +198,14 @@ qsizetype siguiente(const Tokens& t, qsizetype k) {
     return k < t.size() ? k : -1;
 }
 
+const QSet<QString>& palabras_clave();
+
+// A name followed by a parenthesised list: a call (LEFT and RIGHT are also join words).
 bool llamada(const Tokens& t, qsizetype k) {
     if (t.at(k).tipo != Tipo::Palabra || t.at(k).texto.startsWith(QLatin1Char('['))) return false;
+    const QString mayusculas = t.at(k).texto.toUpper();
+    if (palabras_clave().contains(mayusculas) && mayusculas != QLatin1String("LEFT") && mayusculas != QLatin1String("RIGHT"))
+        return false;
     const qsizetype s = siguiente(t, k + 1);
     return s >= 0 && t.at(s).tipo == Tipo::Grupo;
 }

@@ -10,6 +10,7 @@
 #include <QHorizontalBarSeries>
 #include <QLegend>
 #include <QLegendMarker>
+#include <QLocale>
 #include <QPen>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -126,6 +127,9 @@ void ChartKit::PaintChart(bool pintar) {
     grafico->setBackgroundRoundness(0);
     grafico->setBackgroundPen(marco_ != 0 ? QPen(Qt::darkGray) : QPen(Qt::NoPen));
     grafico->legend()->hide();
+    // Value labels and scales in the same decimal form as the values arrived.
+    grafico->setLocalizeNumbers(true);
+    grafico->setLocale(separador_ == QLatin1Char(',') ? QLocale(QLocale::Spanish, QLocale::Argentina) : QLocale::c());
     if (hayArea_) grafico->setMargins(area_ + QMargins(0, 0, 0, 14));
     QFont base(fuente_.isEmpty() ? font().family() : fuente_);
     if (titulo_) {
@@ -214,7 +218,12 @@ void ChartKit::pintar_barras(QChart& grafico) {
     if (ejeCategorias_) {
         auto* eje = new QBarCategoryAxis(&grafico);
         eje->setObjectName(QStringLiteral("eje_categorias"));
-        eje->append(piezas(ejeCategorias_->etiquetas));
+        // The axis keeps one category per distinct text: a repeated label is told apart
+        // by invisible marks so that every bar keeps its own.
+        QStringList etiquetas = piezas(ejeCategorias_->etiquetas);
+        for (int i = 0; i < etiquetas.size(); ++i)
+            while (etiquetas.mid(0, i).contains(etiquetas.at(i))) etiquetas[i] += QChar(0x200B);
+        eje->append(etiquetas);
         f.setPointSize(ejeCategorias_->tamanio);
         eje->setLabelsFont(f);
         if (ejeCategorias_->color) eje->setLabelsColor(color_de(*ejeCategorias_->color));
