@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "core/carpetas.h"
 #include "core/db_functions.h"
@@ -148,7 +149,11 @@ void frmComentarioReport::crear_controles() {
 }
 
 void frmComentarioReport::mostrar(QWidget* dueno) {
-    if (dueno && parentWidget() != dueno) setParent(dueno, windowFlags() | Qt::Dialog);
+    // The one instance outlives every window: the owner is only the window it stands over.
+    if (dueno && dueno->window()->windowHandle()) {
+        winId();
+        if (windowHandle()) windowHandle()->setTransientParent(dueno->window()->windowHandle());
+    }
     Form_Load();
     exec();
 }

@@ -177,7 +177,11 @@ void ChartKit::pintar_torta(QChart& grafico) {
         leyenda->setLabelColor(color_de(leyenda_->color));
         // The legend names the slices by their labels, not by the value labels drawn on them.
         const QList<QLegendMarker*> marcas = leyenda->markers(serie);
-        for (int i = 0; i < marcas.size(); ++i) marcas.at(i)->setLabel(i < etiquetas.size() ? etiquetas.at(i) : QString());
+        // (An empty text would give the marker its slice's label back: a blank stands for it.)
+        for (int i = 0; i < marcas.size(); ++i) {
+            const QString texto = i < etiquetas.size() ? etiquetas.at(i) : QString();
+            marcas.at(i)->setLabel(texto.isEmpty() ? QStringLiteral(" ") : texto);
+        }
     }
 }
 
