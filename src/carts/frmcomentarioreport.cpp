@@ -251,28 +251,20 @@ QString frmComentarioReport::texto_templates() const { return Combo_templates_->
 
 // --- Output choice ---
 
-void frmComentarioReport::Option_exp_imp_Click() {
-    Frame3_->setEnabled(false);
-    Label_template_name_->setEnabled(false);
-    Combo_templates_->setEnabled(false);
-    cmd_next_->setText(QStringLiteral("Imprimir"));
-    if (whocalls != kNotaDeVenta) whocalls = QStringLiteral("PRINTER");
+void frmComentarioReport::elegir_salida(bool plantilla, const QString& boton, const QString& salida) {
+    Frame3_->setEnabled(plantilla);
+    Label_template_name_->setEnabled(plantilla);
+    Combo_templates_->setEnabled(plantilla);
+    cmd_next_->setText(boton);
+    if (whocalls != kNotaDeVenta) whocalls = salida;
 }
 
-void frmComentarioReport::Option_exp_excel_Click() {
-    Frame3_->setEnabled(false);
-    Label_template_name_->setEnabled(false);
-    Combo_templates_->setEnabled(false);
-    cmd_next_->setText(QStringLiteral("Exportar a Excel"));
-    if (whocalls != kNotaDeVenta) whocalls = QStringLiteral("EXCEL");
-}
+void frmComentarioReport::Option_exp_imp_Click() { elegir_salida(false, QStringLiteral("Imprimir"), QStringLiteral("PRINTER")); }
+
+void frmComentarioReport::Option_exp_excel_Click() { elegir_salida(false, QStringLiteral("Exportar a Excel"), QStringLiteral("EXCEL")); }
 
 void frmComentarioReport::Option_exp_template_Click() {
-    Frame3_->setEnabled(true);
-    Label_template_name_->setEnabled(true);
-    Combo_templates_->setEnabled(true);
-    cmd_next_->setText(QStringLiteral("Exportar con template"));
-    if (whocalls != kNotaDeVenta) whocalls.clear();
+    elegir_salida(true, QStringLiteral("Exportar con template"), QString());
     if (Combo_templates_->count() > 1) Combo_templates_->setCurrentIndex(1);
 }
 
@@ -297,24 +289,23 @@ void frmComentarioReport::cmd_next_Click() {
     } else {
         Cancel = false;
     }
-    razonSocial.clear();
-    tipodoc.clear();
-    nrodoc.clear();
-    Domicilio.clear();
-    Provincia.clear();
-    descuento.clear();
+    vaciar_cliente();
     if (!salidaImpresion_) comentario.clear();
     cerrar();
 }
 
-void frmComentarioReport::cmd_volver_Click() {
-    comentario.clear();
+void frmComentarioReport::vaciar_cliente() {
     razonSocial.clear();
     tipodoc.clear();
     nrodoc.clear();
     Domicilio.clear();
     Provincia.clear();
     descuento.clear();
+}
+
+void frmComentarioReport::cmd_volver_Click() {
+    comentario.clear();
+    vaciar_cliente();
     Cancel = true;
     cerrar();
 }

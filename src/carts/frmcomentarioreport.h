@@ -64,6 +64,10 @@ private:
     explicit frmComentarioReport(QWidget* parent = nullptr);
     void crear_controles();
     void cerrar();
+    // The customer fields handed over are emptied by both buttons.
+    void vaciar_cliente();
+    // An output option: the template part enabled or not, the confirm caption, the output.
+    void elegir_salida(bool plantilla, const QString& boton, const QString& salida);
     void llenar_templates();
     QString texto_templates() const;
 
