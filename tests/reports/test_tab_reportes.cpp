@@ -230,12 +230,18 @@ TEST_F(TabReportesPrueba, UnaDefinicionQueFallaSeInformaYLaSolapaSigue) {
     escritura.tabla = QStringLiteral("DELETE FROM xls_listas");
     Definicion dos = por_proveedor(QStringLiteral("Dos sentencias"), QStringLiteral("nada"));
     dos.grafico = QStringLiteral("SELECT Proveedor, 1 FROM xls_listas; DELETE FROM xls_listas");
+    Definicion actualiza = por_proveedor(QStringLiteral("Actualiza clientes"), QStringLiteral("nada"));
+    actualiza.db = QStringLiteral("Interno");
+    actualiza.grafico = QStringLiteral("UPDATE Brisolvek_FormasDePago SET Descripcion = 'x'");
+    const QString formas = QStringLiteral("SELECT group_concat(Descripcion) FROM Brisolvek_FormasDePago");
+    const QString formasAntes = DB_Functions::obtener_valor(formas, QStringLiteral("clientes"));
     Definicion minuscula = por_proveedor(QStringLiteral("Minúscula"), QStringLiteral("dia"));
     minuscula.tabla = QStringLiteral("SELECT Proveedor FROM xls_listas WHERE FechaLista = #fecha_inicio#");
     const Definicion buena = por_proveedor(QStringLiteral("Buena"), QStringLiteral("nada"));
-    definir({desconocida, sinTabla, custom, escritura, dos, minuscula, buena});
+    definir({desconocida, sinTabla, custom, escritura, dos, actualiza, minuscula, buena});
     TabReportes& tab = abrir();
-    for (const QString& n : {desconocida.nombre, sinTabla.nombre, custom.nombre, escritura.nombre, dos.nombre, minuscula.nombre}) {
+    for (const QString& n :
+         {desconocida.nombre, sinTabla.nombre, custom.nombre, escritura.nombre, dos.nombre, actualiza.nombre, minuscula.nombre}) {
         SCOPED_TRACE(n.toStdString());
         elegir(tab, QStringLiteral("Buena"));
         ASSERT_GT(tab.ListGrid_reportes()->Rows(), 0);
@@ -250,6 +256,7 @@ TEST_F(TabReportesPrueba, UnaDefinicionQueFallaSeInformaYLaSolapaSigue) {
         EXPECT_FALSE(DB_Functions::conexion_compartida().abierta());
     }
     EXPECT_EQ(DB_Functions::obtener_valor(listas, DB_Functions::kSelectorListas), antes);
+    EXPECT_EQ(DB_Functions::obtener_valor(formas, QStringLiteral("clientes")), formasAntes);
     // Still usable.
     elegir(tab, QStringLiteral("Buena"));
     EXPECT_FALSE(tab.RMChartX1()->vacio());
