@@ -321,6 +321,14 @@ void frmComentarioReport::closeEvent(QCloseEvent* evento) {
     QDialog::closeEvent(evento);
 }
 
+void frmComentarioReport::keyPressEvent(QKeyEvent* evento) {
+    if (evento->key() == Qt::Key_Escape) {
+        cmd_volver_Click();
+        return;
+    }
+    QDialog::keyPressEvent(evento);
+}
+
 // --- Customer part ---
 
 void frmComentarioReport::Text_buscar_KeyPress(int KeyAscii) {

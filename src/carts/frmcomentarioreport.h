@@ -12,6 +12,7 @@
 #include <QString>
 
 class QComboBox;
+class QKeyEvent;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -58,6 +59,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* evento) override;
+    // Escape goes back, as the back button does: nothing is printed.
+    void keyPressEvent(QKeyEvent* evento) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:

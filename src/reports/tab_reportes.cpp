@@ -357,7 +357,7 @@ void TabReportes::generar_grafico_reporte() {
 }
 
 void TabReportes::exportar_grafico_reporte() {
-    const QString archivo = Dialogos::instancia().guardar_archivo(QString(), QStringLiteral("Imagen (*.png)"), QString());
+    const QString archivo = Dialogos::instancia().guardar_archivo(QString(), QStringLiteral("Imagen(*.png)"), QString());
     if (archivo.isEmpty()) {
         // The dialog service gives "" when the user cancels.
         Dialogos::instancia().mensaje(QStringLiteral("Para exportar el gráfico, es necesario seleccionar un nombre para el archivo. "

@@ -83,6 +83,13 @@ TEST_F(FrmComentarioReportPrueba, ContinuarConComentarioOVolver) {
     d.cmd_volver_Click();
     EXPECT_TRUE(d.Cancel);
     EXPECT_EQ(d.comentario, QString());
+
+    // Escape goes back too.
+    d.whocalls = QStringLiteral("Printer");
+    d.Cancel = false;
+    d.Form_Load();
+    QTest::keyClick(&d, Qt::Key_Escape);
+    EXPECT_TRUE(d.Cancel);
 }
 
 TEST_F(FrmComentarioReportPrueba, NotaDeVentaBloqueaElCliente) {
