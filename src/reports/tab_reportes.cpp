@@ -219,6 +219,11 @@ void TabReportes::seleccionar_reporte() {
             break;
         }
     }
+    dibujar_con_log();
+}
+
+void TabReportes::dibujar_con_log() {
+    const QString n = Combo_reportes_->currentText();
     if (!paso([this] { generar_grafico_reporte(); })) return;
     log(QStringLiteral("Reportes - Se genero el grafico para el reporte: ") + n, "A");
     if (!paso([this] { generar_tabla_reporte(); })) return;
@@ -268,13 +273,7 @@ void TabReportes::controlar_fechas_reporte() {
 
 void TabReportes::Combo_reportes_clientes_Click() { dibujar(); }
 
-void TabReportes::Command_rep_refresh_Click() {
-    const QString n = Combo_reportes_->currentText();
-    if (!paso([this] { generar_grafico_reporte(); })) return;
-    log(QStringLiteral("Reportes - Se genero el grafico para el reporte: ") + n, "A");
-    if (!paso([this] { generar_tabla_reporte(); })) return;
-    log(QStringLiteral("Reportes - Se genero la tabla para el reporte: ") + n, "A");
-}
+void TabReportes::Command_rep_refresh_Click() { dibujar_con_log(); }
 
 void TabReportes::dibujar() {
     if (paso([this] { generar_grafico_reporte(); })) paso([this] { generar_tabla_reporte(); });

@@ -81,8 +81,9 @@ private:
     // Runs one drawing step; a failure is reported and leaves chart and grid empty.
     bool paso(const std::function<void()>& accion);
     void informar_fallo(const ErrorBrisolvek& error);
-    // Chart then table, each failure reported.
+    // Chart then table, each failure reported; the second also logs each step.
     void dibujar();
+    void dibujar_con_log();
 
     frmMain& ventana_;
     QComboBox* Combo_reportes_ = nullptr;

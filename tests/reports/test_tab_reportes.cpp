@@ -10,6 +10,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTextBrowser>
 #include <QTimer>
 
@@ -260,6 +261,36 @@ TEST_F(TabReportesPrueba, UnaDefinicionQueFallaSeInformaYLaSolapaSigue) {
     // Still usable.
     elegir(tab, QStringLiteral("Buena"));
     EXPECT_FALSE(tab.RMChartX1()->vacio());
+}
+
+TEST_F(TabReportesPrueba, ActualizarYReportesIntegrados) {
+    definir({por_proveedor(QStringLiteral("Artículos"), QStringLiteral("nada"))});
+    int detalle = 0;
+    TabReportes::reporte_control_precios_detalle() = [&](TabReportes& t) {
+        ++detalle;
+        t.ListGrid_reportes()->ClearAll();
+        t.ListGrid_reportes()->AddColumn(QStringLiteral("Integrado"));
+    };
+    TabReportes& tab = abrir();
+    elegir(tab, QStringLiteral("Artículos"));
+    const int columnas = tab.ListGrid_reportes()->Cols();
+    // The prompt chosen: the refresh logs both steps, the chart empties, the grid keeps its content.
+    const QSignalBlocker bloqueo(tab.Combo_reportes());
+    tab.Combo_reportes()->setCurrentIndex(0);
+    tab.Command_rep_refresh()->click();
+    EXPECT_EQ(lineas_con(QStringLiteral("Se genero el grafico para el reporte: Seleccione un reporte")), 1);
+    EXPECT_EQ(lineas_con(QStringLiteral("Se genero la tabla para el reporte: Seleccione un reporte")), 1);
+    EXPECT_TRUE(tab.RMChartX1()->vacio());
+    EXPECT_EQ(tab.ListGrid_reportes()->Cols(), columnas);
+    // A built-in report: the supplier filter, an empty chart, its own table.
+    tab.Combo_reportes()->setCurrentIndex(tab.Combo_reportes()->findText(QStringLiteral("Control de Precios (Detalle)")));
+    tab.seleccionar_reporte();
+    EXPECT_EQ(tab.Combo_reportes_clientes()->itemText(0), QStringLiteral("Seleccione un Proveedor"));
+    EXPECT_TRUE(tab.RMChartX1()->vacio());
+    EXPECT_EQ(detalle, 1);
+    EXPECT_EQ(tab.ListGrid_reportes()->ColHeading(0), QStringLiteral("Integrado"));
+    TabReportes::reporte_control_precios_detalle() = nullptr;
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());
 }
 
 TEST_F(TabReportesPrueba, GuardarGraficoEImprimir) {
