@@ -193,8 +193,9 @@ void TabReportes::seleccionar_reporte() {
         case Reportes::Filtro::Ano: Combo_reportes_clientes_->hide(); break;
         case Reportes::Filtro::ClienteMes:
             Combo_reportes_clientes_->show();
-            llenar_filtro(QStringLiteral("SELECT distinct razon_social FROM Brisolvek_facturas"), QStringLiteral("Seleccione un cliente"),
-                          kClientes, nullptr);
+            if (!llenar_filtro(QStringLiteral("SELECT distinct razon_social FROM Brisolvek_facturas"),
+                               QStringLiteral("Seleccione un cliente"), kClientes, nullptr))
+                return;
             break;
         case Reportes::Filtro::Custom: {
             Combo_reportes_clientes_->show();
@@ -209,13 +210,14 @@ void TabReportes::seleccionar_reporte() {
                     definida = Traduccion_Jet::traducir(sql);
                 }))
                 return;
-            llenar_filtro(QString(), QStringLiteral("Seleccione un valor"), kClientes, &definida);
+            if (!llenar_filtro(QString(), QStringLiteral("Seleccione un valor"), kClientes, &definida)) return;
             break;
         }
         default:
             Combo_reportes_clientes_->show();
-            llenar_filtro(QStringLiteral("SELECT distinct proveedor FROM xls_proveedores ORDER BY proveedor"),
-                          QStringLiteral("Seleccione un Proveedor"), kListas, nullptr);
+            if (!llenar_filtro(QStringLiteral("SELECT distinct proveedor FROM xls_proveedores ORDER BY proveedor"),
+                               QStringLiteral("Seleccione un Proveedor"), kListas, nullptr))
+                return;
             break;
         }
     }
@@ -230,18 +232,15 @@ void TabReportes::dibujar_con_log() {
     log(QStringLiteral("Reportes - Se genero la tabla para el reporte: ") + n, "A");
 }
 
-void TabReportes::llenar_filtro(const QString& sql, const QString& primero, const QString& base, const Traduccion_Jet::Sentencia* definida) {
+bool TabReportes::llenar_filtro(const QString& sql, const QString& primero, const QString& base, const Traduccion_Jet::Sentencia* definida) {
     // Refilling chooses the first item without drawing: one drawing per choice.
     const QSignalBlocker bloqueo(Combo_reportes_clientes_);
-    if (!definida) {
-        paso([&] { DB_Functions::llenar_combo(sql, Combo_reportes_clientes_, primero, base); });
-        return;
-    }
+    if (!definida) return paso([&] { DB_Functions::llenar_combo(sql, Combo_reportes_clientes_, primero, base); });
     // A definition's statement reads through a connection that refuses writes.
     Combo_reportes_clientes_->clear();
     Combo_reportes_clientes_->addItem(primero);
     Combo_reportes_clientes_->setCurrentIndex(0);
-    paso([&] {
+    return paso([&] {
         DB_Functions::Conexion conexion;
         DB_Functions::Consulta consulta;
         Traduccion_Jet::abrir_solo_lectura(conexion, consulta, base, *definida);

@@ -76,8 +76,8 @@ private:
     void crear_controles();
     // Sets a picker's date without raising its notification.
     static void fijar_fecha(QDateEdit* picker, const QDate& fecha);
-    // Refills the filter combo (no drawing), logging and reporting a failing statement.
-    void llenar_filtro(const QString& sql, const QString& primero, const QString& base, const Traduccion_Jet::Sentencia* definida);
+    // Refills the filter combo (no drawing); false after reporting a failing statement.
+    bool llenar_filtro(const QString& sql, const QString& primero, const QString& base, const Traduccion_Jet::Sentencia* definida);
     // Runs one drawing step; a failure is reported and leaves chart and grid empty.
     bool paso(const std::function<void()>& accion);
     void informar_fallo(const ErrorBrisolvek& error);
