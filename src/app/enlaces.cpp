@@ -13,6 +13,7 @@
 #include "carts/tab_carritos.h"
 #include "core/internet.h"
 #include "core/uso_backend.h"
+#include "grid/clsgridprint.h"
 #include "grid/listgrid.h"
 #include "pricelists/tab_listas_busqueda.h"
 #include "pricelists/cargar_grilla.h"
@@ -20,6 +21,7 @@
 #include "core/archivos.h"
 #include "core/carpetas.h"
 #include "core/log.h"
+#include "reports/tab_reportes.h"
 #include "fiscal/afip_login.h"
 #include "fiscal/codigos_afip.h"
 #include "fiscal/configuracion_fiscal.h"
@@ -165,6 +167,11 @@ void enlazar_subsistemas() {
     tab_clipro::enganchar(main);
     // "Egresos": the outgoings list and the entry dialog it opens.
     Tab_Pagos::enganchar(main);
+    // "Reportes": the chooser, chart and table; the print heading names the chosen report.
+    main.cargar_combo_reportes = [](frmMain& ventana) { TabReportes::cargar_combo_reportes(ventana); };
+    clsGridPrint::enganches().texto_combo_reportes = &TabReportes::texto_combo_reportes;
+    // The spreadsheet export (main.exportar_a_excel) is not registered yet: the export
+    // buttons that use it stay disabled until it is.
     // The usage report sends the shop name and the list date as the main window shows them.
     Internet_functions::registrar_datos_ventana_principal([] {
         Internet_functions::DatosVentanaPrincipal datos;

@@ -13,6 +13,7 @@
 
 #include "core/carpetas.h"
 #include "core/comparacion_texto.h"
+#include "core/funciones_jet.h"
 #include "core/indicadores.h"
 #include "core/log.h"
 #include "core/numeros.h"
@@ -158,6 +159,8 @@ void Conexion::abrir_ruta(const QString& ruta, bool soloLectura) {
             fallo = error_de(base.lastError());
         } else if (!Comparacion_Texto::registrar(manejador_sqlite(base))) {
             fallo = ErrorBaseDatos(ErrorBrisolvek::kBaseDeDatos, QStringLiteral("No se pudo preparar la comparación de textos"), kOrigen);
+        } else if (!Funciones_Jet::registrar(manejador_sqlite(base))) {
+            fallo = ErrorBaseDatos(ErrorBrisolvek::kBaseDeDatos, QStringLiteral("No se pudieron preparar las funciones de las consultas"), kOrigen);
         } else {
             // Reading the schema tells a database from any other file.
             QSqlQuery prueba(base);

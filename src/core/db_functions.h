@@ -6,7 +6,8 @@
 // ("internal", "Internal", "External", "cliente") the customer database.
 // A table of the other file is named with the reference helpers below ("schema.table");
 // a statement that names one attaches that file under its fixed schema name.
-// Every connection compares text without regard to case (Comparacion_Texto).
+// Every connection compares text without regard to case (Comparacion_Texto) and knows the
+// functions of report definitions (Funciones_Jet).
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>

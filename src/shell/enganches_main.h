@@ -9,6 +9,7 @@
 #include <functional>
 
 class frmMain;
+class ListGrid;
 
 struct Enganches_frmMain {
     using Paso = std::function<void(frmMain&)>;
@@ -75,6 +76,11 @@ struct Enganches_frmMain {
     std::function<void(frmMain&, int& KeyAscii)> buscar_pagos;
     Paso DataGridViewPagos_SelectionChanged;
     std::array<Paso, 10> Pagos_Acciones;
+    // The spreadsheet export: mode ("pedidos", "pagos", "reportes", "carrito"...), the grid
+    // (nullptr where the mode names its own) and two extra texts. Asks for the file, writes
+    // it and opens it. The export buttons stay disabled while it is empty.
+    std::function<void(frmMain&, const QString& modo, ListGrid* grilla, const QString& texto1, const QString& texto2)>
+        exportar_a_excel;
 
     // Shutdown: the backup reminder, shown before the exit question.
     Paso recordatorio_backup;

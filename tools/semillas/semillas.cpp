@@ -196,6 +196,95 @@ void crear_tablas_listas(ArchivoNuevo& archivo) {
     archivo.ejecutar(tabla(QStringLiteral("xls_tips"), kIdListas, textos({"tip", "version"}, kMemo)));
 }
 
+// The demo report definitions, written as the maker writes them for the original engine
+// (translated by the program before they run): every filter kind, every chart kind, both
+// databases, totals, and each statement form the program accepts.
+struct Reporte {
+    const char* nombre;
+    const char* descripcion;
+    const char* filtro;
+    const char* grafico;
+    const char* db;
+    const char* titulo;
+    const char* tipo;
+    const char* totales;
+    const char* tabla;
+};
+
+constexpr Reporte kReportes[] = {
+    {"Artículos por proveedor", "Cantidad de artículos y suma de precios de lista de cada proveedor.", "nada",
+     "SELECT Proveedor, COUNT(*) FROM xls_listas GROUP BY Proveedor ORDER BY Proveedor", "external",
+     "Artículos por proveedor", "torta", ";Articulos;Suma_Precios;",
+     "SELECT Proveedor, COUNT(*) AS Articulos, SUM(Precio) AS Suma_Precios FROM xls_listas GROUP BY Proveedor ORDER BY Proveedor"},
+    {"Precio promedio por grupo", "Precio promedio de cada grupo del proveedor elegido y sus artículos más caros.", "proveedor",
+     "SELECT Grupo, CLng(AVG(Precio)) FROM xls_listas WHERE Proveedor = '#CLIENTE#' GROUP BY Grupo ORDER BY Grupo", "external",
+     "Precio promedio por grupo", "barras_horizontal", ";Precio;",
+     "SELECT TOP 50 Codigo, Trim(Descripcion) AS Articulo, Left(Grupo, 12) AS Grupo, Precio, "
+     "IIF(Moneda = \"2\" OR Moneda = \"102\", \"Dólares\", \"Pesos\") AS Moneda "
+     "FROM xls_listas WHERE Proveedor LIKE '%#CLIENTE#%' ORDER BY Precio DESC"},
+    {"Artículos más caros y más baratos", "Los cinco artículos más caros y los cinco más baratos de todas las listas.", "nada",
+     "SELECT TOP 5 Left(Descripcion, 25) & \" (\" & Proveedor & \")\", Precio FROM xls_listas ORDER BY Precio DESC "
+     "UNION ALL SELECT * FROM (SELECT TOP 5 Left(Descripcion, 25) & \" (\" & Proveedor & \")\", Precio FROM xls_listas "
+     "WHERE Precio > 0 ORDER BY Precio)",
+     "external", "Extremos de precio", "barras_vertical", ";Precio;",
+     "SELECT Codigo, Mid(Descripcion, 1, 30) AS Descripcion, Right(Codigo, 3) AS Sufijo, Precio FROM xls_listas "
+     "WHERE Precio >= (SELECT MIN(Precio) FROM (SELECT TOP 10 Precio FROM xls_listas ORDER BY Precio DESC)) ORDER BY Precio DESC"},
+    {"Actualización de proveedores", "Días desde la última actualización de la lista de cada proveedor.", "ano",
+     "SELECT Proveedor, DateDiff('d', Ult_Actualizacion, Date()) FROM xls_Proveedores WHERE Ult_Actualizacion > #1/1/2000# "
+     "ORDER BY Proveedor",
+     "external", "Días sin actualizar", "barras_vertical", ";dias;",
+     "SELECT Proveedor, codigo_interno AS Codigo, Format(Ult_Actualizacion, \"dd/mm/yyyy hh:nn\") AS Actualizado, "
+     "DateDiff(\"d\", Ult_Actualizacion, Date()) AS Dias, "
+     "IIF(DateDiff('d', Ult_Actualizacion, '#FECHA_INICIO#') > 0, 'Anterior al período', 'En el período') AS Estado "
+     "FROM xls_Proveedores ORDER BY Proveedor"},
+    {"Cambios de precio", "Artículos cuyo precio cambió respecto de la lista anterior (TODOS: todos los proveedores).", "Proveedor",
+     "SELECT TOP 10 Codigo, PrecioLisNva - PrecioLisAnt FROM xls_Novedades WHERE cambioprecio = 'x' AND Proveedor LIKE '%#CLIENTE#%' "
+     "ORDER BY PrecioLisNva - PrecioLisAnt DESC",
+     "external", "Mayores aumentos", "barras_horizontal", ";anterior;NUEVO;",
+     "SELECT Proveedor, Codigo, DescripLisAnt & ' / ' & DescripLisNva AS Descripcion, PrecioLisAnt AS Anterior, PrecioLisNva AS Nuevo, "
+     "CLng((CDbl(PrecioLisNva) / PrecioLisAnt - 1) * 100) AS Variacion FROM xls_Novedades "
+     "WHERE cambioprecio = 'x' AND Proveedor LIKE '%#CLIENTE#%' ORDER BY Proveedor, Codigo"},
+    {"Ventas por día", "Total vendido por día entre las fechas elegidas.", "dia",
+     "SELECT Format(fecha, \"dd/mm\"), SUM(Total) FROM Brisolvek_facturas "
+     "WHERE Format(fecha, \"yyyymmdd\") BETWEEN Format('#FECHA_INICIO#', \"yyyymmdd\") AND Format('#FECHA_FIN#', \"yyyymmdd\") "
+     "GROUP BY Format(fecha, \"yyyymmdd\"), Format(fecha, \"dd/mm\") ORDER BY Format(fecha, \"yyyymmdd\")",
+     "Interno", "Ventas por día", "barras_horizontal", ";Total;",
+     "SELECT nro_ticket AS Ticket, fecha AS Fecha, letra & '-' & Puntoventa & '-' & nro_ticket AS Comprobante, "
+     "razon_social AS Cliente, Total FROM Brisolvek_facturas "
+     "WHERE Format(fecha, \"yyyymmdd\") BETWEEN Format('#FECHA_INICIO#', \"yyyymmdd\") AND Format('#FECHA_FIN#', \"yyyymmdd\") "
+     "ORDER BY ID"},
+    {"Ventas del mes por forma de pago", "Total vendido con cada forma de pago en el último mes.", "mes",
+     "SELECT forma_de_pago, SUM(Total) FROM Brisolvek_facturas "
+     "WHERE DateDiff('d', '#FECHA_INICIO#', fecha) >= 0 AND DateDiff('d', fecha, '#FECHA_FIN#') >= 0 GROUP BY forma_de_pago",
+     "Interno", "Ventas por forma de pago", "barras_vertical", ";Total;",
+     "SELECT forma_de_pago AS Forma, COUNT(*) AS Ventas, SUM(Total) AS Total FROM Brisolvek_facturas "
+     "WHERE DateDiff('d', '#FECHA_INICIO#', fecha) >= 0 AND DateDiff('d', fecha, '#FECHA_FIN#') >= 0 GROUP BY forma_de_pago"},
+    {"Ventas a un cliente", "Ventas al cliente elegido entre las fechas elegidas.", "Cliente_mes",
+     "SELECT forma_de_pago, SUM(Total) FROM Brisolvek_facturas WHERE razon_social LIKE '%#CLIENTE#%' "
+     "AND DateDiff('d', '#FECHA_INICIO#', fecha) >= 0 AND DateDiff('d', fecha, '#FECHA_FIN#') >= 0 GROUP BY forma_de_pago",
+     "Interno", "Ventas al cliente por forma de pago", "torta", ";Total;Iva;",
+     "SELECT nro_ticket AS Ticket, Left(fecha, 10) AS Fecha, razon_social AS Cliente, Iva, Total FROM Brisolvek_facturas "
+     "WHERE razon_social LIKE '%#CLIENTE#%' AND DateDiff('d', '#FECHA_INICIO#', fecha) >= 0 "
+     "AND DateDiff('d', fecha, '#FECHA_FIN#') >= 0 ORDER BY ID"},
+    {"Ventas con una forma de pago", "Ventas cobradas con la forma de pago elegida entre las fechas elegidas.",
+     "CUSTOM Forma de pago: SELECT Forma_de_Pago FROM Brisolvek_FormasDePago ORDER BY Forma_de_Pago",
+     "SELECT razon_social, SUM(Total) FROM Brisolvek_facturas WHERE forma_de_pago = '#CLIENTE#' "
+     "AND DateDiff('d', '#FECHA_INICIO#', fecha) >= 0 AND DateDiff('d', fecha, '#FECHA_FIN#') >= 0 GROUP BY razon_social",
+     "Interno", "Ventas por cliente", "torta", ";Total;",
+     "SELECT nro_ticket AS Ticket, fecha AS Fecha, razon_social AS Cliente, Total FROM Brisolvek_facturas "
+     "WHERE forma_de_pago = '#CLIENTE#' AND DateDiff('d', '#FECHA_INICIO#', fecha) >= 0 "
+     "AND DateDiff('d', fecha, '#FECHA_FIN#') >= 0 ORDER BY ID"},
+};
+
+void insertar_reportes(const QSqlDatabase& base) {
+    Insercion reportes(base, QStringLiteral("xls_reportes"),
+                       {QStringLiteral("report_nombre"), QStringLiteral("report_descripcion"), QStringLiteral("report_filtro"),
+                        QStringLiteral("report_query_grafico"), QStringLiteral("report_db"), QStringLiteral("report_grafico_titulo"),
+                        QStringLiteral("report_tipo_grafico"), QStringLiteral("report_totales"), QStringLiteral("report_tabla_query")});
+    for (const Reporte& r : kReportes)
+        reportes.fila({r.nombre, r.descripcion, r.filtro, r.grafico, r.db, r.titulo, r.tipo, r.totales, r.tabla});
+}
+
 }  // namespace
 
 void generar_listas(const QString& ruta, qint64 articulos) {
@@ -230,6 +319,7 @@ void generar_listas(const QString& ruta, qint64 articulos) {
 
     Insercion tips(archivo.base(), QStringLiteral("xls_tips"), {QStringLiteral("tip"), QStringLiteral("version")});
     for (const Datos_Demo::Tip& t : Datos_Demo::tips()) tips.fila({t.texto, t.version});
+    insertar_reportes(archivo.base());
 
     Insercion parametros(archivo.base(), QStringLiteral("xls_parametros"), {QStringLiteral("CLAVE"), QStringLiteral("VALOR")});
     parametros.fila({"CLIENTE", "Ferretería Demo"});

@@ -1,0 +1,437 @@
+#include "carts/frmcomentarioreport.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include "core/carpetas.h"
+#include "core/db_functions.h"
+#include "core/filtros_teclado.h"
+#include "core/ini.h"
+#include "core/log.h"
+#include "core/numeros.h"
+#include "core/validaciones.h"
+#include "grid/listgrid.h"
+#include "platform/dialogos.h"
+#include "shell/frmmain.h"
+
+namespace {
+
+const QString kClientes = QStringLiteral("clientes");
+const QString kNotaDeVenta = QStringLiteral("NOTADEVENTA");
+const QString kNinguno = QStringLiteral("Ninguno");
+
+void log(const QString& texto, const char* tipo) { General_Functions::escribir_log(texto, QString::fromLatin1(tipo)); }
+
+// The cart grid that `carrito` names: 0 and 1 the first cart, 2 to 4 the others.
+ListGrid* grilla_carrito(int carrito) {
+    frmMain* ventana = frmMain::principal();
+    if (!ventana || carrito < 0 || carrito > 4) return nullptr;
+    return ventana->findChild<ListGrid*>(QStringLiteral("DataGridView_carrito%1").arg(carrito == 0 ? 1 : carrito));
+}
+
+bool exportacion_disponible() { return bool(frmMain::enganches().exportar_a_excel); }
+
+// The key code of a key press as the handlers take it (0 for keys that type nothing).
+int codigo_tecla(const QKeyEvent* e) {
+    if (e->key() == Qt::Key_Backspace) return 8;
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return 13;
+    const QString t = e->text();
+    return t.isEmpty() ? 0 : t.at(0).unicode();
+}
+
+}  // namespace
+
+frmComentarioReport& frmComentarioReport::instancia() {
+    static frmComentarioReport* dialogo = new frmComentarioReport();
+    return *dialogo;
+}
+
+frmComentarioReport::frmComentarioReport(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmComentarioReport"));
+    setWindowTitle(QStringLiteral("Imprimir Presupuestos"));
+    setModal(true);
+    crear_controles();
+}
+
+void frmComentarioReport::crear_controles() {
+    auto nombrar = [](auto* control, const char* nombre) {
+        control->setObjectName(QString::fromLatin1(nombre));
+        return control;
+    };
+    auto* columna = new QVBoxLayout(this);
+
+    Frame4_ = nombrar(new QGroupBox(QStringLiteral("Formato a exportar"), this), "Frame4");
+    auto* opciones = new QHBoxLayout(Frame4_);
+    Option_exp_imp_ = nombrar(new QRadioButton(QStringLiteral("Imprimir"), Frame4_), "Option_exp_imp");
+    Option_exp_excel_ = nombrar(new QRadioButton(QStringLiteral("Exportar en Excel"), Frame4_), "Option_exp_excel");
+    Option_exp_template_ = nombrar(new QRadioButton(QStringLiteral("Utilizar template"), Frame4_), "Option_exp_template");
+    opciones->addWidget(Option_exp_imp_);
+    opciones->addWidget(Option_exp_excel_);
+    opciones->addWidget(Option_exp_template_);
+    columna->addWidget(Frame4_);
+
+    Frame3_ = nombrar(new QGroupBox(QStringLiteral("Template"), this), "Frame3");
+    auto* plantilla = new QHBoxLayout(Frame3_);
+    Label_template_name_ = nombrar(new QLabel(QStringLiteral("Archivo de referencia"), Frame3_), "Label_template_name");
+    Combo_templates_ = nombrar(new QComboBox(Frame3_), "Combo_templates");
+    plantilla->addWidget(Label_template_name_);
+    plantilla->addWidget(Combo_templates_, 1);
+    columna->addWidget(Frame3_);
+
+    Frame2_ = nombrar(new QGroupBox(QStringLiteral("Datos del Cliente"), this), "Frame2");
+    auto* rejilla = new QGridLayout(Frame2_);
+    Text_buscar_ = nombrar(new QLineEdit(Frame2_), "Text_buscar");
+    DataGridViewClientes_ = nombrar(new ListGrid(Frame2_), "DataGridViewClientes");
+    DataGridViewClientes_->setMinimumHeight(110);
+    Text_rz_ = nombrar(new QLineEdit(Frame2_), "Text_rz");
+    Combo_tipo_doc_ = nombrar(new QComboBox(Frame2_), "Combo_tipo_doc");
+    Combo_tipo_doc_->setEditable(true);
+    Text_cuit_ = nombrar(new QLineEdit(Frame2_), "Text_cuit");
+    Text_dom_ = nombrar(new QLineEdit(Frame2_), "Text_dom");
+    Text_loc_ = nombrar(new QLineEdit(Frame2_), "Text_loc");
+    Text_descuento_ = nombrar(new QLineEdit(Frame2_), "Text_descuento");
+    Command_agregarrs_ = nombrar(new QPushButton(QStringLiteral("Agregar Cliente"), Frame2_), "Command_agregarrs");
+    int fila = 0;
+    rejilla->addWidget(nombrar(new QLabel(QStringLiteral("Búsqueda"), Frame2_), "Label8"), fila, 0);
+    rejilla->addWidget(Text_buscar_, fila++, 1, 1, 2);
+    rejilla->addWidget(DataGridViewClientes_, fila++, 0, 1, 3);
+    rejilla->addWidget(nombrar(new QLabel(QStringLiteral("Nombre o Razón Social"), Frame2_), "Label3"), fila, 0);
+    rejilla->addWidget(Text_rz_, fila++, 1, 1, 2);
+    rejilla->addWidget(nombrar(new QLabel(QStringLiteral("Tipo y número de documento"), Frame2_), "Label2"), fila, 0);
+    rejilla->addWidget(Combo_tipo_doc_, fila, 1);
+    rejilla->addWidget(Text_cuit_, fila++, 2);
+    rejilla->addWidget(nombrar(new QLabel(QStringLiteral("Domicilio"), Frame2_), "Label4"), fila, 0);
+    rejilla->addWidget(Text_dom_, fila++, 1, 1, 2);
+    rejilla->addWidget(new QLabel(QStringLiteral("Loc. -  Provincia"), Frame2_), fila, 0);
+    rejilla->addWidget(Text_loc_, fila++, 1, 1, 2);
+    rejilla->addWidget(nombrar(new QLabel(QStringLiteral("Descuento Adicional (%)"), Frame2_), "Label5"), fila, 0);
+    rejilla->addWidget(Text_descuento_, fila, 1);
+    rejilla->addWidget(Command_agregarrs_, fila++, 2);
+    columna->addWidget(Frame2_);
+
+    Frame1_ = nombrar(new QGroupBox(QStringLiteral("Agregar Comentarios"), this), "Frame1");
+    auto* comentarios = new QVBoxLayout(Frame1_);
+    t_comentarios_ = nombrar(new QPlainTextEdit(Frame1_), "t_comentarios");
+    comentarios->addWidget(t_comentarios_);
+    columna->addWidget(Frame1_);
+
+    auto* botones = new QHBoxLayout();
+    cmd_volver_ = nombrar(new QPushButton(QStringLiteral("Volver"), this), "cmd_volver");
+    cmd_next_ = nombrar(new QPushButton(QStringLiteral("Imprimir"), this), "cmd_next");
+    cmd_next_->setDefault(true);
+    botones->addStretch(1);
+    botones->addWidget(cmd_volver_);
+    botones->addWidget(cmd_next_);
+    columna->addLayout(botones);
+
+    connect(Option_exp_imp_, &QRadioButton::clicked, this, [this] { Option_exp_imp_Click(); });
+    connect(Option_exp_excel_, &QRadioButton::clicked, this, [this] { Option_exp_excel_Click(); });
+    connect(Option_exp_template_, &QRadioButton::clicked, this, [this] { Option_exp_template_Click(); });
+    connect(cmd_next_, &QPushButton::clicked, this, [this] { cmd_next_Click(); });
+    connect(cmd_volver_, &QPushButton::clicked, this, [this] { cmd_volver_Click(); });
+    connect(Command_agregarrs_, &QPushButton::clicked, this, [this] { Command_agregarrs_Click(); });
+    DataGridViewClientes_->eventos.Click = [this] { DataGridViewClientes_Click(); };
+    Text_buscar_->installEventFilter(this);
+    Text_descuento_->installEventFilter(this);
+    Text_cuit_->installEventFilter(this);
+}
+
+void frmComentarioReport::mostrar(QWidget* dueno) {
+    // The one instance outlives every window: the owner is only the window it stands over.
+    if (dueno && dueno->window()->windowHandle()) {
+        winId();
+        if (windowHandle()) windowHandle()->setTransientParent(dueno->window()->windowHandle());
+    }
+    Form_Load();
+    exec();
+}
+
+void frmComentarioReport::Form_Load() {
+    salidaImpresion_ = false;
+    // 1. The customer grid.
+    ListGrid& g = *DataGridViewClientes_;
+    g.SetRedraw(false);
+    g.ClearAll();
+    g.AddColumn(QStringLiteral("Razón Social"), 1500, 4, 0, QStringLiteral("#"));
+    g.AddColumn(QStringLiteral("CUIT"), 1500, 5, 0, QStringLiteral("#"));
+    g.AddColumn(QStringLiteral("Domicilio"), 2000, 4, 0, QStringLiteral("#"));
+    for (const char* oculta : {"Localidad", "Descuento", "Tipo", "Tipo_doc"})
+        g.AddColumn(QString::fromUtf8(oculta), 0, 4, 0, QStringLiteral("#"));
+    g.SetRedraw(true);
+    g.ColForceFit();
+    // The controls start afresh.
+    for (QLineEdit* caja : {Text_buscar_, Text_rz_, Text_cuit_, Text_dom_, Text_loc_, Text_descuento_}) caja->clear();
+    t_comentarios_->clear();
+    for (QWidget* w : std::initializer_list<QWidget*>{Text_buscar_, DataGridViewClientes_, Text_rz_, Combo_tipo_doc_, Text_cuit_, Text_dom_,
+                                                       Text_loc_, Text_descuento_, Command_agregarrs_, Option_exp_imp_,
+                                                       Option_exp_excel_, Option_exp_template_, Frame2_, Frame4_})
+        w->setEnabled(true);
+    cmd_volver_->setText(QStringLiteral("Volver"));
+    // 2. The template list.
+    Combo_templates_->clear();
+    Combo_templates_->addItem(kNinguno);
+    Combo_templates_->setCurrentIndex(0);
+    // 3. and 4. The mode.
+    Cancel = false;
+    const QString modo = whocalls.toUpper();
+    if (modo == QLatin1String("PRINTER")) {
+        cmd_next_->setText(QStringLiteral("Imprimir"));
+        setWindowTitle(QStringLiteral("Imprimir Presupuesto"));
+        Option_exp_imp_->setChecked(true);
+        Option_exp_imp_Click();
+    } else if (modo == kNotaDeVenta) {
+        cmd_next_->setText(QStringLiteral("Imprimir"));
+        setWindowTitle(QStringLiteral("Imprimir nota de venta"));
+        Option_exp_imp_->setChecked(true);
+        Option_exp_imp_Click();
+        for (QWidget* w : std::initializer_list<QWidget*>{Text_buscar_, DataGridViewClientes_, Text_rz_, Combo_tipo_doc_, Text_cuit_,
+                                                           Text_dom_, Text_loc_, Text_descuento_, Command_agregarrs_, Option_exp_imp_,
+                                                           Option_exp_excel_, Option_exp_template_})
+            w->setEnabled(false);
+        Option_exp_template_->setChecked(true);
+        Option_exp_template_Click();
+        Frame2_->setEnabled(false);
+        Frame4_->setEnabled(false);
+        cmd_volver_->setText(QStringLiteral("Guardar y no Imprimir"));
+    }
+    // 5. The template part waits for its option.
+    Frame3_->setEnabled(false);
+    Label_template_name_->setEnabled(false);
+    Combo_templates_->setEnabled(false);
+    cmd_next_->setText(QStringLiteral("Imprimir"));
+    // The outputs whose writer is not in this program yet stay unavailable.
+    if (!exportacion_disponible()) Option_exp_excel_->setEnabled(false);
+    Option_exp_template_->setEnabled(false);
+    // 6. The templates found.
+    llenar_templates();
+    if (modo == kNotaDeVenta && Combo_templates_->count() > 1) Combo_templates_->setCurrentIndex(1);
+    // 7. The additional discount.
+    const QString adicional = INI_Functions::leer_parametro_ini(QStringLiteral("Descuento_Adicional"));
+    Text_descuento_->setText(Numeros::es_numerico(adicional) ? adicional : QString());
+    // 8. The document kinds, none chosen.
+    Combo_tipo_doc_->clear();
+    Combo_tipo_doc_->addItems({QStringLiteral("CUIT"), QStringLiteral("DNI")});
+    Combo_tipo_doc_->setCurrentIndex(-1);
+    Combo_tipo_doc_->setEditText(QString());
+    // 9. The customer handed over.
+    if (!(razonSocial + tipodoc + nrodoc + Domicilio).trimmed().isEmpty()) {
+        Text_rz_->setText(razonSocial);
+        Combo_tipo_doc_->setEditText(tipodoc);
+        Text_cuit_->setText(nrodoc);
+        Text_dom_->setText(Domicilio);
+        Text_loc_->setText(Provincia);
+        Text_descuento_->setText(descuento);
+    }
+}
+
+void frmComentarioReport::llenar_templates() {
+    const bool notaDeVenta = whocalls.toUpper() == kNotaDeVenta;
+    const QStringList archivos = QDir(Carpetas::carpeta_programa()).entryList(QDir::Files);
+    for (const QString& nombre : archivos) {
+        if (!nombre.contains(QLatin1String("doc"))) continue;
+        const bool deSuModo = notaDeVenta ? nombre.contains(QLatin1String("Nota de venta"))
+                                          : (nombre.contains(QLatin1String("Presupuesto")) || nombre.contains(QLatin1String("Remito")));
+        if (deSuModo) Combo_templates_->addItem(nombre);
+    }
+}
+
+QString frmComentarioReport::texto_templates() const { return Combo_templates_->currentText(); }
+
+// --- Output choice ---
+
+void frmComentarioReport::elegir_salida(bool plantilla, const QString& boton, const QString& salida) {
+    Frame3_->setEnabled(plantilla);
+    Label_template_name_->setEnabled(plantilla);
+    Combo_templates_->setEnabled(plantilla);
+    cmd_next_->setText(boton);
+    if (whocalls != kNotaDeVenta) whocalls = salida;
+}
+
+void frmComentarioReport::Option_exp_imp_Click() { elegir_salida(false, QStringLiteral("Imprimir"), QStringLiteral("PRINTER")); }
+
+void frmComentarioReport::Option_exp_excel_Click() { elegir_salida(false, QStringLiteral("Exportar a Excel"), QStringLiteral("EXCEL")); }
+
+void frmComentarioReport::Option_exp_template_Click() {
+    elegir_salida(true, QStringLiteral("Exportar con template"), QString());
+    if (Combo_templates_->count() > 1) Combo_templates_->setCurrentIndex(1);
+}
+
+// --- Buttons ---
+
+void frmComentarioReport::cmd_next_Click() {
+    if (texto_templates().toUpper().contains(QLatin1String("REMITO"))) whocalls = QStringLiteral("REMITOS");
+    if (Option_exp_imp_->isChecked()) {
+        comentario = t_comentarios_->toPlainText();
+        Cancel = false;
+        salidaImpresion_ = true;
+    } else if (Option_exp_excel_->isChecked()) {
+        const QString cliente = QStringLiteral("Nombre o Razón Social: ") + Text_rz_->text() + QStringLiteral("\r\n") +
+                                QStringLiteral("Documento: ") + Combo_tipo_doc_->currentText() + QLatin1Char(' ') + Text_cuit_->text() +
+                                QStringLiteral("\r\n") + QStringLiteral("Dirección: ") + Text_dom_->text() + QLatin1Char(' ') +
+                                Text_loc_->text();
+        ListGrid* grilla = grilla_carrito(carrito);
+        frmMain* ventana = frmMain::principal();
+        if (grilla && ventana && exportacion_disponible())
+            frmMain::enganches().exportar_a_excel(*ventana, QStringLiteral("carrito"), grilla, t_comentarios_->toPlainText(), cliente);
+        Cancel = false;
+    } else {
+        Cancel = false;
+    }
+    vaciar_cliente();
+    if (!salidaImpresion_) comentario.clear();
+    cerrar();
+}
+
+void frmComentarioReport::vaciar_cliente() {
+    razonSocial.clear();
+    tipodoc.clear();
+    nrodoc.clear();
+    Domicilio.clear();
+    Provincia.clear();
+    descuento.clear();
+}
+
+void frmComentarioReport::cmd_volver_Click() {
+    comentario.clear();
+    vaciar_cliente();
+    Cancel = true;
+    cerrar();
+}
+
+void frmComentarioReport::cerrar() {
+    if (isVisible()) close();
+    else if (!salidaImpresion_) comentario.clear();
+}
+
+void frmComentarioReport::closeEvent(QCloseEvent* evento) {
+    // Every way out but the print option's confirmation leaves no comment.
+    if (!salidaImpresion_) comentario.clear();
+    QDialog::closeEvent(evento);
+}
+
+void frmComentarioReport::keyPressEvent(QKeyEvent* evento) {
+    if (evento->key() == Qt::Key_Escape) {
+        cmd_volver_Click();
+        return;
+    }
+    QDialog::keyPressEvent(evento);
+}
+
+// --- Customer part ---
+
+void frmComentarioReport::Text_buscar_KeyPress(int KeyAscii) {
+    const QString actual = Text_buscar_->text();
+    log(QStringLiteral("Se busca el Cliente con nombre:") + actual + (KeyAscii >= 32 ? QString(QChar(KeyAscii)) : QString()), "I");
+    QString busqueda = actual;
+    if (KeyAscii == 8) {
+        if (!actual.isEmpty()) busqueda.chop(1);
+    } else if (KeyAscii != 13 && KeyAscii != 0) {
+        busqueda += QChar(KeyAscii);
+    }
+    cargar_clientes(busqueda);
+}
+
+void frmComentarioReport::cargar_clientes(const QString& busqueda) {
+    ListGrid& g = *DataGridViewClientes_;
+    try {
+        g.SetRedraw(false);
+        if (g.Rows() > 0) g.RowColSet(0, 0);
+        g.Clear();
+        if (!busqueda.isEmpty()) {
+            // The typed text is a value of the search, never part of the statement.
+            const DB_Functions::Filas filas = DB_Functions::obtener_filas(
+                QStringLiteral("SELECT distinct nombre, CUIT, direccion, provincia, descuento, TIPO, tipo_doc FROM Brisolvek_clientes "
+                               "WHERE (IFNULL(nombre,'') || IFNULL(CUIT,'') || IFNULL(direccion,'') || IFNULL(provincia,'') || "
+                               "IFNULL(descuento,'')) LIKE ?"),
+                kClientes, {QStringLiteral("%") + busqueda + QStringLiteral("%")});
+            if (filas.es_tabla()) {
+                for (int f = 0; f < filas.cantidad_filas(); ++f) {
+                    QStringList celdas;
+                    for (int c = 0; c < filas.cantidad_columnas(); ++c) celdas << DB_Functions::texto_o_vacio(filas.valor(c, f));
+                    g.AddItem(celdas.join(QLatin1Char('\t')));
+                }
+            }
+        }
+        g.SetRedraw(true);
+    } catch (const ErrorBrisolvek& error) {
+        Dialogos::instancia().mensaje(QStringLiteral("ER FA002: Se produjo un error al cargar la información de los clientes en la Grilla."),
+                                      Dialogos::Botones::Aceptar, Dialogos::Icono::Critico,
+                                      QStringLiteral("Error al intentar cargar las Grillas."));
+        log(QStringLiteral("ER FA002 - ") + DB_Functions::detalle_error(error), "E");
+    }
+}
+
+void frmComentarioReport::DataGridViewClientes_Click() {
+    ListGrid& g = *DataGridViewClientes_;
+    if (g.Rows() == 0) return;
+    const int fila = g.RowSelected() && g.row() >= 0 ? g.row() : 0;
+    Text_rz_->setText(g.CellText(fila, 0));
+    Text_cuit_->setText(g.CellText(fila, 1));
+    Text_dom_->setText(g.CellText(fila, 2));
+    Text_loc_->setText(g.CellText(fila, 3));
+    const QString tipo = g.CellText(fila, 6);
+    Combo_tipo_doc_->setEditText(tipo.isEmpty() ? QStringLiteral("CUIT") : tipo);
+}
+
+void frmComentarioReport::Text_cuit_Validate() {
+    const QString tipo = Combo_tipo_doc_->currentText();
+    bool valido = true;
+    if (tipo == QLatin1String("CUIT")) valido = General_Functions::validar_cuit(Text_cuit_->text());
+    else if (tipo == QLatin1String("DNI")) valido = General_Functions::validar_dni(Text_cuit_->text());
+    if (!valido) Text_cuit_->clear();
+}
+
+void frmComentarioReport::Command_agregarrs_Click() {
+    const QString nombre = Text_rz_->text();
+    const QString numero = Text_cuit_->text();
+    if (!numero.isEmpty()) {
+        const QString existente =
+            DB_Functions::obtener_valor(QStringLiteral("SELECT nombre FROM Brisolvek_clientes WHERE cuit = ?"), kClientes, {numero});
+        if (!existente.isEmpty()) {
+            Dialogos::instancia().mensaje(QStringLiteral("No se guarda el nuevo cliente porque existe \"") + existente +
+                                              QStringLiteral("\" con el mismo CUIT ") + numero,
+                                          Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion, QStringLiteral("Error en los datos"));
+            return;
+        }
+    }
+    if (nombre.isEmpty()) {
+        Dialogos::instancia().mensaje(QStringLiteral("No se puede guardar un Consumidor Final sin nombre (razón social)."),
+                                      Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion, QStringLiteral("Error en los datos"));
+        return;
+    }
+    DB_Functions::ejecutar_sql(QStringLiteral("DELETE FROM Brisolvek_clientes WHERE nombre = ?"), kClientes, {nombre});
+    DB_Functions::ejecutar_sql(QStringLiteral("INSERT INTO Brisolvek_clientes (NOMBRE, DIRECCION, CUIT, PROVINCIA, DESCUENTO, TIPO) "
+                                              "VALUES (?, ?, ?, ?, 0, 'F - CONSUMIDOR FINAL')"),
+                               kClientes, {nombre, Text_dom_->text(), numero, Text_loc_->text()});
+    log(QStringLiteral("Se creó un cliente \"Consumidor final\" con nombre: ") + nombre + QStringLiteral("[Brisolvek_clientes] "), "A");
+    Dialogos::instancia().mensaje(QStringLiteral("Se guardaron los datos del cliente: ") + nombre, Dialogos::Botones::Aceptar,
+                                  Dialogos::Icono::Informacion, QStringLiteral("Datos Guardados"));
+}
+
+bool frmComentarioReport::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() == QEvent::KeyPress) {
+        auto* tecla = static_cast<QKeyEvent*>(evento);
+        int codigo = codigo_tecla(tecla);
+        if (objeto == Text_buscar_ && codigo != 0) {
+            Text_buscar_KeyPress(codigo);
+        } else if (objeto == Text_descuento_ && codigo != 0) {
+            General_Functions::filtrar_tecla_numerica(Text_descuento_->text(), codigo, QStringLiteral("real"));
+            if (codigo == 0) return true;
+        }
+    } else if (evento->type() == QEvent::FocusOut && objeto == Text_cuit_) {
+        Text_cuit_Validate();
+    }
+    return QDialog::eventFilter(objeto, evento);
+}

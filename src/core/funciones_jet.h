@@ -1,0 +1,37 @@
+#pragma once
+// The functions that report definitions written for the original engine call, with that
+// engine's meaning, as SQL functions of every connection:
+//   jet_cdbl(x)            a number; a text is read in the regional number format
+//   jet_clng(x)            a whole number, halves rounded to even
+//   jet_left(s, n), jet_right(s, n), jet_mid(s, inicio [, largo]), jet_trim(s)
+//   jet_format(x, patron)  a date written by a date pattern ("yyyymmddhhnnss", "dd/mm/yyyy")
+//   jet_datediff(i, a, b)  whole days ("d"), months ("m") or years ("yyyy") from a to b
+//   jet_date()             today's date, as ISO text
+// A Null argument gives Null, except for the conversions, which fail as the original does.
+// Dates are read as ISO texts ("yyyy-MM-dd", with or without time) or in the regional short
+// date form ("dd/MM/yyyy", with or without time).
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+struct sqlite3;
+
+namespace Funciones_Jet {
+
+// Installs every function on a connection. False when the engine refused one.
+bool registrar(sqlite3* conexion);
+
+// A date (and time) read from a text in either stored form; nothing when it is none.
+std::optional<QDateTime> leer_fecha(const QString& texto);
+// A date written by a pattern of the original ("yyyy", "yy", "mm" (minutes after "hh"),
+// "dd", "hh", "nn", "ss"; any other character is copied).
+QString formatear_fecha(const QDateTime& momento, const QString& patron);
+
+// The date jet_date() answers (today unless a test fixes it; an empty function restores it).
+void fijar_hoy(std::function<QDate()> hoy);
+QDate hoy();
+
+}  // namespace Funciones_Jet

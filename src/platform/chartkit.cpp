@@ -1,0 +1,289 @@
+#include "platform/chartkit.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QFont>
+#include <QGraphicsSimpleTextItem>
+#include <QHorizontalBarSeries>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLocale>
+#include <QPen>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPixmap>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+namespace {
+
+QColor color_de(qint64 argb) {
+    if (argb == ChartKit::kSinColor) return Qt::transparent;
+    return QColor::fromRgba(static_cast<QRgb>(static_cast<quint32>(argb)));
+}
+
+Qt::Alignment lado(int posicion) {
+    switch (posicion) {
+    case ChartKit::kIzquierda:
+    case ChartKit::kIzquierdaCategorias: return Qt::AlignLeft;
+    case ChartKit::kDerecha: return Qt::AlignRight;
+    case ChartKit::kArriba: return Qt::AlignTop;
+    default: return Qt::AlignBottom;
+    }
+}
+
+// The kit's line-style codes: 2 a solid line, 6 a dotted one; any other code solid.
+Qt::PenStyle trazo(int estilo) { return estilo == 6 ? Qt::DotLine : Qt::SolidLine; }
+
+// The footer, kept at the bottom right of the chart whatever its size.
+class Pie : public QGraphicsSimpleTextItem {
+public:
+    Pie(const QString& texto, const QFont& fuente, QChart* grafico) : QGraphicsSimpleTextItem(texto, grafico), grafico_(grafico) {
+        setFont(fuente);
+        ubicar();
+        QObject::connect(grafico, &QChart::geometryChanged, grafico, [this] { ubicar(); });
+    }
+    void ubicar() {
+        const QRectF r = boundingRect();
+        setPos(grafico_->size().width() - r.width() - 8, grafico_->size().height() - r.height() - 4);
+    }
+
+private:
+    QChart* grafico_;
+};
+
+}  // namespace
+
+ChartKit::ChartKit(QWidget* parent) : QWidget(parent) {
+    auto* disposicion = new QVBoxLayout(this);
+    disposicion->setContentsMargins(0, 0, 0, 0);
+    vista_ = new QChartView(this);
+    vista_->setObjectName(QStringLiteral("ChartKit_vista"));
+    vista_->setRenderHint(QPainter::Antialiasing);
+    disposicion->addWidget(vista_);
+    ShowEmptyChart();
+}
+
+ChartKit::~ChartKit() = default;
+
+void ChartKit::StartChart() {
+    fondo_ = kSinColor;
+    marco_ = 0;
+    imagen_.clear();
+    fuente_.clear();
+    hayArea_ = false;
+    area_ = QMargins();
+    pie_.clear();
+    titulo_.reset();
+    leyenda_.reset();
+    torta_.reset();
+    rejilla_.reset();
+    ejeValores_.reset();
+    ejeCategorias_.reset();
+    barras_.reset();
+}
+
+void ChartKit::AddPlotArea() {
+    hayArea_ = true;
+    area_ = QMargins();
+}
+
+void ChartKit::SetPlotArea(int izquierda, int arriba, int ancho, int alto) {
+    // A positive width or height is the kit's own size; only the free margins count here.
+    area_ = QMargins(qMax(0, izquierda), qMax(0, arriba), ancho < 0 ? -ancho : 0, alto < 0 ? -alto : 0);
+}
+
+void ChartKit::AddTitle(const QString& texto, quint32 color, int tamanio, bool negrita) {
+    titulo_ = Titulo{texto, color, tamanio, negrita};
+}
+
+QStringList ChartKit::piezas(const QString& texto) {
+    if (texto.isEmpty()) return {};
+    return texto.split(QLatin1Char('*'));
+}
+
+QList<double> ChartKit::numeros(const QString& texto) const {
+    QList<double> valores;
+    for (QString p : piezas(texto)) {
+        p = p.trimmed();
+        if (separador_ != QLatin1Char('.')) {
+            p.remove(QLatin1Char('.'));  // a grouping point of the regional format
+            p.replace(separador_, QLatin1Char('.'));
+        }
+        bool ok = false;
+        const double v = p.toDouble(&ok);
+        valores << (ok ? v : 0.0);
+    }
+    return valores;
+}
+
+void ChartKit::PaintChart(bool pintar) {
+    if (!pintar) return;
+    auto* grafico = new QChart();
+    grafico->setBackgroundBrush(color_de(fondo_));
+    grafico->setBackgroundRoundness(0);
+    grafico->setBackgroundPen(marco_ != 0 ? QPen(Qt::darkGray) : QPen(Qt::NoPen));
+    grafico->legend()->hide();
+    // Value labels and scales in the same decimal form as the values arrived.
+    grafico->setLocalizeNumbers(true);
+    grafico->setLocale(separador_ == QLatin1Char(',') ? QLocale(QLocale::Spanish, QLocale::Argentina) : QLocale::c());
+    if (hayArea_) grafico->setMargins(area_ + QMargins(0, 0, 0, 14));
+    QFont base(fuente_.isEmpty() ? font().family() : fuente_);
+    if (titulo_) {
+        QFont f = base;
+        f.setPointSize(titulo_->tamanio);
+        f.setBold(titulo_->negrita);
+        grafico->setTitleFont(f);
+        grafico->setTitleBrush(color_de(titulo_->color));
+        grafico->setTitle(titulo_->texto);
+    }
+    if (torta_) pintar_torta(*grafico);
+    if (barras_) pintar_barras(*grafico);
+    if (hayArea_ && !pie_.isEmpty()) {
+        QFont f = base;
+        f.setPointSize(8);
+        new Pie(pie_, f, grafico);
+    }
+    poner(grafico, false);
+}
+
+void ChartKit::pintar_torta(QChart& grafico) {
+    auto* serie = new QPieSeries(&grafico);
+    const QStringList etiquetas = leyenda_ ? piezas(leyenda_->entradas) : QStringList();
+    const QStringList textos = piezas(torta_->valores);
+    const QList<double> valores = numeros(torta_->valores);
+    for (int i = 0; i < valores.size(); ++i) {
+        auto* porcion = serie->append(i < etiquetas.size() ? etiquetas.at(i) : QString(), valores.at(i));
+        if (torta_->etiquetas != 0) {
+            // Each slice shows its value as the query gave it.
+            porcion->setLabel(textos.at(i).trimmed());
+            porcion->setLabelVisible(true);
+        }
+    }
+    grafico.addSeries(serie);
+    if (leyenda_) {
+        QLegend* leyenda = grafico.legend();
+        leyenda->show();
+        leyenda->setAlignment(lado(leyenda_->posicion));
+        leyenda->setBackgroundVisible(leyenda_->fondo != kSinColor);
+        leyenda->setBrush(color_de(leyenda_->fondo));
+        QFont f(fuente_.isEmpty() ? font().family() : fuente_);
+        f.setPointSize(leyenda_->tamanio);
+        f.setBold(leyenda_->negrita);
+        leyenda->setFont(f);
+        leyenda->setLabelColor(color_de(leyenda_->color));
+        // The legend names the slices by their labels, not by the value labels drawn on them.
+        const QList<QLegendMarker*> marcas = leyenda->markers(serie);
+        // (An empty text would give the marker its slice's label back: a blank stands for it.)
+        for (int i = 0; i < marcas.size(); ++i) {
+            const QString texto = i < etiquetas.size() ? etiquetas.at(i) : QString();
+            marcas.at(i)->setLabel(texto.isEmpty() ? QStringLiteral(" ") : texto);
+        }
+    }
+}
+
+void ChartKit::pintar_barras(QChart& grafico) {
+    const QList<double> valores = numeros(barras_->valores);
+    auto* conjunto = new QBarSet(QString());
+    for (double v : valores) conjunto->append(v);
+    QColor propio = barras_->color == kSinColor ? QColor(0x4F, 0x81, 0xBD) : color_de(barras_->color);
+    if (barras_->translucida) propio.setAlpha(200);
+    conjunto->setColor(propio);
+    conjunto->setBorderColor(propio.darker(130));
+    if (!barras_->colores.isEmpty()) {
+        // Per-bar colours: the first bar's colour for the set, the other one for the bars
+        // that carry it.
+        const QColor primero = color_de(barras_->colores.first());
+        conjunto->setColor(primero);
+        conjunto->setBorderColor(primero.darker(130));
+        for (int i = 0; i < barras_->colores.size() && i < valores.size(); ++i) {
+            const QColor c = color_de(barras_->colores.at(i));
+            if (c == primero) continue;
+            conjunto->setSelectedColor(c);
+            conjunto->selectBar(i);
+        }
+    }
+    conjunto->setLabelColor(Qt::black);
+    QAbstractBarSeries* serie = barras_->acostada ? static_cast<QAbstractBarSeries*>(new QHorizontalBarSeries(&grafico))
+                                                  : static_cast<QAbstractBarSeries*>(new QBarSeries(&grafico));
+    serie->append(conjunto);
+    serie->setLabelsVisible(barras_->etiquetas);
+    serie->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    serie->setLabelsFormat(QStringLiteral("@value"));
+    grafico.addSeries(serie);
+
+    QFont f(fuente_.isEmpty() ? font().family() : fuente_);
+    if (rejilla_) grafico.setPlotAreaBackgroundVisible(rejilla_->fondo != kSinColor);
+    if (rejilla_ && rejilla_->fondo != kSinColor) grafico.setPlotAreaBackgroundBrush(color_de(rejilla_->fondo));
+
+    if (ejeCategorias_) {
+        auto* eje = new QBarCategoryAxis(&grafico);
+        eje->setObjectName(QStringLiteral("eje_categorias"));
+        // The axis keeps one category per distinct text: a repeated label is told apart
+        // by invisible marks so that every bar keeps its own.
+        QStringList etiquetas = piezas(ejeCategorias_->etiquetas);
+        for (int i = 0; i < etiquetas.size(); ++i)
+            while (etiquetas.mid(0, i).contains(etiquetas.at(i))) etiquetas[i] += QChar(0x200B);
+        eje->append(etiquetas);
+        f.setPointSize(ejeCategorias_->tamanio);
+        eje->setLabelsFont(f);
+        if (ejeCategorias_->color) eje->setLabelsColor(color_de(*ejeCategorias_->color));
+        eje->setLinePen(QPen(color_de(ejeCategorias_->color_linea), 1, trazo(ejeCategorias_->estilo_linea)));
+        eje->setGridLineVisible(rejilla_.has_value());
+        eje->setTitleText(ejeCategorias_->titulo);
+        grafico.addAxis(eje, lado(ejeCategorias_->posicion));
+        serie->attachAxis(eje);
+    }
+    // The value scale: shown when the chart has a value axis, kept hidden otherwise so the
+    // bars still start at zero.
+    auto* escala = new QValueAxis(&grafico);
+    escala->setObjectName(QStringLiteral("eje_valores"));
+    double maximo = 0, minimo = 0;
+    for (double v : valores) {
+        maximo = qMax(maximo, v);
+        minimo = qMin(minimo, v);
+    }
+    escala->setRange(minimo, maximo > minimo ? maximo * 1.1 : minimo + 1);
+    if (ejeValores_) {
+        f.setPointSize(ejeValores_->tamanio);
+        escala->setLabelsFont(f);
+        escala->setLabelsColor(color_de(ejeValores_->color));
+        escala->setLinePen(QPen(color_de(ejeValores_->color_linea), 1, trazo(ejeValores_->estilo_linea)));
+        escala->setLabelFormat(QStringLiteral("%.") + QString::number(ejeValores_->decimales) + QStringLiteral("f") +
+                               ejeValores_->unidad);
+        escala->setTitleText(ejeValores_->titulo);
+        escala->setGridLineVisible(rejilla_.has_value());
+        escala->applyNiceNumbers();
+    } else {
+        escala->setVisible(false);
+    }
+    const Qt::Alignment ladoEscala = barras_->acostada ? Qt::AlignBottom : lado(ejeValores_ ? ejeValores_->posicion : kIzquierda);
+    grafico.addAxis(escala, ladoEscala);
+    serie->attachAxis(escala);
+}
+
+void ChartKit::ShowEmptyChart() {
+    auto* grafico = new QChart();
+    grafico->legend()->hide();
+    grafico->setBackgroundBrush(color_de(fondo_));
+    grafico->setBackgroundRoundness(0);
+    poner(grafico, true);
+}
+
+void ChartKit::poner(QChart* grafico, bool vacio) {
+    QChart* anterior = vista_->chart();
+    vista_->setChart(grafico);
+    delete anterior;
+    vacio_ = vacio;
+}
+
+QChart* ChartKit::grafico() const { return vista_->chart(); }
+
+bool ChartKit::SaveChartAsPng(const QString& ruta) {
+    if (ruta.isEmpty()) return false;
+    const QPixmap imagen = vista_->grab();
+    return imagen.save(ruta, "PNG");
+}

@@ -1,0 +1,81 @@
+#include "reports/definicion_reporte.h"
+
+#include "core/db_functions.h"
+
+namespace Reportes {
+
+QString campo_reporte(const QString& campo, const QString& nombre) {
+    return DB_Functions::obtener_valor(QStringLiteral("SELECT ") + campo + QStringLiteral(" FROM xls_reportes WHERE report_nombre = ?"),
+                                       DB_Functions::kSelectorListas, {nombre});
+}
+
+QString sentencia_combo_reportes() {
+    // The built-in names come from a one-row selection over the table, so an empty table
+    // lists none of them.
+    return QStringLiteral(
+        "SELECT report_nombre FROM xls_reportes WHERE report_nombre IS NOT NULL "
+        "UNION SELECT 'Control de Precios' FROM (SELECT 1 FROM xls_reportes LIMIT 1) "
+        "UNION SELECT 'Control de Precios (Detalle)' FROM (SELECT 1 FROM xls_reportes LIMIT 1) "
+        "ORDER BY 1 COLLATE NOCASE");
+}
+
+Filtro tipo_filtro(const QString& f) {
+    if (f == QLatin1String("nada")) return Filtro::Nada;
+    if (f == QLatin1String("dia")) return Filtro::Dia;
+    if (f == QLatin1String("mes")) return Filtro::Mes;
+    if (f == QLatin1String("ano")) return Filtro::Ano;
+    if (f == QLatin1String("Cliente_mes")) return Filtro::ClienteMes;
+    if (f.left(6).toUpper() == QLatin1String("CUSTOM")) return Filtro::Custom;
+    return Filtro::Proveedor;
+}
+
+QString sentencia_custom(const QString& filtro) {
+    const qsizetype i = filtro.indexOf(QLatin1String("SELECT"), 0, Qt::CaseInsensitive);
+    return i < 0 ? QString() : filtro.mid(i);
+}
+
+QDate inicio_por_filtro(Filtro filtro, const QDate& hoy) {
+    switch (filtro) {
+    case Filtro::Mes: return hoy.addMonths(-1);
+    case Filtro::Ano: return hoy.addYears(-1);
+    default: return hoy.addDays(-1);
+    }
+}
+
+QList<Traduccion_Jet::Marcador> marcadores(const QDate& inicio, const QDate& fin, const QString& valor_filtro) {
+    const QString formato = QStringLiteral("dd/MM/yyyy");
+    return {{kInicio, inicio.toString(formato)},
+            {kFin, fin.toString(formato)},
+            {kCliente, valor_filtro.toUpper() == QLatin1String("TODOS") ? QString() : valor_filtro}};
+}
+
+bool es_columna_total(const QString& totales, const QString& campo) {
+    return totales.contains(QLatin1Char(';') + campo + QLatin1Char(';'), Qt::CaseInsensitive);
+}
+
+void recuperar_datos_grafico(const Traduccion_Jet::Sentencia& consulta, QString& valores, QString& etiquetas, const QString& base) {
+    valores.clear();
+    etiquetas.clear();
+    DB_Functions::Consulta& rs = DB_Functions::consulta_compartida();
+    DB_Functions::Conexion& cn = DB_Functions::conexion_compartida();
+    rs.cerrar();
+    cn.cerrar();
+    if (consulta.sql.isEmpty()) return;
+    struct Cierre {
+        ~Cierre() {
+            DB_Functions::consulta_compartida().cerrar();
+            DB_Functions::conexion_compartida().cerrar();
+        }
+    } cierre;
+    Traduccion_Jet::abrir_solo_lectura(cn, rs, base, consulta);
+    if (DB_Functions::cantidad_registros(rs) > 0) {
+        for (rs.mover_primero(); !rs.eof(); rs.mover_siguiente()) {
+            etiquetas += DB_Functions::texto_o_vacio(rs.valor(0)) + QLatin1Char('*');
+            valores += DB_Functions::texto_o_vacio(rs.valor(1)) + QLatin1Char('*');
+        }
+    }
+    if (!etiquetas.isEmpty()) etiquetas.chop(1);
+    if (!valores.isEmpty()) valores.chop(1);
+}
+
+}  // namespace Reportes

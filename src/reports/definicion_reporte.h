@@ -1,0 +1,50 @@
+#pragma once
+// Reports defined as data: each row of `xls_reportes` in the lists database names a report,
+// its filter kind, the statements of its chart and of its table (written for the original
+// engine, translated before they run), the database they read, the chart's title and kind,
+// and the result columns with a total. Nothing is cached: every use reads the row again.
+// Widget-free; the "Reportes" tab drives it.
+#include <QDate>
+#include <QString>
+
+#include "core/traduccion_jet.h"
+
+namespace Reportes {
+
+inline const QString kSeleccione = QStringLiteral("Seleccione un reporte");
+inline const QString kControlPrecios = QStringLiteral("Control de Precios");
+inline const QString kControlPreciosDetalle = QStringLiteral("Control de Precios (Detalle)");
+inline const QString kInicio = QStringLiteral("#FECHA_INICIO#");
+inline const QString kFin = QStringLiteral("#FECHA_FIN#");
+inline const QString kCliente = QStringLiteral("#CLIENTE#");
+
+// One field of the report's definition row, as text; "" without a row or on a failure.
+// `campo` is one of the column names of xls_reportes; the name is bound.
+QString campo_reporte(const QString& campo, const QString& nombre);
+
+// The chooser's names: every defined report and the two built-in ones (only when the table
+// has a row), in name order.
+QString sentencia_combo_reportes();
+
+// The filter kinds of a definition, compared as the definitions write them.
+enum class Filtro { Nada, Dia, Mes, Ano, ClienteMes, Custom, Proveedor };
+Filtro tipo_filtro(const QString& filtro);
+// The statement of a CUSTOM filter: from its first "SELECT" (any case) to the end; "" when
+// it has none.
+QString sentencia_custom(const QString& filtro);
+// The start date a filter kind proposes for a range ending `hoy` (calendar steps).
+QDate inicio_por_filtro(Filtro filtro, const QDate& hoy);
+
+// The values put in place of the placeholders: dates as "dd/MM/yyyy", the filter value as
+// it stands ("" for "TODOS" in any case).
+QList<Traduccion_Jet::Marcador> marcadores(const QDate& inicio, const QDate& fin, const QString& valor_filtro);
+
+// Whether a result field is a totals column: ";" + name + ";" in the list, case ignored.
+bool es_columna_total(const QString& totales, const QString& campo);
+
+// The chart's two texts from a translated statement run (read-only) on `base`: labels and
+// values of each row joined by "*" (a Null as ""). An empty statement gives two empty texts.
+// Failures of the statement are passed to the caller.
+void recuperar_datos_grafico(const Traduccion_Jet::Sentencia& consulta, QString& valores, QString& etiquetas, const QString& base);
+
+}  // namespace Reportes

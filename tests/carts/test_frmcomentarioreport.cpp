@@ -1,0 +1,164 @@
+// The document dialog of a print, offscreen: both modes at load, the output options, the
+// two buttons, the customer search, picking and saving a customer.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "carts/frmcomentarioreport.h"
+#include "core/db_functions.h"
+#include "core/ini.h"
+#include "grid/listgrid.h"
+#include "support/bases_demo.h"
+#include "support/dialogos_guion.h"
+
+namespace {
+
+class FrmComentarioReportPrueba : public ::testing::Test {
+protected:
+    FrmComentarioReportPrueba() : d(frmComentarioReport::instancia()) {
+        for (const char* nombre : {"Presupuesto A.docx", "Remito B.doc", "Nota de venta C.docx", "presupuesto minúscula.docx",
+                                   "Presupuesto.txt"})
+            bases.escribir(QString::fromUtf8(nombre), "x");
+        d.carrito = 1;
+        d.whocalls = QStringLiteral("Printer");
+        d.comentario.clear();
+        d.Cancel = false;
+        d.razonSocial = d.tipodoc = d.nrodoc = d.Domicilio = d.Provincia = d.descuento = QString();
+    }
+    template <typename T>
+    T* c(const char* nombre) const {
+        return d.findChild<T*>(QString::fromLatin1(nombre));
+    }
+    QStringList plantillas() const {
+        QStringList t;
+        for (int i = 0; i < c<QComboBox>("Combo_templates")->count(); ++i) t << c<QComboBox>("Combo_templates")->itemText(i);
+        return t;
+    }
+
+    BasesDemo bases;
+    DialogosGuion dialogos;
+    frmComentarioReport& d;
+};
+
+TEST_F(FrmComentarioReportPrueba, ModoImpresion) {
+    INI_Functions::grabar_parametro_ini(QStringLiteral("Descuento_Adicional"), QStringLiteral("7,5"));
+    d.Form_Load();
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Imprimir Presupuesto"));
+    EXPECT_EQ(d.whocalls, QStringLiteral("PRINTER"));
+    EXPECT_TRUE(c<QRadioButton>("Option_exp_imp")->isChecked());
+    EXPECT_FALSE(c<QGroupBox>("Frame3")->isEnabled());
+    EXPECT_FALSE(c<QComboBox>("Combo_templates")->isEnabled());
+    EXPECT_EQ(c<QPushButton>("cmd_next")->text(), QStringLiteral("Imprimir"));
+    // Outputs without their writer yet stay unavailable.
+    EXPECT_FALSE(c<QRadioButton>("Option_exp_excel")->isEnabled());
+    EXPECT_FALSE(c<QRadioButton>("Option_exp_template")->isEnabled());
+    EXPECT_EQ(plantillas(), (QStringList{"Ninguno", "Presupuesto A.docx", "Remito B.doc"}));
+    EXPECT_EQ(c<QLineEdit>("Text_descuento")->text(), QStringLiteral("7,5"));
+    EXPECT_EQ(c<QComboBox>("Combo_tipo_doc")->count(), 2);
+    EXPECT_EQ(c<QComboBox>("Combo_tipo_doc")->currentText(), QString());
+    EXPECT_EQ(d.findChild<ListGrid*>(QStringLiteral("DataGridViewClientes"))->Cols(), 7);
+
+    INI_Functions::grabar_parametro_ini(QStringLiteral("Descuento_Adicional"), QStringLiteral("diez"));
+    d.Form_Load();
+    EXPECT_EQ(c<QLineEdit>("Text_descuento")->text(), QString());
+}
+
+TEST_F(FrmComentarioReportPrueba, ContinuarConComentarioOVolver) {
+    d.Form_Load();
+    c<QPlainTextEdit>("t_comentarios")->setPlainText(QStringLiteral("Precios válidos por 7 días"));
+    d.cmd_next_Click();
+    EXPECT_FALSE(d.Cancel);
+    EXPECT_EQ(d.comentario, QStringLiteral("Precios válidos por 7 días"));
+
+    d.whocalls = QStringLiteral("printer");
+    d.Form_Load();
+    EXPECT_EQ(d.whocalls, QStringLiteral("PRINTER"));
+    c<QPlainTextEdit>("t_comentarios")->setPlainText(QStringLiteral("no va"));
+    d.cmd_volver_Click();
+    EXPECT_TRUE(d.Cancel);
+    EXPECT_EQ(d.comentario, QString());
+
+    // Escape goes back too.
+    d.whocalls = QStringLiteral("Printer");
+    d.Cancel = false;
+    d.Form_Load();
+    QTest::keyClick(&d, Qt::Key_Escape);
+    EXPECT_TRUE(d.Cancel);
+}
+
+TEST_F(FrmComentarioReportPrueba, NotaDeVentaBloqueaElCliente) {
+    d.whocalls = QStringLiteral("NOTADEVENTA");
+    d.razonSocial = QStringLiteral("García Inés");
+    d.tipodoc = QStringLiteral("DNI");
+    d.nrodoc = QStringLiteral("30111222");
+    d.Provincia = QStringLiteral("Rosario");
+    d.Form_Load();
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Imprimir nota de venta"));
+    EXPECT_EQ(d.whocalls, QStringLiteral("NOTADEVENTA"));
+    EXPECT_TRUE(c<QRadioButton>("Option_exp_template")->isChecked());
+    EXPECT_FALSE(c<QGroupBox>("Frame2")->isEnabled());
+    EXPECT_FALSE(c<QLineEdit>("Text_rz")->isEnabled());
+    EXPECT_EQ(c<QPushButton>("cmd_volver")->text(), QStringLiteral("Guardar y no Imprimir"));
+    EXPECT_EQ(c<QComboBox>("Combo_templates")->currentText(), QStringLiteral("Nota de venta C.docx"));
+    EXPECT_EQ(c<QLineEdit>("Text_rz")->text(), QStringLiteral("García Inés"));
+    EXPECT_EQ(c<QLineEdit>("Text_loc")->text(), QStringLiteral("Rosario"));
+    // A locality alone is no customer to prefill.
+    d.razonSocial = d.tipodoc = d.nrodoc = d.Domicilio = QString();
+    d.whocalls = QStringLiteral("Printer");
+    d.Form_Load();
+    EXPECT_EQ(c<QLineEdit>("Text_loc")->text(), QString());
+}
+
+TEST_F(FrmComentarioReportPrueba, BuscarElegirYGuardarCliente) {
+    ASSERT_TRUE(DB_Functions::ejecutar_sql(
+        QStringLiteral("INSERT INTO Brisolvek_clientes (NOMBRE, CUIT, DIRECCION, PROVINCIA, TIPO_DOC) VALUES "
+                       "('O''Brien Hnos', '20-12345678-6', 'Mitre 10', 'Salta', ''), ('Abril SA', '30-1', 'Belgrano 5', 'Jujuy', 'DNI')"),
+        QStringLiteral("clientes")));
+    d.Form_Load();
+    ListGrid* g = d.findChild<ListGrid*>(QStringLiteral("DataGridViewClientes"));
+    QLineEdit* buscar = c<QLineEdit>("Text_buscar");
+    QTest::keyClicks(buscar, QStringLiteral("o'b"));
+    ASSERT_EQ(g->Rows(), 1);
+    EXPECT_EQ(g->CellText(0, 0), QStringLiteral("O'Brien Hnos"));
+    QTest::keyClick(buscar, Qt::Key_Backspace);
+    QTest::keyClick(buscar, Qt::Key_Backspace);
+    QTest::keyClick(buscar, Qt::Key_Backspace);
+    EXPECT_EQ(g->Rows(), 0);  // the empty text leaves the grid empty
+
+    d.cargar_clientes(QStringLiteral("Mitre"));
+    ASSERT_EQ(g->Rows(), 1);
+    d.DataGridViewClientes_Click();
+    EXPECT_EQ(c<QLineEdit>("Text_rz")->text(), QStringLiteral("O'Brien Hnos"));
+    EXPECT_EQ(c<QLineEdit>("Text_cuit")->text(), QStringLiteral("20-12345678-6"));
+    EXPECT_EQ(c<QLineEdit>("Text_loc")->text(), QStringLiteral("Salta"));
+    EXPECT_EQ(c<QComboBox>("Combo_tipo_doc")->currentText(), QStringLiteral("CUIT"));
+
+    // The same number is refused; a new one with a quote in the name is saved.
+    d.Command_agregarrs_Click();
+    ASSERT_EQ(dialogos.llamadas.size(), 1);
+    EXPECT_EQ(dialogos.llamadas[0].texto,
+              QStringLiteral("No se guarda el nuevo cliente porque existe \"O'Brien Hnos\" con el mismo CUIT 20-12345678-6"));
+    c<QLineEdit>("Text_cuit")->setText(QStringLiteral("27-11111111-0"));
+    c<QLineEdit>("Text_rz")->setText(QString());
+    d.Command_agregarrs_Click();
+    EXPECT_EQ(dialogos.llamadas.last().texto, QStringLiteral("No se puede guardar un Consumidor Final sin nombre (razón social)."));
+    c<QLineEdit>("Text_rz")->setText(QStringLiteral("D'Angelo"));
+    d.Command_agregarrs_Click();
+    EXPECT_EQ(dialogos.llamadas.last().titulo, QStringLiteral("Datos Guardados"));
+    EXPECT_EQ(DB_Functions::obtener_valor(QStringLiteral("SELECT TIPO FROM Brisolvek_clientes WHERE NOMBRE = ?"), QStringLiteral("clientes"),
+                                          {QStringLiteral("D'Angelo")}),
+              QStringLiteral("F - CONSUMIDOR FINAL"));
+
+    // A wrong number is erased on leaving its box.
+    c<QLineEdit>("Text_cuit")->setText(QStringLiteral("20-1"));
+    d.Text_cuit_Validate();
+    EXPECT_EQ(c<QLineEdit>("Text_cuit")->text(), QString());
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+// The chart control offscreen: the parts of each chart kind, the empty chart, the picture.
+#include <gtest/gtest.h>
+
+#include <QAbstractBarSeries>
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QChart>
+#include <QFile>
+#include <QHorizontalBarSeries>
+#include <QImageReader>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QTemporaryDir>
+#include <QValueAxis>
+
+#include "platform/chartkit.h"
+
+namespace {
+
+class ChartKitPrueba : public ::testing::Test {
+protected:
+    ChartKitPrueba() {
+        kit.resize(793, 305);
+        kit.SetDecimalSeparator(QLatin1Char(','));
+    }
+    void comenzar() {
+        kit.StartChart();
+        kit.SetBackColor(0xFFDCDCDC);
+        kit.SetFontName(QStringLiteral("Tahoma"));
+        kit.AddPlotArea();
+        kit.SetPlotArea(5, 5, -5, -5);
+        kit.SetFooter(QStringLiteral("Brisolvek"));
+        kit.AddTitle(QStringLiteral("Título"), 0xFF000000, 12, true);
+    }
+    QAbstractBarSeries* barras() const {
+        for (QAbstractSeries* s : kit.grafico()->series())
+            if (auto* b = qobject_cast<QAbstractBarSeries*>(s)) return b;
+        return nullptr;
+    }
+    QAbstractAxis* eje(Qt::Orientation orientacion, QAbstractAxis::AxisType tipo) const {
+        for (QAbstractAxis* a : kit.grafico()->axes(orientacion))
+            if (a->type() == tipo) return a;
+        return nullptr;
+    }
+    ChartKit kit;
+};
+
+TEST_F(ChartKitPrueba, TortaConLeyendaDeEtiquetas) {
+    comenzar();
+    ChartKit::Leyenda leyenda;
+    leyenda.entradas = QStringLiteral("Uno**Tres");
+    kit.AddLegend(leyenda);
+    ChartKit::Torta torta;
+    torta.valores = QStringLiteral("1,5*2*3");
+    kit.AddPieSeries(torta);
+    kit.PaintChart(true);
+    ASSERT_FALSE(kit.vacio());
+    EXPECT_EQ(kit.grafico()->title(), QStringLiteral("Título"));
+    EXPECT_EQ(kit.grafico()->titleFont().family(), QStringLiteral("Tahoma"));
+    EXPECT_TRUE(kit.grafico()->titleFont().bold());
+    ASSERT_EQ(kit.grafico()->series().size(), 1);
+    auto* torta_ = qobject_cast<QPieSeries*>(kit.grafico()->series().first());
+    ASSERT_NE(torta_, nullptr);
+    ASSERT_EQ(torta_->count(), 3);
+    EXPECT_DOUBLE_EQ(torta_->slices().at(0)->value(), 1.5);
+    EXPECT_EQ(torta_->slices().at(0)->label(), QStringLiteral("1,5"));
+    EXPECT_TRUE(torta_->slices().at(0)->isLabelVisible());
+    EXPECT_TRUE(kit.grafico()->legend()->isVisible());
+    const QList<QLegendMarker*> marcas = kit.grafico()->legend()->markers(torta_);
+    ASSERT_EQ(marcas.size(), 3);
+    EXPECT_EQ(marcas.at(0)->label(), QStringLiteral("Uno"));
+    EXPECT_EQ(marcas.at(1)->label().trimmed(), QString());
+    EXPECT_EQ(marcas.at(2)->label(), QStringLiteral("Tres"));
+    EXPECT_TRUE(kit.grafico()->axes().isEmpty());
+}
+
+TEST_F(ChartKitPrueba, BarrasParadasSobreCategoriasAbajoConEjeDeValores) {
+    comenzar();
+    kit.AddGridBackground({});
+    kit.AddDataAxis({});
+    ChartKit::EjeCategorias categorias;
+    categorias.etiquetas = QStringLiteral("A*B*A");
+    kit.AddLabelAxis(categorias);
+    ChartKit::Barras b;
+    b.valores = QStringLiteral("10*2,5*7");
+    kit.AddBarSeries(b);
+    kit.PaintChart(true);
+    QAbstractBarSeries* serie = barras();
+    ASSERT_NE(serie, nullptr);
+    EXPECT_EQ(serie->type(), QAbstractSeries::SeriesTypeBar);
+    EXPECT_TRUE(serie->isLabelsVisible());
+    ASSERT_EQ(serie->barSets().size(), 1);
+    EXPECT_EQ(serie->barSets().first()->count(), 3);
+    EXPECT_DOUBLE_EQ(serie->barSets().first()->at(1), 2.5);
+    auto* categoriasEje = qobject_cast<QBarCategoryAxis*>(eje(Qt::Horizontal, QAbstractAxis::AxisTypeBarCategory));
+    ASSERT_NE(categoriasEje, nullptr);
+    EXPECT_EQ(categoriasEje->alignment(), Qt::AlignBottom);
+    EXPECT_EQ(categoriasEje->count(), 3);  // a repeated label keeps its own bar
+    auto* valores = qobject_cast<QValueAxis*>(eje(Qt::Vertical, QAbstractAxis::AxisTypeValue));
+    ASSERT_NE(valores, nullptr);
+    EXPECT_TRUE(valores->isVisible());
+    EXPECT_EQ(valores->alignment(), Qt::AlignLeft);
+    EXPECT_EQ(valores->labelFormat(), QStringLiteral("%.0f"));
+    EXPECT_FALSE(kit.grafico()->legend()->isVisible());
+}
+
+TEST_F(ChartKitPrueba, BarrasAcostadasDesdeCategoriasSinEjeDeValores) {
+    comenzar();
+    kit.AddGridBackground({});
+    ChartKit::EjeCategorias categorias;
+    categorias.posicion = ChartKit::kIzquierdaCategorias;
+    categorias.color_linea = 0xFFFFFF99;
+    categorias.etiquetas = QStringLiteral("X*Y");
+    kit.AddLabelAxis(categorias);
+    ChartKit::Barras b;
+    b.acostada = true;
+    b.valores = QStringLiteral("3*4");
+    b.colores = {0xFF008000, 0xFFFF0000};
+    kit.AddBarSeries(b);
+    kit.PaintChart(true);
+    QAbstractBarSeries* serie = barras();
+    ASSERT_NE(serie, nullptr);
+    EXPECT_EQ(serie->type(), QAbstractSeries::SeriesTypeHorizontalBar);
+    auto* categoriasEje = eje(Qt::Vertical, QAbstractAxis::AxisTypeBarCategory);
+    ASSERT_NE(categoriasEje, nullptr);
+    EXPECT_EQ(categoriasEje->alignment(), Qt::AlignLeft);
+    EXPECT_EQ(categoriasEje->linePen().color(), QColor(0xFF, 0xFF, 0x99));
+    for (QAbstractAxis* a : kit.grafico()->axes()) {
+        if (a->type() == QAbstractAxis::AxisTypeValue) {
+            EXPECT_FALSE(a->isVisible());
+        }
+    }
+    // Per-bar colours: the second bar in its own colour.
+    QBarSet* conjunto = serie->barSets().first();
+    EXPECT_EQ(conjunto->color(), QColor(0, 0x80, 0));
+    EXPECT_FALSE(conjunto->isBarSelected(0));
+    EXPECT_TRUE(conjunto->isBarSelected(1));
+    EXPECT_EQ(conjunto->selectedColor(), QColor(0xFF, 0, 0));
+}
+
+TEST_F(ChartKitPrueba, GraficoVacioYOtroTipoSoloConFondoYTitulo) {
+    comenzar();
+    kit.PaintChart(true);
+    EXPECT_FALSE(kit.vacio());
+    EXPECT_TRUE(kit.grafico()->series().isEmpty());
+    EXPECT_EQ(kit.grafico()->title(), QStringLiteral("Título"));
+    EXPECT_EQ(kit.pie(), QStringLiteral("Brisolvek"));
+    kit.ShowEmptyChart();
+    EXPECT_TRUE(kit.vacio());
+    EXPECT_TRUE(kit.grafico()->series().isEmpty());
+    EXPECT_TRUE(kit.grafico()->title().isEmpty());
+    // A new chart keeps nothing of the one before.
+    kit.StartChart();
+    kit.PaintChart(true);
+    EXPECT_TRUE(kit.grafico()->title().isEmpty());
+}
+
+TEST_F(ChartKitPrueba, ImagenConElNombreTalComoSeEscribio) {
+    comenzar();
+    ChartKit::Torta torta;
+    torta.valores = QStringLiteral("1*2");
+    kit.AddPieSeries(torta);
+    kit.PaintChart(true);
+    QTemporaryDir dir;
+    const QString sinExtension = dir.filePath(QStringLiteral("grafico"));
+    ASSERT_TRUE(kit.SaveChartAsPng(sinExtension));
+    EXPECT_FALSE(QFile::exists(sinExtension + QStringLiteral(".png")));
+    QImageReader lector(sinExtension);
+    EXPECT_EQ(lector.format(), QByteArray("png"));
+    EXPECT_FALSE(kit.SaveChartAsPng(dir.filePath(QStringLiteral("no/existe/g.png"))));
+    EXPECT_FALSE(kit.SaveChartAsPng(QString()));
+}
+
+TEST(ChartKitNumeros, PiezasYValoresRegionales) {
+    ChartKit kit;
+    kit.SetDecimalSeparator(QLatin1Char(','));
+    EXPECT_EQ(ChartKit::piezas(QString()), QStringList());
+    EXPECT_EQ(ChartKit::piezas(QStringLiteral("a**b")), (QStringList{"a", "", "b"}));
+    EXPECT_EQ(kit.numeros(QStringLiteral("1,5*-2*x*1E3")), (QList<double>{1.5, -2, 0, 1000}));
+    kit.SetDecimalSeparator(QLatin1Char('.'));
+    EXPECT_EQ(kit.numeros(QStringLiteral("1.5*2")), (QList<double>{1.5, 2}));
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+// Report definitions without windows: the demo definitions run, filter kinds, default dates,
+// placeholder values, totals lists and the chart's two texts.
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+#include "core/db_functions.h"
+#include "core/traduccion_jet.h"
+#include "reports/definicion_reporte.h"
+#include "support/bases_demo.h"
+
+using namespace Reportes;
+
+namespace {
+
+TEST(DefinicionReporte, LasDefinicionesDeDemostracionCorrenEnSuBase) {
+    BasesDemo bases;
+    const DB_Functions::Filas nombres =
+        DB_Functions::obtener_filas(QStringLiteral("SELECT report_nombre FROM xls_reportes"), DB_Functions::kSelectorListas);
+    ASSERT_TRUE(nombres.es_tabla());
+    QSet<Filtro> filtros;
+    QSet<QString> tipos, bases_usadas;
+    const auto marcas = marcadores(QDate(2025, 3, 1), QDate(2025, 3, 31), QStringLiteral("TODOS"));
+    for (int f = 0; f < nombres.cantidad_filas(); ++f) {
+        const QString n = nombres.valor(0, f).toString();
+        SCOPED_TRACE(n.toStdString());
+        const QString filtro = campo_reporte(QStringLiteral("report_filtro"), n);
+        const QString base = campo_reporte(QStringLiteral("report_db"), n);
+        filtros << tipo_filtro(filtro);
+        tipos << campo_reporte(QStringLiteral("report_tipo_grafico"), n);
+        bases_usadas << (DB_Functions::es_selector_listas(base) ? QStringLiteral("listas") : QStringLiteral("clientes"));
+        QStringList sentencias = {campo_reporte(QStringLiteral("report_query_grafico"), n),
+                                  campo_reporte(QStringLiteral("report_tabla_query"), n)};
+        if (tipo_filtro(filtro) == Filtro::Custom) sentencias << sentencia_custom(filtro);
+        for (const QString& jet : sentencias) {
+            try {
+                DB_Functions::Conexion conexion;
+                DB_Functions::Consulta consulta;
+                Traduccion_Jet::abrir_solo_lectura(conexion, consulta, base, Traduccion_Jet::traducir(jet, marcas));
+                EXPECT_TRUE(consulta.abierta());
+            } catch (const ErrorBrisolvek& e) {
+                ADD_FAILURE() << jet.toStdString() << ": " << e.descripcion().toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(filtros.size(), 7);
+    EXPECT_EQ(tipos, (QSet<QString>{QStringLiteral("torta"), QStringLiteral("barras_horizontal"), QStringLiteral("barras_vertical")}));
+    EXPECT_EQ(bases_usadas.size(), 2);
+}
+
+TEST(DefinicionReporte, TiposDeFiltroConSuMayuscula) {
+    const std::pair<const char*, Filtro> casos[] = {
+        {"nada", Filtro::Nada},           {"Nada", Filtro::Proveedor},        {"dia", Filtro::Dia},
+        {"mes", Filtro::Mes},             {"ano", Filtro::Ano},               {"Cliente_mes", Filtro::ClienteMes},
+        {"cliente_mes", Filtro::Proveedor}, {"custom SELECT 1", Filtro::Custom}, {"CuStOm", Filtro::Custom},
+        {"", Filtro::Proveedor},          {"proveedor", Filtro::Proveedor},
+    };
+    for (const auto& [texto, tipo] : casos) EXPECT_EQ(tipo_filtro(QString::fromUtf8(texto)), tipo) << texto;
+    // Whatever stands between CUSTOM and the first SELECT is dropped.
+    EXPECT_EQ(sentencia_custom(QStringLiteral("CUSTOM elija: select a FROM b WHERE c = 'SELECT'")),
+              QStringLiteral("select a FROM b WHERE c = 'SELECT'"));
+    EXPECT_EQ(sentencia_custom(QStringLiteral("CUSTOM sin sentencia")), QString());
+}
+
+TEST(DefinicionReporte, FechasPropuestasPorPasoDeCalendario) {
+    EXPECT_EQ(inicio_por_filtro(Filtro::Mes, QDate(2025, 3, 31)), QDate(2025, 2, 28));
+    EXPECT_EQ(inicio_por_filtro(Filtro::Mes, QDate(2024, 3, 31)), QDate(2024, 2, 29));
+    EXPECT_EQ(inicio_por_filtro(Filtro::Ano, QDate(2024, 2, 29)), QDate(2023, 2, 28));
+    EXPECT_EQ(inicio_por_filtro(Filtro::Dia, QDate(2025, 3, 1)), QDate(2025, 2, 28));
+    EXPECT_EQ(inicio_por_filtro(Filtro::ClienteMes, QDate(2025, 1, 1)), QDate(2024, 12, 31));
+}
+
+TEST(DefinicionReporte, ValoresDeLosMarcadores) {
+    for (const char* todos : {"TODOS", "todos", "Todos"}) {
+        const auto m = marcadores(QDate(2025, 3, 5), QDate(2025, 12, 31), QString::fromUtf8(todos));
+        ASSERT_EQ(m.size(), 3);
+        EXPECT_EQ(m[0].nombre, QStringLiteral("#FECHA_INICIO#"));
+        EXPECT_EQ(m[0].valor, QStringLiteral("05/03/2025"));
+        EXPECT_EQ(m[1].valor, QStringLiteral("31/12/2025"));
+        EXPECT_EQ(m[2].nombre, QStringLiteral("#CLIENTE#"));
+        EXPECT_EQ(m[2].valor, QString());
+    }
+    EXPECT_EQ(marcadores(QDate(), QDate(), QStringLiteral("O'Brien"))[2].valor, QStringLiteral("O'Brien"));
+    EXPECT_EQ(marcadores(QDate(), QDate(), QStringLiteral("Seleccione un cliente"))[2].valor, QStringLiteral("Seleccione un cliente"));
+}
+
+TEST(DefinicionReporte, ColumnasConTotal) {
+    struct Caso {
+        const char* totales;
+        const char* campo;
+        bool total;
+    };
+    const Caso casos[] = {
+        {";Total;Iva;", "TOTAL", true},  {";Total;Iva;", "iva", true},       {"Total;Iva;", "Total", false},
+        {";Total;Iva", "Iva", false},    {";Total;", "SubTotal", false},     {";Total;", "Total2", false},
+        {"", "Total", false},            {";Sub Total;", "Sub Total", true},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(es_columna_total(QString::fromUtf8(c.totales), QString::fromUtf8(c.campo)), c.total) << c.totales << " " << c.campo;
+}
+
+TEST(DefinicionReporte, TextosDelGrafico) {
+    BasesDemo bases;
+    ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("CREATE TABLE g (orden INTEGER, etiqueta TEXT, valor DOUBLE)"),
+                                           QStringLiteral("clientes")));
+    ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("INSERT INTO g VALUES (1, 'Uno', 1.5), (2, NULL, 20)"),
+                                           QStringLiteral("clientes")));
+    QString valores = QStringLiteral("viejo"), etiquetas = QStringLiteral("viejo");
+    recuperar_datos_grafico(Traduccion_Jet::traducir(QStringLiteral("SELECT etiqueta, valor FROM g ORDER BY orden")), valores, etiquetas,
+                            QStringLiteral("Interno"));
+    EXPECT_EQ(etiquetas, QStringLiteral("Uno*"));
+    EXPECT_EQ(valores, QStringLiteral("1,5*20"));
+    recuperar_datos_grafico(Traduccion_Jet::traducir(QStringLiteral("SELECT etiqueta, valor FROM g WHERE orden > 5")), valores,
+                            etiquetas, QStringLiteral("Interno"));
+    EXPECT_EQ(etiquetas, QString());
+    EXPECT_EQ(valores, QString());
+    recuperar_datos_grafico(Traduccion_Jet::Sentencia{}, valores, etiquetas, QStringLiteral("Interno"));
+    EXPECT_EQ(valores, QString());
+    // The shared connection is left closed.
+    EXPECT_FALSE(DB_Functions::conexion_compartida().abierta());
+}
+
+}  // namespace

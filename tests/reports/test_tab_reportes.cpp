@@ -1,0 +1,327 @@
+// The "Reportes" tab offscreen on the demo databases with definitions written by each test:
+// the chooser, the filter panel by kind, one drawing per choice, the date check, the table
+// with its totals, failures that leave the tab usable, printing and saving the chart.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QGroupBox>
+#include <QImageReader>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTextBrowser>
+#include <QTimer>
+
+#include "carts/frmcomentarioreport.h"
+#include "core/db_functions.h"
+#include "core/funciones_jet.h"
+#include "grid/listgrid.h"
+#include "platform/chartkit.h"
+#include "reports/tab_reportes.h"
+#include "shell/frmmain.h"
+#include "support/bases_demo.h"
+#include "support/dialogos_guion.h"
+
+namespace {
+
+struct Definicion {
+    QString nombre, filtro, grafico, db, tipo, totales, tabla;
+};
+
+// A report over the lists: suppliers and their article counts.
+Definicion por_proveedor(const QString& nombre, const QString& filtro) {
+    return {nombre,
+            filtro,
+            QStringLiteral("SELECT Proveedor, COUNT(*) FROM xls_listas GROUP BY Proveedor"),
+            QStringLiteral("external"),
+            QStringLiteral("barras_horizontal"),
+            QStringLiteral(";cantidad;"),
+            QStringLiteral("SELECT Proveedor, COUNT(*) AS Cantidad FROM xls_listas WHERE Proveedor LIKE '%#CLIENTE#%' GROUP BY Proveedor")};
+}
+
+class TabReportesPrueba : public ::testing::Test {
+protected:
+    void SetUp() override { Funciones_Jet::fijar_hoy([] { return QDate(2025, 3, 31); }); }
+    void TearDown() override {
+        ventana.reset();
+        frmMain::enganches() = {};
+        Funciones_Jet::fijar_hoy(nullptr);
+    }
+
+    void definir(const QList<Definicion>& definiciones) {
+        DB_Functions::PermisoEscrituraListas permiso;
+        ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("DELETE FROM xls_reportes"), DB_Functions::kSelectorListas));
+        for (const Definicion& d : definiciones)
+            ASSERT_TRUE(DB_Functions::ejecutar_sql(
+                QStringLiteral("INSERT INTO xls_reportes (report_nombre, report_descripcion, report_filtro, report_query_grafico, "
+                               "report_db, report_grafico_titulo, report_tipo_grafico, report_totales, report_tabla_query) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                DB_Functions::kSelectorListas,
+                {d.nombre, QStringLiteral("Descripción de ") + d.nombre, d.filtro, d.grafico, d.db, QStringLiteral("Título"), d.tipo,
+                 d.totales, d.tabla}));
+    }
+
+    TabReportes& abrir() {
+        frmMain::enganches() = {};
+        frmMain::enganches().cargar_combo_reportes = [](frmMain& v) { TabReportes::cargar_combo_reportes(v); };
+        ventana = std::make_unique<frmMain>();
+        ventana->cargar();
+        desde_ = lineas_log().size();
+        return *TabReportes::de(*ventana);
+    }
+
+    void elegir(TabReportes& tab, const QString& nombre) {
+        const int i = tab.Combo_reportes()->findText(nombre);
+        ASSERT_GE(i, 0) << nombre.toStdString();
+        tab.Combo_reportes()->setCurrentIndex(i);
+    }
+    // A value chosen by the user in the filter combo.
+    void elegir_valor(TabReportes& tab, const QString& valor) {
+        QComboBox* c = tab.Combo_reportes_clientes();
+        if (c->findText(valor) < 0) c->addItem(valor);
+        c->setCurrentIndex(c->findText(valor));
+        Q_EMIT c->activated(c->currentIndex());
+    }
+
+    QStringList lineas_log() const {
+        return QString::fromUtf8(bases.leer(QStringLiteral("Brisolvek.log"))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+    QStringList log_nuevo() const { return lineas_log().mid(desde_); }
+    int lineas_con(const QString& texto) const { return int(log_nuevo().filter(texto).size()); }
+
+    BasesDemo bases;
+    DialogosGuion dialogos;
+    std::unique_ptr<frmMain> ventana;
+    qsizetype desde_ = 0;
+};
+
+TEST_F(TabReportesPrueba, SinDefinicionesSoloElAviso) {
+    definir({});
+    TabReportes& tab = abrir();
+    ASSERT_EQ(tab.Combo_reportes()->count(), 1);
+    EXPECT_EQ(tab.Combo_reportes()->currentText(), QStringLiteral("Seleccione un reporte"));
+    EXPECT_TRUE(tab.Frame_filtro()->isHidden());
+    EXPECT_TRUE(tab.RMChartX1()->vacio());
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());
+}
+
+TEST_F(TabReportesPrueba, ElegidorEnOrdenConLosIntegrados) {
+    definir({por_proveedor(QStringLiteral("Zeta"), QStringLiteral("nada")), por_proveedor(QStringLiteral("alfa"), QStringLiteral("nada"))});
+    TabReportes& tab = abrir();
+    QStringList nombres;
+    for (int i = 0; i < tab.Combo_reportes()->count(); ++i) nombres << tab.Combo_reportes()->itemText(i);
+    EXPECT_EQ(nombres, (QStringList{"Seleccione un reporte", "alfa", "Control de Precios", "Control de Precios (Detalle)", "Zeta"}));
+}
+
+TEST_F(TabReportesPrueba, PanelDeFiltroSegunElTipo) {
+    definir({por_proveedor(QStringLiteral("Nada mayúscula"), QStringLiteral("Nada")),
+             por_proveedor(QStringLiteral("Custom"), QStringLiteral("custom elija una: SELECT Forma_de_Pago FROM Brisolvek_FormasDePago")),
+             por_proveedor(QStringLiteral("Día"), QStringLiteral("dia")), por_proveedor(QStringLiteral("Mes"), QStringLiteral("mes")),
+             por_proveedor(QStringLiteral("Sin filtro"), QStringLiteral("nada"))});
+    TabReportes& tab = abrir();
+    struct Caso {
+        QString reporte;
+        bool panel;
+        bool combo;
+        QString primero;
+        QDate inicio;
+    };
+    const Caso casos[] = {
+        {QStringLiteral("Nada mayúscula"), true, true, QStringLiteral("Seleccione un Proveedor"), QDate(2025, 3, 30)},
+        {QStringLiteral("Custom"), true, true, QStringLiteral("Seleccione un valor"), QDate(2025, 3, 30)},
+        {QStringLiteral("Día"), true, false, QString(), QDate(2025, 3, 30)},
+        {QStringLiteral("Mes"), true, false, QString(), QDate(2025, 2, 28)},  // 31 March: the last day of February
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.reporte.toStdString());
+        elegir(tab, c.reporte);
+        EXPECT_EQ(tab.Label_rep_desc()->text(), QStringLiteral("Descripción de ") + c.reporte);
+        EXPECT_EQ(!tab.Frame_filtro()->isHidden(), c.panel);
+        EXPECT_EQ(!tab.Combo_reportes_clientes()->isHidden(), c.combo);
+        if (c.combo) {
+            EXPECT_EQ(tab.Combo_reportes_clientes()->itemText(0), c.primero);
+            EXPECT_GT(tab.Combo_reportes_clientes()->count(), 1);
+        }
+        EXPECT_EQ(tab.DTPicker_start()->date(), c.inicio);
+        EXPECT_EQ(tab.DTPicker_end()->date(), QDate(2025, 3, 31));
+        EXPECT_FALSE(tab.RMChartX1()->vacio());
+    }
+    // The custom kind lists the values of its own statement (text before SELECT dropped).
+    elegir(tab, QStringLiteral("Custom"));
+    EXPECT_EQ(tab.Combo_reportes_clientes()->count(), 1 + DB_Functions::obtener_valor(
+                                                               QStringLiteral("SELECT count(*) FROM Brisolvek_FormasDePago"),
+                                                               QStringLiteral("clientes")).toInt());
+    EXPECT_EQ(lineas_con(QStringLiteral("Reportes - Se carga el tipo filtro CUSTOM")), 2);
+    // "nada" hides the panel and keeps the dates.
+    tab.DTPicker_start()->setDate(QDate(2025, 1, 10));
+    elegir(tab, QStringLiteral("Sin filtro"));
+    EXPECT_TRUE(tab.Frame_filtro()->isHidden());
+    EXPECT_EQ(tab.DTPicker_start()->date(), QDate(2025, 1, 10));
+    // Back to the prompt: panel hidden, chart and grid empty, description kept.
+    elegir(tab, QStringLiteral("Seleccione un reporte"));
+    EXPECT_TRUE(tab.RMChartX1()->vacio());
+    EXPECT_EQ(tab.ListGrid_reportes()->Cols(), 0);
+    EXPECT_EQ(tab.Label_rep_desc()->text(), QStringLiteral("Descripción de Sin filtro"));
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());
+}
+
+TEST_F(TabReportesPrueba, UnDibujoPorEleccionYTablaConTotales) {
+    definir({por_proveedor(QStringLiteral("Artículos"), QStringLiteral("proveedor"))});
+    TabReportes& tab = abrir();
+    elegir(tab, QStringLiteral("Artículos"));
+    EXPECT_EQ(lineas_con(QStringLiteral("Se genero el grafico para el reporte: Artículos")), 1);
+    EXPECT_EQ(lineas_con(QStringLiteral("Se genero la tabla para el reporte: Artículos")), 1);
+    // The first item "Seleccione un Proveedor" goes in like any value: no rows, the columns stay.
+    ListGrid& g = *tab.ListGrid_reportes();
+    ASSERT_EQ(g.Cols(), 2);
+    EXPECT_EQ(g.Rows(), 0);
+    EXPECT_EQ(g.ColHeading(1), QStringLiteral("Cantidad"));
+    EXPECT_EQ(g.ColType(0), 0);
+    EXPECT_EQ(g.ColType(1), 1);
+    EXPECT_EQ(g.TotalsLineCaption(1), QStringLiteral("Total: "));
+    EXPECT_TRUE(g.TotalsLineShow());
+
+    const QString proveedor = tab.Combo_reportes_clientes()->itemText(1);
+    elegir_valor(tab, proveedor);
+    ASSERT_EQ(g.Rows(), 1);
+    EXPECT_EQ(g.CellText(0, 0), proveedor);
+    // TODOS in any case drops the value: every supplier.
+    elegir_valor(tab, QStringLiteral("todos"));
+    EXPECT_EQ(g.Rows(), tab.Combo_reportes_clientes()->count() - 2);
+    // A value with a quote is only a value.
+    elegir_valor(tab, QStringLiteral("O'Brien"));
+    EXPECT_EQ(g.Rows(), 0);
+    EXPECT_EQ(TabReportes::ultima_query_reporte().parametros, (DB_Functions::Parametros{QStringLiteral("O'Brien")}));
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());
+}
+
+TEST_F(TabReportesPrueba, FechasInvertidasNoRedibujan) {
+    Definicion d = por_proveedor(QStringLiteral("Fechas"), QStringLiteral("dia"));
+    d.tabla = QStringLiteral("SELECT '#FECHA_INICIO#' AS Desde, '#FECHA_FIN#' AS Hasta");
+    definir({d});
+    TabReportes& tab = abrir();
+    elegir(tab, QStringLiteral("Fechas"));
+    tab.DTPicker_start()->setDate(QDate(2025, 3, 1));  // the user changes a date: drawn again
+    EXPECT_EQ(tab.ListGrid_reportes()->CellText(0, 0), QStringLiteral("01/03/2025"));
+    const Traduccion_Jet::Sentencia dibujada = TabReportes::ultima_query_reporte();
+    tab.DTPicker_end()->setDate(QDate(2025, 2, 1));
+    ASSERT_EQ(dialogos.llamadas.size(), 1);
+    EXPECT_EQ(dialogos.llamadas[0].titulo, QStringLiteral("Error en las fechas"));
+    EXPECT_EQ(dialogos.llamadas[0].icono, Dialogos::Icono::Exclamacion);
+    EXPECT_EQ(tab.ListGrid_reportes()->CellText(0, 1), QStringLiteral("31/03/2025"));
+    // The export still runs what was last drawn.
+    EXPECT_EQ(TabReportes::ultima_query_reporte(), dibujada);
+    // Equal dates pass.
+    tab.DTPicker_end()->setDate(QDate(2025, 3, 1));
+    EXPECT_EQ(dialogos.llamadas.size(), 1);
+    EXPECT_EQ(tab.ListGrid_reportes()->CellText(0, 1), QStringLiteral("01/03/2025"));
+}
+
+TEST_F(TabReportesPrueba, UnaDefinicionQueFallaSeInformaYLaSolapaSigue) {
+    const QString listas = QStringLiteral("SELECT count(*) FROM xls_listas");
+    const QString antes = DB_Functions::obtener_valor(listas, DB_Functions::kSelectorListas);
+    Definicion desconocida = por_proveedor(QStringLiteral("Forma desconocida"), QStringLiteral("nada"));
+    desconocida.tabla = QStringLiteral("SELECT UCase(Proveedor) FROM xls_listas");
+    Definicion sinTabla = por_proveedor(QStringLiteral("Sin tabla"), QStringLiteral("nada"));
+    sinTabla.grafico = QStringLiteral("SELECT a, b FROM tabla_inexistente");
+    Definicion custom = por_proveedor(QStringLiteral("Custom sin select"), QStringLiteral("CUSTOM elija un valor"));
+    Definicion escritura = por_proveedor(QStringLiteral("Escribe"), QStringLiteral("nada"));
+    escritura.tabla = QStringLiteral("DELETE FROM xls_listas");
+    Definicion dos = por_proveedor(QStringLiteral("Dos sentencias"), QStringLiteral("nada"));
+    dos.grafico = QStringLiteral("SELECT Proveedor, 1 FROM xls_listas; DELETE FROM xls_listas");
+    Definicion actualiza = por_proveedor(QStringLiteral("Actualiza clientes"), QStringLiteral("nada"));
+    actualiza.db = QStringLiteral("Interno");
+    actualiza.grafico = QStringLiteral("UPDATE Brisolvek_FormasDePago SET Descripcion = 'x'");
+    const QString formas = QStringLiteral("SELECT group_concat(Descripcion) FROM Brisolvek_FormasDePago");
+    const QString formasAntes = DB_Functions::obtener_valor(formas, QStringLiteral("clientes"));
+    Definicion minuscula = por_proveedor(QStringLiteral("Minúscula"), QStringLiteral("dia"));
+    minuscula.tabla = QStringLiteral("SELECT Proveedor FROM xls_listas WHERE FechaLista = #fecha_inicio#");
+    const Definicion buena = por_proveedor(QStringLiteral("Buena"), QStringLiteral("nada"));
+    definir({desconocida, sinTabla, custom, escritura, dos, actualiza, minuscula, buena});
+    TabReportes& tab = abrir();
+    for (const QString& n :
+         {desconocida.nombre, sinTabla.nombre, custom.nombre, escritura.nombre, dos.nombre, actualiza.nombre, minuscula.nombre}) {
+        SCOPED_TRACE(n.toStdString());
+        elegir(tab, QStringLiteral("Buena"));
+        ASSERT_GT(tab.ListGrid_reportes()->Rows(), 0);
+        dialogos.llamadas.clear();
+        elegir(tab, n);
+        ASSERT_EQ(dialogos.llamadas.size(), 1);
+        EXPECT_EQ(dialogos.llamadas[0].icono, Dialogos::Icono::Critico);
+        EXPECT_TRUE(dialogos.llamadas[0].texto.contains(n));
+        EXPECT_TRUE(log_nuevo().last().contains(QStringLiteral("[ERR] - ER REP001 - Reporte ") + n));
+        EXPECT_TRUE(tab.RMChartX1()->vacio());
+        EXPECT_EQ(tab.ListGrid_reportes()->Cols(), 0);
+        EXPECT_FALSE(DB_Functions::conexion_compartida().abierta());
+    }
+    EXPECT_EQ(DB_Functions::obtener_valor(listas, DB_Functions::kSelectorListas), antes);
+    EXPECT_EQ(DB_Functions::obtener_valor(formas, QStringLiteral("clientes")), formasAntes);
+    // Still usable.
+    elegir(tab, QStringLiteral("Buena"));
+    EXPECT_FALSE(tab.RMChartX1()->vacio());
+}
+
+TEST_F(TabReportesPrueba, ActualizarYReportesIntegrados) {
+    definir({por_proveedor(QStringLiteral("Artículos"), QStringLiteral("nada"))});
+    int detalle = 0;
+    TabReportes::reporte_control_precios_detalle() = [&](TabReportes& t) {
+        ++detalle;
+        t.ListGrid_reportes()->ClearAll();
+        t.ListGrid_reportes()->AddColumn(QStringLiteral("Integrado"));
+    };
+    TabReportes& tab = abrir();
+    elegir(tab, QStringLiteral("Artículos"));
+    const int columnas = tab.ListGrid_reportes()->Cols();
+    // The prompt chosen: the refresh logs both steps, the chart empties, the grid keeps its content.
+    const QSignalBlocker bloqueo(tab.Combo_reportes());
+    tab.Combo_reportes()->setCurrentIndex(0);
+    tab.Command_rep_refresh()->click();
+    EXPECT_EQ(lineas_con(QStringLiteral("Se genero el grafico para el reporte: Seleccione un reporte")), 1);
+    EXPECT_EQ(lineas_con(QStringLiteral("Se genero la tabla para el reporte: Seleccione un reporte")), 1);
+    EXPECT_TRUE(tab.RMChartX1()->vacio());
+    EXPECT_EQ(tab.ListGrid_reportes()->Cols(), columnas);
+    // A built-in report: the supplier filter, an empty chart, its own table.
+    tab.Combo_reportes()->setCurrentIndex(tab.Combo_reportes()->findText(QStringLiteral("Control de Precios (Detalle)")));
+    tab.seleccionar_reporte();
+    EXPECT_EQ(tab.Combo_reportes_clientes()->itemText(0), QStringLiteral("Seleccione un Proveedor"));
+    EXPECT_TRUE(tab.RMChartX1()->vacio());
+    EXPECT_EQ(detalle, 1);
+    EXPECT_EQ(tab.ListGrid_reportes()->ColHeading(0), QStringLiteral("Integrado"));
+    TabReportes::reporte_control_precios_detalle() = nullptr;
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());
+}
+
+TEST_F(TabReportesPrueba, GuardarGraficoEImprimir) {
+    definir({por_proveedor(QStringLiteral("Artículos"), QStringLiteral("nada"))});
+    TabReportes& tab = abrir();
+    elegir(tab, QStringLiteral("Artículos"));
+    // Cancelled dialog: the longer message, nothing written.
+    tab.Command_rep_savegif()->click();
+    ASSERT_EQ(dialogos.llamadas.size(), 2);
+    EXPECT_EQ(dialogos.llamadas[0].tipo, QStringLiteral("guardar_archivo"));
+    EXPECT_TRUE(dialogos.llamadas[1].texto.endsWith(QStringLiteral("Por favor intente exportar nuevamente.")));
+    EXPECT_EQ(dialogos.llamadas[1].titulo, QStringLiteral("Error en los datos ingresados"));
+    EXPECT_EQ(dialogos.llamadas[1].icono, Dialogos::Icono::Exclamacion);
+    // A name without extension is written as typed.
+    const QString archivo = bases.archivo(QStringLiteral("grafico"));
+    dialogos.textos << archivo;
+    dialogos.llamadas.clear();
+    tab.Command_rep_savegif()->click();
+    EXPECT_EQ(QImageReader(archivo).format(), QByteArray("png"));
+    ASSERT_EQ(dialogos.llamadas.size(), 2);
+    EXPECT_EQ(dialogos.llamadas[1].texto, QStringLiteral("Se termino de exportar el gráfico."));
+    EXPECT_TRUE(log_nuevo().last().contains(QStringLiteral("Artículos")));
+
+    // The export waits for the spreadsheet writer.
+    EXPECT_FALSE(tab.Command_rep_export()->isEnabled());
+
+    // Leaving the comment dialog by its back button prints nothing.
+    QTimer::singleShot(0, [] { frmComentarioReport::instancia().findChild<QPushButton*>(QStringLiteral("cmd_volver"))->click(); });
+    tab.Command_rep_imprimir()->click();
+    EXPECT_TRUE(frmComentarioReport::instancia().Cancel);
+    EXPECT_TRUE(ventana->WebPreview()->toPlainText().isEmpty());
+}
+
+}  // namespace
