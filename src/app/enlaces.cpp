@@ -13,6 +13,7 @@
 #include "core/uso_backend.h"
 #include "grid/listgrid.h"
 #include "pricelists/tab_listas_busqueda.h"
+#include "pricelists/tab_novedades.h"
 #include "pricelists/cargar_grilla.h"
 #include "pricelists/ubicacion_cuadro_reglas.h"
 #include "fiscal/afip_login.h"
@@ -57,6 +58,8 @@ void enlazar_subsistemas() {
         if (frmMain* ventana = frmMain::principal())
             if (Tab_Listas::ListasBusqueda* listas = Tab_Listas::ListasBusqueda::de(*ventana)) listas->DataGridViewListas()->SetRedraw(activo);
     });
+    // "Novedades": the news tab (the backup restore sets it up again through this call).
+    main.Inicializar_tab_novedades = &Tab_Novedades::SolapaNovedades::Inicializar_tab_novedades;
     main.hay_conexion_internet = &Internet_functions::hay_conexion_internet;
     main.cargar_grilla = [](frmMain& ventana, const QString& sql, const QString& grilla) {
         Tab_Listas::cargar_grilla(ventana, sql, grilla);

@@ -91,7 +91,7 @@ void seleccionar_primera(ListGrid& grilla, Carga& carga) {
     }
 }
 
-void cargar_novedades(ListGrid& grilla, const QString& sql, Carga& carga) {
+void cargar_novedades(ListGrid& grilla, const QString& sql, const DB_Functions::Parametros& valores, Carga& carga) {
     vaciar(grilla);
     if (!sql.isEmpty()) {
         const qint64 inicio = QDateTime::currentSecsSinceEpoch();
@@ -99,7 +99,7 @@ void cargar_novedades(ListGrid& grilla, const QString& sql, Carga& carga) {
         Conexion conexion;
         Consulta consulta;
         DB_Functions::abrir_conexion(conexion, DB_Functions::kSelectorListas);
-        DB_Functions::abrir_consulta(consulta, sql, conexion);
+        DB_Functions::abrir_consulta(consulta, sql, conexion, DB_Functions::kCursorEstatico, DB_Functions::kBloqueoOptimista, -1, valores);
         if (nivel_alto())
             General_Functions::escribir_log(QStringLiteral("Tiempo de ejecución de la query: ") +
                                                 QString::number(QDateTime::currentSecsSinceEpoch() - inicio),
@@ -264,7 +264,9 @@ void informar_falla(const QString& detalle) {
 
 void registrar_llenado_control(LlenadoControl llenado) { llenado_control() = std::move(llenado); }
 
-void cargar_grilla(QWidget& ventana, const QString& sql, const QString& nombre_grilla) {
+void cargar_grilla(QWidget& ventana, const QString& sql, const QString& nombre_grilla) { cargar_grilla(ventana, sql, nombre_grilla, {}); }
+
+void cargar_grilla(QWidget& ventana, const QString& sql, const QString& nombre_grilla, const DB_Functions::Parametros& valores) {
     General_Functions::modo_ocupado(true);
     Carga carga;
     try {
@@ -274,7 +276,7 @@ void cargar_grilla(QWidget& ventana, const QString& sql, const QString& nombre_g
                 grilla->Clear();
                 grilla->SetRedraw(false);
             } else if (nombre_grilla == kGrillaNovedades) {
-                cargar_novedades(*grilla, sql, carga);
+                cargar_novedades(*grilla, sql, valores, carga);
             } else if (nombre_grilla == kGrillaProveedores) {
                 cargar_reglas(*grilla, sql, carga);
             } else if (nombre_grilla == kGrillaPedidos) {

@@ -8,6 +8,7 @@
 #include <functional>
 
 class frmMain;
+class ListGrid;
 
 struct Enganches_frmMain {
     using Paso = std::function<void(frmMain&)>;
@@ -35,6 +36,36 @@ struct Enganches_frmMain {
     // the cart grid's column order, as a new line; enables the cart's invoicing button and
     // shows the cart's total. While empty nothing is added.
     std::function<void(frmMain&, const QString& fila)> agregar_linea_carrito1;
+    // The merge rule of a cart grid: the index of the line of the same article (list ID,
+    // description and group) with the same rounded sale price, after telling the user it
+    // grows; -1 (telling why, when the article is there at another price) for a new line.
+    // While empty every article goes in as a new line.
+    std::function<int(ListGrid& grilla, const QString& descripcion, const QString& id, const QString& precio_lista,
+                      const QString& grupo, double precio)>
+        agregar_o_sumar_en_carrito;
+
+    // "Listas": the dialogs and operations of later subsystems that the tab's buttons and
+    // its results grid open. A control whose call is empty stays disabled.
+    // The units-per-price dialog for the selected result: modal, a new instance owned by the
+    // window (right click); modeless, the one shared instance (the panel's button).
+    std::function<void(frmMain&, bool modal)> frmAgregarUdeM;
+    // The invoicing dialog, its shared instance, shown modally for cart `carrito` (0: none).
+    std::function<void(frmMain&, int carrito)> frmFacturar;
+    // The print comment dialog (mode "Printer"): false when the user left it with its back
+    // button; otherwise `comentario` holds the comment typed.
+    std::function<bool(frmMain&, QString& comentario)> frmComentarioReport;
+    // The spreadsheet export: modo "listas" (the current search) or "novedades" (the news
+    // with the news tab's filters), no grid and two empty texts for those.
+    std::function<void(frmMain&, const QString& modo, ListGrid* grilla, const QString& texto1, const QString& texto2)>
+        exportar_a_excel;
+    // Orders: adds the lists article with that ID to the pending orders.
+    std::function<void(frmMain&, const QString& id)> agregar_pedido;
+    // Price control: tells the user when a cheaper equivalent of the article exists.
+    std::function<void(frmMain&, const QString& proveedor, const QString& codigo)> mostrar_articulo_mas_economico;
+    // The administrator password dialog, shown modally in the mode of set_pass; in the
+    // price-detail mode it shows the detailed price pane when the password is right and
+    // unticks preciodetalle when it closes without one.
+    Paso frmPassword;
 
     // Web client: connectivity and the usage report ("inicio" with a null start time,
     // "salida" with the time the window began loading).
