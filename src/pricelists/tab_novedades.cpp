@@ -147,14 +147,18 @@ void SolapaNovedades::vaciar_detalle() {
 void SolapaNovedades::buscar_novedades() {
     const FiltroNovedades filtro = filtro_novedades(proveedores_->currentText(), tipos_->currentText());
     vaciar_detalle();
+    // The loader moves the current cell while it empties and fills the grid: the detail
+    // stays empty until the user selects an entry.
+    cargando_ = true;
     Tab_Listas::cargar_grilla(ventana_, consulta_novedades(filtro.condicion_sql), Tab_Listas::kGrillaNovedades, filtro.valores);
+    cargando_ = false;
     General_Functions::escribir_log(
         QStringLiteral("Novedades - se realizo una búsqueda de novedades con la siguiente condicion: ") + filtro.condicion, QStringLiteral("A"));
 }
 
 void SolapaNovedades::mostrar_detalle_novedad() {
     const ListGrid& g = *grilla_;
-    if (g.row() < 0) return;
+    if (cargando_ || g.row() < 0) return;
     DetalleNovedad d;
     try {
         d = leer_detalle_novedad(g.CellText(g.row(), 0));

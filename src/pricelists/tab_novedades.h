@@ -57,6 +57,7 @@ private:
     std::array<QLineEdit*, kCamposNovedad> anterior_{};
     std::array<QLineEdit*, kCamposNovedad> actual_{};
     QLineEdit* variacion_ = nullptr;
+    bool cargando_ = false;  // the grid is being loaded
 };
 
 }  // namespace Tab_Novedades
