@@ -1,10 +1,12 @@
 // The article panel's part of the "Listas" tab's actions: the price boxes, the price-detail
 // box, the mark buttons, the comment, units and pending-order buttons.
+#include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 #include "core/filtro_caja_texto.h"
@@ -58,9 +60,13 @@ void AccionesListas::conectar_panel() {
 
 bool AccionesListas::eventFilter(QObject* objeto, QEvent* evento) {
     if (evento->type() == QEvent::FocusOut) {
-        // Focus taken by another window (a message, a list's popup) is not leaving the box.
+        // Focus taken by another window (a message, a list's popup) is not leaving the box,
+        // nor is the focus the box loses while the busy state disables the window: the
+        // prices are being computed then, and computing them again from inside that would
+        // leave the window half disabled.
         const Qt::FocusReason razon = static_cast<QFocusEvent*>(evento)->reason();
-        if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason) {
+        const auto* caja = qobject_cast<QWidget*>(objeto);
+        if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason && caja && caja->isEnabled()) {
             if (objeto == panel_.TextBox_PLista) TextBox_PLista_LostFocus();
             else TextBox_formula_LostFocus();
         }
@@ -68,7 +74,13 @@ bool AccionesListas::eventFilter(QObject* objeto, QEvent* evento) {
     return QObject::eventFilter(objeto, evento);
 }
 
-void AccionesListas::calcular() { calcular_precio_venta(panel_); }
+void AccionesListas::calcular() {
+    // The busy state of the calculation takes the focus away; the user goes on typing
+    // where he was.
+    QPointer<QWidget> foco = QApplication::focusWidget();
+    calcular_precio_venta(panel_);
+    if (foco && foco->isEnabled() && foco->isVisible() && !foco->hasFocus()) foco->setFocus(Qt::OtherFocusReason);
+}
 
 // --- Price boxes ---
 

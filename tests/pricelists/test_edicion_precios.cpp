@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 
 #include "core/db_functions.h"
@@ -247,6 +249,30 @@ TEST_F(EdicionPreciosPanel, TeclasDeLasCajasDePrecio) {
     EXPECT_EQ(pitidos.cantidad, 4);
     EXPECT_EQ(panel->TextBox_PTotal->text(), sinSalir);
     EXPECT_EQ(lista->text(), t("100"));
+}
+
+TEST_F(EdicionPreciosPanel, EnterEnUnaCajaConFocoDejaLaVentanaHabilitada) {
+    buscar("tubo");
+    panel->preciodetalle->setChecked(true);
+    ventana->SSTab1()->setCurrentIndex(frmMain::kListas);
+    ventana->show();
+    ventana->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
+    QLineEdit* ganancia = panel->TextBox_Ganancia;
+    ganancia->setFocus();
+    ASSERT_TRUE(ganancia->hasFocus());
+    ganancia->setText(t("30"));
+    // The busy state of the calculation takes the focus from the box; that is not leaving it.
+    QTest::keyClick(ganancia, Qt::Key_Return);
+    EXPECT_FALSE(ventana->cambio_descuento);
+    EXPECT_TRUE(ganancia->hasFocus());
+    for (QWidget* w : std::initializer_list<QWidget*>{ventana.get(), ganancia, panel->Textbox_desusr, panel->TextBox_Descuento,
+                                                      listas->Btn_BuscarListas(), ventana->TextBox_Buscar()})
+        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    // Leaving it for another box is.
+    panel->Textbox_desusr->setFocus();
+    EXPECT_TRUE(ventana->cambio_descuento);
+    EXPECT_TRUE(panel->Textbox_desusr->isEnabled());
 }
 
 TEST_F(EdicionPreciosPanel, PrecioDeListaTecleadoSeDividePorLasUnidades) {
