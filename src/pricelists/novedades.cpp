@@ -62,8 +62,9 @@ FiltroNovedades filtro_novedades(const QString& proveedor, const QString& tipo) 
 }
 
 QString consulta_novedades(const QString& condicion_sql) {
+    // The grid shows the first seven fields; only those are read.
     return QStringLiteral(
-               "select * FROM (SELECT n.id as id, n.Proveedor as Proveedor, iif(alta='x','Alta', iif(baja='x','Baja',iif(cambiotexto='x' and "
+               "select id, Proveedor, TipodeNovedad, Codigo, Grupo, [Descripción], Marca FROM (SELECT n.id as id, n.Proveedor as Proveedor, iif(alta='x','Alta', iif(baja='x','Baja',iif(cambiotexto='x' and "
                "cambioprecio <> 'x' , 'Cambio de Descripción', iif(  cambiotexto <> 'x' and cambioprecio = 'x',  'Cambio de Precio'   ,  "
                "'Cambio de Descripción y Precio' ) )))  as TipodeNovedad,"
                "Codigo, iif(alta='x', GrupoLisNva, GrupoLisAnt) as Grupo, iif(alta='x', DescripLisNva, DescripLisAnt) as [Descripción], "

@@ -24,7 +24,8 @@ struct FiltroNovedades {
 };
 FiltroNovedades filtro_novedades(const QString& proveedor, const QString& tipo);
 
-// The news query with a filter's condition; its fields 0 to 6 are the grid's columns.
+// The news query with a filter's condition: the grid's seven fields (id, supplier, kind,
+// code, group, description, brand).
 QString consulta_novedades(const QString& condicion_sql);
 
 // The detail boxes of one entry. The old side: group, code, brand, description,

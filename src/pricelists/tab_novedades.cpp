@@ -165,9 +165,13 @@ void SolapaNovedades::mostrar_detalle_novedad() {
     } catch (const ErrorBrisolvek&) {
         // The query has logged its failure; the detail stays empty.
     }
+    const auto escribir = [](QLineEdit* caja, const QString& texto) {
+        caja->setText(texto);
+        caja->setCursorPosition(0);  // a long text shows from its start
+    };
     for (int i = 0; i < kCamposNovedad; ++i) {
-        anterior_[i]->setText(d.anterior[i]);
-        actual_[i]->setText(d.actual[i]);
+        escribir(anterior_[i], d.anterior[i]);
+        escribir(actual_[i], d.actual[i]);
     }
     variacion_->setText(d.variacion);
     QPalette paleta = variacion_->palette();
