@@ -74,6 +74,18 @@ TEST_F(MarcasArticulo, CentinelaSeLlevaSusTestigosEnUnaSentencia) {
     EXPECT_TRUE(dialogos.llamadas.isEmpty());
 }
 
+TEST_F(MarcasArticulo, ApostrofesSeGuardanYSeEncuentran) {
+    ASSERT_TRUE(agregar_marca_articulo(t("D'Angelo"), t("X'1"), kMarcaFavorito, 0, QString()));
+    ASSERT_TRUE(agregar_marca_articulo(t("D'Angelo"), t("X'1"), kMarcaCentinela, 0, t("Llave 'francesa'")));
+    const Tab_Listas::MarcasArticulo m = leer_marcas(t("X'1"), t("D'Angelo"), t("Llave 'francesa'"));
+    EXPECT_EQ(m.favorito, 1);
+    EXPECT_EQ(m.centinela, 1);
+    EXPECT_EQ(contar(QStringLiteral("descripcion=?"), {t("Llave 'francesa'")}), t("1"));
+    ASSERT_TRUE(eliminar_marca_articulo(t("D'Angelo"), t("X'1"), kMarcaFavorito));
+    EXPECT_EQ(leer_marcas(t("X'1"), t("D'Angelo"), QString()).favorito, 0);
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());
+}
+
 TEST_F(MarcasArticulo, CodigoRepetidoOAusente) {
     EXPECT_TRUE(codigo_no_unico_en_lista(t("Ferro"), t("B1")));   // twice
     EXPECT_TRUE(codigo_no_unico_en_lista(t("Ferro"), t("ZZ")));   // absent
