@@ -85,12 +85,15 @@ void SolapaNovedades::crear_controles() {
         auto* m = new QGroupBox(titulo, pagina);
         m->setObjectName(nombre);
         auto* rejilla = new QGridLayout(m);
+        // Row, column pair and span of each box: description and observations across.
+        static const int kLugar[kCamposNovedad][3] = {{0, 0, 1}, {0, 1, 1}, {0, 2, 1}, {1, 0, 5}, {2, 0, 5},
+                                                      {3, 0, 1}, {3, 1, 1}, {3, 2, 1}, {4, 0, 1}};
         for (int i = 0; i < kCamposNovedad; ++i) {
             cajas[i] = new QLineEdit(m);
             cajas[i]->setObjectName(QString::fromLatin1(kCajas[i].nombre) + lado);
             cajas[i]->setReadOnly(true);
-            rejilla->addWidget(new QLabel(QString::fromUtf8(kCajas[i].rotulo), m), i / 3, (i % 3) * 2);
-            rejilla->addWidget(cajas[i], i / 3, (i % 3) * 2 + 1);
+            rejilla->addWidget(new QLabel(QString::fromUtf8(kCajas[i].rotulo), m), kLugar[i][0], kLugar[i][1] * 2);
+            rejilla->addWidget(cajas[i], kLugar[i][0], kLugar[i][1] * 2 + 1, 1, kLugar[i][2]);
         }
         detalle->addWidget(m, 1);
         return rejilla;
@@ -100,8 +103,8 @@ void SolapaNovedades::crear_controles() {
     variacion_ = new QLineEdit(pagina);
     variacion_->setObjectName(QStringLiteral("tvariacionn"));
     variacion_->setReadOnly(true);
-    actual->addWidget(new QLabel(QStringLiteral("% Variación"), variacion_->parentWidget()), 3, 0);
-    actual->addWidget(variacion_, 3, 1);
+    actual->addWidget(new QLabel(QStringLiteral("% Variación"), variacion_->parentWidget()), 4, 2);
+    actual->addWidget(variacion_, 4, 3);
     columna->addLayout(detalle);
 
     // Controls whose operation is not wired in stay disabled.
