@@ -16,6 +16,7 @@
 #include "grid/clsgridprint.h"
 #include "grid/listgrid.h"
 #include "pricelists/tab_listas_busqueda.h"
+#include "pricelists/tab_novedades.h"
 #include "pricelists/cargar_grilla.h"
 #include "pricelists/ubicacion_cuadro_reglas.h"
 #include "core/archivos.h"
@@ -127,6 +128,8 @@ void enlazar_subsistemas() {
     main.agregar_o_sumar_en_carrito1 = &Carritos::TabCarritos::agregar_o_sumar_en_carrito1;
     main.sumar_unidad_carrito1 = &Carritos::TabCarritos::sumar_unidad_carrito1;
     main.vaciar_lineas_carrito1 = &Carritos::TabCarritos::vaciar_lineas_carrito1;
+    // "Novedades": the news tab (the backup restore sets it up again through this call).
+    main.Inicializar_tab_novedades = &Tab_Novedades::SolapaNovedades::Inicializar_tab_novedades;
     main.hay_conexion_internet = &Internet_functions::hay_conexion_internet;
     main.cargar_grilla = [](frmMain& ventana, const QString& sql, const QString& grilla) {
         Tab_Listas::cargar_grilla(ventana, sql, grilla);

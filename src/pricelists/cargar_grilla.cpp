@@ -1,6 +1,10 @@
 #include "pricelists/cargar_grilla.h"
 
 #include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
 #include <QWidget>
 
 #include "core/errores.h"
@@ -91,36 +95,44 @@ void seleccionar_primera(ListGrid& grilla, Carga& carga) {
     }
 }
 
-void cargar_novedades(ListGrid& grilla, const QString& sql, Carga& carga) {
+void cargar_novedades(ListGrid& grilla, const QString& sql, const DB_Functions::Parametros& valores, Carga& carga) {
     vaciar(grilla);
     if (!sql.isEmpty()) {
         const qint64 inicio = QDateTime::currentSecsSinceEpoch();
         registrar_consulta(sql);
         Conexion conexion;
-        Consulta consulta;
         DB_Functions::abrir_conexion(conexion, DB_Functions::kSelectorListas);
-        DB_Functions::abrir_consulta(consulta, sql, conexion);
+        conexion.preparar(sql);
+        // Read once, forward: the news can be hundreds of thousands of rows, which a
+        // scrollable result would first copy whole.
+        QSqlQuery consulta(conexion.base());
+        consulta.setForwardOnly(true);
+        if (!consulta.prepare(sql)) throw conexion.error_de(consulta.lastError());
+        for (const QVariant& valor : valores) consulta.addBindValue(valor);
+        if (!consulta.exec()) throw conexion.error_de(consulta.lastError());
         if (nivel_alto())
             General_Functions::escribir_log(QStringLiteral("Tiempo de ejecución de la query: ") +
                                                 QString::number(QDateTime::currentSecsSinceEpoch() - inicio),
                                             QStringLiteral("Q"));
-        if (DB_Functions::cantidad_registros(consulta) > 0) {
+        if (consulta.next()) {
             carga.empezar_a_saltar();
-            carga.paso([&] { consulta.mover_primero(); });
-            while (!consulta.eof()) {
+            const int campos = std::min(7, consulta.record().count());
+            QString fila;
+            do {
                 carga.paso([&] {
-                    QStringList celdas;
-                    for (int c = 0; c < 7; ++c) celdas << texto_o_vacio(consulta.valor(c));
-                    celdas << QStringLiteral("+");
-                    grilla.AddItem(celdas.join(kTab));
+                    fila.clear();
+                    for (int c = 0; c < 7; ++c) {
+                        if (c < campos) fila += texto_o_vacio(consulta.value(c));
+                        fila += kTab;
+                    }
+                    fila += QLatin1Char('+');
+                    grilla.AddItem(fila);
                 });
-                const int antes = consulta.posicion();
-                carga.paso([&] { consulta.mover_siguiente(); });
-                if (consulta.posicion() == antes) break;  // a step that could not move ends the reading
-            }
+            } while (consulta.next());
         }
         grilla.SetRedraw(true);
-        consulta.cerrar();
+        consulta.finish();
+        consulta = QSqlQuery();
         conexion.cerrar();
         seleccionar_primera(grilla, carga);
     }
@@ -264,7 +276,9 @@ void informar_falla(const QString& detalle) {
 
 void registrar_llenado_control(LlenadoControl llenado) { llenado_control() = std::move(llenado); }
 
-void cargar_grilla(QWidget& ventana, const QString& sql, const QString& nombre_grilla) {
+void cargar_grilla(QWidget& ventana, const QString& sql, const QString& nombre_grilla) { cargar_grilla(ventana, sql, nombre_grilla, {}); }
+
+void cargar_grilla(QWidget& ventana, const QString& sql, const QString& nombre_grilla, const DB_Functions::Parametros& valores) {
     General_Functions::modo_ocupado(true);
     Carga carga;
     try {
@@ -274,7 +288,7 @@ void cargar_grilla(QWidget& ventana, const QString& sql, const QString& nombre_g
                 grilla->Clear();
                 grilla->SetRedraw(false);
             } else if (nombre_grilla == kGrillaNovedades) {
-                cargar_novedades(*grilla, sql, carga);
+                cargar_novedades(*grilla, sql, valores, carga);
             } else if (nombre_grilla == kGrillaProveedores) {
                 cargar_reglas(*grilla, sql, carga);
             } else if (nombre_grilla == kGrillaPedidos) {

@@ -18,6 +18,7 @@
 #include "grid/letra_grilla.h"
 #include "grid/listgrid.h"
 #include "platform/dialogos.h"
+#include "pricelists/acciones_listas.h"
 #include "pricelists/articulo_panel.h"
 #include "pricelists/detalle_articulo.h"
 #include "pricelists/indice_busqueda.h"
@@ -63,6 +64,7 @@ ListasBusqueda* ListasBusqueda::de(const frmMain& ventana) {
 void ListasBusqueda::Inicializar_ListGrid_listas(frmMain& ventana) {
     ListasBusqueda* listas = de(ventana);
     if (!listas) listas = new ListasBusqueda(ventana);
+    AccionesListas::instalar(*listas);
     listas->fijar_columnas();
     // The search index is brought up to date with the lists file in the background.
     Indice_Busqueda::actualizar_en_segundo_plano();
@@ -264,6 +266,8 @@ void ListasBusqueda::mostrar_detalle_articulo() {
     PanelArticulo& p = *panel_;
     // First stage: a failure here ends the fill and reaches the caller.
     const double iva = Numeros::a_numero(INI_Functions::leer_parametro_ini(QStringLiteral("iva")));
+    // An edited margin or discount of the article still shown is offered as a rule first.
+    if (ventana_.cambio_descuento) salvar_ganancia_descuento_articulo(*this);
     const ListGrid& g = *DataGridViewListas_;
     const QString id = g.CellText(g.row(), 0);
     const DatosArticulo a = leer_articulo(id);
@@ -294,6 +298,7 @@ void ListasBusqueda::mostrar_detalle_articulo() {
     p.TextBox_articulo[9]->setReadOnly(false);
     if (e.faltante_habilitado) p.Command_Faltante->setEnabled(*e.faltante_habilitado);
     if (e.etiqueta_repetido) p.articulo_label_22->setVisible(*e.etiqueta_repetido);
+    ajustar_botones_panel(p);
 
     // Second stage: every step runs; the sale price is always computed.
     const QString valorDolar = INI_Functions::leer_parametro_ini(QStringLiteral("Valor_Dolar"));

@@ -47,6 +47,32 @@ struct Enganches_frmMain {
     std::function<void(frmMain&, int fila)> sumar_unidad_carrito1;
     // Removes every line of cart 1 without a question; totals and labels stay as they were.
     Paso vaciar_lineas_carrito1;
+    // The merge rule of a cart grid: the index of the line of the same article (list ID,
+    // description and group) with the same rounded sale price, after telling the user it
+    // grows; -1 (telling why, when the article is there at another price) for a new line.
+    // While empty every article goes in as a new line.
+    std::function<int(ListGrid& grilla, const QString& descripcion, const QString& id, const QString& precio_lista,
+                      const QString& grupo, double precio)>
+        agregar_o_sumar_en_carrito;
+
+    // "Listas": the dialogs and operations of later subsystems that the tab's buttons and
+    // its results grid open. A control whose call is empty stays disabled.
+    // The units-per-price dialog for the selected result: modal, a new instance owned by the
+    // window (right click); modeless, the one shared instance (the panel's button).
+    std::function<void(frmMain&, bool modal)> frmAgregarUdeM;
+    // The invoicing dialog, its shared instance, shown modally for cart `carrito` (0: none).
+    std::function<void(frmMain&, int carrito)> frmFacturar;
+    // The print comment dialog (mode "Printer"): false when the user left it with its back
+    // button; otherwise `comentario` holds the comment typed.
+    std::function<bool(frmMain&, QString& comentario)> frmComentarioReport;
+    // Orders: adds the lists article with that ID to the pending orders.
+    std::function<void(frmMain&, const QString& id)> agregar_pedido;
+    // Price control: tells the user when a cheaper equivalent of the article exists.
+    std::function<void(frmMain&, const QString& proveedor, const QString& codigo)> mostrar_articulo_mas_economico;
+    // The administrator password dialog, shown modally in the mode of set_pass; in the
+    // price-detail mode it shows the detailed price pane when the password is right and
+    // unticks preciodetalle when it closes without one.
+    Paso frmPassword;
 
     // Web client: connectivity and the usage report ("inicio" with a null start time,
     // "salida" with the time the window began loading).
@@ -76,9 +102,9 @@ struct Enganches_frmMain {
     std::function<void(frmMain&, int& KeyAscii)> buscar_pagos;
     Paso DataGridViewPagos_SelectionChanged;
     std::array<Paso, 10> Pagos_Acciones;
-    // The spreadsheet export: mode ("pedidos", "pagos", "reportes", "carrito"...), the grid
-    // (nullptr where the mode names its own) and two extra texts. Asks for the file, writes
-    // it and opens it. The export buttons stay disabled while it is empty.
+    // The spreadsheet export: mode ("listas", "novedades", "pedidos", "pagos", "reportes",
+    // "carrito"...), the grid (nullptr where the mode names its own) and two extra texts.
+    // Asks for the file, writes it and opens it. The export buttons stay disabled while it is empty.
     std::function<void(frmMain&, const QString& modo, ListGrid* grilla, const QString& texto1, const QString& texto2)>
         exportar_a_excel;
 

@@ -1,0 +1,36 @@
+#pragma once
+// What the "Listas" tab's actions do to data, without the tab: the cart line of the
+// article shown, one unit more on a cart line, and how often the supplier and code of a
+// lists row occur.
+#include <QString>
+
+class ListGrid;
+
+namespace Tab_Listas {
+
+// The article as it goes into a cart line.
+struct ArticuloCarrito {
+    QString descripcion;  // results column 3
+    QString precio;       // TextBox_PTotal_civa: the sale price with VAT
+    double iva = 0;       // iva_articulo
+    QString id;           // results column 0
+    QString ganancia, descuento, descuento_cliente, costo;  // the panel's formula and cost boxes
+    QString codigo;       // panel field 1
+    QString grupo;        // results column 2
+    QString proveedor;    // results column 1
+};
+// The 13 cells of a new line of one unit, joined by TAB: quantity "1", description, unit
+// price and line total (the sale price as plain number text), VAT, ID, margin, discount,
+// customer discount, cost, code, group, supplier.
+QString fila_carrito(const ArticuloCarrito& articulo);
+
+// One unit more on line `linea` of a cart grid: the quantity (column 0) as a whole number
+// plus one, the line total (column 3) that quantity times the unit price (column 2), as
+// plain number text. Quantities are not limited to 16 bits.
+void sumar_unidad(ListGrid& carrito, int linea);
+
+// How many lists rows share the supplier and code of the row with that ID, compared
+// without case ("0" when there is no such row); "" when the query fails.
+QString cantidad_mismo_proveedor_codigo(const QString& id);
+
+}  // namespace Tab_Listas

@@ -1,0 +1,321 @@
+// Prices tried on the article panel: the save questions and the rules they store, the unit
+// list price of a typed price, the key filters and leave handlers of the price boxes, and
+// the price-detail box with and without the administrator lock.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include "core/db_functions.h"
+#include "core/ini.h"
+#include "grid/listgrid.h"
+#include "listas_busqueda_prueba.h"
+#include "pricelists/acciones_listas.h"
+#include "pricelists/articulo_panel.h"
+#include "pricelists/cargar_grilla.h"
+#include "pricelists/cuadro_reglas.h"
+#include "pricelists/edicion_precios.h"
+#include "pricelists/tab_listas_busqueda.h"
+#include "shell/frmmain.h"
+#include "support/dialogos_guion.h"
+#include "support/pitidos_contados.h"
+
+using namespace Tab_Listas;
+
+namespace {
+
+QString t(const char* texto) { return QString::fromUtf8(texto); }
+const QString kTitulo = QStringLiteral("Valores de Ganancia y Descuento modificados");
+
+using R = Dialogos::Respuesta;
+
+// The rules stored for a supplier, as "grupo|articulo|descuento|ganancia|borrable".
+QStringList reglas_de(const QString& proveedor) {
+    const DB_Functions::Filas f = DB_Functions::obtener_filas(
+        QStringLiteral("SELECT grupo, articulo, descuento, ganancia, borrable FROM Brisolvek_descuentos WHERE proveedor=? ORDER BY articulo"),
+        QStringLiteral("internal"), {proveedor});
+    QStringList filas;
+    for (int r = 0; f.es_tabla() && r < f.cantidad_filas(); ++r) {
+        QStringList celdas;
+        for (int c = 0; c < 5; ++c) celdas << DB_Functions::texto_o_vacio(f.valor(c, r));
+        filas << celdas.join(QLatin1Char('|'));
+    }
+    return filas;
+}
+
+class EdicionPreciosDatos : public ::testing::Test {
+protected:
+    ListasBusquedaPrueba bases;
+    DialogosGuion dialogos;
+};
+
+struct CasoGuardado {
+    const char* grupo;
+    const char* codigo;
+    QList<R> respuestas;
+    int preguntas;
+    const char* guardada;  // "grupo|articulo" of the rule stored, "" for none
+};
+
+TEST_F(EdicionPreciosDatos, PreguntasYReglaGuardadaSegunGrupoCodigoYRespuestas) {
+    const CasoGuardado casos[] = {
+        {"", "", {}, 0, ""},
+        {"Caños", "", {R::Si}, 1, "Caños|Todos los articulos del grupo"},
+        {"Caños", "", {R::No}, 1, ""},
+        {"", "A1", {R::Si}, 1, "|A1 - Caño de cobre"},
+        {"", "A1", {R::No}, 1, ""},
+        {"Caños", "A1", {R::Si, R::Si}, 2, "Caños|Todos los articulos del grupo"},
+        {"Caños", "A1", {R::Si, R::No}, 2, "Caños|A1 - Caño de cobre"},
+        {"Caños", "A1", {R::No}, 1, ""},
+    };
+    for (const CasoGuardado& caso : casos) {
+        SCOPED_TRACE(std::string(caso.grupo) + "/" + caso.codigo);
+        DB_Functions::ejecutar_sql(QStringLiteral("DELETE FROM Brisolvek_descuentos"), QStringLiteral("internal"));
+        dialogos.llamadas.clear();
+        dialogos.respuestas = caso.respuestas;
+        const EdicionArticulo e{t("Ñandú SA"), t(caso.grupo), t(caso.codigo), t("Caño de cobre"), t("25"), t("5+3")};
+        const ReglaGuardada hecho = salvar_ganancia_descuento(e, {});
+        ASSERT_EQ(dialogos.llamadas.size(), caso.preguntas);
+        for (const auto& llamada : dialogos.llamadas) {
+            EXPECT_EQ(llamada.titulo, kTitulo);
+            EXPECT_EQ(llamada.botones, Dialogos::Botones::SiNo);
+        }
+        const QStringList reglas = reglas_de(t("Ñandú SA"));
+        if (QString::fromUtf8(caso.guardada).isEmpty()) {
+            EXPECT_EQ(hecho, ReglaGuardada::Ninguna);
+            EXPECT_TRUE(reglas.isEmpty());
+        } else {
+            EXPECT_NE(hecho, ReglaGuardada::Ninguna);
+            // The formulas are stored as typed; only margin and discount; deletable.
+            EXPECT_EQ(reglas, QStringList{t(caso.guardada) + t("|5+3|25|true")});
+        }
+    }
+}
+
+TEST_F(EdicionPreciosDatos, NotasDeLasPreguntas) {
+    dialogos.respuestas = {R::Si, R::No};
+    const EdicionArticulo e{t("Ñandú SA"), t("Caños"), t("A1"), t("Caño de cobre"), t("25"), t("0")};
+    salvar_ganancia_descuento(e, {});
+    ASSERT_EQ(dialogos.llamadas.size(), 2);
+    EXPECT_EQ(dialogos.llamadas[0].texto,
+              t("Usted modificó el valor de la ganancia (25) configurada para el artículo 'A1 - Caño de cobre'.\r\n Desea guardar estos "
+                "datos en la configuración del artículo?\r\n"));
+    EXPECT_EQ(dialogos.llamadas[1].texto,
+              t("Desea que esta configuración se convierta en \"general\" para todo el grupo 'Caños'?\r\n\r\n2 articulos forman parte del "
+                "grupo 'Caños'. Todos ellos se verán afectados por este cambio (excepto aquellos que tuvieran una configuración partiuclar)."));
+
+    // Against the rule in force: the discount only, both, or nothing changed.
+    const QList<FilaRegla> reglas = {FilaRegla::desde_celdas({t("Ñandú SA"), t("Caños"), kTodosLosArticulos, t("5"), t("25")})};
+    EXPECT_EQ(nota_cambio({t("Ñandú SA"), t("Caños"), t("A1"), t("Caño"), t("25"), t("7")}, t("25"), t("5")),
+              t("Usted modificó el valor de descuento (7) configurado para el artículo 'A1 - Caño'.\r\n"));
+    EXPECT_EQ(nota_cambio({t("Ñandú SA"), t("Caños"), t("A1"), t("Caño"), t("30"), t("7")}, t("25"), t("5")),
+              t("Usted modificó el valor de descuento (7) y ganancia (30) configurada para el artículo 'A1 - Caño'.\r\n"));
+    dialogos.llamadas.clear();
+    dialogos.respuestas = {R::No};
+    salvar_ganancia_descuento({t("Ñandú SA"), t("Caños"), t("A1"), t("Caño"), t("25"), t("5")}, reglas);
+    ASSERT_EQ(dialogos.llamadas.size(), 1);
+    EXPECT_EQ(dialogos.llamadas[0].texto, t(" Desea guardar estos datos en la configuración del artículo?\r\n"));
+    EXPECT_EQ(nota_grupo(t("1"), t("Caños")), t("1 articulo forma parte del grupo 'Caños'."));
+}
+
+TEST_F(EdicionPreciosDatos, GuardarDosVecesActualizaLaMismaFilaAunConApostrofes) {
+    const EdicionArticulo primera{t("D'Angelo"), t("Llaves 'T'"), t("X'1"), t("Llave 'francesa'"), t("10"), t("2")};
+    EdicionArticulo segunda = primera;
+    segunda.ganancia = t("40");
+    dialogos.respuestas = {R::Si, R::No, R::Si, R::No};
+    EXPECT_EQ(salvar_ganancia_descuento(primera, {}), ReglaGuardada::Articulo);
+    EXPECT_EQ(salvar_ganancia_descuento(segunda, {}), ReglaGuardada::Articulo);
+    EXPECT_EQ(reglas_de(t("D'Angelo")), QStringList{t("Llaves 'T'|X'1 - Llave 'francesa'|2|40|true")});
+    const QString log = QString::fromUtf8(bases.leer(t("Brisolvek.log")));
+    EXPECT_TRUE(log.contains(t("Se inserto un nuevo porcentaje de ganancia/descuento del grupo'Llaves 'T'' y Artículo 'X'1'")));
+    EXPECT_TRUE(log.contains(t("Se modifico el porcentaje de ganancia/descuento de del grupo 'Llaves 'T'' y Artículo 'X'1'")));
+}
+
+TEST_F(EdicionPreciosDatos, PrecioDeUnaUnidad) {
+    DB_Functions::ejecutar_sql(QStringLiteral("INSERT INTO Brisolvek_unidades_articulo (Proveedor, Codigo, Unidades) VALUES ('Luz', 'C4', 0)"),
+                               QStringLiteral("internal"));
+    EXPECT_EQ(precio_lista_unidad(t("120"), t("Luz"), t("C5")), t("10"));     // 12 units per price
+    EXPECT_EQ(precio_lista_unidad(t("100"), t("Luz"), t("C5")), t("8,33333333333333"));
+    EXPECT_EQ(precio_lista_unidad(t("120"), t("Luz"), t("C4")), t("120"));    // 0 units
+    EXPECT_EQ(precio_lista_unidad(t("120"), t("Luz"), t("C3")), t("120"));    // none stored
+    EXPECT_EQ(precio_lista_unidad(t("12a"), t("Luz"), t("C5")), t("12a"));    // not a number
+}
+
+// The panel of the main window.
+class EdicionPreciosPanel : public ::testing::Test {
+protected:
+    EdicionPreciosPanel() {
+        frmMain::enganches() = {};
+        for (const auto& [clave, valor] : {std::pair{"iva", "21"}, {"decimales", "2"}, {"redondeo", "1"}, {"redondeo_tipo", "Sin redondeo"}})
+            INI_Functions::grabar_parametro_ini(t(clave), t(valor));
+        {
+            // The rules grid shows the rules of the suppliers the lists name.
+            DB_Functions::PermisoEscrituraListas permiso;
+            DB_Functions::ejecutar_sql(QStringLiteral("INSERT INTO xls_Proveedores (Proveedor, codigo_interno) VALUES ('Luz', 'LZ')"),
+                                       DB_Functions::kSelectorListas);
+        }
+        ventana = std::make_unique<frmMain>();
+        Inicializar_grilla_reglas(*ventana->DataGridViewProveedores());
+        cargar_grilla(*ventana, QString(), kGrillaProveedores);
+        ListasBusqueda::Inicializar_ListGrid_listas(*ventana);
+        listas = ListasBusqueda::de(*ventana);
+        acciones = AccionesListas::de(*listas);
+        panel = listas->panel();
+    }
+    ~EdicionPreciosPanel() override {
+        ventana.reset();
+        frmMain::enganches() = {};
+    }
+    void buscar(const char* texto) {
+        ventana->TextBox_Buscar()->setText(t(texto));
+        int tecla = 13;
+        listas->TextBox_Buscar_KeyPress(tecla);
+    }
+    bool regla_en_grilla(const QString& articulo, const QString& ganancia) const {
+        const ListGrid& g = *ventana->DataGridViewProveedores();
+        for (int r = 0; r < g.Rows(); ++r)
+            if (g.CellText(r, 2) == articulo && g.CellText(r, 4) == ganancia) return true;
+        return false;
+    }
+
+    ListasBusquedaPrueba bases;
+    DialogosGuion dialogos;
+    std::unique_ptr<frmMain> ventana;
+    ListasBusqueda* listas = nullptr;
+    AccionesListas* acciones = nullptr;
+    PanelArticulo* panel = nullptr;
+};
+
+TEST_F(EdicionPreciosPanel, MargenEditadoSeOfreceAlCambiarDeArticuloYQuedaComoRegla) {
+    buscar("led");
+    ListGrid& g = *listas->DataGridViewListas();
+    ASSERT_GE(g.Rows(), 2);
+    ASSERT_EQ(panel->TextBox_ID->text(), t("8"));  // the favourite first
+    const QString antes = panel->TextBox_PTotal->text();
+    panel->TextBox_Ganancia->setText(t("50"));
+    acciones->TextBox_formula_LostFocus();
+    EXPECT_TRUE(ventana->cambio_descuento);
+    EXPECT_NE(panel->TextBox_PTotal->text(), antes);  // recomputed on leaving
+
+    dialogos.respuestas = {R::Si, R::No};  // the article's own rule
+    g.RowColSet(1, 1);
+    EXPECT_FALSE(ventana->cambio_descuento);
+    ASSERT_EQ(dialogos.llamadas.size(), 2);
+    EXPECT_TRUE(dialogos.llamadas[0].texto.startsWith(t("Usted modificó el valor de la ganancia (50) configurada para el artículo 'C3 - Tubo LED 50%'.")));
+    EXPECT_EQ(panel->TextBox_ID->text(), g.CellText(1, 0));  // then the new article
+    EXPECT_TRUE(regla_en_grilla(t("C3 - Tubo LED 50%"), t("50")));
+    g.RowColSet(0, 1);
+    EXPECT_EQ(panel->TextBox_Ganancia->text(), t("50"));
+    EXPECT_EQ(dialogos.llamadas.size(), 2);  // nothing edited since
+
+    // Leaving a box without typing also raises the offer, with an empty change note.
+    acciones->TextBox_formula_LostFocus();
+    dialogos.respuestas = {R::No};
+    g.RowColSet(1, 1);
+    ASSERT_EQ(dialogos.llamadas.size(), 3);
+    EXPECT_TRUE(dialogos.llamadas[2].texto.startsWith(t(" Desea guardar")));
+}
+
+TEST_F(EdicionPreciosPanel, TeclasDeLasCajasDePrecio) {
+    PitidosContados pitidos;
+    buscar("tubo");
+    QLineEdit* ganancia = panel->TextBox_Ganancia;
+    ganancia->setFocus();
+    ganancia->setText(t("10"));
+    const QString antes = panel->TextBox_PTotal->text();
+    QTest::keyClick(ganancia, Qt::Key_A);  // refused, and the prices follow the box
+    EXPECT_EQ(ganancia->text(), t("10"));
+    EXPECT_EQ(pitidos.cantidad, 1);
+    EXPECT_NE(panel->TextBox_PTotal->text(), antes);
+    ganancia->setText(t("20"));
+    const QString con10 = panel->TextBox_PTotal->text();
+    QTest::keyClick(ganancia, Qt::Key_Return);
+    EXPECT_EQ(pitidos.cantidad, 2);
+    EXPECT_NE(panel->TextBox_PTotal->text(), con10);
+    QTest::keyClick(ganancia, Qt::Key_5);
+    EXPECT_EQ(ganancia->text(), t("205"));
+
+    // The list price box: Enter only beeps; leaving it prices the typed list price.
+    QLineEdit* lista = panel->TextBox_PLista;
+    lista->setReadOnly(false);
+    lista->setText(t("100"));
+    const QString sinSalir = panel->TextBox_PTotal->text();
+    QTest::keyClick(lista, Qt::Key_Return);
+    QTest::keyClick(lista, Qt::Key_X);
+    EXPECT_EQ(pitidos.cantidad, 4);
+    EXPECT_EQ(panel->TextBox_PTotal->text(), sinSalir);
+    EXPECT_EQ(lista->text(), t("100"));
+}
+
+TEST_F(EdicionPreciosPanel, EnterEnUnaCajaConFocoDejaLaVentanaHabilitada) {
+    buscar("tubo");
+    panel->preciodetalle->setChecked(true);
+    ventana->SSTab1()->setCurrentIndex(frmMain::kListas);
+    ventana->show();
+    ventana->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
+    QLineEdit* ganancia = panel->TextBox_Ganancia;
+    ganancia->setFocus();
+    ASSERT_TRUE(ganancia->hasFocus());
+    ganancia->setText(t("30"));
+    // The busy state of the calculation takes the focus from the box; that is not leaving it.
+    QTest::keyClick(ganancia, Qt::Key_Return);
+    EXPECT_FALSE(ventana->cambio_descuento);
+    EXPECT_TRUE(ganancia->hasFocus());
+    for (QWidget* w : std::initializer_list<QWidget*>{ventana.get(), ganancia, panel->Textbox_desusr, panel->TextBox_Descuento,
+                                                      listas->Btn_BuscarListas(), ventana->TextBox_Buscar()})
+        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    // Leaving it for another box is.
+    panel->Textbox_desusr->setFocus();
+    EXPECT_TRUE(ventana->cambio_descuento);
+    EXPECT_TRUE(panel->Textbox_desusr->isEnabled());
+}
+
+TEST_F(EdicionPreciosPanel, PrecioDeListaTecleadoSeDividePorLasUnidades) {
+    buscar("C5");  // 12 units per price
+    panel->TextBox_PLista->setText(t("120"));
+    acciones->TextBox_PLista_LostFocus();
+    EXPECT_EQ(panel->TextBox_PLista_grilla->text(), t("120"));
+    EXPECT_EQ(panel->TextBox_PLista_grilla_unidad->text(), t("10"));
+    EXPECT_EQ(panel->TextBox_Costo->text(), t("10"));
+}
+
+TEST_F(EdicionPreciosPanel, CasillaDeDetalleConYSinBloqueo) {
+    QCheckBox* detalle = panel->preciodetalle;
+    EXPECT_TRUE(panel->framepreciodetalle->isHidden());
+    detalle->setChecked(true);  // no lock: the detail at once
+    EXPECT_FALSE(panel->framepreciodetalle->isHidden());
+    EXPECT_TRUE(panel->framepreciosolo->isHidden());
+    detalle->setChecked(false);
+    EXPECT_TRUE(panel->framepreciodetalle->isHidden());
+
+    INI_Functions::grabar_parametro_ini(t("admin_block"), t("x"));
+    // While the window loads, ticking raises no question.
+    detalle->setChecked(true);
+    EXPECT_FALSE(panel->framepreciodetalle->isHidden());
+    detalle->setChecked(false);
+
+    // Loaded, with nothing to ask for the password: the box goes back, the simple pane stays.
+    ventana->load_completed = true;
+    detalle->setChecked(true);
+    EXPECT_FALSE(detalle->isChecked());
+    EXPECT_TRUE(panel->framepreciodetalle->isHidden());
+    EXPECT_FALSE(panel->framepreciosolo->isHidden());
+
+    // With the password dialog: it is shown in the price mode; a wrong password unticks.
+    QStringList modos;
+    frmMain::enganches().frmPassword = [&](frmMain& v) {
+        modos << v.set_pass;
+        v.preciodetalle()->setChecked(false);
+    };
+    ventana->Form_KeyDown(Qt::Key_F12);
+    EXPECT_EQ(modos, QStringList{t("desbloquo_temporal_para_precio")});
+    EXPECT_FALSE(detalle->isChecked());
+    EXPECT_TRUE(panel->framepreciodetalle->isHidden());
+}
+
+}  // namespace
