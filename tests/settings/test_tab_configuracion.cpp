@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -283,8 +284,15 @@ TEST_F(TabConfiguracion, ListasAlPerderElFoco) {
     EXPECT_EQ(leer_parametro_ini(t("redondeo")), t("1"));
     EXPECT_EQ(tab->imagen_icono(13), 16);
 
+    // Choosing alone writes nothing, nor does the list's own popup taking the focus;
+    // leaving the list does.
     tab->Combo_tipo_redondeo->setCurrentText(t("De 5 en 5"));
-    tab->Combo_tipo_redondeo_LostFocus();
+    EXPECT_EQ(leer_parametro_ini(t("redondeo_tipo")), t("De 10 en 10"));
+    QFocusEvent alPopup(QEvent::FocusOut, Qt::PopupFocusReason);
+    QApplication::sendEvent(tab->Combo_tipo_redondeo, &alPopup);
+    EXPECT_EQ(leer_parametro_ini(t("redondeo_tipo")), t("De 10 en 10"));
+    QFocusEvent alSalir(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(tab->Combo_tipo_redondeo, &alSalir);
     EXPECT_EQ(leer_parametro_ini(t("redondeo_tipo")), t("De 5 en 5"));
 
     for (const auto& [entrada, guardado, limite] :
@@ -385,7 +393,8 @@ TEST_F(TabConfiguracion, CajasDeNumerosYRecargoDeTarjeta) {
     EXPECT_EQ(leer_parametro_ini(t("recargo_tarjeta")), t("10,5"));
     EXPECT_EQ(tab->imagen_icono(10), 28);
     const qsizetype antes = log().size();
-    tab->Tex_tarjeta_Validate();
+    QFocusEvent alSalir(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(ventana->Tex_tarjeta(), &alSalir);
     EXPECT_EQ(recargo(), t("10,5"));
     const QString nuevas = log().mid(antes);
     EXPECT_TRUE(nuevas.contains(t("se procede a modificar el recargo de la tarjeta a: 10;;5")));
