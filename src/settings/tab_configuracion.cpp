@@ -372,6 +372,7 @@ void Tab_configuracion::crear_pagina() {
     todo->addLayout(arriba);
     todo->addWidget(agregar);
     if (reglas) {
+        marco_reglas_ = reglas;
         reglas->setMinimumHeight(220);
         todo->addWidget(reglas, 1);
     }
@@ -590,6 +591,7 @@ void Tab_configuracion::estado_bloqueado() {
     frmMain& v = ventana_;
     fijar_marca(v.Check_password(), true);
     v.DataGridViewProveedores()->hide();
+    if (marco_reglas_) marco_reglas_->hide();
     v.Check_impresora()->setEnabled(false);
     cmd_configurar_impresora->setEnabled(false);
     form_Operaciones(2)->show();
@@ -610,6 +612,7 @@ void Tab_configuracion::estado_bloqueado() {
 void Tab_configuracion::estado_desbloqueado() {
     frmMain& v = ventana_;
     v.DataGridViewProveedores()->show();
+    if (marco_reglas_) marco_reglas_->show();
     v.Check_impresora()->setEnabled(true);
     form_Operaciones(0)->setEnabled(true);
     if (v.Check_impresora()->isChecked()) cmd_configurar_impresora->setEnabled(true);

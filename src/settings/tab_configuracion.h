@@ -129,5 +129,6 @@ private:
     std::array<QGroupBox*, kFrames> form_Operaciones_{};
     std::array<QLabel*, kIconos> Picture_icon_{};
     std::array<int, kIconos> imagenes_{};
+    QWidget* marco_reglas_ = nullptr;    // the frame around the rules grid
     QLineEdit* fecha_listas_ = nullptr;  // beside "Fecha de actualización": the window's text_uactualizacion
 };
