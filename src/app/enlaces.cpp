@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "core/db_functions.h"
-#include "accounts/botones_catalogos.h"
 #include "accounts/tab_clipro.h"
 #include "accounts/tab_pagos.h"
 #include "carts/tab_carritos.h"
@@ -18,7 +17,6 @@
 #include "pricelists/tab_listas_busqueda.h"
 #include "pricelists/tab_novedades.h"
 #include "pricelists/cargar_grilla.h"
-#include "pricelists/ubicacion_cuadro_reglas.h"
 #include "core/archivos.h"
 #include "core/carpetas.h"
 #include "core/log.h"
@@ -37,7 +35,7 @@
 #include "fiscal/plantillas_afip.h"
 #include "invoicing/servicios_fiscales.h"
 #include "invoicing/ventas_pendientes.h"
-#include "settings/redondeo_inicial.h"
+#include "settings/tab_configuracion.h"
 #include "shell/frmlog.h"
 #include "shell/frmmain.h"
 #include "shell/secuencia_inicio.h"
@@ -134,13 +132,11 @@ void enlazar_subsistemas() {
     main.cargar_grilla = [](frmMain& ventana, const QString& sql, const QString& grilla) {
         Tab_Listas::cargar_grilla(ventana, sql, grilla);
     };
-    // The rules box and the search settings button on the "Configuración" page.
-    main.Inicializar_tab_configuracion = [](frmMain& ventana) {
-        Tab_Listas::ubicar_cuadro_reglas(ventana);
-        Tab_Configuracion::completar_redondeo();
-        Tab_Listas::Inicializar_cuadro_reglas(ventana);
-        Botones_Catalogos::ubicar(ventana);
-    };
+    // The "Configuración" tab: options, rules box, setting buttons, log links, update area
+    // and the administrator lock (also asked for by the price-detail box).
+    main.Inicializar_tab_configuracion = &Tab_configuracion::Inicializar_tab_configuracion;
+    main.mostrar_tooltips = &Tab_configuracion::mostrar_tooltips;
+    main.mostrar_frmPassword = &Tab_configuracion::mostrar_frmPassword;
     main.mostrar_log_errores = [](frmMain& ventana) { FrmLog::mostrar_errores(&ventana); };
     main.handshake_backend = [](frmMain&, const QString& tipo, const QDateTime& inicio) {
         if (tipo == QLatin1String("inicio")) {

@@ -84,6 +84,11 @@ struct Enganches_frmMain {
     Paso mostrar_log_errores;
     Paso mostrar_conf_impresora;
 
+    // The administrator-password dialog, shown modally in the mode the caller has just
+    // written into frmMain::set_pass (the price-detail box asks for a temporary unlock
+    // with it). While empty nothing is shown.
+    Paso mostrar_frmPassword;
+
     // "Clientes / Prov.": the handlers of the tab's controls. The search box and its button,
     // the add button stay disabled while their call is empty.
     std::function<void(frmMain&, int& KeyAscii)> buscar_clipro;  // keys of the search box; the button as Enter

@@ -163,6 +163,16 @@ void frmMain::crear_controles() {
     Check_password_ = new QCheckBox(pagina_SSTab1(kConfiguracion));
     Check_password_->setObjectName(QStringLiteral("Check_password"));
     Check_password_->hide();
+    Check_controlar_repetidos_ = new QCheckBox(pagina_SSTab1(kConfiguracion));
+    Check_controlar_repetidos_->setObjectName(QStringLiteral("Check_controlar_repetidos"));
+    Check_controlar_repetidos_->hide();
+    QLineEdit** const numeros[] = {&Text_dolar_, &Text_IVA_, &Tex_tarjeta_};
+    const char* const nombres[] = {"Text_dolar", "Text_IVA", "Tex_tarjeta"};
+    for (int i = 0; i < 3; ++i) {
+        *numeros[i] = new QLineEdit(pagina_SSTab1(kConfiguracion));
+        (*numeros[i])->setObjectName(QString::fromLatin1(nombres[i]));
+        (*numeros[i])->hide();
+    }
     ImageList_ = ImageList_listas::crear();
     crear_cuadro_reglas();
 
@@ -391,7 +401,9 @@ bool frmMain::eventFilter(QObject* objeto, QEvent* evento) {
 
 void frmMain::StatusBar_PanelClick(int n) {
     if (n == 4) llamar(enganches().mostrar_log_errores, *this);
-    if (n == 3 && Check_impresora_->isChecked()) llamar(enganches().mostrar_conf_impresora, *this);
+    // While the administrator lock is set the fiscal settings stay closed.
+    if (n == 3 && Check_impresora_->isChecked() && INI_Functions::leer_parametro_ini(QStringLiteral("admin_block")).isEmpty())
+        llamar(enganches().mostrar_conf_impresora, *this);
 }
 
 void frmMain::Picture1_Click() { frmTip::mostrar(nullptr); }

@@ -75,6 +75,10 @@ public:
     QCheckBox* Check_impresora() const { return Check_impresora_; } // "Configuración": a fiscal device is set
     QCheckBox* Check_carritos() const { return Check_carritos_; }   // "Configuración": four carts in use
     QCheckBox* Check_password() const { return Check_password_; }   // "Configuración": administrator lock set
+    QCheckBox* Check_controlar_repetidos() const { return Check_controlar_repetidos_; }  // "Configuración": price control
+    QLineEdit* Text_dolar() const { return Text_dolar_; }   // "Configuración": the dollar rate
+    QLineEdit* Text_IVA() const { return Text_IVA_; }       // "Configuración": the general VAT percent
+    QLineEdit* Tex_tarjeta() const { return Tex_tarjeta_; } // "Configuración": the card surcharge percent
     // The shared picture list of the list grids (marks of the results grid).
     std::shared_ptr<ListaImagenes> ImageList() const { return ImageList_; }
     // "Configuración": the margin and discount rules box (the rules grid, the supplier,
@@ -132,6 +136,10 @@ private:
     QCheckBox* Check_impresora_ = nullptr;
     QCheckBox* Check_carritos_ = nullptr;
     QCheckBox* Check_password_ = nullptr;
+    QCheckBox* Check_controlar_repetidos_ = nullptr;
+    QLineEdit* Text_dolar_ = nullptr;
+    QLineEdit* Text_IVA_ = nullptr;
+    QLineEdit* Tex_tarjeta_ = nullptr;
     std::shared_ptr<ListaImagenes> ImageList_;
     ControlesReglas reglas_;
     QTextBrowser* WebPreview_ = nullptr;

@@ -25,13 +25,14 @@ constexpr int kCarriles = 4;
 constexpr int kLimiteInicioMs = 60000;  // only a program that hangs ever reaches it
 
 // A working folder of its own for one installation. It holds nothing but a configuration
-// that keeps the program off the maker's server: tests reach nothing beyond this machine.
+// that keeps the program off the maker's server (tests reach nothing beyond this machine)
+// and turns off the stale-list warning, whose message box would hold up the window's load.
 class Instalacion {
 public:
     Instalacion() {
         QFile config(archivo(QStringLiteral("Config.zvqa")));
         if (config.open(QIODevice::WriteOnly))
-            config.write("[PARAMETROS]\r\nactualizar_online=0\r\nservidor_web=http://127.0.0.1:9\r\n");
+            config.write("[PARAMETROS]\r\nactualizar_online=0\r\nadvertencia_precio_antiguo=0\r\nservidor_web=http://127.0.0.1:9\r\n");
     }
     QString archivo(const QString& nombre) const { return dir_.filePath(nombre); }
     QString ruta() const { return dir_.path(); }

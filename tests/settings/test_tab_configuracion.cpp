@@ -1,0 +1,606 @@
+// The "Configuración" tab on the main window, loaded as the window's load runs it on the
+// demo databases with a fixed date: stored options into controls (odd values included),
+// the option handlers, the administrator lock, the log links and the waiting update.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "carts/carritos.h"
+#include "carts/tab_carritos.h"
+#include "core/db_functions.h"
+#include "core/ini.h"
+#include "core/actualizacion.h"
+#include "core/internet.h"
+#include "grid/listgrid.h"
+#include "pricelists/cargar_grilla.h"
+#include "pricelists/tab_listas_busqueda.h"
+#include "settings/clave_admin.h"
+#include "settings/frmpassword.h"
+#include "settings/opciones_configuracion.h"
+#include "settings/tab_configuracion.h"
+#include "shell/frmlog.h"
+#include "shell/frmmain.h"
+#include "support/bases_demo.h"
+#include "support/dialogos_guion.h"
+
+using INI_Functions::grabar_parametro_ini;
+using INI_Functions::leer_parametro_ini;
+
+namespace {
+
+QString t(const char* texto) { return QString::fromUtf8(texto); }
+
+const char* const kCasillas[] = {"Check_precioantiguo", "Check_salir",      "Check_pestanalistas", "Check_tips",
+                                 "Check_carritos",      "Check_controlar_repetidos", "Check_impresora", "Check_descuentos",
+                                 "Check_actualizarOnline", "Check_letra",    "Check_precios",       "Check_password"};
+
+class TabConfiguracion : public ::testing::Test {
+protected:
+    TabConfiguracion() {
+        limpiar_enganches();
+        Tab_Configuracion::pruebas::fijar_fecha_actual([] { return QDate(2025, 3, 17); });
+        Enganches_frmMain& e = frmMain::enganches();
+        e.Inicializar_ListGrid_listas = &Tab_Listas::ListasBusqueda::Inicializar_ListGrid_listas;
+        e.Inicializar_ListGrid_carritos = &Carritos::TabCarritos::Inicializar_ListGrid_carritos;
+        e.cargar_grilla = [](frmMain& v, const QString& sql, const QString& g) { Tab_Listas::cargar_grilla(v, sql, g); };
+        e.Inicializar_tab_configuracion = &Tab_configuracion::Inicializar_tab_configuracion;
+        e.mostrar_tooltips = &Tab_configuracion::mostrar_tooltips;
+        e.mostrar_frmPassword = &Tab_configuracion::mostrar_frmPassword;
+    }
+    ~TabConfiguracion() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != ventana.get()) w->close();
+        ventana.reset();
+        limpiar_enganches();
+        Tab_Configuracion::pruebas::fijar_fecha_actual({});
+        DB_Functions::establecer_nivel_log(QString());
+    }
+    static void limpiar_enganches() {
+        frmMain::enganches() = {};
+        Carritos::enganches() = {};
+        Tab_configuracion::enganches() = {};
+    }
+    // The whole configuration: the section and one "key=value" per line.
+    void configuracion(const char* lineas) {
+        bases.escribir(QStringLiteral("Config.zvqa"), QByteArray("[PARAMETROS]\r\n") + QByteArray(lineas).replace("\n", "\r\n") + "\r\n");
+    }
+    void abrir() {
+        ventana.reset();
+        ventana = std::make_unique<frmMain>();
+        ventana->cargar();
+        tab = Tab_configuracion::de(*ventana);
+        ASSERT_NE(tab, nullptr);
+    }
+    template <class T>
+    T* control(const char* nombre) const {
+        return ventana->findChild<T*>(QString::fromLatin1(nombre));
+    }
+    QCheckBox* casilla(const char* nombre) const { return control<QCheckBox>(nombre); }
+    QString log() const { return QString::fromUtf8(bases.leer(QStringLiteral("Brisolvek.log"))); }
+    int mensajes_titulados(const QString& titulo) const {
+        int n = 0;
+        for (const auto& l : dialogos.llamadas)
+            if (l.titulo == titulo) ++n;
+        return n;
+    }
+    bool bloqueado() const {
+        return ventana->Check_password()->isChecked() && !ventana->SSTab1()->isTabVisible(frmMain::kReportes) &&
+               !ventana->SSTab1()->isTabVisible(frmMain::kControlPrecios) && !tab->form_Operaciones(2)->isHidden() &&
+               tab->form_Operaciones(4)->isHidden() && tab->form_Operaciones(5)->isHidden() &&
+               ventana->DataGridViewProveedores()->isHidden() && !tab->form_Operaciones(3)->isEnabled();
+    }
+    bool desbloqueado() const {
+        return !ventana->Check_password()->isChecked() && ventana->SSTab1()->isTabVisible(frmMain::kReportes) &&
+               ventana->SSTab1()->isTabVisible(frmMain::kControlPrecios) && tab->form_Operaciones(2)->isHidden() &&
+               !tab->form_Operaciones(4)->isHidden() && !tab->form_Operaciones(5)->isHidden() &&
+               !ventana->DataGridViewProveedores()->isHidden() && tab->form_Operaciones(3)->isEnabled();
+    }
+    // A password dialog in `modo`, its boxes filled, accepted.
+    void aceptar_password(const QString& modo, const QString& clave, const QString& repetida = QString()) {
+        ventana->set_pass = modo;
+        frmPassword dialogo(*ventana);
+        if (modo == frmPassword::kEstablecer) {
+            dialogo.Text_pass->setText(clave);
+            dialogo.Text_pass1->setText(repetida.isNull() ? clave : repetida);
+        } else {
+            dialogo.Text_pass_unblock->setText(clave);
+        }
+        dialogo.Cmd_Aceptar_Click();
+        ultimo_abierto = dialogo.isVisible() || dialogo.result() != QDialog::Accepted;
+        ultimo_unblock = dialogo.Text_pass_unblock->text();
+        ultimo_pass = dialogo.Text_pass->text();
+    }
+
+    BasesDemo bases;
+    DialogosGuion dialogos;
+    std::unique_ptr<frmMain> ventana;
+    Tab_configuracion* tab = nullptr;
+    bool ultimo_abierto = false;
+    QString ultimo_unblock, ultimo_pass;
+};
+
+TEST_F(TabConfiguracion, CargaDeLosAjustesGuardados) {
+    const struct {
+        const char* nombre;
+        const char* config;
+        int dias;
+        const char* decimales;
+        const char* modo;
+        const char* tipo;
+        QStringList marcadas;
+        QList<std::pair<const char*, const char*>> claves;  // after the load
+        bool cuatroCarritos;
+        int solapa;
+        bool fiscal;
+        QStringList listasViejas;  // suppliers named by the stale-list warning
+    } casos[] = {
+        {"vacía", "", -1, "Todos", "Standard", "De 10 en 10",
+         {t("Check_precioantiguo"), t("Check_salir"), t("Check_pestanalistas"), t("Check_carritos"), t("Check_letra")},
+         {{"redondeo", "1"}, {"redondeo_tipo", "De 10 en 10"}, {"advertencia_precio_antiguo", "1"}, {"preguntar_al_salir", "1"},
+          {"comenzar_en_listas", "1"}, {"carritos", "1"}, {"letraGrande", "1"}, {"iva", ""}, {"recargo_tarjeta", ""},
+          {"Valor_Dolar", ""}, {"tooltips", ""}, {"decimales", ""}, {"impresora_fiscal", ""}},
+         true, frmMain::kListas, false, {t("Máquinas Agrícolas del Oeste")}},
+        {"sin números",
+         "advertencia_precio_antiguo_dias=xx\ndecimales=abc\ntooltips=si\nimpresora_fiscal=x\ndetalle_precios=x\n"
+         "advertencia_precio_antiguo=0\ncarritos=0\ncomenzar_en_listas=0\nletraGrande=0\nactualizar_online=dos\n"
+         "advertencia_descuentos_no_utilizados=x\niva=abc\npreguntar_al_salir=0\nredondeo=7\nredondeo_tipo=De 3 en 3",
+         -1, "Todos", "Standard", "", {},
+         {{"iva", "abc"}, {"redondeo", "7"}, {"decimales", "abc"}, {"carritos", "0"}},
+         false, frmMain::kInicio, false, {}},
+        {"elegidos",
+         "advertencia_precio_antiguo=1\nadvertencia_precio_antiguo_dias=0\ndecimales=-2\nredondeo=0\nredondeo_tipo=De 5 en 5\n"
+         "tooltips=1\ncarritos=1\nCP_Controlar_repetidos=1\nimpresora_fiscal=1\nactualizar_online=1\nletraGrande=1\n"
+         "Valor_Dolar=1250,5\nrecargo_tarjeta=10\niva=21\ncomenzar_en_listas=1\npreguntar_al_salir=1\ndetalle_precios=1\n"
+         "advertencia_descuentos_no_utilizados=0",
+         0, "Centenas", "Abajo", "De 5 en 5",
+         {t("Check_precioantiguo"), t("Check_salir"), t("Check_pestanalistas"), t("Check_tips"), t("Check_carritos"),
+          t("Check_controlar_repetidos"), t("Check_impresora"), t("Check_actualizarOnline"), t("Check_letra"), t("Check_precios")},
+         {{"Valor_Dolar", "1250,5"}, {"recargo_tarjeta", "10"}, {"iva", "21"}, {"CP_Controlar_repetidos", "1"}, {"redondeo", "0"}},
+         true, frmMain::kListas, true,
+         {t("Sanitarios Ñandú"), t("Importadora Herramientas Pro"), t("Máquinas Agrícolas del Oeste")}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        dialogos.llamadas.clear();
+        configuracion(c.config);
+        abrir();
+        EXPECT_TRUE(ventana->load_completed);
+        EXPECT_FALSE(log().contains(t("ERROR IN FRMMAIN SCREEN")));
+        EXPECT_EQ(tab->Combo_precioantiguo->count(), 6);
+        EXPECT_EQ(tab->Combo_precioantiguo->currentIndex(), c.dias);
+        EXPECT_EQ(tab->Combo_digitos_significativos->currentText(), t(c.decimales));
+        EXPECT_EQ(tab->Combo_modo_redondeo->currentText(), t(c.modo));
+        EXPECT_EQ(tab->Combo_tipo_redondeo->currentText(), t(c.tipo));
+        for (const char* nombre : kCasillas)
+            EXPECT_EQ(casilla(nombre)->isChecked(), c.marcadas.contains(QString::fromLatin1(nombre))) << nombre;
+        for (const auto& [clave, valor] : c.claves) EXPECT_EQ(leer_parametro_ini(QString::fromLatin1(clave)), t(valor)) << clave;
+        for (int n = 2; n <= 4; ++n) EXPECT_EQ(ventana->TabChangos()->isTabVisible(n), c.cuatroCarritos) << n;
+        EXPECT_EQ(ventana->SSTab1()->currentIndex(), c.solapa);
+        for (const char* b : {"cmd_configurar_impresora", "cmd_cierrez", "cmd_cierrex", "Command_reporte_Impresora"})
+            EXPECT_EQ(control<QPushButton>(b)->isEnabled(), c.fiscal) << b;
+        // The lists' data, and the steps after the first ones ran.
+        EXPECT_EQ(tab->text_listasactivas->text(), t("6"));
+        EXPECT_EQ(tab->Text_Cliente->text(), t("Ferretería Demo"));
+        EXPECT_EQ(ventana->text_uactualizacion()->text(), t("15/03/2025 09:30:00"));
+        EXPECT_EQ(ventana->Text_IVA()->text(), leer_parametro_ini(t("iva")));
+        EXPECT_TRUE(desbloqueado());
+        const QList<DialogosGuion::Llamada> avisos = [&] {
+            QList<DialogosGuion::Llamada> l;
+            for (const auto& llamada : dialogos.llamadas)
+                if (llamada.titulo == t("Listas desactualizadas")) l << llamada;
+            return l;
+        }();
+        ASSERT_EQ(avisos.size(), c.listasViejas.isEmpty() ? 0 : 1);
+        if (!avisos.isEmpty()) {
+            EXPECT_EQ(avisos[0].icono, Dialogos::Icono::Exclamacion);
+            EXPECT_EQ(int(avisos[0].texto.count(t("  Las listas de '"))), c.listasViejas.size());
+            for (const QString& p : c.listasViejas) EXPECT_TRUE(avisos[0].texto.contains(t("'") + p + t("'"))) << p.toStdString();
+        }
+    }
+}
+
+TEST_F(TabConfiguracion, LaCargaNoEscribeLineasDeCarritosNiLetra) {
+    configuracion("advertencia_precio_antiguo=0\ncarritos=1\nletraGrande=1\ntooltips=1");
+    abrir();
+    EXPECT_FALSE(log().contains(t("se cambio la cantidad de carritos")));
+    EXPECT_FALSE(log().contains(t("Se modifico el tamaño de la letra")));
+    // The tips window comes after the tabs, once the flag is cleared.
+    EXPECT_TRUE(log().contains(t("Ventana con tooltips abierta")));
+    casilla("Check_carritos")->click();
+    EXPECT_EQ(leer_parametro_ini(t("carritos")), t("0"));
+    EXPECT_FALSE(ventana->TabChangos()->isTabVisible(2));
+    EXPECT_TRUE(log().contains(t("Configuración - se cambio la cantidad de carritos a mostrar")));
+}
+
+TEST_F(TabConfiguracion, UnaSegundaCargaMuestraTodoUnaVez) {
+    configuracion("advertencia_precio_antiguo=0");
+    abrir();
+    Tab_configuracion::Inicializar_tab_configuracion(*ventana);
+    EXPECT_EQ(tab->Text_listas->toPlainText().split(QLatin1Char('\n')).size(), 6);
+    EXPECT_TRUE(tab->Text_listas->toPlainText().startsWith(t("[2025-03-10] Ferretería El Tornillo")));
+    EXPECT_EQ(ventana->panel(1)->text(), t("Base de Datos Actualizada al: 15/03/2025 09:30:00"));
+    EXPECT_EQ(tab->Combo_digitos_significativos->count(), 6);
+    EXPECT_EQ(tab->Combo_modo_redondeo->count(), 3);
+    EXPECT_EQ(ventana->DataGridViewProveedores()->Cols(), 5);
+    EXPECT_EQ(ventana->Combo_proveedor()->count(), 6);
+    EXPECT_EQ(tab, Tab_configuracion::de(*ventana));
+}
+
+TEST_F(TabConfiguracion, ListasAlPerderElFoco) {
+    configuracion("advertencia_precio_antiguo=0\ndecimales=2\nredondeo=2");
+    abrir();
+    const struct {
+        const char* texto;
+        const char* decimales;
+        int icono;
+        bool tipoHabilitado;
+        bool modoHabilitado;
+    } casos[] = {
+        {"Decenas", "-1", 1, true, false},
+        {"Todos", "3", 2, false, true},
+        {"Dos decimales", "2", 1, false, true},
+        {"Centenas", "-2", 1, true, false},
+    };
+    for (const auto& c : casos) {
+        tab->Combo_digitos_significativos->setCurrentText(t(c.texto));
+        tab->Combo_digitos_significativos_LostFocus();
+        EXPECT_EQ(leer_parametro_ini(t("decimales")), t(c.decimales)) << c.texto;
+        EXPECT_EQ(tab->imagen_icono(0), c.icono) << c.texto;
+        EXPECT_EQ(tab->Combo_tipo_redondeo->isEnabled(), c.tipoHabilitado) << c.texto;
+        EXPECT_EQ(tab->Combo_modo_redondeo->isEnabled(), c.modoHabilitado) << c.texto;
+        EXPECT_EQ(tab->Combo_tipo_redondeo->currentText(), t("De 10 en 10"));
+    }
+    // Decenas showed "Standard" in the mode list; the stored mode keeps its value.
+    EXPECT_EQ(tab->Combo_modo_redondeo->currentText(), t("Standard"));
+    EXPECT_EQ(leer_parametro_ini(t("redondeo")), t("2"));
+    // Nothing chosen writes nothing.
+    tab->Combo_digitos_significativos->setCurrentIndex(-1);
+    tab->Combo_digitos_significativos_LostFocus();
+    EXPECT_EQ(leer_parametro_ini(t("decimales")), t("-2"));
+    EXPECT_TRUE(tab->Combo_tipo_redondeo->isEnabled());
+
+    tab->Combo_modo_redondeo->setCurrentText(t("Abajo"));
+    tab->Combo_modo_redondeo_LostFocus();
+    EXPECT_EQ(leer_parametro_ini(t("redondeo")), t("0"));
+    EXPECT_EQ(tab->imagen_icono(13), 16);
+    tab->Combo_modo_redondeo->setCurrentText(t("Standard"));
+    tab->Combo_modo_redondeo_LostFocus();
+    EXPECT_EQ(tab->imagen_icono(13), 15);
+    tab->Combo_modo_redondeo->setCurrentIndex(-1);
+    tab->Combo_modo_redondeo_LostFocus();
+    EXPECT_EQ(leer_parametro_ini(t("redondeo")), t("1"));
+    EXPECT_EQ(tab->imagen_icono(13), 16);
+
+    // Choosing alone writes nothing, nor does the list's own popup taking the focus;
+    // leaving the list does.
+    tab->Combo_tipo_redondeo->setCurrentText(t("De 5 en 5"));
+    EXPECT_EQ(leer_parametro_ini(t("redondeo_tipo")), t("De 10 en 10"));
+    QFocusEvent alPopup(QEvent::FocusOut, Qt::PopupFocusReason);
+    QApplication::sendEvent(tab->Combo_tipo_redondeo, &alPopup);
+    EXPECT_EQ(leer_parametro_ini(t("redondeo_tipo")), t("De 10 en 10"));
+    QFocusEvent alSalir(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(tab->Combo_tipo_redondeo, &alSalir);
+    EXPECT_EQ(leer_parametro_ini(t("redondeo_tipo")), t("De 5 en 5"));
+
+    for (const auto& [entrada, guardado, limite] :
+         {std::tuple{"7", "0", 7}, std::tuple{"90", "5", 90}, std::tuple{"", "-1", 90}}) {
+        tab->Combo_precioantiguo->setCurrentIndex(tab->Combo_precioantiguo->findText(t(entrada)));
+        tab->Combo_precioantiguo_LostFocus();
+        EXPECT_EQ(leer_parametro_ini(t("advertencia_precio_antiguo_dias")), t(guardado));
+        EXPECT_EQ(Tab_Configuracion::limite_dias(leer_parametro_ini(t("advertencia_precio_antiguo_dias"))), limite);
+    }
+}
+
+TEST_F(TabConfiguracion, CasillasGuardanYAplican) {
+    configuracion("advertencia_precio_antiguo=0\ncarritos=0\nletraGrande=0\nimpresora_fiscal=0\npreguntar_al_salir=0\ncomenzar_en_listas=0");
+    abrir();
+    const struct {
+        const char* casilla;
+        const char* clave;
+        int icono;
+        int encendido;
+        int apagado;
+    } casos[] = {
+        {"Check_precioantiguo", "advertencia_precio_antiguo", 1, 4, 3},
+        {"Check_pestanalistas", "comenzar_en_listas", 2, 6, 5},
+        {"Check_salir", "preguntar_al_salir", 3, 8, 7},
+        {"Check_tips", "tooltips", 4, 10, 9},
+        {"Check_descuentos", "advertencia_descuentos_no_utilizados", 6, 20, 19},
+        {"Check_carritos", "carritos", 7, 22, 21},
+        {"Check_precios", "detalle_precios", 8, 24, 23},
+        {"Check_letra", "letraGrande", 9, 26, 25},
+        {"Check_controlar_repetidos", "CP_Controlar_repetidos", 14, 32, 31},
+        {"Check_actualizarOnline", "actualizar_online", 15, 18, 17},
+    };
+    for (const auto& c : casos) {
+        QCheckBox* caja = casilla(c.casilla);
+        caja->setChecked(false);
+        caja->setChecked(true);
+        EXPECT_EQ(leer_parametro_ini(t(c.clave)), t("1")) << c.casilla;
+        EXPECT_EQ(tab->imagen_icono(c.icono), c.encendido) << c.casilla;
+        caja->setChecked(false);
+        EXPECT_EQ(leer_parametro_ini(t(c.clave)), t("0")) << c.casilla;
+        EXPECT_EQ(tab->imagen_icono(c.icono), c.apagado) << c.casilla;
+        // The same state again runs nothing.
+        grabar_parametro_ini(t(c.clave), t("x"));
+        caja->setChecked(false);
+        EXPECT_EQ(leer_parametro_ini(t(c.clave)), t("x")) << c.casilla;
+    }
+    EXPECT_FALSE(tab->Combo_precioantiguo->isEnabled());
+    casilla("Check_precioantiguo")->setChecked(true);
+    EXPECT_TRUE(tab->Combo_precioantiguo->isEnabled());
+
+    casilla("Check_carritos")->setChecked(true);
+    for (int n = 2; n <= 4; ++n) EXPECT_TRUE(ventana->TabChangos()->isTabVisible(n));
+
+    ListGrid* reglas = ventana->DataGridViewProveedores();
+    casilla("Check_letra")->setChecked(true);
+    EXPECT_DOUBLE_EQ(reglas->Font()->pointSizeF(), 12.0);
+    casilla("Check_letra")->setChecked(false);
+    EXPECT_DOUBLE_EQ(reglas->Font()->pointSizeF(), 8.25);
+
+    QWidget* solo = ventana->findChild<QWidget*>(t("framepreciosolo"));
+    QWidget* detalle = ventana->findChild<QWidget*>(t("framepreciodetalle"));
+    casilla("Check_precios")->setChecked(true);
+    EXPECT_TRUE(ventana->preciodetalle()->isChecked());
+    EXPECT_TRUE(solo->isHidden());
+    EXPECT_FALSE(detalle->isHidden());
+    casilla("Check_precios")->setChecked(false);
+    EXPECT_FALSE(ventana->preciodetalle()->isChecked());
+    EXPECT_FALSE(solo->isHidden());
+
+    // The printer box enables configure, Z and X; the reports button only follows the load.
+    casilla("Check_impresora")->setChecked(true);
+    EXPECT_EQ(leer_parametro_ini(t("impresora_fiscal")), t("1"));
+    for (const char* b : {"cmd_configurar_impresora", "cmd_cierrez", "cmd_cierrex"}) EXPECT_TRUE(control<QPushButton>(b)->isEnabled()) << b;
+    EXPECT_FALSE(control<QPushButton>("Command_reporte_Impresora")->isEnabled());
+    casilla("Check_impresora")->setChecked(false);
+    for (const char* b : {"cmd_configurar_impresora", "cmd_cierrez", "cmd_cierrex"}) EXPECT_FALSE(control<QPushButton>(b)->isEnabled()) << b;
+}
+
+TEST_F(TabConfiguracion, CajasDeNumerosYRecargoDeTarjeta) {
+    configuracion("advertencia_precio_antiguo=0\niva=21\nrecargo_tarjeta=5\nValor_Dolar=1000");
+    abrir();
+    const auto recargo = [] {
+        return DB_Functions::obtener_valor(t("SELECT Recargo FROM Brisolvek_FormasDePago WHERE Forma_de_Pago = 'Tarjeta de Crédito'"),
+                                           t("internal"));
+    };
+    ventana->Text_IVA()->clear();
+    EXPECT_EQ(ventana->Text_IVA()->text(), t("0"));
+    EXPECT_EQ(leer_parametro_ini(t("iva")), t("0"));
+    EXPECT_EQ(tab->imagen_icono(11), 30);
+
+    // Typed keys pass the real-number filter: letters and a second separator never arrive.
+    ventana->Text_dolar()->clear();
+    QTest::keyClicks(ventana->Text_dolar(), t("1a2,5,x"));
+    EXPECT_EQ(ventana->Text_dolar()->text(), t("012,5"));
+    EXPECT_EQ(leer_parametro_ini(t("Valor_Dolar")), t("012,5"));
+
+    ventana->Tex_tarjeta()->setText(t("10,5"));
+    EXPECT_EQ(leer_parametro_ini(t("recargo_tarjeta")), t("10,5"));
+    EXPECT_EQ(tab->imagen_icono(10), 28);
+    const qsizetype antes = log().size();
+    QFocusEvent alSalir(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(ventana->Tex_tarjeta(), &alSalir);
+    EXPECT_EQ(recargo(), t("10,5"));
+    const QString nuevas = log().mid(antes);
+    EXPECT_TRUE(nuevas.contains(t("se procede a modificar el recargo de la tarjeta a: 10;;5")));
+    EXPECT_TRUE(nuevas.contains(t("se modificar el recargo de la tarjeta a: 10;;5")));
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());
+
+    // Pasted text: kept as typed, never sent to the database, and the user is told.
+    ventana->Tex_tarjeta()->setText(t("10'; DROP TABLE x"));
+    EXPECT_EQ(leer_parametro_ini(t("recargo_tarjeta")), t("10'; DROP TABLE x"));
+    tab->Tex_tarjeta_Validate();
+    EXPECT_EQ(recargo(), t("10,5"));
+    ASSERT_EQ(dialogos.llamadas.size(), 1);
+    EXPECT_TRUE(dialogos.llamadas[0].texto.contains(t("debe ser un número")));
+    EXPECT_TRUE(log().mid(antes).contains(t("se modificar el recargo de la tarjeta a: 10'; DROP TABLE x")));
+}
+
+TEST_F(TabConfiguracion, BloqueoConPassword) {
+    configuracion("advertencia_precio_antiguo=0\nimpresora_fiscal=1");
+    bool confFiscal = false;
+    frmMain::enganches().mostrar_conf_impresora = [&](frmMain&) { confFiscal = true; };
+    Tab_configuracion::enganches().importar_backup = [](frmMain&) {};
+    abrir();
+    ASSERT_TRUE(desbloqueado());
+    EXPECT_TRUE(control<QPushButton>("Command_bck_i")->isEnabled());
+
+    // Mismatch and empty: messages, nothing stored, the boxes keep their text.
+    aceptar_password(frmPassword::kEstablecer, t("Clave1"), t("clave1"));
+    EXPECT_TRUE(ultimo_abierto);
+    EXPECT_EQ(ultimo_pass, t("Clave1"));
+    aceptar_password(frmPassword::kEstablecer, QString(), QString(""));
+    EXPECT_EQ(dialogos.mensajes().size(), 2);
+    EXPECT_TRUE(dialogos.mensajes()[0].startsWith(t("Las contraseñas no coinciden.")));
+    EXPECT_TRUE(dialogos.mensajes()[1].contains(t("vacía")));
+    EXPECT_EQ(mensajes_titulados(t("Error en la contraseña")), 2);
+    EXPECT_TRUE(leer_parametro_ini(t("admin_block")).isEmpty());
+
+    aceptar_password(frmPassword::kEstablecer, t("Clave1"));
+    EXPECT_FALSE(ultimo_abierto);
+    EXPECT_EQ(dialogos.mensajes().last(), t("La Contraseña se guardo con éxito"));
+    const QString primera = leer_parametro_ini(t("admin_block"));
+    EXPECT_FALSE(primera.isEmpty());
+    EXPECT_NE(primera, t("Clave1"));
+    EXPECT_FALSE(primera.contains(Tab_Configuracion::desplazar_caracteres(t("Clave1"), Tab_Configuracion::kDesplazamiento)));
+    EXPECT_TRUE(bloqueado());
+    EXPECT_FALSE(ventana->Check_impresora()->isEnabled());
+    EXPECT_FALSE(control<QPushButton>("cmd_configurar_impresora")->isEnabled());
+    EXPECT_FALSE(control<QPushButton>("Command_bck_i")->isEnabled());
+    // Neither the hidden tabs nor the printer panel can be reached.
+    ventana->SSTab1()->setCurrentIndex(frmMain::kListas);
+    ventana->Form_KeyDown(Qt::Key_F9);
+    ventana->Form_KeyDown(Qt::Key_F10);
+    EXPECT_EQ(ventana->SSTab1()->currentIndex(), frmMain::kListas);
+    ventana->StatusBar_PanelClick(3);
+    EXPECT_FALSE(confFiscal);
+
+    // The same password locked again is stored differently.
+    aceptar_password(frmPassword::kEstablecer, t("Clave1"));
+    EXPECT_NE(leer_parametro_ini(t("admin_block")), primera);
+    EXPECT_FALSE(log().contains(t("Clave1")));
+
+    // A restart comes up locked, with the detailed price view closed.
+    grabar_parametro_ini(t("detalle_precios"), t("1"));
+    abrir();
+    EXPECT_TRUE(bloqueado());
+    EXPECT_FALSE(casilla("Check_precios")->isChecked());
+    EXPECT_FALSE(ventana->findChild<QWidget*>(t("framepreciosolo"))->isHidden());
+    EXPECT_FALSE(control<QPushButton>("cmd_configurar_impresora")->isEnabled());
+
+    // Removing it: a wrong password and one in other letter case are refused and emptied.
+    for (const char* mala : {"clave1", "", "Clave2"}) {
+        aceptar_password(frmPassword::kSacar, t(mala));
+        EXPECT_TRUE(ultimo_abierto) << mala;
+        EXPECT_TRUE(ultimo_unblock.isEmpty()) << mala;
+        EXPECT_EQ(dialogos.mensajes().last(), t("La Contraseña ingresada no es válida. Por favor intente nuevamente")) << mala;
+        EXPECT_TRUE(bloqueado()) << mala;
+    }
+    const qsizetype mensajes = dialogos.mensajes().size();
+    aceptar_password(frmPassword::kSacar, t("Clave1"));
+    EXPECT_FALSE(ultimo_abierto);
+    EXPECT_EQ(dialogos.mensajes().size(), mensajes);  // no message
+    EXPECT_TRUE(leer_parametro_ini(t("admin_block")).isEmpty());
+    EXPECT_TRUE(desbloqueado());
+    EXPECT_TRUE(control<QPushButton>("cmd_configurar_impresora")->isEnabled());
+    EXPECT_TRUE(control<QPushButton>("Command_bck_i")->isEnabled());
+    ventana->StatusBar_PanelClick(3);
+    EXPECT_TRUE(confFiscal);
+    EXPECT_FALSE(log().contains(t("Clave1")));
+}
+
+TEST_F(TabConfiguracion, DesbloqueoTemporalDelDetalle) {
+    configuracion("advertencia_precio_antiguo=0");
+    abrir();
+    aceptar_password(frmPassword::kEstablecer, t("Ñandú"));
+    const QString guardada = leer_parametro_ini(t("admin_block"));
+    QWidget* solo = ventana->findChild<QWidget*>(t("framepreciosolo"));
+    QWidget* detalle = ventana->findChild<QWidget*>(t("framepreciodetalle"));
+    QCheckBox* preciodetalle = ventana->preciodetalle();
+
+    {
+        ventana->set_pass = frmPassword::kTemporal;
+        frmPassword dialogo(*ventana);
+        EXPECT_EQ(dialogo.try_Password->title(), t("Desbloquear detalle de precios"));
+        EXPECT_TRUE(dialogo.Label_warning->text().startsWith(t("Este desbloqueo es solo temporal.")));
+        EXPECT_EQ(dialogo.Cmd_Aceptar->text(), t("Desbloquear configuración"));
+        EXPECT_EQ(dialogo.cmd_cerrar->text(), t("Volver"));
+        preciodetalle->setChecked(true);
+        dialogo.Text_pass_unblock->setText(t("ñandú"));
+        dialogo.Cmd_Aceptar_Click();
+        EXPECT_TRUE(dialogo.Text_pass_unblock->text().isEmpty());
+        dialogo.cmd_cerrar->click();
+        // Closed without the password: the detail box is unticked again.
+        EXPECT_FALSE(preciodetalle->isChecked());
+    }
+    {
+        ventana->set_pass = t("cualquier otro");
+        frmPassword dialogo(*ventana);
+        preciodetalle->setChecked(true);
+        dialogo.Text_pass_unblock->setText(t("Ñandú"));
+        QTest::keyClick(dialogo.Text_pass_unblock, Qt::Key_Return);
+        EXPECT_FALSE(detalle->isHidden());
+        EXPECT_TRUE(solo->isHidden());
+        EXPECT_TRUE(preciodetalle->isChecked());
+        EXPECT_TRUE(preciodetalle->property("Tag").toString().isEmpty());  // read and emptied at close
+        EXPECT_TRUE(dialogo.Text_pass_unblock->text().isEmpty());
+    }
+    EXPECT_EQ(leer_parametro_ini(t("admin_block")), guardada);
+    EXPECT_TRUE(bloqueado());
+}
+
+TEST_F(TabConfiguracion, LaCasillaDelBloqueoAbreElDialogoSoloAlPulsarla) {
+    configuracion("advertencia_precio_antiguo=0");
+    abrir();
+    QString marcoVisible;
+    int abiertos = 0;
+    const auto cerrar_dialogo = [&] {
+        if (auto* d = qobject_cast<frmPassword*>(QApplication::activeModalWidget())) {
+            ++abiertos;
+            marcoVisible = !d->set_Password->isHidden() ? t("set") : t("try");
+            d->reject();
+        }
+    };
+    QTimer::singleShot(0, cerrar_dialogo);
+    ventana->Check_password()->click();
+    EXPECT_EQ(abiertos, 1);
+    EXPECT_EQ(marcoVisible, t("set"));
+    EXPECT_EQ(ventana->set_pass, frmPassword::kEstablecer);
+    EXPECT_TRUE(ventana->Check_password()->isChecked());  // as the click left it
+    EXPECT_TRUE(leer_parametro_ini(t("admin_block")).isEmpty());
+    // Code changing the box opens nothing.
+    ventana->Check_password()->setChecked(false);
+    EXPECT_EQ(abiertos, 1);
+
+    // Enter in the repetition box accepts; the price-detail box's point opens the dialog too.
+    ventana->set_pass = frmPassword::kEstablecer;
+    {
+        frmPassword dialogo(*ventana);
+        dialogo.Text_pass->setText(t("abc"));
+        dialogo.Text_pass1->setText(t("abc"));
+        QTest::keyClick(dialogo.Text_pass1, Qt::Key_Return);
+    }
+    EXPECT_TRUE(bloqueado());
+    ventana->set_pass = frmPassword::kSacar;
+    QTimer::singleShot(0, cerrar_dialogo);
+    frmMain::enganches().mostrar_frmPassword(*ventana);
+    EXPECT_EQ(abiertos, 2);
+    EXPECT_EQ(marcoVisible, t("try"));
+}
+
+TEST_F(TabConfiguracion, ActualizacionEnEspera) {
+    configuracion("advertencia_precio_antiguo=0");
+    abrir();
+    EXPECT_EQ(Internet_functions::area_actualizacion(), tab);
+    EXPECT_EQ(tab->Command_actualizar->text(), t("Actualizar"));
+    EXPECT_FALSE(log().contains(t("habia una actualización bajada")));
+
+    bases.escribir(t("prg_download.tmp"), QByteArray(1234, 'x'));
+    grabar_parametro_ini(Internet_functions::kClaveTamanoDescarga, t("1234"));
+    abrir();
+    EXPECT_EQ(tab->Command_actualizar->text(), t("Instalar"));
+    EXPECT_TRUE(tab->Command_actualizar->isEnabled());
+    EXPECT_EQ(tab->Label_actualizar[0]->text(), t("La nueva versión esta lista para instalarse"));
+    EXPECT_TRUE(tab->Label_actualizar[1]->isHidden());
+    EXPECT_TRUE(tab->Progress_download->isHidden());
+    EXPECT_TRUE(log().contains(t("[INF] - Cuando se cargo Brisolvek;; habia una actualización bajada y no instalada")));
+    EXPECT_EQ(tab->texto_boton(), t("Instalar"));
+}
+
+TEST_F(TabConfiguracion, EnlacesDelLog) {
+    configuracion("advertencia_precio_antiguo=0");
+    abrir();
+    tab->Config_Label_Click(3);
+    tab->Config_Label_Click(6);
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());
+    EXPECT_EQ(FrmLog::instancia(), nullptr);
+    for (int vez = 1; vez <= 2; ++vez) {
+        tab->Config_Label_Click(14);
+        ASSERT_EQ(dialogos.llamadas.size(), vez);
+        EXPECT_EQ(dialogos.llamadas.last().titulo, t("Nivel de detalle en el log incrementado"));
+        EXPECT_EQ(dialogos.llamadas.last().icono, Dialogos::Icono::Informacion);
+        EXPECT_EQ(DB_Functions::nivel_log(), t("High"));
+    }
+    tab->Config_Label_Click(8);
+    ASSERT_NE(FrmLog::instancia(), nullptr);
+    EXPECT_TRUE(FrmLog::instancia()->isVisible());
+    EXPECT_FALSE(FrmLog::instancia()->isModal());
+    FrmLog::instancia()->close();
+}
+
+}  // namespace
