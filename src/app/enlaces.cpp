@@ -24,6 +24,7 @@
 #include "fiscal/afip_login.h"
 #include "fiscal/codigos_afip.h"
 #include "fiscal/configuracion_fiscal.h"
+#include "fiscal/consulta_padron.h"
 #include "fiscal/dispositivos_fiscales.h"
 #include "fiscal/estado_impresora_fiscal.h"
 #include "fiscal/facsimil_fe.h"
@@ -159,6 +160,7 @@ void enlazar_subsistemas() {
     fiscales.encode_base64 = &Impresora_Fiscal::encode_base64;
     fiscales.FE_codigo_tipo_comprobante = &Factura_Electronica::FE_codigo_tipo_comprobante;
     fiscales.FE_codigo_condicion_IVA = &Factura_Electronica::FE_codigo_condicion_IVA;
+    fiscales.create_BUSCAPERSONA_XML = &Factura_Electronica::create_BUSCAPERSONA_XML;
     fiscales.plantilla_solicitud = [](const QString& archivo) {
         return General_Functions::leer_archivo(Carpetas::ruta_programa(archivo));
     };

@@ -3,10 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include "core/archivos.h"
 #include "core/carpetas.h"
 #include "core/errores.h"
+#include "core/internet.h"
 #include "core/log.h"
 #include "core/servicios_afip.h"
 #include "core/soap.h"
@@ -45,6 +47,25 @@ AfipLogin::Servicio AfipLogin::facturacion() {
     s.claveToken = CF::kToken;
     s.claveSign = CF::kSign;
     s.guardaDatosCertificado = true;
+    s.archivoPedido = QStringLiteral("wsaa.xml");
+    return s;
+}
+
+AfipLogin::Servicio AfipLogin::padron() {
+    Servicio s;
+    s.plantilla = QStringLiteral("wsaa_token_pers.xml");
+    s.claveGeneration = CF::kPersonaGenerationTime;
+    s.claveExpiration = CF::kPersonaExpirationTime;
+    s.claveToken = CF::kPersonaToken;
+    s.claveSign = CF::kPersonaSign;
+    s.archivoPedido = QStringLiteral("wsaa_persona.xml");
+    s.intentos = 1;
+    s.nombreLog = QStringLiteral(" PERSONA");
+    s.lineasInvocacion = false;
+    s.encabezados = {{"Content-Type", "text/xml"},
+                     {"SOAPAction", "LoginCms"},
+                     {"CharSet", "utf-8"},
+                     {"User-Agent", "Apache-HttpClient/4.1.1 (java 1.5)"}};
     return s;
 }
 
@@ -79,12 +100,36 @@ QString AfipLogin::FE_crear_TRA() {
     texto.replace(QStringLiteral("%UID%"), QStringLiteral("1"));
     texto.replace(QStringLiteral("%GENERATION%"), generacion);
     texto.replace(QStringLiteral("%EXPIRATION%"), expiracion);
-    log_i(QStringLiteral("el WSAA se genera con fecha de generacion:") + generacion);
-    log_i(QStringLiteral("el WSAA se genera con fecha de expiracion:") + expiracion);
+    if (servicio_.lineasInvocacion) {
+        log_i(QStringLiteral("el WSAA se genera con fecha de generacion:") + generacion);
+        log_i(QStringLiteral("el WSAA se genera con fecha de expiracion:") + expiracion);
+    }
     if (texto.isEmpty())
         log_e(QStringLiteral("Se produjo un error generado el template de '") + servicio_.plantilla +
               QStringLiteral("'. El archivo esta vacio y esto no puede pasar."));
     return texto;
+}
+
+QString AfipLogin::publicar(const QString& url, const QString& sobre) const {
+    // Only over https, as every post to the tax authority.
+    const QUrl direccion(url);
+    if (direccion.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 || direccion.host().isEmpty())
+        return QStringLiteral("Error: 0 - La dirección '") + url + QStringLiteral("' no es https; no se envía nada sin cifrar");
+    Internet_functions::OpcionesPost opciones;
+    QByteArray tipo;
+    for (const auto& [nombre, valor] : servicio_.encabezados) {
+        if (nombre.compare("Content-Type", Qt::CaseInsensitive) == 0) tipo = valor;
+        else opciones.encabezados.append({nombre, valor});
+    }
+    opciones.limiteMs = Internet_functions::kLimiteSoapMs;
+    opciones.sinEntradaUsuario = true;
+    try {
+        const Internet_functions::RespuestaHttp r = Internet_functions::enviar_post(url, tipo, sobre.toUtf8(), opciones);
+        if (!r.error.isEmpty()) return QStringLiteral("Error: ") + QString::number(r.numero) + QStringLiteral(" - ") + r.error;
+        return QString::fromUtf8(r.cuerpo);
+    } catch (const ErrorBrisolvek& e) {
+        return QStringLiteral("Error: ") + QString::number(e.numero()) + QStringLiteral(" - ") + e.descripcion();
+    }
 }
 
 bool AfipLogin::intento(int numero, const QString& url, QString& respuesta) {
@@ -94,20 +139,26 @@ bool AfipLogin::intento(int numero, const QString& url, QString& respuesta) {
         const QString tra = FE_crear_TRA();
         log_x(tra);
         pedido = (tra + kCrLf).toUtf8();
-        const QString rutaXml = Carpetas::ruta_programa(QStringLiteral("wsaa.xml"));
+        const QString rutaXml = Carpetas::ruta_programa(servicio_.archivoPedido);
         QFile archivo(rutaXml);
         if (!archivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || archivo.write(pedido) != pedido.size())
             throw ErrorBrisolvek(ErrorBrisolvek::kArchivo, QStringLiteral("No se puede escribir ") + rutaXml,
                                  QStringLiteral("FE_get_TRA"));
         archivo.close();
-        log_i(QStringLiteral("Se creo el archivo: ") + QDir::toNativeSeparators(rutaXml));
+        if (servicio_.lineasInvocacion) log_i(QStringLiteral("Se creo el archivo: ") + QDir::toNativeSeparators(rutaXml));
     } catch (const ErrorBrisolvek& e) {
         log_e(QStringLiteral("ER FE_TRA001 - ") + QString::number(e.numero()) + QLatin1Char(' ') + e.descripcion());
         return false;
     }
-    log_i(QStringLiteral("FE - Se intenta generar el token"));
     const QString rutaLlave = CF::leer(CF::kLlave);
-    log_i(QStringLiteral("FE - Se procede a firmar el archivo wsaa.xml con la llave ") + rutaLlave + QStringLiteral("."));
+    if (servicio_.lineasInvocacion) {
+        log_i(QStringLiteral("FE - Se intenta generar el token"));
+        log_i(QStringLiteral("FE - Se procede a firmar el archivo wsaa.xml con la llave ") + rutaLlave + QStringLiteral("."));
+    } else {
+        log_i(QStringLiteral("FE - Se intenta generar el token WSAA Persona"));
+        log_i(QStringLiteral("FE - Se procede a firmar el archivo ") + servicio_.archivoPedido + QStringLiteral(" con la llave ") +
+              CF::leer(CF::kCertificado));
+    }
     const Firma_CMS::ResultadoFirma firma = Firma_CMS::firmar(pedido, CF::leer(CF::kCertificado), rutaLlave);
     if (!firma.ok()) {
         log_e(QStringLiteral("ER FE_TRA002 - ") + firma.error);
@@ -123,21 +174,26 @@ bool AfipLogin::intento(int numero, const QString& url, QString& respuesta) {
                           QStringLiteral("\"><soapenv:Header/><soapenv:Body><wsaa:loginCms><wsaa:in0>") + kCrLf + firmado +
                           QStringLiteral("</wsaa:in0></wsaa:loginCms></soapenv:Body></soapenv:Envelope>");
     log_x(sobre);
-    log_i(QStringLiteral("PostWebservice: SOAPAction") + QStringLiteral("LoginCms"));
-    respuesta = Internet_functions::publicar_soap(url, QStringLiteral("LoginCms"), true, sobre);
+    if (servicio_.encabezados.isEmpty()) {
+        log_i(QStringLiteral("PostWebservice: SOAPAction") + QStringLiteral("LoginCms"));
+        respuesta = Internet_functions::publicar_soap(url, QStringLiteral("LoginCms"), true, sobre);
+    } else {
+        respuesta = publicar(url, sobre);
+    }
 
     QString ticket = respuesta;
     ticket.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
     ticket.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    const QString sufijo = servicio_.lineasInvocacion ? QString() : QStringLiteral(" WSAA") + servicio_.nombreLog;
     const QList<ValorTicket> valores = {
         {QStringLiteral("generationTime"), servicio_.claveGeneration, QStringLiteral("Se recibio de la AFIP El Generation Time: "),
-         QStringLiteral("No se encontro el 'generation time' en el ticket de respuesta de la AFIP")},
+         QStringLiteral("No se encontro el 'generation time' en el ticket de respuesta de la AFIP") + sufijo},
         {QStringLiteral("expirationTime"), servicio_.claveExpiration, QStringLiteral("Se recibio de la AFIP El Expiration Time: "),
-         QStringLiteral("No se encontro el 'expiration time' en el ticket de respuesta de la AFIP")},
+         QStringLiteral("No se encontro el 'expiration time' en el ticket de respuesta de la AFIP") + sufijo},
         {QStringLiteral("token"), servicio_.claveToken, QStringLiteral("Se recibio de la AFIP El Token: "),
-         QStringLiteral("No se encontro el 'token' en el ticket de respuesta de la AFIP")},
+         QStringLiteral("No se encontro el 'token' en el ticket de respuesta de la AFIP") + sufijo},
         {QStringLiteral("sign"), servicio_.claveSign, QStringLiteral("Se recivio de la AFIP El Sign: "),
-         QStringLiteral("No se encontro el 'sign' en el ticket de respuesta de la AFIP")},
+         QStringLiteral("No se encontro el 'sign' en el ticket de respuesta de la AFIP") + sufijo},
     };
     QStringList leidos;
     for (const ValorTicket& v : valores) leidos << Internet_functions::leer_tag_xml(v.tag, ticket);
@@ -146,7 +202,10 @@ bool AfipLogin::intento(int numero, const QString& url, QString& respuesta) {
         if (leidos[i] != Internet_functions::kNoDisponible) General_Functions::registrar_secreto(leidos[i]);
     log_x(respuesta);
 
-    log_i(QStringLiteral("se procesa el resultado del web service de la AFIP llamado por vez numero ") + QString::number(numero));
+    if (servicio_.lineasInvocacion)
+        log_i(QStringLiteral("se procesa el resultado del web service de la AFIP llamado por vez numero ") + QString::number(numero));
+    else
+        log_i(QStringLiteral("se procesa el resultado del web service de la AFIP WSAA") + servicio_.nombreLog);
     log_x(leidos[0]);
     bool completo = true;
     for (int i = 0; i < valores.size(); ++i) {
@@ -169,32 +228,33 @@ bool AfipLogin::FE_get_TRA() {
     const QString vencimiento = CF::leer(servicio_.claveExpiration);
     bool necesitaTicket = true;
     if (vencimiento.isEmpty()) {
-        log_i(QStringLiteral("Se intento autenticar mediante el WSAA y no habia un Token Disponible. Se procede a obtener uno "
+        log_i(QStringLiteral("Se intento autenticar mediante el WSAA") + servicio_.nombreLog + QStringLiteral(" y no habia un Token Disponible. Se procede a obtener uno "
                              "mediante el Web Service"));
     } else if (const std::optional<QDateTime> instante = instante_vencimiento(vencimiento); !instante) {
-        log_i(QStringLiteral("Se intento autenticar mediante el WSAA y el Token Disponible, no tenia un formato de fecha "
+        log_i(QStringLiteral("Se intento autenticar mediante el WSAA") + servicio_.nombreLog + QStringLiteral(" y el Token Disponible, no tenia un formato de fecha "
                              "correcto. Se procede a obtener uno mediante el Web Service"));
     } else if (*instante > QDateTime::currentDateTimeUtc()) {
         necesitaTicket = false;
-        log_i(QStringLiteral("Se intento autenticar mediante el WSAA y el Token Disponible todavia es valido. Continuo con el "
+        log_i(QStringLiteral("Se intento autenticar mediante el WSAA") + servicio_.nombreLog + QStringLiteral(" y el Token Disponible todavia es valido. Continuo con el "
                              "token existente sin invocar al WSAA"));
     } else {
-        log_i(QStringLiteral("Se intento autenticar mediante el WSAA y el Token Disponible, si bien tiene un formato valido, "
+        log_i(QStringLiteral("Se intento autenticar mediante el WSAA") + servicio_.nombreLog + QStringLiteral(" y el Token Disponible, si bien tiene un formato valido, "
                              "expirò. Se procede a obtener uno mediante el Web Service"));
     }
 
     // 2. The environment, on every call.
     const QString url = Internet_functions::url_wsaa();
     log_i(CF::modo_produccion() ? QStringLiteral("Se enviará la peticion de TRA al ambiente de PRODUCCION")
-                                : QStringLiteral("Se enviará la peticion de TRA al ambiente de HOMOLOGACION"));
+                                : QStringLiteral("Se enviará la peticion de TRA") + servicio_.nombreLog +
+                                      QStringLiteral(" al ambiente de HOMOLOGACION"));
 
     // 3. At most two logins.
     bool fallido = false;
     QString ultimaRespuesta;
     if (necesitaTicket) {
-        for (int numero = 1; numero <= 2; ++numero) {
+        for (int numero = 1; numero <= servicio_.intentos; ++numero) {
             fallido = !intento(numero, url, ultimaRespuesta);
-            if (!fallido) break;
+            if (!fallido || !servicio_.lineasInvocacion) break;
             log_i(QStringLiteral("El tentativo numero  ") + QString::number(numero) +
                   QStringLiteral(" para obtener un WSAA valido no fue exitoso"));
         }
@@ -208,10 +268,13 @@ bool AfipLogin::FE_get_TRA() {
 
     // 5. The result.
     if (fallido) {
-        log_e(QStringLiteral("Se detectaron Errores durante la autenticación mediante WSAA a los servidores de la AFIP. por "
-                             "favor verifique que esta conectado a Internet y que la configuración de Brisolvek es correcta"));
+        const bool taValido = ultimaRespuesta.contains(kTextoTaValido, Qt::CaseInsensitive);
+        log_e(QStringLiteral("Se detectaron Errores durante la autenticación mediante WSAA") +
+              (taValido ? QString() : servicio_.nombreLog) +
+              QStringLiteral(" a los servidores de la AFIP. por favor verifique que esta conectado a Internet y que la "
+                             "configuración de Brisolvek es correcta"));
         const QString texto =
-            ultimaRespuesta.contains(kTextoTaValido, Qt::CaseInsensitive)
+            taValido
                 ? QStringLiteral("El contribuyente fiscal ya posee un Ticket de Accesso valido para el acceso al WSN solicitado, "
                                  "sin embargo, Brisolvek lo desconoce. Por favor asegurese de que no hay otros aplicativos "
                                  "intentandose conectar a la AFIP con su clave fiscal.")
@@ -244,6 +307,8 @@ bool sigue_valido_dentro_de(long long segundos) {
 
 bool FE_get_TRA() { return AfipLogin(AfipLogin::facturacion()).FE_get_TRA(); }
 QString FE_crear_TRA() { return AfipLogin(AfipLogin::facturacion()).FE_crear_TRA(); }
+bool FE_get_TRA_PERSONA() { return AfipLogin(AfipLogin::padron()).FE_get_TRA(); }
+QString FE_crear_TRA_PERSONA() { return AfipLogin(AfipLogin::padron()).FE_crear_TRA(); }
 
 bool FE_certificado_valido() { return sigue_valido_dentro_de(1); }
 bool FE_certificado_vence_en_30_dias() { return sigue_valido_dentro_de(kTreintaDias); }

@@ -4,7 +4,10 @@
 // login ticket request is signed (CMS, with the shop's certificate and key) and sent to
 // loginCms, and the four values of the answer are stored. The token, the sign and the
 // signed request never reach the log.
+#include <QByteArray>
 #include <QDateTime>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <optional>
 
@@ -18,9 +21,19 @@ public:
         QString claveToken;
         QString claveSign;
         bool guardaDatosCertificado = false;  // also refreshes FE_cert_fcha_vto and FE_cert_vence_en_30
+        QString archivoPedido;      // the filled request, written to the working folder
+        int intentos = 2;           // logins tried when no valid ticket is cached
+        QString nombreLog;          // after "WSAA" in the log lines ("" or " PERSONA")
+        bool lineasInvocacion = true;  // the invoicing login's own lines (times, file, attempts)
+        // The post: the invoicing login sends "text/xml; charset=utf-8" and SOAPAction; the
+        // register's login sends these headers in this order (empty: the invoicing form).
+        QList<QPair<QByteArray, QByteArray>> encabezados;
     };
     // The invoicing service (WSFEv1): "wsaa_token.xml" and the FE_ keys.
     static Servicio facturacion();
+    // The taxpayer register (ws_sr_padron_a13): "wsaa_token_pers.xml", "wsaa_persona.xml",
+    // the FE_PERSONA_ keys, one attempt, no certificate settings.
+    static Servicio padron();
 
     explicit AfipLogin(Servicio servicio);
 
@@ -41,6 +54,8 @@ public:
 
 private:
     bool intento(int numero, const QString& url, QString& respuesta);
+    // Posts the loginCms envelope with the service's own headers.
+    QString publicar(const QString& url, const QString& sobre) const;
 
     Servicio servicio_;
 };
@@ -56,6 +71,10 @@ QString FE_crear_TRA();
 bool FE_certificado_valido();             // still valid one second from now
 bool FE_certificado_vence_en_30_dias();   // still valid 30 days from now (True), else False
 QString FE_fecha_vencimiento_certificado();  // "Mmm dd  yyyy" from its notAfter; " " when unreadable
+
+// The register's ticket (AfipLogin::padron()).
+bool FE_get_TRA_PERSONA();
+QString FE_crear_TRA_PERSONA();
 
 // Registers the cached tokens and signs of every service as log secrets.
 void registrar_secretos_guardados();

@@ -34,4 +34,21 @@ bool IF_ADD_ELEMENT(const QString& descripcion, const QString& cantidad, const Q
 bool IF_Close(const QString& letra_comprobante, const QString& total_mostrado, const QString& texto_cierre, bool nota_de_credito,
               double pago_credito, double pago_debito);
 
+
+// The daily Z closing and the X report: true when the device confirmed it. The caller keeps
+// its window disabled meanwhile and tells the user the result.
+bool IF_Cierre_Z();
+bool IF_Cierre_X();
+// Downloads the fiscal reports still pending in the printer into carpeta_reportes():
+// true when they were downloaded. The busy state lasts the whole operation.
+bool IF_Generar_Reportes_Fiscales();
+// The folder that receives the downloaded reports ("AFIP_Reportes" of the working folder,
+// with its closing separator, as the library takes it).
+QString carpeta_reportes();
+
+// Checks that the configured device answers, without printing: true when it did (for
+// electronic invoicing, when the diagnostics report came out well). It switches the busy
+// state on; its error frame leaves it on, so the caller switches it off after the call.
+bool IF_Test();
+
 }  // namespace Impresora_Fiscal

@@ -19,16 +19,6 @@
 namespace Impresora_Fiscal {
 namespace {
 
-// The library's speed: the leading number of IF_velocidad, 0 when it has none, to the nearest whole.
-qint32 velocidad_biblioteca(const QString& v) {
-    const double valor = std::nearbyint(Numeros::val(v));
-    if (valor > std::numeric_limits<qint32>::max() || valor < std::numeric_limits<qint32>::min()) return 0;
-    return static_cast<qint32>(valor);
-}
-
-// The library's port: IF_Port without "COM" ("COM2" gives "2"; other case is kept).
-QByteArray puerto_biblioteca(const QString& p) { return ansi(QString(p).remove(QStringLiteral("COM"))); }
-
 bool conexion_aceptada(qint32 codigo) { return codigo == 0 || codigo == 0x1000003 || codigo == 0x1000005; }
 
 }  // namespace
@@ -83,10 +73,8 @@ bool IF_Connect() {
         marco.codigo_biblioteca = codigo;
         marco.lineas_E << QStringLiteral("ERR CONN001 - Impresora '") + m + QStringLiteral("' en el puerto '") + p +
                               QStringLiteral("' con velocidad '") + v + QLatin1Char('\'');
-        marco.limpieza = [m, p, v](BibliotecaEpsonFiscal& b, const QString& descripcion) {
-            Dialogos::instancia().mensaje(QStringLiteral("Conexión con la impresora ") + m + QStringLiteral("' en el puerto '") + p +
-                                              QStringLiteral("' con velocidad '") + v + QStringLiteral("' dio resultado erroneo = '") +
-                                              descripcion + QLatin1Char('\''));
+        marco.limpieza = [](BibliotecaEpsonFiscal& b, const QString& descripcion) {
+            caja_resultado_erroneo(descripcion);
             capturar([&] { b.Desconectar(); });
         };
         marco.reinicio = [] { estado().IF_conectado = kNo; };

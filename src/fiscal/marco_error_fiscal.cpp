@@ -33,6 +33,12 @@ void pasar_error(const std::function<void()>& paso) {
     if (const auto falla = capturar(paso)) throw ErrorBrisolvek(falla->numero, falla->descripcion, falla->origen);
 }
 
+void caja_resultado_erroneo(const QString& descripcion) {
+    Dialogos::instancia().mensaje(QStringLiteral("Conexión con la impresora ") + modelo() + QStringLiteral("' en el puerto '") +
+                                  puerto() + QStringLiteral("' con velocidad '") + velocidad() +
+                                  QStringLiteral("' dio resultado erroneo = '") + descripcion + QLatin1Char('\''));
+}
+
 bool marco_error(const MarcoError& marco, const Falla& falla) {
     Dialogos::instancia().mensaje(marco.mensaje, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, kTituloError);
     // The system's own error code after a library call is always 0 here.
@@ -55,15 +61,17 @@ bool marco_error(const MarcoError& marco, const Falla& falla) {
             log_P(QStringLiteral("ERR ") + marco.codigo + QStringLiteral(" - Error impresora modelo ") + m +
                   QStringLiteral("' en el puerto '") + p + QStringLiteral("' con velocidad '") + v + QStringLiteral("' dio error = '") +
                   descripcion + QLatin1Char('\''));
-            const Estado& e = estado();
-            log_P(QStringLiteral("    Modelo Impresora   : ") + m);
-            log_P(QStringLiteral("    Puerta             : ") + p);
-            log_P(QStringLiteral("    Velocidad          : ") + v);
-            log_P(QStringLiteral("    Conectado          : ") + e.IF_conectado);
-            if (marco.linea_ticket_abierto) log_P(QStringLiteral("    Ticket abierto     : ") + e.IF_ticket_abierto);
-            log_P(QStringLiteral("    Codigo de error    : ") + QString::number(marco.codigo_biblioteca));
-            log_P(QStringLiteral("    Mensaje de error   : ") + descripcion);
-            for (const QString& linea : marco.detalle) log_P(linea);
+            if (marco.lineas_detalle) {
+                const Estado& e = estado();
+                log_P(QStringLiteral("    Modelo Impresora   : ") + m);
+                log_P(QStringLiteral("    Puerta             : ") + p);
+                log_P(QStringLiteral("    Velocidad          : ") + v);
+                log_P(QStringLiteral("    Conectado          : ") + e.IF_conectado);
+                if (marco.linea_ticket_abierto) log_P(QStringLiteral("    Ticket abierto     : ") + e.IF_ticket_abierto);
+                log_P(QStringLiteral("    Codigo de error    : ") + QString::number(marco.codigo_biblioteca));
+                log_P(QStringLiteral("    Mensaje de error   : ") + descripcion);
+                for (const QString& linea : marco.detalle) log_P(linea);
+            }
             if (marco.limpieza) marco.limpieza(b, descripcion);
         });
     }

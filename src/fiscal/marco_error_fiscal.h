@@ -32,6 +32,8 @@ struct MarcoError {
     // The result of the operation's last library call that returns one (0 when none).
     qint32 codigo_biblioteca = 0;
     bool linea_ticket_abierto = false;
+    // The closings write none of the detail lines (model, port, ..., message).
+    bool lineas_detalle = true;
     QStringList lineas_E;  // the operation's own "E" lines
     QStringList detalle;   // the operation's own "P" detail lines
     // The operation's own clean-up on the library (Epson TM models), given the library's
@@ -40,6 +42,11 @@ struct MarcoError {
     // The operation's own resets of the state.
     std::function<void()> reinicio;
 };
+
+// The clean-up box of the library models: "Conexión con la impresora <model>' en el puerto
+// '<port>' con velocidad '<speed>' dio resultado erroneo = '<description>'" (no icon, the
+// application's title), with the settings as they stand now.
+void caja_resultado_erroneo(const QString& descripcion);
 
 // The error frame: message box, "E" lines, for the Epson TM models the library's
 // description, the detail lines and the clean-up, the resets, the printer indicator back.

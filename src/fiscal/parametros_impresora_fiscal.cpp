@@ -33,6 +33,14 @@ QByteArray ansi(const QString& texto) {
     return bytes;
 }
 
+qint32 velocidad_biblioteca(const QString& v) {
+    const double valor = std::nearbyint(Numeros::val(v));
+    if (valor > std::numeric_limits<qint32>::max() || valor < std::numeric_limits<qint32>::min()) return 0;
+    return static_cast<qint32>(valor);
+}
+
+QByteArray puerto_biblioteca(const QString& p) { return ansi(QString(p).remove(QStringLiteral("COM"))); }
+
 QString booleano(bool valor) { return valor ? QStringLiteral("True") : QStringLiteral("False"); }
 
 qint32 entero(const QString& texto, int bits) {

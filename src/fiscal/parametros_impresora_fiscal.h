@@ -27,6 +27,10 @@ bool es_modelo_TM(const QString& modelo);
 
 // A text as the library's 8-bit characters (Windows-1252; a character it lacks is sent as "?").
 QByteArray ansi(const QString& texto);
+// The library's speed: the leading number of IF_velocidad, 0 when it has none, to the nearest whole.
+qint32 velocidad_biblioteca(const QString& velocidad);
+// The library's port: IF_Port without "COM" ("COM2" gives "2"; other case is kept).
+QByteArray puerto_biblioteca(const QString& puerto);
 // "True" / "False", as Booleans are written in the log.
 QString booleano(bool valor);
 // The whole number of a text, rounded to even, within 16 or 32 bits; ErrorBrisolvek when

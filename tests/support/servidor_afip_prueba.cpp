@@ -83,6 +83,7 @@ ServidorAfipPrueba::ServidorAfipPrueba(const QString& servicioEsperado)
     servidor.responder_con([this](const PeticionHttp& p) {
         if (p.ruta == Internet_functions::kRutaWsaa.toUtf8()) return login_cms(p);
         if (p.ruta == Internet_functions::kRutaWsfe.toUtf8()) return wsfe(p);
+        if (p.ruta == Internet_functions::kRutaPadron.toUtf8()) return padron(p);
         return RespuestaPrueba{404, "no encontrado", {}, false, false};
     });
 }
@@ -227,13 +228,13 @@ QString revisar_importes(const QString& detalle) {
 
 }  // namespace
 
-void ServidorAfipPrueba::emitir_ticket() {
+void ServidorAfipPrueba::emitir_ticket(const QString& prefijo) {
     const QString token = al_azar(600);
     const QString sign = al_azar(172);
     tickets.append({token, sign});
-    INI_Functions::grabar_parametro_ini(QStringLiteral("FE_token"), token);
-    INI_Functions::grabar_parametro_ini(QStringLiteral("FE_sign"), sign);
-    INI_Functions::grabar_parametro_ini(QStringLiteral("FE_expirationTime"), hora_servicio(QDateTime::currentDateTimeUtc().addSecs(12 * 3600)));
+    INI_Functions::grabar_parametro_ini(prefijo + QStringLiteral("token"), token);
+    INI_Functions::grabar_parametro_ini(prefijo + QStringLiteral("sign"), sign);
+    INI_Functions::grabar_parametro_ini(prefijo + QStringLiteral("expirationTime"), hora_servicio(QDateTime::currentDateTimeUtc().addSecs(12 * 3600)));
 }
 
 RespuestaPrueba ServidorAfipPrueba::wsfe(const PeticionHttp& peticion) {
@@ -250,7 +251,13 @@ RespuestaPrueba ServidorAfipPrueba::wsfe(const PeticionHttp& peticion) {
     const QString cabecera = QStringLiteral("<PtoVta>") + puntoDeVenta + QStringLiteral("</PtoVta><CbteTipo>") + tipo + QStringLiteral("</CbteTipo>");
 
     RespuestaPrueba respuesta;
-    if (llamada.operacion == QLatin1String("FECompUltimoAutorizado")) {
+    if (paso.forma == GuionWsfe::Forma::Falla) {
+        respuesta = falla_soap(QStringLiteral("soap:Server"), paso.msg);
+    } else if (llamada.operacion == QLatin1String("FEDummy")) {
+        respuesta = sobre_wsfe(llamada.operacion, QStringLiteral("<AppServer>") + appServer + QStringLiteral("</AppServer><DbServer>") +
+                                                      dbServer + QStringLiteral("</DbServer><AuthServer>") + authServer +
+                                                      QStringLiteral("</AuthServer>"));
+    } else if (llamada.operacion == QLatin1String("FECompUltimoAutorizado")) {
         if (!llamada.credencialValida) llamada.rechazo = QStringLiteral("ValidacionDeToken: No validaron las credenciales del token o la firma.");
         else if (paso.forma == GuionWsfe::Forma::Errores) llamada.rechazo = paso.msg;
         if (!llamada.rechazo.isEmpty())
@@ -307,4 +314,37 @@ RespuestaPrueba ServidorAfipPrueba::wsfe(const PeticionHttp& peticion) {
     }
     llamadasWsfe.append(llamada);
     return respuesta;
+}
+
+RespuestaPrueba ServidorAfipPrueba::padron(const PeticionHttp& peticion) {
+    LlamadaPadron llamada;
+    llamada.peticion = peticion;
+    llamada.cuerpo = QString::fromUtf8(peticion.cuerpo);
+    llamada.token = tag(QStringLiteral("token"), llamada.cuerpo);
+    llamada.sign = tag(QStringLiteral("sign"), llamada.cuerpo);
+    llamada.cuitRepresentada = tag(QStringLiteral("cuitRepresentada"), llamada.cuerpo);
+    llamada.idPersona = tag(QStringLiteral("idPersona"), llamada.cuerpo);
+    llamada.credencialValida = tickets.contains({llamada.token, llamada.sign});
+    llamadasPadron.append(llamada);
+    if (!llamada.credencialValida) return falla_soap(QStringLiteral("ns0:Server"), QStringLiteral("token o sign invalidos"));
+    if (!personas.contains(llamada.idPersona))
+        return falla_soap(QStringLiteral("ns0:Server"), QStringLiteral("No existe persona con ese Id"));
+    const Persona& p = personas[llamada.idPersona];
+    auto elemento = [](const QString& nombre, const QString& valor) {
+        return valor.isEmpty() ? QString() : QLatin1Char('<') + nombre + QLatin1Char('>') + valor + QStringLiteral("</") + nombre + QLatin1Char('>');
+    };
+    const QString persona = elemento(QStringLiteral("apellido"), p.apellido) +
+                            QStringLiteral("<domicilio><codPostal>5000</codPostal><descripcionProvincia>") + p.provincia +
+                            QStringLiteral("</descripcionProvincia><direccion>") + p.direccion +
+                            QStringLiteral("</direccion><tipoDomicilio>FISCAL</tipoDomicilio></domicilio><idPersona>") +
+                            llamada.idPersona + QStringLiteral("</idPersona>") + elemento(QStringLiteral("nombre"), p.nombre) +
+                            elemento(QStringLiteral("razonSocial"), p.razonSocial) +
+                            QStringLiteral("<tipoPersona>") +
+                            (p.razonSocial.isEmpty() ? QStringLiteral("FISICA") : QStringLiteral("JURIDICA")) +
+                            QStringLiteral("</tipoPersona>");
+    const QString sobre = QStringLiteral("<soap:Envelope xmlns:soap=\"") + Internet_functions::kNsSoap11 +
+                          QStringLiteral("\"><soap:Body><ns2:getPersonaResponse xmlns:ns2=\"http://a13.soap.ws.server.puc.sr/\">"
+                                         "<personaReturn><metadata><servidor>padron</servidor></metadata><persona>") +
+                          persona + QStringLiteral("</persona></personaReturn></ns2:getPersonaResponse></soap:Body></soap:Envelope>");
+    return RespuestaPrueba{200, sobre.toUtf8(), {{"Content-Type", "text/xml;charset=utf-8"}}, false, false};
 }

@@ -10,6 +10,7 @@
 // 500) or leave an element out.
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include "support/servidor_http_prueba.h"
@@ -34,18 +35,33 @@ public:
 
     // What one WSFEv1 call answers (in order; the service's own answer when the script is empty).
     struct GuionWsfe {
-        enum class Forma { Normal, Errores, Observaciones, SinVencimiento };
+        // Falla: a SOAP fault with msg as its faultstring (status 500), for any operation.
+        enum class Forma { Normal, Errores, Observaciones, SinVencimiento, Falla };
         Forma forma = Forma::Normal;
         QString msg;  // the Msg of an Errors or Observaciones answer
     };
     // What one WSFEv1 call received.
     struct LlamadaWsfe {
         PeticionHttp peticion;
-        QString operacion;       // "FECompUltimoAutorizado", "FECAESolicitar"
+        QString operacion;       // "FECompUltimoAutorizado", "FECAESolicitar", "FEDummy"
         QString cuerpo;
         bool credencialValida = false;
         QString rechazo;         // the Msg of a refusal ("" when answered normally)
         QString cae;             // the CAE granted ("" when none)
+    };
+
+    // A person or company of the taxpayer register (getPersona).
+    struct Persona {
+        QString nombre, apellido;  // a person
+        QString razonSocial;       // a company
+        QString direccion, provincia;
+    };
+    // What one getPersona received.
+    struct LlamadaPadron {
+        PeticionHttp peticion;
+        QString cuerpo;
+        QString token, sign, cuitRepresentada, idPersona;
+        bool credencialValida = false;  // a token and sign the register's login issued
     };
 
     explicit ServidorAfipPrueba(const QString& servicioEsperado = QStringLiteral("wsfe"));
@@ -53,8 +69,9 @@ public:
 
     QString url_base() const { return servidor.url(); }
 
-    // A token and sign as if a login had just issued them, stored as the shop's valid ticket.
-    void emitir_ticket();
+    // A token and sign as if a login had just issued them, stored as the shop's valid ticket
+    // (the invoicing keys "FE_…", or the register's with "FE_PERSONA_").
+    void emitir_ticket(const QString& prefijo = QStringLiteral("FE_"));
     // The key of `ultimos` for a point of sale and a voucher type ("3/6").
     static QString clave(const QString& puntoDeVenta, const QString& tipo) { return puntoDeVenta + QLatin1Char('/') + tipo; }
 
@@ -63,11 +80,17 @@ public:
     QList<GuionWsfe> guionWsfe;
     QList<LlamadaWsfe> llamadasWsfe;
     QMap<QString, qint32> ultimos;
+    // FEDummy's three status values.
+    QString appServer = QStringLiteral("OK"), dbServer = QStringLiteral("OK"), authServer = QStringLiteral("OK");
+    // The register's people by id; an unknown id gets the service's fault.
+    QMap<QString, Persona> personas;
+    QList<LlamadaPadron> llamadasPadron;
     QList<QPair<QString, QString>> tickets;  // token and sign of every ticket issued
     ServidorHttpPrueba servidor;
 
 private:
     RespuestaPrueba login_cms(const PeticionHttp& peticion);
     RespuestaPrueba wsfe(const PeticionHttp& peticion);
+    RespuestaPrueba padron(const PeticionHttp& peticion);
     QString servicioEsperado_;
 };

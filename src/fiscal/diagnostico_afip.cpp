@@ -1,0 +1,93 @@
+#include "fiscal/diagnostico_afip.h"
+
+#include "core/archivos.h"
+#include "core/carpetas.h"
+#include "core/internet.h"
+#include "core/log.h"
+#include "core/servicios_afip.h"
+#include "core/soap.h"
+#include "fiscal/afip_login.h"
+#include "fiscal/configuracion_fiscal.h"
+#include "platform/dialogos.h"
+
+namespace Factura_Electronica {
+namespace {
+
+namespace CF = Configuracion_Fiscal;
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The report and the advice as they grow, and the verdict.
+struct Informe {
+    QString texto;
+    QString consejo;
+    bool veredicto = true;
+
+    void ok(const QString& linea) { texto += linea + kCrLf; }
+    void error(const QString& linea, const QString& aviso) {
+        texto += linea + kCrLf;
+        consejo += aviso + kCrLf;
+        veredicto = false;
+    }
+};
+
+}  // namespace
+
+bool FE_verificar_conexion_AFIP() {
+    Informe informe;
+    informe.texto = QStringLiteral("Verificando conexión a la AFIP, Ambiente de \"") + CF::leer(CF::kModoOperacion) +
+                    QStringLiteral("\".") + kCrLf + kCrLf;
+
+    if (!FE_certificado_valido())
+        informe.error(QStringLiteral("     ERROR - El certificado AFIP esta vencido."),
+                      QStringLiteral("     Para utilizar la factura electronica de la AFIP usted debe tener un certificado válido. "
+                                     "Consulte a su contador para renovarlo."));
+    else if (FE_certificado_vence_en_30_dias())
+        informe.ok(QStringLiteral("     OK - Certificado AFIP válido."));
+    else
+        informe.ok(QStringLiteral("     ATENCION - El Certificado AFIP vence en menos de 30 días."));
+
+    if (!Internet_functions::hay_conexion_internet())
+        informe.error(QStringLiteral("     ERROR - No hay conexión a Internet."),
+                      QStringLiteral("     Para utilizar la factura electronica de la AFIP usted debe tener una conexión a Internet "
+                                     "todo el tiempo activa."));
+    else
+        informe.ok(QStringLiteral("     OK - Hay conexión a Internet."));
+
+    if (!FE_test_Dummy())
+        informe.error(QStringLiteral("     ERROR - Los servidores de la AFIP no estan respondiendo."),
+                      QStringLiteral("     Parece que los servidores de la AFIP no responden. Esto se trata seguramente de un "
+                                     "problema temporal, ajeno a Brisolvek y a usted."));
+    else
+        informe.ok(QStringLiteral("     OK - Los servidores de la AFIP Responden."));
+
+    if (FE_get_TRA())
+        informe.ok(QStringLiteral("     OK - Se pudo obtener un TRA desde los servidores de la AFIP Con validez hasta: ") +
+                   CF::leer(CF::kExpirationTime));
+    else
+        informe.error(QStringLiteral("     ERROR - No se pudo obtener un TRA desde los servidores de la AFIP."),
+                      QStringLiteral("     Parece que los datos ingresados no son correctos. Por favor controle los datos como el "
+                                     "CUIT, nombre y el certificado."));
+
+    Dialogos::instancia().mensaje(informe.texto + kCrLf + informe.consejo);
+    return informe.veredicto;
+}
+
+bool FE_test_Dummy() {
+    const QString peticion = General_Functions::leer_archivo(Carpetas::ruta_programa(QStringLiteral("wefe_dummy.xml")));
+    General_Functions::escribir_log(peticion, QStringLiteral("X"));
+    const QString respuesta =
+        Internet_functions::enviar_SOAP(QString(), Internet_functions::url_wsfe(QStringLiteral("FEDummy")), QString(), peticion, false);
+    General_Functions::escribir_log(respuesta, QStringLiteral("X"));
+    if (respuesta.left(5).toUpper() == QLatin1String("ERROR")) {
+        General_Functions::escribir_log(
+            QStringLiteral("Se intento contactar con el Web Service Dummy de la factura electronica y se detecto un error"),
+            QStringLiteral("E"));
+        return false;
+    }
+    General_Functions::escribir_log(QStringLiteral("Se contacto correctamente con el Web Service Dummy de la factura electronica"),
+                                    QStringLiteral("I"));
+    return true;
+}
+
+}  // namespace Factura_Electronica

@@ -1,0 +1,157 @@
+// The fiscal device's work outside a sale: the Z closing, the X report and the download of
+// the pending fiscal reports.
+#include <QDir>
+#include <QFileInfo>
+
+#include "core/carpetas.h"
+#include "core/errores.h"
+#include "core/indicadores.h"
+#include "core/log.h"
+#include "fiscal/dispositivos_fiscales.h"
+#include "fiscal/estado_impresora_fiscal.h"
+#include "fiscal/impresora_fiscal.h"
+#include "fiscal/marco_error_fiscal.h"
+#include "platform/biblioteca_epson_fiscal.h"
+#include "platform/control_epson.h"
+#include "platform/control_hasar.h"
+#include "platform/dialogos.h"
+
+namespace Impresora_Fiscal {
+namespace {
+
+// The folder of the working folder that receives the downloaded reports.
+const QString kCarpetaReportes = QStringLiteral("AFIP_Reportes");
+
+// What tells the Z closing from the X report.
+struct Cierre {
+    QChar letra;               // 'Z' or 'X'
+    QStringList argumentos;    // of the Epson control's closing
+    bool en_TM220 = false;     // whether the TM-U220AFII makes it
+};
+
+bool cierre(const Cierre& c) {
+    const QString letra(c.letra);
+    const bool es_z = c.letra == QLatin1Char('Z');
+    General_Functions::icono_estado(kOcupada);
+    bool resultado = false;
+    qint32 codigo = 0;
+    bool rechazado = false;
+    const QString m = modelo();
+    const QString desde = QStringLiteral(" (Desde el cierre ") + letra + QLatin1Char(')');
+
+    const auto falla = capturar([&] {
+        if (m == kModeloEpson) {
+            resultado = control_epson().CierreFiscal(c.argumentos);
+        } else if (m == kModeloHasar) {
+            ControlHasar& control = control_hasar();
+            if (es_z) control.CierreZ();
+            else control.CierreX();
+            resultado = true;
+        } else if (m == kModeloTM900 || (m == kModeloTM220 && c.en_TM220)) {
+            log_P(QStringLiteral("Epson TM-T900FA - Intento hacer un cierre ") + letra);
+            if (m == kModeloTM900) IF_Connect();
+            if (estado().IF_conectado != kSi) {
+                log_P(QStringLiteral("Epson TM-T900FA - Intento conectarme con la impresora") + desde);
+                IF_Connect();
+            } else if (m == kModeloTM900) {
+                log_P(QStringLiteral("Epson TM-T900FA - la impresora esta ya conectada") + desde);
+            }
+            log_P(QStringLiteral("Epson TM-T900FA - procedo con un cierre ") + letra);
+            BibliotecaEpsonFiscal& b = biblioteca();
+            codigo = es_z ? b.ImprimirCierreZ() : b.ImprimirCierreX();
+            if (codigo == 0) {
+                resultado = true;
+                log_P(QStringLiteral("Epson TM-T900FA - se efectuo el cierre ") + letra + QStringLiteral(" con exito"));
+            } else {
+                rechazado = true;
+            }
+        }
+    });
+    if (falla || rechazado) {
+        MarcoError marco;
+        marco.codigo = QStringLiteral("CLO00") + letra;
+        marco.mensaje = QStringLiteral("ERR CLO00") + letra + QStringLiteral(": Se produjo un error de conexión. Intente nuevamente.");
+        marco.codigo_biblioteca = codigo;
+        marco.lineas_detalle = false;
+        marco.limpieza = [](BibliotecaEpsonFiscal&, const QString& descripcion) { caja_resultado_erroneo(descripcion); };
+        return marco_error(marco, falla.value_or(Falla{}));
+    }
+    const QString fin = QStringLiteral("FACTURA - Cierre ") + letra + QStringLiteral(" efectuado con éxito");
+    if (es_z) {
+        General_Functions::icono_estado(kLista);
+        log_P(fin);
+    } else {
+        log_P(fin);
+        General_Functions::icono_estado(kLista);
+    }
+    return resultado;
+}
+
+}  // namespace
+
+QString carpeta_reportes() { return Carpetas::ruta_programa(kCarpetaReportes) + QLatin1Char('/'); }
+
+bool IF_Cierre_Z() { return cierre({QLatin1Char('Z'), {QStringLiteral("Z")}, true}); }
+
+bool IF_Cierre_X() { return cierre({QLatin1Char('X'), {QStringLiteral("X"), QStringLiteral("P")}, false}); }
+
+bool IF_Generar_Reportes_Fiscales() {
+    General_Functions::icono_estado(kOcupada);
+    General_Functions::modo_ocupado(true);
+    bool resultado = false;
+    qint32 codigo = 0;
+    bool rechazado = false;
+    const QString m = modelo();
+    const QString carpeta = carpeta_reportes();
+
+    const auto falla = capturar([&] {
+        if (m == kModeloEpson || m == kModeloHasar) {
+            Dialogos::instancia().mensaje(
+                QStringLiteral("Las impresoras Fiscales de primera generación no disponen de reportes para descargar"),
+                Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, QStringLiteral("No hay reportes para descargar"));
+            log_E(QStringLiteral("Se intento generar un reporte con una impresora fiscal de primera generación:") + m);
+        } else if (m == kModeloTM900) {
+            log_P(QStringLiteral("Epson TM-T900FA - Intento Generar los reportes fiscales"));
+            if (estado().IF_conectado != kSi) {
+                log_P(QStringLiteral("Epson TM-T900FA - Intento conectarme con la impresora (Desde el IF_Generar_Reportes_Fiscales)"));
+                IF_Connect();
+            }
+            log_P(QStringLiteral("Epson TM-T900FA - Intento crear el directorio ") + carpeta);
+            if (!QFileInfo(carpeta).isDir() && !QDir().mkdir(carpeta))
+                throw ErrorBrisolvek(ErrorBrisolvek::kArchivo, QStringLiteral("No se puede crear la carpeta ") + carpeta,
+                                     QStringLiteral("IF_Generar_Reportes_Fiscales"));
+            log_P(QStringLiteral("Epson TM-T900FA - Intento generar los reportes"));
+            codigo = biblioteca().DescargarPeriodoPendiente(ansi(carpeta));
+            if (codigo == 0) {
+                Dialogos::instancia().mensaje(QStringLiteral("Se generarón los reportes en el directorio: ") + carpeta,
+                                              Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, QStringLiteral("Reportes"));
+                resultado = true;
+            } else {
+                rechazado = true;
+            }
+        } else if (m == kModeloTM220) {
+            Dialogos::instancia().mensaje(
+                QStringLiteral("Brisolvek no dispone al momento los reportes de la impresora Epson TM-U220AFII."),
+                Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("Reportes no disponibles"));
+        }
+    });
+    if (falla || rechazado) {
+        MarcoError marco;
+        marco.codigo = QStringLiteral("REPO01");
+        marco.mensaje = QStringLiteral("ERR REPO01: Se produjo un error de conexión. Intente nuevamente.");
+        marco.codigo_biblioteca = codigo;
+        marco.linea_ticket_abierto = true;
+        marco.detalle << QStringLiteral("    Path               : ") + carpeta;
+        marco.limpieza = [](BibliotecaEpsonFiscal& b, const QString&) {
+            capturar([&] { b.Desconectar(); });
+            estado().IF_conectado = kNo;
+        };
+        marco.reinicio = [] { General_Functions::modo_ocupado(false); };
+        return marco_error(marco, falla.value_or(Falla{}));
+    }
+    General_Functions::modo_ocupado(false);
+    General_Functions::icono_estado(kLista);
+    return resultado;
+}
+
+}  // namespace Impresora_Fiscal

@@ -1,0 +1,190 @@
+// The electronic-invoice diagnostics against the fake tax-authority services: the report's
+// lines and advice for each check failing alone, the warning that leaves the verdict, the
+// ping's address by mode, and the device test that runs it.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTcpServer>
+
+#include "core/internet.h"
+#include "core/servicios_afip.h"
+#include "fiscal/configuracion_fiscal.h"
+#include "fiscal/diagnostico_afip.h"
+#include "fiscal/impresora_fiscal.h"
+#include "fiscal/plantillas_afip.h"
+#include "support/certificados_prueba.h"
+#include "support/cliente_web_prueba.h"
+#include "support/servidor_afip_prueba.h"
+
+namespace CF = Configuracion_Fiscal;
+namespace IA = Internet_functions;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+const QString kOkCertificado = QStringLiteral("     OK - Certificado AFIP válido.");
+const QString kOkInternet = QStringLiteral("     OK - Hay conexión a Internet.");
+const QString kOkServidores = QStringLiteral("     OK - Los servidores de la AFIP Responden.");
+const QString kOkTra = QStringLiteral("     OK - Se pudo obtener un TRA desde los servidores de la AFIP Con validez hasta: ");
+const QString kErrorCertificado = QStringLiteral("     ERROR - El certificado AFIP esta vencido.");
+const QString kConsejoCertificado = QStringLiteral(
+    "     Para utilizar la factura electronica de la AFIP usted debe tener un certificado válido. Consulte a su contador para "
+    "renovarlo.");
+const QString kErrorInternet = QStringLiteral("     ERROR - No hay conexión a Internet.");
+const QString kConsejoInternet = QStringLiteral(
+    "     Para utilizar la factura electronica de la AFIP usted debe tener una conexión a Internet todo el tiempo activa.");
+const QString kErrorServidores = QStringLiteral("     ERROR - Los servidores de la AFIP no estan respondiendo.");
+const QString kConsejoServidores = QStringLiteral(
+    "     Parece que los servidores de la AFIP no responden. Esto se trata seguramente de un problema temporal, ajeno a "
+    "Brisolvek y a usted.");
+const QString kErrorTra = QStringLiteral("     ERROR - No se pudo obtener un TRA desde los servidores de la AFIP.");
+const QString kConsejoTra = QStringLiteral(
+    "     Parece que los datos ingresados no son correctos. Por favor controle los datos como el CUIT, nombre y el certificado.");
+
+// An address on this machine where nothing listens: every post to it is refused.
+QString direccion_cerrada() {
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    const quint16 puerto = s.serverPort();
+    s.close();
+    return QStringLiteral("https://127.0.0.1:") + QString::number(puerto);
+}
+
+// A shop set up for electronic invoicing, with its certificate valid for `dias` more days.
+struct Diagnostico {
+    ClienteWebPrueba web;
+    ServidorAfipPrueba afip;
+    QTemporaryDir claves;
+
+    explicit Diagnostico(qint64 dias = 365) {
+        General_Functions::crear_wsaa_token_xml();
+        General_Functions::crear_wefe_dummy_xml();
+        CF::grabar(CF::kModelo, QStringLiteral("Factura Electronica A.F.I.P."));
+        CF::grabar(CF::kCertificado, escribir("comercio.crt", CertificadosPrueba::certificado(0, -86400 * 400, dias * 86400)));
+        CF::grabar(CF::kLlave, escribir("comercio.key", CertificadosPrueba::llave(0)));
+    }
+    ~Diagnostico() { IA::pruebas::fijar_conexion(-1); }
+    QString escribir(const char* nombre, const QByteArray& datos) {
+        QFile f(claves.filePath(QString::fromLatin1(nombre)));
+        f.open(QIODevice::WriteOnly);
+        f.write(datos);
+        return f.fileName();
+    }
+    // The report's box.
+    QString informe() const { return web.dialogos.mensajes().isEmpty() ? QString() : web.dialogos.mensajes().last(); }
+    static QString esperado(const QString& modo, const QStringList& lineas, const QStringList& consejos) {
+        QString t = QStringLiteral("Verificando conexión a la AFIP, Ambiente de \"") + modo + QStringLiteral("\".") + kCrLf + kCrLf;
+        for (const QString& l : lineas) t += l + kCrLf;
+        t += kCrLf;
+        for (const QString& c : consejos) t += c + kCrLf;
+        return t;
+    }
+};
+
+TEST(DiagnosticoAfip, TodoBien) {
+    Diagnostico d;
+    ASSERT_TRUE(Factura_Electronica::FE_verificar_conexion_AFIP());
+    // No cached ticket: the login ran and its expiration time is what the report names.
+    ASSERT_EQ(d.afip.logins.size(), 1);
+    const QString vence = CF::leer(CF::kExpirationTime);
+    ASSERT_FALSE(vence.isEmpty());
+    EXPECT_EQ(d.informe().toStdString(),
+              Diagnostico::esperado("", {kOkCertificado, kOkInternet, kOkServidores, kOkTra + vence}, {}).toStdString());
+    EXPECT_EQ(d.web.dialogos.llamadas.last().icono, Dialogos::Icono::Ninguno);
+    EXPECT_EQ(d.web.dialogos.llamadas.last().titulo, Dialogos::kTitulo);
+    ASSERT_EQ(d.afip.llamadasWsfe.size(), 1);
+    EXPECT_EQ(d.afip.llamadasWsfe[0].operacion, QStringLiteral("FEDummy"));
+    EXPECT_TRUE(d.afip.llamadasWsfe[0].cuerpo.contains("FEDummy"));
+    EXPECT_TRUE(d.web.log().contains("Se contacto correctamente con el Web Service Dummy de la factura electronica"));
+}
+
+TEST(DiagnosticoAfip, CadaVerificacionQueFallaSola) {
+    enum class Falla { Certificado, Internet, Servidores, Ticket, Aviso30Dias, FallaDelServicio };
+    const struct {
+        Falla falla;
+        QStringList lineas;
+        QStringList consejos;
+        bool veredicto;
+    } casos[] = {
+        {Falla::Certificado, {kErrorCertificado, kOkInternet, kOkServidores, kOkTra}, {kConsejoCertificado}, false},
+        {Falla::Internet, {kOkCertificado, kErrorInternet, kOkServidores, kOkTra}, {kConsejoInternet}, false},
+        {Falla::Servidores, {kOkCertificado, kOkInternet, kErrorServidores, kOkTra}, {kConsejoServidores}, false},
+        {Falla::Ticket, {kOkCertificado, kOkInternet, kOkServidores, kErrorTra}, {kConsejoTra}, false},
+        // A certificate near its end is a warning only.
+        {Falla::Aviso30Dias,
+         {"     ATENCION - El Certificado AFIP vence en menos de 30 días.", kOkInternet, kOkServidores, kOkTra},
+         {},
+         true},
+        // A fault of the service is an answer.
+        {Falla::FallaDelServicio, {kOkCertificado, kOkInternet, kOkServidores, kOkTra}, {}, true},
+    };
+    for (const auto& c : casos) {
+        const int n = static_cast<int>(c.falla);
+        Diagnostico d(c.falla == Falla::Certificado ? -1 : c.falla == Falla::Aviso30Dias ? 10 : 365);
+        if (c.falla != Falla::Ticket) d.afip.emitir_ticket();
+        if (c.falla == Falla::Ticket) d.afip.guion = {{QStringLiteral("Servicio no disponible"), {}}, {QStringLiteral("Servicio no disponible"), {}}};
+        if (c.falla == Falla::Internet) IA::pruebas::fijar_conexion(0);
+        if (c.falla == Falla::Servidores) CF::grabar(IA::kClaveUrlWsfeHomologacion, direccion_cerrada());
+        if (c.falla == Falla::FallaDelServicio)
+            d.afip.guionWsfe = {{ServidorAfipPrueba::GuionWsfe::Forma::Falla, QStringLiteral("Servidor ocupado")}};
+        QStringList lineas = c.lineas;
+        for (QString& l : lineas)
+            if (l == kOkTra) l += CF::leer(CF::kExpirationTime);
+        EXPECT_EQ(Factura_Electronica::FE_verificar_conexion_AFIP(), c.veredicto) << n;
+        EXPECT_EQ(d.informe().toStdString(), Diagnostico::esperado("", lineas, c.consejos).toStdString()) << n;
+        // Every check ran: the ping was posted whatever came before.
+        EXPECT_EQ(d.afip.llamadasWsfe.size(), c.falla == Falla::Servidores ? 0 : 1) << n;
+        if (c.falla == Falla::Ticket) {
+            // The login's own box comes before the report.
+            EXPECT_EQ(d.web.dialogos.llamadas.size(), 2);
+            EXPECT_EQ(d.web.dialogos.llamadas[0].titulo, QStringLiteral("Error WSAA"));
+        }
+        if (c.falla == Falla::Servidores) {
+            EXPECT_TRUE(d.web.log().contains(
+                "Se intento contactar con el Web Service Dummy de la factura electronica y se detecto un error"));
+        }
+    }
+}
+
+TEST(DiagnosticoAfip, DireccionSegunElModo) {
+    for (const QString& modo : {QStringLiteral("Producción"), QStringLiteral("Homologación"), QString()}) {
+        Diagnostico d;
+        d.afip.emitir_ticket();
+        CF::grabar(CF::kModoOperacion, modo);
+        // Only the mode's address reaches the fake services; the other is refused.
+        const bool produccion = modo == IA::kModoProduccion;
+        CF::grabar(produccion ? IA::kClaveUrlWsfeHomologacion : IA::kClaveUrlWsfeProduccion, direccion_cerrada());
+        EXPECT_TRUE(Factura_Electronica::FE_test_Dummy()) << modo.toStdString();
+        ASSERT_EQ(d.afip.llamadasWsfe.size(), 1) << modo.toStdString();
+        EXPECT_EQ(d.afip.llamadasWsfe[0].peticion.destino, QByteArray("/wsfev1/service.asmx?op=FEDummy"));
+        ASSERT_TRUE(Factura_Electronica::FE_verificar_conexion_AFIP());
+        EXPECT_TRUE(d.informe().startsWith("Verificando conexión a la AFIP, Ambiente de \"" + modo + "\"." + kCrLf + kCrLf));
+    }
+}
+
+TEST(DiagnosticoAfip, PruebaDelDispositivoParaFacturaElectronica) {
+    {
+        Diagnostico d;
+        d.afip.emitir_ticket();
+        EXPECT_TRUE(Impresora_Fiscal::IF_Test());
+        EXPECT_EQ(d.web.dialogos.mensajes().size(), 1);
+        EXPECT_TRUE(d.informe().startsWith("Verificando conexión a la AFIP"));
+    }
+    {
+        // No request file: the error reaches the test's frame and no report is shown.
+        Diagnostico d;
+        d.afip.emitir_ticket();
+        QFile::remove(d.web.carpeta.archivo(QStringLiteral("wefe_dummy.xml")));
+        EXPECT_FALSE(Impresora_Fiscal::IF_Test());
+        const QStringList cajas = d.web.dialogos.mensajes();
+        ASSERT_EQ(cajas.size(), 1);
+        EXPECT_TRUE(cajas[0].startsWith("ERR TEST001: Se produjo un error de conexión. Intente nuevamente. 75 ")) << cajas[0].toStdString();
+        EXPECT_EQ(d.web.dialogos.llamadas[0].titulo, QStringLiteral("Error en la conexión con la Impresora Fiscal"));
+        EXPECT_TRUE(d.web.log().contains("ERR TEST001 - 75 "));
+        EXPECT_TRUE(d.afip.llamadasWsfe.isEmpty());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+// The device test on the simulated printer: what each model calls and answers, the lines
+// and the box of a good test connection, and the TEST001 frame.
+#include <gtest/gtest.h>
+
+#include "fiscal/impresora_fiscal.h"
+#include "fiscal/impresora_prueba.h"
+
+namespace IF = Impresora_Fiscal;
+
+namespace {
+
+constexpr int kPanelOcupado = 5;
+constexpr int kImagenOcupadoOn = 27;
+constexpr int kImagenOcupadoOff = 26;
+
+const QString kCajaTest = QStringLiteral("ERR TEST001: Se produjo un error de conexión. Intente nuevamente. ");
+
+TEST(ImpresoraFiscalVerificacion, CadaModelo) {
+    const struct {
+        QString modelo;
+        QStringList llamadas;
+        bool resultado;
+        int cajas;
+    } casos[] = {
+        {QString(), {}, false, 0},
+        {"Sin impresora", {}, false, 0},
+        {"NCR 3140", {}, false, 0},
+        {"Epson", {"Estado"}, true, 0},
+        {"Hasar", {"Estado"}, true, 0},
+        {"Epson TM-T900FA",
+         {"ConsultarVersionDll", "CerrarComprobante", "ConfigurarVelocidad", "ConfigurarPuerto", "Conectar", "Desconectar"},
+         true,
+         1},
+        {"Epson TM-U220AFII", {"ConsultarVersionDll", "ConfigurarVelocidad", "ConfigurarPuerto", "Conectar", "Desconectar"}, true, 1},
+    };
+    for (const auto& c : casos) {
+        ImpresoraPrueba p(c.modelo);
+        const std::string m = c.modelo.toStdString();
+        IF::estado().IF_conectado = QStringLiteral("Si");
+        IF::estado().IF_ticket_abierto = QStringLiteral("Si");
+        EXPECT_EQ(IF::IF_Test(), c.resultado) << m;
+        EXPECT_EQ(p.sim().funciones(), c.llamadas) << m;
+        EXPECT_EQ(p.dialogos.llamadas.size(), c.cajas) << m;
+        EXPECT_EQ(IF::estado().IF_conectado, QStringLiteral("No")) << m;
+        // Only the TM-T900FA closes a voucher left open, and marks none open.
+        EXPECT_EQ(IF::estado().IF_ticket_abierto, c.modelo == QLatin1String("Epson TM-T900FA") ? "No" : "Si") << m;
+        EXPECT_EQ(p.paneles.imagenes.value(kPanelOcupado), kImagenOcupadoOff) << m;
+        EXPECT_EQ(p.imagen_impresora(), ImpresoraPrueba::kImagenLista) << m;
+        EXPECT_TRUE(p.log("ERR").isEmpty()) << m;
+    }
+}
+
+TEST(ImpresoraFiscalVerificacion, ControlesQueNoContestan) {
+    {
+        ImpresoraPrueba p(QStringLiteral("Epson"), QStringLiteral("COM1"), QStringLiteral("9600"));
+        p.sim().fallar(QStringLiteral("Estado"), 1);
+        EXPECT_FALSE(IF::IF_Test());
+        EXPECT_EQ(p.log("PRN"), QStringList{"Conexión con la impresora 'Epson' en el puerto 'COM1' con velocidad '9600' dio resultado = 'False'"});
+    }
+    {
+        // A failing call is no error for the control models: False and the same line.
+        ImpresoraPrueba p(QStringLiteral("Hasar"));
+        p.sim().lanzar(QStringLiteral("Estado"), 8005, QStringLiteral("Puerto cerrado"));
+        EXPECT_FALSE(IF::IF_Test());
+        EXPECT_TRUE(p.dialogos.llamadas.isEmpty());
+        EXPECT_EQ(p.log("PRN"), QStringList{"Conexión con la impresora 'Hasar' en el puerto 'COM2' con velocidad '9600' dio resultado = 'False'"});
+        EXPECT_EQ(p.paneles.imagenes.value(kPanelOcupado), kImagenOcupadoOff);
+    }
+}
+
+TEST(ImpresoraFiscalVerificacion, ConexionDePruebaExitosa) {
+    ImpresoraPrueba p(QStringLiteral("Epson TM-T900FA"), QStringLiteral("COM3"), QStringLiteral("19200"));
+    ASSERT_TRUE(IF::IF_Test());
+    EXPECT_EQ(p.argumentos("ConfigurarPuerto"), QList<QStringList>({{"3"}}));
+    EXPECT_EQ(p.argumentos("ConfigurarVelocidad"), QList<QStringList>({{"19200"}}));
+    EXPECT_EQ(ImpresoraPrueba::texto(p.log("PRN")),
+              ImpresoraPrueba::texto({
+                  "Se intenta conectar a la impresora Epson TM-T900FA con la DLL version: 1.0",
+                  "Conexión con la impresora 'Epson TM-T900FA' en el puerto 'COM3' con velocidad '19200' dio resultado = 'False'",
+                  "Conexión con la impresora Epson TM-T900FA' en el puerto 'COM3' con velocidad '19200' dio resultado = 'True' "
+                  "efectuada con exito.",
+              }));
+    EXPECT_EQ(p.dialogos.mensajes(),
+              QStringList{"Conexión con la impresora Epson TM-T900FA' en el puerto 'COM3' con velocidad '19200' dio resultado = 'True'"});
+    EXPECT_EQ(p.dialogos.llamadas[0].icono, Dialogos::Icono::Ninguno);
+    EXPECT_EQ(p.dialogos.llamadas[0].titulo, Dialogos::kTitulo);
+}
+
+TEST(ImpresoraFiscalVerificacion, RechazosQueTerminanEnElMarco) {
+    const struct {
+        QString nombre;
+        QString funcion;
+        qint32 codigo;
+        QStringList llamadas;
+    } casos[] = {
+        // The connection codes IF_Connect accepts fail the test.
+        {"ya conectada", "Conectar", 0x1000003,
+         {"ConsultarVersionDll", "CerrarComprobante", "ConfigurarVelocidad", "ConfigurarPuerto", "Conectar",
+          "ConsultarDescripcionDeError", "Desconectar"}},
+        {"conexion 0x1000005", "Conectar", 0x1000005,
+         {"ConsultarVersionDll", "CerrarComprobante", "ConfigurarVelocidad", "ConfigurarPuerto", "Conectar",
+          "ConsultarDescripcionDeError", "Desconectar"}},
+        {"version", "ConsultarVersionDll", ImpresoraFiscalSimulada::kCampoInvalido,
+         {"ConsultarVersionDll", "ConsultarDescripcionDeError", "Desconectar"}},
+    };
+    for (const auto& c : casos) {
+        ImpresoraPrueba p(QStringLiteral("Epson TM-T900FA"));
+        const std::string n = c.nombre.toStdString();
+        p.sim().fallar(c.funcion, c.codigo);
+        EXPECT_FALSE(IF::IF_Test()) << n;
+        EXPECT_EQ(p.sim().funciones(), c.llamadas) << n;
+        EXPECT_EQ(p.argumentos("ConsultarDescripcionDeError"), QList<QStringList>({{QString::number(c.codigo), "200"}})) << n;
+        const QStringList cajas = p.dialogos.mensajes();
+        ASSERT_EQ(cajas.size(), 2) << n;
+        EXPECT_EQ(cajas[0], kCajaTest + "0  0 ") << n;
+        EXPECT_TRUE(cajas[1].contains("' dio resultado erroneo = '" + ImpresoraFiscalSimulada::descripcion_error(c.codigo) + "'")) << n;
+        EXPECT_EQ(p.log("ERR"), QStringList{"ERR TEST001 - 0  0 "}) << n;
+        const QStringList prn = p.log("PRN");
+        EXPECT_EQ(prn.last(), "    Mensaje de error   : " + ImpresoraFiscalSimulada::descripcion_error(c.codigo)) << n;
+        EXPECT_FALSE(prn.filter("    Ticket abierto").size()) << n;
+        EXPECT_EQ(IF::estado().IF_conectado, QStringLiteral("No")) << n;
+        EXPECT_EQ(p.imagen_impresora(), ImpresoraPrueba::kImagenLista) << n;
+        // The frame leaves the busy state to the caller.
+        EXPECT_EQ(p.paneles.imagenes.value(kPanelOcupado), kImagenOcupadoOn) << n;
+    }
+}
+
+TEST(ImpresoraFiscalVerificacion, BibliotecaQueNoSePuedeCargar) {
+    ImpresoraPrueba p(QStringLiteral("Epson TM-U220AFII"));
+    p.sim().biblioteca_no_disponible(true);
+    EXPECT_FALSE(IF::IF_Test());
+    // The box and the "E" line carry the error; the library's part cannot run.
+    const QStringList cajas = p.dialogos.mensajes();
+    ASSERT_EQ(cajas.size(), 1);
+    EXPECT_TRUE(cajas[0].startsWith(kCajaTest + "53 No se puede cargar la biblioteca EpsonFiscalInterface.dll 0 ")) << cajas[0].toStdString();
+    ASSERT_EQ(p.log("ERR").size(), 1);
+    EXPECT_TRUE(p.log("ERR")[0].startsWith("ERR TEST001 - 53 No se puede cargar la biblioteca"));
+    EXPECT_TRUE(p.log("PRN").isEmpty());
+    EXPECT_EQ(IF::estado().IF_conectado, QStringLiteral("No"));
+    EXPECT_EQ(p.imagen_impresora(), ImpresoraPrueba::kImagenLista);
+}
+
+}  // namespace
