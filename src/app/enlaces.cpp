@@ -9,6 +9,7 @@
 #include "core/db_functions.h"
 #include "accounts/tab_clipro.h"
 #include "accounts/tab_pagos.h"
+#include "carts/frmcomentarioreport.h"
 #include "carts/tab_carritos.h"
 #include "core/internet.h"
 #include "core/uso_backend.h"
@@ -138,6 +139,17 @@ void enlazar_subsistemas() {
     main.Inicializar_tab_configuracion = &Tab_configuracion::Inicializar_tab_configuracion;
     main.mostrar_tooltips = &Tab_configuracion::mostrar_tooltips;
     main.mostrar_frmPassword = &Tab_configuracion::mostrar_frmPassword;
+    // The comment asked before a grid is printed; false when the user went back.
+    main.frmComentarioReport = [](frmMain& ventana, QString& comentario) {
+        frmComentarioReport& dialogo = frmComentarioReport::instancia();
+        dialogo.whocalls = QStringLiteral("Printer");
+        dialogo.comentario.clear();
+        dialogo.Cancel = false;
+        dialogo.mostrar(&ventana);
+        if (dialogo.Cancel) return false;
+        comentario = dialogo.comentario;
+        return true;
+    };
     main.mostrar_log_errores = [](frmMain& ventana) { FrmLog::mostrar_errores(&ventana); };
     main.handshake_backend = [](frmMain&, const QString& tipo, const QDateTime& inicio) {
         if (tipo == QLatin1String("inicio")) {

@@ -22,7 +22,6 @@ namespace Tab_Listas {
 namespace {
 
 const QString kNombreObjeto = QStringLiteral("Tab_Listas_acciones");
-const QString kCarrito1 = QStringLiteral("DataGridView_carrito1");
 
 QPushButton* boton(QWidget* padre, const QString& nombre, const QString& texto, const QString& ayuda, bool habilitado) {
     auto* b = new QPushButton(texto, padre);
@@ -63,7 +62,7 @@ void AccionesListas::crear_botones() {
     QWidget* pagina = ventana_.pagina_SSTab1(frmMain::kListas);
     const Enganches_frmMain& e = frmMain::enganches();
     cerrar_ = boton(pagina, QStringLiteral("btn_cerrar_chango"), QStringLiteral("Vaciar carrito"), QStringLiteral("Quitar todos los artículos del carrito 1"),
-                    bool(e.agregar_linea_carrito1));
+                    bool(e.vaciar_lineas_carrito1));
     facturar_ = boton(pagina, QStringLiteral("btn_facturar"), QStringLiteral("Facturar"), QStringLiteral("Abrir la facturación"), bool(e.frmFacturar));
     exportar_ = boton(pagina, QStringLiteral("Btn_ExcelExport"), QStringLiteral("Excel"), QStringLiteral("Exportar la búsqueda a una planilla"),
                       bool(e.exportar_a_excel));
@@ -101,16 +100,12 @@ void AccionesListas::DataGridViewListas_DblClick() {
     ventana_.TabChangos()->setCurrentIndex(1);
 
     PanelArticulo& p = panel_;
-    ListGrid* carrito = ventana_.findChild<ListGrid*>(kCarrito1);
     int k = -1;
-    if (carrito && e.agregar_o_sumar_en_carrito)
-        k = e.agregar_o_sumar_en_carrito(*carrito, g.CellText(r, 3), g.CellText(r, 0), g.CellText(r, 6), p.TextBox_articulo[0]->text(),
-                                         Numeros::a_numero_o_cero(p.TextBox_PTotal_civa->text()));
-    if (k >= 0 && carrito) {
-        sumar_unidad(*carrito, k);
-        if (QWidget* facturar = ventana_.findChild<QWidget*>(QStringLiteral("c1_facturar"))) facturar->setEnabled(true);
-        if (QObject* total = ventana_.findChild<QObject*>(QStringLiteral("c1_text_Total")))
-            total->setProperty("text", redondear_precio(carrito->TotalsCol(3)));
+    if (e.agregar_o_sumar_en_carrito1)
+        k = e.agregar_o_sumar_en_carrito1(ventana_, g.CellText(r, 3), g.CellText(r, 0), g.CellText(r, 6), p.TextBox_articulo[0]->text(),
+                                          Numeros::a_numero_o_cero(p.TextBox_PTotal_civa->text()));
+    if (k >= 0 && e.sumar_unidad_carrito1) {
+        e.sumar_unidad_carrito1(ventana_, k);
         return;
     }
     ArticuloCarrito a;
@@ -139,7 +134,7 @@ void AccionesListas::DataGridViewListas_MouseDown(int Button) {
 // --- Tab buttons ---
 
 void AccionesListas::btn_cerrar_chango_Click() {
-    if (ListGrid* carrito = ventana_.findChild<ListGrid*>(kCarrito1)) carrito->Clear();
+    if (const auto& vaciar = frmMain::enganches().vaciar_lineas_carrito1) vaciar(ventana_);
 }
 
 void AccionesListas::btn_facturar_Click() {

@@ -107,7 +107,7 @@ void AccionesListas::preciodetalle_Click() {
     if (p.preciodetalle->isChecked()) {
         const bool bloqueado = !INI_Functions::leer_parametro_ini(QStringLiteral("admin_block")).isEmpty();
         if (bloqueado && ventana_.load_completed) {
-            const auto& password = frmMain::enganches().frmPassword;
+            const auto& password = frmMain::enganches().mostrar_frmPassword;
             if (password) {
                 ventana_.set_pass = QStringLiteral("desbloquo_temporal_para_precio");
                 try {

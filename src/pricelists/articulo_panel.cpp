@@ -130,7 +130,10 @@ PanelArticulo::PanelArticulo(QCheckBox* detalle, QWidget* parent) : QWidget(pare
     Label_PListacustomBig = control<QLabel>(framepreciosolo, QStringLiteral("Label_PListacustomBig"));
     solo->addWidget(lPrecioSolo, 0, 0, 1, 2);
     solo->addWidget(Label50, 1, 0, 1, 2);
-    solo->addWidget(new QLabel(QStringLiteral("Pago con tarjeta"), framepreciosolo), 2, 0);
+    // The configuration's card surcharge box captions it by name.
+    auto* Label39 = new QLabel(QStringLiteral("Pago con tarjeta"), framepreciosolo);
+    Label39->setObjectName(QStringLiteral("Label39"));
+    solo->addWidget(Label39, 2, 0);
     solo->addWidget(lPrecioSolotarjeta, 2, 1);
     solo->addWidget(Label_PListacustomBig, 3, 0, 1, 2);
     precios->addWidget(framepreciosolo);

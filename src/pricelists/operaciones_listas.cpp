@@ -16,14 +16,6 @@ QString fila_carrito(const ArticuloCarrito& a) {
         .join(QLatin1Char('\t'));
 }
 
-void sumar_unidad(ListGrid& carrito, int linea) {
-    const double cantidad = std::trunc(Numeros::a_numero_o_cero(carrito.CellText(linea, 0))) + 1;
-    const double unitario = Numeros::a_numero_o_cero(carrito.CellText(linea, 2));
-    carrito.SetCellText(linea, 0, Numeros::texto_numero(cantidad));
-    carrito.SetCellText(linea, 3, Numeros::texto_numero(cantidad * unitario));
-    carrito.Refresh();
-}
-
 QString cantidad_mismo_proveedor_codigo(const QString& id) {
     return DB_Functions::obtener_valor(
         QStringLiteral("select count(*) from xls_listas where IFNULL(proveedor,'') || IFNULL(Codigo,'') = "

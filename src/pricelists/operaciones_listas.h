@@ -24,11 +24,6 @@ struct ArticuloCarrito {
 // customer discount, cost, code, group, supplier.
 QString fila_carrito(const ArticuloCarrito& articulo);
 
-// One unit more on line `linea` of a cart grid: the quantity (column 0) as a whole number
-// plus one, the line total (column 3) that quantity times the unit price (column 2), as
-// plain number text. Quantities are not limited to 16 bits.
-void sumar_unidad(ListGrid& carrito, int linea);
-
 // How many lists rows share the supplier and code of the row with that ID, compared
 // without case ("0" when there is no such row); "" when the query fails.
 QString cantidad_mismo_proveedor_codigo(const QString& id);

@@ -47,13 +47,6 @@ struct Enganches_frmMain {
     std::function<void(frmMain&, int fila)> sumar_unidad_carrito1;
     // Removes every line of cart 1 without a question; totals and labels stay as they were.
     Paso vaciar_lineas_carrito1;
-    // The merge rule of a cart grid: the index of the line of the same article (list ID,
-    // description and group) with the same rounded sale price, after telling the user it
-    // grows; -1 (telling why, when the article is there at another price) for a new line.
-    // While empty every article goes in as a new line.
-    std::function<int(ListGrid& grilla, const QString& descripcion, const QString& id, const QString& precio_lista,
-                      const QString& grupo, double precio)>
-        agregar_o_sumar_en_carrito;
 
     // "Listas": the dialogs and operations of later subsystems that the tab's buttons and
     // its results grid open. A control whose call is empty stays disabled.
@@ -69,10 +62,6 @@ struct Enganches_frmMain {
     std::function<void(frmMain&, const QString& id)> agregar_pedido;
     // Price control: tells the user when a cheaper equivalent of the article exists.
     std::function<void(frmMain&, const QString& proveedor, const QString& codigo)> mostrar_articulo_mas_economico;
-    // The administrator password dialog, shown modally in the mode of set_pass; in the
-    // price-detail mode it shows the detailed price pane when the password is right and
-    // unticks preciodetalle when it closes without one.
-    Paso frmPassword;
 
     // Web client: connectivity and the usage report ("inicio" with a null start time,
     // "salida" with the time the window began loading).
@@ -86,7 +75,8 @@ struct Enganches_frmMain {
 
     // The administrator-password dialog, shown modally in the mode the caller has just
     // written into frmMain::set_pass (the price-detail box asks for a temporary unlock
-    // with it). While empty nothing is shown.
+    // with it: the dialog shows the detailed price pane when the password is right and
+    // unticks preciodetalle when it closes without one). While empty nothing is shown.
     Paso mostrar_frmPassword;
 
     // "Clientes / Prov.": the handlers of the tab's controls. The search box and its button,

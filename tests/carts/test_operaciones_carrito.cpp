@@ -143,6 +143,13 @@ TEST_F(OperacionesCarrito, SumarUnaUnidad) {
     EXPECT_EQ(c.grilla.CellText(0, kColImporte), t("31,5"));
     sumar_unidad(c.grilla, 5);  // no such line
     EXPECT_EQ(c.grilla.Rows(), 1);
+
+    // Quantities are not limited to 16 bits.
+    CarritoSuelto grande(1);
+    grande.agregar({"32767", "X", "2,5", "21"});
+    sumar_unidad(grande.grilla, 0);
+    EXPECT_EQ(grande.grilla.CellText(0, kColCantidad), t("32768"));
+    EXPECT_EQ(grande.grilla.CellText(0, kColImporte), t("81920"));
 }
 
 }  // namespace

@@ -34,7 +34,8 @@ QString t(const char* texto) { return QString::fromUtf8(texto); }
 // What the fakes were asked.
 struct Registro {
     QStringList lineas;          // agregar_linea_carrito1
-    int fusiones = 0;            // agregar_o_sumar_en_carrito
+    int fusiones = 0;            // agregar_o_sumar_en_carrito1
+    QList<int> sumas;            // sumar_unidad_carrito1: line
     QList<bool> udem;            // frmAgregarUdeM: modal
     QList<int> facturas;         // frmFacturar: cart
     QStringList exportaciones;   // exportar_a_excel: mode
@@ -72,15 +73,18 @@ protected:
             c->AddItem(fila);
             v.findChild<QPushButton*>(t("c1_facturar"))->setEnabled(true);
         };
-        e.agregar_o_sumar_en_carrito = [this](ListGrid& g, const QString& descripcion, const QString& id, const QString&, const QString& grupo,
-                                             double precio) {
+        e.agregar_o_sumar_en_carrito1 = [this](frmMain&, const QString& descripcion, const QString& id, const QString&,
+                                              const QString& grupo, double precio) {
             ++registro.fusiones;
+            const ListGrid& g = *carrito();
             for (int r = 0; r < g.Rows(); ++r)
                 if (g.CellText(r, 5) == id && g.CellText(r, 1) == descripcion && g.CellText(r, 11) == grupo &&
                     redondear_precio(Numeros::a_numero_o_cero(g.CellText(r, 2))) == redondear_precio(precio))
                     return r;
             return -1;
         };
+        e.sumar_unidad_carrito1 = [this](frmMain&, int fila) { registro.sumas << fila; };
+        e.vaciar_lineas_carrito1 = [this](frmMain&) { carrito()->Clear(); };
         e.frmAgregarUdeM = [this](frmMain&, bool modal) { registro.udem << modal; };
         e.frmFacturar = [this](frmMain&, int carrito) { registro.facturas << carrito; };
         e.frmComentarioReport = [this](frmMain&, QString& comentario) {
@@ -170,19 +174,14 @@ TEST_F(AccionesListasTest, DobleClicAgregaYLuegoSumaAlCarrito1) {
     acciones->DataGridViewListas_DblClick();
     EXPECT_EQ(registro.lineas.size(), 1);
     EXPECT_EQ(registro.fusiones, 2);
+    EXPECT_EQ(registro.sumas, QList<int>{0});
     ASSERT_EQ(carrito()->Rows(), 1);
-    EXPECT_EQ(carrito()->CellText(0, 0), t("2"));
-    const double unitario = Numeros::a_numero_o_cero(carrito()->CellText(0, 2));
-    EXPECT_EQ(carrito()->CellText(0, 3), Numeros::texto_numero(2 * unitario));
-    EXPECT_EQ(total(), redondear_precio(2 * unitario));
-    EXPECT_TRUE(ventana->findChild<QPushButton*>(t("c1_facturar"))->isEnabled());
 
     // Another price since (a rule changed): a second line.
     panel->TextBox_Ganancia->setText(t("50"));
     INI_Functions::grabar_parametro_ini(t("recargo_tarjeta"), t("0"));
-    frmMain::enganches().agregar_o_sumar_en_carrito = [](ListGrid&, const QString&, const QString&, const QString&, const QString&, double) {
-        return -1;
-    };
+    frmMain::enganches().agregar_o_sumar_en_carrito1 = [](frmMain&, const QString&, const QString&, const QString&, const QString&,
+                                                           double) { return -1; };
     acciones->DataGridViewListas_DblClick();
     EXPECT_EQ(registro.lineas.size(), 2);
 }
@@ -285,13 +284,5 @@ TEST_F(AccionesListasTest, AgregarALosPedidos) {
     EXPECT_EQ(registro.pedidos.size(), 2);
 }
 
-TEST(OperacionesListas, UnaUnidadMasSinLimiteDe16Bits) {
-    ListGrid carrito;
-    for (int i = 0; i < 13; ++i) carrito.AddColumn();
-    carrito.AddItem(t("32767\tX\t2,5\t81917,5"));
-    sumar_unidad(carrito, 0);
-    EXPECT_EQ(carrito.CellText(0, 0), t("32768"));
-    EXPECT_EQ(carrito.CellText(0, 3), t("81920"));
-}
 
 }  // namespace

@@ -308,7 +308,7 @@ TEST_F(EdicionPreciosPanel, CasillaDeDetalleConYSinBloqueo) {
 
     // With the password dialog: it is shown in the price mode; a wrong password unticks.
     QStringList modos;
-    frmMain::enganches().frmPassword = [&](frmMain& v) {
+    frmMain::enganches().mostrar_frmPassword = [&](frmMain& v) {
         modos << v.set_pass;
         v.preciodetalle()->setChecked(false);
     };
