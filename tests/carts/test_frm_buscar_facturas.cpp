@@ -132,6 +132,30 @@ TEST_F(FrmBuscarFacturasUso, TotalDeLaSeleccion) {
     EXPECT_EQ(f.Label_tot_sel()->text(), t("Total seleccionado: $ 350,5"));
 }
 
+TEST_F(FrmBuscarFacturasUso, EliminarConBusquedaVaciaAvisaAntesDelExito) {
+    buscar(t("obras"));
+    elegir(id_carrito);
+    f.Text_buscar()->clear();
+    dialogos.llamadas.clear();
+    boton("Command_borrar")->click();
+    EXPECT_EQ(dialogos.mensajes(), (QStringList{t("Por favor ingrese al menos un término en la búsqueda."),
+                                                t("Se eliminó el comprobante seleccionado.")}));
+    EXPECT_EQ(VentasGuardadasPrueba::valor(t("SELECT COUNT(*) FROM Brisolvek_facturas WHERE ID = ?"), {id_carrito}), t("0"));
+}
+
+TEST_F(FrmBuscarFacturasUso, DobleClicTomaLaFilaSinPreguntarLaSeleccion) {
+    buscar(t("obras"));
+    elegir(id_carrito);
+    ASSERT_TRUE(f.DataGridViewFacturas()->eventos.DblClick);
+    f.DataGridViewFacturas()->eventos.DblClick();
+    EXPECT_FALSE(f.cancelado);
+    EXPECT_EQ(f.ID_Factura, QString::number(id_carrito));
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());  // a saved cart needs no notice
+    f.cargar();
+    boton("Command2")->click();
+    EXPECT_TRUE(f.cancelado);
+}
+
 // The facsimile of a stored electronic invoice, with fake facsimile and completed dialog.
 class FrmBuscarFacturasFacsimil : public ::testing::Test {
 protected:
