@@ -82,6 +82,15 @@ BENCHMARK(BM_busqueda_de_unas_mil)->Unit(benchmark::kMillisecond)->Repetitions(5
 void BM_busqueda_de_todas(benchmark::State& state) { buscar(state, QStringLiteral("-"), QDate(2023, 1, 1)); }
 BENCHMARK(BM_busqueda_de_todas)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
+// The statement alone, without the grid, for the search matching all.
+void BM_consulta_de_todas(benchmark::State& state) {
+    if (!entorno().listo) return state.SkipWithError("no se pudieron generar las bases");
+    int filas = 0;
+    for (auto _ : state) filas = Carritos::buscar_facturas(QStringLiteral("-"), QDate(2023, 1, 1), QStringLiteral("Todos")).cantidad_filas();
+    state.counters["filas"] = filas;
+}
+BENCHMARK(BM_consulta_de_todas)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
 void BM_cargar_venta_de_mil_lineas(benchmark::State& state) {
     if (!entorno().listo) return state.SkipWithError("no se pudieron generar las bases");
     ListGrid grilla;

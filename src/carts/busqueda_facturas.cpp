@@ -1,5 +1,9 @@
 #include "carts/busqueda_facturas.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
 #include "core/errores.h"
 #include "core/indicadores.h"
 #include "core/ini.h"
@@ -37,22 +41,42 @@ QString sentencia_busqueda(const QString& tipo) {
     else if (tipo == QStringLiteral("Nota de Crédito")) condicion = QStringLiteral(" AND tipo = 'Nota de Crédito' ");
     else if (tipo == QStringLiteral("Créditos")) condicion = QStringLiteral(" AND tipo = 'Crédito' ");
     // The name falls back to the buyer's VAT condition; a document with a CAE shows its
-    // letter, point of sale and voucher number as the reference.
+    // letter, point of sale and voucher number as the reference. The date is tested first,
+    // so the text is matched only against the sales of the period.
     return QStringLiteral(
                "select a.* FROM (SELECT id, fecha, iif(ifnull(razon_social,'')='',cliente,razon_social) as nombre, "
                "iif(ifnull(FE_CAE_numero,'')<>'', ifnull(letra,'') || ' ' || substr('00000' || ifnull(puntoventa,''),-5) || '-' || "
                "substr('0000000' || trim(ifnull(FE_CAE_ID,'')),-8), nro_referencia) as nuref, tipo, total_neto, total_facturado, "
                "FE_CAE_numero, FE_CAE_ID, cuit FROM Brisolvek_facturas) a "
-               "WHERE (ifnull(a.nuref,'') || ifnull(a.nombre,'') || ifnull(a.cuit,'') || a.id) like ? "
-               "AND CAST(substr(fecha,7,4) || substr(fecha,4,2) || substr(fecha,1,2) AS INTEGER) >= ?") +
+               "WHERE CAST(substr(fecha,7,4) || substr(fecha,4,2) || substr(fecha,1,2) AS INTEGER) >= ? "
+               "AND (ifnull(a.nuref,'') || ifnull(a.nombre,'') || ifnull(a.cuit,'') || a.id) like ?") +
            condicion + QStringLiteral(" ORDER BY a.id");
 }
 
 qint64 numero_fecha(const QDate& fecha) { return qint64(fecha.year()) * 10000 + fecha.month() * 100 + fecha.day(); }
 
 DB_Functions::Filas buscar_facturas(const QString& texto, const QDate& inicio, const QString& tipo) {
-    return DB_Functions::obtener_filas(sentencia_busqueda(tipo), kCliente,
-                                       {QStringLiteral("%") + texto + QStringLiteral("%"), numero_fecha(inicio)});
+    const QString sql = sentencia_busqueda(tipo);
+    if (DB_Functions::nivel_log() == QLatin1String("High")) General_Functions::escribir_log(sql, QStringLiteral("Q"));
+    try {
+        // Read once, forward only: a search may return every stored sale.
+        DB_Functions::Conexion conexion;
+        conexion.abrir(kCliente);
+        QSqlQuery q(conexion.base());
+        q.setForwardOnly(true);
+        if (!q.prepare(sql)) throw conexion.error_de(q.lastError());
+        q.addBindValue(numero_fecha(inicio));
+        q.addBindValue(QStringLiteral("%") + texto + QStringLiteral("%"));
+        if (!q.exec()) throw conexion.error_de(q.lastError());
+        QList<QVariantList> columnas(q.record().count());
+        while (q.next())
+            for (int c = 0; c < columnas.size(); ++c) columnas[c].append(q.value(c));
+        if (columnas.isEmpty() || columnas.first().isEmpty()) return DB_Functions::Filas(DB_Functions::Filas::Resultado::TextoVacio);
+        return DB_Functions::Filas(std::move(columnas));
+    } catch (const ErrorBrisolvek& error) {
+        DB_Functions::informar_error_valor(error);
+        return {};
+    }
 }
 
 bool es_factura_electronica() {

@@ -34,13 +34,14 @@ enum ColumnaBusqueda {
 // The kinds the search offers, as the list box shows them.
 const QStringList& tipos_busqueda();
 
-// The statement of the search for the kind chosen; the text pattern and the start date
-// (yyyymmdd) are its two bound values.
+// The statement of the search for the kind chosen; the start date (yyyymmdd) and the text
+// pattern are its two bound values, in that order.
 QString sentencia_busqueda(const QString& tipo);
 // A date as the number yyyymmdd.
 qint64 numero_fecha(const QDate& fecha);
-// The rows of the search, eight fields each (id to the CAE); a failing statement is
-// logged by the query layer and gives no rows.
+// The rows of the search: id, fecha, nombre, nuref, tipo, total_neto, total_facturado,
+// FE_CAE_numero, FE_CAE_ID and cuit. A failing statement is reported as the query layer
+// reports one ("ER EXECQ1 - ...") and gives nothing.
 DB_Functions::Filas buscar_facturas(const QString& texto, const QDate& inicio, const QString& tipo);
 
 // Whether this copy invoices electronically: "impresora_fiscal" reads as the number 1 (an
