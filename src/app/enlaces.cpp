@@ -10,6 +10,8 @@
 #include "accounts/tab_clipro.h"
 #include "accounts/tab_pagos.h"
 #include "carts/frmcomentarioreport.h"
+#include "carts/carritos.h"
+#include "carts/frm_buscar_facturas.h"
 #include "carts/tab_carritos.h"
 #include "core/internet.h"
 #include "core/uso_backend.h"
@@ -167,6 +169,16 @@ void enlazar_subsistemas() {
     fiscales.imprimir_facsimil_FE = [](ListGrid* carrito, qint32 id, bool abrir, double recargo, double descuento, bool detallado,
                                        bool desde_base, const QString& tipo_doc, const QString& referencia) {
         Impresora_Fiscal::imprimir_facsimil_FE(carrito, id, abrir, recargo, descuento, detallado, desde_base, tipo_doc, referencia);
+    };
+    // The saved sales search: the cart's open button, and the facsimile of a stored
+    // electronic invoice made again from the database.
+    Carritos::enganches().abrir = [](frmMain& ventana, int nro_carrito) {
+        if (Carritos::CarritosVentana* carritos = Carritos::CarritosVentana::de(ventana))
+            if (const Carritos::Carrito* carrito = carritos->carrito(nro_carrito)) Carritos::abrir_carrito_guardado(&ventana, *carrito);
+    };
+    Carritos::enganches_busqueda().imprimir_facsimil = [](qint32 id, bool abrir, const QString& referencia) {
+        if (const auto& facsimil = Facturacion::servicios_fiscales().imprimir_facsimil_FE)
+            facsimil(nullptr, id, abrir, 0, 0, false, true, QStringLiteral("CUIT"), referencia);
     };
     fiscales.armar_QR_AFIP = &Impresora_Fiscal::armar_QR_AFIP;
     fiscales.encode_base64 = &Impresora_Fiscal::encode_base64;

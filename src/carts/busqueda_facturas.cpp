@@ -1,0 +1,251 @@
+#include "carts/busqueda_facturas.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "core/errores.h"
+#include "core/indicadores.h"
+#include "core/ini.h"
+#include "core/log.h"
+#include "core/numeros.h"
+#include "platform/dialogos.h"
+
+namespace Carritos {
+
+namespace {
+
+const QString kCliente = QStringLiteral("cliente");
+const QString kTituloCarritos = QStringLiteral("Búsqueda de Carritos");
+const QString kTituloBorrar = QStringLiteral("Borrar Carritos");
+const QString kTituloUnir = QStringLiteral("Error al intentar unir carritos.");
+
+void log_i(const QString& texto) { General_Functions::escribir_log(texto, QStringLiteral("I")); }
+void informar(const QString& texto, const QString& titulo) {
+    Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, titulo);
+}
+
+}  // namespace
+
+const QStringList& tipos_busqueda() {
+    static const QStringList tipos = {QStringLiteral("Todos"),           QStringLiteral("Facturas"), QStringLiteral("Facturas a emitir"),
+                                      QStringLiteral("Nota de Crédito"), QStringLiteral("Carritos"), QStringLiteral("Créditos")};
+    return tipos;
+}
+
+QString sentencia_busqueda(const QString& tipo) {
+    QString condicion = QStringLiteral(" ");
+    if (tipo == QLatin1String("Facturas a emitir")) condicion = QStringLiteral(" AND tipo = 'Factura a emitir'");
+    else if (tipo == QLatin1String("Facturas")) condicion = QStringLiteral(" AND tipo = 'Factura'");
+    else if (tipo == QLatin1String("Carritos")) condicion = QStringLiteral(" AND tipo = 'Carrito' ");
+    else if (tipo == QStringLiteral("Nota de Crédito")) condicion = QStringLiteral(" AND tipo = 'Nota de Crédito' ");
+    else if (tipo == QStringLiteral("Créditos")) condicion = QStringLiteral(" AND tipo = 'Crédito' ");
+    // The name falls back to the buyer's VAT condition; a document with a CAE shows its
+    // letter, point of sale and voucher number as the reference. The date is tested first,
+    // so the text is matched only against the sales of the period.
+    return QStringLiteral(
+               "select a.* FROM (SELECT id, fecha, iif(ifnull(razon_social,'')='',cliente,razon_social) as nombre, "
+               "iif(ifnull(FE_CAE_numero,'')<>'', ifnull(letra,'') || ' ' || substr('00000' || ifnull(puntoventa,''),-5) || '-' || "
+               "substr('0000000' || trim(ifnull(FE_CAE_ID,'')),-8), nro_referencia) as nuref, tipo, total_neto, total_facturado, "
+               "FE_CAE_numero, FE_CAE_ID, cuit FROM Brisolvek_facturas) a "
+               "WHERE CAST(substr(fecha,7,4) || substr(fecha,4,2) || substr(fecha,1,2) AS INTEGER) >= ? "
+               "AND (ifnull(a.nuref,'') || ifnull(a.nombre,'') || ifnull(a.cuit,'') || a.id) like ?") +
+           condicion + QStringLiteral(" ORDER BY a.id");
+}
+
+qint64 numero_fecha(const QDate& fecha) { return qint64(fecha.year()) * 10000 + fecha.month() * 100 + fecha.day(); }
+
+DB_Functions::Filas buscar_facturas(const QString& texto, const QDate& inicio, const QString& tipo) {
+    const QString sql = sentencia_busqueda(tipo);
+    if (DB_Functions::nivel_log() == QLatin1String("High")) General_Functions::escribir_log(sql, QStringLiteral("Q"));
+    try {
+        // Read once, forward only: a search may return every stored sale.
+        DB_Functions::Conexion conexion;
+        conexion.abrir(kCliente);
+        QSqlQuery q(conexion.base());
+        q.setForwardOnly(true);
+        if (!q.prepare(sql)) throw conexion.error_de(q.lastError());
+        q.addBindValue(numero_fecha(inicio));
+        q.addBindValue(QStringLiteral("%") + texto + QStringLiteral("%"));
+        if (!q.exec()) throw conexion.error_de(q.lastError());
+        QList<QVariantList> columnas(q.record().count());
+        while (q.next())
+            for (int c = 0; c < columnas.size(); ++c) columnas[c].append(q.value(c));
+        if (columnas.isEmpty() || columnas.first().isEmpty()) return DB_Functions::Filas(DB_Functions::Filas::Resultado::TextoVacio);
+        return DB_Functions::Filas(std::move(columnas));
+    } catch (const ErrorBrisolvek& error) {
+        DB_Functions::informar_error_valor(error);
+        return {};
+    }
+}
+
+bool es_factura_electronica() {
+    const QString impresora = INI_Functions::leer_parametro_ini(QStringLiteral("impresora_fiscal"));
+    return Numeros::es_numerico(impresora) && Numeros::a_numero(impresora) == 1 &&
+           INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo")) == QStringLiteral("Factura Electronica A.F.I.P.");
+}
+
+BotonesFila botones_fila(const QString& cae, const QString& tipo, bool factura_electronica, bool hay_facsimil, bool hay_nota_de_credito) {
+    BotonesFila b;
+    if (cae.isEmpty()) return b;
+    b.facsimil = hay_facsimil;
+    b.nota_de_credito = hay_nota_de_credito && tipo == QLatin1String("Factura") && factura_electronica;
+    return b;
+}
+
+QString texto_total_seleccionado(const QStringList& totales) {
+    double suma = 0;
+    for (const QString& t : totales) suma += Numeros::a_numero_o_cero(t);
+    return QStringLiteral("Total seleccionado: $ ") + Numeros::texto_numero(suma);
+}
+
+bool eliminar_comprobante(const QList<FilaElegida>& seleccion, const std::function<void()>& rebuscar) {
+    if (seleccion.isEmpty()) {
+        informar(QStringLiteral("Por favor seleccione un resultado de la grilla."), kTituloBorrar);
+        return false;
+    }
+    if (seleccion.size() > 1) {
+        informar(QStringLiteral("Por favor seleccione SOLO un resultado de la grilla."), kTituloBorrar);
+        return false;
+    }
+    const FilaElegida& fila = seleccion.first();
+    bool es_numero = false;
+    const qint64 id = fila.id.toLongLong(&es_numero);
+    log_i(QStringLiteral("El usuario quere borrar el carrito: ") + fila.id);
+    if (!es_numero || (fila.tipo != QLatin1String("Carrito") && fila.tipo != QLatin1String("Factura a emitir"))) {
+        informar(QStringLiteral("Solo se pueden borrar 'Carritos'. Las Facturas no pueden ser eliminadas."), kTituloBorrar);
+        return false;
+    }
+    // Header and items go together: never a header without its lines or lines without one.
+    const bool borrado = DB_Functions::ejecutar_en_transaccion(
+        {{QStringLiteral("DELETE FROM Brisolvek_facturas WHERE ID = ?"), {id}},
+         {QStringLiteral("DELETE FROM Brisolvek_factura_items WHERE Factura_Id = ?"), {id}}},
+        kCliente);
+    if (!borrado) return false;
+    log_i(QStringLiteral("El elimino el carrito: ") + fila.id);
+    if (rebuscar) rebuscar();
+    Dialogos::instancia().mensaje(QStringLiteral("Se eliminó el comprobante seleccionado."), Dialogos::Botones::Aceptar,
+                                  Dialogos::Icono::Informacion, QStringLiteral("Eliminar datos"));
+    return true;
+}
+
+namespace {
+
+// The header of the merged cart: amounts added up, the largest value of every other column.
+QString sentencia_union(int cantidad) {
+    auto maximo = [](const char* columna, const char* alias) {
+        return QStringLiteral("MAX(Brisolvek_facturas.%1) as %2,\r\n").arg(QString::fromUtf8(columna), QString::fromUtf8(alias));
+    };
+    auto suma = [](const char* columna, const char* alias) {
+        return QStringLiteral("SUM(Brisolvek_facturas.%1) as %2,\r\n").arg(QString::fromUtf8(columna), QString::fromUtf8(alias));
+    };
+    QStringList marcas;
+    for (int i = 0; i < cantidad; ++i) marcas << QStringLiteral("?");
+    return QStringLiteral(
+               "INSERT INTO Brisolvek_facturas (fecha, letra, Puntoventa, Tipo, cliente, codigo, cuit, razon_Social, domicilio, "
+               "total_facturado, descuentos, iva, total, descuento_habitual, total_neto, total_iva, forma_de_pago, carro, maquina, "
+               "insert_timestamp, nro_ticket, nro_referencia, Provincia, FE_CAE_numero, FE_CAE_fechaEmision, "
+               "FE_CAE_fechaVencimiento, FE_CAE_ID, Tipo_doc) SELECT ? as N_fecha,\r\n") +
+           maximo("letra", "N_letra") + maximo("Puntoventa", "N_Puntoventa") + maximo("tipo", "N_Tipo") +
+           maximo("cliente", "N_Cliente") + maximo("codigo", "N_Codigo") + maximo("cuit", "N_CUIT") +
+           maximo("razon_social", "N_razon_Social") + maximo("Domicilio", "N_Domicilio") + suma("Total_facturado", "N_Total_facturado") +
+           suma("Descuentos", "N_Descuentos") + maximo("Iva", "N_IVA") + suma("Total", "N_TOTAL") +
+           maximo("Descuento_habitual", "N_Descuento_habitual") + suma("Total_neto", "N_Total_neto") +
+           suma("Total_iva", "N_Total_iva") + maximo("Forma_de_pago", "N_Forma_de_pago") + maximo("carro", "N_Carro") +
+           maximo("maquina", "N_maquina") + QStringLiteral("? as N_insert_timestamp,\r\n1 as N_nro_ticket,\r\n") +
+           maximo("nro_referencia", "N_nro_referencia") + maximo("Provincia", "N_PRovincia") +
+           maximo("FE_CAE_numero", "N_FE_CAE_numero") + maximo("FE_CAE_fechaEmision", "N_FE_CAE_fechaEmision") +
+           maximo("FE_CAE_fechaVencimiento", "N_FE_CAE_fechaVencimiento") + maximo("FE_CAE_ID", "N_FE_CAE_ID") +
+           QStringLiteral("MAX(Brisolvek_facturas.tipo_doc) as N_TIPO_DOC\r\nFROM Brisolvek_facturas \r\n WHERE ID in (") +
+           marcas.join(QStringLiteral(", ")) + QStringLiteral(")");
+}
+
+void fallo_union(const QString& linea, const ErrorBrisolvek& error) {
+    DB_Functions::informar_error_ejecutar(error);
+    General_Functions::escribir_log(linea, QStringLiteral("E"));
+    Dialogos::instancia().mensaje(QStringLiteral("ER BUS005: Se produjo un error al unir carritos de la Grilla de búsqueda de Carritos "
+                                                 "salvados. Cierre Brisolvek e intente nuevamente."),
+                                  Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, kTituloUnir);
+    General_Functions::escribir_log(QStringLiteral("ER BUS005 - ") + DB_Functions::detalle_error(error), QStringLiteral("E"));
+    General_Functions::modo_ocupado(false);
+}
+
+}  // namespace
+
+qint64 unir_carritos(const QList<FilaElegida>& seleccion, const QDateTime& ahora, const std::function<void()>& rebuscar) {
+    if (seleccion.size() < 2) {
+        informar(QStringLiteral("Para usar esta funcionalidad tiene que seleccionar almenos dos carritos associados al mismo cliente."),
+                 kTituloUnir);
+        return 0;
+    }
+    log_i(QStringLiteral("El usuario quere unir carritos y hay mas de uno seleccionado en la grilla."));
+    for (const FilaElegida& f : seleccion)
+        if (f.tipo != QLatin1String("Carrito")) {
+            informar(QStringLiteral("Para usar esta funcionalidad todas las filas seleccionadas tienen que ser de tipo carrito. No se "
+                                    "pueden unir facturas ya emitidas."),
+                     kTituloUnir);
+            return 0;
+        }
+    QString lista = QStringLiteral("-1");
+    DB_Functions::Parametros ids;
+    QString cliente;
+    for (const FilaElegida& f : seleccion) {
+        bool es_numero = false;
+        const qint64 id = f.id.toLongLong(&es_numero);
+        if (!es_numero) {
+            informar(QStringLiteral("Para usar esta funcionalidad todas las filas seleccionadas tienen que ser de tipo carrito. No se "
+                                    "pueden unir facturas ya emitidas."),
+                     kTituloUnir);
+            return 0;
+        }
+        lista += QStringLiteral(", ") + QString::number(id);
+        ids << id;
+        if (cliente.isEmpty()) {
+            cliente = f.nombre;
+        } else if (f.nombre != cliente) {
+            informar(QStringLiteral("Para usar esta funcionalidad todas las filas seleccionadas tienen que pertenecer al mismo cliente "
+                                    "(Razón Social)."),
+                     kTituloUnir);
+            return 0;
+        }
+    }
+    QStringList marcas;
+    for (int i = 0; i < ids.size(); ++i) marcas << QStringLiteral("?");
+    const QString en = QStringLiteral("(") + marcas.join(QStringLiteral(", ")) + QStringLiteral(")");
+
+    // Insert, new id, items moved, old headers deleted: all or nothing.
+    QString paso;
+    qint64 nuevo = 0;
+    try {
+        DB_Functions::Transaccion t(kCliente);
+        paso = QStringLiteral("ER BUS005 - Se produjo un error al intentar unir los encabezados de las facturas en unir carrito.");
+        DB_Functions::Parametros valores{ahora.toString(QStringLiteral("dd/MM/yyyy h:mm:ss")),
+                                         ahora.toString(QStringLiteral("yyyyMMddhhmm"))};
+        t.ejecutar(sentencia_union(int(ids.size())), valores + ids);
+        log_i(QStringLiteral("Se un unieron los carritos a nivel de facturas cabecera."));
+        nuevo = t.ultimo_id();
+        log_i(QStringLiteral("El nuevo ID de factura cabecera es '") + QString::number(nuevo) + QStringLiteral("' que reemplaza los IDs = ") +
+              lista + QStringLiteral("."));
+        paso = QStringLiteral("ER BUS005 - Se produjo un error al intentar unir los encabezados de las facturas en unir carrito.");
+        t.ejecutar(QStringLiteral("UPDATE Brisolvek_factura_items SET Factura_Id = ? WHERE Factura_Id IN ") + en,
+                   DB_Functions::Parametros{nuevo} + ids);
+        log_i(QStringLiteral("Se actualizaron los ID de factura cabecera ('") + QString::number(nuevo) +
+              QStringLiteral("') en la tabla de factura items. Los IDs = (") + lista + QStringLiteral(") ya no estan mas disponibles."));
+        paso = QStringLiteral("ER BUS005 - Se produjo un error al intentar unir eliminar los ID no en uso (") + lista +
+               QStringLiteral(") de la factura encabezados.");
+        t.ejecutar(QStringLiteral("DELETE FROM Brisolvek_facturas WHERE Id IN ") + en, ids);
+        t.confirmar();
+    } catch (const ErrorBrisolvek& error) {
+        fallo_union(paso, error);
+        return 0;
+    }
+    log_i(QStringLiteral("Se eliminaron los ID de factura cabecera (") + lista + QStringLiteral(")."));
+    if (rebuscar) rebuscar();
+    Dialogos::instancia().mensaje(QStringLiteral("Se unieron los carritos seleccionados."), Dialogos::Botones::Aceptar,
+                                  Dialogos::Icono::Informacion, QStringLiteral("Unir carritos"));
+    log_i(QStringLiteral("Se unieron correctamente los carritos con IDs = (") + lista + QStringLiteral(") en el nuevo carrito '") +
+          QString::number(nuevo) + QStringLiteral("'."));
+    return nuevo;
+}
+
+}  // namespace Carritos

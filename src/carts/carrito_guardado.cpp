@@ -1,0 +1,242 @@
+#include "carts/carrito_guardado.h"
+
+#include <QLabel>
+#include <QStringList>
+#include <cmath>
+#include <optional>
+
+#include "carts/carritos.h"
+#include "core/db_functions.h"
+#include "core/errores.h"
+#include "core/indicadores.h"
+#include "core/ini.h"
+#include "core/log.h"
+#include "core/numeros.h"
+#include "grid/listgrid.h"
+#include "platform/dialogos.h"
+#include "pricelists/redondeo.h"
+
+namespace Carritos {
+
+namespace {
+
+const QString kCliente = QStringLiteral("cliente");
+
+void log_i(const QString& texto) { General_Functions::escribir_log(texto, QStringLiteral("I")); }
+
+// A stored number: a number as it is, a text in the regional form; anything else (Null,
+// a text that is no number) throws a conversion error.
+double numero(const QVariant& valor) {
+    if (valor.isNull()) throw ErrorBrisolvek(ErrorBrisolvek::kConversion, QStringLiteral("Type mismatch"), QStringLiteral("Brisolvek"));
+    switch (valor.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            return valor.toDouble();
+        default:
+            return Numeros::a_numero(valor.toString());
+    }
+}
+
+// A stored number as plain number text; a value that is no number stays as it is.
+QString texto(const QVariant& valor) {
+    if (valor.isNull()) return QString();
+    try {
+        return Numeros::texto_numero(numero(valor));
+    } catch (const ErrorBrisolvek&) {
+        return valor.toString();
+    }
+}
+
+// The header columns the load needs, in one read.
+struct Cabecera {
+    double factor = 1;
+    QString tipo;
+    QString referencia;
+};
+
+Cabecera leer_cabecera(const QString& id) {
+    DB_Functions::Conexion conexion;
+    conexion.abrir(kCliente);
+    DB_Functions::Consulta q;
+    q.abrir(QStringLiteral("SELECT Descuento_habitual, forma_de_pago, tipo, nro_referencia FROM Brisolvek_facturas WHERE ID = ?"),
+            conexion, {id.toLongLong()});
+    if (q.eof())
+        throw ErrorBrisolvek(ErrorBrisolvek::kConversion, QStringLiteral("No existe la factura con ID=") + id, QStringLiteral("Brisolvek"));
+    const double d = numero(q.valor(0));
+    if (d == 100) throw ErrorBrisolvek(11, QStringLiteral("Division by zero"), QStringLiteral("Brisolvek"));
+    const double descuento = 1 / (1 - d / 100);
+    log_i(QStringLiteral("Se aplica el descuento habitual de=") + Numeros::texto_numero(descuento));
+
+    double tarjeta = 1;
+    if (DB_Functions::texto_o_vacio(q.valor(1)) == QLatin1String("Tarjeta")) {
+        const QString recargo = QStringLiteral("0") + INI_Functions::leer_parametro_ini(QStringLiteral("recargo_tarjeta"));
+        const double r = Numeros::es_numerico(recargo) ? Numeros::a_numero(recargo) : 0;
+        tarjeta = 1 / (1 + r / 100);
+        if (!std::isfinite(tarjeta)) throw ErrorBrisolvek(11, QStringLiteral("Division by zero"), QStringLiteral("Brisolvek"));
+    }
+    log_i(QStringLiteral("Se aplica el recargo con tarjeta de=") + Numeros::texto_numero(tarjeta));
+    return {descuento * tarjeta, DB_Functions::texto_o_vacio(q.valor(2)), DB_Functions::texto_o_vacio(q.valor(3))};
+}
+
+int decimales() {
+    const QString valor = INI_Functions::leer_parametro_ini(QStringLiteral("decimales"));
+    const int d = Numeros::es_numerico(valor) ? int(std::lround(Numeros::a_numero(valor))) : 3;
+    log_i(QStringLiteral("cargo el carrito con ") + QString::number(d) + QStringLiteral(" decimales."));
+    return d < 0 ? 0 : d;
+}
+
+// The row id of a listed article in the current lists, looked up on one connection.
+class BuscadorListas {
+public:
+    std::optional<QString> id(const QString& proveedor, const QString& codigo) {
+        try {
+            if (!conexion_.abierta()) conexion_.abrir(DB_Functions::kSelectorListas);
+            DB_Functions::Consulta q;
+            q.abrir(QStringLiteral("SELECT Id FROM xls_listas WHERE proveedor = ? AND codigo = ?"), conexion_, {proveedor, codigo});
+            if (!q.eof()) return DB_Functions::texto_o_vacio(q.valor(0));
+        } catch (const ErrorBrisolvek& error) {
+            General_Functions::escribir_log(QStringLiteral("ER BUS002 - ") + DB_Functions::detalle_error(error), QStringLiteral("E"));
+        }
+        return std::nullopt;
+    }
+
+private:
+    DB_Functions::Conexion conexion_;
+};
+
+// One item row as the cart takes it; nothing when its numbers cannot be read.
+std::optional<QString> linea(const DB_Functions::Filas& items, int fila, double factor, int dec, BuscadorListas& listas) {
+    auto campo = [&](int c) { return items.valor(c, fila); };
+    const QString proveedor = DB_Functions::texto_o_vacio(campo(4));
+    const QString codigo = DB_Functions::texto_o_vacio(campo(5));
+    QString articulo;
+    QString id;
+    if (!proveedor.isEmpty() && codigo != QLatin1String("X")) {
+        articulo = DB_Functions::texto_o_vacio(campo(1));
+        const auto hallado = listas.id(proveedor, codigo);
+        if (hallado) {
+            id = *hallado;
+            log_i(QStringLiteral("Se encontró el código del artículo guardado en el carrito con proveedor: ") + proveedor +
+                  QStringLiteral(" y código de proveedor: ") + codigo + QStringLiteral(". El ID de artículo es: ") + id + QStringLiteral("."));
+        } else {
+            id = QStringLiteral("0");
+            log_i(QStringLiteral("No se encontro el código del artículo guardado en el carrito con proveedor: ") + proveedor +
+                  QStringLiteral(" y código de proveedor: ") + codigo +
+                  QStringLiteral(". Se lo cargará como un artículo ingresado a mano."));
+        }
+    } else {
+        articulo = DB_Functions::texto_o_vacio(campo(6));
+        log_i(QStringLiteral("El artículo guardado en el carrito con descripción: ") + articulo +
+              QStringLiteral(" fue ingresado manualmente y por lo tanto no puede recuperarse su correspectivo ID en la lista actual."));
+    }
+    try {
+        const double cantidad = numero(campo(0));
+        const double total = numero(campo(2));
+        const double costo = numero(campo(9));
+        const double unitario = total / cantidad;
+        auto diagnostico = [](const char* nombre, const QVariant& valor, double n) {
+            log_i(QString::fromUtf8(nombre) + DB_Functions::texto_o_vacio(valor) + QStringLiteral("' en version string y '") +
+                  Numeros::texto_numero(n) + QStringLiteral("' en version numerica."));
+        };
+        diagnostico("El campo cantidad es '", campo(0), cantidad);
+        diagnostico("El campo precio unit es '", Numeros::texto_numero(unitario), unitario);
+        diagnostico("El campo precio final es '", campo(2), total);
+        if (cantidad == 0 || !std::isfinite(unitario)) return std::nullopt;
+        const QStringList celdas = {Numeros::texto_numero(cantidad),
+                                    articulo,
+                                    Numeros::texto_numero(Numeros::redondear(unitario * factor, dec)),
+                                    Numeros::texto_numero(Numeros::redondear(total * factor, dec)),
+                                    texto(campo(3)),
+                                    id,
+                                    texto(campo(7)),
+                                    texto(campo(8)),
+                                    QStringLiteral("0"),
+                                    Numeros::texto_numero(costo),
+                                    codigo,
+                                    QStringLiteral("-1"),
+                                    proveedor};
+        return celdas.join(QLatin1Char('\t'));
+    } catch (const ErrorBrisolvek& error) {
+        General_Functions::escribir_log(QStringLiteral("Se omite una línea del carrito guardado: ") + DB_Functions::detalle_error(error),
+                                        QStringLiteral("E"));
+        return std::nullopt;
+    }
+}
+
+void marcar(const Carrito& carrito, const Cabecera& cabecera) {
+    ListGrid& g = *carrito.grilla;
+    if (cabecera.tipo == QLatin1String("Factura")) {
+        g.SetTotalsLineCaption(kColArticulo, QString());
+        return;
+    }
+    if (!cabecera.referencia.isEmpty()) {
+        g.SetTotalsLineCaption(kColArticulo, kMarcaCarritoGuardado + cabecera.referencia);
+        log_i(QStringLiteral("Se pone como ID de carrito al numero") + cabecera.referencia);
+    } else {
+        General_Functions::escribir_log(
+            QStringLiteral("Se intento cargar un carrito que por algun motivo NO TIENE nro_referencia. Se cargan los items como si fuera "
+                           "un carrito que viene de una factura, perdiendo los datos del cliente asociado."),
+            QStringLiteral("E"));
+        g.SetTotalsLineCaption(kColArticulo, QString());
+    }
+}
+
+}  // namespace
+
+void cargar_carrito_guardado(const QString& id_factura, const Carrito& carrito) {
+    ListGrid& g = *carrito.grilla;
+    General_Functions::modo_ocupado(true);
+    log_i(QStringLiteral("Recuperando factura cabecera ID=") + id_factura);
+    g.SetRedraw(false);
+    if (g.Rows() > 0) g.RowColSet(0, 0);
+    g.Clear();
+
+    Cabecera cabecera;
+    int dec = 3;
+    try {
+        bool es_numero = false;
+        id_factura.toLongLong(&es_numero);
+        if (!es_numero)
+            throw ErrorBrisolvek(ErrorBrisolvek::kConversion, QStringLiteral("Type mismatch"), QStringLiteral("Brisolvek"));
+        cabecera = leer_cabecera(id_factura);
+        dec = decimales();
+    } catch (const ErrorBrisolvek& error) {
+        g.SetRedraw(true);
+        Dialogos::instancia().mensaje(QStringLiteral("ER BUS002: Se produjo un error al cargar la información del Carrito guardado. "
+                                                     "Cierre Brisolvek e intente nuevamente."),
+                                      Dialogos::Botones::Aceptar, Dialogos::Icono::Critico,
+                                      QStringLiteral("Error al intentar cargar la Grilla."));
+        General_Functions::escribir_log(QStringLiteral("ER BUS002 - ") + DB_Functions::detalle_error(error), QStringLiteral("E"));
+        General_Functions::modo_ocupado(false);
+        return;
+    }
+
+    // Lines that share an offset (carts merged into one) come in the order they were stored.
+    const QString sql = QStringLiteral(
+        "SELECT cantidad, descripcion, precio_final, iva, proveedor, codigo, descripcion_nueva, ganancia, descuento, costo_siva "
+        "FROM Brisolvek_factura_items WHERE factura_ID = ? ORDER BY offset, ID");
+    General_Functions::escribir_log(sql + QStringLiteral(" [") + id_factura + QStringLiteral("]"), QStringLiteral("Q"));
+    const DB_Functions::Filas items = DB_Functions::obtener_filas(sql, kCliente, {id_factura.toLongLong()});
+    if (items.es_tabla() && items.cantidad_filas() > 0) {
+        log_i(QStringLiteral("Se encontraron '") + QString::number(items.cantidad_filas()) +
+              QStringLiteral("' filas en la tabla de factura items"));
+        BuscadorListas listas;
+        for (int i = 0; i < items.cantidad_filas(); ++i)
+            if (const auto fila = linea(items, i, cabecera.factor, dec, listas)) g.AddItem(*fila);
+    }
+    g.SetRedraw(true);
+    marcar(carrito, cabecera);
+    if (carrito.total) {
+        try {
+            carrito.total->setText(Tab_Listas::redondear_precio(g.TotalsCol(kColImporte)));
+        } catch (const ErrorBrisolvek& error) {
+            General_Functions::escribir_log(QStringLiteral("ER BUS002 - ") + DB_Functions::detalle_error(error), QStringLiteral("E"));
+        }
+    }
+    General_Functions::modo_ocupado(false);
+}
+
+}  // namespace Carritos

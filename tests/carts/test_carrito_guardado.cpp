@@ -1,0 +1,209 @@
+// A stored sale loaded into a cart: the lines matched again to the lists, the prices with
+// the usual discount and card surcharge taken out, the saved-cart mark, and what a damaged
+// sale does.
+#include <gtest/gtest.h>
+
+#include "carritos_prueba.h"
+#include "carts/carrito_guardado.h"
+#include "grid/listgrid.h"
+#include "support/base_listas_prueba.h"
+#include "support/bases_demo.h"
+#include "support/dialogos_guion.h"
+#include "support/ventas_guardadas_prueba.h"
+
+using namespace Carritos;
+using namespace CarritosPrueba;
+using VentasGuardadasPrueba::Cabecera;
+using VentasGuardadasPrueba::Item;
+
+namespace {
+
+const QString kBus002 = t("ER BUS002: Se produjo un error al cargar la información del Carrito guardado. Cierre Brisolvek e intente nuevamente.");
+
+class CargarCarritoGuardado : public ::testing::Test {
+protected:
+    CargarCarritoGuardado() {
+        crear_base_listas({QStringLiteral("DELETE FROM xls_listas"),
+                           t("INSERT INTO xls_listas (ID, Proveedor, Grupo, Codigo, Descripcion, Precio, Moneda) VALUES "
+                             "(11, 'Ferro', 'Herr', 'P1', 'Pinza', 100, '1'), (12, 'O''Brien', 'Imp', 'Q''1', 'Llave', 10, '1')")});
+        ajustes_base();
+    }
+    static Item item(qint64 offset, const char* proveedor, const char* codigo, const char* descripcion, double cantidad, double total,
+                     const char* nueva = "") {
+        Item i;
+        i.Offset = offset;
+        i.Proveedor = t(proveedor);
+        i.Codigo = t(codigo);
+        i.Descripcion = t(descripcion);
+        i.cantidad = cantidad;
+        i.Precio_final = total;
+        i.descripcion_nueva = t(nueva);
+        return i;
+    }
+    static void cargar(qint64 id, CarritoSuelto& c) { cargar_carrito_guardado(QString::number(id), c.carrito); }
+    QString marca(const CarritoSuelto& c) const { return c.grilla.TotalsLineCaption(kColArticulo); }
+    QString log() const { return QString::fromUtf8(bases.leer(t("Brisolvek.log"))); }
+
+    BasesDemo bases;
+    DialogosGuion dialogos;
+};
+
+TEST_F(CargarCarritoGuardado, CadaClaseDeLineaEnSuOrden) {
+    Cabecera cab;
+    cab.nro_referencia = t("250301-101500");
+    const qint64 id = VentasGuardadasPrueba::guardar(cab);
+    Item listado = item(0, "Ferro", "P1", "Pinza de lista", 2, 300, "Pinza del carrito");
+    listado.Costo_siva = 100.0;
+    listado.ganancia = 50.0;
+    listado.descuento = 10.0;
+    VentasGuardadasPrueba::guardar(id, listado);
+    VentasGuardadasPrueba::guardar(id, item(1, "Ferro", "ZZ", "Ya no se vende", 1, 10));
+    VentasGuardadasPrueba::guardar(id, item(2, "", "X", "Art. S/D", 3, 7.5, "Tornillos a mano"));
+    VentasGuardadasPrueba::guardar(id, item(3, "O'Brien", "Q'1", "Llave inglesa", 1, 12.1));
+    // A second line with offset 0, as a merge leaves it: after the first, by its own id.
+    VentasGuardadasPrueba::guardar(id, item(0, "Ferro", "P1", "Pinza otra", 1, 150));
+    CarritoSuelto c(3);
+    c.agregar({"9", "Lo que había", "1", "9"});
+
+    cargar(id, c);
+
+    EXPECT_EQ(c.columna(kColArticulo),
+              (QStringList{t("Pinza de lista"), t("Pinza otra"), t("Ya no se vende"), t("Tornillos a mano"), t("Llave inglesa")}));
+    EXPECT_EQ(c.columna(kColCodigo), (QStringList{t("11"), t("11"), t("0"), QString(), t("12")}));
+    QStringList primera;
+    for (int col = 0; col < kColumnas; ++col) primera << c.grilla.CellText(0, col);
+    EXPECT_EQ(primera, (QStringList{t("2"), t("Pinza de lista"), t("150"), t("300"), t("21"), t("11"), t("50"), t("10"), t("0"), t("100"),
+                                    t("P1"), t("-1"), t("Ferro")}));
+    EXPECT_EQ(c.columna(kColPrecio), (QStringList{t("150"), t("150"), t("10"), t("2,5"), t("12,1")}));
+    EXPECT_EQ(marca(c), t("Carrito guardado: 250301-101500"));
+    EXPECT_FALSE(c.total.text().isEmpty());
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());
+    EXPECT_TRUE(log().contains(t("Se encontró el código del artículo guardado en el carrito con proveedor: O'Brien y código de proveedor: Q'1. "
+                                 "El ID de artículo es: 12.")));
+}
+
+// The price factor: usual discount, card surcharge (only for exactly "Tarjeta"), decimals.
+TEST_F(CargarCarritoGuardado, DescuentoRecargoYDecimales) {
+    struct Caso {
+        const char* nombre;
+        double descuento;
+        const char* pago;
+        const char* recargo;
+        const char* decimales;
+        const char* unitario;
+        const char* importe;
+    };
+    const Caso casos[] = {
+        {"descuento 10, sin ajuste de decimales", 10, "Efectivo", "10", nullptr, "33,333", "66,667"},
+        {"tarjeta 10 % y descuento 10", 10, "Tarjeta", "10", "2", "30,3", "60,61"},
+        {"otro medio con tarjeta en el nombre", 0, "Tarjeta de Crédito", "10", "2", "30", "60"},
+        {"tarjeta sin recargo configurado", 0, "Tarjeta", "", "2", "30", "60"},
+        {"recargo que no es número", 0, "Tarjeta", "abc", "2", "30", "60"},
+        {"decimales negativos redondean a enteros", 10, "Efectivo", "", "-1", "33", "67"},
+        {"decimales que no son número", 10, "Efectivo", "", "dos", "33,333", "66,667"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        ajustes({{"recargo_tarjeta", caso.recargo}, {"decimales", caso.decimales ? caso.decimales : ""}});
+        Cabecera cab;
+        cab.Descuento_habitual = caso.descuento;
+        cab.forma_de_pago = t(caso.pago);
+        const qint64 id = VentasGuardadasPrueba::guardar(cab);
+        VentasGuardadasPrueba::guardar(id, item(0, "", "X", "", 2, 60, "A mano"));
+        CarritoSuelto c;
+        cargar(id, c);
+        EXPECT_EQ(c.columna(kColPrecio), QStringList{t(caso.unitario)});
+        EXPECT_EQ(c.columna(kColImporte), QStringList{t(caso.importe)});
+    }
+}
+
+TEST_F(CargarCarritoGuardado, MarcaSegunTipo) {
+    struct Caso {
+        const char* tipo;
+        const char* referencia;
+        const char* marca;
+    };
+    const Caso casos[] = {
+        {"Factura", "250301-1", ""},
+        {"Factura a emitir", "250301-2", "Carrito guardado: 250301-2"},
+        {"Crédito", "250301-3", "Carrito guardado: 250301-3"},
+        {"Carrito", "250301-4", "Carrito guardado: 250301-4"},
+        {"Carrito", "", ""},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.tipo);
+        Cabecera cab;
+        cab.tipo = t(caso.tipo);
+        cab.nro_referencia = t(caso.referencia);
+        const qint64 id = VentasGuardadasPrueba::guardar(cab);
+        VentasGuardadasPrueba::guardar(id, item(0, "", "X", "", 1, 5, "Algo"));
+        CarritoSuelto c;
+        c.grilla.SetTotalsLineCaption(kColArticulo, t("Carrito guardado: anterior"));
+        cargar(id, c);
+        EXPECT_EQ(marca(c), t(caso.marca));
+        EXPECT_EQ(c.grilla.Rows(), 1);
+    }
+}
+
+TEST_F(CargarCarritoGuardado, VentaSinItemsDejaElCarritoVacioYMarcado) {
+    Cabecera cab;
+    cab.nro_referencia = t("250301-120000");
+    const qint64 id = VentasGuardadasPrueba::guardar(cab);
+    CarritoSuelto c;
+    c.agregar({"1", "Viejo", "5", "5"});
+    cargar(id, c);
+    EXPECT_EQ(c.grilla.Rows(), 0);
+    EXPECT_EQ(marca(c), t("Carrito guardado: 250301-120000"));
+    EXPECT_FALSE(c.total.text().isEmpty());
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());
+}
+
+// A header that cannot give its factor: the message, the cart left empty, nothing else loaded.
+TEST_F(CargarCarritoGuardado, CabeceraQueNoSePuedeLeer) {
+    struct Caso {
+        const char* nombre;
+        QVariant descuento;
+        bool existe;
+    };
+    const Caso casos[] = {
+        {"sin cabecera", 0.0, false},
+        {"descuento del 100 %", 100.0, true},
+        {"descuento nulo", QVariant(), true},
+        {"descuento que no es número", t("diez"), true},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        dialogos.llamadas.clear();
+        Cabecera cab;
+        cab.Descuento_habitual = caso.descuento;
+        const qint64 id = VentasGuardadasPrueba::guardar(cab);
+        VentasGuardadasPrueba::guardar(id, item(0, "", "X", "", 1, 5, "Algo"));
+        CarritoSuelto c;
+        c.agregar({"1", "Viejo", "5", "5"});
+        cargar(caso.existe ? id : id + 1000, c);
+        EXPECT_EQ(c.grilla.Rows(), 0);
+        ASSERT_EQ(dialogos.llamadas.size(), 1);
+        EXPECT_EQ(dialogos.llamadas[0].texto, kBus002);
+        EXPECT_EQ(dialogos.llamadas[0].titulo, t("Error al intentar cargar la Grilla."));
+        EXPECT_EQ(dialogos.llamadas[0].icono, Dialogos::Icono::Critico);
+    }
+    EXPECT_TRUE(log().contains(t("ER BUS002 - ")));
+}
+
+TEST_F(CargarCarritoGuardado, LineaIlegibleSeSaltea) {
+    const qint64 id = VentasGuardadasPrueba::guardar(Cabecera{});
+    VentasGuardadasPrueba::guardar(id, item(0, "", "X", "", 0, 5, "Cantidad cero"));
+    Item texto = item(1, "", "X", "", 1, 0, "Precio ilegible");
+    texto.Precio_final = t("abc");
+    VentasGuardadasPrueba::guardar(id, texto);
+    Item sin_costo = item(2, "Ferro", "P1", "Sin costo", 1, 5);
+    sin_costo.Costo_siva = QVariant();
+    VentasGuardadasPrueba::guardar(id, sin_costo);
+    VentasGuardadasPrueba::guardar(id, item(3, "", "X", "", 2, 8, "Buena"));
+    CarritoSuelto c;
+    cargar(id, c);
+    EXPECT_EQ(c.columna(kColArticulo), QStringList{t("Buena")});
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());
+}
+
+}  // namespace
