@@ -9,6 +9,9 @@
 #include "core/db_functions.h"
 #include "accounts/botones_catalogos.h"
 #include "accounts/tab_clipro.h"
+#include "carts/carritos.h"
+#include "carts/impresion_carrito.h"
+#include "carts/presupuesto_mail.h"
 #include "carts/tab_carritos.h"
 #include "core/internet.h"
 #include "core/uso_backend.h"
@@ -64,6 +67,12 @@ void enlazar_subsistemas() {
     main.agregar_o_sumar_en_carrito1 = &Carritos::TabCarritos::agregar_o_sumar_en_carrito1;
     main.sumar_unidad_carrito1 = &Carritos::TabCarritos::sumar_unidad_carrito1;
     main.vaciar_lineas_carrito1 = &Carritos::TabCarritos::vaciar_lineas_carrito1;
+    // The carts' print and mail buttons.
+    Carritos::enganches().imprimir = &Impresion_Carrito::imprimir_carrito;
+    Carritos::enganches().mail = [](frmMain& ventana, int nro) {
+        if (Carritos::CarritosVentana* carritos = Carritos::CarritosVentana::de(ventana))
+            if (Carritos::Carrito* carrito = carritos->carrito(nro)) Presupuesto_Mail::enviar_presupuesto_por_mail(*carrito->grilla);
+    };
     main.hay_conexion_internet = &Internet_functions::hay_conexion_internet;
     main.cargar_grilla = [](frmMain& ventana, const QString& sql, const QString& grilla) {
         Tab_Listas::cargar_grilla(ventana, sql, grilla);
