@@ -12,6 +12,8 @@
 #include "carts/frmcomentarioreport.h"
 #include "carts/carritos.h"
 #include "carts/frm_buscar_facturas.h"
+#include "carts/impresion_carrito.h"
+#include "carts/presupuesto_mail.h"
 #include "carts/tab_carritos.h"
 #include "core/internet.h"
 #include "core/uso_backend.h"
@@ -132,6 +134,12 @@ void enlazar_subsistemas() {
     main.vaciar_lineas_carrito1 = &Carritos::TabCarritos::vaciar_lineas_carrito1;
     // "Novedades": the news tab (the backup restore sets it up again through this call).
     main.Inicializar_tab_novedades = &Tab_Novedades::SolapaNovedades::Inicializar_tab_novedades;
+    // The carts' print and mail buttons.
+    Carritos::enganches().imprimir = &Impresion_Carrito::imprimir_carrito;
+    Carritos::enganches().mail = [](frmMain& ventana, int nro) {
+        if (Carritos::CarritosVentana* carritos = Carritos::CarritosVentana::de(ventana))
+            if (Carritos::Carrito* carrito = carritos->carrito(nro)) Presupuesto_Mail::enviar_presupuesto_por_mail(*carrito->grilla);
+    };
     main.hay_conexion_internet = &Internet_functions::hay_conexion_internet;
     main.cargar_grilla = [](frmMain& ventana, const QString& sql, const QString& grilla) {
         Tab_Listas::cargar_grilla(ventana, sql, grilla);

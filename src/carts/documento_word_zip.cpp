@@ -1,0 +1,184 @@
+#include "carts/documento_word_zip.h"
+
+#include <zip.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "core/errores.h"
+#include "core/escritura_archivos.h"
+
+namespace Documento_Word {
+
+namespace {
+
+const QString kOrigen = QStringLiteral("replace_word");
+
+[[noreturn]] void fallar(const QString& motivo) { throw ErrorBrisolvek(ErrorBrisolvek::kArchivo, motivo, kOrigen); }
+
+struct CerrarZip {
+    void operator()(zip_t* z) const {
+        if (z) zip_discard(z);
+    }
+};
+using Zip = std::unique_ptr<zip_t, CerrarZip>;
+
+QString error_zip(int codigo) {
+    zip_error_t e;
+    zip_error_init_with_code(&e, codigo);
+    const QString texto = QString::fromLocal8Bit(zip_error_strerror(&e));
+    zip_error_fini(&e);
+    return texto;
+}
+
+Zip abrir_plantilla(const QString& plantilla) {
+    QFile f(plantilla);
+    if (!QFileInfo(plantilla).isFile()) fallar(QStringLiteral("No existe el archivo del template."));
+    if (!f.open(QIODevice::ReadOnly)) fallar(QStringLiteral("No se puede leer el archivo del template: ") + f.errorString());
+    const QByteArray cabecera = f.read(8);
+    f.close();
+    // The older binary format is a compound file, not a zip container.
+    if (cabecera == QByteArray::fromHex("D0CF11E0A1B11AE1"))
+        fallar(QStringLiteral("El template es un documento binario (.doc); guárdelo como documento .docx."));
+    int codigo = 0;
+    zip_t* z = zip_open(QFile::encodeName(plantilla).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &codigo);
+    if (!z) fallar(QStringLiteral("El template no es un documento .docx válido (") + error_zip(codigo) + QLatin1Char(')'));
+    return Zip(z);
+}
+
+QByteArray leer_parte(zip_t* z, zip_int64_t indice) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(z, zip_uint64_t(indice), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+        fallar(QStringLiteral("No se puede leer ") + kParteDocumento + QStringLiteral(": ") + QString::fromLocal8Bit(zip_strerror(z)));
+    zip_file_t* f = zip_fopen_index(z, zip_uint64_t(indice), 0);
+    if (!f) fallar(QStringLiteral("No se puede leer ") + kParteDocumento + QStringLiteral(": ") + QString::fromLocal8Bit(zip_strerror(z)));
+    QByteArray datos;
+    datos.resize(qsizetype(st.size));
+    const zip_int64_t leidos = zip_fread(f, datos.data(), st.size);
+    const bool bien = leidos == zip_int64_t(st.size);
+    const QString error = bien ? QString() : QString::fromLocal8Bit(zip_file_strerror(f));
+    zip_fclose(f);
+    if (!bien) fallar(QStringLiteral("No se puede leer ") + kParteDocumento + QStringLiteral(": ") + error);
+    return datos;
+}
+
+zip_int64_t indice_documento(zip_t* z) {
+    const zip_int64_t i = zip_name_locate(z, kParteDocumento.toUtf8().constData(), 0);
+    if (i < 0) fallar(QStringLiteral("El template no es un documento .docx válido (no tiene ") + kParteDocumento + QLatin1Char(')'));
+    return i;
+}
+
+// ---- A macro-enabled document or a template saved as a plain document ----
+
+const QString kTipoDocumento = QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml");
+
+bool es_parte_macros(const QString& nombre) {
+    static const QRegularExpression macros(QStringLiteral("^word/(_rels/)?vba[^/]*$"), QRegularExpression::CaseInsensitiveOption);
+    return macros.match(nombre).hasMatch();
+}
+
+QByteArray tipos_de_contenido(const QByteArray& original) {
+    QString t = QString::fromUtf8(original);
+    static const QRegularExpression principal(
+        QStringLiteral("application/vnd\\.(ms-word\\.(document|template)\\.macroEnabled(Template)?|"
+                       "openxmlformats-officedocument\\.wordprocessingml\\.template)\\.main\\+xml"),
+        QRegularExpression::CaseInsensitiveOption);
+    t.replace(principal, kTipoDocumento);
+    static const QRegularExpression vba(QStringLiteral("<Override[^>]*PartName=\"/word/vba[^\"]*\"[^>]*/>"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    t.remove(vba);
+    return t.toUtf8();
+}
+
+QByteArray relaciones_documento(const QByteArray& original) {
+    QString t = QString::fromUtf8(original);
+    static const QRegularExpression vba(QStringLiteral("<Relationship[^>]*Target=\"vba[^\"]*\"[^>]*/>"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    t.remove(vba);
+    return t.toUtf8();
+}
+
+}  // namespace
+
+QByteArray leer_documento(const QString& plantilla) {
+    Zip z = abrir_plantilla(plantilla);
+    return leer_parte(z.get(), indice_documento(z.get()));
+}
+
+void guardar_documento(const QString& plantilla, const QByteArray& documento, const QString& destino) {
+    Zip origen = abrir_plantilla(plantilla);
+    const zip_int64_t iDocumento = indice_documento(origen.get());
+
+    const QFileInfo info(destino);
+    QTemporaryFile temporal(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+    temporal.setAutoRemove(true);
+    if (!temporal.open())
+        fallar(QStringLiteral("No se puede escribir en la carpeta ") + QDir::toNativeSeparators(info.absolutePath()) +
+               QStringLiteral(": ") + temporal.errorString());
+    // The container is written over this name and keeps its permissions.
+    temporal.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    temporal.close();
+    const QByteArray rutaTemporal = QFile::encodeName(temporal.fileName());
+
+    int codigo = 0;
+    Zip salida(zip_open(rutaTemporal.constData(), ZIP_CREATE | ZIP_TRUNCATE, &codigo));
+    if (!salida) fallar(QStringLiteral("No se puede crear el documento: ") + error_zip(codigo));
+
+    // Buffers handed to the container must live until it is closed.
+    std::vector<QByteArray> buffers;
+    buffers.reserve(3);
+    auto agregar_buffer = [&](const char* nombre, QByteArray datos) {
+        buffers.push_back(std::move(datos));
+        zip_source_t* s = zip_source_buffer(salida.get(), buffers.back().constData(), zip_uint64_t(buffers.back().size()), 0);
+        if (!s || zip_file_add(salida.get(), nombre, s, ZIP_FL_ENC_UTF_8) < 0) {
+            if (s) zip_source_free(s);
+            fallar(QStringLiteral("No se puede escribir el documento: ") + QString::fromLocal8Bit(zip_strerror(salida.get())));
+        }
+    };
+
+    const zip_int64_t partes = zip_get_num_entries(origen.get(), 0);
+    for (zip_int64_t i = 0; i < partes; ++i) {
+        const char* crudo = zip_get_name(origen.get(), zip_uint64_t(i), 0);
+        if (!crudo) continue;
+        const QString nombre = QString::fromUtf8(crudo);
+        if (es_parte_macros(nombre)) continue;
+        if (i == iDocumento) {
+            agregar_buffer(crudo, documento);
+        } else if (nombre.compare(QStringLiteral("[Content_Types].xml"), Qt::CaseInsensitive) == 0) {
+            agregar_buffer(crudo, tipos_de_contenido(leer_parte(origen.get(), i)));
+        } else if (nombre.compare(QStringLiteral("word/_rels/document.xml.rels"), Qt::CaseInsensitive) == 0) {
+            agregar_buffer(crudo, relaciones_documento(leer_parte(origen.get(), i)));
+        } else if (nombre.endsWith(QLatin1Char('/'))) {
+            if (zip_dir_add(salida.get(), crudo, 0) < 0)
+                fallar(QStringLiteral("No se puede escribir el documento: ") + QString::fromLocal8Bit(zip_strerror(salida.get())));
+        } else {
+            zip_source_t* s = zip_source_zip(salida.get(), origen.get(), zip_uint64_t(i), 0, 0, -1);
+            if (!s || zip_file_add(salida.get(), crudo, s, 0) < 0) {
+                if (s) zip_source_free(s);
+                fallar(QStringLiteral("No se puede copiar ") + nombre + QStringLiteral(": ") +
+                       QString::fromLocal8Bit(zip_strerror(salida.get())));
+            }
+        }
+    }
+    if (zip_close(salida.get()) != 0)
+        fallar(QStringLiteral("No se puede escribir el documento: ") + QString::fromLocal8Bit(zip_strerror(salida.get())));
+    (void)salida.release();  // closed: nothing left to discard
+
+    if (std::rename(rutaTemporal.constData(), QFile::encodeName(destino).constData()) != 0) {
+        const int e = errno;
+        fallar(QStringLiteral("No se puede guardar ") + QDir::toNativeSeparators(destino) + QStringLiteral(": ") +
+               Escritura_Archivos::causa(e));
+    }
+    temporal.setAutoRemove(false);  // renamed into place
+}
+
+}  // namespace Documento_Word

@@ -1,0 +1,121 @@
+#include "carts/exportacion_word.h"
+
+#include "core/errores.h"
+#include "core/numeros.h"
+#include "core/regional.h"
+
+namespace Exportacion_Word {
+
+namespace {
+
+const QString kOrigen = QStringLiteral("replace_word");
+
+double numero_celda(const QString& texto, const char* que, int fila) {
+    if (!Numeros::es_numerico(texto))
+        throw ErrorBrisolvek(ErrorBrisolvek::kConversion,
+                             QStringLiteral("No coinciden los tipos: %1 de la fila %2 no es un número ('%3')")
+                                 .arg(QString::fromUtf8(que))
+                                 .arg(fila + 1)
+                                 .arg(texto),
+                             kOrigen);
+    return Numeros::a_numero(texto);
+}
+
+}  // namespace
+
+double factor_descuento(const QString& texto_descuento) {
+    if (!Numeros::es_numerico(texto_descuento)) return 1.0;
+    return 1.0 - Numeros::a_numero(texto_descuento) / 100.0;
+}
+
+Cifras calcular_cifras(const std::vector<LineaCarrito>& lineas, double factor, const QString& iva) {
+    if (!Numeros::es_numerico(iva))
+        throw ErrorBrisolvek(ErrorBrisolvek::kConversion,
+                             QStringLiteral("No coinciden los tipos: el parámetro iva no es un número ('%1')").arg(iva), kOrigen);
+    const QString marca = Numeros::a_numero(iva) == 0.0 ? QStringLiteral(" 0%") : QString();
+    Cifras c;
+    c.tabla.push_back({QStringLiteral("Cantidad"), QStringLiteral("Código"), QStringLiteral("Artículo"),
+                       QStringLiteral("Precio Unit. (c/IVA") + marca + QStringLiteral(") "),
+                       QStringLiteral("Importe (c/IVA") + marca + QLatin1Char(')')});
+    c.tabla_sp.push_back({QStringLiteral("Cantidad"), QStringLiteral("Código"), QStringLiteral("Artículo")});
+    for (size_t i = 0; i < lineas.size(); ++i) {
+        const LineaCarrito& l = lineas[i];
+        const double cantidad = numero_celda(l.cantidad, "la cantidad", int(i));
+        const double precio = Numeros::redondear(numero_celda(l.precio, "el precio unitario", int(i)) * factor, 2);
+        const double importe = Numeros::redondear(numero_celda(l.importe, "el importe", int(i)) * factor, 2);
+        c.total += importe;
+        c.articulos += Numeros::redondear(cantidad, 0);
+        c.tabla.push_back({l.cantidad, l.codigo, l.articulo, Numeros::texto_numero(precio), Numeros::texto_numero(importe)});
+        c.tabla_sp.push_back({l.cantidad, l.codigo, l.articulo});
+    }
+    return c;
+}
+
+QString fecha_documento(const QDate& fecha) {
+    // The separator of the system's short date, "/" when it shows none.
+    QChar separador = QLatin1Char('/');
+    for (QChar ch : Regional::formatos().fecha_corta)
+        if (!ch.isLetter()) {
+            separador = ch;
+            break;
+        }
+    const QString s(separador);
+    return fecha.toString(QStringLiteral("dd")) + s + fecha.toString(QStringLiteral("MM")) + s + fecha.toString(QStringLiteral("yyyy"));
+}
+
+std::vector<Documento_Word::Reemplazo> reemplazos(const DatosDocumento& d, const Cifras& c) {
+    QString numero = d.leyenda_carrito;
+    numero.remove(QStringLiteral("Carrito guardado: "), Qt::CaseSensitive);
+    return {
+        {QStringLiteral("%BVK_FECHA%"), fecha_documento(d.fecha)},
+        {QStringLiteral("%BVK_COMENTARIOS%"), d.comentarios},
+        {QStringLiteral("%BVK_CLIENTE_NOMBRE%"), d.cliente_nombre},
+        {QStringLiteral("%BVK_CLIENTE_CUIT%"), d.cliente_CUIT},
+        {QStringLiteral("%BVK_CLIENTE_DIRECCION%"), d.cliente_direccion},
+        {QStringLiteral("%BVK_CLIENTE_PARTIDO%"), d.cliente_partido},
+        {QStringLiteral("%BVK_REGISTRADO_A_NOMBRE_DE%"), d.usuario_bvk},
+        {QStringLiteral("%BVK_CARRITO_NOMBRE%"), d.carrito_nombre},
+        {QStringLiteral("%BVK_CARRITO_TOTAL%"), Numeros::texto_numero(c.total)},
+        {QStringLiteral("%BVK_CARRITO_ARTICULOS%"), Numeros::texto_numero(c.articulos)},
+        {QStringLiteral("%BVK_TIPO_DOC%"), d.tipo_doc},
+        {QStringLiteral("%BVK_CARRITO_NUMERO%"), numero},
+    };
+}
+
+std::vector<Documento_Word::TablaMarcador> tablas(const Cifras& c) {
+    return {{QStringLiteral("%BVK_CARRITO_TABLA%"), c.tabla, 5}, {QStringLiteral("%BVK_CARRITO_TABLA_SP%"), c.tabla_sp, 3}};
+}
+
+TipoDocumento tipo_documento(const QString& whocalls) {
+    const QString modo = whocalls.toUpper();
+    if (modo == QLatin1String("NOTADEVENTA")) return {QStringLiteral("Notas de venta"), QStringLiteral("Nota de venta_"), true};
+    if (modo == QLatin1String("REMITOS")) return {QStringLiteral("Remitos"), QStringLiteral("Remito_"), false};
+    return {QStringLiteral("Presupuestos"), QStringLiteral("Presupuesto_"), false};
+}
+
+QString sello_tiempo(const QDateTime& m) {
+    const QDate f = m.date();
+    const QTime h = m.time();
+    return QString::number(f.year()) + QString::number(f.month()) + QString::number(f.day()) + QString::number(h.hour()) +
+           QString::number(h.minute()) + QString::number(h.second());
+}
+
+QString motivo_nombre_invalido(const QString& nombre) {
+    for (QChar c : nombre) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
+            return QStringLiteral("el nombre del cliente no puede contener separadores de carpeta (\"/\" o \"\\\")");
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control)
+            return QStringLiteral("el nombre del cliente no puede contener caracteres de control");
+        if (QStringLiteral("<>:\"|?*").contains(c))
+            return QStringLiteral("el nombre del cliente no puede contener el carácter '%1' en un nombre de archivo").arg(c);
+    }
+    return QString();
+}
+
+QString ruta_documento(const QString& carpeta_programa, const TipoDocumento& tipo, const QDateTime& momento,
+                       const QString& nombre_cliente) {
+    return carpeta_programa + QLatin1Char('/') + tipo.carpeta + QLatin1Char('/') + tipo.prefijo + sello_tiempo(momento) +
+           QLatin1Char('_') + nombre_cliente + QStringLiteral(".docx");
+}
+
+}  // namespace Exportacion_Word

@@ -1,0 +1,206 @@
+// Filling a word-processor template: placeholders split over runs, repeated, with line
+// breaks and markup characters; table placeholders turned into tables; the container
+// copied part by part with only its main text changed; broken templates refused.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "carts/documento_word_xml.h"
+#include "carts/documento_word_zip.h"
+#include "core/errores.h"
+#include "documento_word_prueba.h"
+#include "support/carpeta_temporal.h"
+
+using namespace Documento_Word;
+using namespace DocumentoWordPrueba;
+
+namespace {
+
+QString t(const char* texto) { return QString::fromUtf8(texto); }
+
+// Split over three runs, with a proofing mark and a bookmark between the pieces.
+const char* kFechaPartida =
+    "<w:p><w:r><w:t xml:space=\"preserve\">Fecha: %BVK_</w:t></w:r><w:proofErr w:type=\"spellStart\"/>"
+    "<w:r><w:rPr><w:b/></w:rPr><w:t>FEC</w:t></w:r><w:proofErr w:type=\"spellEnd\"/>"
+    "<w:bookmarkStart w:id=\"0\" w:name=\"marca\"/><w:r><w:t xml:space=\"preserve\">HA% fin</w:t></w:r>"
+    "<w:bookmarkEnd w:id=\"0\"/></w:p>";
+
+QString cuerpo_fixture() {
+    return t(kFechaPartida) + parrafo(t("%BVK_CLIENTE_NOMBRE% y otra vez %BVK_CLIENTE_NOMBRE%")) +
+           parrafo(t("%BVK_CARRITO_TABLA%")) + parrafo(t("Sin precios:")) + parrafo(t("%BVK_CARRITO_TABLA_SP%")) +
+           parrafo(t("%BVK_CARRITO_TABLA%")) + parrafo(t("Notas: %BVK_COMENTARIOS%"));
+}
+
+std::vector<Reemplazo> valores() {
+    return {{t("%BVK_FECHA%"), t("05/03/2026")},
+            {t("%BVK_COMENTARIOS%"), t("Primera línea\r\nSegunda <línea> & \"más\"")},
+            {t("%BVK_CLIENTE_NOMBRE%"), t("Pérez & Hijos")}};
+}
+
+std::vector<TablaMarcador> tablas_fixture() {
+    return {{t("%BVK_CARRITO_TABLA%"),
+             {{t("Cantidad"), t("Código"), t("Artículo"), t("Precio"), t("Importe")},
+              {t("2"), t("A-1"), t("Tornillo <6mm>"), t("10,5"), t("21")},
+              {t("1"), QString(), t("Tuerca"), t("3"), t("3")}},
+             5},
+            {t("%BVK_CARRITO_TABLA_SP%"), {{t("Cantidad"), t("Código"), t("Artículo")}, {t("2"), t("A-1"), t("Tornillo")}}, 3}};
+}
+
+TEST(DocumentoWordXml, MarcadoresPartidosRepetidosYTablas) {
+    const QByteArray salida = rellenar_documento(documento(cuerpo_fixture()), valores(), tablas_fixture());
+    const Contenido c = contenido(salida);
+    ASSERT_TRUE(c.error.isEmpty()) << c.error.toStdString();
+
+    // The body's own paragraphs: the table placeholders' paragraphs stay, emptied, after their tables.
+    const QStringList esperados = {t("Fecha: 05/03/2026 fin"), t("Pérez & Hijos y otra vez Pérez & Hijos"), QString(),
+                                   t("Sin precios:"),           QString(),
+                                   QString(),                  t("Notas: Primera línea\nSegunda <línea> & \"más\"")};
+    EXPECT_EQ(c.parrafos, esperados);
+    EXPECT_FALSE(salida.contains("%BVK_"));
+
+    ASSERT_EQ(c.tablas.size(), 3u);  // the priced table twice, the unpriced once
+    const int columnas[] = {5, 3, 5};
+    for (size_t i = 0; i < c.tablas.size(); ++i) {
+        const Tabla& tabla = c.tablas[i];
+        EXPECT_EQ(tabla.columnas_grilla, columnas[i]) << i;
+        EXPECT_TRUE(tabla.bordes) << i;
+        EXPECT_EQ(tabla.celdas_sin_parrafo, 0) << i;
+        for (const QStringList& fila : tabla.filas) EXPECT_EQ(fila.size(), columnas[i]) << i;
+    }
+    EXPECT_EQ(c.tablas[0].filas.size(), 3u);
+    EXPECT_EQ(c.tablas[0].filas[1], (QStringList{t("2"), t("A-1"), t("Tornillo <6mm>"), t("10,5"), t("21")}));
+    EXPECT_EQ(c.tablas[0].filas[2][1], QString());
+    EXPECT_EQ(c.tablas[1].filas.size(), 2u);
+    EXPECT_EQ(c.tablas[1].filas[0], (QStringList{t("Cantidad"), t("Código"), t("Artículo")}));
+    EXPECT_EQ(c.despues_de_tabla, (QStringList{t("p"), t("p"), t("p")}));
+}
+
+TEST(DocumentoWordXml, ElValorTomaElRunDondeEmpiezaYLosDemasPierdenSuParte) {
+    const QByteArray salida = rellenar_documento(documento(t(kFechaPartida)), {{t("%BVK_FECHA%"), t("HOY")}}, {});
+    // The first run holds the value; the bold run loses all its text; the last keeps " fin".
+    EXPECT_TRUE(salida.contains("<w:t xml:space=\"preserve\">Fecha: HOY</w:t>")) << salida.toStdString();
+    EXPECT_TRUE(salida.contains("<w:b/>"));
+    EXPECT_TRUE(salida.contains("<w:t xml:space=\"preserve\"> fin</w:t>")) << salida.toStdString();
+    EXPECT_TRUE(salida.contains("<w:bookmarkStart w:id=\"0\" w:name=\"marca\"/>"));
+}
+
+TEST(DocumentoWordXml, CadaReemplazoObraSobreLosAnteriores) {
+    // A value that holds a later placeholder gets it replaced; one that holds an earlier one keeps it.
+    const QByteArray salida = rellenar_documento(
+        documento(parrafo(t("%BVK_FECHA% | %BVK_COMENTARIOS%"))),
+        {{t("%BVK_FECHA%"), t("ver %BVK_COMENTARIOS%")}, {t("%BVK_COMENTARIOS%"), t("nota %BVK_FECHA%")}}, {});
+    EXPECT_EQ(contenido(salida).parrafos, QStringList{t("ver nota %BVK_FECHA% | nota %BVK_FECHA%")});
+}
+
+TEST(DocumentoWordXml, TextoSinMarcadoresQuedaIgualYUnaTablaVaciaTieneSoloSuTitulo) {
+    const QString cuerpo = parrafo(t("Nada que cambiar")) + parrafo(t("%BVK_CARRITO_TABLA_SP%"));
+    const Contenido c = contenido(rellenar_documento(
+        documento(cuerpo), valores(), {{t("%BVK_CARRITO_TABLA_SP%"), {{t("Cantidad"), t("Código"), t("Artículo")}}, 3}}));
+    EXPECT_EQ(c.parrafos, (QStringList{t("Nada que cambiar"), QString()}));
+    ASSERT_EQ(c.tablas.size(), 1u);
+    EXPECT_EQ(c.tablas[0].filas.size(), 1u);
+}
+
+TEST(DocumentoWordXml, TextoQueNoEsXmlSeRechaza) {
+    EXPECT_THROW(rellenar_documento(QByteArray("<w:document><w:body>"), valores(), {}), ErrorBrisolvek);
+}
+
+class DocumentoWordZip : public ::testing::Test {
+protected:
+    QString ruta(const QString& nombre) const { return carpeta.archivo(nombre); }
+    CarpetaTemporal carpeta;
+};
+
+TEST_F(DocumentoWordZip, SoloCambiaElTextoPrincipalYLaPlantillaQuedaIntacta) {
+    const QString plantilla = ruta(t("Presupuesto modelo.docx"));
+    const QMap<QString, QByteArray> originales = partes(documento(cuerpo_fixture()));
+    ASSERT_TRUE(escribir_zip(plantilla, originales));
+    QFile f(plantilla);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytesPlantilla = f.readAll();
+    f.close();
+
+    const QByteArray principal = rellenar_documento(leer_documento(plantilla), valores(), tablas_fixture());
+    const QString destino = ruta(t("salida.docx"));
+    guardar_documento(plantilla, principal, destino);
+
+    const QMap<QString, QByteArray> guardadas = leer_zip(destino);
+    ASSERT_EQ(guardadas.keys(), originales.keys());
+    for (const QString& parte : originales.keys()) {
+        if (parte == kParteDocumento) continue;
+        EXPECT_EQ(guardadas[parte], originales[parte]) << parte.toStdString();
+    }
+    // The header is not main text: its placeholder stays.
+    EXPECT_TRUE(guardadas[t("word/header1.xml")].contains("%BVK_FECHA%"));
+    EXPECT_EQ(guardadas[kParteDocumento], principal);
+    EXPECT_TRUE(contenido(guardadas[kParteDocumento]).error.isEmpty());
+
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), bytesPlantilla);
+    // Nothing but the template and the document in the folder (no temporary left over).
+    const QStringList archivos = QDir(carpeta.ruta()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_TRUE(archivos.contains(t("salida.docx")));
+    EXPECT_EQ(archivos.filter(t("salida.docx.")).size(), 0) << archivos.join(QLatin1Char(',')).toStdString();
+}
+
+TEST_F(DocumentoWordZip, UnDocumentoConMacrosSeGuardaComoDocumentoComun) {
+    QMap<QString, QByteArray> p = partes(documento(parrafo(t("%BVK_FECHA%"))));
+    p[t("[Content_Types].xml")].replace("application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml",
+                                        "application/vnd.ms-word.document.macroEnabled.main+xml");
+    p[t("[Content_Types].xml")].replace("</Types>", "<Override PartName=\"/word/vbaProject.bin\" "
+                                                    "ContentType=\"application/vnd.ms-office.vbaProject\"/></Types>");
+    p[t("word/_rels/document.xml.rels")].replace(
+        "</Relationships>", "<Relationship Id=\"rId9\" Type=\"http://schemas.microsoft.com/office/2006/relationships/vbaProject\" "
+                            "Target=\"vbaProject.bin\"/></Relationships>");
+    p[t("word/vbaProject.bin")] = QByteArray("\xD0\xCF\x11\xE0macros", 10);
+    const QString plantilla = ruta(t("Presupuesto con macros.docm"));
+    ASSERT_TRUE(escribir_zip(plantilla, p));
+
+    const QString destino = ruta(t("limpio.docx"));
+    guardar_documento(plantilla, leer_documento(plantilla), destino);
+    const QMap<QString, QByteArray> g = leer_zip(destino);
+    EXPECT_FALSE(g.contains(t("word/vbaProject.bin")));
+    EXPECT_FALSE(g[t("[Content_Types].xml")].contains("macroEnabled"));
+    EXPECT_FALSE(g[t("[Content_Types].xml")].contains("vbaProject"));
+    EXPECT_TRUE(g[t("[Content_Types].xml")].contains("wordprocessingml.document.main+xml"));
+    EXPECT_FALSE(g[t("word/_rels/document.xml.rels")].contains("vbaProject"));
+    EXPECT_TRUE(g[t("word/_rels/document.xml.rels")].contains("header1.xml"));
+}
+
+TEST_F(DocumentoWordZip, PlantillasQueNoSirvenFallanConSuMotivo) {
+    carpeta.escribir(t("viejo.doc"), QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(512, '\0'));
+    carpeta.escribir(t("roto.docx"), QByteArray("PK\x03\x04 esto no es un zip completo"));
+    QMap<QString, QByteArray> sinPrincipal = partes(QByteArray());
+    sinPrincipal.remove(kParteDocumento);
+    ASSERT_TRUE(escribir_zip(ruta(t("sin_documento.docx")), sinPrincipal));
+
+    const struct {
+        const char* archivo;
+        const char* motivo;
+    } casos[] = {
+        {"no_existe.docx", "No existe"},
+        {"Ninguno", "No existe"},
+        {"viejo.doc", "binario"},
+        {"roto.docx", "no es un documento .docx"},
+        {"sin_documento.docx", "word/document.xml"},
+    };
+    for (const auto& caso : casos) {
+        try {
+            leer_documento(ruta(t(caso.archivo)));
+            ADD_FAILURE() << caso.archivo;
+        } catch (const ErrorBrisolvek& e) {
+            EXPECT_TRUE(e.descripcion().contains(t(caso.motivo))) << caso.archivo << ": " << e.descripcion().toStdString();
+        }
+    }
+}
+
+TEST_F(DocumentoWordZip, UnaCarpetaQueNoExisteNoDejaNada) {
+    const QString plantilla = ruta(t("p.docx"));
+    ASSERT_TRUE(escribir_zip(plantilla, partes(documento(parrafo(t("x"))))));
+    carpeta.escribir(t("Presupuestos"), "un archivo en lugar de la carpeta");
+    EXPECT_THROW(guardar_documento(plantilla, leer_documento(plantilla), ruta(t("Presupuestos/a.docx"))), ErrorBrisolvek);
+    EXPECT_EQ(carpeta.leer(t("Presupuestos")), QByteArray("un archivo en lugar de la carpeta"));
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+// A cart handed to a customer without a sale: the printed quotation after the document
+// dialog, and the quotation mail link.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTextDocument>
+
+#include "carritos_prueba.h"
+#include "carts/impresion_carrito.h"
+#include "carts/presupuesto_mail.h"
+#include "carts/tab_carritos.h"
+#include "core/log.h"
+#include "grid/clsgridprint.h"
+#include "shell/frmmain.h"
+#include "support/carpeta_temporal.h"
+#include "support/dialogos_guion.h"
+
+using namespace CarritosPrueba;
+using Impresion_Carrito::ResultadoDialogo;
+
+namespace {
+
+QStringList celdas(std::initializer_list<const char*> c) { return linea(c).split(QLatin1Char('\t')); }
+
+TEST(PresupuestoMailCuerpo, LineasSegunElNombradoDeArticulos) {
+    const std::vector<QStringList> filas = {celdas({"2", "Tornillo", "10,5", "21", "", "", "", "", "", "", "T-6", "Bulones"}),
+                                            celdas({"1", "Tuerca", "3", "3", "", "", "", "", "", "", "N-1", "Tuercas"})};
+    const struct {
+        const char* nombrado;
+        int lineas_tabla;  // header and item lines
+        const char* encabezado_contiene;
+        const char* item_contiene;
+    } casos[] = {
+        {"", 3, "Descripci", "Tornillo"},
+        {"Descripción", 3, "Descripci", "Tornillo"},
+        {"Grupo + Descripción", 3, "Grupo", "Bulones"},
+        {"Código + Grupo + Descripción", 3, "Código", "T-6"},
+        {"Código", 3, "Código", "T-6"},
+        {"descripción", 0, "", ""},  // compared with case: no lines
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombrado);
+        const QString cuerpo = Presupuesto_Mail::cuerpo_presupuesto(filas, t(c.nombrado), t("24,00"));
+        EXPECT_TRUE(cuerpo.startsWith(t("Estimado,\r\n\r\nLe envío el presupuesto de los siguientes artículos \r\n\r\n")));
+        EXPECT_TRUE(cuerpo.endsWith(t("\r\n\r\n\r\nImporte Total: $ 24,00 (Todos los precios incluyen IVA)")) ||
+                    (c.lineas_tabla == 0 && cuerpo.endsWith(t("\r\n\r\nImporte Total: $ 24,00 (Todos los precios incluyen IVA)"))));
+        const QStringList lineas = cuerpo.split(t("\r\n")).filter(QRegularExpression(t("^\t")));
+        ASSERT_EQ(lineas.size(), c.lineas_tabla);
+        if (c.lineas_tabla == 0) continue;
+        EXPECT_TRUE(lineas[0].contains(t(c.encabezado_contiene)));
+        EXPECT_TRUE(lineas[1].contains(t(c.item_contiene)));
+        EXPECT_TRUE(lineas[1].endsWith(t("21"))) << lineas[1].toStdString();  // the amount stands on the right
+        EXPECT_TRUE(lineas[2].endsWith(t("3")));
+    }
+}
+
+TEST(PresupuestoMailCuerpo, ColumnasCortadasYCincoBlancosComoTab) {
+    const QString largo = t("Artículo con un nombre larguísimo que no entra en cuarenta");
+    const std::vector<QStringList> filas = {celdas({"1", largo.toUtf8().constData(), "12345678901234567890", "1"})};
+    const QStringList lineas = Presupuesto_Mail::cuerpo_presupuesto(filas, t("Descripción"), t("1")).split(t("\r\n"));
+    const QString item = lineas.filter(t("Artículo con")).value(0);
+    EXPECT_TRUE(item.contains(largo.left(40)));
+    EXPECT_FALSE(item.contains(largo.left(41)));
+    EXPECT_TRUE(item.contains(t("5678901234567890")));  // a price wider than 16 loses its first digits
+    EXPECT_FALSE(item.contains(t("45678901234567890")));
+    const QStringList cinco = Presupuesto_Mail::cuerpo_presupuesto({celdas({"1", "A     B"})}, t("Descripción"), t("1")).split(t("\r\n"));
+    EXPECT_FALSE(cinco.filter(t("A\tB")).isEmpty());
+}
+
+TEST(PresupuestoMailEnlace, UnAmpersandNoAgregaNiCortaParametros) {
+    const QString cuerpo = Presupuesto_Mail::cuerpo_presupuesto(
+        {celdas({"1", "Pala & Rastrillo=2", "5", "5"})}, t("Descripción"), t("5,00"));
+    const QString enlace = Presupuesto_Mail::enlace_presupuesto(cuerpo, t("Pérez & Cía"));
+    EXPECT_TRUE(enlace.startsWith(t("mailto:?subject=Pérez%20%26%20Cía - Presupuesto&body=Estimado%2C%0D%0A%0D%0ALe%20envío")))
+        << enlace.toStdString();
+    EXPECT_TRUE(enlace.endsWith(t("%0D%0AMuchas gracias.%0D%0A%0D%0AAtte,%0D%0A%0D%0APérez%20%26%20Cía%0D%0A%0D%0A correo generado con Brisolvek")));
+    EXPECT_TRUE(enlace.contains(t("Pala%20%26%20Rastrillo%3D2")));
+    EXPECT_EQ(enlace.count(QLatin1Char('&')), 1);  // only the one before body=
+    EXPECT_EQ(enlace.count(QLatin1Char('=')), 2);  // subject= and body=
+}
+
+class PresupuestoMailCarrito : public ::testing::Test {
+protected:
+    PresupuestoMailCarrito() { ajustes_base(); }
+    CarpetaTemporal carpeta;
+    DialogosGuion dialogos;
+    CarritoSuelto carrito;
+};
+
+TEST_F(PresupuestoMailCarrito, CarritoVacioAvisaYNoAbreNada) {
+    Presupuesto_Mail::enviar_presupuesto_por_mail(carrito.grilla);
+    ASSERT_EQ(dialogos.llamadas.size(), 1);
+    EXPECT_EQ(dialogos.llamadas[0].tipo, t("mensaje"));
+    EXPECT_EQ(dialogos.llamadas[0].titulo, t("Error al enviar mail."));
+    EXPECT_TRUE(carpeta.leer(t("Brisolvek.log")).contains("Pedidos - Se ejecut"));
+}
+
+TEST_F(PresupuestoMailCarrito, AbreElEnlaceConElCarrito) {
+    carrito.agregar({"2", "Tornillo", "10,5", "21"});
+    carrito.agregar({"1", "Tuerca", "3", "3"});
+    Presupuesto_Mail::enviar_presupuesto_por_mail(carrito.grilla);
+    const auto abiertos = [&] {
+        QStringList s;
+        for (const auto& l : dialogos.llamadas)
+            if (l.tipo == t("abrir_documento")) s << l.texto;
+        return s;
+    }();
+    ASSERT_EQ(abiertos.size(), 1);
+    EXPECT_TRUE(abiertos[0].startsWith(t("mailto:?subject=")));
+    EXPECT_TRUE(abiertos[0].contains(t("Tornillo")));
+    EXPECT_TRUE(abiertos[0].contains(t("Importe%20Total:%20$%2024"))) << abiertos[0].toStdString();
+    EXPECT_TRUE(carpeta.leer(t("Brisolvek.log")).contains("Pedidos - Se ejecut"));
+}
+
+TEST(ImpresionCarritoReglas, TituloYCondicionPorCarrito) {
+    EXPECT_EQ(Impresion_Carrito::titulo_impresion(1), t("Brisolvek"));
+    EXPECT_EQ(Impresion_Carrito::titulo_impresion(2), t("Generado con: Brisolvek"));
+    EXPECT_EQ(Impresion_Carrito::titulo_impresion(4), t("Brisolvek"));
+    const struct {
+        const char* salida;
+        ResultadoDialogo resultado;
+        bool carrito1;
+        bool otros;
+    } casos[] = {
+        {"imprimir", {false, t("PRINTER"), t("nota")}, true, true},
+        {"excel", {false, t("EXCEL"), QString()}, false, true},
+        {"template", {false, QString(), QString()}, false, true},
+        {"remito en la lista", {false, t("REMITOS"), QString()}, false, true},
+        {"volver", {true, t("PRINTER"), QString()}, false, false},
+        {"cerrar la ventana", {false, t("Printer"), QString()}, true, true},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(Impresion_Carrito::condicion_impresion(1, c.resultado), c.carrito1) << c.salida;
+        for (int n = 2; n <= 4; ++n) EXPECT_EQ(Impresion_Carrito::condicion_impresion(n, c.resultado), c.otros) << c.salida << n;
+    }
+}
+
+class ImpresionCarritoVentana : public ::testing::Test {
+protected:
+    ImpresionCarritoVentana() {
+        frmMain::enganches() = {};
+        Carritos::enganches() = {};
+        Carritos::enganches().imprimir = &Impresion_Carrito::imprimir_carrito;
+        ajustes_base();
+        clsGridPrint::fijar_mostrador([this](QTextDocument& pagina, int tipo) {
+            paginas << pagina.toPlainText();
+            tipos << tipo;
+        });
+        ventana = std::make_unique<frmMain>();
+        Carritos::TabCarritos::Inicializar_ListGrid_carritos(*ventana);
+        carritos = Carritos::CarritosVentana::de(*ventana);
+    }
+    ~ImpresionCarritoVentana() override {
+        ventana.reset();
+        clsGridPrint::fijar_mostrador({});
+        Impresion_Carrito::enganches() = {};
+        Carritos::enganches() = {};
+        frmMain::enganches() = {};
+    }
+    void click(int n) { carritos->carrito(n)->imprimir->click(); }
+
+    CarpetaTemporal carpeta;
+    DialogosGuion dialogos;
+    std::unique_ptr<frmMain> ventana;
+    Carritos::CarritosVentana* carritos = nullptr;
+    QStringList paginas;
+    QList<int> tipos;
+};
+
+TEST_F(ImpresionCarritoVentana, CarritoVacioNoMuestraElDialogo) {
+    int dialogosMostrados = 0;
+    Impresion_Carrito::enganches().mostrar_dialogo_documento = [&](frmMain&, int) {
+        ++dialogosMostrados;
+        return ResultadoDialogo{};
+    };
+    for (int n = 1; n <= 4; ++n) click(n);
+    EXPECT_EQ(dialogosMostrados, 0);
+    EXPECT_TRUE(paginas.isEmpty());
+    ASSERT_EQ(dialogos.mensajes().size(), 4);
+    EXPECT_EQ(dialogos.llamadas[3].titulo, t("Carrito de Compras Vacío"));
+}
+
+TEST_F(ImpresionCarritoVentana, ImprimeSegunLaSalidaDelDialogo) {
+    for (int n = 1; n <= 4; ++n) carritos->carrito(n)->grilla->AddItem(linea({"1", "Pala ancha", "5", "5"}));
+    ResultadoDialogo siguiente;
+    QList<int> pedidos;
+    Impresion_Carrito::enganches().mostrar_dialogo_documento = [&](frmMain&, int n) {
+        pedidos << n;
+        return siguiente;
+    };
+    siguiente = {false, t("PRINTER"), t("Entrega en 48 horas")};
+    click(1);
+    ASSERT_EQ(paginas.size(), 1);
+    EXPECT_TRUE(paginas[0].contains(t("PRESUPUESTO - NO VALIDO COMO FACTURA")));
+    EXPECT_TRUE(paginas[0].contains(t("Entrega en 48 horas")));
+    EXPECT_TRUE(paginas[0].contains(t("Pala ancha")));
+    EXPECT_EQ(tipos[0], 0);
+
+    siguiente = {false, QString(), QString()};  // a document from a template
+    click(1);
+    EXPECT_EQ(paginas.size(), 1);
+    click(3);
+    EXPECT_EQ(paginas.size(), 2);
+    siguiente = {true, t("PRINTER"), QString()};  // back button
+    click(4);
+    EXPECT_EQ(paginas.size(), 2);
+    EXPECT_EQ(pedidos, (QList<int>{1, 1, 3, 4}));
+
+    // Without a dialog registered the cart prints as after closing the dialog's window.
+    Impresion_Carrito::enganches() = {};
+    click(2);
+    EXPECT_EQ(paginas.size(), 3);
+}
+
+}  // namespace

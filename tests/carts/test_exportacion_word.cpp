@@ -1,0 +1,239 @@
+// A cart made into a document from a template: the figures (discount, rounding per line,
+// whole quantities, VAT captions, saved-cart mark), the kind and file name, and the whole
+// export with its messages, log lines and failures.
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+
+#include "carritos_prueba.h"
+#include "carts/exportacion_word.h"
+#include "carts/replace_word.h"
+#include "core/errores.h"
+#include "core/log.h"
+#include "documento_word_prueba.h"
+#include "support/carpeta_temporal.h"
+#include "support/dialogos_guion.h"
+
+using namespace Exportacion_Word;
+using namespace CarritosPrueba;
+using Documento_Word::Reemplazo;
+
+namespace {
+
+LineaCarrito linea_c(const char* cantidad, const char* precio, const char* importe, const char* articulo = "Art") {
+    return {t(cantidad), t("C1"), t(articulo), t(precio), t(importe)};
+}
+
+TEST(ExportacionWordCifras, FactorDeDescuento) {
+    const struct {
+        const char* texto;
+        double factor;
+    } casos[] = {{"", 1.0}, {"abc", 1.0}, {"10", 0.9}, {"12,5", 0.875}, {"0", 1.0}};
+    for (const auto& c : casos) EXPECT_DOUBLE_EQ(factor_descuento(t(c.texto)), c.factor) << c.texto;
+}
+
+TEST(ExportacionWordCifras, CadaLineaSeRedondeaAntesDeSumarYLasCantidadesAlParMasCercano) {
+    // 0,125 is exact: each line rounds to 0,12 (halves to even), the sum of the two 0,24 (not 0,25).
+    const Cifras c = calcular_cifras({linea_c("2,5", "0,125", "0,125"), linea_c("3,5", "0,125", "0,125")}, 1.0, t("21"));
+    EXPECT_DOUBLE_EQ(c.total, 0.24);
+    EXPECT_DOUBLE_EQ(c.articulos, 6.0);  // 2 + 4
+    ASSERT_EQ(c.tabla.size(), 3u);
+    EXPECT_EQ(c.tabla[1], (QStringList{t("2,5"), t("C1"), t("Art"), t("0,12"), t("0,12")}));
+    EXPECT_EQ(c.tabla_sp[2], (QStringList{t("3,5"), t("C1"), t("Art")}));
+}
+
+TEST(ExportacionWordCifras, ElDescuentoSeAplicaACadaPrecio) {
+    const Cifras c = calcular_cifras({linea_c("40000", "10", "400000")}, factor_descuento(t("10")), t("21"));
+    EXPECT_EQ(c.tabla[1][3], t("9"));
+    EXPECT_EQ(c.tabla[1][4], t("360000"));
+    EXPECT_DOUBLE_EQ(c.total, 360000.0);
+    EXPECT_DOUBLE_EQ(c.articulos, 40000.0);  // no 16-bit limit
+}
+
+TEST(ExportacionWordCifras, LeyendasDelIvaYCarritoVacio) {
+    const Cifras sinIva = calcular_cifras({}, 1.0, t("0"));
+    EXPECT_EQ(sinIva.tabla.size(), 1u);
+    EXPECT_EQ(sinIva.tabla[0][3], t("Precio Unit. (c/IVA 0%) "));
+    EXPECT_EQ(sinIva.tabla[0][4], t("Importe (c/IVA 0%)"));
+    EXPECT_EQ(sinIva.total, 0.0);
+    EXPECT_EQ(sinIva.articulos, 0.0);
+    const Cifras conIva = calcular_cifras({}, 1.0, t("21"));
+    EXPECT_EQ(conIva.tabla[0][3], t("Precio Unit. (c/IVA) "));
+    EXPECT_EQ(conIva.tabla[0][4], t("Importe (c/IVA)"));
+}
+
+TEST(ExportacionWordCifras, TextosQueNoSonNumerosFallan) {
+    EXPECT_THROW(calcular_cifras({}, 1.0, QString()), ErrorBrisolvek);
+    EXPECT_THROW(calcular_cifras({}, 1.0, t("veintiuno")), ErrorBrisolvek);
+    EXPECT_THROW(calcular_cifras({linea_c("dos", "1", "2")}, 1.0, t("21")), ErrorBrisolvek);
+    EXPECT_THROW(calcular_cifras({linea_c("2", "", "2")}, 1.0, t("21")), ErrorBrisolvek);
+    EXPECT_THROW(calcular_cifras({linea_c("2", "1", "x")}, 1.0, t("21")), ErrorBrisolvek);
+}
+
+TEST(ExportacionWordCifras, MarcadoresEnSuOrdenYMarcaDeCarritoGuardado) {
+    DatosDocumento d;
+    d.fecha = QDate(2026, 3, 5);
+    d.tipo_doc = t("DNI");
+    d.leyenda_carrito = t("Carrito guardado: 260305-101010");
+    const auto r = reemplazos(d, calcular_cifras({linea_c("1", "12,5", "12,5")}, 1.0, t("21")));
+    ASSERT_EQ(r.size(), 12u);
+    EXPECT_EQ(r.front(), (Reemplazo{t("%BVK_FECHA%"), t("05/03/2026")}));
+    EXPECT_EQ(r[8], (Reemplazo{t("%BVK_CARRITO_TOTAL%"), t("12,5")}));
+    EXPECT_EQ(r[10], (Reemplazo{t("%BVK_TIPO_DOC%"), t("DNI")}));
+    EXPECT_EQ(r.back(), (Reemplazo{t("%BVK_CARRITO_NUMERO%"), t("260305-101010")}));
+    d.leyenda_carrito.clear();
+    EXPECT_EQ(reemplazos(d, Cifras{}).back().second, QString());
+}
+
+TEST(ExportacionWordNombres, TipoPorModoEnCualquierCaja) {
+    const struct {
+        const char* modo;
+        const char* carpeta;
+        bool nota;
+    } casos[] = {{"NOTADEVENTA", "Notas de venta", true}, {"notaDeVenta", "Notas de venta", true}, {"REMITOS", "Remitos", false},
+                 {"remitos", "Remitos", false},           {"PRINTER", "Presupuestos", false},  {"", "Presupuestos", false},
+                 {"REMITO", "Presupuestos", false}};
+    for (const auto& c : casos) {
+        const TipoDocumento tipo = tipo_documento(t(c.modo));
+        EXPECT_EQ(tipo.carpeta, t(c.carpeta)) << c.modo;
+        EXPECT_EQ(tipo.nota_de_venta, c.nota) << c.modo;
+    }
+}
+
+TEST(ExportacionWordNombres, SelloYNombreDeArchivo) {
+    const QDateTime momento(QDate(2026, 3, 5), QTime(9, 7, 2));
+    EXPECT_EQ(sello_tiempo(momento), t("202635972"));
+    EXPECT_EQ(ruta_documento(t("/w"), tipo_documento(t("REMITOS")), momento, t("Pérez Hnos.")),
+              t("/w/Remitos/Remito_202635972_Pérez Hnos..docx"));
+    EXPECT_EQ(ruta_documento(t("/w"), tipo_documento(QString()), momento, QString()), t("/w/Presupuestos/Presupuesto_202635972_.docx"));
+    for (const char* malo : {"a/b", "a\\b", "..\\x", "a:b", "a<b", "a>b", "a\"b", "a|b", "a?b", "a*b", "a\tb", "a\nb"})
+        EXPECT_FALSE(motivo_nombre_invalido(t(malo)).isEmpty()) << malo;
+    for (const char* bueno : {"", "Pérez & Hijos S.A.", "..", "O'Brien (sucursal 2)"})
+        EXPECT_TRUE(motivo_nombre_invalido(t(bueno)).isEmpty()) << bueno;
+}
+
+// ---- The whole export on real files ----
+
+class ReplaceWordExport : public ::testing::Test {
+protected:
+    ReplaceWordExport() {
+        ajustes_base();
+        ajustes({{"IF_IDFiscal", "Ferretería Sur|CUIT 20-12345678-6"}});
+        carrito.agregar({"2", "Tornillo", "10,5", "21", "21", "0", "", "", "", "", "T-6"});
+        carrito.agregar({"1", "Tuerca", "3", "3", "21", "0", "", "", "", "", "N-1"});
+        carrito.grilla.SetTotalsLineCaption(1, t("Carrito guardado: 260305-101010"));
+        const QString cuerpo =
+            DocumentoWordPrueba::parrafo(t("%BVK_CLIENTE_NOMBRE% %BVK_TIPO_DOC% %BVK_CLIENTE_CUIT%")) +
+            DocumentoWordPrueba::parrafo(t("Total %BVK_CARRITO_TOTAL% Art %BVK_CARRITO_ARTICULOS% Nro %BVK_CARRITO_NUMERO%")) +
+            DocumentoWordPrueba::parrafo(t("%BVK_REGISTRADO_A_NOMBRE_DE% / %BVK_CARRITO_NOMBRE%")) +
+            DocumentoWordPrueba::parrafo(t("%BVK_CARRITO_TABLA%"));
+        plantilla = carpeta.archivo(t("Presupuesto modelo.docx"));
+        DocumentoWordPrueba::escribir_zip(plantilla, DocumentoWordPrueba::partes(DocumentoWordPrueba::documento(cuerpo)));
+    }
+
+    bool exportar(const QString& plantillaUsada, const QString& nombre, const QString& whocalls, const QString& descuento = {}) {
+        const DialogoDocumento dialogo{descuento, t("CUIT"), nombre, whocalls};
+        return replace_word(plantillaUsada, carrito.grilla, nombre, t("20-12345678-6"), t("Calle 1"), t("Lanús"), usuario,
+                            t("1"), t("Gracias"), dialogo);
+    }
+    QStringList archivos(const QString& sub) const {
+        return QDir(carpeta.archivo(sub)).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+    QString log() const {
+        QFile f(General_Functions::ruta_log());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    CarpetaTemporal carpeta;
+    DialogosGuion dialogos;
+    CarritoSuelto carrito;
+    QString plantilla;
+    QString usuario;
+};
+
+TEST_F(ReplaceWordExport, PresupuestoCompleto) {
+    ASSERT_TRUE(exportar(plantilla, t("Pérez & Hijos"), t("Printer"), t("10")));
+    const QStringList hechos = archivos(t("Presupuestos"));
+    ASSERT_EQ(hechos.size(), 1);
+    EXPECT_TRUE(hechos[0].startsWith(t("Presupuesto_"))) << hechos[0].toStdString();
+    EXPECT_TRUE(hechos[0].endsWith(t("_Pérez & Hijos.docx"))) << hechos[0].toStdString();
+    const QString ruta = carpeta.archivo(t("Presupuestos/") + hechos[0]);
+
+    const auto c = DocumentoWordPrueba::contenido(DocumentoWordPrueba::leer_zip(ruta).value(t("word/document.xml")));
+    ASSERT_TRUE(c.error.isEmpty());
+    // 21 × 0,9 = 18,9 and 3 × 0,9 = 2,7.
+    EXPECT_EQ(c.parrafos.value(0), t("Pérez & Hijos CUIT 20-12345678-6"));
+    EXPECT_EQ(c.parrafos.value(1), t("Total 21,6 Art 3 Nro 260305-101010"));
+    EXPECT_EQ(c.parrafos.value(2), t("Ferretería Sur|CUIT 20-12345678-6 / 1"));
+    ASSERT_EQ(c.tablas.size(), 1u);
+    EXPECT_EQ(c.tablas[0].filas.size(), 3u);
+    EXPECT_EQ(c.tablas[0].filas[1], (QStringList{t("2"), t("T-6"), t("Tornillo"), t("9,45"), t("18,9")}));
+    EXPECT_EQ(usuario, t("Ferretería Sur|CUIT 20-12345678-6"));
+
+    ASSERT_EQ(dialogos.llamadas.size(), 1);
+    EXPECT_EQ(dialogos.llamadas[0].titulo, t("Información correctamente exportada."));
+    EXPECT_EQ(dialogos.llamadas[0].texto,
+              t("Se termino de exportar el carrito utilizando el template seleccionado. El archivo generado se encuentra en: ") + ruta);
+    EXPECT_TRUE(log().contains(General_Functions::preparar_mensaje_log(t("Se establecio que el descuento es = 0,9."))));
+    EXPECT_TRUE(log().contains(t("Reportes - Se exporto a word usando el template: ") + ruta));
+}
+
+TEST_F(ReplaceWordExport, NotaDeVentaSinMensajeYRemitoEnSuCarpeta) {
+    usuario = t("Otro titular");
+    ASSERT_TRUE(exportar(plantilla, t("Cliente"), t("NotaDeVenta")));
+    EXPECT_EQ(archivos(t("Notas de venta")).size(), 1);
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());
+    EXPECT_EQ(usuario, t("Otro titular"));
+    ASSERT_TRUE(exportar(plantilla, QString(), t("REMITOS")));
+    ASSERT_EQ(archivos(t("Remitos")).size(), 1);
+    EXPECT_TRUE(archivos(t("Remitos"))[0].endsWith(t("_.docx")));
+}
+
+TEST_F(ReplaceWordExport, FallasNoEscribenNadaYDejanElDialogoAbierto) {
+    carpeta.escribir(t("texto.docx"), "no es un documento");
+    const struct {
+        const char* caso;
+        const char* plantilla;  // empty: the fixture's
+        const char* nombre;
+        const char* iva;
+        bool carpetaEsArchivo;
+        bool mensajeGuardar;  // a failed save shows the save-error message
+    } casos[] = {
+        {"sin plantilla", "Ninguno", "Cliente", "21", false, false},
+        {"no es docx", "texto.docx", "Cliente", "21", false, false},
+        {"iva no numerico", "", "Cliente", "veintiuno", false, false},
+        {"carpeta ocupada por un archivo", "", "Cliente", "21", true, true},
+        {"nombre con barra", "", "../../fuera", "21", false, true},
+        {"nombre con dos puntos", "", "A:B", "21", false, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        dialogos.llamadas.clear();
+        QFile::remove(General_Functions::ruta_log());
+        QFile::remove(carpeta.archivo(t("Presupuestos")));
+        QDir(carpeta.archivo(t("Presupuestos"))).removeRecursively();
+        ajustes({{"iva", c.iva}});
+        if (c.carpetaEsArchivo) carpeta.escribir(t("Presupuestos"), "ocupado");
+        const QString usada = *c.plantilla ? carpeta.archivo(t(c.plantilla)) : plantilla;
+
+        EXPECT_FALSE(exportar(usada, t(c.nombre), t("PRINTER")));
+        EXPECT_TRUE(archivos(t("Presupuestos")).isEmpty());
+        EXPECT_FALSE(QFile::exists(carpeta.archivo(t("fuera.docx"))));
+        const QString l = log();
+        EXPECT_TRUE(l.contains(t("ER TEMPLATEEXPORT001 - Se produjo un error al exportar usando el template '") + usada)) << l.toStdString();
+        EXPECT_FALSE(l.contains(t("Reportes - ")));
+        if (c.mensajeGuardar) {
+            ASSERT_EQ(dialogos.llamadas.size(), 1);
+            EXPECT_TRUE(dialogos.llamadas[0].texto.startsWith(t("error al salvar el archivo: ")));
+            EXPECT_EQ(dialogos.llamadas[0].icono, Dialogos::Icono::Exclamacion);
+        } else {
+            EXPECT_TRUE(dialogos.llamadas.isEmpty());
+        }
+    }
+    // The template itself is never written.
+    EXPECT_TRUE(DocumentoWordPrueba::leer_zip(plantilla).value(t("word/document.xml")).contains("%BVK_CARRITO_TABLA%"));
+}
+
+}  // namespace
