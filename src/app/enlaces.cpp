@@ -9,6 +9,7 @@
 #include "core/db_functions.h"
 #include "accounts/botones_catalogos.h"
 #include "accounts/tab_clipro.h"
+#include "carts/carritos.h"
 #include "carts/tab_carritos.h"
 #include "core/internet.h"
 #include "core/uso_backend.h"
@@ -18,6 +19,7 @@
 #include "pricelists/ubicacion_cuadro_reglas.h"
 #include "fiscal/afip_login.h"
 #include "fiscal/plantillas_afip.h"
+#include "invoicing/apertura_facturar.h"
 #include "invoicing/servicios_fiscales.h"
 #include "invoicing/ventas_pendientes.h"
 #include "settings/redondeo_inicial.h"
@@ -64,6 +66,8 @@ void enlazar_subsistemas() {
     main.agregar_o_sumar_en_carrito1 = &Carritos::TabCarritos::agregar_o_sumar_en_carrito1;
     main.sumar_unidad_carrito1 = &Carritos::TabCarritos::sumar_unidad_carrito1;
     main.vaciar_lineas_carrito1 = &Carritos::TabCarritos::vaciar_lineas_carrito1;
+    // Each cart's invoice button opens the invoicing dialog on that cart.
+    Carritos::enganches().facturar = &Facturacion::facturar_carrito;
     main.hay_conexion_internet = &Internet_functions::hay_conexion_internet;
     main.cargar_grilla = [](frmMain& ventana, const QString& sql, const QString& grilla) {
         Tab_Listas::cargar_grilla(ventana, sql, grilla);
