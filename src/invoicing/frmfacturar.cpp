@@ -334,7 +334,9 @@ void frmFacturar::aplicar_disposicion() {
     Check_Imprimir_->setChecked(d.imprimir);
     Check_resumido_->setVisible(d.resumido_visible);
     if (d.resumido_visible) Check_resumido_->setChecked(d.resumido_tildado);
-    if (d.nota_credito_oculta) Command_nota_credito_->hide();
+    // The credit button hides as designed, but a saved cart reloaded on current account has
+    // already swapped it in: exactly one of the two buttons stays in their place.
+    if (d.nota_credito_oculta) Check_CC_Click();
     if (d.cuit_ancho) Text_cuit_->resize(tw(kAnchoCuitAncho), Text_cuit_->height());
 
     log(QStringLiteral("Se configura la grilla de los clientes."));
