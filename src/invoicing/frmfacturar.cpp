@@ -88,58 +88,58 @@ frmFacturar::frmFacturar(GrillasCarritos grillas, QWidget* parent) : QDialog(par
 }
 
 void frmFacturar::crear_controles() {
-    setFixedSize(tw(11280), tw(7320));
+    setFixedSize(tw(12000), tw(7320));
 
     // Customer.
-    QGroupBox* c = Frame_cliente_ = marco(this, "Frame_cliente", QStringLiteral("Datos del Cliente"), 120, 60, 6720, 6360);
+    QGroupBox* c = Frame_cliente_ = marco(this, "Frame_cliente", QStringLiteral("Datos del Cliente"), 120, 60, 7440, 6360);
     rotulo(c, QStringLiteral("Búsqueda"), 240, 330, 1200);
-    Text_buscar_ = control<QLineEdit>(c, "Text_buscar", 1440, 300, 5040, 315);
-    DataGridViewClientes_ = control<ListGrid>(c, "DataGridViewClientes", 240, 720, 6240, 1560);
+    Text_buscar_ = control<QLineEdit>(c, "Text_buscar", 1440, 300, 5760, 315);
+    DataGridViewClientes_ = control<ListGrid>(c, "DataGridViewClientes", 240, 720, 6960, 1560);
     int y = 2400;
     const auto renglon = [&](const QString& texto) {
-        rotulo(c, texto, 240, y + 30, 1860);
+        rotulo(c, texto, 240, y + 30, 2280);
         const int actual = y;
         y += 420;
         return actual;
     };
     int r = renglon(QStringLiteral("Nombre o Razón Social"));
-    Text_rz_ = control<QLineEdit>(c, "Text_rz", 2100, r, 4380, 315);
+    Text_rz_ = control<QLineEdit>(c, "Text_rz", 2580, r, 4620, 315);
     r = renglon(QStringLiteral("Tipo y número de doc"));
-    Combo_tipo_doc_ = control<QComboBox>(c, "Combo_tipo_doc", 2100, r, 960, 315);
-    Text_cuit_ = control<QLineEdit>(c, "Text_cuit", 3120, r, kAnchoCuitDiseno, 315);
+    Combo_tipo_doc_ = control<QComboBox>(c, "Combo_tipo_doc", 2580, r, 1200, 315);
+    Text_cuit_ = control<QLineEdit>(c, "Text_cuit", 3840, r, kAnchoCuitDiseno, 315);
     Command_recuperar_datos_CUIT_ = boton(c, "Command_recuperar_datos_CUIT", QString(), QStyle::SP_FileDialogContentsView,
-                                          6180, r, 300, 315);
+                                          6900, r, 300, 315);
     Command_recuperar_datos_CUIT_->setToolTip(QStringLiteral("Recuperar datos del CUIT"));
     r = renglon(QStringLiteral("Condición IVA"));
-    Combo_iva_ = control<QComboBox>(c, "Combo_iva", 2100, r, 4380, 315);
+    Combo_iva_ = control<QComboBox>(c, "Combo_iva", 2580, r, 4620, 315);
     r = renglon(QStringLiteral("Domicilio"));
-    Text_dom_ = control<QLineEdit>(c, "Text_dom", 2100, r, 4380, 315);
+    Text_dom_ = control<QLineEdit>(c, "Text_dom", 2580, r, 4620, 315);
     r = renglon(QStringLiteral("Loc. -  Provincia"));
-    Text_loc_ = control<QLineEdit>(c, "Text_loc", 2100, r, 4380, 315);
+    Text_loc_ = control<QLineEdit>(c, "Text_loc", 2580, r, 4620, 315);
     r = renglon(QStringLiteral("Descuento Habitual (%)"));
-    Text_dh_ = control<QLineEdit>(c, "Text_dh", 2100, r, 960, 315);
+    Text_dh_ = control<QLineEdit>(c, "Text_dh", 2580, r, 960, 315);
     Text_dh_->setText(QStringLiteral("0"));
     r = renglon(QStringLiteral("Email"));
-    Text_email_ = control<QLineEdit>(c, "Text_email", 2100, r, 4380, 315);
+    Text_email_ = control<QLineEdit>(c, "Text_email", 2580, r, 4620, 315);
     r = renglon(QStringLiteral("Teléfono"));
-    Text_telefono_ = control<QLineEdit>(c, "Text_telefono", 2100, r, 3060, 315);
-    Command_agregarrs_ = boton(c, "Command_agregarrs", QString(), QStyle::SP_DialogSaveButton, 5520, r - 60, 960, 420);
+    Text_telefono_ = control<QLineEdit>(c, "Text_telefono", 2580, r, 3300, 315);
+    Command_agregarrs_ = boton(c, "Command_agregarrs", QString(), QStyle::SP_DialogSaveButton, 6240, r - 60, 960, 420);
     Command_agregarrs_->setToolTip(QStringLiteral("Agregar Cliente"));
 
     // Payment.
-    QGroupBox* p = marco(this, "Frame_pago", QStringLiteral("Forma de pago"), 6960, 60, 4200, 1260);
+    QGroupBox* p = marco(this, "Frame_pago", QStringLiteral("Forma de pago"), 7680, 60, 4200, 1260);
     rotulo(p, QStringLiteral("Forma de Pago:"), 120, 300, 1800);
     Combo_FdP_ = control<QComboBox>(p, "Combo_FdP", 120, 560, 3960, 315);
     Check_CC_ = control<QCheckBox>(p, "Check_CC", 120, 920, 3960, 255);
     Check_CC_->setText(QStringLiteral("en Cuenta Corriente"));
 
     // Notes.
-    QGroupBox* n = marco(this, "Frame_notas", QStringLiteral("Notas"), 6960, 1380, 4200, 1140);
+    QGroupBox* n = marco(this, "Frame_notas", QStringLiteral("Notas"), 7680, 1380, 4200, 1140);
     rotulo(n, QStringLiteral("Notas:"), 120, 300, 1800);
     Text_Notas_ = control<QLineEdit>(n, "Text_Notas", 120, 600, 3960, 375);
 
     // Totals.
-    QGroupBox* t = marco(this, "Frame_totales", QStringLiteral("Totales"), 6960, 2580, 4200, 3840);
+    QGroupBox* t = marco(this, "Frame_totales", QStringLiteral("Totales"), 7680, 2580, 4200, 3840);
     rotulo(t, QStringLiteral("Cantidad de Artículos"), 120, 330, 2400);
     Label_articulos_ = control<QLabel>(t, "Label_articulos", 2640, 330, 1440, 255);
     Label_articulos_->setText(QStringLiteral("0"));
@@ -170,7 +170,7 @@ void frmFacturar::crear_controles() {
     Command_nota_credito_ = boton(this, "Command_nota_credito", QStringLiteral("Registrar Crédito"),
                                   QStyle::SP_FileDialogDetailedView, 3240, 6540, 3000, 600);
     Command_nota_credito_->hide();
-    Command2_ = boton(this, "Command2", QStringLiteral("Volver"), QStyle::SP_ArrowBack, 8160, 6540, 3000, 600);
+    Command2_ = boton(this, "Command2", QStringLiteral("Volver"), QStyle::SP_ArrowBack, 8880, 6540, 3000, 600);
 
     setTabOrder(Text_buscar_, DataGridViewClientes_);
     setTabOrder(DataGridViewClientes_, Text_rz_);
@@ -496,7 +496,8 @@ void frmFacturar::Text_buscar_KeyPress(const QString& antes, int codigo, const Q
             caja->setEnabled(true);
             caja->setPalette(QPalette());
         }
-        Check_resumido_->setVisible(true);
+        // The detail box shares its place with the sale-note box, which a plain save shows.
+        if (Check_NDV_->isHidden()) Check_resumido_->setVisible(true);
         Command_agregarrs_->setEnabled(true);
     }
     log(QStringLiteral("Se busca el Cliente con nombre:") + antes + tecleado);

@@ -121,6 +121,9 @@ TEST_F(ClienteFacturar, BusquedaEnCadaTecla) {
     QTest::keyClick(buscar, Qt::Key_Backspace);
     EXPECT_EQ(grilla->Rows(), 0);
     EXPECT_TRUE(dialogos.llamadas.isEmpty());
+    // Without a fiscal device the sale-note box keeps its place; the detail box stays hidden.
+    EXPECT_TRUE(d->findChild<QCheckBox*>(t("Check_NDV"))->isVisibleTo(d.get()));
+    EXPECT_FALSE(d->findChild<QCheckBox*>(t("Check_resumido"))->isVisibleTo(d.get()));
 }
 
 TEST_F(ClienteFacturar, BusquedaSobreLosCamposUnidos) {
