@@ -53,10 +53,12 @@ bool preparar() {
 void BM_busqueda_de_clientes_una_tecla(benchmark::State& state) {
     if (!preparar()) return state.SkipWithError("no se pudo preparar el registro de clientes");
     const QStringList filtros = {QStringLiteral("g"), QStringLiteral("ga"), QStringLiteral("gar"), QStringLiteral("garc"),
-                                 QStringLiteral("san m"), QStringLiteral("20-1000")};
-    int n = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(Facturacion::buscar_clientes(filtros[n++ % filtros.size()]));
+                                 QStringLiteral("san m"), QStringLiteral("20-1000"), QStringLiteral("zzzz")};
+    const QString filtro = filtros[state.range(0)];
+    qsizetype filas = 0;
+    for (auto _ : state) filas = Facturacion::buscar_clientes(filtro).size();
+    state.counters["filas"] = double(filas);
 }
-BENCHMARK(BM_busqueda_de_clientes_una_tecla)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_busqueda_de_clientes_una_tecla)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 }  // namespace
