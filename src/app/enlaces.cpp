@@ -39,6 +39,7 @@
 #include "fiscal/qr_afip.h"
 #include "platform/impresora_fiscal_simulada.h"
 #include "fiscal/plantillas_afip.h"
+#include "invoicing/apertura_facturar.h"
 #include "invoicing/servicios_fiscales.h"
 #include "invoicing/ventas_pendientes.h"
 #include "settings/tab_configuracion.h"
@@ -140,6 +141,8 @@ void enlazar_subsistemas() {
         if (Carritos::CarritosVentana* carritos = Carritos::CarritosVentana::de(ventana))
             if (Carritos::Carrito* carrito = carritos->carrito(nro)) Presupuesto_Mail::enviar_presupuesto_por_mail(*carrito->grilla);
     };
+    // Each cart's invoice button opens the invoicing dialog on that cart.
+    Carritos::enganches().facturar = &Facturacion::facturar_carrito;
     main.hay_conexion_internet = &Internet_functions::hay_conexion_internet;
     main.cargar_grilla = [](frmMain& ventana, const QString& sql, const QString& grilla) {
         Tab_Listas::cargar_grilla(ventana, sql, grilla);

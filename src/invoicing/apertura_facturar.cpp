@@ -1,0 +1,41 @@
+#include "invoicing/apertura_facturar.h"
+
+#include "carts/carritos.h"
+#include "grid/listgrid.h"
+#include "invoicing/frmfacturar.h"
+#include "invoicing/ventas_pendientes.h"
+#include "platform/dialogos.h"
+#include "shell/frmmain.h"
+
+namespace Facturacion {
+
+bool carrito_facturable(ListGrid& grilla, int nro_carrito) {
+    if (grilla.EditPending()) grilla.UpdateCell(true);
+    if (grilla.Rows() > 0 && grilla.TotalsCol(Carritos::kColImporte) != 0) return true;
+    const QString texto = nro_carrito == 1
+                              ? QStringLiteral("El carrito de compras está vacío o el total es cero. Agregue un artículo "
+                                               "antes de intentar facturarlo.")
+                              : QStringLiteral("El carrito de compras está vacío o el total del mismo es cero. Agregue un "
+                                               "artículo antes de intentar facturarlo.");
+    Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion,
+                                  QStringLiteral("Carrito de Compras Vacío"));
+    return false;
+}
+
+void facturar_carrito(frmMain& ventana, int nro_carrito) {
+    Carritos::CarritosVentana* carritos = Carritos::CarritosVentana::de(ventana);
+    Carritos::Carrito* carrito = carritos ? carritos->carrito(nro_carrito) : nullptr;
+    if (!carrito || !carrito->grilla) return;
+    const auto grillas = [carritos](int n) -> ListGrid* {
+        Carritos::Carrito* c = carritos->carrito(n);
+        return c ? c->grilla : nullptr;
+    };
+    frmFacturar dialogo(grillas, &ventana);
+    dialogo.carrito = nro_carrito;
+    if (!carrito_facturable(*carrito->grilla, nro_carrito)) return;
+    guardar_ventas_pendientes();
+    dialogo.Form_Load();
+    dialogo.exec();
+}
+
+}  // namespace Facturacion

@@ -1,0 +1,17 @@
+#pragma once
+// Opening the invoicing dialog from a cart's invoice button: a new dialog each time, the
+// cart's pending cell edit committed, an empty cart (or one whose total is 0) refused with
+// a message, the sales left pending stored before the dialog loads.
+class frmMain;
+class ListGrid;
+
+namespace Facturacion {
+
+// Commits an open cell edit of the cart and tells whether it can be invoiced; shows the
+// empty-cart message when not.
+bool carrito_facturable(ListGrid& grilla, int nro_carrito);
+
+// The invoice button of cart `nro_carrito` (1 to 4) of the window.
+void facturar_carrito(frmMain& ventana, int nro_carrito);
+
+}  // namespace Facturacion

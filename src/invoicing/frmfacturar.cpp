@@ -1,0 +1,470 @@
+#include "invoicing/frmfacturar.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+#include "carts/carritos.h"
+#include "carts/grilla_carrito.h"
+#include "core/db_functions.h"
+#include "core/filtro_caja_texto.h"
+#include "core/filtros_teclado.h"
+#include "core/ini.h"
+#include "core/log.h"
+#include "core/numeros.h"
+#include "grid/listgrid.h"
+#include "invoicing/clientes_venta.h"
+#include "invoicing/disposicion_facturar.h"
+#include "invoicing/letra_totales.h"
+#include "invoicing/total_venta.h"
+#include "platform/comprobacion_salida.h"
+#include "platform/dialogos.h"
+
+using namespace Facturacion;
+
+namespace {
+
+void log(const QString& mensaje, const char* tipo = "I") {
+    General_Functions::escribir_log(mensaje, QString::fromLatin1(tipo));
+}
+
+// Twips to pixels at the screen's resolution.
+int tw(int twips) {
+    const QScreen* pantalla = QGuiApplication::primaryScreen();
+    const double ppp = pantalla ? pantalla->logicalDotsPerInch() : 96.0;
+    return qRound(twips * ppp / 1440.0);
+}
+
+template <class T>
+T* control(QWidget* padre, const char* nombre, int x, int y, int ancho, int alto) {
+    auto* c = new T(padre);
+    c->setObjectName(QString::fromLatin1(nombre));
+    c->setGeometry(tw(x), tw(y), tw(ancho), tw(alto));
+    return c;
+}
+
+QLabel* rotulo(QWidget* padre, const QString& texto, int x, int y, int ancho, int alto = 255) {
+    auto* l = new QLabel(texto, padre);
+    l->setGeometry(tw(x), tw(y), tw(ancho), tw(alto));
+    return l;
+}
+
+QGroupBox* marco(QWidget* padre, const char* nombre, const QString& titulo, int x, int y, int ancho, int alto) {
+    auto* m = control<QGroupBox>(padre, nombre, x, y, ancho, alto);
+    m->setTitle(titulo);
+    return m;
+}
+
+QPushButton* boton(QWidget* padre, const char* nombre, const QString& texto, QStyle::StandardPixmap icono, int x, int y,
+                   int ancho, int alto) {
+    auto* b = control<QPushButton>(padre, nombre, x, y, ancho, alto);
+    b->setText(texto);
+    b->setIcon(padre->style()->standardIcon(icono));
+    b->setAutoDefault(false);
+    return b;
+}
+
+constexpr int kAnchoCuitDiseno = 3000;
+constexpr int kAnchoCuitAncho = 3360;
+
+}  // namespace
+
+frmFacturar::frmFacturar(GrillasCarritos grillas, QWidget* parent) : QDialog(parent), grillas_(std::move(grillas)) {
+    setObjectName(QStringLiteral("frmFacturar"));
+    setWindowTitle(QStringLiteral("Imprimir Ticket"));
+    setModal(true);
+    crear_controles();
+    conectar();
+}
+
+void frmFacturar::crear_controles() {
+    setFixedSize(tw(12000), tw(7320));
+
+    // Customer.
+    QGroupBox* c = Frame_cliente_ = marco(this, "Frame_cliente", QStringLiteral("Datos del Cliente"), 120, 60, 7440, 6360);
+    rotulo(c, QStringLiteral("Búsqueda"), 240, 330, 1200);
+    Text_buscar_ = control<QLineEdit>(c, "Text_buscar", 1440, 300, 5760, 315);
+    DataGridViewClientes_ = control<ListGrid>(c, "DataGridViewClientes", 240, 720, 6960, 1560);
+    int y = 2400;
+    const auto renglon = [&](const QString& texto) {
+        rotulo(c, texto, 240, y + 30, 2280);
+        const int actual = y;
+        y += 420;
+        return actual;
+    };
+    int r = renglon(QStringLiteral("Nombre o Razón Social"));
+    Text_rz_ = control<QLineEdit>(c, "Text_rz", 2580, r, 4620, 315);
+    r = renglon(QStringLiteral("Tipo y número de doc"));
+    Combo_tipo_doc_ = control<QComboBox>(c, "Combo_tipo_doc", 2580, r, 1200, 315);
+    Text_cuit_ = control<QLineEdit>(c, "Text_cuit", 3840, r, kAnchoCuitDiseno, 315);
+    Command_recuperar_datos_CUIT_ = boton(c, "Command_recuperar_datos_CUIT", QString(), QStyle::SP_FileDialogContentsView,
+                                          6900, r, 300, 315);
+    Command_recuperar_datos_CUIT_->setToolTip(QStringLiteral("Recuperar datos del CUIT"));
+    r = renglon(QStringLiteral("Condición IVA"));
+    Combo_iva_ = control<QComboBox>(c, "Combo_iva", 2580, r, 4620, 315);
+    r = renglon(QStringLiteral("Domicilio"));
+    Text_dom_ = control<QLineEdit>(c, "Text_dom", 2580, r, 4620, 315);
+    r = renglon(QStringLiteral("Loc. -  Provincia"));
+    Text_loc_ = control<QLineEdit>(c, "Text_loc", 2580, r, 4620, 315);
+    r = renglon(QStringLiteral("Descuento Habitual (%)"));
+    Text_dh_ = control<QLineEdit>(c, "Text_dh", 2580, r, 960, 315);
+    Text_dh_->setText(QStringLiteral("0"));
+    r = renglon(QStringLiteral("Email"));
+    Text_email_ = control<QLineEdit>(c, "Text_email", 2580, r, 4620, 315);
+    r = renglon(QStringLiteral("Teléfono"));
+    Text_telefono_ = control<QLineEdit>(c, "Text_telefono", 2580, r, 3300, 315);
+    Command_agregarrs_ = boton(c, "Command_agregarrs", QString(), QStyle::SP_DialogSaveButton, 6240, r - 60, 960, 420);
+    Command_agregarrs_->setToolTip(QStringLiteral("Agregar Cliente"));
+
+    // Payment.
+    QGroupBox* p = marco(this, "Frame_pago", QStringLiteral("Forma de pago"), 7680, 60, 4200, 1260);
+    rotulo(p, QStringLiteral("Forma de Pago:"), 120, 300, 1800);
+    Combo_FdP_ = control<QComboBox>(p, "Combo_FdP", 120, 560, 3960, 315);
+    Check_CC_ = control<QCheckBox>(p, "Check_CC", 120, 920, 3960, 255);
+    Check_CC_->setText(QStringLiteral("en Cuenta Corriente"));
+
+    // Notes.
+    QGroupBox* n = marco(this, "Frame_notas", QStringLiteral("Notas"), 7680, 1380, 4200, 1140);
+    rotulo(n, QStringLiteral("Notas:"), 120, 300, 1800);
+    Text_Notas_ = control<QLineEdit>(n, "Text_Notas", 120, 600, 3960, 375);
+
+    // Totals.
+    QGroupBox* t = marco(this, "Frame_totales", QStringLiteral("Totales"), 7680, 2580, 4200, 3840);
+    rotulo(t, QStringLiteral("Cantidad de Artículos"), 120, 330, 2400);
+    Label_articulos_ = control<QLabel>(t, "Label_articulos", 2640, 330, 1440, 255);
+    Label_articulos_->setText(QStringLiteral("0"));
+    Label_articulos_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label_total_ = control<QLabel>(t, "Label_total", 120, 720, 3960, 720);
+    Label_total_->setText(QStringLiteral("TOTAL"));
+    Label_total_->setAlignment(Qt::AlignCenter);
+    QFont grande = Label_total_->font();
+    grande.setPointSizeF(20);
+    grande.setBold(true);
+    Label_total_->setFont(grande);
+    Label_total_->setFrameShape(QFrame::Panel);
+    Label_total_->setFrameShadow(QFrame::Sunken);
+    rotulo(t, QStringLiteral("Número de referencia:"), 120, 1620, 2000);
+    Text_referenciaExterna_ = control<QLineEdit>(t, "Text_referenciaExterna", 2160, 1590, 1920, 315);
+    Check_Imprimir_ = control<QCheckBox>(t, "Check_Imprimir", 120, 2160, 3960, 255);
+    Check_Imprimir_->setText(QStringLiteral("Imprimir factura"));
+    Check_resumido_ = control<QCheckBox>(t, "Check_resumido", 120, 2520, 3960, 255);
+    Check_resumido_->setText(QStringLiteral("Factura con detalle"));
+    Check_NDV_ = control<QCheckBox>(t, "Check_NDV", 120, 2520, 3960, 255);
+    Check_NDV_->setText(QStringLiteral("Imprimir nota de venta"));
+
+    // Buttons. The finishing buttons are answered elsewhere; until then they do nothing.
+    Command_imprimir_ = boton(this, "Command_imprimir", QStringLiteral("Imprimir Ticket"), QStyle::SP_DialogApplyButton, 120,
+                              6540, 3000, 600);
+    Command_registrar_pedido_ = boton(this, "Command_registrar_pedido", QStringLiteral("Guardar Carrito"),
+                                      QStyle::SP_DialogSaveButton, 3240, 6540, 3000, 600);
+    Command_nota_credito_ = boton(this, "Command_nota_credito", QStringLiteral("Registrar Crédito"),
+                                  QStyle::SP_FileDialogDetailedView, 3240, 6540, 3000, 600);
+    Command_nota_credito_->hide();
+    Command2_ = boton(this, "Command2", QStringLiteral("Volver"), QStyle::SP_ArrowBack, 8880, 6540, 3000, 600);
+
+    setTabOrder(Text_buscar_, DataGridViewClientes_);
+    setTabOrder(DataGridViewClientes_, Text_rz_);
+    setTabOrder(Text_rz_, Combo_tipo_doc_);
+    setTabOrder(Combo_tipo_doc_, Text_cuit_);
+    setTabOrder(Text_cuit_, Combo_iva_);
+    setTabOrder(Combo_iva_, Text_dom_);
+    setTabOrder(Text_dom_, Text_loc_);
+    setTabOrder(Text_loc_, Text_dh_);
+    setTabOrder(Text_dh_, Text_email_);
+    setTabOrder(Text_email_, Text_telefono_);
+    setTabOrder(Text_telefono_, Command_agregarrs_);
+    setTabOrder(Command_agregarrs_, Combo_FdP_);
+    setTabOrder(Combo_FdP_, Check_CC_);
+    setTabOrder(Check_CC_, Text_Notas_);
+}
+
+void frmFacturar::conectar() {
+    connect(Combo_iva_, &QComboBox::currentIndexChanged, this, [this] { Combo_iva_Click(); });
+    connect(Combo_tipo_doc_, &QComboBox::currentIndexChanged, this, [this] { Combo_tipo_doc_Click(); });
+    connect(Combo_FdP_, &QComboBox::currentIndexChanged, this, [this] { Combo_FdP_Click(); });
+    connect(Check_CC_, &QCheckBox::toggled, this, [this] { Check_CC_Click(); });
+    connect(Check_Imprimir_, &QCheckBox::toggled, this, [this] { Check_Imprimir_Click(); });
+    connect(Check_resumido_, &QCheckBox::toggled, this, [this] { Check_resumido_Click(); });
+    connect(Command2_, &QPushButton::clicked, this, [this] { reject(); });
+    connect(Command_agregarrs_, &QPushButton::clicked, this, [this] { Command_agregarrs_Click(); });
+    DataGridViewClientes_->eventos.Click = [this] { DataGridViewClientes_Click(); };
+    Text_buscar_->installEventFilter(this);
+    new General_Functions::FiltroCajaTexto(Text_dh_, [](const QString& texto, int& codigo) {
+        General_Functions::filtrar_tecla_numerica(texto, codigo, QStringLiteral("real"));
+    });
+    ComprobacionSalida::instalar(Text_dh_, [this] {
+        Text_dh_Validate();
+        return true;  // the discount never holds the focus
+    });
+    ComprobacionSalida::instalar(Text_cuit_, [this] { return Text_cuit_LostFocus(); });
+    ComprobacionSalida::instalar(Text_email_, [this] { return Text_email_Validate(); });
+}
+
+ListGrid* frmFacturar::grilla_carrito() const {
+    if (carrito < 1 || carrito > Carritos::kCantidad || !grillas_) return nullptr;
+    return grillas_(carrito);
+}
+
+bool frmFacturar::seleccionar(QComboBox* combo, const QString& texto) {
+    const int indice = combo->findText(texto, Qt::MatchExactly);
+    if (indice < 0) return false;
+    if (combo->currentIndex() == indice) {
+        Q_EMIT combo->currentIndexChanged(indice);
+    } else {
+        combo->setCurrentIndex(indice);
+    }
+    return true;
+}
+
+bool frmFacturar::seleccionar_forma_de_pago(const QString& nombre) {
+    for (int i = 0; i < Combo_FdP_->count(); ++i)
+        if (nombre_forma_de_pago(Combo_FdP_->itemText(i)) == nombre) return seleccionar(Combo_FdP_, Combo_FdP_->itemText(i));
+    return false;
+}
+
+// ---- Load ----
+
+void frmFacturar::Form_Load() {
+    log(QStringLiteral("Se abre el formulario de Facturación."));
+    log(QStringLiteral("Cargo los combobox del formulario."));
+    {
+        const QSignalBlocker bloqueo(Combo_iva_);
+        Combo_iva_->clear();
+        Combo_iva_->addItems(condiciones_iva());
+        Combo_iva_->setCurrentIndex(-1);
+    }
+    {
+        const QSignalBlocker bloqueo(Combo_tipo_doc_);
+        Combo_tipo_doc_->clear();
+        Combo_tipo_doc_->addItems({QStringLiteral("CUIT"), QStringLiteral("DNI")});
+    }
+    {
+        const QSignalBlocker bloqueo(Combo_FdP_);
+        Combo_FdP_->clear();
+        const DB_Functions::Filas filas = DB_Functions::obtener_filas(
+            QStringLiteral("SELECT Forma_de_pago, Recargo FROM Brisolvek_FormasDePago "
+                           "WHERE (Tipo = ? OR Tipo = ?) ORDER BY ID"),
+            QStringLiteral("Internal"), {QStringLiteral("Cobro y Pago"), QStringLiteral("Solo Cobro")});
+        if (filas.es_tabla())
+            for (int i = 0; i < filas.cantidad_filas(); ++i) {
+                const QVariant recargo = filas.valor(1, i);
+                Combo_FdP_->addItem(entrada_forma_de_pago(DB_Functions::texto_o_vacio(filas.valor(0, i)),
+                                                          recargo.isNull() ? 0.0 : recargo.toDouble()));
+            }
+        Combo_FdP_->setCurrentIndex(-1);
+    }
+    seleccionar_forma_de_pago(kEfectivo);
+
+    log(QStringLiteral("Pongo los controles visibles y locked."));
+    Command_recuperar_datos_CUIT_->hide();
+    for (QLineEdit* caja : {Text_rz_, Text_cuit_, Text_dom_, Text_loc_, Text_dh_}) caja->setReadOnly(false);
+    Text_buscar_->setEnabled(true);
+    Combo_iva_Click();
+
+    ListGrid* uno = grillas_ ? grillas_(1) : nullptr;
+    Label_articulos_->setText(QString::number(uno ? uno->Rows() : 0));
+    log(QStringLiteral("Se preparo el layout del formulario por default."));
+    Text_rz_->clear();
+
+    log(QStringLiteral("traigo los datos del carrito de compras."));
+    if (ListGrid* grilla = grilla_carrito()) {
+        Label_articulos_->setText(Numeros::texto_numero(grilla->TotalsCol(Carritos::kColCantidad)));
+        Label_total_->setText(Numeros::texto_numero(Numeros::redondear(calcular_totales_carrito(*grilla), 2)));
+        const QString marca = grilla->TotalsLineCaption(Carritos::kColArticulo);
+        if (marca.isEmpty()) {
+            Text_referenciaExterna_->setText(referencia_desde_reloj(QDateTime::currentDateTime()));
+        } else {
+            const QString referencia = referencia_desde_marca(marca);
+            Text_referenciaExterna_->setText(referencia);
+            log(QStringLiteral("Se intenta recuperar un carrito con ID = ") + referencia);
+            if (referencia.isEmpty()) {
+                log(QStringLiteral("Se intento recuperar un carrito pero el ID carrito esta vacio."), "E");
+            } else {
+                recuperar_carrito_guardado(referencia);
+            }
+        }
+    }
+
+    log(QStringLiteral("Se selecciono el carrito de donde sacar los datos a factuar."));
+    log(QStringLiteral("desactivo el boton si no tiene impresora configurada"));
+    log(QStringLiteral("Se rearma el formulario en base al parametro impresora_fiscal y IF_modelo."));
+    aplicar_disposicion();
+
+    Command_agregarrs_->setEnabled(true);
+    log(QStringLiteral("Se controlan los limites de IF_MAX_EFECTIVO y TARJETA."));
+    leer_limites();
+}
+
+void frmFacturar::recuperar_carrito_guardado(const QString& referencia) {
+    const CabeceraGuardada cab = leer_cabecera_guardada(referencia).value_or(CabeceraGuardada{});
+    seleccionar(Combo_iva_, cab.cliente);
+    Text_cuit_->setText(cab.cuit);
+    Text_rz_->setText(cab.razon_social);
+    Text_dom_->setText(cab.domicilio);
+    Text_dh_->setText(cab.descuento_habitual);
+    Text_loc_->setText(cab.provincia);
+    Text_Notas_->setText(cab.notas);
+    seleccionar(Combo_tipo_doc_, cab.tipo_doc.isEmpty() ? QStringLiteral("CUIT") : cab.tipo_doc);
+    if (cab.forma_de_pago == kCuentaCorriente) {
+        Check_CC_->setChecked(true);
+    } else {
+        Check_CC_->setChecked(false);
+        seleccionar_forma_de_pago(cab.forma_de_pago);
+    }
+}
+
+void frmFacturar::aplicar_disposicion() {
+    const AjustesFiscales ajustes = AjustesFiscales::leer();
+    const ListGrid* grilla = grilla_carrito();
+    const bool distintos = grilla && Carritos::carrito_con_distintos_iva(*grilla);
+    const Disposicion d = disposicion_inicial(ajustes, distintos);
+    Command_imprimir_->setText(d.caption);
+    Command_recuperar_datos_CUIT_->setVisible(d.consulta_cuit);
+    Check_Imprimir_->setVisible(d.imprimir);
+    Check_Imprimir_->setChecked(d.imprimir);
+    Check_resumido_->setVisible(d.resumido_visible);
+    if (d.resumido_visible) Check_resumido_->setChecked(d.resumido_tildado);
+    // The credit button hides as designed, but a saved cart reloaded on current account has
+    // already swapped it in: exactly one of the two buttons stays in their place.
+    if (d.nota_credito_oculta) Check_CC_Click();
+    if (d.cuit_ancho) Text_cuit_->resize(tw(kAnchoCuitAncho), Text_cuit_->height());
+
+    log(QStringLiteral("Se configura la grilla de los clientes."));
+    DataGridViewClientes_->SetRedraw(false);
+    DataGridViewClientes_->ClearAll();
+    const QString formato = QStringLiteral("#");
+    DataGridViewClientes_->AddColumn(QStringLiteral("Razón Social"), 1500, 4, 0, formato);
+    DataGridViewClientes_->AddColumn(QStringLiteral("CUIT"), 1500, 5, 0, formato);
+    DataGridViewClientes_->AddColumn(QStringLiteral("Domicilio"), 2000, 4, 0, formato);
+    for (const char* oculta : {"Localidad", "Descuento", "Tipo", "Tipo_DOC", "mail", "telefono"})
+        DataGridViewClientes_->AddColumn(QString::fromLatin1(oculta), 0, 4, 0, formato);
+    DataGridViewClientes_->SetRedraw(true);
+    DataGridViewClientes_->ColForceFit();
+
+    log(QStringLiteral("Se agrega el check de nota de venta."));
+    Check_NDV_->setVisible(d.ndv_visible);
+    Check_NDV_->setChecked(d.ndv_tildado);
+}
+
+int frmFacturar::leer_limite(const QString& clave, const char* tipoNoNumerico, const char* tipoCero) {
+    const QString texto = INI_Functions::leer_parametro_ini(clave);
+    bool numerico = false;
+    const int limite = limite_desde_ajuste(texto, numerico);
+    if (!numerico)
+        log(QStringLiteral("El valor del parametro %1 (%2) no es numerico, se pone 0 de default.").arg(clave, texto),
+            tipoNoNumerico);
+    if (limite == 0) {
+        Dialogos::instancia().mensaje(
+            QStringLiteral("El limite de facturación para el cual se necesita cargar los datos del cliente no resulta "
+                           "presente. Por favor modifique el valor desde el panel de configuración."),
+            Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, QStringLiteral("Attención"));
+        log(QStringLiteral("El valor del parametro %1 es 0, se tendria que modificar el parametro por el utente.").arg(clave),
+            tipoCero);
+    }
+    return limite;
+}
+
+void frmFacturar::leer_limites() {
+    max_efectivo_ = leer_limite(QStringLiteral("IF_max_efectivo"), "I", "E");
+    max_tarjeta_ = leer_limite(QStringLiteral("IF_max_tarjeta"), "E", "I");
+}
+
+// ---- Rules of the boxes ----
+
+bool frmFacturar::es_venta_en_CC() const { return Check_CC_->isChecked(); }
+
+void frmFacturar::Combo_iva_Click() {
+    if (Combo_iva_->currentText() == kConsumidorFinal) {
+        Combo_tipo_doc_->setEnabled(true);
+    } else {
+        seleccionar(Combo_tipo_doc_, QStringLiteral("CUIT"));
+        Combo_tipo_doc_->setEnabled(false);
+    }
+}
+
+void frmFacturar::Combo_tipo_doc_Click() {
+    const QString tipo = Combo_tipo_doc_->currentText();
+    const bool guion = Text_cuit_->text().contains(QLatin1Char('-'));
+    if ((tipo == QLatin1String("CUIT") && !guion) || (tipo == QLatin1String("DNI") && guion)) Text_cuit_->clear();
+}
+
+void frmFacturar::Check_CC_Click() {
+    const bool cc = Check_CC_->isChecked();
+    Command_nota_credito_->setVisible(cc);
+    Command_registrar_pedido_->setVisible(!cc);
+}
+
+void frmFacturar::Check_Imprimir_Click() {
+    const AjustesFiscales ajustes = AjustesFiscales::leer();
+    if (!ajustes.ruta_impresion()) return;
+    const OpcionImprimir o = opcion_imprimir(ajustes, Check_Imprimir_->isChecked(), !Check_NDV_->isHidden(),
+                                             Check_NDV_->isChecked());
+    Command_imprimir_->setText(o.caption);
+    Check_resumido_->setVisible(o.resumido_visible);
+    Check_NDV_->setVisible(o.ndv_visible);
+    Check_NDV_->setChecked(o.ndv_tildado);
+}
+
+void frmFacturar::Check_resumido_Click() {
+    if (Check_resumido_->isChecked()) return;
+    const ListGrid* grilla = grilla_carrito();
+    if (!grilla || !Carritos::carrito_con_distintos_iva(*grilla)) return;
+    Dialogos::instancia().mensaje(QStringLiteral("El ticket no puede ser agrupado porque hay productos con diferente tasa de IVA"),
+                                  Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, QStringLiteral("Advertencia"));
+    Check_resumido_->setChecked(true);
+}
+
+// ---- Amount to charge ----
+
+QString frmFacturar::recargo_forma_de_pago() const { return Facturacion::recargo_forma_de_pago(Combo_FdP_->currentText()); }
+
+double frmFacturar::obtener_descuento_habitual() {
+    QString texto = Text_dh_->text();
+    const double descuento = descuento_habitual(texto);
+    if (texto != Text_dh_->text()) Text_dh_->setText(texto);
+    return descuento;
+}
+
+QString frmFacturar::obtener_forma_de_pago() const {
+    return es_venta_en_CC() ? kCuentaCorriente : nombre_forma_de_pago(Combo_FdP_->currentText());
+}
+
+QString frmFacturar::forma_de_pago_CC() const {
+    return es_venta_en_CC() ? nombre_forma_de_pago(Combo_FdP_->currentText()) : QString();
+}
+
+void frmFacturar::recalcular_carrito(double descuento, double recargo) {
+    log(QStringLiteral("Recalculo el carrito '%1' con un descuento habitual de '%2' y un recargo de '%3'.")
+            .arg(QString::number(carrito), Numeros::texto_numero(descuento), Numeros::texto_numero(recargo)));
+    ListGrid* grilla = grilla_carrito();
+    if (!grilla) return;
+    const double total = total_con_recargo_y_descuento(calcular_totales_carrito(*grilla), descuento, recargo);
+    Label_total_->setText(Numeros::texto_numero(total));
+}
+
+void frmFacturar::recalcular_desde(const QString& lineaLog) {
+    log(lineaLog);
+    const QString fp = obtener_forma_de_pago();
+    const double recargo = Numeros::a_numero_o_cero(recargo_forma_de_pago());
+    const double descuento = obtener_descuento_habitual();
+    log(QStringLiteral("Se determino que la forma de pago es '%1' con un recargo de '%2'% y un descuento habitual de '%3'%.")
+            .arg(fp, Numeros::texto_numero(recargo), Numeros::texto_numero(descuento)));
+    recalcular_carrito(descuento, recargo);
+    log(QStringLiteral("Se termino de calcular el nuevo total en base a la forma de pago seleccionada."));
+}
+
+void frmFacturar::Combo_FdP_Click() {
+    recalcular_desde(QStringLiteral("Se modifica la forma de pago a '") + Combo_FdP_->currentText() + QStringLiteral("'."));
+}
+
+void frmFacturar::Text_dh_Validate() {
+    recalcular_desde(QStringLiteral("Se modifica el descuento a  '") + Text_dh_->text() + QStringLiteral("'."));
+}

@@ -1,0 +1,114 @@
+#pragma once
+// The invoicing dialog: one cart becomes a sale. It shows the cart's article count and
+// total, the sale's reference, the customer block (search, pick, checks, save), the
+// payment method with its current-account box and the amount to charge, the notes and
+// the print options; the finishing buttons sit below.
+//
+// The caller sets `carrito` (1 to 4; any other number: no cart), calls Form_Load and
+// shows the dialog. The carts are reached through the grids the caller hands over.
+#include <QDialog>
+#include <functional>
+
+class ListGrid;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class frmFacturar : public QDialog {
+    Q_OBJECT
+public:
+    // The grid of cart n (1 to 4), or nullptr.
+    using GrillasCarritos = std::function<ListGrid*(int)>;
+
+    explicit frmFacturar(GrillasCarritos grillas, QWidget* parent = nullptr);
+
+    int carrito = 0;
+
+    // The load: lists, layout, the cart's total and reference, a saved cart's header, the
+    // customer grid and the two limits.
+    void Form_Load();
+
+    bool es_venta_en_CC() const;
+
+    // Amount to charge (see total_venta.h for the rules).
+    void recalcular_carrito(double descuento, double recargo);
+    QString recargo_forma_de_pago() const;
+    double obtener_descuento_habitual();
+    QString obtener_forma_de_pago() const;
+    QString forma_de_pago_CC() const;
+
+    // Customer block.
+    void populate_grilla_clientes(const QString& filtro);
+    // Replaces the register's client row with the typed customer; false when it failed.
+    bool salvar_cliente();
+
+    int max_efectivo() const { return max_efectivo_; }
+    int max_tarjeta() const { return max_tarjeta_; }
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    void crear_controles();
+    void conectar();
+    ListGrid* grilla_carrito() const;
+    void recuperar_carrito_guardado(const QString& referencia);
+    void aplicar_disposicion();
+    void leer_limites();
+    int leer_limite(const QString& clave, const char* tipoNoNumerico, const char* tipoCero);
+
+    // A selection made by program: runs the box's handler even when the entry stays.
+    // Answers false (box untouched) when no entry has that text.
+    bool seleccionar(QComboBox* combo, const QString& texto);
+    bool seleccionar_forma_de_pago(const QString& nombre);
+
+    // Handlers.
+    void Combo_iva_Click();
+    void Combo_tipo_doc_Click();
+    void Combo_FdP_Click();
+    void Text_dh_Validate();
+    void recalcular_desde(const QString& lineaLog);
+    void Check_CC_Click();
+    void Check_Imprimir_Click();
+    void Check_resumido_Click();
+    void Text_buscar_KeyPress(const QString& antes, int codigo, const QString& despues);
+    void DataGridViewClientes_Click();
+    bool Text_cuit_LostFocus();
+    bool Text_email_Validate();
+    void Command_agregarrs_Click();
+
+    GrillasCarritos grillas_;
+    int max_efectivo_ = 0;
+    int max_tarjeta_ = 0;
+
+    QGroupBox* Frame_cliente_ = nullptr;
+    QLineEdit* Text_buscar_ = nullptr;
+    ListGrid* DataGridViewClientes_ = nullptr;
+    QLineEdit* Text_rz_ = nullptr;
+    QComboBox* Combo_tipo_doc_ = nullptr;
+    QLineEdit* Text_cuit_ = nullptr;
+    QPushButton* Command_recuperar_datos_CUIT_ = nullptr;
+    QComboBox* Combo_iva_ = nullptr;
+    QLineEdit* Text_dom_ = nullptr;
+    QLineEdit* Text_loc_ = nullptr;
+    QLineEdit* Text_dh_ = nullptr;
+    QLineEdit* Text_email_ = nullptr;
+    QLineEdit* Text_telefono_ = nullptr;
+    QPushButton* Command_agregarrs_ = nullptr;
+    QComboBox* Combo_FdP_ = nullptr;
+    QCheckBox* Check_CC_ = nullptr;
+    QLineEdit* Text_Notas_ = nullptr;
+    QLabel* Label_articulos_ = nullptr;
+    QLabel* Label_total_ = nullptr;
+    QLineEdit* Text_referenciaExterna_ = nullptr;
+    QCheckBox* Check_Imprimir_ = nullptr;
+    QCheckBox* Check_resumido_ = nullptr;
+    QCheckBox* Check_NDV_ = nullptr;
+    QPushButton* Command_imprimir_ = nullptr;
+    QPushButton* Command_registrar_pedido_ = nullptr;
+    QPushButton* Command_nota_credito_ = nullptr;
+    QPushButton* Command2_ = nullptr;
+};
