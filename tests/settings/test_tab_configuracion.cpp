@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QSignalBlocker>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -484,6 +485,11 @@ TEST_F(TabConfiguracion, BloqueoConPassword) {
     EXPECT_FALSE(log().contains(t("Clave1")));
 }
 
+void tildar_sin_avisar(QCheckBox* casilla) {
+    const QSignalBlocker sin_avisar(casilla);
+    casilla->setChecked(true);
+}
+
 TEST_F(TabConfiguracion, DesbloqueoTemporalDelDetalle) {
     configuracion("advertencia_precio_antiguo=0");
     abrir();
@@ -500,7 +506,9 @@ TEST_F(TabConfiguracion, DesbloqueoTemporalDelDetalle) {
         EXPECT_TRUE(dialogo.Label_warning->text().startsWith(t("Este desbloqueo es solo temporal.")));
         EXPECT_EQ(dialogo.Cmd_Aceptar->text(), t("Desbloquear configuración"));
         EXPECT_EQ(dialogo.cmd_cerrar->text(), t("Volver"));
-        preciodetalle->setChecked(true);
+        // The box as the panel leaves it while this dialog is open (ticking it by hand
+        // would open a second dialog).
+        tildar_sin_avisar(preciodetalle);
         dialogo.Text_pass_unblock->setText(t("ñandú"));
         dialogo.Cmd_Aceptar_Click();
         EXPECT_TRUE(dialogo.Text_pass_unblock->text().isEmpty());
@@ -511,7 +519,7 @@ TEST_F(TabConfiguracion, DesbloqueoTemporalDelDetalle) {
     {
         ventana->set_pass = t("cualquier otro");
         frmPassword dialogo(*ventana);
-        preciodetalle->setChecked(true);
+        tildar_sin_avisar(preciodetalle);
         dialogo.Text_pass_unblock->setText(t("Ñandú"));
         QTest::keyClick(dialogo.Text_pass_unblock, Qt::Key_Return);
         EXPECT_FALSE(detalle->isHidden());

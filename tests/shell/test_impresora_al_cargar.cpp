@@ -19,7 +19,7 @@ QStringList cargar_con(const QByteArray& fiscal) {
     QTemporaryDir dir;
     QFile config(dir.filePath(QStringLiteral("Config.zvqa")));
     if (!config.open(QIODevice::WriteOnly)) return {};
-    config.write("[PARAMETROS]\r\nactualizar_online=0\r\nservidor_web=http://127.0.0.1:9\r\n" + fiscal);
+    config.write("[PARAMETROS]\r\nactualizar_online=0\r\nadvertencia_precio_antiguo=0\r\nservidor_web=http://127.0.0.1:9\r\n" + fiscal);
     config.close();
 
     QProcess programa;
