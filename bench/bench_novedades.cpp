@@ -3,32 +3,23 @@
 #include <benchmark/benchmark.h>
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
 
-#include "core/carpetas.h"
 #include "core/db_functions.h"
-#include "core/esquema_clientes.h"
 #include "core/ini.h"
 #include "grid/listgrid.h"
 #include "platform/dialogos.h"
 #include "pricelists/novedades.h"
 #include "pricelists/tab_novedades.h"
 #include "shell/frmmain.h"
+#include "entorno_bench.h"
 
 namespace {
 
 constexpr qint64 kMillon = 1000000;
-
-class DialogosMudos : public DialogosQt {
-public:
-    Respuesta mensaje(const QString&, Botones, Icono, const QString&) override { return Respuesta::Aceptar; }
-};
 
 struct Entorno {
     QTemporaryDir carpeta;
@@ -38,16 +29,8 @@ struct Entorno {
     bool listo = false;
 
     Entorno() {
-        qputenv("BRISOLVEK_HOME", carpeta.path().toUtf8());
         Dialogos::instalar(&dialogos);
-        const QString generador = QCoreApplication::applicationDirPath() + QStringLiteral("/generar_semillas");
-        const QString archivoListas = carpeta.filePath(DB_Functions::kArchivoListas);
-        if (QProcess::execute(generador, {QStringLiteral("--listas"), archivoListas, QStringLiteral("--articulos"), QString::number(kMillon)}) != 0)
-            return;
-        const QString clientes = carpeta.filePath(DB_Functions::kArchivoClientes);
-        QFile::copy(Carpetas::ruta_instalacion(QStringLiteral("clientes.install")), clientes);
-        QFile::setPermissions(clientes, QFile::ReadOwner | QFile::WriteOwner);
-        Esquema_Clientes::actualizar_esquema();
+        if (!preparar_carpeta_bench(carpeta, kMillon)) return;
         for (const auto& [clave, valor] : {std::pair{"decimales", "2"}, {"redondeo", "1"}, {"redondeo_tipo", "Sin redondeo"}})
             INI_Functions::grabar_parametro_ini(QString::fromLatin1(clave), QString::fromLatin1(valor));
         ventana = std::make_unique<frmMain>();
