@@ -6,6 +6,8 @@
 #include <sqlite3.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -34,8 +36,18 @@ public:
     Respuesta mensaje(const QString&, Botones, Icono, const QString&) override { return Respuesta::Aceptar; }
 };
 
+// The working folder: BRISOLVEK_BENCH_CARPETA keeps the generated databases between runs
+// (they are made only when missing there); otherwise a temporary folder.
+QString carpeta_de_trabajo(QTemporaryDir& temporal) {
+    const QString fija = qEnvironmentVariable("BRISOLVEK_BENCH_CARPETA");
+    if (fija.isEmpty()) return temporal.path();
+    QDir().mkpath(fija);
+    return QDir(fija).absolutePath();
+}
+
 struct Entorno {
-    QTemporaryDir carpeta;
+    QTemporaryDir temporal;
+    QDir carpeta{carpeta_de_trabajo(temporal)};
     DialogosMudos dialogos;
     std::unique_ptr<frmMain> ventana;
     Tab_Listas::ListasBusqueda* listas = nullptr;
@@ -46,13 +58,20 @@ struct Entorno {
         Dialogos::instalar(&dialogos);
         const QString generador = QCoreApplication::applicationDirPath() + QStringLiteral("/generar_semillas");
         const QString archivoListas = carpeta.filePath(DB_Functions::kArchivoListas);
-        if (QProcess::execute(generador, {QStringLiteral("--listas"), archivoListas, QStringLiteral("--articulos"), QString::number(kMillon)}) != 0)
-            return;
+        if (!QFileInfo::exists(archivoListas)) {
+            const QString parcial = archivoListas + QStringLiteral(".parcial");
+            QFile::remove(parcial);
+            if (QProcess::execute(generador, {QStringLiteral("--listas"), parcial, QStringLiteral("--articulos"), QString::number(kMillon)}) != 0 ||
+                !QFile::rename(parcial, archivoListas))
+                return;
+        }
         const QString clientes = carpeta.filePath(DB_Functions::kArchivoClientes);
-        QFile::copy(Carpetas::ruta_instalacion(QStringLiteral("clientes.install")), clientes);
-        QFile::setPermissions(clientes, QFile::ReadOwner | QFile::WriteOwner);
-        Esquema_Clientes::actualizar_esquema();
-        marcar();
+        if (!QFileInfo::exists(clientes)) {
+            QFile::copy(Carpetas::ruta_instalacion(QStringLiteral("clientes.install")), clientes);
+            QFile::setPermissions(clientes, QFile::ReadOwner | QFile::WriteOwner);
+            Esquema_Clientes::actualizar_esquema();
+            marcar();
+        }
         for (const auto& [clave, valor] : {std::pair{"iva", "21"}, {"decimales", "2"}, {"redondeo", "1"}})
             INI_Functions::grabar_parametro_ini(QString::fromLatin1(clave), QString::fromLatin1(valor));
 

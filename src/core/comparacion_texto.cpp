@@ -281,6 +281,18 @@ int comparar(QByteArrayView a, QByteArrayView b) {
     return porLetra != 0 ? porLetra : comparar_por(a, b, plegar);
 }
 
+void plegar_en(QByteArrayView texto, std::u32string& destino) {
+    const auto* s = reinterpret_cast<const unsigned char*>(texto.data());
+    for (qsizetype i = 0; i < texto.size();) destino.push_back(plegar(siguiente(s, texto.size(), i)));
+}
+
+std::u32string plegado(QByteArrayView texto) {
+    std::u32string salida;
+    salida.reserve(size_t(texto.size()));
+    plegar_en(texto, salida);
+    return salida;
+}
+
 bool coincide_like(const QString& texto, const QString& patron, QChar escape) {
     const bool hayEscape = !escape.isNull();
     return coincide(plegado_de(texto), compilar(plegado_de(patron), hayEscape ? plegar(escape.unicode()) : 0, hayEscape));

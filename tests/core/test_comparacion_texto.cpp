@@ -42,6 +42,17 @@ TEST(ComparacionTexto, BytesQueNoSonUtf8NoRompenElOrden) {
     EXPECT_NE(Comparacion_Texto::comparar(roto, QByteArray("ab")), 0);
 }
 
+// The folded form keys exactly the texts that compare equal.
+TEST(ComparacionTexto, PlegadoIgualSiYSoloSiComparanIguales) {
+    const QByteArray roto("ab\xC3", 3);
+    const QByteArray textos[] = {"ÑANDÚ", "ñandú", "nandu", "Caño", "CAÑO", "caNo", "", " ", "ſ", "s", "S", "\xE2\x84\xAA", "k",
+                                 "ab\xC3\x83", roto, "abÃ", "abã", "Ü", "ü", "u"};
+    for (const QByteArray& a : textos)
+        for (const QByteArray& b : textos)
+            EXPECT_EQ(Comparacion_Texto::plegado(a) == Comparacion_Texto::plegado(b), Comparacion_Texto::comparar(a, b) == 0)
+                << a.constData() << " / " << b.constData();
+}
+
 TEST(LikeTexto, ComodinesConjuntosYEscape) {
     const struct {
         const char* texto;
