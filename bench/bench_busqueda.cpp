@@ -83,6 +83,15 @@ struct Entorno {
         ventana = std::make_unique<frmMain>();
         Tab_Listas::ListasBusqueda::Inicializar_ListGrid_listas(*ventana);
         listas = Tab_Listas::ListasBusqueda::de(*ventana);
+
+        // The benchmarks repeat a search on the search connection kept open; the first one
+        // reads the rows from the file.
+        if (listo) {
+            Tab_Listas::AjustesBusqueda a;
+            reloj.restart();
+            listas->populate_grilla_listas(Tab_Listas::armar_consulta(QStringLiteral("cinta métrica"), a, Tab_Listas::kCaptionBuscar));
+            std::printf("Primera búsqueda de \"cinta métrica\" (caché vacía): %lld ms\n", static_cast<long long>(reloj.elapsed()));
+        }
     }
     ~Entorno() { Dialogos::instalar(nullptr); }
 
