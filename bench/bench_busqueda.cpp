@@ -6,6 +6,8 @@
 #include <sqlite3.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -29,17 +31,42 @@ namespace {
 
 constexpr qint64 kMillon = 1000000;
 
+// The working folder: BRISOLVEK_BENCH_CARPETA keeps the generated databases between runs
+// (they are made only when missing there); otherwise a temporary folder.
+QString carpeta_de_trabajo(QTemporaryDir& temporal) {
+    const QString fija = qEnvironmentVariable("BRISOLVEK_BENCH_CARPETA");
+    if (fija.isEmpty()) return temporal.path();
+    QDir().mkpath(fija);
+    return QDir(fija).absolutePath();
+}
+
 struct Entorno {
-    QTemporaryDir carpeta;
+    QTemporaryDir temporal;
+    QDir carpeta{carpeta_de_trabajo(temporal)};
     DialogosMudos dialogos;
     std::unique_ptr<frmMain> ventana;
     Tab_Listas::ListasBusqueda* listas = nullptr;
     bool listo = false;
 
     Entorno() {
+        qputenv("BRISOLVEK_HOME", carpeta.path().toUtf8());
         Dialogos::instalar(&dialogos);
-        if (!preparar_carpeta_bench(carpeta, kMillon)) return;
-        marcar();
+        const QString generador = QCoreApplication::applicationDirPath() + QStringLiteral("/generar_semillas");
+        const QString archivoListas = carpeta.filePath(DB_Functions::kArchivoListas);
+        if (!QFileInfo::exists(archivoListas)) {
+            const QString parcial = archivoListas + QStringLiteral(".parcial");
+            QFile::remove(parcial);
+            if (QProcess::execute(generador, {QStringLiteral("--listas"), parcial, QStringLiteral("--articulos"), QString::number(kMillon)}) != 0 ||
+                !QFile::rename(parcial, archivoListas))
+                return;
+        }
+        const QString clientes = carpeta.filePath(DB_Functions::kArchivoClientes);
+        if (!QFileInfo::exists(clientes)) {
+            QFile::copy(Carpetas::ruta_instalacion(QStringLiteral("clientes.install")), clientes);
+            QFile::setPermissions(clientes, QFile::ReadOwner | QFile::WriteOwner);
+            Esquema_Clientes::actualizar_esquema();
+            marcar();
+        }
         for (const auto& [clave, valor] : {std::pair{"iva", "21"}, {"decimales", "2"}, {"redondeo", "1"}})
             INI_Functions::grabar_parametro_ini(QString::fromLatin1(clave), QString::fromLatin1(valor));
 
@@ -51,6 +78,15 @@ struct Entorno {
         ventana = std::make_unique<frmMain>();
         Tab_Listas::ListasBusqueda::Inicializar_ListGrid_listas(*ventana);
         listas = Tab_Listas::ListasBusqueda::de(*ventana);
+
+        // The benchmarks repeat a search on the search connection kept open; the first one
+        // reads the rows from the file.
+        if (listo) {
+            Tab_Listas::AjustesBusqueda a;
+            reloj.restart();
+            listas->populate_grilla_listas(Tab_Listas::armar_consulta(QStringLiteral("cinta métrica"), a, Tab_Listas::kCaptionBuscar));
+            std::printf("Primera búsqueda de \"cinta métrica\" (caché vacía): %lld ms\n", static_cast<long long>(reloj.elapsed()));
+        }
     }
     ~Entorno() { Dialogos::instalar(nullptr); }
 

@@ -6,6 +6,8 @@
 #include <QList>
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <string_view>
 #include <vector>
 #include <string>
 
@@ -206,14 +208,57 @@ struct PatronCompilado {
     char32_t escape = 0;
     bool hayEscape = false;
     std::vector<Elemento> elementos;
+    // "%text%", the search's own form: the plain characters looked for anywhere.
+    bool subcadena = false;
+    std::u32string literal;
+    // Bytes of which the text must hold at least one of each pair for a match: a plain
+    // ASCII character of the literal in either case (no other character folds to one,
+    // but for "s" and "k", which are left out).
+    std::vector<std::pair<char, char>> requeridos;
 };
+
+void preparar_atajos(PatronCompilado& p) {
+    const std::vector<Elemento>& e = p.elementos;
+    if (e.size() < 3 || e.front().tipo != Elemento::Tipo::Serie || e.back().tipo != Elemento::Tipo::Serie) return;
+    for (size_t i = 1; i + 1 < e.size(); ++i) {
+        if (e[i].tipo != Elemento::Tipo::Literal) return;
+        p.literal.push_back(e[i].caracter);
+    }
+    p.subcadena = true;
+    for (const char32_t c : p.literal) {
+        if (c >= 0x80 || c == U's' || c == U'k' || p.requeridos.size() >= 4) continue;
+        const char menor = char(c);
+        const char mayor = c >= U'a' && c <= U'z' ? char(c - 32) : menor;
+        if (std::find(p.requeridos.begin(), p.requeridos.end(), std::pair{menor, mayor}) == p.requeridos.end())
+            p.requeridos.emplace_back(menor, mayor);
+    }
+}
 
 // Folds UTF-8 text into `salida` without building a QString.
 void plegar_utf8(sqlite3_value* v, std::u32string& salida) {
     const auto* s = static_cast<const unsigned char*>(sqlite3_value_text(v));
     const qsizetype n = sqlite3_value_bytes(v);
-    salida.clear();
-    for (qsizetype i = 0; i < n;) salida.push_back(plegar(siguiente(s, n, i)));
+    salida.resize(size_t(n));
+    char32_t* destino = salida.data();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char b = s[i];
+        if (b < 0x80) {
+            *destino++ = minuscula_ascii(b);
+            ++i;
+        } else {
+            *destino++ = plegar(siguiente(s, n, i));
+        }
+    }
+    salida.resize(size_t(destino - salida.data()));
+}
+
+// Whether the text's bytes hold one of each pair of required bytes.
+bool tiene_requeridos(sqlite3_value* v, const PatronCompilado& p) {
+    const auto* s = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    const size_t n = size_t(sqlite3_value_bytes(v));
+    for (const auto& [menor, mayor] : p.requeridos)
+        if (!std::memchr(s, menor, n) && (mayor == menor || !std::memchr(s, mayor, n))) return false;
+    return true;
 }
 
 void funcion_like(sqlite3_context* contexto, int argc, sqlite3_value** argv) {
@@ -242,22 +287,30 @@ void funcion_like(sqlite3_context* contexto, int argc, sqlite3_value** argv) {
         std::u32string plegado;
         plegar_utf8(argv[0], plegado);
         nuevo->elementos = compilar(plegado, escape, hayEscape);
+        preparar_atajos(*nuevo);
         sqlite3_set_auxdata(contexto, 0, nuevo, [](void* p) { delete static_cast<PatronCompilado*>(p); });
         // The engine may drop it at once; then it is read back as nothing and used from here.
         patron = static_cast<PatronCompilado*>(sqlite3_get_auxdata(contexto, 0));
         if (!patron) {
             thread_local PatronCompilado local;
+            local = PatronCompilado{};
             local.escape = escape;
             local.hayEscape = hayEscape;
-            local.elementos.clear();
             plegar_utf8(argv[0], plegado);
             local.elementos = compilar(plegado, escape, hayEscape);
+            preparar_atajos(local);
             patron = &local;
         }
     }
+    if (patron->subcadena && !tiene_requeridos(argv[1], *patron)) {
+        sqlite3_result_int(contexto, 0);
+        return;
+    }
     thread_local std::u32string texto;
     plegar_utf8(argv[1], texto);
-    sqlite3_result_int(contexto, coincide(texto, patron->elementos) ? 1 : 0);
+    const bool si = patron->subcadena ? std::u32string_view(texto).find(patron->literal) != std::u32string_view::npos
+                                      : coincide(texto, patron->elementos);
+    sqlite3_result_int(contexto, si ? 1 : 0);
 }
 
 }  // namespace
@@ -279,6 +332,18 @@ int comparar(QByteArrayView a, QByteArrayView b) {
     b = b.sliced(i);
     const int porLetra = comparar_por(a, b, primario);
     return porLetra != 0 ? porLetra : comparar_por(a, b, plegar);
+}
+
+void plegar_en(QByteArrayView texto, std::u32string& destino) {
+    const auto* s = reinterpret_cast<const unsigned char*>(texto.data());
+    for (qsizetype i = 0; i < texto.size();) destino.push_back(plegar(siguiente(s, texto.size(), i)));
+}
+
+std::u32string plegado(QByteArrayView texto) {
+    std::u32string salida;
+    salida.reserve(size_t(texto.size()));
+    plegar_en(texto, salida);
+    return salida;
 }
 
 bool coincide_like(const QString& texto, const QString& patron, QChar escape) {

@@ -4,6 +4,7 @@
 // database connection as the collation NOCASE and as the SQL function like().
 #include <QByteArrayView>
 #include <QString>
+#include <string>
 
 struct sqlite3;
 
@@ -13,6 +14,12 @@ namespace Comparacion_Texto {
 // ñ between n and o), then by accent; case never counts. 0 exactly when both texts are
 // equal once case is folded.
 int comparar(QByteArrayView a, QByteArrayView b);
+
+// The UTF-8 text with every character folded as comparar folds it: two texts compare
+// equal (0) exactly when their folded forms are equal, so the form can key a hash table.
+std::u32string plegado(QByteArrayView texto);
+// The same form appended to `destino`.
+void plegar_en(QByteArrayView texto, std::u32string& destino);
 
 // The LIKE of the databases: "%" any run of characters, "_" one character, "[abc]",
 // "[a-z]" and "[!abc]" one character of (or not of) a set; an unclosed "[" is a plain

@@ -163,6 +163,11 @@ Condicion condicion_de(const QString& texto, const AjustesBusqueda& ajustes) {
                               : armar_condicion_busqueda(w, QStringLiteral("''"));
 }
 
+QString columnas_articulo() {
+    return QStringLiteral(" l.ID, l.Proveedor, l.Grupo, l.Descripcion, iif(l.Moneda='1' or l.Moneda='101','Pesos',"
+                          "iif(l.Moneda='2' or l.Moneda='102','Dolares',l.Moneda)) as MonedaA, l.Marca, l.Precio, l.codigo");
+}
+
 ConsultaBusqueda armar_consulta(const QString& texto, const AjustesBusqueda& ajustes, const QString& caption,
                                 const Condicion& filtro, const TablasMarcas& tablas) {
     ConsultaBusqueda consulta;
@@ -193,10 +198,7 @@ ConsultaBusqueda armar_consulta(const QString& texto, const AjustesBusqueda& aju
         for (const QVariant& v : cond.valores) consulta.patrones << v.toString();
     }
 
-    const QString columnas =
-        QStringLiteral(" l.ID, l.Proveedor, l.Grupo, l.Descripcion, iif(l.Moneda='1' or l.Moneda='101','Pesos',"
-                       "iif(l.Moneda='2' or l.Moneda='102','Dolares',l.Moneda)) as MonedaA, l.Marca, l.Precio, l.codigo, ") +
-        kCrLf;
+    const QString columnas = columnas_articulo() + QStringLiteral(", ") + kCrLf;
     const QString listaMarcas =
         ajustes.solo_favoritos
             ? QStringLiteral(" 0 as centinela, 0 as testigo, 0 as Pedido_Pendiente, 0 as Pedido ")

@@ -94,6 +94,10 @@ struct ConsultaBusqueda {
 // spelling).
 Condicion condicion_de(const QString& texto, const AjustesBusqueda& ajustes);
 
+// The article columns 0 to 7 of the query (ID, supplier, group, description, currency
+// as "Pesos"/"Dolares"/the code, brand, price, code) of the lists row `l`.
+QString columnas_articulo();
+
 // The whole query for the typed text. `caption` is the button's caption now; `filtro`,
 // when not empty, is an SQL condition on l.ID added to every branch that reads the
 // lists by the condition (the search index's narrowing), with its own values; `tablas`

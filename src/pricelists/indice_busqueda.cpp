@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+#include <algorithm>
 #include <atomic>
+#include <optional>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -25,6 +27,13 @@ const char* const kTextoFila =
 
 // Trigrams kept for one search: enough to narrow well, few enough to stay quick.
 constexpr int kMaximoTrigramas = 16;
+
+// The layout of the index file; an index of another layout is rebuilt.
+const QString kFormato = QStringLiteral("|formato 2");
+
+// Reading one more row of the lists costs about as much as this many entries of a
+// trigram's row list: a trigram joins the narrowing while it saves more than it costs.
+constexpr double kCostoFilaEnEntradas = 30.0;
 
 // Characters the index folds exactly as the databases' LIKE does: plain ASCII and the
 // Latin-1 letters (ñ, accented vowels). Any other character ends a run.
@@ -74,10 +83,16 @@ QString sello_de_listas(const QString& listas) {
     return QString::number(info.size()) + QLatin1Char('|') + QString::number(info.lastModified().toMSecsSinceEpoch());
 }
 
+// The stamp an index built now from `listas` carries: the lists file and the layout.
+QString sello_indice(const QString& listas) {
+    const QString sello = sello_de_listas(listas);
+    return sello.isEmpty() ? sello : sello + kFormato;
+}
+
 int progreso(void*) { return construccion().cancelar ? 1 : 0; }
 
 bool construir_en(const QString& listas, const QString& destino) {
-    const QString sello = sello_de_listas(listas);
+    const QString sello = sello_indice(listas);
     if (sello.isEmpty()) return false;
     static std::atomic<int> numero{0};
     const QString temporal = destino + QStringLiteral(".tmp%1").arg(++numero);
@@ -89,7 +104,8 @@ bool construir_en(const QString& listas, const QString& destino) {
         sqlite3_progress_handler(base, 10000, &progreso, nullptr);
         ok = ejecutar(base, "PRAGMA journal_mode=OFF") && ejecutar(base, "PRAGMA synchronous=OFF") &&
              ejecutar(base, "CREATE TABLE sello (clave TEXT PRIMARY KEY, valor TEXT)") &&
-             ejecutar(base, "CREATE VIRTUAL TABLE trigramas USING fts5(texto, tokenize='trigram', detail='none', content='')");
+             ejecutar(base, "CREATE VIRTUAL TABLE trigramas USING fts5(texto, tokenize='trigram', detail='none', content='')") &&
+             ejecutar(base, "CREATE TABLE frecuencias (trigrama TEXT PRIMARY KEY, filas INTEGER) WITHOUT ROWID");
     }
     if (ok) {
         sqlite3_stmt* s = nullptr;
@@ -100,7 +116,12 @@ bool construir_en(const QString& listas, const QString& destino) {
     }
     if (ok) {
         const QByteArray sql = QByteArray("INSERT INTO trigramas (rowid, texto) SELECT ID, ") + kTextoFila + " FROM listas.xls_listas";
-        ok = ejecutar(base, "BEGIN") && ejecutar(base, sql.constData());
+        ok = ejecutar(base, "BEGIN") && ejecutar(base, sql.constData()) &&
+             // How many rows hold each trigram, to narrow a search by its rarest ones.
+             ejecutar(base, "CREATE VIRTUAL TABLE temp.vocabulario USING fts5vocab(main, trigramas, row)") &&
+             ejecutar(base, "INSERT INTO frecuencias (trigrama, filas) SELECT term, doc FROM temp.vocabulario") &&
+             ejecutar(base, "DROP TABLE temp.vocabulario") &&
+             ejecutar(base, "INSERT INTO sello (clave, valor) SELECT 'filas', count(*) FROM listas.xls_listas");
     }
     if (ok) {
         sqlite3_stmt* s = nullptr;
@@ -112,7 +133,7 @@ bool construir_en(const QString& listas, const QString& destino) {
     }
     ok = (sqlite3_close(base) == SQLITE_OK) && ok;
     // A lists file replaced while the index was built makes the new index stale already.
-    ok = ok && sello_de_listas(listas) == sello;
+    ok = ok && sello_indice(listas) == sello;
     if (ok) {
         std::error_code error;
         std::filesystem::rename(temporal.toStdString(), destino.toStdString(), error);
@@ -171,7 +192,7 @@ void actualizar_en_segundo_plano() {
     if (c.corriendo) return;
     const QString listas = DB_Functions::cadena_conexion_listas();
     const QString destino = Carpetas::ruta_programa(kArchivo);
-    const QString actual = sello_de_listas(listas);
+    const QString actual = sello_indice(listas);
     if (actual.isEmpty()) return;
     const QString sello = sello_de(destino);
     if (sello == actual) return;
@@ -199,56 +220,183 @@ void apartar() {
     General_Functions::escribir_log(QStringLiteral("Índice de búsqueda dañado; se apartó y se volverá a generar"), QStringLiteral("I"));
 }
 
-QString consulta_trigramas(const QStringList& patrones) {
-    QStringList trigramas;
+QList<QStringList> trigramas_de(const QStringList& patrones) {
+    QList<QStringList> salida;
+    int cantidad = 0;
     for (const QString& p : patrones) {
+        QStringList propios;
         for (const std::u32string& tramo : tramos(p)) {
-            for (size_t i = 0; i + 3 <= tramo.size() && trigramas.size() < kMaximoTrigramas; ++i) {
-                QString t = QString::fromUcs4(tramo.data() + i, 3);
-                t.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-                t = QLatin1Char('"') + t + QLatin1Char('"');
-                if (!trigramas.contains(t, Qt::CaseInsensitive)) trigramas << t;
+            for (size_t i = 0; i + 3 <= tramo.size() && cantidad < kMaximoTrigramas; ++i) {
+                // Lower case, as the index keeps its trigrams (the letters it folds are
+                // exactly the ones a run may hold).
+                const QString t = QString::fromUcs4(tramo.data() + i, 3).toLower();
+                bool repetido = propios.contains(t);
+                for (const QStringList& otros : salida) repetido = repetido || otros.contains(t);
+                if (!repetido) {
+                    propios << t;
+                    ++cantidad;
+                }
             }
         }
+        salida << propios;
     }
-    return trigramas.join(QStringLiteral(" AND "));
+    return salida;
 }
 
-Condicion filtro(DB_Functions::Conexion& conexion, const QStringList& patrones) {
-    const QString consulta = consulta_trigramas(patrones);
-    if (consulta.isEmpty()) return {};
+namespace {
+
+QString termino(QString trigrama) {
+    trigrama.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + trigrama + QLatin1Char('"');
+}
+
+}  // namespace
+
+QString consulta_trigramas(const QStringList& patrones) {
+    QStringList terminos;
+    for (const QStringList& propios : trigramas_de(patrones))
+        for (const QString& t : propios) terminos << termino(t);
+    return terminos.join(QStringLiteral(" AND "));
+}
+
+QString consulta_elegida(const QStringList& patrones, const std::function<qint64(const QString&)>& filas, qint64 total) {
+    // Trigrams of one word come together in nearly every row; the words, far less.
+    // So each word offers its rarest trigram, and those join from the rarest on while
+    // the rows they are expected to rule out outweigh the entries they add.
+    QList<std::pair<qint64, QString>> candidatos;
+    for (const QStringList& propios : trigramas_de(patrones)) {
+        std::optional<std::pair<qint64, QString>> mejor;
+        for (const QString& t : propios) {
+            const qint64 n = filas(t);
+            if (!mejor || n < mejor->first) mejor = std::pair{n, t};
+        }
+        if (mejor) candidatos << *mejor;
+    }
+    if (candidatos.isEmpty()) return QString();
+    std::sort(candidatos.begin(), candidatos.end());
+    QStringList terminos{termino(candidatos.first().second)};
+    double esperadas = double(candidatos.first().first);
+    for (qsizetype i = 1; i < candidatos.size(); ++i) {
+        const double n = double(candidatos.at(i).first);
+        const double fraccion = total > 0 ? std::min(1.0, n / double(total)) : 1.0;
+        if (n >= kCostoFilaEnEntradas * esperadas * (1.0 - fraccion)) break;
+        terminos << termino(candidatos.at(i).second);
+        esperadas *= fraccion;
+    }
+    return terminos.join(QStringLiteral(" AND "));
+}
+
+namespace {
+
+bool ejecutar_valor(sqlite3* base, const QString& sql, const QString& valor) {
+    sqlite3_stmt* s = nullptr;
+    const QByteArray texto = valor.toUtf8();
+    bool ok = sqlite3_prepare_v2(base, sql.toUtf8().constData(), -1, &s, nullptr) == SQLITE_OK &&
+              sqlite3_bind_text(s, 1, texto.constData(), int(texto.size()), SQLITE_TRANSIENT) == SQLITE_OK &&
+              sqlite3_step(s) == SQLITE_DONE;
+    sqlite3_finalize(s);
+    return ok;
+}
+
+// One text of the attached index's stamp table; nothing when it cannot be read.
+std::optional<QString> leer_sello(sqlite3* base, const char* clave) {
+    sqlite3_stmt* s = nullptr;
+    const QByteArray sql = QStringLiteral("SELECT valor FROM %1.sello WHERE clave=?").arg(kEsquema).toUtf8();
+    std::optional<QString> valor;
+    if (sqlite3_prepare_v2(base, sql.constData(), -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_bind_text(s, 1, clave, -1, SQLITE_STATIC) == SQLITE_OK) {
+        const int paso = sqlite3_step(s);
+        if (paso == SQLITE_ROW) valor = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        else if (paso == SQLITE_DONE) valor = QString();
+    }
+    sqlite3_finalize(s);
+    return valor;
+}
+
+}  // namespace
+
+namespace {
+
+// The index attached to a search connection, left attached between searches while its
+// file stays the same.
+struct Adjunto {
+    sqlite3* base = nullptr;
+    QString huella;  // the file's path, size and time, and the stamp it was checked for
+    qint64 total = 0;
+};
+
+Adjunto& adjunto() {
+    static Adjunto a;
+    return a;
+}
+
+QString huella_de(const QString& ruta, const QString& sello) {
+    const QFileInfo info(ruta);
+    return ruta + QLatin1Char('|') + QString::number(info.size()) + QLatin1Char('|') +
+           QString::number(info.lastModified().toMSecsSinceEpoch()) + QLatin1Char('#') + sello;
+}
+
+}  // namespace
+
+Condicion filtro(sqlite3* base, const QStringList& patrones) {
+    if (consulta_trigramas(patrones).isEmpty()) return {};
     const QString ruta = Carpetas::ruta_programa(kArchivo);
-    const QString actual = sello_listas();
+    const QString actual = sello_indice(DB_Functions::cadena_conexion_listas());
     if (!QFileInfo(ruta).isFile() || actual.isEmpty()) {
+        soltar(base);
         actualizar_en_segundo_plano();
         return {};
     }
-    bool adjunto = false;
-    try {
-        conexion.ejecutar(QStringLiteral("ATTACH DATABASE ? AS ") + kEsquema, {uri_solo_lectura(ruta)});
-        adjunto = true;
-        DB_Functions::Consulta sello;
-        sello.abrir(QStringLiteral("SELECT valor FROM ") + kEsquema + QStringLiteral(".sello WHERE clave='listas'"), conexion);
-        if (!sello.eof() && sello.valor(0).toString() == actual)
-            return {QStringLiteral("l.ID IN (SELECT rowid FROM ") + kEsquema + QStringLiteral(".trigramas WHERE trigramas MATCH ?)"), {consulta}};
-    } catch (const ErrorBrisolvek&) {
-        // An index that cannot be read is damaged: it goes aside and is built again.
-        if (adjunto) {
-            try {
-                conexion.ejecutar(QStringLiteral("DETACH DATABASE ") + kEsquema);
-            } catch (const ErrorBrisolvek&) {
-            }
+    Adjunto& a = adjunto();
+    const QString huella = huella_de(ruta, actual);
+    const QByteArray esquema = kEsquema.toUtf8();
+    if (a.base != base || a.huella != huella || !sqlite3_db_filename(base, esquema.constData())) {
+        soltar(base);
+        if (!ejecutar_valor(base, QStringLiteral("ATTACH DATABASE ? AS ") + kEsquema, uri_solo_lectura(ruta))) {
+            // A file the engine will not even attach is damaged.
+            apartar();
+            actualizar_en_segundo_plano();
+            return {};
         }
+        const std::optional<QString> sello = leer_sello(base, "listas");
+        if (!sello || *sello != actual) {
+            soltar(base);
+            // An index that cannot be read is damaged: it goes aside and is built again.
+            // One of another lists file or layout is only built again.
+            if (!sello) apartar();
+            actualizar_en_segundo_plano();
+            return {};
+        }
+        a = {base, huella, leer_sello(base, "filas").value_or(QString()).toLongLong()};
+    }
+    sqlite3_stmt* s = nullptr;
+    const QByteArray sql = QStringLiteral("SELECT filas FROM %1.frecuencias WHERE trigrama=?").arg(kEsquema).toUtf8();
+    bool legible = sqlite3_prepare_v2(base, sql.constData(), -1, &s, nullptr) == SQLITE_OK;
+    const auto filas = [&](const QString& trigrama) -> qint64 {
+        if (!legible) return 0;
+        const QByteArray t = trigrama.toUtf8();
+        sqlite3_reset(s);
+        sqlite3_bind_text(s, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        const int paso = sqlite3_step(s);
+        if (paso == SQLITE_ROW) return sqlite3_column_int64(s, 0);
+        if (paso != SQLITE_DONE) legible = false;
+        return 0;
+    };
+    const QString consulta = consulta_elegida(patrones, filas, a.total);
+    sqlite3_finalize(s);
+    if (!legible) {
+        soltar(base);
         apartar();
         actualizar_en_segundo_plano();
         return {};
     }
-    try {
-        conexion.ejecutar(QStringLiteral("DETACH DATABASE ") + kEsquema);
-    } catch (const ErrorBrisolvek&) {
-    }
-    actualizar_en_segundo_plano();
-    return {};
+    return {QStringLiteral("l.ID IN (SELECT rowid FROM ") + kEsquema + QStringLiteral(".trigramas WHERE trigramas MATCH ?)"), {consulta}};
+}
+
+void soltar(sqlite3* base) {
+    const QByteArray sql = QStringLiteral("DETACH DATABASE ").toUtf8() + kEsquema.toUtf8();
+    sqlite3_exec(base, sql.constData(), nullptr, nullptr, nullptr);
+    if (adjunto().base == base) adjunto() = {};
 }
 
 }  // namespace Tab_Listas::Indice_Busqueda

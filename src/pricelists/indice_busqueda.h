@@ -4,14 +4,14 @@
 // the rows the search's own condition then decides on, so a search gives the same rows
 // with or without it. Built off the window thread into a temporary file and moved into
 // place whole; the lists file itself is never written.
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "pricelists/busqueda_articulos.h"
 
-namespace DB_Functions {
-class Conexion;
-}
+struct sqlite3;
 
 namespace Tab_Listas::Indice_Busqueda {
 
@@ -34,14 +34,28 @@ void esperar();
 // Moves a damaged index aside (it is rebuilt by the next actualizar_en_segundo_plano).
 void apartar();
 
-// The FTS query that pre-selects the rows the LIKE patterns can match: the trigrams of
-// every plain run of three or more characters of every pattern; "" when no pattern has
-// one (words too short, only wildcards or sets, or characters the index folds otherwise).
+// The trigrams of every plain run of three or more characters of each LIKE pattern, lower
+// case as the index keeps them, each once (at most 16 in all); an empty list for a
+// pattern without any (word too short, only wildcards or sets, or characters the index
+// folds otherwise).
+QList<QStringList> trigramas_de(const QStringList& patrones);
+
+// The FTS query of all those trigrams; "" when there is none.
 QString consulta_trigramas(const QStringList& patrones);
 
-// The narrowing for a search on `conexion` (the lists database): the index attached and
-// current, and the patterns giving trigrams. An empty condition when the index cannot
-// narrow (then a stale or unreadable index is set for rebuilding).
-Condicion filtro(DB_Functions::Conexion& conexion, const QStringList& patrones);
+// The FTS query that narrows best for its cost: each pattern's rarest trigram, joined
+// from the rarest on while it is expected to rule out more rows than it adds entries to
+// read. `filas` tells in how many of the `total` rows a trigram occurs. "" when no
+// pattern has a trigram.
+QString consulta_elegida(const QStringList& patrones, const std::function<qint64(const QString&)>& filas, qint64 total);
+
+// The narrowing for a search on `base` (a connection to the lists database): the index
+// attached as kEsquema and current, and the patterns giving trigrams. The index stays
+// attached (for the next searches too, while its file stays the same) until soltar().
+// An empty condition when the index cannot narrow (then a stale or unreadable index is
+// set for rebuilding).
+Condicion filtro(sqlite3* base, const QStringList& patrones);
+// Detaches the index from `base` when it is attached.
+void soltar(sqlite3* base);
 
 }  // namespace Tab_Listas::Indice_Busqueda

@@ -1,7 +1,18 @@
 #include "pricelists/resultados_listas.h"
 
-#include <QDateTime>
+#include <sqlite3.h>
 
+#include <QDateTime>
+#include <QFileInfo>
+#include <QSet>
+#include <QUrl>
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "core/comparacion_texto.h"
 #include "core/db_functions.h"
 #include "core/log.h"
 #include "core/numeros.h"
@@ -9,11 +20,6 @@
 
 namespace Tab_Listas {
 namespace {
-
-QString celda(const QVariant& valor) { return valor.isNull() ? QString() : DB_Functions::texto_valor(valor); }
-
-// A count column: whether it equals 1.
-bool es_uno(const QVariant& valor) { return !valor.isNull() && valor.toLongLong() == 1; }
 
 // The query log of the raised level around the search's query.
 class RegistroQuery {
@@ -35,51 +41,446 @@ private:
     qint64 inicio_ = 0;
 };
 
-// Closes the shared result set and connection on every way out.
-struct CierreCompartido {
-    ~CierreCompartido() {
-        DB_Functions::consulta_compartida().cerrar();
-        DB_Functions::conexion_compartida().cerrar();
-    }
-};
+// --- Statements on the search connection ---
 
-void abrir(DB_Functions::Consulta& resultado, const QString& sql, DB_Functions::Conexion& conexion, const QVariantList& valores) {
-    DB_Functions::abrir_consulta(resultado, sql, conexion, DB_Functions::kCursorEstatico, DB_Functions::kBloqueoOptimista, -1, valores);
+DB_Functions::ErrorBaseDatos error_de(sqlite3* base) {
+    return DB_Functions::ErrorBaseDatos(sqlite3_errcode(base), QString::fromUtf8(sqlite3_errmsg(base)), QStringLiteral("SQLite"),
+                                        sqlite3_system_errno(base));
 }
 
-// Copies of the marks and orders in the connection's own temporary schema, indexed by
-// supplier and code and with the columns' comparison (case ignored), so that the marks of
-// every hit are looked up instead of counted over whole tables. Nothing when the copy
-// cannot be made: the query then reads the customer database.
-TablasMarcas copiar_marcas(DB_Functions::Conexion& conexion) {
+void ejecutar(sqlite3* base, const char* sql) {
+    if (sqlite3_exec(base, sql, nullptr, nullptr, nullptr) != SQLITE_OK) throw error_de(base);
+}
+
+// One statement on the search connection, its values bound in order; finalized on every way out.
+class Sentencia {
+public:
+    Sentencia(sqlite3* base, const QString& sql, const QVariantList& valores = {}) : base_(base) {
+        const QByteArray texto = sql.toUtf8();
+        if (sqlite3_prepare_v2(base, texto.constData(), int(texto.size()), &s_, nullptr) != SQLITE_OK) throw error_de(base);
+        for (int i = 0; i < valores.size(); ++i) {
+            const QVariant& v = valores.at(i);
+            int r = SQLITE_OK;
+            switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
+            case QMetaType::UnknownType: r = sqlite3_bind_null(s_, i + 1); break;
+            case QMetaType::Bool:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong: r = sqlite3_bind_int64(s_, i + 1, v.toLongLong()); break;
+            case QMetaType::Double: r = sqlite3_bind_double(s_, i + 1, v.toDouble()); break;
+            default: {
+                const QByteArray valor = v.toString().toUtf8();
+                r = sqlite3_bind_text(s_, i + 1, valor.constData(), int(valor.size()), SQLITE_TRANSIENT);
+            }
+            }
+            if (r != SQLITE_OK) {
+                const DB_Functions::ErrorBaseDatos error = error_de(base);
+                sqlite3_finalize(s_);
+                throw error;
+            }
+        }
+    }
+    ~Sentencia() { sqlite3_finalize(s_); }
+    Sentencia(const Sentencia&) = delete;
+    Sentencia& operator=(const Sentencia&) = delete;
+
+    // Moves to the next row; false at the end. Throws.
+    bool fila() {
+        const int r = sqlite3_step(s_);
+        if (r == SQLITE_ROW) return true;
+        if (r == SQLITE_DONE) return false;
+        throw error_de(base_);
+    }
+    sqlite3_stmt* s() const { return s_; }
+
+private:
+    sqlite3* base_;
+    sqlite3_stmt* s_ = nullptr;
+};
+
+// --- Cells ---
+
+QString texto_de(sqlite3_stmt* s, int c) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c));
+}
+
+// Appends a cell as the row text shows it: a missing value empty, texts as they are,
+// numbers in the regional notation.
+void agregar_celda(sqlite3_stmt* s, int c, QByteArray& destino) {
+    switch (sqlite3_column_type(s, c)) {
+    case SQLITE_NULL: return;
+    case SQLITE_INTEGER: destino += QByteArray::number(sqlite3_column_int64(s, c)); return;
+    case SQLITE_FLOAT: destino += Numeros::texto_numero(sqlite3_column_double(s, c)).toUtf8(); return;
+    case SQLITE_BLOB: destino.append(static_cast<const char*>(sqlite3_column_blob(s, c)), sqlite3_column_bytes(s, c)); return;
+    default: destino.append(reinterpret_cast<const char*>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c));
+    }
+}
+
+// A price read as a number; a text that is not one counts 0.
+double numero(sqlite3_stmt* s, int c) {
+    switch (sqlite3_column_type(s, c)) {
+    case SQLITE_INTEGER: return double(sqlite3_column_int64(s, c));
+    case SQLITE_FLOAT: return sqlite3_column_double(s, c);
+    default: return texto_de(s, c).toDouble();
+    }
+}
+
+// The row text of a record whose columns 0 to 7 are the article's (ID … codigo): ID,
+// supplier, group, description, currency, brand as text (Null empty), the price to 2
+// decimals (halves to even), then "+". Put together as UTF-8 and made text once.
+QString texto_fila(sqlite3_stmt* s) {
+    thread_local QByteArray texto;
+    texto.clear();
+    for (int c = 0; c < 6; ++c) {
+        agregar_celda(s, c, texto);
+        texto += '\t';
+    }
+    if (sqlite3_column_type(s, 6) != SQLITE_NULL) texto += Numeros::texto_numero(Numeros::redondear(numero(s, 6), 2)).toUtf8();
+    texto += "\t+";
+    return QString::fromUtf8(texto);
+}
+
+// A count column (an engine's whole number).
+qint64 cuenta(sqlite3_stmt* s, int c) { return sqlite3_column_type(s, c) == SQLITE_NULL ? 0 : sqlite3_column_int64(s, c); }
+
+// --- Marks looked up here ---
+
+// Appends a value as the databases compare it with NOCASE: texts by their folded form,
+// other kinds apart from texts. False for a missing value, which equals nothing.
+bool agregar_clave(sqlite3_stmt* s, int c, std::u32string& clave) {
+    const int tipo = sqlite3_column_type(s, c);
+    if (tipo == SQLITE_NULL) return false;
+    if (tipo == SQLITE_TEXT) {
+        clave.push_back(U'T');
+        Comparacion_Texto::plegar_en(QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c)),
+                                     clave);
+        return true;
+    }
+    // A blob equals only the same bytes; numbers do not occur in these text columns and
+    // are told apart by their text.
+    const auto* bytes = static_cast<const unsigned char*>(tipo == SQLITE_BLOB ? sqlite3_column_blob(s, c) : sqlite3_column_text(s, c));
+    clave.push_back(tipo == SQLITE_BLOB ? U'B' : U'N');
+    for (int i = 0; i < sqlite3_column_bytes(s, c); ++i) clave.push_back(bytes[i]);
+    return true;
+}
+
+std::optional<std::u32string> clave_valor(sqlite3_stmt* s, int c) {
+    std::u32string clave;
+    if (!agregar_clave(s, c, clave)) return std::nullopt;
+    return clave;
+}
+
+constexpr char32_t kSeparador = 0xFFFFFFFFu;
+
+// Sets `clave` to the supplier and code of an article as its marks are found: false
+// when either is missing or the code is empty (an article without code has no marks).
+bool clave_articulo(sqlite3_stmt* s, int proveedor, int codigo, std::u32string& clave) {
+    clave.clear();
+    if (sqlite3_column_type(s, codigo) == SQLITE_TEXT && sqlite3_column_bytes(s, codigo) == 0) return false;
+    if (!agregar_clave(s, proveedor, clave)) return false;
+    clave.push_back(kSeparador);
+    return agregar_clave(s, codigo, clave);
+}
+
+// A text constant as clave_valor gives it.
+std::u32string clave_texto(const char* texto) { return U'T' + Comparacion_Texto::plegado(QByteArray(texto)); }
+
+struct MarcasArticulo {
+    qint64 favorito = 0, centinela = 0, testigo = 0;
+    struct Pedido {
+        std::u32string descripcion, grupo;
+        bool pendiente = false, pedido = false;
+    };
+    QList<Pedido> pedidos;
+};
+
+// Every mark and order line of the shop by supplier and code, read in one pass each.
+class Marcas {
+public:
+    explicit Marcas(sqlite3* base) {
+        static const std::u32string kF = clave_texto("F"), kC = clave_texto("C"), kT = clave_texto("T"),
+                                    kPendiente = clave_texto("Pedido Pendiente"), kPedido = clave_texto("Pedido");
+        std::u32string clave;
+        Sentencia m(base, QStringLiteral("SELECT Proveedor, Codigo, Tipo FROM ") + DB_Functions::tabla_articulos_testigo_externa());
+        while (m.fila()) {
+            if (!clave_articulo(m.s(), 0, 1, clave)) continue;
+            const std::optional<std::u32string> tipo = clave_valor(m.s(), 2);
+            if (!tipo) continue;
+            if (*tipo == kF) ++por_articulo_[clave].favorito;
+            else if (*tipo == kC) ++por_articulo_[clave].centinela;
+            else if (*tipo == kT) ++por_articulo_[clave].testigo;
+        }
+        Sentencia p(base, QStringLiteral("SELECT Proveedor, Codigo, Descripcion, Grupo, Estado FROM ") + DB_Functions::tabla_pedidos_externa());
+        while (p.fila()) {
+            if (!clave_articulo(p.s(), 0, 1, clave)) continue;
+            const std::optional<std::u32string> estado = clave_valor(p.s(), 4), descripcion = clave_valor(p.s(), 2),
+                                                grupo = clave_valor(p.s(), 3);
+            if (!estado || !descripcion || !grupo || (*estado != kPendiente && *estado != kPedido)) continue;
+            por_articulo_[clave].pedidos << MarcasArticulo::Pedido{*descripcion, *grupo, *estado == kPendiente, *estado == kPedido};
+        }
+    }
+
+    // The favourite and mark columns of the article row `s` stands on (ID … codigo).
+    void de(sqlite3_stmt* s, RegistroResultado& r, bool soloFavoritos) const {
+        thread_local std::u32string clave;
+        if (por_articulo_.empty() || !clave_articulo(s, 1, 7, clave)) return;
+        const auto it = por_articulo_.find(clave);
+        if (it == por_articulo_.end()) return;
+        const MarcasArticulo& m = it->second;
+        r.favorito = m.favorito;
+        if (soloFavoritos) return;
+        r.marcas[0] = m.centinela;
+        r.marcas[1] = m.testigo;
+        if (m.pedidos.isEmpty()) return;
+        const std::optional<std::u32string> descripcion = clave_valor(s, 3), grupo = clave_valor(s, 2);
+        if (!descripcion || !grupo) return;
+        for (const MarcasArticulo::Pedido& p : m.pedidos) {
+            if (p.descripcion != *descripcion || p.grupo != *grupo) continue;
+            r.marcas[2] += p.pendiente;
+            r.marcas[3] += p.pedido;
+        }
+    }
+
+private:
+    std::unordered_map<std::u32string, MarcasArticulo> por_articulo_;
+};
+
+// --- The search's connection ---
+
+// The lists database kept open between searches: the pages of the rows read last stay
+// in its cache (up to this many KiB), which spares reading them from the file again.
+constexpr int kCacheKiB = 65536;
+
+// The size and time of a file with its path: another file moved in its place, or one
+// written, gives another.
+QString huella(const QString& ruta) {
+    const QFileInfo info(ruta);
+    return ruta + QLatin1Char('|') + QString::number(info.size()) + QLatin1Char('|') +
+           QString::number(info.lastModified().toMSecsSinceEpoch());
+}
+
+struct ConexionBusqueda {
+    DB_Functions::Conexion conexion;
+    QString clave;  // the lists file and its stamp when it was opened
+    // The customer database stays attached while its file is the same; its marks are
+    // read again only when the engine tells that something changed it.
+    QString huella_clientes;  // empty when not attached
+    qint64 version_clientes = -1;
+    std::optional<Marcas> marcas;
+};
+
+// Never destroyed: it may still be open when the program ends.
+ConexionBusqueda& conexion_busqueda() {
+    static ConexionBusqueda* c = new ConexionBusqueda;
+    return *c;
+}
+
+void cerrar_busqueda() noexcept {
+    ConexionBusqueda& c = conexion_busqueda();
+    c.conexion.cerrar();
+    c.clave.clear();
+    c.huella_clientes.clear();
+    c.marcas.reset();
+}
+
+// The open search connection, opened again when the lists file changed. Throws.
+sqlite3* base_busqueda() {
+    ConexionBusqueda& c = conexion_busqueda();
+    const QString ruta = DB_Functions::cadena_conexion_listas();
+    const QString clave = ruta + QLatin1Char('|') + Indice_Busqueda::sello_listas();
+    if (!c.conexion.abierta() || c.clave != clave) {
+        cerrar_busqueda();
+        c.conexion.abrir_archivo_listas(ruta);
+        ejecutar(DB_Functions::manejador_sqlite(c.conexion.base()), QByteArray("PRAGMA cache_size=-" + QByteArray::number(kCacheKiB)).constData());
+        c.clave = clave;
+    }
+    return DB_Functions::manejador_sqlite(c.conexion.base());
+}
+
+// The customer database attached (again when its file was replaced) and one read
+// transaction over every file of the connection, ended on every way out (a statement
+// still open would keep the files locked).
+class LecturaConClientes {
+public:
+    explicit LecturaConClientes(sqlite3* base) : base_(base) {
+        ConexionBusqueda& c = conexion_busqueda();
+        const QString ruta = DB_Functions::cadena_conexion_clientes();
+        const QString actual = huella(ruta);
+        const QByteArray esquema = DB_Functions::kEsquemaClientes.toUtf8();
+        if (c.huella_clientes != actual || !sqlite3_db_filename(base, esquema.constData())) {
+            c.marcas.reset();
+            c.huella_clientes.clear();
+            sqlite3_exec(base, QByteArray("DETACH DATABASE " + esquema).constData(), nullptr, nullptr, nullptr);
+            if (!QFileInfo(ruta).isFile())
+                throw DB_Functions::ErrorBaseDatos(SQLITE_CANTOPEN, QStringLiteral("No se puede abrir el archivo de base de datos ") + ruta,
+                                                   QStringLiteral("SQLite"));
+            Sentencia adjuntar(base, QStringLiteral("ATTACH DATABASE ? AS ") + DB_Functions::kEsquemaClientes,
+                               {QUrl::fromLocalFile(ruta).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro")});
+            adjuntar.fila();
+            c.huella_clientes = actual;
+        }
+        ejecutar(base, "BEGIN");
+        en_transaccion_ = true;
+        Sentencia version(base, QStringLiteral("PRAGMA ") + DB_Functions::kEsquemaClientes + QStringLiteral(".data_version"));
+        const qint64 v = version.fila() ? sqlite3_column_int64(version.s(), 0) : -1;
+        if (v != c.version_clientes) c.marcas.reset();
+        c.version_clientes = v;
+    }
+    ~LecturaConClientes() {
+        if (en_transaccion_) sqlite3_exec(base_, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    LecturaConClientes(const LecturaConClientes&) = delete;
+    LecturaConClientes& operator=(const LecturaConClientes&) = delete;
+
+    // The shop's marks, read when they may have changed.
+    const Marcas& marcas() const {
+        ConexionBusqueda& c = conexion_busqueda();
+        if (!c.marcas) c.marcas.emplace(base_);
+        return *c.marcas;
+    }
+
+private:
+    sqlite3* base_;
+    bool en_transaccion_ = false;
+};
+
+// Whether the columns the marks are compared on compare with NOCASE, as the lookup here
+// does; otherwise the engine counts them.
+bool comparan_sin_mayusculas(sqlite3* base) {
+    const std::pair<QByteArray, const char*> columnas[] = {
+        {"main", "Proveedor"}, {"main", "Codigo"}, {"main", "Descripcion"}, {"main", "Grupo"}, {"t", "Tipo"}, {"p", "Estado"}};
+    const QByteArray clientes = DB_Functions::kEsquemaClientes.toUtf8();
+    for (const auto& [esquema, columna] : columnas) {
+        const char* coleccion = nullptr;
+        const bool listas = esquema == "main";
+        const char* tabla = listas ? "xls_listas" : (esquema == "t" ? "Brisolvek_articulos_testigo" : "Brisolvek_pedidos");
+        if (sqlite3_table_column_metadata(base, listas ? "main" : clientes.constData(), tabla, columna, nullptr, &coleccion, nullptr,
+                                          nullptr, nullptr) != SQLITE_OK ||
+            coleccion == nullptr || qstricmp(coleccion, "NOCASE") != 0)
+            return false;
+    }
+    return true;
+}
+
+// --- Reading the records ---
+
+// The article rows of the condition (narrowed by `filtro`) with their marks looked up:
+// the favourites whatever the limit, the others up to the query's limit, in the order
+// and with the rows the whole query gives.
+QList<RegistroResultado> leer_rapido(sqlite3* base, const ConsultaBusqueda& consulta, const Condicion& filtro, const Marcas& marcas) {
+    const bool soloFavoritos = consulta.ajustes.solo_favoritos;
+    const Condicion cond = condicion_de(consulta.texto, consulta.ajustes);
+    const qint64 n = qint64(consulta.limite) + 1;
+    const auto registro = [&](sqlite3_stmt* s) {
+        RegistroResultado r;
+        r.id = sqlite3_column_int64(s, 0);
+        r.texto = texto_fila(s);
+        marcas.de(s, r, soloFavoritos);
+        return r;
+    };
+
+    // The general part: the first n articles of the condition by ID.
+    QString where = cond.sql;
+    QVariantList valores = cond.valores;
+    if (!filtro.sql.isEmpty()) {
+        where = QLatin1Char('(') + cond.sql + QStringLiteral(") AND ") + filtro.sql;
+        valores += filtro.valores;
+    }
+    QList<RegistroResultado> salida;
+    salida.reserve(qsizetype(std::min<qint64>(n, 4096)));
+    {
+        Sentencia s(base, QStringLiteral("SELECT ") + columnas_articulo() + QStringLiteral(" FROM xls_listas AS l WHERE ") + where +
+                              QStringLiteral(" ORDER BY l.ID LIMIT ") + QString::number(n),
+                    valores);
+        while (s.fila()) salida << registro(s.s());
+    }
+    const qsizetype general = salida.size();
+
+    // The favourites part: every favourite article of the condition. When the general
+    // part was not cut, those are its favourites; otherwise the engine finds them from the
+    // favourite marks. UNION keeps one row for an article in both parts when the general
+    // one also counts one favourite mark.
+    if (general < n) {
+        for (qsizetype i = 0; i < general; ++i) {
+            if (salida.at(i).favorito <= 1) continue;
+            RegistroResultado r = salida.at(i);
+            r.favorito = 1;
+            salida << std::move(r);
+        }
+    } else {
+        QSet<qint64> unicos;
+        for (const RegistroResultado& r : std::as_const(salida))
+            if (r.favorito == 1) unicos.insert(r.id);
+        // The narrowing only checks the favourites' IDs ("+" keeps the engine from reading
+        // the lists by it instead of by supplier and code).
+        const QString favoritosWhere = filtro.sql.isEmpty() ? cond.sql : QLatin1Char('(') + cond.sql + QStringLiteral(") AND +") + filtro.sql;
+        Sentencia s(base,
+                    QStringLiteral("SELECT DISTINCT ") + columnas_articulo() + QStringLiteral(" FROM ") +
+                        DB_Functions::tabla_articulos_testigo_externa() +
+                        QStringLiteral(" AS atest CROSS JOIN xls_listas AS l ON (l.proveedor = atest.proveedor AND l.codigo <> '' "
+                                       "AND l.codigo = atest.codigo and atest.tipo = 'F') WHERE ") +
+                        favoritosWhere,
+                    valores);
+        while (s.fila()) {
+            if (unicos.contains(sqlite3_column_int64(s.s(), 0))) continue;
+            RegistroResultado r = registro(s.s());
+            r.favorito = 1;
+            salida << std::move(r);
+        }
+    }
+    // ORDER BY favorito DESC, ID.
+    std::sort(salida.begin(), salida.end(), [](const RegistroResultado& a, const RegistroResultado& b) {
+        return a.favorito != b.favorito ? a.favorito > b.favorito : a.id < b.id;
+    });
+    return salida;
+}
+
+// Copies of the marks and orders in the connection's temporary schema, indexed by supplier
+// and code and with the columns' comparison (case ignored), so that the whole query looks
+// the marks of every row up instead of counting them over whole tables. Nothing when the
+// copy cannot be made: the query then reads the customer database.
+TablasMarcas copiar_marcas(sqlite3* base) {
+    const QString sentencias[] = {
+        QStringLiteral("DROP TABLE IF EXISTS temp.bvk_marcas"),
+        QStringLiteral("DROP TABLE IF EXISTS temp.bvk_pedidos"),
+        QStringLiteral("CREATE TEMP TABLE bvk_marcas (proveedor TEXT COLLATE NOCASE, codigo TEXT COLLATE NOCASE, "
+                       "tipo TEXT COLLATE NOCASE, descripcion TEXT COLLATE NOCASE)"),
+        QStringLiteral("INSERT INTO temp.bvk_marcas SELECT proveedor, codigo, tipo, descripcion FROM ") +
+            DB_Functions::tabla_articulos_testigo_externa(),
+        QStringLiteral("CREATE INDEX temp.bvk_marcas_pc ON bvk_marcas (proveedor, codigo)"),
+        QStringLiteral("CREATE TEMP TABLE bvk_pedidos (proveedor TEXT COLLATE NOCASE, codigo TEXT COLLATE NOCASE, "
+                       "descripcion TEXT COLLATE NOCASE, grupo TEXT COLLATE NOCASE, Estado TEXT COLLATE NOCASE)"),
+        QStringLiteral("INSERT INTO temp.bvk_pedidos SELECT proveedor, codigo, descripcion, grupo, Estado FROM ") +
+            DB_Functions::tabla_pedidos_externa(),
+        QStringLiteral("CREATE INDEX temp.bvk_pedidos_pc ON bvk_pedidos (proveedor, codigo)"),
+    };
     try {
-        conexion.ejecutar(QStringLiteral("DROP TABLE IF EXISTS temp.bvk_marcas"));
-        conexion.ejecutar(QStringLiteral("DROP TABLE IF EXISTS temp.bvk_pedidos"));
-        conexion.ejecutar(QStringLiteral("CREATE TEMP TABLE bvk_marcas (proveedor TEXT COLLATE NOCASE, codigo TEXT COLLATE NOCASE, "
-                                         "tipo TEXT COLLATE NOCASE, descripcion TEXT COLLATE NOCASE)"));
-        conexion.ejecutar(QStringLiteral("INSERT INTO temp.bvk_marcas SELECT proveedor, codigo, tipo, descripcion FROM ") +
-                          DB_Functions::tabla_articulos_testigo_externa());
-        conexion.ejecutar(QStringLiteral("CREATE INDEX temp.bvk_marcas_pc ON bvk_marcas (proveedor, codigo)"));
-        conexion.ejecutar(QStringLiteral("CREATE TEMP TABLE bvk_pedidos (proveedor TEXT COLLATE NOCASE, codigo TEXT COLLATE NOCASE, "
-                                         "descripcion TEXT COLLATE NOCASE, grupo TEXT COLLATE NOCASE, Estado TEXT COLLATE NOCASE)"));
-        conexion.ejecutar(QStringLiteral("INSERT INTO temp.bvk_pedidos SELECT proveedor, codigo, descripcion, grupo, Estado FROM ") +
-                          DB_Functions::tabla_pedidos_externa());
-        conexion.ejecutar(QStringLiteral("CREATE INDEX temp.bvk_pedidos_pc ON bvk_pedidos (proveedor, codigo)"));
+        for (const QString& sql : sentencias) Sentencia(base, sql).fila();
         return {QStringLiteral("temp.bvk_marcas"), QStringLiteral("temp.bvk_pedidos")};
     } catch (const ErrorBrisolvek&) {
         return {};
     }
 }
 
-}  // namespace
-
-QString texto_fila(const DB_Functions::Consulta& consulta) {
-    QString texto;
-    for (int c = 0; c < 6; ++c) texto += celda(consulta.valor(c)) + QLatin1Char('\t');
-    const QVariant precio = consulta.valor(6);
-    if (!precio.isNull()) texto += Numeros::texto_numero(Numeros::redondear(precio.toDouble(), 2));
-    return texto + QStringLiteral("\t+");
+// The records of the search's whole query (narrowed by `filtro`).
+QList<RegistroResultado> leer_completo(sqlite3* base, const ConsultaBusqueda& consulta, const Condicion& filtro) {
+    const TablasMarcas tablas = copiar_marcas(base);
+    const ConsultaBusqueda c = filtro.sql.isEmpty() && tablas.marcas.isEmpty() ? consulta : con_filtro(consulta, filtro, tablas);
+    QList<RegistroResultado> salida;
+    Sentencia s(base, c.sql, c.valores);
+    while (s.fila()) {
+        RegistroResultado r;
+        r.id = sqlite3_column_int64(s.s(), 0);
+        r.texto = texto_fila(s.s());
+        r.favorito = cuenta(s.s(), 8);
+        for (int k = 0; k < 4; ++k) r.marcas[k] = cuenta(s.s(), 9 + k);
+        salida << std::move(r);
+    }
+    return salida;
 }
+
+}  // namespace
 
 int imagen_fila(bool favorito, int centinela, int testigo, int pendiente, int pedido) {
     const bool marcado = centinela == 1 || testigo == 1 || pendiente == 1 || pedido == 1;
@@ -87,63 +488,55 @@ int imagen_fila(bool favorito, int centinela, int testigo, int pendiente, int pe
     return marcado ? kImagenMarcado : 0;
 }
 
-ResultadoListas recorrer_resultado(DB_Functions::Consulta& consulta, qint32 registros, qint32 limite) {
+ResultadoListas recorrer_resultado(const QList<RegistroResultado>& registros, qint32 limite) {
     ResultadoListas r;
     qint32 contador = 0;
-    while (!consulta.eof()) {
-        const bool favorito = es_uno(consulta.valor(8));
-        const int marcas[4] = {es_uno(consulta.valor(9)), es_uno(consulta.valor(10)), es_uno(consulta.valor(11)),
-                               es_uno(consulta.valor(12))};
-        if (favorito) {
-            r.filas << FilaResultado{texto_fila(consulta), imagen_fila(true, marcas[0], marcas[1], marcas[2], marcas[3]), true};
-        } else if (limite > contador) {
-            r.filas << FilaResultado{texto_fila(consulta), imagen_fila(false, marcas[0], marcas[1], marcas[2], marcas[3]), false};
-        } else {
-            break;
-        }
+    for (const RegistroResultado& registro : registros) {
+        const bool favorito = registro.favorito == 1;
+        const int imagen = imagen_fila(favorito, registro.marcas[0] == 1, registro.marcas[1] == 1, registro.marcas[2] == 1,
+                                       registro.marcas[3] == 1);
+        if (favorito) r.filas << FilaResultado{registro.texto, imagen, true};
+        else if (limite > contador) r.filas << FilaResultado{registro.texto, imagen, false};
+        else break;
         ++contador;
-        consulta.mover_siguiente();
     }
-    r.mas_resultados = limite < registros;
+    r.mas_resultados = limite < registros.size();
     return r;
 }
 
-ResultadoListas consultar_resultados(const ConsultaBusqueda& consulta, bool usar_indice, bool* con_indice) {
-    DB_Functions::Conexion& conexion = DB_Functions::conexion_compartida();
-    DB_Functions::Consulta& resultado = DB_Functions::consulta_compartida();
-    const CierreCompartido cierre;
+ResultadoListas consultar_resultados(const ConsultaBusqueda& consulta, bool usar_indice, bool* con_indice, Lectura lectura) {
     if (con_indice) *con_indice = false;
     RegistroQuery registro(consulta.sql);
-    DB_Functions::abrir_conexion(conexion, DB_Functions::kSelectorListas);
-    bool abierta = false;
-    const Condicion filtro = usar_indice ? Indice_Busqueda::filtro(conexion, consulta.patrones) : Condicion{};
-    TablasMarcas tablas = copiar_marcas(conexion);
-    if (!filtro.sql.isEmpty()) {
-        const ConsultaBusqueda estrecha = con_filtro(consulta, filtro, tablas);
-        try {
-            abrir(resultado, estrecha.sql, conexion, estrecha.valores);
-            abierta = true;
-        } catch (const ErrorBrisolvek&) {
-            // The narrowing failed, not the search: a damaged index goes aside.
-            resultado.cerrar();
-            Indice_Busqueda::apartar();
-            Indice_Busqueda::actualizar_en_segundo_plano();
-            // A fresh connection, without the index.
-            DB_Functions::abrir_conexion(conexion, DB_Functions::kSelectorListas);
-            tablas = copiar_marcas(conexion);
+    const bool rapida = lectura == Lectura::Rapida && !consulta.ajustes.ortografia && !consulta.ajustes.buscar_en_comentarios;
+    QList<RegistroResultado> registros;
+    try {
+        sqlite3* base = base_busqueda();
+        const Condicion filtro = usar_indice ? Indice_Busqueda::filtro(base, consulta.patrones) : Condicion{};
+        const auto leer = [&](const Condicion& f) {
+            const LecturaConClientes lectura(base);
+            return rapida && comparan_sin_mayusculas(base) ? leer_rapido(base, consulta, f, lectura.marcas()) : leer_completo(base, consulta, f);
+        };
+        if (filtro.sql.isEmpty()) {
+            registros = leer(filtro);
+        } else {
+            try {
+                registros = leer(filtro);
+                if (con_indice) *con_indice = true;
+            } catch (const ErrorBrisolvek&) {
+                // The narrowing failed, not the search: a damaged index goes aside.
+                Indice_Busqueda::soltar(base);
+                Indice_Busqueda::apartar();
+                Indice_Busqueda::actualizar_en_segundo_plano();
+                registros = leer(Condicion{});
+            }
         }
+    } catch (const ErrorBrisolvek&) {
+        // A failed search leaves nothing open behind it.
+        cerrar_busqueda();
+        throw;
     }
-    if (!abierta) {
-        const ConsultaBusqueda plena = tablas.marcas.isEmpty() ? consulta : con_filtro(consulta, {}, tablas);
-        abrir(resultado, plena.sql, conexion, plena.valores);
-    }
-    if (con_indice) *con_indice = abierta;
     registro.terminar();
-
-    const qint32 registros = DB_Functions::cantidad_registros(resultado);
-    if (registros == 0) return {};
-    resultado.mover_primero();
-    return recorrer_resultado(resultado, registros, consulta.limite);
+    return recorrer_resultado(registros, consulta.limite);
 }
 
 }  // namespace Tab_Listas

@@ -7,10 +7,6 @@
 
 #include "pricelists/busqueda_articulos.h"
 
-namespace DB_Functions {
-class Consulta;
-}
-
 namespace Tab_Listas {
 
 // The row the clerk presses to see every result, bold and last.
@@ -33,21 +29,41 @@ struct ResultadoListas {
     bool mas_resultados = false;
 };
 
-// The row text of the current record: ID, supplier, group, description, currency,
-// brand as text (Null empty), the price to 2 decimals (halves to even), then "+".
-QString texto_fila(const DB_Functions::Consulta& consulta);
-
 // The picture of a row from its favourite and four mark counts (a mark counts at 1).
 int imagen_fila(bool favorito, int centinela, int testigo, int pendiente, int pedido);
 
-// Walks the result set from its current (first) record. `registros` is its record count.
-ResultadoListas recorrer_resultado(DB_Functions::Consulta& consulta, qint32 registros, qint32 limite);
+// One record of the search's result: its row text and its favourite and mark columns.
+struct RegistroResultado {
+    qint64 id = 0;
+    QString texto;
+    qint64 favorito = 0;
+    qint64 marcas[4] = {0, 0, 0, 0};  // sentinel, witness, pending order, order
+};
 
-// Runs the search's query on the shared connection and result set of the database layer
-// and walks it; both are closed again on every way out. The search index narrows the
-// rows when `usar_indice` and it can (`con_indice` tells whether it did); a query the
-// narrowing makes fail sets the index aside and runs without it. Any other failure is
-// thrown (ErrorBrisolvek).
-ResultadoListas consultar_resultados(const ConsultaBusqueda& consulta, bool usar_indice = true, bool* con_indice = nullptr);
+// Walks the records in order as the result filler does: favourites on top whatever the
+// limit, other rows while fewer than `limite` records were walked, and the more-results
+// row when `limite` is less than the number of records.
+ResultadoListas recorrer_resultado(const QList<RegistroResultado>& registros, qint32 limite);
+
+}  // namespace Tab_Listas
+
+Q_DECLARE_TYPEINFO(Tab_Listas::RegistroResultado, Q_RELOCATABLE_TYPE);
+
+namespace Tab_Listas {
+
+// How the records are read.
+enum class Lectura {
+    Rapida,            // the article rows by the condition, marks and favourites looked up here
+    ConsultaCompleta,  // the whole query of the search, marks counted by the engine
+};
+
+// Runs the search on the lists database, on a connection kept open between searches so
+// that the rows read last stay in its cache, and walks the result. The search index
+// narrows the rows when `usar_indice` and it can (`con_indice` tells whether it did); a
+// query the narrowing makes fail sets the index aside and runs without it. Spelling
+// variants and comments always read the whole query. Any other failure is thrown
+// (ErrorBrisolvek).
+ResultadoListas consultar_resultados(const ConsultaBusqueda& consulta, bool usar_indice = true, bool* con_indice = nullptr,
+                                     Lectura lectura = Lectura::Rapida);
 
 }  // namespace Tab_Listas

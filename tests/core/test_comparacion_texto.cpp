@@ -16,6 +16,14 @@ int comparar(const QString& a, const QString& b) {
     return signo(Comparacion_Texto::comparar(a.toUtf8(), b.toUtf8()));
 }
 
+// An in-memory database with the comparison and like() of the databases registered.
+QSqlDatabase base_en_memoria(const QString& nombre) {
+    QSqlDatabase base = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
+    base.setDatabaseName(QStringLiteral(":memory:"));
+    if (!base.open() || !Comparacion_Texto::registrar(DB_Functions::manejador_sqlite(base))) base.close();
+    return base;
+}
+
 TEST(ComparacionTexto, MayusculasIgualesAcentosDistintosEñeTrasLaEne) {
     const struct {
         const char* a;
@@ -42,6 +50,17 @@ TEST(ComparacionTexto, BytesQueNoSonUtf8NoRompenElOrden) {
     EXPECT_NE(Comparacion_Texto::comparar(roto, QByteArray("ab")), 0);
 }
 
+// The folded form keys exactly the texts that compare equal.
+TEST(ComparacionTexto, PlegadoIgualSiYSoloSiComparanIguales) {
+    const QByteArray roto("ab\xC3", 3);
+    const QByteArray textos[] = {"ÑANDÚ", "ñandú", "nandu", "Caño", "CAÑO", "caNo", "", " ", "ſ", "s", "S", "\xE2\x84\xAA", "k",
+                                 "ab\xC3\x83", roto, "abÃ", "abã", "Ü", "ü", "u"};
+    for (const QByteArray& a : textos)
+        for (const QByteArray& b : textos)
+            EXPECT_EQ(Comparacion_Texto::plegado(a) == Comparacion_Texto::plegado(b), Comparacion_Texto::comparar(a, b) == 0)
+                << a.constData() << " / " << b.constData();
+}
+
 TEST(LikeTexto, ComodinesConjuntosYEscape) {
     const struct {
         const char* texto;
@@ -65,15 +84,42 @@ TEST(LikeTexto, ComodinesConjuntosYEscape) {
     EXPECT_FALSE(Comparacion_Texto::coincide_like(QStringLiteral("100"), QStringLiteral("10!%"), QLatin1Char('!')));
 }
 
+// A pattern "%text%" is looked for as plain text, after a check of the bytes it needs;
+// the answers stay those of the general matching, also for characters that fold to
+// plain letters ("ſ" to "s", the Kelvin sign to "k") and bytes that are not UTF-8.
+TEST(LikeTexto, FuncionSqlBuscaSubcadenasComoElCasoGeneral) {
+    const QString nombre = QStringLiteral("like_subcadenas");
+    {
+        QSqlDatabase base = base_en_memoria(nombre);
+        ASSERT_TRUE(base.isOpen());
+        const QByteArray textos[] = {"Lámpara LED 9 W", "lampara led 12 w", "Cinta MÉTRICA 5 m", "MM", "m m", "caſa", "\xE2\x84\xAAilo",
+                                     "ab\xC3", "ABÃ", "", "50% [x]"};
+        const char* patrones[] = {"%w%", "%W %", "%métrica%", "%mm%", "%s%", "%casa%", "%kilo%", "%abã%", "%b%", "%[%]%", "%[[]x]%", "%m_m%"};
+        QSqlQuery q(base);
+        ASSERT_TRUE(q.prepare(QStringLiteral("SELECT CAST(? AS TEXT) LIKE ?")));
+        for (const QByteArray& texto : textos) {
+            for (const char* patron : patrones) {
+                q.addBindValue(texto);
+                q.addBindValue(QString::fromUtf8(patron));
+                ASSERT_TRUE(q.exec());
+                ASSERT_TRUE(q.next());
+                const std::u32string t = Comparacion_Texto::plegado(texto);
+                const bool esperado =
+                    Comparacion_Texto::coincide_like(QString::fromUcs4(t.data(), qsizetype(t.size())), QString::fromUtf8(patron));
+                EXPECT_EQ(q.value(0).toInt() == 1, esperado) << texto.constData() << " LIKE " << patron;
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(nombre);
+}
+
 // The SQL function keeps a compiled pattern only while the pattern stays the same: a
 // pattern read from each row, and one bound value after another, each give their own answer.
 TEST(LikeTexto, FuncionSqlConPatronesQueCambian) {
     const QString nombre = QStringLiteral("like_patrones_que_cambian");
     {
-        QSqlDatabase base = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
-        base.setDatabaseName(QStringLiteral(":memory:"));
-        ASSERT_TRUE(base.open());
-        ASSERT_TRUE(Comparacion_Texto::registrar(DB_Functions::manejador_sqlite(base)));
+        QSqlDatabase base = base_en_memoria(nombre);
+        ASSERT_TRUE(base.isOpen());
         QSqlQuery q(base);
         ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE t (texto TEXT, patron TEXT)")));
         ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO t VALUES ('Caño', '%ñ%'), ('caño', '%N%'), ('50%', '50[%]'), ('500', '50[%]'), "

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QHash>
 #include <QFileInfo>
 
 #include "core/carpetas.h"
@@ -98,6 +99,34 @@ TEST(TextosBusqueda, TrigramasDeLosPatrones) {
     EXPECT_EQ(Indice_Busqueda::consulta_trigramas({t("%[[]x[]]%")}), t("\"[x]\""));
     EXPECT_EQ(Indice_Busqueda::consulta_trigramas({t("%ab_cd%"), t("%w%")}), QString());
     EXPECT_EQ(Indice_Busqueda::consulta_trigramas({t("%a\"b%")}), t("\"a\"\"b\""));
+    // Lower case, as the index keeps them, and each once.
+    EXPECT_EQ(Indice_Busqueda::consulta_trigramas({t("%CAÑO%"), t("%caño%")}), t("\"cañ\" AND \"año\""));
+}
+
+// Each word offers its rarest trigram; the rarer words' trigrams join while they are
+// expected to rule out more rows than they cost.
+TEST(TextosBusqueda, TrigramasElegidosPorSuRareza) {
+    const QHash<QString, qint64> filas = {{t("cin"), 60000}, {t("int"), 180000}, {t("nta"), 250000}, {t("mét"), 9000},
+                                          {t("étr"), 9100},  {t("tri"), 300000}, {t("ric"), 320000}, {t("ica"), 270000},
+                                          {t("rar"), 0},     {t("led"), 400000}};
+    const auto cuantas = [&](const QString& trigrama) { return filas.value(trigrama, 500000); };
+    struct Caso {
+        QStringList patrones;
+        const char* esperada;
+    };
+    const Caso casos[] = {
+        {{t("%métrica%")}, "\"mét\""},
+        {{t("%cinta%"), t("%métrica%")}, "\"mét\" AND \"cin\""},
+        // A common word is not worth its entries next to a rare one.
+        {{t("%led%"), t("%métrica%")}, "\"mét\""},
+        {{t("%led%")}, "\"led\""},
+        // A trigram found in no row ends the search at once.
+        {{t("%cinta%"), t("%rara%")}, "\"rar\""},
+        {{t("%w%"), t("%mm%")}, ""},
+        {{t("%w%"), t("%cinta%")}, "\"cin\""},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(Indice_Busqueda::consulta_elegida(c.patrones, cuantas, 1000000), t(c.esperada)) << c.patrones.join(t(" ")).toStdString();
 }
 
 // --- Searches on the fixture ---
@@ -152,6 +181,79 @@ TEST_F(BusquedaListas, MismasFilasConYSinIndice) {
             EXPECT_EQ(con.filas[i].imagen, sin.filas[i].imagen) << c.texto;
         }
     }
+}
+
+// The marks looked up for each hit give the rows, order and pictures the whole query
+// gives with the engine counting them: favourites with two marks, marks written in
+// another case, an article without code, orders by description and group.
+TEST_F(BusquedaListas, LecturaRapidaComoLaConsultaCompleta) {
+    for (const char* sql : {
+             "INSERT INTO Brisolvek_articulos_testigo (Proveedor, Codigo, Tipo) VALUES ('Luz', 'C3', 'F')",
+             "INSERT INTO Brisolvek_articulos_testigo (Proveedor, Codigo, Tipo) VALUES ('luz', 'c4', 'f')",
+             "INSERT INTO Brisolvek_articulos_testigo (Proveedor, Codigo, Tipo) VALUES ('ÑANDÚ SA', 'a1', 't')",
+             "INSERT INTO Brisolvek_articulos_testigo (Proveedor, Codigo, Tipo) VALUES ('Ferro', '', 'F')",
+             "INSERT INTO Brisolvek_articulos_testigo (Proveedor, Codigo, Tipo) VALUES ('Ferro', NULL, 'C')",
+             "INSERT INTO Brisolvek_articulos_testigo (Proveedor, Codigo, Tipo) VALUES ('Luz', 'C5', 'C')",
+             "INSERT INTO Brisolvek_articulos_testigo (Proveedor, Codigo, Tipo) VALUES ('Luz', 'C5', 'C')",
+             "INSERT INTO Brisolvek_pedidos (Proveedor, Codigo, Descripcion, Grupo, Estado) "
+             "VALUES ('LUZ', 'c5', 'CABLE UNIPOLAR', 'iluminación', 'pedido')",
+             "INSERT INTO Brisolvek_pedidos (Proveedor, Codigo, Descripcion, Grupo, Estado) "
+             "VALUES ('Luz', 'C4', 'Cable unipolar', 'Iluminación', 'Pedido')",
+             "INSERT INTO Brisolvek_pedidos (Proveedor, Codigo, Descripcion, Grupo, Estado) "
+             "VALUES ('Ferro', 'B1', NULL, 'Herramientas', 'Pedido Pendiente')",
+         })
+        ASSERT_TRUE(DB_Functions::ejecutar_sql(t(sql), QStringLiteral("internal")));
+    ASSERT_TRUE(Indice_Busqueda::construir());
+    AjustesBusqueda limitada;
+    limitada.cantidad_resultados = true;
+    limitada.cantidad_resultados_combo = t("2");
+    AjustesBusqueda soloFavoritos;
+    soloFavoritos.solo_favoritos = true;
+    const AjustesBusqueda ajustes[] = {AjustesBusqueda{}, limitada, soloFavoritos};
+    for (const char* texto : {" ", "luz", "cable", "ferro", "caño", "led", "zzz nada", "w", "a_b"}) {
+        for (const AjustesBusqueda& a : ajustes) {
+            const ConsultaBusqueda c = armar_consulta(t(texto), a, kCaptionBuscar);
+            const ResultadoListas completa = consultar_resultados(c, false, nullptr, Lectura::ConsultaCompleta);
+            for (const bool indice : {false, true}) {
+                const ResultadoListas rapida = consultar_resultados(c, indice, nullptr, Lectura::Rapida);
+                const std::string caso = std::string(texto) + (indice ? " con índice" : "") + (a.cantidad_resultados ? " limitada" : "") +
+                                         (a.solo_favoritos ? " solo favoritos" : "");
+                EXPECT_EQ(rapida.mas_resultados, completa.mas_resultados) << caso;
+                ASSERT_EQ(rapida.filas.size(), completa.filas.size()) << caso;
+                for (qsizetype i = 0; i < rapida.filas.size(); ++i) {
+                    EXPECT_EQ(rapida.filas[i].texto, completa.filas[i].texto) << caso;
+                    EXPECT_EQ(rapida.filas[i].imagen, completa.filas[i].imagen) << caso << " " << rapida.filas[i].texto.toStdString();
+                    EXPECT_EQ(rapida.filas[i].favorito, completa.filas[i].favorito) << caso;
+                }
+            }
+        }
+    }
+    // Two favourite marks count 2: the article shows once among the others (first in the
+    // result, marked but not favourite) and once on top as a favourite.
+    const ResultadoListas tubo = buscar(t("tubo"), true);
+    ASSERT_EQ(tubo.filas.size(), 2);
+    EXPECT_FALSE(tubo.filas[0].favorito);
+    EXPECT_EQ(tubo.filas[0].imagen, kImagenMarcado);
+    EXPECT_TRUE(tubo.filas[1].favorito);
+    EXPECT_EQ(tubo.filas[1].imagen, kImagenFavoritoMarcado);
+}
+
+// The marks are read again after the shop changed them, the lists after a new file.
+TEST_F(BusquedaListas, MarcasYListasNuevasEntreBusquedas) {
+    ASSERT_TRUE(Indice_Busqueda::construir());
+    ResultadoListas r = buscar(t("unipolar"), true);
+    ASSERT_EQ(ids(r), (QStringList{t("9"), t("10")}));
+    EXPECT_EQ(r.filas[1].imagen, 0);
+    ASSERT_TRUE(DB_Functions::ejecutar_sql(t("INSERT INTO Brisolvek_articulos_testigo (Proveedor, Codigo, Tipo) VALUES ('Luz', 'C5', 'C')"),
+                                           QStringLiteral("internal")));
+    r = buscar(t("unipolar"), true);
+    ASSERT_EQ(r.filas.size(), 2);
+    EXPECT_EQ(r.filas[1].imagen, kImagenMarcado);
+    ASSERT_TRUE(DB_Functions::ejecutar_sql(t("INSERT INTO Brisolvek_articulos_testigo (Proveedor, Codigo, Tipo) VALUES ('Luz', 'C5', 'F')"),
+                                           QStringLiteral("internal")));
+    r = buscar(t("unipolar"), true);
+    EXPECT_EQ(ids(r), (QStringList{t("10"), t("9")}));
+    EXPECT_EQ(r.filas[0].imagen, kImagenFavoritoMarcado);
 }
 
 TEST_F(BusquedaListas, FilasPicturesYPrecio) {
