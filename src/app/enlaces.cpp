@@ -33,6 +33,7 @@
 #include "fiscal/dispositivos_fiscales.h"
 #include "fiscal/estado_impresora_fiscal.h"
 #include "fiscal/facsimil_fe.h"
+#include "fiscal/frmconfimpresora.h"
 #include "fiscal/factura_electronica_venta.h"
 #include "fiscal/impresora_fiscal.h"
 #include "fiscal/marco_error_fiscal.h"
@@ -106,6 +107,9 @@ void enlazar_impresora_fiscal(Enganches_frmMain& main) {
         return numero;
     };
     s.numero_comprobante_cerrado = [] { return Impresora_Fiscal::estado().IF_numero_comprobante; };
+
+    // The fiscal settings dialog, from the status bar's printer panel and the configuration tab.
+    main.mostrar_conf_impresora = [](frmMain& ventana) { frmConfImpresora::mostrar(&ventana); };
 }
 
 }  // namespace

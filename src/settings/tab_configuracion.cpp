@@ -28,6 +28,7 @@
 #include "core/log.h"
 #include "core/numeros.h"
 #include "core/subidas.h"
+#include "fiscal/frmafip.h"
 #include "grid/letra_grilla.h"
 #include "grid/listgrid.h"
 #include "platform/dialogos.h"
@@ -396,6 +397,11 @@ void Tab_configuracion::conectar() {
     connect(Command_actualizar, &QPushButton::clicked, this, &Tab_configuracion::Command_actualizar_Click);
     connect(cmd_configurar_impresora, &QPushButton::clicked, this, [this] {
         if (const auto& paso = frmMain::enganches().mostrar_conf_impresora) paso(ventana_);
+    });
+    // With electronic invoicing the fiscal reports give way to the cross-check against the authority.
+    connect(Command_reporte_Impresora, &QPushButton::clicked, this, [this] {
+        if (INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo")) == QLatin1String("Factura Electronica A.F.I.P."))
+            FrmAFIP::mostrar(&ventana_);
     });
     connect(Command_bck_o, &QPushButton::clicked, this, [this] {
         if (enganches().exportar_backup) enganches().exportar_backup(ventana_);

@@ -243,7 +243,9 @@ RespuestaPrueba ServidorAfipPrueba::wsfe(const PeticionHttp& peticion) {
     llamada.cuerpo = QString::fromUtf8(peticion.cuerpo);
     for (const auto& [k, v] : peticion.pares_consulta())
         if (k == "op") llamada.operacion = QString::fromUtf8(v);
-    const QString cuerpo = sin_comentarios(llamada.cuerpo);
+    // Elements read by their local names, whatever prefix the request gives them.
+    static const QRegularExpression prefijo(QStringLiteral("<(/?)[A-Za-z0-9_]+:"));
+    const QString cuerpo = sin_comentarios(llamada.cuerpo).replace(prefijo, QStringLiteral("<\\1"));
     llamada.credencialValida = tickets.contains({tag(QStringLiteral("Token"), cuerpo), tag(QStringLiteral("Sign"), cuerpo)});
     const GuionWsfe paso = guionWsfe.isEmpty() ? GuionWsfe{} : guionWsfe.takeFirst();
     const QString puntoDeVenta = tag(QStringLiteral("PtoVta"), cuerpo);
@@ -301,6 +303,7 @@ RespuestaPrueba ServidorAfipPrueba::wsfe(const PeticionHttp& peticion) {
             llamada.cae = QStringLiteral("7") + QString::number(QRandomGenerator::global()->bounded(1000000000LL, 9999999999LL)) +
                           QString::number(QRandomGenerator::global()->bounded(100, 999));
             ultimos[clave(puntoDeVenta, tipo)] = static_cast<qint32>(desde.toLongLong());
+            autorizados[comprobante(puntoDeVenta, tipo, desde)] = {tag(QStringLiteral("ImpTotal"), detalle), tag(QStringLiteral("ImpNeto"), detalle)};
             const QString vencimiento = paso.forma == GuionWsfe::Forma::SinVencimiento
                                             ? QString()
                                             : QStringLiteral("<CAEFchVto>") + QDate::currentDate().addDays(10).toString(QStringLiteral("yyyyMMdd")) +
@@ -308,6 +311,20 @@ RespuestaPrueba ServidorAfipPrueba::wsfe(const PeticionHttp& peticion) {
             respuesta = sobre_wsfe(llamada.operacion, cabResp + QStringLiteral("<Resultado>A</Resultado><Reproceso>N</Reproceso></FeCabResp><FeDetResp>") +
                                                           detResp + QStringLiteral("<Resultado>A</Resultado><CAE>") + llamada.cae +
                                                           QStringLiteral("</CAE>") + vencimiento + QStringLiteral("</FECAEDetResponse></FeDetResp>"));
+        }
+    } else if (llamada.operacion == QLatin1String("FECompConsultar")) {
+        const QString numero = tag(QStringLiteral("CbteNro"), cuerpo);
+        const QString voucher = comprobante(puntoDeVenta, tipo, numero);
+        if (!llamada.credencialValida) llamada.rechazo = QStringLiteral("ValidacionDeToken: No validaron las credenciales del token o la firma.");
+        else if (!autorizados.contains(voucher)) llamada.rechazo = QStringLiteral("No existen datos en nuestros registros para los parametros ingresados.");
+        if (!llamada.rechazo.isEmpty()) {
+            respuesta = sobre_wsfe(llamada.operacion, errores(llamada.credencialValida ? 602 : 600, llamada.rechazo));
+        } else {
+            const Autorizado& a = autorizados[voucher];
+            respuesta = sobre_wsfe(llamada.operacion, QStringLiteral("<ResultGet>") + cabecera + QStringLiteral("<CbteDesde>") + numero +
+                                                          QStringLiteral("</CbteDesde><CbteHasta>") + numero + QStringLiteral("</CbteHasta><ImpTotal>") +
+                                                          a.impTotal + QStringLiteral("</ImpTotal><ImpNeto>") + a.impNeto +
+                                                          QStringLiteral("</ImpNeto><Resultado>A</Resultado></ResultGet>"));
         }
     } else {
         respuesta = RespuestaPrueba{404, "no encontrado", {}, false, false};

@@ -80,6 +80,14 @@ public:
     QList<GuionWsfe> guionWsfe;
     QList<LlamadaWsfe> llamadasWsfe;
     QMap<QString, qint32> ultimos;
+    // The vouchers authorised, by comprobante(): their ImpTotal and ImpNeto as sent.
+    struct Autorizado {
+        QString impTotal, impNeto;
+    };
+    QMap<QString, Autorizado> autorizados;
+    static QString comprobante(const QString& puntoDeVenta, const QString& tipo, const QString& numero) {
+        return puntoDeVenta + QLatin1Char('/') + tipo + QLatin1Char('/') + numero;
+    }
     // FEDummy's three status values.
     QString appServer = QStringLiteral("OK"), dbServer = QStringLiteral("OK"), authServer = QStringLiteral("OK");
     // The register's people by id; an unknown id gets the service's fault.

@@ -1,0 +1,370 @@
+// The fiscal settings dialog, offscreen: what its load shows and stores, each handler's
+// key, value and log line, the layouts, the pickers, the logo and the device test.
+#include <gtest/gtest.h>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "fiscal/frmconfimpresora.h"
+#include "fiscal/impresora_prueba.h"
+#include "fiscal/reglas_conf_impresora.h"
+#include "support/pitidos_contados.h"
+
+namespace CF = Configuracion_Fiscal;
+
+namespace {
+
+const QString kLineaModificado = QStringLiteral("se modificó el valor del parametro de configuración ");
+
+// The dialog over a test printer; settings given before the load.
+class ConfImpresora {
+public:
+    explicit ConfImpresora(const QString& modelo, const QList<std::pair<QString, QString>>& ajustes = {}) : p(modelo) {
+        for (const auto& [clave, valor] : ajustes) CF::grabar(clave, valor);
+        d = &frmConfImpresora::instancia();
+    }
+    ~ConfImpresora() { delete frmConfImpresora::cargado(); }
+
+    template <typename T>
+    T* c(const char* nombre) const {
+        T* control = d->findChild<T*>(QString::fromLatin1(nombre));
+        EXPECT_NE(control, nullptr) << nombre;
+        return control;
+    }
+    QLineEdit* caja(const char* nombre) const { return c<QLineEdit>(nombre); }
+    QComboBox* combo(const char* nombre) const { return c<QComboBox>(nombre); }
+    void perder_foco(QWidget* control) const {
+        QFocusEvent evento(QEvent::FocusOut);
+        QCoreApplication::sendEvent(control, &evento);
+    }
+    QString ajuste(const QString& clave) const { return CF::leer(clave); }
+    // The dialog's own "A" lines (the port set-up of the device logs its own).
+    QStringList cambios() const { return t_filtrar(p.log("ACT")); }
+    static QStringList t_filtrar(const QStringList& lineas) {
+        QStringList l;
+        for (const QString& linea : lineas)
+            if (!linea.startsWith(QLatin1String("FACTURA - "))) l << linea;
+        return l;
+    }
+
+    ImpresoraPrueba p;
+    frmConfImpresora* d = nullptr;
+};
+
+TEST(FrmConfImpresoraCarga, GuardaSoloLoQueCorrige) {
+    ConfImpresora t(QStringLiteral("Epson TM-T900FA"), {{CF::kMaximoTarjeta, "mucho"},
+                                                        {CF::kMaximoEfectivo, "5000"},
+                                                        {CF::kNotaDeVenta, "si"},
+                                                        {CF::kIdFiscal, "Casa Pérez|Calle 1|IVA RI"},
+                                                        {CF::kTicketA, "12"},
+                                                        {CF::kCuit, "20-1-3"}});
+    EXPECT_EQ(t.d->windowTitle(), QStringLiteral("Configuración Impresora Fiscal"));
+    // Corrected and stored by the load.
+    EXPECT_EQ(t.caja("Text_maximo_tarjeta")->text(), QStringLiteral("20000"));
+    EXPECT_EQ(t.ajuste(CF::kMaximoTarjeta), QStringLiteral("20000"));
+    EXPECT_EQ(t.ajuste(CF::kTipoIva), QStringLiteral("I - IVA RESPONSABLE INSCRIPTO"));
+    EXPECT_EQ(t.ajuste(CF::kNotaDeVenta), QStringLiteral("Si"));
+    EXPECT_EQ(t.ajuste(CF::kModoOperacion), QStringLiteral("Homologación"));
+    EXPECT_EQ(t.combo("Combo_FE_opracion")->currentText(), QStringLiteral("Homologación"));
+    EXPECT_EQ(t.p.log("INF"), QStringList{kLineaModificado + "IF_max_tarjeta a 20000"});
+    // Shown only.
+    EXPECT_EQ(t.caja("Text_maximo_efectivo")->text(), QStringLiteral("5000"));
+    EXPECT_TRUE(t.c<QRadioButton>("FA_NDV_1")->isChecked());
+    EXPECT_TRUE(t.c<QRadioButton>("FA_detalle_1")->isChecked());
+    EXPECT_EQ(t.ajuste(CF::kDetalleFactura), QString());
+    EXPECT_EQ(t.c<QPlainTextEdit>("identificacion_fiscal")->toPlainText(), QStringLiteral("Casa Pérez\nCalle 1\nIVA RI"));
+    EXPECT_EQ(t.d->identificacion_fiscal(), QStringLiteral("Casa Pérez\r\nCalle 1\r\nIVA RI"));
+    EXPECT_EQ(t.caja("t_ticket_A")->text(), QStringLiteral("12"));
+    EXPECT_EQ(t.caja("Text_cuit")->text(), QStringLiteral("20-1-3"));
+    EXPECT_EQ(t.combo("Combo_modelo_Impresora")->currentText(), QStringLiteral("Epson TM-T900FA"));
+    // Counters of A and B open for a registered shop, those of C closed.
+    EXPECT_TRUE(t.caja("t_ticket_A")->isEnabled());
+    EXPECT_TRUE(t.caja("T_nc_b")->isEnabled());
+    EXPECT_FALSE(t.caja("T_ticket_C")->isEnabled());
+    EXPECT_TRUE(t.caja("T_nc_c")->isReadOnly());
+    // The values the load put into the boxes were not handled as changes.
+    EXPECT_TRUE(t.p.log("ACT").isEmpty());
+    EXPECT_EQ(t.ajuste(CF::kTicketA), QStringLiteral("12"));
+    EXPECT_TRUE(t.p.dialogos.llamadas.isEmpty());
+    // Every model but electronic invoicing loads reduced.
+    EXPECT_EQ(t.d->estado, QStringLiteral("chico"));
+    EXPECT_TRUE(t.c<QGroupBox>("Frame1")->isHidden());
+    EXPECT_TRUE(t.c<QGroupBox>("Frame_FE")->isHidden());
+}
+
+TEST(FrmConfImpresoraCarga, MonotributoYFacturaElectronica) {
+    ConfImpresora t(QStringLiteral("Factura Electronica A.F.I.P."),
+                    {{CF::kTipoIva, "M - RESPONSABLE MONOTRIBUTO"}, {CF::kModoOperacion, "Producción"}});
+    EXPECT_EQ(t.combo("Combo_iva")->itemText(0), QStringLiteral("M - RESPONSABLE MONOTRIBUTO"));
+    EXPECT_FALSE(t.caja("t_ticket_A")->isEnabled());
+    EXPECT_TRUE(t.caja("T_nc_c")->isEnabled());
+    EXPECT_EQ(t.combo("Combo_FE_opracion")->currentText(), QStringLiteral("Producción"));
+    EXPECT_EQ(t.d->estado, QStringLiteral("grande"));
+    EXPECT_FALSE(t.c<QGroupBox>("Frame_FE")->isHidden());
+    EXPECT_TRUE(t.c<QGroupBox>("Frame1")->isHidden());
+    // Leaving the model box keeps the layout.
+    const int alto = t.d->height();
+    t.perder_foco(t.combo("Combo_modelo_Impresora"));
+    EXPECT_EQ(t.d->height(), alto);
+    EXPECT_FALSE(t.c<QGroupBox>("Frame_FE")->isHidden());
+}
+
+TEST(FrmConfImpresoraManejadores, CadaCajaGuardaYRegistra) {
+    const struct {
+        const char* control;
+        QString clave;
+        QString clave_log;
+    } casos[] = {
+        {"punto_de_venta", CF::kPuntoDeVenta, "IF_PuntoDeVenta"}, {"IF_mensaje", CF::kMensaje, "IF_Mensaje"},
+        {"Text_cuit", CF::kCuit, "IF_CUIT"},                       {"t_ticket_A", CF::kTicketA, "IF_ticket_A"},
+        {"T_ticket_B", CF::kTicketB, "IF_ticket_B"},               {"T_ticket_C", CF::kTicketC, "IF_ticket_C"},
+        {"T_nc_A", CF::kNotaCreditoA, "IF_nc_A"},                  {"T_nc_b", CF::kNotaCreditoB, "IF_nc_b"},
+        {"T_nc_c", CF::kNotaCreditoC, "IF_nc_C"},                  {"Text_FE_Certificado", CF::kCertificado, "IF_FE_Certificado"},
+        {"Text_FE_Contrasena", CF::kLlave, "IF_FE_Password"},      {"Text_FE_OPENSSL", CF::kCarpetaOpenssl, "IF_FE_OPENSSL"},
+        {"Text_maximo_efectivo", CF::kMaximoEfectivo, "IF_max_efectivo"},
+        {"Text_maximo_tarjeta", CF::kMaximoTarjeta, "IF_max_tarjeta"},
+    };
+    for (const auto& c : casos) {
+        ConfImpresora t(QStringLiteral("Epson"));
+        t.caja(c.control)->setText(QStringLiteral("4321"));
+        EXPECT_EQ(t.ajuste(c.clave), QStringLiteral("4321")) << c.control;
+        EXPECT_EQ(t.p.log("ACT"), QStringList{kLineaModificado + c.clave_log + " a: 4321"}) << c.control;
+    }
+}
+
+TEST(FrmConfImpresoraManejadores, ListasOpcionesYCasilla) {
+    ConfImpresora t(QStringLiteral("Epson"));
+    t.combo("Combo_desc_art")->lineEdit()->end(false);
+    QTest::keyClicks(t.combo("Combo_desc_art")->lineEdit(), QStringLiteral("X"));
+    EXPECT_EQ(t.ajuste(CF::kDescripcionArticulo), QStringLiteral("X"));
+    t.combo("Combo_port")->setCurrentText(QStringLiteral("COM5"));
+    EXPECT_EQ(t.ajuste(CF::kPuerto), QStringLiteral("COM2"));  // picked, not yet stored
+    t.perder_foco(t.combo("Combo_port"));
+    EXPECT_EQ(t.ajuste(CF::kPuerto), QStringLiteral("COM5"));
+    t.combo("Combo_vel")->setCurrentText(QStringLiteral("19200"));
+    t.perder_foco(t.combo("Combo_vel"));
+    EXPECT_EQ(t.ajuste(CF::kVelocidad), QStringLiteral("19200"));
+
+    t.c<QRadioButton>("FA_detalle_0")->click();
+    EXPECT_EQ(t.ajuste(CF::kDetalleFactura), QStringLiteral("Detallada"));
+    t.c<QRadioButton>("FA_NDV_1")->click();
+    EXPECT_EQ(t.ajuste(CF::kNotaDeVenta), QStringLiteral("Si"));
+    t.c<QCheckBox>("Check_factura_simplificada")->click();
+    EXPECT_EQ(t.ajuste(CF::kComandera), QStringLiteral("Si"));
+    t.c<QCheckBox>("Check_factura_simplificada")->click();
+    EXPECT_EQ(t.ajuste(CF::kComandera), QStringLiteral("No"));
+    EXPECT_EQ(t.cambios(), (QStringList{kLineaModificado + "IF_desc_art a: X", kLineaModificado + "IF_Port a: COM5",
+                                           kLineaModificado + "IF_velocidad a: 19200",
+                                           kLineaModificado + "IF_DetalleFactura a: Detallada"}));
+
+    // Identification lines are stored joined by "|".
+    t.c<QPlainTextEdit>("identificacion_fiscal")->setPlainText(QStringLiteral("Uno\nDos\nTres"));
+    EXPECT_EQ(t.ajuste(CF::kIdFiscal), QStringLiteral("Uno|Dos|Tres"));
+
+    // Picking the other VAT condition turns the counters round.
+    QComboBox* iva = t.combo("Combo_iva");
+    iva->setCurrentIndex(1);
+    Q_EMIT iva->activated(1);
+    EXPECT_EQ(t.ajuste(CF::kTipoIva), QStringLiteral("M - RESPONSABLE MONOTRIBUTO"));
+    EXPECT_FALSE(t.caja("t_ticket_A")->isEnabled());
+    EXPECT_TRUE(t.caja("T_ticket_C")->isEnabled());
+}
+
+TEST(FrmConfImpresoraManejadores, MaximoQueNoEsNumero) {
+    ConfImpresora t(QStringLiteral("Epson"));
+    t.caja("Text_maximo_efectivo")->setText(QStringLiteral("1a"));
+    EXPECT_EQ(t.caja("Text_maximo_efectivo")->text(), QStringLiteral("0"));
+    EXPECT_EQ(t.ajuste(CF::kMaximoEfectivo), QStringLiteral("0"));
+    ASSERT_EQ(t.p.dialogos.llamadas.size(), 1);
+    EXPECT_EQ(t.p.dialogos.llamadas[0].titulo, QStringLiteral("Error en los datos"));
+    EXPECT_EQ(t.p.dialogos.llamadas[0].texto, QStringLiteral("El valor del campo 'Máximo Efectivo' tiene que ser un valor numerico"));
+    EXPECT_EQ(t.p.log("ACT"), QStringList{kLineaModificado + "IF_max_efectivo a: 0"});
+}
+
+TEST(FrmConfImpresoraManejadores, CajasNumericasFiltranTeclas) {
+    ConfImpresora t(QStringLiteral("Epson"));
+    PitidosContados pitidos;
+    QLineEdit* punto = t.caja("punto_de_venta");
+    punto->clear();
+    QTest::keyClicks(punto, QStringLiteral("1a2"));
+    EXPECT_EQ(punto->text(), QStringLiteral("12"));
+    EXPECT_EQ(pitidos.cantidad, 1);
+    EXPECT_EQ(t.ajuste(CF::kPuntoDeVenta), QStringLiteral("12"));
+}
+
+TEST(FrmConfImpresoraModelo, EscritoYElegido) {
+    ConfImpresora t(QStringLiteral("Epson"));
+    QPushButton* test = t.c<QPushButton>("cmd_test");
+    const int y_chico = test->y();
+    const int alto_chico = t.d->height();
+    ASSERT_EQ(t.d->estado, QStringLiteral("chico"));
+
+    // Typed: stored and logged, the counters frame shown enlarged.
+    QComboBox* modelo = t.combo("Combo_modelo_Impresora");
+    modelo->lineEdit()->clear();
+    QTest::keyClicks(modelo->lineEdit(), QStringLiteral("NCR"));
+    EXPECT_EQ(t.ajuste(CF::kModelo), QStringLiteral("NCR"));
+    EXPECT_EQ(t.cambios().last(), kLineaModificado + "IF_Modelo a: NCR");
+    EXPECT_EQ(t.d->estado, QStringLiteral("grande"));
+    EXPECT_EQ(test->y(), y_chico + Conf_Impresora::kDesplazamiento);
+    EXPECT_EQ(t.d->height(), alto_chico + Conf_Impresora::kDesplazamiento);
+    EXPECT_FALSE(t.c<QGroupBox>("Frame1")->isHidden());
+
+    // Picked: stored without a line when the box loses the focus; reduced again.
+    const int lineas = t.cambios().size();
+    modelo->setCurrentText(QStringLiteral("Hasar"));
+    EXPECT_EQ(t.ajuste(CF::kModelo), QStringLiteral("NCR"));
+    t.perder_foco(modelo);
+    EXPECT_EQ(t.ajuste(CF::kModelo), QStringLiteral("Hasar"));
+    EXPECT_EQ(t.cambios().size(), lineas);
+    EXPECT_EQ(t.d->estado, QStringLiteral("chico"));
+    EXPECT_EQ(test->y(), y_chico);
+    EXPECT_EQ(t.d->height(), alto_chico);
+    EXPECT_TRUE(t.c<QGroupBox>("Frame1")->isHidden());
+
+    modelo->setCurrentText(QStringLiteral("Factura Electronica A.F.I.P."));
+    t.perder_foco(modelo);
+    EXPECT_FALSE(t.c<QGroupBox>("Frame_FE")->isHidden());
+    EXPECT_TRUE(t.c<QGroupBox>("Frame1")->isHidden());
+    EXPECT_EQ(t.d->height(), alto_chico + Conf_Impresora::kDesplazamiento);
+}
+
+TEST(FrmConfImpresoraSelectores, CertificadoYLlave) {
+    const struct {
+        const char* boton;
+        const char* caja;
+        QString clave;
+        QString nombre_log;
+        QString filtro;
+        QString linea_espacios;
+    } casos[] = {
+        {"FE_Cert_abrir", "Text_FE_Certificado", CF::kCertificado, "IF_FE_Certificado", "Certificados (*.crt)",
+         "El nombre del certificado contiene espacios;; eso puede traer problemas a Brisolvek. renombre el certificado sin espacios y "
+         "carguelo nuevament. "},
+        {"Command_key_abrir", "Text_FE_Contrasena", CF::kLlave, "Text_FE_Contrasena", "Llave de Cifrado (*.key)",
+         "El nombre de la llave de cifrado contiene espacios;; eso puede traer problemas a Brisolvek. renombre el certificado sin "
+         "espacios y carguelo nuevament. "},
+    };
+    for (const auto& c : casos) {
+        ConfImpresora t(QStringLiteral("Factura Electronica A.F.I.P."), {{c.clave, "/antes"}});
+        QPushButton* boton = t.c<QPushButton>(c.boton);
+        auto& dialogos = t.p.dialogos;
+
+        boton->click();  // cancelled
+        ASSERT_EQ(dialogos.llamadas.size(), 2) << c.boton;
+        EXPECT_EQ(dialogos.llamadas[0].extra, c.filtro);
+        EXPECT_EQ(dialogos.llamadas[1].titulo, QStringLiteral("Error al Abrir Certificado"));
+        EXPECT_EQ(t.ajuste(c.clave), QStringLiteral("/antes"));
+
+        dialogos.textos << t.p.carpeta.archivo(QStringLiteral("no-existe.crt"));
+        boton->click();
+        EXPECT_EQ(t.ajuste(c.clave), QStringLiteral("/antes"));
+        EXPECT_EQ(t.p.log("ACT"), QStringList{"no se modificó el valor del parametro de configuración " + c.nombre_log +
+                                              " dado que el usuario no selecciono ningún archivo valido"});
+
+        const QString ruta = t.p.carpeta.archivo(QStringLiteral("mi clave.crt"));
+        t.p.carpeta.escribir(QStringLiteral("mi clave.crt"), "x");
+        dialogos.textos << ruta;
+        boton->click();
+        EXPECT_EQ(t.ajuste(c.clave), ruta);
+        EXPECT_EQ(t.caja(c.caja)->text(), ruta);
+        EXPECT_EQ(t.p.log("ACT").last(), kLineaModificado + c.nombre_log + " a: " + ruta);
+        EXPECT_EQ(dialogos.llamadas.last().titulo, QStringLiteral("Error en el certificado"));
+        EXPECT_EQ(dialogos.llamadas.last().icono, Dialogos::Icono::Exclamacion);
+        EXPECT_TRUE(dialogos.llamadas.last().texto.contains(ruta));
+        EXPECT_EQ(t.p.log("ERR"), QStringList{c.linea_espacios}) << t.p.log("ERR").join('|').toStdString();
+    }
+}
+
+TEST(FrmConfImpresoraSelectores, CarpetaOpenssl) {
+    ConfImpresora t(QStringLiteral("Factura Electronica A.F.I.P."), {{CF::kCarpetaOpenssl, "/antes"}});
+    QPushButton* boton = t.c<QPushButton>("Command_ssl_abrir");
+    boton->click();
+    ASSERT_EQ(t.p.dialogos.llamadas.size(), 2);
+    EXPECT_EQ(t.p.dialogos.llamadas[0].tipo, QStringLiteral("elegir_carpeta"));
+    EXPECT_EQ(t.p.dialogos.llamadas[1].titulo, QStringLiteral("Error al Abrir directorio"));
+    EXPECT_EQ(t.ajuste(CF::kCarpetaOpenssl), QStringLiteral("/antes"));
+    t.p.dialogos.textos << QStringLiteral("/usr/bin");
+    boton->click();
+    EXPECT_EQ(t.ajuste(CF::kCarpetaOpenssl), QStringLiteral("/usr/bin"));
+    EXPECT_EQ(t.p.log("ACT"), QStringList{kLineaModificado + "IF_FE_OPENSSL a: /usr/bin"});
+}
+
+TEST(FrmConfImpresoraLogo, CadaResultado) {
+    ConfImpresora t(QStringLiteral("Epson"));
+    QLabel* logo = t.c<QLabel>("Picture_logo");
+    auto& dialogos = t.p.dialogos;
+    QTest::mouseClick(logo, Qt::LeftButton);
+    ASSERT_EQ(dialogos.llamadas.size(), 2);
+    EXPECT_EQ(dialogos.llamadas[1].titulo, QStringLiteral("Error en los datos ingresados"));
+
+    QImage imagen(40, 20, QImage::Format_RGB32);
+    imagen.fill(Qt::red);
+    const QString png = t.p.carpeta.archivo(QStringLiteral("mi logo.png"));
+    ASSERT_TRUE(imagen.save(png, "PNG"));
+    dialogos.textos << png;
+    QTest::mouseClick(logo, Qt::LeftButton);
+    EXPECT_EQ(QImage(t.p.carpeta.archivo(QStringLiteral("logo.jpg"))).size(), QSize(40, 20));
+    EXPECT_FALSE(logo->pixmap().isNull());
+    EXPECT_TRUE(logo->hasScaledContents());
+    EXPECT_EQ(t.p.log("ACT"), QStringList{"El usuario cambio el logo del negocio a: " + png});
+
+    // Not a picture: the error path, the copy stays.
+    t.p.carpeta.escribir(QStringLiteral("texto.txt"), "no soy una imagen");
+    dialogos.textos << t.p.carpeta.archivo(QStringLiteral("texto.txt"));
+    QTest::mouseClick(logo, Qt::LeftButton);
+    EXPECT_EQ(dialogos.llamadas.last().titulo, QStringLiteral("Error al intentar cargar logo."));
+    EXPECT_EQ(t.p.carpeta.leer(QStringLiteral("logo.jpg")), QByteArray("no soy una imagen"));
+    ASSERT_EQ(t.p.log("ERR").size(), 1);
+    EXPECT_TRUE(t.p.log("ERR")[0].startsWith(QStringLiteral("ER IM008 - ")));
+}
+
+TEST(FrmConfImpresoraPrueba, ExitoYFalla) {
+    const struct {
+        QString modelo;
+        bool falla;
+        QString titulo;
+        int estados;
+        QString linea;
+    } casos[] = {
+        {"Epson", false, "Conexión Exitosa.", 2, "Conexión con la impresora 'Epson' en el puerto 'COM2' con velocidad '9600' dio resultado = 'True'"},
+        {"Hasar", false, "Conexión Exitosa.", 2, "Conexión con la impresora con la impresora 'Hasar';; modelo '"},
+        {"Epson", true, "Error de conexión con la Impresora.", 1, QString()},
+        {"Epson TM-U220AFII", false, QString(), 0, QString()},
+    };
+    for (const auto& c : casos) {
+        ConfImpresora t(c.modelo);
+        const std::string m = c.modelo.toStdString();
+        if (c.falla) t.p.sim().fallar(QStringLiteral("Estado"), 1);
+        t.p.dialogos.llamadas.clear();
+        t.c<QPushButton>("cmd_test")->click();
+        const QStringList titulos = [&] {
+            QStringList l;
+            for (const auto& llamada : t.p.dialogos.llamadas)
+                if (llamada.titulo != QLatin1String("Brisolvek") && !llamada.titulo.startsWith(QLatin1String("Error en la conexión"))) l << llamada.titulo;
+            return l;
+        }();
+        EXPECT_EQ(titulos, c.titulo.isEmpty() ? QStringList{} : QStringList{c.titulo}) << m;
+        EXPECT_EQ(t.p.sim().funciones().count(QStringLiteral("Estado")), c.estados) << m;
+        if (!c.linea.isEmpty()) {
+            ASSERT_FALSE(t.p.log("ACT").isEmpty()) << m;
+            EXPECT_TRUE(t.p.log("ACT").last().startsWith(c.linea)) << t.p.log("ACT").last().toStdString();
+        }
+        if (c.modelo == QLatin1String("Hasar") && !t.p.dialogos.llamadas.isEmpty()) {
+            EXPECT_TRUE(t.p.dialogos.llamadas.last().texto.contains(QStringLiteral("', modelo '"))) << m;
+        }
+        EXPECT_EQ(t.p.paneles.imagenes.value(5), 26) << m;  // busy state off
+    }
+}
+
+}  // namespace
