@@ -141,6 +141,7 @@ void enlazar_subsistemas() {
     main.Inicializar_tab_novedades = &Tab_Novedades::SolapaNovedades::Inicializar_tab_novedades;
     // The carts' print and mail buttons.
     Carritos::enganches().imprimir = &Impresion_Carrito::imprimir_carrito;
+    Impresion_Carrito::enganches().mostrar_dialogo_documento = &Impresion_Carrito::mostrar_frmComentarioReport;
     Carritos::enganches().mail = [](frmMain& ventana, int nro) {
         if (Carritos::CarritosVentana* carritos = Carritos::CarritosVentana::de(ventana))
             if (Carritos::Carrito* carrito = carritos->carrito(nro)) Presupuesto_Mail::enviar_presupuesto_por_mail(*carrito->grilla);

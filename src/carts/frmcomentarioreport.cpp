@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "carts/carritos.h"
+#include "carts/replace_word.h"
 #include "core/carpetas.h"
 #include "core/db_functions.h"
 #include "core/filtros_teclado.h"
@@ -34,11 +36,14 @@ const QString kNinguno = QStringLiteral("Ninguno");
 
 void log(const QString& texto, const char* tipo) { General_Functions::escribir_log(texto, QString::fromLatin1(tipo)); }
 
-// The cart grid that `carrito` names: 0 and 1 the first cart, 2 to 4 the others.
+// The cart grid that `carrito` names: 0 and 1 the first cart, 2 to 4 the others; none for
+// any other number.
 ListGrid* grilla_carrito(int carrito) {
     frmMain* ventana = frmMain::principal();
-    if (!ventana || carrito < 0 || carrito > 4) return nullptr;
-    return ventana->findChild<ListGrid*>(QStringLiteral("DataGridView_carrito%1").arg(carrito == 0 ? 1 : carrito));
+    Carritos::CarritosVentana* carritos = ventana ? Carritos::CarritosVentana::de(*ventana) : nullptr;
+    if (!carritos || carrito < 0 || carrito > Carritos::kCantidad) return nullptr;
+    const Carritos::Carrito* elegido = carritos->carrito(carrito == 0 ? 1 : carrito);
+    return elegido ? elegido->grilla : nullptr;
 }
 
 bool exportacion_disponible() { return bool(frmMain::enganches().exportar_a_excel); }
@@ -136,9 +141,16 @@ void frmComentarioReport::crear_controles() {
     botones->addWidget(cmd_next_);
     columna->addLayout(botones);
 
-    connect(Option_exp_imp_, &QRadioButton::clicked, this, [this] { Option_exp_imp_Click(); });
-    connect(Option_exp_excel_, &QRadioButton::clicked, this, [this] { Option_exp_excel_Click(); });
-    connect(Option_exp_template_, &QRadioButton::clicked, this, [this] { Option_exp_template_Click(); });
+    // An option selected by the program runs its handler as a click does.
+    connect(Option_exp_imp_, &QRadioButton::toggled, this, [this](bool elegida) {
+        if (elegida) Option_exp_imp_Click();
+    });
+    connect(Option_exp_excel_, &QRadioButton::toggled, this, [this](bool elegida) {
+        if (elegida) Option_exp_excel_Click();
+    });
+    connect(Option_exp_template_, &QRadioButton::toggled, this, [this](bool elegida) {
+        if (elegida) Option_exp_template_Click();
+    });
     connect(cmd_next_, &QPushButton::clicked, this, [this] { cmd_next_Click(); });
     connect(cmd_volver_, &QPushButton::clicked, this, [this] { cmd_volver_Click(); });
     connect(Command_agregarrs_, &QPushButton::clicked, this, [this] { Command_agregarrs_Click(); });
@@ -160,6 +172,8 @@ void frmComentarioReport::mostrar(QWidget* dueno) {
 
 void frmComentarioReport::Form_Load() {
     salidaImpresion_ = false;
+    cierrePorBoton_ = false;
+    antesDelRemito_.reset();
     // 1. The customer grid.
     ListGrid& g = *DataGridViewClientes_;
     g.SetRedraw(false);
@@ -179,6 +193,12 @@ void frmComentarioReport::Form_Load() {
                                                        Option_exp_excel_, Option_exp_template_, Frame2_, Frame4_})
         w->setEnabled(true);
     cmd_volver_->setText(QStringLiteral("Volver"));
+    // The three options start unselected, so each selection below runs its handler.
+    for (QRadioButton* opcion : {Option_exp_imp_, Option_exp_excel_, Option_exp_template_}) {
+        opcion->setAutoExclusive(false);
+        opcion->setChecked(false);
+        opcion->setAutoExclusive(true);
+    }
     // 2. The template list.
     Combo_templates_->clear();
     Combo_templates_->addItem(kNinguno);
@@ -186,22 +206,20 @@ void frmComentarioReport::Form_Load() {
     // 3. and 4. The mode.
     Cancel = false;
     const QString modo = whocalls.toUpper();
+    notaDeVenta_ = modo == kNotaDeVenta;
     if (modo == QLatin1String("PRINTER")) {
         cmd_next_->setText(QStringLiteral("Imprimir"));
         setWindowTitle(QStringLiteral("Imprimir Presupuesto"));
         Option_exp_imp_->setChecked(true);
-        Option_exp_imp_Click();
-    } else if (modo == kNotaDeVenta) {
+    } else if (notaDeVenta_) {
         cmd_next_->setText(QStringLiteral("Imprimir"));
         setWindowTitle(QStringLiteral("Imprimir nota de venta"));
         Option_exp_imp_->setChecked(true);
-        Option_exp_imp_Click();
         for (QWidget* w : std::initializer_list<QWidget*>{Text_buscar_, DataGridViewClientes_, Text_rz_, Combo_tipo_doc_, Text_cuit_,
                                                            Text_dom_, Text_loc_, Text_descuento_, Command_agregarrs_, Option_exp_imp_,
                                                            Option_exp_excel_, Option_exp_template_})
             w->setEnabled(false);
         Option_exp_template_->setChecked(true);
-        Option_exp_template_Click();
         Frame2_->setEnabled(false);
         Frame4_->setEnabled(false);
         cmd_volver_->setText(QStringLiteral("Guardar y no Imprimir"));
@@ -211,12 +229,11 @@ void frmComentarioReport::Form_Load() {
     Label_template_name_->setEnabled(false);
     Combo_templates_->setEnabled(false);
     cmd_next_->setText(QStringLiteral("Imprimir"));
-    // The outputs whose writer is not in this program yet stay unavailable.
+    // The spreadsheet output is unavailable while the program has no spreadsheet export.
     if (!exportacion_disponible()) Option_exp_excel_->setEnabled(false);
-    Option_exp_template_->setEnabled(false);
     // 6. The templates found.
     llenar_templates();
-    if (modo == kNotaDeVenta && Combo_templates_->count() > 1) Combo_templates_->setCurrentIndex(1);
+    if (notaDeVenta_ && Combo_templates_->count() > 1) Combo_templates_->setCurrentIndex(1);
     // 7. The additional discount.
     const QString adicional = INI_Functions::leer_parametro_ini(QStringLiteral("Descuento_Adicional"));
     Text_descuento_->setText(Numeros::es_numerico(adicional) ? adicional : QString());
@@ -271,7 +288,17 @@ void frmComentarioReport::Option_exp_template_Click() {
 // --- Buttons ---
 
 void frmComentarioReport::cmd_next_Click() {
-    if (texto_templates().toUpper().contains(QLatin1String("REMITO"))) whocalls = QStringLiteral("REMITOS");
+    // Confirming with Enter from the number box checks the number first, as leaving the
+    // box for the button does.
+    if (Text_cuit_->hasFocus()) cmd_next_->setFocus(Qt::OtherFocusReason);
+    // A delivery note that an earlier confirmation of this showing did not make leaves the
+    // choice to the template now in the list.
+    if (antesDelRemito_ && whocalls == QLatin1String("REMITOS")) whocalls = *antesDelRemito_;
+    antesDelRemito_.reset();
+    if (texto_templates().toUpper().contains(QLatin1String("REMITO"))) {
+        antesDelRemito_ = whocalls;
+        whocalls = QStringLiteral("REMITOS");
+    }
     if (Option_exp_imp_->isChecked()) {
         comentario = t_comentarios_->toPlainText();
         Cancel = false;
@@ -286,12 +313,29 @@ void frmComentarioReport::cmd_next_Click() {
         if (grilla && ventana && exportacion_disponible())
             frmMain::enganches().exportar_a_excel(*ventana, QStringLiteral("carrito"), grilla, t_comentarios_->toPlainText(), cliente);
         Cancel = false;
+    } else if (Option_exp_template_->isChecked()) {
+        // No document made: the dialog stays open with everything typed in it.
+        if (!exportar_con_template()) return;
+        Cancel = false;
     } else {
         Cancel = false;
     }
     vaciar_cliente();
     if (!salidaImpresion_) comentario.clear();
     cerrar();
+}
+
+bool frmComentarioReport::exportar_con_template() {
+    // A cart number that names no cart exports nothing; the dialog closes all the same.
+    ListGrid* grilla = grilla_carrito(carrito);
+    if (!grilla) return true;
+    frmMain* ventana = frmMain::principal();
+    const QString solapa = QString::number(ventana && ventana->TabChangos() ? ventana->TabChangos()->currentIndex() : 0);
+    QString usuario;
+    const Exportacion_Word::DialogoDocumento datos{Text_descuento_->text(), Combo_tipo_doc_->currentText(), Text_rz_->text(), whocalls};
+    return Exportacion_Word::replace_word(Carpetas::carpeta_programa() + QLatin1Char('/') + texto_templates(), *grilla, Text_rz_->text(),
+                                          Text_cuit_->text(), Text_dom_->text(), Text_loc_->text(), usuario, solapa,
+                                          t_comentarios_->toPlainText(), datos);
 }
 
 void frmComentarioReport::vaciar_cliente() {
@@ -311,11 +355,19 @@ void frmComentarioReport::cmd_volver_Click() {
 }
 
 void frmComentarioReport::cerrar() {
+    cierrePorBoton_ = true;
     if (isVisible()) close();
     else if (!salidaImpresion_) comentario.clear();
+    cierrePorBoton_ = false;
 }
 
 void frmComentarioReport::closeEvent(QCloseEvent* evento) {
+    // A sale note's window closed with its close box is saved and not printed, as its
+    // back button says: no note is reported made that was not.
+    if (!cierrePorBoton_ && notaDeVenta_) {
+        vaciar_cliente();
+        Cancel = true;
+    }
     // Every way out but the print option's confirmation leaves no comment.
     if (!salidaImpresion_) comentario.clear();
     QDialog::closeEvent(evento);
@@ -431,7 +483,10 @@ bool frmComentarioReport::eventFilter(QObject* objeto, QEvent* evento) {
             if (codigo == 0) return true;
         }
     } else if (evento->type() == QEvent::FocusOut && objeto == Text_cuit_) {
-        Text_cuit_Validate();
+        // Only a move to another control of the dialog checks the number: not another
+        // window taking the focus (a message box, the dialog closing).
+        const Qt::FocusReason motivo = static_cast<QFocusEvent*>(evento)->reason();
+        if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason) Text_cuit_Validate();
     }
     return QDialog::eventFilter(objeto, evento);
 }

@@ -7,9 +7,11 @@
 //     d.mostrar(ventana);
 //     if (!d.Cancel) ... print with d.comentario
 // The spreadsheet output goes through the main window's export point and stays disabled
-// while it is empty; the template output waits for the document writer and stays disabled.
+// while it is empty; the template output fills the chosen template with the cart `carrito`
+// (Exportacion_Word::replace_word) and keeps the dialog open when no document was made.
 #include <QDialog>
 #include <QString>
+#include <optional>
 
 class QComboBox;
 class QKeyEvent;
@@ -73,6 +75,8 @@ private:
     void elegir_salida(bool plantilla, const QString& boton, const QString& salida);
     void llenar_templates();
     QString texto_templates() const;
+    // The template output: true when the document was saved.
+    bool exportar_con_template();
 
     QGroupBox* Frame1_ = nullptr;
     QGroupBox* Frame2_ = nullptr;
@@ -96,4 +100,7 @@ private:
     QPushButton* cmd_next_ = nullptr;
     QPushButton* cmd_volver_ = nullptr;
     bool salidaImpresion_ = false;  // left by the print option's confirmation
+    bool cierrePorBoton_ = false;   // the close comes from one of the two buttons
+    bool notaDeVenta_ = false;      // loaded in sale-note mode
+    std::optional<QString> antesDelRemito_;  // whocalls before a confirmation turned it into "REMITOS"
 };

@@ -1,6 +1,7 @@
 #include "carts/impresion_carrito.h"
 
 #include "carts/carritos.h"
+#include "carts/frmcomentarioreport.h"
 #include "core/db_functions.h"
 #include "core/errores.h"
 #include "core/log.h"
@@ -14,6 +15,16 @@ namespace Impresion_Carrito {
 Enganches_impresion& enganches() {
     static Enganches_impresion e;
     return e;
+}
+
+ResultadoDialogo mostrar_frmComentarioReport(frmMain& ventana, int nro_carrito) {
+    frmComentarioReport& dialogo = frmComentarioReport::instancia();
+    dialogo.carrito = nro_carrito;
+    dialogo.whocalls = QStringLiteral("Printer");
+    dialogo.comentario.clear();
+    dialogo.Cancel = false;
+    dialogo.mostrar(&ventana);
+    return {dialogo.Cancel, dialogo.whocalls, dialogo.comentario};
 }
 
 QString titulo_impresion(int nro_carrito) {

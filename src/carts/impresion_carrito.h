@@ -25,6 +25,10 @@ struct Enganches_impresion {
 };
 Enganches_impresion& enganches();
 
+// The cart document dialog (frmComentarioReport) shown for cart `nro_carrito` as the print
+// buttons show it, over `ventana`; what the program's wiring registers above.
+ResultadoDialogo mostrar_frmComentarioReport(frmMain& ventana, int nro_carrito);
+
 // The report's title for each cart.
 QString titulo_impresion(int nro_carrito);
 // Whether the cart is printed after the dialog: cart 1 only when it was confirmed with

@@ -55,9 +55,10 @@ TEST_F(FrmComentarioReportPrueba, ModoImpresion) {
     EXPECT_FALSE(c<QGroupBox>("Frame3")->isEnabled());
     EXPECT_FALSE(c<QComboBox>("Combo_templates")->isEnabled());
     EXPECT_EQ(c<QPushButton>("cmd_next")->text(), QStringLiteral("Imprimir"));
-    // Outputs without their writer yet stay unavailable.
+    // The spreadsheet output waits for the program's spreadsheet export; the template
+    // output is there.
     EXPECT_FALSE(c<QRadioButton>("Option_exp_excel")->isEnabled());
-    EXPECT_FALSE(c<QRadioButton>("Option_exp_template")->isEnabled());
+    EXPECT_TRUE(c<QRadioButton>("Option_exp_template")->isEnabled());
     EXPECT_EQ(plantillas(), (QStringList{"Ninguno", "Presupuesto A.docx", "Remito B.doc"}));
     EXPECT_EQ(c<QLineEdit>("Text_descuento")->text(), QStringLiteral("7,5"));
     EXPECT_EQ(c<QComboBox>("Combo_tipo_doc")->count(), 2);
@@ -90,6 +91,48 @@ TEST_F(FrmComentarioReportPrueba, ContinuarConComentarioOVolver) {
     d.Form_Load();
     QTest::keyClick(&d, Qt::Key_Escape);
     EXPECT_TRUE(d.Cancel);
+}
+
+TEST_F(FrmComentarioReportPrueba, OpcionesElegidasPorElProgramaCorrenSuManejador) {
+    d.Form_Load();
+    c<QRadioButton>("Option_exp_template")->setChecked(true);
+    EXPECT_EQ(d.whocalls, QString());
+    EXPECT_TRUE(c<QComboBox>("Combo_templates")->isEnabled());
+    EXPECT_EQ(c<QComboBox>("Combo_templates")->currentText(), QStringLiteral("Presupuesto A.docx"));
+    EXPECT_EQ(c<QPushButton>("cmd_next")->text(), QStringLiteral("Exportar con template"));
+    c<QRadioButton>("Option_exp_imp")->setChecked(true);
+    EXPECT_EQ(d.whocalls, QStringLiteral("PRINTER"));
+    EXPECT_FALSE(c<QComboBox>("Combo_templates")->isEnabled());
+    // A fresh load selects the print option again, running its handler, whatever was chosen.
+    c<QRadioButton>("Option_exp_template")->setChecked(true);
+    d.whocalls = QStringLiteral("Printer");
+    d.Form_Load();
+    EXPECT_TRUE(c<QRadioButton>("Option_exp_imp")->isChecked());
+    EXPECT_EQ(d.whocalls, QStringLiteral("PRINTER"));
+    EXPECT_FALSE(c<QComboBox>("Combo_templates")->isEnabled());
+    // A template named for a delivery note turns the output into one, whatever the option.
+    c<QRadioButton>("Option_exp_template")->setChecked(true);
+    c<QComboBox>("Combo_templates")->setCurrentText(QStringLiteral("Remito B.doc"));
+    c<QRadioButton>("Option_exp_imp")->setChecked(true);
+    d.cmd_next_Click();
+    EXPECT_EQ(d.whocalls, QStringLiteral("REMITOS"));
+    EXPECT_FALSE(d.Cancel);
+}
+
+TEST_F(FrmComentarioReportPrueba, EnterDesdeElNumeroLoValidaAntesDeConfirmar) {
+    d.Form_Load();
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    c<QComboBox>("Combo_tipo_doc")->setEditText(QStringLiteral("CUIT"));
+    QLineEdit* numero = c<QLineEdit>("Text_cuit");
+    numero->setFocus();
+    ASSERT_TRUE(numero->hasFocus());
+    numero->setText(QStringLiteral("20-1"));
+    QTest::keyClick(numero, Qt::Key_Return);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(numero->text(), QString());
+    ASSERT_EQ(dialogos.mensajes().size(), 1);  // the validation's own message, once
 }
 
 TEST_F(FrmComentarioReportPrueba, NotaDeVentaBloqueaElCliente) {
