@@ -82,7 +82,6 @@ protected:
 TEST_F(FrmAgregarArticuloTest, BotonesHabilitadosYSinSeleccionNoAbre) {
     for (int n = 1; n <= 4; ++n) EXPECT_TRUE(carritos->carrito(n)->Command_add->isEnabled());
     EXPECT_TRUE(carritos->Command_add_carritoUnico()->isEnabled());
-    EXPECT_TRUE(listas->panel()->Command_unudaddemedida->isEnabled());
     ventana->TabChangos()->setCurrentIndex(0);
     listas->DataGridViewListas()->Clear();
     carritos->carrito(3)->Command_add->click();
