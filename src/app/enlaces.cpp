@@ -10,6 +10,8 @@
 #include "accounts/tab_clipro.h"
 #include "accounts/tab_pagos.h"
 #include "carts/frmcomentarioreport.h"
+#include "carts/frm_agregar_articulo.h"
+#include "carts/frm_agregar_udem.h"
 #include "carts/carritos.h"
 #include "carts/frm_buscar_facturas.h"
 #include "carts/impresion_carrito.h"
@@ -139,6 +141,9 @@ void enlazar_subsistemas() {
     main.vaciar_lineas_carrito1 = &Carritos::TabCarritos::vaciar_lineas_carrito1;
     // "Novedades": the news tab (the backup restore sets it up again through this call).
     main.Inicializar_tab_novedades = &Tab_Novedades::SolapaNovedades::Inicializar_tab_novedades;
+    // The article panel's add buttons, and the units per price of the lists tab.
+    Carritos::enganches().abrir_agregar_articulo = &Carritos::abrir_agregar_articulo;
+    main.frmAgregarUdeM = &Carritos::abrir_unidades_articulo;
     // The carts' print and mail buttons.
     Carritos::enganches().imprimir = &Impresion_Carrito::imprimir_carrito;
     Impresion_Carrito::enganches().mostrar_dialogo_documento = &Impresion_Carrito::mostrar_frmComentarioReport;

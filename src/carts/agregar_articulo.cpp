@@ -1,0 +1,116 @@
+#include "carts/agregar_articulo.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "carts/carritos.h"
+#include "carts/operaciones_carrito.h"
+#include "carts/unidades_articulo.h"
+#include "core/errores.h"
+#include "core/ini.h"
+#include "core/log.h"
+#include "core/numeros.h"
+#include "grid/listgrid.h"
+#include "pricelists/redondeo.h"
+#include "shell/frmmain.h"
+
+namespace Carritos {
+
+namespace {
+
+bool mayor_que_cero(const QString& texto) { return Numeros::es_numerico(texto) && Numeros::a_numero(texto) > 0; }
+
+// The total label shows the column total as a sale price.
+void mostrar_total(const Carrito& c) {
+    if (!c.total || !c.grilla) return;
+    const double total = c.grilla->TotalsCol(kColImporte);
+    try {
+        c.total->setText(Tab_Listas::redondear_precio(total));
+    } catch (const ErrorBrisolvek&) {
+        c.total->setText(Numeros::texto_numero(Numeros::redondear(total, 2)));
+    }
+}
+
+}  // namespace
+
+Pantallas calcular_pantallas(const QString& precio, const QString& unidades, const QString& agregar) {
+    Pantallas p;
+    const std::optional<PrecioUnidad> unidad = precio_por_unidad(precio, unidades);
+    if (unidad) p.precio_unidad = Pantalla{unidad->redondeado + QStringLiteral(" c/u"), unidad->ayuda};
+    if (unidad && mayor_que_cero(agregar)) {
+        const double total = unidad->numero * Numeros::a_numero(agregar);
+        try {
+            p.total = Pantalla{Tab_Listas::redondear_precio(total), Numeros::texto_numero(total)};
+        } catch (const ErrorBrisolvek&) {
+        }
+    }
+    return p;
+}
+
+bool debe_volver_a_uno(const QString& texto) { return texto.isEmpty() || !Numeros::es_numerico(texto); }
+
+std::optional<QString> rechazo_agregar(const QString& unidades, const QString& agregar) {
+    if (!mayor_que_cero(unidades))
+        return QStringLiteral("El valor del campo \"Cantidad de Unidades por Precio\" no puede ser cero o menor que cero.");
+    if (!mayor_que_cero(agregar)) return QStringLiteral("El valor del campo \"Cantidad a agregar\" no puede ser cero o menor que cero.");
+    return std::nullopt;
+}
+
+QStringList celdas_linea_nueva(const ArticuloAgregar& a) {
+    double precio = 0;
+    if (const std::optional<PrecioUnidad> unidad = precio_por_unidad(a.precio, a.unidades)) precio = unidad->numero;
+    const double cantidad = Numeros::a_numero_o_cero(a.agregar);
+    return {a.agregar,
+            a.descripcion,
+            Numeros::texto_numero(precio),
+            Numeros::texto_numero(cantidad * precio),
+            Numeros::texto_numero(a.iva),
+            a.id,
+            a.ganancia,
+            a.descuento,
+            a.descuento_cliente,
+            a.costo,
+            a.codigo,
+            a.grupo,
+            a.proveedor};
+}
+
+int agregar_articulo_en_carrito(const Carrito& c, const ArticuloAgregar& a) {
+    if (!c.grilla) return -1;
+    ListGrid& g = *c.grilla;
+    // A price that is not a number is never matched against the cart's lines.
+    int fila = -1;
+    if (Numeros::es_numerico(a.precio))
+        fila = agregar_o_sumar_en_carrito(g, a.descripcion, a.id, QStringLiteral("0"), a.grupo, Numeros::a_numero(a.precio));
+    if (fila >= 0) {
+        const double cantidad = Numeros::redondear(Numeros::a_numero_o_cero(g.CellText(fila, kColCantidad)), 0) + Numeros::a_numero(a.agregar);
+        g.SetCellText(fila, kColCantidad, Numeros::texto_numero(cantidad));
+        g.SetCellText(fila, kColImporte, Numeros::texto_numero(cantidad * Numeros::a_numero_o_cero(g.CellText(fila, kColPrecio))));
+        g.Refresh();
+        mostrar_total(c);
+    } else {
+        g.AddItem(celdas_linea_nueva(a).join(QLatin1Char('\t')));
+        fila = g.Rows() - 1;
+        mostrar_total_desde_listas(c);
+    }
+    General_Functions::escribir_log(QString::fromUtf8("Agregar Artículo - se agrego el Artículo: ") + a.descripcion + QStringLiteral(" al carrito ") +
+                                        QString::number(c.numero),
+                                    QStringLiteral("A"));
+    return fila;
+}
+
+void renombrar_carrito(CarritosVentana& carritos, int numero, const QString& nombre) {
+    Carrito* c = carritos.carrito(numero);
+    if (!c) return;
+    const QString agregar_a = QStringLiteral("Agregar a ") + nombre;
+    carritos.ventana().TabChangos()->setTabText(c->solapa(), nombre);
+    INI_Functions::grabar_parametro_ini(QStringLiteral("nombre_carrito_") + QString::number(numero), nombre);
+    if (numero == 1 && carritos.Command_add_carritoUnico()) carritos.Command_add_carritoUnico()->setText(agregar_a);
+    if (c->Command_add) c->Command_add->setText(agregar_a);
+    General_Functions::escribir_log(QString::fromUtf8("Agregar Artículo - Modificó el nombre del carrito ") + QString::number(numero) +
+                                        QStringLiteral(" a ") + nombre,
+                                    QStringLiteral("A"));
+}
+
+}  // namespace Carritos

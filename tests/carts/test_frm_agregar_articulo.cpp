@@ -1,0 +1,242 @@
+// The add-article and units dialogs on a real main window (offscreen): opening from the
+// panel's buttons, loading from the results row, the "Guardar" box, renaming the cart,
+// adding into a cart and the shared units dialog.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "../pricelists/listas_busqueda_prueba.h"
+#include "carritos_prueba.h"
+#include "carts/carritos.h"
+#include "carts/frm_agregar_articulo.h"
+#include "carts/frm_agregar_udem.h"
+#include "carts/tab_carritos.h"
+#include "core/db_functions.h"
+#include "grid/listgrid.h"
+#include "pricelists/articulo_panel.h"
+#include "pricelists/tab_listas_busqueda.h"
+#include "shell/frmmain.h"
+#include "support/dialogos_guion.h"
+
+using namespace Carritos;
+using namespace CarritosPrueba;
+
+namespace {
+
+class FrmAgregarArticuloTest : public ::testing::Test {
+protected:
+    FrmAgregarArticuloTest() {
+        frmMain::enganches() = {};
+        Carritos::enganches() = {};
+        ajustes_base();
+        ajustes({{"carritos", "1"}, {"IF_desc_art", "Descripción"}});
+        Carritos::enganches().abrir_agregar_articulo = &abrir_agregar_articulo;
+        frmMain::enganches().frmAgregarUdeM = &abrir_unidades_articulo;
+        ventana = std::make_unique<frmMain>();
+        TabCarritos::Inicializar_ListGrid_carritos(*ventana);
+        Tab_Listas::ListasBusqueda::Inicializar_ListGrid_listas(*ventana);
+        listas = Tab_Listas::ListasBusqueda::de(*ventana);
+        carritos = CarritosVentana::de(*ventana);
+    }
+    ~FrmAgregarArticuloTest() override {
+        ventana.reset();
+        frmMain::enganches() = {};
+        Carritos::enganches() = {};
+    }
+    // Searches and makes the row of lists ID `id` current and selected.
+    void elegir(const char* busqueda, const char* id) {
+        ventana->TextBox_Buscar()->setText(t(busqueda));
+        int tecla = 13;
+        listas->TextBox_Buscar_KeyPress(tecla);
+        ListGrid& g = *listas->DataGridViewListas();
+        for (int r = 0; r < g.Rows(); ++r)
+            if (g.CellText(r, 0) == t(id)) {
+                g.SetRow(r);
+                g.SetRowSelected(r, true);
+                return;
+            }
+        FAIL() << "no row " << id;
+    }
+    QString log() const { return QString::fromUtf8(bases.leer(t("Brisolvek.log"))); }
+    std::unique_ptr<frmAgregarArticulo> dialogo(int carrito) {
+        auto d = std::make_unique<frmAgregarArticulo>(*ventana, ventana.get());
+        d->boton = carrito;
+        d->show();
+        return d;
+    }
+
+    ListasBusquedaPrueba bases;
+    DialogosGuion dialogos;
+    std::unique_ptr<frmMain> ventana;
+    Tab_Listas::ListasBusqueda* listas = nullptr;
+    CarritosVentana* carritos = nullptr;
+};
+
+TEST_F(FrmAgregarArticuloTest, BotonesHabilitadosYSinSeleccionNoAbre) {
+    for (int n = 1; n <= 4; ++n) EXPECT_TRUE(carritos->carrito(n)->Command_add->isEnabled());
+    EXPECT_TRUE(carritos->Command_add_carritoUnico()->isEnabled());
+    ventana->TabChangos()->setCurrentIndex(0);
+    listas->DataGridViewListas()->Clear();
+    carritos->carrito(3)->Command_add->click();
+    EXPECT_EQ(ventana->TabChangos()->currentIndex(), 0);
+    EXPECT_TRUE(ventana->findChildren<frmAgregarArticulo*>().isEmpty());
+}
+
+TEST_F(FrmAgregarArticuloTest, ConSeleccionAbreYLuegoMuestraElCarrito) {
+    elegir("lampara led 12", "7");
+    ventana->TabChangos()->setCurrentIndex(0);
+    QString titulo;
+    QTimer::singleShot(0, [&] {
+        if (auto* d = qobject_cast<frmAgregarArticulo*>(QApplication::activeModalWidget())) {
+            titulo = d->windowTitle();
+            EXPECT_EQ(d->Text_artdesc->text(), t("lampara led 12 W"));
+            d->Command2->click();
+        }
+    });
+    carritos->carrito(2)->Command_add->click();
+    EXPECT_EQ(titulo, t("Agregar Artículo al carrito de compras"));
+    EXPECT_EQ(ventana->TabChangos()->currentIndex(), 2);
+    EXPECT_EQ(carritos->carrito(2)->grilla->Rows(), 0);
+}
+
+TEST_F(FrmAgregarArticuloTest, CargaUnidadesGuardadasYAgrega) {
+    elegir("cable unipolar", "10");  // C5 of Luz: 12 units stored
+    const QString precio = listas->panel()->TextBox_PLista_original->text();
+    auto d = dialogo(3);
+    EXPECT_EQ(d->text_articulos->text(), t("C5"));
+    EXPECT_EQ(d->Text_pventa->text(), precio);  // a peso list: unrounded
+    EXPECT_TRUE(d->Label_Dolares->text().isEmpty());
+    EXPECT_EQ(d->cant_unidades->text(), t("12"));
+    EXPECT_EQ(d->cant_unidades->palette().color(QPalette::Text), QColor(Qt::red));
+    EXPECT_EQ(d->cant_agregar->text(), t("1"));
+    EXPECT_TRUE(d->Check_guardar->isEnabled());
+    EXPECT_TRUE(d->Text_nombre_Carrito->isEnabled());
+    d->ud_cant_unidades->bajar();
+    EXPECT_EQ(d->cant_unidades->text(), t("11"));
+    EXPECT_EQ(d->cant_unidades->palette().color(QPalette::Text), QColor(Qt::black));
+    d->cant_agregar->setText(QString());
+    EXPECT_EQ(d->cant_agregar->text(), t("1"));
+    d->cant_agregar->setText(t("4"));
+    d->cant_unidades->setText(t("6"));
+    d->Check_guardar->setChecked(true);
+    d->Command1->click();
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    const ListGrid& g = *carritos->carrito(3)->grilla;
+    ASSERT_EQ(g.Rows(), 1);
+    EXPECT_EQ(g.CellText(0, kColCantidad), t("4"));
+    EXPECT_EQ(g.CellText(0, kColCodigoProveedor), t("C5"));
+    EXPECT_EQ(g.CellText(0, kColProveedor), t("Luz"));
+    EXPECT_EQ(g.CellText(0, kColCodigo), t("10"));
+    EXPECT_TRUE(carritos->carrito(3)->total->text().size() > 0);
+    EXPECT_EQ(DB_Functions::obtener_valor(t("select unidades from Brisolvek_unidades_articulo where proveedor='Luz' and codigo='C5'"), t("cliente")),
+              t("6"));
+    EXPECT_TRUE(log().contains(t("Agregar Artículo - Se actualizo la cantidad de unidades por precio para el artículo Cable unipolar")));
+}
+
+TEST_F(FrmAgregarArticuloTest, RechazoDejaElDialogoAbierto) {
+    elegir("lampara led 12", "7");
+    auto d = dialogo(1);
+    d->cant_unidades->setText(t("0"));
+    d->Command1->click();
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(dialogos.mensajes(), QStringList{t("El valor del campo \"Cantidad de Unidades por Precio\" no puede ser cero o menor que cero.")});
+    EXPECT_EQ(dialogos.llamadas.last().titulo, t("Error en los datos ingresados"));
+    EXPECT_EQ(d->cant_unidades->text(), t("0"));
+    EXPECT_EQ(carritos->carrito(1)->grilla->Rows(), 0);
+}
+
+TEST_F(FrmAgregarArticuloTest, GuardarDeshabilitado) {
+    const struct {
+        const char* busqueda;
+        const char* id;
+        const char* bloqueo;
+        bool habilitado;
+    } casos[] = {
+        {"lampara led 12", "7", "", true},
+        {"lampara led 12", "7", "clave", false},
+        {"pinza sin", "5", "", false},  // article without code
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.id);
+        ajustes({{"admin_block", c.bloqueo}});
+        elegir(c.busqueda, c.id);
+        auto d = dialogo(1);
+        EXPECT_EQ(d->Check_guardar->isEnabled(), c.habilitado);
+        EXPECT_FALSE(d->Check_guardar->isChecked());
+    }
+}
+
+TEST_F(FrmAgregarArticuloTest, DolaresSinCotizacion) {
+    ajustes({{"Valor_Dolar", ""}});
+    elegir("D'Angelo", "3");
+    auto d = dialogo(1);
+    EXPECT_EQ(dialogos.mensajes(), QStringList{t("El valor de la cotización del dolar esta vacío. Por favor configurela.")});
+    EXPECT_EQ(d->Label_Dolares->text(), t("El precio original en dólares. Tipo de cambio 1 USD = 1"));
+    EXPECT_EQ(d->Text_pventa->text(), d->Text_pventa_display->text());  // rounded once more
+}
+
+TEST_F(FrmAgregarArticuloTest, RenombrarAlSalirDelNombre) {
+    elegir("lampara led 12", "7");
+    auto d = dialogo(2);
+    EXPECT_EQ(d->Text_nombre_Carrito->text(), t("Carrito 2"));
+    d->activateWindow();
+    d->Text_nombre_Carrito->setFocus();
+    // Unchanged: the setting, captions and log line all the same.
+    QFocusEvent salida(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(d->Text_nombre_Carrito, &salida);
+    EXPECT_EQ(INI_Functions::leer_parametro_ini(t("nombre_carrito_2")), t("Carrito 2"));
+    EXPECT_TRUE(log().contains(t("Agregar Artículo - Modificó el nombre del carrito 2 a Carrito 2")));
+    // Changed, then "Cancelar" from the keyboard while the box has the focus.
+    d->Text_nombre_Carrito->setFocus();
+    d->Text_nombre_Carrito->setText(t("Obra Pérez"));
+    d->reject();
+    EXPECT_EQ(ventana->TabChangos()->tabText(2), t("Obra Pérez"));
+    EXPECT_EQ(carritos->carrito(2)->Command_add->text(), t("Agregar a Obra Pérez"));
+    EXPECT_EQ(INI_Functions::leer_parametro_ini(t("nombre_carrito_2")), t("Obra Pérez"));
+    EXPECT_TRUE(log().contains(t("Agregar Artículo - Modificó el nombre del carrito 2 a Obra Pérez")));
+    // Cart 1 also renames the single add button.
+    auto uno = dialogo(1);
+    renombrar_carrito(*carritos, 1, t("Mostrador"));
+    EXPECT_EQ(carritos->Command_add_carritoUnico()->text(), t("Agregar a Mostrador"));
+    // A cart with lines cannot be renamed here.
+    carritos->carrito(4)->grilla->AddItem(linea({"1", "x", "1", "1"}));
+    EXPECT_FALSE(dialogo(4)->Text_nombre_Carrito->isEnabled());
+}
+
+TEST_F(FrmAgregarArticuloTest, UnidadesCompartidoYModal) {
+    elegir("lampara led 12", "7");
+    listas->panel()->Command_unudaddemedida->click();
+    frmAgregarUdeM& compartido = frmAgregarUdeM::compartido(*ventana);
+    ASSERT_TRUE(compartido.isVisible());
+    EXPECT_FALSE(compartido.isModal());
+    EXPECT_EQ(compartido.cant_unidades->text(), t("1"));
+    compartido.cant_unidades->setText(t("12"));
+    // Shown again while open: brought forward unchanged.
+    listas->panel()->Command_unudaddemedida->click();
+    EXPECT_EQ(compartido.cant_unidades->text(), t("12"));
+    EXPECT_EQ(ventana->findChildren<frmAgregarUdeM*>().size(), 1);
+    compartido.Command1->click();
+    EXPECT_FALSE(compartido.isVisible());
+    EXPECT_EQ(DB_Functions::obtener_valor(t("select unidades from Brisolvek_unidades_articulo where proveedor='Luz' and codigo='C2'"), t("cliente")),
+              t("12"));
+    EXPECT_TRUE(log().contains(t("Agregar Artículo - Se guardo la cantidad de unidades por precio para el artículo lampara led 12 W")));
+    // The modal one from a right click: a new instance that reads the stored units.
+    QString unidades;
+    QTimer::singleShot(0, [&] {
+        if (auto* d = qobject_cast<frmAgregarUdeM*>(QApplication::activeModalWidget())) {
+            unidades = d->cant_unidades->text();
+            d->Command2->click();
+        }
+    });
+    abrir_unidades_articulo(*ventana, true);
+    EXPECT_EQ(unidades, t("12"));
+}
+
+}  // namespace
