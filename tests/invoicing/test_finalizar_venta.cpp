@@ -2,6 +2,7 @@
 // fiscal service points, and the widget-free rules behind them.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,6 +72,7 @@ protected:
         d->nombre_carrito = [](int n) { return QStringLiteral("Carrito %1").arg(n); };
         d->Form_Load();
         d->findChild<QComboBox*>(QStringLiteral("Combo_iva"))->setCurrentText(t("F - CONSUMIDOR FINAL"));
+        d->findChild<QCheckBox*>(QStringLiteral("Check_resumido"))->setChecked(true);  // items in detail
         return d;
     }
     static int ventas(const QString& tipo) {
@@ -189,7 +191,7 @@ TEST(FinalizarVentaReglas, ImportesConRecargoDescuentoYCredito) {
     ajustes_base();
     const QList<Facturacion::LineaVenta> lineas{{t("1"), t("Tornillo"), t("121"), t("121"), t("21"), t("0"), {}, {}, t("0"), {}, {}}};
     Facturacion::Venta v;
-    v.total = t("119,79");
+    v.total = Numeros::texto_numero(119.79);
     v.recargo = 1.1;
     v.descuento = 0.9;
     const auto venta = Facturacion::calcular_venta(v, lineas);
