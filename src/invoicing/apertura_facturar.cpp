@@ -1,6 +1,9 @@
 #include "invoicing/apertura_facturar.h"
 
+#include <QTabWidget>
+
 #include "carts/carritos.h"
+#include "carts/operaciones_carrito.h"
 #include "grid/listgrid.h"
 #include "invoicing/frmfacturar.h"
 #include "invoicing/ventas_pendientes.h"
@@ -32,6 +35,13 @@ void facturar_carrito(frmMain& ventana, int nro_carrito) {
     };
     frmFacturar dialogo(grillas, &ventana);
     dialogo.carrito = nro_carrito;
+    dialogo.vaciar_carrito = [carritos](int n) {
+        if (const Carritos::Carrito* c = carritos->carrito(n)) Carritos::operacion_carrito(*c, QStringLiteral("vaciar"), QString::number(n), false);
+    };
+    dialogo.nombre_carrito = [&ventana](int n) {
+        QTabWidget* solapas = ventana.TabChangos();
+        return solapas && n < solapas->count() ? solapas->tabText(n) : QString();
+    };
     if (!carrito_facturable(*carrito->grilla, nro_carrito)) return;
     guardar_ventas_pendientes();
     dialogo.Form_Load();

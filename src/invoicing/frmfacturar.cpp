@@ -160,7 +160,7 @@ void frmFacturar::crear_controles() {
     Check_NDV_ = control<QCheckBox>(t, "Check_NDV", 120, 2520, 3960, 255);
     Check_NDV_->setText(QStringLiteral("Imprimir nota de venta"));
 
-    // Buttons. The finishing buttons are answered elsewhere; until then they do nothing.
+    // Buttons.
     Command_imprimir_ = boton(this, "Command_imprimir", QStringLiteral("Imprimir Ticket"), QStyle::SP_DialogApplyButton, 120,
                               6540, 3000, 600);
     Command_registrar_pedido_ = boton(this, "Command_registrar_pedido", QStringLiteral("Guardar Carrito"),
@@ -195,6 +195,9 @@ void frmFacturar::conectar() {
     connect(Check_resumido_, &QCheckBox::toggled, this, [this] { Check_resumido_Click(); });
     connect(Command2_, &QPushButton::clicked, this, [this] { reject(); });
     connect(Command_agregarrs_, &QPushButton::clicked, this, [this] { Command_agregarrs_Click(); });
+    connect(Command_imprimir_, &QPushButton::clicked, this, [this] { Command_imprimir_Click(); });
+    connect(Command_nota_credito_, &QPushButton::clicked, this, [this] { Command_nota_credito_Click(); });
+    connect(Command_registrar_pedido_, &QPushButton::clicked, this, [this] { Command_registrar_pedido_Click(); });
     DataGridViewClientes_->eventos.Click = [this] { DataGridViewClientes_Click(); };
     Text_buscar_->installEventFilter(this);
     new General_Functions::FiltroCajaTexto(Text_dh_, [](const QString& texto, int& codigo) {

@@ -45,6 +45,19 @@ public:
     // Replaces the register's client row with the typed customer; false when it failed.
     bool salvar_cliente();
 
+    // The finishing buttons and the routine they call (guardar, imprimir, nota de crédito,
+    // carrito). It closes the dialog once the sale is stored; after a failed print or a
+    // failed store without a fiscal document it leaves dialog and cart as they were.
+    void Command_imprimir_Click();
+    void Command_nota_credito_Click();
+    void Command_registrar_pedido_Click();
+    void imprimir_y_guardar(bool guardar, bool imprimir, bool nota_credito, bool carrito_guardado);
+
+    // Set by the opener: empties cart n (its lines, total label and mark) and names it
+    // (its tab's caption). Without them the cart is left as it is and the name is empty.
+    std::function<void(int)> vaciar_carrito;
+    std::function<QString(int)> nombre_carrito;
+
     int max_efectivo() const { return max_efectivo_; }
     int max_tarjeta() const { return max_tarjeta_; }
 
@@ -79,6 +92,11 @@ private:
     bool Text_cuit_LostFocus();
     bool Text_email_Validate();
     void Command_agregarrs_Click();
+    // The stored half of imprimir_y_guardar; false when the sale was not stored and the
+    // dialog stays open.
+    bool guardar_y_terminar(bool imprimir, bool nota_credito, bool carrito_guardado, double recargo, double descuento,
+                            const QString& forma_de_pago, const QString& cae, const QString& numero_cae,
+                            const QString& vencimiento_cae);
 
     GrillasCarritos grillas_;
     int max_efectivo_ = 0;

@@ -1,0 +1,212 @@
+#include "invoicing/finalizar_venta.h"
+
+#include "carts/carritos.h"
+#include "core/db_functions.h"
+#include "core/log.h"
+#include "core/numeros.h"
+#include "grid/listgrid.h"
+#include "invoicing/servicios_fiscales.h"
+#include "invoicing/letra_totales.h"
+#include "pricelists/formulas.h"
+
+namespace Facturacion {
+namespace {
+
+void log(const QString& mensaje, const char* tipo = "I") {
+    General_Functions::escribir_log(mensaje, QString::fromLatin1(tipo));
+}
+
+const QString kConsumidorFinalFiscal = QStringLiteral("F - CONSUMIDOR FINAL");
+
+bool vacio_o_cero(const QString& texto) {
+    const QString t = texto.trimmed();
+    return t.isEmpty() || t == QLatin1String("0");
+}
+
+QString texto(double valor) { return Numeros::texto_numero(valor); }
+
+}  // namespace
+
+QList<LineaVenta> lineas_venta(const ListGrid& carrito) {
+    using namespace Carritos;
+    QList<LineaVenta> lineas;
+    for (int r = 0; r < carrito.Rows(); ++r)
+        lineas << LineaVenta{carrito.CellText(r, kColCantidad),  carrito.CellText(r, kColArticulo),
+                             carrito.CellText(r, kColPrecio),    carrito.CellText(r, kColImporte),
+                             carrito.CellText(r, kColIva),       carrito.CellText(r, kColCodigo),
+                             carrito.CellText(r, kColGanancia),  carrito.CellText(r, kColDescuento),
+                             carrito.CellText(r, kColCosto),     carrito.CellText(r, kColCodigoProveedor),
+                             carrito.CellText(r, kColGrupoProveedor)};
+    return lineas;
+}
+
+ClienteFiscal cliente_fiscal(const QString& condicion_iva, const QString& razon_social, const QString& domicilio,
+                             const QString& localidad, const QString& cuit, const QString& tipo_doc, const QString& tipo_iva_comercio) {
+    ClienteFiscal c;
+    c.letra = letra_factura(condicion_iva);
+    c.domicilio = domicilio + QLatin1Char(' ') + localidad;
+    c.letra_iva_comprador = condicion_iva.left(1);
+    c.letra_iva_comercio = tipo_iva_comercio.isEmpty() ? QStringLiteral("M") : tipo_iva_comercio.left(1);
+    if (condicion_iva == kConsumidorFinalFiscal) {
+        c.nombre = razon_social.isEmpty() ? QStringLiteral("CONSUMIDOR FINAL") : razon_social;
+        c.nro_doc = cuit.isEmpty() ? QStringLiteral("0") : cuit;
+        c.tipo_doc = cuit.isEmpty() ? QStringLiteral("CUIT") : tipo_doc;
+    } else {
+        c.nombre = razon_social;
+        c.nro_doc = cuit;
+        c.tipo_doc = QStringLiteral("CUIT");
+    }
+    return c;
+}
+
+QString descripcion_item(const LineaVenta& l, const QString& desc_art, const QString& anterior) {
+    QString d = anterior;
+    if (desc_art.isEmpty() || desc_art == QStringLiteral("Descripción")) d = l.articulo;
+    else if (desc_art == QStringLiteral("Grupo + Descripción")) d = l.grupo + QLatin1Char(' ') + l.articulo;
+    else if (desc_art == QStringLiteral("Código + Grupo + Descripción"))
+        d = l.codigo_proveedor + QLatin1Char(' ') + l.grupo + QLatin1Char(' ') + l.articulo;
+    else if (desc_art == QStringLiteral("Código")) d = l.codigo_proveedor;
+    if (vacio_o_cero(d)) d = vacio_o_cero(l.articulo) ? QStringLiteral("Art. S/D") : l.articulo;
+    return d;
+}
+
+QString datos_faltantes(const QString& razon_social, const QString& cuit, const QString& domicilio) {
+    QString lista;
+    if (razon_social.isEmpty()) lista += QStringLiteral(" Razón Social,");
+    if (cuit.isEmpty()) lista += QStringLiteral(" Número de documento,");
+    if (domicilio.isEmpty()) lista += QStringLiteral(" Domicilio,");
+    lista.chop(lista.isEmpty() ? 0 : 1);
+    return lista;
+}
+
+double factor_recargo(double recargo) {
+    const double f = 1 + recargo / 100;
+    return f == 0 ? 1 : f;
+}
+
+double factor_descuento(double descuento) { return 1 - descuento / 100; }
+
+ResultadoImpresion imprimir_comprobante(const Impresion& im, const QList<LineaVenta>& lineas) {
+    Servicios_Fiscales& s = servicios_fiscales();
+    ResultadoImpresion r;
+    ClienteFiscal c = im.cliente;
+    log(QStringLiteral("Abro el ticket"));
+    r.ok = s.IF_Connect && s.IF_Connect();
+    if (r.ok)
+        r.ok = s.IF_Open && s.IF_Open(c.letra, c.nombre, c.domicilio, c.tipo_doc, c.nro_doc, c.letra_iva_comprador,
+                                      c.letra_iva_comercio, im.credito, false);
+    const double factor = im.recargo * im.descuento;
+    if (im.detallado) {
+        log(QStringLiteral("Agrego los items en forma detallada"));
+        QString descripcion;
+        for (const LineaVenta& l : lineas) {
+            descripcion = descripcion_item(l, im.desc_art, descripcion);
+            if (!r.ok) break;
+            const double precio = Numeros::a_numero_o_cero(l.precio) * im.recargo * im.descuento;
+            r.ok = s.IF_ADD_ELEMENT && s.IF_ADD_ELEMENT(descripcion, l.cantidad, texto(precio), c.letra_iva_comprador,
+                                                        Numeros::a_numero_o_cero(l.iva));
+        }
+    } else {
+        log(QStringLiteral("Agrego los items como uno solo (modo resumido)."));
+        double suma = 0;
+        for (const LineaVenta& l : lineas) suma += Numeros::a_numero_o_cero(l.importe) * factor;
+        const double tasa = lineas.isEmpty() ? 0 : Numeros::a_numero_o_cero(lineas.last().iva);
+        if (r.ok)
+            r.ok = s.IF_ADD_ELEMENT &&
+                   s.IF_ADD_ELEMENT(QStringLiteral("Varios"), QStringLiteral("1"), texto(suma), c.letra_iva_comprador, tasa);
+    }
+    log(QStringLiteral("Cierro el ticket."));
+    if (r.ok) {
+        const double total = Numeros::a_numero_o_cero(im.total);
+        const double credito = im.forma_de_pago == QStringLiteral("Tarjeta de Crédito") ? total : 0;
+        const double debito = im.forma_de_pago == QStringLiteral("Tarjeta de Débito") ? total : 0;
+        r.ok = s.IF_Close && s.IF_Close(c.letra, im.total, c.letra, im.credito, credito, debito);
+    }
+    if (r.ok && im.electronica) {
+        log(QStringLiteral("Como esta configurada la factura electronica, recupero el numero de CAE."));
+        r.ok = s.FE_get_CAE && s.FE_get_CAE(r.cae, r.numero, r.vencimiento);
+    }
+    log(QStringLiteral("Me desconecto de la impresora."));
+    if (r.ok) r.ok = s.IF_Disconnect && s.IF_Disconnect();
+    return r;
+}
+
+bool documento_protegido(const QString& tipo) {
+    return tipo == QLatin1String("Factura") || tipo == QStringLiteral("Nota de Crédito");
+}
+
+VentaCalculada calcular_venta(const Venta& v, const QList<LineaVenta>& lineas) {
+    VentaCalculada r;
+    const double factor = v.recargo * v.descuento;
+    const double total = Numeros::a_numero_o_cero(v.total);
+    double costo = 0;
+    for (const LineaVenta& l : lineas) costo += Numeros::a_numero_o_cero(l.costo);
+    for (const LineaVenta& l : lineas) {
+        const double tasa = Numeros::a_numero_o_cero(l.iva);
+        const double parte = (1 - 1 / (1 + tasa / 100)) * (Numeros::a_numero_o_cero(l.importe) * factor);
+        r.iva_contenido += total >= 0 ? parte : -parte;
+    }
+    log(QStringLiteral("El valor de la variable tot_iva es: '") + texto(r.iva_contenido) + QStringLiteral("' como string y '") +
+        texto(r.iva_contenido) + QStringLiteral("' como valor numerico"));
+    log(QStringLiteral("El total es : '") + v.total + QStringLiteral("' como string y '") + texto(total - r.iva_contenido) +
+        QStringLiteral("' como valor numerico"));
+
+    DatosCabecera& c = r.cabecera;
+    c.fecha = QDateTime::currentDateTime();
+    c.letra = letra_factura(v.condicion_iva);
+    c.Puntoventa = v.punto_venta;
+    c.tipo = v.tipo;
+    c.cliente = v.condicion_iva;
+    c.cuit = v.cuit;
+    c.razon_social = v.razon_social;
+    c.Domicilio = v.domicilio;
+    c.Provincia = v.provincia;
+    c.Total_facturado = c.Total = v.total;
+    c.Descuentos = texto(costo);
+    c.Iva = v.iva_ajuste;
+    c.Descuento_habitual = v.descuento_habitual;
+    c.total_neto = texto(Numeros::redondear(total - r.iva_contenido, 3));
+    c.Total_iva = texto(Numeros::redondear(r.iva_contenido, 3));
+    c.forma_de_pago = v.forma_de_pago;
+    c.carro = v.carro;
+    c.nro_referencia = v.referencia;
+    c.FE_CAE_numero = v.cae;
+    c.FE_CAE_fechaVencimiento = v.vencimiento_cae;
+    c.FE_CAE_ID = v.numero_cae;
+    c.TIPO_DOC = v.tipo_doc;
+    c.NOTAS = v.notas;
+    c.FDP_CC = v.fdp_cc;
+
+    for (const LineaVenta& l : lineas) {
+        DatosItem i;
+        i.Codigo = QStringLiteral("X");
+        i.Descripcion = l.articulo;
+        i.Costo_siva = QStringLiteral("0");
+        if (!vacio_o_cero(l.id_lista)) {
+            const DB_Functions::Filas fila = DB_Functions::obtener_filas(
+                QStringLiteral("SELECT proveedor, codigo, descripcion, precio FROM xls_listas where id = ?"),
+                QStringLiteral("external"), {l.id_lista});
+            if (fila.es_tabla() && fila.cantidad_filas() > 0) {
+                i.Proveedor = DB_Functions::texto_o_vacio(fila.valor(0, 0));
+                i.Codigo = DB_Functions::texto_o_vacio(fila.valor(1, 0));
+                i.Descripcion = DB_Functions::texto_o_vacio(fila.valor(2, 0));
+                i.Costo_siva = DB_Functions::texto_o_vacio(fila.valor(3, 0));
+                if (i.Costo_siva.trimmed().isEmpty()) i.Costo_siva = QStringLiteral("0");
+            }
+        }
+        if (vacio_o_cero(i.Descripcion)) i.Descripcion = QStringLiteral("Art. S/D");
+        const double tasa = Numeros::a_numero_o_cero(l.iva);
+        i.venta_siva = texto(Numeros::a_numero_o_cero(l.precio) * factor / (1 + tasa / 100));
+        i.cantidad = l.cantidad;
+        i.iva = l.iva;
+        const double final_ = Numeros::a_numero_o_cero(l.importe) * factor;
+        i.Precio_final = texto(v.credito ? -final_ : final_);
+        i.descripcion_nueva = l.articulo;
+        i.ganancia = texto(Tab_Listas::calcular_porcentaje_compuesto(l.ganancia, QStringLiteral("ganancia")));
+        i.descuento = texto(Tab_Listas::calcular_porcentaje_compuesto(l.descuento, QStringLiteral("descuento")));
+        r.items << i;
+    }
+    return r;
+}
+
+}  // namespace Facturacion

@@ -1,0 +1,81 @@
+#pragma once
+// Finishing a sale without windows: the cart's lines as the sale reads them, the customer
+// data the fiscal device receives, the print sequence on the device (connect, open, items,
+// close, CAE, disconnect) and the stored sale (header and items) built from the cart.
+#include <QList>
+#include <QString>
+
+#include "invoicing/venta_guardada.h"
+
+class ListGrid;
+
+namespace Facturacion {
+
+// One cart line, the cells the sale reads.
+struct LineaVenta {
+    QString cantidad, articulo, precio, importe, iva, id_lista, ganancia, descuento, costo, codigo_proveedor, grupo;
+};
+QList<LineaVenta> lineas_venta(const ListGrid& carrito);
+
+// What the fiscal device receives about the buyer.
+struct ClienteFiscal {
+    QString letra, nombre, domicilio, tipo_doc, nro_doc, letra_iva_comprador, letra_iva_comercio;
+};
+// From the dialog's fields and the shop's VAT condition setting (IF_tipo_IVA).
+ClienteFiscal cliente_fiscal(const QString& condicion_iva, const QString& razon_social, const QString& domicilio,
+                             const QString& localidad, const QString& cuit, const QString& tipo_doc, const QString& tipo_iva_comercio);
+
+// The description a detailed item prints, by the setting IF_desc_art; `anterior` is the
+// previous line's (an unknown setting repeats it).
+QString descripcion_item(const LineaVenta& linea, const QString& desc_art, const QString& anterior);
+
+// The missing customer data (" Razón Social, Número de documento, Domicilio") without the
+// final comma; empty when nothing is missing.
+QString datos_faltantes(const QString& razon_social, const QString& cuit, const QString& domicilio);
+
+// 1 + surcharge/100, a factor of exactly 0 taken as 1; and 1 − discount/100.
+double factor_recargo(double recargo);
+double factor_descuento(double descuento);
+
+struct Impresion {
+    ClienteFiscal cliente;
+    bool credito = false;
+    bool detallado = true;         // one item per line; otherwise one "Varios" item
+    bool electronica = false;      // the CAE is fetched after the close
+    QString total;                 // the dialog's total as shown
+    QString forma_de_pago;         // the payment name
+    QString desc_art;              // the setting IF_desc_art
+    double recargo = 1, descuento = 1;  // the two factors
+};
+struct ResultadoImpresion {
+    bool ok = false;
+    QString cae, numero, vencimiento;
+};
+// Runs the print sequence through the fiscal service points. A failed step skips the
+// following ones (the device is then not disconnected); an empty point fails its step.
+ResultadoImpresion imprimir_comprobante(const Impresion& impresion, const QList<LineaVenta>& lineas);
+
+// The stored sale of a finished cart, built from what the dialog holds.
+struct Venta {
+    QString tipo;                  // "Factura", "Factura a emitir", "Crédito", "Carrito"
+    bool credito = false;
+    QString condicion_iva, punto_venta, cuit, razon_social, domicilio, provincia;
+    QString total;                 // the dialog's total as shown ("-" in front for a credit)
+    QString iva_ajuste, descuento_habitual, forma_de_pago, carro, referencia;
+    QString cae, vencimiento_cae, numero_cae, tipo_doc, notas, fdp_cc;
+    double recargo = 1, descuento = 1;
+};
+struct VentaCalculada {
+    DatosCabecera cabecera;
+    QList<DatosItem> items;
+    double iva_contenido = 0;
+};
+// Header and items of the sale (VAT contained, cost sum, item prices by the total factor,
+// the lists row of each line read for its supplier, code, description and price; a line
+// typed by hand or whose row is gone is stored with code "X" and price "0").
+VentaCalculada calcular_venta(const Venta& venta, const QList<LineaVenta>& lineas);
+
+// The types of stored document a replacement never deletes.
+bool documento_protegido(const QString& tipo);
+
+}  // namespace Facturacion

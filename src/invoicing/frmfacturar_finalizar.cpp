@@ -1,0 +1,376 @@
+// The finishing buttons of the invoicing dialog and the print-and-store routine.
+#include <algorithm>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "carts/frmcomentarioreport.h"
+#include "core/db_functions.h"
+#include "core/indicadores.h"
+#include "core/ini.h"
+#include "core/log.h"
+#include "core/numeros.h"
+#include "grid/listgrid.h"
+#include "invoicing/clientes_venta.h"
+#include "invoicing/disposicion_facturar.h"
+#include "invoicing/finalizar_venta.h"
+#include "invoicing/frmfacturar.h"
+#include "invoicing/letra_totales.h"
+#include "invoicing/servicios_fiscales.h"
+#include "invoicing/total_venta.h"
+#include "invoicing/venta_guardada.h"
+#include "invoicing/ventas_pendientes.h"
+#include "platform/dialogos.h"
+
+using namespace Facturacion;
+
+namespace {
+
+void log(const QString& mensaje, const char* tipo = "I") {
+    General_Functions::escribir_log(mensaje, QString::fromLatin1(tipo));
+}
+
+QString booleano(bool valor) { return valor ? QStringLiteral("True") : QStringLiteral("False"); }
+
+void informar(const QString& titulo, const QString& texto, Dialogos::Icono icono = Dialogos::Icono::Informacion) {
+    Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, icono, titulo);
+}
+
+const QString kTituloFaltanDatos = QStringLiteral("Faltan los datos del cliente");
+
+// The kinds of the stored documents under a reference.
+QStringList tipos_con_referencia(const QString& referencia) {
+    const DB_Functions::Filas filas = DB_Functions::obtener_filas(
+        QStringLiteral("select tipo from Brisolvek_facturas WHERE nro_referencia = ?"), QStringLiteral("internal"), {referencia});
+    QStringList tipos;
+    if (filas.es_tabla())
+        for (int i = 0; i < filas.cantidad_filas(); ++i) tipos << DB_Functions::texto_o_vacio(filas.valor(0, i));
+    return tipos;
+}
+
+bool hay_carrito_guardado(const QString& referencia) {
+    return tipos_con_referencia(referencia).contains(QStringLiteral("Carrito"));
+}
+
+}  // namespace
+
+void frmFacturar::Command_imprimir_Click() {
+    Command_imprimir_->setEnabled(false);
+    log(QStringLiteral("Accion del boton 'Imprimir y Guardar'."));
+    log(QStringLiteral("Controlo si es necesario guardar los datos del cliente."));
+    if (!Text_rz_->text().isEmpty() && !Text_cuit_->text().isEmpty()) {
+        log(QStringLiteral("Es necesario guardar los datos del cliente. Procedo a borrarlo e insertarlo nuevamente."));
+        salvar_cliente();
+    }
+    log(QStringLiteral("calculo la forma de pago, los recargos y el descuento habitual."));
+    const QString fp = obtener_forma_de_pago();
+    log(QStringLiteral("Evaluo si tiene que ingresar los datos del cliente aunque la venta sea en efectivo (ya que supera el "
+                       "maximo permitido por AFIP)."));
+    const double total = Numeros::a_numero_o_cero(Label_total_->text());
+    const bool efectivo = fp == kEfectivo || Check_CC_->isChecked();
+    const QString faltan = datos_faltantes(Text_rz_->text(), Text_cuit_->text(), Text_dom_->text());
+    const auto rechazar = [&](const QString& texto) {
+        informar(kTituloFaltanDatos, texto + faltan + QStringLiteral("."), Dialogos::Icono::Exclamacion);
+        log(QStringLiteral("Se intento guardar una factura a consumidor final de importe mayor al permitido sin cargar los datos "
+                           "del consumidor final."));
+        Command_imprimir_->setEnabled(true);
+    };
+    const bool consumidor = Combo_iva_->currentText() == kConsumidorFinal;
+    if (consumidor && ((efectivo && total >= max_efectivo_) || (!efectivo && total >= max_tarjeta_)) && !faltan.isEmpty()) {
+        rechazar(QStringLiteral("Los datos del consumidor final son obligatorios cuando el importe a facturar supera los $") +
+                 QString::number(max_efectivo_) + QStringLiteral(" en efectivo o $") + QString::number(max_tarjeta_) +
+                 QStringLiteral(" con medios eletrónicos. Falta llenar los datos de:"));
+        return;
+    }
+    const QString caption = Command_imprimir_->text();
+    if (total >= max_efectivo_ && caption == QStringLiteral("Factura Electrónica") && !faltan.isEmpty()) {
+        rechazar(QStringLiteral("Los datos del consumidor final son obligatorios cuando el importe a facturar supera los $") +
+                 QString::number(max_efectivo_) +
+                 QStringLiteral(" para la facturación electrónica. Falta llenar los datos de:"));
+        return;
+    }
+    log(QStringLiteral("Determino exactamente si hay que imprimir la factura, guardarla o ambas cosas."));
+    if (caption == QStringLiteral("Imprimir Ticket") || caption == QStringLiteral("Factura Electrónica")) {
+        log(QStringLiteral("La factura hay que imprimirla y guardarla."));
+        imprimir_y_guardar(true, true, false, false);
+    } else {
+        log(QStringLiteral("La factura hay que guardarla solamente (no hay necesidad de imprimirla)."));
+        imprimir_y_guardar(true, false, false, false);
+    }
+    Command_imprimir_->setEnabled(true);
+    log(QStringLiteral("Se terminaron las acciones relacionadas con salvar e imprimir la factura. El sistema vuelve a estar "
+                       "disponible."));
+}
+
+void frmFacturar::Command_nota_credito_Click() {
+    double guardado = 0;
+    const QString dh = Text_dh_->text();
+    if (!(dh == QLatin1String("0") || dh == QLatin1String("0.0") || dh.isEmpty())) {
+        guardado = Numeros::a_numero_o_cero(dh);
+        const ListGrid* grilla = grilla_carrito();
+        const double sin_descuento = grilla ? Numeros::redondear(calcular_totales_carrito(*grilla), 2) : 0;
+        const QString crlf = QStringLiteral("\r\n");
+        const auto r = Dialogos::instancia().mensaje(
+            QStringLiteral("Esta intentando generar una nota de crédito con un cliente que posee un Descuento habitual configurado "
+                           "del ") + dh + QStringLiteral("%. ") + crlf + crlf + QStringLiteral("    Importe con Descuento: $ ") +
+                Label_total_->text() + crlf + QStringLiteral("    Importe sin Descuento: $ ") + Numeros::texto_sql(sin_descuento) +
+                crlf + crlf +
+                QStringLiteral("Presione 'SI' para continuar con el valor descontado y 'NO' para utilizar el valor sin aplicar el "
+                               "descuento."),
+            Dialogos::Botones::SiNoCancelar, Dialogos::Icono::Pregunta, QStringLiteral("Nota de crédito con descuento habitual"));
+        if (r == Dialogos::Respuesta::No) {
+            Label_total_->setText(Numeros::texto_numero(sin_descuento));
+            Text_dh_->setText(QStringLiteral("0"));
+        } else if (r != Dialogos::Respuesta::Si) {
+            Text_dh_->setText(Numeros::texto_numero(guardado));
+            return;
+        }
+    }
+    imprimir_y_guardar(true, false, true, false);
+    Text_dh_->setText(Numeros::texto_numero(guardado));
+}
+
+void frmFacturar::Command_registrar_pedido_Click() {
+    if (Combo_iva_->currentText() != kConsumidorFinal && !Text_rz_->text().isEmpty() && !Text_cuit_->text().isEmpty() &&
+        !Text_dom_->text().isEmpty())
+        salvar_cliente();
+    imprimir_y_guardar(true, false, false, true);
+}
+
+void frmFacturar::imprimir_y_guardar(bool guardar, bool imprimir, bool nota_credito, bool carrito_guardado) {
+    General_Functions::modo_ocupado(true);
+    const QString parametros = QStringLiteral("guardar datos = ") + booleano(guardar) + QStringLiteral(" e imprimir = ") +
+                               booleano(imprimir);
+    log(QStringLiteral("Se llamo a la funcion 'Imprimir y guardar' con parametros: ") + parametros);
+    log(QStringLiteral("Se extraen los datos del carrito número: ") + QString::number(carrito));
+    const auto fallar = [&] {
+        setEnabled(true);
+        General_Functions::modo_ocupado(false);
+        log(QStringLiteral("ERROR Al llamar a la funcion 'Imprimir y guardar' con parametros: ") + parametros, "E");
+    };
+    ListGrid* grilla = grilla_carrito();
+    if (!grilla) {
+        informar(QStringLiteral("Brisolvek"),
+                 QStringLiteral("No hay un carrito para facturar. Abra la facturación desde el botón 'Emitir comprobante' de un "
+                                "carrito."),
+                 Dialogos::Icono::Critico);
+        fallar();
+        return;
+    }
+    const double descuento = factor_descuento(obtener_descuento_habitual());
+    const double recargo = factor_recargo(Numeros::a_numero_o_cero(recargo_forma_de_pago()));
+    const QString fp = obtener_forma_de_pago();
+    log(QStringLiteral("Se utilizará para hacer los calculos un descuento habitual (ya calculado) de: ") +
+        Numeros::texto_numero(descuento) + QStringLiteral(" y un recargo (ya calculado) de: ") + Numeros::texto_numero(recargo));
+
+    ResultadoImpresion impreso;
+    if (imprimir) {
+        // The counter and text widths are checked before any fiscal document exists.
+        const QList<LineaVenta> lineas = lineas_venta(*grilla);
+        try {
+            Venta v;
+            v.tipo = QStringLiteral("Factura");
+            v.condicion_iva = Combo_iva_->currentText();
+            v.cuit = Text_cuit_->text();
+            v.razon_social = Text_rz_->text();
+            v.domicilio = Text_dom_->text();
+            v.provincia = Text_loc_->text();
+            v.total = Label_total_->text();
+            v.tipo_doc = Combo_tipo_doc_->currentText();
+            v.notas = Text_Notas_->text();
+            v.referencia = Text_referenciaExterna_->text();
+            v.recargo = recargo;
+            v.descuento = descuento;
+            const VentaCalculada c = calcular_venta(v, lineas);
+            verificar_venta(c.cabecera, c.items);
+        } catch (const ErrorVenta& e) {
+            informar(QStringLiteral("Error"), e.descripcion(), Dialogos::Icono::Critico);
+            fallar();
+            return;
+        }
+        log(QStringLiteral("Se comienza a ejecutar la rutina para imprimir los datos"));
+        Impresion im;
+        im.cliente = cliente_fiscal(Combo_iva_->currentText(), Text_rz_->text(), Text_dom_->text(), Text_loc_->text(),
+                                    Text_cuit_->text(), Combo_tipo_doc_->currentText(),
+                                    INI_Functions::leer_parametro_ini(QStringLiteral("IF_tipo_IVA")));
+        im.credito = nota_credito;
+        im.detallado = Check_resumido_->isChecked();
+        im.electronica = INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo")) == kModeloFacturaElectronica;
+        im.total = Label_total_->text();
+        im.forma_de_pago = fp;
+        im.desc_art = INI_Functions::leer_parametro_ini(QStringLiteral("IF_desc_art"));
+        im.recargo = recargo;
+        im.descuento = descuento;
+        setEnabled(false);
+        impreso = imprimir_comprobante(im, lineas);
+        setEnabled(true);
+    }
+    log(QStringLiteral("Se termino de ejecutar la rutina para imprimir los datos"));
+    if (imprimir && !impreso.ok) {
+        fallar();
+        return;
+    }
+    if (!guardar_y_terminar(imprimir, nota_credito, carrito_guardado, recargo, descuento, fp, impreso.cae, impreso.numero,
+                            impreso.vencimiento)) {
+        fallar();
+        return;
+    }
+    General_Functions::modo_ocupado(false);
+    accept();
+}
+
+bool frmFacturar::guardar_y_terminar(bool imprimir, bool nota_credito, bool carrito_guardado, double recargo, double descuento,
+                                     const QString& forma_de_pago, const QString& cae, const QString& numero_cae,
+                                     const QString& vencimiento_cae) {
+    ListGrid* grilla = grilla_carrito();
+    log(QStringLiteral("Se comienza a ejecutar la rutina para guardar la venta"));
+    const QString total_previo = Label_total_->text();
+    const QString referencia_previa = Text_referenciaExterna_->text();
+    QString tipo = imprimir ? QStringLiteral("Factura") : QStringLiteral("Factura a emitir");
+    if (nota_credito) {
+        tipo = QStringLiteral("Crédito");
+        Label_total_->setText(QStringLiteral("-") + total_previo);
+    }
+    const double factor = recargo * descuento;
+    log(QStringLiteral("Se utilizará un recargo total de '") + Numeros::texto_numero(factor) +
+        QStringLiteral("' calculado como la multiplciacion del descuento habitual '") + Numeros::texto_numero(descuento) +
+        QStringLiteral("' y el recargo con tarjeta '") + Numeros::texto_numero(recargo) + QStringLiteral("' para la forma de pago '") +
+        forma_de_pago + QStringLiteral("'."));
+
+    // Reference and the stored documents the sale replaces. A printed or authorised
+    // document is never replaced: the sale then takes a fresh reference.
+    const auto nueva_referencia = [this] {
+        Text_referenciaExterna_->setText(referencia_desde_reloj(QDateTime::currentDateTime()));
+    };
+    QList<qint64> reemplaza;
+    if (carrito_guardado) {
+        if (!hay_carrito_guardado(Text_referenciaExterna_->text())) nueva_referencia();
+        tipo = QStringLiteral("Carrito");
+    }
+    const QString referencia = Text_referenciaExterna_->text();
+    const QStringList tipos = tipos_con_referencia(referencia);
+    if (!tipos.isEmpty()) {
+        bool reemplazar = true;
+        if (carrito_guardado)
+            reemplazar = Dialogos::instancia().mensaje(
+                             QStringLiteral("El carrito que intenta guardar con el número ") + referencia +
+                                 QStringLiteral(" se encuentra presente en el sistema. ¿Desea Sobreescribirlo? (SI - sobreescribe, "
+                                                "NO - lo guarda con un nuevo número)."),
+                             Dialogos::Botones::SiNo, Dialogos::Icono::Pregunta, QStringLiteral("Sobreescribir carrito")) ==
+                         Dialogos::Respuesta::Si;
+        const bool protegido = std::any_of(tipos.begin(), tipos.end(), documento_protegido);
+        if (reemplazar && protegido)
+            log(QStringLiteral("El número de referencia ") + referencia +
+                QStringLiteral(" pertenece a un comprobante fiscal, que no se reemplaza: la venta toma un número nuevo."));
+        if (reemplazar && !protegido) reemplaza = documentos_con_referencia(referencia);
+        else nueva_referencia();
+    }
+
+    log(QStringLiteral("Se procede a agregar los datos en la tabla de factura cabecera"));
+    Venta v;
+    v.tipo = tipo;
+    v.credito = nota_credito;
+    v.condicion_iva = Combo_iva_->currentText();
+    v.punto_venta = INI_Functions::leer_parametro_ini(QStringLiteral("IF_PuntoDeVenta"));
+    v.cuit = Text_cuit_->text();
+    v.razon_social = Text_rz_->text();
+    v.domicilio = Text_dom_->text();
+    v.provincia = Text_loc_->text();
+    v.total = Label_total_->text();
+    v.iva_ajuste = INI_Functions::leer_parametro_ini(QStringLiteral("iva"));
+    v.descuento_habitual = Text_dh_->text();
+    v.forma_de_pago = forma_de_pago;
+    v.carro = nombre_carrito ? nombre_carrito(carrito) : QString();
+    v.referencia = Text_referenciaExterna_->text();
+    // The voucher number the printer's close read belongs to this sale.
+    if (imprimir)
+        if (const auto& cerrado = servicios_fiscales().numero_comprobante_cerrado)
+            if (const QString numero = cerrado(); !numero.isEmpty()) v.referencia = numero;
+    v.cae = cae;
+    v.vencimiento_cae = vencimiento_cae;
+    v.numero_cae = numero_cae;
+    v.tipo_doc = Combo_tipo_doc_->currentText();
+    v.notas = Text_Notas_->text();
+    v.fdp_cc = es_venta_en_CC() && nota_credito ? forma_de_pago_CC() : QString();
+    v.recargo = recargo;
+    v.descuento = descuento;
+
+    const QList<LineaVenta> lineas = lineas_venta(*grilla);
+    qint32 id = 0;
+    try {
+        const VentaCalculada calculada = calcular_venta(v, lineas);
+        const VentaArmada venta = armar_venta(calculada.cabecera, calculada.items, reemplaza);
+        id = imprimir ? guardar_venta_con_documento_fiscal(venta) : guardar_venta(venta);
+    } catch (const ErrorBrisolvek& e) {
+        log(QStringLiteral("No se pudo guardar la venta: ") + e.descripcion(), "E");
+        General_Functions::modo_ocupado(false);
+        if (!imprimir) {
+            informar(QStringLiteral("Error al guardar la venta"),
+                     QStringLiteral("No se pudo guardar la venta: ") + e.descripcion() +
+                         QStringLiteral(" No se guardó nada; el carrito queda como estaba."),
+                     Dialogos::Icono::Critico);
+            Label_total_->setText(total_previo);
+            Text_referenciaExterna_->setText(referencia_previa);
+            return false;
+        }
+        // The document exists: the sale stays in its pending file and is stored at the
+        // next opening; the cart goes so it cannot be printed or authorised twice.
+        const QString documento = cae.isEmpty() ? QStringLiteral("el ticket número ") + v.referencia
+                                                : QStringLiteral("el CAE ") + cae;
+        informar(QStringLiteral("Error al guardar la venta"),
+                 QStringLiteral("Se emitió ") + documento + QStringLiteral(" pero no se pudo guardar la venta: ") +
+                     e.descripcion() + QStringLiteral(" La venta queda pendiente y se guardará al volver a facturar."),
+                 Dialogos::Icono::Critico);
+        if (vaciar_carrito) vaciar_carrito(carrito);
+        return true;
+    }
+    log(QStringLiteral("Se creo el ID '") + QString::number(id) + QStringLiteral("' en la tabla de factura cabecera"));
+
+    if (imprimir) {
+        if (INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo")) == kModeloFacturaElectronica) {
+            General_Functions::modo_ocupado(false);
+            informar(QStringLiteral("Factura Electrónica"),
+                     QStringLiteral("La AFIP guardo la venta correctamente con el número de CAE '") + cae + QStringLiteral("."));
+            log(QStringLiteral("Se procede a generar el facsimil de la factura y mostrarlo."));
+            if (const auto& facsimil = servicios_fiscales().imprimir_facsimil_FE)
+                facsimil(grilla, id, true, recargo, Numeros::a_numero_o_cero(Text_dh_->text()), Check_resumido_->isChecked(), false,
+                         Combo_tipo_doc_->currentText(), QString());
+        } else {
+            QString numero;
+            if (const auto& ultimo = servicios_fiscales().ultimo_comprobante_impresora) numero = ultimo();
+            informar(QStringLiteral("Impresión Correcta"), QStringLiteral("Se imprimio el Ticket Factura ") + numero);
+        }
+    } else if (carrito_guardado) {
+        informar(QStringLiteral("Salvar carrito"),
+                 QStringLiteral("Se guardaron los datos del carrito correctamente con número de referencia: ") + v.referencia);
+    } else if (nota_credito) {
+        informar(QStringLiteral("Nota de Crédito"), QStringLiteral("Se guardaron los datos de la nota de crédito."));
+    } else if (!Check_NDV_->isHidden() && Check_NDV_->isChecked()) {
+        grilla->SetTotalsLineCaption(1, QStringLiteral("Carrito guardado: ") + v.referencia);
+        frmComentarioReport& nota = frmComentarioReport::instancia();
+        nota.carrito = carrito;
+        nota.whocalls = QStringLiteral("NOTADEVENTA");
+        nota.comentario.clear();
+        nota.Cancel = false;
+        nota.razonSocial = Text_rz_->text();
+        nota.tipodoc = Combo_tipo_doc_->currentText();
+        nota.nrodoc = Text_cuit_->text();
+        nota.Domicilio = Text_dom_->text();
+        nota.Provincia = Text_loc_->text();
+        nota.descuento = Text_dh_->text();
+        General_Functions::modo_ocupado(false);
+        nota.mostrar(this);
+        informar(QStringLiteral("Nota de Venta"),
+                 nota.Cancel ? QStringLiteral("Se guardó la venta correctamente y NO se imprimió la nota de venta a pedido del "
+                                              "usuario.")
+                             : QStringLiteral("Se guardó la venta correctamente y se imprimió la nota de venta."));
+    } else {
+        informar(QStringLiteral("Guardar venta"), QStringLiteral("Se guardó la venta correctamente."));
+    }
+    if (vaciar_carrito) vaciar_carrito(carrito);
+    return true;
+}

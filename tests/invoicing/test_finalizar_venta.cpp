@@ -1,0 +1,211 @@
+// Finishing a sale from the invoicing dialog: the stored sale, the print sequence on the
+// fiscal service points, and the widget-free rules behind them.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "carts/carritos_prueba.h"
+#include "core/numeros.h"
+#include "invoicing/finalizar_venta.h"
+#include "invoicing/frmfacturar.h"
+#include "invoicing/servicios_fiscales.h"
+#include "support/bases_demo.h"
+#include "support/dialogos_guion.h"
+#include "venta_prueba.h"
+
+using namespace CarritosPrueba;
+
+namespace {
+
+// Records each facade call; `falla` names the call that answers false.
+struct FachadaGrabada {
+    QStringList llamadas;
+    QString falla;
+    Facturacion::Servicios_Fiscales previos = Facturacion::servicios_fiscales();
+
+    FachadaGrabada() {
+        auto& s = Facturacion::servicios_fiscales();
+        s.IF_Connect = [this] { return paso(QStringLiteral("connect")); };
+        s.IF_Open = [this](const QString&, QString& nombre, QString&, const QString& tipo, QString& nro, QString&, QString&,
+                           bool, bool) { return paso(QStringLiteral("open %1 %2 %3").arg(nombre, tipo, nro)); };
+        s.IF_ADD_ELEMENT = [this](const QString& d, const QString& q, const QString& p, const QString&, double tasa) {
+            return paso(QStringLiteral("item %1 %2 %3 %4").arg(d, q, p).arg(tasa));
+        };
+        s.IF_Close = [this](const QString&, const QString& total, const QString&, bool, double credito, double debito) {
+            return paso(QStringLiteral("close %1 %2 %3").arg(total).arg(credito).arg(debito));
+        };
+        s.FE_get_CAE = [this](QString& cae, QString& numero, QString& vence) {
+            cae = QStringLiteral("71234567890123");
+            numero = QStringLiteral("00003-00000042");
+            vence = QStringLiteral("20250315");
+            return paso(QStringLiteral("cae"));
+        };
+        s.IF_Disconnect = [this] { return paso(QStringLiteral("disconnect")); };
+        s.ultimo_comprobante_impresora = [] { return QStringLiteral("815"); };
+        s.numero_comprobante_cerrado = [] { return QString(); };
+    }
+    ~FachadaGrabada() { Facturacion::servicios_fiscales() = previos; }
+    bool paso(const QString& llamada) {
+        llamadas << llamada;
+        return !llamada.startsWith(falla) || falla.isEmpty();
+    }
+};
+
+class FinalizarVentaPrueba : public ::testing::Test {
+protected:
+    FinalizarVentaPrueba() {
+        ajustes_base();
+        ajustes({{"impresora_fiscal", "0"}, {"IF_max_efectivo", "100000"}, {"IF_max_tarjeta", "50000"}});
+        carritos[0].agregar({"1", "Pintura", "100", "100", "21"});
+        carritos[0].agregar({"2", "Rodillo", "100", "200", "21"});
+    }
+    std::unique_ptr<frmFacturar> abierto(int carrito) {
+        auto d = std::make_unique<frmFacturar>([this](int n) -> ListGrid* {
+            return n >= 1 && n <= 4 ? &carritos[n - 1].grilla : nullptr;
+        });
+        d->carrito = carrito;
+        d->vaciar_carrito = [this](int n) { vaciados << n; };
+        d->nombre_carrito = [](int n) { return QStringLiteral("Carrito %1").arg(n); };
+        d->Form_Load();
+        d->findChild<QComboBox*>(QStringLiteral("Combo_iva"))->setCurrentText(t("F - CONSUMIDOR FINAL"));
+        d->findChild<QCheckBox*>(QStringLiteral("Check_resumido"))->setChecked(true);  // items in detail
+        return d;
+    }
+    static int ventas(const QString& tipo) {
+        return valor_clientes(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_facturas WHERE tipo = ?"), {tipo}).toInt();
+    }
+
+    BasesDemo bases;
+    DialogosGuion dialogos;
+    CarritoSuelto carritos[4] = {CarritoSuelto(1), CarritoSuelto(2), CarritoSuelto(3), CarritoSuelto(4)};
+    QList<int> vaciados;
+};
+
+}  // namespace
+
+TEST_F(FinalizarVentaPrueba, GuardarVentaAlmacenaCabeceraEItemsYVaciaElCarrito) {
+    auto d = abierto(1);
+    QPushButton* boton = d->findChild<QPushButton*>(QStringLiteral("Command_imprimir"));
+    ASSERT_NE(boton, nullptr);
+    const int antes = ventas(t("Factura a emitir"));
+    const QString referencia = d->findChild<QLineEdit*>(QStringLiteral("Text_referenciaExterna"))->text();
+    d->imprimir_y_guardar(true, false, false, false);
+    EXPECT_EQ(ventas(t("Factura a emitir")), antes + 1);
+    const QString fila = filas_clientes(
+        QStringLiteral("SELECT Total, carro, Total_iva, id FROM Brisolvek_facturas WHERE nro_referencia = ?"), {referencia}).value(0);
+    const QStringList campos = fila.split(QLatin1Char('|'));
+    ASSERT_EQ(campos.size(), 4) << fila.toStdString();
+    EXPECT_DOUBLE_EQ(campos[0].toDouble(), 300);
+    EXPECT_EQ(campos[1], t("Carrito 1"));
+    EXPECT_NEAR(campos[2].toDouble(), 52.066, 0.001);
+    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_factura_items WHERE factura_id = ?"), {campos[3]}),
+              t("2"));
+    EXPECT_EQ(vaciados, QList<int>{1});
+    EXPECT_TRUE(dialogos.mensajes().contains(t("Se guardó la venta correctamente.")));
+}
+
+TEST_F(FinalizarVentaPrueba, SinCarritoNoSeGuardaNada) {
+    auto d = abierto(0);
+    const int antes = ventas(t("Factura a emitir"));
+    d->imprimir_y_guardar(true, false, false, false);
+    EXPECT_EQ(ventas(t("Factura a emitir")), antes);
+    EXPECT_TRUE(vaciados.isEmpty());
+}
+
+TEST_F(FinalizarVentaPrueba, ImpresionRecorreLaFachadaYGuardaLaFactura) {
+    FachadaGrabada fachada;
+    auto d = abierto(1);
+    const int antes = ventas(t("Factura"));
+    d->imprimir_y_guardar(true, true, false, false);
+    EXPECT_EQ(fachada.llamadas,
+              (QStringList{t("connect"), t("open CONSUMIDOR FINAL CUIT 0"), t("item Pintura 1 100 21"), t("item Rodillo 2 100 21"),
+                           t("close 300 0 0"), t("disconnect")}));
+    EXPECT_EQ(ventas(t("Factura")), antes + 1);
+    EXPECT_TRUE(dialogos.mensajes().contains(t("Se imprimio el Ticket Factura 815")));
+    EXPECT_EQ(vaciados, QList<int>{1});
+}
+
+TEST_F(FinalizarVentaPrueba, UnPasoFallidoCortaLaSecuenciaYNoGuarda) {
+    struct Caso {
+        const char* falla;
+        QStringList llamadas;
+    };
+    const Caso casos[] = {
+        {"connect", {t("connect")}},
+        {"open", {t("connect"), t("open CONSUMIDOR FINAL CUIT 0")}},
+        {"item", {t("connect"), t("open CONSUMIDOR FINAL CUIT 0"), t("item Pintura 1 100 21")}},
+        {"close", {t("connect"), t("open CONSUMIDOR FINAL CUIT 0"), t("item Pintura 1 100 21"), t("item Rodillo 2 100 21"),
+                   t("close 300 0 0")}},
+    };
+    for (const Caso& caso : casos) {
+        FachadaGrabada fachada;
+        fachada.falla = t(caso.falla);
+        auto d = abierto(1);
+        const int antes = ventas(t("Factura"));
+        d->imprimir_y_guardar(true, true, false, false);
+        EXPECT_EQ(fachada.llamadas, caso.llamadas) << caso.falla;
+        EXPECT_EQ(ventas(t("Factura")), antes) << caso.falla;
+        EXPECT_TRUE(vaciados.isEmpty()) << caso.falla;
+        EXPECT_TRUE(d->isEnabled());
+    }
+}
+
+TEST(FinalizarVentaReglas, DescripcionDelItem) {
+    using Facturacion::LineaVenta;
+    const LineaVenta linea{t("1"), t("Pintura"), {}, {}, {}, {}, {}, {}, {}, t("P-7"), t("Látex")};
+    const LineaVenta sin_codigo{t("1"), t("Pintura"), {}, {}, {}, {}, {}, {}, {}, {}, t("Látex")};
+    const LineaVenta vacia{t("1"), t(" 0 "), {}, {}, {}, {}, {}, {}, {}, {}, {}};
+    struct Caso {
+        const LineaVenta& linea;
+        const char* ajuste;
+        const char* anterior;
+        const char* esperada;
+    } casos[] = {
+        {linea, "", "", "Pintura"},
+        {linea, "Descripción", "", "Pintura"},
+        {linea, "Grupo + Descripción", "", "Látex Pintura"},
+        {linea, "Código + Grupo + Descripción", "", "P-7 Látex Pintura"},
+        {linea, "Código", "", "P-7"},
+        {linea, "otro", "Anterior", "Anterior"},
+        {sin_codigo, "Código", "", "Pintura"},
+        {vacia, "Código", "", "Art. S/D"},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(Facturacion::descripcion_item(c.linea, t(c.ajuste), t(c.anterior)), t(c.esperada)) << c.ajuste;
+}
+
+TEST(FinalizarVentaReglas, FactoresYDatosFaltantes) {
+    EXPECT_DOUBLE_EQ(Facturacion::factor_recargo(-100), 1);
+    EXPECT_DOUBLE_EQ(Facturacion::factor_recargo(5), 1.05);
+    EXPECT_EQ(Facturacion::datos_faltantes(t("a"), t("1"), t("")), t(" Domicilio"));
+    EXPECT_EQ(Facturacion::datos_faltantes(t(""), t(""), t("")), t(" Razón Social, Número de documento, Domicilio"));
+    EXPECT_EQ(Facturacion::datos_faltantes(t("a"), t("1"), t("c")), QString());
+}
+
+TEST(FinalizarVentaReglas, ImportesConRecargoDescuentoYCredito) {
+    BasesDemo bases;
+    ajustes_base();
+    const QList<Facturacion::LineaVenta> lineas{{t("1"), t("Tornillo"), t("121"), t("121"), t("21"), t("0"), {}, {}, t("0"), {}, {}}};
+    Facturacion::Venta v;
+    v.total = Numeros::texto_numero(119.79);
+    v.recargo = 1.1;
+    v.descuento = 0.9;
+    const auto venta = Facturacion::calcular_venta(v, lineas);
+    EXPECT_NEAR(venta.iva_contenido, 20.79, 1e-9);
+    ASSERT_EQ(venta.items.size(), 1);
+    EXPECT_NEAR(Numeros::a_numero(venta.items[0].Precio_final), 119.79, 1e-9);
+    EXPECT_NEAR(Numeros::a_numero(venta.items[0].venta_siva), 99, 1e-9);
+    EXPECT_EQ(venta.items[0].Codigo, t("X"));
+
+    Facturacion::Venta credito;
+    credito.credito = true;
+    credito.total = t("-1210");
+    const auto nc = Facturacion::calcular_venta(credito, {{t("1"), t("Caño"), t("1210"), t("1210"), t("21"), t("0"), {}, {}, t("0"), {}, {}}});
+    EXPECT_NEAR(Numeros::a_numero(nc.cabecera.Total_iva), -210, 1e-9);
+    EXPECT_NEAR(Numeros::a_numero(nc.cabecera.total_neto), -1000, 1e-9);
+    EXPECT_NEAR(Numeros::a_numero(nc.items[0].Precio_final), -1210, 1e-9);
+}
