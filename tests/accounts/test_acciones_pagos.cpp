@@ -77,7 +77,7 @@ TEST_F(AccionesPagosTest, PreguntaConLaSumaDeLosPagos) {
     const qint64 sin_pagos = gasto("1500");
     const qint64 con_pagos = gasto("1500");
     pagar(con_pagos, "600");
-    pagar(con_pagos, "400,5");
+    pagar(con_pagos, "400.5");
     const qint64 transferencia = Tab_Pagos::agregar_transferencia(QDate::currentDate(), QStringLiteral("Efectivo"), QStringLiteral("Ajustes"),
                                                                   dec("10"), QString())
                                      .toLongLong();
