@@ -450,7 +450,8 @@ void asociar_factura_pedido(frmMain& ventana) {
         log(QStringLiteral("Pedidos - intento asociar una factura con la grilla vacía."), "A");
         return;
     }
-    const int fila = g.row();
+    // The search selects row 0 without making it current.
+    const int fila = g.row() >= 0 ? g.row() : (g.SelectedCount() > 0 ? 0 : -1);
     const QString proveedor = fila >= 0 ? g.CellText(fila, kColProveedor) : QString();
     FrmPagos::mostrar(QStringLiteral("AGREGAR_FACTURA"), 0, QStringLiteral("Compra de mercadería"), proveedor);
 }
