@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "accounts/controles.h"
@@ -82,6 +83,10 @@ void conectar(frmMain& ventana, PaginaPedidos& p) {
     QObject::connect(p.Command_confirmar_pedido, &QPushButton::clicked, &p, [v] { confirmar_pedido(*v); });
     QObject::connect(p.Command_Pedido_factura, &QPushButton::clicked, &p, [v] { asociar_factura_pedido(*v); });
     ListGrid* g = p.DataGridViewPedidos;
+    // The page has no width until it is first shown: the columns are fitted then.
+    QObject::connect(ventana.SSTab1(), &QTabWidget::currentChanged, &p, [g](int solapa) {
+        if (solapa == frmMain::kPedidos) g->ColForceFit();
+    });
     QObject::connect(p.Command_select, &QPushButton::clicked, &p, [g] {
         for (int r = 0; r < g->Rows(); ++r) g->SetRowChecked(r, true);
     });
