@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "accounts/acciones_pagos.h"
 #include "accounts/controles.h"
 #include "accounts/frmpagos.h"
 #include "accounts/grilla_catalogo.h"
@@ -122,6 +123,7 @@ void Inicializar_controles_pagos(frmMain& ventana) {
     // On 29 February the year before has no such day: the range starts on the 28th.
     ventana.pagos().DTPicker_Pagos_desde->setDate(hoy.addYears(-1));
     ventana.pagos().DTPicker_Pagos_hasta->setDate(hoy);
+    habilitar_exportar_pagos(ventana);
     log(QStringLiteral("Se terminaron de inicializar los controles del tab Pagos."), "I");
 }
 

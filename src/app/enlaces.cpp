@@ -8,7 +8,9 @@
 
 #include "core/db_functions.h"
 #include "accounts/tab_clipro.h"
+#include "accounts/acciones_pagos.h"
 #include "accounts/tab_pagos.h"
+#include "accounts/tab_pedidos.h"
 #include "carts/frmcomentarioreport.h"
 #include "carts/frm_agregar_articulo.h"
 #include "carts/frm_agregar_udem.h"
@@ -213,6 +215,9 @@ void enlazar_subsistemas() {
     tab_clipro::enganchar(main);
     // "Egresos": the outgoings list and the entry dialog it opens.
     Tab_Pagos::enganchar(main);
+    Tab_Pagos::enganchar_acciones(main);
+    // "Pedidos": the supplier orders, fed by the article panel's add-to-orders button.
+    Tab_Pedidos::enganchar(main);
     // "Reportes": the chooser, chart and table; the print heading names the chosen report.
     main.cargar_combo_reportes = [](frmMain& ventana) { TabReportes::cargar_combo_reportes(ventana); };
     clsGridPrint::enganches().texto_combo_reportes = &TabReportes::texto_combo_reportes;

@@ -1,0 +1,227 @@
+// The "Egresos" tab's delete, mail and transfer actions offscreen, and the transfer dialog's
+// checks and store call.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "accounts/acciones_pagos.h"
+#include "accounts/frmpagostransferencias.h"
+#include "accounts/tab_pagos.h"
+#include "accounts/tab_pagos_almacen.h"
+#include "core/db_functions.h"
+#include "grid/listgrid.h"
+#include "shell/frmmain.h"
+#include "support/bases_demo.h"
+#include "support/dialogos_guion.h"
+
+namespace {
+
+using Numeros::Decimal;
+using Respuesta = Dialogos::Respuesta;
+const QString kCliente = QStringLiteral("Internal");
+
+Decimal dec(const char* texto) { return Decimal::leer_punto(QString::fromLatin1(texto)).value(); }
+QString valor(const QString& sql) { return DB_Functions::obtener_valor(sql, kCliente); }
+qint64 gasto(const char* total) {
+    return Tab_Pagos::agregar_gasto(QDate::currentDate(), QStringLiteral("Servicios"), QStringLiteral("Luz SA"), QString(), QString(), dec(total),
+                                    QDate(), QStringLiteral("No"))
+        .toLongLong();
+}
+void pagar(qint64 id, const char* importe) {
+    QDate vto = QDate::currentDate().addDays(30);
+    ASSERT_NE(Tab_Pagos::agregar_pago(id, QDate::currentDate(), QStringLiteral("Servicios"), QStringLiteral("Luz SA"), QStringLiteral("Efectivo"),
+                                      QString(), dec(importe), vto),
+              QStringLiteral("0"));
+}
+
+class AccionesPagosTest : public ::testing::Test {
+protected:
+    ~AccionesPagosTest() override {
+        ventana.reset();
+        frmMain::enganches() = {};
+    }
+    void cargar() {
+        frmMain::enganches() = {};
+        Tab_Pagos::enganchar(frmMain::enganches());
+        Tab_Pagos::enganchar_acciones(frmMain::enganches());
+        ventana = std::make_unique<frmMain>();
+        ventana->cargar();
+    }
+    void buscar() {
+        ventana->pagos().Pagos_Acciones[4]->click();
+        dialogos.llamadas.clear();
+    }
+    // Selects the row whose ID is id.
+    void seleccionar(qint64 id) {
+        ListGrid& g = *ventana->pagos().DataGridViewPagos;
+        for (int r = 0; r < g.Rows(); ++r)
+            if (g.CellText(r, 0).toLongLong() == id) {
+                g.SelectedClearAll();
+                g.SetRowSelected(r, true);
+                g.SetRow(r);
+                return;
+            }
+        FAIL() << "no row " << id;
+    }
+
+    BasesDemo bases;
+    DialogosGuion dialogos;
+    std::unique_ptr<frmMain> ventana;
+};
+
+TEST_F(AccionesPagosTest, PreguntaConLaSumaDeLosPagos) {
+    const qint64 sin_pagos = gasto("1500");
+    const qint64 con_pagos = gasto("1500");
+    pagar(con_pagos, "600");
+    pagar(con_pagos, "400.5");
+    const qint64 transferencia = Tab_Pagos::agregar_transferencia(QDate::currentDate(), QStringLiteral("Efectivo"), QStringLiteral("Ajustes"),
+                                                                  dec("10"), QString())
+                                     .toLongLong();
+    EXPECT_EQ(Tab_Pagos::pregunta_eliminar(sin_pagos), QStringLiteral("¿Desea eliminar el gasto seleccionado?"));
+    EXPECT_EQ(Tab_Pagos::pregunta_eliminar(con_pagos), QStringLiteral("¿Desea eliminar el gasto seleccionado y sus pagos asociados por $-1000,5?"));
+    EXPECT_EQ(Tab_Pagos::pregunta_eliminar(transferencia), QStringLiteral("¿Desea eliminar la transferencia seleccionada?"));
+    EXPECT_EQ(Tab_Pagos::pregunta_eliminar(999999), QString());
+}
+
+TEST_F(AccionesPagosTest, EliminarGastoConSusPagos) {
+    const qint64 otro = gasto("50");
+    const qint64 id = gasto("1500");
+    pagar(id, "1000");
+    cargar();
+    buscar();
+    seleccionar(id);
+    dialogos.respuestas = {Respuesta::No};
+    ventana->pagos().Pagos_Acciones[3]->click();
+    ASSERT_EQ(dialogos.llamadas.size(), 1);
+    EXPECT_EQ(dialogos.llamadas[0].texto, QStringLiteral("¿Desea eliminar el gasto seleccionado y sus pagos asociados por $-1000?"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_Pagos")), QStringLiteral("3"));
+
+    dialogos.respuestas = {Respuesta::Si};
+    ventana->pagos().Pagos_Acciones[3]->click();
+    EXPECT_EQ(valor(QStringLiteral("SELECT GROUP_CONCAT(ID) FROM Brisolvek_Pagos")), QString::number(otro));
+    // Reloaded after the deletion.
+    EXPECT_EQ(ventana->pagos().DataGridViewPagos->Rows(), 1);
+}
+
+TEST_F(AccionesPagosTest, EliminarTransferenciaDesdeCualquierFila) {
+    for (int fila = 0; fila < 2; ++fila) {
+        SCOPED_TRACE(fila);
+        const qint64 segunda = Tab_Pagos::agregar_transferencia(QDate::currentDate(), QStringLiteral("Efectivo"), QStringLiteral("Ajustes"),
+                                                                dec("150"), QString())
+                                   .toLongLong();
+        ASSERT_GT(segunda, 0);
+        const qint64 primera =
+            valor(QStringLiteral("SELECT ID_Factura_pagos FROM Brisolvek_Pagos WHERE ID = %1").arg(segunda)).toLongLong();
+        if (!ventana) cargar();
+        buscar();
+        seleccionar(fila == 0 ? primera : segunda);
+        dialogos.respuestas = {Respuesta::Si};
+        ventana->pagos().Pagos_Acciones[3]->click();
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_Pagos")), QStringLiteral("0"));
+    }
+}
+
+TEST_F(AccionesPagosTest, MailDeEgresos) {
+    cargar();
+    ventana->pagos().Pagos_Acciones[2]->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral(
+                                       "No hay ningún valor seleccionado. Seleccione almenos un elemento antes de generar un correo electrónico.")});
+    gasto("10");
+    buscar();
+    ventana->pagos().Pagos_Acciones[2]->click();
+    ASSERT_EQ(dialogos.llamadas.size(), 1);
+    EXPECT_EQ(dialogos.llamadas[0].tipo, QStringLiteral("abrir_documento"));
+    EXPECT_TRUE(dialogos.llamadas[0].texto.startsWith(QStringLiteral("mailto:?subject=Brisolvek - Egresos.&body=Buenos%20d")));
+    EXPECT_TRUE(dialogos.llamadas[0].texto.contains(QStringLiteral("Luz%20SA")));
+}
+
+class TransferenciaTest : public ::testing::Test {
+protected:
+    TransferenciaTest() {
+        dialogo.TIPO_FORM = QStringLiteral("AGREGAR_TRANSFERENCIA");
+        dialogo.Form_Load();
+    }
+    QString filas() { return valor(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_Pagos")); }
+    BasesDemo bases;
+    DialogosGuion dialogos;
+    FrmPagosTransferencias dialogo;
+};
+
+TEST_F(TransferenciaTest, CargaYChequeos) {
+    EXPECT_EQ(dialogo.windowTitle(), QStringLiteral("Agregar Transferencia"));
+    EXPECT_EQ(dialogo.Combo_origen_mdp()->currentIndex(), -1);
+    // Every method but those only for collecting.
+    EXPECT_EQ(QString::number(dialogo.Combo_origen_mdp()->count()),
+              valor(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_FormasDePago WHERE tipo <> 'Solo Cobro'")));
+    EXPECT_EQ(dialogo.Combo_destino_mdp()->count(), dialogo.Combo_origen_mdp()->count());
+
+    struct Caso {
+        const char* total;
+        bool pasa;
+        const char* mensaje;
+    };
+    const Caso casos[] = {
+        {"", true, nullptr},
+        {"150", true, nullptr},
+        {"0", false, "El valor del campo 'Total' es menor o igual a cero."},
+        {",", false, "El valor del campo 'Total' no es numerico, por favor intente nuevamente."},
+        {"1,,2", false, "El valor del campo 'Total' no es numerico, por favor intente nuevamente."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.total);
+        dialogos.llamadas.clear();
+        dialogo.Text_Total_transferencia()->setText(QString::fromUtf8(c.total));
+        EXPECT_EQ(dialogo.Text_Total_transferencia_Validate(), c.pasa);
+        EXPECT_EQ(dialogos.mensajes(), c.mensaje ? QStringList{QString::fromUtf8(c.mensaje)} : QStringList{});
+    }
+
+    // Both still unchosen count as equal.
+    dialogos.llamadas.clear();
+    EXPECT_FALSE(dialogo.medios_Validate());
+    EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("El Origen y el Destino de la Transferencia no pueden ser iguales.")});
+}
+
+TEST_F(TransferenciaTest, ConfirmarRechazaSinGuardar) {
+    dialogo.Combo_origen_mdp()->setCurrentText(QStringLiteral("Efectivo"));
+    dialogo.Combo_destino_mdp()->setCurrentText(QStringLiteral("Efectivo"));
+    struct Caso {
+        const char* total;
+        const char* mensaje;
+    };
+    const Caso casos[] = {
+        {"", "El total a Transferir tiene que ser mayor que cero."},
+        {"0", "El total a Transferir tiene que ser mayor que cero."},
+        {"abc", "El total a Transferir tiene que ser mayor que cero."},
+        {"150", "El Origen y el Destino de la Transferencia no pueden ser iguales."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.total);
+        dialogos.llamadas.clear();
+        dialogo.Text_Total_transferencia()->setText(QString::fromUtf8(c.total));
+        dialogo.Command_Agregar_Click();
+        EXPECT_EQ(dialogos.mensajes(), QStringList{QString::fromUtf8(c.mensaje)});
+        EXPECT_EQ(filas(), QStringLiteral("0"));
+        EXPECT_EQ(dialogo.result(), 0);
+    }
+}
+
+TEST_F(TransferenciaTest, GuardaLasCuatroFilas) {
+    ASSERT_GE(dialogo.Combo_destino_mdp()->findText(QStringLiteral("Tarjeta de Débito")), 0);
+    dialogo.DTPicker_fecha_transferencia()->setDate(QDate(2025, 3, 7));
+    dialogo.Combo_origen_mdp()->setCurrentText(QStringLiteral("Efectivo"));
+    dialogo.Combo_destino_mdp()->setCurrentText(QStringLiteral("Tarjeta de Débito"));
+    dialogo.Text_Total_transferencia()->setText(QStringLiteral("150"));
+    dialogo.Text_Notas()->setPlainText(QStringLiteral("al banco"));
+    dialogo.Command_Agregar_Click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("Se agrego una Transferencia Correctamente")});
+    EXPECT_EQ(dialogo.result(), int(QDialog::Accepted));
+    EXPECT_EQ(filas(), QStringLiteral("4"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_Pagos WHERE TIPO = 'TRANSFERENCIA' AND date(Fecha) = '2025-03-07'")),
+              QStringLiteral("2"));
+}
+
+}  // namespace

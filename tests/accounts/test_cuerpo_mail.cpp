@@ -1,0 +1,71 @@
+// The mail body of the orders and outgoings grids: the exact encoded text, with the
+// padding turned into tabs, the Windows-1252 codes and "&"/"=" encoded so that no grid
+// text or shop name can cut the link.
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include "accounts/cuerpo_mail.h"
+#include "support/grilla_prueba.h"
+
+namespace {
+
+using General_Functions::armar_cuerpo_mail;
+
+const QString kCierre = QStringLiteral("%0D%0AMuchas gracias.%0D%0A%0D%0AAtte,%0D%0A%0D%0A");
+const QString kPie = QStringLiteral("%0D%0A%0D%0A correo generado con Brisolvek");
+
+// An orders grid: supplier, group, code, description, unit, brand, price, quantity, total,
+// date, state, ID.
+void llenar_pedidos(GrillaPrueba& g, const QStringList& filas) { g.llenar(QList<int>(12, 0), filas); }
+
+TEST(CuerpoMail, PedidosConLineasMarcadas) {
+    GrillaPrueba g;
+    llenar_pedidos(g, {QStringLiteral("Acme & Co\tR\tA1\tNº & caja\tu\tM\t2\t5\t10\t01/01/2025\tPedido Pendiente\t1"),
+                       QStringLiteral("Acme & Co\tR\tB2\tOtra\tu\tM\t2\t0\t0\t01/01/2025\tPedido Pendiente\t2")});
+    g.SetRowChecked(0, true);
+    const QString esperado =
+        QStringLiteral("Estimados%20Acme%20%26%20Co%2C%0D%0A%0D%0ASolicitamos%20los%20siguientes%20artículos%20%0D%0A%0D%0A"
+                       "%09Código%09%20%20Artículo%09%09%09%09%09%09%09%09%20%20Cantidad%0D%0A"
+                       "%09A1%09%09%20N%BA%20%26%20caja%09%09%09%09%09%09%09%09%205%0D%0A") +
+        kCierre + QStringLiteral("Kiosco %3D Uno %26 Cia") + kPie;
+    EXPECT_EQ(armar_cuerpo_mail(QStringLiteral("DataGridViewPedidos"), &g, QStringLiteral("Kiosco = Uno & Cia")), esperado);
+
+    // None checked: greeting and header, no article line.
+    g.SetRowChecked(0, false);
+    EXPECT_TRUE(armar_cuerpo_mail(QStringLiteral("DataGridViewPedidos"), &g, QString())
+                    .endsWith(QStringLiteral("Cantidad%0D%0A") + kCierre + kPie));
+}
+
+TEST(CuerpoMail, CortesDeColumna) {
+    GrillaPrueba g;
+    const QString larga = QString(55, QLatin1Char('x'));
+    llenar_pedidos(g, {QStringLiteral("P\tR\tABCDEFGHIJKLM\t") + larga + QStringLiteral("\tu\tM\t1\t3\t3\tf\te\t1")});
+    g.SetRowChecked(0, true);
+    const QString cuerpo = armar_cuerpo_mail(QStringLiteral("DataGridViewPedidos"), &g, QStringLiteral("S"));
+    // The code keeps 13 characters, the description 50.
+    EXPECT_TRUE(cuerpo.contains(QStringLiteral("%09ABCDEFGHIJKLM") + QString(50, QLatin1Char('x')) + QStringLiteral("3%0D%0A"))) << qPrintable(cuerpo);
+}
+
+TEST(CuerpoMail, GrillasVaciasYOtrosNombres) {
+    GrillaPrueba vacia;
+    llenar_pedidos(vacia, {});
+    for (const char* nombre : {"DataGridViewPedidos", "DataGridViewPagos"}) {
+        SCOPED_TRACE(nombre);
+        EXPECT_EQ(armar_cuerpo_mail(QString::fromLatin1(nombre), &vacia, QStringLiteral("Mi Kiosco")),
+                  kCierre + QStringLiteral("Mi Kiosco") + kPie);
+        EXPECT_EQ(armar_cuerpo_mail(QString::fromLatin1(nombre), nullptr, QString()), kCierre + kPie);
+    }
+    EXPECT_EQ(armar_cuerpo_mail(QStringLiteral("DataGridViewListas"), &vacia, QStringLiteral("Mi Kiosco")), QString());
+}
+
+TEST(CuerpoMail, EgresosListaTodasLasFilas) {
+    GrillaPrueba g;
+    g.llenar(QList<int>(9, 0), {QStringLiteral("7\t01/02/2025\tGASTO\tLuz\tServicios\t100\t100\tNo\t10/02/2025")});
+    const QString cuerpo = armar_cuerpo_mail(QStringLiteral("DataGridViewPagos"), &g, QStringLiteral("S"));
+    EXPECT_TRUE(cuerpo.startsWith(QStringLiteral("Buenos%20días%2C%20%0D%0A%0D%0A%09Fecha%09%09%09Movimiento%09%09%09")));
+    // Each value padded to its width: the date (10 of 20) gives two tabs.
+    EXPECT_TRUE(cuerpo.contains(QStringLiteral("%0D%0A%0901/02/2025%09%09GASTO%09%09%09%09Luz%09%09%09%09%20%20"))) << qPrintable(cuerpo);
+}
+
+}  // namespace
