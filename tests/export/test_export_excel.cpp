@@ -214,18 +214,18 @@ TEST(ExcelMarco, ProgramaDePlanillasAusente) {
     EXPECT_FALSE(log.contains(QStringLiteral("Se termino de exportar a Excel")));
 }
 
-TEST(ExcelMarco, CarpetaSinPermisoDeEscritura) {
+TEST(ExcelMarco, CarpetaQueNoSePuedeEscribir) {
     CarpetaTemporal carpeta;
-    const QString cerrada = carpeta.archivo(QStringLiteral("cerrada"));
-    ASSERT_TRUE(QDir().mkpath(cerrada));
-    QFile::setPermissions(cerrada, QFile::ReadOwner | QFile::ExeOwner);
+    // A folder under a plain file cannot exist, whoever runs the test.
+    carpeta.escribir(QStringLiteral("archivo"), "x");
+    const QString ruta = carpeta.archivo(QStringLiteral("archivo/x.xlsx"));
     DialogosGuion dialogos;
-    dialogos.textos = {cerrada + QStringLiteral("/x.xlsx")};
+    dialogos.textos = {ruta};
     EXPECT_EQ(exportar(cuerpo_simple({1})), QString());
-    QFile::setPermissions(cerrada, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     ASSERT_EQ(dialogos.mensajes().size(), 1);
     EXPECT_TRUE(dialogos.mensajes()[0].contains(QStringLiteral("No se pudo")));
-    EXPECT_FALSE(QFile::exists(cerrada + QStringLiteral("/x.xlsx")));
+    EXPECT_FALSE(QFile::exists(ruta));
+    EXPECT_TRUE(ultimas_lineas_log().contains(QStringLiteral("ER EX001 - ")));
 }
 
 TEST(ExcelCuerpos, GrillaDeReporte) {

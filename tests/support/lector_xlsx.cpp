@@ -50,7 +50,7 @@ QList<Estilo> leer_estilos(const QByteArray& xml) {
             if (n == u"numFmt") formatos.insert(r.attributes().value("numFmtId").toInt(), r.attributes().value("formatCode").toString());
             else if (n == u"fonts") enFuentes = true;
             else if (n == u"cellXfs") enXfs = true;
-            else if (enFuentes && n == u"font") fuentes.append({});
+            else if (enFuentes && n == u"font") fuentes.append(Fuente{});
             else if (enFuentes && n == u"b") fuentes.last().negrita = true;
             else if (enFuentes && n == u"color" && r.attributes().hasAttribute("rgb"))
                 fuentes.last().color = r.attributes().value("rgb").toString().right(6);
@@ -134,13 +134,14 @@ std::optional<HojaXlsx> leer_xlsx(const QString& ruta) {
             celda.negrita = e.negrita;
             celda.color = e.color;
             celda.formato = e.formato;
-            celda.numero = tipo.isEmpty() || tipo == u"n";
+            celda.numero = false;  // until a value shows it (a blank cell has none)
             QString digitos = ref;
             digitos.remove(0, digitos.indexOf(QRegularExpression(QStringLiteral("[0-9]"))));
             resultado.ultima_fila = std::max(resultado.ultima_fila, digitos.toInt());
         } else if (n == u"v") {
             const QString v = r.readElementText();
             resultado.celdas[ref].valor = tipo == u"s" ? compartidas.value(v.toInt()) : v;
+            resultado.celdas[ref].numero = tipo.isEmpty() || tipo == u"n";
         } else if (n == u"t" && tipo == u"inlineStr") {
             resultado.celdas[ref].valor += r.readElementText();
         }
