@@ -48,6 +48,7 @@
 #include "invoicing/servicios_fiscales.h"
 #include "invoicing/ventas_pendientes.h"
 #include "settings/tab_configuracion.h"
+#include "export/export_excel.h"
 #include "shell/frmlog.h"
 #include "shell/frmmain.h"
 #include "shell/secuencia_inicio.h"
@@ -221,8 +222,8 @@ void enlazar_subsistemas() {
     // "Reportes": the chooser, chart and table; the print heading names the chosen report.
     main.cargar_combo_reportes = [](frmMain& ventana) { TabReportes::cargar_combo_reportes(ventana); };
     clsGridPrint::enganches().texto_combo_reportes = &TabReportes::texto_combo_reportes;
-    // The spreadsheet export (main.exportar_a_excel) is not registered yet: the export
-    // buttons that use it stay disabled until it is.
+    // The spreadsheet export of the lists, news, reports and cart views.
+    main.exportar_a_excel = &Export_Excel::exportar_a_excel;
     // The usage report sends the shop name and the list date as the main window shows them.
     Internet_functions::registrar_datos_ventana_principal([] {
         Internet_functions::DatosVentanaPrincipal datos;

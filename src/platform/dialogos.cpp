@@ -95,6 +95,10 @@ QString DialogosQt::guardar_archivo(const QString& titulo, const QString& filtro
     return QFileDialog::getSaveFileName(ventana_activa(), titulo, sugerido, filtro);
 }
 
+QString DialogosQt::guardar_archivo_sin_confirmar(const QString& titulo, const QString& filtro, const QString& sugerido) {
+    return QFileDialog::getSaveFileName(ventana_activa(), titulo, sugerido, filtro, nullptr, QFileDialog::DontConfirmOverwrite);
+}
+
 QString DialogosQt::elegir_carpeta(const QString& titulo, const QString& carpeta) {
     return QFileDialog::getExistingDirectory(ventana_activa(), titulo, carpeta);
 }

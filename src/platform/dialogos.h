@@ -24,6 +24,12 @@ public:
     // File dialogs: the chosen path, or "" when cancelled. filtro in Qt's form ("Excel File (*.xls)").
     virtual QString abrir_archivo(const QString& titulo, const QString& filtro, const QString& carpeta = QString()) = 0;
     virtual QString guardar_archivo(const QString& titulo, const QString& filtro, const QString& sugerido = QString()) = 0;
+    // The save dialog without its own overwrite question, for callers that ask their own;
+    // a double that does not tell the two apart answers as guardar_archivo.
+    virtual QString guardar_archivo_sin_confirmar(const QString& titulo, const QString& filtro,
+                                                  const QString& sugerido = QString()) {
+        return guardar_archivo(titulo, filtro, sugerido);
+    }
     virtual QString elegir_carpeta(const QString& titulo, const QString& carpeta = QString()) = 0;
     // Opens a file, folder, web or mailto: link with the system's program.
     virtual bool abrir_documento(const QString& rutaOUrl) = 0;
@@ -41,6 +47,7 @@ public:
     QString entrada(const QString& texto, const QString& titulo, const QString& defecto) override;
     QString abrir_archivo(const QString& titulo, const QString& filtro, const QString& carpeta) override;
     QString guardar_archivo(const QString& titulo, const QString& filtro, const QString& sugerido) override;
+    QString guardar_archivo_sin_confirmar(const QString& titulo, const QString& filtro, const QString& sugerido) override;
     QString elegir_carpeta(const QString& titulo, const QString& carpeta) override;
     bool abrir_documento(const QString& rutaOUrl) override;
 

@@ -1,0 +1,57 @@
+#include "export/celdas_excel.h"
+
+#include "core/decimales.h"
+#include "core/internet.h"
+#include "core/numeros.h"
+
+namespace Export_Excel {
+
+std::optional<double> valor_numerico(const QVariant& valor) {
+    if (valor.isNull() || !valor.isValid()) return std::nullopt;
+    switch (valor.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Long:
+    case QMetaType::Short:
+        return valor.toDouble();
+    default:
+        break;
+    }
+    const QString texto = valor.toString();
+    if (!Numeros::es_numerico(texto)) return std::nullopt;
+    return Numeros::a_numero(texto);
+}
+
+QString texto_celda(const QVariant& valor) {
+    if (valor.isNull() || !valor.isValid()) return QString();
+    return valor.toString();
+}
+
+Estilo estilo_fila_grilla(bool negrita, int color) {
+    if (negrita && color > 0) return {QStringLiteral("Blue"), QStringLiteral("Yes")};
+    if (negrita) return {QString(), QStringLiteral("Yes")};
+    if (color != 0) return {QStringLiteral("Blue"), QString()};
+    return {};
+}
+
+std::optional<double> numero_reporte(const QString& texto) {
+    bool ok = false;
+    const double numero = General_Functions::punto_decimal(texto).toDouble(&ok);
+    if (!ok) return std::nullopt;
+    return Numeros::redondear(numero, 2);
+}
+
+QString lineas_tienda(const QString& identificacion) {
+    QString lineas = identificacion;
+    return lineas.replace(QLatin1Char('|'), QLatin1Char('\n'));
+}
+
+QString linea_invitacion() {
+    return QStringLiteral("Puede descargar Brisolvek gratis desde ") + Internet_functions::direccion_servidor() + QLatin1Char('.');
+}
+
+}  // namespace Export_Excel

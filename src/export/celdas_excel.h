@@ -1,0 +1,37 @@
+#pragma once
+// The decisions behind each cell of a spreadsheet export, kept apart from the writer:
+// whether a value is written as a number, the style a grid row gives its text cells, the
+// value of a report grid cell, and the shop lines of the title block.
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace Export_Excel {
+
+// The number a cell value stands for: a number, or a text that the regional number test
+// accepts ("12,5", "007"); nothing for letters, an empty text or a Null value.
+std::optional<double> valor_numerico(const QVariant& valor);
+
+// The text a non-numeric value is written as ("" for a Null value).
+QString texto_celda(const QVariant& valor);
+
+// Colour and weight of a grid row's text cells, from the formatting of its column 1.
+struct Estilo {
+    QString color;    // "Blue" or empty
+    QString negrita;  // "Yes" or empty
+    bool operator==(const Estilo&) const = default;
+};
+Estilo estilo_fila_grilla(bool negrita, int color);
+
+// A cell of the report grid: its number (decimal comma or point, an empty cell is 0),
+// rounded to two decimals with an exact half going to the even neighbour; nothing when
+// the text is no number.
+std::optional<double> numero_reporte(const QString& texto);
+
+// The shop lines of the title block: each "|" starts a new line of the same cell.
+QString lineas_tienda(const QString& identificacion);
+
+// The footer's invitation line, naming the configured web address.
+QString linea_invitacion();
+
+}  // namespace Export_Excel

@@ -1,0 +1,202 @@
+#include "export/export_excel.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QDir>
+#include <QCoreApplication>
+#include <filesystem>
+#include <system_error>
+
+#include "core/db_functions.h"
+#include "core/errores.h"
+#include "core/indicadores.h"
+#include "core/log.h"
+#include "export/celdas_excel.h"
+#include "export/libro_excel.h"
+#include "grid/listgrid.h"
+#include "platform/dialogos.h"
+#include "reports/definicion_reporte.h"
+#include "reports/tab_reportes.h"
+
+namespace Export_Excel {
+
+namespace {
+
+const QString kOrigen = QStringLiteral("export_excel");
+const QString kTituloError = QStringLiteral("Error en los datos ingresados");
+const QString kSinNombre = QStringLiteral("Para exportar a Excel, es necesario seleccionar un nombre para el archivo.");
+
+// The rows a body adds around its data: shop, generation, title, blanks, header, footer.
+constexpr qint64 kFilasFijas = 12;
+
+void revisar_filas(qint64 filas) {
+    if (filas + kFilasFijas > kMaximoFilas)
+        throw ErrorBrisolvek(ErrorBrisolvek::kArchivo,
+                             QStringLiteral("El resultado tiene %1 filas y una hoja de Excel admite hasta %2. "
+                                            "Acote la búsqueda e intente exportar nuevamente.")
+                                 .arg(filas)
+                                 .arg(kMaximoFilas - kFilasFijas),
+                             kOrigen);
+}
+
+void fallar(const ErrorBrisolvek& error) {
+    Dialogos::instancia().mensaje(error.descripcion());
+    General_Functions::escribir_log(QStringLiteral("ER EX001 - ") + DB_Functions::detalle_error(error), QStringLiteral("E"));
+}
+
+QString ruta_temporal(const QString& ruta) {
+    const QFileInfo info(ruta);
+    return info.absoluteDir().filePath(QStringLiteral(".%1.%2.tmp").arg(info.fileName()).arg(QCoreApplication::applicationPid()));
+}
+
+// Replaces (or creates) `ruta` with the finished workbook in one step.
+void mover_a_destino(const QString& temporal, const QString& ruta) {
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(temporal.toStdString()), std::filesystem::path(ruta.toStdString()), error);
+    if (error)
+        throw ErrorBrisolvek(ErrorBrisolvek::kArchivo,
+                             QStringLiteral("No se pudo guardar el archivo %1: %2").arg(ruta, QString::fromStdString(error.message())),
+                             kOrigen);
+}
+
+// The text cells of a grid row and its numeric cells, by the grid bodies' rule.
+void celda_grilla(LibroExcel& libro, const ListGrid& grilla, int fila, int columna, bool reporte) {
+    const QString texto = grilla.CellText(fila, columna);
+    if (const std::optional<double> numero = numero_reporte(texto)) {
+        if (reporte)
+            libro.html_excel_celda(*numero);
+        else
+            libro.html_excel_celda(texto);
+        return;
+    }
+    const Estilo estilo = estilo_fila_grilla(grilla.CellFontBold(fila, 1), grilla.CellForeColor(fila, 1));
+    libro.html_excel_celda(texto, estilo.color, estilo.negrita);
+}
+
+}  // namespace
+
+QString exportar(const Cuerpo& cuerpo) {
+    Dialogos& dialogos = Dialogos::instancia();
+    QString ruta = dialogos.guardar_archivo_sin_confirmar(QStringLiteral("Exportar a Excel"), QStringLiteral("Excel File (*.xlsx)"));
+    if (ruta.isEmpty()) {
+        dialogos.mensaje(kSinNombre, Dialogos::Botones::Aceptar, Dialogos::Icono::Ninguno, kTituloError);
+        return QString();
+    }
+    if (QFileInfo(ruta).suffix().compare(QStringLiteral("xlsx"), Qt::CaseInsensitive) != 0) ruta += QStringLiteral(".xlsx");
+    if (QFileInfo::exists(ruta) &&
+        dialogos.mensaje(QStringLiteral("El archivo existe. Desea sobreescribirlo?"), Dialogos::Botones::SiNo,
+                         Dialogos::Icono::Pregunta, ruta) != Dialogos::Respuesta::Si)
+        return QString();
+
+    General_Functions::ModoOcupado ocupado;
+    const QString temporal = ruta_temporal(ruta);
+    try {
+        {
+            LibroExcel libro(temporal);
+            if (!cuerpo || !cuerpo(libro)) libro.html_excel_pie(8);
+            libro.cerrar();
+        }
+        mover_a_destino(temporal, ruta);
+    } catch (const ErrorBrisolvek& error) {
+        QFile::remove(temporal);
+        fallar(error);
+        return QString();
+    }
+    dialogos.mensaje(QStringLiteral("Se termino de exportar a Excel."), Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion,
+                     QStringLiteral("Información correctamente exportada."));
+    if (!dialogos.abrir_documento(ruta)) {
+        fallar(ErrorBrisolvek(ErrorBrisolvek::kArchivo,
+                              QStringLiteral("No se pudo abrir el archivo %1 con el programa de planillas de cálculo.").arg(ruta),
+                              kOrigen));
+        return ruta;
+    }
+    General_Functions::escribir_log(QStringLiteral("Se termino de exportar a Excel"), QStringLiteral("A"));
+    return ruta;
+}
+
+void escribir_reporte(LibroExcel& libro, const QString& nombre, const QString& base, const Traduccion_Jet::Sentencia& sentencia) {
+    if (sentencia.sql.isEmpty())
+        throw ErrorBrisolvek(ErrorBrisolvek::kBaseDeDatos, QStringLiteral("No hay un reporte generado para exportar."), kOrigen);
+    DB_Functions::Conexion conexion;
+    DB_Functions::Consulta consulta;
+    Traduccion_Jet::abrir_solo_lectura(conexion, consulta, base, sentencia);
+    const qint32 registros = DB_Functions::cantidad_registros(consulta);
+    revisar_filas(registros);
+    const int campos = consulta.cantidad_campos();
+    libro.html_excel_bloque_titulo(campos, QStringLiteral("Reporte generado"), nombre);
+    for (int c = 0; c < campos; ++c) libro.html_excel_celda_titulo(consulta.nombre_campo(c));
+    libro.fin_fila();
+    if (registros != 0) {
+        for (consulta.mover_primero(); !consulta.eof(); consulta.mover_siguiente()) {
+            for (int c = 0; c < campos; ++c) libro.html_excel_celda(consulta.valor(c));
+            libro.fin_fila();
+        }
+    }
+    libro.html_excel_pie(campos);
+}
+
+void escribir_grilla_reporte(LibroExcel& libro, const ListGrid& grilla) {
+    revisar_filas(grilla.Rows());
+    const int columnas = grilla.Cols();
+    libro.html_excel_bloque_titulo(columnas, QStringLiteral("Reporte generado"), QStringLiteral("Proveedores Varios."));
+    for (int c = 0; c < columnas; ++c) libro.html_excel_celda_titulo(grilla.ColHeading(c));
+    libro.fin_fila();
+    for (int r = 0; r < grilla.Rows(); ++r) {
+        for (int c = 0; c < columnas; ++c) celda_grilla(libro, grilla, r, c, true);
+        libro.fin_fila();
+    }
+    libro.html_excel_pie(columnas);
+}
+
+void escribir_carrito(LibroExcel& libro, const ListGrid& grilla, const QString& comentario, const QString& cliente) {
+    revisar_filas(grilla.Rows());
+    const int columnas = grilla.Cols();
+    const int exportadas = std::min(columnas, 5);
+    libro.html_excel_bloque_titulo(columnas, QStringLiteral("Presupuesto"), QStringLiteral("Proveedores Varios."));
+    for (const QString& extra : {cliente, comentario}) {
+        if (extra.isEmpty()) continue;
+        libro.html_excel_celda(extra, QString(), QStringLiteral("Yes"), 5);
+        libro.fin_fila();
+    }
+    for (int c = 0; c < exportadas; ++c) libro.html_excel_celda_titulo(grilla.ColHeading(c));
+    libro.fin_fila();
+    for (int r = 0; r < grilla.Rows(); ++r) {
+        for (int c = 0; c < exportadas; ++c) celda_grilla(libro, grilla, r, c, false);
+        libro.fin_fila();
+    }
+    libro.html_excel_pie(columnas);
+}
+
+void exportar_a_excel(frmMain& ventana, const QString& modo, ListGrid* grilla, const QString& texto1, const QString& texto2) {
+    Cuerpo cuerpo;
+    if (modo == QStringLiteral("reportes")) {
+        TabReportes* tab = TabReportes::de(ventana);
+        const QString nombre = tab ? TabReportes::texto_combo_reportes() : QString();
+        if (grilla) {
+            cuerpo = [grilla](LibroExcel& libro) {
+                escribir_grilla_reporte(libro, *grilla);
+                return true;
+            };
+        } else {
+            cuerpo = [nombre](LibroExcel& libro) {
+                escribir_reporte(libro, nombre, Reportes::campo_reporte(QStringLiteral("report_db"), nombre),
+                                 TabReportes::ultima_query_reporte());
+                return true;
+            };
+        }
+    } else if (modo == QStringLiteral("carrito") && grilla) {
+        cuerpo = [grilla, texto1, texto2](LibroExcel& libro) {
+            escribir_carrito(libro, *grilla, texto1, texto2);
+            return true;
+        };
+    } else {
+        cuerpo = [modo](LibroExcel&) -> bool {
+            throw ErrorBrisolvek(ErrorBrisolvek::kArchivo,
+                                 QStringLiteral("La exportación a Excel de esta vista (%1) todavía no está disponible.").arg(modo),
+                                 kOrigen);
+        };
+    }
+    exportar(cuerpo);
+}
+
+}  // namespace Export_Excel

@@ -1,0 +1,219 @@
+#include "export/libro_excel.h"
+
+#include <QColor>
+#include <QDate>
+#include <QFileInfo>
+#include <QImage>
+#include <algorithm>
+#include <xlsxwriter.h>
+
+#include "core/carpetas.h"
+#include "core/errores.h"
+#include "core/ini.h"
+#include "core/numeros.h"
+#include "core/regional.h"
+#include "export/celdas_excel.h"
+
+namespace Export_Excel {
+
+namespace {
+constexpr lxw_color_t kBanda = 0x2989A2;
+constexpr lxw_color_t kEncabezado = 0xCFD2D8;
+constexpr int kLogoPixeles = 150;
+
+QByteArray utf8(const QString& texto) {
+    QString limpio = texto;
+    limpio.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return limpio.toUtf8();
+}
+
+void bordes(lxw_format* f) {
+    format_set_border(f, LXW_BORDER_THIN);
+}
+}  // namespace
+
+LibroExcel::LibroExcel(const QString& ruta) : ruta_(ruta) {
+    const QByteArray carpeta = QFileInfo(ruta).absolutePath().toUtf8();
+    lxw_workbook_options opciones{};
+    opciones.constant_memory = LXW_TRUE;
+    opciones.tmpdir = const_cast<char*>(carpeta.constData());
+    opciones.use_zip64 = LXW_TRUE;
+    libro_ = workbook_new_opt(ruta.toUtf8().constData(), &opciones);
+    if (!libro_)
+        throw ErrorBrisolvek(ErrorBrisolvek::kArchivo, QStringLiteral("No se pudo crear el archivo ") + ruta, QStringLiteral("export_excel"));
+    hoja_ = workbook_add_worksheet(libro_, "Brisolvek");
+    worksheet_select(hoja_);
+    worksheet_activate(hoja_);
+    worksheet_freeze_panes(hoja_, 1, 1);
+
+    f_banda_ = workbook_add_format(libro_);
+    format_set_bg_color(f_banda_, kBanda);
+    format_set_font_color(f_banda_, LXW_COLOR_WHITE);
+    format_set_bold(f_banda_);
+    format_set_text_wrap(f_banda_);
+    format_set_align(f_banda_, LXW_ALIGN_VERTICAL_TOP);
+
+    f_banda_centro_ = workbook_add_format(libro_);
+    format_set_bg_color(f_banda_centro_, kBanda);
+    format_set_font_color(f_banda_centro_, LXW_COLOR_WHITE);
+    format_set_bold(f_banda_centro_);
+    format_set_align(f_banda_centro_, LXW_ALIGN_CENTER);
+
+    f_tienda_ = workbook_add_format(libro_);
+    format_set_bg_color(f_tienda_, kBanda);
+    format_set_font_color(f_tienda_, LXW_COLOR_WHITE);
+    format_set_bold(f_tienda_);
+    format_set_font_size(f_tienda_, 10);
+    format_set_text_wrap(f_tienda_);
+    format_set_align(f_tienda_, LXW_ALIGN_CENTER);
+    format_set_align(f_tienda_, LXW_ALIGN_VERTICAL_CENTER);
+
+    f_titulo_ = workbook_add_format(libro_);
+    format_set_bg_color(f_titulo_, kEncabezado);
+    format_set_bold(f_titulo_);
+    format_set_align(f_titulo_, LXW_ALIGN_CENTER);
+    bordes(f_titulo_);
+
+    f_pie_ = workbook_add_format(libro_);
+    format_set_bg_color(f_pie_, kBanda);
+    format_set_font_color(f_pie_, LXW_COLOR_WHITE);
+}
+
+LibroExcel::~LibroExcel() {
+    // An export that failed still closes the library's files; the caller removes the result.
+    if (libro_) workbook_close(libro_);
+}
+
+void LibroExcel::revisar(int error, const char* paso) {
+    if (error == LXW_NO_ERROR) return;
+    throw ErrorBrisolvek(ErrorBrisolvek::kArchivo,
+                         QStringLiteral("No se pudo escribir la planilla (%1): %2")
+                             .arg(QString::fromLatin1(paso), QString::fromUtf8(lxw_strerror(static_cast<lxw_error>(error)))),
+                         QStringLiteral("export_excel"));
+}
+
+lxw_format* LibroExcel::formato(const QString& color, bool negrita, bool numero, bool ajustar) {
+    const QString clave = QStringLiteral("%1|%2|%3|%4").arg(color).arg(negrita).arg(numero).arg(ajustar);
+    if (lxw_format* f = formatos_.value(clave)) return f;
+    lxw_format* f = workbook_add_format(libro_);
+    format_set_bg_color(f, LXW_COLOR_WHITE);
+    bordes(f);
+    format_set_align(f, LXW_ALIGN_VERTICAL_TOP);
+    if (!color.isEmpty()) {
+        const QColor c = QColor::fromString(color);
+        if (c.isValid()) format_set_font_color(f, static_cast<lxw_color_t>(c.rgb() & 0xFFFFFF));
+    }
+    if (negrita) format_set_bold(f);
+    if (numero) format_set_num_format(f, kFormatoNumero.toUtf8().constData());
+    if (ajustar) format_set_text_wrap(f);
+    formatos_.insert(clave, f);
+    return f;
+}
+
+void LibroExcel::medir(int columna, const QString& valor) {
+    if (columna < 0) return;
+    if (static_cast<size_t>(columna) >= anchos_.size()) anchos_.resize(columna + 1, 0);
+    int largo = 0;
+    for (const QStringView linea : QStringView(valor).split(QLatin1Char('\n'))) largo = std::max<int>(largo, linea.size());
+    anchos_[columna] = std::max(anchos_[columna], largo);
+}
+
+void LibroExcel::texto(int fila, int columna, const QString& valor, lxw_format* f) {
+    revisar(worksheet_write_string(hoja_, fila, static_cast<lxw_col_t>(columna), utf8(valor).constData(), f), "celda");
+}
+
+void LibroExcel::rango(int fila, int primera, int ultima, const QString& valor, lxw_format* f) {
+    if (ultima <= primera) {
+        texto(fila, primera, valor, f);
+        return;
+    }
+    revisar(worksheet_merge_range(hoja_, fila, static_cast<lxw_col_t>(primera), fila, static_cast<lxw_col_t>(ultima),
+                                  utf8(valor).constData(), f),
+            "rango");
+}
+
+void LibroExcel::html_excel_bloque_titulo(int columnas, const QString& generado, const QString& titulo) {
+    const int ultima = std::max(columnas, 1) - 1;
+    const QString tienda = INI_Functions::leer_parametro_ini(QStringLiteral("IF_IDFiscal"));
+    if (!tienda.isEmpty()) {
+        const QString logo = Carpetas::ruta_programa(QStringLiteral("logo.jpg"));
+        const QImage imagen(logo);
+        revisar(worksheet_set_column_pixels(hoja_, 0, 0, kLogoPixeles, nullptr), "columna del logo");
+        logo_ = true;
+        if (!imagen.isNull() && imagen.width() > 0) {
+            const double escala = double(kLogoPixeles) / imagen.width();
+            revisar(worksheet_set_row_pixels(hoja_, fila_, static_cast<uint32_t>(std::max(20.0, imagen.height() * escala)), nullptr),
+                    "fila del logo");
+            lxw_image_options opciones{};
+            opciones.x_scale = escala;
+            opciones.y_scale = escala;
+            opciones.object_position = LXW_OBJECT_MOVE_DONT_SIZE;
+            QByteArray descripcion("Brisolvek");
+            opciones.description = descripcion.data();
+            revisar(worksheet_insert_image_opt(hoja_, fila_, 0, logo.toUtf8().constData(), &opciones), "logo");
+        }
+        texto(fila_, 0, QString(), f_banda_);
+        if (ultima >= 1) rango(fila_, 1, ultima, lineas_tienda(tienda), f_tienda_);
+        fin_fila();
+    }
+    rango(fila_, 0, ultima,
+          generado + QStringLiteral(" automáticamente con Brisolvek el ") + Regional::fecha_corta(QDate::currentDate()) + QLatin1Char('.'),
+          f_banda_);
+    fin_fila();
+    fin_fila();
+    if (generado == QStringLiteral("Presupuesto")) return;
+    rango(fila_, 0, ultima, titulo, f_banda_centro_);
+    fin_fila();
+    fin_fila();
+}
+
+void LibroExcel::html_excel_celda_titulo(const QString& titulo) {
+    texto(fila_, columna_, titulo, f_titulo_);
+    medir(columna_, titulo);
+    ++columna_;
+}
+
+void LibroExcel::html_excel_celda(const QVariant& valor, const QString& color, const QString& negrita, int columnas) {
+    const std::optional<double> numero = valor_numerico(valor);
+    const QString t = numero ? QString() : QString::fromUtf8(utf8(texto_celda(valor)));
+    const bool ajustar = t.contains(QLatin1Char('\n'));
+    lxw_format* f = formato(color, !negrita.isEmpty(), numero.has_value(), ajustar);
+    const int ultima = columna_ + std::max(columnas, 1) - 1;
+    if (ultima > columna_) rango(fila_, columna_, ultima, numero ? QString() : t, f);
+    if (numero) {
+        revisar(worksheet_write_number(hoja_, fila_, static_cast<lxw_col_t>(columna_), *numero, f), "número");
+        const QString escrito = Numeros::formato_fijo(*numero, 2);
+        medir(columna_, escrito + QString(escrito.size() / 3, QLatin1Char(' ')));
+    } else {
+        if (ultima == columna_) texto(fila_, columna_, t, f);
+        if (ultima == columna_) medir(columna_, t);
+    }
+    columna_ = ultima + 1;
+}
+
+void LibroExcel::fin_fila() {
+    ++fila_;
+    columna_ = 0;
+}
+
+void LibroExcel::html_excel_pie(int columnas) {
+    if (columna_ > 0) fin_fila();
+    fin_fila();
+    rango(fila_, 0, std::max(columnas, 1) - 1, linea_invitacion(), f_pie_);
+    fin_fila();
+}
+
+void LibroExcel::cerrar() {
+    for (size_t c = 0; c < anchos_.size(); ++c) {
+        if (c == 0 && logo_) continue;
+        if (anchos_[c] == 0) continue;
+        revisar(worksheet_set_column(hoja_, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
+                                     std::min(anchos_[c] + 2, kAnchoMaximo), nullptr),
+                "ancho de columna");
+    }
+    lxw_workbook* libro = libro_;
+    libro_ = nullptr;
+    revisar(workbook_close(libro), "cierre");
+}
+
+}  // namespace Export_Excel

@@ -1,0 +1,76 @@
+#pragma once
+// One export workbook being written: a single worksheet "Brisolvek", selected, frozen below
+// its first row and right of its first column, filled row by row (rows stream to disk, so
+// a row once finished cannot be changed). The builders add the fixed parts of every export:
+// title block, header cells, data cells and footer. Values that read as numbers are written
+// as numbers with the export's number format; every other value is a string.
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+struct lxw_workbook;
+struct lxw_worksheet;
+struct lxw_format;
+
+namespace Export_Excel {
+
+// The rows a worksheet holds.
+inline constexpr qint64 kMaximoFilas = 1048576;
+// The number format of numeric cells.
+inline const QString kFormatoNumero = QStringLiteral("#,##0.00_ ;[Red]-#,##0.00 ");
+// The widest column (in characters) that the fitting gives.
+inline constexpr int kAnchoMaximo = 60;
+
+class LibroExcel {
+public:
+    // Creates the workbook file at `ruta`. Throws ErrorBrisolvek (kArchivo) when it cannot.
+    explicit LibroExcel(const QString& ruta);
+    ~LibroExcel();
+    LibroExcel(const LibroExcel&) = delete;
+    LibroExcel& operator=(const LibroExcel&) = delete;
+
+    // The title block spanning `columnas` columns: the shop row (only with a shop
+    // identification set; with the logo of the working folder when there is one), the
+    // generation row and, unless `generado` is "Presupuesto", the title row.
+    void html_excel_bloque_titulo(int columnas, const QString& generado, const QString& titulo);
+    // One header cell of the current row.
+    void html_excel_celda_titulo(const QString& titulo);
+    // One data cell of the current row: colour ("Blue" or empty), bold (any text) and the
+    // number of columns it spans (0 or 1 for none).
+    void html_excel_celda(const QVariant& valor, const QString& color = QString(), const QString& negrita = QString(),
+                          int columnas = 0);
+    // Ends the current row (a row with no cell stays empty).
+    void fin_fila();
+    // The footer row spanning `columnas` columns.
+    void html_excel_pie(int columnas);
+
+    // Fits the columns and writes the file. Throws ErrorBrisolvek (kArchivo) on failure.
+    void cerrar();
+
+    int fila() const { return fila_; }
+
+private:
+    lxw_format* formato(const QString& color, bool negrita, bool numero, bool ajustar);
+    void texto(int fila, int columna, const QString& valor, lxw_format* f);
+    void rango(int fila, int primera, int ultima, const QString& valor, lxw_format* f);
+    void medir(int columna, const QString& valor);
+    void revisar(int error, const char* paso);
+
+    lxw_workbook* libro_ = nullptr;
+    lxw_worksheet* hoja_ = nullptr;
+    QString ruta_;
+    int fila_ = 0;
+    int columna_ = 0;
+    bool logo_ = false;
+    std::vector<int> anchos_;
+    QHash<QString, lxw_format*> formatos_;
+    lxw_format* f_banda_ = nullptr;
+    lxw_format* f_banda_centro_ = nullptr;
+    lxw_format* f_tienda_ = nullptr;
+    lxw_format* f_titulo_ = nullptr;
+    lxw_format* f_pie_ = nullptr;
+};
+
+}  // namespace Export_Excel

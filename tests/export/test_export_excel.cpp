@@ -1,0 +1,317 @@
+// The spreadsheet export: each workbook is written through the real library and read back
+// from its zip container.
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+#include "core/db_functions.h"
+#include "core/errores.h"
+#include "core/ini.h"
+#include "core/log.h"
+#include "core/regional.h"
+#include "export/celdas_excel.h"
+#include "export/export_excel.h"
+#include "export/libro_excel.h"
+#include "support/bases_demo.h"
+#include "support/carpeta_temporal.h"
+#include "support/dialogos_guion.h"
+#include "support/grilla_prueba.h"
+#include "support/lector_xlsx.h"
+
+using namespace Export_Excel;
+
+namespace {
+
+const QString kNumero = QStringLiteral("#,##0.00_ ;[Red]-#,##0.00 ");
+
+// A body writing a small table with a header row and one data row.
+Cuerpo cuerpo_simple(const QVariantList& valores) {
+    return [valores](LibroExcel& libro) {
+        libro.html_excel_bloque_titulo(static_cast<int>(valores.size()), QStringLiteral("Reporte generado"), QStringLiteral("Prueba"));
+        for (int i = 0; i < valores.size(); ++i) libro.html_excel_celda_titulo(QStringLiteral("C%1").arg(i));
+        libro.fin_fila();
+        for (const QVariant& v : valores) libro.html_excel_celda(v);
+        libro.fin_fila();
+        libro.html_excel_pie(static_cast<int>(valores.size()));
+        return true;
+    };
+}
+
+QString ultimas_lineas_log() {
+    QFile log(General_Functions::ruta_log());
+    if (!log.open(QIODevice::ReadOnly)) return QString();
+    return QString::fromUtf8(log.readAll());
+}
+
+}  // namespace
+
+TEST(ExcelCeldas, NumerosContraTextos) {
+    struct Caso {
+        QVariant valor;
+        std::optional<double> numero;
+    };
+    const QList<Caso> casos = {
+        {1234.5, 1234.5},
+        {QStringLiteral("12,50"), 12.5},
+        {QStringLiteral("007"), 7.0},
+        {QStringLiteral("-3"), -3.0},
+        {QStringLiteral("abc"), std::nullopt},
+        {QStringLiteral("12a"), std::nullopt},
+        {QString(), std::nullopt},
+        {QVariant(), std::nullopt},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(valor_numerico(c.valor), c.numero) << c.valor.toString().toStdString();
+    EXPECT_EQ(texto_celda(QVariant()), QString());
+}
+
+TEST(ExcelCeldas, EstiloDeLaFilaYNumerosDelReporte) {
+    EXPECT_EQ(estilo_fila_grilla(true, 5), (Estilo{QStringLiteral("Blue"), QStringLiteral("Yes")}));
+    EXPECT_EQ(estilo_fila_grilla(true, 0), (Estilo{QString(), QStringLiteral("Yes")}));
+    EXPECT_EQ(estilo_fila_grilla(true, -1), (Estilo{QString(), QStringLiteral("Yes")}));
+    EXPECT_EQ(estilo_fila_grilla(false, -1), (Estilo{QStringLiteral("Blue"), QString()}));
+    EXPECT_EQ(estilo_fila_grilla(false, 0), Estilo{});
+
+    EXPECT_EQ(numero_reporte(QString()), 0.0);
+    EXPECT_EQ(numero_reporte(QStringLiteral("12,5")), 12.5);
+    EXPECT_EQ(numero_reporte(QStringLiteral("0,125")), 0.12);
+    EXPECT_EQ(numero_reporte(QStringLiteral("Zapatilla")), std::nullopt);
+    EXPECT_EQ(lineas_tienda(QStringLiteral("Tienda|CUIT 20|Calle 1")), QStringLiteral("Tienda\nCUIT 20\nCalle 1"));
+}
+
+TEST(ExcelMarco, NombreVacioMuestraElAvisoYNoEscribe) {
+    CarpetaTemporal carpeta;
+    DialogosGuion dialogos;
+    EXPECT_EQ(exportar(cuerpo_simple({1})), QString());
+    ASSERT_EQ(dialogos.mensajes().size(), 1);
+    EXPECT_EQ(dialogos.mensajes()[0], QStringLiteral("Para exportar a Excel, es necesario seleccionar un nombre para el archivo."));
+    EXPECT_EQ(dialogos.llamadas.last().titulo, QStringLiteral("Error en los datos ingresados"));
+}
+
+TEST(ExcelMarco, EscribeAbreYRegistra) {
+    CarpetaTemporal carpeta;
+    DialogosGuion dialogos;
+    dialogos.textos = {carpeta.archivo(QStringLiteral("salida"))};  // without extension
+    const QString ruta = exportar(cuerpo_simple({1234.5, QStringLiteral("12,50"), QStringLiteral("007"), QStringLiteral("Caja"), QString()}));
+    EXPECT_EQ(ruta, carpeta.archivo(QStringLiteral("salida.xlsx")));
+    ASSERT_EQ(dialogos.llamadas.size(), 3);
+    EXPECT_EQ(dialogos.llamadas[0].tipo, QStringLiteral("guardar_archivo"));
+    EXPECT_EQ(dialogos.llamadas[0].extra, QStringLiteral("Excel File (*.xlsx)"));
+    EXPECT_EQ(dialogos.llamadas[1].texto, QStringLiteral("Se termino de exportar a Excel."));
+    EXPECT_EQ(dialogos.llamadas[1].titulo, QStringLiteral("Información correctamente exportada."));
+    EXPECT_EQ(dialogos.llamadas[2].tipo, QStringLiteral("abrir_documento"));
+    EXPECT_EQ(dialogos.llamadas[2].texto, ruta);
+    EXPECT_TRUE(ultimas_lineas_log().contains(QStringLiteral("Se termino de exportar a Excel")));
+    // Only the workbook is left in the folder.
+    EXPECT_EQ(QDir(carpeta.ruta()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden), QStringList());
+
+    const std::optional<HojaXlsx> hoja = leer_xlsx(ruta);
+    ASSERT_TRUE(hoja);
+    EXPECT_EQ(hoja->nombre, QStringLiteral("Brisolvek"));
+    EXPECT_TRUE(hoja->seleccionada);
+    EXPECT_FALSE(hoja->protegida);
+    EXPECT_EQ(hoja->panel, QStringLiteral("1,1,frozen"));
+    // No shop identification: generation row, blank, title row, blank, header, data.
+    EXPECT_EQ(hoja->valor(QStringLiteral("A1")),
+              QStringLiteral("Reporte generado automáticamente con Brisolvek el ") + Regional::fecha_corta(QDate::currentDate()) + ".");
+    EXPECT_EQ(hoja->valor(QStringLiteral("A3")), QStringLiteral("Prueba"));
+    EXPECT_TRUE(hoja->combinadas.contains(QStringLiteral("A1:E1")));
+    EXPECT_TRUE(hoja->combinadas.contains(QStringLiteral("A3:E3")));
+    EXPECT_EQ(hoja->fila(5), (QStringList{"C0", "C1", "C2", "C3", "C4"}));
+    EXPECT_TRUE(hoja->celdas[QStringLiteral("A5")].negrita);
+    struct Esperado {
+        const char* ref;
+        bool numero;
+        const char* valor;
+    };
+    for (const Esperado& e : {Esperado{"A6", true, "1234.5"}, Esperado{"B6", true, "12.5"}, Esperado{"C6", true, "7"},
+                              Esperado{"D6", false, "Caja"}, Esperado{"E6", false, ""}}) {
+        const CeldaXlsx celda = hoja->celdas.value(QString::fromLatin1(e.ref));
+        EXPECT_EQ(celda.numero, e.numero) << e.ref;
+        EXPECT_EQ(celda.valor, QString::fromUtf8(e.valor)) << e.ref;
+        EXPECT_EQ(celda.formato, e.numero ? kNumero : QString()) << e.ref;
+    }
+    EXPECT_TRUE(hoja->valor(QStringLiteral("A8")).startsWith(QStringLiteral("Puede descargar Brisolvek gratis desde https://")));
+    EXPECT_TRUE(hoja->combinadas.contains(QStringLiteral("A8:E8")));
+}
+
+TEST(ExcelMarco, TiendaConLogoEnLaPrimeraFila) {
+    CarpetaTemporal carpeta;
+    INI_Functions::grabar_parametro_ini(QStringLiteral("IF_IDFiscal"), QStringLiteral("Tienda Uno|CUIT 20-1|Calle 1"));
+    QImage logo(300, 100, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    ASSERT_TRUE(logo.save(carpeta.archivo(QStringLiteral("logo.jpg")), "JPG"));
+    DialogosGuion dialogos;
+    dialogos.textos = {carpeta.archivo(QStringLiteral("t.xlsx"))};
+    const QString ruta = exportar([](LibroExcel& libro) {
+        libro.html_excel_bloque_titulo(8, QStringLiteral("Presupuesto"), QStringLiteral("no se ve"));
+        return false;  // the frame writes its footer
+    });
+    const std::optional<HojaXlsx> hoja = leer_xlsx(ruta);
+    ASSERT_TRUE(hoja);
+    EXPECT_EQ(hoja->imagenes, 1);
+    EXPECT_EQ(hoja->valor(QStringLiteral("B1")), QStringLiteral("Tienda Uno\nCUIT 20-1\nCalle 1"));
+    EXPECT_TRUE(hoja->combinadas.contains(QStringLiteral("B1:H1")));
+    EXPECT_TRUE(hoja->combinadas.contains(QStringLiteral("A2:H2")));
+    EXPECT_TRUE(hoja->valor(QStringLiteral("A2")).startsWith(QStringLiteral("Presupuesto automáticamente")));
+    // "Presupuesto" has no title row: the footer follows after one blank.
+    for (const QString& celda : hoja->celdas.keys()) EXPECT_NE(hoja->valor(celda), QStringLiteral("no se ve"));
+    EXPECT_TRUE(hoja->valor(QStringLiteral("A5")).startsWith(QStringLiteral("Puede descargar")));
+}
+
+TEST(ExcelMarco, ArchivoExistente) {
+    CarpetaTemporal carpeta;
+    const QString ruta = carpeta.archivo(QStringLiteral("viejo.xlsx"));
+    carpeta.escribir(QStringLiteral("viejo.xlsx"), "contenido anterior");
+    {
+        DialogosGuion dialogos;
+        dialogos.textos = {ruta};
+        dialogos.respuestas = {Dialogos::Respuesta::No};
+        EXPECT_EQ(exportar(cuerpo_simple({1})), QString());
+        EXPECT_EQ(dialogos.llamadas.last().texto, QStringLiteral("El archivo existe. Desea sobreescribirlo?"));
+        EXPECT_EQ(dialogos.llamadas.last().titulo, ruta);
+        EXPECT_EQ(carpeta.leer(QStringLiteral("viejo.xlsx")), QByteArray("contenido anterior"));
+    }
+    {
+        // A body that fails keeps the old file and leaves no temporary one.
+        DialogosGuion dialogos;
+        dialogos.textos = {ruta};
+        dialogos.respuestas = {Dialogos::Respuesta::Si};
+        EXPECT_EQ(exportar([](LibroExcel& libro) -> bool {
+                      libro.html_excel_celda(QStringLiteral("a"));
+                      throw ErrorBrisolvek(3000, QStringLiteral("consulta rechazada"));
+                  }),
+                  QString());
+        EXPECT_EQ(dialogos.mensajes().last(), QStringLiteral("consulta rechazada"));
+        EXPECT_EQ(carpeta.leer(QStringLiteral("viejo.xlsx")), QByteArray("contenido anterior"));
+        EXPECT_EQ(QDir(carpeta.ruta()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden), QStringList());
+        EXPECT_TRUE(ultimas_lineas_log().contains(QStringLiteral("ER EX001 - 3000 consulta rechazada")));
+    }
+    {
+        DialogosGuion dialogos;
+        dialogos.textos = {ruta};
+        dialogos.respuestas = {Dialogos::Respuesta::Si};
+        EXPECT_EQ(exportar(cuerpo_simple({1})), ruta);
+        EXPECT_TRUE(leer_xlsx(ruta));
+    }
+}
+
+TEST(ExcelMarco, ProgramaDePlanillasAusente) {
+    CarpetaTemporal carpeta;
+    DialogosGuion dialogos;
+    dialogos.textos = {carpeta.archivo(QStringLiteral("a.xlsx"))};
+    dialogos.abrir_resultado = false;
+    const QString ruta = exportar(cuerpo_simple({1}));
+    EXPECT_TRUE(leer_xlsx(ruta));
+    const QStringList mensajes = dialogos.mensajes();
+    ASSERT_EQ(mensajes.size(), 2);
+    EXPECT_EQ(mensajes[0], QStringLiteral("Se termino de exportar a Excel."));
+    EXPECT_TRUE(mensajes[1].startsWith(QStringLiteral("No se pudo abrir el archivo")));
+    const QString log = ultimas_lineas_log();
+    EXPECT_TRUE(log.contains(QStringLiteral("ER EX001 - ")));
+    EXPECT_FALSE(log.contains(QStringLiteral("Se termino de exportar a Excel")));
+}
+
+TEST(ExcelMarco, CarpetaQueNoSePuedeEscribir) {
+    CarpetaTemporal carpeta;
+    // A folder under a plain file cannot exist, whoever runs the test.
+    carpeta.escribir(QStringLiteral("archivo"), "x");
+    const QString ruta = carpeta.archivo(QStringLiteral("archivo/x.xlsx"));
+    DialogosGuion dialogos;
+    dialogos.textos = {ruta};
+    EXPECT_EQ(exportar(cuerpo_simple({1})), QString());
+    ASSERT_EQ(dialogos.mensajes().size(), 1);
+    EXPECT_TRUE(dialogos.mensajes()[0].contains(QStringLiteral("No se pudo")));
+    EXPECT_FALSE(QFile::exists(ruta));
+    EXPECT_TRUE(ultimas_lineas_log().contains(QStringLiteral("ER EX001 - ")));
+}
+
+TEST(ExcelCuerpos, GrillaDeReporte) {
+    CarpetaTemporal carpeta;
+    GrillaPrueba grilla;
+    grilla.llenar({1, 6, 6}, {QStringLiteral("Arroz\t12,5\t"), QStringLiteral("Fideos\t0,125\tsin dato")});
+    grilla.SetColHeading(0, QStringLiteral("Artículo"));
+    grilla.SetCellFontBold(1, 1, true);
+    DialogosGuion dialogos;
+    dialogos.textos = {carpeta.archivo(QStringLiteral("r.xlsx"))};
+    const QString ruta = exportar([&grilla](LibroExcel& libro) {
+        escribir_grilla_reporte(libro, grilla);
+        return true;
+    });
+    const std::optional<HojaXlsx> hoja = leer_xlsx(ruta);
+    ASSERT_TRUE(hoja);
+    EXPECT_EQ(hoja->valor(QStringLiteral("A3")), QStringLiteral("Proveedores Varios."));
+    EXPECT_EQ(hoja->valor(QStringLiteral("A5")), QStringLiteral("Artículo"));
+    EXPECT_EQ(hoja->fila(6), (QStringList{"Arroz", "12.5", "0"}));
+    EXPECT_TRUE(hoja->celdas[QStringLiteral("C6")].numero);
+    EXPECT_EQ(hoja->celdas[QStringLiteral("C6")].formato, kNumero);
+    EXPECT_EQ(hoja->fila(7), (QStringList{"Fideos", "0.12", "sin dato"}));
+    // Row 2's column 1 is bold: its text cells are bold, its numbers plain.
+    EXPECT_TRUE(hoja->celdas[QStringLiteral("A7")].negrita);
+    EXPECT_TRUE(hoja->celdas[QStringLiteral("C7")].negrita);
+    EXPECT_FALSE(hoja->celdas[QStringLiteral("B7")].negrita);
+    EXPECT_TRUE(hoja->combinadas.contains(QStringLiteral("A9:C9")));
+}
+
+TEST(ExcelCuerpos, CarritoComoPresupuesto) {
+    CarpetaTemporal carpeta;
+    GrillaPrueba grilla;
+    grilla.llenar(QList<int>(13, 1), {QStringLiteral("2\tTornillo\t10,5\t21\t21\tx\tx\tx\tx\tx\tx\tx\tx")});
+    grilla.SetCellFontBold(0, 1, true);
+    grilla.SetCellForeColor(0, 1, 255);
+    DialogosGuion dialogos;
+    dialogos.textos = {carpeta.archivo(QStringLiteral("c.xlsx"))};
+    const QString ruta = exportar([&grilla](LibroExcel& libro) {
+        escribir_carrito(libro, grilla, QStringLiteral("Entrega el lunes"), QStringLiteral("Juan Pérez\r\nDNI 1\r\nCalle 2"));
+        return true;
+    });
+    const std::optional<HojaXlsx> hoja = leer_xlsx(ruta);
+    ASSERT_TRUE(hoja);
+    EXPECT_TRUE(hoja->combinadas.contains(QStringLiteral("A1:M1")));
+    EXPECT_EQ(hoja->valor(QStringLiteral("A3")), QStringLiteral("Juan Pérez\nDNI 1\nCalle 2"));
+    EXPECT_TRUE(hoja->celdas[QStringLiteral("A3")].negrita);
+    EXPECT_TRUE(hoja->combinadas.contains(QStringLiteral("A3:E3")));
+    EXPECT_EQ(hoja->valor(QStringLiteral("A4")), QStringLiteral("Entrega el lunes"));
+    EXPECT_EQ(hoja->fila(6), (QStringList{"2", "Tornillo", "10.5", "21", "21"}));
+    EXPECT_EQ(hoja->celdas[QStringLiteral("B6")].color, QStringLiteral("0000FF"));
+    EXPECT_TRUE(hoja->celdas[QStringLiteral("B6")].negrita);
+    EXPECT_FALSE(hoja->celdas[QStringLiteral("A6")].negrita);
+    EXPECT_TRUE(hoja->combinadas.contains(QStringLiteral("A8:M8")));
+}
+
+TEST(ExcelCuerpos, ReporteDeConsulta) {
+    BasesDemo bases;
+    DialogosGuion dialogos;
+    dialogos.textos = {bases.archivo(QStringLiteral("rep.xlsx"))};
+    const Traduccion_Jet::Sentencia sentencia{QStringLiteral("SELECT ? AS Nombre, 2.5 AS Monto, NULL AS Nada"), {QStringLiteral("O'Brien")}};
+    const QString ruta = exportar([&sentencia](LibroExcel& libro) {
+        escribir_reporte(libro, QStringLiteral("Ventas"), QStringLiteral("external"), sentencia);
+        return true;
+    });
+    const std::optional<HojaXlsx> hoja = leer_xlsx(ruta);
+    ASSERT_TRUE(hoja);
+    EXPECT_EQ(hoja->valor(QStringLiteral("A3")), QStringLiteral("Ventas"));
+    EXPECT_EQ(hoja->fila(5), (QStringList{"Nombre", "Monto", "Nada"}));
+    EXPECT_EQ(hoja->fila(6), (QStringList{"O'Brien", "2.5"}));
+    EXPECT_TRUE(hoja->celdas[QStringLiteral("B6")].numero);
+}
+
+TEST(ExcelCuerpos, ReporteQueEscribeORechazaNoDejaArchivo) {
+    BasesDemo bases;
+    for (const QString& sql : {QStringLiteral("DELETE FROM xls_reportes"), QStringLiteral("SELECT * FROM tabla_que_no_existe"), QString()}) {
+        DialogosGuion dialogos;
+        const QString ruta = bases.archivo(QStringLiteral("rep.xlsx"));
+        dialogos.textos = {ruta};
+        EXPECT_EQ(exportar([&sql](LibroExcel& libro) {
+                      escribir_reporte(libro, QStringLiteral("X"), QStringLiteral("external"), {sql, {}});
+                      return true;
+                  }),
+                  QString())
+            << sql.toStdString();
+        EXPECT_FALSE(QFile::exists(ruta)) << sql.toStdString();
+        EXPECT_EQ(dialogos.mensajes().size(), 1) << sql.toStdString();
+    }
+    EXPECT_NE(DB_Functions::obtener_valor(QStringLiteral("SELECT COUNT(*) FROM xls_reportes"), QStringLiteral("external")), QStringLiteral("0"));
+}
