@@ -2,12 +2,12 @@
 // a few thousand providers that the search leaves out).
 #include <benchmark/benchmark.h>
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include "core/carpetas.h"
 #include "core/db_functions.h"
 #include "core/esquema_clientes.h"
+#include "entorno_bench.h"
 #include "invoicing/clientes_venta.h"
 
 namespace {
@@ -15,22 +15,13 @@ namespace {
 constexpr int kClientes = 20000;
 constexpr int kProveedores = 3000;
 
-bool copiar(const QString& semilla, const QString& destino) {
-    if (!QFile::copy(Carpetas::ruta_instalacion(semilla), destino)) return false;
-    return QFile::setPermissions(destino, QFile::ReadOwner | QFile::WriteOwner);
-}
-
 // One working folder for the whole run, filled once.
 bool preparar() {
     static QTemporaryDir dir;
     static int estado = 0;
     if (estado != 0) return estado == 1;
     estado = -1;
-    qputenv("BRISOLVEK_HOME", dir.path().toUtf8());
-    if (!copiar(QStringLiteral("Brisolvek.install"), dir.filePath(DB_Functions::kArchivoListas)) ||
-        !copiar(QStringLiteral("clientes.install"), dir.filePath(DB_Functions::kArchivoClientes)))
-        return false;
-    Esquema_Clientes::actualizar_esquema();
+    if (!preparar_carpeta_demo(dir)) return false;
     static const char* nombres[] = {"García", "Gómez", "Fernández", "López", "Martínez", "Pérez", "Rodríguez", "Sánchez"};
     static const char* calles[] = {"San Martín", "Belgrano", "Rivadavia", "Mitre", "Sarmiento", "Corrientes"};
     DB_Functions::Transaccion cambio(QStringLiteral("Internal"));

@@ -3,33 +3,24 @@
 #include <benchmark/benchmark.h>
 
 #include <QDate>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include "core/carpetas.h"
 #include "core/db_functions.h"
 #include "core/esquema_clientes.h"
+#include "entorno_bench.h"
 #include "fiscal/control_afip.h"
 
 namespace {
 
 constexpr int kVentas = 100000;
 
-bool copiar(const QString& semilla, const QString& destino) {
-    if (!QFile::copy(Carpetas::ruta_instalacion(semilla), destino)) return false;
-    return QFile::setPermissions(destino, QFile::ReadOwner | QFile::WriteOwner);
-}
-
 bool preparar() {
     static QTemporaryDir dir;
     static int estado = 0;
     if (estado != 0) return estado == 1;
     estado = -1;
-    qputenv("BRISOLVEK_HOME", dir.path().toUtf8());
-    if (!copiar(QStringLiteral("Brisolvek.install"), dir.filePath(DB_Functions::kArchivoListas)) ||
-        !copiar(QStringLiteral("clientes.install"), dir.filePath(DB_Functions::kArchivoClientes)))
-        return false;
-    Esquema_Clientes::actualizar_esquema();
+    if (!preparar_carpeta_demo(dir)) return false;
     static const char* nombres[] = {"García", "Gómez", "Fernández", "López", "Martínez", "Pérez", "Rodríguez", "Sánchez"};
     DB_Functions::Transaccion cambio(QStringLiteral("cliente"));
     const QString sql = QStringLiteral(

@@ -39,3 +39,18 @@ inline bool preparar_carpeta_bench(const QTemporaryDir& carpeta, qint64 articulo
     Esquema_Clientes::actualizar_esquema();
     return true;
 }
+
+// A working folder (BRISOLVEK_HOME) holding copies of the shipped demo databases, the
+// customer database brought up to date. False when a copy failed.
+inline bool preparar_carpeta_demo(const QTemporaryDir& carpeta) {
+    qputenv("BRISOLVEK_HOME", carpeta.path().toUtf8());
+    for (const auto& [semilla, archivo] : {std::pair{QStringLiteral("Brisolvek.install"), DB_Functions::kArchivoListas},
+                                           std::pair{QStringLiteral("clientes.install"), DB_Functions::kArchivoClientes}}) {
+        const QString destino = carpeta.filePath(archivo);
+        if (!QFile::copy(Carpetas::ruta_instalacion(semilla), destino) ||
+            !QFile::setPermissions(destino, QFile::ReadOwner | QFile::WriteOwner))
+            return false;
+    }
+    Esquema_Clientes::actualizar_esquema();
+    return true;
+}
