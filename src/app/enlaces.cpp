@@ -32,6 +32,7 @@
 #include "reports/tab_reportes.h"
 #include "fiscal/afip_login.h"
 #include "fiscal/codigos_afip.h"
+#include "fiscal/comprobante_afip.h"
 #include "fiscal/configuracion_fiscal.h"
 #include "fiscal/consulta_padron.h"
 #include "fiscal/dispositivos_fiscales.h"
@@ -209,9 +210,13 @@ void enlazar_subsistemas() {
     fiscales.FE_codigo_tipo_comprobante = &Factura_Electronica::FE_codigo_tipo_comprobante;
     fiscales.FE_codigo_condicion_IVA = &Factura_Electronica::FE_codigo_condicion_IVA;
     fiscales.create_BUSCAPERSONA_XML = &Factura_Electronica::create_BUSCAPERSONA_XML;
-    fiscales.plantilla_solicitud = [](const QString& archivo) {
-        return General_Functions::leer_archivo(Carpetas::ruta_programa(archivo));
-    };
+    fiscales.plantilla_solicitud = &Factura_Electronica::FE_leer_plantilla;
+    fiscales.FE_domicilio_padron = &Factura_Electronica::FE_domicilio_padron;
+    fiscales.FE_completar_importes = &Factura_Electronica::FE_completar_importes_por_tasa;
+    fiscales.FE_revisar_condicion_IVA = &Factura_Electronica::FE_revisar_condicion_IVA;
+    fiscales.FE_revisar_comprobante = &Factura_Electronica::FE_revisar_comprobante;
+    fiscales.FE_bloque_documento = &Factura_Electronica::FE_bloque_documento;
+    fiscales.FE_poner_comprobante_asociado = &Factura_Electronica::FE_poner_comprobante_asociado;
     // "Clientes / Prov.": the register of clients and providers.
     tab_clipro::enganchar(main);
     // "Egresos": the outgoings list and the entry dialog it opens.

@@ -29,7 +29,8 @@ QString base_padron() {
 }
 
 QString url_wsaa() { return base_wsaa() + kRutaWsaa; }
-QString url_wsfe(const QString& operacion) { return base_wsfe() + kRutaWsfe + QStringLiteral("?op=") + operacion; }
+QString url_wsfe(const QString&) { return base_wsfe() + kRutaWsfe; }
+QString accion_wsfe(const QString& operacion) { return kNsWsfe + operacion; }
 QString url_padron() { return base_padron() + kRutaPadron; }
 
 }  // namespace Internet_functions

@@ -48,7 +48,10 @@ QString base_padron();
 
 // Full addresses in the current mode.
 QString url_wsaa();
-QString url_wsfe(const QString& operacion);  // "…/wsfev1/service.asmx?op=" operacion
+// The service is posted to without a query: the operation travels as the request's action
+// (accion_wsfe), so url_wsfe gives the same address for every operation.
+QString url_wsfe(const QString& operacion = QString());  // "…/wsfev1/service.asmx"
+QString accion_wsfe(const QString& operacion);           // kNsWsfe + operacion
 QString url_padron();
 
 }  // namespace Internet_functions

@@ -1,10 +1,12 @@
 #include "core/soap.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 
 #include "core/errores.h"
 #include "core/internet.h"
 #include "core/log.h"
+#include "core/servicios_afip.h"
 
 namespace Internet_functions {
 namespace {
@@ -31,20 +33,46 @@ bool es_sobre_soap(const QString& peticion) {
 
 QString enviar_SOAP(const QString&, const QString& url, const QString& accion, const QString& peticion, bool forzar) {
     if (!forzar && (url.isEmpty() || peticion.isEmpty() || !es_sobre_soap(peticion))) return kSoapRechazado;
-    // The caller's action lands in the ignored first parameter; SOAPAction goes out empty.
-    return objeto_compartido().PostWebservice(accion, url, QString(), peticion);
+    return objeto_compartido().PostWebservice(QString(), url, accion, peticion);
 }
 
 QString leer_tag_xml(const QString& tag, const QString& texto) {
-    const QString apertura = QLatin1Char('<') + tag.toUpper() + QLatin1Char('>');
-    const QString cierre = QStringLiteral("</") + tag.toUpper() + QLatin1Char('>');
+    const QString nombre = tag.toUpper();
+    const QString apertura = QLatin1Char('<') + nombre + QLatin1Char('>');
+    const QString cierre = QStringLiteral("</") + nombre + QLatin1Char('>');
     const QString mayusculas = texto.toUpper();
     const qsizetype inicio = mayusculas.indexOf(apertura);
+    // The services write a missing value as an empty element.
+    for (const QString& vacio : {QLatin1Char('<') + nombre + QStringLiteral("/>"), QLatin1Char('<') + nombre + QStringLiteral(" />")}) {
+        const qsizetype v = mayusculas.indexOf(vacio);
+        if (v >= 0 && (inicio < 0 || v < inicio)) return QString();
+    }
     const qsizetype fin = mayusculas.indexOf(cierre);
     if (inicio < 0 || fin < 0) return kNoDisponible;
     const qsizetype desde = inicio + apertura.size();
     if (fin < desde) return kNoDisponible;
     return texto.mid(desde, fin - desde);
+}
+
+QString texto_falla_soap(const QString& respuesta) {
+    if (!respuesta.contains(QLatin1String("Fault>"), Qt::CaseInsensitive)) return QString();
+    const QString texto = leer_tag_xml(QStringLiteral("faultstring"), respuesta);
+    if (texto != kNoDisponible) return texto;
+    // SOAP 1.2: <soap:Reason><soap:Text xml:lang="…">text</soap:Text></soap:Reason>.
+    static const QRegularExpression razon(
+        QStringLiteral("<(?:[A-Za-z0-9_]+:)?Reason\\b[^>]*>\\s*<(?:[A-Za-z0-9_]+:)?Text\\b[^>]*>(.*?)</(?:[A-Za-z0-9_]+:)?Text>"),
+        QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = razon.match(respuesta);
+    return m.hasMatch() ? m.captured(1) : QStringLiteral("SOAP Fault");
+}
+
+bool es_soap12(const QString& peticion) { return peticion.contains(kNsSoap12); }
+
+QByteArray tipo_contenido_soap(const QString& peticion, const QString& accion) {
+    if (!es_soap12(peticion)) return QByteArrayLiteral("text/xml; charset=utf-8");
+    QByteArray tipo = QByteArrayLiteral("application/soap+xml; charset=utf-8");
+    if (!accion.isEmpty()) tipo += QByteArrayLiteral("; action=\"") + accion.toUtf8() + '"';
+    return tipo;
 }
 
 QString publicar_soap(const QString& url, const QString& accion, bool conSoapAction, const QString& peticion) {
@@ -53,16 +81,13 @@ QString publicar_soap(const QString& url, const QString& accion, bool conSoapAct
         return texto_error(kNoSeguro, QStringLiteral("La dirección '") + url +
                                           QStringLiteral("' no es https; no se envía nada sin cifrar"));
     OpcionesPost opciones;
-    // An empty, non-null value: the header goes out with nothing after the colon.
-    if (conSoapAction) {
-        QByteArray valor = accion.toUtf8();
-        if (valor.isNull()) valor = QByteArray("");  // a null value would drop the header
-        opciones.encabezados.append({QByteArrayLiteral("SOAPAction"), valor});
-    }
+    // SOAP 1.1 names the operation in SOAPAction, quoted as the services expect it ("" too).
+    if (conSoapAction && !es_soap12(peticion))
+        opciones.encabezados.append({QByteArrayLiteral("SOAPAction"), '"' + accion.toUtf8() + '"'});
     opciones.limiteMs = kLimiteSoapMs;
     opciones.sinEntradaUsuario = true;
     try {
-        const RespuestaHttp r = enviar_post(url, QByteArrayLiteral("text/xml; charset=utf-8"), peticion.toUtf8(), opciones);
+        const RespuestaHttp r = enviar_post(url, tipo_contenido_soap(peticion, accion), peticion.toUtf8(), opciones);
         if (!r.error.isEmpty()) return texto_error(r.numero, r.error);
         return QString::fromUtf8(r.cuerpo);
     } catch (const ErrorBrisolvek& e) {

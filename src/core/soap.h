@@ -2,6 +2,10 @@
 // The SOAP transport of the tax authority's clients: a request text checked to look like
 // a SOAP envelope, posted over https, its answer returned as text; values are taken out
 // of an answer with the tag reader. Nothing here parses an answer as a document.
+//
+// The envelope's version decides how it travels: a SOAP 1.2 envelope (its namespace
+// kNsSoap12 in the text) as "application/soap+xml; charset=utf-8; action=\"…\"", any
+// other as "text/xml; charset=utf-8" with the action in the SOAPAction header.
 #include <QByteArray>
 #include <QString>
 
@@ -20,18 +24,31 @@ inline constexpr int kLimiteSoapMs = 120000;
 // "<soapenv:Body>" anywhere (all with regard to case).
 bool es_sobre_soap(const QString& peticion);
 
-// Checks the request (unless forzar) and posts it with an empty SOAPAction. accion is
-// accepted and not used. The answer text, the refusal text or the "Error: …" text.
+// Checks the request (unless forzar) and posts it under the action accion (the operation's
+// full name, "http://ar.gov.afip.dif.FEV1/FECAESolicitar"; may be empty). The answer text,
+// the refusal text or the "Error: …" text.
 QString enviar_SOAP(const QString& noUsado, const QString& url, const QString& accion, const QString& peticion,
                     bool forzar = false);
 
 // The text between the first "<TAG>" and the first "</TAG>" (tag name compared without
 // regard to case, the text's own case kept), or "N/A" when either is missing or the
-// closing tag stands before the opening one.
+// closing tag stands before the opening one. An empty element written "<TAG/>" or
+// "<TAG />" that comes first reads as the empty text.
 QString leer_tag_xml(const QString& tag, const QString& texto);
 
-// One synchronous post of a SOAP text over https: "Content-Type: text/xml; charset=utf-8",
-// then "SOAPAction" with accion (sent even when empty) when conSoapAction. Returns the
+// The text of a SOAP fault in an answer: the faultstring of SOAP 1.1 or the Reason text of
+// SOAP 1.2; empty when the answer is no fault.
+QString texto_falla_soap(const QString& respuesta);
+
+// True when the request is a SOAP 1.2 envelope.
+bool es_soap12(const QString& peticion);
+
+// The content type and the headers a request travels with (see above).
+QByteArray tipo_contenido_soap(const QString& peticion, const QString& accion);
+
+// One synchronous post of a SOAP text over https with the content type of its version; a
+// SOAP 1.1 text carries "SOAPAction" with accion quoted (sent even when empty) when
+// conSoapAction, a SOAP 1.2 text carries the action in its content type. Returns the
 // body as received whatever the status, or "Error: " number " - " description when no
 // answer came or the address is not https (then nothing is sent). Logs nothing. While it
 // waits no user input reaches the windows.
@@ -39,7 +56,8 @@ QString publicar_soap(const QString& url, const QString& accion, bool conSoapAct
 
 class XMLRequestNuic {
 public:
-    // Posts peticion to url; SOAPAction carries soapAction when the request holds "soap".
+    // Posts peticion to url under soapAction (a SOAP 1.1 text carries SOAPAction only when
+    // it holds "soap").
     QString PostWebservice(const QString& noUsado, const QString& url, const QString& soapAction,
                            const QString& peticion);
     // The same rules as leer_tag_xml.

@@ -4,6 +4,7 @@
 
 #include "core/log.h"
 #include "core/servicios_afip.h"
+#include "core/soap.h"
 #include "fiscal/afip_login.h"
 #include "fiscal/configuracion_fiscal.h"
 
@@ -37,6 +38,22 @@ QString create_BUSCAPERSONA_XML(const QString& cuit) {
         QStringLiteral("     </a13:getPersona>") + QStringLiteral("     </soapenv:Body>") + QStringLiteral("</soapenv:Envelope>");
     General_Functions::escribir_log(peticion, QStringLiteral("X"));
     return peticion;
+}
+
+QString FE_domicilio_padron(const QString& respuesta) {
+    static const QRegularExpression domicilio(QStringLiteral("<domicilio>(.*?)</domicilio>"),
+                                              QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
+    QString primero;
+    bool hay = false;
+    for (auto it = domicilio.globalMatch(respuesta); it.hasNext();) {
+        const QString contenido = it.next().captured(1);
+        if (!hay) primero = contenido;
+        hay = true;
+        if (Internet_functions::leer_tag_xml(QStringLiteral("tipoDomicilio"), contenido).trimmed().compare(QLatin1String("FISCAL"),
+                                                                                                         Qt::CaseInsensitive) == 0)
+            return contenido;
+    }
+    return hay ? primero : respuesta;
 }
 
 }  // namespace Factura_Electronica

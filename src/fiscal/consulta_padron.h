@@ -13,4 +13,9 @@ inline const QString kNsPadronA13 = QStringLiteral("http://a13.soap.ws.server.pu
 // of the service). The token and sign are masked where the request is logged.
 QString create_BUSCAPERSONA_XML(const QString& cuit);
 
+// The register's answer may hold several addresses: the content of the <domicilio> element
+// whose tipoDomicilio is "FISCAL", else of the first one; the whole answer when it has none
+// (its values then read as missing). The address and province are read from this text.
+QString FE_domicilio_padron(const QString& respuesta);
+
 }  // namespace Factura_Electronica

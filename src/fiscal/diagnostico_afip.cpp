@@ -77,7 +77,8 @@ bool FE_test_Dummy() {
     const QString peticion = General_Functions::leer_archivo(Carpetas::ruta_programa(QStringLiteral("wefe_dummy.xml")));
     General_Functions::escribir_log(peticion, QStringLiteral("X"));
     const QString respuesta =
-        Internet_functions::enviar_SOAP(QString(), Internet_functions::url_wsfe(QStringLiteral("FEDummy")), QString(), peticion, false);
+        Internet_functions::enviar_SOAP(QString(), Internet_functions::url_wsfe(QStringLiteral("FEDummy")),
+                                       Internet_functions::accion_wsfe(QStringLiteral("FEDummy")), peticion, false);
     General_Functions::escribir_log(respuesta, QStringLiteral("X"));
     if (respuesta.left(5).toUpper() == QLatin1String("ERROR")) {
         General_Functions::escribir_log(

@@ -2,6 +2,7 @@
 // The state of the fiscal module for the sale in progress: one instance per process. The
 // device facade keeps the connection and ticket flags; electronic invoicing keeps the voucher
 // it is building and, after the close, the CAE it was granted, until the next voucher starts.
+#include <QMap>
 #include <QString>
 #include <QtGlobal>
 
@@ -19,6 +20,11 @@ struct Estado {
     double FE_neto_IVA105 = 0;
     double FE_facsimil_neto_IVA21 = 0;
     double FE_facsimil_neto_IVA105 = 0;
+    // The voucher's amounts VAT included, by rate in percent, as the items were added.
+    QMap<double, double> FE_brutos_por_tasa;
+    // Why the voucher in preparation cannot be sent (shown once; the close then refuses).
+    QString FE_rechazo;
+    bool FE_rechazo_mostrado = false;
     qint32 FE_numero_comprobante = 0;
     QString FE_CAE;
     QString FE_CAE_vencimiento;

@@ -14,6 +14,7 @@
 #include "core/texto.h"
 #include "fiscal/afip_login.h"
 #include "fiscal/codigos_afip.h"
+#include "fiscal/comprobante_afip.h"
 #include "fiscal/configuracion_fiscal.h"
 #include "fiscal/estado_impresora_fiscal.h"
 #include "platform/dialogos.h"
@@ -26,7 +27,6 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kTituloDatosFacturacion = QStringLiteral("Error en los datos de la facturación");
-const QString kMonotributo = QStringLiteral("M - RESPONSABLE MONOTRIBUTO");
 
 void log_i(const QString& texto) { escribir_log(texto, QStringLiteral("I")); }
 void log_p(const QString& texto) { escribir_log(texto, QStringLiteral("P")); }
@@ -65,64 +65,13 @@ void poner_en_cero_importes(Impresora_Fiscal::Estado& e) {
     e.FE_importe_total = e.FE_importe_IVA = e.FE_importe_neto = 0;
     e.FE_neto_IVA21 = e.FE_neto_IVA105 = 0;
     e.FE_facsimil_neto_IVA21 = e.FE_facsimil_neto_IVA105 = 0;
+    e.FE_brutos_por_tasa.clear();
 }
 
-// An amount in cents written as the requests carry it ("121.5", "0").
-QString texto_centavos(qint64 centavos) { return Numeros::texto_sql(static_cast<double>(centavos) / 100.0); }
-qint64 centavos(double valor) { return std::llround(Numeros::redondear(valor, 2) * 100.0); }
-
-QString bloque_alicuota(int id, qint64 base, qint64 importe) {
-    const QString sangria(31, QLatin1Char(' '));
-    return QStringLiteral("<AlicIva>") + kCrLf + sangria + QStringLiteral("<Id>") + QString::number(id) + QStringLiteral("</Id>") + kCrLf +
-           sangria + QStringLiteral("<BaseImp>") + texto_centavos(base) + QStringLiteral("</BaseImp>") + kCrLf + sangria +
-           QStringLiteral("<Importe>") + texto_centavos(importe) + QStringLiteral("</Importe>") + kCrLf + QString(27, QLatin1Char(' ')) +
-           QStringLiteral("</AlicIva>") + kCrLf;
-}
-
-// The VAT breakdown and the three amounts of a seller who is not under monotributo. The
-// amounts agree to the cent as the service checks them: the VAT is the sum of the block
-// amounts as written, the net the sum of the rounded bases (21 %, 10.5 %, the rest).
-void completar_importes_discriminados(Impresora_Fiscal::Estado& e) {
-    QString& r = e.FE_CAE_request;
-    const qint64 base21 = centavos(e.FE_neto_IVA21);
-    const qint64 base105 = centavos(e.FE_neto_IVA105);
-    const qint64 resto = centavos(e.FE_importe_neto - e.FE_neto_IVA21 - e.FE_neto_IVA105);
-    const qint64 neto = base21 + base105 + resto;
-    r.replace(QStringLiteral("%IMPORTE_NETO%"), texto_centavos(neto));
-
-    qint64 iva = 0;
-    const auto alicuota = [&](const QString& marcador, double neto, qint64 base, int id, double tasa) {
-        if (neto > 0) {
-            const qint64 importe = centavos(static_cast<double>(base) / 100.0 * tasa);
-            iva += importe;
-            r.replace(marcador, bloque_alicuota(id, base, importe));
-        } else {
-            r.replace(marcador, QString());
-        }
-    };
-    alicuota(QStringLiteral("%IVA21%"), e.FE_neto_IVA21, base21, 5, 0.21);
-    alicuota(QStringLiteral("%IVA105%"), e.FE_neto_IVA105, base105, 4, 0.105);
-
-    e.FE_importe_IVA = static_cast<double>(iva) / 100.0;
-    const QString texto_iva = texto_centavos(iva);
-    log_i(QStringLiteral("El valor del importe del iva es '") + texto_iva + QStringLiteral("' como string y '") + texto_iva +
-          QStringLiteral("' como numero."));
-    r.replace(QStringLiteral("%IMPORTE_IVA%"), texto_iva);
-
-    const QString texto_total = texto_centavos(neto + iva);
-    log_i(QStringLiteral("El valor del importe total es '") + texto_total + QStringLiteral("' como string y '") +
-          Numeros::texto_numero(e.FE_importe_IVA + e.FE_importe_neto) + QStringLiteral("' como numero."));
-    r.replace(QStringLiteral("%IMPORTE_TOTAL%"), texto_total);
-}
-
-void completar_importes_monotributo(Impresora_Fiscal::Estado& e) {
-    QString& r = e.FE_CAE_request;
-    for (const QString& sin_iva : {QStringLiteral("%IVA21%"), QStringLiteral("%IVA105%"), QStringLiteral("</Iva>"), QStringLiteral("<Iva>")})
-        r.replace(sin_iva, QString());
-    const QString total = texto_centavos(centavos(e.FE_importe_total));
-    r.replace(QStringLiteral("%IMPORTE_NETO%"), total);
-    r.replace(QStringLiteral("%IMPORTE_IVA%"), QStringLiteral("0"));
-    r.replace(QStringLiteral("%IMPORTE_TOTAL%"), total);
+// Marks the voucher in preparation as one that cannot be sent; the close then refuses it.
+void rechazar(Impresora_Fiscal::Estado& e, const QString& motivo, bool mostrado) {
+    e.FE_rechazo = motivo;
+    e.FE_rechazo_mostrado = mostrado;
 }
 
 }  // namespace
@@ -136,9 +85,21 @@ bool FE_open_CAE_request(const QString& letra, const QString&, const QString&, c
     e.FE_numero_comprobante = 0;
     e.FE_CAE.clear();
     e.FE_CAE_vencimiento.clear();
+    rechazar(e, QString(), false);
+
+    // A buyer whose VAT condition has no code the service accepts: nothing is asked of it.
+    const QString condicion = FE_revisar_condicion_IVA(condicion_IVA_comprador);
+    if (!condicion.isEmpty()) {
+        caja_critica(condicion, kTituloDatosFacturacion);
+        escribir_log(QStringLiteral("FE_open_CAE_request: ") + condicion, QStringLiteral("E"));
+        rechazar(e, condicion, true);
+        return false;
+    }
 
     if (!ticket_de_acceso()) {
-        escribir_log(QStringLiteral("FE_open_CAE_request: No existe un TRA valido para realizar el pedido de CAE. "), QStringLiteral("E"));
+        const QString texto = QStringLiteral("FE_open_CAE_request: No existe un TRA valido para realizar el pedido de CAE. ");
+        escribir_log(texto, QStringLiteral("E"));
+        rechazar(e, texto, true);
         return false;
     }
 
@@ -152,11 +113,11 @@ bool FE_open_CAE_request(const QString& letra, const QString&, const QString&, c
 
     const QString fecha_emision = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
 
-    const QString codigo_documento = tipo_documento == QLatin1String("DNI") ? QStringLiteral("96") : QStringLiteral("80");
+    const QString codigo_documento = FE_codigo_documento(tipo_documento);
     log_i(QStringLiteral("se determino que el codigoTipoDocumento AFIP es: ") + codigo_documento + QLatin1Char('.'));
 
     const QString numero = QString(numero_documento).remove(QLatin1Char('-'));
-    const bool sin_numero = numero_documento.isEmpty() || numero_documento == QLatin1String("0");
+    const bool sin_numero = FE_sin_documento(numero_documento);
     QString bloque;
     if (condicion_IVA_vendedor == QLatin1String("I") && condicion_IVA_comprador != QLatin1String("F")) {
         bloque = bloque_documento(codigo_documento, numero);
@@ -168,11 +129,12 @@ bool FE_open_CAE_request(const QString& letra, const QString&, const QString&, c
             escribir_log(QStringLiteral("FE_open_CAE_request: ") + texto, QStringLiteral("E"));
         }
     }
-    if (bloque.isEmpty())
-        bloque = sin_numero ? bloque_documento(QStringLiteral("80"), QStringLiteral("20111111112")) : bloque_documento(codigo_documento, numero);
+    // Without a number the buyer is the unidentified consumer (type 99, number 0).
+    if (bloque.isEmpty()) bloque = FE_bloque_documento(tipo_documento, numero_documento);
 
     log_p(QStringLiteral("FE_open_CAE_request: Cargo los valores dentro del template wsaa_cae.xml"));
     e.FE_CAE_request = General_Functions::leer_archivo(Carpetas::ruta_programa(QStringLiteral("wsaa_cae.xml")));
+    FE_asegurar_condicion_receptor(e.FE_CAE_request);
 
     const QString token = CF::leer(CF::kToken);
     const QString sign = CF::leer(CF::kSign);
@@ -203,14 +165,17 @@ bool FE_open_CAE_request(const QString& letra, const QString&, const QString&, c
     log_p(llamo);
     log_x(pedido);
     const QString respuesta = Internet_functions::enviar_SOAP(
-        QString(), url, Internet_functions::kNsWsfe + QStringLiteral("FECompUltimoAutorizado"), pedido, false);
+        QString(), url, Internet_functions::accion_wsfe(QStringLiteral("FECompUltimoAutorizado")), pedido, false);
     log_x(respuesta);
 
-    if (respuesta.contains(QStringLiteral("<Errors><Err><Code>"))) {
-        caja_critica(QStringLiteral("No se pudo recuperar desde los servidores de la AFIP el número del último comprobante. ") +
-                         Internet_functions::leer_tag_xml(QStringLiteral("Msg"), respuesta),
+    // A refusal comes in the answer's error block, or as a SOAP fault (HTTP 500).
+    const QString falla = Internet_functions::texto_falla_soap(respuesta);
+    if (respuesta.contains(QStringLiteral("<Errors><Err><Code>")) || !falla.isEmpty()) {
+        const QString texto = QStringLiteral("No se pudo recuperar desde los servidores de la AFIP el número del último comprobante.");
+        caja_critica(texto + QLatin1Char(' ') + (falla.isEmpty() ? Internet_functions::leer_tag_xml(QStringLiteral("Msg"), respuesta) : falla),
                      kTituloDatosFacturacion);
-        escribir_log(QStringLiteral("No se pudo recuperar desde los servidores de la AFIP el número del último comprobante."), QStringLiteral("E"));
+        escribir_log(texto, QStringLiteral("E"));
+        rechazar(e, texto, true);
         return false;
     }
     const QString ultimo = Internet_functions::leer_tag_xml(QStringLiteral("CbteNro"), respuesta);
@@ -228,31 +193,53 @@ void FE_sumar_item(double cantidad, double precio, double tasa_iva) {
     const double neto = (precio / (tasa_iva / 100.0 + 1.0)) * cantidad;
     e.FE_importe_total += cantidad * precio;
     e.FE_importe_neto += neto;
+    e.FE_brutos_por_tasa[tasa_iva] += cantidad * precio;
     if (tasa_iva == 21.0) e.FE_neto_IVA21 += neto;
     if (tasa_iva == 10.5) e.FE_neto_IVA105 += neto;
 }
 
 bool FE_cerrar_comprobante() {
     Impresora_Fiscal::Estado& e = Impresora_Fiscal::estado();
-    if (CF::leer(CF::kTipoIva) == kMonotributo)
-        completar_importes_monotributo(e);
-    else
-        completar_importes_discriminados(e);
+    if (!e.FE_rechazo.isEmpty()) {
+        // The voucher could not be prepared: nothing is sent.
+        if (!e.FE_rechazo_mostrado) caja_critica(e.FE_rechazo, kTituloDatosFacturacion);
+        e.FE_rechazo_mostrado = true;
+        escribir_log(QStringLiteral("FE_cerrar_comprobante: no se envía el comprobante. ") + e.FE_rechazo, QStringLiteral("E"));
+        return false;
+    }
+    const bool monotributo = FE_comercio_monotributo();
+    const ImportesComprobante importes = FE_calcular_importes(e.FE_brutos_por_tasa, monotributo);
+    if (!importes.rechazo.isEmpty()) {
+        caja_critica(importes.rechazo, kTituloDatosFacturacion);
+        escribir_log(QStringLiteral("FE_cerrar_comprobante: ") + importes.rechazo, QStringLiteral("E"));
+        rechazar(e, importes.rechazo, true);
+        return false;
+    }
+    FE_completar_importes(e.FE_CAE_request, importes);
+    e.FE_importe_IVA = static_cast<double>(importes.iva) / 100.0;
+    if (!monotributo) {
+        const QString texto_iva = FE_texto_centavos(importes.iva);
+        log_i(QStringLiteral("El valor del importe del iva es '") + texto_iva + QStringLiteral("' como string y '") + texto_iva +
+              QStringLiteral("' como numero."));
+        log_i(QStringLiteral("El valor del importe total es '") + FE_texto_centavos(importes.total) + QStringLiteral("' como string y '") +
+              Numeros::texto_numero(e.FE_importe_IVA + e.FE_importe_neto) + QStringLiteral("' como numero."));
+    }
     log_x(e.FE_CAE_request);
 
     const QString url = direccion_wsfe(QStringLiteral("FECAESolicitar"));
     const QString cuerpo = QString(e.FE_CAE_request).replace(QLatin1Char(','), QLatin1Char('.'));
-    const QString respuesta =
-        Internet_functions::enviar_SOAP(QString(), url, Internet_functions::kNsWsfe + QStringLiteral("FECAESolicitar"), cuerpo, false);
+    const QString respuesta = Internet_functions::enviar_SOAP(QString(), url, Internet_functions::accion_wsfe(QStringLiteral("FECAESolicitar")),
+                                                              cuerpo, false);
     log_x(respuesta);
 
     const QString cae = Internet_functions::leer_tag_xml(QStringLiteral("CAE"), respuesta);
     const QString resultado = Internet_functions::leer_tag_xml(QStringLiteral("Resultado"), respuesta);
     if (!(Numeros::es_numerico(cae) && resultado == QLatin1String("A"))) {
-        if (respuesta.contains(QStringLiteral("<Msg>")))
+        const QString falla = Internet_functions::texto_falla_soap(respuesta);
+        if (respuesta.contains(QStringLiteral("<Msg>")) || !falla.isEmpty())
             caja_critica(QStringLiteral("Hay un error en los datos ingresados, por favor controle los datos (por ejemplo que el CUIT "
                                         "coincida con la condición del IVA) e intente nuevamente. ") +
-                             Internet_functions::leer_tag_xml(QStringLiteral("Msg"), respuesta),
+                             (falla.isEmpty() ? Internet_functions::leer_tag_xml(QStringLiteral("Msg"), respuesta) : falla),
                          kTituloDatosFacturacion);
         return false;
     }

@@ -197,7 +197,7 @@ void FrmAFIP::controlar() {
                     QStringLiteral(" para el tipo de factura '") + tipo + QStringLiteral(" '."),
                 "I");
             log(peticion, "X");
-            const QString respuesta = Internet_functions::enviar_SOAP(QString(), url, QStringLiteral("FECompConsultar"), peticion, false);
+            const QString respuesta = Internet_functions::enviar_SOAP(QString(), url, Internet_functions::accion_wsfe(QStringLiteral("FECompConsultar")), peticion, false);
             log(respuesta, "X");
             QString imp_total = QStringLiteral("N/A");
             QString imp_neto = QStringLiteral("N/A");

@@ -118,6 +118,7 @@ QString texto_wsaa_cae_xml() {
         {23, QStringLiteral("<!---FchVtoPago>%FECHA_EMISION%</FchVtoPago-->")},
         {23, QStringLiteral("<MonId>PES</MonId>")},
         {23, QStringLiteral("<MonCotiz>1</MonCotiz>")},
+        {23, QStringLiteral("<CondicionIVAReceptorId>%CONDICIONIVARECEPTOR%</CondicionIVAReceptorId>")},
         {23, QStringLiteral("<Iva>")},
         {27, QStringLiteral("%IVA21%")},
         {27, QStringLiteral("%IVA105%")},

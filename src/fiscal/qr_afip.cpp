@@ -1,5 +1,7 @@
 #include "fiscal/qr_afip.h"
 
+#include <QDate>
+#include <QRegularExpression>
 #include <cmath>
 #include <limits>
 
@@ -7,7 +9,10 @@
 #include "core/errores.h"
 #include "core/log.h"
 #include "core/numeros.h"
+#include "core/soap.h"
 #include "fiscal/codigos_afip.h"
+#include "fiscal/comprobante_afip.h"
+#include "fiscal/estado_impresora_fiscal.h"
 #include "fiscal/configuracion_fiscal.h"
 
 using General_Functions::escribir_log;
@@ -31,37 +36,76 @@ QString texto_json(const QString& nombre, const QString& valor) {
 }
 QString numero_json(const QString& nombre, const QString& valor) { return QLatin1Char('"') + nombre + QStringLiteral("\":") + valor; }
 
+// The sale's date as stored ("dd/MM/yyyy hh:mm:ss"), else its insertion time, as "yyyy-MM-dd".
+QString fecha_guardada(const DB_Functions::Filas& filas) {
+    const QDate fecha = QDate::fromString(campo(filas, kCampoFecha).left(10), QStringLiteral("dd/MM/yyyy"));
+    if (fecha.isValid()) return fecha.toString(QStringLiteral("yyyy-MM-dd"));
+    const QString marca = campo(filas, kCampoInsertTimestamp);
+    return marca.mid(0, 4) + QLatin1Char('-') + marca.mid(4, 2) + QLatin1Char('-') + marca.mid(6, 2);
+}
+
+// A value of the request sent, outside its comments; "" when it has none.
+QString valor_pedido(const QString& pedido, const QString& tag) {
+    static const QRegularExpression comentario(QStringLiteral("<!--.*?-->"), QRegularExpression::DotMatchesEverythingOption);
+    const QString valor = Internet_functions::leer_tag_xml(tag, QString(pedido).remove(comentario)).trimmed();
+    return valor == Internet_functions::kNoDisponible ? QString() : valor;
+}
+
 }  // namespace
+
+QString texto_QR_AFIP(const DatosQR& d) {
+    const QString ctz = d.moneda == QLatin1String("PES") ? QStringLiteral("1") : d.cotizacion;
+    const QStringList miembros = {
+        numero_json(QStringLiteral("ver"), QStringLiteral("1")),
+        texto_json(QStringLiteral("fecha"), d.fecha),
+        numero_json(QStringLiteral("cuit"), d.cuit),
+        numero_json(QStringLiteral("ptoVta"), QString::number(d.ptoVta)),
+        numero_json(QStringLiteral("tipoCmp"), d.tipoCmp),
+        numero_json(QStringLiteral("nroCmp"), d.nroCmp),
+        numero_json(QStringLiteral("importe"), d.importe),
+        texto_json(QStringLiteral("moneda"), d.moneda),
+        numero_json(QStringLiteral("ctz"), ctz),
+        numero_json(QStringLiteral("tipoDocRec"), d.tipoDocRec),
+        numero_json(QStringLiteral("nroDocRec"), d.nroDocRec),
+        texto_json(QStringLiteral("tipoCodAut"), QStringLiteral("E")),
+        numero_json(QStringLiteral("codAut"), d.codAut),
+    };
+    return QLatin1Char('{') + miembros.join(QLatin1Char(',')) + QLatin1Char('}');
+}
 
 QString armar_QR_AFIP(const QString& cae) {
     escribir_log(QStringLiteral("armar_QR_AFIP - Arranco a armar el QR"), QStringLiteral("I"));
     escribir_log(QStringLiteral("armar_QR_AFIP - Recupero los datos de la factura encabezado asociada al CAE: ") + cae, QStringLiteral("I"));
     const DB_Functions::Filas filas = cabecera_por_cae(cae, QStringLiteral("armar_QR_AFIP"));
 
-    const QString marca = campo(filas, kCampoInsertTimestamp);
-    const QString fecha = marca.mid(0, 4) + QLatin1Char('-') + marca.mid(4, 2) + QLatin1Char('-') + marca.mid(6, 2);
-    const QString tipo_cmp = Factura_Electronica::FE_codigo_tipo_comprobante(campo(filas, kCampoLetra), campo(filas, kCampoTipo)).trimmed().remove(QLatin1Char('0'));
+    DatosQR d;
+    d.fecha = fecha_guardada(filas);
+    // The voucher just authorised: its date and currency as they were sent.
+    const Estado& e = estado();
+    if (!e.FE_CAE.isEmpty() && e.FE_CAE == cae) {
+        const QDate enviada = QDate::fromString(valor_pedido(e.FE_CAE_request, QStringLiteral("CbteFch")), QStringLiteral("yyyyMMdd"));
+        if (enviada.isValid()) d.fecha = enviada.toString(QStringLiteral("yyyy-MM-dd"));
+        const QString moneda = valor_pedido(e.FE_CAE_request, QStringLiteral("MonId"));
+        const QString cotizacion = valor_pedido(e.FE_CAE_request, QStringLiteral("MonCotiz"));
+        if (!moneda.isEmpty()) d.moneda = moneda;
+        if (!cotizacion.isEmpty()) d.cotizacion = cotizacion;
+    }
+    d.cuit = Configuracion_Fiscal::cuit_sin_guiones();
+    d.ptoVta = punto_de_venta();
+    d.tipoCmp = Factura_Electronica::FE_codigo_tipo_comprobante(campo(filas, kCampoLetra), campo(filas, kCampoTipo)).trimmed().remove(QLatin1Char('0'));
+    d.nroCmp = campo(filas, kCampoCaeId).trimmed();
     const QVariant total = filas.valor(kCampoTotal, 0);
-    const QString importe = Numeros::formato_fijo(std::fabs(total.isNull() ? 0.0 : total.toDouble()), 2).replace(QLatin1Char(','), QLatin1Char('.'));
-    const QString tipo_doc = campo(filas, kCampoTipoDoc) == QLatin1String("CUIT") ? QStringLiteral("80") : QStringLiteral("96");
-    QString nro_doc = campo(filas, kCampoCuit).remove(QLatin1Char('-'));
-    if (campo(filas, kCampoCuit).isEmpty()) nro_doc = QStringLiteral("20111111112");
-
-    const QStringList miembros = {
-        numero_json(QStringLiteral("ver"), QStringLiteral("1")),
-        texto_json(QStringLiteral("fecha"), fecha),
-        numero_json(QStringLiteral("cuit"), Configuracion_Fiscal::cuit_sin_guiones()),
-        numero_json(QStringLiteral("ptoVta"), QString::number(punto_de_venta())),
-        numero_json(QStringLiteral("tipoCmp"), tipo_cmp),
-        numero_json(QStringLiteral("nroCmp"), campo(filas, kCampoCaeId).trimmed()),
-        numero_json(QStringLiteral("importe"), importe),
-        texto_json(QStringLiteral("moneda"), QStringLiteral("PES")),
-        numero_json(QStringLiteral("tipoDocRec"), tipo_doc),
-        numero_json(QStringLiteral("nroDocRec"), nro_doc),
-        texto_json(QStringLiteral("tipoCodAut"), QStringLiteral("E")),
-        numero_json(QStringLiteral("codAut"), campo(filas, kCampoCae)),
-    };
-    return QLatin1Char('{') + miembros.join(QLatin1Char(',')) + QLatin1Char('}');
+    d.importe = Numeros::formato_fijo(std::fabs(total.isNull() ? 0.0 : total.toDouble()), 2).replace(QLatin1Char(','), QLatin1Char('.'));
+    const QString documento = campo(filas, kCampoCuit);
+    if (Factura_Electronica::FE_sin_documento(documento)) {
+        d.tipoDocRec = QStringLiteral("99");
+        d.nroDocRec = QStringLiteral("0");
+    } else {
+        d.tipoDocRec = Factura_Electronica::FE_codigo_documento(campo(filas, kCampoTipoDoc));
+        d.nroDocRec = QString(documento).remove(QLatin1Char('-'));
+    }
+    d.codAut = campo(filas, kCampoCae);
+    return texto_QR_AFIP(d);
 }
 
 QString encode_base64(const QString& texto) {

@@ -86,6 +86,18 @@ double factor_recargo(double recargo) {
 
 double factor_descuento(double descuento) { return 1 - descuento / 100; }
 
+QString revisar_comprobante_electronico(const Impresion& im, const QList<LineaVenta>& lineas) {
+    const auto& revisar = servicios_fiscales().FE_revisar_comprobante;
+    if (!im.electronica || !revisar) return QString();
+    QList<double> tasas;
+    if (im.detallado) {
+        for (const LineaVenta& l : lineas) tasas << Numeros::a_numero_o_cero(l.iva);
+    } else if (!lineas.isEmpty()) {
+        tasas << Numeros::a_numero_o_cero(lineas.last().iva);
+    }
+    return revisar(im.cliente.letra_iva_comprador, tasas);
+}
+
 ResultadoImpresion imprimir_comprobante(const Impresion& im, const QList<LineaVenta>& lineas) {
     Servicios_Fiscales& s = servicios_fiscales();
     ResultadoImpresion r;

@@ -51,6 +51,13 @@ struct ResultadoImpresion {
     bool ok = false;
     QString cae, numero, vencimiento;
 };
+// For an electronic voucher, the service's check of the buyer's VAT condition and of the
+// VAT rates as the items will be sent (one "Varios" item at the last line's rate when not
+// detailed), through the FE_revisar_comprobante point: the message that stops the sale
+// before anything is asked of the service, or "" (also for another device, or without
+// the point).
+QString revisar_comprobante_electronico(const Impresion& impresion, const QList<LineaVenta>& lineas);
+
 // Runs the print sequence through the fiscal service points. A failed step skips the
 // following ones (the device is then not disconnected); an empty point fails its step.
 ResultadoImpresion imprimir_comprobante(const Impresion& impresion, const QList<LineaVenta>& lineas);

@@ -205,6 +205,12 @@ void frmFacturar::imprimir_y_guardar(bool guardar, bool imprimir, bool nota_cred
         im.desc_art = INI_Functions::leer_parametro_ini(QStringLiteral("IF_desc_art"));
         im.recargo = recargo;
         im.descuento = descuento;
+        // What the tax authority would refuse stops the sale here: nothing sent, nothing stored.
+        if (const QString motivo = revisar_comprobante_electronico(im, lineas); !motivo.isEmpty()) {
+            informar(QStringLiteral("Error en los datos de la facturación"), motivo, Dialogos::Icono::Critico);
+            fallar();
+            return;
+        }
         setEnabled(false);
         impreso = imprimir_comprobante(im, lineas);
         setEnabled(true);

@@ -2,6 +2,8 @@
 // What invoicing asks of the fiscal devices and electronic invoicing. That subsystem sits
 // above this one, so it is reached only through these points, which it fills at start-up;
 // an empty point means the service is not available (and its caller does without it).
+#include <QList>
+#include <QMap>
 #include <QString>
 #include <functional>
 
@@ -47,13 +49,39 @@ struct Servicios_Fiscales {
     std::function<QString(const QString& letra, const QString& tipo)> FE_codigo_tipo_comprobante;
     std::function<QString(const QString& letra)> FE_codigo_condicion_IVA;
     // The text of a request template of the working folder ("wsfe_cae_fact_request.xml",
-    // "wsaa_cae.xml"), shared by the invoice and the credit note.
+    // "wsaa_cae.xml"), shared by the invoice and the credit note; the authorisation template
+    // always holds the receiver's VAT condition element.
     std::function<QString(const QString& archivo)> plantilla_solicitud;
+    // accion: the operation's full name (Internet_functions::accion_wsfe), which the request
+    // travels under; url: the service's address without query (Internet_functions::url_wsfe).
     std::function<QString(const QString& no_usado, const QString& url, const QString& accion, const QString& xml, bool forzar)>
         enviar_SOAP;
     std::function<QString(const QString& tag, const QString& xml)> leer_tag_xml;
     // The taxpayer register's request for a CUIT (digits only).
     std::function<QString(const QString& cuit)> create_BUSCAPERSONA_XML;
+    // The address to read from the register's answer: the content of its "FISCAL" domicilio
+    // element, else of the first (the whole answer when it has none).
+    std::function<QString(const QString& respuesta)> FE_domicilio_padron;
+
+    // The rules the authorisation service checks, shared by the invoice and the credit note.
+    // Fills "%IMPORTE_NETO%", "%IMPORTE_IVA%", "%IMPORTE_TOTAL%" and the VAT blocks of an
+    // authorisation request from its amounts VAT included by rate in percent (a credit note:
+    // {21: F, 10.5: H}): one block per rate, amounts rounded to two decimals with halves to
+    // even, the total the sum of the rounded parts, no VAT for a monotributo shop, never an
+    // empty <Iva>. Answers "" or, leaving the request as it was, the message for a rate the
+    // service does not know.
+    std::function<QString(QString& pedido, const QMap<double, double>& brutos_por_tasa)> FE_completar_importes;
+    // The message for a buyer's VAT condition letter without a code the service accepts
+    // ("" when it has one); "%CONDICIONIVARECEPTOR%" is filled by FE_codigo_condicion_IVA.
+    std::function<QString(const QString& letra)> FE_revisar_condicion_IVA;
+    // The check of an electronic voucher before anything is asked of the service: the
+    // buyer's VAT letter and the VAT rates of its lines; the message, or "".
+    std::function<QString(const QString& letra_iva_comprador, const QList<double>& tasas)> FE_revisar_comprobante;
+    // The buyer's "<DocTipo>"/"<DocNro>" lines (type 99, number 0 without a number).
+    std::function<QString(const QString& tipo_doc, const QString& numero)> FE_bloque_documento;
+    // The request with the "<CbtesAsoc>…</CbtesAsoc>" block in the schema's place (after the
+    // receiver's VAT condition element).
+    std::function<QString(const QString& pedido, const QString& bloque)> FE_poner_comprobante_asociado;
 };
 
 // The one set of points, filled where the program wires its subsystems.

@@ -51,6 +51,12 @@ TEST(LeerTagXml, CasosDelLector) {
         {QStringLiteral("a"), QStringLiteral("<a>x"), QStringLiteral("N/A")},
         {QStringLiteral("a"), QStringLiteral("<a id=\"1\">x</a>"), QStringLiteral("N/A")},
         {QStringLiteral("a"), QStringLiteral("</a>x<a>y</a>"), QStringLiteral("N/A")},  // closing tag first
+        // The services write a missing value as an empty element.
+        {QStringLiteral("CAE"), QStringLiteral("<r><CAE /><CAEFchVto /></r>"), QString()},
+        {QStringLiteral("CAE"), QStringLiteral("<r><cae/></r>"), QString()},
+        {QStringLiteral("CAE"), QStringLiteral("<r><CAE />x<CAE>1</CAE></r>"), QString()},   // the first one counts
+        {QStringLiteral("CAE"), QStringLiteral("<r><CAE>1</CAE><CAE /></r>"), QStringLiteral("1")},
+        {QStringLiteral("CAE"), QStringLiteral("<r><CAEFchVto /></r>"), QStringLiteral("N/A")},  // another element
         {QStringLiteral("a"), QString(), QStringLiteral("N/A")},
     };
     for (const auto& c : casos) {
@@ -69,29 +75,67 @@ struct ServidorTls {
     ~ServidorTls() { pruebas::confiar_certificado(QSslCertificate()); }
 };
 
-TEST(EnviarSoap, EncabezadosComoLlegan) {
-    ServidorTls prueba;
-    prueba.servidor.responder(QStringLiteral("/wsfev1/service.asmx"), {200, "<r><CAE>123</CAE></r>", {}, false, false});
-    const QString respuesta = enviar_SOAP(QStringLiteral("x"), prueba.servidor.url(QStringLiteral("/wsfev1/service.asmx?op=FEDummy")),
-                                          QStringLiteral("FEDummy"), kSobre11);
-    EXPECT_EQ(leer_tag_xml(QStringLiteral("CAE"), respuesta), QStringLiteral("123"));
-    ASSERT_EQ(prueba.servidor.peticiones().size(), 1);
-    const PeticionHttp& p = prueba.servidor.peticiones().first();
-    EXPECT_EQ(p.metodo, "POST");
-    EXPECT_EQ(p.destino, "/wsfev1/service.asmx?op=FEDummy");
-    EXPECT_EQ(p.encabezado("Content-Type"), "text/xml; charset=utf-8");
-    // The caller's action never reaches SOAPAction: the header goes out, empty.
-    bool hayAccion = false;
-    for (const auto& [nombre, valor] : p.encabezados)
-        if (nombre.compare("SOAPAction", Qt::CaseInsensitive) == 0) {
-            hayAccion = true;
-            EXPECT_TRUE(valor.isEmpty());
-        }
-    EXPECT_TRUE(hayAccion);
-    EXPECT_EQ(p.cuerpo, kSobre11.toUtf8());
-    const QString log = prueba.web.log();
-    EXPECT_TRUE(log.contains(QStringLiteral("PostWebservice: creo un objeto del tipo MSXML2.XMLHTTP.")));
-    EXPECT_TRUE(log.contains(QStringLiteral("PostWebservice: SOAPAction.")));
+TEST(EnviarSoap, EncabezadosSegunLaVersionDelSobre) {
+    const QString sobre12 = QStringLiteral("<?xml version=\"1.0\"?><soap:Envelope xmlns:soap=\"") + kNsSoap12 +
+                            QStringLiteral("\"><soap:Body><a/></soap:Body></soap:Envelope>");
+    const struct {
+        const char* nombre;
+        QString sobre;
+        QString accion;
+        QByteArray tipo;
+        QByteArray soapAction;  // "-": no header
+    } casos[] = {
+        {"1.2", sobre12, QStringLiteral("http://ar.gov.afip.dif.FEV1/FECAESolicitar"),
+         "application/soap+xml; charset=utf-8; action=\"http://ar.gov.afip.dif.FEV1/FECAESolicitar\"", "-"},
+        {"1.2 sin accion", sobre12, QString(), "application/soap+xml; charset=utf-8", "-"},
+        {"1.1", kSobre11, QStringLiteral("http://ar.gov.afip.dif.FEV1/FEDummy"), "text/xml; charset=utf-8",
+         "\"http://ar.gov.afip.dif.FEV1/FEDummy\""},
+        {"1.1 sin accion", kSobre11, QString(), "text/xml; charset=utf-8", "\"\""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ServidorTls prueba;
+        prueba.servidor.responder(QStringLiteral("/wsfev1/service.asmx"), {200, "<r><CAE>123</CAE></r>", {}, false, false});
+        const QString respuesta = enviar_SOAP(QStringLiteral("x"), prueba.servidor.url(QStringLiteral("/wsfev1/service.asmx")), c.accion, c.sobre);
+        EXPECT_EQ(leer_tag_xml(QStringLiteral("CAE"), respuesta), QStringLiteral("123"));
+        ASSERT_EQ(prueba.servidor.peticiones().size(), 1);
+        const PeticionHttp& p = prueba.servidor.peticiones().first();
+        EXPECT_EQ(p.metodo, "POST");
+        EXPECT_EQ(p.destino, "/wsfev1/service.asmx");
+        EXPECT_EQ(p.encabezado("Content-Type"), c.tipo);
+        bool hayAccion = false;
+        for (const auto& [nombre, valor] : p.encabezados)
+            if (nombre.compare("SOAPAction", Qt::CaseInsensitive) == 0) {
+                hayAccion = true;
+                EXPECT_EQ(valor, c.soapAction);
+            }
+        EXPECT_EQ(hayAccion, c.soapAction != "-");
+        EXPECT_EQ(p.cuerpo, c.sobre.toUtf8());
+        const QString log = prueba.web.log();
+        EXPECT_TRUE(log.contains(QStringLiteral("PostWebservice: creo un objeto del tipo MSXML2.XMLHTTP.")));
+        EXPECT_TRUE(log.contains(QStringLiteral("PostWebservice: SOAPAction") + c.accion + QLatin1Char('.')));
+    }
+}
+
+TEST(FallaSoap, TextoDeCadaVersion) {
+    const struct {
+        QString respuesta;
+        QString texto;
+    } casos[] = {
+        {QStringLiteral("<soapenv:Envelope><soapenv:Body><soapenv:Fault><faultcode>ns1:coe.alreadyAuthenticated</faultcode>"
+                        "<faultstring>El CEE ya posee un TA valido para el acceso al WSN solicitado</faultstring></soapenv:Fault>"
+                        "</soapenv:Body></soapenv:Envelope>"),
+         QStringLiteral("El CEE ya posee un TA valido para el acceso al WSN solicitado")},
+        {QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\">"
+                        "<soap:Body><soap:Fault><soap:Code><soap:Value>soap:Receiver</soap:Value></soap:Code><soap:Reason>"
+                        "<soap:Text xml:lang=\"en\">Server was unable to process request.</soap:Text></soap:Reason><soap:Detail />"
+                        "</soap:Fault></soap:Body></soap:Envelope>"),
+         QStringLiteral("Server was unable to process request.")},
+        {QStringLiteral("<soap:Envelope><soap:Body><FEDummyResponse><AppServer>OK</AppServer></FEDummyResponse></soap:Body></soap:Envelope>"),
+         QString()},
+        {QStringLiteral("Error: 3300 - sin respuesta"), QString()},
+    };
+    for (const auto& c : casos) EXPECT_EQ(texto_falla_soap(c.respuesta), c.texto) << c.respuesta.toStdString();
 }
 
 TEST(EnviarSoap, SinSoapEnElTextoNoHaySoapAction) {
@@ -145,14 +189,15 @@ TEST(EnviarSoap, SinRespuestaDaElTextoDeError) {
 TEST(ServiciosAfip, DireccionesPorModo) {
     CarpetaTemporal carpeta;
     EXPECT_EQ(url_wsaa(), QStringLiteral("https://wsaahomo.afip.gov.ar/ws/services/LoginCms"));
-    EXPECT_EQ(url_wsfe(QStringLiteral("FECAESolicitar")),
-              QStringLiteral("https://wswhomo.afip.gov.ar/wsfev1/service.asmx?op=FECAESolicitar"));
+    // No query: the operation travels as the request's action.
+    EXPECT_EQ(url_wsfe(QStringLiteral("FECAESolicitar")), QStringLiteral("https://wswhomo.afip.gov.ar/wsfev1/service.asmx"));
+    EXPECT_EQ(accion_wsfe(QStringLiteral("FECAESolicitar")), QStringLiteral("http://ar.gov.afip.dif.FEV1/FECAESolicitar"));
     EXPECT_EQ(url_padron(), QStringLiteral("https://awshomo.afip.gov.ar/sr-padron/webservices/personaServiceA13"));
     INI_Functions::grabar_parametro_ini(kClaveModoOperacion, QStringLiteral("producción"));  // not exactly
     EXPECT_EQ(url_wsaa(), QStringLiteral("https://wsaahomo.afip.gov.ar/ws/services/LoginCms"));
     INI_Functions::grabar_parametro_ini(kClaveModoOperacion, kModoProduccion);
     EXPECT_EQ(url_wsaa(), QStringLiteral("https://wsaa.afip.gov.ar/ws/services/LoginCms"));
-    EXPECT_EQ(url_wsfe(QStringLiteral("FEDummy")), QStringLiteral("https://servicios1.afip.gov.ar/wsfev1/service.asmx?op=FEDummy"));
+    EXPECT_EQ(url_wsfe(QStringLiteral("FEDummy")), QStringLiteral("https://servicios1.afip.gov.ar/wsfev1/service.asmx"));
     EXPECT_EQ(url_padron(), QStringLiteral("https://aws.afip.gov.ar/sr-padron/webservices/personaServiceA13"));
     INI_Functions::grabar_parametro_ini(kClaveUrlWsaaProduccion, QStringLiteral("https://otro.ejemplo:8443/"));
     EXPECT_EQ(url_wsaa(), QStringLiteral("https://otro.ejemplo:8443/ws/services/LoginCms"));

@@ -81,7 +81,8 @@ TEST(TicketAcceso, LoginCompletoFirmadoYEnSuVentana) {
     EXPECT_EQ(login.servicio, QStringLiteral("wsfe"));
     EXPECT_TRUE(login.ventanaValida) << login.generacion.toString(Qt::ISODate).toStdString();
     EXPECT_EQ(login.generacion.secsTo(login.expiracion), 1200);
-    EXPECT_EQ(login.peticion.encabezado("SOAPAction"), "LoginCms");
+    // A SOAP 1.1 envelope: text/xml, the action quoted in SOAPAction.
+    EXPECT_EQ(login.peticion.encabezado("SOAPAction"), "\"LoginCms\"");
     EXPECT_EQ(login.peticion.encabezado("Content-Type"), "text/xml; charset=utf-8");
     // What was signed is what "wsaa.xml" holds.
     EXPECT_EQ(QString::fromUtf8(c.web.carpeta.leer(QStringLiteral("wsaa.xml"))), login.pedido);

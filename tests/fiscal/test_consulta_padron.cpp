@@ -34,9 +34,9 @@ struct Padron {
         CF::grabar(CF::kCertificado, escribir("comercio.crt", CertificadosPrueba::certificado(0, -86400, 365 * 86400)));
         CF::grabar(CF::kLlave, escribir("comercio.key", CertificadosPrueba::llave(0)));
         afip.personas.insert(QStringLiteral("20111111112"), {QStringLiteral("Ana"), QStringLiteral("Gómez"), QString(),
-                                                              QStringLiteral("San Martín 120"), QStringLiteral("CORDOBA")});
+                                                              QStringLiteral("San Martín 120"), QStringLiteral("CORDOBA"), {}});
         afip.personas.insert(QStringLiteral("30712345678"), {QString(), QString(), QStringLiteral("Pinturas del Sur S.A."),
-                                                              QStringLiteral("Ruta 9 km 3"), QStringLiteral("SANTA FE")});
+                                                              QStringLiteral("Ruta 9 km 3"), QStringLiteral("SANTA FE"), {}});
     }
     QString escribir(const char* nombre, const QByteArray& datos) {
         QFile f(claves.filePath(QString::fromLatin1(nombre)));
@@ -105,6 +105,26 @@ TEST(ConsultaPadron, EmpresaYPersonaDesconocida) {
     EXPECT_EQ(IA::leer_tag_xml("descripcionProvincia", empresa), QStringLiteral("SANTA FE"));
     const QString desconocida = p.consultar(FE::create_BUSCAPERSONA_XML(QStringLiteral("27999999990")));
     EXPECT_EQ(IA::leer_tag_xml("faultstring", desconocida), QStringLiteral("No existe persona con ese Id"));
+}
+
+TEST(ConsultaPadron, DomicilioFiscalAunqueVengaDespues) {
+    Padron p;
+    p.afip.emitir_ticket(QStringLiteral("FE_PERSONA_"));
+    p.afip.personas[QStringLiteral("20111111112")].otrosDomicilios = {
+        {QStringLiteral("LEGAL/REAL"), QStringLiteral("Belgrano 45"), QStringLiteral("MENDOZA")}};
+    const QString respuesta = p.consultar(FE::create_BUSCAPERSONA_XML(QStringLiteral("20111111112")));
+    // The tag reader alone would take the legal address, the first one.
+    EXPECT_EQ(IA::leer_tag_xml("direccion", respuesta), QStringLiteral("Belgrano 45"));
+    const QString fiscal = FE::FE_domicilio_padron(respuesta);
+    EXPECT_EQ(IA::leer_tag_xml("direccion", fiscal), QStringLiteral("San Martín 120"));
+    EXPECT_EQ(IA::leer_tag_xml("descripcionProvincia", fiscal), QStringLiteral("CORDOBA"));
+
+    // Without a FISCAL one the first; without any, the whole answer (its values then missing).
+    const QString dos = QStringLiteral("<persona><domicilio><direccion>A 1</direccion><tipoDomicilio>LEGAL/REAL</tipoDomicilio></domicilio>"
+                                       "<domicilio><direccion>B 2</direccion><tipoDomicilio>OTRO</tipoDomicilio></domicilio></persona>");
+    EXPECT_EQ(IA::leer_tag_xml("direccion", FE::FE_domicilio_padron(dos)), QStringLiteral("A 1"));
+    const QString falla = QStringLiteral("<soap:Fault><faultstring>No existe persona con ese Id</faultstring></soap:Fault>");
+    EXPECT_EQ(FE::FE_domicilio_padron(falla), falla);
 }
 
 TEST(ConsultaPadron, TicketGuardadoSinLoginNiArchivos) {

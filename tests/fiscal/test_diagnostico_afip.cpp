@@ -158,7 +158,9 @@ TEST(DiagnosticoAfip, DireccionSegunElModo) {
         CF::grabar(produccion ? IA::kClaveUrlWsfeHomologacion : IA::kClaveUrlWsfeProduccion, direccion_cerrada());
         EXPECT_TRUE(Factura_Electronica::FE_test_Dummy()) << modo.toStdString();
         ASSERT_EQ(d.afip.llamadasWsfe.size(), 1) << modo.toStdString();
-        EXPECT_EQ(d.afip.llamadasWsfe[0].peticion.destino, QByteArray("/wsfev1/service.asmx?op=FEDummy"));
+        // The operation travels as the SOAPAction of the SOAP 1.1 envelope, the address has no query.
+        EXPECT_EQ(d.afip.llamadasWsfe[0].peticion.destino, QByteArray("/wsfev1/service.asmx"));
+        EXPECT_EQ(d.afip.llamadasWsfe[0].peticion.encabezado("SOAPAction"), QByteArray("\"http://ar.gov.afip.dif.FEV1/FEDummy\""));
         ASSERT_TRUE(Factura_Electronica::FE_verificar_conexion_AFIP());
         EXPECT_TRUE(d.informe().startsWith("Verificando conexión a la AFIP, Ambiente de \"" + modo + "\"." + kCrLf + kCrLf));
     }

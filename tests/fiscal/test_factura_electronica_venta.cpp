@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "core/errores.h"
@@ -19,6 +20,12 @@
 #include "support/cliente_web_prueba.h"
 #include "support/servidor_afip_prueba.h"
 
+#include <QRegularExpression>
+#include <functional>
+
+#include "core/internet.h"
+#include "fiscal/comprobante_afip.h"
+
 namespace CF = Configuracion_Fiscal;
 namespace FE = Factura_Electronica;
 using Forma = ServidorAfipPrueba::GuionWsfe::Forma;
@@ -26,6 +33,7 @@ using Forma = ServidorAfipPrueba::GuionWsfe::Forma;
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
+const QString kMonotributo = QStringLiteral("M - RESPONSABLE MONOTRIBUTO");
 
 // A shop set up for electronic invoicing with a valid ticket the fake server issued.
 struct Tienda {
@@ -49,8 +57,10 @@ struct Tienda {
             if (afip.llamadasWsfe.at(i).operacion == operacion) return afip.llamadasWsfe.at(i).cuerpo;
         return QString();
     }
+    // A value of what was sent, outside the template's comments.
     QString valor(const QString& tag, const QString& operacion = QStringLiteral("FECAESolicitar")) const {
-        return Internet_functions::leer_tag_xml(tag, enviado(operacion));
+        static const QRegularExpression comentario(QStringLiteral("<!--.*?-->"), QRegularExpression::DotMatchesEverythingOption);
+        return Internet_functions::leer_tag_xml(tag, enviado(operacion).remove(comentario));
     }
 };
 
@@ -81,10 +91,11 @@ TEST(PedidoCae, TipoDeComprobanteYBloqueDelComprador) {
     } casos[] = {
         {"A", "CUIT", "30-71234567-1", "I", "I", false, "1", bloque("80", "30712345671"), false},
         {"B", "DNI", "28123456", "F", "I", false, "6", bloque("96", "28123456"), false},
-        {"B", "DNI", "0", "F", "I", false, "6", bloque("80", "20111111112"), false},
+        // A buyer without number is the unidentified consumer: 99 and 0.
+        {"B", "DNI", "0", "F", "I", false, "6", bloque("99", "0"), false},
         {"C", "DNI", "28123456", "F", "M", false, "11", bloque("96", "28123456"), false},
-        {"C", "DNI", "", "F", "M", false, "11", bloque("80", "20111111112"), false},
-        {"M", "CUIT", "0", "F", "M", false, "11", bloque("80", "20111111112"), false},
+        {"C", "DNI", "", "F", "M", false, "11", bloque("99", "0"), false},
+        {"M", "CUIT", "0", "F", "M", false, "11", bloque("99", "0"), false},
         {"A", "CUIT", "30712345671", "I", "I", true, "3", bloque("80", "30712345671"), false},
         {"B", "PASAPORTE", "AB123", "F", "I", true, "8", bloque("80", "AB123"), false},
         {"X", "DNI", "28123456", "F", "M", true, "13", bloque("96", "28123456"), false},
@@ -239,7 +250,7 @@ TEST(CierreCae, ImportesComoLosRevisaElServicio) {
         QStringList alicuotas;  // "Id/BaseImp/Importe"
         bool elemento_iva;
     } casos[] = {
-        {"monotributo", QStringLiteral("M - RESPONSABLE MONOTRIBUTO"), {{1, 121.5, 21}}, "121.5", "0", "121.5", {}, false},
+        {"monotributo", kMonotributo, {{1, 121.5, 21}}, "121.5", "0", "121.5", {}, false},
         {"solo 21", QStringLiteral("I - RESPONSABLE INSCRIPTO"), {{2, 121, 21}}, "200", "42", "242", {"5/200/42"}, true},
         {"21 y 10,5", QStringLiteral("I - RESPONSABLE INSCRIPTO"), {{2, 121, 21}, {1, 110.5, 10.5}}, "300", "52.5", "352.5",
          {"5/200/42", "4/100/10.5"}, true},
@@ -253,7 +264,10 @@ TEST(CierreCae, ImportesComoLosRevisaElServicio) {
         SCOPED_TRACE(c.nombre);
         Tienda t;
         CF::grabar(CF::kTipoIva, c.tipo_iva);
-        ASSERT_TRUE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
+        // A shop under monotributo issues class C.
+        const bool mono = c.tipo_iva == kMonotributo;
+        ASSERT_TRUE(abrir(mono ? QStringLiteral("C") : QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"),
+                          mono ? QStringLiteral("M") : QStringLiteral("I")));
         for (const Item& i : c.items) FE::FE_sumar_item(i.cantidad, i.precio, i.tasa);
         EXPECT_TRUE(FE::FE_cerrar_comprobante()) << t.afip.llamadasWsfe.last().rechazo.toStdString();
         EXPECT_EQ(t.valor(QStringLiteral("ImpNeto")), QString::fromLatin1(c.neto));
@@ -292,7 +306,10 @@ TEST(CierreCae, VentaCompletaHastaElCae) {
     ASSERT_EQ(t.afip.llamadasWsfe.size(), 2);
     const ServidorAfipPrueba::LlamadaWsfe& solicitud = t.afip.llamadasWsfe.last();
     EXPECT_TRUE(solicitud.credencialValida);
-    EXPECT_EQ(solicitud.peticion.encabezado("Content-Type"), "text/xml; charset=utf-8");
+    // A SOAP 1.2 envelope: its media type carries the operation, the address no query.
+    EXPECT_EQ(solicitud.peticion.encabezado("Content-Type"),
+              "application/soap+xml; charset=utf-8; action=\"http://ar.gov.afip.dif.FEV1/FECAESolicitar\"");
+    EXPECT_EQ(solicitud.peticion.destino, "/wsfev1/service.asmx");
     ASSERT_EQ(solicitud.cae.size(), 14);
     ASSERT_TRUE(FE::FE_get_CAE(cae, numero, vencimiento));
     EXPECT_EQ(cae, solicitud.cae);
@@ -331,6 +348,9 @@ TEST(CierreCae, CadaFormaDeLaRespuesta) {
         // No due date: the missing-element text passes the test.
         {"sin vencimiento", Forma::SinVencimiento, QString(), false, true, QString(), true, QStringLiteral("N/A")},
         {"sin respuesta", Forma::Normal, QString(), true, false, QString(), false, QString()},
+        // A SOAP 1.2 fault with status 500: its Reason text in the box.
+        {"falla", Forma::Falla, QStringLiteral("Server was unable to process request."), false, false,
+         kCajaDatos + QStringLiteral("Server was unable to process request."), false, QString()},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -360,4 +380,263 @@ TEST(CierreCae, ElServicioRechazaUnNumeroQueNoSigue) {
     EXPECT_TRUE(t.cajas().first().endsWith(QStringLiteral("Consultar metodo FECompUltimoAutorizado.")));
     QString cae, numero, vencimiento;
     EXPECT_FALSE(FE::FE_get_CAE(cae, numero, vencimiento));
+}
+
+namespace {
+
+// A complete sale on the fake service: open, the items, close. False when any step failed.
+bool vender(Tienda& t, const QString& letra, const QString& tipo_doc, const QString& numero, const QString& comprador,
+            const QList<Item>& items) {
+    const bool abierto = abrir(letra, tipo_doc, numero, comprador, QStringLiteral("I"));
+    for (const Item& i : items) FE::FE_sumar_item(i.cantidad, i.precio, i.tasa);
+    const bool cerrado = FE::FE_cerrar_comprobante();
+    (void)t;
+    return abierto && cerrado;
+}
+
+int llamadas(const Tienda& t, const QString& operacion) {
+    int n = 0;
+    for (const auto& l : t.afip.llamadasWsfe) n += l.operacion == operacion ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+TEST(ServicioAfip, CadaCondicionDelCompradorLlevaSuCodigo) {
+    const struct {
+        const char* letra_comprobante;
+        const char* condicion;
+        const char* tipo_doc;
+        const char* numero;
+        const char* codigo;  // nullptr: refused before anything is asked
+    } casos[] = {
+        {"B", "F", "DNI", "0", "5"},
+        {"A", "I", "CUIT", "30712345671", "1"},
+        {"B", "M", "CUIT", "30712345671", "6"},
+        {"B", "E", "CUIT", "30712345671", "4"},
+        {"B", "S", "CUIT", "30712345671", "7"},
+        {"B", "A", "CUIT", "30712345671", "15"},
+        {"B", "N", "CUIT", "30712345671", nullptr},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.condicion);
+        Tienda t;
+        const bool ok = vender(t, QString::fromLatin1(c.letra_comprobante), QString::fromLatin1(c.tipo_doc), QString::fromLatin1(c.numero),
+                               QString::fromLatin1(c.condicion), {{1, 121, 21}});
+        if (c.codigo) {
+            EXPECT_TRUE(ok) << t.afip.llamadasWsfe.last().rechazo.toStdString();
+            EXPECT_EQ(t.valor(QStringLiteral("CondicionIVAReceptorId")), QString::fromLatin1(c.codigo));
+            EXPECT_TRUE(t.cajas().isEmpty());
+        } else {
+            // A clear message once, and the service never hears of the sale.
+            EXPECT_FALSE(ok);
+            EXPECT_TRUE(t.afip.llamadasWsfe.isEmpty());
+            ASSERT_EQ(t.cajas().size(), 1);
+            EXPECT_TRUE(t.cajas().first().contains(QStringLiteral("condición frente al IVA del comprador ('N')")));
+            EXPECT_TRUE(t.log().contains(QStringLiteral("[ERR]")));
+            QString cae, numero, vencimiento;
+            EXPECT_FALSE(FE::FE_get_CAE(cae, numero, vencimiento));
+        }
+    }
+}
+
+TEST(ServicioAfip, UnaPlantillaSinLaCondicionDelReceptorLaRecibe) {
+    Tienda t;
+    // A working folder whose template was written before the element was asked for.
+    QString viejo = General_Functions::texto_wsaa_cae_xml();
+    viejo.remove(QStringLiteral("<CondicionIVAReceptorId>%CONDICIONIVARECEPTOR%</CondicionIVAReceptorId>"));
+    QFile archivo(t.web.carpeta.archivo(QStringLiteral("wsaa_cae.xml")));
+    ASSERT_TRUE(archivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    archivo.write(viejo.toUtf8());
+    archivo.close();
+    EXPECT_TRUE(vender(t, QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), {{1, 121, 21}}));
+    EXPECT_EQ(t.valor(QStringLiteral("CondicionIVAReceptorId")), QStringLiteral("5"));
+    // And without any condition the service refuses it (10246).
+    Tienda sin;
+    ASSERT_TRUE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
+    FE::FE_sumar_item(1, 121, 21);
+    Impresora_Fiscal::estado().FE_CAE_request.replace(QStringLiteral("<CondicionIVAReceptorId>5</CondicionIVAReceptorId>"), QString());
+    EXPECT_FALSE(FE::FE_cerrar_comprobante());
+    EXPECT_TRUE(sin.afip.llamadasWsfe.last().rechazo.startsWith(QStringLiteral("(10246)")));
+}
+
+TEST(ServicioAfip, CadaAlicuotaSolaYMezcladaLaAceptaElServicio) {
+    const struct {
+        const char* nombre;
+        QList<Item> items;
+        QStringList ids;
+    } casos[] = {
+        {"0 %", {{2, 50, 0}}, {"3"}},
+        {"2,5 %", {{1, 102.5, 2.5}}, {"9"}},
+        {"5 %", {{3, 10.5, 5}}, {"8"}},
+        {"10,5 %", {{1, 110.5, 10.5}}, {"4"}},
+        {"21 %", {{2, 121, 21}}, {"5"}},
+        {"27 %", {{1, 127, 27}}, {"6"}},
+        {"mezcla", {{1, 121, 21}, {1, 110.5, 10.5}, {1, 127, 27}, {1, 105, 5}, {1, 102.5, 2.5}, {1, 40, 0}}, {"3", "4", "5", "6", "8", "9"}},
+        // Unrounded, each line's VAT would add to a cent more than the blocks.
+        {"centavo", {{1, 1, 21}, {1, 1, 10.5}, {3, 0.33, 27}, {7, 0.07, 5}}, {"4", "5", "6", "8"}},
+        // Items of one rate in many lines: one block.
+        {"misma alicuota", {{1, 10.01, 21}, {3, 3.33, 21}, {1, 0.01, 21}}, {"5"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Tienda t;
+        EXPECT_TRUE(vender(t, QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), c.items))
+            << t.afip.llamadasWsfe.last().rechazo.toStdString();
+        const QString enviado = t.enviado(QStringLiteral("FECAESolicitar"));
+        QStringList ids;
+        static const QRegularExpression id(QStringLiteral("<Id>(\\d+)</Id>"));
+        for (auto it = id.globalMatch(enviado); it.hasNext();) ids << it.next().captured(1);
+        EXPECT_EQ(ids, c.ids);
+        // Every amount with at most two decimals.
+        static const QRegularExpression largo(QStringLiteral(">-?\\d+\\.\\d{3,}<"));
+        EXPECT_FALSE(largo.match(enviado).hasMatch()) << enviado.toStdString();
+    }
+}
+
+TEST(ServicioAfip, AlicuotaDesconocidaNoSeEnvia) {
+    Tienda t;
+    EXPECT_FALSE(vender(t, QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), {{1, 121, 21}, {1, 112, 12}}));
+    EXPECT_EQ(llamadas(t, QStringLiteral("FECAESolicitar")), 0);
+    ASSERT_EQ(t.cajas().size(), 1);
+    EXPECT_TRUE(t.cajas().first().contains(QStringLiteral("12 %")));
+    EXPECT_EQ(t.web.dialogos.llamadas.first().titulo, QStringLiteral("Error en los datos de la facturación"));
+    QString cae, numero, vencimiento;
+    EXPECT_FALSE(FE::FE_get_CAE(cae, numero, vencimiento));
+}
+
+TEST(ServicioAfip, ConsumidorSinIdentificarYCompradorRegistrado) {
+    {
+        Tienda t;
+        ASSERT_TRUE(vender(t, QStringLiteral("B"), QStringLiteral("DNI"), QString(), QStringLiteral("F"), {{1, 121, 21}}));
+        EXPECT_EQ(t.valor(QStringLiteral("DocTipo")), QStringLiteral("99"));
+        EXPECT_EQ(t.valor(QStringLiteral("DocNro")), QStringLiteral("0"));
+    }
+    {
+        Tienda t;  // a registered buyer by CUIT
+        ASSERT_TRUE(vender(t, QStringLiteral("A"), QStringLiteral("CUIT"), QStringLiteral("30-71234567-1"), QStringLiteral("I"), {{1, 121, 21}}));
+        EXPECT_EQ(t.valor(QStringLiteral("DocTipo")), QStringLiteral("80"));
+        EXPECT_EQ(t.valor(QStringLiteral("DocNro")), QStringLiteral("30712345671"));
+    }
+    {
+        // The form sent before: a CUIT the register does not hold, refused as in production.
+        Tienda t;
+        ASSERT_TRUE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
+        FE::FE_sumar_item(1, 121, 21);
+        QString& pedido = Impresora_Fiscal::estado().FE_CAE_request;
+        pedido.replace(QStringLiteral("<DocTipo>99</DocTipo>"), QStringLiteral("<DocTipo>80</DocTipo>"));
+        pedido.replace(QStringLiteral("<DocNro>0</DocNro>"), QStringLiteral("<DocNro>20111111112</DocNro>"));
+        EXPECT_FALSE(FE::FE_cerrar_comprobante());
+        EXPECT_TRUE(t.afip.llamadasWsfe.last().rechazo.startsWith(QStringLiteral("(10015)")));
+        ASSERT_EQ(t.cajas().size(), 1);
+        EXPECT_TRUE(t.cajas().first().contains(QStringLiteral("(10015)")));
+    }
+}
+
+TEST(ServicioAfip, ElServicioRechazaLoQueRompeSusReglas) {
+    // Requests changed by hand after the close filled them, each breaking one rule.
+    const struct {
+        const char* codigo;
+        std::function<void(QString&)> romper;
+    } casos[] = {
+        {"10242", [](QString& r) { r.replace(QStringLiteral("<CondicionIVAReceptorId>5<"), QStringLiteral("<CondicionIVAReceptorId>3<")); }},
+        {"10056", [](QString& r) { r.replace(QStringLiteral("<ImpTotConc>0<"), QStringLiteral("<ImpTotConc>0.001<")); }},
+        {"10018", [](QString& r) {
+             static const QRegularExpression iva(QStringLiteral("<Iva>.*</Iva>"), QRegularExpression::DotMatchesEverythingOption);
+             r.remove(iva);
+         }},
+        {"10017", [](QString& r) {
+             static const QRegularExpression bloques(QStringLiteral("<AlicIva>.*</AlicIva>"), QRegularExpression::DotMatchesEverythingOption);
+             r.remove(bloques);
+         }},
+        {"10022", [](QString& r) {
+             static const QRegularExpression bloque(QStringLiteral("<AlicIva>.*</AlicIva>"), QRegularExpression::DotMatchesEverythingOption);
+             const QString b = bloque.match(r).captured(0);
+             r.replace(b, b + b);
+         }},
+        {"10051", [](QString& r) { r.replace(QStringLiteral("<Importe>21</Importe>"), QStringLiteral("<Importe>25</Importe>")); }},
+        {"10023", [](QString& r) { r.replace(QStringLiteral("<ImpIVA>21</ImpIVA>"), QStringLiteral("<ImpIVA>20</ImpIVA>")).replace(
+                                       QStringLiteral("<ImpTotal>121</ImpTotal>"), QStringLiteral("<ImpTotal>120</ImpTotal>")); }},
+        {"10061", [](QString& r) { r.replace(QStringLiteral("<ImpNeto>100</ImpNeto>"), QStringLiteral("<ImpNeto>101</ImpNeto>")).replace(
+                                       QStringLiteral("<ImpTotal>121</ImpTotal>"), QStringLiteral("<ImpTotal>122</ImpTotal>")); }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.codigo);
+        Tienda t;
+        ASSERT_TRUE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
+        FE::FE_sumar_item(1, 121, 21);
+        // The request as the close fills it, through the shared filler, then broken.
+        QString pedido = Impresora_Fiscal::estado().FE_CAE_request;
+        ASSERT_TRUE(FE::FE_completar_importes_por_tasa(pedido, {{21, 121}}).isEmpty());
+        pedido.replace(QStringLiteral("%CONDICIONIVARECEPTOR%"), QStringLiteral("5"));
+        c.romper(pedido);
+        const QString respuesta = Internet_functions::enviar_SOAP(
+            QString(), Internet_functions::url_wsfe(), Internet_functions::accion_wsfe(QStringLiteral("FECAESolicitar")), pedido);
+        EXPECT_EQ(Internet_functions::leer_tag_xml(QStringLiteral("Resultado"), respuesta), QStringLiteral("R"));
+        EXPECT_EQ(Internet_functions::leer_tag_xml(QStringLiteral("CAE"), respuesta), QString());  // written <CAE />
+        EXPECT_TRUE(t.afip.llamadasWsfe.last().rechazo.startsWith(QStringLiteral("(") + QString::fromLatin1(c.codigo) + QLatin1Char(')')))
+            << t.afip.llamadasWsfe.last().rechazo.toStdString();
+    }
+}
+
+TEST(ServicioAfip, TransportePorVersionDelSobre) {
+    Tienda t;
+    // FECompUltimoAutorizado and FECAESolicitar are SOAP 1.2; the dummy is SOAP 1.1.
+    ASSERT_TRUE(vender(t, QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), {{1, 121, 21}}));
+    General_Functions::crear_wefe_dummy_xml();
+    const QString dummy = Internet_functions::enviar_SOAP(
+        QString(), Internet_functions::url_wsfe(), Internet_functions::accion_wsfe(QStringLiteral("FEDummy")),
+        QString::fromUtf8(t.web.carpeta.leer(QStringLiteral("wefe_dummy.xml"))));
+    EXPECT_EQ(Internet_functions::leer_tag_xml(QStringLiteral("AppServer"), dummy), QStringLiteral("OK"));
+    ASSERT_EQ(t.afip.llamadasWsfe.size(), 3);
+    const struct {
+        const char* operacion;
+        const char* tipo;
+        const char* soap_action;
+    } esperado[] = {
+        {"FECompUltimoAutorizado", "application/soap+xml; charset=utf-8; action=\"http://ar.gov.afip.dif.FEV1/FECompUltimoAutorizado\"", ""},
+        {"FECAESolicitar", "application/soap+xml; charset=utf-8; action=\"http://ar.gov.afip.dif.FEV1/FECAESolicitar\"", ""},
+        {"FEDummy", "text/xml; charset=utf-8", "\"http://ar.gov.afip.dif.FEV1/FEDummy\""},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const ServidorAfipPrueba::LlamadaWsfe& l = t.afip.llamadasWsfe.at(i);
+        EXPECT_EQ(l.operacion, QString::fromLatin1(esperado[i].operacion));
+        EXPECT_EQ(l.peticion.encabezado("Content-Type"), QByteArray(esperado[i].tipo));
+        EXPECT_EQ(l.peticion.encabezado("SOAPAction"), QByteArray(esperado[i].soap_action));
+        EXPECT_EQ(l.peticion.destino, "/wsfev1/service.asmx");
+    }
+
+    // What the service refuses, with a fault and status 500: a SOAP 1.2 envelope sent as
+    // text/xml, a query in the address, no action.
+    const QString sobre12 = t.enviado(QStringLiteral("FECAESolicitar"));
+    const auto post = [&](const QByteArray& tipo, const QString& ruta, const QList<QPair<QByteArray, QByteArray>>& encabezados) {
+        Internet_functions::OpcionesPost opciones;
+        opciones.encabezados = encabezados;
+        return Internet_functions::enviar_post(t.afip.url_base() + ruta, tipo, sobre12.toUtf8(), opciones);
+    };
+    const QByteArray accion = "\"http://ar.gov.afip.dif.FEV1/FEDummy\"";
+    const Internet_functions::RespuestaHttp comoTexto =
+        post("text/xml; charset=utf-8", QStringLiteral("/wsfev1/service.asmx"), {{"SOAPAction", accion}});
+    const Internet_functions::RespuestaHttp conConsulta =
+        post("application/soap+xml; charset=utf-8; action=" + accion, QStringLiteral("/wsfev1/service.asmx?op=FEDummy"), {});
+    const Internet_functions::RespuestaHttp sinAccion = post("application/soap+xml; charset=utf-8", QStringLiteral("/wsfev1/service.asmx"), {});
+    for (const auto* r : {&comoTexto, &conConsulta, &sinAccion}) {
+        EXPECT_EQ(r->estado, 500);
+        EXPECT_FALSE(Internet_functions::texto_falla_soap(QString::fromUtf8(r->cuerpo)).isEmpty());
+    }
+    EXPECT_EQ(t.afip.llamadasWsfe.size(), 6);
+}
+
+TEST(ServicioAfip, UnaFallaAlPedirElUltimoNumeroNoSigue) {
+    Tienda t;
+    t.afip.guionWsfe = {{Forma::Falla, QStringLiteral("Server was unable to process request.")}};
+    EXPECT_FALSE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
+    ASSERT_EQ(t.cajas().size(), 1);
+    EXPECT_EQ(t.cajas().first(), QStringLiteral("No se pudo recuperar desde los servidores de la AFIP el número del último comprobante. "
+                                                "Server was unable to process request."));
+    // The close sends nothing and adds no box of its own.
+    FE::FE_sumar_item(1, 121, 21);
+    EXPECT_FALSE(FE::FE_cerrar_comprobante());
+    EXPECT_EQ(t.afip.llamadasWsfe.size(), 1);
+    EXPECT_EQ(t.cajas().size(), 1);
 }

@@ -34,9 +34,9 @@ TEST(PlantillasAfip, Forma) {
         {"wefe_dummy.xml", texto_wefe_dummy_xml(), 8, true, {QStringLiteral("<ar:FEDummy/>")}},
         {"wsfe_cae_fact_request.xml", texto_wsfe_cae_fact_request_xml(), 15, true,
          {QStringLiteral("%TOKEN%"), QStringLiteral("%SIGN%"), QStringLiteral("%CUIT%")}},
-        {"wsaa_cae.xml", texto_wsaa_cae_xml(), 46, true,
+        {"wsaa_cae.xml", texto_wsaa_cae_xml(), 47, true,
          {QStringLiteral("%TOKEN%"), QStringLiteral("%SIGN%"), QStringLiteral("%TIPOYNUMERODEDOCUMENTODELCOMPRADOR%"),
-          QStringLiteral("<Iva>"), QStringLiteral("</Iva>"), QStringLiteral("</MonCotiz>")}},
+          QStringLiteral("<Iva>"), QStringLiteral("</Iva>"), QStringLiteral("</MonCotiz>"), QStringLiteral("%CONDICIONIVARECEPTOR%")}},
         {"wsaa_token.xml", texto_wsaa_token_xml(QStringLiteral("wsfe")), 8, false, {QStringLiteral("<service>wsfe</service>")}},
     };
     for (const auto& c : casos) {
@@ -63,8 +63,11 @@ TEST(PlantillasAfip, LineasExactas) {
     EXPECT_EQ(cae[2], QStringLiteral("   <soap:Header/>"));
     EXPECT_EQ(cae[19], QStringLiteral("                       <!--DocTipo>int</DocTipo>"));
     EXPECT_EQ(cae[33], QStringLiteral("                       <!---FchVtoPago>%FECHA_EMISION%</FchVtoPago-->"));
-    EXPECT_EQ(cae[37], QStringLiteral("                           %IVA21%"));
-    EXPECT_EQ(cae[45], QStringLiteral("</soap:Envelope>"));
+    // The receiver's VAT condition in the schema's place: right after the exchange rate.
+    EXPECT_EQ(cae[35], QStringLiteral("                       <MonCotiz>1</MonCotiz>"));
+    EXPECT_EQ(cae[36], QStringLiteral("                       <CondicionIVAReceptorId>%CONDICIONIVARECEPTOR%</CondicionIVAReceptorId>"));
+    EXPECT_EQ(cae[38], QStringLiteral("                           %IVA21%"));
+    EXPECT_EQ(cae[46], QStringLiteral("</soap:Envelope>"));
     EXPECT_EQ(lineas(texto_wsfe_cae_fact_request_xml())[6], QStringLiteral("              <Token>%TOKEN%</Token>"));
     const QStringList token = lineas(texto_wsaa_token_xml(QStringLiteral("ws_sr_padron_a13")));
     EXPECT_EQ(token[0], QStringLiteral("<loginTicketRequest>"));

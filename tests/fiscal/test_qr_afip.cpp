@@ -4,6 +4,7 @@
 #include "core/errores.h"
 #include "core/log.h"
 #include "fiscal/configuracion_fiscal.h"
+#include "fiscal/estado_impresora_fiscal.h"
 #include "fiscal/qr_afip.h"
 #include "support/bases_demo.h"
 #include "venta_electronica_prueba.h"
@@ -22,7 +23,7 @@ TEST(QrAfip, MiembrosDesdeLaVentaGuardada) {
     const QString inicio = QStringLiteral("{\"ver\":1,\"fecha\":\"2025-03-05\",\"cuit\":20123456786,\"ptoVta\":3,");
     const Caso casos[] = {
         {"dni", [](Facturacion::DatosCabecera&) {},
-         inicio + QStringLiteral("\"tipoCmp\":6,\"nroCmp\":42,\"importe\":242.00,\"moneda\":\"PES\",\"tipoDocRec\":96,\"nroDocRec\":28123456,"
+         inicio + QStringLiteral("\"tipoCmp\":6,\"nroCmp\":42,\"importe\":242.00,\"moneda\":\"PES\",\"ctz\":1,\"tipoDocRec\":96,\"nroDocRec\":28123456,"
                                  "\"tipoCodAut\":\"E\",\"codAut\":71000000000001}")},
         {"cuit con guiones",
          [](Facturacion::DatosCabecera& c) {
@@ -32,8 +33,9 @@ TEST(QrAfip, MiembrosDesdeLaVentaGuardada) {
              c.Total = QStringLiteral("1234,5");
              c.FE_CAE_ID = QStringLiteral(" 7 ");
          },
-         inicio + QStringLiteral("\"tipoCmp\":1,\"nroCmp\":7,\"importe\":1234.50,\"moneda\":\"PES\",\"tipoDocRec\":80,\"nroDocRec\":30712345671,"
+         inicio + QStringLiteral("\"tipoCmp\":1,\"nroCmp\":7,\"importe\":1234.50,\"moneda\":\"PES\",\"ctz\":1,\"tipoDocRec\":80,\"nroDocRec\":30712345671,"
                                  "\"tipoCodAut\":\"E\",\"codAut\":71000000000002}")},
+        // Without a document the receiver is the unidentified consumer, as the request sent it.
         {"nota de credito sin documento",
          [](Facturacion::DatosCabecera& c) {
              c.tipo = QStringLiteral("Nota de Crédito");
@@ -41,11 +43,11 @@ TEST(QrAfip, MiembrosDesdeLaVentaGuardada) {
              c.TIPO_DOC.clear();
              c.Total = c.Total_facturado = QStringLiteral("-121");
          },
-         inicio + QStringLiteral("\"tipoCmp\":8,\"nroCmp\":42,\"importe\":121.00,\"moneda\":\"PES\",\"tipoDocRec\":96,\"nroDocRec\":20111111112,"
+         inicio + QStringLiteral("\"tipoCmp\":8,\"nroCmp\":42,\"importe\":121.00,\"moneda\":\"PES\",\"ctz\":1,\"tipoDocRec\":99,\"nroDocRec\":0,"
                                  "\"tipoCodAut\":\"E\",\"codAut\":71000000000003}")},
         {"letra desconocida",
          [](Facturacion::DatosCabecera& c) { c.letra = QStringLiteral("X"); },
-         inicio + QStringLiteral("\"tipoCmp\":N/A,\"nroCmp\":42,\"importe\":242.00,\"moneda\":\"PES\",\"tipoDocRec\":96,\"nroDocRec\":28123456,"
+         inicio + QStringLiteral("\"tipoCmp\":N/A,\"nroCmp\":42,\"importe\":242.00,\"moneda\":\"PES\",\"ctz\":1,\"tipoDocRec\":96,\"nroDocRec\":28123456,"
                                  "\"tipoCodAut\":\"E\",\"codAut\":71000000000004}")},
     };
     int n = 0;
@@ -97,4 +99,58 @@ TEST(QrAfip, Base64ComoLatin1) {
         EXPECT_EQ(r.size(), 4 * ((c.texto.size() + 2) / 3));
         EXPECT_FALSE(r.contains(QLatin1Char('\n')));
     }
+}
+
+TEST(QrAfip, CotizacionSegunLaMoneda) {
+    DatosQR d;
+    d.fecha = QStringLiteral("2025-03-05");
+    d.cuit = QStringLiteral("20123456786");
+    d.ptoVta = 3;
+    d.tipoCmp = QStringLiteral("6");
+    d.nroCmp = QStringLiteral("42");
+    d.importe = QStringLiteral("242.00");
+    d.tipoDocRec = QStringLiteral("99");
+    d.nroDocRec = QStringLiteral("0");
+    d.codAut = QStringLiteral("71000000000001");
+    const struct {
+        const char* moneda;
+        const char* cotizacion;
+        const char* esperado;  // from "moneda" to "tipoDocRec"
+    } casos[] = {
+        {"PES", "1", "\"moneda\":\"PES\",\"ctz\":1,\"tipoDocRec\""},
+        {"PES", "1.000000", "\"moneda\":\"PES\",\"ctz\":1,\"tipoDocRec\""},
+        {"DOL", "1065.5", "\"moneda\":\"DOL\",\"ctz\":1065.5,\"tipoDocRec\""},
+    };
+    for (const auto& c : casos) {
+        d.moneda = QString::fromLatin1(c.moneda);
+        d.cotizacion = QString::fromLatin1(c.cotizacion);
+        const QString texto = texto_QR_AFIP(d);
+        EXPECT_TRUE(texto.contains(QString::fromLatin1(c.esperado))) << texto.toStdString();
+        EXPECT_TRUE(texto.startsWith(QStringLiteral("{\"ver\":1,\"fecha\":\"2025-03-05\",")));
+        EXPECT_TRUE(texto.endsWith(QStringLiteral("\"tipoCodAut\":\"E\",\"codAut\":71000000000001}")));
+    }
+}
+
+TEST(QrAfip, FechaDelComprobanteNoLaDelGuardado) {
+    BasesDemo bases;
+    comercio_electronico();
+    // Authorised on 5 March (the CbteFch sent), stored after midnight.
+    Estado& e = estado();
+    e = Estado();
+    e.FE_CAE = QStringLiteral("71000000000021");
+    e.FE_CAE_request = QStringLiteral("<!--FchServDesde>20250306</FchServDesde--><CbteFch>20250305</CbteFch><MonId>PES</MonId>"
+                                      "<MonCotiz>1</MonCotiz>");
+    Facturacion::DatosCabecera c = cabecera_electronica(QStringLiteral("B"), QStringLiteral("Factura"), QStringLiteral("71000000000021"));
+    c.fecha = QDateTime(QDate(2025, 3, 6), QTime(0, 0, 5));
+    guardar_electronica(c, {});
+    DB_Functions::ejecutar_sql(QStringLiteral("UPDATE Brisolvek_facturas SET insert_timestamp = ? WHERE FE_CAE_numero = ?"),
+                               QStringLiteral("internal"), {QStringLiteral("202503060000"), QStringLiteral("71000000000021")});
+    EXPECT_TRUE(armar_QR_AFIP(QStringLiteral("71000000000021")).contains(QStringLiteral("\"fecha\":\"2025-03-05\"")));
+
+    // Made again later from the database alone: the sale's own date.
+    Facturacion::DatosCabecera otra = cabecera_electronica(QStringLiteral("B"), QStringLiteral("Factura"), QStringLiteral("71000000000022"));
+    otra.fecha = QDateTime(QDate(2025, 2, 28), QTime(23, 59, 0));
+    guardar_electronica(otra, {});
+    EXPECT_TRUE(armar_QR_AFIP(QStringLiteral("71000000000022")).contains(QStringLiteral("\"fecha\":\"2025-02-28\"")));
+    e = Estado();
 }

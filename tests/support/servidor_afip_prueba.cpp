@@ -45,6 +45,32 @@ RespuestaPrueba falla_soap(const QString& codigo, const QString& texto) {
     return RespuestaPrueba{500, cuerpo.toUtf8(), {{"Content-Type", "text/xml;charset=utf-8"}}, false, false};
 }
 
+// A SOAP 1.2 fault as the WSFEv1 service writes it (status 500).
+RespuestaPrueba falla_soap12(const QString& codigo, const QString& texto) {
+    const QString cuerpo = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"") +
+                           Internet_functions::kNsSoap12 +
+                           QStringLiteral("\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                                          "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"><soap:Body><soap:Fault><soap:Code><soap:Value>") +
+                           codigo + QStringLiteral("</soap:Value></soap:Code><soap:Reason><soap:Text xml:lang=\"en\">") + texto +
+                           QStringLiteral("</soap:Text></soap:Reason><soap:Detail /></soap:Fault></soap:Body></soap:Envelope>");
+    return RespuestaPrueba{500, cuerpo.toUtf8(), {{"Content-Type", "application/soap+xml; charset=utf-8"}}, false, false};
+}
+
+// The media type of a request without its parameters, in lower case.
+QByteArray tipo_medio(const PeticionHttp& peticion) {
+    return peticion.encabezado("Content-Type").split(';').value(0).trimmed().toLower();
+}
+
+// What a SOAP 1.1 service answers to a request of the other version or media type; an empty
+// answer (status 0) when the request travels as it should.
+RespuestaPrueba version_rechazada_11(const PeticionHttp& peticion) {
+    const QString cuerpo = QString::fromUtf8(peticion.cuerpo);
+    if (tipo_medio(peticion) != "text/xml" || cuerpo.contains(Internet_functions::kNsSoap12))
+        return falla_soap(QStringLiteral("VersionMismatch"),
+                          QStringLiteral("Se esperaba un sobre SOAP 1.1 enviado como text/xml; charset=utf-8"));
+    return RespuestaPrueba{0, {}, {}, false, false};
+}
+
 // The signed content when the CMS verifies against the test authority.
 bool verificar(const QByteArray& der, QByteArray& contenido) {
     const QByteArray pem = CertificadosPrueba::autoridad_pem();
@@ -91,6 +117,7 @@ ServidorAfipPrueba::ServidorAfipPrueba(const QString& servicioEsperado)
 ServidorAfipPrueba::~ServidorAfipPrueba() { Internet_functions::pruebas::confiar_certificado(QSslCertificate()); }
 
 RespuestaPrueba ServidorAfipPrueba::login_cms(const PeticionHttp& peticion) {
+    if (const RespuestaPrueba mal = version_rechazada_11(peticion); mal.estado != 0) return mal;
     Login login;
     login.peticion = peticion;
     const QString cuerpo = QString::fromUtf8(peticion.cuerpo);
@@ -154,12 +181,12 @@ namespace {
 
 RespuestaPrueba sobre_wsfe(const QString& operacion, const QString& resultado) {
     const QString cuerpo = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"") +
-                           Internet_functions::kNsSoap12 + QStringLiteral("\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
-                                                                          "<soap:Body><") +
+                           Internet_functions::kNsSoap12 + QStringLiteral("\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                                                                          "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"><soap:Body><") +
                            operacion + QStringLiteral("Response xmlns=\"") + Internet_functions::kNsWsfe + QStringLiteral("\"><") +
                            operacion + QStringLiteral("Result>") + resultado + QStringLiteral("</") + operacion +
                            QStringLiteral("Result></") + operacion + QStringLiteral("Response></soap:Body></soap:Envelope>");
-    return RespuestaPrueba{200, cuerpo.toUtf8(), {{"Content-Type", "text/xml; charset=utf-8"}}, false, false};
+    return RespuestaPrueba{200, cuerpo.toUtf8(), {{"Content-Type", "application/soap+xml; charset=utf-8"}}, false, false};
 }
 
 QString errores(int codigo, const QString& msg) {
@@ -179,6 +206,48 @@ std::optional<qint64> centavos(const QString& texto) {
     return std::llround(texto.toDouble() * 100.0);
 }
 
+// A decimal number with more than two decimals (the service refuses it with 10056).
+bool mas_de_dos_decimales(const QString& texto) {
+    static const QRegularExpression numero(QStringLiteral("^-?\\d+\\.\\d{3,}$"));
+    return numero.match(texto).hasMatch();
+}
+
+// The check digit of a CUIT (eleven digits).
+bool cuit_valido(const QString& cuit) {
+    static const QRegularExpression once(QStringLiteral("^\\d{11}$"));
+    if (!once.match(cuit).hasMatch()) return false;
+    static const int pesos[] = {5, 4, 3, 2, 7, 6, 5, 4, 3, 2};
+    int suma = 0;
+    for (int i = 0; i < 10; ++i) suma += cuit.at(i).digitValue() * pesos[i];
+    int digito = 11 - suma % 11;
+    if (digito == 11) digito = 0;
+    if (digito == 10) digito = 9;
+    return cuit.at(10).digitValue() == digito;
+}
+
+// What the service finds wrong with the receiver of a voucher ("" when nothing).
+QString revisar_receptor(const QString& detalle, const QStringList& no_registrados) {
+    static const QStringList validas = {QStringLiteral("1"), QStringLiteral("4"),  QStringLiteral("5"),  QStringLiteral("6"),
+                                        QStringLiteral("7"), QStringLiteral("8"),  QStringLiteral("9"),  QStringLiteral("10"),
+                                        QStringLiteral("13"), QStringLiteral("15"), QStringLiteral("16")};
+    const QString condicion = tag(QStringLiteral("CondicionIVAReceptorId"), detalle);
+    if (condicion.isEmpty())
+        return QStringLiteral("(10246) Campo Condicion Frente al IVA del receptor resulta obligatorio conforme lo reglamentado por la "
+                              "Resolucion General N 5616. Para mas informacion consular metodo FEParamGetCondicionIvaReceptor.");
+    if (!validas.contains(condicion))
+        return QStringLiteral("(10242) El campo  Condicion Frente al IVA del receptor no es valido. Consultar metodo "
+                              "FEParamGetCondicionIvaReceptor.");
+    const QString docTipo = tag(QStringLiteral("DocTipo"), detalle);
+    const QString docNro = tag(QStringLiteral("DocNro"), detalle);
+    if (docTipo == QLatin1String("80") && (!cuit_valido(docNro) || no_registrados.contains(docNro)))
+        return QStringLiteral("(10015) Si el campo DocTipo es igual a 80 (CUIT), el campo DocNro debe ser un CUIT valido y "
+                              "encontrarse registrado en los padrones de AFIP.");
+    if (docTipo == QLatin1String("99") && docNro != QLatin1String("0"))
+        return QStringLiteral("(10015) Si el campo DocTipo es igual a 99 (consumidor final sin identificar), el campo DocNro debe "
+                              "ser igual a 0.");
+    return QString();
+}
+
 // The request without its XML comments (the template keeps examples inside them).
 QString sin_comentarios(QString texto) {
     static const QRegularExpression comentario(QStringLiteral("<!--.*?-->"), QRegularExpression::DotMatchesEverythingOption);
@@ -186,10 +255,12 @@ QString sin_comentarios(QString texto) {
 }
 
 // What the service finds wrong with a voucher's amounts ("" when they agree).
-QString revisar_importes(const QString& detalle) {
+QString revisar_importes(const QString& detalle, const QString& tipo) {
     QMap<QString, qint64> importes;
     for (const char* nombre : {"ImpTotal", "ImpTotConc", "ImpNeto", "ImpOpEx", "ImpTrib", "ImpIVA"}) {
         const QString n = QString::fromLatin1(nombre);
+        if (mas_de_dos_decimales(tag(n, detalle)))
+            return QStringLiteral("(10056) El campo ") + n + QStringLiteral(" no puede tener mas de 2 decimales.");
         const std::optional<qint64> v = centavos(tag(n, detalle));
         if (!v) return QStringLiteral("(10015) El campo ") + n + QStringLiteral(" no es un importe valido.");
         importes[n] = *v;
@@ -202,26 +273,40 @@ QString revisar_importes(const QString& detalle) {
     static const QRegularExpression alicuota(QStringLiteral("<AlicIva>(.*?)</AlicIva>"), QRegularExpression::DotMatchesEverythingOption);
     static const QMap<QString, int> milesimos = {{QStringLiteral("3"), 0},   {QStringLiteral("4"), 105}, {QStringLiteral("5"), 210},
                                                  {QStringLiteral("6"), 270}, {QStringLiteral("8"), 50},  {QStringLiteral("9"), 25}};
+    static const QRegularExpression iva_vacio(QStringLiteral("<Iva>\\s*</Iva>|<Iva\\s*/>"));
+    if (iva_vacio.match(detalle).hasMatch())
+        return QStringLiteral("(10017) El objeto Iva debe contener al menos un AlicIva.");
     qint64 bases = 0, montos = 0;
-    bool hay = false;
+    QStringList ids;
     for (auto it = alicuota.globalMatch(detalle); it.hasNext();) {
         const QString bloque = it.next().captured(1);
         const QString id = tag(QStringLiteral("Id"), bloque);
+        for (const char* campo : {"BaseImp", "Importe"})
+            if (mas_de_dos_decimales(tag(QString::fromLatin1(campo), bloque)))
+                return QStringLiteral("(10056) El campo ") + QString::fromLatin1(campo) + QStringLiteral(" de AlicIva no puede tener mas de 2 decimales.");
         const std::optional<qint64> base = centavos(tag(QStringLiteral("BaseImp"), bloque));
         const std::optional<qint64> monto = centavos(tag(QStringLiteral("Importe"), bloque));
         if (!milesimos.contains(id) || !base || !monto) return QStringLiteral("(10017) AlicIva no valida.");
+        if (ids.contains(id))
+            return QStringLiteral("(10022) No se puede informar mas de una vez el mismo Id de alicuota en el array de AlicIva.");
+        ids << id;
         const qint64 esperado = std::llround(static_cast<double>(*base) * milesimos.value(id) / 1000.0);
         if (std::llabs(esperado - *monto) > 1)
             return QStringLiteral("(10051) El campo Importe de AlicIva no se corresponde con BaseImp por la alicuota del Id ") + id + QLatin1Char('.');
         bases += *base;
         montos += *monto;
-        hay = true;
     }
+    const bool hay = !ids.isEmpty();
+    if (!hay && importes[QStringLiteral("ImpIVA")] > 0)
+        return QStringLiteral("(10018) Si ImpIVA es mayor a 0 el objeto IVA es obligatorio.");
     if (montos != importes[QStringLiteral("ImpIVA")])
         return QStringLiteral("(10023) El campo ImpIVA debe ser igual a la suma de los importes de AlicIva.");
     if (hay && bases != importes[QStringLiteral("ImpNeto")])
         return QStringLiteral("(10061) La suma de los campos BaseImp en AlicIva debe ser igual al valor ingresado en ImpNeto.");
-    if (!hay && importes[QStringLiteral("ImpNeto")] > 0 && detalle.contains(QStringLiteral("<Iva>")))
+    // Classes A and B report their VAT: a net amount comes with its blocks.
+    static const QStringList con_iva = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                        QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8")};
+    if (!hay && importes[QStringLiteral("ImpNeto")] > 0 && con_iva.contains(tipo))
         return QStringLiteral("(10070) Si ImpNeto es mayor a 0 el objeto IVA es obligatorio.");
     return QString();
 }
@@ -241,8 +326,34 @@ RespuestaPrueba ServidorAfipPrueba::wsfe(const PeticionHttp& peticion) {
     LlamadaWsfe llamada;
     llamada.peticion = peticion;
     llamada.cuerpo = QString::fromUtf8(peticion.cuerpo);
-    for (const auto& [k, v] : peticion.pares_consulta())
-        if (k == "op") llamada.operacion = QString::fromUtf8(v);
+    llamada.soap12 = llamada.cuerpo.contains(Internet_functions::kNsSoap12);
+    // The operation is the request's action: a parameter of a SOAP 1.2 content type, the
+    // SOAPAction header of SOAP 1.1.
+    const QByteArray medio = tipo_medio(peticion);
+    if (medio == "application/soap+xml") {
+        static const QRegularExpression accion(QStringLiteral("(?:^|;)\\s*action\\s*=\\s*\"?([^\";]*)\"?"));
+        const QRegularExpressionMatch m = accion.match(QString::fromUtf8(peticion.encabezado("Content-Type")));
+        if (m.hasMatch()) llamada.accion = m.captured(1).trimmed();
+    } else {
+        llamada.accion = QString::fromUtf8(peticion.encabezado("SOAPAction")).trimmed();
+        if (llamada.accion.size() >= 2 && llamada.accion.startsWith(QLatin1Char('"')) && llamada.accion.endsWith(QLatin1Char('"')))
+            llamada.accion = llamada.accion.mid(1, llamada.accion.size() - 2);
+    }
+    if (llamada.accion.startsWith(Internet_functions::kNsWsfe)) llamada.operacion = llamada.accion.mid(Internet_functions::kNsWsfe.size());
+    // The version of the envelope and its media type must agree; the address has no query.
+    QString mal;
+    if (!peticion.consulta.isEmpty()) mal = QStringLiteral("La dirección del servicio no lleva consulta: ") + QString::fromUtf8(peticion.destino);
+    else if (llamada.soap12 && medio != "application/soap+xml")
+        mal = QStringLiteral("Possible SOAP version mismatch: un sobre SOAP 1.2 debe enviarse como application/soap+xml");
+    else if (!llamada.soap12 && medio != "text/xml")
+        mal = QStringLiteral("Possible SOAP version mismatch: un sobre SOAP 1.1 debe enviarse como text/xml");
+    else if (llamada.operacion.isEmpty())
+        mal = QStringLiteral("Server did not recognize the value of HTTP Header SOAPAction: ") + llamada.accion + QLatin1Char('.');
+    if (!mal.isEmpty()) {
+        llamada.rechazo = mal;
+        llamadasWsfe.append(llamada);
+        return llamada.soap12 ? falla_soap12(QStringLiteral("soap:Sender"), mal) : falla_soap(QStringLiteral("soap:Client"), mal);
+    }
     // Elements read by their local names, whatever prefix the request gives them.
     static const QRegularExpression prefijo(QStringLiteral("<(/?)[A-Za-z0-9_]+:"));
     const QString cuerpo = sin_comentarios(llamada.cuerpo).replace(prefijo, QStringLiteral("<\\1"));
@@ -254,7 +365,7 @@ RespuestaPrueba ServidorAfipPrueba::wsfe(const PeticionHttp& peticion) {
 
     RespuestaPrueba respuesta;
     if (paso.forma == GuionWsfe::Forma::Falla) {
-        respuesta = falla_soap(QStringLiteral("soap:Server"), paso.msg);
+        respuesta = llamada.soap12 ? falla_soap12(QStringLiteral("soap:Receiver"), paso.msg) : falla_soap(QStringLiteral("soap:Server"), paso.msg);
     } else if (llamada.operacion == QLatin1String("FEDummy")) {
         respuesta = sobre_wsfe(llamada.operacion, QStringLiteral("<AppServer>") + appServer + QStringLiteral("</AppServer><DbServer>") +
                                                       dbServer + QStringLiteral("</DbServer><AuthServer>") + authServer +
@@ -287,18 +398,19 @@ RespuestaPrueba ServidorAfipPrueba::wsfe(const PeticionHttp& peticion) {
             else if (desde.toLongLong() != ultimos.value(clave(puntoDeVenta, tipo)) + 1LL || desde != tag(QStringLiteral("CbteHasta"), detalle))
                 observacion = QStringLiteral("(10016) El numero o fecha del comprobante no se corresponde con el proximo a autorizar. "
                                              "Consultar metodo FECompUltimoAutorizado.");
-            else observacion = revisar_importes(detalle);
+            else observacion = revisar_receptor(detalle, cuitsNoRegistrados);
+            if (observacion.isEmpty()) observacion = revisar_importes(detalle, tipo);
             llamada.rechazo = observacion;
         }
         if (!llamada.credencialValida || paso.forma == GuionWsfe::Forma::Errores) {
-            respuesta = sobre_wsfe(llamada.operacion, cabResp + QStringLiteral("<Resultado>R</Resultado><Reproceso></Reproceso></FeCabResp>") +
+            respuesta = sobre_wsfe(llamada.operacion, cabResp + QStringLiteral("<Resultado>R</Resultado><Reproceso /></FeCabResp>") +
                                                           errores(llamada.credencialValida ? 10000 : 600, llamada.rechazo));
         } else if (!observacion.isEmpty()) {
             respuesta = sobre_wsfe(llamada.operacion,
                                    cabResp + QStringLiteral("<Resultado>R</Resultado><Reproceso>N</Reproceso></FeCabResp><FeDetResp>") +
                                        detResp + QStringLiteral("<Resultado>R</Resultado><Observaciones><Obs><Code>") + observacion.mid(1, 5) +
-                                       QStringLiteral("</Code><Msg>") + observacion + QStringLiteral("</Msg></Obs></Observaciones><CAE></CAE>"
-                                                                                                   "<CAEFchVto></CAEFchVto></FECAEDetResponse></FeDetResp>"));
+                                       QStringLiteral("</Code><Msg>") + observacion + QStringLiteral("</Msg></Obs></Observaciones><CAE />"
+                                                                                                   "<CAEFchVto /></FECAEDetResponse></FeDetResp>"));
         } else {
             llamada.cae = QStringLiteral("7") + QString::number(QRandomGenerator::global()->bounded(1000000000LL, 9999999999LL)) +
                           QString::number(QRandomGenerator::global()->bounded(100, 999));
@@ -334,6 +446,7 @@ RespuestaPrueba ServidorAfipPrueba::wsfe(const PeticionHttp& peticion) {
 }
 
 RespuestaPrueba ServidorAfipPrueba::padron(const PeticionHttp& peticion) {
+    if (const RespuestaPrueba mal = version_rechazada_11(peticion); mal.estado != 0) return mal;
     LlamadaPadron llamada;
     llamada.peticion = peticion;
     llamada.cuerpo = QString::fromUtf8(peticion.cuerpo);
@@ -350,10 +463,15 @@ RespuestaPrueba ServidorAfipPrueba::padron(const PeticionHttp& peticion) {
     auto elemento = [](const QString& nombre, const QString& valor) {
         return valor.isEmpty() ? QString() : QLatin1Char('<') + nombre + QLatin1Char('>') + valor + QStringLiteral("</") + nombre + QLatin1Char('>');
     };
-    const QString persona = elemento(QStringLiteral("apellido"), p.apellido) +
-                            QStringLiteral("<domicilio><codPostal>5000</codPostal><descripcionProvincia>") + p.provincia +
-                            QStringLiteral("</descripcionProvincia><direccion>") + p.direccion +
-                            QStringLiteral("</direccion><tipoDomicilio>FISCAL</tipoDomicilio></domicilio><idPersona>") +
+    auto domicilio = [](const Domicilio& d) {
+        return QStringLiteral("<domicilio><codPostal>5000</codPostal><descripcionProvincia>") + d.provincia +
+               QStringLiteral("</descripcionProvincia><direccion>") + d.direccion + QStringLiteral("</direccion><tipoDomicilio>") + d.tipo +
+               QStringLiteral("</tipoDomicilio></domicilio>");
+    };
+    QString domicilios;
+    for (const Domicilio& d : p.otrosDomicilios) domicilios += domicilio(d);
+    domicilios += domicilio({QStringLiteral("FISCAL"), p.direccion, p.provincia});
+    const QString persona = elemento(QStringLiteral("apellido"), p.apellido) + domicilios + QStringLiteral("<idPersona>") +
                             llamada.idPersona + QStringLiteral("</idPersona>") + elemento(QStringLiteral("nombre"), p.nombre) +
                             elemento(QStringLiteral("razonSocial"), p.razonSocial) +
                             QStringLiteral("<tipoPersona>") +

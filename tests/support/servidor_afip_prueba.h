@@ -8,6 +8,15 @@
 // authority, the request's service and time window are checked, and the ticket comes
 // back escaped inside the SOAP answer. A script can make an answer a SOAP fault (status
 // 500) or leave an element out.
+//
+// WSFEv1 answers in the real service's form: compact XML on one line, a missing value as an
+// empty element ("<CAE />"), faults with status 500. The operation is taken from the
+// request's action (SOAP 1.2: the "action" parameter of application/soap+xml; SOAP 1.1:
+// SOAPAction), never from a query, and a request posted with a query, without an action or
+// with the other version's content type is refused with a fault. FECAESolicitar checks what
+// the service checks: the receiver's VAT condition (10246, 10242), a CUIT buyer registered
+// (10015), the VAT blocks against the amounts (10018, 10022, 10023, 10051, 10061, 10070),
+// amounts with at most two decimals (10056).
 #include <QDateTime>
 #include <QList>
 #include <QMap>
@@ -43,7 +52,9 @@ public:
     // What one WSFEv1 call received.
     struct LlamadaWsfe {
         PeticionHttp peticion;
-        QString operacion;       // "FECompUltimoAutorizado", "FECAESolicitar", "FEDummy"
+        QString operacion;       // "FECompUltimoAutorizado", "FECAESolicitar", "FEDummy" (from the action)
+        QString accion;          // the action as received, namespace included
+        bool soap12 = false;     // the envelope's version
         QString cuerpo;
         bool credencialValida = false;
         QString rechazo;         // the Msg of a refusal ("" when answered normally)
@@ -51,10 +62,14 @@ public:
     };
 
     // A person or company of the taxpayer register (getPersona).
+    struct Domicilio {
+        QString tipo, direccion, provincia;  // tipo: "LEGAL/REAL", "FISCAL", …
+    };
     struct Persona {
         QString nombre, apellido;  // a person
         QString razonSocial;       // a company
-        QString direccion, provincia;
+        QString direccion, provincia;  // the FISCAL address
+        QList<Domicilio> otrosDomicilios;  // answered before the FISCAL one
     };
     // What one getPersona received.
     struct LlamadaPadron {
@@ -80,6 +95,8 @@ public:
     QList<GuionWsfe> guionWsfe;
     QList<LlamadaWsfe> llamadasWsfe;
     QMap<QString, qint32> ultimos;
+    // CUITs with a valid check digit that the register does not hold (error 10015).
+    QStringList cuitsNoRegistrados = {QStringLiteral("20111111112")};
     // The vouchers authorised, by comprobante(): their ImpTotal and ImpNeto as sent.
     struct Autorizado {
         QString impTotal, impNeto;

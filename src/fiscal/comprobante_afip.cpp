@@ -1,0 +1,195 @@
+#include "fiscal/comprobante_afip.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+
+#include "core/archivos.h"
+#include "core/carpetas.h"
+#include "core/numeros.h"
+#include "fiscal/codigos_afip.h"
+#include "fiscal/configuracion_fiscal.h"
+
+namespace Factura_Electronica {
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kMonotributo = QStringLiteral("M - RESPONSABLE MONOTRIBUTO");
+
+struct IdAlicuota {
+    double tasa;
+    int id;
+};
+constexpr IdAlicuota kAlicuotas[] = {{0, 3}, {10.5, 4}, {21, 5}, {27, 6}, {5, 8}, {2.5, 9}};
+
+QString lineas_documento(const QString& tipo, const QString& numero) {
+    const QString sangria(15, QLatin1Char(' '));
+    return sangria + QStringLiteral("<DocTipo>") + tipo + QStringLiteral("</DocTipo>") + kCrLf + sangria + QStringLiteral("<DocNro>") +
+           numero + QStringLiteral("</DocNro>");
+}
+
+QString texto_tasa(double tasa) { return Numeros::texto_numero(tasa) + QStringLiteral(" %"); }
+
+}  // namespace
+
+qint64 FE_centavos(double valor) {
+    const double escalado = valor * 100.0;
+    const double piso = std::floor(escalado);
+    if (std::fabs(escalado - piso - 0.5) < 1e-6) {
+        const auto abajo = static_cast<qint64>(piso);
+        return abajo % 2 == 0 ? abajo : abajo + 1;
+    }
+    return std::llround(escalado);
+}
+
+QString FE_texto_centavos(qint64 centavos) {
+    const qint64 absoluto = centavos < 0 ? -centavos : centavos;
+    QString texto = QString::number(absoluto / 100);
+    const qint64 resto = absoluto % 100;
+    if (resto != 0) {
+        texto += QLatin1Char('.') + QStringLiteral("%1").arg(resto, 2, 10, QLatin1Char('0'));
+        if (texto.endsWith(QLatin1Char('0'))) texto.chop(1);
+    }
+    return centavos < 0 ? QLatin1Char('-') + texto : texto;
+}
+
+int FE_id_alicuota(double tasa) {
+    for (const IdAlicuota& a : kAlicuotas)
+        if (std::fabs(a.tasa - tasa) < 1e-9) return a.id;
+    return 0;
+}
+
+ImportesComprobante FE_calcular_importes(const QMap<double, double>& brutos_por_tasa, bool monotributo) {
+    ImportesComprobante r;
+    if (monotributo) {
+        double suma = 0;
+        for (const double bruto : brutos_por_tasa) suma += bruto;
+        r.total = r.neto = FE_centavos(suma);
+        return r;
+    }
+    QList<double> desconocidas;
+    for (auto it = brutos_por_tasa.cbegin(); it != brutos_por_tasa.cend(); ++it)
+        if (FE_id_alicuota(it.key()) == 0) desconocidas << it.key();
+    if (!desconocidas.isEmpty()) {
+        r.rechazo = FE_revisar_alicuotas(desconocidas);
+        return r;
+    }
+    for (auto it = brutos_por_tasa.cbegin(); it != brutos_por_tasa.cend(); ++it) {
+        AlicuotaIva a;
+        a.tasa = it.key();
+        a.id = FE_id_alicuota(a.tasa);
+        a.base = FE_centavos(it.value() / (1.0 + a.tasa / 100.0));
+        a.importe = FE_centavos(static_cast<double>(a.base) * a.tasa / 10000.0);
+        if (a.base == 0 && a.importe == 0) continue;  // nothing at that rate: no block
+        r.alicuotas << a;
+        r.neto += a.base;
+        r.iva += a.importe;
+    }
+    std::sort(r.alicuotas.begin(), r.alicuotas.end(), [](const AlicuotaIva& x, const AlicuotaIva& y) { return x.id < y.id; });
+    r.total = r.neto + r.iva;
+    return r;
+}
+
+QString FE_bloques_alicuotas(const ImportesComprobante& importes) {
+    const QString s31(31, QLatin1Char(' '));
+    QString texto;
+    for (const AlicuotaIva& a : importes.alicuotas) {
+        texto += QStringLiteral("<AlicIva>") + kCrLf + s31 + QStringLiteral("<Id>") + QString::number(a.id) + QStringLiteral("</Id>") + kCrLf +
+                 s31 + QStringLiteral("<BaseImp>") + FE_texto_centavos(a.base) + QStringLiteral("</BaseImp>") + kCrLf + s31 +
+                 QStringLiteral("<Importe>") + FE_texto_centavos(a.importe) + QStringLiteral("</Importe>") + kCrLf +
+                 QString(27, QLatin1Char(' ')) + QStringLiteral("</AlicIva>") + kCrLf;
+    }
+    return texto;
+}
+
+void FE_completar_importes(QString& pedido, const ImportesComprobante& importes) {
+    pedido.replace(QStringLiteral("%IMPORTE_NETO%"), FE_texto_centavos(importes.neto));
+    pedido.replace(QStringLiteral("%IMPORTE_IVA%"), FE_texto_centavos(importes.iva));
+    pedido.replace(QStringLiteral("%IMPORTE_TOTAL%"), FE_texto_centavos(importes.total));
+    pedido.replace(QStringLiteral("%IVA21%"), FE_bloques_alicuotas(importes));
+    pedido.replace(QStringLiteral("%IVA105%"), QString());
+    if (importes.alicuotas.isEmpty()) {
+        static const QRegularExpression vacio(QStringLiteral("<Iva>\\s*</Iva>|<Iva\\s*/>"));
+        pedido.remove(vacio);
+    }
+}
+
+bool FE_comercio_monotributo() { return Configuracion_Fiscal::leer(Configuracion_Fiscal::kTipoIva) == kMonotributo; }
+
+QString FE_completar_importes_por_tasa(QString& pedido, const QMap<double, double>& brutos_por_tasa) {
+    const ImportesComprobante importes = FE_calcular_importes(brutos_por_tasa, FE_comercio_monotributo());
+    if (importes.rechazo.isEmpty()) FE_completar_importes(pedido, importes);
+    return importes.rechazo;
+}
+
+bool FE_condicion_IVA_valida(const QString& codigo) {
+    static const QSet<QString> validos = {QStringLiteral("1"),  QStringLiteral("4"),  QStringLiteral("5"),  QStringLiteral("6"),
+                                          QStringLiteral("7"),  QStringLiteral("8"),  QStringLiteral("9"),  QStringLiteral("10"),
+                                          QStringLiteral("13"), QStringLiteral("15"), QStringLiteral("16")};
+    return validos.contains(codigo);
+}
+
+QString FE_revisar_condicion_IVA(const QString& letra) {
+    if (FE_condicion_IVA_valida(FE_codigo_condicion_IVA(letra))) return QString();
+    return QStringLiteral("La condición frente al IVA del comprador ('") + letra +
+           QStringLiteral("') no tiene un código que la AFIP acepte para el receptor de un comprobante electrónico. Elija la "
+                          "condición del IVA que corresponde al cliente e intente nuevamente. No se envió nada a la AFIP.");
+}
+
+QString FE_revisar_alicuotas(const QList<double>& tasas) {
+    QStringList desconocidas;
+    for (const double tasa : tasas)
+        if (FE_id_alicuota(tasa) == 0 && !desconocidas.contains(texto_tasa(tasa))) desconocidas << texto_tasa(tasa);
+    if (desconocidas.isEmpty()) return QString();
+    return QStringLiteral("La AFIP no admite la alícuota de IVA ") + desconocidas.join(QStringLiteral(", ")) +
+           QStringLiteral(" (admite 0 %, 2,5 %, 5 %, 10,5 %, 21 % y 27 %). Corrija el IVA de los artículos del carrito e intente "
+                          "nuevamente. No se envió nada a la AFIP.");
+}
+
+QString FE_revisar_comprobante(const QString& letra_iva_comprador, const QList<double>& tasas) {
+    const QString condicion = FE_revisar_condicion_IVA(letra_iva_comprador);
+    if (!condicion.isEmpty()) return condicion;
+    // A shop under monotributo sends no VAT: the rates of its lines are not reported.
+    if (FE_comercio_monotributo()) return QString();
+    return FE_revisar_alicuotas(tasas);
+}
+
+bool FE_sin_documento(const QString& numero) {
+    const QString n = numero.trimmed();
+    return n.isEmpty() || n == QLatin1String("0");
+}
+
+QString FE_codigo_documento(const QString& tipo_documento) {
+    return tipo_documento == QLatin1String("DNI") ? QStringLiteral("96") : QStringLiteral("80");
+}
+
+QString FE_bloque_documento(const QString& tipo_documento, const QString& numero) {
+    if (FE_sin_documento(numero)) return lineas_documento(QStringLiteral("99"), QStringLiteral("0"));
+    return lineas_documento(FE_codigo_documento(tipo_documento), QString(numero).remove(QLatin1Char('-')));
+}
+
+void FE_asegurar_condicion_receptor(QString& pedido) {
+    if (pedido.contains(QStringLiteral("%CONDICIONIVARECEPTOR%")) || pedido.contains(QStringLiteral("<CondicionIVAReceptorId>"))) return;
+    const QString marca = QStringLiteral("</MonCotiz>");
+    const qsizetype i = pedido.indexOf(marca);
+    if (i >= 0)
+        pedido.insert(i + marca.size(), QStringLiteral("<CondicionIVAReceptorId>%CONDICIONIVARECEPTOR%</CondicionIVAReceptorId>"));
+}
+
+QString FE_leer_plantilla(const QString& archivo) {
+    QString texto = General_Functions::leer_archivo(Carpetas::ruta_programa(archivo));
+    if (archivo == QLatin1String("wsaa_cae.xml")) FE_asegurar_condicion_receptor(texto);
+    return texto;
+}
+
+QString FE_poner_comprobante_asociado(const QString& pedido, const QString& bloque) {
+    for (const QString& marca : {QStringLiteral("</CondicionIVAReceptorId>"), QStringLiteral("</MonCotiz>")}) {
+        const qsizetype i = pedido.indexOf(marca);
+        if (i >= 0) return QString(pedido).insert(i + marca.size(), bloque);
+    }
+    return pedido;
+}
+
+}  // namespace Factura_Electronica

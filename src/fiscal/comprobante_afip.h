@@ -1,0 +1,92 @@
+#pragma once
+// The pieces of an authorisation request (FECAESolicitar) that the invoice and the credit
+// note share, written to the rules the service checks: amounts rounded to two decimals with
+// halves to even, one VAT block per rate the service knows, a total that is the sum of the
+// rounded parts, the receiver's VAT condition code, the buyer's document and the place of
+// the associated voucher. Nothing here talks to the service.
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QtGlobal>
+
+namespace Factura_Electronica {
+
+// An amount in cents rounded to two decimals, a half cent going to the even neighbour.
+// Binary noise of the computation (a millionth of a cent) does not decide a half.
+qint64 FE_centavos(double valor);
+// Cents as the requests carry them: a decimal point, no thousands separator, no trailing
+// zeros ("121.5", "0", "-3.07").
+QString FE_texto_centavos(qint64 centavos);
+
+// The service's VAT Id of a rate in percent: 0 → 3, 10.5 → 4, 21 → 5, 27 → 6, 5 → 8,
+// 2.5 → 9; 0 for a rate the service does not know.
+int FE_id_alicuota(double tasa);
+
+struct AlicuotaIva {
+    int id = 0;
+    double tasa = 0;       // percent
+    qint64 base = 0;       // cents
+    qint64 importe = 0;    // cents: the rounded base times the rate, rounded
+};
+struct ImportesComprobante {
+    QList<AlicuotaIva> alicuotas;  // by Id; none for a shop under monotributo
+    qint64 neto = 0, iva = 0, total = 0;  // cents; neto + iva = total
+    QString rechazo;  // not empty: why no request can be made (a rate the service does not know)
+};
+
+// The amounts of a voucher from its amounts VAT included, by rate in percent. The base of
+// each rate is its amount over 1 + rate, rounded; the net is the sum of the bases, the VAT
+// the sum of the block amounts, the total their sum. A rate the service does not know fills
+// `rechazo` (and nothing else). A shop under monotributo sends no VAT: net and total are the
+// rounded sum of the amounts.
+ImportesComprobante FE_calcular_importes(const QMap<double, double>& brutos_por_tasa, bool monotributo);
+
+// The <AlicIva> blocks of the amounts, one per rate, each line ended by CR LF.
+QString FE_bloques_alicuotas(const ImportesComprobante& importes);
+
+// Fills the amount placeholders of an authorisation request: "%IMPORTE_NETO%",
+// "%IMPORTE_IVA%", "%IMPORTE_TOTAL%", and the VAT blocks in the place of "%IVA21%"
+// ("%IVA105%" removed). Without blocks the <Iva> element is removed with them: the service
+// refuses an empty one.
+void FE_completar_importes(QString& pedido, const ImportesComprobante& importes);
+
+// FE_calcular_importes with the shop's own VAT condition (IF_tipo_IVA) and, when no rate
+// is refused, FE_completar_importes; answers the refusal message ("" when filled).
+QString FE_completar_importes_por_tasa(QString& pedido, const QMap<double, double>& brutos_por_tasa);
+// Whether the shop invoices under monotributo (no VAT is reported).
+bool FE_comercio_monotributo();
+
+// Whether the service accepts a receiver VAT condition code (1, 4–10, 13, 15, 16).
+bool FE_condicion_IVA_valida(const QString& codigo);
+// The message for a buyer's VAT condition letter that has no code the service accepts
+// ("N" gives "3", which is none); empty when the letter's code is valid.
+QString FE_revisar_condicion_IVA(const QString& letra);
+// The message for rates the service does not know ("" when it knows them all).
+QString FE_revisar_alicuotas(const QList<double>& tasas);
+// Both checks of a voucher before anything is asked of the service: the first message, or "".
+QString FE_revisar_comprobante(const QString& letra_iva_comprador, const QList<double>& tasas);
+
+// The buyer's document as the request carries it: two lines "<DocTipo>…</DocTipo>" and
+// "<DocNro>…</DocNro>", each indented by 15 blanks, joined by CR LF. A buyer without number
+// (empty or "0") is the unidentified consumer: type 99, number 0. Otherwise "96" for a
+// "DNI", "80" for anything else, and the number without hyphens.
+QString FE_codigo_documento(const QString& tipo_documento);
+QString FE_bloque_documento(const QString& tipo_documento, const QString& numero);
+// True for a buyer without document number (empty or "0").
+bool FE_sin_documento(const QString& numero);
+
+// A template written before the receiver's VAT condition was asked for gets the element
+// "<CondicionIVAReceptorId>%CONDICIONIVARECEPTOR%</CondicionIVAReceptorId>" in the
+// schema's place, right after "</MonCotiz>"; a text that has it is left as it is.
+void FE_asegurar_condicion_receptor(QString& pedido);
+// The text of a request template of the working folder, the receiver's VAT condition made
+// sure of in the authorisation template ("wsaa_cae.xml"). Throws ErrorBrisolvek when the
+// file cannot be read.
+QString FE_leer_plantilla(const QString& archivo);
+
+// The request with the associated-voucher block (on one line, "<CbtesAsoc>…</CbtesAsoc>")
+// put where the service's schema wants it: after the receiver's VAT condition element, or
+// after "</MonCotiz>" in a template without one. The request unchanged when it has neither.
+QString FE_poner_comprobante_asociado(const QString& pedido, const QString& bloque);
+
+}  // namespace Factura_Electronica

@@ -1,0 +1,195 @@
+// The pieces of an authorisation request that the invoice and the credit note share: the
+// rounding the service asks for, the VAT blocks and amounts, the receiver's VAT condition,
+// the buyer's document and the place of the associated voucher.
+#include <gtest/gtest.h>
+
+#include "fiscal/comprobante_afip.h"
+#include "fiscal/configuracion_fiscal.h"
+#include "fiscal/plantillas_afip.h"
+#include "support/carpeta_temporal.h"
+
+namespace FE = Factura_Electronica;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// "Id/BaseImp/Importe" of each block, in order.
+QStringList bloques(const FE::ImportesComprobante& i) {
+    QStringList texto;
+    for (const FE::AlicuotaIva& a : i.alicuotas)
+        texto << QString::number(a.id) + QLatin1Char('/') + FE::FE_texto_centavos(a.base) + QLatin1Char('/') + FE::FE_texto_centavos(a.importe);
+    return texto;
+}
+
+}  // namespace
+
+TEST(RedondeoAfip, DosDecimalesConMitadesAlPar) {
+    const struct {
+        double valor;
+        qint64 centavos;
+    } casos[] = {
+        {0.125, 12},   {0.135, 14},   {0.105, 10},  {0.115, 12},  // exact halves go to the even cent
+        {1.015, 102},  {1.005, 100},  {2.675, 268},               // halves written in decimal, not exact in binary
+        {0.1049, 10},  {0.1051, 11},  {0.0, 0},     {100.0 / 1.21, 8264},
+        {-0.125, -12}, {-0.135, -14}, {-1.2345, -123},
+    };
+    for (const auto& c : casos) EXPECT_EQ(FE::FE_centavos(c.valor), c.centavos) << c.valor;
+
+    const struct {
+        qint64 centavos;
+        const char* texto;
+    } textos[] = {{12150, "121.5"}, {0, "0"}, {7, "0.07"}, {-307, "-3.07"}, {10000, "100"}, {123456789, "1234567.89"}};
+    for (const auto& t : textos) EXPECT_EQ(FE::FE_texto_centavos(t.centavos), QString::fromLatin1(t.texto));
+}
+
+TEST(ImportesAfip, UnBloquePorCadaAlicuotaDelServicio) {
+    const struct {
+        const char* nombre;
+        QMap<double, double> brutos;
+        QStringList bloques;
+        const char* neto;
+        const char* iva;
+        const char* total;
+    } casos[] = {
+        {"0 %", {{0, 50}}, {"3/50/0"}, "50", "0", "50"},
+        {"2,5 %", {{2.5, 102.5}}, {"9/100/2.5"}, "100", "2.5", "102.5"},
+        {"5 %", {{5, 105}}, {"8/100/5"}, "100", "5", "105"},
+        {"10,5 %", {{10.5, 110.5}}, {"4/100/10.5"}, "100", "10.5", "110.5"},
+        {"21 %", {{21, 121}}, {"5/100/21"}, "100", "21", "121"},
+        {"27 %", {{27, 127}}, {"6/100/27"}, "100", "27", "127"},
+        {"todas", {{21, 242}, {10.5, 110.5}, {27, 127}, {5, 105}, {2.5, 102.5}, {0, 10}},
+         {"3/10/0", "4/100/10.5", "5/200/42", "6/100/27", "8/100/5", "9/100/2.5"}, "610", "87", "697"},
+        // A credit note with both rates, as its F and H arrive.
+        {"nota de credito", {{21, 1210}, {10.5, 221}}, {"4/200/21", "5/1000/210"}, "1200", "231", "1431"},
+        // Unrounded, the VAT would be 0.27 (0.1736 + 0.0950); the service adds the blocks: 0.17 + 0.09.
+        {"un centavo", {{21, 1}, {10.5, 1}}, {"4/0.9/0.09", "5/0.83/0.17"}, "1.73", "0.26", "1.99"},
+        // The base 0.50 at 21 % is 0.105: a half, to the even cent.
+        {"mitad", {{21, 0.605}}, {"5/0.5/0.1"}, "0.5", "0.1", "0.6"},
+        // A rate whose lines add up to nothing gets no block.
+        {"sin importe", {{21, 121}, {10.5, 0}}, {"5/100/21"}, "100", "21", "121"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const FE::ImportesComprobante i = FE::FE_calcular_importes(c.brutos, false);
+        EXPECT_TRUE(i.rechazo.isEmpty());
+        EXPECT_EQ(bloques(i), c.bloques);
+        EXPECT_EQ(FE::FE_texto_centavos(i.neto), QString::fromLatin1(c.neto));
+        EXPECT_EQ(FE::FE_texto_centavos(i.iva), QString::fromLatin1(c.iva));
+        EXPECT_EQ(FE::FE_texto_centavos(i.total), QString::fromLatin1(c.total));
+        // What the service checks: the bases add up to the net, the amounts to the VAT.
+        qint64 bases = 0, importes = 0;
+        for (const FE::AlicuotaIva& a : i.alicuotas) bases += a.base, importes += a.importe;
+        EXPECT_EQ(bases, i.neto);
+        EXPECT_EQ(importes, i.iva);
+        EXPECT_EQ(i.neto + i.iva, i.total);
+    }
+}
+
+TEST(ImportesAfip, AlicuotaDesconocidaYMonotributo) {
+    const FE::ImportesComprobante rechazado = FE::FE_calcular_importes({{21, 121}, {12, 112}}, false);
+    EXPECT_TRUE(rechazado.rechazo.contains(QStringLiteral("12 %"))) << rechazado.rechazo.toStdString();
+    EXPECT_TRUE(rechazado.alicuotas.isEmpty());
+    EXPECT_EQ(rechazado.total, 0);
+    EXPECT_EQ(FE::FE_id_alicuota(10.5), 4);
+    EXPECT_EQ(FE::FE_id_alicuota(19), 0);
+
+    // No VAT under monotributo, whatever the rates.
+    const FE::ImportesComprobante mono = FE::FE_calcular_importes({{21, 100.004}, {12, 21.5}}, true);
+    EXPECT_TRUE(mono.rechazo.isEmpty());
+    EXPECT_TRUE(mono.alicuotas.isEmpty());
+    EXPECT_EQ(mono.neto, 12150);
+    EXPECT_EQ(mono.iva, 0);
+    EXPECT_EQ(mono.total, 12150);
+}
+
+TEST(ImportesAfip, LaPlantillaNuncaLlevaUnIvaVacio) {
+    QString con_iva = General_Functions::texto_wsaa_cae_xml();
+    FE::FE_completar_importes(con_iva, FE::FE_calcular_importes({{21, 242}, {27, 127}}, false));
+    EXPECT_EQ(con_iva.count(QStringLiteral("<AlicIva>")), 2);
+    EXPECT_TRUE(con_iva.contains(QStringLiteral("<ImpNeto>300</ImpNeto>")));
+    EXPECT_TRUE(con_iva.contains(QStringLiteral("<ImpIVA>69</ImpIVA>")));
+    EXPECT_TRUE(con_iva.contains(QStringLiteral("<ImpTotal>369</ImpTotal>")));
+    EXPECT_TRUE(con_iva.contains(QStringLiteral("<Iva>") + kCrLf + QString(27, QLatin1Char(' ')) + QStringLiteral("<AlicIva>") + kCrLf +
+                                 QString(31, QLatin1Char(' ')) + QStringLiteral("<Id>5</Id>")));
+    EXPECT_FALSE(con_iva.contains(QStringLiteral("%IVA")));
+
+    QString sin_iva = General_Functions::texto_wsaa_cae_xml();
+    FE::FE_completar_importes(sin_iva, FE::FE_calcular_importes({{21, 121}}, true));
+    EXPECT_FALSE(sin_iva.contains(QStringLiteral("<Iva>")));
+    EXPECT_FALSE(sin_iva.contains(QStringLiteral("</Iva>")));
+    EXPECT_TRUE(sin_iva.contains(QStringLiteral("<ImpIVA>0</ImpIVA>")));
+}
+
+TEST(CondicionReceptor, CadaLetraDeLaCondicion) {
+    const struct {
+        const char* letra;
+        bool aceptada;
+    } casos[] = {{"F", true}, {"I", true}, {"M", true}, {"E", true}, {"S", true}, {"A", true}, {"N", false}, {"", false}, {"X", false}};
+    for (const auto& c : casos) {
+        const QString mensaje = FE::FE_revisar_condicion_IVA(QString::fromLatin1(c.letra));
+        EXPECT_EQ(mensaje.isEmpty(), c.aceptada) << c.letra;
+        if (!c.aceptada) {
+            EXPECT_TRUE(mensaje.contains(QStringLiteral("No se envió nada a la AFIP"))) << c.letra;
+        }
+    }
+    for (const char* codigo : {"1", "4", "5", "6", "7", "8", "9", "10", "13", "15", "16"})
+        EXPECT_TRUE(FE::FE_condicion_IVA_valida(QString::fromLatin1(codigo))) << codigo;
+    for (const char* codigo : {"", "0", "2", "3", "11", "12", "14", "17"})
+        EXPECT_FALSE(FE::FE_condicion_IVA_valida(QString::fromLatin1(codigo))) << codigo;
+}
+
+TEST(CondicionReceptor, RevisionAntesDePedirNada) {
+    CarpetaTemporal carpeta;
+    namespace CF = Configuracion_Fiscal;
+    CF::grabar(CF::kTipoIva, QStringLiteral("I - RESPONSABLE INSCRIPTO"));
+    EXPECT_TRUE(FE::FE_revisar_comprobante(QStringLiteral("F"), {21, 10.5, 0}).isEmpty());
+    EXPECT_FALSE(FE::FE_revisar_comprobante(QStringLiteral("N"), {21}).isEmpty());
+    const QString tasa = FE::FE_revisar_comprobante(QStringLiteral("F"), {21, 12, 12});
+    EXPECT_EQ(tasa.count(QStringLiteral("12 %")), 1) << tasa.toStdString();
+    // Under monotributo the rates are not reported; the receiver's condition still is.
+    CF::grabar(CF::kTipoIva, QStringLiteral("M - RESPONSABLE MONOTRIBUTO"));
+    EXPECT_TRUE(FE::FE_revisar_comprobante(QStringLiteral("F"), {12}).isEmpty());
+    EXPECT_FALSE(FE::FE_revisar_comprobante(QStringLiteral("N"), {21}).isEmpty());
+}
+
+TEST(DocumentoComprador, ConsumidorSinIdentificarYDocumentos) {
+    const auto lineas = [](const char* tipo, const char* numero) {
+        const QString s(15, QLatin1Char(' '));
+        return s + QStringLiteral("<DocTipo>") + QString::fromLatin1(tipo) + QStringLiteral("</DocTipo>") + kCrLf + s +
+               QStringLiteral("<DocNro>") + QString::fromLatin1(numero) + QStringLiteral("</DocNro>");
+    };
+    const struct {
+        const char* tipo;
+        const char* numero;
+        QString bloque;
+    } casos[] = {
+        {"CUIT", "", lineas("99", "0")},        {"DNI", "0", lineas("99", "0")},
+        {"CUIT", " 0 ", lineas("99", "0")},     {"DNI", "28123456", lineas("96", "28123456")},
+        {"CUIT", "30-71234567-1", lineas("80", "30712345671")},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(FE::FE_bloque_documento(QString::fromLatin1(c.tipo), QString::fromLatin1(c.numero)), c.bloque) << c.numero;
+}
+
+TEST(ComprobanteAsociado, DespuesDeLaCondicionDelReceptor) {
+    const QString asociado = QStringLiteral("<CbtesAsoc><CbteAsoc><Tipo>1</Tipo></CbteAsoc></CbtesAsoc>");
+    // The template as written now: after the receiver's condition, which follows MonCotiz.
+    const QString pedido = FE::FE_poner_comprobante_asociado(General_Functions::texto_wsaa_cae_xml(), asociado);
+    EXPECT_TRUE(pedido.contains(QStringLiteral("%CONDICIONIVARECEPTOR%</CondicionIVAReceptorId>") + asociado));
+    EXPECT_LT(pedido.indexOf(QStringLiteral("</MonCotiz>")), pedido.indexOf(QStringLiteral("<CondicionIVAReceptorId>")));
+    EXPECT_EQ(pedido.count(QStringLiteral("</MonCotiz>")), 1);
+
+    // A template written before the condition was asked for gets it, then the voucher.
+    QString viejo = QStringLiteral("<MonId>PES</MonId><MonCotiz>1</MonCotiz><Iva></Iva>");
+    FE::FE_asegurar_condicion_receptor(viejo);
+    EXPECT_EQ(FE::FE_poner_comprobante_asociado(viejo, asociado),
+              QStringLiteral("<MonId>PES</MonId><MonCotiz>1</MonCotiz><CondicionIVAReceptorId>%CONDICIONIVARECEPTOR%"
+                             "</CondicionIVAReceptorId>") +
+                  asociado + QStringLiteral("<Iva></Iva>"));
+    // Written once, whatever the number of calls.
+    FE::FE_asegurar_condicion_receptor(viejo);
+    EXPECT_EQ(viejo.count(QStringLiteral("<CondicionIVAReceptorId>")), 1);
+    // Without either place the request is left as it is.
+    EXPECT_EQ(FE::FE_poner_comprobante_asociado(QStringLiteral("<x/>"), asociado), QStringLiteral("<x/>"));
+}
