@@ -24,6 +24,7 @@
 #include <functional>
 
 #include "core/internet.h"
+#include "fiscal/codigos_afip.h"
 #include "fiscal/comprobante_afip.h"
 
 namespace CF = Configuracion_Fiscal;
@@ -639,4 +640,56 @@ TEST(ServicioAfip, UnaFallaAlPedirElUltimoNumeroNoSigue) {
     EXPECT_FALSE(FE::FE_cerrar_comprobante());
     EXPECT_EQ(t.afip.llamadasWsfe.size(), 1);
     EXPECT_EQ(t.cajas().size(), 1);
+}
+
+TEST(ServicioAfip, NotaDeCreditoConAmbasAlicuotas) {
+    // A credit note built from the shared pieces as the credit note builds it: F at 21 %,
+    // H at 10.5 %, the credited invoice as associated voucher.
+    const struct {
+        const char* nombre;
+        bool viejo;        // a template written before the receiver's condition existed
+        bool tras_moneda;  // the associated voucher straight after MonCotiz, as before
+        bool aceptada;
+    } casos[] = {
+        {"plantilla actual", false, false, true},
+        {"plantilla anterior", true, false, true},
+        {"comprobante asociado antes de la condicion", false, true, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Tienda t;
+        if (c.viejo) {
+            QString viejo = General_Functions::texto_wsaa_cae_xml();
+            viejo.remove(QStringLiteral("<CondicionIVAReceptorId>%CONDICIONIVARECEPTOR%</CondicionIVAReceptorId>"));
+            QFile archivo(t.web.carpeta.archivo(QStringLiteral("wsaa_cae.xml")));
+            ASSERT_TRUE(archivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            archivo.write(viejo.toUtf8());
+        }
+        t.afip.ultimos[ServidorAfipPrueba::clave(QStringLiteral("3"), QStringLiteral("8"))] = 4;
+        QString r = FE::FE_leer_plantilla(QStringLiteral("wsaa_cae.xml"));
+        r.replace(QStringLiteral("%TOKEN%"), CF::leer(CF::kToken)).replace(QStringLiteral("%SIGN%"), CF::leer(CF::kSign));
+        r.replace(QStringLiteral("%CUIT%"), QStringLiteral("20123456786")).replace(QStringLiteral("%TIPO_COMPROBANTE%"), QStringLiteral("8"));
+        r.replace(QStringLiteral("%TIPOYNUMERODEDOCUMENTODELCOMPRADOR%"), FE::FE_bloque_documento(QStringLiteral("DNI"), QStringLiteral("0")));
+        r.replace(QStringLiteral("%PUNTO_DE_VENTA%"), QStringLiteral("3")).replace(QStringLiteral("%NUMERO_COMPROBANTE%"), QStringLiteral("5"));
+        r.replace(QStringLiteral("%FECHA_EMISION%"), QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+        const QString asociado = QStringLiteral("<CbtesAsoc><CbteAsoc><Tipo>6</Tipo><PtoVta>3</PtoVta><Nro>41</Nro><CbteFch>") +
+                                 QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("</CbteFch></CbteAsoc></CbtesAsoc>");
+        if (c.tras_moneda)
+            r.replace(QStringLiteral("</MonCotiz>"), QStringLiteral("</MonCotiz>") + asociado);
+        else
+            r = FE::FE_poner_comprobante_asociado(r, asociado);
+        ASSERT_TRUE(FE::FE_completar_importes_por_tasa(r, {{21, 1210}, {10.5, 221}}).isEmpty());
+        r.replace(QStringLiteral("%CONDICIONIVARECEPTOR%"), FE::FE_codigo_condicion_IVA(QStringLiteral("F")));
+        const QString respuesta = Internet_functions::enviar_SOAP(
+            QString(), Internet_functions::url_wsfe(), Internet_functions::accion_wsfe(QStringLiteral("FECAESolicitar")), r);
+        EXPECT_EQ(!t.afip.llamadasWsfe.last().cae.isEmpty(), c.aceptada) << t.afip.llamadasWsfe.last().rechazo.toStdString();
+        if (c.aceptada) {
+            EXPECT_EQ(t.valor(QStringLiteral("ImpNeto")), QStringLiteral("1200"));
+            EXPECT_EQ(t.valor(QStringLiteral("ImpIVA")), QStringLiteral("231"));
+            EXPECT_EQ(t.valor(QStringLiteral("ImpTotal")), QStringLiteral("1431"));
+            EXPECT_EQ(t.enviado(QStringLiteral("FECAESolicitar")).count(QStringLiteral("<AlicIva>")), 2);
+        } else {
+            EXPECT_FALSE(Internet_functions::texto_falla_soap(respuesta).isEmpty());
+        }
+    }
 }

@@ -225,6 +225,27 @@ bool cuit_valido(const QString& cuit) {
     return cuit.at(10).digitValue() == digito;
 }
 
+// The first element of a voucher's detail out of the schema's order ("" when in order): the
+// service cannot read such a request at all.
+QString fuera_de_orden(const QString& detalle) {
+    static const QStringList orden = {
+        QStringLiteral("Concepto"),   QStringLiteral("DocTipo"),      QStringLiteral("DocNro"),       QStringLiteral("CbteDesde"),
+        QStringLiteral("CbteHasta"),  QStringLiteral("CbteFch"),      QStringLiteral("ImpTotal"),     QStringLiteral("ImpTotConc"),
+        QStringLiteral("ImpNeto"),    QStringLiteral("ImpOpEx"),      QStringLiteral("ImpTrib"),      QStringLiteral("ImpIVA"),
+        QStringLiteral("FchServDesde"), QStringLiteral("FchServHasta"), QStringLiteral("FchVtoPago"), QStringLiteral("MonId"),
+        QStringLiteral("MonCotiz"),   QStringLiteral("CanMisMonExt"), QStringLiteral("CondicionIVAReceptorId"),
+        QStringLiteral("CbtesAsoc"),  QStringLiteral("Tributos"),     QStringLiteral("Iva"),          QStringLiteral("Opcionales"),
+        QStringLiteral("Compradores"), QStringLiteral("PeriodoAsoc"), QStringLiteral("Actividades")};
+    qsizetype anterior = -1;
+    for (const QString& nombre : orden) {
+        const qsizetype posicion = detalle.indexOf(QLatin1Char('<') + nombre + QLatin1Char('>'));
+        if (posicion < 0) continue;
+        if (posicion < anterior) return nombre;
+        anterior = posicion;
+    }
+    return QString();
+}
+
 // What the service finds wrong with the receiver of a voucher ("" when nothing).
 QString revisar_receptor(const QString& detalle, const QStringList& no_registrados) {
     static const QStringList validas = {QStringLiteral("1"), QStringLiteral("4"),  QStringLiteral("5"),  QStringLiteral("6"),
@@ -379,6 +400,12 @@ RespuestaPrueba ServidorAfipPrueba::wsfe(const PeticionHttp& peticion) {
         else
             respuesta = sobre_wsfe(llamada.operacion, cabecera + QStringLiteral("<CbteNro>") +
                                                           QString::number(ultimos.value(clave(puntoDeVenta, tipo))) + QStringLiteral("</CbteNro>"));
+    } else if (llamada.operacion == QLatin1String("FECAESolicitar") &&
+               !fuera_de_orden(Internet_functions::leer_tag_xml(QStringLiteral("FECAEDetRequest"), cuerpo)).isEmpty()) {
+        llamada.rechazo = QStringLiteral("Server was unable to read request. ---> There is an error in XML document: <") +
+                          fuera_de_orden(Internet_functions::leer_tag_xml(QStringLiteral("FECAEDetRequest"), cuerpo)) +
+                          QStringLiteral("> out of order.");
+        respuesta = falla_soap12(QStringLiteral("soap:Sender"), llamada.rechazo);
     } else if (llamada.operacion == QLatin1String("FECAESolicitar")) {
         const QString detalle = Internet_functions::leer_tag_xml(QStringLiteral("FECAEDetRequest"), cuerpo);
         const QString desde = tag(QStringLiteral("CbteDesde"), detalle);

@@ -16,7 +16,8 @@
 // with the other version's content type is refused with a fault. FECAESolicitar checks what
 // the service checks: the receiver's VAT condition (10246, 10242), a CUIT buyer registered
 // (10015), the VAT blocks against the amounts (10018, 10022, 10023, 10051, 10061, 10070),
-// amounts with at most two decimals (10056).
+// amounts with at most two decimals (10056); a detail whose elements are out of the
+// schema's order cannot be read (a fault).
 #include <QDateTime>
 #include <QList>
 #include <QMap>
