@@ -80,6 +80,7 @@ QString armar_QR_AFIP(const QString& cae) {
 
     DatosQR d;
     d.fecha = fecha_guardada(filas);
+    QString importe_enviado;
     // The voucher just authorised: its date and currency as they were sent.
     const Estado& e = estado();
     if (!e.FE_CAE.isEmpty() && e.FE_CAE == cae) {
@@ -89,6 +90,9 @@ QString armar_QR_AFIP(const QString& cae) {
         const QString cotizacion = valor_pedido(e.FE_CAE_request, QStringLiteral("MonCotiz"));
         if (!moneda.isEmpty()) d.moneda = moneda;
         if (!cotizacion.isEmpty()) d.cotizacion = cotizacion;
+        bool numero = false;
+        const double total = valor_pedido(e.FE_CAE_request, QStringLiteral("ImpTotal")).toDouble(&numero);
+        if (numero) importe_enviado = Numeros::formato_fijo(std::fabs(total), 2).replace(QLatin1Char(','), QLatin1Char('.'));
     }
     d.cuit = Configuracion_Fiscal::cuit_sin_guiones();
     d.ptoVta = punto_de_venta();
@@ -96,6 +100,7 @@ QString armar_QR_AFIP(const QString& cae) {
     d.nroCmp = campo(filas, kCampoCaeId).trimmed();
     const QVariant total = filas.valor(kCampoTotal, 0);
     d.importe = Numeros::formato_fijo(std::fabs(total.isNull() ? 0.0 : total.toDouble()), 2).replace(QLatin1Char(','), QLatin1Char('.'));
+    if (!importe_enviado.isEmpty()) d.importe = importe_enviado;
     const QString documento = campo(filas, kCampoCuit);
     if (Factura_Electronica::FE_sin_documento(documento)) {
         d.tipoDocRec = QStringLiteral("99");

@@ -23,8 +23,8 @@ QString texto_QR_AFIP(const DatosQR& datos);
 
 // The QR data of the first stored sale whose FE_CAE_numero is `cae`. The issuer CUIT and
 // point of sale come from the settings now. The date is the voucher's own (the CbteFch
-// sent): taken from the request when the CAE is the one just granted, else the sale's date
-// as stored. The receiver follows the request: type 99 and number 0 for a buyer without
+// sent): taken from the request when the CAE is the one just granted (with its ImpTotal,
+// MonId and MonCotiz), else the sale's date and total as stored. The receiver follows the request: type 99 and number 0 for a buyer without
 // document. Throws ErrorBrisolvek when no stored sale holds the CAE, the query fails, or
 // the point of sale setting is not a 32-bit whole number.
 QString armar_QR_AFIP(const QString& cae);

@@ -138,19 +138,24 @@ TEST(QrAfip, FechaDelComprobanteNoLaDelGuardado) {
     Estado& e = estado();
     e = Estado();
     e.FE_CAE = QStringLiteral("71000000000021");
-    e.FE_CAE_request = QStringLiteral("<!--FchServDesde>20250306</FchServDesde--><CbteFch>20250305</CbteFch><MonId>PES</MonId>"
-                                      "<MonCotiz>1</MonCotiz>");
+    e.FE_CAE_request = QStringLiteral("<!--FchServDesde>20250306</FchServDesde--><CbteFch>20250305</CbteFch><ImpTotal>241.99</ImpTotal>"
+                                      "<MonId>PES</MonId><MonCotiz>1</MonCotiz>");
     Facturacion::DatosCabecera c = cabecera_electronica(QStringLiteral("B"), QStringLiteral("Factura"), QStringLiteral("71000000000021"));
     c.fecha = QDateTime(QDate(2025, 3, 6), QTime(0, 0, 5));
     guardar_electronica(c, {});
     DB_Functions::ejecutar_sql(QStringLiteral("UPDATE Brisolvek_facturas SET insert_timestamp = ? WHERE FE_CAE_numero = ?"),
                                QStringLiteral("internal"), {QStringLiteral("202503060000"), QStringLiteral("71000000000021")});
-    EXPECT_TRUE(armar_QR_AFIP(QStringLiteral("71000000000021")).contains(QStringLiteral("\"fecha\":\"2025-03-05\"")));
+    const QString recien = armar_QR_AFIP(QStringLiteral("71000000000021"));
+    EXPECT_TRUE(recien.contains(QStringLiteral("\"fecha\":\"2025-03-05\""))) << recien.toStdString();
+    // The amount the service authorised, which may differ by a cent from the cart's total.
+    EXPECT_TRUE(recien.contains(QStringLiteral("\"importe\":241.99,"))) << recien.toStdString();
 
     // Made again later from the database alone: the sale's own date.
     Facturacion::DatosCabecera otra = cabecera_electronica(QStringLiteral("B"), QStringLiteral("Factura"), QStringLiteral("71000000000022"));
     otra.fecha = QDateTime(QDate(2025, 2, 28), QTime(23, 59, 0));
     guardar_electronica(otra, {});
-    EXPECT_TRUE(armar_QR_AFIP(QStringLiteral("71000000000022")).contains(QStringLiteral("\"fecha\":\"2025-02-28\"")));
+    const QString despues = armar_QR_AFIP(QStringLiteral("71000000000022"));
+    EXPECT_TRUE(despues.contains(QStringLiteral("\"fecha\":\"2025-02-28\""))) << despues.toStdString();
+    EXPECT_TRUE(despues.contains(QStringLiteral("\"importe\":242.00,"))) << despues.toStdString();
     e = Estado();
 }
