@@ -386,12 +386,10 @@ TEST(CierreCae, ElServicioRechazaUnNumeroQueNoSigue) {
 namespace {
 
 // A complete sale on the fake service: open, the items, close. False when any step failed.
-bool vender(Tienda& t, const QString& letra, const QString& tipo_doc, const QString& numero, const QString& comprador,
-            const QList<Item>& items) {
+bool vender(const QString& letra, const QString& tipo_doc, const QString& numero, const QString& comprador, const QList<Item>& items) {
     const bool abierto = abrir(letra, tipo_doc, numero, comprador, QStringLiteral("I"));
     for (const Item& i : items) FE::FE_sumar_item(i.cantidad, i.precio, i.tasa);
     const bool cerrado = FE::FE_cerrar_comprobante();
-    (void)t;
     return abierto && cerrado;
 }
 
@@ -422,7 +420,7 @@ TEST(ServicioAfip, CadaCondicionDelCompradorLlevaSuCodigo) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.condicion);
         Tienda t;
-        const bool ok = vender(t, QString::fromLatin1(c.letra_comprobante), QString::fromLatin1(c.tipo_doc), QString::fromLatin1(c.numero),
+        const bool ok = vender(QString::fromLatin1(c.letra_comprobante), QString::fromLatin1(c.tipo_doc), QString::fromLatin1(c.numero),
                                QString::fromLatin1(c.condicion), {{1, 121, 21}});
         if (c.codigo) {
             EXPECT_TRUE(ok) << t.afip.llamadasWsfe.last().rechazo.toStdString();
@@ -450,7 +448,7 @@ TEST(ServicioAfip, UnaPlantillaSinLaCondicionDelReceptorLaRecibe) {
     ASSERT_TRUE(archivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
     archivo.write(viejo.toUtf8());
     archivo.close();
-    EXPECT_TRUE(vender(t, QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), {{1, 121, 21}}));
+    EXPECT_TRUE(vender(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), {{1, 121, 21}}));
     EXPECT_EQ(t.valor(QStringLiteral("CondicionIVAReceptorId")), QStringLiteral("5"));
     // And without any condition the service refuses it (10246).
     Tienda sin;
@@ -482,7 +480,7 @@ TEST(ServicioAfip, CadaAlicuotaSolaYMezcladaLaAceptaElServicio) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
         Tienda t;
-        EXPECT_TRUE(vender(t, QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), c.items))
+        EXPECT_TRUE(vender(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), c.items))
             << t.afip.llamadasWsfe.last().rechazo.toStdString();
         const QString enviado = t.enviado(QStringLiteral("FECAESolicitar"));
         QStringList ids;
@@ -497,7 +495,7 @@ TEST(ServicioAfip, CadaAlicuotaSolaYMezcladaLaAceptaElServicio) {
 
 TEST(ServicioAfip, AlicuotaDesconocidaNoSeEnvia) {
     Tienda t;
-    EXPECT_FALSE(vender(t, QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), {{1, 121, 21}, {1, 112, 12}}));
+    EXPECT_FALSE(vender(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), {{1, 121, 21}, {1, 112, 12}}));
     EXPECT_EQ(llamadas(t, QStringLiteral("FECAESolicitar")), 0);
     ASSERT_EQ(t.cajas().size(), 1);
     EXPECT_TRUE(t.cajas().first().contains(QStringLiteral("12 %")));
@@ -509,13 +507,13 @@ TEST(ServicioAfip, AlicuotaDesconocidaNoSeEnvia) {
 TEST(ServicioAfip, ConsumidorSinIdentificarYCompradorRegistrado) {
     {
         Tienda t;
-        ASSERT_TRUE(vender(t, QStringLiteral("B"), QStringLiteral("DNI"), QString(), QStringLiteral("F"), {{1, 121, 21}}));
+        ASSERT_TRUE(vender(QStringLiteral("B"), QStringLiteral("DNI"), QString(), QStringLiteral("F"), {{1, 121, 21}}));
         EXPECT_EQ(t.valor(QStringLiteral("DocTipo")), QStringLiteral("99"));
         EXPECT_EQ(t.valor(QStringLiteral("DocNro")), QStringLiteral("0"));
     }
     {
         Tienda t;  // a registered buyer by CUIT
-        ASSERT_TRUE(vender(t, QStringLiteral("A"), QStringLiteral("CUIT"), QStringLiteral("30-71234567-1"), QStringLiteral("I"), {{1, 121, 21}}));
+        ASSERT_TRUE(vender(QStringLiteral("A"), QStringLiteral("CUIT"), QStringLiteral("30-71234567-1"), QStringLiteral("I"), {{1, 121, 21}}));
         EXPECT_EQ(t.valor(QStringLiteral("DocTipo")), QStringLiteral("80"));
         EXPECT_EQ(t.valor(QStringLiteral("DocNro")), QStringLiteral("30712345671"));
     }
@@ -583,7 +581,7 @@ TEST(ServicioAfip, ElServicioRechazaLoQueRompeSusReglas) {
 TEST(ServicioAfip, TransportePorVersionDelSobre) {
     Tienda t;
     // FECompUltimoAutorizado and FECAESolicitar are SOAP 1.2; the dummy is SOAP 1.1.
-    ASSERT_TRUE(vender(t, QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), {{1, 121, 21}}));
+    ASSERT_TRUE(vender(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), {{1, 121, 21}}));
     General_Functions::crear_wefe_dummy_xml();
     const QString dummy = Internet_functions::enviar_SOAP(
         QString(), Internet_functions::url_wsfe(), Internet_functions::accion_wsfe(QStringLiteral("FEDummy")),

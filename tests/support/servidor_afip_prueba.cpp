@@ -179,14 +179,17 @@ RespuestaPrueba ServidorAfipPrueba::login_cms(const PeticionHttp& peticion) {
 
 namespace {
 
-RespuestaPrueba sobre_wsfe(const QString& operacion, const QString& resultado) {
+// The service's answer, on one line, in the SOAP version of the request.
+RespuestaPrueba sobre_wsfe(const QString& operacion, const QString& resultado, bool soap12 = true) {
     const QString cuerpo = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"") +
-                           Internet_functions::kNsSoap12 + QStringLiteral("\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-                                                                          "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"><soap:Body><") +
+                           (soap12 ? Internet_functions::kNsSoap12 : Internet_functions::kNsSoap11) +
+                           QStringLiteral("\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                                          "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\"><soap:Body><") +
                            operacion + QStringLiteral("Response xmlns=\"") + Internet_functions::kNsWsfe + QStringLiteral("\"><") +
                            operacion + QStringLiteral("Result>") + resultado + QStringLiteral("</") + operacion +
                            QStringLiteral("Result></") + operacion + QStringLiteral("Response></soap:Body></soap:Envelope>");
-    return RespuestaPrueba{200, cuerpo.toUtf8(), {{"Content-Type", "application/soap+xml; charset=utf-8"}}, false, false};
+    const QByteArray tipo = soap12 ? QByteArrayLiteral("application/soap+xml; charset=utf-8") : QByteArrayLiteral("text/xml; charset=utf-8");
+    return RespuestaPrueba{200, cuerpo.toUtf8(), {{"Content-Type", tipo}}, false, false};
 }
 
 QString errores(int codigo, const QString& msg) {
@@ -388,9 +391,10 @@ RespuestaPrueba ServidorAfipPrueba::wsfe(const PeticionHttp& peticion) {
     if (paso.forma == GuionWsfe::Forma::Falla) {
         respuesta = llamada.soap12 ? falla_soap12(QStringLiteral("soap:Receiver"), paso.msg) : falla_soap(QStringLiteral("soap:Server"), paso.msg);
     } else if (llamada.operacion == QLatin1String("FEDummy")) {
-        respuesta = sobre_wsfe(llamada.operacion, QStringLiteral("<AppServer>") + appServer + QStringLiteral("</AppServer><DbServer>") +
-                                                      dbServer + QStringLiteral("</DbServer><AuthServer>") + authServer +
-                                                      QStringLiteral("</AuthServer>"));
+        respuesta = sobre_wsfe(llamada.operacion,
+                               QStringLiteral("<AppServer>") + appServer + QStringLiteral("</AppServer><DbServer>") + dbServer +
+                                   QStringLiteral("</DbServer><AuthServer>") + authServer + QStringLiteral("</AuthServer>"),
+                               llamada.soap12);
     } else if (llamada.operacion == QLatin1String("FECompUltimoAutorizado")) {
         if (!llamada.credencialValida) llamada.rechazo = QStringLiteral("ValidacionDeToken: No validaron las credenciales del token o la firma.");
         else if (paso.forma == GuionWsfe::Forma::Errores) llamada.rechazo = paso.msg;
