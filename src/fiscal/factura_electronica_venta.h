@@ -7,18 +7,23 @@
 
 namespace Factura_Electronica {
 
-// Resets the voucher state, prepares the request and fixes the voucher number. False when no
-// valid access ticket could be had or the number request was refused (the sale goes on).
+// Resets the voucher state, prepares the request and fixes the voucher number. False when the
+// buyer's VAT condition has no code the service accepts (a message, nothing asked of the
+// service), no valid access ticket could be had or the number request was refused (an error
+// block or a SOAP fault); the sale goes on, and the close then sends nothing.
 bool FE_open_CAE_request(const QString& letra, const QString& razon_social, const QString& domicilio,
                          const QString& tipo_documento, const QString& numero_documento,
                          const QString& condicion_IVA_comprador, const QString& condicion_IVA_vendedor,
                          bool nota_de_credito);
 
-// Adds one item to the voucher's totals (quantity, unit price with VAT, VAT rate), unrounded.
+// Adds one item to the voucher's totals (quantity, unit price with VAT, VAT rate), unrounded;
+// the amounts are kept by rate.
 void FE_sumar_item(double cantidad, double precio, double tasa_iva);
 
-// Completes and sends the request. True when a CAE was granted; false when the facade's error
-// frame must run (this side has already logged its own lines).
+// Completes the amounts (comprobante_afip.h) and sends the request. True when a CAE was
+// granted; false when the facade's error frame must run (this side has already logged its
+// own lines). A rate the service does not know, or a voucher the opening refused, is not
+// sent: a message says why.
 bool FE_cerrar_comprobante();
 
 // The CAE, voucher number (" " + digits) and due date of the last authorised voucher; false and
