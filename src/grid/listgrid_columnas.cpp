@@ -189,7 +189,7 @@ void ListGrid::ColForceFit() {
         if (c.Visible) suma = std::nearbyint(suma + c.Width);
     if (m_ShowRowNumbers && m_RowNumberWidth == 0) m_RowNumberWidth = 19;
     if (Cols() == 0) return;  // painting stays suspended until the host next writes Redraw
-    m_AjusteAlMostrar = !isVisible();
+    m_AjusteAlMostrar = !isVisible();  // behind another tab there is no real width yet
     if (suma != 0) {
         const double razon = VisibleWidth() / suma;
         for (int k = 0; k < Cols(); ++k) SetColWidth(k, ColWidth(k) * razon);

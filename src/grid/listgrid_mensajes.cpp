@@ -55,7 +55,15 @@ void ListGrid::resizeEvent(QResizeEvent* evento) {
 
 void ListGrid::showEvent(QShowEvent* evento) {
     QAbstractScrollArea::showEvent(evento);
-    if (m_AjusteAlMostrar) ColForceFit();
+    if (!m_AjusteAlMostrar) return;
+    ColForceFit();
+    // A picture painted while hidden has the size the grid had before its page was laid
+    // out; with painting suspended by a load since, it would stay on screen that narrow.
+    if (!m_RedrawOn && !m_Superficie.isNull() && m_Superficie.size() != viewport()->size()) {
+        m_RedrawOn = true;
+        Refresh();
+        m_RedrawOn = false;
+    }
 }
 
 void ListGrid::UserControl_Resize() {

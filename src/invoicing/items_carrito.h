@@ -4,24 +4,23 @@
 // in the lists, keeps its own description), prices through the sale's factors.
 #include <QList>
 
+#include "carts/carritos.h"
 #include "invoicing/venta_guardada.h"
 
 class ListGrid;
 
 namespace Facturacion {
 
-// Cart columns read here (the shared cart grid's order).
-enum ColumnaCarrito : int {
-    kColCantidad = 0,
-    kColArticulo = 1,
-    kColPrecioUnitario = 2,
-    kColTotalLinea = 3,
-    kColIva = 4,
-    kColIdLista = 5,
-    kColGanancia = 6,
-    kColDescuento = 7,
-    kColCosto = 9,
-};
+// Cart columns read here, named as this module reads them.
+inline constexpr int kColCantidad = Carritos::kColCantidad;
+inline constexpr int kColArticulo = Carritos::kColArticulo;
+inline constexpr int kColPrecioUnitario = Carritos::kColPrecio;
+inline constexpr int kColTotalLinea = Carritos::kColImporte;
+inline constexpr int kColIva = Carritos::kColIva;
+inline constexpr int kColIdLista = Carritos::kColCodigo;
+inline constexpr int kColGanancia = Carritos::kColGanancia;
+inline constexpr int kColDescuento = Carritos::kColDescuento;
+inline constexpr int kColCosto = Carritos::kColCosto;
 
 // `factor_total`: the surcharge factor times the discount factor; `negativo`: line totals
 // stored negative (credits). A lists database that cannot be opened throws.

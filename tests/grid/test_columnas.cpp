@@ -1,6 +1,7 @@
 // Columns: adding with and without a display position, defaults, settings, measuring, fitting.
 #include <gtest/gtest.h>
 
+
 #include "core/errores.h"
 #include "support/grilla_prueba.h"
 
@@ -147,6 +148,40 @@ TEST(Columnas, ForceFitConLaGrillaOcultaSeRepiteAlMostrarseUnaVez) {
     g.hide();
     g.show();
     EXPECT_EQ(g.ColWidth(0), 4500);
+}
+
+TEST(Columnas, ForceFitOcultoPintaAlMostrarseAunqueUnaCargaVaciaSuspendaElPintado) {
+    // The start-up fits a grid behind another tab with painting on, then an empty load
+    // suspends painting until the first search. When the tab shows, the headers must be
+    // painted at the real width, not left as they were drawn at the hidden size.
+    GrillaPrueba g;
+    g.SetBorderStyle(0);
+    g.resize(101, 300);
+    g.SetRedraw(true);
+    g.AddColumn(QStringLiteral("Proveedor"), 1499);
+    g.AddColumn(QStringLiteral("Descripción"), 4499);
+    g.ColForceFit();
+    g.SetRedraw(false);
+    g.Clear();
+    g.ColForceFit();
+
+    g.resize(801, 300);
+    const int antes = g.PintadasRealizadas();
+    g.show();
+    EXPECT_EQ(g.ColWidth(0), 3000);
+    EXPECT_EQ(g.ColWidth(1), 9000);
+    EXPECT_GT(g.PintadasRealizadas(), antes);
+    EXPECT_FALSE(g.Redraw());  // still suspended for what follows
+
+    // A grid that was never painted stays unpainted until its host resumes painting.
+    GrillaPrueba nunca;
+    nunca.resize(101, 300);
+    nunca.AddColumn(QString(), 1499);
+    nunca.ColForceFit();
+    nunca.resize(801, 300);
+    const int sin_pintar = nunca.PintadasRealizadas();
+    nunca.show();
+    EXPECT_EQ(nunca.PintadasRealizadas(), sin_pintar);
 }
 
 TEST(Columnas, ForceFitConAnchosCeroNoCambiaNadaYRepinta) {
