@@ -32,6 +32,18 @@ void bordes(lxw_format* f) {
 }
 }  // namespace
 
+void revisar_filas(qint64 filas) {
+    // The rows a body adds around its data: shop, generation, title, blanks, header, footer.
+    constexpr qint64 kFilasFijas = 12;
+    if (filas + kFilasFijas > kMaximoFilas)
+        throw ErrorBrisolvek(ErrorBrisolvek::kArchivo,
+                             QStringLiteral("El resultado tiene %1 filas y una hoja de Excel admite hasta %2. "
+                                            "Acote la búsqueda e intente exportar nuevamente.")
+                                 .arg(filas)
+                                 .arg(kMaximoFilas - kFilasFijas),
+                             QStringLiteral("export_excel"));
+}
+
 LibroExcel::LibroExcel(const QString& ruta) : ruta_(ruta) {
     const QByteArray carpeta = QFileInfo(ruta).absolutePath().toUtf8();
     lxw_workbook_options opciones{};

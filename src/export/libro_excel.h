@@ -23,6 +23,10 @@ inline const QString kFormatoNumero = QStringLiteral("#,##0.00_ ;[Red]-#,##0.00 
 // The widest column (in characters) that the fitting gives.
 inline constexpr int kAnchoMaximo = 60;
 
+// Refuses, with a clear message and before anything is written, a body of `filas` data
+// rows that would not fit on the worksheet with its fixed rows. Throws ErrorBrisolvek.
+void revisar_filas(qint64 filas);
+
 class LibroExcel {
 public:
     // Creates the workbook file at `ruta`. Throws ErrorBrisolvek (kArchivo) when it cannot.
@@ -51,6 +55,11 @@ public:
 
     int fila() const { return fila_; }
 
+    // The article-search export, once its first data row is written, ends without messages:
+    // the frame then skips a failure to open the file and still writes its log line.
+    void terminar_sin_avisos() { sin_avisos_ = true; }
+    bool sin_avisos() const { return sin_avisos_; }
+
 private:
     lxw_format* formato(const QString& color, bool negrita, bool numero, bool ajustar);
     void texto(int fila, int columna, const QString& valor, lxw_format* f);
@@ -64,6 +73,7 @@ private:
     int fila_ = 0;
     int columna_ = 0;
     bool logo_ = false;
+    bool sin_avisos_ = false;
     std::vector<int> anchos_;
     QHash<QString, lxw_format*> formatos_;
     lxw_format* f_banda_ = nullptr;
