@@ -19,7 +19,12 @@
 
 namespace {
 
-constexpr qint64 kMillon = 1000000;
+// A million articles unless BRISOLVEK_BENCH_ARTICULOS asks for another number (profiling).
+qint64 articulos() {
+    bool ok = false;
+    const qint64 n = qEnvironmentVariable("BRISOLVEK_BENCH_ARTICULOS").toLongLong(&ok);
+    return ok && n > 0 ? n : 1000000;
+}
 
 struct Entorno {
     QTemporaryDir carpeta;
@@ -29,7 +34,7 @@ struct Entorno {
 
     Entorno() {
         Dialogos::instalar(&dialogos);
-        if (!preparar_carpeta_bench(carpeta, kMillon)) return;
+        if (!preparar_carpeta_bench(carpeta, articulos())) return;
         for (const auto& [clave, valor] : {std::pair{"decimales", "2"},
                                            {"redondeo", "1"},
                                            {"redondeo_tipo", "Sin redondeo"},

@@ -70,8 +70,9 @@ double valor_calculado(Catalogo catalogo, int numero, const TerminosFila& t);
 class RedondeoExportacion {
 public:
     RedondeoExportacion();
-    // The rounded price text. Throws ErrorBrisolvek (kConversion) when the settings cannot round.
-    QString redondear(double precio) const;
+    // The rounded price as its cell holds it: the number that the rounded text shows.
+    // Throws ErrorBrisolvek (kConversion) when the settings cannot round.
+    QVariant redondear(double precio) const;
     // A stored field as its cell shows it: a numeric value rounded like a price, any other
     // value unchanged, no value as nothing.
     QVariant campo(const QVariant& valor) const;

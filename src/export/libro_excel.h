@@ -62,6 +62,7 @@ public:
 
 private:
     lxw_format* formato(const QString& color, bool negrita, bool numero, bool ajustar);
+    void medir_numero(int columna, double numero);
     void texto(int fila, int columna, const QString& valor, lxw_format* f);
     void rango(int fila, int primera, int ultima, const QString& valor, lxw_format* f);
     void medir(int columna, const QString& valor);
@@ -75,7 +76,8 @@ private:
     bool logo_ = false;
     bool sin_avisos_ = false;
     std::vector<int> anchos_;
-    QHash<QString, lxw_format*> formatos_;
+    QHash<QString, lxw_format*> formatos_;   // data cells with a colour
+    lxw_format* sin_color_[8] = {};          // data cells without colour, by bold, number and wrap
     lxw_format* f_banda_ = nullptr;
     lxw_format* f_banda_centro_ = nullptr;
     lxw_format* f_tienda_ = nullptr;
