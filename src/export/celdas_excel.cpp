@@ -3,6 +3,7 @@
 #include "core/decimales.h"
 #include "core/internet.h"
 #include "core/numeros.h"
+#include "core/regional.h"
 
 namespace Export_Excel {
 
@@ -22,6 +23,13 @@ std::optional<double> valor_numerico(const QVariant& valor) {
         break;
     }
     const QString texto = valor.toString();
+    // Most texts of a workbook are words: a text whose first character after the blanks
+    // cannot begin a number is none, without asking the full regional test.
+    const QStringView recortado = QStringView(texto).trimmed();
+    if (recortado.isEmpty()) return std::nullopt;
+    const QChar primero = recortado.front();
+    if (!primero.isDigit() && primero != QLatin1Char('+') && primero != QLatin1Char('-') && primero != Regional::separador_decimal())
+        return std::nullopt;
     if (!Numeros::es_numerico(texto)) return std::nullopt;
     return Numeros::a_numero(texto);
 }

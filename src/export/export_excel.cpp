@@ -1,6 +1,8 @@
 #include "export/export_excel.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QFileInfo>
 #include <QDir>
 #include <QCoreApplication>
@@ -17,6 +19,12 @@
 #include "platform/dialogos.h"
 #include "reports/definicion_reporte.h"
 #include "reports/tab_reportes.h"
+#include "accounts/tab_pedidos.h"
+#include "export/cuerpos_excel.h"
+#include "pricelists/cuadro_reglas.h"
+#include "pricelists/tab_novedades.h"
+#include "shell/frmmain.h"
+#include "shell/solapa_egresos.h"
 
 namespace Export_Excel {
 
@@ -25,19 +33,6 @@ namespace {
 const QString kOrigen = QStringLiteral("export_excel");
 const QString kTituloError = QStringLiteral("Error en los datos ingresados");
 const QString kSinNombre = QStringLiteral("Para exportar a Excel, es necesario seleccionar un nombre para el archivo.");
-
-// The rows a body adds around its data: shop, generation, title, blanks, header, footer.
-constexpr qint64 kFilasFijas = 12;
-
-void revisar_filas(qint64 filas) {
-    if (filas + kFilasFijas > kMaximoFilas)
-        throw ErrorBrisolvek(ErrorBrisolvek::kArchivo,
-                             QStringLiteral("El resultado tiene %1 filas y una hoja de Excel admite hasta %2. "
-                                            "Acote la búsqueda e intente exportar nuevamente.")
-                                 .arg(filas)
-                                 .arg(kMaximoFilas - kFilasFijas),
-                             kOrigen);
-}
 
 void fallar(const ErrorBrisolvek& error) {
     Dialogos::instancia().mensaje(error.descripcion());
@@ -90,10 +85,12 @@ QString exportar(const Cuerpo& cuerpo) {
 
     General_Functions::ModoOcupado ocupado;
     const QString temporal = ruta_temporal(ruta);
+    bool sinAvisos = false;
     try {
         {
             LibroExcel libro(temporal);
             if (!cuerpo || !cuerpo(libro)) libro.html_excel_pie(8);
+            sinAvisos = libro.sin_avisos();
             libro.cerrar();
         }
         mover_a_destino(temporal, ruta);
@@ -104,7 +101,7 @@ QString exportar(const Cuerpo& cuerpo) {
     }
     dialogos.mensaje(QStringLiteral("Se termino de exportar a Excel."), Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion,
                      QStringLiteral("Información correctamente exportada."));
-    if (!dialogos.abrir_documento(ruta)) {
+    if (!dialogos.abrir_documento(ruta) && !sinAvisos) {
         fallar(ErrorBrisolvek(ErrorBrisolvek::kArchivo,
                               QStringLiteral("No se pudo abrir el archivo %1 con el programa de planillas de cálculo.").arg(ruta),
                               kOrigen));
@@ -189,13 +186,38 @@ void exportar_a_excel(frmMain& ventana, const QString& modo, ListGrid* grilla, c
             escribir_carrito(libro, *grilla, texto1, texto2);
             return true;
         };
-    } else {
-        cuerpo = [modo](LibroExcel&) -> bool {
-            throw ErrorBrisolvek(ErrorBrisolvek::kArchivo,
-                                 QStringLiteral("La exportación a Excel de esta vista (%1) todavía no está disponible.").arg(modo),
-                                 kOrigen);
+    } else if (modo == QStringLiteral("listas") || modo == QStringLiteral("novedades")) {
+        // The window's boxes and filters as they read when the export starts.
+        EntradaListas entrada;
+        if (const QLineEdit* buscar = ventana.TextBox_Buscar()) entrada.busqueda = buscar->text();
+        const auto texto = [](const QLineEdit* caja) { return caja ? caja->text() : QString(); };
+        entrada.cajas = cajas_configuracion(texto(ventana.Text_IVA()), texto(ventana.Tex_tarjeta()), texto(ventana.Text_dolar()));
+        if (const ListGrid* reglas = ventana.DataGridViewProveedores()) entrada.reglas = Tab_Listas::filas_reglas(*reglas);
+        if (const Tab_Novedades::SolapaNovedades* novedades = Tab_Novedades::SolapaNovedades::de(ventana)) {
+            entrada.proveedor = novedades->ComboBox_Proveedores()->currentText();
+            entrada.tipo = novedades->ComboBox_TN()->currentText();
+        }
+        const bool listas = modo == QStringLiteral("listas");
+        cuerpo = [entrada, listas](LibroExcel& libro) {
+            if (listas) escribir_listas(libro, entrada);
+            else escribir_novedades(libro, entrada);
+            return true;
+        };
+    } else if (modo == QStringLiteral("pedidos")) {
+        const Tab_Pedidos::PaginaPedidos* pagina = Tab_Pedidos::pagina(ventana);
+        const ListGrid* pedidos = pagina ? pagina->DataGridViewPedidos : nullptr;
+        cuerpo = [pedidos](LibroExcel& libro) {
+            if (pedidos) escribir_pedidos(libro, *pedidos);
+            return false;
+        };
+    } else if (modo == QStringLiteral("pagos")) {
+        const ListGrid* pagos = ventana.pagos().DataGridViewPagos;
+        cuerpo = [pagos](LibroExcel& libro) {
+            if (pagos) escribir_pagos(libro, *pagos);
+            return false;
         };
     }
+    // Any other mode writes no body: the workbook holds the frame's footer alone.
     exportar(cuerpo);
 }
 

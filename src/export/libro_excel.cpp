@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <algorithm>
+#include <cmath>
 #include <xlsxwriter.h>
 
 #include "core/carpetas.h"
@@ -21,16 +22,31 @@ constexpr lxw_color_t kBanda = 0x2989A2;
 constexpr lxw_color_t kEncabezado = 0xCFD2D8;
 constexpr int kLogoPixeles = 150;
 
-QByteArray utf8(const QString& texto) {
+// The text as the cell holds it: every CR LF, and a CR alone, a line break.
+QString saltos(const QString& texto) {
+    if (!texto.contains(QLatin1Char('\r'))) return texto;
     QString limpio = texto;
-    limpio.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return limpio.toUtf8();
+    return limpio.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
+
+QByteArray utf8(const QString& texto) { return saltos(texto).toUtf8(); }
 
 void bordes(lxw_format* f) {
     format_set_border(f, LXW_BORDER_THIN);
 }
 }  // namespace
+
+void revisar_filas(qint64 filas) {
+    // The rows a body adds around its data: shop, generation, title, blanks, header, footer.
+    constexpr qint64 kFilasFijas = 12;
+    if (filas + kFilasFijas > kMaximoFilas)
+        throw ErrorBrisolvek(ErrorBrisolvek::kArchivo,
+                             QStringLiteral("El resultado tiene %1 filas y una hoja de Excel admite hasta %2. "
+                                            "Acote la búsqueda e intente exportar nuevamente.")
+                                 .arg(filas)
+                                 .arg(kMaximoFilas - kFilasFijas),
+                             QStringLiteral("export_excel"));
+}
 
 LibroExcel::LibroExcel(const QString& ruta) : ruta_(ruta) {
     const QByteArray carpeta = QFileInfo(ruta).absolutePath().toUtf8();
@@ -93,8 +109,13 @@ void LibroExcel::revisar(int error, const char* paso) {
 }
 
 lxw_format* LibroExcel::formato(const QString& color, bool negrita, bool numero, bool ajustar) {
-    const QString clave = QStringLiteral("%1|%2|%3|%4").arg(color).arg(negrita).arg(numero).arg(ajustar);
-    if (lxw_format* f = formatos_.value(clave)) return f;
+    const int indice = (negrita ? 4 : 0) | (numero ? 2 : 0) | (ajustar ? 1 : 0);
+    const QString clave = color.isEmpty() ? QString() : QStringLiteral("%1|%2").arg(color).arg(indice);
+    if (color.isEmpty()) {
+        if (sin_color_[indice]) return sin_color_[indice];
+    } else if (lxw_format* f = formatos_.value(clave)) {
+        return f;
+    }
     lxw_format* f = workbook_add_format(libro_);
     format_set_bg_color(f, LXW_COLOR_WHITE);
     bordes(f);
@@ -106,16 +127,29 @@ lxw_format* LibroExcel::formato(const QString& color, bool negrita, bool numero,
     if (negrita) format_set_bold(f);
     if (numero) format_set_num_format(f, kFormatoNumero.toUtf8().constData());
     if (ajustar) format_set_text_wrap(f);
-    formatos_.insert(clave, f);
+    if (color.isEmpty()) sin_color_[indice] = f;
+    else formatos_.insert(clave, f);
     return f;
 }
 
 void LibroExcel::medir(int columna, const QString& valor) {
     if (columna < 0) return;
     if (static_cast<size_t>(columna) >= anchos_.size()) anchos_.resize(columna + 1, 0);
-    int largo = 0;
-    for (const QStringView linea : QStringView(valor).split(QLatin1Char('\n'))) largo = std::max<int>(largo, linea.size());
+    int largo = int(valor.size());
+    if (valor.contains(QLatin1Char('\n'))) {
+        largo = 0;
+        for (const QStringView linea : QStringView(valor).split(QLatin1Char('\n'))) largo = std::max<int>(largo, linea.size());
+    }
     anchos_[columna] = std::max(anchos_[columna], largo);
+}
+
+void LibroExcel::medir_numero(int columna, double numero) {
+    // As the number format shows it: the whole digits with their group marks, two decimals,
+    // the sign or the trailing blank.
+    const double entero = std::fabs(numero);
+    const int digitos = entero < 10 ? 1 : int(std::floor(std::log10(entero))) + 1;
+    if (columna >= 0 && static_cast<size_t>(columna) < anchos_.size() && anchos_[columna] >= digitos + (digitos - 1) / 3 + 4) return;
+    medir(columna, QString(digitos + (digitos - 1) / 3 + 4, QLatin1Char('0')));
 }
 
 void LibroExcel::texto(int fila, int columna, const QString& valor, lxw_format* f) {
@@ -175,15 +209,14 @@ void LibroExcel::html_excel_celda_titulo(const QString& titulo) {
 
 void LibroExcel::html_excel_celda(const QVariant& valor, const QString& color, const QString& negrita, int columnas) {
     const std::optional<double> numero = valor_numerico(valor);
-    const QString t = numero ? QString() : QString::fromUtf8(utf8(texto_celda(valor)));
+    const QString t = numero ? QString() : saltos(texto_celda(valor));
     const bool ajustar = t.contains(QLatin1Char('\n'));
     lxw_format* f = formato(color, !negrita.isEmpty(), numero.has_value(), ajustar);
     const int ultima = columna_ + std::max(columnas, 1) - 1;
     if (ultima > columna_) rango(fila_, columna_, ultima, numero ? QString() : t, f);
     if (numero) {
         revisar(worksheet_write_number(hoja_, fila_, static_cast<lxw_col_t>(columna_), *numero, f), "número");
-        const QString escrito = Numeros::formato_fijo(*numero, 2);
-        medir(columna_, escrito + QString(escrito.size() / 3, QLatin1Char(' ')));
+        medir_numero(columna_, *numero);
     } else {
         if (ultima == columna_) texto(fila_, columna_, t, f);
         if (ultima == columna_) medir(columna_, t);

@@ -23,6 +23,10 @@ inline const QString kFormatoNumero = QStringLiteral("#,##0.00_ ;[Red]-#,##0.00 
 // The widest column (in characters) that the fitting gives.
 inline constexpr int kAnchoMaximo = 60;
 
+// Refuses, with a clear message and before anything is written, a body of `filas` data
+// rows that would not fit on the worksheet with its fixed rows. Throws ErrorBrisolvek.
+void revisar_filas(qint64 filas);
+
 class LibroExcel {
 public:
     // Creates the workbook file at `ruta`. Throws ErrorBrisolvek (kArchivo) when it cannot.
@@ -51,8 +55,14 @@ public:
 
     int fila() const { return fila_; }
 
+    // The article-search export, once its first data row is written, ends without messages:
+    // the frame then skips a failure to open the file and still writes its log line.
+    void terminar_sin_avisos() { sin_avisos_ = true; }
+    bool sin_avisos() const { return sin_avisos_; }
+
 private:
     lxw_format* formato(const QString& color, bool negrita, bool numero, bool ajustar);
+    void medir_numero(int columna, double numero);
     void texto(int fila, int columna, const QString& valor, lxw_format* f);
     void rango(int fila, int primera, int ultima, const QString& valor, lxw_format* f);
     void medir(int columna, const QString& valor);
@@ -64,8 +74,10 @@ private:
     int fila_ = 0;
     int columna_ = 0;
     bool logo_ = false;
+    bool sin_avisos_ = false;
     std::vector<int> anchos_;
-    QHash<QString, lxw_format*> formatos_;
+    QHash<QString, lxw_format*> formatos_;   // data cells with a colour
+    lxw_format* sin_color_[8] = {};          // data cells without colour, by bold, number and wrap
     lxw_format* f_banda_ = nullptr;
     lxw_format* f_banda_centro_ = nullptr;
     lxw_format* f_tienda_ = nullptr;

@@ -103,11 +103,14 @@ QStringList formas_ortografia(const QString& palabra) {
     return formas;
 }
 
+QString termino_comentario(bool comentarios) {
+    return comentarios ? QStringLiteral(" (SELECT descripcion FROM ") + DB_Functions::tabla_articulos_testigo_externa() +
+                             QStringLiteral(" WHERE codigo=l.codigo AND Proveedor = l.Proveedor AND tipo ='U') ")
+                       : QStringLiteral(" '' ");
+}
+
 Condicion armar_condicion_ortografia(const QString& texto, bool comentarios) {
-    const QString extra = comentarios ? QStringLiteral(" (SELECT descripcion FROM ") + DB_Functions::tabla_articulos_testigo_externa() +
-                                            QStringLiteral(" WHERE codigo=l.codigo AND Proveedor = l.Proveedor AND tipo ='U') ")
-                                      : QStringLiteral(" '' ");
-    const QString campo = campos_buscados(extra) + QStringLiteral(" LIKE ?");
+    const QString campo = campos_buscados(termino_comentario(comentarios)) + QStringLiteral(" LIKE ?");
     Condicion c;
     for (const QString& p : palabras(texto)) {
         c.sql += QLatin1Char('(') + campo + QStringLiteral(" OR ");
@@ -155,12 +158,12 @@ Rechazo revisar_texto(const QString& texto, const AjustesBusqueda& ajustes) {
     return {};
 }
 
-Condicion condicion_de(const QString& texto, const AjustesBusqueda& ajustes) {
+Condicion condicion_de(const QString& texto, const AjustesBusqueda& ajustes, const QString& campos) {
     QString w = escapar_texto_like(texto);
     if (ajustes.ignorar_preposiciones) w = quitar_preposiciones(w);
     if (ajustes.terminos_similares) w = quitar_plurales(w);
     return ajustes.ortografia ? armar_condicion_ortografia(w, ajustes.buscar_en_comentarios)
-                              : armar_condicion_busqueda(w, QStringLiteral("''"));
+                              : armar_condicion_busqueda(w, campos);
 }
 
 QString columnas_articulo() {

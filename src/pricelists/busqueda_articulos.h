@@ -36,6 +36,9 @@ QString quitar_plurales(const QString& texto);
 // observations, description, brand and code joined with `campos` (an SQL text expression
 // of the row; "''" for none). The word's pattern is bound, its doubled quotes made single.
 Condicion armar_condicion_busqueda(const QString& texto, const QString& campos);
+// The shop's own comment of the row `l` as a text term of a condition (`comentarios`), or
+// the empty literal " '' ".
+QString termino_comentario(bool comentarios);
 // The same with the spelling variants of every word (S/C/Z, V/B, LL/Y), at most
 // kMaximoFormasOrtografia forms a word; `comentarios` adds the shop's own comment.
 Condicion armar_condicion_ortografia(const QString& texto, bool comentarios);
@@ -91,8 +94,9 @@ struct ConsultaBusqueda {
 };
 
 // The condition of the typed text under the settings (escaped, prepositions, plurals,
-// spelling).
-Condicion condicion_de(const QString& texto, const AjustesBusqueda& ajustes);
+// spelling); `campos` is joined to the searched fields of the all-words condition (the
+// spelling condition decides on the comment by itself).
+Condicion condicion_de(const QString& texto, const AjustesBusqueda& ajustes, const QString& campos = QStringLiteral("''"));
 
 // The article columns 0 to 7 of the query (ID, supplier, group, description, currency
 // as "Pesos"/"Dolares"/the code, brand, price, code) of the lists row `l`.

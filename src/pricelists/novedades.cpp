@@ -61,10 +61,11 @@ FiltroNovedades filtro_novedades(const QString& proveedor, const QString& tipo) 
     return f;
 }
 
-QString consulta_novedades(const QString& condicion_sql) {
-    // The grid shows the first seven fields; only those are read.
+namespace {
+// The news with all their fields, as the subquery "a", and the WHERE of the condition.
+QString origen_novedades(const QString& condicion_sql) {
     return QStringLiteral(
-               "select id, Proveedor, TipodeNovedad, Codigo, Grupo, [Descripción], Marca FROM (SELECT n.id as id, n.Proveedor as Proveedor, iif(alta='x','Alta', iif(baja='x','Baja',iif(cambiotexto='x' and "
+               " FROM (SELECT n.id as id, n.Proveedor as Proveedor, iif(alta='x','Alta', iif(baja='x','Baja',iif(cambiotexto='x' and "
                "cambioprecio <> 'x' , 'Cambio de Descripción', iif(  cambiotexto <> 'x' and cambioprecio = 'x',  'Cambio de Precio'   ,  "
                "'Cambio de Descripción y Precio' ) )))  as TipodeNovedad,"
                "Codigo, iif(alta='x', GrupoLisNva, GrupoLisAnt) as Grupo, iif(alta='x', DescripLisNva, DescripLisAnt) as [Descripción], "
@@ -73,6 +74,16 @@ QString consulta_novedades(const QString& condicion_sql) {
                "p.codigo_interno as codigo_interno, alta, baja, cambioprecio, cambiotexto FROM xls_Novedades n left join xls_Proveedores p on "
                "(p.Proveedor = n.Proveedor)) a WHERE ") +
            condicion_sql;
+}
+}  // namespace
+
+QString consulta_novedades(const QString& condicion_sql) {
+    // The grid shows the first seven fields; only those are read.
+    return QStringLiteral("select id, Proveedor, TipodeNovedad, Codigo, Grupo, [Descripción], Marca") + origen_novedades(condicion_sql);
+}
+
+QString consulta_novedades_completa(const QString& condicion_sql) {
+    return QStringLiteral("select *") + origen_novedades(condicion_sql);
 }
 
 DetalleNovedad leer_detalle_novedad(const QString& id) {

@@ -27,6 +27,10 @@ FiltroNovedades filtro_novedades(const QString& proveedor, const QString& tipo);
 // The news query with a filter's condition: the grid's seven fields (id, supplier, kind,
 // code, group, description, brand).
 QString consulta_novedades(const QString& condicion_sql);
+// The same query with all 21 fields: id, supplier, kind, code, group, description, brand,
+// new description, old price, new price, new and old group, description and brand, the
+// supplier's internal code, and the flags alta, baja, cambioprecio, cambiotexto.
+QString consulta_novedades_completa(const QString& condicion_sql);
 
 // The detail boxes of one entry. The old side: group, code, brand, description,
 // observations, unit, currency name, price, list date. The new side the same, then the

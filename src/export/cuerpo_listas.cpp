@@ -1,0 +1,167 @@
+// The article-search export: the search's own condition over the whole lists table, joined
+// with the shop's marks, comment and orders, one worksheet row per article.
+#include <array>
+#include <optional>
+
+#include "core/db_functions.h"
+#include "core/errores.h"
+#include "core/ini.h"
+#include "core/texto.h"
+#include "export/celdas_excel.h"
+#include "export/consulta_excel.h"
+#include "export/cuerpos_excel.h"
+#include "export/libro_excel.h"
+#include "pricelists/busqueda_articulos.h"
+
+namespace Export_Excel {
+
+namespace {
+
+// Query positions.
+enum : int {
+    kProveedor = 1,
+    kGrupo = 3,
+    kCodigo = 4,
+    kPrecio = 8,
+    kMoneda = 9,
+    kComentario = 16,
+    kPosiciones = 19,
+};
+
+QString origen_listas(const QString& condicion) {
+    return QStringLiteral(" FROM xls_Listas l LEFT JOIN  xls_Proveedores p on (p.Proveedor = l.Proveedor)  WHERE ") + condicion;
+}
+
+QString consulta_listas(const QString& condicion) {
+    const QString marcas = DB_Functions::tabla_articulos_testigo_externa();
+    const QString pedidos = DB_Functions::tabla_pedidos_externa();
+    const auto marca = [&](const char* tipo, const char* alias) {
+        return QStringLiteral(" (SELECT iif(count(*)=0,'','Si')    FROM ") + marcas +
+               QStringLiteral(" t WHERE (l.proveedor = t.proveedor AND l.codigo <> '' AND l.codigo = t.codigo and t.tipo = '%1')) as %2, ")
+                   .arg(QLatin1String(tipo), QLatin1String(alias));
+    };
+    const auto pedido = [&](const char* estado, const char* alias) {
+        return QStringLiteral(" (SELECT iif(count(*)=0,'','Si')    FROM ") + pedidos +
+               QStringLiteral("  p WHERE (l.proveedor = p.proveedor AND l.codigo <> '' AND l.codigo = p.codigo AND p.Estado = '%1')) as %2")
+                   .arg(QLatin1String(estado), QLatin1String(alias));
+    };
+    return QStringLiteral(
+               "SELECT  l.Id as Lista_Id,  l.Proveedor as Lista_Proveedor,  l.FechaLista as Lista_Fecha,  l.Grupo as Lista_Grupo, "
+               " l.Codigo as Lista_Codigo,  l.Descripcion as Lista_Descripcion,  l.Marca as Lista_Marca, "
+               " l.UnidaddeMedida as Lista_U_de_Medida,  l.Precio as Lista_Precio, "
+               " iif(l.Moneda='1' or l.Moneda='101','Pesos',iif(l.Moneda='2' or l.Moneda='102','Dolares',l.Moneda)) as Lista_Moneda, "
+               " l.Observaciones as Lista_Observaciones,  p.codigo_interno as Proveedor_codigo_interno, "
+               " p.ult_actualizacion as Proveedor_ultima_actualizacion, ") +
+           marca("F", "favorito") + marca("C", "centinela") + marca("T", "testigo") +
+           QStringLiteral(" (SELECT descripcion                FROM ") + marcas +
+           QStringLiteral(" t WHERE (l.proveedor = t.proveedor AND l.codigo <> '' AND l.codigo = t.codigo and t.tipo = 'U')) as comentario, ") +
+           pedido("Pedido Pendiente", "Pedido_Pendiente") + QStringLiteral(", ") + pedido("Pedido", "Pedido ") + origen_listas(condicion);
+}
+
+// The markers of the comment parts, for columns 116 to 123.
+QString marcador(int numero) {
+    static const std::array<QString, 4> kMarcadores = {QStringLiteral("%%"), QStringLiteral("**"), QStringLiteral("@@"),
+                                                       QStringLiteral("##")};
+    return kMarcadores[size_t((numero - 116) % 4)];
+}
+
+// One result row and what its computed columns share, worked out once per row.
+class FilaListas {
+public:
+    FilaListas(const ConsultaAdelante& consulta, const EntradaListas& entrada, const Tab_Listas::ReglasPrecio& reglas,
+               const RedondeoExportacion& precios)
+        : entrada_(entrada), reglas_(reglas), precios_(precios) {
+        for (int i = 0; i < kPosiciones; ++i) valores_[size_t(i)] = consulta.valor(i);
+    }
+
+    // The value of the item's cell. Throws when it cannot be computed.
+    QVariant celda(int numero) {
+        if (numero < kPosiciones) return precios_.campo(valores_[size_t(numero)]);
+        switch (numero) {
+        case 101: return formulas().ganancia;
+        case 102: return formulas().descuento;
+        case 103: return entrada_.cajas.tarjeta.texto();
+        case 104: return entrada_.cajas.dolar.texto();
+        case 105: return entrada_.cajas.iva.texto();
+        case 124: return comentario();
+        case 999: return QString();
+        default: break;
+        }
+        if (numero >= 116 && numero <= 123) return General_Functions::texto_entre_separadores(comentario(), marcador(numero));
+        TerminosFila t;
+        t.precio = valor_numerico(valores_[kPrecio]);
+        t.ganancia = formulas().porcentaje_ganancia;
+        t.descuento = formulas().porcentaje_descuento;
+        t.dolares = texto_celda(valores_[kMoneda]) == QLatin1String("Dolares");
+        t.cajas = &entrada_.cajas;
+        return precios_.redondear(valor_calculado(Catalogo::Listas, numero, t));
+    }
+
+private:
+    const Tab_Listas::FormulasArticulo& formulas() {
+        if (!formulas_)
+            formulas_ = reglas_.buscar(texto_celda(valores_[kProveedor]), texto_celda(valores_[kGrupo]), texto_celda(valores_[kCodigo]));
+        return *formulas_;
+    }
+    QString comentario() const { return texto_celda(valores_[kComentario]); }
+
+    const EntradaListas& entrada_;
+    const Tab_Listas::ReglasPrecio& reglas_;
+    const RedondeoExportacion& precios_;
+    std::array<QVariant, kPosiciones> valores_;
+    std::optional<Tab_Listas::FormulasArticulo> formulas_;
+};
+
+}  // namespace
+
+CajasConfiguracion cajas_configuracion(const QString& iva, const QString& tarjeta, const QString& dolar) {
+    return {CajaNumero(QStringLiteral("I.V.A."), iva), CajaNumero(QStringLiteral("Recargo con tarjeta"), tarjeta),
+            CajaNumero(QStringLiteral("Cotización Dolar"), dolar)};
+}
+
+void escribir_listas(LibroExcel& libro, const EntradaListas& entrada) {
+    const QList<int> columnas = lista_columnas(INI_Functions::leer_parametro_ini(QStringLiteral("excel_campos_listas")),
+                                               QStringLiteral("1,2,3,4,5,6,7,8,9,10"), kPosiciones);
+    const Tab_Listas::AjustesBusqueda ajustes = Tab_Listas::AjustesBusqueda::leer();
+    const Tab_Listas::Condicion condicion =
+        Tab_Listas::condicion_de(entrada.busqueda, ajustes, Tab_Listas::termino_comentario(ajustes.buscar_en_comentarios));
+
+    // The rows are counted first: a result that does not fit the worksheet is refused
+    // before anything is written.
+    revisar_filas(contar_filas(DB_Functions::kSelectorListas, QStringLiteral("SELECT l.Id") + origen_listas(condicion.sql),
+                               condicion.valores));
+    const int cantidad = int(columnas.size());
+    libro.html_excel_bloque_titulo(cantidad, QStringLiteral("Lista generada"), QStringLiteral("Proveedores Varios."));
+
+    ConsultaAdelante consulta(DB_Functions::kSelectorListas, consulta_listas(condicion.sql), condicion.valores);
+    const Tab_Listas::ReglasPrecio reglas(entrada.reglas);
+    const RedondeoExportacion precios;
+    bool primera = true;
+    while (consulta.siguiente()) {
+        if (primera) {
+            for (int n : columnas)
+                if (const std::optional<QString> titulo = titulo_columna(Catalogo::Listas, n)) libro.html_excel_celda_titulo(*titulo);
+            libro.fin_fila();
+        }
+        FilaListas fila(consulta, entrada, reglas, precios);
+        for (int n : columnas) {
+            if (!da_celda(Catalogo::Listas, n)) continue;
+            QVariant valor;
+            try {
+                valor = fila.celda(n);
+            } catch (const ErrorBrisolvek&) {
+                // Until the first row is complete a cell that cannot be computed ends the
+                // export; later it stays empty, so the row keeps its columns.
+                if (primera) throw;
+            }
+            libro.html_excel_celda(valor);
+        }
+        libro.fin_fila();
+        if (primera) libro.terminar_sin_avisos();
+        primera = false;
+    }
+    libro.terminar_sin_avisos();
+    libro.html_excel_pie(cantidad);
+}
+
+}  // namespace Export_Excel
