@@ -18,14 +18,16 @@ const QString kSql = QStringLiteral(
     "ELSE 'Gasto ' || IFNULL(FA.Destino_de_pago, '') || "
     "CASE WHEN IFNULL(FA.Medio_de_pago, '') <> '' THEN ' pagado con ' || FA.Medio_de_pago ELSE '' END END, "
     "CAST(ROUND(IFNULL(FA.Total_Pago, 0) * 10000) AS INTEGER), "
-    "SUM(CAST(ROUND(PA.Total_Pago * 10000) AS INTEGER)), "
+    "PA.suma, "
     "FA.Proximo_Vencimiento "
-    "FROM Brisolvek_Pagos FA LEFT JOIN Brisolvek_Pagos PA ON FA.ID = PA.ID_Factura_pagos "
+    "FROM Brisolvek_Pagos FA LEFT JOIN "
+    "(SELECT ID_Factura_pagos AS ID, SUM(CAST(ROUND(Total_Pago * 10000) AS INTEGER)) AS suma FROM Brisolvek_Pagos "
+    "WHERE ID_Factura_pagos IS NOT NULL GROUP BY ID_Factura_pagos) PA ON FA.ID = PA.ID "
     "WHERE FA.TIPO IN ('FACTURA', 'GASTO', 'TRANSFERENCIA') "
-    "AND (IFNULL(FA.Proveedor, '') || ' ' || IFNULL(strftime('%d/%m/%Y', FA.Fecha), '') || ' ' || IFNULL(FA.Factura_Letra, '') || ' ' || "
-    "IFNULL(FA.Factura_numero, '')) LIKE '%' || IFNULL(?, '') || '%' "
+    "AND (IFNULL(?, '') = '' OR (IFNULL(FA.Proveedor, '') || ' ' || IFNULL(strftime('%d/%m/%Y', FA.Fecha), '') || ' ' || "
+    "IFNULL(FA.Factura_Letra, '') || ' ' || IFNULL(FA.Factura_numero, '')) LIKE '%' || ? || '%') "
     "AND substr(FA.Fecha, 1, 10) >= ? AND substr(FA.Fecha, 1, 10) <= ? "
-    "GROUP BY FA.ID");
+    "ORDER BY FA.ID");
 
 bool es_transferencia(const QString& tipo) { return tipo == QLatin1String("TRANSFERENCIA"); }
 
@@ -50,7 +52,7 @@ QString estado_pagado(const QString& tipo, Decimal total, std::optional<Decimal>
 
 std::optional<QList<Fila>> buscar(const Busqueda& busqueda) {
     const DB_Functions::Filas filas = DB_Functions::obtener_filas(
-        kSql, kCliente, {busqueda.texto, busqueda.desde.toString(Qt::ISODate), busqueda.hasta.toString(Qt::ISODate)});
+        kSql, kCliente, {busqueda.texto, busqueda.texto, busqueda.desde.toString(Qt::ISODate), busqueda.hasta.toString(Qt::ISODate)});
     if (filas.resultado() == DB_Functions::Filas::Resultado::Nada) return std::nullopt;
     QList<Fila> lista;
     for (int i = 0; i < filas.cantidad_filas(); ++i) {
