@@ -32,12 +32,14 @@ std::optional<double> unidades_de(const QVariant& valor) {
 }
 
 // The escaped words of a search text, each as the bound pattern "%word%": the quotes the
-// escaper doubled for a quoted literal are single again in a value.
+// escaper doubled for a quoted literal are single again in a value, and a typed "_" matches
+// itself here too, as every other character the user types.
 QVariantList patrones(const QString& texto) {
     QVariantList valores;
     const QString escapado = Tab_Listas::escapar_texto_like(texto);
     for (QString palabra : escapado.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         palabra.replace(QStringLiteral("''"), QStringLiteral("'"));
+        palabra.replace(QStringLiteral("_"), QStringLiteral("[_]"));
         valores << QVariant(QLatin1Char('%') + palabra + QLatin1Char('%'));
     }
     return valores;

@@ -56,7 +56,7 @@ double tasa_dolar(const QString& texto);
 // ---- Sentinel search ----
 
 // The sentinels and witnesses whose supplier, list group, list description and code
-// contain every word of `texto` (matched literally: quotes, brackets, "%" as typed).
+// contain every word of `texto` (matched literally: quotes, brackets, "%" and "_" as typed).
 // Columns: ID, group, supplier, code, stored description, cost before discount
 // (precio_f: pesos at `dolar` for every currency not starting with "1", per unit where a
 // units row exists), list description, units, repeated codes (with `controlar_repetidos`
