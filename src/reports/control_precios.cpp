@@ -280,7 +280,13 @@ std::optional<QString> mensaje_mas_economico(const Filas& filas, const QString& 
 
 // ---- Add-witness dialog ----
 
-Consulta consulta_agregar(const QString& texto) {
+QStringList patrones_agregar(const QString& texto) {
+    QStringList lista;
+    for (const QVariant& v : patrones(texto)) lista << v.toString();
+    return lista;
+}
+
+Consulta consulta_agregar(const QString& texto, const Consulta& acotar) {
     const QString marcas = DB_Functions::tabla_articulos_testigo_externa();
     const QVariantList palabras = patrones(texto);
     Consulta c;
@@ -294,9 +300,11 @@ Consulta consulta_agregar(const QString& texto) {
             condicion(QStringLiteral("(IFNULL(l.Proveedor, '') || ' ' || IFNULL(l.Grupo, '') || ' ' || IFNULL(l.observaciones, '') || ' ' || "
                                      "IFNULL(l.Descripcion, '') || ' ' || IFNULL(l.Marca, '') || ' ' || IFNULL(l.codigo, ''))"),
                       int(palabras.size())) +
+            (acotar.sql.isEmpty() ? QString() : QLatin1Char('(') + acotar.sql + QStringLiteral(") AND ")) +
             QStringLiteral("l.codigo <> '' AND l.codigo IS NOT NULL AND NOT EXISTS (SELECT 1 FROM ") + marcas +
             QStringLiteral(" t WHERE l.proveedor = t.proveedor AND l.codigo = t.codigo AND (t.tipo = 'C' OR t.tipo = 'T'))");
     c.valores = palabras;
+    c.valores += acotar.valores;
     return c;
 }
 

@@ -134,7 +134,10 @@ inline const QString kTituloMasEconomico = QStringLiteral("Artículo más econó
 // Coded list articles that are neither a sentinel nor a witness and contain every word of
 // `texto` (literally) in supplier, group, remarks, description, brand and code. Columns:
 // ID, supplier, group, description, currency text, brand, price, code, favourite count.
-Consulta consulta_agregar(const QString& texto);
+// `acotar`, a further condition on the lists row `l` with its values, narrows the rows.
+Consulta consulta_agregar(const QString& texto, const Consulta& acotar = {});
+// The bound LIKE patterns of the search words, in order.
+QStringList patrones_agregar(const QString& texto);
 
 // The indexes the price control's queries use in the customer database; created once,
 // quietly.

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "core/db_functions.h"
 #include "core/log.h"
@@ -15,6 +16,7 @@
 #include "grid/listgrid.h"
 #include "platform/dialogos.h"
 #include "pricelists/busqueda_articulos.h"
+#include "pricelists/indice_busqueda.h"
 #include "pricelists/marcas_articulo.h"
 #include "pricelists/redondeo.h"
 #include "reports/tab_control_precios.h"
@@ -125,13 +127,18 @@ void FrmControlPreciosAA::Inicializar_grilla_agregar_articulos() {
 void FrmControlPreciosAA::buscar_articulos_para_agregar(int& KeyAscii) {
     if (KeyAscii != 13) return;
     const QString texto = TextBox_Buscar_->text();
-    populate_grilla_agregar_articulos(Control_Precios::consulta_agregar(texto));
+    // The lists' search index narrows the rows when it is current; the words decide.
+    populate_grilla_agregar_articulos(Control_Precios::consulta_agregar(texto), [texto](sqlite3* base) {
+        const Tab_Listas::Condicion filtro = Tab_Listas::Indice_Busqueda::filtro(base, Control_Precios::patrones_agregar(texto));
+        return filtro.sql.isEmpty() ? Control_Precios::Consulta{} : Control_Precios::consulta_agregar(texto, {filtro.sql, filtro.valores});
+    });
     General_Functions::escribir_log(
         QStringLiteral("Control Precios - Agregar art Control Precio - se busco el término: ") + Tab_Listas::escapar_texto_like(texto),
         QStringLiteral("A"));
 }
 
-void FrmControlPreciosAA::populate_grilla_agregar_articulos(const Control_Precios::Consulta& consulta) {
+void FrmControlPreciosAA::populate_grilla_agregar_articulos(const Control_Precios::Consulta& consulta,
+                                                             const std::function<Control_Precios::Consulta(sqlite3*)>& acotar) {
     ListGrid& g = *DataGridarticulosagregar_;
     g.SetRedraw(false);
     if (g.Rows() > 0) g.RowColSet(0, 0);
@@ -139,11 +146,27 @@ void FrmControlPreciosAA::populate_grilla_agregar_articulos(const Control_Precio
     if (!consulta.sql.isEmpty()) {
         DB_Functions::Conexion conexion;
         DB_Functions::Consulta filas;
+        sqlite3* base = nullptr;
         try {
             DB_Functions::abrir_conexion(conexion, DB_Functions::kSelectorListas);
-            DB_Functions::abrir_consulta(filas, consulta.sql, conexion, DB_Functions::kCursorEstatico, DB_Functions::kBloqueoOptimista, -1,
-                                         consulta.valores);
+            base = DB_Functions::manejador_sqlite(conexion.base());
+            const Control_Precios::Consulta acotada = acotar && base ? acotar(base) : Control_Precios::Consulta{};
+            bool abierta = false;
+            if (!acotada.sql.isEmpty()) {
+                try {
+                    DB_Functions::abrir_consulta(filas, acotada.sql, conexion, DB_Functions::kCursorEstatico, DB_Functions::kBloqueoOptimista, -1,
+                                                 acotada.valores);
+                    abierta = true;
+                } catch (const ErrorBrisolvek&) {
+                    // The narrowing failed, not the search: the whole list is read instead.
+                    Tab_Listas::Indice_Busqueda::soltar(base);
+                }
+            }
+            if (!abierta)
+                DB_Functions::abrir_consulta(filas, consulta.sql, conexion, DB_Functions::kCursorEstatico, DB_Functions::kBloqueoOptimista, -1,
+                                             consulta.valores);
         } catch (const ErrorBrisolvek& error) {
+            if (base) Tab_Listas::Indice_Busqueda::soltar(base);
             g.SetRedraw(true);
             Dialogos::instancia().mensaje(QStringLiteral("ER GRCP001: Se produjo un error al cargar la información en las Grillas. Cierre "
                                                          "Brisolvek e intente nuevamente."),
@@ -151,15 +174,16 @@ void FrmControlPreciosAA::populate_grilla_agregar_articulos(const Control_Precio
             General_Functions::escribir_log(QStringLiteral("ER GR001 - ") + DB_Functions::detalle_error(error), QStringLiteral("E"));
             return;
         }
-        const Tab_Listas::AjustesRedondeo redondeo = Tab_Listas::AjustesRedondeo::leer();
+        // The rounding settings made ready once; while they are not valid the price stays empty.
+        std::optional<Tab_Listas::ReglaRedondeo> redondeo;
+        try {
+            redondeo.emplace(Tab_Listas::AjustesRedondeo::leer());
+        } catch (const ErrorBrisolvek&) {
+        }
         if (DB_Functions::cantidad_registros(filas) > 0) {
             for (filas.mover_primero(); !filas.eof(); filas.mover_siguiente()) {
                 try {
-                    QString precio;
-                    try {
-                        precio = Tab_Listas::redondear_precio(filas.valor(6).toDouble(), redondeo);
-                    } catch (const ErrorBrisolvek&) {
-                    }
+                    const QString precio = redondeo ? redondeo->aplicar(filas.valor(6).toDouble()) : QString();
                     const QStringList celdas = {texto_o_vacio(filas.valor(0)), texto_o_vacio(filas.valor(1)), texto_o_vacio(filas.valor(2)),
                                                 texto_o_vacio(filas.valor(3)), texto_o_vacio(filas.valor(4)), texto_o_vacio(filas.valor(5)),
                                                 precio,                        texto_o_vacio(filas.valor(7))};
@@ -176,6 +200,7 @@ void FrmControlPreciosAA::populate_grilla_agregar_articulos(const Control_Precio
             }
         }
         filas.cerrar();
+        if (base) Tab_Listas::Indice_Busqueda::soltar(base);
         conexion.cerrar();
     }
     g.SetRedraw(true);

@@ -6,6 +6,7 @@
 // "Volver" unloads it, so the next showing starts with an empty grid.
 #include <QDialog>
 #include <QString>
+#include <functional>
 
 #include "reports/control_precios.h"
 
@@ -15,6 +16,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+struct sqlite3;
 
 class FrmControlPreciosAA : public QDialog {
     Q_OBJECT
@@ -31,7 +33,10 @@ public:
     void Inicializar_grilla_agregar_articulos();
     // Searches on Enter (13); other keys are left as they are.
     void buscar_articulos_para_agregar(int& KeyAscii);
-    void populate_grilla_agregar_articulos(const Control_Precios::Consulta& consulta);
+    // `acotar`, when given, makes the same query narrowed on the open lists connection
+    // (an empty one when it cannot); a narrowed query that fails gives way to `consulta`.
+    void populate_grilla_agregar_articulos(const Control_Precios::Consulta& consulta,
+                                           const std::function<Control_Precios::Consulta(sqlite3*)>& acotar = {});
     // "Agregar" and a double click on the grid.
     void Command_Agregar_Click();
     void cmd_volver_Click();
