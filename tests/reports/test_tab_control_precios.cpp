@@ -11,6 +11,7 @@
 #include "core/db_functions.h"
 #include "core/ini.h"
 #include "grid/listgrid.h"
+#include "pricelists/indice_busqueda.h"
 #include "pricelists/marcas_articulo.h"
 #include "reports/frmcontrolpreciosaa.h"
 #include "reports/tab_control_precios.h"
@@ -67,6 +68,8 @@ protected:
         ASSERT_NE(p, nullptr);
     }
     void TearDown() override {
+        // A search may have started building the lists' search index in the background.
+        Tab_Listas::Indice_Busqueda::esperar();
         if (FrmControlPreciosAA* d = FrmControlPreciosAA::cargado()) delete d;
         ventana.reset();
         frmMain::enganches() = {};
@@ -278,6 +281,13 @@ TEST_F(TabControlPreciosPrueba, DialogoAgregaTestigosFavoritosArriba) {
     EXPECT_EQ(g.CellImage(0, 1).toInt(), 1);
     EXPECT_EQ(g.CellText(1, 7), t("ZR-4"));
     EXPECT_EQ(g.CellText(1, 6), t("95,00"));
+    // With the lists' search index in place the same articles are offered.
+    Tab_Listas::Indice_Busqueda::esperar();
+    ASSERT_TRUE(Tab_Listas::Indice_Busqueda::construir());
+    d->Btn_BuscarListas()->click();
+    ASSERT_EQ(g.Rows(), 2);
+    EXPECT_EQ(g.CellText(0, 7), t("ZR-5"));
+    EXPECT_EQ(g.CellText(1, 7), t("ZR-4"));
 
     g.RowColSet(1, -1);
     d->Command_Agregar()->click();
