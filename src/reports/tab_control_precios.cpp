@@ -408,6 +408,10 @@ void eliminar_centinela(frmMain& ventana) {
 }
 
 void DataGridViewControl_RowColChanged(frmMain& ventana) {
+    // The grid loader moves to the first row of the old rows before it empties the grid,
+    // with painting suspended: that is no sentinel chosen.
+    PaginaControlPrecios* p = pagina(ventana);
+    if (!p || !p->DataGridViewControl->Redraw()) return;
     // A failure while the witnesses load ends the loading quietly.
     try {
         cargar_testigos(ventana);
