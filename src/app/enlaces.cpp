@@ -29,6 +29,7 @@
 #include "core/archivos.h"
 #include "core/carpetas.h"
 #include "core/log.h"
+#include "reports/tab_control_precios.h"
 #include "reports/tab_reportes.h"
 #include "fiscal/afip_login.h"
 #include "fiscal/codigos_afip.h"
@@ -227,6 +228,9 @@ void enlazar_subsistemas() {
     // "Reportes": the chooser, chart and table; the print heading names the chosen report.
     main.cargar_combo_reportes = [](frmMain& ventana) { TabReportes::cargar_combo_reportes(ventana); };
     clsGridPrint::enganches().texto_combo_reportes = &TabReportes::texto_combo_reportes;
+    // "Control Precios": sentinels, witnesses, the add-witness dialog, and the cheapest
+    // equivalent that the article panel's add-to-orders button tells about.
+    Control_Precios::enganchar(main);
     // The spreadsheet export of the lists, news, reports and cart views.
     main.exportar_a_excel = &Export_Excel::exportar_a_excel;
     // The usage report sends the shop name and the list date as the main window shows them.

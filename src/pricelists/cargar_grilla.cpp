@@ -245,12 +245,12 @@ void cargar_pedidos(ListGrid& grilla, const QString& sql, Carga& carga) {
     carga.paso([&] { terminar(grilla); });
 }
 
-void cargar_control(ListGrid& grilla, const QString& sql, Carga& carga) {
+void cargar_control(ListGrid& grilla, const QString& sql, const DB_Functions::Parametros& valores, Carga& carga) {
     vaciar(grilla);
     QString duplicados;
     if (!sql.isEmpty()) {
         registrar_consulta(sql);
-        const Filas filas = DB_Functions::obtener_filas(sql, kClientes);
+        const Filas filas = DB_Functions::obtener_filas(sql, kClientes, valores);
         if (filas.es_tabla() && llenado_control()) duplicados = llenado_control()(grilla, filas);
         grilla.SetRedraw(true);
         grilla.setToolTip(kLeyendaControl);
@@ -294,7 +294,7 @@ void cargar_grilla(QWidget& ventana, const QString& sql, const QString& nombre_g
             } else if (nombre_grilla == kGrillaPedidos) {
                 cargar_pedidos(*grilla, sql, carga);
             } else if (nombre_grilla == kGrillaControl) {
-                cargar_control(*grilla, sql, carga);
+                cargar_control(*grilla, sql, valores, carga);
             }
         }
     } catch (const ErrorBrisolvek& error) {

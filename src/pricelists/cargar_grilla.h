@@ -57,7 +57,8 @@ inline const QString kLeyendaControl = QStringLiteral(
 // Fills `nombre_grilla`, a grid found by objectName among the children of `ventana` (the
 // main window, or any widget that holds grids of those names), from `sql`.
 void cargar_grilla(QWidget& ventana, const QString& sql, const QString& nombre_grilla);
-// The same with values bound to the placeholders of `sql` (the news filter's supplier).
+// The same with values bound to the placeholders of `sql` (the news filter's supplier, the
+// price-control search's words and dollar rate).
 void cargar_grilla(QWidget& ventana, const QString& sql, const QString& nombre_grilla, const DB_Functions::Parametros& valores);
 
 // The sentinel grid's rows. Gets the emptied grid (painting suspended) and every row of the

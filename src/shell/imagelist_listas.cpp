@@ -58,12 +58,53 @@ QPixmap favorito_marcado() {
     });
 }
 
+// A filled circle with a white sign drawn over it.
+template <typename Signo>
+QPixmap circulo(QColor color, Signo signo) {
+    return dibujar([&](QPainter& g) {
+        g.setPen(QPen(color.darker(130), 1));
+        g.setBrush(color);
+        g.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+        g.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        g.setBrush(Qt::NoBrush);
+        signo(g);
+    });
+}
+
+QPixmap centinela_mas_economico() {
+    return circulo(QColor(40, 150, 60), [](QPainter& g) { g.drawPolyline(QPolygonF({QPointF(4.5, 8), QPointF(7, 10.5), QPointF(11.5, 5.5)})); });
+}
+
+QPixmap testigo_mas_barato() {
+    return circulo(QColor(210, 40, 40), [](QPainter& g) {
+        g.drawLine(QPointF(8, 4), QPointF(8, 11.5));
+        g.drawPolyline(QPolygonF({QPointF(5, 8.5), QPointF(8, 11.5), QPointF(11, 8.5)}));
+    });
+}
+
+QPixmap sin_testigos() {
+    return circulo(QColor(150, 150, 150), [](QPainter& g) { g.drawLine(QPointF(4.5, 8), QPointF(11.5, 8)); });
+}
+
+QPixmap descripcion_cambiada() {
+    return dibujar([](QPainter& g) {
+        g.setPen(QPen(QColor(40, 60, 140), 1));
+        g.setBrush(QColor(250, 210, 60));
+        g.drawPolygon(QPolygonF({QPointF(3, 13), QPointF(4, 10), QPointF(11, 3), QPointF(13, 5), QPointF(6, 12)}));
+        g.drawLine(QPointF(3, 13), QPointF(4.5, 11.5));
+    });
+}
+
 }  // namespace
 
 std::shared_ptr<ListaImagenes> crear() {
     auto lista = std::make_shared<ListaImagenes>(QSize(ImageList_tabs::kLado, ImageList_tabs::kLado));
     for (int i = 1; i <= kFavoritoMarcado; ++i) {
         if (i == kFavorito) lista->agregar(favorito());
+        else if (i == kCentinelaMasEconomico) lista->agregar(centinela_mas_economico());
+        else if (i == kTestigoMasBarato) lista->agregar(testigo_mas_barato());
+        else if (i == kSinTestigos) lista->agregar(sin_testigos());
+        else if (i == kDescripcionCambiada) lista->agregar(descripcion_cambiada());
         else if (i == kMarcado) lista->agregar(marcado());
         else if (i == kFavoritoMarcado) lista->agregar(favorito_marcado());
         else lista->agregar(ImageList_tabs::lienzo());
