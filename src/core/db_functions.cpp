@@ -252,6 +252,7 @@ void Consulta::abrir(const QString& sql, Conexion& conexion, const Parametros& p
     query.setForwardOnly(false);
     if (!ejecutar_en(query, sql, parametros)) throw conexion.error_de(query.lastError());
     query_ = std::move(query);
+    campos_ = query_->record().count();  // the record is rebuilt on every call: read it once
     conexion_ = &conexion;
     conexion.consultas_.append(this);
     if (query_->isSelect()) revisar(query_->first());
@@ -292,7 +293,7 @@ void Consulta::ir_a(int posicion) {
     if (query_) revisar(query_->seek(posicion));
 }
 
-int Consulta::cantidad_campos() const { return query_ ? query_->record().count() : 0; }
+int Consulta::cantidad_campos() const { return query_ ? campos_ : 0; }
 
 QString Consulta::nombre_campo(int indice) const { return query_ ? query_->record().fieldName(indice) : QString(); }
 

@@ -142,6 +142,7 @@ public:
 private:
     void revisar(bool movido);
     std::optional<QSqlQuery> query_;
+    int campos_ = 0;
     Conexion* conexion_ = nullptr;
 };
 
