@@ -29,11 +29,14 @@
 #include "core/numeros.h"
 #include "core/subidas.h"
 #include "fiscal/frmafip.h"
+#include "fiscal/impresora_fiscal.h"
 #include "grid/letra_grilla.h"
 #include "grid/listgrid.h"
 #include "platform/dialogos.h"
 #include "pricelists/cuadro_reglas.h"
 #include "pricelists/ubicacion_cuadro_reglas.h"
+#include "core/regional.h"
+#include "settings/depuracion.h"
 #include "settings/frmpassword.h"
 #include "settings/imagelist_configuracion.h"
 #include "settings/opciones_configuracion.h"
@@ -322,7 +325,6 @@ void Tab_configuracion::crear_pagina() {
     DTPicker_depurar->setObjectName(QStringLiteral("DTPicker_depurar"));
     DTPicker_depurar->setCalendarPopup(true);
     Command_depurar = crear_boton(depurar, "Command_depurar", QStringLiteral("Depurar"));
-    Command_depurar->setEnabled(false);  // the purge is not part of this program yet
     filaDepurar->addWidget(rotuloDepurar);
     filaDepurar->addWidget(DTPicker_depurar);
     filaDepurar->addWidget(Command_depurar);
@@ -399,10 +401,10 @@ void Tab_configuracion::conectar() {
         if (const auto& paso = frmMain::enganches().mostrar_conf_impresora) paso(ventana_);
     });
     // With electronic invoicing the fiscal reports give way to the cross-check against the authority.
-    connect(Command_reporte_Impresora, &QPushButton::clicked, this, [this] {
-        if (INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo")) == QLatin1String("Factura Electronica A.F.I.P."))
-            FrmAFIP::mostrar(&ventana_);
-    });
+    connect(Command_reporte_Impresora, &QPushButton::clicked, this, &Tab_configuracion::Command_reporte_Impresora_Click);
+    connect(cmd_cierrez, &QPushButton::clicked, this, [this] { cierre(true); });
+    connect(cmd_cierrex, &QPushButton::clicked, this, [this] { cierre(false); });
+    connect(Command_depurar, &QPushButton::clicked, this, &Tab_configuracion::Command_depurar_Click);
     connect(Command_bck_o, &QPushButton::clicked, this, [this] {
         if (enganches().exportar_backup) enganches().exportar_backup(ventana_);
     });
@@ -765,6 +767,61 @@ void Tab_configuracion::Check_password_Click() {
 void Tab_configuracion::Command_desbloquear_Click() {
     ventana_.set_pass = frmPassword::kSacar;
     frmPassword::mostrar(ventana_);
+}
+
+// --- Fiscal printer and purge ---
+
+void Tab_configuracion::Command_reporte_Impresora_Click() {
+    // With electronic invoicing the fiscal reports give way to the cross-check against the authority.
+    if (INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo")) == QLatin1String("Factura Electronica A.F.I.P."))
+        FrmAFIP::mostrar(&ventana_);
+    else
+        Impresora_Fiscal::IF_Generar_Reportes_Fiscales();
+}
+
+void Tab_configuracion::cierre(bool diario) {
+    // The window comes back whatever the device did.
+    struct Reactivar {
+        QWidget* ventana;
+        ~Reactivar() { ventana->setEnabled(true); }
+    } reactivar{&ventana_};
+    ventana_.setEnabled(false);
+    bool ok = false;
+    try {
+        ok = diario ? Impresora_Fiscal::IF_Cierre_Z() : Impresora_Fiscal::IF_Cierre_X();
+    } catch (const ErrorBrisolvek& error) {
+        General_Functions::escribir_log(QStringLiteral("Cierre - ") + error.descripcion(), QStringLiteral("E"));
+    }
+    const QString letra = diario ? QStringLiteral("Z") : QStringLiteral("X");
+    if (ok) {
+        Dialogos::instancia().mensaje(diario ? QStringLiteral("Cierre Z (Diario) Realizado con éxito.") : QStringLiteral("Cierre X (Turno) Realizado con éxito."),
+                                      Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, QStringLiteral("Cierre ") + letra);
+    } else {
+        const QString texto = QStringLiteral("Error al realizar el cierre ") + letra;
+        Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, texto);
+    }
+}
+
+void Tab_configuracion::Command_depurar_Click() {
+    const QDateTime hasta(DTPicker_depurar->date(), QTime(0, 0));
+    const QString d = Regional::fecha_corta(hasta.date());
+    const auto respuesta = Dialogos::instancia().mensaje(
+        QStringLiteral("Está seguro de eliminar los datos de facturación y pedidos anteriores al ") + d +
+            QStringLiteral("? Los datos almacenados en el controlador fiscal y en la cuenta corriente no se verán afectados por este procedimiento."),
+        Dialogos::Botones::SiNo, Dialogos::Icono::Pregunta, QStringLiteral("Eliminar Datos historicos"));
+    if (respuesta != Dialogos::Respuesta::Si) return;
+    // One change: a refused statement deletes nothing and no success is told.
+    if (!depurar_datos(hasta)) return;
+    General_Functions::escribir_log(QStringLiteral("Depurar - Se borraron todas las facturas anteriores al ") + d +
+                                        QStringLiteral(" de la tabla Brisolvek_facturas"),
+                                    QStringLiteral("A"));
+    General_Functions::escribir_log(QStringLiteral("Depurar - Se borraron todos los pedidos anteriores al ") + d +
+                                        QStringLiteral(" de la tabla Brisolvek_pedidos"),
+                                    QStringLiteral("A"));
+    Dialogos::instancia().mensaje(
+        QStringLiteral("La información de facturación y pedidos fue eliminada correctamente de Brisolvek. Recuerde que si tiene configurado "
+                       "un controlador fiscal, los datos de dicho controlador no se ven afectados por este procedimiento."),
+        Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, QStringLiteral("Infromación eliminada correctamente"));
 }
 
 // --- Log links and update ---
