@@ -35,7 +35,6 @@
 #include "platform/dialogos.h"
 #include "pricelists/cuadro_reglas.h"
 #include "pricelists/ubicacion_cuadro_reglas.h"
-#include "core/regional.h"
 #include "settings/depuracion.h"
 #include "settings/frmpassword.h"
 #include "settings/imagelist_configuracion.h"
@@ -779,50 +778,9 @@ void Tab_configuracion::Command_reporte_Impresora_Click() {
         Impresora_Fiscal::IF_Generar_Reportes_Fiscales();
 }
 
-void Tab_configuracion::cierre(bool diario) {
-    // The window comes back whatever the device did.
-    struct Reactivar {
-        QWidget* ventana;
-        ~Reactivar() { ventana->setEnabled(true); }
-    } reactivar{&ventana_};
-    ventana_.setEnabled(false);
-    bool ok = false;
-    try {
-        ok = diario ? Impresora_Fiscal::IF_Cierre_Z() : Impresora_Fiscal::IF_Cierre_X();
-    } catch (const ErrorBrisolvek& error) {
-        General_Functions::escribir_log(QStringLiteral("Cierre - ") + error.descripcion(), QStringLiteral("E"));
-    }
-    const QString letra = diario ? QStringLiteral("Z") : QStringLiteral("X");
-    if (ok) {
-        Dialogos::instancia().mensaje(diario ? QStringLiteral("Cierre Z (Diario) Realizado con éxito.") : QStringLiteral("Cierre X (Turno) Realizado con éxito."),
-                                      Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, QStringLiteral("Cierre ") + letra);
-    } else {
-        const QString texto = QStringLiteral("Error al realizar el cierre ") + letra;
-        Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, texto);
-    }
-}
+void Tab_configuracion::cierre(bool diario) { cierre_fiscal(ventana_, diario); }
 
-void Tab_configuracion::Command_depurar_Click() {
-    const QDateTime hasta(DTPicker_depurar->date(), QTime(0, 0));
-    const QString d = Regional::fecha_corta(hasta.date());
-    const auto respuesta = Dialogos::instancia().mensaje(
-        QStringLiteral("Está seguro de eliminar los datos de facturación y pedidos anteriores al ") + d +
-            QStringLiteral("? Los datos almacenados en el controlador fiscal y en la cuenta corriente no se verán afectados por este procedimiento."),
-        Dialogos::Botones::SiNo, Dialogos::Icono::Pregunta, QStringLiteral("Eliminar Datos historicos"));
-    if (respuesta != Dialogos::Respuesta::Si) return;
-    // One change: a refused statement deletes nothing and no success is told.
-    if (!depurar_datos(hasta)) return;
-    General_Functions::escribir_log(QStringLiteral("Depurar - Se borraron todas las facturas anteriores al ") + d +
-                                        QStringLiteral(" de la tabla Brisolvek_facturas"),
-                                    QStringLiteral("A"));
-    General_Functions::escribir_log(QStringLiteral("Depurar - Se borraron todos los pedidos anteriores al ") + d +
-                                        QStringLiteral(" de la tabla Brisolvek_pedidos"),
-                                    QStringLiteral("A"));
-    Dialogos::instancia().mensaje(
-        QStringLiteral("La información de facturación y pedidos fue eliminada correctamente de Brisolvek. Recuerde que si tiene configurado "
-                       "un controlador fiscal, los datos de dicho controlador no se ven afectados por este procedimiento."),
-        Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, QStringLiteral("Infromación eliminada correctamente"));
-}
+void Tab_configuracion::Command_depurar_Click() { depurar(DTPicker_depurar->date()); }
 
 // --- Log links and update ---
 
