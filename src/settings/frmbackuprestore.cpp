@@ -247,7 +247,7 @@ void frmBackupRestore::refrescar_ventana() {
 
 namespace Tab_Configuracion {
 
-void importar_backup(frmMain& ventana) {
+QString elegir_archivo_backup() {
     const auto log = [](const QString& m) { General_Functions::escribir_log(m, QStringLiteral("A")); };
     log(QStringLiteral("Backup - Se Intenta importar el archivo de log desde el form principal"));
     log(QStringLiteral("Backup - Se Procede a abrir el formulario para seleccionar archivos 'cdlFiles'."));
@@ -258,7 +258,7 @@ void importar_backup(frmMain& ventana) {
         Dialogos::instancia().mensaje(QStringLiteral("Por favor seleccione un archivo de backup de Brisolvek"), Dialogos::Botones::Aceptar,
                                       Dialogos::Icono::Informacion, QStringLiteral("Importar backup"));
         log(QStringLiteral("Configuración - Se intento importar un backup pero no se selecciono ninguna carpeta de destino"));
-        return;
+        return QString();
     }
     log(QStringLiteral("Backup - Se procede a trabajar con el archivo '") + ruta + QStringLiteral("'"));
     if (!ruta.contains(QStringLiteral("Backup_Brisolvek"), Qt::CaseSensitive)) {
@@ -266,8 +266,14 @@ void importar_backup(frmMain& ventana) {
                                                      "archivo sea: Backup_Brisolvek_yyyymmdd.zvqabup. Ejemplo: Backup_Brisolvek20160714.zvqabup"),
                                       Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, QStringLiteral("Advertencia"));
         log(QStringLiteral("Configuración - Se intento importar un archivo de backup que no es de backup"));
-        return;
+        return QString();
     }
+    return ruta;
+}
+
+void importar_backup(frmMain& ventana) {
+    const QString ruta = elegir_archivo_backup();
+    if (ruta.isEmpty()) return;
     frmBackupRestore dialogo(&ventana, ruta);
     dialogo.exec();
 }

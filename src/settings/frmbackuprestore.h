@@ -53,6 +53,8 @@ private:
 };
 
 namespace Tab_Configuracion {
+// The file dialog and the name check: the chosen backup's path, or "" (the user was told why).
+QString elegir_archivo_backup();
 // "Importar Backup": asks for the backup file, checks its name and opens the restore dialog.
 void importar_backup(frmMain& ventana);
 }  // namespace Tab_Configuracion
