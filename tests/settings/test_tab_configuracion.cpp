@@ -32,6 +32,9 @@
 #include "settings/frmpassword.h"
 #include "settings/opciones_configuracion.h"
 #include "settings/tab_configuracion.h"
+#include "fiscal/dispositivos_fiscales.h"
+#include "fiscal/estado_impresora_fiscal.h"
+#include "platform/impresora_fiscal_simulada.h"
 #include "shell/frmlog.h"
 #include "shell/frmmain.h"
 #include "support/bases_demo.h"
@@ -609,6 +612,29 @@ TEST_F(TabConfiguracion, EnlacesDelLog) {
     EXPECT_TRUE(FrmLog::instancia()->isVisible());
     EXPECT_FALSE(FrmLog::instancia()->isModal());
     FrmLog::instancia()->close();
+}
+
+// The fiscal buttons reach the device: reports for a printer model, the closings, and the
+// purge button is live while the tab is unlocked.
+TEST_F(TabConfiguracion, BotonesDeLaImpresoraFiscalYDepurar) {
+    configuracion("advertencia_precio_antiguo=0\nimpresora_fiscal=1\nIF_Modelo=Hasar\nIF_Puerto=COM2\nIF_Velocidad=9600");
+    ImpresoraFiscalSimulada simulada(bases.archivo(ImpresoraFiscalSimulada::kCarpeta));
+    Impresora_Fiscal::dispositivos() = {&simulada.biblioteca(), &simulada.control_epson(), &simulada.control_hasar()};
+    Impresora_Fiscal::estado() = Impresora_Fiscal::Estado{};
+    abrir();
+    EXPECT_TRUE(tab->Command_depurar->isEnabled());
+    for (QPushButton* b : {tab->Command_reporte_Impresora, tab->cmd_cierrex, tab->cmd_cierrez}) ASSERT_TRUE(b->isEnabled());
+    dialogos.llamadas.clear();
+    tab->Command_reporte_Impresora->click();
+    tab->cmd_cierrex->click();
+    tab->cmd_cierrez->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList({t("Las impresoras Fiscales de primera generación no disponen de reportes para descargar"),
+                                                t("Cierre X (Turno) Realizado con éxito."), t("Cierre Z (Diario) Realizado con éxito.")}));
+    EXPECT_TRUE(ventana->isEnabled());
+    EXPECT_EQ(simulada.informes_x(), 1);
+    EXPECT_EQ(simulada.cierres_z(), 1);
+    Impresora_Fiscal::dispositivos() = {};
+    Impresora_Fiscal::estado() = Impresora_Fiscal::Estado{};
 }
 
 }  // namespace
