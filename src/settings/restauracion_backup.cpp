@@ -441,8 +441,9 @@ void importar_datos_ini(const QString& archivo) {
     QFile::remove(temporal);
     {
         QSaveFile archivoNuevo(temporal);
-        INI_Functions::proteger_configuracion(archivoNuevo);
         bool ok = archivoNuevo.open(QIODevice::WriteOnly);
+        // The configuration holds access tickets: its owner's alone.
+        if (ok) INI_Functions::proteger_configuracion(archivoNuevo);
         if (ok) ok = archivoNuevo.write((texto + QStringLiteral("\r\n")).toUtf8()) >= 0;
         if (ok) ok = archivoNuevo.commit();
         if (!ok)

@@ -376,6 +376,7 @@ TEST(RestauracionBackup, LaConfiguracionConservaLasClavesDeFacturaElectronica) {
     EXPECT_EQ(leer_parametro_ini(t("ultimo_backup")), t("01/01/2025 08:00:00"));
     EXPECT_EQ(leer_parametro_ini(t("solo_hoy")), QString());
     EXPECT_EQ(QDir(tienda.bases.ruta()).entryList({t("Config.zvqa*")}), QStringList{t("Config.zvqa")});
+    EXPECT_EQ(QFile::permissions(INI_Functions::ruta_configuracion()) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     EXPECT_EQ(Restauracion_Backup::claves_conservadas().size(), 11);
 }
 
