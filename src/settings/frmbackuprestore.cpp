@@ -233,6 +233,10 @@ void frmBackupRestore::Command_Agregar_Click() {
     accept();
 }
 
+void frmBackupRestore::reject() {
+    if (!restaurando_) QDialog::reject();
+}
+
 void frmBackupRestore::refrescar_ventana() {
     if (!ventana_) return;
     frmMain& v = *ventana_;

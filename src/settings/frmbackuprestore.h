@@ -37,6 +37,8 @@ public:
     QPushButton* Command_cerrar = nullptr;
 
     void Command_Agregar_Click();
+    // A started restore cannot be left: closing waits for its end.
+    void reject() override;
 
 private:
     void cargar();
