@@ -221,9 +221,12 @@ void frmBackupRestore::Command_Agregar_Click() {
     setEnabled(true);
     restaurando_ = false;
     if (!fallo.isEmpty()) {
-        Dialogos::instancia().mensaje(QStringLiteral("No se pudieron importar los datos del backup: ") + fallo +
-                                          QStringLiteral(". Los datos actuales no se modificaron."),
-                                      Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("Error en backup"));
+        // The tables are one change; the configuration file is replaced only after it.
+        const QString texto = tablas ? QStringLiteral("Se importaron los datos seleccionados, pero no se pudo restaurar la configuración: ") +
+                                           fallo + QStringLiteral(". La configuración actual no se modificó.")
+                                     : QStringLiteral("No se pudieron importar los datos del backup: ") + fallo +
+                                           QStringLiteral(". Los datos actuales no se modificaron.");
+        Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("Error en backup"));
         ProgressBar_progreso->setValue(0);
         Label_progeso->setText(QStringLiteral("0/") + QString::number(cantidad));
         return;

@@ -492,6 +492,25 @@ TEST_F(DialogoRestauracion, UnArchivoDanadoNoCambiaNada) {
     for (int i = 0; i < Restauracion_Backup::kCategorias; ++i) EXPECT_FALSE(otro.check(i)->isEnabled()) << i;
 }
 
+// The configuration file cannot be replaced: the tables stay restored, the file as it was,
+// and the user is told exactly that instead of the success message.
+TEST_F(DialogoRestauracion, LaConfiguracionQueNoSePuedeEscribirNoSeDaPorRestaurada) {
+    sql(t("DELETE FROM Brisolvek_clientes"));
+    const QByteArray config = tienda.bases.leer(t("Config.zvqa"));
+    ASSERT_TRUE(QDir(tienda.bases.ruta()).mkdir(t("Config.zvqa.restaurar")));
+    frmBackupRestore d(nullptr, backup);
+    d.check(indice("Check_ini"))->setChecked(true);
+    d.check(indice("Check_clientes"))->setChecked(true);
+    d.Command_Agregar_Click();
+    ASSERT_EQ(tienda.dialogos.llamadas.size(), 1);
+    EXPECT_TRUE(tienda.dialogos.llamadas[0].texto.startsWith(t("Se importaron los datos seleccionados, pero no se pudo restaurar la configuración")))
+        << tienda.dialogos.llamadas[0].texto.toStdString();
+    EXPECT_EQ(tienda.dialogos.llamadas[0].titulo, t("Error en backup"));
+    EXPECT_EQ(filas(t("SELECT Nombre FROM Brisolvek_clientes WHERE CUIT = '20-1'")), QStringList{t("Ana")});
+    EXPECT_EQ(tienda.bases.leer(t("Config.zvqa")), config);
+    EXPECT_TRUE(d.isEnabled());
+}
+
 TEST(ImportarBackup, SoloArchivosConLaMarcaEnSuRuta) {
     Tienda tienda;
     const struct {
