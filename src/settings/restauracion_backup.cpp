@@ -5,9 +5,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QUrl>
 #include <cerrno>
 #include <cstdio>
 
@@ -286,27 +283,6 @@ private:
     qint64 base_ = 0;
 };
 
-void adjuntar_backup(DB_Functions::Conexion& conexion, const QString& archivo) {
-    QSqlQuery query(conexion.base());
-    const QString uri = QUrl::fromLocalFile(QFileInfo(archivo).absoluteFilePath()).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro");
-    bool ok = query.prepare(QStringLiteral("ATTACH DATABASE ? AS ") + kEsquema);
-    if (ok) {
-        query.addBindValue(uri);
-        ok = query.exec();
-    }
-    if (ok) ok = query.exec(QStringLiteral("SELECT count(*) FROM ") + kEsquema + QStringLiteral(".sqlite_master"));
-    if (!ok) {
-        const DB_Functions::ErrorBaseDatos error = conexion.error_de(query.lastError());
-        query.exec(QStringLiteral("DETACH DATABASE ") + kEsquema);
-        throw error;
-    }
-}
-
-void separar_backup(DB_Functions::Conexion& conexion) noexcept {
-    QSqlQuery query(conexion.base());
-    query.exec(QStringLiteral("DETACH DATABASE ") + kEsquema);
-}
-
 }  // namespace
 
 const std::array<Categoria, kCategorias>& categorias() {
@@ -405,7 +381,7 @@ void restaurar_tablas(const QString& archivo, const QList<Pedido>& pedidos, cons
     if (pedidos.isEmpty()) return;
     DB_Functions::Conexion conexion;
     conexion.abrir(QStringLiteral("internal"));
-    adjuntar_backup(conexion, archivo);
+    conexion.adjuntar_solo_lectura(kEsquema, archivo);
     try {
         DB_Functions::Transaccion tx(conexion);
         Restauracion restauracion(conexion, tx);
@@ -419,10 +395,10 @@ void restaurar_tablas(const QString& archivo, const QList<Pedido>& pedidos, cons
         tx.ejecutar(QStringLiteral("DROP TABLE IF EXISTS temp.bvk_nuevos"));
         tx.confirmar();
     } catch (...) {
-        separar_backup(conexion);
+        conexion.separar(kEsquema);
         throw;
     }
-    separar_backup(conexion);
+    conexion.separar(kEsquema);
 }
 
 void importar_datos_ini(const QString& archivo) {
