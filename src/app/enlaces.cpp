@@ -49,6 +49,8 @@
 #include "invoicing/apertura_facturar.h"
 #include "invoicing/servicios_fiscales.h"
 #include "invoicing/ventas_pendientes.h"
+#include "settings/exportacion_backup.h"
+#include "settings/frmbackuprestore.h"
 #include "settings/tab_configuracion.h"
 #include "export/export_excel.h"
 #include "shell/frmlog.h"
@@ -167,6 +169,10 @@ void enlazar_subsistemas() {
     main.Inicializar_tab_configuracion = &Tab_configuracion::Inicializar_tab_configuracion;
     main.mostrar_tooltips = &Tab_configuracion::mostrar_tooltips;
     main.mostrar_frmPassword = &Tab_configuracion::mostrar_frmPassword;
+    // Its backup buttons, and the reminder shown when the main window closes.
+    Tab_configuracion::enganches().exportar_backup = [](frmMain& ventana) { Tab_Configuracion::exportar_backup(ventana); };
+    Tab_configuracion::enganches().importar_backup = &Tab_Configuracion::importar_backup;
+    main.recordatorio_backup = [](frmMain&) { Tab_Configuracion::recordatorio_backup(); };
     // The comment asked before a grid is printed; false when the user went back.
     main.frmComentarioReport = [](frmMain& ventana, QString& comentario) {
         frmComentarioReport& dialogo = frmComentarioReport::instancia();

@@ -208,11 +208,26 @@ void Conexion::preparar(const QString& sql) {
 
 void Conexion::adjuntar(const QString& esquema, const QString& archivo) {
     if (adjuntos_.contains(esquema)) return;
-    if (!QFileInfo(archivo).isFile()) throw error_archivo(archivo);
     // The lists file is writable only by permission; the customer file as much as this
     // connection allows (an attachment never opens wider than its connection).
     const bool escribible = esquema == kEsquemaListas ? permisos_escritura_listas() > 0
                                                       : (!listas_ || permisos_escritura_listas() > 0);
+    adjuntar_ruta(esquema, archivo, escribible);
+}
+
+void Conexion::adjuntar_solo_lectura(const QString& esquema, const QString& ruta) {
+    if (adjuntos_.contains(esquema)) separar(esquema);
+    adjuntar_ruta(esquema, QFileInfo(ruta).absoluteFilePath(), false);
+}
+
+void Conexion::separar(const QString& esquema) noexcept {
+    if (!adjuntos_.removeAll(esquema) || !abierta()) return;
+    QSqlQuery query(base());
+    query.exec(QStringLiteral("DETACH DATABASE ") + esquema);
+}
+
+void Conexion::adjuntar_ruta(const QString& esquema, const QString& archivo, bool escribible) {
+    if (!QFileInfo(archivo).isFile()) throw error_archivo(archivo);
     const QString uri = QUrl::fromLocalFile(archivo).toString(QUrl::FullyEncoded) +
                         (escribible ? QStringLiteral("?mode=rw") : QStringLiteral("?mode=ro"));
     QSqlQuery query(base());

@@ -98,6 +98,11 @@ public:
 
     // Attaches the files that `sql` names through the reference helpers. Throws.
     void preparar(const QString& sql);
+    // Attaches another database file (a backup) read-only under `esquema`, a fixed name of
+    // the caller's; the path is bound, never pasted into a statement. Outside a transaction.
+    // Throws ErrorBaseDatos when the file is missing or no database.
+    void adjuntar_solo_lectura(const QString& esquema, const QString& ruta);
+    void separar(const QString& esquema) noexcept;
     // Runs a statement that returns no rows. Throws ErrorBaseDatos.
     void ejecutar(const QString& sql, const Parametros& parametros = {});
 
@@ -107,6 +112,7 @@ public:
 private:
     friend class Consulta;
     void adjuntar(const QString& esquema, const QString& archivo);
+    void adjuntar_ruta(const QString& esquema, const QString& archivo, bool escribible);
     void abrir_ruta(const QString& ruta, bool soloLectura);
     QList<Consulta*> consultas_;  // result sets open on it, closed with it
     QString nombre_;

@@ -29,11 +29,13 @@
 #include "core/numeros.h"
 #include "core/subidas.h"
 #include "fiscal/frmafip.h"
+#include "fiscal/impresora_fiscal.h"
 #include "grid/letra_grilla.h"
 #include "grid/listgrid.h"
 #include "platform/dialogos.h"
 #include "pricelists/cuadro_reglas.h"
 #include "pricelists/ubicacion_cuadro_reglas.h"
+#include "settings/depuracion.h"
 #include "settings/frmpassword.h"
 #include "settings/imagelist_configuracion.h"
 #include "settings/opciones_configuracion.h"
@@ -322,7 +324,6 @@ void Tab_configuracion::crear_pagina() {
     DTPicker_depurar->setObjectName(QStringLiteral("DTPicker_depurar"));
     DTPicker_depurar->setCalendarPopup(true);
     Command_depurar = crear_boton(depurar, "Command_depurar", QStringLiteral("Depurar"));
-    Command_depurar->setEnabled(false);  // the purge is not part of this program yet
     filaDepurar->addWidget(rotuloDepurar);
     filaDepurar->addWidget(DTPicker_depurar);
     filaDepurar->addWidget(Command_depurar);
@@ -399,10 +400,10 @@ void Tab_configuracion::conectar() {
         if (const auto& paso = frmMain::enganches().mostrar_conf_impresora) paso(ventana_);
     });
     // With electronic invoicing the fiscal reports give way to the cross-check against the authority.
-    connect(Command_reporte_Impresora, &QPushButton::clicked, this, [this] {
-        if (INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo")) == QLatin1String("Factura Electronica A.F.I.P."))
-            FrmAFIP::mostrar(&ventana_);
-    });
+    connect(Command_reporte_Impresora, &QPushButton::clicked, this, &Tab_configuracion::Command_reporte_Impresora_Click);
+    connect(cmd_cierrez, &QPushButton::clicked, this, [this] { cierre(true); });
+    connect(cmd_cierrex, &QPushButton::clicked, this, [this] { cierre(false); });
+    connect(Command_depurar, &QPushButton::clicked, this, &Tab_configuracion::Command_depurar_Click);
     connect(Command_bck_o, &QPushButton::clicked, this, [this] {
         if (enganches().exportar_backup) enganches().exportar_backup(ventana_);
     });
@@ -766,6 +767,20 @@ void Tab_configuracion::Command_desbloquear_Click() {
     ventana_.set_pass = frmPassword::kSacar;
     frmPassword::mostrar(ventana_);
 }
+
+// --- Fiscal printer and purge ---
+
+void Tab_configuracion::Command_reporte_Impresora_Click() {
+    // With electronic invoicing the fiscal reports give way to the cross-check against the authority.
+    if (INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo")) == QLatin1String("Factura Electronica A.F.I.P."))
+        FrmAFIP::mostrar(&ventana_);
+    else
+        Impresora_Fiscal::IF_Generar_Reportes_Fiscales();
+}
+
+void Tab_configuracion::cierre(bool diario) { cierre_fiscal(ventana_, diario); }
+
+void Tab_configuracion::Command_depurar_Click() { depurar(DTPicker_depurar->date()); }
 
 // --- Log links and update ---
 

@@ -65,6 +65,11 @@ public:
     void Command_actualizar_Click();
     void Check_password_Click();
     void Command_desbloquear_Click();
+    // The fiscal closings (true: the daily Z, false: the X of the shift), the fiscal reports
+    // and the purge of old sales and orders.
+    void cierre(bool diario);
+    void Command_reporte_Impresora_Click();
+    void Command_depurar_Click();
 
     // The update area.
     void progreso(int valor) override;

@@ -29,9 +29,15 @@
 #include "pricelists/cargar_grilla.h"
 #include "pricelists/tab_listas_busqueda.h"
 #include "settings/clave_admin.h"
+#include "core/carpetas.h"
+#include "settings/archivo_backup.h"
+#include "settings/frmbackuprestore.h"
 #include "settings/frmpassword.h"
 #include "settings/opciones_configuracion.h"
 #include "settings/tab_configuracion.h"
+#include "fiscal/dispositivos_fiscales.h"
+#include "fiscal/estado_impresora_fiscal.h"
+#include "platform/impresora_fiscal_simulada.h"
 #include "shell/frmlog.h"
 #include "shell/frmmain.h"
 #include "support/bases_demo.h"
@@ -611,4 +617,55 @@ TEST_F(TabConfiguracion, EnlacesDelLog) {
     FrmLog::instancia()->close();
 }
 
+// The fiscal buttons reach the device: reports for a printer model, the closings, and the
+// purge button is live while the tab is unlocked.
+TEST_F(TabConfiguracion, BotonesDeLaImpresoraFiscalYDepurar) {
+    configuracion("advertencia_precio_antiguo=0\nimpresora_fiscal=1\nIF_Modelo=Hasar\nIF_Puerto=COM2\nIF_Velocidad=9600");
+    ImpresoraFiscalSimulada simulada(bases.archivo(ImpresoraFiscalSimulada::kCarpeta));
+    Impresora_Fiscal::dispositivos() = {&simulada.biblioteca(), &simulada.control_epson(), &simulada.control_hasar()};
+    Impresora_Fiscal::estado() = Impresora_Fiscal::Estado{};
+    abrir();
+    EXPECT_TRUE(tab->Command_depurar->isEnabled());
+    for (QPushButton* b : {tab->Command_reporte_Impresora, tab->cmd_cierrex, tab->cmd_cierrez}) ASSERT_TRUE(b->isEnabled());
+    dialogos.llamadas.clear();
+    tab->Command_reporte_Impresora->click();
+    tab->cmd_cierrex->click();
+    tab->cmd_cierrez->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList({t("Las impresoras Fiscales de primera generación no disponen de reportes para descargar"),
+                                                t("Cierre X (Turno) Realizado con éxito."), t("Cierre Z (Diario) Realizado con éxito.")}));
+    EXPECT_TRUE(ventana->isEnabled());
+    EXPECT_EQ(simulada.informes_x(), 1);
+    EXPECT_EQ(simulada.cierres_z(), 1);
+    Impresora_Fiscal::dispositivos() = {};
+    Impresora_Fiscal::estado() = Impresora_Fiscal::Estado{};
+}
+
+// After a restore the window is set up again from what was restored: the configuration tab,
+// the cart names (an empty one named by its number), and the "Clientes / Prov." tab shown.
+TEST_F(TabConfiguracion, UnaRestauracionVuelveACargarLaVentana) {
+    configuracion("advertencia_precio_antiguo=0\ncarritos=1\nnombre_carrito_1=Mostrador\nnombre_carrito_2=\nletraGrande=1");
+    abrir();
+    const QString backup = bases.archivo(t("Backup_Brisolvek_20250101.zvqabup"));
+    Backup_Brisolvek::escribir_backup(Carpetas::ruta_programa(DB_Functions::kArchivoClientes),
+                                      Backup_Brisolvek::texto_configuracion(INI_Functions::ruta_configuracion()), backup);
+    grabar_parametro_ini(t("nombre_carrito_1"), t("Otro"));
+    grabar_parametro_ini(t("nombre_carrito_2"), t("Depósito"));
+    grabar_parametro_ini(t("letraGrande"), t("0"));
+    abrir();
+    ASSERT_FALSE(casilla("Check_letra")->isChecked());
+    ventana->SSTab1()->setCurrentIndex(frmMain::kConfiguracion);
+
+    frmBackupRestore dialogo(ventana.get(), backup);
+    dialogo.check(0)->setChecked(true);  // "Parametros generales"
+    dialogos.llamadas.clear();
+    dialogo.Command_Agregar_Click();
+    EXPECT_EQ(dialogos.mensajes().last(), t("Se importaron los datos del backup exitosamente."));
+    EXPECT_EQ(ventana->SSTab1()->currentIndex(), int(frmMain::kClientes));
+    EXPECT_TRUE(casilla("Check_letra")->isChecked());
+    EXPECT_EQ(ventana->TabChangos()->tabText(1), t("Mostrador"));
+    EXPECT_EQ(ventana->TabChangos()->tabText(2), t("Carrito 2"));
+    EXPECT_TRUE(ventana->isEnabled());
+}
+
 }  // namespace
+

@@ -1,0 +1,194 @@
+#include "settings/archivo_backup.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/ansi.h"
+#include "core/escritura_archivos.h"
+#include "core/funciones_jet.h"
+#include "core/regional.h"
+
+namespace Backup_Brisolvek {
+namespace {
+
+// The engine's failure in the user's words: the system's reason when it had one.
+QString motivo_sqlite(sqlite3* base, int codigo) {
+    if (codigo == SQLITE_FULL) return Escritura_Archivos::causa(ENOSPC);
+    if (base) {
+        const int sistema = sqlite3_system_errno(base);
+        if (sistema != 0) return Escritura_Archivos::causa(sistema);
+        return QString::fromUtf8(sqlite3_errmsg(base));
+    }
+    return QString::fromUtf8(sqlite3_errstr(codigo));
+}
+
+// An engine handle closed on every path.
+struct Base {
+    sqlite3* h = nullptr;
+    ~Base() { cerrar(); }
+    int cerrar() {
+        const int r = h ? sqlite3_close(h) : SQLITE_OK;
+        if (r == SQLITE_OK) h = nullptr;
+        return r;
+    }
+};
+
+struct Sentencia {
+    sqlite3_stmt* s = nullptr;
+    ~Sentencia() { sqlite3_finalize(s); }
+};
+
+void revisar(sqlite3* base, int codigo, const QString& paso) {
+    if (codigo == SQLITE_OK || codigo == SQLITE_DONE || codigo == SQLITE_ROW) return;
+    throw ErrorBackup(paso + QStringLiteral(": ") + motivo_sqlite(base, codigo));
+}
+
+// Writes the copy into `temporal` (an existing, empty file) and checks it.
+void escribir_en(const QString& base_clientes, const QString& texto_ini, const QString& temporal) {
+    Base origen;
+    const QByteArray rutaOrigen = QFile::encodeName(base_clientes);
+    int r = sqlite3_open_v2(rutaOrigen.constData(), &origen.h, SQLITE_OPEN_READONLY, nullptr);
+    revisar(origen.h, r, QStringLiteral("No se pudo abrir la base de clientes"));
+    sqlite3_busy_timeout(origen.h, 10000);
+
+    Base destino;
+    const QByteArray rutaDestino = QFile::encodeName(temporal);
+    r = sqlite3_open_v2(rutaDestino.constData(), &destino.h, SQLITE_OPEN_READWRITE, nullptr);
+    revisar(destino.h, r, QStringLiteral("No se pudo crear el archivo de backup"));
+    sqlite3_busy_timeout(destino.h, 10000);
+
+    // A consistent copy even while the program itself keeps the database open.
+    sqlite3_backup* copia = sqlite3_backup_init(destino.h, "main", origen.h, "main");
+    if (!copia) revisar(destino.h, sqlite3_errcode(destino.h), QStringLiteral("No se pudo copiar la base de clientes"));
+    r = sqlite3_backup_step(copia, -1);
+    const int fin = sqlite3_backup_finish(copia);
+    if (r != SQLITE_DONE) revisar(destino.h, r == SQLITE_OK ? SQLITE_ERROR : r, QStringLiteral("No se pudo copiar la base de clientes"));
+    revisar(destino.h, fin, QStringLiteral("No se pudo copiar la base de clientes"));
+    origen.cerrar();
+
+    // The configuration text, bound as a value.
+    revisar(destino.h, sqlite3_exec(destino.h, "DROP TABLE IF EXISTS Brisolvek_INI; CREATE TABLE Brisolvek_INI([INI] TEXT)", nullptr, nullptr, nullptr),
+            QStringLiteral("No se pudo guardar la configuración en el backup"));
+    {
+        Sentencia insertar;
+        revisar(destino.h, sqlite3_prepare_v2(destino.h, "INSERT INTO Brisolvek_INI (INI) VALUES (?)", -1, &insertar.s, nullptr),
+                QStringLiteral("No se pudo guardar la configuración en el backup"));
+        const QByteArray texto = texto_ini.toUtf8();
+        sqlite3_bind_text(insertar.s, 1, texto.constData(), int(texto.size()), SQLITE_TRANSIENT);
+        revisar(destino.h, sqlite3_step(insertar.s), QStringLiteral("No se pudo guardar la configuración en el backup"));
+    }
+
+    // The file as it will be read back.
+    {
+        Sentencia control;
+        revisar(destino.h, sqlite3_prepare_v2(destino.h, "PRAGMA quick_check", -1, &control.s, nullptr),
+                QStringLiteral("No se pudo verificar el backup"));
+        r = sqlite3_step(control.s);
+        revisar(destino.h, r, QStringLiteral("No se pudo verificar el backup"));
+        if (r != SQLITE_ROW || qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(control.s, 0)), "ok") != 0)
+            throw ErrorBackup(QStringLiteral("El backup generado no pasó la verificación de integridad"));
+    }
+    {
+        Sentencia control;
+        revisar(destino.h, sqlite3_prepare_v2(destino.h, "SELECT count(*), max(INI) FROM Brisolvek_INI", -1, &control.s, nullptr),
+                QStringLiteral("No se pudo verificar el backup"));
+        r = sqlite3_step(control.s);
+        revisar(destino.h, r, QStringLiteral("No se pudo verificar el backup"));
+        const QString leido = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(control.s, 1)),
+                                                sqlite3_column_bytes(control.s, 1));
+        if (r != SQLITE_ROW || sqlite3_column_int(control.s, 0) != 1 || leido != texto_ini)
+            throw ErrorBackup(QStringLiteral("La configuración guardada en el backup no coincide con el archivo de configuración"));
+    }
+    r = destino.cerrar();
+    revisar(nullptr, r, QStringLiteral("No se pudo cerrar el archivo de backup"));
+}
+
+// Makes a rename survive a power cut: the folder's entry reaches the disk.
+void sincronizar_carpeta(const QString& carpeta) {
+    const int fd = ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+QString nombre_backup(const QDate& fecha) {
+    return kMarcaNombre + QLatin1Char('_') + fecha.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".zvqabup");
+}
+
+QString texto_configuracion(const QString& ruta) {
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly))
+        throw ErrorBackup(QStringLiteral("No se pudo leer el archivo de configuración (") + archivo.errorString() + QLatin1Char(')'));
+    const QByteArray bytes = archivo.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString texto = utf8.decode(bytes);
+    return utf8.hasError() ? General_Functions::texto_ansi(bytes) : texto;
+}
+
+void escribir_backup(const QString& base_clientes, const QString& texto_ini, const QString& destino) {
+    const QString carpeta = QFileInfo(destino).absolutePath();
+    if (const int error = Escritura_Archivos::probar_carpeta(carpeta))
+        throw ErrorBackup(QStringLiteral("No se puede escribir en la carpeta \"") + QDir::toNativeSeparators(carpeta) + QStringLiteral("\": ") +
+                          Escritura_Archivos::causa(error));
+    QTemporaryFile temporal(carpeta + QStringLiteral("/.Backup_Brisolvek_XXXXXX.tmp"));
+    if (!temporal.open())
+        throw ErrorBackup(QStringLiteral("No se pudo crear el archivo de backup: ") + temporal.errorString());
+    temporal.close();
+    const QString rutaTemporal = temporal.fileName();
+    const auto limpiar = [&] {
+        QFile::remove(rutaTemporal + QStringLiteral("-journal"));
+        QFile::remove(rutaTemporal + QStringLiteral("-wal"));
+        QFile::remove(rutaTemporal + QStringLiteral("-shm"));
+    };
+    try {
+        escribir_en(base_clientes, texto_ini, rutaTemporal);
+    } catch (...) {
+        limpiar();
+        throw;  // the temporary file goes with `temporal`
+    }
+    limpiar();
+    if (std::rename(QFile::encodeName(rutaTemporal).constData(), QFile::encodeName(destino).constData()) != 0)
+        throw ErrorBackup(QStringLiteral("No se pudo guardar el backup con su nombre: ") + Escritura_Archivos::causa(errno));
+    temporal.setAutoRemove(false);
+    sincronizar_carpeta(carpeta);
+}
+
+QString texto_fecha_hora(const QDateTime& momento) {
+    return Regional::fecha_corta(momento.date()) + QLatin1Char(' ') + Regional::hora_larga(momento.time());
+}
+
+std::optional<QDateTime> leer_fecha_hora(const QString& texto) {
+    const QString limpio = texto.trimmed();
+    if (limpio.isEmpty()) return std::nullopt;
+    const Regional::Formatos& f = Regional::formatos();
+    for (const QString& formato : {f.fecha_corta + QLatin1Char(' ') + f.hora_larga, f.fecha_corta + QStringLiteral(" H:mm:ss"),
+                                   f.fecha_corta + QStringLiteral(" H:mm"), f.fecha_corta}) {
+        const QDateTime leido = QDateTime::fromString(limpio, formato);
+        if (leido.isValid()) return leido;
+    }
+    return Funciones_Jet::leer_fecha(limpio);
+}
+
+QString mensaje_recordatorio(const QString& ultimo_backup, const QDateTime& ahora) {
+    if (ultimo_backup.isEmpty())
+        return QStringLiteral("No hay evidencia de un resguardo de información (backup). Brisolvek le sugiere que haga un resguardo "
+                              "desde la solapa de \"Configuración\".");
+    const std::optional<QDateTime> momento = leer_fecha_hora(ultimo_backup);
+    if (momento && std::abs(momento->date().daysTo(ahora.date())) <= 7) return QString();
+    return QStringLiteral("Hace más de una semana que no se realiza un resguardo de información (backup). Brisolvek le sugiere que haga "
+                          "un resguardo desde la solapa de \"Configuración\".");
+}
+
+}  // namespace Backup_Brisolvek

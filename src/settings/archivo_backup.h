@@ -1,0 +1,46 @@
+#pragma once
+// The backup file "Backup_Brisolvek_yyyyMMdd.zvqabup": a consistent copy of the customer
+// database plus the table Brisolvek_INI holding the configuration text. It is written under
+// a temporary name in the chosen folder, checked, and only then renamed over its final name,
+// so the final name is either absent or a complete backup. Widget-free.
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+#include "core/errores.h"
+
+namespace Backup_Brisolvek {
+
+inline const QString kMarcaNombre = QStringLiteral("Backup_Brisolvek");
+inline const QString kTablaIni = QStringLiteral("Brisolvek_INI");
+inline const QString kClaveUltimoBackup = QStringLiteral("ultimo_backup");
+
+// "Backup_Brisolvek_" + fecha as yyyyMMdd + ".zvqabup".
+QString nombre_backup(const QDate& fecha);
+
+// A backup that could not be written; descripcion() is the reason in the user's words.
+class ErrorBackup : public ErrorBrisolvek {
+public:
+    explicit ErrorBackup(const QString& motivo) : ErrorBrisolvek(kArchivo, motivo, QStringLiteral("Backup")) {}
+};
+
+// The configuration text of a file as it is stored (UTF-8, or Windows-1252 as earlier
+// versions wrote it). Throws ErrorBackup when the file cannot be read.
+QString texto_configuracion(const QString& ruta);
+
+// Writes the backup of `base_clientes` and the configuration text `texto_ini` as `destino`:
+// a consistent copy through the engine's online backup, then Brisolvek_INI with one row,
+// the whole file checked (quick_check, the row equal to the text), then renamed into place.
+// Throws ErrorBackup; after a failure nothing is left but what stood under `destino` before.
+void escribir_backup(const QString& base_clientes, const QString& texto_ini, const QString& destino);
+
+// Date and time in the regional general form (short date, blank, long time), as
+// ultimo_backup is stored, and read back from that form or another stored date form.
+QString texto_fecha_hora(const QDateTime& momento);
+std::optional<QDateTime> leer_fecha_hora(const QString& texto);
+
+// The reminder for the stored ultimo_backup at `ahora`: its message, or "" when none is due.
+QString mensaje_recordatorio(const QString& ultimo_backup, const QDateTime& ahora);
+
+}  // namespace Backup_Brisolvek

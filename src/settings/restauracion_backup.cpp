@@ -1,0 +1,463 @@
+#include "settings/restauracion_backup.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+#include <cerrno>
+#include <cstdio>
+
+#include "core/db_functions.h"
+#include "core/escritura_archivos.h"
+#include "core/ini.h"
+#include "core/log.h"
+#include "settings/archivo_backup.h"
+
+namespace Restauracion_Backup {
+namespace {
+
+const QString kEsquema = QStringLiteral("bvk_backup");
+const QString kMarcas = QStringLiteral("Brisolvek_articulos_testigo");
+const QString kFacturas = QStringLiteral("Brisolvek_facturas");
+const QString kItems = QStringLiteral("Brisolvek_factura_items");
+const QString kPagos = QStringLiteral("Brisolvek_Pagos");
+const QString kCustom = QStringLiteral("Brisolvek_listas_custom");
+
+QStringList lista(std::initializer_list<const char*> nombres) {
+    QStringList l;
+    for (const char* n : nombres) l << QString::fromLatin1(n);
+    return l;
+}
+
+// The columns each table's copy reads: those the statements name, and those copied only
+// when both files have them (columns later layouts added).
+struct Columnas {
+    QStringList requeridas;
+    QStringList opcionales;
+};
+
+const QHash<QString, Columnas>& columnas_tablas() {
+    static const QHash<QString, Columnas> tabla = {
+        {kMarcas, {lista({"codigo", "proveedor", "descripcion", "tipo", "ID_testigo"}), {}}},
+        {QStringLiteral("Brisolvek_clientes"),
+         {lista({"Nombre", "Direccion", "CUIT", "Provincia", "Descuento", "TIPO", "TIPO_DOC"}),
+          lista({"TIPO_RECORD", "EMAIL", "TELEFONO", "BORRABLE"})}},
+        {QStringLiteral("Brisolvek_pedidos"),
+         {lista({"Codigo", "Marca", "Descripcion", "Grupo", "Precio", "Proveedor", "Fecha", "Estado", "Descuento", "Cantidad",
+                 "unidaddemedida"}),
+          {}}},
+        {QStringLiteral("Brisolvek_unidades_articulo"), {lista({"codigo", "proveedor", "unidades"}), {}}},
+        {QStringLiteral("Brisolvek_descuentos"), {lista({"Proveedor", "Grupo", "Ganancia", "Descuento", "Borrable", "Articulo"}), {}}},
+        {QStringLiteral("Brisolvek_FormasDePago"),
+         {lista({"Forma_de_Pago", "Descripcion", "cantidad_cuotas", "Recargo", "ReadOnly", "Tipo"}), {}}},
+        {QStringLiteral("Brisolvek_DestinosDePago"), {lista({"Destino_de_Pago", "Descripcion", "Requiere_proveedor", "ReadOnly"}), {}}},
+        {kPagos,
+         {lista({"TIPO", "Proveedor", "Medio_de_pago", "Destino_de_pago", "pagado", "notas", "total_Pago", "ID_Factura_Pagos", "Fecha",
+                 "Factura_neto", "Factura_IVA", "factura_descuentos", "Factura_otrosimpuestos", "factura_letra", "factura_sucursal",
+                 "factura_numero", "proximo_vencimiento", "Medio_de_pago_origen"}),
+          {}}},
+        {kFacturas,
+         {lista({"fecha", "letra", "PuntoVenta", "Tipo", "Cliente", "Codigo", "CUIT", "razon_social", "Domicilio", "Total_facturado",
+                 "Descuentos", "IVA", "Total", "Descuento_habitual", "total_neto", "total_iva", "forma_de_pago", "carro", "maquina",
+                 "insert_timestamp", "nro_ticket", "nro_referencia", "Provincia", "FE_CAE_numero", "FE_CAE_fechaEmision",
+                 "FE_CAE_fechaVencimiento", "FE_CAE_ID", "TIPO_DOC"}),
+          lista({"NOTAS", "FDP_CC"})}},
+        {kItems,
+         {lista({"offset", "proveedor", "codigo", "descripcion", "costo_Siva", "cantidad", "iva", "precio_final", "descripcion_nueva",
+                 "ganancia", "descuento"}),
+          lista({"venta_siva"})}},
+        {kCustom,
+         {lista({"Proveedor", "FechaLista", "Grupo", "Codigo", "Descripcion", "Marca", "UnidaddeMedida", "Precio", "Moneda",
+                 "Observaciones"}),
+          {}}},
+    };
+    return tabla;
+}
+
+// The backup tables a restore name reads.
+QStringList tablas_de(const QString& nombre) {
+    if (nombre == QLatin1String("ini")) return {Backup_Brisolvek::kTablaIni};
+    if (nombre == QLatin1String("facturas")) return {kFacturas, kItems};
+    if (nombre == QLatin1String("Brisolvek_articulos_favorito")) return {kMarcas};
+    if (nombre == QLatin1String("Brisolvek_custom")) return {kCustom};
+    return {nombre};
+}
+
+QString titulo_de(const QString& nombre) {
+    for (const Categoria& c : categorias())
+        if (nombre == QLatin1String(c.nombre)) return QString::fromUtf8(c.titulo);
+    return nombre;
+}
+
+// The quick check of a file, remembered while the file stays the same.
+bool pasa_control(DB_Functions::Conexion& conexion, const QString& archivo) {
+    static QHash<QString, std::pair<QDateTime, qint64>> aprobados;
+    const QFileInfo info(archivo);
+    const auto sello = std::make_pair(info.lastModified(), info.size());
+    const QString clave = info.absoluteFilePath();
+    if (aprobados.value(clave) == sello) return true;
+    DB_Functions::Consulta consulta;
+    consulta.abrir(QStringLiteral("PRAGMA quick_check"), conexion);
+    if (consulta.eof() || consulta.valor(0).toString() != QLatin1String("ok")) return false;
+    aprobados.insert(clave, sello);
+    return true;
+}
+
+// Opens a backup read-only by its path; throws when it is no database.
+void abrir_backup(DB_Functions::Conexion& conexion, const QString& archivo) { conexion.abrir_archivo_listas(archivo); }
+
+QStringList columnas_en(DB_Functions::Conexion& conexion, const QString& esquema, const QString& tabla) {
+    DB_Functions::Consulta consulta;
+    consulta.abrir(QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"), conexion, {tabla, esquema});
+    QStringList nombres;
+    for (; !consulta.eof(); consulta.mover_siguiente()) nombres << consulta.valor(0).toString().toLower();
+    return nombres;
+}
+
+// --- The restore statements ---
+
+class Restauracion {
+public:
+    Restauracion(DB_Functions::Conexion& conexion, DB_Functions::Transaccion& tx) : conexion_(conexion), tx_(tx) {}
+
+    void ejecutar(const Pedido& p) {
+        const bool sobre = p.modo == Modo::Sobreescribir;
+        if (p.nombre == QLatin1String("facturas")) return facturas(sobre);
+        if (p.nombre == QLatin1String("Brisolvek_articulos_favorito")) return marcas(true, sobre);
+        if (p.nombre == kMarcas) return marcas(false, sobre);
+        if (p.nombre == QLatin1String("Brisolvek_custom")) {
+            const QString filtro = sobre ? QString()
+                                         : QStringLiteral("NOT EXISTS (SELECT 1 FROM main.Brisolvek_listas_custom c WHERE c.Proveedor IS "
+                                                          "ext.Proveedor AND c.Codigo IS ext.Codigo)");
+            return plana(kCustom, sobre, filtro);
+        }
+        if (p.nombre == QLatin1String("Brisolvek_clientes")) {
+            // A client with a CUIT is known by it; one without, by its name, or whenever any
+            // current client has none either.
+            const QString filtro = QStringLiteral(
+                "CASE WHEN IFNULL(ext.CUIT, '') <> '' THEN NOT EXISTS (SELECT 1 FROM main.Brisolvek_clientes c WHERE c.CUIT = ext.CUIT) "
+                "ELSE NOT EXISTS (SELECT 1 FROM main.Brisolvek_clientes c WHERE c.CUIT IS NULL OR c.CUIT = '') "
+                "AND NOT EXISTS (SELECT 1 FROM main.Brisolvek_clientes c WHERE c.Nombre IS ext.Nombre) END");
+            return plana(p.nombre, sobre, sobre ? QString() : filtro);
+        }
+        if (p.nombre == QLatin1String("Brisolvek_pedidos")) {
+            const QString filtro = QStringLiteral(
+                "ext.Estado = 'Pedido Pendiente' AND NOT EXISTS (SELECT 1 FROM main.Brisolvek_pedidos m WHERE m.Codigo IS ext.Codigo AND "
+                "m.Marca IS ext.Marca AND m.Descripcion IS ext.Descripcion AND m.Precio IS ext.Precio AND m.Proveedor IS ext.Proveedor "
+                "AND m.Cantidad IS ext.Cantidad AND m.unidaddemedida IS ext.unidaddemedida AND m.Estado IS ext.Estado)");
+            return plana(p.nombre, sobre, sobre ? QString() : filtro);
+        }
+        if (p.nombre == QLatin1String("Brisolvek_unidades_articulo")) {
+            const QString filtro = QStringLiteral(
+                "NOT EXISTS (SELECT 1 FROM main.Brisolvek_unidades_articulo m WHERE m.Codigo IS ext.Codigo AND m.Proveedor IS "
+                "ext.Proveedor)");
+            return plana(p.nombre, sobre, sobre ? QString() : filtro);
+        }
+        if (p.nombre == kPagos) {
+            plana(kPagos, sobre, QString());
+            // A payment's link to another outgoing follows that row to its new ID.
+            repuntar(kPagos, QStringLiteral("ID_Factura_Pagos"), QString());
+            return;
+        }
+        // The catalogues have no append rule: they are always overwritten.
+        if (sobre && columnas_tablas().contains(p.nombre)) plana(p.nombre, true, QString());
+    }
+
+    void indices() {
+        for (const char* sql :
+             {"CREATE INDEX IF NOT EXISTS idx_restaurar_testigo ON Brisolvek_articulos_testigo (Codigo, Proveedor)",
+              "CREATE INDEX IF NOT EXISTS idx_restaurar_clientes_cuit ON Brisolvek_clientes (CUIT)",
+              "CREATE INDEX IF NOT EXISTS idx_restaurar_clientes_nombre ON Brisolvek_clientes (Nombre)",
+              "CREATE INDEX IF NOT EXISTS idx_restaurar_pedidos ON Brisolvek_pedidos (Codigo, Proveedor)",
+              "CREATE INDEX IF NOT EXISTS idx_restaurar_unidades ON Brisolvek_unidades_articulo (Codigo, Proveedor)",
+              "CREATE INDEX IF NOT EXISTS idx_restaurar_facturas ON Brisolvek_facturas (fecha, letra, PuntoVenta, CUIT, carro, maquina, "
+              "nro_ticket)"})
+            tx_.ejecutar(QString::fromLatin1(sql));
+    }
+
+private:
+    // The columns of a table's copy: the required ones and the optional ones both files have.
+    QStringList columnas(const QString& tabla) {
+        const Columnas& c = columnas_tablas()[tabla];
+        QStringList resultado = c.requeridas;
+        if (!c.opcionales.isEmpty()) {
+            const QStringList enBackup = columnas_en(conexion_, kEsquema, tabla);
+            const QStringList enBase = columnas_en(conexion_, QStringLiteral("main"), tabla);
+            for (const QString& o : c.opcionales)
+                if (enBackup.contains(o.toLower()) && enBase.contains(o.toLower())) resultado << o;
+        }
+        return resultado;
+    }
+
+    qint64 maximo_id(const QString& tabla) {
+        const QList<QVariantList> filas = tx_.filas(QStringLiteral("SELECT IFNULL(MAX(ID), 0) FROM main.") + tabla);
+        return filas.isEmpty() ? 0 : filas.first().value(0).toLongLong();
+    }
+
+    // Copies the backup rows of `tabla` that pass `filtro` in their ID order, and keeps in
+    // temp.bvk_mapa each copied row's backup ID beside its new ID.
+    void copiar(const QString& tabla, const QString& filtro, const QStringList& cols, const QString& destinoExtra = QString(),
+                const QString& origenExtra = QString()) {
+        tx_.ejecutar(QStringLiteral("DROP TABLE IF EXISTS temp.bvk_mapa"));
+        tx_.ejecutar(QStringLiteral("CREATE TEMP TABLE bvk_mapa (pos INTEGER PRIMARY KEY, viejo INTEGER UNIQUE, nuevo INTEGER)"));
+        tx_.ejecutar(QStringLiteral("INSERT INTO temp.bvk_mapa (viejo) SELECT ext.ID FROM ") + kEsquema + QLatin1Char('.') + tabla +
+                     QStringLiteral(" ext") + (filtro.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filtro) +
+                     QStringLiteral(" ORDER BY ext.ID"));
+        base_ = maximo_id(tabla);
+        QStringList origen;
+        for (const QString& c : cols) origen << QStringLiteral("ext.") + c;
+        tx_.ejecutar(QStringLiteral("INSERT INTO main.") + tabla + QStringLiteral(" (") + destinoExtra + cols.join(QStringLiteral(", ")) +
+                     QStringLiteral(") SELECT ") + origenExtra + origen.join(QStringLiteral(", ")) +
+                     QStringLiteral(" FROM temp.bvk_mapa x JOIN ") + kEsquema + QLatin1Char('.') + tabla +
+                     QStringLiteral(" ext ON ext.ID = x.viejo ORDER BY x.pos"));
+        // The new rows took increasing IDs in the same order.
+        tx_.ejecutar(QStringLiteral("DROP TABLE IF EXISTS temp.bvk_nuevos"));
+        tx_.ejecutar(QStringLiteral("CREATE TEMP TABLE bvk_nuevos (pos INTEGER PRIMARY KEY, nuevo INTEGER)"));
+        tx_.ejecutar(QStringLiteral("INSERT INTO temp.bvk_nuevos (nuevo) SELECT ID FROM main.") + tabla + QStringLiteral(" WHERE ID > ? ORDER BY ID"),
+                     {base_});
+        tx_.ejecutar(QStringLiteral("UPDATE temp.bvk_mapa SET nuevo = (SELECT n.nuevo FROM temp.bvk_nuevos n WHERE n.pos = bvk_mapa.pos)"));
+    }
+
+    void plana(const QString& tabla, bool sobre, const QString& filtro) {
+        if (sobre) tx_.ejecutar(QStringLiteral("DELETE FROM main.") + tabla);
+        copiar(tabla, filtro, columnas(tabla));
+    }
+
+    // Points `columna` of the rows just copied at the row that now stands for the linked one:
+    // the copy made now, else (with `identidad`) the current row of the same identity.
+    void repuntar(const QString& tabla, const QString& columna, const QString& identidad) {
+        QString otro = QStringLiteral("NULL");
+        if (!identidad.isEmpty())
+            otro = QStringLiteral("(SELECT max(m2.ID) FROM ") + kEsquema + QLatin1Char('.') + tabla + QStringLiteral(" b JOIN main.") + tabla +
+                   QStringLiteral(" m2 ON ") + identidad + QStringLiteral(" WHERE b.ID = ") + tabla + QLatin1Char('.') + columna +
+                   QLatin1Char(')');
+        tx_.ejecutar(QStringLiteral("UPDATE main.") + tabla + QStringLiteral(" SET ") + columna +
+                         QStringLiteral(" = COALESCE((SELECT x.nuevo FROM temp.bvk_mapa x WHERE x.viejo = ") + tabla + QLatin1Char('.') +
+                         columna + QStringLiteral("), ") + otro + QStringLiteral(") WHERE ID > ? AND ") + columna +
+                         QStringLiteral(" IS NOT NULL AND ") + columna + QStringLiteral(" <> 0"),
+                     {base_});
+    }
+
+    void marcas(bool favoritos, bool sobre) {
+        const QString clase = favoritos ? QStringLiteral("= 'F'") : QStringLiteral("<> 'F'");
+        if (sobre) tx_.ejecutar(QStringLiteral("DELETE FROM main.Brisolvek_articulos_testigo WHERE Tipo ") + clase);
+        QString filtro = QStringLiteral("ext.Tipo ") + clase;
+        if (!sobre)
+            filtro += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM main.Brisolvek_articulos_testigo m WHERE m.Codigo IS ext.Codigo AND "
+                                     "m.Proveedor IS ext.Proveedor AND m.Tipo ") +
+                      clase + QLatin1Char(')');
+        copiar(kMarcas, filtro, columnas(kMarcas));
+        // A witness follows its sentinel: copied now, or the current mark it matched.
+        repuntar(kMarcas, QStringLiteral("ID_testigo"),
+                 QStringLiteral("m2.Codigo IS b.Codigo AND m2.Proveedor IS b.Proveedor AND (m2.Tipo = 'F') IS (b.Tipo = 'F')"));
+    }
+
+    void facturas(bool sobre) {
+        if (sobre) {
+            tx_.ejecutar(QStringLiteral("DELETE FROM main.Brisolvek_facturas"));
+            tx_.ejecutar(QStringLiteral("DELETE FROM main.Brisolvek_factura_items"));
+        }
+        // A sale is known by seven header columns, an empty one matching an empty one.
+        const QString filtro =
+            sobre ? QString()
+                  : QStringLiteral("NOT EXISTS (SELECT 1 FROM main.Brisolvek_facturas in_f WHERE in_f.fecha IS ext.fecha AND in_f.letra IS "
+                                   "ext.letra AND in_f.PuntoVenta IS ext.PuntoVenta AND in_f.CUIT IS ext.CUIT AND in_f.carro IS ext.carro "
+                                   "AND in_f.maquina IS ext.maquina AND in_f.nro_ticket IS ext.nro_ticket)");
+        copiar(kFacturas, filtro, columnas(kFacturas));
+        // Only the headers this restore inserted get lines, each under its new header.
+        tx_.ejecutar(QStringLiteral("DROP TABLE IF EXISTS temp.bvk_mapa_facturas"));
+        tx_.ejecutar(QStringLiteral("CREATE TEMP TABLE bvk_mapa_facturas AS SELECT viejo, nuevo FROM temp.bvk_mapa"));
+        tx_.ejecutar(QStringLiteral("CREATE INDEX temp.idx_bvk_mapa_facturas ON bvk_mapa_facturas (viejo)"));
+        const QStringList cols = columnas(kItems);
+        QStringList origen;
+        for (const QString& c : cols) origen << QStringLiteral("exi.") + c;
+        tx_.ejecutar(QStringLiteral("INSERT INTO main.Brisolvek_factura_items (Factura_Id, ") + cols.join(QStringLiteral(", ")) +
+                     QStringLiteral(") SELECT m.nuevo, ") + origen.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + kEsquema +
+                     QStringLiteral(".Brisolvek_factura_items exi JOIN temp.bvk_mapa_facturas m ON m.viejo = exi.Factura_Id ORDER BY exi.ID"));
+        tx_.ejecutar(QStringLiteral("DROP TABLE temp.bvk_mapa_facturas"));
+    }
+
+    DB_Functions::Conexion& conexion_;
+    DB_Functions::Transaccion& tx_;
+    qint64 base_ = 0;
+};
+
+}  // namespace
+
+const std::array<Categoria, kCategorias>& categorias() {
+    static const std::array<Categoria, kCategorias> tabla = {{
+        {"Check_ini", "Parametros generales", "Brisolvek_INI", nullptr, nullptr, "ini", 2, 1},
+        {"Check_ganancia", "Datos de Ganancia / Descuento", "Brisolvek_descuentos", nullptr, nullptr, "Brisolvek_descuentos", 4, 3},
+        {"Check_controlprecios", "Artículos en Control de Precios", "Brisolvek_articulos_testigo", "Combo_controlprecios",
+         "Agregar,Sobreescribir", "Brisolvek_articulos_testigo", 6, 5},
+        {"Check_facturacion", "Datos de Facturacíon", "Brisolvek_facturas", "Combo_facturacion", "Agregar,Sobreescribir", "facturas", 8, 7},
+        {"Check_unidades", "Datos de Unidades por Artículo", "Brisolvek_unidades_articulo", "Combo_unidades", "Sobreescribir,Agregar",
+         "Brisolvek_unidades_articulo", 10, 9},
+        {"Check_favoritos", "Datos de artículos Favoritos", "Brisolvek_articulos_testigo", "Combo_favoritos", "Sobreescribir,Agregar",
+         "Brisolvek_articulos_favorito", 12, 11},
+        {"Check_pedidos", "Datos de Pedidos", "Brisolvek_pedidos", "Combo_pedidos", "Agregar,Sobreescribir", "Brisolvek_pedidos", 14, 13},
+        {"Check_clientes", "Datos de Clientes", "Brisolvek_clientes", "Combo_clientes", "Agregar,Sobreescribir", "Brisolvek_clientes", 16, 15},
+        {"Check_custom", "Artículos propios", "Brisolvek_listas_custom", "Combo_custom", "Sobreescribir,Agregar", "Brisolvek_custom", 18, 17},
+        {"Check_Egresos", "Egresos", "Brisolvek_Pagos", "Combo_egresos", "Sobreescribir,Agregar", "Brisolvek_Pagos", 20, 19},
+        {"Check_destinos", "Destinos de Dinero", "Brisolvek_DestinosDePago", nullptr, nullptr, "Brisolvek_DestinosDePago", 22, 21},
+        {"Check_medios", "Medios de Pago", "Brisolvek_FormasDePago", nullptr, nullptr, "Brisolvek_FormasDePago", 22, 21},
+    }};
+    return tabla;
+}
+
+const QStringList& claves_conservadas() {
+    static const QStringList claves = lista({"IF_FE_Certificado", "IF_FE_Modo_Operacion", "FE_generationTime", "FE_expirationTime",
+                                              "FE_token", "FE_sign", "IF_CUIT", "IF_FE_Password", "IF_FE_OPENSSL", "Text_FE_Certificado",
+                                              "IF_PuntoDeVenta"});
+    return claves;
+}
+
+QString valor_de_backup(const QString& sql, const QString& archivo) {
+    try {
+        DB_Functions::Conexion conexion;
+        abrir_backup(conexion, archivo);
+        if (!pasa_control(conexion, archivo)) {
+            General_Functions::escribir_log(QStringLiteral("ER EXECQEXT1 - El archivo ") + archivo +
+                                                QStringLiteral(" no pasó la verificación de integridad"),
+                                            QStringLiteral("E"));
+            return QString();
+        }
+        DB_Functions::Consulta consulta;
+        consulta.abrir(sql, conexion);
+        if (consulta.eof() || consulta.cantidad_campos() == 0) return QString();
+        return DB_Functions::texto_o_vacio(consulta.valor(0));
+    } catch (const ErrorBrisolvek& error) {
+        General_Functions::escribir_log(QStringLiteral("ER EXECQEXT1 - ") + DB_Functions::detalle_error(error), QStringLiteral("E"));
+        return QString();
+    }
+}
+
+bool Check_Existing_table_backup(const QString& tabla, const QString& archivo) {
+    // Table names come from the dialog's own list; quoted as an identifier all the same.
+    QString nombre = tabla;
+    nombre.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return valor_de_backup(QStringLiteral("SELECT 1 FROM \"") + nombre + QStringLiteral("\" LIMIT 1"), archivo) == QLatin1String("1");
+}
+
+QString verificar_backup(const QString& archivo, const QStringList& nombres) {
+    const QString noValido = QStringLiteral("El Archivo que esta intentando importar (") + archivo +
+                             QStringLiteral(") no es un archivo de backup válido de Brisolvek.");
+    try {
+        DB_Functions::Conexion conexion;
+        abrir_backup(conexion, archivo);
+        if (!pasa_control(conexion, archivo)) return noValido;
+        DB_Functions::Consulta consulta;
+        consulta.abrir(QStringLiteral("SELECT count(*), max(length(INI)) FROM Brisolvek_INI"), conexion);
+        if (consulta.eof() || consulta.valor(0).toLongLong() != 1 || consulta.valor(1).toLongLong() <= 0) return noValido;
+        consulta.cerrar();
+        for (const QString& nombre : nombres) {
+            for (const QString& tabla : tablas_de(nombre)) {
+                const QStringList presentes = columnas_en(conexion, QStringLiteral("main"), tabla);
+                QStringList faltan;
+                if (presentes.isEmpty()) {
+                    faltan << tabla;
+                } else {
+                    QStringList requeridas = columnas_tablas().value(tabla).requeridas;
+                    requeridas << (tabla == Backup_Brisolvek::kTablaIni ? QStringLiteral("INI") : QStringLiteral("ID"));
+                    if (tabla == kItems) requeridas << QStringLiteral("Factura_Id");
+                    for (const QString& c : requeridas)
+                        if (!presentes.contains(c.toLower())) faltan << tabla + QLatin1Char('.') + c;
+                }
+                if (!faltan.isEmpty())
+                    return QStringLiteral("El archivo de backup (") + archivo + QStringLiteral(") no tiene los datos de \"") + titulo_de(nombre) +
+                           QStringLiteral("\" en el formato esperado (falta ") + faltan.join(QStringLiteral(", ")) +
+                           QStringLiteral("). No se importó ningún dato.");
+            }
+        }
+    } catch (const ErrorBrisolvek& error) {
+        General_Functions::escribir_log(QStringLiteral("ER EXECQEXT1 - ") + DB_Functions::detalle_error(error), QStringLiteral("E"));
+        return noValido;
+    }
+    return QString();
+}
+
+void restaurar_tablas(const QString& archivo, const QList<Pedido>& pedidos, const std::function<void(int)>& despues) {
+    if (pedidos.isEmpty()) return;
+    DB_Functions::Conexion conexion;
+    conexion.abrir(QStringLiteral("internal"));
+    conexion.adjuntar_solo_lectura(kEsquema, archivo);
+    try {
+        DB_Functions::Transaccion tx(conexion);
+        Restauracion restauracion(conexion, tx);
+        restauracion.indices();
+        int hechos = 0;
+        for (const Pedido& p : pedidos) {
+            restauracion.ejecutar(p);
+            if (despues) despues(++hechos);
+        }
+        tx.ejecutar(QStringLiteral("DROP TABLE IF EXISTS temp.bvk_mapa"));
+        tx.ejecutar(QStringLiteral("DROP TABLE IF EXISTS temp.bvk_nuevos"));
+        tx.confirmar();
+    } catch (...) {
+        conexion.separar(kEsquema);
+        throw;
+    }
+    conexion.separar(kEsquema);
+}
+
+void importar_datos_ini(const QString& archivo) {
+    QStringList valores;
+    for (const QString& clave : claves_conservadas()) valores << INI_Functions::leer_parametro_ini(clave);
+    General_Functions::escribir_log(
+        QStringLiteral("importar_datos_ini - Se salvaron los parametros de la facturacion electronica para NO ser sobraescritos"),
+        QStringLiteral("I"));
+    const QString texto = valor_de_backup(QStringLiteral("SELECT INI FROM Brisolvek_INI"), archivo);
+    if (texto.isEmpty())
+        throw ErrorBrisolvek(ErrorBrisolvek::kArchivo, QStringLiteral("El backup no tiene el texto de la configuración"), QStringLiteral("Backup"));
+
+    // The new text is made complete beside the configuration, then renamed over it.
+    const QString destino = INI_Functions::ruta_configuracion();
+    const QString temporal = destino + QStringLiteral(".restaurar");
+    QFile::remove(temporal);
+    {
+        QSaveFile archivoNuevo(temporal);
+        bool ok = archivoNuevo.open(QIODevice::WriteOnly);
+        // The configuration holds access tickets: its owner's alone.
+        if (ok) INI_Functions::proteger_configuracion(archivoNuevo);
+        if (ok) ok = archivoNuevo.write((texto + QStringLiteral("\r\n")).toUtf8()) >= 0;
+        if (ok) ok = archivoNuevo.commit();
+        if (!ok)
+            throw ErrorBrisolvek(ErrorBrisolvek::kArchivo,
+                                 QStringLiteral("No se pudo escribir el archivo de configuración: ") + archivoNuevo.errorString(),
+                                 QStringLiteral("Backup"));
+    }
+    for (int i = 0; i < claves_conservadas().size(); ++i) {
+        if (!INI_Functions::escribir_ini_archivo(temporal, QStringLiteral("PARAMETROS"), claves_conservadas()[i], valores[i])) {
+            QFile::remove(temporal);
+            throw ErrorBrisolvek(ErrorBrisolvek::kArchivo, QStringLiteral("No se pudo escribir el archivo de configuración"),
+                                 QStringLiteral("Backup"));
+        }
+    }
+    if (std::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(destino).constData()) != 0) {
+        const int error = errno;
+        QFile::remove(temporal);
+        throw ErrorBrisolvek(ErrorBrisolvek::kArchivo,
+                             QStringLiteral("No se pudo reemplazar el archivo de configuración: ") + Escritura_Archivos::causa(error),
+                             QStringLiteral("Backup"));
+    }
+    General_Functions::escribir_log(QStringLiteral("importar_datos_ini - Se creo el archivo de configuracion"), QStringLiteral("I"));
+    General_Functions::escribir_log(QStringLiteral("importar_datos_ini - Se restablecieron los valores originales de la factura electronica"),
+                                    QStringLiteral("I"));
+    General_Functions::escribir_log(QStringLiteral("importar_datos_ini - Se sobreescribio el archivo INI con los datos del backup: ") + archivo,
+                                    QStringLiteral("A"));
+}
+
+QString linea_log(const Pedido& pedido, const QString& archivo) {
+    if (pedido.nombre == QLatin1String("facturas"))
+        return QStringLiteral("importar_datos_agregar - Se agregaron datos a la tabla Brisolvek_facturas y Brisolvek_factura_items con el "
+                              "contenido del archivo") +
+               archivo;
+    if (pedido.modo == Modo::Sobreescribir)
+        return QStringLiteral("importar_datos_sobreescribir - Se sobreescribió la tabla ") + pedido.nombre +
+               QStringLiteral(" con el contenido del archivo") + archivo;
+    return QStringLiteral("importar_datos_agregar - Se agregaron datos a la tabla ") + pedido.nombre +
+           QStringLiteral(" con el contenido del archivo") + archivo;
+}
+
+}  // namespace Restauracion_Backup

@@ -1,0 +1,64 @@
+#pragma once
+// Reading a backup file and restoring chosen categories of it into the customer database
+// and the configuration file. Widget-free.
+//
+// The backup is only ever opened read-only, by its path (bound, never pasted into SQL).
+// Every table category ticked is restored in one transaction on the customer database, the
+// backup attached read-only beside it: a failing statement leaves the database as it was.
+// The configuration text replaces "Config.zvqa" through a temporary file and a rename.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+
+namespace Restauracion_Backup {
+
+enum class Modo { Sobreescribir, Agregar };
+
+// One category of the restore dialog, in display (and restore) order.
+struct Categoria {
+    const char* check;       // its check box
+    const char* titulo;      // the check box's caption
+    const char* tabla;       // the table whose rows enable it
+    const char* combo;       // its mode list, or nullptr when always overwritten
+    const char* modos;       // the mode list's entries, the default first
+    const char* nombre;      // what the restore is asked for: a table or category name,
+                             // "facturas" (the stored sales) or "ini" (the configuration)
+    int icono_marcado;       // picture while ticked
+    int icono_desmarcado;    // picture while not ticked
+};
+inline constexpr int kCategorias = 12;
+const std::array<Categoria, kCategorias>& categorias();
+
+// The eleven keys of electronic invoicing a configuration restore keeps at their current values.
+const QStringList& claves_conservadas();
+
+// The first field of the first row of `sql` run on the backup file `archivo`, as text;
+// "" when the file is no database, fails its quick check, or the query gives nothing.
+QString valor_de_backup(const QString& sql, const QString& archivo);
+// True when `tabla` exists in the backup and holds at least one row.
+bool Check_Existing_table_backup(const QString& tabla, const QString& archivo);
+
+// The checks made before anything is replaced: the file opens and passes quick_check, holds
+// one Brisolvek_INI row with text and, for each name asked for, the tables and columns its
+// statements read. "" when it may be restored, else the message for the user.
+QString verificar_backup(const QString& archivo, const QStringList& nombres);
+
+struct Pedido {
+    QString nombre;  // Categoria::nombre, not "ini"
+    Modo modo;
+};
+// Restores the table categories in one transaction (the backup attached read-only by its
+// path before it starts, detached after). `despues` runs after each category with the
+// number done. Throws ErrorBrisolvek (nothing changed) when a statement fails.
+void restaurar_tablas(const QString& archivo, const QList<Pedido>& pedidos, const std::function<void(int)>& despues = {});
+
+// Replaces the configuration file with the backup's text, the kept keys at their current
+// values; through a temporary file renamed into place. Throws ErrorBrisolvek (the file untouched).
+void importar_datos_ini(const QString& archivo);
+
+// The log line of a restored category.
+QString linea_log(const Pedido& pedido, const QString& archivo);
+
+}  // namespace Restauracion_Backup

@@ -1,0 +1,144 @@
+// The purge of old sales and orders (its boundary, its exceptions, all or nothing) and the
+// fiscal closings started from the configuration tab, on the simulated printer.
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include "core/db_functions.h"
+#include "fiscal/impresora_prueba.h"
+#include "settings/depuracion.h"
+#include "support/bases_demo.h"
+#include "support/dialogos_guion.h"
+
+namespace {
+
+QString t(const char* texto) { return QString::fromUtf8(texto); }
+
+void sql(const QString& sentencia) {
+    ASSERT_TRUE(DB_Functions::ejecutar_sql(sentencia, t("internal"))) << sentencia.toStdString();
+}
+
+QStringList columna(const QString& consulta) {
+    const DB_Functions::Filas f = DB_Functions::obtener_filas(consulta, t("internal"));
+    QStringList valores;
+    for (int i = 0; i < f.cantidad_filas(); ++i) valores << DB_Functions::texto_o_vacio(f.valor(0, i));
+    std::sort(valores.begin(), valores.end());
+    return valores;
+}
+
+class Depuracion : public ::testing::Test {
+protected:
+    Depuracion() {
+        sql(t("DELETE FROM Brisolvek_facturas"));
+        sql(t("DELETE FROM Brisolvek_factura_items"));
+        sql(t("DELETE FROM Brisolvek_pedidos"));
+        const struct {
+            const char* ticket;
+            const char* sello;
+            const char* pago;
+            const char* tipo;
+        } ventas[] = {
+            {"medianoche", "202501150000", "Efectivo", "Factura B"},            // 00:00 of the day: purged
+            {"un_minuto", "202501150001", "Efectivo", "Factura B"},             // later that day: stays
+            {"cuenta", "202501101200", "Cuenta Corriente", "Factura B"},        // current account: stays
+            {"carrito", "202412011200", "Efectivo", "Carrito Guardado"},        // any kind of sale
+            {"credito", "202501141159", "Tarjeta", "Nota de Crédito B"},
+        };
+        for (const auto& v : ventas) {
+            sql(QStringLiteral("INSERT INTO Brisolvek_facturas (maquina, insert_timestamp, forma_de_pago, Tipo) VALUES ('%1', '%2', '%3', '%4')")
+                    .arg(t(v.ticket), t(v.sello), t(v.pago), t(v.tipo)));
+            sql(QStringLiteral("INSERT INTO Brisolvek_factura_items (Factura_Id, Offset, Codigo) SELECT ID, 0, '%1' FROM Brisolvek_facturas "
+                               "WHERE maquina = '%1'")
+                    .arg(t(v.ticket)));
+        }
+        sql(t("INSERT INTO Brisolvek_factura_items (Factura_Id, Offset, Codigo) VALUES (999999, 0, 'huerfano')"));
+        const struct {
+            const char* codigo;
+            const char* fecha;
+            const char* estado;
+        } pedidos[] = {
+            {"p_pendiente", "15/01/2025", "Pedido Pendiente"}, {"p_pedido", "15/01/2025", "Pedido"},
+            {"p_entregado", "01/12/2024", "Entregado"},       {"p_despues", "16/01/2025", "Pedido Pendiente"},
+            {"p_iso", "2025-01-14", "Pedido"},
+        };
+        for (const auto& p : pedidos)
+            sql(QStringLiteral("INSERT INTO Brisolvek_pedidos (Codigo, Fecha, Estado) VALUES ('%1', '%2', '%3')").arg(t(p.codigo), t(p.fecha), t(p.estado)));
+        dialogos.llamadas.clear();
+    }
+    QStringList ventas() const { return columna(t("SELECT maquina FROM Brisolvek_facturas")); }
+    QStringList items() const { return columna(t("SELECT Codigo FROM Brisolvek_factura_items")); }
+    QStringList pedidos() const { return columna(t("SELECT Codigo FROM Brisolvek_pedidos")); }
+    QString log() const { return QString::fromUtf8(bases.leer(t("Brisolvek.log"))); }
+
+    BasesDemo bases;
+    DialogosGuion dialogos;
+};
+
+TEST_F(Depuracion, BorraHastaElDiaElegidoSalvoLaCuentaCorriente) {
+    dialogos.respuestas << Dialogos::Respuesta::Si;
+    Tab_Configuracion::depurar(QDate(2025, 1, 15));
+    EXPECT_EQ(ventas(), QStringList({"cuenta", "un_minuto"}));
+    EXPECT_EQ(items(), QStringList({"cuenta", "un_minuto"}));
+    EXPECT_EQ(pedidos(), QStringList({"p_despues"}));
+
+    ASSERT_EQ(dialogos.llamadas.size(), 2);
+    EXPECT_EQ(dialogos.llamadas[0].titulo, t("Eliminar Datos historicos"));
+    EXPECT_EQ(dialogos.llamadas[0].botones, Dialogos::Botones::SiNo);
+    EXPECT_TRUE(dialogos.llamadas[0].texto.startsWith(t("Está seguro de eliminar los datos de facturación y pedidos anteriores al 15/01/2025? ")));
+    EXPECT_EQ(dialogos.llamadas[1].titulo, t("Infromación eliminada correctamente"));
+    EXPECT_TRUE(log().contains(t("Depurar - Se borraron todas las facturas anteriores al 15/01/2025 de la tabla Brisolvek_facturas")));
+    EXPECT_TRUE(log().contains(t("Depurar - Se borraron todos los pedidos anteriores al 15/01/2025 de la tabla Brisolvek_pedidos")));
+}
+
+TEST_F(Depuracion, NoNoCambiaNada) {
+    const QStringList antes = ventas() + items() + pedidos();
+    dialogos.respuestas << Dialogos::Respuesta::No;
+    Tab_Configuracion::depurar(QDate(2025, 1, 31));
+    EXPECT_EQ(ventas() + items() + pedidos(), antes);
+    EXPECT_EQ(dialogos.llamadas.size(), 1);
+    EXPECT_FALSE(log().contains(t("Depurar")));
+}
+
+// The orders' delete fails after the sales' one ran: everything stays, and no success is told.
+TEST_F(Depuracion, UnaFallaNoBorraNada) {
+    sql(t("CREATE TRIGGER no_borrar BEFORE DELETE ON Brisolvek_pedidos BEGIN SELECT RAISE(ABORT, 'bloqueado'); END"));
+    const QStringList antes = ventas() + items() + pedidos();
+    dialogos.llamadas.clear();
+    dialogos.respuestas << Dialogos::Respuesta::Si;
+    Tab_Configuracion::depurar(QDate(2025, 1, 31));
+    EXPECT_EQ(ventas() + items() + pedidos(), antes);
+    ASSERT_EQ(dialogos.llamadas.size(), 2);
+    EXPECT_EQ(dialogos.llamadas[1].titulo, t("Error al acceder a la base de datos"));
+    EXPECT_FALSE(log().contains(t("Depurar - Se borraron")));
+}
+
+TEST(CierresFiscales, ResultadoYVentanaHabilitada) {
+    struct Caso {
+        const char* modelo;
+        bool diario;
+        bool lanzar;
+        QStringList mensajes;
+        QString titulo;
+    };
+    const Caso casos[] = {
+        {"Hasar", false, false, {t("Cierre X (Turno) Realizado con éxito.")}, t("Cierre X")},
+        {"Hasar", true, false, {t("Cierre Z (Diario) Realizado con éxito.")}, t("Cierre Z")},
+        {"Sin impresora", false, false, {t("Error al realizar el cierre X")}, t("Error al realizar el cierre X")},
+        {"Sin impresora", true, false, {t("Error al realizar el cierre Z")}, t("Error al realizar el cierre Z")},
+        // The device's own message comes first, then the failure; never a success.
+        {"Hasar", false, true, {t("ERR CLO00X: Se produjo un error de conexión. Intente nuevamente."), t("Error al realizar el cierre X")},
+         t("Error al realizar el cierre X")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.modelo) + (c.diario ? " Z" : " X") + (c.lanzar ? " falla" : ""));
+        ImpresoraPrueba p(t(c.modelo));
+        if (c.lanzar) p.sim().lanzar(t("CierreX"), 5, t("Puerto ocupado"));
+        QWidget ventana;
+        Tab_Configuracion::cierre_fiscal(ventana, c.diario);
+        EXPECT_TRUE(ventana.isEnabled());
+        EXPECT_EQ(p.dialogos.mensajes(), c.mensajes);
+        EXPECT_EQ(p.dialogos.llamadas.last().titulo, c.titulo);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,539 @@
+// Restoring a backup made by the export itself: every table category in both modes, the
+// identity rules (null-safe), sales with their lines, re-pointed links, all-or-nothing on a
+// failing statement, the refusal of files that are no backup of this layout, the kept keys
+// of the configuration restore, and the dialog's enabling, modes and counter.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+
+#include "core/carpetas.h"
+#include "core/db_functions.h"
+#include "core/ini.h"
+#include "settings/archivo_backup.h"
+#include "settings/frmbackuprestore.h"
+#include "settings/restauracion_backup.h"
+#include "support/bases_demo.h"
+#include "support/dialogos_guion.h"
+
+using Restauracion_Backup::Modo;
+
+namespace {
+
+QString t(const char* texto) { return QString::fromUtf8(texto); }
+
+void sql(const QString& sentencia) {
+    ASSERT_TRUE(DB_Functions::ejecutar_sql(sentencia, t("internal"))) << sentencia.toStdString();
+}
+void sql_lista(const QStringList& sentencias) {
+    for (const QString& s : sentencias) sql(s);
+}
+
+// The rows of a one-column query, sorted.
+QStringList filas(const QString& consulta) {
+    const DB_Functions::Filas f = DB_Functions::obtener_filas(consulta, t("internal"));
+    QStringList valores;
+    for (int i = 0; i < f.cantidad_filas(); ++i) valores << DB_Functions::texto_o_vacio(f.valor(0, i));
+    std::sort(valores.begin(), valores.end());
+    return valores;
+}
+QString valor(const QString& consulta) { return DB_Functions::obtener_valor(consulta, t("internal")); }
+
+// Changes a backup file directly (to make it damaged or of an older layout).
+void modificar(const QString& archivo, const QString& sentencia) {
+    const QString nombre = t("modificar_backup");
+    {
+        QSqlDatabase base = QSqlDatabase::addDatabase(t("QSQLITE"), nombre);
+        base.setDatabaseName(archivo);
+        ASSERT_TRUE(base.open());
+        QSqlQuery q(base);
+        ASSERT_TRUE(q.exec(sentencia)) << q.lastError().text().toStdString();
+    }
+    QSqlDatabase::removeDatabase(nombre);
+}
+
+// A working folder with the demo databases, a configuration and a folder for backups.
+struct Tienda {
+    Tienda() {
+        bases.escribir(t("Config.zvqa"), "[PARAMETROS]\r\nIF_CUIT=111\r\n");
+        QDir(bases.ruta()).mkpath(t("copias"));
+    }
+    QString exportar(const QString& nombre = t("Backup_Brisolvek_20250101.zvqabup")) {
+        const QString ruta = bases.archivo(t("copias/") + nombre);
+        Backup_Brisolvek::escribir_backup(Carpetas::ruta_programa(DB_Functions::kArchivoClientes),
+                                          Backup_Brisolvek::texto_configuracion(INI_Functions::ruta_configuracion()), ruta);
+        return ruta;
+    }
+    BasesDemo bases;
+    DialogosGuion dialogos;
+};
+
+struct CasoCategoria {
+    const char* nombre;
+    const char* consulta;
+    QStringList semilla;      // before the backup
+    QStringList cambio;       // after it
+    QStringList sobreescrito; // the rows after an overwrite
+    QStringList agregado;     // the rows after an append
+};
+
+TEST(RestauracionBackup, CadaCategoriaEnAmbosModos) {
+    const CasoCategoria casos[] = {
+        {"Brisolvek_clientes",
+         "SELECT Nombre || '|' || IFNULL(CUIT, '∅') || '|' || IFNULL(EMAIL, '') FROM Brisolvek_clientes",
+         {"DELETE FROM Brisolvek_clientes",
+          "INSERT INTO Brisolvek_clientes (Nombre, CUIT, EMAIL, TELEFONO) VALUES ('Ana', '20-1', 'ana@x.com', '555')",
+          "INSERT INTO Brisolvek_clientes (Nombre, CUIT) VALUES ('Beto', '')",
+          "INSERT INTO Brisolvek_clientes (Nombre, CUIT) VALUES ('Caro', NULL)"},
+         {"DELETE FROM Brisolvek_clientes", "INSERT INTO Brisolvek_clientes (Nombre, CUIT) VALUES ('Ana nueva', '20-1')"},
+         // The e-mail and phone come back with the client.
+         {"Ana|20-1|ana@x.com", "Beto||", "Caro|∅|"},
+         // Ana is known by her CUIT; Beto and Caro have none and no current client lacks one.
+         {"Ana nueva|20-1|", "Beto||", "Caro|∅|"}},
+        {"Brisolvek_pedidos",
+         "SELECT Codigo || '|' || IFNULL(Marca, '∅') || '|' || Estado FROM Brisolvek_pedidos",
+         {"DELETE FROM Brisolvek_pedidos",
+          "INSERT INTO Brisolvek_pedidos (Codigo, Marca, Descripcion, Precio, Proveedor, Cantidad, unidaddemedida, Estado, Fecha) "
+          "VALUES ('A1', 'M', 'd', 1.5, 'P', 2, 'u', 'Pedido Pendiente', '10/01/2025')",
+          "INSERT INTO Brisolvek_pedidos (Codigo, Marca, Estado) VALUES ('A2', 'M', 'Pedido')",
+          "INSERT INTO Brisolvek_pedidos (Codigo, Marca, Estado) VALUES ('A3', 'M', 'Entregado')",
+          // An empty brand is the same line as an empty brand.
+          "INSERT INTO Brisolvek_pedidos (Codigo, Marca, Descripcion, Estado) VALUES ('A4', NULL, 'd', 'Pedido Pendiente')"},
+         {"DELETE FROM Brisolvek_pedidos WHERE Codigo <> 'A4'"},
+         {"A1|M|Pedido Pendiente", "A2|M|Pedido", "A3|M|Entregado", "A4|∅|Pedido Pendiente"},
+         {"A1|M|Pedido Pendiente", "A4|∅|Pedido Pendiente"}},
+        {"Brisolvek_unidades_articulo",
+         "SELECT Codigo || '|' || Proveedor || '|' || Unidades FROM Brisolvek_unidades_articulo",
+         {"DELETE FROM Brisolvek_unidades_articulo",
+          "INSERT INTO Brisolvek_unidades_articulo (Codigo, Proveedor, Unidades) VALUES ('C1', 'P1', 2)",
+          "INSERT INTO Brisolvek_unidades_articulo (Codigo, Proveedor, Unidades) VALUES ('C2', 'P1', 3)"},
+         {"DELETE FROM Brisolvek_unidades_articulo WHERE Codigo = 'C2'", "UPDATE Brisolvek_unidades_articulo SET Unidades = 5"},
+         {"C1|P1|2.0", "C2|P1|3.0"},
+         {"C1|P1|5.0", "C2|P1|3.0"}},
+        {"Brisolvek_articulos_testigo",
+         "SELECT Codigo || '|' || Tipo FROM Brisolvek_articulos_testigo",
+         {"DELETE FROM Brisolvek_articulos_testigo",
+          "INSERT INTO Brisolvek_articulos_testigo (Codigo, Proveedor, Tipo) VALUES ('x1', 'p', 'C')",
+          "INSERT INTO Brisolvek_articulos_testigo (Codigo, Proveedor, Tipo) VALUES ('x2', 'p', 'T')",
+          "INSERT INTO Brisolvek_articulos_testigo (Codigo, Proveedor, Tipo) VALUES ('x3', 'p', 'F')"},
+         {"DELETE FROM Brisolvek_articulos_testigo WHERE Codigo = 'x2'",
+          "INSERT INTO Brisolvek_articulos_testigo (Codigo, Proveedor, Tipo) VALUES ('x1', 'p', 'U')",
+          "INSERT INTO Brisolvek_articulos_testigo (Codigo, Proveedor, Tipo) VALUES ('x4', 'p', 'F')"},
+         // The favourites stay as they are now.
+         {"x1|C", "x2|T", "x3|F", "x4|F"},
+         // x1 is already marked (as a comment): any other kind of mark counts.
+         {"x1|C", "x1|U", "x2|T", "x3|F", "x4|F"}},
+        {"Brisolvek_articulos_favorito",
+         "SELECT Codigo || '|' || Tipo FROM Brisolvek_articulos_testigo",
+         {"DELETE FROM Brisolvek_articulos_testigo",
+          "INSERT INTO Brisolvek_articulos_testigo (Codigo, Proveedor, Tipo) VALUES ('x1', 'p', 'F')",
+          "INSERT INTO Brisolvek_articulos_testigo (Codigo, Proveedor, Tipo) VALUES ('x2', 'p', 'F')",
+          "INSERT INTO Brisolvek_articulos_testigo (Codigo, Proveedor, Tipo) VALUES ('x3', 'p', 'C')"},
+         {"DELETE FROM Brisolvek_articulos_testigo WHERE Codigo = 'x2'",
+          "INSERT INTO Brisolvek_articulos_testigo (Codigo, Proveedor, Tipo) VALUES ('x2', 'p', 'T')",
+          "INSERT INTO Brisolvek_articulos_testigo (Codigo, Proveedor, Tipo) VALUES ('x9', 'p', 'F')"},
+         {"x1|F", "x2|F", "x2|T", "x3|C"},
+         {"x1|F", "x2|F", "x2|T", "x3|C", "x9|F"}},
+        {"Brisolvek_custom",
+         "SELECT Proveedor || '|' || Codigo || '|' || Descripcion FROM Brisolvek_listas_custom",
+         {"DELETE FROM Brisolvek_listas_custom",
+          "INSERT INTO Brisolvek_listas_custom (Proveedor, Codigo, Descripcion) VALUES ('P1', 'C1', 'uno')",
+          "INSERT INTO Brisolvek_listas_custom (Proveedor, Codigo, Descripcion) VALUES ('P1', 'C2', 'dos')"},
+         {"DELETE FROM Brisolvek_listas_custom WHERE Codigo = 'C2'", "UPDATE Brisolvek_listas_custom SET Descripcion = 'cambiado'"},
+         {"P1|C1|uno", "P1|C2|dos"},
+         {"P1|C1|cambiado", "P1|C2|dos"}},
+        {"Brisolvek_Pagos",
+         "SELECT TIPO || '|' || Proveedor FROM Brisolvek_Pagos",
+         {"DELETE FROM Brisolvek_Pagos", "INSERT INTO Brisolvek_Pagos (TIPO, Proveedor, Total_Pago) VALUES ('Pago', 'Uno', '10')",
+          "INSERT INTO Brisolvek_Pagos (TIPO, Proveedor, Total_Pago) VALUES ('Pago', 'Dos', '20')"},
+         {"DELETE FROM Brisolvek_Pagos WHERE Proveedor = 'Dos'",
+          "INSERT INTO Brisolvek_Pagos (TIPO, Proveedor, Total_Pago) VALUES ('Factura', 'Tres', '30')"},
+         {"Pago|Dos", "Pago|Uno"},
+         // Outgoings have no identity: every row of the backup is added.
+         {"Factura|Tres", "Pago|Dos", "Pago|Uno", "Pago|Uno"}},
+        // The catalogues are only ever overwritten; an append runs nothing.
+        {"Brisolvek_descuentos",
+         "SELECT Proveedor || '|' || Grupo || '|' || Ganancia || '|' || Articulo FROM Brisolvek_descuentos",
+         {"DELETE FROM Brisolvek_descuentos",
+          "INSERT INTO Brisolvek_descuentos (Proveedor, Grupo, Ganancia, Descuento, Borrable, Articulo) VALUES ('P1', 'G1', '10', '5', "
+          "'1', 'A1')"},
+         {"UPDATE Brisolvek_descuentos SET Ganancia = '99'"},
+         {"P1|G1|10|A1"},
+         {"P1|G1|99|A1"}},
+        {"Brisolvek_FormasDePago",
+         "SELECT Forma_de_Pago || '|' || IFNULL(Recargo, '') FROM Brisolvek_FormasDePago",
+         {"DELETE FROM Brisolvek_FormasDePago",
+          "INSERT INTO Brisolvek_FormasDePago (Forma_de_Pago, Descripcion, Recargo) VALUES ('Efectivo', 'e', 0)"},
+         {"INSERT INTO Brisolvek_FormasDePago (Forma_de_Pago, Descripcion, Recargo) VALUES ('Vale', 'v', 3)"},
+         {"Efectivo|0.0"},
+         {"Efectivo|0.0", "Vale|3.0"}},
+        {"Brisolvek_DestinosDePago",
+         "SELECT Destino_de_Pago FROM Brisolvek_DestinosDePago",
+         {"DELETE FROM Brisolvek_DestinosDePago", "INSERT INTO Brisolvek_DestinosDePago (Destino_de_Pago, Descripcion) VALUES ('Caja', 'c')"},
+         {"DELETE FROM Brisolvek_DestinosDePago"},
+         {"Caja"},
+         {}},
+    };
+    for (const CasoCategoria& c : casos) {
+        for (const Modo modo : {Modo::Sobreescribir, Modo::Agregar}) {
+            const std::string nombre = std::string(c.nombre) + (modo == Modo::Sobreescribir ? " sobreescribir" : " agregar");
+            SCOPED_TRACE(nombre);
+            Tienda tienda;
+            sql_lista(c.semilla);
+            const QString backup = tienda.exportar();
+            sql_lista(c.cambio);
+            Restauracion_Backup::restaurar_tablas(backup, {{t(c.nombre), modo}});
+            QStringList esperado = modo == Modo::Sobreescribir ? c.sobreescrito : c.agregado;
+            std::sort(esperado.begin(), esperado.end());
+            EXPECT_EQ(filas(t(c.consulta)), esperado);
+            EXPECT_TRUE(tienda.dialogos.llamadas.isEmpty());
+            // A second append finds everything there already (except the outgoings, which have no identity).
+            if (modo == Modo::Agregar && t(c.nombre) != t("Brisolvek_Pagos")) {
+                Restauracion_Backup::restaurar_tablas(backup, {{t(c.nombre), modo}});
+                EXPECT_EQ(filas(t(c.consulta)), esperado) << "segunda vez";
+            }
+        }
+    }
+}
+
+// Sales: a header is known by seven columns, an empty one matching an empty one; only the
+// headers a restore inserts get lines; the columns later layouts added travel too.
+TEST(RestauracionBackup, VentasConSusLineas) {
+    const QString consulta = t("SELECT f.nro_ticket || '|' || IFNULL(f.Total, '') || '|' || IFNULL(f.NOTAS, '') || '|' || "
+                               "(SELECT count(*) || '/' || IFNULL(sum(i.venta_siva), 0) FROM Brisolvek_factura_items i WHERE i.Factura_Id = f.ID) "
+                               "FROM Brisolvek_facturas f");
+    const auto venta = [](int ticket, const char* cuit, int lineas, const char* notas) {
+        const QString c = cuit ? QStringLiteral("'%1'").arg(QString::fromUtf8(cuit)) : QStringLiteral("NULL");
+        sql(QStringLiteral("INSERT INTO Brisolvek_facturas (fecha, letra, PuntoVenta, CUIT, carro, maquina, nro_ticket, insert_timestamp, "
+                           "forma_de_pago, Total, NOTAS) VALUES ('01/01/2025 10:00:00', 'B', '0001', %1, 'Carrito 1', 'caja', %2, "
+                           "'202501011000', 'Efectivo', 100, %3)")
+                .arg(c)
+                .arg(ticket)
+                .arg(notas ? QStringLiteral("'%1'").arg(QString::fromUtf8(notas)) : QStringLiteral("NULL")));
+        const QString id = valor(QStringLiteral("SELECT max(ID) FROM Brisolvek_facturas"));
+        for (int l = 0; l < lineas; ++l)
+            sql(QStringLiteral("INSERT INTO Brisolvek_factura_items (Factura_Id, Offset, Codigo, cantidad, venta_siva) VALUES (%1, %2, 'art', 1, 1)")
+                    .arg(id)
+                    .arg(l));
+    };
+    const auto preparar = [&](Tienda& tienda) {
+        sql(t("DELETE FROM Brisolvek_facturas"));
+        sql(t("DELETE FROM Brisolvek_factura_items"));
+        venta(10, "20-1", 2, nullptr);
+        venta(11, nullptr, 1, "nota 11");  // no CUIT: an empty identity column
+        venta(14, "20-4", 3, "nota 14");
+        const QString backup = tienda.exportar();
+        sql(t("DELETE FROM Brisolvek_factura_items WHERE Factura_Id IN (SELECT ID FROM Brisolvek_facturas WHERE nro_ticket = 14)"));
+        sql(t("DELETE FROM Brisolvek_facturas WHERE nro_ticket = 14"));
+        venta(13, "20-3", 1, nullptr);
+        sql(t("UPDATE Brisolvek_facturas SET Total = 999 WHERE nro_ticket = 10"));
+        return backup;
+    };
+    {
+        SCOPED_TRACE("agregar");
+        Tienda tienda;
+        const QString backup = preparar(tienda);
+        for (int vez = 0; vez < 2; ++vez) {
+            Restauracion_Backup::restaurar_tablas(backup, {{t("facturas"), Modo::Agregar}});
+            // Ticket 10 keeps its current total; 11 is neither doubled nor given its lines twice.
+            EXPECT_EQ(filas(consulta), QStringList({"10|999.0||2/2.0", "11|100.0|nota 11|1/1.0", "13|100.0||1/1.0", "14|100.0|nota 14|3/3.0"}))
+                << "vez " << vez;
+        }
+    }
+    {
+        SCOPED_TRACE("sobreescribir");
+        Tienda tienda;
+        const QString backup = preparar(tienda);
+        Restauracion_Backup::restaurar_tablas(backup, {{t("facturas"), Modo::Sobreescribir}});
+        EXPECT_EQ(filas(consulta), QStringList({"10|100.0||2/2.0", "11|100.0|nota 11|1/1.0", "14|100.0|nota 14|3/3.0"}));
+        EXPECT_EQ(valor(t("SELECT count(*) FROM Brisolvek_factura_items")), t("6"));
+    }
+}
+
+// A witness's link to its sentinel and a payment's link to another outgoing follow the row
+// that now stands for the linked one.
+TEST(RestauracionBackup, VinculosApuntanALaFilaQueHoyLosRepresenta) {
+    const auto preparar = [](Tienda& tienda) {
+        sql(t("DELETE FROM Brisolvek_articulos_testigo"));
+        sql(t("INSERT INTO Brisolvek_articulos_testigo (Codigo, Proveedor, Tipo) VALUES ('x1', 'p', 'C')"));
+        sql(t("INSERT INTO Brisolvek_articulos_testigo (Codigo, Proveedor, Tipo, ID_Testigo) SELECT 'x2', 'q', 'T', ID FROM "
+              "Brisolvek_articulos_testigo WHERE Codigo = 'x1'"));
+        sql(t("DELETE FROM Brisolvek_Pagos"));
+        sql(t("INSERT INTO Brisolvek_Pagos (TIPO, Proveedor) VALUES ('Factura', 'Uno')"));
+        sql(t("INSERT INTO Brisolvek_Pagos (TIPO, Proveedor, ID_Factura_Pagos) SELECT 'Pago', 'Uno', ID FROM Brisolvek_Pagos"));
+        const QString backup = tienda.exportar();
+        sql(t("DELETE FROM Brisolvek_articulos_testigo"));
+        for (const char* relleno : {"r1", "r2", "r3"})
+            sql(QStringLiteral("INSERT INTO Brisolvek_articulos_testigo (Codigo, Proveedor, Tipo) VALUES ('%1', 'z', 'U')").arg(t(relleno)));
+        sql(t("INSERT INTO Brisolvek_articulos_testigo (Codigo, Proveedor, Tipo) VALUES ('x1', 'p', 'C')"));
+        sql(t("DELETE FROM Brisolvek_Pagos"));
+        sql(t("INSERT INTO Brisolvek_Pagos (TIPO, Proveedor) VALUES ('Factura', 'Relleno')"));
+        return backup;
+    };
+    const QString enlace = t("SELECT (SELECT s.Codigo || '/' || (SELECT count(*) FROM Brisolvek_articulos_testigo WHERE Codigo = 'x1') FROM "
+                             "Brisolvek_articulos_testigo s WHERE s.ID = w.ID_Testigo) FROM Brisolvek_articulos_testigo w WHERE w.Codigo = 'x2'");
+    const QString pago = t("SELECT (SELECT f.TIPO || '/' || f.Proveedor FROM Brisolvek_Pagos f WHERE f.ID = p.ID_Factura_Pagos) FROM "
+                           "Brisolvek_Pagos p WHERE p.TIPO = 'Pago'");
+    for (const Modo modo : {Modo::Agregar, Modo::Sobreescribir}) {
+        SCOPED_TRACE(modo == Modo::Agregar ? "agregar" : "sobreescribir");
+        Tienda tienda;
+        const QString backup = preparar(tienda);
+        Restauracion_Backup::restaurar_tablas(backup, {{t("Brisolvek_articulos_testigo"), modo}, {t("Brisolvek_Pagos"), modo}});
+        // The witness points at the one sentinel x1 (the current one when appended).
+        EXPECT_EQ(filas(enlace), QStringList{t("x1/1")});
+        EXPECT_EQ(filas(pago), QStringList{t("Factura/Uno")});
+    }
+}
+
+// One failing statement anywhere rolls back every category of the restore.
+TEST(RestauracionBackup, UnaSentenciaQueFallaNoCambiaNada) {
+    Tienda tienda;
+    sql(t("DELETE FROM Brisolvek_descuentos"));
+    sql(t("INSERT INTO Brisolvek_descuentos (Proveedor, Grupo, Ganancia) VALUES ('P1', 'G1', '10')"));
+    sql(t("INSERT INTO Brisolvek_clientes (Nombre, CUIT) VALUES ('Ana', '20-1')"));
+    const QString backup = tienda.exportar();
+    sql(t("UPDATE Brisolvek_descuentos SET Ganancia = '99'"));
+    sql(t("CREATE TRIGGER sin_lugar BEFORE INSERT ON Brisolvek_clientes BEGIN SELECT RAISE(ABORT, 'sin lugar'); END"));
+    const QStringList clientes = filas(t("SELECT Nombre FROM Brisolvek_clientes"));
+    EXPECT_THROW(Restauracion_Backup::restaurar_tablas(backup, {{t("Brisolvek_descuentos"), Modo::Sobreescribir},
+                                                                {t("Brisolvek_clientes"), Modo::Sobreescribir}}),
+                 ErrorBrisolvek);
+    EXPECT_EQ(filas(t("SELECT Ganancia FROM Brisolvek_descuentos")), QStringList{t("99")});
+    EXPECT_EQ(filas(t("SELECT Nombre FROM Brisolvek_clientes")), clientes);
+    // The backup is no longer attached: the database can be written again at once.
+    sql(t("DROP TRIGGER sin_lugar"));
+    Restauracion_Backup::restaurar_tablas(backup, {{t("Brisolvek_descuentos"), Modo::Sobreescribir}});
+    EXPECT_EQ(filas(t("SELECT Ganancia FROM Brisolvek_descuentos")), QStringList{t("10")});
+}
+
+TEST(RestauracionBackup, ArchivosQueNoSonUnBackupDeEsteFormato) {
+    Tienda tienda;
+    const QString bueno = tienda.exportar();
+    const QString todos = Restauracion_Backup::verificar_backup(bueno, {t("ini"), t("facturas"), t("Brisolvek_clientes"), t("Brisolvek_custom")});
+    EXPECT_EQ(todos, QString());
+
+    const auto copia = [&](const char* nombre) {
+        const QString ruta = tienda.bases.archivo(t("copias/") + t(nombre));
+        QFile::remove(ruta);
+        EXPECT_TRUE(QFile::copy(bueno, ruta));
+        QFile::setPermissions(ruta, QFile::ReadOwner | QFile::WriteOwner);
+        return ruta;
+    };
+    const QString texto = tienda.bases.archivo(t("copias/Backup_Brisolvek_texto.zvqabup"));
+    tienda.bases.escribir(t("copias/Backup_Brisolvek_texto.zvqabup"), "[PARAMETROS]\r\nno soy una base\r\n");
+    const QString cortado = copia("Backup_Brisolvek_cortado.zvqabup");
+    {
+        QFile f(cortado);
+        ASSERT_TRUE(f.resize(QFileInfo(bueno).size() / 2));
+    }
+    const QString otraBase = tienda.bases.archivo(DB_Functions::kArchivoListas);
+    const QString iniVacio = copia("Backup_Brisolvek_vacio.zvqabup");
+    modificar(iniVacio, t("DELETE FROM Brisolvek_INI"));
+    const QString iniDoble = copia("Backup_Brisolvek_doble.zvqabup");
+    modificar(iniDoble, t("INSERT INTO Brisolvek_INI (INI) VALUES ('[PARAMETROS]')"));
+    const QString iniEnBlanco = copia("Backup_Brisolvek_blanco.zvqabup");
+    modificar(iniEnBlanco, t("UPDATE Brisolvek_INI SET INI = ''"));
+    const QString viejo = copia("Backup_Brisolvek_viejo.zvqabup");
+    modificar(viejo, t("ALTER TABLE Brisolvek_clientes DROP COLUMN TIPO_DOC"));
+    modificar(viejo, t("DROP TABLE Brisolvek_Pagos"));
+
+    const auto noValido = [](const QString& ruta) {
+        return t("El Archivo que esta intentando importar (") + ruta + t(") no es un archivo de backup válido de Brisolvek.");
+    };
+    for (const QString& ruta : {texto, cortado, otraBase, iniVacio, iniDoble, iniEnBlanco}) {
+        EXPECT_EQ(Restauracion_Backup::verificar_backup(ruta, {t("Brisolvek_clientes")}), noValido(ruta)) << ruta.toStdString();
+    }
+    for (const QString& ruta : {texto, cortado}) {
+        EXPECT_EQ(Restauracion_Backup::valor_de_backup(t("SELECT 1 FROM Brisolvek_INI"), ruta), QString());
+        EXPECT_FALSE(Restauracion_Backup::Check_Existing_table_backup(t("Brisolvek_clientes"), ruta));
+    }
+    // An older layout may still give what it holds; what it lacks is named.
+    EXPECT_EQ(Restauracion_Backup::verificar_backup(viejo, {t("ini"), t("Brisolvek_pedidos")}), QString());
+    EXPECT_TRUE(Restauracion_Backup::verificar_backup(viejo, {t("Brisolvek_pedidos"), t("Brisolvek_clientes")})
+                    .contains(t("\"Datos de Clientes\" en el formato esperado (falta Brisolvek_clientes.TIPO_DOC)")));
+    EXPECT_TRUE(Restauracion_Backup::verificar_backup(viejo, {t("Brisolvek_Pagos")}).contains(t("(falta Brisolvek_Pagos)")));
+}
+
+TEST(RestauracionBackup, LaConfiguracionConservaLasClavesDeFacturaElectronica) {
+    Tienda tienda;
+    tienda.bases.escribir(t("Config.zvqa"), "[PARAMETROS]\r\nIF_CUIT=111\r\nIF_PuntoDeVenta=3\r\notra=original\r\nultimo_backup=01/01/2025 08:00:00\r\n");
+    const QString backup = tienda.exportar();
+    tienda.bases.escribir(t("Config.zvqa"), "[PARAMETROS]\r\nIF_CUIT=222\r\notra=cambiada\r\nFE_token=tok\r\nsolo_hoy=1\r\n");
+    Restauracion_Backup::importar_datos_ini(backup);
+    using INI_Functions::leer_parametro_ini;
+    EXPECT_EQ(leer_parametro_ini(t("IF_CUIT")), t("222"));
+    EXPECT_EQ(leer_parametro_ini(t("IF_PuntoDeVenta")), QString());  // kept as it is now: empty
+    EXPECT_EQ(leer_parametro_ini(t("FE_token")), t("tok"));
+    EXPECT_EQ(leer_parametro_ini(t("otra")), t("original"));
+    EXPECT_EQ(leer_parametro_ini(t("ultimo_backup")), t("01/01/2025 08:00:00"));
+    EXPECT_EQ(leer_parametro_ini(t("solo_hoy")), QString());
+    EXPECT_EQ(QDir(tienda.bases.ruta()).entryList({t("Config.zvqa*")}), QStringList{t("Config.zvqa")});
+    EXPECT_EQ(QFile::permissions(INI_Functions::ruta_configuracion()) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    EXPECT_EQ(Restauracion_Backup::claves_conservadas().size(), 11);
+}
+
+// --- The dialog ---
+
+class DialogoRestauracion : public ::testing::Test {
+protected:
+    DialogoRestauracion() {
+        sql(t("DELETE FROM Brisolvek_pedidos"));
+        sql(t("DELETE FROM Brisolvek_articulos_testigo"));
+        sql(t("INSERT INTO Brisolvek_articulos_testigo (Codigo, Proveedor, Tipo) VALUES ('x1', 'p', 'F')"));
+        sql(t("INSERT INTO Brisolvek_clientes (Nombre, CUIT) VALUES ('Ana', '20-1')"));
+        backup = tienda.exportar();
+    }
+    int indice(const char* check) const {
+        for (int i = 0; i < Restauracion_Backup::kCategorias; ++i)
+            if (t(Restauracion_Backup::categorias()[std::size_t(i)].check) == t(check)) return i;
+        return -1;
+    }
+    Tienda tienda;
+    QString backup;
+};
+
+TEST_F(DialogoRestauracion, HabilitaSegunLasTablasConFilasYCuentaLasMarcadas) {
+    frmBackupRestore d(nullptr, backup);
+    EXPECT_EQ(d.windowTitle(), t("Exportar / Importar Configuración"));
+    // No orders: disabled. One favourite: both mark categories enabled.
+    EXPECT_FALSE(d.check(indice("Check_pedidos"))->isEnabled());
+    EXPECT_TRUE(d.check(indice("Check_controlprecios"))->isEnabled());
+    EXPECT_TRUE(d.check(indice("Check_favoritos"))->isEnabled());
+    EXPECT_TRUE(d.check(indice("Check_ini"))->isEnabled());
+    EXPECT_EQ(d.Label_progeso->text(), t("0/0"));
+    const struct {
+        const char* check;
+        const char* modo;
+    } modos[] = {{"Check_controlprecios", "Agregar"}, {"Check_facturacion", "Agregar"}, {"Check_unidades", "Sobreescribir"},
+                 {"Check_favoritos", "Sobreescribir"}, {"Check_pedidos", "Agregar"},  {"Check_clientes", "Agregar"},
+                 {"Check_custom", "Sobreescribir"},  {"Check_Egresos", "Sobreescribir"}};
+    for (const auto& m : modos) {
+        QComboBox* combo = d.combo(indice(m.check));
+        ASSERT_NE(combo, nullptr) << m.check;
+        EXPECT_EQ(combo->currentText(), t(m.modo)) << m.check;
+        EXPECT_FALSE(combo->isEnabled()) << m.check;
+        EXPECT_EQ(combo->count(), 2);
+    }
+    for (const char* sinModo : {"Check_ini", "Check_ganancia", "Check_destinos", "Check_medios"}) EXPECT_EQ(d.combo(indice(sinModo)), nullptr);
+    EXPECT_EQ(d.imagen_icono(indice("Check_destinos")), 21);
+    EXPECT_EQ(d.imagen_icono(indice("Check_medios")), 21);
+
+    const int clientes = indice("Check_clientes");
+    d.check(indice("Check_ini"))->setChecked(true);
+    d.check(clientes)->setChecked(true);
+    d.check(indice("Check_favoritos"))->setChecked(true);
+    EXPECT_EQ(d.imagen_icono(clientes), 16);
+    EXPECT_TRUE(d.combo(clientes)->isEnabled());
+    d.combo(clientes)->setCurrentText(t("Sobreescribir"));
+    d.check(clientes)->setChecked(false);
+    EXPECT_EQ(d.Label_progeso->text(), t("0/2"));
+    EXPECT_EQ(d.cantidad, 2);
+    EXPECT_EQ(d.imagen_icono(clientes), 15);
+    EXPECT_FALSE(d.combo(clientes)->isEnabled());
+    d.check(clientes)->setChecked(true);
+    EXPECT_EQ(d.combo(clientes)->currentText(), t("Sobreescribir"));
+
+    // A new dialog starts over.
+    frmBackupRestore otro(nullptr, backup);
+    EXPECT_EQ(otro.Label_progeso->text(), t("0/0"));
+    EXPECT_FALSE(otro.check(clientes)->isChecked());
+    EXPECT_EQ(otro.combo(clientes)->currentText(), t("Agregar"));
+}
+
+TEST_F(DialogoRestauracion, RestauraLoMarcadoYAvanzaElContador) {
+    sql(t("DELETE FROM Brisolvek_clientes"));
+    sql(t("DELETE FROM Brisolvek_articulos_testigo"));
+    INI_Functions::grabar_parametro_ini(t("otra"), t("hoy"));
+    frmBackupRestore d(nullptr, backup);
+    d.Command_Agregar_Click();
+    EXPECT_EQ(tienda.dialogos.mensajes(), QStringList{t("Tiene que seleccionar almenos un elemento a importar.")});
+    EXPECT_EQ(tienda.dialogos.llamadas.last().titulo, t("No hay datos seleccionados"));
+
+    for (const char* c : {"Check_ini", "Check_clientes", "Check_favoritos"}) d.check(indice(c))->setChecked(true);
+    tienda.dialogos.llamadas.clear();
+    d.Command_Agregar_Click();
+    EXPECT_EQ(tienda.dialogos.mensajes(), QStringList{t("Se importaron los datos del backup exitosamente.")});
+    EXPECT_EQ(d.ProgressBar_progreso->maximum(), 3);
+    EXPECT_EQ(d.ProgressBar_progreso->value(), 3);
+    EXPECT_EQ(d.Label_progeso->text(), t("3/3"));
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(filas(t("SELECT Nombre FROM Brisolvek_clientes WHERE CUIT = '20-1'")), QStringList{t("Ana")});
+    EXPECT_EQ(filas(t("SELECT Codigo FROM Brisolvek_articulos_testigo")), QStringList{t("x1")});
+    EXPECT_EQ(INI_Functions::leer_parametro_ini(t("otra")), QString());
+    const QString log = QString::fromUtf8(tienda.bases.leer(t("Brisolvek.log")));
+    EXPECT_TRUE(log.contains(t("importar_datos_agregar - Se agregaron datos a la tabla Brisolvek_clientes con el contenido del archivo") + backup));
+}
+
+TEST_F(DialogoRestauracion, UnArchivoDanadoNoCambiaNada) {
+    frmBackupRestore d(nullptr, backup);
+    d.check(indice("Check_clientes"))->setChecked(true);
+    // The file is damaged after the dialog opened.
+    {
+        QFile f(backup);
+        ASSERT_TRUE(f.resize(f.size() / 3));
+    }
+    sql(t("DELETE FROM Brisolvek_clientes"));
+    d.Command_Agregar_Click();
+    ASSERT_EQ(tienda.dialogos.llamadas.size(), 1);
+    EXPECT_EQ(tienda.dialogos.llamadas[0].titulo, t("Error en backup"));
+    EXPECT_TRUE(d.isEnabled());
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    EXPECT_EQ(valor(t("SELECT count(*) FROM Brisolvek_clientes")), t("0"));
+    // Reopened, it offers nothing.
+    frmBackupRestore otro(nullptr, backup);
+    for (int i = 0; i < Restauracion_Backup::kCategorias; ++i) EXPECT_FALSE(otro.check(i)->isEnabled()) << i;
+}
+
+// The configuration file cannot be replaced: the tables stay restored, the file as it was,
+// and the user is told exactly that instead of the success message.
+TEST_F(DialogoRestauracion, LaConfiguracionQueNoSePuedeEscribirNoSeDaPorRestaurada) {
+    sql(t("DELETE FROM Brisolvek_clientes"));
+    const QByteArray config = tienda.bases.leer(t("Config.zvqa"));
+    ASSERT_TRUE(QDir(tienda.bases.ruta()).mkdir(t("Config.zvqa.restaurar")));
+    frmBackupRestore d(nullptr, backup);
+    d.check(indice("Check_ini"))->setChecked(true);
+    d.check(indice("Check_clientes"))->setChecked(true);
+    d.Command_Agregar_Click();
+    ASSERT_EQ(tienda.dialogos.llamadas.size(), 1);
+    EXPECT_TRUE(tienda.dialogos.llamadas[0].texto.startsWith(t("Se importaron los datos seleccionados, pero no se pudo restaurar la configuración")))
+        << tienda.dialogos.llamadas[0].texto.toStdString();
+    EXPECT_EQ(tienda.dialogos.llamadas[0].titulo, t("Error en backup"));
+    EXPECT_EQ(filas(t("SELECT Nombre FROM Brisolvek_clientes WHERE CUIT = '20-1'")), QStringList{t("Ana")});
+    EXPECT_EQ(tienda.bases.leer(t("Config.zvqa")), config);
+    EXPECT_TRUE(d.isEnabled());
+}
+
+TEST(ImportarBackup, SoloArchivosConLaMarcaEnSuRuta) {
+    Tienda tienda;
+    const struct {
+        const char* ruta;
+        bool pasa;
+    } casos[] = {
+        {"copias/backup_brisolvek_20240101.zvqabup", false},  // letter case counts
+        {"Backup_Brisolvek_copias/datos.zvqabup", true},      // the folder carries the mark
+        {"copias/Backup_Brisolvek_abc.zvqabup", true},        // the date is not tested
+    };
+    for (const auto& c : casos) {
+        tienda.dialogos.llamadas.clear();
+        const QString ruta = tienda.bases.archivo(t(c.ruta));
+        tienda.dialogos.textos << ruta;
+        EXPECT_EQ(Tab_Configuracion::elegir_archivo_backup(), c.pasa ? ruta : QString()) << c.ruta;
+        EXPECT_EQ(tienda.dialogos.llamadas.size(), c.pasa ? 1 : 2) << c.ruta;
+        if (!c.pasa) {
+            EXPECT_EQ(tienda.dialogos.llamadas.last().titulo, t("Advertencia"));
+        }
+    }
+    tienda.dialogos.llamadas.clear();
+    EXPECT_EQ(Tab_Configuracion::elegir_archivo_backup(), QString());  // cancelled
+    EXPECT_EQ(tienda.dialogos.mensajes(), QStringList{t("Por favor seleccione un archivo de backup de Brisolvek")});
+}
+
+}  // namespace

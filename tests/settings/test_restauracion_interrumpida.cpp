@@ -1,0 +1,250 @@
+// A program killed at any moment of a restore or of a backup export never leaves half of
+// either: the customer database is whole and holds exactly the old or the restored rows,
+// the configuration file is the old or the new one, and the backup's final name is absent
+// or a complete backup. The killed program is this test program run again.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <csignal>
+#include <cstdio>
+#include <random>
+
+#include "core/carpetas.h"
+#include "core/db_functions.h"
+#include "core/ini.h"
+#include "settings/archivo_backup.h"
+#include "settings/restauracion_backup.h"
+#include "support/bases_demo.h"
+#include "support/dialogos_guion.h"
+
+using Restauracion_Backup::Modo;
+
+namespace {
+
+QString t(const char* texto) { return QString::fromUtf8(texto); }
+
+const QString kModo = t("BRISOLVEK_HIJO_MODO");
+const QString kArchivo = t("BRISOLVEK_HIJO_ARCHIVO");
+
+const QStringList kTablas = {t("Brisolvek_facturas"), t("Brisolvek_factura_items"), t("Brisolvek_clientes"),
+                             t("Brisolvek_articulos_testigo"), t("Brisolvek_descuentos")};
+
+QList<Restauracion_Backup::Pedido> pedidos() {
+    return {{t("Brisolvek_descuentos"), Modo::Sobreescribir},
+            {t("Brisolvek_articulos_testigo"), Modo::Sobreescribir},
+            {t("facturas"), Modo::Agregar},
+            {t("Brisolvek_clientes"), Modo::Agregar}};
+}
+
+// What a database file holds: "ok" or the integrity report, then one digest per table.
+QStringList estado_base(const QString& archivo) {
+    QStringList resultado;
+    const QString nombre = t("estado_base");
+    {
+        QSqlDatabase base = QSqlDatabase::addDatabase(t("QSQLITE"), nombre);
+        base.setDatabaseName(archivo);
+        if (!base.open()) return {t("no abre")};
+        QSqlQuery q(base);
+        q.exec(t("PRAGMA integrity_check"));
+        resultado << (q.next() ? q.value(0).toString() : t("sin respuesta"));
+        for (const QString& tabla : kTablas) {
+            // Every value of every row, quoted by the engine, in ID order.
+            QStringList columnas;
+            QSqlQuery info(base);
+            info.exec(t("SELECT name FROM pragma_table_info('") + tabla + t("')"));
+            while (info.next()) columnas << t("quote(") + info.value(0).toString() + t(")");
+            QSqlQuery filas(base);
+            filas.exec(t("SELECT count(*), group_concat(fila, char(10)) FROM (SELECT ") + columnas.join(t(" || ',' || ")) +
+                       t(" AS fila FROM ") + tabla + t(" ORDER BY ID)"));
+            if (!filas.next()) {
+                resultado << tabla + t(" ilegible");
+                continue;
+            }
+            const QByteArray digest = QCryptographicHash::hash(filas.value(1).toString().toUtf8(), QCryptographicHash::Sha1).toHex();
+            resultado << tabla + QLatin1Char(' ') + filas.value(0).toString() + QLatin1Char(' ') + QString::fromLatin1(digest);
+        }
+    }
+    QSqlDatabase::removeDatabase(nombre);
+    return resultado;
+}
+
+void ejecutar(DB_Functions::Transaccion& tx, const char* sentencia) { tx.ejecutar(t(sentencia)); }
+
+// Sales with their lines, clients and marks: enough rows that a restore takes a while.
+void llenar(const char* marca, int ventas) {
+    DB_Functions::Transaccion tx(t("internal"));
+    tx.ejecutar(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                               "INSERT INTO Brisolvek_facturas (fecha, letra, PuntoVenta, CUIT, carro, maquina, nro_ticket, insert_timestamp, "
+                               "forma_de_pago, Total) SELECT '01/01/2025 10:00:00', 'B', '0001', CASE WHEN i % 7 = 0 THEN NULL ELSE '20-' || i END, "
+                               "'Carrito 1', '%2', i, '202501011000', 'Efectivo', i * 1.5 FROM n")
+                    .arg(ventas)
+                    .arg(t(marca)));
+    ejecutar(tx, "WITH RECURSIVE l(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM l WHERE k < 3) "
+                 "INSERT INTO Brisolvek_factura_items (Factura_Id, Offset, Codigo, cantidad, venta_siva) "
+                 "SELECT f.ID, l.k, 'art' || l.k, 1, f.Total FROM Brisolvek_facturas f, l WHERE f.ID NOT IN (SELECT Factura_Id FROM Brisolvek_factura_items)");
+    tx.ejecutar(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                               "INSERT INTO Brisolvek_clientes (Nombre, CUIT) SELECT '%2 ' || i, '%2-' || i FROM n")
+                    .arg(ventas / 4)
+                    .arg(t(marca)));
+    tx.ejecutar(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                               "INSERT INTO Brisolvek_articulos_testigo (Codigo, Proveedor, Tipo) SELECT '%2' || i, 'p', "
+                               "CASE WHEN i % 3 = 0 THEN 'F' ELSE 'C' END FROM n")
+                    .arg(ventas / 2)
+                    .arg(t(marca)));
+    tx.confirmar();
+}
+
+// Runs this program again in `modo` on `archivo`; with `demora` >= 0 it is killed after that
+// many milliseconds. True when it finished by itself.
+bool hijo(const QString& modo, const QString& archivo, int demora, QString* salida = nullptr) {
+    QProcess proceso;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(kModo, modo);
+    entorno.insert(kArchivo, archivo);
+    proceso.setProcessEnvironment(entorno);
+    proceso.start(QCoreApplication::applicationFilePath(),
+                  {t("--gtest_filter=RestauracionInterrumpida.DISABLED_Hijo"), t("--gtest_also_run_disabled_tests")});
+    if (!proceso.waitForStarted()) return false;
+    // The moment counts from the start of the work, not of the program.
+    QByteArray leido;
+    while (!leido.contains("HIJO EMPIEZA") && proceso.state() == QProcess::Running) {
+        proceso.waitForReadyRead(100);
+        leido += proceso.readAllStandardOutput();
+    }
+    bool terminado = true;
+    if (demora >= 0 && !proceso.waitForFinished(demora)) {
+        ::kill(static_cast<pid_t>(proceso.processId()), SIGKILL);
+        terminado = false;
+    }
+    proceso.waitForFinished(120000);
+    const QString texto = QString::fromUtf8(leido + proceso.readAllStandardOutput());
+    if (salida) *salida = texto;
+    return terminado && texto.contains(t("HIJO LISTO"));
+}
+
+// How long the child's work took, as it reported.
+int milisegundos(const QString& salida) {
+    const int i = salida.indexOf(t("HIJO LISTO "));
+    return i < 0 ? 0 : salida.mid(i + 11).section(QLatin1Char('\n'), 0, 0).trimmed().toInt();
+}
+
+void copiar_sobre(const QString& origen, const QString& destino) {
+    QFile::remove(destino + t("-journal"));
+    QFile::remove(destino);
+    ASSERT_TRUE(QFile::copy(origen, destino));
+    QFile::setPermissions(destino, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+unsigned semilla() {
+    const unsigned s = qEnvironmentVariableIsSet("BRISOLVEK_SEMILLA") ? qEnvironmentVariable("BRISOLVEK_SEMILLA").toUInt()
+                                                                      : std::random_device{}();
+    std::printf("semilla %u (BRISOLVEK_SEMILLA repite la corrida)\n", s);
+    return s;
+}
+
+}  // namespace
+
+// The program a fault test kills: it restores or exports as its environment says.
+TEST(RestauracionInterrumpida, DISABLED_Hijo) {
+    DialogosGuion dialogos;
+    const QString modo = qEnvironmentVariable(kModo.toLatin1().constData());
+    const QString archivo = qEnvironmentVariable(kArchivo.toLatin1().constData());
+    QElapsedTimer reloj;
+    std::printf("HIJO EMPIEZA\n");
+    std::fflush(stdout);
+    reloj.start();
+    if (modo == QLatin1String("restaurar")) {
+        Restauracion_Backup::restaurar_tablas(archivo, pedidos());
+        Restauracion_Backup::importar_datos_ini(archivo);
+    } else if (modo == QLatin1String("exportar")) {
+        Backup_Brisolvek::escribir_backup(Carpetas::ruta_programa(DB_Functions::kArchivoClientes),
+                                          Backup_Brisolvek::texto_configuracion(INI_Functions::ruta_configuracion()), archivo);
+    } else {
+        GTEST_SKIP();
+    }
+    std::printf("HIJO LISTO %lld\n", reloj.elapsed());
+    std::fflush(stdout);
+}
+
+TEST(RestauracionInterrumpida, UnCorteEnCualquierMomentoDejaLoViejoOLoRestaurado) {
+    BasesDemo bases;
+    DialogosGuion dialogos;
+    std::mt19937 rng(semilla());
+    const QString base = bases.archivo(DB_Functions::kArchivoClientes);
+    const QString config = INI_Functions::ruta_configuracion();
+
+    // The backup holds one shop; the current data is another that shares part of it.
+    bases.escribir(t("Config.zvqa"), "[PARAMETROS]\r\nIF_CUIT=111\r\nestado=del backup\r\n");
+    llenar("B", 8000);
+    QDir(bases.ruta()).mkpath(t("copias"));
+    const QString backup = bases.archivo(t("copias/Backup_Brisolvek_20250101.zvqabup"));
+    Backup_Brisolvek::escribir_backup(base, Backup_Brisolvek::texto_configuracion(config), backup);
+    {
+        DB_Functions::Transaccion tx(t("internal"));
+        ejecutar(tx, "DELETE FROM Brisolvek_factura_items WHERE Factura_Id IN (SELECT ID FROM Brisolvek_facturas WHERE nro_ticket % 2 = 0)");
+        ejecutar(tx, "DELETE FROM Brisolvek_facturas WHERE nro_ticket % 2 = 0");
+        ejecutar(tx, "DELETE FROM Brisolvek_articulos_testigo WHERE ID % 5 = 0");
+        tx.confirmar();
+    }
+    llenar("A", 2000);
+    bases.escribir(t("Config.zvqa"), "[PARAMETROS]\r\nIF_CUIT=222\r\nestado=actual\r\n");
+    const QString viejaBase = bases.archivo(t("vieja.zvqa"));
+    const QString viejoConfig = bases.archivo(t("vieja_config"));
+    ASSERT_TRUE(QFile::copy(base, viejaBase));
+    ASSERT_TRUE(QFile::copy(config, viejoConfig));
+    const QStringList viejo = estado_base(base);
+    const QByteArray configVieja = bases.leer(t("Config.zvqa"));
+    ASSERT_EQ(viejo.first(), t("ok"));
+
+    // Once to the end: the restored state, and how long a restore takes here.
+    QString salida;
+    ASSERT_TRUE(hijo(t("restaurar"), backup, -1, &salida)) << salida.toStdString();
+    const int duracion = milisegundos(salida);
+    std::printf("restaurar: %d ms\n", duracion);
+    const QStringList restaurado = estado_base(base);
+    const QByteArray configNueva = bases.leer(t("Config.zvqa"));
+    ASSERT_EQ(restaurado.first(), t("ok"));
+    ASSERT_NE(restaurado, viejo);
+    ASSERT_NE(configNueva, configVieja);
+    EXPECT_TRUE(configNueva.contains("estado=del backup") && configNueva.contains("IF_CUIT=222"));
+
+    int viejos = 0, restaurados = 0;
+    constexpr int kRondas = 24;
+    for (int ronda = 0; ronda < kRondas; ++ronda) {
+        SCOPED_TRACE("ronda " + std::to_string(ronda));
+        copiar_sobre(viejaBase, base);
+        copiar_sobre(viejoConfig, config);
+        const int demora = int(rng() % unsigned(duracion + duracion / 10 + 1));
+        hijo(t("restaurar"), backup, demora);
+        const QStringList ahora = estado_base(base);
+        ASSERT_EQ(ahora.first(), t("ok"));
+        ASSERT_TRUE(ahora == viejo || ahora == restaurado) << ahora.join(QLatin1Char('\n')).toStdString();
+        (ahora == viejo ? viejos : restaurados) += 1;
+        const QByteArray texto = bases.leer(t("Config.zvqa"));
+        ASSERT_TRUE(texto == configVieja || texto == configNueva) << texto.toStdString();
+    }
+    std::printf("restauraciones cortadas: %d viejas, %d completas\n", viejos, restaurados);
+
+    // The export: the final name is absent or a complete backup.
+    const QString destino = bases.archivo(t("copias/Backup_Brisolvek_20250102.zvqabup"));
+    ASSERT_TRUE(hijo(t("exportar"), destino, -1, &salida)) << salida.toStdString();
+    const int duracionExportar = milisegundos(salida);
+    std::printf("exportar: %d ms\n", duracionExportar);
+    for (int ronda = 0; ronda < kRondas / 2; ++ronda) {
+        SCOPED_TRACE("exportar, ronda " + std::to_string(ronda));
+        QFile::remove(destino);
+        hijo(t("exportar"), destino, int(rng() % unsigned(duracionExportar + 1)));
+        if (!QFile::exists(destino)) continue;
+        const QStringList copia = estado_base(destino);
+        ASSERT_EQ(copia.first(), t("ok"));
+        EXPECT_EQ(copia.mid(1), estado_base(base).mid(1));
+        EXPECT_EQ(Restauracion_Backup::verificar_backup(destino, {t("ini"), t("facturas")}), QString());
+    }
+}
