@@ -2,11 +2,37 @@
 
 #include <sqlite3.h>
 
+#include "core/numeros.h"
+
 namespace DB_Functions {
 
 ErrorBaseDatos error_sqlite(sqlite3* base) {
     return ErrorBaseDatos(sqlite3_errcode(base), QString::fromUtf8(sqlite3_errmsg(base)), QStringLiteral("SQLite"),
                           sqlite3_system_errno(base));
+}
+
+void agregar_texto_columna(sqlite3_stmt* s, int c, QString& destino) {
+    switch (sqlite3_column_type(s, c)) {
+    case SQLITE_NULL: return;
+    case SQLITE_INTEGER: destino += QString::number(sqlite3_column_int64(s, c)); return;
+    case SQLITE_FLOAT: destino += Numeros::texto_numero(sqlite3_column_double(s, c)); return;
+    case SQLITE_BLOB: {
+        const auto* datos = static_cast<const char*>(sqlite3_column_blob(s, c));
+        destino += QString::fromUtf8(datos, sqlite3_column_bytes(s, c));
+        return;
+    }
+    default: {
+        // Through the engine's own UTF-16 form, as the result sets read texts.
+        const auto* datos = static_cast<const QChar*>(sqlite3_column_text16(s, c));
+        destino.append(datos, sqlite3_column_bytes16(s, c) / qsizetype(sizeof(QChar)));
+    }
+    }
+}
+
+QString texto_columna(sqlite3_stmt* s, int c) {
+    QString texto;
+    agregar_texto_columna(s, c, texto);
+    return texto;
 }
 
 SentenciaSqlite::SentenciaSqlite(sqlite3* base, const QString& sql, const QVariantList& valores) : base_(base) {

@@ -15,6 +15,12 @@ namespace DB_Functions {
 // The connection's last error as the layer reports it.
 ErrorBaseDatos error_sqlite(sqlite3* base);
 
+// Column `c` of the row `s` stands on, as the result sets give it as text: missing
+// empty, whole numbers as they are, others in the regional notation, texts as stored.
+QString texto_columna(sqlite3_stmt* s, int c);
+// The same appended to `destino`.
+void agregar_texto_columna(sqlite3_stmt* s, int c, QString& destino);
+
 class SentenciaSqlite {
 public:
     // Prepares `sql` and binds `valores` (Null, whole numbers, numbers, else text). Throws

@@ -121,26 +121,8 @@ void clave_distinta(sqlite3_stmt* s, const std::array<bool, kCamposCliente>& sin
     }
 }
 
-// A column as the shared result sets give it as text: missing empty, whole numbers as
-// they are, others in the regional notation, texts as stored.
-QString texto_columna(sqlite3_stmt* s, int c) {
-    switch (sqlite3_column_type(s, c)) {
-    case SQLITE_NULL: return QString();
-    case SQLITE_INTEGER: return QString::number(sqlite3_column_int64(s, c));
-    case SQLITE_FLOAT: return Numeros::texto_numero(sqlite3_column_double(s, c));
-    case SQLITE_BLOB: {
-        const auto* datos = static_cast<const char*>(sqlite3_column_blob(s, c));
-        return QString::fromUtf8(datos, sqlite3_column_bytes(s, c));
-    }
-    default: {
-        const auto* datos = static_cast<const QChar*>(sqlite3_column_text16(s, c));
-        return QString(datos, sqlite3_column_bytes16(s, c) / qsizetype(sizeof(QChar)));
-    }
-    }
-}
-
 ClienteVenta cliente_de(sqlite3_stmt* s) {
-    const auto v = [&](int c) { return texto_columna(s, c); };
+    const auto v = [&](int c) { return DB_Functions::texto_columna(s, c); };
     return {v(0), v(1), v(2), v(3), v(4), v(5), v(6), v(7), v(8)};
 }
 

@@ -10,7 +10,6 @@
 #include <QWidget>
 
 #include "core/errores.h"
-#include "core/numeros.h"
 #include "core/sentencia_sqlite.h"
 #include "core/indicadores.h"
 #include "core/log.h"
@@ -53,25 +52,6 @@ double numero(const QVariant& valor) {
     bool ok = false;
     const double n = valor.toDouble(&ok);
     return ok ? n : 0;
-}
-
-// Appends a value as the result sets give it as text: missing empty, whole numbers as
-// they are, others in the regional notation, texts as stored.
-void agregar_texto(sqlite3_stmt* s, int c, QString& destino) {
-    switch (sqlite3_column_type(s, c)) {
-    case SQLITE_NULL: return;
-    case SQLITE_INTEGER: destino += QString::number(sqlite3_column_int64(s, c)); return;
-    case SQLITE_FLOAT: destino += Numeros::texto_numero(sqlite3_column_double(s, c)); return;
-    case SQLITE_BLOB: {
-        const auto* datos = static_cast<const char*>(sqlite3_column_blob(s, c));
-        destino += QString::fromUtf8(datos, sqlite3_column_bytes(s, c));
-        return;
-    }
-    default: {
-        const auto* datos = static_cast<const QChar*>(sqlite3_column_text16(s, c));
-        destino.append(datos, sqlite3_column_bytes16(s, c) / qsizetype(sizeof(QChar)));
-    }
-    }
 }
 
 // One load: once skipping has started, a failing step is passed over and the load goes on.
@@ -144,7 +124,7 @@ void cargar_novedades(ListGrid& grilla, const QString& sql, const DB_Functions::
                     carga.paso([&] {
                         fila.clear();
                         for (int c = 0; c < 7; ++c) {
-                            if (c < campos) agregar_texto(consulta.s(), c, fila);
+                            if (c < campos) DB_Functions::agregar_texto_columna(consulta.s(), c, fila);
                             fila += kTab;
                         }
                         fila += QLatin1Char('+');
