@@ -52,4 +52,21 @@ void BM_busqueda_de_clientes_una_tecla(benchmark::State& state) {
 }
 BENCHMARK(BM_busqueda_de_clientes_una_tecla)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
+// The first key after the register changed (a client saved between two keys): the search
+// reads the register again.
+void BM_busqueda_de_clientes_tras_un_cambio(benchmark::State& state) {
+    if (!preparar()) return state.SkipWithError("no se pudo preparar el registro de clientes");
+    qsizetype filas = 0;
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        DB_Functions::ejecutar_sql(QStringLiteral("UPDATE Brisolvek_clientes SET TELEFONO = ? WHERE ID = 1"), QStringLiteral("Internal"),
+                                   {QString::number(++n)});
+        state.ResumeTiming();
+        filas = Facturacion::buscar_clientes(QStringLiteral("ga")).size();
+    }
+    state.counters["filas"] = double(filas);
+}
+BENCHMARK(BM_busqueda_de_clientes_tras_un_cambio)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QList>
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -172,9 +173,9 @@ bool acepta(const Elemento& e, char32_t c) {
 }
 
 // Greedy matching with one point of return: the last "%" seen.
-bool coincide(const std::u32string& t, const std::vector<Elemento>& p) {
+bool coincide_elementos(std::u32string_view t, const std::vector<Elemento>& p) {
     size_t it = 0, ip = 0;
-    size_t serie = std::u32string::npos, desde = 0;
+    size_t serie = std::u32string_view::npos, desde = 0;
     while (it < t.size()) {
         if (ip < p.size() && p[ip].tipo == Elemento::Tipo::Serie) {
             serie = ip++;
@@ -182,7 +183,7 @@ bool coincide(const std::u32string& t, const std::vector<Elemento>& p) {
         } else if (ip < p.size() && acepta(p[ip], t[it])) {
             ++ip;
             ++it;
-        } else if (serie != std::u32string::npos) {
+        } else if (serie != std::u32string_view::npos) {
             ip = serie + 1;
             it = ++desde;
         } else {
@@ -202,44 +203,11 @@ QString texto_de(sqlite3_value* v) {
     return QString::fromUtf8(datos, sqlite3_value_bytes(v));
 }
 
-// A pattern compiled once per statement: the engine keeps it beside the pattern argument
-// while that argument stays the same (a literal or a bound value).
-struct PatronCompilado {
-    char32_t escape = 0;
-    bool hayEscape = false;
-    std::vector<Elemento> elementos;
-    // "%text%", the search's own form: the plain characters looked for anywhere.
-    bool subcadena = false;
-    std::u32string literal;
-    // Bytes of which the text must hold at least one of each pair for a match: a plain
-    // ASCII character of the literal in either case (no other character folds to one,
-    // but for "s" and "k", which are left out).
-    std::vector<std::pair<char, char>> requeridos;
-};
-
-void preparar_atajos(PatronCompilado& p) {
-    const std::vector<Elemento>& e = p.elementos;
-    if (e.size() < 3 || e.front().tipo != Elemento::Tipo::Serie || e.back().tipo != Elemento::Tipo::Serie) return;
-    for (size_t i = 1; i + 1 < e.size(); ++i) {
-        if (e[i].tipo != Elemento::Tipo::Literal) return;
-        p.literal.push_back(e[i].caracter);
-    }
-    p.subcadena = true;
-    for (const char32_t c : p.literal) {
-        if (c >= 0x80 || c == U's' || c == U'k' || p.requeridos.size() >= 4) continue;
-        const char menor = char(c);
-        const char mayor = c >= U'a' && c <= U'z' ? char(c - 32) : menor;
-        if (std::find(p.requeridos.begin(), p.requeridos.end(), std::pair{menor, mayor}) == p.requeridos.end())
-            p.requeridos.emplace_back(menor, mayor);
-    }
-}
-
-// Folds UTF-8 text into `salida` without building a QString.
-void plegar_utf8(sqlite3_value* v, std::u32string& salida) {
-    const auto* s = static_cast<const unsigned char*>(sqlite3_value_text(v));
-    const qsizetype n = sqlite3_value_bytes(v);
-    salida.resize(size_t(n));
-    char32_t* destino = salida.data();
+// Folds UTF-8 text onto the end of `salida` without building a QString.
+void plegar_utf8_en(const unsigned char* s, qsizetype n, std::u32string& salida) {
+    const size_t antes = salida.size();
+    salida.resize(antes + size_t(n));
+    char32_t* destino = salida.data() + antes;
     for (qsizetype i = 0; i < n;) {
         const unsigned char b = s[i];
         if (b < 0x80) {
@@ -252,14 +220,86 @@ void plegar_utf8(sqlite3_value* v, std::u32string& salida) {
     salida.resize(size_t(destino - salida.data()));
 }
 
-// Whether the text's bytes hold one of each pair of required bytes.
-bool tiene_requeridos(sqlite3_value* v, const PatronCompilado& p) {
-    const auto* s = reinterpret_cast<const char*>(sqlite3_value_text(v));
-    const size_t n = size_t(sqlite3_value_bytes(v));
-    for (const auto& [menor, mayor] : p.requeridos)
+// Folds UTF-8 text into `salida`.
+void plegar_utf8(const unsigned char* s, qsizetype n, std::u32string& salida) {
+    salida.clear();
+    plegar_utf8_en(s, n, salida);
+}
+
+}  // namespace
+
+// "%text%", the search's own form, keeps the plain characters looked for anywhere, and
+// bytes of which the text must hold at least one of each pair for a match: a plain ASCII
+// character of the literal in either case (no other character folds to one, but for "s"
+// and "k", which are left out).
+struct PatronLike::Compilado {
+    std::vector<Elemento> elementos;
+    bool subcadena = false;
+    std::u32string literal;
+    std::vector<std::pair<char, char>> requeridos;
+
+    void compilar_plegado(const std::u32string& plegado, char32_t escape, bool hayEscape) {
+        elementos = compilar(plegado, escape, hayEscape);
+        const std::vector<Elemento>& e = elementos;
+        if (e.size() < 3 || e.front().tipo != Elemento::Tipo::Serie || e.back().tipo != Elemento::Tipo::Serie) return;
+        std::u32string plano;
+        for (size_t i = 1; i + 1 < e.size(); ++i) {
+            if (e[i].tipo != Elemento::Tipo::Literal) return;
+            plano.push_back(e[i].caracter);
+        }
+        subcadena = true;
+        literal = std::move(plano);
+        for (const char32_t c : literal) {
+            if (c >= 0x80 || c == U's' || c == U'k' || requeridos.size() >= 4) continue;
+            const char menor = char(c);
+            const char mayor = c >= U'a' && c <= U'z' ? char(c - 32) : menor;
+            if (std::find(requeridos.begin(), requeridos.end(), std::pair{menor, mayor}) == requeridos.end())
+                requeridos.emplace_back(menor, mayor);
+        }
+    }
+};
+
+PatronLike::PatronLike(QByteArrayView patron, QChar escape) : c_(std::make_unique<Compilado>()) {
+    std::u32string plegado;
+    plegar_utf8(reinterpret_cast<const unsigned char*>(patron.data()), patron.size(), plegado);
+    const bool hayEscape = !escape.isNull();
+    c_->compilar_plegado(plegado, hayEscape ? plegar(escape.unicode()) : 0, hayEscape);
+}
+
+PatronLike::~PatronLike() = default;
+PatronLike::PatronLike(PatronLike&&) noexcept = default;
+PatronLike& PatronLike::operator=(PatronLike&&) noexcept = default;
+
+bool PatronLike::puede_coincidir(QByteArrayView texto) const {
+    if (!c_->subcadena) return true;
+    const char* s = texto.data();
+    const size_t n = size_t(texto.size());
+    if (n == 0) return c_->requeridos.empty();
+    for (const auto& [menor, mayor] : c_->requeridos)
         if (!std::memchr(s, menor, n) && (mayor == menor || !std::memchr(s, mayor, n))) return false;
     return true;
 }
+
+bool PatronLike::coincide_plegado(std::u32string_view plegado) const {
+    return c_->subcadena ? plegado.find(c_->literal) != std::u32string_view::npos
+                         : coincide_elementos(plegado, c_->elementos);
+}
+
+bool PatronLike::coincide(QByteArrayView texto) const {
+    if (!puede_coincidir(texto)) return false;
+    thread_local std::u32string plegado;
+    plegar_utf8(reinterpret_cast<const unsigned char*>(texto.data()), texto.size(), plegado);
+    return coincide_plegado(plegado);
+}
+
+namespace {
+
+// A pattern compiled once per statement: the engine keeps it beside the pattern argument
+// while that argument stays the same (a literal or a bound value).
+struct PatronCompilado {
+    QChar escape;  // null: none
+    PatronLike patron;
+};
 
 void funcion_like(sqlite3_context* contexto, int argc, sqlite3_value** argv) {
     for (int i = 0; i < argc; ++i) {
@@ -268,49 +308,33 @@ void funcion_like(sqlite3_context* contexto, int argc, sqlite3_value** argv) {
             return;
         }
     }
-    char32_t escape = 0;
-    const bool hayEscape = argc == 3;
-    if (hayEscape) {
+    QChar escape;
+    if (argc == 3) {
         const QString e = texto_de(argv[2]);
         if (e.size() != 1) {
             sqlite3_result_error(contexto, "ESCAPE expression must be a single character", -1);
             return;
         }
-        escape = plegar(e.at(0).unicode());
+        escape = e.at(0);
     }
     // like(patron, texto): "texto LIKE patron" calls it with the pattern first.
+    const auto* datosPatron = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const QByteArrayView textoPatron(datosPatron, sqlite3_value_bytes(argv[0]));
     auto* patron = static_cast<PatronCompilado*>(sqlite3_get_auxdata(contexto, 0));
-    if (!patron || patron->hayEscape != hayEscape || patron->escape != escape) {
-        auto* nuevo = new PatronCompilado;
-        nuevo->escape = escape;
-        nuevo->hayEscape = hayEscape;
-        std::u32string plegado;
-        plegar_utf8(argv[0], plegado);
-        nuevo->elementos = compilar(plegado, escape, hayEscape);
-        preparar_atajos(*nuevo);
-        sqlite3_set_auxdata(contexto, 0, nuevo, [](void* p) { delete static_cast<PatronCompilado*>(p); });
+    if (!patron || patron->escape != escape) {
+        sqlite3_set_auxdata(contexto, 0, new PatronCompilado{escape, PatronLike(textoPatron, escape)},
+                            [](void* p) { delete static_cast<PatronCompilado*>(p); });
         // The engine may drop it at once; then it is read back as nothing and used from here.
         patron = static_cast<PatronCompilado*>(sqlite3_get_auxdata(contexto, 0));
         if (!patron) {
-            thread_local PatronCompilado local;
-            local = PatronCompilado{};
-            local.escape = escape;
-            local.hayEscape = hayEscape;
-            plegar_utf8(argv[0], plegado);
-            local.elementos = compilar(plegado, escape, hayEscape);
-            preparar_atajos(local);
-            patron = &local;
+            thread_local std::optional<PatronCompilado> local;
+            local.emplace(PatronCompilado{escape, PatronLike(textoPatron, escape)});
+            patron = &*local;
         }
     }
-    if (patron->subcadena && !tiene_requeridos(argv[1], *patron)) {
-        sqlite3_result_int(contexto, 0);
-        return;
-    }
-    thread_local std::u32string texto;
-    plegar_utf8(argv[1], texto);
-    const bool si = patron->subcadena ? std::u32string_view(texto).find(patron->literal) != std::u32string_view::npos
-                                      : coincide(texto, patron->elementos);
-    sqlite3_result_int(contexto, si ? 1 : 0);
+    const auto* datos = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+    const QByteArrayView texto(datos, sqlite3_value_bytes(argv[1]));
+    sqlite3_result_int(contexto, patron->patron.coincide(texto) ? 1 : 0);
 }
 
 }  // namespace
@@ -335,8 +359,7 @@ int comparar(QByteArrayView a, QByteArrayView b) {
 }
 
 void plegar_en(QByteArrayView texto, std::u32string& destino) {
-    const auto* s = reinterpret_cast<const unsigned char*>(texto.data());
-    for (qsizetype i = 0; i < texto.size();) destino.push_back(plegar(siguiente(s, texto.size(), i)));
+    plegar_utf8_en(reinterpret_cast<const unsigned char*>(texto.data()), texto.size(), destino);
 }
 
 std::u32string plegado(QByteArrayView texto) {
@@ -348,7 +371,7 @@ std::u32string plegado(QByteArrayView texto) {
 
 bool coincide_like(const QString& texto, const QString& patron, QChar escape) {
     const bool hayEscape = !escape.isNull();
-    return coincide(plegado_de(texto), compilar(plegado_de(patron), hayEscape ? plegar(escape.unicode()) : 0, hayEscape));
+    return coincide_elementos(plegado_de(texto), compilar(plegado_de(patron), hayEscape ? plegar(escape.unicode()) : 0, hayEscape));
 }
 
 bool registrar(sqlite3* conexion) {

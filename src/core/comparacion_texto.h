@@ -4,7 +4,9 @@
 // database connection as the collation NOCASE and as the SQL function like().
 #include <QByteArrayView>
 #include <QString>
+#include <memory>
 #include <string>
+#include <string_view>
 
 struct sqlite3;
 
@@ -25,6 +27,28 @@ void plegar_en(QByteArrayView texto, std::u32string& destino);
 // "[a-z]" and "[!abc]" one character of (or not of) a set; an unclosed "[" is a plain
 // character. `escape` (when not null) makes the character after it plain. Case is ignored.
 bool coincide_like(const QString& texto, const QString& patron, QChar escape = QChar());
+
+// A LIKE pattern (as coincide_like reads it) compiled once, to test many texts outside
+// the engine with exactly the answers of the SQL function like().
+class PatronLike {
+public:
+    explicit PatronLike(QByteArrayView patron_utf8, QChar escape = QChar());
+    ~PatronLike();
+    PatronLike(PatronLike&&) noexcept;
+    PatronLike& operator=(PatronLike&&) noexcept;
+
+    // Whether the UTF-8 text matches.
+    bool coincide(QByteArrayView texto_utf8) const;
+    // The same in two steps, for a text tested against several patterns: false when a
+    // quick look at the bytes already rules the text out; otherwise the answer is
+    // coincide_plegado of the text's folded form (plegado()).
+    bool puede_coincidir(QByteArrayView texto_utf8) const;
+    bool coincide_plegado(std::u32string_view plegado) const;
+
+private:
+    struct Compilado;
+    std::unique_ptr<Compilado> c_;
+};
 
 // Installs the collation NOCASE and like() (two and three arguments) on a connection.
 // Returns false when the engine refused one of them.

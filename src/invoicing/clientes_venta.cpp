@@ -1,6 +1,18 @@
 #include "invoicing/clientes_venta.h"
 
+#include <sqlite3.h>
+
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <array>
+#include <cstring>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "core/comparacion_texto.h"
 #include "core/db_functions.h"
+#include "core/sentencia_sqlite.h"
 #include "core/log.h"
 #include "core/numeros.h"
 #include "core/regional.h"
@@ -21,6 +33,188 @@ const QString kDescuentoComoTexto = QStringLiteral(
     "CASE WHEN typeof(descuento) IN ('integer','real') THEN "
     "(CASE WHEN descuento = CAST(descuento AS INTEGER) THEN CAST(CAST(descuento AS INTEGER) AS TEXT) "
     "ELSE REPLACE(CAST(descuento AS TEXT), '.', ?) END) ELSE ifnull(descuento,'') END");
+
+// The columns of a found customer, in ClienteVenta's order.
+constexpr int kCamposCliente = 9;
+const char* const kColumnasCliente[kCamposCliente] = {"nombre",   "CUIT",     "direccion", "provincia", "descuento",
+                                                      "TIPO",     "TIPO_DOC", "EMAIL",     "TELEFONO"};
+
+// The columns of a found customer and the text the search matches: the fields joined.
+const QString kColumnasBuscadas = QStringLiteral("nombre, CUIT, direccion, provincia, descuento, TIPO, TIPO_DOC, EMAIL, TELEFONO");
+const QString kTextoBuscado =
+    QStringLiteral("(ifnull(nombre,'') || ifnull(CUIT,'') || ifnull(direccion,'') || ifnull(provincia,'') || ") + kDescuentoComoTexto +
+    QStringLiteral(")");
+
+// --- The search's own connection ---
+
+DB_Functions::ErrorBaseDatos error_de(sqlite3* base) { return DB_Functions::error_sqlite(base); }
+
+using Sentencia = DB_Functions::SentenciaSqlite;
+
+// For each column of a found customer, whether it compares without regard to case
+// (NOCASE) rather than byte by byte (BINARY); nothing when any compares otherwise.
+std::optional<std::array<bool, kCamposCliente>> campos_sin_mayusculas(sqlite3* base) {
+    std::array<bool, kCamposCliente> sinMayusculas{};
+    for (int i = 0; i < kCamposCliente; ++i) {
+        const char* coleccion = nullptr;
+        if (sqlite3_table_column_metadata(base, "main", "Brisolvek_clientes", kColumnasCliente[i], nullptr, &coleccion, nullptr, nullptr,
+                                          nullptr) != SQLITE_OK ||
+            coleccion == nullptr)
+            return std::nullopt;
+        if (qstricmp(coleccion, "NOCASE") == 0) sinMayusculas[size_t(i)] = true;
+        else if (qstricmp(coleccion, "BINARY") != 0) return std::nullopt;
+    }
+    return sinMayusculas;
+}
+
+// A key equal for two rows exactly when the engine's DISTINCT takes them for one:
+// missing values equal each other, numbers compare by value whether whole or not,
+// texts by the column's comparison (NOCASE: their folded form), blobs by their bytes;
+// values of different kinds never equal.
+void clave_distinta(sqlite3_stmt* s, const std::array<bool, kCamposCliente>& sinMayusculas, std::u32string& clave) {
+    clave.clear();
+    for (int c = 0; c < kCamposCliente; ++c) {
+        const int tipo = sqlite3_column_type(s, c);
+        switch (tipo) {
+        case SQLITE_NULL: clave.push_back(U'N'); break;
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT: {
+            // A whole value by its integer (exact beyond a double's precision), others
+            // by the double's bits.
+            quint64 bits = 0;
+            if (tipo == SQLITE_INTEGER) {
+                clave.push_back(U'I');
+                bits = quint64(sqlite3_column_int64(s, c));
+            } else if (const double d = sqlite3_column_double(s, c); d >= -9.2e18 && d <= 9.2e18 && double(qint64(d)) == d) {
+                clave.push_back(U'I');
+                bits = quint64(qint64(d));
+            } else {
+                clave.push_back(U'F');
+                std::memcpy(&bits, &d, sizeof bits);
+            }
+            clave.push_back(char32_t(bits & 0xFFFFFFFFu));
+            clave.push_back(char32_t(bits >> 32));
+            break;
+        }
+        case SQLITE_BLOB: {
+            clave.push_back(U'B');
+            const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(s, c));
+            const int n = sqlite3_column_bytes(s, c);
+            clave.push_back(char32_t(n));
+            for (int i = 0; i < n; ++i) clave.push_back(bytes[i]);
+            break;
+        }
+        default: {
+            const auto* datos = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+            const QByteArrayView texto(datos, sqlite3_column_bytes(s, c));
+            clave.push_back(U'T');
+            const size_t inicio = clave.size();
+            clave.push_back(0);  // the length, set below
+            if (sinMayusculas[size_t(c)]) {
+                Comparacion_Texto::plegar_en(texto, clave);
+            } else {
+                for (const char b : texto) clave.push_back(char32_t(static_cast<unsigned char>(b)));
+            }
+            clave[inicio] = char32_t(clave.size() - inicio - 1);
+        }
+        }
+    }
+}
+
+ClienteVenta cliente_de(sqlite3_stmt* s) {
+    const auto v = [&](int c) { return DB_Functions::texto_columna(s, c); };
+    return {v(0), v(1), v(2), v(3), v(4), v(5), v(6), v(7), v(8)};
+}
+
+// One client row of the register as the search needs it.
+struct FilaCliente {
+    ClienteVenta cliente;
+    QByteArray texto;         // the searched fields joined, as the engine joins them (UTF-8)
+    std::u32string plegado;   // the same folded, as like() compares it
+    std::u32string clave;     // equal for rows DISTINCT takes for one
+    bool buscable = true;     // false when the joined text is missing (like() gives Null)
+};
+
+QString huella(const QString& ruta) {
+    const QFileInfo info(ruta);
+    return ruta + QLatin1Char('|') + QString::number(info.size()) + QLatin1Char('|') +
+           QString::number(info.lastModified().toMSecsSinceEpoch());
+}
+
+// The customer database kept open between keys while its file stays the same (its path,
+// size and time; any change written moves them), with the client rows read once and read
+// again only after the engine tells that something changed them, or the decimal
+// separator the discount is joined with changed.
+class ConexionClientes {
+public:
+    DB_Functions::Conexion conexion;
+
+    // Opens the connection again when the file changed. Throws.
+    void abrir() {
+        const QString actual = huella(DB_Functions::cadena_conexion_clientes());
+        if (conexion.abierta() && huella_ == actual) return;
+        conexion.cerrar();
+        filas_.clear();
+        leidas_ = false;
+        huella_.clear();
+        DB_Functions::abrir_conexion(conexion, kInterna);
+        huella_ = actual;
+    }
+
+    // The client rows in the order the engine reads them. Throws.
+    const std::vector<FilaCliente>& filas(const std::array<bool, kCamposCliente>& sinMayusculas) {
+        sqlite3* base = DB_Functions::manejador_sqlite(conexion.base());
+        const QString separador(Regional::separador_decimal());
+        // One read transaction: the version and the rows read are of the same state.
+        if (sqlite3_exec(base, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) throw error_de(base);
+        const auto terminar = qScopeGuard([base] { sqlite3_exec(base, "COMMIT", nullptr, nullptr, nullptr); });
+        qint64 version = -1;
+        {
+            Sentencia v(base, QStringLiteral("PRAGMA data_version"), {});
+            if (v.fila()) version = sqlite3_column_int64(v.s(), 0);
+        }
+        if (leidas_ && version == version_ && separador == separador_ && sinMayusculas == sinMayusculas_) return filas_;
+        leidas_ = false;
+        filas_.clear();
+        Sentencia s(base,
+                    QStringLiteral("SELECT ") + kColumnasBuscadas + QStringLiteral(", ") + kTextoBuscado +
+                        QStringLiteral(" FROM Brisolvek_clientes WHERE TIPO_RECORD='Cliente'"),
+                    {separador});
+        while (s.fila()) {
+            FilaCliente f;
+            f.cliente = cliente_de(s.s());
+            clave_distinta(s.s(), sinMayusculas, f.clave);
+            f.buscable = sqlite3_column_type(s.s(), kCamposCliente) != SQLITE_NULL;
+            if (f.buscable) {
+                const auto* datos = reinterpret_cast<const char*>(sqlite3_column_text(s.s(), kCamposCliente));
+                f.texto = QByteArray(datos, sqlite3_column_bytes(s.s(), kCamposCliente));
+                Comparacion_Texto::plegar_en(f.texto, f.plegado);
+            }
+            filas_.push_back(std::move(f));
+        }
+        leidas_ = true;
+        version_ = version;
+        separador_ = separador;
+        sinMayusculas_ = sinMayusculas;
+        return filas_;
+    }
+
+private:
+    QString huella_;
+    bool leidas_ = false;
+    qint64 version_ = -1;
+    QString separador_;
+    std::array<bool, kCamposCliente> sinMayusculas_{};
+    std::vector<FilaCliente> filas_;
+};
+
+// The open connection of the search. Throws.
+ConexionClientes& conexion_clientes() {
+    // Never destroyed: it may still be open when the program ends.
+    static ConexionClientes* c = new ConexionClientes;
+    c->abrir();
+    return *c;
+}
 
 }  // namespace
 
@@ -49,19 +243,26 @@ QString ClienteVenta::fila_grilla() const {
 QList<ClienteVenta> buscar_clientes(const QString& filtro) {
     QList<ClienteVenta> clientes;
     if (filtro.isEmpty()) return clientes;
-    const QString sql = QStringLiteral(
-                            "SELECT distinct nombre, CUIT, direccion, provincia, descuento, TIPO, TIPO_DOC, EMAIL, TELEFONO "
-                            "FROM Brisolvek_clientes WHERE (ifnull(nombre,'') || ifnull(CUIT,'') || ifnull(direccion,'') || "
-                            "ifnull(provincia,'') || ") +
-                        kDescuentoComoTexto + QStringLiteral(") like ? AND TIPO_RECORD='Cliente'");
-    DB_Functions::Conexion conexion;
-    DB_Functions::abrir_conexion(conexion, kInterna);
-    DB_Functions::Consulta consulta;
-    consulta.abrir(sql, conexion,
-                   {QString(Regional::separador_decimal()), QStringLiteral("%") + filtro + QStringLiteral("%")});
-    for (; !consulta.eof(); consulta.mover_siguiente()) {
-        const auto v = [&](int i) { return DB_Functions::texto_o_vacio(consulta.valor(i)); };
-        clientes.append({v(0), v(1), v(2), v(3), v(4), v(5), v(6), v(7), v(8)});
+    const QString patron = QStringLiteral("%") + filtro + QStringLiteral("%");
+    ConexionClientes& c = conexion_clientes();
+    sqlite3* base = DB_Functions::manejador_sqlite(c.conexion.base());
+    const std::optional<std::array<bool, kCamposCliente>> sinMayusculas = campos_sin_mayusculas(base);
+    if (!sinMayusculas) {
+        // Columns compared some other way: the engine keeps one row of each.
+        Sentencia s(base, QStringLiteral("SELECT distinct ") + kColumnasBuscadas + QStringLiteral(" FROM Brisolvek_clientes WHERE ") +
+                              kTextoBuscado + QStringLiteral(" like ? AND TIPO_RECORD='Cliente'"),
+                    {QString(Regional::separador_decimal()), patron});
+        while (s.fila()) clientes.append(cliente_de(s.s()));
+        return clientes;
+    }
+    const std::vector<FilaCliente>& filas = c.filas(*sinMayusculas);
+    // The rows in the order the engine reads them, the first of each kind that its
+    // DISTINCT takes for one.
+    const Comparacion_Texto::PatronLike like(QByteArrayView(patron.toUtf8()));
+    std::unordered_set<std::u32string_view> vistos;
+    for (const FilaCliente& f : filas) {
+        if (!f.buscable || !like.puede_coincidir(f.texto) || !like.coincide_plegado(f.plegado)) continue;
+        if (vistos.insert(f.clave).second) clientes.append(f.cliente);
     }
     return clientes;
 }

@@ -25,6 +25,12 @@ struct ClienteVenta {
     QString fila_grilla() const;
 };
 
+}  // namespace Facturacion
+
+Q_DECLARE_TYPEINFO(Facturacion::ClienteVenta, Q_RELOCATABLE_TYPE);
+
+namespace Facturacion {
+
 // The clients (never providers) whose name, number, address, province and discount,
 // joined into one text, hold `filtro` (a quote is a plain character, "%" and "_" are
 // wildcards, case ignored). An empty filter gives nothing. A failing query throws

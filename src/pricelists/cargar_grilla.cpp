@@ -1,5 +1,7 @@
 #include "pricelists/cargar_grilla.h"
 
+#include <sqlite3.h>
+
 #include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -8,6 +10,7 @@
 #include <QWidget>
 
 #include "core/errores.h"
+#include "core/sentencia_sqlite.h"
 #include "core/indicadores.h"
 #include "core/log.h"
 #include "grid/letra_grilla.h"
@@ -103,36 +106,35 @@ void cargar_novedades(ListGrid& grilla, const QString& sql, const DB_Functions::
         Conexion conexion;
         DB_Functions::abrir_conexion(conexion, DB_Functions::kSelectorListas);
         conexion.preparar(sql);
-        // Read once, forward: the news can be hundreds of thousands of rows, which a
-        // scrollable result would first copy whole.
-        QSqlQuery consulta(conexion.base());
-        consulta.setForwardOnly(true);
-        if (!consulta.prepare(sql)) throw conexion.error_de(consulta.lastError());
-        for (const QVariant& valor : valores) consulta.addBindValue(valor);
-        if (!consulta.exec()) throw conexion.error_de(consulta.lastError());
-        if (nivel_alto())
-            General_Functions::escribir_log(QStringLiteral("Tiempo de ejecución de la query: ") +
-                                                QString::number(QDateTime::currentSecsSinceEpoch() - inicio),
-                                            QStringLiteral("Q"));
-        if (consulta.next()) {
-            carga.empezar_a_saltar();
-            const int campos = std::min(7, consulta.record().count());
-            QString fila;
-            do {
-                carga.paso([&] {
-                    fila.clear();
-                    for (int c = 0; c < 7; ++c) {
-                        if (c < campos) fila += texto_o_vacio(consulta.value(c));
-                        fila += kTab;
-                    }
-                    fila += QLatin1Char('+');
-                    grilla.AddItem(fila);
-                });
-            } while (consulta.next());
+        {
+            // Read once, forward, straight from the engine: the news can be hundreds of
+            // thousands of rows, and each row's text is put together without a copy of
+            // every value on the way.
+            DB_Functions::SentenciaSqlite consulta(DB_Functions::manejador_sqlite(conexion.base()), sql, valores);
+            bool hayFila = consulta.fila();
+            if (nivel_alto())
+                General_Functions::escribir_log(QStringLiteral("Tiempo de ejecución de la query: ") +
+                                                    QString::number(QDateTime::currentSecsSinceEpoch() - inicio),
+                                                QStringLiteral("Q"));
+            if (hayFila) {
+                carga.empezar_a_saltar();
+                const int campos = std::min(7, sqlite3_column_count(consulta.s()));
+                QString fila;
+                do {
+                    carga.paso([&] {
+                        fila.clear();
+                        for (int c = 0; c < 7; ++c) {
+                            if (c < campos) DB_Functions::agregar_texto_columna(consulta.s(), c, fila);
+                            fila += kTab;
+                        }
+                        fila += QLatin1Char('+');
+                        grilla.AddItem(fila);
+                    });
+                    hayFila = consulta.fila();
+                } while (hayFila);
+            }
         }
         grilla.SetRedraw(true);
-        consulta.finish();
-        consulta = QSqlQuery();
         conexion.cerrar();
         seleccionar_primera(grilla, carga);
     }

@@ -11,9 +11,11 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "core/comparacion_texto.h"
 #include "core/db_functions.h"
+#include "core/sentencia_sqlite.h"
 #include "core/log.h"
 #include "core/numeros.h"
 #include "pricelists/indice_busqueda.h"
@@ -43,61 +45,13 @@ private:
 
 // --- Statements on the search connection ---
 
-DB_Functions::ErrorBaseDatos error_de(sqlite3* base) {
-    return DB_Functions::ErrorBaseDatos(sqlite3_errcode(base), QString::fromUtf8(sqlite3_errmsg(base)), QStringLiteral("SQLite"),
-                                        sqlite3_system_errno(base));
-}
+DB_Functions::ErrorBaseDatos error_de(sqlite3* base) { return DB_Functions::error_sqlite(base); }
 
 void ejecutar(sqlite3* base, const char* sql) {
     if (sqlite3_exec(base, sql, nullptr, nullptr, nullptr) != SQLITE_OK) throw error_de(base);
 }
 
-// One statement on the search connection, its values bound in order; finalized on every way out.
-class Sentencia {
-public:
-    Sentencia(sqlite3* base, const QString& sql, const QVariantList& valores = {}) : base_(base) {
-        const QByteArray texto = sql.toUtf8();
-        if (sqlite3_prepare_v2(base, texto.constData(), int(texto.size()), &s_, nullptr) != SQLITE_OK) throw error_de(base);
-        for (int i = 0; i < valores.size(); ++i) {
-            const QVariant& v = valores.at(i);
-            int r = SQLITE_OK;
-            switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
-            case QMetaType::UnknownType: r = sqlite3_bind_null(s_, i + 1); break;
-            case QMetaType::Bool:
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong: r = sqlite3_bind_int64(s_, i + 1, v.toLongLong()); break;
-            case QMetaType::Double: r = sqlite3_bind_double(s_, i + 1, v.toDouble()); break;
-            default: {
-                const QByteArray valor = v.toString().toUtf8();
-                r = sqlite3_bind_text(s_, i + 1, valor.constData(), int(valor.size()), SQLITE_TRANSIENT);
-            }
-            }
-            if (r != SQLITE_OK) {
-                const DB_Functions::ErrorBaseDatos error = error_de(base);
-                sqlite3_finalize(s_);
-                throw error;
-            }
-        }
-    }
-    ~Sentencia() { sqlite3_finalize(s_); }
-    Sentencia(const Sentencia&) = delete;
-    Sentencia& operator=(const Sentencia&) = delete;
-
-    // Moves to the next row; false at the end. Throws.
-    bool fila() {
-        const int r = sqlite3_step(s_);
-        if (r == SQLITE_ROW) return true;
-        if (r == SQLITE_DONE) return false;
-        throw error_de(base_);
-    }
-    sqlite3_stmt* s() const { return s_; }
-
-private:
-    sqlite3* base_;
-    sqlite3_stmt* s_ = nullptr;
-};
+using Sentencia = DB_Functions::SentenciaSqlite;
 
 // --- Cells ---
 
@@ -365,6 +319,49 @@ bool comparan_sin_mayusculas(sqlite3* base) {
 
 // --- Reading the records ---
 
+// The article columns of a lists row (ID … codigo).
+constexpr int kColumnasArticulo = 8;
+
+// The plain condition of the typed words (every word's pattern LIKE the searched fields
+// joined by blanks) decided on a row read, with the databases' own like(), so that it
+// gives the engine's answer without building the joined text and calling like() once
+// for every word.
+class PalabrasBuscadas {
+public:
+    // The searched fields as the plain condition joins them, to read after the article's.
+    static inline const QString kColumnas =
+        QStringLiteral("l.Proveedor, l.Grupo, l.observaciones, l.Descripcion, l.Marca, l.codigo");
+
+    explicit PalabrasBuscadas(const QStringList& patrones) {
+        for (const QString& p : patrones) patrones_.emplace_back(QByteArrayView(p.toUtf8()));
+    }
+
+    // Whether every word is in the fields read at columns `desde` on (kColumnas). The
+    // fields read as the engine joins them: a missing one empty, numbers as their text.
+    bool en_fila(sqlite3_stmt* s, int desde) {
+        texto_.clear();
+        for (int c = desde; c < desde + 6; ++c) {
+            if (sqlite3_column_type(s, c) != SQLITE_NULL) {
+                const auto* datos = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+                texto_.append(datos, sqlite3_column_bytes(s, c));
+            }
+            texto_ += ' ';
+        }
+        for (const Comparacion_Texto::PatronLike& p : patrones_)
+            if (!p.puede_coincidir(texto_)) return false;
+        plegado_.clear();
+        Comparacion_Texto::plegar_en(texto_, plegado_);
+        for (const Comparacion_Texto::PatronLike& p : patrones_)
+            if (!p.coincide_plegado(plegado_)) return false;
+        return true;
+    }
+
+private:
+    std::vector<Comparacion_Texto::PatronLike> patrones_;
+    QByteArray texto_;
+    std::u32string plegado_;
+};
+
 // The article rows of the condition (narrowed by `filtro`) with their marks looked up:
 // the favourites whatever the limit, the others up to the query's limit, in the order
 // and with the rows the whole query gives.
@@ -389,7 +386,16 @@ QList<RegistroResultado> leer_rapido(sqlite3* base, const ConsultaBusqueda& cons
     }
     QList<RegistroResultado> salida;
     salida.reserve(qsizetype(std::min<qint64>(n, 4096)));
-    {
+    if (!filtro.sql.isEmpty() && !consulta.patrones.isEmpty()) {
+        // The rows the index gives, the words' condition decided here on each of them.
+        PalabrasBuscadas palabras(consulta.patrones);
+        Sentencia s(base,
+                    QStringLiteral("SELECT ") + columnas_articulo() + QStringLiteral(", ") + PalabrasBuscadas::kColumnas +
+                        QStringLiteral(" FROM xls_listas AS l WHERE ") + filtro.sql + QStringLiteral(" ORDER BY l.ID"),
+                    filtro.valores);
+        while (salida.size() < n && s.fila())
+            if (palabras.en_fila(s.s(), kColumnasArticulo)) salida << registro(s.s());
+    } else {
         Sentencia s(base, QStringLiteral("SELECT ") + columnas_articulo() + QStringLiteral(" FROM xls_listas AS l WHERE ") + where +
                               QStringLiteral(" ORDER BY l.ID LIMIT ") + QString::number(n),
                     valores);

@@ -12,6 +12,7 @@
 #include "pricelists/busqueda_articulos.h"
 #include "pricelists/indice_busqueda.h"
 #include "pricelists/resultados_listas.h"
+#include "support/base_listas_prueba.h"
 #include "support/carpeta_temporal.h"
 
 using namespace Tab_Listas;
@@ -210,7 +211,7 @@ TEST_F(BusquedaListas, LecturaRapidaComoLaConsultaCompleta) {
     AjustesBusqueda soloFavoritos;
     soloFavoritos.solo_favoritos = true;
     const AjustesBusqueda ajustes[] = {AjustesBusqueda{}, limitada, soloFavoritos};
-    for (const char* texto : {" ", "luz", "cable", "ferro", "caño", "led", "zzz nada", "w", "a_b"}) {
+    for (const char* texto : {" ", "luz", "cable", "ferro", "caño", "led", "zzz nada", "w", "a_b", "cobre 1/2", "sa_caños", "led 12"}) {
         for (const AjustesBusqueda& a : ajustes) {
             const ConsultaBusqueda c = armar_consulta(t(texto), a, kCaptionBuscar);
             const ResultadoListas completa = consultar_resultados(c, false, nullptr, Lectura::ConsultaCompleta);
@@ -236,6 +237,59 @@ TEST_F(BusquedaListas, LecturaRapidaComoLaConsultaCompleta) {
     EXPECT_EQ(tubo.filas[0].imagen, kImagenMarcado);
     EXPECT_TRUE(tubo.filas[1].favorito);
     EXPECT_EQ(tubo.filas[1].imagen, kImagenFavoritoMarcado);
+}
+
+// With the index, the words are checked on the rows it gives outside the engine: the
+// answers are the engine's LIKE on the joined fields, a "_" across two fields, a blob, a
+// letter beyond the ones the index keeps and rows the index gives that the words rule out.
+TEST_F(BusquedaListas, PalabrasDecididasSobreLasFilasDelIndice) {
+    crear_base_listas({
+        t("INSERT INTO xls_listas (ID, Proveedor, Grupo, Codigo, Descripcion, Marca, Precio, Moneda, Observaciones) "
+          "VALUES (11, 'Otro', 'Varios', 'D1', 'Artículo de prueba', X'426C6F62', 5, '1', 'uso general')"),
+        t("INSERT INTO xls_listas (ID, Proveedor, Grupo, Codigo, Descripcion, Marca, Precio, Moneda, Observaciones) "
+          "VALUES (12, 'Otro', 'Varios', 'D2', 'Resistencia 10 Ω', 'Ohmite', 6, '1', 'usoXgeneral')"),
+    });
+    bases.tocar_listas();
+    ASSERT_TRUE(Indice_Busqueda::construir());
+    struct Caso {
+        const char* texto;
+        QStringList ids;
+    };
+    const Caso casos[] = {
+        {"sa_caños", {"1", "2"}},      // supplier and group, the blank between them taken by "_"
+        {"cobre 1/2", {"1"}},          // the index gives both copper pipes
+        {"led 12", {"7"}},
+        {"LÁMPARA", {"6"}},            // accents told apart, case not
+        {"blob", {"11"}},              // a blob joins the text as its bytes
+        {"uso_gen", {"9", "11", "12"}},
+        {"resistencia ω", {"12"}},     // Ω folds to ω outside the index's letters
+        {"ohm 10", {"12"}},
+        {"prueba zzz", {}},
+    };
+    for (const Caso& c : casos) {
+        const QStringList& esperados = c.ids;
+        bool conIndice = false;
+        const ResultadoListas sin = buscar(t(c.texto), false);
+        const ResultadoListas con = buscar(t(c.texto), true, &conIndice);
+        EXPECT_EQ(ids(sin), esperados) << c.texto;
+        EXPECT_TRUE(conIndice) << c.texto;
+        ASSERT_EQ(con.filas.size(), sin.filas.size()) << c.texto;
+        for (qsizetype i = 0; i < con.filas.size(); ++i) {
+            EXPECT_EQ(con.filas[i].texto, sin.filas[i].texto) << c.texto;
+            EXPECT_EQ(con.filas[i].imagen, sin.filas[i].imagen) << c.texto;
+        }
+    }
+    // A limit counts only the rows the words keep.
+    AjustesBusqueda limitada;
+    limitada.cantidad_resultados = true;
+    limitada.cantidad_resultados_combo = t("2");
+    const ConsultaBusqueda c = armar_consulta(t("uso_gen"), limitada, kCaptionBuscar);
+    const ResultadoListas completa = consultar_resultados(c, false, nullptr, Lectura::ConsultaCompleta);
+    const ResultadoListas rapida = consultar_resultados(c, true);
+    EXPECT_EQ(ids(rapida), (QStringList{t("9"), t("11")}));
+    EXPECT_EQ(ids(rapida), ids(completa));
+    EXPECT_TRUE(rapida.mas_resultados);
+    EXPECT_EQ(rapida.mas_resultados, completa.mas_resultados);
 }
 
 // The marks are read again after the shop changed them, the lists after a new file.

@@ -1,0 +1,42 @@
+#pragma once
+// One statement straight on an engine connection (a connection of the database layer,
+// through manejador_sqlite), for readers that walk many rows without the result sets'
+// per-value copies. Its values are bound in order; it is finalized on every way out.
+#include <QString>
+#include <QVariantList>
+
+#include "core/db_functions.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace DB_Functions {
+
+// The connection's last error as the layer reports it.
+ErrorBaseDatos error_sqlite(sqlite3* base);
+
+// Column `c` of the row `s` stands on, as the result sets give it as text: missing
+// empty, whole numbers as they are, others in the regional notation, texts as stored.
+QString texto_columna(sqlite3_stmt* s, int c);
+// The same appended to `destino`.
+void agregar_texto_columna(sqlite3_stmt* s, int c, QString& destino);
+
+class SentenciaSqlite {
+public:
+    // Prepares `sql` and binds `valores` (Null, whole numbers, numbers, else text). Throws
+    // ErrorBaseDatos.
+    SentenciaSqlite(sqlite3* base, const QString& sql, const QVariantList& valores = {});
+    ~SentenciaSqlite();
+    SentenciaSqlite(const SentenciaSqlite&) = delete;
+    SentenciaSqlite& operator=(const SentenciaSqlite&) = delete;
+
+    // Moves to the next row; false at the end. Throws ErrorBaseDatos.
+    bool fila();
+    sqlite3_stmt* s() const { return s_; }
+
+private:
+    sqlite3* base_;
+    sqlite3_stmt* s_ = nullptr;
+};
+
+}  // namespace DB_Functions
