@@ -28,6 +28,7 @@
 #include "pricelists/tab_listas_busqueda.h"
 #include "shell/enganches_main.h"
 #include "shell/frmmain.h"
+#include "shell/pagina_solapa.h"
 
 namespace Tab_Pedidos {
 namespace {
@@ -160,13 +161,7 @@ PaginaPedidos::PaginaPedidos(QWidget* pagina) : QWidget(pagina) {
     columna->addLayout(filtros);
     columna->addWidget(acciones);
     columna->addWidget(DataGridViewPedidos, 1);
-    if (!pagina->layout()) {
-        auto* contenedor = new QVBoxLayout(pagina);
-        contenedor->setContentsMargins(0, 0, 0, 0);
-        contenedor->addWidget(this);
-    } else {
-        pagina->layout()->addWidget(this);
-    }
+    Pagina_Solapa::colocar(pagina, this);
 }
 
 PaginaPedidos* pagina(const frmMain& ventana) {

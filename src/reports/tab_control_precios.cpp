@@ -28,6 +28,7 @@
 #include "reports/frmcontrolpreciosaa.h"
 #include "shell/enganches_main.h"
 #include "shell/frmmain.h"
+#include "shell/pagina_solapa.h"
 
 namespace Control_Precios {
 namespace {
@@ -176,13 +177,7 @@ PaginaControlPrecios::PaginaControlPrecios(QWidget* pagina) : QWidget(pagina) {
 
     columna->addWidget(Frame_centinelas, 3);
     columna->addWidget(Frame_testigos, 2);
-    if (!pagina->layout()) {
-        auto* contenedor = new QVBoxLayout(pagina);
-        contenedor->setContentsMargins(0, 0, 0, 0);
-        contenedor->addWidget(this);
-    } else {
-        pagina->layout()->addWidget(this);
-    }
+    Pagina_Solapa::colocar(pagina, this);
 }
 
 void enganchar(Enganches_frmMain& e) {
