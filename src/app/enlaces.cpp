@@ -29,6 +29,7 @@
 #include "core/archivos.h"
 #include "core/carpetas.h"
 #include "core/log.h"
+#include "reports/reporte_control_precios.h"
 #include "reports/tab_reportes.h"
 #include "fiscal/afip_login.h"
 #include "fiscal/codigos_afip.h"
@@ -222,6 +223,9 @@ void enlazar_subsistemas() {
     // "Reportes": the chooser, chart and table; the print heading names the chosen report.
     main.cargar_combo_reportes = [](frmMain& ventana) { TabReportes::cargar_combo_reportes(ventana); };
     clsGridPrint::enganches().texto_combo_reportes = &TabReportes::texto_combo_reportes;
+    // The two built-in price-control reports of the chooser.
+    TabReportes::reporte_control_precios() = &Control_Precios::reporte_control_precios;
+    TabReportes::reporte_control_precios_detalle() = &Control_Precios::reporte_control_precios_detalle;
     // The spreadsheet export of the lists, news, reports and cart views.
     main.exportar_a_excel = &Export_Excel::exportar_a_excel;
     // The usage report sends the shop name and the list date as the main window shows them.
