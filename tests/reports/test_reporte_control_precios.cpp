@@ -192,6 +192,11 @@ TEST_F(ReportesControlPrecios, ComparacionConSuGraficoYLaCotizacionDelDolar) {
     EXPECT_EQ(kit.grafico()->title(), QStringLiteral("Control de Precios para el proveedor Acme"));
     EXPECT_EQ(categorias_de(kit), (QStringList{"Beta", "Gamma"}));
     EXPECT_TRUE(dialogos.llamadas.isEmpty());
+    // The groups are found through an index on the sentinel's ID, made when it was missing.
+    EXPECT_EQ(DB_Functions::obtener_valor(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND "
+                                                         "tbl_name = 'Brisolvek_articulos_testigo' AND sql LIKE '%(ID_Testigo)%'"),
+                                          QStringLiteral("internal")),
+              QStringLiteral("1"));
 }
 
 TEST_F(ReportesControlPrecios, DetalleEnNegritaYAzulYSinGrafico) {
