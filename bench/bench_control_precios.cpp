@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -13,6 +15,8 @@
 #include "grid/listgrid.h"
 #include "platform/chartkit.h"
 #include "pricelists/cuadro_reglas.h"
+#include "pricelists/reglas_precio.h"
+#include "reports/control_precios.h"
 #include "reports/reporte_control_precios.h"
 #include "reports/tab_reportes.h"
 #include "shell/frmmain.h"
@@ -45,6 +49,7 @@ struct Entorno {
         TabReportes::reporte_control_precios_detalle() = &Control_Precios::reporte_control_precios_detalle;
         ventana = std::make_unique<frmMain>();
         ventana->resize(1280, 1024);
+        ventana->Text_dolar()->setText(QStringLiteral("1050,5"));
         reglas(*ventana->DataGridViewProveedores(), nombres);
         TabReportes::cargar_combo_reportes(*ventana);
         tab = TabReportes::de(*ventana);
@@ -118,6 +123,12 @@ struct Entorno {
 
 Entorno& entorno() {
     static Entorno e;
+    // The window goes with the application, not after it.
+    static const bool cierre = [] {
+        qAddPostRoutine([] { entorno().ventana.reset(); });
+        return true;
+    }();
+    (void)cierre;
     return e;
 }
 
@@ -135,6 +146,26 @@ void BM_control_de_precios(benchmark::State& state) {
     state.counters["filas"] = e.tab->ListGrid_reportes()->Rows();
 }
 BENCHMARK(BM_control_de_precios)->Unit(benchmark::kMillisecond);
+
+// The statement and the comparison alone, without the tab.
+void BM_comparacion_sin_ventana(benchmark::State& state) {
+    Entorno& e = entorno();
+    if (!e.listo) {
+        state.SkipWithError("no se pudo preparar la base");
+        return;
+    }
+    const QStringList proveedores = Control_Precios::proveedores_de_listas();
+    const Tab_Listas::ReglasPrecio reglas(Tab_Listas::filas_reglas(*e.ventana->DataGridViewProveedores()));
+    for (auto _ : state) {
+        DB_Functions::Conexion conexion;
+        DB_Functions::Consulta consulta;
+        conexion.abrir(QStringLiteral("internal"));
+        const DB_Functions::Sentencia s = Control_Precios::query_control_precios(e.elegido, 1050.5);
+        consulta.abrir(s.sql, conexion, s.parametros);
+        benchmark::DoNotOptimize(Control_Precios::comparar(consulta, proveedores, e.elegido, reglas));
+    }
+}
+BENCHMARK(BM_comparacion_sin_ventana)->Unit(benchmark::kMillisecond);
 
 void BM_control_de_precios_detalle(benchmark::State& state) {
     Entorno& e = entorno();
