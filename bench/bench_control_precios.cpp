@@ -16,7 +16,7 @@
 #include "platform/chartkit.h"
 #include "pricelists/cuadro_reglas.h"
 #include "pricelists/reglas_precio.h"
-#include "reports/control_precios.h"
+#include "reports/comparacion_precios.h"
 #include "reports/reporte_control_precios.h"
 #include "reports/tab_reportes.h"
 #include "shell/frmmain.h"
@@ -45,8 +45,8 @@ struct Entorno {
         elegido = nombres.first();
         if (!marcar(nombres)) return;
 
-        TabReportes::reporte_control_precios() = &Control_Precios::reporte_control_precios;
-        TabReportes::reporte_control_precios_detalle() = &Control_Precios::reporte_control_precios_detalle;
+        TabReportes::reporte_control_precios() = &Comparacion_Precios::reporte_control_precios;
+        TabReportes::reporte_control_precios_detalle() = &Comparacion_Precios::reporte_control_precios_detalle;
         ventana = std::make_unique<frmMain>();
         ventana->resize(1280, 1024);
         ventana->Text_dolar()->setText(QStringLiteral("1050,5"));
@@ -154,15 +154,15 @@ void BM_comparacion_sin_ventana(benchmark::State& state) {
         state.SkipWithError("no se pudo preparar la base");
         return;
     }
-    const QStringList proveedores = Control_Precios::proveedores_de_listas();
+    const QStringList proveedores = Comparacion_Precios::proveedores_de_listas();
     const Tab_Listas::ReglasPrecio reglas(Tab_Listas::filas_reglas(*e.ventana->DataGridViewProveedores()));
     for (auto _ : state) {
         DB_Functions::Conexion conexion;
         DB_Functions::Consulta consulta;
         conexion.abrir(QStringLiteral("internal"));
-        const DB_Functions::Sentencia s = Control_Precios::query_control_precios(e.elegido, 1050.5);
+        const DB_Functions::Sentencia s = Comparacion_Precios::query_control_precios(e.elegido, 1050.5);
         consulta.abrir(s.sql, conexion, s.parametros);
-        benchmark::DoNotOptimize(Control_Precios::comparar(consulta, proveedores, e.elegido, reglas));
+        benchmark::DoNotOptimize(Comparacion_Precios::comparar(consulta, proveedores, e.elegido, reglas));
     }
 }
 BENCHMARK(BM_comparacion_sin_ventana)->Unit(benchmark::kMillisecond);

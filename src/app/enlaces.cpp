@@ -224,8 +224,8 @@ void enlazar_subsistemas() {
     main.cargar_combo_reportes = [](frmMain& ventana) { TabReportes::cargar_combo_reportes(ventana); };
     clsGridPrint::enganches().texto_combo_reportes = &TabReportes::texto_combo_reportes;
     // The two built-in price-control reports of the chooser.
-    TabReportes::reporte_control_precios() = &Control_Precios::reporte_control_precios;
-    TabReportes::reporte_control_precios_detalle() = &Control_Precios::reporte_control_precios_detalle;
+    TabReportes::reporte_control_precios() = &Comparacion_Precios::reporte_control_precios;
+    TabReportes::reporte_control_precios_detalle() = &Comparacion_Precios::reporte_control_precios_detalle;
     // The spreadsheet export of the lists, news, reports and cart views.
     main.exportar_a_excel = &Export_Excel::exportar_a_excel;
     // The usage report sends the shop name and the list date as the main window shows them.

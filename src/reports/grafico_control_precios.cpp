@@ -6,10 +6,10 @@
 #include "grid/listgrid.h"
 #include "grid/listgrid_tipos.h"
 #include "platform/chartkit.h"
-#include "reports/control_precios.h"
+#include "reports/comparacion_precios.h"
 #include "reports/grafico_reporte.h"
 
-namespace Control_Precios {
+namespace Comparacion_Precios {
 
 void grafico_control_precios(ListGrid& grilla, ChartKit& grafico, const QString& proveedor) {
     // Lowest weighted difference first; the table on the tab keeps this order.
@@ -43,4 +43,4 @@ void grafico_control_precios(ListGrid& grilla, ChartKit& grafico, const QString&
     else g.PaintChart(true);
 }
 
-}  // namespace Control_Precios
+}  // namespace Comparacion_Precios

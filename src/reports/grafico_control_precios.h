@@ -7,7 +7,7 @@
 class ChartKit;
 class ListGrid;
 
-namespace Control_Precios {
+namespace Comparacion_Precios {
 
 inline constexpr quint32 kVerde = 0xFF008000;
 inline constexpr quint32 kRojo = 0xFFFF0000;
@@ -16,4 +16,4 @@ inline constexpr quint32 kRojo = 0xFFFF0000;
 // the empty chart.
 void grafico_control_precios(ListGrid& grilla, ChartKit& grafico, const QString& proveedor);
 
-}  // namespace Control_Precios
+}  // namespace Comparacion_Precios

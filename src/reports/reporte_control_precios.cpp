@@ -11,12 +11,12 @@
 #include "platform/dialogos.h"
 #include "pricelists/cuadro_reglas.h"
 #include "pricelists/reglas_precio.h"
-#include "reports/control_precios.h"
+#include "reports/comparacion_precios.h"
 #include "reports/grafico_control_precios.h"
 #include "reports/tab_reportes.h"
 #include "shell/frmmain.h"
 
-namespace Control_Precios {
+namespace Comparacion_Precios {
 namespace {
 
 void cerrar_compartidas() {
@@ -124,4 +124,4 @@ void reporte_control_precios_detalle(TabReportes& tab) {
     tab.RMChartX1()->ShowEmptyChart();
 }
 
-}  // namespace Control_Precios
+}  // namespace Comparacion_Precios

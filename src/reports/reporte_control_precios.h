@@ -6,9 +6,9 @@
 // the discounts are those of the rules grid at the time of the run.
 class TabReportes;
 
-namespace Control_Precios {
+namespace Comparacion_Precios {
 
 void reporte_control_precios(TabReportes& tab);
 void reporte_control_precios_detalle(TabReportes& tab);
 
-}  // namespace Control_Precios
+}  // namespace Comparacion_Precios

@@ -16,8 +16,8 @@
 #include "core/regional.h"
 #include "grid/listgrid.h"
 #include "platform/chartkit.h"
-#include "reports/control_precios.h"
-#include "reports/control_precios_prueba.h"
+#include "reports/comparacion_precios.h"
+#include "reports/comparacion_precios_prueba.h"
 #include "reports/grafico_control_precios.h"
 #include "reports/reporte_control_precios.h"
 #include "reports/tab_reportes.h"
@@ -55,7 +55,7 @@ protected:
     GraficoControlPrecios() {
         kit.resize(793, 305);
         kit.SetDecimalSeparator(Regional::separador_decimal());
-        for (const Control_Precios::Columna& c : Control_Precios::columnas_comparacion(QStringLiteral("Acme")))
+        for (const Comparacion_Precios::Columna& c : Comparacion_Precios::columnas_comparacion(QStringLiteral("Acme")))
             grilla.AddColumn(c.titulo, c.ancho, c.alineacion, c.tipo);
     }
     // A comparison row with its weighted difference as the report writes it.
@@ -73,7 +73,7 @@ TEST_F(GraficoControlPrecios, OrdenadoDeMenorAMayorConSusColores) {
     fila(QStringLiteral("Gamma"), QStringLiteral("-0,01"));
     fila(QStringLiteral("Delta"), QStringLiteral("-30"));
     fila(QStringLiteral("Omega"), QStringLiteral("0"));
-    Control_Precios::grafico_control_precios(grilla, kit, QStringLiteral("D'Alva"));
+    Comparacion_Precios::grafico_control_precios(grilla, kit, QStringLiteral("D'Alva"));
     ASSERT_FALSE(kit.vacio());
     EXPECT_EQ(kit.grafico()->title(), QStringLiteral("Control de Precios para el proveedor D'Alva"));
     EXPECT_EQ(categorias_de(kit), (QStringList{"Delta", "Gamma", "Omega", "Beta"}));
@@ -97,14 +97,14 @@ TEST_F(GraficoControlPrecios, OrdenadoDeMenorAMayorConSusColores) {
 
 TEST_F(GraficoControlPrecios, UnaBarraYTablaVacia) {
     fila(QStringLiteral("Beta"), QStringLiteral("-4"));
-    Control_Precios::grafico_control_precios(grilla, kit, QStringLiteral("Acme"));
+    Comparacion_Precios::grafico_control_precios(grilla, kit, QStringLiteral("Acme"));
     ASSERT_FALSE(kit.vacio());
     EXPECT_EQ(categorias_de(kit), QStringList{"Beta"});
     ASSERT_NE(barras_de(kit), nullptr);
     EXPECT_EQ(color_barra(*barras_de(kit)->barSets().first(), 0), kRojo);
 
     grilla.Clear();
-    Control_Precios::grafico_control_precios(grilla, kit, QStringLiteral("Acme"));
+    Comparacion_Precios::grafico_control_precios(grilla, kit, QStringLiteral("Acme"));
     EXPECT_TRUE(kit.vacio());
 }
 
@@ -116,8 +116,8 @@ Articulo art(const char* p, const char* c) { return {QString::fromUtf8(p), QStri
 class ReportesControlPrecios : public ::testing::Test {
 protected:
     void SetUp() override {
-        TabReportes::reporte_control_precios() = &Control_Precios::reporte_control_precios;
-        TabReportes::reporte_control_precios_detalle() = &Control_Precios::reporte_control_precios_detalle;
+        TabReportes::reporte_control_precios() = &Comparacion_Precios::reporte_control_precios;
+        TabReportes::reporte_control_precios_detalle() = &Comparacion_Precios::reporte_control_precios_detalle;
         frmMain::enganches() = {};
         frmMain::enganches().cargar_combo_reportes = [](frmMain& v) { TabReportes::cargar_combo_reportes(v); };
         ventana = std::make_unique<frmMain>();
@@ -160,8 +160,8 @@ protected:
 
 TEST_F(ReportesControlPrecios, SinProveedorSoloLaDescripcion) {
     BaseControlPrecios::marcar({grupo("Acme", "A100", {art("Beta", "B100")})});
-    for (const QString& reporte : {Control_Precios::kDescripcionComparacion, Control_Precios::kDescripcionDetalle}) {
-        const bool comparacion = reporte == Control_Precios::kDescripcionComparacion;
+    for (const QString& reporte : {Comparacion_Precios::kDescripcionComparacion, Comparacion_Precios::kDescripcionDetalle}) {
+        const bool comparacion = reporte == Comparacion_Precios::kDescripcionComparacion;
         elegir(comparacion ? QStringLiteral("Control de Precios") : QStringLiteral("Control de Precios (Detalle)"));
         EXPECT_EQ(tab->Combo_reportes_clientes()->currentText(), QStringLiteral("Seleccione un Proveedor"));
         EXPECT_EQ(tab->Label_rep_desc()->text(), reporte);

@@ -5,8 +5,8 @@
 
 #include "core/db_functions.h"
 #include "pricelists/reglas_precio.h"
-#include "reports/control_precios.h"
-#include "reports/control_precios_prueba.h"
+#include "reports/comparacion_precios.h"
+#include "reports/comparacion_precios_prueba.h"
 
 namespace {
 
@@ -32,9 +32,9 @@ protected:
         DB_Functions::Conexion conexion;
         DB_Functions::Consulta consulta;
         conexion.abrir(QStringLiteral("internal"));
-        const DB_Functions::Sentencia s = Control_Precios::query_control_precios(elegido, Control_Precios::tasa_dolar(tasa));
+        const DB_Functions::Sentencia s = Comparacion_Precios::query_control_precios(elegido, Comparacion_Precios::tasa_dolar(tasa));
         consulta.abrir(s.sql, conexion, s.parametros);
-        return Control_Precios::comparar(consulta, Control_Precios::proveedores_de_listas(), elegido, Tab_Listas::ReglasPrecio(reglas));
+        return Comparacion_Precios::comparar(consulta, Comparacion_Precios::proveedores_de_listas(), elegido, Tab_Listas::ReglasPrecio(reglas));
     }
     BaseControlPrecios base;
 };
@@ -137,18 +137,18 @@ TEST(ControlPreciosTasa, ComaPuntoVacioYTexto) {
         const char* texto;
         double tasa;
     } const casos[] = {{"15,5", 15.5}, {"15.5", 15.5}, {" 1000 ", 1000}, {"", 0}, {"abc", 0}, {"1,2,3", 0}, {"inf", 0}, {"nan", 0}};
-    for (const Caso& c : casos) EXPECT_DOUBLE_EQ(Control_Precios::tasa_dolar(QString::fromUtf8(c.texto)), c.tasa) << c.texto;
+    for (const Caso& c : casos) EXPECT_DOUBLE_EQ(Comparacion_Precios::tasa_dolar(QString::fromUtf8(c.texto)), c.tasa) << c.texto;
 }
 
 class ControlPreciosDetalle : public ::testing::Test {
 protected:
-    QList<Control_Precios::FilaDetalle> detallar(const QString& elegido) {
+    QList<Comparacion_Precios::FilaDetalle> detallar(const QString& elegido) {
         DB_Functions::Conexion conexion;
         DB_Functions::Consulta consulta;
         conexion.abrir(QStringLiteral("internal"));
-        const DB_Functions::Sentencia s = Control_Precios::query_control_precios_detalle(elegido, 0);
+        const DB_Functions::Sentencia s = Comparacion_Precios::query_control_precios_detalle(elegido, 0);
         consulta.abrir(s.sql, conexion, s.parametros);
-        return Control_Precios::detallar(consulta, elegido, Tab_Listas::ReglasPrecio());
+        return Comparacion_Precios::detallar(consulta, elegido, Tab_Listas::ReglasPrecio());
     }
     BaseControlPrecios base;
 };
@@ -178,7 +178,7 @@ TEST_F(ControlPreciosDetalle, GruposConSeparadorNegritaYColor) {
         // The group whose sentinel is gone follows without a blank row.
         {{"Acme", "Caños", "A10", "Lista A10", "10", "Alternativo"}, false, true},
     };
-    const QList<Control_Precios::FilaDetalle> filas = detallar(QStringLiteral("Acme"));
+    const QList<Comparacion_Precios::FilaDetalle> filas = detallar(QStringLiteral("Acme"));
     ASSERT_EQ(filas.size(), esperadas.size());
     for (int i = 0; i < filas.size(); ++i) {
         SCOPED_TRACE(i);
@@ -191,7 +191,7 @@ TEST_F(ControlPreciosDetalle, GruposConSeparadorNegritaYColor) {
 TEST_F(ControlPreciosDetalle, ColorSoloConElNombreExacto) {
     BaseControlPrecios::marcar({grupo(art("Acme", "A100"), {art("Beta", "B100")})});
     // The statement finds the marks whatever the case, the colour wants the name as written.
-    const QList<Control_Precios::FilaDetalle> filas = detallar(QStringLiteral("ACME"));
+    const QList<Comparacion_Precios::FilaDetalle> filas = detallar(QStringLiteral("ACME"));
     ASSERT_EQ(filas.size(), 2);
     EXPECT_FALSE(filas[0].del_elegido);
     EXPECT_TRUE(filas[0].negrita);

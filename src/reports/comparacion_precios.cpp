@@ -1,4 +1,4 @@
-#include "reports/control_precios.h"
+#include "reports/comparacion_precios.h"
 
 #include <QLocale>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include "core/numeros.h"
 #include "pricelists/reglas_precio.h"
 
-namespace Control_Precios {
+namespace Comparacion_Precios {
 namespace {
 
 const QString kTablaMarcas = QStringLiteral("Brisolvek_articulos_testigo");
@@ -217,4 +217,4 @@ QList<FilaDetalle> detallar(DB_Functions::Consulta& consulta, const QString& ele
     return filas;
 }
 
-}  // namespace Control_Precios
+}  // namespace Comparacion_Precios

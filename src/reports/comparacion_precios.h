@@ -18,7 +18,7 @@ namespace Tab_Listas {
 class ReglasPrecio;
 }
 
-namespace Control_Precios {
+namespace Comparacion_Precios {
 
 inline const QString kSeleccioneProveedor = QStringLiteral("Seleccione un Proveedor");
 inline const QString kDescripcionComparacion =
@@ -137,4 +137,4 @@ struct FilaDetalle {
 // The detail over the open result set of query_control_precios_detalle.
 QList<FilaDetalle> detallar(DB_Functions::Consulta& consulta, const QString& elegido, const Tab_Listas::ReglasPrecio& reglas);
 
-}  // namespace Control_Precios
+}  // namespace Comparacion_Precios
