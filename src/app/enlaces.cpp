@@ -30,6 +30,7 @@
 #include "core/carpetas.h"
 #include "core/log.h"
 #include "reports/tab_control_precios.h"
+#include "reports/reporte_control_precios.h"
 #include "reports/tab_reportes.h"
 #include "fiscal/afip_login.h"
 #include "fiscal/codigos_afip.h"
@@ -237,6 +238,9 @@ void enlazar_subsistemas() {
     // "Control Precios": sentinels, witnesses, the add-witness dialog, and the cheapest
     // equivalent that the article panel's add-to-orders button tells about.
     Control_Precios::enganchar(main);
+    // The two built-in price-control reports of the chooser.
+    TabReportes::reporte_control_precios() = &Comparacion_Precios::reporte_control_precios;
+    TabReportes::reporte_control_precios_detalle() = &Comparacion_Precios::reporte_control_precios_detalle;
     // The spreadsheet export of the lists, news, reports and cart views.
     main.exportar_a_excel = &Export_Excel::exportar_a_excel;
     // The usage report sends the shop name and the list date as the main window shows them.

@@ -20,6 +20,7 @@
 #include "platform/chartkit.h"
 #include "platform/dialogos.h"
 #include "reports/definicion_reporte.h"
+#include "reports/grafico_reporte.h"
 #include "shell/frmmain.h"
 
 namespace {
@@ -311,15 +312,7 @@ void TabReportes::generar_grafico_reporte() {
     Reportes::recuperar_datos_grafico(consulta, valores, etiquetas, base);
 
     ChartKit& g = *RMChartX1_;
-    g.StartChart();
-    g.SetBackColor(0xFFDCDCDC);
-    g.SetFrameStyle(4);
-    g.SetBackImage(QString());
-    g.SetFontName(QStringLiteral("Tahoma"));
-    g.AddPlotArea();
-    g.SetPlotArea(5, 5, -5, -5);
-    g.SetFooter(QStringLiteral("Brisolvek"));
-    g.AddTitle(campo("report_grafico_titulo"), 0xFF000000, 12, true);
+    Reportes::comenzar_grafico(g, campo("report_grafico_titulo"));
     const QString tipo = campo("report_tipo_grafico");
     if (tipo == QLatin1String("torta")) {
         ChartKit::Leyenda leyenda;
