@@ -48,14 +48,6 @@ QString entero(int n) { return QString::number(n); }
 
 }  // namespace
 
-double tasa_dolar(const QString& texto) {
-    QString t = texto.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double valor = QLocale::c().toDouble(t, &ok);
-    return ok && std::isfinite(valor) ? valor : 0;
-}
-
 DB_Functions::Sentencia query_control_precios(const QString& proveedor, double tasa) {
     return sentencia(proveedor, tasa, QStringLiteral("2, 8, 9, 1"));
 }

@@ -29,10 +29,6 @@ inline const QString kDescripcionDetalle =
     QStringLiteral("El reporte muestra los resultados del control de precios, artículo por artículo.\r\n\r\nNota: El reporte "
                    "basa sus conclusiones SOLO en los artículos controlados.");
 
-// The dollar rate from the rate box's text: a decimal comma reads as a point ("15,5" is
-// 15.5); an empty text or one that is not a number counts 0.
-double tasa_dolar(const QString& texto);
-
 // The statement over the marks for supplier `proveedor` with the dollar rate `tasa`, both
 // bound. Comparison order: group, the chosen supplier's marks first, sentinel before witness;
 // detail order: group, sentinel before witness; marks alike in these keys in the order they

@@ -12,6 +12,7 @@
 #include "pricelists/cuadro_reglas.h"
 #include "pricelists/reglas_precio.h"
 #include "reports/comparacion_precios.h"
+#include "reports/control_precios.h"
 #include "reports/grafico_control_precios.h"
 #include "reports/tab_reportes.h"
 #include "shell/frmmain.h"
@@ -24,7 +25,7 @@ void cerrar_compartidas() {
     DB_Functions::conexion_compartida().cerrar();
 }
 
-double tasa_de(const frmMain& ventana) { return ventana.Text_dolar() ? tasa_dolar(ventana.Text_dolar()->text()) : 0; }
+double tasa_de(const frmMain& ventana) { return ventana.Text_dolar() ? Control_Precios::tasa_dolar(ventana.Text_dolar()->text()) : 0; }
 
 Tab_Listas::ReglasPrecio reglas_de(const frmMain& ventana) {
     const ListGrid* grilla = ventana.DataGridViewProveedores();

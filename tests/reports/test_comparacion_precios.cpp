@@ -6,6 +6,7 @@
 #include "core/db_functions.h"
 #include "pricelists/reglas_precio.h"
 #include "reports/comparacion_precios.h"
+#include "reports/control_precios.h"
 #include "reports/comparacion_precios_prueba.h"
 
 namespace {
@@ -32,7 +33,7 @@ protected:
         DB_Functions::Conexion conexion;
         DB_Functions::Consulta consulta;
         conexion.abrir(QStringLiteral("internal"));
-        const DB_Functions::Sentencia s = Comparacion_Precios::query_control_precios(elegido, Comparacion_Precios::tasa_dolar(tasa));
+        const DB_Functions::Sentencia s = Comparacion_Precios::query_control_precios(elegido, Control_Precios::tasa_dolar(tasa));
         consulta.abrir(s.sql, conexion, s.parametros);
         return Comparacion_Precios::comparar(consulta, Comparacion_Precios::proveedores_de_listas(), elegido, Tab_Listas::ReglasPrecio(reglas));
     }
@@ -130,14 +131,6 @@ TEST_F(ControlPreciosComparacion, TablaDeCasos) {
         }
         EXPECT_EQ(obtenido, c.esperado);
     }
-}
-
-TEST(ControlPreciosTasa, ComaPuntoVacioYTexto) {
-    struct Caso {
-        const char* texto;
-        double tasa;
-    } const casos[] = {{"15,5", 15.5}, {"15.5", 15.5}, {" 1000 ", 1000}, {"", 0}, {"abc", 0}, {"1,2,3", 0}, {"inf", 0}, {"nan", 0}};
-    for (const Caso& c : casos) EXPECT_DOUBLE_EQ(Comparacion_Precios::tasa_dolar(QString::fromUtf8(c.texto)), c.tasa) << c.texto;
 }
 
 class ControlPreciosDetalle : public ::testing::Test {

@@ -118,11 +118,12 @@ TEST(ControlPreciosCosto, CostoUnitarioPorMonedaUnidadesYDescuento) {
 }
 
 TEST(ControlPreciosCosto, TasaDolarDeTexto) {
-    EXPECT_DOUBLE_EQ(tasa_dolar(QStringLiteral("15,5")), 15.5);
-    EXPECT_DOUBLE_EQ(tasa_dolar(QStringLiteral("980.25")), 980.25);
-    EXPECT_DOUBLE_EQ(tasa_dolar(QString()), 0);
-    EXPECT_DOUBLE_EQ(tasa_dolar(QStringLiteral("abc")), 0);
-    EXPECT_DOUBLE_EQ(tasa_dolar(QStringLiteral("1.234,5")), 0);
+    struct Caso {
+        const char* texto;
+        double tasa;
+    } const casos[] = {{"15,5", 15.5}, {"15.5", 15.5},  {"980.25", 980.25}, {" 1000 ", 1000}, {"", 0},  {"abc", 0},
+                       {"1,2,3", 0},   {"1.234,5", 0}, {"inf", 0},         {"nan", 0}};
+    for (const Caso& c : casos) EXPECT_DOUBLE_EQ(tasa_dolar(QString::fromUtf8(c.texto)), c.tasa) << c.texto;
 }
 
 // Witness rows: ID, group, supplier, code, description, price, list date, currency, units.
