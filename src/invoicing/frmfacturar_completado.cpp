@@ -60,6 +60,10 @@ int FrmFacturar_Completado::px(int twips) const { return qRound(twips * logicalD
 
 void FrmFacturar_Completado::crear_controles() {
     setFixedSize(px(kAncho), px(kAlto));
+    // The twip layout holds its texts at the 8-point size it was drawn for.
+    QFont letra = font();
+    letra.setPointSizeF(8);
+    setFont(letra);
     const auto colocar = [this](QWidget* w, const char* nombre, int x, int y, int ancho, int alto) {
         w->setObjectName(QString::fromLatin1(nombre));
         w->setGeometry(px(x), px(y), px(ancho), px(alto));
@@ -207,6 +211,16 @@ bool FrmFacturar_Completado::Text_telefono_Validate() {
     return pasa;
 }
 
+EleccionCompletado FrmFacturar_Completado::eleccion() const {
+    EleccionCompletado e;
+    e.print_facsimil = print_facsimil;
+    e.sendbymail = sendbymail;
+    e.sendbywhatsapp = sendbywhatsapp;
+    e.Cliente_mail = Cliente_mail;
+    e.Cliente_Telefono = Cliente_Telefono;
+    return e;
+}
+
 void FrmFacturar_Completado::elegir(BotonCompletado boton) {
     const EleccionCompletado e = eleccion_boton(boton);
     print_facsimil = e.print_facsimil;
@@ -257,13 +271,7 @@ Carritos::ResultadoCompletado mostrar_factura_completada(QWidget* duenio, const 
     d.Cliente_ID = datos.Cliente_ID;
     d.texto = datos.texto;
     d.mostrar(duenio);
-    Carritos::ResultadoCompletado r;
-    r.print_facsimil = d.print_facsimil;
-    r.sendbymail = d.sendbymail;
-    r.sendbywhatsapp = d.sendbywhatsapp;
-    r.Cliente_mail = d.Cliente_mail;
-    r.Cliente_Telefono = d.Cliente_Telefono;
-    return r;
+    return d.eleccion();
 }
 
 }  // namespace Facturacion

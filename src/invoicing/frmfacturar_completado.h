@@ -42,6 +42,9 @@ public:
     // The load on its own (mostrar runs it).
     void Form_Load();
 
+    // The result fields as one value.
+    Facturacion::EleccionCompletado eleccion() const;
+
     // The QR text built at the last load ("" when none).
     const QString& texto_qr() const { return textoQr_; }
 

@@ -344,17 +344,11 @@ bool frmFacturar::guardar_y_terminar(bool imprimir, bool nota_credito, bool carr
             completado.FdP = Combo_FdP_->currentText();
             completado.texto = QStringLiteral("La AFIP guardo la venta correctamente con el número de CAE '") + cae + QStringLiteral(".");
             completado.mostrar(this);
-            EleccionCompletado eleccion;
-            eleccion.print_facsimil = completado.print_facsimil;
-            eleccion.sendbymail = completado.sendbymail;
-            eleccion.sendbywhatsapp = completado.sendbywhatsapp;
-            eleccion.Cliente_mail = completado.Cliente_mail;
-            eleccion.Cliente_Telefono = completado.Cliente_Telefono;
             const double dh = Numeros::a_numero_o_cero(Text_dh_->text());
             const bool detallado = Check_resumido_->isChecked();
             const QString tipo_doc = Combo_tipo_doc_->currentText();
             entregar_factura(
-                eleccion,
+                completado.eleccion(),
                 [&](bool abrir) {
                     if (const auto& facsimil = servicios_fiscales().imprimir_facsimil_FE)
                         facsimil(grilla, id, abrir, recargo, dh, detallado, false, tipo_doc, QString());
