@@ -96,7 +96,7 @@ void FrmFacturar_Completado::crear_controles() {
     colocar(Image2, "Image2", 4440, 1800, 600, 555);
     Image2->setPixmap(hoja());
     auto* Label3 = new QLabel(QStringLiteral("Cuidemos el medio ambiente"), Frame_AFIP);
-    colocar(Label3, "Label3", 5160, 1800, 2600, 375);
+    colocar(Label3, "Label3", 5160, 1800, 3375, 375);  // as wide as the note below, so the bold line is not cut
     QFont negrita = Label3->font();
     negrita.setBold(true);
     Label3->setFont(negrita);
