@@ -47,7 +47,9 @@
 #include "fiscal/qr_afip.h"
 #include "platform/impresora_fiscal_simulada.h"
 #include "fiscal/plantillas_afip.h"
+#include "fiscal/servicios_venta.h"
 #include "invoicing/apertura_facturar.h"
+#include "invoicing/frmfacturar_completado.h"
 #include "invoicing/servicios_fiscales.h"
 #include "invoicing/ventas_pendientes.h"
 #include "settings/exportacion_backup.h"
@@ -94,29 +96,8 @@ void enlazar_impresora_fiscal(Enganches_frmMain& main) {
                                             QStringLiteral("E"));
     };
 
-    Facturacion::Servicios_Fiscales& s = Facturacion::servicios_fiscales();
-    s.IF_Connect = &Impresora_Fiscal::IF_Connect;
-    s.IF_Open = &Impresora_Fiscal::IF_Open;
-    s.IF_ADD_ELEMENT = &Impresora_Fiscal::IF_ADD_ELEMENT;
-    s.IF_Close = &Impresora_Fiscal::IF_Close;
-    s.FE_get_CAE = &Factura_Electronica::FE_get_CAE;
-    s.IF_Disconnect = &Impresora_Fiscal::IF_Disconnect;
-    // The controls' own record of their last voucher (the stored sale numbers from it).
-    s.ultimo_comprobante_impresora = []() -> QString {
-        const QString modelo = Impresora_Fiscal::modelo();
-        QString numero;
-        const auto falla = Impresora_Fiscal::capturar([&] {
-            if (modelo == Impresora_Fiscal::kModeloEpson) numero = Impresora_Fiscal::control_epson().UltimoComprobante();
-            else if (modelo == Impresora_Fiscal::kModeloHasar) numero = Impresora_Fiscal::control_hasar().UltimoComprobante();
-        });
-        // Without the printer's number the sale is numbered from its counter.
-        if (falla)
-            General_Functions::escribir_log(QStringLiteral("La impresora fiscal no informó su último comprobante: ") +
-                                                QString::number(falla->numero) + QLatin1Char(' ') + falla->descripcion,
-                                            QStringLiteral("E"));
-        return numero;
-    };
-    s.numero_comprobante_cerrado = [] { return Impresora_Fiscal::estado().IF_numero_comprobante; };
+    // The sale sequence and the voucher numbers invoicing reads.
+    Impresora_Fiscal::enlazar_servicios_venta();
 
     // The fiscal settings dialog, from the status bar's printer panel and the configuration tab.
     main.mostrar_conf_impresora = [](frmMain& ventana) { frmConfImpresora::mostrar(&ventana); };
@@ -161,6 +142,11 @@ void enlazar_subsistemas() {
     };
     // Each cart's invoice button opens the invoicing dialog on that cart.
     Carritos::enganches().facturar = &Facturacion::facturar_carrito;
+    // The lists tab's invoice button: the same dialog without a cart.
+    main.frmFacturar = [](frmMain& ventana, int nro_carrito) {
+        if (nro_carrito == 0) Facturacion::facturar_sin_carrito(ventana);
+        else Facturacion::facturar_carrito(ventana, nro_carrito);
+    };
     main.hay_conexion_internet = &Internet_functions::hay_conexion_internet;
     main.cargar_grilla = [](frmMain& ventana, const QString& sql, const QString& grilla) {
         Tab_Listas::cargar_grilla(ventana, sql, grilla);
@@ -213,6 +199,8 @@ void enlazar_subsistemas() {
         if (const auto& facsimil = Facturacion::servicios_fiscales().imprimir_facsimil_FE)
             facsimil(nullptr, id, abrir, 0, 0, false, true, QStringLiteral("CUIT"), referencia);
     };
+    // The invoice-completed dialog of a stored electronic invoice reopened from the search.
+    Carritos::enganches_busqueda().factura_completada = &Facturacion::mostrar_factura_completada;
     fiscales.armar_QR_AFIP = &Impresora_Fiscal::armar_QR_AFIP;
     fiscales.encode_base64 = &Impresora_Fiscal::encode_base64;
     fiscales.FE_codigo_tipo_comprobante = &Factura_Electronica::FE_codigo_tipo_comprobante;

@@ -25,27 +25,39 @@ bool carrito_facturable(ListGrid& grilla, int nro_carrito) {
     return false;
 }
 
-void facturar_carrito(frmMain& ventana, int nro_carrito) {
-    Carritos::CarritosVentana* carritos = Carritos::CarritosVentana::de(ventana);
-    Carritos::Carrito* carrito = carritos ? carritos->carrito(nro_carrito) : nullptr;
-    if (!carrito || !carrito->grilla) return;
+namespace {
+
+// The dialog over the window's carts; `nro_carrito` 0 is the opening without a cart.
+void abrir_dialogo(frmMain& ventana, Carritos::CarritosVentana* carritos, int nro_carrito) {
     const auto grillas = [carritos](int n) -> ListGrid* {
-        Carritos::Carrito* c = carritos->carrito(n);
+        Carritos::Carrito* c = carritos ? carritos->carrito(n) : nullptr;
         return c ? c->grilla : nullptr;
     };
     frmFacturar dialogo(grillas, &ventana);
     dialogo.carrito = nro_carrito;
     dialogo.vaciar_carrito = [carritos](int n) {
-        if (const Carritos::Carrito* c = carritos->carrito(n)) Carritos::operacion_carrito(*c, QStringLiteral("vaciar"), QString::number(n), false);
+        if (const Carritos::Carrito* c = carritos ? carritos->carrito(n) : nullptr)
+            Carritos::operacion_carrito(*c, QStringLiteral("vaciar"), QString::number(n), false);
     };
     dialogo.nombre_carrito = [&ventana](int n) {
         QTabWidget* solapas = ventana.TabChangos();
         return solapas && n < solapas->count() ? solapas->tabText(n) : QString();
     };
-    if (!carrito_facturable(*carrito->grilla, nro_carrito)) return;
     guardar_ventas_pendientes();
     dialogo.Form_Load();
     dialogo.exec();
 }
+
+}  // namespace
+
+void facturar_carrito(frmMain& ventana, int nro_carrito) {
+    Carritos::CarritosVentana* carritos = Carritos::CarritosVentana::de(ventana);
+    Carritos::Carrito* carrito = carritos ? carritos->carrito(nro_carrito) : nullptr;
+    if (!carrito || !carrito->grilla) return;
+    if (!carrito_facturable(*carrito->grilla, nro_carrito)) return;
+    abrir_dialogo(ventana, carritos, nro_carrito);
+}
+
+void facturar_sin_carrito(frmMain& ventana) { abrir_dialogo(ventana, Carritos::CarritosVentana::de(ventana), 0); }
 
 }  // namespace Facturacion

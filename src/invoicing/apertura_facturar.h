@@ -14,4 +14,8 @@ bool carrito_facturable(ListGrid& grilla, int nro_carrito);
 // The invoice button of cart `nro_carrito` (1 to 4) of the window.
 void facturar_carrito(frmMain& ventana, int nro_carrito);
 
+// The lists tab's invoice button: the dialog without a cart (its article count is cart
+// 1's lines; every finishing button refuses).
+void facturar_sin_carrito(frmMain& ventana);
+
 }  // namespace Facturacion

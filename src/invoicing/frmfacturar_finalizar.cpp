@@ -17,8 +17,10 @@
 #include "grid/listgrid.h"
 #include "invoicing/clientes_venta.h"
 #include "invoicing/disposicion_facturar.h"
+#include "invoicing/factura_completada.h"
 #include "invoicing/finalizar_venta.h"
 #include "invoicing/frmfacturar.h"
+#include "invoicing/frmfacturar_completado.h"
 #include "invoicing/letra_totales.h"
 #include "invoicing/servicios_fiscales.h"
 #include "invoicing/total_venta.h"
@@ -339,12 +341,25 @@ bool frmFacturar::guardar_y_terminar(bool imprimir, bool nota_credito, bool carr
     if (imprimir) {
         if (INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo")) == kModeloFacturaElectronica) {
             General_Functions::modo_ocupado(false);
-            informar(QStringLiteral("Factura Electrónica"),
-                     QStringLiteral("La AFIP guardo la venta correctamente con el número de CAE '") + cae + QStringLiteral("."));
-            log(QStringLiteral("Se procede a generar el facsimil de la factura y mostrarlo."));
-            if (const auto& facsimil = servicios_fiscales().imprimir_facsimil_FE)
-                facsimil(grilla, id, true, recargo, Numeros::a_numero_o_cero(Text_dh_->text()), Check_resumido_->isChecked(), false,
-                         Combo_tipo_doc_->currentText(), QString());
+            FrmFacturar_Completado& completado = FrmFacturar_Completado::instancia();
+            completado.Tipo_formulario = QStringLiteral("AFIP");
+            completado.CAE = cae;
+            completado.Cliente_mail = Text_email_->text();
+            completado.Cliente_Telefono = Text_telefono_->text();
+            completado.Cliente_ID = 0;
+            completado.FdP = Combo_FdP_->currentText();
+            completado.texto = QStringLiteral("La AFIP guardo la venta correctamente con el número de CAE '") + cae + QStringLiteral(".");
+            completado.mostrar(this);
+            const double dh = Numeros::a_numero_o_cero(Text_dh_->text());
+            const bool detallado = Check_resumido_->isChecked();
+            const QString tipo_doc = Combo_tipo_doc_->currentText();
+            entregar_factura(
+                completado.eleccion(),
+                [&](bool abrir) {
+                    if (const auto& facsimil = servicios_fiscales().imprimir_facsimil_FE)
+                        facsimil(grilla, id, abrir, recargo, dh, detallado, false, tipo_doc, QString());
+                },
+                Text_rz_->text());
         } else {
             QString numero;
             if (const auto& ultimo = servicios_fiscales().ultimo_comprobante_impresora) numero = ultimo();

@@ -15,45 +15,12 @@
 #include "invoicing/servicios_fiscales.h"
 #include "support/bases_demo.h"
 #include "support/dialogos_guion.h"
+#include "fachada_grabada.h"
 #include "venta_prueba.h"
 
 using namespace CarritosPrueba;
 
 namespace {
-
-// Records each facade call; `falla` names the call that answers false.
-struct FachadaGrabada {
-    QStringList llamadas;
-    QString falla;
-    Facturacion::Servicios_Fiscales previos = Facturacion::servicios_fiscales();
-
-    FachadaGrabada() {
-        auto& s = Facturacion::servicios_fiscales();
-        s.IF_Connect = [this] { return paso(QStringLiteral("connect")); };
-        s.IF_Open = [this](const QString&, QString& nombre, QString&, const QString& tipo, QString& nro, QString&, QString&,
-                           bool, bool) { return paso(QStringLiteral("open %1 %2 %3").arg(nombre, tipo, nro)); };
-        s.IF_ADD_ELEMENT = [this](const QString& d, const QString& q, const QString& p, const QString&, double tasa) {
-            return paso(QStringLiteral("item %1 %2 %3 %4").arg(d, q, p).arg(tasa));
-        };
-        s.IF_Close = [this](const QString&, const QString& total, const QString&, bool, double credito, double debito) {
-            return paso(QStringLiteral("close %1 %2 %3").arg(total).arg(credito).arg(debito));
-        };
-        s.FE_get_CAE = [this](QString& cae, QString& numero, QString& vence) {
-            cae = QStringLiteral("71234567890123");
-            numero = QStringLiteral("00003-00000042");
-            vence = QStringLiteral("20250315");
-            return paso(QStringLiteral("cae"));
-        };
-        s.IF_Disconnect = [this] { return paso(QStringLiteral("disconnect")); };
-        s.ultimo_comprobante_impresora = [] { return QStringLiteral("815"); };
-        s.numero_comprobante_cerrado = [] { return QString(); };
-    }
-    ~FachadaGrabada() { Facturacion::servicios_fiscales() = previos; }
-    bool paso(const QString& llamada) {
-        llamadas << llamada;
-        return !llamada.startsWith(falla) || falla.isEmpty();
-    }
-};
 
 class FinalizarVentaPrueba : public ::testing::Test {
 protected:

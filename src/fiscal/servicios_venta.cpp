@@ -1,0 +1,43 @@
+#include "fiscal/servicios_venta.h"
+
+#include "core/log.h"
+#include "fiscal/dispositivos_fiscales.h"
+#include "fiscal/estado_impresora_fiscal.h"
+#include "fiscal/factura_electronica_venta.h"
+#include "fiscal/impresora_fiscal.h"
+#include "fiscal/marco_error_fiscal.h"
+#include "fiscal/parametros_impresora_fiscal.h"
+#include "invoicing/servicios_fiscales.h"
+#include "platform/control_epson.h"
+#include "platform/control_hasar.h"
+
+namespace Impresora_Fiscal {
+
+void enlazar_servicios_venta() {
+    Facturacion::Servicios_Fiscales& s = Facturacion::servicios_fiscales();
+    s.IF_Connect = &IF_Connect;
+    s.IF_Open = &IF_Open;
+    s.IF_ADD_ELEMENT = &IF_ADD_ELEMENT;
+    s.IF_Close = &IF_Close;
+    s.FE_get_CAE = &Factura_Electronica::FE_get_CAE;
+    s.IF_Disconnect = &IF_Disconnect;
+    // The number of the voucher just printed, as the device in use reports it: the
+    // controls keep their last voucher, the TM-T900FA's close reads it.
+    s.ultimo_comprobante_impresora = []() -> QString {
+        const QString m = modelo();
+        if (m == kModeloTM900) return estado().IF_numero_comprobante;
+        QString numero;
+        const auto falla = capturar([&] {
+            if (m == kModeloEpson) numero = control_epson().UltimoComprobante();
+            else if (m == kModeloHasar) numero = control_hasar().UltimoComprobante();
+        });
+        if (falla)
+            General_Functions::escribir_log(QStringLiteral("La impresora fiscal no informó su último comprobante: ") +
+                                                QString::number(falla->numero) + QLatin1Char(' ') + falla->descripcion,
+                                            QStringLiteral("E"));
+        return numero;
+    };
+    s.numero_comprobante_cerrado = [] { return estado().IF_numero_comprobante; };
+}
+
+}  // namespace Impresora_Fiscal

@@ -1,0 +1,225 @@
+// A sale finished from the invoicing dialog through the real facade: a ticket on the
+// simulated printer, a refusing printer, and an electronic invoice against the fake tax
+// authority up to its completed dialog with the QR of the stored invoice.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+#include "carts/carritos_prueba.h"
+#include "core/db_functions.h"
+#include "core/servicios_afip.h"
+#include "fiscal/configuracion_fiscal.h"
+#include "fiscal/estado_impresora_fiscal.h"
+#include "fiscal/impresora_prueba.h"
+#include "fiscal/plantillas_afip.h"
+#include "fiscal/qr_afip.h"
+#include "fiscal/servicios_venta.h"
+#include "invoicing/frmfacturar.h"
+#include "invoicing/frmfacturar_completado.h"
+#include "invoicing/servicios_fiscales.h"
+#include "support/bases_demo.h"
+#include "support/cliente_web_prueba.h"
+#include "support/servidor_afip_prueba.h"
+
+namespace CF = Configuracion_Fiscal;
+using CarritosPrueba::ajustes;
+using CarritosPrueba::t;
+
+namespace {
+
+QString valor(const QString& sql) { return DB_Functions::obtener_valor(sql, QStringLiteral("internal")); }
+
+// The invoicing dialog on cart 1, its sale points bound to the facade as the program binds
+// them; the facsimile is only recorded.
+struct Caja {
+    Facturacion::Servicios_Fiscales previos = Facturacion::servicios_fiscales();
+    CarritosPrueba::CarritoSuelto carrito{1};
+    QList<int> vaciados;
+    QStringList facsimiles;
+    int cerrados = 0;
+
+    Caja() {
+        CarritosPrueba::ajustes_base();
+        ajustes({{"impresora_fiscal", "1"}, {"IF_max_efectivo", "100000"}, {"IF_max_tarjeta", "50000"}});
+        Impresora_Fiscal::enlazar_servicios_venta();
+        auto& s = Facturacion::servicios_fiscales();
+        s.armar_QR_AFIP = &Impresora_Fiscal::armar_QR_AFIP;
+        s.encode_base64 = &Impresora_Fiscal::encode_base64;
+        s.imprimir_facsimil_FE = [this](ListGrid*, qint32 id, bool abrir, double, double, bool, bool, const QString&, const QString&) {
+            facsimiles << QStringLiteral("%1 %2").arg(id).arg(abrir);
+        };
+        carrito.agregar({"2", "Tornillo", "121", "242", "21"});
+        carrito.agregar({"1", "Arandela", "110,5", "110,5", "10,5"});
+    }
+    ~Caja() { Facturacion::servicios_fiscales() = previos; }
+
+    std::unique_ptr<frmFacturar> abrir() {
+        auto d = std::make_unique<frmFacturar>([this](int n) -> ListGrid* { return n == 1 ? &carrito.grilla : nullptr; });
+        d->carrito = 1;
+        d->vaciar_carrito = [this](int n) { vaciados << n; };
+        d->Form_Load();
+        QObject::connect(d.get(), &QDialog::accepted, [this] { ++cerrados; });
+        d->findChild<QComboBox*>(t("Combo_iva"))->setCurrentText(t("F - CONSUMIDOR FINAL"));
+        d->findChild<QLineEdit*>(t("Text_rz"))->setText(t("Juan Pérez"));
+        d->findChild<QLineEdit*>(t("Text_cuit"))->setText(t("28123456"));
+        d->findChild<QComboBox*>(t("Combo_tipo_doc"))->setCurrentText(t("DNI"));
+        return d;
+    }
+};
+
+// Runs `accion` once the completed dialog is on screen, for as long as the object lives
+// (the web requests before it run event loops of their own, so a plain zero timer would
+// fire too early).
+class AlMostrarseCompletado {
+public:
+    explicit AlMostrarseCompletado(std::function<void(FrmFacturar_Completado&)> accion) : accion_(std::move(accion)) {
+        QObject::connect(&espera_, &QTimer::timeout, [this] {
+            FrmFacturar_Completado& completado = FrmFacturar_Completado::instancia();
+            if (!completado.isVisible()) return;
+            espera_.stop();
+            accion_(completado);
+        });
+        espera_.start(10);
+    }
+
+private:
+    std::function<void(FrmFacturar_Completado&)> accion_;
+    QTimer espera_;
+};
+
+QString leer(const QString& ruta) {
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+}  // namespace
+
+TEST(VentaDesdeFacturar, TicketEnLaImpresoraSimulada) {
+    ImpresoraPrueba p(t("Epson TM-T900FA"));
+    BasesDemo bases;
+    ImpresoraPrueba::configurar(t("Epson TM-T900FA"), t("COM2"), t("9600"));
+    ajustes({{"IF_Modelo", "Epson TM-T900FA"}});
+    Caja caja;
+    auto d = caja.abrir();
+    QPushButton* imprimir = d->findChild<QPushButton*>(t("Command_imprimir"));
+    ASSERT_EQ(imprimir->text(), t("Imprimir Ticket"));
+    imprimir->click();
+
+    const QString ticket = leer(QDir(p.carpeta_impresora()).filePath(t("Tique Factura B 0001-00000001.txt")));
+    EXPECT_TRUE(ticket.contains(t("Tornillo"))) << ticket.toStdString();
+    EXPECT_TRUE(ticket.contains(t("Arandela"))) << ticket.toStdString();
+    EXPECT_TRUE(ticket.contains(t("TOTAL 352.50"))) << ticket.toStdString();
+    // Stored once, under the number the printer gave the ticket, with both lines.
+    EXPECT_EQ(valor(t("SELECT COUNT(*) FROM Brisolvek_facturas WHERE tipo = 'Factura'")), t("1"));
+    const QString id = valor(t("SELECT id FROM Brisolvek_facturas WHERE tipo = 'Factura' AND nro_referencia = '1'"));
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(valor(t("SELECT COUNT(*) FROM Brisolvek_factura_items WHERE factura_id = ") + id), t("2"));
+    EXPECT_TRUE(p.dialogos.mensajes().contains(t("Se imprimio el Ticket Factura 1")));
+    EXPECT_EQ(caja.vaciados, QList<int>{1});
+    EXPECT_EQ(caja.cerrados, 1);
+    EXPECT_TRUE(caja.facsimiles.isEmpty());
+}
+
+TEST(VentaDesdeFacturar, ImpresoraQueNoRespondeNoGuardaNada) {
+    ImpresoraPrueba p(t("Epson TM-T900FA"));
+    BasesDemo bases;
+    ImpresoraPrueba::configurar(t("Epson TM-T900FA"), t("COM2"), t("9600"));
+    ajustes({{"IF_Modelo", "Epson TM-T900FA"}});
+    p.sim().fallar(t("Conectar"), 1);
+    Caja caja;
+    auto d = caja.abrir();
+    QPushButton* imprimir = d->findChild<QPushButton*>(t("Command_imprimir"));
+    imprimir->click();
+    EXPECT_FALSE(p.dialogos.mensajes().isEmpty());  // the facade's own message
+    EXPECT_EQ(valor(t("SELECT COUNT(*) FROM Brisolvek_facturas")), t("0"));
+    EXPECT_TRUE(caja.vaciados.isEmpty());
+    EXPECT_EQ(caja.cerrados, 0);
+    EXPECT_TRUE(d->isEnabled());
+    EXPECT_TRUE(imprimir->isEnabled());
+    EXPECT_EQ(p.sim().ultimo_numero(t("Tique Factura B")), 0);
+    // Once the printer answers, the same dialog prints and stores the sale.
+    p.sim().quitar_fallas();
+    imprimir->click();
+    EXPECT_EQ(valor(t("SELECT COUNT(*) FROM Brisolvek_facturas WHERE tipo = 'Factura'")), t("1"));
+}
+
+namespace {
+
+// A shop set up for electronic invoicing against the fake service, with the demo databases.
+struct TiendaElectronica {
+    ClienteWebPrueba web{3000, std::make_unique<BasesDemo>()};
+    ServidorAfipPrueba afip;
+    TiendaElectronica() {
+        General_Functions::crear_wsaa_cae_xml();
+        General_Functions::crear_wsfe_cae_fact_request_xml();
+        CF::grabar(CF::kCuit, t("20-12345678-6"));
+        CF::grabar(CF::kPuntoDeVenta, t("3"));
+        CF::grabar(CF::kTipoIva, t("I - RESPONSABLE INSCRIPTO"));
+        CF::grabar(CF::kModelo, t("Factura Electronica A.F.I.P."));
+        ajustes({{"IF_PuntoDeVenta", "3"}});
+        afip.emitir_ticket();
+        Impresora_Fiscal::estado() = Impresora_Fiscal::Estado{};
+    }
+    ~TiendaElectronica() { Impresora_Fiscal::estado() = Impresora_Fiscal::Estado{}; }
+};
+
+}  // namespace
+
+TEST(VentaDesdeFacturar, FacturaElectronicaHastaElDialogoCompletado) {
+    TiendaElectronica tienda;
+    Caja caja;
+    auto d = caja.abrir();
+    QPushButton* imprimir = d->findChild<QPushButton*>(t("Command_imprimir"));
+    ASSERT_EQ(imprimir->text(), t("Factura Electrónica"));
+    QString cae_mostrado, qr;
+    AlMostrarseCompletado responder([&](FrmFacturar_Completado& completado) {
+        cae_mostrado = completado.findChild<QLabel*>(t("Label_CAE"))->text();
+        qr = completado.texto_qr();
+        completado.Command_facsimil_Click();
+    });
+    imprimir->click();
+
+    ASSERT_FALSE(tienda.afip.llamadasWsfe.isEmpty());
+    const QString cae = tienda.afip.llamadasWsfe.last().cae;
+    ASSERT_EQ(cae.size(), 14);
+    const QString id = valor(t("SELECT id FROM Brisolvek_facturas WHERE tipo = 'Factura' AND FE_CAE_numero = '") + cae + t("'"));
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(cae_mostrado, t("CAE: ") + cae);
+    // The QR carries the stored invoice's data.
+    ASSERT_TRUE(qr.startsWith(Internet_functions::kUrlPaginaQr)) << qr.toStdString();
+    const QString datos = QString::fromLatin1(QByteArray::fromBase64(qr.mid(Internet_functions::kUrlPaginaQr.size()).toLatin1()));
+    EXPECT_TRUE(datos.contains(t("\"codAut\":") + cae)) << datos.toStdString();
+    EXPECT_EQ(caja.facsimiles, QStringList{id + t(" 1")});
+    EXPECT_EQ(caja.vaciados, QList<int>{1});
+    EXPECT_EQ(caja.cerrados, 1);
+}
+
+TEST(VentaDesdeFacturar, AfipQueRechazaDejaElDialogoAbierto) {
+    TiendaElectronica tienda;
+    tienda.afip.guionWsfe = {{}, {ServidorAfipPrueba::GuionWsfe::Forma::Errores, t("Error interno de la aplicacion")}};
+    Caja caja;
+    auto d = caja.abrir();
+    QPushButton* imprimir = d->findChild<QPushButton*>(t("Command_imprimir"));
+    bool completado_visto = false;
+    AlMostrarseCompletado responder([&](FrmFacturar_Completado& completado) {
+        completado_visto = true;
+        completado.Command_aceptar_Click();
+    });
+    imprimir->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(completado_visto);
+    EXPECT_FALSE(tienda.web.dialogos.mensajes().isEmpty());
+    EXPECT_EQ(valor(t("SELECT COUNT(*) FROM Brisolvek_facturas")), t("0"));
+    EXPECT_TRUE(caja.vaciados.isEmpty());
+    EXPECT_EQ(caja.cerrados, 0);
+    EXPECT_TRUE(d->isEnabled());
+    EXPECT_TRUE(imprimir->isEnabled());
+}

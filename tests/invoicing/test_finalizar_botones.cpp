@@ -1,0 +1,523 @@
+// The finishing buttons of the invoicing dialog driven as the counter staff use them, from a
+// filled cart to the stored rows: the consumer limits, the credit's usual-discount answers,
+// references of new and reloaded carts, stores that fail, the sale note, the printer's
+// voucher number, and the electronic invoice's completed dialog with its facsimile.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "carts/carritos_prueba.h"
+#include "carts/frmcomentarioreport.h"
+#include "core/db_functions.h"
+#include "invoicing/frmfacturar.h"
+#include "invoicing/frmfacturar_completado.h"
+#include "invoicing/ventas_pendientes.h"
+#include "platform/comprobacion_salida.h"
+#include "support/bases_demo.h"
+#include "support/cliente_web_prueba.h"
+#include "support/dialogos_guion.h"
+#include "fachada_grabada.h"
+#include "venta_prueba.h"
+
+using namespace CarritosPrueba;
+
+namespace {
+
+// Cart 1 of 300 (100 + 2 × 100 at 21 %) in a dialog over the demo databases.
+class FinalizarBotones : public ::testing::Test {
+protected:
+    FinalizarBotones() {
+        ajustes_base();
+        ajustes({{"impresora_fiscal", "0"}, {"IF_max_efectivo", "100000"}, {"IF_max_tarjeta", "50000"}, {"IF_NOTA_DE_VENTA", "No"},
+                 {"IF_Modelo", ""}});
+        carritos[0].agregar({"1", "Pintura", "100", "100", "21"});
+        carritos[0].agregar({"2", "Rodillo", "100", "200", "21"});
+    }
+    std::unique_ptr<frmFacturar> abierto(int carrito = 1) {
+        auto d = std::make_unique<frmFacturar>([this](int n) -> ListGrid* {
+            return n >= 1 && n <= 4 ? &carritos[n - 1].grilla : nullptr;
+        });
+        d->carrito = carrito;
+        d->vaciar_carrito = [this](int n) { vaciados << n; };
+        d->nombre_carrito = [](int n) { return QStringLiteral("Carrito %1").arg(n); };
+        d->Form_Load();
+        QObject::connect(d.get(), &QDialog::accepted, [this] { ++cerrados; });
+        return d;
+    }
+    template <class T>
+    static T* c(const frmFacturar& d, const char* nombre) {
+        T* w = d.findChild<T*>(QString::fromLatin1(nombre));
+        EXPECT_NE(w, nullptr) << nombre;
+        return w;
+    }
+    static void cliente(const frmFacturar& d, const char* condicion, const char* nombre, const char* cuit, const char* domicilio) {
+        c<QComboBox>(d, "Combo_iva")->setCurrentText(t(condicion));
+        c<QLineEdit>(d, "Text_rz")->setText(t(nombre));
+        c<QLineEdit>(d, "Text_cuit")->setText(t(cuit));
+        c<QLineEdit>(d, "Text_dom")->setText(t(domicilio));
+    }
+    static int ventas(const QString& tipo) {
+        return valor_clientes(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_facturas WHERE tipo = ?"), {tipo}).toInt();
+    }
+    static QStringList referencias(const QString& tipo) {
+        return filas_clientes(QStringLiteral("SELECT nro_referencia FROM Brisolvek_facturas WHERE tipo = ? ORDER BY id"), {tipo});
+    }
+    // A stored document of that kind under the reference; answers its ID.
+    static qint64 guardado(const QString& referencia, const QString& tipo) {
+        return Facturacion::guardar_venta(Facturacion::armar_venta(cabecera_prueba(referencia, tipo), items_prueba(1)));
+    }
+
+    BasesDemo bases;
+    DialogosGuion dialogos;
+    CarritoSuelto carritos[4] = {CarritoSuelto(1), CarritoSuelto(2), CarritoSuelto(3), CarritoSuelto(4)};
+    QList<int> vaciados;
+    int cerrados = 0;
+};
+
+const char* const kTituloFaltan = "Faltan los datos del cliente";
+
+}  // namespace
+
+TEST_F(FinalizarBotones, LimitesDelConsumidorEnElBotonImprimir) {
+    struct Caso {
+        const char* nombre;
+        const char* efectivo;
+        const char* tarjeta;
+        const char* fdp;
+        bool cc;
+        const char* condicion;
+        const char* rz;
+        const char* cuit;
+        const char* dom;
+        const char* faltan;  // nullptr: the sale is stored
+    } casos[] = {
+        {"efectivo en el límite", "300", "1000", "Efectivo", false, "F - CONSUMIDOR FINAL", "", "", "",
+         "Falta llenar los datos de: Razón Social, Número de documento, Domicilio."},
+        {"efectivo bajo el límite", "301", "1", "Efectivo", false, "F - CONSUMIDOR FINAL", "", "", "", nullptr},
+        {"tarjeta en su límite", "1000", "300", "Tarjeta de Débito", false, "F - CONSUMIDOR FINAL", "", "", "",
+         "Falta llenar los datos de: Razón Social, Número de documento, Domicilio."},
+        {"tarjeta bajo su límite", "1", "301", "Tarjeta de Débito", false, "F - CONSUMIDOR FINAL", "", "", "", nullptr},
+        {"cuenta corriente por el límite de efectivo", "300", "1000", "Tarjeta de Débito", true, "F - CONSUMIDOR FINAL", "", "", "",
+         "Falta llenar los datos de: Razón Social, Número de documento, Domicilio."},
+        {"solo falta el domicilio", "300", "300", "Efectivo", false, "F - CONSUMIDOR FINAL", "Juan Pérez", "20123456786", "",
+         "Falta llenar los datos de: Domicilio."},
+        {"datos completos", "300", "300", "Efectivo", false, "F - CONSUMIDOR FINAL", "Juan Pérez", "20123456786", "Mitre 10", nullptr},
+        {"inscripto sin domicilio", "1", "1", "Efectivo", false, "I - RESPONSABLE INSCRIPTO", "Obras SA", "30712345671", "", nullptr},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        ajustes({{"IF_max_efectivo", caso.efectivo}, {"IF_max_tarjeta", caso.tarjeta}});
+        dialogos.llamadas.clear();
+        vaciados.clear();
+        auto d = abierto();
+        c<QLineEdit>(*d, "Text_referenciaExterna")->setText(QString::fromUtf8(caso.nombre));  // one sale each
+        cliente(*d, caso.condicion, caso.rz, caso.cuit, caso.dom);
+        c<QComboBox>(*d, "Combo_FdP")->setCurrentText(t(caso.fdp));
+        c<QCheckBox>(*d, "Check_CC")->setChecked(caso.cc);
+        const int antes = ventas(t("Factura a emitir"));
+        QPushButton* imprimir = c<QPushButton>(*d, "Command_imprimir");
+        imprimir->click();
+        if (!caso.faltan) {
+            EXPECT_EQ(ventas(t("Factura a emitir")), antes + 1);
+            continue;
+        }
+        EXPECT_EQ(ventas(t("Factura a emitir")), antes);
+        ASSERT_EQ(dialogos.llamadas.size(), 1);
+        EXPECT_EQ(dialogos.llamadas[0].titulo, t(kTituloFaltan));
+        EXPECT_EQ(dialogos.llamadas[0].icono, Dialogos::Icono::Exclamacion);
+        EXPECT_TRUE(dialogos.llamadas[0].texto.endsWith(t(caso.faltan))) << dialogos.llamadas[0].texto.toStdString();
+        EXPECT_TRUE(imprimir->isEnabled());
+        EXPECT_TRUE(vaciados.isEmpty());
+    }
+    EXPECT_EQ(dialogos.llamadas.size(), 1);
+    // The whole text of the consumer rule.
+    ajustes({{"IF_max_efectivo", "300"}, {"IF_max_tarjeta", "1000"}});
+    dialogos.llamadas.clear();
+    auto d = abierto();
+    cliente(*d, "F - CONSUMIDOR FINAL", "", "", "");
+    c<QPushButton>(*d, "Command_imprimir")->click();
+    EXPECT_EQ(dialogos.mensajes(),
+              QStringList{t("Los datos del consumidor final son obligatorios cuando el importe a facturar supera los $300 en efectivo o "
+                            "$1000 con medios eletrónicos. Falta llenar los datos de: Razón Social, Número de documento, Domicilio.")});
+    EXPECT_TRUE(lineas_log(t("INF")).join('\n').contains(
+        t("Se intento guardar una factura a consumidor final de importe mayor al permitido sin cargar los datos del consumidor final.")));
+}
+
+TEST_F(FinalizarBotones, FacturaElectronicaPideDatosAUnInscriptoSobreElLimite) {
+    FachadaGrabada fachada;
+    ajustes({{"impresora_fiscal", "1"}, {"IF_Modelo", "Factura Electronica A.F.I.P."}, {"IF_max_efectivo", "300"}});
+    auto d = abierto();
+    ASSERT_EQ(c<QPushButton>(*d, "Command_imprimir")->text(), t("Factura Electrónica"));
+    cliente(*d, "I - RESPONSABLE INSCRIPTO", "Obras SA", "30712345671", "");
+    c<QPushButton>(*d, "Command_imprimir")->click();
+    EXPECT_EQ(dialogos.mensajes(),
+              QStringList{t("Los datos del consumidor final son obligatorios cuando el importe a facturar supera los $300 para la "
+                            "facturación electrónica. Falta llenar los datos de: Domicilio.")});
+    EXPECT_TRUE(fachada.llamadas.isEmpty());
+    EXPECT_EQ(ventas(t("Factura")), 0);
+}
+
+TEST_F(FinalizarBotones, CreditoConDescuentoHabitualSegunLaRespuesta) {
+    struct Caso {
+        Dialogos::Respuesta respuesta;
+        bool guarda;
+        double total;
+        double descuento_habitual;
+    } casos[] = {
+        {Dialogos::Respuesta::Si, true, -270, 10},
+        {Dialogos::Respuesta::No, true, -300, 0},
+        {Dialogos::Respuesta::Cancelar, false, 0, 0},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(int(caso.respuesta));
+        dialogos.llamadas.clear();
+        vaciados.clear();
+        cerrados = 0;
+        auto d = abierto();
+        c<QLineEdit>(*d, "Text_referenciaExterna")->setText(QStringLiteral("credito-%1").arg(int(caso.respuesta)));
+        cliente(*d, "F - CONSUMIDOR FINAL", "Juan Pérez", "20123456786", "Mitre 10");
+        c<QComboBox>(*d, "Combo_FdP")->setCurrentText(t("Tarjeta de Débito"));
+        c<QCheckBox>(*d, "Check_CC")->setChecked(true);
+        QLineEdit* dh = c<QLineEdit>(*d, "Text_dh");
+        dh->setText(t("10"));
+        ComprobacionSalida::comprobar(dh);
+        ASSERT_EQ(c<QLabel>(*d, "Label_total")->text(), t("270"));
+        const int antes = ventas(t("Crédito"));
+        dialogos.respuestas = {caso.respuesta};
+        d->Command_nota_credito_Click();
+        ASSERT_FALSE(dialogos.llamadas.isEmpty());
+        EXPECT_EQ(dialogos.llamadas[0].titulo, t("Nota de crédito con descuento habitual"));
+        EXPECT_EQ(dialogos.llamadas[0].botones, Dialogos::Botones::SiNoCancelar);
+        EXPECT_TRUE(dialogos.llamadas[0].texto.contains(t("configurado del 10%. \r\n\r\n    Importe con Descuento: $ 270\r\n    Importe sin "
+                                                           "Descuento: $ 300\r\n")))
+            << dialogos.llamadas[0].texto.toStdString();
+        if (!caso.guarda) {
+            EXPECT_EQ(ventas(t("Crédito")), antes);
+            EXPECT_EQ(dh->text(), t("10"));
+            EXPECT_EQ(c<QLabel>(*d, "Label_total")->text(), t("270"));
+            EXPECT_EQ(cerrados, 0);
+            continue;
+        }
+        ASSERT_EQ(ventas(t("Crédito")), antes + 1);
+        const QStringList campos = filas_clientes(t("SELECT Total, Descuento_habitual, FDP_CC, forma_de_pago, total_neto FROM "
+                                                    "Brisolvek_facturas WHERE tipo = 'Crédito' ORDER BY id DESC"))
+                                       .value(0)
+                                       .split(QLatin1Char('|'));
+        ASSERT_EQ(campos.size(), 5);
+        EXPECT_DOUBLE_EQ(campos[0].toDouble(), caso.total);
+        EXPECT_DOUBLE_EQ(campos[1].toDouble(), caso.descuento_habitual);
+        EXPECT_EQ(campos[2], t("Tarjeta de Débito"));
+        EXPECT_EQ(campos[3], t("Cuenta Corriente"));
+        EXPECT_NEAR(campos[4].toDouble(), caso.total / 1.21, 0.001);
+        EXPECT_TRUE(dialogos.mensajes().contains(t("Se guardaron los datos de la nota de crédito.")));
+        EXPECT_EQ(vaciados, QList<int>{1});
+    }
+}
+
+TEST_F(FinalizarBotones, CarritoNuevoYRecargadoAlGuardarlo) {
+    // A new cart takes a reference made when it is saved.
+    auto d = abierto();
+    c<QLineEdit>(*d, "Text_referenciaExterna")->setText(t("999999-999999"));
+    d->Command_registrar_pedido_Click();
+    ASSERT_EQ(referencias(t("Carrito")).size(), 1);
+    const QString nueva = referencias(t("Carrito")).first();
+    EXPECT_NE(nueva, t("999999-999999"));
+    EXPECT_EQ(dialogos.mensajes().last(), t("Se guardaron los datos del carrito correctamente con número de referencia: ") + nueva);
+    EXPECT_EQ(vaciados, QList<int>{1});
+
+    // Reloaded from a saved cart: Yes replaces it under its reference, No keeps it and
+    // stores the cart again under a fresh one.
+    struct Caso {
+        Dialogos::Respuesta respuesta;
+        int carritos_con_referencia;
+        int carritos_mas;
+    } casos[] = {{Dialogos::Respuesta::Si, 1, 0}, {Dialogos::Respuesta::No, 1, 1}};
+    int n = 0;
+    for (const Caso& caso : casos) {
+        const QString ref = QStringLiteral("250305-10000%1").arg(++n);
+        const qint64 viejo = guardado(ref, t("Carrito"));
+        carritos[0].grilla.SetTotalsLineCaption(Carritos::kColArticulo, t("Carrito guardado: ") + ref);
+        dialogos.llamadas.clear();
+        const int antes = ventas(t("Carrito"));
+        auto r = abierto();
+        ASSERT_EQ(c<QLineEdit>(*r, "Text_referenciaExterna")->text(), ref);
+        dialogos.respuestas = {caso.respuesta};
+        r->Command_registrar_pedido_Click();
+        ASSERT_GE(dialogos.llamadas.size(), 2);
+        EXPECT_EQ(dialogos.llamadas[0].titulo, t("Sobreescribir carrito"));
+        EXPECT_EQ(referencias(t("Carrito")).count(ref), caso.carritos_con_referencia);
+        EXPECT_EQ(ventas(t("Carrito")), antes + caso.carritos_mas);
+        const bool sigue_el_viejo =
+            valor_clientes(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_facturas WHERE id = ?"), {viejo}) == QLatin1String("1");
+        EXPECT_EQ(sigue_el_viejo, caso.respuesta == Dialogos::Respuesta::No);
+        EXPECT_EQ(valor_clientes(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_factura_items WHERE factura_id = ?"), {viejo}),
+                  sigue_el_viejo ? t("1") : t("0"));
+        const QString guardada = referencias(t("Carrito")).last();
+        EXPECT_EQ(guardada == ref, caso.respuesta == Dialogos::Respuesta::Si);
+        EXPECT_TRUE(dialogos.mensajes().last().endsWith(guardada));
+    }
+}
+
+TEST_F(FinalizarBotones, CarritoRecargadoImpresoYReferenciaDeUnaFactura) {
+    FachadaGrabada fachada;
+    ajustes({{"impresora_fiscal", "1"}, {"IF_Modelo", "Epson TM-T900FA"}});
+    // The saved cart goes without a question and the ticket takes its reference.
+    const QString ref = t("250305-110000");
+    const qint64 viejo = guardado(ref, t("Carrito"));
+    carritos[0].grilla.SetTotalsLineCaption(Carritos::kColArticulo, t("Carrito guardado: ") + ref);
+    auto d = abierto();
+    cliente(*d, "F - CONSUMIDOR FINAL", "", "", "");
+    c<QPushButton>(*d, "Command_imprimir")->click();
+    EXPECT_EQ(referencias(t("Carrito")), QStringList());
+    EXPECT_EQ(referencias(t("Factura")), QStringList{ref});
+    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_factura_items WHERE factura_id = ?"), {viejo}), t("0"));
+    for (const auto& l : dialogos.llamadas) EXPECT_NE(l.titulo, t("Sobreescribir carrito"));
+
+    // A reference typed over that of a printed ticket never replaces it.
+    ajustes({{"impresora_fiscal", "0"}});
+    auto g = abierto();
+    c<QLineEdit>(*g, "Text_referenciaExterna")->setText(ref);
+    c<QPushButton>(*g, "Command_imprimir")->click();
+    EXPECT_EQ(referencias(t("Factura")), QStringList{ref});
+    ASSERT_EQ(referencias(t("Factura a emitir")).size(), 1);
+    EXPECT_NE(referencias(t("Factura a emitir")).first(), ref);
+}
+
+TEST_F(FinalizarBotones, ElNumeroDelCierreQuedaEnEstaVenta) {
+    FachadaGrabada fachada;
+    ajustes({{"impresora_fiscal", "1"}, {"IF_Modelo", "Epson TM-T900FA"}});
+    const qint64 anterior = guardado(t("250305-120000"), t("Factura"));
+    fachada.numero_cerrado = t("00000816");
+    auto d = abierto();
+    cliente(*d, "F - CONSUMIDOR FINAL", "", "", "");
+    c<QPushButton>(*d, "Command_imprimir")->click();
+    EXPECT_EQ(referencias(t("Factura")), (QStringList{t("250305-120000"), t("00000816")}));
+    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT nro_referencia FROM Brisolvek_facturas WHERE id = ?"), {anterior}), t("250305-120000"));
+    // The message names the number the printer reports.
+    EXPECT_TRUE(dialogos.mensajes().contains(t("Se imprimio el Ticket Factura 815")));
+}
+
+TEST_F(FinalizarBotones, SinCarritoCadaBotonSeNiega) {
+    FachadaGrabada fachada;
+    ajustes({{"impresora_fiscal", "1"}, {"IF_Modelo", "Epson TM-T900FA"}});
+    auto d = abierto(0);
+    d->Command_imprimir_Click();
+    d->Command_nota_credito_Click();
+    d->Command_registrar_pedido_Click();
+    const QString negativa = t("No hay un carrito para facturar. Abra la facturación desde el botón 'Emitir comprobante' de un carrito.");
+    EXPECT_EQ(dialogos.mensajes(), (QStringList{negativa, negativa, negativa}));
+    EXPECT_TRUE(fachada.llamadas.isEmpty());
+    EXPECT_EQ(valor_clientes(t("SELECT COUNT(*) FROM Brisolvek_facturas")), t("0"));
+    EXPECT_EQ(cerrados, 0);
+    EXPECT_TRUE(c<QPushButton>(*d, "Command_imprimir")->isEnabled());
+}
+
+TEST_F(FinalizarBotones, GuardadoFallidoSinDocumentoFiscalDejaTodoComoEstaba) {
+    ASSERT_TRUE(DB_Functions::ejecutar_sql(t("CREATE TRIGGER falla_items BEFORE INSERT ON Brisolvek_factura_items "
+                                             "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"),
+                                           t("Internal")));
+    const struct {
+        const char* boton;
+        const char* tipo;
+    } casos[] = {{"Command_imprimir", "Factura a emitir"}, {"Command_nota_credito", "Crédito"}, {"Command_registrar_pedido", "Carrito"}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.boton);
+        dialogos.llamadas.clear();
+        auto d = abierto();
+        c<QCheckBox>(*d, "Check_CC")->setChecked(QByteArray(caso.boton) == "Command_nota_credito");
+        const QString referencia = c<QLineEdit>(*d, "Text_referenciaExterna")->text();
+        QMetaObject::invokeMethod(c<QPushButton>(*d, caso.boton), "click");
+        EXPECT_EQ(ventas(t(caso.tipo)), 0);
+        ASSERT_EQ(dialogos.llamadas.size(), 1);
+        EXPECT_EQ(dialogos.llamadas[0].icono, Dialogos::Icono::Critico);
+        EXPECT_TRUE(dialogos.llamadas[0].texto.contains(t("disco lleno"))) << dialogos.llamadas[0].texto.toStdString();
+        EXPECT_EQ(c<QLabel>(*d, "Label_total")->text(), t("300"));  // no "-" left by the credit
+        EXPECT_EQ(c<QLineEdit>(*d, "Text_referenciaExterna")->text(), referencia);
+        EXPECT_TRUE(d->isEnabled());
+        EXPECT_TRUE(c<QPushButton>(*d, "Command_imprimir")->isEnabled());
+        EXPECT_TRUE(vaciados.isEmpty());
+        EXPECT_EQ(cerrados, 0);
+    }
+    EXPECT_TRUE(lineas_log(t("ERR")).join('\n').contains(t("No se pudo guardar la venta")));
+}
+
+TEST_F(FinalizarBotones, GuardadoFallidoTrasElCaeQuedaPendienteYSeGuardaUnaVez) {
+    FachadaGrabada fachada;
+    ajustes({{"impresora_fiscal", "1"}, {"IF_Modelo", "Factura Electronica A.F.I.P."}});
+    ASSERT_TRUE(DB_Functions::ejecutar_sql(t("CREATE TRIGGER falla_items BEFORE INSERT ON Brisolvek_factura_items "
+                                             "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"),
+                                           t("Internal")));
+    auto d = abierto();
+    cliente(*d, "F - CONSUMIDOR FINAL", "", "", "");
+    c<QPushButton>(*d, "Command_imprimir")->click();
+    EXPECT_EQ(ventas(t("Factura")), 0);
+    ASSERT_EQ(dialogos.llamadas.size(), 1);
+    EXPECT_EQ(dialogos.llamadas[0].icono, Dialogos::Icono::Critico);
+    EXPECT_TRUE(dialogos.llamadas[0].texto.contains(t("el CAE 71234567890123")));
+    EXPECT_TRUE(dialogos.llamadas[0].texto.contains(t("La venta queda pendiente y se guardará")));
+    EXPECT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1);
+    // The document exists: the cart goes and the dialog closes, with no completed dialog.
+    EXPECT_EQ(vaciados, QList<int>{1});
+    EXPECT_EQ(cerrados, 1);
+    EXPECT_TRUE(fachada.facsimiles.isEmpty());
+
+    ASSERT_TRUE(DB_Functions::ejecutar_sql(t("DROP TRIGGER falla_items"), t("Internal")));
+    Facturacion::guardar_ventas_pendientes();
+    Facturacion::guardar_ventas_pendientes();
+    EXPECT_EQ(valor_clientes(t("SELECT COUNT(*) FROM Brisolvek_facturas WHERE FE_CAE_numero = '71234567890123'")), t("1"));
+    EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
+}
+
+TEST_F(FinalizarBotones, NotaDeVentaHechaONoYSinElla) {
+    struct Caso {
+        bool tildada;
+        bool vuelve;  // the note's "Guardar y no Imprimir" button
+        const char* mensaje;
+    } casos[] = {
+        {true, true, "Se guardó la venta correctamente y NO se imprimió la nota de venta a pedido del usuario."},
+        {true, false, "Se guardó la venta correctamente y se imprimió la nota de venta."},
+        {false, false, "Se guardó la venta correctamente."},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.mensaje);
+        dialogos.llamadas.clear();
+        carritos[0].grilla.SetTotalsLineCaption(Carritos::kColArticulo, QString());
+        auto d = abierto();
+        cliente(*d, "F - CONSUMIDOR FINAL", "Juan Pérez", "20123456786", "Mitre 10");
+        c<QCheckBox>(*d, "Check_NDV")->setChecked(caso.tildada);
+        const QString referencia = c<QLineEdit>(*d, "Text_referenciaExterna")->text();
+        QString modo, razon;
+        bool mostrada = false;
+        QTimer::singleShot(0, [&] {
+            frmComentarioReport& nota = frmComentarioReport::instancia();
+            mostrada = nota.isVisible();
+            modo = nota.whocalls;
+            razon = nota.razonSocial;
+            if (caso.vuelve) nota.cmd_volver_Click();
+            else nota.hide();  // closed as after its print
+        });
+        c<QPushButton>(*d, "Command_imprimir")->click();
+        EXPECT_EQ(dialogos.mensajes().last(), t(caso.mensaje));
+        EXPECT_EQ(cerrados, 1);
+        cerrados = 0;
+        if (caso.tildada) {
+            EXPECT_TRUE(mostrada);
+            EXPECT_EQ(modo, t("NOTADEVENTA"));
+            EXPECT_EQ(razon, t("Juan Pérez"));
+            EXPECT_EQ(carritos[0].grilla.TotalsLineCaption(Carritos::kColArticulo), t("Carrito guardado: ") + referencia);
+        } else {
+            QCoreApplication::processEvents();  // the timer finds no note on screen
+            EXPECT_FALSE(mostrada);
+        }
+    }
+}
+
+namespace {
+
+// An electronic invoice finished through the fake facade, its completed dialog answered
+// by the test, the facsimile recorded and the upload answered by a local server.
+class FinalizarFacturaElectronica : public ::testing::Test {
+protected:
+    FinalizarFacturaElectronica() {
+        ajustes_base();
+        ajustes({{"impresora_fiscal", "1"}, {"IF_Modelo", "Factura Electronica A.F.I.P."}, {"IF_max_efectivo", "100000"},
+                 {"IF_max_tarjeta", "50000"}});
+        carrito.agregar({"1", "Pintura", "100", "100", "21"});
+        auto& s = Facturacion::servicios_fiscales();
+        s.armar_QR_AFIP = [](const QString& cae) { return t("{\"codAut\":") + cae + t("}"); };
+        s.encode_base64 = [](const QString& texto) { return QString::fromLatin1(texto.toLatin1().toBase64()); };
+    }
+    // Finishes the sale; `responder` runs while the completed dialog is on screen.
+    void vender(const std::function<void(FrmFacturar_Completado&)>& responder) {
+        frmFacturar d([this](int n) -> ListGrid* { return n == 1 ? &carrito.grilla : nullptr; });
+        d.carrito = 1;
+        d.vaciar_carrito = [this](int n) { vaciados << n; };
+        d.Form_Load();
+        d.findChild<QComboBox*>(t("Combo_iva"))->setCurrentText(t("F - CONSUMIDOR FINAL"));
+        d.findChild<QLineEdit*>(t("Text_rz"))->setText(t("Juan Pérez"));
+        d.findChild<QLineEdit*>(t("Text_cuit"))->setText(t("20123456786"));
+        d.findChild<QLineEdit*>(t("Text_email"))->setText(t("juan@example.com"));
+        d.findChild<QLineEdit*>(t("Text_telefono"))->setText(t("1155550000"));
+        QTimer::singleShot(0, [&] {
+            FrmFacturar_Completado& completado = FrmFacturar_Completado::instancia();
+            visto = completado.isVisible();
+            cae_mostrado = completado.findChild<QLabel*>(t("Label_CAE"))->text();
+            email_mostrado = completado.findChild<QLineEdit*>(t("Text_email"))->text();
+            responder(completado);
+        });
+        d.findChild<QPushButton*>(t("Command_imprimir"))->click();
+        id = valor_clientes(t("SELECT MAX(id) FROM Brisolvek_facturas WHERE FE_CAE_numero = '71234567890123'"));
+    }
+
+    FachadaGrabada fachada;
+    ClienteWebPrueba web{3000, std::make_unique<BasesDemo>()};
+    CarritoSuelto carrito{1};
+    QList<int> vaciados;
+    bool visto = false;
+    QString cae_mostrado, email_mostrado, id;
+};
+
+}  // namespace
+
+TEST_F(FinalizarFacturaElectronica, FacsimilEnPantallaSinSubir) {
+    vender([](FrmFacturar_Completado& c) { c.Command_facsimil_Click(); });
+    EXPECT_TRUE(visto);
+    EXPECT_EQ(cae_mostrado, t("CAE: 71234567890123"));
+    EXPECT_EQ(email_mostrado, t("juan@example.com"));
+    ASSERT_FALSE(id.isEmpty());
+    // Opened, no surcharge, no usual discount, one summary item, the document kind.
+    EXPECT_EQ(fachada.facsimiles, QStringList{id + t(" 1 1 0 0 CUIT")});
+    EXPECT_TRUE(web.servidor.peticiones().isEmpty());
+    EXPECT_EQ(vaciados, QList<int>{1});
+    EXPECT_FALSE(web.dialogos.mensajes().contains(t("La AFIP guardo la venta correctamente con el número de CAE '71234567890123.")));
+}
+
+TEST_F(FinalizarFacturaElectronica, MailOWhatsappSubenYEnvian) {
+    web.servidor.responder(t("/upload_factura.php"), {200, "https://s.example/f/F-1.pdf", {}, false, false});
+    const struct {
+        bool mail;
+        const char* destino;
+    } casos[] = {{true, "juan%40example.com"}, {false, "541155550000"}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.destino);
+        web.dialogos.llamadas.clear();
+        fachada.facsimiles.clear();
+        vender([&](FrmFacturar_Completado& c) {
+            if (caso.mail) c.Command_mail_Click();
+            else c.Command_whatsapp_Click();
+        });
+        EXPECT_EQ(fachada.facsimiles.size(), 1);
+        EXPECT_TRUE(fachada.facsimiles.value(0).startsWith(id + t(" 0 ")));
+        ASSERT_EQ(web.dialogos.llamadas.size(), 1);
+        EXPECT_EQ(web.dialogos.llamadas[0].tipo, t("abrir_documento"));
+        EXPECT_TRUE(web.dialogos.llamadas[0].texto.contains(t(caso.destino))) << web.dialogos.llamadas[0].texto.toStdString();
+        EXPECT_TRUE(web.dialogos.llamadas[0].texto.contains(t("s.example")));
+    }
+    EXPECT_EQ(web.servidor.peticiones().size(), 2);
+}
+
+TEST_F(FinalizarFacturaElectronica, SubidaFallidaOCierreNoEnvianNada) {
+    web.servidor.responder(t("/upload_factura.php"), {500, "ERROR", {}, false, false});
+    vender([](FrmFacturar_Completado& c) { c.Command_mail_Click(); });
+    ASSERT_EQ(web.dialogos.llamadas.size(), 1);
+    EXPECT_EQ(web.dialogos.llamadas[0].titulo, t("Información no enviada"));
+
+    // The close box answered Yes: the facsimile is kept, nothing is published.
+    web.dialogos.llamadas.clear();
+    fachada.facsimiles.clear();
+    web.dialogos.respuestas = {Dialogos::Respuesta::Si};
+    vender([](FrmFacturar_Completado& c) { c.close(); });
+    EXPECT_EQ(web.dialogos.llamadas.size(), 1);
+    EXPECT_EQ(web.dialogos.llamadas.value(0).titulo, t("Cerrar ventana"));
+    EXPECT_EQ(fachada.facsimiles.size(), 1);
+    EXPECT_TRUE(fachada.facsimiles.value(0).startsWith(id + t(" 0 ")));
+    EXPECT_EQ(web.servidor.peticiones().size(), 1);  // only the failed one before
+    EXPECT_EQ(vaciados, (QList<int>{1, 1}));
+}
