@@ -16,6 +16,7 @@
 #include "fiscal/codigos_afip.h"
 #include "fiscal/configuracion_fiscal.h"
 #include "fiscal/estado_impresora_fiscal.h"
+#include "fiscal/solicitud_cae.h"
 #include "platform/dialogos.h"
 
 namespace CF = Configuracion_Fiscal;
@@ -24,7 +25,6 @@ using General_Functions::escribir_log;
 namespace Factura_Electronica {
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kTituloDatosFacturacion = QStringLiteral("Error en los datos de la facturación");
 const QString kMonotributo = QStringLiteral("M - RESPONSABLE MONOTRIBUTO");
 
@@ -36,47 +36,10 @@ void caja_critica(const QString& texto, const QString& titulo) {
     Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, titulo);
 }
 
-// The WSFEv1 address of an operation in the configured mode, with its log line.
-QString direccion_wsfe(const QString& operacion) {
-    if (Internet_functions::modo_produccion())
-        log_i(QStringLiteral("Se enviará la peticion de CAE al ambiente de PRODUCCION"));
-    else
-        log_i(QStringLiteral("Se enviará la peticion de CAE al ambiente de HOMOLOGACION"));
-    return Internet_functions::url_wsfe(operacion);
-}
-
-// True when the cached ticket is still valid; otherwise a login is made.
-bool ticket_de_acceso() {
-    const QString vencimiento = CF::leer(CF::kExpirationTime);
-    if (!vencimiento.isEmpty()) {
-        const std::optional<QDateTime> instante = AfipLogin::instante_vencimiento(vencimiento);
-        if (instante && *instante > QDateTime::currentDateTimeUtc()) return true;
-    }
-    return FE_get_TRA();
-}
-
-QString bloque_documento(const QString& tipo, const QString& numero) {
-    const QString sangria(15, QLatin1Char(' '));
-    return sangria + QStringLiteral("<DocTipo>") + tipo + QStringLiteral("</DocTipo>") + kCrLf + sangria + QStringLiteral("<DocNro>") +
-           numero + QStringLiteral("</DocNro>");
-}
-
 void poner_en_cero_importes(Impresora_Fiscal::Estado& e) {
     e.FE_importe_total = e.FE_importe_IVA = e.FE_importe_neto = 0;
     e.FE_neto_IVA21 = e.FE_neto_IVA105 = 0;
     e.FE_facsimil_neto_IVA21 = e.FE_facsimil_neto_IVA105 = 0;
-}
-
-// An amount in cents written as the requests carry it ("121.5", "0").
-QString texto_centavos(qint64 centavos) { return Numeros::texto_sql(static_cast<double>(centavos) / 100.0); }
-qint64 centavos(double valor) { return std::llround(Numeros::redondear(valor, 2) * 100.0); }
-
-QString bloque_alicuota(int id, qint64 base, qint64 importe) {
-    const QString sangria(31, QLatin1Char(' '));
-    return QStringLiteral("<AlicIva>") + kCrLf + sangria + QStringLiteral("<Id>") + QString::number(id) + QStringLiteral("</Id>") + kCrLf +
-           sangria + QStringLiteral("<BaseImp>") + texto_centavos(base) + QStringLiteral("</BaseImp>") + kCrLf + sangria +
-           QStringLiteral("<Importe>") + texto_centavos(importe) + QStringLiteral("</Importe>") + kCrLf + QString(27, QLatin1Char(' ')) +
-           QStringLiteral("</AlicIva>") + kCrLf;
 }
 
 // The VAT breakdown and the three amounts of a seller who is not under monotributo. The
@@ -191,34 +154,9 @@ bool FE_open_CAE_request(const QString& letra, const QString&, const QString&, c
     log_p(QStringLiteral("FE_open_CAE_request: Pongo en cero todas las variables de los totales"));
     poner_en_cero_importes(e);
 
-    const QString llamo = QStringLiteral(
-        "FE_open_CAE_request: llamo al web service que se encarga de traer cual es el ultimo numero de factura");
-    log_p(llamo);
-    QString pedido = General_Functions::leer_archivo(Carpetas::ruta_programa(QStringLiteral("wsfe_cae_fact_request.xml")));
-    pedido = General_Functions::replace_more255(pedido, QStringLiteral("%TOKEN%"), token);
-    pedido = General_Functions::replace_more255(pedido, QStringLiteral("%SIGN%"), sign);
-    pedido.replace(QStringLiteral("%CUIT%"), cuit);
-    pedido.replace(QStringLiteral("%TIPO_COMPROBANTE%"), tipo_comprobante);
-    pedido.replace(QStringLiteral("%PUNTO_DE_VENTA%"), punto_de_venta);
-    log_p(llamo);
-    log_x(pedido);
-    const QString respuesta = Internet_functions::enviar_SOAP(
-        QString(), url, Internet_functions::kNsWsfe + QStringLiteral("FECompUltimoAutorizado"), pedido, false);
-    log_x(respuesta);
-
-    if (respuesta.contains(QStringLiteral("<Errors><Err><Code>"))) {
-        caja_critica(QStringLiteral("No se pudo recuperar desde los servidores de la AFIP el número del último comprobante. ") +
-                         Internet_functions::leer_tag_xml(QStringLiteral("Msg"), respuesta),
-                     kTituloDatosFacturacion);
-        escribir_log(QStringLiteral("No se pudo recuperar desde los servidores de la AFIP el número del último comprobante."), QStringLiteral("E"));
-        return false;
-    }
-    const QString ultimo = Internet_functions::leer_tag_xml(QStringLiteral("CbteNro"), respuesta);
-    log_p(QStringLiteral("FE_open_CAE_request: la AFIP respondio con el numero de factura: ") + ultimo +
-          QStringLiteral(" para el punto de venta: ") + punto_de_venta + QStringLiteral(" y el tipo de factura: ") + tipo_comprobante);
-    bool numerico = false;
-    const qint64 valor = ultimo.trimmed().toLongLong(&numerico);
-    e.FE_numero_comprobante = numerico ? static_cast<qint32>(static_cast<quint32>(valor + 1)) : 1;
+    const std::optional<qint64> siguiente = proximo_numero(QStringLiteral("FE_open_CAE_request"), false, tipo_comprobante, url);
+    if (!siguiente) return false;
+    e.FE_numero_comprobante = static_cast<qint32>(static_cast<quint32>(*siguiente));
     r.replace(QStringLiteral("%NUMERO_COMPROBANTE%"), QString::number(e.FE_numero_comprobante));
     return true;
 }

@@ -4,6 +4,7 @@
 // an empty point means the service is not available (and its caller does without it).
 #include <QString>
 #include <functional>
+#include <optional>
 
 class ListGrid;
 
@@ -54,6 +55,22 @@ struct Servicios_Fiscales {
     std::function<QString(const QString& tag, const QString& xml)> leer_tag_xml;
     // The taxpayer register's request for a CUIT (digits only).
     std::function<QString(const QString& cuit)> create_BUSCAPERSONA_XML;
+
+    // The steps every CAE request shares, taken as the invoice takes them: a valid access
+    // ticket (the cached one, else a login); the WSFEv1 address of an operation in the
+    // configured mode (its log line written); the number after the last one authorised for
+    // a voucher type, nullopt when the service answered with an error (box and lines shown,
+    // `origen` heading the lines); the buyer's document block; one VAT block of amounts in
+    // cents; an amount in cents as the requests write it; a value escaped for a request.
+    std::function<bool()> FE_ticket_de_acceso;
+    std::function<QString(const QString& operacion)> FE_direccion_wsfe;
+    std::function<std::optional<qint64>(const QString& origen, bool origen_en_error, const QString& tipo_comprobante,
+                                        const QString& url)>
+        FE_proximo_numero;
+    std::function<QString(const QString& tipo, const QString& numero)> FE_bloque_documento;
+    std::function<QString(int id, qint64 base, qint64 importe)> FE_bloque_alicuota;
+    std::function<QString(qint64 centavos)> FE_texto_importe;
+    std::function<QString(const QString& texto)> FE_escapar_xml;
 };
 
 // The one set of points, filled where the program wires its subsystems.
