@@ -30,6 +30,7 @@ void log(const QString& texto, const char* tipo = "I") { General_Functions::escr
 QLabel* rotulo(QWidget* padre, const char* nombre, const QString& texto, int x, int y, int ancho, int alto) {
     auto* l = control<QLabel>(padre, nombre, x, y, ancho, alto);
     l->setText(texto);
+    l->setWordWrap(true);
     return l;
 }
 
@@ -50,6 +51,10 @@ FrmNotadeCredito::FrmNotadeCredito(QWidget* parent) : QDialog(parent) {
 
 void FrmNotadeCredito::crear_controles() {
     setFixedSize(tw(6915), tw(4020));
+    // The layout in twips was drawn for an 8-point font.
+    QFont letra = font();
+    letra.setPointSizeF(8);
+    setFont(letra);
     QGroupBox* f = Frame_ndc_ = control<QGroupBox>(this, "Frame_ndc", 20, 120, 6855, 3135);
     f->setTitle(QStringLiteral("Nota de Crédito para la factura"));
     rotulo(f, "Label_Tipo_NDC", QStringLiteral("Tipo de Nota de Crédito"), 120, 400, 3495, 375);
