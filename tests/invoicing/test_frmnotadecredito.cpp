@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "core/log.h"
 #include "invoicing/frmnotadecredito.h"
@@ -128,6 +129,16 @@ TEST_F(NotaDeCredito, UnImporteSobreSuMaximoVuelveAlMaximoSinRedondear) {
         EXPECT_EQ(lleno->text(), valor);
     }
     EXPECT_EQ(t.cajas().size(), 2);
+}
+
+TEST_F(NotaDeCredito, LosImportesSoloTomanNumeros) {
+    auto d = abrir(factura_electronica(QStringLiteral("B"), {{21, 121}, {10.5, 110.5}}));
+    for (const char* nombre : {"Text_iva_lleno", "Text_iva_mitad"}) {
+        QLineEdit* caja = hijo<QLineEdit>(*d, nombre);
+        caja->clear();
+        QTest::keyClicks(caja, QStringLiteral("1a2-,5,x3"));
+        EXPECT_EQ(caja->text(), QStringLiteral("12,53")) << nombre;
+    }
 }
 
 TEST_F(NotaDeCredito, ControlesDelBotonEnOrden) {
