@@ -38,6 +38,7 @@
 #include "fiscal/consulta_padron.h"
 #include "fiscal/dispositivos_fiscales.h"
 #include "fiscal/estado_impresora_fiscal.h"
+#include "fiscal/enlace_facturacion.h"
 #include "fiscal/facsimil_fe.h"
 #include "fiscal/frmconfimpresora.h"
 #include "fiscal/factura_electronica_venta.h"
@@ -47,6 +48,7 @@
 #include "platform/impresora_fiscal_simulada.h"
 #include "fiscal/plantillas_afip.h"
 #include "invoicing/apertura_facturar.h"
+#include "invoicing/frmnotadecredito.h"
 #include "invoicing/servicios_fiscales.h"
 #include "invoicing/ventas_pendientes.h"
 #include "settings/tab_configuracion.h"
@@ -218,6 +220,16 @@ void enlazar_subsistemas() {
     fiscales.FE_revisar_comprobante = &Factura_Electronica::FE_revisar_comprobante;
     fiscales.FE_bloque_documento = &Factura_Electronica::FE_bloque_documento;
     fiscales.FE_poner_comprobante_asociado = &Factura_Electronica::FE_poner_comprobante_asociado;
+    // The transport, tag reader and shared CAE steps that the credit note and the lookup
+    // by CUIT take from electronic invoicing.
+    Factura_Electronica::enlazar_solicitudes_afip(fiscales);
+    // The saved sales search credits a stored electronic invoice in a new dialog each time.
+    Carritos::enganches_busqueda().nota_de_credito = [](QWidget* duenio, qint32 id) {
+        FrmNotadeCredito dialogo(duenio);
+        dialogo.ID_Factura = id;
+        dialogo.Form_Load();
+        dialogo.exec();
+    };
     // "Clientes / Prov.": the register of clients and providers.
     tab_clipro::enganchar(main);
     // "Egresos": the outgoings list and the entry dialog it opens.
