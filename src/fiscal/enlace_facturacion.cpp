@@ -1,10 +1,9 @@
 #include "fiscal/enlace_facturacion.h"
 
-#include "core/archivos.h"
-#include "core/carpetas.h"
 #include "core/soap.h"
 #include "fiscal/afip_login.h"
 #include "fiscal/codigos_afip.h"
+#include "fiscal/comprobante_afip.h"
 #include "fiscal/consulta_padron.h"
 #include "fiscal/solicitud_cae.h"
 #include "invoicing/servicios_fiscales.h"
@@ -16,7 +15,7 @@ void enlazar_solicitudes_afip(Facturacion::Servicios_Fiscales& s) {
         return Internet_functions::enviar_SOAP(no_usado, url, accion, xml, forzar);
     };
     s.leer_tag_xml = &Internet_functions::leer_tag_xml;
-    s.plantilla_solicitud = [](const QString& archivo) { return General_Functions::leer_archivo(Carpetas::ruta_programa(archivo)); };
+    s.plantilla_solicitud = &FE_leer_plantilla;
     s.FE_get_TRA = &FE_get_TRA;
     s.FE_codigo_tipo_comprobante = &FE_codigo_tipo_comprobante;
     s.FE_codigo_condicion_IVA = &FE_codigo_condicion_IVA;
@@ -24,10 +23,14 @@ void enlazar_solicitudes_afip(Facturacion::Servicios_Fiscales& s) {
     s.FE_ticket_de_acceso = &ticket_de_acceso;
     s.FE_direccion_wsfe = &direccion_wsfe;
     s.FE_proximo_numero = &proximo_numero;
-    s.FE_bloque_documento = &bloque_documento;
-    s.FE_bloque_alicuota = &bloque_alicuota;
-    s.FE_texto_importe = &texto_centavos;
     s.FE_escapar_xml = &escapar_xml;
+    s.FE_motivo_rechazo = &motivo_rechazo;
+    s.FE_domicilio_padron = &FE_domicilio_padron;
+    s.FE_completar_importes = &FE_completar_importes_por_tasa;
+    s.FE_revisar_condicion_IVA = &FE_revisar_condicion_IVA;
+    s.FE_revisar_comprobante = &FE_revisar_comprobante;
+    s.FE_bloque_documento = &FE_bloque_documento;
+    s.FE_poner_comprobante_asociado = &FE_poner_comprobante_asociado;
 }
 
 }  // namespace Factura_Electronica

@@ -1,12 +1,10 @@
 #include "fiscal/solicitud_cae.h"
 
 #include <QDateTime>
-#include <cmath>
 
 #include "core/archivos.h"
 #include "core/carpetas.h"
 #include "core/log.h"
-#include "core/numeros.h"
 #include "core/servicios_afip.h"
 #include "core/soap.h"
 #include "core/texto.h"
@@ -18,11 +16,6 @@ namespace CF = Configuracion_Fiscal;
 using General_Functions::escribir_log;
 
 namespace Factura_Electronica {
-namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
-
-}  // namespace
 
 bool ticket_de_acceso() {
     General_Functions::registrar_secreto(CF::leer(CF::kToken));
@@ -58,17 +51,17 @@ std::optional<qint64> proximo_numero(const QString& origen, bool origen_en_error
     escribir_log(llamo, QStringLiteral("P"));
     escribir_log(pedido, QStringLiteral("X"));
     const QString respuesta = Internet_functions::enviar_SOAP(
-        QString(), url, Internet_functions::kNsWsfe + QStringLiteral("FECompUltimoAutorizado"), pedido, false);
+        QString(), url, Internet_functions::accion_wsfe(QStringLiteral("FECompUltimoAutorizado")), pedido, false);
     escribir_log(respuesta, QStringLiteral("X"));
 
-    if (respuesta.contains(QStringLiteral("<Errors><Err><Code>"))) {
+    // A refusal comes in the answer's error block, or as a SOAP fault (HTTP 500).
+    const QString falla = Internet_functions::texto_falla_soap(respuesta);
+    if (respuesta.contains(QStringLiteral("<Errors><Err><Code>")) || !falla.isEmpty()) {
+        const QString texto = QStringLiteral("No se pudo recuperar desde los servidores de la AFIP el número del último comprobante.");
         Dialogos::instancia().mensaje(
-            QStringLiteral("No se pudo recuperar desde los servidores de la AFIP el número del último comprobante. ") +
-                Internet_functions::leer_tag_xml(QStringLiteral("Msg"), respuesta),
+            texto + QLatin1Char(' ') + (falla.isEmpty() ? Internet_functions::leer_tag_xml(QStringLiteral("Msg"), respuesta) : falla),
             Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("Error en los datos de la facturación"));
-        escribir_log((origen_en_error ? prefijo : QString()) +
-                         QStringLiteral("No se pudo recuperar desde los servidores de la AFIP el número del último comprobante."),
-                     QStringLiteral("E"));
+        escribir_log((origen_en_error ? prefijo : QString()) + texto, QStringLiteral("E"));
         return std::nullopt;
     }
     const QString ultimo = Internet_functions::leer_tag_xml(QStringLiteral("CbteNro"), respuesta);
@@ -80,22 +73,12 @@ std::optional<qint64> proximo_numero(const QString& origen, bool origen_en_error
     return numerico ? valor + 1 : 1;
 }
 
-QString bloque_documento(const QString& tipo, const QString& numero) {
-    const QString sangria(15, QLatin1Char(' '));
-    return sangria + QStringLiteral("<DocTipo>") + tipo + QStringLiteral("</DocTipo>") + kCrLf + sangria + QStringLiteral("<DocNro>") +
-           numero + QStringLiteral("</DocNro>");
-}
-
-qint64 centavos(double valor) { return std::llround(Numeros::redondear(valor, 2) * 100.0); }
-
-QString texto_centavos(qint64 centavos) { return Numeros::texto_sql(static_cast<double>(centavos) / 100.0); }
-
-QString bloque_alicuota(int id, qint64 base, qint64 importe) {
-    const QString sangria(31, QLatin1Char(' '));
-    return QStringLiteral("<AlicIva>") + kCrLf + sangria + QStringLiteral("<Id>") + QString::number(id) + QStringLiteral("</Id>") + kCrLf +
-           sangria + QStringLiteral("<BaseImp>") + texto_centavos(base) + QStringLiteral("</BaseImp>") + kCrLf + sangria +
-           QStringLiteral("<Importe>") + texto_centavos(importe) + QStringLiteral("</Importe>") + kCrLf + QString(27, QLatin1Char(' ')) +
-           QStringLiteral("</AlicIva>") + kCrLf;
+QString motivo_rechazo(const QString& respuesta) {
+    const QString falla = Internet_functions::texto_falla_soap(respuesta);
+    if (!respuesta.contains(QStringLiteral("<Msg>")) && falla.isEmpty()) return QString();
+    return QStringLiteral("Hay un error en los datos ingresados, por favor controle los datos (por ejemplo que el CUIT coincida con la "
+                          "condición del IVA) e intente nuevamente. ") +
+           (falla.isEmpty() ? Internet_functions::leer_tag_xml(QStringLiteral("Msg"), respuesta) : falla);
 }
 
 QString escapar_xml(const QString& texto) {

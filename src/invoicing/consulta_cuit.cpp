@@ -23,13 +23,12 @@ QString consultar_padron(const QString& cuit_tipeado) {
     if (!s.create_BUSCAPERSONA_XML || !s.enviar_SOAP)
         throw ErrorBrisolvek(ErrorBrisolvek::kConversion, QStringLiteral("El servicio de consulta del padrón de la AFIP no está disponible."),
                              QStringLiteral("consultar_padron"));
-    QString url = Internet_functions::url_padron();
-    if (Internet_functions::modo_produccion()) {
+    // The register is posted to at its path, without a query, in either mode.
+    const QString url = Internet_functions::url_padron();
+    if (Internet_functions::modo_produccion())
         General_Functions::escribir_log(QStringLiteral("Se enviará la peticion de DATOS USUARIO al ambiente de PRODUCCION"), QStringLiteral("I"));
-    } else {
-        url += QStringLiteral("?WSDL");
+    else
         General_Functions::escribir_log(QStringLiteral("Se enviará la peticion de DATOS USUARIO al ambiente de HOMOLOGACION"), QStringLiteral("I"));
-    }
     QString digitos;
     for (const QChar c : cuit_tipeado)
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digitos += c;
@@ -46,8 +45,11 @@ DatosPadron leer_datos_padron(const QString& respuesta) {
     d.nombre = tag(QStringLiteral("nombre"), respuesta) + QLatin1Char(' ') + tag(QStringLiteral("apellido"), respuesta);
     if (d.nombre.contains(kNoDisponible))
         d.nombre = Internet_functions::html_entities_decode(tag(QStringLiteral("razonsocial"), respuesta));
-    d.direccion = Internet_functions::html_entities_decode(tag(QStringLiteral("direccion"), respuesta));
-    d.localidad = Internet_functions::html_entities_decode(tag(QStringLiteral("descripcionProvincia"), respuesta));
+    // The address is the fiscal one when the answer holds several.
+    const auto& domicilio_padron = servicios_fiscales().FE_domicilio_padron;
+    const QString domicilio = domicilio_padron ? domicilio_padron(respuesta) : respuesta;
+    d.direccion = Internet_functions::html_entities_decode(tag(QStringLiteral("direccion"), domicilio));
+    d.localidad = Internet_functions::html_entities_decode(tag(QStringLiteral("descripcionProvincia"), domicilio));
     d.falla = tag(QStringLiteral("faultstring"), respuesta);
     return d;
 }

@@ -14,8 +14,8 @@ QString consultar_padron(const QString& cuit_tipeado);
 // What the register's answer holds for the customer.
 struct DatosPadron {
     QString nombre;     // "nombre apellido", or the company's razonsocial
-    QString direccion;  // the first direccion
-    QString localidad;  // descripcionProvincia
+    QString direccion;  // the direccion of the "FISCAL" address (FE_domicilio_padron), else the first
+    QString localidad;  // the descripcionProvincia of that address
     QString falla;      // faultstring ("N/A" when absent)
     // False when any of the three reads "N/A": the register has nothing usable.
     bool encontrado() const;

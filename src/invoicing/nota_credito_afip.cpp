@@ -1,7 +1,6 @@
 #include "invoicing/nota_credito_afip.h"
 
 #include <QDate>
-#include <cmath>
 
 #include "core/errores.h"
 #include "core/indicadores.h"
@@ -19,7 +18,6 @@ namespace {
 
 const QString kOrigen = QStringLiteral("AFIP_Nota_de_Credito");
 const QString kTituloDatos = QStringLiteral("Error en los datos de la facturación");
-const QString kMonotributo = QStringLiteral("M - RESPONSABLE MONOTRIBUTO");
 
 void log(const QString& texto, const char* tipo) { General_Functions::escribir_log(texto, QString::fromLatin1(tipo)); }
 QString leer(const char* clave) { return INI_Functions::leer_parametro_ini(QString::fromLatin1(clave)); }
@@ -63,6 +61,17 @@ bool AFIP_Nota_de_Credito(double F, double H, qint32, const QString& codigo, con
     bool respondida = false;
     Falla falla;
     try {
+        // 0. The buyer's VAT condition must have a code the service accepts: otherwise
+        // nothing is asked of it.
+        const QString letra_iva = factura.cliente.left(1);
+        const QString condicion = punto(s.FE_revisar_condicion_IVA, "FE_revisar_condicion_IVA")(letra_iva);
+        if (!condicion.isEmpty()) {
+            caja_critica(condicion, kTituloDatos);
+            log(kOrigen + QStringLiteral(": ") + condicion, "E");
+            listo();
+            return false;
+        }
+
         // 1. Access ticket.
         if (!punto(s.FE_ticket_de_acceso, "FE_ticket_de_acceso")()) {
             log(kOrigen + QStringLiteral(": No existe un TRA valido para realizar el pedido de CAE. "), "E");
@@ -80,15 +89,13 @@ bool AFIP_Nota_de_Credito(double F, double H, qint32, const QString& codigo, con
             return false;
         }
         const auto& esc = punto(s.FE_escapar_xml, "FE_escapar_xml");
+        const auto& tag = punto(s.leer_tag_xml, "leer_tag_xml");
         const QString fecha = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
 
-        // 3. The buyer.
-        const QString codigo_documento = factura.tipo_doc == QLatin1String("DNI") ? QStringLiteral("96") : QStringLiteral("80");
-        log(QStringLiteral("se determino que el codigoTipoDocumento AFIP es: ") + codigo_documento + QLatin1Char('.'), "I");
-        const auto& bloque_documento = punto(s.FE_bloque_documento, "FE_bloque_documento");
-        const bool sin_numero = factura.cuit.isEmpty() || factura.cuit == QLatin1String("0");
-        const QString bloque = sin_numero ? bloque_documento(QStringLiteral("80"), QStringLiteral("20111111112"))
-                                          : bloque_documento(codigo_documento, esc(factura.cuit));
+        // 3. The buyer (without a number, the unidentified consumer).
+        const QString bloque = punto(s.FE_bloque_documento, "FE_bloque_documento")(factura.tipo_doc, esc(factura.cuit));
+        log(QStringLiteral("se determino que el codigoTipoDocumento AFIP es: ") + tag(QStringLiteral("DocTipo"), bloque) + QLatin1Char('.'),
+            "I");
 
         // 4. The request.
         QString r = punto(s.plantilla_solicitud, "plantilla_solicitud")(QStringLiteral("wsaa_cae.xml"));
@@ -101,74 +108,47 @@ bool AFIP_Nota_de_Credito(double F, double H, qint32, const QString& codigo, con
         r.replace(QStringLiteral("%PUNTO_DE_VENTA%"), esc(punto_de_venta));
         r.replace(QStringLiteral("%FECHA_EMISION%"), fecha);
         r.replace(QStringLiteral("%NUMERO_COMPROBANTE%"), QString::number(*numero));
-
-        // 5. The credited invoice as the associated voucher; the buyer's number travels
-        // inside a comment, so it keeps only its digits.
-        const QString tipo_factura = punto(s.FE_codigo_tipo_comprobante, "FE_codigo_tipo_comprobante")(factura.letra, QStringLiteral("Factura"));
-        r = General_Functions::replace_more255(
-            r, QStringLiteral("</MonCotiz>"),
-            QStringLiteral("</MonCotiz><CbtesAsoc><CbteAsoc><Tipo>") + esc(tipo_factura) + QStringLiteral("</Tipo><PtoVta>") +
-                esc(punto_de_venta) + QStringLiteral("</PtoVta><Nro>") + esc(factura.FE_CAE_ID) + QStringLiteral("</Nro><!--Cuit>") +
-                solo_digitos(factura.cuit) + QStringLiteral("</Cuit--><CbteFch>") + esc(factura.fecha) +
-                QStringLiteral("</CbteFch></CbteAsoc></CbtesAsoc>"));
-
-        // 6. The amounts. The three totals agree to the cent as the service checks them: the
-        // net is the sum of the rounded bases, the VAT the sum of the block amounts as
-        // written, the total their sum.
-        const auto& importe = punto(s.FE_texto_importe, "FE_texto_importe");
-        const auto centavos = [](double valor) { return std::llround(Numeros::redondear(valor, 2) * 100.0); };
-        if (leer("IF_tipo_IVA") == kMonotributo) {
-            for (const QString& sin_iva : {QStringLiteral("%IVA21%"), QStringLiteral("%IVA105%"), QStringLiteral("</Iva>"), QStringLiteral("<Iva>")})
-                r.replace(sin_iva, QString());
-            const QString total = importe(centavos(F + H));
-            r.replace(QStringLiteral("%IMPORTE_NETO%"), total);
-            r.replace(QStringLiteral("%IMPORTE_IVA%"), QStringLiteral("0"));
-            r.replace(QStringLiteral("%IMPORTE_TOTAL%"), total);
-            log(r, "X");
-        } else {
-            const auto& bloque_alicuota = punto(s.FE_bloque_alicuota, "FE_bloque_alicuota");
-            qint64 neto = 0, iva = 0;
-            const auto alicuota = [&](const QString& marcador, double monto, double divisor, int id) {
-                if (monto > 0) {
-                    const qint64 base = centavos(monto / divisor);
-                    const qint64 cuota = centavos(monto - monto / divisor);
-                    neto += base;
-                    iva += cuota;
-                    r.replace(marcador, bloque_alicuota(id, base, cuota));
-                } else {
-                    r.replace(marcador, QString());
-                }
-            };
-            alicuota(QStringLiteral("%IVA21%"), F, 1.21, 5);
-            alicuota(QStringLiteral("%IVA105%"), H, 1.105, 4);
-            const QString texto_neto = importe(neto), texto_iva = importe(iva), texto_total = importe(neto + iva);
-            log(QStringLiteral("El valor del importe neto como string es '") + texto_neto + QStringLiteral("' y como numero es '") +
-                    Numeros::texto_numero(neto / 100.0) + QStringLiteral("'."),
-                "I");
-            r.replace(QStringLiteral("%IMPORTE_NETO%"), texto_neto);
-            log(QStringLiteral("El valor del importe del iva es '") + texto_iva + QStringLiteral("' como string y '") +
-                    Numeros::texto_numero(iva / 100.0) + QStringLiteral("' como numero."),
-                "I");
-            r.replace(QStringLiteral("%IMPORTE_IVA%"), texto_iva);
-            log(QStringLiteral("El valor del importe total es '") + texto_total + QStringLiteral("' como string y '") +
-                    Numeros::texto_numero((neto + iva) / 100.0) + QStringLiteral("' como numero."),
-                "I");
-            r.replace(QStringLiteral("%IMPORTE_TOTAL%"), texto_total);
-        }
-
-        // 7. The buyer's VAT condition.
         r.replace(QStringLiteral("%CONDICIONIVARECEPTOR%"),
-                  punto(s.FE_codigo_condicion_IVA, "FE_codigo_condicion_IVA")(factura.cliente.left(1)));
+                  punto(s.FE_codigo_condicion_IVA, "FE_codigo_condicion_IVA")(letra_iva));
+
+        // 5. The credited invoice as the associated voucher, after the receiver's VAT
+        // condition; the buyer's number travels inside a comment, so it keeps only its digits.
+        const QString tipo_factura = punto(s.FE_codigo_tipo_comprobante, "FE_codigo_tipo_comprobante")(factura.letra, QStringLiteral("Factura"));
+        r = punto(s.FE_poner_comprobante_asociado, "FE_poner_comprobante_asociado")(
+            r, QStringLiteral("<CbtesAsoc><CbteAsoc><Tipo>") + esc(tipo_factura) + QStringLiteral("</Tipo><PtoVta>") + esc(punto_de_venta) +
+                   QStringLiteral("</PtoVta><Nro>") + esc(factura.FE_CAE_ID) + QStringLiteral("</Nro><!--Cuit>") + solo_digitos(factura.cuit) +
+                   QStringLiteral("</Cuit--><CbteFch>") + esc(factura.fecha) + QStringLiteral("</CbteFch></CbteAsoc></CbtesAsoc>"));
+
+        // 6. The amounts at the two fixed rates, as the invoice's: the net is the sum of the
+        // rounded bases, the VAT the sum of the block amounts as written, the total their
+        // sum (a monotributo shop: net and total F + H rounded, no VAT).
+        const QString rechazo = punto(s.FE_completar_importes, "FE_completar_importes")(r, {{21.0, F}, {10.5, H}});
+        if (!rechazo.isEmpty()) {
+            caja_critica(rechazo, kTituloDatos);
+            log(kOrigen + QStringLiteral(": ") + rechazo, "E");
+            listo();
+            return false;
+        }
+        const QString texto_neto = tag(QStringLiteral("ImpNeto"), r), texto_iva = tag(QStringLiteral("ImpIVA"), r),
+                      texto_total = tag(QStringLiteral("ImpTotal"), r);
+        log(QStringLiteral("El valor del importe neto como string es '") + texto_neto + QStringLiteral("' y como numero es '") + texto_neto +
+                QStringLiteral("'."),
+            "I");
+        log(QStringLiteral("El valor del importe del iva es '") + texto_iva + QStringLiteral("' como string y '") + texto_iva +
+                QStringLiteral("' como numero."),
+            "I");
+        log(QStringLiteral("El valor del importe total es '") + texto_total + QStringLiteral("' como string y '") + texto_total +
+                QStringLiteral("' como numero."),
+            "I");
         log(r, "X");
         log(QStringLiteral("Se armo correctamente el XML a mandar a la AFIP"), "I");
 
         // 8. Send and read the answer.
         r.replace(QLatin1Char(','), QLatin1Char('.'));
-        respuesta = punto(s.enviar_SOAP, "enviar_SOAP")(QString(), url, Internet_functions::kNsWsfe + QStringLiteral("FECAESolicitar"), r,
-                                                        false);
+        respuesta = punto(s.enviar_SOAP, "enviar_SOAP")(QString(), url, Internet_functions::accion_wsfe(QStringLiteral("FECAESolicitar")),
+                                                        r, false);
         respondida = true;
         log(respuesta, "X");
-        const auto& tag = punto(s.leer_tag_xml, "leer_tag_xml");
         const QString cae = tag(QStringLiteral("CAE"), respuesta);
         const QString resultado = tag(QStringLiteral("Resultado"), respuesta);
         const QString vencimiento = tag(QStringLiteral("CAEFchVto"), respuesta);
@@ -182,11 +162,10 @@ bool AFIP_Nota_de_Credito(double F, double H, qint32, const QString& codigo, con
             log(QStringLiteral("FACTURA - Fin"), "P");
             return true;
         }
-        if (!aprobada && respuesta.contains(QStringLiteral("<Msg>")))
-            caja_critica(QStringLiteral("Hay un error en los datos ingresados, por favor controle los datos (por ejemplo que el CUIT coincida "
-                                        "con la condición del IVA) e intente nuevamente. ") +
-                             tag(QStringLiteral("Msg"), respuesta),
-                         kTituloDatos);
+        if (!aprobada) {
+            const QString motivo = punto(s.FE_motivo_rechazo, "FE_motivo_rechazo")(respuesta);
+            if (!motivo.isEmpty()) caja_critica(motivo, kTituloDatos);
+        }
     } catch (const ErrorBrisolvek& e) {
         falla = {e.numero(), e.descripcion(), e.origen()};
     }

@@ -31,9 +31,9 @@ protected:
                  {"IF_Modelo", "Factura Electronica A.F.I.P."}});
         t.afip.emitir_ticket(QStringLiteral("FE_PERSONA_"));
         t.afip.personas[QStringLiteral("20123456786")] = {QStringLiteral("JUAN CARLOS"), QStringLiteral("PÉREZ ÑANDÚ"), QString(),
-                                                          QStringLiteral("AV. SAN MARTÍN 1200 PISO 3"), QStringLiteral("CÓRDOBA")};
+                                                          QStringLiteral("AV. SAN MARTÍN 1200 PISO 3"), QStringLiteral("CÓRDOBA"), {}};
         t.afip.personas[QStringLiteral("30712345671")] = {QString(), QString(), QStringLiteral("GARCÍA &amp; HIJOS S.A."),
-                                                          QStringLiteral("RUTA 9 KM 3,5"), QStringLiteral("SANTA FE")};
+                                                          QStringLiteral("RUTA 9 KM 3,5"), QStringLiteral("SANTA FE"), {}};
         carrito.agregar({"1", "Pintura", "1000", "1000", "21"});
         d = std::make_unique<frmFacturar>([this](int n) -> ListGrid* { return n == 1 ? &carrito.grilla : nullptr; });
         d->carrito = 1;
@@ -120,14 +120,23 @@ TEST_F(ConsultaCuit, PersonaConSiCambiaElClienteYLaCondicion) {
                                        "los datos de Brisolvek.")),
               1);
     EXPECT_FALSE(log.contains(t.afip.llamadasPadron.first().token));
-    // The testing register is asked at its address with "?WSDL".
-    EXPECT_EQ(t.afip.llamadasPadron.first().peticion.consulta, QByteArray("WSDL"));
+    // The register is asked at its path, without a query, as SOAP 1.1.
+    EXPECT_TRUE(t.afip.llamadasPadron.first().peticion.consulta.isEmpty());
+    EXPECT_TRUE(t.afip.llamadasPadron.first().peticion.encabezado("Content-Type").startsWith("text/xml"));
 }
 
 TEST_F(ConsultaCuit, EmpresaConEntidadesYNumeroSinGuiones) {
     consultar(QStringLiteral("30712345671"), {Respuesta::Si});
     EXPECT_EQ(cliente(), (QStringList{QStringLiteral("García & Hijos S.A."), QStringLiteral("Ruta 9 Km 3,5"), QStringLiteral("Santa Fe"),
                                       QStringLiteral("30712345671"), kInscripto}));
+}
+
+TEST_F(ConsultaCuit, DireccionFiscalAunqueLaLegalVengaAntes) {
+    t.afip.personas[QStringLiteral("27222222226")] = {QStringLiteral("ANA"), QStringLiteral("RÍOS"), QString(), QStringLiteral("BELGRANO 50"),
+                                                      QStringLiteral("SALTA"),
+                                                      {{QStringLiteral("LEGAL/REAL"), QStringLiteral("SAN JUAN 99"), QStringLiteral("JUJUY")}}};
+    consultar(QStringLiteral("27-22222222-6"), {Respuesta::Si});
+    EXPECT_EQ(cliente().mid(0, 3), (QStringList{QStringLiteral("Ana Ríos"), QStringLiteral("Belgrano 50"), QStringLiteral("Salta")}));
 }
 
 TEST_F(ConsultaCuit, NoDejaTodoComoEstaba) {

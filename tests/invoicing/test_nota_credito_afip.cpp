@@ -48,10 +48,11 @@ TEST(NotaCreditoAfip, ImportesPorTasaYComercio) {
         {"solo tasa llena", 121, 0, false, "100", "21", "121", bloque_iva(5, "100", "21"), ""},
         {"solo la otra tasa", 0, 110.5, false, "100", "10.5", "110.5", "", bloque_iva(4, "100", "10.5")},
         {"ambas", 121, 110.5, false, "200", "31.5", "231.5", bloque_iva(5, "100", "21"), bloque_iva(4, "100", "10.5")},
-        // Bases and amounts rounded one by one; the totals are their sums.
-        {"centavos", 100, 50, false, "127.89", "22.11", "150", bloque_iva(5, "82.64", "17.36"), bloque_iva(4, "45.25", "4.75")},
-        // Net and VAT rounded as two sums would give 1.75 and 0.27, which the blocks contradict.
-        {"sumas de lo redondeado", 1.01, 1.01, false, "1.74", "0.28", "2.02", bloque_iva(5, "0.83", "0.18"), bloque_iva(4, "0.91", "0.1")},
+        // Each base rounded, each block's amount its rounded base times the rate, rounded;
+        // the totals are their sums (149.99: the service checks the parts, not the 150 typed).
+        {"centavos", 100, 50, false, "127.89", "22.1", "149.99", bloque_iva(5, "82.64", "17.35"), bloque_iva(4, "45.25", "4.75")},
+        // The net rounded as one sum would give 1.75, which the blocks contradict.
+        {"sumas de lo redondeado", 1.01, 1.01, false, "1.74", "0.27", "2.01", bloque_iva(5, "0.83", "0.17"), bloque_iva(4, "0.91", "0.1")},
         {"monotributo", 121, 10.25, true, "131.25", "0", "131.25", "", ""},
     };
     for (const auto& c : casos) {
@@ -90,13 +91,16 @@ TEST(NotaCreditoAfip, ComprobanteAsociadoYCompradorPorLetra) {
         const char* asociado;
         QString bloque;
         const char* cuit_comentario;
+        bool aprobada = true;
     } casos[] = {
         {"A", "CUIT", "30-71234567-1", "003", "001", bloque_doc("80", "30712345671"), "30712345671"},
         {"B", "DNI", "28123456", "008", "006", bloque_doc("96", "28123456"), "28123456"},
-        {"C", "DNI", "", "013", "011", bloque_doc("80", "20111111112"), ""},
-        {"B", "CUIT", "0", "008", "006", bloque_doc("80", "20111111112"), "0"},
-        // Text that could change the request stays text: escaped in the block, dropped from the comment.
-        {"B", "PASAPORTE", "AB<1>-2&", "008", "006", bloque_doc("80", "AB&lt;1&gt;2&amp;"), "12"},
+        // Without a number the buyer is the unidentified consumer.
+        {"C", "DNI", "", "013", "011", bloque_doc("99", "0"), ""},
+        {"B", "CUIT", "0", "008", "006", bloque_doc("99", "0"), "0"},
+        // Text that could change the request stays text: escaped in the block, dropped from the
+        // comment. The service refuses it as no registered CUIT.
+        {"B", "PASAPORTE", "AB<1>-2&", "008", "006", bloque_doc("80", "AB&lt;1&gt;2&amp;"), "12", false},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.letra) + " " + c.cuit);
@@ -105,13 +109,15 @@ TEST(NotaCreditoAfip, ComprobanteAsociadoYCompradorPorLetra) {
             factura_electronica(QString::fromLatin1(c.letra), {{21, 121}}, QString::fromLatin1(c.tipo_doc), QString::fromLatin1(c.cuit)));
         ASSERT_EQ(f.codigo, QString::fromLatin1(c.cbte_tipo));
         NotaAutorizada nota;
-        ASSERT_TRUE(autorizar(121, 0, f, nota));
+        ASSERT_EQ(autorizar(121, 0, f, nota), c.aprobada);
         const QString cuerpo = t.enviado(QStringLiteral("FECAESolicitar"));
         EXPECT_EQ(t.valor(QStringLiteral("CbteTipo")), QString::fromLatin1(c.cbte_tipo));
+        EXPECT_EQ(t.valor(QStringLiteral("CondicionIVAReceptorId")), QStringLiteral("5"));
         EXPECT_EQ(Internet_functions::leer_tag_xml(QStringLiteral("CbteTipo"), t.enviado(QStringLiteral("FECompUltimoAutorizado"))),
                   QString::fromLatin1(c.cbte_tipo));
         EXPECT_TRUE(cuerpo.contains(QString(23, QLatin1Char(' ')) + c.bloque + kCrLf)) << cuerpo.toStdString();
-        EXPECT_TRUE(cuerpo.contains(QStringLiteral("<MonCotiz>1</MonCotiz><CbtesAsoc><CbteAsoc><Tipo>") + QString::fromLatin1(c.asociado) +
+        // The associated voucher in the schema's place, after the receiver's VAT condition.
+        EXPECT_TRUE(cuerpo.contains(QStringLiteral("</CondicionIVAReceptorId><CbtesAsoc><CbteAsoc><Tipo>") + QString::fromLatin1(c.asociado) +
                                     QStringLiteral("</Tipo><PtoVta>3</PtoVta><Nro>42</Nro><!--Cuit>") + QString::fromLatin1(c.cuit_comentario) +
                                     QStringLiteral("</Cuit--><CbteFch>20250305</CbteFch></CbteAsoc></CbtesAsoc>" "\r\n")))
             << cuerpo.toStdString();
@@ -131,7 +137,7 @@ TEST(NotaCreditoAfip, NumeroSiguienteAlUltimoAutorizado) {
         TiendaNotaCredito t;
         t.afip.ultimos[ServidorAfipPrueba::clave(QStringLiteral("3"), QStringLiteral("008"))] = c.ultimo;
         // An answer without CbteNro: the number falls back to 1.
-        if (c.sin_numero) t.afip.guionWsfe = {{Forma::Falla, QStringLiteral("servicio no disponible")}};
+        if (c.sin_numero) t.afip.guionWsfe = {{Forma::SinNumero, {}}};
         const FacturaAcreditada f = leer_factura_acreditada(factura_electronica(QStringLiteral("B"), {{21, 121}}));
         NotaAutorizada nota;
         ASSERT_TRUE(autorizar(121, 0, f, nota));
@@ -185,8 +191,20 @@ TEST(NotaCreditoAfip, RespuestasQueNoAutorizan) {
          {kDatos},
          QStringLiteral("No se pudo recuperar desde los servidores de la AFIP el número del último comprobante. Punto de venta no habilitado"),
          0},
+        {"falla en el último número",
+         {{Forma::Falla, QStringLiteral("Server was unable to process request.")}},
+         {kDatos},
+         QStringLiteral("No se pudo recuperar desde los servidores de la AFIP el número del último comprobante. Server was unable to process "
+                        "request."),
+         0},
         {"aprobada sin vencimiento", {{Forma::Normal, {}}, {Forma::SinVencimiento, {}}}, {kConexion}, QString(), 1},
-        {"falla del servicio", {{Forma::Normal, {}}, {Forma::Falla, QStringLiteral("Server was unable to process request.")}}, {kConexion}, QString(), 1},
+        // A fault says why in the data box, then the Part's printer box.
+        {"falla del servicio",
+         {{Forma::Normal, {}}, {Forma::Falla, QStringLiteral("Server was unable to process request.")}},
+         {kDatos, kConexion},
+         QStringLiteral("Hay un error en los datos ingresados, por favor controle los datos (por ejemplo que el CUIT coincida con la condición "
+                        "del IVA) e intente nuevamente. Server was unable to process request."),
+         1},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -221,4 +239,36 @@ TEST(NotaCreditoAfip, SinServidorNoHayCae) {
     EXPECT_FALSE(autorizar(121, 0, f, nota));
     EXPECT_EQ(t.titulos(), QStringList{QStringLiteral("Error en la conexión con la Impresora Fiscal")});
     EXPECT_TRUE(t.afip.llamadasWsfe.isEmpty());
+}
+
+TEST(NotaCreditoAfip, TransporteSoap12SinConsulta) {
+    TiendaNotaCredito t;
+    const FacturaAcreditada f = leer_factura_acreditada(factura_electronica(QStringLiteral("B"), {{21, 121}}));
+    NotaAutorizada nota;
+    ASSERT_TRUE(autorizar(121, 0, f, nota));
+    ASSERT_EQ(t.afip.llamadasWsfe.size(), 2);
+    for (const QString& operacion : {QStringLiteral("FECompUltimoAutorizado"), QStringLiteral("FECAESolicitar")}) {
+        SCOPED_TRACE(operacion.toStdString());
+        const ServidorAfipPrueba::LlamadaWsfe& l = t.afip.llamadasWsfe.at(operacion == QLatin1String("FECAESolicitar"));
+        EXPECT_EQ(l.operacion, operacion);
+        EXPECT_TRUE(l.soap12);
+        EXPECT_EQ(l.peticion.encabezado("Content-Type"),
+                  QByteArray("application/soap+xml; charset=utf-8; action=\"http://ar.gov.afip.dif.FEV1/") + operacion.toLatin1() + '"');
+        EXPECT_EQ(l.peticion.destino, "/wsfev1/service.asmx");
+        EXPECT_TRUE(l.peticion.consulta.isEmpty());
+    }
+}
+
+TEST(NotaCreditoAfip, CondicionSinCodigoNoPreguntaNada) {
+    TiendaNotaCredito t;
+    FacturaAcreditada f = leer_factura_acreditada(factura_electronica(QStringLiteral("B"), {{21, 121}}));
+    // "N" has no receiver code the service accepts.
+    f.cliente = QStringLiteral("N - NO RESPONSABLE");
+    NotaAutorizada nota;
+    EXPECT_FALSE(autorizar(121, 0, f, nota));
+    EXPECT_EQ(nota.cae, QString());
+    EXPECT_EQ(t.titulos(), QStringList{QStringLiteral("Error en los datos de la facturación")});
+    EXPECT_TRUE(t.cajas().value(0).startsWith(QStringLiteral("La condición frente al IVA del comprador ('N')")));
+    EXPECT_TRUE(t.afip.llamadasWsfe.isEmpty());
+    EXPECT_TRUE(t.afip.logins.isEmpty());
 }
