@@ -33,12 +33,10 @@
 #include "reports/reporte_control_precios.h"
 #include "reports/tab_reportes.h"
 #include "fiscal/afip_login.h"
-#include "fiscal/codigos_afip.h"
-#include "fiscal/comprobante_afip.h"
 #include "fiscal/configuracion_fiscal.h"
-#include "fiscal/consulta_padron.h"
 #include "fiscal/dispositivos_fiscales.h"
 #include "fiscal/estado_impresora_fiscal.h"
+#include "fiscal/enlace_facturacion.h"
 #include "fiscal/facsimil_fe.h"
 #include "fiscal/frmconfimpresora.h"
 #include "fiscal/factura_electronica_venta.h"
@@ -50,6 +48,7 @@
 #include "fiscal/servicios_venta.h"
 #include "invoicing/apertura_facturar.h"
 #include "invoicing/frmfacturar_completado.h"
+#include "invoicing/frmnotadecredito.h"
 #include "invoicing/servicios_fiscales.h"
 #include "invoicing/ventas_pendientes.h"
 #include "settings/exportacion_backup.h"
@@ -184,7 +183,6 @@ void enlazar_subsistemas() {
     enlazar_impresora_fiscal(main);
     // What invoicing asks of electronic invoicing, as each part of it lands.
     Facturacion::Servicios_Fiscales& fiscales = Facturacion::servicios_fiscales();
-    fiscales.FE_get_TRA = &Factura_Electronica::FE_get_TRA;
     fiscales.imprimir_facsimil_FE = [](ListGrid* carrito, qint32 id, bool abrir, double recargo, double descuento, bool detallado,
                                        bool desde_base, const QString& tipo_doc, const QString& referencia) {
         Impresora_Fiscal::imprimir_facsimil_FE(carrito, id, abrir, recargo, descuento, detallado, desde_base, tipo_doc, referencia);
@@ -203,16 +201,16 @@ void enlazar_subsistemas() {
     Carritos::enganches_busqueda().factura_completada = &Facturacion::mostrar_factura_completada;
     fiscales.armar_QR_AFIP = &Impresora_Fiscal::armar_QR_AFIP;
     fiscales.encode_base64 = &Impresora_Fiscal::encode_base64;
-    fiscales.FE_codigo_tipo_comprobante = &Factura_Electronica::FE_codigo_tipo_comprobante;
-    fiscales.FE_codigo_condicion_IVA = &Factura_Electronica::FE_codigo_condicion_IVA;
-    fiscales.create_BUSCAPERSONA_XML = &Factura_Electronica::create_BUSCAPERSONA_XML;
-    fiscales.plantilla_solicitud = &Factura_Electronica::FE_leer_plantilla;
-    fiscales.FE_domicilio_padron = &Factura_Electronica::FE_domicilio_padron;
-    fiscales.FE_completar_importes = &Factura_Electronica::FE_completar_importes_por_tasa;
-    fiscales.FE_revisar_condicion_IVA = &Factura_Electronica::FE_revisar_condicion_IVA;
-    fiscales.FE_revisar_comprobante = &Factura_Electronica::FE_revisar_comprobante;
-    fiscales.FE_bloque_documento = &Factura_Electronica::FE_bloque_documento;
-    fiscales.FE_poner_comprobante_asociado = &Factura_Electronica::FE_poner_comprobante_asociado;
+    // The transport, tag reader, request templates and shared CAE steps that the credit
+    // note and the lookup by CUIT take from electronic invoicing.
+    Factura_Electronica::enlazar_solicitudes_afip(fiscales);
+    // The saved sales search credits a stored electronic invoice in a new dialog each time.
+    Carritos::enganches_busqueda().nota_de_credito = [](QWidget* duenio, qint32 id) {
+        FrmNotadeCredito dialogo(duenio);
+        dialogo.ID_Factura = id;
+        dialogo.Form_Load();
+        dialogo.exec();
+    };
     // "Clientes / Prov.": the register of clients and providers.
     tab_clipro::enganchar(main);
     // "Egresos": the outgoings list and the entry dialog it opens.

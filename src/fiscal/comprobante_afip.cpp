@@ -24,12 +24,6 @@ struct IdAlicuota {
 };
 constexpr IdAlicuota kAlicuotas[] = {{0, 3}, {10.5, 4}, {21, 5}, {27, 6}, {5, 8}, {2.5, 9}};
 
-QString lineas_documento(const QString& tipo, const QString& numero) {
-    const QString sangria(15, QLatin1Char(' '));
-    return sangria + QStringLiteral("<DocTipo>") + tipo + QStringLiteral("</DocTipo>") + kCrLf + sangria + QStringLiteral("<DocNro>") +
-           numero + QStringLiteral("</DocNro>");
-}
-
 QString texto_tasa(double tasa) { return Numeros::texto_numero(tasa) + QStringLiteral(" %"); }
 
 }  // namespace
@@ -156,6 +150,12 @@ QString FE_revisar_comprobante(const QString& letra_iva_comprador, const QList<d
     return FE_revisar_alicuotas(tasas);
 }
 
+QString FE_lineas_documento(const QString& tipo, const QString& numero) {
+    const QString sangria(15, QLatin1Char(' '));
+    return sangria + QStringLiteral("<DocTipo>") + tipo + QStringLiteral("</DocTipo>") + kCrLf + sangria + QStringLiteral("<DocNro>") +
+           numero + QStringLiteral("</DocNro>");
+}
+
 bool FE_sin_documento(const QString& numero) {
     const QString n = numero.trimmed();
     return n.isEmpty() || n == QLatin1String("0");
@@ -166,8 +166,8 @@ QString FE_codigo_documento(const QString& tipo_documento) {
 }
 
 QString FE_bloque_documento(const QString& tipo_documento, const QString& numero) {
-    if (FE_sin_documento(numero)) return lineas_documento(QStringLiteral("99"), QStringLiteral("0"));
-    return lineas_documento(FE_codigo_documento(tipo_documento), QString(numero).remove(QLatin1Char('-')));
+    if (FE_sin_documento(numero)) return FE_lineas_documento(QStringLiteral("99"), QStringLiteral("0"));
+    return FE_lineas_documento(FE_codigo_documento(tipo_documento), QString(numero).remove(QLatin1Char('-')));
 }
 
 void FE_asegurar_condicion_receptor(QString& pedido) {

@@ -71,6 +71,8 @@ QString FE_revisar_comprobante(const QString& letra_iva_comprador, const QList<d
 // (empty or "0") is the unidentified consumer: type 99, number 0. Otherwise "96" for a
 // "DNI", "80" for anything else, and the number without hyphens.
 QString FE_codigo_documento(const QString& tipo_documento);
+// The two lines of a document code and number as given.
+QString FE_lineas_documento(const QString& codigo, const QString& numero);
 QString FE_bloque_documento(const QString& tipo_documento, const QString& numero);
 // True for a buyer without document number (empty or "0").
 bool FE_sin_documento(const QString& numero);

@@ -17,6 +17,7 @@
 #include "fiscal/comprobante_afip.h"
 #include "fiscal/configuracion_fiscal.h"
 #include "fiscal/estado_impresora_fiscal.h"
+#include "fiscal/solicitud_cae.h"
 #include "platform/dialogos.h"
 
 namespace CF = Configuracion_Fiscal;
@@ -25,7 +26,6 @@ using General_Functions::escribir_log;
 namespace Factura_Electronica {
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kTituloDatosFacturacion = QStringLiteral("Error en los datos de la facturación");
 
 void log_i(const QString& texto) { escribir_log(texto, QStringLiteral("I")); }
@@ -34,31 +34,6 @@ void log_x(const QString& texto) { escribir_log(texto, QStringLiteral("X")); }
 
 void caja_critica(const QString& texto, const QString& titulo) {
     Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, titulo);
-}
-
-// The WSFEv1 address of an operation in the configured mode, with its log line.
-QString direccion_wsfe(const QString& operacion) {
-    if (Internet_functions::modo_produccion())
-        log_i(QStringLiteral("Se enviará la peticion de CAE al ambiente de PRODUCCION"));
-    else
-        log_i(QStringLiteral("Se enviará la peticion de CAE al ambiente de HOMOLOGACION"));
-    return Internet_functions::url_wsfe(operacion);
-}
-
-// True when the cached ticket is still valid; otherwise a login is made.
-bool ticket_de_acceso() {
-    const QString vencimiento = CF::leer(CF::kExpirationTime);
-    if (!vencimiento.isEmpty()) {
-        const std::optional<QDateTime> instante = AfipLogin::instante_vencimiento(vencimiento);
-        if (instante && *instante > QDateTime::currentDateTimeUtc()) return true;
-    }
-    return FE_get_TRA();
-}
-
-QString bloque_documento(const QString& tipo, const QString& numero) {
-    const QString sangria(15, QLatin1Char(' '));
-    return sangria + QStringLiteral("<DocTipo>") + tipo + QStringLiteral("</DocTipo>") + kCrLf + sangria + QStringLiteral("<DocNro>") +
-           numero + QStringLiteral("</DocNro>");
 }
 
 void poner_en_cero_importes(Impresora_Fiscal::Estado& e) {
@@ -120,7 +95,7 @@ bool FE_open_CAE_request(const QString& letra, const QString&, const QString&, c
     const bool sin_numero = FE_sin_documento(numero_documento);
     QString bloque;
     if (condicion_IVA_vendedor == QLatin1String("I") && condicion_IVA_comprador != QLatin1String("F")) {
-        bloque = bloque_documento(codigo_documento, numero);
+        bloque = FE_lineas_documento(codigo_documento, numero);
         if (sin_numero) {
             const QString texto = QStringLiteral("El Tipo de factura '") + letra +
                                   QStringLiteral("' necesita obligatoriamente un CUIT del comprador para ser informado a la AFIP. En este caso "
@@ -153,37 +128,12 @@ bool FE_open_CAE_request(const QString& letra, const QString&, const QString&, c
     log_p(QStringLiteral("FE_open_CAE_request: Pongo en cero todas las variables de los totales"));
     poner_en_cero_importes(e);
 
-    const QString llamo = QStringLiteral(
-        "FE_open_CAE_request: llamo al web service que se encarga de traer cual es el ultimo numero de factura");
-    log_p(llamo);
-    QString pedido = General_Functions::leer_archivo(Carpetas::ruta_programa(QStringLiteral("wsfe_cae_fact_request.xml")));
-    pedido = General_Functions::replace_more255(pedido, QStringLiteral("%TOKEN%"), token);
-    pedido = General_Functions::replace_more255(pedido, QStringLiteral("%SIGN%"), sign);
-    pedido.replace(QStringLiteral("%CUIT%"), cuit);
-    pedido.replace(QStringLiteral("%TIPO_COMPROBANTE%"), tipo_comprobante);
-    pedido.replace(QStringLiteral("%PUNTO_DE_VENTA%"), punto_de_venta);
-    log_p(llamo);
-    log_x(pedido);
-    const QString respuesta = Internet_functions::enviar_SOAP(
-        QString(), url, Internet_functions::accion_wsfe(QStringLiteral("FECompUltimoAutorizado")), pedido, false);
-    log_x(respuesta);
-
-    // A refusal comes in the answer's error block, or as a SOAP fault (HTTP 500).
-    const QString falla = Internet_functions::texto_falla_soap(respuesta);
-    if (respuesta.contains(QStringLiteral("<Errors><Err><Code>")) || !falla.isEmpty()) {
-        const QString texto = QStringLiteral("No se pudo recuperar desde los servidores de la AFIP el número del último comprobante.");
-        caja_critica(texto + QLatin1Char(' ') + (falla.isEmpty() ? Internet_functions::leer_tag_xml(QStringLiteral("Msg"), respuesta) : falla),
-                     kTituloDatosFacturacion);
-        escribir_log(texto, QStringLiteral("E"));
-        rechazar(e, texto, true);
+    const std::optional<qint64> siguiente = proximo_numero(QStringLiteral("FE_open_CAE_request"), false, tipo_comprobante, url);
+    if (!siguiente) {
+        rechazar(e, QStringLiteral("No se pudo recuperar desde los servidores de la AFIP el número del último comprobante."), true);
         return false;
     }
-    const QString ultimo = Internet_functions::leer_tag_xml(QStringLiteral("CbteNro"), respuesta);
-    log_p(QStringLiteral("FE_open_CAE_request: la AFIP respondio con el numero de factura: ") + ultimo +
-          QStringLiteral(" para el punto de venta: ") + punto_de_venta + QStringLiteral(" y el tipo de factura: ") + tipo_comprobante);
-    bool numerico = false;
-    const qint64 valor = ultimo.trimmed().toLongLong(&numerico);
-    e.FE_numero_comprobante = numerico ? static_cast<qint32>(static_cast<quint32>(valor + 1)) : 1;
+    e.FE_numero_comprobante = static_cast<qint32>(static_cast<quint32>(*siguiente));
     r.replace(QStringLiteral("%NUMERO_COMPROBANTE%"), QString::number(e.FE_numero_comprobante));
     return true;
 }
@@ -235,12 +185,8 @@ bool FE_cerrar_comprobante() {
     const QString cae = Internet_functions::leer_tag_xml(QStringLiteral("CAE"), respuesta);
     const QString resultado = Internet_functions::leer_tag_xml(QStringLiteral("Resultado"), respuesta);
     if (!(Numeros::es_numerico(cae) && resultado == QLatin1String("A"))) {
-        const QString falla = Internet_functions::texto_falla_soap(respuesta);
-        if (respuesta.contains(QStringLiteral("<Msg>")) || !falla.isEmpty())
-            caja_critica(QStringLiteral("Hay un error en los datos ingresados, por favor controle los datos (por ejemplo que el CUIT "
-                                        "coincida con la condición del IVA) e intente nuevamente. ") +
-                             (falla.isEmpty() ? Internet_functions::leer_tag_xml(QStringLiteral("Msg"), respuesta) : falla),
-                         kTituloDatosFacturacion);
+        const QString motivo = motivo_rechazo(respuesta);
+        if (!motivo.isEmpty()) caja_critica(motivo, kTituloDatosFacturacion);
         return false;
     }
     e.FE_CAE = cae;

@@ -22,6 +22,7 @@
 #include "core/numeros.h"
 #include "grid/listgrid.h"
 #include "invoicing/clientes_venta.h"
+#include "invoicing/controles_twips.h"
 #include "invoicing/disposicion_facturar.h"
 #include "invoicing/letra_totales.h"
 #include "invoicing/total_venta.h"
@@ -36,21 +37,6 @@ void log(const QString& mensaje, const char* tipo = "I") {
     General_Functions::escribir_log(mensaje, QString::fromLatin1(tipo));
 }
 
-// Twips to pixels at the screen's resolution.
-int tw(int twips) {
-    const QScreen* pantalla = QGuiApplication::primaryScreen();
-    const double ppp = pantalla ? pantalla->logicalDotsPerInch() : 96.0;
-    return qRound(twips * ppp / 1440.0);
-}
-
-template <class T>
-T* control(QWidget* padre, const char* nombre, int x, int y, int ancho, int alto) {
-    auto* c = new T(padre);
-    c->setObjectName(QString::fromLatin1(nombre));
-    c->setGeometry(tw(x), tw(y), tw(ancho), tw(alto));
-    return c;
-}
-
 QLabel* rotulo(QWidget* padre, const QString& texto, int x, int y, int ancho, int alto = 255) {
     auto* l = new QLabel(texto, padre);
     l->setGeometry(tw(x), tw(y), tw(ancho), tw(alto));
@@ -61,15 +47,6 @@ QGroupBox* marco(QWidget* padre, const char* nombre, const QString& titulo, int 
     auto* m = control<QGroupBox>(padre, nombre, x, y, ancho, alto);
     m->setTitle(titulo);
     return m;
-}
-
-QPushButton* boton(QWidget* padre, const char* nombre, const QString& texto, QStyle::StandardPixmap icono, int x, int y,
-                   int ancho, int alto) {
-    auto* b = control<QPushButton>(padre, nombre, x, y, ancho, alto);
-    b->setText(texto);
-    b->setIcon(padre->style()->standardIcon(icono));
-    b->setAutoDefault(false);
-    return b;
 }
 
 constexpr int kAnchoCuitDiseno = 3000;
@@ -195,6 +172,7 @@ void frmFacturar::conectar() {
     connect(Check_resumido_, &QCheckBox::toggled, this, [this] { Check_resumido_Click(); });
     connect(Command2_, &QPushButton::clicked, this, [this] { reject(); });
     connect(Command_agregarrs_, &QPushButton::clicked, this, [this] { Command_agregarrs_Click(); });
+    connect(Command_recuperar_datos_CUIT_, &QPushButton::clicked, this, [this] { Command_recuperar_datos_CUIT_Click(); });
     connect(Command_imprimir_, &QPushButton::clicked, this, [this] { Command_imprimir_Click(); });
     connect(Command_nota_credito_, &QPushButton::clicked, this, [this] { Command_nota_credito_Click(); });
     connect(Command_registrar_pedido_, &QPushButton::clicked, this, [this] { Command_registrar_pedido_Click(); });

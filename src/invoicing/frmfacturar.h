@@ -92,6 +92,8 @@ private:
     bool Text_cuit_LostFocus();
     bool Text_email_Validate();
     void Command_agregarrs_Click();
+    // The lookup of the typed CUIT in the tax authority's taxpayer register.
+    void Command_recuperar_datos_CUIT_Click();
     // The stored half of imprimir_y_guardar; false when the sale was not stored and the
     // dialog stays open.
     bool guardar_y_terminar(bool imprimir, bool nota_credito, bool carrito_guardado, double recargo, double descuento,

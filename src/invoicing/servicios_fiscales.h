@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class ListGrid;
 
@@ -82,6 +83,22 @@ struct Servicios_Fiscales {
     // The request with the "<CbtesAsoc>…</CbtesAsoc>" block in the schema's place (after the
     // receiver's VAT condition element).
     std::function<QString(const QString& pedido, const QString& bloque)> FE_poner_comprobante_asociado;
+
+    // The steps every CAE request shares, taken as the invoice takes them: a valid access
+    // ticket (the cached one, else a login); the WSFEv1 address of an operation in the
+    // configured mode (its log line written); the number after the last one authorised for
+    // a voucher type, nullopt when the service refused (an error block or a SOAP fault: box
+    // and lines shown, `origen` heading the lines); a value escaped for a request; the
+    // reason an authorisation was refused.
+    std::function<bool()> FE_ticket_de_acceso;
+    std::function<QString(const QString& operacion)> FE_direccion_wsfe;
+    std::function<std::optional<qint64>(const QString& origen, bool origen_en_error, const QString& tipo_comprobante,
+                                        const QString& url)>
+        FE_proximo_numero;
+    std::function<QString(const QString& texto)> FE_escapar_xml;
+    // The message for an authorisation answer that grants nothing: the service's Msg or the
+    // text of its SOAP fault, after the check advice; "" when the answer holds neither.
+    std::function<QString(const QString& respuesta)> FE_motivo_rechazo;
 };
 
 // The one set of points, filled where the program wires its subsystems.

@@ -648,10 +648,12 @@ TEST(ServicioAfip, NotaDeCreditoConAmbasAlicuotas) {
         bool viejo;        // a template written before the receiver's condition existed
         bool tras_moneda;  // the associated voucher straight after MonCotiz, as before
         bool aceptada;
+        bool sin_asociado = false;  // no associated voucher at all
     } casos[] = {
         {"plantilla actual", false, false, true},
         {"plantilla anterior", true, false, true},
         {"comprobante asociado antes de la condicion", false, true, false},
+        {"sin comprobante asociado", false, false, false, true},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -674,7 +676,7 @@ TEST(ServicioAfip, NotaDeCreditoConAmbasAlicuotas) {
                                  QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("</CbteFch></CbteAsoc></CbtesAsoc>");
         if (c.tras_moneda)
             r.replace(QStringLiteral("</MonCotiz>"), QStringLiteral("</MonCotiz>") + asociado);
-        else
+        else if (!c.sin_asociado)
             r = FE::FE_poner_comprobante_asociado(r, asociado);
         ASSERT_TRUE(FE::FE_completar_importes_por_tasa(r, {{21, 1210}, {10.5, 221}}).isEmpty());
         r.replace(QStringLiteral("%CONDICIONIVARECEPTOR%"), FE::FE_codigo_condicion_IVA(QStringLiteral("F")));
@@ -686,6 +688,10 @@ TEST(ServicioAfip, NotaDeCreditoConAmbasAlicuotas) {
             EXPECT_EQ(t.valor(QStringLiteral("ImpIVA")), QStringLiteral("231"));
             EXPECT_EQ(t.valor(QStringLiteral("ImpTotal")), QStringLiteral("1431"));
             EXPECT_EQ(t.enviado(QStringLiteral("FECAESolicitar")).count(QStringLiteral("<AlicIva>")), 2);
+        } else if (c.sin_asociado) {
+            // A credit note must name the voucher it credits.
+            EXPECT_EQ(Internet_functions::leer_tag_xml(QStringLiteral("Resultado"), respuesta), QStringLiteral("R"));
+            EXPECT_TRUE(t.afip.llamadasWsfe.last().rechazo.startsWith(QStringLiteral("(10197)")));
         } else {
             EXPECT_FALSE(Internet_functions::texto_falla_soap(respuesta).isEmpty());
         }

@@ -272,6 +272,19 @@ QString revisar_receptor(const QString& detalle, const QStringList& no_registrad
     return QString();
 }
 
+// What the service finds wrong with the associated voucher of a debit or credit note ("" when
+// nothing, and for any other voucher type): it must name the voucher's type, point of sale
+// and number.
+QString revisar_asociados(const QString& detalle, const QString& tipo) {
+    static const QList<int> notas = {2, 3, 7, 8, 12, 13};
+    if (!notas.contains(tipo.toInt())) return QString();
+    const QString asociado = tag(QStringLiteral("CbteAsoc"), detalle);
+    for (const char* campo : {"Tipo", "PtoVta", "Nro"})
+        if (tag(QString::fromLatin1(campo), asociado).isEmpty())
+            return QStringLiteral("(10197) Si el comprobante es Debito o Credito, enviar estructura CbteAsoc o PeriodoAsoc.");
+    return QString();
+}
+
 // The request without its XML comments (the template keeps examples inside them).
 QString sin_comentarios(QString texto) {
     static const QRegularExpression comentario(QStringLiteral("<!--.*?-->"), QRegularExpression::DotMatchesEverythingOption);
@@ -401,6 +414,8 @@ RespuestaPrueba ServidorAfipPrueba::wsfe(const PeticionHttp& peticion) {
         if (!llamada.rechazo.isEmpty())
             respuesta = sobre_wsfe(llamada.operacion, cabecera + QStringLiteral("<CbteNro>0</CbteNro>") +
                                                           errores(llamada.credencialValida ? 501 : 600, llamada.rechazo));
+        else if (paso.forma == GuionWsfe::Forma::SinNumero)
+            respuesta = sobre_wsfe(llamada.operacion, cabecera);
         else
             respuesta = sobre_wsfe(llamada.operacion, cabecera + QStringLiteral("<CbteNro>") +
                                                           QString::number(ultimos.value(clave(puntoDeVenta, tipo))) + QStringLiteral("</CbteNro>"));
@@ -430,6 +445,7 @@ RespuestaPrueba ServidorAfipPrueba::wsfe(const PeticionHttp& peticion) {
                 observacion = QStringLiteral("(10016) El numero o fecha del comprobante no se corresponde con el proximo a autorizar. "
                                              "Consultar metodo FECompUltimoAutorizado.");
             else observacion = revisar_receptor(detalle, cuitsNoRegistrados);
+            if (observacion.isEmpty()) observacion = revisar_asociados(detalle, tipo);
             if (observacion.isEmpty()) observacion = revisar_importes(detalle, tipo);
             llamada.rechazo = observacion;
         }

@@ -16,8 +16,9 @@
 // with the other version's content type is refused with a fault. FECAESolicitar checks what
 // the service checks: the receiver's VAT condition (10246, 10242), a CUIT buyer registered
 // (10015), the VAT blocks against the amounts (10018, 10022, 10023, 10051, 10061, 10070),
-// amounts with at most two decimals (10056); a detail whose elements are out of the
-// schema's order cannot be read (a fault).
+// amounts with at most two decimals (10056), a debit or credit note's associated voucher
+// (10197); a detail whose elements are out of the schema's order (the associated voucher
+// before the receiver's VAT condition, say) cannot be read (a fault).
 #include <QDateTime>
 #include <QList>
 #include <QMap>
@@ -46,7 +47,8 @@ public:
     // What one WSFEv1 call answers (in order; the service's own answer when the script is empty).
     struct GuionWsfe {
         // Falla: a SOAP fault with msg as its faultstring (status 500), for any operation.
-        enum class Forma { Normal, Errores, Observaciones, SinVencimiento, Falla };
+        // SinNumero: FECompUltimoAutorizado answered without its CbteNro.
+        enum class Forma { Normal, Errores, Observaciones, SinVencimiento, Falla, SinNumero };
         Forma forma = Forma::Normal;
         QString msg;  // the Msg of an Errors or Observaciones answer
     };

@@ -1,0 +1,34 @@
+#pragma once
+// The steps every CAE request shares, the invoice's and the credit note's, written once:
+// the access ticket, the WSFEv1 address of the mode and the number that follows the last
+// one authorised. The request's own pieces (amounts, VAT blocks, the buyer's document, the
+// associated voucher) are in comprobante_afip.h.
+#include <QString>
+#include <optional>
+
+namespace Factura_Electronica {
+
+// True when the cached ticket of the invoicing service is still valid, else after a
+// successful login. The cached token and sign are registered as log secrets first.
+bool ticket_de_acceso();
+
+// The WSFEv1 address of an operation in the configured mode, with the mode's log line.
+QString direccion_wsfe(const QString& operacion);
+
+// Asks the service for the last number authorised for the voucher type at the shop's point
+// of sale and answers that number plus one (1 when the answer holds no number). The request
+// is posted to `url` (the service path, no query) as SOAP 1.2 under the operation's action.
+// nullopt when the service refused, in its error block or with a SOAP fault: the box shows
+// the service's message or the fault text and the "E" line is logged. The "P" lines start
+// with `origen` and ": "; so does the "E" line when origen_en_error.
+std::optional<qint64> proximo_numero(const QString& origen, bool origen_en_error, const QString& tipo_comprobante,
+                                     const QString& url);
+
+// The message for an authorisation the service did not grant: its Msg, or the text of a
+// SOAP fault, after the request's check advice; "" when the answer holds neither.
+QString motivo_rechazo(const QString& respuesta);
+
+// A value put into a request as element text or attribute: &, <, > and quotes escaped.
+QString escapar_xml(const QString& texto);
+
+}  // namespace Factura_Electronica

@@ -1,0 +1,221 @@
+#include "invoicing/frmnotadecredito.h"
+
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+#include "core/filtro_caja_texto.h"
+#include "core/filtros_teclado.h"
+#include "core/log.h"
+#include "core/numeros.h"
+#include "invoicing/controles_twips.h"
+#include "invoicing/nota_credito_afip.h"
+#include "invoicing/servicios_fiscales.h"
+#include "platform/comprobacion_salida.h"
+#include "platform/dialogos.h"
+
+using namespace Facturacion;
+
+namespace {
+
+const QString kTitulo = QStringLiteral("Generar Nota de Crédito");
+
+void log(const QString& texto, const char* tipo = "I") { General_Functions::escribir_log(texto, QString::fromLatin1(tipo)); }
+
+QLabel* rotulo(QWidget* padre, const char* nombre, const QString& texto, int x, int y, int ancho, int alto) {
+    auto* l = control<QLabel>(padre, nombre, x, y, ancho, alto);
+    l->setText(texto);
+    l->setWordWrap(true);
+    return l;
+}
+
+Dialogos::Respuesta preguntar(const QString& texto) {
+    return Dialogos::instancia().mensaje(texto, Dialogos::Botones::SiNo, Dialogos::Icono::Ninguno, kTitulo);
+}
+
+void avisar(const QString& texto) { Dialogos::instancia().mensaje(texto); }
+
+}  // namespace
+
+FrmNotadeCredito::FrmNotadeCredito(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FrmNotadeCredito"));
+    setWindowTitle(QStringLiteral("Generar una Nota de Crédito"));
+    setModal(true);
+    crear_controles();
+}
+
+void FrmNotadeCredito::crear_controles() {
+    setFixedSize(tw(6915), tw(4020));
+    // The layout in twips was drawn for an 8-point font.
+    QFont letra = font();
+    letra.setPointSizeF(8);
+    setFont(letra);
+    QGroupBox* f = Frame_ndc_ = control<QGroupBox>(this, "Frame_ndc", 20, 120, 6855, 3135);
+    f->setTitle(QStringLiteral("Nota de Crédito para la factura"));
+    rotulo(f, "Label_Tipo_NDC", QStringLiteral("Tipo de Nota de Crédito"), 120, 400, 3495, 375);
+    Text_tipoNDC_ = control<QLineEdit>(f, "Text_tipoNDC", 3960, 360, 2775, 375);
+    Text_tipoNDC_->setReadOnly(true);
+    rotulo(f, "Label2", QStringLiteral("Cliente (Razón Social o Nombre)"), 120, 880, 3495, 375);
+    Text_Cliente_ = control<QLineEdit>(f, "Text_Cliente", 3960, 840, 2775, 375);
+    Text_Cliente_->setReadOnly(true);
+    Label_IVA_lleno_ = rotulo(f, "Label_IVA_lleno", QStringLiteral("Total a acreditar con IVA al  %IVA% % incluido:"), 120, 1360, 3495, 375);
+    Text_iva_lleno_ = control<QLineEdit>(f, "Text_iva_lleno", 3960, 1320, 1455, 375);
+    Label_de_IVA_LLENO_ = rotulo(f, "Label_de_IVA_LLENO", QStringLiteral("de $"), 5520, 1390, 1215, 255);
+    Label_IVA_Mitad_ = rotulo(f, "Label_IVA_Mitad", QStringLiteral("Total a acreditar con IVA al  %IVA% % incluido"), 120, 1840, 3495, 375);
+    Text_iva_mitad_ = control<QLineEdit>(f, "Text_iva_mitad", 3960, 1800, 1455, 375);
+    Label_de_IVA_MITAD_ = rotulo(f, "Label_de_IVA_MITAD", QStringLiteral("de $"), 5520, 1880, 1095, 255);
+    rotulo(f, "Label1", QStringLiteral("Descripción"), 120, 2280, 3495, 375);
+    Text_descripcion_ = control<QPlainTextEdit>(f, "Text_descripcion", 3960, 2280, 2775, 735);
+    Text_descripcion_->setTabChangesFocus(true);
+    Command_cerrar_ = boton(this, "Command_cerrar", QStringLiteral("Volver"), QStyle::SP_ArrowBack, 20, 3360, 855, 615);
+    Command_notadecredito_ = boton(this, "Command_notadecredito", QStringLiteral("Emitir Nota de Crédito"), QStyle::SP_DialogApplyButton,
+                                   4920, 3360, 1935, 615);
+
+    setTabOrder(Command_cerrar_, Command_notadecredito_);
+    setTabOrder(Command_notadecredito_, Text_iva_lleno_);
+    setTabOrder(Text_iva_lleno_, Text_iva_mitad_);
+    setTabOrder(Text_iva_mitad_, Text_descripcion_);
+    setTabOrder(Text_descripcion_, Text_tipoNDC_);
+    setTabOrder(Text_tipoNDC_, Text_Cliente_);
+    Command_cerrar_->setFocus();
+
+    for (QLineEdit* caja : {Text_iva_lleno_, Text_iva_mitad_})
+        new General_Functions::FiltroCajaTexto(caja, [](const QString& texto, int& codigo) {
+            General_Functions::filtrar_tecla_numerica(texto, codigo, QStringLiteral("real"));
+        });
+    ComprobacionSalida::instalar(Text_iva_lleno_, [this] {
+        salir_de_importe(Text_iva_lleno_, factura_.maximo_lleno, QStringLiteral("el IVA COMPLETO"));
+        return true;
+    });
+    ComprobacionSalida::instalar(Text_iva_mitad_, [this] {
+        salir_de_importe(Text_iva_mitad_, factura_.maximo_mitad, QStringLiteral("el MEDIO IVA"));
+        return true;
+    });
+    connect(Command_cerrar_, &QPushButton::clicked, this, [this] { reject(); });
+    connect(Command_notadecredito_, &QPushButton::clicked, this, [this] { Command_notadecredito_Click(); });
+}
+
+void FrmNotadeCredito::Form_Load() {
+    factura_ = leer_factura_acreditada(ID_Factura);
+    Frame_ndc_->setTitle(QStringLiteral("Anulación de la factura ") + factura_.numero_sin_blancos());
+    Text_tipoNDC_->setText(factura_.tipo_nota + QStringLiteral(" (") + factura_.codigo + QLatin1Char(')'));
+    Text_Cliente_->setText(factura_.linea_cliente);
+
+    const IvaNotaCredito iva = leer_iva_nota_credito();
+    Label_IVA_lleno_->setText(Label_IVA_lleno_->text().replace(QStringLiteral("%IVA%"), iva.texto));
+    // Without a number the store computes with 21 %, so the half rate shown is 10.5.
+    Label_IVA_Mitad_->setText(Label_IVA_Mitad_->text().replace(QStringLiteral("%IVA%"), Numeros::texto_numero(iva.tasa() * 50)));
+
+    calcular_maximos(factura_, iva);
+    const QString lleno = Numeros::texto_numero(Numeros::redondear(factura_.maximo_lleno, 2));
+    const QString mitad = Numeros::texto_numero(Numeros::redondear(factura_.maximo_mitad, 2));
+    Label_de_IVA_LLENO_->setText(QStringLiteral("de $") + lleno);
+    Label_de_IVA_MITAD_->setText(QStringLiteral("de $") + mitad);
+    Text_iva_lleno_->setText(lleno);
+    Text_iva_mitad_->setText(mitad);
+    Text_descripcion_->setPlainText(Frame_ndc_->title());
+}
+
+void FrmNotadeCredito::salir_de_importe(QLineEdit* caja, double maximo, const QString& que) {
+    // An empty or non-numeric amount is left for the issue button to report.
+    if (!Numeros::es_numerico(caja->text())) return;
+    if (Numeros::a_numero(caja->text()) <= maximo) return;
+    const QString texto = Numeros::texto_numero(maximo);
+    caja->setText(texto);
+    avisar(QStringLiteral("El total de la nota de crédito para ") + que + QStringLiteral(" no puede superar los $ ") + texto);
+}
+
+bool FrmNotadeCredito::AFIP_Nota_de_Credito(double lleno, double mitad, qint32 id_factura, const QString& codigo) {
+    nota_ = NotaAutorizada{};
+    return Facturacion::AFIP_Nota_de_Credito(lleno, mitad, id_factura, codigo, factura_, nota_);
+}
+
+NotaGuardada FrmNotadeCredito::salvar_Nota_de_Credito_en_DB(double lleno, double mitad, qint32, const QString&) {
+    return Facturacion::salvar_Nota_de_Credito_en_DB(lleno, mitad, factura_, nota_, Text_descripcion_->toPlainText());
+}
+
+void FrmNotadeCredito::Command_notadecredito_Click() {
+    if (!Numeros::es_numerico(Text_iva_lleno_->text())) {
+        avisar(QStringLiteral("El Total de la Nota de Crédito con IVA COMPLETO no es un campo numerico."));
+        return;
+    }
+    if (!Numeros::es_numerico(Text_iva_mitad_->text())) {
+        avisar(QStringLiteral("El Total de la Nota de Crédito con MEDIO IVA no es un campo numerico."));
+        return;
+    }
+    const double lleno = Numeros::a_numero(Text_iva_lleno_->text());
+    const double mitad = Numeros::a_numero(Text_iva_mitad_->text());
+    const double total = lleno + mitad;
+    if (total <= 0) {
+        avisar(QStringLiteral("El total de la Nota de Crédito es 0."));
+        return;
+    }
+    const QString descripcion = Text_descripcion_->toPlainText();
+    if (descripcion.isEmpty()) {
+        avisar(QStringLiteral("La descripción esta vacía."));
+        return;
+    }
+
+    const QString resumen = QStringLiteral("por un total de $ ") + Numeros::texto_numero(total) + QStringLiteral(" a favor del cliente '") +
+                            Text_Cliente_->text() + QStringLiteral("' por la factura ") + factura_.numero;
+    if (preguntar(QStringLiteral("¿Está seguro de generar una Nota de Crédito ") + resumen + QLatin1Char('?')) != Dialogos::Respuesta::Si) {
+        log(QStringLiteral("El usuario interrumpio la generacion de la Nota de Crédito ") + resumen + QLatin1Char('.'));
+        return;
+    }
+    log(QStringLiteral("Se procede a generar una Nota de Crédito ") + resumen + QLatin1Char('.'));
+
+    // What the store will check (its counter, every text's width) is checked before the tax
+    // authority is asked, so such an error never leaves an authorised note unstored.
+    try {
+        const IvaNotaCredito iva = leer_iva_nota_credito();
+        verificar_venta(cabecera_nota_credito(lleno, mitad, factura_, NotaAutorizada{}, iva), items_nota_credito(lleno, mitad, descripcion, iva));
+    } catch (const ErrorBrisolvek& e) {
+        log(QStringLiteral("No se puede generar la Nota de Crédito: ") + e.descripcion(), "E");
+        Dialogos::instancia().mensaje(QStringLiteral("No se puede generar la Nota de Crédito: ") + e.descripcion(), Dialogos::Botones::Aceptar,
+                                      Dialogos::Icono::Critico, kTitulo);
+        return;
+    }
+
+    if (!AFIP_Nota_de_Credito(lleno, mitad, ID_Factura, factura_.codigo)) {
+        const QString texto = QStringLiteral("Se produjo un error al intentar generar la Nota de Crédito en los servidores de la AFIP. Consulte "
+                                             "el LOG para más información.");
+        log(texto, "E");
+        Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("Error en la AFIP"));
+        return;
+    }
+    log(QStringLiteral("Se generó correctamente la Nota de Crédito con el siguente CAE '") + nota_.cae + QStringLiteral("' y la siguiente fecha '") +
+        nota_.vencimiento + QStringLiteral("'."));
+
+    const NotaGuardada guardada = salvar_Nota_de_Credito_en_DB(lleno, mitad, ID_Factura, factura_.codigo);
+    if (guardada.id == 0) {
+        log(QStringLiteral("Se generó un Error al intantar salvar la factura en la base de datos."), "E");
+        // The tax authority has the note: issuing again would ask for another number, so the
+        // dialog closes and the note waits in its pending file.
+        QString texto = QStringLiteral("La AFIP autorizó la Nota de Crédito número ") + QString::number(nota_.numero) +
+                        QStringLiteral(" con el CAE '") + nota_.cae + QStringLiteral("', pero no se pudo guardar en la base de datos: ") +
+                        guardada.error;
+        texto += guardada.pendiente ? QStringLiteral(" La Nota de Crédito queda guardada como pendiente y se guardará al volver a facturar.")
+                                    : QStringLiteral(" Anote el CAE y el número: la Nota de Crédito no pudo quedar pendiente.");
+        Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico,
+                                      QStringLiteral("Error al guardar la Nota de Crédito"));
+        accept();
+        return;
+    }
+    log(QStringLiteral("Se salvo la factura ID = '") + QString::number(guardada.id) + QStringLiteral("' en la base de datos como una Nota de Crédito."));
+
+    if (preguntar(QStringLiteral("Se generó correctamente la Nota de Crédito. ¿Desea imprimir un facsimil del documento?")) ==
+        Dialogos::Respuesta::Si) {
+        log(QStringLiteral("El usuario quiere imprimir un facsimil de la Nota de Crédito."));
+        if (const auto& facsimil = servicios_fiscales().imprimir_facsimil_FE)
+            facsimil(nullptr, guardada.id, true, 0, 0, false, true, QStringLiteral("CUIT"),
+                     QStringLiteral("FACT. ") + factura_.numero_sin_blancos());
+    } else {
+        log(QStringLiteral("El usuario NO quiere imprimir un facsimil de la Nota de Crédito."));
+    }
+    accept();
+}

@@ -1,0 +1,52 @@
+#pragma once
+// "Generar una Nota de Crédito": credits a stored electronic invoice in full or in part, by
+// VAT rate. The caller makes a new dialog per use, sets ID_Factura, calls Form_Load and
+// shows it modal. Nothing is stored unless the tax authority authorised the credit note.
+#include <QDialog>
+
+#include "invoicing/nota_credito.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+class FrmNotadeCredito : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmNotadeCredito(QWidget* parent = nullptr);
+
+    qint32 ID_Factura = 0;
+
+    // The opening: the invoice's data, the VAT rates of the labels, the maxima.
+    void Form_Load();
+
+    // The two steps of the issue button, on the dialog's state.
+    bool AFIP_Nota_de_Credito(double lleno, double mitad, qint32 id_factura, const QString& codigo);
+    Facturacion::NotaGuardada salvar_Nota_de_Credito_en_DB(double lleno, double mitad, qint32 id_factura, const QString& codigo);
+
+    const Facturacion::FacturaAcreditada& factura() const { return factura_; }
+    const Facturacion::NotaAutorizada& nota() const { return nota_; }
+
+private:
+    void crear_controles();
+    void Command_notadecredito_Click();
+    void salir_de_importe(QLineEdit* caja, double maximo, const QString& que);
+
+    Facturacion::FacturaAcreditada factura_;
+    Facturacion::NotaAutorizada nota_;
+
+    QGroupBox* Frame_ndc_ = nullptr;
+    QLineEdit* Text_tipoNDC_ = nullptr;
+    QLineEdit* Text_Cliente_ = nullptr;
+    QLabel* Label_IVA_lleno_ = nullptr;
+    QLineEdit* Text_iva_lleno_ = nullptr;
+    QLabel* Label_de_IVA_LLENO_ = nullptr;
+    QLabel* Label_IVA_Mitad_ = nullptr;
+    QLineEdit* Text_iva_mitad_ = nullptr;
+    QLabel* Label_de_IVA_MITAD_ = nullptr;
+    QPlainTextEdit* Text_descripcion_ = nullptr;
+    QPushButton* Command_cerrar_ = nullptr;
+    QPushButton* Command_notadecredito_ = nullptr;
+};

@@ -1,0 +1,191 @@
+#include "invoicing/nota_credito.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <cmath>
+
+#include "core/db_functions.h"
+#include "core/decimales.h"
+#include "core/ini.h"
+#include "core/log.h"
+#include "core/numeros.h"
+#include "core/texto.h"
+#include "invoicing/ventas_pendientes.h"
+
+namespace Facturacion {
+namespace {
+
+const QString kInterna = QStringLiteral("internal");
+const QString kError = QStringLiteral("ERROR");
+
+void log(const QString& texto, const char* tipo = "I") { General_Functions::escribir_log(texto, QString::fromLatin1(tipo)); }
+
+// A number as the stored sale's columns take it (a point, no grouping).
+QString texto(double valor) { return Numeros::texto_sql(valor); }
+
+// Whether a pending file holds the sale of that CAE.
+bool en_archivo_pendiente(const QString& cae) {
+    for (const QString& ruta : archivos_ventas_pendientes()) {
+        try {
+            if (leer_venta_pendiente(ruta).cae() == cae) return true;
+        } catch (const ErrorBrisolvek&) {
+            // Another unreadable file is not this one.
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+IvaNotaCredito leer_iva_nota_credito() {
+    IvaNotaCredito iva;
+    iva.texto = General_Functions::punto_decimal(INI_Functions::leer_parametro_ini(QStringLiteral("iva")));
+    bool ok = false;
+    const double valor = QLocale::c().toDouble(iva.texto.trimmed(), &ok);
+    if (ok && std::isfinite(valor)) {
+        iva.valor = valor;
+    } else {
+        log(QStringLiteral("El valor del parametro de la configuracion IVA no es numerico (") + iva.texto + QStringLiteral(")."), "E");
+    }
+    return iva;
+}
+
+FacturaAcreditada leer_factura_acreditada(qint32 id) {
+    FacturaAcreditada f;
+    f.id = id;
+    log(QStringLiteral("Inicializo el formulario con el ID =") + QString::number(id) + QLatin1Char('.'));
+    const DB_Functions::Filas filas = DB_Functions::obtener_filas(
+        QStringLiteral("SELECT letra, Puntoventa, FE_CAE_ID, cliente, TIPO_DOC, cuit, razon_social, Domicilio, Provincia, fecha, "
+                       "Forma_de_pago FROM Brisolvek_facturas WHERE ID = ?"),
+        kInterna, {id});
+    const auto campo = [&](int columna) { return DB_Functions::texto_o_vacio(filas.valor(columna, 0)); };
+    if (filas.es_tabla() && filas.cantidad_filas() > 0) {
+        f.encontrada = true;
+        f.FE_CAE_ID = campo(2);
+        f.numero = campo(0) + QLatin1Char(' ') + General_Functions::rellenar_ceros(campo(1), 5) + QLatin1Char('-') +
+                   General_Functions::rellenar_ceros(f.FE_CAE_ID, 8);
+        f.cliente = campo(3);
+        f.tipo_doc = campo(4);
+        f.cuit = QString(campo(5)).remove(QLatin1Char('-'));
+        f.razon_social = campo(6);
+        f.domicilio = campo(7);
+        f.provincia = campo(8);
+        const QDateTime fecha = QDateTime::fromString(campo(9), QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+        f.fecha = fecha.isValid() ? fecha.toString(QStringLiteral("yyyyMMdd")) : QString();
+        f.forma_de_pago = campo(10);
+        f.linea_cliente = f.razon_social + QStringLiteral(" (") + campo(5) + QLatin1Char(')');
+    } else {
+        log(QStringLiteral("El numero de factura pasado como parametro al formulario no produjo resultados (") + QString::number(id) +
+                QStringLiteral(")."),
+            "E");
+    }
+    const QString letra = f.numero.left(1);
+    static const QStringList letras = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+    static const QStringList codigos = {QStringLiteral("003"), QStringLiteral("008"), QStringLiteral("013")};
+    if (const qsizetype i = letras.indexOf(letra); i >= 0) {
+        f.letra = letra;
+        f.tipo_nota = QStringLiteral("Nota de Crédito ") + letra;
+        f.codigo = codigos.at(i);
+    } else {
+        f.letra = f.tipo_nota = f.codigo = kError;
+    }
+    return f;
+}
+
+void calcular_maximos(FacturaAcreditada& f, const IvaNotaCredito& iva) {
+    f.maximo_lleno = f.maximo_mitad = 0;
+    const DB_Functions::Filas filas = DB_Functions::obtener_filas(
+        QStringLiteral("SELECT iva, Precio_final FROM Brisolvek_factura_items WHERE Factura_Id = ?"), kInterna, {f.id});
+    if (filas.es_tabla())
+        for (int i = 0; i < filas.cantidad_filas(); ++i) {
+            const QVariant tasa = filas.valor(0, i);
+            const QVariant precio = filas.valor(1, i);
+            if (precio.isNull()) continue;
+            bool ok = false;
+            const double valor_tasa = tasa.isNull() ? 0 : QLocale::c().toDouble(General_Functions::punto_decimal(tasa), &ok);
+            const bool llena = ok && iva.valor && std::fabs(valor_tasa - *iva.valor) < 1e-9;
+            const double monto = QLocale::c().toDouble(General_Functions::punto_decimal(precio));
+            (llena ? f.maximo_lleno : f.maximo_mitad) += monto;
+        }
+    log(QStringLiteral("El valor del del iva completo maximo para la nota de venta es  (") + Numeros::texto_numero(f.maximo_lleno) +
+        QStringLiteral(")."));
+    log(QStringLiteral("El valor del del iva a mitad maximo para la nota de venta es  (") + Numeros::texto_numero(f.maximo_mitad) +
+        QStringLiteral(")."));
+}
+
+DatosCabecera cabecera_nota_credito(double lleno, double mitad, const FacturaAcreditada& factura, const NotaAutorizada& nota,
+                                    const IvaNotaCredito& iva) {
+    const double r = iva.tasa();
+    const double total = lleno + mitad;
+    const double neto = Numeros::redondear(lleno / (1 + r) + mitad / (1 + r / 2), 2);
+    const double monto_iva = total - neto;
+    DatosCabecera c;
+    c.fecha = QDateTime::currentDateTime();
+    c.letra = factura.letra;
+    c.Puntoventa = INI_Functions::leer_parametro_ini(QStringLiteral("IF_PuntoDeVenta"));
+    c.tipo = QStringLiteral("Nota de Crédito");
+    c.cliente = factura.cliente;
+    c.cuit = factura.cuit;
+    c.razon_social = factura.razon_social;
+    c.Domicilio = factura.domicilio;
+    c.Provincia = factura.provincia;
+    c.Total_facturado = c.Total = texto(-total);
+    c.Descuentos = c.Descuento_habitual = QStringLiteral("0");
+    c.Iva = texto(r * 100);
+    c.total_neto = texto(-neto);
+    c.Total_iva = texto(-monto_iva);
+    c.forma_de_pago = factura.forma_de_pago;
+    c.nro_referencia = QString::number(factura.id);
+    c.FE_CAE_numero = nota.cae;
+    c.FE_CAE_fechaVencimiento = nota.vencimiento;
+    c.FE_CAE_ID = nota.numero ? QString::number(nota.numero) : QString();
+    c.TIPO_DOC = factura.tipo_doc;
+    return c;
+}
+
+QList<DatosItem> items_nota_credito(double lleno, double mitad, const QString& descripcion, const IvaNotaCredito& iva) {
+    const double r = iva.tasa();
+    QList<DatosItem> items;
+    const auto fila = [&](double monto, double tasa) {
+        DatosItem i;
+        i.Codigo = QStringLiteral("X");
+        i.Descripcion = i.descripcion_nueva = descripcion;
+        i.Costo_siva = i.ganancia = i.descuento = QStringLiteral("0");
+        i.venta_siva = texto(-Numeros::redondear(monto / (1 + tasa), 2));
+        i.cantidad = QStringLiteral("1");
+        i.iva = texto(tasa * 100);
+        i.Precio_final = texto(-monto);
+        items << i;
+    };
+    if (lleno > 0) fila(lleno, r);
+    if (mitad > 0) fila(mitad, r / 2);
+    return items;
+}
+
+NotaGuardada salvar_Nota_de_Credito_en_DB(double lleno, double mitad, const FacturaAcreditada& factura, const NotaAutorizada& nota,
+                                          const QString& descripcion) {
+    const IvaNotaCredito iva = leer_iva_nota_credito();
+    log(QStringLiteral("salvar_Nota_de_Credito_en_DB: se calcularon los importes, se procede a salvar los datos en la cabecera. "));
+    NotaGuardada resultado;
+    std::optional<VentaArmada> venta;
+    try {
+        venta = armar_venta(cabecera_nota_credito(lleno, mitad, factura, nota, iva),
+                            items_nota_credito(lleno, mitad, descripcion, iva));
+        // The CAE exists: the credit note goes to its pending file before the store.
+        resultado.id = guardar_venta_con_documento_fiscal(*venta);
+    } catch (const ErrorBrisolvek& e) {
+        resultado.error = e.descripcion();
+        resultado.pendiente = venta.has_value() && en_archivo_pendiente(nota.cae);
+        log(QStringLiteral("salvar_Nota_de_Credito_en_DB: no se pudo guardar la nota de crédito con CAE '") + nota.cae +
+                QStringLiteral("': ") + e.descripcion(),
+            "E");
+        return resultado;
+    }
+    log(QStringLiteral("salvar_Nota_de_Credito_en_DB: Se inserto un record en la tabla factura cabecera. Se procede a salvar los datos "
+                       "en la factura items. "));
+    log(QStringLiteral("salvar_Nota_de_Credito_en_DB: Se salvo la nota de crédito con ID en la tabla de encabezados factura = ") +
+        QString::number(resultado.id) + QStringLiteral(". "));
+    return resultado;
+}
+
+}  // namespace Facturacion

@@ -1,0 +1,78 @@
+#pragma once
+// The electronic credit note without its window: what it takes from the stored invoice it
+// credits, the two maxima by VAT rate, the texts the dialog shows and the stored credit
+// note (a "Nota de Crédito" sale with negative amounts and the credited invoice's ID as
+// its reference).
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "invoicing/venta_guardada.h"
+
+namespace Facturacion {
+
+// The invoice being credited, read once when the dialog opens. An ID without a row leaves
+// every text empty and the letter, kind and code "ERROR".
+struct FacturaAcreditada {
+    qint32 id = 0;
+    bool encontrada = false;
+    QString numero;          // "B 00003-00000042"
+    QString FE_CAE_ID;       // the invoice's voucher number as stored
+    QString letra;           // first character of numero, or "ERROR"
+    QString tipo_nota;       // "Nota de Crédito A" … or "ERROR"
+    QString codigo;          // "003", "008", "013" or "ERROR"
+    QString fecha;           // the invoice's date as yyyymmdd
+    QString cliente;         // the buyer's VAT condition text
+    QString tipo_doc;        // "CUIT" or "DNI"
+    QString cuit;            // document number without hyphens
+    QString razon_social, domicilio, provincia, forma_de_pago;
+    QString linea_cliente;   // razon_social " (" cuit ")" as stored
+    double maximo_lleno = 0; // sum of Precio_final of the lines at the full rate
+    double maximo_mitad = 0; // sum of the other lines
+
+    // The invoice number without its blank.
+    QString numero_sin_blancos() const { return QString(numero).remove(QLatin1Char(' ')); }
+};
+
+// The VAT setting as the credit note reads it: its text with a decimal point, and its
+// value when it is a number.
+struct IvaNotaCredito {
+    QString texto;
+    std::optional<double> valor;
+    // The rate as a fraction: the setting / 100, or 0.21 when it is not a number.
+    double tasa() const { return valor ? *valor / 100.0 : 0.21; }
+};
+IvaNotaCredito leer_iva_nota_credito();
+
+// The opening's three reads, in the order the dialog logs them: the invoice's row, the VAT
+// setting, and the maxima (each line's rate compared with the setting as numbers).
+FacturaAcreditada leer_factura_acreditada(qint32 id);
+void calcular_maximos(FacturaAcreditada& factura, const IvaNotaCredito& iva);
+
+// What the credit note authorised by the tax authority carries.
+struct NotaAutorizada {
+    QString cae;
+    QString vencimiento;
+    qint64 numero = 0;
+};
+
+// The stored rows of a credit note of F at the full rate and H at the other one. The
+// credit note's CAE, due date and number are empty in the check made before asking the
+// tax authority.
+DatosCabecera cabecera_nota_credito(double lleno, double mitad, const FacturaAcreditada& factura, const NotaAutorizada& nota,
+                                    const IvaNotaCredito& iva);
+QList<DatosItem> items_nota_credito(double lleno, double mitad, const QString& descripcion, const IvaNotaCredito& iva);
+
+// How a store ended: the new ID (0 when not stored), and when it failed the reason and
+// whether the credit note waits in its pending file.
+struct NotaGuardada {
+    qint32 id = 0;
+    QString error;
+    bool pendiente = false;
+};
+
+// Stores an authorised credit note through the one sale writer, its pending file first.
+NotaGuardada salvar_Nota_de_Credito_en_DB(double lleno, double mitad, const FacturaAcreditada& factura, const NotaAutorizada& nota,
+                                          const QString& descripcion);
+
+}  // namespace Facturacion

@@ -1,0 +1,199 @@
+#include "invoicing/nota_credito_afip.h"
+
+#include <QDate>
+
+#include "core/errores.h"
+#include "core/indicadores.h"
+#include "core/ini.h"
+#include "core/log.h"
+#include "core/numeros.h"
+#include "core/servicios_afip.h"
+#include "core/soap.h"
+#include "core/texto.h"
+#include "invoicing/servicios_fiscales.h"
+#include "platform/dialogos.h"
+
+namespace Facturacion {
+namespace {
+
+const QString kOrigen = QStringLiteral("AFIP_Nota_de_Credito");
+const QString kTituloDatos = QStringLiteral("Error en los datos de la facturación");
+
+void log(const QString& texto, const char* tipo) { General_Functions::escribir_log(texto, QString::fromLatin1(tipo)); }
+QString leer(const char* clave) { return INI_Functions::leer_parametro_ini(QString::fromLatin1(clave)); }
+
+void caja_critica(const QString& texto, const QString& titulo) {
+    Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, titulo);
+}
+
+// A point of the fiscal services that is not filled stops the request as an unexpected error.
+template <class F>
+const F& punto(const F& f, const char* nombre) {
+    if (!f)
+        throw ErrorBrisolvek(ErrorBrisolvek::kConversion,
+                             QStringLiteral("El servicio de factura electrónica '") + QString::fromLatin1(nombre) +
+                                 QStringLiteral("' no está disponible."),
+                             kOrigen);
+    return f;
+}
+
+QString solo_digitos(const QString& texto) {
+    QString r;
+    for (const QChar c : texto)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) r += c;
+    return r;
+}
+
+// An unexpected error, for the failure end's log line.
+struct Falla {
+    qint64 numero = 0;
+    QString descripcion, origen;
+};
+
+}  // namespace
+
+bool AFIP_Nota_de_Credito(double F, double H, qint32, const QString& codigo, const FacturaAcreditada& factura, NotaAutorizada& nota) {
+    const Servicios_Fiscales& s = servicios_fiscales();
+    General_Functions::icono_estado(QStringLiteral("impresora_ocupada"));
+    const auto listo = [] { General_Functions::icono_estado(QStringLiteral("impresora_on")); };
+
+    QString respuesta;
+    bool respondida = false;
+    Falla falla;
+    try {
+        // 0. The buyer's VAT condition must have a code the service accepts: otherwise
+        // nothing is asked of it.
+        const QString letra_iva = factura.cliente.left(1);
+        const QString condicion = punto(s.FE_revisar_condicion_IVA, "FE_revisar_condicion_IVA")(letra_iva);
+        if (!condicion.isEmpty()) {
+            caja_critica(condicion, kTituloDatos);
+            log(kOrigen + QStringLiteral(": ") + condicion, "E");
+            listo();
+            return false;
+        }
+
+        // 1. Access ticket.
+        if (!punto(s.FE_ticket_de_acceso, "FE_ticket_de_acceso")()) {
+            log(kOrigen + QStringLiteral(": No existe un TRA valido para realizar el pedido de CAE. "), "E");
+            listo();
+            return false;
+        }
+        log(kOrigen + QStringLiteral(": Existe un TRA Valido, se puede proceder con la nota de credito. "), "I");
+
+        // 2. Address, then the number after the last one authorised.
+        const QString url = punto(s.FE_direccion_wsfe, "FE_direccion_wsfe")(QStringLiteral("FECAESolicitar"));
+        const std::optional<qint64> numero = punto(s.FE_proximo_numero, "FE_proximo_numero")(
+            kOrigen, true, codigo, Internet_functions::url_wsfe(QStringLiteral("FECompUltimoAutorizado")));
+        if (!numero) {
+            listo();
+            return false;
+        }
+        const auto& esc = punto(s.FE_escapar_xml, "FE_escapar_xml");
+        const auto& tag = punto(s.leer_tag_xml, "leer_tag_xml");
+        const QString fecha = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+
+        // 3. The buyer (without a number, the unidentified consumer).
+        const QString bloque = punto(s.FE_bloque_documento, "FE_bloque_documento")(factura.tipo_doc, esc(factura.cuit));
+        log(QStringLiteral("se determino que el codigoTipoDocumento AFIP es: ") + tag(QStringLiteral("DocTipo"), bloque) + QLatin1Char('.'),
+            "I");
+
+        // 4. The request.
+        QString r = punto(s.plantilla_solicitud, "plantilla_solicitud")(QStringLiteral("wsaa_cae.xml"));
+        r = General_Functions::replace_more255(r, QStringLiteral("%TOKEN%"), esc(leer("FE_token")));
+        r = General_Functions::replace_more255(r, QStringLiteral("%SIGN%"), esc(leer("FE_sign")));
+        r.replace(QStringLiteral("%CUIT%"), esc(leer("IF_CUIT").remove(QLatin1Char('-'))));
+        r.replace(QStringLiteral("%TIPO_COMPROBANTE%"), esc(codigo));
+        r = General_Functions::replace_more255(r, QStringLiteral("%TIPOYNUMERODEDOCUMENTODELCOMPRADOR%"), bloque);
+        const QString punto_de_venta = leer("IF_PuntoDeVenta");
+        r.replace(QStringLiteral("%PUNTO_DE_VENTA%"), esc(punto_de_venta));
+        r.replace(QStringLiteral("%FECHA_EMISION%"), fecha);
+        r.replace(QStringLiteral("%NUMERO_COMPROBANTE%"), QString::number(*numero));
+        r.replace(QStringLiteral("%CONDICIONIVARECEPTOR%"),
+                  punto(s.FE_codigo_condicion_IVA, "FE_codigo_condicion_IVA")(letra_iva));
+
+        // 5. The credited invoice as the associated voucher, after the receiver's VAT
+        // condition; the buyer's number travels inside a comment, so it keeps only its digits.
+        const QString tipo_factura = punto(s.FE_codigo_tipo_comprobante, "FE_codigo_tipo_comprobante")(factura.letra, QStringLiteral("Factura"));
+        r = punto(s.FE_poner_comprobante_asociado, "FE_poner_comprobante_asociado")(
+            r, QStringLiteral("<CbtesAsoc><CbteAsoc><Tipo>") + esc(tipo_factura) + QStringLiteral("</Tipo><PtoVta>") + esc(punto_de_venta) +
+                   QStringLiteral("</PtoVta><Nro>") + esc(factura.FE_CAE_ID) + QStringLiteral("</Nro><!--Cuit>") + solo_digitos(factura.cuit) +
+                   QStringLiteral("</Cuit--><CbteFch>") + esc(factura.fecha) + QStringLiteral("</CbteFch></CbteAsoc></CbtesAsoc>"));
+
+        // 6. The amounts at the two fixed rates, as the invoice's: the net is the sum of the
+        // rounded bases, the VAT the sum of the block amounts as written, the total their
+        // sum (a monotributo shop: net and total F + H rounded, no VAT).
+        const QString rechazo = punto(s.FE_completar_importes, "FE_completar_importes")(r, {{21.0, F}, {10.5, H}});
+        if (!rechazo.isEmpty()) {
+            caja_critica(rechazo, kTituloDatos);
+            log(kOrigen + QStringLiteral(": ") + rechazo, "E");
+            listo();
+            return false;
+        }
+        const QString texto_neto = tag(QStringLiteral("ImpNeto"), r), texto_iva = tag(QStringLiteral("ImpIVA"), r),
+                      texto_total = tag(QStringLiteral("ImpTotal"), r);
+        log(QStringLiteral("El valor del importe neto como string es '") + texto_neto + QStringLiteral("' y como numero es '") + texto_neto +
+                QStringLiteral("'."),
+            "I");
+        log(QStringLiteral("El valor del importe del iva es '") + texto_iva + QStringLiteral("' como string y '") + texto_iva +
+                QStringLiteral("' como numero."),
+            "I");
+        log(QStringLiteral("El valor del importe total es '") + texto_total + QStringLiteral("' como string y '") + texto_total +
+                QStringLiteral("' como numero."),
+            "I");
+        log(r, "X");
+        log(QStringLiteral("Se armo correctamente el XML a mandar a la AFIP"), "I");
+
+        // 8. Send and read the answer.
+        r.replace(QLatin1Char(','), QLatin1Char('.'));
+        respuesta = punto(s.enviar_SOAP, "enviar_SOAP")(QString(), url, Internet_functions::accion_wsfe(QStringLiteral("FECAESolicitar")),
+                                                        r, false);
+        respondida = true;
+        log(respuesta, "X");
+        const QString cae = tag(QStringLiteral("CAE"), respuesta);
+        const QString resultado = tag(QStringLiteral("Resultado"), respuesta);
+        const QString vencimiento = tag(QStringLiteral("CAEFchVto"), respuesta);
+        const bool aprobada = Numeros::es_numerico(cae) && resultado == QLatin1String("A");
+        // A missing due date reads "N/A": the CAE is then not used.
+        if (aprobada && !vencimiento.isEmpty() && vencimiento != Internet_functions::kNoDisponible) {
+            nota.cae = cae;
+            nota.vencimiento = vencimiento;
+            nota.numero = *numero;
+            listo();
+            log(QStringLiteral("FACTURA - Fin"), "P");
+            return true;
+        }
+        if (!aprobada) {
+            const QString motivo = punto(s.FE_motivo_rechazo, "FE_motivo_rechazo")(respuesta);
+            if (!motivo.isEmpty()) caja_critica(motivo, kTituloDatos);
+        }
+    } catch (const ErrorBrisolvek& e) {
+        falla = {e.numero(), e.descripcion(), e.origen()};
+    }
+
+    // The failure end.
+    caja_critica(QStringLiteral("ERR CLO001: Se produjo un error al intentar conectarse con la Impresora Fiscal. Si el error persiste, "
+                                "reinicie el PC e intente nuevamente."),
+                 QStringLiteral("Error en la conexión con la Impresora Fiscal"));
+    log(QStringLiteral("ERR CLO001 - ") + QString::number(falla.numero) + QLatin1Char(' ') + falla.descripcion + QStringLiteral(" 0 ") +
+            falla.origen,
+        "E");
+    const QString modelo = leer("IF_Modelo");
+    if (modelo == QLatin1String("Epson TM-T900FA") || modelo == QLatin1String("Epson TM-U220AFII")) {
+        log(QStringLiteral("ERR CLO001 - Error impresora modelo ") + modelo + QStringLiteral("' en el puerto '") + leer("IF_Port") +
+                QStringLiteral("' con velocidad '") + leer("IF_velocidad") + QStringLiteral("' dio error = ''"),
+            "P");
+        log(QStringLiteral("    Modelo Impresora   : ") + modelo, "P");
+        log(QStringLiteral("    Puerta             : ") + leer("IF_Port"), "P");
+        log(QStringLiteral("    Velocidad          : ") + leer("IF_velocidad"), "P");
+        log(QStringLiteral("    Conectado          : "), "P");
+        log(QStringLiteral("    Ticket abierto     : "), "P");
+        log(QStringLiteral("    Codigo de error    : 0"), "P");
+        log(QStringLiteral("    Mensaje de error   : "), "P");
+        log(QStringLiteral("    id Modificador     : 200"), "P");
+        if (respondida) log(QStringLiteral("    XML     : ") + respuesta, "P");
+    }
+    listo();
+    return false;
+}
+
+}  // namespace Facturacion

@@ -1,0 +1,104 @@
+#pragma once
+// A shop set up for electronic credit notes: the demo customer database, the request
+// templates, the fake tax-authority server with a ticket it issued, and the fiscal service
+// points filled as the program fills them. Stored electronic invoices to credit.
+#include <QDate>
+#include <memory>
+
+#include "core/ini.h"
+#include "core/soap.h"
+#include "fiscal/configuracion_fiscal.h"
+#include "fiscal/enlace_facturacion.h"
+#include "fiscal/plantillas_afip.h"
+#include "invoicing/servicios_fiscales.h"
+#include "invoicing/venta_guardada.h"
+#include "support/bases_demo.h"
+#include "support/cliente_web_prueba.h"
+#include "support/servidor_afip_prueba.h"
+
+namespace {
+
+struct TiendaNotaCredito {
+    Facturacion::Servicios_Fiscales previos = Facturacion::servicios_fiscales();
+    ClienteWebPrueba web{3000, std::make_unique<BasesDemo>()};
+    ServidorAfipPrueba afip;
+
+    TiendaNotaCredito() {
+        namespace CF = Configuracion_Fiscal;
+        General_Functions::crear_wsaa_cae_xml();
+        General_Functions::crear_wsfe_cae_fact_request_xml();
+        CF::grabar(CF::kCuit, QStringLiteral("20-12345678-6"));
+        CF::grabar(CF::kPuntoDeVenta, QStringLiteral("3"));
+        CF::grabar(CF::kTipoIva, QStringLiteral("I - RESPONSABLE INSCRIPTO"));
+        INI_Functions::grabar_parametro_ini(QStringLiteral("iva"), QStringLiteral("21"));
+        afip.emitir_ticket();
+        Factura_Electronica::enlazar_solicitudes_afip(Facturacion::servicios_fiscales());
+    }
+    ~TiendaNotaCredito() { Facturacion::servicios_fiscales() = previos; }
+
+    QString log() const { return web.log(); }
+    QStringList cajas() const { return web.dialogos.mensajes(); }
+    QStringList titulos() const {
+        QStringList t;
+        for (const auto& l : web.dialogos.llamadas) t << l.titulo;
+        return t;
+    }
+    // What the last call of an operation sent ("" when none).
+    QString enviado(const QString& operacion) const {
+        for (qsizetype i = afip.llamadasWsfe.size() - 1; i >= 0; --i)
+            if (afip.llamadasWsfe.at(i).operacion == operacion) return afip.llamadasWsfe.at(i).cuerpo;
+        return QString();
+    }
+    QString valor(const QString& tag) const { return Internet_functions::leer_tag_xml(tag, enviado(QStringLiteral("FECAESolicitar"))); }
+    int llamadas(const QString& operacion) const {
+        int n = 0;
+        for (const auto& l : afip.llamadasWsfe) n += l.operacion == operacion;
+        return n;
+    }
+};
+
+// An electronic invoice as the sale writer stores it, with one line per (rate, amount).
+struct LineaFactura {
+    double iva;
+    double precio_final;
+};
+inline qint32 factura_electronica(const QString& letra, const QList<LineaFactura>& lineas, const QString& tipo_doc = QStringLiteral("DNI"),
+                                  const QString& cuit = QStringLiteral("28123456")) {
+    Facturacion::DatosCabecera c;
+    c.fecha = QDateTime(QDate(2025, 3, 5), QTime(10, 12, 0));
+    c.letra = letra;
+    c.Puntoventa = QStringLiteral("3");
+    c.tipo = QStringLiteral("Factura");
+    c.cliente = QStringLiteral("F - CONSUMIDOR FINAL");
+    c.cuit = cuit;
+    c.TIPO_DOC = tipo_doc;
+    c.razon_social = QStringLiteral("Juan Pérez");
+    c.Domicilio = QStringLiteral("Mitre 10");
+    c.Provincia = QStringLiteral("Córdoba");
+    double total = 0;
+    QList<Facturacion::DatosItem> items;
+    for (const LineaFactura& l : lineas) {
+        Facturacion::DatosItem i;
+        i.Proveedor = QStringLiteral("Pinturería Andina");
+        i.Codigo = QStringLiteral("A-1");
+        i.Descripcion = i.descripcion_nueva = QStringLiteral("Látex blanco");
+        i.Costo_siva = i.ganancia = i.descuento = QStringLiteral("0");
+        i.venta_siva = QString::number(l.precio_final / (1 + l.iva / 100));
+        i.cantidad = QStringLiteral("1");
+        i.iva = QString::number(l.iva);
+        i.Precio_final = QString::number(l.precio_final);
+        items << i;
+        total += l.precio_final;
+    }
+    c.Total_facturado = c.Total = QString::number(total);
+    c.total_neto = c.Total_iva = c.Descuentos = c.Descuento_habitual = c.Iva = QStringLiteral("0");
+    c.forma_de_pago = QStringLiteral("Efectivo");
+    c.nro_referencia = QStringLiteral("250305-101200");
+    c.FE_CAE_numero = QStringLiteral("75000000000001");
+    c.FE_CAE_fechaVencimiento = QStringLiteral("20250315");
+    c.FE_CAE_ID = QStringLiteral("42");
+    static qlonglong numero = 500;
+    return Facturacion::guardar_venta(Facturacion::armar_venta_numerada(c, items, ++numero));
+}
+
+}  // namespace

@@ -1,0 +1,322 @@
+// The credit-note dialog over stored electronic invoices: what it shows for each invoice,
+// the limits of its amounts, its checks in order, and the credit note authorised by the
+// fake tax-authority server and stored (or kept pending when the store fails).
+#include <gtest/gtest.h>
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "core/log.h"
+#include "invoicing/frmnotadecredito.h"
+#include "invoicing/ventas_pendientes.h"
+#include "platform/comprobacion_salida.h"
+#include "afip_nota_credito_prueba.h"
+#include "venta_prueba.h"
+
+using namespace Facturacion;
+using Respuesta = Dialogos::Respuesta;
+using Forma = ServidorAfipPrueba::GuionWsfe::Forma;
+
+namespace {
+
+struct FacsimilPedido {
+    qint32 id = 0;
+    bool abrir = false, desde_base = false;
+    QString tipo_doc, referencia;
+};
+
+class NotaDeCredito : public ::testing::Test {
+protected:
+    TiendaNotaCredito t;
+    QList<FacsimilPedido> facsimiles;
+
+    NotaDeCredito() {
+        servicios_fiscales().imprimir_facsimil_FE = [this](ListGrid* grilla, qint32 id, bool abrir, double recargo, double descuento, bool,
+                                                           bool desde_base, const QString& tipo_doc, const QString& referencia) {
+            EXPECT_EQ(grilla, nullptr);
+            EXPECT_EQ(recargo, 0);
+            EXPECT_EQ(descuento, 0);
+            facsimiles.append({id, abrir, desde_base, tipo_doc, referencia});
+        };
+    }
+
+    static std::unique_ptr<FrmNotadeCredito> abrir(qint32 id) {
+        auto d = std::make_unique<FrmNotadeCredito>();
+        d->ID_Factura = id;
+        d->Form_Load();
+        return d;
+    }
+    template <class T>
+    static T* hijo(FrmNotadeCredito& d, const char* nombre) {
+        T* w = d.findChild<T*>(QString::fromLatin1(nombre));
+        EXPECT_NE(w, nullptr) << nombre;
+        return w;
+    }
+    static QString texto(FrmNotadeCredito& d, const char* nombre) { return hijo<QLineEdit>(d, nombre)->text(); }
+    static QString rotulo(FrmNotadeCredito& d, const char* nombre) { return hijo<QLabel>(d, nombre)->text(); }
+    static void emitir(FrmNotadeCredito& d, const QString& lleno, const QString& mitad) {
+        hijo<QLineEdit>(d, "Text_iva_lleno")->setText(lleno);
+        hijo<QLineEdit>(d, "Text_iva_mitad")->setText(mitad);
+        hijo<QPushButton>(d, "Command_notadecredito")->click();
+    }
+    static QStringList notas_guardadas() {
+        return filas_clientes(QStringLiteral("SELECT id FROM Brisolvek_facturas WHERE tipo = 'Nota de Crédito'"));
+    }
+};
+
+}  // namespace
+
+TEST_F(NotaDeCredito, TipoYCodigoPorLetra) {
+    const struct {
+        const char* letra;
+        const char* tipo;
+    } casos[] = {{"A", "Nota de Crédito A (003)"}, {"B", "Nota de Crédito B (008)"}, {"C", "Nota de Crédito C (013)"}, {"M", "ERROR (ERROR)"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.letra);
+        auto d = abrir(factura_electronica(QString::fromLatin1(c.letra), {{21, 121}}));
+        EXPECT_EQ(texto(*d, "Text_tipoNDC"), QString::fromUtf8(c.tipo));
+        const QString numero = QString::fromLatin1(c.letra) + QStringLiteral("00003-00000042");
+        EXPECT_EQ(hijo<QGroupBox>(*d, "Frame_ndc")->title(), QStringLiteral("Anulación de la factura ") + numero);
+        EXPECT_EQ(hijo<QPlainTextEdit>(*d, "Text_descripcion")->toPlainText(), QStringLiteral("Anulación de la factura ") + numero);
+        EXPECT_EQ(texto(*d, "Text_Cliente"), QStringLiteral("Juan Pérez (28123456)"));
+    }
+}
+
+TEST_F(NotaDeCredito, MaximosPorTasa) {
+    const qint32 id = factura_electronica(QStringLiteral("B"), {{21, 121}, {10.5, 110.5}, {21, 242}, {10.5, 55.25}});
+    auto d = abrir(id);
+    EXPECT_EQ(rotulo(*d, "Label_IVA_lleno"), QStringLiteral("Total a acreditar con IVA al  21 % incluido:"));
+    EXPECT_EQ(rotulo(*d, "Label_IVA_Mitad"), QStringLiteral("Total a acreditar con IVA al  10,5 % incluido"));
+    EXPECT_EQ(rotulo(*d, "Label_de_IVA_LLENO"), QStringLiteral("de $363"));
+    EXPECT_EQ(rotulo(*d, "Label_de_IVA_MITAD"), QStringLiteral("de $165,75"));
+    EXPECT_EQ(texto(*d, "Text_iva_lleno"), QStringLiteral("363"));
+    EXPECT_EQ(texto(*d, "Text_iva_mitad"), QStringLiteral("165,75"));
+    EXPECT_TRUE(t.log().contains(QStringLiteral("El valor del del iva completo maximo para la nota de venta es  (363).")));
+
+    // The setting written with a comma is the same rate; one that is no number leaves every
+    // line at the other rate, shown as the store computes it.
+    INI_Functions::grabar_parametro_ini(QStringLiteral("iva"), QStringLiteral("21,0"));
+    EXPECT_EQ(texto(*abrir(id), "Text_iva_lleno"), QStringLiteral("363"));
+    INI_Functions::grabar_parametro_ini(QStringLiteral("iva"), QStringLiteral("veintiuno"));
+    auto sin_tasa = abrir(id);
+    EXPECT_EQ(texto(*sin_tasa, "Text_iva_lleno"), QStringLiteral("0"));
+    EXPECT_EQ(texto(*sin_tasa, "Text_iva_mitad"), QStringLiteral("528,75"));
+    EXPECT_EQ(rotulo(*sin_tasa, "Label_IVA_Mitad"), QStringLiteral("Total a acreditar con IVA al  10,5 % incluido"));
+    EXPECT_TRUE(t.log().contains(QStringLiteral("El valor del parametro de la configuracion IVA no es numerico (veintiuno).")));
+}
+
+TEST_F(NotaDeCredito, UnImporteSobreSuMaximoVuelveAlMaximoSinRedondear) {
+    auto d = abrir(factura_electronica(QStringLiteral("B"), {{21, 121.125}, {10.5, 50}}));
+    EXPECT_EQ(rotulo(*d, "Label_de_IVA_LLENO"), QStringLiteral("de $121,12"));
+    QLineEdit* lleno = hijo<QLineEdit>(*d, "Text_iva_lleno");
+    QLineEdit* mitad = hijo<QLineEdit>(*d, "Text_iva_mitad");
+    lleno->setText(QStringLiteral("500"));
+    EXPECT_TRUE(ComprobacionSalida::comprobar(lleno));
+    EXPECT_EQ(lleno->text(), QStringLiteral("121,125"));
+    mitad->setText(QStringLiteral("50,01"));
+    EXPECT_TRUE(ComprobacionSalida::comprobar(mitad));
+    EXPECT_EQ(mitad->text(), QStringLiteral("50"));
+    EXPECT_EQ(t.cajas(), (QStringList{QStringLiteral("El total de la nota de crédito para el IVA COMPLETO no puede superar los $ 121,125"),
+                                      QStringLiteral("El total de la nota de crédito para el MEDIO IVA no puede superar los $ 50")}));
+    // Within the maximum, empty or not a number: left alone.
+    for (const QString& valor : {QStringLiteral("20"), QString(), QStringLiteral("abc")}) {
+        lleno->setText(valor);
+        EXPECT_TRUE(ComprobacionSalida::comprobar(lleno));
+        EXPECT_EQ(lleno->text(), valor);
+    }
+    EXPECT_EQ(t.cajas().size(), 2);
+}
+
+TEST_F(NotaDeCredito, LosImportesSoloTomanNumeros) {
+    auto d = abrir(factura_electronica(QStringLiteral("B"), {{21, 121}, {10.5, 110.5}}));
+    for (const char* nombre : {"Text_iva_lleno", "Text_iva_mitad"}) {
+        QLineEdit* caja = hijo<QLineEdit>(*d, nombre);
+        caja->clear();
+        QTest::keyClicks(caja, QStringLiteral("1a2-,5,x3"));
+        EXPECT_EQ(caja->text(), QStringLiteral("12,53")) << nombre;
+    }
+}
+
+TEST_F(NotaDeCredito, ControlesDelBotonEnOrden) {
+    const struct {
+        const char* lleno;
+        const char* mitad;
+        const char* descripcion;
+        const char* mensaje;
+    } casos[] = {
+        {"abc", "x", "", "El Total de la Nota de Crédito con IVA COMPLETO no es un campo numerico."},
+        {"", "0", "d", "El Total de la Nota de Crédito con IVA COMPLETO no es un campo numerico."},
+        {"10", "", "", "El Total de la Nota de Crédito con MEDIO IVA no es un campo numerico."},
+        {"0", "0", "", "El total de la Nota de Crédito es 0."},
+        {"10", "-10", "d", "El total de la Nota de Crédito es 0."},
+        {"10", "0", "", "La descripción esta vacía."},
+    };
+    auto d = abrir(factura_electronica(QStringLiteral("B"), {{21, 121}, {10.5, 110.5}}));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.mensaje);
+        t.web.dialogos.llamadas.clear();
+        hijo<QPlainTextEdit>(*d, "Text_descripcion")->setPlainText(QString::fromLatin1(c.descripcion));
+        emitir(*d, QString::fromLatin1(c.lleno), QString::fromLatin1(c.mitad));
+        EXPECT_EQ(t.cajas(), QStringList{QString::fromUtf8(c.mensaje)});
+        EXPECT_EQ(t.web.dialogos.llamadas.first().titulo, Dialogos::kTitulo);
+    }
+    EXPECT_TRUE(t.afip.llamadasWsfe.isEmpty());
+    EXPECT_NE(d->result(), QDialog::Accepted);
+}
+
+TEST_F(NotaDeCredito, NoEnLaConfirmacionNoPideNada) {
+    auto d = abrir(factura_electronica(QStringLiteral("B"), {{21, 121}, {10.5, 110.5}}));
+    t.web.dialogos.respuestas = {Respuesta::No};
+    emitir(*d, QStringLiteral("100"), QStringLiteral("10,5"));
+    ASSERT_EQ(t.web.dialogos.llamadas.size(), 1);
+    EXPECT_EQ(t.web.dialogos.llamadas.first().titulo, QStringLiteral("Generar Nota de Crédito"));
+    EXPECT_EQ(t.cajas().first(), QStringLiteral("¿Está seguro de generar una Nota de Crédito por un total de $ 110,5 a favor del cliente "
+                                                "'Juan Pérez (28123456)' por la factura B 00003-00000042?"));
+    EXPECT_TRUE(t.log().contains(General_Functions::preparar_mensaje_log(
+        QStringLiteral("El usuario interrumpio la generacion de la Nota de Crédito por un total de $ 110,5 a favor del "
+                       "cliente 'Juan Pérez (28123456)' por la factura B 00003-00000042."))));
+    EXPECT_TRUE(t.afip.llamadasWsfe.isEmpty());
+    EXPECT_TRUE(notas_guardadas().isEmpty());
+}
+
+TEST_F(NotaDeCredito, EmiteYGuardaLaCabeceraYUnaFilaPorTasa) {
+    const struct {
+        const char* lleno;
+        const char* mitad;
+        QString cabecera;  // Total_facturado|Total|total_neto|Total_iva|Iva
+        QStringList items; // Offset|Codigo|Descripcion|venta_siva|cantidad|iva|Precio_final|Costo_siva|ganancia|descuento
+        bool facsimil;
+    } casos[] = {
+        {"121", "0", QStringLiteral("-121|-121|-100|-21|21"), {QStringLiteral("0|X|Devolución|-100|1|21|-121|0|0|0")}, true},
+        {"0", "110,5", QStringLiteral("-110.5|-110.5|-100|-10.5|21"), {QStringLiteral("0|X|Devolución|-100|1|10.5|-110.5|0|0|0")}, false},
+        {"121",
+         "55,25",
+         QStringLiteral("-176.25|-176.25|-150|-26.25|21"),
+         {QStringLiteral("0|X|Devolución|-100|1|21|-121|0|0|0"), QStringLiteral("1|X|Devolución|-50|1|10.5|-55.25|0|0|0")},
+         true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.lleno) + " + " + c.mitad);
+        t.web.dialogos.llamadas.clear();
+        facsimiles.clear();
+        const qint32 factura = factura_electronica(QStringLiteral("B"), {{21, 121}, {10.5, 110.5}});
+        auto d = abrir(factura);
+        hijo<QPlainTextEdit>(*d, "Text_descripcion")->setPlainText(QStringLiteral("Devolución"));
+        t.web.dialogos.respuestas = {Respuesta::Si, c.facsimil ? Respuesta::Si : Respuesta::No};
+        emitir(*d, QString::fromLatin1(c.lleno), QString::fromLatin1(c.mitad));
+        ASSERT_EQ(d->result(), QDialog::Accepted) << t.cajas().join(QLatin1Char('|')).toStdString();
+        ASSERT_EQ(t.cajas().size(), 2);
+        EXPECT_EQ(t.cajas().last(), QStringLiteral("Se generó correctamente la Nota de Crédito. ¿Desea imprimir un facsimil del documento?"));
+
+        const QString id = valor_clientes(QStringLiteral("SELECT max(id) FROM Brisolvek_facturas WHERE tipo = 'Nota de Crédito'"));
+        EXPECT_EQ(valor_clientes(QStringLiteral("SELECT Total_facturado, Total, total_neto, Total_iva, Iva FROM Brisolvek_facturas WHERE id = ?"),
+                                 {id}),
+                  c.cabecera);
+        EXPECT_EQ(valor_clientes(QStringLiteral("SELECT letra, Puntoventa, cliente, codigo, cuit, razon_social, Domicilio, Provincia, "
+                                                "Descuentos, Descuento_habitual, forma_de_pago, carro, nro_referencia, FE_CAE_numero, "
+                                                "FE_CAE_ID, TIPO_DOC, NOTAS, FDP_CC FROM Brisolvek_facturas WHERE id = ?"),
+                                 {id}),
+                  QStringLiteral("B|3|F - CONSUMIDOR FINAL||28123456|Juan Pérez|Mitre 10|Córdoba|0|0|Efectivo||") + QString::number(factura) +
+                      QLatin1Char('|') + d->nota().cae + QLatin1Char('|') + QString::number(d->nota().numero) + QStringLiteral("|DNI||"));
+        EXPECT_EQ(valor_clientes(QStringLiteral("SELECT FE_CAE_fechaVencimiento FROM Brisolvek_facturas WHERE id = ?"), {id}), d->nota().vencimiento);
+        EXPECT_EQ(filas_clientes(QStringLiteral("SELECT Offset, Codigo, Descripcion, venta_siva, cantidad, iva, Precio_final, Costo_siva, "
+                                                "ganancia, descuento FROM Brisolvek_factura_items WHERE Factura_Id = ? ORDER BY Offset"),
+                                 {id}),
+                  c.items);
+        EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
+        const QString log = t.log();
+        EXPECT_TRUE(log.contains(QStringLiteral("Se salvo la factura ID = '") + id + QStringLiteral("' en la base de datos como una Nota de Crédito.")));
+        if (c.facsimil) {
+            ASSERT_EQ(facsimiles.size(), 1);
+            EXPECT_EQ(QString::number(facsimiles.first().id), id);
+            EXPECT_TRUE(facsimiles.first().abrir);
+            EXPECT_TRUE(facsimiles.first().desde_base);
+            EXPECT_EQ(facsimiles.first().tipo_doc, QStringLiteral("CUIT"));
+            EXPECT_EQ(facsimiles.first().referencia, QStringLiteral("FACT. B00003-00000042"));
+        } else {
+            EXPECT_TRUE(facsimiles.isEmpty());
+            EXPECT_TRUE(log.contains(QStringLiteral("El usuario NO quiere imprimir un facsimil de la Nota de Crédito.")));
+        }
+    }
+}
+
+TEST_F(NotaDeCredito, AutorizadaPeroNoGuardadaQuedaPendienteYSeGuardaUnaVez) {
+    auto d = abrir(factura_electronica(QStringLiteral("B"), {{21, 121}}));
+    DB_Functions::ejecutar_sql(QStringLiteral("CREATE TRIGGER rechazo BEFORE INSERT ON Brisolvek_factura_items "
+                                              "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"),
+                               QStringLiteral("internal"));
+    t.web.dialogos.respuestas = {Respuesta::Si};
+    emitir(*d, QStringLiteral("121"), QStringLiteral("0"));
+    const QString cae = d->nota().cae;
+    ASSERT_FALSE(cae.isEmpty());
+    // No facsimile question: the dialog closes so the note is not asked for again.
+    ASSERT_EQ(t.cajas().size(), 2);
+    EXPECT_EQ(t.web.dialogos.llamadas.last().icono, Dialogos::Icono::Critico);
+    EXPECT_TRUE(t.cajas().last().contains(cae));
+    EXPECT_TRUE(t.cajas().last().contains(QStringLiteral("número 1 ")));
+    EXPECT_TRUE(t.cajas().last().contains(QStringLiteral("queda guardada como pendiente")));
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_TRUE(facsimiles.isEmpty());
+    EXPECT_TRUE(t.log().contains(QStringLiteral("Se generó un Error al intantar salvar la factura en la base de datos.")));
+    EXPECT_TRUE(notas_guardadas().isEmpty());
+    EXPECT_EQ(archivos_ventas_pendientes().size(), 1);
+
+    DB_Functions::ejecutar_sql(QStringLiteral("DROP TRIGGER rechazo"), QStringLiteral("internal"));
+    guardar_ventas_pendientes();
+    guardar_ventas_pendientes();
+    EXPECT_EQ(filas_clientes(QStringLiteral("SELECT tipo, Total FROM Brisolvek_facturas WHERE FE_CAE_numero = ?"), {cae}),
+              QStringList{QStringLiteral("Nota de Crédito|-121")});
+    EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
+}
+
+TEST_F(NotaDeCredito, FacturaInexistente) {
+    auto d = abrir(987654);
+    EXPECT_EQ(texto(*d, "Text_iva_lleno"), QStringLiteral("0"));
+    EXPECT_EQ(texto(*d, "Text_iva_mitad"), QStringLiteral("0"));
+    EXPECT_EQ(rotulo(*d, "Label_de_IVA_LLENO"), QStringLiteral("de $0"));
+    EXPECT_EQ(hijo<QGroupBox>(*d, "Frame_ndc")->title(), QStringLiteral("Anulación de la factura "));
+    EXPECT_TRUE(t.log().contains(QStringLiteral("El numero de factura pasado como parametro al formulario no produjo resultados (987654).")));
+    hijo<QPushButton>(*d, "Command_notadecredito")->click();
+    EXPECT_EQ(t.cajas(), QStringList{QStringLiteral("El total de la Nota de Crédito es 0.")});
+    EXPECT_TRUE(t.afip.llamadasWsfe.isEmpty());
+}
+
+TEST_F(NotaDeCredito, RechazoDeLaAfipDejaElDialogoAbierto) {
+    auto d = abrir(factura_electronica(QStringLiteral("B"), {{21, 121}, {10.5, 110.5}}));
+    hijo<QPlainTextEdit>(*d, "Text_descripcion")->setPlainText(QStringLiteral("Devolución parcial"));
+    t.afip.guionWsfe = {{Forma::Normal, {}}, {Forma::Observaciones, QStringLiteral("(10040) Comprobante asociado inexistente.")}};
+    t.web.dialogos.respuestas = {Respuesta::Si};
+    emitir(*d, QStringLiteral("60"), QStringLiteral("10"));
+    EXPECT_NE(d->result(), QDialog::Accepted);
+    EXPECT_EQ(t.titulos(), (QStringList{QStringLiteral("Generar Nota de Crédito"), QStringLiteral("Error en los datos de la facturación"),
+                                         QStringLiteral("Error en la conexión con la Impresora Fiscal"), QStringLiteral("Error en la AFIP")}));
+    EXPECT_EQ(t.cajas().last(), QStringLiteral("Se produjo un error al intentar generar la Nota de Crédito en los servidores de la AFIP. "
+                                               "Consulte el LOG para más información."));
+    EXPECT_EQ(texto(*d, "Text_iva_lleno"), QStringLiteral("60"));
+    EXPECT_EQ(texto(*d, "Text_iva_mitad"), QStringLiteral("10"));
+    EXPECT_EQ(hijo<QPlainTextEdit>(*d, "Text_descripcion")->toPlainText(), QStringLiteral("Devolución parcial"));
+    EXPECT_TRUE(notas_guardadas().isEmpty());
+    EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
+
+    // Issuing again asks for a new number and stores the note.
+    t.web.dialogos.respuestas = {Respuesta::Si, Respuesta::No};
+    hijo<QPushButton>(*d, "Command_notadecredito")->click();
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_EQ(notas_guardadas().size(), 1);
+}
+
+TEST_F(NotaDeCredito, ElControlDelGuardadoVaAntesDeLaAfip) {
+    auto d = abrir(factura_electronica(QStringLiteral("B"), {{21, 121}}));
+    INI_Functions::grabar_parametro_ini(QStringLiteral("IF_nc_B"), QStringLiteral("doce"));
+    t.web.dialogos.respuestas = {Respuesta::Si};
+    emitir(*d, QStringLiteral("121"), QStringLiteral("0"));
+    EXPECT_TRUE(t.afip.llamadasWsfe.isEmpty());
+    ASSERT_EQ(t.cajas().size(), 2);
+    EXPECT_TRUE(t.cajas().last().contains(QStringLiteral("IF_nc_B")));
+    EXPECT_NE(d->result(), QDialog::Accepted);
+    EXPECT_TRUE(notas_guardadas().isEmpty());
+}
