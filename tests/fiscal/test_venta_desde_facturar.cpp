@@ -23,6 +23,7 @@
 #include "fiscal/qr_afip.h"
 #include "fiscal/servicios_venta.h"
 #include "invoicing/frmfacturar.h"
+#include "fiscal/al_mostrarse_completado.h"
 #include "invoicing/frmfacturar_completado.h"
 #include "invoicing/servicios_fiscales.h"
 #include "support/bases_demo.h"
@@ -73,26 +74,6 @@ struct Caja {
         d->findChild<QComboBox*>(t("Combo_tipo_doc"))->setCurrentText(t("DNI"));
         return d;
     }
-};
-
-// Runs `accion` once the completed dialog is on screen, for as long as the object lives
-// (the web requests before it run event loops of their own, so a plain zero timer would
-// fire too early).
-class AlMostrarseCompletado {
-public:
-    explicit AlMostrarseCompletado(std::function<void(FrmFacturar_Completado&)> accion) : accion_(std::move(accion)) {
-        QObject::connect(&espera_, &QTimer::timeout, [this] {
-            FrmFacturar_Completado& completado = FrmFacturar_Completado::instancia();
-            if (!completado.isVisible()) return;
-            espera_.stop();
-            accion_(completado);
-        });
-        espera_.start(10);
-    }
-
-private:
-    std::function<void(FrmFacturar_Completado&)> accion_;
-    QTimer espera_;
 };
 
 QString leer(const QString& ruta) {

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "carts/carritos_prueba.h"
+#include "fiscal/al_mostrarse_completado.h"
 #include "fiscal/comprobante_afip.h"
 #include "fiscal/configuracion_fiscal.h"
 #include "fiscal/factura_electronica_venta.h"
@@ -106,6 +107,7 @@ TEST_F(VentaElectronicaDialogo, VentaConDosAlicuotasQuedaGuardadaConSuCae) {
     carrito.agregar({"1", "Libro", "1", "1", "10.5"});
     auto d = abierto();
     const int antes = facturas();
+    AlMostrarseCompletado cerrar([](FrmFacturar_Completado& completado) { completado.Command_aceptar_Click(); });
     d->imprimir_y_guardar(true, true, false, false);
     ASSERT_EQ(llamadas(QStringLiteral("FECAESolicitar")), 1);
     const auto& solicitud = afip.llamadasWsfe.last();
