@@ -21,17 +21,6 @@ namespace {
 
 bool mayor_que_cero(const QString& texto) { return Numeros::es_numerico(texto) && Numeros::a_numero(texto) > 0; }
 
-// The total label shows the column total as a sale price.
-void mostrar_total(const Carrito& c) {
-    if (!c.total || !c.grilla) return;
-    const double total = c.grilla->TotalsCol(kColImporte);
-    try {
-        c.total->setText(Tab_Listas::redondear_precio(total));
-    } catch (const ErrorBrisolvek&) {
-        c.total->setText(Numeros::texto_numero(Numeros::redondear(total, 2)));
-    }
-}
-
 }  // namespace
 
 Pantallas calcular_pantallas(const QString& precio, const QString& unidades, const QString& agregar) {

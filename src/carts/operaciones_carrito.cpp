@@ -103,8 +103,7 @@ void sumar_unidad(ListGrid& g, int fila) {
     g.Refresh();
 }
 
-void mostrar_total_desde_listas(const Carrito& c) {
-    if (c.facturar && enganches().facturar) c.facturar->setEnabled(true);
+void mostrar_total(const Carrito& c) {
     if (!c.total || !c.grilla) return;
     const double total = c.grilla->TotalsCol(kColImporte);
     try {
@@ -112,6 +111,11 @@ void mostrar_total_desde_listas(const Carrito& c) {
     } catch (const ErrorBrisolvek&) {
         c.total->setText(Numeros::texto_numero(Numeros::redondear(total, 2)));
     }
+}
+
+void mostrar_total_desde_listas(const Carrito& c) {
+    if (c.facturar && enganches().facturar) c.facturar->setEnabled(true);
+    mostrar_total(c);
 }
 
 }  // namespace Carritos

@@ -29,6 +29,10 @@ int agregar_o_sumar_en_carrito(const ListGrid& grilla, const QString& descripcio
 // rewritten; nothing for a line that is not there.
 void sumar_unidad(ListGrid& grilla, int fila);
 
+// The total label showing the column total as a sale price (rounded to cents when the
+// rounding settings cannot be read).
+void mostrar_total(const Carrito& carrito);
+
 // Once a line reached the cart from the lists tab: the invoicing button enabled (when
 // invoicing answers it) and the label showing the column total as a sale price.
 void mostrar_total_desde_listas(const Carrito& carrito);
