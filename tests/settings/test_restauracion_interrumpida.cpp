@@ -167,7 +167,7 @@ TEST(RestauracionInterrumpida, DISABLED_Hijo) {
         Backup_Brisolvek::escribir_backup(Carpetas::ruta_programa(DB_Functions::kArchivoClientes),
                                           Backup_Brisolvek::texto_configuracion(INI_Functions::ruta_configuracion()), archivo);
     } else {
-        GTEST_SKIP();
+        FAIL() << "modo desconocido: '" << modo.toStdString() << "' (lo pone la prueba que mata a este programa)";
     }
     std::printf("HIJO LISTO %lld\n", reloj.elapsed());
     std::fflush(stdout);
