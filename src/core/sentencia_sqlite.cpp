@@ -35,6 +35,21 @@ QString texto_columna(sqlite3_stmt* s, int c) {
     return texto;
 }
 
+QByteArrayView utf8_columna(sqlite3_stmt* s, int c) {
+    if (sqlite3_column_type(s, c) == SQLITE_NULL) return {};
+    const auto* datos = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+    return datos ? QByteArrayView(datos, sqlite3_column_bytes(s, c)) : QByteArrayView();
+}
+
+double numero_columna(sqlite3_stmt* s, int c) {
+    switch (sqlite3_column_type(s, c)) {
+    case SQLITE_NULL: return 0;
+    case SQLITE_INTEGER: return double(sqlite3_column_int64(s, c));
+    case SQLITE_FLOAT: return sqlite3_column_double(s, c);
+    default: return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c)).toDouble();
+    }
+}
+
 SentenciaSqlite::SentenciaSqlite(sqlite3* base, const QString& sql, const QVariantList& valores) : base_(base) {
     const QByteArray texto = sql.toUtf8();
     if (sqlite3_prepare_v2(base, texto.constData(), int(texto.size()), &s_, nullptr) != SQLITE_OK) throw error_sqlite(base);

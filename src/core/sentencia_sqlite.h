@@ -2,6 +2,7 @@
 // One statement straight on an engine connection (a connection of the database layer,
 // through manejador_sqlite), for readers that walk many rows without the result sets'
 // per-value copies. Its values are bound in order; it is finalized on every way out.
+#include <QByteArrayView>
 #include <QString>
 #include <QVariantList>
 
@@ -20,6 +21,13 @@ ErrorBaseDatos error_sqlite(sqlite3* base);
 QString texto_columna(sqlite3_stmt* s, int c);
 // The same appended to `destino`.
 void agregar_texto_columna(sqlite3_stmt* s, int c, QString& destino);
+
+// Column `c` as UTF-8 text, valid until the statement moves or the column is read in
+// another form; a null view for a missing value.
+QByteArrayView utf8_columna(sqlite3_stmt* s, int c);
+// Column `c` as a number: numbers as they are, a text by the number it spells (0 when it
+// spells none), a missing value 0.
+double numero_columna(sqlite3_stmt* s, int c);
 
 class SentenciaSqlite {
 public:

@@ -55,10 +55,6 @@ using Sentencia = DB_Functions::SentenciaSqlite;
 
 // --- Cells ---
 
-QString texto_de(sqlite3_stmt* s, int c) {
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c));
-}
-
 // Appends a cell as the row text shows it: a missing value empty, texts as they are,
 // numbers in the regional notation.
 void agregar_celda(sqlite3_stmt* s, int c, QByteArray& destino) {
@@ -68,15 +64,6 @@ void agregar_celda(sqlite3_stmt* s, int c, QByteArray& destino) {
     case SQLITE_FLOAT: destino += Numeros::texto_numero(sqlite3_column_double(s, c)).toUtf8(); return;
     case SQLITE_BLOB: destino.append(static_cast<const char*>(sqlite3_column_blob(s, c)), sqlite3_column_bytes(s, c)); return;
     default: destino.append(reinterpret_cast<const char*>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c));
-    }
-}
-
-// A price read as a number; a text that is not one counts 0.
-double numero(sqlite3_stmt* s, int c) {
-    switch (sqlite3_column_type(s, c)) {
-    case SQLITE_INTEGER: return double(sqlite3_column_int64(s, c));
-    case SQLITE_FLOAT: return sqlite3_column_double(s, c);
-    default: return texto_de(s, c).toDouble();
     }
 }
 
@@ -90,7 +77,7 @@ QString texto_fila(sqlite3_stmt* s) {
         agregar_celda(s, c, texto);
         texto += '\t';
     }
-    if (sqlite3_column_type(s, 6) != SQLITE_NULL) texto += Numeros::texto_numero(Numeros::redondear(numero(s, 6), 2)).toUtf8();
+    if (sqlite3_column_type(s, 6) != SQLITE_NULL) texto += Numeros::texto_numero(Numeros::redondear(DB_Functions::numero_columna(s, 6), 2)).toUtf8();
     texto += "\t+";
     return QString::fromUtf8(texto);
 }

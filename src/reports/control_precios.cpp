@@ -287,22 +287,17 @@ QStringList patrones_agregar(const QString& texto) {
 }
 
 Consulta consulta_agregar(const QString& texto, const Consulta& acotar) {
-    const QString marcas = DB_Functions::tabla_articulos_testigo_externa();
     const QVariantList palabras = patrones(texto);
     Consulta c;
     c.sql = QStringLiteral(
                 "SELECT l.ID, l.Proveedor, l.Grupo, l.Descripcion, "
                 "iif(l.Moneda = '1' OR l.Moneda = '101', 'Pesos', iif(l.Moneda = '2' OR l.Moneda = '102', 'Dolares', l.Moneda)) AS Moneda, "
-                "l.Marca, l.Precio, l.codigo, (SELECT count(*) FROM ") +
-            marcas +
-            QStringLiteral(" t WHERE l.proveedor = t.proveedor AND l.codigo = t.codigo AND t.tipo = 'F') AS favorito "
-                           "FROM xls_listas l WHERE ") +
+                "l.Marca, l.Precio, l.codigo FROM xls_listas l WHERE ") +
             condicion(QStringLiteral("(IFNULL(l.Proveedor, '') || ' ' || IFNULL(l.Grupo, '') || ' ' || IFNULL(l.observaciones, '') || ' ' || "
                                      "IFNULL(l.Descripcion, '') || ' ' || IFNULL(l.Marca, '') || ' ' || IFNULL(l.codigo, ''))"),
                       int(palabras.size())) +
             (acotar.sql.isEmpty() ? QString() : QLatin1Char('(') + acotar.sql + QStringLiteral(") AND ")) +
-            QStringLiteral("l.codigo <> '' AND l.codigo IS NOT NULL AND NOT EXISTS (SELECT 1 FROM ") + marcas +
-            QStringLiteral(" t WHERE l.proveedor = t.proveedor AND l.codigo = t.codigo AND (t.tipo = 'C' OR t.tipo = 'T'))");
+            QStringLiteral("l.codigo <> '' AND l.codigo IS NOT NULL");
     c.valores = palabras;
     c.valores += acotar.valores;
     return c;

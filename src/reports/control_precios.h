@@ -131,10 +131,11 @@ inline const QString kTituloMasEconomico = QStringLiteral("Artículo más econó
 
 // ---- Add-witness dialog ----
 
-// Coded list articles that are neither a sentinel nor a witness and contain every word of
-// `texto` (literally) in supplier, group, remarks, description, brand and code. Columns:
-// ID, supplier, group, description, currency text, brand, price, code, favourite count.
-// `acotar`, a further condition on the lists row `l` with its values, narrows the rows.
+// Coded list articles that contain every word of `texto` (literally) in supplier, group,
+// remarks, description, brand and code. Columns: ID, supplier, group, description,
+// currency text, brand, price, code. Which of them are offered, and which go on top, is
+// told by their marks (MarcasAgregar). `acotar`, a further condition on the lists row `l`
+// with its values, narrows the rows.
 Consulta consulta_agregar(const QString& texto, const Consulta& acotar = {});
 // The bound LIKE patterns of the search words, in order.
 QStringList patrones_agregar(const QString& texto);

@@ -8,9 +8,13 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <memory>
 #include <optional>
+#include <sqlite3.h>
+#include <vector>
 
 #include "core/db_functions.h"
+#include "core/sentencia_sqlite.h"
 #include "core/log.h"
 #include "grid/letra_grilla.h"
 #include "grid/listgrid.h"
@@ -19,6 +23,7 @@
 #include "pricelists/indice_busqueda.h"
 #include "pricelists/marcas_articulo.h"
 #include "pricelists/redondeo.h"
+#include "reports/marcas_agregar.h"
 #include "reports/tab_control_precios.h"
 #include "shell/frmmain.h"
 
@@ -26,7 +31,6 @@ namespace {
 
 using Botones = Dialogos::Botones;
 using Icono = Dialogos::Icono;
-using DB_Functions::texto_o_vacio;
 
 constexpr int kColProveedor = 1, kColDescripcion = 3, kColCodigo = 7;
 constexpr int kImagenFavorito = 1;
@@ -41,6 +45,65 @@ T* control(QWidget* padre, const char* nombre) {
     auto* c = new T(padre);
     c->setObjectName(QString::fromLatin1(nombre));
     return c;
+}
+
+// Runs `acotada` (the search narrowed by the lists' index) when given, else or when it
+// fails `consulta`, and adds the articles read that are neither a sentinel nor a witness:
+// favourites on top, each one read put above the ones before it. Read once, forward,
+// straight from the engine, the marks looked up outside it: the empty search gives every
+// coded article of the lists. Throws ErrorBrisolvek.
+void llenar(ListGrid& g, DB_Functions::Conexion& conexion, sqlite3* base, const Control_Precios::Consulta& consulta,
+            const Control_Precios::Consulta& acotada) {
+    using DB_Functions::SentenciaSqlite;
+    std::unique_ptr<SentenciaSqlite> sentencia;
+    bool hayFila = false;
+    if (!acotada.sql.isEmpty()) {
+        try {
+            conexion.preparar(acotada.sql);
+            sentencia = std::make_unique<SentenciaSqlite>(base, acotada.sql, acotada.valores);
+            hayFila = sentencia->fila();
+        } catch (const ErrorBrisolvek&) {
+            // The narrowing failed, not the search: the whole list is read instead.
+            sentencia.reset();
+            Tab_Listas::Indice_Busqueda::soltar(base);
+        }
+    }
+    if (!sentencia) {
+        conexion.preparar(consulta.sql);
+        sentencia = std::make_unique<SentenciaSqlite>(base, consulta.sql, consulta.valores);
+        hayFila = sentencia->fila();
+    }
+    Control_Precios::MarcasAgregar marcas(conexion, base);
+    // The rounding settings made ready once; while they are not valid the price stays empty.
+    std::optional<Tab_Listas::ReglaRedondeo> redondeo;
+    try {
+        redondeo.emplace(Tab_Listas::AjustesRedondeo::leer());
+    } catch (const ErrorBrisolvek&) {
+    }
+    // The other rows wait until every favourite is known, so that none is inserted above
+    // a million rows one by one.
+    QStringList favoritos;
+    std::vector<QString> resto;
+    QString fila;
+    for (sqlite3_stmt* s = sentencia->s(); hayFila; hayFila = sentencia->fila()) {
+        const auto estado = marcas.estado(DB_Functions::utf8_columna(s, 1), DB_Functions::utf8_columna(s, 7));
+        if (estado == Control_Precios::MarcasAgregar::Estado::Oculto) continue;
+        fila.clear();
+        for (int c = 0; c < 6; ++c) {
+            DB_Functions::agregar_texto_columna(s, c, fila);
+            fila += QLatin1Char('\t');
+        }
+        if (redondeo) fila += redondeo->aplicar(DB_Functions::numero_columna(s, 6));
+        fila += QLatin1Char('\t');
+        DB_Functions::agregar_texto_columna(s, 7, fila);
+        // Kept at its own length: the buffer is reused for the next row.
+        QString texto(fila.constData(), fila.size());
+        if (estado == Control_Precios::MarcasAgregar::Estado::Favorito) favoritos.prepend(std::move(texto));
+        else resto.push_back(std::move(texto));
+    }
+    sentencia.reset();
+    for (const QString& fila : std::as_const(favoritos)) g.SetCellImage(g.AddItem(fila, -1, false, true), kColProveedor, kImagenFavorito);
+    for (const QString& fila : resto) g.AddItem(fila, -1, false, true);
 }
 
 }  // namespace
@@ -145,28 +208,16 @@ void FrmControlPreciosAA::populate_grilla_agregar_articulos(const Control_Precio
     g.Clear();
     if (!consulta.sql.isEmpty()) {
         DB_Functions::Conexion conexion;
-        DB_Functions::Consulta filas;
         sqlite3* base = nullptr;
         try {
             DB_Functions::abrir_conexion(conexion, DB_Functions::kSelectorListas);
             base = DB_Functions::manejador_sqlite(conexion.base());
-            const Control_Precios::Consulta acotada = acotar && base ? acotar(base) : Control_Precios::Consulta{};
-            bool abierta = false;
-            if (!acotada.sql.isEmpty()) {
-                try {
-                    DB_Functions::abrir_consulta(filas, acotada.sql, conexion, DB_Functions::kCursorEstatico, DB_Functions::kBloqueoOptimista, -1,
-                                                 acotada.valores);
-                    abierta = true;
-                } catch (const ErrorBrisolvek&) {
-                    // The narrowing failed, not the search: the whole list is read instead.
-                    Tab_Listas::Indice_Busqueda::soltar(base);
-                }
-            }
-            if (!abierta)
-                DB_Functions::abrir_consulta(filas, consulta.sql, conexion, DB_Functions::kCursorEstatico, DB_Functions::kBloqueoOptimista, -1,
-                                             consulta.valores);
+            if (!base) throw DB_Functions::ErrorBaseDatos(ErrorBrisolvek::kBaseDeDatos, QStringLiteral("La conexión no está abierta"), QStringLiteral("SQLite"));
+            llenar(g, conexion, base, consulta, acotar ? acotar(base) : Control_Precios::Consulta{});
         } catch (const ErrorBrisolvek& error) {
+            // Rows read before a failure are not shown: the grid stays empty and usable.
             if (base) Tab_Listas::Indice_Busqueda::soltar(base);
+            g.Clear();
             g.SetRedraw(true);
             Dialogos::instancia().mensaje(QStringLiteral("ER GRCP001: Se produjo un error al cargar la información en las Grillas. Cierre "
                                                          "Brisolvek e intente nuevamente."),
@@ -174,33 +225,7 @@ void FrmControlPreciosAA::populate_grilla_agregar_articulos(const Control_Precio
             General_Functions::escribir_log(QStringLiteral("ER GR001 - ") + DB_Functions::detalle_error(error), QStringLiteral("E"));
             return;
         }
-        // The rounding settings made ready once; while they are not valid the price stays empty.
-        std::optional<Tab_Listas::ReglaRedondeo> redondeo;
-        try {
-            redondeo.emplace(Tab_Listas::AjustesRedondeo::leer());
-        } catch (const ErrorBrisolvek&) {
-        }
-        if (DB_Functions::cantidad_registros(filas) > 0) {
-            for (filas.mover_primero(); !filas.eof(); filas.mover_siguiente()) {
-                try {
-                    const QString precio = redondeo ? redondeo->aplicar(filas.valor(6).toDouble()) : QString();
-                    const QStringList celdas = {texto_o_vacio(filas.valor(0)), texto_o_vacio(filas.valor(1)), texto_o_vacio(filas.valor(2)),
-                                                texto_o_vacio(filas.valor(3)), texto_o_vacio(filas.valor(4)), texto_o_vacio(filas.valor(5)),
-                                                precio,                        texto_o_vacio(filas.valor(7))};
-                    const QString fila = celdas.join(QLatin1Char('\t'));
-                    if (filas.valor(8).toInt() == 1) {
-                        const int r = g.AddItem(fila, 0, false, true);
-                        g.SetCellImage(r, kColProveedor, kImagenFavorito);
-                    } else {
-                        g.AddItem(fila, -1, false, true);
-                    }
-                } catch (const ErrorBrisolvek&) {
-                    // A row that cannot be read is skipped; the reading goes on.
-                }
-            }
-        }
-        filas.cerrar();
-        if (base) Tab_Listas::Indice_Busqueda::soltar(base);
+        Tab_Listas::Indice_Busqueda::soltar(base);
         conexion.cerrar();
     }
     g.SetRedraw(true);

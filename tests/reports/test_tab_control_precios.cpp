@@ -313,6 +313,95 @@ TEST_F(TabControlPreciosPrueba, DialogoAgregaTestigosFavoritosArriba) {
     EXPECT_EQ(d->TextBox_Buscar()->text(), t("Caja por doce"));
 }
 
+// The empty search offers every coded article that is no sentinel or witness; each
+// favourite goes above the ones read before it. A narrowing that fails gives way to the
+// whole query; a query that fails leaves the grid empty with its message.
+TEST_F(TabControlPreciosPrueba, DialogoOrdenDeFavoritosYConsultasFallidas) {
+    for (const char* codigo : {"ZR-4", "ZR-5"}) ASSERT_TRUE(Tab_Listas::agregar_marca_articulo(t("Zorro"), t(codigo), t("F"), 0, QString()));
+    FrmControlPreciosAA& d = FrmControlPreciosAA::instancia(*ventana);
+    ListGrid& g = *d.DataGridarticulosagregar();
+    const auto codigos = [&g] {
+        QStringList lista;
+        for (int r = 0; r < g.Rows(); ++r) lista << g.CellText(r, 7) + QLatin1Char(' ') + g.CellImage(r, 1).toString();
+        return lista;
+    };
+    const int ofrecidos = DB_Functions::obtener_valor(t("SELECT count(*) FROM xls_listas WHERE Codigo <> '' AND NOT (Proveedor = 'Zeta' AND "
+                                                       "Codigo IN ('Z-1','Z-2','Z-3','Z-9')) AND NOT (Proveedor = 'Zorro' AND Codigo IN "
+                                                       "('ZR-1','ZR-2','ZR-3'))"),
+                                                    DB_Functions::kSelectorListas)
+                              .toInt();
+    d.TextBox_Buscar()->clear();
+    d.Btn_BuscarListas()->click();
+    ASSERT_EQ(g.Rows(), ofrecidos);
+    const QStringList todos = codigos();
+    EXPECT_EQ(todos.mid(0, 2), QStringList({"ZR-5 1", "ZR-4 1"}));
+    EXPECT_EQ(todos.filter(QStringLiteral(" 1")).size(), 2);
+    EXPECT_EQ(dialogos.llamadas.size(), 0);
+
+    const Consulta todas = consulta_agregar(QString());
+    d.populate_grilla_agregar_articulos(todas, [](sqlite3*) { return Consulta{t("SELECT * FROM tabla_que_no_existe"), {}}; });
+    EXPECT_EQ(codigos(), todos);
+    EXPECT_EQ(dialogos.llamadas.size(), 0);
+
+    d.populate_grilla_agregar_articulos({t("SELECT ID FROM tabla_que_no_existe"), {}});
+    EXPECT_EQ(g.Rows(), 0);
+    ASSERT_EQ(dialogos.llamadas.size(), 1);
+    EXPECT_TRUE(dialogos.llamadas[0].texto.startsWith(t("ER GRCP001")));
+    // A failure after the first rows were read (an overflow from the fourth row on) leaves nothing behind either.
+    d.populate_grilla_agregar_articulos(
+        {todas.sql + t(" AND CASE WHEN l.ID > 3 THEN abs(l.ID - l.ID - 9223372036854775807 - 1) ELSE 1 END > 0"), todas.valores});
+    EXPECT_EQ(g.Rows(), 0);
+    EXPECT_EQ(dialogos.llamadas.size(), 2);
+    d.Btn_BuscarListas()->click();
+    EXPECT_EQ(g.Rows(), ofrecidos);
+}
+
+// Which articles the dialog offers follows their marks as the databases compare texts:
+// case (ñ/Ñ too) ignored, accents told apart, a Null supplier matching nothing; only an
+// article with exactly one favourite mark goes on top.
+TEST_F(TabControlPreciosPrueba, DialogoMarcasComparadasSinMayusculas) {
+    crear_base_listas({t("INSERT INTO xls_listas (Proveedor, Grupo, Codigo, Descripcion, Precio, Moneda) VALUES "
+                         "('Zorro', 'Marcasprueba', 'M-1', 'uno', 1, '1'), ('Zorro', 'Marcasprueba', 'M-2', 'dos', 2, '1'),"
+                         "('Zorro', 'Marcasprueba', 'M-3', 'tres', 3, '1'), ('Zorro', 'Marcasprueba', 'M-4', 'cuatro', 4, '1'),"
+                         "('Zorro', 'Marcasprueba', 'M-5', 'cinco', 5, '1'), ('Zorro', 'Marcasprueba', 'M-6', 'seis', 6, '1'),"
+                         "('Zorro', 'Marcasprueba', 'M-7Ñ', 'siete', 7, '1')")});
+    const struct {
+        QVariant proveedor;
+        const char* codigo;
+        const char* tipo;
+    } marcas_prueba[] = {
+        {t("ZORRO"), "m-1", "t"},                                      // hidden
+        {t("Zorro"), "M-2", "F"},  {t("zorro"), "m-2", "f"},           // two favourite marks: a plain row
+        {t("Zorro"), "M-3", "f"},                                      // on top
+        {t("Zórro"), "M-4", "C"},                                      // another supplier
+        {t("Zorro"), "M-5", "F"},  {t("Zorro"), "M-5", "C"},           // hidden
+        {QVariant(), "M-6", "C"},  {t("Zorro"), "M-6", "X"},           // neither counts
+        {t("zorro"), "m-7ñ", "T"},                                     // hidden
+    };
+    for (const auto& m : marcas_prueba)
+        ASSERT_TRUE(DB_Functions::ejecutar_sql(t("INSERT INTO Brisolvek_articulos_testigo (Proveedor, Codigo, Tipo) VALUES (?, ?, ?)"), t("internal"),
+                                               {m.proveedor, t(m.codigo), t(m.tipo)}));
+    FrmControlPreciosAA& d = FrmControlPreciosAA::instancia(*ventana);
+    ListGrid& g = *d.DataGridarticulosagregar();
+    d.TextBox_Buscar()->setText(t("marcasprueba"));
+    d.Btn_BuscarListas()->click();
+    QStringList filas;
+    for (int r = 0; r < g.Rows(); ++r) filas << g.CellText(r, 7) + QLatin1Char(' ') + g.CellImage(r, 1).toString();
+    EXPECT_EQ(filas, QStringList({"M-3 1", "M-2 0", "M-4 0", "M-6 0"}));
+
+    // The engine, asked per article, agrees.
+    const QString marcas = DB_Functions::tabla_articulos_testigo_externa();
+    const DB_Functions::Filas motor = DB_Functions::obtener_filas(
+        t("SELECT l.codigo, (SELECT count(*) FROM ") + marcas +
+            t(" t WHERE l.proveedor = t.proveedor AND l.codigo = t.codigo AND t.tipo = 'F') = 1 AS favorito FROM xls_listas l "
+              "WHERE l.Grupo = 'Marcasprueba' AND NOT EXISTS (SELECT 1 FROM ") +
+            marcas + t(" t WHERE l.proveedor = t.proveedor AND l.codigo = t.codigo AND (t.tipo = 'C' OR t.tipo = 'T')) ORDER BY 2 DESC, l.ID"),
+        DB_Functions::kSelectorListas);
+    QStringList esperadas;
+    for (int r = 0; r < motor.cantidad_filas(); ++r) esperadas << motor.valor(0, r).toString() + QLatin1Char(' ') + motor.valor(1, r).toString();
+    EXPECT_EQ(filas, esperadas);
+}
+
 TEST_F(TabControlPreciosPrueba, MensajeDelArticuloMasEconomico) {
     // A favourite mark on the sentinel no longer hides the message.
     ASSERT_TRUE(Tab_Listas::agregar_marca_articulo(t("Zeta"), t("Z-1"), t("F"), 0, QString()));
