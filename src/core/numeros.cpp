@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -14,26 +13,23 @@
 namespace Numeros {
 namespace {
 
-QString con_separador(QString texto) {
-    const QChar sep = Regional::separador_decimal();
-    if (sep != QLatin1Char('.')) texto.replace(QLatin1Char('.'), sep);
-    return texto;
-}
-
-// "%.15g" with an upper-case exponent and at least two exponent digits ("1E+16", "1.5E-05").
-QString quince_digitos(double valor) {
+// "%.15g" with an upper-case exponent and at least two exponent digits ("1E+16", "1.5E-05"),
+// the decimal point written as `punto`. Put together in plain characters: prices are
+// written by the thousand on every search.
+QString quince_digitos(double valor, QChar punto = QLatin1Char('.')) {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.15g", valor);
-    QString texto = QString::fromLatin1(buffer);
-    texto.replace(QLatin1Char('e'), QLatin1Char('E'));
-    return texto;
+    const char* fin = std::to_chars(buffer, buffer + sizeof buffer, valor, std::chars_format::general, 15).ptr;
+    QChar texto[64];
+    qsizetype n = 0;
+    for (const char* c = buffer; c != fin; ++c) texto[n++] = *c == 'e' ? QLatin1Char('E') : *c == '.' ? punto : QLatin1Char(*c);
+    return QString(texto, n);
 }
 
 }  // namespace
 
 QString texto_numero(double valor) {
     if (valor == 0.0 || std::isnan(valor)) return QStringLiteral("0");
-    return con_separador(quince_digitos(valor));
+    return quince_digitos(valor, Regional::separador_decimal());
 }
 
 double redondear(double valor, int decimales) {

@@ -21,6 +21,9 @@ TEST(Numeros, TextoPlanoDeUnDouble) {
         {147.94065, "147.94065"}, {-12.5, "-12.5"},   {100.0, "100"},            {1234567.0, "1234567"},
         {0.1 + 0.2, "0.3"},  {1.0 / 3.0, "0.333333333333333"}, {1e16, "1E+16"}, {0.00001, "1E-05"},
         {123456789012345.0, "123456789012345"},
+        // Where the plain notation gives way to the exponent, and three-digit exponents.
+        {999999999999999.0, "999999999999999"}, {1e15, "1E+15"}, {0.0001, "0.0001"}, {1e100, "1E+100"},
+        {-1.5e-300, "-1.5E-300"}, {0.1234567890123456, "0.123456789012346"}, {HUGE_VAL, "inf"},
     };
     for (const Caso& c : casos) EXPECT_EQ(texto_numero(c.valor), conComa(c.texto)) << c.texto;
 }
