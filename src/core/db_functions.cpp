@@ -23,6 +23,11 @@
 namespace DB_Functions {
 namespace {
 
+// The engine keeps no memory statistics: they take one lock for the whole program on
+// every allocation, which the threads reading a long search would all wait on. Set
+// before the engine starts, which is when the program's objects are made.
+const bool kSinEstadisticasDeMemoria = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+
 const QString kOrigen = QStringLiteral("DB_Functions");
 const QString kNivelAlto = QStringLiteral("High");
 

@@ -148,7 +148,20 @@ void ListGrid::ComprobarTablasLibres() const {
         throw ErrorBrisolvek(10, QStringLiteral("La matriz es fija o está temporalmente bloqueada"), QStringLiteral("ListGrid"));
 }
 
+const std::vector<double>& ListGrid::Totales() const {
+    if (!m_TotalsAlDia) {
+        const std::size_t columnas = static_cast<std::size_t>(Cols());
+        m_TotalsValues.assign(columnas, 0.0);
+        for (const RowInfo& fila : m_RowTable)
+            for (std::size_t k = 0; k < columnas && k < fila.Cells.size(); ++k)
+                m_TotalsValues[k] += ListGridTexto::rVal(fila.texto(static_cast<int>(k)));
+        m_TotalsAlDia = true;
+    }
+    return m_TotalsValues;
+}
+
 void ListGrid::AjustarTotal(int col, QStringView anterior, QStringView nuevo) {
+    if (!m_TotalsAlDia) return;  // summed again when asked for
     double& total = m_TotalsValues[static_cast<std::size_t>(col)];
     total = total - ListGridTexto::rVal(anterior) + ListGridTexto::rVal(nuevo);
 }

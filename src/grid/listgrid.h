@@ -409,6 +409,8 @@ protected:
     const ColumnInfo& ColumnaChecked(int vCol) const;
     const CellInfo& CeldaChecked(int vRow, int vCol) const;
     void AjustarTotal(int col, QStringView anterior, QStringView nuevo);
+    // The column totals, summed again over every row when rows were added since.
+    const std::vector<double>& Totales() const;
     // Raises the "fixed array" error while a CustomSort handler runs.
     void ComprobarTablasLibres() const;
     // Pixels of `valor` in the given scale units.
@@ -606,7 +608,10 @@ protected:
     std::vector<int> m_RowMap;
     std::vector<CellFormat> m_CellFormats;
     std::vector<TotalsEntry> m_TotalsEntries;
-    std::vector<double> m_TotalsValues;
+    // Added rows are summed only when a total is asked for: most grids never show one,
+    // and reading every cell as a number made filling a grid of many rows much slower.
+    mutable std::vector<double> m_TotalsValues;
+    mutable bool m_TotalsAlDia = true;
 
     // ---- Grid state ----
     int m_CurrentRow = -1;

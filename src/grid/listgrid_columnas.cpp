@@ -164,7 +164,7 @@ void ListGrid::AutoSizeColumn(int col) {
     const int anchoImagen = m_ImageList ? m_ImageList->ImageWidth() : 0;
     int maximo = 0;
     if (m_TotalsLineShow && c.DataType == kTipoNumero) {
-        const QString total = FormatearTexto(Numeros::texto_numero(m_TotalsValues[static_cast<std::size_t>(col)]), c.Format);
+        const QString total = FormatearTexto(Numeros::texto_numero(Totales()[static_cast<std::size_t>(col)]), c.Format);
         maximo = AnchoTexto(m_TotalsEntries[static_cast<std::size_t>(col)].Caption + total, *m_Font);
     }
     for (const RowInfo& fila : m_RowTable) {

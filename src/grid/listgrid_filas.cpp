@@ -9,6 +9,10 @@
 
 using namespace ListGridCodigos;
 
+namespace {
+constexpr std::size_t kFilasConservadas = 65536;
+}  // namespace
+
 // ---- Adding, removing, emptying ----
 
 int ListGrid::AddRow(const QString& vstrItem, int vRow, bool vbRowChecked, bool vbMarkAsNew, bool vbRowLocked,
@@ -60,12 +64,11 @@ int ListGrid::AddRow(const QString& vstrItem, int vRow, bool vbRowChecked, bool 
         }
         celda.Inicio = static_cast<std::int32_t>(inicio);
         celda.Largo = static_cast<std::int32_t>(fin - inicio);
-        const double valor = ListGridTexto::rVal(item.mid(inicio, fin - inicio));
-        if (columna.DataType == kTipoCasilla) SetFlag(celda.Flags, kCeldaMarcada, valor != 0);
-        m_TotalsValues[static_cast<std::size_t>(k)] += valor;
+        if (columna.DataType == kTipoCasilla) SetFlag(celda.Flags, kCeldaMarcada, ListGridTexto::rVal(item.mid(inicio, fin - inicio)) != 0);
         inicio = fin + 1;
     }
 
+    if (!item.isEmpty()) m_TotalsAlDia = false;
     fila.RowData = vRowData;
     if (vbRowChecked) SetFlag(fila.Flags, kFilaMarcada, true);
     if (vbRowLocked) SetFlag(fila.Flags, kFilaBloqueada, true);
@@ -96,7 +99,7 @@ void ListGrid::RemoveRow(int vRow) {
     for (int k = 0; k < Cols(); ++k) {
         const CellInfo& celda = fila.Cells[static_cast<std::size_t>(k)];
         if (celda.FormatIndex >= 0) --m_CellFormats[static_cast<std::size_t>(celda.FormatIndex)].RefCount;
-        m_TotalsValues[static_cast<std::size_t>(k)] -= ListGridTexto::rVal(fila.texto(k));
+        if (m_TotalsAlDia) m_TotalsValues[static_cast<std::size_t>(k)] -= ListGridTexto::rVal(fila.texto(k));
     }
     m_RowTable.erase(m_RowTable.begin() + r);
     m_RowMap.erase(m_RowMap.begin() + vRow);
@@ -142,12 +145,19 @@ void ListGrid::DeleteSelected() {
 
 void ListGrid::Clear() {
     ComprobarTablasLibres();
+    // The room of a grid refilled again and again (a search's results) is kept for the
+    // next fill, which then neither moves its rows nor touches new memory; the room of a
+    // very large fill is given back.
+    const bool conservar = m_RowTable.capacity() <= kFilasConservadas;
     m_RowTable.clear();
-    m_RowTable.shrink_to_fit();
     m_RowMap.clear();
-    m_RowMap.shrink_to_fit();
+    if (!conservar) {
+        m_RowTable.shrink_to_fit();
+        m_RowMap.shrink_to_fit();
+    }
     m_CellFormats.assign(1, CellFormat{});
     m_TotalsValues.assign(static_cast<std::size_t>(Cols()), 0.0);
+    m_TotalsAlDia = true;
     m_CurrentRow = m_CurrentCol = -1;
     m_MouseRowPos = m_MouseColPos = -1;
     m_SortKey1 = m_SortKey2 = -1;

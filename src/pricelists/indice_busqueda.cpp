@@ -393,6 +393,20 @@ Condicion filtro(sqlite3* base, const QStringList& patrones) {
     return {QStringLiteral("l.ID IN (SELECT rowid FROM ") + kEsquema + QStringLiteral(".trigramas WHERE trigramas MATCH ?)"), {consulta}};
 }
 
+bool adjuntar_en(sqlite3* base, sqlite3* otra) {
+    const QByteArray esquema = kEsquema.toUtf8();
+    const char* ruta = sqlite3_db_filename(base, esquema.constData());
+    if (!ruta || !*ruta) return false;
+    return ejecutar_valor(otra, QStringLiteral("ATTACH DATABASE ? AS ") + kEsquema, uri_solo_lectura(QString::fromUtf8(ruta)));
+}
+
+Condicion filtro_tramo(const Condicion& filtro, qint64 desde, qint64 hasta) {
+    // The stretch goes to the index's own rowid, so that only its entries are read.
+    return {QStringLiteral("l.ID IN (SELECT rowid FROM ") + kEsquema +
+                QStringLiteral(".trigramas WHERE trigramas MATCH ? AND rowid BETWEEN ? AND ?)"),
+            {filtro.valores.value(0), desde, hasta}};
+}
+
 void soltar(sqlite3* base) {
     const QByteArray sql = QStringLiteral("DETACH DATABASE ").toUtf8() + kEsquema.toUtf8();
     sqlite3_exec(base, sql.constData(), nullptr, nullptr, nullptr);

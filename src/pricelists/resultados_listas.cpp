@@ -10,14 +10,18 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "core/comparacion_texto.h"
 #include "core/db_functions.h"
+#include "core/funciones_jet.h"
 #include "core/sentencia_sqlite.h"
 #include "core/log.h"
 #include "core/numeros.h"
+#include "core/regional.h"
 #include "pricelists/indice_busqueda.h"
 
 namespace Tab_Listas {
@@ -187,6 +191,15 @@ private:
     std::unordered_map<std::u32string, MarcasArticulo> por_articulo_;
 };
 
+// One article row (ID … codigo) as a record, with its marks.
+RegistroResultado registro_de(sqlite3_stmt* s, const Marcas& marcas, bool soloFavoritos) {
+    RegistroResultado r;
+    r.id = sqlite3_column_int64(s, 0);
+    r.texto = texto_fila(s);
+    marcas.de(s, r, soloFavoritos);
+    return r;
+}
+
 // --- The search's connection ---
 
 // The lists database kept open between searches: the pages of the rows read last stay
@@ -217,7 +230,27 @@ ConexionBusqueda& conexion_busqueda() {
     return *c;
 }
 
+// Connections of their own on the lists file with the index attached, one for each
+// helper thread of a long search, kept open (their page caches warm) while the lists
+// file and the index stay the same. Each is used by one thread at a time.
+struct Lectores {
+    QString clave;
+    std::vector<sqlite3*> bases;
+    void cerrar() noexcept {
+        for (sqlite3* b : bases) sqlite3_close_v2(b);
+        bases.clear();
+        clave.clear();
+    }
+};
+
+// Never destroyed, as the search connection.
+Lectores& lectores() {
+    static Lectores* l = new Lectores;
+    return *l;
+}
+
 void cerrar_busqueda() noexcept {
+    lectores().cerrar();
     ConexionBusqueda& c = conexion_busqueda();
     c.conexion.cerrar();
     c.clave.clear();
@@ -349,6 +382,104 @@ private:
     std::u32string plegado_;
 };
 
+// --- Reading a long narrowed search on several threads ---
+
+// A search without a limit reads every row the index gives; those are split into
+// stretches of IDs read at once, each on a connection of its own.
+constexpr qint32 kLimiteParalelo = 1000;
+constexpr int kMaximoLectores = 4;
+
+// `cantidad` reading connections on the lists file of `base` with its index attached;
+// false when they cannot be opened.
+bool abrir_lectores(sqlite3* base, int cantidad) {
+    Lectores& l = lectores();
+    const char* listas = sqlite3_db_filename(base, "main");
+    const QByteArray esquema = Indice_Busqueda::kEsquema.toUtf8();
+    const char* indice = sqlite3_db_filename(base, esquema.constData());
+    if (!listas || !*listas || !indice || !*indice) return false;
+    const QString rutaListas = QString::fromUtf8(listas);
+    const QString clave = huella(rutaListas) + QLatin1Char('|') + huella(QString::fromUtf8(indice)) + QLatin1Char('|') + QString::number(cantidad);
+    if (l.clave == clave) return true;
+    l.cerrar();
+    const QByteArray uri = (QUrl::fromLocalFile(rutaListas).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro")).toUtf8();
+    const QByteArray cache = "PRAGMA cache_size=-" + QByteArray::number(kCacheKiB / cantidad);
+    for (int i = 0; i < cantidad; ++i) {
+        sqlite3* b = nullptr;
+        const bool ok = sqlite3_open_v2(uri.constData(), &b, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK &&
+                        Comparacion_Texto::registrar(b) && Funciones_Jet::registrar(b) && Indice_Busqueda::adjuntar_en(base, b) &&
+                        sqlite3_exec(b, cache.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!ok) {
+            sqlite3_close_v2(b);
+            l.cerrar();
+            return false;
+        }
+        l.bases.push_back(b);
+    }
+    l.clave = clave;
+    return true;
+}
+
+// The narrowed search's records in ID order, as the one-thread reading gives them, read
+// in stretches of IDs on helper threads; nothing when the search is not worth splitting
+// or a stretch could not be read (the caller then reads on its own connection).
+std::optional<QList<RegistroResultado>> leer_en_paralelo(sqlite3* base, const ConsultaBusqueda& consulta, const Condicion& filtro,
+                                                         const Marcas& marcas, qint64 n) {
+    const int cantidad = std::min<int>(kMaximoLectores, int(std::thread::hardware_concurrency()));
+    if (consulta.limite < kLimiteParalelo || cantidad < 2) return std::nullopt;
+    qint64 primero = 0, ultimo = 0;
+    {
+        Sentencia extremos(base, QStringLiteral("SELECT (SELECT min(ID) FROM xls_listas), (SELECT max(ID) FROM xls_listas)"));
+        if (!extremos.fila() || sqlite3_column_type(extremos.s(), 0) == SQLITE_NULL) return std::nullopt;
+        primero = sqlite3_column_int64(extremos.s(), 0);
+        ultimo = sqlite3_column_int64(extremos.s(), 1);
+    }
+    if (!abrir_lectores(base, cantidad)) return std::nullopt;
+    // Read once here: the helpers must not be the first to ask for the regional formats.
+    Regional::separador_decimal();
+
+    struct Tramo {
+        QList<RegistroResultado> registros;
+        bool fallo = false;
+    };
+    std::vector<Tramo> tramos(static_cast<std::size_t>(cantidad));
+    const std::vector<sqlite3*> bases = lectores().bases;
+    const qint64 paso = (ultimo - primero) / cantidad + 1;
+    const auto leer_tramo = [&](int i) {
+        Tramo& t = tramos[static_cast<std::size_t>(i)];
+        try {
+            const qint64 desde = primero + paso * i;
+            const Condicion tramo = Indice_Busqueda::filtro_tramo(filtro, desde, std::min(ultimo, desde + paso - 1));
+            PalabrasBuscadas palabras(consulta.patrones);
+            Sentencia s(bases[static_cast<std::size_t>(i)],
+                        QStringLiteral("SELECT ") + columnas_articulo() + QStringLiteral(", ") + PalabrasBuscadas::kColumnas +
+                            QStringLiteral(" FROM xls_listas AS l WHERE ") + tramo.sql + QStringLiteral(" ORDER BY l.ID"),
+                        tramo.valores);
+            while (t.registros.size() < n && s.fila())
+                if (palabras.en_fila(s.s(), kColumnasArticulo)) t.registros << registro_de(s.s(), marcas, consulta.ajustes.solo_favoritos);
+        } catch (...) {
+            t.fallo = true;
+        }
+    };
+    std::vector<std::thread> hilos;
+    try {
+        for (int i = 1; i < cantidad; ++i) hilos.emplace_back(leer_tramo, i);
+    } catch (const std::system_error&) {
+        // No thread to be had: the stretches not started count as failed.
+        for (std::size_t i = hilos.size() + 1; i < tramos.size(); ++i) tramos[i].fallo = true;
+    }
+    leer_tramo(0);
+    for (std::thread& h : hilos) h.join();
+
+    QList<RegistroResultado> salida;
+    for (Tramo& t : tramos) {
+        if (t.fallo) return std::nullopt;
+        if (salida.isEmpty()) salida = std::move(t.registros);
+        else salida.append(std::move(t.registros));
+    }
+    if (salida.size() > n) salida.resize(n);
+    return salida;
+}
+
 // The article rows of the condition (narrowed by `filtro`) with their marks looked up:
 // the favourites whatever the limit, the others up to the query's limit, in the order
 // and with the rows the whole query gives.
@@ -356,13 +487,7 @@ QList<RegistroResultado> leer_rapido(sqlite3* base, const ConsultaBusqueda& cons
     const bool soloFavoritos = consulta.ajustes.solo_favoritos;
     const Condicion cond = condicion_de(consulta.texto, consulta.ajustes);
     const qint64 n = qint64(consulta.limite) + 1;
-    const auto registro = [&](sqlite3_stmt* s) {
-        RegistroResultado r;
-        r.id = sqlite3_column_int64(s, 0);
-        r.texto = texto_fila(s);
-        marcas.de(s, r, soloFavoritos);
-        return r;
-    };
+    const auto registro = [&](sqlite3_stmt* s) { return registro_de(s, marcas, soloFavoritos); };
 
     // The general part: the first n articles of the condition by ID.
     QString where = cond.sql;
@@ -375,13 +500,17 @@ QList<RegistroResultado> leer_rapido(sqlite3* base, const ConsultaBusqueda& cons
     salida.reserve(qsizetype(std::min<qint64>(n, 4096)));
     if (!filtro.sql.isEmpty() && !consulta.patrones.isEmpty()) {
         // The rows the index gives, the words' condition decided here on each of them.
-        PalabrasBuscadas palabras(consulta.patrones);
-        Sentencia s(base,
-                    QStringLiteral("SELECT ") + columnas_articulo() + QStringLiteral(", ") + PalabrasBuscadas::kColumnas +
-                        QStringLiteral(" FROM xls_listas AS l WHERE ") + filtro.sql + QStringLiteral(" ORDER BY l.ID"),
-                    filtro.valores);
-        while (salida.size() < n && s.fila())
-            if (palabras.en_fila(s.s(), kColumnasArticulo)) salida << registro(s.s());
+        if (std::optional<QList<RegistroResultado>> leidos = leer_en_paralelo(base, consulta, filtro, marcas, n)) {
+            salida = std::move(*leidos);
+        } else {
+            PalabrasBuscadas palabras(consulta.patrones);
+            Sentencia s(base,
+                        QStringLiteral("SELECT ") + columnas_articulo() + QStringLiteral(", ") + PalabrasBuscadas::kColumnas +
+                            QStringLiteral(" FROM xls_listas AS l WHERE ") + filtro.sql + QStringLiteral(" ORDER BY l.ID"),
+                        filtro.valores);
+            while (salida.size() < n && s.fila())
+                if (palabras.en_fila(s.s(), kColumnasArticulo)) salida << registro(s.s());
+        }
     } else {
         Sentencia s(base, QStringLiteral("SELECT ") + columnas_articulo() + QStringLiteral(" FROM xls_listas AS l WHERE ") + where +
                               QStringLiteral(" ORDER BY l.ID LIMIT ") + QString::number(n),

@@ -183,6 +183,27 @@ TEST(Filas, SeleccionTrasQuitarEnSeleccionSimple) {
     }
 }
 
+// Totals read between additions, edits and removals stay the sums of the cells, whether
+// the rows were summed as they came or only when a total was asked for.
+TEST(Filas, TotalesEnCualquierOrdenDeCambios) {
+    GrillaPrueba g;
+    g.llenar({kTipoTexto, kTipoNumero}, {QStringLiteral("a\t1"), QStringLiteral("b\t2")});
+    EXPECT_DOUBLE_EQ(g.TotalsCol(1), 3);
+    g.SetCellText(0, 1, QStringLiteral("10"));
+    EXPECT_DOUBLE_EQ(g.TotalsCol(1), 12);
+    g.AddItem(QStringLiteral("c\t4"));
+    g.SetCellText(1, 1, QStringLiteral("20"));
+    g.RemoveRow(0);
+    EXPECT_DOUBLE_EQ(g.TotalsCol(1), 24);
+    g.RemoveRow(0);
+    EXPECT_DOUBLE_EQ(g.TotalsCol(1), 4);
+    g.Clear();
+    EXPECT_DOUBLE_EQ(g.TotalsCol(1), 0);
+    g.AddItem(QStringLiteral("d\t7"));
+    EXPECT_DOUBLE_EQ(g.TotalsCol(1), 7);
+    EXPECT_DOUBLE_EQ(g.TotalsCol(0), 0);
+}
+
 TEST(Filas, QuitarMantieneFormatosYTotales) {
     GrillaPrueba g;
     g.llenar({kTipoNumero, kTipoNumero}, {QStringLiteral("1\t2"), QStringLiteral("3\t4"), QStringLiteral("5\t6")});
