@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QUrl>
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -382,23 +383,26 @@ private:
     std::u32string plegado_;
 };
 
-// --- Reading a long narrowed search on several threads ---
+// --- Reading a long search on several threads ---
 
-// A search without a limit reads every row the index gives; those are split into
-// stretches of IDs read at once, each on a connection of its own.
+// A search without a limit reads every row of its condition (or every row the index
+// gives); the lists are split into stretches of IDs read at once, each on a connection
+// of its own.
 constexpr qint32 kLimiteParalelo = 1000;
 constexpr int kMaximoLectores = 4;
 
-// `cantidad` reading connections on the lists file of `base` with its index attached;
-// false when they cannot be opened.
+// `cantidad` reading connections on the lists file of `base`, with its index attached
+// when `base` has it; false when they cannot be opened.
 bool abrir_lectores(sqlite3* base, int cantidad) {
     Lectores& l = lectores();
     const char* listas = sqlite3_db_filename(base, "main");
     const QByteArray esquema = Indice_Busqueda::kEsquema.toUtf8();
     const char* indice = sqlite3_db_filename(base, esquema.constData());
-    if (!listas || !*listas || !indice || !*indice) return false;
+    const bool conIndice = indice && *indice;
+    if (!listas || !*listas) return false;
     const QString rutaListas = QString::fromUtf8(listas);
-    const QString clave = huella(rutaListas) + QLatin1Char('|') + huella(QString::fromUtf8(indice)) + QLatin1Char('|') + QString::number(cantidad);
+    const QString clave = huella(rutaListas) + QLatin1Char('|') + (conIndice ? huella(QString::fromUtf8(indice)) : QString()) + QLatin1Char('|') +
+                          QString::number(cantidad);
     if (l.clave == clave) return true;
     l.cerrar();
     const QByteArray uri = (QUrl::fromLocalFile(rutaListas).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro")).toUtf8();
@@ -406,7 +410,7 @@ bool abrir_lectores(sqlite3* base, int cantidad) {
     for (int i = 0; i < cantidad; ++i) {
         sqlite3* b = nullptr;
         const bool ok = sqlite3_open_v2(uri.constData(), &b, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK &&
-                        Comparacion_Texto::registrar(b) && Funciones_Jet::registrar(b) && Indice_Busqueda::adjuntar_en(base, b) &&
+                        Comparacion_Texto::registrar(b) && Funciones_Jet::registrar(b) && (!conIndice || Indice_Busqueda::adjuntar_en(base, b)) &&
                         sqlite3_exec(b, cache.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
         if (!ok) {
             sqlite3_close_v2(b);
@@ -419,11 +423,16 @@ bool abrir_lectores(sqlite3* base, int cantidad) {
     return true;
 }
 
-// The narrowed search's records in ID order, as the one-thread reading gives them, read
-// in stretches of IDs on helper threads; nothing when the search is not worth splitting
-// or a stretch could not be read (the caller then reads on its own connection).
-std::optional<QList<RegistroResultado>> leer_en_paralelo(sqlite3* base, const ConsultaBusqueda& consulta, const Condicion& filtro,
-                                                         const Marcas& marcas, qint64 n) {
+// The statement (with its values) that reads the search's rows with IDs from `desde` to
+// `hasta`, in ID order.
+using ConsultaTramo = std::function<Condicion(qint64 desde, qint64 hasta)>;
+
+// The search's records in ID order, as the one-thread reading gives them, read in
+// stretches of IDs on helper threads (the words decided here on each row when
+// `decidir_palabras`); nothing when the search is not worth splitting or a stretch could
+// not be read (the caller then reads on its own connection).
+std::optional<QList<RegistroResultado>> leer_en_paralelo(sqlite3* base, const ConsultaBusqueda& consulta, const ConsultaTramo& consulta_tramo,
+                                                         bool decidir_palabras, const Marcas& marcas, qint64 n) {
     const int cantidad = std::min<int>(kMaximoLectores, int(std::thread::hardware_concurrency()));
     if (consulta.limite < kLimiteParalelo || cantidad < 2) return std::nullopt;
     qint64 primero = 0, ultimo = 0;
@@ -448,14 +457,13 @@ std::optional<QList<RegistroResultado>> leer_en_paralelo(sqlite3* base, const Co
         Tramo& t = tramos[static_cast<std::size_t>(i)];
         try {
             const qint64 desde = primero + paso * i;
-            const Condicion tramo = Indice_Busqueda::filtro_tramo(filtro, desde, std::min(ultimo, desde + paso - 1));
-            PalabrasBuscadas palabras(consulta.patrones);
-            Sentencia s(bases[static_cast<std::size_t>(i)],
-                        QStringLiteral("SELECT ") + columnas_articulo() + QStringLiteral(", ") + PalabrasBuscadas::kColumnas +
-                            QStringLiteral(" FROM xls_listas AS l WHERE ") + tramo.sql + QStringLiteral(" ORDER BY l.ID"),
-                        tramo.valores);
+            const Condicion c = consulta_tramo(desde, std::min(ultimo, desde + paso - 1));
+            std::optional<PalabrasBuscadas> palabras;
+            if (decidir_palabras) palabras.emplace(consulta.patrones);
+            Sentencia s(bases[static_cast<std::size_t>(i)], c.sql, c.valores);
             while (t.registros.size() < n && s.fila())
-                if (palabras.en_fila(s.s(), kColumnasArticulo)) t.registros << registro_de(s.s(), marcas, consulta.ajustes.solo_favoritos);
+                if (!palabras || palabras->en_fila(s.s(), kColumnasArticulo))
+                    t.registros << registro_de(s.s(), marcas, consulta.ajustes.solo_favoritos);
         } catch (...) {
             t.fallo = true;
         }
@@ -500,7 +508,13 @@ QList<RegistroResultado> leer_rapido(sqlite3* base, const ConsultaBusqueda& cons
     salida.reserve(qsizetype(std::min<qint64>(n, 4096)));
     if (!filtro.sql.isEmpty() && !consulta.patrones.isEmpty()) {
         // The rows the index gives, the words' condition decided here on each of them.
-        if (std::optional<QList<RegistroResultado>> leidos = leer_en_paralelo(base, consulta, filtro, marcas, n)) {
+        const auto tramo = [&](qint64 desde, qint64 hasta) {
+            const Condicion f = Indice_Busqueda::filtro_tramo(filtro, desde, hasta);
+            return Condicion{QStringLiteral("SELECT ") + columnas_articulo() + QStringLiteral(", ") + PalabrasBuscadas::kColumnas +
+                                 QStringLiteral(" FROM xls_listas AS l WHERE ") + f.sql + QStringLiteral(" ORDER BY l.ID"),
+                             f.valores};
+        };
+        if (std::optional<QList<RegistroResultado>> leidos = leer_en_paralelo(base, consulta, tramo, true, marcas, n)) {
             salida = std::move(*leidos);
         } else {
             PalabrasBuscadas palabras(consulta.patrones);
@@ -512,10 +526,19 @@ QList<RegistroResultado> leer_rapido(sqlite3* base, const ConsultaBusqueda& cons
                 if (palabras.en_fila(s.s(), kColumnasArticulo)) salida << registro(s.s());
         }
     } else {
-        Sentencia s(base, QStringLiteral("SELECT ") + columnas_articulo() + QStringLiteral(" FROM xls_listas AS l WHERE ") + where +
-                              QStringLiteral(" ORDER BY l.ID LIMIT ") + QString::number(n),
-                    valores);
-        while (s.fila()) salida << registro(s.s());
+        const QString sql = QStringLiteral("SELECT ") + columnas_articulo() + QStringLiteral(" FROM xls_listas AS l WHERE ");
+        const QString orden = QStringLiteral(" ORDER BY l.ID LIMIT ") + QString::number(n);
+        const auto tramo = [&](qint64 desde, qint64 hasta) {
+            QVariantList v = valores;
+            v << desde << hasta;
+            return Condicion{sql + QLatin1Char('(') + where + QStringLiteral(") AND l.ID BETWEEN ? AND ?") + orden, v};
+        };
+        if (std::optional<QList<RegistroResultado>> leidos = leer_en_paralelo(base, consulta, tramo, false, marcas, n)) {
+            salida = std::move(*leidos);
+        } else {
+            Sentencia s(base, sql + where + orden, valores);
+            while (s.fila()) salida << registro(s.s());
+        }
     }
     const qsizetype general = salida.size();
 
