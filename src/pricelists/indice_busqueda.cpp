@@ -338,6 +338,17 @@ QString huella_de(const QString& ruta, const QString& sello) {
 
 }  // namespace
 
+namespace {
+
+// The lists rows `l` whose IDs the attached index gives for a bound FTS query, with
+// `mas` (further conditions on the index's rows) after it.
+QString condicion_trigramas(const QString& mas) {
+    return QStringLiteral("l.ID IN (SELECT rowid FROM ") + kEsquema + QStringLiteral(".trigramas WHERE trigramas MATCH ?") + mas +
+           QLatin1Char(')');
+}
+
+}  // namespace
+
 Condicion filtro(sqlite3* base, const QStringList& patrones) {
     if (consulta_trigramas(patrones).isEmpty()) return {};
     const QString ruta = Carpetas::ruta_programa(kArchivo);
@@ -390,7 +401,7 @@ Condicion filtro(sqlite3* base, const QStringList& patrones) {
         actualizar_en_segundo_plano();
         return {};
     }
-    return {QStringLiteral("l.ID IN (SELECT rowid FROM ") + kEsquema + QStringLiteral(".trigramas WHERE trigramas MATCH ?)"), {consulta}};
+    return {condicion_trigramas(QString()), {consulta}};
 }
 
 bool adjuntar_en(sqlite3* base, sqlite3* otra) {
@@ -402,9 +413,7 @@ bool adjuntar_en(sqlite3* base, sqlite3* otra) {
 
 Condicion filtro_tramo(const Condicion& filtro, qint64 desde, qint64 hasta) {
     // The stretch goes to the index's own rowid, so that only its entries are read.
-    return {QStringLiteral("l.ID IN (SELECT rowid FROM ") + kEsquema +
-                QStringLiteral(".trigramas WHERE trigramas MATCH ? AND rowid BETWEEN ? AND ?)"),
-            {filtro.valores.value(0), desde, hasta}};
+    return {condicion_trigramas(QStringLiteral(" AND rowid BETWEEN ? AND ?")), {filtro.valores.value(0), desde, hasta}};
 }
 
 void soltar(sqlite3* base) {

@@ -508,20 +508,18 @@ QList<RegistroResultado> leer_rapido(sqlite3* base, const ConsultaBusqueda& cons
     salida.reserve(qsizetype(std::min<qint64>(n, 4096)));
     if (!filtro.sql.isEmpty() && !consulta.patrones.isEmpty()) {
         // The rows the index gives, the words' condition decided here on each of them.
-        const auto tramo = [&](qint64 desde, qint64 hasta) {
-            const Condicion f = Indice_Busqueda::filtro_tramo(filtro, desde, hasta);
+        const auto seleccion = [](const Condicion& f) {
             return Condicion{QStringLiteral("SELECT ") + columnas_articulo() + QStringLiteral(", ") + PalabrasBuscadas::kColumnas +
                                  QStringLiteral(" FROM xls_listas AS l WHERE ") + f.sql + QStringLiteral(" ORDER BY l.ID"),
                              f.valores};
         };
+        const auto tramo = [&](qint64 desde, qint64 hasta) { return seleccion(Indice_Busqueda::filtro_tramo(filtro, desde, hasta)); };
         if (std::optional<QList<RegistroResultado>> leidos = leer_en_paralelo(base, consulta, tramo, true, marcas, n)) {
             salida = std::move(*leidos);
         } else {
             PalabrasBuscadas palabras(consulta.patrones);
-            Sentencia s(base,
-                        QStringLiteral("SELECT ") + columnas_articulo() + QStringLiteral(", ") + PalabrasBuscadas::kColumnas +
-                            QStringLiteral(" FROM xls_listas AS l WHERE ") + filtro.sql + QStringLiteral(" ORDER BY l.ID"),
-                        filtro.valores);
+            const Condicion c = seleccion(filtro);
+            Sentencia s(base, c.sql, c.valores);
             while (salida.size() < n && s.fila())
                 if (palabras.en_fila(s.s(), kColumnasArticulo)) salida << registro(s.s());
         }
