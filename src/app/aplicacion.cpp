@@ -8,6 +8,8 @@ AplicacionBrisolvek::AplicacionBrisolvek(int& argc, char** argv) : QApplication(
     setApplicationName(QStringLiteral("Brisolvek"));
     setOrganizationName(QStringLiteral("Brisolvek"));
     setApplicationVersion(QStringLiteral(BRISOLVEK_VERSION));
+    // Ties the windows to the installed desktop entry (its name and icon in the task bar).
+    setDesktopFileName(QStringLiteral("brisolvek"));
 }
 
 bool AplicacionBrisolvek::notify(QObject* receptor, QEvent* evento) {

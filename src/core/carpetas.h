@@ -8,7 +8,8 @@ namespace Carpetas {
 // $BRISOLVEK_HOME, else "Brisolvek" in the per-user data folder (~/.local/share/Brisolvek);
 // created when missing.
 QString carpeta_programa();
-// $BRISOLVEK_SHIPPED, else resources/ beside the executable's folder.
+// $BRISOLVEK_SHIPPED, else resources/ beside the executable's folder (the build), else
+// share/brisolvek beside it (an installation: /usr/bin and /usr/share/brisolvek).
 QString carpeta_instalacion();
 
 // A file of the working folder.

@@ -1,6 +1,7 @@
 #include "shell/secuencia_inicio.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -269,6 +270,8 @@ SecuenciaInicio::Resultado SecuenciaInicio::ejecutar(const QString& lineaComando
                        QStringLiteral("El archivo de las listas no existe"));
     progreso(QStringLiteral("Validando Existencia archivo cliente"));
     sin_detener([&] { log_i(QStringLiteral("Verifica la existencia del archivo con datos del cliente")); });
+    // Before the customer database, so a first start cut short here copies them next time.
+    if (!QFileInfo::exists(Carpetas::ruta_programa(QStringLiteral("clientes.zvqa")))) sin_detener([&] { paso_templates_documentos(); });
     if (const int copia = paso_archivo_desde_instalacion(QStringLiteral("clientes.zvqa"), QStringLiteral("clientes.install")); copia > 0)
         return detener_por_copia(QStringLiteral("clientes.install"), QStringLiteral("clientes.zvqa"), copia);
     else if (copia < 0)
@@ -374,6 +377,21 @@ int SecuenciaInicio::paso_archivo_desde_instalacion(const QString& archivo, cons
     const int error = Escritura_Archivos::copiar(origen, destino);
     if (error == 0) sin_detener([&] { log_a(QStringLiteral("Se copio el archivo ") + instalacion + QStringLiteral(" como ") + archivo); });
     return error;
+}
+
+void SecuenciaInicio::paso_templates_documentos() {
+    const QStringList templates = QDir(Carpetas::carpeta_instalacion()).entryList({QStringLiteral("*.docx")}, QDir::Files, QDir::Name);
+    for (const QString& nombre : templates) {
+        const QString destino = Carpetas::ruta_programa(nombre);
+        if (QFileInfo::exists(destino)) continue;
+        const int error = Escritura_Archivos::copiar(Carpetas::ruta_instalacion(nombre), destino);
+        if (error == 0)
+            log_a(QStringLiteral("Se copio el template ") + nombre);
+        else
+            escribir_log(QStringLiteral("No se pudo copiar el template ") + Carpetas::ruta_instalacion(nombre) + QStringLiteral(": ") +
+                             Escritura_Archivos::causa(error) + QStringLiteral("."),
+                         QStringLiteral("E"));
+    }
 }
 
 SecuenciaInicio::Resultado SecuenciaInicio::detener_por_carpeta(int error) {

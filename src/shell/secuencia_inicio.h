@@ -50,6 +50,9 @@ private:
     // 0: the file is there (copied from its install copy when it was missing); -1: neither
     // is there; otherwise the system's error number of the failed copy (nothing left behind).
     int paso_archivo_desde_instalacion(const QString& archivo, const QString& instalacion);
+    // A new working folder (no customer database yet) receives the document templates of the
+    // shipped folder that it lacks; one that cannot be copied is logged and skipped.
+    void paso_templates_documentos();
     Resultado paso_version_listas(const QString& version);
     void paso_actualizaciones();
     void paso_esquema();

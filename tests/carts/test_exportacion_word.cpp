@@ -1,15 +1,19 @@
 // A cart made into a document from a template: the figures (discount, rounding per line,
 // whole quantities, VAT captions, saved-cart mark), the kind and file name, and the whole
-// export with its messages, log lines and failures.
+// export with its messages, log lines and failures; and the templates that ship with the
+// program, filled by that export without a placeholder left.
 #include <gtest/gtest.h>
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 
 #include "carritos_prueba.h"
 #include "carts/exportacion_word.h"
 #include "carts/replace_word.h"
+#include "core/carpetas.h"
 #include "core/errores.h"
 #include "core/log.h"
 #include "documento_word_prueba.h"
@@ -234,6 +238,93 @@ TEST_F(ReplaceWordExport, FallasNoEscribenNadaYDejanElDialogoAbierto) {
     }
     // The template itself is never written.
     EXPECT_TRUE(DocumentoWordPrueba::leer_zip(plantilla).value(t("word/document.xml")).contains("%BVK_CARRITO_TABLA%"));
+}
+
+// ---- The templates that ship with the program ----
+
+struct TemplateInstalado {
+    const char* archivo;
+    const char* whocalls;    // the mode the document dialog gives its kind
+    const char* carpeta;     // where the filled document goes
+    const char* tabla;       // the one table placeholder it carries
+    int columnas;
+};
+
+const TemplateInstalado kTemplatesInstalados[] = {
+    {"Presupuesto.docx", "", "Presupuestos", "%BVK_CARRITO_TABLA%", 5},
+    {"Remito.docx", "REMITOS", "Remitos", "%BVK_CARRITO_TABLA_SP%", 3},
+    {"Nota de venta.docx", "NOTADEVENTA", "Notas de venta", "%BVK_CARRITO_TABLA%", 5},
+};
+
+// All the text of a main text: paragraphs and table cells.
+QString texto_completo(const DocumentoWordPrueba::Contenido& c) {
+    QStringList partes = c.parrafos;
+    for (const auto& tabla : c.tablas)
+        for (const QStringList& fila : tabla.filas) partes << fila;
+    return partes.join(QLatin1Char('\n'));
+}
+
+QSet<QString> marcadores_en(const QString& texto) {
+    static const QRegularExpression patron(QStringLiteral("%BVK_[A-Z_]+%"));
+    QSet<QString> encontrados;
+    for (auto it = patron.globalMatch(texto); it.hasNext();) encontrados.insert(it.next().captured(0));
+    return encontrados;
+}
+
+DocumentoWordPrueba::Contenido contenido_de(const QString& ruta) {
+    return DocumentoWordPrueba::contenido(DocumentoWordPrueba::leer_zip(ruta).value(QStringLiteral("word/document.xml")));
+}
+
+// Every placeholder the export fills: its text placeholders and its two tables.
+QSet<QString> marcadores_de_la_exportacion() {
+    QSet<QString> todos;
+    const Exportacion_Word::Cifras cifras = Exportacion_Word::calcular_cifras({}, 1.0, t("21"));
+    for (const auto& [marcador, valor] : Exportacion_Word::reemplazos({}, cifras)) todos.insert(marcador);
+    for (const auto& tabla : Exportacion_Word::tablas(cifras)) todos.insert(tabla.marcador);
+    return todos;
+}
+
+TEST(TemplatesInstalados, EntreLosTresLlevanCadaMarcadorYCadaUnoTodosLosDeTexto) {
+    const QSet<QString> exportacion = marcadores_de_la_exportacion();
+    const QSet<QString> tablas = {t("%BVK_CARRITO_TABLA%"), t("%BVK_CARRITO_TABLA_SP%")};
+    QSet<QString> usados;
+    for (const TemplateInstalado& caso : kTemplatesInstalados) {
+        SCOPED_TRACE(caso.archivo);
+        const auto c = contenido_de(Carpetas::ruta_instalacion(t(caso.archivo)));
+        ASSERT_TRUE(c.error.isEmpty()) << c.error.toStdString();
+        const QSet<QString> propios = marcadores_en(texto_completo(c));
+        EXPECT_TRUE(exportacion.contains(propios)) << "a placeholder nobody fills";
+        EXPECT_EQ(propios, (exportacion - tablas) | QSet<QString>{t(caso.tabla)});
+        // A table placeholder stands alone in its paragraph.
+        EXPECT_TRUE(c.parrafos.contains(t(caso.tabla)));
+        usados |= propios;
+    }
+    EXPECT_EQ(usados, exportacion);
+}
+
+TEST_F(ReplaceWordExport, LosTemplatesInstaladosSeLlenanSinDejarMarcadores) {
+    for (const TemplateInstalado& caso : kTemplatesInstalados) {
+        SCOPED_TRACE(caso.archivo);
+        // The start-up copies them into the working folder, where the document dialog lists them.
+        const QString plantilla = carpeta.archivo(t(caso.archivo));
+        ASSERT_TRUE(QFile::copy(Carpetas::ruta_instalacion(t(caso.archivo)), plantilla));
+        usuario.clear();
+        ASSERT_TRUE(exportar(plantilla, t("Pérez & Hijos"), t(caso.whocalls)));
+        const QStringList hechos = QDir(carpeta.archivo(t(caso.carpeta))).entryList(QDir::Files);
+        ASSERT_EQ(hechos.size(), 1);
+        const auto c = contenido_de(carpeta.archivo(t(caso.carpeta) + QLatin1Char('/') + hechos[0]));
+        ASSERT_TRUE(c.error.isEmpty()) << c.error.toStdString();
+        const QString texto = texto_completo(c);
+        EXPECT_FALSE(texto.contains(t("%BVK_"))) << texto.toStdString();
+        for (const QString& valor : {Exportacion_Word::fecha_documento(QDate::currentDate()), t("Pérez & Hijos"), t("20-12345678-6"),
+                                     t("Calle 1"), t("Lanús"), t("Ferretería Sur|CUIT 20-12345678-6"), t("260305-101010"),
+                                     t("Gracias"), t("CUIT"), t("$ 24"), t(": 3")})
+            EXPECT_TRUE(texto.contains(valor)) << valor.toStdString();
+        ASSERT_EQ(c.tablas.size(), 1u);
+        EXPECT_EQ(c.tablas[0].filas.size(), 3u);
+        EXPECT_EQ(c.tablas[0].columnas_grilla, caso.columnas);
+        EXPECT_EQ(c.tablas[0].filas[2].value(2), t("Tuerca"));
+    }
 }
 
 }  // namespace

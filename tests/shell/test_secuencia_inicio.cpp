@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include "core/carpetas.h"
 #include "core/db_functions.h"
 #include "core/ini.h"
 #include "core/internet.h"
@@ -75,7 +76,8 @@ TEST_F(SecuenciaInicioTest, PrimerInicioDesdeLasCopiasDeInstalacion) {
         SecuenciaInicio secuencia(ganchos(r));
         EXPECT_EQ(secuencia.ejecutar(QString()), Resultado::Continuar);
     }
-    for (const char* archivo : {"Config.zvqa", "Brisolvek.zvqadb", "clientes.zvqa", "update.bat", "factura.html"})
+    for (const char* archivo : {"Config.zvqa", "Brisolvek.zvqadb", "clientes.zvqa", "update.bat", "factura.html", "Presupuesto.docx",
+                                "Remito.docx", "Nota de venta.docx"})
         EXPECT_TRUE(QFile::exists(carpeta.archivo(QString::fromLatin1(archivo)))) << archivo;
     EXPECT_EQ(INI_Functions::leer_parametro_ini(QStringLiteral("version")), Internet_functions::version_programa());
 
@@ -86,6 +88,9 @@ TEST_F(SecuenciaInicioTest, PrimerInicioDesdeLasCopiasDeInstalacion) {
                                QStringLiteral("[INF] - Archivo INI no encontrado;; se creo uno nuevo."),
                                QStringLiteral("[INF] - Verifica de la existencia del archivo wsaa_cae.xml."),
                                QStringLiteral("[ACT] - Se copio el archivo Brisolvek.install como Brisolvek.zvqadb."),
+                               QStringLiteral("[ACT] - Se copio el template Nota de venta.docx."),
+                               QStringLiteral("[ACT] - Se copio el template Presupuesto.docx."),
+                               QStringLiteral("[ACT] - Se copio el template Remito.docx."),
                                QStringLiteral("[ACT] - Se copio el archivo clientes.install como clientes.zvqa."),
                                QStringLiteral("[INF] - Verifica de la existencia de la tabla de pedidos."),
                                QStringLiteral("[ACT] - Tabla de pedidos creada."),
@@ -111,6 +116,27 @@ TEST_F(SecuenciaInicioTest, PrimerInicioDesdeLasCopiasDeInstalacion) {
     for (const QString& l : log2) EXPECT_FALSE(l.contains(QStringLiteral("] [ACT] - "))) << l.toStdString();
     EXPECT_TRUE(contiene(log2, QStringLiteral("[INF] - Verifica de la existencia de la tabla DUAL.")));
     EXPECT_EQ(r2.abierto, 1);
+}
+
+TEST_F(SecuenciaInicioTest, LosTemplatesDeDocumentosLleganSoloAUnaCarpetaNueva) {
+    // The shop's own template of the same name is kept as it is.
+    carpeta.escribir(QStringLiteral("Remito.docx"), "propio");
+    Registro r;
+    {
+        SecuenciaInicio secuencia(ganchos(r));
+        ASSERT_EQ(secuencia.ejecutar(QString()), Resultado::Continuar);
+    }
+    EXPECT_EQ(carpeta.leer(QStringLiteral("Remito.docx")), QByteArray("propio"));
+    QFile instalado(Carpetas::ruta_instalacion(QStringLiteral("Presupuesto.docx")));
+    ASSERT_TRUE(instalado.open(QIODevice::ReadOnly));
+    EXPECT_EQ(carpeta.leer(QStringLiteral("Presupuesto.docx")), instalado.readAll());
+    EXPECT_FALSE(contiene(lineas_log(carpeta), QStringLiteral("Se copio el template Remito.docx.")));
+
+    // A shop already at work that removed a template does not get it back.
+    ASSERT_TRUE(QFile::remove(carpeta.archivo(QStringLiteral("Presupuesto.docx"))));
+    SecuenciaInicio otra(ganchos(r));
+    ASSERT_EQ(otra.ejecutar(QString()), Resultado::Continuar);
+    EXPECT_FALSE(QFile::exists(carpeta.archivo(QStringLiteral("Presupuesto.docx"))));
 }
 
 TEST_F(SecuenciaInicioTest, SinListasNiCopiaDeInstalacionTermina) {
