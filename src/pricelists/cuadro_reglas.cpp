@@ -63,6 +63,8 @@ QList<FilaRegla> filas_reglas(const ListGrid& grilla) {
 void Inicializar_grilla_reglas(ListGrid& grilla) {
     grilla.ClearAll();
     grilla.SetRedraw(false);
+    // The discount and margin cells are where the shop types its rules: a click edits them.
+    grilla.SetAllowEdit(true);
     grilla.SetEditTrigger(14);
     for (const char* titulo : {"Proveedor", "Grupo", "Articulo"})
         grilla.AddColumn(QString::fromLatin1(titulo), 3050, 4, 0, QString(), QString(), 4, true, 0, true, true);

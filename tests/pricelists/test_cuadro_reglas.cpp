@@ -290,6 +290,40 @@ TEST_F(CuadroReglasTest, EditarEnLaGrillaGuardaSoloFormulasValidasDeDescuentoYGa
     }
 }
 
+TEST_F(CuadroReglasTest, UnClicEnLaGananciaDeUnaFilaLaEditaYEnterLaGuarda) {
+    iniciar();
+    const int fila = fila_de(kDistribuidora, kGrupoGeneral, kTodosLosArticulos);
+    ASSERT_GE(fila, 0);
+    // The grid shown on its own, in pixels and without its column headers, so that a row's
+    // cells lie at the sums of the row heights and column widths.
+    ListGrid& g = grilla();
+    g.setParent(nullptr);
+    g.SetScaleUnits(3);
+    g.SetColumnHeaders(false);
+    g.resize(900, 400);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    double x = g.ColWidth(4) / 2, y = g.RowHeight(fila) / 2;
+    for (int c = 0; c < 4; ++c) x += g.ColWidth(c);
+    for (int f = 0; f < fila; ++f) y += g.RowHeight(f);
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(int(x), int(y)));
+    ASSERT_EQ(g.row(), fila);
+    QLineEdit* editor = g.findChild<QLineEdit*>();
+    ASSERT_TRUE(editor && editor->isVisible()) << "a click on the margin cell does not start its edit";
+    QTest::keyClicks(editor, QStringLiteral("30+10"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(contar(QStringLiteral("Proveedor = ? AND Grupo = ? AND Ganancia = '30+10'"), {kDistribuidora, kGrupoGeneral}),
+              QStringLiteral("1"));
+    EXPECT_EQ(g.CellText(fila, 4), QStringLiteral("30+10"));
+    // A click on the supplier's name edits no name: the supplier, group and article columns are locked.
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(int(g.ColWidth(0) / 2), int(y)));
+    EXPECT_NE(g.Col(), 0);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_EQ(g.CellText(fila, 0), kDistribuidora);
+    g.hide();
+    g.setParent(ventana.get());
+}
+
 TEST_F(CuadroReglasTest, LasTeclasDeLasCajasDeFormulaFiltranYEnterRevisaLaFormula) {
     iniciar();
     PitidosContados pitidos;
