@@ -1,6 +1,7 @@
 // The article search over a million articles with 1,000 marks of each kind and 1,000
 // order lines: the query plus filling the results grid with every hit's pictures, with
-// and without the search index, against the engine's own LIKE scanning the table.
+// and without the search index, beside the bare engine reading the same rows and the
+// engine's own LIKE scanning the table.
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
@@ -18,6 +19,7 @@
 #include "entorno_bench.h"
 #include "core/carpetas.h"
 #include "core/db_functions.h"
+#include "core/comparacion_texto.h"
 #include "core/esquema_clientes.h"
 #include "core/ini.h"
 #include "platform/dialogos.h"
@@ -26,6 +28,7 @@
 #include "pricelists/resultados_listas.h"
 #include "pricelists/tab_listas_busqueda.h"
 #include "shell/frmmain.h"
+#include "piso_motor.h"
 
 namespace {
 
@@ -67,7 +70,7 @@ struct Entorno {
             Esquema_Clientes::actualizar_esquema();
             marcar();
         }
-        for (const auto& [clave, valor] : {std::pair{"iva", "21"}, {"decimales", "2"}, {"redondeo", "1"}})
+        for (const auto& [clave, valor] : {std::pair{"iva", "21"}, {"decimales", "2"}, {"redondeo", "1"}, {"recargo_tarjeta", "10"}})
             INI_Functions::grabar_parametro_ini(QString::fromLatin1(clave), QString::fromLatin1(valor));
 
         QElapsedTimer reloj;
@@ -165,6 +168,38 @@ BENCHMARK_CAPTURE(BM_buscar_y_llenar, una_letra, "w", false, true)
 BENCHMARK_CAPTURE(BM_buscar_y_llenar, dos_letras, "mm", false, true)
     ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The floor of a search: a bare engine connection kept open on the lists, with the same
+// comparison of texts and the index attached, reading the article columns of the rows the
+// index narrows to and the words' condition decides (the same rows, without marks or grid).
+void BM_busqueda_motor(benchmark::State& state, const char* texto, bool limitada) {
+    Entorno& e = entorno();
+    if (!e.listo) {
+        state.SkipWithError("no se pudo preparar la base de un millón");
+        return;
+    }
+    const Piso_Motor::BaseDesnuda base(Carpetas::ruta_programa(DB_Functions::kArchivoListas));
+    Comparacion_Texto::registrar(base.base());
+    const Tab_Listas::ConsultaBusqueda c = consulta(texto, limitada);
+    const Tab_Listas::Condicion palabras = Tab_Listas::condicion_de(c.texto, c.ajustes);
+    const Tab_Listas::Condicion filtro = Tab_Listas::Indice_Busqueda::filtro(base.base(), c.patrones);
+    if (filtro.sql.isEmpty()) {
+        state.SkipWithError("el índice no acota esta búsqueda");
+        return;
+    }
+    const QByteArray sql = (QStringLiteral("SELECT") + Tab_Listas::columnas_articulo() + QStringLiteral(" FROM xls_listas AS l WHERE (") +
+                            palabras.sql + QStringLiteral(") AND ") + filtro.sql + QStringLiteral(" ORDER BY l.ID") +
+                            (limitada ? QStringLiteral(" LIMIT ") + QString::number(c.limite + 1) : QString()))
+                               .toUtf8();
+    const QVariantList valores = palabras.valores + filtro.valores;
+    int filas = 0;
+    for (auto _ : state) filas = base.filas(sql, valores);
+    state.counters["aciertos"] = filas;
+}
+BENCHMARK_CAPTURE(BM_busqueda_motor, cinta_metrica, "cinta métrica", false)
+    ->Unit(benchmark::kMillisecond)->Repetitions(20)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_busqueda_motor, cinta_metrica_limite_10, "cinta métrica", true)
+    ->Unit(benchmark::kMillisecond)->Repetitions(20)->ReportAggregatesOnly(true);
+
 // The engine's built-in LIKE (no case folding of its own) scanning the same text.
 void BM_like_del_motor(benchmark::State& state, const char* patron) {
     Entorno& e = entorno();
@@ -189,5 +224,11 @@ void BM_like_del_motor(benchmark::State& state, const char* patron) {
 }
 BENCHMARK_CAPTURE(BM_like_del_motor, una_letra, "%w%")->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_like_del_motor, dos_letras, "%mm%")->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+[[maybe_unused]] const bool kPisos =
+    Piso_Motor::comparar("BM_buscar_y_llenar/cinta_metrica_indice", "BM_busqueda_motor/cinta_metrica") &&
+    Piso_Motor::comparar("BM_buscar_y_llenar/cinta_metrica_limite_10", "BM_busqueda_motor/cinta_metrica_limite_10") &&
+    Piso_Motor::comparar("BM_buscar_y_llenar/una_letra", "BM_like_del_motor/una_letra") &&
+    Piso_Motor::comparar("BM_buscar_y_llenar/dos_letras", "BM_like_del_motor/dos_letras");
 
 }  // namespace
