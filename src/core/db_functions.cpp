@@ -20,6 +20,7 @@
 #include "core/log.h"
 #include "core/numeros.h"
 #include "core/regional.h"
+#include "core/sentencia_sqlite.h"
 #include "platform/dialogos.h"
 
 #include <algorithm>
@@ -141,15 +142,17 @@ PermisoEscrituraListas::~PermisoEscrituraListas() { --permisos_escritura_listas(
 
 namespace {
 
-// Which file a path names now (its device and inode) and its state (size and time of its
-// last write). While a connection is open the engine holds its file open, so no other
-// file can have that inode: another file moved in under the same name (an import, a
-// restore) always tells apart from it, and so does a write by any other program.
+// Which file a path names now (its device and inode) and its state (size, and times of
+// its last write and last change of rights). While a connection is open the engine holds
+// its file open, so no other file can have that inode: another file moved in under the
+// same name (an import, a restore) always tells apart from it, and so does a write by any
+// other program or a change of the file's rights (a connection opened now could not write).
 struct Identidad {
     dev_t dispositivo = 0;
     ino_t nodo = 0;
     off_t tamano = 0;
     qint64 escrito = 0;  // nanoseconds
+    qint64 cambiado = 0;
     bool mismo_archivo(const Identidad& otra) const { return dispositivo == otra.dispositivo && nodo == otra.nodo; }
     bool operator==(const Identidad&) const = default;
 };
@@ -157,7 +160,8 @@ struct Identidad {
 std::optional<Identidad> identidad_de(const QString& ruta) {
     struct stat datos {};
     if (::stat(QFile::encodeName(ruta).constData(), &datos) != 0 || !S_ISREG(datos.st_mode)) return std::nullopt;
-    return Identidad{datos.st_dev, datos.st_ino, datos.st_size, qint64(datos.st_mtim.tv_sec) * 1000000000 + datos.st_mtim.tv_nsec};
+    return Identidad{datos.st_dev, datos.st_ino, datos.st_size, qint64(datos.st_mtim.tv_sec) * 1000000000 + datos.st_mtim.tv_nsec,
+                     qint64(datos.st_ctim.tv_sec) * 1000000000 + datos.st_ctim.tv_nsec};
 }
 
 std::atomic<quint64> contador_conexiones{0};
@@ -724,20 +728,45 @@ QString obtener_valor(const QString& sql, const QString& selector, const Paramet
     return resultado;
 }
 
+namespace {
+
+// A column of the row `s` stands on as the result sets give it: Null as no value, whole
+// numbers, numbers, bytes and texts as the engine holds them.
+QVariant valor_columna(sqlite3_stmt* s, int c) {
+    switch (sqlite3_column_type(s, c)) {
+    case SQLITE_NULL: return QVariant();
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(s, c)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(s, c));
+    case SQLITE_BLOB: return QByteArray(static_cast<const char*>(sqlite3_column_blob(s, c)), sqlite3_column_bytes(s, c));
+    default: return texto_columna(s, c);
+    }
+}
+
+}  // namespace
+
 Filas obtener_filas(const QString& sql, const QString& selector, const Parametros& parametros) {
     if (sql.isEmpty()) return Filas(Filas::Resultado::TextoVacio);
     Filas resultado;
     try {
-        Consulta& consulta = consultar_compartida(sql, selector, parametros, RegistroAntes::DeConectar);
-        if (cantidad_registros(consulta) != 0) {
-            QList<QVariantList> columnas(consulta.cantidad_campos());
-            recorrer(consulta, [&] {
-                for (int c = 0; c < columnas.size(); ++c) columnas[c].append(consulta.valor(c));
-            });
-            resultado = Filas(std::move(columnas));
-        } else {
-            resultado = Filas(Filas::Resultado::TextoVacio);
+        // Read once, forward, straight from the engine: a look-up by key is mostly the
+        // engine's own work.
+        const RegistroConsulta registro(sql);
+        Conexion& conexion = conexion_compartida();
+        abrir_conexion(conexion, selector);
+        consulta_compartida().cerrar();
+        conexion.preparar(sql);
+        QList<QVariantList> columnas;
+        {
+            SentenciaSqlite sentencia(manejador_sqlite(conexion.base()), sql, parametros);
+            columnas.resize(sqlite3_column_count(sentencia.s()));
+            while (sentencia.fila())
+                for (int c = 0; c < columnas.size(); ++c) columnas[c].append(valor_columna(sentencia.s(), c));
         }
+        registro.terminar();
+        // One row whose first field is Null counts as none, as for cantidad_registros.
+        const qsizetype filas = columnas.isEmpty() ? 0 : columnas.first().size();
+        if (filas == 0 || (filas == 1 && columnas.first().first().isNull())) resultado = Filas(Filas::Resultado::TextoVacio);
+        else resultado = Filas(std::move(columnas));
         cerrar_compartidas();
     } catch (const ErrorBrisolvek& error) {
         registrar_error(QStringLiteral("ER EXECQ1 - "), error);
