@@ -691,6 +691,22 @@ void recorrer(Consulta& consulta, Fila fila) {
 
 }  // namespace
 
+namespace {
+
+// A column of the row `s` stands on as the result sets give it: Null as no value, whole
+// numbers, numbers, bytes and texts as the engine holds them.
+QVariant valor_columna(sqlite3_stmt* s, int c) {
+    switch (sqlite3_column_type(s, c)) {
+    case SQLITE_NULL: return QVariant();
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(s, c)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(s, c));
+    case SQLITE_BLOB: return QByteArray(static_cast<const char*>(sqlite3_column_blob(s, c)), sqlite3_column_bytes(s, c));
+    default: return texto_columna(s, c);
+    }
+}
+
+}  // namespace
+
 void llenar_combo(const QString& sql, QComboBox* combo, const QString& itemsFijos, const QString& selector,
                   const Parametros& parametros) {
     QSignalBlocker bloqueo(combo);
@@ -719,30 +735,27 @@ QString obtener_valor(const QString& sql, const QString& selector, const Paramet
     if (sql.isEmpty()) return QString();
     QString resultado;
     try {
-        Consulta& consulta = consultar_compartida(sql, selector, parametros, RegistroAntes::DeConsultar);
-        if (cantidad_registros(consulta) != 0) resultado = texto_valor(consulta.valor(0));
+        Conexion& conexion = conexion_compartida();
+        abrir_conexion(conexion, selector);
+        consulta_compartida().cerrar();
+        const RegistroConsulta registro(sql);
+        conexion.preparar(sql);
+        {
+            // Only the first field of the first row is read, straight from the engine.
+            SentenciaSqlite sentencia(manejador_sqlite(conexion.base()), sql, parametros);
+            if (sentencia.fila() && sqlite3_column_count(sentencia.s()) > 0) {
+                const QVariant valor = valor_columna(sentencia.s(), 0);
+                // A Null counts as no value only when it is the only row.
+                if (!valor.isNull() || sentencia.fila()) resultado = texto_valor(valor);
+            }
+        }
+        registro.terminar();
         cerrar_compartidas();
     } catch (const ErrorBrisolvek& error) {
         informar_error_valor(error);
     }
     return resultado;
 }
-
-namespace {
-
-// A column of the row `s` stands on as the result sets give it: Null as no value, whole
-// numbers, numbers, bytes and texts as the engine holds them.
-QVariant valor_columna(sqlite3_stmt* s, int c) {
-    switch (sqlite3_column_type(s, c)) {
-    case SQLITE_NULL: return QVariant();
-    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(s, c)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(s, c));
-    case SQLITE_BLOB: return QByteArray(static_cast<const char*>(sqlite3_column_blob(s, c)), sqlite3_column_bytes(s, c));
-    default: return texto_columna(s, c);
-    }
-}
-
-}  // namespace
 
 Filas obtener_filas(const QString& sql, const QString& selector, const Parametros& parametros) {
     if (sql.isEmpty()) return Filas(Filas::Resultado::TextoVacio);
