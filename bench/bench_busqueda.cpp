@@ -1,7 +1,7 @@
 // The article search over a million articles with 1,000 marks of each kind and 1,000
 // order lines: the query plus filling the results grid with every hit's pictures, with
-// and without the search index, beside the bare engine reading the same rows and the
-// engine's own LIKE scanning the table.
+// and without the search index, beside the bare engine reading the same rows with the
+// same word check and the engine's own LIKE scanning the table.
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
@@ -14,7 +14,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <limits>
 #include <memory>
+#include <vector>
 
 #include "entorno_bench.h"
 #include "core/carpetas.h"
@@ -168,9 +170,10 @@ BENCHMARK_CAPTURE(BM_buscar_y_llenar, una_letra, "w", false, true)
 BENCHMARK_CAPTURE(BM_buscar_y_llenar, dos_letras, "mm", false, true)
     ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The floor of a search: a bare engine connection kept open on the lists, with the same
-// comparison of texts and the index attached, reading the article columns of the rows the
-// index narrows to and the words' condition decides (the same rows, without marks or grid).
+// The floor of a search: a bare engine connection kept open on the lists with the index
+// attached, reading the rows the index narrows to and deciding the words on each with the
+// same check the search makes (every pattern on the searched fields joined by blanks),
+// reading the article columns of the rows that match; no marks, no grid, one thread.
 void BM_busqueda_motor(benchmark::State& state, const char* texto, bool limitada) {
     Entorno& e = entorno();
     if (!e.listo) {
@@ -180,20 +183,49 @@ void BM_busqueda_motor(benchmark::State& state, const char* texto, bool limitada
     const Piso_Motor::BaseDesnuda base(Carpetas::ruta_programa(DB_Functions::kArchivoListas));
     Comparacion_Texto::registrar(base.base());
     const Tab_Listas::ConsultaBusqueda c = consulta(texto, limitada);
-    const Tab_Listas::Condicion palabras = Tab_Listas::condicion_de(c.texto, c.ajustes);
     const Tab_Listas::Condicion filtro = Tab_Listas::Indice_Busqueda::filtro(base.base(), c.patrones);
     if (filtro.sql.isEmpty()) {
         state.SkipWithError("el índice no acota esta búsqueda");
         return;
     }
-    const QByteArray sql = (QStringLiteral("SELECT") + Tab_Listas::columnas_articulo() + QStringLiteral(" FROM xls_listas AS l WHERE (") +
-                            palabras.sql + QStringLiteral(") AND ") + filtro.sql + QStringLiteral(" ORDER BY l.ID") +
-                            (limitada ? QStringLiteral(" LIMIT ") + QString::number(c.limite + 1) : QString()))
+    std::vector<Comparacion_Texto::PatronLike> patrones;
+    for (const QString& p : c.patrones) patrones.emplace_back(QByteArrayView(p.toUtf8()));
+    const QByteArray sql = (QStringLiteral("SELECT") + Tab_Listas::columnas_articulo() +
+                            QStringLiteral(", l.Proveedor, l.Grupo, l.observaciones, l.Descripcion, l.Marca, l.codigo FROM xls_listas AS l WHERE ") +
+                            filtro.sql + QStringLiteral(" ORDER BY l.ID"))
                                .toUtf8();
-    const QVariantList valores = palabras.valores + filtro.valores;
-    int filas = 0;
-    for (auto _ : state) filas = base.filas(sql, valores);
-    state.counters["aciertos"] = filas;
+    const qint64 maximo = limitada ? qint64(c.limite) + 1 : std::numeric_limits<qint64>::max();
+    qint64 filas = 0;
+    QByteArray unido;
+    std::u32string plegado;
+    for (auto _ : state) {
+        filas = 0;
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(base.base(), sql.constData(), int(sql.size()), &s, nullptr);
+        for (int i = 0; i < filtro.valores.size(); ++i) {
+            const QByteArray v = filtro.valores.at(i).toString().toUtf8();
+            sqlite3_bind_text(s, i + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+        }
+        while (filas < maximo && sqlite3_step(s) == SQLITE_ROW) {
+            unido.clear();
+            for (int k = 8; k < 14; ++k) {
+                if (sqlite3_column_type(s, k) != SQLITE_NULL)
+                    unido.append(reinterpret_cast<const char*>(sqlite3_column_text(s, k)), sqlite3_column_bytes(s, k));
+                unido += ' ';
+            }
+            bool coincide = true;
+            for (const auto& p : patrones) coincide = coincide && p.puede_coincidir(unido);
+            if (!coincide) continue;
+            plegado.clear();
+            Comparacion_Texto::plegar_en(unido, plegado);
+            for (const auto& p : patrones) coincide = coincide && p.coincide_plegado(plegado);
+            if (!coincide) continue;
+            for (int k = 0; k < 8; ++k) benchmark::DoNotOptimize(sqlite3_column_text(s, k));
+            ++filas;
+        }
+        sqlite3_finalize(s);
+    }
+    state.counters["aciertos"] = double(filas);
 }
 BENCHMARK_CAPTURE(BM_busqueda_motor, cinta_metrica, "cinta métrica", false)
     ->Unit(benchmark::kMillisecond)->Repetitions(20)->ReportAggregatesOnly(true);
