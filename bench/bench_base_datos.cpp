@@ -1,5 +1,6 @@
 // The database layer: schema upgrade of a fresh customer seed, a value by ID from a lists
-// database of a million articles, and generating that database.
+// database of a million articles (beside the bare engine's floor), and generating that
+// database.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include "core/carpetas.h"
 #include "core/db_functions.h"
 #include "core/esquema_clientes.h"
+#include "piso_motor.h"
 
 namespace {
 
@@ -49,21 +51,38 @@ void BM_generar_listas_de_un_millon(benchmark::State& state) {
 }
 BENCHMARK(BM_generar_listas_de_un_millon)->Iterations(1)->Unit(benchmark::kSecond);
 
+// The lists database of a million articles in the working folder, made once.
+bool listas_de_un_millon() {
+    static const bool hecha = [] {
+        const QString listas = carpeta().filePath(DB_Functions::kArchivoListas);
+        QFile::remove(listas);
+        return QProcess::execute(generador(), {QStringLiteral("--listas"), listas, QStringLiteral("--articulos"), QString::number(kMillon)}) == 0;
+    }();
+    return hecha;
+}
+
+// The statement of one look-up by a random ID (the same sequence on every benchmark).
+QString por_id(quint64& semilla) {
+    semilla = semilla * 6364136223846793005ULL + 1442695040888963407ULL;
+    const qint64 id = qint64(semilla >> 33) % kMillon + 1;
+    return QStringLiteral("SELECT Descripcion FROM xls_listas WHERE ID = ") + QString::number(id);
+}
+
 void BM_obtener_valor_por_id_en_un_millon(benchmark::State& state) {
-    const QString listas = carpeta().filePath(DB_Functions::kArchivoListas);
-    QFile::remove(listas);
-    if (QProcess::execute(generador(), {QStringLiteral("--listas"), listas, QStringLiteral("--articulos"), QString::number(kMillon)}) != 0) {
-        state.SkipWithError("no se pudo generar la base de listas");
-        return;
-    }
+    if (!listas_de_un_millon()) return state.SkipWithError("no se pudo generar la base de listas");
     quint64 semilla = 12345;
-    for (auto _ : state) {
-        semilla = semilla * 6364136223846793005ULL + 1442695040888963407ULL;
-        const qint64 id = qint64(semilla >> 33) % kMillon + 1;
-        benchmark::DoNotOptimize(DB_Functions::obtener_valor(
-            QStringLiteral("SELECT Descripcion FROM xls_listas WHERE ID = ") + QString::number(id), DB_Functions::kSelectorListas));
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(DB_Functions::obtener_valor(por_id(semilla), DB_Functions::kSelectorListas));
 }
 BENCHMARK(BM_obtener_valor_por_id_en_un_millon)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The floor: the same statements on a bare engine connection kept open.
+void BM_valor_por_id_motor(benchmark::State& state) {
+    if (!listas_de_un_millon()) return state.SkipWithError("no se pudo generar la base de listas");
+    const Piso_Motor::BaseDesnuda base(carpeta().filePath(DB_Functions::kArchivoListas));
+    quint64 semilla = 12345;
+    for (auto _ : state) benchmark::DoNotOptimize(base.filas(por_id(semilla).toUtf8()));
+}
+BENCHMARK(BM_valor_por_id_motor)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+[[maybe_unused]] const bool kPisoValorPorId = Piso_Motor::comparar("BM_obtener_valor_por_id_en_un_millon", "BM_valor_por_id_motor");
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The article search over a million articles with 1,000 marks of each kind and 1,000
 // order lines: the query plus filling the results grid with every hit's pictures, with
-// and without the search index, against the engine's own LIKE scanning the table.
+// and without the search index, beside the bare engine reading the same rows with the
+// same word check and the engine's own LIKE scanning the table.
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
@@ -13,11 +14,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <limits>
 #include <memory>
+#include <vector>
 
 #include "entorno_bench.h"
 #include "core/carpetas.h"
 #include "core/db_functions.h"
+#include "core/comparacion_texto.h"
 #include "core/esquema_clientes.h"
 #include "core/ini.h"
 #include "platform/dialogos.h"
@@ -26,6 +30,7 @@
 #include "pricelists/resultados_listas.h"
 #include "pricelists/tab_listas_busqueda.h"
 #include "shell/frmmain.h"
+#include "piso_motor.h"
 
 namespace {
 
@@ -67,7 +72,7 @@ struct Entorno {
             Esquema_Clientes::actualizar_esquema();
             marcar();
         }
-        for (const auto& [clave, valor] : {std::pair{"iva", "21"}, {"decimales", "2"}, {"redondeo", "1"}})
+        for (const auto& [clave, valor] : {std::pair{"iva", "21"}, {"decimales", "2"}, {"redondeo", "1"}, {"recargo_tarjeta", "10"}})
             INI_Functions::grabar_parametro_ini(QString::fromLatin1(clave), QString::fromLatin1(valor));
 
         QElapsedTimer reloj;
@@ -165,6 +170,68 @@ BENCHMARK_CAPTURE(BM_buscar_y_llenar, una_letra, "w", false, true)
 BENCHMARK_CAPTURE(BM_buscar_y_llenar, dos_letras, "mm", false, true)
     ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The floor of a search: a bare engine connection kept open on the lists with the index
+// attached, reading the rows the index narrows to and deciding the words on each with the
+// same check the search makes (every pattern on the searched fields joined by blanks),
+// reading the article columns of the rows that match; no marks, no grid, one thread.
+void BM_busqueda_motor(benchmark::State& state, const char* texto, bool limitada) {
+    Entorno& e = entorno();
+    if (!e.listo) {
+        state.SkipWithError("no se pudo preparar la base de un millón");
+        return;
+    }
+    const Piso_Motor::BaseDesnuda base(Carpetas::ruta_programa(DB_Functions::kArchivoListas));
+    Comparacion_Texto::registrar(base.base());
+    const Tab_Listas::ConsultaBusqueda c = consulta(texto, limitada);
+    const Tab_Listas::Condicion filtro = Tab_Listas::Indice_Busqueda::filtro(base.base(), c.patrones);
+    if (filtro.sql.isEmpty()) {
+        state.SkipWithError("el índice no acota esta búsqueda");
+        return;
+    }
+    std::vector<Comparacion_Texto::PatronLike> patrones;
+    for (const QString& p : c.patrones) patrones.emplace_back(QByteArrayView(p.toUtf8()));
+    const QByteArray sql = (QStringLiteral("SELECT") + Tab_Listas::columnas_articulo() +
+                            QStringLiteral(", l.Proveedor, l.Grupo, l.observaciones, l.Descripcion, l.Marca, l.codigo FROM xls_listas AS l WHERE ") +
+                            filtro.sql + QStringLiteral(" ORDER BY l.ID"))
+                               .toUtf8();
+    const qint64 maximo = limitada ? qint64(c.limite) + 1 : std::numeric_limits<qint64>::max();
+    qint64 filas = 0;
+    QByteArray unido;
+    std::u32string plegado;
+    for (auto _ : state) {
+        filas = 0;
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(base.base(), sql.constData(), int(sql.size()), &s, nullptr);
+        for (int i = 0; i < filtro.valores.size(); ++i) {
+            const QByteArray v = filtro.valores.at(i).toString().toUtf8();
+            sqlite3_bind_text(s, i + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+        }
+        while (filas < maximo && sqlite3_step(s) == SQLITE_ROW) {
+            unido.clear();
+            for (int k = 8; k < 14; ++k) {
+                if (sqlite3_column_type(s, k) != SQLITE_NULL)
+                    unido.append(reinterpret_cast<const char*>(sqlite3_column_text(s, k)), sqlite3_column_bytes(s, k));
+                unido += ' ';
+            }
+            bool coincide = true;
+            for (const auto& p : patrones) coincide = coincide && p.puede_coincidir(unido);
+            if (!coincide) continue;
+            plegado.clear();
+            Comparacion_Texto::plegar_en(unido, plegado);
+            for (const auto& p : patrones) coincide = coincide && p.coincide_plegado(plegado);
+            if (!coincide) continue;
+            for (int k = 0; k < 8; ++k) benchmark::DoNotOptimize(sqlite3_column_text(s, k));
+            ++filas;
+        }
+        sqlite3_finalize(s);
+    }
+    state.counters["aciertos"] = double(filas);
+}
+BENCHMARK_CAPTURE(BM_busqueda_motor, cinta_metrica, "cinta métrica", false)
+    ->Unit(benchmark::kMillisecond)->Repetitions(20)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_busqueda_motor, cinta_metrica_limite_10, "cinta métrica", true)
+    ->Unit(benchmark::kMillisecond)->Repetitions(20)->ReportAggregatesOnly(true);
+
 // The engine's built-in LIKE (no case folding of its own) scanning the same text.
 void BM_like_del_motor(benchmark::State& state, const char* patron) {
     Entorno& e = entorno();
@@ -189,5 +256,11 @@ void BM_like_del_motor(benchmark::State& state, const char* patron) {
 }
 BENCHMARK_CAPTURE(BM_like_del_motor, una_letra, "%w%")->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_like_del_motor, dos_letras, "%mm%")->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+[[maybe_unused]] const bool kPisos =
+    Piso_Motor::comparar("BM_buscar_y_llenar/cinta_metrica_indice", "BM_busqueda_motor/cinta_metrica") &&
+    Piso_Motor::comparar("BM_buscar_y_llenar/cinta_metrica_limite_10", "BM_busqueda_motor/cinta_metrica_limite_10") &&
+    Piso_Motor::comparar("BM_buscar_y_llenar/una_letra", "BM_like_del_motor/una_letra") &&
+    Piso_Motor::comparar("BM_buscar_y_llenar/dos_letras", "BM_like_del_motor/dos_letras");
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Stored sales against 100,000 stored sales and the lists database of a million articles:
 // storing a sale of 20 lines (its look-ups included), a sale by reference, and the latest
-// sale of a buyer's document number.
+// sale of a buyer's document number, the last two beside the bare engine's floor.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -13,6 +13,7 @@
 #include "grid/listgrid.h"
 #include "invoicing/items_carrito.h"
 #include "invoicing/venta_guardada.h"
+#include "piso_motor.h"
 
 namespace {
 
@@ -61,30 +62,51 @@ void BM_guardar_venta_de_20_lineas(benchmark::State& state) {
 }
 BENCHMARK(BM_guardar_venta_de_20_lineas)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The reference of a random stored sale (the same sequence on every benchmark).
+QString referencia_al_azar(quint64& semilla) {
+    static const QDateTime inicio(QDate(2023, 1, 2), QTime(9, 0, 0));
+    semilla = semilla * 6364136223846793005ULL + 1442695040888963407ULL;
+    return inicio.addSecs(qint64((semilla >> 33) % kVentas) * 300).toString(QStringLiteral("yyMMdd-hhmmss"));
+}
+
+// A document number of one of the generator's buyers, at random.
+QString documento_al_azar(quint64& semilla) {
+    semilla = semilla * 6364136223846793005ULL + 1442695040888963407ULL;
+    const quint64 cliente = (semilla >> 33) % 5000;
+    return QStringLiteral("20%1%2").arg(10000000 + cliente).arg(cliente % 10);
+}
+
+const QString kPorReferencia = QStringLiteral("SELECT * FROM Brisolvek_facturas WHERE nro_referencia = ?");
+const QString kUltimaDeDocumento = QStringLiteral("SELECT * FROM Brisolvek_facturas WHERE cuit = ? ORDER BY id DESC LIMIT 1");
+
 void BM_venta_por_referencia(benchmark::State& state) {
     if (!preparar()) return state.SkipWithError("no se pudieron generar las bases");
-    const QDateTime inicio(QDate(2023, 1, 2), QTime(9, 0, 0));
     quint64 semilla = 7;
-    for (auto _ : state) {
-        semilla = semilla * 6364136223846793005ULL + 1442695040888963407ULL;
-        const QString referencia = inicio.addSecs(qint64((semilla >> 33) % kVentas) * 300).toString(QStringLiteral("yyMMdd-hhmmss"));
-        benchmark::DoNotOptimize(DB_Functions::obtener_filas(QStringLiteral("SELECT * FROM Brisolvek_facturas WHERE nro_referencia = ?"),
-                                                             QStringLiteral("internal"), {referencia}));
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DB_Functions::obtener_filas(kPorReferencia, QStringLiteral("internal"), {referencia_al_azar(semilla)}));
 }
 BENCHMARK(BM_venta_por_referencia)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_ultima_venta_de_un_documento(benchmark::State& state) {
     if (!preparar()) return state.SkipWithError("no se pudieron generar las bases");
     quint64 semilla = 11;
-    for (auto _ : state) {
-        semilla = semilla * 6364136223846793005ULL + 1442695040888963407ULL;
-        const quint64 cliente = (semilla >> 33) % 5000;  // the generator's buyers
-        const QString cuit = QStringLiteral("20%1%2").arg(10000000 + cliente).arg(cliente % 10);
-        benchmark::DoNotOptimize(DB_Functions::obtener_filas(
-            QStringLiteral("SELECT * FROM Brisolvek_facturas WHERE cuit = ? ORDER BY id DESC LIMIT 1"), QStringLiteral("internal"), {cuit}));
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DB_Functions::obtener_filas(kUltimaDeDocumento, QStringLiteral("internal"), {documento_al_azar(semilla)}));
 }
 BENCHMARK(BM_ultima_venta_de_un_documento)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The floors: the same statements and values on a bare engine connection kept open.
+void BM_consulta_motor(benchmark::State& state, const QString& sql, QString (*valor)(quint64&), quint64 semilla) {
+    if (!preparar()) return state.SkipWithError("no se pudieron generar las bases");
+    const Piso_Motor::BaseDesnuda base(DB_Functions::cadena_conexion_clientes());
+    const QByteArray texto = sql.toUtf8();
+    for (auto _ : state) benchmark::DoNotOptimize(base.filas(texto, {valor(semilla)}));
+}
+BENCHMARK_CAPTURE(BM_consulta_motor, venta_por_referencia, kPorReferencia, &referencia_al_azar, 7)
+    ->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_consulta_motor, ultima_venta_de_un_documento, kUltimaDeDocumento, &documento_al_azar, 11)
+    ->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+[[maybe_unused]] const bool kPisos = Piso_Motor::comparar("BM_venta_por_referencia", "BM_consulta_motor/venta_por_referencia") &&
+                                    Piso_Motor::comparar("BM_ultima_venta_de_un_documento", "BM_consulta_motor/ultima_venta_de_un_documento");
 
 }  // namespace

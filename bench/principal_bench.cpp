@@ -1,16 +1,59 @@
-// The main of every benchmark: an offscreen QApplication and es_AR regional formats, as the tests use.
+// The main of every benchmark: an offscreen QApplication and es_AR regional formats, as the
+// tests use; after the run, each benchmark's ratio to its bare-engine floor (piso_motor.h).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <cstdio>
+#include <map>
+#include <string>
 
 #include "core/regional.h"
+#include "piso_motor.h"
+
+namespace {
+
+// The console's report, keeping each benchmark's real time per iteration (the median of
+// its repetitions when it has them) for the ratios.
+class ReporteConPiso : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& corridas) override {
+        ConsoleReporter::ReportRuns(corridas);
+        for (const Run& r : corridas) {
+            if (r.error_occurred) continue;
+            const bool mediana = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (r.run_type == Run::RT_Aggregate && !mediana) continue;
+            const std::string nombre = r.run_name.function_name + (r.run_name.args.empty() ? std::string() : "/" + r.run_name.args);
+            const double segundos = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+            if (mediana || !medianas_.count(nombre)) tiempos_[nombre] = segundos;
+            if (mediana) medianas_[nombre] = true;
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (const auto& [medido, piso] : Piso_Motor::pares()) {
+            const auto m = tiempos_.find(medido), p = tiempos_.find(piso);
+            if (m == tiempos_.end() || p == tiempos_.end() || p->second <= 0) continue;
+            char razon[32];
+            std::snprintf(razon, sizeof razon, "%.2f", m->second / p->second);
+            GetOutputStream() << "Razón al piso del motor: " << medido << " / " << piso << " = " << razon << std::endl;
+        }
+    }
+
+private:
+    std::map<std::string, double> tiempos_;
+    std::map<std::string, bool> medianas_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Regional::fijar(Regional::es_AR());
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    ReporteConPiso reporte;
+    benchmark::RunSpecifiedBenchmarks(&reporte);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,8 +1,10 @@
 #include "core/db_functions.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <QComboBox>
+#include <QFile>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QSignalBlocker>
@@ -18,7 +20,12 @@
 #include "core/log.h"
 #include "core/numeros.h"
 #include "core/regional.h"
+#include "core/sentencia_sqlite.h"
 #include "platform/dialogos.h"
+
+#include <algorithm>
+#include <atomic>
+#include <utility>
 
 namespace DB_Functions {
 namespace {
@@ -133,11 +140,133 @@ PermisoEscrituraListas::~PermisoEscrituraListas() { --permisos_escritura_listas(
 // ---------------------------------------------------------------------------------------
 // Conexion
 
+namespace {
+
+// Which file a path names now (its device and inode) and its state (size, and times of
+// its last write and last change of rights). While a connection is open the engine holds
+// its file open, so no other file can have that inode: another file moved in under the
+// same name (an import, a restore) always tells apart from it, and so does a write by any
+// other program or a change of the file's rights (a connection opened now could not write).
+struct Identidad {
+    dev_t dispositivo = 0;
+    ino_t nodo = 0;
+    off_t tamano = 0;
+    qint64 escrito = 0;  // nanoseconds
+    qint64 cambiado = 0;
+    bool mismo_archivo(const Identidad& otra) const { return dispositivo == otra.dispositivo && nodo == otra.nodo; }
+    bool operator==(const Identidad&) const = default;
+};
+
+std::optional<Identidad> identidad_de(const QString& ruta) {
+    struct stat datos {};
+    if (::stat(QFile::encodeName(ruta).constData(), &datos) != 0 || !S_ISREG(datos.st_mode)) return std::nullopt;
+    return Identidad{datos.st_dev, datos.st_ino, datos.st_size, qint64(datos.st_mtim.tv_sec) * 1000000000 + datos.st_mtim.tv_nsec,
+                     qint64(datos.st_ctim.tv_sec) * 1000000000 + datos.st_ctim.tv_nsec};
+}
+
+std::atomic<quint64> contador_conexiones{0};
+thread_local quint64 aperturas_hilo = 0;
+
+}  // namespace
+
+struct Conexion::Abierta {
+    struct Adjunto {
+        QString esquema;
+        Identidad identidad;
+        bool escribible = false;
+        bool propio = false;  // the caller's own file, separated when it hands the connection back
+    };
+    QString nombre;  // Qt's name of the connection
+    QString ruta;
+    Identidad identidad;
+    QList<Adjunto> adjuntos;
+    bool guardada = false;  // kept by the layer for its thread
+    bool en_uso = false;
+    int cambios = 0;  // the engine's count of rows changed through it, when it was taken
+
+    QSqlDatabase base() const { return QSqlDatabase::database(nombre, false); }
+    bool adjunto(const QString& esquema) const {
+        return std::any_of(adjuntos.begin(), adjuntos.end(), [&](const Adjunto& a) { return a.esquema == esquema; });
+    }
+    void separar(const QString& esquema) noexcept {
+        QSqlQuery query(base());
+        query.exec(QStringLiteral("DETACH DATABASE ") + esquema);
+        adjuntos.removeIf([&](const Adjunto& a) { return a.esquema == esquema; });
+    }
+    void cerrar() noexcept {
+        {
+            QSqlDatabase b = base();
+            b.close();
+        }
+        QSqlDatabase::removeDatabase(nombre);
+    }
+};
+
+namespace {
+
+// The connections the layer keeps open on this thread: the lists file read-only and the
+// customer file. Those still in use when the thread ends stay with their holders.
+struct Guardadas {
+    std::shared_ptr<Conexion::Abierta> listas, clientes;
+    ~Guardadas() {
+        for (const auto* g : {&listas, &clientes})
+            if (*g && !(*g)->en_uso) (*g)->cerrar();
+    }
+};
+
+Guardadas& guardadas() {
+    thread_local Guardadas g;
+    return g;
+}
+
+// Whether a kept connection still reads the file under its name as it left it, with the
+// files attached to it: an attached file that was replaced, or the lists attached with
+// other rights than the import's permission gives now, is separated (attached again when
+// a statement names it).
+bool vigente(Conexion::Abierta& abierta, const QString& ruta) {
+    if (abierta.ruta != ruta || identidad_de(ruta) != abierta.identidad || !abierta.base().isOpen()) return false;
+    const QList<Conexion::Abierta::Adjunto> adjuntos = abierta.adjuntos;
+    for (const Conexion::Abierta::Adjunto& a : adjuntos) {
+        const bool listas = a.esquema == kEsquemaListas;
+        const std::optional<Identidad> actual = identidad_de(listas ? cadena_conexion_listas() : cadena_conexion_clientes());
+        if (!actual || !actual->mismo_archivo(a.identidad) || (listas && a.escribible != (permisos_escritura_listas() > 0)))
+            abierta.separar(a.esquema);
+    }
+    return true;
+}
+
+}  // namespace
+
 Conexion::Conexion() = default;
 
 Conexion::~Conexion() { cerrar(); }
 
+quint64 Conexion::aperturas_del_hilo() { return aperturas_hilo; }
+
 void Conexion::abrir(const QString& selector) {
+    cerrar();
+    listas_ = es_selector_listas(selector);
+    const QString ruta = listas_ ? cadena_conexion_listas() : cadena_conexion_clientes();
+    // The lists file opened for writing is never kept: it is written only by the import.
+    if (listas_ && permisos_escritura_listas() > 0) return abrir_ruta(ruta, false);
+    std::shared_ptr<Abierta>& guardada = listas_ ? guardadas().listas : guardadas().clientes;
+    if (guardada && guardada->en_uso) return abrir_ruta(ruta, listas_);
+    if (guardada && vigente(*guardada, ruta)) {
+        guardada->en_uso = true;
+        guardada->cambios = sqlite3_total_changes(manejador_sqlite(guardada->base()));
+        abierta_ = guardada;
+        return;
+    }
+    if (guardada) guardada->cerrar();
+    guardada.reset();
+    abrir_ruta(ruta, listas_);
+    abierta_->guardada = true;
+    abierta_->en_uso = true;
+    abierta_->cambios = sqlite3_total_changes(manejador_sqlite(abierta_->base()));
+    guardada = abierta_;
+}
+
+void Conexion::abrir_propia(const QString& selector) {
     cerrar();
     listas_ = es_selector_listas(selector);
     abrir_ruta(listas_ ? cadena_conexion_listas() : cadena_conexion_clientes(), listas_ && permisos_escritura_listas() == 0);
@@ -150,13 +279,18 @@ void Conexion::abrir_archivo_listas(const QString& ruta) {
 }
 
 void Conexion::abrir_ruta(const QString& ruta, bool soloLectura) {
-    if (!QFileInfo(ruta).isFile()) throw error_archivo(ruta);
+    // Read before the file is opened: a file moved in meanwhile shows as replaced later.
+    const std::optional<Identidad> identidad = identidad_de(ruta);
+    if (!identidad) throw error_archivo(ruta);
 
-    static quint64 contador = 0;
-    nombre_ = QStringLiteral("bvk_db_%1").arg(++contador);
+    auto abierta = std::make_shared<Abierta>();
+    abierta->nombre = QStringLiteral("bvk_db_%1").arg(++contador_conexiones);
+    abierta->ruta = ruta;
+    abierta->identidad = *identidad;
+    ++aperturas_hilo;
     std::optional<ErrorBaseDatos> fallo;
     {
-        QSqlDatabase base = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre_);
+        QSqlDatabase base = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), abierta->nombre);
         base.setDatabaseName(ruta);
         base.setConnectOptions(soloLectura ? QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY")
                                            : QStringLiteral("QSQLITE_OPEN_URI"));
@@ -173,35 +307,61 @@ void Conexion::abrir_ruta(const QString& ruta, bool soloLectura) {
         }
     }
     if (fallo) {
-        cerrar();
+        abierta->cerrar();
         throw *fallo;
     }
+    abierta_ = std::move(abierta);
 }
 
 void Conexion::cerrar() noexcept {
-    if (nombre_.isEmpty()) return;
+    if (!abierta_) return;
     const QList<Consulta*> abiertas = consultas_;
     for (Consulta* c : abiertas) c->cerrar();
-    {
-        QSqlDatabase base = QSqlDatabase::database(nombre_, false);
-        base.close();
-    }
-    QSqlDatabase::removeDatabase(nombre_);
     consultas_.clear();
-    nombre_.clear();
-    adjuntos_.clear();
+    std::shared_ptr<Abierta> abierta = std::move(abierta_);
+    abierta_.reset();
+    const bool solo = std::exchange(solo_consultas_, false);
+    if (!abierta->guardada) {
+        abierta->cerrar();
+        return;
+    }
+    // Handed back as it was taken: no change left open, writes allowed, no file of the caller's.
+    sqlite3* h = manejador_sqlite(abierta->base());
+    bool limpia = h != nullptr;
+    if (limpia && !sqlite3_get_autocommit(h)) limpia = sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (limpia && solo) limpia = sqlite3_exec(h, "PRAGMA query_only = 0", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (limpia) {
+        const QList<Abierta::Adjunto> adjuntos = abierta->adjuntos;
+        for (const Abierta::Adjunto& a : adjuntos)
+            if (a.propio) abierta->separar(a.esquema);
+    }
+    // What it wrote itself moved the file's time: taken as the state it leaves.
+    if (limpia && sqlite3_total_changes(h) != abierta->cambios) {
+        const std::optional<Identidad> ahora = identidad_de(abierta->ruta);
+        if (ahora && ahora->mismo_archivo(abierta->identidad)) abierta->identidad = *ahora;
+    }
+    abierta->en_uso = false;
+    if (limpia) return;
+    std::shared_ptr<Abierta>& guardada = listas_ ? guardadas().listas : guardadas().clientes;
+    if (guardada == abierta) guardada.reset();
+    abierta->cerrar();
 }
 
-bool Conexion::abierta() const { return !nombre_.isEmpty() && base().isOpen(); }
+bool Conexion::abierta() const { return abierta_ && base().isOpen(); }
 
-QSqlDatabase Conexion::base() const { return QSqlDatabase::database(nombre_, false); }
+QSqlDatabase Conexion::base() const { return abierta_ ? abierta_->base() : QSqlDatabase(); }
+
+void Conexion::solo_consultas() {
+    ejecutar(QStringLiteral("PRAGMA query_only = 1"));
+    solo_consultas_ = true;
+}
 
 ErrorBaseDatos Conexion::error_de(const QSqlError& error) const {
     bool ok = false;
     long numero = error.nativeErrorCode().toLong(&ok);
     if (!ok) numero = ErrorBrisolvek::kBaseDeDatos;
     const QString descripcion = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    sqlite3* h = nombre_.isEmpty() ? nullptr : manejador_sqlite(base());
+    sqlite3* h = abierta_ ? manejador_sqlite(base()) : nullptr;
     return ErrorBaseDatos(numero, descripcion, QStringLiteral("SQLite"), h ? sqlite3_system_errno(h) : 0);
 }
 
@@ -212,27 +372,35 @@ void Conexion::preparar(const QString& sql) {
 }
 
 void Conexion::adjuntar(const QString& esquema, const QString& archivo) {
-    if (adjuntos_.contains(esquema)) return;
     // The lists file is writable only by permission; the customer file as much as this
     // connection allows (an attachment never opens wider than its connection).
     const bool escribible = esquema == kEsquemaListas ? permisos_escritura_listas() > 0
                                                       : (!listas_ || permisos_escritura_listas() > 0);
-    adjuntar_ruta(esquema, archivo, escribible);
+    if (!abierta_) throw ErrorBaseDatos(ErrorBrisolvek::kBaseDeDatos, QStringLiteral("La conexión no está abierta"), kOrigen);
+    for (const Abierta::Adjunto& a : std::as_const(abierta_->adjuntos)) {
+        if (a.esquema != esquema) continue;
+        if (a.escribible == escribible) return;
+        // Attached before with other rights (the import's permission came or went).
+        abierta_->separar(esquema);
+        break;
+    }
+    adjuntar_ruta(esquema, archivo, escribible, false);
 }
 
 void Conexion::adjuntar_solo_lectura(const QString& esquema, const QString& ruta) {
-    if (adjuntos_.contains(esquema)) separar(esquema);
-    adjuntar_ruta(esquema, QFileInfo(ruta).absoluteFilePath(), false);
+    if (abierta_ && abierta_->adjunto(esquema)) separar(esquema);
+    adjuntar_ruta(esquema, QFileInfo(ruta).absoluteFilePath(), false, true);
 }
 
 void Conexion::separar(const QString& esquema) noexcept {
-    if (!adjuntos_.removeAll(esquema) || !abierta()) return;
-    QSqlQuery query(base());
-    query.exec(QStringLiteral("DETACH DATABASE ") + esquema);
+    if (!abierta_ || !abierta_->adjunto(esquema)) return;
+    abierta_->separar(esquema);
 }
 
-void Conexion::adjuntar_ruta(const QString& esquema, const QString& archivo, bool escribible) {
-    if (!QFileInfo(archivo).isFile()) throw error_archivo(archivo);
+void Conexion::adjuntar_ruta(const QString& esquema, const QString& archivo, bool escribible, bool propio) {
+    if (!abierta_) throw ErrorBaseDatos(ErrorBrisolvek::kBaseDeDatos, QStringLiteral("La conexión no está abierta"), kOrigen);
+    const std::optional<Identidad> identidad = identidad_de(archivo);
+    if (!identidad) throw error_archivo(archivo);
     const QString uri = QUrl::fromLocalFile(archivo).toString(QUrl::FullyEncoded) +
                         (escribible ? QStringLiteral("?mode=rw") : QStringLiteral("?mode=ro"));
     QSqlQuery query(base());
@@ -247,7 +415,7 @@ void Conexion::adjuntar_ruta(const QString& esquema, const QString& archivo, boo
         query.exec(QStringLiteral("DETACH DATABASE ") + esquema);
         throw error;
     }
-    adjuntos_.append(esquema);
+    abierta_->adjuntos.append({esquema, *identidad, escribible, propio});
 }
 
 void Conexion::ejecutar(const QString& sql, const Parametros& parametros) {
@@ -523,6 +691,22 @@ void recorrer(Consulta& consulta, Fila fila) {
 
 }  // namespace
 
+namespace {
+
+// A column of the row `s` stands on as the result sets give it: Null as no value, whole
+// numbers, numbers, bytes and texts as the engine holds them.
+QVariant valor_columna(sqlite3_stmt* s, int c) {
+    switch (sqlite3_column_type(s, c)) {
+    case SQLITE_NULL: return QVariant();
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(s, c)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(s, c));
+    case SQLITE_BLOB: return QByteArray(static_cast<const char*>(sqlite3_column_blob(s, c)), sqlite3_column_bytes(s, c));
+    default: return texto_columna(s, c);
+    }
+}
+
+}  // namespace
+
 void llenar_combo(const QString& sql, QComboBox* combo, const QString& itemsFijos, const QString& selector,
                   const Parametros& parametros) {
     QSignalBlocker bloqueo(combo);
@@ -551,8 +735,21 @@ QString obtener_valor(const QString& sql, const QString& selector, const Paramet
     if (sql.isEmpty()) return QString();
     QString resultado;
     try {
-        Consulta& consulta = consultar_compartida(sql, selector, parametros, RegistroAntes::DeConsultar);
-        if (cantidad_registros(consulta) != 0) resultado = texto_valor(consulta.valor(0));
+        Conexion& conexion = conexion_compartida();
+        abrir_conexion(conexion, selector);
+        consulta_compartida().cerrar();
+        const RegistroConsulta registro(sql);
+        conexion.preparar(sql);
+        {
+            // Only the first field of the first row is read, straight from the engine.
+            SentenciaSqlite sentencia(manejador_sqlite(conexion.base()), sql, parametros);
+            if (sentencia.fila() && sqlite3_column_count(sentencia.s()) > 0) {
+                const QVariant valor = valor_columna(sentencia.s(), 0);
+                // A Null counts as no value only when it is the only row.
+                if (!valor.isNull() || sentencia.fila()) resultado = texto_valor(valor);
+            }
+        }
+        registro.terminar();
         cerrar_compartidas();
     } catch (const ErrorBrisolvek& error) {
         informar_error_valor(error);
@@ -564,16 +761,25 @@ Filas obtener_filas(const QString& sql, const QString& selector, const Parametro
     if (sql.isEmpty()) return Filas(Filas::Resultado::TextoVacio);
     Filas resultado;
     try {
-        Consulta& consulta = consultar_compartida(sql, selector, parametros, RegistroAntes::DeConectar);
-        if (cantidad_registros(consulta) != 0) {
-            QList<QVariantList> columnas(consulta.cantidad_campos());
-            recorrer(consulta, [&] {
-                for (int c = 0; c < columnas.size(); ++c) columnas[c].append(consulta.valor(c));
-            });
-            resultado = Filas(std::move(columnas));
-        } else {
-            resultado = Filas(Filas::Resultado::TextoVacio);
+        // Read once, forward, straight from the engine: a look-up by key is mostly the
+        // engine's own work.
+        const RegistroConsulta registro(sql);
+        Conexion& conexion = conexion_compartida();
+        abrir_conexion(conexion, selector);
+        consulta_compartida().cerrar();
+        conexion.preparar(sql);
+        QList<QVariantList> columnas;
+        {
+            SentenciaSqlite sentencia(manejador_sqlite(conexion.base()), sql, parametros);
+            columnas.resize(sqlite3_column_count(sentencia.s()));
+            while (sentencia.fila())
+                for (int c = 0; c < columnas.size(); ++c) columnas[c].append(valor_columna(sentencia.s(), c));
         }
+        registro.terminar();
+        // One row whose first field is Null counts as none, as for cantidad_registros.
+        const qsizetype filas = columnas.isEmpty() ? 0 : columnas.first().size();
+        if (filas == 0 || (filas == 1 && columnas.first().first().isNull())) resultado = Filas(Filas::Resultado::TextoVacio);
+        else resultado = Filas(std::move(columnas));
         cerrar_compartidas();
     } catch (const ErrorBrisolvek& error) {
         registrar_error(QStringLiteral("ER EXECQ1 - "), error);

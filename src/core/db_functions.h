@@ -78,7 +78,12 @@ public:
 
 class Consulta;
 
-// One open connection to one of the two files.
+// One open connection to one of the two files. The layer keeps one connection for each
+// of the two files and each thread open between uses: `abrir` takes it when no other
+// Conexion of the thread holds it (else it opens one of its own, closed by `cerrar`),
+// and `cerrar` hands it back with no statement, transaction or file of the caller's left
+// on it. A kept connection whose file was replaced by another one under the same name
+// (an import, a restore) is closed and the file opened again.
 class Conexion {
 public:
     Conexion();
@@ -89,12 +94,18 @@ public:
     // Opens the selected file (closing what was open). A missing file, a file that is not
     // a database or one the engine cannot open throws ErrorBaseDatos.
     void abrir(const QString& selector);
+    // Opens the selected file on a connection of its own, never the kept one: for a
+    // reader that stays open and tells the changes of others by the engine's data
+    // version (the changes made through the same connection do not move it).
+    void abrir_propia(const QString& selector);
     // Opens a lists file that is not the program's own (a file offered for import),
     // read-only, by its path. Fails as abrir.
     void abrir_archivo_listas(const QString& ruta);
     void cerrar() noexcept;
     bool abierta() const;
     bool es_listas() const { return listas_; }
+    // Refuses every write until `cerrar` (also through an attached file).
+    void solo_consultas();
 
     // Attaches the files that `sql` names through the reference helpers. Throws.
     void preparar(const QString& sql);
@@ -109,15 +120,21 @@ public:
     QSqlDatabase base() const;
     ErrorBaseDatos error_de(const QSqlError& error) const;
 
+    // The engine's connections opened so far by this thread (the kept ones reused are
+    // not counted again), for the tests of their reuse.
+    static quint64 aperturas_del_hilo();
+
+    struct Abierta;  // an engine connection, with the files attached to it
+
 private:
     friend class Consulta;
     void adjuntar(const QString& esquema, const QString& archivo);
-    void adjuntar_ruta(const QString& esquema, const QString& archivo, bool escribible);
+    void adjuntar_ruta(const QString& esquema, const QString& archivo, bool escribible, bool propio);
     void abrir_ruta(const QString& ruta, bool soloLectura);
     QList<Consulta*> consultas_;  // result sets open on it, closed with it
-    QString nombre_;
+    std::shared_ptr<Abierta> abierta_;
     bool listas_ = false;
-    QStringList adjuntos_;
+    bool solo_consultas_ = false;
 };
 
 // A result set: every row of a statement, walked forward or moved at will (a static cursor).

@@ -460,7 +460,7 @@ void abrir_solo_lectura(DB_Functions::Conexion& conexion, DB_Functions::Consulta
     consulta.cerrar();
     DB_Functions::abrir_conexion(conexion, selector);
     // The connection refuses every write while it lives (also through an attached file).
-    conexion.ejecutar(QStringLiteral("PRAGMA query_only = 1"));
+    conexion.solo_consultas();
     DB_Functions::abrir_consulta(consulta, s.sql, conexion, DB_Functions::kCursorEstatico, DB_Functions::kBloqueoOptimista, -1,
                                  s.parametros);
 }

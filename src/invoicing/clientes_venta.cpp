@@ -157,7 +157,7 @@ public:
         filas_.clear();
         leidas_ = false;
         huella_.clear();
-        DB_Functions::abrir_conexion(conexion, kInterna);
+        conexion.abrir_propia(kInterna);
         huella_ = actual;
     }
 

@@ -1,10 +1,15 @@
 // The database layer on the two demo databases: selector, read-only lists, parameters
-// and quoting, other-file references, failure lines, query log, combo filling, transactions.
+// and quoting, other-file references, failure lines, query log, combo filling, transactions,
+// connections kept open between calls.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <QComboBox>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <thread>
 
 #include "core/db_functions.h"
 #include "support/bases_demo.h"
@@ -349,6 +354,99 @@ TEST_F(BaseDeDatos, CantidadDeRegistrosConservaLaPosicion) {
     conexion.cerrar();
     EXPECT_FALSE(consulta.abierta());
     EXPECT_EQ(cantidad_registros(consulta), 0);
+}
+
+// Replaces a database file the way the import and a restore do: a changed copy made
+// beside it, renamed over it.
+void reemplazar_por_copia(const QString& archivo, const QByteArray& cambio) {
+    const QString copia = archivo + QStringLiteral(".nuevo");
+    QFile::remove(copia);
+    ASSERT_TRUE(QFile::copy(archivo, copia));
+    QFile::setPermissions(copia, QFile::ReadOwner | QFile::WriteOwner);
+    sqlite3* base = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(copia).constData(), &base), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(base, cambio.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(base);
+    sqlite3_close(base);
+    ASSERT_EQ(std::rename(QFile::encodeName(copia).constData(), QFile::encodeName(archivo).constData()), 0);
+}
+
+TEST_F(BaseDeDatos, LasConexionesQuedanAbiertasYSeReabrenCuandoElArchivoSeReemplaza) {
+    const QString articulo = QStringLiteral("SELECT Descripcion FROM xls_listas WHERE ID = 1");
+    const QString articuloDesdeClientes = QStringLiteral("SELECT Descripcion FROM ") + tabla_listas_externa() + QStringLiteral(" WHERE ID = 1");
+    const QString cliente = QStringLiteral("SELECT NOMBRE FROM Brisolvek_clientes WHERE ID = 1");
+    ASSERT_TRUE(ejecutar_sql(QStringLiteral("INSERT INTO Brisolvek_clientes (ID, NOMBRE) VALUES (1, 'Antes')"), kInternal));
+    const QString original = obtener_valor(articulo, kSelectorListas);
+    ASSERT_FALSE(original.isEmpty());
+    EXPECT_EQ(obtener_valor(articuloDesdeClientes, kInternal), original);
+
+    // Every call of either file on this thread reuses its one open connection.
+    const quint64 aperturas = Conexion::aperturas_del_hilo();
+    EXPECT_EQ(obtener_valor(articulo, kSelectorListas), original);
+    EXPECT_EQ(obtener_valor(articuloDesdeClientes, kInternal), original);
+    EXPECT_EQ(obtener_filas(cliente, kInternal).valor(0, 0).toString(), QStringLiteral("Antes"));
+    EXPECT_TRUE(existe_tabla(QStringLiteral("xls_listas"), kSelectorListas));
+    EXPECT_TRUE(ejecutar_sql(QStringLiteral("UPDATE Brisolvek_clientes SET NOMBRE = 'Antes' WHERE ID = 1"), kInternal));
+    EXPECT_EQ(Conexion::aperturas_del_hilo(), aperturas);
+
+    // A holder keeps it; meanwhile others get a connection of their own, the holder's
+    // change unseen until it is confirmed.
+    {
+        Transaccion cambio(kInternal);
+        cambio.ejecutar(QStringLiteral("UPDATE Brisolvek_clientes SET NOMBRE = 'Durante' WHERE ID = 1"));
+        EXPECT_EQ(obtener_valor(cliente, kInternal), QStringLiteral("Antes"));
+        EXPECT_EQ(Conexion::aperturas_del_hilo(), aperturas + 1);
+    }
+    EXPECT_EQ(obtener_valor(cliente, kInternal), QStringLiteral("Antes"));
+
+    // Handed back clean: no change left open, writes allowed again, no file of the holder's.
+    {
+        Conexion conexion;
+        conexion.abrir(kInternal);
+        conexion.solo_consultas();
+        conexion.adjuntar_solo_lectura(QStringLiteral("bvk_copia"), bases.archivo(kArchivoClientes));
+        conexion.ejecutar(QStringLiteral("BEGIN"));
+        EXPECT_THROW(conexion.ejecutar(QStringLiteral("DELETE FROM Brisolvek_clientes")), ErrorBaseDatos);
+    }
+    {
+        Conexion conexion;
+        conexion.abrir(kInternal);
+        EXPECT_EQ(Conexion::aperturas_del_hilo(), aperturas + 1);
+        EXPECT_TRUE(sqlite3_get_autocommit(manejador_sqlite(conexion.base())));
+        EXPECT_THROW(conexion.ejecutar(QStringLiteral("SELECT 1 FROM bvk_copia.Brisolvek_clientes")), ErrorBaseDatos);
+    }
+    EXPECT_TRUE(ejecutar_sql(QStringLiteral("UPDATE Brisolvek_clientes SET NOMBRE = 'Abierta' WHERE ID = 1"), kInternal));
+
+    // Each file replaced under its name: the next call reads the new one, also where the
+    // lists are attached to the customer database.
+    reemplazar_por_copia(bases.archivo(kArchivoListas), "UPDATE xls_listas SET Descripcion = 'Nueva lista' WHERE ID = 1");
+    EXPECT_EQ(obtener_valor(articulo, kSelectorListas), QStringLiteral("Nueva lista"));
+    EXPECT_EQ(obtener_valor(articuloDesdeClientes, kInternal), QStringLiteral("Nueva lista"));
+    reemplazar_por_copia(bases.archivo(kArchivoClientes), "UPDATE Brisolvek_clientes SET NOMBRE = 'Restaurado' WHERE ID = 1");
+    EXPECT_EQ(obtener_valor(cliente, kInternal), QStringLiteral("Restaurado"));
+    EXPECT_TRUE(ejecutar_sql(QStringLiteral("UPDATE Brisolvek_clientes SET NOMBRE = 'Después' WHERE ID = 1"), kInternal));
+    EXPECT_EQ(obtener_valor(cliente, kInternal), QStringLiteral("Después"));
+    const quint64 reabiertas = Conexion::aperturas_del_hilo();
+    EXPECT_EQ(obtener_valor(articulo, kSelectorListas), QStringLiteral("Nueva lista"));
+    EXPECT_EQ(Conexion::aperturas_del_hilo(), reabiertas);
+
+    // Another thread has connections of its own, kept for it alone, closed when it ends.
+    std::thread otro([&] {
+        for (int vez = 0; vez < 2; ++vez) {
+            Conexion conexion;
+            conexion.abrir(kSelectorListas);
+            Consulta consulta;
+            consulta.abrir(articulo, conexion);
+            EXPECT_EQ(consulta.valor(0).toString(), QStringLiteral("Nueva lista"));
+        }
+        EXPECT_EQ(Conexion::aperturas_del_hilo(), 1u);
+    });
+    otro.join();
+    EXPECT_EQ(obtener_valor(articulo, kSelectorListas), QStringLiteral("Nueva lista"));
+    EXPECT_EQ(Conexion::aperturas_del_hilo(), reabiertas);
+
+    // A file gone is the caller's failure, as for a connection opened anew.
+    QFile::remove(bases.archivo(kArchivoListas));
+    EXPECT_THROW(Conexion().abrir(kSelectorListas), ErrorBaseDatos);
 }
 
 }  // namespace
