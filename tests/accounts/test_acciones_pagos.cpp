@@ -17,15 +17,13 @@
 #include "shell/frmmain.h"
 #include "support/bases_demo.h"
 #include "support/dialogos_guion.h"
+#include "support/ayudas_prueba.h"
 
 namespace {
 
 using Numeros::Decimal;
 using Respuesta = Dialogos::Respuesta;
-const QString kCliente = QStringLiteral("Internal");
 
-Decimal dec(const char* texto) { return Decimal::leer_punto(QString::fromLatin1(texto)).value(); }
-QString valor(const QString& sql) { return DB_Functions::obtener_valor(sql, kCliente); }
 qint64 gasto(const char* total) {
     return Tab_Pagos::agregar_gasto(QDate::currentDate(), QStringLiteral("Servicios"), QStringLiteral("Luz SA"), QString(), QString(), dec(total),
                                     QDate(), QStringLiteral("No"))
@@ -98,11 +96,11 @@ TEST_F(AccionesPagosTest, EliminarGastoConSusPagos) {
     ventana->pagos().Pagos_Acciones[3]->click();
     ASSERT_EQ(dialogos.llamadas.size(), 1);
     EXPECT_EQ(dialogos.llamadas[0].texto, QStringLiteral("¿Desea eliminar el gasto seleccionado y sus pagos asociados por $-1000?"));
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_Pagos")), QStringLiteral("3"));
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_Pagos")), QStringLiteral("3"));
 
     dialogos.respuestas = {Respuesta::Si};
     ventana->pagos().Pagos_Acciones[3]->click();
-    EXPECT_EQ(valor(QStringLiteral("SELECT GROUP_CONCAT(ID) FROM Brisolvek_Pagos")), QString::number(otro));
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT GROUP_CONCAT(ID) FROM Brisolvek_Pagos")), QString::number(otro));
     // Reloaded after the deletion.
     EXPECT_EQ(ventana->pagos().DataGridViewPagos->Rows(), 1);
 }
@@ -115,13 +113,13 @@ TEST_F(AccionesPagosTest, EliminarTransferenciaDesdeCualquierFila) {
                                    .toLongLong();
         ASSERT_GT(segunda, 0);
         const qint64 primera =
-            valor(QStringLiteral("SELECT ID_Factura_pagos FROM Brisolvek_Pagos WHERE ID = %1").arg(segunda)).toLongLong();
+            valor_interno(QStringLiteral("SELECT ID_Factura_pagos FROM Brisolvek_Pagos WHERE ID = %1").arg(segunda)).toLongLong();
         if (!ventana) cargar();
         buscar();
         seleccionar(fila == 0 ? primera : segunda);
         dialogos.respuestas = {Respuesta::Si};
         ventana->pagos().Pagos_Acciones[3]->click();
-        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_Pagos")), QStringLiteral("0"));
+        EXPECT_EQ(valor_interno(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_Pagos")), QStringLiteral("0"));
     }
 }
 
@@ -145,7 +143,7 @@ protected:
         dialogo.TIPO_FORM = QStringLiteral("AGREGAR_TRANSFERENCIA");
         dialogo.Form_Load();
     }
-    QString filas() { return valor(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_Pagos")); }
+    QString filas() { return valor_interno(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_Pagos")); }
     BasesDemo bases;
     DialogosGuion dialogos;
     FrmPagosTransferencias dialogo;
@@ -156,7 +154,7 @@ TEST_F(TransferenciaTest, CargaYChequeos) {
     EXPECT_EQ(dialogo.Combo_origen_mdp()->currentIndex(), -1);
     // Every method but those only for collecting.
     EXPECT_EQ(QString::number(dialogo.Combo_origen_mdp()->count()),
-              valor(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_FormasDePago WHERE tipo <> 'Solo Cobro'")));
+              valor_interno(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_FormasDePago WHERE tipo <> 'Solo Cobro'")));
     EXPECT_EQ(dialogo.Combo_destino_mdp()->count(), dialogo.Combo_origen_mdp()->count());
 
     struct Caso {
@@ -220,7 +218,7 @@ TEST_F(TransferenciaTest, GuardaLasCuatroFilas) {
     EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("Se agrego una Transferencia Correctamente")});
     EXPECT_EQ(dialogo.result(), int(QDialog::Accepted));
     EXPECT_EQ(filas(), QStringLiteral("4"));
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_Pagos WHERE TIPO = 'TRANSFERENCIA' AND date(Fecha) = '2025-03-07'")),
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_Pagos WHERE TIPO = 'TRANSFERENCIA' AND date(Fecha) = '2025-03-07'")),
               QStringLiteral("2"));
 }
 

@@ -6,14 +6,11 @@
 #include "core/db_functions.h"
 #include "support/bases_demo.h"
 #include "support/dialogos_guion.h"
+#include "support/ayudas_prueba.h"
 
 namespace {
 
 using namespace Catalogos_Pago;
-
-QString valor(const QString& sql, const DB_Functions::Parametros& p = {}) {
-    return DB_Functions::obtener_valor(sql, QStringLiteral("Internal"), p);
-}
 
 class CatalogosPagoTest : public ::testing::Test {
 protected:
@@ -65,9 +62,9 @@ TEST_F(CatalogosPagoTest, UnNombreConComillaSeBuscaYSeGuardaComoSeEscribio) {
     ASSERT_TRUE(insertar_medio(nombre, QStringLiteral("d'escripción"), QStringLiteral("3"), QStringLiteral("2,5"), kSoloCobro));
     EXPECT_TRUE(existe_medio(nombre));
     EXPECT_TRUE(existe_medio(QStringLiteral("efectivo")));  // names compare without case
-    EXPECT_EQ(valor(QStringLiteral("SELECT Recargo FROM Brisolvek_FormasDePago WHERE Forma_de_Pago = ?"), {nombre}),
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT Recargo FROM Brisolvek_FormasDePago WHERE Forma_de_Pago = ?"), {nombre}),
               QStringLiteral("2,5"));
-    EXPECT_EQ(valor(QStringLiteral("SELECT typeof(Recargo) || ' ' || Recargo || ' ' || cantidad_cuotas || ' ' || ReadOnly "
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT typeof(Recargo) || ' ' || Recargo || ' ' || cantidad_cuotas || ' ' || ReadOnly "
                                    "FROM Brisolvek_FormasDePago WHERE Forma_de_Pago = ?"),
                     {nombre}),
               QStringLiteral("real 2.5 3 0"));
@@ -87,11 +84,11 @@ TEST_F(CatalogosPagoTest, LosEgresosNoOfrecenMediosSoloCobro) {
 }
 
 TEST_F(CatalogosPagoTest, LasEdicionesGuardanNumerosRegionalesYElUso) {
-    const qint64 id = valor(QStringLiteral("SELECT ID FROM Brisolvek_FormasDePago WHERE Forma_de_Pago = 'MercadoPago'")).toLongLong();
+    const qint64 id = valor_interno(QStringLiteral("SELECT ID FROM Brisolvek_FormasDePago WHERE Forma_de_Pago = 'MercadoPago'")).toLongLong();
     ASSERT_TRUE(actualizar_recargo(id, QStringLiteral("3,75")));
     ASSERT_TRUE(actualizar_cuotas(id, QStringLiteral("6")));
     ASSERT_TRUE(actualizar_tipo(id, kSoloPago));
-    EXPECT_EQ(valor(QStringLiteral("SELECT Recargo || ' ' || cantidad_cuotas || ' ' || Tipo FROM Brisolvek_FormasDePago WHERE ID = ?"), {id}),
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT Recargo || ' ' || cantidad_cuotas || ' ' || Tipo FROM Brisolvek_FormasDePago WHERE ID = ?"), {id}),
               QStringLiteral("3.75 6 Solo Pago"));
 }
 

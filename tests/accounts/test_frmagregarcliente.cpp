@@ -12,14 +12,11 @@
 #include "platform/comprobacion_salida.h"
 #include "support/bases_demo.h"
 #include "support/dialogos_guion.h"
+#include "support/ayudas_prueba.h"
 
 namespace {
 
 const QString kCuitValido = QStringLiteral("20-12345678-6");
-
-QString valor(const QString& sql, const DB_Functions::Parametros& p = {}) {
-    return DB_Functions::obtener_valor(sql, QStringLiteral("Internal"), p);
-}
 
 class AgregarClienteTest : public ::testing::Test {
 protected:
@@ -65,7 +62,7 @@ TEST_F(AgregarClienteTest, ElTipoSePreseleccionaYElDeMercaderiaNoLlevaDescuento)
     hijo<QLineEdit>(*cliente, "TextBox_doccliente")->setText(QStringLiteral("30111222"));
     hijo<QComboBox>(*cliente, "Combo_tipodocCliente")->setCurrentText(QStringLiteral("DNI"));
     hijo<QPushButton>(*cliente, "Command_clipro_salvar")->click();
-    EXPECT_EQ(valor(QStringLiteral("SELECT DESCUENTO || ' ' || TIPO_RECORD || ' ' || TIPO_DOC FROM Brisolvek_clientes WHERE NOMBRE = 'Gomería Sur'")),
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT DESCUENTO || ' ' || TIPO_RECORD || ' ' || TIPO_DOC FROM Brisolvek_clientes WHERE NOMBRE = 'Gomería Sur'")),
               QStringLiteral("0.0 Proveedor Varios DNI"));
 }
 
@@ -149,7 +146,7 @@ TEST_F(AgregarClienteTest, ElNumeroVacioSeInformaAntesQueElNombreVacio) {
     hijo<QLineEdit>(*d, "TextBox_doccliente")->setText(QStringLiteral("20123456786"));
     hijo<QPushButton>(*d, "Command_clipro_salvar")->click();
     EXPECT_EQ(dialogos.mensajes().value(1), QStringLiteral("No se pueden insertar los datos con la razón social vacía."));
-    EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM Brisolvek_clientes")), QStringLiteral("1"));
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT count(*) FROM Brisolvek_clientes")), QStringLiteral("1"));
 }
 
 TEST_F(AgregarClienteTest, ElAltaGuardaLoEscritoConTelefonoYBorrableVacios) {
@@ -165,7 +162,7 @@ TEST_F(AgregarClienteTest, ElAltaGuardaLoEscritoConTelefonoYBorrableVacios) {
 
     EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("Se registro correctamente el Cliente 'D'Alessandro, José'.")});
     EXPECT_EQ(d->result(), QDialog::Accepted);
-    EXPECT_EQ(valor(QStringLiteral("SELECT DIRECCION || '|' || DESCUENTO || '|' || TIPO || '|' || TIPO_DOC || '|' || EMAIL || '|' || "
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT DIRECCION || '|' || DESCUENTO || '|' || TIPO || '|' || TIPO_DOC || '|' || EMAIL || '|' || "
                                    "IFNULL(TELEFONO, '') || '|' || BORRABLE FROM Brisolvek_clientes WHERE NOMBRE = ?"),
                     {"D'Alessandro, José"}),
               QStringLiteral("Güemes 1'2|7.5|I - IVA RESPONSABLE INSCRIPTO|CUIT|jose@example.com||"));

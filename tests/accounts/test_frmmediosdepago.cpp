@@ -14,14 +14,11 @@
 #include "platform/comprobacion_salida.h"
 #include "support/bases_demo.h"
 #include "support/dialogos_guion.h"
+#include "support/ayudas_prueba.h"
 
 namespace {
 
 using Respuesta = Dialogos::Respuesta;
-
-QString valor(const QString& sql, const DB_Functions::Parametros& p = {}) {
-    return DB_Functions::obtener_valor(sql, QStringLiteral("Internal"), p);
-}
 
 // The grid row showing `nombre` in column 2, -1 when none does.
 int fila_de(const ListGrid& g, const QString& nombre) {
@@ -73,7 +70,7 @@ TEST_F(MediosDePagoTest, LasFilasSembradasMuestranSuImagenYLasFijasNoSeEditanNiB
     }
     clic(g, fila_de(g, QStringLiteral("Efectivo")), 7);
     EXPECT_TRUE(dialogos.llamadas.isEmpty());
-    EXPECT_EQ(valor(kCuentaMedios), QStringLiteral("7"));
+    EXPECT_EQ(valor_interno(kCuentaMedios), QStringLiteral("7"));
 }
 
 TEST_F(MediosDePagoTest, AgregarConNombreVacioAvisaYNoGuarda) {
@@ -81,7 +78,7 @@ TEST_F(MediosDePagoTest, AgregarConNombreVacioAvisaYNoGuarda) {
     ASSERT_EQ(dialogos.llamadas.size(), 1);
     EXPECT_EQ(dialogos.llamadas[0].texto, QStringLiteral("No se pueden insertar los datos con el Nombre del medio vacío."));
     EXPECT_EQ(dialogos.llamadas[0].icono, Dialogos::Icono::Exclamacion);
-    EXPECT_EQ(valor(kCuentaMedios), QStringLiteral("7"));
+    EXPECT_EQ(valor_interno(kCuentaMedios), QStringLiteral("7"));
 }
 
 TEST_F(MediosDePagoTest, UnNombreExistenteSeRechazaAlSalirYUnoConComillaSeCompruebaYSeGuarda) {
@@ -101,7 +98,7 @@ TEST_F(MediosDePagoTest, UnNombreExistenteSeRechazaAlSalirYUnoConComillaSeCompru
     ASSERT_EQ(dialogos.llamadas.size(), 2);
     EXPECT_EQ(dialogos.llamadas[0].texto, QStringLiteral("¿Desea salvar el medio de Solo Pago 'D'Angelo Cta. Cte.'?"));
     EXPECT_EQ(dialogos.llamadas[1].texto, QStringLiteral("Se registro correctamente el Solo Pago 'D'Angelo Cta. Cte.'."));
-    EXPECT_EQ(valor(QStringLiteral("SELECT Tipo || ReadOnly FROM Brisolvek_FormasDePago WHERE Forma_de_Pago = ?"), {"D'Angelo Cta. Cte."}),
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT Tipo || ReadOnly FROM Brisolvek_FormasDePago WHERE Forma_de_Pago = ?"), {"D'Angelo Cta. Cte."}),
               QStringLiteral("Solo Pago0"));
     const int f = fila_de(grilla(), QStringLiteral("D'Angelo Cta. Cte."));
     ASSERT_GE(f, 0);
@@ -147,7 +144,7 @@ TEST_F(MediosDePagoTest, UnRecargoConComaDecimalSeGuardaComoNumero) {
     hijo<QLineEdit>("Text_recargo")->setText(QStringLiteral("2,5"));
     dialogos.respuestas = {Respuesta::Si};
     agregar();
-    EXPECT_EQ(valor(QStringLiteral("SELECT typeof(Recargo) || ' ' || Recargo || ' ' || cantidad_cuotas FROM Brisolvek_FormasDePago "
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT typeof(Recargo) || ' ' || Recargo || ' ' || cantidad_cuotas FROM Brisolvek_FormasDePago "
                                    "WHERE Forma_de_Pago = 'Cuenta DNI'")),
               QStringLiteral("real 2.5 3"));
     const int f = fila_de(grilla(), QStringLiteral("Cuenta DNI"));
@@ -161,14 +158,14 @@ TEST_F(MediosDePagoTest, EliminarPreguntaYSoloConSiBorra) {
     clic(g, fila_de(g, QStringLiteral("Banco")), 7);
     ASSERT_EQ(dialogos.llamadas.size(), 1);
     EXPECT_EQ(dialogos.llamadas[0].titulo, QStringLiteral("Eliminar Medio de Pago y Cobro"));
-    EXPECT_EQ(valor(kCuentaMedios), QStringLiteral("7"));
+    EXPECT_EQ(valor_interno(kCuentaMedios), QStringLiteral("7"));
     EXPECT_GE(fila_de(g, QStringLiteral("Banco")), 0);
 
     dialogos.llamadas.clear();
     dialogos.respuestas = {Respuesta::Si};
     clic(g, fila_de(g, QStringLiteral("Banco")), 7);
     EXPECT_EQ(dialogos.mensajes().value(1), QStringLiteral("Se elimino correctamente el medio de Pago / Cobro 'Banco'."));
-    EXPECT_EQ(valor(kCuentaMedios), QStringLiteral("6"));
+    EXPECT_EQ(valor_interno(kCuentaMedios), QStringLiteral("6"));
     EXPECT_EQ(fila_de(g, QStringLiteral("Banco")), -1);
     EXPECT_EQ(g.Rows(), 6);
 
@@ -186,14 +183,14 @@ TEST_F(MediosDePagoTest, LasEdicionesDeLaGrillaGuardanORechazan) {
     QString nuevo = QStringLiteral("3");
     g.eventos.AfterEdit(f, 5, nuevo, cancelar);
     EXPECT_FALSE(cancelar);
-    EXPECT_EQ(valor(QStringLiteral("SELECT Recargo FROM Brisolvek_FormasDePago WHERE ID = ?"), {id}), QStringLiteral("3"));
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT Recargo FROM Brisolvek_FormasDePago WHERE ID = ?"), {id}), QStringLiteral("3"));
 
     nuevo = QStringLiteral("x");
     g.eventos.AfterEdit(f, 5, nuevo, cancelar);
     EXPECT_TRUE(cancelar);
     ASSERT_EQ(dialogos.llamadas.size(), 1);
     EXPECT_EQ(dialogos.llamadas[0].icono, Dialogos::Icono::Critico);
-    EXPECT_EQ(valor(QStringLiteral("SELECT Recargo FROM Brisolvek_FormasDePago WHERE ID = ?"), {id}), QStringLiteral("3"));
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT Recargo FROM Brisolvek_FormasDePago WHERE ID = ?"), {id}), QStringLiteral("3"));
 }
 
 TEST_F(MediosDePagoTest, LaEntradaVaciaDelTipoNoCambiaElUsoYSeAgregaUnaSolaVez) {
@@ -211,14 +208,14 @@ TEST_F(MediosDePagoTest, LaEntradaVaciaDelTipoNoCambiaElUsoYSeAgregaUnaSolaVez) 
     QString nuevo;
     g.eventos.AfterEdit(f, 6, nuevo, cancelar);
     EXPECT_TRUE(cancelar);
-    EXPECT_EQ(valor(QStringLiteral("SELECT Tipo FROM Brisolvek_FormasDePago WHERE ID = ?"), {id}), QStringLiteral("Cobro y Pago"));
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT Tipo FROM Brisolvek_FormasDePago WHERE ID = ?"), {id}), QStringLiteral("Cobro y Pago"));
 
     editor->setCurrentText(QStringLiteral("Solo Cobro"));
     cancelar = false;
     g.eventos.AfterEdit(f, 6, nuevo, cancelar);
     EXPECT_FALSE(cancelar);
     EXPECT_EQ(nuevo, QStringLiteral("Solo Cobro"));
-    EXPECT_EQ(valor(QStringLiteral("SELECT Tipo FROM Brisolvek_FormasDePago WHERE ID = ?"), {id}), QStringLiteral("Solo Cobro"));
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT Tipo FROM Brisolvek_FormasDePago WHERE ID = ?"), {id}), QStringLiteral("Solo Cobro"));
 }
 
 // --- Destinations ---
@@ -238,7 +235,7 @@ TEST_F(DestinosDePagoTest, LaFilaFijaNoSeBorraYLasDemasSiTrasLaPregunta) {
     EXPECT_EQ(dialogos.mensajes().value(0),
               QStringLiteral("¿Quiere eliminar el destino de pago 'Alquileres'? Las operaciones registradas no se veran afectados."));
     EXPECT_EQ(dialogos.mensajes().value(1), QStringLiteral("Se elimino correctamente el destino de Pago 'Alquileres'."));
-    EXPECT_EQ(valor(kCuentaDestinos), QStringLiteral("8"));
+    EXPECT_EQ(valor_interno(kCuentaDestinos), QStringLiteral("8"));
     EXPECT_EQ(g.Rows(), 8);
 }
 
@@ -247,7 +244,7 @@ TEST_F(DestinosDePagoTest, AgregarGuardaAunUnNombreRepetidoYConservaLaEleccionDe
     EXPECT_EQ(proveedor->currentText(), QStringLiteral("Si"));
     agregar();
     EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("No se pueden insertar los datos con el Nombre del destino de pago vacío.")});
-    EXPECT_EQ(valor(kCuentaDestinos), QStringLiteral("9"));
+    EXPECT_EQ(valor_interno(kCuentaDestinos), QStringLiteral("9"));
 
     dialogos.llamadas.clear();
     hijo<QLineEdit>("Text_mediodepago")->setText(QStringLiteral("Alquileres"));
@@ -256,8 +253,8 @@ TEST_F(DestinosDePagoTest, AgregarGuardaAunUnNombreRepetidoYConservaLaEleccionDe
     dialogos.respuestas = {Respuesta::Si};
     agregar();
     EXPECT_EQ(dialogos.mensajes().value(0), QStringLiteral("¿Desea salvar el destino de Pago Alquileres'?"));
-    EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM Brisolvek_DestinosDePago WHERE Destino_de_Pago = 'Alquileres'")), QStringLiteral("2"));
-    EXPECT_EQ(valor(QStringLiteral("SELECT Requiere_proveedor || ReadOnly FROM Brisolvek_DestinosDePago WHERE Descripcion = ?"),
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT count(*) FROM Brisolvek_DestinosDePago WHERE Destino_de_Pago = 'Alquileres'")), QStringLiteral("2"));
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT Requiere_proveedor || ReadOnly FROM Brisolvek_DestinosDePago WHERE Descripcion = ?"),
                     {"Depósito 'B'"}),
               QStringLiteral("No0"));
     EXPECT_EQ(proveedor->currentText(), QStringLiteral("No"));

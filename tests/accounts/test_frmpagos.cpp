@@ -19,21 +19,18 @@
 #include "support/bases_demo.h"
 #include "support/dialogos_guion.h"
 #include "support/pitidos_contados.h"
+#include "support/ayudas_prueba.h"
 
 namespace {
 
 using Numeros::Decimal;
-const QString kInternal = QStringLiteral("Internal");
-
-Decimal dec(const char* texto) { return Decimal::leer_punto(QString::fromLatin1(texto)).value(); }
-QString valor(const QString& sql, const DB_Functions::Parametros& p = {}) { return DB_Functions::obtener_valor(sql, kInternal, p); }
 
 class FrmPagosTest : public ::testing::Test {
 protected:
     FrmPagosTest() {
         DB_Functions::ejecutar_sql(QStringLiteral("INSERT INTO Brisolvek_clientes (NOMBRE, TIPO_RECORD) VALUES ('Distribuidora O''Brien', "
                                                   "'Proveedor Mercadería'), ('Luz del Sur', 'Proveedor Servicios')"),
-                                   kInternal);
+                                   kConexionClientes);
         // An invoice of 1000 (A-00001-00000123) with 300 and 200 paid, and an expense of 800 with 300 paid.
         Tab_Pagos::DatosFactura f;
         f.fecha = QDate(2024, 3, 5);
@@ -84,7 +81,7 @@ protected:
             if (control(d, m)->isVisibleTo(&d)) visibles << QString::fromLatin1(m);
         return visibles;
     }
-    int filas() { return valor(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_Pagos")).toInt(); }
+    int filas() { return valor_interno(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_Pagos")).toInt(); }
 
     BasesDemo bases;
     DialogosGuion dialogos;
@@ -270,12 +267,12 @@ TEST_F(FrmPagosTest, GuardarEnCadaModo) {
         hijo<QPlainTextEdit>(*d, QStringLiteral("Text_Notas"))->setPlainText(QStringLiteral("alquiler 'marzo'"));
         hijo<QPushButton>(*d, QStringLiteral("Command_Agregar"))->click();
         EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("Se agrego un Gasto correctamente")});
-        const QString id = valor(QStringLiteral("SELECT MAX(ID) FROM Brisolvek_Pagos WHERE TIPO = 'GASTO'"));
-        EXPECT_EQ(valor(QStringLiteral("SELECT Proveedor || '|' || Pagado || '|' || IFNULL(Medio_de_pago,'') || '|' || Total_Pago || '|' || "
+        const QString id = valor_interno(QStringLiteral("SELECT MAX(ID) FROM Brisolvek_Pagos WHERE TIPO = 'GASTO'"));
+        EXPECT_EQ(valor_interno(QStringLiteral("SELECT Proveedor || '|' || Pagado || '|' || IFNULL(Medio_de_pago,'') || '|' || Total_Pago || '|' || "
                                        "Notas FROM Brisolvek_Pagos WHERE ID = ?"),
                         {id}),
                   QStringLiteral(" |Si||1500|alquiler 'marzo'"));
-        EXPECT_EQ(valor(QStringLiteral("SELECT Medio_de_pago || '|' || Total_Pago FROM Brisolvek_Pagos WHERE ID_Factura_pagos = ?"), {id}),
+        EXPECT_EQ(valor_interno(QStringLiteral("SELECT Medio_de_pago || '|' || Total_Pago FROM Brisolvek_Pagos WHERE ID_Factura_pagos = ?"), {id}),
                   QStringLiteral("Efectivo|-1500"));
         EXPECT_EQ(filas(), antes + 2);
     }
@@ -291,7 +288,7 @@ TEST_F(FrmPagosTest, GuardarEnCadaModo) {
         hijo<QDateEdit>(*d, QStringLiteral("DTPicker_factura_prox_vto"))->setDate(vence);
         hijo<QPushButton>(*d, QStringLiteral("Command_Agregar"))->click();
         EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("Se agrego una Factura correctamente")});
-        EXPECT_EQ(valor(QStringLiteral("SELECT Total_Pago || '|' || IFNULL(Medio_de_pago,'') || '|' || Proximo_Vencimiento FROM "
+        EXPECT_EQ(valor_interno(QStringLiteral("SELECT Total_Pago || '|' || IFNULL(Medio_de_pago,'') || '|' || Proximo_Vencimiento FROM "
                                        "Brisolvek_Pagos WHERE Factura_numero = '00000077'")),
                   QStringLiteral("100.25||") + vence.toString(Qt::ISODate));
     }
@@ -305,11 +302,11 @@ TEST_F(FrmPagosTest, GuardarEnCadaModo) {
         lista(*d, "Combo_mediosdePago_Pago")->setCurrentText(QStringLiteral("Banco"));
         hijo<QPushButton>(*d, QStringLiteral("Command_Agregar"))->click();
         EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("Se agrego un Pago correctamente")});
-        EXPECT_EQ(valor(QStringLiteral("SELECT Medio_de_pago || '|' || Total_Pago || '|' || Proveedor FROM Brisolvek_Pagos WHERE "
+        EXPECT_EQ(valor_interno(QStringLiteral("SELECT Medio_de_pago || '|' || Total_Pago || '|' || Proveedor FROM Brisolvek_Pagos WHERE "
                                        "ID_Factura_pagos = ? ORDER BY ID DESC LIMIT 1"),
                         {factura}),
                   QStringLiteral("Banco|-200|Distribuidora O'Brien"));
-        EXPECT_EQ(valor(QStringLiteral("SELECT Proximo_Vencimiento FROM Brisolvek_Pagos WHERE ID = ?"), {factura}), vence.toString(Qt::ISODate));
+        EXPECT_EQ(valor_interno(QStringLiteral("SELECT Proximo_Vencimiento FROM Brisolvek_Pagos WHERE ID = ?"), {factura}), vence.toString(Qt::ISODate));
     }
     {
         // An edit keeps the stored due date; the amount and notes change.
@@ -317,7 +314,7 @@ TEST_F(FrmPagosTest, GuardarEnCadaModo) {
         caja(*d, "Text_Total_Gasto")->setText(QStringLiteral("850,5"));
         hijo<QPushButton>(*d, QStringLiteral("Command_Agregar"))->click();
         EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("Se modificaron los datos correctamente")});
-        EXPECT_EQ(valor(QStringLiteral("SELECT Total_Pago || '|' || Proximo_Vencimiento || '|' || Pagado FROM Brisolvek_Pagos WHERE ID = ?"), {gasto}),
+        EXPECT_EQ(valor_interno(QStringLiteral("SELECT Total_Pago || '|' || Proximo_Vencimiento || '|' || Pagado FROM Brisolvek_Pagos WHERE ID = ?"), {gasto}),
                   QStringLiteral("850.5|2024-05-15|No"));
     }
     {
@@ -327,10 +324,10 @@ TEST_F(FrmPagosTest, GuardarEnCadaModo) {
         QDate junio(2024, 6, 1), julio(2024, 7, 1);
         Tab_Pagos::agregar_pago(gasto, QDate(2024, 3, 3), QString(), QString(), QStringLiteral("Efectivo"), QString(), dec("10"), junio);
         Tab_Pagos::agregar_pago(gasto, QDate(2024, 3, 4), QString(), QString(), QStringLiteral("Efectivo"), QString(), dec("10"), julio);
-        const qint64 ultimo = valor(QStringLiteral("SELECT MAX(ID) FROM Brisolvek_Pagos")).toLongLong();
+        const qint64 ultimo = valor_interno(QStringLiteral("SELECT MAX(ID) FROM Brisolvek_Pagos")).toLongLong();
         ASSERT_TRUE(Tab_Pagos::eliminar_pago(ultimo, gasto));
         hijo<QPushButton>(*d, QStringLiteral("Command_Agregar"))->click();
-        EXPECT_EQ(valor(QStringLiteral("SELECT Proximo_Vencimiento FROM Brisolvek_Pagos WHERE ID = ?"), {gasto}), QStringLiteral("2024-06-01"));
+        EXPECT_EQ(valor_interno(QStringLiteral("SELECT Proximo_Vencimiento FROM Brisolvek_Pagos WHERE ID = ?"), {gasto}), QStringLiteral("2024-06-01"));
     }
     {
         auto d = abrir(QStringLiteral("MODIFICAR_FACTURA"), factura);
@@ -338,7 +335,7 @@ TEST_F(FrmPagosTest, GuardarEnCadaModo) {
         ASSERT_TRUE(ComprobacionSalida::comprobar(caja(*d, "Text_neto")));
         hijo<QPushButton>(*d, QStringLiteral("Command_Agregar"))->click();
         EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("Se modificaron los datos correctamente")});
-        EXPECT_EQ(valor(QStringLiteral("SELECT Total_Pago || '|' || Factura_numero FROM Brisolvek_Pagos WHERE ID = ?"), {factura}),
+        EXPECT_EQ(valor_interno(QStringLiteral("SELECT Total_Pago || '|' || Factura_numero FROM Brisolvek_Pagos WHERE ID = ?"), {factura}),
                   QStringLiteral("1200|00000123"));
     }
 }
@@ -367,12 +364,12 @@ TEST_F(FrmPagosTest, FacturaDesdePedidosYFacturaPagada) {
     hijo<QDateEdit>(*d, QStringLiteral("DTPicker_fecha_factura"))->setDate(QDate(2024, 3, 7));
     hijo<QPushButton>(*d, QStringLiteral("Command_Agregar"))->click();
     EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("Se agrego una Factura correctamente")});
-    const QString id = valor(QStringLiteral("SELECT ID FROM Brisolvek_Pagos WHERE Factura_numero = '00000245'"));
-    EXPECT_EQ(valor(QStringLiteral("SELECT Total_Pago || '|' || Medio_de_pago || '|' || IFNULL(Proximo_Vencimiento, 'NULL') || '|' || Proveedor "
+    const QString id = valor_interno(QStringLiteral("SELECT ID FROM Brisolvek_Pagos WHERE Factura_numero = '00000245'"));
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT Total_Pago || '|' || Medio_de_pago || '|' || IFNULL(Proximo_Vencimiento, 'NULL') || '|' || Proveedor "
                                    "FROM Brisolvek_Pagos WHERE ID = ?"),
                     {id}),
               QStringLiteral("1200.61|Banco|%1|Mayorista Ñandú").arg(QDate::currentDate().toString(Qt::ISODate)));
-    EXPECT_EQ(valor(QStringLiteral("SELECT Total_Pago || '|' || Fecha || '|' || Medio_de_pago FROM Brisolvek_Pagos WHERE ID_Factura_pagos = ?"),
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT Total_Pago || '|' || Fecha || '|' || Medio_de_pago FROM Brisolvek_Pagos WHERE ID_Factura_pagos = ?"),
                     {id}),
               QStringLiteral("-1200.61|2024-03-07|Banco"));
 }
@@ -416,7 +413,7 @@ TEST_F(FrmPagosTest, UnFalloNoSeInformaComoExito) {
     // Every new payment row fails: the paid expense leaves nothing behind.
     ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("CREATE TRIGGER falla_pago BEFORE INSERT ON Brisolvek_Pagos WHEN NEW.TIPO = 'PAGO' "
                                                           "BEGIN SELECT RAISE(ABORT, 'pago rechazado'); END"),
-                                           kInternal));
+                                           kConexionClientes));
     const int antes = filas();
     auto d = abrir(QStringLiteral("AGREGAR_GASTO"));
     caja(*d, "Text_Total_Gasto")->setText(QStringLiteral("1500"));

@@ -14,12 +14,11 @@
 #include "grid/listgrid.h"
 #include "support/bases_demo.h"
 #include "support/dialogos_guion.h"
+#include "support/ayudas_prueba.h"
 
 namespace {
 
 using Numeros::Decimal;
-
-Decimal dec(const char* texto) { return Decimal::leer_punto(QString::fromLatin1(texto)).value(); }
 
 QString vencimiento(qint64 id) {
     return DB_Functions::obtener_valor(QStringLiteral("SELECT Proximo_Vencimiento FROM Brisolvek_Pagos WHERE ID = ?"), QStringLiteral("Internal"),

@@ -7,12 +7,11 @@
 #include "accounts/tab_pagos_almacen.h"
 #include "support/bases_demo.h"
 #include "support/dialogos_guion.h"
+#include "support/ayudas_prueba.h"
 
 namespace {
 
 using Numeros::Decimal;
-
-Decimal dec(const char* texto) { return Decimal::leer_punto(QString::fromLatin1(texto)).value(); }
 
 class ListadoPagosTest : public ::testing::Test {
 protected:

@@ -6,14 +6,11 @@
 #include "core/db_functions.h"
 #include "support/bases_demo.h"
 #include "support/dialogos_guion.h"
+#include "support/ayudas_prueba.h"
 
 namespace {
 
 using namespace Registro_Clipro;
-
-QString valor(const QString& sql, const DB_Functions::Parametros& p = {}) {
-    return DB_Functions::obtener_valor(sql, QStringLiteral("Internal"), p);
-}
 
 void registrar(const QString& nombre, const QString& cuit, const QString& direccion, const QVariant& tipoRecord,
                const QString& tipoDoc = QStringLiteral("CUIT")) {
@@ -97,8 +94,8 @@ TEST_F(RegistroCliproTest, InsertarYModificarGuardanLoEscritoYElDescuentoComoNum
     r.descuento = QStringLiteral("12,5");
     r.email = QStringLiteral("a@b.c");
     ASSERT_TRUE(insertar(r));
-    const QString id = valor(QStringLiteral("SELECT ID FROM Brisolvek_clientes WHERE NOMBRE = ?"), {r.nombre});
-    EXPECT_EQ(valor(QStringLiteral("SELECT DESCUENTO || '|' || IFNULL(TELEFONO, 'null') || '|' || IFNULL(BORRABLE, 'null') || '|' || TIPO_DOC "
+    const QString id = valor_interno(QStringLiteral("SELECT ID FROM Brisolvek_clientes WHERE NOMBRE = ?"), {r.nombre});
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT DESCUENTO || '|' || IFNULL(TELEFONO, 'null') || '|' || IFNULL(BORRABLE, 'null') || '|' || TIPO_DOC "
                                    "FROM Brisolvek_clientes WHERE ID = ?"),
                     {id}),
               QStringLiteral("12.5|null||DNI"));
@@ -111,7 +108,7 @@ TEST_F(RegistroCliproTest, InsertarYModificarGuardanLoEscritoYElDescuentoComoNum
     leido.descuento = QStringLiteral("abc");
     leido.telefono = QStringLiteral("011 'interno' 2");
     ASSERT_TRUE(modificar(id.toLongLong(), leido));
-    EXPECT_EQ(valor(QStringLiteral("SELECT DESCUENTO || '|' || TELEFONO || '|' || BORRABLE FROM Brisolvek_clientes WHERE ID = ?"), {id}),
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT DESCUENTO || '|' || TELEFONO || '|' || BORRABLE FROM Brisolvek_clientes WHERE ID = ?"), {id}),
               QStringLiteral("0.0|011 'interno' 2|"));
 }
 
@@ -124,8 +121,8 @@ TEST(RegistroCliproReglas, ReglasDeLosCampos) {
     EXPECT_EQ(condicion_mostrada(QString()), kConsumidorFinal);
     EXPECT_FALSE(lleva_descuento(kProveedorMercaderia));
     EXPECT_TRUE(lleva_descuento(QStringLiteral("Proveedor Servicios")));
-    EXPECT_FALSE(es_borrable(QStringLiteral("N")));
-    EXPECT_TRUE(es_borrable(QString()));
+    EXPECT_FALSE(Registro_Clipro::es_borrable(QStringLiteral("N")));
+    EXPECT_TRUE(Registro_Clipro::es_borrable(QString()));
     EXPECT_EQ(condiciones_iva().size(), 7);
     EXPECT_EQ(condiciones_iva_alta().size(), 6);
     EXPECT_FALSE(condiciones_iva_alta().contains(QStringLiteral("A - IVA NO ALCANZADO")));

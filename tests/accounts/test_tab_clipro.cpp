@@ -19,14 +19,11 @@
 #include "shell/frmmain.h"
 #include "support/bases_demo.h"
 #include "support/dialogos_guion.h"
+#include "support/ayudas_prueba.h"
 
 namespace {
 
 using Respuesta = Dialogos::Respuesta;
-
-QString valor(const QString& sql, const DB_Functions::Parametros& p = {}) {
-    return DB_Functions::obtener_valor(sql, QStringLiteral("Internal"), p);
-}
 
 qint64 registrar(const QString& columnas, const DB_Functions::Parametros& valores) {
     QStringList marcas;
@@ -34,7 +31,7 @@ qint64 registrar(const QString& columnas, const DB_Functions::Parametros& valore
     EXPECT_TRUE(DB_Functions::ejecutar_sql(
         QStringLiteral("INSERT INTO Brisolvek_clientes (") + columnas + QStringLiteral(") VALUES (") + marcas.join(',') + QLatin1Char(')'),
         QStringLiteral("Internal"), valores));
-    return valor(QStringLiteral("SELECT MAX(ID) FROM Brisolvek_clientes")).toLongLong();
+    return valor_interno(QStringLiteral("SELECT MAX(ID) FROM Brisolvek_clientes")).toLongLong();
 }
 
 class TabCliproTest : public ::testing::Test {
@@ -80,7 +77,7 @@ TEST_F(TabCliproTest, AlInicioElPanelEstaVacioYSalvarSoloPideUnaSeleccion) {
 
     c().Command_clipro_salvar->click();
     EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("Seleccione un cliente / proveedor a modificar.")});
-    EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM Brisolvek_clientes WHERE DESCUENTO = 0")), QStringLiteral("1"));
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT count(*) FROM Brisolvek_clientes WHERE DESCUENTO = 0")), QStringLiteral("1"));
 }
 
 TEST_F(TabCliproTest, SinSusLlamadasLosControlesDeLaSolapaQuedanDeshabilitados) {
@@ -135,7 +132,7 @@ TEST_F(TabCliproTest, UnProveedorDeLaImportacionCargaSinDescuentoNiBorrarYSeGuar
     dialogos.respuestas = {Respuesta::Si};
     c().Command_clipro_salvar->click();
     EXPECT_EQ(dialogos.mensajes().value(1), QStringLiteral("Se modificaron los datos seleccionados."));
-    EXPECT_EQ(valor(QStringLiteral("SELECT DESCUENTO || '|' || DIRECCION || '|' || TIPO_DOC || '|' || BORRABLE FROM Brisolvek_clientes "
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT DESCUENTO || '|' || DIRECCION || '|' || TIPO_DOC || '|' || BORRABLE FROM Brisolvek_clientes "
                                    "WHERE NOMBRE = 'Distribuidora Ñandú'")),
               QStringLiteral("0.0|Ruta 3 km 40|CUIT|N"));
     EXPECT_FALSE(c().Command_clipro_salvar->isEnabled());
@@ -154,7 +151,7 @@ TEST_F(TabCliproTest, UnDescuentoConComaSeGuardaYLaGrillaConservaSuTexto) {
     EXPECT_EQ(dialogos.mensajes().value(0),
               QStringLiteral("¿Está seguro que modificar los datos de 'Zapata Luis Ángel' con DNI '20-12345678-6'? Los datos asociados a "
                              "las facturas ya cargadas al sistema no se veran impactados."));
-    EXPECT_EQ(valor(QStringLiteral("SELECT DESCUENTO || '|' || NOMBRE FROM Brisolvek_clientes WHERE CUIT = '20-12345678-6'")),
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT DESCUENTO || '|' || NOMBRE FROM Brisolvek_clientes WHERE CUIT = '20-12345678-6'")),
               QStringLiteral("7.5|Zapata Luis Ángel"));
     EXPECT_EQ(g.CellText(0, 2), QStringLiteral("Zapata Luis"));
 }
@@ -198,7 +195,7 @@ TEST_F(TabCliproTest, EliminarPreguntaYSoloConSiBorraElRegistroYSuFila) {
     ASSERT_EQ(g.Rows(), 2);
     dialogos.respuestas = {Respuesta::No};
     c().Command_clipro_borrar->click();
-    EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM Brisolvek_clientes")), QStringLiteral("3"));
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT count(*) FROM Brisolvek_clientes")), QStringLiteral("3"));
 
     dialogos.llamadas.clear();
     dialogos.respuestas = {Respuesta::Si};
@@ -208,7 +205,7 @@ TEST_F(TabCliproTest, EliminarPreguntaYSoloConSiBorraElRegistroYSuFila) {
               QStringLiteral("¿Está seguro que desea eliminar los datos de 'García Inés' con CUIT '30111222'? Los datos asociados a las "
                              "facturas ya cargadas al sistema no se veran impactados."));
     EXPECT_EQ(dialogos.llamadas[1].texto, QStringLiteral("Se eliminaron los datos seleccionados."));
-    EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM Brisolvek_clientes WHERE NOMBRE = 'García Inés'")), QStringLiteral("0"));
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT count(*) FROM Brisolvek_clientes WHERE NOMBRE = 'García Inés'")), QStringLiteral("0"));
     ASSERT_EQ(g.Rows(), 1);
     EXPECT_EQ(g.CellText(0, 2), QStringLiteral("Zapata Luis"));
 }

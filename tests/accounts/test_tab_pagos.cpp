@@ -19,12 +19,11 @@
 #include "shell/frmmain.h"
 #include "support/bases_demo.h"
 #include "support/dialogos_guion.h"
+#include "support/ayudas_prueba.h"
 
 namespace {
 
 using Numeros::Decimal;
-
-Decimal dec(const char* texto) { return Decimal::leer_punto(QString::fromLatin1(texto)).value(); }
 
 class TabPagosTest : public ::testing::Test {
 protected:

@@ -9,20 +9,18 @@
 #include "core/log.h"
 #include "support/bases_demo.h"
 #include "support/dialogos_guion.h"
+#include "support/ayudas_prueba.h"
 
 namespace {
 
 using namespace Tab_Pagos;
 
-const QString kInternal = QStringLiteral("Internal");
 
 Decimal de(const char* texto) { return Decimal::leer_punto(QString::fromLatin1(texto)).value(); }
 
-QString valor(const QString& sql, const DB_Functions::Parametros& p = {}) { return DB_Functions::obtener_valor(sql, kInternal, p); }
-
 // One row of the ledger as the fields the tests look at, joined by "|".
 QString fila(qint64 id) {
-    return valor(QStringLiteral("SELECT TIPO || '|' || IFNULL(Proveedor,'') || '|' || IFNULL(Medio_de_pago,'') || '|' || "
+    return valor_interno(QStringLiteral("SELECT TIPO || '|' || IFNULL(Proveedor,'') || '|' || IFNULL(Medio_de_pago,'') || '|' || "
                                 "IFNULL(Medio_de_pago_origen,'') || '|' || Pagado || '|' || IFNULL(Notas,'') || '|' || Total_Pago || "
                                 "'|' || typeof(Total_Pago) || '|' || IFNULL(ID_Factura_pagos,'') FROM Brisolvek_Pagos WHERE ID = ?"),
                  {id});
@@ -33,12 +31,12 @@ QString texto_log() {
     return archivo.open(QIODevice::ReadOnly) ? QString::fromUtf8(archivo.readAll()) : QString();
 }
 
-int cantidad_filas() { return valor(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_Pagos")).toInt(); }
+int cantidad_filas() { return valor_interno(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_Pagos")).toInt(); }
 
 // What an entry still owes, added as integers the way the ledger's readers add it.
 Decimal debe(qint64 id) {
     return Decimal::de_diezmilesimos(
-        valor(QStringLiteral("SELECT SUM(CAST(ROUND(Total_Pago * 10000) AS INTEGER)) FROM Brisolvek_Pagos WHERE ID = ? OR ID_Factura_pagos = ?"),
+        valor_interno(QStringLiteral("SELECT SUM(CAST(ROUND(Total_Pago * 10000) AS INTEGER)) FROM Brisolvek_Pagos WHERE ID = ? OR ID_Factura_pagos = ?"),
               {id, id})
             .toLongLong());
 }
@@ -66,7 +64,7 @@ void fallar_pagos(const char* condicion) {
     ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("CREATE TRIGGER falla_pago BEFORE INSERT ON Brisolvek_Pagos WHEN NEW.TIPO = 'PAGO' "
                                                           "AND (%1) BEGIN SELECT RAISE(ABORT, 'pago rechazado'); END")
                                                .arg(QString::fromLatin1(condicion)),
-                                           kInternal));
+                                           kConexionClientes));
 }
 
 class TabPagosAlmacenTest : public ::testing::Test {
@@ -84,14 +82,14 @@ TEST_F(TabPagosAlmacenTest, SignosYTextosDeTotalPago) {
     EXPECT_EQ(agregar_pago(gasto, QDate(2024, 3, 6), QStringLiteral("Alquiler"), QStringLiteral("Inmobiliaria"), QStringLiteral("Banco"),
                            QStringLiteral("a cuenta"), de("1000"), vence),
               QString());
-    const qint64 pago = valor(QStringLiteral("SELECT MAX(ID) FROM Brisolvek_Pagos")).toLongLong();
+    const qint64 pago = valor_interno(QStringLiteral("SELECT MAX(ID) FROM Brisolvek_Pagos")).toLongLong();
     const qint64 factura = agregar_factura(factura_de_ejemplo()).toLongLong();
     ASSERT_GT(factura, 0);
     const qint64 b = agregar_transferencia(QDate(2024, 3, 7), QStringLiteral("Banco"), QStringLiteral("Efectivo"), de("300.25"),
                                            QString())
                          .toLongLong();
     ASSERT_GT(b, 0);
-    const qint64 a = valor(QStringLiteral("SELECT ID_Factura_pagos FROM Brisolvek_Pagos WHERE ID = ?"), {b}).toLongLong();
+    const qint64 a = valor_interno(QStringLiteral("SELECT ID_Factura_pagos FROM Brisolvek_Pagos WHERE ID = ?"), {b}).toLongLong();
 
     struct Caso { qint64 id; QString fila; };
     const Caso casos[] = {
@@ -103,9 +101,9 @@ TEST_F(TabPagosAlmacenTest, SignosYTextosDeTotalPago) {
     };
     for (const Caso& c : casos) EXPECT_EQ(fila(c.id), c.fila) << c.id;
     // The transfer's payments: A's leaves its method, B's comes into the other one.
-    EXPECT_EQ(valor(QStringLiteral("SELECT Medio_de_pago || '|' || Total_Pago FROM Brisolvek_Pagos WHERE TIPO = 'PAGO' AND ID_Factura_pagos = ?"), {a}),
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT Medio_de_pago || '|' || Total_Pago FROM Brisolvek_Pagos WHERE TIPO = 'PAGO' AND ID_Factura_pagos = ?"), {a}),
               QStringLiteral("Banco|-300.25"));
-    EXPECT_EQ(valor(QStringLiteral("SELECT Medio_de_pago || '|' || Total_Pago FROM Brisolvek_Pagos WHERE TIPO = 'PAGO' AND ID_Factura_pagos = ?"), {b}),
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT Medio_de_pago || '|' || Total_Pago FROM Brisolvek_Pagos WHERE TIPO = 'PAGO' AND ID_Factura_pagos = ?"), {b}),
               QStringLiteral("Efectivo|300.25"));
     EXPECT_EQ(debe(gasto), de("500"));
     EXPECT_TRUE(dialogos.llamadas.isEmpty());
@@ -120,10 +118,10 @@ TEST_F(TabPagosAlmacenTest, LaFacturaGuardaSusDecimalesTambienTrasEditarla) {
         "|| '|' || CAST(ROUND(factura_otrosImpuestos * 10000) AS INTEGER) || '|' || CAST(ROUND(factura_descuentos * 10000) AS INTEGER) "
         "FROM Brisolvek_Pagos WHERE ID = ?");
     const QString esperado = QStringLiteral("1200.61|10005000|2101100|0|100000");
-    EXPECT_EQ(valor(componentes, {id}), esperado);
+    EXPECT_EQ(valor_interno(componentes, {id}), esperado);
     for (int vez = 0; vez < 3; ++vez) EXPECT_EQ(modificar_factura(id, f), QString::number(id));
-    EXPECT_EQ(valor(componentes, {id}), esperado);
-    EXPECT_EQ(valor(QStringLiteral("SELECT factura_numero || '|' || Fecha || '|' || proximo_vencimiento FROM Brisolvek_Pagos WHERE ID = ?"), {id}),
+    EXPECT_EQ(valor_interno(componentes, {id}), esperado);
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT factura_numero || '|' || Fecha || '|' || proximo_vencimiento FROM Brisolvek_Pagos WHERE ID = ?"), {id}),
               QStringLiteral("00001234|2024-03-05|2024-04-05"));
 }
 
@@ -141,7 +139,7 @@ TEST_F(TabPagosAlmacenTest, EditarDejaPagadoTipoYVinculos) {
                               QStringLiteral("corregido"), de("812.5"), QDate(2024, 6, 1)),
               QString::number(gasto));
     EXPECT_EQ(fila(gasto), QStringLiteral("GASTO|Edenor S.A.|Banco||Si|corregido|812.5|text|"));
-    EXPECT_EQ(valor(pagos, {gasto}), QStringLiteral("1"));
+    EXPECT_EQ(valor_interno(pagos, {gasto}), QStringLiteral("1"));
 
     DatosFactura cambiada = factura_de_ejemplo();
     cambiada.iva = de("0.01");
@@ -158,7 +156,7 @@ TEST_F(TabPagosAlmacenTest, LasNotasConComillaQuedanIgualesEnLasCuatroFilas) {
     const qint64 b = agregar_transferencia(QDate(2024, 3, 5), QStringLiteral("Banco"), QStringLiteral("Efectivo"), de("300"), notas)
                          .toLongLong();
     ASSERT_GT(b, 0);
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_Pagos WHERE Notas = ? AND Fecha = '2024-03-05'"), {notas}),
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_Pagos WHERE Notas = ? AND Fecha = '2024-03-05'"), {notas}),
               QStringLiteral("4"));
     EXPECT_EQ(cantidad_filas(), 4);
 }
@@ -205,7 +203,7 @@ TEST_F(TabPagosAlmacenTest, UnGastoPagadoSeGuardaConSuPagoYSuVencimiento) {
     ASSERT_GT(id, 0);
     EXPECT_EQ(cantidad_filas(), 2);
     EXPECT_TRUE(debe(id).es_cero());
-    EXPECT_EQ(valor(QStringLiteral("SELECT proximo_vencimiento FROM Brisolvek_Pagos WHERE ID = ?"), {id}), QStringLiteral("2024-04-01"));
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT proximo_vencimiento FROM Brisolvek_Pagos WHERE ID = ?"), {id}), QStringLiteral("2024-04-01"));
 }
 
 TEST_F(TabPagosAlmacenTest, UnPagoSinVencimientoPoneElDeHoyEnAmbasFilas) {
@@ -214,7 +212,7 @@ TEST_F(TabPagosAlmacenTest, UnPagoSinVencimientoPoneElDeHoyEnAmbasFilas) {
     EXPECT_EQ(agregar_pago(id, QDate(2024, 3, 5), QString(), QString(), QString(), QString(), de("100"), vence), QString());
     EXPECT_EQ(vence, QDate::currentDate());
     const QString hoy = QDate::currentDate().toString(Qt::ISODate);
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_Pagos WHERE proximo_vencimiento = ?"), {hoy}), QStringLiteral("2"));
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_Pagos WHERE proximo_vencimiento = ?"), {hoy}), QStringLiteral("2"));
 }
 
 TEST_F(TabPagosAlmacenTest, TresDecimosPagadosComoUnoYDosNoDebenNada) {
@@ -228,7 +226,7 @@ TEST_F(TabPagosAlmacenTest, TresDecimosPagadosComoUnoYDosNoDebenNada) {
     // Read back from the store's texts and added exactly.
     Decimal pagado;
     const DB_Functions::Filas pagos = DB_Functions::obtener_filas(
-        QStringLiteral("SELECT Total_Pago FROM Brisolvek_Pagos WHERE ID_Factura_pagos = ?"), kInternal, {id});
+        QStringLiteral("SELECT Total_Pago FROM Brisolvek_Pagos WHERE ID_Factura_pagos = ?"), kConexionClientes, {id});
     ASSERT_TRUE(pagos.es_tabla());
     for (int i = 0; i < pagos.cantidad_filas(); ++i) pagado -= Decimal::leer_punto(pagos.valor(0, i).toString()).value();
     EXPECT_EQ(pagado, de("0.3"));
@@ -241,7 +239,7 @@ TEST_F(TabPagosAlmacenTest, EliminarUnaTransferenciaDesdeCualquieraDeSusFilas) {
     for (const bool desdeLaSegunda : {false, true}) {
         const qint64 b = agregar_transferencia(QDate(2024, 3, 5), QStringLiteral("Banco"), QStringLiteral("Efectivo"), de("300"), QString())
                              .toLongLong();
-        const qint64 a = valor(QStringLiteral("SELECT ID_Factura_pagos FROM Brisolvek_Pagos WHERE ID = ?"), {b}).toLongLong();
+        const qint64 a = valor_interno(QStringLiteral("SELECT ID_Factura_pagos FROM Brisolvek_Pagos WHERE ID = ?"), {b}).toLongLong();
         ASSERT_EQ(cantidad_filas(), 5);
         EXPECT_TRUE(eliminar_transferencia(desdeLaSegunda ? b : a));
         EXPECT_EQ(cantidad_filas(), 1) << desdeLaSegunda;
@@ -257,7 +255,7 @@ TEST_F(TabPagosAlmacenTest, EliminarUnaEntradaSeLlevaSusPagosYNadaMas) {
         agregar_pago(id, QDate(2024, 3, 5), QString(), QString(), QString(), QString(), de("100"), vence);
     EXPECT_TRUE(eliminar_entrada(uno));
     EXPECT_EQ(cantidad_filas(), 2);
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_Pagos WHERE ID = ? OR ID_Factura_pagos = ?"), {otro, otro}),
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_Pagos WHERE ID = ? OR ID_Factura_pagos = ?"), {otro, otro}),
               QStringLiteral("2"));
 }
 
@@ -266,30 +264,30 @@ TEST_F(TabPagosAlmacenTest, BorrarUnPagoDevuelveElVencimientoDelUltimoQueQueda) 
     const qint64 otra = agregar_factura(factura_de_ejemplo()).toLongLong();
     QDate abril(2024, 4, 1), mayo(2024, 5, 1), junio(2024, 6, 1);
     agregar_pago(factura, QDate(2024, 3, 1), QString(), QString(), QStringLiteral("Efectivo"), QString(), de("400"), abril);
-    const qint64 cuatrocientos = valor(QStringLiteral("SELECT MAX(ID) FROM Brisolvek_Pagos")).toLongLong();
+    const qint64 cuatrocientos = valor_interno(QStringLiteral("SELECT MAX(ID) FROM Brisolvek_Pagos")).toLongLong();
     agregar_pago(factura, QDate(2024, 3, 10), QString(), QString(), QStringLiteral("Banco"), QString(), de("600"), mayo);
-    const qint64 seiscientos = valor(QStringLiteral("SELECT MAX(ID) FROM Brisolvek_Pagos")).toLongLong();
+    const qint64 seiscientos = valor_interno(QStringLiteral("SELECT MAX(ID) FROM Brisolvek_Pagos")).toLongLong();
     // A newer payment of another entry plays no part.
     agregar_pago(otra, QDate(2024, 3, 11), QString(), QString(), QStringLiteral("Banco"), QString(), de("1"), junio);
     const QString vence = QStringLiteral("SELECT proximo_vencimiento FROM Brisolvek_Pagos WHERE ID = ?");
-    ASSERT_EQ(valor(vence, {factura}), QStringLiteral("2024-05-01"));
+    ASSERT_EQ(valor_interno(vence, {factura}), QStringLiteral("2024-05-01"));
     EXPECT_TRUE(debe(factura) == de("200.61"));
 
     EXPECT_TRUE(eliminar_pago(seiscientos, factura));
-    EXPECT_EQ(valor(vence, {factura}), QStringLiteral("2024-04-01"));
+    EXPECT_EQ(valor_interno(vence, {factura}), QStringLiteral("2024-04-01"));
     EXPECT_EQ(debe(factura), de("800.61"));
     // The last one: the entry keeps the date it has.
     EXPECT_TRUE(eliminar_pago(cuatrocientos, factura));
-    EXPECT_EQ(valor(vence, {factura}), QStringLiteral("2024-04-01"));
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_Pagos WHERE ID_Factura_pagos = ?"), {factura}), QStringLiteral("0"));
-    EXPECT_EQ(valor(vence, {otra}), QStringLiteral("2024-06-01"));
+    EXPECT_EQ(valor_interno(vence, {factura}), QStringLiteral("2024-04-01"));
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_Pagos WHERE ID_Factura_pagos = ?"), {factura}), QStringLiteral("0"));
+    EXPECT_EQ(valor_interno(vence, {otra}), QStringLiteral("2024-06-01"));
     EXPECT_TRUE(dialogos.llamadas.isEmpty());
 }
 
 TEST_F(TabPagosAlmacenTest, LosIndicesSeCreanUnaSolaVezSinAvisar) {
     crear_indices();
     crear_indices();
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Brisolvek_Pagos' "
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Brisolvek_Pagos' "
                                    "AND name IN ('Brisolvek_Pagos_ID_Factura_pagos', 'Brisolvek_Pagos_Fecha')")),
               QStringLiteral("2"));
     EXPECT_TRUE(dialogos.llamadas.isEmpty());

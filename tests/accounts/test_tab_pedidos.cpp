@@ -21,13 +21,11 @@
 #include "shell/frmmain.h"
 #include "support/bases_demo.h"
 #include "support/dialogos_guion.h"
+#include "support/ayudas_prueba.h"
 
 namespace {
 
 using Respuesta = Dialogos::Respuesta;
-const QString kCliente = QStringLiteral("Internal");
-
-QString valor(const QString& sql) { return DB_Functions::obtener_valor(sql, kCliente); }
 
 class TabPedidosTest : public ::testing::Test {
 protected:
@@ -51,7 +49,7 @@ protected:
         ASSERT_TRUE(DB_Functions::ejecutar_sql(
             QStringLiteral("INSERT INTO Brisolvek_pedidos (Proveedor, Grupo, Codigo, Descripcion, Marca, Precio, Descuento, Cantidad, Fecha, "
                            "Estado, unidaddemedida) VALUES (?, 'G', ?, 'Art', 'M', ?, 0, ?, '01/01/2024', ?, 'u')"),
-            kCliente, {proveedor, codigo, precio, cantidad, estado}));
+            kConexionClientes, {proveedor, codigo, precio, cantidad, estado}));
     }
     void filtrar(const QString& proveedor, const QString& estado) {
         QComboBox* c = p().ComboBox_Pedidos_Proveedores;
@@ -142,14 +140,14 @@ TEST_F(TabPedidosTest, AgregarDesdeElPanel) {
     ASSERT_TRUE(frmMain::enganches().agregar_pedido);
     frmMain::enganches().agregar_pedido(*ventana, id);
     frmMain::enganches().agregar_pedido(*ventana, id);
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_pedidos")), QStringLiteral("2"));
-    EXPECT_EQ(valor(QStringLiteral("SELECT Codigo || '|' || Precio || '|' || Descuento || '|' || Cantidad || '|' || Estado || '|' || Fecha "
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_pedidos")), QStringLiteral("2"));
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT Codigo || '|' || Precio || '|' || Descuento || '|' || Cantidad || '|' || Estado || '|' || Fecha "
                                    "FROM Brisolvek_pedidos LIMIT 1")),
               codigo + QStringLiteral("|85.5|14.5|0|Pedido Pendiente|") + Regional::fecha_corta(QDate::currentDate()));
     // An identifier with no article (or not a number) adds nothing.
     frmMain::enganches().agregar_pedido(*ventana, QStringLiteral("999999999"));
     frmMain::enganches().agregar_pedido(*ventana, QStringLiteral("1 OR 1=1"));
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_pedidos")), QStringLiteral("2"));
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_pedidos")), QStringLiteral("2"));
     // Shown unchecked at the next search.
     filtrar(QStringLiteral("Todos"), QStringLiteral("Pedido Pendiente"));
     ASSERT_EQ(g().Rows(), 2);
@@ -168,7 +166,7 @@ TEST_F(TabPedidosTest, CambioDeEstado) {
     p().Command1->click();
     EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("Se movieron 2 articulos al estado \"Pedido\".")});
     const QString hoy = Regional::fecha_corta(QDate::currentDate());
-    EXPECT_EQ(valor(QStringLiteral("SELECT GROUP_CONCAT(Codigo || ':' || Estado || ':' || Fecha, ',') FROM (SELECT * FROM Brisolvek_pedidos "
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT GROUP_CONCAT(Codigo || ':' || Estado || ':' || Fecha, ',') FROM (SELECT * FROM Brisolvek_pedidos "
                                    "WHERE Codigo LIKE 'a%' ORDER BY Codigo)")),
               QStringLiteral("a1:Pedido:%1,a2:Pedido:%1,a3:Pedido Pendiente:01/01/2024").arg(hoy));
 
@@ -187,7 +185,7 @@ TEST_F(TabPedidosTest, CambioDeEstado) {
     dialogos.llamadas.clear();
     p().Command_confirmar_pedido->click();
     EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("Se movio 1 articulo al estado \"Entregado\".")});
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_pedidos WHERE Estado = 'Entregado'")), QStringLiteral("2"));
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_pedidos WHERE Estado = 'Entregado'")), QStringLiteral("2"));
 
     // "Entregado" in row 0 is refused whatever is checked.
     filtrar(QStringLiteral("A"), QStringLiteral("Entregado"));
@@ -196,7 +194,7 @@ TEST_F(TabPedidosTest, CambioDeEstado) {
     Tab_Pedidos::confirmar_pedido(*ventana);
     EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("Los artículos en estado \"Entregado\" no pueden confirmarse nuevamente. Seleccione "
                                                               "otro estado e intente nuevamente.")});
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_pedidos WHERE Estado = 'Entregado'")), QStringLiteral("2"));
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_pedidos WHERE Estado = 'Entregado'")), QStringLiteral("2"));
 }
 
 TEST_F(TabPedidosTest, PasoDeEstadoTodoONada) {
@@ -208,9 +206,9 @@ TEST_F(TabPedidosTest, PasoDeEstadoTodoONada) {
     // The second line's update fails: neither line moves.
     ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("CREATE TRIGGER falla BEFORE UPDATE ON Brisolvek_pedidos WHEN OLD.Codigo = 'a2' "
                                                           "BEGIN SELECT RAISE(ABORT, 'no'); END"),
-                                           kCliente));
+                                           kConexionClientes));
     p().Command1->click();
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_pedidos WHERE Estado = 'Pedido Pendiente'")), QStringLiteral("2"));
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_pedidos WHERE Estado = 'Pedido Pendiente'")), QStringLiteral("2"));
 }
 
 TEST_F(TabPedidosTest, Eliminar) {
@@ -229,13 +227,13 @@ TEST_F(TabPedidosTest, Eliminar) {
     ASSERT_EQ(dialogos.llamadas.size(), 1);
     EXPECT_EQ(dialogos.llamadas[0].texto, QStringLiteral("Está a punto de borrar 2 artículos de sus pedidos. ¿Está seguro que desea continuar?"));
     EXPECT_EQ(dialogos.llamadas[0].titulo, QStringLiteral("Eliminar datos de Pedidos"));
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_pedidos")), QStringLiteral("3"));
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_pedidos")), QStringLiteral("3"));
 
     dialogos.llamadas.clear();
     dialogos.respuestas = {Respuesta::Si};
     p().Cmd_Pedidos_removeall->click();
     EXPECT_EQ(dialogos.mensajes().value(1), QStringLiteral("Se eliminaron 2 artículos de sus pedidos."));
-    EXPECT_EQ(valor(QStringLiteral("SELECT GROUP_CONCAT(Codigo) FROM Brisolvek_pedidos")), QStringLiteral("a3"));
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT GROUP_CONCAT(Codigo) FROM Brisolvek_pedidos")), QStringLiteral("a3"));
     EXPECT_EQ(g().Rows(), 1);
 
     g().SetRowChecked(0, false);
@@ -259,7 +257,7 @@ TEST_F(TabPedidosTest, EdicionDePrecioYCantidad) {
     EXPECT_EQ(editar(7, QStringLiteral("3")), QStringLiteral("3"));
     EXPECT_EQ(g().CellText(0, 8), QStringLiteral("7,5"));
     EXPECT_TRUE(g().RowChecked(0));
-    EXPECT_EQ(valor(QStringLiteral("SELECT Precio || '|' || Cantidad FROM Brisolvek_pedidos")), QStringLiteral("2.5|3"));
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT Precio || '|' || Cantidad FROM Brisolvek_pedidos")), QStringLiteral("2.5|3"));
 
     // Not a number (typed or pasted): refused, the cell and the row stay as they were.
     for (const auto& [columna, texto] : {std::pair{6, QStringLiteral("1,,2")}, std::pair{7, QStringLiteral("2a")}, std::pair{7, QStringLiteral("1,5")}}) {
@@ -267,7 +265,7 @@ TEST_F(TabPedidosTest, EdicionDePrecioYCantidad) {
         EXPECT_EQ(editar(columna, texto), columna == 6 ? QStringLiteral("2,5") : QStringLiteral("3"));
         EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("Hay un error en los datos ingresados. El formato no es numérico.")});
     }
-    EXPECT_EQ(valor(QStringLiteral("SELECT Precio || '|' || Cantidad FROM Brisolvek_pedidos")), QStringLiteral("2.5|3"));
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT Precio || '|' || Cantidad FROM Brisolvek_pedidos")), QStringLiteral("2.5|3"));
 
     // Quantity 0: total 0, unchecked.
     editar(7, QStringLiteral("0"));
@@ -276,7 +274,7 @@ TEST_F(TabPedidosTest, EdicionDePrecioYCantidad) {
 
     // A failed update puts the cell back.
     ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("CREATE TRIGGER falla BEFORE UPDATE ON Brisolvek_pedidos BEGIN SELECT RAISE(ABORT, 'no'); END"),
-                                           kCliente));
+                                           kConexionClientes));
     EXPECT_EQ(editar(7, QStringLiteral("9")), QStringLiteral("0"));
     EXPECT_EQ(g().CellText(0, 7), QStringLiteral("0"));
     EXPECT_EQ(g().CellText(0, 8), QStringLiteral("0"));
@@ -326,7 +324,7 @@ TEST_F(TabPedidosTest, AsociarFactura) {
     EXPECT_EQ(tipo, QStringLiteral("AGREGAR_FACTURA"));
     EXPECT_EQ(proveedor, QStringLiteral("Proveedor X"));
     EXPECT_EQ(destino, QStringLiteral("Compra de mercadería"));
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_pedidos")), QStringLiteral("1"));
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_pedidos")), QStringLiteral("1"));
 }
 
 }  // namespace

@@ -10,10 +10,11 @@
 #include "carts/grilla_carrito.h"
 #include "core/ini.h"
 #include "support/grilla_prueba.h"
+#include "support/ayudas_prueba.h"
 
 namespace CarritosPrueba {
 
-inline QString t(const char* texto) { return QString::fromUtf8(texto); }
+using ::t;
 
 // Writes settings of the section PARAMETROS.
 inline void ajustes(std::initializer_list<std::pair<const char*, const char*>> pares) {

@@ -11,13 +11,12 @@
 #include "core/errores.h"
 #include "documento_word_prueba.h"
 #include "support/carpeta_temporal.h"
+#include "support/ayudas_prueba.h"
 
 using namespace Documento_Word;
 using namespace DocumentoWordPrueba;
 
 namespace {
-
-QString t(const char* texto) { return QString::fromUtf8(texto); }
 
 // Split over three runs, with a proofing mark and a bookmark between the pieces.
 const char* kFechaPartida =

@@ -9,13 +9,12 @@
 #include "support/base_listas_prueba.h"
 #include "support/carpeta_temporal.h"
 #include "support/dialogos_guion.h"
+#include "support/ayudas_prueba.h"
 
 using namespace General_Functions;
 using namespace Internet_functions;
 
 namespace {
-
-QString q(const char* texto) { return QString::fromUtf8(texto); }
 
 TEST(CodificarUrl, CaracteresConservadosYEscapesWindows1252) {
     const std::pair<const char*, const char*> casos[] = {
@@ -32,7 +31,7 @@ TEST(CodificarUrl, CaracteresConservadosYEscapesWindows1252) {
         {"#@,;\"'", "%23%40%2C%3B%22%27"},
         {"https://x.com/a.php?b=1&c=(d){e}~$_-", "https://x.com/a.php?b=1&c=(d){e}~$_-"},
     };
-    for (const auto& [texto, esperado] : casos) EXPECT_EQ(codificar_url(q(texto)), q(esperado)) << texto;
+    for (const auto& [texto, esperado] : casos) EXPECT_EQ(codificar_url(t(texto)), t(esperado)) << texto;
 }
 
 TEST(EntidadesHtml, Codificar) {
@@ -46,7 +45,7 @@ TEST(EntidadesHtml, Codificar) {
         {"\u00a0\u00ad", "\u00a0\u00ad"},   // no-break space and soft hyphen stay
         {"¡¿ÿ×÷", "&iexcl;&iquest;&yuml;&times;&divide;"},
     };
-    for (const auto& [texto, esperado] : casos) EXPECT_EQ(html_entities_encode(q(texto)), q(esperado)) << texto;
+    for (const auto& [texto, esperado] : casos) EXPECT_EQ(html_entities_encode(t(texto)), t(esperado)) << texto;
 }
 
 TEST(EntidadesHtml, Decodificar) {
@@ -59,7 +58,7 @@ TEST(EntidadesHtml, Decodificar) {
         {"&lt;&nbsp;&#233;", "&lt;&nbsp;&#233;"},
         {"SANTA F&Eacute;", "SANTA FÉ"},
     };
-    for (const auto& [texto, esperado] : casos) EXPECT_EQ(html_entities_decode(q(texto)), q(esperado)) << texto;
+    for (const auto& [texto, esperado] : casos) EXPECT_EQ(html_entities_decode(t(texto)), t(esperado)) << texto;
 }
 
 TEST(EntidadesHtml, IdaYVueltaDeTodoElConjunto) {

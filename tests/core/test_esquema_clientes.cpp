@@ -14,7 +14,7 @@ using namespace DB_Functions;
 
 namespace {
 
-const QString kInternal = QStringLiteral("internal");
+const QString kSelectorClientes = QStringLiteral("internal");
 
 // Every step that ran, and apart those that failed.
 class PasosEjecutados : public Esquema_Clientes::ObservadorEsquema {
@@ -39,7 +39,7 @@ protected:
         return salida;
     }
     QStringList columna(const QString& sql) const {
-        const Filas filas = obtener_filas(sql, kInternal);
+        const Filas filas = obtener_filas(sql, kSelectorClientes);
         QStringList valores;
         for (int f = 0; f < filas.cantidad_filas(); ++f) valores << (filas.valor(0, f).isNull() ? QStringLiteral("<null>") : texto_valor(filas.valor(0, f)));
         return valores;
@@ -104,7 +104,7 @@ TEST_F(EsquemaClientes, DesdeLaSemillaCompletaTodoYLaSegundaVezNoHaceNada) {
     };
     for (const auto& t : esperadas) {
         const QString tabla = QString::fromLatin1(t.tabla);
-        const Filas info = obtener_filas(QStringLiteral("SELECT name FROM pragma_table_info('") + tabla + QStringLiteral("')"), kInternal);
+        const Filas info = obtener_filas(QStringLiteral("SELECT name FROM pragma_table_info('") + tabla + QStringLiteral("')"), kSelectorClientes);
         QStringList reales;
         for (int f = 0; f < info.cantidad_filas(); ++f) reales << info.valor(0, f).toString();
         if (t.columnas.first() == QLatin1String("ID")) EXPECT_EQ(reales, t.columnas) << t.tabla;  // a created table, in order
@@ -178,7 +178,7 @@ TEST_F(EsquemaClientes, DesdeUnArchivoAMedioActualizarLlenaLasFilasExistentes) {
          {QStringLiteral("INSERT INTO Brisolvek_clientes (NOMBRE, CUIT) VALUES ('Juan Pérez', '20-12345678-6')"), {}},
          {QStringLiteral("INSERT INTO Brisolvek_facturas (fecha, tipo) VALUES ('01/02/2025 10:00:00', 'Factura')"), {}},
          {QStringLiteral("ALTER TABLE Brisolvek_clientes ADD COLUMN EMAIL VARCHAR(255)"), {}}},
-        kInternal));
+        kSelectorClientes));
 
     const QList<int> corridos = actualizar();
     EXPECT_FALSE(corridos.contains(1));
@@ -191,34 +191,34 @@ TEST_F(EsquemaClientes, DesdeUnArchivoAMedioActualizarLlenaLasFilasExistentes) {
               QStringList{QStringLiteral("F - CONSUMIDOR FINAL|CUIT|Cliente")});
     EXPECT_EQ(columna(QStringLiteral("SELECT TIPO_DOC FROM Brisolvek_facturas")), QStringList{QStringLiteral("CUIT")});
     // Rows written later take what their writers give.
-    ASSERT_TRUE(ejecutar_sql(QStringLiteral("INSERT INTO Brisolvek_clientes (NOMBRE) VALUES ('Nuevo')"), kInternal));
+    ASSERT_TRUE(ejecutar_sql(QStringLiteral("INSERT INTO Brisolvek_clientes (NOMBRE) VALUES ('Nuevo')"), kSelectorClientes));
     EXPECT_EQ(obtener_valor(QStringLiteral("SELECT count(*) FROM Brisolvek_clientes WHERE NOMBRE = 'nuevo' AND TIPO_RECORD IS NULL"),
-                            kInternal),
+                            kSelectorClientes),
               QStringLiteral("1"));
 }
 
 TEST_F(EsquemaClientes, LosCatalogosVuelvenSoloConSuTabla) {
     actualizar();
-    ASSERT_TRUE(ejecutar_sql(QStringLiteral("DELETE FROM Brisolvek_FormasDePago WHERE Forma_de_Pago = 'Banco'"), kInternal));
+    ASSERT_TRUE(ejecutar_sql(QStringLiteral("DELETE FROM Brisolvek_FormasDePago WHERE Forma_de_Pago = 'Banco'"), kSelectorClientes));
     EXPECT_TRUE(actualizar().isEmpty());
     EXPECT_EQ(columna(QStringLiteral("SELECT count(*) FROM Brisolvek_FormasDePago")), QStringList{QStringLiteral("6")});
     // Nor the last one, nor all of them: the user pruned the catalogue, no start cut it short.
-    ASSERT_TRUE(ejecutar_sql(QStringLiteral("DELETE FROM Brisolvek_FormasDePago WHERE Forma_de_Pago = 'Ajustes'"), kInternal));
-    ASSERT_TRUE(ejecutar_sql(QStringLiteral("DELETE FROM Brisolvek_DestinosDePago"), kInternal));
+    ASSERT_TRUE(ejecutar_sql(QStringLiteral("DELETE FROM Brisolvek_FormasDePago WHERE Forma_de_Pago = 'Ajustes'"), kSelectorClientes));
+    ASSERT_TRUE(ejecutar_sql(QStringLiteral("DELETE FROM Brisolvek_DestinosDePago"), kSelectorClientes));
     EXPECT_TRUE(actualizar().isEmpty());
     EXPECT_EQ(columna(QStringLiteral("SELECT count(*) FROM Brisolvek_FormasDePago")), QStringList{QStringLiteral("5")});
     EXPECT_EQ(columna(QStringLiteral("SELECT count(*) FROM Brisolvek_DestinosDePago")), QStringList{QStringLiteral("0")});
 
-    ASSERT_TRUE(ejecutar_sql(QStringLiteral("DROP TABLE Brisolvek_FormasDePago"), kInternal));
+    ASSERT_TRUE(ejecutar_sql(QStringLiteral("DROP TABLE Brisolvek_FormasDePago"), kSelectorClientes));
     EXPECT_EQ(actualizar(), QList<int>{20});
     EXPECT_EQ(columna(QStringLiteral("SELECT count(*) FROM Brisolvek_FormasDePago")), QStringList{QStringLiteral("7")});
 }
 
 TEST_F(EsquemaClientes, UnPasoQueFallaNoDetieneLaSecuencia) {
-    ASSERT_TRUE(ejecutar_sql(QStringLiteral("DROP TABLE Brisolvek_facturas"), kInternal));
+    ASSERT_TRUE(ejecutar_sql(QStringLiteral("DROP TABLE Brisolvek_facturas"), kSelectorClientes));
     const QList<int> corridos = actualizar();
     EXPECT_EQ(corridos, kTodosMenosListasYDescripcion);  // each invoice step tried, and the later ones ran
-    EXPECT_TRUE(existe_tabla(QStringLiteral("Brisolvek_Pagos"), kInternal));
+    EXPECT_TRUE(existe_tabla(QStringLiteral("Brisolvek_Pagos"), kSelectorClientes));
     EXPECT_EQ(fallidos, (QList<int>{10, 11, 12, 14, 21, 22}));
     // Each failing step stops at its first statement. Step 10 runs through ejecutar_sql (a
     // message); the others through obtener_valor (a line each).
@@ -265,7 +265,7 @@ TEST_F(EsquemaClientes, UnArchivoCortadoAMitadDeUnPasoSeCompletaAlSiguienteInici
     for (const auto& c : casos) {
         QList<Sentencia> corte;
         for (const QString& sql : c.corte) corte << Sentencia{sql, {}};
-        ASSERT_TRUE(ejecutar_en_transaccion(corte, kInternal)) << c.nombre;
+        ASSERT_TRUE(ejecutar_en_transaccion(corte, kSelectorClientes)) << c.nombre;
         ASSERT_NE(estado(), completo) << c.nombre;
         EXPECT_EQ(actualizar(), c.pasos) << c.nombre;
         EXPECT_TRUE(fallidos.isEmpty()) << c.nombre;
@@ -280,10 +280,10 @@ TEST_F(EsquemaClientes, UnArchivoCortadoAMitadDeUnPasoSeCompletaAlSiguienteInici
 // claims success, and the next upgrade runs the whole step.
 TEST_F(EsquemaClientes, UnPasoQueFallaNoDejaNadaYSeRepiteEntero) {
     ASSERT_TRUE(ejecutar_sql(QStringLiteral("INSERT INTO Brisolvek_descuentos (Proveedor, Grupo) VALUES ('Pinturería Andina', 'Látex')"),
-                             kInternal));
+                             kSelectorClientes));
     ASSERT_TRUE(ejecutar_sql(QStringLiteral("CREATE TRIGGER sin_cambios BEFORE UPDATE ON Brisolvek_descuentos "
                                             "BEGIN SELECT RAISE(ABORT, 'sin cambios'); END"),
-                             kInternal));
+                             kSelectorClientes));
     actualizar();
     EXPECT_TRUE(fallidos.contains(2));
     EXPECT_FALSE(existe_campo(QStringLiteral("Brisolvek_descuentos"), QStringLiteral("Articulo")));
@@ -291,7 +291,7 @@ TEST_F(EsquemaClientes, UnPasoQueFallaNoDejaNadaYSeRepiteEntero) {
     EXPECT_EQ(lineas(QStringLiteral("ERR")).filter(QStringLiteral("ER EXECNQ - ")).size(), 1);
     EXPECT_TRUE(lineas(QStringLiteral("ACT")).filter(QStringLiteral("Brisolvek_descuentos")).isEmpty());
 
-    ASSERT_TRUE(ejecutar_sql(QStringLiteral("DROP TRIGGER sin_cambios"), kInternal));
+    ASSERT_TRUE(ejecutar_sql(QStringLiteral("DROP TRIGGER sin_cambios"), kSelectorClientes));
     EXPECT_EQ(actualizar(), QList<int>{2});
     EXPECT_EQ(columna(QStringLiteral("SELECT Articulo FROM Brisolvek_descuentos")),
               QStringList{QStringLiteral("Todos los articulos del grupo")});

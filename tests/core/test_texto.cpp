@@ -7,12 +7,11 @@
 #include "core/decimales.h"
 #include "core/texto.h"
 #include "support/carpeta_temporal.h"
+#include "support/ayudas_prueba.h"
 
 using namespace General_Functions;
 
 namespace {
-
-QString q(const char* texto) { return QString::fromUtf8(texto); }
 
 TEST(RellenarCeros, CerosDelanteYCorteALaDerecha) {
     struct Caso { const char* texto; int largo; const char* esperado; };
@@ -24,7 +23,7 @@ TEST(RellenarCeros, CerosDelanteYCorteALaDerecha) {
         {"12", 40, "00000000000000000000000000000000000000" "12"},
         {"12", 45, "00000000000000000000000000000000000000" "12"},  // never more than 38 zeros
     };
-    for (const Caso& c : casos) EXPECT_EQ(rellenar_ceros(q(c.texto), c.largo), q(c.esperado)) << c.texto << " " << c.largo;
+    for (const Caso& c : casos) EXPECT_EQ(rellenar_ceros(t(c.texto), c.largo), t(c.esperado)) << c.texto << " " << c.largo;
 }
 
 TEST(LimpiarTextoAscii, SoloCodigos32a127HastaElMaximo) {
@@ -39,7 +38,7 @@ TEST(LimpiarTextoAscii, SoloCodigos32a127HastaElMaximo) {
         {"a中b", 10, "ab"},   // a character outside the code page is not ASCII
         {"", 5, ""},
     };
-    for (const Caso& c : casos) EXPECT_EQ(limpiar_texto_ascii(q(c.texto), c.maximo), q(c.esperado)) << c.texto;
+    for (const Caso& c : casos) EXPECT_EQ(limpiar_texto_ascii(t(c.texto), c.maximo), t(c.esperado)) << c.texto;
 }
 
 TEST(RellenarColumna, AnchosYAlineacion) {
@@ -58,7 +57,7 @@ TEST(RellenarColumna, AnchosYAlineacion) {
         {"Pan", 0, " ", true, ""},
     };
     for (const Caso& c : casos)
-        EXPECT_EQ(rellenar_columna(q(c.texto), c.ancho, q(c.relleno), c.derecha), q(c.esperado))
+        EXPECT_EQ(rellenar_columna(t(c.texto), c.ancho, t(c.relleno), c.derecha), t(c.esperado))
             << c.texto << " " << c.ancho << " " << c.derecha;
 }
 
@@ -69,7 +68,7 @@ TEST(TextoAntesDeGuion, PrimerSeparador) {
         {" - Tornillo", ""},
         {"", ""},
     };
-    for (const auto& [texto, esperado] : casos) EXPECT_EQ(texto_antes_de_guion(q(texto)), q(esperado)) << texto;
+    for (const auto& [texto, esperado] : casos) EXPECT_EQ(texto_antes_de_guion(t(texto)), t(esperado)) << texto;
 }
 
 TEST(TextoEntreSeparadores, SegundaParte) {
@@ -87,7 +86,7 @@ TEST(TextoEntreSeparadores, SegundaParte) {
         {"", "%%", ""},
     };
     for (const Caso& c : casos)
-        EXPECT_EQ(texto_entre_separadores(q(c.texto), q(c.separador)), q(c.esperado)) << c.texto << " " << c.separador;
+        EXPECT_EQ(texto_entre_separadores(t(c.texto), t(c.separador)), t(c.esperado)) << c.texto << " " << c.separador;
 }
 
 TEST(FormatoTamano, UmbralesYFallos) {
@@ -105,7 +104,7 @@ TEST(FormatoTamano, UmbralesYFallos) {
         {QVariant(QStringLiteral("abc")), "0 Bytes"},
         {QVariant(), "0 Bytes"},
     };
-    for (const auto& [bytes, esperado] : casos) EXPECT_EQ(formato_tamano(bytes), q(esperado)) << bytes.toString().toStdString();
+    for (const auto& [bytes, esperado] : casos) EXPECT_EQ(formato_tamano(bytes), t(esperado)) << bytes.toString().toStdString();
 }
 
 TEST(ReplaceMore255, PrimeraOcurrenciaYLineaDeLog) {
@@ -136,7 +135,7 @@ TEST(Decimales, SeparadorYPuntoDecimal) {
         {QVariant(3), "3"},
         {QVariant(0), "0"},
     };
-    for (const auto& [valor, esperado] : casos) EXPECT_EQ(punto_decimal(valor), q(esperado)) << valor.toString().toStdString();
+    for (const auto& [valor, esperado] : casos) EXPECT_EQ(punto_decimal(valor), t(esperado)) << valor.toString().toStdString();
 }
 
 TEST(Arreglos, BusquedaExactaConMayusculas) {

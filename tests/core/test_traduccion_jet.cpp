@@ -28,7 +28,7 @@ protected:
 
     // Every row of a translated statement, its cells (Null as "<null>") joined by "|".
     QStringList filas(const QString& jet, const QList<Marcador>& marcadores = {}) {
-        const Sentencia s = traducir(jet, marcadores);
+        const Traduccion_Jet::Sentencia s = traducir(jet, marcadores);
         DB_Functions::Conexion conexion;
         DB_Functions::Consulta consulta;
         abrir_solo_lectura(conexion, consulta, kCliente, s);
@@ -97,7 +97,7 @@ TEST_F(TraduccionJet, MarcadoresComoValoresLigados) {
     const QList<Marcador> m = {{QStringLiteral("#CLIENTE#"), QStringLiteral("O'Brien")},
                                {QStringLiteral("#FECHA_INICIO#"), QStringLiteral("01/03/2025")}};
     // In quotes and bare, twice in one statement; a quote in the value is only a value.
-    const Sentencia s = traducir(QStringLiteral("SELECT id FROM prueba WHERE nombre LIKE '%#CLIENTE#%' OR nombre = #CLIENTE#"), m);
+    const Traduccion_Jet::Sentencia s = traducir(QStringLiteral("SELECT id FROM prueba WHERE nombre LIKE '%#CLIENTE#%' OR nombre = #CLIENTE#"), m);
     EXPECT_FALSE(s.sql.contains(QStringLiteral("Brien")));
     EXPECT_EQ(s.parametros, (DB_Functions::Parametros{QStringLiteral("O'Brien"), QStringLiteral("O'Brien")}));
     EXPECT_EQ(filas(QStringLiteral("SELECT id FROM prueba WHERE nombre LIKE '%#CLIENTE#%' OR nombre = #CLIENTE#"), m),
@@ -140,9 +140,9 @@ TEST_F(TraduccionJet, UnaDefinicionNoEscribeEnNingunaBase) {
     DB_Functions::Consulta consulta;
     for (const QString& selector : {kCliente, DB_Functions::kSelectorListas}) {
         EXPECT_THROW(abrir_solo_lectura(conexion, consulta, selector,
-                                        Sentencia{QStringLiteral("WITH x AS (SELECT 1) DELETE FROM prueba"), {}}),
+                                        Traduccion_Jet::Sentencia{QStringLiteral("WITH x AS (SELECT 1) DELETE FROM prueba"), {}}),
                      DB_Functions::ErrorBaseDatos);
-        EXPECT_THROW(abrir_solo_lectura(conexion, consulta, selector, Sentencia{QStringLiteral("DELETE FROM xls_reportes"), {}}),
+        EXPECT_THROW(abrir_solo_lectura(conexion, consulta, selector, Traduccion_Jet::Sentencia{QStringLiteral("DELETE FROM xls_reportes"), {}}),
                      DB_Functions::ErrorBaseDatos);
     }
     EXPECT_EQ(DB_Functions::obtener_valor(QStringLiteral("SELECT group_concat(id || n) FROM prueba"), kCliente), antes);

@@ -9,10 +9,10 @@
 using DB_Functions::Transaccion;
 
 namespace {
-const QString kInternal = QStringLiteral("internal");
+const QString kSelector = QStringLiteral("internal");
 
 QString contar(const QString& condicion) {
-    return DB_Functions::obtener_valor(QStringLiteral("SELECT count(*) FROM Brisolvek_clientes WHERE ") + condicion, kInternal);
+    return DB_Functions::obtener_valor(QStringLiteral("SELECT count(*) FROM Brisolvek_clientes WHERE ") + condicion, kSelector);
 }
 }  // namespace
 
@@ -20,7 +20,7 @@ TEST(TransaccionDB, ConfirmadaQuedaYSinConfirmarSeDeshace) {
     const BasesDemo bases;
     const QString alta = QStringLiteral("INSERT INTO Brisolvek_clientes (NOMBRE) VALUES (?)");
     {
-        Transaccion t(kInternal);
+        Transaccion t(kSelector);
         t.ejecutar(alta, {QStringLiteral("O'Higgins")});
         const qint64 primero = t.ultimo_id();
         t.ejecutar(alta, {QStringLiteral("Otro")});
@@ -34,14 +34,14 @@ TEST(TransaccionDB, ConfirmadaQuedaYSinConfirmarSeDeshace) {
     EXPECT_EQ(contar(QStringLiteral("NOMBRE IN ('O''Higgins', 'Otro')")), QStringLiteral("2"));
 
     {
-        Transaccion t(kInternal);
+        Transaccion t(kSelector);
         t.ejecutar(alta, {QStringLiteral("Se va")});
     }
     EXPECT_EQ(contar(QStringLiteral("NOMBRE = 'Se va'")), QStringLiteral("0"));
 
     // A refused statement throws with the engine's text; the scope still rolls back.
     try {
-        Transaccion t(kInternal);
+        Transaccion t(kSelector);
         t.ejecutar(alta, {QStringLiteral("Tampoco")});
         t.ejecutar(QStringLiteral("INSERT INTO ninguna VALUES (1)"));
         ADD_FAILURE() << "no falló";
@@ -54,8 +54,8 @@ TEST(TransaccionDB, ConfirmadaQuedaYSinConfirmarSeDeshace) {
 TEST(TransaccionDB, ElIdEsElDeLaFilaNuevaNoElMayor) {
     const BasesDemo bases;
     // A table whose IDs are handed out by the caller: the highest is not the newest.
-    ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("INSERT INTO Brisolvek_clientes (ID, NOMBRE) VALUES (500, 'Alto')"), kInternal));
-    Transaccion t(kInternal);
+    ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("INSERT INTO Brisolvek_clientes (ID, NOMBRE) VALUES (500, 'Alto')"), kSelector));
+    Transaccion t(kSelector);
     t.ejecutar(QStringLiteral("INSERT INTO Brisolvek_clientes (ID, NOMBRE) VALUES (7, 'Bajo')"));
     EXPECT_EQ(t.ultimo_id(), 7);
     t.confirmar();
@@ -63,21 +63,21 @@ TEST(TransaccionDB, ElIdEsElDeLaFilaNuevaNoElMayor) {
 
 TEST(TransaccionDB, UnArchivoQueFaltaFallaAlAbrir) {
     const CarpetaTemporal carpeta;
-    EXPECT_THROW(Transaccion t(kInternal), DB_Functions::ErrorBaseDatos);
+    EXPECT_THROW(Transaccion t(kSelector), DB_Functions::ErrorBaseDatos);
 }
 
 TEST(IndicesFacturas, SeCreanCuandoFaltanUnaVez) {
     const BasesDemo bases;  // upgraded: the indexes are there
     const QString sql = QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Brisolvek_facturas' ORDER BY name");
     const auto nombres = [&] {
-        const DB_Functions::Filas filas = DB_Functions::obtener_filas(sql, kInternal);
+        const DB_Functions::Filas filas = DB_Functions::obtener_filas(sql, kSelector);
         QStringList lista;
         for (int f = 0; f < filas.cantidad_filas(); ++f) lista << filas.valor(0, f).toString();
         return lista;
     };
     const QStringList esperados{QStringLiteral("idx_facturas_cuit"), QStringLiteral("idx_facturas_nro_referencia")};
     EXPECT_EQ(nombres(), esperados);
-    ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("DROP INDEX idx_facturas_cuit"), kInternal));
+    ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("DROP INDEX idx_facturas_cuit"), kSelector));
     Esquema_Clientes::actualizar_esquema();
     EXPECT_EQ(nombres(), esperados);
 }

@@ -29,12 +29,11 @@
 #include "support/dialogos_guion.h"
 #include "support/grilla_prueba.h"
 #include "support/lector_xlsx.h"
+#include "support/ayudas_prueba.h"
 
 using namespace Export_Excel;
 
 namespace {
-
-QString t(const char* texto) { return QString::fromUtf8(texto); }
 
 const QString kNumero = t("#,##0.00_ ;[Red]-#,##0.00 ");
 

@@ -25,7 +25,7 @@ using namespace Export_Excel;
 
 namespace {
 
-const QString kNumero = QStringLiteral("#,##0.00_ ;[Red]-#,##0.00 ");
+const QString kFormatoEsperado = QStringLiteral("#,##0.00_ ;[Red]-#,##0.00 ");
 
 // A body writing a small table with a header row and one data row.
 Cuerpo cuerpo_simple(const QVariantList& valores) {
@@ -131,7 +131,7 @@ TEST(ExcelMarco, EscribeAbreYRegistra) {
         const CeldaXlsx celda = hoja->celdas.value(QString::fromLatin1(e.ref));
         EXPECT_EQ(celda.numero, e.numero) << e.ref;
         EXPECT_EQ(celda.valor, QString::fromUtf8(e.valor)) << e.ref;
-        EXPECT_EQ(celda.formato, e.numero ? kNumero : QString()) << e.ref;
+        EXPECT_EQ(celda.formato, e.numero ? kFormatoEsperado : QString()) << e.ref;
     }
     EXPECT_TRUE(hoja->valor(QStringLiteral("A8")).startsWith(QStringLiteral("Puede descargar Brisolvek gratis desde https://")));
     EXPECT_TRUE(hoja->combinadas.contains(QStringLiteral("A8:E8")));
@@ -246,7 +246,7 @@ TEST(ExcelCuerpos, GrillaDeReporte) {
     EXPECT_EQ(hoja->valor(QStringLiteral("A5")), QStringLiteral("Artículo"));
     EXPECT_EQ(hoja->fila(6), (QStringList{"Arroz", "12.5", "0"}));
     EXPECT_TRUE(hoja->celdas[QStringLiteral("C6")].numero);
-    EXPECT_EQ(hoja->celdas[QStringLiteral("C6")].formato, kNumero);
+    EXPECT_EQ(hoja->celdas[QStringLiteral("C6")].formato, kFormatoEsperado);
     EXPECT_EQ(hoja->fila(7), (QStringList{"Fideos", "0.12", "sin dato"}));
     // Row 2's column 1 is bold: its text cells are bold, its numbers plain.
     EXPECT_TRUE(hoja->celdas[QStringLiteral("A7")].negrita);

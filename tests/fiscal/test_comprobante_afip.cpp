@@ -7,12 +7,12 @@
 #include "fiscal/configuracion_fiscal.h"
 #include "fiscal/plantillas_afip.h"
 #include "support/carpeta_temporal.h"
+#include "support/ayudas_prueba.h"
 
 namespace FE = Factura_Electronica;
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 // "Id/BaseImp/Importe" of each block, in order.
 QStringList bloques(const FE::ImportesComprobante& i) {

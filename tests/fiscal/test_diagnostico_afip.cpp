@@ -16,13 +16,13 @@
 #include "support/certificados_prueba.h"
 #include "support/cliente_web_prueba.h"
 #include "support/servidor_afip_prueba.h"
+#include "support/ayudas_prueba.h"
 
 namespace CF = Configuracion_Fiscal;
 namespace IA = Internet_functions;
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 const QString kOkCertificado = QStringLiteral("     OK - Certificado AFIP válido.");
 const QString kOkInternet = QStringLiteral("     OK - Hay conexión a Internet.");

@@ -26,6 +26,7 @@
 #include "core/internet.h"
 #include "fiscal/codigos_afip.h"
 #include "fiscal/comprobante_afip.h"
+#include "support/ayudas_prueba.h"
 
 namespace CF = Configuracion_Fiscal;
 namespace FE = Factura_Electronica;
@@ -33,7 +34,6 @@ using Forma = ServidorAfipPrueba::GuionWsfe::Forma;
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kMonotributo = QStringLiteral("M - RESPONSABLE MONOTRIBUTO");
 
 // A shop set up for electronic invoicing with a valid ticket the fake server issued.

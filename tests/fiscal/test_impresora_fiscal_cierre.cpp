@@ -17,7 +17,7 @@ namespace {
 
 const QString kCajaCierre = QStringLiteral("ERR CLO001: Se produjo un error de conexión. Intente nuevamente.");
 
-struct Item {
+struct ItemTicket {
     QString descripcion;
     QString cantidad;
     QString precio;
@@ -33,7 +33,7 @@ struct Venta {
     QString numero = QStringLiteral("12345678");
     QString iva = QStringLiteral("F");
     QString iva_comercio = QStringLiteral("I");
-    QList<Item> items = {{"Tornillo", "2", "121", 21}, {"Arandela", "1", "110,5", 10.5}};
+    QList<ItemTicket> items = {{"Tornillo", "2", "121", 21}, {"Arandela", "1", "110,5", 10.5}};
     double credito = 0;
     double debito = 0;
 
@@ -42,7 +42,7 @@ struct Venta {
     bool vender() {
         bool ok = IF::IF_Connect();
         if (ok) ok = abrir();
-        for (const Item& i : items)
+        for (const ItemTicket& i : items)
             if (ok) ok = IF::IF_ADD_ELEMENT(i.descripcion, i.cantidad, i.precio, iva, i.tasa);
         if (ok) ok = cerrar();
         if (ok) ok = IF::IF_Disconnect();

@@ -9,9 +9,9 @@ namespace IF = Impresora_Fiscal;
 
 namespace {
 
-constexpr int kPanelOcupado = 5;
-constexpr int kImagenOcupadoOn = 27;
-constexpr int kImagenOcupadoOff = 26;
+constexpr int kPanelImpresoraOcupada = 5;
+constexpr int kImagenOcupada = 27;
+constexpr int kImagenLibre = 26;
 
 const QString kCajaTest = QStringLiteral("ERR TEST001: Se produjo un error de conexión. Intente nuevamente. ");
 
@@ -44,7 +44,7 @@ TEST(ImpresoraFiscalVerificacion, CadaModelo) {
         EXPECT_EQ(IF::estado().IF_conectado, QStringLiteral("No")) << m;
         // Only the TM-T900FA closes a voucher left open, and marks none open.
         EXPECT_EQ(IF::estado().IF_ticket_abierto, c.modelo == QLatin1String("Epson TM-T900FA") ? "No" : "Si") << m;
-        EXPECT_EQ(p.paneles.imagenes.value(kPanelOcupado), kImagenOcupadoOff) << m;
+        EXPECT_EQ(p.paneles.imagenes.value(kPanelImpresoraOcupada), kImagenLibre) << m;
         EXPECT_EQ(p.imagen_impresora(), ImpresoraPrueba::kImagenLista) << m;
         EXPECT_TRUE(p.log("ERR").isEmpty()) << m;
     }
@@ -64,7 +64,7 @@ TEST(ImpresoraFiscalVerificacion, ControlesQueNoContestan) {
         EXPECT_FALSE(IF::IF_Test());
         EXPECT_TRUE(p.dialogos.llamadas.isEmpty());
         EXPECT_EQ(p.log("PRN"), QStringList{"Conexión con la impresora 'Hasar' en el puerto 'COM2' con velocidad '9600' dio resultado = 'False'"});
-        EXPECT_EQ(p.paneles.imagenes.value(kPanelOcupado), kImagenOcupadoOff);
+        EXPECT_EQ(p.paneles.imagenes.value(kPanelImpresoraOcupada), kImagenLibre);
     }
 }
 
@@ -121,7 +121,7 @@ TEST(ImpresoraFiscalVerificacion, RechazosQueTerminanEnElMarco) {
         EXPECT_EQ(IF::estado().IF_conectado, QStringLiteral("No")) << n;
         EXPECT_EQ(p.imagen_impresora(), ImpresoraPrueba::kImagenLista) << n;
         // The frame leaves the busy state to the caller.
-        EXPECT_EQ(p.paneles.imagenes.value(kPanelOcupado), kImagenOcupadoOn) << n;
+        EXPECT_EQ(p.paneles.imagenes.value(kPanelImpresoraOcupada), kImagenOcupada) << n;
     }
 }
 

@@ -76,7 +76,7 @@ struct Caja {
     }
 };
 
-QString leer(const QString& ruta) {
+QString leer_archivo(const QString& ruta) {
     QFile f(ruta);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
@@ -94,7 +94,7 @@ TEST(VentaDesdeFacturar, TicketEnLaImpresoraSimulada) {
     ASSERT_EQ(imprimir->text(), t("Imprimir Ticket"));
     imprimir->click();
 
-    const QString ticket = leer(QDir(p.carpeta_impresora()).filePath(t("Tique Factura B 0001-00000001.txt")));
+    const QString ticket = leer_archivo(QDir(p.carpeta_impresora()).filePath(t("Tique Factura B 0001-00000001.txt")));
     EXPECT_TRUE(ticket.contains(t("Tornillo"))) << ticket.toStdString();
     EXPECT_TRUE(ticket.contains(t("Arandela"))) << ticket.toStdString();
     EXPECT_TRUE(ticket.contains(t("TOTAL 352.50"))) << ticket.toStdString();

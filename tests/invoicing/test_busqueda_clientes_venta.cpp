@@ -8,10 +8,9 @@
 #include "core/regional.h"
 #include "invoicing/clientes_venta.h"
 #include "support/bases_demo.h"
+#include "support/ayudas_prueba.h"
 
 namespace {
-
-QString t(const char* texto) { return QString::fromUtf8(texto); }
 
 const QString kInterna = QStringLiteral("Internal");
 

@@ -8,13 +8,13 @@
 #include "core/log.h"
 #include "invoicing/nota_credito_afip.h"
 #include "afip_nota_credito_prueba.h"
+#include "support/ayudas_prueba.h"
 
 using namespace Facturacion;
 using Forma = ServidorAfipPrueba::GuionWsfe::Forma;
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString bloque_iva(int id, const QString& base, const QString& importe) {
     const QString s(31, QLatin1Char(' '));

@@ -5,12 +5,11 @@
 #include "core/regional.h"
 #include "invoicing/disposicion_facturar.h"
 #include "invoicing/total_venta.h"
+#include "support/ayudas_prueba.h"
 
 using namespace Facturacion;
 
 namespace {
-
-QString t(const char* texto) { return QString::fromUtf8(texto); }
 
 class TotalVentaPunto : public ::testing::Test {
 protected:

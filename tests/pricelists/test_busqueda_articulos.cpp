@@ -14,12 +14,11 @@
 #include "pricelists/resultados_listas.h"
 #include "support/base_listas_prueba.h"
 #include "support/carpeta_temporal.h"
+#include "support/ayudas_prueba.h"
 
 using namespace Tab_Listas;
 
 namespace {
-
-QString t(const char* texto) { return QString::fromUtf8(texto); }
 
 TEST(TextosBusqueda, EscaparPreposicionesYPlurales) {
     struct Caso {

@@ -27,22 +27,22 @@ using Tab_Listas::kTodosLosArticulos;
 const QString kDistribuidora = QStringLiteral("Distribuidora Eléctrica Sur");
 const QString kErrorFormula = QStringLiteral("Hay un error en la formula del descuento. Por favor corríjala e intente nuevamente");
 
-void en_clientes(const QString& sql, const DB_Functions::Parametros& parametros = {}) {
+void sql_clientes(const QString& sql, const DB_Functions::Parametros& parametros = {}) {
     ASSERT_TRUE(DB_Functions::ejecutar_sql(sql, QStringLiteral("internal"), parametros)) << sql.toStdString();
 }
 
-void en_listas(const QString& sql, const DB_Functions::Parametros& parametros = {}) {
+void sql_listas(const QString& sql, const DB_Functions::Parametros& parametros = {}) {
     DB_Functions::PermisoEscrituraListas permiso;
     ASSERT_TRUE(DB_Functions::ejecutar_sql(sql, DB_Functions::kSelectorListas, parametros)) << sql.toStdString();
 }
 
 void regla_en_tabla(const QString& proveedor, const QString& grupo, const QString& articulo, const QString& descuento = QString()) {
-    en_clientes(QStringLiteral("INSERT INTO Brisolvek_descuentos (Proveedor, Grupo, Articulo, Descuento, Ganancia, borrable) "
+    sql_clientes(QStringLiteral("INSERT INTO Brisolvek_descuentos (Proveedor, Grupo, Articulo, Descuento, Ganancia, borrable) "
                                "VALUES (?,?,?,?,'','true')"),
                 {proveedor, grupo, articulo, descuento});
 }
 
-QString contar(const QString& condicion, const DB_Functions::Parametros& parametros = {}) {
+QString contar_reglas(const QString& condicion, const DB_Functions::Parametros& parametros = {}) {
     return DB_Functions::obtener_valor(QStringLiteral("SELECT count(*) FROM Brisolvek_descuentos WHERE ") + condicion,
                                        QStringLiteral("internal"), parametros);
 }
@@ -59,9 +59,9 @@ class CuadroReglasTest : public ::testing::Test {
 protected:
     CuadroReglasTest() {
         frmMain::enganches() = {};
-        en_listas(QStringLiteral("INSERT INTO xls_Proveedores (Proveedor, codigo_interno) VALUES (?, 'DA07')"), {QStringLiteral("D'Amico")});
+        sql_listas(QStringLiteral("INSERT INTO xls_Proveedores (Proveedor, codigo_interno) VALUES (?, 'DA07')"), {QStringLiteral("D'Amico")});
         for (const QStringList& a : {QStringList{"DA-1", "Llave 'inglesa'"}, QStringList{"DA-2", "Pinza"}, QStringList{"", "Sin código"}})
-            en_listas(QStringLiteral("INSERT INTO xls_listas (Proveedor, Grupo, Codigo, Descripcion, Precio, Moneda) VALUES (?,?,?,?,10,'1')"),
+            sql_listas(QStringLiteral("INSERT INTO xls_listas (Proveedor, Grupo, Codigo, Descripcion, Precio, Moneda) VALUES (?,?,?,?,10,'1')"),
                       {QStringLiteral("D'Amico"), QStringLiteral("Bulonería O'Hara"), a.at(0), a.at(1)});
     }
     ~CuadroReglasTest() override { frmMain::enganches() = {}; }
@@ -127,7 +127,7 @@ TEST_F(CuadroReglasTest, UnaReglaAgregadaLlegaALaTablaALaGrillaYALaBusquedaDePre
     elegir(kDistribuidora, QStringLiteral("Iluminación"), kTodosLosArticulos);
     agregar(QStringLiteral("10+5"), QStringLiteral("30"));
     EXPECT_TRUE(dialogos.llamadas.isEmpty());
-    EXPECT_EQ(contar(QStringLiteral("Proveedor = ? AND Grupo = ? AND Articulo = ? AND Descuento = '10+5' AND Ganancia = '30' AND borrable = 'true'"),
+    EXPECT_EQ(contar_reglas(QStringLiteral("Proveedor = ? AND Grupo = ? AND Articulo = ? AND Descuento = '10+5' AND Ganancia = '30' AND borrable = 'true'"),
                      {kDistribuidora, QStringLiteral("Iluminación"), kTodosLosArticulos}),
               QStringLiteral("1"));
     const int fila = fila_de(kDistribuidora, QStringLiteral("Iluminación"), kTodosLosArticulos);
@@ -145,7 +145,7 @@ TEST_F(CuadroReglasTest, UnaReglaAgregadaLlegaALaTablaALaGrillaYALaBusquedaDePre
     EXPECT_EQ(Tab_Listas::obtener_descuento_proveedor(Tab_Listas::filas_reglas(grilla()), kDistribuidora, QStringLiteral("Iluminación"),
                                                       QStringLiteral("DES-1")),
               QStringLiteral("12"));
-    EXPECT_EQ(contar(QStringLiteral("Grupo = 'Iluminación' AND Descuento = '12'")), QStringLiteral("1"));
+    EXPECT_EQ(contar_reglas(QStringLiteral("Grupo = 'Iluminación' AND Descuento = '12'")), QStringLiteral("1"));
 }
 
 struct CasoRechazo {
@@ -159,7 +159,7 @@ TEST_F(CuadroReglasTest, LosAgregadosRechazadosMuestranSuMensajeYNoEscribenNada)
     regla_en_tabla(kDistribuidora, QStringLiteral("Cables"), kTodosLosArticulos);  // the grid shows it
     iniciar();
     regla_en_tabla(kDistribuidora, QStringLiteral("Iluminación"), kTodosLosArticulos);  // only the table holds it
-    const QString total = contar(QStringLiteral("1=1"));
+    const QString total = contar_reglas(QStringLiteral("1=1"));
     for (const CasoRechazo& c : {CasoRechazo{"descuento", "10+", "5", kErrorFormula}, CasoRechazo{"ganancia", "5", "(", kErrorFormula}}) {
         dialogos.llamadas.clear();
         elegir(kDistribuidora, QStringLiteral("Térmicas y disyuntores"), kTodosLosArticulos);
@@ -188,7 +188,7 @@ TEST_F(CuadroReglasTest, LosAgregadosRechazadosMuestranSuMensajeYNoEscribenNada)
     agregar(QStringLiteral("1"), QStringLiteral("2"));
     ASSERT_EQ(dialogos.llamadas.size(), 1);
     EXPECT_TRUE(dialogos.llamadas.at(0).texto.startsWith(QStringLiteral("El artículo  - Sin código no posse un código")));
-    EXPECT_EQ(contar(QStringLiteral("1=1")), total);
+    EXPECT_EQ(contar_reglas(QStringLiteral("1=1")), total);
 }
 
 TEST_F(CuadroReglasTest, ConApostrofesSeAgregaSeExcluyeYSeBorraComoCualquierOtra) {
@@ -202,7 +202,7 @@ TEST_F(CuadroReglasTest, ConApostrofesSeAgregaSeExcluyeYSeBorraComoCualquierOtra
     ASSERT_EQ(dialogos.llamadas.size(), 1);
     EXPECT_EQ(dialogos.llamadas.at(0).titulo, QStringLiteral("Artículo con ganancia y descuento específicos"));
     EXPECT_TRUE(dialogos.llamadas.at(0).texto.contains(QStringLiteral("el proveedor D'Amico mantendrá el código DA-1 para el artículo ") + articulo));
-    EXPECT_EQ(contar(QStringLiteral("Proveedor = ? AND Grupo = ? AND Articulo = ?"), {prov, grupo, articulo}), QStringLiteral("1"));
+    EXPECT_EQ(contar_reglas(QStringLiteral("Proveedor = ? AND Grupo = ? AND Articulo = ?"), {prov, grupo, articulo}), QStringLiteral("1"));
     EXPECT_FALSE(items(ventana->Combo_articulo()).contains(articulo));
     EXPECT_TRUE(items(ventana->Combo_articulo()).contains(QStringLiteral("DA-2 - Pinza")));
 
@@ -219,7 +219,7 @@ TEST_F(CuadroReglasTest, ConApostrofesSeAgregaSeExcluyeYSeBorraComoCualquierOtra
     grilla().SetRowSelected(fila, true);
     dialogos.respuestas = {Dialogos::Respuesta::Si};
     ventana->Command_borrar_provedor()->click();
-    EXPECT_EQ(contar(QStringLiteral("Articulo = ?"), {articulo}), QStringLiteral("0"));
+    EXPECT_EQ(contar_reglas(QStringLiteral("Articulo = ?"), {articulo}), QStringLiteral("0"));
     EXPECT_EQ(fila_de(prov, grupo, articulo), -1);
 }
 
@@ -259,7 +259,7 @@ TEST_F(CuadroReglasTest, BorrarPreguntaYRespetaLaRespuestaYNuncaBorraLaReglaGene
         } else {
             EXPECT_TRUE(dialogos.llamadas.at(0).texto.startsWith(QStringLiteral("El valor 'General para la lista' no puede ser eliminado")));
         }
-        EXPECT_EQ(contar(QStringLiteral("Proveedor = ? AND Grupo = ?"), {c.proveedor, c.grupo}), c.queda);
+        EXPECT_EQ(contar_reglas(QStringLiteral("Proveedor = ? AND Grupo = ?"), {c.proveedor, c.grupo}), c.queda);
         EXPECT_EQ(fila_de(c.proveedor, c.grupo, kTodosLosArticulos) >= 0, c.queda == QLatin1String("1"));
     }
     QFile log(General_Functions::ruta_log());
@@ -286,7 +286,7 @@ TEST_F(CuadroReglasTest, EditarEnLaGrillaGuardaSoloFormulasValidasDeDescuentoYGa
         cuadro->DataGridViewProveedores_AfterEdit(fila, c.columna, valor, cancelar);
         EXPECT_EQ(cancelar, c.cancelado) << c.columna << " " << c.valor.toStdString();
         EXPECT_EQ(dialogos.llamadas.size(), c.cancelado ? 1 : 0);
-        EXPECT_EQ(contar(QStringLiteral("Proveedor = ? AND ") + c.condicion, {kDistribuidora}), QStringLiteral("1")) << c.condicion.toStdString();
+        EXPECT_EQ(contar_reglas(QStringLiteral("Proveedor = ? AND ") + c.condicion, {kDistribuidora}), QStringLiteral("1")) << c.condicion.toStdString();
     }
 }
 

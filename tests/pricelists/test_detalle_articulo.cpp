@@ -5,12 +5,11 @@
 #include "core/ini.h"
 #include "listas_busqueda_prueba.h"
 #include "pricelists/detalle_articulo.h"
+#include "support/ayudas_prueba.h"
 
 using namespace Tab_Listas;
 
 namespace {
-
-QString t(const char* texto) { return QString::fromUtf8(texto); }
 
 // Pictures 0 to 7 as a text: "1" shown, "0" hidden, "-" unchanged.
 QString imagenes(const EstadoMarcas& e) {

@@ -23,12 +23,12 @@
 #include "shell/frmmain.h"
 #include "support/dialogos_guion.h"
 #include "support/pitidos_contados.h"
+#include "support/ayudas_prueba.h"
 
 using namespace Tab_Listas;
 
 namespace {
 
-QString t(const char* texto) { return QString::fromUtf8(texto); }
 const QString kTitulo = QStringLiteral("Valores de Ganancia y Descuento modificados");
 
 using R = Dialogos::Respuesta;

@@ -5,11 +5,11 @@
 
 #include "pricelists/expresion.h"
 #include "pricelists/formulas.h"
+#include "support/ayudas_prueba.h"
 
 using namespace Tab_Listas;
 
 namespace {
-QString t(const char* texto) { return QString::fromUtf8(texto); }
 }  // namespace
 
 TEST(Expresion, PrecedenciaYOrdenDeIzquierdaADerecha) {

@@ -19,15 +19,15 @@
 #include "pricelists/tab_listas_busqueda.h"
 #include "shell/frmmain.h"
 #include "support/dialogos_guion.h"
+#include "support/ayudas_prueba.h"
 
 using namespace Tab_Listas;
 
 namespace {
 
-QString t(const char* texto) { return QString::fromUtf8(texto); }
 const QString kClientes = QStringLiteral("internal");
 
-QString contar(const QString& condicion, const DB_Functions::Parametros& valores = {}) {
+QString contar_marcas(const QString& condicion, const DB_Functions::Parametros& valores = {}) {
     return DB_Functions::obtener_valor(QStringLiteral("SELECT count(*) FROM Brisolvek_articulos_testigo WHERE ") + condicion, kClientes, valores);
 }
 
@@ -58,19 +58,19 @@ TEST_F(MarcasArticulo, CentinelaSeLlevaSusTestigosEnUnaSentencia) {
     const QString id = DB_Functions::obtener_valor(QStringLiteral("SELECT ID FROM Brisolvek_articulos_testigo WHERE codigo='A1'"), kClientes);
     for (const char* codigo : {"C1", "C2", "C4"}) ASSERT_TRUE(agregar_marca_articulo(t("Luz"), t(codigo), kMarcaTestigo, id.toDouble(), QString()));
     ASSERT_TRUE(agregar_marca_articulo(t("Luz"), t("C5"), kMarcaTestigo, 999, QString()));  // of another sentinel
-    EXPECT_EQ(contar(QStringLiteral("ID_Testigo=?"), {id.toDouble()}), t("3"));
-    const QString antes = contar(QStringLiteral("1=1"));
+    EXPECT_EQ(contar_marcas(QStringLiteral("ID_Testigo=?"), {id.toDouble()}), t("3"));
+    const QString antes = contar_marcas(QStringLiteral("1=1"));
 
     DB_Functions::establecer_nivel_log(t("High"));
     ASSERT_TRUE(eliminar_marca_articulo(t("Ñandú SA"), t("A1"), kMarcaCentinela));
     DB_Functions::establecer_nivel_log(QString());
-    EXPECT_EQ(contar(QStringLiteral("1=1")).toInt(), antes.toInt() - 4);
+    EXPECT_EQ(contar_marcas(QStringLiteral("1=1")).toInt(), antes.toInt() - 4);
     EXPECT_EQ(lineas_log(bases, t("DELETE FROM Brisolvek_articulos_testigo")), 1);
-    EXPECT_EQ(contar(QStringLiteral("codigo='C5' AND tipo='T'")), t("1"));
+    EXPECT_EQ(contar_marcas(QStringLiteral("codigo='C5' AND tipo='T'")), t("1"));
 
     // An article without a sentinel row: no witness goes, and nothing fails.
     ASSERT_TRUE(eliminar_marca_articulo(t("Luz"), t("C1"), kMarcaCentinela));
-    EXPECT_EQ(contar(QStringLiteral("codigo='C5' AND tipo='T'")), t("1"));
+    EXPECT_EQ(contar_marcas(QStringLiteral("codigo='C5' AND tipo='T'")), t("1"));
     EXPECT_TRUE(dialogos.llamadas.isEmpty());
 }
 
@@ -80,7 +80,7 @@ TEST_F(MarcasArticulo, ApostrofesSeGuardanYSeEncuentran) {
     const Tab_Listas::MarcasArticulo m = leer_marcas(t("X'1"), t("D'Angelo"), t("Llave 'francesa'"));
     EXPECT_EQ(m.favorito, 1);
     EXPECT_EQ(m.centinela, 1);
-    EXPECT_EQ(contar(QStringLiteral("descripcion=?"), {t("Llave 'francesa'")}), t("1"));
+    EXPECT_EQ(contar_marcas(QStringLiteral("descripcion=?"), {t("Llave 'francesa'")}), t("1"));
     ASSERT_TRUE(eliminar_marca_articulo(t("D'Angelo"), t("X'1"), kMarcaFavorito));
     EXPECT_EQ(leer_marcas(t("X'1"), t("D'Angelo"), QString()).favorito, 0);
     EXPECT_TRUE(dialogos.llamadas.isEmpty());
@@ -119,18 +119,18 @@ TEST_F(MarcasArticulo, CaminosDelComentario) {
     dialogos.respuestas = {Dialogos::Respuesta::Si};
     EXPECT_TRUE(salvar_comentario_articulo(c, false));
     EXPECT_EQ(leer_marcas(t("A1"), t("Ñandú SA"), t("Caño de cobre")).comentario.toString(), c.comentario);
-    EXPECT_EQ(contar(QStringLiteral("tipo='U' AND codigo='A1'")), t("1"));
+    EXPECT_EQ(contar_marcas(QStringLiteral("tipo='U' AND codigo='A1'")), t("1"));
     EXPECT_EQ(lineas_log(bases, m), 1);
     // Emptied: deleted.
     c.comentario.clear();
     dialogos.respuestas = {Dialogos::Respuesta::Si};
     EXPECT_TRUE(salvar_comentario_articulo(c, false));
-    EXPECT_EQ(contar(QStringLiteral("tipo='U' AND codigo='A1'")), t("0"));
+    EXPECT_EQ(contar_marcas(QStringLiteral("tipo='U' AND codigo='A1'")), t("0"));
     EXPECT_EQ(lineas_log(bases, m), 2);
     // Empty and no row: nothing written, the line still logged.
     dialogos.respuestas = {Dialogos::Respuesta::Si};
     EXPECT_FALSE(salvar_comentario_articulo(c, false));
-    EXPECT_EQ(contar(QStringLiteral("tipo='U' AND codigo='A1'")), t("0"));
+    EXPECT_EQ(contar_marcas(QStringLiteral("tipo='U' AND codigo='A1'")), t("0"));
     EXPECT_EQ(lineas_log(bases, n), 4);
 }
 
@@ -183,13 +183,13 @@ TEST_F(MarcasPanel, FavoritoYControlCambianIconoYCaptions) {
     }
     // The sentinel stored the description of the results row.
     panel->Command_testigo[1]->click();
-    EXPECT_EQ(contar(QStringLiteral("tipo='C' AND codigo='A1' AND descripcion=?"), {t("Caño de cobre 1/2\"")}), t("1"));
+    EXPECT_EQ(contar_marcas(QStringLiteral("tipo='C' AND codigo='A1' AND descripcion=?"), {t("Caño de cobre 1/2\"")}), t("1"));
     EXPECT_TRUE(dialogos.llamadas.isEmpty());
 }
 
 TEST_F(MarcasPanel, CodigoRepetidoSeRechazaSinEscribir) {
     buscar("llave repetida");
-    const QString antes = contar(QStringLiteral("1=1"));
+    const QString antes = contar_marcas(QStringLiteral("1=1"));
     panel->Command_testigo[1]->setEnabled(true);
     panel->Command_testigo[1]->click();
     panel->Command_user_comments->setEnabled(true);
@@ -198,7 +198,7 @@ TEST_F(MarcasPanel, CodigoRepetidoSeRechazaSinEscribir) {
                                                 t("El artículo no puede tener comentarios por que su código está repetido")}));
     EXPECT_EQ(dialogos.llamadas[0].titulo, t("Error al agregar a control de precios"));
     EXPECT_EQ(dialogos.llamadas[1].titulo, t("Error al agregar comentario"));
-    EXPECT_EQ(contar(QStringLiteral("1=1")), antes);
+    EXPECT_EQ(contar_marcas(QStringLiteral("1=1")), antes);
 }
 
 TEST_F(MarcasPanel, ComentarioBloqueadoPorLaConfiguracion) {
@@ -208,7 +208,7 @@ TEST_F(MarcasPanel, ComentarioBloqueadoPorLaConfiguracion) {
     panel->Command_user_comments->click();
     EXPECT_EQ(dialogos.mensajes(),
               QStringList{t("No se puede guardar el comentario ya que la configuración se encuentra bloqueada por el administrador de Brisolvek.")});
-    EXPECT_EQ(contar(QStringLiteral("tipo='U'")), t("1"));  // only the fixture's
+    EXPECT_EQ(contar_marcas(QStringLiteral("tipo='U'")), t("1"));  // only the fixture's
 }
 
 TEST_F(MarcasPanel, SentenciaFallidaDejaLosCaptionsComoEstaban) {

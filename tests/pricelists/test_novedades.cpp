@@ -18,12 +18,11 @@
 #include "support/base_listas_prueba.h"
 #include "support/bases_demo.h"
 #include "support/dialogos_guion.h"
+#include "support/ayudas_prueba.h"
 
 using namespace Tab_Novedades;
 
 namespace {
-
-QString t(const char* texto) { return QString::fromUtf8(texto); }
 
 // id, supplier, code, alta, baja, texts changed, price changed, old and new description,
 // old and new currency, old price, new price (SQL literals).

@@ -10,12 +10,11 @@
 #include "pricelists/precio_venta.h"
 #include "support/carpeta_temporal.h"
 #include "support/dialogos_guion.h"
+#include "support/ayudas_prueba.h"
 
 using namespace Tab_Listas;
 
 namespace {
-
-QString t(const char* texto) { return QString::fromUtf8(texto); }
 
 // The worked example: unit list price 100, discount 10+5, margin 30, no customer
 // discount, VAT 21, card 10, two decimals to nearest.

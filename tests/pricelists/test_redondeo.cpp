@@ -5,11 +5,11 @@
 #include "core/ini.h"
 #include "pricelists/redondeo.h"
 #include "support/carpeta_temporal.h"
+#include "support/ayudas_prueba.h"
 
 using namespace Tab_Listas;
 
 namespace {
-QString t(const char* texto) { return QString::fromUtf8(texto); }
 }  // namespace
 
 TEST(Redondeo, TablaDeAjustes) {

@@ -19,12 +19,11 @@
 #include "pricelists/tab_listas_busqueda.h"
 #include "shell/frmmain.h"
 #include "support/dialogos_guion.h"
+#include "support/ayudas_prueba.h"
 
 using namespace Tab_Listas;
 
 namespace {
-
-QString t(const char* texto) { return QString::fromUtf8(texto); }
 
 class TabListasBusqueda : public ::testing::Test {
 protected:

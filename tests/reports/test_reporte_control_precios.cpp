@@ -111,7 +111,7 @@ TEST_F(GraficoControlPrecios, UnaBarraYTablaVacia) {
 Grupo grupo(const char* p, const char* c, const QList<Articulo>& testigos) {
     return {Articulo{QString::fromUtf8(p), QString::fromUtf8(c)}, testigos, QString()};
 }
-Articulo art(const char* p, const char* c) { return {QString::fromUtf8(p), QString::fromUtf8(c)}; }
+Articulo articulo(const char* p, const char* c) { return {QString::fromUtf8(p), QString::fromUtf8(c)}; }
 
 class ReportesControlPrecios : public ::testing::Test {
 protected:
@@ -159,7 +159,7 @@ protected:
 };
 
 TEST_F(ReportesControlPrecios, SinProveedorSoloLaDescripcion) {
-    BaseControlPrecios::marcar({grupo("Acme", "A100", {art("Beta", "B100")})});
+    BaseControlPrecios::marcar({grupo("Acme", "A100", {articulo("Beta", "B100")})});
     for (const QString& reporte : {Comparacion_Precios::kDescripcionComparacion, Comparacion_Precios::kDescripcionDetalle}) {
         const bool comparacion = reporte == Comparacion_Precios::kDescripcionComparacion;
         elegir(comparacion ? QStringLiteral("Control de Precios") : QStringLiteral("Control de Precios (Detalle)"));
@@ -172,7 +172,7 @@ TEST_F(ReportesControlPrecios, SinProveedorSoloLaDescripcion) {
 }
 
 TEST_F(ReportesControlPrecios, ComparacionConSuGraficoYLaCotizacionDelDolar) {
-    BaseControlPrecios::marcar({grupo("Acme", "AUSD", {art("Beta", "B40")}), grupo("Acme", "A100", {art("Gamma", "G80")})});
+    BaseControlPrecios::marcar({grupo("Acme", "AUSD", {articulo("Beta", "B40")}), grupo("Acme", "A100", {articulo("Gamma", "G80")})});
     ventana->Text_dolar()->setText(QStringLiteral("15,5"));
     elegir(QStringLiteral("Control de Precios"));
     elegir_proveedor(QStringLiteral("Acme"));
@@ -200,7 +200,7 @@ TEST_F(ReportesControlPrecios, ComparacionConSuGraficoYLaCotizacionDelDolar) {
 }
 
 TEST_F(ReportesControlPrecios, DetalleEnNegritaYAzulYSinGrafico) {
-    BaseControlPrecios::marcar({grupo("Beta", "B50", {art("D'Alva", "D55"), art("Acme", "A60")}), grupo("D'Alva", "D55", {art("Gamma", "G80")})});
+    BaseControlPrecios::marcar({grupo("Beta", "B50", {articulo("D'Alva", "D55"), articulo("Acme", "A60")}), grupo("D'Alva", "D55", {articulo("Gamma", "G80")})});
     elegir(QStringLiteral("Control de Precios"));
     elegir_proveedor(QStringLiteral("D'Alva"));
     ASSERT_FALSE(tab->RMChartX1()->vacio());
@@ -228,7 +228,7 @@ TEST_F(ReportesControlPrecios, DetalleEnNegritaYAzulYSinGrafico) {
 }
 
 TEST_F(ReportesControlPrecios, UnaSentenciaQueNoCorreSeInformaYQuedanLasColumnas) {
-    BaseControlPrecios::marcar({grupo("Acme", "A100", {art("Beta", "B100")})});
+    BaseControlPrecios::marcar({grupo("Acme", "A100", {articulo("Beta", "B100")})});
     ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("DROP TABLE Brisolvek_unidades_articulo"), QStringLiteral("internal")));
     struct Caso {
         QString reporte;

@@ -19,13 +19,12 @@
 #include "support/base_listas_prueba.h"
 #include "support/bases_demo.h"
 #include "support/dialogos_guion.h"
+#include "support/ayudas_prueba.h"
 
 namespace {
 
 using namespace Control_Precios;
 using Respuesta = Dialogos::Respuesta;
-
-QString t(const char* texto) { return QString::fromUtf8(texto); }
 
 // Suppliers whose names sort after every demo supplier, so the lists' index keeps its order.
 const QStringList kArticulos = {
@@ -123,13 +122,13 @@ protected:
 };
 
 const QString kGris = QString::number(Control_Precios::kGris);
-const QString kRojo = QString::number(Control_Precios::kRojo);
+const QString kRojoTexto = QString::number(Control_Precios::kRojo);
 
 TEST_F(TabControlPreciosPrueba, BusquedaMuestraCostosLeyendaYRepetidos) {
     ventana->Check_controlar_repetidos()->setChecked(true);
     buscar(QString());
     // The sentinel without its list row still shows; the repeated code is left out and named.
-    EXPECT_EQ(centinelas(), QStringList({"Z-1 100 " + kRojo + " 5", "Z-2 10 " + kGris + " 6", "Z-3 0 " + kGris + " 6", "Z-404 0 " + kGris + " 6"}));
+    EXPECT_EQ(centinelas(), QStringList({"Z-1 100 " + kRojoTexto + " 5", "Z-2 10 " + kGris + " 6", "Z-3 0 " + kGris + " 6", "Z-404 0 " + kGris + " 6"}));
     EXPECT_EQ(p->DataGridViewControl->CellImage(fila_de(t("Z-404")), kColArticulo).toInt(), kImagenDescripcionCambiada);
     EXPECT_FALSE(p->DataGridViewControl->CellImage(fila_de(t("Z-1")), kColArticulo).toInt() == kImagenDescripcionCambiada);
     ASSERT_EQ(dialogos.llamadas.size(), 1);

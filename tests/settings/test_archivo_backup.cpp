@@ -15,10 +15,9 @@
 #include "settings/exportacion_backup.h"
 #include "support/bases_demo.h"
 #include "support/dialogos_guion.h"
+#include "support/ayudas_prueba.h"
 
 namespace {
-
-QString t(const char* texto) { return QString::fromUtf8(texto); }
 
 const QDateTime kAhora(QDate(2025, 1, 15), QTime(9, 30, 5));
 

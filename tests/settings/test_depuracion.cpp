@@ -9,10 +9,9 @@
 #include "settings/depuracion.h"
 #include "support/bases_demo.h"
 #include "support/dialogos_guion.h"
+#include "support/ayudas_prueba.h"
 
 namespace {
-
-QString t(const char* texto) { return QString::fromUtf8(texto); }
 
 void sql(const QString& sentencia) {
     ASSERT_TRUE(DB_Functions::ejecutar_sql(sentencia, t("internal"))) << sentencia.toStdString();

@@ -7,12 +7,11 @@
 
 #include "settings/clave_admin.h"
 #include "settings/opciones_configuracion.h"
+#include "support/ayudas_prueba.h"
 
 using namespace Tab_Configuracion;
 
 namespace {
-
-QString t(const char* texto) { return QString::fromUtf8(texto); }
 
 TEST(OpcionesConfiguracion, LecturaDeLosAjustes) {
     const struct {

@@ -23,18 +23,17 @@
 #include "settings/restauracion_backup.h"
 #include "support/bases_demo.h"
 #include "support/dialogos_guion.h"
+#include "support/ayudas_prueba.h"
 
 using Restauracion_Backup::Modo;
 
 namespace {
 
-QString t(const char* texto) { return QString::fromUtf8(texto); }
-
-void sql(const QString& sentencia) {
+void ejecutar(const QString& sentencia) {
     ASSERT_TRUE(DB_Functions::ejecutar_sql(sentencia, t("internal"))) << sentencia.toStdString();
 }
 void sql_lista(const QStringList& sentencias) {
-    for (const QString& s : sentencias) sql(s);
+    for (const QString& s : sentencias) ejecutar(s);
 }
 
 // The rows of a one-column query, sorted.
@@ -212,7 +211,7 @@ TEST(RestauracionBackup, VentasConSusLineas) {
                                "FROM Brisolvek_facturas f");
     const auto venta = [](int ticket, const char* cuit, int lineas, const char* notas) {
         const QString c = cuit ? QStringLiteral("'%1'").arg(QString::fromUtf8(cuit)) : QStringLiteral("NULL");
-        sql(QStringLiteral("INSERT INTO Brisolvek_facturas (fecha, letra, PuntoVenta, CUIT, carro, maquina, nro_ticket, insert_timestamp, "
+        ejecutar(QStringLiteral("INSERT INTO Brisolvek_facturas (fecha, letra, PuntoVenta, CUIT, carro, maquina, nro_ticket, insert_timestamp, "
                            "forma_de_pago, Total, NOTAS) VALUES ('01/01/2025 10:00:00', 'B', '0001', %1, 'Carrito 1', 'caja', %2, "
                            "'202501011000', 'Efectivo', 100, %3)")
                 .arg(c)
@@ -220,21 +219,21 @@ TEST(RestauracionBackup, VentasConSusLineas) {
                 .arg(notas ? QStringLiteral("'%1'").arg(QString::fromUtf8(notas)) : QStringLiteral("NULL")));
         const QString id = valor(QStringLiteral("SELECT max(ID) FROM Brisolvek_facturas"));
         for (int l = 0; l < lineas; ++l)
-            sql(QStringLiteral("INSERT INTO Brisolvek_factura_items (Factura_Id, Offset, Codigo, cantidad, venta_siva) VALUES (%1, %2, 'art', 1, 1)")
+            ejecutar(QStringLiteral("INSERT INTO Brisolvek_factura_items (Factura_Id, Offset, Codigo, cantidad, venta_siva) VALUES (%1, %2, 'art', 1, 1)")
                     .arg(id)
                     .arg(l));
     };
     const auto preparar = [&](Tienda& tienda) {
-        sql(t("DELETE FROM Brisolvek_facturas"));
-        sql(t("DELETE FROM Brisolvek_factura_items"));
+        ejecutar(t("DELETE FROM Brisolvek_facturas"));
+        ejecutar(t("DELETE FROM Brisolvek_factura_items"));
         venta(10, "20-1", 2, nullptr);
         venta(11, nullptr, 1, "nota 11");  // no CUIT: an empty identity column
         venta(14, "20-4", 3, "nota 14");
         const QString backup = tienda.exportar();
-        sql(t("DELETE FROM Brisolvek_factura_items WHERE Factura_Id IN (SELECT ID FROM Brisolvek_facturas WHERE nro_ticket = 14)"));
-        sql(t("DELETE FROM Brisolvek_facturas WHERE nro_ticket = 14"));
+        ejecutar(t("DELETE FROM Brisolvek_factura_items WHERE Factura_Id IN (SELECT ID FROM Brisolvek_facturas WHERE nro_ticket = 14)"));
+        ejecutar(t("DELETE FROM Brisolvek_facturas WHERE nro_ticket = 14"));
         venta(13, "20-3", 1, nullptr);
-        sql(t("UPDATE Brisolvek_facturas SET Total = 999 WHERE nro_ticket = 10"));
+        ejecutar(t("UPDATE Brisolvek_facturas SET Total = 999 WHERE nro_ticket = 10"));
         return backup;
     };
     {
@@ -262,20 +261,20 @@ TEST(RestauracionBackup, VentasConSusLineas) {
 // that now stands for the linked one.
 TEST(RestauracionBackup, VinculosApuntanALaFilaQueHoyLosRepresenta) {
     const auto preparar = [](Tienda& tienda) {
-        sql(t("DELETE FROM Brisolvek_articulos_testigo"));
-        sql(t("INSERT INTO Brisolvek_articulos_testigo (Codigo, Proveedor, Tipo) VALUES ('x1', 'p', 'C')"));
-        sql(t("INSERT INTO Brisolvek_articulos_testigo (Codigo, Proveedor, Tipo, ID_Testigo) SELECT 'x2', 'q', 'T', ID FROM "
+        ejecutar(t("DELETE FROM Brisolvek_articulos_testigo"));
+        ejecutar(t("INSERT INTO Brisolvek_articulos_testigo (Codigo, Proveedor, Tipo) VALUES ('x1', 'p', 'C')"));
+        ejecutar(t("INSERT INTO Brisolvek_articulos_testigo (Codigo, Proveedor, Tipo, ID_Testigo) SELECT 'x2', 'q', 'T', ID FROM "
               "Brisolvek_articulos_testigo WHERE Codigo = 'x1'"));
-        sql(t("DELETE FROM Brisolvek_Pagos"));
-        sql(t("INSERT INTO Brisolvek_Pagos (TIPO, Proveedor) VALUES ('Factura', 'Uno')"));
-        sql(t("INSERT INTO Brisolvek_Pagos (TIPO, Proveedor, ID_Factura_Pagos) SELECT 'Pago', 'Uno', ID FROM Brisolvek_Pagos"));
+        ejecutar(t("DELETE FROM Brisolvek_Pagos"));
+        ejecutar(t("INSERT INTO Brisolvek_Pagos (TIPO, Proveedor) VALUES ('Factura', 'Uno')"));
+        ejecutar(t("INSERT INTO Brisolvek_Pagos (TIPO, Proveedor, ID_Factura_Pagos) SELECT 'Pago', 'Uno', ID FROM Brisolvek_Pagos"));
         const QString backup = tienda.exportar();
-        sql(t("DELETE FROM Brisolvek_articulos_testigo"));
+        ejecutar(t("DELETE FROM Brisolvek_articulos_testigo"));
         for (const char* relleno : {"r1", "r2", "r3"})
-            sql(QStringLiteral("INSERT INTO Brisolvek_articulos_testigo (Codigo, Proveedor, Tipo) VALUES ('%1', 'z', 'U')").arg(t(relleno)));
-        sql(t("INSERT INTO Brisolvek_articulos_testigo (Codigo, Proveedor, Tipo) VALUES ('x1', 'p', 'C')"));
-        sql(t("DELETE FROM Brisolvek_Pagos"));
-        sql(t("INSERT INTO Brisolvek_Pagos (TIPO, Proveedor) VALUES ('Factura', 'Relleno')"));
+            ejecutar(QStringLiteral("INSERT INTO Brisolvek_articulos_testigo (Codigo, Proveedor, Tipo) VALUES ('%1', 'z', 'U')").arg(t(relleno)));
+        ejecutar(t("INSERT INTO Brisolvek_articulos_testigo (Codigo, Proveedor, Tipo) VALUES ('x1', 'p', 'C')"));
+        ejecutar(t("DELETE FROM Brisolvek_Pagos"));
+        ejecutar(t("INSERT INTO Brisolvek_Pagos (TIPO, Proveedor) VALUES ('Factura', 'Relleno')"));
         return backup;
     };
     const QString enlace = t("SELECT (SELECT s.Codigo || '/' || (SELECT count(*) FROM Brisolvek_articulos_testigo WHERE Codigo = 'x1') FROM "
@@ -296,12 +295,12 @@ TEST(RestauracionBackup, VinculosApuntanALaFilaQueHoyLosRepresenta) {
 // One failing statement anywhere rolls back every category of the restore.
 TEST(RestauracionBackup, UnaSentenciaQueFallaNoCambiaNada) {
     Tienda tienda;
-    sql(t("DELETE FROM Brisolvek_descuentos"));
-    sql(t("INSERT INTO Brisolvek_descuentos (Proveedor, Grupo, Ganancia) VALUES ('P1', 'G1', '10')"));
-    sql(t("INSERT INTO Brisolvek_clientes (Nombre, CUIT) VALUES ('Ana', '20-1')"));
+    ejecutar(t("DELETE FROM Brisolvek_descuentos"));
+    ejecutar(t("INSERT INTO Brisolvek_descuentos (Proveedor, Grupo, Ganancia) VALUES ('P1', 'G1', '10')"));
+    ejecutar(t("INSERT INTO Brisolvek_clientes (Nombre, CUIT) VALUES ('Ana', '20-1')"));
     const QString backup = tienda.exportar();
-    sql(t("UPDATE Brisolvek_descuentos SET Ganancia = '99'"));
-    sql(t("CREATE TRIGGER sin_lugar BEFORE INSERT ON Brisolvek_clientes BEGIN SELECT RAISE(ABORT, 'sin lugar'); END"));
+    ejecutar(t("UPDATE Brisolvek_descuentos SET Ganancia = '99'"));
+    ejecutar(t("CREATE TRIGGER sin_lugar BEFORE INSERT ON Brisolvek_clientes BEGIN SELECT RAISE(ABORT, 'sin lugar'); END"));
     const QStringList clientes = filas(t("SELECT Nombre FROM Brisolvek_clientes"));
     EXPECT_THROW(Restauracion_Backup::restaurar_tablas(backup, {{t("Brisolvek_descuentos"), Modo::Sobreescribir},
                                                                 {t("Brisolvek_clientes"), Modo::Sobreescribir}}),
@@ -309,7 +308,7 @@ TEST(RestauracionBackup, UnaSentenciaQueFallaNoCambiaNada) {
     EXPECT_EQ(filas(t("SELECT Ganancia FROM Brisolvek_descuentos")), QStringList{t("99")});
     EXPECT_EQ(filas(t("SELECT Nombre FROM Brisolvek_clientes")), clientes);
     // The backup is no longer attached: the database can be written again at once.
-    sql(t("DROP TRIGGER sin_lugar"));
+    ejecutar(t("DROP TRIGGER sin_lugar"));
     Restauracion_Backup::restaurar_tablas(backup, {{t("Brisolvek_descuentos"), Modo::Sobreescribir}});
     EXPECT_EQ(filas(t("SELECT Ganancia FROM Brisolvek_descuentos")), QStringList{t("10")});
 }
@@ -385,10 +384,10 @@ TEST(RestauracionBackup, LaConfiguracionConservaLasClavesDeFacturaElectronica) {
 class DialogoRestauracion : public ::testing::Test {
 protected:
     DialogoRestauracion() {
-        sql(t("DELETE FROM Brisolvek_pedidos"));
-        sql(t("DELETE FROM Brisolvek_articulos_testigo"));
-        sql(t("INSERT INTO Brisolvek_articulos_testigo (Codigo, Proveedor, Tipo) VALUES ('x1', 'p', 'F')"));
-        sql(t("INSERT INTO Brisolvek_clientes (Nombre, CUIT) VALUES ('Ana', '20-1')"));
+        ejecutar(t("DELETE FROM Brisolvek_pedidos"));
+        ejecutar(t("DELETE FROM Brisolvek_articulos_testigo"));
+        ejecutar(t("INSERT INTO Brisolvek_articulos_testigo (Codigo, Proveedor, Tipo) VALUES ('x1', 'p', 'F')"));
+        ejecutar(t("INSERT INTO Brisolvek_clientes (Nombre, CUIT) VALUES ('Ana', '20-1')"));
         backup = tienda.exportar();
     }
     int indice(const char* check) const {
@@ -449,8 +448,8 @@ TEST_F(DialogoRestauracion, HabilitaSegunLasTablasConFilasYCuentaLasMarcadas) {
 }
 
 TEST_F(DialogoRestauracion, RestauraLoMarcadoYAvanzaElContador) {
-    sql(t("DELETE FROM Brisolvek_clientes"));
-    sql(t("DELETE FROM Brisolvek_articulos_testigo"));
+    ejecutar(t("DELETE FROM Brisolvek_clientes"));
+    ejecutar(t("DELETE FROM Brisolvek_articulos_testigo"));
     INI_Functions::grabar_parametro_ini(t("otra"), t("hoy"));
     frmBackupRestore d(nullptr, backup);
     d.Command_Agregar_Click();
@@ -480,7 +479,7 @@ TEST_F(DialogoRestauracion, UnArchivoDanadoNoCambiaNada) {
         QFile f(backup);
         ASSERT_TRUE(f.resize(f.size() / 3));
     }
-    sql(t("DELETE FROM Brisolvek_clientes"));
+    ejecutar(t("DELETE FROM Brisolvek_clientes"));
     d.Command_Agregar_Click();
     ASSERT_EQ(tienda.dialogos.llamadas.size(), 1);
     EXPECT_EQ(tienda.dialogos.llamadas[0].titulo, t("Error en backup"));
@@ -495,7 +494,7 @@ TEST_F(DialogoRestauracion, UnArchivoDanadoNoCambiaNada) {
 // The configuration file cannot be replaced: the tables stay restored, the file as it was,
 // and the user is told exactly that instead of the success message.
 TEST_F(DialogoRestauracion, LaConfiguracionQueNoSePuedeEscribirNoSeDaPorRestaurada) {
-    sql(t("DELETE FROM Brisolvek_clientes"));
+    ejecutar(t("DELETE FROM Brisolvek_clientes"));
     const QByteArray config = tienda.bases.leer(t("Config.zvqa"));
     ASSERT_TRUE(QDir(tienda.bases.ruta()).mkdir(t("Config.zvqa.restaurar")));
     frmBackupRestore d(nullptr, backup);

@@ -23,12 +23,11 @@
 #include "settings/restauracion_backup.h"
 #include "support/bases_demo.h"
 #include "support/dialogos_guion.h"
+#include "support/ayudas_prueba.h"
 
 using Restauracion_Backup::Modo;
 
 namespace {
-
-QString t(const char* texto) { return QString::fromUtf8(texto); }
 
 const QString kModo = t("BRISOLVEK_HIJO_MODO");
 const QString kArchivo = t("BRISOLVEK_HIJO_ARCHIVO");

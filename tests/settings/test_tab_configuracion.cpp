@@ -42,13 +42,12 @@
 #include "shell/frmmain.h"
 #include "support/bases_demo.h"
 #include "support/dialogos_guion.h"
+#include "support/ayudas_prueba.h"
 
 using INI_Functions::grabar_parametro_ini;
 using INI_Functions::leer_parametro_ini;
 
 namespace {
-
-QString t(const char* texto) { return QString::fromUtf8(texto); }
 
 const char* const kCasillas[] = {"Check_precioantiguo", "Check_salir",      "Check_pestanalistas", "Check_tips",
                                  "Check_carritos",      "Check_controlar_repetidos", "Check_impresora", "Check_descuentos",

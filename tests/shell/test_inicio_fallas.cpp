@@ -69,7 +69,7 @@ private:
 
 QStringList archivos(const QString& carpeta) { return QDir(carpeta).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 
-QString log_de(const CarpetaTemporal& c) { return QString::fromUtf8(c.leer(QStringLiteral("Brisolvek.log"))); }
+QString texto_log(const CarpetaTemporal& c) { return QString::fromUtf8(c.leer(QStringLiteral("Brisolvek.log"))); }
 
 class InicioConFallasTest : public ::testing::Test {
 protected:
@@ -168,7 +168,7 @@ TEST_F(InicioConFallasTest, CadaBaseDanadaDaUnMensajeYNadaSeBorra) {
         EXPECT_FALSE(mensaje.contains(QStringLiteral("driver"))) << mensaje.toStdString();
         EXPECT_EQ(carpeta.leer(nombre), antes);  // kept as it was, to restore or send for help
         for (const QString& archivo : archivosAntes) EXPECT_TRUE(QFile::exists(carpeta.archivo(archivo))) << archivo.toStdString();
-        EXPECT_TRUE(log_de(carpeta).contains(QStringLiteral("] [ERR] - El archivo que contiene ")));
+        EXPECT_TRUE(texto_log(carpeta).contains(QStringLiteral("] [ERR] - El archivo que contiene ")));
     }
 }
 
@@ -234,7 +234,7 @@ TEST_F(InicioConFallasTest, BaseDeClientesDeSoloLecturaQueNecesitaActualizarse) 
                   QStringLiteral(") es de solo lectura.\r\nVerifique los permisos del archivo y de su carpeta e inicie Brisolvek "
                                  "nuevamente.\r\nLa aplicación se cerrará."));
     EXPECT_EQ(carpeta.leer(QStringLiteral("clientes.zvqa")), antes);
-    EXPECT_FALSE(log_de(carpeta).contains(QStringLiteral("[ACT] - Tabla de pedidos creada")));
+    EXPECT_FALSE(texto_log(carpeta).contains(QStringLiteral("[ACT] - Tabla de pedidos creada")));
 }
 
 TEST_F(InicioConFallasTest, DiscoQueNoAceptaElArchivoDeListasEnElPrimerInicio) {
@@ -308,7 +308,7 @@ TEST_F(InicioConFallasTest, ImportacionEnUnaInstalacionNueva) {
     EXPECT_EQ(proveedoresClientes, proveedoresListas);
     EXPECT_EQ(exclusivo, QStringLiteral("1"));
 
-    const QString log = log_de(carpeta);
+    const QString log = texto_log(carpeta);
     EXPECT_TRUE(log.contains(QStringLiteral("[ACT] - Se importaron 0 datos de la tabla Brisolvek_listas_custom..")));
     EXPECT_TRUE(log.contains(QStringLiteral("[INF] - Se actualizo los proveedores de las listas en la tabla de clientes..")));
     EXPECT_FALSE(log.contains(QStringLiteral("] [ERR] - "))) << log.toStdString();

@@ -50,7 +50,7 @@ SecuenciaInicio::Ganchos ganchos(Registro& r) {
     return g;
 }
 
-QStringList lineas_log(const CarpetaTemporal& carpeta) {
+QStringList lineas_del_log(const CarpetaTemporal& carpeta) {
     return QString::fromUtf8(carpeta.leer(QStringLiteral("Brisolvek.log"))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
 }
 
@@ -81,7 +81,7 @@ TEST_F(SecuenciaInicioTest, PrimerInicioDesdeLasCopiasDeInstalacion) {
         EXPECT_TRUE(QFile::exists(carpeta.archivo(QString::fromLatin1(archivo)))) << archivo;
     EXPECT_EQ(INI_Functions::leer_parametro_ini(QStringLiteral("version")), Internet_functions::version_programa());
 
-    const QStringList log = lineas_log(carpeta);
+    const QStringList log = lineas_del_log(carpeta);
     ASSERT_FALSE(log.isEmpty());
     EXPECT_TRUE(log.first().endsWith(QStringLiteral("] [INF] - Inicio de la aplicación Brisolvek.")));
     for (const QString& fin : {QStringLiteral("[INF] - Validación OCX: QSQLITE presente y registrada."),
@@ -112,7 +112,7 @@ TEST_F(SecuenciaInicioTest, PrimerInicioDesdeLasCopiasDeInstalacion) {
     Registro r2;
     SecuenciaInicio otra(ganchos(r2));
     EXPECT_EQ(otra.ejecutar(QString()), Resultado::Continuar);
-    const QStringList log2 = lineas_log(carpeta);
+    const QStringList log2 = lineas_del_log(carpeta);
     for (const QString& l : log2) EXPECT_FALSE(l.contains(QStringLiteral("] [ACT] - "))) << l.toStdString();
     EXPECT_TRUE(contiene(log2, QStringLiteral("[INF] - Verifica de la existencia de la tabla DUAL.")));
     EXPECT_EQ(r2.abierto, 1);
@@ -153,7 +153,7 @@ TEST_F(SecuenciaInicioTest, SinListasNiCopiaDeInstalacionTermina) {
         QStringLiteral("El archivo que contiene las Listas de precios no existe.\r\nPor Favor copie el archivo Brisolvek.zvqadb en el "
                        "directorio ")));
     EXPECT_EQ(dialogos.llamadas.first().icono, Dialogos::Icono::Critico);
-    EXPECT_TRUE(contiene(lineas_log(carpeta), QStringLiteral("[ERR] - El archivo de las listas no existe.")));
+    EXPECT_TRUE(contiene(lineas_del_log(carpeta), QStringLiteral("[ERR] - El archivo de las listas no existe.")));
     EXPECT_EQ(r.abierto, 0);
 }
 
@@ -164,7 +164,7 @@ TEST_F(SecuenciaInicioTest, UnaSegundaInstanciaTerminaSinTocarNada) {
     SecuenciaInicio segunda(ganchos(r));
     EXPECT_EQ(segunda.ejecutar(QString()), Resultado::Terminar);
     EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("La aplicación Brisolvek esta ya abierta.")});
-    EXPECT_TRUE(contiene(lineas_log(carpeta),
+    EXPECT_TRUE(contiene(lineas_del_log(carpeta),
                          QStringLiteral("[ACT] - la aplicación ya esta abierta (hay más de una instancia en ejecución).")));
     for (const char* archivo : {"Config.zvqa", "Brisolvek.zvqadb", "clientes.zvqa"})
         EXPECT_FALSE(QFile::exists(carpeta.archivo(QString::fromLatin1(archivo)))) << archivo;
@@ -233,7 +233,7 @@ TEST_F(SecuenciaInicioTest, BusquedaDeActualizaciones) {
         Registro r;
         SecuenciaInicio secuencia(ganchos(r));
         EXPECT_EQ(secuencia.ejecutar(QString()), Resultado::Continuar);
-        EXPECT_TRUE(contiene(lineas_log(propia), c.linea)) << c.respuesta.toStdString();
+        EXPECT_TRUE(contiene(lineas_del_log(propia), c.linea)) << c.respuesta.toStdString();
         EXPECT_EQ(guion.mensajes().size(), c.mensaje ? 1 : 0) << c.respuesta.toStdString();
         if (c.mensaje) {
             EXPECT_EQ(guion.llamadas.first().titulo, QStringLiteral("Nueva versión de Brisolvek"));
@@ -260,7 +260,7 @@ TEST_F(SecuenciaInicioTest, UnServidorMudoNoDetieneElInicio) {
     EXPECT_EQ(secuencia.ejecutar(QString()), Resultado::Continuar);
     EXPECT_LT(reloj.elapsed(), 10000);
     EXPECT_EQ(servidor.peticiones_a(QStringLiteral("/get_info.php")).size(), 1);
-    const QStringList log = lineas_log(carpeta);
+    const QStringList log = lineas_del_log(carpeta);
     EXPECT_TRUE(contiene(log, QStringLiteral("[INF] - No se pudo verificar si hay una versión más reciente de Brisolvek.")));
     EXPECT_FALSE(contiene(log, QStringLiteral("[INF] - La versión de Brisolvek instalada es la mas reciente.")));
     EXPECT_TRUE(dialogos.llamadas.isEmpty());

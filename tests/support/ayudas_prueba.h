@@ -1,0 +1,21 @@
+#pragma once
+// Small helpers that many tests share: a literal as UTF-8 text, an exact decimal from dotted
+// text, one value read from the customer database.
+#include <QString>
+
+#include "core/db_functions.h"
+#include "core/decimal_exacto.h"
+
+// Line end of the texts the tax-authority services and fiscal files use.
+inline const QString kCrLf = QStringLiteral("\r\n");
+
+// The customer database's connection.
+inline const QString kConexionClientes = QStringLiteral("Internal");
+
+inline QString t(const char* texto) { return QString::fromUtf8(texto); }
+
+inline Numeros::Decimal dec(const char* texto) { return Numeros::Decimal::leer_punto(QString::fromLatin1(texto)).value(); }
+
+inline QString valor_interno(const QString& sql, const DB_Functions::Parametros& parametros = {}) {
+    return DB_Functions::obtener_valor(sql, kConexionClientes, parametros);
+}
