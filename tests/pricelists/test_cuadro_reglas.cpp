@@ -312,7 +312,7 @@ TEST_F(CuadroReglasTest, UnClicEnLaGananciaDeUnaFilaLaEditaYEnterLaGuarda) {
     ASSERT_TRUE(editor && editor->isVisible()) << "a click on the margin cell does not start its edit";
     QTest::keyClicks(editor, QStringLiteral("30+10"));
     QTest::keyClick(editor, Qt::Key_Return);
-    EXPECT_EQ(contar(QStringLiteral("Proveedor = ? AND Grupo = ? AND Ganancia = '30+10'"), {kDistribuidora, kGrupoGeneral}),
+    EXPECT_EQ(contar_reglas(QStringLiteral("Proveedor = ? AND Grupo = ? AND Ganancia = '30+10'"), {kDistribuidora, kGrupoGeneral}),
               QStringLiteral("1"));
     EXPECT_EQ(g.CellText(fila, 4), QStringLiteral("30+10"));
     // A click on the supplier's name edits no name: the supplier, group and article columns are locked.

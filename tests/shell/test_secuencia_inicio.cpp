@@ -130,7 +130,7 @@ TEST_F(SecuenciaInicioTest, LosTemplatesDeDocumentosLleganSoloAUnaCarpetaNueva) 
     QFile instalado(Carpetas::ruta_instalacion(QStringLiteral("Presupuesto.docx")));
     ASSERT_TRUE(instalado.open(QIODevice::ReadOnly));
     EXPECT_EQ(carpeta.leer(QStringLiteral("Presupuesto.docx")), instalado.readAll());
-    EXPECT_FALSE(contiene(lineas_log(carpeta), QStringLiteral("Se copio el template Remito.docx.")));
+    EXPECT_FALSE(contiene(lineas_del_log(carpeta), QStringLiteral("Se copio el template Remito.docx.")));
 
     // A shop already at work that removed a template does not get it back.
     ASSERT_TRUE(QFile::remove(carpeta.archivo(QStringLiteral("Presupuesto.docx"))));
