@@ -255,9 +255,11 @@ TEST(CierreCae, ImportesComoLosRevisaElServicio) {
         {"solo 21", QStringLiteral("I - RESPONSABLE INSCRIPTO"), {{2, 121, 21}}, "200", "42", "242", {"5/200/42"}, true},
         {"21 y 10,5", QStringLiteral("I - RESPONSABLE INSCRIPTO"), {{2, 121, 21}, {1, 110.5, 10.5}}, "300", "52.5", "352.5",
          {"5/200/42", "4/100/10.5"}, true},
-        // From the unrounded bases the VAT would be 0.27; the blocks say 0.17 + 0.09.
-        {"redondeo", QStringLiteral("I - RESPONSABLE INSCRIPTO"), {{1, 1, 21}, {1, 1, 10.5}}, "1.73", "0.26", "1.99",
-         {"5/0.83/0.17", "4/0.9/0.09"}, true},
+        // Each rate's VAT is what its rounded base leaves of its amount: the total is the $2 charged.
+        {"redondeo", QStringLiteral("I - RESPONSABLE INSCRIPTO"), {{1, 1, 21}, {1, 1, 10.5}}, "1.73", "0.27", "2",
+         {"5/0.83/0.17", "4/0.9/0.1"}, true},
+        // One $100 article at 21 %: authorised as the $100 charged, not 99.99.
+        {"cien pesos", QStringLiteral("I - RESPONSABLE INSCRIPTO"), {{1, 100, 21}}, "82.64", "17.36", "100", {"5/82.64/17.36"}, true},
         // An empty setting is not monotributo here: the breakdown is written.
         {"sin condicion", QString(), {{3, 10, 21}}, "24.79", "5.21", "30", {"5/24.79/5.21"}, true},
     };

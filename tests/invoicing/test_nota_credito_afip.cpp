@@ -48,11 +48,11 @@ TEST(NotaCreditoAfip, ImportesPorTasaYComercio) {
         {"solo tasa llena", 121, 0, false, "100", "21", "121", bloque_iva(5, "100", "21"), ""},
         {"solo la otra tasa", 0, 110.5, false, "100", "10.5", "110.5", "", bloque_iva(4, "100", "10.5")},
         {"ambas", 121, 110.5, false, "200", "31.5", "231.5", bloque_iva(5, "100", "21"), bloque_iva(4, "100", "10.5")},
-        // Each base rounded, each block's amount its rounded base times the rate, rounded;
-        // the totals are their sums (149.99: the service checks the parts, not the 150 typed).
-        {"centavos", 100, 50, false, "127.89", "22.1", "149.99", bloque_iva(5, "82.64", "17.35"), bloque_iva(4, "45.25", "4.75")},
+        // Each base rounded, each block's VAT what the base leaves of the rate's amount: the
+        // total is the 150 typed and stored.
+        {"centavos", 100, 50, false, "127.89", "22.11", "150", bloque_iva(5, "82.64", "17.36"), bloque_iva(4, "45.25", "4.75")},
         // The net rounded as one sum would give 1.75, which the blocks contradict.
-        {"sumas de lo redondeado", 1.01, 1.01, false, "1.74", "0.27", "2.01", bloque_iva(5, "0.83", "0.17"), bloque_iva(4, "0.91", "0.1")},
+        {"sumas de lo redondeado", 1.01, 1.01, false, "1.74", "0.28", "2.02", bloque_iva(5, "0.83", "0.18"), bloque_iva(4, "0.91", "0.1")},
         {"monotributo", 121, 10.25, true, "131.25", "0", "131.25", "", ""},
     };
     for (const auto& c : casos) {
