@@ -88,21 +88,17 @@ TEST(PedidoCae, TipoDeComprobanteYBloqueDelComprador) {
         bool credito;
         const char* cbte_tipo;
         QString bloque;
-        bool caja;
     } casos[] = {
-        {"A", "CUIT", "30-71234567-1", "I", "I", false, "1", bloque("80", "30712345671"), false},
-        {"B", "DNI", "28123456", "F", "I", false, "6", bloque("96", "28123456"), false},
+        {"A", "CUIT", "30-71234567-1", "I", "I", false, "1", bloque("80", "30712345671")},
+        {"B", "DNI", "28123456", "F", "I", false, "6", bloque("96", "28123456")},
         // A buyer without number is the unidentified consumer: 99 and 0.
-        {"B", "DNI", "0", "F", "I", false, "6", bloque("99", "0"), false},
-        {"C", "DNI", "28123456", "F", "M", false, "11", bloque("96", "28123456"), false},
-        {"C", "DNI", "", "F", "M", false, "11", bloque("99", "0"), false},
-        {"M", "CUIT", "0", "F", "M", false, "11", bloque("99", "0"), false},
-        {"A", "CUIT", "30712345671", "I", "I", true, "3", bloque("80", "30712345671"), false},
-        {"B", "PASAPORTE", "AB123", "F", "I", true, "8", bloque("80", "AB123"), false},
-        {"X", "DNI", "28123456", "F", "M", true, "13", bloque("96", "28123456"), false},
-        // A registered shop invoicing a registered buyer without a number: the box, the block empty.
-        {"A", "CUIT", "", "I", "I", false, "1", bloque("80", ""), true},
-        {"A", "CUIT", "0", "E", "I", false, "1", bloque("80", "0"), true},
+        {"B", "DNI", "0", "F", "I", false, "6", bloque("99", "0")},
+        {"C", "DNI", "28123456", "F", "M", false, "11", bloque("96", "28123456")},
+        {"C", "DNI", "", "F", "M", false, "11", bloque("99", "0")},
+        {"M", "CUIT", "0", "F", "M", false, "11", bloque("99", "0")},
+        {"A", "CUIT", "30712345671", "I", "I", true, "3", bloque("80", "30712345671")},
+        {"B", "PASAPORTE", "AB123", "F", "I", true, "8", bloque("80", "AB123")},
+        {"X", "DNI", "28123456", "F", "M", true, "13", bloque("96", "28123456")},
     };
     for (const auto& c : casos) {
         Tienda t;
@@ -115,13 +111,26 @@ TEST(PedidoCae, TipoDeComprobanteYBloqueDelComprador) {
         EXPECT_EQ(t.valor(QStringLiteral("CbteTipo"), QStringLiteral("FECompUltimoAutorizado")), QString::fromLatin1(c.cbte_tipo));
         EXPECT_EQ(t.valor(QStringLiteral("PtoVta"), QStringLiteral("FECompUltimoAutorizado")), QStringLiteral("3"));
         EXPECT_EQ(t.valor(QStringLiteral("Cuit"), QStringLiteral("FECompUltimoAutorizado")), QStringLiteral("20123456786"));
-        EXPECT_EQ(t.cajas().size(), c.caja ? 1 : 0);
-        if (c.caja) {
+        EXPECT_TRUE(t.cajas().isEmpty());
+    }
+    // A registered shop invoicing a registered buyer without a number: the box, and nothing is
+    // asked of the service (it cannot read an empty DocNro); the close sends nothing either.
+    for (const char* comprador : {"I", "E"})
+        for (const char* numero : {"", "0"}) {
+            SCOPED_TRACE(std::string(comprador) + " '" + numero + "'");
+            Tienda t;
+            EXPECT_FALSE(abrir(QStringLiteral("A"), QStringLiteral("CUIT"), QString::fromLatin1(numero), QString::fromLatin1(comprador),
+                               QStringLiteral("I")));
+            ASSERT_EQ(t.cajas().size(), 1);
             EXPECT_EQ(t.web.dialogos.llamadas.first().titulo, QStringLiteral("Error en los datos"));
             EXPECT_TRUE(t.cajas().first().startsWith(QStringLiteral("El Tipo de factura 'A' necesita obligatoriamente un CUIT")));
             EXPECT_TRUE(t.log().contains(QStringLiteral("FE_open_CAE_request: El Tipo de factura 'A' necesita")));
+            FE::FE_sumar_item(1, 121, 21);
+            EXPECT_FALSE(FE::FE_cerrar_comprobante());
+            EXPECT_EQ(t.cajas().size(), 1);
+            EXPECT_TRUE(t.afip.llamadasWsfe.isEmpty());
+            EXPECT_TRUE(t.afip.logins.isEmpty());
         }
-    }
 }
 
 TEST(PedidoCae, LlenaLaPlantillaYDejaLosImportesParaElCierre) {
@@ -162,16 +171,36 @@ TEST(PedidoCae, NumeroPedidoSegunLaRespuesta) {
         EXPECT_TRUE(t.pedido().contains(QStringLiteral("%NUMERO_COMPROBANTE%")));
         ASSERT_EQ(t.cajas().size(), 1);
         EXPECT_EQ(t.cajas().first(), QStringLiteral("No se pudo recuperar desde los servidores de la AFIP el número del último comprobante. "
-                                                    "El punto de venta no se encuentra habilitado"));
+                                                    "501: El punto de venta no se encuentra habilitado"));
         EXPECT_EQ(t.web.dialogos.llamadas.first().titulo, QStringLiteral("Error en los datos de la facturación"));
         EXPECT_TRUE(t.log().contains(QStringLiteral("[ERR] - No se pudo recuperar desde los servidores de la AFIP")));
     }
-    {
-        Tienda t;  // nothing answers: not a failure, the voucher is numbered 1
-        INI_Functions::grabar_parametro_ini(Internet_functions::kClaveUrlWsfeHomologacion, QStringLiteral("https://127.0.0.1:1"));
-        EXPECT_TRUE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
-        EXPECT_EQ(Impresora_Fiscal::estado().FE_numero_comprobante, 1);
-        EXPECT_TRUE(t.cajas().isEmpty());
+    // Nothing answers, or the answer holds no number: the sale stops with the cause, never a
+    // made-up number 1.
+    const struct {
+        const char* nombre;
+        Forma forma;
+        bool sin_red;
+        const char* causa;
+    } sin_numero[] = {
+        {"sin respuesta", Forma::Normal, true, "Error: "},
+        {"sin CbteNro", Forma::SinNumero, false, "La respuesta no trae un número de comprobante válido ('')."},
+    };
+    for (const auto& c : sin_numero) {
+        SCOPED_TRACE(c.nombre);
+        Tienda t;
+        t.afip.guionWsfe = {{c.forma, {}}};
+        if (c.sin_red) INI_Functions::grabar_parametro_ini(Internet_functions::kClaveUrlWsfeHomologacion, QStringLiteral("https://127.0.0.1:1"));
+        EXPECT_FALSE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
+        EXPECT_EQ(Impresora_Fiscal::estado().FE_numero_comprobante, 0);
+        ASSERT_EQ(t.cajas().size(), 1);
+        EXPECT_TRUE(t.cajas().first().startsWith(QStringLiteral("No se pudo recuperar desde los servidores de la AFIP el número del último "
+                                                                "comprobante. ") + QString::fromUtf8(c.causa)))
+            << t.cajas().first().toStdString();
+        // The close sends nothing.
+        FE::FE_sumar_item(1, 121, 21);
+        EXPECT_FALSE(FE::FE_cerrar_comprobante());
+        for (const auto& l : t.afip.llamadasWsfe) EXPECT_NE(l.operacion, QStringLiteral("FECAESolicitar"));
     }
 }
 
@@ -333,7 +362,7 @@ TEST(CierreCae, VentaCompletaHastaElCae) {
 TEST(CierreCae, CadaFormaDeLaRespuesta) {
     const QString kCajaDatos = QStringLiteral(
         "Hay un error en los datos ingresados, por favor controle los datos (por ejemplo que el CUIT coincida con la condición del IVA) e "
-        "intente nuevamente. ");
+        "intente nuevamente.\n");
     const struct {
         const char* nombre;
         Forma forma;
@@ -345,12 +374,19 @@ TEST(CierreCae, CadaFormaDeLaRespuesta) {
         QString vencimiento;
     } casos[] = {
         {"observaciones", Forma::Observaciones, QStringLiteral("(10013) Para comprobantes clase A el DocTipo debe ser CUIT."), false, false,
-         kCajaDatos + QStringLiteral("(10013) Para comprobantes clase A el DocTipo debe ser CUIT."), false, QString()},
+         kCajaDatos + QStringLiteral("10013: Para comprobantes clase A el DocTipo debe ser CUIT."), false, QString()},
+        // Every observation, each with its code.
+        {"dos observaciones", Forma::Observaciones,
+         QStringLiteral("(10013) Para comprobantes clase A el DocTipo debe ser CUIT.\n(10016) El campo CbteFch no es valido."), false, false,
+         kCajaDatos + QStringLiteral("10013: Para comprobantes clase A el DocTipo debe ser CUIT.\n10016: El campo CbteFch no es valido."), false,
+         QString()},
         {"errores", Forma::Errores, QStringLiteral("Error interno de la aplicacion"), false, false,
-         kCajaDatos + QStringLiteral("Error interno de la aplicacion"), false, QString()},
+         kCajaDatos + QStringLiteral("10000: Error interno de la aplicacion"), false, QString()},
         // No due date: the missing-element text passes the test.
         {"sin vencimiento", Forma::SinVencimiento, QString(), false, true, QString(), true, QStringLiteral("N/A")},
-        {"sin respuesta", Forma::Normal, QString(), true, false, QString(), false, QString()},
+        // Nothing answered: the transport's error, said as such.
+        {"sin respuesta", Forma::Normal, QString(), true, false, QStringLiteral("No llegó la respuesta de la AFIP al pedido de CAE. Error: "),
+         false, QString()},
         // A SOAP 1.2 fault with status 500: its Reason text in the box.
         {"falla", Forma::Falla, QStringLiteral("Server was unable to process request."), false, false,
          kCajaDatos + QStringLiteral("Server was unable to process request."), false, QString()},
@@ -363,7 +399,12 @@ TEST(CierreCae, CadaFormaDeLaRespuesta) {
         t.afip.guionWsfe = {{c.forma, c.msg}};
         if (c.sin_red) INI_Functions::grabar_parametro_ini(Internet_functions::kClaveUrlWsfeHomologacion, QStringLiteral("https://127.0.0.1:1"));
         EXPECT_EQ(FE::FE_cerrar_comprobante(), c.resultado);
-        EXPECT_EQ(t.cajas(), c.caja.isEmpty() ? QStringList() : QStringList{c.caja});
+        if (c.sin_red) {
+            ASSERT_EQ(t.cajas().size(), 1);
+            EXPECT_TRUE(t.cajas().first().startsWith(c.caja)) << t.cajas().first().toStdString();
+        } else {
+            EXPECT_EQ(t.cajas(), c.caja.isEmpty() ? QStringList() : QStringList{c.caja});
+        }
         if (!c.caja.isEmpty()) {
             EXPECT_EQ(t.web.dialogos.llamadas.first().titulo, QStringLiteral("Error en los datos de la facturación"));
         }
@@ -530,7 +571,7 @@ TEST(ServicioAfip, ConsumidorSinIdentificarYCompradorRegistrado) {
         EXPECT_FALSE(FE::FE_cerrar_comprobante());
         EXPECT_TRUE(t.afip.llamadasWsfe.last().rechazo.startsWith(QStringLiteral("(10015)")));
         ASSERT_EQ(t.cajas().size(), 1);
-        EXPECT_TRUE(t.cajas().first().contains(QStringLiteral("(10015)")));
+        EXPECT_TRUE(t.cajas().first().contains(QStringLiteral("\n10015: Si el campo DocTipo")));
     }
 }
 

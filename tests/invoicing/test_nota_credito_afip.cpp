@@ -129,15 +129,12 @@ TEST(NotaCreditoAfip, ComprobanteAsociadoYCompradorPorLetra) {
 TEST(NotaCreditoAfip, NumeroSiguienteAlUltimoAutorizado) {
     const struct {
         qint32 ultimo;
-        bool sin_numero;
         qint64 esperado;
-    } casos[] = {{0, false, 1}, {57, false, 58}, {40000, false, 40001}, {99999998, false, 99999999}, {0, true, 1}};
+    } casos[] = {{0, 1}, {57, 58}, {40000, 40001}, {99999998, 99999999}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.ultimo);
         TiendaNotaCredito t;
         t.afip.ultimos[ServidorAfipPrueba::clave(QStringLiteral("3"), QStringLiteral("008"))] = c.ultimo;
-        // An answer without CbteNro: the number falls back to 1.
-        if (c.sin_numero) t.afip.guionWsfe = {{Forma::SinNumero, {}}};
         const FacturaAcreditada f = leer_factura_acreditada(factura_electronica(QStringLiteral("B"), {{21, 121}}));
         NotaAutorizada nota;
         ASSERT_TRUE(autorizar(121, 0, f, nota));
@@ -146,6 +143,19 @@ TEST(NotaCreditoAfip, NumeroSiguienteAlUltimoAutorizado) {
         EXPECT_EQ(t.valor(QStringLiteral("CbteHasta")), QString::number(c.esperado));
         EXPECT_TRUE(t.log().contains(QStringLiteral("AFIP_Nota_de_Credito: la AFIP respondio con el numero de factura: ")));
     }
+}
+
+// The credited invoice is named by the point of sale it was issued from, whatever the
+// setting says now; the note itself is issued from the current one.
+TEST(NotaCreditoAfip, PuntoDeVentaDeLaFacturaAcreditada) {
+    TiendaNotaCredito t;
+    const FacturaAcreditada f = leer_factura_acreditada(factura_electronica(QStringLiteral("B"), {{21, 121}}));
+    Configuracion_Fiscal::grabar(Configuracion_Fiscal::kPuntoDeVenta, QStringLiteral("7"));
+    NotaAutorizada nota;
+    ASSERT_TRUE(autorizar(121, 0, f, nota)) << t.cajas().join(QLatin1Char('|')).toStdString();
+    const QString cuerpo = t.enviado(QStringLiteral("FECAESolicitar"));
+    EXPECT_TRUE(cuerpo.contains(QStringLiteral("<CbteAsoc><Tipo>006</Tipo><PtoVta>3</PtoVta><Nro>42</Nro>"))) << cuerpo.toStdString();
+    EXPECT_EQ(Internet_functions::leer_tag_xml(QStringLiteral("PtoVta"), cuerpo), QStringLiteral("7"));
 }
 
 TEST(NotaCreditoAfip, RespuestaAprobada) {
@@ -182,14 +192,21 @@ TEST(NotaCreditoAfip, RespuestasQueNoAutorizan) {
     } casos[] = {
         {"rechazada con Msg",
          {{Forma::Normal, {}}, {Forma::Observaciones, QStringLiteral("(10040) Comprobante asociado inexistente.")}},
-         {kDatos, kConexion},
+         {kDatos},
          QStringLiteral("Hay un error en los datos ingresados, por favor controle los datos (por ejemplo que el CUIT coincida con la condición "
-                        "del IVA) e intente nuevamente. (10040) Comprobante asociado inexistente."),
+                        "del IVA) e intente nuevamente.\n10040: Comprobante asociado inexistente."),
          1},
         {"error en el último número",
          {{Forma::Errores, QStringLiteral("Punto de venta no habilitado")}},
          {kDatos},
-         QStringLiteral("No se pudo recuperar desde los servidores de la AFIP el número del último comprobante. Punto de venta no habilitado"),
+         QStringLiteral("No se pudo recuperar desde los servidores de la AFIP el número del último comprobante. 501: Punto de venta no habilitado"),
+         0},
+        // An answer without a number stops the note: never a made-up number 1.
+        {"último número sin CbteNro",
+         {{Forma::SinNumero, {}}},
+         {kDatos},
+         QStringLiteral("No se pudo recuperar desde los servidores de la AFIP el número del último comprobante. La respuesta no trae un número "
+                        "de comprobante válido ('')."),
          0},
         {"falla en el último número",
          {{Forma::Falla, QStringLiteral("Server was unable to process request.")}},
@@ -198,12 +215,12 @@ TEST(NotaCreditoAfip, RespuestasQueNoAutorizan) {
                         "request."),
          0},
         {"aprobada sin vencimiento", {{Forma::Normal, {}}, {Forma::SinVencimiento, {}}}, {kConexion}, QString(), 1},
-        // A fault says why in the data box, then the Part's printer box.
+        // A fault says why in the data box; no printer box after it (the log keeps its line).
         {"falla del servicio",
          {{Forma::Normal, {}}, {Forma::Falla, QStringLiteral("Server was unable to process request.")}},
-         {kDatos, kConexion},
+         {kDatos},
          QStringLiteral("Hay un error en los datos ingresados, por favor controle los datos (por ejemplo que el CUIT coincida con la condición "
-                        "del IVA) e intente nuevamente. Server was unable to process request."),
+                        "del IVA) e intente nuevamente.\nServer was unable to process request."),
          1},
     };
     for (const auto& c : casos) {
@@ -237,7 +254,10 @@ TEST(NotaCreditoAfip, SinServidorNoHayCae) {
     const FacturaAcreditada f = leer_factura_acreditada(factura_electronica(QStringLiteral("B"), {{21, 121}}));
     NotaAutorizada nota;
     EXPECT_FALSE(autorizar(121, 0, f, nota));
-    EXPECT_EQ(t.titulos(), QStringList{QStringLiteral("Error en la conexión con la Impresora Fiscal")});
+    // The last number never came: the note stops there, saying why.
+    EXPECT_EQ(t.titulos(), QStringList{QStringLiteral("Error en los datos de la facturación")});
+    EXPECT_TRUE(t.cajas().value(0).startsWith(
+        QStringLiteral("No se pudo recuperar desde los servidores de la AFIP el número del último comprobante. Error: ")));
     EXPECT_TRUE(t.afip.llamadasWsfe.isEmpty());
 }
 

@@ -192,6 +192,19 @@ RespuestaPrueba sobre_wsfe(const QString& operacion, const QString& resultado, b
     return RespuestaPrueba{200, cuerpo.toUtf8(), {{"Content-Type", tipo}}, false, false};
 }
 
+// The <Obs> of a refusal written "(code) message", one per line of the text; the service's
+// Msg carries no code of its own.
+QString observaciones(const QString& texto) {
+    static const QRegularExpression forma(QStringLiteral("^\\((\\d+)\\) (.*)$"));
+    QString obs;
+    for (const QString& linea : texto.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = forma.match(linea);
+        obs += QStringLiteral("<Obs><Code>") + (m.hasMatch() ? m.captured(1) : QStringLiteral("10000")) + QStringLiteral("</Code><Msg>") +
+               (m.hasMatch() ? m.captured(2) : linea) + QStringLiteral("</Msg></Obs>");
+    }
+    return obs;
+}
+
 QString errores(int codigo, const QString& msg) {
     return QStringLiteral("<Errors><Err><Code>") + QString::number(codigo) + QStringLiteral("</Code><Msg>") + msg +
            QStringLiteral("</Msg></Err></Errors>");
@@ -455,9 +468,8 @@ RespuestaPrueba ServidorAfipPrueba::wsfe(const PeticionHttp& peticion) {
         } else if (!observacion.isEmpty()) {
             respuesta = sobre_wsfe(llamada.operacion,
                                    cabResp + QStringLiteral("<Resultado>R</Resultado><Reproceso>N</Reproceso></FeCabResp><FeDetResp>") +
-                                       detResp + QStringLiteral("<Resultado>R</Resultado><Observaciones><Obs><Code>") + observacion.mid(1, 5) +
-                                       QStringLiteral("</Code><Msg>") + observacion + QStringLiteral("</Msg></Obs></Observaciones><CAE />"
-                                                                                                   "<CAEFchVto /></FECAEDetResponse></FeDetResp>"));
+                                       detResp + QStringLiteral("<Resultado>R</Resultado><Observaciones>") + observaciones(observacion) +
+                                       QStringLiteral("</Observaciones><CAE /><CAEFchVto /></FECAEDetResponse></FeDetResp>"));
         } else {
             llamada.cae = QStringLiteral("7") + QString::number(QRandomGenerator::global()->bounded(1000000000LL, 9999999999LL)) +
                           QString::number(QRandomGenerator::global()->bounded(100, 999));
