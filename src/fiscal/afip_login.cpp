@@ -290,8 +290,16 @@ bool AfipLogin::FE_get_TRA() {
     // 3. At most two logins.
     bool fallido = false;
     QString ultimaRespuesta;
+    // An attempt that got no answer, or a broken one, may still have had a ticket issued.
+    bool ticketPerdido = false;
+    QString vencimientoPerdido;
     if (necesitaTicket) {
         for (int numero = 1; numero <= servicio_.intentos; ++numero) {
+            if (numero > 1 && !ultimaRespuesta.isEmpty() && Internet_functions::texto_falla_soap(ultimaRespuesta).isEmpty()) {
+                ticketPerdido = true;
+                vencimientoPerdido = Internet_functions::leer_tag_xml(
+                    QStringLiteral("expirationTime"), QString(ultimaRespuesta).replace(QStringLiteral("&lt;"), QStringLiteral("<")).replace(QStringLiteral("&gt;"), QStringLiteral(">")));
+            }
             fallido = !intento(numero, url, ultimaRespuesta);
             if (!fallido || !servicio_.lineasInvocacion) break;
             log_i(QStringLiteral("El tentativo numero  ") + QString::number(numero) +
@@ -312,7 +320,7 @@ bool AfipLogin::FE_get_TRA() {
               (taValido ? QString() : servicio_.nombreLog) +
               QStringLiteral(" a los servidores de la AFIP. por favor verifique que esta conectado a Internet y que la "
                              "configuración de Brisolvek es correcta"));
-        const QString texto =
+        QString texto =
             taValido
                 ? QStringLiteral("El contribuyente fiscal ya posee un Ticket de Accesso valido para el acceso al WSN solicitado, "
                                  "sin embargo, Brisolvek lo desconoce. Por favor asegurese de que no hay otros aplicativos "
@@ -320,6 +328,16 @@ bool AfipLogin::FE_get_TRA() {
                 : QStringLiteral("Se detectaron Errores durante la autenticación mediante WSAA a los servidores de la AFIP. Por "
                                  "favor verifique que esta conectado a Internet y que la configuración de Brisolvek es correcta. "
                                  "Los detalles del intercambio de mensajes estan disponibles en el Log");
+        if (taValido && ticketPerdido) {
+            // The earlier attempt did get a ticket whose answer never arrived whole: the service
+            // gives no other until it expires.
+            const std::optional<QDateTime> vence = instante_vencimiento(vencimientoPerdido);
+            texto = QStringLiteral("La AFIP emitió un Ticket de Acceso en el intento anterior, pero su respuesta no llegó completa, y no "
+                                   "emitirá otro mientras ese siga vigente. ") +
+                    (vence ? QStringLiteral("Espere a que venza, el ") + vence->toLocalTime().toString(QStringLiteral("dd/MM/yyyy 'a las' HH:mm")) +
+                                 QStringLiteral(", e intente nuevamente.")
+                           : QStringLiteral("Espere a que venza (hasta 12 horas) e intente nuevamente."));
+        }
         Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("Error WSAA"));
         return false;
     }

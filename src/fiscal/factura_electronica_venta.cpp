@@ -114,13 +114,9 @@ bool FE_open_CAE_request(const QString& letra, const QString&, const QString&, c
     e.FE_CAE_request = General_Functions::leer_archivo(Carpetas::ruta_programa(QStringLiteral("wsaa_cae.xml")));
     FE_asegurar_condicion_receptor(e.FE_CAE_request);
 
-    const QString token = CF::leer(CF::kToken);
-    const QString sign = CF::leer(CF::kSign);
     const QString cuit = CF::cuit_sin_guiones();
     const QString punto_de_venta = CF::leer(CF::kPuntoDeVenta);
     QString& r = e.FE_CAE_request;
-    r = General_Functions::replace_more255(r, QStringLiteral("%TOKEN%"), token);
-    r = General_Functions::replace_more255(r, QStringLiteral("%SIGN%"), sign);
     r.replace(QStringLiteral("%CUIT%"), cuit);
     r.replace(QStringLiteral("%TIPO_COMPROBANTE%"), tipo_comprobante);
     r = General_Functions::replace_more255(r, QStringLiteral("%TIPOYNUMERODEDOCUMENTODELCOMPRADOR%"), bloque);
@@ -137,6 +133,9 @@ bool FE_open_CAE_request(const QString& letra, const QString&, const QString&, c
         return false;
     }
     e.FE_numero_comprobante = static_cast<qint32>(static_cast<quint32>(*siguiente));
+    // The ticket as it stands after the number request, which may have renewed it.
+    r = General_Functions::replace_more255(r, QStringLiteral("%TOKEN%"), CF::leer(CF::kToken));
+    r = General_Functions::replace_more255(r, QStringLiteral("%SIGN%"), CF::leer(CF::kSign));
     r.replace(QStringLiteral("%NUMERO_COMPROBANTE%"), QString::number(e.FE_numero_comprobante));
     return true;
 }

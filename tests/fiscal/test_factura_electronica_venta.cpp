@@ -40,6 +40,7 @@ const QString kMonotributo = QStringLiteral("M - RESPONSABLE MONOTRIBUTO");
 struct Tienda {
     ClienteWebPrueba web;
     ServidorAfipPrueba afip;
+    QTemporaryDir claves;
 
     Tienda() {
         General_Functions::crear_wsaa_cae_xml();
@@ -48,6 +49,18 @@ struct Tienda {
         CF::grabar(CF::kPuntoDeVenta, QStringLiteral("3"));
         CF::grabar(CF::kTipoIva, QStringLiteral("I - RESPONSABLE INSCRIPTO"));
         afip.emitir_ticket();
+    }
+    // The shop's certificate and key, so that it can log in.
+    void con_certificado() {
+        General_Functions::crear_wsaa_token_xml();
+        const auto escribir = [&](const QString& nombre, const QByteArray& datos) {
+            QFile f(claves.filePath(nombre));
+            f.open(QIODevice::WriteOnly);
+            f.write(datos);
+            return f.fileName();
+        };
+        CF::grabar(CF::kCertificado, escribir(QStringLiteral("comercio.crt"), CertificadosPrueba::certificado(0, -86400, 365 * 86400LL)));
+        CF::grabar(CF::kLlave, escribir(QStringLiteral("comercio.key"), CertificadosPrueba::llave(0)));
     }
     QString log() const { return web.log(); }
     QStringList cajas() const { return web.dialogos.mensajes(); }
@@ -216,17 +229,9 @@ TEST(PedidoCae, SinTicketNoSeLlamaAlServicio) {
 
 TEST(PedidoCae, SinTicketVigenteSeHaceElLogin) {
     Tienda t;
+    t.afip.vencer_tickets();
     CF::grabar(CF::kExpirationTime, QString());
-    General_Functions::crear_wsaa_token_xml();
-    QTemporaryDir claves;
-    const auto escribir = [&](const QString& nombre, const QByteArray& datos) {
-        QFile f(claves.filePath(nombre));
-        f.open(QIODevice::WriteOnly);
-        f.write(datos);
-        return f.fileName();
-    };
-    CF::grabar(CF::kCertificado, escribir(QStringLiteral("comercio.crt"), CertificadosPrueba::certificado(0, -86400, 365 * 86400LL)));
-    CF::grabar(CF::kLlave, escribir(QStringLiteral("comercio.key"), CertificadosPrueba::llave(0)));
+    t.con_certificado();
     ASSERT_TRUE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
     ASSERT_EQ(t.afip.logins.size(), 1);
     ASSERT_EQ(t.afip.llamadasWsfe.size(), 1);
@@ -239,6 +244,84 @@ TEST(PedidoCae, SinTicketVigenteSeHaceElLogin) {
     // A second sale uses the ticket now stored.
     ASSERT_TRUE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
     EXPECT_EQ(t.afip.logins.size(), 1);
+}
+
+// A ticket belongs to the environment, certificate and CUIT it was issued for: after a switch
+// it is never sent, and a new one is had from the environment now in force.
+TEST(TicketDeAcceso, CambioDeAmbienteCertificadoOCuit) {
+    Tienda t;
+    t.con_certificado();
+    ASSERT_TRUE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
+    EXPECT_TRUE(t.afip.logins.isEmpty());  // the testing environment's own ticket
+    const QString homologacion = CF::leer(CF::kToken);
+
+    // Production in the morning: its own login, and the testing ticket never reaches it.
+    CF::grabar(CF::kModoOperacion, QStringLiteral("Producción"));
+    ASSERT_TRUE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
+    FE::FE_sumar_item(1, 100, 21);
+    ASSERT_TRUE(FE::FE_cerrar_comprobante()) << t.cajas().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(t.afip.logins.size(), 1);
+    EXPECT_EQ(t.afip.produccion.peticiones_a(Internet_functions::kRutaWsaa).size(), 1);
+    EXPECT_NE(CF::leer(CF::kToken), homologacion);
+    for (const PeticionHttp& p : t.afip.produccion.peticiones_a(Internet_functions::kRutaWsfe))
+        EXPECT_FALSE(QString::fromUtf8(p.cuerpo).contains(homologacion));
+    for (const auto& l : t.afip.llamadasWsfe) EXPECT_TRUE(l.credencialValida) << l.operacion.toStdString();
+    EXPECT_TRUE(t.cajas().isEmpty());
+
+    // Another CUIT, or another certificate: the ticket is dropped and a new one asked for.
+    const struct {
+        const char* caso;
+        std::function<void()> cambio;
+    } cambios[] = {
+        {"CUIT", [] { CF::grabar(CF::kCuit, QStringLiteral("20-22222222-3")); }},
+        {"certificado", [&] {
+             QFile f(CF::leer(CF::kCertificado));
+             f.open(QIODevice::WriteOnly);
+             f.write(CertificadosPrueba::certificado(0, -3600, 300 * 86400LL));
+         }},
+    };
+    for (const auto& c : cambios) {
+        SCOPED_TRACE(c.caso);
+        t.afip.vencer_tickets();  // the service would hold the other ticket for its own CUIT
+        const qsizetype antes = t.afip.logins.size();
+        c.cambio();
+        ASSERT_TRUE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
+        EXPECT_EQ(t.afip.logins.size(), antes + 1);
+        EXPECT_TRUE(t.afip.llamadasWsfe.last().credencialValida);
+    }
+}
+
+// The service refuses the ticket (600) while the stored one still looks valid: it is dropped,
+// a new one had and the request sent once more. Refused again, the clerk is told to check
+// the machine's clock and the environment.
+TEST(TicketDeAcceso, Error600RenuevaElTicketUnaVez) {
+    {
+        Tienda t;
+        t.con_certificado();
+        t.afip.vencer_tickets();  // the service's clock is past the stored expiry
+        ASSERT_TRUE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
+        FE::FE_sumar_item(1, 121, 21);
+        ASSERT_TRUE(FE::FE_cerrar_comprobante()) << t.cajas().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(t.afip.logins.size(), 1);
+        ASSERT_EQ(t.afip.llamadasWsfe.size(), 3);
+        EXPECT_FALSE(t.afip.llamadasWsfe[0].credencialValida);
+        EXPECT_TRUE(t.afip.llamadasWsfe[1].credencialValida);
+        EXPECT_TRUE(t.afip.llamadasWsfe[2].credencialValida);
+        EXPECT_TRUE(t.cajas().isEmpty());
+    }
+    {
+        Tienda t;
+        t.con_certificado();
+        t.afip.vencer_tickets();
+        t.afip.guionWsfe = {{Forma::TicketRechazado, {}}, {Forma::TicketRechazado, {}}};
+        EXPECT_FALSE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
+        EXPECT_EQ(t.afip.logins.size(), 1);
+        EXPECT_EQ(t.afip.llamadasWsfe.size(), 2);  // once more, not forever
+        ASSERT_EQ(t.cajas().size(), 1);
+        EXPECT_TRUE(t.cajas().first().contains(QStringLiteral("600: ValidacionDeToken")));
+        EXPECT_TRUE(t.cajas().first().contains(QStringLiteral("Revise que la fecha y la hora de esta computadora sean correctas, y que el "
+                                                              "ambiente (homologación o producción) sea el del certificado configurado.")));
+    }
 }
 
 TEST(PedidoCae, SinPlantillaElErrorVaAlLlamador) {
@@ -326,6 +409,7 @@ TEST(CierreCae, VentaCompletaHastaElCae) {
     Tienda t;
     t.afip.ultimos[ServidorAfipPrueba::clave(QStringLiteral("3"), QStringLiteral("1"))] = 41;
     CF::grabar(CF::kModoOperacion, QStringLiteral("Producción"));
+    t.afip.emitir_ticket();  // production's own ticket
     QString cae = QStringLiteral("sin tocar"), numero = cae, vencimiento = cae;
     Impresora_Fiscal::estado() = Impresora_Fiscal::Estado();
     EXPECT_FALSE(FE::FE_get_CAE(cae, numero, vencimiento));

@@ -1,6 +1,7 @@
 #include "support/servidor_afip_prueba.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
 #include <memory>
 
 #include <openssl/bio.h>
@@ -100,24 +101,44 @@ bool verificar(const QByteArray& der, QByteArray& contenido) {
 
 ServidorAfipPrueba::ServidorAfipPrueba(const QString& servicioEsperado)
     : servidor(CertificadosPrueba::certificado_servidor(), CertificadosPrueba::llave_servidor()),
+      produccion(CertificadosPrueba::certificado_servidor(), CertificadosPrueba::llave_servidor()),
       servicioEsperado_(servicioEsperado) {
     Internet_functions::pruebas::confiar_certificado(CertificadosPrueba::autoridad());
-    for (const QString& clave : {Internet_functions::kClaveUrlWsaaProduccion, Internet_functions::kClaveUrlWsaaHomologacion,
-                                 Internet_functions::kClaveUrlWsfeProduccion, Internet_functions::kClaveUrlWsfeHomologacion,
-                                 Internet_functions::kClaveUrlPadronProduccion, Internet_functions::kClaveUrlPadronHomologacion})
+    for (const QString& clave : {Internet_functions::kClaveUrlWsaaHomologacion, Internet_functions::kClaveUrlWsfeHomologacion,
+                                 Internet_functions::kClaveUrlPadronHomologacion})
         INI_Functions::grabar_parametro_ini(clave, url_base());
-    servidor.responder_con([this](const PeticionHttp& p) {
-        if (p.ruta == Internet_functions::kRutaWsaa.toUtf8()) return login_cms(p);
-        if (p.ruta == Internet_functions::kRutaWsfe.toUtf8()) return wsfe(p);
-        if (p.ruta == Internet_functions::kRutaPadron.toUtf8()) return padron(p);
-        return RespuestaPrueba{404, "no encontrado", {}, false, false};
-    });
+    for (const QString& clave : {Internet_functions::kClaveUrlWsaaProduccion, Internet_functions::kClaveUrlWsfeProduccion,
+                                 Internet_functions::kClaveUrlPadronProduccion})
+        INI_Functions::grabar_parametro_ini(clave, url_produccion());
+    servidor.responder_con([this](const PeticionHttp& p) { return atender(p, false); });
+    produccion.responder_con([this](const PeticionHttp& p) { return atender(p, true); });
+}
+
+RespuestaPrueba ServidorAfipPrueba::atender(const PeticionHttp& p, bool enProduccion) {
+    if (p.ruta == Internet_functions::kRutaWsaa.toUtf8()) return login_cms(p, enProduccion);
+    if (p.ruta == Internet_functions::kRutaWsfe.toUtf8()) return wsfe(p, enProduccion);
+    if (p.ruta == Internet_functions::kRutaPadron.toUtf8()) return padron(p, enProduccion);
+    return RespuestaPrueba{404, "no encontrado", {}, false, false};
+}
+
+bool ServidorAfipPrueba::ticket_valido(const QString& token, const QString& sign, bool enProduccion) const {
+    const QDateTime ahora = QDateTime::currentDateTimeUtc();
+    for (const Ticket& t : tickets)
+        if (t.token == token && t.sign == sign && t.produccion == enProduccion && ahora < t.vence) return true;
+    return false;
+}
+
+void ServidorAfipPrueba::vencer_tickets() {
+    for (Ticket& t : tickets) t.vence = QDateTime::currentDateTimeUtc().addSecs(-1);
 }
 
 ServidorAfipPrueba::~ServidorAfipPrueba() { Internet_functions::pruebas::confiar_certificado(QSslCertificate()); }
 
-RespuestaPrueba ServidorAfipPrueba::login_cms(const PeticionHttp& peticion) {
+RespuestaPrueba ServidorAfipPrueba::login_cms(const PeticionHttp& peticion, bool enProduccion) {
     if (const RespuestaPrueba mal = version_rechazada_11(peticion); mal.estado != 0) return mal;
+    bool conAccion = false;
+    for (const auto& [nombre, valor] : peticion.encabezados) conAccion = conAccion || nombre.compare("SOAPAction", Qt::CaseInsensitive) == 0;
+    if (!conAccion) return falla_soap(QStringLiteral("Client"), QStringLiteral("no SOAPAction header!"));
     Login login;
     login.peticion = peticion;
     const QString cuerpo = QString::fromUtf8(peticion.cuerpo);
@@ -143,10 +164,15 @@ RespuestaPrueba ServidorAfipPrueba::login_cms(const PeticionHttp& peticion) {
         respuesta = falla_soap(QStringLiteral("xml.generationTime.invalid"), QStringLiteral("generationTime posee formato o dato inválido"));
     } else if (!paso.falla.isEmpty()) {
         respuesta = falla_soap(QStringLiteral("coe.alreadyAuthenticated"), paso.falla);
+    } else if (std::any_of(tickets.cbegin(), tickets.cend(), [&](const Ticket& t) {
+                   return t.servicio == login.servicio && t.produccion == enProduccion && ahora < t.vence;
+               })) {
+        respuesta = falla_soap(QStringLiteral("coe.alreadyAuthenticated"),
+                               QStringLiteral("El CEE ya posee un TA valido para el acceso al WSN solicitado"));
     } else {
         login.token = al_azar(600);
         login.sign = al_azar(172);
-        tickets.append({login.token, login.sign});
+        tickets.append({login.token, login.sign, enProduccion, login.servicio, ahora.addSecs(12 * 3600)});
         const QList<QPair<QString, QString>> valores = {
             {QStringLiteral("generationTime"), hora_servicio(ahora.addSecs(-60))},
             {QStringLiteral("expirationTime"), hora_servicio(ahora.addSecs(12 * 3600))},
@@ -366,13 +392,14 @@ QString revisar_importes(const QString& detalle, const QString& tipo) {
 void ServidorAfipPrueba::emitir_ticket(const QString& prefijo) {
     const QString token = al_azar(600);
     const QString sign = al_azar(172);
-    tickets.append({token, sign});
+    tickets.append({token, sign, Internet_functions::modo_produccion(), prefijo == QLatin1String("FE_") ? servicioEsperado_ : QStringLiteral("ws_sr_padron_a13"),
+                    QDateTime::currentDateTimeUtc().addSecs(12 * 3600)});
     INI_Functions::grabar_parametro_ini(prefijo + QStringLiteral("token"), token);
     INI_Functions::grabar_parametro_ini(prefijo + QStringLiteral("sign"), sign);
     INI_Functions::grabar_parametro_ini(prefijo + QStringLiteral("expirationTime"), hora_servicio(QDateTime::currentDateTimeUtc().addSecs(12 * 3600)));
 }
 
-RespuestaPrueba ServidorAfipPrueba::wsfe(const PeticionHttp& peticion) {
+RespuestaPrueba ServidorAfipPrueba::wsfe(const PeticionHttp& peticion, bool enProduccion) {
     LlamadaWsfe llamada;
     llamada.peticion = peticion;
     llamada.cuerpo = QString::fromUtf8(peticion.cuerpo);
@@ -407,8 +434,9 @@ RespuestaPrueba ServidorAfipPrueba::wsfe(const PeticionHttp& peticion) {
     // Elements read by their local names, whatever prefix the request gives them.
     static const QRegularExpression prefijo(QStringLiteral("<(/?)[A-Za-z0-9_]+:"));
     const QString cuerpo = sin_comentarios(llamada.cuerpo).replace(prefijo, QStringLiteral("<\\1"));
-    llamada.credencialValida = tickets.contains({tag(QStringLiteral("Token"), cuerpo), tag(QStringLiteral("Sign"), cuerpo)});
+    llamada.credencialValida = ticket_valido(tag(QStringLiteral("Token"), cuerpo), tag(QStringLiteral("Sign"), cuerpo), enProduccion);
     const GuionWsfe paso = guionWsfe.isEmpty() ? GuionWsfe{} : guionWsfe.takeFirst();
+    if (paso.forma == GuionWsfe::Forma::TicketRechazado) llamada.credencialValida = false;
     const QString puntoDeVenta = tag(QStringLiteral("PtoVta"), cuerpo);
     const QString tipo = tag(QStringLiteral("CbteTipo"), cuerpo);
     const QString cabecera = QStringLiteral("<PtoVta>") + puntoDeVenta + QStringLiteral("</PtoVta><CbteTipo>") + tipo + QStringLiteral("</CbteTipo>");
@@ -504,7 +532,7 @@ RespuestaPrueba ServidorAfipPrueba::wsfe(const PeticionHttp& peticion) {
     return respuesta;
 }
 
-RespuestaPrueba ServidorAfipPrueba::padron(const PeticionHttp& peticion) {
+RespuestaPrueba ServidorAfipPrueba::padron(const PeticionHttp& peticion, bool enProduccion) {
     if (const RespuestaPrueba mal = version_rechazada_11(peticion); mal.estado != 0) return mal;
     LlamadaPadron llamada;
     llamada.peticion = peticion;
@@ -513,7 +541,7 @@ RespuestaPrueba ServidorAfipPrueba::padron(const PeticionHttp& peticion) {
     llamada.sign = tag(QStringLiteral("sign"), llamada.cuerpo);
     llamada.cuitRepresentada = tag(QStringLiteral("cuitRepresentada"), llamada.cuerpo);
     llamada.idPersona = tag(QStringLiteral("idPersona"), llamada.cuerpo);
-    llamada.credencialValida = tickets.contains({llamada.token, llamada.sign});
+    llamada.credencialValida = ticket_valido(llamada.token, llamada.sign, enProduccion);
     llamadasPadron.append(llamada);
     if (!llamada.credencialValida) return falla_soap(QStringLiteral("ns0:Server"), QStringLiteral("token o sign invalidos"));
     if (!personas.contains(llamada.idPersona))
