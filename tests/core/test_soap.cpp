@@ -203,4 +203,27 @@ TEST(ServiciosAfip, DireccionesPorModo) {
     EXPECT_EQ(url_wsaa(), QStringLiteral("https://otro.ejemplo:8443/ws/services/LoginCms"));
 }
 
+// The hosts that get the services' own TLS allowance: any of the six configured (or default)
+// addresses, by scheme, host and port, whatever the mode; nothing else.
+TEST(ServiciosAfip, HostsDeLosServicios) {
+    CarpetaTemporal carpeta;
+    INI_Functions::grabar_parametro_ini(kClaveUrlPadronHomologacion, QStringLiteral("https://127.0.0.1:4431"));
+    const struct {
+        const char* url;
+        bool afip;
+    } casos[] = {
+        {"https://servicios1.afip.gov.ar/wsfev1/service.asmx", true},  // production, while testing
+        {"https://WSAAHOMO.afip.gov.ar:443/ws/services/LoginCms", true},
+        {"https://aws.afip.gov.ar/sr-padron/webservices/personaServiceA13", true},
+        {"https://127.0.0.1:4431/sr-padron/webservices/personaServiceA13", true},
+        {"https://127.0.0.1:4432/x", false},   // another port
+        {"https://localhost:4431/x", false},   // another host name
+        {"http://servicios1.afip.gov.ar/", false},
+        {"https://www.afip.gob.ar/fe/qr/", false},
+        {"https://www.brisolvek.com.ar/get_info.php", false},
+        {"", false},
+    };
+    for (const auto& c : casos) EXPECT_EQ(es_direccion_afip(QString::fromLatin1(c.url)), c.afip) << c.url;
+}
+
 }  // namespace
