@@ -105,6 +105,9 @@ TEST(NotaCreditoAfip, ComprobanteAsociadoYCompradorPorLetra) {
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.letra) + " " + c.cuit);
         TiendaNotaCredito t;
+        // Class C is a monotributo shop's: no VAT is reported.
+        if (QString::fromLatin1(c.letra) == QLatin1String("C"))
+            Configuracion_Fiscal::grabar(Configuracion_Fiscal::kTipoIva, QStringLiteral("M - RESPONSABLE MONOTRIBUTO"));
         const FacturaAcreditada f = leer_factura_acreditada(
             factura_electronica(QString::fromLatin1(c.letra), {{21, 121}}, QString::fromLatin1(c.tipo_doc), QString::fromLatin1(c.cuit)));
         ASSERT_EQ(f.codigo, QString::fromLatin1(c.cbte_tipo));
@@ -112,7 +115,7 @@ TEST(NotaCreditoAfip, ComprobanteAsociadoYCompradorPorLetra) {
         ASSERT_EQ(autorizar(121, 0, f, nota), c.aprobada);
         const QString cuerpo = t.enviado(QStringLiteral("FECAESolicitar"));
         EXPECT_EQ(t.valor(QStringLiteral("CbteTipo")), QString::fromLatin1(c.cbte_tipo));
-        EXPECT_EQ(t.valor(QStringLiteral("CondicionIVAReceptorId")), QStringLiteral("5"));
+        EXPECT_EQ(t.valor(QStringLiteral("CondicionIVAReceptorId")), QString::fromLatin1(c.letra) == QLatin1String("A") ? QStringLiteral("1") : QStringLiteral("5"));
         EXPECT_EQ(Internet_functions::leer_tag_xml(QStringLiteral("CbteTipo"), t.enviado(QStringLiteral("FECompUltimoAutorizado"))),
                   QString::fromLatin1(c.cbte_tipo));
         EXPECT_TRUE(cuerpo.contains(QString(23, QLatin1Char(' ')) + c.bloque + kCrLf)) << cuerpo.toStdString();

@@ -311,6 +311,46 @@ QString revisar_receptor(const QString& detalle, const QStringList& no_registrad
     return QString();
 }
 
+// What the service finds wrong with a voucher's class, date, currency, services and receiver
+// ("" when nothing): class C reports no VAT (10071), class A names a CUIT (10013), the
+// receiver's VAT condition fits the class (10243), the date is yyyymmdd and, for goods,
+// within five days of today (10016), pesos go at rate 1 (10039), services carry their dates,
+// and an unidentified consumer stays under the limit.
+QString revisar_clase_y_fechas(const QString& detalle, const QString& tipo, double limite_consumidor) {
+    const int t = tipo.toInt();
+    const bool clase_a = t == 1 || t == 2 || t == 3;
+    const bool clase_b = t == 6 || t == 7 || t == 8;
+    const bool clase_c = t == 11 || t == 12 || t == 13;
+    if (clase_c && (detalle.contains(QStringLiteral("<AlicIva>")) || centavos(tag(QStringLiteral("ImpIVA"), detalle)).value_or(0) != 0))
+        return QStringLiteral("(10071) Para comprobantes tipo C el objeto IVA no debe informarse.");
+    const QString docTipo = tag(QStringLiteral("DocTipo"), detalle);
+    if (clase_a && docTipo != QLatin1String("80"))
+        return QStringLiteral("(10013) Para comprobantes clase A el campo DocTipo debe ser igual a 80 (CUIT).");
+    static const QStringList para_a = {QStringLiteral("1"), QStringLiteral("6"), QStringLiteral("13"), QStringLiteral("16")};
+    const QString condicion = tag(QStringLiteral("CondicionIVAReceptorId"), detalle);
+    // A registered buyer takes class A; class A goes to the conditions that may take it.
+    if ((clase_a && !para_a.contains(condicion)) || (clase_b && condicion == QLatin1String("1")))
+        return QStringLiteral("(10243) El campo Condicion Frente al IVA del receptor no es valido para la clase del comprobante.");
+    const QString fecha = tag(QStringLiteral("CbteFch"), detalle);
+    const QDate dia = QDate::fromString(fecha, QStringLiteral("yyyyMMdd"));
+    const QString concepto = tag(QStringLiteral("Concepto"), detalle);
+    if (!dia.isValid() || fecha.size() != 8)
+        return QStringLiteral("(10016) El campo CbteFch debe tener el formato yyyymmdd.");
+    if (concepto == QLatin1String("1") && std::llabs(dia.daysTo(QDate::currentDate())) > 5)
+        return QStringLiteral("(10016) Para Concepto 1 (productos) la fecha del comprobante puede ser hasta 5 dias anterior o posterior "
+                              "a la fecha de generacion.");
+    if (tag(QStringLiteral("MonId"), detalle) == QLatin1String("PES") && centavos(tag(QStringLiteral("MonCotiz"), detalle)) != 100)
+        return QStringLiteral("(10039) Si MonId es PES, MonCotiz debe ser 1.");
+    if ((concepto == QLatin1String("2") || concepto == QLatin1String("3")) &&
+        (tag(QStringLiteral("FchServDesde"), detalle).isEmpty() || tag(QStringLiteral("FchServHasta"), detalle).isEmpty() ||
+         tag(QStringLiteral("FchVtoPago"), detalle).isEmpty()))
+        return QStringLiteral("(10035) Si Concepto es 2 o 3, los campos FchServDesde, FchServHasta y FchVtoPago son obligatorios.");
+    if (docTipo == QLatin1String("99") && centavos(tag(QStringLiteral("ImpTotal"), detalle)).value_or(0) >= std::llround(limite_consumidor * 100))
+        return QStringLiteral("(10015) Un consumidor final sin identificar no puede recibir un comprobante por ese importe: informe su "
+                              "documento.");
+    return QString();
+}
+
 // What the service finds wrong with the associated voucher of a debit or credit note ("" when
 // nothing, and for any other voucher type): it must name the voucher's type, point of sale
 // and number.
@@ -486,6 +526,7 @@ RespuestaPrueba ServidorAfipPrueba::wsfe(const PeticionHttp& peticion, bool enPr
                 observacion = QStringLiteral("(10016) El numero o fecha del comprobante no se corresponde con el proximo a autorizar. "
                                              "Consultar metodo FECompUltimoAutorizado.");
             else observacion = revisar_receptor(detalle, cuitsNoRegistrados);
+            if (observacion.isEmpty()) observacion = revisar_clase_y_fechas(detalle, tipo, limiteConsumidorSinIdentificar);
             if (observacion.isEmpty()) observacion = revisar_asociados(detalle, tipo);
             if (observacion.isEmpty()) observacion = revisar_importes(detalle, tipo);
             llamada.rechazo = observacion;

@@ -23,7 +23,9 @@
 // the service checks: the receiver's VAT condition (10246, 10242), a CUIT buyer registered
 // (10015), the VAT blocks against the amounts (10018, 10022, 10023, 10051, 10061, 10070),
 // amounts with at most two decimals (10056), a debit or credit note's associated voucher
-// (10197); a detail whose elements are out of the schema's order (the associated voucher
+// (10197), class C without VAT (10071), class A with a CUIT (10013), the receiver's condition
+// fit for the class (10243), the voucher's date (10016), pesos at rate 1 (10039), services
+// with their dates and an unidentified consumer under the limit; a detail whose elements are out of the schema's order (the associated voucher
 // before the receiver's VAT condition, say) cannot be read (a fault).
 #include <QDateTime>
 #include <QList>
@@ -109,6 +111,8 @@ public:
     QList<GuionWsfe> guionWsfe;
     QList<LlamadaWsfe> llamadasWsfe;
     QMap<QString, qint32> ultimos;
+    // The amount from which a consumer must be identified (DocTipo 99 refused at or above it).
+    double limiteConsumidorSinIdentificar = 10000000;
     // CUITs with a valid check digit that the register does not hold (error 10015).
     QStringList cuitsNoRegistrados = {QStringLiteral("20111111112")};
     // The vouchers authorised, by comprobante(): their ImpTotal and ImpNeto as sent.
