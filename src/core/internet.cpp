@@ -27,6 +27,7 @@
 #include "core/ini.h"
 #include "core/log.h"
 #include "core/numeros.h"
+#include "core/servicios_afip.h"
 #include "core/texto.h"
 
 namespace Internet_functions {
@@ -76,9 +77,14 @@ QNetworkRequest peticion(const QString& url, int limiteMs) {
     QNetworkRequest req(QUrl::fromEncoded(url.toUtf8()));
     // Without data for this long the request is aborted (certificate checks stay on).
     req.setTransferTimeout(limiteMs);
-    if (!estado().confiable.isNull()) {
+    const bool afip = es_direccion_afip(url);
+    if (!estado().confiable.isNull() || afip) {
         QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
-        conf.addCaCertificate(estado().confiable);
+        if (!estado().confiable.isNull()) conf.addCaCertificate(estado().confiable);
+        // The tax authority's hosts still offer Diffie-Hellman groups that the system's default
+        // security level refuses: level 1 for them alone. Certificates and names are checked
+        // as for any host.
+        if (afip) conf.setBackendConfigurationOption(QByteArrayLiteral("CipherString"), QByteArrayLiteral("DEFAULT:@SECLEVEL=1"));
         req.setSslConfiguration(conf);
     }
     return req;

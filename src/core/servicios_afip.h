@@ -54,4 +54,8 @@ QString url_wsfe(const QString& operacion = QString());  // "…/wsfev1/service.
 QString accion_wsfe(const QString& operacion);           // kNsWsfe + operacion
 QString url_padron();
 
+// True when the address is at one of the services' configured hosts (scheme, host and port of
+// any of the six address settings or their defaults), whatever the mode.
+bool es_direccion_afip(const QString& url);
+
 }  // namespace Internet_functions

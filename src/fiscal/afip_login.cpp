@@ -1,5 +1,6 @@
 #include "fiscal/afip_login.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -46,6 +47,7 @@ AfipLogin::Servicio AfipLogin::facturacion() {
     s.claveExpiration = CF::kExpirationTime;
     s.claveToken = CF::kToken;
     s.claveSign = CF::kSign;
+    s.claveOrigen = CF::kTicketOrigen;
     s.guardaDatosCertificado = true;
     s.archivoPedido = QStringLiteral("wsaa.xml");
     return s;
@@ -58,6 +60,7 @@ AfipLogin::Servicio AfipLogin::padron() {
     s.claveExpiration = CF::kPersonaExpirationTime;
     s.claveToken = CF::kPersonaToken;
     s.claveSign = CF::kPersonaSign;
+    s.claveOrigen = CF::kPersonaTicketOrigen;
     s.archivoPedido = QStringLiteral("wsaa_persona.xml");
     s.intentos = 1;
     s.nombreLog = QStringLiteral(" PERSONA");
@@ -90,6 +93,40 @@ std::optional<QDateTime> AfipLogin::instante_vencimiento(const QString& texto) {
         offset = 0;
     }
     return QDateTime(local.date(), local.time(), Qt::OffsetFromUTC, offset);
+}
+
+QString AfipLogin::origen_actual() const {
+    // The certificate by its content: a new certificate under the same file name counts.
+    QFile archivo(CF::leer(CF::kCertificado));
+    const QByteArray certificado = archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray();
+    return (CF::modo_produccion() ? QStringLiteral("produccion") : QStringLiteral("homologacion")) + QLatin1Char('|') +
+           Internet_functions::url_wsaa() + QLatin1Char('|') +
+           QString::fromLatin1(QCryptographicHash::hash(certificado, QCryptographicHash::Sha256).toHex()) + QLatin1Char('|') +
+           CF::cuit_sin_guiones();
+}
+
+void AfipLogin::descartar_ticket() {
+    for (const QString& clave : {servicio_.claveGeneration, servicio_.claveExpiration, servicio_.claveToken, servicio_.claveSign,
+                                 servicio_.claveOrigen})
+        CF::grabar(clave, QString());
+}
+
+bool AfipLogin::ticket_vigente() {
+    General_Functions::registrar_secreto(CF::leer(servicio_.claveToken));
+    General_Functions::registrar_secreto(CF::leer(servicio_.claveSign));
+    if (CF::leer(servicio_.claveExpiration).isEmpty()) return false;
+    const QString origen = CF::leer(servicio_.claveOrigen);
+    const QString actual = origen_actual();
+    if (origen.isEmpty()) {
+        CF::grabar(servicio_.claveOrigen, actual);
+    } else if (origen != actual) {
+        log_i(QStringLiteral("El Token Disponible del WSAA") + servicio_.nombreLog +
+              QStringLiteral(" se obtuvo para otro ambiente, certificado o CUIT. Se descarta y se obtendrá uno nuevo."));
+        descartar_ticket();
+        return false;
+    }
+    const std::optional<QDateTime> instante = instante_vencimiento(CF::leer(servicio_.claveExpiration));
+    return instante && *instante > QDateTime::currentDateTimeUtc();
 }
 
 QString AfipLogin::FE_crear_TRA() {
@@ -217,6 +254,7 @@ bool AfipLogin::intento(int numero, const QString& url, QString& respuesta) {
             log_i(valores[i].encontrado + leidos[i]);
         }
     }
+    if (completo) CF::grabar(servicio_.claveOrigen, origen_actual());
     return completo;
 }
 
@@ -224,7 +262,8 @@ bool AfipLogin::FE_get_TRA() {
     General_Functions::registrar_secreto(CF::leer(servicio_.claveToken));
     General_Functions::registrar_secreto(CF::leer(servicio_.claveSign));
 
-    // 1. The cached ticket.
+    // 1. The cached ticket (one issued for other settings is dropped first).
+    ticket_vigente();
     const QString vencimiento = CF::leer(servicio_.claveExpiration);
     bool necesitaTicket = true;
     if (vencimiento.isEmpty()) {
@@ -251,8 +290,16 @@ bool AfipLogin::FE_get_TRA() {
     // 3. At most two logins.
     bool fallido = false;
     QString ultimaRespuesta;
+    // An attempt that got no answer, or a broken one, may still have had a ticket issued.
+    bool ticketPerdido = false;
+    QString vencimientoPerdido;
     if (necesitaTicket) {
         for (int numero = 1; numero <= servicio_.intentos; ++numero) {
+            if (numero > 1 && !ultimaRespuesta.isEmpty() && Internet_functions::texto_falla_soap(ultimaRespuesta).isEmpty()) {
+                ticketPerdido = true;
+                vencimientoPerdido = Internet_functions::leer_tag_xml(
+                    QStringLiteral("expirationTime"), QString(ultimaRespuesta).replace(QStringLiteral("&lt;"), QStringLiteral("<")).replace(QStringLiteral("&gt;"), QStringLiteral(">")));
+            }
             fallido = !intento(numero, url, ultimaRespuesta);
             if (!fallido || !servicio_.lineasInvocacion) break;
             log_i(QStringLiteral("El tentativo numero  ") + QString::number(numero) +
@@ -273,7 +320,7 @@ bool AfipLogin::FE_get_TRA() {
               (taValido ? QString() : servicio_.nombreLog) +
               QStringLiteral(" a los servidores de la AFIP. por favor verifique que esta conectado a Internet y que la "
                              "configuración de Brisolvek es correcta"));
-        const QString texto =
+        QString texto =
             taValido
                 ? QStringLiteral("El contribuyente fiscal ya posee un Ticket de Accesso valido para el acceso al WSN solicitado, "
                                  "sin embargo, Brisolvek lo desconoce. Por favor asegurese de que no hay otros aplicativos "
@@ -281,6 +328,16 @@ bool AfipLogin::FE_get_TRA() {
                 : QStringLiteral("Se detectaron Errores durante la autenticación mediante WSAA a los servidores de la AFIP. Por "
                                  "favor verifique que esta conectado a Internet y que la configuración de Brisolvek es correcta. "
                                  "Los detalles del intercambio de mensajes estan disponibles en el Log");
+        if (taValido && ticketPerdido) {
+            // The earlier attempt did get a ticket whose answer never arrived whole: the service
+            // gives no other until it expires.
+            const std::optional<QDateTime> vence = instante_vencimiento(vencimientoPerdido);
+            texto = QStringLiteral("La AFIP emitió un Ticket de Acceso en el intento anterior, pero su respuesta no llegó completa, y no "
+                                   "emitirá otro mientras ese siga vigente. ") +
+                    (vence ? QStringLiteral("Espere a que venza, el ") + vence->toLocalTime().toString(QStringLiteral("dd/MM/yyyy 'a las' HH:mm")) +
+                                 QStringLiteral(", e intente nuevamente.")
+                           : QStringLiteral("Espere a que venza (hasta 12 horas) e intente nuevamente."));
+        }
         Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("Error WSAA"));
         return false;
     }

@@ -20,6 +20,7 @@ public:
         QString claveExpiration;
         QString claveToken;
         QString claveSign;
+        QString claveOrigen;      // what the cached ticket was issued for
         bool guardaDatosCertificado = false;  // also refreshes FE_cert_fcha_vto and FE_cert_vence_en_30
         QString archivoPedido;      // the filled request, written to the working folder
         int intentos = 2;           // logins tried when no valid ticket is cached
@@ -40,6 +41,16 @@ public:
     // True when a usable ticket is stored at the end (the cached one was valid, or one of
     // at most two logins found all four values); False after a critical box.
     bool FE_get_TRA();
+
+    // True when the cached ticket was issued for the settings in force (environment, login
+    // address, certificate, CUIT) and has not expired. A ticket issued for other settings is
+    // dropped here, so it is never sent; one stored without that record (by an earlier
+    // version) is taken as issued for the settings in force.
+    bool ticket_vigente();
+    // Forgets the cached ticket (the service refused it): the next use logs in again.
+    void descartar_ticket();
+    // What a ticket obtained now is issued for.
+    QString origen_actual() const;
     // The login ticket request: the template with "%UID%" → "1" and the generation and
     // expiration times ten minutes either side of now, written in UTC−3. Throws
     // ErrorBrisolvek when the template cannot be read.

@@ -70,13 +70,39 @@ ImportesComprobante FE_calcular_importes(const QMap<double, double>& brutos_por_
         r.rechazo = FE_revisar_alicuotas(desconocidas);
         return r;
     }
-    for (auto it = brutos_por_tasa.cbegin(); it != brutos_por_tasa.cend(); ++it) {
+    // The amount of each rate in cents, so that they add up to the rounded sum of all of them:
+    // the voucher's total is then the sale's total, whatever the mix of rates.
+    QList<double> tasas = brutos_por_tasa.keys();
+    QList<qint64> brutos;
+    double suma = 0;
+    for (const double tasa : tasas) {
+        brutos << FE_centavos(brutos_por_tasa.value(tasa));
+        suma += brutos_por_tasa.value(tasa);
+    }
+    qint64 diferencia = FE_centavos(suma);
+    for (const qint64 b : brutos) diferencia -= b;
+    while (diferencia != 0) {
+        // The cent goes to the rate whose rounding gave away most in that direction.
+        const int paso = diferencia > 0 ? 1 : -1;
+        qsizetype elegido = 0;
+        double mayor = -1e300;
+        for (qsizetype i = 0; i < tasas.size(); ++i) {
+            const double resto = (brutos_por_tasa.value(tasas[i]) * 100.0 - static_cast<double>(brutos[i])) * paso;
+            if (resto > mayor) {
+                mayor = resto;
+                elegido = i;
+            }
+        }
+        brutos[elegido] += paso;
+        diferencia -= paso;
+    }
+    for (qsizetype i = 0; i < tasas.size(); ++i) {
         AlicuotaIva a;
-        a.tasa = it.key();
+        a.tasa = tasas[i];
         a.id = FE_id_alicuota(a.tasa);
-        a.base = FE_centavos(it.value() / (1.0 + a.tasa / 100.0));
-        a.importe = FE_centavos(static_cast<double>(a.base) * a.tasa / 10000.0);
-        if (a.base == 0 && a.importe == 0) continue;  // nothing at that rate: no block
+        a.base = FE_centavos(static_cast<double>(brutos[i]) / 100.0 / (1.0 + a.tasa / 100.0));
+        a.importe = brutos[i] - a.base;
+        if (brutos[i] == 0) continue;  // nothing at that rate: no block
         r.alicuotas << a;
         r.neto += a.base;
         r.iva += a.importe;

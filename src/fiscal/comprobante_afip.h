@@ -1,8 +1,8 @@
 #pragma once
 // The pieces of an authorisation request (FECAESolicitar) that the invoice and the credit
 // note share, written to the rules the service checks: amounts rounded to two decimals with
-// halves to even, one VAT block per rate the service knows, a total that is the sum of the
-// rounded parts, the receiver's VAT condition code, the buyer's document and the place of
+// halves to even, one VAT block per rate the service knows, a total that is the sale's
+// total (the rounded sum of its amounts), the receiver's VAT condition code, the buyer's document and the place of
 // the associated voucher. Nothing here talks to the service.
 #include <QList>
 #include <QMap>
@@ -26,7 +26,7 @@ struct AlicuotaIva {
     int id = 0;
     double tasa = 0;       // percent
     qint64 base = 0;       // cents
-    qint64 importe = 0;    // cents: the rounded base times the rate, rounded
+    qint64 importe = 0;    // cents: the rate's amount less its base
 };
 struct ImportesComprobante {
     QList<AlicuotaIva> alicuotas;  // by Id; none for a shop under monotributo
@@ -34,9 +34,11 @@ struct ImportesComprobante {
     QString rechazo;  // not empty: why no request can be made (a rate the service does not know)
 };
 
-// The amounts of a voucher from its amounts VAT included, by rate in percent. The base of
-// each rate is its amount over 1 + rate, rounded; the net is the sum of the bases, the VAT
-// the sum of the block amounts, the total their sum. A rate the service does not know fills
+// The amounts of a voucher from its amounts VAT included, by rate in percent. Each rate's
+// amount is rounded to cents so that together they make the rounded sum of all of them; its
+// base is that amount over 1 + rate, rounded, and its VAT the amount less the base (within
+// the service's cent of the base times the rate). The net is the sum of the bases, the VAT
+// the sum of the block amounts, the total their sum: the sale's total. A rate the service does not know fills
 // `rechazo` (and nothing else). A shop under monotributo sends no VAT: net and total are the
 // rounded sum of the amounts.
 ImportesComprobante FE_calcular_importes(const QMap<double, double>& brutos_por_tasa, bool monotributo);

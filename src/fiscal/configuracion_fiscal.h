@@ -48,6 +48,10 @@ inline const QString kPersonaGenerationTime = QStringLiteral("FE_PERSONA_generat
 inline const QString kPersonaExpirationTime = QStringLiteral("FE_PERSONA_expirationTime");
 inline const QString kPersonaToken = QStringLiteral("FE_PERSONA_token");
 inline const QString kPersonaSign = QStringLiteral("FE_PERSONA_sign");
+// What a cached ticket was issued for (environment, login address, certificate, CUIT): a
+// ticket is used only while they are still the settings in force.
+inline const QString kTicketOrigen = QStringLiteral("FE_ticket_origen");
+inline const QString kPersonaTicketOrigen = QStringLiteral("FE_PERSONA_ticket_origen");
 
 // The service addresses (settings of ours; see core/servicios_afip.h for their defaults).
 inline const QStringList kClavesUrl = {

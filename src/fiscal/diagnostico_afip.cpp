@@ -80,7 +80,11 @@ bool FE_test_Dummy() {
         Internet_functions::enviar_SOAP(QString(), Internet_functions::url_wsfe(QStringLiteral("FEDummy")),
                                        Internet_functions::accion_wsfe(QStringLiteral("FEDummy")), peticion, false);
     General_Functions::escribir_log(respuesta, QStringLiteral("X"));
-    if (respuesta.left(5).toUpper() == QLatin1String("ERROR")) {
+    // The service is up only when it answers and its three servers say "OK"; a fault is no answer.
+    bool arriba = respuesta.left(5).toUpper() != QLatin1String("ERROR") && Internet_functions::texto_falla_soap(respuesta).isEmpty();
+    for (const char* servidor : {"AppServer", "DbServer", "AuthServer"})
+        arriba = arriba && Internet_functions::leer_tag_xml(QString::fromLatin1(servidor), respuesta).trimmed() == QLatin1String("OK");
+    if (!arriba) {
         General_Functions::escribir_log(
             QStringLiteral("Se intento contactar con el Web Service Dummy de la factura electronica y se detecto un error"),
             QStringLiteral("E"));

@@ -25,6 +25,8 @@ void enlazar_solicitudes_afip(Facturacion::Servicios_Fiscales& s) {
     s.FE_proximo_numero = &proximo_numero;
     s.FE_escapar_xml = &escapar_xml;
     s.FE_motivo_rechazo = &motivo_rechazo;
+    s.FE_enviar_wsfe = &enviar_wsfe;
+    s.FE_mensajes_afip = &texto_mensajes_afip;
     s.FE_domicilio_padron = &FE_domicilio_padron;
     s.FE_completar_importes = &FE_completar_importes_por_tasa;
     s.FE_revisar_condicion_IVA = &FE_revisar_condicion_IVA;

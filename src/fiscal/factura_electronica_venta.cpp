@@ -71,13 +71,6 @@ bool FE_open_CAE_request(const QString& letra, const QString&, const QString&, c
         return false;
     }
 
-    if (!ticket_de_acceso()) {
-        const QString texto = QStringLiteral("FE_open_CAE_request: No existe un TRA valido para realizar el pedido de CAE. ");
-        escribir_log(texto, QStringLiteral("E"));
-        rechazar(e, texto, true);
-        return false;
-    }
-
     const QString url = direccion_wsfe(QStringLiteral("FECompUltimoAutorizado"));
 
     QString tipo_comprobante;
@@ -102,8 +95,18 @@ bool FE_open_CAE_request(const QString& letra, const QString&, const QString&, c
                                                  "en particular, el CUIT esta vacío.");
             caja_critica(texto, QStringLiteral("Error en los datos"));
             escribir_log(QStringLiteral("FE_open_CAE_request: ") + texto, QStringLiteral("E"));
+            // The service cannot read an empty number: nothing is asked of it.
+            rechazar(e, texto, true);
+            return false;
         }
     }
+    if (!ticket_de_acceso()) {
+        const QString texto = QStringLiteral("FE_open_CAE_request: No existe un TRA valido para realizar el pedido de CAE. ");
+        escribir_log(texto, QStringLiteral("E"));
+        rechazar(e, texto, true);
+        return false;
+    }
+
     // Without a number the buyer is the unidentified consumer (type 99, number 0).
     if (bloque.isEmpty()) bloque = FE_bloque_documento(tipo_documento, numero_documento);
 
@@ -111,13 +114,9 @@ bool FE_open_CAE_request(const QString& letra, const QString&, const QString&, c
     e.FE_CAE_request = General_Functions::leer_archivo(Carpetas::ruta_programa(QStringLiteral("wsaa_cae.xml")));
     FE_asegurar_condicion_receptor(e.FE_CAE_request);
 
-    const QString token = CF::leer(CF::kToken);
-    const QString sign = CF::leer(CF::kSign);
     const QString cuit = CF::cuit_sin_guiones();
     const QString punto_de_venta = CF::leer(CF::kPuntoDeVenta);
     QString& r = e.FE_CAE_request;
-    r = General_Functions::replace_more255(r, QStringLiteral("%TOKEN%"), token);
-    r = General_Functions::replace_more255(r, QStringLiteral("%SIGN%"), sign);
     r.replace(QStringLiteral("%CUIT%"), cuit);
     r.replace(QStringLiteral("%TIPO_COMPROBANTE%"), tipo_comprobante);
     r = General_Functions::replace_more255(r, QStringLiteral("%TIPOYNUMERODEDOCUMENTODELCOMPRADOR%"), bloque);
@@ -134,6 +133,9 @@ bool FE_open_CAE_request(const QString& letra, const QString&, const QString&, c
         return false;
     }
     e.FE_numero_comprobante = static_cast<qint32>(static_cast<quint32>(*siguiente));
+    // The ticket as it stands after the number request, which may have renewed it.
+    r = General_Functions::replace_more255(r, QStringLiteral("%TOKEN%"), CF::leer(CF::kToken));
+    r = General_Functions::replace_more255(r, QStringLiteral("%SIGN%"), CF::leer(CF::kSign));
     r.replace(QStringLiteral("%NUMERO_COMPROBANTE%"), QString::number(e.FE_numero_comprobante));
     return true;
 }
@@ -178,22 +180,37 @@ bool FE_cerrar_comprobante() {
 
     const QString url = direccion_wsfe(QStringLiteral("FECAESolicitar"));
     const QString cuerpo = QString(e.FE_CAE_request).replace(QLatin1Char(','), QLatin1Char('.'));
-    const QString respuesta = Internet_functions::enviar_SOAP(QString(), url, Internet_functions::accion_wsfe(QStringLiteral("FECAESolicitar")),
-                                                              cuerpo, false);
+    const QString respuesta = enviar_wsfe(url, QStringLiteral("FECAESolicitar"), cuerpo);
     log_x(respuesta);
 
     const QString cae = Internet_functions::leer_tag_xml(QStringLiteral("CAE"), respuesta);
     const QString resultado = Internet_functions::leer_tag_xml(QStringLiteral("Resultado"), respuesta);
     if (!(Numeros::es_numerico(cae) && resultado == QLatin1String("A"))) {
-        const QString motivo = motivo_rechazo(respuesta);
-        if (!motivo.isEmpty()) caja_critica(motivo, kTituloDatosFacturacion);
+        // The clerk reads the service's own words; the device facade adds no box of its own.
+        QString motivo = motivo_rechazo(respuesta);
+        if (motivo.isEmpty())
+            motivo = QStringLiteral("La AFIP no otorgó el CAE y su respuesta no dice por qué. Los detalles del intercambio están en el Log.");
+        caja_critica(motivo, kTituloDatosFacturacion);
+        escribir_log(QStringLiteral("FE_cerrar_comprobante: ") + motivo, QStringLiteral("E"));
         return false;
     }
     e.FE_CAE = cae;
     const QString vencimiento = Internet_functions::leer_tag_xml(QStringLiteral("CAEFchVto"), respuesta);
-    if (vencimiento.isEmpty() || resultado != QLatin1String("A")) return false;
+    if (vencimiento.isEmpty()) {
+        const QString texto = QStringLiteral("La AFIP otorgó el CAE ") + cae +
+                              QStringLiteral(" sin su fecha de vencimiento; la venta no se guarda. Los detalles del intercambio están en el Log.");
+        caja_critica(texto, kTituloDatosFacturacion);
+        escribir_log(QStringLiteral("FE_cerrar_comprobante: ") + texto, QStringLiteral("E"));
+        return false;
+    }
     e.FE_CAE_vencimiento = vencimiento;
     e.IF_ticket_abierto = QStringLiteral("No");
+    // An approval with observations: the clerk reads them with the CAE.
+    const QString observaciones = texto_mensajes_afip(respuesta);
+    if (!observaciones.isEmpty())
+        Dialogos::instancia().mensaje(QStringLiteral("La AFIP autorizó el comprobante con el CAE ") + cae +
+                                          QStringLiteral(", con estas observaciones:\n") + observaciones,
+                                      Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, QStringLiteral("Observaciones de la AFIP"));
     return true;
 }
 

@@ -150,6 +150,8 @@ bool IF_Close(const QString& letra_comprobante, const QString&, const QString& t
         MarcoError marco;
         marco.codigo = QStringLiteral("CLO001");
         marco.mensaje = QStringLiteral("ERR CLO001: Se produjo un error de conexión. Intente nuevamente.");
+        // Electronic invoicing has shown the tax authority's own answer: no printer box after it.
+        marco.caja = falla.has_value() || m != kModeloFE;
         marco.codigo_biblioteca = codigo;
         marco.linea_ticket_abierto = true;
         marco.detalle << QStringLiteral("    id Modificador     : ") + QString::number(kIdModificador)

@@ -40,7 +40,7 @@ void caja_resultado_erroneo(const QString& descripcion) {
 }
 
 bool marco_error(const MarcoError& marco, const Falla& falla) {
-    Dialogos::instancia().mensaje(marco.mensaje, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, kTituloError);
+    if (marco.caja) Dialogos::instancia().mensaje(marco.mensaje, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, kTituloError);
     // The system's own error code after a library call is always 0 here.
     log_E(QStringLiteral("ERR ") + marco.codigo + QStringLiteral(" - ") + QString::number(falla.numero) + QLatin1Char(' ') +
           falla.descripcion + QStringLiteral(" 0 ") + falla.origen);

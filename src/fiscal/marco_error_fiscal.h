@@ -29,6 +29,9 @@ void pasar_error(const std::function<void()>& paso);
 struct MarcoError {
     QString codigo;   // "CONN001", "OPE001", ...
     QString mensaje;  // the message box's text
+    // False when the operation has already told the user why (the tax authority's refusal):
+    // the frame then logs without a box.
+    bool caja = true;
     // The result of the operation's last library call that returns one (0 when none).
     qint32 codigo_biblioteca = 0;
     bool linea_ticket_abierto = false;

@@ -1,6 +1,7 @@
 #include "fiscal/solicitud_cae.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 #include "core/archivos.h"
 #include "core/carpetas.h"
@@ -18,13 +19,7 @@ using General_Functions::escribir_log;
 namespace Factura_Electronica {
 
 bool ticket_de_acceso() {
-    General_Functions::registrar_secreto(CF::leer(CF::kToken));
-    General_Functions::registrar_secreto(CF::leer(CF::kSign));
-    const QString vencimiento = CF::leer(CF::kExpirationTime);
-    if (!vencimiento.isEmpty()) {
-        const std::optional<QDateTime> instante = AfipLogin::instante_vencimiento(vencimiento);
-        if (instante && *instante > QDateTime::currentDateTimeUtc()) return true;
-    }
+    if (AfipLogin(AfipLogin::facturacion()).ticket_vigente()) return true;
     return FE_get_TRA();
 }
 
@@ -34,6 +29,56 @@ QString direccion_wsfe(const QString& operacion) {
     else
         escribir_log(QStringLiteral("Se enviará la peticion de CAE al ambiente de HOMOLOGACION"), QStringLiteral("I"));
     return Internet_functions::url_wsfe(operacion);
+}
+
+namespace {
+
+const QString kSinCredencial = QStringLiteral("<Code>600</Code>");
+
+// The answer of a post that never reached the service ("Error: number - description").
+bool error_de_transporte(const QString& respuesta) {
+    return respuesta.startsWith(QLatin1String("Error: ")) || respuesta == Internet_functions::kSoapRechazado;
+}
+
+}  // namespace
+
+QString enviar_wsfe(const QString& url, const QString& operacion, const QString& pedido) {
+    const QString accion = Internet_functions::accion_wsfe(operacion);
+    const QString respuesta = Internet_functions::enviar_SOAP(QString(), url, accion, pedido, false);
+    if (!respuesta.contains(kSinCredencial)) return respuesta;
+    // The service no longer takes the ticket (issued elsewhere, expired by its clock): a new
+    // one, and the same request once more.
+    escribir_log(respuesta, QStringLiteral("X"));
+    escribir_log(operacion + QStringLiteral(": la AFIP rechazó el Token / Sign (600). Se descarta y se pide uno nuevo."), QStringLiteral("I"));
+    const QString token = escapar_xml(CF::leer(CF::kToken));
+    const QString sign = escapar_xml(CF::leer(CF::kSign));
+    AfipLogin login(AfipLogin::facturacion());
+    login.descartar_ticket();
+    if (!login.FE_get_TRA()) return respuesta;
+    QString nuevo = pedido;
+    if (!token.isEmpty()) nuevo = General_Functions::replace_more255(nuevo, token, escapar_xml(CF::leer(CF::kToken)));
+    if (!sign.isEmpty()) nuevo = General_Functions::replace_more255(nuevo, sign, escapar_xml(CF::leer(CF::kSign)));
+    return Internet_functions::enviar_SOAP(QString(), url, accion, nuevo, false);
+}
+
+QStringList mensajes_afip(const QString& respuesta) {
+    static const QRegularExpression mensaje(
+        QStringLiteral("<(Err|Obs)>\\s*<Code>\\s*([^<]*?)\\s*</Code>\\s*<Msg>(.*?)</Msg>\\s*</\\1>"),
+        QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
+    QStringList lineas;
+    for (auto it = mensaje.globalMatch(respuesta); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        lineas << m.captured(2) + QStringLiteral(": ") + m.captured(3).trimmed();
+    }
+    return lineas;
+}
+
+QString texto_mensajes_afip(const QString& respuesta) {
+    QStringList lineas = mensajes_afip(respuesta);
+    if (respuesta.contains(kSinCredencial))
+        lineas << QStringLiteral("La AFIP no aceptó el ticket de acceso ni uno nuevo. Revise que la fecha y la hora de esta computadora "
+                                "sean correctas, y que el ambiente (homologación o producción) sea el del certificado configurado.");
+    return lineas.join(QLatin1Char('\n'));
 }
 
 std::optional<qint64> proximo_numero(const QString& origen, bool origen_en_error, const QString& tipo_comprobante,
@@ -50,35 +95,46 @@ std::optional<qint64> proximo_numero(const QString& origen, bool origen_en_error
     pedido.replace(QStringLiteral("%PUNTO_DE_VENTA%"), escapar_xml(punto_de_venta));
     escribir_log(llamo, QStringLiteral("P"));
     escribir_log(pedido, QStringLiteral("X"));
-    const QString respuesta = Internet_functions::enviar_SOAP(
-        QString(), url, Internet_functions::accion_wsfe(QStringLiteral("FECompUltimoAutorizado")), pedido, false);
+    const QString respuesta = enviar_wsfe(url, QStringLiteral("FECompUltimoAutorizado"), pedido);
     escribir_log(respuesta, QStringLiteral("X"));
 
-    // A refusal comes in the answer's error block, or as a SOAP fault (HTTP 500).
-    const QString falla = Internet_functions::texto_falla_soap(respuesta);
-    if (respuesta.contains(QStringLiteral("<Errors><Err><Code>")) || !falla.isEmpty()) {
+    // A refusal comes in the answer's error block, or as a SOAP fault (HTTP 500); a post that
+    // never got an answer, or an answer without a number, gives no number either: the sale
+    // must not go on with a made-up one.
+    const QString ultimo = Internet_functions::leer_tag_xml(QStringLiteral("CbteNro"), respuesta).trimmed();
+    bool numerico = false;
+    const qint64 valor = ultimo.toLongLong(&numerico);
+    QString causa;
+    if (error_de_transporte(respuesta)) causa = respuesta;
+    else if (const QString falla = Internet_functions::texto_falla_soap(respuesta); !falla.isEmpty()) causa = falla;
+    else if (respuesta.contains(QStringLiteral("<Errors>"))) causa = texto_mensajes_afip(respuesta);
+    else if (!numerico || valor < 0)
+        causa = QStringLiteral("La respuesta no trae un número de comprobante válido ('") +
+                (ultimo == Internet_functions::kNoDisponible ? QString() : ultimo) + QStringLiteral("').");
+    if (!causa.isEmpty()) {
         const QString texto = QStringLiteral("No se pudo recuperar desde los servidores de la AFIP el número del último comprobante.");
-        Dialogos::instancia().mensaje(
-            texto + QLatin1Char(' ') + (falla.isEmpty() ? Internet_functions::leer_tag_xml(QStringLiteral("Msg"), respuesta) : falla),
-            Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("Error en los datos de la facturación"));
-        escribir_log((origen_en_error ? prefijo : QString()) + texto, QStringLiteral("E"));
+        Dialogos::instancia().mensaje(texto + QLatin1Char(' ') + causa, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico,
+                                      QStringLiteral("Error en los datos de la facturación"));
+        escribir_log((origen_en_error ? prefijo : QString()) + texto + QLatin1Char(' ') + causa, QStringLiteral("E"));
         return std::nullopt;
     }
-    const QString ultimo = Internet_functions::leer_tag_xml(QStringLiteral("CbteNro"), respuesta);
     escribir_log(prefijo + QStringLiteral("la AFIP respondio con el numero de factura: ") + ultimo + QStringLiteral(" para el punto de venta: ") +
                      punto_de_venta + QStringLiteral(" y el tipo de factura: ") + tipo_comprobante,
                  QStringLiteral("P"));
-    bool numerico = false;
-    const qint64 valor = ultimo.trimmed().toLongLong(&numerico);
-    return numerico ? valor + 1 : 1;
+    return valor + 1;
 }
 
 QString motivo_rechazo(const QString& respuesta) {
-    const QString falla = Internet_functions::texto_falla_soap(respuesta);
-    if (!respuesta.contains(QStringLiteral("<Msg>")) && falla.isEmpty()) return QString();
+    QString causa = Internet_functions::texto_falla_soap(respuesta);
+    if (causa.isEmpty()) causa = texto_mensajes_afip(respuesta);
+    if (causa.isEmpty() && respuesta.contains(QStringLiteral("<Msg>")))
+        causa = Internet_functions::leer_tag_xml(QStringLiteral("Msg"), respuesta);
+    if (causa.isEmpty() && error_de_transporte(respuesta))
+        return QStringLiteral("No llegó la respuesta de la AFIP al pedido de CAE. ") + respuesta;
+    if (causa.isEmpty()) return QString();
     return QStringLiteral("Hay un error en los datos ingresados, por favor controle los datos (por ejemplo que el CUIT coincida con la "
-                          "condición del IVA) e intente nuevamente. ") +
-           (falla.isEmpty() ? Internet_functions::leer_tag_xml(QStringLiteral("Msg"), respuesta) : falla);
+                          "condición del IVA) e intente nuevamente.\n") +
+           causa;
 }
 
 QString escapar_xml(const QString& texto) {

@@ -4,6 +4,7 @@
 // one authorised. The request's own pieces (amounts, VAT blocks, the buyer's document, the
 // associated voucher) are in comprobante_afip.h.
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace Factura_Electronica {
@@ -15,6 +16,17 @@ bool ticket_de_acceso();
 // The WSFEv1 address of an operation in the configured mode, with the mode's log line.
 QString direccion_wsfe(const QString& operacion);
 
+// Posts a WSFEv1 request under the operation's action (SOAP 1.2, to the service path) and
+// answers the answer text. When the service refuses the access ticket (error 600) the cached
+// ticket is dropped, a new one obtained and the request sent once more with it.
+QString enviar_wsfe(const QString& url, const QString& operacion, const QString& pedido);
+
+// Every error and observation of an answer (its <Err> and <Obs>), each "code: message", in
+// the answer's order; empty when it has none.
+QStringList mensajes_afip(const QString& respuesta);
+// Those lines joined by line breaks, with the advice for a refused ticket (600) after them.
+QString texto_mensajes_afip(const QString& respuesta);
+
 // Asks the service for the last number authorised for the voucher type at the shop's point
 // of sale and answers that number plus one (1 when the answer holds no number). The request
 // is posted to `url` (the service path, no query) as SOAP 1.2 under the operation's action.
@@ -24,8 +36,9 @@ QString direccion_wsfe(const QString& operacion);
 std::optional<qint64> proximo_numero(const QString& origen, bool origen_en_error, const QString& tipo_comprobante,
                                      const QString& url);
 
-// The message for an authorisation the service did not grant: its Msg, or the text of a
-// SOAP fault, after the request's check advice; "" when the answer holds neither.
+// The message for an authorisation the service did not grant: every error and observation
+// with its code (texto_mensajes_afip), or the text of a SOAP fault, or the transport error,
+// after the request's check advice; "" when the answer holds none of them.
 QString motivo_rechazo(const QString& respuesta);
 
 // A value put into a request as element text or attribute: &, <, > and quotes escaped.

@@ -62,6 +62,7 @@ FacturaAcreditada leer_factura_acreditada(qint32 id) {
     if (filas.es_tabla() && filas.cantidad_filas() > 0) {
         f.encontrada = true;
         f.FE_CAE_ID = campo(2);
+        f.punto_venta = campo(1).trimmed();
         f.numero = campo(0) + QLatin1Char(' ') + General_Functions::rellenar_ceros(campo(1), 5) + QLatin1Char('-') +
                    General_Functions::rellenar_ceros(f.FE_CAE_ID, 8);
         f.cliente = campo(3);

@@ -18,6 +18,7 @@ struct FacturaAcreditada {
     bool encontrada = false;
     QString numero;          // "B 00003-00000042"
     QString FE_CAE_ID;       // the invoice's voucher number as stored
+    QString punto_venta;     // the point of sale the invoice was issued from, as stored
     QString letra;           // first character of numero, or "ERROR"
     QString tipo_nota;       // "Nota de Crédito A" … or "ERROR"
     QString codigo;          // "003", "008", "013" or "ERROR"

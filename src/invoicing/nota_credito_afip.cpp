@@ -59,6 +59,7 @@ bool AFIP_Nota_de_Credito(double F, double H, qint32, const QString& codigo, con
 
     QString respuesta;
     bool respondida = false;
+    bool mostrada = false;  // the service's refusal has been shown
     Falla falla;
     try {
         // 0. The buyer's VAT condition must have a code the service accepts: otherwise
@@ -111,11 +112,12 @@ bool AFIP_Nota_de_Credito(double F, double H, qint32, const QString& codigo, con
         r.replace(QStringLiteral("%CONDICIONIVARECEPTOR%"),
                   punto(s.FE_codigo_condicion_IVA, "FE_codigo_condicion_IVA")(letra_iva));
 
-        // 5. The credited invoice as the associated voucher, after the receiver's VAT
-        // condition; the buyer's number travels inside a comment, so it keeps only its digits.
+        // 5. The credited invoice as the associated voucher (at the point of sale it was issued
+        // from), after the receiver's VAT condition; the buyer's number travels inside a
+        // comment, so it keeps only its digits.
         const QString tipo_factura = punto(s.FE_codigo_tipo_comprobante, "FE_codigo_tipo_comprobante")(factura.letra, QStringLiteral("Factura"));
         r = punto(s.FE_poner_comprobante_asociado, "FE_poner_comprobante_asociado")(
-            r, QStringLiteral("<CbtesAsoc><CbteAsoc><Tipo>") + esc(tipo_factura) + QStringLiteral("</Tipo><PtoVta>") + esc(punto_de_venta) +
+            r, QStringLiteral("<CbtesAsoc><CbteAsoc><Tipo>") + esc(tipo_factura) + QStringLiteral("</Tipo><PtoVta>") + esc(factura.punto_venta) +
                    QStringLiteral("</PtoVta><Nro>") + esc(factura.FE_CAE_ID) + QStringLiteral("</Nro><!--Cuit>") + solo_digitos(factura.cuit) +
                    QStringLiteral("</Cuit--><CbteFch>") + esc(factura.fecha) + QStringLiteral("</CbteFch></CbteAsoc></CbtesAsoc>"));
 
@@ -145,8 +147,7 @@ bool AFIP_Nota_de_Credito(double F, double H, qint32, const QString& codigo, con
 
         // 8. Send and read the answer.
         r.replace(QLatin1Char(','), QLatin1Char('.'));
-        respuesta = punto(s.enviar_SOAP, "enviar_SOAP")(QString(), url, Internet_functions::accion_wsfe(QStringLiteral("FECAESolicitar")),
-                                                        r, false);
+        respuesta = punto(s.FE_enviar_wsfe, "FE_enviar_wsfe")(url, QStringLiteral("FECAESolicitar"), r);
         respondida = true;
         log(respuesta, "X");
         const QString cae = tag(QStringLiteral("CAE"), respuesta);
@@ -158,20 +159,32 @@ bool AFIP_Nota_de_Credito(double F, double H, qint32, const QString& codigo, con
             nota.cae = cae;
             nota.vencimiento = vencimiento;
             nota.numero = *numero;
+            // An approval with observations: the clerk reads them with the CAE.
+            const QString observaciones = punto(s.FE_mensajes_afip, "FE_mensajes_afip")(respuesta);
+            if (!observaciones.isEmpty())
+                Dialogos::instancia().mensaje(QStringLiteral("La AFIP autorizó la nota de crédito con el CAE ") + cae +
+                                                  QStringLiteral(", con estas observaciones:\n") + observaciones,
+                                              Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion,
+                                              QStringLiteral("Observaciones de la AFIP"));
             listo();
             log(QStringLiteral("FACTURA - Fin"), "P");
             return true;
         }
         if (!aprobada) {
             const QString motivo = punto(s.FE_motivo_rechazo, "FE_motivo_rechazo")(respuesta);
-            if (!motivo.isEmpty()) caja_critica(motivo, kTituloDatos);
+            if (!motivo.isEmpty()) {
+                caja_critica(motivo, kTituloDatos);
+                mostrada = true;
+            }
         }
     } catch (const ErrorBrisolvek& e) {
         falla = {e.numero(), e.descripcion(), e.origen()};
     }
 
-    // The failure end.
-    caja_critica(QStringLiteral("ERR CLO001: Se produjo un error al intentar conectarse con la Impresora Fiscal. Si el error persiste, "
+    // The failure end: the printer's box only when nothing has told the clerk why (the log
+    // keeps its line whatever happened).
+    if (!mostrada)
+        caja_critica(QStringLiteral("ERR CLO001: Se produjo un error al intentar conectarse con la Impresora Fiscal. Si el error persiste, "
                                 "reinicie el PC e intente nuevamente."),
                  QStringLiteral("Error en la conexión con la Impresora Fiscal"));
     log(QStringLiteral("ERR CLO001 - ") + QString::number(falla.numero) + QLatin1Char(' ') + falla.descripcion + QStringLiteral(" 0 ") +

@@ -96,9 +96,15 @@ struct Servicios_Fiscales {
                                         const QString& url)>
         FE_proximo_numero;
     std::function<QString(const QString& texto)> FE_escapar_xml;
-    // The message for an authorisation answer that grants nothing: the service's Msg or the
-    // text of its SOAP fault, after the check advice; "" when the answer holds neither.
+    // The message for an authorisation answer that grants nothing: every error and
+    // observation with its code, or the text of its SOAP fault, after the check advice; ""
+    // when the answer holds none.
     std::function<QString(const QString& respuesta)> FE_motivo_rechazo;
+    // Posts a WSFEv1 request under its operation; a refused access ticket (600) is replaced
+    // by a new one and the request sent once more.
+    std::function<QString(const QString& url, const QString& operacion, const QString& pedido)> FE_enviar_wsfe;
+    // The observations of an answer, each "code: message" on its own line ("" when none).
+    std::function<QString(const QString& respuesta)> FE_mensajes_afip;
 };
 
 // The one set of points, filled where the program wires its subsystems.

@@ -9,6 +9,7 @@
 #include "core/soap.h"
 #include "support/certificados_prueba.h"
 #include "support/cliente_web_prueba.h"
+#include "support/servidor_dh_prueba.h"
 
 using namespace Internet_functions;
 
@@ -201,6 +202,70 @@ TEST(ServiciosAfip, DireccionesPorModo) {
     EXPECT_EQ(url_padron(), QStringLiteral("https://aws.afip.gov.ar/sr-padron/webservices/personaServiceA13"));
     INI_Functions::grabar_parametro_ini(kClaveUrlWsaaProduccion, QStringLiteral("https://otro.ejemplo:8443/"));
     EXPECT_EQ(url_wsaa(), QStringLiteral("https://otro.ejemplo:8443/ws/services/LoginCms"));
+}
+
+// The hosts that get the services' own TLS allowance: any of the six configured (or default)
+// addresses, by scheme, host and port, whatever the mode; nothing else.
+TEST(ServiciosAfip, HostsDeLosServicios) {
+    CarpetaTemporal carpeta;
+    INI_Functions::grabar_parametro_ini(kClaveUrlPadronHomologacion, QStringLiteral("https://127.0.0.1:4431"));
+    const struct {
+        const char* url;
+        bool afip;
+    } casos[] = {
+        {"https://servicios1.afip.gov.ar/wsfev1/service.asmx", true},  // production, while testing
+        {"https://WSAAHOMO.afip.gov.ar:443/ws/services/LoginCms", true},
+        {"https://aws.afip.gov.ar/sr-padron/webservices/personaServiceA13", true},
+        {"https://127.0.0.1:4431/sr-padron/webservices/personaServiceA13", true},
+        {"https://127.0.0.1:4432/x", false},   // another port
+        {"https://localhost:4431/x", false},   // another host name
+        {"http://servicios1.afip.gov.ar/", false},
+        {"https://www.afip.gob.ar/fe/qr/", false},
+        {"https://www.brisolvek.com.ar/get_info.php", false},
+        {"", false},
+    };
+    for (const auto& c : casos) EXPECT_EQ(es_direccion_afip(QString::fromLatin1(c.url)), c.afip) << c.url;
+}
+
+// A server that offers only a 1024-bit Diffie-Hellman group: the system's defaults refuse it,
+// the services' configured hosts (either mode's setting) reach it and still check its
+// certificate. Each case has its own server: the web layer keeps a host's first TLS set-up
+// for its later connections.
+TEST(ServiciosAfip, GrupoDiffieHellmanDe1024Bits) {
+    enum class Fin { Alcanzado, RechazadoPorDh, RechazadoPorCertificado };
+    const struct {
+        QString clave;  // the service address set to the server ("": none)
+        bool confiar;
+        Fin fin;
+    } casos[] = {
+        {QString(), true, Fin::RechazadoPorDh},
+        {kClaveUrlWsfeProduccion, true, Fin::Alcanzado},
+        {kClaveUrlWsaaHomologacion, true, Fin::Alcanzado},
+        {kClaveUrlPadronProduccion, true, Fin::Alcanzado},
+        {kClaveUrlWsfeProduccion, false, Fin::RechazadoPorCertificado},
+    };
+    std::vector<std::unique_ptr<ServidorDhPrueba>> servidores;  // alive to the end: no port comes back
+    for (const auto& c : casos) {
+        ClienteWebPrueba web;
+        ServidorDhPrueba& servidor = *servidores.emplace_back(std::make_unique<ServidorDhPrueba>());
+        if (!c.clave.isEmpty()) INI_Functions::grabar_parametro_ini(c.clave, servidor.url());
+        pruebas::confiar_certificado(c.confiar ? CertificadosPrueba::autoridad() : QSslCertificate());
+        const RespuestaHttp r = enviar_post(servidor.url(QStringLiteral("/wsfev1/service.asmx")),
+                                            "text/xml; charset=utf-8", kSobre11.toUtf8());
+        pruebas::confiar_certificado(QSslCertificate());
+        const std::string caso = c.clave.toStdString() + (c.confiar ? "" : " sin confianza") + ": " + r.error.toStdString();
+        const bool porDh = r.error.contains(QStringLiteral("dh key too small"), Qt::CaseInsensitive);
+        if (c.fin == Fin::Alcanzado) {
+            EXPECT_EQ(r.estado, 200) << caso;
+            EXPECT_EQ(r.cuerpo, QByteArray("ok")) << caso;
+            EXPECT_EQ(servidor.peticiones(), 1) << caso;
+        } else {
+            EXPECT_EQ(r.estado, 0) << caso;
+            EXPECT_EQ(porDh, c.fin == Fin::RechazadoPorDh) << caso;
+            EXPECT_FALSE(r.error.isEmpty()) << caso;
+            EXPECT_EQ(servidor.peticiones(), 0) << caso;
+        }
+    }
 }
 
 }  // namespace

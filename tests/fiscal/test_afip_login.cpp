@@ -155,34 +155,42 @@ TEST(TicketAcceso, ResultadosDelTicketGuardado) {
     }
 }
 
-TEST(TicketAcceso, RespuestaParcialYSegundoIntento) {
-    Comercio c;
-    c.afip.guion = {{QString(), QStringLiteral("expirationTime")}};
-    ASSERT_TRUE(Factura_Electronica::FE_get_TRA());
-    ASSERT_EQ(c.afip.logins.size(), 2);
-    for (const ServidorAfipPrueba::Login& login : c.afip.logins) EXPECT_TRUE(login.firmaValida && login.ventanaValida);
-    EXPECT_EQ(CF::leer(CF::kToken), c.afip.logins[1].token);
-    const QString log = c.log();
-    EXPECT_TRUE(log.contains(QStringLiteral("No se encontro el 'expiration time' en el ticket de respuesta de la AFIP.")));
-    EXPECT_TRUE(log.contains(QStringLiteral("El tentativo numero  1 para obtener un WSAA valido no fue exitoso.")));
-    EXPECT_FALSE(log.contains(QStringLiteral("El tentativo numero  2")));
-    EXPECT_TRUE(log.contains(QStringLiteral("llamado por vez numero 2.")));
-    EXPECT_TRUE(c.cajas().isEmpty());
-}
-
-TEST(TicketAcceso, DosRespuestasIncompletasGuardanLoQueTraen) {
-    Comercio c;
-    CF::grabar(CF::kExpirationTime, QStringLiteral("2001-01-01T00:00:00.000-03:00"));
-    c.afip.guion = {{QString(), QStringLiteral("token")}, {QString(), QStringLiteral("expirationTime")}};
-    EXPECT_FALSE(Factura_Electronica::FE_get_TRA());
-    ASSERT_EQ(c.afip.logins.size(), 2);
-    // The second answer lacked the expiration: the one of the first answer stays.
-    EXPECT_EQ(CF::leer(CF::kToken), c.afip.logins[1].token);
-    EXPECT_NE(CF::leer(CF::kExpirationTime), QStringLiteral("2001-01-01T00:00:00.000-03:00"));
-    EXPECT_EQ(c.cajas(), QStringList{kCajaGeneral});
-    EXPECT_EQ(c.web.dialogos.llamadas.first().titulo, QStringLiteral("Error WSAA"));
-    EXPECT_EQ(c.web.dialogos.llamadas.first().icono, Dialogos::Icono::Critico);
-    EXPECT_TRUE(c.log().contains(QStringLiteral("El tentativo numero  2 para obtener un WSAA valido no fue exitoso.")));
+// A first answer that arrives broken still issued a ticket: the second login is refused as
+// already authenticated, and the clerk is told to wait for that ticket to expire, with the
+// time when the broken answer gave it.
+TEST(TicketAcceso, RespuestaRotaYTicketYaEmitido) {
+    const struct {
+        const char* caso;
+        QString sinTag;
+        bool conHora;
+    } casos[] = {
+        {"sin vencimiento", QStringLiteral("expirationTime"), false},
+        {"sin token", QStringLiteral("token"), true},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        Comercio c;
+        CF::grabar(CF::kExpirationTime, QStringLiteral("2001-01-01T00:00:00.000-03:00"));
+        c.afip.guion = {{QString(), caso.sinTag}};
+        EXPECT_FALSE(Factura_Electronica::FE_get_TRA());
+        ASSERT_EQ(c.afip.logins.size(), 2);
+        for (const ServidorAfipPrueba::Login& login : c.afip.logins) EXPECT_TRUE(login.firmaValida && login.ventanaValida);
+        EXPECT_TRUE(c.afip.logins[1].token.isEmpty());  // refused: already authenticated
+        const QString log = c.log();
+        EXPECT_TRUE(log.contains(QStringLiteral("El tentativo numero  1 para obtener un WSAA valido no fue exitoso.")));
+        EXPECT_TRUE(log.contains(QStringLiteral("llamado por vez numero 2.")));
+        ASSERT_EQ(c.cajas().size(), 1);
+        EXPECT_EQ(c.web.dialogos.llamadas.first().titulo, QStringLiteral("Error WSAA"));
+        const QString caja = c.cajas().first();
+        EXPECT_TRUE(caja.startsWith(QStringLiteral("La AFIP emitió un Ticket de Acceso en el intento anterior"))) << caja.toStdString();
+        if (caso.conHora) {
+            const QDateTime vence = c.afip.tickets.first().vence.toLocalTime();
+            EXPECT_TRUE(caja.contains(QStringLiteral("Espere a que venza, el ") + vence.toString(QStringLiteral("dd/MM/yyyy 'a las' HH:mm"))))
+                << caja.toStdString();
+        } else {
+            EXPECT_TRUE(caja.contains(QStringLiteral("Espere a que venza (hasta 12 horas)"))) << caja.toStdString();
+        }
+    }
 }
 
 TEST(TicketAcceso, TextosDeLaCajaSegunLaUltimaRespuesta) {

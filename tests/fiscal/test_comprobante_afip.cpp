@@ -3,6 +3,9 @@
 // the buyer's document and the place of the associated voucher.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+
 #include "fiscal/comprobante_afip.h"
 #include "fiscal/configuracion_fiscal.h"
 #include "fiscal/plantillas_afip.h"
@@ -62,8 +65,12 @@ TEST(ImportesAfip, UnBloquePorCadaAlicuotaDelServicio) {
          {"3/10/0", "4/100/10.5", "5/200/42", "6/100/27", "8/100/5", "9/100/2.5"}, "610", "87", "697"},
         // A credit note with both rates, as its F and H arrive.
         {"nota de credito", {{21, 1210}, {10.5, 221}}, {"4/200/21", "5/1000/210"}, "1200", "231", "1431"},
-        // Unrounded, the VAT would be 0.27 (0.1736 + 0.0950); the service adds the blocks: 0.17 + 0.09.
-        {"un centavo", {{21, 1}, {10.5, 1}}, {"4/0.9/0.09", "5/0.83/0.17"}, "1.73", "0.26", "1.99"},
+        // One peso at each rate: the VAT is what the base leaves of the peso, never a cent lost.
+        {"un peso", {{21, 1}, {10.5, 1}}, {"4/0.9/0.1", "5/0.83/0.17"}, "1.73", "0.27", "2"},
+        // $100 at 21 %: the base rounds to 82.64, so the VAT is 17.36 (not 82.64 × 21 % = 17.35).
+        {"cien pesos", {{21, 100}}, {"5/82.64/17.36"}, "82.64", "17.36", "100"},
+        // Two rates whose amounts round apart: the cent goes where the rounding left it.
+        {"mezcla", {{21, 10.004}, {10.5, 20.003}}, {"4/18.1/1.9", "5/8.27/1.74"}, "26.37", "3.64", "30.01"},
         // The base 0.50 at 21 % is 0.105: a half, to the even cent.
         {"mitad", {{21, 0.605}}, {"5/0.5/0.1"}, "0.5", "0.1", "0.6"},
         // A rate whose lines add up to nothing gets no block.
@@ -83,6 +90,40 @@ TEST(ImportesAfip, UnBloquePorCadaAlicuotaDelServicio) {
         EXPECT_EQ(bases, i.neto);
         EXPECT_EQ(importes, i.iva);
         EXPECT_EQ(i.neto + i.iva, i.total);
+    }
+}
+
+// The sale's total is what the service authorises: for every price at every rate, and for
+// mixes, ImpTotal is the rounded sum of the amounts and each block keeps within the cent the
+// service allows between its VAT and the base times the rate (10051).
+TEST(ImportesAfip, ElTotalAutorizadoEsElDeLaVenta) {
+    const double tasas[] = {21, 10.5, 27, 2.5, 5, 0};
+    const auto revisar = [](const QMap<double, double>& brutos, const QString& caso) {
+        double suma = 0;
+        for (const double b : brutos) suma += b;
+        const FE::ImportesComprobante i = FE::FE_calcular_importes(brutos, false);
+        ASSERT_TRUE(i.rechazo.isEmpty()) << caso.toStdString();
+        ASSERT_EQ(i.total, FE::FE_centavos(suma)) << caso.toStdString();
+        qint64 bases = 0, importes = 0;
+        for (const FE::AlicuotaIva& a : i.alicuotas) {
+            const qint64 esperado = std::llround(static_cast<double>(a.base) * a.tasa / 100.0);
+            ASSERT_LE(std::llabs(a.importe - esperado), 1) << caso.toStdString() << " tasa " << a.tasa;
+            bases += a.base;
+            importes += a.importe;
+        }
+        ASSERT_EQ(bases, i.neto) << caso.toStdString();
+        ASSERT_EQ(importes, i.iva) << caso.toStdString();
+    };
+    // Every price from one cent to $300 at each rate.
+    for (const double tasa : tasas)
+        for (int centavos = 1; centavos <= 30000; ++centavos)
+            revisar({{tasa, centavos / 100.0}}, QStringLiteral("%1 a %2 %").arg(centavos).arg(tasa));
+    // Mixes: quantities and surcharged prices that leave fractions of a cent at each rate.
+    for (int k = 1; k <= 3000; ++k) {
+        QMap<double, double> brutos;
+        for (int t = 0; t < 6; ++t)
+            if ((k >> t) % 3 != 0) brutos[tasas[t]] += (k * 7 + t * 13) % 977 / 100.0 * 1.1 * ((k + t) % 4 + 1) / 3.0;
+        revisar(brutos, QStringLiteral("mezcla %1").arg(k));
     }
 }
 

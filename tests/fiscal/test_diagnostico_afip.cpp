@@ -101,7 +101,7 @@ TEST(DiagnosticoAfip, TodoBien) {
 }
 
 TEST(DiagnosticoAfip, CadaVerificacionQueFallaSola) {
-    enum class Falla { Certificado, Internet, Servidores, Ticket, Aviso30Dias, FallaDelServicio };
+    enum class Falla { Certificado, Internet, Servidores, Ticket, Aviso30Dias, FallaDelServicio, AppServer, DbServer, AuthServer };
     const struct {
         Falla falla;
         QStringList lineas;
@@ -117,8 +117,11 @@ TEST(DiagnosticoAfip, CadaVerificacionQueFallaSola) {
          {"     ATENCION - El Certificado AFIP vence en menos de 30 días.", kOkInternet, kOkServidores, kOkTra},
          {},
          true},
-        // A fault of the service is an answer.
-        {Falla::FallaDelServicio, {kOkCertificado, kOkInternet, kOkServidores, kOkTra}, {}, true},
+        // A fault, or any of its three servers not "OK": the service is down.
+        {Falla::FallaDelServicio, {kOkCertificado, kOkInternet, kErrorServidores, kOkTra}, {kConsejoServidores}, false},
+        {Falla::AppServer, {kOkCertificado, kOkInternet, kErrorServidores, kOkTra}, {kConsejoServidores}, false},
+        {Falla::DbServer, {kOkCertificado, kOkInternet, kErrorServidores, kOkTra}, {kConsejoServidores}, false},
+        {Falla::AuthServer, {kOkCertificado, kOkInternet, kErrorServidores, kOkTra}, {kConsejoServidores}, false},
     };
     for (const auto& c : casos) {
         const int n = static_cast<int>(c.falla);
@@ -129,6 +132,9 @@ TEST(DiagnosticoAfip, CadaVerificacionQueFallaSola) {
         if (c.falla == Falla::Servidores) CF::grabar(IA::kClaveUrlWsfeHomologacion, direccion_cerrada());
         if (c.falla == Falla::FallaDelServicio)
             d.afip.guionWsfe = {{ServidorAfipPrueba::GuionWsfe::Forma::Falla, QStringLiteral("Servidor ocupado")}};
+        if (c.falla == Falla::AppServer) d.afip.appServer = QStringLiteral("No disponible");
+        if (c.falla == Falla::DbServer) d.afip.dbServer = QStringLiteral("ERROR");
+        if (c.falla == Falla::AuthServer) d.afip.authServer = QString();
         QStringList lineas = c.lineas;
         for (QString& l : lineas)
             if (l == kOkTra) l += CF::leer(CF::kExpirationTime);

@@ -40,6 +40,7 @@ const QString kMonotributo = QStringLiteral("M - RESPONSABLE MONOTRIBUTO");
 struct Tienda {
     ClienteWebPrueba web;
     ServidorAfipPrueba afip;
+    QTemporaryDir claves;
 
     Tienda() {
         General_Functions::crear_wsaa_cae_xml();
@@ -48,6 +49,18 @@ struct Tienda {
         CF::grabar(CF::kPuntoDeVenta, QStringLiteral("3"));
         CF::grabar(CF::kTipoIva, QStringLiteral("I - RESPONSABLE INSCRIPTO"));
         afip.emitir_ticket();
+    }
+    // The shop's certificate and key, so that it can log in.
+    void con_certificado() {
+        General_Functions::crear_wsaa_token_xml();
+        const auto escribir = [&](const QString& nombre, const QByteArray& datos) {
+            QFile f(claves.filePath(nombre));
+            f.open(QIODevice::WriteOnly);
+            f.write(datos);
+            return f.fileName();
+        };
+        CF::grabar(CF::kCertificado, escribir(QStringLiteral("comercio.crt"), CertificadosPrueba::certificado(0, -86400, 365 * 86400LL)));
+        CF::grabar(CF::kLlave, escribir(QStringLiteral("comercio.key"), CertificadosPrueba::llave(0)));
     }
     QString log() const { return web.log(); }
     QStringList cajas() const { return web.dialogos.mensajes(); }
@@ -88,21 +101,17 @@ TEST(PedidoCae, TipoDeComprobanteYBloqueDelComprador) {
         bool credito;
         const char* cbte_tipo;
         QString bloque;
-        bool caja;
     } casos[] = {
-        {"A", "CUIT", "30-71234567-1", "I", "I", false, "1", bloque("80", "30712345671"), false},
-        {"B", "DNI", "28123456", "F", "I", false, "6", bloque("96", "28123456"), false},
+        {"A", "CUIT", "30-71234567-1", "I", "I", false, "1", bloque("80", "30712345671")},
+        {"B", "DNI", "28123456", "F", "I", false, "6", bloque("96", "28123456")},
         // A buyer without number is the unidentified consumer: 99 and 0.
-        {"B", "DNI", "0", "F", "I", false, "6", bloque("99", "0"), false},
-        {"C", "DNI", "28123456", "F", "M", false, "11", bloque("96", "28123456"), false},
-        {"C", "DNI", "", "F", "M", false, "11", bloque("99", "0"), false},
-        {"M", "CUIT", "0", "F", "M", false, "11", bloque("99", "0"), false},
-        {"A", "CUIT", "30712345671", "I", "I", true, "3", bloque("80", "30712345671"), false},
-        {"B", "PASAPORTE", "AB123", "F", "I", true, "8", bloque("80", "AB123"), false},
-        {"X", "DNI", "28123456", "F", "M", true, "13", bloque("96", "28123456"), false},
-        // A registered shop invoicing a registered buyer without a number: the box, the block empty.
-        {"A", "CUIT", "", "I", "I", false, "1", bloque("80", ""), true},
-        {"A", "CUIT", "0", "E", "I", false, "1", bloque("80", "0"), true},
+        {"B", "DNI", "0", "F", "I", false, "6", bloque("99", "0")},
+        {"C", "DNI", "28123456", "F", "M", false, "11", bloque("96", "28123456")},
+        {"C", "DNI", "", "F", "M", false, "11", bloque("99", "0")},
+        {"M", "CUIT", "0", "F", "M", false, "11", bloque("99", "0")},
+        {"A", "CUIT", "30712345671", "I", "I", true, "3", bloque("80", "30712345671")},
+        {"B", "PASAPORTE", "AB123", "F", "I", true, "8", bloque("80", "AB123")},
+        {"X", "DNI", "28123456", "F", "M", true, "13", bloque("96", "28123456")},
     };
     for (const auto& c : casos) {
         Tienda t;
@@ -115,13 +124,26 @@ TEST(PedidoCae, TipoDeComprobanteYBloqueDelComprador) {
         EXPECT_EQ(t.valor(QStringLiteral("CbteTipo"), QStringLiteral("FECompUltimoAutorizado")), QString::fromLatin1(c.cbte_tipo));
         EXPECT_EQ(t.valor(QStringLiteral("PtoVta"), QStringLiteral("FECompUltimoAutorizado")), QStringLiteral("3"));
         EXPECT_EQ(t.valor(QStringLiteral("Cuit"), QStringLiteral("FECompUltimoAutorizado")), QStringLiteral("20123456786"));
-        EXPECT_EQ(t.cajas().size(), c.caja ? 1 : 0);
-        if (c.caja) {
+        EXPECT_TRUE(t.cajas().isEmpty());
+    }
+    // A registered shop invoicing a registered buyer without a number: the box, and nothing is
+    // asked of the service (it cannot read an empty DocNro); the close sends nothing either.
+    for (const char* comprador : {"I", "E"})
+        for (const char* numero : {"", "0"}) {
+            SCOPED_TRACE(std::string(comprador) + " '" + numero + "'");
+            Tienda t;
+            EXPECT_FALSE(abrir(QStringLiteral("A"), QStringLiteral("CUIT"), QString::fromLatin1(numero), QString::fromLatin1(comprador),
+                               QStringLiteral("I")));
+            ASSERT_EQ(t.cajas().size(), 1);
             EXPECT_EQ(t.web.dialogos.llamadas.first().titulo, QStringLiteral("Error en los datos"));
             EXPECT_TRUE(t.cajas().first().startsWith(QStringLiteral("El Tipo de factura 'A' necesita obligatoriamente un CUIT")));
             EXPECT_TRUE(t.log().contains(QStringLiteral("FE_open_CAE_request: El Tipo de factura 'A' necesita")));
+            FE::FE_sumar_item(1, 121, 21);
+            EXPECT_FALSE(FE::FE_cerrar_comprobante());
+            EXPECT_EQ(t.cajas().size(), 1);
+            EXPECT_TRUE(t.afip.llamadasWsfe.isEmpty());
+            EXPECT_TRUE(t.afip.logins.isEmpty());
         }
-    }
 }
 
 TEST(PedidoCae, LlenaLaPlantillaYDejaLosImportesParaElCierre) {
@@ -162,16 +184,36 @@ TEST(PedidoCae, NumeroPedidoSegunLaRespuesta) {
         EXPECT_TRUE(t.pedido().contains(QStringLiteral("%NUMERO_COMPROBANTE%")));
         ASSERT_EQ(t.cajas().size(), 1);
         EXPECT_EQ(t.cajas().first(), QStringLiteral("No se pudo recuperar desde los servidores de la AFIP el número del último comprobante. "
-                                                    "El punto de venta no se encuentra habilitado"));
+                                                    "501: El punto de venta no se encuentra habilitado"));
         EXPECT_EQ(t.web.dialogos.llamadas.first().titulo, QStringLiteral("Error en los datos de la facturación"));
         EXPECT_TRUE(t.log().contains(QStringLiteral("[ERR] - No se pudo recuperar desde los servidores de la AFIP")));
     }
-    {
-        Tienda t;  // nothing answers: not a failure, the voucher is numbered 1
-        INI_Functions::grabar_parametro_ini(Internet_functions::kClaveUrlWsfeHomologacion, QStringLiteral("https://127.0.0.1:1"));
-        EXPECT_TRUE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
-        EXPECT_EQ(Impresora_Fiscal::estado().FE_numero_comprobante, 1);
-        EXPECT_TRUE(t.cajas().isEmpty());
+    // Nothing answers, or the answer holds no number: the sale stops with the cause, never a
+    // made-up number 1.
+    const struct {
+        const char* nombre;
+        Forma forma;
+        bool sin_red;
+        const char* causa;
+    } sin_numero[] = {
+        {"sin respuesta", Forma::Normal, true, "Error: "},
+        {"sin CbteNro", Forma::SinNumero, false, "La respuesta no trae un número de comprobante válido ('')."},
+    };
+    for (const auto& c : sin_numero) {
+        SCOPED_TRACE(c.nombre);
+        Tienda t;
+        t.afip.guionWsfe = {{c.forma, {}}};
+        if (c.sin_red) INI_Functions::grabar_parametro_ini(Internet_functions::kClaveUrlWsfeHomologacion, QStringLiteral("https://127.0.0.1:1"));
+        EXPECT_FALSE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
+        EXPECT_EQ(Impresora_Fiscal::estado().FE_numero_comprobante, 0);
+        ASSERT_EQ(t.cajas().size(), 1);
+        EXPECT_TRUE(t.cajas().first().startsWith(QStringLiteral("No se pudo recuperar desde los servidores de la AFIP el número del último "
+                                                                "comprobante. ") + QString::fromUtf8(c.causa)))
+            << t.cajas().first().toStdString();
+        // The close sends nothing.
+        FE::FE_sumar_item(1, 121, 21);
+        EXPECT_FALSE(FE::FE_cerrar_comprobante());
+        for (const auto& l : t.afip.llamadasWsfe) EXPECT_NE(l.operacion, QStringLiteral("FECAESolicitar"));
     }
 }
 
@@ -187,17 +229,9 @@ TEST(PedidoCae, SinTicketNoSeLlamaAlServicio) {
 
 TEST(PedidoCae, SinTicketVigenteSeHaceElLogin) {
     Tienda t;
+    t.afip.vencer_tickets();
     CF::grabar(CF::kExpirationTime, QString());
-    General_Functions::crear_wsaa_token_xml();
-    QTemporaryDir claves;
-    const auto escribir = [&](const QString& nombre, const QByteArray& datos) {
-        QFile f(claves.filePath(nombre));
-        f.open(QIODevice::WriteOnly);
-        f.write(datos);
-        return f.fileName();
-    };
-    CF::grabar(CF::kCertificado, escribir(QStringLiteral("comercio.crt"), CertificadosPrueba::certificado(0, -86400, 365 * 86400LL)));
-    CF::grabar(CF::kLlave, escribir(QStringLiteral("comercio.key"), CertificadosPrueba::llave(0)));
+    t.con_certificado();
     ASSERT_TRUE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
     ASSERT_EQ(t.afip.logins.size(), 1);
     ASSERT_EQ(t.afip.llamadasWsfe.size(), 1);
@@ -210,6 +244,84 @@ TEST(PedidoCae, SinTicketVigenteSeHaceElLogin) {
     // A second sale uses the ticket now stored.
     ASSERT_TRUE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
     EXPECT_EQ(t.afip.logins.size(), 1);
+}
+
+// A ticket belongs to the environment, certificate and CUIT it was issued for: after a switch
+// it is never sent, and a new one is had from the environment now in force.
+TEST(TicketDeAcceso, CambioDeAmbienteCertificadoOCuit) {
+    Tienda t;
+    t.con_certificado();
+    ASSERT_TRUE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
+    EXPECT_TRUE(t.afip.logins.isEmpty());  // the testing environment's own ticket
+    const QString homologacion = CF::leer(CF::kToken);
+
+    // Production in the morning: its own login, and the testing ticket never reaches it.
+    CF::grabar(CF::kModoOperacion, QStringLiteral("Producción"));
+    ASSERT_TRUE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
+    FE::FE_sumar_item(1, 100, 21);
+    ASSERT_TRUE(FE::FE_cerrar_comprobante()) << t.cajas().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(t.afip.logins.size(), 1);
+    EXPECT_EQ(t.afip.produccion.peticiones_a(Internet_functions::kRutaWsaa).size(), 1);
+    EXPECT_NE(CF::leer(CF::kToken), homologacion);
+    for (const PeticionHttp& p : t.afip.produccion.peticiones_a(Internet_functions::kRutaWsfe))
+        EXPECT_FALSE(QString::fromUtf8(p.cuerpo).contains(homologacion));
+    for (const auto& l : t.afip.llamadasWsfe) EXPECT_TRUE(l.credencialValida) << l.operacion.toStdString();
+    EXPECT_TRUE(t.cajas().isEmpty());
+
+    // Another CUIT, or another certificate: the ticket is dropped and a new one asked for.
+    const struct {
+        const char* caso;
+        std::function<void()> cambio;
+    } cambios[] = {
+        {"CUIT", [] { CF::grabar(CF::kCuit, QStringLiteral("20-22222222-3")); }},
+        {"certificado", [&] {
+             QFile f(CF::leer(CF::kCertificado));
+             f.open(QIODevice::WriteOnly);
+             f.write(CertificadosPrueba::certificado(0, -3600, 300 * 86400LL));
+         }},
+    };
+    for (const auto& c : cambios) {
+        SCOPED_TRACE(c.caso);
+        t.afip.vencer_tickets();  // the service would hold the other ticket for its own CUIT
+        const qsizetype antes = t.afip.logins.size();
+        c.cambio();
+        ASSERT_TRUE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
+        EXPECT_EQ(t.afip.logins.size(), antes + 1);
+        EXPECT_TRUE(t.afip.llamadasWsfe.last().credencialValida);
+    }
+}
+
+// The service refuses the ticket (600) while the stored one still looks valid: it is dropped,
+// a new one had and the request sent once more. Refused again, the clerk is told to check
+// the machine's clock and the environment.
+TEST(TicketDeAcceso, Error600RenuevaElTicketUnaVez) {
+    {
+        Tienda t;
+        t.con_certificado();
+        t.afip.vencer_tickets();  // the service's clock is past the stored expiry
+        ASSERT_TRUE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
+        FE::FE_sumar_item(1, 121, 21);
+        ASSERT_TRUE(FE::FE_cerrar_comprobante()) << t.cajas().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(t.afip.logins.size(), 1);
+        ASSERT_EQ(t.afip.llamadasWsfe.size(), 3);
+        EXPECT_FALSE(t.afip.llamadasWsfe[0].credencialValida);
+        EXPECT_TRUE(t.afip.llamadasWsfe[1].credencialValida);
+        EXPECT_TRUE(t.afip.llamadasWsfe[2].credencialValida);
+        EXPECT_TRUE(t.cajas().isEmpty());
+    }
+    {
+        Tienda t;
+        t.con_certificado();
+        t.afip.vencer_tickets();
+        t.afip.guionWsfe = {{Forma::TicketRechazado, {}}, {Forma::TicketRechazado, {}}};
+        EXPECT_FALSE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
+        EXPECT_EQ(t.afip.logins.size(), 1);
+        EXPECT_EQ(t.afip.llamadasWsfe.size(), 2);  // once more, not forever
+        ASSERT_EQ(t.cajas().size(), 1);
+        EXPECT_TRUE(t.cajas().first().contains(QStringLiteral("600: ValidacionDeToken")));
+        EXPECT_TRUE(t.cajas().first().contains(QStringLiteral("Revise que la fecha y la hora de esta computadora sean correctas, y que el "
+                                                              "ambiente (homologación o producción) sea el del certificado configurado.")));
+    }
 }
 
 TEST(PedidoCae, SinPlantillaElErrorVaAlLlamador) {
@@ -255,9 +367,11 @@ TEST(CierreCae, ImportesComoLosRevisaElServicio) {
         {"solo 21", QStringLiteral("I - RESPONSABLE INSCRIPTO"), {{2, 121, 21}}, "200", "42", "242", {"5/200/42"}, true},
         {"21 y 10,5", QStringLiteral("I - RESPONSABLE INSCRIPTO"), {{2, 121, 21}, {1, 110.5, 10.5}}, "300", "52.5", "352.5",
          {"5/200/42", "4/100/10.5"}, true},
-        // From the unrounded bases the VAT would be 0.27; the blocks say 0.17 + 0.09.
-        {"redondeo", QStringLiteral("I - RESPONSABLE INSCRIPTO"), {{1, 1, 21}, {1, 1, 10.5}}, "1.73", "0.26", "1.99",
-         {"5/0.83/0.17", "4/0.9/0.09"}, true},
+        // Each rate's VAT is what its rounded base leaves of its amount: the total is the $2 charged.
+        {"redondeo", QStringLiteral("I - RESPONSABLE INSCRIPTO"), {{1, 1, 21}, {1, 1, 10.5}}, "1.73", "0.27", "2",
+         {"5/0.83/0.17", "4/0.9/0.1"}, true},
+        // One $100 article at 21 %: authorised as the $100 charged, not 99.99.
+        {"cien pesos", QStringLiteral("I - RESPONSABLE INSCRIPTO"), {{1, 100, 21}}, "82.64", "17.36", "100", {"5/82.64/17.36"}, true},
         // An empty setting is not monotributo here: the breakdown is written.
         {"sin condicion", QString(), {{3, 10, 21}}, "24.79", "5.21", "30", {"5/24.79/5.21"}, true},
     };
@@ -295,6 +409,7 @@ TEST(CierreCae, VentaCompletaHastaElCae) {
     Tienda t;
     t.afip.ultimos[ServidorAfipPrueba::clave(QStringLiteral("3"), QStringLiteral("1"))] = 41;
     CF::grabar(CF::kModoOperacion, QStringLiteral("Producción"));
+    t.afip.emitir_ticket();  // production's own ticket
     QString cae = QStringLiteral("sin tocar"), numero = cae, vencimiento = cae;
     Impresora_Fiscal::estado() = Impresora_Fiscal::Estado();
     EXPECT_FALSE(FE::FE_get_CAE(cae, numero, vencimiento));
@@ -331,7 +446,7 @@ TEST(CierreCae, VentaCompletaHastaElCae) {
 TEST(CierreCae, CadaFormaDeLaRespuesta) {
     const QString kCajaDatos = QStringLiteral(
         "Hay un error en los datos ingresados, por favor controle los datos (por ejemplo que el CUIT coincida con la condición del IVA) e "
-        "intente nuevamente. ");
+        "intente nuevamente.\n");
     const struct {
         const char* nombre;
         Forma forma;
@@ -343,12 +458,19 @@ TEST(CierreCae, CadaFormaDeLaRespuesta) {
         QString vencimiento;
     } casos[] = {
         {"observaciones", Forma::Observaciones, QStringLiteral("(10013) Para comprobantes clase A el DocTipo debe ser CUIT."), false, false,
-         kCajaDatos + QStringLiteral("(10013) Para comprobantes clase A el DocTipo debe ser CUIT."), false, QString()},
+         kCajaDatos + QStringLiteral("10013: Para comprobantes clase A el DocTipo debe ser CUIT."), false, QString()},
+        // Every observation, each with its code.
+        {"dos observaciones", Forma::Observaciones,
+         QStringLiteral("(10013) Para comprobantes clase A el DocTipo debe ser CUIT.\n(10016) El campo CbteFch no es valido."), false, false,
+         kCajaDatos + QStringLiteral("10013: Para comprobantes clase A el DocTipo debe ser CUIT.\n10016: El campo CbteFch no es valido."), false,
+         QString()},
         {"errores", Forma::Errores, QStringLiteral("Error interno de la aplicacion"), false, false,
-         kCajaDatos + QStringLiteral("Error interno de la aplicacion"), false, QString()},
+         kCajaDatos + QStringLiteral("10000: Error interno de la aplicacion"), false, QString()},
         // No due date: the missing-element text passes the test.
         {"sin vencimiento", Forma::SinVencimiento, QString(), false, true, QString(), true, QStringLiteral("N/A")},
-        {"sin respuesta", Forma::Normal, QString(), true, false, QString(), false, QString()},
+        // Nothing answered: the transport's error, said as such.
+        {"sin respuesta", Forma::Normal, QString(), true, false, QStringLiteral("No llegó la respuesta de la AFIP al pedido de CAE. Error: "),
+         false, QString()},
         // A SOAP 1.2 fault with status 500: its Reason text in the box.
         {"falla", Forma::Falla, QStringLiteral("Server was unable to process request."), false, false,
          kCajaDatos + QStringLiteral("Server was unable to process request."), false, QString()},
@@ -361,7 +483,12 @@ TEST(CierreCae, CadaFormaDeLaRespuesta) {
         t.afip.guionWsfe = {{c.forma, c.msg}};
         if (c.sin_red) INI_Functions::grabar_parametro_ini(Internet_functions::kClaveUrlWsfeHomologacion, QStringLiteral("https://127.0.0.1:1"));
         EXPECT_EQ(FE::FE_cerrar_comprobante(), c.resultado);
-        EXPECT_EQ(t.cajas(), c.caja.isEmpty() ? QStringList() : QStringList{c.caja});
+        if (c.sin_red) {
+            ASSERT_EQ(t.cajas().size(), 1);
+            EXPECT_TRUE(t.cajas().first().startsWith(c.caja)) << t.cajas().first().toStdString();
+        } else {
+            EXPECT_EQ(t.cajas(), c.caja.isEmpty() ? QStringList() : QStringList{c.caja});
+        }
         if (!c.caja.isEmpty()) {
             EXPECT_EQ(t.web.dialogos.llamadas.first().titulo, QStringLiteral("Error en los datos de la facturación"));
         }
@@ -528,7 +655,7 @@ TEST(ServicioAfip, ConsumidorSinIdentificarYCompradorRegistrado) {
         EXPECT_FALSE(FE::FE_cerrar_comprobante());
         EXPECT_TRUE(t.afip.llamadasWsfe.last().rechazo.startsWith(QStringLiteral("(10015)")));
         ASSERT_EQ(t.cajas().size(), 1);
-        EXPECT_TRUE(t.cajas().first().contains(QStringLiteral("(10015)")));
+        EXPECT_TRUE(t.cajas().first().contains(QStringLiteral("\n10015: Si el campo DocTipo")));
     }
 }
 

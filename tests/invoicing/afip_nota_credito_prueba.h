@@ -69,7 +69,8 @@ inline qint32 factura_electronica(const QString& letra, const QList<LineaFactura
     c.letra = letra;
     c.Puntoventa = QStringLiteral("3");
     c.tipo = QStringLiteral("Factura");
-    c.cliente = QStringLiteral("F - CONSUMIDOR FINAL");
+    // A class A invoice went to a registered buyer.
+    c.cliente = letra == QLatin1String("A") ? QStringLiteral("I - RESPONSABLE INSCRIPTO") : QStringLiteral("F - CONSUMIDOR FINAL");
     c.cuit = cuit;
     c.TIPO_DOC = tipo_doc;
     c.razon_social = QStringLiteral("Juan Pérez");

@@ -293,7 +293,7 @@ TEST_F(NotaDeCredito, RechazoDeLaAfipDejaElDialogoAbierto) {
     emitir(*d, QStringLiteral("60"), QStringLiteral("10"));
     EXPECT_NE(d->result(), QDialog::Accepted);
     EXPECT_EQ(t.titulos(), (QStringList{QStringLiteral("Generar Nota de Crédito"), QStringLiteral("Error en los datos de la facturación"),
-                                         QStringLiteral("Error en la conexión con la Impresora Fiscal"), QStringLiteral("Error en la AFIP")}));
+                                         QStringLiteral("Error en la AFIP")}));
     EXPECT_EQ(t.cajas().last(), QStringLiteral("Se produjo un error al intentar generar la Nota de Crédito en los servidores de la AFIP. "
                                                "Consulte el LOG para más información."));
     EXPECT_EQ(texto(*d, "Text_iva_lleno"), QStringLiteral("60"));

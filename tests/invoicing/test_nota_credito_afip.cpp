@@ -48,11 +48,11 @@ TEST(NotaCreditoAfip, ImportesPorTasaYComercio) {
         {"solo tasa llena", 121, 0, false, "100", "21", "121", bloque_iva(5, "100", "21"), ""},
         {"solo la otra tasa", 0, 110.5, false, "100", "10.5", "110.5", "", bloque_iva(4, "100", "10.5")},
         {"ambas", 121, 110.5, false, "200", "31.5", "231.5", bloque_iva(5, "100", "21"), bloque_iva(4, "100", "10.5")},
-        // Each base rounded, each block's amount its rounded base times the rate, rounded;
-        // the totals are their sums (149.99: the service checks the parts, not the 150 typed).
-        {"centavos", 100, 50, false, "127.89", "22.1", "149.99", bloque_iva(5, "82.64", "17.35"), bloque_iva(4, "45.25", "4.75")},
+        // Each base rounded, each block's VAT what the base leaves of the rate's amount: the
+        // total is the 150 typed and stored.
+        {"centavos", 100, 50, false, "127.89", "22.11", "150", bloque_iva(5, "82.64", "17.36"), bloque_iva(4, "45.25", "4.75")},
         // The net rounded as one sum would give 1.75, which the blocks contradict.
-        {"sumas de lo redondeado", 1.01, 1.01, false, "1.74", "0.27", "2.01", bloque_iva(5, "0.83", "0.17"), bloque_iva(4, "0.91", "0.1")},
+        {"sumas de lo redondeado", 1.01, 1.01, false, "1.74", "0.28", "2.02", bloque_iva(5, "0.83", "0.18"), bloque_iva(4, "0.91", "0.1")},
         {"monotributo", 121, 10.25, true, "131.25", "0", "131.25", "", ""},
     };
     for (const auto& c : casos) {
@@ -105,6 +105,9 @@ TEST(NotaCreditoAfip, ComprobanteAsociadoYCompradorPorLetra) {
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.letra) + " " + c.cuit);
         TiendaNotaCredito t;
+        // Class C is a monotributo shop's: no VAT is reported.
+        if (QString::fromLatin1(c.letra) == QLatin1String("C"))
+            Configuracion_Fiscal::grabar(Configuracion_Fiscal::kTipoIva, QStringLiteral("M - RESPONSABLE MONOTRIBUTO"));
         const FacturaAcreditada f = leer_factura_acreditada(
             factura_electronica(QString::fromLatin1(c.letra), {{21, 121}}, QString::fromLatin1(c.tipo_doc), QString::fromLatin1(c.cuit)));
         ASSERT_EQ(f.codigo, QString::fromLatin1(c.cbte_tipo));
@@ -112,7 +115,7 @@ TEST(NotaCreditoAfip, ComprobanteAsociadoYCompradorPorLetra) {
         ASSERT_EQ(autorizar(121, 0, f, nota), c.aprobada);
         const QString cuerpo = t.enviado(QStringLiteral("FECAESolicitar"));
         EXPECT_EQ(t.valor(QStringLiteral("CbteTipo")), QString::fromLatin1(c.cbte_tipo));
-        EXPECT_EQ(t.valor(QStringLiteral("CondicionIVAReceptorId")), QStringLiteral("5"));
+        EXPECT_EQ(t.valor(QStringLiteral("CondicionIVAReceptorId")), QString::fromLatin1(c.letra) == QLatin1String("A") ? QStringLiteral("1") : QStringLiteral("5"));
         EXPECT_EQ(Internet_functions::leer_tag_xml(QStringLiteral("CbteTipo"), t.enviado(QStringLiteral("FECompUltimoAutorizado"))),
                   QString::fromLatin1(c.cbte_tipo));
         EXPECT_TRUE(cuerpo.contains(QString(23, QLatin1Char(' ')) + c.bloque + kCrLf)) << cuerpo.toStdString();
@@ -129,15 +132,12 @@ TEST(NotaCreditoAfip, ComprobanteAsociadoYCompradorPorLetra) {
 TEST(NotaCreditoAfip, NumeroSiguienteAlUltimoAutorizado) {
     const struct {
         qint32 ultimo;
-        bool sin_numero;
         qint64 esperado;
-    } casos[] = {{0, false, 1}, {57, false, 58}, {40000, false, 40001}, {99999998, false, 99999999}, {0, true, 1}};
+    } casos[] = {{0, 1}, {57, 58}, {40000, 40001}, {99999998, 99999999}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.ultimo);
         TiendaNotaCredito t;
         t.afip.ultimos[ServidorAfipPrueba::clave(QStringLiteral("3"), QStringLiteral("008"))] = c.ultimo;
-        // An answer without CbteNro: the number falls back to 1.
-        if (c.sin_numero) t.afip.guionWsfe = {{Forma::SinNumero, {}}};
         const FacturaAcreditada f = leer_factura_acreditada(factura_electronica(QStringLiteral("B"), {{21, 121}}));
         NotaAutorizada nota;
         ASSERT_TRUE(autorizar(121, 0, f, nota));
@@ -146,6 +146,19 @@ TEST(NotaCreditoAfip, NumeroSiguienteAlUltimoAutorizado) {
         EXPECT_EQ(t.valor(QStringLiteral("CbteHasta")), QString::number(c.esperado));
         EXPECT_TRUE(t.log().contains(QStringLiteral("AFIP_Nota_de_Credito: la AFIP respondio con el numero de factura: ")));
     }
+}
+
+// The credited invoice is named by the point of sale it was issued from, whatever the
+// setting says now; the note itself is issued from the current one.
+TEST(NotaCreditoAfip, PuntoDeVentaDeLaFacturaAcreditada) {
+    TiendaNotaCredito t;
+    const FacturaAcreditada f = leer_factura_acreditada(factura_electronica(QStringLiteral("B"), {{21, 121}}));
+    Configuracion_Fiscal::grabar(Configuracion_Fiscal::kPuntoDeVenta, QStringLiteral("7"));
+    NotaAutorizada nota;
+    ASSERT_TRUE(autorizar(121, 0, f, nota)) << t.cajas().join(QLatin1Char('|')).toStdString();
+    const QString cuerpo = t.enviado(QStringLiteral("FECAESolicitar"));
+    EXPECT_TRUE(cuerpo.contains(QStringLiteral("<CbteAsoc><Tipo>006</Tipo><PtoVta>3</PtoVta><Nro>42</Nro>"))) << cuerpo.toStdString();
+    EXPECT_EQ(Internet_functions::leer_tag_xml(QStringLiteral("PtoVta"), cuerpo), QStringLiteral("7"));
 }
 
 TEST(NotaCreditoAfip, RespuestaAprobada) {
@@ -182,14 +195,21 @@ TEST(NotaCreditoAfip, RespuestasQueNoAutorizan) {
     } casos[] = {
         {"rechazada con Msg",
          {{Forma::Normal, {}}, {Forma::Observaciones, QStringLiteral("(10040) Comprobante asociado inexistente.")}},
-         {kDatos, kConexion},
+         {kDatos},
          QStringLiteral("Hay un error en los datos ingresados, por favor controle los datos (por ejemplo que el CUIT coincida con la condición "
-                        "del IVA) e intente nuevamente. (10040) Comprobante asociado inexistente."),
+                        "del IVA) e intente nuevamente.\n10040: Comprobante asociado inexistente."),
          1},
         {"error en el último número",
          {{Forma::Errores, QStringLiteral("Punto de venta no habilitado")}},
          {kDatos},
-         QStringLiteral("No se pudo recuperar desde los servidores de la AFIP el número del último comprobante. Punto de venta no habilitado"),
+         QStringLiteral("No se pudo recuperar desde los servidores de la AFIP el número del último comprobante. 501: Punto de venta no habilitado"),
+         0},
+        // An answer without a number stops the note: never a made-up number 1.
+        {"último número sin CbteNro",
+         {{Forma::SinNumero, {}}},
+         {kDatos},
+         QStringLiteral("No se pudo recuperar desde los servidores de la AFIP el número del último comprobante. La respuesta no trae un número "
+                        "de comprobante válido ('')."),
          0},
         {"falla en el último número",
          {{Forma::Falla, QStringLiteral("Server was unable to process request.")}},
@@ -198,12 +218,12 @@ TEST(NotaCreditoAfip, RespuestasQueNoAutorizan) {
                         "request."),
          0},
         {"aprobada sin vencimiento", {{Forma::Normal, {}}, {Forma::SinVencimiento, {}}}, {kConexion}, QString(), 1},
-        // A fault says why in the data box, then the Part's printer box.
+        // A fault says why in the data box; no printer box after it (the log keeps its line).
         {"falla del servicio",
          {{Forma::Normal, {}}, {Forma::Falla, QStringLiteral("Server was unable to process request.")}},
-         {kDatos, kConexion},
+         {kDatos},
          QStringLiteral("Hay un error en los datos ingresados, por favor controle los datos (por ejemplo que el CUIT coincida con la condición "
-                        "del IVA) e intente nuevamente. Server was unable to process request."),
+                        "del IVA) e intente nuevamente.\nServer was unable to process request."),
          1},
     };
     for (const auto& c : casos) {
@@ -237,7 +257,10 @@ TEST(NotaCreditoAfip, SinServidorNoHayCae) {
     const FacturaAcreditada f = leer_factura_acreditada(factura_electronica(QStringLiteral("B"), {{21, 121}}));
     NotaAutorizada nota;
     EXPECT_FALSE(autorizar(121, 0, f, nota));
-    EXPECT_EQ(t.titulos(), QStringList{QStringLiteral("Error en la conexión con la Impresora Fiscal")});
+    // The last number never came: the note stops there, saying why.
+    EXPECT_EQ(t.titulos(), QStringList{QStringLiteral("Error en los datos de la facturación")});
+    EXPECT_TRUE(t.cajas().value(0).startsWith(
+        QStringLiteral("No se pudo recuperar desde los servidores de la AFIP el número del último comprobante. Error: ")));
     EXPECT_TRUE(t.afip.llamadasWsfe.isEmpty());
 }
 

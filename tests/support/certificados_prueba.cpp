@@ -138,6 +138,18 @@ const Servidor& el_servidor() {
     return s;
 }
 
+const QPair<QByteArray, QByteArray>& el_servidor_rsa() {
+    static const QPair<QByteArray, QByteArray> s = [] {
+        Llave llave(EVP_RSA_gen(2048));
+        exigir(llave != nullptr, "server RSA key");
+        const Autoridad& a = la_autoridad();
+        Certificado x = hacer(llave.get(), QStringLiteral("127.0.0.1"), -3600, 30 * 86400LL, a.certificado.get(),
+                              a.llave.get(), false, true);
+        return QPair<QByteArray, QByteArray>(pem_certificado(x.get()), pem_llave(llave.get()));
+    }();
+    return s;
+}
+
 }  // namespace
 
 QByteArray autoridad_pem() { return pem_certificado(la_autoridad().certificado.get()); }
@@ -157,5 +169,7 @@ QByteArray certificado(int indiceLlave, qint64 desde, qint64 hasta, const QStrin
 
 QSslCertificate certificado_servidor() { return el_servidor().certificado; }
 QSslKey llave_servidor() { return el_servidor().llave; }
+QByteArray certificado_servidor_rsa_pem() { return el_servidor_rsa().first; }
+QByteArray llave_servidor_rsa_pem() { return el_servidor_rsa().second; }
 
 }  // namespace CertificadosPrueba

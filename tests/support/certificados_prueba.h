@@ -24,5 +24,8 @@ QByteArray certificado(int indiceLlave, qint64 desde, qint64 hasta, const QStrin
 // The TLS certificate and key of a local server at 127.0.0.1.
 QSslCertificate certificado_servidor();
 QSslKey llave_servidor();
+// The same for an RSA key, in PEM (for servers that offer only RSA cipher suites).
+QByteArray certificado_servidor_rsa_pem();
+QByteArray llave_servidor_rsa_pem();
 
 }  // namespace CertificadosPrueba

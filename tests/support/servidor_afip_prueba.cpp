@@ -1,6 +1,7 @@
 #include "support/servidor_afip_prueba.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
 #include <memory>
 
 #include <openssl/bio.h>
@@ -100,24 +101,44 @@ bool verificar(const QByteArray& der, QByteArray& contenido) {
 
 ServidorAfipPrueba::ServidorAfipPrueba(const QString& servicioEsperado)
     : servidor(CertificadosPrueba::certificado_servidor(), CertificadosPrueba::llave_servidor()),
+      produccion(CertificadosPrueba::certificado_servidor(), CertificadosPrueba::llave_servidor()),
       servicioEsperado_(servicioEsperado) {
     Internet_functions::pruebas::confiar_certificado(CertificadosPrueba::autoridad());
-    for (const QString& clave : {Internet_functions::kClaveUrlWsaaProduccion, Internet_functions::kClaveUrlWsaaHomologacion,
-                                 Internet_functions::kClaveUrlWsfeProduccion, Internet_functions::kClaveUrlWsfeHomologacion,
-                                 Internet_functions::kClaveUrlPadronProduccion, Internet_functions::kClaveUrlPadronHomologacion})
+    for (const QString& clave : {Internet_functions::kClaveUrlWsaaHomologacion, Internet_functions::kClaveUrlWsfeHomologacion,
+                                 Internet_functions::kClaveUrlPadronHomologacion})
         INI_Functions::grabar_parametro_ini(clave, url_base());
-    servidor.responder_con([this](const PeticionHttp& p) {
-        if (p.ruta == Internet_functions::kRutaWsaa.toUtf8()) return login_cms(p);
-        if (p.ruta == Internet_functions::kRutaWsfe.toUtf8()) return wsfe(p);
-        if (p.ruta == Internet_functions::kRutaPadron.toUtf8()) return padron(p);
-        return RespuestaPrueba{404, "no encontrado", {}, false, false};
-    });
+    for (const QString& clave : {Internet_functions::kClaveUrlWsaaProduccion, Internet_functions::kClaveUrlWsfeProduccion,
+                                 Internet_functions::kClaveUrlPadronProduccion})
+        INI_Functions::grabar_parametro_ini(clave, url_produccion());
+    servidor.responder_con([this](const PeticionHttp& p) { return atender(p, false); });
+    produccion.responder_con([this](const PeticionHttp& p) { return atender(p, true); });
+}
+
+RespuestaPrueba ServidorAfipPrueba::atender(const PeticionHttp& p, bool enProduccion) {
+    if (p.ruta == Internet_functions::kRutaWsaa.toUtf8()) return login_cms(p, enProduccion);
+    if (p.ruta == Internet_functions::kRutaWsfe.toUtf8()) return wsfe(p, enProduccion);
+    if (p.ruta == Internet_functions::kRutaPadron.toUtf8()) return padron(p, enProduccion);
+    return RespuestaPrueba{404, "no encontrado", {}, false, false};
+}
+
+bool ServidorAfipPrueba::ticket_valido(const QString& token, const QString& sign, bool enProduccion) const {
+    const QDateTime ahora = QDateTime::currentDateTimeUtc();
+    for (const Ticket& t : tickets)
+        if (t.token == token && t.sign == sign && t.produccion == enProduccion && ahora < t.vence) return true;
+    return false;
+}
+
+void ServidorAfipPrueba::vencer_tickets() {
+    for (Ticket& t : tickets) t.vence = QDateTime::currentDateTimeUtc().addSecs(-1);
 }
 
 ServidorAfipPrueba::~ServidorAfipPrueba() { Internet_functions::pruebas::confiar_certificado(QSslCertificate()); }
 
-RespuestaPrueba ServidorAfipPrueba::login_cms(const PeticionHttp& peticion) {
+RespuestaPrueba ServidorAfipPrueba::login_cms(const PeticionHttp& peticion, bool enProduccion) {
     if (const RespuestaPrueba mal = version_rechazada_11(peticion); mal.estado != 0) return mal;
+    bool conAccion = false;
+    for (const auto& [nombre, valor] : peticion.encabezados) conAccion = conAccion || nombre.compare("SOAPAction", Qt::CaseInsensitive) == 0;
+    if (!conAccion) return falla_soap(QStringLiteral("Client"), QStringLiteral("no SOAPAction header!"));
     Login login;
     login.peticion = peticion;
     const QString cuerpo = QString::fromUtf8(peticion.cuerpo);
@@ -143,10 +164,15 @@ RespuestaPrueba ServidorAfipPrueba::login_cms(const PeticionHttp& peticion) {
         respuesta = falla_soap(QStringLiteral("xml.generationTime.invalid"), QStringLiteral("generationTime posee formato o dato inválido"));
     } else if (!paso.falla.isEmpty()) {
         respuesta = falla_soap(QStringLiteral("coe.alreadyAuthenticated"), paso.falla);
+    } else if (std::any_of(tickets.cbegin(), tickets.cend(), [&](const Ticket& t) {
+                   return t.servicio == login.servicio && t.produccion == enProduccion && ahora < t.vence;
+               })) {
+        respuesta = falla_soap(QStringLiteral("coe.alreadyAuthenticated"),
+                               QStringLiteral("El CEE ya posee un TA valido para el acceso al WSN solicitado"));
     } else {
         login.token = al_azar(600);
         login.sign = al_azar(172);
-        tickets.append({login.token, login.sign});
+        tickets.append({login.token, login.sign, enProduccion, login.servicio, ahora.addSecs(12 * 3600)});
         const QList<QPair<QString, QString>> valores = {
             {QStringLiteral("generationTime"), hora_servicio(ahora.addSecs(-60))},
             {QStringLiteral("expirationTime"), hora_servicio(ahora.addSecs(12 * 3600))},
@@ -190,6 +216,19 @@ RespuestaPrueba sobre_wsfe(const QString& operacion, const QString& resultado, b
                            QStringLiteral("Result></") + operacion + QStringLiteral("Response></soap:Body></soap:Envelope>");
     const QByteArray tipo = soap12 ? QByteArrayLiteral("application/soap+xml; charset=utf-8") : QByteArrayLiteral("text/xml; charset=utf-8");
     return RespuestaPrueba{200, cuerpo.toUtf8(), {{"Content-Type", tipo}}, false, false};
+}
+
+// The <Obs> of a refusal written "(code) message", one per line of the text; the service's
+// Msg carries no code of its own.
+QString observaciones(const QString& texto) {
+    static const QRegularExpression forma(QStringLiteral("^\\((\\d+)\\) (.*)$"));
+    QString obs;
+    for (const QString& linea : texto.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = forma.match(linea);
+        obs += QStringLiteral("<Obs><Code>") + (m.hasMatch() ? m.captured(1) : QStringLiteral("10000")) + QStringLiteral("</Code><Msg>") +
+               (m.hasMatch() ? m.captured(2) : linea) + QStringLiteral("</Msg></Obs>");
+    }
+    return obs;
 }
 
 QString errores(int codigo, const QString& msg) {
@@ -269,6 +308,46 @@ QString revisar_receptor(const QString& detalle, const QStringList& no_registrad
     if (docTipo == QLatin1String("99") && docNro != QLatin1String("0"))
         return QStringLiteral("(10015) Si el campo DocTipo es igual a 99 (consumidor final sin identificar), el campo DocNro debe "
                               "ser igual a 0.");
+    return QString();
+}
+
+// What the service finds wrong with a voucher's class, date, currency, services and receiver
+// ("" when nothing): class C reports no VAT (10071), class A names a CUIT (10013), the
+// receiver's VAT condition fits the class (10243), the date is yyyymmdd and, for goods,
+// within five days of today (10016), pesos go at rate 1 (10039), services carry their dates,
+// and an unidentified consumer stays under the limit.
+QString revisar_clase_y_fechas(const QString& detalle, const QString& tipo, double limite_consumidor) {
+    const int t = tipo.toInt();
+    const bool clase_a = t == 1 || t == 2 || t == 3;
+    const bool clase_b = t == 6 || t == 7 || t == 8;
+    const bool clase_c = t == 11 || t == 12 || t == 13;
+    if (clase_c && (detalle.contains(QStringLiteral("<AlicIva>")) || centavos(tag(QStringLiteral("ImpIVA"), detalle)).value_or(0) != 0))
+        return QStringLiteral("(10071) Para comprobantes tipo C el objeto IVA no debe informarse.");
+    const QString docTipo = tag(QStringLiteral("DocTipo"), detalle);
+    if (clase_a && docTipo != QLatin1String("80"))
+        return QStringLiteral("(10013) Para comprobantes clase A el campo DocTipo debe ser igual a 80 (CUIT).");
+    static const QStringList para_a = {QStringLiteral("1"), QStringLiteral("6"), QStringLiteral("13"), QStringLiteral("16")};
+    const QString condicion = tag(QStringLiteral("CondicionIVAReceptorId"), detalle);
+    // A registered buyer takes class A; class A goes to the conditions that may take it.
+    if ((clase_a && !para_a.contains(condicion)) || (clase_b && condicion == QLatin1String("1")))
+        return QStringLiteral("(10243) El campo Condicion Frente al IVA del receptor no es valido para la clase del comprobante.");
+    const QString fecha = tag(QStringLiteral("CbteFch"), detalle);
+    const QDate dia = QDate::fromString(fecha, QStringLiteral("yyyyMMdd"));
+    const QString concepto = tag(QStringLiteral("Concepto"), detalle);
+    if (!dia.isValid() || fecha.size() != 8)
+        return QStringLiteral("(10016) El campo CbteFch debe tener el formato yyyymmdd.");
+    if (concepto == QLatin1String("1") && std::llabs(dia.daysTo(QDate::currentDate())) > 5)
+        return QStringLiteral("(10016) Para Concepto 1 (productos) la fecha del comprobante puede ser hasta 5 dias anterior o posterior "
+                              "a la fecha de generacion.");
+    if (tag(QStringLiteral("MonId"), detalle) == QLatin1String("PES") && centavos(tag(QStringLiteral("MonCotiz"), detalle)) != 100)
+        return QStringLiteral("(10039) Si MonId es PES, MonCotiz debe ser 1.");
+    if ((concepto == QLatin1String("2") || concepto == QLatin1String("3")) &&
+        (tag(QStringLiteral("FchServDesde"), detalle).isEmpty() || tag(QStringLiteral("FchServHasta"), detalle).isEmpty() ||
+         tag(QStringLiteral("FchVtoPago"), detalle).isEmpty()))
+        return QStringLiteral("(10035) Si Concepto es 2 o 3, los campos FchServDesde, FchServHasta y FchVtoPago son obligatorios.");
+    if (docTipo == QLatin1String("99") && centavos(tag(QStringLiteral("ImpTotal"), detalle)).value_or(0) >= std::llround(limite_consumidor * 100))
+        return QStringLiteral("(10015) Un consumidor final sin identificar no puede recibir un comprobante por ese importe: informe su "
+                              "documento.");
     return QString();
 }
 
@@ -353,13 +432,14 @@ QString revisar_importes(const QString& detalle, const QString& tipo) {
 void ServidorAfipPrueba::emitir_ticket(const QString& prefijo) {
     const QString token = al_azar(600);
     const QString sign = al_azar(172);
-    tickets.append({token, sign});
+    tickets.append({token, sign, Internet_functions::modo_produccion(), prefijo == QLatin1String("FE_") ? servicioEsperado_ : QStringLiteral("ws_sr_padron_a13"),
+                    QDateTime::currentDateTimeUtc().addSecs(12 * 3600)});
     INI_Functions::grabar_parametro_ini(prefijo + QStringLiteral("token"), token);
     INI_Functions::grabar_parametro_ini(prefijo + QStringLiteral("sign"), sign);
     INI_Functions::grabar_parametro_ini(prefijo + QStringLiteral("expirationTime"), hora_servicio(QDateTime::currentDateTimeUtc().addSecs(12 * 3600)));
 }
 
-RespuestaPrueba ServidorAfipPrueba::wsfe(const PeticionHttp& peticion) {
+RespuestaPrueba ServidorAfipPrueba::wsfe(const PeticionHttp& peticion, bool enProduccion) {
     LlamadaWsfe llamada;
     llamada.peticion = peticion;
     llamada.cuerpo = QString::fromUtf8(peticion.cuerpo);
@@ -394,8 +474,9 @@ RespuestaPrueba ServidorAfipPrueba::wsfe(const PeticionHttp& peticion) {
     // Elements read by their local names, whatever prefix the request gives them.
     static const QRegularExpression prefijo(QStringLiteral("<(/?)[A-Za-z0-9_]+:"));
     const QString cuerpo = sin_comentarios(llamada.cuerpo).replace(prefijo, QStringLiteral("<\\1"));
-    llamada.credencialValida = tickets.contains({tag(QStringLiteral("Token"), cuerpo), tag(QStringLiteral("Sign"), cuerpo)});
+    llamada.credencialValida = ticket_valido(tag(QStringLiteral("Token"), cuerpo), tag(QStringLiteral("Sign"), cuerpo), enProduccion);
     const GuionWsfe paso = guionWsfe.isEmpty() ? GuionWsfe{} : guionWsfe.takeFirst();
+    if (paso.forma == GuionWsfe::Forma::TicketRechazado) llamada.credencialValida = false;
     const QString puntoDeVenta = tag(QStringLiteral("PtoVta"), cuerpo);
     const QString tipo = tag(QStringLiteral("CbteTipo"), cuerpo);
     const QString cabecera = QStringLiteral("<PtoVta>") + puntoDeVenta + QStringLiteral("</PtoVta><CbteTipo>") + tipo + QStringLiteral("</CbteTipo>");
@@ -445,6 +526,7 @@ RespuestaPrueba ServidorAfipPrueba::wsfe(const PeticionHttp& peticion) {
                 observacion = QStringLiteral("(10016) El numero o fecha del comprobante no se corresponde con el proximo a autorizar. "
                                              "Consultar metodo FECompUltimoAutorizado.");
             else observacion = revisar_receptor(detalle, cuitsNoRegistrados);
+            if (observacion.isEmpty()) observacion = revisar_clase_y_fechas(detalle, tipo, limiteConsumidorSinIdentificar);
             if (observacion.isEmpty()) observacion = revisar_asociados(detalle, tipo);
             if (observacion.isEmpty()) observacion = revisar_importes(detalle, tipo);
             llamada.rechazo = observacion;
@@ -455,9 +537,8 @@ RespuestaPrueba ServidorAfipPrueba::wsfe(const PeticionHttp& peticion) {
         } else if (!observacion.isEmpty()) {
             respuesta = sobre_wsfe(llamada.operacion,
                                    cabResp + QStringLiteral("<Resultado>R</Resultado><Reproceso>N</Reproceso></FeCabResp><FeDetResp>") +
-                                       detResp + QStringLiteral("<Resultado>R</Resultado><Observaciones><Obs><Code>") + observacion.mid(1, 5) +
-                                       QStringLiteral("</Code><Msg>") + observacion + QStringLiteral("</Msg></Obs></Observaciones><CAE />"
-                                                                                                   "<CAEFchVto /></FECAEDetResponse></FeDetResp>"));
+                                       detResp + QStringLiteral("<Resultado>R</Resultado><Observaciones>") + observaciones(observacion) +
+                                       QStringLiteral("</Observaciones><CAE /><CAEFchVto /></FECAEDetResponse></FeDetResp>"));
         } else {
             llamada.cae = QStringLiteral("7") + QString::number(QRandomGenerator::global()->bounded(1000000000LL, 9999999999LL)) +
                           QString::number(QRandomGenerator::global()->bounded(100, 999));
@@ -492,7 +573,7 @@ RespuestaPrueba ServidorAfipPrueba::wsfe(const PeticionHttp& peticion) {
     return respuesta;
 }
 
-RespuestaPrueba ServidorAfipPrueba::padron(const PeticionHttp& peticion) {
+RespuestaPrueba ServidorAfipPrueba::padron(const PeticionHttp& peticion, bool enProduccion) {
     if (const RespuestaPrueba mal = version_rechazada_11(peticion); mal.estado != 0) return mal;
     LlamadaPadron llamada;
     llamada.peticion = peticion;
@@ -501,7 +582,7 @@ RespuestaPrueba ServidorAfipPrueba::padron(const PeticionHttp& peticion) {
     llamada.sign = tag(QStringLiteral("sign"), llamada.cuerpo);
     llamada.cuitRepresentada = tag(QStringLiteral("cuitRepresentada"), llamada.cuerpo);
     llamada.idPersona = tag(QStringLiteral("idPersona"), llamada.cuerpo);
-    llamada.credencialValida = tickets.contains({llamada.token, llamada.sign});
+    llamada.credencialValida = ticket_valido(llamada.token, llamada.sign, enProduccion);
     llamadasPadron.append(llamada);
     if (!llamada.credencialValida) return falla_soap(QStringLiteral("ns0:Server"), QStringLiteral("token o sign invalidos"));
     if (!personas.contains(llamada.idPersona))

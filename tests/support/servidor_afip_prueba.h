@@ -1,8 +1,14 @@
 #pragma once
 // A fake of the tax authority's services on 127.0.0.1, over TLS with a fixture
 // certificate that the client trusts (through the web client's test switch) while the
-// object lives. Its address is stored in the working folder's address settings, so the
-// code under test reaches it as it would the real hosts.
+// object lives. Its addresses are stored in the working folder's address settings, so the
+// code under test reaches it as it would the real hosts: the testing environment at
+// `servidor`, production at `produccion` (another port).
+//
+// Tickets belong to the environment whose WSAA issued them and expire: a token that
+// environment did not issue, or an expired one, gets the service's error 600. A second
+// loginCms for the same service while its ticket is valid gets coe.alreadyAuthenticated, as
+// does a loginCms without SOAPAction a fault.
 //
 // loginCms is answered as the service does: the CMS is verified against the test
 // authority, the request's service and time window are checked, and the ticket comes
@@ -17,7 +23,9 @@
 // the service checks: the receiver's VAT condition (10246, 10242), a CUIT buyer registered
 // (10015), the VAT blocks against the amounts (10018, 10022, 10023, 10051, 10061, 10070),
 // amounts with at most two decimals (10056), a debit or credit note's associated voucher
-// (10197); a detail whose elements are out of the schema's order (the associated voucher
+// (10197), class C without VAT (10071), class A with a CUIT (10013), the receiver's condition
+// fit for the class (10243), the voucher's date (10016), pesos at rate 1 (10039), services
+// with their dates and an unidentified consumer under the limit; a detail whose elements are out of the schema's order (the associated voucher
 // before the receiver's VAT condition, say) cannot be read (a fault).
 #include <QDateTime>
 #include <QList>
@@ -48,7 +56,8 @@ public:
     struct GuionWsfe {
         // Falla: a SOAP fault with msg as its faultstring (status 500), for any operation.
         // SinNumero: FECompUltimoAutorizado answered without its CbteNro.
-        enum class Forma { Normal, Errores, Observaciones, SinVencimiento, Falla, SinNumero };
+        // TicketRechazado: the token and sign are refused (600) whoever issued them.
+        enum class Forma { Normal, Errores, Observaciones, SinVencimiento, Falla, SinNumero, TicketRechazado };
         Forma forma = Forma::Normal;
         QString msg;  // the Msg of an Errors or Observaciones answer
     };
@@ -86,10 +95,14 @@ public:
     ~ServidorAfipPrueba();
 
     QString url_base() const { return servidor.url(); }
+    QString url_produccion() const { return produccion.url(); }
 
-    // A token and sign as if a login had just issued them, stored as the shop's valid ticket
-    // (the invoicing keys "FE_…", or the register's with "FE_PERSONA_").
+    // A token and sign as if a login of the configured environment had just issued them, stored
+    // as the shop's valid ticket (the invoicing keys "FE_…", or the register's with
+    // "FE_PERSONA_").
     void emitir_ticket(const QString& prefijo = QStringLiteral("FE_"));
+    // Every ticket issued so far expires now (the service's clock ran past them).
+    void vencer_tickets();
     // The key of `ultimos` for a point of sale and a voucher type ("3/6").
     static QString clave(const QString& puntoDeVenta, const QString& tipo) { return puntoDeVenta + QLatin1Char('/') + tipo; }
 
@@ -98,6 +111,8 @@ public:
     QList<GuionWsfe> guionWsfe;
     QList<LlamadaWsfe> llamadasWsfe;
     QMap<QString, qint32> ultimos;
+    // The amount from which a consumer must be identified (DocTipo 99 refused at or above it).
+    double limiteConsumidorSinIdentificar = 10000000;
     // CUITs with a valid check digit that the register does not hold (error 10015).
     QStringList cuitsNoRegistrados = {QStringLiteral("20111111112")};
     // The vouchers authorised, by comprobante(): their ImpTotal and ImpNeto as sent.
@@ -113,12 +128,22 @@ public:
     // The register's people by id; an unknown id gets the service's fault.
     QMap<QString, Persona> personas;
     QList<LlamadaPadron> llamadasPadron;
-    QList<QPair<QString, QString>> tickets;  // token and sign of every ticket issued
-    ServidorHttpPrueba servidor;
+    struct Ticket {
+        QString token, sign;
+        bool produccion = false;  // the environment that issued it
+        QString servicio;         // "wsfe", "ws_sr_padron_a13"
+        QDateTime vence;
+    };
+    QList<Ticket> tickets;  // every ticket issued
+    ServidorHttpPrueba servidor;    // the testing environment
+    ServidorHttpPrueba produccion;  // production
 
 private:
-    RespuestaPrueba login_cms(const PeticionHttp& peticion);
-    RespuestaPrueba wsfe(const PeticionHttp& peticion);
-    RespuestaPrueba padron(const PeticionHttp& peticion);
+    RespuestaPrueba atender(const PeticionHttp& peticion, bool produccion);
+    RespuestaPrueba login_cms(const PeticionHttp& peticion, bool produccion);
+    RespuestaPrueba wsfe(const PeticionHttp& peticion, bool produccion);
+    RespuestaPrueba padron(const PeticionHttp& peticion, bool produccion);
+    // A ticket of that environment, still valid, with this token and sign.
+    bool ticket_valido(const QString& token, const QString& sign, bool produccion) const;
     QString servicioEsperado_;
 };
