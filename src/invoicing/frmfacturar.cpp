@@ -265,6 +265,7 @@ void frmFacturar::Form_Load() {
         } else {
             const QString referencia = referencia_desde_marca(marca);
             Text_referenciaExterna_->setText(referencia);
+            referencia_cargada_ = referencia;
             log(QStringLiteral("Se intenta recuperar un carrito con ID = ") + referencia);
             if (referencia.isEmpty()) {
                 log(QStringLiteral("Se intento recuperar un carrito pero el ID carrito esta vacio."), "E");

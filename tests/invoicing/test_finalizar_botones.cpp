@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTimer>
 
 #include "carts/carritos_prueba.h"
@@ -290,6 +292,75 @@ TEST_F(FinalizarBotones, CarritoRecargadoImpresoYReferenciaDeUnaFactura) {
     EXPECT_NE(referencias(t("Factura a emitir")).first(), ref);
 }
 
+TEST_F(FinalizarBotones, VentasDelMismoSegundoQuedanTodas) {
+    // Dialogs opened in the same second share the reference of the clock; each finishing
+    // button stores its own sale, and none of them replaces another.
+    FachadaGrabada fachada;
+    std::vector<std::unique_ptr<frmFacturar>> dialogos_abiertos;
+    for (const char* impresora : {"0", "0", "0", "0", "1"}) {
+        ajustes({{"impresora_fiscal", impresora}, {"IF_Modelo", "Epson TM-T900FA"}});
+        dialogos_abiertos.push_back(abierto());
+    }
+    const QString mismo = c<QLineEdit>(*dialogos_abiertos[0], "Text_referenciaExterna")->text();
+    ASSERT_TRUE(QRegularExpression(QStringLiteral("^\\d{6}-\\d{6}$")).match(mismo).hasMatch()) << mismo.toStdString();
+    for (auto& d : dialogos_abiertos) {
+        c<QLineEdit>(*d, "Text_referenciaExterna")->setText(mismo);
+        cliente(*d, "F - CONSUMIDOR FINAL", "Juan Pérez", "20123456786", "Mitre 10");
+    }
+    c<QPushButton>(*dialogos_abiertos[0], "Command_imprimir")->click();      // Guardar Venta
+    c<QCheckBox>(*dialogos_abiertos[1], "Check_CC")->setChecked(true);
+    c<QPushButton>(*dialogos_abiertos[1], "Command_nota_credito")->click();  // Registrar Crédito
+    c<QPushButton>(*dialogos_abiertos[2], "Command_registrar_pedido")->click();
+    c<QPushButton>(*dialogos_abiertos[3], "Command_registrar_pedido")->click();
+    ASSERT_EQ(c<QPushButton>(*dialogos_abiertos[4], "Command_imprimir")->text(), t("Imprimir Ticket"));
+    c<QPushButton>(*dialogos_abiertos[4], "Command_imprimir")->click();
+    EXPECT_EQ(cerrados, 5);
+    for (const auto& l : dialogos.llamadas) EXPECT_NE(l.titulo, t("Sobreescribir carrito"));
+
+    EXPECT_EQ(ventas(t("Factura a emitir")), 1);
+    EXPECT_EQ(ventas(t("Crédito")), 1);
+    EXPECT_EQ(ventas(t("Carrito")), 2);
+    EXPECT_EQ(ventas(t("Factura")), 1);
+    const QStringList todas = filas_clientes(QStringLiteral("SELECT nro_referencia FROM Brisolvek_facturas ORDER BY id"));
+    ASSERT_EQ(todas.size(), 5);
+    EXPECT_EQ(todas.first(), mismo);
+    EXPECT_EQ(QSet<QString>(todas.begin(), todas.end()).size(), 5) << todas.join(' ').toStdString();
+    for (const QString& r : todas) EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{6}-\\d{6}$")).match(r).hasMatch()) << r.toStdString();
+    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_factura_items")), t("10"));
+    EXPECT_EQ(dialogos.mensajes().count(t("Se guardó la venta correctamente.")), 1);
+}
+
+TEST_F(FinalizarBotones, SoloSeReemplazaLaVentaDeLaQueVieneElCarrito) {
+    struct Caso {
+        const char* tipo;
+        bool reemplazada;
+    } casos[] = {{"Factura a emitir", true}, {"Carrito", true}, {"Crédito", false}, {"Factura", false}};
+    int n = 0;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.tipo);
+        const QString ref = QStringLiteral("250305-13000%1").arg(++n);
+        const qint64 cargada = guardado(ref, t(caso.tipo));
+        // Another stored sale under a reference typed over the loaded one is never touched.
+        const QString otra = QStringLiteral("250305-14000%1").arg(n);
+        const qint64 ajena = guardado(otra, t("Factura a emitir"));
+        carritos[0].grilla.SetTotalsLineCaption(Carritos::kColArticulo, t("Carrito guardado: ") + ref);
+        auto d = abierto();
+        ASSERT_EQ(c<QLineEdit>(*d, "Text_referenciaExterna")->text(), ref);
+        c<QPushButton>(*d, "Command_imprimir")->click();
+        const auto existe = [](qint64 id) {
+            return valor_clientes(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_facturas WHERE id = ?"), {id}) == QLatin1String("1");
+        };
+        EXPECT_EQ(existe(cargada), !caso.reemplazada);
+        EXPECT_EQ(referencias(t("Factura a emitir")).contains(ref), caso.reemplazada);
+
+        auto e = abierto();
+        c<QLineEdit>(*e, "Text_referenciaExterna")->setText(otra);
+        c<QPushButton>(*e, "Command_imprimir")->click();
+        EXPECT_TRUE(existe(ajena));
+        carritos[0].grilla.SetTotalsLineCaption(Carritos::kColArticulo, QString());
+    }
+}
+
 TEST_F(FinalizarBotones, ElNumeroDelCierreQuedaEnEstaVenta) {
     FachadaGrabada fachada;
     ajustes({{"impresora_fiscal", "1"}, {"IF_Modelo", "Epson TM-T900FA"}});
@@ -392,7 +463,6 @@ TEST_F(FinalizarBotones, NotaDeVentaHechaONoYSinElla) {
         auto d = abierto();
         cliente(*d, "F - CONSUMIDOR FINAL", "Juan Pérez", "20123456786", "Mitre 10");
         c<QCheckBox>(*d, "Check_NDV")->setChecked(caso.tildada);
-        const QString referencia = c<QLineEdit>(*d, "Text_referenciaExterna")->text();
         QString modo, razon;
         bool mostrada = false;
         QTimer::singleShot(0, [&] {
@@ -411,7 +481,9 @@ TEST_F(FinalizarBotones, NotaDeVentaHechaONoYSinElla) {
             EXPECT_TRUE(mostrada);
             EXPECT_EQ(modo, t("NOTADEVENTA"));
             EXPECT_EQ(razon, t("Juan Pérez"));
-            EXPECT_EQ(carritos[0].grilla.TotalsLineCaption(Carritos::kColArticulo), t("Carrito guardado: ") + referencia);
+            // The sale's own reference (a sale of the same second before it moved it on).
+            EXPECT_EQ(carritos[0].grilla.TotalsLineCaption(Carritos::kColArticulo),
+                      t("Carrito guardado: ") + referencias(t("Factura a emitir")).last());
         } else {
             QCoreApplication::processEvents();  // the timer finds no note on screen
             EXPECT_FALSE(mostrada);
