@@ -361,6 +361,53 @@ TEST_F(FinalizarBotones, SoloSeReemplazaLaVentaDeLaQueVieneElCarrito) {
     }
 }
 
+TEST_F(FinalizarBotones, RecargarYGuardarConservaLosDatosDelCliente) {
+    ASSERT_TRUE(DB_Functions::ejecutar_sql(
+        t("INSERT INTO Brisolvek_clientes (NOMBRE, CUIT, DIRECCION, PROVINCIA, DESCUENTO, TIPO, TIPO_DOC, TIPO_RECORD, EMAIL, TELEFONO) "
+          "VALUES ('Obras SA', '30712345671', 'Mitre 10', 'Salta', 5, 'I - IVA RESPONSABLE INSCRIPTO', 'CUIT', 'Cliente', "
+          "'obras@correo.com', '387-555')"),
+        t("Internal")));
+    const auto registro = [] {
+        return valor_clientes(t("SELECT CUIT, DIRECCION, PROVINCIA, DESCUENTO, TIPO, EMAIL, TELEFONO FROM Brisolvek_clientes "
+                                "WHERE NOMBRE = 'Obras SA'"));
+    };
+    const QString completo = t("30712345671|Mitre 10|Salta|5|I - IVA RESPONSABLE INSCRIPTO|obras@correo.com|387-555");
+
+    // Typed by name and number, without a pick: what the dialog did not show stays.
+    auto d = abierto();
+    cliente(*d, "I - IVA RESPONSABLE INSCRIPTO", "Obras SA", "30712345671", "Mitre 10");
+    c<QPushButton>(*d, "Command_registrar_pedido")->click();
+    ASSERT_EQ(referencias(t("Carrito")).size(), 1);
+    EXPECT_EQ(registro(), completo);
+    const QString ref = referencias(t("Carrito")).first();
+
+    // Reloaded, saved over itself and reloaded again: every field comes back, none is lost.
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
+        SCOPED_TRACE(vuelta);
+        carritos[0].grilla.SetTotalsLineCaption(Carritos::kColArticulo, t("Carrito guardado: ") + ref);
+        auto r = abierto();
+        EXPECT_EQ(c<QLineEdit>(*r, "Text_cuit")->text(), t("30712345671"));
+        EXPECT_EQ(c<QLineEdit>(*r, "Text_rz")->text(), t("Obras SA"));
+        EXPECT_EQ(c<QLineEdit>(*r, "Text_dom")->text(), t("Mitre 10"));
+        EXPECT_EQ(c<QLineEdit>(*r, "Text_loc")->text(), t("Salta"));
+        EXPECT_EQ(c<QLineEdit>(*r, "Text_email")->text(), t("obras@correo.com"));
+        EXPECT_EQ(c<QLineEdit>(*r, "Text_telefono")->text(), t("387-555"));
+        EXPECT_EQ(c<QComboBox>(*r, "Combo_iva")->currentText(), t("I - IVA RESPONSABLE INSCRIPTO"));
+        dialogos.respuestas = {Dialogos::Respuesta::Si};
+        c<QPushButton>(*r, "Command_registrar_pedido")->click();
+        EXPECT_EQ(referencias(t("Carrito")), QStringList{ref});
+        EXPECT_EQ(registro(), completo);
+    }
+    EXPECT_EQ(valor_clientes(t("SELECT cuit FROM Brisolvek_facturas WHERE nro_referencia = ?"), {ref}), t("30712345671"));
+
+    // A field emptied by hand is emptied in the register.
+    carritos[0].grilla.SetTotalsLineCaption(Carritos::kColArticulo, t("Carrito guardado: ") + ref);
+    auto e = abierto();
+    c<QLineEdit>(*e, "Text_telefono")->clear();
+    EXPECT_TRUE(e->salvar_cliente());
+    EXPECT_EQ(registro(), t("30712345671|Mitre 10|Salta|5|I - IVA RESPONSABLE INSCRIPTO|obras@correo.com|"));
+}
+
 TEST_F(FinalizarBotones, ElNumeroDelCierreQuedaEnEstaVenta) {
     FachadaGrabada fachada;
     ajustes({{"impresora_fiscal", "1"}, {"IF_Modelo", "Epson TM-T900FA"}});
