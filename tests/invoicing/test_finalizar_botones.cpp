@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QTimer>
 
+#include "carts/carrito_guardado.h"
 #include "carts/carritos_prueba.h"
 #include "carts/frmcomentarioreport.h"
 #include "core/db_functions.h"
@@ -406,6 +407,31 @@ TEST_F(FinalizarBotones, RecargarYGuardarConservaLosDatosDelCliente) {
     c<QLineEdit>(*e, "Text_telefono")->clear();
     EXPECT_TRUE(e->salvar_cliente());
     EXPECT_EQ(registro(), t("30712345671|Mitre 10|Salta|5|I - IVA RESPONSABLE INSCRIPTO|obras@correo.com|"));
+}
+
+TEST_F(FinalizarBotones, RecargoDelPagoNoCreceAlRecargarYGuardar) {
+    ASSERT_TRUE(DB_Functions::ejecutar_sql(t("UPDATE Brisolvek_FormasDePago SET Recargo = 10 WHERE Forma_de_pago = 'Tarjeta de Crédito'"),
+                                           t("Internal")));
+    CarritoSuelto& carrito = carritos[1];
+    carrito.agregar({"1", "Cinta métrica", "819,36", "819,36", "21"});
+    auto d = abierto(2);
+    c<QComboBox>(*d, "Combo_FdP")->setCurrentText(t("Tarjeta de Crédito (Con recargo del 10%)"));
+    ASSERT_EQ(c<QLabel>(*d, "Label_total")->text(), t("901,3"));
+    c<QPushButton>(*d, "Command_registrar_pedido")->click();
+    const auto total = [] { return valor_clientes(t("SELECT Total FROM Brisolvek_facturas WHERE tipo = 'Carrito'")); };
+    ASSERT_EQ(total(), t("901.3"));
+    for (int vuelta = 0; vuelta < 3; ++vuelta) {
+        SCOPED_TRACE(vuelta);
+        Carritos::cargar_carrito_guardado(valor_clientes(t("SELECT id FROM Brisolvek_facturas WHERE tipo = 'Carrito'")), carrito.carrito);
+        EXPECT_EQ(carrito.columna(Carritos::kColPrecio), QStringList{t("819,36")});
+        EXPECT_EQ(carrito.columna(Carritos::kColImporte), QStringList{t("819,36")});
+        auto r = abierto(2);
+        EXPECT_EQ(c<QComboBox>(*r, "Combo_FdP")->currentText(), t("Tarjeta de Crédito (Con recargo del 10%)"));
+        EXPECT_EQ(c<QLabel>(*r, "Label_total")->text(), t("901,3"));
+        dialogos.respuestas = {Dialogos::Respuesta::Si};
+        c<QPushButton>(*r, "Command_registrar_pedido")->click();
+        EXPECT_EQ(total(), t("901.3"));
+    }
 }
 
 TEST_F(FinalizarBotones, ElNumeroDelCierreQuedaEnEstaVenta) {
