@@ -48,7 +48,7 @@ void preparar_grilla_carrito(ListGrid& g, int nro_carrito) {
     g.AddColumn(QStringLiteral("Precio Unit. (C/iva)"), 2000, kDerecha, kTexto);
     g.AddColumn(QStringLiteral("Importe (C/iva)"), 2000, kDerecha, kNumero, QString(), QString(), 4, true, 0, true, true);
     const char* ocultas[] = {"IVA", "Codigo", "Ganancia", "Descuento", "Descuento Cliente", "Costo", "Código_segun_Proveedor",
-                             "Grupo_segun_Proveedor", "Proveedor"};
+                             "Grupo_segun_Proveedor", "Proveedor", "Unidades_por_precio"};
     for (const char* caption : ocultas)
         g.AddColumn(QString::fromUtf8(caption), 0, kIzquierda, kTexto, QString(), QString(), 4, false, 0, false, false);
     g.SetTotalsLineCaption(kColImporte, QStringLiteral("Total:"));

@@ -74,7 +74,7 @@ TEST_F(CargarCarritoGuardado, CadaClaseDeLineaEnSuOrden) {
     QStringList primera;
     for (int col = 0; col < kColumnas; ++col) primera << c.grilla.CellText(0, col);
     EXPECT_EQ(primera, (QStringList{t("2"), t("Pinza de lista"), t("150"), t("300"), t("21"), t("11"), t("50"), t("10"), t("0"), t("100"),
-                                    t("P1"), t("-1"), t("Ferro")}));
+                                    t("P1"), t("-1"), t("Ferro"), QString()}));
     EXPECT_EQ(c.columna(kColPrecio), (QStringList{t("150"), t("150"), t("10"), t("2,5"), t("12,1")}));
     EXPECT_EQ(marca(c), t("Carrito guardado: 250301-101500"));
     EXPECT_FALSE(c.total.text().isEmpty());
