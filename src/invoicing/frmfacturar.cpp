@@ -229,7 +229,9 @@ void frmFacturar::Form_Load() {
         const QSignalBlocker bloqueo(Combo_iva_);
         Combo_iva_->clear();
         Combo_iva_->addItems(condiciones_iva());
-        Combo_iva_->setCurrentIndex(-1);
+        // A sale starts as one to a final consumer: with no condition the fiscal device
+        // would take the prices as net of VAT, and the consumer's data rule would not apply.
+        Combo_iva_->setCurrentIndex(int(condiciones_iva().indexOf(kConsumidorFinal)));
     }
     {
         const QSignalBlocker bloqueo(Combo_tipo_doc_);

@@ -62,12 +62,17 @@ struct Caja {
     }
     ~Caja() { Facturacion::servicios_fiscales() = previos; }
 
-    std::unique_ptr<frmFacturar> abrir() {
+    // The dialog as it opens, then with a customer typed.
+    std::unique_ptr<frmFacturar> abrir_sin_cliente() {
         auto d = std::make_unique<frmFacturar>([this](int n) -> ListGrid* { return n == 1 ? &carrito.grilla : nullptr; });
         d->carrito = 1;
         d->vaciar_carrito = [this](int n) { vaciados << n; };
         d->Form_Load();
         QObject::connect(d.get(), &QDialog::accepted, [this] { ++cerrados; });
+        return d;
+    }
+    std::unique_ptr<frmFacturar> abrir() {
+        auto d = abrir_sin_cliente();
         d->findChild<QComboBox*>(t("Combo_iva"))->setCurrentText(t("F - CONSUMIDOR FINAL"));
         d->findChild<QLineEdit*>(t("Text_rz"))->setText(t("Juan Pérez"));
         d->findChild<QLineEdit*>(t("Text_cuit"))->setText(t("28123456"));
@@ -107,6 +112,32 @@ TEST(VentaDesdeFacturar, TicketEnLaImpresoraSimulada) {
     EXPECT_EQ(caja.vaciados, QList<int>{1});
     EXPECT_EQ(caja.cerrados, 1);
     EXPECT_TRUE(caja.facsimiles.isEmpty());
+}
+
+TEST(VentaDesdeFacturar, TicketConLaCondicionComoAbreCobraLoQueSeGuarda) {
+    ImpresoraPrueba p(t("Epson TM-T900FA"));
+    BasesDemo bases;
+    ImpresoraPrueba::configurar(t("Epson TM-T900FA"), t("COM2"), t("9600"));
+    ajustes({{"IF_Modelo", "Epson TM-T900FA"}});
+    Caja caja;
+    auto d = caja.abrir_sin_cliente();
+    EXPECT_EQ(d->findChild<QComboBox*>(t("Combo_iva"))->currentText(), t("F - CONSUMIDOR FINAL"));
+    EXPECT_TRUE(d->findChild<QComboBox*>(t("Combo_tipo_doc"))->isEnabled());
+    d->findChild<QPushButton*>(t("Command_imprimir"))->click();
+
+    const QString ticket = leer(QDir(p.carpeta_impresora()).filePath(t("Tique Factura B 0001-00000001.txt")));
+    EXPECT_TRUE(ticket.contains(t("TOTAL 352.50"))) << ticket.toStdString();
+    EXPECT_EQ(valor(t("SELECT Total FROM Brisolvek_facturas WHERE tipo = 'Factura'")), t("352,5"));
+    EXPECT_EQ(valor(t("SELECT cliente FROM Brisolvek_facturas WHERE tipo = 'Factura'")), t("F - CONSUMIDOR FINAL"));
+
+    // Over the cash limit the consumer's data are asked for, as the condition says.
+    ajustes({{"IF_max_efectivo", "300"}});
+    auto e = caja.abrir_sin_cliente();
+    p.dialogos.llamadas.clear();
+    e->findChild<QPushButton*>(t("Command_imprimir"))->click();
+    EXPECT_EQ(valor(t("SELECT COUNT(*) FROM Brisolvek_facturas WHERE tipo = 'Factura'")), t("1"));
+    ASSERT_FALSE(p.dialogos.llamadas.isEmpty());
+    EXPECT_EQ(p.dialogos.llamadas.first().titulo, t("Faltan los datos del cliente"));
 }
 
 TEST(VentaDesdeFacturar, ImpresoraQueNoRespondeNoGuardaNada) {

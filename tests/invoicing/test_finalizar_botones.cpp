@@ -112,7 +112,7 @@ TEST_F(FinalizarBotones, LimitesDelConsumidorEnElBotonImprimir) {
         {"solo falta el domicilio", "300", "300", "Efectivo", false, "F - CONSUMIDOR FINAL", "Juan Pérez", "20123456786", "",
          "Falta llenar los datos de: Domicilio."},
         {"datos completos", "300", "300", "Efectivo", false, "F - CONSUMIDOR FINAL", "Juan Pérez", "20123456786", "Mitre 10", nullptr},
-        {"inscripto sin domicilio", "1", "1", "Efectivo", false, "I - RESPONSABLE INSCRIPTO", "Obras SA", "30712345671", "", nullptr},
+        {"inscripto sin domicilio", "1", "1", "Efectivo", false, "I - IVA RESPONSABLE INSCRIPTO", "Obras SA", "30712345671", "", nullptr},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -158,7 +158,7 @@ TEST_F(FinalizarBotones, FacturaElectronicaPideDatosAUnInscriptoSobreElLimite) {
     ajustes({{"impresora_fiscal", "1"}, {"IF_Modelo", "Factura Electronica A.F.I.P."}, {"IF_max_efectivo", "300"}});
     auto d = abierto();
     ASSERT_EQ(c<QPushButton>(*d, "Command_imprimir")->text(), t("Factura Electrónica"));
-    cliente(*d, "I - RESPONSABLE INSCRIPTO", "Obras SA", "30712345671", "");
+    cliente(*d, "I - IVA RESPONSABLE INSCRIPTO", "Obras SA", "30712345671", "");
     c<QPushButton>(*d, "Command_imprimir")->click();
     EXPECT_EQ(dialogos.mensajes(),
               QStringList{t("Los datos del consumidor final son obligatorios cuando el importe a facturar supera los $300 para la "
