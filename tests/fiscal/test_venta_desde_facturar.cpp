@@ -81,6 +81,16 @@ struct Caja {
     }
 };
 
+// A shop with the Epson TM-T900FA, simulated, and the demo databases.
+struct TiendaEpson {
+    ImpresoraPrueba p{t("Epson TM-T900FA")};
+    BasesDemo bases;
+    TiendaEpson() {
+        ImpresoraPrueba::configurar(t("Epson TM-T900FA"), t("COM2"), t("9600"));
+        ajustes({{"IF_Modelo", "Epson TM-T900FA"}});
+    }
+};
+
 QString leer(const QString& ruta) {
     QFile f(ruta);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -89,10 +99,8 @@ QString leer(const QString& ruta) {
 }  // namespace
 
 TEST(VentaDesdeFacturar, TicketEnLaImpresoraSimulada) {
-    ImpresoraPrueba p(t("Epson TM-T900FA"));
-    BasesDemo bases;
-    ImpresoraPrueba::configurar(t("Epson TM-T900FA"), t("COM2"), t("9600"));
-    ajustes({{"IF_Modelo", "Epson TM-T900FA"}});
+    TiendaEpson tienda;
+    ImpresoraPrueba& p = tienda.p;
     Caja caja;
     auto d = caja.abrir();
     QPushButton* imprimir = d->findChild<QPushButton*>(t("Command_imprimir"));
@@ -115,10 +123,8 @@ TEST(VentaDesdeFacturar, TicketEnLaImpresoraSimulada) {
 }
 
 TEST(VentaDesdeFacturar, TicketConLaCondicionComoAbreCobraLoQueSeGuarda) {
-    ImpresoraPrueba p(t("Epson TM-T900FA"));
-    BasesDemo bases;
-    ImpresoraPrueba::configurar(t("Epson TM-T900FA"), t("COM2"), t("9600"));
-    ajustes({{"IF_Modelo", "Epson TM-T900FA"}});
+    TiendaEpson tienda;
+    ImpresoraPrueba& p = tienda.p;
     Caja caja;
     auto d = caja.abrir_sin_cliente();
     EXPECT_EQ(d->findChild<QComboBox*>(t("Combo_iva"))->currentText(), t("F - CONSUMIDOR FINAL"));
@@ -141,10 +147,8 @@ TEST(VentaDesdeFacturar, TicketConLaCondicionComoAbreCobraLoQueSeGuarda) {
 }
 
 TEST(VentaDesdeFacturar, ImpresoraQueNoRespondeNoGuardaNada) {
-    ImpresoraPrueba p(t("Epson TM-T900FA"));
-    BasesDemo bases;
-    ImpresoraPrueba::configurar(t("Epson TM-T900FA"), t("COM2"), t("9600"));
-    ajustes({{"IF_Modelo", "Epson TM-T900FA"}});
+    TiendaEpson tienda;
+    ImpresoraPrueba& p = tienda.p;
     p.sim().fallar(t("Conectar"), 1);
     Caja caja;
     auto d = caja.abrir();
