@@ -352,7 +352,7 @@ void PintorListGrid::Repintado::totales(int y) {
         const TotalsEntry& total = g.m_TotalsEntries[static_cast<std::size_t>(indice)];
         QString s;
         if (c.DataType == kTipoNumero) {
-            double v = g.Totales()[static_cast<std::size_t>(indice)];
+            double v = g.TotalRedondeado(indice);
             if (total.ColAvg) v /= g.LastRow() + 1;
             s = Numeros::texto_numero(v);
             if (!c.Format.isEmpty()) s = g.FormatearTexto(s, c.Format);
