@@ -155,10 +155,10 @@ namespace {
 // The most decimals the plain number text of a double shows.
 constexpr int kDecimalesDouble = 15;
 
-// The decimals a number carries in its plain number text; as many as a double holds for one
-// written with an exponent.
+// The decimals a number carries in the text a user is shown; as many as a double holds for
+// one written with an exponent.
 int decimales_de(double valor) {
-    const QString texto = Numeros::texto_numero(valor);
+    const QString texto = Numeros::texto_mostrado(valor);
     if (texto.contains(QLatin1Char('E'), Qt::CaseInsensitive)) return kDecimalesDouble;
     const qsizetype separador = std::max(texto.lastIndexOf(QLatin1Char(',')), texto.lastIndexOf(QLatin1Char('.')));
     return separador < 0 ? 0 : static_cast<int>(texto.size() - separador - 1);
