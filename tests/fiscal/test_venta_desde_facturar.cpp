@@ -15,6 +15,7 @@
 
 #include "carts/carritos_prueba.h"
 #include "core/db_functions.h"
+#include "core/numeros.h"
 #include "core/servicios_afip.h"
 #include "fiscal/configuracion_fiscal.h"
 #include "fiscal/estado_impresora_fiscal.h"
@@ -81,13 +82,13 @@ struct Caja {
     }
 };
 
-// A shop with the Epson TM-T900FA, simulated, and the demo databases.
+// A shop with an Epson printer, simulated (the TM-T900FA unless told), and the demo databases.
 struct TiendaEpson {
-    ImpresoraPrueba p{t("Epson TM-T900FA")};
+    ImpresoraPrueba p;
     BasesDemo bases;
-    TiendaEpson() {
-        ImpresoraPrueba::configurar(t("Epson TM-T900FA"), t("COM2"), t("9600"));
-        ajustes({{"IF_Modelo", "Epson TM-T900FA"}});
+    explicit TiendaEpson(const char* modelo = "Epson TM-T900FA") : p(t(modelo)) {
+        ImpresoraPrueba::configurar(t(modelo), t("COM2"), t("9600"));
+        ajustes({{"IF_Modelo", modelo}});
     }
 };
 
@@ -144,6 +145,44 @@ TEST(VentaDesdeFacturar, TicketConLaCondicionComoAbreCobraLoQueSeGuarda) {
     EXPECT_EQ(valor(t("SELECT COUNT(*) FROM Brisolvek_facturas WHERE tipo = 'Factura'")), t("1"));
     ASSERT_FALSE(p.dialogos.llamadas.isEmpty());
     EXPECT_EQ(p.dialogos.llamadas.first().titulo, t("Faltan los datos del cliente"));
+}
+
+TEST(VentaDesdeFacturar, TicketDelControlEpsonCobraLoQueSeGuardaSeaCualSeaLaCondicion) {
+    // The control adds the VAT to the prices of an A receipt only: the receipt's letter, not
+    // the buyer's condition, says which prices go.
+    const struct {
+        const char* comercio;
+        const char* comprador;
+        const char* clase;
+    } casos[] = {
+        {"I - IVA RESPONSABLE INSCRIPTO", "F - CONSUMIDOR FINAL", "Factura B"},
+        {"I - IVA RESPONSABLE INSCRIPTO", "I - IVA RESPONSABLE INSCRIPTO", "Factura A"},
+        {"I - IVA RESPONSABLE INSCRIPTO", "M - RESPONSABLE MONOTRIBUTO", "Factura A"},
+        {"I - IVA RESPONSABLE INSCRIPTO", "E - IVA EXENTO", "Factura B"},
+        {"I - IVA RESPONSABLE INSCRIPTO", "S - SUJETO NO CATEGORIZADO", "Factura B"},
+        {"I - IVA RESPONSABLE INSCRIPTO", "A - IVA NO ALCANZADO", "Factura B"},
+        {"M - RESPONSABLE MONOTRIBUTO", "F - CONSUMIDOR FINAL", "Factura C"},
+        {"M - RESPONSABLE MONOTRIBUTO", "I - IVA RESPONSABLE INSCRIPTO", "Factura C"},
+        {"M - RESPONSABLE MONOTRIBUTO", "M - RESPONSABLE MONOTRIBUTO", "Factura C"},
+        {"M - RESPONSABLE MONOTRIBUTO", "A - IVA NO ALCANZADO", "Factura C"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(std::string(caso.comercio) + " / " + caso.comprador);
+        TiendaEpson tienda("Epson");
+        ImpresoraPrueba& p = tienda.p;
+        Caja caja;
+        ajustes({{"IF_tipo_IVA", caso.comercio}});
+        auto d = caja.abrir_sin_cliente();
+        d->findChild<QComboBox*>(t("Combo_iva"))->setCurrentText(t(caso.comprador));
+        d->findChild<QLineEdit*>(t("Text_rz"))->setText(t("Obras SA"));
+        d->findChild<QLineEdit*>(t("Text_cuit"))->setText(t("30712345671"));
+        d->findChild<QLineEdit*>(t("Text_dom"))->setText(t("Mitre 10"));
+        d->findChild<QPushButton*>(t("Command_imprimir"))->click();
+
+        ASSERT_EQ(p.sim().ultimo_numero(t(caso.clase)), 1) << p.dialogos.mensajes().join(t("|")).toStdString();
+        EXPECT_EQ(valor(t("SELECT Total FROM Brisolvek_facturas WHERE tipo = 'Factura'")).toStdString(), "352,5");
+        EXPECT_EQ(Numeros::texto_numero(p.sim().total_del_dia()).toStdString(), "352,5");
+    }
 }
 
 TEST(VentaDesdeFacturar, ImpresoraQueNoRespondeNoGuardaNada) {
