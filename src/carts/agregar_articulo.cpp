@@ -62,7 +62,9 @@ QStringList celdas_linea_nueva(const ArticuloAgregar& a) {
             a.costo,
             a.codigo,
             a.grupo,
-            a.proveedor};
+            a.proveedor,
+            // Kept so a re-pricing prices the line per unit again.
+            mayor_que_cero(a.unidades) && Numeros::a_numero(a.unidades) != 1 ? a.unidades : QString()};
 }
 
 int agregar_articulo_en_carrito(const Carrito& c, const ArticuloAgregar& a) {

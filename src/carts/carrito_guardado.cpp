@@ -57,6 +57,22 @@ struct Cabecera {
     QString referencia;
 };
 
+// The surcharge (a percentage) a sale paid by this method was priced with: the invoicing
+// dialog prices every method by its entry in the payment catalogue, whatever its name.
+// A method the catalogue lacks: the card setting for "Tarjeta", none for any other.
+double recargo_de_la_venta(const QString& forma_de_pago) {
+    const DB_Functions::Filas filas = DB_Functions::obtener_filas(
+        QStringLiteral("SELECT Recargo FROM Brisolvek_FormasDePago WHERE Forma_de_pago = ? ORDER BY ID LIMIT 1"), kCliente,
+        {forma_de_pago});
+    if (filas.es_tabla() && filas.cantidad_filas() > 0) {
+        const QVariant recargo = filas.valor(0, 0);
+        return recargo.isNull() ? 0 : numero(recargo);
+    }
+    if (forma_de_pago != QLatin1String("Tarjeta")) return 0;
+    const QString recargo = QStringLiteral("0") + INI_Functions::leer_parametro_ini(QStringLiteral("recargo_tarjeta"));
+    return Numeros::es_numerico(recargo) ? Numeros::a_numero(recargo) : 0;
+}
+
 Cabecera leer_cabecera(const QString& id) {
     DB_Functions::Conexion conexion;
     conexion.abrir(kCliente);
@@ -70,13 +86,8 @@ Cabecera leer_cabecera(const QString& id) {
     const double descuento = 1 / (1 - d / 100);
     log_i(QStringLiteral("Se aplica el descuento habitual de=") + Numeros::texto_numero(descuento));
 
-    double tarjeta = 1;
-    if (DB_Functions::texto_o_vacio(q.valor(1)) == QLatin1String("Tarjeta")) {
-        const QString recargo = QStringLiteral("0") + INI_Functions::leer_parametro_ini(QStringLiteral("recargo_tarjeta"));
-        const double r = Numeros::es_numerico(recargo) ? Numeros::a_numero(recargo) : 0;
-        tarjeta = 1 / (1 + r / 100);
-        if (!std::isfinite(tarjeta)) throw ErrorBrisolvek(11, QStringLiteral("Division by zero"), QStringLiteral("Brisolvek"));
-    }
+    const double tarjeta = 1 / (1 + recargo_de_la_venta(DB_Functions::texto_o_vacio(q.valor(1))) / 100);
+    if (!std::isfinite(tarjeta)) throw ErrorBrisolvek(11, QStringLiteral("Division by zero"), QStringLiteral("Brisolvek"));
     log_i(QStringLiteral("Se aplica el recargo con tarjeta de=") + Numeros::texto_numero(tarjeta));
     return {descuento * tarjeta, DB_Functions::texto_o_vacio(q.valor(2)), DB_Functions::texto_o_vacio(q.valor(3))};
 }

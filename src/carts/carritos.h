@@ -40,7 +40,8 @@ enum Columna {
     kColCodigoProveedor = 10,  // the supplier's code of the article
     kColGrupoProveedor = 11,   // the supplier's group of the article
     kColProveedor = 12,        // supplier
-    kColumnas = 13
+    kColUnidadesPorPrecio = 13,  // units the list price covers, for a line priced per unit; empty: 1
+    kColumnas = 14
 };
 
 // The totals-line caption under the article column that marks a reloaded saved cart.

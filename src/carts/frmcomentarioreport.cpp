@@ -463,11 +463,29 @@ void frmComentarioReport::Command_agregarrs_Click() {
                                       Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion, QStringLiteral("Error en los datos"));
         return;
     }
-    DB_Functions::ejecutar_sql(QStringLiteral("DELETE FROM Brisolvek_clientes WHERE nombre = ?"), kClientes, {nombre});
-    DB_Functions::ejecutar_sql(QStringLiteral("INSERT INTO Brisolvek_clientes (NOMBRE, DIRECCION, CUIT, PROVINCIA, DESCUENTO, TIPO) "
-                                              "VALUES (?, ?, ?, ?, 0, 'F - CONSUMIDOR FINAL')"),
-                               kClientes, {nombre, Text_dom_->text(), numero, Text_loc_->text()});
-    log(QStringLiteral("Se creó un cliente \"Consumidor final\" con nombre: ") + nombre + QStringLiteral("[Brisolvek_clientes] "), "A");
+    const QString detalle = QStringLiteral("\"Consumidor final\" con nombre: ") + nombre + QStringLiteral("[Brisolvek_clientes] ");
+    try {
+        // Only client rows that may be deleted are replaced: providers and rows marked not
+        // deletable stay as they are. The replaced row keeps the e-mail and phone this
+        // dialog does not show.
+        const QString reemplazables = QStringLiteral(
+            " FROM Brisolvek_clientes WHERE nombre = ? AND ifnull(TIPO_RECORD, 'Cliente') = 'Cliente' AND ifnull(BORRABLE, '') <> 'N'");
+        DB_Functions::Transaccion cambio(kClientes);
+        const QList<QVariantList> previa =
+            cambio.filas(QStringLiteral("SELECT EMAIL, TELEFONO") + reemplazables + QStringLiteral(" ORDER BY rowid LIMIT 1"), {nombre});
+        const QVariantList conservados = previa.isEmpty() ? QVariantList{QVariant(), QVariant()} : previa.first();
+        cambio.ejecutar(QStringLiteral("DELETE") + reemplazables, {nombre});
+        cambio.ejecutar(QStringLiteral("INSERT INTO Brisolvek_clientes (NOMBRE, DIRECCION, CUIT, PROVINCIA, DESCUENTO, TIPO, TIPO_DOC, "
+                                       "TIPO_RECORD, EMAIL, TELEFONO) VALUES (?, ?, ?, ?, 0, 'F - CONSUMIDOR FINAL', ?, 'Cliente', ?, ?)"),
+                        {nombre, Text_dom_->text(), numero, Text_loc_->text(), Combo_tipo_doc_->currentText(), conservados.value(0),
+                         conservados.value(1)});
+        cambio.confirmar();
+    } catch (const ErrorBrisolvek& error) {
+        DB_Functions::informar_error_ejecutar(error);
+        log(QStringLiteral("Error al crear el cliente ") + detalle, "E");
+        return;
+    }
+    log(QStringLiteral("Se creó un cliente ") + detalle, "A");
     Dialogos::instancia().mensaje(QStringLiteral("Se guardaron los datos del cliente: ") + nombre, Dialogos::Botones::Aceptar,
                                   Dialogos::Icono::Informacion, QStringLiteral("Datos Guardados"));
 }

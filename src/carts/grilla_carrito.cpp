@@ -46,9 +46,10 @@ void preparar_grilla_carrito(ListGrid& g, int nro_carrito) {
     g.AddColumn(QStringLiteral("Cantidad"), 1000, kIzquierda, kNumero);
     g.AddColumn(QStringLiteral("Artículo"), 4000, kIzquierda, kTexto, nro_carrito == 1 ? QString() : QStringLiteral("#"));
     g.AddColumn(QStringLiteral("Precio Unit. (C/iva)"), 2000, kDerecha, kTexto);
-    g.AddColumn(QStringLiteral("Importe (C/iva)"), 2000, kDerecha, kNumero, QString(), QString(), 4, true, 0, true, true);
+    // Amounts are kept as multiplied and shown in cents, the total line under them too.
+    g.AddColumn(QStringLiteral("Importe (C/iva)"), 2000, kDerecha, kNumero, QStringLiteral("0.00"), QString(), 4, true, 0, true, true);
     const char* ocultas[] = {"IVA", "Codigo", "Ganancia", "Descuento", "Descuento Cliente", "Costo", "Código_segun_Proveedor",
-                             "Grupo_segun_Proveedor", "Proveedor"};
+                             "Grupo_segun_Proveedor", "Proveedor", "Unidades_por_precio"};
     for (const char* caption : ocultas)
         g.AddColumn(QString::fromUtf8(caption), 0, kIzquierda, kTexto, QString(), QString(), 4, false, 0, false, false);
     g.SetTotalsLineCaption(kColImporte, QStringLiteral("Total:"));

@@ -14,7 +14,8 @@ struct Carrito;
 
 // Empties the grid of rows and columns and sets the cart columns and the totals line
 // ("Cant. Art.:" under the quantity, "Total:" under the amount). Carts 2 to 4 show the
-// article through the display format "#"; cart 1 shows it as it is.
+// article through the display format "#"; cart 1 shows it as it is. The amount column and
+// its total are shown with 2 decimals ("0.00"); the cells keep the unrounded amounts.
 void preparar_grilla_carrito(ListGrid& grilla, int nro_carrito);
 
 // Every line's amount := unit price × quantity (unrounded); a line whose quantity or price

@@ -2,10 +2,12 @@
 
 #include <QLabel>
 #include <cmath>
+#include <optional>
 
 #include "carts/carritos.h"
 #include "carts/grilla_carrito.h"
 #include "carts/precio_por_id.h"
+#include "carts/unidades_articulo.h"
 #include "core/errores.h"
 #include "core/indicadores.h"
 #include "core/ini.h"
@@ -103,6 +105,13 @@ Resultado recalcular_linea(const Carrito& c, int i, LecturaListas& listas, const
         nuevoTexto = Tab_Listas::redondear_precio(precio);
     } catch (const ErrorBrisolvek&) {
         return Resultado::Igual;  // without the shop's rounding no price is offered
+    }
+    // A line priced per unit keeps its unit: the new price shared among the units it covers.
+    const QString unidades = g.CellText(i, kColUnidadesPorPrecio);
+    if (!unidades.isEmpty()) {
+        const std::optional<PrecioUnidad> unidad = precio_por_unidad(nuevoTexto, unidades);
+        if (!unidad) return Resultado::Igual;
+        nuevoTexto = unidad->redondeado;
     }
     const double nuevo = Numeros::a_numero_o_cero(nuevoTexto);
 

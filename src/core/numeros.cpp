@@ -32,6 +32,15 @@ QString texto_numero(double valor) {
     return quince_digitos(valor, Regional::separador_decimal());
 }
 
+QString texto_mostrado(double valor) {
+    if (!std::isfinite(valor)) return texto_numero(valor);
+    char buffer[64];
+    const auto fin = std::to_chars(buffer, buffer + sizeof buffer, valor, std::chars_format::scientific, 12).ptr;
+    double mostrado = valor;
+    std::from_chars(buffer, fin, mostrado);
+    return texto_numero(mostrado);
+}
+
 double redondear(double valor, int decimales) {
     if (!std::isfinite(valor)) return valor;
     // The powers in use, exactly as pow gives them, without its cost on every price.

@@ -11,6 +11,10 @@
 namespace Numeros {
 
 QString texto_numero(double valor);
+// A double as a user sees it: the plain number text of the value at 13 significant digits.
+// Sums and products of amounts leave their binary noise in the last two of the fifteen
+// digits a double's text carries (74831,5500000001 is shown 74831,55); stored texts keep 15.
+QString texto_mostrado(double valor);
 double redondear(double valor, int decimales);
 QString formato_fijo(double valor, int decimales);
 double val(const QString& texto);

@@ -11,6 +11,9 @@ namespace Impresora_Fiscal {
 struct Estado {
     QString IF_conectado = QStringLiteral("No");
     QString IF_ticket_abierto = QStringLiteral("No");
+    // The letter of the receipt last opened (A, B or C): an A receipt takes its prices without
+    // VAT and adds it, B and C receipts take the final prices.
+    QString IF_letra_comprobante;
 
     QString FE_CAE_request;
     double FE_importe_total = 0;

@@ -27,7 +27,8 @@ bool IF_Open(const QString& letra, QString& razon_social, QString& domicilio, co
              QString& numero_documento, QString& condicion_IVA_comprador, QString& condicion_IVA_vendedor, bool nota_de_credito,
              bool no_usado);
 // One item: quantity and price (VAT included) as regional number texts, the buyer's VAT
-// letter, the VAT rate in percent.
+// letter, the VAT rate in percent. The Epson control gets the net price on an A receipt
+// (it adds the VAT there) and the price as given on B and C receipts, whatever the buyer.
 bool IF_ADD_ELEMENT(const QString& descripcion, const QString& cantidad, const QString& precio, const QString& sujeto_iva,
                     double tasa_iva);
 // Closes the receipt; the card amounts are registered as payments (Epson TM-T900FA).

@@ -124,6 +124,7 @@ bool IF_Open(const QString& letra, QString& razon_social, QString& domicilio, co
     General_Functions::icono_estado(kOcupada);
     Estado& e = estado();
     e.IF_numero_comprobante.clear();
+    e.IF_letra_comprobante = letra;
     const QString m = modelo();
     qint32 codigo = 0;
     qint32 tipo_factura = 0;

@@ -24,14 +24,12 @@ QString descripcion_control(const QString& descripcion, int largo) {
 
 QString entero_texto(double valor) { return Numeros::texto_numero(Numeros::redondear(valor, 0)); }
 
-bool precio_con_iva(const QString& sujeto_iva) {
-    return sujeto_iva == QLatin1String("F") || sujeto_iva == QLatin1String("E") || sujeto_iva == QLatin1String("S");
-}
-
-// The Epson control's twelve fields: digits with implied decimals, quantity with three.
-QStringList campos_epson(const QString& descripcion, double cantidad, double precio, const QString& sujeto_iva, double tasa_iva) {
+// The Epson control's twelve fields: digits with implied decimals, quantity with three. The
+// control adds the VAT to the prices of an A receipt only, so only there the net price goes;
+// whatever the buyer's condition, the receipt then totals what the sale charges.
+QStringList campos_epson(const QString& descripcion, double cantidad, double precio, const QString& letra, double tasa_iva) {
     const double neto = Numeros::a_numero(Numeros::texto_numero(precio / (1 + tasa_iva / 100)));
-    const double importe = precio_con_iva(sujeto_iva) ? precio : neto;
+    const double importe = letra == QLatin1String("A") ? neto : precio;
     return {descripcion_control(descripcion, 20),
             General_Functions::rellenar_ceros(entero_texto(cantidad * 1000), 8),
             General_Functions::rellenar_ceros(entero_texto(importe * 100), 9),
@@ -62,7 +60,7 @@ bool IF_ADD_ELEMENT(const QString& descripcion, const QString& cantidad, const Q
         if (m == kModeloEpson) {
             const double q = Numeros::a_numero(cantidad);
             const double p = Numeros::a_numero(precio);
-            resultado = control_epson().ImprimirItem(campos_epson(descripcion, q, p, sujeto_iva, tasa_iva));
+            resultado = control_epson().ImprimirItem(campos_epson(descripcion, q, p, e.IF_letra_comprobante, tasa_iva));
         } else if (m == kModeloHasar) {
             resultado = true;
             const QString d = descripcion_control(descripcion, 100);

@@ -17,6 +17,7 @@
 #include "core/numeros.h"
 #include "core/regional.h"
 #include "grid/listgrid.h"
+#include "grid/listgrid_formato.h"
 
 namespace {
 
@@ -185,7 +186,10 @@ void clsGridPrint::WriteReportFile(const QString& comment) {
         pagina += QStringLiteral("<tr>") + kFinLinea;
         for (std::size_t k = 0; k < m_Cells.size(); ++k)
             if (PosicionImpresa(static_cast<int>(k)))
-                pagina += QStringLiteral("   <td align=\"left\" bgcolor=\"#999999\">&nbsp;&nbsp;") + m_Cells[k][r] +
+                // Printed as the grid shows a number without a format: free of the arithmetic's
+                // noise; the CSV export keeps the cell texts.
+                pagina += QStringLiteral("   <td align=\"left\" bgcolor=\"#999999\">&nbsp;&nbsp;") +
+                          ListGridFormato::formatear(m_Cells[k][r], QString()) +
                           QStringLiteral("&nbsp;&nbsp;</td>") + kFinLinea;
         pagina += QStringLiteral("</tr>") + kFinLinea;
     }

@@ -409,6 +409,8 @@ protected:
     const ColumnInfo& ColumnaChecked(int vCol) const;
     const CellInfo& CeldaChecked(int vRow, int vCol) const;
     void AjustarTotal(int col, QStringView anterior, QStringView nuevo);
+    // A column's total at the decimals of its numbers, as every total is shown and read.
+    double TotalRedondeado(int col) const;
     // The column totals, summed again over every row when rows were added since.
     const std::vector<double>& Totales() const;
     // Raises the "fixed array" error while a CustomSort handler runs.
@@ -611,6 +613,8 @@ protected:
     // Added rows are summed only when a total is asked for: most grids never show one,
     // and reading every cell as a number made filling a grid of many rows much slower.
     mutable std::vector<double> m_TotalsValues;
+    // Per column, the most decimals of its numbers (a removed row's may stay counted).
+    mutable std::vector<int> m_TotalsDecimales;
     mutable bool m_TotalsAlDia = true;
 
     // ---- Grid state ----

@@ -145,7 +145,7 @@ void ListGrid::ExportGrid(const QString& strGridName, bool vbVisibleColsOnly, bo
                 const TotalsEntry& entrada = m_TotalsEntries[static_cast<std::size_t>(col)];
                 QString total = entrada.Caption;
                 if (m_ColumnTable[static_cast<std::size_t>(col)].DataType == kTipoNumero) {
-                    double valor = Totales()[static_cast<std::size_t>(col)];
+                    double valor = TotalRedondeado(col);
                     if (entrada.ColAvg) valor /= LastRow() + 1;
                     total = (entrada.Caption.isEmpty() ? QString() : entrada.Caption + QLatin1Char(' ')) + Numeros::texto_numero(valor);
                 }

@@ -157,6 +157,7 @@ void ListGrid::Clear() {
     }
     m_CellFormats.assign(1, CellFormat{});
     m_TotalsValues.assign(static_cast<std::size_t>(Cols()), 0.0);
+    m_TotalsDecimales.assign(static_cast<std::size_t>(Cols()), 0);
     m_TotalsAlDia = true;
     m_CurrentRow = m_CurrentCol = -1;
     m_MouseRowPos = m_MouseColPos = -1;

@@ -126,10 +126,24 @@ QString con_nombre(const QString& formato) {
     return formato;
 }
 
+// A number text with a fraction and more digits than a user is shown is shown at 13
+// significant digits; codes (no fraction) and shorter numbers stay as they are written.
+QString sin_ruido(QStringView texto) {
+    int digitos = 0;
+    bool fraccion = false;
+    for (const QChar c : texto) {
+        if (c.isDigit()) ++digitos;
+        else if (c == QLatin1Char(',') || c == QLatin1Char('.')) fraccion = true;
+    }
+    if (!fraccion || digitos <= 13) return texto.toString();
+    const auto n = ListGridTexto::convertir_numero(texto);
+    return n ? Numeros::texto_mostrado(*n) : texto.toString();
+}
+
 }  // namespace
 
 QString formatear(QStringView texto, const QString& formatoDado) {
-    if (formatoDado.isEmpty()) return texto.toString();
+    if (formatoDado.isEmpty()) return sin_ruido(texto);
     if (formatoDado.compare(QLatin1String("General Number"), Qt::CaseInsensitive) == 0) {
         const auto n = ListGridTexto::convertir_numero(texto);
         return n ? Numeros::texto_numero(*n) : texto.toString();

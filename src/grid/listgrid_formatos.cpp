@@ -277,7 +277,7 @@ void ListGrid::FormatCellsAlignment(int RowFrom, int RowTo, int ColFrom, int Col
 
 double ListGrid::TotalsCol(int vCol) const {
     if (vCol < 0 || vCol >= static_cast<int>(m_TotalsValues.size())) return 0;
-    return Totales()[static_cast<std::size_t>(vCol)];
+    return TotalRedondeado(vCol);
 }
 
 QString ListGrid::TotalsLineCaption(int Index) const {

@@ -240,7 +240,7 @@ void PintorListGrid::Repintado::celda(int i, int j, const RowInfo& r, int x, int
     const bool progreso = c.DataType == kTipoProgreso && !grupo;
     poner_fuente_celda(formato ? formato->FontName : g.m_Font->family(), progreso ? 0 : cell.Flags & (kCeldaNegrita | kCeldaCursiva | kCeldaSubrayada));
 
-    QString s = c.Format.isEmpty() ? r.texto(indice).toString() : g.FormatearTexto(r.texto(indice).toString(), c.Format);
+    QString s = g.FormatearTexto(r.texto(indice).toString(), c.Format);
     int fmt = cell.Alignment;
     int img = formato ? formato->Image : 0;
     const int avail = W - 15 - ((img != 0 || (j == 0 && r.Image != 0)) ? m.ImageWidth : 0);
@@ -352,10 +352,9 @@ void PintorListGrid::Repintado::totales(int y) {
         const TotalsEntry& total = g.m_TotalsEntries[static_cast<std::size_t>(indice)];
         QString s;
         if (c.DataType == kTipoNumero) {
-            double v = g.Totales()[static_cast<std::size_t>(indice)];
+            double v = g.TotalRedondeado(indice);
             if (total.ColAvg) v /= g.LastRow() + 1;
-            s = Numeros::texto_numero(v);
-            if (!c.Format.isEmpty()) s = g.FormatearTexto(s, c.Format);
+            s = g.FormatearTexto(Numeros::texto_numero(v), c.Format);
             if (!total.Caption.isEmpty()) s = total.Caption + QLatin1Char(' ') + s;
         } else {
             s = total.Caption;

@@ -530,8 +530,7 @@ void ListGrid::ShowCellToolTip(int row, int col) {
     if (formato && !formato->FontName.isEmpty()) fuente.setFamily(formato->FontName);
     const QFontMetrics medida(fuente);
 
-    QString texto = fila.texto(indice).toString();
-    if (!columna.Format.isEmpty()) texto = FormatearTexto(texto, columna.Format);
+    const QString texto = FormatearTexto(fila.texto(indice).toString(), columna.Format);
 
     const GridMetrics& m = m_Pintura.metricas;
     int pad = redondear(medida.horizontalAdvance(QStringLiteral("ABCDWXYZ")) / 14.0);

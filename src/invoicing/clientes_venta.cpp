@@ -289,7 +289,7 @@ QString motivo_rechazo_cliente(const QString& condicion, const QString& nombre, 
     return QString();
 }
 
-bool salvar_cliente(const ClienteVenta& c, int posicion_iva) {
+bool salvar_cliente(const ClienteVenta& c, int posicion_iva, unsigned sin_cargar) {
     General_Functions::escribir_log(
         QStringLiteral("Es necesario guardar los datos del cliente. Procedo a borrarlo e insertarlo nuevamente."),
         QStringLiteral("I"));
@@ -297,22 +297,29 @@ bool salvar_cliente(const ClienteVenta& c, int posicion_iva) {
     try {
         DB_Functions::Transaccion cambio(kInterna);
         const DB_Functions::Parametros clave = {c.nombre, c.cuit};
-        const QList<QVariantList> marcas = cambio.filas(
-            QStringLiteral("SELECT BORRABLE FROM Brisolvek_clientes WHERE nombre = ? AND CUIT = ? AND TIPO_RECORD = 'Cliente'"),
+        const QList<QVariantList> previas = cambio.filas(
+            QStringLiteral("SELECT BORRABLE, DIRECCION, PROVINCIA, DESCUENTO, TIPO, EMAIL, TELEFONO FROM Brisolvek_clientes "
+                           "WHERE nombre = ? AND CUIT = ? AND TIPO_RECORD = 'Cliente'"),
             clave);
         QVariant borrable;
-        for (const QVariantList& fila : marcas)
+        for (const QVariantList& fila : previas)
             if (!fila.isEmpty() && !fila.first().isNull()) {
                 borrable = fila.first();
                 if (fila.first().toString() == QLatin1String("N")) break;
             }
+        QVariantList valores = {c.direccion, c.provincia, Numeros::a_numero_o_cero(c.descuento), c.tipo, c.email,
+                                c.telefono};
+        // A field the dialog never showed keeps the value the register holds.
+        if (!previas.isEmpty())
+            for (int i = 0; i < valores.size(); ++i)
+                if (sin_cargar & (1u << i)) valores[i] = previas.first().value(i + 1);
         cambio.ejecutar(
             QStringLiteral("DELETE FROM Brisolvek_clientes WHERE nombre = ? AND CUIT = ? AND TIPO_RECORD = 'Cliente'"), clave);
         cambio.ejecutar(QStringLiteral("INSERT INTO Brisolvek_clientes (NOMBRE, DIRECCION, CUIT, PROVINCIA, DESCUENTO, TIPO, "
                                        "TIPO_DOC, TIPO_RECORD, EMAIL, TELEFONO, BORRABLE) "
                                        "VALUES (?, ?, ?, ?, ?, ?, ?, 'Cliente', ?, ?, ?)"),
-                        {c.nombre, c.direccion, c.cuit, c.provincia, Numeros::a_numero_o_cero(c.descuento), c.tipo,
-                         c.tipo_doc, c.email, c.telefono, borrable});
+                        {c.nombre, valores[0], c.cuit, valores[1], valores[2], valores[3], c.tipo_doc, valores[4],
+                         valores[5], borrable});
         cambio.confirmar();
     } catch (const ErrorBrisolvek& error) {
         DB_Functions::informar_error_ejecutar(error);
@@ -321,6 +328,17 @@ bool salvar_cliente(const ClienteVenta& c, int posicion_iva) {
     }
     General_Functions::escribir_log(QStringLiteral("Se creó un cliente ") + detalle, QStringLiteral("A"));
     return true;
+}
+
+std::optional<ClienteVenta> cliente_registrado(const QString& nombre, const QString& cuit) {
+    const DB_Functions::Filas filas = DB_Functions::obtener_filas(
+        QStringLiteral("SELECT ") + kColumnasBuscadas +
+            QStringLiteral(" FROM Brisolvek_clientes WHERE nombre = ? AND ifnull(CUIT, '') = ? AND TIPO_RECORD = 'Cliente' "
+                           "ORDER BY rowid LIMIT 1"),
+        kInterna, {nombre, cuit});
+    if (!filas.es_tabla() || filas.cantidad_filas() == 0) return std::nullopt;
+    return ClienteVenta{texto(filas, 0, 0), texto(filas, 1, 0), texto(filas, 2, 0), texto(filas, 3, 0), texto(filas, 4, 0),
+                        texto(filas, 5, 0), texto(filas, 6, 0), texto(filas, 7, 0), texto(filas, 8, 0)};
 }
 
 std::optional<CabeceraGuardada> leer_cabecera_guardada(const QString& referencia) {

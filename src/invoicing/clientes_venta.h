@@ -48,12 +48,27 @@ QString nombre_con_documento(const QString& cuit);
 QString motivo_rechazo_cliente(const QString& condicion, const QString& nombre, const QString& cuit,
                                const QString& direccion);
 
+// The fields of a customer that a dialog may have left as it opened (neither loaded nor
+// typed), as a mask.
+enum CampoCliente : unsigned {
+    kCampoDireccion = 1u << 0,
+    kCampoProvincia = 1u << 1,
+    kCampoDescuento = 1u << 2,
+    kCampoTipo = 1u << 3,
+    kCampoEmail = 1u << 4,
+    kCampoTelefono = 1u << 5,
+};
+
 // Replaces the client row with this name and number by the typed data in one change:
-// provider rows are left alone, the replaced row's not-deletable mark is kept. The
-// discount is the regional text (empty or not a number: 0). `posicion_iva`: the VAT
-// entry's position for the log. On failure the database's message is shown, the error
-// line logged and nothing changes; answers whether the save stood.
-bool salvar_cliente(const ClienteVenta& cliente, int posicion_iva);
+// provider rows are left alone, the replaced row's not-deletable mark is kept, and so is
+// its value of every field in `sin_cargar` (the dialog never showed it). The discount is
+// the regional text (empty or not a number: 0). `posicion_iva`: the VAT entry's position
+// for the log. On failure the database's message is shown, the error line logged and
+// nothing changes; answers whether the save stood.
+bool salvar_cliente(const ClienteVenta& cliente, int posicion_iva, unsigned sin_cargar = 0);
+
+// The client row (never a provider) with this name and number, as the search gives it.
+std::optional<ClienteVenta> cliente_registrado(const QString& nombre, const QString& cuit);
 
 // The header of a saved cart (first row with that reference), as the dialog fills it.
 struct CabeceraGuardada {

@@ -144,7 +144,7 @@ ResultadoImpresion imprimir_comprobante(const Impresion& im, const QList<LineaVe
 }
 
 bool documento_protegido(const QString& tipo) {
-    return tipo == QLatin1String("Factura") || tipo == QStringLiteral("Nota de Crédito");
+    return tipo == QLatin1String("Factura") || tipo == QStringLiteral("Nota de Crédito") || tipo == QStringLiteral("Crédito");
 }
 
 VentaCalculada calcular_venta(const Venta& v, const QList<LineaVenta>& lineas) {

@@ -82,7 +82,8 @@ struct VentaCalculada {
 // typed by hand or whose row is gone is stored with code "X" and price "0").
 VentaCalculada calcular_venta(const Venta& venta, const QList<LineaVenta>& lineas);
 
-// The types of stored document a replacement never deletes.
+// The types of stored document a cart never replaces: printed or authorised documents and
+// credits on a current account.
 bool documento_protegido(const QString& tipo);
 
 }  // namespace Facturacion

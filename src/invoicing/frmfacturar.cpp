@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <optional>
+#include <utility>
 
 #include "carts/carritos.h"
 #include "carts/grilla_carrito.h"
@@ -176,6 +178,13 @@ void frmFacturar::conectar() {
     connect(Command_imprimir_, &QPushButton::clicked, this, [this] { Command_imprimir_Click(); });
     connect(Command_nota_credito_, &QPushButton::clicked, this, [this] { Command_nota_credito_Click(); });
     connect(Command_registrar_pedido_, &QPushButton::clicked, this, [this] { Command_registrar_pedido_Click(); });
+    for (const auto& [caja, campo] : {std::pair{Text_dom_, kCampoDireccion}, std::pair{Text_loc_, kCampoProvincia},
+                                      std::pair{Text_dh_, kCampoDescuento}, std::pair{Text_email_, kCampoEmail},
+                                      std::pair{Text_telefono_, kCampoTelefono}})
+        connect(caja, &QLineEdit::textChanged, this, [this, campo = campo] { sin_cargar_ &= ~unsigned(campo); });
+    connect(Combo_iva_, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (i >= 0) sin_cargar_ &= ~unsigned(kCampoTipo);
+    });
     DataGridViewClientes_->eventos.Click = [this] { DataGridViewClientes_Click(); };
     Text_buscar_->installEventFilter(this);
     new General_Functions::FiltroCajaTexto(Text_dh_, [](const QString& texto, int& codigo) {
@@ -220,7 +229,9 @@ void frmFacturar::Form_Load() {
         const QSignalBlocker bloqueo(Combo_iva_);
         Combo_iva_->clear();
         Combo_iva_->addItems(condiciones_iva());
-        Combo_iva_->setCurrentIndex(-1);
+        // A sale starts as one to a final consumer: with no condition the fiscal device
+        // would take the prices as net of VAT, and the consumer's data rule would not apply.
+        Combo_iva_->setCurrentIndex(int(condiciones_iva().indexOf(kConsumidorFinal)));
     }
     {
         const QSignalBlocker bloqueo(Combo_tipo_doc_);
@@ -265,6 +276,7 @@ void frmFacturar::Form_Load() {
         } else {
             const QString referencia = referencia_desde_marca(marca);
             Text_referenciaExterna_->setText(referencia);
+            referencia_cargada_ = referencia;
             log(QStringLiteral("Se intenta recuperar un carrito con ID = ") + referencia);
             if (referencia.isEmpty()) {
                 log(QStringLiteral("Se intento recuperar un carrito pero el ID carrito esta vacio."), "E");
@@ -286,14 +298,23 @@ void frmFacturar::Form_Load() {
 
 void frmFacturar::recuperar_carrito_guardado(const QString& referencia) {
     const CabeceraGuardada cab = leer_cabecera_guardada(referencia).value_or(CabeceraGuardada{});
+    // The client record gives what the sale does not keep (e-mail, phone) or left empty.
+    const std::optional<ClienteVenta> registro =
+        cab.razon_social.isEmpty() ? std::nullopt : cliente_registrado(cab.razon_social, cab.cuit);
+    const auto o = [&](const QString& venta, QString ClienteVenta::*campo) {
+        return venta.isEmpty() && registro ? (*registro).*campo : venta;
+    };
     seleccionar(Combo_iva_, cab.cliente);
-    Text_cuit_->setText(cab.cuit);
     Text_rz_->setText(cab.razon_social);
-    Text_dom_->setText(cab.domicilio);
+    Text_dom_->setText(o(cab.domicilio, &ClienteVenta::direccion));
     Text_dh_->setText(cab.descuento_habitual);
-    Text_loc_->setText(cab.provincia);
+    Text_loc_->setText(o(cab.provincia, &ClienteVenta::provincia));
     Text_Notas_->setText(cab.notas);
     seleccionar(Combo_tipo_doc_, cab.tipo_doc.isEmpty() ? QStringLiteral("CUIT") : cab.tipo_doc);
+    // The number after its kind, whose rule empties a CUIT written without hyphens.
+    Text_cuit_->setText(cab.cuit);
+    Text_email_->setText(o(QString(), &ClienteVenta::email));
+    Text_telefono_->setText(o(QString(), &ClienteVenta::telefono));
     if (cab.forma_de_pago == kCuentaCorriente) {
         Check_CC_->setChecked(true);
     } else {

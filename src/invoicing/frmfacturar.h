@@ -101,6 +101,12 @@ private:
                             const QString& vencimiento_cae);
 
     GrillasCarritos grillas_;
+    // The reference of the stored sale the cart was loaded from (its saved-cart mark at the
+    // load); the only stored sale a finishing button may replace.
+    QString referencia_cargada_;
+    // The customer fields (CampoCliente) neither loaded nor typed since the dialog opened:
+    // a save keeps what the register holds for them.
+    unsigned sin_cargar_ = ~0u;
     int max_efectivo_ = 0;
     int max_tarjeta_ = 0;
 

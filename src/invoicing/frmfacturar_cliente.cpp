@@ -154,5 +154,5 @@ bool frmFacturar::salvar_cliente() {
     const ClienteVenta cliente{Text_rz_->text(),   Text_cuit_->text(),          Text_dom_->text(),
                                Text_loc_->text(),  Text_dh_->text(),            Combo_iva_->currentText(),
                                Combo_tipo_doc_->currentText(), Text_email_->text(), Text_telefono_->text()};
-    return Facturacion::salvar_cliente(cliente, Combo_iva_->currentIndex());
+    return Facturacion::salvar_cliente(cliente, Combo_iva_->currentIndex(), sin_cargar_);
 }

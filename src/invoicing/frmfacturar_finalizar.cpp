@@ -58,6 +58,16 @@ bool hay_carrito_guardado(const QString& referencia) {
     return tipos_con_referencia(referencia).contains(QStringLiteral("Carrito"));
 }
 
+// The reference of `desde` or, when a stored sale has it, of the next free second.
+QString referencia_libre(QDateTime desde) {
+    QString referencia = referencia_desde_reloj(desde);
+    while (!tipos_con_referencia(referencia).isEmpty()) {
+        desde = desde.addSecs(1);
+        referencia = referencia_desde_reloj(desde);
+    }
+    return referencia;
+}
+
 }  // namespace
 
 void frmFacturar::Command_imprimir_Click() {
@@ -249,11 +259,10 @@ bool frmFacturar::guardar_y_terminar(bool imprimir, bool nota_credito, bool carr
         QStringLiteral("' y el recargo con tarjeta '") + Numeros::texto_numero(recargo) + QStringLiteral("' para la forma de pago '") +
         forma_de_pago + QStringLiteral("'."));
 
-    // Reference and the stored documents the sale replaces. A printed or authorised
-    // document is never replaced: the sale then takes a fresh reference.
-    const auto nueva_referencia = [this] {
-        Text_referenciaExterna_->setText(referencia_desde_reloj(QDateTime::currentDateTime()));
-    };
+    // Reference and the stored documents the sale replaces. Only the stored sale the cart
+    // was loaded from is replaced, and never a printed, authorised or credit document; any
+    // other reference already taken (two sales in the same second) gives way to a free one.
+    const auto nueva_referencia = [this] { Text_referenciaExterna_->setText(referencia_libre(QDateTime::currentDateTime())); };
     QList<qint64> reemplaza;
     if (carrito_guardado) {
         if (!hay_carrito_guardado(Text_referenciaExterna_->text())) nueva_referencia();
@@ -262,8 +271,9 @@ bool frmFacturar::guardar_y_terminar(bool imprimir, bool nota_credito, bool carr
     const QString referencia = Text_referenciaExterna_->text();
     const QStringList tipos = tipos_con_referencia(referencia);
     if (!tipos.isEmpty()) {
-        bool reemplazar = true;
-        if (carrito_guardado)
+        const bool cargada = !referencia_cargada_.isEmpty() && referencia == referencia_cargada_;
+        bool reemplazar = cargada;
+        if (cargada && carrito_guardado)
             reemplazar = Dialogos::instancia().mensaje(
                              QStringLiteral("El carrito que intenta guardar con el número ") + referencia +
                                  QStringLiteral(" se encuentra presente en el sistema. ¿Desea Sobreescribirlo? (SI - sobreescribe, "
@@ -273,7 +283,10 @@ bool frmFacturar::guardar_y_terminar(bool imprimir, bool nota_credito, bool carr
         const bool protegido = std::any_of(tipos.begin(), tipos.end(), documento_protegido);
         if (reemplazar && protegido)
             log(QStringLiteral("El número de referencia ") + referencia +
-                QStringLiteral(" pertenece a un comprobante fiscal, que no se reemplaza: la venta toma un número nuevo."));
+                QStringLiteral(" pertenece a un comprobante fiscal o un crédito, que no se reemplaza: la venta toma un número nuevo."));
+        else if (!cargada)
+            log(QStringLiteral("El número de referencia ") + referencia +
+                QStringLiteral(" ya pertenece a otra venta guardada: la venta toma un número nuevo."));
         if (reemplazar && !protegido) reemplaza = documentos_con_referencia(referencia);
         else nueva_referencia();
     }

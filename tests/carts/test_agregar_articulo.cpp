@@ -99,10 +99,12 @@ TEST_F(AgregarArticulo, LineaNuevaEnCualquierCarrito) {
         QStringList celdas;
         for (int col = 0; col < kColumnas; ++col) celdas << c.grilla.CellText(0, col);
         EXPECT_EQ(celdas, (QStringList{t("3"), t("Herr Pinza"), t("10"), t("30"), t("10,5"), t("7"), t("50"), t("10+5"), t("3"), t("80,5"),
-                                       t("P'1"), t("Herr"), t("Ferro")}));
+                                       t("P'1"), t("Herr"), t("Ferro"), t("12")}));
         EXPECT_EQ(c.total.text(), t("30,00"));
         EXPECT_TRUE(log().contains(t("Agregar Artículo - se agrego el Artículo: Herr Pinza al carrito ") + QString::number(n)));
     }
+    // A price for one unit keeps no units on the line.
+    EXPECT_EQ(celdas_linea_nueva(articulo("120", "1", "3")).value(kColUnidadesPorPrecio), QString());
     // A price that is not a number gives a line at price 0.
     EXPECT_EQ(celdas_linea_nueva(articulo("no", "1", "2")).mid(0, 4), (QStringList{t("2"), t("Herr Pinza"), t("0"), t("0")}));
 }

@@ -5,6 +5,7 @@
 
 #include "carritos_prueba.h"
 #include "carts/carrito_guardado.h"
+#include "core/db_functions.h"
 #include "grid/listgrid.h"
 #include "support/base_listas_prueba.h"
 #include "support/bases_demo.h"
@@ -73,7 +74,7 @@ TEST_F(CargarCarritoGuardado, CadaClaseDeLineaEnSuOrden) {
     QStringList primera;
     for (int col = 0; col < kColumnas; ++col) primera << c.grilla.CellText(0, col);
     EXPECT_EQ(primera, (QStringList{t("2"), t("Pinza de lista"), t("150"), t("300"), t("21"), t("11"), t("50"), t("10"), t("0"), t("100"),
-                                    t("P1"), t("-1"), t("Ferro")}));
+                                    t("P1"), t("-1"), t("Ferro"), QString()}));
     EXPECT_EQ(c.columna(kColPrecio), (QStringList{t("150"), t("150"), t("10"), t("2,5"), t("12,1")}));
     EXPECT_EQ(marca(c), t("Carrito guardado: 250301-101500"));
     EXPECT_FALSE(c.total.text().isEmpty());
@@ -82,7 +83,8 @@ TEST_F(CargarCarritoGuardado, CadaClaseDeLineaEnSuOrden) {
                                  "El ID de artículo es: 12.")));
 }
 
-// The price factor: usual discount, card surcharge (only for exactly "Tarjeta"), decimals.
+// The price factor: usual discount, the surcharge of the payment's catalogue entry (the card
+// setting for a "Tarjeta" the catalogue lacks), decimals.
 TEST_F(CargarCarritoGuardado, DescuentoRecargoYDecimales) {
     struct Caso {
         const char* nombre;
@@ -96,12 +98,17 @@ TEST_F(CargarCarritoGuardado, DescuentoRecargoYDecimales) {
     const Caso casos[] = {
         {"descuento 10, sin ajuste de decimales", 10, "Efectivo", "10", nullptr, "33,333", "66,667"},
         {"tarjeta 10 % y descuento 10", 10, "Tarjeta", "10", "2", "30,3", "60,61"},
-        {"otro medio con tarjeta en el nombre", 0, "Tarjeta de Crédito", "10", "2", "30", "60"},
+        {"medio del catálogo con recargo, cualquiera sea su nombre", 0, "Tarjeta de Crédito", "", "2", "27,27", "54,55"},
+        {"medio del catálogo con recargo y descuento 10", 10, "Tarjeta de Crédito", "5", "2", "30,3", "60,61"},
+        {"medio del catálogo sin recargo", 0, "Tarjeta de Débito", "10", "2", "30", "60"},
+        {"cuenta corriente, que no está en el catálogo", 0, "Cuenta Corriente", "10", "2", "30", "60"},
         {"tarjeta sin recargo configurado", 0, "Tarjeta", "", "2", "30", "60"},
         {"recargo que no es número", 0, "Tarjeta", "abc", "2", "30", "60"},
         {"decimales negativos redondean a enteros", 10, "Efectivo", "", "-1", "33", "67"},
         {"decimales que no son número", 10, "Efectivo", "", "dos", "33,333", "66,667"},
     };
+    ASSERT_TRUE(DB_Functions::ejecutar_sql(t("UPDATE Brisolvek_FormasDePago SET Recargo = 10 WHERE Forma_de_pago = 'Tarjeta de Crédito'"),
+                                           t("clientes")));
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         ajustes({{"recargo_tarjeta", caso.recargo}, {"decimales", caso.decimales ? caso.decimales : ""}});

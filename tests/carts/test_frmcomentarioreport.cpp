@@ -204,4 +204,53 @@ TEST_F(FrmComentarioReportPrueba, BuscarElegirYGuardarCliente) {
     EXPECT_EQ(c<QLineEdit>("Text_cuit")->text(), QString());
 }
 
+TEST_F(FrmComentarioReportPrueba, GuardarClienteRespetaProveedoresYFilasNoBorrables) {
+    // A provider, a not-deletable client and a plain client, all under the name typed.
+    ASSERT_TRUE(DB_Functions::ejecutar_sql(
+        QStringLiteral("INSERT INTO Brisolvek_clientes (NOMBRE, CUIT, DIRECCION, PROVINCIA, TIPO, TIPO_DOC, TIPO_RECORD, EMAIL, TELEFONO, "
+                       "BORRABLE) VALUES "
+                       "('Obras SA', '30-71234567-1', 'Sarmiento 1', 'Salta', 'I - IVA RESPONSABLE INSCRIPTO', 'CUIT', 'Proveedor', "
+                       "'ventas@obras.com', '387-1', 'N'), "
+                       "('Obras SA', '20-1', 'Belgrano 2', 'Jujuy', 'E - IVA EXENTO', 'CUIT', 'Cliente', 'fija@obras.com', '387-2', 'N'), "
+                       "('Obras SA', '', 'Vieja 3', 'Jujuy', '', 'DNI', 'Cliente', 'compras@obras.com', '387-3', NULL)"),
+        QStringLiteral("clientes")));
+    const auto filas = [] {
+        DB_Functions::Conexion conexion;
+        conexion.abrir(QStringLiteral("clientes"));
+        DB_Functions::Consulta q;
+        q.abrir(QStringLiteral("SELECT CUIT, DIRECCION, TIPO, TIPO_RECORD, EMAIL, TELEFONO, ifnull(BORRABLE, '') FROM Brisolvek_clientes "
+                               "WHERE NOMBRE = 'Obras SA' ORDER BY TIPO_RECORD DESC, BORRABLE DESC, CUIT"),
+                conexion);
+        QStringList r;
+        for (; !q.eof(); q.mover_siguiente()) {
+            QStringList campos;
+            for (int i = 0; i < 7; ++i) campos << q.valor(i).toString();
+            r << campos.join(QLatin1Char('|'));
+        }
+        return r;
+    };
+    d.Form_Load();
+    c<QLineEdit>("Text_rz")->setText(QStringLiteral("Obras SA"));
+    c<QLineEdit>("Text_dom")->setText(QStringLiteral("Nueva 4"));
+    c<QLineEdit>("Text_loc")->setText(QStringLiteral("Tucumán"));
+    d.Command_agregarrs_Click();
+    EXPECT_EQ(dialogos.llamadas.last().titulo, QStringLiteral("Datos Guardados"));
+    EXPECT_EQ(filas(), (QStringList{
+                           QStringLiteral("30-71234567-1|Sarmiento 1|I - IVA RESPONSABLE INSCRIPTO|Proveedor|ventas@obras.com|387-1|N"),
+                           QStringLiteral("20-1|Belgrano 2|E - IVA EXENTO|Cliente|fija@obras.com|387-2|N"),
+                           QStringLiteral("|Nueva 4|F - CONSUMIDOR FINAL|Cliente|compras@obras.com|387-3|"),
+                       }));
+
+    // A failing insert leaves every row as it was.
+    const QStringList antes = filas();
+    ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("CREATE TRIGGER falla BEFORE INSERT ON Brisolvek_clientes BEGIN "
+                                                          "SELECT RAISE(ABORT, 'disco lleno'); END"),
+                                           QStringLiteral("clientes")));
+    dialogos.llamadas.clear();
+    c<QLineEdit>("Text_dom")->setText(QStringLiteral("Otra 5"));
+    d.Command_agregarrs_Click();
+    EXPECT_EQ(filas(), antes);
+    for (const auto& l : dialogos.llamadas) EXPECT_NE(l.titulo, QStringLiteral("Datos Guardados"));
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include "carritos_prueba.h"
 #include "core/numeros.h"
 #include "core/regional.h"
+#include "grid/listgrid_formato.h"
 #include "support/carpeta_temporal.h"
 #include "support/dialogos_guion.h"
 
@@ -35,6 +36,21 @@ TEST_F(GrillaCarrito, ColumnasYLineaDeTotales) {
     EXPECT_TRUE(uno.grilla.TotalsLineShow());
     EXPECT_EQ(uno.grilla.TotalsLineCaption(kColCantidad), t("Cant. Art.:"));
     EXPECT_EQ(uno.grilla.TotalsLineCaption(kColImporte), t("Total:"));
+}
+
+TEST_F(GrillaCarrito, ImportesSeMuestranEnCentavosYSeGuardanSinRedondear) {
+    CarritoSuelto c(1);
+    c.agregar({"188,1237", "Cable", "819,36"});
+    c.agregar({"1", "Ficha", "0,1"});
+    c.agregar({"2", "Caja", "0,1"});
+    recalcular_totales_carrito(c.grilla, c.total);
+    // The cells keep the product as it came out; the column and its total line show cents.
+    EXPECT_EQ(c.columna(kColImporte), (QStringList{t("154141,034832"), t("0,1"), t("0,2")}));
+    const QString formato = c.grilla.ColFormat(kColImporte);
+    EXPECT_EQ(ListGridFormato::formatear(c.grilla.CellText(0, kColImporte), formato), t("154141,03"));
+    EXPECT_EQ(ListGridFormato::formatear(c.grilla.CellText(1, kColImporte), formato), t("0,10"));
+    EXPECT_EQ(ListGridFormato::formatear(Numeros::texto_numero(c.grilla.TotalsCol(kColImporte)), formato), t("154141,33"));
+    EXPECT_EQ(c.total.text(), t("154141,33"));
 }
 
 TEST_F(GrillaCarrito, RecalculoEscribeImportesYTotalRedondeadoAlPar) {

@@ -28,7 +28,7 @@ TEST_F(OperacionesCarrito, LineaEnBlancoConElIvaConfigurado) {
     QStringList celdas;
     for (int col = 0; col < kColumnas; ++col) celdas << c.grilla.CellText(0, col);
     EXPECT_EQ(celdas, (QStringList{t("1"), QString(), t("0"), t("0"), t("21"), t("0"), t("0"), t("0"), t("0"), QString(), QString(),
-                                   QString(), QString()}));
+                                   QString(), QString(), QString()}));
     EXPECT_EQ(c.total.text(), t("50"));
     EXPECT_TRUE(dialogos.llamadas.isEmpty());
     EXPECT_TRUE(log().contains(t("Carrito - Se agrego un elemento")));

@@ -29,6 +29,25 @@ protected:
 const QString kExito0 = t("Se terminó de recalcular el carrito. El carrito contiene yá los precios más recientes.");
 const QString kExito1 = t("Se realizó una actualización de precio al recalcular el carrito. El carrito contiene ya los precios más recientes.");
 
+TEST_F(RecalcularPrecios, LineaPorUnidadSigueSiendoPorUnidad) {
+    CarritoSuelto c(1);
+    // 24 units of an article whose list price covers 12; the price went up to 163,35 for the 12.
+    c.agregar({"24", "Pinza suelta", "10", "240", "21", "1", "", "", "", "", "P1", "Herr", "Ferro", "12"});
+    // The same article priced whole.
+    c.agregar({"1", "Pinza", "150", "150", "21", "1", "", "", "", "", "P1", "Herr", "Ferro"});
+    recalcular(c);
+    EXPECT_EQ(c.columna(kColPrecio), (QStringList{t("13,61"), t("163,35")}));
+    EXPECT_EQ(c.columna(kColImporte), (QStringList{t("326,64"), t("163,35")}));
+    EXPECT_EQ(c.columna(kColUnidadesPorPrecio), (QStringList{t("12"), QString()}));
+    EXPECT_EQ(dialogos.mensajes().last(),
+              t("Se realizarón 2 actualizaciones de precios al recalcular el carrito. El carrito contiene ya los precios más recientes."));
+    // Re-priced again at the same list price, nothing moves.
+    dialogos.llamadas.clear();
+    recalcular(c);
+    EXPECT_EQ(c.columna(kColPrecio), (QStringList{t("13,61"), t("163,35")}));
+    EXPECT_EQ(dialogos.mensajes(), QStringList{kExito0});
+}
+
 TEST_F(RecalcularPrecios, CadaClaseDeLinea) {
     CarritoSuelto c(2);
     // quantity, article, price, amount, VAT, id, margin, discount, customer, cost, code, group, supplier

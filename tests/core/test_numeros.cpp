@@ -28,6 +28,16 @@ TEST(Numeros, TextoPlanoDeUnDouble) {
     for (const Caso& c : casos) EXPECT_EQ(texto_numero(c.valor), conComa(c.texto)) << c.texto;
 }
 
+TEST(Numeros, TextoMostradoSinRuidoBinario) {
+    struct Caso { double valor; const char* texto; };
+    const Caso casos[] = {
+        {74831.5500000001, "74831.55"},   {99.9999999999986, "100"},     {-0.30000000000000004, "-0.3"},
+        {154141.034832, "154141.034832"}, {1.0 / 3.0, "0.3333333333333"}, {0.0, "0"},
+        {134.4915, "134.4915"},           {1e-20, "1E-20"},              {HUGE_VAL, "inf"},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(texto_mostrado(c.valor), conComa(c.texto)) << c.texto;
+}
+
 TEST(Numeros, RedondeoAlParMasCercano) {
     struct Caso { double valor; int decimales; double esperado; };
     const Caso casos[] = {

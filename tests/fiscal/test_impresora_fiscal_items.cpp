@@ -21,6 +21,7 @@ void abrir_epson(const QString& letra = QStringLiteral("B")) {
 
 TEST(ImpresoraFiscalItems, CamposDeAnchoFijoDelControlEpson) {
     const struct {
+        QString letra;
         QString cantidad;
         QString precio;
         QString sujeto;
@@ -29,15 +30,18 @@ TEST(ImpresoraFiscalItems, CamposDeAnchoFijoDelControlEpson) {
         QString campo_precio;
         QString campo_tasa;
     } casos[] = {
-        {"1", "121", "F", 21, "00001000", "000012100", "2100"},
-        {"2,5", "121", "I", 21, "00002500", "000010000", "2100"},  // net price for a registered buyer
-        {"0,125", "110,5", "E", 10.5, "00000125", "000011050", "1050"},
-        {"1,001", "10,125", "S", 27, "00001001", "000001012", "2700"},  // 1012,5 cents: half to even
-        {"3", "99,99", "M", 0, "00003000", "000009999", "0000"},
+        {"B", "1", "121", "F", 21, "00001000", "000012100", "2100"},
+        {"A", "2,5", "121", "I", 21, "00002500", "000010000", "2100"},  // the A receipt takes the net price
+        {"A", "1", "110,5", "M", 10.5, "00001000", "000010000", "1050"},
+        {"B", "0,125", "110,5", "E", 10.5, "00000125", "000011050", "1050"},
+        {"B", "1,001", "10,125", "S", 27, "00001001", "000001012", "2700"},  // 1012,5 cents: half to even
+        {"B", "1", "121", "A", 21, "00001000", "000012100", "2100"},
+        {"C", "3", "99,99", "M", 0, "00003000", "000009999", "0000"},
+        {"C", "1", "121", "I", 21, "00001000", "000012100", "2100"},  // B and C receipts take the final price
     };
     for (const auto& c : casos) {
         ImpresoraPrueba p(QStringLiteral("Epson"));
-        abrir_epson();
+        abrir_epson(c.letra);
         EXPECT_TRUE(IF::IF_ADD_ELEMENT(QStringLiteral("Tornillo"), c.cantidad, c.precio, c.sujeto, c.tasa)) << c.cantidad.toStdString();
         const QStringList campos = p.argumentos("ImprimirItem").value(0);
         EXPECT_EQ(ImpresoraPrueba::texto(campos),

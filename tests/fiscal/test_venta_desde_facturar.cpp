@@ -15,6 +15,7 @@
 
 #include "carts/carritos_prueba.h"
 #include "core/db_functions.h"
+#include "core/numeros.h"
 #include "core/servicios_afip.h"
 #include "fiscal/configuracion_fiscal.h"
 #include "fiscal/estado_impresora_fiscal.h"
@@ -62,17 +63,32 @@ struct Caja {
     }
     ~Caja() { Facturacion::servicios_fiscales() = previos; }
 
-    std::unique_ptr<frmFacturar> abrir() {
+    // The dialog as it opens, then with a customer typed.
+    std::unique_ptr<frmFacturar> abrir_sin_cliente() {
         auto d = std::make_unique<frmFacturar>([this](int n) -> ListGrid* { return n == 1 ? &carrito.grilla : nullptr; });
         d->carrito = 1;
         d->vaciar_carrito = [this](int n) { vaciados << n; };
         d->Form_Load();
         QObject::connect(d.get(), &QDialog::accepted, [this] { ++cerrados; });
+        return d;
+    }
+    std::unique_ptr<frmFacturar> abrir() {
+        auto d = abrir_sin_cliente();
         d->findChild<QComboBox*>(t("Combo_iva"))->setCurrentText(t("F - CONSUMIDOR FINAL"));
         d->findChild<QLineEdit*>(t("Text_rz"))->setText(t("Juan Pérez"));
         d->findChild<QLineEdit*>(t("Text_cuit"))->setText(t("28123456"));
         d->findChild<QComboBox*>(t("Combo_tipo_doc"))->setCurrentText(t("DNI"));
         return d;
+    }
+};
+
+// A shop with an Epson printer, simulated (the TM-T900FA unless told), and the demo databases.
+struct TiendaEpson {
+    ImpresoraPrueba p;
+    BasesDemo bases;
+    explicit TiendaEpson(const char* modelo = "Epson TM-T900FA") : p(t(modelo)) {
+        ImpresoraPrueba::configurar(t(modelo), t("COM2"), t("9600"));
+        ajustes({{"IF_Modelo", modelo}});
     }
 };
 
@@ -84,10 +100,8 @@ QString leer_archivo(const QString& ruta) {
 }  // namespace
 
 TEST(VentaDesdeFacturar, TicketEnLaImpresoraSimulada) {
-    ImpresoraPrueba p(t("Epson TM-T900FA"));
-    BasesDemo bases;
-    ImpresoraPrueba::configurar(t("Epson TM-T900FA"), t("COM2"), t("9600"));
-    ajustes({{"IF_Modelo", "Epson TM-T900FA"}});
+    TiendaEpson tienda;
+    ImpresoraPrueba& p = tienda.p;
     Caja caja;
     auto d = caja.abrir();
     QPushButton* imprimir = d->findChild<QPushButton*>(t("Command_imprimir"));
@@ -109,11 +123,71 @@ TEST(VentaDesdeFacturar, TicketEnLaImpresoraSimulada) {
     EXPECT_TRUE(caja.facsimiles.isEmpty());
 }
 
+TEST(VentaDesdeFacturar, TicketConLaCondicionComoAbreCobraLoQueSeGuarda) {
+    TiendaEpson tienda;
+    ImpresoraPrueba& p = tienda.p;
+    Caja caja;
+    auto d = caja.abrir_sin_cliente();
+    EXPECT_EQ(d->findChild<QComboBox*>(t("Combo_iva"))->currentText(), t("F - CONSUMIDOR FINAL"));
+    EXPECT_TRUE(d->findChild<QComboBox*>(t("Combo_tipo_doc"))->isEnabled());
+    d->findChild<QPushButton*>(t("Command_imprimir"))->click();
+
+    const QString ticket = leer_archivo(QDir(p.carpeta_impresora()).filePath(t("Tique Factura B 0001-00000001.txt")));
+    EXPECT_TRUE(ticket.contains(t("TOTAL 352.50"))) << ticket.toStdString();
+    EXPECT_EQ(valor(t("SELECT Total FROM Brisolvek_facturas WHERE tipo = 'Factura'")), t("352,5"));
+    EXPECT_EQ(valor(t("SELECT cliente FROM Brisolvek_facturas WHERE tipo = 'Factura'")), t("F - CONSUMIDOR FINAL"));
+
+    // Over the cash limit the consumer's data are asked for, as the condition says.
+    ajustes({{"IF_max_efectivo", "300"}});
+    auto e = caja.abrir_sin_cliente();
+    p.dialogos.llamadas.clear();
+    e->findChild<QPushButton*>(t("Command_imprimir"))->click();
+    EXPECT_EQ(valor(t("SELECT COUNT(*) FROM Brisolvek_facturas WHERE tipo = 'Factura'")), t("1"));
+    ASSERT_FALSE(p.dialogos.llamadas.isEmpty());
+    EXPECT_EQ(p.dialogos.llamadas.first().titulo, t("Faltan los datos del cliente"));
+}
+
+TEST(VentaDesdeFacturar, TicketDelControlEpsonCobraLoQueSeGuardaSeaCualSeaLaCondicion) {
+    // The control adds the VAT to the prices of an A receipt only: the receipt's letter, not
+    // the buyer's condition, says which prices go.
+    const struct {
+        const char* comercio;
+        const char* comprador;
+        const char* clase;
+    } casos[] = {
+        {"I - IVA RESPONSABLE INSCRIPTO", "F - CONSUMIDOR FINAL", "Factura B"},
+        {"I - IVA RESPONSABLE INSCRIPTO", "I - IVA RESPONSABLE INSCRIPTO", "Factura A"},
+        {"I - IVA RESPONSABLE INSCRIPTO", "M - RESPONSABLE MONOTRIBUTO", "Factura A"},
+        {"I - IVA RESPONSABLE INSCRIPTO", "E - IVA EXENTO", "Factura B"},
+        {"I - IVA RESPONSABLE INSCRIPTO", "S - SUJETO NO CATEGORIZADO", "Factura B"},
+        {"I - IVA RESPONSABLE INSCRIPTO", "A - IVA NO ALCANZADO", "Factura B"},
+        {"M - RESPONSABLE MONOTRIBUTO", "F - CONSUMIDOR FINAL", "Factura C"},
+        {"M - RESPONSABLE MONOTRIBUTO", "I - IVA RESPONSABLE INSCRIPTO", "Factura C"},
+        {"M - RESPONSABLE MONOTRIBUTO", "M - RESPONSABLE MONOTRIBUTO", "Factura C"},
+        {"M - RESPONSABLE MONOTRIBUTO", "A - IVA NO ALCANZADO", "Factura C"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(std::string(caso.comercio) + " / " + caso.comprador);
+        TiendaEpson tienda("Epson");
+        ImpresoraPrueba& p = tienda.p;
+        Caja caja;
+        ajustes({{"IF_tipo_IVA", caso.comercio}});
+        auto d = caja.abrir_sin_cliente();
+        d->findChild<QComboBox*>(t("Combo_iva"))->setCurrentText(t(caso.comprador));
+        d->findChild<QLineEdit*>(t("Text_rz"))->setText(t("Obras SA"));
+        d->findChild<QLineEdit*>(t("Text_cuit"))->setText(t("30712345671"));
+        d->findChild<QLineEdit*>(t("Text_dom"))->setText(t("Mitre 10"));
+        d->findChild<QPushButton*>(t("Command_imprimir"))->click();
+
+        ASSERT_EQ(p.sim().ultimo_numero(t(caso.clase)), 1) << p.dialogos.mensajes().join(t("|")).toStdString();
+        EXPECT_EQ(valor(t("SELECT Total FROM Brisolvek_facturas WHERE tipo = 'Factura'")).toStdString(), "352,5");
+        EXPECT_EQ(Numeros::texto_numero(p.sim().total_del_dia()).toStdString(), "352,5");
+    }
+}
+
 TEST(VentaDesdeFacturar, ImpresoraQueNoRespondeNoGuardaNada) {
-    ImpresoraPrueba p(t("Epson TM-T900FA"));
-    BasesDemo bases;
-    ImpresoraPrueba::configurar(t("Epson TM-T900FA"), t("COM2"), t("9600"));
-    ajustes({{"IF_Modelo", "Epson TM-T900FA"}});
+    TiendaEpson tienda;
+    ImpresoraPrueba& p = tienda.p;
     p.sim().fallar(t("Conectar"), 1);
     Caja caja;
     auto d = caja.abrir();

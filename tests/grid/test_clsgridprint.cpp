@@ -193,6 +193,28 @@ TEST_F(Informe, LineaDeTotalesYGrillaVacia) {
     EXPECT_TRUE(html.contains(celdas_encabezado({"A", "B"}) + fila({"", ""}) + QStringLiteral("</table><br><table>")));
 }
 
+TEST_F(Informe, SumasDeUnReporteSeImprimenSinRuidoYSeExportanComoEstan) {
+    // Cells as a report's SQL sums leave them.
+    GrillaPrueba g;
+    g.AddColumn(QStringLiteral("Vendedor"));
+    g.AddColumn(QStringLiteral("Importe"), 900, 6, kTipoNumero);
+    g.AddItem(QStringLiteral("Ana\t74831,5500000001"));
+    g.AddItem(QStringLiteral("Luis\t0,1"));
+    g.SetTotalsLineCaption(1, QStringLiteral("Total:"));
+    g.SetTotalsLineShow(true);
+    imprimir(g, QStringLiteral("reporte"));
+    EXPECT_TRUE(html.contains(fila({"Ana", "74831,55"}) + fila({"Luis", "0,1"}) + fila({"", "Total: 74831,65"})))
+        << html.toStdString();
+    EXPECT_EQ(g.CellText(0, 1), QStringLiteral("74831,5500000001"));
+
+    const QString archivo = carpeta.archivo(QStringLiteral("reporte.csv"));
+    clsGridPrint informe;
+    informe.ListGridExportToCSV(g, archivo, QString(), false, false);
+    QFile f(archivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith("\"Ana\",\"74831,5500000001\"\r\n"));
+}
+
 TEST_F(Informe, LaPaginaSeMuestraEnLaVistaDada) {
     QTextBrowser vista;
     GrillaPrueba g;

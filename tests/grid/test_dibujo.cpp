@@ -147,6 +147,14 @@ TEST(FormatoDeColumna, Patrones) {
         {"5/3/2024 14:07:09", "hh:nn:ss", "14:07:09"},
         {"no es fecha", "dd/mm/yyyy", "no es fecha"},
         {"1234,5", "Standard", "1.234,50"},
+        {"154141,034832", "0.00", "154141,03"},
+        // Without a format a number keeps its text, save for the noise of the binary arithmetic.
+        {"74831,5500000001", "", "74831,55"},
+        {"-99,9999999999986", "", "-100"},
+        {"0,333333333333333", "", "0,3333333333333"},
+        {"12,50", "", "12,50"},
+        {"7791234567890123", "", "7791234567890123"},
+        {"Proveedor 1,000000000000001", "", "Proveedor 1,000000000000001"},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(ListGridFormato::formatear(QString::fromUtf8(c.texto), QString::fromUtf8(c.formato)), QString::fromUtf8(c.esperado))

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/errores.h"
+#include "core/numeros.h"
 #include "support/grilla_prueba.h"
 
 using namespace ListGridCodigos;
@@ -155,6 +156,26 @@ TEST(Formatos, TotalesConSeparadorRegional) {
     EXPECT_TRUE(g.TotalsLineColAvg(1));
     EXPECT_EQ(g.TotalsLineCaption(9), QString());
     g.SetTotalsLineColAvg(9, true);
+}
+
+TEST(Formatos, TotalesSinRuidoDeLaAritmetica) {
+    // A thousand amounts of 0,1: their binary sum reads 99,9999999999986, their total 100.
+    GrillaPrueba g;
+    QStringList filas;
+    for (int i = 0; i < 1000; ++i) filas << QStringLiteral("a\t0,1\t1,123456789");
+    g.llenar({kTipoTexto, kTipoNumero, kTipoNumero}, filas);
+    double suma = 0;
+    for (int i = 0; i < 1000; ++i) suma += 0.1;
+    ASSERT_NE(Numeros::texto_numero(suma), QStringLiteral("100"));  // the noise the total must not show
+    EXPECT_EQ(g.TotalsCol(1), 100.0);
+    EXPECT_EQ(Numeros::texto_numero(g.TotalsCol(2)), QStringLiteral("1123,456789"));
+    // Edited cells keep the total at the decimals of its numbers, more of them included.
+    g.SetCellText(0, 1, QStringLiteral("0,15"));
+    EXPECT_EQ(Numeros::texto_numero(g.TotalsCol(1)), QStringLiteral("100,05"));
+    g.SetCellText(1, 1, QStringLiteral("0,1001"));
+    EXPECT_EQ(Numeros::texto_numero(g.TotalsCol(1)), QStringLiteral("100,0501"));
+    g.RemoveItem(0);
+    EXPECT_EQ(Numeros::texto_numero(g.TotalsCol(1)), QStringLiteral("99,9001"));
 }
 
 TEST(Formatos, Imagenes) {

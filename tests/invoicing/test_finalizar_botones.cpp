@@ -11,8 +11,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTimer>
 
+#include "carts/carrito_guardado.h"
 #include "carts/carritos_prueba.h"
 #include "carts/frmcomentarioreport.h"
 #include "core/db_functions.h"
@@ -109,7 +112,7 @@ TEST_F(FinalizarBotones, LimitesDelConsumidorEnElBotonImprimir) {
         {"solo falta el domicilio", "300", "300", "Efectivo", false, "F - CONSUMIDOR FINAL", "Juan Pérez", "20123456786", "",
          "Falta llenar los datos de: Domicilio."},
         {"datos completos", "300", "300", "Efectivo", false, "F - CONSUMIDOR FINAL", "Juan Pérez", "20123456786", "Mitre 10", nullptr},
-        {"inscripto sin domicilio", "1", "1", "Efectivo", false, "I - RESPONSABLE INSCRIPTO", "Obras SA", "30712345671", "", nullptr},
+        {"inscripto sin domicilio", "1", "1", "Efectivo", false, "I - IVA RESPONSABLE INSCRIPTO", "Obras SA", "30712345671", "", nullptr},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -155,7 +158,7 @@ TEST_F(FinalizarBotones, FacturaElectronicaPideDatosAUnInscriptoSobreElLimite) {
     ajustes({{"impresora_fiscal", "1"}, {"IF_Modelo", "Factura Electronica A.F.I.P."}, {"IF_max_efectivo", "300"}});
     auto d = abierto();
     ASSERT_EQ(c<QPushButton>(*d, "Command_imprimir")->text(), t("Factura Electrónica"));
-    cliente(*d, "I - RESPONSABLE INSCRIPTO", "Obras SA", "30712345671", "");
+    cliente(*d, "I - IVA RESPONSABLE INSCRIPTO", "Obras SA", "30712345671", "");
     c<QPushButton>(*d, "Command_imprimir")->click();
     EXPECT_EQ(dialogos.mensajes(),
               QStringList{t("Los datos del consumidor final son obligatorios cuando el importe a facturar supera los $300 para la "
@@ -290,6 +293,147 @@ TEST_F(FinalizarBotones, CarritoRecargadoImpresoYReferenciaDeUnaFactura) {
     EXPECT_NE(referencias(t("Factura a emitir")).first(), ref);
 }
 
+TEST_F(FinalizarBotones, VentasDelMismoSegundoQuedanTodas) {
+    // Dialogs opened in the same second share the reference of the clock; each finishing
+    // button stores its own sale, and none of them replaces another.
+    FachadaGrabada fachada;
+    std::vector<std::unique_ptr<frmFacturar>> dialogos_abiertos;
+    for (const char* impresora : {"0", "0", "0", "0", "1"}) {
+        ajustes({{"impresora_fiscal", impresora}, {"IF_Modelo", "Epson TM-T900FA"}});
+        dialogos_abiertos.push_back(abierto());
+    }
+    const QString mismo = c<QLineEdit>(*dialogos_abiertos[0], "Text_referenciaExterna")->text();
+    ASSERT_TRUE(QRegularExpression(QStringLiteral("^\\d{6}-\\d{6}$")).match(mismo).hasMatch()) << mismo.toStdString();
+    for (auto& d : dialogos_abiertos) {
+        c<QLineEdit>(*d, "Text_referenciaExterna")->setText(mismo);
+        cliente(*d, "F - CONSUMIDOR FINAL", "Juan Pérez", "20123456786", "Mitre 10");
+    }
+    c<QPushButton>(*dialogos_abiertos[0], "Command_imprimir")->click();      // Guardar Venta
+    c<QCheckBox>(*dialogos_abiertos[1], "Check_CC")->setChecked(true);
+    c<QPushButton>(*dialogos_abiertos[1], "Command_nota_credito")->click();  // Registrar Crédito
+    c<QPushButton>(*dialogos_abiertos[2], "Command_registrar_pedido")->click();
+    c<QPushButton>(*dialogos_abiertos[3], "Command_registrar_pedido")->click();
+    ASSERT_EQ(c<QPushButton>(*dialogos_abiertos[4], "Command_imprimir")->text(), t("Imprimir Ticket"));
+    c<QPushButton>(*dialogos_abiertos[4], "Command_imprimir")->click();
+    EXPECT_EQ(cerrados, 5);
+    for (const auto& l : dialogos.llamadas) EXPECT_NE(l.titulo, t("Sobreescribir carrito"));
+
+    EXPECT_EQ(ventas(t("Factura a emitir")), 1);
+    EXPECT_EQ(ventas(t("Crédito")), 1);
+    EXPECT_EQ(ventas(t("Carrito")), 2);
+    EXPECT_EQ(ventas(t("Factura")), 1);
+    const QStringList todas = filas_clientes(QStringLiteral("SELECT nro_referencia FROM Brisolvek_facturas ORDER BY id"));
+    ASSERT_EQ(todas.size(), 5);
+    EXPECT_EQ(todas.first(), mismo);
+    EXPECT_EQ(QSet<QString>(todas.begin(), todas.end()).size(), 5) << todas.join(' ').toStdString();
+    for (const QString& r : todas) EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{6}-\\d{6}$")).match(r).hasMatch()) << r.toStdString();
+    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_factura_items")), t("10"));
+    EXPECT_EQ(dialogos.mensajes().count(t("Se guardó la venta correctamente.")), 1);
+}
+
+TEST_F(FinalizarBotones, SoloSeReemplazaLaVentaDeLaQueVieneElCarrito) {
+    struct Caso {
+        const char* tipo;
+        bool reemplazada;
+    } casos[] = {{"Factura a emitir", true}, {"Carrito", true}, {"Crédito", false}, {"Factura", false}};
+    int n = 0;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.tipo);
+        const QString ref = QStringLiteral("250305-13000%1").arg(++n);
+        const qint64 cargada = guardado(ref, t(caso.tipo));
+        // Another stored sale under a reference typed over the loaded one is never touched.
+        const QString otra = QStringLiteral("250305-14000%1").arg(n);
+        const qint64 ajena = guardado(otra, t("Factura a emitir"));
+        carritos[0].grilla.SetTotalsLineCaption(Carritos::kColArticulo, t("Carrito guardado: ") + ref);
+        auto d = abierto();
+        ASSERT_EQ(c<QLineEdit>(*d, "Text_referenciaExterna")->text(), ref);
+        c<QPushButton>(*d, "Command_imprimir")->click();
+        const auto existe = [](qint64 id) {
+            return valor_clientes(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_facturas WHERE id = ?"), {id}) == QLatin1String("1");
+        };
+        EXPECT_EQ(existe(cargada), !caso.reemplazada);
+        EXPECT_EQ(referencias(t("Factura a emitir")).contains(ref), caso.reemplazada);
+
+        auto e = abierto();
+        c<QLineEdit>(*e, "Text_referenciaExterna")->setText(otra);
+        c<QPushButton>(*e, "Command_imprimir")->click();
+        EXPECT_TRUE(existe(ajena));
+        carritos[0].grilla.SetTotalsLineCaption(Carritos::kColArticulo, QString());
+    }
+}
+
+TEST_F(FinalizarBotones, RecargarYGuardarConservaLosDatosDelCliente) {
+    ASSERT_TRUE(DB_Functions::ejecutar_sql(
+        t("INSERT INTO Brisolvek_clientes (NOMBRE, CUIT, DIRECCION, PROVINCIA, DESCUENTO, TIPO, TIPO_DOC, TIPO_RECORD, EMAIL, TELEFONO) "
+          "VALUES ('Obras SA', '30712345671', 'Mitre 10', 'Salta', 5, 'I - IVA RESPONSABLE INSCRIPTO', 'CUIT', 'Cliente', "
+          "'obras@correo.com', '387-555')"),
+        t("Internal")));
+    const auto registro = [] {
+        return valor_clientes(t("SELECT CUIT, DIRECCION, PROVINCIA, DESCUENTO, TIPO, EMAIL, TELEFONO FROM Brisolvek_clientes "
+                                "WHERE NOMBRE = 'Obras SA'"));
+    };
+    const QString completo = t("30712345671|Mitre 10|Salta|5|I - IVA RESPONSABLE INSCRIPTO|obras@correo.com|387-555");
+
+    // Typed by name and number, without a pick: what the dialog did not show stays.
+    auto d = abierto();
+    cliente(*d, "I - IVA RESPONSABLE INSCRIPTO", "Obras SA", "30712345671", "Mitre 10");
+    c<QPushButton>(*d, "Command_registrar_pedido")->click();
+    ASSERT_EQ(referencias(t("Carrito")).size(), 1);
+    EXPECT_EQ(registro(), completo);
+    const QString ref = referencias(t("Carrito")).first();
+
+    // Reloaded, saved over itself and reloaded again: every field comes back, none is lost.
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
+        SCOPED_TRACE(vuelta);
+        carritos[0].grilla.SetTotalsLineCaption(Carritos::kColArticulo, t("Carrito guardado: ") + ref);
+        auto r = abierto();
+        EXPECT_EQ(c<QLineEdit>(*r, "Text_cuit")->text(), t("30712345671"));
+        EXPECT_EQ(c<QLineEdit>(*r, "Text_rz")->text(), t("Obras SA"));
+        EXPECT_EQ(c<QLineEdit>(*r, "Text_dom")->text(), t("Mitre 10"));
+        EXPECT_EQ(c<QLineEdit>(*r, "Text_loc")->text(), t("Salta"));
+        EXPECT_EQ(c<QLineEdit>(*r, "Text_email")->text(), t("obras@correo.com"));
+        EXPECT_EQ(c<QLineEdit>(*r, "Text_telefono")->text(), t("387-555"));
+        EXPECT_EQ(c<QComboBox>(*r, "Combo_iva")->currentText(), t("I - IVA RESPONSABLE INSCRIPTO"));
+        dialogos.respuestas = {Dialogos::Respuesta::Si};
+        c<QPushButton>(*r, "Command_registrar_pedido")->click();
+        EXPECT_EQ(referencias(t("Carrito")), QStringList{ref});
+        EXPECT_EQ(registro(), completo);
+    }
+    EXPECT_EQ(valor_clientes(t("SELECT cuit FROM Brisolvek_facturas WHERE nro_referencia = ?"), {ref}), t("30712345671"));
+
+    // A field emptied by hand is emptied in the register.
+    carritos[0].grilla.SetTotalsLineCaption(Carritos::kColArticulo, t("Carrito guardado: ") + ref);
+    auto e = abierto();
+    c<QLineEdit>(*e, "Text_telefono")->clear();
+    EXPECT_TRUE(e->salvar_cliente());
+    EXPECT_EQ(registro(), t("30712345671|Mitre 10|Salta|5|I - IVA RESPONSABLE INSCRIPTO|obras@correo.com|"));
+}
+
+TEST_F(FinalizarBotones, RecargoDelPagoNoCreceAlRecargarYGuardar) {
+    ASSERT_TRUE(DB_Functions::ejecutar_sql(t("UPDATE Brisolvek_FormasDePago SET Recargo = 10 WHERE Forma_de_pago = 'Tarjeta de Crédito'"),
+                                           t("Internal")));
+    CarritoSuelto& carrito = carritos[1];
+    carrito.agregar({"1", "Cinta métrica", "819,36", "819,36", "21"});
+    auto d = abierto(2);
+    c<QComboBox>(*d, "Combo_FdP")->setCurrentText(t("Tarjeta de Crédito (Con recargo del 10%)"));
+    ASSERT_EQ(c<QLabel>(*d, "Label_total")->text(), t("901,3"));
+    c<QPushButton>(*d, "Command_registrar_pedido")->click();
+    const auto total = [] { return valor_clientes(t("SELECT Total FROM Brisolvek_facturas WHERE tipo = 'Carrito'")); };
+    ASSERT_EQ(total(), t("901.3"));
+    for (int vuelta = 0; vuelta < 3; ++vuelta) {
+        SCOPED_TRACE(vuelta);
+        Carritos::cargar_carrito_guardado(valor_clientes(t("SELECT id FROM Brisolvek_facturas WHERE tipo = 'Carrito'")), carrito.carrito);
+        EXPECT_EQ(carrito.columna(Carritos::kColPrecio), QStringList{t("819,36")});
+        EXPECT_EQ(carrito.columna(Carritos::kColImporte), QStringList{t("819,36")});
+        auto r = abierto(2);
+        EXPECT_EQ(c<QComboBox>(*r, "Combo_FdP")->currentText(), t("Tarjeta de Crédito (Con recargo del 10%)"));
+        EXPECT_EQ(c<QLabel>(*r, "Label_total")->text(), t("901,3"));
+        dialogos.respuestas = {Dialogos::Respuesta::Si};
+        c<QPushButton>(*r, "Command_registrar_pedido")->click();
+        EXPECT_EQ(total(), t("901.3"));
+    }
+}
+
 TEST_F(FinalizarBotones, ElNumeroDelCierreQuedaEnEstaVenta) {
     FachadaGrabada fachada;
     ajustes({{"impresora_fiscal", "1"}, {"IF_Modelo", "Epson TM-T900FA"}});
@@ -392,7 +536,6 @@ TEST_F(FinalizarBotones, NotaDeVentaHechaONoYSinElla) {
         auto d = abierto();
         cliente(*d, "F - CONSUMIDOR FINAL", "Juan Pérez", "20123456786", "Mitre 10");
         c<QCheckBox>(*d, "Check_NDV")->setChecked(caso.tildada);
-        const QString referencia = c<QLineEdit>(*d, "Text_referenciaExterna")->text();
         QString modo, razon;
         bool mostrada = false;
         QTimer::singleShot(0, [&] {
@@ -411,7 +554,9 @@ TEST_F(FinalizarBotones, NotaDeVentaHechaONoYSinElla) {
             EXPECT_TRUE(mostrada);
             EXPECT_EQ(modo, t("NOTADEVENTA"));
             EXPECT_EQ(razon, t("Juan Pérez"));
-            EXPECT_EQ(carritos[0].grilla.TotalsLineCaption(Carritos::kColArticulo), t("Carrito guardado: ") + referencia);
+            // The sale's own reference (a sale of the same second before it moved it on).
+            EXPECT_EQ(carritos[0].grilla.TotalsLineCaption(Carritos::kColArticulo),
+                      t("Carrito guardado: ") + referencias(t("Factura a emitir")).last());
         } else {
             QCoreApplication::processEvents();  // the timer finds no note on screen
             EXPECT_FALSE(mostrada);

@@ -73,9 +73,10 @@ TEST_F(FrmFacturarPrueba, CargaListasTotalYReferencia) {
     const QDateTime despues = QDateTime::currentDateTime();
     EXPECT_EQ(d->windowTitle(), t("Imprimir Ticket"));
     EXPECT_EQ(c<QComboBox>(*d, "Combo_iva")->count(), 6);
-    EXPECT_EQ(c<QComboBox>(*d, "Combo_iva")->currentText(), QString());
+    // A sale starts as one to a final consumer, whose document kind may be chosen.
+    EXPECT_EQ(c<QComboBox>(*d, "Combo_iva")->currentText(), t("F - CONSUMIDOR FINAL"));
     EXPECT_EQ(c<QComboBox>(*d, "Combo_tipo_doc")->currentText(), t("CUIT"));
-    EXPECT_FALSE(c<QComboBox>(*d, "Combo_tipo_doc")->isEnabled());
+    EXPECT_TRUE(c<QComboBox>(*d, "Combo_tipo_doc")->isEnabled());
     QComboBox* fdp = c<QComboBox>(*d, "Combo_FdP");
     EXPECT_EQ(fdp->currentText(), t("Efectivo"));
     EXPECT_GE(fdp->findText(t("Tarjeta de Crédito (Con recargo del 10%)")), 0);
@@ -260,7 +261,7 @@ TEST_F(FrmFacturarPrueba, CarritoGuardadoRecuperaSuCabecera) {
             EXPECT_EQ(c<QLineEdit>(*d, "Text_dh")->text(), t("5")) << n;
         } else {
             EXPECT_EQ(c<QLineEdit>(*d, "Text_rz")->text(), QString());
-            EXPECT_EQ(c<QComboBox>(*d, "Combo_iva")->currentText(), QString());
+            EXPECT_EQ(c<QComboBox>(*d, "Combo_iva")->currentText(), t("F - CONSUMIDOR FINAL"));
         }
         EXPECT_EQ(total(*d), t(caso.total)) << n;
         // Exactly one of the two buttons that share their place.
