@@ -312,11 +312,8 @@ bool TextBox_descuentoCliente_Validate(frmMain& ventana) {
 
 bool TextBox_doccliente_Validate(frmMain& ventana) {
     const ControlesClipro& c = ventana.clipro();
-    const QString numero = c.TextBox_doccliente->text();
-    if (numero.isEmpty()) return true;
-    const bool esCuit = c.Combo_tipodocCliente->currentText() == Registro_Clipro::kCuit;
-    const bool esDni = c.Combo_tipodocCliente->currentText() == Registro_Clipro::kDni;
-    if ((esCuit && !General_Functions::validar_cuit(numero)) || (esDni && !General_Functions::validar_dni(numero)))
+    if (General_Functions::comprobar_documento(c.Combo_tipodocCliente->currentText(), c.TextBox_doccliente->text()) ==
+        General_Functions::Documento::Vaciar)
         c.TextBox_doccliente->clear();
     return true;
 }
