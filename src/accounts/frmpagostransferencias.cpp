@@ -84,7 +84,7 @@ FrmPagosTransferencias::FrmPagosTransferencias(QWidget* parent) : QDialog(parent
     columna->addLayout(botones);
     resize(420, 300);
 
-    General_Functions::instalar_filtro_teclas(Text_Total_transferencia_, &filtrar_importe);
+    General_Functions::instalar_filtro_teclas(Text_Total_transferencia_, &filtrar_importe)->limitar_decimales(Numeros::Decimal::kDecimales);
     ComprobacionSalida::instalar(Text_Total_transferencia_, [this] { return Text_Total_transferencia_Validate(); });
     ComprobacionSalida::instalar(Combo_origen_mdp_, [this] { return medios_Validate(); });
     ComprobacionSalida::instalar(Combo_destino_mdp_, [this] { return medios_Validate(); });
