@@ -5,14 +5,30 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QTimer>
 #include <QUrl>
 
 namespace {
+
 Dialogos* g_instalado = nullptr;
+
+// A box narrower than its title has the title cut by the window frame: widen it to the
+// title in the frame's bold face, plus the frame's icon and buttons.
+void dar_lugar_al_titulo(QMessageBox& caja) {
+    auto* rejilla = qobject_cast<QGridLayout*>(caja.layout());
+    if (!rejilla) return;
+    QFont negrita = caja.font();
+    negrita.setBold(true);
+    const int ancho = QFontMetrics(negrita).horizontalAdvance(caja.windowTitle()) + 130;
+    rejilla->addItem(new QSpacerItem(ancho, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), rejilla->rowCount(), 0, 1,
+                     rejilla->columnCount());
 }
+
+}  // namespace
 
 Dialogos& Dialogos::instancia() {
     static DialogosQt real;
@@ -71,6 +87,7 @@ Dialogos::Respuesta DialogosQt::mensaje(const QString& texto, Botones botones, I
     caja.setStandardButtons(estandares);
     for (const Boton& b : lista) caja.button(b.estandar)->setText(QString::fromUtf8(b.texto));
     caja.setDefaultButton(lista.front().estandar);
+    dar_lugar_al_titulo(caja);
     const int elegido = caja.exec();
     for (const Boton& b : lista)
         if (elegido == b.estandar) return b.respuesta;
