@@ -246,6 +246,7 @@ void FrmPagos::crear_controles() {
         ComprobacionSalida::instalar(caja, [this, caja] { return numero_factura_Validate(caja); });
     ComprobacionSalida::instalar(Combo_letra_factura_factura_, [this] { return Combo_letra_factura_factura_Validate(); });
     ComprobacionSalida::instalar(ComboBox_Proveedores_factura_, [this] { return ComboBox_Proveedores_factura_Validate(); });
+    ComprobacionSalida::sin_comprobacion(Command_cancelar_);
 
     connect(Combo_destinosdepago_gasto_, &QComboBox::currentIndexChanged, this, [this] { Combo_destinosdepago_gasto_Click(); });
     connect(Combo_pagada_pago_, &QComboBox::currentIndexChanged, this, [this] { Combo_pagada_pago_Click(); });

@@ -14,6 +14,10 @@
 
 namespace {
 
+const char* const kSinComprobacion = "brisolvek_sin_comprobacion";
+
+bool exento(const QWidget* w) { return w && w->property(kSinComprobacion).toBool(); }
+
 // The control that a click on `w` gives the focus to, as the window system chooses it: the
 // first one up from `w` that takes the focus on a click; nullptr when none does.
 QWidget* recibe_foco_por_clic(QWidget* w) {
@@ -42,6 +46,8 @@ bool ComprobacionSalida::comprobar(QWidget* caja) {
     auto* c = caja->findChild<ComprobacionSalida*>(QString(), Qt::FindDirectChildrenOnly);
     return c ? c->ejecutar() : true;
 }
+
+void ComprobacionSalida::sin_comprobacion(QWidget* control) { control->setProperty(kSinComprobacion, true); }
 
 bool ComprobacionSalida::tiene_foco() const {
     // The window's own focus control: the one that gets the keys, also while the window
@@ -104,7 +110,7 @@ QWidget* ComprobacionSalida::control_bajo(QObject* ventana, QEvent* evento) cons
 bool ComprobacionSalida::clic_que_sale(QWidget* w) const {
     if (!w || !tiene_foco() || w == caja_ || caja_->isAncestorOf(w) || w->window() != caja_->window()) return false;
     QWidget* destino = recibe_foco_por_clic(w);
-    return destino && destino != caja_ && !caja_->isAncestorOf(destino);
+    return destino && destino != caja_ && !caja_->isAncestorOf(destino) && !exento(destino);
 }
 
 bool ComprobacionSalida::eventFilter(QObject* objeto, QEvent* evento) {
@@ -156,6 +162,7 @@ bool ComprobacionSalida::eventFilter(QObject* objeto, QEvent* evento) {
             // Another window (a message box, a list's popup) is not leaving the box.
             if (razon == Qt::ActiveWindowFocusReason || razon == Qt::PopupFocusReason || razon == Qt::MenuBarFocusReason)
                 return false;
+            if (exento(QApplication::focusWidget())) return false;
             if (!salir()) {
                 // The focus is on its way elsewhere: bring it back once it has arrived.
                 QTimer::singleShot(0, this, [this] { retener_foco(); });

@@ -28,6 +28,10 @@ public:
     // Runs the box's check now, as leaving it would (true when it passes or has none).
     static bool comprobar(QWidget* caja);
 
+    // Going to `control` (a "Cancelar" or "Volver" button) does not check the box left:
+    // the user may always give up.
+    static void sin_comprobacion(QWidget* control);
+
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 

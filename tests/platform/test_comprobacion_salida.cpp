@@ -133,6 +133,19 @@ TEST_F(ComprobacionSalidaTest, ElClicTrasUnMensajeModalActua) {
     EXPECT_EQ(ventana.focusWidget(), boton);
 }
 
+TEST_F(ComprobacionSalidaTest, UnBotonDeCancelarNoComprueba) {
+    auto* cancelar = new QPushButton(QStringLiteral("Cancelar"), &ventana);
+    ventana.layout()->addWidget(cancelar);
+    int cancelados = 0;
+    QObject::connect(cancelar, &QPushButton::clicked, [&cancelados] { ++cancelados; });
+    ComprobacionSalida::sin_comprobacion(cancelar);
+    QApplication::processEvents();
+    clic(cancelar);
+    EXPECT_EQ(cancelados, 1);
+    EXPECT_EQ(comprobaciones, 0);
+    EXPECT_TRUE(cancelar->hasFocus());
+}
+
 TEST_F(ComprobacionSalidaTest, TabYElFocoMovidoPorElProgramaTambienSonSalir) {
     QTest::keyClick(caja, Qt::Key_Tab);
     QApplication::processEvents();
