@@ -323,8 +323,13 @@ void frmMain::pasos_de_carga() {
     log_info(QStringLiteral("Impresora Fiscal inicializada"));
     log_info(QStringLiteral("FIN - Load form FrmMain"));
 
+    // The start state, then what is known: the connection test's answer, and the green
+    // bug only when an error was logged before the window loaded.
+    const bool habiaErrores = General_Functions::imagen_panel_estado(4) == 20;
     General_Functions::icono_estado(QString());
-    if (e.hay_conexion_internet && e.hay_conexion_internet()) General_Functions::icono_estado(QStringLiteral("internet_on"));
+    const bool enLinea = e.hay_conexion_internet && e.hay_conexion_internet();
+    General_Functions::icono_estado(enLinea ? QStringLiteral("internet_on") : QStringLiteral("internet_off"));
+    General_Functions::icono_estado(habiaErrores ? QStringLiteral("bug_on") : QStringLiteral("bug_off"));
     if (Check_impresora_->isChecked()) General_Functions::icono_estado(QStringLiteral("impresora_on"));
     if (e.handshake_backend) e.handshake_backend(*this, QStringLiteral("inicio"), QDateTime());
     llamar(e.guardar_ventas_pendientes, *this);
