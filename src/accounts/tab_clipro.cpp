@@ -249,8 +249,9 @@ void eliminar_clipro(frmMain& ventana) {
         mensaje(QStringLiteral("Seleccione un cliente / proveedor a eliminar."), kTituloEliminar);
         return;
     }
-    const auto respuesta = mensaje(pregunta(QStringLiteral("¿Está seguro que desea eliminar los datos de '"), c), kTituloEliminar,
-                                   Dialogos::Icono::Ninguno, Dialogos::Botones::SiNo);
+    const auto respuesta =
+        Dialogos::instancia().mensaje(pregunta(QStringLiteral("¿Está seguro que desea eliminar los datos de '"), c), Dialogos::Botones::SiNo,
+                                      Dialogos::Icono::Ninguno, kTituloEliminar, Dialogos::Respuesta::No);
     if (respuesta != Dialogos::Respuesta::Si) {
         log(QStringLiteral("El usuario cancelo la eliminacion del registro seleccionado."), "A");
         return;

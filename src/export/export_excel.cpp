@@ -80,7 +80,7 @@ QString exportar(const Cuerpo& cuerpo) {
     if (QFileInfo(ruta).suffix().compare(QStringLiteral("xlsx"), Qt::CaseInsensitive) != 0) ruta += QStringLiteral(".xlsx");
     if (QFileInfo::exists(ruta) &&
         dialogos.mensaje(QStringLiteral("El archivo existe. Desea sobreescribirlo?"), Dialogos::Botones::SiNo,
-                         Dialogos::Icono::Pregunta, ruta) != Dialogos::Respuesta::Si)
+                         Dialogos::Icono::Pregunta, ruta, Dialogos::Respuesta::No) != Dialogos::Respuesta::Si)
         return QString();
 
     General_Functions::ModoOcupado ocupado;

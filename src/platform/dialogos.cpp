@@ -39,7 +39,8 @@ void Dialogos::instalar(Dialogos* dialogos) { g_instalado = dialogos; }
 
 QWidget* DialogosQt::ventana_activa() { return QApplication::activeWindow(); }
 
-Dialogos::Respuesta DialogosQt::mensaje(const QString& texto, Botones botones, Icono icono, const QString& titulo) {
+Dialogos::Respuesta DialogosQt::mensaje(const QString& texto, Botones botones, Icono icono, const QString& titulo,
+                                        std::optional<Respuesta> porDefecto) {
     // Owned by the active window when there is one. Without one (at start, before the main
     // window, while another program's window is in front) the box goes above every window,
     // so a message the program waits on never opens hidden behind another window.
@@ -86,7 +87,10 @@ Dialogos::Respuesta DialogosQt::mensaje(const QString& texto, Botones botones, I
     for (const Boton& b : lista) estandares |= b.estandar;
     caja.setStandardButtons(estandares);
     for (const Boton& b : lista) caja.button(b.estandar)->setText(QString::fromUtf8(b.texto));
-    caja.setDefaultButton(lista.front().estandar);
+    QMessageBox::StandardButton defecto = lista.front().estandar;
+    for (const Boton& b : lista)
+        if (porDefecto && b.respuesta == *porDefecto) defecto = b.estandar;
+    caja.setDefaultButton(defecto);
     dar_lugar_al_titulo(caja);
     const int elegido = caja.exec();
     for (const Boton& b : lista)

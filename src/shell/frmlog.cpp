@@ -200,7 +200,7 @@ void FrmLog::Command_borrar_Click() {
     // The whole log goes: ask first.
     if (Dialogos::instancia().mensaje(QStringLiteral("¿Está seguro que desea borrar todo el log de la aplicación?"),
                                       Dialogos::Botones::SiNo, Dialogos::Icono::Pregunta,
-                                      QStringLiteral("Borrar el log")) != Dialogos::Respuesta::Si)
+                                      QStringLiteral("Borrar el log"), Dialogos::Respuesta::No) != Dialogos::Respuesta::Si)
         return;
     delete_log();
     General_Functions::icono_estado(QStringLiteral("bug_off"));

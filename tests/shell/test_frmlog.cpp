@@ -133,6 +133,7 @@ TEST_F(VisorLog, BorrarElLogPreguntaPrimero) {
     ASSERT_EQ(dialogos.llamadas.size(), 1);
     EXPECT_EQ(dialogos.llamadas[0].texto, QStringLiteral("¿Está seguro que desea borrar todo el log de la aplicación?"));
     EXPECT_EQ(dialogos.llamadas[0].botones, Dialogos::Botones::SiNo);
+    EXPECT_EQ(dialogos.llamadas[0].porDefecto, Dialogos::Respuesta::No);
     EXPECT_EQ(v->ListGrid_log()->Rows(), filas);
     EXPECT_TRUE(carpeta.leer(QStringLiteral("Brisolvek.log")).startsWith(kLog));
 }
