@@ -64,7 +64,10 @@ void celda_grilla(LibroExcel& libro, const ListGrid& grilla, int fila, int colum
             libro.html_excel_celda(texto);
         return;
     }
-    const Estilo estilo = estilo_fila_grilla(grilla.CellFontBold(fila, 1), grilla.CellForeColor(fila, 1));
+    // A row the grid did not colour reads as the grid's own ink, a system colour that is not 0:
+    // only a colour of its own makes the row's text blue.
+    const int tinta = grilla.CellForeColor(fila, 1);
+    const Estilo estilo = estilo_fila_grilla(grilla.CellFontBold(fila, 1), tinta == grilla.ForeColor() ? 0 : tinta);
     libro.html_excel_celda(texto, estilo.color, estilo.negrita);
 }
 
