@@ -30,6 +30,7 @@
 #include "fiscal/dispositivos_fiscales.h"
 #include "fiscal/impresora_fiscal.h"
 #include "fiscal/marco_error_fiscal.h"
+#include "fiscal/parametros_impresora_fiscal.h"
 #include "fiscal/reglas_conf_impresora.h"
 #include "platform/control_hasar.h"
 #include "platform/dialogos.h"
@@ -571,9 +572,8 @@ void frmConfImpresora::probar() {
             };
             const QString detalle = hasar ? QStringLiteral("', modelo '") + nombre_hasar() : QString();
             dialogos.mensaje(QStringLiteral("Los parámetros de configuración son correctos.") + kCrLf + kCrLf +
-                                 QStringLiteral("Brisolvek se pudo comunicar con la impresora '") + modelo + detalle +
-                                 QStringLiteral("' en el puerto '") + CF::leer(CF::kPuerto) + QStringLiteral("' con velocidad '") +
-                                 CF::leer(CF::kVelocidad) + QStringLiteral("'"),
+                                 QStringLiteral("Brisolvek se pudo comunicar con ") +
+                                 Impresora_Fiscal::impresora_para_mensaje(modelo + detalle),
                              Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, QStringLiteral("Conexión Exitosa."));
             const QString modelo2 = CF::leer(CF::kModelo);
             const QString puerto2 = CF::leer(CF::kPuerto);
