@@ -341,6 +341,13 @@ void frmConfImpresora::conectar() {
         guardar(CF::kModelo, texto, true);
         modelo_cambiado();
     });
+    // A model picked from the list applies its layout at once, so the electronic invoice's
+    // certificate and key boxes are there to fill before anything is tried.
+    connect(Combo_modelo_Impresora, &QComboBox::activated, this, [this](int) {
+        if (!cargado_) return;
+        CF::grabar(CF::kModelo, Combo_modelo_Impresora->currentText());
+        modelo_cambiado();
+    });
     connect(Combo_desc_art->lineEdit(), &QLineEdit::textEdited, this,
             [this](const QString& texto) { guardar(CF::kDescripcionArticulo, texto, true); });
     connect(Combo_FE_opracion->lineEdit(), &QLineEdit::textEdited, this,
