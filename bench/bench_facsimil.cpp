@@ -21,7 +21,7 @@ const QString kCae = QStringLiteral("75123456789012");
 // Answers every dialog without showing it and opens nothing.
 class DialogosMudos : public Dialogos {
 public:
-    Respuesta mensaje(const QString&, Botones, Icono, const QString&) override { return Respuesta::Aceptar; }
+    Respuesta mensaje(const QString&, Botones, Icono, const QString&, std::optional<Respuesta>) override { return Respuesta::Aceptar; }
     QString entrada(const QString&, const QString&, const QString&) override { return QString(); }
     QString abrir_archivo(const QString&, const QString&, const QString&) override { return QString(); }
     QString guardar_archivo(const QString&, const QString&, const QString&) override { return QString(); }

@@ -15,7 +15,7 @@
 
 class DialogosMudos : public DialogosQt {
 public:
-    Respuesta mensaje(const QString&, Botones botones, Icono, const QString&) override {
+    Respuesta mensaje(const QString&, Botones botones, Icono, const QString&, std::optional<Respuesta>) override {
         switch (botones) {
         case Botones::SiNo:
         case Botones::SiNoCancelar: return Respuesta::Si;

@@ -34,8 +34,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # run time, so it is named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite")
-# Exports, mail and documents are opened with the desktop's programs through xdg-open.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# Exports, mail and documents are opened with the desktop's programs through xdg-open; Qt's
+# own dialogs speak Spanish with Qt's translations.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-translations-l10n")
 include(CPack)
 
 # The installation test installs this build into a temporary prefix and starts the result.

@@ -87,7 +87,7 @@ void eliminar_movimiento_pagos(frmMain& ventana) {
     }
     const QString x = QString::number(id);
     log(QStringLiteral("Pagos - se intenta eliminar el pago con ID = ") + x, "A");
-    if (Dialogos::instancia().mensaje(pregunta, Dialogos::Botones::SiNo, Dialogos::Icono::Ninguno, QStringLiteral("Eliminar Pago")) !=
+    if (Dialogos::instancia().mensaje(pregunta, Dialogos::Botones::SiNo, Dialogos::Icono::Ninguno, QStringLiteral("Eliminar Pago"), Dialogos::Respuesta::No) !=
         Dialogos::Respuesta::Si) {
         log(QStringLiteral("Pagos - El usuario cambio de idea. no se eliminara el pago."), "A");
         return;

@@ -168,15 +168,11 @@ bool FrmAgregarCliente::documento_libre() {
 }
 
 bool FrmAgregarCliente::TextBox_doccliente_Validate() {
-    const QString numero = TextBox_doccliente_->text();
-    if (numero.isEmpty()) return true;
-    const QString tipoDoc = Combo_tipodocCliente_->currentText();
-    if ((tipoDoc == Registro_Clipro::kCuit && !General_Functions::validar_cuit(numero)) ||
-        (tipoDoc == Registro_Clipro::kDni && !General_Functions::validar_dni(numero))) {
-        TextBox_doccliente_->clear();
-        return false;
-    }
-    return documento_libre();
+    using General_Functions::Documento;
+    const Documento d = General_Functions::comprobar_documento(Combo_tipodocCliente_->currentText(), TextBox_doccliente_->text());
+    if (d == Documento::Vaciar) TextBox_doccliente_->clear();
+    if (d != Documento::Valido) return false;
+    return TextBox_doccliente_->text().isEmpty() || documento_libre();
 }
 
 bool FrmAgregarCliente::Combo_tipodocCliente_Validate() {

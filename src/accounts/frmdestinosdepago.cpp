@@ -142,7 +142,7 @@ void FrmDestinosDePago::DataGridViewFdP_CellClick(int row, int col) {
     const QString nombre = g.CellText(row, kNombre);
     const auto respuesta = Dialogos::instancia().mensaje(
         QStringLiteral("¿Quiere eliminar el destino de pago '") + nombre + QStringLiteral("'? Las operaciones registradas no se veran afectados."),
-        Dialogos::Botones::SiNo, Dialogos::Icono::Pregunta, kTituloEliminar);
+        Dialogos::Botones::SiNo, Dialogos::Icono::Pregunta, kTituloEliminar, Dialogos::Respuesta::No);
     if (respuesta != Dialogos::Respuesta::Si) return;
     if (!Catalogos_Pago::eliminar_destino(g.CellText(row, kId).toLongLong())) return;
     const QString hecho = QStringLiteral("Se elimino correctamente el destino de Pago '") + nombre + QStringLiteral("'.");

@@ -199,7 +199,7 @@ void frmMediosDePago::DataGridViewFdP_CellClick(int row, int col) {
     const auto respuesta = Dialogos::instancia().mensaje(
         QStringLiteral("¿Quiere eliminar la forma de pago / cobro '") + nombre +
             QStringLiteral("'? Las facturas ya emitidas y los pagos registrados no se veran afectados."),
-        Dialogos::Botones::SiNo, Dialogos::Icono::Pregunta, kTituloEliminar);
+        Dialogos::Botones::SiNo, Dialogos::Icono::Pregunta, kTituloEliminar, Dialogos::Respuesta::No);
     if (respuesta != Dialogos::Respuesta::Si) return;
     if (!Catalogos_Pago::eliminar_medio(g.CellText(row, kId).toLongLong())) return;
     const QString hecho = QStringLiteral("Se elimino correctamente el medio de Pago / Cobro '") + nombre + QStringLiteral("'.");

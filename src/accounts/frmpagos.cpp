@@ -237,7 +237,7 @@ void FrmPagos::crear_controles() {
 
     // Key filter of the amount boxes; the payment amount takes any character.
     for (QLineEdit* caja : {Text_neto_, Text_IVA_, Text_OtrosImpuestos_, Text_descuentos_, Text_Total_Gasto_})
-        General_Functions::instalar_filtro_numerico(caja, QStringLiteral("real"));
+        General_Functions::instalar_filtro_numerico(caja, QStringLiteral("real"), Decimal::kDecimales);
     for (QLineEdit* caja : {Text_neto_, Text_IVA_, Text_OtrosImpuestos_, Text_descuentos_})
         ComprobacionSalida::instalar(caja, [this, caja] { return importe_factura_Validate(caja); });
     ComprobacionSalida::instalar(Text_Total_Gasto_, [this] { return Text_Total_Gasto_Validate(); });
@@ -246,6 +246,7 @@ void FrmPagos::crear_controles() {
         ComprobacionSalida::instalar(caja, [this, caja] { return numero_factura_Validate(caja); });
     ComprobacionSalida::instalar(Combo_letra_factura_factura_, [this] { return Combo_letra_factura_factura_Validate(); });
     ComprobacionSalida::instalar(ComboBox_Proveedores_factura_, [this] { return ComboBox_Proveedores_factura_Validate(); });
+    ComprobacionSalida::sin_comprobacion(Command_cancelar_);
 
     connect(Combo_destinosdepago_gasto_, &QComboBox::currentIndexChanged, this, [this] { Combo_destinosdepago_gasto_Click(); });
     connect(Combo_pagada_pago_, &QComboBox::currentIndexChanged, this, [this] { Combo_pagada_pago_Click(); });

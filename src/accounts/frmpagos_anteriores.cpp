@@ -143,7 +143,7 @@ void FrmPagos_anteriores::eliminar_Pago() {
     }
     log(QStringLiteral("Pagos - se intenta eliminar el pago con ID = ") + x, "A");
     if (Dialogos::instancia().mensaje(QStringLiteral("¿Desea eliminar el pago seleccionado?"), Dialogos::Botones::SiNo,
-                                      Dialogos::Icono::Ninguno, QStringLiteral("Eliminar Pago")) != Dialogos::Respuesta::Si) {
+                                      Dialogos::Icono::Ninguno, QStringLiteral("Eliminar Pago"), Dialogos::Respuesta::No) != Dialogos::Respuesta::Si) {
         log(QStringLiteral("Pagos - El usuario cambio de idea. no se eliminara el pago."), "A");
         return;
     }

@@ -84,10 +84,11 @@ FrmPagosTransferencias::FrmPagosTransferencias(QWidget* parent) : QDialog(parent
     columna->addLayout(botones);
     resize(420, 300);
 
-    General_Functions::instalar_filtro_teclas(Text_Total_transferencia_, &filtrar_importe);
+    General_Functions::instalar_filtro_teclas(Text_Total_transferencia_, &filtrar_importe)->limitar_decimales(Numeros::Decimal::kDecimales);
     ComprobacionSalida::instalar(Text_Total_transferencia_, [this] { return Text_Total_transferencia_Validate(); });
     ComprobacionSalida::instalar(Combo_origen_mdp_, [this] { return medios_Validate(); });
     ComprobacionSalida::instalar(Combo_destino_mdp_, [this] { return medios_Validate(); });
+    ComprobacionSalida::sin_comprobacion(Command_cancelar_);
     connect(Command_Agregar_, &QPushButton::clicked, this, [this] { Command_Agregar_Click(); });
     connect(Command_cancelar_, &QPushButton::clicked, this, [this] { Command_cancelar_Click(); });
 }
@@ -144,7 +145,10 @@ bool FrmPagosTransferencias::Text_Total_transferencia_Validate() {
 }
 
 bool FrmPagosTransferencias::medios_Validate() {
-    if (Combo_origen_mdp_->currentText() != Combo_destino_mdp_->currentText()) return true;
+    // Judged once both are chosen.
+    if (Combo_origen_mdp_->currentIndex() < 0 || Combo_destino_mdp_->currentIndex() < 0 ||
+        Combo_origen_mdp_->currentText() != Combo_destino_mdp_->currentText())
+        return true;
     aviso(QStringLiteral("El Origen y el Destino de la Transferencia no pueden ser iguales."), QStringLiteral("Error en los Datos"),
           Dialogos::Icono::Informacion);
     return false;

@@ -249,8 +249,9 @@ void eliminar_clipro(frmMain& ventana) {
         mensaje(QStringLiteral("Seleccione un cliente / proveedor a eliminar."), kTituloEliminar);
         return;
     }
-    const auto respuesta = mensaje(pregunta(QStringLiteral("¿Está seguro que desea eliminar los datos de '"), c), kTituloEliminar,
-                                   Dialogos::Icono::Ninguno, Dialogos::Botones::SiNo);
+    const auto respuesta =
+        Dialogos::instancia().mensaje(pregunta(QStringLiteral("¿Está seguro que desea eliminar los datos de '"), c), Dialogos::Botones::SiNo,
+                                      Dialogos::Icono::Ninguno, kTituloEliminar, Dialogos::Respuesta::No);
     if (respuesta != Dialogos::Respuesta::Si) {
         log(QStringLiteral("El usuario cancelo la eliminacion del registro seleccionado."), "A");
         return;
@@ -312,11 +313,8 @@ bool TextBox_descuentoCliente_Validate(frmMain& ventana) {
 
 bool TextBox_doccliente_Validate(frmMain& ventana) {
     const ControlesClipro& c = ventana.clipro();
-    const QString numero = c.TextBox_doccliente->text();
-    if (numero.isEmpty()) return true;
-    const bool esCuit = c.Combo_tipodocCliente->currentText() == Registro_Clipro::kCuit;
-    const bool esDni = c.Combo_tipodocCliente->currentText() == Registro_Clipro::kDni;
-    if ((esCuit && !General_Functions::validar_cuit(numero)) || (esDni && !General_Functions::validar_dni(numero)))
+    if (General_Functions::comprobar_documento(c.Combo_tipodocCliente->currentText(), c.TextBox_doccliente->text()) ==
+        General_Functions::Documento::Vaciar)
         c.TextBox_doccliente->clear();
     return true;
 }

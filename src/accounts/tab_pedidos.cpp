@@ -300,9 +300,11 @@ void eliminar_pedidos(frmMain& ventana) {
         return;
     }
     const int cantidad = int(ids.size());
-    if (aviso(QStringLiteral("Está a punto de borrar ") + QString::number(cantidad) + QStringLiteral(" artículo") +
-                  (cantidad > 1 ? QStringLiteral("s") : QString()) + QStringLiteral(" de sus pedidos. ¿Está seguro que desea continuar?"),
-              QStringLiteral("Eliminar datos de Pedidos"), Icono::Ninguno, Botones::SiNo) != Dialogos::Respuesta::Si)
+    if (Dialogos::instancia().mensaje(QStringLiteral("Está a punto de borrar ") + QString::number(cantidad) + QStringLiteral(" artículo") +
+                                          (cantidad > 1 ? QStringLiteral("s") : QString()) +
+                                          QStringLiteral(" de sus pedidos. ¿Está seguro que desea continuar?"),
+                                      Botones::SiNo, Icono::Ninguno, QStringLiteral("Eliminar datos de Pedidos"),
+                                      Dialogos::Respuesta::No) != Dialogos::Respuesta::Si)
         return;
     QStringList marcas(cantidad, QStringLiteral("?"));
     const bool ok = DB_Functions::ejecutar_sql(QStringLiteral("DELETE FROM Brisolvek_pedidos WHERE ID in (") + marcas.join(QLatin1Char(',')) +

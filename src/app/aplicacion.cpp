@@ -2,12 +2,14 @@
 
 #include "core/errores.h"
 #include "core/log.h"
+#include "core/regional.h"
 #include "platform/dialogos.h"
 
 AplicacionBrisolvek::AplicacionBrisolvek(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Brisolvek"));
     setOrganizationName(QStringLiteral("Brisolvek"));
     setApplicationVersion(QStringLiteral(BRISOLVEK_VERSION));
+    Regional::poner_qt_en_espanol();
     // Ties the windows to the installed desktop entry (its name and icon in the task bar).
     setDesktopFileName(QStringLiteral("brisolvek"));
 }

@@ -85,7 +85,7 @@ void enlazar_impresora_fiscal(Enganches_frmMain& main) {
     simulada.emisor_monotributo = [] {
         return Configuracion_Fiscal::leer(Configuracion_Fiscal::kTipoIva) == QLatin1String("M - RESPONSABLE MONOTRIBUTO");
     };
-    Impresora_Fiscal::dispositivos() = {&simulada.biblioteca(), &simulada.control_epson(), &simulada.control_hasar()};
+    Impresora_Fiscal::dispositivos() = {&simulada.biblioteca(), &simulada.control_epson(), &simulada.control_hasar(), true};
 
     // The window's load goes on when the device does not take its port or speed.
     main.IF_Configurar_Puerto = [](frmMain&) {

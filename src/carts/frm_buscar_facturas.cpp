@@ -120,6 +120,7 @@ void FrmBuscarFacturas::crear_controles() {
 }
 
 void FrmBuscarFacturas::cargar() {
+    Text_buscar_->clear();  // each opening starts a new search
     DTP_Inicio_->setDate(QDate::currentDate().addMonths(-1));
     Combo_referencia_->setCurrentText(QStringLiteral("Todos"));
     cancelado = true;
@@ -180,6 +181,7 @@ void FrmBuscarFacturas::populate_grilla_facturas() {
         g.AddItem(celdas.join(QLatin1Char('\t')));
     }
     g.SetRedraw(true);
+    seleccion_cambiada();  // the rows, and with them the selection, are new
 }
 
 void FrmBuscarFacturas::fila_cambiada() {

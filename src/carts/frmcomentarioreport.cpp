@@ -438,11 +438,9 @@ void frmComentarioReport::DataGridViewClientes_Click() {
 }
 
 void frmComentarioReport::Text_cuit_Validate() {
-    const QString tipo = Combo_tipo_doc_->currentText();
-    bool valido = true;
-    if (tipo == QLatin1String("CUIT")) valido = General_Functions::validar_cuit(Text_cuit_->text());
-    else if (tipo == QLatin1String("DNI")) valido = General_Functions::validar_dni(Text_cuit_->text());
-    if (!valido) Text_cuit_->clear();
+    if (General_Functions::comprobar_documento(Combo_tipo_doc_->currentText(), Text_cuit_->text()) ==
+        General_Functions::Documento::Vaciar)
+        Text_cuit_->clear();
 }
 
 void frmComentarioReport::Command_agregarrs_Click() {

@@ -49,7 +49,8 @@ void borrar_seleccion(const Carrito& c) {
 void vaciar(const Carrito& c, const QString& nro_carrito, bool confirmar) {
     if (confirmar &&
         Dialogos::instancia().mensaje(QStringLiteral("¿Está seguro de vaciar el carrito de compras?"), Dialogos::Botones::SiNo,
-                                      Dialogos::Icono::Pregunta) != Dialogos::Respuesta::Si)
+                                      Dialogos::Icono::Pregunta, Dialogos::kTitulo,
+                                      Dialogos::Respuesta::No) != Dialogos::Respuesta::Si)
         return;
     ListGrid& g = *c.grilla;
     g.SetRedraw(true);

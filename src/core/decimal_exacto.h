@@ -18,6 +18,7 @@ namespace Numeros {
 class Decimal {
 public:
     static constexpr std::int64_t kEscala = 10000;  // ten-thousandths in a unit
+    static constexpr int kDecimales = 4;            // the decimals an amount keeps
 
     constexpr Decimal() = default;
     static constexpr Decimal de_diezmilesimos(std::int64_t cantidad) { return Decimal(cantidad); }

@@ -1,11 +1,18 @@
 #include "core/filtro_caja_texto.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <memory>
 
 #include "core/ansi.h"
 #include "core/filtros_teclado.h"
+#include "core/pitido.h"
+#include "core/decimales.h"
 
 namespace General_Functions {
 
@@ -26,18 +33,92 @@ int codigo_tecla(const QKeyEvent& evento) {
     return codigo < 0 ? '?' : codigo;
 }
 
+namespace {
+
+// A key with Ctrl (not AltGr's Ctrl+Alt), or a control character other than backspace and
+// Enter: a shortcut of the box, not typing.
+bool es_atajo(const QKeyEvent& tecla, int codigo) {
+    if (codigo == kTeclaBorrar || codigo == kTeclaEnter) return false;
+    const Qt::KeyboardModifiers m = tecla.modifiers();
+    return (codigo > 0 && codigo < 32) || ((m & (Qt::ControlModifier | Qt::MetaModifier)) && !(m & Qt::AltModifier));
+}
+
+// The digits after the last decimal separator of texto.
+int decimales_de(const QString& texto) {
+    const int separador = texto.lastIndexOf(separador_decimal());
+    if (separador < 0) return 0;
+    int cantidad = 0;
+    for (int i = separador + 1; i < texto.size() && texto.at(i).isDigit(); ++i) ++cantidad;
+    return cantidad;
+}
+
+// The box's text with its selection replaced by `nuevo`, and where the cursor ends.
+QString con_insercion(const QLineEdit& caja, const QString& nuevo) {
+    QString texto = caja.text();
+    const int desde = caja.hasSelectedText() ? caja.selectionStart() : caja.cursorPosition();
+    if (caja.hasSelectedText()) texto.remove(desde, caja.selectedText().size());
+    return texto.insert(desde, nuevo);
+}
+
+}  // namespace
+
 FiltroCajaTexto::FiltroCajaTexto(QLineEdit* caja, FiltroTecla filtro) : QObject(caja), caja_(caja), filtro_(std::move(filtro)) {
     caja_->installEventFilter(this);
 }
 
 bool FiltroCajaTexto::eventFilter(QObject* objeto, QEvent* evento) {
-    if (objeto != caja_ || evento->type() != QEvent::KeyPress || reenviando_) return false;
-    const int tecleado = codigo_tecla(*static_cast<QKeyEvent*>(evento));
-    if (tecleado == 0) return false;
+    if (objeto != caja_ || reenviando_) return false;
+    if (evento->type() == QEvent::ContextMenu) return menu_contextual(static_cast<QContextMenuEvent*>(evento)->globalPos());
+    if (evento->type() != QEvent::KeyPress) return false;
+    const auto* tecla = static_cast<QKeyEvent*>(evento);
+    if (tecla->matches(QKeySequence::Paste)) {
+        if (!caja_->isReadOnly()) pegar(QGuiApplication::clipboard()->text());
+        return true;
+    }
+    const int tecleado = codigo_tecla(*tecla);
+    if (tecleado == 0 || es_atajo(*tecla, tecleado)) return false;
     int codigo = tecleado;
     filtro_(caja_->text(), codigo);
+    if (codigo != 0 && codigo != kTeclaBorrar && codigo != kTeclaEnter && decimales_ >= 0 &&
+        decimales_de(con_insercion(*caja_, QString(caracter_ansi(codigo)))) > decimales_) {
+        sonar_pitido();
+        return true;
+    }
     if (codigo == tecleado) return false;
     if (codigo != 0) escribir_en_su_lugar(codigo);
+    return true;
+}
+
+void FiltroCajaTexto::pegar(const QString& texto) {
+    // Each character is judged against the text as the paste has built it so far.
+    const int desde = caja_->hasSelectedText() ? caja_->selectionStart() : caja_->cursorPosition();
+    QString resultado = con_insercion(*caja_, QString());
+    QString aceptado;
+    for (const QChar c : texto) {
+        const int ansi = codigo_ansi(c);
+        int codigo = ansi < 0 ? '?' : ansi;
+        if (codigo < 32) continue;  // line breaks and tabs of a copied cell
+        filtro_(resultado, codigo);
+        if (codigo < 32) continue;
+        const QString siguiente = QString(resultado).insert(desde + aceptado.size(), caracter_ansi(codigo));
+        if (decimales_ >= 0 && decimales_de(siguiente) > decimales_) {
+            sonar_pitido();
+            continue;
+        }
+        resultado = siguiente;
+        aceptado += caracter_ansi(codigo);
+    }
+    if (!aceptado.isEmpty()) caja_->insert(aceptado);
+}
+
+// The box's own menu, its "Paste" going through the filter.
+bool FiltroCajaTexto::menu_contextual(const QPoint& donde) {
+    std::unique_ptr<QMenu> menu(caja_->createStandardContextMenu());
+    auto* accion = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
+    if (!accion) return false;
+    QObject::disconnect(accion, &QAction::triggered, nullptr, nullptr);
+    connect(accion, &QAction::triggered, this, [this] { pegar(QGuiApplication::clipboard()->text()); });
+    menu->exec(donde);
     return true;
 }
 
@@ -51,8 +132,10 @@ void FiltroCajaTexto::escribir_en_su_lugar(int codigo) {
 
 FiltroCajaTexto* instalar_filtro_teclas(QLineEdit* caja, FiltroTecla filtro) { return new FiltroCajaTexto(caja, std::move(filtro)); }
 
-FiltroCajaTexto* instalar_filtro_numerico(QLineEdit* caja, const QString& tipo) {
-    return instalar_filtro_teclas(caja, [tipo](const QString& texto, int& codigo) { filtrar_tecla_numerica(texto, codigo, tipo); });
+FiltroCajaTexto* instalar_filtro_numerico(QLineEdit* caja, const QString& tipo, int decimales) {
+    auto* filtro = instalar_filtro_teclas(caja, [tipo](const QString& texto, int& codigo) { filtrar_tecla_numerica(texto, codigo, tipo); });
+    filtro->limitar_decimales(decimales);
+    return filtro;
 }
 
 FiltroCajaTexto* instalar_filtro_formula(QLineEdit* caja, const QString& tipo) {

@@ -222,11 +222,16 @@ std::optional<QString> leer_pagina(const QString& url, int limiteMs) {
         numero = codigo >= 400 ? kRespuestaHttp : static_cast<long>(reply->error());
         const QString texto = descripcion.isEmpty() ? texto_respuesta(reply, cuerpo) : QString();
         reply->deleteLater();
-        if (descripcion.isEmpty()) return texto;
+        if (descripcion.isEmpty()) {
+            General_Functions::icono_estado(QStringLiteral("internet_on"));
+            return texto;
+        }
     } catch (const ErrorBrisolvek& e) {
         numero = e.numero();
         descripcion = e.descripcion();
     }
+    // No answer at all (no name, no route, no server) is no connection; an error page is.
+    General_Functions::icono_estado(codigo == 0 ? QStringLiteral("internet_off") : QStringLiteral("internet_on"));
     General_Functions::escribir_log(QStringLiteral("ER IEXPLORER001 - ") + QString::number(numero) + QLatin1Char(' ') +
                                         descripcion + QLatin1Char(' ') + QString::number(codigo) +
                                         QStringLiteral(" get_url_text"),

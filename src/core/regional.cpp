@@ -1,6 +1,9 @@
 #include "core/regional.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 #include <optional>
 
 namespace Regional {
@@ -65,5 +68,20 @@ QString hora_larga(const QTime& hora) { return hora.toString(formatos().hora_lar
 QString texto_booleano(bool valor) { return valor ? formatos().verdadero : formatos().falso; }
 
 QString idioma() { return formatos().idioma; }
+
+bool poner_qt_en_espanol() {
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
+    static QTranslator* traductor = nullptr;
+    if (traductor) return true;
+    auto* nuevo = new QTranslator(QCoreApplication::instance());
+    if (!nuevo->load(QLocale(QLocale::Spanish, QLocale::Argentina), QStringLiteral("qt"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete nuevo;
+        return false;
+    }
+    QCoreApplication::installTranslator(nuevo);
+    traductor = nuevo;
+    return true;
+}
 
 }  // namespace Regional

@@ -28,4 +28,9 @@ QString hora_larga(const QTime& hora);
 QString texto_booleano(bool valor);
 QString idioma();
 
+// Qt's own texts (file, print and colour dialogs, standard buttons, network errors) in
+// Spanish, and es_AR for every widget's own formats (a date editor's month names). Once,
+// at start; false when Qt's Spanish translations are not installed.
+bool poner_qt_en_espanol();
+
 }  // namespace Regional

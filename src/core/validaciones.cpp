@@ -13,6 +13,13 @@ bool rechazar(const QString& mensaje) {
 
 int valor_digito(QChar c) { return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ? c.unicode() - '0' : 0; }
 
+bool solo_digitos(const QString& texto, int cantidad) {
+    if (texto.size() != cantidad) return false;
+    for (const QChar c : texto)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return true;
+}
+
 }  // namespace
 
 int digito_verificador_cuit(const QString& diez) {
@@ -27,16 +34,24 @@ bool validar_cuit(const QString& cuit) {
     // The eleven characters are read from the hyphen-free text, so a CUIT typed
     // without hyphens or with them misplaced is judged on its own digits.
     const QString digitos = QString(cuit).remove(QLatin1Char('-'));
-    if (digitos.size() != 11) return rechazar(kMensajeCuitLargo);
-    const QChar ultimo = digitos.at(10);
-    const bool esDigito = ultimo >= QLatin1Char('0') && ultimo <= QLatin1Char('9');
-    if (!esDigito || valor_digito(ultimo) != digito_verificador_cuit(digitos.left(10))) return rechazar(kMensajeCuitDigito);
+    if (!solo_digitos(digitos, 11)) return rechazar(kMensajeCuitLargo);
+    if (valor_digito(digitos.at(10)) != digito_verificador_cuit(digitos.left(10))) return rechazar(kMensajeCuitDigito);
     return true;
 }
 
 bool validar_dni(const QString& dni) {
     if (dni.size() > 6 && dni.size() < 9 && es_numerico(dni)) return true;
     return rechazar(kMensajeDni);
+}
+
+Documento comprobar_documento(const QString& tipo, const QString& numero) {
+    if (numero.isEmpty()) return Documento::Valido;
+    if (tipo == QLatin1String("CUIT")) {
+        if (validar_cuit(numero)) return Documento::Valido;
+        return solo_digitos(QString(numero).remove(QLatin1Char('-')), 11) ? Documento::Conservar : Documento::Vaciar;
+    }
+    if (tipo == QLatin1String("DNI") && !validar_dni(numero)) return Documento::Vaciar;
+    return Documento::Valido;
 }
 
 }  // namespace General_Functions

@@ -9,7 +9,7 @@ namespace General_Functions {
 inline const QString kMensajeCuitLargo = QStringLiteral(
     "El CUIT ingresado es Incorrecto. Ingrese el cuit con el formato:\r\n\r\nNN-NNNNNNNN-N");
 inline const QString kMensajeCuitDigito = QStringLiteral(
-    "El CUIT ingresado es Incorrecto. Ingrese el cuit con el siguiente formato:\r\n\r\nNN-NNNNNNNN-N");
+    "El dígito verificador del CUIT ingresado es Incorrecto. Revise el número ingresado.");
 inline const QString kMensajeDni = QStringLiteral("El DNI ingresado es Incorrecto. Controle que sea un valor numeríco.");
 
 // The check digit of the first ten characters of a hyphen-free CUIT (weights
@@ -18,10 +18,20 @@ inline const QString kMensajeDni = QStringLiteral("El DNI ingresado es Incorrect
 int digito_verificador_cuit(const QString& diez);
 
 // true for eleven digits (hyphens ignored) whose last one is the check digit.
-// Otherwise shows the length or the check-digit message and gives false.
+// Otherwise shows the format message (not eleven digits) or the check-digit message and
+// gives false.
 bool validar_cuit(const QString& cuit);
 
 // true for 7 or 8 characters that form a number; otherwise shows the DNI message.
 bool validar_dni(const QString& dni);
+
+// What a document-number box does after its check.
+enum class Documento { Valido, Vaciar, Conservar };
+
+// The leave check of a document-number box, for the document kind chosen beside it:
+// "CUIT" and "DNI" numbers are checked; an empty box and other kinds pass unchecked. A
+// refused number has been told to the user. A CUIT whose check digit alone is wrong keeps
+// what was typed (a slip to mend); any other refused number is emptied.
+Documento comprobar_documento(const QString& tipo, const QString& numero);
 
 }  // namespace General_Functions

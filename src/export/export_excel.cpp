@@ -64,7 +64,10 @@ void celda_grilla(LibroExcel& libro, const ListGrid& grilla, int fila, int colum
             libro.html_excel_celda(texto);
         return;
     }
-    const Estilo estilo = estilo_fila_grilla(grilla.CellFontBold(fila, 1), grilla.CellForeColor(fila, 1));
+    // A row the grid did not colour reads as the grid's own ink, a system colour that is not 0:
+    // only a colour of its own makes the row's text blue.
+    const int tinta = grilla.CellForeColor(fila, 1);
+    const Estilo estilo = estilo_fila_grilla(grilla.CellFontBold(fila, 1), tinta == grilla.ForeColor() ? 0 : tinta);
     libro.html_excel_celda(texto, estilo.color, estilo.negrita);
 }
 
@@ -80,7 +83,7 @@ QString exportar(const Cuerpo& cuerpo) {
     if (QFileInfo(ruta).suffix().compare(QStringLiteral("xlsx"), Qt::CaseInsensitive) != 0) ruta += QStringLiteral(".xlsx");
     if (QFileInfo::exists(ruta) &&
         dialogos.mensaje(QStringLiteral("El archivo existe. Desea sobreescribirlo?"), Dialogos::Botones::SiNo,
-                         Dialogos::Icono::Pregunta, ruta) != Dialogos::Respuesta::Si)
+                         Dialogos::Icono::Pregunta, ruta, Dialogos::Respuesta::No) != Dialogos::Respuesta::Si)
         return QString();
 
     General_Functions::ModoOcupado ocupado;

@@ -38,7 +38,12 @@ bool FE_verificar_conexion_AFIP() {
     informe.texto = QStringLiteral("Verificando conexión a la AFIP, Ambiente de \"") + CF::leer(CF::kModoOperacion) +
                     QStringLiteral("\".") + kCrLf + kCrLf;
 
-    if (!FE_certificado_valido())
+    // No certificate yet is not an expired one: say what to do first.
+    if (CF::leer(CF::kCertificado).trimmed().isEmpty())
+        informe.error(QStringLiteral("     ERROR - No hay un certificado AFIP configurado."),
+                      QStringLiteral("     Para utilizar la factura electronica de la AFIP usted debe indicar su certificado y su "
+                                     "clave privada en la configuración de la facturación."));
+    else if (!FE_certificado_valido())
         informe.error(QStringLiteral("     ERROR - El certificado AFIP esta vencido."),
                       QStringLiteral("     Para utilizar la factura electronica de la AFIP usted debe tener un certificado válido. "
                                      "Consulte a su contador para renovarlo."));

@@ -13,6 +13,9 @@ struct Dispositivos {
     BibliotecaEpsonFiscal* biblioteca = nullptr;
     ControlEpson* epson = nullptr;
     ControlHasar* hasar = nullptr;
+    // The devices are the simulated printer: the user's messages say so instead of naming
+    // a port and a speed it does not use.
+    bool simulada = false;
 };
 
 // The devices in use (one set per process).

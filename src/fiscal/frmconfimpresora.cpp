@@ -30,6 +30,7 @@
 #include "fiscal/dispositivos_fiscales.h"
 #include "fiscal/impresora_fiscal.h"
 #include "fiscal/marco_error_fiscal.h"
+#include "fiscal/parametros_impresora_fiscal.h"
 #include "fiscal/reglas_conf_impresora.h"
 #include "platform/control_hasar.h"
 #include "platform/dialogos.h"
@@ -340,6 +341,13 @@ void frmConfImpresora::conectar() {
         guardar(CF::kModelo, texto, true);
         modelo_cambiado();
     });
+    // A model picked from the list applies its layout at once, so the electronic invoice's
+    // certificate and key boxes are there to fill before anything is tried.
+    connect(Combo_modelo_Impresora, &QComboBox::activated, this, [this](int) {
+        if (!cargado_) return;
+        CF::grabar(CF::kModelo, Combo_modelo_Impresora->currentText());
+        modelo_cambiado();
+    });
     connect(Combo_desc_art->lineEdit(), &QLineEdit::textEdited, this,
             [this](const QString& texto) { guardar(CF::kDescripcionArticulo, texto, true); });
     connect(Combo_FE_opracion->lineEdit(), &QLineEdit::textEdited, this,
@@ -571,9 +579,8 @@ void frmConfImpresora::probar() {
             };
             const QString detalle = hasar ? QStringLiteral("', modelo '") + nombre_hasar() : QString();
             dialogos.mensaje(QStringLiteral("Los parámetros de configuración son correctos.") + kCrLf + kCrLf +
-                                 QStringLiteral("Brisolvek se pudo comunicar con la impresora '") + modelo + detalle +
-                                 QStringLiteral("' en el puerto '") + CF::leer(CF::kPuerto) + QStringLiteral("' con velocidad '") +
-                                 CF::leer(CF::kVelocidad) + QStringLiteral("'"),
+                                 QStringLiteral("Brisolvek se pudo comunicar con ") +
+                                 Impresora_Fiscal::impresora_para_mensaje(modelo + detalle),
                              Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, QStringLiteral("Conexión Exitosa."));
             const QString modelo2 = CF::leer(CF::kModelo);
             const QString puerto2 = CF::leer(CF::kPuerto);

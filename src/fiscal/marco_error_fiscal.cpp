@@ -34,9 +34,8 @@ void pasar_error(const std::function<void()>& paso) {
 }
 
 void caja_resultado_erroneo(const QString& descripcion) {
-    Dialogos::instancia().mensaje(QStringLiteral("Conexión con la impresora ") + modelo() + QStringLiteral("' en el puerto '") +
-                                  puerto() + QStringLiteral("' con velocidad '") + velocidad() +
-                                  QStringLiteral("' dio resultado erroneo = '") + descripcion + QLatin1Char('\''));
+    Dialogos::instancia().mensaje(QStringLiteral("Conexión con ") + impresora_para_mensaje(modelo()) +
+                                  QStringLiteral(" dio resultado erroneo = '") + descripcion + QLatin1Char('\''));
 }
 
 bool marco_error(const MarcoError& marco, const Falla& falla) {

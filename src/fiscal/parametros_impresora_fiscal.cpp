@@ -9,6 +9,7 @@
 #include "core/log.h"
 #include "core/numeros.h"
 #include "fiscal/configuracion_fiscal.h"
+#include "fiscal/dispositivos_fiscales.h"
 
 namespace Impresora_Fiscal {
 namespace {
@@ -22,6 +23,12 @@ QString puerto() { return Configuracion_Fiscal::leer(Configuracion_Fiscal::kPuer
 QString velocidad() { return Configuracion_Fiscal::leer(Configuracion_Fiscal::kVelocidad); }
 
 bool es_modelo_TM(const QString& m) { return m == kModeloTM900 || m == kModeloTM220; }
+
+QString impresora_para_mensaje(const QString& m) {
+    if (dispositivos().simulada) return QStringLiteral("la impresora fiscal simulada (modelo '") + m + QStringLiteral("')");
+    return QStringLiteral("la impresora '") + m + QStringLiteral("' en el puerto '") + puerto() + QStringLiteral("' con velocidad '") +
+           velocidad() + QLatin1Char('\'');
+}
 
 QByteArray ansi(const QString& texto) {
     if (const auto bytes = General_Functions::bytes_ansi(texto)) return *bytes;

@@ -24,6 +24,9 @@ QString modelo();
 QString puerto();
 QString velocidad();
 bool es_modelo_TM(const QString& modelo);
+// The printer as the user's messages name it: "la impresora '<model>' en el puerto '<port>'
+// con velocidad '<speed>'", or "la impresora fiscal simulada (modelo '<model>')".
+QString impresora_para_mensaje(const QString& modelo);
 
 // A text as the library's 8-bit characters (Windows-1252; a character it lacks is sent as "?").
 QByteArray ansi(const QString& texto);

@@ -196,6 +196,7 @@ void frmFacturar::conectar() {
     });
     ComprobacionSalida::instalar(Text_cuit_, [this] { return Text_cuit_LostFocus(); });
     ComprobacionSalida::instalar(Text_email_, [this] { return Text_email_Validate(); });
+    ComprobacionSalida::sin_comprobacion(Command2_);
 }
 
 ListGrid* frmFacturar::grilla_carrito() const {

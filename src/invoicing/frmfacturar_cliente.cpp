@@ -110,15 +110,10 @@ void frmFacturar::DataGridViewClientes_Click() {
 }
 
 bool frmFacturar::Text_cuit_LostFocus() {
-    const QString numero = Text_cuit_->text();
-    const QString tipo = Combo_tipo_doc_->currentText();
-    bool valido = true;
-    if (tipo == QLatin1String("CUIT")) valido = General_Functions::validar_cuit(numero);
-    else if (tipo == QLatin1String("DNI")) valido = General_Functions::validar_dni(numero);
-    if (valido) return true;
-    Text_cuit_->clear();
-    // An empty box has been told so and may be left; a wrong number keeps the focus.
-    return numero.isEmpty();
+    using General_Functions::Documento;
+    const Documento d = General_Functions::comprobar_documento(Combo_tipo_doc_->currentText(), Text_cuit_->text());
+    if (d == Documento::Vaciar) Text_cuit_->clear();
+    return d == Documento::Valido;
 }
 
 bool frmFacturar::Text_email_Validate() {

@@ -278,7 +278,8 @@ bool frmFacturar::guardar_y_terminar(bool imprimir, bool nota_credito, bool carr
                              QStringLiteral("El carrito que intenta guardar con el número ") + referencia +
                                  QStringLiteral(" se encuentra presente en el sistema. ¿Desea Sobreescribirlo? (SI - sobreescribe, "
                                                 "NO - lo guarda con un nuevo número)."),
-                             Dialogos::Botones::SiNo, Dialogos::Icono::Pregunta, QStringLiteral("Sobreescribir carrito")) ==
+                             Dialogos::Botones::SiNo, Dialogos::Icono::Pregunta, QStringLiteral("Sobreescribir carrito"),
+                                                           Dialogos::Respuesta::No) ==
                          Dialogos::Respuesta::Si;
         const bool protegido = std::any_of(tipos.begin(), tipos.end(), documento_protegido);
         if (reemplazar && protegido)

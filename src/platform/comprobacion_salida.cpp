@@ -1,13 +1,22 @@
 #include "platform/comprobacion_salida.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
-#include <QWindow>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
+
+const char* const kSinComprobacion = "brisolvek_sin_comprobacion";
+
+bool exento(const QWidget* w) { return w && w->property(kSinComprobacion).toBool(); }
 
 // The control that a click on `w` gives the focus to, as the window system chooses it: the
 // first one up from `w` that takes the focus on a click; nullptr when none does.
@@ -38,6 +47,8 @@ bool ComprobacionSalida::comprobar(QWidget* caja) {
     return c ? c->ejecutar() : true;
 }
 
+void ComprobacionSalida::sin_comprobacion(QWidget* control) { control->setProperty(kSinComprobacion, true); }
+
 bool ComprobacionSalida::tiene_foco() const {
     // The window's own focus control: the one that gets the keys, also while the window
     // system has not marked the window active.
@@ -59,8 +70,31 @@ bool ComprobacionSalida::ejecutar() {
     return pasa;
 }
 
+// What the user sees in the box: a leave with unchanged content after a refusal has
+// already been told.
+QString ComprobacionSalida::contenido() const {
+    if (auto* t = qobject_cast<QLineEdit*>(caja_)) return t->text();
+    if (auto* c = qobject_cast<QComboBox*>(caja_)) return c->currentText();
+    if (auto* n = qobject_cast<QAbstractSpinBox*>(caja_)) return n->text();
+    if (auto* e = qobject_cast<QTextEdit*>(caja_)) return e->toPlainText();
+    if (auto* e = qobject_cast<QPlainTextEdit*>(caja_)) return e->toPlainText();
+    return QString();
+}
+
+// A leave: judged once per content, so a refused value is told once and the next attempt
+// goes through.
+bool ComprobacionSalida::salir() {
+    if (visto_ && *visto_ == contenido()) return true;
+    const bool pasa = ejecutar();
+    if (caja_) visto_ = contenido();  // after the check, which may have corrected the box
+    return pasa;
+}
+
 void ComprobacionSalida::retener_foco() {
-    if (caja_ && caja_->isEnabled() && caja_->isVisible()) caja_->setFocus(Qt::OtherFocusReason);
+    if (!caja_ || !caja_->isEnabled() || !caja_->isVisible()) return;
+    reteniendo_ = true;
+    caja_->setFocus(Qt::OtherFocusReason);
+    reteniendo_ = false;
 }
 
 // The control under a press that the window system delivers to a window, before the
@@ -76,7 +110,7 @@ QWidget* ComprobacionSalida::control_bajo(QObject* ventana, QEvent* evento) cons
 bool ComprobacionSalida::clic_que_sale(QWidget* w) const {
     if (!w || !tiene_foco() || w == caja_ || caja_->isAncestorOf(w) || w->window() != caja_->window()) return false;
     QWidget* destino = recibe_foco_por_clic(w);
-    return destino && destino != caja_ && !caja_->isAncestorOf(destino);
+    return destino && destino != caja_ && !caja_->isAncestorOf(destino) && !exento(destino);
 }
 
 bool ComprobacionSalida::eventFilter(QObject* objeto, QEvent* evento) {
@@ -86,12 +120,10 @@ bool ComprobacionSalida::eventFilter(QObject* objeto, QEvent* evento) {
     if (tipo == QEvent::MouseButtonPress || tipo == QEvent::MouseButtonDblClick) {
         // Seen on the window first: the window moves the focus before the control gets the
         // press. A press sent straight to a control is seen there.
+        if (objeto->isWindowType()) tragarSoltar_ = false;  // a release lost to a message box
         QWidget* w = objeto->isWindowType() ? control_bajo(objeto, evento) : qobject_cast<QWidget*>(objeto);
         if (!clic_que_sale(w)) return false;
-        if (ejecutar()) {
-            aprobada_ = true;
-            return false;
-        }
+        if (salir()) return false;
         retener_foco();
         tragarSoltar_ = objeto->isWindowType();
         return true;  // the click does not reach the control
@@ -113,26 +145,25 @@ bool ComprobacionSalida::eventFilter(QObject* objeto, QEvent* evento) {
         case QEvent::KeyPress: {
             const int tecla = static_cast<QKeyEvent*>(evento)->key();
             if (tecla != Qt::Key_Tab && tecla != Qt::Key_Backtab) return false;
-            if (ejecutar()) {
-                aprobada_ = true;
-                return false;
-            }
+            if (salir()) return false;
             retener_foco();
             return true;
         }
-        case QEvent::FocusIn:
-            aprobada_ = false;
+        case QEvent::FocusIn: {
+            // Coming back from another window, or held after a refusal, is not a new visit.
+            const Qt::FocusReason razon = static_cast<QFocusEvent*>(evento)->reason();
+            if (!reteniendo_ && razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason &&
+                razon != Qt::MenuBarFocusReason)
+                visto_.reset();
             return false;
+        }
         case QEvent::FocusOut: {
             const Qt::FocusReason razon = static_cast<QFocusEvent*>(evento)->reason();
             // Another window (a message box, a list's popup) is not leaving the box.
             if (razon == Qt::ActiveWindowFocusReason || razon == Qt::PopupFocusReason || razon == Qt::MenuBarFocusReason)
                 return false;
-            if (aprobada_) {
-                aprobada_ = false;
-                return false;
-            }
-            if (!ejecutar()) {
+            if (exento(QApplication::focusWidget())) return false;
+            if (!salir()) {
                 // The focus is on its way elsewhere: bring it back once it has arrived.
                 QTimer::singleShot(0, this, [this] { retener_foco(); });
             }

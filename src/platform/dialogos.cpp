@@ -5,14 +5,30 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QTimer>
 #include <QUrl>
 
 namespace {
+
 Dialogos* g_instalado = nullptr;
+
+// A box narrower than its title has the title cut by the window frame: widen it to the
+// title in the frame's bold face, plus the frame's icon and buttons.
+void dar_lugar_al_titulo(QMessageBox& caja) {
+    auto* rejilla = qobject_cast<QGridLayout*>(caja.layout());
+    if (!rejilla) return;
+    QFont negrita = caja.font();
+    negrita.setBold(true);
+    const int ancho = QFontMetrics(negrita).horizontalAdvance(caja.windowTitle()) + 130;
+    rejilla->addItem(new QSpacerItem(ancho, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), rejilla->rowCount(), 0, 1,
+                     rejilla->columnCount());
 }
+
+}  // namespace
 
 Dialogos& Dialogos::instancia() {
     static DialogosQt real;
@@ -23,7 +39,8 @@ void Dialogos::instalar(Dialogos* dialogos) { g_instalado = dialogos; }
 
 QWidget* DialogosQt::ventana_activa() { return QApplication::activeWindow(); }
 
-Dialogos::Respuesta DialogosQt::mensaje(const QString& texto, Botones botones, Icono icono, const QString& titulo) {
+Dialogos::Respuesta DialogosQt::mensaje(const QString& texto, Botones botones, Icono icono, const QString& titulo,
+                                        std::optional<Respuesta> porDefecto) {
     // Owned by the active window when there is one. Without one (at start, before the main
     // window, while another program's window is in front) the box goes above every window,
     // so a message the program waits on never opens hidden behind another window.
@@ -70,7 +87,11 @@ Dialogos::Respuesta DialogosQt::mensaje(const QString& texto, Botones botones, I
     for (const Boton& b : lista) estandares |= b.estandar;
     caja.setStandardButtons(estandares);
     for (const Boton& b : lista) caja.button(b.estandar)->setText(QString::fromUtf8(b.texto));
-    caja.setDefaultButton(lista.front().estandar);
+    QMessageBox::StandardButton defecto = lista.front().estandar;
+    for (const Boton& b : lista)
+        if (porDefecto && b.respuesta == *porDefecto) defecto = b.estandar;
+    caja.setDefaultButton(defecto);
+    dar_lugar_al_titulo(caja);
     const int elegido = caja.exec();
     for (const Boton& b : lista)
         if (elegido == b.estandar) return b.respuesta;

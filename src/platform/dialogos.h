@@ -1,6 +1,8 @@
 #pragma once
 // The one dialog service: message boxes, input boxes, file and folder dialogs, and
 // opening a file or link with the system's program. Tests install a scripted double.
+#include <optional>
+
 #include <QString>
 #include <QStringList>
 
@@ -16,9 +18,10 @@ public:
 
     virtual ~Dialogos() = default;
 
-    // A message box; the title defaults to the application's.
+    // A message box; the title defaults to the application's. Enter answers porDefecto, or the
+    // first button when none is given: a question before a destructive action passes Respuesta::No.
     virtual Respuesta mensaje(const QString& texto, Botones botones = Botones::Aceptar, Icono icono = Icono::Ninguno,
-                              const QString& titulo = kTitulo) = 0;
+                              const QString& titulo = kTitulo, std::optional<Respuesta> porDefecto = std::nullopt) = 0;
     // An input box: the typed text, or "" when cancelled.
     virtual QString entrada(const QString& texto, const QString& titulo = kTitulo, const QString& defecto = QString()) = 0;
     // File dialogs: the chosen path, or "" when cancelled. filtro in Qt's form ("Excel File (*.xls)").
@@ -43,7 +46,8 @@ public:
 // The real service over QMessageBox, QInputDialog, QFileDialog and QDesktopServices.
 class DialogosQt : public Dialogos {
 public:
-    Respuesta mensaje(const QString& texto, Botones botones, Icono icono, const QString& titulo) override;
+    Respuesta mensaje(const QString& texto, Botones botones, Icono icono, const QString& titulo,
+                      std::optional<Respuesta> porDefecto) override;
     QString entrada(const QString& texto, const QString& titulo, const QString& defecto) override;
     QString abrir_archivo(const QString& titulo, const QString& filtro, const QString& carpeta) override;
     QString guardar_archivo(const QString& titulo, const QString& filtro, const QString& sugerido) override;

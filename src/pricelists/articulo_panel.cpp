@@ -92,7 +92,8 @@ PanelArticulo::PanelArticulo(QCheckBox* detalle, QWidget* parent) : QWidget(pare
     marcas->addStretch(1);
     rejilla->addLayout(marcas, 7, 0, 1, 4);
 
-    auto* botones = new QHBoxLayout;
+    // Three a line, so the panel fits a 1024-pixel screen beside the prices.
+    auto* botones = new QGridLayout;
     Command_testigo[0] = control<QPushButton>(datos, QStringLiteral("Command_testigo_0"));
     Command_testigo[0]->setText(QStringLiteral("Marcar como Favorito"));
     Command_testigo[0]->setToolTip(QStringLiteral("Los artículos marcados como favoritos aparecerán primeros en los resultados"));
@@ -105,11 +106,13 @@ PanelArticulo::PanelArticulo(QCheckBox* detalle, QWidget* parent) : QWidget(pare
     Command_unudaddemedida->setText(QStringLiteral("Unidades por precio"));
     Command_user_comments = control<QPushButton>(datos, QStringLiteral("Command_user_comments"));
     Command_user_comments->setText(QStringLiteral("Guardar comentario"));
+    int n = 0;
     for (QPushButton* b : {Command_testigo[0], Command_testigo[1], Command_Faltante, Command_unudaddemedida, Command_user_comments}) {
         b->setEnabled(false);
-        botones->addWidget(b);
+        botones->addWidget(b, n / 3, n % 3);
+        ++n;
     }
-    botones->addStretch(1);
+    botones->setColumnStretch(3, 1);
     rejilla->addLayout(botones, 8, 0, 1, 4);
     rejilla->setRowStretch(9, 1);
     fila->addWidget(datos, 3);
@@ -157,11 +160,20 @@ PanelArticulo::PanelArticulo(QCheckBox* detalle, QWidget* parent) : QWidget(pare
                                                   {TextBox_Ganancia, QStringLiteral("Ganancia (%)")},
                                                   {Textbox_desusr, QStringLiteral("Desc. Especial (%)")},
                                                   {TextBox_PTotal, QStringLiteral("Precio de Venta sin IVA")}};
+    // The boxes show a whole amount; a long caption wraps instead of narrowing them.
+    const int anchoImporte = TextBox_PLista->fontMetrics().horizontalAdvance(QStringLiteral("0000000000,00")) + 12;
     int r = 0;
     for (const auto& [caja, rotulo] : kFilas) {
-        detalleRejilla->addWidget(new QLabel(rotulo, framepreciodetalle), r, 0);
+        auto* etiqueta = new QLabel(rotulo, framepreciodetalle);
+        etiqueta->setWordWrap(true);
+        detalleRejilla->addWidget(etiqueta, r, 0);
         detalleRejilla->addWidget(caja, r++, 1);
     }
+    for (QLineEdit* caja : {TextBox_PLista, TextBox_Descuento, TextBox_Costo, TextBox_Ganancia, Textbox_desusr, TextBox_PTotal, TextBox_PTotal_civa})
+        caja->setMinimumWidth(anchoImporte);
+    articulo_label_16->setWordWrap(true);
+    Label_PListacustom->setWordWrap(true);
+    detalleRejilla->setColumnStretch(0, 1);
     detalleRejilla->addWidget(articulo_label_16, r, 0);
     detalleRejilla->addWidget(TextBox_PTotal_civa, r++, 1);
     detalleRejilla->addWidget(Label_PListacustom, r, 0, 1, 2);

@@ -222,7 +222,7 @@ void CuadroReglas::borrar_configuracion_descuento() {
     const auto respuesta = Dialogos::instancia().mensaje(
         QStringLiteral("¿Está seguro que desea borrar la configuración del grupo ") + kComillas + grupo + kComillas +
             QStringLiteral(" y el proveedor ") + kComillas + proveedor + kComillas + QStringLiteral("?"),
-        Dialogos::Botones::SiNo, Dialogos::Icono::Pregunta, QStringLiteral("Borrar configuración del proveedor"));
+        Dialogos::Botones::SiNo, Dialogos::Icono::Pregunta, QStringLiteral("Borrar configuración del proveedor"), Dialogos::Respuesta::No);
     if (respuesta != Dialogos::Respuesta::Si) return;
     Reglas_Descuento::borrar(proveedor, grupo, articulo);
     grilla.DeleteSelected();

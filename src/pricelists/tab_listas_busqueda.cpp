@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <optional>
 
@@ -146,6 +147,12 @@ void ListasBusqueda::buscar_articulos(int& KeyAscii) {
     ultima_ = armar_consulta(texto, ajustes, Btn_BuscarListas_->text());
     Btn_BuscarListas_->setText(ultima_.caption);
     populate_grilla_listas(ultima_);
+    // An empty grid alone looks like a search still running or a fault: the status bar says
+    // why it is empty until the next search.
+    if (DataGridViewListas_->Rows() == 0)
+        ventana_.StatusBar()->showMessage(QStringLiteral("No se encontraron artículos para la búsqueda: ") + texto);
+    else
+        ventana_.StatusBar()->clearMessage();
     General_Functions::escribir_log(QStringLiteral("Listas - se busco el término: ") + texto, QStringLiteral("A"));
 }
 

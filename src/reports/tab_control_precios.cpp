@@ -368,7 +368,7 @@ void eliminar_testigo(frmMain& ventana) {
     }
     const QString pregunta = QStringLiteral("¿Está seguro de eliminar el artículo '") + testigos.CellText(w, kTesArticulo) +
                              QStringLiteral(" - ") + testigos.CellText(w, kTesFecha) + QStringLiteral("' como testigo?");
-    if (d.mensaje(pregunta, Botones::SiNo, Icono::Ninguno, kTituloPregunta) != Dialogos::Respuesta::Si) return;
+    if (d.mensaje(pregunta, Botones::SiNo, Icono::Ninguno, kTituloPregunta, Dialogos::Respuesta::No) != Dialogos::Respuesta::Si) return;
     Tab_Listas::eliminar_marca_articulo(testigos.CellText(w, kTesProveedor), testigos.CellText(w, kTesCodigo), Tab_Listas::kMarcaTestigo);
     cargar_testigos(ventana);
     marcar_centinela(ventana);
@@ -395,7 +395,7 @@ void eliminar_centinela(frmMain& ventana) {
     else frase = QStringLiteral("sus ") + n + QStringLiteral(" testigos");
     const QString pregunta = QStringLiteral("¿Está seguro de eliminar el artículo '") + g.CellText(s, kColArticulo) +
                              QStringLiteral("' como controlado y ") + frase + QStringLiteral("?");
-    if (d.mensaje(pregunta, Botones::SiNo, Icono::Ninguno, kTituloPregunta) != Dialogos::Respuesta::Si) return;
+    if (d.mensaje(pregunta, Botones::SiNo, Icono::Ninguno, kTituloPregunta, Dialogos::Respuesta::No) != Dialogos::Respuesta::Si) return;
     Tab_Listas::eliminar_marca_articulo(g.CellText(s, kColProveedor), g.CellText(s, kColCodigo), Tab_Listas::kMarcaCentinela);
     int tecla = 13;
     buscar_centinelas(ventana, tecla);

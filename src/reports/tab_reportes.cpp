@@ -445,6 +445,12 @@ void TabReportes::Command_rep_export_Click() {
     const auto& exportar = frmMain::enganches().exportar_a_excel;
     if (!exportar) return;
     const QString n = Combo_reportes_->currentText();
+    // With only the prompt chosen there is no report whose data could be written.
+    if (n == Reportes::kSeleccione) {
+        Dialogos::instancia().mensaje(QStringLiteral("Seleccione un reporte para exportar."), Dialogos::Botones::Aceptar,
+                                      Dialogos::Icono::Informacion, QStringLiteral("Exportar reporte"));
+        return;
+    }
     const bool integrado = n == Reportes::kControlPrecios || n == Reportes::kControlPreciosDetalle;
     exportar(ventana_, QStringLiteral("reportes"), integrado ? ListGrid_reportes_ : nullptr, QString(), QString());
 }

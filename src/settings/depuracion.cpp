@@ -32,7 +32,7 @@ void depurar(const QDate& fecha) {
         QStringLiteral("Está seguro de eliminar los datos de facturación y pedidos anteriores al ") + d +
             QStringLiteral("? Los datos almacenados en el controlador fiscal y en la cuenta corriente no se verán afectados por este "
                            "procedimiento."),
-        Dialogos::Botones::SiNo, Dialogos::Icono::Pregunta, QStringLiteral("Eliminar Datos historicos"));
+        Dialogos::Botones::SiNo, Dialogos::Icono::Pregunta, QStringLiteral("Eliminar Datos historicos"), Dialogos::Respuesta::No);
     if (respuesta != Dialogos::Respuesta::Si) return;
     // One change: a refused statement deletes nothing and no success is told.
     if (!depurar_datos(hasta)) return;

@@ -251,14 +251,18 @@ void Tab_configuracion::crear_pagina() {
 
     // 0: the fiscal printer.
     QGroupBox* fiscal = marco(contenido, 0, QString());
-    auto* filaFiscal = new QHBoxLayout(fiscal);
+    // The box above its buttons, and the purge date below its caption, so the page fits a
+    // 1024-pixel screen without a horizontal scroll bar.
+    auto* columnaFiscal = new QVBoxLayout(fiscal);
+    auto* filaFiscal = new QHBoxLayout;
     v.Check_impresora()->setText(QStringLiteral("Habilitar Facturación"));
     v.Check_impresora()->show();
     cmd_configurar_impresora = crear_boton(fiscal, "cmd_configurar_impresora", QStringLiteral("Configurar"));
     cmd_cierrez = crear_boton(fiscal, "cmd_cierrez", QStringLiteral("C. Diario Z"));
     cmd_cierrex = crear_boton(fiscal, "cmd_cierrex", QStringLiteral("C. Cajero X"));
     Command_reporte_Impresora = crear_boton(fiscal, "Command_reporte_Impresora", QStringLiteral("Reportes"));
-    filaFiscal->addWidget(v.Check_impresora());
+    columnaFiscal->addWidget(v.Check_impresora());
+    columnaFiscal->addLayout(filaFiscal);
     for (QPushButton* b : {cmd_configurar_impresora, cmd_cierrez, cmd_cierrex, Command_reporte_Impresora}) filaFiscal->addWidget(b);
     filaFiscal->addStretch(1);
 
@@ -317,14 +321,16 @@ void Tab_configuracion::crear_pagina() {
 
     // 3 "Depurar datos".
     QGroupBox* depurar = marco(contenido, 3, QStringLiteral("Depurar datos"));
-    auto* filaDepurar = new QHBoxLayout(depurar);
+    auto* columnaDepurar = new QVBoxLayout(depurar);
+    auto* filaDepurar = new QHBoxLayout;
     auto* rotuloDepurar = new QLabel(QStringLiteral("Borrar datos de facturación y pedidos anteriores al:"), depurar);
     rotuloDepurar->setObjectName(QStringLiteral("Config_Label_9"));
     DTPicker_depurar = new QDateEdit(QDate::currentDate(), depurar);
     DTPicker_depurar->setObjectName(QStringLiteral("DTPicker_depurar"));
     DTPicker_depurar->setCalendarPopup(true);
     Command_depurar = crear_boton(depurar, "Command_depurar", QStringLiteral("Depurar"));
-    filaDepurar->addWidget(rotuloDepurar);
+    columnaDepurar->addWidget(rotuloDepurar);
+    columnaDepurar->addLayout(filaDepurar);
     filaDepurar->addWidget(DTPicker_depurar);
     filaDepurar->addWidget(Command_depurar);
     filaDepurar->addStretch(1);

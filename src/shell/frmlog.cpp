@@ -22,6 +22,7 @@
 #include "grid/listgrid.h"
 #include "grid/listgrid_persistencia.h"
 #include "shell/imagelist_log.h"
+#include "platform/dialogos.h"
 #include "shell/ventana_unica.h"
 
 namespace {
@@ -196,6 +197,11 @@ void FrmLog::delete_log() {
 }
 
 void FrmLog::Command_borrar_Click() {
+    // The whole log goes: ask first.
+    if (Dialogos::instancia().mensaje(QStringLiteral("¿Está seguro que desea borrar todo el log de la aplicación?"),
+                                      Dialogos::Botones::SiNo, Dialogos::Icono::Pregunta,
+                                      QStringLiteral("Borrar el log"), Dialogos::Respuesta::No) != Dialogos::Respuesta::Si)
+        return;
     delete_log();
     General_Functions::icono_estado(QStringLiteral("bug_off"));
 }

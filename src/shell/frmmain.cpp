@@ -9,9 +9,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -66,6 +68,16 @@ QString nombre_tecla_busqueda(int tecla) {
     }
 }
 
+// The style's tabs with half its side padding, so every tab of the main strip shows on a
+// 1024-pixel screen.
+class EstiloSolapas : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metrica, const QStyleOption* opcion, const QWidget* control) const override {
+        const int valor = QProxyStyle::pixelMetric(metrica, opcion, control);
+        return metrica == PM_TabBarTabHSpace ? valor / 2 : valor;
+    }
+};
+
 // Runs a registered call when there is one.
 void llamar(const Enganches_frmMain::Paso& paso, frmMain& ventana) {
     if (paso) paso(ventana);
@@ -104,6 +116,12 @@ void frmMain::crear_controles() {
     SSTab1_ = new QTabWidget(central);
     SSTab1_->setObjectName(QStringLiteral("SSTab1"));
     SSTab1_->setIconSize(QSize(ImageList_tabs::kLado, ImageList_tabs::kLado));
+    auto* estilo = new EstiloSolapas;
+    estilo->setParent(SSTab1_);
+    SSTab1_->tabBar()->setStyle(estilo);
+    // Narrower still, the captions shorten rather than hide tabs behind arrows.
+    SSTab1_->setElideMode(Qt::ElideRight);
+    SSTab1_->setUsesScrollButtons(false);
     for (int t = 0; t < kSolapas; ++t) {
         auto* pagina = new QWidget(SSTab1_);
         pagina->setObjectName(QStringLiteral("SSTab1_solapa%1").arg(t));
@@ -305,8 +323,13 @@ void frmMain::pasos_de_carga() {
     log_info(QStringLiteral("Impresora Fiscal inicializada"));
     log_info(QStringLiteral("FIN - Load form FrmMain"));
 
+    // The start state, then what is known: the connection test's answer, and the green
+    // bug only when an error was logged before the window loaded.
+    const bool habiaErrores = General_Functions::imagen_panel_estado(4) == 20;
     General_Functions::icono_estado(QString());
-    if (e.hay_conexion_internet && e.hay_conexion_internet()) General_Functions::icono_estado(QStringLiteral("internet_on"));
+    const bool enLinea = e.hay_conexion_internet && e.hay_conexion_internet();
+    General_Functions::icono_estado(enLinea ? QStringLiteral("internet_on") : QStringLiteral("internet_off"));
+    General_Functions::icono_estado(habiaErrores ? QStringLiteral("bug_on") : QStringLiteral("bug_off"));
     if (Check_impresora_->isChecked()) General_Functions::icono_estado(QStringLiteral("impresora_on"));
     if (e.handshake_backend) e.handshake_backend(*this, QStringLiteral("inicio"), QDateTime());
     llamar(e.guardar_ventas_pendientes, *this);
@@ -330,11 +353,15 @@ void frmMain::showEvent(QShowEvent* evento) {
 
 void frmMain::ajustar_a_pantalla() {
     const QScreen* pantalla = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (!pantalla || isMaximized() || isFullScreen()) return;
+    if (!pantalla) return;
     // Before the window manager has framed the window its frame is unknown: allow for a
     // usual title bar and border.
     QMargins marco = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     if (marco.isNull()) marco = QMargins(4, 30, 4, 4);
+    // Contents that ask for more room (a search's results, the price detail) never push
+    // the window past the free area of the screen.
+    setMaximumSize(pantalla->availableGeometry().size().shrunkBy(marco).expandedTo(minimumSize()));
+    if (isMaximized() || isFullScreen()) return;
     setGeometry(Ajuste_Pantalla::geometria(size(), minimumSizeHint().expandedTo(minimumSize()), marco,
                                            pantalla->availableGeometry()));
 }

@@ -150,7 +150,7 @@ Resultado importar(const QString& lineaComandos) {
                        QStringLiteral("'. ¿Está seguro que desea reemplazar los datos datos ya existentes?")
                  : QStringLiteral("Está intentando importar una nueva base de datos. ¿Está seguro que desea reemplazar los datos datos ya "
                                   "existentes?");
-    if (dialogos.mensaje(pregunta, Dialogos::Botones::SiNo, Dialogos::Icono::Ninguno, QStringLiteral("Importar Datos")) !=
+    if (dialogos.mensaje(pregunta, Dialogos::Botones::SiNo, Dialogos::Icono::Ninguno, QStringLiteral("Importar Datos"), Dialogos::Respuesta::No) !=
         Dialogos::Respuesta::Si)
         return Resultado::Terminar;
 

@@ -177,8 +177,13 @@ TEST_F(TransferenciaTest, CargaYChequeos) {
         EXPECT_EQ(dialogos.mensajes(), c.mensaje ? QStringList{QString::fromUtf8(c.mensaje)} : QStringList{});
     }
 
-    // Both still unchosen count as equal.
+    // Judged once both are chosen: neither or one alone passes untold.
     dialogos.llamadas.clear();
+    EXPECT_TRUE(dialogo.medios_Validate());
+    dialogo.Combo_origen_mdp()->setCurrentText(QStringLiteral("Efectivo"));
+    EXPECT_TRUE(dialogo.medios_Validate());
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());
+    dialogo.Combo_destino_mdp()->setCurrentText(QStringLiteral("Efectivo"));
     EXPECT_FALSE(dialogo.medios_Validate());
     EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("El Origen y el Destino de la Transferencia no pueden ser iguales.")});
 }

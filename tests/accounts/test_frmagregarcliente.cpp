@@ -9,6 +9,7 @@
 
 #include "accounts/frmagregarcliente.h"
 #include "core/db_functions.h"
+#include "core/validaciones.h"
 #include "platform/comprobacion_salida.h"
 #include "support/bases_demo.h"
 #include "support/dialogos_guion.h"
@@ -104,12 +105,21 @@ TEST_F(AgregarClienteTest, UnCuitRepetidoSeRechazaAlSalirDelNumeroYDelTipo) {
     EXPECT_TRUE(ComprobacionSalida::comprobar(tipoDoc));
     EXPECT_TRUE(dialogos.llamadas.isEmpty());
 
-    // A wrong check digit: the check's own message, the field emptied.
+    // A wrong check digit: its own message, the number kept to mend.
     numero->setText(QStringLiteral("20-12345678-0"));
     EXPECT_FALSE(ComprobacionSalida::comprobar(numero));
+    EXPECT_EQ(numero->text(), QStringLiteral("20-12345678-0"));
+    EXPECT_EQ(dialogos.mensajes().value(0), General_Functions::kMensajeCuitDigito);
+
+    // A wrong format: the format message, the field emptied.
+    dialogos.llamadas.clear();
+    numero->setText(QStringLiteral("20-1234"));
+    EXPECT_FALSE(ComprobacionSalida::comprobar(numero));
     EXPECT_TRUE(numero->text().isEmpty());
-    EXPECT_TRUE(dialogos.mensajes().value(0).startsWith(QStringLiteral("El CUIT ingresado es Incorrecto.")));
-    EXPECT_TRUE(ComprobacionSalida::comprobar(numero));  // an empty number passes
+    EXPECT_EQ(dialogos.mensajes().value(0), General_Functions::kMensajeCuitLargo);
+    dialogos.llamadas.clear();
+    EXPECT_TRUE(ComprobacionSalida::comprobar(numero));  // an empty number passes untold
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());
 }
 
 TEST_F(AgregarClienteTest, ElNombreParecidoSoloAvisaYElEmailSinArrobaSeRechaza) {

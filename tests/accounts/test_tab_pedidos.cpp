@@ -227,6 +227,7 @@ TEST_F(TabPedidosTest, Eliminar) {
     ASSERT_EQ(dialogos.llamadas.size(), 1);
     EXPECT_EQ(dialogos.llamadas[0].texto, QStringLiteral("Está a punto de borrar 2 artículos de sus pedidos. ¿Está seguro que desea continuar?"));
     EXPECT_EQ(dialogos.llamadas[0].titulo, QStringLiteral("Eliminar datos de Pedidos"));
+    EXPECT_EQ(dialogos.llamadas[0].porDefecto, Dialogos::Respuesta::No);
     EXPECT_EQ(valor_interno(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_pedidos")), QStringLiteral("3"));
 
     dialogos.llamadas.clear();

@@ -130,6 +130,13 @@ TEST_F(FrmBuscarFacturasUso, TotalDeLaSeleccion) {
     ASSERT_TRUE(g.eventos.SelectionChanged);
     g.eventos.SelectionChanged();
     EXPECT_EQ(f.Label_tot_sel()->text(), t("Total seleccionado: $ 350,5"));
+
+    // A new search (as after a delete) leaves nothing selected, and the total says so.
+    buscar(t("obras"));
+    EXPECT_EQ(f.Label_tot_sel()->text(), t("Total seleccionado: $ 0"));
+    // Opened again, the search starts empty.
+    f.cargar();
+    EXPECT_EQ(f.Text_buscar()->text(), QString());
 }
 
 TEST_F(FrmBuscarFacturasUso, EliminarConBusquedaVaciaAvisaAntesDelExito) {

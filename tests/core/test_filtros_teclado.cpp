@@ -2,6 +2,8 @@
 // to line edits and fed by simulated keystrokes.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -217,6 +219,56 @@ TEST_F(CajaFiltrada, ElFiltroRecibeElTextoCompletoDeLaCaja) {
     caja.setCursorPosition(1);
     QTest::keyClicks(&caja, QStringLiteral("xy"));
     EXPECT_EQ(vistos, (QStringList{QStringLiteral("ab"), QStringLiteral("axb")}));
+}
+
+// A number box is still a text box: its shortcuts act, typing replaces a selection, and
+// a paste goes through the same filter as typing.
+TEST_F(CajaFiltrada, LosAtajosDeUnaCajaDeTextoActuan) {
+    instalar_filtro_numerico(&caja, QStringLiteral("real"));
+    QTest::keyClicks(&caja, QStringLiteral("100"));
+    QTest::keyClick(&caja, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(&caja, QStringLiteral("250"));
+    EXPECT_EQ(caja.text(), QStringLiteral("250"));
+
+    QTest::keyClick(&caja, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&caja, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(caja.text(), QString());
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("250"));
+    QTest::keyClick(&caja, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(caja.text(), QStringLiteral("250"));
+
+    QTest::keyClick(&caja, Qt::Key_Home);
+    QTest::keyClick(&caja, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(&caja, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("2"));
+    QTest::keyClick(&caja, Qt::Key_End);
+    QTest::keyClick(&caja, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(caja.text(), QStringLiteral("2502"));
+    EXPECT_EQ(pitidos.cantidad, 0);
+}
+
+TEST_F(CajaFiltrada, LoPegadoPasaPorElFiltroYElLimiteDeDecimales) {
+    instalar_filtro_numerico(&caja, QStringLiteral("real"), 2);
+    caja.setText(QStringLiteral("99"));
+    caja.selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("$ 1.2a3,456"));
+    QTest::keyClick(&caja, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(caja.text(), QStringLiteral("123,45"));  // the selection replaced; the third decimal refused
+    EXPECT_EQ(pitidos.cantidad, 5);
+
+    QTest::keyClick(&caja, '7');  // a third decimal typed
+    EXPECT_EQ(caja.text(), QStringLiteral("123,45"));
+    QTest::keyClick(&caja, Qt::Key_Home);
+    QTest::keyClick(&caja, '8');  // before the separator: no limit
+    EXPECT_EQ(caja.text(), QStringLiteral("8123,45"));
+    caja.clear();
+    QTest::keyClicks(&caja, QStringLiteral("12345"));
+    caja.setCursorPosition(2);
+    QTest::keyClick(&caja, ',');  // a separator that would leave three decimals
+    EXPECT_EQ(caja.text(), QStringLiteral("12345"));
+    caja.setCursorPosition(3);
+    QTest::keyClick(&caja, ',');
+    EXPECT_EQ(caja.text(), QStringLiteral("123,45"));
 }
 
 }  // namespace

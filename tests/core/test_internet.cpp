@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "core/errores.h"
+#include "core/indicadores.h"
 #include "core/ini.h"
 #include "core/internet.h"
 #include "support/area_actualizacion_falsa.h"
@@ -104,8 +105,15 @@ TEST_F(Pagina, ConexionRechazada) {
         ServidorHttpPrueba efimero;
         url = efimero.url(QStringLiteral("/get_info.php"));
     }  // nothing listens there any more
+    General_Functions::icono_estado(QStringLiteral("internet_on"));
     EXPECT_FALSE(leer_pagina(url).has_value());
     EXPECT_TRUE(web.log().contains(QStringLiteral("ER IEXPLORER001 - ")));
+    EXPECT_EQ(General_Functions::imagen_panel_estado(2), 23);  // the globe says offline
+
+    // A server that answers brings it back, with an error page too.
+    web.servidor.responder(QStringLiteral("/error"), {500, "Internal error page", {}, false, false});
+    EXPECT_FALSE(leer_pagina(web.servidor.url(QStringLiteral("/error"))).has_value());
+    EXPECT_EQ(General_Functions::imagen_panel_estado(2), 24);
 }
 
 TEST_F(Pagina, UnaRespuestaVaciaNoEsUnaFalla) {

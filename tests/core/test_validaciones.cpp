@@ -25,8 +25,8 @@ const CasoDocumento kCuits[] = {
     {"20123456786", true, nullptr},     // without hyphens: judged on its eleven digits
     {"2-01234567-86", true, nullptr},   // misplaced hyphens: the same digits
     {"20-12345678-5", false, &kMensajeCuitDigito},
-    {"20-12345678-X", false, &kMensajeCuitDigito},
-    {"20-1234567A-6", false, &kMensajeCuitDigito},  // a letter counts as 0 in the sum
+    {"20-12345678-X", false, &kMensajeCuitLargo},   // a letter is a wrong format
+    {"20-1234567A-6", false, &kMensajeCuitLargo},
     {"20-1234567-6", false, &kMensajeCuitLargo},    // ten digits
     {"20-123456789-6", false, &kMensajeCuitLargo},  // twelve digits
     {"", false, &kMensajeCuitLargo},
@@ -72,9 +72,37 @@ INSTANTIATE_TEST_SUITE_P(Casos, ValidarDni, ::testing::ValuesIn(kDnis));
 TEST(MensajesDocumento, TextosExactos) {
     EXPECT_EQ(kMensajeCuitLargo, QStringLiteral("El CUIT ingresado es Incorrecto. Ingrese el cuit con el formato:") +
                                      QStringLiteral("\r\n\r\n") + QStringLiteral("NN-NNNNNNNN-N"));
-    EXPECT_EQ(kMensajeCuitDigito, QStringLiteral("El CUIT ingresado es Incorrecto. Ingrese el cuit con el siguiente formato:") +
-                                      QStringLiteral("\r\n\r\n") + QStringLiteral("NN-NNNNNNNN-N"));
+    EXPECT_EQ(kMensajeCuitDigito,
+              QStringLiteral("El d\u00edgito verificador del CUIT ingresado es Incorrecto. Revise el n\u00famero ingresado."));
     EXPECT_EQ(kMensajeDni, QStringLiteral("El DNI ingresado es Incorrecto. Controle que sea un valor numer\u00edco."));
+}
+
+// The leave check of a document box: an empty box passes untold; a slip in the check
+// digit keeps what was typed; a wrong format or DNI is emptied; other kinds pass.
+TEST(ComprobarDocumento, QueHaceLaCajaYCuantosMensajes) {
+    struct Caso {
+        const char* tipo;
+        const char* numero;
+        Documento resultado;
+        int mensajes;
+    };
+    const Caso casos[] = {
+        {"CUIT", "", Documento::Valido, 0},
+        {"DNI", "", Documento::Valido, 0},
+        {"CUIT", "20-12345678-6", Documento::Valido, 0},
+        {"CUIT", "20-12345678-5", Documento::Conservar, 1},
+        {"CUIT", "20123456785", Documento::Conservar, 1},
+        {"CUIT", "20-1234567-6", Documento::Vaciar, 1},
+        {"CUIT", "20-12345678-X", Documento::Vaciar, 1},
+        {"DNI", "123", Documento::Vaciar, 1},
+        {"DNI", "12345678", Documento::Valido, 0},
+        {"Pasaporte", "X1", Documento::Valido, 0},
+    };
+    for (const Caso& c : casos) {
+        DialogosGuion dialogos;
+        EXPECT_EQ(comprobar_documento(QString::fromUtf8(c.tipo), QString::fromUtf8(c.numero)), c.resultado) << c.tipo << " " << c.numero;
+        EXPECT_EQ(dialogos.llamadas.size(), c.mensajes) << c.tipo << " " << c.numero;
+    }
 }
 
 }  // namespace

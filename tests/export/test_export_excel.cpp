@@ -248,6 +248,9 @@ TEST(ExcelCuerpos, GrillaDeReporte) {
     EXPECT_TRUE(hoja->celdas[QStringLiteral("C6")].numero);
     EXPECT_EQ(hoja->celdas[QStringLiteral("C6")].formato, kFormatoEsperado);
     EXPECT_EQ(hoja->fila(7), (QStringList{"Fideos", "0.12", "sin dato"}));
+    // Rows the grid did not colour keep the sheet's black text.
+    EXPECT_TRUE(hoja->celdas[QStringLiteral("A6")].color.isEmpty()) << hoja->celdas[QStringLiteral("A6")].color.toStdString();
+    EXPECT_TRUE(hoja->celdas[QStringLiteral("A7")].color.isEmpty()) << hoja->celdas[QStringLiteral("A7")].color.toStdString();
     // Row 2's column 1 is bold: its text cells are bold, its numbers plain.
     EXPECT_TRUE(hoja->celdas[QStringLiteral("A7")].negrita);
     EXPECT_TRUE(hoja->celdas[QStringLiteral("C7")].negrita);

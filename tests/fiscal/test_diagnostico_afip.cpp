@@ -154,6 +154,17 @@ TEST(DiagnosticoAfip, CadaVerificacionQueFallaSola) {
     }
 }
 
+TEST(DiagnosticoAfip, SinCertificadoConfiguradoLoDice) {
+    Diagnostico d;
+    d.afip.emitir_ticket();
+    CF::grabar(CF::kCertificado, QString());
+    EXPECT_FALSE(Factura_Electronica::FE_verificar_conexion_AFIP());
+    const QString informe = d.informe();
+    EXPECT_TRUE(informe.contains(QStringLiteral("     ERROR - No hay un certificado AFIP configurado.") + kCrLf));
+    EXPECT_TRUE(informe.contains(QStringLiteral("configuración de la facturación.")));
+    EXPECT_FALSE(informe.contains(kErrorCertificado));
+}
+
 TEST(DiagnosticoAfip, DireccionSegunElModo) {
     for (const QString& modo : {QStringLiteral("Producción"), QStringLiteral("Homologación"), QString()}) {
         Diagnostico d;

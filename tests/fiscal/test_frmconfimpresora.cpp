@@ -239,6 +239,22 @@ TEST(FrmConfImpresoraModelo, EscritoYElegido) {
     EXPECT_EQ(t.d->height(), alto_chico + Conf_Impresora::kDesplazamiento);
 }
 
+TEST(FrmConfImpresoraModelo, ElegidoDeLaListaMuestraLaFacturaElectronicaEnSeguida) {
+    ConfImpresora t(QStringLiteral("Epson"));
+    QComboBox* modelo = t.combo("Combo_modelo_Impresora");
+    const int i = modelo->findText(QStringLiteral("Factura Electronica A.F.I.P."));
+    ASSERT_GE(i, 0);
+    // The user's pick from the list, without leaving the box.
+    modelo->setCurrentIndex(i);
+    Q_EMIT modelo->activated(i);
+    EXPECT_EQ(t.ajuste(CF::kModelo), QStringLiteral("Factura Electronica A.F.I.P."));
+    EXPECT_FALSE(t.c<QGroupBox>("Frame_FE")->isHidden());
+    QLineEdit* certificado = t.caja("Text_FE_Certificado");
+    EXPECT_TRUE(certificado->isEnabled());
+    certificado->setText(QStringLiteral("mio.crt"));
+    EXPECT_EQ(t.ajuste(CF::kCertificado), QStringLiteral("mio.crt"));
+}
+
 TEST(FrmConfImpresoraSelectores, CertificadoYLlave) {
     const struct {
         const char* boton;

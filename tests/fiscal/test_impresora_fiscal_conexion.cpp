@@ -84,7 +84,7 @@ TEST(ImpresoraFiscalConexion, ConectarRechazadoCorreElMarcoConLaDescripcionDeLaB
     EXPECT_EQ(p.argumentos("ConfigurarPuerto"), QList<QStringList>({{"com2"}}));
     const QString descripcion = ImpresoraFiscalSimulada::descripcion_error(ImpresoraFiscalSimulada::kPuertoInvalido);
     EXPECT_EQ(p.dialogos.mensajes(),
-              QStringList({kCajaConexion, "Conexión con la impresora Epson TM-T900FA' en el puerto 'com2' con velocidad '9600' dio "
+              QStringList({kCajaConexion, "Conexión con la impresora 'Epson TM-T900FA' en el puerto 'com2' con velocidad '9600' dio "
                                           "resultado erroneo = '" + descripcion + "'"}));
     EXPECT_EQ(p.dialogos.llamadas[0].titulo, QStringLiteral("Error en la conexión con la Impresora Fiscal"));
     EXPECT_EQ(p.dialogos.llamadas[0].icono, Dialogos::Icono::Critico);
@@ -101,6 +101,16 @@ TEST(ImpresoraFiscalConexion, ConectarRechazadoCorreElMarcoConLaDescripcionDeLaB
               QStringList({"Conectar", "ConsultarDescripcionDeError", "Desconectar"}));
     EXPECT_EQ(IF::estado().IF_conectado, QStringLiteral("No"));
     EXPECT_EQ(p.imagen_impresora(), ImpresoraPrueba::kImagenLista);
+}
+
+TEST(ImpresoraFiscalConexion, LaImpresoraSimuladaSeNombraEnLugarDeSuPuerto) {
+    ImpresoraPrueba p(QStringLiteral("Epson TM-T900FA"), QStringLiteral("com2"), QStringLiteral("9600"));
+    IF::dispositivos().simulada = true;
+    EXPECT_FALSE(IF::IF_Connect());
+    const QString descripcion = ImpresoraFiscalSimulada::descripcion_error(ImpresoraFiscalSimulada::kPuertoInvalido);
+    EXPECT_EQ(p.dialogos.mensajes(),
+              QStringList({kCajaConexion, "Conexión con la impresora fiscal simulada (modelo 'Epson TM-T900FA') dio resultado erroneo = '" +
+                                              descripcion + "'"}));
 }
 
 TEST(ImpresoraFiscalConexion, ErroresQueNoLleganALaBiblioteca) {

@@ -132,7 +132,7 @@ TEST(ImpresoraFiscalInformes, TM900QueNoConectaAntesDeUnCierre) {
                                "ConfigurarVelocidad", "ConfigurarPuerto", "Conectar", "ConsultarDescripcionDeError", "Desconectar",
                                es_z ? "ImprimirCierreZ" : "ImprimirCierreX", "ConsultarDescripcionDeError"}));
         const QString conn = QStringLiteral("ERR CONN001: Se produjo un error de conexión. Intente nuevamente.");
-        const QString erroneo = QStringLiteral("Conexión con la impresora Epson TM-T900FA' en el puerto 'COM2' con velocidad '9600' dio "
+        const QString erroneo = QStringLiteral("Conexión con la impresora 'Epson TM-T900FA' en el puerto 'COM2' con velocidad '9600' dio "
                                                "resultado erroneo = '");
         const QStringList cajas = p.dialogos.mensajes();
         ASSERT_EQ(cajas.size(), 6);

@@ -11,6 +11,7 @@
 
 #include "carts/carritos_prueba.h"
 #include "core/db_functions.h"
+#include "core/validaciones.h"
 #include "grid/listgrid.h"
 #include "invoicing/clientes_venta.h"
 #include "invoicing/frmfacturar.h"
@@ -207,6 +208,17 @@ TEST_F(ClienteFacturar, ComprobacionDeDocumentoYCorreo) {
     cuit->setText(t("20-12345678-6"));
     EXPECT_TRUE(ComprobacionSalida::comprobar(cuit));
     EXPECT_EQ(cuit->text(), t("20-12345678-6"));
+    dialogos.llamadas.clear();
+    cuit->setText(t("20-12345678-5"));  // a slip in the check digit is kept to mend
+    EXPECT_FALSE(ComprobacionSalida::comprobar(cuit));
+    EXPECT_EQ(cuit->text(), t("20-12345678-5"));
+    ASSERT_EQ(dialogos.llamadas.size(), 1);
+    EXPECT_EQ(dialogos.llamadas[0].texto, General_Functions::kMensajeCuitDigito);
+    dialogos.llamadas.clear();
+    cuit->clear();  // an empty box is not judged
+    EXPECT_TRUE(ComprobacionSalida::comprobar(cuit));
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());
+    cuit->setText(t("20-12345678-6"));
     combo("Combo_iva")->setCurrentIndex(0);
     combo("Combo_tipo_doc")->setCurrentText(t("DNI"));  // a CUIT does not stand as a DNI
     EXPECT_EQ(cuit->text(), QString());

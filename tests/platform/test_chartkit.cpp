@@ -140,6 +140,27 @@ TEST_F(ChartKitPrueba, BarrasAcostadasDesdeCategoriasSinEjeDeValores) {
     EXPECT_EQ(conjunto->selectedColor(), QColor(0xFF, 0, 0));
 }
 
+// As drawn: each bar in its own colour (a chart of signed differences, red below zero and
+// green above), whatever colour the first bar has.
+TEST_F(ChartKitPrueba, CadaBarraSePintaConSuColor) {
+    comenzar();
+    ChartKit::Barras b;
+    b.valores = QStringLiteral("-10*34*-5*20");
+    b.colores = {0xFFFF0000, 0xFF00FF00, 0xFFFF0000, 0xFF00FF00};
+    kit.AddBarSeries(b);
+    kit.PaintChart(true);
+    const QImage imagen = kit.grab().toImage();
+    int rojos = 0, verdes = 0;
+    for (int y = 0; y < imagen.height(); ++y)
+        for (int x = 0; x < imagen.width(); ++x) {
+            const QRgb p = imagen.pixel(x, y);
+            if (p == qRgb(0xFF, 0, 0)) ++rojos;
+            if (p == qRgb(0, 0xFF, 0)) ++verdes;
+        }
+    EXPECT_GT(rojos, 100);
+    EXPECT_GT(verdes, 100);
+}
+
 TEST_F(ChartKitPrueba, GraficoVacioYOtroTipoSoloConFondoYTitulo) {
     comenzar();
     kit.PaintChart(true);

@@ -1,9 +1,11 @@
-// The real message box: where it opens.
+// The real message box: where it opens, and which button Enter presses.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -28,7 +30,8 @@ Vista mostrar_caja() {
         v.dueno = caja->parentWidget();
         caja->button(QMessageBox::Ok)->click();
     });
-    DialogosQt real;
+    DialogosQt qt;
+    Dialogos& real = qt;
     EXPECT_EQ(real.mensaje(QStringLiteral("La aplicación Brisolvek esta ya abierta."), Dialogos::Botones::Aceptar,
                            Dialogos::Icono::Critico, QStringLiteral("Brisolvek")),
               Dialogos::Respuesta::Aceptar);
@@ -63,6 +66,35 @@ TEST(DialogosQtCaja, ConUnaVentanaActivaEsSuya) {
     ASSERT_TRUE(v.vista);
     EXPECT_EQ(v.dueno, &ventana);
     EXPECT_FALSE(v.encima);
+}
+
+// Enter on a question: its first button, or the one the caller names as the default.
+TEST(DialogosQtCaja, EnterRespondeElBotonPorDefecto) {
+    const struct {
+        std::optional<Dialogos::Respuesta> porDefecto;
+        QString boton;
+        Dialogos::Respuesta respuesta;
+    } casos[] = {
+        {std::nullopt, QStringLiteral("Sí"), Dialogos::Respuesta::Si},
+        {Dialogos::Respuesta::No, QStringLiteral("No"), Dialogos::Respuesta::No},
+        {Dialogos::Respuesta::Si, QStringLiteral("Sí"), Dialogos::Respuesta::Si},
+    };
+    for (const auto& c : casos) {
+        QString defecto;
+        QTimer::singleShot(0, [&defecto] {
+            auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!caja) return;
+            if (caja->defaultButton()) defecto = caja->defaultButton()->text();
+            QTest::keyClick(caja, Qt::Key_Return);
+        });
+        DialogosQt qt;
+        Dialogos& real = qt;
+        EXPECT_EQ(real.mensaje(QStringLiteral("¿Está seguro?"), Dialogos::Botones::SiNo, Dialogos::Icono::Pregunta,
+                               QStringLiteral("Brisolvek"), c.porDefecto),
+                  c.respuesta)
+            << c.boton.toStdString();
+        EXPECT_EQ(defecto, c.boton);
+    }
 }
 
 }  // namespace

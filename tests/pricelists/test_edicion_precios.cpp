@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QScreen>
+#include <QTabBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -282,6 +284,25 @@ TEST_F(EdicionPreciosPanel, PrecioDeListaTecleadoSeDividePorLasUnidades) {
     EXPECT_EQ(panel->TextBox_PLista_grilla->text(), t("120"));
     EXPECT_EQ(panel->TextBox_PLista_grilla_unidad->text(), t("10"));
     EXPECT_EQ(panel->TextBox_Costo->text(), t("10"));
+}
+
+// On a screen smaller than the window's design (the test platform's), a search with the
+// price detail shown keeps the window inside the free area, every tab of the main strip
+// in view, and the detail boxes wide enough for a whole amount.
+TEST_F(EdicionPreciosPanel, ConElDetalleYUnaBusquedaLaVentanaCabeEnLaPantalla) {
+    ventana->show();
+    ventana->SSTab1()->setCurrentIndex(frmMain::kListas);
+    panel->preciodetalle->setChecked(true);
+    buscar("C5");
+    QApplication::processEvents();
+    const QRect libre = ventana->screen()->availableGeometry();
+    EXPECT_LE(ventana->width(), libre.width());
+    EXPECT_LE(ventana->height(), libre.height());
+    const QTabBar* solapas = ventana->SSTab1()->tabBar();
+    EXPECT_LE(solapas->tabRect(solapas->count() - 1).right(), solapas->width());
+    const int importe = panel->TextBox_PLista->fontMetrics().horizontalAdvance(t("000000000,00"));
+    for (QLineEdit* caja : {panel->TextBox_PLista, panel->TextBox_Costo, panel->TextBox_PTotal, panel->TextBox_PTotal_civa})
+        EXPECT_GE(caja->width(), importe) << caja->objectName().toStdString();
 }
 
 TEST_F(EdicionPreciosPanel, CasillaDeDetalleConYSinBloqueo) {

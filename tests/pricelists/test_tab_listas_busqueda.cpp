@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -121,6 +122,17 @@ TEST_F(TabListasBusqueda, TextoVacioNoBusca) {
     buscar("");
     EXPECT_EQ(dialogos.mensajes(), (QStringList{t("Por favor ingrese al menos un término en la búsqueda.")}));
     EXPECT_EQ(caja("TextBox_ID"), t("1"));
+}
+
+TEST_F(TabListasBusqueda, UnaBusquedaSinResultadosLoDiceEnLaBarraDeEstado) {
+    buscar("nada parecido");
+    EXPECT_EQ(grilla().Rows(), 0);
+    EXPECT_EQ(ventana->StatusBar()->currentMessage(), t("No se encontraron artículos para la búsqueda: nada parecido"));
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());
+    // The next search that finds rows takes the message away.
+    buscar("cobre");
+    EXPECT_EQ(grilla().Rows(), 2);
+    EXPECT_TRUE(ventana->StatusBar()->currentMessage().isEmpty());
 }
 
 TEST_F(TabListasBusqueda, AgregadoAutomaticoAlCarrito) {

@@ -293,6 +293,26 @@ TEST_F(TabReportesPrueba, ActualizarYReportesIntegrados) {
     EXPECT_TRUE(dialogos.llamadas.isEmpty());
 }
 
+TEST_F(TabReportesPrueba, ExportarSinReporteElegidoPideUno) {
+    definir({por_proveedor(QStringLiteral("Artículos"), QStringLiteral("nada"))});
+    QStringList exportados;
+    TabReportes& tab = abrir();
+    frmMain::enganches().exportar_a_excel = [&](frmMain&, const QString& origen, ListGrid*, const QString&, const QString&) {
+        exportados << origen;
+    };
+    tab.Command_rep_export()->setEnabled(true);
+    // Only the prompt chosen: one message, nothing exported.
+    tab.Command_rep_export()->click();
+    EXPECT_TRUE(exportados.isEmpty());
+    EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("Seleccione un reporte para exportar.")});
+    // A report chosen: the export runs and nothing more is said.
+    elegir(tab, QStringLiteral("Artículos"));
+    dialogos.llamadas.clear();
+    tab.Command_rep_export()->click();
+    EXPECT_EQ(exportados, QStringList{QStringLiteral("reportes")});
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());
+}
+
 TEST_F(TabReportesPrueba, GuardarGraficoEImprimir) {
     definir({por_proveedor(QStringLiteral("Artículos"), QStringLiteral("nada"))});
     TabReportes& tab = abrir();

@@ -83,6 +83,7 @@ TEST_F(Depuracion, BorraHastaElDiaElegidoSalvoLaCuentaCorriente) {
     ASSERT_EQ(dialogos.llamadas.size(), 2);
     EXPECT_EQ(dialogos.llamadas[0].titulo, t("Eliminar Datos historicos"));
     EXPECT_EQ(dialogos.llamadas[0].botones, Dialogos::Botones::SiNo);
+    EXPECT_EQ(dialogos.llamadas[0].porDefecto, Dialogos::Respuesta::No);
     EXPECT_TRUE(dialogos.llamadas[0].texto.startsWith(t("Está seguro de eliminar los datos de facturación y pedidos anteriores al 15/01/2025? ")));
     EXPECT_EQ(dialogos.llamadas[1].titulo, t("Infromación eliminada correctamente"));
     EXPECT_TRUE(log().contains(t("Depurar - Se borraron todas las facturas anteriores al 15/01/2025 de la tabla Brisolvek_facturas")));

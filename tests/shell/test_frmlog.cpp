@@ -17,6 +17,7 @@
 #include "shell/frmlog.h"
 #include "shell/frmlog_filas.h"
 #include "support/carpeta_temporal.h"
+#include "support/dialogos_guion.h"
 #include "support/paneles_falsos.h"
 
 namespace {
@@ -58,6 +59,7 @@ protected:
 
     CarpetaTemporal carpeta;
     PanelesFalsos paneles;
+    DialogosGuion dialogos;
 };
 
 }  // namespace
@@ -121,6 +123,19 @@ TEST_F(VisorLog, DetalleXmlUnaEtiquetaPorLineaYLosDemasTalCual) {
     seleccionar(*v, 0);
     EXPECT_EQ(v->log_detail()->toPlainText(), QStringLiteral(" Fallo grave."));
     EXPECT_EQ(FrmLogFilas::detalle_xml(QStringLiteral("<a>    <b>x</b> </a>")), QStringLiteral("<a>\r\n<b>x</b>\r\n</a>"));
+}
+
+TEST_F(VisorLog, BorrarElLogPreguntaPrimero) {
+    FrmLog* v = FrmLog::mostrar();
+    const int filas = v->ListGrid_log()->Rows();
+    dialogos.respuestas = {Dialogos::Respuesta::No};
+    QTest::mouseClick(v->findChild<QPushButton*>(QStringLiteral("Command_borrar")), Qt::LeftButton);
+    ASSERT_EQ(dialogos.llamadas.size(), 1);
+    EXPECT_EQ(dialogos.llamadas[0].texto, QStringLiteral("¿Está seguro que desea borrar todo el log de la aplicación?"));
+    EXPECT_EQ(dialogos.llamadas[0].botones, Dialogos::Botones::SiNo);
+    EXPECT_EQ(dialogos.llamadas[0].porDefecto, Dialogos::Respuesta::No);
+    EXPECT_EQ(v->ListGrid_log()->Rows(), filas);
+    EXPECT_TRUE(carpeta.leer(QStringLiteral("Brisolvek.log")).startsWith(kLog));
 }
 
 TEST_F(VisorLog, BorrarElLogDejaSoloSuLineaYApagaElIndicador) {

@@ -219,15 +219,18 @@ TEST_F(FrmMainTest, LaCargaInicializaCadaSolapaEnOrdenYRegistraCadaPaso) {
     EXPECT_EQ(lineas_log(carpeta).size(), lineasAntes);
 }
 
-TEST_F(FrmMainTest, SinConexionNiImpresoraLosIndicadoresQuedanEnSuEstadoInicial) {
+TEST_F(FrmMainTest, SinConexionNiImpresoraLosIndicadoresDicenLaVerdad) {
     QStringList llamadas;
     frmMain ventana;
     registrar_todos(llamadas, &ventana, false);
-    General_Functions::icono_estado(QStringLiteral("internet_off"));
+    General_Functions::icono_estado(QStringLiteral("internet_on"));
     General_Functions::icono_estado(QStringLiteral("impresora_on"));
     ventana.cargar();
-    EXPECT_EQ(General_Functions::imagen_panel_estado(2), 24);  // the start picture, not "internet_off"
+    EXPECT_EQ(General_Functions::imagen_panel_estado(2), 23);  // "internet_off"
     EXPECT_EQ(General_Functions::imagen_panel_estado(3), 21);
+    // The green bug only when errors were logged.
+    const bool errores = lineas_log(carpeta).filter(QStringLiteral("ERR|")).size() > 0;
+    EXPECT_EQ(General_Functions::imagen_panel_estado(4), errores ? 20 : 19);
 }
 
 TEST_F(FrmMainTest, UnaFallaEnUnaSolapaTerminaLaCargaYSeRegistra) {

@@ -73,6 +73,7 @@ TEST_F(ImportacionListasTest, AceptadaReemplazaLasListasYAgregaPropiosYProveedor
                              "¿Está seguro que desea reemplazar los datos datos ya existentes?"));
     EXPECT_EQ(dialogos.llamadas[0].titulo, QStringLiteral("Importar Datos"));
     EXPECT_EQ(dialogos.llamadas[0].botones, Dialogos::Botones::SiNo);
+    EXPECT_EQ(dialogos.llamadas[0].porDefecto, Dialogos::Respuesta::No);
     EXPECT_EQ(dialogos.llamadas[1].texto, QStringLiteral("Se importaron los datos correctamente."));
 
     EXPECT_EQ(en_archivo(listas, {QStringLiteral("SELECT VALOR FROM xls_parametros WHERE CLAVE = 'CLIENTE'")}), QStringLiteral("Bazar Nuevo"));

@@ -16,8 +16,9 @@ Dialogos::Respuesta primera(Dialogos::Botones b) {
 
 QString DialogosGuion::siguiente_texto() { return textos.isEmpty() ? QString() : textos.takeFirst(); }
 
-Dialogos::Respuesta DialogosGuion::mensaje(const QString& texto, Botones botones, Icono icono, const QString& titulo) {
-    llamadas.append({QStringLiteral("mensaje"), texto, titulo, botones, icono, {}});
+Dialogos::Respuesta DialogosGuion::mensaje(const QString& texto, Botones botones, Icono icono, const QString& titulo,
+                                           std::optional<Respuesta> porDefecto) {
+    llamadas.append({QStringLiteral("mensaje"), texto, titulo, botones, icono, {}, porDefecto});
     return respuestas.isEmpty() ? primera(botones) : respuestas.takeFirst();
 }
 

@@ -14,6 +14,7 @@ public:
         Botones botones = Botones::Aceptar;
         Icono icono = Icono::Ninguno;
         QString extra;  // filter, default or suggested text
+        std::optional<Respuesta> porDefecto;  // a message box's Enter answer, when the caller chose one
     };
 
     // Installs itself for the test's lifetime.
@@ -28,7 +29,8 @@ public:
 
     QList<Llamada> llamadas;
 
-    Respuesta mensaje(const QString& texto, Botones botones, Icono icono, const QString& titulo) override;
+    Respuesta mensaje(const QString& texto, Botones botones, Icono icono, const QString& titulo,
+                      std::optional<Respuesta> porDefecto) override;
     QString entrada(const QString& texto, const QString& titulo, const QString& defecto) override;
     QString abrir_archivo(const QString& titulo, const QString& filtro, const QString& carpeta) override;
     QString guardar_archivo(const QString& titulo, const QString& filtro, const QString& sugerido) override;
