@@ -23,27 +23,27 @@ Dialogos::Respuesta DialogosGuion::mensaje(const QString& texto, Botones botones
 }
 
 QString DialogosGuion::entrada(const QString& texto, const QString& titulo, const QString& defecto) {
-    llamadas.append({QStringLiteral("entrada"), texto, titulo, Botones::AceptarCancelar, Icono::Ninguno, defecto});
+    llamadas.append({QStringLiteral("entrada"), texto, titulo, Botones::AceptarCancelar, Icono::Ninguno, defecto, {}});
     return siguiente_texto();
 }
 
 QString DialogosGuion::abrir_archivo(const QString& titulo, const QString& filtro, const QString&) {
-    llamadas.append({QStringLiteral("abrir_archivo"), {}, titulo, Botones::AceptarCancelar, Icono::Ninguno, filtro});
+    llamadas.append({QStringLiteral("abrir_archivo"), {}, titulo, Botones::AceptarCancelar, Icono::Ninguno, filtro, {}});
     return siguiente_texto();
 }
 
 QString DialogosGuion::guardar_archivo(const QString& titulo, const QString& filtro, const QString& sugerido) {
-    llamadas.append({QStringLiteral("guardar_archivo"), sugerido, titulo, Botones::AceptarCancelar, Icono::Ninguno, filtro});
+    llamadas.append({QStringLiteral("guardar_archivo"), sugerido, titulo, Botones::AceptarCancelar, Icono::Ninguno, filtro, {}});
     return siguiente_texto();
 }
 
 QString DialogosGuion::elegir_carpeta(const QString& titulo, const QString& carpeta) {
-    llamadas.append({QStringLiteral("elegir_carpeta"), carpeta, titulo, Botones::AceptarCancelar, Icono::Ninguno, {}});
+    llamadas.append({QStringLiteral("elegir_carpeta"), carpeta, titulo, Botones::AceptarCancelar, Icono::Ninguno, {}, {}});
     return siguiente_texto();
 }
 
 bool DialogosGuion::abrir_documento(const QString& rutaOUrl) {
-    llamadas.append({QStringLiteral("abrir_documento"), rutaOUrl, {}, Botones::Aceptar, Icono::Ninguno, {}});
+    llamadas.append({QStringLiteral("abrir_documento"), rutaOUrl, {}, Botones::Aceptar, Icono::Ninguno, {}, {}});
     return abrir_resultado;
 }
 
