@@ -685,11 +685,11 @@ void FrmPagos::Command_Agregar_Click() {
             return;
         }
     }
-    if (guardar(palabra)) {
-        Dialogos::instancia().mensaje(palabra.isEmpty() ? QStringLiteral("Se modificaron los datos correctamente")
-                                                        : QStringLiteral("Se agrego ") + palabra + QStringLiteral(" correctamente"),
-                                      Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, QStringLiteral("Salvar Datos"));
-    }
+    // Nothing stored: the window stays open with what was typed, so it can be saved again.
+    if (!guardar(palabra)) return;
+    Dialogos::instancia().mensaje(palabra.isEmpty() ? QStringLiteral("Se modificaron los datos correctamente")
+                                                    : QStringLiteral("Se agrego ") + palabra + QStringLiteral(" correctamente"),
+                                  Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, QStringLiteral("Salvar Datos"));
     accept();
 }
 

@@ -125,7 +125,8 @@ void guardar_documento(const QString& plantilla, const QByteArray& documento, co
         fallar(QStringLiteral("No se puede escribir en la carpeta ") + QDir::toNativeSeparators(info.absolutePath()) +
                QStringLiteral(": ") + temporal.errorString());
     // The container is written over this name and keeps its permissions.
-    temporal.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    // The shop's data: readable by its owner only, like the backups.
+    temporal.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     temporal.close();
     const QByteArray rutaTemporal = QFile::encodeName(temporal.fileName());
 

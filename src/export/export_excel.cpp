@@ -46,6 +46,8 @@ QString ruta_temporal(const QString& ruta) {
 
 // Replaces (or creates) `ruta` with the finished workbook in one step.
 void mover_a_destino(const QString& temporal, const QString& ruta) {
+    // The shop's data: readable by its owner only, like the backups.
+    QFile::setPermissions(temporal, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     std::error_code error;
     std::filesystem::rename(std::filesystem::path(temporal.toStdString()), std::filesystem::path(ruta.toStdString()), error);
     if (error)

@@ -203,13 +203,11 @@ void frmBackupRestore::Command_Agregar_Click() {
     QString fallo;
     bool tablas = false;
     try {
-        // The configuration category comes first in the order; its file is replaced only
-        // once the tables are committed.
+        // The configuration category comes first in the order; its file is replaced
+        // together with the tables' commit.
         if (ini) avanzar();
-        restaurar_tablas(backup_file, pedidos, [&](int) { avanzar(); });
-        tablas = !pedidos.isEmpty();
+        restaurar(backup_file, pedidos, ini, [&](int) { avanzar(); }, &tablas);
         for (const Pedido& p : pedidos) General_Functions::escribir_log(linea_log(p, backup_file), QStringLiteral("A"));
-        if (ini) importar_datos_ini(backup_file);
     } catch (const ErrorBrisolvek& error) {
         fallo = error.descripcion();
         General_Functions::escribir_log(QStringLiteral("Importar Backup - No se pudieron importar los datos de ") + backup_file +

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "core/actualizacion.h"
+#include "core/archivo_con_base.h"
 #include "core/carpetas.h"
 #include "core/componentes.h"
 #include "core/db_functions.h"
@@ -24,6 +25,7 @@
 #include "core/numeros.h"
 #include "core/sistema.h"
 #include "platform/dialogos.h"
+#include "platform/impresora_fiscal_simulada.h"
 #include "shell/configuracion_defecto.h"
 #include "shell/importacion_listas.h"
 
@@ -225,6 +227,18 @@ SecuenciaInicio::Resultado SecuenciaInicio::ejecutar(const QString& lineaComando
         return Resultado::Terminar;
     }
 
+    // What a kill interrupted is finished or undone while no other instance can be at work.
+    sin_detener([&] {
+        // Temporary files of writes a kill cut short (the files they were for are intact).
+        Escritura_Archivos::borrar_temporales(Carpetas::carpeta_programa());
+        Escritura_Archivos::borrar_temporales(Carpetas::ruta_programa(ImpresoraFiscalSimulada::kCarpeta));
+        // Where an earlier version made a restored configuration.
+        QFile::remove(INI_Functions::ruta_configuracion() + QStringLiteral(".restaurar"));
+        Importacion_Listas::completar_interrumpida();
+        if (Archivo_Con_Base::resolver(INI_Functions::ruta_configuracion(), DB_Functions::cadena_conexion_clientes()))
+            log_a(QStringLiteral("Se completó la restauración de la configuración que había quedado interrumpida"));
+    });
+
     // Step 5: import of a new lists file.
     progreso(QStringLiteral("Importando Archivo"));
     sin_detener([&] { log_i(QStringLiteral("Verifico si se necesita improtar archivo")); });
@@ -283,7 +297,7 @@ SecuenciaInicio::Resultado SecuenciaInicio::ejecutar(const QString& lineaComando
     // A file that is no database, damaged, without its tables or locked is named with its
     // cause; the connection test below then only meets a missing database engine.
     const QString rutaListas = DB_Functions::cadena_conexion_listas();
-    if (const auto revision = DB_Functions::revisar_base(rutaListas, {kTablasListas, DB_Functions::Integridad::Ninguna, false});
+    if (const auto revision = DB_Functions::revisar_base(rutaListas, {kTablasListas, DB_Functions::Integridad::Ninguna, false, {}});
         !revision.correcta())
         return detener_por_base(QStringLiteral("las Listas de precios"), rutaListas, revision);
     QString conexion;
@@ -302,7 +316,7 @@ SecuenciaInicio::Resultado SecuenciaInicio::ejecutar(const QString& lineaComando
     // The customer database, before the upgrade writes to it: whole, with its tables, free of
     // another writer's lock (waited for a few seconds) and able to take a change.
     const QString rutaClientes = DB_Functions::cadena_conexion_clientes();
-    if (const auto revision = DB_Functions::revisar_base(rutaClientes, {kTablasClientes, DB_Functions::Integridad::Rapida, true});
+    if (const auto revision = DB_Functions::revisar_base(rutaClientes, {kTablasClientes, DB_Functions::Integridad::Rapida, true, {}});
         !revision.correcta())
         return detener_por_base(QStringLiteral("los datos del cliente"), rutaClientes, revision);
 

@@ -492,21 +492,23 @@ TEST_F(DialogoRestauracion, UnArchivoDanadoNoCambiaNada) {
     for (int i = 0; i < Restauracion_Backup::kCategorias; ++i) EXPECT_FALSE(otro.check(i)->isEnabled()) << i;
 }
 
-// The configuration file cannot be replaced: the tables stay restored, the file as it was,
-// and the user is told exactly that instead of the success message.
+// The configuration file cannot be replaced: tables and configuration are one step, so
+// neither changes, and the user is told exactly that instead of the success message.
 TEST_F(DialogoRestauracion, LaConfiguracionQueNoSePuedeEscribirNoSeDaPorRestaurada) {
     sql(t("DELETE FROM Brisolvek_clientes"));
     const QByteArray config = tienda.bases.leer(t("Config.zvqa"));
-    ASSERT_TRUE(QDir(tienda.bases.ruta()).mkdir(t("Config.zvqa.restaurar")));
+    ASSERT_TRUE(QDir(tienda.bases.ruta()).mkdir(t("Config.zvqa.pendiente")));
     frmBackupRestore d(nullptr, backup);
     d.check(indice("Check_ini"))->setChecked(true);
     d.check(indice("Check_clientes"))->setChecked(true);
     d.Command_Agregar_Click();
     ASSERT_EQ(tienda.dialogos.llamadas.size(), 1);
-    EXPECT_TRUE(tienda.dialogos.llamadas[0].texto.startsWith(t("Se importaron los datos seleccionados, pero no se pudo restaurar la configuración")))
+    EXPECT_TRUE(tienda.dialogos.llamadas[0].texto.startsWith(t("No se pudieron importar los datos del backup: No se pudo escribir el "
+                                                                "archivo de configuración: ")))
         << tienda.dialogos.llamadas[0].texto.toStdString();
+    EXPECT_TRUE(tienda.dialogos.llamadas[0].texto.endsWith(t("Los datos actuales no se modificaron.")));
     EXPECT_EQ(tienda.dialogos.llamadas[0].titulo, t("Error en backup"));
-    EXPECT_EQ(filas(t("SELECT Nombre FROM Brisolvek_clientes WHERE CUIT = '20-1'")), QStringList{t("Ana")});
+    EXPECT_EQ(valor(t("SELECT count(*) FROM Brisolvek_clientes")), t("0"));
     EXPECT_EQ(tienda.bases.leer(t("Config.zvqa")), config);
     EXPECT_TRUE(d.isEnabled());
 }
