@@ -347,6 +347,8 @@ QString verificar_backup(const QString& archivo, const QStringList& nombres) {
         DB_Functions::Conexion conexion;
         abrir_backup(conexion, archivo);
         if (!pasa_control(conexion, archivo)) return noValido;
+        DB_Functions::Conexion actual;
+        actual.abrir(QStringLiteral("internal"));
         DB_Functions::Consulta consulta;
         consulta.abrir(QStringLiteral("SELECT count(*), max(length(INI)) FROM Brisolvek_INI"), conexion);
         if (consulta.eof() || consulta.valor(0).toLongLong() != 1 || consulta.valor(1).toLongLong() <= 0) return noValido;
@@ -368,6 +370,17 @@ QString verificar_backup(const QString& archivo, const QStringList& nombres) {
                     return QStringLiteral("El archivo de backup (") + archivo + QStringLiteral(") no tiene los datos de \"") + titulo_de(nombre) +
                            QStringLiteral("\" en el formato esperado (falta ") + faltan.join(QStringLiteral(", ")) +
                            QStringLiteral("). No se importó ningún dato.");
+                // A later version's columns would be dropped by the copy: such a backup is refused whole.
+                if (tabla == Backup_Brisolvek::kTablaIni) continue;
+                const QStringList actuales = columnas_en(actual, QStringLiteral("main"), tabla);
+                QStringList nuevas;
+                for (const QString& c : presentes)
+                    if (!actuales.contains(c)) nuevas << tabla + QLatin1Char('.') + c;
+                if (!actuales.isEmpty() && !nuevas.isEmpty())
+                    return QStringLiteral("El archivo de backup (") + archivo +
+                           QStringLiteral(") fue hecho con una versión más nueva de Brisolvek: los datos de \"") + titulo_de(nombre) +
+                           QStringLiteral("\" tienen columnas que esta versión no conoce (") + nuevas.join(QStringLiteral(", ")) +
+                           QStringLiteral("). Actualice Brisolvek para importarlo. No se importó ningún dato.");
             }
         }
     } catch (const ErrorBrisolvek& error) {

@@ -360,6 +360,14 @@ TEST(RestauracionBackup, ArchivosQueNoSonUnBackupDeEsteFormato) {
     EXPECT_TRUE(Restauracion_Backup::verificar_backup(viejo, {t("Brisolvek_pedidos"), t("Brisolvek_clientes")})
                     .contains(t("\"Datos de Clientes\" en el formato esperado (falta Brisolvek_clientes.TIPO_DOC)")));
     EXPECT_TRUE(Restauracion_Backup::verificar_backup(viejo, {t("Brisolvek_Pagos")}).contains(t("(falta Brisolvek_Pagos)")));
+    // A later layout: its extra column would be lost, so the categories with it are refused.
+    const QString nuevo = copia("Backup_Brisolvek_nuevo.zvqabup");
+    modificar(nuevo, t("ALTER TABLE Brisolvek_clientes ADD COLUMN Celular TEXT"));
+    EXPECT_EQ(Restauracion_Backup::verificar_backup(nuevo, {t("ini"), t("Brisolvek_pedidos")}), QString());
+    EXPECT_EQ(Restauracion_Backup::verificar_backup(nuevo, {t("Brisolvek_clientes")}),
+              t("El archivo de backup (") + nuevo +
+                  t(") fue hecho con una versión más nueva de Brisolvek: los datos de \"Datos de Clientes\" tienen columnas que esta "
+                    "versión no conoce (Brisolvek_clientes.celular). Actualice Brisolvek para importarlo. No se importó ningún dato."));
 }
 
 TEST(RestauracionBackup, LaConfiguracionConservaLasClavesDeFacturaElectronica) {
