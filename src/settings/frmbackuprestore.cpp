@@ -160,6 +160,11 @@ void frmBackupRestore::Check_Click(int categoria) {
 void frmBackupRestore::Command_Agregar_Click() {
     if (restaurando_) return;
     if (Label_progeso->text().mid(2) == QLatin1String("0")) {
+        // Nothing could be ticked in a file that is no backup (damaged, another file): say so.
+        if (const QString problema = verificar_backup(backup_file, {}); !problema.isEmpty()) {
+            Dialogos::instancia().mensaje(problema, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("Error en backup"));
+            return;
+        }
         Dialogos::instancia().mensaje(QStringLiteral("Tiene que seleccionar almenos un elemento a importar."), Dialogos::Botones::Aceptar,
                                       Dialogos::Icono::Informacion, QStringLiteral("No hay datos seleccionados"));
         return;

@@ -495,9 +495,13 @@ TEST_F(DialogoRestauracion, UnArchivoDanadoNoCambiaNada) {
     EXPECT_TRUE(d.isEnabled());
     EXPECT_NE(d.result(), QDialog::Accepted);
     EXPECT_EQ(valor(t("SELECT count(*) FROM Brisolvek_clientes")), t("0"));
-    // Reopened, it offers nothing.
+    // Reopened, it offers nothing, and asked to import it says what is wrong with the file.
     frmBackupRestore otro(nullptr, backup);
     for (int i = 0; i < Restauracion_Backup::kCategorias; ++i) EXPECT_FALSE(otro.check(i)->isEnabled()) << i;
+    tienda.dialogos.llamadas.clear();
+    otro.Command_Agregar_Click();
+    EXPECT_EQ(tienda.dialogos.mensajes(), QStringList{t("El Archivo que esta intentando importar (") + backup +
+                                                      t(") no es un archivo de backup válido de Brisolvek.")});
 }
 
 // The configuration file cannot be replaced: tables and configuration are one step, so
