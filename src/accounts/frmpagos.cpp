@@ -632,7 +632,8 @@ void FrmPagos::Combo_pagada_factura_Click() {
 
 // ---- Saving ----
 
-void FrmPagos::error_al_guardar(const QString& que) {
+void FrmPagos::error_al_guardar(const QString& que, bool causaDicha) {
+    if (causaDicha && !Tab_Pagos::causa_del_ultimo_fallo().isEmpty()) return;  // the layer's message named it: one message
     Dialogos::instancia().mensaje(QStringLiteral("Atención, se produjeron errores al intentar ") + que + QStringLiteral(". consulte el log"),
                                   Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("ERROR"));
 }
@@ -783,7 +784,7 @@ bool FrmPagos::guardar(const QString& palabra) {
         return true;
     } catch (const ErrorBrisolvek&) {
         // An invoice total out of range: nothing was stored.
-        error_al_guardar(QStringLiteral("guardar los datos"));
+        error_al_guardar(QStringLiteral("guardar los datos"), false);
         return false;
     }
 }

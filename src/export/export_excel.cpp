@@ -11,6 +11,7 @@
 
 #include "core/db_functions.h"
 #include "core/errores.h"
+#include "core/escritura_archivos.h"
 #include "core/indicadores.h"
 #include "core/log.h"
 #include "export/celdas_excel.h"
@@ -52,7 +53,7 @@ void mover_a_destino(const QString& temporal, const QString& ruta) {
     std::filesystem::rename(std::filesystem::path(temporal.toStdString()), std::filesystem::path(ruta.toStdString()), error);
     if (error)
         throw ErrorBrisolvek(ErrorBrisolvek::kArchivo,
-                             QStringLiteral("No se pudo guardar el archivo %1: %2").arg(ruta, QString::fromStdString(error.message())),
+                             QStringLiteral("No se pudo guardar el archivo %1: %2").arg(ruta, Escritura_Archivos::causa(error.value())),
                              kOrigen);
 }
 

@@ -433,8 +433,8 @@ TEST_F(FrmPagosTest, ConLaBaseOcupadaSeNombraLaCausaYLaVentanaQuedaConLoEscrito)
         }
         QSqlDatabase::removeDatabase(nombre);
     }
-    ASSERT_FALSE(dialogos.mensajes().isEmpty());
-    EXPECT_EQ(dialogos.mensajes().first(), QStringLiteral("No se pudieron guardar los datos: la base de datos está en uso por otro programa."));
+    // One message, naming the cause.
+    EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("No se pudieron guardar los datos: la base de datos está en uso por otro programa.")});
     EXPECT_FALSE(dialogos.mensajes().contains(QStringLiteral("Se agrego un Gasto correctamente")));
     EXPECT_NE(d->result(), QDialog::Accepted);
     EXPECT_EQ(caja(*d, "Text_Total_Gasto")->text(), QStringLiteral("1500"));
