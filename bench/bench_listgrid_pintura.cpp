@@ -53,6 +53,16 @@ void BM_RepintadoCompleto(benchmark::State& estado) {
     estado.counters["columnas_visibles"] = g->Cols();
 }
 
+// One repaint with a cell of 32,767 characters (the longest a text field stores) in a narrow
+// column: its shortening with "..." must cost about one measuring of the text, not one per character.
+void BM_RepintadoTextoLargo(benchmark::State& estado) {
+    auto g = grilla(100);
+    g->SetCellText(50, 1, QString(32767, QLatin1Char('W')));
+    g->SetCellText(51, 1, QStringLiteral("Artículo de prueba ").repeated(1724));
+    for (auto _ : estado) g->DrawGrid(true);
+}
+
 }  // namespace
 
+BENCHMARK(BM_RepintadoTextoLargo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepintadoCompleto)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -633,7 +633,8 @@ void FrmPagos::Combo_pagada_factura_Click() {
 
 // ---- Saving ----
 
-void FrmPagos::error_al_guardar(const QString& que) {
+void FrmPagos::error_al_guardar(const QString& que, bool causaDicha) {
+    if (causaDicha && !Tab_Pagos::causa_del_ultimo_fallo().isEmpty()) return;  // the layer's message named it: one message
     Dialogos::instancia().mensaje(QStringLiteral("Atención, se produjeron errores al intentar ") + que + QStringLiteral(". consulte el log"),
                                   Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("ERROR"));
 }
@@ -686,11 +687,11 @@ void FrmPagos::Command_Agregar_Click() {
             return;
         }
     }
-    if (guardar(palabra)) {
-        Dialogos::instancia().mensaje(palabra.isEmpty() ? QStringLiteral("Se modificaron los datos correctamente")
-                                                        : QStringLiteral("Se agrego ") + palabra + QStringLiteral(" correctamente"),
-                                      Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, QStringLiteral("Salvar Datos"));
-    }
+    // Nothing stored: the window stays open with what was typed, so it can be saved again.
+    if (!guardar(palabra)) return;
+    Dialogos::instancia().mensaje(palabra.isEmpty() ? QStringLiteral("Se modificaron los datos correctamente")
+                                                    : QStringLiteral("Se agrego ") + palabra + QStringLiteral(" correctamente"),
+                                  Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, QStringLiteral("Salvar Datos"));
     accept();
 }
 
@@ -784,7 +785,7 @@ bool FrmPagos::guardar(const QString& palabra) {
         return true;
     } catch (const ErrorBrisolvek&) {
         // An invoice total out of range: nothing was stored.
-        error_al_guardar(QStringLiteral("guardar los datos"));
+        error_al_guardar(QStringLiteral("guardar los datos"), false);
         return false;
     }
 }

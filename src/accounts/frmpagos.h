@@ -63,7 +63,8 @@ private:
     void Combo_pagada_pago_Click();
     void Combo_pagada_factura_Click();
     bool guardar(const QString& tipo_palabra);
-    void error_al_guardar(const QString& que);
+    // Unless `causaDicha` is false, nothing is shown when the database layer's message already named the cause.
+    void error_al_guardar(const QString& que, bool causaDicha = true);
 
     std::array<QLabel*, 22> Standard_label_{};
     QGroupBox* Frame_Datos_ = nullptr;

@@ -17,8 +17,11 @@ QVariant valor_importe(Decimal importe) { return importe.texto_punto(); }
 
 // Runs one procedure as one transaction with its start and end lines. `cuerpo` answers the
 // procedure's result; any failure rolls everything back and answers "0".
+QString causaUltimoFallo;
+
 template <class Cuerpo>
 QString como_transaccion(const QString& nombre, Cuerpo&& cuerpo) {
+    causaUltimoFallo.clear();
     General_Functions::escribir_log(nombre + QStringLiteral(" - inicia la funcion '") + nombre + QStringLiteral("'."), QStringLiteral("A"));
     try {
         Transaccion transaccion(kCliente);
@@ -28,6 +31,7 @@ QString como_transaccion(const QString& nombre, Cuerpo&& cuerpo) {
                                         QStringLiteral("A"));
         return resultado;
     } catch (const ErrorBrisolvek& error) {
+        causaUltimoFallo = DB_Functions::causa_para_usuario(error);
         DB_Functions::informar_error_ejecutar(error);
         General_Functions::escribir_log(nombre + QStringLiteral(" - termino la funcion '") + nombre + QStringLiteral("' con errores."),
                                         QStringLiteral("E"));
@@ -68,6 +72,8 @@ DB_Functions::Parametros valores_factura(const DatosFactura& f) {
 }
 
 }  // namespace
+
+QString causa_del_ultimo_fallo() { return causaUltimoFallo; }
 
 QString agregar_gasto(const QDate& fecha, const QString& destino_de_pago, const QString& proveedor, const QString& medio_de_pago,
                       const QString& notas, Decimal importe, const QDate& proximo_vencimiento, const QString& pagado,

@@ -83,4 +83,8 @@ bool eliminar_pago(qint64 id, qint64 id_entrada);
 // The indexes the ledger's readers use, created quietly when missing.
 void crear_indices();
 
+// Why the last procedure that answered "0" failed, as the database layer's message already
+// told the user ("la base de datos está en uso por otro programa"); empty when the cause is unknown.
+QString causa_del_ultimo_fallo();
+
 }  // namespace Tab_Pagos

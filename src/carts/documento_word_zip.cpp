@@ -125,7 +125,8 @@ void guardar_documento(const QString& plantilla, const QByteArray& documento, co
         fallar(QStringLiteral("No se puede escribir en la carpeta ") + QDir::toNativeSeparators(info.absolutePath()) +
                QStringLiteral(": ") + temporal.errorString());
     // The container is written over this name and keeps its permissions.
-    temporal.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    // The shop's data: readable by its owner only, like the backups.
+    temporal.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     temporal.close();
     const QByteArray rutaTemporal = QFile::encodeName(temporal.fileName());
 
@@ -169,8 +170,13 @@ void guardar_documento(const QString& plantilla, const QByteArray& documento, co
             }
         }
     }
-    if (zip_close(salida.get()) != 0)
-        fallar(QStringLiteral("No se puede escribir el documento: ") + QString::fromLocal8Bit(zip_strerror(salida.get())));
+    if (zip_close(salida.get()) != 0) {
+        // The writing happens here: a system cause (a full disk) is said in the program's words.
+        zip_error_t* e = zip_get_error(salida.get());
+        const int sistema = zip_error_system_type(e) == ZIP_ET_SYS ? zip_error_code_system(e) : 0;
+        fallar(QStringLiteral("No se puede escribir el documento: ") +
+               (sistema != 0 ? Escritura_Archivos::causa(sistema) : QString::fromLocal8Bit(zip_strerror(salida.get()))));
+    }
     (void)salida.release();  // closed: nothing left to discard
 
     if (std::rename(rutaTemporal.constData(), QFile::encodeName(destino).constData()) != 0) {

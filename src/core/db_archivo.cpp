@@ -1,5 +1,12 @@
 #include "core/db_archivo.h"
 
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QUrl>
+#include <memory>
+
+#include "core/comparacion_texto.h"
 #include "core/db_functions.h"
 
 namespace DB_Functions {
@@ -14,6 +21,85 @@ QString parametro_archivo_listas(const QString& ruta, const QString& clave) {
     } catch (const ErrorBrisolvek&) {
         return {};
     }
+}
+
+namespace {
+
+struct CerrarBase {
+    void operator()(sqlite3* base) const { sqlite3_close_v2(base); }
+};
+struct Finalizar {
+    void operator()(sqlite3_stmt* sentencia) const { sqlite3_finalize(sentencia); }
+};
+using SentenciaMotor = std::unique_ptr<sqlite3_stmt, Finalizar>;
+
+// The statement prepared, its text values bound in order; nullptr with the engine's code.
+SentenciaMotor preparar(sqlite3* base, const char* sql, const QStringList& valores, int& codigo) {
+    sqlite3_stmt* s = nullptr;
+    codigo = sqlite3_prepare_v2(base, sql, -1, &s, nullptr);
+    SentenciaMotor sentencia(s);
+    if (codigo != SQLITE_OK) return nullptr;
+    for (int i = 0; i < valores.size(); ++i) {
+        const QByteArray texto = valores[i].toUtf8();
+        codigo = sqlite3_bind_text(s, i + 1, texto.constData(), int(texto.size()), SQLITE_TRANSIENT);
+        if (codigo != SQLITE_OK) return nullptr;
+    }
+    return sentencia;
+}
+
+// Runs a statement to its end: SQLITE_DONE, or the engine's code.
+int ejecutar(sqlite3* base, const char* sql, const QStringList& valores = {}) {
+    int codigo = SQLITE_OK;
+    const SentenciaMotor sentencia = preparar(base, sql, valores, codigo);
+    if (!sentencia) return codigo;
+    while ((codigo = sqlite3_step(sentencia.get())) == SQLITE_ROW) {
+    }
+    return codigo;
+}
+
+}  // namespace
+
+RevisionBase agregar_articulos_propios(const QString& rutaListas, const QString& rutaClientes, int& cantidad) {
+    cantidad = 0;
+    sqlite3* abierta = nullptr;
+    int codigo = sqlite3_open_v2(QFile::encodeName(rutaListas).constData(), &abierta, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
+    const std::unique_ptr<sqlite3, CerrarBase> base(abierta);
+    if (codigo != SQLITE_OK) return falla_del_motor(abierta, codigo);
+    sqlite3_extended_result_codes(abierta, 1);
+    sqlite3_busy_timeout(abierta, espera_bloqueo_ms());
+    // The lists' indexes are ordered by the program's comparison of texts.
+    Comparacion_Texto::registrar(abierta);
+    const QString uri = QUrl::fromLocalFile(rutaClientes).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro");
+    codigo = ejecutar(abierta, "ATTACH DATABASE ? AS clientes", {uri});
+    if (codigo != SQLITE_DONE) return falla_del_motor(abierta, codigo);
+    // A customer database of the early layout has no articles of its own yet.
+    int hayTabla = 0;
+    {
+        const SentenciaMotor s = preparar(abierta,
+                                     "SELECT count(*) FROM clientes.sqlite_master WHERE type = 'table' AND name = 'Brisolvek_listas_custom' "
+                                     "COLLATE NOCASE",
+                                     {}, codigo);
+        if (!s) return falla_del_motor(abierta, codigo);
+        codigo = sqlite3_step(s.get());
+        if (codigo != SQLITE_ROW) return falla_del_motor(abierta, codigo);
+        hayTabla = sqlite3_column_int(s.get(), 0);
+    }
+    if (hayTabla == 0) return {};
+    codigo = ejecutar(abierta, "BEGIN IMMEDIATE");
+    if (codigo != SQLITE_DONE) return falla_del_motor(abierta, codigo);
+    codigo = ejecutar(abierta,
+                      "INSERT INTO main.xls_listas (Proveedor, FechaLista, Grupo, Codigo, Descripcion, Marca, Unidaddemedida, Precio, "
+                      "Moneda, Observaciones) SELECT Proveedor, FechaLista, Grupo, Codigo, Descripcion, Marca, Unidaddemedida, Precio, "
+                      "Moneda, Observaciones FROM clientes.Brisolvek_listas_custom");
+    const int agregados = sqlite3_changes(abierta);
+    if (codigo == SQLITE_DONE) codigo = ejecutar(abierta, "COMMIT");
+    if (codigo != SQLITE_DONE) {
+        const RevisionBase falla = falla_del_motor(abierta, codigo);
+        sqlite3_exec(abierta, "ROLLBACK", nullptr, nullptr, nullptr);
+        return falla;
+    }
+    cantidad = agregados;
+    return {};
 }
 
 }  // namespace DB_Functions

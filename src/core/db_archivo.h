@@ -1,12 +1,22 @@
 #pragma once
-// Reading a lists database file that is not (yet) the program's own: the file a user
-// asks to import. Opened read-only by its path, never named inside a statement.
+// A lists database file that is not (yet) the program's own: the file a user asks to
+// import, read by its path and never named inside a statement, and its copy that the
+// import completes before it takes the place of the program's lists.
 #include <QString>
+
+#include "core/db_revision.h"
 
 namespace DB_Functions {
 
 // VALOR of the row of xls_parametros whose CLAVE is `clave`; "" when the file, the
 // table or the row cannot be read.
 QString parametro_archivo_listas(const QString& ruta, const QString& clave);
+
+// Appends the shop's own articles (Brisolvek_listas_custom of the customer database
+// `rutaClientes`, read-only) to xls_listas of the lists file `rutaListas`, in one
+// transaction, its indexes kept in the program's order of texts. `cantidad` gets how many
+// (0 when the customer database has no such table yet). A failure names its cause, and
+// the lists file is left as it was.
+RevisionBase agregar_articulos_propios(const QString& rutaListas, const QString& rutaClientes, int& cantidad);
 
 }  // namespace DB_Functions

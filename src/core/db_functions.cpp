@@ -12,9 +12,11 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QUrl>
+#include <cerrno>
 
 #include "core/carpetas.h"
 #include "core/comparacion_texto.h"
+#include "core/escritura_archivos.h"
 #include "core/funciones_jet.h"
 #include "core/indicadores.h"
 #include "core/log.h"
@@ -97,9 +99,11 @@ bool ejecutar_en(QSqlQuery& query, const QString& sql, const Parametros& paramet
     return query.exec();
 }
 
-void mostrar_error_ejecutar() {
+void mostrar_error_ejecutar(const ErrorBrisolvek& error) {
+    const QString causa = causa_para_usuario(error);
     Dialogos::instancia().mensaje(
-        QStringLiteral("Se produjo un error al intentar ejecutar una query en la base de datos (no un Select)"),
+        causa.isEmpty() ? QStringLiteral("Se produjo un error al intentar ejecutar una query en la base de datos (no un Select)")
+                        : QStringLiteral("No se pudieron guardar los datos: ") + causa + QLatin1Char('.'),
         Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("Error al acceder a la base de datos"));
 }
 
@@ -114,6 +118,20 @@ QString detalle_error(const ErrorBrisolvek& error) {
     const int sistema = deBase ? deBase->codigo_sistema() : 0;
     return QString::number(error.numero()) + QLatin1Char(' ') + error.descripcion() + QLatin1Char(' ') +
            QString::number(sistema) + QLatin1Char(' ') + error.origen();
+}
+
+QString causa_para_usuario(const ErrorBrisolvek& error) {
+    // A caller that passes the failure on in its own words keeps the engine's code and origin.
+    const auto* deBase = dynamic_cast<const ErrorBaseDatos*>(&error);
+    if (!deBase && error.origen() != QLatin1String("SQLite")) return {};
+    switch (error.numero() & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return QStringLiteral("la base de datos está en uso por otro programa");
+    case SQLITE_FULL: return Escritura_Archivos::causa(ENOSPC);
+    case SQLITE_READONLY: return QStringLiteral("la base de datos es de solo lectura");
+    default: break;
+    }
+    return deBase ? Escritura_Archivos::causa(deBase->codigo_sistema()) : QString();
 }
 
 sqlite3* manejador_sqlite(const QSqlDatabase& base) {
@@ -635,7 +653,7 @@ bool ejecutar_en_transaccion(const QList<Sentencia>& sentencias, const QString& 
 }
 
 void informar_error_ejecutar(const ErrorBrisolvek& error) {
-    mostrar_error_ejecutar();
+    mostrar_error_ejecutar(error);
     registrar_error(QStringLiteral("ER EXECNQ - "), error);
 }
 

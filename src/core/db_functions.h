@@ -50,6 +50,11 @@ private:
 // "numero descripcion codigo_sistema origen", the four parts of every failure line.
 QString detalle_error(const ErrorBrisolvek& error);
 
+// What a database failure means for the user, in the program's words ("la base de datos
+// está en uso por otro programa", "el disco está lleno"); "" when the engine's code names
+// no cause the user can act on. The engine's own text is for the log.
+QString causa_para_usuario(const ErrorBrisolvek& error);
+
 bool es_selector_listas(const QString& selector);
 
 // The engine's own handle of an open QSQLITE connection (nullptr for any other).

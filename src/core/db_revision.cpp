@@ -100,6 +100,18 @@ RevisionBase revisar_tabla(sqlite3* base, const QString& tabla) {
     return por_codigo(base, codigo);
 }
 
+RevisionBase revisar_sentencia(sqlite3* base, const QString& sql) {
+    sqlite3_stmt* sentencia = nullptr;
+    const int codigo = sqlite3_prepare_v2(base, sql.toUtf8().constData(), -1, &sentencia, nullptr);
+    sqlite3_finalize(sentencia);
+    if (codigo == SQLITE_OK) return {};
+    if ((sqlite3_extended_errcode(base) & 0xff) == SQLITE_ERROR)
+        return {FallaBase::Incompleta,
+                QStringLiteral("no tiene los datos que el programa lee (no es una base de datos de Brisolvek o está incompleto)"),
+                QString::fromUtf8(sqlite3_errmsg(base))};
+    return por_codigo(base, codigo);
+}
+
 // A change that is never kept: takes the write lock and writes the journal, then rolls back.
 RevisionBase revisar_escritura(sqlite3* base) {
     if (sqlite3_db_readonly(base, "main") == 1)
@@ -112,6 +124,19 @@ RevisionBase revisar_escritura(sqlite3* base) {
 }
 
 }  // namespace
+
+void recuperar_diario(const QString& ruta) {
+    const QFileInfo diario(ruta + QStringLiteral("-journal"));
+    if (!diario.exists() || diario.size() == 0) return;
+    sqlite3* abierta = nullptr;
+    const int codigo = sqlite3_open_v2(QFile::encodeName(ruta).constData(), &abierta, SQLITE_OPEN_READWRITE, nullptr);
+    const Base base(abierta);
+    if (codigo != SQLITE_OK) return;  // the checks below name the cause
+    sqlite3_busy_timeout(abierta, espera_bloqueo_ms());
+    sqlite3_exec(abierta, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+}
+
+RevisionBase falla_del_motor(sqlite3* base, int codigo) { return por_codigo(base, codigo); }
 
 int espera_bloqueo_ms() { return espera_fijada() > 0 ? espera_fijada() : kEsperaNormalMs; }
 
@@ -143,6 +168,7 @@ RevisionBase revisar_encabezado(const QString& ruta) {
 }
 
 RevisionBase revisar_base(const QString& ruta, const AlcanceRevision& alcance) {
+    recuperar_diario(ruta);
     RevisionBase r = revisar_encabezado(ruta);
     if (!r.correcta()) return r;
     sqlite3* abierta = nullptr;
@@ -164,6 +190,10 @@ RevisionBase revisar_base(const QString& ruta, const AlcanceRevision& alcance) {
     }
     for (const QString& tabla : alcance.tablas) {
         r = revisar_tabla(abierta, tabla);
+        if (!r.correcta()) return r;
+    }
+    for (const QString& sql : alcance.sentencias) {
+        r = revisar_sentencia(abierta, sql);
         if (!r.correcta()) return r;
     }
     if (alcance.escritura) return revisar_escritura(abierta);

@@ -1,9 +1,12 @@
 #pragma once
 // Checks of a database file before the program relies on it: whether it is a database at
 // all, whole, holds the tables the program reads, is free of another program's lock and
-// takes a change. A failing file is named with its cause; the check never changes it.
+// takes a change. A failing file is named with its cause; the check never changes it, but
+// for rolling back a change that was cut short.
 #include <QString>
 #include <QStringList>
+
+struct sqlite3;
 
 namespace DB_Functions {
 
@@ -38,17 +41,32 @@ struct AlcanceRevision {
     QStringList tablas;  // tables that must be readable
     Integridad integridad = Integridad::Ninguna;
     bool escritura = false;  // must take a change: no other writer, not read-only, room for its journal
+    // Statements that must compile on the file: the columns the program reads. One that
+    // does not makes the file Incompleta.
+    QStringList sentencias;
 };
 
 // The first 100 bytes and the size only: exists, not empty, starts as an SQLite file,
 // and is not shorter than its header says. Cheap for a file of any size.
 RevisionBase revisar_encabezado(const QString& ruta);
 
-// The header, then the file opened by the engine as far as `alcance` asks. A lock of
+// The header, then the file opened by the engine as far as `alcance` asks. A change that a
+// kill cut short (its journal still beside the file) is first rolled back by one
+// read-write open, as the engine would at its next write: the file is then judged whole. A lock of
 // another program is waited for `espera_bloqueo_ms` before the file counts as locked.
 RevisionBase revisar_base(const QString& ruta, const AlcanceRevision& alcance);
 
 int espera_bloqueo_ms();
+
+// A change cut short (a kill during a commit) leaves its journal beside the file, and the
+// file itself may then be shorter or longer than its header says until the engine puts the
+// old pages back. That happens at the first read of a connection that may write; a
+// read-only one refuses the file instead. This does it once; nothing when there is no
+// journal or the file cannot be opened for writing.
+void recuperar_diario(const QString& ruta);
+
+// What a failing engine call on an open file says about it, worded as the checks word it.
+RevisionBase falla_del_motor(sqlite3* base, int codigo);
 
 namespace pruebas {
 // The wait for another program's lock in milliseconds (0 restores the normal wait).

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QUuid>
 #include <cerrno>
@@ -13,19 +14,7 @@
 namespace Escritura_Archivos {
 namespace {
 
-// Writes every byte, resuming after interruptions and short writes. False with errno set.
-bool escribir_todo(int fd, const char* datos, ssize_t cantidad) {
-    while (cantidad > 0) {
-        const ssize_t escritos = ::write(fd, datos, size_t(cantidad));
-        if (escritos < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        datos += escritos;
-        cantidad -= escritos;
-    }
-    return true;
-}
+const QString kSufijoCopia = QStringLiteral(".copiando");
 
 // Closes a descriptor; a failure of the close itself (a late write error) is kept.
 int cerrar(int fd) { return ::close(fd) == 0 ? 0 : errno; }
@@ -50,10 +39,10 @@ int probar_carpeta(const QString& carpeta) {
 int copiar(const QString& origen, const QString& destino) {
     const QByteArray desde = QFile::encodeName(origen);
     const QByteArray hacia = QFile::encodeName(destino);
-    const QByteArray temporal = hacia + ".copiando";
+    const QByteArray temporal = QFile::encodeName(destino + kSufijoCopia);
     const int entrada = ::open(desde.constData(), O_RDONLY | O_CLOEXEC);
     if (entrada < 0) return errno;
-    const int salida = ::open(temporal.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int salida = ::open(temporal.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (salida < 0) {
         const int error = errno;
         ::close(entrada);
@@ -81,6 +70,16 @@ int copiar(const QString& origen, const QString& destino) {
     if (error == 0 && ::rename(temporal.constData(), hacia.constData()) != 0) error = errno;
     if (error != 0) ::unlink(temporal.constData());
     return error;
+}
+
+int borrar_temporales(const QString& carpeta) {
+    const QDir dir(carpeta);
+    int borrados = 0;
+    const QStringList patrones = {QLatin1Char('*') + kSufijoTemporal, QStringLiteral("*") + kSufijoCopia,
+                                  QStringLiteral(".brisolvek-prueba-*")};
+    for (const QString& nombre : dir.entryList(patrones, QDir::Files | QDir::Hidden | QDir::System))
+        if (QFile::remove(dir.filePath(nombre))) ++borrados;
+    return borrados;
 }
 
 QString causa(int numeroError) {

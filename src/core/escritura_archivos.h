@@ -1,8 +1,11 @@
 #pragma once
 // Writing into the working folder where a failure must say what went wrong: a write probe
 // of a folder and a copy that never leaves a half-written file under its name. Failures
-// are the system's error numbers; `causa` words them for the user.
+// are the system's error numbers; `causa` words them for the user. The writer of a whole
+// file from memory (`escribir`) is in platform/escritura_segura.h, included here.
 #include <QString>
+
+#include "platform/escritura_segura.h"
 
 namespace Escritura_Archivos {
 
@@ -11,9 +14,15 @@ namespace Escritura_Archivos {
 int probar_carpeta(const QString& carpeta);
 
 // Copies `origen` to `destino` through a temporary name beside `destino`, renamed into
-// place once the whole file is written; the copy is writable by its owner. 0, or the
+// place once the whole file is written; the copy is its owner's alone (the customer
+// database is made this way from its install copy). 0, or the
 // system's error number; after a failure nothing is left under either name.
 int copiar(const QString& origen, const QString& destino);
+
+// Removes from `carpeta` (not its subfolders) the temporary files of writes and copies
+// that a kill interrupted; for the start, while no other instance is at work. Answers how
+// many it removed.
+int borrar_temporales(const QString& carpeta);
 
 // What an error number means, in the program's words ("el disco está lleno").
 QString causa(int numeroError);

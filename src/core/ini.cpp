@@ -1,13 +1,15 @@
 #include "core/ini.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <cerrno>
 #include <QStringDecoder>
 #include <QStringList>
 
 #include "core/ansi.h"
 #include "core/carpetas.h"
+#include "core/escritura_archivos.h"
+#include "core/log.h"
+#include "platform/dialogos.h"
 
 namespace INI_Functions {
 namespace {
@@ -20,6 +22,7 @@ const QByteArray kBomUtf8("\xEF\xBB\xBF");
 // Both readings keep every byte, so the lines a write does not touch keep their bytes.
 struct Contenido {
     bool legible = true;  // false: the file is there but cannot be read
+    int error = 0;        // why it cannot be read
     bool ansi = false;
     bool bom = false;
     QStringList lineas;
@@ -57,15 +60,29 @@ QString decodificar(QByteArray bytes, Contenido& contenido) {
     return General_Functions::texto_ansi(bytes);
 }
 
+Contenido contenido_de(const QByteArray& bytes);
+
 Contenido leer_contenido(const QString& archivo) {
     Contenido contenido;
     QFile f(archivo);
     if (!f.exists()) return contenido;
     if (!f.open(QIODevice::ReadOnly)) {
         contenido.legible = false;
+        contenido.error = f.error() == QFileDevice::PermissionsError ? EACCES : EIO;
         return contenido;
     }
-    const QString texto = decodificar(f.readAll(), contenido);
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        contenido.legible = false;
+        contenido.error = EIO;
+        return contenido;
+    }
+    return contenido_de(bytes);
+}
+
+Contenido contenido_de(const QByteArray& bytes) {
+    Contenido contenido;
+    const QString texto = decodificar(bytes, contenido);
     qsizetype inicio = 0;
     while (inicio < texto.size()) {
         qsizetype fin = texto.indexOf(QLatin1Char('\n'), inicio);
@@ -102,33 +119,9 @@ bool es_clave(const QString& linea, const QString& clave, QString* valor = nullp
     return true;
 }
 
-}  // namespace
-
-QString ruta_configuracion() { return Carpetas::ruta_programa(QStringLiteral("Config.zvqa")); }
-
-void proteger_configuracion(QFileDevice& archivo) {
-    archivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-}
-
-QString leer_ini_archivo(const QString& archivo, const QString& seccion, const QString& clave) {
-    const QStringList lineas = leer_contenido(archivo).lineas;
-    bool enSeccion = false;
-    for (const QString& linea : lineas) {
-        const QString s = nombre_seccion(linea);
-        if (!s.isNull()) {
-            enSeccion = s.compare(seccion.trimmed(), Qt::CaseInsensitive) == 0;
-            continue;
-        }
-        QString valor;
-        if (enSeccion && es_clave(linea, clave, &valor)) return valor.left(kLargoMaximoValor);
-    }
-    return {};
-}
-
-bool escribir_ini_archivo(const QString& archivo, const QString& seccion, const QString& clave, const QString& valor) {
-    Contenido contenido = leer_contenido(archivo);
-    // A file that is there but cannot be read is never replaced by one holding a single key.
-    if (!contenido.legible) return false;
+// Sets the key in its section (replaced where it is, else added at the section's end, else
+// in a new section at the end of the file).
+void poner(Contenido& contenido, const QString& seccion, const QString& clave, const QString& valor) {
     const QStringList& lineas = contenido.lineas;
     const QString nueva = clave.trimmed() + QLatin1Char('=') + valor;
     int inicioSeccion = -1;
@@ -157,12 +150,56 @@ bool escribir_ini_archivo(const QString& archivo, const QString& seccion, const 
             contenido.insertar(lineas.size(), nueva);
         }
     }
-    QSaveFile f(archivo);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    if (QFileInfo(archivo).absoluteFilePath() == QFileInfo(ruta_configuracion()).absoluteFilePath())
-        proteger_configuracion(f);
-    f.write(contenido.bytes());
-    return f.commit();
+}
+
+}  // namespace
+
+QString ruta_configuracion() { return Carpetas::ruta_programa(QStringLiteral("Config.zvqa")); }
+
+QString leer_ini_archivo(const QString& archivo, const QString& seccion, const QString& clave) {
+    const QStringList lineas = leer_contenido(archivo).lineas;
+    bool enSeccion = false;
+    for (const QString& linea : lineas) {
+        const QString s = nombre_seccion(linea);
+        if (!s.isNull()) {
+            enSeccion = s.compare(seccion.trimmed(), Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        QString valor;
+        if (enSeccion && es_clave(linea, clave, &valor)) return valor.left(kLargoMaximoValor);
+    }
+    return {};
+}
+
+bool escribir_ini_archivo(const QString& archivo, const QString& seccion, const QString& clave, const QString& valor,
+                          int* error) {
+    int sinUso = 0;
+    int& numeroError = error ? *error : sinUso;
+    numeroError = 0;
+    Contenido contenido = leer_contenido(archivo);
+    // A file that is there but cannot be read is never replaced by one holding a single key.
+    if (!contenido.legible) {
+        numeroError = contenido.error;
+        return false;
+    }
+    poner(contenido, seccion, clave, valor);
+    // Owner-only: the configuration holds access tickets, and other files written by these
+    // rules hold parts of it.
+    numeroError = Escritura_Archivos::escribir(archivo, contenido.bytes(), 0600);
+    return numeroError == 0;
+}
+
+QByteArray texto_con_valores(const QByteArray& texto, const QString& seccion, const QList<QPair<QString, QString>>& valores) {
+    Contenido contenido = contenido_de(texto);
+    for (const auto& [clave, valor] : valores) poner(contenido, seccion, clave, valor);
+    return contenido.bytes();
+}
+
+bool tiene_seccion(const QByteArray& texto, const QString& seccion) {
+    const Contenido contenido = contenido_de(texto);
+    for (const QString& linea : contenido.lineas)
+        if (nombre_seccion(linea).compare(seccion.trimmed(), Qt::CaseInsensitive) == 0) return true;
+    return false;
 }
 
 QString leer_ini(const QString& seccion, const QString& clave) {
@@ -170,7 +207,15 @@ QString leer_ini(const QString& seccion, const QString& clave) {
 }
 
 void escribir_ini(const QString& seccion, const QString& clave, const QString& valor) {
-    escribir_ini_archivo(ruta_configuracion(), seccion, clave, valor);
+    int error = 0;
+    if (escribir_ini_archivo(ruta_configuracion(), seccion, clave, valor, &error)) return;
+    // The old file is kept whole; the user learns that this setting was not kept, and why.
+    const QString causa = Escritura_Archivos::causa(error);
+    General_Functions::escribir_log(QStringLiteral("escribir_ini - No se pudo guardar ") + clave + QStringLiteral(" en ") +
+                                        ruta_configuracion() + QStringLiteral(": ") + causa,
+                                    QStringLiteral("E"));
+    Dialogos::instancia().mensaje(QStringLiteral("No se pudo guardar la configuración: ") + causa + QLatin1Char('.'),
+                                  Dialogos::Botones::Aceptar, Dialogos::Icono::Critico);
 }
 
 QString leer_parametro_ini(const QString& clave) { return leer_ini(QStringLiteral("PARAMETROS"), clave); }

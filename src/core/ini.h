@@ -5,9 +5,9 @@
 // Nothing is cached: every read goes to the file, every write reaches it at once.
 // A file that is not valid UTF-8 (as earlier Windows versions wrote it) reads as
 // Windows-1252; a write keeps the file's encoding and every line it does not replace.
+#include <QList>
+#include <QPair>
 #include <QString>
-
-class QFileDevice;
 
 namespace INI_Functions {
 
@@ -21,13 +21,18 @@ void grabar_parametro_ini(const QString& clave, const QString& valor);
 // The same rules on any file (the backup and tests use them).
 QString leer_ini_archivo(const QString& archivo, const QString& seccion, const QString& clave);
 // Writes through a temporary file and a rename, so a crash or a full disk never
-// leaves a truncated file behind. Returns false when the file could not be written.
-bool escribir_ini_archivo(const QString& archivo, const QString& seccion, const QString& clave, const QString& valor);
+// leaves a truncated file behind; the file is its owner's alone. Returns false when the
+// file could not be written (the old one is kept), with the system's error number in
+// `error` when given. escribir_ini logs such a failure and tells the user its cause.
+bool escribir_ini_archivo(const QString& archivo, const QString& seccion, const QString& clave, const QString& valor,
+                          int* error = nullptr);
+
+// A configuration text with the keys of `seccion` set as a write would set them, every
+// other line kept; in the text's own encoding.
+QByteArray texto_con_valores(const QByteArray& texto, const QString& seccion, const QList<QPair<QString, QString>>& valores);
+// Whether the text holds the section (a configuration of this program holds "PARAMETROS").
+bool tiene_seccion(const QByteArray& texto, const QString& seccion);
 
 QString ruta_configuracion();
-
-// The configuration holds access tickets: its file is readable and writable by its
-// owner only. Applied to a file about to be written (a QSaveFile before its commit).
-void proteger_configuracion(QFileDevice& archivo);
 
 }  // namespace INI_Functions

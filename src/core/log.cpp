@@ -26,7 +26,10 @@ QString linea_log(const QString& mensaje, const QString& etiqueta) {
 
 bool escribir_linea(const QString& linea, QIODevice::OpenMode modo) {
     QFile archivo(ruta_log());
+    const bool nuevo = !archivo.exists();
     if (!archivo.open(modo)) return false;
+    // What the program did, with names and amounts: its owner's alone.
+    if (nuevo || modo.testFlag(QIODevice::Truncate)) archivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QByteArray datos = (linea + QStringLiteral("\r\n")).toUtf8();
     const bool ok = archivo.write(datos) == datos.size();
     archivo.close();

@@ -11,6 +11,7 @@
 
 #include "core/db_functions.h"
 #include "core/errores.h"
+#include "core/escritura_archivos.h"
 #include "core/indicadores.h"
 #include "core/log.h"
 #include "export/celdas_excel.h"
@@ -46,11 +47,13 @@ QString ruta_temporal(const QString& ruta) {
 
 // Replaces (or creates) `ruta` with the finished workbook in one step.
 void mover_a_destino(const QString& temporal, const QString& ruta) {
+    // The shop's data: readable by its owner only, like the backups.
+    QFile::setPermissions(temporal, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     std::error_code error;
     std::filesystem::rename(std::filesystem::path(temporal.toStdString()), std::filesystem::path(ruta.toStdString()), error);
     if (error)
         throw ErrorBrisolvek(ErrorBrisolvek::kArchivo,
-                             QStringLiteral("No se pudo guardar el archivo %1: %2").arg(ruta, QString::fromStdString(error.message())),
+                             QStringLiteral("No se pudo guardar el archivo %1: %2").arg(ruta, Escritura_Archivos::causa(error.value())),
                              kOrigen);
 }
 

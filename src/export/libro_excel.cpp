@@ -1,5 +1,7 @@
 #include "export/libro_excel.h"
 
+#include <cerrno>
+
 #include <QColor>
 #include <QDate>
 #include <QFileInfo>
@@ -10,6 +12,7 @@
 
 #include "core/carpetas.h"
 #include "core/errores.h"
+#include "core/escritura_archivos.h"
 #include "core/ini.h"
 #include "core/numeros.h"
 #include "core/regional.h"
@@ -246,7 +249,15 @@ void LibroExcel::cerrar() {
     }
     lxw_workbook* libro = libro_;
     libro_ = nullptr;
-    revisar(workbook_close(libro), "cierre");
+    // The file is written here; the library answers only its own code, the system's cause
+    // (a full disk) stays in errno.
+    errno = 0;
+    const int error = workbook_close(libro);
+    const int sistema = errno;
+    if (error != LXW_NO_ERROR && sistema != 0)
+        throw ErrorBrisolvek(ErrorBrisolvek::kArchivo, QStringLiteral("No se pudo escribir la planilla: ") + Escritura_Archivos::causa(sistema),
+                             QStringLiteral("export_excel"));
+    revisar(error, "cierre");
 }
 
 }  // namespace Export_Excel

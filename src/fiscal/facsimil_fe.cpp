@@ -1,7 +1,6 @@
 #include "fiscal/facsimil_fe.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <cmath>
 
 #include "core/archivos.h"
@@ -9,6 +8,7 @@
 #include "core/db_functions.h"
 #include "core/decimales.h"
 #include "core/entidades_html.h"
+#include "core/escritura_archivos.h"
 #include "core/errores.h"
 #include "core/indicadores.h"
 #include "core/log.h"
@@ -248,15 +248,7 @@ void falta_plantilla() {
 
 // The page into place through a temporary file; "" or what went wrong.
 QString guardar_pagina(const QString& ruta, const QString& pagina) {
-    QSaveFile archivo(ruta);
-    if (!archivo.open(QIODevice::WriteOnly)) return archivo.errorString();
-    const QByteArray datos = (pagina + QStringLiteral("\r\n")).toUtf8();
-    if (archivo.write(datos) != datos.size()) {
-        archivo.cancelWriting();
-        return archivo.errorString();
-    }
-    if (!archivo.commit()) return archivo.errorString();
-    return QString();
+    return Escritura_Archivos::causa(Escritura_Archivos::escribir(ruta, (pagina + QStringLiteral("\r\n")).toUtf8()));
 }
 
 }  // namespace

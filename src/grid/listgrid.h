@@ -472,6 +472,8 @@ protected:
     void GetItemRect(int displayRow, int displayCol, int y, Rectangulo& rect, int mode) const;
     void AutoRowHeight(int displayRow);
     QString FitCellText(const QString& text, int maxWidth, int maxLines);
+    // A line wider than `maxWidth` as a cell shows it: cut from the end, with "..." after it.
+    QString TextoConPuntos(const QString& linea, int maxWidth);
     bool IsCustomPointer() const;
 
     // ---- Caption and header row (listgrid_encabezado.cpp) ----

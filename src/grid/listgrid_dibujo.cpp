@@ -135,13 +135,20 @@ qreal ancho_linea(const FuenteLista& f, const QString& linea) {
     return g.completos ? g.ancho : QFontMetricsF(f.fuente).horizontalAdvance(linea);
 }
 
-// The line cut from the end so that it and "..." fit in `ancho`.
+// The line cut from the end so that it and "..." fit in `ancho`: the longest start that fits,
+// found by halving (a start's width grows with its length), so a cell of tens of thousands
+// of characters is measured a few dozen times, not once per character.
 QString con_puntos(const FuenteLista& f, const QString& linea, int ancho) {
     const QString puntos = QStringLiteral("...");
     const qreal anchoPuntos = ancho_linea(f, puntos);
-    qsizetype n = linea.size();
-    while (n > 0 && ancho_linea(f, linea.left(n)) + anchoPuntos > ancho) --n;
-    return linea.left(n) + puntos;
+    qsizetype cabe = 0;  // this many characters fit
+    qsizetype sobra = linea.size() + 1;  // this many do not
+    while (sobra - cabe > 1) {
+        const qsizetype n = cabe + (sobra - cabe) / 2;
+        if (ancho_linea(f, linea.left(n)) + anchoPuntos > ancho) sobra = n;
+        else cabe = n;
+    }
+    return linea.left(cabe) + puntos;
 }
 
 // Greedy line breaking at spaces within `ancho` (a word wider than that stays whole).
@@ -450,6 +457,10 @@ void ListGrid::AutoRowHeight(int i) {
     fila.Height = m + 2 * m_MinVerticalOffset;
 }
 
+QString ListGrid::TextoConPuntos(const QString& linea, int maxWidth) {
+    return con_puntos(PintorListGrid::fuente_lista(*this), linea, maxWidth);
+}
+
 QString ListGrid::FitCellText(const QString& text, int maxWidth, int maxLines) {
     QString s = text;
     s.replace(QLatin1String("\r\n"), QLatin1String(" "));
@@ -463,7 +474,8 @@ QString ListGrid::FitCellText(const QString& text, int maxWidth, int maxLines) {
     for (const QChar ch : s) {
         cur += ch;
         if (!letra_ascii(ch)) brk = cur.size();
-        if (ancho_linea(f, cur) >= maxWidth && brk != 0) {
+        // Measured only where it can break, so a long word without break characters costs no measuring.
+        if (brk != 0 && ancho_linea(f, cur) >= maxWidth) {
             const QString linea = sin_espacios(QStringView(cur).left(brk));
             result = result.isEmpty() ? linea : result + salto + linea;
             cur = sin_espacios(QStringView(cur).mid(brk));

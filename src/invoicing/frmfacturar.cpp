@@ -28,6 +28,7 @@
 #include "invoicing/disposicion_facturar.h"
 #include "invoicing/letra_totales.h"
 #include "invoicing/total_venta.h"
+#include "invoicing/venta_guardada.h"
 #include "platform/comprobacion_salida.h"
 #include "platform/dialogos.h"
 
@@ -132,6 +133,9 @@ void frmFacturar::crear_controles() {
     Label_total_->setFrameShadow(QFrame::Sunken);
     rotulo(t, QStringLiteral("Número de referencia:"), 120, 1620, 2000);
     Text_referenciaExterna_ = control<QLineEdit>(t, "Text_referenciaExterna", 2160, 1590, 1920, 315);
+    // No box takes more than its column stores: a longer text would only be refused when the sale is stored.
+    for (QLineEdit* caja : {Text_rz_, Text_dom_, Text_loc_, Text_email_, Text_telefono_, Text_Notas_, Text_referenciaExterna_})
+        caja->setMaxLength(Facturacion::kAnchoTexto);
     Check_Imprimir_ = control<QCheckBox>(t, "Check_Imprimir", 120, 2160, 3960, 255);
     Check_Imprimir_->setText(QStringLiteral("Imprimir factura"));
     Check_resumido_ = control<QCheckBox>(t, "Check_resumido", 120, 2520, 3960, 255);

@@ -328,11 +328,14 @@ bool frmFacturar::guardar_y_terminar(bool imprimir, bool nota_credito, bool carr
         const VentaArmada venta = armar_venta(calculada.cabecera, calculada.items, reemplaza);
         id = imprimir ? guardar_venta_con_documento_fiscal(venta) : guardar_venta(venta);
     } catch (const ErrorBrisolvek& e) {
-        log(QStringLiteral("No se pudo guardar la venta: ") + e.descripcion(), "E");
+        log(QStringLiteral("No se pudo guardar la venta: ") + DB_Functions::detalle_error(e), "E");
         General_Functions::modo_ocupado(false);
+        // The user is told the cause in the program's words; the engine's text is in the log.
+        const QString causa = DB_Functions::causa_para_usuario(e);
+        const QString motivo = causa.isEmpty() ? e.descripcion() : causa + QLatin1Char('.');
         if (!imprimir) {
             informar(QStringLiteral("Error al guardar la venta"),
-                     QStringLiteral("No se pudo guardar la venta: ") + e.descripcion() +
+                     QStringLiteral("No se pudo guardar la venta: ") + motivo +
                          QStringLiteral(" No se guardó nada; el carrito queda como estaba."),
                      Dialogos::Icono::Critico);
             Label_total_->setText(total_previo);
@@ -345,7 +348,7 @@ bool frmFacturar::guardar_y_terminar(bool imprimir, bool nota_credito, bool carr
                                                 : QStringLiteral("el CAE ") + cae;
         informar(QStringLiteral("Error al guardar la venta"),
                  QStringLiteral("Se emitió ") + documento + QStringLiteral(" pero no se pudo guardar la venta: ") +
-                     e.descripcion() + QStringLiteral(" La venta queda pendiente y se guardará al volver a facturar."),
+                     motivo + QStringLiteral(" La venta queda pendiente y se guardará al volver a facturar."),
                  Dialogos::Icono::Critico);
         if (vaciar_carrito) vaciar_carrito(carrito);
         return true;

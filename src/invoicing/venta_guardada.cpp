@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/decimales.h"
+#include "core/escritura_archivos.h"
 #include "core/ini.h"
 #include "core/log.h"
 #include "core/numeros.h"
@@ -213,11 +214,12 @@ QString obtener_nro_ticket(const QString& letra, const QString& tipo) {
     if (!numero.clave.isEmpty()) {
         // The counter holds the next number: advanced now, before anything is stored, so a
         // store that fails or is cut short leaves a gap and never hands the number out twice.
+        int error = 0;
         if (!INI_Functions::escribir_ini_archivo(INI_Functions::ruta_configuracion(), QStringLiteral("PARAMETROS"), numero.clave,
-                                                 QString::number(numero.valor + 1)))
+                                                 QString::number(numero.valor + 1), &error))
             throw ErrorVenta(ErrorBrisolvek::kArchivo,
-                             QStringLiteral("No se pudo avanzar el contador ") + numero.clave +
-                                 QStringLiteral(" en el archivo de configuración: no se puede numerar el documento."),
+                             QStringLiteral("No se pudo avanzar el contador ") + numero.clave + QStringLiteral(" en el archivo de configuración (") +
+                                 Escritura_Archivos::causa(error) + QStringLiteral("): no se puede numerar el documento."),
                              kOrigen);
     }
     return QString::number(numero.valor);

@@ -6,10 +6,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <atomic>
 
 #include "core/carpetas.h"
+#include "core/escritura_archivos.h"
 #include "core/log.h"
 #include "platform/dialogos.h"
 
@@ -66,12 +66,12 @@ QString escribir_venta_pendiente(const VentaArmada& venta) {
     objeto[QStringLiteral("reemplaza")] = reemplaza;
 
     const QString ruta = QDir(carpeta).filePath(nombre_nuevo());
-    QSaveFile archivo(ruta);
-    const bool escrito = QDir().mkpath(carpeta) && archivo.open(QIODevice::WriteOnly) &&
-                         archivo.write(QJsonDocument(objeto).toJson(QJsonDocument::Compact)) >= 0 && archivo.commit();
-    if (!escrito)
+    const int error = QDir().mkpath(carpeta) ? Escritura_Archivos::escribir(ruta, QJsonDocument(objeto).toJson(QJsonDocument::Compact))
+                                             : Escritura_Archivos::probar_carpeta(carpeta);
+    if (error != 0)
         throw ErrorVenta(ErrorBrisolvek::kArchivo,
-                         QStringLiteral("No se pudo escribir el archivo de venta pendiente ") + ruta + QStringLiteral(": ") + archivo.errorString(),
+                         QStringLiteral("No se pudo escribir el archivo de venta pendiente ") + ruta + QStringLiteral(": ") +
+                             Escritura_Archivos::causa(error),
                          kOrigen);
     return ruta;
 }
@@ -110,6 +110,8 @@ qint32 guardar_venta_con_documento_fiscal(const VentaArmada& venta) {
 }
 
 QStringList guardar_ventas_pendientes() {
+    // The temporary of a pending file whose write a kill cut short: never a whole sale.
+    Escritura_Archivos::borrar_temporales(carpeta_ventas_pendientes());
     QStringList guardadas;
     QStringList lineas;
     for (const QString& ruta : archivos_ventas_pendientes()) {

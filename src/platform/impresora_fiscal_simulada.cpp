@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include "platform/error_dispositivo.h"
+#include "platform/escritura_segura.h"
 
 namespace {
 
@@ -122,18 +122,12 @@ bool ImpresoraFiscalSimulada::guardar_contadores(const Contadores& c) const {
     o[QStringLiteral("ultimo_tipo")] = c.ultimo_tipo;
     o[QStringLiteral("z_descargados")] = c.z_descargados;
     if (!QDir().mkpath(carpeta())) return false;
-    QSaveFile archivo(QDir(carpeta()).filePath(kArchivoContadores));
-    if (!archivo.open(QIODevice::WriteOnly)) return false;
-    archivo.write(QJsonDocument(o).toJson());
-    return archivo.commit();
+    return Escritura_Archivos::escribir(QDir(carpeta()).filePath(kArchivoContadores), QJsonDocument(o).toJson()) == 0;
 }
 
 bool ImpresoraFiscalSimulada::escribir_archivo(const QString& nombre, const QString& texto) const {
     if (!QDir().mkpath(carpeta())) return false;
-    QSaveFile archivo(QDir(carpeta()).filePath(nombre));
-    if (!archivo.open(QIODevice::WriteOnly)) return false;
-    archivo.write(texto.toUtf8());
-    return archivo.commit();
+    return Escritura_Archivos::escribir(QDir(carpeta()).filePath(nombre), texto.toUtf8()) == 0;
 }
 
 bool ImpresoraFiscalSimulada::abrir(const QString& tipo, bool credito, const QStringList& comprador) {
@@ -221,10 +215,8 @@ bool ImpresoraFiscalSimulada::periodo_pendiente(const QString& destino) const {
         QStringLiteral("Cierres Z del ") + QString::number(desde) + QStringLiteral(" al ") + QString::number(c.cierres_z),
         QStringLiteral("Fecha: ") + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))};
     if (!QDir().mkpath(destino)) return false;
-    QSaveFile archivo(QDir(destino).filePath(nombre));
-    if (!archivo.open(QIODevice::WriteOnly)) return false;
-    archivo.write((lineas.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-    if (!archivo.commit()) return false;
+    if (Escritura_Archivos::escribir(QDir(destino).filePath(nombre), (lineas.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()) != 0)
+        return false;
     c.z_descargados = c.cierres_z;
     return guardar_contadores(c);
 }

@@ -16,6 +16,7 @@
 #include "core/ansi.h"
 #include "core/escritura_archivos.h"
 #include "core/funciones_jet.h"
+#include "core/ini.h"
 #include "core/regional.h"
 
 namespace Backup_Brisolvek {
@@ -131,7 +132,14 @@ QString texto_configuracion(const QString& ruta) {
     QFile archivo(ruta);
     if (!archivo.open(QIODevice::ReadOnly))
         throw ErrorBackup(QStringLiteral("No se pudo leer el archivo de configuración (") + archivo.errorString() + QLatin1Char(')'));
-    const QByteArray bytes = archivo.readAll();
+    QByteArray bytes = archivo.readAll();
+    // The tax authority's access ticket is a credential of this computer for a few hours:
+    // it never travels in a backup (a restore keeps the current one anyway).
+    QList<QPair<QString, QString>> sinSecretos;
+    for (const char* clave : {"FE_token", "FE_sign"})
+        if (!INI_Functions::leer_ini_archivo(ruta, QStringLiteral("PARAMETROS"), QString::fromLatin1(clave)).isEmpty())
+            sinSecretos.append({QString::fromLatin1(clave), QString()});
+    if (!sinSecretos.isEmpty()) bytes = INI_Functions::texto_con_valores(bytes, QStringLiteral("PARAMETROS"), sinSecretos);
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString texto = utf8.decode(bytes);
     return utf8.hasError() ? General_Functions::texto_ansi(bytes) : texto;

@@ -26,7 +26,8 @@ public:
 };
 
 // The configuration text of a file as it is stored (UTF-8, or Windows-1252 as earlier
-// versions wrote it). Throws ErrorBackup when the file cannot be read.
+// versions wrote it), without the tax authority's access ticket (FE_token and FE_sign kept
+// empty). Throws ErrorBackup when the file cannot be read.
 QString texto_configuracion(const QString& ruta);
 
 // Writes the backup of `base_clientes` and the configuration text `texto_ini` as `destino`:

@@ -160,6 +160,11 @@ void frmBackupRestore::Check_Click(int categoria) {
 void frmBackupRestore::Command_Agregar_Click() {
     if (restaurando_) return;
     if (Label_progeso->text().mid(2) == QLatin1String("0")) {
+        // Nothing could be ticked in a file that is no backup (damaged, another file): say so.
+        if (const QString problema = verificar_backup(backup_file, {}); !problema.isEmpty()) {
+            Dialogos::instancia().mensaje(problema, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("Error en backup"));
+            return;
+        }
         Dialogos::instancia().mensaje(QStringLiteral("Tiene que seleccionar almenos un elemento a importar."), Dialogos::Botones::Aceptar,
                                       Dialogos::Icono::Informacion, QStringLiteral("No hay datos seleccionados"));
         return;
@@ -203,13 +208,11 @@ void frmBackupRestore::Command_Agregar_Click() {
     QString fallo;
     bool tablas = false;
     try {
-        // The configuration category comes first in the order; its file is replaced only
-        // once the tables are committed.
+        // The configuration category comes first in the order; its file is replaced
+        // together with the tables' commit.
         if (ini) avanzar();
-        restaurar_tablas(backup_file, pedidos, [&](int) { avanzar(); });
-        tablas = !pedidos.isEmpty();
+        restaurar(backup_file, pedidos, ini, [&](int) { avanzar(); }, &tablas);
         for (const Pedido& p : pedidos) General_Functions::escribir_log(linea_log(p, backup_file), QStringLiteral("A"));
-        if (ini) importar_datos_ini(backup_file);
     } catch (const ErrorBrisolvek& error) {
         fallo = error.descripcion();
         General_Functions::escribir_log(QStringLiteral("Importar Backup - No se pudieron importar los datos de ") + backup_file +

@@ -4,10 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <cerrno>
 #include <cstdio>
 
+#include "core/archivo_con_base.h"
 #include "core/db_functions.h"
 #include "core/escritura_archivos.h"
 #include "core/ini.h"
@@ -347,6 +347,8 @@ QString verificar_backup(const QString& archivo, const QStringList& nombres) {
         DB_Functions::Conexion conexion;
         abrir_backup(conexion, archivo);
         if (!pasa_control(conexion, archivo)) return noValido;
+        DB_Functions::Conexion actual;
+        actual.abrir(QStringLiteral("internal"));
         DB_Functions::Consulta consulta;
         consulta.abrir(QStringLiteral("SELECT count(*), max(length(INI)) FROM Brisolvek_INI"), conexion);
         if (consulta.eof() || consulta.valor(0).toLongLong() != 1 || consulta.valor(1).toLongLong() <= 0) return noValido;
@@ -368,6 +370,17 @@ QString verificar_backup(const QString& archivo, const QStringList& nombres) {
                     return QStringLiteral("El archivo de backup (") + archivo + QStringLiteral(") no tiene los datos de \"") + titulo_de(nombre) +
                            QStringLiteral("\" en el formato esperado (falta ") + faltan.join(QStringLiteral(", ")) +
                            QStringLiteral("). No se importó ningún dato.");
+                // A later version's columns would be dropped by the copy: such a backup is refused whole.
+                if (tabla == Backup_Brisolvek::kTablaIni) continue;
+                const QStringList actuales = columnas_en(actual, QStringLiteral("main"), tabla);
+                QStringList nuevas;
+                for (const QString& c : presentes)
+                    if (!actuales.contains(c)) nuevas << tabla + QLatin1Char('.') + c;
+                if (!actuales.isEmpty() && !nuevas.isEmpty())
+                    return QStringLiteral("El archivo de backup (") + archivo +
+                           QStringLiteral(") fue hecho con una versión más nueva de Brisolvek: los datos de \"") + titulo_de(nombre) +
+                           QStringLiteral("\" tienen columnas que esta versión no conoce (") + nuevas.join(QStringLiteral(", ")) +
+                           QStringLiteral("). Actualice Brisolvek para importarlo. No se importó ningún dato.");
             }
         }
     } catch (const ErrorBrisolvek& error) {
@@ -401,51 +414,67 @@ void restaurar_tablas(const QString& archivo, const QList<Pedido>& pedidos, cons
     conexion.separar(kEsquema);
 }
 
-void importar_datos_ini(const QString& archivo) {
-    QStringList valores;
-    for (const QString& clave : claves_conservadas()) valores << INI_Functions::leer_parametro_ini(clave);
+namespace {
+
+ErrorBrisolvek error_configuracion(const QString& texto) { return ErrorBrisolvek(ErrorBrisolvek::kArchivo, texto, QStringLiteral("Backup")); }
+
+// The backup's configuration text with the kept keys at their current values. Throws
+// before anything changes when the backup holds no configuration of this program.
+QByteArray configuracion_restaurada(const QString& archivo) {
+    QList<QPair<QString, QString>> valores;
+    for (const QString& clave : claves_conservadas()) valores.append({clave, INI_Functions::leer_parametro_ini(clave)});
     General_Functions::escribir_log(
         QStringLiteral("importar_datos_ini - Se salvaron los parametros de la facturacion electronica para NO ser sobraescritos"),
         QStringLiteral("I"));
-    const QString texto = valor_de_backup(QStringLiteral("SELECT INI FROM Brisolvek_INI"), archivo);
-    if (texto.isEmpty())
-        throw ErrorBrisolvek(ErrorBrisolvek::kArchivo, QStringLiteral("El backup no tiene el texto de la configuración"), QStringLiteral("Backup"));
+    const QByteArray texto = (valor_de_backup(QStringLiteral("SELECT INI FROM Brisolvek_INI"), archivo) + QStringLiteral("\r\n")).toUtf8();
+    if (!INI_Functions::tiene_seccion(texto, QStringLiteral("PARAMETROS")))
+        throw error_configuracion(QStringLiteral("la configuración del backup no es una configuración válida de Brisolvek"));
+    return INI_Functions::texto_con_valores(texto, QStringLiteral("PARAMETROS"), valores);
+}
 
-    // The new text is made complete beside the configuration, then renamed over it.
-    const QString destino = INI_Functions::ruta_configuracion();
-    const QString temporal = destino + QStringLiteral(".restaurar");
-    QFile::remove(temporal);
-    {
-        QSaveFile archivoNuevo(temporal);
-        bool ok = archivoNuevo.open(QIODevice::WriteOnly);
-        // The configuration holds access tickets: its owner's alone.
-        if (ok) INI_Functions::proteger_configuracion(archivoNuevo);
-        if (ok) ok = archivoNuevo.write((texto + QStringLiteral("\r\n")).toUtf8()) >= 0;
-        if (ok) ok = archivoNuevo.commit();
-        if (!ok)
-            throw ErrorBrisolvek(ErrorBrisolvek::kArchivo,
-                                 QStringLiteral("No se pudo escribir el archivo de configuración: ") + archivoNuevo.errorString(),
-                                 QStringLiteral("Backup"));
-    }
-    for (int i = 0; i < claves_conservadas().size(); ++i) {
-        if (!INI_Functions::escribir_ini_archivo(temporal, QStringLiteral("PARAMETROS"), claves_conservadas()[i], valores[i])) {
-            QFile::remove(temporal);
-            throw ErrorBrisolvek(ErrorBrisolvek::kArchivo, QStringLiteral("No se pudo escribir el archivo de configuración"),
-                                 QStringLiteral("Backup"));
-        }
-    }
-    if (std::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(destino).constData()) != 0) {
-        const int error = errno;
-        QFile::remove(temporal);
-        throw ErrorBrisolvek(ErrorBrisolvek::kArchivo,
-                             QStringLiteral("No se pudo reemplazar el archivo de configuración: ") + Escritura_Archivos::causa(error),
-                             QStringLiteral("Backup"));
-    }
+void registrar_configuracion(const QString& archivo) {
     General_Functions::escribir_log(QStringLiteral("importar_datos_ini - Se creo el archivo de configuracion"), QStringLiteral("I"));
     General_Functions::escribir_log(QStringLiteral("importar_datos_ini - Se restablecieron los valores originales de la factura electronica"),
                                     QStringLiteral("I"));
     General_Functions::escribir_log(QStringLiteral("importar_datos_ini - Se sobreescribio el archivo INI con los datos del backup: ") + archivo,
                                     QStringLiteral("A"));
+}
+
+}  // namespace
+
+void importar_datos_ini(const QString& archivo) {
+    const QByteArray texto = configuracion_restaurada(archivo);
+    // The configuration holds access tickets: its owner's alone.
+    if (const int error = Escritura_Archivos::escribir(INI_Functions::ruta_configuracion(), texto, 0600))
+        throw error_configuracion(QStringLiteral("No se pudo escribir el archivo de configuración: ") + Escritura_Archivos::causa(error));
+    registrar_configuracion(archivo);
+}
+
+void restaurar(const QString& archivo, const QList<Pedido>& pedidos, bool ini, const std::function<void(int)>& despues,
+               bool* tablasHechas) {
+    if (tablasHechas) *tablasHechas = false;
+    if (!ini) {
+        restaurar_tablas(archivo, pedidos, despues);
+        if (tablasHechas) *tablasHechas = !pedidos.isEmpty();
+        return;
+    }
+    if (pedidos.isEmpty()) return importar_datos_ini(archivo);
+    // Tables and configuration as one step: the new configuration waits, whole, beside the
+    // current one until the tables are committed; a start after a kill completes or undoes it.
+    const QByteArray texto = configuracion_restaurada(archivo);
+    const QString destino = INI_Functions::ruta_configuracion();
+    if (const int error = Archivo_Con_Base::preparar(destino, texto, DB_Functions::cadena_conexion_clientes()))
+        throw error_configuracion(QStringLiteral("No se pudo escribir el archivo de configuración: ") + Escritura_Archivos::causa(error));
+    try {
+        restaurar_tablas(archivo, pedidos, despues);
+    } catch (...) {
+        Archivo_Con_Base::descartar(destino);
+        throw;
+    }
+    if (tablasHechas) *tablasHechas = true;
+    if (const int error = Archivo_Con_Base::completar(destino))
+        throw error_configuracion(QStringLiteral("No se pudo reemplazar el archivo de configuración: ") + Escritura_Archivos::causa(error));
+    registrar_configuracion(archivo);
 }
 
 QString linea_log(const Pedido& pedido, const QString& archivo) {

@@ -5,7 +5,8 @@
 // The backup is only ever opened read-only, by its path (bound, never pasted into SQL).
 // Every table category ticked is restored in one transaction on the customer database, the
 // backup attached read-only beside it: a failing statement leaves the database as it was.
-// The configuration text replaces "Config.zvqa" through a temporary file and a rename.
+// The configuration text replaces "Config.zvqa" through a temporary file and a rename,
+// together with the tables' commit (see restaurar).
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -55,8 +56,18 @@ struct Pedido {
 void restaurar_tablas(const QString& archivo, const QList<Pedido>& pedidos, const std::function<void(int)>& despues = {});
 
 // Replaces the configuration file with the backup's text, the kept keys at their current
-// values; through a temporary file renamed into place. Throws ErrorBrisolvek (the file untouched).
+// values; through a temporary file renamed into place. Throws ErrorBrisolvek (the file
+// untouched), also when the backup's text is no configuration of this program.
 void importar_datos_ini(const QString& archivo);
+
+// The restore the dialog runs: the table categories and, when `ini`, the configuration, as
+// one step. With both, the new configuration is made whole and marked before the tables'
+// transaction and put in place after its commit; a start after a kill between the two
+// finishes it (Archivo_Con_Base::resolver), so tables and configuration are both old or
+// both restored. Throws ErrorBrisolvek; `tablasHechas` then tells whether the tables were
+// committed (only a failure to put the configuration in place comes after that).
+void restaurar(const QString& archivo, const QList<Pedido>& pedidos, bool ini, const std::function<void(int)>& despues = {},
+               bool* tablasHechas = nullptr);
 
 // The log line of a restored category.
 QString linea_log(const Pedido& pedido, const QString& archivo);

@@ -1,8 +1,8 @@
 #include "shell/configuracion_defecto.h"
 
-#include <QSaveFile>
 #include <QStringList>
 
+#include "core/escritura_archivos.h"
 #include "core/ini.h"
 
 namespace Configuracion_Defecto {
@@ -53,11 +53,8 @@ QString texto_configuracion_defecto(const QString& version) {
 }
 
 bool crear_configuracion_defecto(const QString& version) {
-    QSaveFile archivo(INI_Functions::ruta_configuracion());
-    if (!archivo.open(QIODevice::WriteOnly)) return false;
-    INI_Functions::proteger_configuracion(archivo);
-    archivo.write(texto_configuracion_defecto(version).toUtf8());
-    return archivo.commit();
+    // The configuration holds access tickets: its owner's alone.
+    return Escritura_Archivos::escribir(INI_Functions::ruta_configuracion(), texto_configuracion_defecto(version).toUtf8(), 0600) == 0;
 }
 
 }  // namespace Configuracion_Defecto

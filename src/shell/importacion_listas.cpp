@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <cerrno>
+#include <cstdio>
 
 #include "core/carpetas.h"
 #include "core/db_archivo.h"
@@ -51,59 +53,67 @@ struct Rechazo {
     bool vacio() const { return motivo.isEmpty(); }
 };
 
-// Replaces the current lists with the new file only when its copy is whole and checked
-// completely (every page, record and index); the current lists stay in place otherwise.
-// A file that does not even start as a database is refused before anything is copied.
+// The columns the searches, the price lists and the news read: a file without one of them
+// would be taken and then fail every search.
+const QStringList kSentenciasListas = {
+    QStringLiteral("SELECT ID, Proveedor, FechaLista, Grupo, Codigo, Descripcion, Marca, UnidaddeMedida, Precio, Moneda, "
+                   "Observaciones FROM xls_listas"),
+    QStringLiteral("SELECT Proveedor FROM xls_Proveedores"),
+    QStringLiteral("SELECT CLAVE, VALOR FROM xls_parametros"),
+};
+
+QString ruta_temporal() { return Carpetas::ruta_programa(kListas) + QStringLiteral(".importando"); }
+// Where an earlier version kept the replaced lists for a moment.
+QString ruta_anterior() { return Carpetas::ruta_programa(kListas) + QStringLiteral(".anterior"); }
+
+bool hay_base_clientes() { return QFileInfo::exists(DB_Functions::cadena_conexion_clientes()); }
+
+void borrar_temporal() {
+    QFile::remove(ruta_temporal() + QStringLiteral("-journal"));
+    QFile::remove(ruta_temporal());
+}
+
+// The new lists are made complete under a temporary name (copied, checked whole and able
+// to answer the searches, the shop's own articles appended) and take the place of the
+// current ones by one rename: a kill at any moment leaves either the old lists or the new
+// ones, whole. The current lists stay in place on any failure.
 Rechazo reemplazar_listas(const QString& nuevo) {
     const QString destino = Carpetas::ruta_programa(kListas);
-    const QString temporal = destino + QStringLiteral(".importando");
-    const QString anterior = destino + QStringLiteral(".anterior");
+    const QString temporal = ruta_temporal();
     const QString elArchivo = QStringLiteral("el archivo ") + nuevo + QLatin1Char(' ');
     DB_Functions::RevisionBase revision = DB_Functions::revisar_encabezado(nuevo);
     if (!revision.correcta()) return {elArchivo + revision.causa, revision.detalle};
-    QFile::remove(temporal);
+    borrar_temporal();
     if (const int error = Escritura_Archivos::copiar(nuevo, temporal))
         return {QStringLiteral("no se pudo copiar ") + elArchivo + QStringLiteral("(") + Escritura_Archivos::causa(error) +
                     QStringLiteral(")"),
                 {}};
-    revision = DB_Functions::revisar_base(temporal, {kTablasListas, DB_Functions::Integridad::Completa, false});
+    revision = DB_Functions::revisar_base(temporal, {kTablasListas, DB_Functions::Integridad::Completa, false, kSentenciasListas});
     if (!revision.correcta()) {
-        QFile::remove(temporal);
+        borrar_temporal();
         return {elArchivo + revision.causa, revision.detalle};
     }
-    QFile::remove(anterior);
-    const bool habia = QFile::exists(destino);
-    if (habia && !QFile::rename(destino, anterior)) {
-        QFile::remove(temporal);
-        return {QStringLiteral("no se pudo reemplazar ") + destino, {}};
-    }
-    if (!QFile::rename(temporal, destino)) {
-        if (habia) QFile::rename(anterior, destino);
-        QFile::remove(temporal);
-        return {QStringLiteral("no se pudo reemplazar ") + destino, {}};
-    }
-    QFile::remove(anterior);
-    return {};
-}
-
-bool hay_base_clientes() { return QFileInfo::exists(DB_Functions::cadena_conexion_clientes()); }
-
-void agregar_articulos_propios() {
     // A new installation has no customer database yet, so no articles of its own.
-    QString cantidad = QStringLiteral("0");
+    int propios = 0;
     if (hay_base_clientes()) {
-        cantidad = DB_Functions::obtener_valor(QStringLiteral("SELECT count(*) FROM Brisolvek_listas_custom"), QStringLiteral("Internal"));
-        DB_Functions::PermisoEscrituraListas escritura;
-        DB_Functions::obtener_valor(
-            QStringLiteral("INSERT INTO ") + DB_Functions::tabla_listas_externa() +
-                QStringLiteral(" (Proveedor, FechaLista, Grupo, Codigo, Descripcion, Marca, Unidaddemedida, Precio, Moneda, Observaciones)") +
-                QStringLiteral(" SELECT") +
-                QStringLiteral(" Proveedor, FechaLista, Grupo, Codigo, Descripcion, Marca, Unidaddemedida, Precio, Moneda, Observaciones "
-                               "FROM Brisolvek_listas_custom"),
-            QStringLiteral("Internal"));
+        revision = DB_Functions::agregar_articulos_propios(temporal, DB_Functions::cadena_conexion_clientes(), propios);
+        if (!revision.correcta()) {
+            borrar_temporal();
+            return {QStringLiteral("no se pudieron agregar los artículos propios: la copia de las listas ") + revision.causa,
+                    revision.detalle};
+        }
     }
-    escribir_log(QStringLiteral("Se importaron ") + cantidad + QStringLiteral(" datos de la tabla Brisolvek_listas_custom."),
+    escribir_log(QStringLiteral("Se importaron ") + QString::number(propios) + QStringLiteral(" datos de la tabla Brisolvek_listas_custom."),
                  QStringLiteral("A"));
+    if (std::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(destino).constData()) != 0) {
+        const int error = errno;
+        borrar_temporal();
+        return {QStringLiteral("no se pudo reemplazar ") + destino + QStringLiteral(" (") + Escritura_Archivos::causa(error) +
+                    QStringLiteral(")"),
+                {}};
+    }
+    Escritura_Archivos::sincronizar_carpeta(Carpetas::carpeta_programa());
+    return {};
 }
 
 }  // namespace
@@ -165,18 +175,34 @@ Resultado importar(const QString& lineaComandos) {
                      QStringLiteral("E"));
         return Resultado::Seguir;
     }
-    dialogos.mensaje(QStringLiteral("Se importaron los datos correctamente."), Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion,
-                     QStringLiteral("Nueva Versión del programa"));
+    // Without a customer database the providers wait until the start-up has made it.
+    const bool conClientes = hay_base_clientes();
+    if (conClientes) agregar_proveedores();
     escribir_log(QStringLiteral("Se importó correctamente la lista de precios ") + lineaComandos +
                      (conDatos ? QStringLiteral(" preparada especialmente para '") + cliente + QStringLiteral("' con fecha '") + fecha +
                                      QStringLiteral("'")
                                : QString()),
                  QStringLiteral("A"));
-    agregar_articulos_propios();
-    // Without a customer database the providers wait until the start-up has made it.
-    if (!hay_base_clientes()) return Resultado::SeguirYAgregarProveedores;
-    agregar_proveedores();
-    return Resultado::Seguir;
+    dialogos.mensaje(QStringLiteral("Se importaron los datos correctamente."), Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion,
+                     QStringLiteral("Nueva Versión del programa"));
+    return conClientes ? Resultado::Seguir : Resultado::SeguirYAgregarProveedores;
+}
+
+void completar_interrumpida() {
+    // The rename is the import's last step: a temporary file is an import that never happened.
+    if (QFileInfo::exists(ruta_temporal())) {
+        borrar_temporal();
+        escribir_log(QStringLiteral("Se descartó una importación de listas interrumpida: se conservan las listas actuales."),
+                     QStringLiteral("A"));
+    }
+    // An earlier version moved the lists aside before putting the new ones in place.
+    const QString destino = Carpetas::ruta_programa(kListas);
+    if (!QFileInfo::exists(ruta_anterior())) return;
+    if (QFileInfo::exists(destino)) {
+        QFile::remove(ruta_anterior());
+    } else if (QFile::rename(ruta_anterior(), destino)) {
+        escribir_log(QStringLiteral("Se recuperaron las listas anteriores a una importación interrumpida."), QStringLiteral("A"));
+    }
 }
 
 }  // namespace Importacion_Listas

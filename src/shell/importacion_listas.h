@@ -21,11 +21,16 @@ enum class Resultado {
 };
 
 // The import itself, for the command line that names the file: asks the user, replaces
-// the program's lists database, appends the shop's own articles and adds the lists'
-// suppliers as providers. The current lists are replaced only by a copy that passes the
-// engine's full integrity check and holds the lists tables; a file that does not start as
-// a database is refused before it is copied.
+// the program's lists database by a copy with the shop's own articles appended, and adds
+// the lists' suppliers as providers; success is said after the last of these. The current
+// lists are replaced, by one rename, only by a copy that passes the engine's full
+// integrity check and can answer the searches (tables and columns); a file that does not
+// start as a database is refused before it is copied.
 Resultado importar(const QString& lineaComandos);
+
+// At the start, before the lists are opened: an import a kill interrupted is undone (its
+// temporary copy removed), and lists an earlier version had moved aside are put back.
+void completar_interrumpida();
 
 // Adds every supplier of the program's lists to the customer database as a provider,
 // once (a name already kept, of any record kind, is not added again).

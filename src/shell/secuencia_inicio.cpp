@@ -1,16 +1,19 @@
 #include "shell/secuencia_inicio.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QStringList>
+#include <QSysInfo>
 #include <array>
 #include <cerrno>
 #include <optional>
 
 #include "core/actualizacion.h"
+#include "core/archivo_con_base.h"
 #include "core/carpetas.h"
 #include "core/componentes.h"
 #include "core/db_functions.h"
@@ -25,6 +28,7 @@
 #include "core/numeros.h"
 #include "core/sistema.h"
 #include "platform/dialogos.h"
+#include "platform/impresora_fiscal_simulada.h"
 #include "shell/configuracion_defecto.h"
 #include "shell/importacion_listas.h"
 
@@ -161,6 +165,35 @@ bool SecuenciaInicio::tomar_instancia_unica() {
     return true;
 }
 
+std::optional<bool> SecuenciaInicio::tomar_bloqueo_ajeno() {
+    const QString ruta = Carpetas::ruta_programa(QStringLiteral("Brisolvek.lock"));
+    QLockFile bloqueo(ruta);
+    qint64 pid = 0;
+    QString equipo;
+    QString programa;
+    // A lock of this computer is stale only when its process is gone, which the lock itself
+    // already checks: a live process of this computer keeps it.
+    if (!bloqueo.getLockInfo(&pid, &equipo, &programa) || equipo.isEmpty() || equipo == QSysInfo::machineHostName())
+        return std::nullopt;
+    const QDateTime desde = QFileInfo(ruta).lastModified();
+    const QString texto =
+        QStringLiteral("La carpeta de trabajo de Brisolvek está bloqueada por otro equipo.\r\n\r\n"
+                       "Equipo: %1\r\nPrograma: %2 (proceso %3)\r\nDesde: %4\r\n\r\n"
+                       "Si Brisolvek no está abierto en ese equipo (la carpeta se copió de otra computadora o el equipo "
+                       "cambió de nombre), puede tomar el bloqueo. Si está abierto allí, tomarlo puede dañar los datos.\r\n\r\n"
+                       "¿Desea tomar el bloqueo y abrir Brisolvek en este equipo?")
+            .arg(equipo, programa.isEmpty() ? QStringLiteral("desconocido") : programa, QString::number(pid),
+                 desde.isValid() ? desde.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QStringLiteral("desconocido"));
+    if (Dialogos::instancia().mensaje(texto, Dialogos::Botones::SiNo, Dialogos::Icono::Exclamacion, QStringLiteral("Brisolvek")) !=
+        Dialogos::Respuesta::Si)
+        return false;
+    if (!bloqueo.removeStaleLockFile() || !tomar_instancia_unica()) return false;
+    sin_detener([&] {
+        log_a(QStringLiteral("se tomó el bloqueo de la carpeta de trabajo del equipo %1 (proceso %2)").arg(equipo, QString::number(pid)));
+    });
+    return true;
+}
+
 SecuenciaInicio::Resultado SecuenciaInicio::detener(const QString& texto, const QString& log, const QString& titulo,
                                                    bool informacion) {
     Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar,
@@ -219,12 +252,30 @@ SecuenciaInicio::Resultado SecuenciaInicio::ejecutar(const QString& lineaComando
     progreso(QStringLiteral("Verifica otras instancias de Brisolvek"));
     sin_detener([&] { log_i(QStringLiteral("Verifica otras instancias abiertas")); });
     if (!tomar_instancia_unica()) {
-        Dialogos::instancia().mensaje(QStringLiteral("La aplicación Brisolvek esta ya abierta."), Dialogos::Botones::Aceptar,
-                                      Dialogos::Icono::Critico, QStringLiteral("Brisolvek"));
-        sin_detener([&] { log_a(QStringLiteral("la aplicación ya esta abierta (hay más de una instancia en ejecución)")); });
-        if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
-        return Resultado::Terminar;
+        // No answer: a process of this computer holds the lock; false: the user kept another computer's.
+        const std::optional<bool> ajeno = tomar_bloqueo_ajeno();
+        if (ajeno != true) {
+            if (!ajeno) {
+                Dialogos::instancia().mensaje(QStringLiteral("La aplicación Brisolvek esta ya abierta."), Dialogos::Botones::Aceptar,
+                                              Dialogos::Icono::Critico, QStringLiteral("Brisolvek"));
+                sin_detener([&] { log_a(QStringLiteral("la aplicación ya esta abierta (hay más de una instancia en ejecución)")); });
+            }
+            if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+            return Resultado::Terminar;
+        }
     }
+
+    // What a kill interrupted is finished or undone while no other instance can be at work.
+    sin_detener([&] {
+        // Temporary files of writes a kill cut short (the files they were for are intact).
+        Escritura_Archivos::borrar_temporales(Carpetas::carpeta_programa());
+        Escritura_Archivos::borrar_temporales(Carpetas::ruta_programa(ImpresoraFiscalSimulada::kCarpeta));
+        // Where an earlier version made a restored configuration.
+        QFile::remove(INI_Functions::ruta_configuracion() + QStringLiteral(".restaurar"));
+        Importacion_Listas::completar_interrumpida();
+        if (Archivo_Con_Base::resolver(INI_Functions::ruta_configuracion(), DB_Functions::cadena_conexion_clientes()))
+            log_a(QStringLiteral("Se completó la restauración de la configuración que había quedado interrumpida"));
+    });
 
     // Step 5: import of a new lists file.
     progreso(QStringLiteral("Importando Archivo"));
@@ -286,7 +337,7 @@ SecuenciaInicio::Resultado SecuenciaInicio::ejecutar(const QString& lineaComando
     // A file that is no database, damaged, without its tables or locked is named with its
     // cause; the connection test below then only meets a missing database engine.
     const QString rutaListas = DB_Functions::cadena_conexion_listas();
-    if (const auto revision = DB_Functions::revisar_base(rutaListas, {kTablasListas, DB_Functions::Integridad::Ninguna, false});
+    if (const auto revision = DB_Functions::revisar_base(rutaListas, {kTablasListas, DB_Functions::Integridad::Ninguna, false, {}});
         !revision.correcta())
         return detener_por_base(QStringLiteral("las Listas de precios"), rutaListas, revision);
     QString conexion;
@@ -305,7 +356,7 @@ SecuenciaInicio::Resultado SecuenciaInicio::ejecutar(const QString& lineaComando
     // The customer database, before the upgrade writes to it: whole, with its tables, free of
     // another writer's lock (waited for a few seconds) and able to take a change.
     const QString rutaClientes = DB_Functions::cadena_conexion_clientes();
-    if (const auto revision = DB_Functions::revisar_base(rutaClientes, {kTablasClientes, DB_Functions::Integridad::Rapida, true});
+    if (const auto revision = DB_Functions::revisar_base(rutaClientes, {kTablasClientes, DB_Functions::Integridad::Rapida, true, {}});
         !revision.correcta())
         return detener_por_base(QStringLiteral("los datos del cliente"), rutaClientes, revision);
 

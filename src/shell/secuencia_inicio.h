@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QLockFile;
 namespace DB_Functions {
@@ -46,6 +47,10 @@ public:
     bool tomar_instancia_unica();
 
 private:
+    // A lock left by another computer (a copied working folder, a renamed PC): no process of
+    // this one can hold it, so the user is told whose it is and may take it over. No answer
+    // when the lock is not another computer's; otherwise whether it was taken.
+    std::optional<bool> tomar_bloqueo_ajeno();
     void paso_componentes();
     // 0: the file is there (copied from its install copy when it was missing); -1: neither
     // is there; otherwise the system's error number of the failed copy (nothing left behind).

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 #include "accounts/frmpagos.h"
@@ -407,6 +409,38 @@ TEST_F(FrmPagosTest, LosControlesAntesDeGuardar) {
         EXPECT_EQ(d->result(), 0);
     }
     EXPECT_EQ(filas(), antes);
+}
+
+TEST_F(FrmPagosTest, ConLaBaseOcupadaSeNombraLaCausaYLaVentanaQuedaConLoEscrito) {
+    const int antes = filas();
+    auto d = abrir(QStringLiteral("AGREGAR_GASTO"));
+    caja(*d, "Text_Total_Gasto")->setText(QStringLiteral("1500"));
+    hijo<QPlainTextEdit>(*d, QStringLiteral("Text_Notas"))->setPlainText(QStringLiteral("alquiler"));
+    {
+        // Another program holds the customer database for itself.
+        const QString nombre = QStringLiteral("otro programa");
+        {
+            QSqlDatabase otro = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
+            otro.setDatabaseName(bases.archivo(QStringLiteral("clientes.zvqa")));
+            ASSERT_TRUE(otro.open());
+            QSqlQuery bloqueo(otro);
+            ASSERT_TRUE(bloqueo.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            hijo<QPushButton>(*d, QStringLiteral("Command_Agregar"))->click();
+            otro.rollback();
+        }
+        QSqlDatabase::removeDatabase(nombre);
+    }
+    // One message, naming the cause.
+    EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("No se pudieron guardar los datos: la base de datos está en uso por otro programa.")});
+    EXPECT_FALSE(dialogos.mensajes().contains(QStringLiteral("Se agrego un Gasto correctamente")));
+    EXPECT_NE(d->result(), QDialog::Accepted);
+    EXPECT_EQ(caja(*d, "Text_Total_Gasto")->text(), QStringLiteral("1500"));
+    EXPECT_EQ(filas(), antes);
+    // Once the other program lets go, the same window saves what it kept.
+    dialogos.llamadas.clear();
+    hijo<QPushButton>(*d, QStringLiteral("Command_Agregar"))->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("Se agrego un Gasto correctamente")});
+    EXPECT_EQ(filas(), antes + 1);
 }
 
 TEST_F(FrmPagosTest, UnFalloNoSeInformaComoExito) {

@@ -19,6 +19,7 @@
 #include "support/carpeta_temporal.h"
 #include "support/dialogos_guion.h"
 #include "support/grilla_prueba.h"
+#include "support/limites_prueba.h"
 #include "support/lector_xlsx.h"
 
 using namespace Export_Excel;
@@ -226,6 +227,22 @@ TEST(ExcelMarco, CarpetaQueNoSePuedeEscribir) {
     EXPECT_TRUE(dialogos.mensajes()[0].contains(QStringLiteral("No se pudo")));
     EXPECT_FALSE(QFile::exists(ruta));
     EXPECT_TRUE(ultimas_lineas_log().contains(QStringLiteral("ER EX001 - ")));
+}
+
+TEST(ExcelMarco, DiscoLlenoNombraLaCausaYNoDejaNada) {
+    CarpetaTemporal carpeta;
+    const QString ruta = carpeta.archivo(QStringLiteral("a.xlsx"));
+    DialogosGuion dialogos;
+    dialogos.textos = {ruta};
+    {
+        // No file may grow beyond 1 KB, as on a full disk (the system's cause differs).
+        LimiteTamanoArchivos limite(1024);
+        EXPECT_EQ(exportar(cuerpo_simple({1})), QString());
+    }
+    ASSERT_EQ(dialogos.mensajes().size(), 1);
+    EXPECT_TRUE(dialogos.mensajes()[0].contains(QStringLiteral("el archivo supera el tamaño máximo permitido"))) << dialogos.mensajes()[0].toStdString();
+    // Neither the workbook nor its temporary is left.
+    EXPECT_EQ(QDir(carpeta.ruta()).entryList({QStringLiteral("*a.xlsx*")}, QDir::Files | QDir::Hidden), QStringList{});
 }
 
 TEST(ExcelCuerpos, GrillaDeReporte) {

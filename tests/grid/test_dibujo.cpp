@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 
 #include "grid/listgrid_formato.h"
 #include "support/grilla_prueba.h"
@@ -18,6 +19,7 @@ public:
     using ListGrid::AutoRowHeight;
     using ListGrid::BlendColor;
     using ListGrid::FitCellText;
+    using ListGrid::TextoConPuntos;
     using ListGrid::GetCellRect;
     using ListGrid::GetItemRect;
     using ListGrid::ShiftColor;
@@ -30,6 +32,7 @@ public:
     void poner_alto(int fila, int alto) { FilaEn(fila).Height = alto; }
     int alto(int fila) const { return FilaEn(fila).Height; }
     int ancho_texto(const QString& t) const { return QFontMetrics(m_Pintura.fuente).horizontalAdvance(t); }
+    qreal ancho_exacto(const QString& t) const { return QFontMetricsF(m_Pintura.fuente).horizontalAdvance(t); }
 };
 
 struct CasoColor {
@@ -109,6 +112,34 @@ TEST(TextoAjustado, CortesYPuntos) {
     EXPECT_EQ(g.FitCellText(QStringLiteral("palabralarguisima"), 5, -1), QStringLiteral("palabralarguisima"));
     // Line ends become spaces; outer spaces go.
     EXPECT_EQ(g.FitCellText(QStringLiteral("  uno\r\ndos  "), 10000, -1), QStringLiteral("uno dos"));
+}
+
+TEST(TextoAjustado, PuntosEnUnaLineaMuyLarga) {
+    GrillaDibujo g;
+    const int ancho = 200;
+    struct Caso {
+        const char* nombre;
+        QString linea;
+    };
+    const Caso casos[] = {
+        {"una palabra del largo máximo de un campo", QString(32767, QLatin1Char('W'))},
+        {"texto con espacios", QStringLiteral("Artículo de prueba ").repeated(1800)},
+        {"apenas más ancha que la columna", QStringLiteral("abcdefghij").repeated(6)},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString r = g.TextoConPuntos(c.linea, ancho);
+        ASSERT_TRUE(r.endsWith(QStringLiteral("...")));
+        const QString inicio = r.chopped(3);
+        ASSERT_TRUE(c.linea.startsWith(inicio));
+        // The longest start that fits with the dots: one character more would not (the grid
+        // measures with the font's raw advances, a fraction of a pixel off the layout's).
+        EXPECT_LE(g.ancho_exacto(r), ancho + 1.0);
+        EXPECT_GT(g.ancho_exacto(c.linea.left(inicio.size() + 1) + QStringLiteral("...")), ancho - 1.0);
+    }
+    // A long word without break characters stays whole when wrapped.
+    const QString palabra(32767, QLatin1Char('x'));
+    EXPECT_EQ(g.FitCellText(palabra, ancho, -1), palabra);
 }
 
 TEST(AltoAutomatico, TopeDeLineas) {

@@ -191,6 +191,18 @@ TEST_F(FrmFacturarPrueba, LimitesQueNoSonNumeros) {
     EXPECT_TRUE(errores.join('\n').contains(t("El valor del parametro IF_max_tarjeta (20000;) no es numerico")));
 }
 
+TEST_F(FrmFacturarPrueba, LasCajasTomanLoQueSuColumnaGuarda) {
+    llenar_carrito1();
+    auto d = abierto(1);
+    const QString largo(32767, QLatin1Char('W'));
+    for (const char* nombre : {"Text_rz", "Text_dom", "Text_loc", "Text_email", "Text_telefono", "Text_Notas", "Text_referenciaExterna"}) {
+        QLineEdit* caja = c<QLineEdit>(*d, nombre);
+        caja->clear();
+        caja->insert(largo);  // as a paste does
+        EXPECT_EQ(caja->text(), largo.left(255)) << nombre;
+    }
+}
+
 TEST_F(FrmFacturarPrueba, SinCarritoMuestraLasLineasDelPrimero) {
     llenar_carrito1();
     auto d = abierto(0);

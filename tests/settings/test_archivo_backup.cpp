@@ -78,6 +78,24 @@ TEST_F(ArchivoBackup, ExportaBaseYConfiguracionEnUnArchivoFechado) {
     EXPECT_TRUE(leer(final_(), t("SELECT INI FROM Brisolvek_INI")).contains(t("ultimo_backup=15/01/2025 09:30:05")));
 }
 
+TEST_F(ArchivoBackup, ElTicketDeAccesoDeLaAfipNoViajaEnElBackup) {
+    const QString token = t("PD94bWwgdmVyc2lvbj0iMS4wIiBlbmNvZGluZz0iVVRGLTgiPz4");
+    const QString firma = t("aGVsbG8gZmlybWEgZGUgbGEgYWZpcA==");
+    INI_Functions::grabar_parametro_ini(t("FE_token"), token);
+    INI_Functions::grabar_parametro_ini(t("FE_sign"), firma);
+    dialogos.textos << carpeta();
+    Tab_Configuracion::exportar_backup(kAhora);
+    const QString ini = leer(final_(), t("SELECT INI FROM Brisolvek_INI"));
+    EXPECT_FALSE(ini.contains(token));
+    EXPECT_FALSE(ini.contains(firma));
+    EXPECT_TRUE(ini.contains(t("nombre_carrito_1=Señora Muñoz")));  // the rest as it is
+    QFile backup(final_());
+    ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(backup.readAll().contains(token.toUtf8()));
+    // The working copy keeps it.
+    EXPECT_EQ(INI_Functions::leer_parametro_ini(t("FE_token")), token);
+}
+
 TEST_F(ArchivoBackup, CancelarNoEscribeNada) {
     INI_Functions::grabar_parametro_ini(t("ultimo_backup"), t("02/01/2025 10:00:00"));
     Tab_Configuracion::exportar_backup(kAhora);

@@ -359,6 +359,14 @@ TEST(RestauracionBackup, ArchivosQueNoSonUnBackupDeEsteFormato) {
     EXPECT_TRUE(Restauracion_Backup::verificar_backup(viejo, {t("Brisolvek_pedidos"), t("Brisolvek_clientes")})
                     .contains(t("\"Datos de Clientes\" en el formato esperado (falta Brisolvek_clientes.TIPO_DOC)")));
     EXPECT_TRUE(Restauracion_Backup::verificar_backup(viejo, {t("Brisolvek_Pagos")}).contains(t("(falta Brisolvek_Pagos)")));
+    // A later layout: its extra column would be lost, so the categories with it are refused.
+    const QString nuevo = copia("Backup_Brisolvek_nuevo.zvqabup");
+    modificar(nuevo, t("ALTER TABLE Brisolvek_clientes ADD COLUMN Celular TEXT"));
+    EXPECT_EQ(Restauracion_Backup::verificar_backup(nuevo, {t("ini"), t("Brisolvek_pedidos")}), QString());
+    EXPECT_EQ(Restauracion_Backup::verificar_backup(nuevo, {t("Brisolvek_clientes")}),
+              t("El archivo de backup (") + nuevo +
+                  t(") fue hecho con una versión más nueva de Brisolvek: los datos de \"Datos de Clientes\" tienen columnas que esta "
+                    "versión no conoce (Brisolvek_clientes.celular). Actualice Brisolvek para importarlo. No se importó ningún dato."));
 }
 
 TEST(RestauracionBackup, LaConfiguracionConservaLasClavesDeFacturaElectronica) {
@@ -486,26 +494,32 @@ TEST_F(DialogoRestauracion, UnArchivoDanadoNoCambiaNada) {
     EXPECT_TRUE(d.isEnabled());
     EXPECT_NE(d.result(), QDialog::Accepted);
     EXPECT_EQ(valor(t("SELECT count(*) FROM Brisolvek_clientes")), t("0"));
-    // Reopened, it offers nothing.
+    // Reopened, it offers nothing, and asked to import it says what is wrong with the file.
     frmBackupRestore otro(nullptr, backup);
     for (int i = 0; i < Restauracion_Backup::kCategorias; ++i) EXPECT_FALSE(otro.check(i)->isEnabled()) << i;
+    tienda.dialogos.llamadas.clear();
+    otro.Command_Agregar_Click();
+    EXPECT_EQ(tienda.dialogos.mensajes(), QStringList{t("El Archivo que esta intentando importar (") + backup +
+                                                      t(") no es un archivo de backup válido de Brisolvek.")});
 }
 
-// The configuration file cannot be replaced: the tables stay restored, the file as it was,
-// and the user is told exactly that instead of the success message.
+// The configuration file cannot be replaced: tables and configuration are one step, so
+// neither changes, and the user is told exactly that instead of the success message.
 TEST_F(DialogoRestauracion, LaConfiguracionQueNoSePuedeEscribirNoSeDaPorRestaurada) {
     ejecutar(t("DELETE FROM Brisolvek_clientes"));
     const QByteArray config = tienda.bases.leer(t("Config.zvqa"));
-    ASSERT_TRUE(QDir(tienda.bases.ruta()).mkdir(t("Config.zvqa.restaurar")));
+    ASSERT_TRUE(QDir(tienda.bases.ruta()).mkdir(t("Config.zvqa.pendiente")));
     frmBackupRestore d(nullptr, backup);
     d.check(indice("Check_ini"))->setChecked(true);
     d.check(indice("Check_clientes"))->setChecked(true);
     d.Command_Agregar_Click();
     ASSERT_EQ(tienda.dialogos.llamadas.size(), 1);
-    EXPECT_TRUE(tienda.dialogos.llamadas[0].texto.startsWith(t("Se importaron los datos seleccionados, pero no se pudo restaurar la configuración")))
+    EXPECT_TRUE(tienda.dialogos.llamadas[0].texto.startsWith(t("No se pudieron importar los datos del backup: No se pudo escribir el "
+                                                                "archivo de configuración: ")))
         << tienda.dialogos.llamadas[0].texto.toStdString();
+    EXPECT_TRUE(tienda.dialogos.llamadas[0].texto.endsWith(t("Los datos actuales no se modificaron.")));
     EXPECT_EQ(tienda.dialogos.llamadas[0].titulo, t("Error en backup"));
-    EXPECT_EQ(filas(t("SELECT Nombre FROM Brisolvek_clientes WHERE CUIT = '20-1'")), QStringList{t("Ana")});
+    EXPECT_EQ(valor(t("SELECT count(*) FROM Brisolvek_clientes")), t("0"));
     EXPECT_EQ(tienda.bases.leer(t("Config.zvqa")), config);
     EXPECT_TRUE(d.isEnabled());
 }

@@ -1,22 +1,20 @@
 // A program killed at any moment of a restore or of a backup export never leaves half of
-// either: the customer database is whole and holds exactly the old or the restored rows,
-// the configuration file is the old or the new one, and the backup's final name is absent
-// or a complete backup. The killed program is this test program run again.
+// either: once the next start has looked, the customer database is whole and holds exactly
+// the old or the restored rows, the configuration file goes with it (old with old, new with
+// new), and the backup's final name is absent or a complete backup. The killed program is this test program run again.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <csignal>
 #include <cstdio>
 #include <random>
 
+#include "core/archivo_con_base.h"
 #include "core/carpetas.h"
+#include "core/db_revision.h"
 #include "core/db_functions.h"
 #include "core/ini.h"
 #include "settings/archivo_backup.h"
@@ -24,6 +22,7 @@
 #include "support/bases_demo.h"
 #include "support/dialogos_guion.h"
 #include "support/ayudas_prueba.h"
+#include "support/proceso_hijo.h"
 
 using Restauracion_Backup::Modo;
 
@@ -103,35 +102,7 @@ void llenar(const char* marca, int ventas) {
 // Runs this program again in `modo` on `archivo`; with `demora` >= 0 it is killed after that
 // many milliseconds. True when it finished by itself.
 bool hijo(const QString& modo, const QString& archivo, int demora, QString* salida = nullptr) {
-    QProcess proceso;
-    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-    entorno.insert(kModo, modo);
-    entorno.insert(kArchivo, archivo);
-    proceso.setProcessEnvironment(entorno);
-    proceso.start(QCoreApplication::applicationFilePath(),
-                  {t("--gtest_filter=RestauracionInterrumpida.DISABLED_Hijo"), t("--gtest_also_run_disabled_tests")});
-    if (!proceso.waitForStarted()) return false;
-    // The moment counts from the start of the work, not of the program.
-    QByteArray leido;
-    while (!leido.contains("HIJO EMPIEZA") && proceso.state() == QProcess::Running) {
-        proceso.waitForReadyRead(100);
-        leido += proceso.readAllStandardOutput();
-    }
-    bool terminado = true;
-    if (demora >= 0 && !proceso.waitForFinished(demora)) {
-        ::kill(static_cast<pid_t>(proceso.processId()), SIGKILL);
-        terminado = false;
-    }
-    proceso.waitForFinished(120000);
-    const QString texto = QString::fromUtf8(leido + proceso.readAllStandardOutput());
-    if (salida) *salida = texto;
-    return terminado && texto.contains(t("HIJO LISTO"));
-}
-
-// How long the child's work took, as it reported.
-int milisegundos(const QString& salida) {
-    const int i = salida.indexOf(t("HIJO LISTO "));
-    return i < 0 ? 0 : salida.mid(i + 11).section(QLatin1Char('\n'), 0, 0).trimmed().toInt();
+    return Proceso_Hijo::ejecutar(t("RestauracionInterrumpida.DISABLED_Hijo"), {{kModo, modo}, {kArchivo, archivo}}, demora, salida);
 }
 
 void copiar_sobre(const QString& origen, const QString& destino) {
@@ -141,13 +112,6 @@ void copiar_sobre(const QString& origen, const QString& destino) {
     QFile::setPermissions(destino, QFile::ReadOwner | QFile::WriteOwner);
 }
 
-unsigned semilla() {
-    const unsigned s = qEnvironmentVariableIsSet("BRISOLVEK_SEMILLA") ? qEnvironmentVariable("BRISOLVEK_SEMILLA").toUInt()
-                                                                      : std::random_device{}();
-    std::printf("semilla %u (BRISOLVEK_SEMILLA repite la corrida)\n", s);
-    return s;
-}
-
 }  // namespace
 
 // The program a fault test kills: it restores or exports as its environment says.
@@ -155,27 +119,22 @@ TEST(RestauracionInterrumpida, DISABLED_Hijo) {
     DialogosGuion dialogos;
     const QString modo = qEnvironmentVariable(kModo.toLatin1().constData());
     const QString archivo = qEnvironmentVariable(kArchivo.toLatin1().constData());
-    QElapsedTimer reloj;
-    std::printf("HIJO EMPIEZA\n");
-    std::fflush(stdout);
-    reloj.start();
+    Proceso_Hijo::empezar();
     if (modo == QLatin1String("restaurar")) {
-        Restauracion_Backup::restaurar_tablas(archivo, pedidos());
-        Restauracion_Backup::importar_datos_ini(archivo);
+        Restauracion_Backup::restaurar(archivo, pedidos(), true);
     } else if (modo == QLatin1String("exportar")) {
         Backup_Brisolvek::escribir_backup(Carpetas::ruta_programa(DB_Functions::kArchivoClientes),
                                           Backup_Brisolvek::texto_configuracion(INI_Functions::ruta_configuracion()), archivo);
     } else {
         FAIL() << "modo desconocido: '" << modo.toStdString() << "' (lo pone la prueba que mata a este programa)";
     }
-    std::printf("HIJO LISTO %lld\n", reloj.elapsed());
-    std::fflush(stdout);
+    Proceso_Hijo::terminar();
 }
 
 TEST(RestauracionInterrumpida, UnCorteEnCualquierMomentoDejaLoViejoOLoRestaurado) {
     BasesDemo bases;
     DialogosGuion dialogos;
-    std::mt19937 rng(semilla());
+    std::mt19937 rng(Proceso_Hijo::semilla());
     const QString base = bases.archivo(DB_Functions::kArchivoClientes);
     const QString config = INI_Functions::ruta_configuracion();
 
@@ -205,7 +164,7 @@ TEST(RestauracionInterrumpida, UnCorteEnCualquierMomentoDejaLoViejoOLoRestaurado
     // Once to the end: the restored state, and how long a restore takes here.
     QString salida;
     ASSERT_TRUE(hijo(t("restaurar"), backup, -1, &salida)) << salida.toStdString();
-    const int duracion = milisegundos(salida);
+    const int duracion = Proceso_Hijo::milisegundos(salida);
     std::printf("restaurar: %d ms\n", duracion);
     const QStringList restaurado = estado_base(base);
     const QByteArray configNueva = bases.leer(t("Config.zvqa"));
@@ -222,19 +181,28 @@ TEST(RestauracionInterrumpida, UnCorteEnCualquierMomentoDejaLoViejoOLoRestaurado
         copiar_sobre(viejoConfig, config);
         const int demora = int(rng() % unsigned(duracion + duracion / 10 + 1));
         hijo(t("restaurar"), backup, demora);
+        // What the next start does first: the customer database is judged after the
+        // engine's own recovery, and a configuration left waiting is put in place or dropped.
+        const DB_Functions::RevisionBase revision =
+            DB_Functions::revisar_base(base, {kTablas, DB_Functions::Integridad::Rapida, true, {}});
+        ASSERT_TRUE(revision.correcta()) << revision.causa.toStdString() << " " << revision.detalle.toStdString();
+        Archivo_Con_Base::resolver(config, base);
         const QStringList ahora = estado_base(base);
         ASSERT_EQ(ahora.first(), t("ok"));
         ASSERT_TRUE(ahora == viejo || ahora == restaurado) << ahora.join(QLatin1Char('\n')).toStdString();
         (ahora == viejo ? viejos : restaurados) += 1;
+        // Both old or both restored: never the tables of one and the configuration of the other.
         const QByteArray texto = bases.leer(t("Config.zvqa"));
-        ASSERT_TRUE(texto == configVieja || texto == configNueva) << texto.toStdString();
+        ASSERT_EQ(texto, ahora == viejo ? configVieja : configNueva) << texto.toStdString();
+        for (const QString& sobra : QDir(bases.ruta()).entryList({t("Config.zvqa.*")}, QDir::Files))
+            ADD_FAILURE() << "quedó " << sobra.toStdString();
     }
     std::printf("restauraciones cortadas: %d viejas, %d completas\n", viejos, restaurados);
 
     // The export: the final name is absent or a complete backup.
     const QString destino = bases.archivo(t("copias/Backup_Brisolvek_20250102.zvqabup"));
     ASSERT_TRUE(hijo(t("exportar"), destino, -1, &salida)) << salida.toStdString();
-    const int duracionExportar = milisegundos(salida);
+    const int duracionExportar = Proceso_Hijo::milisegundos(salida);
     std::printf("exportar: %d ms\n", duracionExportar);
     for (int ronda = 0; ronda < kRondas / 2; ++ronda) {
         SCOPED_TRACE("exportar, ronda " + std::to_string(ronda));

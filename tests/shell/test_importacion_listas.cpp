@@ -7,11 +7,14 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <random>
 
 #include "shell/importacion_listas.h"
 #include "support/bases_demo.h"
 #include "support/dialogos_guion.h"
 #include "support/limites_prueba.h"
+#include "support/proceso_hijo.h"
+#include "core/db_revision.h"
 
 namespace {
 
@@ -181,4 +184,91 @@ TEST_F(ImportacionListasTest, ArchivoQueNoEsBaseSeRechazaSinCopiarlo) {
     EXPECT_EQ(bases.leer(QStringLiteral("Brisolvek.zvqadb")), antes);
     for (const QString& archivo : QDir(bases.ruta()).entryList(QDir::Files))
         EXPECT_FALSE(archivo.startsWith(QStringLiteral("Brisolvek.zvqadb."))) << archivo.toStdString();
+}
+
+TEST_F(ImportacionListasTest, ArchivoSinUnaColumnaSeRechazaYConservaLasListas) {
+    // A lists file whose articles lack a column the searches read: taking it would make
+    // every later search fail.
+    en_archivo(nuevo, {QStringLiteral("ALTER TABLE xls_listas DROP COLUMN Marca")});
+    const QByteArray antes = bases.leer(QStringLiteral("Brisolvek.zvqadb"));
+    dialogos.respuestas = {Dialogos::Respuesta::Si};
+    EXPECT_EQ(Importacion_Listas::importar(nuevo), Seguir);
+    ASSERT_EQ(dialogos.mensajes().size(), 2);
+    EXPECT_TRUE(dialogos.mensajes().at(1).startsWith(QStringLiteral("No se pudo importar la nueva base de datos: el archivo ") + nuevo +
+                                                     QStringLiteral(" no tiene los datos que el programa lee")))
+        << dialogos.mensajes().at(1).toStdString();
+    EXPECT_EQ(bases.leer(QStringLiteral("Brisolvek.zvqadb")), antes);
+    EXPECT_FALSE(QFile::exists(listas + QStringLiteral(".importando")));
+}
+
+TEST_F(ImportacionListasTest, ElInicioDeshaceUnaImportacionInterrumpidaYDevuelveLasListasApartadas) {
+    const QByteArray actuales = bases.leer(QStringLiteral("Brisolvek.zvqadb"));
+    // A copy a kill left half made: the current lists stay.
+    bases.escribir(QStringLiteral("Brisolvek.zvqadb.importando"), "SQLite format 3");
+    bases.escribir(QStringLiteral("Brisolvek.zvqadb.importando-journal"), "diario");
+    Importacion_Listas::completar_interrumpida();
+    EXPECT_EQ(bases.leer(QStringLiteral("Brisolvek.zvqadb")), actuales);
+    EXPECT_FALSE(QFile::exists(listas + QStringLiteral(".importando")));
+    EXPECT_FALSE(QFile::exists(listas + QStringLiteral(".importando-journal")));
+    // Lists an earlier version had moved aside, and none in their place: they come back.
+    ASSERT_TRUE(QFile::rename(listas, listas + QStringLiteral(".anterior")));
+    Importacion_Listas::completar_interrumpida();
+    EXPECT_EQ(bases.leer(QStringLiteral("Brisolvek.zvqadb")), actuales);
+    EXPECT_FALSE(QFile::exists(listas + QStringLiteral(".anterior")));
+}
+
+// The program a fault test kills: it imports the lists file its environment names.
+TEST(ImportacionInterrumpida, DISABLED_Hijo) {
+    DialogosGuion dialogos;
+    dialogos.respuestas = {Dialogos::Respuesta::Si};
+    Proceso_Hijo::empezar();
+    EXPECT_EQ(Importacion_Listas::importar(qEnvironmentVariable("BRISOLVEK_HIJO_ARCHIVO")), Seguir);
+    EXPECT_TRUE(dialogos.mensajes().contains(QStringLiteral("Se importaron los datos correctamente.")));
+    Proceso_Hijo::terminar();
+}
+
+// Killed at any moment, the import leaves, once the next start has looked, either the old
+// lists or the new ones with the shop's own articles, whole and able to open read-only.
+TEST_F(ImportacionListasTest, UnCorteEnCualquierMomentoDejaLasListasViejasOLasNuevasEnteras) {
+    std::mt19937 rng(Proceso_Hijo::semilla());
+    const QString viejasListas = otra.filePath(QStringLiteral("viejas listas"));
+    const QString viejosClientes = otra.filePath(QStringLiteral("viejos clientes"));
+    ASSERT_TRUE(QFile::copy(listas, viejasListas));
+    ASSERT_TRUE(QFile::copy(clientes, viejosClientes));
+    const QString clienteViejo = en_archivo(listas, {QStringLiteral("SELECT VALOR FROM xls_parametros WHERE CLAVE = 'CLIENTE'")});
+    const QMap<QString, QString> entorno = {{QStringLiteral("BRISOLVEK_HIJO_ARCHIVO"), nuevo}};
+    const auto reponer = [&] {
+        for (const QString& sobra : QDir(bases.ruta()).entryList({QStringLiteral("Brisolvek.zvqadb*"), QStringLiteral("clientes.zvqa*")}))
+            QFile::remove(bases.archivo(sobra));
+        ASSERT_TRUE(QFile::copy(viejasListas, listas));
+        ASSERT_TRUE(QFile::copy(viejosClientes, clientes));
+    };
+
+    QString salida;
+    ASSERT_TRUE(Proceso_Hijo::ejecutar(QStringLiteral("ImportacionInterrumpida.DISABLED_Hijo"), entorno, -1, &salida)) << salida.toStdString();
+    const int duracion = Proceso_Hijo::milisegundos(salida);
+    int viejas = 0, nuevas = 0;
+    for (int ronda = 0; ronda < 20; ++ronda) {
+        SCOPED_TRACE("ronda " + std::to_string(ronda));
+        reponer();
+        Proceso_Hijo::ejecutar(QStringLiteral("ImportacionInterrumpida.DISABLED_Hijo"), entorno,
+                               int(rng() % unsigned(duracion + duracion / 5 + 1)));
+        // What the next start does before it opens the lists.
+        Importacion_Listas::completar_interrumpida();
+        const DB_Functions::RevisionBase revision =
+            DB_Functions::revisar_base(listas, {{QStringLiteral("xls_listas")}, DB_Functions::Integridad::Rapida, false, {}});
+        ASSERT_TRUE(revision.correcta()) << revision.causa.toStdString() << " " << revision.detalle.toStdString();
+        const QString cliente = en_archivo(listas, {QStringLiteral("SELECT VALOR FROM xls_parametros WHERE CLAVE = 'CLIENTE'")});
+        const QString propios = en_archivo(listas, {QStringLiteral("SELECT count(*) FROM xls_listas WHERE Codigo = 'P-1'")});
+        if (cliente == clienteViejo) {
+            EXPECT_EQ(propios, QStringLiteral("0"));
+            ++viejas;
+        } else {
+            EXPECT_EQ(cliente, QStringLiteral("Bazar Nuevo"));
+            EXPECT_EQ(propios, QStringLiteral("1"));  // the new lists never come without the shop's own articles
+            ++nuevas;
+        }
+        EXPECT_FALSE(QFile::exists(listas + QStringLiteral(".importando")));
+    }
+    std::printf("importaciones cortadas: %d viejas, %d nuevas\n", viejas, nuevas);
 }

@@ -3,9 +3,12 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QFile>
+#include <QLockFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -168,6 +171,48 @@ TEST_F(SecuenciaInicioTest, UnaSegundaInstanciaTerminaSinTocarNada) {
                          QStringLiteral("[ACT] - la aplicación ya esta abierta (hay más de una instancia en ejecución).")));
     for (const char* archivo : {"Config.zvqa", "Brisolvek.zvqadb", "clientes.zvqa"})
         EXPECT_FALSE(QFile::exists(carpeta.archivo(QString::fromLatin1(archivo)))) << archivo;
+}
+
+// A working folder copied from another computer brings that computer's lock: whose it is
+// is said, and the user takes it over or leaves it (and the folder) as they were.
+TEST_F(SecuenciaInicioTest, UnBloqueoDeOtroEquipoSeOfreceTomar) {
+    const QString ruta = carpeta.archivo(QStringLiteral("Brisolvek.lock"));
+    const QByteArray ajeno = QByteArrayLiteral("4242\nBrisolvek\nCAJA-DEL-LOCAL\n");
+    for (const Dialogos::Respuesta respuesta : {Dialogos::Respuesta::No, Dialogos::Respuesta::Si}) {
+        const bool tomar = respuesta == Dialogos::Respuesta::Si;
+        SCOPED_TRACE(tomar ? "lo toma" : "no lo toma");
+        {
+            QFile f(ruta);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(ajeno);
+        }
+        dialogos.llamadas.clear();
+        dialogos.respuestas = {respuesta};
+        Registro r;
+        SecuenciaInicio secuencia(ganchos(r));
+        EXPECT_EQ(secuencia.ejecutar(QString()), tomar ? Resultado::Continuar : Resultado::Terminar);
+        ASSERT_FALSE(dialogos.llamadas.isEmpty());
+        const DialogosGuion::Llamada& pregunta = dialogos.llamadas.first();
+        EXPECT_EQ(pregunta.botones, Dialogos::Botones::SiNo);
+        for (const char* dato : {"bloqueada por otro equipo", "Equipo: CAJA-DEL-LOCAL", "Programa: Brisolvek (proceso 4242)", "Desde: "})
+            EXPECT_TRUE(pregunta.texto.contains(QString::fromUtf8(dato))) << dato;
+        EXPECT_FALSE(dialogos.mensajes().contains(QStringLiteral("La aplicación Brisolvek esta ya abierta.")));
+        QLockFile bloqueo(ruta);
+        qint64 pid = 0;
+        QString equipo;
+        QString programa;
+        ASSERT_TRUE(bloqueo.getLockInfo(&pid, &equipo, &programa));
+        if (tomar) {
+            EXPECT_EQ(equipo, QSysInfo::machineHostName());
+            EXPECT_EQ(pid, QCoreApplication::applicationPid());
+            EXPECT_TRUE(contiene(lineas_log(carpeta),
+                                 QStringLiteral("[ACT] - se tomó el bloqueo de la carpeta de trabajo del equipo CAJA-DEL-LOCAL (proceso 4242).")));
+        } else {
+            EXPECT_EQ(equipo, QStringLiteral("CAJA-DEL-LOCAL"));
+            for (const char* archivo : {"Config.zvqa", "Brisolvek.zvqadb", "clientes.zvqa"})
+                EXPECT_FALSE(QFile::exists(carpeta.archivo(QString::fromLatin1(archivo)))) << archivo;
+        }
+    }
 }
 
 TEST_F(SecuenciaInicioTest, VersionDeLaBaseDeListas) {

@@ -1,0 +1,52 @@
+#include "platform/escritura_segura.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+
+namespace Escritura_Archivos {
+
+bool escribir_todo(int fd, const char* datos, qint64 cantidad) {
+    while (cantidad > 0) {
+        const ssize_t escritos = ::write(fd, datos, size_t(cantidad));
+        if (escritos < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        datos += escritos;
+        cantidad -= escritos;
+    }
+    return true;
+}
+
+void sincronizar_carpeta(const QString& carpeta) {
+    const int fd = ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+int escribir(const QString& destino, const QByteArray& datos, mode_t permisos) {
+    const QByteArray hacia = QFile::encodeName(destino);
+    const QByteArray temporal = QFile::encodeName(destino + kSufijoTemporal);
+    ::unlink(temporal.constData());  // one a kill left: its mode must not carry over
+    const int fd = ::open(temporal.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, permisos);
+    if (fd < 0) return errno;
+    int error = 0;
+    if (!escribir_todo(fd, datos.constData(), datos.size()) || ::fsync(fd) != 0) error = errno;
+    // A late write error shows at the close.
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(temporal.constData(), hacia.constData()) != 0) error = errno;
+    if (error != 0) {
+        ::unlink(temporal.constData());
+        return error;
+    }
+    sincronizar_carpeta(QFileInfo(destino).absolutePath());
+    return 0;
+}
+
+}  // namespace Escritura_Archivos

@@ -1,0 +1,26 @@
+#pragma once
+// Fault tests kill a program in the middle of its work: the program is the test program
+// itself run again, told by its environment what to do, in a disabled test of its own
+// (the child) that prints "HIJO EMPIEZA" when its work starts and "HIJO LISTO <ms>" when
+// it ends.
+#include <QMap>
+#include <QString>
+
+namespace Proceso_Hijo {
+
+// Runs this test program's disabled test `prueba` ("Suite.DISABLED_Hijo") with the extra
+// environment `entorno`; with `demora` >= 0 it is killed with SIGKILL that many
+// milliseconds after its work began. True when it finished its work by itself.
+bool ejecutar(const QString& prueba, const QMap<QString, QString>& entorno, int demora, QString* salida = nullptr);
+
+// For the child: the markers around its work.
+void empezar();
+void terminar();
+
+// How long the child's work took, as it reported.
+int milisegundos(const QString& salida);
+
+// The random seed of a fault test: BRISOLVEK_SEMILLA when set (to repeat a run), printed.
+unsigned semilla();
+
+}  // namespace Proceso_Hijo
