@@ -8,6 +8,7 @@
 #include <QLockFile>
 #include <QStringList>
 #include <QSysInfo>
+#include <QThread>
 #include <array>
 #include <cerrno>
 #include <optional>
@@ -138,6 +139,11 @@ private:
     static const LineasEsquema& lineas(const Esquema_Clientes::PasoEsquema& paso) { return kLineasEsquema.at(paso.numero - 1); }
 };
 
+bool bloqueo_vacio(const QString& ruta) {
+    const QFileInfo info(ruta);
+    return info.exists() && info.size() == 0;
+}
+
 }  // namespace
 
 QList<SecuenciaInicio::Plantilla>& SecuenciaInicio::plantillas() {
@@ -155,9 +161,18 @@ SecuenciaInicio::~SecuenciaInicio() { delete bloqueo_; }
 
 bool SecuenciaInicio::tomar_instancia_unica() {
     if (bloqueo_) return true;
-    auto* bloqueo = new QLockFile(Carpetas::ruta_programa(QStringLiteral("Brisolvek.lock")));
+    const QString ruta = Carpetas::ruta_programa(QStringLiteral("Brisolvek.lock"));
+    auto* bloqueo = new QLockFile(ruta);
     bloqueo->setStaleLockTime(0);  // a lock is stale only when its process is gone
-    if (!bloqueo->tryLock(0)) {
+    bool tomado = bloqueo->tryLock(0);
+    if (!tomado && bloqueo_vacio(ruta)) {
+        // A start killed between creating the lock and writing its owner leaves it empty, and
+        // then no start could ever tell whose it is. A starter writes its owner at once, so a
+        // lock still empty a moment later is left over: it is removed and taken.
+        QThread::msleep(200);
+        if (bloqueo_vacio(ruta) && QFile::remove(ruta)) tomado = bloqueo->tryLock(0);
+    }
+    if (!tomado) {
         delete bloqueo;
         return false;
     }

@@ -173,6 +173,28 @@ TEST_F(SecuenciaInicioTest, UnaSegundaInstanciaTerminaSinTocarNada) {
         EXPECT_FALSE(QFile::exists(carpeta.archivo(QString::fromLatin1(archivo)))) << archivo;
 }
 
+// A start killed between creating its lock and writing its owner leaves an empty lock:
+// the next start takes it over instead of calling the program open for good.
+TEST_F(SecuenciaInicioTest, UnBloqueoVacioNoImpideElInicio) {
+    {
+        QFile vacio(carpeta.archivo(QStringLiteral("Brisolvek.lock")));
+        ASSERT_TRUE(vacio.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    }
+    Registro r;
+    SecuenciaInicio secuencia(ganchos(r));
+    EXPECT_EQ(secuencia.ejecutar(QString()), Resultado::Continuar);
+    EXPECT_FALSE(dialogos.mensajes().contains(QStringLiteral("La aplicación Brisolvek esta ya abierta.")));
+    QLockFile bloqueo(carpeta.archivo(QStringLiteral("Brisolvek.lock")));
+    qint64 pid = 0;
+    QString equipo;
+    QString programa;
+    ASSERT_TRUE(bloqueo.getLockInfo(&pid, &equipo, &programa));
+    EXPECT_EQ(pid, QCoreApplication::applicationPid());
+    // The lock it now holds keeps a second start out, as before.
+    SecuenciaInicio segunda(ganchos(r));
+    EXPECT_FALSE(segunda.tomar_instancia_unica());
+}
+
 // A working folder copied from another computer brings that computer's lock: whose it is
 // is said, and the user takes it over or leaves it (and the folder) as they were.
 TEST_F(SecuenciaInicioTest, UnBloqueoDeOtroEquipoSeOfreceTomar) {
@@ -205,7 +227,7 @@ TEST_F(SecuenciaInicioTest, UnBloqueoDeOtroEquipoSeOfreceTomar) {
         if (tomar) {
             EXPECT_EQ(equipo, QSysInfo::machineHostName());
             EXPECT_EQ(pid, QCoreApplication::applicationPid());
-            EXPECT_TRUE(contiene(lineas_log(carpeta),
+            EXPECT_TRUE(contiene(lineas_del_log(carpeta),
                                  QStringLiteral("[ACT] - se tomó el bloqueo de la carpeta de trabajo del equipo CAJA-DEL-LOCAL (proceso 4242).")));
         } else {
             EXPECT_EQ(equipo, QStringLiteral("CAJA-DEL-LOCAL"));
