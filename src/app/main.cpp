@@ -1,6 +1,7 @@
 // The program's entry: the one place that knows every subsystem and wires them together.
 #include <QApplication>
 #include <QStringList>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -12,6 +13,9 @@
 #include "shell/secuencia_inicio.h"
 
 int main(int argc, char** argv) {
+    // A file-size limit then refuses the write (EFBIG), which every writer reports with its
+    // cause and the old file kept, instead of ending the program with nothing said.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Without a display Qt would end the process on its own, with no word of ours.
     if (!Pantalla_Grafica::hay_pantalla(argc, argv)) {
         std::fprintf(stderr, "%s\n", Pantalla_Grafica::kMensajeSinPantalla.toLocal8Bit().constData());
