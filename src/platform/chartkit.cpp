@@ -158,8 +158,7 @@ void ChartKit::pintar_torta(QChart& grafico) {
     for (int i = 0; i < valores.size(); ++i) {
         auto* porcion = serie->append(i < etiquetas.size() ? etiquetas.at(i) : QString(), valores.at(i));
         if (torta_->etiquetas != 0) {
-            // Each slice shows its value as the query gave it.
-            porcion->setLabel(textos.at(i).trimmed());
+            porcion->setLabel(texto_valor(valores.at(i), textos.at(i)));
             porcion->setLabelVisible(true);
         }
     }
@@ -195,10 +194,11 @@ void ChartKit::pintar_barras(QChart& grafico) {
     conjunto->setBorderColor(propio.darker(130));
     if (!barras_->colores.isEmpty()) {
         // Per-bar colours: the first bar's colour for the set, the other one for the bars
-        // that carry it.
+        // that carry it. The outline is the set's own, one colour for every bar: it would
+        // draw each bar in the first one's colour, a short bar wholly, so there is none.
         const QColor primero = color_de(barras_->colores.first());
         conjunto->setColor(primero);
-        conjunto->setBorderColor(primero.darker(130));
+        conjunto->setPen(Qt::NoPen);
         for (int i = 0; i < barras_->colores.size() && i < valores.size(); ++i) {
             const QColor c = color_de(barras_->colores.at(i));
             if (c == primero) continue;
@@ -206,13 +206,11 @@ void ChartKit::pintar_barras(QChart& grafico) {
             conjunto->selectBar(i);
         }
     }
-    conjunto->setLabelColor(Qt::black);
     QAbstractBarSeries* serie = barras_->acostada ? static_cast<QAbstractBarSeries*>(new QHorizontalBarSeries(&grafico))
                                                   : static_cast<QAbstractBarSeries*>(new QBarSeries(&grafico));
     serie->append(conjunto);
-    serie->setLabelsVisible(barras_->etiquetas);
-    serie->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-    serie->setLabelsFormat(QStringLiteral("@value"));
+    // Qt's own value labels give six significant digits: the kit draws its own.
+    serie->setLabelsVisible(false);
     grafico.addSeries(serie);
 
     QFont f(fuente_.isEmpty() ? font().family() : fuente_);
@@ -263,7 +261,39 @@ void ChartKit::pintar_barras(QChart& grafico) {
     const Qt::Alignment ladoEscala = barras_->acostada ? Qt::AlignBottom : lado(ejeValores_ ? ejeValores_->posicion : kIzquierda);
     grafico.addAxis(escala, ladoEscala);
     serie->attachAxis(escala);
+    if (barras_->etiquetas) etiquetar_barras(grafico, *serie, valores, piezas(barras_->valores), conjunto->labelFont());
 }
+
+// Each bar's value just beyond its end (above a standing bar, to the right of a laid one; the
+// other side for a value below zero), placed again whenever the plot area moves.
+void ChartKit::etiquetar_barras(QChart& grafico, QAbstractBarSeries& serie, const QList<double>& valores, const QStringList& textos,
+                                const QFont& fuente) {
+    QList<QGraphicsSimpleTextItem*> etiquetas;
+    for (int i = 0; i < valores.size(); ++i) {
+        auto* etiqueta = new QGraphicsSimpleTextItem(texto_valor(valores.at(i), textos.at(i)), &grafico);
+        etiqueta->setFont(fuente);
+        etiqueta->setBrush(Qt::black);
+        etiqueta->setZValue(1000);  // over the bars
+        etiquetas << etiqueta;
+    }
+    const bool acostada = barras_->acostada;
+    auto ubicar = [&grafico, &serie, etiquetas, valores, acostada] {
+        constexpr qreal kSeparacion = 3;
+        for (int i = 0; i < etiquetas.size(); ++i) {
+            const double v = valores.at(i);
+            const QPointF punta = grafico.mapToPosition(acostada ? QPointF(v, i) : QPointF(i, v), &serie);
+            const QRectF caja = etiquetas.at(i)->boundingRect();
+            etiquetas.at(i)->setPos(acostada ? QPointF(v < 0 ? punta.x() - caja.width() - kSeparacion : punta.x() + kSeparacion,
+                                                       punta.y() - caja.height() / 2)
+                                             : QPointF(punta.x() - caja.width() / 2,
+                                                       v < 0 ? punta.y() + kSeparacion : punta.y() - caja.height() - kSeparacion));
+        }
+    };
+    ubicar();
+    QObject::connect(&grafico, &QChart::plotAreaChanged, &grafico, ubicar);
+}
+
+QString ChartKit::texto_valor(double valor, const QString& pieza) const { return formato_ ? formato_(valor) : pieza.trimmed(); }
 
 void ChartKit::ShowEmptyChart() {
     auto* grafico = new QChart();

@@ -4,14 +4,18 @@
 // kind a legend with a pie series, or a background grid, axes and one bar series) and is
 // drawn by PaintChart; ShowEmptyChart shows no chart. Labels and values arrive as texts
 // joined by "*"; every value piece is read as a number with the decimal separator set here.
-// Colours are 0xAARRGGBB; a background of -2 means none (transparent).
+// Value labels (on bars and pie slices) show each value in the form set by SetValueFormat,
+// or the piece as it arrived when none is set. Colours are 0xAARRGGBB; a background of -2
+// means none (transparent).
 #include <QColor>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
+class QAbstractBarSeries;
 class QChart;
 class QChartView;
 
@@ -85,6 +89,8 @@ public:
 
     // The decimal separator of the value pieces ("," by default).
     void SetDecimalSeparator(QChar separador) { separador_ = separador; }
+    // The text of a value label.
+    void SetValueFormat(std::function<QString(double)> formato) { formato_ = std::move(formato); }
 
     // Removes everything built before.
     void StartChart();
@@ -125,10 +131,14 @@ public:
 private:
     void pintar_torta(QChart& grafico);
     void pintar_barras(QChart& grafico);
+    void etiquetar_barras(QChart& grafico, QAbstractBarSeries& serie, const QList<double>& valores, const QStringList& textos,
+                          const QFont& fuente);
+    QString texto_valor(double valor, const QString& pieza) const;
     void poner(QChart* grafico, bool vacio);
 
     QChartView* vista_ = nullptr;
     QChar separador_ = QLatin1Char(',');
+    std::function<QString(double)> formato_;
     bool vacio_ = true;
     bool hayArea_ = false;
     qint64 fondo_ = kSinColor;

@@ -14,6 +14,7 @@
 #include "core/db_functions.h"
 #include "core/funciones_jet.h"
 #include "core/log.h"
+#include "core/numeros.h"
 #include "core/regional.h"
 #include "grid/clsgridprint.h"
 #include "grid/listgrid.h"
@@ -133,6 +134,8 @@ void TabReportes::crear_controles() {
     RMChartX1_ = nombrar(new ChartKit(pagina), "RMChartX1");
     RMChartX1_->setMinimumHeight(305);
     RMChartX1_->SetDecimalSeparator(Regional::separador_decimal());
+    // Every chart's value labels are amounts: two decimals, as the shop writes numbers.
+    RMChartX1_->SetValueFormat([](double valor) { return Numeros::formato_fijo(valor, 2); });
     columna->addWidget(RMChartX1_, 3);
     ListGrid_reportes_ = nombrar(new ListGrid(pagina), "ListGrid_reportes");
     columna->addWidget(ListGrid_reportes_, 2);

@@ -16,6 +16,7 @@
 #include <QValueAxis>
 
 #include "platform/chartkit.h"
+#include "support/grafico_prueba.h"
 
 namespace {
 
@@ -33,6 +34,16 @@ protected:
         kit.SetPlotArea(5, 5, -5, -5);
         kit.SetFooter(QStringLiteral("Brisolvek"));
         kit.AddTitle(QStringLiteral("Título"), 0xFF000000, 12, true);
+    }
+    // A chart of one bar series alone.
+    void pintar_barras(const QString& valores, bool acostada, bool etiquetas) {
+        comenzar();
+        ChartKit::Barras b;
+        b.acostada = acostada;
+        b.etiquetas = etiquetas;
+        b.valores = valores;
+        kit.AddBarSeries(b);
+        kit.PaintChart(true);
     }
     QAbstractBarSeries* barras() const {
         for (QAbstractSeries* s : kit.grafico()->series())
@@ -90,7 +101,8 @@ TEST_F(ChartKitPrueba, BarrasParadasSobreCategoriasAbajoConEjeDeValores) {
     QAbstractBarSeries* serie = barras();
     ASSERT_NE(serie, nullptr);
     EXPECT_EQ(serie->type(), QAbstractSeries::SeriesTypeBar);
-    EXPECT_TRUE(serie->isLabelsVisible());
+    // Each bar labelled with its value, as the piece arrived when no value format is set.
+    EXPECT_EQ(grafico_prueba::textos_de_valores(kit), (QStringList{"10", "2,5", "7"}));
     ASSERT_EQ(serie->barSets().size(), 1);
     EXPECT_EQ(serie->barSets().first()->count(), 3);
     EXPECT_DOUBLE_EQ(serie->barSets().first()->at(1), 2.5);
@@ -159,6 +171,43 @@ TEST_F(ChartKitPrueba, CadaBarraSePintaConSuColor) {
         }
     EXPECT_GT(rojos, 100);
     EXPECT_GT(verdes, 100);
+}
+
+// The value labels in the form set for them, each just beyond its bar's end (on the far
+// side for a value below zero) and across its middle, and still there after a resize.
+TEST_F(ChartKitPrueba, EtiquetasDeValorEnSuFormaJuntoASuBarra) {
+    kit.SetValueFormat([](double v) { return QStringLiteral("<%1>").arg(v, 0, 'f', 2); });
+    for (const bool acostada : {false, true}) {
+        SCOPED_TRACE(acostada);
+        pintar_barras(QStringLiteral("634385,7*-12,5"), acostada, true);
+        for (const QSize tamanio : {QSize(793, 305), QSize(600, 400)}) {
+            kit.resize(tamanio);
+            kit.grab();  // lays the chart out at that size
+            const QList<QGraphicsSimpleTextItem*> etiquetas = grafico_prueba::etiquetas_de_valores(kit);
+            ASSERT_EQ(etiquetas.size(), 2);
+            EXPECT_EQ(etiquetas.at(0)->text(), QStringLiteral("<634385.70>"));
+            EXPECT_EQ(etiquetas.at(1)->text(), QStringLiteral("<-12.50>"));
+            const QList<double> valores{634385.7, -12.5};
+            for (int i = 0; i < 2; ++i) {
+                const QRectF caja = etiquetas.at(i)->sceneBoundingRect();
+                const QPointF punta =
+                    kit.grafico()->mapToPosition(acostada ? QPointF(valores.at(i), i) : QPointF(i, valores.at(i)), barras());
+                const bool positivo = valores.at(i) > 0;
+                if (acostada) {
+                    EXPECT_NEAR(caja.center().y(), punta.y(), 1);
+                    EXPECT_TRUE(positivo ? caja.left() > punta.x() : caja.right() < punta.x()) << i;
+                } else {
+                    EXPECT_NEAR(caja.center().x(), punta.x(), 1);
+                    EXPECT_TRUE(positivo ? caja.bottom() < punta.y() : caja.top() > punta.y()) << i;
+                }
+            }
+        }
+        kit.resize(793, 305);
+    }
+    // Without value labels there are none.
+    pintar_barras(QStringLiteral("1*2"), false, false);
+    EXPECT_TRUE(grafico_prueba::etiquetas_de_valores(kit).isEmpty());
+    EXPECT_FALSE(barras()->isLabelsVisible());
 }
 
 TEST_F(ChartKitPrueba, GraficoVacioYOtroTipoSoloConFondoYTitulo) {

@@ -10,6 +10,7 @@
 #include <QChart>
 #include <QComboBox>
 #include <QLabel>
+#include <QImage>
 #include <QLineEdit>
 
 #include "core/db_functions.h"
@@ -23,6 +24,7 @@
 #include "reports/tab_reportes.h"
 #include "shell/frmmain.h"
 #include "support/dialogos_guion.h"
+#include "support/grafico_prueba.h"
 
 namespace {
 
@@ -106,6 +108,29 @@ TEST_F(GraficoControlPrecios, UnaBarraYTablaVacia) {
     grilla.Clear();
     Comparacion_Precios::grafico_control_precios(grilla, kit, QStringLiteral("Acme"));
     EXPECT_TRUE(kit.vacio());
+}
+
+// As drawn: a short bar beside a very long one still shows its own colour (green at
+// +33,85 % beside a -4434,98 % red bar) and carries no mark of the other one's.
+TEST_F(GraficoControlPrecios, UnaBarraCortaSeVeDeSuColor) {
+    fila(QStringLiteral("Beta"), QStringLiteral("33,85"));
+    fila(QStringLiteral("Gamma"), QStringLiteral("-4434,98"));
+    Comparacion_Precios::grafico_control_precios(grilla, kit, QStringLiteral("Acme"));
+    const QImage imagen = kit.grab().toImage();
+    // The right half of the plot area holds the second bar, Beta's.
+    QRectF derecha = kit.grafico()->plotArea();
+    derecha.setLeft(derecha.center().x());
+    const QRect zona = grafico_prueba::en_el_control(kit, derecha) & imagen.rect();
+    ASSERT_FALSE(zona.isEmpty());
+    int rojizos = 0, verdosos = 0;
+    for (int y = zona.top(); y <= zona.bottom(); ++y)
+        for (int x = zona.left(); x <= zona.right(); ++x) {
+            const QColor p = imagen.pixelColor(x, y);
+            if (p.red() > p.green() + 40 && p.red() > p.blue() + 40) ++rojizos;
+            if (p.green() > p.red() + 40 && p.green() > p.blue() + 40) ++verdosos;
+        }
+    EXPECT_EQ(rojizos, 0);
+    EXPECT_GT(verdosos, 20);
 }
 
 Grupo grupo(const char* p, const char* c, const QList<Articulo>& testigos) {

@@ -9,6 +9,8 @@
 #include <QGroupBox>
 #include <QImageReader>
 #include <QLabel>
+#include <QPieSeries>
+#include <QPieSlice>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTextBrowser>
@@ -23,6 +25,7 @@
 #include "shell/frmmain.h"
 #include "support/bases_demo.h"
 #include "support/dialogos_guion.h"
+#include "support/grafico_prueba.h"
 
 namespace {
 
@@ -310,6 +313,40 @@ TEST_F(TabReportesPrueba, ExportarSinReporteElegidoPideUno) {
     dialogos.llamadas.clear();
     tab.Command_rep_export()->click();
     EXPECT_EQ(exportados, QStringList{QStringLiteral("reportes")});
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());
+}
+
+// Every chart kind labels its values as amounts: two decimals, the regional separator, no
+// grouping (Qt's own bar labels gave six significant digits: "634.386").
+TEST_F(TabReportesPrueba, LasEtiquetasDeValorLlevanDosDecimales) {
+    const QStringList tipos{QStringLiteral("barras_horizontal"), QStringLiteral("barras_vertical"), QStringLiteral("torta")};
+    QList<Definicion> definiciones;
+    for (const QString& tipo : tipos)
+        definiciones << Definicion{tipo,
+                                   QStringLiteral("nada"),
+                                   QStringLiteral("SELECT 'Uno', 634385.7 UNION ALL SELECT 'Dos', 1250.255"),
+                                   QStringLiteral("external"),
+                                   tipo,
+                                   QString(),
+                                   QStringLiteral("SELECT 1")};
+    definir(definiciones);
+    TabReportes& tab = abrir();
+    const QStringList esperadas{QStringLiteral("634385,70"), QStringLiteral("1250,26")};
+    for (const QString& tipo : tipos) {
+        SCOPED_TRACE(tipo.toStdString());
+        elegir(tab, tipo);
+        const ChartKit& kit = *tab.RMChartX1();
+        ASSERT_FALSE(kit.vacio());
+        if (tipo == QLatin1String("torta")) {
+            auto* torta = qobject_cast<QPieSeries*>(kit.grafico()->series().value(0));
+            ASSERT_NE(torta, nullptr);
+            QStringList etiquetas;
+            for (QPieSlice* porcion : torta->slices()) etiquetas << porcion->label();
+            EXPECT_EQ(etiquetas, esperadas);
+        } else {
+            EXPECT_EQ(grafico_prueba::textos_de_valores(kit), esperadas);
+        }
+    }
     EXPECT_TRUE(dialogos.llamadas.isEmpty());
 }
 
