@@ -102,13 +102,13 @@ Pendiente leer_pendiente(const QString& ruta) {
     return pendiente;
 }
 
-// The last voucher number of a printer whose control keeps it across runs ("" for any
-// other device, or when the printer does not tell).
-QString ultimo_de_impresora() {
+// The last voucher number of a printer whose control keeps it across runs ("" when it has
+// printed none or does not tell); nullopt for any other device.
+std::optional<QString> ultimo_de_impresora() {
     const QString modelo = INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo"));
-    if (modelo != QLatin1String("Epson") && modelo != QLatin1String("Hasar")) return QString();
     const auto& ultimo = servicios_fiscales().ultimo_comprobante_impresora;
-    return ultimo ? ultimo().trimmed() : QString();
+    if ((modelo != QLatin1String("Epson") && modelo != QLatin1String("Hasar")) || !ultimo) return std::nullopt;
+    return ultimo().trimmed();
 }
 
 QVariant columna(const VentaArmada& venta, const char* nombre) {
@@ -163,8 +163,8 @@ std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QLi
                                                const std::function<bool(DatosCabecera&)>& imprimir, bool* impresa) {
     if (impresa) *impresa = false;
     QString ruta;
-    if (const QString ultimo = ultimo_de_impresora(); !ultimo.isEmpty())
-        ruta = anotar_venta_imprimiendo(armar_venta_numerada(cabecera, items, 0, reemplaza), ultimo);
+    if (const auto ultimo = ultimo_de_impresora())
+        ruta = anotar_venta_imprimiendo(armar_venta_numerada(cabecera, items, 0, reemplaza), *ultimo);
     if (!imprimir(cabecera)) {
         if (!ruta.isEmpty()) QFile::remove(ruta);
         return std::nullopt;
@@ -203,9 +203,10 @@ QStringList guardar_ventas_pendientes() {
         QString impreso;
         if (pendiente.imprimiendo) {
             // Numbers are kept by voucher type, so a ticket of another type may take a lower
-            // one: any change of the printer's last number is a ticket printed since.
-            const QString ultimo = ultimo_de_impresora();
-            if (ultimo.isEmpty()) {
+            // one: any change of the printer's last number is a ticket printed since. The same
+            // answer as before the print (also none at all) is a ticket never printed.
+            const QString ultimo = ultimo_de_impresora().value_or(QString());
+            if (ultimo.isEmpty() && !pendiente.ultimo_impresora.isEmpty()) {
                 registrar(QStringLiteral("ER VTA004 - La venta pendiente (") + descripcion(venta) +
                               QStringLiteral(") quedó sin saber si se imprimió su ticket: la impresora fiscal no informó su último "
                                              "comprobante; se vuelve a consultar al volver a facturar"),
@@ -216,8 +217,10 @@ QStringList guardar_ventas_pendientes() {
                 QFile::remove(ruta);
                 registrar(QStringLiteral("La venta (") + descripcion(venta) +
                               QStringLiteral(") no se guardó: el programa se cerró antes de que la impresora fiscal imprimiera su "
-                                             "ticket (su último comprobante sigue siendo el ") +
-                              ultimo + QStringLiteral("); se borra su archivo ") + ruta,
+                                             "ticket (") +
+                              (ultimo.isEmpty() ? QStringLiteral("todavía no imprimió ningún comprobante")
+                                                : QStringLiteral("su último comprobante sigue siendo el ") + ultimo) +
+                              QStringLiteral("); se borra su archivo ") + ruta,
                           "I");
                 continue;
             }

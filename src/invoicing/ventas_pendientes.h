@@ -56,7 +56,8 @@ std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QLi
 // logged and named in one information message; one that fails again keeps its file and
 // is logged (kind "E"). One marked as being printed is numbered and stored only when the
 // printer's last voucher number moved on from the one it holds (the ticket was printed),
-// removed when it did not, and kept while the printer does not tell; each case is logged.
+// removed when it says what it said before the print (no voucher at all included), and
+// kept while it does not tell; each case is logged.
 // Answers the references of the sales stored now.
 QStringList guardar_ventas_pendientes();
 

@@ -204,20 +204,23 @@ TEST_F(VentasImpresas, LaVentaQuedaEscritaMientrasLaImpresoraImprime) {
 TEST_F(VentasImpresas, LaVentaDejadaAlImprimirSeGuardaSoloSiLaImpresoraAvanzo) {
     struct Caso {
         const char* modelo;
-        const char* ahora;     // the printer's last number at the recovery (it was 41)
-        const char* guardada;  // its nro_ticket, "" when not stored
+        const char* antes;     // the printer's last number before the print ("": none yet)
+        const char* ahora;     // and at the recovery ("": none, or it does not tell)
+        const char* guardada;  // the sale's nro_ticket, "" when not stored
         bool queda;            // the file stays for the next time
-        const char* registro;  // the start of the log line that tells it
+        const char* registro;  // what the log line that tells it holds
     };
     const Caso casos[] = {
         // The printer printed it: stored under the printer's number (Epson).
-        {"Epson", "42", "42", false, "Se guardó la venta pendiente"},
+        {"Epson", "41", "42", "42", false, "Se guardó la venta pendiente"},
+        {"Epson", "", "1", "1", false, "Se guardó la venta pendiente"},
         // A ticket of another type takes its own, lower, number; a Hasar sale takes its counter.
-        {"Hasar", "3", "17", false, "Se guardó la venta pendiente"},
+        {"Hasar", "41", "3", "17", false, "Se guardó la venta pendiente"},
         // The printer did not print it: dropped.
-        {"Epson", "41", "", false, "La venta (referencia"},
+        {"Epson", "41", "41", "", false, "su último comprobante sigue siendo el 41"},
+        {"Epson", "", "", "", false, "todavía no imprimió ningún comprobante"},
         // The printer does not tell: kept, undecided.
-        {"Epson", "", "", true, "ER VTA004"},
+        {"Epson", "41", "", "", true, "ER VTA004"},
     };
     int n = 0;
     for (const Caso& caso : casos) {
@@ -225,9 +228,8 @@ TEST_F(VentasImpresas, LaVentaDejadaAlImprimirSeGuardaSoloSiLaImpresoraAvanzo) {
         SCOPED_TRACE(referencia.toStdString());
         INI_Functions::grabar_parametro_ini(QStringLiteral("IF_Modelo"), QString::fromLatin1(caso.modelo));
         INI_Functions::grabar_parametro_ini(QStringLiteral("IF_ticket_B"), QStringLiteral("17"));
-        ultimo = QStringLiteral("41");
-        const QString ruta =
-            anotar_venta_imprimiendo(armar_venta_numerada(cabecera_prueba(referencia, QStringLiteral("Factura")), items_prueba(2), 0), ultimo);
+        const QString ruta = anotar_venta_imprimiendo(
+            armar_venta_numerada(cabecera_prueba(referencia, QStringLiteral("Factura")), items_prueba(2), 0), QString::fromLatin1(caso.antes));
         ultimo = QString::fromLatin1(caso.ahora);
         dialogos.llamadas.clear();
 
