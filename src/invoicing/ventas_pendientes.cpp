@@ -111,6 +111,17 @@ std::optional<QString> ultimo_de_impresora() {
     return ultimo().trimmed();
 }
 
+// Whether a pending file still waits for the printer to tell whether its ticket was printed.
+bool hay_venta_imprimiendo() {
+    for (const QString& ruta : archivos_ventas_pendientes()) {
+        try {
+            if (leer_pendiente(ruta).imprimiendo) return true;
+        } catch (const ErrorBrisolvek&) {
+        }
+    }
+    return false;
+}
+
 QVariant columna(const VentaArmada& venta, const char* nombre) {
     return venta.cabecera.value(columnas_cabecera().indexOf(QLatin1String(nombre)));
 }
@@ -163,8 +174,12 @@ std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QLi
                                                const std::function<bool(DatosCabecera&)>& imprimir, bool* impresa) {
     if (impresa) *impresa = false;
     QString ruta;
-    if (const auto ultimo = ultimo_de_impresora())
+    if (const auto ultimo = ultimo_de_impresora()) {
+        // One left undecided while the printer did not tell is decided before the printer
+        // prints again: afterwards its number would have moved on whatever became of it.
+        if (hay_venta_imprimiendo()) guardar_ventas_pendientes();
         ruta = anotar_venta_imprimiendo(armar_venta_numerada(cabecera, items, 0, reemplaza), *ultimo);
+    }
     if (!imprimir(cabecera)) {
         if (!ruta.isEmpty()) QFile::remove(ruta);
         return std::nullopt;

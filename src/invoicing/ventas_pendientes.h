@@ -41,7 +41,8 @@ QString anotar_venta_imprimiendo(const VentaArmada& venta, const QString& ultimo
 
 // A sale whose document the printer (or the tax authority) issues: with a printer that
 // keeps its last voucher number, the pending file marked as being printed goes first (not
-// written: ErrorVenta, nothing printed). Then `imprimir` runs the print and, when it
+// written: ErrorVenta, nothing printed); one such file left undecided before is decided
+// first (guardar_ventas_pendientes). Then `imprimir` runs the print and, when it
 // printed, puts what the print gave (CAE, the printer's closed number) into the header.
 // A refused print removes the file and answers nullopt. A printed sale is numbered (as
 // armar_venta does), its file rewritten as the finished sale (or, without one, written

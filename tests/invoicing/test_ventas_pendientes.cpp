@@ -248,3 +248,26 @@ TEST_F(VentasImpresas, LaVentaDejadaAlImprimirSeGuardaSoloSiLaImpresoraAvanzo) {
         QFile::remove(ruta);
     }
 }
+
+TEST_F(VentasImpresas, UnaVentaSinDecidirSeDecideAntesDeImprimirOtra) {
+    // Left while printing; at the next start the printer does not tell, so it waits.
+    anotar_venta_imprimiendo(armar_venta_numerada(cabecera_prueba(QStringLiteral("R10"), QStringLiteral("Factura")), items_prueba(1), 0),
+                             QStringLiteral("41"));
+    ultimo = QString();
+    EXPECT_TRUE(guardar_ventas_pendientes().isEmpty());
+    ASSERT_EQ(archivos_ventas_pendientes().size(), 1);
+
+    // The printer answers again, still 41: that ticket was never printed. The next sale's
+    // ticket must not count as its ticket.
+    ultimo = QStringLiteral("41");
+    const auto id = imprimir_y_guardar_venta(cabecera_prueba(QStringLiteral("R11"), QStringLiteral("Factura")), items_prueba(1), {},
+                                             [&](DatosCabecera&) {
+                                                 ultimo = QStringLiteral("42");
+                                                 return true;
+                                             });
+    ASSERT_TRUE(id.has_value());
+    EXPECT_TRUE(guardar_ventas_pendientes().isEmpty());
+    EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
+    EXPECT_EQ(guardadas(QStringLiteral("R10")), QString());
+    EXPECT_EQ(guardadas(QStringLiteral("R11")), QStringLiteral("42"));
+}
