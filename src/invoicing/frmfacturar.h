@@ -16,6 +16,9 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+namespace Facturacion {
+struct ResultadoImpresion;
+}
 
 class frmFacturar : public QDialog {
     Q_OBJECT
@@ -94,11 +97,10 @@ private:
     void Command_agregarrs_Click();
     // The lookup of the typed CUIT in the tax authority's taxpayer register.
     void Command_recuperar_datos_CUIT_Click();
-    // The stored half of imprimir_y_guardar; false when the sale was not stored and the
-    // dialog stays open.
-    bool guardar_y_terminar(bool imprimir, bool nota_credito, bool carrito_guardado, double recargo, double descuento,
-                            const QString& forma_de_pago, const QString& cae, const QString& numero_cae,
-                            const QString& vencimiento_cae);
+    // The stored half of imprimir_y_guardar, which runs `imprimir_ahora` (when set) once the
+    // sale is built; false when the sale was not stored and the dialog stays open.
+    bool guardar_y_terminar(const std::function<Facturacion::ResultadoImpresion()>& imprimir_ahora, bool nota_credito,
+                            bool carrito_guardado, double recargo, double descuento, const QString& forma_de_pago);
 
     GrillasCarritos grillas_;
     // The reference of the stored sale the cart was loaded from (its saved-cart mark at the

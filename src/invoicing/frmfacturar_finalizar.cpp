@@ -179,7 +179,9 @@ void frmFacturar::imprimir_y_guardar(bool guardar, bool imprimir, bool nota_cred
     log(QStringLiteral("Se utilizará para hacer los calculos un descuento habitual (ya calculado) de: ") +
         Numeros::texto_numero(descuento) + QStringLiteral(" y un recargo (ya calculado) de: ") + Numeros::texto_numero(recargo));
 
-    ResultadoImpresion impreso;
+    // The print runs from guardar_y_terminar once the sale is built, so the sale can be
+    // kept before the printer is asked.
+    std::function<ResultadoImpresion()> imprimir_ahora;
     if (imprimir) {
         // The counter and text widths are checked before any fiscal document exists.
         const QList<LineaVenta> lineas = lineas_venta(*grilla);
@@ -223,17 +225,15 @@ void frmFacturar::imprimir_y_guardar(bool guardar, bool imprimir, bool nota_cred
             fallar();
             return;
         }
-        setEnabled(false);
-        impreso = imprimir_comprobante(im, lineas);
-        setEnabled(true);
+        imprimir_ahora = [this, im, lineas] {
+            setEnabled(false);
+            const ResultadoImpresion impreso = imprimir_comprobante(im, lineas);
+            setEnabled(true);
+            log(QStringLiteral("Se termino de ejecutar la rutina para imprimir los datos"));
+            return impreso;
+        };
     }
-    log(QStringLiteral("Se termino de ejecutar la rutina para imprimir los datos"));
-    if (imprimir && !impreso.ok) {
-        fallar();
-        return;
-    }
-    if (!guardar_y_terminar(imprimir, nota_credito, carrito_guardado, recargo, descuento, fp, impreso.cae, impreso.numero,
-                            impreso.vencimiento)) {
+    if (!guardar_y_terminar(imprimir_ahora, nota_credito, carrito_guardado, recargo, descuento, fp)) {
         fallar();
         return;
     }
@@ -241,9 +241,9 @@ void frmFacturar::imprimir_y_guardar(bool guardar, bool imprimir, bool nota_cred
     accept();
 }
 
-bool frmFacturar::guardar_y_terminar(bool imprimir, bool nota_credito, bool carrito_guardado, double recargo, double descuento,
-                                     const QString& forma_de_pago, const QString& cae, const QString& numero_cae,
-                                     const QString& vencimiento_cae) {
+bool frmFacturar::guardar_y_terminar(const std::function<ResultadoImpresion()>& imprimir_ahora, bool nota_credito,
+                                     bool carrito_guardado, double recargo, double descuento, const QString& forma_de_pago) {
+    const bool imprimir = static_cast<bool>(imprimir_ahora);
     ListGrid* grilla = grilla_carrito();
     log(QStringLiteral("Se comienza a ejecutar la rutina para guardar la venta"));
     const QString total_previo = Label_total_->text();
@@ -308,13 +308,6 @@ bool frmFacturar::guardar_y_terminar(bool imprimir, bool nota_credito, bool carr
     v.forma_de_pago = forma_de_pago;
     v.carro = nombre_carrito ? nombre_carrito(carrito) : QString();
     v.referencia = Text_referenciaExterna_->text();
-    // The voucher number the printer's close read belongs to this sale.
-    if (imprimir)
-        if (const auto& cerrado = servicios_fiscales().numero_comprobante_cerrado)
-            if (const QString numero = cerrado(); !numero.isEmpty()) v.referencia = numero;
-    v.cae = cae;
-    v.vencimiento_cae = vencimiento_cae;
-    v.numero_cae = numero_cae;
     v.tipo_doc = Combo_tipo_doc_->currentText();
     v.notas = Text_Notas_->text();
     v.fdp_cc = es_venta_en_CC() && nota_credito ? forma_de_pago_CC() : QString();
@@ -323,29 +316,55 @@ bool frmFacturar::guardar_y_terminar(bool imprimir, bool nota_credito, bool carr
 
     const QList<LineaVenta> lineas = lineas_venta(*grilla);
     qint32 id = 0;
+    ResultadoImpresion impreso;
+    bool emitido = false;
+    const auto deshacer = [&] {
+        Label_total_->setText(total_previo);
+        Text_referenciaExterna_->setText(referencia_previa);
+    };
     try {
         const VentaCalculada calculada = calcular_venta(v, lineas);
-        const VentaArmada venta = armar_venta(calculada.cabecera, calculada.items, reemplaza);
-        id = imprimir ? guardar_venta_con_documento_fiscal(venta) : guardar_venta(venta);
+        if (imprimir) {
+            const auto guardada = imprimir_y_guardar_venta(
+                calculada.cabecera, calculada.items, reemplaza,
+                [&](DatosCabecera& cabecera) {
+                    impreso = imprimir_ahora();
+                    if (!impreso.ok) return false;
+                    // The voucher number the printer's close read belongs to this sale.
+                    if (const auto& cerrado = servicios_fiscales().numero_comprobante_cerrado)
+                        if (const QString numero = cerrado(); !numero.isEmpty()) cabecera.nro_referencia = v.referencia = numero;
+                    cabecera.FE_CAE_numero = impreso.cae;
+                    cabecera.FE_CAE_fechaVencimiento = impreso.vencimiento;
+                    cabecera.FE_CAE_ID = impreso.numero;
+                    return true;
+                },
+                &emitido);
+            if (!guardada) {
+                deshacer();
+                return false;
+            }
+            id = *guardada;
+        } else {
+            id = guardar_venta(armar_venta(calculada.cabecera, calculada.items, reemplaza));
+        }
     } catch (const ErrorBrisolvek& e) {
         log(QStringLiteral("No se pudo guardar la venta: ") + DB_Functions::detalle_error(e), "E");
         General_Functions::modo_ocupado(false);
         // The user is told the cause in the program's words; the engine's text is in the log.
         const QString causa = DB_Functions::causa_para_usuario(e);
         const QString motivo = causa.isEmpty() ? e.descripcion() : causa + QLatin1Char('.');
-        if (!imprimir) {
+        if (!emitido) {
             informar(QStringLiteral("Error al guardar la venta"),
                      QStringLiteral("No se pudo guardar la venta: ") + motivo +
                          QStringLiteral(" No se guardó nada; el carrito queda como estaba."),
                      Dialogos::Icono::Critico);
-            Label_total_->setText(total_previo);
-            Text_referenciaExterna_->setText(referencia_previa);
+            deshacer();
             return false;
         }
         // The document exists: the sale stays in its pending file and is stored at the
         // next opening; the cart goes so it cannot be printed or authorised twice.
-        const QString documento = cae.isEmpty() ? QStringLiteral("el ticket número ") + v.referencia
-                                                : QStringLiteral("el CAE ") + cae;
+        const QString documento = impreso.cae.isEmpty() ? QStringLiteral("el ticket número ") + v.referencia
+                                                        : QStringLiteral("el CAE ") + impreso.cae;
         informar(QStringLiteral("Error al guardar la venta"),
                  QStringLiteral("Se emitió ") + documento + QStringLiteral(" pero no se pudo guardar la venta: ") +
                      motivo + QStringLiteral(" La venta queda pendiente y se guardará al volver a facturar."),
@@ -360,12 +379,12 @@ bool frmFacturar::guardar_y_terminar(bool imprimir, bool nota_credito, bool carr
             General_Functions::modo_ocupado(false);
             FrmFacturar_Completado& completado = FrmFacturar_Completado::instancia();
             completado.Tipo_formulario = QStringLiteral("AFIP");
-            completado.CAE = cae;
+            completado.CAE = impreso.cae;
             completado.Cliente_mail = Text_email_->text();
             completado.Cliente_Telefono = Text_telefono_->text();
             completado.Cliente_ID = 0;
             completado.FdP = Combo_FdP_->currentText();
-            completado.texto = QStringLiteral("La AFIP guardo la venta correctamente con el número de CAE '") + cae + QStringLiteral(".");
+            completado.texto = QStringLiteral("La AFIP guardo la venta correctamente con el número de CAE '") + impreso.cae + QStringLiteral(".");
             completado.mostrar(this);
             const double dh = Numeros::a_numero_o_cero(Text_dh_->text());
             const bool detallado = Check_resumido_->isChecked();

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -10,7 +11,9 @@
 
 #include "core/carpetas.h"
 #include "core/escritura_archivos.h"
+#include "core/ini.h"
 #include "core/log.h"
+#include "invoicing/servicios_fiscales.h"
 #include "platform/dialogos.h"
 
 namespace Facturacion {
@@ -19,6 +22,10 @@ namespace {
 const QString kOrigen = QStringLiteral("Ventas pendientes");
 const QString kExtension = QStringLiteral(".venta");
 constexpr int kVersion = 1;
+// Optional keys of a file written before its ticket was printed (older files have neither).
+const QString kEstado = QStringLiteral("estado");
+const QString kImprimiendo = QStringLiteral("imprimiendo");
+const QString kUltimoImpresora = QStringLiteral("ultimo_impresora");
 
 void registrar(const QString& mensaje, const char* tipo) { General_Functions::escribir_log(mensaje, QString::fromLatin1(tipo)); }
 
@@ -42,6 +49,83 @@ ErrorVenta no_es_venta(const QString& ruta, const QString& motivo) {
                       QStringLiteral("El archivo de venta pendiente ") + ruta + QStringLiteral(" no se puede leer: ") + motivo, kOrigen);
 }
 
+QJsonObject objeto_venta(const VentaArmada& venta) {
+    QJsonObject objeto;
+    objeto[QStringLiteral("version")] = kVersion;
+    objeto[QStringLiteral("cabecera")] = arreglo(venta.cabecera);
+    QJsonArray items;
+    for (const QVariantList& item : venta.items) items.append(arreglo(item));
+    objeto[QStringLiteral("items")] = items;
+    QJsonArray reemplaza;
+    for (qint64 id : venta.reemplaza) reemplaza.append(id);
+    objeto[QStringLiteral("reemplaza")] = reemplaza;
+    return objeto;
+}
+
+// Whole under a temporary name, then renamed over `ruta`.
+void escribir_en(const QString& ruta, const QJsonObject& objeto) {
+    const QString carpeta = QFileInfo(ruta).path();
+    const int error = QDir().mkpath(carpeta) ? Escritura_Archivos::escribir(ruta, QJsonDocument(objeto).toJson(QJsonDocument::Compact))
+                                             : Escritura_Archivos::probar_carpeta(carpeta);
+    if (error != 0)
+        throw ErrorVenta(ErrorBrisolvek::kArchivo,
+                         QStringLiteral("No se pudo escribir el archivo de venta pendiente ") + ruta + QStringLiteral(": ") +
+                             Escritura_Archivos::causa(error),
+                         kOrigen);
+}
+
+struct Pendiente {
+    VentaArmada venta;
+    bool imprimiendo = false;
+    QString ultimo_impresora;
+};
+
+Pendiente leer_pendiente(const QString& ruta) {
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly)) throw no_es_venta(ruta, archivo.errorString());
+    QJsonParseError error;
+    const QJsonDocument documento = QJsonDocument::fromJson(archivo.readAll(), &error);
+    if (documento.isNull()) throw no_es_venta(ruta, error.errorString());
+    const QJsonObject objeto = documento.object();
+    if (objeto.value(QStringLiteral("version")).toInt() != kVersion) throw no_es_venta(ruta, QStringLiteral("versión desconocida"));
+    Pendiente pendiente;
+    VentaArmada& venta = pendiente.venta;
+    venta.cabecera = objeto.value(QStringLiteral("cabecera")).toArray().toVariantList();
+    if (venta.cabecera.size() != columnas_cabecera().size()) throw no_es_venta(ruta, QStringLiteral("la cabecera está incompleta"));
+    for (const QJsonValue& item : objeto.value(QStringLiteral("items")).toArray()) {
+        venta.items << item.toArray().toVariantList();
+        if (venta.items.last().size() != columnas_items().size() - 2) throw no_es_venta(ruta, QStringLiteral("una línea está incompleta"));
+    }
+    for (const QJsonValue& id : objeto.value(QStringLiteral("reemplaza")).toArray()) venta.reemplaza << qint64(id.toDouble());
+    pendiente.imprimiendo = objeto.value(kEstado).toString() == kImprimiendo;
+    pendiente.ultimo_impresora = objeto.value(kUltimoImpresora).toString();
+    return pendiente;
+}
+
+// The last voucher number of a printer whose control keeps it across runs ("" when it has
+// printed none or does not tell); nullopt for any other device.
+std::optional<QString> ultimo_de_impresora() {
+    const QString modelo = INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo"));
+    const auto& ultimo = servicios_fiscales().ultimo_comprobante_impresora;
+    if ((modelo != QLatin1String("Epson") && modelo != QLatin1String("Hasar")) || !ultimo) return std::nullopt;
+    return ultimo().trimmed();
+}
+
+// Whether a pending file still waits for the printer to tell whether its ticket was printed.
+bool hay_venta_imprimiendo() {
+    for (const QString& ruta : archivos_ventas_pendientes()) {
+        try {
+            if (leer_pendiente(ruta).imprimiendo) return true;
+        } catch (const ErrorBrisolvek&) {
+        }
+    }
+    return false;
+}
+
+QVariant columna(const VentaArmada& venta, const char* nombre) {
+    return venta.cabecera.value(columnas_cabecera().indexOf(QLatin1String(nombre)));
+}
+
 }  // namespace
 
 QString carpeta_ventas_pendientes() { return Carpetas::ruta_programa(kCarpetaVentasPendientes); }
@@ -55,45 +139,21 @@ QStringList archivos_ventas_pendientes() {
 
 QString escribir_venta_pendiente(const VentaArmada& venta) {
     const QString carpeta = carpeta_ventas_pendientes();
-    QJsonObject objeto;
-    objeto[QStringLiteral("version")] = kVersion;
-    objeto[QStringLiteral("cabecera")] = arreglo(venta.cabecera);
-    QJsonArray items;
-    for (const QVariantList& item : venta.items) items.append(arreglo(item));
-    objeto[QStringLiteral("items")] = items;
-    QJsonArray reemplaza;
-    for (qint64 id : venta.reemplaza) reemplaza.append(id);
-    objeto[QStringLiteral("reemplaza")] = reemplaza;
-
     const QString ruta = QDir(carpeta).filePath(nombre_nuevo());
-    const int error = QDir().mkpath(carpeta) ? Escritura_Archivos::escribir(ruta, QJsonDocument(objeto).toJson(QJsonDocument::Compact))
-                                             : Escritura_Archivos::probar_carpeta(carpeta);
-    if (error != 0)
-        throw ErrorVenta(ErrorBrisolvek::kArchivo,
-                         QStringLiteral("No se pudo escribir el archivo de venta pendiente ") + ruta + QStringLiteral(": ") +
-                             Escritura_Archivos::causa(error),
-                         kOrigen);
+    escribir_en(ruta, objeto_venta(venta));
     return ruta;
 }
 
-VentaArmada leer_venta_pendiente(const QString& ruta) {
-    QFile archivo(ruta);
-    if (!archivo.open(QIODevice::ReadOnly)) throw no_es_venta(ruta, archivo.errorString());
-    QJsonParseError error;
-    const QJsonDocument documento = QJsonDocument::fromJson(archivo.readAll(), &error);
-    if (documento.isNull()) throw no_es_venta(ruta, error.errorString());
-    const QJsonObject objeto = documento.object();
-    if (objeto.value(QStringLiteral("version")).toInt() != kVersion) throw no_es_venta(ruta, QStringLiteral("versión desconocida"));
-    VentaArmada venta;
-    venta.cabecera = objeto.value(QStringLiteral("cabecera")).toArray().toVariantList();
-    if (venta.cabecera.size() != columnas_cabecera().size()) throw no_es_venta(ruta, QStringLiteral("la cabecera está incompleta"));
-    for (const QJsonValue& item : objeto.value(QStringLiteral("items")).toArray()) {
-        venta.items << item.toArray().toVariantList();
-        if (venta.items.last().size() != columnas_items().size() - 2) throw no_es_venta(ruta, QStringLiteral("una línea está incompleta"));
-    }
-    for (const QJsonValue& id : objeto.value(QStringLiteral("reemplaza")).toArray()) venta.reemplaza << qint64(id.toDouble());
-    return venta;
+QString anotar_venta_imprimiendo(const VentaArmada& venta, const QString& ultimo_impresora) {
+    QJsonObject objeto = objeto_venta(venta);
+    objeto[kEstado] = kImprimiendo;
+    objeto[kUltimoImpresora] = ultimo_impresora;
+    const QString ruta = QDir(carpeta_ventas_pendientes()).filePath(nombre_nuevo());
+    escribir_en(ruta, objeto);
+    return ruta;
 }
+
+VentaArmada leer_venta_pendiente(const QString& ruta) { return leer_pendiente(ruta).venta; }
 
 qint32 guardar_venta_con_documento_fiscal(const VentaArmada& venta) {
     QString ruta;
@@ -109,18 +169,91 @@ qint32 guardar_venta_con_documento_fiscal(const VentaArmada& venta) {
     return id;
 }
 
+std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QList<DatosItem>& items,
+                                               const QList<qint64>& reemplaza,
+                                               const std::function<bool(DatosCabecera&)>& imprimir, bool* impresa) {
+    if (impresa) *impresa = false;
+    QString ruta;
+    if (const auto ultimo = ultimo_de_impresora()) {
+        // One left undecided while the printer did not tell is decided before the printer
+        // prints again: afterwards its number would have moved on whatever became of it.
+        if (hay_venta_imprimiendo()) guardar_ventas_pendientes();
+        ruta = anotar_venta_imprimiendo(armar_venta_numerada(cabecera, items, 0, reemplaza), *ultimo);
+    }
+    if (!imprimir(cabecera)) {
+        if (!ruta.isEmpty()) QFile::remove(ruta);
+        return std::nullopt;
+    }
+    if (impresa) *impresa = true;
+    // From here on a failure leaves the file: the marked one is decided by the printer's number.
+    const VentaArmada venta = armar_venta(cabecera, items, reemplaza);
+    if (ruta.isEmpty()) return guardar_venta_con_documento_fiscal(venta);
+    try {
+        escribir_en(ruta, objeto_venta(venta));
+    } catch (const ErrorBrisolvek& error) {
+        // The marked file still stands for the sale, and its date finds it once stored.
+        registrar(QStringLiteral("ER VTA002 - ") + error.descripcion() + QStringLiteral(" (") + descripcion(venta) +
+                      QStringLiteral("); queda el archivo escrito antes de imprimir"),
+                  "E");
+    }
+    const qint32 id = guardar_venta(venta);
+    QFile::remove(ruta);
+    return id;
+}
+
 QStringList guardar_ventas_pendientes() {
     // The temporary of a pending file whose write a kill cut short: never a whole sale.
     Escritura_Archivos::borrar_temporales(carpeta_ventas_pendientes());
     QStringList guardadas;
     QStringList lineas;
     for (const QString& ruta : archivos_ventas_pendientes()) {
-        VentaArmada venta;
+        Pendiente pendiente;
         try {
-            venta = leer_venta_pendiente(ruta);
+            pendiente = leer_pendiente(ruta);
         } catch (const ErrorBrisolvek& error) {
             registrar(QStringLiteral("ER VTA003 - ") + DB_Functions::detalle_error(error), "E");
             continue;
+        }
+        VentaArmada& venta = pendiente.venta;
+        QString impreso;
+        if (pendiente.imprimiendo) {
+            // Numbers are kept by voucher type, so a ticket of another type may take a lower
+            // one: any change of the printer's last number is a ticket printed since. The same
+            // answer as before the print (also none at all) is a ticket never printed.
+            const QString ultimo = ultimo_de_impresora().value_or(QString());
+            if (ultimo.isEmpty() && !pendiente.ultimo_impresora.isEmpty()) {
+                registrar(QStringLiteral("ER VTA004 - La venta pendiente (") + descripcion(venta) +
+                              QStringLiteral(") quedó sin saber si se imprimió su ticket: la impresora fiscal no informó su último "
+                                             "comprobante; se vuelve a consultar al volver a facturar"),
+                          "E");
+                continue;
+            }
+            if (ultimo == pendiente.ultimo_impresora) {
+                QFile::remove(ruta);
+                registrar(QStringLiteral("La venta (") + descripcion(venta) +
+                              QStringLiteral(") no se guardó: el programa se cerró antes de que la impresora fiscal imprimiera su "
+                                             "ticket (") +
+                              (ultimo.isEmpty() ? QStringLiteral("todavía no imprimió ningún comprobante")
+                                                : QStringLiteral("su último comprobante sigue siendo el ") + ultimo) +
+                              QStringLiteral("); se borra su archivo ") + ruta,
+                          "I");
+                continue;
+            }
+            try {
+                venta.cabecera[0] = obtener_nro_ticket(columna(venta, "letra").toString(), columna(venta, "tipo").toString()).toLongLong();
+            } catch (const ErrorBrisolvek& error) {
+                registrar(QStringLiteral("ER VTA003 - ") + error.descripcion() + QStringLiteral(" (") + descripcion(venta) + QLatin1Char(')'),
+                          "E");
+                continue;
+            }
+            // Numbered once: a store that fails again keeps the finished sale for the next time.
+            try {
+                escribir_en(ruta, objeto_venta(venta));
+            } catch (const ErrorBrisolvek& error) {
+                registrar(QStringLiteral("ER VTA002 - ") + error.descripcion() + QStringLiteral(" (") + descripcion(venta) + QLatin1Char(')'),
+                          "E");
+            }
+            impreso = QStringLiteral(" con su ticket impreso antes de que se cerrara el programa: comprobante ") + ultimo;
         }
         try {
             bool yaGuardada = false;
@@ -132,11 +265,11 @@ QStringList guardar_ventas_pendientes() {
                           "I");
                 continue;
             }
-            registrar(QStringLiteral("Se guardó la venta pendiente (") + descripcion(venta) + QStringLiteral(") con el ID '") +
+            registrar(QStringLiteral("Se guardó la venta pendiente (") + descripcion(venta) + impreso + QStringLiteral(") con el ID '") +
                           QString::number(id) + QStringLiteral("'"),
                       "I");
             guardadas << venta.nro_referencia();
-            lineas << QStringLiteral("- ") + descripcion(venta);
+            lineas << QStringLiteral("- ") + descripcion(venta) + impreso;
         } catch (const ErrorBrisolvek&) {
             // guardar_venta has logged the failure; the file stays for the next time.
         }

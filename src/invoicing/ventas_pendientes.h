@@ -3,8 +3,15 @@
 // lost if the program dies before they are stored: each is first written whole to a file
 // of the working folder's "Ventas pendientes", then stored; the commit removes the file.
 // Files left behind are stored later, each in its own transaction.
+//
+// A ticket on a fiscal printer that keeps its last voucher number (the Epson and Hasar
+// controls) is written before the printer is asked, not yet numbered and marked as being
+// printed, with that number: a program that dies while or just after the printer prints
+// leaves it behind, and the printer's number then tells whether the ticket exists.
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
 
 #include "invoicing/venta_guardada.h"
 
@@ -28,10 +35,31 @@ VentaArmada leer_venta_pendiente(const QString& ruta);
 // still runs.
 qint32 guardar_venta_con_documento_fiscal(const VentaArmada& venta);
 
+// Writes a sale not numbered yet as being printed, with the printer's last voucher number
+// before the print, and answers its path. Throws ErrorVenta when it cannot be written.
+QString anotar_venta_imprimiendo(const VentaArmada& venta, const QString& ultimo_impresora);
+
+// A sale whose document the printer (or the tax authority) issues: with a printer that
+// keeps its last voucher number, the pending file marked as being printed goes first (not
+// written: ErrorVenta, nothing printed); one such file left undecided before is decided
+// first (guardar_ventas_pendientes). Then `imprimir` runs the print and, when it
+// printed, puts what the print gave (CAE, the printer's closed number) into the header.
+// A refused print removes the file and answers nullopt. A printed sale is numbered (as
+// armar_venta does), its file rewritten as the finished sale (or, without one, written
+// now) and stored; the file goes with the commit. `impresa` tells, also when ErrorVenta is
+// thrown, whether the document exists; the sale is then pending.
+std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QList<DatosItem>& items,
+                                               const QList<qint64>& reemplaza,
+                                               const std::function<bool(DatosCabecera&)>& imprimir, bool* impresa = nullptr);
+
 // Stores every pending sale, oldest first, each in its own transaction. One stored already
 // (same CAE, or same reference, date and machine) only loses its file. Each stored one is
 // logged and named in one information message; one that fails again keeps its file and
-// is logged (kind "E"). Answers the references of the sales stored now.
+// is logged (kind "E"). One marked as being printed is numbered and stored only when the
+// printer's last voucher number moved on from the one it holds (the ticket was printed),
+// removed when it says what it said before the print (no voucher at all included), and
+// kept while it does not tell; each case is logged.
+// Answers the references of the sales stored now.
 QStringList guardar_ventas_pendientes();
 
 }  // namespace Facturacion

@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "carts/carritos_prueba.h"
+#include "core/carpetas.h"
 #include "core/numeros.h"
 #include "invoicing/finalizar_venta.h"
 #include "invoicing/frmfacturar.h"
@@ -119,6 +120,28 @@ TEST_F(FinalizarVentaPrueba, UnPasoFallidoCortaLaSecuenciaYNoGuarda) {
         EXPECT_TRUE(vaciados.isEmpty()) << caso.falla;
         EXPECT_TRUE(d->isEnabled());
     }
+}
+
+TEST_F(FinalizarVentaPrueba, SinPoderEscribirAntesLaVentaNoSeImprime) {
+    // The printer keeps its last number, so the sale must be written before it is asked;
+    // a file where the pending folder goes makes that write fail.
+    ajustes({{"IF_Modelo", "Epson"}});
+    QFile estorbo(Carpetas::ruta_programa(t("Ventas pendientes")));
+    ASSERT_TRUE(estorbo.open(QIODevice::WriteOnly));
+    estorbo.close();
+    FachadaGrabada fachada;
+    auto d = abierto(1);
+    const QString total = d->findChild<QLabel*>(t("Label_total"))->text();
+    const int antes = ventas(t("Factura"));
+    d->imprimir_y_guardar(true, true, false, false);
+    EXPECT_TRUE(fachada.llamadas.isEmpty());
+    EXPECT_EQ(ventas(t("Factura")), antes);
+    EXPECT_TRUE(vaciados.isEmpty());
+    EXPECT_EQ(d->findChild<QLabel*>(t("Label_total"))->text(), total);
+    ASSERT_EQ(dialogos.mensajes().size(), 1);
+    EXPECT_TRUE(dialogos.mensajes()[0].startsWith(t("No se pudo guardar la venta: No se pudo escribir el archivo de venta pendiente")))
+        << dialogos.mensajes()[0].toStdString();
+    EXPECT_TRUE(dialogos.mensajes()[0].endsWith(t("No se guardó nada; el carrito queda como estaba.")));
 }
 
 TEST(FinalizarVentaReglas, DescripcionDelItem) {

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 
+#include "core/ini.h"
+#include "invoicing/servicios_fiscales.h"
 #include "invoicing/ventas_pendientes.h"
 #include "support/bases_demo.h"
 #include "support/dialogos_guion.h"
@@ -33,6 +35,27 @@ protected:
     static QString cuantas(const QString& cae) {
         return valor_clientes(QStringLiteral("SELECT count(*) FROM Brisolvek_facturas WHERE FE_CAE_numero = ?"), {cae});
     }
+    static QString guardadas(const QString& referencia) {
+        return filas_clientes(QStringLiteral("SELECT nro_ticket FROM Brisolvek_facturas WHERE nro_referencia = ?"), {referencia})
+            .join(QLatin1Char(','));
+    }
+    static QString leer(const QString& ruta) {
+        QFile archivo(ruta);
+        return archivo.open(QIODevice::ReadOnly) ? QString::fromUtf8(archivo.readAll()) : QString();
+    }
+};
+
+// A fiscal printer whose last voucher number the test sets.
+class VentasImpresas : public VentasPendientes {
+protected:
+    VentasImpresas() {
+        INI_Functions::grabar_parametro_ini(QStringLiteral("IF_Modelo"), QStringLiteral("Epson"));
+        servicios_fiscales().ultimo_comprobante_impresora = [this] { return ultimo; };
+    }
+    ~VentasImpresas() override { servicios_fiscales() = previos; }
+
+    Servicios_Fiscales previos = servicios_fiscales();
+    QString ultimo = QStringLiteral("41");
 };
 
 }  // namespace
@@ -123,4 +146,128 @@ TEST_F(VentasPendientes, UnArchivoIlegibleQuedaYSeRegistra) {
     const QStringList errores = lineas_log(QStringLiteral("ERR"));
     ASSERT_FALSE(errores.isEmpty());
     EXPECT_TRUE(errores.last().contains(QStringLiteral("ER VTA003"))) << errores.last().toStdString();
+}
+
+TEST_F(VentasImpresas, LaVentaQuedaEscritaMientrasLaImpresoraImprime) {
+    // Refused: the file written before the print goes, nothing is stored.
+    bool impresa = true;
+    int vistos = 0;
+    const auto rechazada = imprimir_y_guardar_venta(cabecera_prueba(QStringLiteral("R7"), QStringLiteral("Factura")), items_prueba(2), {},
+                                                    [&](DatosCabecera&) {
+                                                        vistos = static_cast<int>(archivos_ventas_pendientes().size());
+                                                        return false;
+                                                    },
+                                                    &impresa);
+    EXPECT_FALSE(rechazada.has_value());
+    EXPECT_FALSE(impresa);
+    EXPECT_EQ(vistos, 1);
+    EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
+    EXPECT_EQ(guardadas(QStringLiteral("R7")), QString());
+
+    // Printed: stored under the printer's number with what the print gave; no file left.
+    QString escrito;
+    const auto id = imprimir_y_guardar_venta(cabecera_prueba(QStringLiteral("R8"), QStringLiteral("Factura")), items_prueba(2), {},
+                                             [&](DatosCabecera& c) {
+                                                 escrito = leer(archivos_ventas_pendientes().value(0));
+                                                 ultimo = QStringLiteral("42");
+                                                 c.FE_CAE_numero = QStringLiteral("75000000000008");
+                                                 return true;
+                                             },
+                                             &impresa);
+    ASSERT_TRUE(id.has_value());
+    EXPECT_TRUE(impresa);
+    EXPECT_TRUE(escrito.contains(QStringLiteral("\"estado\":\"imprimiendo\"")) && escrito.contains(QStringLiteral("\"41\"")))
+        << escrito.toStdString();
+    EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
+    EXPECT_EQ(guardadas(QStringLiteral("R8")), QStringLiteral("42"));
+    EXPECT_EQ(cuantas(QStringLiteral("75000000000008")), QStringLiteral("1"));
+
+    // Printed, not stored: the file now holds the finished sale, stored at the next chance
+    // whatever the printer says by then.
+    rechazar_items(true);
+    EXPECT_THROW(imprimir_y_guardar_venta(cabecera_prueba(QStringLiteral("R9"), QStringLiteral("Factura")), items_prueba(1), {},
+                                          [&](DatosCabecera&) {
+                                              ultimo = QStringLiteral("43");
+                                              return true;
+                                          },
+                                          &impresa),
+                 ErrorVenta);
+    EXPECT_TRUE(impresa);
+    ASSERT_EQ(archivos_ventas_pendientes().size(), 1);
+    EXPECT_FALSE(leer(archivos_ventas_pendientes()[0]).contains(QStringLiteral("imprimiendo")));
+    rechazar_items(false);
+    ultimo = QStringLiteral("44");
+    EXPECT_EQ(guardar_ventas_pendientes(), QStringList{QStringLiteral("R9")});
+    EXPECT_EQ(guardadas(QStringLiteral("R9")), QStringLiteral("43"));
+}
+
+TEST_F(VentasImpresas, LaVentaDejadaAlImprimirSeGuardaSoloSiLaImpresoraAvanzo) {
+    struct Caso {
+        const char* modelo;
+        const char* antes;     // the printer's last number before the print ("": none yet)
+        const char* ahora;     // and at the recovery ("": none, or it does not tell)
+        const char* guardada;  // the sale's nro_ticket, "" when not stored
+        bool queda;            // the file stays for the next time
+        const char* registro;  // what the log line that tells it holds
+    };
+    const Caso casos[] = {
+        // The printer printed it: stored under the printer's number (Epson).
+        {"Epson", "41", "42", "42", false, "Se guardó la venta pendiente"},
+        {"Epson", "", "1", "1", false, "Se guardó la venta pendiente"},
+        // A ticket of another type takes its own, lower, number; a Hasar sale takes its counter.
+        {"Hasar", "41", "3", "17", false, "Se guardó la venta pendiente"},
+        // The printer did not print it: dropped.
+        {"Epson", "41", "41", "", false, "su último comprobante sigue siendo el 41"},
+        {"Epson", "", "", "", false, "todavía no imprimió ningún comprobante"},
+        // The printer does not tell: kept, undecided.
+        {"Epson", "41", "", "", true, "ER VTA004"},
+    };
+    int n = 0;
+    for (const Caso& caso : casos) {
+        const QString referencia = QStringLiteral("P%1").arg(++n);
+        SCOPED_TRACE(referencia.toStdString());
+        INI_Functions::grabar_parametro_ini(QStringLiteral("IF_Modelo"), QString::fromLatin1(caso.modelo));
+        INI_Functions::grabar_parametro_ini(QStringLiteral("IF_ticket_B"), QStringLiteral("17"));
+        const QString ruta = anotar_venta_imprimiendo(
+            armar_venta_numerada(cabecera_prueba(referencia, QStringLiteral("Factura")), items_prueba(2), 0), QString::fromLatin1(caso.antes));
+        ultimo = QString::fromLatin1(caso.ahora);
+        dialogos.llamadas.clear();
+
+        const bool guardar = *caso.guardada != 0;
+        EXPECT_EQ(guardar_ventas_pendientes(), guardar ? QStringList{referencia} : QStringList());
+        EXPECT_EQ(guardadas(referencia), QString::fromLatin1(caso.guardada));
+        EXPECT_EQ(QFile::exists(ruta), caso.queda);
+        EXPECT_EQ(dialogos.llamadas.size(), guardar ? 1 : 0);
+        if (guardar) {
+            EXPECT_TRUE(dialogos.llamadas.value(0).texto.contains(QStringLiteral("con su ticket impreso antes de que se cerrara el programa: comprobante ") + QString::fromLatin1(caso.ahora)))
+                << dialogos.llamadas.value(0).texto.toStdString();
+        }
+        const QStringList lineas = lineas_log(caso.queda ? QStringLiteral("ERR") : QStringLiteral("INF"));
+        EXPECT_TRUE(!lineas.isEmpty() && lineas.last().contains(QString::fromUtf8(caso.registro)) && lineas.last().contains(referencia))
+            << lineas.value(lineas.size() - 1).toStdString();
+        QFile::remove(ruta);
+    }
+}
+
+TEST_F(VentasImpresas, UnaVentaSinDecidirSeDecideAntesDeImprimirOtra) {
+    // Left while printing; at the next start the printer does not tell, so it waits.
+    anotar_venta_imprimiendo(armar_venta_numerada(cabecera_prueba(QStringLiteral("R10"), QStringLiteral("Factura")), items_prueba(1), 0),
+                             QStringLiteral("41"));
+    ultimo = QString();
+    EXPECT_TRUE(guardar_ventas_pendientes().isEmpty());
+    ASSERT_EQ(archivos_ventas_pendientes().size(), 1);
+
+    // The printer answers again, still 41: that ticket was never printed. The next sale's
+    // ticket must not count as its ticket.
+    ultimo = QStringLiteral("41");
+    const auto id = imprimir_y_guardar_venta(cabecera_prueba(QStringLiteral("R11"), QStringLiteral("Factura")), items_prueba(1), {},
+                                             [&](DatosCabecera&) {
+                                                 ultimo = QStringLiteral("42");
+                                                 return true;
+                                             });
+    ASSERT_TRUE(id.has_value());
+    EXPECT_TRUE(guardar_ventas_pendientes().isEmpty());
+    EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
+    EXPECT_EQ(guardadas(QStringLiteral("R10")), QString());
+    EXPECT_EQ(guardadas(QStringLiteral("R11")), QStringLiteral("42"));
 }
