@@ -340,6 +340,12 @@ bool frmFacturar::guardar_y_terminar(const std::function<ResultadoImpresion()>& 
                 },
                 &emitido);
             if (!guardada) {
+                // Printed all the same: already stored from its pending file, and said so;
+                // the cart goes so it cannot be printed twice.
+                if (emitido) {
+                    if (vaciar_carrito) vaciar_carrito(carrito);
+                    return true;
+                }
                 deshacer();
                 return false;
             }

@@ -174,14 +174,29 @@ std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QLi
                                                const std::function<bool(DatosCabecera&)>& imprimir, bool* impresa) {
     if (impresa) *impresa = false;
     QString ruta;
-    if (const auto ultimo = ultimo_de_impresora()) {
+    const auto antes = ultimo_de_impresora();
+    if (antes) {
         // One left undecided while the printer did not tell is decided before the printer
         // prints again: afterwards its number would have moved on whatever became of it.
         if (hay_venta_imprimiendo()) guardar_ventas_pendientes();
-        ruta = anotar_venta_imprimiendo(armar_venta_numerada(cabecera, items, 0, reemplaza), *ultimo);
+        ruta = anotar_venta_imprimiendo(armar_venta_numerada(cabecera, items, 0, reemplaza), *antes);
     }
     if (!imprimir(cabecera)) {
-        if (!ruta.isEmpty()) QFile::remove(ruta);
+        if (ruta.isEmpty()) return std::nullopt;
+        // A print reported as failed after the printer had closed the ticket still left a
+        // ticket: its number moved on, so the sale is stored the way one left while
+        // printing is, under the printer's number, and the caller is told it was printed.
+        const QString ahora = ultimo_de_impresora().value_or(QString());
+        if (ahora.isEmpty() || ahora == *antes) {
+            QFile::remove(ruta);
+            return std::nullopt;
+        }
+        registrar(QStringLiteral("ER VTA005 - La impresora fiscal informó un error pero su último comprobante pasó de '") + *antes +
+                      QStringLiteral("' a '") + ahora + QStringLiteral("': se guarda la venta con su ticket (referencia ") + cabecera.nro_referencia +
+                      QLatin1Char(')'),
+                  "E");
+        if (impresa) *impresa = true;
+        guardar_ventas_pendientes();
         return std::nullopt;
     }
     if (impresa) *impresa = true;

@@ -44,7 +44,9 @@ QString anotar_venta_imprimiendo(const VentaArmada& venta, const QString& ultimo
 // written: ErrorVenta, nothing printed); one such file left undecided before is decided
 // first (guardar_ventas_pendientes). Then `imprimir` runs the print and, when it
 // printed, puts what the print gave (CAE, the printer's closed number) into the header.
-// A refused print removes the file and answers nullopt. A printed sale is numbered (as
+// A refused print removes the file and answers nullopt, unless the printer's last number
+// moved on all the same: that ticket exists, so the file is stored as a pending one (its
+// message included), `impresa` is set and the answer is still nullopt. A printed sale is numbered (as
 // armar_venta does), its file rewritten as the finished sale (or, without one, written
 // now) and stored; the file goes with the commit. `impresa` tells, also when ErrorVenta is
 // thrown, whether the document exists; the sale is then pending.

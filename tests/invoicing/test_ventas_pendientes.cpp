@@ -271,3 +271,25 @@ TEST_F(VentasImpresas, UnaVentaSinDecidirSeDecideAntesDeImprimirOtra) {
     EXPECT_EQ(guardadas(QStringLiteral("R10")), QString());
     EXPECT_EQ(guardadas(QStringLiteral("R11")), QStringLiteral("42"));
 }
+
+TEST_F(VentasImpresas, UnTicketCerradoAunqueLaImpresionFalleSeGuardaUnaVez) {
+    // The printer reports an error after closing the ticket: its number moved on, so the
+    // ticket exists and its sale is stored under that number, once, and the clerk is told.
+    bool impresa = false;
+    const auto id = imprimir_y_guardar_venta(cabecera_prueba(QStringLiteral("R12"), QStringLiteral("Factura")), items_prueba(2), {},
+                                             [&](DatosCabecera&) {
+                                                 ultimo = QStringLiteral("42");
+                                                 return false;
+                                             },
+                                             &impresa);
+    EXPECT_FALSE(id.has_value());
+    EXPECT_TRUE(impresa);
+    EXPECT_EQ(guardadas(QStringLiteral("R12")), QStringLiteral("42"));
+    EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
+    ASSERT_EQ(dialogos.llamadas.size(), 1);
+    EXPECT_TRUE(dialogos.llamadas[0].texto.contains(QStringLiteral("comprobante 42"))) << dialogos.llamadas[0].texto.toStdString();
+    const QStringList errores = lineas_log(QStringLiteral("ERR"));
+    EXPECT_TRUE(!errores.isEmpty() && errores.last().contains(QStringLiteral("ER VTA005")));
+    EXPECT_TRUE(guardar_ventas_pendientes().isEmpty());
+    EXPECT_EQ(guardadas(QStringLiteral("R12")), QStringLiteral("42"));
+}
