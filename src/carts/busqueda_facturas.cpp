@@ -131,7 +131,7 @@ bool eliminar_comprobante(const QList<FilaElegida>& seleccion, const std::functi
 
 namespace {
 
-// The header of the merged cart: amounts added up, the largest value of every other column.
+// The header of the merged cart: amounts added up, the largest value of most other columns.
 QString sentencia_union(int cantidad) {
     auto maximo = [](const char* columna, const char* alias) {
         return QStringLiteral("MAX(Brisolvek_facturas.%1) as %2,\r\n").arg(QString::fromUtf8(columna), QString::fromUtf8(alias));
@@ -139,13 +139,20 @@ QString sentencia_union(int cantidad) {
     auto suma = [](const char* columna, const char* alias) {
         return QStringLiteral("SUM(Brisolvek_facturas.%1) as %2,\r\n").arg(QString::fromUtf8(columna), QString::fromUtf8(alias));
     };
+    // What the lines were priced with, only when every merged cart agrees on it; otherwise
+    // Null, and the reload takes the surcharge from the catalogue as for an older sale.
+    auto comun = [](const char* columna, const char* alias) {
+        return QStringLiteral("CASE WHEN COUNT(Brisolvek_facturas.%1) = COUNT(*) AND MIN(Brisolvek_facturas.%1) = "
+                              "MAX(Brisolvek_facturas.%1) THEN MAX(Brisolvek_facturas.%1) END as %2")
+            .arg(QString::fromUtf8(columna), QString::fromUtf8(alias));
+    };
     QStringList marcas;
     for (int i = 0; i < cantidad; ++i) marcas << QStringLiteral("?");
     return QStringLiteral(
                "INSERT INTO Brisolvek_facturas (fecha, letra, Puntoventa, Tipo, cliente, codigo, cuit, razon_Social, domicilio, "
                "total_facturado, descuentos, iva, total, descuento_habitual, total_neto, total_iva, forma_de_pago, carro, maquina, "
                "insert_timestamp, nro_ticket, nro_referencia, Provincia, FE_CAE_numero, FE_CAE_fechaEmision, "
-               "FE_CAE_fechaVencimiento, FE_CAE_ID, Tipo_doc) SELECT ? as N_fecha,\r\n") +
+               "FE_CAE_fechaVencimiento, FE_CAE_ID, Tipo_doc, Recargo, FDP_CC) SELECT ? as N_fecha,\r\n") +
            maximo("letra", "N_letra") + maximo("Puntoventa", "N_Puntoventa") + maximo("tipo", "N_Tipo") +
            maximo("cliente", "N_Cliente") + maximo("codigo", "N_Codigo") + maximo("cuit", "N_CUIT") +
            maximo("razon_social", "N_razon_Social") + maximo("Domicilio", "N_Domicilio") + suma("Total_facturado", "N_Total_facturado") +
@@ -156,7 +163,8 @@ QString sentencia_union(int cantidad) {
            maximo("nro_referencia", "N_nro_referencia") + maximo("Provincia", "N_PRovincia") +
            maximo("FE_CAE_numero", "N_FE_CAE_numero") + maximo("FE_CAE_fechaEmision", "N_FE_CAE_fechaEmision") +
            maximo("FE_CAE_fechaVencimiento", "N_FE_CAE_fechaVencimiento") + maximo("FE_CAE_ID", "N_FE_CAE_ID") +
-           QStringLiteral("MAX(Brisolvek_facturas.tipo_doc) as N_TIPO_DOC\r\nFROM Brisolvek_facturas \r\n WHERE ID in (") +
+           QStringLiteral("MAX(Brisolvek_facturas.tipo_doc) as N_TIPO_DOC,\r\n") + comun("Recargo", "N_Recargo") +
+           QStringLiteral(",\r\n") + comun("FDP_CC", "N_FDP_CC") + QStringLiteral("\r\nFROM Brisolvek_facturas \r\n WHERE ID in (") +
            marcas.join(QStringLiteral(", ")) + QStringLiteral(")");
 }
 

@@ -57,10 +57,12 @@ struct Cabecera {
     QString referencia;
 };
 
-// The surcharge (a percentage) a sale paid by this method was priced with: the invoicing
-// dialog prices every method by its entry in the payment catalogue, whatever its name.
-// A method the catalogue lacks: the card setting for "Tarjeta", none for any other.
-double recargo_de_la_venta(const QString& forma_de_pago) {
+// The surcharge (a percentage) a sale was priced with: the one stored with it. A sale stored
+// before that was kept: the method's entry in the payment catalogue, as the invoicing dialog
+// prices every method, whatever its name; a method the catalogue lacks, the card setting for
+// "Tarjeta" and none for any other.
+double recargo_de_la_venta(const QVariant& guardado, const QString& forma_de_pago) {
+    if (!guardado.isNull()) return numero(guardado);
     const DB_Functions::Filas filas = DB_Functions::obtener_filas(
         QStringLiteral("SELECT Recargo FROM Brisolvek_FormasDePago WHERE Forma_de_pago = ? ORDER BY ID LIMIT 1"), kCliente,
         {forma_de_pago});
@@ -77,7 +79,7 @@ Cabecera leer_cabecera(const QString& id) {
     DB_Functions::Conexion conexion;
     conexion.abrir(kCliente);
     DB_Functions::Consulta q;
-    q.abrir(QStringLiteral("SELECT Descuento_habitual, forma_de_pago, tipo, nro_referencia FROM Brisolvek_facturas WHERE ID = ?"),
+    q.abrir(QStringLiteral("SELECT Descuento_habitual, forma_de_pago, tipo, nro_referencia, Recargo FROM Brisolvek_facturas WHERE ID = ?"),
             conexion, {id.toLongLong()});
     if (q.eof())
         throw ErrorBrisolvek(ErrorBrisolvek::kConversion, QStringLiteral("No existe la factura con ID=") + id, QStringLiteral("Brisolvek"));
@@ -86,7 +88,7 @@ Cabecera leer_cabecera(const QString& id) {
     const double descuento = 1 / (1 - d / 100);
     log_i(QStringLiteral("Se aplica el descuento habitual de=") + Numeros::texto_numero(descuento));
 
-    const double tarjeta = 1 / (1 + recargo_de_la_venta(DB_Functions::texto_o_vacio(q.valor(1))) / 100);
+    const double tarjeta = 1 / (1 + recargo_de_la_venta(q.valor(4), DB_Functions::texto_o_vacio(q.valor(1))) / 100);
     if (!std::isfinite(tarjeta)) throw ErrorBrisolvek(11, QStringLiteral("Division by zero"), QStringLiteral("Brisolvek"));
     log_i(QStringLiteral("Se aplica el recargo con tarjeta de=") + Numeros::texto_numero(tarjeta));
     return {descuento * tarjeta, DB_Functions::texto_o_vacio(q.valor(2)), DB_Functions::texto_o_vacio(q.valor(3))};
@@ -117,6 +119,14 @@ public:
 private:
     DB_Functions::Conexion conexion_;
 };
+
+// A line's units per price as the cart keeps them: empty for a line priced as the list
+// prices it, and for an item stored before they were kept.
+QString unidades_por_precio(const QVariant& guardadas) {
+    if (guardadas.isNull()) return QString();
+    const double unidades = numero(guardadas);
+    return unidades == 1 || unidades <= 0 ? QString() : Numeros::texto_numero(unidades);
+}
 
 // One item row as the cart takes it; nothing when its numbers cannot be read.
 std::optional<QString> linea(const DB_Functions::Filas& items, int fila, double factor, int dec, BuscadorListas& listas) {
@@ -168,7 +178,8 @@ std::optional<QString> linea(const DB_Functions::Filas& items, int fila, double 
                                     Numeros::texto_numero(costo),
                                     codigo,
                                     QStringLiteral("-1"),
-                                    proveedor};
+                                    proveedor,
+                                    unidades_por_precio(campo(10))};
         return celdas.join(QLatin1Char('\t'));
     } catch (const ErrorBrisolvek& error) {
         General_Functions::escribir_log(QStringLiteral("Se omite una línea del carrito guardado: ") + DB_Functions::detalle_error(error),
@@ -227,8 +238,8 @@ void cargar_carrito_guardado(const QString& id_factura, const Carrito& carrito) 
 
     // Lines that share an offset (carts merged into one) come in the order they were stored.
     const QString sql = QStringLiteral(
-        "SELECT cantidad, descripcion, precio_final, iva, proveedor, codigo, descripcion_nueva, ganancia, descuento, costo_siva "
-        "FROM Brisolvek_factura_items WHERE factura_ID = ? ORDER BY offset, ID");
+        "SELECT cantidad, descripcion, precio_final, iva, proveedor, codigo, descripcion_nueva, ganancia, descuento, costo_siva, "
+        "Unidades_por_precio FROM Brisolvek_factura_items WHERE factura_ID = ? ORDER BY offset, ID");
     General_Functions::escribir_log(sql + QStringLiteral(" [") + id_factura + QStringLiteral("]"), QStringLiteral("Q"));
     const DB_Functions::Filas items = DB_Functions::obtener_filas(sql, kCliente, {id_factura.toLongLong()});
     if (items.es_tabla() && items.cantidad_filas() > 0) {

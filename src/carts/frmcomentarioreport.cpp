@@ -464,19 +464,29 @@ void frmComentarioReport::Command_agregarrs_Click() {
     const QString detalle = QStringLiteral("\"Consumidor final\" con nombre: ") + nombre + QStringLiteral("[Brisolvek_clientes] ");
     try {
         // Only client rows that may be deleted are replaced: providers and rows marked not
-        // deletable stay as they are. The replaced row keeps the e-mail and phone this
-        // dialog does not show.
+        // deletable stay as they are. A box left empty keeps what the replaced row holds, and
+        // so does what this dialog does not show (condition, discount, e-mail, phone): typing
+        // a known name never erases the client's data.
         const QString reemplazables = QStringLiteral(
             " FROM Brisolvek_clientes WHERE nombre = ? AND ifnull(TIPO_RECORD, 'Cliente') = 'Cliente' AND ifnull(BORRABLE, '') <> 'N'");
         DB_Functions::Transaccion cambio(kClientes);
         const QList<QVariantList> previa =
-            cambio.filas(QStringLiteral("SELECT EMAIL, TELEFONO") + reemplazables + QStringLiteral(" ORDER BY rowid LIMIT 1"), {nombre});
-        const QVariantList conservados = previa.isEmpty() ? QVariantList{QVariant(), QVariant()} : previa.first();
+            cambio.filas(QStringLiteral("SELECT DIRECCION, CUIT, PROVINCIA, DESCUENTO, TIPO, TIPO_DOC, EMAIL, TELEFONO") + reemplazables +
+                             QStringLiteral(" ORDER BY rowid LIMIT 1"),
+                         {nombre});
+        const QVariantList antes = previa.isEmpty() ? QVariantList(8) : previa.first();
+        const auto guardado_o = [&](int columna, const QVariant& otro) {
+            const QVariant guardado = antes.value(columna);
+            return guardado.toString().isEmpty() ? otro : guardado;
+        };
+        const auto o = [&](const QString& escrito, int columna) { return escrito.isEmpty() ? guardado_o(columna, escrito) : QVariant(escrito); };
+        const bool con_numero = !numero.isEmpty() || antes.value(1).toString().isEmpty();
         cambio.ejecutar(QStringLiteral("DELETE") + reemplazables, {nombre});
         cambio.ejecutar(QStringLiteral("INSERT INTO Brisolvek_clientes (NOMBRE, DIRECCION, CUIT, PROVINCIA, DESCUENTO, TIPO, TIPO_DOC, "
-                                       "TIPO_RECORD, EMAIL, TELEFONO) VALUES (?, ?, ?, ?, 0, 'F - CONSUMIDOR FINAL', ?, 'Cliente', ?, ?)"),
-                        {nombre, Text_dom_->text(), numero, Text_loc_->text(), Combo_tipo_doc_->currentText(), conservados.value(0),
-                         conservados.value(1)});
+                                       "TIPO_RECORD, EMAIL, TELEFONO) VALUES (?, ?, ?, ?, ?, ?, ?, 'Cliente', ?, ?)"),
+                        {nombre, o(Text_dom_->text(), 0), o(numero, 1), o(Text_loc_->text(), 2), guardado_o(3, 0),
+                         guardado_o(4, QStringLiteral("F - CONSUMIDOR FINAL")),
+                         con_numero ? QVariant(Combo_tipo_doc_->currentText()) : antes.value(5), antes.value(6), antes.value(7)});
         cambio.confirmar();
     } catch (const ErrorBrisolvek& error) {
         DB_Functions::informar_error_ejecutar(error);

@@ -362,6 +362,14 @@ void crear_tabla_destinos_de_pago() {
                            Via::Cambio));
 }
 
+void agregar_campos_precio_venta() {
+    aplicar(agregar_faltantes(QStringLiteral("Brisolvek_facturas"), {QStringLiteral("Recargo")}, Via::Valor, QStringLiteral(" DOUBLE")) +
+                agregar_faltantes(QStringLiteral("Brisolvek_factura_items"), {QStringLiteral("Unidades_por_precio")}, Via::Valor,
+                                  QStringLiteral(" DOUBLE")),
+            QStringLiteral("Se agregaron los campos Recargo y Unidades_por_precio a las tablas Brisolvek_facturas y "
+                           "Brisolvek_factura_items."));
+}
+
 void crear_tabla_pagos() {
     QStringList columnas;
     for (const char* c : {"TIPO", "Proveedor", "Medio_de_pago", "Destino_de_pago", "Pagado", "Notas", "Total_Pago"})
@@ -374,8 +382,8 @@ void crear_tabla_pagos() {
     aplicar({{crear(QStringLiteral("Brisolvek_Pagos"), columnas), Via::Cambio}}, QStringLiteral("Se creó la tabla de [Brisolvek_Pagos]."));
 }
 
-const std::array<PasoEsquema, 24>& pasos() {
-    static const std::array<PasoEsquema, 24> lista = {{
+const std::array<PasoEsquema, 25>& pasos() {
+    static const std::array<PasoEsquema, 25> lista = {{
         {1, "crear_tabla_pedidos", [] { return falta_tabla(QStringLiteral("Brisolvek_pedidos")); }, crear_tabla_pedidos},
         {2, "agregar_campo_articulo_descuentos",
          [] { return faltan(QStringLiteral("Brisolvek_descuentos"), {QStringLiteral("articulo")}); }, agregar_campo_articulo_descuentos},
@@ -421,6 +429,14 @@ const std::array<PasoEsquema, 24>& pasos() {
          agregar_campo_fdp_cc_facturas},
         {23, "crear_tabla_destinos_de_pago", [] { return falta_catalogo(catalogo_destinos_de_pago()); }, crear_tabla_destinos_de_pago},
         {24, "crear_tabla_pagos", [] { return falta_tabla(QStringLiteral("Brisolvek_Pagos")); }, crear_tabla_pagos},
+        // What a sale was priced with, so that a reloaded sale is priced the same; older
+        // rows keep both empty.
+        {25, "agregar_campos_precio_venta",
+         [] {
+             return faltan(QStringLiteral("Brisolvek_facturas"), {QStringLiteral("Recargo")}) ||
+                    faltan(QStringLiteral("Brisolvek_factura_items"), {QStringLiteral("Unidades_por_precio")});
+         },
+         agregar_campos_precio_venta},
     }};
     return lista;
 }

@@ -11,7 +11,7 @@ namespace Esquema_Clientes {
 
 // One step: what the start-up tests and, when missing, runs.
 struct PasoEsquema {
-    int numero;          // 1 to 24, the order in which they run
+    int numero;          // 1 to 25, the order in which they run
     const char* nombre;  // the step's procedure
     bool (*falta)();     // true when anything the step adds (table, columns, seed rows, file) is missing;
                          // a database that cannot be opened throws
@@ -19,7 +19,7 @@ struct PasoEsquema {
 };
 
 // The steps in their order.
-const std::array<PasoEsquema, 24>& pasos();
+const std::array<PasoEsquema, 25>& pasos();
 
 // What the start-up writes around the steps (its check and added lines).
 class ObservadorEsquema {
@@ -59,6 +59,8 @@ void agregar_campo_notas_facturas();
 void agregar_campo_fdp_cc_facturas();
 void crear_tabla_destinos_de_pago();
 void crear_tabla_pagos();
+// The surcharge percentage of a sale's header and the units per price of its items.
+void agregar_campos_precio_venta();
 
 // After the steps: the indexes that the stored-sale look-ups (by reference, by the
 // buyer's document number) rely on, each made when missing. A failure is logged.

@@ -344,11 +344,12 @@ std::optional<ClienteVenta> cliente_registrado(const QString& nombre, const QStr
 std::optional<CabeceraGuardada> leer_cabecera_guardada(const QString& referencia) {
     const DB_Functions::Filas filas = DB_Functions::obtener_filas(
         QStringLiteral("SELECT cliente, cuit, razon_social, domicilio, Descuento_habitual, Provincia, Notas, TIPO_DOC, "
-                       "forma_de_pago FROM Brisolvek_Facturas WHERE nro_referencia = ? ORDER BY ID LIMIT 1"),
+                       "forma_de_pago, FDP_CC, Recargo FROM Brisolvek_Facturas WHERE nro_referencia = ? ORDER BY ID LIMIT 1"),
         kInterna, {referencia});
     if (!filas.es_tabla() || filas.cantidad_filas() == 0) return std::nullopt;
     return CabeceraGuardada{texto(filas, 0, 0), texto(filas, 1, 0), texto(filas, 2, 0), texto(filas, 3, 0), texto(filas, 4, 0),
-                            texto(filas, 5, 0), texto(filas, 6, 0), texto(filas, 7, 0), texto(filas, 8, 0)};
+                            texto(filas, 5, 0), texto(filas, 6, 0), texto(filas, 7, 0), texto(filas, 8, 0),
+                            texto(filas, 9, 0), texto(filas, 10, 0)};
 }
 
 }  // namespace Facturacion

@@ -73,6 +73,8 @@ std::optional<ClienteVenta> cliente_registrado(const QString& nombre, const QStr
 // The header of a saved cart (first row with that reference), as the dialog fills it.
 struct CabeceraGuardada {
     QString cliente, cuit, razon_social, domicilio, descuento_habitual, provincia, notas, tipo_doc, forma_de_pago;
+    QString fdp_cc;   // on current account: the method it was priced by
+    QString recargo;  // the surcharge it was priced with; empty for a sale stored before that was kept
 };
 std::optional<CabeceraGuardada> leer_cabecera_guardada(const QString& referencia);
 

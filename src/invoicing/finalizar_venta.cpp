@@ -36,7 +36,7 @@ QList<LineaVenta> lineas_venta(const ListGrid& carrito) {
                              carrito.CellText(r, kColIva),       carrito.CellText(r, kColCodigo),
                              carrito.CellText(r, kColGanancia),  carrito.CellText(r, kColDescuento),
                              carrito.CellText(r, kColCosto),     carrito.CellText(r, kColCodigoProveedor),
-                             carrito.CellText(r, kColGrupoProveedor)};
+                             carrito.CellText(r, kColGrupoProveedor), carrito.CellText(r, kColUnidadesPorPrecio)};
     return lineas;
 }
 
@@ -188,6 +188,8 @@ VentaCalculada calcular_venta(const Venta& v, const QList<LineaVenta>& lineas) {
     c.TIPO_DOC = v.tipo_doc;
     c.NOTAS = v.notas;
     c.FDP_CC = v.fdp_cc;
+    // The surcharge the prices carry, so that a reload takes out exactly that.
+    c.Recargo = texto((v.recargo - 1) * 100);
 
     for (const LineaVenta& l : lineas) {
         DatosItem i;
@@ -216,6 +218,7 @@ VentaCalculada calcular_venta(const Venta& v, const QList<LineaVenta>& lineas) {
         i.descripcion_nueva = l.articulo;
         i.ganancia = texto(Tab_Listas::calcular_porcentaje_compuesto(l.ganancia, QStringLiteral("ganancia")));
         i.descuento = texto(Tab_Listas::calcular_porcentaje_compuesto(l.descuento, QStringLiteral("descuento")));
+        i.Unidades_por_precio = l.unidades_por_precio.trimmed().isEmpty() ? QStringLiteral("1") : l.unidades_por_precio;
         r.items << i;
     }
     return r;

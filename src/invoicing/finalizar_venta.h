@@ -14,6 +14,7 @@ namespace Facturacion {
 // One cart line, the cells the sale reads.
 struct LineaVenta {
     QString cantidad, articulo, precio, importe, iva, id_lista, ganancia, descuento, costo, codigo_proveedor, grupo;
+    QString unidades_por_precio;  // empty: the line is priced as the list prices it
 };
 QList<LineaVenta> lineas_venta(const ListGrid& carrito);
 

@@ -320,12 +320,22 @@ void frmFacturar::recuperar_carrito_guardado(const QString& referencia) {
     Text_cuit_->setText(cab.cuit);
     Text_email_->setText(o(QString(), &ClienteVenta::email));
     Text_telefono_->setText(o(QString(), &ClienteVenta::telefono));
-    if (cab.forma_de_pago == kCuentaCorriente) {
-        Check_CC_->setChecked(true);
-    } else {
-        Check_CC_->setChecked(false);
-        seleccionar_forma_de_pago(cab.forma_de_pago);
-    }
+    const bool cc = cab.forma_de_pago == kCuentaCorriente;
+    Check_CC_->setChecked(cc);
+    seleccionar_forma_de_pago_vendida(cc ? cab.fdp_cc : cab.forma_de_pago, cab.recargo);
+}
+
+// The reloaded cart lost the surcharge the sale was priced with; the sale's method gets it
+// back at that same value, whatever the catalogue says now or whether it still lists the
+// method. A sale stored before its surcharge was kept takes the method as the catalogue has it.
+void frmFacturar::seleccionar_forma_de_pago_vendida(const QString& nombre, const QString& recargo) {
+    const bool hallada = seleccionar_forma_de_pago(nombre);
+    if (recargo.isEmpty() || !Numeros::es_numerico(recargo)) return;
+    const QString entrada = entrada_forma_de_pago(hallada || nombre.isEmpty() ? nombre_forma_de_pago(Combo_FdP_->currentText()) : nombre,
+                                                  Numeros::a_numero(recargo));
+    if (hallada || nombre.isEmpty()) Combo_FdP_->setItemText(Combo_FdP_->currentIndex(), entrada);
+    else Combo_FdP_->addItem(entrada);
+    seleccionar(Combo_FdP_, entrada);
 }
 
 void frmFacturar::aplicar_disposicion() {

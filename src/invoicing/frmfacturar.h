@@ -80,6 +80,7 @@ private:
     // Answers false (box untouched) when no entry has that text.
     bool seleccionar(QComboBox* combo, const QString& texto);
     bool seleccionar_forma_de_pago(const QString& nombre);
+    void seleccionar_forma_de_pago_vendida(const QString& nombre, const QString& recargo);
 
     // Handlers.
     void Combo_iva_Click();

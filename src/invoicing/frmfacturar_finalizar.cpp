@@ -310,7 +310,8 @@ bool frmFacturar::guardar_y_terminar(const std::function<ResultadoImpresion()>& 
     v.referencia = Text_referenciaExterna_->text();
     v.tipo_doc = Combo_tipo_doc_->currentText();
     v.notas = Text_Notas_->text();
-    v.fdp_cc = es_venta_en_CC() && nota_credito ? forma_de_pago_CC() : QString();
+    // Any sale on current account keeps the method it was priced by, for its reload.
+    v.fdp_cc = forma_de_pago_CC();
     v.recargo = recargo;
     v.descuento = descuento;
 

@@ -23,7 +23,8 @@ const QString kOrigen = QStringLiteral("Facturacion");
 // Places of the header values that name a stored sale.
 enum : int { kFecha = 1, kMaquina = 20, kReferencia = 22, kCae = 23 };
 
-enum class Forma { Texto, Numero };
+// NumeroONulo: a number, or Null when the caller has none (an empty text).
+enum class Forma { Texto, Numero, NumeroONulo };
 
 // The header columns after nro_ticket, in the insert's order, with their forms.
 struct Columna {
@@ -41,13 +42,14 @@ constexpr Columna kCabecera[] = {
     {"forma_de_pago", Forma::Texto},     {"carro", Forma::Texto},          {"maquina", Forma::Texto},
     {"insert_timestamp", Forma::Texto},  {"nro_referencia", Forma::Texto}, {"FE_CAE_numero", Forma::Texto},
     {"FE_CAE_fechaVencimiento", Forma::Texto}, {"FE_CAE_ID", Forma::Texto}, {"TIPO_DOC", Forma::Texto},
-    {"NOTAS", Forma::Texto},             {"FDP_CC", Forma::Texto},
+    {"NOTAS", Forma::Texto},             {"FDP_CC", Forma::Texto},      {"Recargo", Forma::NumeroONulo},
 };
 
 constexpr Columna kItems[] = {
     {"Proveedor", Forma::Texto},   {"Codigo", Forma::Texto},       {"Descripcion", Forma::Texto}, {"Costo_siva", Forma::Numero},
     {"venta_siva", Forma::Numero}, {"cantidad", Forma::Numero},    {"iva", Forma::Numero},        {"Precio_final", Forma::Numero},
     {"descripcion_nueva", Forma::Texto}, {"ganancia", Forma::Numero}, {"descuento", Forma::Numero},
+    {"Unidades_por_precio", Forma::NumeroONulo},
 };
 
 QStringList nombres(const Columna* columnas, size_t n) {
@@ -84,7 +86,9 @@ QVariantList en_forma(const Columna* columnas, const QStringList& valores, const
     fila.reserve(valores.size());
     for (int i = 0; i < valores.size(); ++i) {
         const QString nombre = QString::fromLatin1(columnas[i].nombre) + donde;
-        if (columnas[i].forma == Forma::Numero) {
+        if (columnas[i].forma == Forma::NumeroONulo && valores[i].trimmed().isEmpty()) {
+            fila << QVariant();
+        } else if (columnas[i].forma != Forma::Texto) {
             fila << numero(nombre, valores[i]);
         } else {
             revisar_ancho(nombre, valores[i]);
@@ -102,12 +106,12 @@ QStringList textos_cabecera(const DatosCabecera& c, const QString& maquina, cons
             c.letra, c.Puntoventa, c.tipo, c.cliente, c.codigo, c.cuit, c.razon_social, c.Domicilio, c.Provincia,
             c.Total_facturado, c.Descuentos, c.Iva, c.Total, c.Descuento_habitual, c.total_neto, c.Total_iva,
             c.forma_de_pago, c.carro, maquina, timestamp, c.nro_referencia,
-            c.FE_CAE_numero, c.FE_CAE_fechaVencimiento, caeId, c.TIPO_DOC, c.NOTAS, c.FDP_CC};
+            c.FE_CAE_numero, c.FE_CAE_fechaVencimiento, caeId, c.TIPO_DOC, c.NOTAS, c.FDP_CC, c.Recargo};
 }
 
 QStringList textos_item(const DatosItem& i) {
     return {i.Proveedor, i.Codigo, i.Descripcion, i.Costo_siva, i.venta_siva, i.cantidad,
-            i.iva, i.Precio_final, i.descripcion_nueva, i.ganancia, i.descuento};
+            i.iva, i.Precio_final, i.descripcion_nueva, i.ganancia, i.descuento, i.Unidades_por_precio};
 }
 
 // Header (without nro_ticket) and items in their forms; throws at the first bad value.

@@ -18,26 +18,28 @@
 
 namespace Facturacion {
 
-// The 26 values the header insert receives, as the caller has them (texts as typed,
+// The 27 values the header insert receives, as the caller has them (texts as typed,
 // numbers in the regional form).
 struct DatosCabecera {
     QDateTime fecha;
     QString letra, Puntoventa, tipo, cliente, codigo, cuit, razon_social, Domicilio, Provincia;
     QString Total_facturado, Descuentos, Iva, Total, Descuento_habitual, total_neto, Total_iva;
     QString forma_de_pago, carro, nro_referencia, FE_CAE_numero, FE_CAE_fechaVencimiento, FE_CAE_ID, TIPO_DOC, NOTAS, FDP_CC;
+    QString Recargo;  // the payment surcharge (a percentage) the prices carry; empty: not known, stored as Null
 };
 
-// One cart line's item columns 3 to 13 (the header's ID and the line's place are the writer's).
+// One cart line's item columns 3 to 14 (the header's ID and the line's place are the writer's).
 struct DatosItem {
     QString Proveedor, Codigo, Descripcion, Costo_siva, venta_siva, cantidad, iva, Precio_final, descripcion_nueva, ganancia,
         descuento;
+    QString Unidades_por_precio;  // units the list price covers; empty: not known, stored as Null
 };
 
 // A sale ready to store: the bound values of every row, in column order, and the IDs of
 // the stored documents it replaces.
 struct VentaArmada {
-    QVariantList cabecera;     // the 29 header columns, nro_ticket to FDP_CC
-    QList<QVariantList> items; // per line, the 11 item columns Proveedor to descuento
+    QVariantList cabecera;     // the 30 header columns, nro_ticket to Recargo
+    QList<QVariantList> items; // per line, the 12 item columns Proveedor to Unidades_por_precio
     QList<qint64> reemplaza;
 
     // What names the sale: reference, date text, machine and CAE as stored.
@@ -56,6 +58,10 @@ public:
 // Column names of the two inserts, in order.
 const QStringList& columnas_cabecera();
 const QStringList& columnas_items();
+// How many of those columns, at the end of each list, a sale written down before they
+// existed lacks (Recargo; Unidades_por_precio): such a sale stores them as Null.
+inline constexpr int kCabeceraAgregadas = 1;
+inline constexpr int kItemsAgregadas = 1;
 // The widest text a text column takes, as the original database refused longer ones.
 inline constexpr int kAnchoTexto = 255;
 

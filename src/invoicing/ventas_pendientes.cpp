@@ -90,11 +90,19 @@ Pendiente leer_pendiente(const QString& ruta) {
     if (objeto.value(QStringLiteral("version")).toInt() != kVersion) throw no_es_venta(ruta, QStringLiteral("versión desconocida"));
     Pendiente pendiente;
     VentaArmada& venta = pendiente.venta;
+    // A file written before the last columns existed lacks them: they go as Null.
+    const auto completa = [](QVariantList& valores, qsizetype columnas, int agregadas) {
+        if (valores.size() < columnas - agregadas || valores.size() > columnas) return false;
+        valores.resize(columnas);
+        return true;
+    };
     venta.cabecera = objeto.value(QStringLiteral("cabecera")).toArray().toVariantList();
-    if (venta.cabecera.size() != columnas_cabecera().size()) throw no_es_venta(ruta, QStringLiteral("la cabecera está incompleta"));
+    if (!completa(venta.cabecera, columnas_cabecera().size(), kCabeceraAgregadas))
+        throw no_es_venta(ruta, QStringLiteral("la cabecera está incompleta"));
     for (const QJsonValue& item : objeto.value(QStringLiteral("items")).toArray()) {
         venta.items << item.toArray().toVariantList();
-        if (venta.items.last().size() != columnas_items().size() - 2) throw no_es_venta(ruta, QStringLiteral("una línea está incompleta"));
+        if (!completa(venta.items.last(), columnas_items().size() - 2, kItemsAgregadas))
+            throw no_es_venta(ruta, QStringLiteral("una línea está incompleta"));
     }
     for (const QJsonValue& id : objeto.value(QStringLiteral("reemplaza")).toArray()) venta.reemplaza << qint64(id.toDouble());
     pendiente.imprimiendo = objeto.value(kEstado).toString() == kImprimiendo;

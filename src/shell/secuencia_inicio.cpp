@@ -90,7 +90,7 @@ struct LineasEsquema {
     const char* verificacion;  // nullptr: the step has none
     const char* agregado;
 };
-constexpr std::array<LineasEsquema, 24> kLineasEsquema = {{
+constexpr std::array<LineasEsquema, 25> kLineasEsquema = {{
     {"Verifica de la existencia de la tabla de pedidos", "Tabla de pedidos creada"},
     {nullptr, "Campo de articulos agregado a la tabla Brisolvek_Descuentos"},
     {"Verifica de la existencia de la tabla de unidades por articulo", "Tabla de unidades por articulo creada"},
@@ -124,6 +124,8 @@ constexpr std::array<LineasEsquema, 24> kLineasEsquema = {{
     {"Verifica de la existencia del campo FDP_CC en la tabla Brisolvek_facturas", "se agrego el campo FDP_CC en la tabla Brisolvek_facturas."},
     {"Verifica de la existencia de la tabla Brisolvek_DestinosDePago", "se agrego la tabla Brisolvek_DestinosDePago."},
     {"Verifica de la existencia de la tabla Brisolvek_Pagos", "se agrego la tabla Brisolvek_Pagos."},
+    {"Verifica de la existencia de los campos Recargo y Unidades_por_precio de las ventas",
+     "se agregaron los campos Recargo y Unidades_por_precio de las ventas."},
 }};
 
 class LineasDelInicio : public Esquema_Clientes::ObservadorEsquema {

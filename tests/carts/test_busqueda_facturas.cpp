@@ -252,6 +252,46 @@ TEST_F(BusquedaFacturasUnir, SumasMaximosItemsYCabecerasViejas) {
     EXPECT_EQ(dialogos.mensajes(), QStringList{t("Se unieron los carritos seleccionados.")});
 }
 
+// The surcharge and the current-account method go to the merged cart only when every cart
+// agrees on them, so that its reload takes out what its lines carry.
+TEST_F(BusquedaFacturasUnir, RecargoYMedioSoloSiTodosCoinciden) {
+    const struct {
+        const char* nombre;
+        QVariant recargo_primero, recargo_segundo;
+        const char* medio_segundo;
+        const char* recargo;  // of the merged cart; "" for Null
+        const char* medio;
+    } casos[] = {
+        {"iguales", 10.0, 10.0, "Tarjeta de Crédito", "10.0", "Tarjeta de Crédito"},
+        {"distintos", 10.0, 5.0, "Efectivo", "", ""},
+        {"uno guardado antes de guardar el recargo", 10.0, QVariant(), "Tarjeta de Crédito", "", "Tarjeta de Crédito"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const qint64 a = VentasGuardadasPrueba::guardar([&] {
+            Cabecera c;
+            c.razon_social = t("Obras SA");
+            c.Recargo = caso.recargo_primero;
+            c.FDP_CC = t("Tarjeta de Crédito");
+            return c;
+        }());
+        const qint64 b = VentasGuardadasPrueba::guardar([&] {
+            Cabecera c;
+            c.razon_social = t("Obras SA");
+            c.Recargo = caso.recargo_segundo;
+            c.FDP_CC = t(caso.medio_segundo);
+            return c;
+        }());
+        const qint64 nuevo = unir_carritos({{n(a), t("Obras SA"), t("Carrito")}, {n(b), t("Obras SA"), t("Carrito")}},
+                                           QDateTime(QDate(2025, 3, 5), QTime(9, 7, 3)), {});
+        ASSERT_GT(nuevo, 0);
+        EXPECT_EQ(VentasGuardadasPrueba::valor(t("SELECT ifnull(Recargo, '') || '|' || ifnull(FDP_CC, '') FROM Brisolvek_facturas "
+                                                 "WHERE ID = ?"),
+                                               {nuevo}),
+                  t(caso.recargo) + t("|") + t(caso.medio));
+    }
+}
+
 TEST_F(BusquedaFacturasUnir, Rechazos) {
     const qint64 emitir = guardar("Factura a emitir", "01/03/2025 10:00:00", "Obras SA");
     const qint64 consumidor1 = guardar("Carrito", "01/03/2025 10:00:00");

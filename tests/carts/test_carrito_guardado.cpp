@@ -124,6 +124,42 @@ TEST_F(CargarCarritoGuardado, DescuentoRecargoYDecimales) {
     }
 }
 
+// A sale that kept what it was priced with: its own surcharge is taken out, whatever the
+// catalogue says now and whatever the method's name; its lines keep their units per price.
+TEST_F(CargarCarritoGuardado, RecargoYUnidadesDeLaVentaGuardada) {
+    struct Caso {
+        const char* nombre;
+        const char* pago;
+        QVariant recargo;
+        QVariant unidades;
+        const char* unitario;
+        const char* celdaUnidades;
+    };
+    const Caso casos[] = {
+        {"el recargo de la venta, no el del catálogo de hoy", "Tarjeta de Crédito", 10.0, 12.0, "27,27", "12"},
+        {"cuenta corriente con recargo", "Cuenta Corriente", 10.0, 1.0, "27,27", ""},
+        {"vendida sin recargo aunque el catálogo tenga uno", "Tarjeta de Crédito", 0.0, 2.5, "30", "2,5"},
+        {"medio que el catálogo ya no tiene", "Tarjeta Vieja", 20.0, 0.0, "25", ""},
+        {"venta anterior: el recargo del catálogo, sin unidades", "Tarjeta de Crédito", QVariant(), QVariant(), "24", ""},
+    };
+    ASSERT_TRUE(DB_Functions::ejecutar_sql(t("UPDATE Brisolvek_FormasDePago SET Recargo = 25 WHERE Forma_de_pago = 'Tarjeta de Crédito'"),
+                                           t("clientes")));
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        Cabecera cab;
+        cab.forma_de_pago = t(caso.pago);
+        cab.Recargo = caso.recargo;
+        const qint64 id = VentasGuardadasPrueba::guardar(cab);
+        Item linea = item(0, "", "X", "", 2, 60, "A mano");
+        linea.Unidades_por_precio = caso.unidades;
+        VentasGuardadasPrueba::guardar(id, linea);
+        CarritoSuelto c;
+        cargar(id, c);
+        EXPECT_EQ(c.columna(kColPrecio), QStringList{t(caso.unitario)});
+        EXPECT_EQ(c.columna(kColUnidadesPorPrecio), QStringList{t(caso.celdaUnidades)});
+    }
+}
+
 TEST_F(CargarCarritoGuardado, MarcaSegunTipo) {
     struct Caso {
         const char* tipo;

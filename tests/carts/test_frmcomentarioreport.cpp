@@ -253,4 +253,35 @@ TEST_F(FrmComentarioReportPrueba, GuardarClienteRespetaProveedoresYFilasNoBorrab
     for (const auto& l : dialogos.llamadas) EXPECT_NE(l.titulo, QStringLiteral("Datos Guardados"));
 }
 
+// A client typed by name alone, as a clerk adds the customer of a quotation: the boxes left
+// empty and what the dialog does not show keep the client's data; what is typed replaces it.
+TEST_F(FrmComentarioReportPrueba, GuardarClienteConocidoConservaLoQueNoSeEscribio) {
+    ASSERT_TRUE(DB_Functions::ejecutar_sql(
+        QStringLiteral("INSERT INTO Brisolvek_clientes (NOMBRE, CUIT, DIRECCION, PROVINCIA, DESCUENTO, TIPO, TIPO_DOC, TIPO_RECORD, EMAIL, "
+                       "TELEFONO) VALUES ('Obras del Norte SA', '30-71234567-1', 'Mitre 10', 'Salta', 5, 'I - IVA RESPONSABLE INSCRIPTO', "
+                       "'CUIT', 'Cliente', 'obras@correo.com', '387-555')"),
+        QStringLiteral("clientes")));
+    const auto fila = [] {
+        return DB_Functions::obtener_filas(QStringLiteral("SELECT CUIT || '|' || DIRECCION || '|' || PROVINCIA || '|' || DESCUENTO || '|' || "
+                                                          "TIPO || '|' || TIPO_DOC || '|' || EMAIL || '|' || TELEFONO FROM Brisolvek_clientes "
+                                                          "WHERE NOMBRE = 'Obras del Norte SA'"),
+                                           QStringLiteral("clientes"))
+            .valor(0, 0)
+            .toString();
+    };
+    d.Form_Load();
+    c<QLineEdit>("Text_rz")->setText(QStringLiteral("Obras del Norte SA"));
+    c<QLineEdit>("Text_dom")->setText(QStringLiteral("Belgrano 5"));
+    d.Command_agregarrs_Click();
+    EXPECT_EQ(dialogos.llamadas.last().titulo, QStringLiteral("Datos Guardados"));
+    EXPECT_EQ(fila(), QStringLiteral("30-71234567-1|Belgrano 5|Salta|5.0|I - IVA RESPONSABLE INSCRIPTO|CUIT|obras@correo.com|387-555"));
+
+    // A new number and locality typed replace the stored ones, with the kind chosen.
+    c<QComboBox>("Combo_tipo_doc")->setEditText(QStringLiteral("DNI"));
+    c<QLineEdit>("Text_cuit")->setText(QStringLiteral("12345678"));
+    c<QLineEdit>("Text_loc")->setText(QStringLiteral("Jujuy"));
+    d.Command_agregarrs_Click();
+    EXPECT_EQ(fila(), QStringLiteral("12345678|Belgrano 5|Jujuy|5.0|I - IVA RESPONSABLE INSCRIPTO|DNI|obras@correo.com|387-555"));
+}
+
 }  // namespace

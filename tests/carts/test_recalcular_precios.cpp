@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "carritos_prueba.h"
+#include "carts/carrito_guardado.h"
 #include "carts/precio_por_id.h"
 #include "carts/recalcular_precios.h"
 #include "core/indicadores.h"
 #include "listas_carritos_prueba.h"
 #include "support/dialogos_guion.h"
+#include "support/ventas_guardadas_prueba.h"
 
 using namespace Carritos;
 using namespace CarritosPrueba;
@@ -46,6 +48,32 @@ TEST_F(RecalcularPrecios, LineaPorUnidadSigueSiendoPorUnidad) {
     recalcular(c);
     EXPECT_EQ(c.columna(kColPrecio), (QStringList{t("13,61"), t("163,35")}));
     EXPECT_EQ(dialogos.mensajes(), QStringList{kExito0});
+}
+
+// The same lines stored with a sale and reloaded: the units per price come back with them.
+// An item stored before the units were kept is re-priced whole, as it always was.
+TEST_F(RecalcularPrecios, LineaPorUnidadRecargadaSigueSiendoPorUnidad) {
+    const qint64 id = VentasGuardadasPrueba::guardar(VentasGuardadasPrueba::Cabecera{});
+    const auto guardar = [id](qint64 offset, double cantidad, double total, const QVariant& unidades) {
+        VentasGuardadasPrueba::Item i;
+        i.Offset = offset;
+        i.Proveedor = t("Ferro");
+        i.Codigo = t("P1");
+        i.Descripcion = t("Pinza");
+        i.cantidad = cantidad;
+        i.Precio_final = total;
+        i.Unidades_por_precio = unidades;
+        VentasGuardadasPrueba::guardar(id, i);
+    };
+    guardar(0, 24, 240, 12.0);
+    guardar(1, 1, 150, 1.0);
+    guardar(2, 24, 240, QVariant());
+    CarritoSuelto c(1);
+    cargar_carrito_guardado(QString::number(id), c.carrito);
+    ASSERT_EQ(c.columna(kColUnidadesPorPrecio), (QStringList{t("12"), QString(), QString()}));
+    recalcular(c);
+    EXPECT_EQ(c.columna(kColPrecio), (QStringList{t("13,61"), t("163,35"), t("163,35")}));
+    EXPECT_EQ(c.columna(kColImporte), (QStringList{t("326,64"), t("163,35"), t("3920,4")}));
 }
 
 TEST_F(RecalcularPrecios, CadaClaseDeLinea) {

@@ -76,7 +76,7 @@ protected:
     DialogosGuion dialogos;
 };
 
-const QList<int> kTodosMenosListasYDescripcion = {1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
+const QList<int> kTodosMenosListasYDescripcion = {1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
 
 TEST_F(EsquemaClientes, DesdeLaSemillaCompletaTodoYLaSegundaVezNoHaceNada) {
     EXPECT_EQ(actualizar(), kTodosMenosListasYDescripcion);
@@ -99,7 +99,8 @@ TEST_F(EsquemaClientes, DesdeLaSemillaCompletaTodoYLaSegundaVezNoHaceNada) {
         {"Brisolvek_FormasDePago", {"ID", "Forma_de_Pago", "Descripcion", "cantidad_cuotas", "Recargo", "ReadOnly", "Tipo"}},
         {"Brisolvek_descuentos", {"Articulo"}},
         {"Brisolvek_facturas", {"nro_referencia", "Provincia", "FE_CAE_numero", "FE_CAE_fechaEmision", "FE_CAE_fechaVencimiento",
-                                "FE_CAE_ID", "TIPO_DOC", "NOTAS", "FDP_CC"}},
+                                "FE_CAE_ID", "TIPO_DOC", "NOTAS", "FDP_CC", "Recargo"}},
+        {"Brisolvek_factura_items", {"Unidades_por_precio"}},
         {"Brisolvek_clientes", {"tipo", "TIPO_DOC", "TIPO_RECORD", "EMAIL", "BORRABLE", "TELEFONO"}},
     };
     for (const auto& t : esperadas) {
@@ -154,6 +155,7 @@ TEST_F(EsquemaClientes, DesdeLaSemillaCompletaTodoYLaSegundaVezNoHaceNada) {
         "Se agrego el campo NOTAS a la tabla Brisolvek_facturas..",
         "Se agrego el campo FDP_CC a la tabla Brisolvek_facturas..",
         "Se creó la tabla de [Brisolvek_Pagos]..",
+        "Se agregaron los campos Recargo y Unidades_por_precio a las tablas Brisolvek_facturas y Brisolvek_factura_items..",
     };
     const QStringList actuales = lineas(QStringLiteral("ACT"));
     EXPECT_EQ(actuales.filter(QStringLiteral("update.bat")).size(), actuales.size() - acciones.size());
@@ -177,6 +179,7 @@ TEST_F(EsquemaClientes, DesdeUnArchivoAMedioActualizarLlenaLasFilasExistentes) {
           {}},
          {QStringLiteral("INSERT INTO Brisolvek_clientes (NOMBRE, CUIT) VALUES ('Juan Pérez', '20-12345678-6')"), {}},
          {QStringLiteral("INSERT INTO Brisolvek_facturas (fecha, tipo) VALUES ('01/02/2025 10:00:00', 'Factura')"), {}},
+         {QStringLiteral("INSERT INTO Brisolvek_factura_items (Factura_Id, cantidad) VALUES (1, 2)"), {}},
          {QStringLiteral("ALTER TABLE Brisolvek_clientes ADD COLUMN EMAIL VARCHAR(255)"), {}}},
         kSelectorClientes));
 
@@ -190,6 +193,10 @@ TEST_F(EsquemaClientes, DesdeUnArchivoAMedioActualizarLlenaLasFilasExistentes) {
     EXPECT_EQ(columna(QStringLiteral("SELECT tipo || '|' || TIPO_DOC || '|' || TIPO_RECORD FROM Brisolvek_clientes")),
               QStringList{QStringLiteral("F - CONSUMIDOR FINAL|CUIT|Cliente")});
     EXPECT_EQ(columna(QStringLiteral("SELECT TIPO_DOC FROM Brisolvek_facturas")), QStringList{QStringLiteral("CUIT")});
+    // A sale stored before: nothing known of what it was priced with.
+    EXPECT_EQ(columna(QStringLiteral("SELECT (SELECT count(*) FROM Brisolvek_facturas WHERE Recargo IS NULL) || '|' || "
+                                     "(SELECT count(*) FROM Brisolvek_factura_items WHERE Unidades_por_precio IS NULL)")),
+              QStringList{QStringLiteral("1|1")});
     // Rows written later take what their writers give.
     ASSERT_TRUE(ejecutar_sql(QStringLiteral("INSERT INTO Brisolvek_clientes (NOMBRE) VALUES ('Nuevo')"), kSelectorClientes));
     EXPECT_EQ(obtener_valor(QStringLiteral("SELECT count(*) FROM Brisolvek_clientes WHERE NOMBRE = 'nuevo' AND TIPO_RECORD IS NULL"),
@@ -219,11 +226,11 @@ TEST_F(EsquemaClientes, UnPasoQueFallaNoDetieneLaSecuencia) {
     const QList<int> corridos = actualizar();
     EXPECT_EQ(corridos, kTodosMenosListasYDescripcion);  // each invoice step tried, and the later ones ran
     EXPECT_TRUE(existe_tabla(QStringLiteral("Brisolvek_Pagos"), kSelectorClientes));
-    EXPECT_EQ(fallidos, (QList<int>{10, 11, 12, 14, 21, 22}));
+    EXPECT_EQ(fallidos, (QList<int>{10, 11, 12, 14, 21, 22, 25}));
     // Each failing step stops at its first statement. Step 10 runs through ejecutar_sql (a
     // message); the others through obtener_valor (a line each).
     EXPECT_EQ(dialogos.llamadas.size(), 1);
-    EXPECT_EQ(lineas(QStringLiteral("ERR")).filter(QStringLiteral("ER EXECQ1 - ")).size(), 5);
+    EXPECT_EQ(lineas(QStringLiteral("ERR")).filter(QStringLiteral("ER EXECQ1 - ")).size(), 6);
     // A step that failed does not say it succeeded.
     EXPECT_TRUE(lineas(QStringLiteral("ACT")).filter(QStringLiteral("Brisolvek_facturas")).isEmpty());
 }
@@ -257,6 +264,8 @@ TEST_F(EsquemaClientes, UnArchivoCortadoAMitadDeUnPasoSeCompletaAlSiguienteInici
         {"factura electrónica con 2 de sus 4 campos",
          {"ALTER TABLE Brisolvek_facturas DROP COLUMN FE_CAE_fechaVencimiento", "ALTER TABLE Brisolvek_facturas DROP COLUMN FE_CAE_ID"},
          {12}},
+        {"ventas con el recargo pero sin las unidades por precio", {"ALTER TABLE Brisolvek_factura_items DROP COLUMN Unidades_por_precio"},
+         {25}},
         {"todo a la vez",
          {"DELETE FROM Brisolvek_FormasDePago WHERE ID > 1", "UPDATE sqlite_sequence SET seq = 1 WHERE name = 'Brisolvek_FormasDePago'",
           "DELETE FROM dual", "DELETE FROM sqlite_sequence WHERE name = 'dual'", "ALTER TABLE Brisolvek_facturas DROP COLUMN FE_CAE_ID"},

@@ -409,29 +409,91 @@ TEST_F(FinalizarBotones, RecargarYGuardarConservaLosDatosDelCliente) {
     EXPECT_EQ(registro(), t("30712345671|Mitre 10|Salta|5|I - IVA RESPONSABLE INSCRIPTO|obras@correo.com|"));
 }
 
+// A sale keeps the surcharge it was priced with through reload and save, on current account
+// too, and when the catalogue changes it afterwards; a sale stored before the surcharge was
+// kept reloads as it always did.
 TEST_F(FinalizarBotones, RecargoDelPagoNoCreceAlRecargarYGuardar) {
-    ASSERT_TRUE(DB_Functions::ejecutar_sql(t("UPDATE Brisolvek_FormasDePago SET Recargo = 10 WHERE Forma_de_pago = 'Tarjeta de Crédito'"),
-                                           t("Internal")));
+    const struct {
+        const char* nombre;
+        bool cc;                      // stored by "Guardar Venta" on current account, else by "Guardar Carrito"
+        const char* recargo_despues;  // the catalogue's surcharge after the first save
+        bool venta_anterior;          // the stored surcharge taken away, as an older sale has none
+    } casos[] = {
+        {"carrito con tarjeta", false, "10", false},
+        {"carrito con tarjeta, el catálogo cambia después", false, "25", false},
+        {"venta en cuenta corriente con tarjeta, el catálogo cambia después", true, "25", false},
+        {"carrito guardado antes de guardar su recargo", false, "10", true},
+    };
+    const auto recargo_catalogo = [](const char* recargo) {
+        ASSERT_TRUE(DB_Functions::ejecutar_sql(
+            t("UPDATE Brisolvek_FormasDePago SET Recargo = ") + t(recargo) + t(" WHERE Forma_de_pago = 'Tarjeta de Crédito'"), t("Internal")));
+    };
+    const QString conRecargo = t("Tarjeta de Crédito (Con recargo del 10%)");
     CarritoSuelto& carrito = carritos[1];
-    carrito.agregar({"1", "Cinta métrica", "819,36", "819,36", "21"});
-    auto d = abierto(2);
-    c<QComboBox>(*d, "Combo_FdP")->setCurrentText(t("Tarjeta de Crédito (Con recargo del 10%)"));
-    ASSERT_EQ(c<QLabel>(*d, "Label_total")->text(), t("901,3"));
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        ASSERT_TRUE(DB_Functions::ejecutar_sql(t("DELETE FROM Brisolvek_facturas"), t("Internal")));
+        recargo_catalogo("10");
+        carrito.grilla.Clear();
+        carrito.grilla.SetTotalsLineCaption(Carritos::kColArticulo, QString());
+        carrito.agregar({"1", "Cinta métrica", "819,36", "819,36", "21"});
+        auto d = abierto(2);
+        c<QComboBox>(*d, "Combo_FdP")->setCurrentText(conRecargo);
+        c<QCheckBox>(*d, "Check_CC")->setChecked(caso.cc);
+        ASSERT_EQ(c<QLabel>(*d, "Label_total")->text(), t("901,3"));
+        const char* boton = caso.cc ? "Command_imprimir" : "Command_registrar_pedido";
+        c<QPushButton>(*d, boton)->click();
+        const auto venta = [](const char* columna) {
+            return valor_clientes(t("SELECT ifnull(") + t(columna) + t(", '') FROM Brisolvek_facturas"));
+        };
+        ASSERT_EQ(venta("Total"), t("901.3"));
+        recargo_catalogo(caso.recargo_despues);
+        if (caso.venta_anterior) {
+            ASSERT_TRUE(DB_Functions::ejecutar_sql(t("UPDATE Brisolvek_facturas SET Recargo = NULL"), t("Internal")));
+        }
+        for (int vuelta = 0; vuelta < 3; ++vuelta) {
+            SCOPED_TRACE(vuelta);
+            Carritos::cargar_carrito_guardado(venta("id"), carrito.carrito);
+            EXPECT_EQ(carrito.columna(Carritos::kColPrecio), QStringList{t("819,36")});
+            EXPECT_EQ(carrito.columna(Carritos::kColImporte), QStringList{t("819,36")});
+            auto r = abierto(2);
+            EXPECT_EQ(c<QCheckBox>(*r, "Check_CC")->isChecked(), caso.cc);
+            EXPECT_EQ(c<QComboBox>(*r, "Combo_FdP")->currentText(), conRecargo);
+            EXPECT_EQ(c<QLabel>(*r, "Label_total")->text(), t("901,3"));
+            if (!caso.cc) dialogos.respuestas = {Dialogos::Respuesta::Si};  // "Sobreescribir carrito"
+            c<QPushButton>(*r, boton)->click();
+            EXPECT_EQ(valor_clientes(t("SELECT count(*) FROM Brisolvek_facturas")), t("1"));
+            EXPECT_EQ(venta("Total"), t("901.3"));
+            EXPECT_EQ(venta("Recargo"), t("10"));
+            EXPECT_EQ(venta("forma_de_pago"), caso.cc ? t("Cuenta Corriente") : t("Tarjeta de Crédito"));
+            EXPECT_EQ(venta("FDP_CC"), caso.cc ? t("Tarjeta de Crédito") : QString());
+        }
+    }
+}
+
+// A line sold per unit is stored with its units per price and comes back with them, so a
+// later re-pricing keeps it per unit.
+TEST_F(FinalizarBotones, LineaPorUnidadSeGuardaYVuelvePorUnidad) {
+    CarritoSuelto& carrito = carritos[2];
+    carrito.agregar({"24", "Pinza suelta", "13,61", "326,64", "21", "0", "", "", "", "", "", "", "", "12"});
+    carrito.agregar({"1", "Pinza", "163,35", "163,35", "21"});
+    auto d = abierto(3);
     c<QPushButton>(*d, "Command_registrar_pedido")->click();
-    const auto total = [] { return valor_clientes(t("SELECT Total FROM Brisolvek_facturas WHERE tipo = 'Carrito'")); };
-    ASSERT_EQ(total(), t("901.3"));
-    for (int vuelta = 0; vuelta < 3; ++vuelta) {
+    const QString id = valor_clientes(t("SELECT id FROM Brisolvek_facturas WHERE tipo = 'Carrito'"));
+    EXPECT_EQ(filas_clientes(t("SELECT Unidades_por_precio FROM Brisolvek_factura_items WHERE Factura_Id = ? ORDER BY Offset"), {id}),
+              (QStringList{t("12"), t("1")}));
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
         SCOPED_TRACE(vuelta);
         Carritos::cargar_carrito_guardado(valor_clientes(t("SELECT id FROM Brisolvek_facturas WHERE tipo = 'Carrito'")), carrito.carrito);
-        EXPECT_EQ(carrito.columna(Carritos::kColPrecio), QStringList{t("819,36")});
-        EXPECT_EQ(carrito.columna(Carritos::kColImporte), QStringList{t("819,36")});
-        auto r = abierto(2);
-        EXPECT_EQ(c<QComboBox>(*r, "Combo_FdP")->currentText(), t("Tarjeta de Crédito (Con recargo del 10%)"));
-        EXPECT_EQ(c<QLabel>(*r, "Label_total")->text(), t("901,3"));
+        EXPECT_EQ(carrito.columna(Carritos::kColUnidadesPorPrecio), (QStringList{t("12"), QString()}));
+        EXPECT_EQ(carrito.columna(Carritos::kColPrecio), (QStringList{t("13,61"), t("163,35")}));
+        EXPECT_EQ(carrito.columna(Carritos::kColImporte), (QStringList{t("326,64"), t("163,35")}));
+        auto r = abierto(3);
+        EXPECT_EQ(c<QLabel>(*r, "Label_total")->text(), t("489,99"));
         dialogos.respuestas = {Dialogos::Respuesta::Si};
         c<QPushButton>(*r, "Command_registrar_pedido")->click();
-        EXPECT_EQ(total(), t("901.3"));
     }
+    EXPECT_EQ(valor_clientes(t("SELECT count(*) FROM Brisolvek_facturas")), t("1"));
 }
 
 TEST_F(FinalizarBotones, ElNumeroDelCierreQuedaEnEstaVenta) {

@@ -146,9 +146,9 @@ TEST_F(FinalizarVentaPrueba, SinPoderEscribirAntesLaVentaNoSeImprime) {
 
 TEST(FinalizarVentaReglas, DescripcionDelItem) {
     using Facturacion::LineaVenta;
-    const LineaVenta linea{t("1"), t("Pintura"), {}, {}, {}, {}, {}, {}, {}, t("P-7"), t("Látex")};
-    const LineaVenta sin_codigo{t("1"), t("Pintura"), {}, {}, {}, {}, {}, {}, {}, {}, t("Látex")};
-    const LineaVenta vacia{t("1"), t(" 0 "), {}, {}, {}, {}, {}, {}, {}, {}, {}};
+    const LineaVenta linea{t("1"), t("Pintura"), {}, {}, {}, {}, {}, {}, {}, t("P-7"), t("Látex"), {}};
+    const LineaVenta sin_codigo{t("1"), t("Pintura"), {}, {}, {}, {}, {}, {}, {}, {}, t("Látex"), {}};
+    const LineaVenta vacia{t("1"), t(" 0 "), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
     struct Caso {
         const LineaVenta& linea;
         const char* ajuste;
@@ -179,7 +179,7 @@ TEST(FinalizarVentaReglas, FactoresYDatosFaltantes) {
 TEST(FinalizarVentaReglas, ImportesConRecargoDescuentoYCredito) {
     BasesDemo bases;
     ajustes_base();
-    const QList<Facturacion::LineaVenta> lineas{{t("1"), t("Tornillo"), t("121"), t("121"), t("21"), t("0"), {}, {}, t("0"), {}, {}}};
+    const QList<Facturacion::LineaVenta> lineas{{t("1"), t("Tornillo"), t("121"), t("121"), t("21"), t("0"), {}, {}, t("0"), {}, {}, {}}};
     Facturacion::Venta v;
     v.total = Numeros::texto_numero(119.79);
     v.recargo = 1.1;
@@ -194,7 +194,7 @@ TEST(FinalizarVentaReglas, ImportesConRecargoDescuentoYCredito) {
     Facturacion::Venta credito;
     credito.credito = true;
     credito.total = t("-1210");
-    const auto nc = Facturacion::calcular_venta(credito, {{t("1"), t("Caño"), t("1210"), t("1210"), t("21"), t("0"), {}, {}, t("0"), {}, {}}});
+    const auto nc = Facturacion::calcular_venta(credito, {{t("1"), t("Caño"), t("1210"), t("1210"), t("21"), t("0"), {}, {}, t("0"), {}, {}, {}}});
     EXPECT_NEAR(Numeros::a_numero(nc.cabecera.Total_iva), -210, 1e-9);
     EXPECT_NEAR(Numeros::a_numero(nc.cabecera.total_neto), -1000, 1e-9);
     EXPECT_NEAR(Numeros::a_numero(nc.items[0].Precio_final), -1210, 1e-9);

@@ -4,6 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include "core/ini.h"
 #include "invoicing/servicios_fiscales.h"
@@ -292,4 +295,58 @@ TEST_F(VentasImpresas, UnTicketCerradoAunqueLaImpresionFalleSeGuardaUnaVez) {
     EXPECT_TRUE(!errores.isEmpty() && errores.last().contains(QStringLiteral("ER VTA005")));
     EXPECT_TRUE(guardar_ventas_pendientes().isEmpty());
     EXPECT_EQ(guardadas(QStringLiteral("R12")), QStringLiteral("42"));
+}
+
+// The surcharge and the units per price go through the file, Null as Null; a file written
+// before those columns existed is stored with them Null, and one that lacks more is refused.
+TEST_F(VentasPendientes, RecargoYUnidadesPasanPorElArchivoYUnArchivoAnteriorSigueSirviendo) {
+    const auto escribir = [](const QString& nombre, const QByteArray& texto) {
+        QDir().mkpath(carpeta_ventas_pendientes());
+        QFile archivo(QDir(carpeta_ventas_pendientes()).filePath(nombre));
+        EXPECT_TRUE(archivo.open(QIODevice::WriteOnly));
+        archivo.write(texto);
+        return archivo.fileName();
+    };
+    // A sale's file with the last `menos` header and item values left out, as older files are.
+    const auto archivo_sin = [&](const VentaArmada& venta, int menos, const QString& nombre) {
+        QFile original(escribir_venta_pendiente(venta));
+        EXPECT_TRUE(original.open(QIODevice::ReadOnly));
+        QJsonObject objeto = QJsonDocument::fromJson(original.readAll()).object();
+        original.close();
+        original.remove();
+        QJsonArray cabecera = objeto[QStringLiteral("cabecera")].toArray();
+        QJsonArray items;
+        for (int i = 0; i < menos; ++i) cabecera.removeLast();
+        for (const QJsonValue& item : objeto[QStringLiteral("items")].toArray()) {
+            QJsonArray valores = item.toArray();
+            for (int i = 0; i < menos; ++i) valores.removeLast();
+            items.append(valores);
+        }
+        objeto[QStringLiteral("cabecera")] = cabecera;
+        objeto[QStringLiteral("items")] = items;
+        return escribir(nombre, QJsonDocument(objeto).toJson());
+    };
+    const auto venta = [](const QString& referencia, const QString& cae, const QString& recargo, const QString& unidades) {
+        DatosCabecera c = cabecera_prueba(referencia, QStringLiteral("Factura"));
+        c.FE_CAE_numero = cae;
+        c.Recargo = recargo;
+        QList<DatosItem> items = items_prueba(1);
+        items[0].Unidades_por_precio = unidades;
+        return armar_venta(c, items);
+    };
+    escribir_venta_pendiente(venta(QStringLiteral("P1"), QStringLiteral("75000000000011"), QStringLiteral("10"), QStringLiteral("12")));
+    escribir_venta_pendiente(venta(QStringLiteral("P2"), QStringLiteral("75000000000012"), QString(), QString()));
+    const QString anterior =
+        archivo_sin(venta(QStringLiteral("P3"), QStringLiteral("75000000000013"), QStringLiteral("10"), QStringLiteral("12")), 1,
+                    QStringLiteral("venta_z_anterior.venta"));
+    const QString corto = archivo_sin(venta(QStringLiteral("P4"), QStringLiteral("75000000000014"), QStringLiteral("10"), QStringLiteral("12")),
+                                      2, QStringLiteral("venta_z_corto.venta"));
+    EXPECT_EQ(leer_venta_pendiente(anterior).cabecera.size(), columnas_cabecera().size());
+
+    EXPECT_EQ(guardar_ventas_pendientes(), (QStringList{QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("P3")}));
+    EXPECT_EQ(filas_clientes(QStringLiteral("SELECT f.nro_referencia, f.Recargo, i.Unidades_por_precio FROM Brisolvek_facturas f "
+                                            "JOIN Brisolvek_factura_items i ON i.Factura_Id = f.ID ORDER BY f.nro_referencia")),
+              (QStringList{QStringLiteral("P1|10|12"), QStringLiteral("P2|<null>|<null>"), QStringLiteral("P3|<null>|<null>")}));
+    EXPECT_EQ(archivos_ventas_pendientes(), QStringList{corto});
+    EXPECT_TRUE(lineas_log(QStringLiteral("ERR")).last().contains(QStringLiteral("la cabecera está incompleta")));
 }

@@ -204,24 +204,30 @@ TEST(RestauracionBackup, CadaCategoriaEnAmbosModos) {
 }
 
 // Sales: a header is known by seven columns, an empty one matching an empty one; only the
-// headers a restore inserts get lines; the columns later layouts added travel too.
+// headers a restore inserts get lines; the columns later layouts added travel too, and a
+// backup of a layout without them restores them empty.
 TEST(RestauracionBackup, VentasConSusLineas) {
     const QString consulta = t("SELECT f.nro_ticket || '|' || IFNULL(f.Total, '') || '|' || IFNULL(f.NOTAS, '') || '|' || "
-                               "(SELECT count(*) || '/' || IFNULL(sum(i.venta_siva), 0) FROM Brisolvek_factura_items i WHERE i.Factura_Id = f.ID) "
+                               "IFNULL(f.Recargo, '') || '|' || (SELECT count(*) || '/' || IFNULL(sum(i.venta_siva), 0) || '/' || "
+                               "IFNULL(sum(i.Unidades_por_precio), '') FROM Brisolvek_factura_items i WHERE i.Factura_Id = f.ID) "
                                "FROM Brisolvek_facturas f");
+    // A sale with notes is also one priced with a surcharge of 10 and 12 units per price.
     const auto venta = [](int ticket, const char* cuit, int lineas, const char* notas) {
         const QString c = cuit ? QStringLiteral("'%1'").arg(QString::fromUtf8(cuit)) : QStringLiteral("NULL");
         ejecutar(QStringLiteral("INSERT INTO Brisolvek_facturas (fecha, letra, PuntoVenta, CUIT, carro, maquina, nro_ticket, insert_timestamp, "
-                           "forma_de_pago, Total, NOTAS) VALUES ('01/01/2025 10:00:00', 'B', '0001', %1, 'Carrito 1', 'caja', %2, "
-                           "'202501011000', 'Efectivo', 100, %3)")
+                           "forma_de_pago, Total, NOTAS, Recargo) VALUES ('01/01/2025 10:00:00', 'B', '0001', %1, 'Carrito 1', 'caja', %2, "
+                           "'202501011000', 'Efectivo', 100, %3, %4)")
                 .arg(c)
                 .arg(ticket)
-                .arg(notas ? QStringLiteral("'%1'").arg(QString::fromUtf8(notas)) : QStringLiteral("NULL")));
+                .arg(notas ? QStringLiteral("'%1'").arg(QString::fromUtf8(notas)) : QStringLiteral("NULL"))
+                .arg(notas ? QStringLiteral("10") : QStringLiteral("NULL")));
         const QString id = valor(QStringLiteral("SELECT max(ID) FROM Brisolvek_facturas"));
         for (int l = 0; l < lineas; ++l)
-            ejecutar(QStringLiteral("INSERT INTO Brisolvek_factura_items (Factura_Id, Offset, Codigo, cantidad, venta_siva) VALUES (%1, %2, 'art', 1, 1)")
+            ejecutar(QStringLiteral("INSERT INTO Brisolvek_factura_items (Factura_Id, Offset, Codigo, cantidad, venta_siva, "
+                                    "Unidades_por_precio) VALUES (%1, %2, 'art', 1, 1, %3)")
                     .arg(id)
-                    .arg(l));
+                    .arg(l)
+                    .arg(notas ? QStringLiteral("12") : QStringLiteral("NULL")));
     };
     const auto preparar = [&](Tienda& tienda) {
         ejecutar(t("DELETE FROM Brisolvek_facturas"));
@@ -243,7 +249,8 @@ TEST(RestauracionBackup, VentasConSusLineas) {
         for (int vez = 0; vez < 2; ++vez) {
             Restauracion_Backup::restaurar_tablas(backup, {{t("facturas"), Modo::Agregar}});
             // Ticket 10 keeps its current total; 11 is neither doubled nor given its lines twice.
-            EXPECT_EQ(filas(consulta), QStringList({"10|999.0||2/2.0", "11|100.0|nota 11|1/1.0", "13|100.0||1/1.0", "14|100.0|nota 14|3/3.0"}))
+            EXPECT_EQ(filas(consulta), QStringList({"10|999.0|||2/2.0/", "11|100.0|nota 11|10.0|1/1.0/12.0", "13|100.0|||1/1.0/",
+                                                    "14|100.0|nota 14|10.0|3/3.0/36.0"}))
                 << "vez " << vez;
         }
     }
@@ -252,8 +259,18 @@ TEST(RestauracionBackup, VentasConSusLineas) {
         Tienda tienda;
         const QString backup = preparar(tienda);
         Restauracion_Backup::restaurar_tablas(backup, {{t("facturas"), Modo::Sobreescribir}});
-        EXPECT_EQ(filas(consulta), QStringList({"10|100.0||2/2.0", "11|100.0|nota 11|1/1.0", "14|100.0|nota 14|3/3.0"}));
+        EXPECT_EQ(filas(consulta), QStringList({"10|100.0|||2/2.0/", "11|100.0|nota 11|10.0|1/1.0/12.0", "14|100.0|nota 14|10.0|3/3.0/36.0"}));
         EXPECT_EQ(valor(t("SELECT count(*) FROM Brisolvek_factura_items")), t("6"));
+    }
+    {
+        SCOPED_TRACE("copia de antes de guardar el recargo y las unidades");
+        Tienda tienda;
+        const QString backup = preparar(tienda);
+        modificar(backup, t("ALTER TABLE Brisolvek_facturas DROP COLUMN Recargo"));
+        modificar(backup, t("ALTER TABLE Brisolvek_factura_items DROP COLUMN Unidades_por_precio"));
+        Restauracion_Backup::restaurar_tablas(backup, {{t("facturas"), Modo::Sobreescribir}});
+        EXPECT_EQ(filas(consulta), QStringList({"10|100.0|||2/2.0/", "11|100.0|nota 11||1/1.0/", "14|100.0|nota 14||3/3.0/"}));
+        EXPECT_TRUE(tienda.dialogos.llamadas.isEmpty());
     }
 }
 

@@ -99,6 +99,8 @@ TEST_F(SecuenciaInicioTest, PrimerInicioDesdeLasCopiasDeInstalacion) {
                                QStringLiteral("[ACT] - Tabla de pedidos creada."),
                                QStringLiteral("[ACT] - Archivo \"update.bat\" creado."),
                                QStringLiteral("[ACT] - se agrego la tabla Brisolvek_Pagos.."),
+                               QStringLiteral("[INF] - Verifica de la existencia de los campos Recargo y Unidades_por_precio de las ventas."),
+                               QStringLiteral("[ACT] - se agregaron los campos Recargo y Unidades_por_precio de las ventas.."),
                                QStringLiteral("[INF] - Nombre Ciente: Ferretería Demo."),
                                QStringLiteral("[INF] - No busco actualizaciones porque no hay internet."),
                                QStringLiteral("[ACT] - Se copio el archivo factura.install como factura.html."),

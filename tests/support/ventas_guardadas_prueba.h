@@ -36,6 +36,8 @@ struct Cabecera {
     QString FE_CAE_ID;
     QString TIPO_DOC = QStringLiteral("CUIT");
     qint64 nro_ticket = 1;
+    QString FDP_CC;
+    QVariant Recargo;  // Null, as on a sale stored before the surcharge was kept
 };
 
 // An item; numbers as numbers (a text stands for what a damaged row may hold).
@@ -52,6 +54,7 @@ struct Item {
     QString descripcion_nueva;
     QVariant ganancia = 0.0;
     QVariant descuento = 0.0;
+    QVariant Unidades_por_precio;  // Null, as on an item stored before the units were kept
 };
 
 inline qint64 guardar(const Cabecera& c) {
@@ -59,11 +62,12 @@ inline qint64 guardar(const Cabecera& c) {
     t.ejecutar(QStringLiteral("INSERT INTO Brisolvek_facturas (nro_ticket, fecha, letra, Puntoventa, tipo, cliente, codigo, cuit, "
                               "razon_social, Domicilio, Provincia, Total_facturado, Descuentos, Iva, Total, Descuento_habitual, total_neto, "
                               "Total_iva, forma_de_pago, carro, maquina, insert_timestamp, nro_referencia, FE_CAE_numero, "
-                              "FE_CAE_fechaVencimiento, FE_CAE_ID, TIPO_DOC) VALUES (?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                              "?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                              "FE_CAE_fechaVencimiento, FE_CAE_ID, TIPO_DOC, FDP_CC, Recargo) VALUES (?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, "
+                              "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                {c.nro_ticket, c.fecha, c.letra, c.Puntoventa, c.tipo, c.cliente, c.cuit, c.razon_social, c.Domicilio, c.Provincia,
                 c.Total_facturado, c.Descuentos, c.Iva, c.Total, c.Descuento_habitual, c.total_neto, c.Total_iva, c.forma_de_pago, c.carro,
-                c.maquina, c.insert_timestamp, c.nro_referencia, c.FE_CAE_numero, c.FE_CAE_fechaVencimiento, c.FE_CAE_ID, c.TIPO_DOC});
+                c.maquina, c.insert_timestamp, c.nro_referencia, c.FE_CAE_numero, c.FE_CAE_fechaVencimiento, c.FE_CAE_ID, c.TIPO_DOC,
+                c.FDP_CC, c.Recargo});
     const qint64 id = t.ultimo_id();
     t.confirmar();
     return id;
@@ -72,10 +76,10 @@ inline qint64 guardar(const Cabecera& c) {
 inline void guardar(qint64 factura, const Item& i) {
     DB_Functions::Transaccion t(QStringLiteral("cliente"));
     t.ejecutar(QStringLiteral("INSERT INTO Brisolvek_factura_items (Factura_Id, Offset, Proveedor, Codigo, Descripcion, Costo_siva, "
-                              "venta_siva, cantidad, iva, Precio_final, descripcion_nueva, ganancia, descuento) "
-                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                              "venta_siva, cantidad, iva, Precio_final, descripcion_nueva, ganancia, descuento, Unidades_por_precio) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                {factura, i.Offset, i.Proveedor, i.Codigo, i.Descripcion, i.Costo_siva, i.venta_siva, i.cantidad, i.iva, i.Precio_final,
-                i.descripcion_nueva, i.ganancia, i.descuento});
+                i.descripcion_nueva, i.ganancia, i.descuento, i.Unidades_por_precio});
     t.confirmar();
 }
 
