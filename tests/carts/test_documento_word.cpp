@@ -5,12 +5,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 
 #include "carts/documento_word_xml.h"
 #include "carts/documento_word_zip.h"
 #include "core/errores.h"
 #include "documento_word_prueba.h"
 #include "support/carpeta_temporal.h"
+#include "support/limites_prueba.h"
 #include "support/ayudas_prueba.h"
 
 using namespace Documento_Word;
@@ -192,6 +194,29 @@ TEST_F(DocumentoWordZip, PlantillasQueNoSirvenFallanConSuMotivo) {
             EXPECT_TRUE(e.descripcion().contains(t(caso.motivo))) << caso.archivo << ": " << e.descripcion().toStdString();
         }
     }
+}
+
+// A disk that refuses the document's bytes: the cause is said in the program's words, the
+// document of that name stays as it was and no temporary is left beside it.
+TEST_F(DocumentoWordZip, DiscoLlenoNombraLaCausaYNoDejaNada) {
+    const QString plantilla = ruta(t("p.docx"));
+    // Text that does not compress: the container cannot stay under the limit.
+    QString texto;
+    QRandomGenerator azar(7);
+    for (int i = 0; i < 20000; ++i) texto += QChar(u'a' + azar.bounded(26));
+    ASSERT_TRUE(escribir_zip(plantilla, partes(documento(parrafo(texto)))));
+    const QByteArray principal = leer_documento(plantilla);
+    const QString destino = ruta(t("Presupuesto_1.docx"));
+    carpeta.escribir(t("Presupuesto_1.docx"), "el documento anterior");
+    try {
+        LimiteTamanoArchivos limite(1024);
+        guardar_documento(plantilla, principal, destino);
+        ADD_FAILURE() << "saved beyond the limit";
+    } catch (const ErrorBrisolvek& e) {
+        EXPECT_EQ(e.descripcion(), t("No se puede escribir el documento: el archivo supera el tamaño máximo permitido"));
+    }
+    EXPECT_EQ(carpeta.leer(t("Presupuesto_1.docx")), QByteArray("el documento anterior"));
+    EXPECT_EQ(QDir(carpeta.ruta()).entryList({t("*Presupuesto_1.docx*")}, QDir::Files | QDir::Hidden), QStringList{t("Presupuesto_1.docx")});
 }
 
 TEST_F(DocumentoWordZip, UnaCarpetaQueNoExisteNoDejaNada) {
