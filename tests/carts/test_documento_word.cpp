@@ -10,6 +10,7 @@
 #include "carts/documento_word_xml.h"
 #include "carts/documento_word_zip.h"
 #include "core/errores.h"
+#include "core/escritura_archivos.h"
 #include "documento_word_prueba.h"
 #include "support/carpeta_temporal.h"
 #include "support/limites_prueba.h"
@@ -143,6 +144,12 @@ TEST_F(DocumentoWordZip, SoloCambiaElTextoPrincipalYLaPlantillaQuedaIntacta) {
     const QStringList archivos = QDir(carpeta.ruta()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     EXPECT_TRUE(archivos.contains(t("salida.docx")));
     EXPECT_EQ(archivos.filter(t("salida.docx.")).size(), 0) << archivos.join(QLatin1Char(',')).toStdString();
+
+    // The folder is remembered: what a kill would leave there goes at the next start.
+    carpeta.escribir(t(".salida.docx.a1B2c3"), "cortado");
+    EXPECT_EQ(Escritura_Archivos::borrar_temporales_recordados(), 1);
+    EXPECT_FALSE(QFile::exists(ruta(t(".salida.docx.a1B2c3"))));
+    EXPECT_TRUE(QFile::exists(destino));
 }
 
 TEST_F(DocumentoWordZip, UnDocumentoConMacrosSeGuardaComoDocumentoComun) {
