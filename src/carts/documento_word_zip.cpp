@@ -119,7 +119,7 @@ void guardar_documento(const QString& plantilla, const QByteArray& documento, co
     const zip_int64_t iDocumento = indice_documento(origen.get());
 
     const QFileInfo info(destino);
-    QTemporaryFile temporal(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+    QTemporaryFile temporal(Escritura_Archivos::temporal_para(Escritura_Archivos::EnCarpeta::Documento, destino));
     temporal.setAutoRemove(true);
     if (!temporal.open())
         fallar(QStringLiteral("No se puede escribir en la carpeta ") + QDir::toNativeSeparators(info.absolutePath()) +

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "carts/carritos.h"
+#include "core/esquema_clientes.h"
 #include "core/filtros_teclado.h"
 #include "core/numeros.h"
 #include "grid/listgrid.h"
@@ -45,6 +46,8 @@ void preparar_grilla_carrito(ListGrid& g, int nro_carrito) {
     fijar_apariencia(g);
     g.AddColumn(QStringLiteral("Cantidad"), 1000, kIzquierda, kNumero);
     g.AddColumn(QStringLiteral("Artículo"), 4000, kIzquierda, kTexto, nro_carrito == 1 ? QString() : QStringLiteral("#"));
+    // The article text is stored with the sale in a text column.
+    g.SetColMaxLength(kColArticulo, Esquema_Clientes::kAnchoTexto);
     g.AddColumn(QStringLiteral("Precio Unit. (C/iva)"), 2000, kDerecha, kTexto);
     // Amounts are kept as multiplied and shown in cents, the total line under them too.
     g.AddColumn(QStringLiteral("Importe (C/iva)"), 2000, kDerecha, kNumero, QStringLiteral("0.00"), QString(), 4, true, 0, true, true);

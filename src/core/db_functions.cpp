@@ -38,6 +38,10 @@ namespace {
 const bool kSinEstadisticasDeMemoria = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
 
 const QString kOrigen = QStringLiteral("DB_Functions");
+// How long a statement waits for another program's lock before it fails as busy: room for
+// that program's commit, short enough that the user hears at once of a lock held longer
+// (the engine driver's own default is 5 s, and a change may meet the lock more than once).
+constexpr int kEsperaOcupadaMs = 1000;
 const QString kNivelAlto = QStringLiteral("High");
 
 QString& nivel() {
@@ -310,8 +314,8 @@ void Conexion::abrir_ruta(const QString& ruta, bool soloLectura) {
     {
         QSqlDatabase base = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), abierta->nombre);
         base.setDatabaseName(ruta);
-        base.setConnectOptions(soloLectura ? QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY")
-                                           : QStringLiteral("QSQLITE_OPEN_URI"));
+        base.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kEsperaOcupadaMs) +
+                               (soloLectura ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
         if (!base.open()) {
             fallo = error_de(base.lastError());
         } else if (!Comparacion_Texto::registrar(manejador_sqlite(base))) {

@@ -5,11 +5,17 @@
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
 #include <QUuid>
 #include <cerrno>
 #include <cstring>
+
+#include "core/ini.h"
 
 namespace Escritura_Archivos {
 namespace {
@@ -18,6 +24,43 @@ const QString kSufijoCopia = QStringLiteral(".copiando");
 
 // Closes a descriptor; a failure of the close itself (a late write error) is kept.
 int cerrar(int fd) { return ::close(fd) == 0 ? 0 : errno; }
+
+// The folders of the last files written outside the working folder, newest first: each
+// percent-encoded, joined by "|", as many as fit in one configuration value.
+const QString kClaveCarpetas = QStringLiteral("carpetas_temporales");
+constexpr int kCarpetasRecordadas = 8;
+
+QStringList carpetas_recordadas() {
+    QStringList carpetas;
+    for (const QString& parte : INI_Functions::leer_parametro_ini(kClaveCarpetas).split(QLatin1Char('|'), Qt::SkipEmptyParts))
+        carpetas << QUrl::fromPercentEncoding(parte.toLatin1());
+    return carpetas;
+}
+
+void recordar_carpeta(const QString& carpeta) {
+    QStringList carpetas = carpetas_recordadas();
+    if (!carpetas.isEmpty() && carpetas.first() == carpeta) return;
+    carpetas.removeAll(carpeta);
+    carpetas.prepend(carpeta);
+    QString valor;
+    for (const QString& c : std::as_const(carpetas).first(std::min<qsizetype>(carpetas.size(), kCarpetasRecordadas))) {
+        const QString parte = QString::fromLatin1(QUrl::toPercentEncoding(c, "/"));
+        if (valor.size() + 1 + parte.size() > INI_Functions::kLargoMaximoValor) break;
+        valor += (valor.isEmpty() ? QString() : QStringLiteral("|")) + parte;
+    }
+    INI_Functions::escribir_ini_archivo(INI_Functions::ruta_configuracion(), QStringLiteral("PARAMETROS"), kClaveCarpetas, valor);
+}
+
+// The temporary names temporal_para gives, and those their writers add: the engine's
+// journal beside a backup, the container library's own temporary beside a document's.
+const QRegularExpression& temporales_en_carpeta() {
+    static const QRegularExpression patron(
+        QStringLiteral("^(\\.Backup_Brisolvek_[A-Za-z0-9]{6}\\.tmp(-journal|-wal|-shm)?"
+                       "|\\..+\\.xlsx\\.[0-9]+\\.tmp"
+                       "|\\..+\\.docx\\.[A-Za-z0-9]{6}(\\.[A-Za-z0-9]{6})?)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return patron;
+}
 
 }  // namespace
 
@@ -79,6 +122,29 @@ int borrar_temporales(const QString& carpeta) {
                                   QStringLiteral(".brisolvek-prueba-*")};
     for (const QString& nombre : dir.entryList(patrones, QDir::Files | QDir::Hidden | QDir::System))
         if (QFile::remove(dir.filePath(nombre))) ++borrados;
+    return borrados;
+}
+
+QString temporal_para(EnCarpeta tipo, const QString& destino) {
+    const QFileInfo info(destino);
+    const QString carpeta = info.absolutePath();
+    recordar_carpeta(carpeta);
+    switch (tipo) {
+    case EnCarpeta::Backup: return carpeta + QStringLiteral("/.Backup_Brisolvek_XXXXXX.tmp");
+    case EnCarpeta::Planilla:
+        return carpeta + QStringLiteral("/.%1.%2.tmp").arg(info.fileName()).arg(QCoreApplication::applicationPid());
+    case EnCarpeta::Documento: break;
+    }
+    return carpeta + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX");
+}
+
+int borrar_temporales_recordados() {
+    int borrados = 0;
+    for (const QString& carpeta : carpetas_recordadas()) {
+        const QDir dir(carpeta);
+        for (const QString& nombre : dir.entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System))
+            if (temporales_en_carpeta().match(nombre).hasMatch() && QFile::remove(dir.filePath(nombre))) ++borrados;
+    }
     return borrados;
 }
 

@@ -24,6 +24,20 @@ int copiar(const QString& origen, const QString& destino);
 // many it removed.
 int borrar_temporales(const QString& carpeta);
 
+// Files placed in a folder the user chose (or outside the working folder), each written
+// under a temporary name beside it and renamed into place.
+enum class EnCarpeta { Backup, Planilla, Documento };
+
+// The temporary name for writing `destino`: a QTemporaryFile template where it holds
+// "XXXXXX". The folder is remembered in the configuration first (quietly: a write that
+// fails costs only the clean-up), so that the next start can remove what a kill left there.
+QString temporal_para(EnCarpeta tipo, const QString& destino);
+
+// For the start, while no other instance is at work: removes from each remembered folder
+// the temporary files temporal_para names (and those of their writers), never any other
+// file. Answers how many it removed.
+int borrar_temporales_recordados();
+
 // What an error number means, in the program's words ("el disco está lleno").
 QString causa(int numeroError);
 

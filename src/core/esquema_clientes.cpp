@@ -20,8 +20,8 @@ const QString kInternal = QStringLiteral("internal");
 // Column types as SQLite writes them: texts compare without regard to case, and the
 // counter never hands out a number twice.
 const QString kId = QStringLiteral("[ID] INTEGER PRIMARY KEY AUTOINCREMENT");
-const QString kTexto = QStringLiteral(" TEXT(255) COLLATE NOCASE");
-const QString kVarchar = QStringLiteral(" VARCHAR(255) COLLATE NOCASE");
+const QString kTexto = QStringLiteral(" TEXT(%1) COLLATE NOCASE").arg(kAnchoTexto);
+const QString kVarchar = QStringLiteral(" VARCHAR(%1) COLLATE NOCASE").arg(kAnchoTexto);
 
 QString crear(const QString& tabla, const QStringList& columnas) {
     return QStringLiteral("CREATE TABLE [") + tabla + QStringLiteral("] (") + kId + QStringLiteral(", ") +

@@ -9,6 +9,10 @@
 
 namespace Esquema_Clientes {
 
+// The widest text the customer database's text columns take, as the original database
+// refused longer ones: what a sale, a client or a cart line may hold in one of them.
+inline constexpr int kAnchoTexto = 255;
+
 // One step: what the start-up tests and, when missing, runs.
 struct PasoEsquema {
     int numero;          // 1 to 25, the order in which they run

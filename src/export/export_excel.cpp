@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QFileInfo>
 #include <QDir>
-#include <QCoreApplication>
 #include <filesystem>
 #include <system_error>
 
@@ -40,10 +39,7 @@ void fallar(const ErrorBrisolvek& error) {
     General_Functions::escribir_log(QStringLiteral("ER EX001 - ") + DB_Functions::detalle_error(error), QStringLiteral("E"));
 }
 
-QString ruta_temporal(const QString& ruta) {
-    const QFileInfo info(ruta);
-    return info.absoluteDir().filePath(QStringLiteral(".%1.%2.tmp").arg(info.fileName()).arg(QCoreApplication::applicationPid()));
-}
+QString ruta_temporal(const QString& ruta) { return Escritura_Archivos::temporal_para(Escritura_Archivos::EnCarpeta::Planilla, ruta); }
 
 // Replaces (or creates) `ruta` with the finished workbook in one step.
 void mover_a_destino(const QString& temporal, const QString& ruta) {

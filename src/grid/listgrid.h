@@ -56,6 +56,10 @@ public:
     void SetColImageAlignment(int vCol, int valor);
     QString ColInputFilter(int vCol) const;
     void SetColInputFilter(int vCol, const QString& valor);
+    // The most characters the cell edit box takes in this column (0: no limit of its own),
+    // so what is typed or pasted fits where the host stores it.
+    int ColMaxLength(int vCol) const;
+    void SetColMaxLength(int vCol, int valor);
     bool ColLocked(int vCol) const;
     void SetColLocked(int vCol, bool valor);
     QString ColTag(int vCol) const;

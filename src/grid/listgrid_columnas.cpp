@@ -1,5 +1,6 @@
 // ListGrid: adding columns, their settings, measuring and fitting them to the width.
 #include <QFontMetrics>
+#include <algorithm>
 #include <cmath>
 
 #include "core/numeros.h"
@@ -99,6 +100,9 @@ void ListGrid::SetColImageAlignment(int vCol, int valor) {
 
 QString ListGrid::ColInputFilter(int vCol) const { return ColumnaChecked(vCol).InputFilter; }
 void ListGrid::SetColInputFilter(int vCol, const QString& valor) { ColumnaChecked(vCol).InputFilter = valor; }
+
+int ListGrid::ColMaxLength(int vCol) const { return ColumnaChecked(vCol).MaxLength; }
+void ListGrid::SetColMaxLength(int vCol, int valor) { ColumnaChecked(vCol).MaxLength = std::max(valor, 0); }
 
 bool ListGrid::ColLocked(int vCol) const {
     if (vCol == -1 || m_ColMoveRefused) return true;

@@ -16,6 +16,9 @@ using namespace ListGridCodigos;
 
 namespace {
 
+// The edit box's own limit, for columns that set none.
+constexpr int kLargoCajaEdicion = 32767;
+
 bool solo_espacios(const QString& texto) {
     for (const QChar c : texto)
         if (c != QLatin1Char(' ')) return false;
@@ -152,6 +155,7 @@ void ListGrid::ShowEditControl(int row, int col) {
                                 : (a == 0 || a == 4 || a == 8) ? Qt::AlignLeft
                                                                : Qt::AlignRight;
         txtEdit->setAlignment(h | Qt::AlignVCenter);
+        txtEdit->setMaxLength(columna.MaxLength > 0 ? columna.MaxLength : kLargoCajaEdicion);
         const QString texto = FilaEn(row).texto(indice).toString();
         txtEdit->setText(texto);
         txtEdit->setSelection(0, static_cast<int>(texto.size()));

@@ -79,6 +79,7 @@ struct ColumnInfo {
     QString Format;
     QString InputFilter;
     QString Tag;
+    int MaxLength = 0;  // the most characters the edit box takes; 0: the box's own limit
 };
 
 // One cell. Its text lives in the row's text buffer (RowInfo::Textos) at Inicio, Largo

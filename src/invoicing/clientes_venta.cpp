@@ -16,6 +16,8 @@
 #include "core/log.h"
 #include "core/numeros.h"
 #include "core/regional.h"
+#include "invoicing/venta_guardada.h"
+#include "platform/dialogos.h"
 
 namespace Facturacion {
 
@@ -294,6 +296,17 @@ bool salvar_cliente(const ClienteVenta& c, int posicion_iva, unsigned sin_cargar
         QStringLiteral("Es necesario guardar los datos del cliente. Procedo a borrarlo e insertarlo nuevamente."),
         QStringLiteral("I"));
     const QString detalle = QStringLiteral("\"%1\" con nombre: %2[Brisolvek_clientes] ").arg(posicion_iva).arg(c.nombre);
+    // A client is kept only with texts a sale to it would store.
+    const std::pair<const char*, const QString*> textos[] = {
+        {"NOMBRE", &c.nombre}, {"CUIT", &c.cuit},         {"DIRECCION", &c.direccion}, {"PROVINCIA", &c.provincia},
+        {"TIPO", &c.tipo},     {"TIPO_DOC", &c.tipo_doc}, {"EMAIL", &c.email},         {"TELEFONO", &c.telefono}};
+    for (const auto& [columna, valor] : textos)
+        if (const QString motivo = motivo_ancho(QString::fromLatin1(columna), *valor); !motivo.isEmpty()) {
+            Dialogos::instancia().mensaje(QStringLiteral("No se guardaron los datos del cliente: ") + motivo, Dialogos::Botones::Aceptar,
+                                          Dialogos::Icono::Exclamacion, QStringLiteral("Error en los datos"));
+            General_Functions::escribir_log(QStringLiteral("Error al crear el cliente ") + detalle + motivo, QStringLiteral("E"));
+            return false;
+        }
     try {
         DB_Functions::Transaccion cambio(kInterna);
         const DB_Functions::Parametros clave = {c.nombre, c.cuit};

@@ -63,8 +63,9 @@ enum CampoCliente : unsigned {
 // provider rows are left alone, the replaced row's not-deletable mark is kept, and so is
 // its value of every field in `sin_cargar` (the dialog never showed it). The discount is
 // the regional text (empty or not a number: 0). `posicion_iva`: the VAT entry's position
-// for the log. On failure the database's message is shown, the error line logged and
-// nothing changes; answers whether the save stood.
+// for the log. A text wider than a sale stores (motivo_ancho) is refused with that
+// reason. On failure the message is shown, the error line logged and nothing changes;
+// answers whether the save stood.
 bool salvar_cliente(const ClienteVenta& cliente, int posicion_iva, unsigned sin_cargar = 0);
 
 // The client row (never a provider) with this name and number, as the search gives it.

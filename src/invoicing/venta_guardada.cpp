@@ -73,11 +73,8 @@ double numero(const QString& columna, const QString& texto) {
 }
 
 void revisar_ancho(const QString& columna, const QString& texto) {
-    if (texto.size() > kAnchoTexto)
-        throw ErrorVenta(ErrorBrisolvek::kBaseDeDatos,
-                         QStringLiteral("El texto de ") + columna + QStringLiteral(" tiene ") + QString::number(texto.size()) +
-                             QStringLiteral(" caracteres y la columna admite hasta ") + QString::number(kAnchoTexto) + QStringLiteral("."),
-                         kOrigen);
+    if (const QString motivo = motivo_ancho(columna, texto); !motivo.isEmpty())
+        throw ErrorVenta(ErrorBrisolvek::kBaseDeDatos, motivo, kOrigen);
 }
 
 // Each value in its column's form: texts checked for width, numbers read from their text.
@@ -197,6 +194,12 @@ QVariantList sin_nulos(QVariantList valores) {
 }
 
 }  // namespace
+
+QString motivo_ancho(const QString& columna, const QString& texto) {
+    if (texto.size() <= kAnchoTexto) return QString();
+    return QStringLiteral("El texto de ") + columna + QStringLiteral(" tiene ") + QString::number(texto.size()) +
+           QStringLiteral(" caracteres y la columna admite hasta ") + QString::number(kAnchoTexto) + QStringLiteral(".");
+}
 
 QString VentaArmada::fecha() const { return cabecera.value(kFecha).toString(); }
 QString VentaArmada::maquina() const { return cabecera.value(kMaquina).toString(); }

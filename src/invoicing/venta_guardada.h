@@ -15,6 +15,7 @@
 
 #include "core/db_functions.h"
 #include "core/errores.h"
+#include "core/esquema_clientes.h"
 
 namespace Facturacion {
 
@@ -62,8 +63,13 @@ const QStringList& columnas_items();
 // existed lacks (Recargo; Unidades_por_precio): such a sale stores them as Null.
 inline constexpr int kCabeceraAgregadas = 1;
 inline constexpr int kItemsAgregadas = 1;
-// The widest text a text column takes, as the original database refused longer ones.
-inline constexpr int kAnchoTexto = 255;
+// The widest text a text column takes.
+inline constexpr int kAnchoTexto = Esquema_Clientes::kAnchoTexto;
+
+// Why a text does not fit its column ("El texto de <columna> tiene … caracteres y la
+// columna admite hasta 255."); "" when it fits. The sale and the client register refuse
+// by this one rule.
+QString motivo_ancho(const QString& columna, const QString& texto);
 
 // The document number (Epson printer rule, then the counters IF_ticket_* and IF_nc_* by
 // letter and kind, else "1"). A counter is advanced when its number is taken. A counter

@@ -150,7 +150,7 @@ void escribir_backup(const QString& base_clientes, const QString& texto_ini, con
     if (const int error = Escritura_Archivos::probar_carpeta(carpeta))
         throw ErrorBackup(QStringLiteral("No se puede escribir en la carpeta \"") + QDir::toNativeSeparators(carpeta) + QStringLiteral("\": ") +
                           Escritura_Archivos::causa(error));
-    QTemporaryFile temporal(carpeta + QStringLiteral("/.Backup_Brisolvek_XXXXXX.tmp"));
+    QTemporaryFile temporal(Escritura_Archivos::temporal_para(Escritura_Archivos::EnCarpeta::Backup, destino));
     if (!temporal.open())
         throw ErrorBackup(QStringLiteral("No se pudo crear el archivo de backup: ") + temporal.errorString());
     temporal.close();

@@ -9,6 +9,7 @@
 
 #include "core/archivo_con_base.h"
 #include "core/db_functions.h"
+#include "core/db_revision.h"
 #include "core/escritura_archivos.h"
 #include "core/ini.h"
 #include "core/log.h"
@@ -341,17 +342,30 @@ bool Check_Existing_table_backup(const QString& tabla, const QString& archivo) {
 }
 
 QString verificar_backup(const QString& archivo, const QStringList& nombres) {
-    const QString noValido = QStringLiteral("El Archivo que esta intentando importar (") + archivo +
-                             QStringLiteral(") no es un archivo de backup válido de Brisolvek.");
+    // A file that fails the engine's own check is named damaged; any other file that cannot
+    // be read as a backup (no database, another database) is no backup.
+    const auto noValido = [&archivo] {
+        const DB_Functions::RevisionBase revision = DB_Functions::revisar_base(
+            archivo, {{Backup_Brisolvek::kTablaIni}, DB_Functions::Integridad::Rapida, false, {}});
+        if (revision.falla == DB_Functions::FallaBase::Danada) {
+            General_Functions::escribir_log(QStringLiteral("ER EXECQEXT1 - El archivo ") + archivo + QStringLiteral(" está dañado: ") +
+                                                revision.detalle,
+                                            QStringLiteral("E"));
+            return QStringLiteral("El Archivo que esta intentando importar (") + archivo +
+                   QStringLiteral(") está dañado y no se puede leer. No se importó ningún dato.");
+        }
+        return QStringLiteral("El Archivo que esta intentando importar (") + archivo +
+               QStringLiteral(") no es un archivo de backup válido de Brisolvek.");
+    };
     try {
         DB_Functions::Conexion conexion;
         abrir_backup(conexion, archivo);
-        if (!pasa_control(conexion, archivo)) return noValido;
+        if (!pasa_control(conexion, archivo)) return noValido();
         DB_Functions::Conexion actual;
         actual.abrir(QStringLiteral("internal"));
         DB_Functions::Consulta consulta;
         consulta.abrir(QStringLiteral("SELECT count(*), max(length(INI)) FROM Brisolvek_INI"), conexion);
-        if (consulta.eof() || consulta.valor(0).toLongLong() != 1 || consulta.valor(1).toLongLong() <= 0) return noValido;
+        if (consulta.eof() || consulta.valor(0).toLongLong() != 1 || consulta.valor(1).toLongLong() <= 0) return noValido();
         consulta.cerrar();
         for (const QString& nombre : nombres) {
             for (const QString& tabla : tablas_de(nombre)) {
@@ -385,7 +399,7 @@ QString verificar_backup(const QString& archivo, const QStringList& nombres) {
         }
     } catch (const ErrorBrisolvek& error) {
         General_Functions::escribir_log(QStringLiteral("ER EXECQEXT1 - ") + DB_Functions::detalle_error(error), QStringLiteral("E"));
-        return noValido;
+        return noValido();
     }
     return QString();
 }

@@ -43,7 +43,8 @@ bool Check_Existing_table_backup(const QString& tabla, const QString& archivo);
 
 // The checks made before anything is replaced: the file opens and passes quick_check, holds
 // one Brisolvek_INI row with text and, for each name asked for, the tables and columns its
-// statements read. "" when it may be restored, else the message for the user.
+// statements read. "" when it may be restored, else the message for the user: a file the
+// engine finds damaged is called damaged, any other unreadable one no backup.
 QString verificar_backup(const QString& archivo, const QStringList& nombres);
 
 struct Pedido {

@@ -287,6 +287,8 @@ SecuenciaInicio::Resultado SecuenciaInicio::ejecutar(const QString& lineaComando
         // Temporary files of writes a kill cut short (the files they were for are intact).
         Escritura_Archivos::borrar_temporales(Carpetas::carpeta_programa());
         Escritura_Archivos::borrar_temporales(Carpetas::ruta_programa(ImpresoraFiscalSimulada::kCarpeta));
+        // Those of backups, spreadsheets and documents, in the folders they were written to.
+        Escritura_Archivos::borrar_temporales_recordados();
         // Where an earlier version made a restored configuration.
         QFile::remove(INI_Functions::ruta_configuracion() + QStringLiteral(".restaurar"));
         Importacion_Listas::completar_interrumpida();

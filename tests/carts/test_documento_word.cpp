@@ -5,12 +5,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 
 #include "carts/documento_word_xml.h"
 #include "carts/documento_word_zip.h"
 #include "core/errores.h"
+#include "core/escritura_archivos.h"
 #include "documento_word_prueba.h"
 #include "support/carpeta_temporal.h"
+#include "support/limites_prueba.h"
 #include "support/ayudas_prueba.h"
 
 using namespace Documento_Word;
@@ -141,6 +144,12 @@ TEST_F(DocumentoWordZip, SoloCambiaElTextoPrincipalYLaPlantillaQuedaIntacta) {
     const QStringList archivos = QDir(carpeta.ruta()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     EXPECT_TRUE(archivos.contains(t("salida.docx")));
     EXPECT_EQ(archivos.filter(t("salida.docx.")).size(), 0) << archivos.join(QLatin1Char(',')).toStdString();
+
+    // The folder is remembered: what a kill would leave there goes at the next start.
+    carpeta.escribir(t(".salida.docx.a1B2c3"), "cortado");
+    EXPECT_EQ(Escritura_Archivos::borrar_temporales_recordados(), 1);
+    EXPECT_FALSE(QFile::exists(ruta(t(".salida.docx.a1B2c3"))));
+    EXPECT_TRUE(QFile::exists(destino));
 }
 
 TEST_F(DocumentoWordZip, UnDocumentoConMacrosSeGuardaComoDocumentoComun) {
@@ -192,6 +201,29 @@ TEST_F(DocumentoWordZip, PlantillasQueNoSirvenFallanConSuMotivo) {
             EXPECT_TRUE(e.descripcion().contains(t(caso.motivo))) << caso.archivo << ": " << e.descripcion().toStdString();
         }
     }
+}
+
+// A disk that refuses the document's bytes: the cause is said in the program's words, the
+// document of that name stays as it was and no temporary is left beside it.
+TEST_F(DocumentoWordZip, DiscoLlenoNombraLaCausaYNoDejaNada) {
+    const QString plantilla = ruta(t("p.docx"));
+    // Text that does not compress: the container cannot stay under the limit.
+    QString texto;
+    QRandomGenerator azar(7);
+    for (int i = 0; i < 20000; ++i) texto += QChar(u'a' + azar.bounded(26));
+    ASSERT_TRUE(escribir_zip(plantilla, partes(documento(parrafo(texto)))));
+    const QByteArray principal = leer_documento(plantilla);
+    const QString destino = ruta(t("Presupuesto_1.docx"));
+    carpeta.escribir(t("Presupuesto_1.docx"), "el documento anterior");
+    try {
+        LimiteTamanoArchivos limite(1024);
+        guardar_documento(plantilla, principal, destino);
+        ADD_FAILURE() << "saved beyond the limit";
+    } catch (const ErrorBrisolvek& e) {
+        EXPECT_EQ(e.descripcion(), t("No se puede escribir el documento: el archivo supera el tamaño máximo permitido"));
+    }
+    EXPECT_EQ(carpeta.leer(t("Presupuesto_1.docx")), QByteArray("el documento anterior"));
+    EXPECT_EQ(QDir(carpeta.ruta()).entryList({t("*Presupuesto_1.docx*")}, QDir::Files | QDir::Hidden), QStringList{t("Presupuesto_1.docx")});
 }
 
 TEST_F(DocumentoWordZip, UnaCarpetaQueNoExisteNoDejaNada) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "carritos_prueba.h"
+#include "core/esquema_clientes.h"
 #include "core/numeros.h"
 #include "core/regional.h"
 #include "grid/listgrid_formato.h"
@@ -127,6 +128,21 @@ TEST_F(GrillaCarrito, EdicionesAceptadasYRechazadasPorColumna) {
             EXPECT_TRUE(c.total.text().isEmpty());
         }
     }
+}
+
+// The article text goes into a sale's text column: its edit box takes no more than that
+// column stores, however much is pasted.
+TEST_F(GrillaCarrito, ElArticuloTomaLoQueGuardaSuColumna) {
+    CarritoSuelto c(1);
+    c.agregar({"2", "Caño", "10", "20"});
+    c.grilla.show();
+    c.grilla.ForceCellEdit(0, kColArticulo);
+    auto* caja = c.grilla.findChild<QLineEdit*>(t("txtEdit"));
+    ASSERT_TRUE(caja && caja->isVisible());
+    caja->selectAll();
+    caja->insert(QString(32767, QLatin1Char('w')));
+    ASSERT_TRUE(c.grilla.UpdateCell(false));
+    EXPECT_EQ(c.grilla.CellText(0, kColArticulo), QString(Esquema_Clientes::kAnchoTexto, QLatin1Char('w')));
 }
 
 TEST_F(GrillaCarrito, TeclasDeCantidadYPrecioFiltradas) {

@@ -2,6 +2,9 @@
 // row's own ID, nothing kept unless confirmed; and the indexes the stored sales rely on.
 #include <gtest/gtest.h>
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
 #include "core/db_functions.h"
 #include "core/esquema_clientes.h"
 #include "support/bases_demo.h"
@@ -80,4 +83,35 @@ TEST(IndicesFacturas, SeCreanCuandoFaltanUnaVez) {
     ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("DROP INDEX idx_facturas_cuit"), kSelector));
     Esquema_Clientes::actualizar_esquema();
     EXPECT_EQ(nombres(), esperados);
+}
+
+// Another program's lock is waited for briefly (room for its commit), then the change fails
+// as busy with the cause named: neither at once nor for the engine driver's 5 seconds.
+TEST(TransaccionDB, UnBloqueoAjenoSeEsperaPocoYSeNombra) {
+    const BasesDemo bases;
+    for (const QString& selector : {kSelector, DB_Functions::kSelectorListas}) {
+        DB_Functions::Conexion conexion;
+        conexion.abrir(selector);
+        DB_Functions::Consulta espera;
+        espera.abrir(QStringLiteral("PRAGMA busy_timeout"), conexion);
+        const qint64 ms = espera.valor(0).toLongLong();
+        EXPECT_GT(ms, 0) << selector.toStdString();
+        EXPECT_LE(ms, 1000) << selector.toStdString();
+    }
+    const QString nombre = QStringLiteral("otro programa");
+    {
+        QSqlDatabase otro = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
+        otro.setDatabaseName(DB_Functions::cadena_conexion_clientes());
+        ASSERT_TRUE(otro.open());
+        QSqlQuery bloqueo(otro);
+        ASSERT_TRUE(bloqueo.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        try {
+            Transaccion t(kSelector);
+            ADD_FAILURE() << "the change began under another program's lock";
+        } catch (const ErrorBrisolvek& e) {
+            EXPECT_EQ(DB_Functions::causa_para_usuario(e), QStringLiteral("la base de datos está en uso por otro programa"));
+        }
+        otro.rollback();
+    }
+    QSqlDatabase::removeDatabase(nombre);
 }

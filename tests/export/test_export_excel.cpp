@@ -9,6 +9,7 @@
 
 #include "core/db_functions.h"
 #include "core/errores.h"
+#include "core/escritura_archivos.h"
 #include "core/ini.h"
 #include "core/log.h"
 #include "core/regional.h"
@@ -107,6 +108,10 @@ TEST(ExcelMarco, EscribeAbreYRegistra) {
     EXPECT_TRUE(ultimas_lineas_log().contains(QStringLiteral("Se termino de exportar a Excel")));
     // Only the workbook is left in the folder.
     EXPECT_EQ(QDir(carpeta.ruta()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden), QStringList());
+    // The folder is remembered: what a kill would leave there goes at the next start.
+    carpeta.escribir(QStringLiteral(".salida.xlsx.4242.tmp"), "cortado");
+    EXPECT_EQ(Escritura_Archivos::borrar_temporales_recordados(), 1);
+    EXPECT_TRUE(QFile::exists(ruta));
 
     const std::optional<HojaXlsx> hoja = leer_xlsx(ruta);
     ASSERT_TRUE(hoja);

@@ -276,3 +276,26 @@ TEST_F(Edicion, DesplazarConfirmaLaEdicion) {
     EXPECT_FALSE(grande.EditPending());
     EXPECT_EQ(grande.CellText(0, 0), QStringLiteral("rueda"));
 }
+
+// A column's limit holds for typing and pasting; the other columns keep the box's own limit.
+TEST_F(Edicion, LaCajaTomaLoQueSuColumnaAdmite) {
+    g->SetColMaxLength(1, 5);
+    EXPECT_EQ(g->ColMaxLength(1), 5);
+    g->teclear(QStringLiteral("a"));
+    ASSERT_TRUE(g->EditPending());
+    teclear_caja(QStringLiteral("bcdefg"));
+    EXPECT_EQ(g->caja()->text(), QStringLiteral("abcde"));
+    g->caja()->selectAll();
+    g->caja()->insert(QString(32767, QLatin1Char('x')));  // what a paste does
+    EXPECT_EQ(g->caja()->text(), QStringLiteral("xxxxx"));
+    tecla_caja(Qt::Key_Return);
+    EXPECT_EQ(nuevos, QStringList{QStringLiteral("xxxxx")});
+    EXPECT_EQ(g->CellText(1, 1), QStringLiteral("xxxxx"));
+
+    // Another column of the same grid takes as much as the box does.
+    g->RowColSet(1, 2);
+    g->teclear(QStringLiteral("a"));
+    ASSERT_TRUE(g->EditPending());
+    EXPECT_EQ(g->caja()->maxLength(), 32767);
+    tecla_caja(Qt::Key_Escape);
+}

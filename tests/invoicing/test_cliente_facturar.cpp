@@ -299,3 +299,52 @@ TEST_F(ClienteFacturar, UnGuardadoFallidoDejaLaFilaAnterior) {
     EXPECT_TRUE(errores.contains(t("alta rechazada"))) << errores.toStdString();
     EXPECT_TRUE(errores.contains(t("Error al crear el cliente \"0\" con nombre: Mostrador"))) << errores.toStdString();
 }
+
+// A client is saved exactly when a sale would store the same texts: one rule for both.
+TEST_F(ClienteFacturar, UnTextoQueLaVentaRechazaNoSeGuardaEnElCliente) {
+    struct Caso {
+        const char* campo;
+        qsizetype largo;
+        bool guarda;
+    } casos[] = {
+        {"nombre", 255, true},   {"nombre", 256, false},  {"nombre", 32767, false},
+        {"direccion", 256, false}, {"email", 256, false},  {"telefono", 255, true},
+    };
+    for (const Caso& c : casos) {
+        dialogos.llamadas.clear();
+        Facturacion::ClienteVenta cliente{t("Largo"), t("20-5"), t("Calle 1"), t("Mendoza"), t("0"),
+                                          Facturacion::kConsumidorFinal, t("CUIT"), QString(), QString()};
+        const QString texto(c.largo, QLatin1Char('n'));
+        const QString campo = t(c.campo);
+        QString* destino = campo == t("nombre") ? &cliente.nombre : campo == t("direccion") ? &cliente.direccion
+                           : campo == t("email")  ? &cliente.email
+                                                  : &cliente.telefono;
+        *destino = texto;
+        EXPECT_EQ(Facturacion::salvar_cliente(cliente, 0), c.guarda) << c.campo << c.largo;
+        const QStringList guardado =
+            filas_clientes(t("SELECT count(*) FROM Brisolvek_clientes WHERE CUIT = '20-5' AND NOMBRE = ?"), {cliente.nombre});
+        EXPECT_EQ(guardado, QStringList{c.guarda ? t("1") : t("0")}) << c.campo << c.largo;
+        if (c.guarda) {
+            EXPECT_TRUE(dialogos.llamadas.isEmpty());
+        } else {
+            ASSERT_EQ(dialogos.llamadas.size(), 1) << c.campo;
+            EXPECT_EQ(dialogos.llamadas[0].titulo, t("Error en los datos"));
+            EXPECT_EQ(dialogos.llamadas[0].texto, t("No se guardaron los datos del cliente: El texto de ") + campo.toUpper() +
+                                                      t(" tiene ") + QString::number(c.largo) +
+                                                      t(" caracteres y la columna admite hasta 255."));
+        }
+        DB_Functions::ejecutar_sql(t("DELETE FROM Brisolvek_clientes WHERE CUIT = '20-5'"), t("Internal"));
+        // The sale to a customer of that name or address takes it or refuses it alike.
+        if (campo == t("nombre") || campo == t("direccion")) {
+            Facturacion::DatosCabecera cabecera = cabecera_prueba(t("R-largo"));
+            (campo == t("nombre") ? cabecera.razon_social : cabecera.Domicilio) = texto;
+            bool vendida = true;
+            try {
+                Facturacion::verificar_venta(cabecera, items_prueba(1));
+            } catch (const Facturacion::ErrorVenta&) {
+                vendida = false;
+            }
+            EXPECT_EQ(vendida, c.guarda) << c.campo << c.largo;
+        }
+    }
+}

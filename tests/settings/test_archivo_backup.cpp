@@ -10,6 +10,7 @@
 #include <csignal>
 
 #include "core/db_functions.h"
+#include "core/escritura_archivos.h"
 #include "core/ini.h"
 #include "settings/archivo_backup.h"
 #include "settings/exportacion_backup.h"
@@ -76,6 +77,11 @@ TEST_F(ArchivoBackup, ExportaBaseYConfiguracionEnUnArchivoFechado) {
     EXPECT_EQ(archivos(), QStringList{t("Backup_Brisolvek_20250115.zvqabup")});
     EXPECT_EQ(leer(final_(), t("SELECT count(*) FROM Brisolvek_clientes WHERE CUIT IN ('20-1', '20-2')")), t("2"));
     EXPECT_TRUE(leer(final_(), t("SELECT INI FROM Brisolvek_INI")).contains(t("ultimo_backup=15/01/2025 09:30:05")));
+
+    // The folder is remembered: what a kill would leave there goes at the next start.
+    bases.escribir(t("copias/.Backup_Brisolvek_a1B2c3.tmp"), "cortado");
+    EXPECT_EQ(Escritura_Archivos::borrar_temporales_recordados(), 1);
+    EXPECT_EQ(archivos(), QStringList{t("Backup_Brisolvek_20250115.zvqabup")});
 }
 
 TEST_F(ArchivoBackup, ElTicketDeAccesoDeLaAfipNoViajaEnElBackup) {

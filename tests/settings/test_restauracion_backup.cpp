@@ -361,13 +361,33 @@ TEST(RestauracionBackup, ArchivosQueNoSonUnBackupDeEsteFormato) {
     modificar(viejo, t("ALTER TABLE Brisolvek_clientes DROP COLUMN TIPO_DOC"));
     modificar(viejo, t("DROP TABLE Brisolvek_Pagos"));
 
+    // Every page after the first overwritten: the layout reads, the tables do not.
+    const QString pisado = copia("Backup_Brisolvek_pisado.zvqabup");
+    {
+        QFile f(pisado);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const QByteArray encabezado = f.read(100);
+        const int tamano = uchar(encabezado[16]) << 8 | uchar(encabezado[17]);
+        const int pagina = tamano == 1 ? 65536 : tamano;
+        ASSERT_GT(f.size(), 2 * pagina);
+        ASSERT_TRUE(f.seek(pagina));
+        ASSERT_EQ(f.write(QByteArray(int(f.size()) - pagina, '\x5a')), f.size() - pagina);
+    }
+
     const auto noValido = [](const QString& ruta) {
         return t("El Archivo que esta intentando importar (") + ruta + t(") no es un archivo de backup válido de Brisolvek.");
     };
-    for (const QString& ruta : {texto, cortado, otraBase, iniVacio, iniDoble, iniEnBlanco}) {
+    const auto danado = [](const QString& ruta) {
+        return t("El Archivo que esta intentando importar (") + ruta + t(") está dañado y no se puede leer. No se importó ningún dato.");
+    };
+    for (const QString& ruta : {texto, otraBase, iniVacio, iniDoble, iniEnBlanco}) {
         EXPECT_EQ(Restauracion_Backup::verificar_backup(ruta, {t("Brisolvek_clientes")}), noValido(ruta)) << ruta.toStdString();
     }
-    for (const QString& ruta : {texto, cortado}) {
+    for (const QString& ruta : {cortado, pisado}) {
+        EXPECT_EQ(Restauracion_Backup::verificar_backup(ruta, {t("Brisolvek_clientes")}), danado(ruta)) << ruta.toStdString();
+        EXPECT_EQ(Restauracion_Backup::verificar_backup(ruta, {}), danado(ruta)) << ruta.toStdString();
+    }
+    for (const QString& ruta : {texto, cortado, pisado}) {
         EXPECT_EQ(Restauracion_Backup::valor_de_backup(t("SELECT 1 FROM Brisolvek_INI"), ruta), QString());
         EXPECT_FALSE(Restauracion_Backup::Check_Existing_table_backup(t("Brisolvek_clientes"), ruta));
     }
@@ -517,7 +537,7 @@ TEST_F(DialogoRestauracion, UnArchivoDanadoNoCambiaNada) {
     tienda.dialogos.llamadas.clear();
     otro.Command_Agregar_Click();
     EXPECT_EQ(tienda.dialogos.mensajes(), QStringList{t("El Archivo que esta intentando importar (") + backup +
-                                                      t(") no es un archivo de backup válido de Brisolvek.")});
+                                                      t(") está dañado y no se puede leer. No se importó ningún dato.")});
 }
 
 // The configuration file cannot be replaced: tables and configuration are one step, so

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -14,6 +15,7 @@
 
 #include "core/carpetas.h"
 #include "core/db_functions.h"
+#include "core/escritura_archivos.h"
 #include "core/ini.h"
 #include "core/internet.h"
 #include "shell/secuencia_inicio.h"
@@ -195,6 +197,58 @@ TEST_F(SecuenciaInicioTest, UnBloqueoVacioNoImpideElInicio) {
     // The lock it now holds keeps a second start out, as before.
     SecuenciaInicio segunda(ganchos(r));
     EXPECT_FALSE(segunda.tomar_instancia_unica());
+}
+
+// A backup, a spreadsheet or a document cut short by a kill leaves its temporary in the
+// folder it was written to; the next start removes those of the folders last written to,
+// and no other file there or anywhere else.
+TEST_F(SecuenciaInicioTest, LosTemporalesDeEscriturasCortadasSeBorranDondeQuedaron) {
+    Registro r;
+    {
+        SecuenciaInicio primera(ganchos(r));
+        ASSERT_EQ(primera.ejecutar(QString()), Resultado::Continuar);
+    }
+    using Escritura_Archivos::EnCarpeta;
+    const QDir escritorio(carpeta.archivo(QStringLiteral("escritorio")));
+    const QDir pendrive(carpeta.archivo(QStringLiteral("pen|drive")));  // a "|" in the name
+    const QDir otra(carpeta.archivo(QStringLiteral("otra")));          // never written to
+    for (const QDir& d : {escritorio, pendrive, otra}) ASSERT_TRUE(QDir().mkpath(d.path()));
+    // What the writers take as their temporaries' names, with a name a kill left in place of "XXXXXX".
+    const auto dejado = [](const QString& plantilla) { return QFileInfo(QString(plantilla).replace(QStringLiteral("XXXXXX"), QStringLiteral("a1B2c3"))).fileName(); };
+    const QString backup = dejado(Escritura_Archivos::temporal_para(EnCarpeta::Backup, pendrive.filePath(QStringLiteral("Backup_Brisolvek_1.zvqabup"))));
+    const QString planilla = dejado(Escritura_Archivos::temporal_para(EnCarpeta::Planilla, escritorio.filePath(QStringLiteral("ventas.xlsx"))));
+    const QString documento = dejado(Escritura_Archivos::temporal_para(EnCarpeta::Documento, escritorio.filePath(QStringLiteral("Remito_1.docx"))));
+    const struct {
+        QDir carpeta;
+        QString nombre;
+        bool borrado;
+    } casos[] = {
+        {pendrive, backup, true},
+        {pendrive, backup + QStringLiteral("-journal"), true},
+        {escritorio, planilla, true},
+        {escritorio, documento, true},
+        {escritorio, documento + QStringLiteral(".Zz9yX8"), true},  // the container library's own
+        {pendrive, QStringLiteral("Backup_Brisolvek_1.zvqabup"), false},
+        {pendrive, QStringLiteral("Backup_Brisolvek_a1B2c3.tmp"), false},
+        {pendrive, QStringLiteral(".Backup_Brisolvek_a1.tmp"), false},
+        {escritorio, QStringLiteral("ventas.xlsx"), false},
+        {escritorio, QStringLiteral(".ventas.xlsx"), false},
+        {escritorio, QStringLiteral(".notas.txt.123.tmp"), false},
+        {escritorio, QStringLiteral(".Remito_1.docx"), false},
+        {escritorio, QStringLiteral(".Remito_1.docx.bak"), false},
+        {escritorio, QStringLiteral(".bashrc"), false},
+        {otra, backup, false},
+        {otra, planilla, false},
+    };
+    for (const auto& c : casos) {
+        QFile f(c.carpeta.filePath(c.nombre));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << c.nombre.toStdString();
+    }
+    SecuenciaInicio segunda(ganchos(r));
+    ASSERT_EQ(segunda.ejecutar(QString()), Resultado::Continuar);
+    for (const auto& c : casos)
+        EXPECT_EQ(QFile::exists(c.carpeta.filePath(c.nombre)), !c.borrado) << c.carpeta.dirName().toStdString() << "/" << c.nombre.toStdString();
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());
 }
 
 // A working folder copied from another computer brings that computer's lock: whose it is
