@@ -58,6 +58,8 @@ void FrmBuscarFacturas::crear_controles() {
     criterios->addWidget(new QLabel(QStringLiteral("Razón Social o CUIT"), Frame1_));
     Text_buscar_ = new QLineEdit(Frame1_);
     Text_buscar_->setObjectName(QStringLiteral("Text_buscar"));
+    // Room for a whole CUIT or a name's start: the other criteria would squeeze it to a few letters.
+    Text_buscar_->setMinimumWidth(Text_buscar_->fontMetrics().horizontalAdvance(QStringLiteral("00-00000000-0 Razón")) + 12);
     criterios->addWidget(Text_buscar_, 2);
     criterios->addWidget(new QLabel(QStringLiteral("Tipo de Referencia"), Frame1_));
     Combo_referencia_ = new QComboBox(Frame1_);

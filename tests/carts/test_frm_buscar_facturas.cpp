@@ -2,6 +2,7 @@
 // cart; the document buttons; and the facsimile re-shared through fake invoicing points.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -164,6 +165,15 @@ TEST_F(FrmBuscarFacturasUso, EliminarRepiteLaBusquedaDeLaGrillaAunqueLaCajaEsteV
         for (int r = 0; r < g.Rows(); ++r) EXPECT_NE(g.CellText(r, kBusId), QString::number(id));
         EXPECT_EQ(f.Label_tot_sel()->text(), t("Total seleccionado: $ 0"));
     }
+}
+
+TEST_F(FrmBuscarFacturasUso, LaCajaDeBusquedaMuestraUnCuitEntero) {
+    f.show();
+    QApplication::processEvents();
+    QLineEdit* caja = f.Text_buscar();
+    EXPECT_GE(caja->width(), caja->fontMetrics().horizontalAdvance(t("20-12345678-9")) + 12);
+    EXPECT_LE(f.width(), 1024);
+    f.hide();
 }
 
 TEST_F(FrmBuscarFacturasUso, DobleClicTomaLaFilaSinPreguntarLaSeleccion) {
