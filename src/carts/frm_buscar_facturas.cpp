@@ -58,6 +58,8 @@ void FrmBuscarFacturas::crear_controles() {
     criterios->addWidget(new QLabel(QStringLiteral("Razón Social o CUIT"), Frame1_));
     Text_buscar_ = new QLineEdit(Frame1_);
     Text_buscar_->setObjectName(QStringLiteral("Text_buscar"));
+    // Room for a whole CUIT or a name's start: the other criteria would squeeze it to a few letters.
+    Text_buscar_->setMinimumWidth(Text_buscar_->fontMetrics().horizontalAdvance(QStringLiteral("00-00000000-0 Razón")) + 12);
     criterios->addWidget(Text_buscar_, 2);
     criterios->addWidget(new QLabel(QStringLiteral("Tipo de Referencia"), Frame1_));
     Combo_referencia_ = new QComboBox(Frame1_);
@@ -103,9 +105,11 @@ void FrmBuscarFacturas::crear_controles() {
     connect(Btn_BuscarListas_, &QPushButton::clicked, this, [this] { buscar(); });
     connect(Text_buscar_, &QLineEdit::returnPressed, this, [this] { buscar(); });
     connect(Command_ponerenelcarrito_, &QPushButton::clicked, this, [this] { cargar_carrito(true); });
-    connect(Command_borrar_, &QPushButton::clicked, this, [this] { eliminar_comprobante(seleccion(), [this] { buscar(); }); });
+    // After a delete or a merge the grid shows its own search again, whatever the search box
+    // holds by then: the rows gone must leave the grid and the selected total.
+    connect(Command_borrar_, &QPushButton::clicked, this, [this] { eliminar_comprobante(seleccion(), [this] { repetir_busqueda(); }); });
     connect(Command_unir_carritos_, &QPushButton::clicked, this,
-            [this] { unir_carritos(seleccion(), QDateTime::currentDateTime(), [this] { buscar(); }); });
+            [this] { unir_carritos(seleccion(), QDateTime::currentDateTime(), [this] { repetir_busqueda(); }); });
     connect(Command_Factura_Electronica_, &QPushButton::clicked, this, [this] { recuperar_facsimil(); });
     connect(Command_notadecredito_, &QPushButton::clicked, this, [this] { nota_de_credito(); });
     connect(Command2_, &QPushButton::clicked, this, [this] {
@@ -121,6 +125,7 @@ void FrmBuscarFacturas::crear_controles() {
 
 void FrmBuscarFacturas::cargar() {
     Text_buscar_->clear();  // each opening starts a new search
+    mostrada_ = {};
     DTP_Inicio_->setDate(QDate::currentDate().addMonths(-1));
     Combo_referencia_->setCurrentText(QStringLiteral("Todos"));
     cancelado = true;
@@ -170,11 +175,18 @@ void FrmBuscarFacturas::buscar() {
 }
 
 void FrmBuscarFacturas::populate_grilla_facturas() {
+    llenar_grilla({Text_buscar_->text(), DTP_Inicio_->date(), Combo_referencia_->currentText()});
+}
+
+void FrmBuscarFacturas::repetir_busqueda() { llenar_grilla(mostrada_); }
+
+void FrmBuscarFacturas::llenar_grilla(const Busqueda& busqueda) {
+    mostrada_ = busqueda;
     ListGrid& g = *grilla_;
     g.SetRedraw(false);
     if (g.Rows() > 0) g.RowColSet(0, 0);
     g.Clear();
-    const DB_Functions::Filas filas = buscar_facturas(Text_buscar_->text(), DTP_Inicio_->date(), Combo_referencia_->currentText());
+    const DB_Functions::Filas filas = buscar_facturas(busqueda.texto, busqueda.inicio, busqueda.tipo);
     for (int f = 0; f < filas.cantidad_filas(); ++f) {
         QStringList celdas;
         for (int c = 0; c <= kBusCae; ++c) celdas << DB_Functions::texto_o_vacio(filas.valor(c, f));

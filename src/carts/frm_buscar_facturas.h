@@ -4,6 +4,7 @@
 // merge saved carts, and (when invoicing registered them) the electronic invoice's credit
 // note and facsimile. One instance serves the whole run; its public fields keep their
 // values after it closes, and it loads again each time it is shown.
+#include <QDate>
 #include <QDialog>
 #include <QPointer>
 #include <QString>
@@ -42,7 +43,7 @@ public:
     QString nro_referencia;
     bool cancelado = true;
 
-    // Runs the search into the grid.
+    // Runs the search of the search box, start date and kind into the grid.
     void populate_grilla_facturas();
 
     // Controls, for the program and its tests.
@@ -55,8 +56,17 @@ public:
     QPushButton* Command_notadecredito() const { return Command_notadecredito_; }
 
 private:
+    // The terms of a search, kept for the one the grid shows.
+    struct Busqueda {
+        QString texto;
+        QDate inicio;
+        QString tipo;
+    };
+
     void crear_controles();
     void buscar();
+    void llenar_grilla(const Busqueda& busqueda);
+    void repetir_busqueda();
     void fila_cambiada();
     void seleccion_cambiada();
     void cargar_carrito(bool revisar_seleccion);
@@ -78,6 +88,7 @@ private:
     QPushButton* Command_Factura_Electronica_ = nullptr;
     QPushButton* Command_notadecredito_ = nullptr;
     QPushButton* Command2_ = nullptr;
+    Busqueda mostrada_;  // the search whose rows the grid shows
     bool es_factura_electronica_ = false;
 };
 

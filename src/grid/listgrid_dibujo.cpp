@@ -292,6 +292,9 @@ Rectangulo ListGrid::DrawCellText(const QString& text, int length, Rectangulo re
         return {rect.left, rect.top, rect.left + static_cast<int>(std::ceil(maximo)),
                 rect.top + f.altoLinea * static_cast<int>(lineas.size())};
     }
+    // A cell of no width (a column hidden by its width) has nothing to show: its text would
+    // land on the next cell.
+    if (ancho <= 0) return rect;
     int y = rect.top;
     if (lineas.size() == 1 && (format & kDtBottom)) y = rect.bottom - f.altoLinea;
     else if (lineas.size() == 1 && (format & kDtVCenter)) y = (rect.top + rect.bottom - f.altoLinea) / 2;
@@ -309,7 +312,15 @@ Rectangulo ListGrid::DrawCellText(const QString& text, int length, Rectangulo re
         qreal x = rect.left;
         if (format & kDtCenter) x = rect.left + (ancho - w) / 2;
         else if (format & kDtRight) x = rect.right - w;
+        // Where even the dots do not fit, what shows is cut at the cell's edges.
+        const bool recortar = puntos && w > ancho;
+        if (recortar) {
+            p.save();
+            p.setClipRect(QRectF(rect.left, y, ancho, f.altoLinea), Qt::IntersectClip);
+            x = rect.left;
+        }
         dibujar_linea(p, f, g, linea, x, y);
+        if (recortar) p.restore();
         y += f.altoLinea;
     }
     return rect;

@@ -68,7 +68,12 @@ void ListGrid::showEvent(QShowEvent* evento) {
 
 void ListGrid::UserControl_Resize() {
     if (!m_Entrada.ScrollWnd) return;
-    const int destino = m_CurrentRow != -1 ? m_CurrentRow : (LastRow() != -1 ? 0 : -1);
+    // The rows stay where they were while the current row is still in view: a pane beside
+    // the grid that grows or shrinks must not move the rows under the user's pointer (the
+    // second click of a double click would land on another row).
+    const int arriba = GetScrollPos(1);
+    const bool aLaVista = m_CurrentRow == -1 || (m_CurrentRow >= arriba && m_CurrentRow <= arriba + RowsPerPage() - 1);
+    const int destino = LastRow() == -1 ? -1 : (aLaVista ? arriba : m_CurrentRow);
     if (destino != -1) SetScrollPos(1, destino);
     Refresh();
     // The position was clamped to the range of the old size: with the new range the current

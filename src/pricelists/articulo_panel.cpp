@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace Tab_Listas {
 namespace {
@@ -77,7 +78,11 @@ PanelArticulo::PanelArticulo(QCheckBox* detalle, QWidget* parent) : QWidget(pare
     TextBox_ID = caja_texto(datos, QStringLiteral("TextBox_ID"), true);
     TextBox_ID->hide();
 
-    auto* marcas = new QHBoxLayout;
+    // The marks' line keeps its height with no mark shown: the panel does not grow and shrink
+    // from one article to the next, and the results grid above keeps its size.
+    auto* lineaMarcas = new QWidget(datos);
+    auto* marcas = new QHBoxLayout(lineaMarcas);
+    marcas->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < 8; ++i) {
         Picture_testigo[i] = control<QLabel>(datos, QStringLiteral("Picture_testigo_%1").arg(i));
         Picture_testigo[i]->setPixmap(imagen_marca(i));
@@ -90,7 +95,10 @@ PanelArticulo::PanelArticulo(QCheckBox* detalle, QWidget* parent) : QWidget(pare
     articulo_label_22->hide();
     marcas->addWidget(articulo_label_22);
     marcas->addStretch(1);
-    rejilla->addLayout(marcas, 7, 0, 1, 4);
+    int altoMarcas = articulo_label_22->sizeHint().height();
+    for (QLabel* imagen : Picture_testigo) altoMarcas = std::max(altoMarcas, imagen->sizeHint().height());
+    lineaMarcas->setMinimumHeight(altoMarcas);
+    rejilla->addWidget(lineaMarcas, 7, 0, 1, 4);
 
     // Three a line, so the panel fits a 1024-pixel screen beside the prices.
     auto* botones = new QGridLayout;

@@ -1,6 +1,7 @@
 #include "settings/tab_configuracion.h"
 
 #include <QCheckBox>
+#include <QSignalBlocker>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFocusEvent>
@@ -701,7 +702,16 @@ void Tab_configuracion::Check_Click(QCheckBox* caja) {
         if (caja->objectName() == QLatin1String(nombre)) opcion = &o;
     if (!opcion) return;
     const bool on = caja->checkState() == Qt::Checked;
-    grabar_parametro_ini(QString::fromLatin1(opcion->clave), on ? QStringLiteral("1") : QStringLiteral("0"));
+    const QString clave = QString::fromLatin1(opcion->clave);
+    const QString valor = on ? QStringLiteral("1") : QStringLiteral("0");
+    grabar_parametro_ini(clave, valor);
+    if (leer_parametro_ini(clave) != valor) {
+        // The write was refused (the user has been told why): the box goes back to the state
+        // still stored, and nothing of the new one is applied.
+        const QSignalBlocker bloqueo(caja);
+        caja->setChecked(!on);
+        return;
+    }
     const auto icono = [&] { fijar_icono(opcion->icono, on ? opcion->encendido : opcion->apagado); };
     if (caja == Check_precioantiguo) {
         Combo_precioantiguo->setEnabled(on);

@@ -329,3 +329,22 @@ TEST_F(TabPedidosTest, AsociarFactura) {
 }
 
 }  // namespace
+
+TEST_F(TabPedidosTest, ElIdNoSeVeYElTotalSeLeeEntero) {
+    linea(QStringLiteral("A"), QStringLiteral("a1"), QStringLiteral("Pedido Pendiente"), 3, 3421.2);
+    linea(QStringLiteral("A"), QStringLiteral("a2"), QStringLiteral("Pedido Pendiente"), 2, 1676.14);
+    cargar();
+    ventana->show();
+    ventana->SSTab1()->setCurrentIndex(frmMain::kPedidos);
+    QApplication::processEvents();
+    filtrar(QStringLiteral("Todos"), QStringLiteral("Pedido Pendiente"));
+    QApplication::processEvents();
+    ASSERT_EQ(g().Rows(), 2);
+    EXPECT_NEAR(g().TotalsCol(8), 13615.88, 1e-9);
+    // The ID is hidden by its width: less than a pixel.
+    EXPECT_LT(g().ColWidth(11), ListGridCodigos::kTwipsPorPixel);
+    // The total's column is as wide as its sum with the caption needs.
+    const double ancho = g().ColWidth(8);
+    g().ColWidthAutoSize(8);
+    EXPECT_GE(ancho, g().ColWidth(8));
+}

@@ -2,6 +2,7 @@
 // cart; the document buttons; and the facsimile re-shared through fake invoicing points.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -139,15 +140,40 @@ TEST_F(FrmBuscarFacturasUso, TotalDeLaSeleccion) {
     EXPECT_EQ(f.Text_buscar()->text(), QString());
 }
 
-TEST_F(FrmBuscarFacturasUso, EliminarConBusquedaVaciaAvisaAntesDelExito) {
-    buscar(t("obras"));
-    elegir(id_carrito);
-    f.Text_buscar()->clear();
-    dialogos.llamadas.clear();
-    boton("Command_borrar")->click();
-    EXPECT_EQ(dialogos.mensajes(), (QStringList{t("Por favor ingrese al menos un término en la búsqueda."),
-                                                t("Se eliminó el comprobante seleccionado.")}));
-    EXPECT_EQ(VentasGuardadasPrueba::valor(t("SELECT COUNT(*) FROM Brisolvek_facturas WHERE ID = ?"), {id_carrito}), t("0"));
+TEST_F(FrmBuscarFacturasUso, EliminarRepiteLaBusquedaDeLaGrillaAunqueLaCajaEsteVacia) {
+    for (const QString& caja : {t("obras"), QString(), t("nada")}) {
+        SCOPED_TRACE(caja.toStdString());
+        Cabecera otro;
+        otro.razon_social = t("Obras SA");
+        otro.fecha = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")) + t(" 11:00:00");
+        otro.Total_facturado = 40.0;
+        const qint64 id = VentasGuardadasPrueba::guardar(otro);
+        buscar(t("obras"));
+        ListGrid& g = *f.DataGridViewFacturas();
+        const int filas = g.Rows();
+        elegir(id);
+        g.eventos.SelectionChanged();
+        EXPECT_EQ(f.Label_tot_sel()->text(), t("Total seleccionado: $ 40"));
+
+        // What the box holds after the search does not change what is searched again.
+        f.Text_buscar()->setText(caja);
+        dialogos.llamadas.clear();
+        boton("Command_borrar")->click();
+        EXPECT_EQ(dialogos.mensajes(), QStringList{t("Se eliminó el comprobante seleccionado.")});
+        EXPECT_EQ(VentasGuardadasPrueba::valor(t("SELECT COUNT(*) FROM Brisolvek_facturas WHERE ID = ?"), {id}), t("0"));
+        EXPECT_EQ(g.Rows(), filas - 1);
+        for (int r = 0; r < g.Rows(); ++r) EXPECT_NE(g.CellText(r, kBusId), QString::number(id));
+        EXPECT_EQ(f.Label_tot_sel()->text(), t("Total seleccionado: $ 0"));
+    }
+}
+
+TEST_F(FrmBuscarFacturasUso, LaCajaDeBusquedaMuestraUnCuitEntero) {
+    f.show();
+    QApplication::processEvents();
+    QLineEdit* caja = f.Text_buscar();
+    EXPECT_GE(caja->width(), caja->fontMetrics().horizontalAdvance(t("20-12345678-9")) + 12);
+    EXPECT_LE(f.width(), 1024);
+    f.hide();
 }
 
 TEST_F(FrmBuscarFacturasUso, DobleClicTomaLaFilaSinPreguntarLaSeleccion) {

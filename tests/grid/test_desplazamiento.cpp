@@ -192,6 +192,29 @@ TEST(Desplazamiento, ElCambioDeTamanioMantieneLaFilaActual) {
     EXPECT_LE(g.RowFirstVisible(), 49);
 }
 
+TEST(Desplazamiento, UnCambioDeTamanioQueDejaLaFilaActualALaVistaNoMueveLasFilas) {
+    GrillaInteractiva g(2, 50);
+    ajustar(g, 20, 8);
+    g.RowColSet(15, 0);
+    g.SetScrollPos(1, 10);
+    g.Refresh();
+    ASSERT_EQ(g.GetScrollPos(1), 10);
+    const int base = g.height();
+    // A pane below the grid shrinking and growing again by one row's height.
+    for (const int alto : {base + 24, base, base - 24, base}) {
+        g.resize(g.width(), alto);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(g.GetScrollPos(1), 10) << alto;
+        EXPECT_EQ(g.RowFirstVisible(), 10) << alto;
+        EXPECT_EQ(g.row(), 15) << alto;
+    }
+    // Smaller still, the current row would drop out of view: it is brought back.
+    g.resize(g.width(), base - 100);
+    QCoreApplication::processEvents();
+    EXPECT_GE(g.row(), g.RowFirstVisible());
+    EXPECT_LE(g.row(), g.RowLastVisible());
+}
+
 TEST(Desplazamiento, LaBarraHorizontalQuedaMientrasNoVuelvaAlPrincipio) {
     GrillaInteractiva g(4, 5, 200);
     g.SetScrollPos(0, 2);

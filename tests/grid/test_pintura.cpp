@@ -154,6 +154,35 @@ TEST(Pintura, NumerosDeFilaYAvisoDeFinDeFilas) {
     EXPECT_EQ(g.izquierda(0), 19);
 }
 
+TEST(Pintura, UnaColumnaSinAnchoNoPintaSobreLaSiguiente) {
+    // A column hidden by its width, and one too narrow for its dots: neither cell, header nor
+    // total may put ink on the empty columns either side of it.
+    for (const double anchoOculta : {0.0, 60.0}) {
+        SCOPED_TRACE(anchoOculta);
+        PaletaFija paleta;
+        GrillaPintada g;
+        g.SetThemeColor(5);
+        g.SetBackColor(0xFFFFFF);
+        g.SetBackColorEvenRows(0xFFFFFF);
+        g.AddColumn(QString(), 1500);
+        g.AddColumn(QStringLiteral("ID"), anchoOculta, 6, kTipoNumero);
+        g.AddColumn(QString(), 1500);
+        g.AddItem(QStringLiteral("\t123456\t"));
+        g.AddItem(QStringLiteral("\t654321\t"));
+        g.SetTotalsLineShow(true);
+        g.SetRedraw(true);
+        g.DrawGrid(true);
+        ASSERT_LT(g.ancho(1), 8);
+        // Each pixel row compared with the same row at the far end of the last column (the
+        // header and the totals line may shade from top to bottom).
+        const int fin = g.izquierda(2) + g.ancho(2) - 3;
+        for (int y = 2; y < g.arriba(2) + g.alto(0) - 2; ++y) {
+            for (int x = g.izquierda(1) - 30; x < g.izquierda(1) - 4; ++x) ASSERT_EQ(g.pixel(x, y), g.pixel(fin, y)) << x << "," << y;
+            for (int x = g.izquierda(2) + 4; x < g.izquierda(2) + 30; ++x) ASSERT_EQ(g.pixel(x, y), g.pixel(fin, y)) << x << "," << y;
+        }
+    }
+}
+
 TEST(Temas, EsquemasFijos) {
     PaletaFija paleta;
     GrillaPintada g;

@@ -173,3 +173,28 @@ TEST_F(TabListasBusqueda, ConsultaFallidaAvisaYDejaLaGrillaUsable) {
 }
 
 }  // namespace
+
+// The article panel keeps its height whether the article shown has mark pictures or not, so
+// the results grid above it keeps its size and its rows stay under the pointer.
+TEST_F(TabListasBusqueda, LasMarcasDelArticuloNoCambianElAltoDelPanel) {
+    ventana->show();
+    ventana->SSTab1()->setCurrentIndex(frmMain::kListas);
+    buscar("led");  // the favourite under price control first, then articles without marks
+    QApplication::processEvents();
+    ListGrid& g = grilla();
+    PanelArticulo* panel = listas->panel();
+    auto marcas_a_la_vista = [&] {
+        int n = 0;
+        for (QLabel* imagen : panel->Picture_testigo) n += imagen->isVisible();
+        return n;
+    };
+    ASSERT_GT(marcas_a_la_vista(), 0);
+    const int altoPanel = panel->minimumSizeHint().height();
+    const int altoGrilla = g.height();
+    g.setFocus();
+    QTest::keyClick(&g, Qt::Key_Down);
+    QApplication::processEvents();
+    ASSERT_EQ(marcas_a_la_vista(), 0);
+    EXPECT_EQ(panel->minimumSizeHint().height(), altoPanel);
+    EXPECT_EQ(g.height(), altoGrilla);
+}

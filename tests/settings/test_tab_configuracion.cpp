@@ -28,6 +28,7 @@
 #include "grid/listgrid.h"
 #include "pricelists/cargar_grilla.h"
 #include "pricelists/tab_listas_busqueda.h"
+#include "support/limites_prueba.h"
 #include "settings/clave_admin.h"
 #include "core/carpetas.h"
 #include "settings/archivo_backup.h"
@@ -375,6 +376,32 @@ TEST_F(TabConfiguracion, CasillasGuardanYAplican) {
     EXPECT_FALSE(control<QPushButton>("Command_reporte_Impresora")->isEnabled());
     casilla("Check_impresora")->setChecked(false);
     for (const char* b : {"cmd_configurar_impresora", "cmd_cierrez", "cmd_cierrex"}) EXPECT_FALSE(control<QPushButton>(b)->isEnabled()) << b;
+}
+
+TEST_F(TabConfiguracion, UnaCasillaQueNoSePuedeGuardarMuestraLoGuardado) {
+    configuracion("preguntar_al_salir=0\ncarritos=0");
+    abrir();
+    for (const auto& [nombre, clave] : {std::pair{"Check_salir", "preguntar_al_salir"}, std::pair{"Check_carritos", "carritos"}}) {
+        SCOPED_TRACE(nombre);
+        QCheckBox* caja = casilla(nombre);
+        ASSERT_FALSE(caja->isChecked());
+        dialogos.llamadas.clear();
+        {
+            const LimiteTamanoArchivos discoLleno(1);
+            caja->click();
+        }
+        ASSERT_EQ(dialogos.llamadas.size(), 1);
+        EXPECT_TRUE(dialogos.llamadas[0].texto.startsWith(t("No se pudo guardar la configuración: ")));
+        EXPECT_FALSE(caja->isChecked());
+        EXPECT_EQ(leer_parametro_ini(t(clave)), t("0"));
+        EXPECT_FALSE(ventana->TabChangos()->isTabVisible(2));  // nothing of the refused state applied
+
+        // With room again the same click is kept.
+        caja->click();
+        EXPECT_TRUE(caja->isChecked());
+        EXPECT_EQ(leer_parametro_ini(t(clave)), t("1"));
+    }
+    EXPECT_TRUE(ventana->TabChangos()->isTabVisible(2));
 }
 
 TEST_F(TabConfiguracion, CajasDeNumerosYRecargoDeTarjeta) {
