@@ -310,7 +310,7 @@ const std::array<Categoria, kCategorias>& categorias() {
 const QStringList& claves_conservadas() {
     static const QStringList claves = lista({"IF_FE_Certificado", "IF_FE_Modo_Operacion", "FE_generationTime", "FE_expirationTime",
                                               "FE_token", "FE_sign", "IF_CUIT", "IF_FE_Password", "IF_FE_OPENSSL", "Text_FE_Certificado",
-                                              "IF_PuntoDeVenta"});
+                                              "IF_PuntoDeVenta", "carpetas_temporales"});
     return claves;
 }
 

@@ -410,18 +410,21 @@ TEST(RestauracionBackup, LaConfiguracionConservaLasClavesDeFacturaElectronica) {
     Tienda tienda;
     tienda.bases.escribir(t("Config.zvqa"), "[PARAMETROS]\r\nIF_CUIT=111\r\nIF_PuntoDeVenta=3\r\notra=original\r\nultimo_backup=01/01/2025 08:00:00\r\n");
     const QString backup = tienda.exportar();
-    tienda.bases.escribir(t("Config.zvqa"), "[PARAMETROS]\r\nIF_CUIT=222\r\notra=cambiada\r\nFE_token=tok\r\nsolo_hoy=1\r\n");
+    tienda.bases.escribir(t("Config.zvqa"), "[PARAMETROS]\r\nIF_CUIT=222\r\notra=cambiada\r\nFE_token=tok\r\nsolo_hoy=1\r\n"
+                                                  "carpetas_temporales=/home/caja/Escritorio\r\n");
     Restauracion_Backup::importar_datos_ini(backup);
     using INI_Functions::leer_parametro_ini;
     EXPECT_EQ(leer_parametro_ini(t("IF_CUIT")), t("222"));
     EXPECT_EQ(leer_parametro_ini(t("IF_PuntoDeVenta")), QString());  // kept as it is now: empty
     EXPECT_EQ(leer_parametro_ini(t("FE_token")), t("tok"));
+    // The folders this computer wrote to, not those of the computer the backup came from.
+    EXPECT_EQ(leer_parametro_ini(t("carpetas_temporales")), t("/home/caja/Escritorio"));
     EXPECT_EQ(leer_parametro_ini(t("otra")), t("original"));
     EXPECT_EQ(leer_parametro_ini(t("ultimo_backup")), t("01/01/2025 08:00:00"));
     EXPECT_EQ(leer_parametro_ini(t("solo_hoy")), QString());
     EXPECT_EQ(QDir(tienda.bases.ruta()).entryList({t("Config.zvqa*")}), QStringList{t("Config.zvqa")});
     EXPECT_EQ(QFile::permissions(INI_Functions::ruta_configuracion()) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
-    EXPECT_EQ(Restauracion_Backup::claves_conservadas().size(), 11);
+    EXPECT_EQ(Restauracion_Backup::claves_conservadas().size(), 12);
 }
 
 // --- The dialog ---
