@@ -232,8 +232,13 @@ QString PanelArticulo::texto(Campo campo) const {
 }
 
 void PanelArticulo::escribir_texto(Campo campo, const QString& valor) {
-    if (QLineEdit* c = caja(campo)) c->setText(valor);
-    else if (QLabel* e = etiqueta(campo)) e->setText(valor);
+    if (QLineEdit* c = caja(campo)) {
+        c->setText(valor);
+        // A text wider than its box shows its start ("Pesos Argentinos…"), not its end.
+        c->setCursorPosition(0);
+    } else if (QLabel* e = etiqueta(campo)) {
+        e->setText(valor);
+    }
 }
 
 void PanelArticulo::escribir_ayuda(Campo campo, const QString& ayuda) {
