@@ -1,12 +1,20 @@
 #include "fiscal/facsimil_impresion.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QTextDocument>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QUrl>
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <qrcodegen/qrcodegen.hpp>
@@ -25,6 +33,59 @@ bool solo_digitos(const QString& texto) {
 QString etiqueta_imagen(const QString& nombre, int ancho, int alto) {
     return QStringLiteral("<img src=\"") + nombre + QStringLiteral("\" width=\"") + QString::number(ancho) + QStringLiteral("\" height=\"") +
            QString::number(alto) + QStringLiteral("\">");
+}
+
+// The resolution the document's own lengths are in, as QTextDocument's layout and print
+// take it.
+int resolucion_documento() {
+    if (QCoreApplication::testAttribute(Qt::AA_Use96Dpi)) return 96;
+    if (const QScreen* pantalla = QGuiApplication::primaryScreen()) return qRound(pantalla->logicalDotsPerInchY());
+    return 100;
+}
+
+// A stretch of the laid-out document, top to bottom.
+struct Tramo {
+    qreal desde = 0;
+    qreal hasta = 0;
+};
+
+// The tables of the laid-out copy: those with head rows run on over pages and show the
+// strip from above their head down to their first body row (`cabecera`) again on each one
+// that still has some of their body (up to `fin`); any other that fits on a page is not cut.
+struct Tablas {
+    struct Con_Cabecera {
+        Tramo cabecera;
+        qreal fin = 0;
+    };
+    QList<Con_Cabecera> con_cabecera;
+    QList<Tramo> enteras;
+};
+
+void reunir_tablas(const QAbstractTextDocumentLayout& diseno, const QTextFrame& marco, qreal escala, qreal alto_pagina, Tablas& tablas) {
+    for (QTextFrame* hijo : marco.childFrames()) {
+        const QRectF caja = diseno.frameBoundingRect(hijo);
+        const auto* tabla = qobject_cast<const QTextTable*>(hijo);
+        const int filas_cabecera = tabla ? tabla->format().headerRowCount() : 0;
+        if (filas_cabecera > 0 && filas_cabecera < tabla->rows()) {
+            qreal primera = caja.bottom(), ultima = caja.top();
+            for (int columna = 0; columna < tabla->columns(); ++columna) {
+                const QTextTableCell celda = tabla->cellAt(filas_cabecera, columna);
+                if (celda.isValid()) primera = std::min(primera, diseno.blockBoundingRect(celda.firstCursorPosition().block()).top());
+                const QTextTableCell ultima_celda = tabla->cellAt(tabla->rows() - 1, columna);
+                if (ultima_celda.isValid()) ultima = std::max(ultima, diseno.blockBoundingRect(ultima_celda.lastCursorPosition().block()).bottom());
+            }
+            // The head keeps the space its cell leaves above it.
+            qreal relleno = 0;
+            if (const auto* padre = qobject_cast<const QTextTable*>(&marco)) {
+                const QTextTableCellFormat formato = padre->cellAt(hijo->firstPosition()).format().toTableCellFormat();
+                relleno = formato.hasProperty(QTextFormat::TableCellTopPadding) ? formato.topPadding() : padre->format().cellPadding();
+            }
+            tablas.con_cabecera.append({{caja.top() - relleno * escala, primera}, ultima});
+        } else if (tabla && caja.height() < alto_pagina) {
+            tablas.enteras.append({caja.top(), caja.bottom()});
+        }
+        reunir_tablas(diseno, *hijo, escala, alto_pagina, tablas);
+    }
 }
 
 }  // namespace
@@ -87,6 +148,15 @@ QString copia_impresion(const QString& pagina, bool con_codigo_barras, bool con_
     static const QRegularExpression fila_vacia(QStringLiteral("<tr>\\s*</tr>"), QRegularExpression::CaseInsensitiveOption);
     copia.replace(cierres, QStringLiteral("</tr>"));
     copia.remove(fila_vacia);
+    // A line cell's style says what QTextDocument draws anyway (sizes it ignores, white
+    // ground, black text) but its alignment; parsing that style in every cell is most of the
+    // time spent reading a long sale's copy.
+    static const QRegularExpression celda(QStringLiteral("<td style=\"width: ?\d+px ?;height: ?\d+px;background: ?#FFFFFF;color: ?#000000; "
+                                                         "?text-align: ?(left|center|right);\">"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression fila(QStringLiteral("<tr style=\"height: ?\d+px;\">"), QRegularExpression::CaseInsensitiveOption);
+    copia.replace(celda, QStringLiteral("<td align=\"\\1\">"));
+    copia.replace(fila, QStringLiteral("<tr>"));
     return copia;
 }
 
@@ -98,6 +168,102 @@ void preparar_documento(QTextDocument& documento, const QString& pagina, const Q
     documento.setHtml(copia_impresion(pagina, !barras.isNull(), !qr.isNull()));
 }
 
+Copia_Paginada::Copia_Paginada(const QString& pagina, const QString& digitos, const QString& direccion_qr, QPaintDevice& dispositivo)
+    : cuerpo_(dispositivo.width(), dispositivo.height()) {
+    preparar_documento(documento_, pagina, digitos, direccion_qr);
+    QAbstractTextDocumentLayout& diseno = *documento_.documentLayout();
+    diseno.setPaintDevice(&dispositivo);
+    // 2 cm around, in the document's units; the layout scales them to the device.
+    const int resolucion = resolucion_documento();
+    const int margen = int((2 / 2.54) * resolucion);
+    QTextFrameFormat formato = documento_.rootFrame()->frameFormat();
+    formato.setMargin(margen);
+    documento_.rootFrame()->setFrameFormat(formato);
+    const qreal escala_x = dispositivo.logicalDpiX() / qreal(resolucion);
+    const qreal escala_y = dispositivo.logicalDpiY() / qreal(resolucion);
+    margen_superior_ = margen * escala_y;
+    numero_ = QPointF(cuerpo_.width() - margen * escala_x, cuerpo_.height() - margen_superior_ +
+                                                                QFontMetrics(documento_.defaultFont(), &dispositivo).ascent() +
+                                                                5 * dispositivo.logicalDpiY() / 72.0);
+    documento_.setTextWidth(cuerpo_.width());
+
+    const qreal margen_inferior = margen_superior_;
+    Tablas tablas;
+    reunir_tablas(diseno, *documento_.rootFrame(), escala_y, cuerpo_.height() - margen_superior_ - margen_inferior, tablas);
+    // The stretches that hold text or a table kept whole, overlapping ones joined: a page
+    // may end only between two.
+    QList<Tramo> texto = tablas.enteras;
+    for (QTextBlock b = documento_.begin(); b.isValid(); b = b.next()) {
+        if (b.length() <= 1) continue;  // an empty block, such as the one before a table in a cell, shows nothing
+        const QRectF caja = diseno.blockBoundingRect(b);
+        if (caja.height() > 0) texto.append({caja.top(), caja.bottom()});
+    }
+    std::sort(texto.begin(), texto.end(), [](const Tramo& a, const Tramo& b) { return a.desde < b.desde; });
+    QList<Tramo> llenos;
+    for (const Tramo& t : texto) {
+        if (!llenos.isEmpty() && t.desde < llenos.last().hasta) llenos.last().hasta = std::max(llenos.last().hasta, t.hasta);
+        else llenos.append(t);
+    }
+    qreal fin = llenos.isEmpty() ? 0 : llenos.last().hasta;
+    for (QTextFrame* marco : documento_.rootFrame()->childFrames()) fin = std::max(fin, diseno.frameBoundingRect(marco).bottom());
+    qreal desde = 0;
+    for (;;) {
+        Pagina p;
+        p.desde = desde;
+        qreal arriba = 0;
+        if (!paginas_.isEmpty()) {
+            arriba = margen_superior_;
+            // The innermost table whose body runs on over the page break shows its head again.
+            for (const Tablas::Con_Cabecera& t : tablas.con_cabecera)
+                if (t.cabecera.hasta <= desde && desde < t.fin && t.cabecera.desde >= p.cabecera_desde) {
+                    p.cabecera_desde = t.cabecera.desde;
+                    p.cabecera_hasta = t.cabecera.hasta;
+                }
+            arriba += p.cabecera_hasta - p.cabecera_desde;
+        }
+        const qreal limite = desde + cuerpo_.height() - margen_inferior - arriba;
+        if (limite >= fin) {
+            p.hasta = fin;
+            paginas_.append(p);
+            break;
+        }
+        // Right after the last stretch that fits, so that the borders and spacing before the
+        // next one go with it; a stretch taller than a page is cut where the page ends.
+        const auto sigue = std::upper_bound(llenos.cbegin(), llenos.cend(), limite, [](qreal y, const Tramo& t) { return y < t.hasta; });
+        p.hasta = sigue != llenos.cbegin() && std::prev(sigue)->hasta > desde ? std::prev(sigue)->hasta : limite;
+        paginas_.append(p);
+        desde = p.hasta;
+    }
+}
+
+void Copia_Paginada::pintar(QPainter& pintor, qsizetype indice) const {
+    const Pagina& p = paginas_.at(indice);
+    QAbstractTextDocumentLayout* diseno = documento_.documentLayout();
+    const auto tramo = [&](qreal desde, qreal hasta, qreal en) {
+        pintor.save();
+        pintor.translate(0, en - desde);
+        const QRectF vista(0, desde, cuerpo_.width(), hasta - desde);
+        pintor.setClipRect(vista);
+        QAbstractTextDocumentLayout::PaintContext contexto;
+        contexto.clip = vista;
+        contexto.palette.setColor(QPalette::Text, Qt::black);
+        diseno->draw(&pintor, contexto);
+        pintor.restore();
+    };
+    qreal arriba = indice == 0 ? 0 : margen_superior_;
+    if (p.cabecera_hasta > p.cabecera_desde) {
+        tramo(p.cabecera_desde, p.cabecera_hasta, arriba);
+        arriba += p.cabecera_hasta - p.cabecera_desde;
+    }
+    tramo(p.desde, p.hasta, arriba);
+    pintor.save();
+    pintor.setFont(documento_.defaultFont());
+    const QString numero = QString::number(indice + 1);
+    const QFontMetrics medidas(documento_.defaultFont(), diseno->paintDevice());
+    pintor.drawText(qRound(numero_.x() - medidas.horizontalAdvance(numero)), qRound(numero_.y()), numero);
+    pintor.restore();
+}
+
 bool imprimir_pdf(const QString& pagina, const QString& digitos, const QString& direccion_qr, const QString& ruta) {
     const QString temporal = ruta + QStringLiteral(".parcial");
     {
@@ -106,10 +272,15 @@ bool imprimir_pdf(const QString& pagina, const QString& digitos, const QString& 
         impresora.setPageSize(QPageSize(QPageSize::A4));
         impresora.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
         impresora.setOutputFileName(temporal);
-        QTextDocument documento;
-        preparar_documento(documento, pagina, digitos, direccion_qr);
-        documento.print(&impresora);
-        if (impresora.printerState() == QPrinter::Error) {
+        const Copia_Paginada copia(pagina, digitos, direccion_qr, impresora);
+        QPainter pintor;
+        bool escrito = pintor.begin(&impresora);
+        for (qsizetype i = 0; escrito && i < copia.paginas().size(); ++i) {
+            if (i > 0) escrito = impresora.newPage();
+            if (escrito) copia.pintar(pintor, i);
+        }
+        if (pintor.isActive()) pintor.end();
+        if (!escrito || impresora.printerState() == QPrinter::Error) {
             QFile::remove(temporal);
             return false;
         }
