@@ -297,24 +297,24 @@ bool Copia_Paginada::separar_lineas(qreal escala) {
     const QList<QTextFrame*> marcos = lineas_.rootFrame()->childFrames();
     const auto* suelta = marcos.isEmpty() ? nullptr : qobject_cast<const QTextTable*>(marcos.first());
     if (!suelta) return false;
-    fila_lineas_ = suelta->format().headerRowCount();
-    QTextTable* propia = tabla_con_cabecera(*documento_.rootFrame(), fila_lineas_ + 1);
-    if (fila_lineas_ == 0 || suelta->rows() <= fila_lineas_ + 1 || !propia || propia->columns() != suelta->columns()) return false;
+    const int fila = suelta->format().headerRowCount();  // the first line's row in both tables
+    QTextTable* propia = tabla_con_cabecera(*documento_.rootFrame(), fila + 1);
+    if (fila == 0 || suelta->rows() <= fila + 1 || !propia || propia->columns() != suelta->columns()) return false;
     lineas_.setTextWidth(diseno.frameBoundingRect(propia).width());
     // The first line must come out the same in both, cell by cell.
-    const QRectF a0 = caja_primera(diseno, propia->cellAt(fila_lineas_, 0));
-    const QRectF b0 = caja_primera(diseno_lineas, suelta->cellAt(fila_lineas_, 0));
+    const QRectF a0 = caja_primera(diseno, propia->cellAt(fila, 0));
+    const QRectF b0 = caja_primera(diseno_lineas, suelta->cellAt(fila, 0));
     desplazamiento_ = a0.topLeft() - b0.topLeft();
     corte_ = 0;
     desde_lineas_ = 0;
     for (int columna = 0; columna < propia->columns(); ++columna) {
-        const QRectF a = caja_primera(diseno, propia->cellAt(fila_lineas_, columna));
-        const QRectF b = caja_primera(diseno_lineas, suelta->cellAt(fila_lineas_, columna));
+        const QRectF a = caja_primera(diseno, propia->cellAt(fila, columna));
+        const QRectF b = caja_primera(diseno_lineas, suelta->cellAt(fila, columna));
         if (std::abs(a.left() - b.left() - desplazamiento_.x()) > 1 || std::abs(a.top() - b.top() - desplazamiento_.y()) > 1 ||
             std::abs(a.width() - b.width()) > 1)
             return false;
-        corte_ = std::max(corte_, caja_ultima(diseno, propia->cellAt(fila_lineas_, columna)).bottom());
-        desde_lineas_ = std::max(desde_lineas_, caja_ultima(diseno_lineas, suelta->cellAt(fila_lineas_, columna)).bottom());
+        corte_ = std::max(corte_, caja_ultima(diseno, propia->cellAt(fila, columna)).bottom());
+        desde_lineas_ = std::max(desde_lineas_, caja_ultima(diseno_lineas, suelta->cellAt(fila, columna)).bottom());
     }
     if (std::abs(corte_ - desde_lineas_ - desplazamiento_.y()) > 1) return false;
     qreal ultima = desde_lineas_;
@@ -322,7 +322,7 @@ bool Copia_Paginada::separar_lineas(qreal escala) {
         ultima = std::max(ultima, caja_ultima(diseno_lineas, suelta->cellAt(suelta->rows() - 1, columna)).bottom());
     largo_ = ultima - desde_lineas_;
     // Below the first line's text, its cell's own padding holds nothing but the sheet's sides.
-    const QTextTableCellFormat celda = propia->cellAt(fila_lineas_, 0).format().toTableCellFormat();
+    const QTextTableCellFormat celda = propia->cellAt(fila, 0).format().toTableCellFormat();
     borde_ = (celda.hasProperty(QTextFormat::TableCellBottomPadding) ? celda.bottomPadding() : propia->format().cellPadding()) * escala / 2;
     return borde_ > 0;
 }

@@ -84,7 +84,6 @@ private:
     QTextDocument documento_;
     QTextDocument lineas_;
     bool aparte_ = false;
-    int fila_lineas_ = 0;        // the first line's row in both tables
     qreal corte_ = 0;            // in documento_, the end of the first line's text
     qreal desde_lineas_ = 0;     // in lineas_, the same
     qreal largo_ = 0;            // how far the other lines reach below it

@@ -220,9 +220,16 @@ TEST_F(Facsimil_FE, CopiaDeImpresionEnPaginasSinCortarLineas) {
                     ++vistas[m.captured(1).toInt()];
                     con_lineas = true;
                 }
-            if (i > 0 && con_lineas) EXPECT_EQ(textos.value(1), QStringLiteral("Descripción")) << textos.join(QLatin1Char('|')).toStdString();
-            if (i == 0) EXPECT_EQ(textos.value(0).trimmed(), QStringLiteral("ORIGINAL"));
-            if (i == paginas - 1) EXPECT_EQ(textos.value(textos.size() - 1).trimmed(), f.codigo_barras);  // the sheet's last line
+            if (i > 0 && con_lineas) {
+                EXPECT_EQ(textos.mid(0, 4), QStringList({QStringLiteral("Cantidad"), QStringLiteral("Descripción"), QStringLiteral("Precio Unit."),
+                                                         QStringLiteral("Importe")}));
+            }
+            if (i == 0) {
+                EXPECT_EQ(textos.value(0).trimmed(), QStringLiteral("ORIGINAL"));
+            }
+            if (i == paginas - 1) {
+                EXPECT_EQ(textos.value(textos.size() - 1).trimmed(), f.codigo_barras);  // the sheet's last line
+            }
         }
         EXPECT_EQ(vistas, QList<int>(kLineas, 1));
     }
