@@ -406,6 +406,7 @@ std::optional<Facsimil> armar_facsimil_FE(const ListGrid* grilla, qint32 id_fact
                     QLatin1Char('_') + con_ceros(numero, 7) + QLatin1Char('_') + nombre_archivo_facsimil(razon_social) + QStringLiteral(".html");
     facsimil.codigo_barras = codigo_barras;
     facsimil.qr_base64 = base64;
+    facsimil.lineas = c.tabla;
     return facsimil;
 }
 
@@ -421,7 +422,7 @@ void imprimir_facsimil_FE(const ListGrid* grilla, qint32 id_factura, bool abrir,
     const QString ruta_pdf = facsimil->ruta.left(facsimil->ruta.size() - 5) + QStringLiteral(".pdf");
     QString falla;
     // The print copy first: the page stays the newest file of the folder.
-    if (!imprimir_pdf(facsimil->pagina, facsimil->codigo_barras, Internet_functions::kUrlPaginaQr + facsimil->qr_base64, ruta_pdf))
+    if (!imprimir_pdf(facsimil->pagina, facsimil->lineas, facsimil->codigo_barras, Internet_functions::kUrlPaginaQr + facsimil->qr_base64, ruta_pdf))
         falla = QStringLiteral("no se pudo escribir ") + ruta_pdf;
     else if (const QString error = guardar_pagina(facsimil->ruta, facsimil->pagina); !error.isEmpty())
         falla = QStringLiteral("no se pudo escribir ") + facsimil->ruta + QStringLiteral(" (") + error + QLatin1Char(')');

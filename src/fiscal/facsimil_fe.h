@@ -17,6 +17,7 @@ struct Facsimil {
     QString ruta;            // the page's path in "Facturas"
     QString codigo_barras;   // the bar-code digits ("" when a part was bad)
     QString qr_base64;       // the QR payload's Base64 text
+    QString lineas;          // the rows of the lines table, as placed in the page
 };
 
 // Builds the page. nullopt after the missing-template box (nothing else done). Throws

@@ -1,12 +1,22 @@
 #include "fiscal/facsimil_impresion.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QTextDocument>
+#include <QScreen>
+#include <QStringList>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QUrl>
+#include <algorithm>
+#include <cmath>
 #include <exception>
 #include <filesystem>
 #include <qrcodegen/qrcodegen.hpp>
@@ -25,6 +35,77 @@ bool solo_digitos(const QString& texto) {
 QString etiqueta_imagen(const QString& nombre, int ancho, int alto) {
     return QStringLiteral("<img src=\"") + nombre + QStringLiteral("\" width=\"") + QString::number(ancho) + QStringLiteral("\" height=\"") +
            QString::number(alto) + QStringLiteral("\">");
+}
+
+// The resolution the document's own lengths are in, as QTextDocument's layout and print
+// take it.
+int resolucion_documento() {
+    if (QCoreApplication::testAttribute(Qt::AA_Use96Dpi)) return 96;
+    if (const QScreen* pantalla = QGuiApplication::primaryScreen()) return qRound(pantalla->logicalDotsPerInchY());
+    return 100;
+}
+
+// The first text block of a table cell and its last.
+QRectF caja_primera(const QAbstractTextDocumentLayout& diseno, const QTextTableCell& celda) {
+    return diseno.blockBoundingRect(celda.firstCursorPosition().block());
+}
+QRectF caja_ultima(const QAbstractTextDocumentLayout& diseno, const QTextTableCell& celda) {
+    return diseno.blockBoundingRect(celda.lastCursorPosition().block());
+}
+
+// The first table with head rows and `filas` rows in all, depth first.
+QTextTable* tabla_con_cabecera(const QTextFrame& marco, int filas) {
+    for (QTextFrame* hijo : marco.childFrames()) {
+        auto* tabla = qobject_cast<QTextTable*>(hijo);
+        if (tabla && tabla->format().headerRowCount() > 0 && tabla->rows() == filas) return tabla;
+        if (QTextTable* dentro = tabla_con_cabecera(*hijo, filas)) return dentro;
+    }
+    return nullptr;
+}
+
+// A stretch of the laid-out document, top to bottom.
+struct Tramo {
+    qreal desde = 0;
+    qreal hasta = 0;
+};
+
+// The tables of the laid-out copy: those with head rows run on over pages and show the
+// strip from above their head down to their first body row (`cabecera`) again on each one
+// that still has some of their body (up to `fin`); any other that fits on a page is not cut.
+struct Tablas {
+    struct Con_Cabecera {
+        Tramo cabecera;
+        qreal fin = 0;
+    };
+    QList<Con_Cabecera> con_cabecera;
+    QList<Tramo> enteras;
+};
+
+void reunir_tablas(const QAbstractTextDocumentLayout& diseno, const QTextFrame& marco, qreal escala, Tablas& tablas) {
+    for (QTextFrame* hijo : marco.childFrames()) {
+        const QRectF caja = diseno.frameBoundingRect(hijo);
+        const auto* tabla = qobject_cast<const QTextTable*>(hijo);
+        const int filas_cabecera = tabla ? tabla->format().headerRowCount() : 0;
+        if (filas_cabecera > 0 && filas_cabecera < tabla->rows()) {
+            qreal primera = caja.bottom(), ultima = caja.top();
+            for (int columna = 0; columna < tabla->columns(); ++columna) {
+                const QTextTableCell celda = tabla->cellAt(filas_cabecera, columna);
+                if (celda.isValid()) primera = std::min(primera, caja_primera(diseno, celda).top());
+                const QTextTableCell ultima_celda = tabla->cellAt(tabla->rows() - 1, columna);
+                if (ultima_celda.isValid()) ultima = std::max(ultima, caja_ultima(diseno, ultima_celda).bottom());
+            }
+            // The head keeps the space its cell leaves above it.
+            qreal relleno = 0;
+            if (const auto* padre = qobject_cast<const QTextTable*>(&marco)) {
+                const QTextTableCellFormat formato = padre->cellAt(hijo->firstPosition()).format().toTableCellFormat();
+                relleno = formato.hasProperty(QTextFormat::TableCellTopPadding) ? formato.topPadding() : padre->format().cellPadding();
+            }
+            tablas.con_cabecera.append({{caja.top() - relleno * escala, primera}, ultima});
+        } else if (tabla) {
+            tablas.enteras.append({caja.top(), caja.bottom()});
+        }
+        reunir_tablas(diseno, *hijo, escala, tablas);
+    }
 }
 
 }  // namespace
@@ -87,6 +168,15 @@ QString copia_impresion(const QString& pagina, bool con_codigo_barras, bool con_
     static const QRegularExpression fila_vacia(QStringLiteral("<tr>\\s*</tr>"), QRegularExpression::CaseInsensitiveOption);
     copia.replace(cierres, QStringLiteral("</tr>"));
     copia.remove(fila_vacia);
+    // A line cell's style says what QTextDocument draws anyway (sizes it ignores, white
+    // ground, black text) but its alignment; parsing that style in every cell is most of the
+    // time spent reading a long sale's copy.
+    static const QRegularExpression celda(QStringLiteral("<td style=\"width: ?\\d+px ?;height: ?\\d+px;background: ?#FFFFFF;color: ?#000000; "
+                                                         "?text-align: ?(left|center|right);\">"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression fila(QStringLiteral("<tr style=\"height: ?\\d+px;\">"), QRegularExpression::CaseInsensitiveOption);
+    copia.replace(celda, QStringLiteral("<td align=\"\\1\">"));
+    copia.replace(fila, QStringLiteral("<tr>"));
     return copia;
 }
 
@@ -98,7 +188,228 @@ void preparar_documento(QTextDocument& documento, const QString& pagina, const Q
     documento.setHtml(copia_impresion(pagina, !barras.isNull(), !qr.isNull()));
 }
 
-bool imprimir_pdf(const QString& pagina, const QString& digitos, const QString& direccion_qr, const QString& ruta) {
+Copia_Paginada::Copia_Paginada(const QString& pagina, const QString& lineas, const QString& digitos, const QString& direccion_qr,
+                               QPaintDevice& dispositivo)
+    : cuerpo_(dispositivo.width(), dispositivo.height()) {
+    // The page with its first line only, and the lines table alone.
+    const qsizetype en = lineas.isEmpty() ? -1 : pagina.indexOf(lineas);
+    const qsizetype fin_primera = en < 0 ? -1 : lineas.indexOf(QStringLiteral("</tr>"), lineas.indexOf(QStringLiteral("<td")));
+    const qsizetype tabla = en < 0 ? -1 : pagina.lastIndexOf(QStringLiteral("<table"), en);
+    const qsizetype fin_tabla = en < 0 ? -1 : pagina.indexOf(QStringLiteral("</table>"), en + lineas.size());
+    const qsizetype cuerpo = pagina.indexOf(QStringLiteral("<body"));
+    const qsizetype fin_cuerpo = cuerpo < 0 ? -1 : pagina.indexOf(QLatin1Char('>'), cuerpo);
+    aparte_ = fin_primera > 0 && fin_primera + 5 < lineas.size() && tabla >= 0 && fin_tabla > 0 && fin_cuerpo > 0 && fin_cuerpo < tabla &&
+              pagina.indexOf(QStringLiteral("</table"), tabla) == fin_tabla;
+    if (aparte_) {
+        preparar_documento(documento_, pagina.left(en) + lineas.left(fin_primera + 5) + pagina.mid(en + lineas.size()), digitos, direccion_qr);
+        lineas_.setHtml(copia_impresion(pagina.left(fin_cuerpo + 1) + pagina.mid(tabla, fin_tabla + 8 - tabla) + QStringLiteral("</body></html>"),
+                                        false, false));
+    } else {
+        preparar_documento(documento_, pagina, digitos, direccion_qr);
+    }
+    // 2 cm around, in the document's units; the layout scales them to the device.
+    const int resolucion = resolucion_documento();
+    const int margen = int((2 / 2.54) * resolucion);
+    const auto disponer = [&] {
+        documento_.documentLayout()->setPaintDevice(&dispositivo);
+        QTextFrameFormat formato = documento_.rootFrame()->frameFormat();
+        formato.setMargin(margen);
+        documento_.rootFrame()->setFrameFormat(formato);
+        documento_.setTextWidth(cuerpo_.width());
+    };
+    disponer();
+    const qreal escala_x = dispositivo.logicalDpiX() / qreal(resolucion);
+    const qreal escala_y = dispositivo.logicalDpiY() / qreal(resolucion);
+    margen_superior_ = margen * escala_y;
+    numero_ = QPointF(cuerpo_.width() - margen * escala_x, cuerpo_.height() - margen_superior_ +
+                                                                QFontMetrics(documento_.defaultFont(), &dispositivo).ascent() +
+                                                                5 * dispositivo.logicalDpiY() / 72.0);
+    if (aparte_) {
+        lineas_.documentLayout()->setPaintDevice(&dispositivo);
+        // No margin, and no ground that would cover the sheet's sides drawn before.
+        QTextFrameFormat sin_margen = lineas_.rootFrame()->frameFormat();
+        sin_margen.setMargin(0);
+        sin_margen.clearBackground();
+        lineas_.rootFrame()->setFrameFormat(sin_margen);
+        if (!separar_lineas(escala_y)) {
+            // Not laid out as the page's own: the whole page, nested table and all.
+            aparte_ = false;
+            lineas_.clear();
+            preparar_documento(documento_, pagina, digitos, direccion_qr);
+            disponer();
+        }
+    }
+    const QAbstractTextDocumentLayout& diseno = *documento_.documentLayout();
+
+    const auto arriba = [this](qreal y) { return aparte_ && y >= corte_ ? y + largo_ : y; };
+    const auto abajo = [this](qreal y) { return aparte_ && y > corte_ ? y + largo_ : y; };
+    const qreal margen_inferior = margen_superior_;
+    const qreal alto_util = cuerpo_.height() - margen_superior_ - margen_inferior;
+    Tablas tablas;
+    reunir_tablas(diseno, *documento_.rootFrame(), escala_y, tablas);
+    // The stretches that hold text or a table kept whole, overlapping ones joined: a page
+    // may end only between two.
+    QList<Tramo> texto;
+    for (const Tramo& t : std::as_const(tablas.enteras))
+        if (abajo(t.hasta) - arriba(t.desde) < alto_util) texto.append({arriba(t.desde), abajo(t.hasta)});
+    for (const Bloque& b : bloques()) texto.append({b.desde, b.hasta});
+    std::sort(texto.begin(), texto.end(), [](const Tramo& a, const Tramo& b) { return a.desde < b.desde; });
+    QList<Tramo> llenos;
+    for (const Tramo& t : texto) {
+        if (!llenos.isEmpty() && t.desde < llenos.last().hasta) llenos.last().hasta = std::max(llenos.last().hasta, t.hasta);
+        else llenos.append(t);
+    }
+    qreal fin = llenos.isEmpty() ? 0 : llenos.last().hasta;
+    for (QTextFrame* marco : documento_.rootFrame()->childFrames()) fin = std::max(fin, abajo(diseno.frameBoundingRect(marco).bottom()));
+    qreal desde = 0;
+    for (;;) {
+        Pagina p;
+        p.desde = desde;
+        qreal tope = 0;
+        if (!paginas_.isEmpty()) {
+            tope = margen_superior_;
+            // The innermost table whose body runs on over the page break shows its head again.
+            for (const Tablas::Con_Cabecera& t : std::as_const(tablas.con_cabecera))
+                if (t.cabecera.hasta <= desde && desde < arriba(t.fin) && t.cabecera.desde >= p.cabecera_desde) {
+                    p.cabecera_desde = t.cabecera.desde;
+                    p.cabecera_hasta = t.cabecera.hasta;
+                }
+            tope += p.cabecera_hasta - p.cabecera_desde;
+        }
+        const qreal limite = desde + cuerpo_.height() - margen_inferior - tope;
+        if (limite >= fin) {
+            p.hasta = fin;
+            paginas_.append(p);
+            break;
+        }
+        // Right after the last stretch that fits, so that the borders and spacing before the
+        // next one go with it; a stretch taller than a page is cut where the page ends.
+        const auto sigue = std::upper_bound(llenos.cbegin(), llenos.cend(), limite, [](qreal y, const Tramo& t) { return y < t.hasta; });
+        p.hasta = sigue != llenos.cbegin() && std::prev(sigue)->hasta > desde ? std::prev(sigue)->hasta : limite;
+        paginas_.append(p);
+        desde = p.hasta;
+    }
+}
+
+bool Copia_Paginada::separar_lineas(qreal escala) {
+    const QAbstractTextDocumentLayout& diseno = *documento_.documentLayout();
+    const QAbstractTextDocumentLayout& diseno_lineas = *lineas_.documentLayout();
+    const QList<QTextFrame*> marcos = lineas_.rootFrame()->childFrames();
+    const auto* suelta = marcos.isEmpty() ? nullptr : qobject_cast<const QTextTable*>(marcos.first());
+    if (!suelta) return false;
+    const int fila = suelta->format().headerRowCount();  // the first line's row in both tables
+    QTextTable* propia = tabla_con_cabecera(*documento_.rootFrame(), fila + 1);
+    if (fila == 0 || suelta->rows() <= fila + 1 || !propia || propia->columns() != suelta->columns()) return false;
+    lineas_.setTextWidth(diseno.frameBoundingRect(propia).width());
+    // The first line must come out the same in both, cell by cell.
+    const QRectF a0 = caja_primera(diseno, propia->cellAt(fila, 0));
+    const QRectF b0 = caja_primera(diseno_lineas, suelta->cellAt(fila, 0));
+    desplazamiento_ = a0.topLeft() - b0.topLeft();
+    corte_ = 0;
+    desde_lineas_ = 0;
+    for (int columna = 0; columna < propia->columns(); ++columna) {
+        const QRectF a = caja_primera(diseno, propia->cellAt(fila, columna));
+        const QRectF b = caja_primera(diseno_lineas, suelta->cellAt(fila, columna));
+        if (std::abs(a.left() - b.left() - desplazamiento_.x()) > 1 || std::abs(a.top() - b.top() - desplazamiento_.y()) > 1 ||
+            std::abs(a.width() - b.width()) > 1)
+            return false;
+        corte_ = std::max(corte_, caja_ultima(diseno, propia->cellAt(fila, columna)).bottom());
+        desde_lineas_ = std::max(desde_lineas_, caja_ultima(diseno_lineas, suelta->cellAt(fila, columna)).bottom());
+    }
+    if (std::abs(corte_ - desde_lineas_ - desplazamiento_.y()) > 1) return false;
+    qreal ultima = desde_lineas_;
+    for (int columna = 0; columna < suelta->columns(); ++columna)
+        ultima = std::max(ultima, caja_ultima(diseno_lineas, suelta->cellAt(suelta->rows() - 1, columna)).bottom());
+    largo_ = ultima - desde_lineas_;
+    // Below the first line's text, its cell's own padding holds nothing but the sheet's sides.
+    const QTextTableCellFormat celda = propia->cellAt(fila, 0).format().toTableCellFormat();
+    borde_ = (celda.hasProperty(QTextFormat::TableCellBottomPadding) ? celda.bottomPadding() : propia->format().cellPadding()) * escala / 2;
+    return borde_ > 0;
+}
+
+QList<Copia_Paginada::Bloque> Copia_Paginada::bloques() const {
+    QList<Bloque> lista;
+    const QAbstractTextDocumentLayout& diseno = *documento_.documentLayout();
+    for (QTextBlock b = documento_.begin(); b.isValid(); b = b.next()) {
+        if (b.length() <= 1) continue;  // an empty block, such as the one before a table in a cell, shows nothing
+        const QRectF caja = diseno.blockBoundingRect(b);
+        if (caja.height() <= 0) continue;
+        if (aparte_ && caja.top() >= corte_) lista.append({caja.top() + largo_, caja.bottom() + largo_, b.text()});
+        else lista.append({caja.top(), caja.bottom(), b.text()});
+    }
+    if (!aparte_) return lista;
+    // The lines after the first.
+    const QAbstractTextDocumentLayout& diseno_lineas = *lineas_.documentLayout();
+    for (QTextBlock b = lineas_.begin(); b.isValid(); b = b.next()) {
+        if (b.length() <= 1) continue;
+        const QRectF caja = diseno_lineas.blockBoundingRect(b);
+        if (caja.height() <= 0 || caja.top() < desde_lineas_) continue;
+        lista.append({caja.top() + desplazamiento_.y(), caja.bottom() + desplazamiento_.y(), b.text()});
+    }
+    return lista;
+}
+
+QStringList Copia_Paginada::textos(qsizetype indice, int& cortados) const {
+    const Pagina& p = paginas_.at(indice);
+    QList<Bloque> lista = bloques();
+    std::stable_sort(lista.begin(), lista.end(), [](const Bloque& a, const Bloque& b) { return a.desde < b.desde; });
+    QStringList cabecera, cuerpo;
+    cortados = 0;
+    for (const Bloque& b : std::as_const(lista)) {
+        if (b.desde >= p.cabecera_desde && b.hasta <= p.cabecera_hasta && p.cabecera_hasta > p.cabecera_desde) cabecera << b.texto;
+        if (b.desde >= p.desde && b.hasta <= p.hasta) cuerpo << b.texto;
+        else if (b.desde < p.hasta && b.hasta > p.desde) ++cortados;
+    }
+    return cabecera + cuerpo;
+}
+
+void Copia_Paginada::pintar_tramo(QPainter& pintor, qreal desde, qreal hasta, qreal en) const {
+    // [desde, hasta) of `documento` drawn from `en` down, moved right by `x`.
+    const auto trozo = [&](const QTextDocument& documento, qreal x, qreal d, qreal h, qreal y) {
+        pintor.save();
+        pintor.translate(x, y - d);
+        const QRectF vista(-x, d, cuerpo_.width(), h - d);
+        pintor.setClipRect(vista);
+        QAbstractTextDocumentLayout::PaintContext contexto;
+        contexto.clip = vista;
+        contexto.palette.setColor(QPalette::Text, Qt::black);
+        documento.documentLayout()->draw(&pintor, contexto);
+        pintor.restore();
+    };
+    const qreal fin_propio = aparte_ ? std::min(hasta, corte_) : hasta;
+    if (desde < fin_propio) trozo(documento_, 0, desde, fin_propio, en);
+    if (!aparte_) return;
+    const qreal d = std::max(desde, corte_), h = std::min(hasta, corte_ + largo_);
+    if (d < h) {
+        // The sheet's sides (and its white ground): the strip under the first line, stretched.
+        pintor.save();
+        pintor.translate(0, en + d - desde);
+        pintor.scale(1, (h - d) / borde_);
+        trozo(documento_, 0, corte_, corte_ + borde_, 0);
+        pintor.restore();
+        trozo(lineas_, desplazamiento_.x(), d - desplazamiento_.y(), h - desplazamiento_.y(), en + d - desde);
+    }
+    const qreal resto = std::max(desde, corte_ + largo_);
+    if (resto < hasta) trozo(documento_, 0, resto - largo_, hasta - largo_, en + resto - desde);
+}
+
+void Copia_Paginada::pintar(QPainter& pintor, qsizetype indice) const {
+    const Pagina& p = paginas_.at(indice);
+    qreal arriba = indice == 0 ? 0 : margen_superior_;
+    if (p.cabecera_hasta > p.cabecera_desde) {
+        pintar_tramo(pintor, p.cabecera_desde, p.cabecera_hasta, arriba);
+        arriba += p.cabecera_hasta - p.cabecera_desde;
+    }
+    pintar_tramo(pintor, p.desde, p.hasta, arriba);
+    pintor.save();
+    pintor.setFont(documento_.defaultFont());
+    const QString numero = QString::number(indice + 1);
+    const QFontMetrics medidas(documento_.defaultFont(), documento_.documentLayout()->paintDevice());
+    pintor.drawText(qRound(numero_.x() - medidas.horizontalAdvance(numero)), qRound(numero_.y()), numero);
+    pintor.restore();
+}
+
+bool imprimir_pdf(const QString& pagina, const QString& lineas, const QString& digitos, const QString& direccion_qr, const QString& ruta) {
     const QString temporal = ruta + QStringLiteral(".parcial");
     {
         QPrinter impresora(QPrinter::HighResolution);
@@ -106,10 +417,15 @@ bool imprimir_pdf(const QString& pagina, const QString& digitos, const QString& 
         impresora.setPageSize(QPageSize(QPageSize::A4));
         impresora.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
         impresora.setOutputFileName(temporal);
-        QTextDocument documento;
-        preparar_documento(documento, pagina, digitos, direccion_qr);
-        documento.print(&impresora);
-        if (impresora.printerState() == QPrinter::Error) {
+        const Copia_Paginada copia(pagina, lineas, digitos, direccion_qr, impresora);
+        QPainter pintor;
+        bool escrito = pintor.begin(&impresora);
+        for (qsizetype i = 0; escrito && i < copia.paginas().size(); ++i) {
+            if (i > 0) escrito = impresora.newPage();
+            if (escrito) copia.pintar(pintor, i);
+        }
+        if (pintor.isActive()) pintor.end();
+        if (!escrito || impresora.printerState() == QPrinter::Error) {
             QFile::remove(temporal);
             return false;
         }

@@ -5,9 +5,15 @@
 // place the Interleaved 2 of 5 image of the bar-code digits (zint) and the QR image of
 // the tax authority's QR page address (qrcodegen).
 #include <QImage>
+#include <QList>
+#include <QPointF>
+#include <QSizeF>
 #include <QString>
+#include <QStringList>
+#include <QTextDocument>
 
-class QTextDocument;
+class QPainter;
+class QPaintDevice;
 
 namespace Impresora_Fiscal {
 
@@ -30,9 +36,68 @@ QString copia_impresion(const QString& pagina, bool con_codigo_barras, bool con_
 // Fills a document with the print copy and its images.
 void preparar_documento(QTextDocument& documento, const QString& pagina, const QString& digitos, const QString& direccion_qr);
 
+// The print copy laid out once, without pages, on the device it is printed on, then cut
+// into pages between lines of text: a table's rows are never split, a table that fits on a
+// page is not cut, and a table with a head row that runs on over a page shows its head
+// again at the top of the next one. Margins and page numbers as QTextDocument::print.
+// When `lineas` (the rows of the lines table, as placed in the page) are found in the page,
+// the page keeps only the first of them and the rest are laid out apart, in a table of
+// their own that is not nested in the sheet's, drawn in line with the first: QTextDocument
+// lays out a table nested in another several times over, which for a long sale is most of
+// the time the copy takes. The sheet's side borders beside them are its own, drawn from
+// the strip under the first line.
+class Copia_Paginada {
+public:
+    // What one page shows, in the run of all pages laid end to end: the head strip of the
+    // table it continues (empty when none), then the slice [desde, hasta).
+    struct Pagina {
+        qreal desde = 0;
+        qreal hasta = 0;
+        qreal cabecera_desde = 0;
+        qreal cabecera_hasta = 0;
+    };
+
+    // The device's whole width and height (a printer's printable area) make one page's body.
+    Copia_Paginada(const QString& pagina, const QString& lineas, const QString& digitos, const QString& direccion_qr, QPaintDevice& dispositivo);
+    Copia_Paginada(const Copia_Paginada&) = delete;
+    Copia_Paginada& operator=(const Copia_Paginada&) = delete;
+
+    const QList<Pagina>& paginas() const { return paginas_; }
+    // Whether the lines were laid out apart from the page.
+    bool lineas_aparte() const { return aparte_; }
+    // The text of each block page `indice` shows whole, top to bottom, and how many blocks it
+    // shows only in part.
+    QStringList textos(qsizetype indice, int& cortados) const;
+    // Paints page `indice` (from 0) on the device the copy was laid out on.
+    void pintar(QPainter& pintor, qsizetype indice) const;
+
+private:
+    struct Bloque {
+        qreal desde;
+        qreal hasta;
+        QString texto;
+    };
+    bool separar_lineas(qreal escala);
+    QList<Bloque> bloques() const;
+    void pintar_tramo(QPainter& pintor, qreal desde, qreal hasta, qreal en) const;
+
+    QTextDocument documento_;
+    QTextDocument lineas_;
+    bool aparte_ = false;
+    qreal corte_ = 0;            // in documento_, the end of the first line's text
+    qreal desde_lineas_ = 0;     // in lineas_, the same
+    qreal largo_ = 0;            // how far the other lines reach below it
+    QPointF desplazamiento_;     // from lineas_ to documento_
+    qreal borde_ = 0;            // the strip under corte_ that shows only the sheet's sides
+    QSizeF cuerpo_;
+    qreal margen_superior_ = 0;
+    QPointF numero_;
+    QList<Pagina> paginas_;
+};
+
 // Prints the copy to an A4 PDF at `ruta`, through a temporary name beside it that is
 // renamed into place once the whole file is written. False when it could not be written
-// (nothing is left under either name).
-bool imprimir_pdf(const QString& pagina, const QString& digitos, const QString& direccion_qr, const QString& ruta);
+// (nothing is left under either name). `lineas` as for Copia_Paginada.
+bool imprimir_pdf(const QString& pagina, const QString& lineas, const QString& digitos, const QString& direccion_qr, const QString& ruta);
 
 }  // namespace Impresora_Fiscal

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -178,6 +179,60 @@ TEST_F(Facsimil_FE, CopiaDeImpresionConSusDosImagenes) {
     EXPECT_TRUE(imagen_codigo_barras(f.codigo_barras.left(41)).isNull());
     EXPECT_TRUE(imagen_codigo_barras(QStringLiteral("12 4")).isNull());
     EXPECT_TRUE(imagen_codigo_barras(QString()).isNull());
+}
+
+// A sale of many lines, some wrapping: cut into pages, each line shows once and whole, the
+// lines' head again on every page that continues them, the sheet's start on the first page
+// and its end on the last; the same when the lines are not found in the page and the
+// whole page is laid out as one document.
+TEST_F(Facsimil_FE, CopiaDeImpresionEnPaginasSinCortarLineas) {
+    constexpr int kLineas = 120;
+    QList<LineaPrueba> lineas;
+    for (int i = 0; i < kLineas; ++i)
+        lineas << LineaPrueba{QStringLiteral("1"),
+                              QStringLiteral("Pincel %1").arg(i) + (i % 10 == 3 ? QStringLiteral(" de cerda natural, mango de madera lustrada y virola "
+                                                                                                 "de bronce, para esmaltes sintéticos y barnices")
+                                                                                 : QString()),
+                              QStringLiteral("100"), QStringLiteral("21"), QStringLiteral("121"), QString()};
+    const qint32 id = guardar_electronica(cabecera_electronica(QStringLiteral("B"), QStringLiteral("Factura"), QStringLiteral("75123456789012")), lineas);
+    const Facsimil f = pagina(id);
+    ASSERT_TRUE(f.pagina.contains(f.lineas));
+    // An A4 page's printable area at 96 dpi.
+    QImage hoja(qRound(190 / 25.4 * 96), qRound(277 / 25.4 * 96), QImage::Format_RGB32);
+    hoja.setDotsPerMeterX(qRound(96 / 0.0254));
+    hoja.setDotsPerMeterY(qRound(96 / 0.0254));
+    static const QRegularExpression linea(QStringLiteral("^Pincel (\\d+)\\b"));
+    for (const bool aparte : {true, false}) {
+        SCOPED_TRACE(aparte);
+        const Copia_Paginada copia(f.pagina, aparte ? f.lineas : QString(), f.codigo_barras, Internet_functions::kUrlPaginaQr + f.qr_base64, hoja);
+        EXPECT_EQ(copia.lineas_aparte(), aparte);
+        const qsizetype paginas = copia.paginas().size();
+        ASSERT_GE(paginas, 3);
+        QList<int> vistas(kLineas, 0);
+        for (qsizetype i = 0; i < paginas; ++i) {
+            SCOPED_TRACE(i);
+            int cortados = -1;
+            const QStringList textos = copia.textos(i, cortados);
+            EXPECT_EQ(cortados, 0);
+            bool con_lineas = false;
+            for (const QString& t : textos)
+                if (const QRegularExpressionMatch m = linea.match(t); m.hasMatch()) {
+                    ++vistas[m.captured(1).toInt()];
+                    con_lineas = true;
+                }
+            if (i > 0 && con_lineas) {
+                EXPECT_EQ(textos.mid(0, 4), QStringList({QStringLiteral("Cantidad"), QStringLiteral("Descripción"), QStringLiteral("Precio Unit."),
+                                                         QStringLiteral("Importe")}));
+            }
+            if (i == 0) {
+                EXPECT_EQ(textos.value(0).trimmed(), QStringLiteral("ORIGINAL"));
+            }
+            if (i == paginas - 1) {
+                EXPECT_EQ(textos.value(textos.size() - 1).trimmed(), f.codigo_barras);  // the sheet's last line
+            }
+        }
+        EXPECT_EQ(vistas, QList<int>(kLineas, 1));
+    }
 }
 
 TEST_F(Facsimil_FE, FacturaAConLasDosFormasDelIvaDiscriminado) {
