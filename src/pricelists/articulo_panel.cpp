@@ -49,6 +49,11 @@ T* control(QWidget* padre, const QString& nombre) {
 QLineEdit* caja_texto(QWidget* padre, const QString& nombre, bool soloLectura) {
     auto* c = control<QLineEdit>(padre, nombre);
     c->setReadOnly(soloLectura);
+    // A text wider than a read-only box shows its start ("Pesos Argentinos…"), not its
+    // end; a box the user types in keeps its cursor.
+    QObject::connect(c, &QLineEdit::textChanged, c, [c] {
+        if (c->isReadOnly()) c->setCursorPosition(0);
+    });
     return c;
 }
 
@@ -232,13 +237,8 @@ QString PanelArticulo::texto(Campo campo) const {
 }
 
 void PanelArticulo::escribir_texto(Campo campo, const QString& valor) {
-    if (QLineEdit* c = caja(campo)) {
-        c->setText(valor);
-        // A text wider than its box shows its start ("Pesos Argentinos…"), not its end.
-        c->setCursorPosition(0);
-    } else if (QLabel* e = etiqueta(campo)) {
-        e->setText(valor);
-    }
+    if (QLineEdit* c = caja(campo)) c->setText(valor);
+    else if (QLabel* e = etiqueta(campo)) e->setText(valor);
 }
 
 void PanelArticulo::escribir_ayuda(Campo campo, const QString& ayuda) {

@@ -91,6 +91,8 @@ TEST_F(TabListasBusqueda, PanelDelArticuloYPrecioAntiguo) {
     buscar("llave repetida");
     EXPECT_EQ(caja("TextBox_articulo_8"), t("Ferro"));
     EXPECT_EQ(caja("TextBox_articulo_5"), t("Dolares (U$D)"));
+    // Boxes show the start of a text wider than themselves (the currency's name, not its tail).
+    EXPECT_EQ(ventana->findChild<QLineEdit*>(t("TextBox_articulo_5"))->cursorPosition(), 0);
     EXPECT_FALSE(ventana->findChild<QLabel*>(t("Picture_testigo_7"))->isHidden());  // code B1 twice
     EXPECT_FALSE(ventana->findChild<QPushButton*>(t("Command_user_comments"))->isEnabled());
     EXPECT_EQ(ventana->findChild<QPushButton*>(t("Command_testigo_0"))->text(), t("Eliminar de favoritos"));
