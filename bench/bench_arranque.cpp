@@ -82,10 +82,12 @@ struct Entorno {
             if (cliente.isEmpty()) return;
             frmMain* v = principal();
             v->poner_cliente(cliente);
-            v->cargar();
+            v->cargar_al_mostrar();
         };
         g.abrir_programa = [&principal, &splash] {
-            principal()->show();
+            frmMain* v = principal();
+            v->cargar_al_mostrar();
+            v->show();
             splash.close();
         };
         SecuenciaInicio secuencia(g);
