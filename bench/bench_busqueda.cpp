@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "entorno_bench.h"
@@ -170,40 +171,37 @@ BENCHMARK_CAPTURE(BM_buscar_y_llenar, una_letra, "w", false, true)
 BENCHMARK_CAPTURE(BM_buscar_y_llenar, dos_letras, "mm", false, true)
     ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The floor of a search: a bare engine connection kept open on the lists with the index
+// The floor of a search: bare engine connections kept open on the lists with the index
 // attached, reading the rows the index narrows to and deciding the words on each with the
 // same check the search makes (every pattern on the searched fields joined by blanks),
-// reading the article columns of the rows that match; no marks, no grid, one thread.
-void BM_busqueda_motor(benchmark::State& state, const char* texto, bool limitada) {
-    Entorno& e = entorno();
-    if (!e.listo) {
-        state.SkipWithError("no se pudo preparar la base de un millón");
-        return;
-    }
-    const Piso_Motor::BaseDesnuda base(Carpetas::ruta_programa(DB_Functions::kArchivoListas));
-    Comparacion_Texto::registrar(base.base());
-    const Tab_Listas::ConsultaBusqueda c = consulta(texto, limitada);
-    const Tab_Listas::Condicion filtro = Tab_Listas::Indice_Busqueda::filtro(base.base(), c.patrones);
-    if (filtro.sql.isEmpty()) {
-        state.SkipWithError("el índice no acota esta búsqueda");
-        return;
-    }
+// reading the article columns of the rows that match; no marks, no grid. Like the search,
+// a search without a limit reads four stretches of IDs at once, each on its own connection
+// and thread; a limited one reads on one.
+struct LecturaDesnuda {
     std::vector<Comparacion_Texto::PatronLike> patrones;
-    for (const QString& p : c.patrones) patrones.emplace_back(QByteArrayView(p.toUtf8()));
-    const QByteArray sql = (QStringLiteral("SELECT") + Tab_Listas::columnas_articulo() +
-                            QStringLiteral(", l.Proveedor, l.Grupo, l.observaciones, l.Descripcion, l.Marca, l.codigo FROM xls_listas AS l WHERE ") +
-                            filtro.sql + QStringLiteral(" ORDER BY l.ID"))
-                               .toUtf8();
-    const qint64 maximo = limitada ? qint64(c.limite) + 1 : std::numeric_limits<qint64>::max();
-    qint64 filas = 0;
     QByteArray unido;
     std::u32string plegado;
-    for (auto _ : state) {
-        filas = 0;
+
+    explicit LecturaDesnuda(const QStringList& p) {
+        for (const QString& patron : p) patrones.emplace_back(QByteArrayView(patron.toUtf8()));
+    }
+
+    // Rows read of the condition, up to `maximo`.
+    qint64 leer(sqlite3* base, const Tab_Listas::Condicion& c, qint64 maximo) {
+        const QByteArray sql = (QStringLiteral("SELECT") + Tab_Listas::columnas_articulo() +
+                                QStringLiteral(", l.Proveedor, l.Grupo, l.observaciones, l.Descripcion, l.Marca, l.codigo FROM xls_listas AS l WHERE ") +
+                                c.sql + QStringLiteral(" ORDER BY l.ID"))
+                                   .toUtf8();
+        qint64 filas = 0;
         sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(base.base(), sql.constData(), int(sql.size()), &s, nullptr);
-        for (int i = 0; i < filtro.valores.size(); ++i) {
-            const QByteArray v = filtro.valores.at(i).toString().toUtf8();
+        sqlite3_prepare_v2(base, sql.constData(), int(sql.size()), &s, nullptr);
+        for (int i = 0; i < c.valores.size(); ++i) {
+            const QVariant& valor = c.valores.at(i);
+            if (valor.typeId() == QMetaType::LongLong || valor.typeId() == QMetaType::Int) {
+                sqlite3_bind_int64(s, i + 1, valor.toLongLong());
+                continue;
+            }
+            const QByteArray v = valor.toString().toUtf8();
             sqlite3_bind_text(s, i + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
         }
         while (filas < maximo && sqlite3_step(s) == SQLITE_ROW) {
@@ -224,8 +222,62 @@ void BM_busqueda_motor(benchmark::State& state, const char* texto, bool limitada
             ++filas;
         }
         sqlite3_finalize(s);
+        return filas;
     }
-    state.counters["aciertos"] = double(filas);
+};
+
+void BM_busqueda_motor(benchmark::State& state, const char* texto, bool limitada) {
+    Entorno& e = entorno();
+    if (!e.listo) {
+        state.SkipWithError("no se pudo preparar la base de un millón");
+        return;
+    }
+    const QString ruta = Carpetas::ruta_programa(DB_Functions::kArchivoListas);
+    const Piso_Motor::BaseDesnuda base(ruta);
+    Comparacion_Texto::registrar(base.base());
+    const Tab_Listas::ConsultaBusqueda c = consulta(texto, limitada);
+    const Tab_Listas::Condicion filtro = Tab_Listas::Indice_Busqueda::filtro(base.base(), c.patrones);
+    if (filtro.sql.isEmpty()) {
+        state.SkipWithError("el índice no acota esta búsqueda");
+        return;
+    }
+    const qint64 maximo = limitada ? qint64(c.limite) + 1 : std::numeric_limits<qint64>::max();
+    // The stretches of IDs, each on a connection of its own with the index attached.
+    const int cantidad = limitada ? 1 : 4;
+    std::vector<std::unique_ptr<Piso_Motor::BaseDesnuda>> lectores;
+    for (int i = 0; i < cantidad; ++i) {
+        lectores.push_back(std::make_unique<Piso_Motor::BaseDesnuda>(ruta));
+        Comparacion_Texto::registrar(lectores.back()->base());
+        Tab_Listas::Indice_Busqueda::adjuntar_en(base.base(), lectores.back()->base());
+    }
+    qint64 primero = 0, ultimo = 0;
+    {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(base.base(), "SELECT min(ID), max(ID) FROM xls_listas", -1, &s, nullptr);
+        if (sqlite3_step(s) == SQLITE_ROW) {
+            primero = sqlite3_column_int64(s, 0);
+            ultimo = sqlite3_column_int64(s, 1);
+        }
+        sqlite3_finalize(s);
+    }
+    const qint64 paso = (ultimo - primero) / cantidad + 1;
+    std::vector<std::unique_ptr<LecturaDesnuda>> lecturas;
+    for (int i = 0; i < cantidad; ++i) lecturas.push_back(std::make_unique<LecturaDesnuda>(c.patrones));
+    std::vector<qint64> filas(lectores.size());
+    const auto leer_tramo = [&](int i) {
+        const Tab_Listas::Condicion tramo =
+            limitada ? filtro : Tab_Listas::Indice_Busqueda::filtro_tramo(filtro, primero + paso * i, std::min(ultimo, primero + paso * i + paso - 1));
+        filas[std::size_t(i)] = lecturas[std::size_t(i)]->leer(lectores[std::size_t(i)]->base(), tramo, maximo);
+    };
+    for (auto _ : state) {
+        std::vector<std::thread> hilos;
+        for (int i = 1; i < cantidad; ++i) hilos.emplace_back(leer_tramo, i);
+        leer_tramo(0);
+        for (std::thread& h : hilos) h.join();
+    }
+    qint64 total = 0;
+    for (qint64 f : filas) total += f;
+    state.counters["aciertos"] = double(std::min(total, maximo));
 }
 BENCHMARK_CAPTURE(BM_busqueda_motor, cinta_metrica, "cinta métrica", false)
     ->Unit(benchmark::kMillisecond)->Repetitions(20)->ReportAggregatesOnly(true);

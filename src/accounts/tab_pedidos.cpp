@@ -218,14 +218,17 @@ void Inicializar_ListGrid_pedidos(frmMain& ventana) {
     g.SetTotalsLineCaption(0, QStringLiteral("Total "));
     g.SetTotalsLineCaption(kColTotal, QStringLiteral("$ "));
 
-    try {
-        DB_Functions::llenar_combo(QStringLiteral("SELECT DISTINCT Proveedor FROM xls_listas ORDER BY Proveedor"), p->ComboBox_Pedidos_Proveedores,
-                                   QStringLiteral("Todos"), DB_Functions::kSelectorListas);
-    } catch (const ErrorBrisolvek& error) {
-        log(QStringLiteral("ER PED001 - ") + DB_Functions::detalle_error(error), "E");
-        p->ComboBox_Pedidos_Proveedores->clear();
-        p->ComboBox_Pedidos_Proveedores->addItem(QStringLiteral("Todos"));
-    }
+    // The suppliers of a million articles take a while: listed when the tab first shows.
+    ventana.al_mostrar_solapa(frmMain::kPedidos, [p] {
+        try {
+            DB_Functions::llenar_combo(QStringLiteral("SELECT DISTINCT Proveedor FROM xls_listas ORDER BY Proveedor"),
+                                       p->ComboBox_Pedidos_Proveedores, QStringLiteral("Todos"), DB_Functions::kSelectorListas);
+        } catch (const ErrorBrisolvek& error) {
+            log(QStringLiteral("ER PED001 - ") + DB_Functions::detalle_error(error), "E");
+            p->ComboBox_Pedidos_Proveedores->clear();
+            p->ComboBox_Pedidos_Proveedores->addItem(QStringLiteral("Todos"));
+        }
+    });
     p->ComboBox_Pedidos_Estados->clear();
     p->ComboBox_Pedidos_Estados->addItems({kPendiente, kPedido, kEntregado});
     p->ComboBox_Pedidos_Estados->setCurrentIndex(0);

@@ -41,10 +41,12 @@ int main(int argc, char** argv) {
         if (cliente.isEmpty()) return;  // the window then loads when it is shown
         frmMain* v = principal();
         v->poner_cliente(cliente);
-        v->cargar();
+        v->cargar_al_mostrar();
     };
     ganchos.abrir_programa = [&principal, &splash] {
-        principal()->show();  // showing it runs its load if it has not run yet
+        frmMain* v = principal();
+        v->cargar_al_mostrar();  // when no shop name has loaded it yet
+        v->show();
         splash.close();
     };
 

@@ -1,6 +1,8 @@
 #include "core/ini.h"
 
 #include <QFile>
+#include <QHash>
+#include <optional>
 #include <cerrno>
 #include <QStringDecoder>
 #include <QStringList>
@@ -62,22 +64,29 @@ QString decodificar(QByteArray bytes, Contenido& contenido) {
 
 Contenido contenido_de(const QByteArray& bytes);
 
-Contenido leer_contenido(const QString& archivo) {
-    Contenido contenido;
+// The bytes of a file; nothing when it is not there, or when it cannot be read (then
+// `contenido` says so).
+std::optional<QByteArray> leer_bytes(const QString& archivo, Contenido& contenido) {
     QFile f(archivo);
-    if (!f.exists()) return contenido;
+    if (!f.exists()) return std::nullopt;
     if (!f.open(QIODevice::ReadOnly)) {
         contenido.legible = false;
         contenido.error = f.error() == QFileDevice::PermissionsError ? EACCES : EIO;
-        return contenido;
+        return std::nullopt;
     }
-    const QByteArray bytes = f.readAll();
+    QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) {
         contenido.legible = false;
         contenido.error = EIO;
-        return contenido;
+        return std::nullopt;
     }
-    return contenido_de(bytes);
+    return bytes;
+}
+
+Contenido leer_contenido(const QString& archivo) {
+    Contenido contenido;
+    const std::optional<QByteArray> bytes = leer_bytes(archivo, contenido);
+    return bytes ? contenido_de(*bytes) : contenido;
 }
 
 Contenido contenido_de(const QByteArray& bytes) {
@@ -157,8 +166,23 @@ void poner(Contenido& contenido, const QString& seccion, const QString& clave, c
 QString ruta_configuracion() { return Carpetas::ruta_programa(QStringLiteral("Config.zvqa")); }
 
 QString leer_ini_archivo(const QString& archivo, const QString& seccion, const QString& clave) {
-    const QStringList lineas = leer_contenido(archivo).lineas;
+    Contenido sinLeer;
+    const std::optional<QByteArray> bytes = leer_bytes(archivo, sinLeer);
+    if (!bytes) return {};
+    // A single step asks for a dozen settings one by one (a search, a sale price) from a
+    // file that rarely changes: what was found in the same bytes is answered again.
+    struct Leidos {
+        QString archivo;
+        QByteArray bytes;
+        QHash<QString, QString> valores;
+    };
+    thread_local Leidos leidos;
+    if (leidos.archivo != archivo || leidos.bytes != *bytes) leidos = {archivo, *bytes, {}};
+    const QString llave = seccion + QChar(u'\0') + clave;
+    if (const auto hallado = leidos.valores.constFind(llave); hallado != leidos.valores.cend()) return *hallado;
+    QString encontrado;
     bool enSeccion = false;
+    const QStringList lineas = contenido_de(*bytes).lineas;
     for (const QString& linea : lineas) {
         const QString s = nombre_seccion(linea);
         if (!s.isNull()) {
@@ -166,9 +190,13 @@ QString leer_ini_archivo(const QString& archivo, const QString& seccion, const Q
             continue;
         }
         QString valor;
-        if (enSeccion && es_clave(linea, clave, &valor)) return valor.left(kLargoMaximoValor);
+        if (enSeccion && es_clave(linea, clave, &valor)) {
+            encontrado = valor.left(kLargoMaximoValor);
+            break;
+        }
     }
-    return {};
+    leidos.valores.insert(llave, encontrado);
+    return encontrado;
 }
 
 bool escribir_ini_archivo(const QString& archivo, const QString& seccion, const QString& clave, const QString& valor,

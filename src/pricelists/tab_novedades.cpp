@@ -132,8 +132,11 @@ void SolapaNovedades::Inicializar_tab_novedades(frmMain& ventana) {
     g.AddColumn(QStringLiteral("Marca"), 2000, 4, 0, QStringLiteral("#"));
     g.ColForceFit();
     g.SetRedraw(true);
-    DB_Functions::llenar_combo(QStringLiteral("SELECT DISTINCT Proveedor FROM xls_listas ORDER BY Proveedor"), tab->proveedores_,
-                               kTodosProveedores, DB_Functions::kSelectorListas);
+    // The suppliers of a million articles take a while: listed when the tab first shows.
+    ventana.al_mostrar_solapa(frmMain::kNovedades, [tab] {
+        DB_Functions::llenar_combo(QStringLiteral("SELECT DISTINCT Proveedor FROM xls_listas ORDER BY Proveedor"), tab->proveedores_,
+                                   kTodosProveedores, DB_Functions::kSelectorListas);
+    });
     tab->tipos_->clear();
     tab->tipos_->addItems(tipos_novedad());
     tab->tipos_->setCurrentIndex(0);

@@ -457,9 +457,13 @@ void Tab_configuracion::cargar() {
     // 1, 2: the rules grid and the supplier list of the rules box.
     Tab_Listas::CuadroReglas::de(v);
     Tab_Listas::Inicializar_grilla_reglas(*v.DataGridViewProveedores());
-    paso_tolerante([&] {
-        DB_Functions::llenar_combo(QStringLiteral("SELECT DISTINCT Proveedor FROM xls_proveedores ORDER BY Proveedor"), v.Combo_proveedor(),
-                                   QString(), DB_Functions::kSelectorListas);
+    // The supplier list fills the group and article lists of its first supplier, which
+    // takes a while on large lists: done when the tab first shows.
+    v.al_mostrar_solapa(frmMain::kConfiguracion, [this] {
+        paso_tolerante([&] {
+            DB_Functions::llenar_combo(QStringLiteral("SELECT DISTINCT Proveedor FROM xls_proveedores ORDER BY Proveedor"),
+                                       ventana_.Combo_proveedor(), QString(), DB_Functions::kSelectorListas);
+        });
     });
 
     // 3: the data of the lists database. A lists file without parameter rows shows them empty.

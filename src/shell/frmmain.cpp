@@ -18,6 +18,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <utility>
 
 #include "core/errores.h"
 #include "core/fuente_grilla.h"
@@ -260,17 +261,51 @@ void frmMain::cargar() {
     if (cargado_) return;
     cargado_ = true;
     opening_time = QDateTime::currentDateTime();
+    if (!paso_protegido([this] { pasos_de_carga(); })) load_completed = true;
+}
+
+void frmMain::cargar_al_mostrar() {
+    if (cargado_) return;
+    diferir_ = true;
+    cargar();
+}
+
+bool frmMain::paso_protegido(const std::function<void()>& paso) {
     QString detalle;
     try {
-        pasos_de_carga();
-        return;
+        paso();
+        return true;
     } catch (const ErrorBrisolvek& e) {
         detalle = QString::number(e.numero()) + QLatin1Char(' ') + e.descripcion() + QStringLiteral(" 0 ") + e.origen();
     } catch (const std::exception& e) {
         detalle = QStringLiteral("0 ") + QString::fromLocal8Bit(e.what()) + QStringLiteral(" 0 frmMain");
     }
     General_Functions::escribir_log(QStringLiteral("ERROR IN FRMMAIN SCREEN - ") + detalle, QStringLiteral("E"));
-    load_completed = true;
+    return false;
+}
+
+void frmMain::al_mostrar_solapa(int solapa, std::function<void()> carga) {
+    if (!carga) return;
+    if (diferir_ && solapa >= 0 && solapa < kSolapas && !mostradas_[std::size_t(solapa)]) {
+        pendientes_[std::size_t(solapa)] << std::move(carga);
+        return;
+    }
+    carga();
+}
+
+void frmMain::completar_solapa(int solapa) {
+    if (solapa < 0 || solapa >= kSolapas) return;
+    mostradas_[std::size_t(solapa)] = true;
+    const QList<std::function<void()>> cargas = std::exchange(pendientes_[std::size_t(solapa)], {});
+    if (cargas.isEmpty()) return;
+    // As during the load: the fills set controls whose change handlers log user changes.
+    const bool antes = dontlogcheckchanges;
+    dontlogcheckchanges = true;
+    General_Functions::fijar_dontlogcheckchanges(true);
+    for (const auto& carga : cargas)
+        if (!paso_protegido(carga)) break;
+    dontlogcheckchanges = antes;
+    General_Functions::fijar_dontlogcheckchanges(antes);
 }
 
 void frmMain::pasos_de_carga() {
@@ -338,6 +373,8 @@ void frmMain::pasos_de_carga() {
 
 void frmMain::showEvent(QShowEvent* evento) {
     cargar();
+    // The tab in view shows filled from its first paint.
+    completar_solapa(SSTab1_->currentIndex());
     if (!ajustada_) {
         ajustada_ = true;
         ajustar_a_pantalla();
@@ -369,6 +406,7 @@ void frmMain::ajustar_a_pantalla() {
 // --- Tab strips ---
 
 void frmMain::SSTab1_Click(int nueva) {
+    if (isVisible()) completar_solapa(nueva);
     const int anterior = solapaAnterior_;
     solapaAnterior_ = nueva;
     if (anterior >= 0 && anterior < kSolapas) SSTab1_->setTabIcon(anterior, ImageList_tabs::imagen(anterior + 1));

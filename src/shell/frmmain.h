@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "core/indicadores.h"
@@ -46,6 +47,13 @@ public:
     // The load: sets up every tab in order, logging each step. Runs once; showing the
     // window runs it when nobody has yet.
     void cargar();
+    // The same load as the program's start runs it: what the tabs leave for their first
+    // showing (al_mostrar_solapa) waits until then, so the window comes up sooner.
+    void cargar_al_mostrar();
+    // Runs `carga` (a tab's fill that only that tab shows) when tab `solapa` first shows,
+    // before it paints, when the load was started by cargar_al_mostrar and the tab has not
+    // shown yet; otherwise at once. A failure is logged as the load's failures are.
+    void al_mostrar_solapa(int solapa, std::function<void()> carga);
     // usuario takes the shop the lists were prepared for; a non-empty one names the
     // caption "Brisolvek - " + cliente.
     void poner_cliente(const QString& cliente);
@@ -121,6 +129,10 @@ private:
     void SSTab1_Click(int nueva);
     void TabChangos_Click(int nueva);
     void pasos_de_carga();
+    // Runs `paso` of the load; a failure is logged and answers false.
+    bool paso_protegido(const std::function<void()>& paso);
+    // The fills left for tab `solapa`, run now that it shows.
+    void completar_solapa(int solapa);
     // Fits the window to the free area of its screen, centred (a screen smaller than the
     // window's size, 1024×768 say, would otherwise hide its right side and status bar).
     void ajustar_a_pantalla();
@@ -155,4 +167,9 @@ private:
     bool cerrado_ = false;
     bool teclasEnganchadas_ = false;
     bool ajustada_ = false;
+    // The tabs' fills waiting for their tab's first showing (a start-up load), and the tabs
+    // already shown (their fills run at once).
+    bool diferir_ = false;
+    std::array<QList<std::function<void()>>, kSolapas> pendientes_;
+    std::array<bool, kSolapas> mostradas_{};
 };

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QWindow>
@@ -259,6 +260,60 @@ TEST_F(FrmMainTest, SinNingunaSolapaRegistradaLaVentanaCargaIgual) {
     EXPECT_TRUE(ventana.load_completed);
     EXPECT_TRUE(lineas_log(carpeta).contains(QStringLiteral("INF|FIN - Load form FrmMain")));
     EXPECT_EQ(ventana.pagina_SSTab1(frmMain::kNovedades)->children().size(), 0);
+}
+
+// A tab's fills wait for its first showing when the start loads the window, and run at
+// once when the load runs directly (or once the tab has shown).
+TEST_F(FrmMainTest, LasCargasDeUnaSolapaEsperanASuPrimeraVistaSoloEnElArranque) {
+    for (const bool arranque : {false, true}) {
+        SCOPED_TRACE(arranque ? "arranque" : "carga directa");
+        QStringList hechas;
+        frmMain ventana;
+        const auto al_mostrar = [&hechas](int solapa, const QString& nombre) {
+            return [&hechas, solapa, nombre](frmMain& v) {
+                v.al_mostrar_solapa(solapa, [&hechas, &v, nombre] {
+                    hechas << nombre + (v.dontlogcheckchanges ? QStringLiteral("*") : QString());
+                    if (nombre == QLatin1String("egresos")) throw ErrorBrisolvek(5, QStringLiteral("Falla de prueba"), QStringLiteral("Egresos"));
+                });
+            };
+        };
+        Enganches_frmMain& e = frmMain::enganches();
+        e.Inicializar_tab_novedades = al_mostrar(frmMain::kNovedades, QStringLiteral("novedades"));
+        e.Inicializar_ListGrid_pedidos = al_mostrar(frmMain::kPedidos, QStringLiteral("pedidos"));
+        e.Inicializar_DataGridViewPagos = al_mostrar(frmMain::kEgresos, QStringLiteral("egresos"));
+        e.Inicializar_tab_configuracion = [&al_mostrar](frmMain& v) {
+            al_mostrar(frmMain::kListas, QStringLiteral("listas"))(v);
+            v.SSTab1()->setCurrentIndex(frmMain::kListas);
+        };
+        if (!arranque) {
+            ventana.cargar();
+            EXPECT_EQ(hechas, QStringList({"novedades*", "listas*", "pedidos*", "egresos*"}));
+            continue;
+        }
+        ventana.cargar_al_mostrar();
+        EXPECT_TRUE(ventana.load_completed);
+        EXPECT_TRUE(hechas.isEmpty());
+        // The tab in view is filled before the window first paints.
+        ventana.show();
+        EXPECT_EQ(hechas, QStringList({"listas*"}));
+        QTabBar* barra = ventana.SSTab1()->tabBar();
+        QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(frmMain::kPedidos).center());
+        EXPECT_EQ(ventana.SSTab1()->currentIndex(), int(frmMain::kPedidos));
+        EXPECT_EQ(hechas, QStringList({"listas*", "pedidos*"}));
+        EXPECT_FALSE(ventana.dontlogcheckchanges);
+        // Once: showing the tab again fills nothing more; a fill asked for a tab already
+        // shown runs at once.
+        QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(frmMain::kInicio).center());
+        QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(frmMain::kPedidos).center());
+        EXPECT_EQ(hechas, QStringList({"listas*", "pedidos*"}));
+        e.Inicializar_ListGrid_pedidos(ventana);
+        EXPECT_EQ(hechas, QStringList({"listas*", "pedidos*", "pedidos"}));
+        // A failing fill is logged as the load's failures are; the window goes on.
+        QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(frmMain::kEgresos).center());
+        EXPECT_EQ(hechas.last(), QStringLiteral("egresos*"));
+        EXPECT_TRUE(lineas_log(carpeta).contains(QStringLiteral("ERR|ERROR IN FRMMAIN SCREEN - 5 Falla de prueba 0 Egresos")));
+        EXPECT_FALSE(hechas.contains(QStringLiteral("novedades*")));
+    }
 }
 
 // --- Agreement and list date ---
