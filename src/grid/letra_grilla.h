@@ -13,9 +13,13 @@ public:
     explicit LetraListGrid(ListGrid& grilla) : grilla_(grilla) {}
 
     void fijar_tamanio_letra(double puntos) override {
-        auto fuente = std::make_shared<QFont>(*grilla_.Font());
-        fuente->setPointSizeF(puntos);
-        grilla_.SetFont(fuente);
+        // A font already of that size is left as it is: setting it again would only lay
+        // out and paint the grid once more (every search applies the rule).
+        if (grilla_.Font()->pointSizeF() != puntos) {
+            auto fuente = std::make_shared<QFont>(*grilla_.Font());
+            fuente->setPointSizeF(puntos);
+            grilla_.SetFont(fuente);
+        }
         grilla_.Refresh();
     }
     QString titulo_grilla() const override { return grilla_.Caption(); }

@@ -57,22 +57,24 @@ DatosArticulo leer_articulo(const QString& id) {
 }
 
 MarcasArticulo leer_marcas(const QString& codigo, const QString& proveedor, const QString& descripcion) {
-    const QString marca = QStringLiteral("(SELECT count(*)          FROM Brisolvek_articulos_testigo WHERE tipo='%1' and codigo=? and proveedor =?) as %2,\r\n");
-    const QString pedido = QStringLiteral(
-        "(SELECT count(*)          FROM Brisolvek_pedidos           WHERE estado='%1' and codigo <> '' and codigo=? and proveedor =? and descripcion=?) as %2,\r\n");
-    const QString sql = QStringLiteral("SELECT \r\n") + marca.arg(QLatin1String("F"), QLatin1String("Favorito")) +
-                        marca.arg(QLatin1String("C"), QLatin1String("Centinela")) + marca.arg(QLatin1String("T"), QLatin1String("Testigo")) +
-                        pedido.arg(QLatin1String("Pedido Pendiente"), QLatin1String("Faltantes")) +
-                        pedido.arg(QLatin1String("Pedido Pendiente"), QLatin1String("FaltantescDesc")) +
-                        pedido.arg(QLatin1String("Pedido"), QLatin1String("Pedidos")) +
-                        pedido.arg(QLatin1String("Pedido"), QLatin1String("PedidoscDesc")) +
-                        QStringLiteral("(SELECT unidades    FROM Brisolvek_unidades_articulo WHERE proveedor=? and codigo=? LIMIT 1) as UnidadDeMedida,\r\n"
-                                       "(SELECT descripcion FROM Brisolvek_articulos_testigo WHERE tipo ='U' and codigo=? AND Proveedor = ?) as Comentario");
-    DB_Functions::Parametros valores;
+    // Each table is read once for all its counts: the article's rows are found first and
+    // counted by kind, rather than every kind scanning the whole table again.
+    const QString sql = QStringLiteral(
+        "SELECT \r\n"
+        "       t.Favorito, t.Centinela, t.Testigo, p.Faltantes, p.FaltantescDesc, p.Pedidos, p.PedidoscDesc,\r\n"
+        "       (SELECT unidades    FROM Brisolvek_unidades_articulo WHERE proveedor=? and codigo=? LIMIT 1) as UnidadDeMedida,\r\n"
+        "       (SELECT descripcion FROM Brisolvek_articulos_testigo WHERE tipo ='U' and codigo=? AND Proveedor = ?) as Comentario\r\n"
+        "FROM\r\n"
+        "       (SELECT count(CASE WHEN tipo='F' THEN 1 END) as Favorito, count(CASE WHEN tipo='C' THEN 1 END) as Centinela,\r\n"
+        "               count(CASE WHEN tipo='T' THEN 1 END) as Testigo\r\n"
+        "          FROM Brisolvek_articulos_testigo WHERE codigo=? and proveedor =?) as t,\r\n"
+        "       (SELECT count(CASE WHEN estado='Pedido Pendiente' THEN 1 END) as Faltantes,\r\n"
+        "               count(CASE WHEN estado='Pedido Pendiente' and descripcion=? THEN 1 END) as FaltantescDesc,\r\n"
+        "               count(CASE WHEN estado='Pedido' THEN 1 END) as Pedidos,\r\n"
+        "               count(CASE WHEN estado='Pedido' and descripcion=? THEN 1 END) as PedidoscDesc\r\n"
+        "          FROM Brisolvek_pedidos WHERE codigo <> '' and codigo=? and proveedor =?) as p");
     const QVariant c = valor(codigo), p = valor(proveedor), d = valor(descripcion);
-    for (int i = 0; i < 3; ++i) valores << c << p;
-    for (int i = 0; i < 4; ++i) valores << c << p << d;
-    valores << p << c << c << p;
+    const DB_Functions::Parametros valores = {p, c, c, p, c, p, d, d, c, p};
     const DB_Functions::Filas f = filas(sql, QStringLiteral("internal"), valores);
     MarcasArticulo m;
     if (!f.es_tabla()) return m;

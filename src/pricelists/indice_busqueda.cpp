@@ -330,8 +330,7 @@ Adjunto& adjunto() {
     return a;
 }
 
-QString huella_de(const QString& ruta, const QString& sello) {
-    const QFileInfo info(ruta);
+QString huella_de(const QString& ruta, const QFileInfo& info, const QString& sello) {
     return ruta + QLatin1Char('|') + QString::number(info.size()) + QLatin1Char('|') +
            QString::number(info.lastModified().toMSecsSinceEpoch()) + QLatin1Char('#') + sello;
 }
@@ -353,13 +352,15 @@ Condicion filtro(sqlite3* base, const QStringList& patrones) {
     if (consulta_trigramas(patrones).isEmpty()) return {};
     const QString ruta = Carpetas::ruta_programa(kArchivo);
     const QString actual = sello_indice(DB_Functions::cadena_conexion_listas());
-    if (!QFileInfo(ruta).isFile() || actual.isEmpty()) {
+    // One look at the index file answers whether it is there and what it is now.
+    const QFileInfo indice(ruta);
+    if (!indice.isFile() || actual.isEmpty()) {
         soltar(base);
         actualizar_en_segundo_plano();
         return {};
     }
     Adjunto& a = adjunto();
-    const QString huella = huella_de(ruta, actual);
+    const QString huella = huella_de(ruta, indice, actual);
     const QByteArray esquema = kEsquema.toUtf8();
     if (a.base != base || a.huella != huella || !sqlite3_db_filename(base, esquema.constData())) {
         soltar(base);

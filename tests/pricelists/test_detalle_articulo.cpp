@@ -2,6 +2,8 @@
 // price by currency and units, and the older price of an article without one.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "core/ini.h"
 #include "listas_busqueda_prueba.h"
 #include "pricelists/detalle_articulo.h"
@@ -121,6 +123,38 @@ TEST(EstadoPrecioArticulo, MonedaIvaYUnidades) {
     EXPECT_EQ(color_moneda(t("102")), QColor(255, 0, 0));
     EXPECT_EQ(color_moneda(t("101")), QColor(0, 0, 0));
     EXPECT_EQ(color_moneda(t("3")), QColor(0, 0, 255));
+}
+
+// Every count belongs to its own article and kind alone: another article's marks, an order
+// line without code and the other order state never count; kinds, states, codes and
+// descriptions compare without regard to case.
+TEST(DetalleArticuloConsultas, CadaCuentaDeMarcasYPedidosEsDeSuArticuloYSuClase) {
+    ListasBusquedaPrueba bases;
+    const char* filas[] = {
+        "INSERT INTO Brisolvek_articulos_testigo (Proveedor, Codigo, Tipo) VALUES ('Agua', 'K1', 'f'), ('AGUA', 'k1', 'F'), "
+        "('Agua', 'K1', 'T'), ('Agua', 'K2', 'C'), ('Otra', 'K1', 'C')",
+        "INSERT INTO Brisolvek_pedidos (Proveedor, Codigo, Descripcion, Estado) VALUES "
+        "('Agua', 'K1', 'Canilla', 'pedido pendiente'), ('Agua', 'K1', 'Otra cosa', 'Pedido Pendiente'), "
+        "('Agua', 'K1', 'CANILLA', 'Pedido'), ('Agua', 'K1', 'Canilla', 'Pedido'), ('Agua', 'K1', 'Canilla', 'Entregado'), "
+        "('Agua', 'K2', 'Canilla', 'Pedido'), ('Agua', '', 'Canilla', 'Pedido')",
+    };
+    for (const char* sql : filas) DB_Functions::ejecutar_sql(t(sql), t("internal"));
+    struct Caso {
+        const char* codigo;
+        const char* descripcion;
+        std::array<int, 7> cuentas;  // favourite, control, witness, pending, pending with description, ordered, ordered with description
+    };
+    const Caso casos[] = {
+        {"K1", "canilla", {2, 0, 1, 2, 1, 2, 2}},
+        {"K1", "Nada", {2, 0, 1, 2, 0, 2, 0}},
+        {"K2", "Canilla", {0, 1, 0, 0, 0, 1, 1}},
+        {"", "Canilla", {0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Caso& c : casos) {
+        const MarcasArticulo m = leer_marcas(t(c.codigo), t("Agua"), t(c.descripcion));
+        const std::array<int, 7> cuentas = {m.favorito, m.centinela, m.testigo, m.faltantes, m.faltantes_desc, m.pedidos, m.pedidos_desc};
+        EXPECT_EQ(cuentas, c.cuentas) << c.codigo << " " << c.descripcion;
+    }
 }
 
 TEST(DetalleArticuloConsultas, ArticuloMarcasYPrecioViejo) {
