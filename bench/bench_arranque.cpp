@@ -30,15 +30,6 @@ namespace {
 
 constexpr qint64 kMillon = 1000000;
 
-// BRISOLVEK_BENCH_CARPETA keeps the generated lists between runs (shared with the search
-// benchmark); otherwise a temporary folder.
-QString carpeta_de_trabajo(QTemporaryDir& temporal) {
-    const QString fija = qEnvironmentVariable("BRISOLVEK_BENCH_CARPETA");
-    if (fija.isEmpty()) return temporal.path();
-    QDir().mkpath(fija);
-    return QDir(fija).absolutePath();
-}
-
 struct Entorno {
     QTemporaryDir temporal;
     QDir carpeta{carpeta_de_trabajo(temporal)};

@@ -37,15 +37,6 @@ namespace {
 
 constexpr qint64 kMillon = 1000000;
 
-// The working folder: BRISOLVEK_BENCH_CARPETA keeps the generated databases between runs
-// (they are made only when missing there); otherwise a temporary folder.
-QString carpeta_de_trabajo(QTemporaryDir& temporal) {
-    const QString fija = qEnvironmentVariable("BRISOLVEK_BENCH_CARPETA");
-    if (fija.isEmpty()) return temporal.path();
-    QDir().mkpath(fija);
-    return QDir(fija).absolutePath();
-}
-
 struct Entorno {
     QTemporaryDir temporal;
     QDir carpeta{carpeta_de_trabajo(temporal)};

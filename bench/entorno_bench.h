@@ -3,6 +3,7 @@
 // once with their first button, and a working folder (BRISOLVEK_HOME) holding a lists
 // database of the given size and the customer database brought up to date.
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QString>
@@ -53,4 +54,13 @@ inline bool preparar_carpeta_demo(const QTemporaryDir& carpeta) {
     }
     Esquema_Clientes::actualizar_esquema();
     return true;
+}
+
+// The working folder: BRISOLVEK_BENCH_CARPETA keeps the generated databases between runs
+// (they are made only when missing there); otherwise a temporary folder.
+inline QString carpeta_de_trabajo(QTemporaryDir& temporal) {
+    const QString fija = qEnvironmentVariable("BRISOLVEK_BENCH_CARPETA");
+    if (fija.isEmpty()) return temporal.path();
+    QDir().mkpath(fija);
+    return QDir(fija).absolutePath();
 }
