@@ -39,15 +39,7 @@ struct Entorno {
     Entorno() {
         qputenv("BRISOLVEK_HOME", carpeta.path().toUtf8());
         Dialogos::instalar(&dialogos);
-        const QString archivoListas = carpeta.filePath(DB_Functions::kArchivoListas);
-        if (!QFileInfo::exists(archivoListas)) {
-            const QString generador = QCoreApplication::applicationDirPath() + QStringLiteral("/generar_semillas");
-            const QString parcial = archivoListas + QStringLiteral(".parcial");
-            QFile::remove(parcial);
-            if (QProcess::execute(generador, {QStringLiteral("--listas"), parcial, QStringLiteral("--articulos"), QString::number(kMillon)}) != 0 ||
-                !QFile::rename(parcial, archivoListas))
-                return;
-        }
+        if (!listas_en_carpeta(carpeta, kMillon)) return;
         // No network: the update check and the usage report are not the program's own work.
         Internet_functions::pruebas::fijar_conexion(0);
         frmSplash::fijar_pausa(0);

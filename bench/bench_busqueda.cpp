@@ -48,15 +48,7 @@ struct Entorno {
     Entorno() {
         qputenv("BRISOLVEK_HOME", carpeta.path().toUtf8());
         Dialogos::instalar(&dialogos);
-        const QString generador = QCoreApplication::applicationDirPath() + QStringLiteral("/generar_semillas");
-        const QString archivoListas = carpeta.filePath(DB_Functions::kArchivoListas);
-        if (!QFileInfo::exists(archivoListas)) {
-            const QString parcial = archivoListas + QStringLiteral(".parcial");
-            QFile::remove(parcial);
-            if (QProcess::execute(generador, {QStringLiteral("--listas"), parcial, QStringLiteral("--articulos"), QString::number(kMillon)}) != 0 ||
-                !QFile::rename(parcial, archivoListas))
-                return;
-        }
+        if (!listas_en_carpeta(carpeta, kMillon)) return;
         const QString clientes = carpeta.filePath(DB_Functions::kArchivoClientes);
         if (!QFileInfo::exists(clientes)) {
             QFile::copy(Carpetas::ruta_instalacion(QStringLiteral("clientes.install")), clientes);

@@ -64,3 +64,15 @@ inline QString carpeta_de_trabajo(QTemporaryDir& temporal) {
     QDir().mkpath(fija);
     return QDir(fija).absolutePath();
 }
+
+// The lists database of `articulos` articles in `carpeta`, generated only when missing (under
+// a partial name first, so a cut run never leaves half a file); false when the generator failed.
+inline bool listas_en_carpeta(const QDir& carpeta, qint64 articulos) {
+    const QString archivoListas = carpeta.filePath(DB_Functions::kArchivoListas);
+    if (QFile::exists(archivoListas)) return true;
+    const QString generador = QCoreApplication::applicationDirPath() + QStringLiteral("/generar_semillas");
+    const QString parcial = archivoListas + QStringLiteral(".parcial");
+    QFile::remove(parcial);
+    return QProcess::execute(generador, {QStringLiteral("--listas"), parcial, QStringLiteral("--articulos"), QString::number(articulos)}) == 0 &&
+           QFile::rename(parcial, archivoListas);
+}
