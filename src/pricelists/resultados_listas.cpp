@@ -203,6 +203,10 @@ RegistroResultado registro_de(sqlite3_stmt* s, const Marcas& marcas, bool soloFa
 
 // --- The search's connection ---
 
+// How a favourite mark finds its articles in the lists.
+const QString kUnionFavoritos =
+    QStringLiteral("l.proveedor = atest.proveedor AND l.codigo <> '' AND l.codigo = atest.codigo and atest.tipo = 'F'");
+
 // The lists database kept open between searches: the pages of the rows read last stay
 // in its cache (up to this many KiB), which spares reading them from the file again.
 constexpr int kCacheKiB = 65536;
@@ -223,6 +227,14 @@ struct ConexionBusqueda {
     QString huella_clientes;  // empty when not attached
     qint64 version_clientes = -1;
     std::optional<Marcas> marcas;
+    // The IDs of the favourite articles, kept in the connection's temporary schema while
+    // the favourite marks and the lists stay the same (empty when the copy failed).
+    std::optional<QString> favoritos;
+    qint64 version_listas = -1;
+    void olvidar_marcas() {
+        marcas.reset();
+        favoritos.reset();
+    }
 };
 
 // Never destroyed: it may still be open when the program ends.
@@ -256,7 +268,8 @@ void cerrar_busqueda() noexcept {
     c.conexion.cerrar();
     c.clave.clear();
     c.huella_clientes.clear();
-    c.marcas.reset();
+    c.version_listas = -1;
+    c.olvidar_marcas();
 }
 
 // The open search connection, opened again when the lists file changed. Throws.
@@ -284,7 +297,7 @@ public:
         const QString actual = huella(ruta);
         const QByteArray esquema = DB_Functions::kEsquemaClientes.toUtf8();
         if (c.huella_clientes != actual || !sqlite3_db_filename(base, esquema.constData())) {
-            c.marcas.reset();
+            c.olvidar_marcas();
             c.huella_clientes.clear();
             sqlite3_exec(base, QByteArray("DETACH DATABASE " + esquema).constData(), nullptr, nullptr, nullptr);
             if (!QFileInfo(ruta).isFile())
@@ -299,8 +312,13 @@ public:
         en_transaccion_ = true;
         Sentencia version(base, QStringLiteral("PRAGMA ") + DB_Functions::kEsquemaClientes + QStringLiteral(".data_version"));
         const qint64 v = version.fila() ? sqlite3_column_int64(version.s(), 0) : -1;
-        if (v != c.version_clientes) c.marcas.reset();
+        if (v != c.version_clientes) c.olvidar_marcas();
         c.version_clientes = v;
+        // The lists written by another connection without their file's stamp changing.
+        Sentencia listas(base, QStringLiteral("PRAGMA main.data_version"));
+        const qint64 vl = listas.fila() ? sqlite3_column_int64(listas.s(), 0) : -1;
+        if (vl != c.version_listas) c.favoritos.reset();
+        c.version_listas = vl;
     }
     ~LecturaConClientes() {
         if (en_transaccion_) sqlite3_exec(base_, "COMMIT", nullptr, nullptr, nullptr);
@@ -315,7 +333,31 @@ public:
         return *c.marcas;
     }
 
+    // The temporary table of the favourite articles' IDs (the lists rows with a favourite
+    // mark by supplier and code), made when the marks or the lists may have changed; empty
+    // when it cannot be made.
+    const QString& favoritos() const {
+        ConexionBusqueda& c = conexion_busqueda();
+        if (!c.favoritos) c.favoritos = copiar_favoritos();
+        return *c.favoritos;
+    }
+
 private:
+    QString copiar_favoritos() const {
+        const QString sentencias[] = {
+            QStringLiteral("DROP TABLE IF EXISTS temp.bvk_favoritos"),
+            QStringLiteral("CREATE TEMP TABLE bvk_favoritos (ID INTEGER PRIMARY KEY)"),
+            QStringLiteral("INSERT OR IGNORE INTO temp.bvk_favoritos SELECT l.ID FROM ") + DB_Functions::tabla_articulos_testigo_externa() +
+                QStringLiteral(" AS atest CROSS JOIN xls_listas AS l ON (") + kUnionFavoritos + QLatin1Char(')'),
+        };
+        try {
+            for (const QString& sql : sentencias) Sentencia(base_, sql).fila();
+            return QStringLiteral("temp.bvk_favoritos");
+        } catch (const ErrorBrisolvek&) {
+            return {};
+        }
+    }
+
     sqlite3* base_;
     bool en_transaccion_ = false;
 };
@@ -491,7 +533,8 @@ std::optional<QList<RegistroResultado>> leer_en_paralelo(sqlite3* base, const Co
 // The article rows of the condition (narrowed by `filtro`) with their marks looked up:
 // the favourites whatever the limit, the others up to the query's limit, in the order
 // and with the rows the whole query gives.
-QList<RegistroResultado> leer_rapido(sqlite3* base, const ConsultaBusqueda& consulta, const Condicion& filtro, const Marcas& marcas) {
+QList<RegistroResultado> leer_rapido(sqlite3* base, const ConsultaBusqueda& consulta, const Condicion& filtro, const Marcas& marcas,
+                                     const QString& favoritos) {
     const bool soloFavoritos = consulta.ajustes.solo_favoritos;
     const Condicion cond = condicion_de(consulta.texto, consulta.ajustes);
     const qint64 n = qint64(consulta.limite) + 1;
@@ -558,13 +601,15 @@ QList<RegistroResultado> leer_rapido(sqlite3* base, const ConsultaBusqueda& cons
         // The narrowing only checks the favourites' IDs ("+" keeps the engine from reading
         // the lists by it instead of by supplier and code).
         const QString favoritosWhere = filtro.sql.isEmpty() ? cond.sql : QLatin1Char('(') + cond.sql + QStringLiteral(") AND +") + filtro.sql;
-        Sentencia s(base,
-                    QStringLiteral("SELECT DISTINCT ") + columnas_articulo() + QStringLiteral(" FROM ") +
-                        DB_Functions::tabla_articulos_testigo_externa() +
-                        QStringLiteral(" AS atest CROSS JOIN xls_listas AS l ON (l.proveedor = atest.proveedor AND l.codigo <> '' "
-                                       "AND l.codigo = atest.codigo and atest.tipo = 'F') WHERE ") +
-                        favoritosWhere,
-                    valores);
+        // The favourite articles' IDs kept between searches spare joining every mark with
+        // the lists each time; without them the engine joins them here.
+        const QString desde = favoritos.isEmpty()
+                                  ? QStringLiteral("SELECT DISTINCT ") + columnas_articulo() + QStringLiteral(" FROM ") +
+                                        DB_Functions::tabla_articulos_testigo_externa() + QStringLiteral(" AS atest CROSS JOIN xls_listas AS l ON (") +
+                                        kUnionFavoritos + QStringLiteral(") WHERE ")
+                                  : QStringLiteral("SELECT ") + columnas_articulo() + QStringLiteral(" FROM ") + favoritos +
+                                        QStringLiteral(" AS f CROSS JOIN xls_listas AS l ON l.ID = f.ID WHERE ");
+        Sentencia s(base, desde + favoritosWhere, valores);
         while (s.fila()) {
             if (unicos.contains(sqlite3_column_int64(s.s(), 0))) continue;
             RegistroResultado r = registro(s.s());
@@ -657,7 +702,7 @@ ResultadoListas consultar_resultados(const ConsultaBusqueda& consulta, bool usar
         const Condicion filtro = usar_indice ? Indice_Busqueda::filtro(base, consulta.patrones) : Condicion{};
         const auto leer = [&](const Condicion& f) {
             const LecturaConClientes lectura(base);
-            return rapida && comparan_sin_mayusculas(base) ? leer_rapido(base, consulta, f, lectura.marcas()) : leer_completo(base, consulta, f);
+            return rapida && comparan_sin_mayusculas(base) ? leer_rapido(base, consulta, f, lectura.marcas(), lectura.favoritos()) : leer_completo(base, consulta, f);
         };
         if (filtro.sql.isEmpty()) {
             registros = leer(filtro);

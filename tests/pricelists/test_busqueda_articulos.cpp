@@ -309,6 +309,43 @@ TEST_F(BusquedaListas, MarcasYListasNuevasEntreBusquedas) {
     EXPECT_EQ(r.filas[0].imagen, kImagenFavoritoMarcado);
 }
 
+// A limited search cut before its favourites finds them apart: a favourite added or
+// removed, or an article of the lists changed in its file, shows at the next search.
+TEST_F(BusquedaListas, FavoritosFueraDelLimiteCambiadosEntreBusquedas) {
+    AjustesBusqueda a;
+    a.cantidad_resultados = true;
+    a.cantidad_resultados_combo = t("1");
+    const auto buscar_limitada = [&] {
+        const ConsultaBusqueda c = armar_consulta(t(" "), a, kCaptionBuscar);
+        const ResultadoListas rapida = consultar_resultados(c, true);
+        const ResultadoListas completa = consultar_resultados(c, false, nullptr, Lectura::ConsultaCompleta);
+        EXPECT_EQ(ids(rapida), ids(completa));
+        EXPECT_TRUE(rapida.mas_resultados);
+        return ids(rapida);
+    };
+    const auto marcas = [](const char* sql) { ASSERT_TRUE(DB_Functions::ejecutar_sql(t(sql), QStringLiteral("internal"))); };
+    EXPECT_EQ(buscar_limitada(), (QStringList{t("3"), t("4"), t("8")}));
+    marcas("INSERT INTO Brisolvek_articulos_testigo (Proveedor, Codigo, Tipo) VALUES ('luz', 'c5', 'f')");
+    EXPECT_EQ(buscar_limitada(), (QStringList{t("3"), t("4"), t("8"), t("10")}));
+    marcas("DELETE FROM Brisolvek_articulos_testigo WHERE Proveedor = 'Ferro' AND Tipo = 'F'");
+    EXPECT_EQ(buscar_limitada(), (QStringList{t("8"), t("10")}));
+    // Written in place with the file's size and time left as they were.
+    const QString listas = bases.archivo(DB_Functions::kArchivoListas);
+    const QDateTime hora = QFileInfo(listas).lastModified();
+    const qint64 tamanio = QFileInfo(listas).size();
+    crear_base_listas({t("UPDATE xls_listas SET Codigo = 'C5' WHERE ID = 9"), t("UPDATE xls_listas SET Codigo = 'C9' WHERE ID = 8")});
+    {
+        QFile f(listas);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(hora, QFileDevice::FileModificationTime));
+    }
+    ASSERT_EQ(QFileInfo(listas).size(), tamanio);
+    EXPECT_EQ(buscar_limitada(), (QStringList{t("9"), t("10")}));
+    bases.tocar_listas();
+    marcas("INSERT INTO Brisolvek_articulos_testigo (Proveedor, Codigo, Tipo) VALUES ('Luz', 'C9', 'F')");
+    EXPECT_EQ(buscar_limitada(), (QStringList{t("8"), t("9"), t("10")}));
+}
+
 TEST_F(BusquedaListas, FilasPicturesYPrecio) {
     const ResultadoListas r = buscar(t(" "), false);
     QHash<QString, FilaResultado> por_id;
