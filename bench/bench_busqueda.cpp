@@ -56,6 +56,8 @@ struct Entorno {
             Esquema_Clientes::actualizar_esquema();
             marcar();
         }
+        // As every start of the program does: a kept folder gets what newer versions add.
+        Esquema_Clientes::actualizar_esquema();
         for (const auto& [clave, valor] : {std::pair{"iva", "21"}, {"decimales", "2"}, {"redondeo", "1"}, {"recargo_tarjeta", "10"}})
             INI_Functions::grabar_parametro_ini(QString::fromLatin1(clave), QString::fromLatin1(valor));
 

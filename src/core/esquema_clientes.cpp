@@ -461,17 +461,29 @@ void actualizar_esquema(ObservadorEsquema* observador) {
 }
 
 void crear_indices_faltantes() {
-    static const char* const indices[][2] = {
-        {"idx_facturas_nro_referencia", "nro_referencia"},
-        {"idx_facturas_cuit", "cuit"},
+    // The sales by reference and by CUIT, and every look-up of an article's marks, orders
+    // and units by supplier and code (the article panel asks on each row shown).
+    struct Indice {
+        const char* nombre;
+        const char* tabla;
+        const char* columnas;
+        const char* campo;  // a column added by a schema step: the index waits for it
     };
-    for (const auto& indice : indices) {
+    static const Indice indices[] = {
+        {"idx_facturas_nro_referencia", "Brisolvek_facturas", "nro_referencia", "nro_referencia"},
+        {"idx_facturas_cuit", "Brisolvek_facturas", "cuit", "cuit"},
+        {"idx_articulos_testigo_articulo", "Brisolvek_articulos_testigo", "Proveedor, Codigo, Tipo", "Tipo"},
+        {"idx_pedidos_articulo", "Brisolvek_pedidos", "Proveedor, Codigo", "Codigo"},
+        {"idx_unidades_articulo_articulo", "Brisolvek_unidades_articulo", "Proveedor, Codigo", "Codigo"},
+    };
+    for (const Indice& indice : indices) {
         try {
-            if (!existe_campo(QStringLiteral("Brisolvek_facturas"), QString::fromLatin1(indice[1]))) continue;
+            if (!existe_campo(QString::fromLatin1(indice.tabla), QString::fromLatin1(indice.campo))) continue;
             DB_Functions::Conexion conexion;
             conexion.abrir(kInternal);
-            conexion.ejecutar(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + QString::fromLatin1(indice[0]) +
-                              QStringLiteral(" ON Brisolvek_facturas (") + QString::fromLatin1(indice[1]) + QStringLiteral(")"));
+            conexion.ejecutar(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + QString::fromLatin1(indice.nombre) + QStringLiteral(" ON ") +
+                              QString::fromLatin1(indice.tabla) + QStringLiteral(" (") + QString::fromLatin1(indice.columnas) +
+                              QLatin1Char(')'));
         } catch (const ErrorBrisolvek& error) {
             General_Functions::escribir_log(QStringLiteral("crear_indices_faltantes - ") + DB_Functions::detalle_error(error),
                                             QStringLiteral("E"));

@@ -67,7 +67,8 @@ void crear_tabla_pagos();
 void agregar_campos_precio_venta();
 
 // After the steps: the indexes that the stored-sale look-ups (by reference, by the
-// buyer's document number) rely on, each made when missing. A failure is logged.
+// buyer's document number) and the look-ups of an article's marks, orders and units rely
+// on, each made when missing. A failure is logged.
 void crear_indices_faltantes();
 
 }  // namespace Esquema_Clientes

@@ -16,6 +16,7 @@ struct EstadoIndicadores {
     PanelesEstado* paneles = nullptr;
     QMap<int, int> imagenes;  // panel → picture
     bool cursorPuesto = false;
+    bool ocupado = false;
 };
 
 EstadoIndicadores& estado() {
@@ -70,8 +71,10 @@ void modo_ocupado(bool ocupado) {
         // Every top-level window, the main window among them, shown or hidden.
         habilitar_ventanas(false);
         icono_estado(QStringLiteral("ocupado_on"));
+        estado().ocupado = true;
         return;
     }
+    estado().ocupado = false;
     habilitar_ventanas(true);
     icono_estado(QStringLiteral("ocupado_off"));
     if (estado().cursorPuesto) {
@@ -79,6 +82,8 @@ void modo_ocupado(bool ocupado) {
         estado().cursorPuesto = false;
     }
 }
+
+bool en_modo_ocupado() { return estado().ocupado; }
 
 void registrar_paneles_estado(PanelesEstado* paneles) {
     estado().paneles = paneles;

@@ -21,13 +21,25 @@ void icono_estado(const QString& icono);
 // disable_while_processing holds any text. false: every window enabled, "ocupado_off", pointer back.
 void modo_ocupado(bool ocupado);
 
-// The busy state for one scope: on when made, off when it ends, on every path out.
+// Whether the busy state is on (set by modo_ocupado(true) and not yet ended).
+bool en_modo_ocupado();
+
+// The busy state for one scope: on when made, off when it ends, on every path out. A
+// step run inside a busy caller leaves the state to that caller, so that the windows are
+// not enabled and disabled again halfway through its work.
 class ModoOcupado {
 public:
-    ModoOcupado() { modo_ocupado(true); }
-    ~ModoOcupado() { modo_ocupado(false); }
+    ModoOcupado() : propio_(!en_modo_ocupado()) {
+        if (propio_) modo_ocupado(true);
+    }
+    ~ModoOcupado() {
+        if (propio_) modo_ocupado(false);
+    }
     ModoOcupado(const ModoOcupado&) = delete;
     ModoOcupado& operator=(const ModoOcupado&) = delete;
+
+private:
+    bool propio_;
 };
 
 // The main window registers itself once it exists; pictures asked for before that

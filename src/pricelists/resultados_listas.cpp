@@ -201,6 +201,61 @@ RegistroResultado registro_de(sqlite3_stmt* s, const Marcas& marcas, bool soloFa
     return r;
 }
 
+// --- Reading the records ---
+
+// The article columns of a lists row (ID … codigo).
+constexpr int kColumnasArticulo = 8;
+
+// The plain condition of the typed words (every word's pattern LIKE the searched fields
+// joined by blanks) decided on a row read, with the databases' own like(), so that it
+// gives the engine's answer without building the joined text and calling like() once
+// for every word.
+class PalabrasBuscadas {
+public:
+    // The searched fields as the plain condition joins them, to read after the article's.
+    static inline const QString kColumnas =
+        QStringLiteral("l.Proveedor, l.Grupo, l.observaciones, l.Descripcion, l.Marca, l.codigo");
+
+    explicit PalabrasBuscadas(const QStringList& patrones) {
+        for (const QString& p : patrones) patrones_.emplace_back(QByteArrayView(p.toUtf8()));
+    }
+
+    // Sets `texto` to the fields read at columns `desde` on (kColumnas) as the engine joins
+    // them: a missing one empty, numbers as their text, each followed by a blank.
+    static void unir_campos(sqlite3_stmt* s, int desde, QByteArray& texto) {
+        texto.clear();
+        for (int c = desde; c < desde + 6; ++c) {
+            if (sqlite3_column_type(s, c) != SQLITE_NULL) {
+                const auto* datos = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+                texto.append(datos, sqlite3_column_bytes(s, c));
+            }
+            texto += ' ';
+        }
+    }
+
+    // Whether every word is in the fields read at columns `desde` on.
+    bool en_fila(sqlite3_stmt* s, int desde) {
+        unir_campos(s, desde, texto_);
+        return en_campos(texto_);
+    }
+
+    // Whether every word is in fields joined as unir_campos joins them.
+    bool en_campos(const QByteArray& campos) {
+        for (const Comparacion_Texto::PatronLike& p : patrones_)
+            if (!p.puede_coincidir(campos)) return false;
+        plegado_.clear();
+        Comparacion_Texto::plegar_en(campos, plegado_);
+        for (const Comparacion_Texto::PatronLike& p : patrones_)
+            if (!p.coincide_plegado(plegado_)) return false;
+        return true;
+    }
+
+private:
+    std::vector<Comparacion_Texto::PatronLike> patrones_;
+    QByteArray texto_;
+    std::u32string plegado_;
+};
+
 // --- The search's connection ---
 
 // How a favourite mark finds its articles in the lists.
@@ -219,6 +274,13 @@ QString huella(const QString& ruta) {
            QString::number(info.lastModified().toMSecsSinceEpoch());
 }
 
+// A favourite article: its ID and its searched fields joined by blanks, as the words'
+// condition sees them.
+struct FavoritoGuardado {
+    qint64 id = 0;
+    QByteArray campos;
+};
+
 struct ConexionBusqueda {
     DB_Functions::Conexion conexion;
     QString clave;  // the lists file and its stamp when it was opened
@@ -227,9 +289,9 @@ struct ConexionBusqueda {
     QString huella_clientes;  // empty when not attached
     qint64 version_clientes = -1;
     std::optional<Marcas> marcas;
-    // The IDs of the favourite articles, kept in the connection's temporary schema while
-    // the favourite marks and the lists stay the same (empty when the copy failed).
-    std::optional<QString> favoritos;
+    // The favourite articles with their searched fields, kept while the favourite marks
+    // and the lists stay the same.
+    std::optional<std::vector<FavoritoGuardado>> favoritos;
     qint64 version_listas = -1;
     void olvidar_marcas() {
         marcas.reset();
@@ -333,29 +395,30 @@ public:
         return *c.marcas;
     }
 
-    // The temporary table of the favourite articles' IDs (the lists rows with a favourite
-    // mark by supplier and code), made when the marks or the lists may have changed; empty
-    // when it cannot be made.
-    const QString& favoritos() const {
+    // The favourite articles (the lists rows with a favourite mark by supplier and code),
+    // read again when the marks or the lists may have changed.
+    const std::vector<FavoritoGuardado>& favoritos() const {
         ConexionBusqueda& c = conexion_busqueda();
-        if (!c.favoritos) c.favoritos = copiar_favoritos();
+        if (!c.favoritos) c.favoritos = leer_favoritos();
         return *c.favoritos;
     }
 
 private:
-    QString copiar_favoritos() const {
-        const QString sentencias[] = {
-            QStringLiteral("DROP TABLE IF EXISTS temp.bvk_favoritos"),
-            QStringLiteral("CREATE TEMP TABLE bvk_favoritos (ID INTEGER PRIMARY KEY)"),
-            QStringLiteral("INSERT OR IGNORE INTO temp.bvk_favoritos SELECT l.ID FROM ") + DB_Functions::tabla_articulos_testigo_externa() +
-                QStringLiteral(" AS atest CROSS JOIN xls_listas AS l ON (") + kUnionFavoritos + QLatin1Char(')'),
-        };
-        try {
-            for (const QString& sql : sentencias) Sentencia(base_, sql).fila();
-            return QStringLiteral("temp.bvk_favoritos");
-        } catch (const ErrorBrisolvek&) {
-            return {};
+    std::vector<FavoritoGuardado> leer_favoritos() const {
+        Sentencia s(base_, QStringLiteral("SELECT l.ID, ") + PalabrasBuscadas::kColumnas + QStringLiteral(" FROM ") +
+                               DB_Functions::tabla_articulos_testigo_externa() + QStringLiteral(" AS atest CROSS JOIN xls_listas AS l ON (") +
+                               kUnionFavoritos + QLatin1Char(')'));
+        std::vector<FavoritoGuardado> favoritos;
+        QSet<qint64> vistos;  // an article with two favourite marks is one favourite
+        while (s.fila()) {
+            const qint64 id = sqlite3_column_int64(s.s(), 0);
+            if (vistos.contains(id)) continue;
+            vistos.insert(id);
+            FavoritoGuardado f{id, {}};
+            PalabrasBuscadas::unir_campos(s.s(), 1, f.campos);
+            favoritos.push_back(std::move(f));
         }
+        return favoritos;
     }
 
     sqlite3* base_;
@@ -379,51 +442,6 @@ bool comparan_sin_mayusculas(sqlite3* base) {
     }
     return true;
 }
-
-// --- Reading the records ---
-
-// The article columns of a lists row (ID … codigo).
-constexpr int kColumnasArticulo = 8;
-
-// The plain condition of the typed words (every word's pattern LIKE the searched fields
-// joined by blanks) decided on a row read, with the databases' own like(), so that it
-// gives the engine's answer without building the joined text and calling like() once
-// for every word.
-class PalabrasBuscadas {
-public:
-    // The searched fields as the plain condition joins them, to read after the article's.
-    static inline const QString kColumnas =
-        QStringLiteral("l.Proveedor, l.Grupo, l.observaciones, l.Descripcion, l.Marca, l.codigo");
-
-    explicit PalabrasBuscadas(const QStringList& patrones) {
-        for (const QString& p : patrones) patrones_.emplace_back(QByteArrayView(p.toUtf8()));
-    }
-
-    // Whether every word is in the fields read at columns `desde` on (kColumnas). The
-    // fields read as the engine joins them: a missing one empty, numbers as their text.
-    bool en_fila(sqlite3_stmt* s, int desde) {
-        texto_.clear();
-        for (int c = desde; c < desde + 6; ++c) {
-            if (sqlite3_column_type(s, c) != SQLITE_NULL) {
-                const auto* datos = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
-                texto_.append(datos, sqlite3_column_bytes(s, c));
-            }
-            texto_ += ' ';
-        }
-        for (const Comparacion_Texto::PatronLike& p : patrones_)
-            if (!p.puede_coincidir(texto_)) return false;
-        plegado_.clear();
-        Comparacion_Texto::plegar_en(texto_, plegado_);
-        for (const Comparacion_Texto::PatronLike& p : patrones_)
-            if (!p.coincide_plegado(plegado_)) return false;
-        return true;
-    }
-
-private:
-    std::vector<Comparacion_Texto::PatronLike> patrones_;
-    QByteArray texto_;
-    std::u32string plegado_;
-};
 
 // --- Reading a long search on several threads ---
 
@@ -534,7 +552,7 @@ std::optional<QList<RegistroResultado>> leer_en_paralelo(sqlite3* base, const Co
 // the favourites whatever the limit, the others up to the query's limit, in the order
 // and with the rows the whole query gives.
 QList<RegistroResultado> leer_rapido(sqlite3* base, const ConsultaBusqueda& consulta, const Condicion& filtro, const Marcas& marcas,
-                                     const QString& favoritos) {
+                                     const std::vector<FavoritoGuardado>& favoritos) {
     const bool soloFavoritos = consulta.ajustes.solo_favoritos;
     const Condicion cond = condicion_de(consulta.texto, consulta.ajustes);
     const qint64 n = qint64(consulta.limite) + 1;
@@ -598,23 +616,21 @@ QList<RegistroResultado> leer_rapido(sqlite3* base, const ConsultaBusqueda& cons
         QSet<qint64> unicos;
         for (const RegistroResultado& r : std::as_const(salida))
             if (r.favorito == 1) unicos.insert(r.id);
-        // The narrowing only checks the favourites' IDs ("+" keeps the engine from reading
-        // the lists by it instead of by supplier and code).
-        const QString favoritosWhere = filtro.sql.isEmpty() ? cond.sql : QLatin1Char('(') + cond.sql + QStringLiteral(") AND +") + filtro.sql;
-        // The favourite articles' IDs kept between searches spare joining every mark with
-        // the lists each time; without them the engine joins them here.
-        const QString desde = favoritos.isEmpty()
-                                  ? QStringLiteral("SELECT DISTINCT ") + columnas_articulo() + QStringLiteral(" FROM ") +
-                                        DB_Functions::tabla_articulos_testigo_externa() + QStringLiteral(" AS atest CROSS JOIN xls_listas AS l ON (") +
-                                        kUnionFavoritos + QStringLiteral(") WHERE ")
-                                  : QStringLiteral("SELECT ") + columnas_articulo() + QStringLiteral(" FROM ") + favoritos +
-                                        QStringLiteral(" AS f CROSS JOIN xls_listas AS l ON l.ID = f.ID WHERE ");
-        Sentencia s(base, desde + favoritosWhere, valores);
-        while (s.fila()) {
-            if (unicos.contains(sqlite3_column_int64(s.s(), 0))) continue;
-            RegistroResultado r = registro(s.s());
-            r.favorito = 1;
-            salida << std::move(r);
+        // The words decided here on the favourites kept between searches; only those that
+        // match are read from the lists.
+        PalabrasBuscadas palabras(consulta.patrones);
+        QStringList ids;
+        for (const FavoritoGuardado& f : favoritos)
+            if (!unicos.contains(f.id) && palabras.en_campos(f.campos)) ids << QString::number(f.id);
+        constexpr qsizetype kPorLectura = 500;
+        for (qsizetype i = 0; i < ids.size(); i += kPorLectura) {
+            Sentencia s(base, QStringLiteral("SELECT ") + columnas_articulo() + QStringLiteral(" FROM xls_listas AS l WHERE l.ID IN (") +
+                                  ids.mid(i, kPorLectura).join(QLatin1Char(',')) + QLatin1Char(')'));
+            while (s.fila()) {
+                RegistroResultado r = registro(s.s());
+                r.favorito = 1;
+                salida << std::move(r);
+            }
         }
     }
     // ORDER BY favorito DESC, ID.

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <cmath>
 
+#include "core/esquema_clientes.h"
 #include "core/numeros.h"
 #include "pricelists/busqueda_articulos.h"
 
@@ -304,15 +305,8 @@ Consulta consulta_agregar(const QString& texto, const Consulta& acotar) {
 }
 
 void crear_indices() {
-    try {
-        DB_Functions::Conexion conexion;
-        conexion.abrir(QStringLiteral("internal"));
-        conexion.ejecutar(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_articulos_testigo_articulo ON ") + kMarcas +
-                          QStringLiteral(" (Proveedor, Codigo, Tipo)"));
-        conexion.ejecutar(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_unidades_articulo_articulo ON Brisolvek_unidades_articulo (Proveedor, Codigo)"));
-    } catch (const ErrorBrisolvek&) {
-        // Without them the queries give the same rows, only slower; tried again at the next set-up.
-    }
+    // Without them the queries give the same rows, only slower; tried again at the next set-up.
+    Esquema_Clientes::crear_indices_faltantes();
 }
 
 }  // namespace Control_Precios

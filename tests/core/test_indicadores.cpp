@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <stdexcept>
 #include <QWidget>
 
 #include "core/indicadores.h"
@@ -55,6 +56,34 @@ TEST(Indicadores, ModoOcupado) {
     modo_ocupado(false);
     EXPECT_TRUE(ventana.isEnabled());
     EXPECT_TRUE(dialogo.isEnabled());
+    EXPECT_EQ(paneles.imagenes.value(5), 26);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// A scope's busy state inside a busy caller leaves the windows to that caller; on its own
+// it ends on every way out.
+TEST(Indicadores, ModoOcupadoDeUnPasoDentroDeOtro) {
+    CarpetaTemporal carpeta;
+    PanelesFalsos paneles;
+    QWidget ventana;
+    ventana.show();
+
+    modo_ocupado(true);
+    { const ModoOcupado paso; }
+    EXPECT_FALSE(ventana.isEnabled());
+    EXPECT_EQ(paneles.imagenes.value(5), 27);
+    EXPECT_TRUE(en_modo_ocupado());
+    modo_ocupado(false);
+    EXPECT_TRUE(ventana.isEnabled());
+    EXPECT_FALSE(en_modo_ocupado());
+
+    try {
+        const ModoOcupado paso;
+        EXPECT_FALSE(ventana.isEnabled());
+        throw std::runtime_error("falla");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_TRUE(ventana.isEnabled());
     EXPECT_EQ(paneles.imagenes.value(5), 26);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

@@ -69,20 +69,34 @@ TEST(TransaccionDB, UnArchivoQueFaltaFallaAlAbrir) {
     EXPECT_THROW(Transaccion t(kSelector), DB_Functions::ErrorBaseDatos);
 }
 
-TEST(IndicesFacturas, SeCreanCuandoFaltanUnaVez) {
+// The look-ups by reference and CUIT, and of an article's marks, orders and units by
+// supplier and code, have their indexes, made again when one is missing.
+TEST(IndicesClientes, SeCreanCuandoFaltanUnaVez) {
     const BasesDemo bases;  // upgraded: the indexes are there
-    const QString sql = QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Brisolvek_facturas' ORDER BY name");
+    const QString sql = QStringLiteral("SELECT tbl_name || ':' || name FROM sqlite_master WHERE type = 'index' AND name LIKE 'idx_%' ORDER BY 1");
     const auto nombres = [&] {
         const DB_Functions::Filas filas = DB_Functions::obtener_filas(sql, kSelector);
         QStringList lista;
         for (int f = 0; f < filas.cantidad_filas(); ++f) lista << filas.valor(0, f).toString();
-        return lista;
+        return lista.join(QLatin1Char(' ')).toStdString();
     };
-    const QStringList esperados{QStringLiteral("idx_facturas_cuit"), QStringLiteral("idx_facturas_nro_referencia")};
-    EXPECT_EQ(nombres(), esperados);
-    ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("DROP INDEX idx_facturas_cuit"), kSelector));
+    const QStringList esperados{QStringLiteral("Brisolvek_articulos_testigo:idx_articulos_testigo_articulo"),
+                                QStringLiteral("Brisolvek_factura_items:idx_items_factura"),
+                                QStringLiteral("Brisolvek_facturas:idx_facturas_cuit"),
+                                QStringLiteral("Brisolvek_facturas:idx_facturas_nro_referencia"),
+                                QStringLiteral("Brisolvek_pedidos:idx_pedidos_articulo"),
+                                QStringLiteral("Brisolvek_unidades_articulo:idx_unidades_articulo_articulo")};
+    EXPECT_EQ(nombres(), esperados.join(QLatin1Char(' ')).toStdString());
+    for (const char* indice : {"idx_facturas_cuit", "idx_pedidos_articulo"})
+        ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("DROP INDEX ") + QString::fromLatin1(indice), kSelector));
     Esquema_Clientes::actualizar_esquema();
-    EXPECT_EQ(nombres(), esperados);
+    EXPECT_EQ(nombres(), esperados.join(QLatin1Char(' ')).toStdString());
+    // An article's marks are found by its supplier and code, not by reading the whole table.
+    const DB_Functions::Filas plan = DB_Functions::obtener_filas(
+        QStringLiteral("EXPLAIN QUERY PLAN SELECT count(*) FROM Brisolvek_articulos_testigo WHERE codigo = 'A1' AND proveedor = 'Ñandú'"), kSelector);
+    ASSERT_TRUE(plan.es_tabla());
+    EXPECT_TRUE(plan.valor(3, 0).toString().contains(QStringLiteral("USING COVERING INDEX idx_articulos_testigo_articulo")))
+        << plan.valor(3, 0).toString().toStdString();
 }
 
 // Another program's lock is waited for briefly (room for its commit), then the change fails

@@ -346,6 +346,34 @@ TEST_F(BusquedaListas, FavoritosFueraDelLimiteCambiadosEntreBusquedas) {
     EXPECT_EQ(buscar_limitada(), (QStringList{t("8"), t("9"), t("10")}));
 }
 
+// A limited search cut before its favourites decides the typed words on them as the whole
+// query does: accents and case, missing fields, "%" and "_" patterns, favourites inside
+// and outside the cut.
+TEST_F(BusquedaListas, PalabrasDecididasEnLosFavoritosFueraDelLimite) {
+    ASSERT_TRUE(Indice_Busqueda::construir());
+    for (const char* sql : {"INSERT INTO Brisolvek_articulos_testigo (Proveedor, Codigo, Tipo) VALUES ('LUZ', 'c1', 'F')",
+                            "INSERT INTO Brisolvek_articulos_testigo (Proveedor, Codigo, Tipo) VALUES ('Ñandú SA', 'A2', 'F')",
+                            "INSERT INTO Brisolvek_articulos_testigo (Proveedor, Codigo, Tipo) VALUES ('Ñandú SA', 'A2', 'F')"})
+        ASSERT_TRUE(DB_Functions::ejecutar_sql(t(sql), QStringLiteral("internal")));
+    AjustesBusqueda a;
+    a.cantidad_resultados = true;
+    a.cantidad_resultados_combo = t("1");
+    const char* textos[] = {"led", "LED w", "caño", "ÑANDÚ cobre 3/4", "50%", "llave", "lámpara", "a_b", "luz iluminación", "zzz", " "};
+    for (const char* texto : textos) {
+        const ConsultaBusqueda c = armar_consulta(t(texto), a, kCaptionBuscar);
+        const ResultadoListas completa = consultar_resultados(c, false, nullptr, Lectura::ConsultaCompleta);
+        for (const bool indice : {false, true}) {
+            const ResultadoListas rapida = consultar_resultados(c, indice);
+            EXPECT_EQ(ids(rapida), ids(completa)) << texto << " índice " << indice;
+            EXPECT_EQ(rapida.mas_resultados, completa.mas_resultados) << texto;
+            for (qsizetype i = 0; i < std::min(rapida.filas.size(), completa.filas.size()); ++i)
+                EXPECT_EQ(rapida.filas[i].imagen, completa.filas[i].imagen) << texto;
+        }
+    }
+    // "led": the cut reads 6 and 7; the favourite 8 beyond it is found apart.
+    EXPECT_EQ(ids(consultar_resultados(armar_consulta(t("led"), a, kCaptionBuscar), true)), (QStringList{t("6"), t("8")}));
+}
+
 TEST_F(BusquedaListas, FilasPicturesYPrecio) {
     const ResultadoListas r = buscar(t(" "), false);
     QHash<QString, FilaResultado> por_id;
