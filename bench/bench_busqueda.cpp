@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -211,63 +212,124 @@ struct LecturaDesnuda {
     }
 };
 
+// The floor of one search, ready to read again: its connections opened, its narrowing
+// chosen, its stretches of IDs set.
+class PisoBusqueda {
+public:
+    PisoBusqueda(const char* texto, bool limitada)
+        : ruta_(Carpetas::ruta_programa(DB_Functions::kArchivoListas)), base_(ruta_), c_(consulta(texto, limitada)) {
+        Comparacion_Texto::registrar(base_.base());
+        filtro_ = Tab_Listas::Indice_Busqueda::filtro(base_.base(), c_.patrones);
+        maximo_ = limitada ? qint64(c_.limite) + 1 : std::numeric_limits<qint64>::max();
+        limitada_ = limitada;
+        const int cantidad = limitada ? 1 : 4;
+        for (int i = 0; i < cantidad; ++i) {
+            lectores_.push_back(std::make_unique<Piso_Motor::BaseDesnuda>(ruta_));
+            Comparacion_Texto::registrar(lectores_.back()->base());
+            Tab_Listas::Indice_Busqueda::adjuntar_en(base_.base(), lectores_.back()->base());
+            lecturas_.push_back(std::make_unique<LecturaDesnuda>(c_.patrones));
+        }
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(base_.base(), "SELECT min(ID), max(ID) FROM xls_listas", -1, &s, nullptr);
+        if (sqlite3_step(s) == SQLITE_ROW) {
+            primero_ = sqlite3_column_int64(s, 0);
+            ultimo_ = sqlite3_column_int64(s, 1);
+        }
+        sqlite3_finalize(s);
+        paso_ = (ultimo_ - primero_) / cantidad + 1;
+        filas_.resize(lectores_.size());
+    }
+    // False when the index does not narrow this search.
+    bool valido() const { return !filtro_.sql.isEmpty(); }
+
+    // One reading; the rows read.
+    qint64 leer() {
+        const auto leer_tramo = [&](int i) {
+            const Tab_Listas::Condicion tramo =
+                limitada_ ? filtro_ : Tab_Listas::Indice_Busqueda::filtro_tramo(filtro_, primero_ + paso_ * i, std::min(ultimo_, primero_ + paso_ * i + paso_ - 1));
+            filas_[std::size_t(i)] = lecturas_[std::size_t(i)]->leer(lectores_[std::size_t(i)]->base(), tramo, maximo_);
+        };
+        std::vector<std::thread> hilos;
+        for (int i = 1; i < int(lectores_.size()); ++i) hilos.emplace_back(leer_tramo, i);
+        leer_tramo(0);
+        for (std::thread& h : hilos) h.join();
+        qint64 total = 0;
+        for (qint64 f : filas_) total += f;
+        return std::min(total, maximo_);
+    }
+
+private:
+    QString ruta_;
+    Piso_Motor::BaseDesnuda base_;
+    Tab_Listas::ConsultaBusqueda c_;
+    Tab_Listas::Condicion filtro_;
+    qint64 maximo_ = 0, primero_ = 0, ultimo_ = 0, paso_ = 1;
+    bool limitada_ = false;
+    std::vector<std::unique_ptr<Piso_Motor::BaseDesnuda>> lectores_;
+    std::vector<std::unique_ptr<LecturaDesnuda>> lecturas_;
+    std::vector<qint64> filas_;
+};
+
 void BM_busqueda_motor(benchmark::State& state, const char* texto, bool limitada) {
     Entorno& e = entorno();
     if (!e.listo) {
         state.SkipWithError("no se pudo preparar la base de un millón");
         return;
     }
-    const QString ruta = Carpetas::ruta_programa(DB_Functions::kArchivoListas);
-    const Piso_Motor::BaseDesnuda base(ruta);
-    Comparacion_Texto::registrar(base.base());
-    const Tab_Listas::ConsultaBusqueda c = consulta(texto, limitada);
-    const Tab_Listas::Condicion filtro = Tab_Listas::Indice_Busqueda::filtro(base.base(), c.patrones);
-    if (filtro.sql.isEmpty()) {
+    PisoBusqueda piso(texto, limitada);
+    if (!piso.valido()) {
         state.SkipWithError("el índice no acota esta búsqueda");
         return;
     }
-    const qint64 maximo = limitada ? qint64(c.limite) + 1 : std::numeric_limits<qint64>::max();
-    // The stretches of IDs, each on a connection of its own with the index attached.
-    const int cantidad = limitada ? 1 : 4;
-    std::vector<std::unique_ptr<Piso_Motor::BaseDesnuda>> lectores;
-    for (int i = 0; i < cantidad; ++i) {
-        lectores.push_back(std::make_unique<Piso_Motor::BaseDesnuda>(ruta));
-        Comparacion_Texto::registrar(lectores.back()->base());
-        Tab_Listas::Indice_Busqueda::adjuntar_en(base.base(), lectores.back()->base());
-    }
-    qint64 primero = 0, ultimo = 0;
-    {
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(base.base(), "SELECT min(ID), max(ID) FROM xls_listas", -1, &s, nullptr);
-        if (sqlite3_step(s) == SQLITE_ROW) {
-            primero = sqlite3_column_int64(s, 0);
-            ultimo = sqlite3_column_int64(s, 1);
-        }
-        sqlite3_finalize(s);
-    }
-    const qint64 paso = (ultimo - primero) / cantidad + 1;
-    std::vector<std::unique_ptr<LecturaDesnuda>> lecturas;
-    for (int i = 0; i < cantidad; ++i) lecturas.push_back(std::make_unique<LecturaDesnuda>(c.patrones));
-    std::vector<qint64> filas(lectores.size());
-    const auto leer_tramo = [&](int i) {
-        const Tab_Listas::Condicion tramo =
-            limitada ? filtro : Tab_Listas::Indice_Busqueda::filtro_tramo(filtro, primero + paso * i, std::min(ultimo, primero + paso * i + paso - 1));
-        filas[std::size_t(i)] = lecturas[std::size_t(i)]->leer(lectores[std::size_t(i)]->base(), tramo, maximo);
-    };
-    for (auto _ : state) {
-        std::vector<std::thread> hilos;
-        for (int i = 1; i < cantidad; ++i) hilos.emplace_back(leer_tramo, i);
-        leer_tramo(0);
-        for (std::thread& h : hilos) h.join();
-    }
-    qint64 total = 0;
-    for (qint64 f : filas) total += f;
-    state.counters["aciertos"] = double(std::min(total, maximo));
+    qint64 filas = 0;
+    for (auto _ : state) filas = piso.leer();
+    state.counters["aciertos"] = double(filas);
 }
 BENCHMARK_CAPTURE(BM_busqueda_motor, cinta_metrica, "cinta métrica", false)
     ->Unit(benchmark::kMillisecond)->Repetitions(20)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_busqueda_motor, cinta_metrica_limite_10, "cinta métrica", true)
     ->Unit(benchmark::kMillisecond)->Repetitions(20)->ReportAggregatesOnly(true);
+
+// The search and its floor taken in turns, one of each per iteration, so that both meet
+// the machine in the same state (on a shared machine the time of either can change by
+// half from one moment to the next): "razon" is the median of the pairs' ratios.
+void BM_busqueda_y_piso_alternados(benchmark::State& state, const char* texto, bool limitada) {
+    Entorno& e = entorno();
+    if (!e.listo) {
+        state.SkipWithError("no se pudo preparar la base de un millón");
+        return;
+    }
+    PisoBusqueda piso(texto, limitada);
+    if (!piso.valido()) {
+        state.SkipWithError("el índice no acota esta búsqueda");
+        return;
+    }
+    const Tab_Listas::ConsultaBusqueda c = consulta(texto, limitada);
+    std::vector<double> razones;
+    double busqueda = 0, motor = 0;
+    QElapsedTimer reloj;
+    for (auto _ : state) {
+        reloj.start();
+        e.listas->populate_grilla_listas(c);
+        const double b = double(reloj.nsecsElapsed());
+        reloj.start();
+        benchmark::DoNotOptimize(piso.leer());
+        const double p = double(reloj.nsecsElapsed());
+        busqueda += b;
+        motor += p;
+        razones.push_back(b / p);
+    }
+    if (razones.empty()) return;
+    std::nth_element(razones.begin(), razones.begin() + std::ptrdiff_t(razones.size() / 2), razones.end());
+    const double n = double(state.iterations());
+    state.counters["busqueda_ms"] = busqueda / n / 1e6;
+    state.counters["piso_ms"] = motor / n / 1e6;
+    state.counters["razon"] = razones[razones.size() / 2];
+}
+BENCHMARK_CAPTURE(BM_busqueda_y_piso_alternados, cinta_metrica, "cinta métrica", false)
+    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_busqueda_y_piso_alternados, cinta_metrica_limite_10, "cinta métrica", true)
+    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The engine's built-in LIKE (no case folding of its own) scanning the same text.
 void BM_like_del_motor(benchmark::State& state, const char* patron) {

@@ -3,12 +3,20 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
 #include <QStandardPaths>
+#include <optional>
+#include <utility>
 
 namespace Carpetas {
 
-QString carpeta_programa() {
-    QString carpeta = qEnvironmentVariable("BRISOLVEK_HOME");
+namespace {
+
+// The working folder made if missing, and whether it stays the one for the same
+// environment: the earlier versions' folder is left as soon as the new one holds data.
+std::pair<QString, bool> resolver_carpeta_programa(const QString& desdeEntorno) {
+    QString carpeta = desdeEntorno;
+    bool estable = true;
     if (carpeta.isEmpty()) {
         // "Brisolvek" straight under the user's data folder (~/.local/share): the
         // application's own location would add the organisation's name as a second level.
@@ -20,11 +28,31 @@ QString carpeta_programa() {
         const QString anterior = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
         const auto tiene_datos = [](const QString& c) { return QFileInfo::exists(c + QStringLiteral("/clientes.zvqa")); };
         if (!anterior.isEmpty() && QDir::cleanPath(anterior) != QDir::cleanPath(carpeta) && !tiene_datos(carpeta) &&
-            tiene_datos(anterior))
+            tiene_datos(anterior)) {
             carpeta = anterior;
+            estable = false;
+        }
     }
     QDir().mkpath(carpeta);
-    return QDir::cleanPath(QFileInfo(carpeta).absoluteFilePath());
+    return {QDir::cleanPath(QFileInfo(carpeta).absoluteFilePath()), estable};
+}
+
+}  // namespace
+
+QString carpeta_programa() {
+    // Every file path asks for it (each setting read, each log line): worked out and made
+    // once for the same environment and application names.
+    const QString entorno = qEnvironmentVariable("BRISOLVEK_HOME");
+    const QString clave = entorno + QChar(u'\0') + qEnvironmentVariable("XDG_DATA_HOME") + QChar(u'\0') + qEnvironmentVariable("HOME") +
+                          QChar(u'\0') + QCoreApplication::organizationName() + QChar(u'\0') + QCoreApplication::applicationName();
+    static QMutex mutex;
+    static std::optional<std::pair<QString, QString>> resuelta;  // the key above, the folder
+    const QMutexLocker bloqueo(&mutex);
+    if (resuelta && resuelta->first == clave) return resuelta->second;
+    const auto [carpeta, estable] = resolver_carpeta_programa(entorno);
+    if (estable) resuelta = std::pair{clave, carpeta};
+    else resuelta.reset();
+    return carpeta;
 }
 
 QString carpeta_instalacion() {

@@ -206,16 +206,49 @@ struct Conexion::Abierta {
     bool en_uso = false;
     int cambios = 0;  // the engine's count of rows changed through it, when it was taken
 
+    // The statements read through it lately, prepared once (the panel of an article asks
+    // the same few on every row shown), the last used first.
+    QList<std::pair<QString, sqlite3_stmt*>> sentencias;
+
     QSqlDatabase base() const { return QSqlDatabase::database(nombre, false); }
     bool adjunto(const QString& esquema) const {
         return std::any_of(adjuntos.begin(), adjuntos.end(), [&](const Adjunto& a) { return a.esquema == esquema; });
     }
     void separar(const QString& esquema) noexcept {
+        finalizar_sentencias();
         QSqlQuery query(base());
         query.exec(QStringLiteral("DETACH DATABASE ") + esquema);
         adjuntos.removeIf([&](const Adjunto& a) { return a.esquema == esquema; });
     }
+    // A kept statement of `sql` free to run; nullptr when it is running already or cannot
+    // be prepared (the caller then prepares its own and learns why).
+    sqlite3_stmt* preparada(const QString& sql) {
+        constexpr qsizetype kGuardadas = 32;
+        for (qsizetype i = 0; i < sentencias.size(); ++i) {
+            if (sentencias.at(i).first != sql) continue;
+            if (sqlite3_stmt_busy(sentencias.at(i).second)) return nullptr;
+            sentencias.move(i, 0);
+            return sentencias.first().second;
+        }
+        sqlite3* h = manejador_sqlite(base());
+        sqlite3_stmt* s = nullptr;
+        const QByteArray texto = sql.toUtf8();
+        if (!h || sqlite3_prepare_v3(h, texto.constData(), int(texto.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(s);
+            return nullptr;
+        }
+        if (sentencias.size() >= kGuardadas && !sqlite3_stmt_busy(sentencias.last().second))
+            sqlite3_finalize(sentencias.takeLast().second);
+        sentencias.prepend({sql, s});
+        return s;
+    }
+    void finalizar_sentencias() noexcept {
+        for (const auto& [sql, s] : std::as_const(sentencias)) sqlite3_finalize(s);
+        sentencias.clear();
+    }
     void cerrar() noexcept {
+        // The engine closes only a connection without statements.
+        finalizar_sentencias();
         {
             QSqlDatabase b = base();
             b.close();
@@ -370,6 +403,13 @@ void Conexion::cerrar() noexcept {
 }
 
 bool Conexion::abierta() const { return abierta_ && base().isOpen(); }
+
+std::unique_ptr<SentenciaSqlite> Conexion::sentencia(const QString& sql, const Parametros& parametros) {
+    sqlite3* h = manejador_sqlite(base());
+    if (sqlite3_stmt* preparada = abierta_ ? abierta_->preparada(sql) : nullptr)
+        return std::make_unique<SentenciaSqlite>(h, preparada, parametros);
+    return std::make_unique<SentenciaSqlite>(h, sql, parametros);
+}
 
 QSqlDatabase Conexion::base() const { return abierta_ ? abierta_->base() : QSqlDatabase(); }
 
@@ -764,11 +804,11 @@ QString obtener_valor(const QString& sql, const QString& selector, const Paramet
         conexion.preparar(sql);
         {
             // Only the first field of the first row is read, straight from the engine.
-            SentenciaSqlite sentencia(manejador_sqlite(conexion.base()), sql, parametros);
-            if (sentencia.fila() && sqlite3_column_count(sentencia.s()) > 0) {
-                const QVariant valor = valor_columna(sentencia.s(), 0);
+            const std::unique_ptr<SentenciaSqlite> sentencia = conexion.sentencia(sql, parametros);
+            if (sentencia->fila() && sqlite3_column_count(sentencia->s()) > 0) {
+                const QVariant valor = valor_columna(sentencia->s(), 0);
                 // A Null counts as no value only when it is the only row.
-                if (!valor.isNull() || sentencia.fila()) resultado = texto_valor(valor);
+                if (!valor.isNull() || sentencia->fila()) resultado = texto_valor(valor);
             }
         }
         registro.terminar();
@@ -792,10 +832,13 @@ Filas obtener_filas(const QString& sql, const QString& selector, const Parametro
         conexion.preparar(sql);
         QList<QVariantList> columnas;
         {
-            SentenciaSqlite sentencia(manejador_sqlite(conexion.base()), sql, parametros);
-            columnas.resize(sqlite3_column_count(sentencia.s()));
-            while (sentencia.fila())
-                for (int c = 0; c < columnas.size(); ++c) columnas[c].append(valor_columna(sentencia.s(), c));
+            const std::unique_ptr<SentenciaSqlite> sentencia = conexion.sentencia(sql, parametros);
+            // The columns counted after the first step: a kept statement whose tables changed
+            // is prepared again by it.
+            bool hay = sentencia->fila();
+            columnas.resize(sqlite3_column_count(sentencia->s()));
+            for (; hay; hay = sentencia->fila())
+                for (int c = 0; c < columnas.size(); ++c) columnas[c].append(valor_columna(sentencia->s(), c));
         }
         registro.terminar();
         // One row whose first field is Null counts as none, as for cantidad_registros.

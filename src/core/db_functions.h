@@ -82,6 +82,7 @@ public:
 };
 
 class Consulta;
+class SentenciaSqlite;
 
 // One open connection to one of the two files. The layer keeps one connection for each
 // of the two files and each thread open between uses: `abrir` takes it when no other
@@ -121,6 +122,9 @@ public:
     void separar(const QString& esquema) noexcept;
     // Runs a statement that returns no rows. Throws ErrorBaseDatos.
     void ejecutar(const QString& sql, const Parametros& parametros = {});
+    // `sql` with its values bound, to read forward straight from the engine: a statement
+    // the connection keeps prepared while it stays open, when it can. Throws ErrorBaseDatos.
+    std::unique_ptr<SentenciaSqlite> sentencia(const QString& sql, const Parametros& parametros);
 
     QSqlDatabase base() const;
     ErrorBaseDatos error_de(const QSqlError& error) const;

@@ -1,5 +1,7 @@
 #include "core/ini.h"
 
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QHash>
 #include <optional>
@@ -165,24 +167,56 @@ void poner(Contenido& contenido, const QString& seccion, const QString& clave, c
 
 QString ruta_configuracion() { return Carpetas::ruta_programa(QStringLiteral("Config.zvqa")); }
 
+namespace {
+
+// What tells one state of a file from another without reading it: the file itself (a
+// write puts a new one in its place), its size and its times to the nanosecond.
+struct SelloArchivo {
+    dev_t dispositivo = 0;
+    ino_t nodo = 0;
+    off_t tamanio = 0;
+    timespec modificado{}, cambiado{};
+    bool operator==(const SelloArchivo& o) const {
+        return dispositivo == o.dispositivo && nodo == o.nodo && tamanio == o.tamanio && modificado.tv_sec == o.modificado.tv_sec &&
+               modificado.tv_nsec == o.modificado.tv_nsec && cambiado.tv_sec == o.cambiado.tv_sec && cambiado.tv_nsec == o.cambiado.tv_nsec;
+    }
+};
+
+std::optional<SelloArchivo> sello_archivo(const QString& archivo) {
+    struct stat datos {};
+    if (::stat(QFile::encodeName(archivo).constData(), &datos) != 0) return std::nullopt;
+    return SelloArchivo{datos.st_dev, datos.st_ino, datos.st_size, datos.st_mtim, datos.st_ctim};
+}
+
+}  // namespace
+
 QString leer_ini_archivo(const QString& archivo, const QString& seccion, const QString& clave) {
-    Contenido sinLeer;
-    const std::optional<QByteArray> bytes = leer_bytes(archivo, sinLeer);
-    if (!bytes) return {};
     // A single step asks for a dozen settings one by one (a search, a sale price) from a
-    // file that rarely changes: what was found in the same bytes is answered again.
+    // file that rarely changes: what was found in the same bytes is answered again, and
+    // the file is not read again while its stamp stays the same.
     struct Leidos {
         QString archivo;
         QByteArray bytes;
+        std::optional<SelloArchivo> sello;
         QHash<QString, QString> valores;
     };
     thread_local Leidos leidos;
-    if (leidos.archivo != archivo || leidos.bytes != *bytes) leidos = {archivo, *bytes, {}};
+    const std::optional<SelloArchivo> sello = sello_archivo(archivo);
+    if (!sello || leidos.archivo != archivo || leidos.sello != sello) {
+        Contenido sinLeer;
+        const std::optional<QByteArray> bytes = leer_bytes(archivo, sinLeer);
+        if (!bytes) {
+            leidos = {};
+            return {};
+        }
+        if (leidos.archivo != archivo || leidos.bytes != *bytes) leidos = {archivo, *bytes, sello, {}};
+        leidos.sello = sello;
+    }
     const QString llave = seccion + QChar(u'\0') + clave;
     if (const auto hallado = leidos.valores.constFind(llave); hallado != leidos.valores.cend()) return *hallado;
     QString encontrado;
     bool enSeccion = false;
-    const QStringList lineas = contenido_de(*bytes).lineas;
+    const QStringList lineas = contenido_de(leidos.bytes).lineas;
     for (const QString& linea : lineas) {
         const QString s = nombre_seccion(linea);
         if (!s.isNull()) {

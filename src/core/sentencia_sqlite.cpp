@@ -53,6 +53,15 @@ double numero_columna(sqlite3_stmt* s, int c) {
 SentenciaSqlite::SentenciaSqlite(sqlite3* base, const QString& sql, const QVariantList& valores) : base_(base) {
     const QByteArray texto = sql.toUtf8();
     if (sqlite3_prepare_v2(base, texto.constData(), int(texto.size()), &s_, nullptr) != SQLITE_OK) throw error_sqlite(base);
+    vincular(valores);
+}
+
+SentenciaSqlite::SentenciaSqlite(sqlite3* base, sqlite3_stmt* preparada, const QVariantList& valores)
+    : base_(base), s_(preparada), guardada_(true) {
+    vincular(valores);
+}
+
+void SentenciaSqlite::vincular(const QVariantList& valores) {
     for (int i = 0; i < valores.size(); ++i) {
         const QVariant& v = valores.at(i);
         int r = SQLITE_OK;
@@ -70,14 +79,25 @@ SentenciaSqlite::SentenciaSqlite(sqlite3* base, const QString& sql, const QVaria
         }
         }
         if (r != SQLITE_OK) {
-            const ErrorBaseDatos error = error_sqlite(base);
-            sqlite3_finalize(s_);
+            const ErrorBaseDatos error = error_sqlite(base_);
+            soltar();
             throw error;
         }
     }
 }
 
-SentenciaSqlite::~SentenciaSqlite() { sqlite3_finalize(s_); }
+void SentenciaSqlite::soltar() noexcept {
+    if (!guardada_) {
+        sqlite3_finalize(s_);
+    } else {
+        // Ends its read of the files and forgets the values, ready for the next caller.
+        sqlite3_reset(s_);
+        sqlite3_clear_bindings(s_);
+    }
+    s_ = nullptr;
+}
+
+SentenciaSqlite::~SentenciaSqlite() { soltar(); }
 
 bool SentenciaSqlite::fila() {
     const int r = sqlite3_step(s_);

@@ -1,7 +1,8 @@
 #pragma once
 // One statement straight on an engine connection (a connection of the database layer,
 // through manejador_sqlite), for readers that walk many rows without the result sets'
-// per-value copies. Its values are bound in order; it is finalized on every way out.
+// per-value copies. Its values are bound in order; it is finalized (or, kept by its
+// connection, reset) on every way out.
 #include <QByteArrayView>
 #include <QString>
 #include <QVariantList>
@@ -34,6 +35,9 @@ public:
     // Prepares `sql` and binds `valores` (Null, whole numbers, numbers, else text). Throws
     // ErrorBaseDatos.
     SentenciaSqlite(sqlite3* base, const QString& sql, const QVariantList& valores = {});
+    // A statement prepared before and kept by its connection: bound here, and reset and
+    // its values cleared instead of finalized when done. Throws ErrorBaseDatos.
+    SentenciaSqlite(sqlite3* base, sqlite3_stmt* preparada, const QVariantList& valores);
     ~SentenciaSqlite();
     SentenciaSqlite(const SentenciaSqlite&) = delete;
     SentenciaSqlite& operator=(const SentenciaSqlite&) = delete;
@@ -43,8 +47,12 @@ public:
     sqlite3_stmt* s() const { return s_; }
 
 private:
+    void vincular(const QVariantList& valores);
+    void soltar() noexcept;
+
     sqlite3* base_;
     sqlite3_stmt* s_ = nullptr;
+    bool guardada_ = false;
 };
 
 }  // namespace DB_Functions

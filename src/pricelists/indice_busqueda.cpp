@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <QHash>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -323,6 +324,8 @@ struct Adjunto {
     sqlite3* base = nullptr;
     QString huella;  // the file's path, size and time, and the stamp it was checked for
     qint64 total = 0;
+    // The rows of each trigram asked for, as the attached file gives them.
+    QHash<QString, qint64> frecuencias;
 };
 
 Adjunto& adjunto() {
@@ -379,20 +382,23 @@ Condicion filtro(sqlite3* base, const QStringList& patrones) {
             actualizar_en_segundo_plano();
             return {};
         }
-        a = {base, huella, leer_sello(base, "filas").value_or(QString()).toLongLong()};
+        a = {base, huella, leer_sello(base, "filas").value_or(QString()).toLongLong(), {}};
     }
     sqlite3_stmt* s = nullptr;
     const QByteArray sql = QStringLiteral("SELECT filas FROM %1.frecuencias WHERE trigrama=?").arg(kEsquema).toUtf8();
-    bool legible = sqlite3_prepare_v2(base, sql.constData(), -1, &s, nullptr) == SQLITE_OK;
+    bool legible = true;
     const auto filas = [&](const QString& trigrama) -> qint64 {
+        if (const auto hallada = a.frecuencias.constFind(trigrama); hallada != a.frecuencias.cend()) return *hallada;
+        if (legible && !s) legible = sqlite3_prepare_v2(base, sql.constData(), -1, &s, nullptr) == SQLITE_OK;
         if (!legible) return 0;
         const QByteArray t = trigrama.toUtf8();
         sqlite3_reset(s);
         sqlite3_bind_text(s, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
         const int paso = sqlite3_step(s);
-        if (paso == SQLITE_ROW) return sqlite3_column_int64(s, 0);
-        if (paso != SQLITE_DONE) legible = false;
-        return 0;
+        const qint64 n = paso == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
+        if (paso != SQLITE_ROW && paso != SQLITE_DONE) legible = false;
+        else a.frecuencias.insert(trigrama, n);
+        return n;
     };
     const QString consulta = consulta_elegida(patrones, filas, a.total);
     sqlite3_finalize(s);

@@ -449,4 +449,31 @@ TEST_F(BaseDeDatos, LasConexionesQuedanAbiertasYSeReabrenCuandoElArchivoSeReempl
     EXPECT_THROW(Conexion().abrir(kSelectorListas), ErrorBaseDatos);
 }
 
+// The statements the layer keeps prepared answer each call with its own values and the
+// tables as they are now: values of an earlier call never stay bound, and a table changed
+// since is read with its new columns.
+TEST_F(BaseDeDatos, LasSentenciasGuardadasLeenCadaVezLoDeAhora) {
+    const QString eco = QStringLiteral("SELECT ? IS NULL, ?");
+    const Filas conValores = obtener_filas(eco, kInternal, {QStringLiteral("x"), 7});
+    EXPECT_EQ(conValores.valor(0, 0).toLongLong(), 0);
+    EXPECT_EQ(conValores.valor(1, 0).toLongLong(), 7);
+    const Filas sinValores = obtener_filas(eco, kInternal);
+    EXPECT_EQ(sinValores.valor(0, 0).toLongLong(), 1);
+    EXPECT_TRUE(sinValores.valor(1, 0).isNull());
+
+    const QString todos = QStringLiteral("SELECT * FROM bvk_prueba ORDER BY a");
+    ASSERT_TRUE(ejecutar_sql(QStringLiteral("CREATE TABLE bvk_prueba (a INTEGER)"), kInternal));
+    ASSERT_TRUE(ejecutar_sql(QStringLiteral("INSERT INTO bvk_prueba VALUES (1)"), kInternal));
+    EXPECT_EQ(obtener_filas(todos, kInternal).cantidad_columnas(), 1);
+    ASSERT_TRUE(ejecutar_sql(QStringLiteral("ALTER TABLE bvk_prueba ADD COLUMN b TEXT DEFAULT 'nueva'"), kInternal));
+    ASSERT_TRUE(ejecutar_sql(QStringLiteral("INSERT INTO bvk_prueba VALUES (2, 'otra')"), kInternal));
+    const Filas despues = obtener_filas(todos, kInternal);
+    ASSERT_EQ(despues.cantidad_columnas(), 2);
+    ASSERT_EQ(despues.cantidad_filas(), 2);
+    EXPECT_EQ(despues.valor(1, 0).toString(), QStringLiteral("nueva"));
+    EXPECT_EQ(despues.valor(1, 1).toString(), QStringLiteral("otra"));
+    EXPECT_EQ(obtener_valor(QStringLiteral("SELECT count(*) FROM bvk_prueba WHERE a > ?"), kInternal, {1}), QStringLiteral("1"));
+    EXPECT_EQ(obtener_valor(QStringLiteral("SELECT count(*) FROM bvk_prueba WHERE a > ?"), kInternal, {0}), QStringLiteral("2"));
+}
+
 }  // namespace
