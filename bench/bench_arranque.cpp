@@ -5,86 +5,16 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <cstdio>
 #include <memory>
 
-#include "app/enlaces.h"
-#include "entorno_bench.h"
-#include "core/carpetas.h"
-#include "core/db_functions.h"
-#include "core/esquema_clientes.h"
-#include "core/ini.h"
-#include "core/internet.h"
-#include "platform/dialogos.h"
-#include "shell/frmmain.h"
-#include "shell/frmsplash.h"
-#include "shell/secuencia_inicio.h"
+#include "arranque_bench.h"
 
 namespace {
 
-constexpr qint64 kMillon = 1000000;
+using Entorno = EntornoArranque;
 
-struct Entorno {
-    QTemporaryDir temporal;
-    QDir carpeta{carpeta_de_trabajo(temporal)};
-    DialogosMudos dialogos;
-    bool listo = false;
-
-    Entorno() {
-        qputenv("BRISOLVEK_HOME", carpeta.path().toUtf8());
-        Dialogos::instalar(&dialogos);
-        if (!listas_en_carpeta(carpeta, kMillon)) return;
-        // No network: the update check and the usage report are not the program's own work.
-        Internet_functions::pruebas::fijar_conexion(0);
-        frmSplash::fijar_pausa(0);
-        enlazar_subsistemas();
-        // The first start copies the customer database and writes the configuration.
-        std::unique_ptr<frmMain> ventana;
-        listo = arrancar(ventana) == SecuenciaInicio::Resultado::Continuar && ventana && ventana->isVisible();
-        INI_Functions::grabar_parametro_ini(QStringLiteral("actualizar_online"), QStringLiteral("0"));
-    }
-    ~Entorno() { Dialogos::instalar(nullptr); }
-
-    // One start as the program's main runs it.
-    static SecuenciaInicio::Resultado arrancar(std::unique_ptr<frmMain>& ventana) {
-        frmSplash splash;
-        auto principal = [&ventana] {
-            if (!ventana) ventana = std::make_unique<frmMain>();
-            return ventana.get();
-        };
-        SecuenciaInicio::Ganchos g;
-        g.preparar_splash = [&splash] { splash.preparar(); };
-        g.update_bar = [&splash](const QString& texto) { splash.update_bar(texto); };
-        g.poner_cliente = [&principal](const QString& cliente) {
-            if (cliente.isEmpty()) return;
-            frmMain* v = principal();
-            v->poner_cliente(cliente);
-            v->cargar_al_mostrar();
-        };
-        g.abrir_programa = [&principal, &splash] {
-            frmMain* v = principal();
-            v->cargar_al_mostrar();
-            v->show();
-            splash.close();
-        };
-        SecuenciaInicio secuencia(g);
-        const SecuenciaInicio::Resultado r = secuencia.ejecutar(QString());
-        // The window's first paint.
-        if (ventana) ventana->repaint();
-        return r;
-    }
-};
-
-Entorno& entorno() {
-    static Entorno e;
-    return e;
-}
+Entorno& entorno() { return Entorno::de_la_corrida(); }
 
 void BM_arranque(benchmark::State& state) {
     Entorno& e = entorno();

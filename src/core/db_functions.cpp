@@ -11,6 +11,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QStringListModel>
 #include <QUrl>
 #include <cerrno>
 
@@ -779,10 +780,13 @@ void llenar_combo(const QString& sql, QComboBox* combo, const QString& itemsFijo
         Consulta& consulta = consultar_compartida(sql, selector, parametros, RegistroAntes::DeConectar);
         if (cantidad_registros(consulta) != 0) {
             const GrillaSinRedibujo sinRedibujo;
-            // Added in one step: a list of tens of thousands of items fills at once.
+            // Added in one step: a list of tens of thousands of items fills at once. A combo
+            // whose items are a plain list of texts takes them whole, without an item
+            // object made for each.
             QStringList textos;
             recorrer(consulta, [&] { textos.append(texto_valor(consulta.valor(0))); });
-            combo->addItems(textos);
+            if (auto* lista = qobject_cast<QStringListModel*>(combo->model())) lista->setStringList(lista->stringList() + textos);
+            else combo->addItems(textos);
         }
         cerrar_compartidas();
     }

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStringListModel>
 #include <QWidget>
 
 #include "core/db_functions.h"
@@ -100,6 +101,9 @@ CuadroReglas* CuadroReglas::de(QWidget& ventana) {
 
 CuadroReglas::CuadroReglas(QWidget& ventana, const Controles& controles) : QObject(&ventana), ventana_(ventana), c_(controles) {
     setObjectName(QStringLiteral("CuadroReglas"));
+    // The article list holds a whole group of a supplier (tens of thousands of articles on
+    // large lists): as a plain list of texts it is filled in one step.
+    c_.Combo_articulo->setModel(new QStringListModel(c_.Combo_articulo));
     connect(c_.Combo_proveedor, &QComboBox::currentIndexChanged, this, [this](int) { cargar_combo_grupos(); });
     connect(c_.Combo_grupo, &QComboBox::currentIndexChanged, this, [this](int) { cargar_combo_articulos(); });
     connect(c_.Combo_articulo, &QComboBox::currentIndexChanged, this,

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStringListModel>
 #include <thread>
 
 #include "core/db_functions.h"
@@ -295,35 +296,55 @@ TEST_F(BaseDeDatos, ElRegistroDeConsultasEscribeDosLineasEnHigh) {
     }
 }
 
+// The same for a combo of the usual items and for one whose items are a plain list of
+// texts (filled in one step).
 TEST_F(BaseDeDatos, LlenarComboConItemsFijosYFilas) {
-    QComboBox combo;
-    combo.addItem(QStringLiteral("viejo"));
-    QList<bool> redibujos;
-    registrar_redibujo_grilla_listas([&](bool activo) { redibujos << activo; });
-    QSignalSpy cambios(&combo, &QComboBox::currentIndexChanged);
-    QList<int> cantidadAlCambiar;
-    QObject::connect(&combo, &QComboBox::currentIndexChanged, [&] { cantidadAlCambiar << combo.count(); });
+    for (const bool listaDeTextos : {false, true}) {
+        SCOPED_TRACE(listaDeTextos ? "lista de textos" : "items");
+        QComboBox combo;
+        if (listaDeTextos) combo.setModel(new QStringListModel(&combo));
+        combo.addItem(QStringLiteral("viejo"));
+        QList<bool> redibujos;
+        registrar_redibujo_grilla_listas([&](bool activo) { redibujos << activo; });
+        QSignalSpy cambios(&combo, &QComboBox::currentIndexChanged);
+        QList<int> cantidadAlCambiar;
+        QList<QString> textoAlCambiar;
+        QObject::connect(&combo, &QComboBox::currentIndexChanged, [&] {
+            cantidadAlCambiar << combo.count();
+            textoAlCambiar << combo.currentText();
+        });
 
-    llenar_combo(QStringLiteral("SELECT DISTINCT Proveedor FROM xls_proveedores ORDER BY Proveedor"), &combo, QStringLiteral("Todos,,"),
-                 kSelectorListas);
-    ASSERT_EQ(combo.count(), 7);
-    EXPECT_EQ(combo.itemText(0), QStringLiteral("Todos"));
-    EXPECT_EQ(combo.itemText(1), QStringLiteral("Distribuidora Eléctrica Sur"));
-    EXPECT_EQ(combo.currentIndex(), 0);
-    EXPECT_EQ(cantidadAlCambiar, QList<int>{7});  // one change, seen with the whole list
-    EXPECT_EQ(redibujos, (QList<bool>{false, true}));
+        llenar_combo(QStringLiteral("SELECT DISTINCT Proveedor FROM xls_proveedores ORDER BY Proveedor"), &combo, QStringLiteral("Todos,,"),
+                     kSelectorListas);
+        ASSERT_EQ(combo.count(), 7);
+        EXPECT_EQ(combo.itemText(0), QStringLiteral("Todos"));
+        EXPECT_EQ(combo.itemText(1), QStringLiteral("Distribuidora Eléctrica Sur"));
+        EXPECT_EQ(combo.findText(QStringLiteral("Sanitarios Ñandú")), 6);
+        EXPECT_EQ(combo.currentIndex(), 0);
+        EXPECT_EQ(cantidadAlCambiar, QList<int>{7});  // one change, seen with the whole list
+        EXPECT_EQ(textoAlCambiar, QList<QString>{QStringLiteral("Todos")});
+        EXPECT_EQ(redibujos, (QList<bool>{false, true}));
 
-    redibujos.clear();
-    llenar_combo(QString(), &combo, QStringLiteral(",,"), kSelectorListas);
-    EXPECT_EQ(combo.count(), 0);
-    EXPECT_EQ(combo.currentIndex(), -1);
-    EXPECT_TRUE(redibujos.isEmpty());
+        // Filled again: the earlier rows go.
+        cantidadAlCambiar.clear();
+        llenar_combo(QStringLiteral("SELECT DISTINCT Proveedor FROM xls_proveedores WHERE Proveedor LIKE 'S%' ORDER BY Proveedor"), &combo,
+                     QString(), kSelectorListas);
+        EXPECT_EQ(combo.count(), 1);
+        EXPECT_EQ(combo.currentText(), QStringLiteral("Sanitarios Ñandú"));
+        EXPECT_EQ(cantidadAlCambiar, QList<int>{1});
 
-    // A Null reaches the caller, and the grid paints again.
-    ASSERT_TRUE(ejecutar_sql(QStringLiteral("INSERT INTO Brisolvek_clientes (CUIT) VALUES ('1')"), kInternal));
-    EXPECT_THROW(llenar_combo(QStringLiteral("SELECT NOMBRE FROM Brisolvek_clientes UNION ALL SELECT 'x'"), &combo, QString(), kInternal),
-                 ErrorBrisolvek);
-    EXPECT_EQ(redibujos, (QList<bool>{false, true}));
+        redibujos.clear();
+        llenar_combo(QString(), &combo, QStringLiteral(",,"), kSelectorListas);
+        EXPECT_EQ(combo.count(), 0);
+        EXPECT_EQ(combo.currentIndex(), -1);
+        EXPECT_TRUE(redibujos.isEmpty());
+
+        // A Null reaches the caller, and the grid paints again.
+        ASSERT_TRUE(ejecutar_sql(QStringLiteral("INSERT INTO Brisolvek_clientes (CUIT) VALUES ('1')"), kInternal));
+        EXPECT_THROW(llenar_combo(QStringLiteral("SELECT NOMBRE FROM Brisolvek_clientes UNION ALL SELECT 'x'"), &combo, QString(), kInternal),
+                     ErrorBrisolvek);
+        EXPECT_EQ(redibujos, (QList<bool>{false, true}));
+    }
 }
 
 TEST_F(BaseDeDatos, UnaTransaccionFallidaNoDejaNada) {
