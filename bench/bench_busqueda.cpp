@@ -1,7 +1,8 @@
 // The article search over a million articles with 1,000 marks of each kind and 1,000
 // order lines: the query plus filling the results grid with every hit's pictures, with
 // and without the search index, beside the bare engine reading the same rows with the
-// same word check and the engine's own LIKE scanning the table.
+// same word check and running the article panel's statements for the first row, and the
+// engine's own LIKE scanning the table.
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
@@ -26,8 +27,10 @@
 #include "core/comparacion_texto.h"
 #include "core/esquema_clientes.h"
 #include "core/ini.h"
+#include "core/sentencia_sqlite.h"
 #include "platform/dialogos.h"
 #include "pricelists/busqueda_articulos.h"
+#include "pricelists/detalle_articulo.h"
 #include "pricelists/indice_busqueda.h"
 #include "pricelists/resultados_listas.h"
 #include "pricelists/tab_listas_busqueda.h"
@@ -141,7 +144,13 @@ void BM_buscar_y_llenar(benchmark::State& state, const char* texto, bool limitad
     const QString aparte = archivo + QStringLiteral(".aparte");
     if (!indice) QFile::rename(archivo, aparte);
     for (auto _ : state) e.listas->populate_grilla_listas(c);
-    if (!indice) QFile::rename(aparte, archivo);
+    // A search that misses the index starts building it again in the background: that
+    // build ends before the next benchmark, which it would slow down.
+    if (!indice) {
+        Tab_Listas::Indice_Busqueda::esperar();
+        QFile::remove(archivo);
+        QFile::rename(aparte, archivo);
+    }
     state.counters["aciertos"] = hits;
 }
 BENCHMARK_CAPTURE(BM_buscar_y_llenar, cinta_metrica_indice, "cinta métrica", false, true)
@@ -160,9 +169,10 @@ BENCHMARK_CAPTURE(BM_buscar_y_llenar, dos_letras, "mm", false, true)
 // The floor of a search: bare engine connections kept open on the lists with the index
 // attached, reading the rows the index narrows to and deciding the words on each with the
 // same check the search makes (every pattern on the searched fields joined by blanks),
-// reading the article columns of the rows that match; no marks, no grid. Like the search,
-// a search without a limit reads four stretches of IDs at once, each on its own connection
-// and thread; a limited one reads on one.
+// reading the article columns of the rows that match, then the article panel's two
+// statements for the first row (the article, its marks); no grid, no marks looked up.
+// Like the search, a search without a limit reads four stretches of IDs at once, each on
+// its own connection and thread; a limited one reads on one.
 struct LecturaDesnuda {
     std::vector<Comparacion_Texto::PatronLike> patrones;
     QByteArray unido;
@@ -238,6 +248,20 @@ public:
         sqlite3_finalize(s);
         paso_ = (ultimo_ - primero_) / cantidad + 1;
         filas_.resize(lectores_.size());
+        // The article panel's two statements for the row the grid selects first.
+        const Tab_Listas::ResultadoListas r = Tab_Listas::consultar_resultados(c_, true);
+        if (!r.filas.isEmpty()) {
+            const QString id = r.filas.first().texto.section(QLatin1Char('\t'), 0, 0);
+            articulo_ = Tab_Listas::consulta_articulo(id);
+            const QByteArray sql = "SELECT Codigo, Proveedor, Descripcion FROM xls_listas WHERE ID = " + id.toUtf8();
+            sqlite3_stmt* a = nullptr;
+            sqlite3_prepare_v2(base_.base(), sql.constData(), -1, &a, nullptr);
+            if (sqlite3_step(a) == SQLITE_ROW)
+                marcas_ = Tab_Listas::consulta_marcas(DB_Functions::texto_columna(a, 0), DB_Functions::texto_columna(a, 1),
+                                                       DB_Functions::texto_columna(a, 2));
+            sqlite3_finalize(a);
+            Comparacion_Texto::registrar(clientes_.base());
+        }
     }
     // False when the index does not narrow this search.
     bool valido() const { return !filtro_.sql.isEmpty(); }
@@ -255,6 +279,8 @@ public:
         for (std::thread& h : hilos) h.join();
         qint64 total = 0;
         for (qint64 f : filas_) total += f;
+        base_.filas(articulo_.sql.toUtf8(), articulo_.parametros);
+        clientes_.filas(marcas_.sql.toUtf8(), marcas_.parametros);
         return std::min(total, maximo_);
     }
 
@@ -268,21 +294,30 @@ private:
     std::vector<std::unique_ptr<Piso_Motor::BaseDesnuda>> lectores_;
     std::vector<std::unique_ptr<LecturaDesnuda>> lecturas_;
     std::vector<qint64> filas_;
+    Piso_Motor::BaseDesnuda clientes_{Carpetas::ruta_programa(DB_Functions::kArchivoClientes)};
+    DB_Functions::Sentencia articulo_, marcas_;
 };
 
-void BM_busqueda_motor(benchmark::State& state, const char* texto, bool limitada) {
-    Entorno& e = entorno();
-    if (!e.listo) {
+// The floor of a search; nothing when it cannot be measured (the benchmark is skipped
+// with the reason).
+std::unique_ptr<PisoBusqueda> piso_de(benchmark::State& state, const char* texto, bool limitada) {
+    if (!entorno().listo) {
         state.SkipWithError("no se pudo preparar la base de un millón");
-        return;
+        return nullptr;
     }
-    PisoBusqueda piso(texto, limitada);
-    if (!piso.valido()) {
+    auto piso = std::make_unique<PisoBusqueda>(texto, limitada);
+    if (!piso->valido()) {
         state.SkipWithError("el índice no acota esta búsqueda");
-        return;
+        return nullptr;
     }
+    return piso;
+}
+
+void BM_busqueda_motor(benchmark::State& state, const char* texto, bool limitada) {
+    const std::unique_ptr<PisoBusqueda> piso = piso_de(state, texto, limitada);
+    if (!piso) return;
     qint64 filas = 0;
-    for (auto _ : state) filas = piso.leer();
+    for (auto _ : state) filas = piso->leer();
     state.counters["aciertos"] = double(filas);
 }
 BENCHMARK_CAPTURE(BM_busqueda_motor, cinta_metrica, "cinta métrica", false)
@@ -294,16 +329,9 @@ BENCHMARK_CAPTURE(BM_busqueda_motor, cinta_metrica_limite_10, "cinta métrica", 
 // the machine in the same state (on a shared machine the time of either can change by
 // half from one moment to the next): "razon" is the median of the pairs' ratios.
 void BM_busqueda_y_piso_alternados(benchmark::State& state, const char* texto, bool limitada) {
+    const std::unique_ptr<PisoBusqueda> piso = piso_de(state, texto, limitada);
+    if (!piso) return;
     Entorno& e = entorno();
-    if (!e.listo) {
-        state.SkipWithError("no se pudo preparar la base de un millón");
-        return;
-    }
-    PisoBusqueda piso(texto, limitada);
-    if (!piso.valido()) {
-        state.SkipWithError("el índice no acota esta búsqueda");
-        return;
-    }
     const Tab_Listas::ConsultaBusqueda c = consulta(texto, limitada);
     std::vector<double> razones;
     double busqueda = 0, motor = 0;
@@ -313,7 +341,7 @@ void BM_busqueda_y_piso_alternados(benchmark::State& state, const char* texto, b
         e.listas->populate_grilla_listas(c);
         const double b = double(reloj.nsecsElapsed());
         reloj.start();
-        benchmark::DoNotOptimize(piso.leer());
+        benchmark::DoNotOptimize(piso->leer());
         const double p = double(reloj.nsecsElapsed());
         busqueda += b;
         motor += p;

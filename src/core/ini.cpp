@@ -1,6 +1,7 @@
 #include "core/ini.h"
 
 #include <sys/stat.h>
+#include <ctime>
 
 #include <QFile>
 #include <QHash>
@@ -188,6 +189,16 @@ std::optional<SelloArchivo> sello_archivo(const QString& archivo) {
     return SelloArchivo{datos.st_dev, datos.st_ino, datos.st_size, datos.st_mtim, datos.st_ctim};
 }
 
+// Whether a stamp can stand for the bytes read with it: the file's times move in coarse
+// steps, so a file written in the last seconds may be written again without its stamp
+// changing.
+bool sello_asentado(const SelloArchivo& sello) {
+    timespec ahora{};
+    clock_gettime(CLOCK_REALTIME, &ahora);
+    constexpr time_t kSegundos = 2;
+    return ahora.tv_sec - sello.modificado.tv_sec > kSegundos && ahora.tv_sec - sello.cambiado.tv_sec > kSegundos;
+}
+
 }  // namespace
 
 QString leer_ini_archivo(const QString& archivo, const QString& seccion, const QString& clave) {
@@ -209,8 +220,8 @@ QString leer_ini_archivo(const QString& archivo, const QString& seccion, const Q
             leidos = {};
             return {};
         }
-        if (leidos.archivo != archivo || leidos.bytes != *bytes) leidos = {archivo, *bytes, sello, {}};
-        leidos.sello = sello;
+        if (leidos.archivo != archivo || leidos.bytes != *bytes) leidos = {archivo, *bytes, std::nullopt, {}};
+        leidos.sello = sello && sello_asentado(*sello) ? sello : std::nullopt;
     }
     const QString llave = seccion + QChar(u'\0') + clave;
     if (const auto hallado = leidos.valores.constFind(llave); hallado != leidos.valores.cend()) return *hallado;

@@ -32,13 +32,18 @@ bool es_dolar(const QString& moneda) {
 
 }  // namespace
 
-DatosArticulo leer_articulo(const QString& id) {
-    const QString sql = QStringLiteral(
+DB_Functions::Sentencia consulta_articulo(const QString& id) {
+    return {QStringLiteral(
         "SELECT \r\n       Grupo,\r\n       Descripcion,\r\n       Codigo,\r\n       Moneda,\r\n       Marca,\r\n"
         "       unidaddemedida,\r\n       observaciones,\r\n       fechalista,\r\n       precio,\r\n       Proveedor,\r\n"
         "       (SELECT count(*) FROM xls_listas as lint WHERE codigo <> '' and codigo=lext.codigo and proveedor =lext.proveedor) as codigoRepetido\r\n"
-        "FROM\r\n       xls_listas as lext\r\nWHERE\r\n       ID = ?");
-    const DB_Functions::Filas f = filas(sql, DB_Functions::kSelectorListas, {valor(id)});
+        "FROM\r\n       xls_listas as lext\r\nWHERE\r\n       ID = ?"),
+            {valor(id)}};
+}
+
+DatosArticulo leer_articulo(const QString& id) {
+    const DB_Functions::Sentencia c = consulta_articulo(id);
+    const DB_Functions::Filas f = filas(c.sql, DB_Functions::kSelectorListas, c.parametros);
     if (!f.es_tabla())
         throw ErrorBrisolvek(ErrorBrisolvek::kBaseDeDatos, QStringLiteral("No hay un artículo con ese ID"), kOrigen);
     DatosArticulo a;
@@ -56,7 +61,7 @@ DatosArticulo leer_articulo(const QString& id) {
     return a;
 }
 
-MarcasArticulo leer_marcas(const QString& codigo, const QString& proveedor, const QString& descripcion) {
+DB_Functions::Sentencia consulta_marcas(const QString& codigo, const QString& proveedor, const QString& descripcion) {
     // Each table is read once for all its counts: the article's rows are found first and
     // counted by kind, rather than every kind scanning the whole table again.
     const QString sql = QStringLiteral(
@@ -74,8 +79,12 @@ MarcasArticulo leer_marcas(const QString& codigo, const QString& proveedor, cons
         "               count(CASE WHEN estado='Pedido' and descripcion=? THEN 1 END) as PedidoscDesc\r\n"
         "          FROM Brisolvek_pedidos WHERE codigo <> '' and codigo=? and proveedor =?) as p");
     const QVariant c = valor(codigo), p = valor(proveedor), d = valor(descripcion);
-    const DB_Functions::Parametros valores = {p, c, c, p, c, p, d, d, c, p};
-    const DB_Functions::Filas f = filas(sql, QStringLiteral("internal"), valores);
+    return {sql, {p, c, c, p, c, p, d, d, c, p}};
+}
+
+MarcasArticulo leer_marcas(const QString& codigo, const QString& proveedor, const QString& descripcion) {
+    const DB_Functions::Sentencia consulta = consulta_marcas(codigo, proveedor, descripcion);
+    const DB_Functions::Filas f = filas(consulta.sql, QStringLiteral("internal"), consulta.parametros);
     MarcasArticulo m;
     if (!f.es_tabla()) return m;
     m.favorito = entero(f.valor(0, 0));

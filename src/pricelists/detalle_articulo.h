@@ -10,6 +10,8 @@
 #include <array>
 #include <optional>
 
+#include "core/db_functions.h"
+
 namespace Tab_Listas {
 
 // The lists row shown (query 1). Missing values are empty texts; precio may be Null.
@@ -20,6 +22,8 @@ struct DatosArticulo {
 };
 // Throws ErrorBrisolvek when the query fails or no row has that ID.
 DatosArticulo leer_articulo(const QString& id);
+// The statement leer_articulo runs on the lists, with its value.
+DB_Functions::Sentencia consulta_articulo(const QString& id);
 
 // The shop's marks and orders of the article (query 2), counts, units and comment.
 struct MarcasArticulo {
@@ -29,6 +33,8 @@ struct MarcasArticulo {
 };
 // Throws ErrorBrisolvek when the query fails.
 MarcasArticulo leer_marcas(const QString& codigo, const QString& proveedor, const QString& descripcion);
+// The statement leer_marcas runs on the customer database, with its values.
+DB_Functions::Sentencia consulta_marcas(const QString& codigo, const QString& proveedor, const QString& descripcion);
 
 // The panel's mark pictures and buttons after the marks; an empty optional leaves the
 // control as it was.

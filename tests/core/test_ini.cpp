@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QThread>
 
 #include "core/ini.h"
 #include "support/carpeta_temporal.h"
@@ -38,6 +39,30 @@ TEST(Ini, ReglasDeLectura) {
         EXPECT_EQ(leer_parametro_ini(QString::fromLatin1(c.clave)), QString::fromLatin1(c.valor)) << c.clave;
     EXPECT_EQ(leer_ini(QStringLiteral("Proveedores"), QStringLiteral("IVA")), QStringLiteral("99"));
     EXPECT_EQ(leer_ini(QStringLiteral("OTRA"), QStringLiteral("iva")), QString());
+}
+
+// Every read sees the file as it is now, whoever wrote it: rewritten in place with the same
+// size, replaced by another file, removed.
+TEST(Ini, CadaLecturaVeElArchivoComoEstaAhora) {
+    CarpetaTemporal carpeta;
+    const QString archivo = QStringLiteral("Config.zvqa");
+    carpeta.escribir(archivo, "[PARAMETROS]\r\niva=21\r\n");
+    // Old enough for its stamp to stand for its bytes (a file written in the last seconds
+    // is read every time).
+    QThread::msleep(3100);
+    EXPECT_EQ(leer_parametro_ini(QStringLiteral("iva")), QStringLiteral("21"));
+    EXPECT_EQ(leer_parametro_ini(QStringLiteral("iva")), QStringLiteral("21"));
+    {
+        QFile mismo(carpeta.ruta() + QLatin1Char('/') + archivo);
+        ASSERT_TRUE(mismo.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(mismo.seek(19));  // the "1" of "21"
+        ASSERT_EQ(mismo.write("7"), 1);
+    }
+    EXPECT_EQ(leer_parametro_ini(QStringLiteral("iva")), QStringLiteral("27"));
+    carpeta.escribir(archivo, "[PARAMETROS]\r\niva=10,5\r\n");
+    EXPECT_EQ(leer_parametro_ini(QStringLiteral("iva")), QStringLiteral("10,5"));
+    ASSERT_TRUE(QFile::remove(carpeta.ruta() + QLatin1Char('/') + archivo));
+    EXPECT_EQ(leer_parametro_ini(QStringLiteral("iva")), QString());
 }
 
 TEST(Ini, UnValorLargoSeLeeHasta1023Caracteres) {
