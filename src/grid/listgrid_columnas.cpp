@@ -199,7 +199,9 @@ void ListGrid::ColForceFit() {
         const double razon = VisibleWidth() / suma;
         for (int k = 0; k < Cols(); ++k) SetColWidth(k, ColWidth(k) * razon);
     }
+    // Fitted while painting is suspended: the bars follow the new widths when it resumes.
     m_RepaintPending = true;
+    m_ScrollPending = true;
     SetRedrawState(true);
     if (m_Redraw) Refresh();
 }

@@ -185,12 +185,12 @@ void ListasBusqueda::populate_grilla_listas(const ConsultaBusqueda& consulta) {
         g.Clear();
         g.SetRedraw(false);
         cargar_filas(consulta);
-        g.SetRedraw(true);
         if (g.Rows() > 0) {
+            // Font and widths set before painting resumes: the grid paints once, not three times.
             General_Functions::aplicar_tamanio_letra_grilla(g);
             g.ColForceFit();
-            g.Refresh();
         }
+        g.SetRedraw(true);
     } catch (const ErrorBrisolvek& e) {
         g.SetRedraw(true);
         Dialogos::instancia().mensaje(
