@@ -602,9 +602,9 @@ QList<RegistroResultado> leer_rapido(sqlite3* base, const ConsultaBusqueda& cons
     const qsizetype general = salida.size();
 
     // The favourites part: every favourite article of the condition. When the general
-    // part was not cut, those are its favourites; otherwise the engine finds them from the
-    // favourite marks. UNION keeps one row for an article in both parts when the general
-    // one also counts one favourite mark.
+    // part was not cut, those are its favourites; otherwise they are the favourites kept
+    // with the connection that match the words. UNION keeps one row for an article in both
+    // parts when the general one also counts one favourite mark.
     if (general < n) {
         for (qsizetype i = 0; i < general; ++i) {
             if (salida.at(i).favorito <= 1) continue;
@@ -616,8 +616,8 @@ QList<RegistroResultado> leer_rapido(sqlite3* base, const ConsultaBusqueda& cons
         QSet<qint64> unicos;
         for (const RegistroResultado& r : std::as_const(salida))
             if (r.favorito == 1) unicos.insert(r.id);
-        // The words decided here on the favourites kept between searches; only those that
-        // match are read from the lists.
+        // Only the favourites that match are read from the lists (by ID: whole numbers of
+        // the lists' own).
         PalabrasBuscadas palabras(consulta.patrones);
         QStringList ids;
         for (const FavoritoGuardado& f : favoritos)
