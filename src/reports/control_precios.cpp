@@ -4,7 +4,6 @@
 #include <QRegularExpression>
 #include <cmath>
 
-#include "core/esquema_clientes.h"
 #include "core/numeros.h"
 #include "pricelists/busqueda_articulos.h"
 
@@ -302,11 +301,6 @@ Consulta consulta_agregar(const QString& texto, const Consulta& acotar) {
     c.valores = palabras;
     c.valores += acotar.valores;
     return c;
-}
-
-void crear_indices() {
-    // Without them the queries give the same rows, only slower; tried again at the next set-up.
-    Esquema_Clientes::crear_indices_faltantes();
 }
 
 }  // namespace Control_Precios

@@ -140,8 +140,4 @@ Consulta consulta_agregar(const QString& texto, const Consulta& acotar = {});
 // The bound LIKE patterns of the search words, in order.
 QStringList patrones_agregar(const QString& texto);
 
-// The indexes the price control's queries use in the customer database; created once,
-// quietly.
-void crear_indices();
-
 }  // namespace Control_Precios

@@ -220,7 +220,6 @@ void Inicializar_grillas_control_precios(frmMain& ventana) {
     Inicializar_grilla_testigos(ventana);
     p->testigos_cargados = false;
     habilitar_botones_testigo(*p, false);
-    crear_indices();
 }
 
 void Inicializar_grilla_testigos(frmMain& ventana) {
