@@ -485,7 +485,10 @@ void crear_indices_faltantes() {
                               QString::fromLatin1(indice.tabla) + QStringLiteral(" (") + QString::fromLatin1(indice.columnas) +
                               QLatin1Char(')'));
         } catch (const ErrorBrisolvek& error) {
-            General_Functions::escribir_log(QStringLiteral("crear_indices_faltantes - ") + DB_Functions::detalle_error(error),
+            // The program works without it, only slower: the log says why, and the start goes on.
+            const QString causa = DB_Functions::causa_para_usuario(error);
+            General_Functions::escribir_log(QStringLiteral("crear_indices_faltantes - ") + DB_Functions::detalle_error(error) +
+                                                (causa.isEmpty() ? QString() : QStringLiteral(" (") + causa + QLatin1Char(')')),
                                             QStringLiteral("E"));
         }
     }
