@@ -1,5 +1,6 @@
-// The main of every benchmark: an offscreen QApplication and es_AR regional formats, as the
-// tests use; after the run, each benchmark's ratio to its bare-engine floor (piso_motor.h).
+// The main of every benchmark: the program's memory keeping, an offscreen QApplication and
+// es_AR regional formats, as the tests use; after the run, each benchmark's ratio to its
+// bare-engine floor (piso_motor.h).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "core/memoria.h"
 #include "core/regional.h"
 #include "piso_motor.h"
 
@@ -48,6 +50,8 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As the program's main does.
+    Memoria::conservar_liberada();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Regional::fijar(Regional::es_AR());

@@ -7,6 +7,7 @@
 
 #include "app/aplicacion.h"
 #include "app/enlaces.h"
+#include "core/memoria.h"
 #include "shell/frmmain.h"
 #include "shell/frmsplash.h"
 #include "shell/pantalla_grafica.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     // A file-size limit then refuses the write (EFBIG), which every writer reports with its
     // cause and the old file kept, instead of ending the program with nothing said.
     std::signal(SIGXFSZ, SIG_IGN);
+    Memoria::conservar_liberada();
     // Without a display Qt would end the process on its own, with no word of ours.
     if (!Pantalla_Grafica::hay_pantalla(argc, argv)) {
         std::fprintf(stderr, "%s\n", Pantalla_Grafica::kMensajeSinPantalla.toLocal8Bit().constData());

@@ -15,8 +15,18 @@ constexpr std::size_t kFilasConservadas = 65536;
 
 // ---- Adding, removing, emptying ----
 
-int ListGrid::AddRow(const QString& vstrItem, int vRow, bool vbRowChecked, bool vbMarkAsNew, bool vbRowLocked,
+int ListGrid::AddRow(QString vstrItem, int vRow, bool vbRowChecked, bool vbMarkAsNew, bool vbRowLocked,
                      bool vbRowVisible, int vRowData) {
+    return AgregarFila(std::move(vstrItem), nullptr, vRow, vbRowChecked, vbMarkAsNew, vbRowLocked, vbRowVisible, vRowData);
+}
+
+int ListGrid::AddRow(QString vstrItem, const TabsFila& tabs, int vRow, bool vbRowChecked, bool vbMarkAsNew, bool vbRowLocked,
+                     bool vbRowVisible, int vRowData) {
+    return AgregarFila(std::move(vstrItem), &tabs, vRow, vbRowChecked, vbMarkAsNew, vbRowLocked, vbRowVisible, vRowData);
+}
+
+int ListGrid::AgregarFila(QString texto, const TabsFila* tabs, int vRow, bool vbRowChecked, bool vbMarkAsNew, bool vbRowLocked,
+                          bool vbRowVisible, int vRowData) {
     ComprobarTablasLibres();
     if (Cols() == 0) AddColumn(QString(), VisibleWidth(), 4, kTipoTexto, QString(), QString(), 4, false, 0, true, false);
 
@@ -38,8 +48,10 @@ int ListGrid::AddRow(const QString& vstrItem, int vRow, bool vbRowChecked, bool 
 
     RowInfo& fila = m_RowTable.back();
     fila.Height = m_DefaultRowHeight;
-    fila.Textos = vstrItem;
+    fila.Textos = std::move(texto);
     const int columnas = Cols();
+    // The TABs given serve when they tell where every cell ends.
+    if (tabs && !tabs->todas && tabs->cantidad < columnas) tabs = nullptr;
     fila.Cells.resize(static_cast<std::size_t>(columnas));
     const int formato = FormatoPorDefecto();
     m_CellFormats[static_cast<std::size_t>(formato)].RefCount += columnas;
@@ -57,7 +69,8 @@ int ListGrid::AddRow(const QString& vstrItem, int vRow, bool vbRowChecked, bool 
             celda.Inicio = static_cast<std::int32_t>(item.size());
             continue;
         }
-        qsizetype fin = item.indexOf(QLatin1Char('\t'), inicio);
+        qsizetype fin = !tabs ? item.indexOf(QLatin1Char('\t'), inicio) : k < tabs->cantidad ? tabs->posicion[k] : -1;
+        Q_ASSERT(!tabs || fin == item.indexOf(QLatin1Char('\t'), inicio));
         if (fin < 0) {
             fin = item.size();
             hayTexto = false;
@@ -81,9 +94,9 @@ int ListGrid::AddRow(const QString& vstrItem, int vRow, bool vbRowChecked, bool 
     return respuesta;
 }
 
-int ListGrid::AddItem(const QString& vstrItem, int vRow, bool vbRowChecked, bool vbMarkAsNew, bool vbRowLocked,
+int ListGrid::AddItem(QString vstrItem, int vRow, bool vbRowChecked, bool vbMarkAsNew, bool vbRowLocked,
                       bool vbRowVisible, int vRowData) {
-    return AddRow(vstrItem, vRow, vbRowChecked, vbMarkAsNew, vbRowLocked, vbRowVisible, vRowData);
+    return AddRow(std::move(vstrItem), vRow, vbRowChecked, vbMarkAsNew, vbRowLocked, vbRowVisible, vRowData);
 }
 
 void ListGrid::RemoveRow(int vRow) {

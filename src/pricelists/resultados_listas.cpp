@@ -197,6 +197,7 @@ RegistroResultado registro_de(sqlite3_stmt* s, const Marcas& marcas, bool soloFa
     RegistroResultado r;
     r.id = sqlite3_column_int64(s, 0);
     r.texto = texto_fila(s);
+    r.tabs = TabsFila::de(r.texto);
     marcas.de(s, r, soloFavoritos);
     return r;
 }
@@ -292,6 +293,8 @@ struct ConexionBusqueda {
     // The favourite articles with their searched fields, kept while the favourite marks
     // and the lists stay the same.
     std::optional<std::vector<FavoritoGuardado>> favoritos;
+    // The lowest and highest ID of the lists, kept while the lists stay the same.
+    std::optional<std::pair<qint64, qint64>> extremos;
     qint64 version_listas = -1;
     void olvidar_marcas() {
         marcas.reset();
@@ -331,6 +334,7 @@ void cerrar_busqueda() noexcept {
     c.clave.clear();
     c.huella_clientes.clear();
     c.version_listas = -1;
+    c.extremos.reset();
     c.olvidar_marcas();
 }
 
@@ -379,7 +383,10 @@ public:
         // The lists written by another connection without their file's stamp changing.
         Sentencia listas(base, QStringLiteral("PRAGMA main.data_version"));
         const qint64 vl = listas.fila() ? sqlite3_column_int64(listas.s(), 0) : -1;
-        if (vl != c.version_listas) c.favoritos.reset();
+        if (vl != c.version_listas) {
+            c.favoritos.reset();
+            c.extremos.reset();
+        }
         c.version_listas = vl;
     }
     ~LecturaConClientes() {
@@ -495,13 +502,13 @@ std::optional<QList<RegistroResultado>> leer_en_paralelo(sqlite3* base, const Co
                                                          bool decidir_palabras, const Marcas& marcas, qint64 n) {
     const int cantidad = std::min<int>(kMaximoLectores, int(std::thread::hardware_concurrency()));
     if (consulta.limite < kLimiteParalelo || cantidad < 2) return std::nullopt;
-    qint64 primero = 0, ultimo = 0;
-    {
-        Sentencia extremos(base, QStringLiteral("SELECT (SELECT min(ID) FROM xls_listas), (SELECT max(ID) FROM xls_listas)"));
-        if (!extremos.fila() || sqlite3_column_type(extremos.s(), 0) == SQLITE_NULL) return std::nullopt;
-        primero = sqlite3_column_int64(extremos.s(), 0);
-        ultimo = sqlite3_column_int64(extremos.s(), 1);
+    std::optional<std::pair<qint64, qint64>>& extremos = conexion_busqueda().extremos;
+    if (!extremos) {
+        Sentencia s(base, QStringLiteral("SELECT (SELECT min(ID) FROM xls_listas), (SELECT max(ID) FROM xls_listas)"));
+        if (!s.fila() || sqlite3_column_type(s.s(), 0) == SQLITE_NULL) return std::nullopt;
+        extremos.emplace(sqlite3_column_int64(s.s(), 0), sqlite3_column_int64(s.s(), 1));
     }
+    const qint64 primero = extremos->first, ultimo = extremos->second;
     if (!abrir_lectores(base, cantidad)) return std::nullopt;
     // Read once here: the helpers must not be the first to ask for the regional formats.
     Regional::separador_decimal();
@@ -677,6 +684,7 @@ QList<RegistroResultado> leer_completo(sqlite3* base, const ConsultaBusqueda& co
         RegistroResultado r;
         r.id = sqlite3_column_int64(s.s(), 0);
         r.texto = texto_fila(s.s());
+        r.tabs = TabsFila::de(r.texto);
         r.favorito = cuenta(s.s(), 8);
         for (int k = 0; k < 4; ++k) r.marcas[k] = cuenta(s.s(), 9 + k);
         salida << std::move(r);
@@ -692,15 +700,16 @@ int imagen_fila(bool favorito, int centinela, int testigo, int pendiente, int pe
     return marcado ? kImagenMarcado : 0;
 }
 
-ResultadoListas recorrer_resultado(const QList<RegistroResultado>& registros, qint32 limite) {
+ResultadoListas recorrer_resultado(QList<RegistroResultado>&& registros, qint32 limite) {
     ResultadoListas r;
+    r.filas.reserve(std::min<qsizetype>(registros.size(), qsizetype(limite) + 1));
     qint32 contador = 0;
-    for (const RegistroResultado& registro : registros) {
+    for (RegistroResultado& registro : registros) {
         const bool favorito = registro.favorito == 1;
         const int imagen = imagen_fila(favorito, registro.marcas[0] == 1, registro.marcas[1] == 1, registro.marcas[2] == 1,
                                        registro.marcas[3] == 1);
-        if (favorito) r.filas << FilaResultado{registro.texto, imagen, true};
-        else if (limite > contador) r.filas << FilaResultado{registro.texto, imagen, false};
+        if (favorito) r.filas << FilaResultado{std::move(registro.texto), registro.tabs, imagen, true};
+        else if (limite > contador) r.filas << FilaResultado{std::move(registro.texto), registro.tabs, imagen, false};
         else break;
         ++contador;
     }
@@ -740,7 +749,7 @@ ResultadoListas consultar_resultados(const ConsultaBusqueda& consulta, bool usar
         throw;
     }
     registro.terminar();
-    return recorrer_resultado(registros, consulta.limite);
+    return recorrer_resultado(std::move(registros), consulta.limite);
 }
 
 }  // namespace Tab_Listas

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include "grid/tabs_fila.h"
 #include "pricelists/busqueda_articulos.h"
 
 namespace Tab_Listas {
@@ -20,6 +21,7 @@ inline constexpr int kImagenFavoritoMarcado = 9;
 
 struct FilaResultado {
     QString texto;       // TAB-separated cells, as the grid's AddItem takes them
+    TabsFila tabs;       // where its TABs stand
     int imagen = 0;      // 0 none
     bool favorito = false;  // added at the top
 };
@@ -36,14 +38,15 @@ int imagen_fila(bool favorito, int centinela, int testigo, int pendiente, int pe
 struct RegistroResultado {
     qint64 id = 0;
     QString texto;
+    TabsFila tabs;  // found while the text is fresh in the reading thread
     qint64 favorito = 0;
     qint64 marcas[4] = {0, 0, 0, 0};  // sentinel, witness, pending order, order
 };
 
 // Walks the records in order as the result filler does: favourites on top whatever the
 // limit, other rows while fewer than `limite` records were walked, and the more-results
-// row when `limite` is less than the number of records.
-ResultadoListas recorrer_resultado(const QList<RegistroResultado>& registros, qint32 limite);
+// row when `limite` is less than the number of records. The rows take the records' texts.
+ResultadoListas recorrer_resultado(QList<RegistroResultado>&& registros, qint32 limite);
 
 }  // namespace Tab_Listas
 

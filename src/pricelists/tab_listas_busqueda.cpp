@@ -160,13 +160,13 @@ void ListasBusqueda::buscar_articulos(int& KeyAscii) {
 
 void ListasBusqueda::cargar_filas(const ConsultaBusqueda& consulta) {
     ListGrid& g = *DataGridViewListas_;
-    const ResultadoListas filas = consultar_resultados(consulta);
-    for (const FilaResultado& f : filas.filas) {
+    ResultadoListas filas = consultar_resultados(consulta);
+    for (FilaResultado& f : filas.filas) {
         if (f.favorito) {
-            g.AddItem(f.texto, 0, false, true);
+            g.AddRow(std::move(f.texto), f.tabs, 0, false, true);
             if (f.imagen) g.SetCellImage(0, 1, f.imagen);
         } else {
-            g.AddItem(f.texto, -1, false, true);
+            g.AddRow(std::move(f.texto), f.tabs, -1, false, true);
             if (f.imagen) g.SetCellImage(g.Rows() - 1, 1, f.imagen);
         }
     }

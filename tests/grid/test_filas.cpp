@@ -20,15 +20,26 @@ TEST(Filas, AddItemRepartaLosTextosPorColumna) {
         {2, QString(), {QString(), QString()}, 0},
         {2, QStringLiteral("\t$ 1.500"), {QString(), QStringLiteral("$ 1.500")}, 1500},
         {1, QStringLiteral("uno\tdos"), {QStringLiteral("uno")}, 0},
+        // More TABs than the maker of a row counts: fewer columns than those, or more.
+        {3, QStringLiteral("a\t7\tc\td\te\tf\tg\th\ti\tj\tk"), {QStringLiteral("a"), QStringLiteral("7"), QStringLiteral("c")}, 7},
+        {10, QStringLiteral("0\t1\t2\t3\t4\t5\t6\t7\t8\t9\t10"),
+         {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
+          QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9")},
+         1},
+        {3, QStringLiteral("\t\t"), {QString(), QString(), QString()}, 0},
     };
-    for (const Caso& c : casos) {
-        GrillaPrueba g;
-        for (int k = 0; k < c.columnas; ++k) g.AddColumn(QString(), 500, 4, kTipoNumero);
-        g.AddItem(QStringLiteral("primera"));
-        EXPECT_EQ(g.AddItem(c.item), 1) << c.item.toStdString();
-        for (int k = 0; k < c.columnas; ++k) EXPECT_EQ(g.CellText(1, k), c.celdas[k]) << c.item.toStdString();
-        if (c.columnas > 1) {
-            EXPECT_DOUBLE_EQ(g.TotalsCol(1), c.total1) << c.item.toStdString();
+    // The same cells whether the grid finds the TABs or is given them.
+    for (const bool conTabs : {false, true}) {
+        for (const Caso& c : casos) {
+            GrillaPrueba g;
+            for (int k = 0; k < c.columnas; ++k) g.AddColumn(QString(), 500, 4, kTipoNumero);
+            g.AddItem(QStringLiteral("primera"));
+            const int fila = conTabs ? g.AddRow(c.item, TabsFila::de(c.item)) : g.AddItem(c.item);
+            EXPECT_EQ(fila, 1) << c.item.toStdString();
+            for (int k = 0; k < c.columnas; ++k) EXPECT_EQ(g.CellText(1, k), c.celdas[k]) << c.item.toStdString() << " con TABs " << conTabs;
+            if (c.columnas > 1) {
+                EXPECT_DOUBLE_EQ(g.TotalsCol(1), c.total1) << c.item.toStdString();
+            }
         }
     }
 }

@@ -309,6 +309,24 @@ TEST_F(BusquedaListas, MarcasYListasNuevasEntreBusquedas) {
     EXPECT_EQ(r.filas[0].imagen, kImagenFavoritoMarcado);
 }
 
+// A search without a limit reads the lists in stretches of IDs: a row written in place
+// beyond the last ID, the file's size and time left as they were, is read at the next one.
+TEST_F(BusquedaListas, FilaNuevaEnElLugarEntreBusquedasSinLimite) {
+    ASSERT_EQ(ids(buscar(t("unipolar"), false)), (QStringList{t("9"), t("10")}));
+    const QString listas = bases.archivo(DB_Functions::kArchivoListas);
+    const QDateTime hora = QFileInfo(listas).lastModified();
+    const qint64 tamanio = QFileInfo(listas).size();
+    crear_base_listas({t("INSERT INTO xls_listas (ID, Proveedor, Grupo, Codigo, Descripcion, Precio, Moneda) "
+                         "VALUES (40, 'Luz', 'Iluminación', 'C40', 'Cable unipolar rojo', 12, '1')")});
+    {
+        QFile f(listas);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(hora, QFileDevice::FileModificationTime));
+    }
+    ASSERT_EQ(QFileInfo(listas).size(), tamanio);
+    EXPECT_EQ(ids(buscar(t("unipolar"), false)), (QStringList{t("9"), t("10"), t("40")}));
+}
+
 // A limited search cut before its favourites finds them apart: a favourite added or
 // removed, or an article of the lists changed in its file, shows at the next search.
 TEST_F(BusquedaListas, FavoritosFueraDelLimiteCambiadosEntreBusquedas) {
