@@ -4,6 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <cerrno>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/carpetas.h"
 #include "core/errores.h"
@@ -24,13 +29,66 @@ QString linea_log(const QString& mensaje, const QString& etiqueta) {
            QStringLiteral("] [") + etiqueta + QStringLiteral("] - ") + mensaje + QStringLiteral(".");
 }
 
+// The log file kept open between lines: opening and closing it for every line cost more
+// than the line. Before each line its path is looked at again, and a path that names
+// another file or none (the log viewer removed it, another program moved or replaced it)
+// is opened again. Each line goes to the system in one write, as before.
+class LogAbierto {
+public:
+    bool agregar(const QString& ruta, const QByteArray& datos) {
+        const std::lock_guard<std::mutex> cerrojo(mutex_);
+        const QByteArray camino = QFile::encodeName(ruta);
+        struct stat actual {};
+        const bool mismo = fd_ >= 0 && camino == camino_ && ::stat(camino.constData(), &actual) == 0 && actual.st_dev == dev_ &&
+                           actual.st_ino == ino_;
+        if (!mismo && !abrir(camino)) return false;
+        for (qsizetype hecho = 0; hecho < datos.size();) {
+            const ssize_t n = ::write(fd_, datos.constData() + hecho, static_cast<size_t>(datos.size() - hecho));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            hecho += n;
+        }
+        return true;
+    }
+
+private:
+    // A new file is its owner's alone: it holds what the program did, with names and amounts.
+    bool abrir(const QByteArray& camino) {
+        cerrar();
+        fd_ = ::open(camino.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        struct stat abierto {};
+        if (fd_ < 0 || ::fstat(fd_, &abierto) != 0) {
+            cerrar();
+            return false;
+        }
+        camino_ = camino;
+        dev_ = abierto.st_dev;
+        ino_ = abierto.st_ino;
+        return true;
+    }
+    void cerrar() noexcept {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+    std::mutex mutex_;
+    int fd_ = -1;
+    QByteArray camino_;
+    dev_t dev_ = 0;
+    ino_t ino_ = 0;
+};
+
 bool escribir_linea(const QString& linea, QIODevice::OpenMode modo) {
-    QFile archivo(ruta_log());
-    const bool nuevo = !archivo.exists();
-    if (!archivo.open(modo)) return false;
-    // What the program did, with names and amounts: its owner's alone.
-    if (nuevo || modo.testFlag(QIODevice::Truncate)) archivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QByteArray datos = (linea + QStringLiteral("\r\n")).toUtf8();
+    if (!modo.testFlag(QIODevice::Truncate)) {
+        // Never destroyed: a line may still be written while the program ends.
+        static LogAbierto* abierto = new LogAbierto;
+        return abierto->agregar(ruta_log(), datos);
+    }
+    // Started again, as its owner's alone like a new file.
+    QFile archivo(ruta_log());
+    if (!archivo.open(modo)) return false;
+    archivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const bool ok = archivo.write(datos) == datos.size();
     archivo.close();
     return ok && archivo.error() == QFileDevice::NoError;

@@ -246,8 +246,13 @@ public:
             if (!p.puede_coincidir(campos)) return false;
         plegado_.clear();
         Comparacion_Texto::plegar_en(campos, plegado_);
+        return en_plegado(plegado_);
+    }
+
+    // Whether every word is in fields joined as unir_campos joins them, then folded.
+    bool en_plegado(std::u32string_view plegado) const {
         for (const Comparacion_Texto::PatronLike& p : patrones_)
-            if (!p.coincide_plegado(plegado_)) return false;
+            if (!p.coincide_plegado(plegado)) return false;
         return true;
     }
 
@@ -276,10 +281,10 @@ QString huella(const QString& ruta) {
 }
 
 // A favourite article: its ID and its searched fields joined by blanks, as the words'
-// condition sees them.
+// condition sees them, kept folded (each search then only looks for its words).
 struct FavoritoGuardado {
     qint64 id = 0;
-    QByteArray campos;
+    std::u32string plegado;
 };
 
 struct ConexionBusqueda {
@@ -416,13 +421,15 @@ private:
                                DB_Functions::tabla_articulos_testigo_externa() + QStringLiteral(" AS atest CROSS JOIN xls_listas AS l ON (") +
                                kUnionFavoritos + QLatin1Char(')'));
         std::vector<FavoritoGuardado> favoritos;
+        QByteArray campos;
         QSet<qint64> vistos;  // an article with two favourite marks is one favourite
         while (s.fila()) {
             const qint64 id = sqlite3_column_int64(s.s(), 0);
             if (vistos.contains(id)) continue;
             vistos.insert(id);
+            PalabrasBuscadas::unir_campos(s.s(), 1, campos);
             FavoritoGuardado f{id, {}};
-            PalabrasBuscadas::unir_campos(s.s(), 1, f.campos);
+            Comparacion_Texto::plegar_en(campos, f.plegado);
             favoritos.push_back(std::move(f));
         }
         return favoritos;
@@ -500,8 +507,10 @@ using ConsultaTramo = std::function<Condicion(qint64 desde, qint64 hasta)>;
 // not be read (the caller then reads on its own connection).
 std::optional<QList<RegistroResultado>> leer_en_paralelo(sqlite3* base, const ConsultaBusqueda& consulta, const ConsultaTramo& consulta_tramo,
                                                          bool decidir_palabras, const Marcas& marcas, qint64 n) {
+    if (consulta.limite < kLimiteParalelo) return std::nullopt;
+    // Asked only here: the system answers it with a call of its own.
     const int cantidad = std::min<int>(kMaximoLectores, int(std::thread::hardware_concurrency()));
-    if (consulta.limite < kLimiteParalelo || cantidad < 2) return std::nullopt;
+    if (cantidad < 2) return std::nullopt;
     std::optional<std::pair<qint64, qint64>>& extremos = conexion_busqueda().extremos;
     if (!extremos) {
         Sentencia s(base, QStringLiteral("SELECT (SELECT min(ID) FROM xls_listas), (SELECT max(ID) FROM xls_listas)"));
@@ -628,7 +637,7 @@ QList<RegistroResultado> leer_rapido(sqlite3* base, const ConsultaBusqueda& cons
         PalabrasBuscadas palabras(consulta.patrones);
         QStringList ids;
         for (const FavoritoGuardado& f : favoritos)
-            if (!unicos.contains(f.id) && palabras.en_campos(f.campos)) ids << QString::number(f.id);
+            if (!unicos.contains(f.id) && palabras.en_plegado(f.plegado)) ids << QString::number(f.id);
         constexpr qsizetype kPorLectura = 500;
         for (qsizetype i = 0; i < ids.size(); i += kPorLectura) {
             Sentencia s(base, QStringLiteral("SELECT ") + columnas_articulo() + QStringLiteral(" FROM xls_listas AS l WHERE l.ID IN (") +

@@ -1,6 +1,7 @@
 // The log file: line format, kinds and tags, message clean-up, secrets, restart at start.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -107,6 +108,38 @@ TEST(Log, UnArchivoQueNoSePuedeEscribirPasaElErrorSalvoEnErrores) {
     EXPECT_THROW(escribir_log(QStringLiteral("x"), QStringLiteral("I")), ErrorBrisolvek);
     EXPECT_NO_THROW(escribir_log(QStringLiteral("x"), QStringLiteral("E")));
     EXPECT_NO_THROW(iniciar_log(QStringLiteral("x"), QStringLiteral("I")));
+}
+
+// Each line goes to the file the log's path names when it is written: after the log viewer
+// removed it, another program replaced it or wrote to it, and never to the one moved away.
+TEST(Log, CadaLineaVaAlArchivoQueLaRutaNombraAhora) {
+    CarpetaTemporal carpeta;
+    const QString ruta = carpeta.archivo(QStringLiteral("Brisolvek.log"));
+    const auto ultimas = [&] {
+        QStringList mensajes;
+        for (const QString& l : lineas_log(carpeta)) mensajes << kLinea.match(l).captured(4);
+        return mensajes;
+    };
+    escribir_log(QStringLiteral("uno"), QStringLiteral("I"));
+    ASSERT_TRUE(QFile::remove(ruta));
+    escribir_log(QStringLiteral("dos"), QStringLiteral("I"));
+    EXPECT_EQ(ultimas(), (QStringList{QStringLiteral("dos.")}));
+    EXPECT_EQ(QFile::permissions(ruta) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    ASSERT_TRUE(QFile::rename(ruta, carpeta.archivo(QStringLiteral("movido.log"))));
+    carpeta.escribir(QStringLiteral("Brisolvek.log"), "otro\r\n");
+    escribir_log(QStringLiteral("tres"), QStringLiteral("I"));
+    {
+        QFile otro(ruta);
+        ASSERT_TRUE(otro.open(QIODevice::WriteOnly | QIODevice::Append));
+        otro.write("de otro programa\r\n");
+    }
+    escribir_log(QStringLiteral("cuatro"), QStringLiteral("I"));
+    EXPECT_EQ(carpeta.leer(QStringLiteral("Brisolvek.log")).count('\n'), 4);
+    EXPECT_EQ(lineas_log(carpeta).at(2), QStringLiteral("de otro programa"));
+    EXPECT_EQ(ultimas().last(), QStringLiteral("cuatro."));
+    EXPECT_EQ(carpeta.leer(QStringLiteral("movido.log")).count('\n'), 1);
 }
 
 TEST(Log, ReinicioAlArrancarDesdeCienMilBytes) {
