@@ -123,7 +123,7 @@ bool mismas_filas(const Tab_Listas::ConsultaBusqueda& c, int& hits) {
     hits = int(b.filas.size());
     if (a.filas.size() != b.filas.size()) return false;
     for (qsizetype i = 0; i < a.filas.size(); ++i)
-        if (a.filas[i].texto != b.filas[i].texto || a.filas[i].imagen != b.filas[i].imagen) return false;
+        if (a.filas[i].texto.vista() != b.filas[i].texto.vista() || a.filas[i].imagen != b.filas[i].imagen) return false;
     return true;
 }
 
@@ -251,7 +251,7 @@ public:
         // The article panel's two statements for the row the grid selects first.
         const Tab_Listas::ResultadoListas r = Tab_Listas::consultar_resultados(c_, true);
         if (!r.filas.isEmpty()) {
-            const QString id = r.filas.first().texto.section(QLatin1Char('\t'), 0, 0);
+            const QString id = r.filas.first().texto.copia().section(QLatin1Char('\t'), 0, 0);
             articulo_ = Tab_Listas::consulta_articulo(id);
             const QByteArray sql = "SELECT Codigo, Proveedor, Descripcion FROM xls_listas WHERE ID = " + id.toUtf8();
             sqlite3_stmt* a = nullptr;

@@ -26,7 +26,7 @@
 #include "grid/listgrid_entrada.h"
 #include "grid/listgrid_eventos.h"
 #include "grid/listgrid_tipos.h"
-#include "grid/tabs_fila.h"
+#include "grid/texto_fila.h"
 
 class QLabel;
 class QLineEdit;
@@ -80,9 +80,9 @@ public:
     // The row keeps the text given (moved in when the caller has no further use for it).
     int AddRow(QString vstrItem = QString(), int vRow = -1, bool vbRowChecked = false, bool vbMarkAsNew = false,
                bool vbRowLocked = false, bool vbRowVisible = true, int vRowData = 0);
-    // The same with the text's TABs already found: the text is not read again here.
-    int AddRow(QString vstrItem, const TabsFila& tabs, int vRow = -1, bool vbRowChecked = false, bool vbMarkAsNew = false,
-               bool vbRowLocked = false, bool vbRowVisible = true, int vRowData = 0);
+    // The same with a text whose maker tells where it lies and where its TABs stand.
+    int AddRow(TextoFila texto, int vRow = -1, bool vbRowChecked = false, bool vbMarkAsNew = false, bool vbRowLocked = false,
+               bool vbRowVisible = true, int vRowData = 0);
     int AddItem(QString vstrItem = QString(), int vRow = -1, bool vbRowChecked = false, bool vbMarkAsNew = false,
                 bool vbRowLocked = false, bool vbRowVisible = true, int vRowData = 0);
     void RemoveRow(int vRow = -1);
@@ -440,8 +440,7 @@ protected:
     // ---- Formats ----
     void ApplyCellFormat(int rowIndex, int col, int mode, const QVariant& valor);
     int FormatoPorDefecto();  // entry equal to the grid's defaults, found or filled (no RefCount change)
-    int AgregarFila(QString texto, const TabsFila* tabs, int vRow, bool vbRowChecked, bool vbMarkAsNew, bool vbRowLocked,
-                    bool vbRowVisible, int vRowData);
+    int AgregarFila(TextoFila texto, int vRow, bool vbRowChecked, bool vbMarkAsNew, bool vbRowLocked, bool vbRowVisible, int vRowData);
     int BuscarOcupar(const CellFormat& formato);
     const CellFormat* FormatoDe(const CellInfo& celda) const;
     int IndiceImagen(const QVariant& valor, bool& ok) const;

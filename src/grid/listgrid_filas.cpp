@@ -17,16 +17,15 @@ constexpr std::size_t kFilasConservadas = 65536;
 
 int ListGrid::AddRow(QString vstrItem, int vRow, bool vbRowChecked, bool vbMarkAsNew, bool vbRowLocked,
                      bool vbRowVisible, int vRowData) {
-    return AgregarFila(std::move(vstrItem), nullptr, vRow, vbRowChecked, vbMarkAsNew, vbRowLocked, vbRowVisible, vRowData);
+    return AgregarFila(TextoFila{std::move(vstrItem)}, vRow, vbRowChecked, vbMarkAsNew, vbRowLocked, vbRowVisible, vRowData);
 }
 
-int ListGrid::AddRow(QString vstrItem, const TabsFila& tabs, int vRow, bool vbRowChecked, bool vbMarkAsNew, bool vbRowLocked,
-                     bool vbRowVisible, int vRowData) {
-    return AgregarFila(std::move(vstrItem), &tabs, vRow, vbRowChecked, vbMarkAsNew, vbRowLocked, vbRowVisible, vRowData);
+int ListGrid::AddRow(TextoFila texto, int vRow, bool vbRowChecked, bool vbMarkAsNew, bool vbRowLocked, bool vbRowVisible, int vRowData) {
+    return AgregarFila(std::move(texto), vRow, vbRowChecked, vbMarkAsNew, vbRowLocked, vbRowVisible, vRowData);
 }
 
-int ListGrid::AgregarFila(QString texto, const TabsFila* tabs, int vRow, bool vbRowChecked, bool vbMarkAsNew, bool vbRowLocked,
-                          bool vbRowVisible, int vRowData) {
+int ListGrid::AgregarFila(TextoFila texto, int vRow, bool vbRowChecked, bool vbMarkAsNew, bool vbRowLocked, bool vbRowVisible,
+                          int vRowData) {
     ComprobarTablasLibres();
     if (Cols() == 0) AddColumn(QString(), VisibleWidth(), 4, kTipoTexto, QString(), QString(), 4, false, 0, true, false);
 
@@ -48,15 +47,19 @@ int ListGrid::AgregarFila(QString texto, const TabsFila* tabs, int vRow, bool vb
 
     RowInfo& fila = m_RowTable.back();
     fila.Height = m_DefaultRowHeight;
-    fila.Textos = std::move(texto);
+    // The cells' places count from the start of the row's buffer, which may be a block
+    // shared with the other rows of one fill.
+    const qsizetype desde = texto.desde;
+    const qsizetype largo = texto.vista().size();
+    fila.Textos = std::move(texto.bloque);
+    const QStringView item = QStringView(fila.Textos).mid(desde, largo);
     const int columnas = Cols();
     // The TABs given serve when they tell where every cell ends.
-    if (tabs && !tabs->todas && tabs->cantidad < columnas) tabs = nullptr;
+    const TabsFila* tabs = texto.tabs.todas || texto.tabs.cantidad >= columnas ? &texto.tabs : nullptr;
     fila.Cells.resize(static_cast<std::size_t>(columnas));
     const int formato = FormatoPorDefecto();
     m_CellFormats[static_cast<std::size_t>(formato)].RefCount += columnas;
 
-    const QStringView item(fila.Textos);
     qsizetype inicio = 0;
     bool hayTexto = !item.isEmpty();
     for (int k = 0; k < columnas; ++k) {
@@ -66,7 +69,7 @@ int ListGrid::AgregarFila(QString texto, const TabsFila* tabs, int vRow, bool vb
         celda.FormatIndex = static_cast<std::int16_t>(formato);
         celda.Flags = static_cast<std::uint16_t>(columna.Flags);
         if (!hayTexto) {
-            celda.Inicio = static_cast<std::int32_t>(item.size());
+            celda.Inicio = static_cast<std::int32_t>(desde + item.size());
             continue;
         }
         qsizetype fin = !tabs ? item.indexOf(QLatin1Char('\t'), inicio) : k < tabs->cantidad ? tabs->posicion[k] : -1;
@@ -75,7 +78,7 @@ int ListGrid::AgregarFila(QString texto, const TabsFila* tabs, int vRow, bool vb
             fin = item.size();
             hayTexto = false;
         }
-        celda.Inicio = static_cast<std::int32_t>(inicio);
+        celda.Inicio = static_cast<std::int32_t>(desde + inicio);
         celda.Largo = static_cast<std::int32_t>(fin - inicio);
         if (columna.DataType == kTipoCasilla) SetFlag(celda.Flags, kCeldaMarcada, ListGridTexto::rVal(item.mid(inicio, fin - inicio)) != 0);
         inicio = fin + 1;

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QSet>
+#include <QStringDecoder>
 #include <QUrl>
 #include <algorithm>
 #include <functional>
@@ -72,10 +73,12 @@ void agregar_celda(sqlite3_stmt* s, int c, QByteArray& destino) {
     }
 }
 
-// The row text of a record whose columns 0 to 7 are the article's (ID … codigo): ID,
-// supplier, group, description, currency, brand as text (Null empty), the price to 2
-// decimals (halves to even), then "+". Put together as UTF-8 and made text once.
-QString texto_fila(sqlite3_stmt* s) {
+// Appends to `bloque` the row text of a record whose columns 0 to 7 are the article's (ID
+// … codigo): ID, supplier, group, description, currency, brand as text (Null empty), the
+// price to 2 decimals (halves to even), then "+". Put together as UTF-8 and made text
+// once. The answer tells where the text lies in the block and where its TABs stand; the
+// block itself is handed to the records once the reading ends (dar_bloque).
+TextoFila agregar_texto_fila(sqlite3_stmt* s, QString& bloque) {
     thread_local QByteArray texto;
     texto.clear();
     for (int c = 0; c < 6; ++c) {
@@ -84,7 +87,17 @@ QString texto_fila(sqlite3_stmt* s) {
     }
     if (sqlite3_column_type(s, 6) != SQLITE_NULL) texto += Numeros::texto_numero(Numeros::redondear(DB_Functions::numero_columna(s, 6), 2)).toUtf8();
     texto += "\t+";
-    return QString::fromUtf8(texto);
+    // As QString::fromUtf8 reads it (a leading byte-order mark dropped, a byte that is no
+    // UTF-8 shown as the replacement character), straight into the block, each row alone.
+    thread_local QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    TextoFila t;
+    t.desde = bloque.size();
+    bloque.resize(t.desde + utf8.requiredSpace(texto.size()));
+    const QChar* fin = utf8.appendToBuffer(bloque.data() + t.desde, texto);
+    bloque.truncate(fin - bloque.constData());
+    t.largo = bloque.size() - t.desde;
+    t.tabs = TabsFila::de(QStringView(bloque).mid(t.desde));
+    return t;
 }
 
 // A count column (an engine's whole number).
@@ -192,14 +205,18 @@ private:
     std::unordered_map<std::u32string, MarcasArticulo> por_articulo_;
 };
 
-// One article row (ID … codigo) as a record, with its marks.
-RegistroResultado registro_de(sqlite3_stmt* s, const Marcas& marcas, bool soloFavoritos) {
+// One article row (ID … codigo) as a record, with its marks; its text goes to `bloque`.
+RegistroResultado registro_de(sqlite3_stmt* s, const Marcas& marcas, bool soloFavoritos, QString& bloque) {
     RegistroResultado r;
     r.id = sqlite3_column_int64(s, 0);
-    r.texto = texto_fila(s);
-    r.tabs = TabsFila::de(r.texto);
+    r.texto = agregar_texto_fila(s, bloque);
     marcas.de(s, r, soloFavoritos);
     return r;
+}
+
+// Hands the block their texts went to to the records from `desde` on: they share it.
+void dar_bloque(QList<RegistroResultado>& registros, qsizetype desde, const QString& bloque) {
+    for (qsizetype i = desde; i < registros.size(); ++i) registros[i].texto.bloque = bloque;
 }
 
 // --- Reading the records ---
@@ -537,9 +554,11 @@ std::optional<QList<RegistroResultado>> leer_en_paralelo(sqlite3* base, const Co
             std::optional<PalabrasBuscadas> palabras;
             if (decidir_palabras) palabras.emplace(consulta.patrones);
             Sentencia s(bases[static_cast<std::size_t>(i)], c.sql, c.valores);
+            QString bloque;
             while (t.registros.size() < n && s.fila())
                 if (!palabras || palabras->en_fila(s.s(), kColumnasArticulo))
-                    t.registros << registro_de(s.s(), marcas, consulta.ajustes.solo_favoritos);
+                    t.registros << registro_de(s.s(), marcas, consulta.ajustes.solo_favoritos, bloque);
+            dar_bloque(t.registros, 0, bloque);
         } catch (...) {
             t.fallo = true;
         }
@@ -572,7 +591,8 @@ QList<RegistroResultado> leer_rapido(sqlite3* base, const ConsultaBusqueda& cons
     const bool soloFavoritos = consulta.ajustes.solo_favoritos;
     const Condicion cond = condicion_de(consulta.texto, consulta.ajustes);
     const qint64 n = qint64(consulta.limite) + 1;
-    const auto registro = [&](sqlite3_stmt* s) { return registro_de(s, marcas, soloFavoritos); };
+    QString bloque;  // the texts of the records read on this thread
+    const auto registro = [&](sqlite3_stmt* s) { return registro_de(s, marcas, soloFavoritos, bloque); };
 
     // The general part: the first n articles of the condition by ID.
     QString where = cond.sql;
@@ -599,6 +619,7 @@ QList<RegistroResultado> leer_rapido(sqlite3* base, const ConsultaBusqueda& cons
             Sentencia s(base, c.sql, c.valores);
             while (salida.size() < n && s.fila())
                 if (palabras.en_fila(s.s(), kColumnasArticulo)) salida << registro(s.s());
+            dar_bloque(salida, 0, bloque);
         }
     } else {
         const QString sql = QStringLiteral("SELECT ") + columnas_articulo() + QStringLiteral(" FROM xls_listas AS l WHERE ");
@@ -613,6 +634,7 @@ QList<RegistroResultado> leer_rapido(sqlite3* base, const ConsultaBusqueda& cons
         } else {
             Sentencia s(base, sql + where + orden, valores);
             while (s.fila()) salida << registro(s.s());
+            dar_bloque(salida, 0, bloque);
         }
     }
     const qsizetype general = salida.size();
@@ -639,6 +661,8 @@ QList<RegistroResultado> leer_rapido(sqlite3* base, const ConsultaBusqueda& cons
         for (const FavoritoGuardado& f : favoritos)
             if (!unicos.contains(f.id) && palabras.en_plegado(f.plegado)) ids << QString::number(f.id);
         constexpr qsizetype kPorLectura = 500;
+        const qsizetype antes = salida.size();
+        bloque.clear();  // the general part's records keep theirs; these get a block of their own
         for (qsizetype i = 0; i < ids.size(); i += kPorLectura) {
             Sentencia s(base, QStringLiteral("SELECT ") + columnas_articulo() + QStringLiteral(" FROM xls_listas AS l WHERE l.ID IN (") +
                                   ids.mid(i, kPorLectura).join(QLatin1Char(',')) + QLatin1Char(')'));
@@ -648,6 +672,7 @@ QList<RegistroResultado> leer_rapido(sqlite3* base, const ConsultaBusqueda& cons
                 salida << std::move(r);
             }
         }
+        dar_bloque(salida, antes, bloque);
     }
     // ORDER BY favorito DESC, ID.
     std::sort(salida.begin(), salida.end(), [](const RegistroResultado& a, const RegistroResultado& b) {
@@ -688,16 +713,17 @@ QList<RegistroResultado> leer_completo(sqlite3* base, const ConsultaBusqueda& co
     const TablasMarcas tablas = copiar_marcas(base);
     const ConsultaBusqueda c = filtro.sql.isEmpty() && tablas.marcas.isEmpty() ? consulta : con_filtro(consulta, filtro, tablas);
     QList<RegistroResultado> salida;
+    QString bloque;
     Sentencia s(base, c.sql, c.valores);
     while (s.fila()) {
         RegistroResultado r;
         r.id = sqlite3_column_int64(s.s(), 0);
-        r.texto = texto_fila(s.s());
-        r.tabs = TabsFila::de(r.texto);
+        r.texto = agregar_texto_fila(s.s(), bloque);
         r.favorito = cuenta(s.s(), 8);
         for (int k = 0; k < 4; ++k) r.marcas[k] = cuenta(s.s(), 9 + k);
         salida << std::move(r);
     }
+    dar_bloque(salida, 0, bloque);
     return salida;
 }
 
@@ -717,8 +743,8 @@ ResultadoListas recorrer_resultado(QList<RegistroResultado>&& registros, qint32 
         const bool favorito = registro.favorito == 1;
         const int imagen = imagen_fila(favorito, registro.marcas[0] == 1, registro.marcas[1] == 1, registro.marcas[2] == 1,
                                        registro.marcas[3] == 1);
-        if (favorito) r.filas << FilaResultado{std::move(registro.texto), registro.tabs, imagen, true};
-        else if (limite > contador) r.filas << FilaResultado{std::move(registro.texto), registro.tabs, imagen, false};
+        if (favorito) r.filas << FilaResultado{std::move(registro.texto), imagen, true};
+        else if (limite > contador) r.filas << FilaResultado{std::move(registro.texto), imagen, false};
         else break;
         ++contador;
     }

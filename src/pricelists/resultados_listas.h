@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-#include "grid/tabs_fila.h"
+#include "grid/texto_fila.h"
 #include "pricelists/busqueda_articulos.h"
 
 namespace Tab_Listas {
@@ -20,8 +20,7 @@ inline constexpr int kImagenMarcado = 8;
 inline constexpr int kImagenFavoritoMarcado = 9;
 
 struct FilaResultado {
-    QString texto;       // TAB-separated cells, as the grid's AddItem takes them
-    TabsFila tabs;       // where its TABs stand
+    TextoFila texto;     // TAB-separated cells, as the grid's AddRow takes them
     int imagen = 0;      // 0 none
     bool favorito = false;  // added at the top
 };
@@ -37,8 +36,7 @@ int imagen_fila(bool favorito, int centinela, int testigo, int pendiente, int pe
 // One record of the search's result: its row text and its favourite and mark columns.
 struct RegistroResultado {
     qint64 id = 0;
-    QString texto;
-    TabsFila tabs;  // found while the text is fresh in the reading thread
+    TextoFila texto;  // in a block shared by the records of one reading
     qint64 favorito = 0;
     qint64 marcas[4] = {0, 0, 0, 0};  // sentinel, witness, pending order, order
 };

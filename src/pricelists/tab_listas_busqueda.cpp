@@ -163,10 +163,10 @@ void ListasBusqueda::cargar_filas(const ConsultaBusqueda& consulta) {
     ResultadoListas filas = consultar_resultados(consulta);
     for (FilaResultado& f : filas.filas) {
         if (f.favorito) {
-            g.AddRow(std::move(f.texto), f.tabs, 0, false, true);
+            g.AddRow(std::move(f.texto), 0, false, true);
             if (f.imagen) g.SetCellImage(0, 1, f.imagen);
         } else {
-            g.AddRow(std::move(f.texto), f.tabs, -1, false, true);
+            g.AddRow(std::move(f.texto), -1, false, true);
             if (f.imagen) g.SetCellImage(g.Rows() - 1, 1, f.imagen);
         }
     }

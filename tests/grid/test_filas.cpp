@@ -28,18 +28,30 @@ TEST(Filas, AddItemRepartaLosTextosPorColumna) {
          1},
         {3, QStringLiteral("\t\t"), {QString(), QString(), QString()}, 0},
     };
-    // The same cells whether the grid finds the TABs or is given them.
-    for (const bool conTabs : {false, true}) {
+    // The same cells whether the grid finds the TABs or is given them, and whether the row
+    // has a text of its own or a stretch of a block shared with other rows.
+    enum class Forma { Texto, ConTabs, EnBloque };
+    for (const Forma forma : {Forma::Texto, Forma::ConTabs, Forma::EnBloque}) {
         for (const Caso& c : casos) {
             GrillaPrueba g;
             for (int k = 0; k < c.columnas; ++k) g.AddColumn(QString(), 500, 4, kTipoNumero);
             g.AddItem(QStringLiteral("primera"));
-            const int fila = conTabs ? g.AddRow(c.item, TabsFila::de(c.item)) : g.AddItem(c.item);
+            const QString antes = QStringLiteral("otra\t9\n"), despues = QStringLiteral("\t8\tmas");
+            const int fila = forma == Forma::Texto     ? g.AddItem(c.item)
+                             : forma == Forma::ConTabs ? g.AddRow(TextoFila{c.item, 0, -1, TabsFila::de(c.item)})
+                                                       : g.AddRow(TextoFila{antes + c.item + despues, antes.size(), c.item.size(), TabsFila::de(c.item)});
+            g.AddRow(TextoFila{antes + despues, antes.size(), despues.size()});
             EXPECT_EQ(fila, 1) << c.item.toStdString();
-            for (int k = 0; k < c.columnas; ++k) EXPECT_EQ(g.CellText(1, k), c.celdas[k]) << c.item.toStdString() << " con TABs " << conTabs;
+            for (int k = 0; k < c.columnas; ++k) EXPECT_EQ(g.CellText(1, k), c.celdas[k]) << c.item.toStdString() << " forma " << int(forma);
             if (c.columnas > 1) {
-                EXPECT_DOUBLE_EQ(g.TotalsCol(1), c.total1) << c.item.toStdString();
+                EXPECT_DOUBLE_EQ(g.TotalsCol(1), c.total1 + 8) << c.item.toStdString();
             }
+            // A cell changed afterwards leaves the other rows of the block as they were.
+            g.SetCellText(1, 0, QStringLiteral("nuevo"));
+            EXPECT_EQ(g.CellText(1, 0), QStringLiteral("nuevo"));
+            if (c.columnas > 1) EXPECT_EQ(g.CellText(1, 1), c.celdas[1]) << c.item.toStdString();
+            EXPECT_EQ(g.CellText(2, 0), QString());
+            if (c.columnas > 1) EXPECT_EQ(g.CellText(2, 1), QStringLiteral("8"));
         }
     }
 }

@@ -133,7 +133,7 @@ TEST(TextosBusqueda, TrigramasElegidosPorSuRareza) {
 
 QStringList ids(const ResultadoListas& r) {
     QStringList salida;
-    for (const FilaResultado& f : r.filas) salida << f.texto.section(QLatin1Char('\t'), 0, 0);
+    for (const FilaResultado& f : r.filas) salida << f.texto.copia().section(QLatin1Char('\t'), 0, 0);
     return salida;
 }
 
@@ -177,7 +177,7 @@ TEST_F(BusquedaListas, MismasFilasConYSinIndice) {
         EXPECT_EQ(conIndice, c.narrowed) << c.texto;
         ASSERT_EQ(con.filas.size(), sin.filas.size()) << c.texto;
         for (qsizetype i = 0; i < con.filas.size(); ++i) {
-            EXPECT_EQ(con.filas[i].texto, sin.filas[i].texto) << c.texto;
+            EXPECT_EQ(con.filas[i].texto.copia(), sin.filas[i].texto.copia()) << c.texto;
             EXPECT_EQ(con.filas[i].imagen, sin.filas[i].imagen) << c.texto;
         }
     }
@@ -221,8 +221,8 @@ TEST_F(BusquedaListas, LecturaRapidaComoLaConsultaCompleta) {
                 EXPECT_EQ(rapida.mas_resultados, completa.mas_resultados) << caso;
                 ASSERT_EQ(rapida.filas.size(), completa.filas.size()) << caso;
                 for (qsizetype i = 0; i < rapida.filas.size(); ++i) {
-                    EXPECT_EQ(rapida.filas[i].texto, completa.filas[i].texto) << caso;
-                    EXPECT_EQ(rapida.filas[i].imagen, completa.filas[i].imagen) << caso << " " << rapida.filas[i].texto.toStdString();
+                    EXPECT_EQ(rapida.filas[i].texto.copia(), completa.filas[i].texto.copia()) << caso;
+                    EXPECT_EQ(rapida.filas[i].imagen, completa.filas[i].imagen) << caso << " " << rapida.filas[i].texto.copia().toStdString();
                     EXPECT_EQ(rapida.filas[i].favorito, completa.filas[i].favorito) << caso;
                 }
             }
@@ -274,7 +274,7 @@ TEST_F(BusquedaListas, PalabrasDecididasSobreLasFilasDelIndice) {
         EXPECT_TRUE(conIndice) << c.texto;
         ASSERT_EQ(con.filas.size(), sin.filas.size()) << c.texto;
         for (qsizetype i = 0; i < con.filas.size(); ++i) {
-            EXPECT_EQ(con.filas[i].texto, sin.filas[i].texto) << c.texto;
+            EXPECT_EQ(con.filas[i].texto.copia(), sin.filas[i].texto.copia()) << c.texto;
             EXPECT_EQ(con.filas[i].imagen, sin.filas[i].imagen) << c.texto;
         }
     }
@@ -325,6 +325,33 @@ TEST_F(BusquedaListas, FilaNuevaEnElLugarEntreBusquedasSinLimite) {
     }
     ASSERT_EQ(QFileInfo(listas).size(), tamanio);
     EXPECT_EQ(ids(buscar(t("unipolar"), false)), (QStringList{t("9"), t("10"), t("40")}));
+}
+
+// A row text reads as QString::fromUtf8 reads the whole row, whichever way the search goes
+// (a byte-order mark, bytes that are no UTF-8), the rows around it untouched.
+TEST_F(BusquedaListas, TextosQueNoSonUtf8ComoLosLeeQt) {
+    const QByteArray descripcion("\xEF\xBB\xBF" "cable \xC3( \xFF unipolar \xE2\x82");
+    crear_base_listas({t("INSERT INTO xls_listas (ID, Proveedor, Grupo, Codigo, Descripcion, Precio, Moneda) "
+                         "VALUES (30, 'Luz', 'Iluminación', 'C30', CAST(X'") +
+                       QString::fromLatin1(descripcion.toHex()) + t("' AS TEXT), 12, '1')")});
+    bases.tocar_listas();
+    ASSERT_TRUE(Indice_Busqueda::construir());
+    AjustesBusqueda limitada;
+    limitada.cantidad_resultados = true;
+    limitada.cantidad_resultados_combo = t("1");
+    for (const bool indice : {false, true}) {
+        for (const AjustesBusqueda& a : {AjustesBusqueda{}, limitada}) {
+            const ResultadoListas r = buscar(t("unipolar"), indice, nullptr, a);
+            QStringList descripciones;
+            for (const FilaResultado& f : r.filas) descripciones << f.texto.copia().section(QLatin1Char('\t'), 3, 3);
+            EXPECT_EQ(descripciones.size(), a.cantidad_resultados ? 1 : 3) << indice;
+            if (!a.cantidad_resultados) {
+                // Read within the whole row, where the mark is no longer at the start.
+                const QString leida = QString::fromUtf8("30\t" + descripcion).mid(3);
+                EXPECT_EQ(descripciones, (QStringList{t("Cable [unipolar]"), t("Cable unipolar"), leida})) << indice;
+            }
+        }
+    }
 }
 
 // A limited search cut before its favourites finds them apart: a favourite added or
@@ -395,18 +422,18 @@ TEST_F(BusquedaListas, PalabrasDecididasEnLosFavoritosFueraDelLimite) {
 TEST_F(BusquedaListas, FilasPicturesYPrecio) {
     const ResultadoListas r = buscar(t(" "), false);
     QHash<QString, FilaResultado> por_id;
-    for (const FilaResultado& f : r.filas) por_id.insert(f.texto.section(QLatin1Char('\t'), 0, 0), f);
+    for (const FilaResultado& f : r.filas) por_id.insert(f.texto.copia().section(QLatin1Char('\t'), 0, 0), f);
     EXPECT_EQ(por_id[t("8")].imagen, kImagenFavoritoMarcado);  // favourite and sentinel
     EXPECT_EQ(por_id[t("3")].imagen, kImagenFavorito);
     EXPECT_EQ(por_id[t("2")].imagen, kImagenMarcado);           // witness
     EXPECT_EQ(por_id[t("7")].imagen, kImagenMarcado);           // pending order
     EXPECT_EQ(por_id[t("10")].imagen, 0);
     // Price to two decimals, halves to even, regional separator; missing values empty.
-    EXPECT_EQ(por_id[t("1")].texto, t("1\tÑandú SA\tCaños\tCaño de cobre 1/2\"\tPesos\tÑandú\t100,12\t+"));
-    EXPECT_EQ(por_id[t("3")].texto.section(QLatin1Char('\t'), 6, 6), t("50,38"));
-    EXPECT_EQ(por_id[t("6")].texto, t("6\tLuz\tIluminación\tLámpara LED 9 W\tX\t\t\t+"));
-    EXPECT_EQ(por_id[t("2")].texto.section(QLatin1Char('\t'), 4, 4), t("Pesos"));
-    EXPECT_EQ(por_id[t("3")].texto.section(QLatin1Char('\t'), 4, 4), t("Dolares"));
+    EXPECT_EQ(por_id[t("1")].texto.copia(), t("1\tÑandú SA\tCaños\tCaño de cobre 1/2\"\tPesos\tÑandú\t100,12\t+"));
+    EXPECT_EQ(por_id[t("3")].texto.copia().section(QLatin1Char('\t'), 6, 6), t("50,38"));
+    EXPECT_EQ(por_id[t("6")].texto.copia(), t("6\tLuz\tIluminación\tLámpara LED 9 W\tX\t\t\t+"));
+    EXPECT_EQ(por_id[t("2")].texto.copia().section(QLatin1Char('\t'), 4, 4), t("Pesos"));
+    EXPECT_EQ(por_id[t("3")].texto.copia().section(QLatin1Char('\t'), 4, 4), t("Dolares"));
 }
 
 TEST_F(BusquedaListas, LimiteFavoritosYMasResultados) {
