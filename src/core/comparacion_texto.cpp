@@ -285,6 +285,8 @@ bool PatronLike::coincide_plegado(std::u32string_view plegado) const {
                          : coincide_elementos(plegado, c_->elementos);
 }
 
+const std::u32string* PatronLike::subcadena() const { return c_->subcadena ? &c_->literal : nullptr; }
+
 bool PatronLike::coincide(QByteArrayView texto) const {
     if (!puede_coincidir(texto)) return false;
     thread_local std::u32string plegado;

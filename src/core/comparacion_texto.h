@@ -44,6 +44,9 @@ public:
     // coincide_plegado of the text's folded form (plegado()).
     bool puede_coincidir(QByteArrayView texto_utf8) const;
     bool coincide_plegado(std::u32string_view plegado) const;
+    // The folded text a pattern "%text%" (no other wildcard) looks for anywhere, which a
+    // folded text it matches holds as it stands; nullptr for any other pattern.
+    const std::u32string* subcadena() const;
 
 private:
     struct Compilado;

@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 #include <QUrl>
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -266,6 +267,14 @@ public:
         return en_plegado(plegado_);
     }
 
+    // The folded texts the words look for as they stand (the words that are plain text).
+    std::vector<const std::u32string*> subcadenas() const {
+        std::vector<const std::u32string*> textos;
+        for (const Comparacion_Texto::PatronLike& p : patrones_)
+            if (const std::u32string* t = p.subcadena()) textos.push_back(t);
+        return textos;
+    }
+
     // Whether every word is in fields joined as unir_campos joins them, then folded.
     bool en_plegado(std::u32string_view plegado) const {
         for (const Comparacion_Texto::PatronLike& p : patrones_)
@@ -304,6 +313,54 @@ struct FavoritoGuardado {
     std::u32string plegado;
 };
 
+// The favourite articles, with every three folded characters of each listed, so that a
+// search looks for its words only on the favourites that hold three characters of one.
+class FavoritosGuardados {
+public:
+    explicit FavoritosGuardados(std::vector<FavoritoGuardado> lista) : lista_(std::move(lista)) {
+        for (std::uint32_t i = 0; i < lista_.size(); ++i) {
+            const std::u32string& t = lista_[i].plegado;
+            for (std::size_t j = 0; j + 3 <= t.size(); ++j) trigramas_.emplace_back(trigrama(&t[j]), i);
+        }
+        std::sort(trigramas_.begin(), trigramas_.end());
+        trigramas_.erase(std::unique(trigramas_.begin(), trigramas_.end()), trigramas_.end());
+    }
+
+    // The favourites that hold every word (each favourite once).
+    std::vector<const FavoritoGuardado*> con(const PalabrasBuscadas& palabras) const {
+        // The fewest favourites that hold one three characters of a word: only they can
+        // hold that word; none to go by, every favourite is looked at.
+        using Tramo = std::pair<Trigramas::const_iterator, Trigramas::const_iterator>;
+        std::optional<Tramo> menor;
+        for (const std::u32string* texto : palabras.subcadenas()) {
+            for (std::size_t j = 0; j + 3 <= texto->size(); ++j) {
+                const Tramo r = std::equal_range(trigramas_.begin(), trigramas_.end(), std::pair{trigrama(&(*texto)[j]), std::uint32_t(0)},
+                                                 [](const auto& a, const auto& b) { return a.first < b.first; });
+                if (!menor || r.second - r.first < menor->second - menor->first) menor = r;
+            }
+        }
+        std::vector<const FavoritoGuardado*> salida;
+        const auto mirar = [&](const FavoritoGuardado& f) {
+            if (palabras.en_plegado(f.plegado)) salida.push_back(&f);
+        };
+        if (!menor) {
+            for (const FavoritoGuardado& f : lista_) mirar(f);
+        } else {
+            for (auto it = menor->first; it != menor->second; ++it) mirar(lista_[it->second]);
+        }
+        return salida;
+    }
+
+private:
+    using Trigramas = std::vector<std::pair<std::uint64_t, std::uint32_t>>;  // (three characters, favourite), sorted
+    static std::uint64_t trigrama(const char32_t* c) {
+        return (std::uint64_t(c[0]) << 42) | (std::uint64_t(c[1]) << 21) | std::uint64_t(c[2]);
+    }
+
+    std::vector<FavoritoGuardado> lista_;
+    Trigramas trigramas_;
+};
+
 struct ConexionBusqueda {
     DB_Functions::Conexion conexion;
     QString clave;  // the lists file and its stamp when it was opened
@@ -314,7 +371,7 @@ struct ConexionBusqueda {
     std::optional<Marcas> marcas;
     // The favourite articles with their searched fields, kept while the favourite marks
     // and the lists stay the same.
-    std::optional<std::vector<FavoritoGuardado>> favoritos;
+    std::optional<FavoritosGuardados> favoritos;
     // The lowest and highest ID of the lists, kept while the lists stay the same.
     std::optional<std::pair<qint64, qint64>> extremos;
     qint64 version_listas = -1;
@@ -426,9 +483,9 @@ public:
 
     // The favourite articles (the lists rows with a favourite mark by supplier and code),
     // read again when the marks or the lists may have changed.
-    const std::vector<FavoritoGuardado>& favoritos() const {
+    const FavoritosGuardados& favoritos() const {
         ConexionBusqueda& c = conexion_busqueda();
-        if (!c.favoritos) c.favoritos = leer_favoritos();
+        if (!c.favoritos) c.favoritos.emplace(leer_favoritos());
         return *c.favoritos;
     }
 
@@ -587,7 +644,7 @@ std::optional<QList<RegistroResultado>> leer_en_paralelo(sqlite3* base, const Co
 // the favourites whatever the limit, the others up to the query's limit, in the order
 // and with the rows the whole query gives.
 QList<RegistroResultado> leer_rapido(sqlite3* base, const ConsultaBusqueda& consulta, const Condicion& filtro, const Marcas& marcas,
-                                     const std::vector<FavoritoGuardado>& favoritos) {
+                                     const FavoritosGuardados& favoritos) {
     const bool soloFavoritos = consulta.ajustes.solo_favoritos;
     const Condicion cond = condicion_de(consulta.texto, consulta.ajustes);
     const qint64 n = qint64(consulta.limite) + 1;
@@ -658,8 +715,8 @@ QList<RegistroResultado> leer_rapido(sqlite3* base, const ConsultaBusqueda& cons
         // the lists' own).
         PalabrasBuscadas palabras(consulta.patrones);
         QStringList ids;
-        for (const FavoritoGuardado& f : favoritos)
-            if (!unicos.contains(f.id) && palabras.en_plegado(f.plegado)) ids << QString::number(f.id);
+        for (const FavoritoGuardado* f : favoritos.con(palabras))
+            if (!unicos.contains(f->id)) ids << QString::number(f->id);
         constexpr qsizetype kPorLectura = 500;
         const qsizetype antes = salida.size();
         bloque.clear();  // the general part's records keep theirs; these get a block of their own
