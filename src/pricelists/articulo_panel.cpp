@@ -50,9 +50,14 @@ QLineEdit* caja_texto(QWidget* padre, const QString& nombre, bool soloLectura) {
     auto* c = control<QLineEdit>(padre, nombre);
     c->setReadOnly(soloLectura);
     // A text wider than a read-only box shows its start ("Pesos Argentinos…"), not its
-    // end; a box the user types in keeps its cursor.
+    // end; a box the user types in keeps its cursor. The same text set again changes no
+    // text but still moves the cursor to its end; a cursor the user moves in the box
+    // stays where the user put it.
     QObject::connect(c, &QLineEdit::textChanged, c, [c] {
         if (c->isReadOnly()) c->setCursorPosition(0);
+    });
+    QObject::connect(c, &QLineEdit::cursorPositionChanged, c, [c] {
+        if (c->isReadOnly() && !c->hasFocus()) c->setCursorPosition(0);
     });
     return c;
 }

@@ -87,6 +87,17 @@ TEST_F(TabListasBusqueda, LimiteFilaDeMasResultadosYCaption) {
     EXPECT_EQ(boton(), kCaptionBuscar);
 }
 
+// Moving to another article whose box shows the same text still shows its start.
+TEST_F(TabListasBusqueda, PanelConElMismoTextoMuestraSuComienzo) {
+    buscar("llave");
+    ASSERT_GE(grilla().Rows(), 2);
+    QLineEdit* moneda = ventana->findChild<QLineEdit*>(t("TextBox_articulo_5"));
+    const QString antes = moneda->text();
+    grilla().RowColSet(1, 1);
+    ASSERT_EQ(moneda->text(), antes);
+    EXPECT_EQ(moneda->cursorPosition(), 0);
+}
+
 TEST_F(TabListasBusqueda, PanelDelArticuloYPrecioAntiguo) {
     buscar("llave repetida");
     EXPECT_EQ(caja("TextBox_articulo_8"), t("Ferro"));
