@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMap>
+#include <QPointer>
 #include <QWidget>
 #include <utility>
 #include <vector>
@@ -17,6 +18,9 @@ struct EstadoIndicadores {
     QMap<int, int> imagenes;  // panel → picture
     bool cursorPuesto = false;
     bool ocupado = false;
+    // The control that had the keyboard when the windows were disabled: disabling it took
+    // the focus away, and enabling it again does not give it back.
+    QPointer<QWidget> foco;
 };
 
 EstadoIndicadores& estado() {
@@ -69,6 +73,7 @@ void modo_ocupado(bool ocupado) {
             estado().cursorPuesto = true;
         }
         // Every top-level window, the main window among them, shown or hidden.
+        if (!estado().ocupado) estado().foco = QApplication::focusWidget();
         habilitar_ventanas(false);
         icono_estado(QStringLiteral("ocupado_on"));
         estado().ocupado = true;
@@ -76,6 +81,11 @@ void modo_ocupado(bool ocupado) {
     }
     estado().ocupado = false;
     habilitar_ventanas(true);
+    // Back to where the user was, unless the focus went somewhere else meanwhile (a window
+    // the operation opened).
+    const QPointer<QWidget> foco = std::exchange(estado().foco, nullptr);
+    if (foco && !QApplication::focusWidget() && foco->isEnabled() && foco->isVisible() && foco->window()->isActiveWindow())
+        foco->setFocus(Qt::OtherFocusReason);
     icono_estado(QStringLiteral("ocupado_off"));
     if (estado().cursorPuesto) {
         QApplication::restoreOverrideCursor();

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
 #include <stdexcept>
 #include <QWidget>
 
@@ -86,6 +89,36 @@ TEST(Indicadores, ModoOcupadoDeUnPasoDentroDeOtro) {
     EXPECT_TRUE(ventana.isEnabled());
     EXPECT_EQ(paneles.imagenes.value(5), 26);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// Disabling the windows takes the keyboard from the control that had it; the end of the
+// busy state gives it back, unless the operation put the focus somewhere else.
+TEST(Indicadores, ModoOcupadoDevuelveElTecladoAlControlQueLoTenia) {
+    CarpetaTemporal carpeta;
+    PanelesFalsos paneles;
+    QWidget ventana;
+    auto* capa = new QVBoxLayout(&ventana);
+    auto* primera = new QLineEdit(&ventana);
+    auto* segunda = new QLineEdit(&ventana);
+    capa->addWidget(primera);
+    capa->addWidget(segunda);
+    ventana.show();
+    ventana.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ventana));
+    segunda->setFocus();
+    ASSERT_TRUE(segunda->hasFocus());
+
+    modo_ocupado(true);
+    EXPECT_FALSE(segunda->hasFocus());
+    modo_ocupado(false);
+    EXPECT_TRUE(segunda->hasFocus());
+
+    modo_ocupado(true);
+    primera->setEnabled(true);  // the operation gives a control the keyboard
+    ventana.setEnabled(true);
+    primera->setFocus();
+    modo_ocupado(false);
+    EXPECT_TRUE(primera->hasFocus());
 }
 
 TEST(Indicadores, DisableWhileProcessingDejaTodoComoEstaba) {
