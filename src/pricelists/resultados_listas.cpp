@@ -306,11 +306,13 @@ QString huella(const QString& ruta) {
            QString::number(info.lastModified().toMSecsSinceEpoch());
 }
 
-// A favourite article: its ID and its searched fields joined by blanks, as the words'
-// condition sees them, kept folded (each search then only looks for its words).
+// A favourite article: its ID, its searched fields joined by blanks as the words'
+// condition sees them, kept folded (each search then only looks for its words), and its
+// record with its marks, as a search shows it.
 struct FavoritoGuardado {
     qint64 id = 0;
     std::u32string plegado;
+    RegistroResultado registro;
 };
 
 // The favourite articles, with every three folded characters of each listed, so that a
@@ -485,27 +487,30 @@ public:
     // read again when the marks or the lists may have changed.
     const FavoritosGuardados& favoritos() const {
         ConexionBusqueda& c = conexion_busqueda();
-        if (!c.favoritos) c.favoritos.emplace(leer_favoritos());
+        if (!c.favoritos) c.favoritos.emplace(leer_favoritos(marcas()));
         return *c.favoritos;
     }
 
 private:
-    std::vector<FavoritoGuardado> leer_favoritos() const {
-        Sentencia s(base_, QStringLiteral("SELECT l.ID, ") + PalabrasBuscadas::kColumnas + QStringLiteral(" FROM ") +
-                               DB_Functions::tabla_articulos_testigo_externa() + QStringLiteral(" AS atest CROSS JOIN xls_listas AS l ON (") +
-                               kUnionFavoritos + QLatin1Char(')'));
+    // Their marks are the ones given: the favourites are read again whenever those are.
+    std::vector<FavoritoGuardado> leer_favoritos(const Marcas& marcas) const {
+        Sentencia s(base_, QStringLiteral("SELECT") + columnas_articulo() + QStringLiteral(", ") + PalabrasBuscadas::kColumnas +
+                               QStringLiteral(" FROM ") + DB_Functions::tabla_articulos_testigo_externa() +
+                               QStringLiteral(" AS atest CROSS JOIN xls_listas AS l ON (") + kUnionFavoritos + QLatin1Char(')'));
         std::vector<FavoritoGuardado> favoritos;
         QByteArray campos;
+        QString bloque;
         QSet<qint64> vistos;  // an article with two favourite marks is one favourite
         while (s.fila()) {
             const qint64 id = sqlite3_column_int64(s.s(), 0);
             if (vistos.contains(id)) continue;
             vistos.insert(id);
-            PalabrasBuscadas::unir_campos(s.s(), 1, campos);
-            FavoritoGuardado f{id, {}};
+            PalabrasBuscadas::unir_campos(s.s(), kColumnasArticulo, campos);
+            FavoritoGuardado f{id, {}, registro_de(s.s(), marcas, false, bloque)};
             Comparacion_Texto::plegar_en(campos, f.plegado);
             favoritos.push_back(std::move(f));
         }
+        for (FavoritoGuardado& f : favoritos) f.registro.texto.bloque = bloque;
         return favoritos;
     }
 
@@ -711,25 +716,15 @@ QList<RegistroResultado> leer_rapido(sqlite3* base, const ConsultaBusqueda& cons
         QSet<qint64> unicos;
         for (const RegistroResultado& r : std::as_const(salida))
             if (r.favorito == 1) unicos.insert(r.id);
-        // Only the favourites that match are read from the lists (by ID: whole numbers of
-        // the lists' own).
+        // The favourites that match, as they were read with the marks in force.
         PalabrasBuscadas palabras(consulta.patrones);
-        QStringList ids;
-        for (const FavoritoGuardado* f : favoritos.con(palabras))
-            if (!unicos.contains(f->id)) ids << QString::number(f->id);
-        constexpr qsizetype kPorLectura = 500;
-        const qsizetype antes = salida.size();
-        bloque.clear();  // the general part's records keep theirs; these get a block of their own
-        for (qsizetype i = 0; i < ids.size(); i += kPorLectura) {
-            Sentencia s(base, QStringLiteral("SELECT ") + columnas_articulo() + QStringLiteral(" FROM xls_listas AS l WHERE l.ID IN (") +
-                                  ids.mid(i, kPorLectura).join(QLatin1Char(',')) + QLatin1Char(')'));
-            while (s.fila()) {
-                RegistroResultado r = registro(s.s());
-                r.favorito = 1;
-                salida << std::move(r);
-            }
+        for (const FavoritoGuardado* f : favoritos.con(palabras)) {
+            if (unicos.contains(f->id)) continue;
+            RegistroResultado r = f->registro;
+            r.favorito = 1;
+            if (soloFavoritos) std::fill(std::begin(r.marcas), std::end(r.marcas), 0);
+            salida << std::move(r);
         }
-        dar_bloque(salida, antes, bloque);
     }
     // ORDER BY favorito DESC, ID.
     std::sort(salida.begin(), salida.end(), [](const RegistroResultado& a, const RegistroResultado& b) {

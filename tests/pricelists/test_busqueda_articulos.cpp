@@ -404,17 +404,23 @@ TEST_F(BusquedaListas, PalabrasDecididasEnLosFavoritosFueraDelLimite) {
     a.cantidad_resultados = true;
     a.cantidad_resultados_combo = t("1");
     const char* textos[] = {"led", "LED w", "caño", "ÑANDÚ cobre 3/4", "50%", "llave", "lámpara", "a_b", "luz iluminación", "zzz", " "};
-    for (const char* texto : textos) {
-        const ConsultaBusqueda c = armar_consulta(t(texto), a, kCaptionBuscar);
-        const ResultadoListas completa = consultar_resultados(c, false, nullptr, Lectura::ConsultaCompleta);
-        for (const bool indice : {false, true}) {
-            const ResultadoListas rapida = consultar_resultados(c, indice);
-            EXPECT_EQ(ids(rapida), ids(completa)) << texto << " índice " << indice;
-            EXPECT_EQ(rapida.mas_resultados, completa.mas_resultados) << texto;
-            for (qsizetype i = 0; i < std::min(rapida.filas.size(), completa.filas.size()); ++i)
-                EXPECT_EQ(rapida.filas[i].imagen, completa.filas[i].imagen) << texto;
+    for (const bool soloFavoritos : {false, true}) {
+        a.solo_favoritos = soloFavoritos;  // the favourites' pictures then show no other mark
+        for (const char* texto : textos) {
+            const ConsultaBusqueda c = armar_consulta(t(texto), a, kCaptionBuscar);
+            const ResultadoListas completa = consultar_resultados(c, false, nullptr, Lectura::ConsultaCompleta);
+            for (const bool indice : {false, true}) {
+                const ResultadoListas rapida = consultar_resultados(c, indice);
+                EXPECT_EQ(ids(rapida), ids(completa)) << texto << " índice " << indice << " solo favoritos " << soloFavoritos;
+                EXPECT_EQ(rapida.mas_resultados, completa.mas_resultados) << texto;
+                for (qsizetype i = 0; i < std::min(rapida.filas.size(), completa.filas.size()); ++i) {
+                    EXPECT_EQ(rapida.filas[i].imagen, completa.filas[i].imagen) << texto << " solo favoritos " << soloFavoritos;
+                    EXPECT_EQ(rapida.filas[i].texto.copia(), completa.filas[i].texto.copia()) << texto;
+                }
+            }
         }
     }
+    a.solo_favoritos = false;
     // "led": the cut reads 6 and 7; the favourite 8 beyond it is found apart.
     EXPECT_EQ(ids(consultar_resultados(armar_consulta(t("led"), a, kCaptionBuscar), true)), (QStringList{t("6"), t("8")}));
 }
