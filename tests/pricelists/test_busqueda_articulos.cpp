@@ -365,11 +365,18 @@ TEST_F(BusquedaListas, FavoritosFueraDelLimiteCambiadosEntreBusquedas) {
         const ResultadoListas rapida = consultar_resultados(c, true);
         const ResultadoListas completa = consultar_resultados(c, false, nullptr, Lectura::ConsultaCompleta);
         EXPECT_EQ(ids(rapida), ids(completa));
+        for (qsizetype i = 0; i < std::min(rapida.filas.size(), completa.filas.size()); ++i)
+            EXPECT_EQ(rapida.filas[i].imagen, completa.filas[i].imagen) << ids(rapida).join(t(",")).toStdString();
         EXPECT_TRUE(rapida.mas_resultados);
         return ids(rapida);
     };
     const auto marcas = [](const char* sql) { ASSERT_TRUE(DB_Functions::ejecutar_sql(t(sql), QStringLiteral("internal"))); };
     EXPECT_EQ(buscar_limitada(), (QStringList{t("3"), t("4"), t("8")}));
+    // Another mark of a favourite beyond the cut changes its picture at the next search.
+    marcas("DELETE FROM Brisolvek_articulos_testigo WHERE Proveedor = 'Luz' AND Codigo = 'C3' AND Tipo = 'C'");
+    EXPECT_EQ(buscar_limitada(), (QStringList{t("3"), t("4"), t("8")}));
+    EXPECT_EQ(consultar_resultados(armar_consulta(t(" "), a, kCaptionBuscar), true).filas.at(2).imagen, kImagenFavorito);
+    marcas("INSERT INTO Brisolvek_articulos_testigo (Proveedor, Codigo, Tipo) VALUES ('Luz', 'C3', 'C')");
     marcas("INSERT INTO Brisolvek_articulos_testigo (Proveedor, Codigo, Tipo) VALUES ('luz', 'c5', 'f')");
     EXPECT_EQ(buscar_limitada(), (QStringList{t("3"), t("4"), t("8"), t("10")}));
     marcas("DELETE FROM Brisolvek_articulos_testigo WHERE Proveedor = 'Ferro' AND Tipo = 'F'");
