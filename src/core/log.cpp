@@ -12,6 +12,7 @@
 
 #include "core/carpetas.h"
 #include "core/errores.h"
+#include "core/escritura_archivos.h"
 #include "core/indicadores.h"
 #include "core/regional.h"
 
@@ -35,36 +36,40 @@ QString linea_log(const QString& mensaje, const QString& etiqueta) {
 // is opened again. Each line goes to the system in one write, as before.
 class LogAbierto {
 public:
-    bool agregar(const QString& ruta, const QByteArray& datos) {
+    // 0, or the system's error number of the failure.
+    int agregar(const QString& ruta, const QByteArray& datos) {
         const std::lock_guard<std::mutex> cerrojo(mutex_);
         const QByteArray camino = QFile::encodeName(ruta);
         struct stat actual {};
         const bool mismo = fd_ >= 0 && camino == camino_ && ::stat(camino.constData(), &actual) == 0 && actual.st_dev == dev_ &&
                            actual.st_ino == ino_;
-        if (!mismo && !abrir(camino)) return false;
+        if (!mismo) {
+            if (const int error = abrir(camino)) return error;
+        }
         for (qsizetype hecho = 0; hecho < datos.size();) {
             const ssize_t n = ::write(fd_, datos.constData() + hecho, static_cast<size_t>(datos.size() - hecho));
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
+            if (n <= 0) return n < 0 ? errno : EIO;
             hecho += n;
         }
-        return true;
+        return 0;
     }
 
 private:
     // A new file is its owner's alone: it holds what the program did, with names and amounts.
-    bool abrir(const QByteArray& camino) {
+    int abrir(const QByteArray& camino) {
         cerrar();
         fd_ = ::open(camino.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
         struct stat abierto {};
         if (fd_ < 0 || ::fstat(fd_, &abierto) != 0) {
+            const int error = errno;
             cerrar();
-            return false;
+            return error;
         }
         camino_ = camino;
         dev_ = abierto.st_dev;
         ino_ = abierto.st_ino;
-        return true;
+        return 0;
     }
     void cerrar() noexcept {
         if (fd_ >= 0) ::close(fd_);
@@ -78,13 +83,16 @@ private:
     ino_t ino_ = 0;
 };
 
+// Appends a line; 0, or the system's error number of the failure.
+int agregar_linea(const QString& linea) {
+    // Never destroyed: a line may still be written while the program ends.
+    static LogAbierto* abierto = new LogAbierto;
+    return abierto->agregar(ruta_log(), (linea + QStringLiteral("\r\n")).toUtf8());
+}
+
 bool escribir_linea(const QString& linea, QIODevice::OpenMode modo) {
+    if (!modo.testFlag(QIODevice::Truncate)) return agregar_linea(linea) == 0;
     const QByteArray datos = (linea + QStringLiteral("\r\n")).toUtf8();
-    if (!modo.testFlag(QIODevice::Truncate)) {
-        // Never destroyed: a line may still be written while the program ends.
-        static LogAbierto* abierto = new LogAbierto;
-        return abierto->agregar(ruta_log(), datos);
-    }
     // Started again, as its owner's alone like a new file.
     QFile archivo(ruta_log());
     if (!archivo.open(modo)) return false;
@@ -135,10 +143,14 @@ void escribir_log(const QString& mensaje, const QString& tipo) {
     const bool esError = tipo == QLatin1String("E");
     if (esError) icono_estado(QStringLiteral("bug_on"));
     const QString linea = linea_log(preparar_mensaje_log(mensaje), etiqueta_log(tipo));
-    const bool ok = escribir_linea(linea, QIODevice::WriteOnly | QIODevice::Append);
-    if (!ok && !esError)
-        throw ErrorBrisolvek(ErrorBrisolvek::kArchivo, QStringLiteral("No se puede escribir el archivo de log ") + ruta_log(),
+    const int error = agregar_linea(linea);
+    if (error && !esError) {
+        const QString motivo = Escritura_Archivos::causa(error);
+        throw ErrorBrisolvek(ErrorBrisolvek::kArchivo,
+                             QStringLiteral("No se puede escribir el archivo de log ") + ruta_log() +
+                                 (motivo.isEmpty() ? QString() : QStringLiteral(" (") + motivo + QLatin1Char(')')),
                              QStringLiteral("escribir_log"));
+    }
 }
 
 void iniciar_log(const QString& mensaje, const QString& tipo) {

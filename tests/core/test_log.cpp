@@ -9,6 +9,7 @@
 #include "core/indicadores.h"
 #include "core/log.h"
 #include "support/carpeta_temporal.h"
+#include "support/limites_prueba.h"
 #include "support/paneles_falsos.h"
 
 using namespace General_Functions;
@@ -108,6 +109,26 @@ TEST(Log, UnArchivoQueNoSePuedeEscribirPasaElErrorSalvoEnErrores) {
     EXPECT_THROW(escribir_log(QStringLiteral("x"), QStringLiteral("I")), ErrorBrisolvek);
     EXPECT_NO_THROW(escribir_log(QStringLiteral("x"), QStringLiteral("E")));
     EXPECT_NO_THROW(iniciar_log(QStringLiteral("x"), QStringLiteral("I")));
+}
+
+// A file that can grow no more (a full disk refuses the write the same way) is named with
+// the cause in words, and keeps every line it had.
+TEST(Log, UnArchivoQueNoPuedeCrecerNombraLaCausa) {
+    CarpetaTemporal carpeta;
+    escribir_log(QStringLiteral("antes"), QStringLiteral("I"));
+    const QByteArray antes = carpeta.leer(QStringLiteral("Brisolvek.log"));
+    QString mensaje;
+    {
+        const LimiteTamanoArchivos limite(static_cast<rlim_t>(antes.size()));
+        try {
+            escribir_log(QStringLiteral("después"), QStringLiteral("I"));
+        } catch (const ErrorBrisolvek& e) {
+            mensaje = e.descripcion();
+        }
+    }
+    EXPECT_TRUE(mensaje.startsWith(QStringLiteral("No se puede escribir el archivo de log "))) << mensaje.toStdString();
+    EXPECT_TRUE(mensaje.endsWith(QStringLiteral("(el archivo supera el tamaño máximo permitido)"))) << mensaje.toStdString();
+    EXPECT_EQ(carpeta.leer(QStringLiteral("Brisolvek.log")), antes);
 }
 
 // Each line goes to the file the log's path names when it is written: after the log viewer
