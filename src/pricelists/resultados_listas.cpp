@@ -419,6 +419,12 @@ void cerrar_busqueda() noexcept {
     c.olvidar_marcas();
 }
 
+// A statement on the search connection that the connection keeps prepared: a search asks
+// the same few texts every time, its words bound as values. Throws.
+std::unique_ptr<Sentencia> sentencia_busqueda(const QString& sql, const QVariantList& valores = {}) {
+    return conexion_busqueda().conexion.sentencia(sql, valores);
+}
+
 // The open search connection, opened again when the lists file changed. Throws.
 sqlite3* base_busqueda() {
     ConexionBusqueda& c = conexion_busqueda();
@@ -457,13 +463,13 @@ public:
         }
         ejecutar(base, "BEGIN");
         en_transaccion_ = true;
-        Sentencia version(base, QStringLiteral("PRAGMA ") + DB_Functions::kEsquemaClientes + QStringLiteral(".data_version"));
-        const qint64 v = version.fila() ? sqlite3_column_int64(version.s(), 0) : -1;
+        const std::unique_ptr<Sentencia> version = sentencia_busqueda(QStringLiteral("PRAGMA ") + DB_Functions::kEsquemaClientes + QStringLiteral(".data_version"));
+        const qint64 v = version->fila() ? sqlite3_column_int64(version->s(), 0) : -1;
         if (v != c.version_clientes) c.olvidar_marcas();
         c.version_clientes = v;
         // The lists written by another connection without their file's stamp changing.
-        Sentencia listas(base, QStringLiteral("PRAGMA main.data_version"));
-        const qint64 vl = listas.fila() ? sqlite3_column_int64(listas.s(), 0) : -1;
+        const std::unique_ptr<Sentencia> listas = sentencia_busqueda(QStringLiteral("PRAGMA main.data_version"));
+        const qint64 vl = listas->fila() ? sqlite3_column_int64(listas->s(), 0) : -1;
         if (vl != c.version_listas) {
             c.favoritos.reset();
             c.extremos.reset();
@@ -678,9 +684,9 @@ QList<RegistroResultado> leer_rapido(sqlite3* base, const ConsultaBusqueda& cons
         } else {
             PalabrasBuscadas palabras(consulta.patrones);
             const Condicion c = seleccion(filtro);
-            Sentencia s(base, c.sql, c.valores);
-            while (salida.size() < n && s.fila())
-                if (palabras.en_fila(s.s(), kColumnasArticulo)) salida << registro(s.s());
+            const std::unique_ptr<Sentencia> s = sentencia_busqueda(c.sql, c.valores);
+            while (salida.size() < n && s->fila())
+                if (palabras.en_fila(s->s(), kColumnasArticulo)) salida << registro(s->s());
             dar_bloque(salida, 0, bloque);
         }
     } else {
@@ -694,8 +700,8 @@ QList<RegistroResultado> leer_rapido(sqlite3* base, const ConsultaBusqueda& cons
         if (std::optional<QList<RegistroResultado>> leidos = leer_en_paralelo(base, consulta, tramo, false, marcas, n)) {
             salida = std::move(*leidos);
         } else {
-            Sentencia s(base, sql + where + orden, valores);
-            while (s.fila()) salida << registro(s.s());
+            const std::unique_ptr<Sentencia> s = sentencia_busqueda(sql + where + orden, valores);
+            while (s->fila()) salida << registro(s->s());
             dar_bloque(salida, 0, bloque);
         }
     }

@@ -190,7 +190,6 @@ void ListasBusqueda::populate_grilla_listas(const ConsultaBusqueda& consulta) {
             General_Functions::aplicar_tamanio_letra_grilla(g);
             g.ColForceFit();
         }
-        g.SetRedraw(true);
     } catch (const ErrorBrisolvek& e) {
         g.SetRedraw(true);
         Dialogos::instancia().mensaje(
@@ -201,12 +200,16 @@ void ListasBusqueda::populate_grilla_listas(const ConsultaBusqueda& consulta) {
         return;
     }
     if (g.Rows() > 0) {
-        // From here on a failure is passed over: the rows are there.
+        // Row 0 is chosen before painting resumes, so that the grid paints once, with it.
         g.SelectedClearAll();
         llenando_ = true;
         g.RowColSet(0, 1);
         g.SetRowSelected(0, true);
         llenando_ = false;
+    }
+    g.SetRedraw(true);
+    if (g.Rows() > 0) {
+        // From here on a failure is passed over: the rows are there.
         try {
             mostrar_detalle_articulo();
         } catch (const ErrorBrisolvek&) {
