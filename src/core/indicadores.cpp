@@ -1,9 +1,12 @@
 #include "core/indicadores.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCursor>
+#include <QList>
 #include <QMap>
 #include <QPointer>
+#include <QThread>
 #include <QWidget>
 #include <utility>
 #include <vector>
@@ -18,9 +21,15 @@ struct EstadoIndicadores {
     QMap<int, int> imagenes;  // panel → picture
     bool cursorPuesto = false;
     bool ocupado = false;
+    // The windows loaded when the busy state began, disabled when the event loop next
+    // turns: until then no input can reach them and nothing of them is drawn, so an
+    // operation that ends before that (a search) neither disables nor repaints them.
+    QList<QPointer<QWidget>> porDeshabilitar;
+    bool deshabilitadas = false;
     // The control that had the keyboard when the windows were disabled: disabling it took
     // the focus away, and enabling it again does not give it back.
     QPointer<QWidget> foco;
+    QPointer<QAbstractEventDispatcher> vigilado;
 };
 
 EstadoIndicadores& estado() {
@@ -51,9 +60,29 @@ const QMap<QString, Fila>& tabla() {
     return t;
 }
 
-void habilitar_ventanas(bool habilitar) {
-    if (!qApp) return;
-    for (QWidget* ventana : QApplication::topLevelWidgets()) ventana->setEnabled(habilitar);
+// Enabling a window that is enabled already costs nothing.
+void habilitar_ventanas() {
+    if (!qobject_cast<QApplication*>(qApp)) return;
+    for (QWidget* ventana : QApplication::topLevelWidgets()) ventana->setEnabled(true);
+}
+
+void deshabilitar_pendientes() {
+    EstadoIndicadores& e = estado();
+    if (e.porDeshabilitar.isEmpty()) return;
+    if (!e.deshabilitadas) e.foco = QApplication::focusWidget();
+    e.deshabilitadas = true;
+    for (const QPointer<QWidget>& ventana : std::exchange(e.porDeshabilitar, {}))
+        if (ventana) ventana->setEnabled(false);
+}
+
+// The event loop announces every turn before it hands out any event (input, painting,
+// timers), also the turns of a dialog's or a progress window's own loop.
+void vigilar_bucle() {
+    QAbstractEventDispatcher* despachador = QAbstractEventDispatcher::instance();
+    if (!despachador || estado().vigilado == despachador) return;
+    estado().vigilado = despachador;
+    QObject::connect(despachador, &QAbstractEventDispatcher::awake, despachador, deshabilitar_pendientes);
+    QObject::connect(despachador, &QAbstractEventDispatcher::aboutToBlock, despachador, deshabilitar_pendientes);
 }
 
 }  // namespace
@@ -72,19 +101,26 @@ void modo_ocupado(bool ocupado) {
             QApplication::setOverrideCursor(Qt::WaitCursor);
             estado().cursorPuesto = true;
         }
-        // Every top-level window, the main window among them, shown or hidden.
-        if (!estado().ocupado) estado().foco = QApplication::focusWidget();
-        habilitar_ventanas(false);
+        // Every top-level window, the main window among them, shown or hidden; not the
+        // windows the operation opens (its messages).
+        if (qobject_cast<QApplication*>(qApp) && QThread::currentThread() == qApp->thread()) {
+            estado().porDeshabilitar.clear();
+            for (QWidget* ventana : QApplication::topLevelWidgets()) estado().porDeshabilitar << ventana;
+            vigilar_bucle();
+        }
         icono_estado(QStringLiteral("ocupado_on"));
         estado().ocupado = true;
         return;
     }
     estado().ocupado = false;
-    habilitar_ventanas(true);
+    estado().porDeshabilitar.clear();
+    const bool deshabilitadas = std::exchange(estado().deshabilitadas, false);
+    habilitar_ventanas();
     // Back to where the user was, unless the focus went somewhere else meanwhile (a window
     // the operation opened).
     const QPointer<QWidget> foco = std::exchange(estado().foco, nullptr);
-    if (foco && !QApplication::focusWidget() && foco->isEnabled() && foco->isVisible() && foco->window()->isActiveWindow())
+    if (deshabilitadas && foco && !QApplication::focusWidget() && foco->isEnabled() && foco->isVisible() &&
+        foco->window()->isActiveWindow())
         foco->setFocus(Qt::OtherFocusReason);
     icono_estado(QStringLiteral("ocupado_off"));
     if (estado().cursorPuesto) {

@@ -18,7 +18,9 @@ namespace General_Functions {
 void icono_estado(const QString& icono);
 
 // true: hourglass, every loaded window disabled, "ocupado_on" — unless the setting
-// disable_while_processing holds any text. false: every window enabled, "ocupado_off", pointer back.
+// disable_while_processing holds any text. The windows are disabled when the event loop
+// next turns, before it hands out any input or paints them. false: every window enabled,
+// "ocupado_off", pointer back.
 void modo_ocupado(bool ocupado);
 
 // Whether the busy state is on (set by modo_ocupado(true) and not yet ended).

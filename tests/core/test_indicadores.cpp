@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 #include <stdexcept>
@@ -41,19 +43,31 @@ TEST(Indicadores, LoPedidoAntesDeLaVentanaSeMuestraAlRegistrarla) {
     EXPECT_EQ(paneles.imagenes.value(2), 23);
 }
 
+// The windows are disabled before the event loop hands out anything: a click queued while
+// the operation runs meets a disabled button.
 TEST(Indicadores, ModoOcupado) {
     CarpetaTemporal carpeta;
     PanelesFalsos paneles;
     QWidget ventana, dialogo;
+    auto* boton = new QPushButton(QStringLiteral("Aceptar"), &ventana);
     ventana.show();
     dialogo.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ventana));
+    int clics = 0;
+    QObject::connect(boton, &QPushButton::clicked, [&] { ++clics; });
 
     modo_ocupado(true);
-    EXPECT_FALSE(ventana.isEnabled());
-    EXPECT_FALSE(dialogo.isEnabled());
     EXPECT_EQ(paneles.imagenes.value(5), 27);
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    const QPoint centro = boton->rect().center();
+    for (const QEvent::Type tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        QCoreApplication::postEvent(boton, new QMouseEvent(tipo, centro, boton->mapToGlobal(centro), Qt::LeftButton,
+                                                           tipo == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ventana.isEnabled());
+    EXPECT_FALSE(dialogo.isEnabled());
+    EXPECT_EQ(clics, 0);
 
     modo_ocupado(true);   // not counted: one "off" ends it
     modo_ocupado(false);
@@ -61,6 +75,49 @@ TEST(Indicadores, ModoOcupado) {
     EXPECT_TRUE(dialogo.isEnabled());
     EXPECT_EQ(paneles.imagenes.value(5), 26);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    QTest::mouseClick(boton, Qt::LeftButton);
+    EXPECT_EQ(clics, 1);
+}
+
+// An operation that ends before the event loop turns again leaves the windows as they
+// were: nothing of them changes, so nothing is drawn again, and the keyboard stays where
+// it was. A window the operation opens (its message) is not disabled with the others.
+TEST(Indicadores, ModoOcupadoSinVueltaDelBucleNoTocaLasVentanas) {
+    CarpetaTemporal carpeta;
+    PanelesFalsos paneles;
+    QWidget ventana;
+    auto* capa = new QVBoxLayout(&ventana);
+    auto* caja = new QLineEdit(&ventana);
+    capa->addWidget(caja);
+    ventana.show();
+    ventana.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ventana));
+    caja->setFocus();
+    QCoreApplication::processEvents();
+    struct Contador : QObject {
+        int cambios = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            cambios += e->type() == QEvent::EnabledChange;
+            return false;
+        }
+    } contador;
+    caja->installEventFilter(&contador);
+
+    modo_ocupado(true);
+    EXPECT_TRUE(caja->hasFocus());
+    modo_ocupado(false);
+    EXPECT_EQ(contador.cambios, 0);
+    EXPECT_TRUE(caja->hasFocus());
+
+    modo_ocupado(true);
+    QWidget mensaje;
+    mensaje.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ventana.isEnabled());
+    EXPECT_TRUE(mensaje.isEnabled());
+    EXPECT_EQ(contador.cambios, 1);
+    modo_ocupado(false);
+    EXPECT_TRUE(ventana.isEnabled());
 }
 
 // A scope's busy state inside a busy caller leaves the windows to that caller; on its own
@@ -73,6 +130,7 @@ TEST(Indicadores, ModoOcupadoDeUnPasoDentroDeOtro) {
 
     modo_ocupado(true);
     { const ModoOcupado paso; }
+    QCoreApplication::processEvents();
     EXPECT_FALSE(ventana.isEnabled());
     EXPECT_EQ(paneles.imagenes.value(5), 27);
     EXPECT_TRUE(en_modo_ocupado());
@@ -82,6 +140,7 @@ TEST(Indicadores, ModoOcupadoDeUnPasoDentroDeOtro) {
 
     try {
         const ModoOcupado paso;
+        QCoreApplication::processEvents();
         EXPECT_FALSE(ventana.isEnabled());
         throw std::runtime_error("falla");
     } catch (const std::runtime_error&) {
@@ -109,11 +168,13 @@ TEST(Indicadores, ModoOcupadoDevuelveElTecladoAlControlQueLoTenia) {
     ASSERT_TRUE(segunda->hasFocus());
 
     modo_ocupado(true);
+    QCoreApplication::processEvents();
     EXPECT_FALSE(segunda->hasFocus());
     modo_ocupado(false);
     EXPECT_TRUE(segunda->hasFocus());
 
     modo_ocupado(true);
+    QCoreApplication::processEvents();
     primera->setEnabled(true);  // the operation gives a control the keyboard
     ventana.setEnabled(true);
     primera->setFocus();
