@@ -327,8 +327,10 @@ BENCHMARK_CAPTURE(BM_busqueda_motor, cinta_metrica_limite_10, "cinta métrica", 
 
 // The search and its floor taken in turns, one of each per iteration, so that both meet
 // the machine in the same state (on a shared machine the time of either can change by
-// half from one moment to the next): "razon" is the median of the pairs' ratios.
-void BM_busqueda_y_piso_alternados(benchmark::State& state, const char* texto, bool limitada) {
+// half from one moment to the next): "razon" is the median of the pairs' ratios. With
+// `mostrada` the main window is on screen and the search's time includes the event
+// loop's turn that paints what it changed, as the clerk waits for it.
+void BM_busqueda_y_piso_alternados(benchmark::State& state, const char* texto, bool limitada, bool mostrada = false) {
     const std::unique_ptr<PisoBusqueda> piso = piso_de(state, texto, limitada);
     if (!piso) return;
     Entorno& e = entorno();
@@ -336,9 +338,15 @@ void BM_busqueda_y_piso_alternados(benchmark::State& state, const char* texto, b
     std::vector<double> razones;
     double busqueda = 0, motor = 0;
     QElapsedTimer reloj;
+    if (mostrada) {
+        e.ventana->resize(1024, 740);
+        e.ventana->show();
+        QCoreApplication::processEvents();
+    }
     for (auto _ : state) {
         reloj.start();
         e.listas->populate_grilla_listas(c);
+        if (mostrada) QCoreApplication::processEvents();
         const double b = double(reloj.nsecsElapsed());
         reloj.start();
         benchmark::DoNotOptimize(piso->leer());
@@ -347,6 +355,7 @@ void BM_busqueda_y_piso_alternados(benchmark::State& state, const char* texto, b
         motor += p;
         razones.push_back(b / p);
     }
+    if (mostrada) e.ventana->hide();
     if (razones.empty()) return;
     std::nth_element(razones.begin(), razones.begin() + std::ptrdiff_t(razones.size() / 2), razones.end());
     const double n = double(state.iterations());
@@ -357,6 +366,8 @@ void BM_busqueda_y_piso_alternados(benchmark::State& state, const char* texto, b
 BENCHMARK_CAPTURE(BM_busqueda_y_piso_alternados, cinta_metrica, "cinta métrica", false)
     ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_busqueda_y_piso_alternados, cinta_metrica_limite_10, "cinta métrica", true)
+    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_busqueda_y_piso_alternados, cinta_metrica_limite_10_en_pantalla, "cinta métrica", true, true)
     ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The engine's built-in LIKE (no case folding of its own) scanning the same text.
