@@ -79,19 +79,29 @@ TEST(Indicadores, ModoOcupado) {
     EXPECT_EQ(clics, 1);
 }
 
+// A working folder, the status panels and a shown window with `cantidad` text boxes one
+// under the other, asked to be the active one.
+struct VentanaConCajas {
+    CarpetaTemporal carpeta;
+    PanelesFalsos paneles;
+    QWidget ventana;
+    QList<QLineEdit*> cajas;
+    explicit VentanaConCajas(int cantidad) {
+        auto* capa = new QVBoxLayout(&ventana);
+        for (int i = 0; i < cantidad; ++i) capa->addWidget(cajas.emplace_back(new QLineEdit(&ventana)));
+        ventana.show();
+        ventana.activateWindow();
+    }
+    bool activa() { return QTest::qWaitForWindowActive(&ventana); }
+};
+
 // An operation that ends before the event loop turns again leaves the windows as they
 // were: nothing of them changes, so nothing is drawn again, and the keyboard stays where
 // it was. A window the operation opens (its message) is not disabled with the others.
 TEST(Indicadores, ModoOcupadoSinVueltaDelBucleNoTocaLasVentanas) {
-    CarpetaTemporal carpeta;
-    PanelesFalsos paneles;
-    QWidget ventana;
-    auto* capa = new QVBoxLayout(&ventana);
-    auto* caja = new QLineEdit(&ventana);
-    capa->addWidget(caja);
-    ventana.show();
-    ventana.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&ventana));
+    VentanaConCajas v(1);
+    ASSERT_TRUE(v.activa());
+    QLineEdit* caja = v.cajas.at(0);
     caja->setFocus();
     QCoreApplication::processEvents();
     struct Contador : QObject {
@@ -113,11 +123,11 @@ TEST(Indicadores, ModoOcupadoSinVueltaDelBucleNoTocaLasVentanas) {
     QWidget mensaje;
     mensaje.show();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(ventana.isEnabled());
+    EXPECT_FALSE(v.ventana.isEnabled());
     EXPECT_TRUE(mensaje.isEnabled());
     EXPECT_EQ(contador.cambios, 1);
     modo_ocupado(false);
-    EXPECT_TRUE(ventana.isEnabled());
+    EXPECT_TRUE(v.ventana.isEnabled());
 }
 
 // A scope's busy state inside a busy caller leaves the windows to that caller; on its own
@@ -153,17 +163,10 @@ TEST(Indicadores, ModoOcupadoDeUnPasoDentroDeOtro) {
 // Disabling the windows takes the keyboard from the control that had it; the end of the
 // busy state gives it back, unless the operation put the focus somewhere else.
 TEST(Indicadores, ModoOcupadoDevuelveElTecladoAlControlQueLoTenia) {
-    CarpetaTemporal carpeta;
-    PanelesFalsos paneles;
-    QWidget ventana;
-    auto* capa = new QVBoxLayout(&ventana);
-    auto* primera = new QLineEdit(&ventana);
-    auto* segunda = new QLineEdit(&ventana);
-    capa->addWidget(primera);
-    capa->addWidget(segunda);
-    ventana.show();
-    ventana.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&ventana));
+    VentanaConCajas v(2);
+    ASSERT_TRUE(v.activa());
+    QLineEdit* primera = v.cajas.at(0);
+    QLineEdit* segunda = v.cajas.at(1);
     segunda->setFocus();
     ASSERT_TRUE(segunda->hasFocus());
 
@@ -176,7 +179,7 @@ TEST(Indicadores, ModoOcupadoDevuelveElTecladoAlControlQueLoTenia) {
     modo_ocupado(true);
     QCoreApplication::processEvents();
     primera->setEnabled(true);  // the operation gives a control the keyboard
-    ventana.setEnabled(true);
+    v.ventana.setEnabled(true);
     primera->setFocus();
     modo_ocupado(false);
     EXPECT_TRUE(primera->hasFocus());
