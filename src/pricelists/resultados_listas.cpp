@@ -463,7 +463,8 @@ public:
         }
         ejecutar(base, "BEGIN");
         en_transaccion_ = true;
-        const std::unique_ptr<Sentencia> version = sentencia_busqueda(QStringLiteral("PRAGMA ") + DB_Functions::kEsquemaClientes + QStringLiteral(".data_version"));
+        const std::unique_ptr<Sentencia> version =
+            sentencia_busqueda(QStringLiteral("PRAGMA ") + DB_Functions::kEsquemaClientes + QStringLiteral(".data_version"));
         const qint64 v = version->fila() ? sqlite3_column_int64(version->s(), 0) : -1;
         if (v != c.version_clientes) c.olvidar_marcas();
         c.version_clientes = v;
