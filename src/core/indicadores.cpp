@@ -71,8 +71,16 @@ void deshabilitar_pendientes() {
     if (e.porDeshabilitar.isEmpty()) return;
     if (!e.deshabilitadas) e.foco = QApplication::focusWidget();
     e.deshabilitadas = true;
-    for (const QPointer<QWidget>& ventana : std::exchange(e.porDeshabilitar, {}))
+    const QList<QPointer<QWidget>> ventanas = std::exchange(e.porDeshabilitar, {});
+    // A window opened since (a message the operation shows) stays usable, also when a
+    // disabled window owns it: disabling a window disables the windows it owns.
+    QList<QWidget*> abiertas;
+    for (QWidget* ventana : QApplication::topLevelWidgets())
+        if (ventana->isEnabled() && !ventanas.contains(ventana)) abiertas << ventana;
+    for (const QPointer<QWidget>& ventana : ventanas)
         if (ventana) ventana->setEnabled(false);
+    for (QWidget* ventana : std::as_const(abiertas))
+        if (!ventana->isEnabled()) ventana->setEnabled(true);
 }
 
 // The event loop announces every turn before it hands out any event (input, painting,

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
@@ -122,9 +123,12 @@ TEST(Indicadores, ModoOcupadoSinVueltaDelBucleNoTocaLasVentanas) {
     modo_ocupado(true);
     QWidget mensaje;
     mensaje.show();
+    QMessageBox propio(&v.ventana);  // a message owned by the window, as the program opens them
+    propio.show();
     QCoreApplication::processEvents();
     EXPECT_FALSE(v.ventana.isEnabled());
     EXPECT_TRUE(mensaje.isEnabled());
+    EXPECT_TRUE(propio.isEnabled());
     EXPECT_EQ(contador.cambios, 1);
     modo_ocupado(false);
     EXPECT_TRUE(v.ventana.isEnabled());
