@@ -1,5 +1,7 @@
 #include "core/archivos.h"
 
+#include <sys/stat.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -32,6 +34,13 @@ QString archivo_mas_reciente(const QString& carpeta) {
         }
     }
     return nombre;
+}
+
+QString tamanio_y_hora(const QString& ruta) {
+    struct stat datos {};
+    if (::stat(QFile::encodeName(ruta).constData(), &datos) != 0 || !S_ISREG(datos.st_mode)) return QString();
+    const qint64 milisegundos = qint64(datos.st_mtim.tv_sec) * 1000 + datos.st_mtim.tv_nsec / 1000000;
+    return QString::number(qint64(datos.st_size)) + QLatin1Char('|') + QString::number(milisegundos);
 }
 
 QString limpiar_nombre_archivo(const QString& texto) {

@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <QFileInfo>
 #include <QScopeGuard>
 #include <array>
 #include <cstring>
@@ -10,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/archivos.h"
 #include "core/comparacion_texto.h"
 #include "core/db_functions.h"
 #include "core/sentencia_sqlite.h"
@@ -137,11 +137,7 @@ struct FilaCliente {
     bool buscable = true;     // false when the joined text is missing (like() gives Null)
 };
 
-QString huella(const QString& ruta) {
-    const QFileInfo info(ruta);
-    return ruta + QLatin1Char('|') + QString::number(info.size()) + QLatin1Char('|') +
-           QString::number(info.lastModified().toMSecsSinceEpoch());
-}
+QString huella(const QString& ruta) { return ruta + QLatin1Char('|') + General_Functions::tamanio_y_hora(ruta); }
 
 // The customer database kept open between keys while its file stays the same (its path,
 // size and time; any change written moves them), with the client rows read once and read

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <thread>
 
+#include "core/archivos.h"
 #include "core/carpetas.h"
 #include "core/db_functions.h"
 #include "core/log.h"
@@ -78,11 +79,7 @@ QString sello_de(const QString& ruta) {
     return sello;
 }
 
-QString sello_de_listas(const QString& listas) {
-    const QFileInfo info(listas);
-    if (!info.isFile()) return QString();
-    return QString::number(info.size()) + QLatin1Char('|') + QString::number(info.lastModified().toMSecsSinceEpoch());
-}
+QString sello_de_listas(const QString& listas) { return General_Functions::tamanio_y_hora(listas); }
 
 // The stamp an index built now from `listas` carries: the lists file and the layout.
 QString sello_indice(const QString& listas) {
@@ -333,9 +330,8 @@ Adjunto& adjunto() {
     return a;
 }
 
-QString huella_de(const QString& ruta, const QFileInfo& info, const QString& sello) {
-    return ruta + QLatin1Char('|') + QString::number(info.size()) + QLatin1Char('|') +
-           QString::number(info.lastModified().toMSecsSinceEpoch()) + QLatin1Char('#') + sello;
+QString huella_de(const QString& ruta, const QString& archivo, const QString& sello) {
+    return ruta + QLatin1Char('|') + archivo + QLatin1Char('#') + sello;
 }
 
 }  // namespace
@@ -356,8 +352,8 @@ Condicion filtro(sqlite3* base, const QStringList& patrones) {
     const QString ruta = Carpetas::ruta_programa(kArchivo);
     const QString actual = sello_indice(DB_Functions::cadena_conexion_listas());
     // One look at the index file answers whether it is there and what it is now.
-    const QFileInfo indice(ruta);
-    if (!indice.isFile() || actual.isEmpty()) {
+    const QString indice = General_Functions::tamanio_y_hora(ruta);
+    if (indice.isEmpty() || actual.isEmpty()) {
         soltar(base);
         actualizar_en_segundo_plano();
         return {};

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/archivos.h"
 #include "core/comparacion_texto.h"
 #include "core/db_functions.h"
 #include "core/funciones_jet.h"
@@ -300,11 +301,7 @@ constexpr int kCacheKiB = 65536;
 
 // The size and time of a file with its path: another file moved in its place, or one
 // written, gives another.
-QString huella(const QString& ruta) {
-    const QFileInfo info(ruta);
-    return ruta + QLatin1Char('|') + QString::number(info.size()) + QLatin1Char('|') +
-           QString::number(info.lastModified().toMSecsSinceEpoch());
-}
+QString huella(const QString& ruta) { return ruta + QLatin1Char('|') + General_Functions::tamanio_y_hora(ruta); }
 
 // A favourite article: its ID, its searched fields joined by blanks as the words'
 // condition sees them, kept folded (each search then only looks for its words), and its

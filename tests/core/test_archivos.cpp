@@ -1,10 +1,11 @@
 // File helpers on a temporary working folder: whole-file reads, the newest file of a
-// folder, and safe file names.
+// folder, a file's size and time, and safe file names.
 #include <gtest/gtest.h>
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "core/archivos.h"
 #include "core/errores.h"
@@ -73,6 +74,25 @@ TEST_F(ArchivoMasReciente, EnUnEmpateGanaElPrimero) {
     crear(QStringLiteral("b.pdf"), 5);
     crear(QStringLiteral("a.pdf"), 5);
     EXPECT_EQ(archivo_mas_reciente(facturas), QStringLiteral("a.pdf"));
+}
+
+// The search index keeps the lists file's stamp in this form, written by earlier versions
+// from the file's time in the local zone: an index built by them must still match.
+TEST(TamanioYHora, ComoLoDabaLaHoraLocalDelArchivoYNadaSinArchivo) {
+    CarpetaTemporal carpeta;
+    carpeta.escribir(QStringLiteral("listas.zvqadb"), QByteArray("12345"));
+    const QString ruta = carpeta.archivo(QStringLiteral("listas.zvqadb"));
+    for (const QDateTime& hora : {QDateTime(QDate(2025, 3, 15), QTime(9, 30, 0, 789)), QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59, 1))}) {
+        QFile archivo(ruta);
+        ASSERT_TRUE(archivo.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(archivo.setFileTime(hora, QFileDevice::FileModificationTime));
+        archivo.close();
+        const QFileInfo info(ruta);
+        EXPECT_EQ(tamanio_y_hora(ruta), QStringLiteral("5|") + QString::number(info.lastModified().toMSecsSinceEpoch()));
+        EXPECT_EQ(tamanio_y_hora(ruta), QStringLiteral("5|") + QString::number(hora.toMSecsSinceEpoch()));
+    }
+    EXPECT_EQ(tamanio_y_hora(carpeta.archivo(QStringLiteral("no_existe"))), QString());
+    EXPECT_EQ(tamanio_y_hora(carpeta.ruta()), QString());
 }
 
 TEST(LimpiarNombreArchivo, ReservadosYNoAsciiPasanAGuionBajo) {
