@@ -216,9 +216,9 @@ RegistroResultado registro_de(sqlite3_stmt* s, const Marcas& marcas, bool soloFa
     return r;
 }
 
-// Hands the block their texts went to to the records from `desde` on: they share it.
-void dar_bloque(QList<RegistroResultado>& registros, qsizetype desde, const QString& bloque) {
-    for (qsizetype i = desde; i < registros.size(); ++i) registros[i].texto.bloque = bloque;
+// Hands the records the block their texts went to: they share it.
+void dar_bloque(QList<RegistroResultado>& registros, const QString& bloque) {
+    for (RegistroResultado& r : registros) r.texto.bloque = bloque;
 }
 
 // --- Reading the records ---
@@ -624,7 +624,7 @@ std::optional<QList<RegistroResultado>> leer_en_paralelo(sqlite3* base, const Co
             while (t.registros.size() < n && s.fila())
                 if (!palabras || palabras->en_fila(s.s(), kColumnasArticulo))
                     t.registros << registro_de(s.s(), marcas, consulta.ajustes.solo_favoritos, bloque);
-            dar_bloque(t.registros, 0, bloque);
+            dar_bloque(t.registros, bloque);
         } catch (...) {
             t.fallo = true;
         }
@@ -685,7 +685,7 @@ QList<RegistroResultado> leer_rapido(sqlite3* base, const ConsultaBusqueda& cons
             const std::unique_ptr<Sentencia> s = sentencia_busqueda(c.sql, c.valores);
             while (salida.size() < n && s->fila())
                 if (palabras.en_fila(s->s(), kColumnasArticulo)) salida << registro(s->s());
-            dar_bloque(salida, 0, bloque);
+            dar_bloque(salida, bloque);
         }
     } else {
         const QString sql = QStringLiteral("SELECT ") + columnas_articulo() + QStringLiteral(" FROM xls_listas AS l WHERE ");
@@ -700,7 +700,7 @@ QList<RegistroResultado> leer_rapido(sqlite3* base, const ConsultaBusqueda& cons
         } else {
             const std::unique_ptr<Sentencia> s = sentencia_busqueda(sql + where + orden, valores);
             while (s->fila()) salida << registro(s->s());
-            dar_bloque(salida, 0, bloque);
+            dar_bloque(salida, bloque);
         }
     }
     const qsizetype general = salida.size();
@@ -779,7 +779,7 @@ QList<RegistroResultado> leer_completo(sqlite3* base, const ConsultaBusqueda& co
         for (int k = 0; k < 4; ++k) r.marcas[k] = cuenta(s.s(), 9 + k);
         salida << std::move(r);
     }
-    dar_bloque(salida, 0, bloque);
+    dar_bloque(salida, bloque);
     return salida;
 }
 
