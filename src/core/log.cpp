@@ -49,7 +49,11 @@ public:
         for (qsizetype hecho = 0; hecho < datos.size();) {
             const ssize_t n = ::write(fd_, datos.constData() + hecho, static_cast<size_t>(datos.size() - hecho));
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return n < 0 ? errno : EIO;
+            if (n <= 0) {
+                const int error = n < 0 ? errno : EIO;
+                quitar_final(hecho);
+                return error;
+            }
             hecho += n;
         }
         return 0;
@@ -74,6 +78,14 @@ private:
     void cerrar() noexcept {
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
+    }
+    // The start of a line that could not be written whole (the disk filled, the file hit
+    // its size limit) comes off again: the next line would go on after it.
+    void quitar_final(qsizetype escritos) noexcept {
+        struct stat datos {};
+        if (escritos <= 0 || ::fstat(fd_, &datos) != 0 || datos.st_size < escritos) return;
+        // When this fails too, nothing more can be done for the file.
+        [[maybe_unused]] const int quitado = ::ftruncate(fd_, datos.st_size - escritos);
     }
 
     std::mutex mutex_;

@@ -113,22 +113,26 @@ TEST(Log, UnArchivoQueNoSePuedeEscribirPasaElErrorSalvoEnErrores) {
 
 // A file that can grow no more (a full disk refuses the write the same way) is named with
 // the cause in words, and keeps every line it had.
+// Whether no byte of the line fits or only its start does, the file keeps its lines as
+// they were, with no piece of a line for the next one to go on after.
 TEST(Log, UnArchivoQueNoPuedeCrecerNombraLaCausa) {
-    CarpetaTemporal carpeta;
-    escribir_log(QStringLiteral("antes"), QStringLiteral("I"));
-    const QByteArray antes = carpeta.leer(QStringLiteral("Brisolvek.log"));
-    QString mensaje;
-    {
-        const LimiteTamanoArchivos limite(static_cast<rlim_t>(antes.size()));
-        try {
-            escribir_log(QStringLiteral("después"), QStringLiteral("I"));
-        } catch (const ErrorBrisolvek& e) {
-            mensaje = e.descripcion();
+    for (const rlim_t sobra : {rlim_t(0), rlim_t(10)}) {
+        CarpetaTemporal carpeta;
+        escribir_log(QStringLiteral("antes"), QStringLiteral("I"));
+        const QByteArray antes = carpeta.leer(QStringLiteral("Brisolvek.log"));
+        QString mensaje;
+        {
+            const LimiteTamanoArchivos limite(static_cast<rlim_t>(antes.size()) + sobra);
+            try {
+                escribir_log(QStringLiteral("después"), QStringLiteral("I"));
+            } catch (const ErrorBrisolvek& e) {
+                mensaje = e.descripcion();
+            }
         }
+        EXPECT_TRUE(mensaje.startsWith(QStringLiteral("No se puede escribir el archivo de log "))) << mensaje.toStdString();
+        EXPECT_TRUE(mensaje.endsWith(QStringLiteral("(el archivo supera el tamaño máximo permitido)"))) << mensaje.toStdString();
+        EXPECT_EQ(carpeta.leer(QStringLiteral("Brisolvek.log")), antes) << sobra;
     }
-    EXPECT_TRUE(mensaje.startsWith(QStringLiteral("No se puede escribir el archivo de log "))) << mensaje.toStdString();
-    EXPECT_TRUE(mensaje.endsWith(QStringLiteral("(el archivo supera el tamaño máximo permitido)"))) << mensaje.toStdString();
-    EXPECT_EQ(carpeta.leer(QStringLiteral("Brisolvek.log")), antes);
 }
 
 // Each line goes to the file the log's path names when it is written: after the log viewer
