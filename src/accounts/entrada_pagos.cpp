@@ -62,6 +62,17 @@ QString estado_pagado(Decimal total, Decimal anteriores) {
     return total == anteriores ? QStringLiteral("Si") : QStringLiteral("Parcialmente");
 }
 
+std::optional<QString> rechazo_importe(const QString& texto, const QString& campo) {
+    const auto importe = Numeros::Importe::leer(texto);
+    if (!importe || !Decimal::leer(texto))
+        return QStringLiteral("El valor del campo '") + campo + QStringLiteral("' no es numérico, por favor intente nuevamente.");
+    if (Numeros::Importe(importe->a_centavos()) != *importe)
+        return QStringLiteral("El valor del campo '") + campo +
+               QStringLiteral("' tiene más de dos decimales: los importes se registran en pesos y centavos. Por favor corríjalo e intente "
+                              "nuevamente.");
+    return std::nullopt;
+}
+
 std::optional<Decimal> importe_o_cero(const QString& texto) {
     if (texto.isEmpty()) return Decimal();
     return Decimal::leer(texto);

@@ -47,6 +47,11 @@ QString estado_pagado(Decimal total, Decimal anteriores);
 // the text is not a number.
 std::optional<Decimal> importe_o_cero(const QString& texto);
 
+// Why an amount box cannot stand, or nothing when it can: the ledger keeps money, a number
+// in the user's format with at most two decimals ("150000,505" is refused). `campo` is the
+// box's name in the message.
+std::optional<QString> rechazo_importe(const QString& texto, const QString& campo);
+
 // How many ledger rows other than `excluir` hold this invoice of this provider (the four
 // texts compared as typed; 0 when the count fails).
 int facturas_iguales(const QString& proveedor, const QString& letra, const QString& sucursal, const QString& numero, qint64 excluir);

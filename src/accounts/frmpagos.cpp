@@ -494,13 +494,12 @@ void FrmPagos::calcular_total_factura() {
 }
 
 bool FrmPagos::importe_factura_Validate(QLineEdit* caja) {
-    if (!Decimal::leer(caja->text())) {
-        const QString campo = caja == Text_neto_  ? QStringLiteral("Importe Neto")
-                              : caja == Text_IVA_ ? QStringLiteral("IVA")
-                              : caja == Text_OtrosImpuestos_ ? QStringLiteral("Otros Impuestos")
-                                                             : QStringLiteral("Otros Descuentos");
-        aviso(QStringLiteral("El valor del campo '") + campo + QStringLiteral("' no es numérico, por favor intente nuevamente."),
-              kTituloDatosIngresados);
+    const QString campo = caja == Text_neto_  ? QStringLiteral("Importe Neto")
+                          : caja == Text_IVA_ ? QStringLiteral("IVA")
+                          : caja == Text_OtrosImpuestos_ ? QStringLiteral("Otros Impuestos")
+                                                         : QStringLiteral("Otros Descuentos");
+    if (const auto rechazo = Entrada_Pagos::rechazo_importe(caja->text(), campo)) {
+        aviso(*rechazo, kTituloDatosIngresados);
         return false;
     }
     calcular_total_factura();
@@ -508,11 +507,11 @@ bool FrmPagos::importe_factura_Validate(QLineEdit* caja) {
 }
 
 bool FrmPagos::Text_Total_Gasto_Validate() {
-    const std::optional<Decimal> total = Decimal::leer(Text_Total_Gasto_->text());
-    if (!total) {
-        aviso(QStringLiteral("El valor del campo 'Total Pago' no es numérico, por favor intente nuevamente."), kTituloDatosIngresados);
+    if (const auto rechazo = Entrada_Pagos::rechazo_importe(Text_Total_Gasto_->text(), QStringLiteral("Total Pago"))) {
+        aviso(*rechazo, kTituloDatosIngresados);
         return false;
     }
+    const std::optional<Decimal> total = Decimal::leer(Text_Total_Gasto_->text());
     if (TIPO_FORM == QLatin1String("MODIFICAR_GASTO") && *total < importe(Text_pagos_anteriores_)) {
         aviso(QStringLiteral("El valor del campo 'Total Pago' es inferior a los pagos ya realizados. Si desea modificar el total del pago "
                              "a este valor, primero elimine los pagos existentes."),
@@ -523,11 +522,11 @@ bool FrmPagos::Text_Total_Gasto_Validate() {
 }
 
 bool FrmPagos::Text_total_pago_Validate() {
-    const std::optional<Decimal> pago = Decimal::leer(Text_total_pago_->text());
-    if (!pago) {
-        aviso(QStringLiteral("El valor del campo 'Total Pago' no es numérico, por favor intente nuevamente."), kTituloDatosIngresados);
+    if (const auto rechazo = Entrada_Pagos::rechazo_importe(Text_total_pago_->text(), QStringLiteral("Total Pago"))) {
+        aviso(*rechazo, kTituloDatosIngresados);
         return false;
     }
+    const std::optional<Decimal> pago = Decimal::leer(Text_total_pago_->text());
     Decimal adeudado;
     try {
         adeudado = importe(Text_total_) + importe(Text_Total_Gasto_) - importe(Text_pagos_anteriores_);

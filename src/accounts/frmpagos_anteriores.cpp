@@ -82,7 +82,7 @@ void FrmPagos_anteriores::Form_Load() {
     g.AddColumn(QStringLiteral("ID"), 0, 6, 1);
     g.AddColumn(QStringLiteral("Fecha"), 800, 6, 2);
     g.AddColumn(QStringLiteral("Forma de Pago"), 1500, 4, 0);
-    g.AddColumn(QStringLiteral("Monto"), 900, 4, 1);
+    g.AddColumn(QStringLiteral("Monto"), 900, 4, 1, QStringLiteral("0.00"));
     g.AddColumn(QStringLiteral("Destino de Pago"), 1500, 4, 0);
     g.AddColumn(QStringLiteral("Notas"), 2500, 4, 0);
     g.SetRedraw(true);

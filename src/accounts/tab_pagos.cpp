@@ -108,8 +108,8 @@ void Inicializar_DataGridViewPagos(frmMain& ventana) {
     g.AddColumn(QStringLiteral("Movimiento"), 800, 4, 0);
     g.AddColumn(QStringLiteral("Razón Social"), 1500, 4, 0);
     g.AddColumn(QStringLiteral("Operación"), 2500, 4, 0);
-    g.AddColumn(QStringLiteral("Monto"), 900, 4, 1);
-    g.AddColumn(QStringLiteral("Adeudado"), 900, 4, 1);
+    g.AddColumn(QStringLiteral("Monto"), 900, 4, 1, QStringLiteral("0.00"));
+    g.AddColumn(QStringLiteral("Adeudado"), 900, 4, 1, QStringLiteral("0.00"));
     g.AddColumn(QStringLiteral("Pagada"), 900, 4, 0);
     g.AddColumn(QStringLiteral("Vencimiento"), 1200, 4, 0);
     g.SetRedraw(true);

@@ -5,14 +5,13 @@
 #include <QTabWidget>
 
 #include "carts/carritos.h"
+#include "carts/grilla_carrito.h"
 #include "carts/operaciones_carrito.h"
 #include "carts/unidades_articulo.h"
-#include "core/errores.h"
 #include "core/ini.h"
 #include "core/log.h"
 #include "core/numeros.h"
 #include "grid/listgrid.h"
-#include "pricelists/redondeo.h"
 #include "shell/frmmain.h"
 
 namespace Carritos {
@@ -28,11 +27,9 @@ Pantallas calcular_pantallas(const QString& precio, const QString& unidades, con
     const std::optional<PrecioUnidad> unidad = precio_por_unidad(precio, unidades);
     if (unidad) p.precio_unidad = Pantalla{unidad->redondeado + QStringLiteral(" c/u"), unidad->ayuda};
     if (unidad && mayor_que_cero(agregar)) {
-        const double total = unidad->numero * Numeros::a_numero(agregar);
-        try {
-            p.total = Pantalla{Tab_Listas::redondear_precio(total), Numeros::texto_numero(total)};
-        } catch (const ErrorBrisolvek&) {
-        }
+        // What the cart will charge for the line: its amount, rounded to cents.
+        const QString importe = texto_importe_linea(Numeros::a_numero(agregar), unidad->numero);
+        if (const auto exacto = Numeros::Importe::leer(importe)) p.total = Pantalla{exacto->a_centavos().texto_dinero(), importe};
     }
     return p;
 }
@@ -53,7 +50,7 @@ QStringList celdas_linea_nueva(const ArticuloAgregar& a) {
     return {a.agregar,
             a.descripcion,
             Numeros::texto_numero(precio),
-            Numeros::texto_numero(cantidad * precio),
+            texto_importe_linea(cantidad, precio),
             Numeros::texto_numero(a.iva),
             a.id,
             a.ganancia,
@@ -75,10 +72,7 @@ int agregar_articulo_en_carrito(const Carrito& c, const ArticuloAgregar& a) {
     if (Numeros::es_numerico(a.precio))
         fila = agregar_o_sumar_en_carrito(g, a.descripcion, a.id, QStringLiteral("0"), a.grupo, Numeros::a_numero(a.precio));
     if (fila >= 0) {
-        const double cantidad = Numeros::redondear(Numeros::a_numero_o_cero(g.CellText(fila, kColCantidad)), 0) + Numeros::a_numero(a.agregar);
-        g.SetCellText(fila, kColCantidad, Numeros::texto_numero(cantidad));
-        g.SetCellText(fila, kColImporte, Numeros::texto_numero(cantidad * Numeros::a_numero_o_cero(g.CellText(fila, kColPrecio))));
-        g.Refresh();
+        sumar_cantidad(g, fila, Numeros::a_numero(a.agregar));
         mostrar_total(c);
     } else {
         g.AddItem(celdas_linea_nueva(a).join(QLatin1Char('\t')));

@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "core/decimal_exacto.h"
 #include "core/errores.h"
 #include "core/indicadores.h"
 #include "core/ini.h"
@@ -94,9 +95,9 @@ BotonesFila botones_fila(const QString& cae, const QString& tipo, bool factura_e
 }
 
 QString texto_total_seleccionado(const QStringList& totales) {
-    double suma = 0;
-    for (const QString& t : totales) suma += Numeros::a_numero_o_cero(t);
-    return QStringLiteral("Total seleccionado: $ ") + Numeros::texto_numero(suma);
+    Numeros::Importe suma;
+    for (const QString& t : totales) suma += Numeros::Importe::leer(t).value_or(Numeros::Importe());
+    return QStringLiteral("Total seleccionado: $ ") + suma.a_centavos().texto_dinero();
 }
 
 bool eliminar_comprobante(const QList<FilaElegida>& seleccion, const std::function<void()>& rebuscar) {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "carts/carritos.h"
+#include "carts/grilla_carrito.h"
 #include "core/db_functions.h"
 #include "core/errores.h"
 #include "core/indicadores.h"
@@ -14,7 +15,6 @@
 #include "core/numeros.h"
 #include "grid/listgrid.h"
 #include "platform/dialogos.h"
-#include "pricelists/redondeo.h"
 
 namespace Carritos {
 
@@ -251,13 +251,7 @@ void cargar_carrito_guardado(const QString& id_factura, const Carrito& carrito) 
     }
     g.SetRedraw(true);
     marcar(carrito, cabecera);
-    if (carrito.total) {
-        try {
-            carrito.total->setText(Tab_Listas::redondear_precio(g.TotalsCol(kColImporte)));
-        } catch (const ErrorBrisolvek& error) {
-            General_Functions::escribir_log(QStringLiteral("ER BUS002 - ") + DB_Functions::detalle_error(error), QStringLiteral("E"));
-        }
-    }
+    if (carrito.total) mostrar_total_carrito(g, *carrito.total);
     General_Functions::modo_ocupado(false);
 }
 

@@ -45,7 +45,7 @@ Cifras calcular_cifras(const std::vector<LineaCarrito>& lineas, double factor, c
         const double importe = Numeros::redondear(numero_celda(l.importe, "el importe", int(i)) * factor, 2);
         c.total += importe;
         c.articulos += Numeros::redondear(cantidad, 0);
-        c.tabla.push_back({l.cantidad, l.codigo, l.articulo, Numeros::texto_numero(precio), Numeros::texto_numero(importe)});
+        c.tabla.push_back({l.cantidad, l.codigo, l.articulo, Numeros::texto_dinero(precio), Numeros::texto_dinero(importe)});
         c.tabla_sp.push_back({l.cantidad, l.codigo, l.articulo});
     }
     return c;
@@ -75,7 +75,7 @@ std::vector<Documento_Word::Reemplazo> reemplazos(const DatosDocumento& d, const
         {QStringLiteral("%BVK_CLIENTE_PARTIDO%"), d.cliente_partido},
         {QStringLiteral("%BVK_REGISTRADO_A_NOMBRE_DE%"), d.usuario_bvk},
         {QStringLiteral("%BVK_CARRITO_NOMBRE%"), d.carrito_nombre},
-        {QStringLiteral("%BVK_CARRITO_TOTAL%"), Numeros::texto_numero(c.total)},
+        {QStringLiteral("%BVK_CARRITO_TOTAL%"), Numeros::texto_dinero(c.total)},
         {QStringLiteral("%BVK_CARRITO_ARTICULOS%"), Numeros::texto_numero(c.articulos)},
         {QStringLiteral("%BVK_TIPO_DOC%"), d.tipo_doc},
         {QStringLiteral("%BVK_CARRITO_NUMERO%"), numero},

@@ -139,8 +139,9 @@ void FrmBuscarFacturas::cargar() {
     g.AddColumn(QStringLiteral("Razón Social"), 2000, 0, kTipoTexto, QStringLiteral("#"));
     g.AddColumn(QStringLiteral("Referencia"), 2000, 0, kTipoTexto, QString());
     g.AddColumn(QStringLiteral("Tipo"), 1000, 0, kTipoTexto, QStringLiteral("#"));
-    g.AddColumn(QStringLiteral("Total Neto"), 1000, 0, kTipoNumero, QStringLiteral("#.##"));
-    g.AddColumn(QStringLiteral("Total con IVA"), 1000, 0, kTipoNumero, QStringLiteral("#.##"));
+    // Money: two decimals, the totals line too.
+    g.AddColumn(QStringLiteral("Total Neto"), 1000, 0, kTipoNumero, QStringLiteral("0.00"));
+    g.AddColumn(QStringLiteral("Total con IVA"), 1000, 0, kTipoNumero, QStringLiteral("0.00"));
     g.AddColumn(QStringLiteral("CAE"), 0, 0, kTipoTexto, QStringLiteral("#"));
     g.AddColumn(QStringLiteral("NRO_FACT_CAE"), 0, 0, kTipoTexto, QStringLiteral("#"));
     g.SetColVisible(kBusId, false);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "carts/carritos.h"
+#include "core/errores.h"
 #include "core/esquema_clientes.h"
 #include "core/filtros_teclado.h"
 #include "core/numeros.h"
@@ -62,6 +63,32 @@ void preparar_grilla_carrito(ListGrid& g, int nro_carrito) {
     g.SetRedraw(true);
 }
 
+QString texto_importe_linea(double cantidad, double precio) {
+    try {
+        return (Numeros::Importe::de_double(cantidad) * Numeros::Importe::de_double(precio)).texto();
+    } catch (const ErrorBrisolvek&) {
+        // Beyond any amount a shop sells: the double's product.
+        return Numeros::texto_numero(cantidad * precio);
+    }
+}
+
+Numeros::Importe suma_carrito(const ListGrid& g) {
+    Numeros::Importe suma;
+    for (int i = 0; i < g.Rows(); ++i)
+        if (const auto importe = Numeros::Importe::leer(g.CellText(i, kColImporte))) suma += *importe;
+    return suma;
+}
+
+Numeros::Decimal total_carrito(const ListGrid& g) { return suma_carrito(g).a_centavos(); }
+
+void mostrar_total_carrito(const ListGrid& g, QLabel& total) {
+    try {
+        total.setText(total_carrito(g).texto_dinero());
+    } catch (const ErrorBrisolvek&) {
+        total.setText(Numeros::texto_dinero(g.TotalsCol(kColImporte)));
+    }
+}
+
 void recalcular_totales_carrito(ListGrid& g, QLabel& total) {
     g.Refresh();
     g.SetRedraw(false);
@@ -71,10 +98,10 @@ void recalcular_totales_carrito(ListGrid& g, QLabel& total) {
         if (!Numeros::es_numerico(precio) || !Numeros::es_numerico(cantidad)) continue;
         const double importe = Numeros::a_numero(precio) * Numeros::a_numero(cantidad);
         if (!std::isfinite(importe)) continue;
-        g.SetCellText(i, kColImporte, Numeros::texto_numero(importe));
+        g.SetCellText(i, kColImporte, texto_importe_linea(Numeros::a_numero(cantidad), Numeros::a_numero(precio)));
     }
     g.SetRedraw(true);
-    total.setText(Numeros::texto_numero(Numeros::redondear(g.TotalsCol(kColImporte), 2)));
+    mostrar_total_carrito(g, total);
 }
 
 bool validar_celda_carrito(const QString& valor, int columna) {

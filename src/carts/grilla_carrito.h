@@ -4,6 +4,8 @@
 // Numbers written into cells and labels are plain number text (Numeros::texto_numero).
 #include <QString>
 
+#include "core/decimal_exacto.h"
+
 class frmMain;
 class ListGrid;
 class QLabel;
@@ -18,9 +20,20 @@ struct Carrito;
 // its total are shown with 2 decimals ("0.00"); the cells keep the unrounded amounts.
 void preparar_grilla_carrito(ListGrid& grilla, int nro_carrito);
 
-// Every line's amount := unit price × quantity (unrounded); a line whose quantity or price
-// is not a number keeps its amount. The label then shows the column total rounded to 2
-// decimals, halves to even.
+// A line's amount: quantity × unit price worked exactly from the numbers' plain texts, as
+// plain number text, unrounded ("104855,125" for 12,5 × 8388,41).
+QString texto_importe_linea(double cantidad, double precio);
+
+// The cart's total as the sale charges it: the line amounts (column 3) summed exactly and
+// rounded once, to cents, half away from zero; a cell that is not a number counts 0.
+// suma_carrito is the sum before that rounding, for totals with further factors.
+Numeros::Importe suma_carrito(const ListGrid& grilla);
+Numeros::Decimal total_carrito(const ListGrid& grilla);
+// The cart's total label: total_carrito with two decimals ("1845,00").
+void mostrar_total_carrito(const ListGrid& grilla, QLabel& total);
+
+// Every line's amount := unit price × quantity (texto_importe_linea); a line whose quantity
+// or price is not a number keeps its amount. The label then shows total_carrito.
 void recalcular_totales_carrito(ListGrid& grilla, QLabel& total);
 
 // Whether an edited text may stand: quantity and unit price must be numbers.

@@ -10,6 +10,7 @@
 #include "core/ini.h"
 #include "core/log.h"
 #include "core/numeros.h"
+#include "core/regional.h"
 #include "grid/listgrid.h"
 #include "platform/dialogos.h"
 #include "pricelists/redondeo.h"
@@ -83,7 +84,7 @@ int agregar_o_sumar_en_carrito(const ListGrid& g, const QString& descripcion, co
         if (precio == 0) return i;
         bool igual = false;
         try {
-            igual = Tab_Listas::redondear_precio(precio) == g.CellText(i, kColPrecio);
+            igual = mismo_precio(Tab_Listas::redondear_precio(precio), g.CellText(i, kColPrecio));
         } catch (const ErrorBrisolvek&) {
             // Without the shop's rounding the prices cannot be told equal: a line of its own.
         }
@@ -96,22 +97,28 @@ int agregar_o_sumar_en_carrito(const ListGrid& g, const QString& descripcion, co
     return -1;
 }
 
-void sumar_unidad(ListGrid& g, int fila) {
+bool mismo_precio(const QString& redondeado, const QString& celda) {
+    const auto a = Numeros::Importe::leer(redondeado);
+    const auto b = Numeros::Importe::leer(celda);
+    if (!a || !b) return false;
+    const qsizetype separador = redondeado.indexOf(Regional::separador_decimal());
+    const int decimales = separador < 0 ? 0 : static_cast<int>(redondeado.trimmed().size() - separador - 1);
+    return a->redondeado(decimales) == b->redondeado(decimales);
+}
+
+void sumar_cantidad(ListGrid& g, int fila, double cantidad) {
     if (fila < 0 || fila >= g.Rows()) return;
-    const double cantidad = Numeros::redondear(Numeros::a_numero_o_cero(g.CellText(fila, kColCantidad)), 0) + 1;
-    g.SetCellText(fila, kColCantidad, Numeros::texto_numero(cantidad));
-    g.SetCellText(fila, kColImporte, Numeros::texto_numero(cantidad * Numeros::a_numero_o_cero(g.CellText(fila, kColPrecio))));
+    const Numeros::Importe anterior = Numeros::Importe::leer(g.CellText(fila, kColCantidad)).value_or(Numeros::Importe());
+    const QString nueva = (anterior + Numeros::Importe::de_double(cantidad)).texto();
+    g.SetCellText(fila, kColCantidad, nueva);
+    g.SetCellText(fila, kColImporte, texto_importe_linea(Numeros::a_numero(nueva), Numeros::a_numero_o_cero(g.CellText(fila, kColPrecio))));
     g.Refresh();
 }
 
+void sumar_unidad(ListGrid& g, int fila) { sumar_cantidad(g, fila, 1); }
+
 void mostrar_total(const Carrito& c) {
-    if (!c.total || !c.grilla) return;
-    const double total = c.grilla->TotalsCol(kColImporte);
-    try {
-        c.total->setText(Tab_Listas::redondear_precio(total));
-    } catch (const ErrorBrisolvek&) {
-        c.total->setText(Numeros::texto_numero(Numeros::redondear(total, 2)));
-    }
+    if (c.total && c.grilla) mostrar_total_carrito(*c.grilla, *c.total);
 }
 
 void mostrar_total_desde_listas(const Carrito& c) {

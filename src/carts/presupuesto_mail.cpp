@@ -1,6 +1,7 @@
 #include "carts/presupuesto_mail.h"
 
 #include "carts/carritos.h"
+#include "carts/grilla_carrito.h"
 #include "core/consultas_web.h"
 #include "core/enlaces.h"
 #include "core/ini.h"
@@ -8,7 +9,6 @@
 #include "core/texto.h"
 #include "grid/listgrid.h"
 #include "platform/dialogos.h"
-#include "pricelists/redondeo.h"
 
 namespace Presupuesto_Mail {
 
@@ -86,7 +86,7 @@ void enviar_presupuesto_por_mail(const ListGrid& carrito) {
             for (int c = 0; c < Carritos::kColumnas; ++c) celdas << carrito.CellText(f, c);
             filas.push_back(celdas);
         }
-        const QString total = Tab_Listas::redondear_precio(carrito.TotalsCol(Carritos::kColImporte));
+        const QString total = Carritos::total_carrito(carrito).texto_dinero();
         const QString cuerpo = cuerpo_presupuesto(filas, INI_Functions::leer_parametro_ini(QStringLiteral("IF_desc_art")), total);
         // The mail program's answer is not the program's business: a missing one is not reported.
         Dialogos::instancia().abrir_documento(enlace_presupuesto(cuerpo, Internet_functions::nombre_comercio_listas()));

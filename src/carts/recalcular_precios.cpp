@@ -150,7 +150,7 @@ Resultado recalcular_linea(const Carrito& c, int i, LecturaListas& listas, const
              QStringLiteral(" y fue actualizado por el usuario."));
     g.SetCellText(i, kColPrecio, nuevoTexto);
     const QString cantidad = g.CellText(i, kColCantidad);
-    if (Numeros::es_numerico(cantidad)) g.SetCellText(i, kColImporte, Numeros::texto_numero(nuevo * Numeros::a_numero(cantidad)));
+    if (Numeros::es_numerico(cantidad)) g.SetCellText(i, kColImporte, texto_importe_linea(Numeros::a_numero(cantidad), nuevo));
     const ArticuloLista& a = m.articulo;
     const Tab_Listas::FormulasArticulo f = reglas.buscar(a.proveedor, a.grupo, a.codigo);
     g.SetCellText(i, kColDescuento, Numeros::texto_numero(f.porcentaje_descuento));
@@ -160,7 +160,7 @@ Resultado recalcular_linea(const Carrito& c, int i, LecturaListas& listas, const
     g.SetCellText(i, kColProveedor, a.proveedor);
     // The label follows every re-priced line; the amounts of the whole cart are worked
     // out again once, when the lines are done.
-    c.total->setText(Numeros::texto_numero(Numeros::redondear(g.TotalsCol(kColImporte), 2)));
+    mostrar_total_carrito(g, *c.total);
     return Resultado::Actualizado;
 }
 

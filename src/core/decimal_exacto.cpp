@@ -1,5 +1,8 @@
 #include "core/decimal_exacto.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -106,5 +109,174 @@ Decimal Decimal::operator-(Decimal otro) const {
 }
 
 Decimal Decimal::operator-() const { return Decimal() - *this; }
+
+Decimal Decimal::redondeado(int decimales) const { return Importe(*this).redondeado(decimales); }
+
+QString Decimal::texto_dinero() const {
+    const std::int64_t centavos = redondeado(2).cantidad_ / 100;
+    const bool negativo = centavos < 0;
+    const std::uint64_t magnitud = negativo ? 0 - static_cast<std::uint64_t>(centavos) : static_cast<std::uint64_t>(centavos);
+    QString salida = QString::number(magnitud / 100) + Regional::separador_decimal() +
+                     QStringLiteral("%1").arg(magnitud % 100, 2, 10, QLatin1Char('0'));
+    if (negativo) salida.prepend(QLatin1Char('-'));
+    return salida;
+}
+
+// ---- Importe ----
+
+namespace {
+
+using Entero128 = __int128;
+
+constexpr Entero128 potencia_diez(int n) {
+    Entero128 p = 1;
+    for (int i = 0; i < n; ++i) p *= 10;
+    return p;
+}
+
+constexpr Entero128 kEscalaImporte = potencia_diez(Importe::kDecimales);
+
+// a ÷ b (b > 0), halves away from zero.
+Entero128 dividir_redondeando(Entero128 a, Entero128 b) {
+    Entero128 cociente = a / b;
+    const Entero128 resto = a % b;
+    const Entero128 doble = (resto < 0 ? -resto : resto) * 2;
+    if (doble >= b) cociente += a < 0 ? -1 : 1;
+    return cociente;
+}
+
+// Optional sign, digits with an optional separator, optional exponent; blanks around only.
+std::optional<Entero128> leer_importe(const QString& entrada, QChar separador) {
+    const QString texto = entrada.trimmed();
+    qsizetype i = 0;
+    const qsizetype n = texto.size();
+    bool negativo = false;
+    if (i < n && (texto[i] == QLatin1Char('-') || texto[i] == QLatin1Char('+'))) negativo = texto[i++] == QLatin1Char('-');
+    std::string digitos;
+    int decimales = 0;
+    for (; i < n && es_digito(texto[i]); ++i) digitos += char(texto[i].unicode());
+    if (i < n && texto[i] == separador)
+        for (++i; i < n && es_digito(texto[i]); ++i, ++decimales) digitos += char(texto[i].unicode());
+    if (digitos.empty()) return std::nullopt;
+    int exponente = 0;
+    if (i < n && (texto[i] == QLatin1Char('E') || texto[i] == QLatin1Char('e'))) {
+        ++i;
+        bool menos = false;
+        if (i < n && (texto[i] == QLatin1Char('-') || texto[i] == QLatin1Char('+'))) menos = texto[i++] == QLatin1Char('-');
+        const qsizetype inicio = i;
+        for (; i < n && es_digito(texto[i]); ++i) {
+            exponente = exponente * 10 + (texto[i].unicode() - '0');
+            if (exponente > 400) return std::nullopt;
+        }
+        if (i == inicio) return std::nullopt;
+        if (menos) exponente = -exponente;
+    }
+    if (i != n) return std::nullopt;
+
+    // value = digitos × 10^(exponente − decimales); kept in billionths.
+    const int desplazamiento = Importe::kDecimales + exponente - decimales;
+    bool subir = false;
+    if (desplazamiento < 0) {
+        const std::size_t quitar = static_cast<std::size_t>(-desplazamiento);
+        if (quitar > digitos.size()) return Entero128{0};
+        subir = digitos[digitos.size() - quitar] >= '5';
+        digitos.resize(digitos.size() - quitar);
+    }
+    const std::size_t primero = digitos.find_first_not_of('0');
+    if (primero == std::string::npos) digitos.clear();
+    else digitos.erase(0, primero);
+    if (digitos.size() + static_cast<std::size_t>(std::max(desplazamiento, 0)) > 36) return std::nullopt;
+    Entero128 cantidad = 0;
+    for (char c : digitos) cantidad = cantidad * 10 + (c - '0');
+    for (int k = 0; k < desplazamiento; ++k) cantidad *= 10;
+    if (subir) ++cantidad;
+    return negativo ? -cantidad : cantidad;
+}
+
+}  // namespace
+
+Importe::Importe(Decimal d) : cantidad_(Entero128{d.diezmilesimos()} * potencia_diez(kDecimales - Decimal::kDecimales)) {}
+
+Importe Importe::de_enteros(std::int32_t unidades) { return Importe(Entero128{unidades} * kEscalaImporte); }
+
+std::optional<Importe> Importe::leer(const QString& texto) {
+    const auto cantidad = leer_importe(texto, Regional::separador_decimal());
+    return cantidad ? std::optional<Importe>(Importe(*cantidad)) : std::nullopt;
+}
+
+std::optional<Importe> Importe::leer_punto(const QString& texto) {
+    const auto cantidad = leer_importe(texto, QLatin1Char('.'));
+    return cantidad ? std::optional<Importe>(Importe(*cantidad)) : std::nullopt;
+}
+
+Importe Importe::de_double(double valor) {
+    if (!std::isfinite(valor) || valor == 0) return Importe();
+    char buffer[64];
+    const char* fin = std::to_chars(buffer, buffer + sizeof buffer, valor, std::chars_format::general, 15).ptr;
+    const auto cantidad = leer_importe(QString::fromLatin1(buffer, fin - buffer), QLatin1Char('.'));
+    if (!cantidad) desborde();
+    return Importe(*cantidad);
+}
+
+Importe Importe::operator+(Importe otro) const {
+    Entero128 suma = 0;
+    if (__builtin_add_overflow(cantidad_, otro.cantidad_, &suma)) desborde();
+    return Importe(suma);
+}
+
+Importe Importe::operator-(Importe otro) const {
+    Entero128 resta = 0;
+    if (__builtin_sub_overflow(cantidad_, otro.cantidad_, &resta)) desborde();
+    return Importe(resta);
+}
+
+Importe Importe::operator*(Importe otro) const {
+    Entero128 producto = 0;
+    if (__builtin_mul_overflow(cantidad_, otro.cantidad_, &producto)) desborde();
+    return Importe(dividir_redondeando(producto, kEscalaImporte));
+}
+
+Importe Importe::por_ciento() const { return Importe(dividir_redondeando(cantidad_, 100)); }
+
+Decimal Importe::redondeado(int decimales) const {
+    decimales = std::clamp(decimales, 0, Decimal::kDecimales);
+    const Entero128 paso = potencia_diez(kDecimales - decimales);
+    const Entero128 diezmilesimos = dividir_redondeando(cantidad_, paso) * potencia_diez(Decimal::kDecimales - decimales);
+    if (diezmilesimos > std::numeric_limits<std::int64_t>::max() || diezmilesimos < std::numeric_limits<std::int64_t>::min()) desborde();
+    return Decimal::de_diezmilesimos(static_cast<std::int64_t>(diezmilesimos));
+}
+
+QString Importe::texto() const {
+    const bool negativo = cantidad_ < 0;
+    Entero128 magnitud = negativo ? -cantidad_ : cantidad_;
+    auto decimal = [](Entero128 v) {
+        std::string s;
+        do {
+            s.insert(s.begin(), char('0' + int(v % 10)));
+            v /= 10;
+        } while (v > 0);
+        return s;
+    };
+    QString salida = QString::fromStdString(decimal(magnitud / kEscalaImporte));
+    std::string fraccion = decimal(magnitud % kEscalaImporte);
+    fraccion.insert(0, static_cast<std::size_t>(kDecimales) - fraccion.size(), '0');
+    while (!fraccion.empty() && fraccion.back() == '0') fraccion.pop_back();
+    if (!fraccion.empty()) salida += Regional::separador_decimal() + QString::fromStdString(fraccion);
+    if (negativo) salida.prepend(QLatin1Char('-'));
+    return salida;
+}
+
+Decimal total_con_recargo_y_descuento(Importe suma, Importe descuento, Importe recargo, Importe* sin_redondear) {
+    const Importe uno = Importe::de_enteros(1);
+    const Importe total = suma * (uno + recargo.por_ciento()) * (uno - descuento.por_ciento());
+    if (sin_redondear) *sin_redondear = total;
+    return total.a_centavos();
+}
+
+double Importe::a_double() const {
+    QString punto = texto();
+    punto.replace(Regional::separador_decimal(), QLatin1Char('.'));
+    return punto.toDouble();
+}
 
 }  // namespace Numeros

@@ -29,6 +29,11 @@ public:
 
     QString texto() const;
     QString texto_punto() const;
+    // Money as a person reads it: rounded to cents (half away from zero) and written with
+    // exactly two decimals and the regional separator ("1845,00", "-0,50").
+    QString texto_dinero() const;
+    // Rounded to `decimales` (0 to 4), half away from zero.
+    Decimal redondeado(int decimales) const;
 
     constexpr std::int64_t diezmilesimos() const { return cantidad_; }
     constexpr bool es_cero() const { return cantidad_ == 0; }
@@ -48,5 +53,53 @@ private:
     constexpr explicit Decimal(std::int64_t cantidad) : cantidad_(cantidad) {}
     std::int64_t cantidad_ = 0;
 };
+
+// A money figure while it is worked, before it is charged: nine decimals, room for every
+// digit that the number text of an amount, a quantity or a percentage carries (a line total
+// of 0,333 × 10,01 is 3,33333). Sums are exact; a product keeps nine decimals (further
+// digits half away from zero). The figure becomes money once, with `a_centavos`: rounded to
+// cents half away from zero, the one rounding of every total that a sale shows, charges,
+// stores and sends. Out of range (about 10^29) throws ErrorBrisolvek(Decimal::kDesbordamiento).
+class Importe {
+public:
+    static constexpr int kDecimales = 9;
+
+    Importe() = default;
+    Importe(Decimal d);  // NOLINT: every exact amount is a figure
+    static Importe de_enteros(std::int32_t unidades);
+    // A number text in the regional form (a grid cell, a box) or with a decimal point (the
+    // store); E notation too, as the plain text of a double writes very small values. Digits
+    // after the ninth decimal round half away from zero; anything else is not a number.
+    static std::optional<Importe> leer(const QString& texto);
+    static std::optional<Importe> leer_punto(const QString& texto);
+    // A double as its plain number text reads (15 significant digits): the figure a person
+    // sees of it; not finite gives 0.
+    static Importe de_double(double valor);
+
+    Importe operator+(Importe otro) const;
+    Importe operator-(Importe otro) const;
+    Importe operator*(Importe otro) const;
+    Importe& operator+=(Importe otro) { return *this = *this + otro; }
+    // The figure divided by 100: a percentage as a fraction.
+    Importe por_ciento() const;
+
+    // Rounded to `decimales` (0 to 4), half away from zero.
+    Decimal redondeado(int decimales) const;
+    Decimal a_centavos() const { return redondeado(2); }
+    // Plain number text: regional separator, no grouping, no trailing zeros ("2,5", "3,33333").
+    QString texto() const;
+    double a_double() const;
+
+    auto operator<=>(const Importe&) const = default;
+
+private:
+    explicit Importe(__int128 cantidad) : cantidad_(cantidad) {}
+    __int128 cantidad_ = 0;  // billionths
+};
+
+// What a sale charges for the sum of its lines: suma × (1 + recargo/100) × (1 − descuento/100),
+// worked exactly and rounded once to cents, half away from zero (recargo and descuento are
+// percentages). `sin_redondear`, when given, receives the figure before that rounding.
+Decimal total_con_recargo_y_descuento(Importe suma, Importe descuento, Importe recargo, Importe* sin_redondear = nullptr);
 
 }  // namespace Numeros

@@ -107,6 +107,8 @@ QString formato_fijo(double valor, int decimales) {
     return salida;
 }
 
+QString texto_dinero(double valor) { return formato_fijo(valor, 2); }
+
 double val(const QString& texto) {
     // Collected as plain characters and read with from_chars: no allocation for the short
     // texts this reads (currency codes, amounts), and no dependence on the C locale.

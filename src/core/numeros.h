@@ -17,6 +17,10 @@ QString texto_numero(double valor);
 QString texto_mostrado(double valor);
 double redondear(double valor, int decimales);
 QString formato_fijo(double valor, int decimales);
+// Money as a person reads it (panels, grids, messages, documents, charts): exactly two
+// decimals, halves away from zero, regional separator, no grouping ("1020,30", "198,00").
+// Stored values, CSV and the shop's price rounding keep their own forms.
+QString texto_dinero(double valor);
 double val(const QString& texto);
 bool es_numerico(const QString& texto);
 double a_numero(const QString& texto);  // throws ErrorBrisolvek(kConversion)

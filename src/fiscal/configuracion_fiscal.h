@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "core/servicios_afip.h"
+#include "shell/configuracion_defecto.h"
 
 namespace Configuracion_Fiscal {
 
@@ -19,8 +20,8 @@ inline const QString kDescripcionArticulo = QStringLiteral("IF_desc_art");
 inline const QString kComandera = QStringLiteral("IF_COMANDERA");  // also written IF_comandera: one entry
 inline const QString kDetalleFactura = QStringLiteral("IF_DetalleFactura");
 inline const QString kNotaDeVenta = QStringLiteral("IF_NOTA_DE_VENTA");
-inline const QString kMaximoEfectivo = QStringLiteral("IF_max_efectivo");
-inline const QString kMaximoTarjeta = QStringLiteral("IF_max_tarjeta");
+inline const QString kMaximoEfectivo = Configuracion_Defecto::kClaveLimiteEfectivo;
+inline const QString kMaximoTarjeta = Configuracion_Defecto::kClaveLimiteTarjeta;
 inline const QString kIdFiscal = QStringLiteral("IF_IDFiscal");
 inline const QString kTipoIva = QStringLiteral("IF_tipo_IVA");
 inline const QString kTicketA = QStringLiteral("IF_ticket_A");
@@ -67,8 +68,8 @@ inline const QStringList kClavesQueConservaLaRestauracion = {
 };
 
 // Defaults of the start-up's configuration file (the keys it writes).
-inline const QString kDefectoMaximoEfectivo = QStringLiteral("10000");
-inline const QString kDefectoMaximoTarjeta = QStringLiteral("20000");
+inline const QString kDefectoMaximoEfectivo = Configuracion_Defecto::kLimiteConsumidorFinal;
+inline const QString kDefectoMaximoTarjeta = Configuracion_Defecto::kLimiteConsumidorFinal;
 
 QString leer(const QString& clave);
 void grabar(const QString& clave, const QString& valor);

@@ -129,13 +129,13 @@ void frmFacturar::Command_nota_credito_Click() {
         const auto r = Dialogos::instancia().mensaje(
             QStringLiteral("Esta intentando generar una nota de crédito con un cliente que posee un Descuento habitual configurado "
                            "del ") + dh + QStringLiteral("%. ") + crlf + crlf + QStringLiteral("    Importe con Descuento: $ ") +
-                Label_total_->text() + crlf + QStringLiteral("    Importe sin Descuento: $ ") + Numeros::texto_sql(sin_descuento) +
+                Label_total_->text() + crlf + QStringLiteral("    Importe sin Descuento: $ ") + Numeros::texto_dinero(sin_descuento) +
                 crlf + crlf +
                 QStringLiteral("Presione 'SI' para continuar con el valor descontado y 'NO' para utilizar el valor sin aplicar el "
                                "descuento."),
             Dialogos::Botones::SiNoCancelar, Dialogos::Icono::Pregunta, QStringLiteral("Nota de crédito con descuento habitual"));
         if (r == Dialogos::Respuesta::No) {
-            Label_total_->setText(Numeros::texto_numero(sin_descuento));
+            Label_total_->setText(Numeros::texto_dinero(sin_descuento));
             Text_dh_->setText(QStringLiteral("0"));
         } else if (r != Dialogos::Respuesta::Si) {
             Text_dh_->setText(Numeros::texto_numero(guardado));

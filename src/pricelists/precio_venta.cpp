@@ -1,5 +1,6 @@
 #include "pricelists/precio_venta.h"
 
+#include "core/decimal_exacto.h"
 #include "core/errores.h"
 #include "core/numeros.h"
 #include "core/regional.h"
@@ -12,7 +13,19 @@ using Numeros::texto_numero;
 
 const QString kPrefijoError = QStringLiteral("ER CALC0001 - ");
 
-QString redondeado(double valor) { return texto_numero(Numeros::redondear(valor, 2)); }
+// Money a person reads: two decimals.
+QString redondeado(double valor) { return Numeros::texto_dinero(valor); }
+
+// What a card sale of one unit charges: the surcharge on the rounded sale price, as a sale
+// applies it to its lines. Throws ErrorBrisolvek when the surcharge is not a number.
+TextoConAyuda precio_con_recargo(const QString& precio_redondeado, const QString& recargo) {
+    const auto precio = Numeros::Importe::leer(precio_redondeado);
+    const auto porcentaje = Numeros::Importe::leer(recargo);
+    if (!precio || !porcentaje) throw ErrorBrisolvek(ErrorBrisolvek::kConversion, QStringLiteral("No coinciden los tipos"));
+    Numeros::Importe exacto;
+    const Numeros::Decimal cobrado = Numeros::total_con_recargo_y_descuento(*precio, Numeros::Importe(), *porcentaje, &exacto);
+    return {cobrado.texto_dinero(), exacto.texto()};
+}
 
 AvisoPrecio aviso_formula(const QString& titulo, const QString& que) {
     return {titulo,
@@ -89,8 +102,9 @@ SalidaPrecioVenta calcular_precio_venta(const EntradaPrecioVenta& e) {
         s.ptotal = {redondeado(Numeros::a_numero(conIvaRedondeado) / factorIva), texto_numero(precios.sin_iva)};
         s.precio_solo = TextoConAyuda{redondear_precio(conIva, e.redondeo), texto_numero(conIva)};
 
-        const double tarjeta = conIva * (1 + Numeros::a_numero(e.recargo_tarjeta) / 100);
-        s.precio_tarjeta = TextoConAyuda{redondeado(tarjeta), texto_numero(tarjeta)};
+        // A surcharge that is not a number leaves the card price empty, not an earlier article's.
+        s.precio_tarjeta = TextoConAyuda{};
+        s.precio_tarjeta = precio_con_recargo(conIvaRedondeado, e.recargo_tarjeta);
 
         s.plista_original = texto_numero(calcular_precios(Numeros::a_numero(e.plista_item), p, e.iva).con_iva);
 
@@ -124,7 +138,7 @@ QString nombre_moneda(const QString& codigo) {
 
 double iva_de_moneda(double iva, const QString& moneda) {
     if (Numeros::val(moneda) >= 100) return Numeros::redondear(iva / 2, 2);
-    return Numeros::redondear(iva, 0);
+    return Numeros::redondear(iva, 2);
 }
 
 double cotizacion_dolar(const QString& valor_dolar) { return Numeros::a_numero_o_cero(valor_dolar); }

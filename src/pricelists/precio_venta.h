@@ -2,7 +2,8 @@
 // The sale price of an article: cost = list price × (1 − discount/100); without VAT =
 // cost × (1 + margin/100) × (1 − customer discount/100); with VAT = that × (1 + VAT/100),
 // rounded by the shop's rounding; the price without VAT shown is worked back from the
-// rounded price with VAT; card price = with VAT × (1 + card surcharge/100).
+// rounded price with VAT; card price = the rounded price with VAT × (1 + card surcharge/100),
+// rounded to cents as a card sale charges it.
 //
 // calcular_precio_venta(EntradaPrecioVenta) does the article panel's whole calculation on
 // texts, as the panel's boxes hold them, without touching any window: it answers what each
@@ -82,8 +83,8 @@ SalidaPrecioVenta calcular_precio_venta(const EntradaPrecioVenta& entrada);
 // "2" and "102", else the empty text.
 QString nombre_moneda(const QString& codigo);
 
-// The VAT percent of an article: half of iva, to 2 decimals, for currency codes of 100 or
-// more (articles taxed at half the rate), else iva to a whole number; halves go to even.
+// The VAT percent of an article: half of iva for currency codes of 100 or more (articles
+// taxed at half the rate), else iva (10,5 stays 10,5); to 2 decimals, halves to even.
 double iva_de_moneda(double iva, const QString& moneda);
 
 // The dollar rate from the setting Valor_Dolar's text: empty or not a number counts as 0.

@@ -1,6 +1,7 @@
 #include "reports/definicion_reporte.h"
 
 #include "core/db_functions.h"
+#include "core/numeros.h"
 
 namespace Reportes {
 
@@ -53,6 +54,12 @@ bool es_columna_total(const QString& totales, const QString& campo) {
     return totales.contains(QLatin1Char(';') + campo + QLatin1Char(';'), Qt::CaseInsensitive);
 }
 
+bool es_dinero(const QVariant& valor) { return !valor.isNull() && valor.typeId() == QMetaType::Double; }
+
+QString texto_reporte(const QVariant& valor) {
+    return es_dinero(valor) ? Numeros::texto_dinero(valor.toDouble()) : DB_Functions::texto_o_vacio(valor);
+}
+
 void recuperar_datos_grafico(const Traduccion_Jet::Sentencia& consulta, QString& valores, QString& etiquetas, const QString& base) {
     valores.clear();
     etiquetas.clear();
@@ -71,7 +78,7 @@ void recuperar_datos_grafico(const Traduccion_Jet::Sentencia& consulta, QString&
     if (DB_Functions::cantidad_registros(rs) > 0) {
         for (rs.mover_primero(); !rs.eof(); rs.mover_siguiente()) {
             etiquetas += DB_Functions::texto_o_vacio(rs.valor(0)) + QLatin1Char('*');
-            valores += DB_Functions::texto_o_vacio(rs.valor(1)) + QLatin1Char('*');
+            valores += texto_reporte(rs.valor(1)) + QLatin1Char('*');
         }
     }
     if (!etiquetas.isEmpty()) etiquetas.chop(1);

@@ -42,8 +42,15 @@ QList<Traduccion_Jet::Marcador> marcadores(const QDate& inicio, const QDate& fin
 // Whether a result field is a totals column: ";" + name + ";" in the list, case ignored.
 bool es_columna_total(const QString& totales, const QString& campo);
 
+// A result value as a person reads it: a number the database keeps with a fraction (a sum
+// of amounts, a price) is money, with two decimals ("18728,40"); whole numbers (counts,
+// CLng, days) and texts as they are; a Null as "".
+QString texto_reporte(const QVariant& valor);
+// Whether a result value is money in that sense.
+bool es_dinero(const QVariant& valor);
+
 // The chart's two texts from a translated statement run (read-only) on `base`: labels and
-// values of each row joined by "*" (a Null as ""). An empty statement gives two empty texts.
+// values (texto_reporte) of each row joined by "*". An empty statement gives two empty texts.
 // Failures of the statement are passed to the caller.
 void recuperar_datos_grafico(const Traduccion_Jet::Sentencia& consulta, QString& valores, QString& etiquetas, const QString& base);
 

@@ -134,8 +134,6 @@ void TabReportes::crear_controles() {
     RMChartX1_ = nombrar(new ChartKit(pagina), "RMChartX1");
     RMChartX1_->setMinimumHeight(305);
     RMChartX1_->SetDecimalSeparator(Regional::separador_decimal());
-    // Every chart's value labels are amounts: two decimals, as the shop writes numbers.
-    RMChartX1_->SetValueFormat([](double valor) { return Numeros::formato_fijo(valor, 2); });
     columna->addWidget(RMChartX1_, 3);
     ListGrid_reportes_ = nombrar(new ListGrid(pagina), "ListGrid_reportes");
     columna->addWidget(ListGrid_reportes_, 2);
@@ -408,21 +406,36 @@ void TabReportes::generar_tabla_reporte() {
     g.Clear();
     g.SetColumnHeaderLines(1);
     const int campos = rs.cantidad_campos();
+    // Read first: a column that holds money anywhere shows it, and its total, with two decimals.
+    QList<QVariantList> filas;
+    QList<bool> dinero(campos, false);
+    if (DB_Functions::cantidad_registros(rs) > 0) {
+        for (rs.mover_primero(); !rs.eof(); rs.mover_siguiente()) {
+            QVariantList fila;
+            for (int i = 0; i < campos; ++i) {
+                fila << rs.valor(i);
+                if (Reportes::es_dinero(fila.last())) dinero[i] = true;
+            }
+            filas << fila;
+        }
+    }
     for (int i = 0; i < campos; ++i) {
         const QString nombre = rs.nombre_campo(i);
         if (Reportes::es_columna_total(totales, nombre)) {
-            g.AddColumn(nombre, 500, 6, 1);
+            g.AddColumn(nombre, 500, 6, 1, dinero[i] ? QStringLiteral("0.00") : QString());
             g.SetTotalsLineCaption(i, QStringLiteral("Total: "));
         } else {
             g.AddColumn(nombre, 500, 6);
         }
     }
-    if (DB_Functions::cantidad_registros(rs) > 0) {
-        for (rs.mover_primero(); !rs.eof(); rs.mover_siguiente()) {
-            QStringList celdas;
-            for (int i = 0; i < campos; ++i) celdas << DB_Functions::texto_o_vacio(rs.valor(i));
-            g.AddItem(celdas.join(QLatin1Char('\t')));
+    for (const QVariantList& fila : filas) {
+        QStringList celdas;
+        for (int i = 0; i < campos; ++i) {
+            const QVariant& v = fila.at(i);
+            const bool numero = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int;
+            celdas << (dinero[i] && numero && !v.isNull() ? Numeros::texto_dinero(v.toDouble()) : Reportes::texto_reporte(v));
         }
+        g.AddItem(celdas.join(QLatin1Char('\t')));
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/escritura_archivos.h"
 #include "core/ini.h"
+#include "core/log.h"
 
 namespace Configuracion_Defecto {
 
@@ -46,8 +47,8 @@ QString texto_configuracion_defecto(const QString& version) {
         QStringLiteral("actualizar_online = 1"),
         QStringLiteral("busqueda_limite_caracteres_combo = 3"),
         QStringLiteral("busqueda_cantidad_resultados_combo = 10"),
-        QStringLiteral("IF_max_tarjeta = 20000"),
-        QStringLiteral("IF_max_efectivo = 10000"),
+        kClaveLimiteTarjeta + QStringLiteral(" = ") + kLimiteConsumidorFinal,
+        kClaveLimiteEfectivo + QStringLiteral(" = ") + kLimiteConsumidorFinal,
     };
     return lineas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
@@ -55,6 +56,20 @@ QString texto_configuracion_defecto(const QString& version) {
 bool crear_configuracion_defecto(const QString& version) {
     // The configuration holds access tickets: its owner's alone.
     return Escritura_Archivos::escribir(INI_Functions::ruta_configuracion(), texto_configuracion_defecto(version).toUtf8(), 0600) == 0;
+}
+
+bool actualizar_limites_consumidor_final() {
+    if (INI_Functions::leer_parametro_ini(kClaveLimiteEfectivo) != QLatin1String("10000") ||
+        INI_Functions::leer_parametro_ini(kClaveLimiteTarjeta) != QLatin1String("20000"))
+        return false;
+    INI_Functions::grabar_parametro_ini(kClaveLimiteEfectivo, kLimiteConsumidorFinal);
+    INI_Functions::grabar_parametro_ini(kClaveLimiteTarjeta, kLimiteConsumidorFinal);
+    General_Functions::escribir_log(QStringLiteral("Los límites de consumidor final tenían los valores de fábrica anteriores (10000 en "
+                                                   "efectivo y 20000 con otras formas de pago); se llevaron a ") +
+                                        kLimiteConsumidorFinal + QStringLiteral(" para ambos, el monto desde el cual AFIP exige identificar "
+                                                                                "al consumidor final."),
+                                    QStringLiteral("A"));
+    return true;
 }
 
 }  // namespace Configuracion_Defecto

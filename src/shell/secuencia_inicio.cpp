@@ -318,6 +318,7 @@ SecuenciaInicio::Resultado SecuenciaInicio::ejecutar(const QString& lineaComando
             Configuracion_Defecto::crear_configuracion_defecto(Internet_functions::version_programa());
             log_i(QStringLiteral("Archivo INI no encontrado, se creo uno nuevo"));
         }
+        Configuracion_Defecto::actualizar_limites_consumidor_final();
     });
 
     // Step 7: request templates.

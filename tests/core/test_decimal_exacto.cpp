@@ -134,3 +134,50 @@ TEST(DecimalExacto, UnResultadoFueraDeRangoEsUnError) {
     EXPECT_EQ((maximo - uno + uno), maximo);
     EXPECT_EQ(-maximo - uno, minimo);
 }
+
+// Money totals: figures read with every digit their texts carry, worked exactly and rounded
+// once, to cents, half away from zero. Expected figures worked by hand.
+TEST(ImporteExacto, SeRedondeaUnaVezACentavosLejosDelCero) {
+    using Numeros::Importe;
+    auto leer = [](const char* texto) {
+        const auto i = Importe::leer(QString::fromUtf8(texto));
+        EXPECT_TRUE(i.has_value()) << texto;
+        return i.value_or(Importe());
+    };
+    struct Caso { const char* a; const char* b; const char* producto; const char* cobrado; };
+    const Caso casos[] = {
+        {"12,5", "8388,41", "104855,125", "104855,13"},   // an exact half goes up
+        {"0,333", "10,01", "3,33333", "3,33"},
+        {"1,5", "1230", "1845", "1845,00"},
+        {"3", "33,33", "99,99", "99,99"},
+        {"0,5", "6,6699", "3,33495", "3,33"},             // 3,335 at four decimals would round up
+        {"-1", "100,005", "-100,005", "-100,01"},          // away from zero below zero too
+        {"1,5E-05", "1000", "0,015", "0,02"},              // E notation of a tiny double's text
+        {"1", "1232,245", "1232,245", "1232,25"},
+    };
+    for (const Caso& c : casos) {
+        const Importe producto = leer(c.a) * leer(c.b);
+        EXPECT_EQ(producto.texto(), QString::fromUtf8(c.producto)) << c.a << " × " << c.b;
+        EXPECT_EQ(producto.a_centavos().texto_dinero(), QString::fromUtf8(c.cobrado)) << c.a << " × " << c.b;
+    }
+    // A sum of line totals rounds once: 0,005 + 0,005 is one cent, not two.
+    EXPECT_EQ((leer("0,005") + leer("0,005")).a_centavos().texto_dinero(), QStringLiteral("0,01"));
+    EXPECT_EQ((leer("0,004") + leer("0,004")).a_centavos().texto_dinero(), QStringLiteral("0,01"));
+    // A surcharge of 10,5 % on 1353: 1353 × 1,105 = 1495,065.
+    const Importe recargo = Importe::de_enteros(1) + leer("10,5").por_ciento();
+    EXPECT_EQ((leer("1353") * recargo).a_centavos().texto_dinero(), QStringLiteral("1495,07"));
+    // A double as a person sees it: 8388.41 × 12.5 carries binary noise, its 15 digits do not.
+    EXPECT_EQ(Importe::de_double(8388.41 * 12.5).a_centavos().texto_dinero(), QStringLiteral("104855,13"));
+    EXPECT_EQ(Importe::de_double(1.0 / 3).texto(), QStringLiteral("0,333333333"));
+    // Rounding to the decimals of a price (the shop's rounding gives 0 to 3).
+    EXPECT_EQ(leer("123,4").redondeado(2), leer("123,40").redondeado(2));
+    EXPECT_EQ(leer("1844,5").redondeado(0).texto(), QStringLiteral("1845"));
+    EXPECT_EQ(leer("-2,5").redondeado(0).texto(), QStringLiteral("-3"));
+    EXPECT_EQ(leer("2,6745").redondeado(3).texto(), QStringLiteral("2,675"));
+    EXPECT_EQ(Decimal::de_diezmilesimos(-5000).texto_dinero(), QStringLiteral("-0,50"));
+    EXPECT_EQ(Decimal::de_diezmilesimos(-49).texto_dinero(), QStringLiteral("0,00"));
+    // Texts that are not numbers.
+    for (const char* texto : {"", "-", "1.5", "1,5E", "1,5E+", "abc", "1 5", "1,2,3", "1E999"})
+        EXPECT_FALSE(Importe::leer(QString::fromUtf8(texto)).has_value()) << texto;
+    EXPECT_EQ(Importe::leer_punto(QStringLiteral("1.5"))->texto(), QStringLiteral("1,5"));
+}

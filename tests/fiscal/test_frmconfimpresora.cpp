@@ -70,13 +70,13 @@ TEST(FrmConfImpresoraCarga, GuardaSoloLoQueCorrige) {
                                                         {CF::kCuit, "20-1-3"}});
     EXPECT_EQ(t.d->windowTitle(), QStringLiteral("Configuración Impresora Fiscal"));
     // Corrected and stored by the load.
-    EXPECT_EQ(t.caja("Text_maximo_tarjeta")->text(), QStringLiteral("20000"));
-    EXPECT_EQ(t.ajuste(CF::kMaximoTarjeta), QStringLiteral("20000"));
+    EXPECT_EQ(t.caja("Text_maximo_tarjeta")->text(), QStringLiteral("10000000"));
+    EXPECT_EQ(t.ajuste(CF::kMaximoTarjeta), QStringLiteral("10000000"));
     EXPECT_EQ(t.ajuste(CF::kTipoIva), QStringLiteral("I - IVA RESPONSABLE INSCRIPTO"));
     EXPECT_EQ(t.ajuste(CF::kNotaDeVenta), QStringLiteral("Si"));
     EXPECT_EQ(t.ajuste(CF::kModoOperacion), QStringLiteral("Homologación"));
     EXPECT_EQ(t.combo("Combo_FE_opracion")->currentText(), QStringLiteral("Homologación"));
-    EXPECT_EQ(t.p.log("INF"), QStringList{kLineaModificado + "IF_max_tarjeta a 20000"});
+    EXPECT_EQ(t.p.log("INF"), QStringList{kLineaModificado + "IF_max_tarjeta a 10000000"});
     // Shown only.
     EXPECT_EQ(t.caja("Text_maximo_efectivo")->text(), QStringLiteral("5000"));
     EXPECT_TRUE(t.c<QRadioButton>("FA_NDV_1")->isChecked());

@@ -19,6 +19,7 @@
 #include "carts/frmcomentarioreport.h"
 #include "core/db_functions.h"
 #include "core/funciones_jet.h"
+#include "core/numeros.h"
 #include "grid/listgrid.h"
 #include "platform/chartkit.h"
 #include "reports/tab_reportes.h"
@@ -26,6 +27,7 @@
 #include "support/bases_demo.h"
 #include "support/dialogos_guion.h"
 #include "support/grafico_prueba.h"
+#include "support/ventas_guardadas_prueba.h"
 
 namespace {
 
@@ -347,6 +349,53 @@ TEST_F(TabReportesPrueba, LasEtiquetasDeValorLlevanDosDecimales) {
             EXPECT_EQ(grafico_prueba::textos_de_valores(kit), esperadas);
         }
     }
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());
+}
+
+// The shipped sales reports read stored sales only: a saved cart is no sale, a credit note
+// subtracts; money shows two decimals, counts none. Totals worked by hand.
+TEST_F(TabReportesPrueba, LosReportesDeVentasCuentanSoloVentas) {
+    struct Documento { const char* tipo; double total; };
+    const Documento documentos[] = {
+        {"Factura", 1000.5}, {"Carrito", 1093164.95}, {"Nota de Crédito", -200.25}, {"Factura a emitir", 300}, {"Crédito", -50},
+    };
+    qint64 ticket = 0;
+    for (const Documento& d : documentos) {
+        VentasGuardadasPrueba::Cabecera c;
+        c.fecha = QStringLiteral("31/03/2025 10:00:00");
+        c.tipo = QString::fromUtf8(d.tipo);
+        c.Total = c.Total_facturado = d.total;
+        c.nro_ticket = ++ticket;
+        c.nro_referencia = QStringLiteral("250331-10000") + QString::number(ticket);
+        VentasGuardadasPrueba::guardar(c);
+    }
+    TabReportes& tab = abrir();
+    ListGrid& g = *tab.ListGrid_reportes();
+
+    elegir(tab, QStringLiteral("Ventas por día"));
+    ASSERT_EQ(g.Rows(), 4);
+    QStringList totales;
+    for (int r = 0; r < g.Rows(); ++r) totales << g.CellText(r, 4);
+    EXPECT_EQ(totales, (QStringList{"1000,50", "-200,25", "300,00", "-50,00"}));
+    EXPECT_EQ(Numeros::texto_dinero(g.TotalsCol(4)), QStringLiteral("1050,25"));
+    EXPECT_EQ(grafico_prueba::textos_de_valores(*tab.RMChartX1()), QStringList{QStringLiteral("1050,25")});
+
+    elegir(tab, QStringLiteral("Ventas del mes por forma de pago"));
+    ASSERT_EQ(g.Rows(), 1);
+    EXPECT_EQ(g.CellText(0, 1), QStringLiteral("2"));  // two sales; the credits only subtract
+    EXPECT_EQ(g.CellText(0, 2), QStringLiteral("1050,25"));
+
+    // Lists: counts without decimals; no sum adds dollars to pesos.
+    elegir(tab, QStringLiteral("Artículos por proveedor"));
+    ASSERT_GT(g.Rows(), 0);
+    EXPECT_EQ(g.ColHeading(2), QStringLiteral("Suma_Pesos"));
+    EXPECT_EQ(g.ColHeading(3), QStringLiteral("Suma_Dolares"));
+    bool sinDecimales = true;
+    for (int r = 0; r < g.Rows(); ++r) sinDecimales = sinDecimales && !g.CellText(r, 1).contains(QLatin1Char(','));
+    EXPECT_TRUE(sinDecimales);
+    auto* torta = qobject_cast<QPieSeries*>(tab.RMChartX1()->grafico()->series().value(0));
+    ASSERT_NE(torta, nullptr);
+    for (QPieSlice* porcion : torta->slices()) EXPECT_FALSE(porcion->label().contains(QLatin1Char(','))) << porcion->label().toStdString();
     EXPECT_TRUE(dialogos.llamadas.isEmpty());
 }
 

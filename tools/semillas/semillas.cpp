@@ -198,7 +198,11 @@ void crear_tablas_listas(ArchivoNuevo& archivo) {
 
 // The demo report definitions, written as the maker writes them for the original engine
 // (translated by the program before they run): every filter kind, every chart kind, both
-// databases, totals, and each statement form the program accepts.
+// databases, totals, and each statement form the program accepts. Sales reports read the
+// stored sales only (a saved cart is no sale; a credit, stored negative, subtracts); no
+// total or average adds prices of lists in dollars to prices in pesos.
+#define BVK_SOLO_VENTAS "tipo IN ('Factura', 'Factura a emitir', 'Crédito', 'Nota de Crédito')"
+#define BVK_EN_DOLARES "(Moneda = \"2\" OR Moneda = \"102\")"
 struct Reporte {
     const char* nombre;
     const char* descripcion;
@@ -212,13 +216,16 @@ struct Reporte {
 };
 
 constexpr Reporte kReportes[] = {
-    {"Artículos por proveedor", "Cantidad de artículos y suma de precios de lista de cada proveedor.", "nada",
+    {"Artículos por proveedor", "Cantidad de artículos de cada proveedor y suma de sus precios de lista en pesos y en dólares.", "nada",
      "SELECT Proveedor, COUNT(*) FROM xls_listas GROUP BY Proveedor ORDER BY Proveedor", "external",
-     "Artículos por proveedor", "torta", ";Articulos;Suma_Precios;",
-     "SELECT Proveedor, COUNT(*) AS Articulos, SUM(Precio) AS Suma_Precios FROM xls_listas GROUP BY Proveedor ORDER BY Proveedor"},
-    {"Precio promedio por grupo", "Precio promedio de cada grupo del proveedor elegido y sus artículos más caros.", "proveedor",
-     "SELECT Grupo, CLng(AVG(Precio)) FROM xls_listas WHERE Proveedor = '#CLIENTE#' GROUP BY Grupo ORDER BY Grupo", "external",
-     "Precio promedio por grupo", "barras_horizontal", ";Precio;",
+     "Artículos por proveedor", "torta", ";Articulos;Suma_Pesos;Suma_Dolares;",
+     "SELECT Proveedor, COUNT(*) AS Articulos, SUM(IIF(" BVK_EN_DOLARES ", 0, Precio)) AS Suma_Pesos, "
+     "SUM(IIF(" BVK_EN_DOLARES ", Precio, 0)) AS Suma_Dolares FROM xls_listas GROUP BY Proveedor ORDER BY Proveedor"},
+    {"Precio promedio por grupo", "Precio promedio de cada grupo del proveedor elegido (en pesos; \"U$D\" los de listas en dólares) y "
+     "sus artículos más caros.", "proveedor",
+     "SELECT Grupo & IIF(" BVK_EN_DOLARES ", ' (U$D)', ''), CLng(AVG(Precio)) FROM xls_listas WHERE Proveedor = '#CLIENTE#' "
+     "GROUP BY Grupo, IIF(" BVK_EN_DOLARES ", ' (U$D)', '') ORDER BY Grupo", "external",
+     "Precio promedio por grupo", "barras_horizontal", "",
      "SELECT TOP 50 Codigo, Trim(Descripcion) AS Articulo, Left(Grupo, 12) AS Grupo, Precio, "
      "IIF(Moneda = \"2\" OR Moneda = \"102\", \"Dólares\", \"Pesos\") AS Moneda "
      "FROM xls_listas WHERE Proveedor LIKE '%#CLIENTE#%' ORDER BY Precio DESC"},
@@ -226,7 +233,7 @@ constexpr Reporte kReportes[] = {
      "SELECT TOP 5 Left(Descripcion, 25) & \" (\" & Proveedor & \")\", Precio FROM xls_listas ORDER BY Precio DESC "
      "UNION ALL SELECT * FROM (SELECT TOP 5 Left(Descripcion, 25) & \" (\" & Proveedor & \")\", Precio FROM xls_listas "
      "WHERE Precio > 0 ORDER BY Precio)",
-     "external", "Extremos de precio", "barras_vertical", ";Precio;",
+     "external", "Extremos de precio", "barras_vertical", "",
      "SELECT Codigo, Mid(Descripcion, 1, 30) AS Descripcion, Right(Codigo, 3) AS Sufijo, Precio FROM xls_listas "
      "WHERE Precio >= (SELECT MIN(Precio) FROM (SELECT TOP 10 Precio FROM xls_listas ORDER BY Precio DESC)) ORDER BY Precio DESC"},
     {"Actualización de proveedores", "Días desde la última actualización de la lista de cada proveedor.", "ano",
@@ -240,41 +247,45 @@ constexpr Reporte kReportes[] = {
     {"Cambios de precio", "Artículos cuyo precio cambió respecto de la lista anterior (TODOS: todos los proveedores).", "Proveedor",
      "SELECT TOP 10 Codigo, PrecioLisNva - PrecioLisAnt FROM xls_Novedades WHERE cambioprecio = 'x' AND Proveedor LIKE '%#CLIENTE#%' "
      "ORDER BY PrecioLisNva - PrecioLisAnt DESC",
-     "external", "Mayores aumentos", "barras_horizontal", ";anterior;NUEVO;",
+     "external", "Mayores aumentos", "barras_horizontal", "",
      "SELECT Proveedor, Codigo, DescripLisAnt & ' / ' & DescripLisNva AS Descripcion, PrecioLisAnt AS Anterior, PrecioLisNva AS Nuevo, "
      "CLng((CDbl(PrecioLisNva) / PrecioLisAnt - 1) * 100) AS Variacion FROM xls_Novedades "
      "WHERE cambioprecio = 'x' AND Proveedor LIKE '%#CLIENTE#%' ORDER BY Proveedor, Codigo"},
     {"Ventas por día", "Total vendido por día entre las fechas elegidas.", "dia",
-     "SELECT Format(fecha, \"dd/mm\"), SUM(Total) FROM Brisolvek_facturas "
-     "WHERE Format(fecha, \"yyyymmdd\") BETWEEN Format('#FECHA_INICIO#', \"yyyymmdd\") AND Format('#FECHA_FIN#', \"yyyymmdd\") "
+     "SELECT Format(fecha, \"dd/mm\"), SUM(Total) FROM Brisolvek_facturas WHERE " BVK_SOLO_VENTAS " "
+     "AND Format(fecha, \"yyyymmdd\") BETWEEN Format('#FECHA_INICIO#', \"yyyymmdd\") AND Format('#FECHA_FIN#', \"yyyymmdd\") "
      "GROUP BY Format(fecha, \"yyyymmdd\"), Format(fecha, \"dd/mm\") ORDER BY Format(fecha, \"yyyymmdd\")",
      "Interno", "Ventas por día", "barras_horizontal", ";Total;",
      "SELECT nro_ticket AS Ticket, fecha AS Fecha, letra & '-' & Puntoventa & '-' & nro_ticket AS Comprobante, "
-     "razon_social AS Cliente, Total FROM Brisolvek_facturas "
-     "WHERE Format(fecha, \"yyyymmdd\") BETWEEN Format('#FECHA_INICIO#', \"yyyymmdd\") AND Format('#FECHA_FIN#', \"yyyymmdd\") "
+     "razon_social AS Cliente, Total FROM Brisolvek_facturas WHERE " BVK_SOLO_VENTAS " "
+     "AND Format(fecha, \"yyyymmdd\") BETWEEN Format('#FECHA_INICIO#', \"yyyymmdd\") AND Format('#FECHA_FIN#', \"yyyymmdd\") "
      "ORDER BY ID"},
     {"Ventas del mes por forma de pago", "Total vendido con cada forma de pago en el último mes.", "mes",
-     "SELECT forma_de_pago, SUM(Total) FROM Brisolvek_facturas "
-     "WHERE DateDiff('d', '#FECHA_INICIO#', fecha) >= 0 AND DateDiff('d', fecha, '#FECHA_FIN#') >= 0 GROUP BY forma_de_pago",
+     "SELECT forma_de_pago, SUM(Total) FROM Brisolvek_facturas WHERE " BVK_SOLO_VENTAS " "
+     "AND DateDiff('d', '#FECHA_INICIO#', fecha) >= 0 AND DateDiff('d', fecha, '#FECHA_FIN#') >= 0 GROUP BY forma_de_pago",
      "Interno", "Ventas por forma de pago", "barras_vertical", ";Total;",
-     "SELECT forma_de_pago AS Forma, COUNT(*) AS Ventas, SUM(Total) AS Total FROM Brisolvek_facturas "
-     "WHERE DateDiff('d', '#FECHA_INICIO#', fecha) >= 0 AND DateDiff('d', fecha, '#FECHA_FIN#') >= 0 GROUP BY forma_de_pago"},
+     "SELECT forma_de_pago AS Forma, SUM(IIF(tipo = 'Factura' OR tipo = 'Factura a emitir', 1, 0)) AS Ventas, "
+     "SUM(Total) AS Total FROM Brisolvek_facturas WHERE " BVK_SOLO_VENTAS " "
+     "AND DateDiff('d', '#FECHA_INICIO#', fecha) >= 0 AND DateDiff('d', fecha, '#FECHA_FIN#') >= 0 GROUP BY forma_de_pago"},
     {"Ventas a un cliente", "Ventas al cliente elegido entre las fechas elegidas.", "Cliente_mes",
-     "SELECT forma_de_pago, SUM(Total) FROM Brisolvek_facturas WHERE razon_social LIKE '%#CLIENTE#%' "
+     "SELECT forma_de_pago, SUM(Total) FROM Brisolvek_facturas WHERE " BVK_SOLO_VENTAS " AND razon_social LIKE '%#CLIENTE#%' "
      "AND DateDiff('d', '#FECHA_INICIO#', fecha) >= 0 AND DateDiff('d', fecha, '#FECHA_FIN#') >= 0 GROUP BY forma_de_pago",
      "Interno", "Ventas al cliente por forma de pago", "torta", ";Total;Iva;",
      "SELECT nro_ticket AS Ticket, Left(fecha, 10) AS Fecha, razon_social AS Cliente, Iva, Total FROM Brisolvek_facturas "
-     "WHERE razon_social LIKE '%#CLIENTE#%' AND DateDiff('d', '#FECHA_INICIO#', fecha) >= 0 "
+     "WHERE " BVK_SOLO_VENTAS " AND razon_social LIKE '%#CLIENTE#%' AND DateDiff('d', '#FECHA_INICIO#', fecha) >= 0 "
      "AND DateDiff('d', fecha, '#FECHA_FIN#') >= 0 ORDER BY ID"},
     {"Ventas con una forma de pago", "Ventas cobradas con la forma de pago elegida entre las fechas elegidas.",
      "CUSTOM Forma de pago: SELECT Forma_de_Pago FROM Brisolvek_FormasDePago ORDER BY Forma_de_Pago",
-     "SELECT razon_social, SUM(Total) FROM Brisolvek_facturas WHERE forma_de_pago = '#CLIENTE#' "
+     "SELECT razon_social, SUM(Total) FROM Brisolvek_facturas WHERE " BVK_SOLO_VENTAS " AND forma_de_pago = '#CLIENTE#' "
      "AND DateDiff('d', '#FECHA_INICIO#', fecha) >= 0 AND DateDiff('d', fecha, '#FECHA_FIN#') >= 0 GROUP BY razon_social",
      "Interno", "Ventas por cliente", "torta", ";Total;",
      "SELECT nro_ticket AS Ticket, fecha AS Fecha, razon_social AS Cliente, Total FROM Brisolvek_facturas "
-     "WHERE forma_de_pago = '#CLIENTE#' AND DateDiff('d', '#FECHA_INICIO#', fecha) >= 0 "
+     "WHERE " BVK_SOLO_VENTAS " AND forma_de_pago = '#CLIENTE#' AND DateDiff('d', '#FECHA_INICIO#', fecha) >= 0 "
      "AND DateDiff('d', fecha, '#FECHA_FIN#') >= 0 ORDER BY ID"},
 };
+
+#undef BVK_SOLO_VENTAS
+#undef BVK_EN_DOLARES
 
 void insertar_reportes(const QSqlDatabase& base) {
     Insercion reportes(base, QStringLiteral("xls_reportes"),
