@@ -534,7 +534,7 @@ bool FrmPagos::Text_total_pago_Validate() {
         return false;
     }
     if (*pago > adeudado) {
-        aviso(QStringLiteral("El total del pago supera al importe adeudado ($ ") + adeudado.texto() +
+        aviso(QStringLiteral("El total del pago supera al importe adeudado ($ ") + adeudado.texto_dinero() +
                   QStringLiteral("), por favor intente nuevamente."),
               kTituloDatosIngresados);
         return false;

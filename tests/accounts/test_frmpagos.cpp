@@ -175,6 +175,11 @@ TEST_F(FrmPagosTest, ReglasDeLosCampos) {
         std::function<void(FrmPagos&)> comprobar;
     };
     const QString noNumerico = QStringLiteral("El valor del campo 'Total Pago' no es numérico, por favor intente nuevamente.");
+    const auto decimales = [](const char* campo) {
+        return QStringLiteral("El valor del campo '") + QString::fromUtf8(campo) +
+               QStringLiteral("' tiene más de dos decimales: los importes se registran en pesos y centavos. Por favor corríjalo e intente "
+                              "nuevamente.");
+    };
     const QString duplicada =
         QStringLiteral("Existe ya una factura con número 'A-00001-00000123' asociada al proveedor 'Distribuidora O'Brien'.");
     const auto factura_igual = [](FrmPagos& d) {
@@ -214,7 +219,7 @@ TEST_F(FrmPagosTest, ReglasDeLosCampos) {
              EXPECT_EQ(caja(d, "Text_total")->text(), QStringLiteral("900"));
          }},
         {"pago mayor que lo adeudado", "AGREGAR_PAGO", factura, {}, "Text_total_pago", "700", false,
-         {"El total del pago supera al importe adeudado ($ 500), por favor intente nuevamente."}, {}},
+         {"El total del pago supera al importe adeudado ($ 500,00), por favor intente nuevamente."}, {}},
         {"pago igual a lo adeudado", "AGREGAR_PAGO", factura, {}, "Text_total_pago", "500", true, {},
          [](FrmPagos& d) { EXPECT_FALSE(control(d, "DTPicker_proximo_vencimiento")->isEnabled()); }},
         {"pago parcial", "AGREGAR_PAGO", factura, {}, "Text_total_pago", "250,5", true, {},
@@ -223,6 +228,11 @@ TEST_F(FrmPagosTest, ReglasDeLosCampos) {
              EXPECT_TRUE(control(d, "Standard_label_20")->isEnabled());
          }},
         {"pago con letras", "AGREGAR_PAGO", factura, {}, "Text_total_pago", "abc", false, {noNumerico}, {}},
+        // Money has cents: a third decimal is refused, zeros after the cents are not one.
+        {"neto con milésimos", "AGREGAR_FACTURA", -1, {}, "Text_neto", "150000,505", false, {decimales("Importe Neto")}, {}},
+        {"neto con ceros de más", "AGREGAR_FACTURA", -1, {}, "Text_neto", "150000,500", true, {}, {}},
+        {"pago con milésimos", "AGREGAR_PAGO", factura, {}, "Text_total_pago", "250,505", false, {decimales("Total Pago")}, {}},
+        {"gasto con milésimos", "MODIFICAR_GASTO", gasto, {}, "Text_Total_Gasto", "150000,505", false, {decimales("Total Pago")}, {}},
         {"el piso de los pagos hechos", "MODIFICAR_GASTO", gasto, {}, "Text_Total_Gasto", "299,99", false,
          {"El valor del campo 'Total Pago' es inferior a los pagos ya realizados. Si desea modificar el total del pago a este valor, "
           "primero elimine los pagos existentes."},

@@ -46,6 +46,8 @@ TEST_F(AgregarArticulo, Pantallas) {
         {"120", "12", "3", "10,00 c/u", "10 c/u", "30,00", "30"},
         {"100", "3", "2", "33,33 c/u", "33,3333333333333 c/u", "66,66", "66,66"},  // total from the rounded unit price
         {"100", "2,5", "1", "40,00 c/u", "40 c/u", "40,00", "40"},
+        // What the cart charges for the line: 12,5 × 8388,41 = 104855,125, a half cent up.
+        {"8388,41", "1", "12,5", "8388,41 c/u", "8388,41 c/u", "104855,13", "104855,125"},
         {"100", "0", "1", nullptr, nullptr, nullptr, nullptr},
         {"100", "", "1", nullptr, nullptr, nullptr, nullptr},
         {"100", "1", "0", "100,00 c/u", "100 c/u", nullptr, nullptr},
@@ -109,15 +111,15 @@ TEST_F(AgregarArticulo, LineaNuevaEnCualquierCarrito) {
     EXPECT_EQ(celdas_linea_nueva(articulo("no", "1", "2")).mid(0, 4), (QStringList{t("2"), t("Herr Pinza"), t("0"), t("0")}));
 }
 
-TEST_F(AgregarArticulo, SumaEnLaLineaIgualConCantidadEntera) {
+TEST_F(AgregarArticulo, SumaEnLaLineaIgualConCantidadExacta) {
     ajustes({{"decimales", "0"}});
     CarritoSuelto c(2);
     c.agregar({"2,5", "Herr Pinza", "100", "250", "21", "7", "", "", "", "", "P'1", "Herr", "Ferro"});
     EXPECT_EQ(agregar_articulo_en_carrito(c.carrito, articulo("100", "1", "1")), 0);
     ASSERT_EQ(c.grilla.Rows(), 1);
-    EXPECT_EQ(c.grilla.CellText(0, kColCantidad), t("3"));  // 2,5 taken as 2, plus 1
-    EXPECT_EQ(c.grilla.CellText(0, kColImporte), t("300"));
-    EXPECT_EQ(c.total.text(), t("300"));
+    EXPECT_EQ(c.grilla.CellText(0, kColCantidad), t("3,5"));  // 2,5 plus 1
+    EXPECT_EQ(c.grilla.CellText(0, kColImporte), t("350"));
+    EXPECT_EQ(c.total.text(), t("350,00"));
     // A quantity beyond 16 bits merges all the same.
     c.grilla.SetCellText(0, kColCantidad, t("40000"));
     agregar_articulo_en_carrito(c.carrito, articulo("100", "1", "5"));
@@ -132,7 +134,7 @@ TEST_F(AgregarArticulo, UnidadesPorPrecioNuncaSeSuman) {
     ASSERT_EQ(c.grilla.Rows(), 2);
     EXPECT_EQ(c.columna(kColCantidad), (QStringList{t("1"), t("2")}));
     EXPECT_EQ(c.columna(kColPrecio), (QStringList{t("10"), t("10")}));
-    EXPECT_EQ(c.total.text(), t("30"));
+    EXPECT_EQ(c.total.text(), t("30,00"));
 }
 
 }  // namespace

@@ -140,9 +140,10 @@ TEST(BusquedaFacturasBotones, FacturaElectronicaSegunAjustes) {
 }
 
 TEST(BusquedaFacturasTotal, SumaLaSeleccionYCuentaCeroLoIlegible) {
-    EXPECT_EQ(texto_total_seleccionado({t("100"), t("250,5")}), t("Total seleccionado: $ 350,5"));
-    EXPECT_EQ(texto_total_seleccionado({t("100"), t(""), t("abc")}), t("Total seleccionado: $ 100"));
-    EXPECT_EQ(texto_total_seleccionado({}), t("Total seleccionado: $ 0"));
+    EXPECT_EQ(texto_total_seleccionado({t("100"), t("250,5")}), t("Total seleccionado: $ 350,50"));
+    EXPECT_EQ(texto_total_seleccionado({t("100"), t(""), t("abc")}), t("Total seleccionado: $ 100,00"));
+    EXPECT_EQ(texto_total_seleccionado({}), t("Total seleccionado: $ 0,00"));
+    EXPECT_EQ(texto_total_seleccionado({t("0,1"), t("0,2"), t("0,005")}), t("Total seleccionado: $ 0,31"));
 }
 
 using BusquedaFacturasEliminar = BusquedaFacturasBase;

@@ -130,11 +130,11 @@ TEST_F(FrmBuscarFacturasUso, TotalDeLaSeleccion) {
     g.SetRowSelected(1, true);
     ASSERT_TRUE(g.eventos.SelectionChanged);
     g.eventos.SelectionChanged();
-    EXPECT_EQ(f.Label_tot_sel()->text(), t("Total seleccionado: $ 350,5"));
+    EXPECT_EQ(f.Label_tot_sel()->text(), t("Total seleccionado: $ 350,50"));
 
     // A new search (as after a delete) leaves nothing selected, and the total says so.
     buscar(t("obras"));
-    EXPECT_EQ(f.Label_tot_sel()->text(), t("Total seleccionado: $ 0"));
+    EXPECT_EQ(f.Label_tot_sel()->text(), t("Total seleccionado: $ 0,00"));
     // Opened again, the search starts empty.
     f.cargar();
     EXPECT_EQ(f.Text_buscar()->text(), QString());
@@ -153,7 +153,7 @@ TEST_F(FrmBuscarFacturasUso, EliminarRepiteLaBusquedaDeLaGrillaAunqueLaCajaEsteV
         const int filas = g.Rows();
         elegir(id);
         g.eventos.SelectionChanged();
-        EXPECT_EQ(f.Label_tot_sel()->text(), t("Total seleccionado: $ 40"));
+        EXPECT_EQ(f.Label_tot_sel()->text(), t("Total seleccionado: $ 40,00"));
 
         // What the box holds after the search does not change what is searched again.
         f.Text_buscar()->setText(caja);
@@ -163,7 +163,7 @@ TEST_F(FrmBuscarFacturasUso, EliminarRepiteLaBusquedaDeLaGrillaAunqueLaCajaEsteV
         EXPECT_EQ(VentasGuardadasPrueba::valor(t("SELECT COUNT(*) FROM Brisolvek_facturas WHERE ID = ?"), {id}), t("0"));
         EXPECT_EQ(g.Rows(), filas - 1);
         for (int r = 0; r < g.Rows(); ++r) EXPECT_NE(g.CellText(r, kBusId), QString::number(id));
-        EXPECT_EQ(f.Label_tot_sel()->text(), t("Total seleccionado: $ 0"));
+        EXPECT_EQ(f.Label_tot_sel()->text(), t("Total seleccionado: $ 0,00"));
     }
 }
 

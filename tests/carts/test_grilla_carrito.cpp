@@ -54,12 +54,12 @@ TEST_F(GrillaCarrito, ImportesSeMuestranEnCentavosYSeGuardanSinRedondear) {
     EXPECT_EQ(c.total.text(), t("154141,33"));
 }
 
-TEST_F(GrillaCarrito, RecalculoEscribeImportesYTotalRedondeadoAlPar) {
+TEST_F(GrillaCarrito, RecalculoEscribeImportesYElTotalQueSeCobra) {
     CarritoSuelto c(3), otro(4);
     otro.total.setText(t("sin tocar"));
     // An empty cart totals 0.
     recalcular_totales_carrito(c.grilla, c.total);
-    EXPECT_EQ(c.total.text(), t("0"));
+    EXPECT_EQ(c.total.text(), t("0,00"));
 
     c.agregar({"3", "Caño", "1234,5", "viejo"});
     c.agregar({"2", "Sin precio", "abc", "77"});
@@ -67,12 +67,12 @@ TEST_F(GrillaCarrito, RecalculoEscribeImportesYTotalRedondeadoAlPar) {
     recalcular_totales_carrito(c.grilla, c.total);
     // Plain number text; lines that cannot be computed keep their amount.
     EXPECT_EQ(c.columna(kColImporte), (QStringList{t("3703,5"), t("77"), t("5")}));
-    EXPECT_EQ(c.total.text(), t("3785,5"));
+    EXPECT_EQ(c.total.text(), t("3785,50"));
     EXPECT_EQ(otro.total.text(), t("sin tocar"));
     EXPECT_DOUBLE_EQ(c.grilla.TotalsCol(kColCantidad), 5);
 
-    // Halves go to the even cent.
-    for (const auto& [precio, esperado] : {std::pair{"0,125", "0,12"}, {"0,375", "0,38"}}) {
+    // The total is rounded once, halves away from zero, as the sale charges it.
+    for (const auto& [precio, esperado] : {std::pair{"0,125", "0,13"}, {"0,375", "0,38"}, {"-0,125", "-0,13"}, {"0,1249", "0,12"}}) {
         CarritoSuelto d(2);
         d.agregar({"1", "a", precio});
         recalcular_totales_carrito(d.grilla, d.total);
@@ -88,7 +88,7 @@ TEST_F(GrillaCarrito, RecalculoConPuntoDecimal) {
     c.agregar({"3", "Caño", "1234.5"});
     recalcular_totales_carrito(c.grilla, c.total);
     EXPECT_EQ(c.grilla.CellText(0, kColImporte), t("3703.5"));
-    EXPECT_EQ(c.total.text(), t("3703.5"));
+    EXPECT_EQ(c.total.text(), t("3703.50"));
 }
 
 TEST_F(GrillaCarrito, EdicionesAceptadasYRechazadasPorColumna) {

@@ -59,7 +59,7 @@ TEST_F(OperacionesCarrito, BorrarSinSeleccionOCarritoVacio) {
     c.grilla.SetRowSelected(1, true);
     operacion_carrito(c.carrito, t("borrar"), QString(), true);
     EXPECT_EQ(c.columna(kColArticulo), (QStringList{t("A"), t("C")}));
-    EXPECT_EQ(c.total.text(), t("11"));
+    EXPECT_EQ(c.total.text(), t("11,00"));
     EXPECT_EQ(otro.total.text(), t("9"));
     EXPECT_EQ(dialogos.llamadas.size(), 2);
     EXPECT_TRUE(log().contains(t("Carrito - Se elimino un elemento")));
@@ -109,7 +109,11 @@ TEST_F(OperacionesCarrito, ReglaDeSumarOAgregar) {
     };
     const Caso casos[] = {
         {"mismo precio redondeado", "Caño", "7", "Caños", "1234,50", 1234.499, 1, igual},
-        {"un cero final cuenta", "Caño", "7", "Caños", "1234,5", 1234.5, -1, distinto},
+        // Prices compare as numbers at the rounding's decimals: 1234,5 is 1234,50.
+        {"un cero final no cuenta", "Caño", "7", "Caños", "1234,5", 1234.5, 1, igual},
+        {"un centavo de diferencia", "Caño", "7", "Caños", "1234,51", 1234.5, -1, distinto},
+        {"decimales más allá del redondeo", "Caño", "7", "Caños", "1234,504", 1234.5, 1, igual},
+        {"precio de la línea que no es número", "Caño", "7", "Caños", "abc", 1234.5, -1, distinto},
         {"precio cero", "Caño", "7", "Caños", "1234,5", 0, 1, QString()},
         {"otro grupo", "Caño", "7", "caños", "1234,50", 1234.5, -1, QString()},
         {"otro id", "Caño", "8", "Caños", "1234,50", 1234.5, -1, QString()},
@@ -141,6 +145,14 @@ TEST_F(OperacionesCarrito, SumarUnaUnidad) {
     sumar_unidad(c.grilla, 0);
     EXPECT_EQ(c.grilla.CellText(0, kColCantidad), t("3"));
     EXPECT_EQ(c.grilla.CellText(0, kColImporte), t("31,5"));
+    // A decimal quantity keeps its decimals: 1,5 m and one more are 2,5 m.
+    CarritoSuelto metros(1);
+    metros.agregar({"1,5", "Cable", "123,45", "185,175"});
+    sumar_unidad(metros.grilla, 0);
+    EXPECT_EQ(metros.grilla.CellText(0, kColCantidad), t("2,5"));
+    EXPECT_EQ(metros.grilla.CellText(0, kColImporte), t("308,625"));
+    sumar_cantidad(metros.grilla, 0, 0.1);
+    EXPECT_EQ(metros.grilla.CellText(0, kColCantidad), t("2,6"));  // not 2,6000000000000001
     sumar_unidad(c.grilla, 5);  // no such line
     EXPECT_EQ(c.grilla.Rows(), 1);
 

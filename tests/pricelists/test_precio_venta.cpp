@@ -46,12 +46,13 @@ void esperar(const std::optional<TextoConAyuda>& campo, const char* texto, const
 
 TEST(PrecioVenta, EjemploCompleto) {
     const SalidaPrecioVenta s = calcular_precio_venta(ejemplo());
-    esperar(s.plista, "100", "100");
-    esperar(s.costo, "85,5", "85,5");
+    esperar(s.plista, "100,00", "100");
+    esperar(s.costo, "85,50", "85,5");
     esperar(s.ptotal_civa, "134,49", "134,4915");
     esperar(s.ptotal, "111,15", "111,15");  // 134.49 / 1.21 = 111.1488...
     esperar(s.precio_solo, "134,49", "134,4915");
-    esperar(s.precio_tarjeta, "147,94", "147,94065");
+    // What a card sale charges: the surcharge on the rounded price, 134,49 × 1,1.
+    esperar(s.precio_tarjeta, "147,94", "147,939");
     ASSERT_TRUE(s.plista_original.has_value());
     EXPECT_EQ(*s.plista_original, t("134,4915"));
     EXPECT_TRUE(s.avisos.isEmpty());
@@ -65,7 +66,7 @@ TEST(PrecioVenta, PrecioDelItemCompletoYPrecioDeListaRedondeado) {
     e.plista_item = t("100");
     e.plista = t("10,0049");
     const SalidaPrecioVenta s = calcular_precio_venta(e);
-    esperar(s.plista, "10", "10,0049");
+    esperar(s.plista, "10,00", "10,0049");
     esperar(s.costo, "8,55", "8,55");
     ASSERT_TRUE(s.plista_original.has_value());
     EXPECT_EQ(*s.plista_original, t("134,4915"));
@@ -82,19 +83,19 @@ TEST(PrecioVenta, AvisosDeFormulaYDeRango) {
     };
     const Caso casos[] = {
         // An invalid formula is reported and counts as 0.
-        {"10+", "10+5", "", {t("Error en la ganancia")}, "85,5", "103,46"},
-        {"30", "abc", "", {t("Error en el descuento")}, "100", "157,30"},
-        {"30", "10+5", "x", {t("Error en el descuento cliente")}, "85,5", "134,49"},
-        {"a", "b", "c", {t("Error en la ganancia"), t("Error en el descuento"), t("Error en el descuento cliente")}, "100", "121,00"},
+        {"10+", "10+5", "", {t("Error en la ganancia")}, "85,50", "103,46"},
+        {"30", "abc", "", {t("Error en el descuento")}, "100,00", "157,30"},
+        {"30", "10+5", "x", {t("Error en el descuento cliente")}, "85,50", "134,49"},
+        {"a", "b", "c", {t("Error en la ganancia"), t("Error en el descuento"), t("Error en el descuento cliente")}, "100,00", "121,00"},
         // Values out of range are reported and used as they are.
-        {"0-10", "0", "", {t("Error en la Formula de la Ganancia")}, "100", "108,90"},
-        {"30", "101", "", {t("Error en el valor total del descuento")}, "-1", "-1,57"},
-        {"30", "0-10", "", {t("Error en el valor total del descuento")}, "110", "173,03"},
-        {"30", "0", "101", {t("Error en el valor total del descuento cliente")}, "100", "-1,57"},
+        {"0-10", "0", "", {t("Error en la Formula de la Ganancia")}, "100,00", "108,90"},
+        {"30", "101", "", {t("Error en el valor total del descuento")}, "-1,00", "-1,57"},
+        {"30", "0-10", "", {t("Error en el valor total del descuento")}, "110,00", "173,03"},
+        {"30", "0", "101", {t("Error en el valor total del descuento cliente")}, "100,00", "-1,57"},
         // A discount of 100 is accepted: everything is 0.
-        {"30", "100", "", {}, "0", "0,00"},
+        {"30", "100", "", {}, "0,00", "0,00"},
         // A leading "-" is a valid formula worth 0: no message.
-        {"-10", "-10", "-10", {}, "100", "121,00"},
+        {"-10", "-10", "-10", {}, "100,00", "121,00"},
     };
     for (const Caso& c : casos) {
         EntradaPrecioVenta e = ejemplo();
@@ -159,7 +160,7 @@ TEST(PrecioVenta, PrecioUnitarioQueNoEsNumeroDaCostoCero) {
     EntradaPrecioVenta e = ejemplo();
     e.plista_unidad = t("abc");
     const SalidaPrecioVenta s = calcular_precio_venta(e);
-    EXPECT_EQ(s.costo.texto, t("0"));
+    EXPECT_EQ(s.costo.texto, t("0,00"));
     EXPECT_EQ(s.ptotal_civa.texto, t("0,00"));
     EXPECT_TRUE(s.log_error.isEmpty());
     ASSERT_TRUE(s.precio_tarjeta.has_value());
@@ -189,13 +190,13 @@ TEST(PrecioVenta, FallasAMitadDeCamino) {
                                t("ER CALC0001 -      Recargo Tarj:    10 - es valor numerico: Verdadero")}));
     }
     {
-        SCOPED_TRACE("recargo de tarjeta vacío: se detiene después del precio simple");
+        SCOPED_TRACE("recargo de tarjeta vacío: se detiene después del precio simple y borra el de tarjeta");
         EntradaPrecioVenta e = ejemplo();
         e.recargo_tarjeta = t("");
         const SalidaPrecioVenta s = calcular_precio_venta(e);
         esperar(s.ptotal_civa, "134,49", "134,4915");
         esperar(s.precio_solo, "134,49", "134,4915");
-        EXPECT_FALSE(s.precio_tarjeta.has_value());
+        esperar(s.precio_tarjeta, "", "");
         EXPECT_FALSE(s.plista_original.has_value());
         ASSERT_EQ(s.log_error.size(), 8);
         EXPECT_EQ(s.log_error[7], t("ER CALC0001 -      Recargo Tarj:     - es valor numerico: Falso"));
@@ -205,7 +206,7 @@ TEST(PrecioVenta, FallasAMitadDeCamino) {
         EntradaPrecioVenta e = ejemplo();
         e.redondeo.redondeo = t("");
         const SalidaPrecioVenta s = calcular_precio_venta(e);
-        esperar(s.costo, "85,5", "85,5");
+        esperar(s.costo, "85,50", "85,5");
         esperar(s.ptotal_civa, "0", "0");
         EXPECT_FALSE(s.precio_solo.has_value());
         EXPECT_EQ(s.log_error.size(), 8);
@@ -215,7 +216,7 @@ TEST(PrecioVenta, FallasAMitadDeCamino) {
         EntradaPrecioVenta e = ejemplo();
         e.plista_item = t("x");
         const SalidaPrecioVenta s = calcular_precio_venta(e);
-        esperar(s.precio_tarjeta, "147,94", "147,94065");
+        esperar(s.precio_tarjeta, "147,94", "147,939");
         EXPECT_FALSE(s.plista_original.has_value());
         EXPECT_FALSE(s.aviso_costo.has_value());
         EXPECT_EQ(s.log_error.size(), 8);
@@ -230,9 +231,10 @@ TEST(PrecioVenta, MonedaIvaYCotizacion) {
         EXPECT_EQ(nombre_moneda(t(m.codigo)), t(m.nombre)) << m.codigo;
 
     struct Iva { double iva; const char* codigo; double esperado; };
+    // A general rate keeps its decimals (10,5 is not 10).
     for (const Iva& c : {Iva{21, "1", 21}, Iva{21, "2", 21}, Iva{21, "101", 10.5}, Iva{21, "102", 10.5},
-                         Iva{10.5, "1", 10}, Iva{10.5, "101", 5.25}, Iva{27, "102", 13.5}, Iva{21.5, "1", 22},
-                         Iva{22.5, "2", 22}, Iva{21, "", 21}, Iva{10.25, "101", 5.12}})
+                         Iva{10.5, "1", 10.5}, Iva{10.5, "101", 5.25}, Iva{27, "102", 13.5}, Iva{21.5, "1", 21.5},
+                         Iva{22.5, "2", 22.5}, Iva{21, "", 21}, Iva{10.25, "101", 5.12}})
         EXPECT_DOUBLE_EQ(iva_de_moneda(c.iva, t(c.codigo)), c.esperado) << c.iva << " " << c.codigo;
 
     struct Pesos { double precio; const char* codigo; const char* dolar; double esperado; };
@@ -288,13 +290,13 @@ protected:
 TEST_F(PanelPrecioVentaTest, EscribeElPanelConLosAjustes) {
     using C = PanelPrecioVenta::Campo;
     calcular_precio_venta(panel);
-    EXPECT_EQ(panel.textos.value(C::Costo), t("85,5"));
+    EXPECT_EQ(panel.textos.value(C::Costo), t("85,50"));
     EXPECT_EQ(panel.textos.value(C::PTotalConIva), t("134,49"));
     EXPECT_EQ(panel.ayudas.value(C::PTotalConIva), t("134,4915"));
     EXPECT_EQ(panel.textos.value(C::PTotal), t("111,15"));
     EXPECT_EQ(panel.textos.value(C::PrecioSolo), t("134,49"));
     EXPECT_EQ(panel.textos.value(C::PrecioSoloTarjeta), t("147,94"));
-    EXPECT_EQ(panel.ayudas.value(C::PrecioSoloTarjeta), t("147,94065"));
+    EXPECT_EQ(panel.ayudas.value(C::PrecioSoloTarjeta), t("147,939"));
     EXPECT_EQ(panel.textos.value(C::PListaOriginal), t("134,4915"));
     EXPECT_FALSE(panel.ayudas.contains(C::PListaOriginal));
     EXPECT_TRUE(dialogos.llamadas.isEmpty());
@@ -307,7 +309,8 @@ TEST_F(PanelPrecioVentaTest, EscribeElPanelConLosAjustes) {
     fijar_iva_articulo(10.5);
     calcular_precio_venta(panel);
     EXPECT_EQ(panel.textos.value(C::PTotalConIva), t("123"));
-    EXPECT_EQ(panel.ayudas.value(C::PrecioSoloTarjeta), t("147,3849"));
+    EXPECT_EQ(panel.textos.value(C::PrecioSoloTarjeta), t("147,60"));  // 123 × 1,2
+    EXPECT_EQ(panel.ayudas.value(C::PrecioSoloTarjeta), t("147,6"));
 }
 
 TEST_F(PanelPrecioVentaTest, MensajesEnOrdenYElDelCostoDespuesDeEscribir) {
@@ -321,8 +324,8 @@ TEST_F(PanelPrecioVentaTest, MensajesEnOrdenYElDelCostoDespuesDeEscribir) {
     EXPECT_EQ(dialogos.llamadas[0].icono, Dialogos::Icono::Critico);
     EXPECT_EQ(dialogos.llamadas[0].botones, Dialogos::Botones::Aceptar);
     EXPECT_EQ(dialogos.llamadas[1].titulo, t("Controlar Ganancia y Descuentos"));
-    EXPECT_EQ(panel.textos.value(C::PTotal), t("55"));
-    EXPECT_EQ(panel.textos.value(C::Costo), t("100"));
+    EXPECT_EQ(panel.textos.value(C::PTotal), t("55,00"));
+    EXPECT_EQ(panel.textos.value(C::Costo), t("100,00"));
 }
 
 TEST_F(PanelPrecioVentaTest, UnaFallaSeRegistraYNoSeMuestra) {
@@ -332,7 +335,7 @@ TEST_F(PanelPrecioVentaTest, UnaFallaSeRegistraYNoSeMuestra) {
     calcular_precio_venta(panel);
     EXPECT_TRUE(dialogos.llamadas.isEmpty());
     EXPECT_EQ(panel.textos.value(C::PrecioSolo), t("134,49"));
-    EXPECT_EQ(panel.textos.value(C::PrecioSoloTarjeta), t("viejo"));
+    EXPECT_EQ(panel.textos.value(C::PrecioSoloTarjeta), QString());  // no figure of an earlier article
     EXPECT_EQ(panel.textos.value(C::PListaOriginal), t("previo"));
     const QString texto = log();
     EXPECT_EQ(texto.count(t("[ERR] - ER CALC0001 - ")), 8) << texto.toStdString();
