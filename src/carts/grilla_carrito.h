@@ -1,7 +1,8 @@
 #pragma once
 // One cart grid: its 13 columns and totals line, the recalculation of the line amounts
 // and of the cart total, the checks of the user's in-cell edits and the mixed-VAT test.
-// Numbers written into cells and labels are plain number text (Numeros::texto_numero).
+// Numbers written into cells are plain number text (Numeros::texto_numero); the total label
+// shows money, with two decimals.
 #include <QString>
 
 #include "core/decimal_exacto.h"

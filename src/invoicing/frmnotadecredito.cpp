@@ -112,8 +112,8 @@ void FrmNotadeCredito::Form_Load() {
     Label_IVA_Mitad_->setText(Label_IVA_Mitad_->text().replace(QStringLiteral("%IVA%"), Numeros::texto_numero(iva.tasa() * 50)));
 
     calcular_maximos(factura_, iva);
-    const QString lleno = Numeros::texto_dinero(factura_.maximo_lleno);
-    const QString mitad = Numeros::texto_dinero(factura_.maximo_mitad);
+    const QString lleno = Numeros::texto_numero(Numeros::redondear(factura_.maximo_lleno, 2));
+    const QString mitad = Numeros::texto_numero(Numeros::redondear(factura_.maximo_mitad, 2));
     Label_de_IVA_LLENO_->setText(QStringLiteral("de $") + lleno);
     Label_de_IVA_MITAD_->setText(QStringLiteral("de $") + mitad);
     Text_iva_lleno_->setText(lleno);
@@ -125,7 +125,7 @@ void FrmNotadeCredito::salir_de_importe(QLineEdit* caja, double maximo, const QS
     // An empty or non-numeric amount is left for the issue button to report.
     if (!Numeros::es_numerico(caja->text())) return;
     if (Numeros::a_numero(caja->text()) <= maximo) return;
-    const QString texto = Numeros::texto_dinero(maximo);
+    const QString texto = Numeros::texto_numero(maximo);
     caja->setText(texto);
     avisar(QStringLiteral("El total de la nota de crédito para ") + que + QStringLiteral(" no puede superar los $ ") + texto);
 }

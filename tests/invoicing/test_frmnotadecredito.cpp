@@ -174,10 +174,10 @@ TEST_F(NotaDeCredito, NoEnLaConfirmacionNoPideNada) {
     emitir(*d, QStringLiteral("100"), QStringLiteral("10,5"));
     ASSERT_EQ(t.web.dialogos.llamadas.size(), 1);
     EXPECT_EQ(t.web.dialogos.llamadas.first().titulo, QStringLiteral("Generar Nota de Crédito"));
-    EXPECT_EQ(t.cajas().first(), QStringLiteral("¿Está seguro de generar una Nota de Crédito por un total de $ 110,5 a favor del cliente "
+    EXPECT_EQ(t.cajas().first(), QStringLiteral("¿Está seguro de generar una Nota de Crédito por un total de $ 110,50 a favor del cliente "
                                                 "'Juan Pérez (28123456)' por la factura B 00003-00000042?"));
     EXPECT_TRUE(t.log().contains(General_Functions::preparar_mensaje_log(
-        QStringLiteral("El usuario interrumpio la generacion de la Nota de Crédito por un total de $ 110,5 a favor del "
+        QStringLiteral("El usuario interrumpio la generacion de la Nota de Crédito por un total de $ 110,50 a favor del "
                        "cliente 'Juan Pérez (28123456)' por la factura B 00003-00000042."))));
     EXPECT_TRUE(t.afip.llamadasWsfe.isEmpty());
     EXPECT_TRUE(notas_guardadas().isEmpty());

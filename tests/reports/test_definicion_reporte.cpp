@@ -99,6 +99,17 @@ TEST(DefinicionReporte, ColumnasConTotal) {
         EXPECT_EQ(es_columna_total(QString::fromUtf8(c.totales), QString::fromUtf8(c.campo)), c.total) << c.totales << " " << c.campo;
 }
 
+// What a person reads of a result: money with two decimals, whole numbers and texts as they are.
+TEST(DefinicionReporte, TextoDeUnValor) {
+    EXPECT_EQ(texto_reporte(QVariant(18728.4)), QStringLiteral("18728,40"));
+    EXPECT_EQ(texto_reporte(QVariant(-200.255)), QStringLiteral("-200,26"));
+    EXPECT_EQ(texto_reporte(QVariant(1000.0)), QStringLiteral("1000,00"));
+    EXPECT_EQ(texto_reporte(QVariant(qlonglong(500))), QStringLiteral("500"));
+    EXPECT_EQ(texto_reporte(QVariant(QStringLiteral("B-1-1"))), QStringLiteral("B-1-1"));
+    EXPECT_EQ(texto_reporte(QVariant()), QString());
+    EXPECT_FALSE(es_dinero(QVariant(qlonglong(500))));
+}
+
 TEST(DefinicionReporte, TextosDelGrafico) {
     BasesDemo bases;
     ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("CREATE TABLE g (orden INTEGER, etiqueta TEXT, valor DOUBLE)"),
@@ -109,7 +120,10 @@ TEST(DefinicionReporte, TextosDelGrafico) {
     recuperar_datos_grafico(Traduccion_Jet::traducir(QStringLiteral("SELECT etiqueta, valor FROM g ORDER BY orden")), valores, etiquetas,
                             QStringLiteral("Interno"));
     EXPECT_EQ(etiquetas, QStringLiteral("Uno*"));
-    EXPECT_EQ(valores, QStringLiteral("1,5*20"));
+    EXPECT_EQ(valores, QStringLiteral("1,50*20,00"));  // amounts: two decimals
+    recuperar_datos_grafico(Traduccion_Jet::traducir(QStringLiteral("SELECT etiqueta, COUNT(*) FROM g GROUP BY etiqueta")), valores,
+                            etiquetas, QStringLiteral("Interno"));
+    EXPECT_EQ(valores, QStringLiteral("1*1"));  // counts: none
     recuperar_datos_grafico(Traduccion_Jet::traducir(QStringLiteral("SELECT etiqueta, valor FROM g WHERE orden > 5")), valores,
                             etiquetas, QStringLiteral("Interno"));
     EXPECT_EQ(etiquetas, QString());
