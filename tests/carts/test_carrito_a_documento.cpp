@@ -140,11 +140,11 @@ TEST_F(CarritoADocumento, PresupuestoDelCarrito1ConSusLineas) {
     ASSERT_TRUE(c.error.isEmpty()) << c.error.toStdString();
     EXPECT_EQ(c.parrafos.value(0), t("Pérez Hnos CUIT 20-12345678-6"));
     EXPECT_EQ(c.parrafos.value(1), t("Solapa 1 Nro 261214-101010"));
-    EXPECT_EQ(c.parrafos.value(2), t("Total 24 Entrega inmediata"));
+    EXPECT_EQ(c.parrafos.value(2), t("Total 24,00 Entrega inmediata"));
     ASSERT_EQ(c.tablas.size(), 1u);
     ASSERT_EQ(c.tablas[0].filas.size(), 3u);
-    EXPECT_EQ(c.tablas[0].filas[1], (QStringList{t("2"), t("T-6"), t("Tornillo"), t("10,5"), t("21")}));
-    EXPECT_EQ(c.tablas[0].filas[2], (QStringList{t("1"), t("N-1"), t("Tuerca"), t("3"), t("3")}));
+    EXPECT_EQ(c.tablas[0].filas[1], (QStringList{t("2"), t("T-6"), t("Tornillo"), t("10,50"), t("21,00")}));
+    EXPECT_EQ(c.tablas[0].filas[2], (QStringList{t("1"), t("N-1"), t("Tuerca"), t("3,00"), t("3,00")}));
 
     // The completion message, and no print report for cart 1 after a document.
     ASSERT_EQ(dialogos.mensajes().size(), 1);
@@ -175,7 +175,7 @@ TEST_F(CarritoADocumento, CadaCarritoExportaSuGrillaYLosOtrosImprimenDespues) {
     const auto c = leer_documento("Presupuestos");
     ASSERT_EQ(c.tablas.size(), 1u);
     ASSERT_EQ(c.tablas[0].filas.size(), 2u);
-    EXPECT_EQ(c.tablas[0].filas[1], (QStringList{t("4"), t("A-4"), t("Arandela"), t("2,25"), t("9")}));
+    EXPECT_EQ(c.tablas[0].filas[1], (QStringList{t("4"), t("A-4"), t("Arandela"), t("2,25"), t("9,00")}));
     EXPECT_EQ(c.parrafos.value(1), t("Solapa 3 Nro "));
     ASSERT_EQ(paginas.size(), 1);
     EXPECT_TRUE(paginas[0].contains(t("Arandela")));

@@ -50,8 +50,8 @@ TEST(ExportacionWordCifras, CadaLineaSeRedondeaAntesDeSumarYLasCantidadesAlParMa
 
 TEST(ExportacionWordCifras, ElDescuentoSeAplicaACadaPrecio) {
     const Cifras c = calcular_cifras({linea_c("40000", "10", "400000")}, factor_descuento(t("10")), t("21"));
-    EXPECT_EQ(c.tabla[1][3], t("9"));
-    EXPECT_EQ(c.tabla[1][4], t("360000"));
+    EXPECT_EQ(c.tabla[1][3], t("9,00"));  // money: two decimals
+    EXPECT_EQ(c.tabla[1][4], t("360000,00"));
     EXPECT_DOUBLE_EQ(c.total, 360000.0);
     EXPECT_DOUBLE_EQ(c.articulos, 40000.0);  // no 16-bit limit
 }
@@ -84,7 +84,7 @@ TEST(ExportacionWordCifras, MarcadoresEnSuOrdenYMarcaDeCarritoGuardado) {
     const auto r = reemplazos(d, calcular_cifras({linea_c("1", "12,5", "12,5")}, 1.0, t("21")));
     ASSERT_EQ(r.size(), 12u);
     EXPECT_EQ(r.front(), (Reemplazo{t("%BVK_FECHA%"), t("05/03/2026")}));
-    EXPECT_EQ(r[8], (Reemplazo{t("%BVK_CARRITO_TOTAL%"), t("12,5")}));
+    EXPECT_EQ(r[8], (Reemplazo{t("%BVK_CARRITO_TOTAL%"), t("12,50")}));
     EXPECT_EQ(r[10], (Reemplazo{t("%BVK_TIPO_DOC%"), t("DNI")}));
     EXPECT_EQ(r.back(), (Reemplazo{t("%BVK_CARRITO_NUMERO%"), t("260305-101010")}));
     d.leyenda_carrito.clear();
@@ -169,11 +169,11 @@ TEST_F(ReplaceWordExport, PresupuestoCompleto) {
     ASSERT_TRUE(c.error.isEmpty());
     // 21 × 0,9 = 18,9 and 3 × 0,9 = 2,7.
     EXPECT_EQ(c.parrafos.value(0), t("Pérez & Hijos CUIT 20-12345678-6"));
-    EXPECT_EQ(c.parrafos.value(1), t("Total 21,6 Art 3 Nro 260305-101010"));
+    EXPECT_EQ(c.parrafos.value(1), t("Total 21,60 Art 3 Nro 260305-101010"));
     EXPECT_EQ(c.parrafos.value(2), t("Ferretería Sur|CUIT 20-12345678-6 / 1"));
     ASSERT_EQ(c.tablas.size(), 1u);
     EXPECT_EQ(c.tablas[0].filas.size(), 3u);
-    EXPECT_EQ(c.tablas[0].filas[1], (QStringList{t("2"), t("T-6"), t("Tornillo"), t("9,45"), t("18,9")}));
+    EXPECT_EQ(c.tablas[0].filas[1], (QStringList{t("2"), t("T-6"), t("Tornillo"), t("9,45"), t("18,90")}));
     EXPECT_EQ(usuario, t("Ferretería Sur|CUIT 20-12345678-6"));
 
     ASSERT_EQ(dialogos.llamadas.size(), 1);

@@ -13,9 +13,11 @@
 #include "carritos_prueba.h"
 #include "carts/carritos.h"
 #include "carts/frm_agregar_articulo.h"
+#include "carts/operaciones_carrito.h"
 #include "carts/tab_carritos.h"
 #include "core/numeros.h"
 #include "grid/listgrid.h"
+#include "grid/listgrid_formato.h"
 #include "pricelists/articulo_panel.h"
 #include "pricelists/indice_busqueda.h"
 #include "pricelists/tab_listas_busqueda.h"
@@ -96,7 +98,7 @@ protected:
     // The amount shown under the line totals, as the grid paints it.
     QString linea_de_totales() const {
         const ListGrid& g = *carritos->carrito(1)->grilla;
-        return g.FormatearTexto(Numeros::texto_numero(g.TotalsCol(kColImporte)), QStringLiteral("0.00"));
+        return ListGridFormato::formatear(Numeros::texto_numero(g.TotalsCol(kColImporte)), g.ColFormat(kColImporte));
     }
 
     ListasImportes bases;
@@ -154,7 +156,7 @@ TEST_F(ImportesCarritoTest, PanelDialogoYCarritoMuestranLoQueSeCobra) {
     }
     EXPECT_EQ(carritos->carrito(1)->grilla->CellText(0, kColIva), t("10,5"));
     EXPECT_EQ(listas->panel()->TextBox_PTotal->text(), t("100,00"));  // 110,50 without its 10,5 % VAT
-    EXPECT_TRUE(dialogos.llamadas.isEmpty());
+    EXPECT_EQ(dialogos.mensajes(), QStringList());
 }
 
 // The same article added again: the quantities add exactly and the prices compare as

@@ -92,7 +92,7 @@ TEST(EstadoPrecioArticulo, MonedaIvaYUnidades) {
         {"2", 21, "1000", QVariant(), "(IVA 21%)", 21, "100500", "100500", "", false},
         {"102", 21, "1000", QVariant(), "(IVA 10,5%)", 10.5, "100500", "100500", "", false},
         {"101", 10.5, "", QVariant(), "(IVA 5,25%)", 5.25, "100,5", "100,5", "", false},
-        {"1", 10.5, "", QVariant(), "(IVA 10,5%)", 10, "100,5", "100,5", "", false},
+        {"1", 10.5, "", QVariant(), "(IVA 10,5%)", 10.5, "100,5", "100,5", "", false},  // 10,5 is not 10
         {"2", 21, "", QVariant(), "(IVA 21%)", 21, "0", "0", "", true},
         {"2", 21, "caro", QVariant(), "(IVA 21%)", 21, "0", "0", "", true},
         {"X", 21, "1000", QVariant(), "(IVA 21%)", 21, "100,5", "100,5", "", false},  // not a number: pesos, full rate

@@ -283,7 +283,7 @@ TEST_F(EdicionPreciosPanel, PrecioDeListaTecleadoSeDividePorLasUnidades) {
     acciones->TextBox_PLista_LostFocus();
     EXPECT_EQ(panel->TextBox_PLista_grilla->text(), t("120"));
     EXPECT_EQ(panel->TextBox_PLista_grilla_unidad->text(), t("10"));
-    EXPECT_EQ(panel->TextBox_Costo->text(), t("10"));
+    EXPECT_EQ(panel->TextBox_Costo->text(), t("10,00"));
 }
 
 // On a screen smaller than the window's design (the test platform's), a search with the

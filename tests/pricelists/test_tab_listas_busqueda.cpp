@@ -122,7 +122,7 @@ TEST_F(TabListasBusqueda, PanelDelArticuloYPrecioAntiguo) {
     // Cancelled: the price stays 0.
     dialogos.respuestas << Dialogos::Respuesta::Cancelar;
     buscar("pinza");
-    EXPECT_EQ(caja("TextBox_PLista"), t("0"));
+    EXPECT_EQ(caja("TextBox_PLista"), t("0,00"));
 
     // Units per price and the own comment.
     buscar("C5");
