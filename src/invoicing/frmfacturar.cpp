@@ -274,7 +274,7 @@ void frmFacturar::Form_Load() {
     log(QStringLiteral("traigo los datos del carrito de compras."));
     if (ListGrid* grilla = grilla_carrito()) {
         Label_articulos_->setText(Numeros::texto_numero(grilla->TotalsCol(Carritos::kColCantidad)));
-        Label_total_->setText(Numeros::texto_dinero(calcular_totales_carrito(*grilla)));
+        Label_total_->setText(Numeros::texto_numero(Numeros::redondear(calcular_totales_carrito(*grilla), 2)));
         const QString marca = grilla->TotalsLineCaption(Carritos::kColArticulo);
         if (marca.isEmpty()) {
             Text_referenciaExterna_->setText(referencia_desde_reloj(QDateTime::currentDateTime()));
@@ -464,7 +464,7 @@ void frmFacturar::recalcular_carrito(double descuento, double recargo) {
     ListGrid* grilla = grilla_carrito();
     if (!grilla) return;
     const double total = total_con_recargo_y_descuento(calcular_totales_carrito(*grilla), descuento, recargo);
-    Label_total_->setText(Numeros::texto_dinero(total));
+    Label_total_->setText(Numeros::texto_numero(total));
 }
 
 void frmFacturar::recalcular_desde(const QString& lineaLog) {

@@ -126,16 +126,18 @@ void frmFacturar::Command_nota_credito_Click() {
         const ListGrid* grilla = grilla_carrito();
         const double sin_descuento = grilla ? Numeros::redondear(calcular_totales_carrito(*grilla), 2) : 0;
         const QString crlf = QStringLiteral("\r\n");
+        // The two amounts as money, with their cents.
+        const QString con_descuento = Numeros::texto_dinero(Numeros::a_numero_o_cero(Label_total_->text()));
         const auto r = Dialogos::instancia().mensaje(
             QStringLiteral("Esta intentando generar una nota de crédito con un cliente que posee un Descuento habitual configurado "
                            "del ") + dh + QStringLiteral("%. ") + crlf + crlf + QStringLiteral("    Importe con Descuento: $ ") +
-                Label_total_->text() + crlf + QStringLiteral("    Importe sin Descuento: $ ") + Numeros::texto_dinero(sin_descuento) +
+                con_descuento + crlf + QStringLiteral("    Importe sin Descuento: $ ") + Numeros::texto_dinero(sin_descuento) +
                 crlf + crlf +
                 QStringLiteral("Presione 'SI' para continuar con el valor descontado y 'NO' para utilizar el valor sin aplicar el "
                                "descuento."),
             Dialogos::Botones::SiNoCancelar, Dialogos::Icono::Pregunta, QStringLiteral("Nota de crédito con descuento habitual"));
         if (r == Dialogos::Respuesta::No) {
-            Label_total_->setText(Numeros::texto_dinero(sin_descuento));
+            Label_total_->setText(Numeros::texto_numero(sin_descuento));
             Text_dh_->setText(QStringLiteral("0"));
         } else if (r != Dialogos::Respuesta::Si) {
             Text_dh_->setText(Numeros::texto_numero(guardado));

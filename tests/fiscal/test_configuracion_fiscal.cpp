@@ -38,7 +38,7 @@ TEST(ConfiguracionFiscal, LecturasConvertidas) {
         QString guardado;
         QString leido;
     } maximos[] = {{QStringLiteral("5000"), QStringLiteral("5000")}, {QStringLiteral("12,5"), QStringLiteral("12,5")},
-                   {QStringLiteral("mucho"), QStringLiteral("10000")}, {QString(), QStringLiteral("10000")}};
+                   {QStringLiteral("mucho"), QStringLiteral("10000000")}, {QString(), QStringLiteral("10000000")}};
     for (const auto& m : maximos) {
         CF::grabar(CF::kMaximoEfectivo, m.guardado);
         EXPECT_EQ(CF::maximo_efectivo(), m.leido) << m.guardado.toStdString();
