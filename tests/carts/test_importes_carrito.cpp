@@ -156,7 +156,9 @@ TEST_F(ImportesCarritoTest, PanelDialogoYCarritoMuestranLoQueSeCobra) {
     }
     EXPECT_EQ(carritos->carrito(1)->grilla->CellText(0, kColIva), t("10,5"));
     EXPECT_EQ(listas->panel()->TextBox_PTotal->text(), t("100,00"));  // 110,50 without its 10,5 % VAT
-    EXPECT_EQ(dialogos.mensajes(), QStringList());
+    // Only the panel's warning for 1234,56 rounded down to 1230, below its cost.
+    EXPECT_EQ(dialogos.mensajes(), QStringList{t("Atención: El precio final sin IVA es menor al costo del artículo. Por favor verifique los "
+                                                 "datos ingresados.")});
 }
 
 // The same article added again: the quantities add exactly and the prices compare as
