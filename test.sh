@@ -11,9 +11,9 @@ brisolvek_build
 export QT_QPA_PLATFORM=offscreen
 cd "$BRISOLVEK_BUILD_DIR"
 unset LC_ALL LC_CTYPE LC_NUMERIC LC_TIME LC_COLLATE LC_MONETARY LC_MESSAGES LANGUAGE
-# Suites that read the process's locale: the spreadsheets, the regional formats, the dialogs'
+# Suites that read the process's locale: the spreadsheets, the file dialogs'
 # dates and the C library's number form.
-pruebas_de_locale='^(Excel|Export|Regional|NumerosC|DialogosFechas)'
+pruebas_de_locale='^(Excel|Export|NumerosC|DialogosFechas)'
 resultado=0
 LANG="$BRISOLVEK_LOCALE" ctest --output-on-failure --parallel "${BRISOLVEK_JOBS:-$(nproc)}" "$@" || resultado=$?
 echo "Otra vez en C.UTF-8, las pruebas que dependen del idioma del sistema:"

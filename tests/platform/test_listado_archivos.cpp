@@ -45,7 +45,8 @@ void leer_listado_y_aceptar(Listado& visto, const QString& archivo, const QStrin
         if (!visto.fecha_archivo.isEmpty() && !visto.tipo_carpeta.isEmpty()) break;
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
-    dialogo->accept();
+    // The dialog's own accept, as its save button: it takes the name in its box.
+    QMetaObject::invokeMethod(dialogo, "accept");
 }
 
 }  // namespace
@@ -58,6 +59,7 @@ TEST(DialogosFechas, ListadoConAnioDeCuatroCifrasYPalabrasEnCastellano) {
         QFile f(archivo);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("x");
+        f.flush();  // the write would otherwise stamp the file after the time is set
         ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2026, 3, 5), QTime(14, 30)), QFileDevice::FileModificationTime));
     }
     const QString carpeta = dir.filePath(QStringLiteral("Facturas"));
