@@ -27,15 +27,18 @@ QStringList bloques(const FE::ImportesComprobante& i) {
 
 }  // namespace
 
-TEST(RedondeoAfip, DosDecimalesConMitadesAlPar) {
+TEST(RedondeoAfip, DosDecimalesConMitadesLejosDelCero) {
+    // The rule of every money total of the sale: a half cent goes away from zero, as the
+    // dialog and the stored sale take it.
     const struct {
         double valor;
         qint64 centavos;
     } casos[] = {
-        {0.125, 12},   {0.135, 14},   {0.105, 10},  {0.115, 12},  // exact halves go to the even cent
-        {1.015, 102},  {1.005, 100},  {2.675, 268},               // halves written in decimal, not exact in binary
+        {0.125, 13},   {0.135, 14},   {0.105, 11},  {0.115, 12},  // exact halves
+        {1.015, 102},  {1.005, 101},  {2.675, 268},               // halves written in decimal, not exact in binary
+        {1449.7 * 0.85, 123225},      {100.05 * 0.5, 5003},       // 1232,245 and 50,025 from binary products
         {0.1049, 10},  {0.1051, 11},  {0.0, 0},     {100.0 / 1.21, 8264},
-        {-0.125, -12}, {-0.135, -14}, {-1.2345, -123},
+        {-0.125, -13}, {-0.135, -14}, {-1.2345, -123},
     };
     for (const auto& c : casos) EXPECT_EQ(FE::FE_centavos(c.valor), c.centavos) << c.valor;
 
