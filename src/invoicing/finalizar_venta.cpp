@@ -126,12 +126,12 @@ QString preparar_items(Impresion& im, const QList<LineaVenta>& lineas) {
     const std::optional<QList<ItemTicket>> items = items_ticket(partes, importes, impresora, &rechazada);
     if (!items) {
         const LineaVenta& l = partes.value(rechazada);
-        return QStringLiteral("El comprobante no se puede imprimir con el total de la venta ($ ") + Numeros::texto_centavos(total) +
-               QStringLiteral("): la impresora fiscal no admite la cantidad ") + l.cantidad + QStringLiteral(" del artículo '") + l.articulo +
-               QStringLiteral("' con un precio que sume exactamente su importe ($ ") +
+        return QStringLiteral("El ticket no se puede imprimir con el total de la venta ($ ") + Numeros::texto_centavos(total) +
+               QStringLiteral("): la impresora fiscal no puede imprimir el artículo '") + l.articulo + QStringLiteral("' (cantidad ") +
+               l.cantidad + QStringLiteral(", IVA ") + l.iva + QStringLiteral(" %) por su importe exacto de $ ") +
                Numeros::texto_centavos(importes.value(rechazada)) +
-               QStringLiteral("). No se imprimió ni se guardó nada. Corrija la cantidad (la impresora admite hasta tres decimales) o "
-                              "imprima el ticket sin detalle.");
+               QStringLiteral(" con los decimales de cantidad y precio que admite. No se imprimió ni se guardó nada. Cambie la "
+                              "cantidad (hasta tres decimales), imprima el ticket sin detalle o emita el comprobante de otro modo.");
     }
     im.items = *items;
     if (!im.detallado)
@@ -186,8 +186,8 @@ bool documento_protegido(const QString& tipo) {
 
 VentaCalculada calcular_venta(const Venta& v, const QList<LineaVenta>& lineas) {
     VentaCalculada r;
-    // The dialog's total is the sale's one figure: the lines share it to the cent and the
-    // VAT is worked from their shares.
+    // The dialog's total is the sale's one figure: the VAT is worked from the lines' shares
+    // of it to the cent.
     const std::int64_t total = Numeros::ImporteExacto::leer(v.total).value_or(Numeros::ImporteExacto()).centavos();
     const QList<std::int64_t> importes = importes_lineas(total < 0 ? -total : total, lineas);
     const IvaVenta iva = iva_de_la_venta(lineas, importes);
@@ -228,8 +228,7 @@ VentaCalculada calcular_venta(const Venta& v, const QList<LineaVenta>& lineas) {
     // The surcharge the prices carry, so that a reload takes out exactly that.
     c.Recargo = texto((v.recargo - 1) * 100);
 
-    for (qsizetype n = 0; n < lineas.size(); ++n) {
-        const LineaVenta& l = lineas[n];
+    for (const LineaVenta& l : lineas) {
         DatosItem i;
         i.Codigo = QStringLiteral("X");
         i.Descripcion = l.articulo;
@@ -251,7 +250,10 @@ VentaCalculada calcular_venta(const Venta& v, const QList<LineaVenta>& lineas) {
         i.venta_siva = texto(Numeros::a_numero_o_cero(l.precio) * factor / (1 + tasa / 100));
         i.cantidad = l.cantidad;
         i.iva = l.iva;
-        i.Precio_final = Numeros::texto_centavos(v.credito ? -importes[n] : importes[n]);
+        // Unrounded, as a reload divides it back into the cart's own price; the items add up
+        // to the header's total once rounded.
+        const double final_ = Numeros::a_numero_o_cero(l.importe) * factor;
+        i.Precio_final = texto(v.credito ? -final_ : final_);
         i.descripcion_nueva = l.articulo;
         i.ganancia = texto(Tab_Listas::calcular_porcentaje_compuesto(l.ganancia, QStringLiteral("ganancia")));
         i.descuento = texto(Tab_Listas::calcular_porcentaje_compuesto(l.descuento, QStringLiteral("descuento")));

@@ -103,13 +103,15 @@ qint64 centavos(const QString& texto) {
     return v ? v->centavos() : -1;
 }
 
-// The sum of the stored items' final prices, in cents.
+// The sum of the stored items' final prices (kept unrounded for a reload), in cents.
 qint64 suma_items(const QString& id) {
-    qint64 suma = 0;
+    Numeros::ImporteExacto suma;
     const auto filas = DB_Functions::obtener_filas(t("SELECT Precio_final FROM Brisolvek_factura_items WHERE factura_id = ?"),
                                                   t("internal"), {id});
-    for (int i = 0; i < filas.cantidad_filas(); ++i) suma += centavos(DB_Functions::texto_o_vacio(filas.valor(0, i)));
-    return suma;
+    for (int i = 0; i < filas.cantidad_filas(); ++i)
+        suma += Numeros::ImporteExacto::leer_punto(DB_Functions::texto_o_vacio(filas.valor(0, i)).replace(QLatin1Char(','), QLatin1Char('.')))
+                    .value_or(Numeros::ImporteExacto());
+    return suma.centavos();
 }
 
 // The invoicing dialog on a cart of the case's lines, its sale points bound as the program
@@ -339,6 +341,9 @@ TEST(UnImporteEnCadaEtapa, CreditoSinElDescuentoHabitualConservaElRecargo) {
         BasesDemo bases;
         Mostrador mostrador(caso);
         auto d = mostrador.abrir(caso);
+        d->findChild<QLineEdit*>(t("Text_rz"))->setText(t("Juan Pérez"));
+        d->findChild<QLineEdit*>(t("Text_cuit"))->setText(t("20123456786"));
+        d->findChild<QLineEdit*>(t("Text_dom"))->setText(t("Mitre 10"));
         d->findChild<QCheckBox*>(t("Check_CC"))->setChecked(true);
         ASSERT_EQ(Mostrador::total(*d), t(caso.total)) << "etapa: diálogo";
         dialogos.respuestas = {Dialogos::Respuesta::No};
