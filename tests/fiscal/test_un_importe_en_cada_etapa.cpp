@@ -19,7 +19,9 @@
 
 #include "carts/carritos_prueba.h"
 #include "carts/documento_word_prueba.h"
+#include "carts/carritos.h"
 #include "carts/frmcomentarioreport.h"
+#include "carts/tab_carritos.h"
 #include "core/carpetas.h"
 #include "core/db_functions.h"
 #include "core/decimal_exacto.h"
@@ -35,6 +37,7 @@
 #include "invoicing/frmfacturar_completado.h"
 #include "invoicing/servicios_fiscales.h"
 #include "platform/comprobacion_salida.h"
+#include "shell/frmmain.h"
 #include "support/bases_demo.h"
 #include "support/cliente_web_prueba.h"
 #include "support/servidor_afip_prueba.h"
@@ -119,6 +122,7 @@ qint64 suma_items(const QString& id) {
 struct Mostrador {
     Facturacion::Servicios_Fiscales previos = Facturacion::servicios_fiscales();
     CarritosPrueba::CarritoSuelto carrito{1};
+    ListGrid* grilla = &carrito.grilla;  // the cart the dialog invoices
     int cerrados = 0;
 
     explicit Mostrador(const Caso& caso) {
@@ -138,7 +142,7 @@ struct Mostrador {
 
     // The dialog with the case's buyer, payment and usual discount, as the clerk fills them.
     std::unique_ptr<frmFacturar> abrir(const Caso& caso) {
-        auto d = std::make_unique<frmFacturar>([this](int n) -> ListGrid* { return n == 1 ? &carrito.grilla : nullptr; });
+        auto d = std::make_unique<frmFacturar>([this](int n) -> ListGrid* { return n == 1 ? grilla : nullptr; });
         d->carrito = 1;
         d->vaciar_carrito = [](int) {};
         d->Form_Load();
@@ -166,7 +170,9 @@ void revisar_venta_guardada(const Caso& caso, const char* tipo, qint64 total) {
     EXPECT_EQ(centavos(valor(t("SELECT Total") + cond)), total) << "etapa: venta guardada (total)";
     EXPECT_EQ(suma_items(id), total) << "etapa: venta guardada (ítems)";
     const qint64 iva = centavos(valor(t("SELECT Total_iva") + cond));
-    if (total == caso.centavos) EXPECT_EQ(iva, caso.iva) << "etapa: venta guardada (IVA)";
+    if (total == caso.centavos) {
+        EXPECT_EQ(iva, caso.iva) << "etapa: venta guardada (IVA)";
+    }
     EXPECT_EQ(iva + centavos(valor(t("SELECT total_neto") + cond)), total) << "etapa: venta guardada (neto + IVA)";
 }
 
@@ -201,11 +207,6 @@ void cierre_z(ImpresoraPrueba& p, const char* modelo) {
         EXPECT_EQ(p.sim().biblioteca().ImprimirCierreZ(), 0);
     }
 }
-
-}  // namespace UnImporte
-}  // namespace
-
-using namespace UnImporte;
 
 TEST(UnImporteEnCadaEtapa, TicketDeCadaImpresoraYCierreDelDia) {
     for (const char* modelo : {"Epson", "Hasar", "Epson TM-T900FA"}) {
@@ -291,6 +292,14 @@ TEST(UnImporteEnCadaEtapa, NotaDeVentaConElTotalDeLaVenta) {
         BasesDemo bases;
         Mostrador mostrador(caso);
         ajustes({{"impresora_fiscal", "0"}, {"IF_NOTA_DE_VENTA", "Si"}, {"IF_IDFiscal", "Ferretería Sur"}});
+        // The sale note reads the cart from the main window, as the program has it.
+        frmMain::enganches() = {};
+        Carritos::enganches() = {};
+        auto ventana = std::make_unique<frmMain>();
+        Carritos::TabCarritos::Inicializar_ListGrid_carritos(*ventana);
+        mostrador.grilla = Carritos::CarritosVentana::de(*ventana)->carrito(1)->grilla;
+        for (const Linea& l : caso.lineas)
+            mostrador.grilla->AddItem(CarritosPrueba::linea({l.cantidad, l.articulo, l.precio, l.importe, l.iva}));
         const auto partes = DocumentoWordPrueba::partes(DocumentoWordPrueba::documento(
             DocumentoWordPrueba::parrafo(t("Total %BVK_CARRITO_TOTAL%")) + DocumentoWordPrueba::parrafo(t("%BVK_CARRITO_TABLA%"))));
         ASSERT_TRUE(DocumentoWordPrueba::escribir_zip(Carpetas::carpeta_programa() + t("/Nota de venta modelo.docx"), partes));
@@ -318,6 +327,10 @@ TEST(UnImporteEnCadaEtapa, NotaDeVentaConElTotalDeLaVenta) {
         qint64 suma = 0;
         for (size_t f = 1; f < contenido.tablas[0].filas.size(); ++f) suma += centavos(contenido.tablas[0].filas[f].value(4));
         EXPECT_EQ(suma, caso.centavos) << "etapa: nota de venta (tabla)";
+        d.reset();
+        ventana.reset();
+        Carritos::enganches() = {};
+        frmMain::enganches() = {};
     }
 }
 
@@ -359,3 +372,6 @@ TEST(UnImporteEnCadaEtapa, CreditoSinElDescuentoHabitualConservaElRecargo) {
         EXPECT_EQ(centavos(valor(t("SELECT Total_iva") + cond)), -credito.iva) << "etapa: crédito (IVA)";
     }
 }
+
+}  // namespace UnImporte
+}  // namespace
