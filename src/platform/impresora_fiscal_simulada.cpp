@@ -16,13 +16,6 @@ const QString kArchivoContadores = QStringLiteral("contadores.json");
 const QString kPuntoDeVenta = QStringLiteral("0001");
 const QString kRaya = QString(40, QLatin1Char('-'));
 
-// Cents as an amount with two decimals and a point ("109.99", "-5.00").
-QString importe(qint64 centavos) {
-    const qint64 m = centavos < 0 ? -centavos : centavos;
-    return (centavos < 0 ? QStringLiteral("-") : QString()) + QString::number(m / 100) + QLatin1Char('.') +
-           QStringLiteral("%1").arg(m % 100, 2, 10, QLatin1Char('0'));
-}
-
 QString origen(const QString& interfaz) {
     if (interfaz == QLatin1String("epson")) return QStringLiteral("EPSON_Impresora_Fiscal.PrinterFiscal");
     if (interfaz == QLatin1String("hasar")) return QStringLiteral("FiscalPrinterLibCtl.HASAR");
@@ -70,6 +63,12 @@ qint64 ImpresoraFiscalSimulada::importe_item(qint64 cantidad, int decimales_cant
     const __int128 m = negativo ? -producto : producto;
     const __int128 c = (2 * m + divisor) / (2 * divisor);
     return static_cast<qint64>(negativo ? -c : c);
+}
+
+QString ImpresoraFiscalSimulada::texto_importe(qint64 centavos) {
+    const qint64 m = centavos < 0 ? -centavos : centavos;
+    return (centavos < 0 ? QStringLiteral("-") : QString()) + QString::number(m / 100) + QLatin1Char('.') +
+           QStringLiteral("%1").arg(m % 100, 2, 10, QLatin1Char('0'));
 }
 
 int ImpresoraFiscalSimulada::comprobantes_del_dia() const { return leer_contadores().comprobantes_dia; }
@@ -172,9 +171,9 @@ bool ImpresoraFiscalSimulada::cerrar(const QStringList& cola) {
     for (const Item& i : c.items) {
         total += i.importe;
         lineas << i.descripcion
-               << QStringLiteral("  %1 x %2 (IVA %3 %)  %4").arg(i.cantidad, i.precio, QString::number(i.tasa), importe(i.importe));
+               << QStringLiteral("  %1 x %2 (IVA %3 %)  %4").arg(i.cantidad, i.precio, QString::number(i.tasa), texto_importe(i.importe));
     }
-    lineas << kRaya << QStringLiteral("TOTAL ") + importe(total);
+    lineas << kRaya << QStringLiteral("TOTAL ") + texto_importe(total);
     lineas << c.pagos;
     for (const QString& l : cola)
         if (!l.isEmpty()) lineas << l;
@@ -203,7 +202,7 @@ bool ImpresoraFiscalSimulada::informe(bool cierre_z) {
     const QStringList lineas = {titulo + QStringLiteral(" N° ") + QString::number(numero),
                                 QStringLiteral("Fecha: ") + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
                                 QStringLiteral("Comprobantes: ") + QString::number(c.comprobantes_dia),
-                                QStringLiteral("Total: ") + importe(c.total_dia)};
+                                QStringLiteral("Total: ") + texto_importe(c.total_dia)};
     if (cierre_z) {
         c.cierres_z = numero;
         c.total_dia = 0;

@@ -61,9 +61,6 @@ bool digitos(const QString& campo, int ancho) {
     return campo.size() == ancho && patron.match(campo).hasMatch();
 }
 
-// Cents as an amount with two decimals and a point.
-QString importe(qint64 centavos) { return QString::number(centavos / 100) + QLatin1Char('.') + QStringLiteral("%1").arg(centavos % 100, 2, 10, QLatin1Char('0')); }
-
 QString sin_marca(const QString& campo) { return campo == QString(kMarcaVacio) ? QString() : campo; }
 
 QString booleano(bool valor) { return valor ? QStringLiteral("True") : QStringLiteral("False"); }
@@ -288,8 +285,8 @@ public:
             const qint64 tasa = c[3].toLongLong();
             const bool neto = p_.abierto_->tipo.endsWith(QLatin1String(" A"));
             const qint64 q = c[1].toLongLong(), precio = c[2].toLongLong();
-            p_.abierto_->items.append({c[0], QString::number(static_cast<double>(q) / 1000), importe(precio), static_cast<double>(tasa) / 100,
-                                       importe_item(q, 3, precio, 2, neto ? tasa : 0)});
+            p_.abierto_->items.append({c[0], QString::number(static_cast<double>(q) / 1000), texto_importe(precio),
+                                       static_cast<double>(tasa) / 100, importe_item(q, 3, precio, 2, neto ? tasa : 0)});
             return true;
         });
     }
@@ -383,7 +380,7 @@ public:
             const auto q = doble_con_decimales(cantidad, 3);
             const auto centavos = doble_con_decimales(precio, 2);
             if (!q || !centavos) return kCampoInvalido;
-            p_.abierto_->items.append({descripcion, args[1], importe(*centavos), tasa_iva, importe_item(*q, 3, *centavos, 2, 0)});
+            p_.abierto_->items.append({descripcion, args[1], texto_importe(*centavos), tasa_iva, importe_item(*q, 3, *centavos, 2, 0)});
             return 0;
         });
     }

@@ -74,8 +74,8 @@ TEST(ImportesAfip, UnBloquePorCadaAlicuotaDelServicio) {
         {"cien pesos", {{21, 100}}, {"5/82.64/17.36"}, "82.64", "17.36", "100"},
         // Two rates whose amounts round apart: the cent goes where the rounding left it.
         {"mezcla", {{21, 10.004}, {10.5, 20.003}}, {"4/18.1/1.9", "5/8.27/1.74"}, "26.37", "3.64", "30.01"},
-        // The base 0.50 at 21 % is 0.105: a half, to the even cent.
-        {"mitad", {{21, 0.605}}, {"5/0.5/0.1"}, "0.5", "0.1", "0.6"},
+        // 0.605 is half a cent: the total goes up, away from zero, as the sale's does.
+        {"mitad", {{21, 0.605}}, {"5/0.5/0.11"}, "0.5", "0.11", "0.61"},
         // A rate whose lines add up to nothing gets no block.
         {"sin importe", {{21, 121}, {10.5, 0}}, {"5/100/21"}, "100", "21", "121"},
     };
