@@ -33,6 +33,7 @@
 #include "fiscal/plantillas_afip.h"
 #include "fiscal/qr_afip.h"
 #include "fiscal/servicios_venta.h"
+#include "fiscal/tienda_electronica_prueba.h"
 #include "invoicing/frmfacturar.h"
 #include "invoicing/frmfacturar_completado.h"
 #include "invoicing/servicios_fiscales.h"
@@ -244,18 +245,7 @@ TEST(UnImporteEnCadaEtapa, TicketDeCadaImpresoraYCierreDelDia) {
 TEST(UnImporteEnCadaEtapa, FacturaElectronicaYSuQr) {
     for (const Caso& caso : casos()) {
         SCOPED_TRACE(caso.nombre);
-        ClienteWebPrueba web{3000, std::make_unique<BasesDemo>()};
-        ServidorAfipPrueba afip;
-        General_Functions::crear_wsaa_cae_xml();
-        General_Functions::crear_wsfe_cae_fact_request_xml();
-        namespace CF = Configuracion_Fiscal;
-        CF::grabar(CF::kCuit, t("20-12345678-6"));
-        CF::grabar(CF::kPuntoDeVenta, t("3"));
-        CF::grabar(CF::kTipoIva, t("I - RESPONSABLE INSCRIPTO"));
-        CF::grabar(CF::kModelo, t("Factura Electronica A.F.I.P."));
-        ajustes({{"IF_PuntoDeVenta", "3"}});
-        afip.emitir_ticket();
-        Impresora_Fiscal::estado() = Impresora_Fiscal::Estado{};
+        TiendaElectronicaPrueba tienda;
         Mostrador mostrador(caso);
         auto d = mostrador.abrir(caso);
         ASSERT_EQ(Mostrador::total(*d), t(caso.total)) << "etapa: diálogo";
@@ -265,9 +255,9 @@ TEST(UnImporteEnCadaEtapa, FacturaElectronicaYSuQr) {
             completado.Command_aceptar_Click();
         });
         d->findChild<QPushButton*>(t("Command_imprimir"))->click();
-        ASSERT_EQ(mostrador.cerrados, 1) << "etapa: AFIP (" << web.dialogos.mensajes().join(t(" | ")).toStdString() << ")";
+        ASSERT_EQ(mostrador.cerrados, 1) << "etapa: AFIP (" << tienda.web.dialogos.mensajes().join(t(" | ")).toStdString() << ")";
         QString pedido;
-        for (const auto& l : afip.llamadasWsfe)
+        for (const auto& l : tienda.afip.llamadasWsfe)
             if (l.operacion == t("FECAESolicitar")) pedido = l.cuerpo;
         const auto etiqueta = [&](const char* nombre) {
             const QRegularExpressionMatch m =
