@@ -352,7 +352,8 @@ TEST(UnImporteEnCadaEtapa, CreditoSinElDescuentoHabitualConservaElRecargo) {
         dialogos.respuestas = {Dialogos::Respuesta::No};
         d->findChild<QPushButton*>(t("Command_nota_credito"))->click();
         ASSERT_FALSE(dialogos.llamadas.isEmpty());
-        EXPECT_TRUE(dialogos.llamadas[0].texto.contains(t("Importe sin Descuento: $ ") + Numeros::texto_centavos_punto(credito.sin_descuento)))
+        EXPECT_TRUE(dialogos.llamadas[0].texto.contains(t("Importe sin Descuento: $ ") +
+                                                          Numeros::Decimal::de_diezmilesimos(credito.sin_descuento * 100).texto_dinero()))
             << "etapa: pregunta del crédito\n" << dialogos.llamadas[0].texto.toStdString();
         const QString id = valor(t("SELECT id FROM Brisolvek_facturas WHERE tipo = 'Crédito'"));
         ASSERT_FALSE(id.isEmpty()) << "etapa: crédito guardado";
