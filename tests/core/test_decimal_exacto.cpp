@@ -180,6 +180,8 @@ TEST(ImporteExacto, SeRedondeaUnaVezACentavosLejosDelCero) {
     for (const char* texto : {"", "-", "1.5", "1,5E", "1,5E+", "abc", "1 5", "1,2,3", "1E999"})
         EXPECT_FALSE(Importe::leer(QString::fromUtf8(texto)).has_value()) << texto;
     EXPECT_EQ(Importe::leer_punto(QStringLiteral("1.5"))->texto(), QStringLiteral("1,5"));
+}
+
 // The one rounding of money totals: worked on exact decimals, to cents, half away from zero.
 TEST(ImporteExacto, UnRedondeoDeTotalesAMitadLejosDelCero) {
     using Numeros::ImporteExacto;
