@@ -185,7 +185,7 @@ bool AfipLogin::ticket_vigente() {
 void AfipLogin::anotar_ticket_perdido(const QString& vencimiento) {
     const QString leido = vencimiento == Internet_functions::kNoDisponible ? QString() : vencimiento;
     CF::grabar(servicio_.claveTicketPerdido,
-               origen_actual() + QLatin1Char('|') + leido + QLatin1Char('|') + QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+               leido + QLatin1Char('|') + QDateTime::currentDateTimeUtc().toString(Qt::ISODate) + QLatin1Char('|') + origen_actual());
 }
 
 QString AfipLogin::texto_ticket_existente() const {
@@ -194,10 +194,10 @@ QString AfipLogin::texto_ticket_existente() const {
         "desconoce. Por favor asegurese de que no hay otros aplicativos intentandose conectar a la AFIP con su clave fiscal.");
     // A login of these settings whose answer was lost: that ticket, issued for at most 12
     // hours, is the one the service holds.
-    const QStringList perdido = CF::leer(servicio_.claveTicketPerdido).split(QLatin1Char('|'));
-    if (perdido.size() != 3 || perdido[0] != origen_actual()) return otros;
-    std::optional<QDateTime> vence = instante_vencimiento(perdido[1]);
-    const QDateTime intento = QDateTime::fromString(perdido[2], Qt::ISODate);
+    const QString perdido = CF::leer(servicio_.claveTicketPerdido);
+    if (perdido.section(QLatin1Char('|'), 2) != origen_actual()) return otros;
+    std::optional<QDateTime> vence = instante_vencimiento(perdido.section(QLatin1Char('|'), 0, 0));
+    const QDateTime intento = QDateTime::fromString(perdido.section(QLatin1Char('|'), 1, 1), Qt::ISODate);
     const bool estimado = !vence;
     if (!vence && intento.isValid()) vence = intento.addSecs(12 * 3600);
     if (!vence || *vence <= QDateTime::currentDateTimeUtc()) return otros;

@@ -53,7 +53,7 @@ inline const QString kPersonaSign = QStringLiteral("FE_PERSONA_sign");
 inline const QString kTicketOrigen = QStringLiteral("FE_ticket_origen");
 inline const QString kPersonaTicketOrigen = QStringLiteral("FE_PERSONA_ticket_origen");
 // A login whose answer did not arrive whole: the ticket the service may have issued then
-// ("origin|expiration|instant of the attempt"), which it will not issue again until it expires.
+// ("expiration|instant of the attempt|origin"), which it will not issue again until it expires.
 inline const QString kTicketPerdido = QStringLiteral("FE_ticket_perdido");
 inline const QString kPersonaTicketPerdido = QStringLiteral("FE_PERSONA_ticket_perdido");
 // The section that keeps, until they expire, the tickets issued for other settings

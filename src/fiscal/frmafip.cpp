@@ -24,8 +24,8 @@
 #include "fiscal/afip_login.h"
 #include "fiscal/configuracion_fiscal.h"
 #include "fiscal/consulta_comprobante.h"
-#include "fiscal/solicitud_cae.h"
 #include "fiscal/control_afip.h"
+#include "fiscal/solicitud_cae.h"
 #include "grid/listgrid.h"
 #include "platform/dialogos.h"
 

@@ -56,7 +56,8 @@ QString anotar_venta_imprimiendo(const VentaArmada& venta, const QString& ultimo
 // message included), `impresa` is set and the answer is still nullopt. A printed sale is numbered (as
 // armar_venta does), its file rewritten as the finished sale (or, without one, written
 // now) and stored; the file goes with the commit. `impresa` tells, also when ErrorVenta is
-// thrown, whether the document exists; the sale is then pending.
+// thrown, whether the document exists; the sale is then pending. With electronic invoicing
+// as the device, the sale goes as solicitar_y_guardar_venta says.
 std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QList<DatosItem>& items,
                                                const QList<qint64>& reemplaza,
                                                const std::function<bool(DatosCabecera&)>& imprimir, bool* impresa = nullptr);

@@ -17,9 +17,9 @@
 #include "core/escritura_archivos.h"
 #include "core/funciones_jet.h"
 #include "core/ini.h"
+#include "core/regional.h"
 #include "fiscal/afip_login.h"
 #include "fiscal/configuracion_fiscal.h"
-#include "core/regional.h"
 
 namespace Backup_Brisolvek {
 namespace {

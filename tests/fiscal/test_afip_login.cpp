@@ -200,7 +200,7 @@ TEST(TicketAcceso, RespuestaRotaYTicketYaEmitido) {
         for (int i = 0; i < 2; ++i) {
             EXPECT_EQ(c.web.dialogos.llamadas[i].titulo, QStringLiteral("Error WSAA"));
             const QString caja = c.cajas()[i];
-            EXPECT_TRUE(caja.startsWith(QStringLiteral("La AFIP emitió un Ticket de Acceso en un intento anterior"))) << caja.toStdString();
+            ASSERT_TRUE(caja.startsWith(QStringLiteral("La AFIP emitió un Ticket de Acceso en un intento anterior"))) << caja.toStdString();
             const QDateTime vence = (caso.conHora ? c.afip.tickets.first().vence : antes.addSecs(12 * 3600)).toLocalTime();
             const QString hora = vence.toString(QStringLiteral("dd/MM/yyyy 'a las' HH:mm"));
             const QString minutoSiguiente = vence.addSecs(60).toString(QStringLiteral("dd/MM/yyyy 'a las' HH:mm"));

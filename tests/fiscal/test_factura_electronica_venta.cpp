@@ -537,7 +537,11 @@ TEST(RespuestaCae, AutorizadaRechazadaOIncierta) {
         SCOPED_TRACE(c.caso);
         const Facturacion::RespuestaCae r = FE::leer_respuesta_cae(c.respuesta);
         EXPECT_EQ(r.estado, c.estado);
-        EXPECT_TRUE(r.motivo.startsWith(QString::fromUtf8(c.motivo))) << r.motivo.toStdString();
+        if (*c.motivo) {
+            EXPECT_TRUE(r.motivo.startsWith(QString::fromUtf8(c.motivo))) << r.motivo.toStdString();
+        } else {
+            EXPECT_TRUE(r.motivo.isEmpty()) << r.motivo.toStdString();
+        }
         EXPECT_EQ(r.cae, c.estado == Estado::Autorizado ? QStringLiteral("75123456789012") : QString());
     }
 }

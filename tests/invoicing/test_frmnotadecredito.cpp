@@ -291,11 +291,13 @@ TEST_F(NotaDeCredito, RespuestaPerdidaTrasAutorizarGuardaLaNotaUnaVez) {
         EXPECT_EQ(d->result(), QDialog::Accepted);
         EXPECT_EQ(t.afip.autorizados.size(), numero);
         ASSERT_EQ(notas_guardadas().size(), antes + 1);
-        const auto& autorizado = t.afip.autorizados.value(ServidorAfipPrueba::comprobante(QStringLiteral("3"), QStringLiteral("8"), QString::number(numero)));
+        // The note stored is the voucher the service holds: its CAE, number and due date.
+        const ServidorAfipPrueba::Autorizado autorizado = t.afip.autorizados.last();
         EXPECT_EQ(valor_clientes(QStringLiteral("SELECT FE_CAE_numero, FE_CAE_ID, FE_CAE_fechaVencimiento, Total FROM Brisolvek_facturas "
                                                 "WHERE id = ?"),
                                  {notas_guardadas().last()}),
                   autorizado.cae + QLatin1Char('|') + QString::number(numero) + QLatin1Char('|') + autorizado.vencimiento + QStringLiteral("|-121"));
+        EXPECT_FALSE(autorizado.cae.isEmpty());
         ASSERT_EQ(t.cajas().size(), 2) << t.cajas().join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(t.cajas().last().contains(QStringLiteral("AFIP autorizó el comprobante 00003-%1; la nota de crédito se guardó")
                                                   .arg(numero, 8, 10, QLatin1Char('0'))))
