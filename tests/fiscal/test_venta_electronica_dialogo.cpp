@@ -203,6 +203,45 @@ TEST_F(VentaElectronicaDialogo, SinSaberSiSeAutorizoLaSegundaPulsacionNoPideOtro
     EXPECT_EQ(afip.autorizados.size(), 1);
 }
 
+// Undecided when the program closes: the next start asks the service's record and stores
+// the sale with its CAE, or, for a voucher the service does not hold, drops it and says so.
+TEST_F(VentaElectronicaDialogo, SinSaberAlCerrarSeDecideAlAbrir) {
+    carrito.agregar({"1", "Pintura", "121", "121", "21"});
+    const struct {
+        const char* nombre;
+        Forma forma;  // what the voucher request met
+        bool autorizada;
+        const char* mensaje;
+    } casos[] = {
+        {"autorizada", Forma::Normal, true, "AFIP autorizó el comprobante 00003-00000001; la venta se guardó"},
+        {"no registrada", Forma::Falla, false, "AFIP no las registró"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const int antes = facturas();
+        afip.ultimos.clear();
+        afip.autorizados.clear();
+        auto d = abierto();
+        web.dialogos.llamadas.clear();
+        afip.guionWsfe = {{}, {c.forma, QStringLiteral("Server was unable to process request."), Perdida::Cortada},
+                          {Forma::Normal, {}, Perdida::Retenida}};
+        d->imprimir_y_guardar(true, true, false, false);
+        EXPECT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1);
+        EXPECT_EQ(facturas(), antes);
+        EXPECT_EQ(afip.autorizados.size(), c.autorizada ? 1 : 0);
+        const int solicitudes = llamadas(QStringLiteral("FECAESolicitar"));
+        d.reset();
+
+        web.dialogos.llamadas.clear();
+        Facturacion::guardar_ventas_pendientes();
+        EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
+        EXPECT_EQ(facturas(), antes + (c.autorizada ? 1 : 0));
+        ASSERT_EQ(web.dialogos.mensajes().size(), 1);
+        EXPECT_TRUE(web.dialogos.mensajes().first().contains(QString::fromUtf8(c.mensaje))) << web.dialogos.mensajes().first().toStdString();
+        EXPECT_EQ(llamadas(QStringLiteral("FECAESolicitar")), solicitudes);  // the start asks for no voucher
+    }
+}
+
 // An answer that does not tell (a fault) for a voucher the service did not authorise: its
 // record says so, the clerk may try again, and the next press gets the voucher.
 TEST_F(VentaElectronicaDialogo, NoRegistradoSePuedeIntentarDeNuevo) {
