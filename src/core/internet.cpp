@@ -39,6 +39,7 @@ constexpr qint64 kTamanoBloque = 1024;
 struct Estado {
     int conexionFija = -1;
     int limiteMs = kLimiteNormalMs;
+    int limitePropioMs = 0;  // tests only: bounds the exchanges that carry their own limit
     bool enCurso = false;
     AreaActualizacion* area = nullptr;
     QSslCertificate confiable;  // tests only
@@ -283,12 +284,15 @@ void download_file(const QString& url, const QString& ruta) {
 RespuestaHttp enviar_post(const QString& url, const QByteArray& tipoContenido, const QByteArray& cuerpo,
                           const OpcionesPost& opciones) {
     Turno turno;
-    QNetworkRequest req = peticion(url);
+    // An exchange with its own limit waits that long for data too, not the normal limit.
+    int limite = opciones.limiteMs > 0 ? opciones.limiteMs : estado().limiteMs;
+    if (opciones.limiteMs > 0 && estado().limitePropioMs > 0) limite = std::min(limite, estado().limitePropioMs);
+    QNetworkRequest req = peticion(url, limite);
     req.setHeader(QNetworkRequest::ContentTypeHeader, tipoContenido);
     for (const auto& [nombre, valor] : opciones.encabezados)
         if (!valor.isNull()) req.setRawHeader(nombre, valor);
     QNetworkReply* reply = red().post(req, cuerpo);
-    esperar(reply, opciones.limiteMs > 0 ? opciones.limiteMs : estado().limiteMs, {},
+    esperar(reply, limite, {},
             opciones.sinEntradaUsuario ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
     RespuestaHttp respuesta;
     respuesta.cuerpo = reply->readAll();
@@ -320,6 +324,7 @@ namespace pruebas {
 void fijar_conexion(int valor) { estado().conexionFija = valor; }
 void fijar_tiempo_limite(int milisegundos) { estado().limiteMs = milisegundos > 0 ? milisegundos : kLimiteNormalMs; }
 void confiar_certificado(const QSslCertificate& certificado) { estado().confiable = certificado; }
+void fijar_limite_propio(int milisegundos) { estado().limitePropioMs = std::max(0, milisegundos); }
 }  // namespace pruebas
 
 }  // namespace Internet_functions

@@ -97,7 +97,8 @@ struct OpcionesPost {
     // Further request headers, in order. An empty non-null value sends the header empty;
     // a null value leaves the header out.
     QList<QPair<QByteArray, QByteArray>> encabezados;
-    // Bound of the whole exchange in milliseconds (0: the normal request limit).
+    // Bound of the whole exchange, and of any wait for data, in milliseconds (0: the normal
+    // request limit).
     int limiteMs = 0;
     // While waiting, no keyboard or mouse input reaches any window.
     bool sinEntradaUsuario = false;
@@ -111,6 +112,9 @@ namespace pruebas {
 void fijar_conexion(int estado);
 // Time limit of every request in milliseconds (0 restores the normal limit).
 void fijar_tiempo_limite(int milisegundos);
+// Bounds the exchanges that carry their own limit (OpcionesPost::limiteMs, the tax
+// authority's) to this many milliseconds at most (0 gives their own limit back).
+void fijar_limite_propio(int milisegundos);
 // Trusts this certificate as an authority besides the system's (a test server's own);
 // a null certificate forgets it. Hostnames and dates are still checked.
 void confiar_certificado(const QSslCertificate& certificado);

@@ -10,6 +10,7 @@
 #include "core/carpetas.h"
 #include "core/errores.h"
 #include "core/escritura_archivos.h"
+#include "core/ini.h"
 #include "core/internet.h"
 #include "core/log.h"
 #include "core/servicios_afip.h"
@@ -49,6 +50,7 @@ AfipLogin::Servicio AfipLogin::facturacion() {
     s.claveToken = CF::kToken;
     s.claveSign = CF::kSign;
     s.claveOrigen = CF::kTicketOrigen;
+    s.claveTicketPerdido = CF::kTicketPerdido;
     s.guardaDatosCertificado = true;
     s.archivoPedido = QStringLiteral("wsaa.xml");
     return s;
@@ -62,6 +64,7 @@ AfipLogin::Servicio AfipLogin::padron() {
     s.claveToken = CF::kPersonaToken;
     s.claveSign = CF::kPersonaSign;
     s.claveOrigen = CF::kPersonaTicketOrigen;
+    s.claveTicketPerdido = CF::kPersonaTicketPerdido;
     s.archivoPedido = QStringLiteral("wsaa_persona.xml");
     s.intentos = 1;
     s.nombreLog = QStringLiteral(" PERSONA");
@@ -112,22 +115,97 @@ void AfipLogin::descartar_ticket() {
         CF::grabar(clave, QString());
 }
 
+QString AfipLogin::prefijo_guardado(const QString& origen) const {
+    return servicio_.claveOrigen + QLatin1Char('_') +
+           QString::fromLatin1(QCryptographicHash::hash(origen.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
+}
+
+void AfipLogin::ticket_del_origen_actual() {
+    const QString origen = CF::leer(servicio_.claveOrigen);
+    const QString actual = origen_actual();
+    if (origen == actual) return;
+    const QStringList claves = {servicio_.claveGeneration, servicio_.claveExpiration, servicio_.claveToken, servicio_.claveSign};
+    const QStringList sufijos = {QStringLiteral("_generationTime"), QStringLiteral("_expirationTime"), QStringLiteral("_token"),
+                                 QStringLiteral("_sign")};
+    const auto leer_guardado = [](const QString& clave) { return INI_Functions::leer_ini(CF::kSeccionTickets, clave); };
+    const auto grabar_guardado = [](const QString& clave, const QString& valor) { INI_Functions::escribir_ini(CF::kSeccionTickets, clave, valor); };
+    const QString claveIndice = servicio_.claveOrigen + QStringLiteral("_indice");
+    QStringList indice = leer_guardado(claveIndice).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const auto vigente = [](const QString& vencimiento) {
+        const std::optional<QDateTime> instante = instante_vencimiento(vencimiento);
+        return instante && *instante > QDateTime::currentDateTimeUtc();
+    };
+    const auto olvidar = [&](const QString& prefijo) {
+        for (const QString& sufijo : sufijos) grabar_guardado(prefijo + sufijo, QString());
+        grabar_guardado(prefijo + QStringLiteral("_origen"), QString());
+        indice.removeAll(prefijo);
+    };
+    if (origen.isEmpty()) {
+        // Stored by an earlier version, without its record: issued for the settings in force.
+        if (!CF::leer(servicio_.claveExpiration).isEmpty()) {
+            CF::grabar(servicio_.claveOrigen, actual);
+            return;
+        }
+    } else if (vigente(CF::leer(servicio_.claveExpiration)) && !CF::leer(servicio_.claveToken).isEmpty()) {
+        // The ticket of the other settings is kept for when they are in force again.
+        const QString prefijo = prefijo_guardado(origen);
+        for (int i = 0; i < claves.size(); ++i) grabar_guardado(prefijo + sufijos[i], CF::leer(claves[i]));
+        grabar_guardado(prefijo + QStringLiteral("_origen"), origen);
+        if (!indice.contains(prefijo)) indice << prefijo;
+        log_i(QStringLiteral("El Token Disponible del WSAA") + servicio_.nombreLog +
+              QStringLiteral(" se obtuvo para otro ambiente, certificado o CUIT. Se guarda hasta que venza, para cuando se vuelva a "
+                             "usar esa configuración."));
+    }
+    // The ticket kept for the settings in force, if it is still valid, takes the cached keys.
+    const QString propio = prefijo_guardado(actual);
+    const bool guardado = indice.contains(propio) && leer_guardado(propio + QStringLiteral("_origen")) == actual &&
+                          vigente(leer_guardado(propio + QStringLiteral("_expirationTime"))) &&
+                          !leer_guardado(propio + QStringLiteral("_token")).isEmpty() && !leer_guardado(propio + QStringLiteral("_sign")).isEmpty();
+    for (int i = 0; i < claves.size(); ++i) CF::grabar(claves[i], guardado ? leer_guardado(propio + sufijos[i]) : QString());
+    if (guardado) log_i(QStringLiteral("Se vuelve a usar el Token del WSAA") + servicio_.nombreLog + QStringLiteral(" guardado para esta configuración."));
+    CF::grabar(servicio_.claveOrigen, actual);
+    if (indice.contains(propio)) olvidar(propio);
+    // Kept tickets that have expired are forgotten.
+    for (const QString& prefijo : QStringList(indice))
+        if (!vigente(leer_guardado(prefijo + QStringLiteral("_expirationTime")))) olvidar(prefijo);
+    grabar_guardado(claveIndice, indice.join(QLatin1Char(',')));
+    General_Functions::registrar_secreto(CF::leer(servicio_.claveToken));
+    General_Functions::registrar_secreto(CF::leer(servicio_.claveSign));
+}
+
 bool AfipLogin::ticket_vigente() {
     General_Functions::registrar_secreto(CF::leer(servicio_.claveToken));
     General_Functions::registrar_secreto(CF::leer(servicio_.claveSign));
-    if (CF::leer(servicio_.claveExpiration).isEmpty()) return false;
-    const QString origen = CF::leer(servicio_.claveOrigen);
-    const QString actual = origen_actual();
-    if (origen.isEmpty()) {
-        CF::grabar(servicio_.claveOrigen, actual);
-    } else if (origen != actual) {
-        log_i(QStringLiteral("El Token Disponible del WSAA") + servicio_.nombreLog +
-              QStringLiteral(" se obtuvo para otro ambiente, certificado o CUIT. Se descarta y se obtendrá uno nuevo."));
-        descartar_ticket();
+    ticket_del_origen_actual();
+    if (CF::leer(servicio_.claveExpiration).isEmpty() || CF::leer(servicio_.claveToken).isEmpty() || CF::leer(servicio_.claveSign).isEmpty())
         return false;
-    }
     const std::optional<QDateTime> instante = instante_vencimiento(CF::leer(servicio_.claveExpiration));
     return instante && *instante > QDateTime::currentDateTimeUtc();
+}
+
+void AfipLogin::anotar_ticket_perdido(const QString& vencimiento) {
+    const QString leido = vencimiento == Internet_functions::kNoDisponible ? QString() : vencimiento;
+    CF::grabar(servicio_.claveTicketPerdido,
+               leido + QLatin1Char('|') + QDateTime::currentDateTimeUtc().toString(Qt::ISODate) + QLatin1Char('|') + origen_actual());
+}
+
+QString AfipLogin::texto_ticket_existente() const {
+    const QString otros = QStringLiteral(
+        "El contribuyente fiscal ya posee un Ticket de Accesso valido para el acceso al WSN solicitado, sin embargo, Brisolvek lo "
+        "desconoce. Por favor asegurese de que no hay otros aplicativos intentandose conectar a la AFIP con su clave fiscal.");
+    // A login of these settings whose answer was lost: that ticket, issued for at most 12
+    // hours, is the one the service holds.
+    const QString perdido = CF::leer(servicio_.claveTicketPerdido);
+    if (perdido.section(QLatin1Char('|'), 2) != origen_actual()) return otros;
+    std::optional<QDateTime> vence = instante_vencimiento(perdido.section(QLatin1Char('|'), 0, 0));
+    const QDateTime intento = QDateTime::fromString(perdido.section(QLatin1Char('|'), 1, 1), Qt::ISODate);
+    const bool estimado = !vence;
+    if (!vence && intento.isValid()) vence = intento.addSecs(12 * 3600);
+    if (!vence || *vence <= QDateTime::currentDateTimeUtc()) return otros;
+    return QStringLiteral("La AFIP emitió un Ticket de Acceso en un intento anterior, pero su respuesta no llegó completa, y no emitirá otro "
+                          "mientras ese siga vigente. Espere a que venza, ") +
+           (estimado ? QStringLiteral("a más tardar el ") : QStringLiteral("el ")) +
+           vence->toLocalTime().toString(QStringLiteral("dd/MM/yyyy 'a las' HH:mm")) + QStringLiteral(", e intente nuevamente.");
 }
 
 QString AfipLogin::FE_crear_TRA() {
@@ -246,27 +324,41 @@ bool AfipLogin::intento(int numero, const QString& url, QString& respuesta) {
     log_x(leidos[0]);
     bool completo = true;
     for (int i = 0; i < valores.size(); ++i) {
-        if (leidos[i] == Internet_functions::kNoDisponible) {
+        // An element that is there but empty is missing too: a ticket without its token or
+        // sign cannot be used.
+        if (leidos[i] == Internet_functions::kNoDisponible || leidos[i].trimmed().isEmpty()) {
             log_e(valores[i].faltante);
             completo = false;
         } else {
-            CF::grabar(valores[i].clave, leidos[i]);
             log_i(valores[i].encontrado + leidos[i]);
         }
     }
-    if (completo) CF::grabar(servicio_.claveOrigen, origen_actual());
-    return completo;
+    if (completo && !instante_vencimiento(leidos[1])) {
+        log_e(valores[1].faltante);
+        completo = false;
+    }
+    if (!completo) {
+        // Nothing of a broken ticket is kept. A broken answer (not a fault) may still mean
+        // the service issued one, which it will not issue again until it expires.
+        if (Internet_functions::texto_falla_soap(respuesta).isEmpty()) anotar_ticket_perdido(leidos[1]);
+        return false;
+    }
+    for (int i = 0; i < valores.size(); ++i) CF::grabar(valores[i].clave, leidos[i]);
+    CF::grabar(servicio_.claveOrigen, origen_actual());
+    CF::grabar(servicio_.claveTicketPerdido, QString());
+    return true;
 }
 
 bool AfipLogin::FE_get_TRA() {
     General_Functions::registrar_secreto(CF::leer(servicio_.claveToken));
     General_Functions::registrar_secreto(CF::leer(servicio_.claveSign));
 
-    // 1. The cached ticket (one issued for other settings is dropped first).
+    // 1. The cached ticket (one issued for other settings is put aside first); one without
+    // its token or sign is no ticket.
     ticket_vigente();
     const QString vencimiento = CF::leer(servicio_.claveExpiration);
     bool necesitaTicket = true;
-    if (vencimiento.isEmpty()) {
+    if (vencimiento.isEmpty() || CF::leer(servicio_.claveToken).isEmpty() || CF::leer(servicio_.claveSign).isEmpty()) {
         log_i(QStringLiteral("Se intento autenticar mediante el WSAA") + servicio_.nombreLog + QStringLiteral(" y no habia un Token Disponible. Se procede a obtener uno "
                              "mediante el Web Service"));
     } else if (const std::optional<QDateTime> instante = instante_vencimiento(vencimiento); !instante) {
@@ -290,16 +382,8 @@ bool AfipLogin::FE_get_TRA() {
     // 3. At most two logins.
     bool fallido = false;
     QString ultimaRespuesta;
-    // An attempt that got no answer, or a broken one, may still have had a ticket issued.
-    bool ticketPerdido = false;
-    QString vencimientoPerdido;
     if (necesitaTicket) {
         for (int numero = 1; numero <= servicio_.intentos; ++numero) {
-            if (numero > 1 && !ultimaRespuesta.isEmpty() && Internet_functions::texto_falla_soap(ultimaRespuesta).isEmpty()) {
-                ticketPerdido = true;
-                vencimientoPerdido = Internet_functions::leer_tag_xml(
-                    QStringLiteral("expirationTime"), QString(ultimaRespuesta).replace(QStringLiteral("&lt;"), QStringLiteral("<")).replace(QStringLiteral("&gt;"), QStringLiteral(">")));
-            }
             fallido = !intento(numero, url, ultimaRespuesta);
             if (!fallido || !servicio_.lineasInvocacion) break;
             log_i(QStringLiteral("El tentativo numero  ") + QString::number(numero) +
@@ -320,24 +404,11 @@ bool AfipLogin::FE_get_TRA() {
               (taValido ? QString() : servicio_.nombreLog) +
               QStringLiteral(" a los servidores de la AFIP. por favor verifique que esta conectado a Internet y que la "
                              "configuración de Brisolvek es correcta"));
-        QString texto =
-            taValido
-                ? QStringLiteral("El contribuyente fiscal ya posee un Ticket de Accesso valido para el acceso al WSN solicitado, "
-                                 "sin embargo, Brisolvek lo desconoce. Por favor asegurese de que no hay otros aplicativos "
-                                 "intentandose conectar a la AFIP con su clave fiscal.")
-                : QStringLiteral("Se detectaron Errores durante la autenticación mediante WSAA a los servidores de la AFIP. Por "
-                                 "favor verifique que esta conectado a Internet y que la configuración de Brisolvek es correcta. "
-                                 "Los detalles del intercambio de mensajes estan disponibles en el Log");
-        if (taValido && ticketPerdido) {
-            // The earlier attempt did get a ticket whose answer never arrived whole: the service
-            // gives no other until it expires.
-            const std::optional<QDateTime> vence = instante_vencimiento(vencimientoPerdido);
-            texto = QStringLiteral("La AFIP emitió un Ticket de Acceso en el intento anterior, pero su respuesta no llegó completa, y no "
-                                   "emitirá otro mientras ese siga vigente. ") +
-                    (vence ? QStringLiteral("Espere a que venza, el ") + vence->toLocalTime().toString(QStringLiteral("dd/MM/yyyy 'a las' HH:mm")) +
-                                 QStringLiteral(", e intente nuevamente.")
-                           : QStringLiteral("Espere a que venza (hasta 12 horas) e intente nuevamente."));
-        }
+        const QString texto =
+            taValido ? texto_ticket_existente()
+                     : QStringLiteral("Se detectaron Errores durante la autenticación mediante WSAA a los servidores de la AFIP. Por "
+                                      "favor verifique que esta conectado a Internet y que la configuración de Brisolvek es correcta. "
+                                      "Los detalles del intercambio de mensajes estan disponibles en el Log");
         Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("Error WSAA"));
         return false;
     }
@@ -381,6 +452,16 @@ QString FE_fecha_vencimiento_certificado() {
 void registrar_secretos_guardados() {
     for (const QString& clave : {CF::kToken, CF::kSign, CF::kPersonaToken, CF::kPersonaSign})
         General_Functions::registrar_secreto(CF::leer(clave));
+    for (const QString& clave : claves_secretas_guardadas([](const QString& c) { return INI_Functions::leer_ini(CF::kSeccionTickets, c); }))
+        General_Functions::registrar_secreto(INI_Functions::leer_ini(CF::kSeccionTickets, clave));
+}
+
+QStringList claves_secretas_guardadas(const std::function<QString(const QString& clave)>& leer) {
+    QStringList claves;
+    for (const QString& origen : {CF::kTicketOrigen, CF::kPersonaTicketOrigen})
+        for (const QString& prefijo : leer(origen + QStringLiteral("_indice")).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            claves << prefijo + QStringLiteral("_token") << prefijo + QStringLiteral("_sign");
+    return claves;
 }
 
 }  // namespace Factura_Electronica

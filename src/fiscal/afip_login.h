@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class AfipLogin {
@@ -21,6 +22,7 @@ public:
         QString claveToken;
         QString claveSign;
         QString claveOrigen;      // what the cached ticket was issued for
+        QString claveTicketPerdido;  // a ticket the service may have issued whose answer was lost
         bool guardaDatosCertificado = false;  // also refreshes FE_cert_fcha_vto and FE_cert_vence_en_30
         QString archivoPedido;      // the filled request, written to the working folder
         int intentos = 2;           // logins tried when no valid ticket is cached
@@ -44,8 +46,9 @@ public:
 
     // True when the cached ticket was issued for the settings in force (environment, login
     // address, certificate, CUIT) and has not expired. A ticket issued for other settings is
-    // dropped here, so it is never sent; one stored without that record (by an earlier
-    // version) is taken as issued for the settings in force.
+    // put aside here under what it was issued for (until it expires), so it is never sent,
+    // and the one kept for the settings in force, if any, takes its place; one stored
+    // without that record (by an earlier version) is taken as issued for the settings in force.
     bool ticket_vigente();
     // Forgets the cached ticket (the service refused it): the next use logs in again.
     void descartar_ticket();
@@ -65,6 +68,14 @@ public:
 
 private:
     bool intento(int numero, const QString& url, QString& respuesta);
+    // Puts the ticket of the settings in force in the cached keys (see ticket_vigente).
+    void ticket_del_origen_actual();
+    // The keys of the section of kept tickets for one origin: its prefix.
+    QString prefijo_guardado(const QString& origen) const;
+    // Notes a login whose answer did not bring a whole ticket, and the expiration it told.
+    void anotar_ticket_perdido(const QString& vencimiento);
+    // The message for a login refused because a valid ticket exists that this program lacks.
+    QString texto_ticket_existente() const;
     // Posts the loginCms envelope with the service's own headers.
     QString publicar(const QString& url, const QString& sobre) const;
 
@@ -87,7 +98,12 @@ QString FE_fecha_vencimiento_certificado();  // "Mmm dd  yyyy" from its notAfter
 bool FE_get_TRA_PERSONA();
 QString FE_crear_TRA_PERSONA();
 
-// Registers the cached tokens and signs of every service as log secrets.
+// Registers the cached tokens and signs of every service (also those kept for other
+// settings) as log secrets.
 void registrar_secretos_guardados();
+
+// The keys of the tokens and signs kept for other settings, in the section of kept tickets,
+// for a configuration whose values `leer` reads from that section.
+QStringList claves_secretas_guardadas(const std::function<QString(const QString& clave)>& leer);
 
 }  // namespace Factura_Electronica

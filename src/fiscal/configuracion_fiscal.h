@@ -53,6 +53,13 @@ inline const QString kPersonaSign = QStringLiteral("FE_PERSONA_sign");
 // ticket is used only while they are still the settings in force.
 inline const QString kTicketOrigen = QStringLiteral("FE_ticket_origen");
 inline const QString kPersonaTicketOrigen = QStringLiteral("FE_PERSONA_ticket_origen");
+// A login whose answer did not arrive whole: the ticket the service may have issued then
+// ("expiration|instant of the attempt|origin"), which it will not issue again until it expires.
+inline const QString kTicketPerdido = QStringLiteral("FE_ticket_perdido");
+inline const QString kPersonaTicketPerdido = QStringLiteral("FE_PERSONA_ticket_perdido");
+// The section that keeps, until they expire, the tickets issued for other settings
+// (environment, certificate, CUIT), so that going back to them reuses their ticket.
+inline const QString kSeccionTickets = QStringLiteral("TICKETS_AFIP");
 
 // The service addresses (settings of ours; see core/servicios_afip.h for their defaults).
 inline const QStringList kClavesUrl = {

@@ -4,6 +4,7 @@
 #include "fiscal/afip_login.h"
 #include "fiscal/codigos_afip.h"
 #include "fiscal/comprobante_afip.h"
+#include "fiscal/consulta_comprobante.h"
 #include "fiscal/consulta_padron.h"
 #include "fiscal/solicitud_cae.h"
 #include "invoicing/servicios_fiscales.h"
@@ -27,6 +28,8 @@ void enlazar_solicitudes_afip(Facturacion::Servicios_Fiscales& s) {
     s.FE_motivo_rechazo = &motivo_rechazo;
     s.FE_enviar_wsfe = &enviar_wsfe;
     s.FE_mensajes_afip = &texto_mensajes_afip;
+    s.FE_leer_respuesta_cae = &leer_respuesta_cae;
+    s.FE_consultar_comprobante = &consultar_comprobante;
     s.FE_domicilio_padron = &FE_domicilio_padron;
     s.FE_completar_importes = &FE_completar_importes_por_tasa;
     s.FE_revisar_condicion_IVA = &FE_revisar_condicion_IVA;

@@ -1,5 +1,7 @@
 #include "fiscal/facsimil_fe.h"
 
+#include <QDate>
+
 #include <QDir>
 #include <cmath>
 
@@ -31,6 +33,13 @@ using General_Functions::escribir_log;
 
 namespace Impresora_Fiscal {
 namespace {
+
+// The CAE due date as the clerk and the buyer read it: the service's "yyyymmdd" as
+// dd/mm/yyyy (a stored text that is no such date as it stands).
+QString fecha_cae(const QString& vencimiento) {
+    const QDate fecha = QDate::fromString(vencimiento.trimmed(), QStringLiteral("yyyyMMdd"));
+    return fecha.isValid() ? fecha.toString(QStringLiteral("dd/MM/yyyy")) : vencimiento;
+}
 
 const QString kTituloError = QStringLiteral("Error al generar la factura");
 
@@ -333,7 +342,7 @@ std::optional<Facsimil> armar_facsimil_FE(const ListGrid* grilla, qint32 id_fact
         {QStringLiteral("Total: $ %VTA_TOTAL%"), QStringLiteral("Total: ") + importe_sin_redondeo(total)},
         {QStringLiteral("%VTA_CAE%"), escapar(cae)},
         {QStringLiteral("%VTA_CAE_CONFECHAYCUIT_ESPACIO%"), codigo_barras},
-        {QStringLiteral("%VTA_CAE_FV%"), escapar(vencimiento)},
+        {QStringLiteral("%VTA_CAE_FV%"), escapar(fecha_cae(vencimiento))},
         {QStringLiteral("%COMP_T_IVA COMP_IVA%"), QStringLiteral("21%")},
         {QStringLiteral("%COMP_T_DOC%"), escapar(documento)},
         {QStringLiteral("%ID_DOC_ORIG%"), escapar(comprobante_de_origen)},

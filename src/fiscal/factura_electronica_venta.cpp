@@ -19,6 +19,7 @@
 #include "fiscal/configuracion_fiscal.h"
 #include "fiscal/estado_impresora_fiscal.h"
 #include "fiscal/solicitud_cae.h"
+#include "invoicing/ventas_pendientes.h"
 #include "platform/dialogos.h"
 
 namespace CF = Configuracion_Fiscal;
@@ -184,29 +185,42 @@ bool FE_cerrar_comprobante(const QString& total) {
 
     const QString url = direccion_wsfe(QStringLiteral("FECAESolicitar"));
     const QString cuerpo = QString(e.FE_CAE_request).replace(QLatin1Char(','), QLatin1Char('.'));
-    const QString respuesta = enviar_wsfe(url, QStringLiteral("FECAESolicitar"), cuerpo);
-    log_x(respuesta);
-
-    const QString cae = Internet_functions::leer_tag_xml(QStringLiteral("CAE"), respuesta);
-    const QString resultado = Internet_functions::leer_tag_xml(QStringLiteral("Resultado"), respuesta);
-    if (!(Numeros::es_numerico(cae) && resultado == QLatin1String("A"))) {
-        // The clerk reads the service's own words; the device facade adds no box of its own.
-        QString motivo = motivo_rechazo(respuesta);
-        if (motivo.isEmpty())
-            motivo = QStringLiteral("La AFIP no otorgó el CAE y su respuesta no dice por qué. Los detalles del intercambio están en el Log.");
-        caja_critica(motivo, kTituloDatosFacturacion);
-        escribir_log(QStringLiteral("FE_cerrar_comprobante: ") + motivo, QStringLiteral("E"));
-        return false;
-    }
-    e.FE_CAE = cae;
-    const QString vencimiento = Internet_functions::leer_tag_xml(QStringLiteral("CAEFchVto"), respuesta);
-    if (vencimiento.isEmpty()) {
-        const QString texto = QStringLiteral("La AFIP otorgó el CAE ") + cae +
-                              QStringLiteral(" sin su fecha de vencimiento; la venta no se guarda. Los detalles del intercambio están en el Log.");
+    // The sale is written down with the voucher it asks for before the request leaves: an
+    // answer that never arrives is then settled by the service's own record.
+    try {
+        Facturacion::anotar_solicitud_cae(cuerpo);
+    } catch (const ErrorBrisolvek& error) {
+        const QString texto = error.descripcion() + QStringLiteral(" No se envió nada a la AFIP.");
         caja_critica(texto, kTituloDatosFacturacion);
         escribir_log(QStringLiteral("FE_cerrar_comprobante: ") + texto, QStringLiteral("E"));
         return false;
     }
+    const QString respuesta = enviar_wsfe(url, QStringLiteral("FECAESolicitar"), cuerpo);
+    log_x(respuesta);
+
+    const Facturacion::RespuestaCae leida = leer_respuesta_cae(respuesta);
+    using Estado = Facturacion::RespuestaCae::Estado;
+    if (leida.estado == Estado::Rechazado) {
+        // The clerk reads the service's own words; the device facade adds no box of its own.
+        caja_critica(leida.motivo, kTituloDatosFacturacion);
+        escribir_log(QStringLiteral("FE_cerrar_comprobante: ") + leida.motivo, QStringLiteral("E"));
+        return false;
+    }
+    if (leida.estado == Estado::Incierto) {
+        escribir_log(QStringLiteral("FE_cerrar_comprobante: no se sabe si la AFIP autorizó el comprobante ") +
+                         QString::number(e.FE_numero_comprobante) + QStringLiteral(": ") + leida.motivo,
+                     QStringLiteral("E"));
+        // The sale being issued settles it with the service's record and tells the clerk.
+        if (!Facturacion::anotar_respuesta_incierta(leida.motivo))
+            caja_critica(leida.motivo + QStringLiteral(". No se sabe si la AFIP autorizó el comprobante ") +
+                             QString::number(e.FE_numero_comprobante) +
+                             QStringLiteral(": revíselo en el control de la AFIP antes de volver a pedirlo."),
+                         kTituloDatosFacturacion);
+        return false;
+    }
+    const QString cae = leida.cae;
+    const QString vencimiento = leida.vencimiento;
+    e.FE_CAE = cae;
     e.FE_CAE_vencimiento = vencimiento;
     e.IF_ticket_abierto = QStringLiteral("No");
     // An approval with observations: the clerk reads them with the CAE.

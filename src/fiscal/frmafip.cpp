@@ -15,6 +15,7 @@
 #include "core/archivos.h"
 #include "core/carpetas.h"
 #include "core/db_functions.h"
+#include "core/errores.h"
 #include "core/indicadores.h"
 #include "core/log.h"
 #include "core/servicios_afip.h"
@@ -22,7 +23,9 @@
 #include "core/texto.h"
 #include "fiscal/afip_login.h"
 #include "fiscal/configuracion_fiscal.h"
+#include "fiscal/consulta_comprobante.h"
 #include "fiscal/control_afip.h"
+#include "fiscal/solicitud_cae.h"
 #include "grid/listgrid.h"
 #include "platform/dialogos.h"
 
@@ -32,15 +35,6 @@ namespace CA = Control_AFIP;
 namespace {
 
 void log(const QString& texto, const char* tipo) { General_Functions::escribir_log(texto, QString::fromLatin1(tipo)); }
-
-// The request template: the shop's own copy in the working folder, else the shipped one.
-QString plantilla_consulta() {
-    const QString nombre = QStringLiteral("wefe_BFEGetCMP.xml");
-    const QString propia = Carpetas::ruta_programa(nombre);
-    const QString ruta = QFileInfo::exists(propia) ? propia : Carpetas::ruta_instalacion(nombre);
-    if (!QFileInfo::exists(ruta)) throw std::runtime_error("No se encontró la plantilla wefe_BFEGetCMP.xml");
-    return General_Functions::leer_archivo(ruta);
-}
 
 }  // namespace
 
@@ -143,13 +137,13 @@ void FrmAFIP::controlar() {
         log(QStringLiteral("Se enviará la peticion de comprobante (FECompConsultar) al ambiente de ") +
                 (produccion ? QStringLiteral("PRODUCCION") : QStringLiteral("HOMOLOGACION")),
             "I");
-        plantilla = plantilla_consulta();
-        plantilla = General_Functions::replace_more255(plantilla, QStringLiteral("%TOKEN%"), CF::leer(CF::kToken));
-        plantilla = General_Functions::replace_more255(plantilla, QStringLiteral("%SIGN%"), CF::leer(CF::kSign));
-        plantilla.replace(QStringLiteral("%CUIT%"), CF::cuit_sin_guiones());
+        plantilla = Factura_Electronica::plantilla_consulta();
         log(plantilla, "X");
         const CA::Consulta consulta = CA::consulta_facturas(Text_buscar->text(), Combo_referencia->currentText(), DTP_Inicio->date());
         filas = DB_Functions::obtener_filas(consulta.sql, QStringLiteral("cliente"), consulta.parametros);
+    } catch (const ErrorBrisolvek& e) {
+        falla_temprana(e.descripcion());
+        return;
     } catch (const std::exception& e) {
         falla_temprana(QString::fromUtf8(e.what()));
         return;
@@ -189,28 +183,32 @@ void FrmAFIP::controlar() {
             QString pv = v(8).toString();
             nro.remove(QLatin1Char(' '));
             pv.remove(QLatin1Char(' '));
-            QString peticion = plantilla;
-            peticion.replace(QStringLiteral("%TIPO_COMPROBANTE%"), tipo)
-                .replace(QStringLiteral("%NRO_COMPROBANTE%"), nro)
-                .replace(QStringLiteral("%PUNTO_DE_VENTA%"), pv);
+            const QString peticion = Factura_Electronica::pedido_consulta(plantilla, tipo, pv, nro);
             log(QStringLiteral("Se enviará la peticion del comprobante '") + razon + QStringLiteral("' al ambiente de ") + modo +
                     QStringLiteral(" para el tipo de factura '") + tipo + QStringLiteral(" '."),
                 "I");
             log(peticion, "X");
-            const QString respuesta = Internet_functions::enviar_SOAP(QString(), url, Internet_functions::accion_wsfe(QStringLiteral("FECompConsultar")), peticion, false);
+            // A refused ticket is renewed and the question asked once more.
+            const QString respuesta = Factura_Electronica::enviar_wsfe(url, QStringLiteral("FECompConsultar"), peticion);
             log(respuesta, "X");
+            const Facturacion::ComprobanteConsultado consultado = Factura_Electronica::leer_consulta(respuesta);
             QString imp_total = QStringLiteral("N/A");
             QString imp_neto = QStringLiteral("N/A");
             QString estado = QStringLiteral("Error");
-            // The service reports an unknown voucher in its error block.
-            if (respuesta.contains(QStringLiteral("<BFEErr><ErrCode>")) || respuesta.contains(QStringLiteral("<Errors><Err><Code>"))) {
+            using Estado = Facturacion::ComprobanteConsultado::Estado;
+            if (consultado.estado == Estado::Inexistente) {
+                // Only the service's own "no such voucher" says it holds none.
                 log(QStringLiteral("Al consultar la AFIP, no se tienen registros del comprobante '") + razon +
                         QStringLiteral("' en el ambiente de ") + modo + QStringLiteral(" para el tipo de factura '") + tipo +
                         QStringLiteral(" '."),
                     "E");
+            } else if (consultado.estado == Estado::SinRespuesta) {
+                log(QStringLiteral("Al consultar la AFIP el comprobante '") + razon + QStringLiteral("' en el ambiente de ") + modo +
+                        QStringLiteral(" para el tipo de factura '") + tipo + QStringLiteral(" ', no se pudo controlar: ") + consultado.causa,
+                    "E");
             } else {
-                imp_total = Internet_functions::leer_tag_xml(QStringLiteral("ImpTotal"), respuesta).replace(QLatin1Char(','), QLatin1Char('.'));
-                imp_neto = Internet_functions::leer_tag_xml(QStringLiteral("ImpNeto"), respuesta).replace(QLatin1Char(','), QLatin1Char('.'));
+                imp_total = consultado.imp_total;
+                imp_neto = consultado.imp_neto;
                 estado = CA::estado(total, neto, imp_total, imp_neto);
             }
             const QStringList celdas = {v(0).toString(), v(1).toString(), razon, letra, v(4).toString(),

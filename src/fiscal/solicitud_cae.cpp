@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "core/servicios_afip.h"
 #include "core/soap.h"
+#include "core/numeros.h"
 #include "core/texto.h"
 #include "fiscal/afip_login.h"
 #include "fiscal/configuracion_fiscal.h"
@@ -34,6 +35,23 @@ QString direccion_wsfe(const QString& operacion) {
 namespace {
 
 const QString kSinCredencial = QStringLiteral("<Code>600</Code>");
+
+const QRegularExpression& patron_mensaje() {
+    static const QRegularExpression mensaje(
+        QStringLiteral("<(Err|Obs)>\\s*<Code>\\s*([^<]*?)\\s*</Code>\\s*<Msg>(.*?)</Msg>\\s*</\\1>"),
+        QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
+    return mensaje;
+}
+
+// Whether the answer holds a check of the voucher's data: an observation, or an error of
+// the service's validations (codes from 1000 on; below are its own and the ticket's).
+bool hay_error_de_datos(const QString& respuesta) {
+    for (auto it = patron_mensaje().globalMatch(respuesta); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(1).compare(QLatin1String("Obs"), Qt::CaseInsensitive) == 0 || m.captured(2).toLongLong() >= 1000) return true;
+    }
+    return false;
+}
 
 // The answer of a post that never reached the service ("Error: number - description").
 bool error_de_transporte(const QString& respuesta) {
@@ -62,11 +80,8 @@ QString enviar_wsfe(const QString& url, const QString& operacion, const QString&
 }
 
 QStringList mensajes_afip(const QString& respuesta) {
-    static const QRegularExpression mensaje(
-        QStringLiteral("<(Err|Obs)>\\s*<Code>\\s*([^<]*?)\\s*</Code>\\s*<Msg>(.*?)</Msg>\\s*</\\1>"),
-        QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
     QStringList lineas;
-    for (auto it = mensaje.globalMatch(respuesta); it.hasNext();) {
+    for (auto it = patron_mensaje().globalMatch(respuesta); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         lineas << m.captured(2) + QStringLiteral(": ") + m.captured(3).trimmed();
     }
@@ -125,16 +140,63 @@ std::optional<qint64> proximo_numero(const QString& origen, bool origen_en_error
 }
 
 QString motivo_rechazo(const QString& respuesta) {
-    QString causa = Internet_functions::texto_falla_soap(respuesta);
-    if (causa.isEmpty()) causa = texto_mensajes_afip(respuesta);
+    if (const QString falla = Internet_functions::texto_falla_soap(respuesta); !falla.isEmpty())
+        return QStringLiteral("La AFIP respondió con una falla de su servicio: ") + falla;
+    if (error_de_transporte(respuesta)) return QStringLiteral("No llegó la respuesta de la AFIP al pedido de CAE. ") + respuesta;
+    QString causa = texto_mensajes_afip(respuesta);
     if (causa.isEmpty() && respuesta.contains(QStringLiteral("<Msg>")))
         causa = Internet_functions::leer_tag_xml(QStringLiteral("Msg"), respuesta);
-    if (causa.isEmpty() && error_de_transporte(respuesta))
-        return QStringLiteral("No llegó la respuesta de la AFIP al pedido de CAE. ") + respuesta;
     if (causa.isEmpty()) return QString();
+    // Only the service's checks of the voucher's data call for checking them; a refused
+    // ticket or an error of the service itself does not.
+    if (!hay_error_de_datos(respuesta)) return causa;
     return QStringLiteral("Hay un error en los datos ingresados, por favor controle los datos (por ejemplo que el CUIT coincida con la "
                           "condición del IVA) e intente nuevamente.\n") +
            causa;
+}
+
+bool respuesta_completa(const QString& respuesta) {
+    static const QRegularExpression cierre(QStringLiteral("</(?:[A-Za-z0-9_]+:)?Envelope>\\s*$"));
+    return cierre.match(respuesta).hasMatch();
+}
+
+Facturacion::RespuestaCae leer_respuesta_cae(const QString& respuesta) {
+    using Estado = Facturacion::RespuestaCae::Estado;
+    Facturacion::RespuestaCae r;
+    const auto incierta = [&](const QString& motivo) {
+        r.estado = Estado::Incierto;
+        r.motivo = motivo;
+        return r;
+    };
+    if (error_de_transporte(respuesta)) return incierta(QStringLiteral("No llegó la respuesta de la AFIP (") + respuesta + QLatin1Char(')'));
+    if (const QString falla = Internet_functions::texto_falla_soap(respuesta); !falla.isEmpty())
+        return incierta(QStringLiteral("La AFIP respondió con una falla de su servicio (") + falla + QLatin1Char(')'));
+    if (respuesta.trimmed().isEmpty()) return incierta(QStringLiteral("La respuesta de la AFIP llegó vacía"));
+    if (!respuesta_completa(respuesta)) return incierta(QStringLiteral("La respuesta de la AFIP llegó cortada o no es una respuesta de su servicio"));
+    const QString cae = Internet_functions::leer_tag_xml(QStringLiteral("CAE"), respuesta).trimmed();
+    const QString resultado = Internet_functions::leer_tag_xml(QStringLiteral("Resultado"), respuesta).trimmed();
+    if (Numeros::es_numerico(cae) && resultado == QLatin1String("A")) {
+        const QString vencimiento = Internet_functions::leer_tag_xml(QStringLiteral("CAEFchVto"), respuesta).trimmed();
+        if (!fecha_afip_valida(vencimiento))
+            return incierta(QStringLiteral("La AFIP otorgó el CAE ") + cae + QStringLiteral(" sin una fecha de vencimiento válida ('") +
+                            (vencimiento == Internet_functions::kNoDisponible ? QString() : vencimiento) + QStringLiteral("')"));
+        r.estado = Estado::Autorizado;
+        r.cae = cae;
+        r.vencimiento = vencimiento;
+        return r;
+    }
+    if (resultado == QLatin1String("R") || respuesta.contains(QStringLiteral("<Errors>"))) {
+        r.estado = Estado::Rechazado;
+        r.motivo = motivo_rechazo(respuesta);
+        if (r.motivo.isEmpty()) r.motivo = QStringLiteral("La AFIP rechazó el comprobante sin decir por qué. Los detalles del intercambio están en el Log.");
+        return r;
+    }
+    return incierta(QStringLiteral("La respuesta de la AFIP no dice si autorizó el comprobante"));
+}
+
+bool fecha_afip_valida(const QString& fecha) {
+    static const QRegularExpression ocho(QStringLiteral("^\\d{8}$"));
+    return ocho.match(fecha).hasMatch() && QDate::fromString(fecha, QStringLiteral("yyyyMMdd")).isValid();
 }
 
 QString escapar_xml(const QString& texto) {

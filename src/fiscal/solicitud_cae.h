@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "invoicing/servicios_fiscales.h"
+
 namespace Factura_Electronica {
 
 // True when the cached ticket of the invoicing service is still valid, else after a
@@ -37,9 +39,22 @@ std::optional<qint64> proximo_numero(const QString& origen, bool origen_en_error
                                      const QString& url);
 
 // The message for an authorisation the service did not grant: every error and observation
-// with its code (texto_mensajes_afip), or the text of a SOAP fault, or the transport error,
-// after the request's check advice; "" when the answer holds none of them.
+// with its code (texto_mensajes_afip), or the text of a SOAP fault, or the transport error;
+// only the service's checks of the voucher's data come after the advice to check the data.
+// "" when the answer holds none of them.
 QString motivo_rechazo(const QString& respuesta);
+
+// Whether an answer arrived whole: it ends with the SOAP envelope's closing tag.
+bool respuesta_completa(const QString& respuesta);
+
+// An FECAESolicitar answer read: authorised only with a numeric CAE, result "A" and a valid
+// due date, in a whole answer; refused when a whole answer says "R" or holds an error block;
+// unclear otherwise (no answer, a fault, an empty, cut or foreign body, a CAE without a valid
+// due date), `motivo` saying what happened in a sentence ("No llegó la respuesta de la AFIP (…)", …).
+Facturacion::RespuestaCae leer_respuesta_cae(const QString& respuesta);
+
+// Whether a date of the service ("yyyymmdd") is a real date.
+bool fecha_afip_valida(const QString& fecha);
 
 // A value put into a request as element text or attribute: &, <, > and quotes escaped.
 QString escapar_xml(const QString& texto);

@@ -135,8 +135,18 @@ bool FrmNotadeCredito::AFIP_Nota_de_Credito(double lleno, double mitad, qint32 i
     return Facturacion::AFIP_Nota_de_Credito(lleno, mitad, id_factura, codigo, factura_, nota_);
 }
 
-NotaGuardada FrmNotadeCredito::salvar_Nota_de_Credito_en_DB(double lleno, double mitad, qint32, const QString&) {
-    return Facturacion::salvar_Nota_de_Credito_en_DB(lleno, mitad, factura_, nota_, Text_descripcion_->toPlainText());
+NotaGuardada FrmNotadeCredito::salvar_Nota_de_Credito_en_DB(double lleno, double mitad, qint32 id_factura, const QString& codigo) {
+    // The note is written down before the tax authority is asked, then stored.
+    NotaGuardada guardada =
+        Facturacion::salvar_Nota_de_Credito_en_DB(lleno, mitad, factura_, Text_descripcion_->toPlainText(), [&](NotaAutorizada& nota) {
+            if (!AFIP_Nota_de_Credito(lleno, mitad, id_factura, codigo)) return false;
+            log(QStringLiteral("Se generó correctamente la Nota de Crédito con el siguente CAE '") + nota_.cae +
+                QStringLiteral("' y la siguiente fecha '") + nota_.vencimiento + QStringLiteral("'."));
+            nota = nota_;
+            return true;
+        });
+    if (!guardada.nota.cae.isEmpty()) nota_ = guardada.nota;
+    return guardada;
 }
 
 void FrmNotadeCredito::Command_notadecredito_Click() {
@@ -181,21 +191,24 @@ void FrmNotadeCredito::Command_notadecredito_Click() {
         return;
     }
 
-    if (!AFIP_Nota_de_Credito(lleno, mitad, ID_Factura, factura_.codigo)) {
+    const NotaGuardada guardada = salvar_Nota_de_Credito_en_DB(lleno, mitad, ID_Factura, factura_.codigo);
+    if (!guardada.autorizada) {
+        // A request settled as not registered has said so; the dialog stays to try again.
+        if (guardada.informada) return;
         const QString texto = QStringLiteral("Se produjo un error al intentar generar la Nota de Crédito en los servidores de la AFIP. Consulte "
                                              "el LOG para más información.");
         log(texto, "E");
         Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("Error en la AFIP"));
         return;
     }
-    log(QStringLiteral("Se generó correctamente la Nota de Crédito con el siguente CAE '") + nota_.cae + QStringLiteral("' y la siguiente fecha '") +
-        nota_.vencimiento + QStringLiteral("'."));
-
-    const NotaGuardada guardada = salvar_Nota_de_Credito_en_DB(lleno, mitad, ID_Factura, factura_.codigo);
     if (guardada.id == 0) {
-        log(QStringLiteral("Se generó un Error al intantar salvar la factura en la base de datos."), "E");
         // The tax authority has the note: issuing again would ask for another number, so the
-        // dialog closes and the note waits in its pending file.
+        // dialog closes and the note waits in its pending file (or is stored, as said).
+        if (guardada.informada) {
+            accept();
+            return;
+        }
+        log(QStringLiteral("Se generó un Error al intantar salvar la factura en la base de datos."), "E");
         QString texto = QStringLiteral("La AFIP autorizó la Nota de Crédito número ") + QString::number(nota_.numero) +
                         QStringLiteral(" con el CAE '") + nota_.cae + QStringLiteral("', pero no se pudo guardar en la base de datos: ") +
                         guardada.error;

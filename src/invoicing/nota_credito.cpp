@@ -165,21 +165,28 @@ QList<DatosItem> items_nota_credito(double lleno, double mitad, const QString& d
     return items;
 }
 
-NotaGuardada salvar_Nota_de_Credito_en_DB(double lleno, double mitad, const FacturaAcreditada& factura, const NotaAutorizada& nota,
-                                          const QString& descripcion) {
+NotaGuardada salvar_Nota_de_Credito_en_DB(double lleno, double mitad, const FacturaAcreditada& factura, const QString& descripcion,
+                                          const std::function<bool(NotaAutorizada&)>& autorizar) {
     const IvaNotaCredito iva = leer_iva_nota_credito();
-    log(QStringLiteral("salvar_Nota_de_Credito_en_DB: se calcularon los importes, se procede a salvar los datos en la cabecera. "));
     NotaGuardada resultado;
-    std::optional<VentaArmada> venta;
     try {
-        venta = armar_venta(cabecera_nota_credito(lleno, mitad, factura, nota, iva),
-                            items_nota_credito(lleno, mitad, descripcion, iva));
-        // The CAE exists: the credit note goes to its pending file before the store.
-        resultado.id = guardar_venta_con_documento_fiscal(*venta);
+        const std::optional<qint32> id = solicitar_y_guardar_venta(
+            cabecera_nota_credito(lleno, mitad, factura, NotaAutorizada{}, iva), items_nota_credito(lleno, mitad, descripcion, iva), {},
+            [&](DatosCabecera& c) {
+                if (!autorizar(resultado.nota)) return false;
+                log(QStringLiteral("salvar_Nota_de_Credito_en_DB: se calcularon los importes, se procede a salvar los datos en la cabecera. "));
+                c.FE_CAE_numero = resultado.nota.cae;
+                c.FE_CAE_fechaVencimiento = resultado.nota.vencimiento;
+                c.FE_CAE_ID = QString::number(resultado.nota.numero);
+                return true;
+            },
+            &resultado.autorizada, &resultado.informada);
+        if (!id) return resultado;
+        resultado.id = *id;
     } catch (const ErrorBrisolvek& e) {
         resultado.error = e.descripcion();
-        resultado.pendiente = venta.has_value() && en_archivo_pendiente(nota.cae);
-        log(QStringLiteral("salvar_Nota_de_Credito_en_DB: no se pudo guardar la nota de crédito con CAE '") + nota.cae +
+        resultado.pendiente = resultado.autorizada && en_archivo_pendiente(resultado.nota.cae);
+        log(QStringLiteral("salvar_Nota_de_Credito_en_DB: no se pudo guardar la nota de crédito con CAE '") + resultado.nota.cae +
                 QStringLiteral("': ") + e.descripcion(),
             "E");
         return resultado;

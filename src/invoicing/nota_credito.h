@@ -5,6 +5,7 @@
 // its reference).
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "invoicing/venta_guardada.h"
@@ -64,16 +65,22 @@ DatosCabecera cabecera_nota_credito(double lleno, double mitad, const FacturaAcr
                                     const IvaNotaCredito& iva);
 QList<DatosItem> items_nota_credito(double lleno, double mitad, const QString& descripcion, const IvaNotaCredito& iva);
 
-// How a store ended: the new ID (0 when not stored), and when it failed the reason and
-// whether the credit note waits in its pending file.
+// How an issue ended: the new ID (0 when not stored now), whether the tax authority holds the
+// note, whether the clerk has been told how an unclear answer was settled, and when the
+// store failed the reason and whether the note waits in its pending file.
 struct NotaGuardada {
     qint32 id = 0;
+    bool autorizada = false;
+    bool informada = false;
+    NotaAutorizada nota;
     QString error;
     bool pendiente = false;
 };
 
-// Stores an authorised credit note through the one sale writer, its pending file first.
-NotaGuardada salvar_Nota_de_Credito_en_DB(double lleno, double mitad, const FacturaAcreditada& factura, const NotaAutorizada& nota,
-                                          const QString& descripcion);
+// Issues the credit note and stores it through the one sale writer: written down as pending
+// before the tax authority is asked (`autorizar` runs the request and fills the note), then
+// stored as solicitar_y_guardar_venta does.
+NotaGuardada salvar_Nota_de_Credito_en_DB(double lleno, double mitad, const FacturaAcreditada& factura, const QString& descripcion,
+                                          const std::function<bool(NotaAutorizada&)>& autorizar);
 
 }  // namespace Facturacion

@@ -11,6 +11,7 @@
 #include "core/soap.h"
 #include "core/texto.h"
 #include "invoicing/servicios_fiscales.h"
+#include "invoicing/ventas_pendientes.h"
 #include "platform/dialogos.h"
 
 namespace Facturacion {
@@ -145,24 +146,29 @@ bool AFIP_Nota_de_Credito(double F, double H, qint32, const QString& codigo, con
         log(r, "X");
         log(QStringLiteral("Se armo correctamente el XML a mandar a la AFIP"), "I");
 
-        // 8. Send and read the answer.
+        // 8. The note is written down with the voucher it asks for, then the request sent and
+        // its answer read.
         r.replace(QLatin1Char(','), QLatin1Char('.'));
+        try {
+            anotar_solicitud_cae(r);
+        } catch (const ErrorVenta& e) {
+            caja_critica(e.descripcion() + QStringLiteral(" No se envió nada a la AFIP."), kTituloDatos);
+            log(kOrigen + QStringLiteral(": ") + e.descripcion(), "E");
+            listo();
+            return false;
+        }
         respuesta = punto(s.FE_enviar_wsfe, "FE_enviar_wsfe")(url, QStringLiteral("FECAESolicitar"), r);
         respondida = true;
         log(respuesta, "X");
-        const QString cae = tag(QStringLiteral("CAE"), respuesta);
-        const QString resultado = tag(QStringLiteral("Resultado"), respuesta);
-        const QString vencimiento = tag(QStringLiteral("CAEFchVto"), respuesta);
-        const bool aprobada = Numeros::es_numerico(cae) && resultado == QLatin1String("A");
-        // A missing due date reads "N/A": the CAE is then not used.
-        if (aprobada && !vencimiento.isEmpty() && vencimiento != Internet_functions::kNoDisponible) {
-            nota.cae = cae;
-            nota.vencimiento = vencimiento;
+        const RespuestaCae leida = punto(s.FE_leer_respuesta_cae, "FE_leer_respuesta_cae")(respuesta);
+        if (leida.estado == RespuestaCae::Estado::Autorizado) {
+            nota.cae = leida.cae;
+            nota.vencimiento = leida.vencimiento;
             nota.numero = *numero;
             // An approval with observations: the clerk reads them with the CAE.
             const QString observaciones = punto(s.FE_mensajes_afip, "FE_mensajes_afip")(respuesta);
             if (!observaciones.isEmpty())
-                Dialogos::instancia().mensaje(QStringLiteral("La AFIP autorizó la nota de crédito con el CAE ") + cae +
+                Dialogos::instancia().mensaje(QStringLiteral("La AFIP autorizó la nota de crédito con el CAE ") + leida.cae +
                                                   QStringLiteral(", con estas observaciones:\n") + observaciones,
                                               Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion,
                                               QStringLiteral("Observaciones de la AFIP"));
@@ -170,12 +176,22 @@ bool AFIP_Nota_de_Credito(double F, double H, qint32, const QString& codigo, con
             log(QStringLiteral("FACTURA - Fin"), "P");
             return true;
         }
-        if (!aprobada) {
-            const QString motivo = punto(s.FE_motivo_rechazo, "FE_motivo_rechazo")(respuesta);
-            if (!motivo.isEmpty()) {
-                caja_critica(motivo, kTituloDatos);
-                mostrada = true;
+        if (leida.estado == RespuestaCae::Estado::Rechazado) {
+            caja_critica(leida.motivo, kTituloDatos);
+            mostrada = true;
+        } else {
+            log(kOrigen + QStringLiteral(": no se sabe si la AFIP autorizó la nota de crédito ") + QString::number(*numero) +
+                    QStringLiteral(": ") + leida.motivo,
+                "E");
+            // The note being issued settles it with the service's record and tells the clerk.
+            if (anotar_respuesta_incierta(leida.motivo)) {
+                listo();
+                return false;
             }
+            caja_critica(leida.motivo + QStringLiteral(". No se sabe si la AFIP autorizó la nota de crédito ") + QString::number(*numero) +
+                             QStringLiteral(": revísela en el control de la AFIP antes de volver a pedirla."),
+                         kTituloDatos);
+            mostrada = true;
         }
     } catch (const ErrorBrisolvek& e) {
         falla = {e.numero(), e.descripcion(), e.origen()};

@@ -12,6 +12,28 @@ class ListGrid;
 
 namespace Facturacion {
 
+// An authorisation answer of the tax authority, read: a CAE with its due date, a clean
+// refusal (a whole answer that grants nothing), or an answer that does not tell (no answer
+// in time, a cut or empty body, an HTTP error page, a SOAP fault, a CAE without a valid due
+// date): the service may then have authorised the voucher all the same.
+struct RespuestaCae {
+    enum class Estado { Autorizado, Rechazado, Incierto };
+    Estado estado = Estado::Incierto;
+    QString cae, vencimiento;  // vencimiento "yyyymmdd"
+    QString motivo;            // a refusal's words, or what made the answer unclear
+};
+
+// A voucher as the tax authority holds it, asked by FECompConsultar.
+struct ComprobanteConsultado {
+    // Autorizado: the service has it; Inexistente: the service says it has no such voucher;
+    // SinRespuesta: the question got no clear answer (`causa` says why).
+    enum class Estado { Autorizado, Inexistente, SinRespuesta };
+    Estado estado = Estado::SinRespuesta;
+    QString cae, vencimiento;  // CodAutorizacion, FchVto "yyyymmdd"
+    QString imp_total, imp_neto, imp_iva, doc_tipo, doc_nro;  // as answered, decimal point
+    QString causa;
+};
+
 struct Servicios_Fiscales {
     // The facade, in the order a sale runs it: connect, open the receipt, one item per
     // line, close, (electronic invoicing) the CAE, disconnect. Each answers success.
@@ -111,6 +133,12 @@ struct Servicios_Fiscales {
     std::function<QString(const QString& url, const QString& operacion, const QString& pedido)> FE_enviar_wsfe;
     // The observations of an answer, each "code: message" on its own line ("" when none).
     std::function<QString(const QString& respuesta)> FE_mensajes_afip;
+    // An FECAESolicitar answer read (see RespuestaCae).
+    std::function<RespuestaCae(const QString& respuesta)> FE_leer_respuesta_cae;
+    // What the service holds as the voucher of that type and number at that point of sale
+    // (FECompConsultar; a refused ticket is renewed once).
+    std::function<ComprobanteConsultado(const QString& punto_de_venta, const QString& tipo, qint64 numero)>
+        FE_consultar_comprobante;
 };
 
 // The one set of points, filled where the program wires its subsystems.

@@ -7,12 +7,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
+#include <QRegularExpression>
 #include <atomic>
+#include <cmath>
 
 #include "core/carpetas.h"
 #include "core/escritura_archivos.h"
 #include "core/ini.h"
 #include "core/log.h"
+#include "core/soap.h"
 #include "invoicing/servicios_fiscales.h"
 #include "platform/dialogos.h"
 
@@ -26,6 +30,10 @@ constexpr int kVersion = 1;
 const QString kEstado = QStringLiteral("estado");
 const QString kImprimiendo = QStringLiteral("imprimiendo");
 const QString kUltimoImpresora = QStringLiteral("ultimo_impresora");
+// Keys of a file written before its voucher was asked of the tax authority.
+const QString kSolicitandoCae = QStringLiteral("solicitando_cae");
+const QString kComprobanteAfip = QStringLiteral("comprobante_afip");
+const QString kModeloElectronico = QStringLiteral("Factura Electronica A.F.I.P.");
 
 void registrar(const QString& mensaje, const char* tipo) { General_Functions::escribir_log(mensaje, QString::fromLatin1(tipo)); }
 
@@ -78,7 +86,34 @@ struct Pendiente {
     VentaArmada venta;
     bool imprimiendo = false;
     QString ultimo_impresora;
+    std::optional<ComprobanteSolicitado> afip;  // asked of the tax authority, not decided yet
 };
+
+QJsonObject objeto_comprobante(const ComprobanteSolicitado& c) {
+    QJsonObject o;
+    o[QStringLiteral("punto_de_venta")] = c.punto_de_venta;
+    o[QStringLiteral("tipo")] = c.tipo;
+    o[QStringLiteral("numero")] = c.numero;
+    o[QStringLiteral("imp_total")] = c.imp_total;
+    o[QStringLiteral("imp_neto")] = c.imp_neto;
+    o[QStringLiteral("imp_iva")] = c.imp_iva;
+    o[QStringLiteral("doc_tipo")] = c.doc_tipo;
+    o[QStringLiteral("doc_nro")] = c.doc_nro;
+    return o;
+}
+
+ComprobanteSolicitado comprobante_de(const QJsonObject& o) {
+    ComprobanteSolicitado c;
+    c.punto_de_venta = o.value(QStringLiteral("punto_de_venta")).toString();
+    c.tipo = o.value(QStringLiteral("tipo")).toString();
+    c.numero = o.value(QStringLiteral("numero")).toString();
+    c.imp_total = o.value(QStringLiteral("imp_total")).toString();
+    c.imp_neto = o.value(QStringLiteral("imp_neto")).toString();
+    c.imp_iva = o.value(QStringLiteral("imp_iva")).toString();
+    c.doc_tipo = o.value(QStringLiteral("doc_tipo")).toString();
+    c.doc_nro = o.value(QStringLiteral("doc_nro")).toString();
+    return c;
+}
 
 Pendiente leer_pendiente(const QString& ruta) {
     QFile archivo(ruta);
@@ -107,6 +142,10 @@ Pendiente leer_pendiente(const QString& ruta) {
     for (const QJsonValue& id : objeto.value(QStringLiteral("reemplaza")).toArray()) venta.reemplaza << qint64(id.toDouble());
     pendiente.imprimiendo = objeto.value(kEstado).toString() == kImprimiendo;
     pendiente.ultimo_impresora = objeto.value(kUltimoImpresora).toString();
+    if (objeto.value(kEstado).toString() == kSolicitandoCae) {
+        pendiente.afip = comprobante_de(objeto.value(kComprobanteAfip).toObject());
+        if (pendiente.afip->numero.toLongLong() <= 0) throw no_es_venta(ruta, QStringLiteral("el comprobante pedido a la AFIP no tiene número"));
+    }
     return pendiente;
 }
 
@@ -134,7 +173,297 @@ QVariant columna(const VentaArmada& venta, const char* nombre) {
     return venta.cabecera.value(columnas_cabecera().indexOf(QLatin1String(nombre)));
 }
 
+void poner_columna(VentaArmada& venta, const char* nombre, const QVariant& valor) {
+    const qsizetype i = columnas_cabecera().indexOf(QLatin1String(nombre));
+    if (i >= 0 && i < venta.cabecera.size()) venta.cabecera[i] = valor;
+}
+
+// The same sale by what it sells and to whom: its lines, total, kind, letter and buyer.
+bool misma_venta(const VentaArmada& a, const VentaArmada& b) {
+    const auto textos = [](const QVariantList& valores) {
+        QStringList t;
+        for (const QVariant& v : valores) t << v.toString();
+        return t;
+    };
+    if (a.items.size() != b.items.size()) return false;
+    for (qsizetype i = 0; i < a.items.size(); ++i)
+        if (textos(a.items[i]) != textos(b.items[i])) return false;
+    for (const char* nombre : {"tipo", "letra", "cuit", "razon_social", "Total_facturado"})
+        if (columna(a, nombre).toString() != columna(b, nombre).toString()) return false;
+    return true;
+}
+
+// What one sale's document is called in the clerk's messages.
+QString que_se_guardo(const VentaArmada& venta) {
+    return columna(venta, "tipo").toString() == QStringLiteral("Nota de Crédito") ? QStringLiteral("la nota de crédito") : QStringLiteral("la venta");
+}
+
+// How a voucher asked of the tax authority without a clear answer was decided.
+enum class Decision { Guardada, YaGuardada, NoRegistrada, SinSaber, NoGuardada };
+struct Resolucion {
+    Decision decision = Decision::SinSaber;
+    QString cae;
+    QString causa;  // why it is not known, not registered or not stored
+};
+
+// Decides a pending file asked of the tax authority by the service's record of its voucher.
+// Authorised with the same amounts and document: numbered, rewritten as the finished sale and
+// stored (the file goes with the commit; a store that fails keeps it, finished). Not held
+// (or held as another voucher): the file goes. No answer: the file stays.
+Resolucion decidir_solicitud(const QString& ruta, Pendiente& pendiente) {
+    Resolucion r;
+    VentaArmada& venta = pendiente.venta;
+    const ComprobanteSolicitado& pedido = *pendiente.afip;
+    const auto& consultar = servicios_fiscales().FE_consultar_comprobante;
+    if (!consultar) {
+        r.causa = QStringLiteral("la consulta a la AFIP no está disponible");
+        return r;
+    }
+    const ComprobanteConsultado c = consultar(pedido.punto_de_venta, pedido.tipo, pedido.numero.toLongLong());
+    using Estado = ComprobanteConsultado::Estado;
+    if (c.estado == Estado::SinRespuesta) {
+        r.causa = c.causa;
+        registrar(QStringLiteral("ER VTA006 - No se sabe todavía si la AFIP autorizó el comprobante ") + pedido.nombre() +
+                      QStringLiteral(" de la venta pendiente (") + descripcion(venta) + QStringLiteral("): ") + c.causa +
+                      QStringLiteral("; se vuelve a consultar más adelante"),
+                  "E");
+        return r;
+    }
+    if (c.estado == Estado::Inexistente || !mismo_comprobante(pedido, c)) {
+        r.decision = Decision::NoRegistrada;
+        r.causa = c.estado == Estado::Inexistente ? c.causa
+                                                  : QStringLiteral("la AFIP tiene ese número con otros importes o documento (total ") +
+                                                        c.imp_total + QStringLiteral(", neto ") + c.imp_neto + QStringLiteral(", documento ") +
+                                                        c.doc_tipo + QLatin1Char(' ') + c.doc_nro + QLatin1Char(')');
+        QFile::remove(ruta);
+        registrar(QStringLiteral("La AFIP no registró el comprobante ") + pedido.nombre() + QStringLiteral(" de la venta pendiente (") +
+                      descripcion(venta) + QStringLiteral("): ") + r.causa + QStringLiteral("; la venta no se guardó y se borra su archivo ") + ruta,
+                  "I");
+        return r;
+    }
+    r.cae = c.cae;
+    poner_columna(venta, "FE_CAE_numero", c.cae);
+    poner_columna(venta, "FE_CAE_fechaVencimiento", c.vencimiento);
+    poner_columna(venta, "FE_CAE_ID", QString::number(pedido.numero.toLongLong()));
+    try {
+        if (venta.cabecera.value(0).toLongLong() == 0)
+            venta.cabecera[0] = obtener_nro_ticket(columna(venta, "letra").toString(), columna(venta, "tipo").toString()).toLongLong();
+    } catch (const ErrorBrisolvek& error) {
+        r.decision = Decision::NoGuardada;
+        r.causa = error.descripcion();
+        registrar(QStringLiteral("ER VTA003 - ") + error.descripcion() + QStringLiteral(" (") + descripcion(venta) + QLatin1Char(')'), "E");
+        return r;
+    }
+    // Numbered once, with its CAE: a store that fails keeps the finished sale.
+    try {
+        escribir_en(ruta, objeto_venta(venta));
+    } catch (const ErrorBrisolvek& error) {
+        registrar(QStringLiteral("ER VTA002 - ") + error.descripcion() + QStringLiteral(" (") + descripcion(venta) + QLatin1Char(')'), "E");
+    }
+    try {
+        bool yaGuardada = false;
+        const qint32 id = guardar_venta(venta, &yaGuardada);
+        QFile::remove(ruta);
+        r.decision = yaGuardada ? Decision::YaGuardada : Decision::Guardada;
+        registrar(QStringLiteral("La AFIP autorizó el comprobante ") + pedido.nombre() + QStringLiteral(" de la venta pendiente (") +
+                      descripcion(venta) + QStringLiteral("): se guardó con el ID '") + QString::number(id) + QLatin1Char('\''),
+                  "I");
+    } catch (const ErrorBrisolvek& error) {
+        // guardar_venta has logged the failure; the finished file stays for the next time.
+        r.decision = Decision::NoGuardada;
+        r.causa = DB_Functions::causa_para_usuario(error);
+        if (r.causa.isEmpty()) r.causa = error.descripcion();
+    }
+    return r;
+}
+
+// The sentence that says how a voucher was decided.
+QString texto_decision(const Resolucion& r, const ComprobanteSolicitado& pedido, const VentaArmada& venta) {
+    switch (r.decision) {
+        case Decision::Guardada:
+        case Decision::YaGuardada:
+            return QStringLiteral("AFIP autorizó el comprobante ") + pedido.nombre() + QStringLiteral("; ") + que_se_guardo(venta) +
+                   QStringLiteral(" se guardó con el CAE ") + r.cae + QLatin1Char('.');
+        case Decision::NoRegistrada:
+            return QStringLiteral("AFIP no lo registró; puede intentar de nuevo.");
+        case Decision::NoGuardada:
+            return QStringLiteral("AFIP autorizó el comprobante ") + pedido.nombre() + QStringLiteral(" con el CAE ") + r.cae +
+                   QStringLiteral(", pero no se pudo guardar ") + que_se_guardo(venta) + QStringLiteral(": ") + r.causa +
+                   QStringLiteral(" Queda pendiente y se guardará al volver a facturar.");
+        case Decision::SinSaber:
+            break;
+    }
+    return QStringLiteral("No se pudo consultar a la AFIP si autorizó el comprobante ") + pedido.nombre() + QStringLiteral(" (") + r.causa +
+           QStringLiteral("). Queda pendiente: se consultará a la AFIP antes de volver a pedirlo y al abrir el programa.");
+}
+
+void informar(const QString& texto, Dialogos::Icono icono) {
+    Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, icono, QStringLiteral("Factura electrónica"));
+}
+
+Dialogos::Icono icono_decision(Decision d) {
+    return d == Decision::Guardada || d == Decision::YaGuardada ? Dialogos::Icono::Informacion : Dialogos::Icono::Exclamacion;
+}
+
+// The sale being issued by the tax authority, while its request runs.
+struct SolicitudEnCurso {
+    VentaArmada venta;
+    QString ruta;  // its pending file, once written
+    bool incierta = false;
+    QString motivo;
+};
+SolicitudEnCurso*& solicitud_en_curso() {
+    static SolicitudEnCurso* actual = nullptr;
+    return actual;
+}
+
+// Decides the files left asked of the tax authority; for one that is `actual`, answers its
+// decision (nullopt when none was).
+std::optional<Resolucion> decidir_solicitudes_pendientes(const VentaArmada& actual) {
+    std::optional<Resolucion> propia;
+    for (const QString& ruta : archivos_ventas_pendientes()) {
+        Pendiente pendiente;
+        try {
+            pendiente = leer_pendiente(ruta);
+        } catch (const ErrorBrisolvek&) {
+            continue;
+        }
+        if (!pendiente.afip) continue;
+        const bool misma = misma_venta(pendiente.venta, actual);
+        const Resolucion r = decidir_solicitud(ruta, pendiente);
+        const QString texto = QStringLiteral("El pedido del comprobante ") + pendiente.afip->nombre() + QStringLiteral(" a la AFIP (") +
+                              descripcion(pendiente.venta) + QStringLiteral(") había quedado sin respuesta clara. ") +
+                              texto_decision(r, *pendiente.afip, pendiente.venta);
+        informar(texto, icono_decision(r.decision));
+        if (misma) propia = r;
+    }
+    return propia;
+}
+
 }  // namespace
+
+ComprobanteSolicitado ComprobanteSolicitado::del_pedido(const QString& pedido) {
+    // The templates keep examples of elements inside comments: only the elements sent count.
+    static const QRegularExpression comentario(QStringLiteral("<!--.*?-->"), QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression prefijo(QStringLiteral("<(/?)[A-Za-z0-9_]+:"));
+    const QString texto = QString(pedido).remove(comentario).replace(prefijo, QStringLiteral("<\\1"));
+    const auto valor = [&](const char* tag) {
+        const QString v = Internet_functions::leer_tag_xml(QString::fromLatin1(tag), texto);
+        return v == Internet_functions::kNoDisponible ? QString() : v.trimmed();
+    };
+    ComprobanteSolicitado c;
+    c.punto_de_venta = valor("PtoVta");
+    c.tipo = valor("CbteTipo");
+    c.numero = valor("CbteDesde");
+    c.imp_total = valor("ImpTotal");
+    c.imp_neto = valor("ImpNeto");
+    c.imp_iva = valor("ImpIVA");
+    c.doc_tipo = valor("DocTipo");
+    c.doc_nro = valor("DocNro");
+    return c;
+}
+
+QString ComprobanteSolicitado::nombre() const {
+    return punto_de_venta.rightJustified(5, QLatin1Char('0')) + QLatin1Char('-') + numero.rightJustified(8, QLatin1Char('0'));
+}
+
+bool mismo_comprobante(const ComprobanteSolicitado& pedido, const ComprobanteConsultado& consultado) {
+    const auto centavos = [](const QString& texto) -> std::optional<qint64> {
+        bool ok = false;
+        const double valor = QLocale::c().toDouble(texto.trimmed(), &ok);
+        if (!ok) return std::nullopt;
+        return std::llround(valor * 100.0);
+    };
+    const auto numero = [](const QString& texto) { return texto.trimmed().toLongLong(); };
+    const auto igual = [&](const QString& a, const QString& b) {
+        const auto x = centavos(a), y = centavos(b);
+        return x && y && *x == *y;
+    };
+    if (!igual(pedido.imp_total, consultado.imp_total) || !igual(pedido.imp_neto, consultado.imp_neto)) return false;
+    if (!pedido.imp_iva.isEmpty() && !consultado.imp_iva.isEmpty() && !igual(pedido.imp_iva, consultado.imp_iva)) return false;
+    return pedido.doc_tipo.trimmed() == consultado.doc_tipo.trimmed() && numero(pedido.doc_nro) == numero(consultado.doc_nro);
+}
+
+void anotar_solicitud_cae(const QString& pedido) {
+    SolicitudEnCurso* solicitud = solicitud_en_curso();
+    if (!solicitud) return;
+    QJsonObject objeto = objeto_venta(solicitud->venta);
+    objeto[kEstado] = kSolicitandoCae;
+    objeto[kComprobanteAfip] = objeto_comprobante(ComprobanteSolicitado::del_pedido(pedido));
+    // The same request sent again (a renewed ticket) keeps its one file.
+    if (solicitud->ruta.isEmpty()) solicitud->ruta = QDir(carpeta_ventas_pendientes()).filePath(nombre_nuevo());
+    escribir_en(solicitud->ruta, objeto);
+}
+
+bool anotar_respuesta_incierta(const QString& motivo) {
+    SolicitudEnCurso* solicitud = solicitud_en_curso();
+    if (!solicitud || solicitud->ruta.isEmpty()) return false;
+    solicitud->incierta = true;
+    solicitud->motivo = motivo;
+    return true;
+}
+
+std::optional<qint32> solicitar_y_guardar_venta(DatosCabecera cabecera, const QList<DatosItem>& items, const QList<qint64>& reemplaza,
+                                                const std::function<bool(DatosCabecera&)>& solicitar, bool* emitido,
+                                                bool* informado) {
+    if (emitido) *emitido = false;
+    if (informado) *informado = false;
+    SolicitudEnCurso solicitud{armar_venta_numerada(cabecera, items, 0, reemplaza), {}, false, {}};
+    // A request of this same sale left without a clear answer is decided before another
+    // voucher is asked for it.
+    if (const std::optional<Resolucion> previa = decidir_solicitudes_pendientes(solicitud.venta)) {
+        if (informado) *informado = previa->decision != Decision::NoRegistrada;
+        if (previa->decision == Decision::Guardada || previa->decision == Decision::YaGuardada || previa->decision == Decision::NoGuardada) {
+            if (emitido) *emitido = true;
+            return std::nullopt;
+        }
+        if (previa->decision == Decision::SinSaber) return std::nullopt;
+    }
+    bool otorgado = false;
+    {
+        solicitud_en_curso() = &solicitud;
+        struct Fin {
+            ~Fin() { solicitud_en_curso() = nullptr; }
+        } fin;
+        otorgado = solicitar(cabecera);
+    }
+    if (!otorgado) {
+        if (solicitud.ruta.isEmpty()) return std::nullopt;  // nothing was asked
+        if (!solicitud.incierta) {
+            // A clean refusal: the service has no such voucher.
+            QFile::remove(solicitud.ruta);
+            return std::nullopt;
+        }
+        Pendiente pendiente;
+        try {
+            pendiente = leer_pendiente(solicitud.ruta);
+        } catch (const ErrorBrisolvek& error) {
+            registrar(QStringLiteral("ER VTA003 - ") + DB_Functions::detalle_error(error), "E");
+            return std::nullopt;
+        }
+        const Resolucion r = decidir_solicitud(solicitud.ruta, pendiente);
+        informar(solicitud.motivo + QStringLiteral(". Se consultó a la AFIP por el comprobante ") + pendiente.afip->nombre() +
+                     QStringLiteral(": ") + texto_decision(r, *pendiente.afip, pendiente.venta),
+                 icono_decision(r.decision));
+        if (informado) *informado = true;
+        if (emitido) *emitido = r.decision != Decision::NoRegistrada && r.decision != Decision::SinSaber;
+        return std::nullopt;
+    }
+    if (emitido) *emitido = true;
+    // From here on a failure leaves the file: the service's record decides it.
+    const VentaArmada venta = armar_venta(cabecera, items, reemplaza);
+    if (solicitud.ruta.isEmpty()) return guardar_venta_con_documento_fiscal(venta);
+    try {
+        escribir_en(solicitud.ruta, objeto_venta(venta));
+    } catch (const ErrorBrisolvek& error) {
+        registrar(QStringLiteral("ER VTA002 - ") + error.descripcion() + QStringLiteral(" (") + descripcion(venta) +
+                      QStringLiteral("); queda el archivo escrito antes de pedir el comprobante"),
+                  "E");
+    }
+    const qint32 id = guardar_venta(venta);
+    QFile::remove(solicitud.ruta);
+    return id;
+}
 
 QString carpeta_ventas_pendientes() { return Carpetas::ruta_programa(kCarpetaVentasPendientes); }
 
@@ -180,6 +509,8 @@ qint32 guardar_venta_con_documento_fiscal(const VentaArmada& venta) {
 std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QList<DatosItem>& items,
                                                const QList<qint64>& reemplaza,
                                                const std::function<bool(DatosCabecera&)>& imprimir, bool* impresa) {
+    if (INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo")) == kModeloElectronico)
+        return solicitar_y_guardar_venta(std::move(cabecera), items, reemplaza, imprimir, impresa);
     if (impresa) *impresa = false;
     QString ruta;
     const auto antes = ultimo_de_impresora();
@@ -229,6 +560,7 @@ QStringList guardar_ventas_pendientes() {
     Escritura_Archivos::borrar_temporales(carpeta_ventas_pendientes());
     QStringList guardadas;
     QStringList lineas;
+    QStringList noRegistradas;
     for (const QString& ruta : archivos_ventas_pendientes()) {
         Pendiente pendiente;
         try {
@@ -238,6 +570,16 @@ QStringList guardar_ventas_pendientes() {
             continue;
         }
         VentaArmada& venta = pendiente.venta;
+        if (pendiente.afip) {
+            const Resolucion r = decidir_solicitud(ruta, pendiente);
+            if (r.decision == Decision::Guardada) {
+                guardadas << venta.nro_referencia();
+                lineas << QStringLiteral("- ") + descripcion(venta) + QStringLiteral(": ") + texto_decision(r, *pendiente.afip, venta);
+            } else if (r.decision == Decision::NoRegistrada) {
+                noRegistradas << QStringLiteral("- ") + descripcion(venta) + QStringLiteral(", comprobante ") + pendiente.afip->nombre();
+            }
+            continue;
+        }
         QString impreso;
         if (pendiente.imprimiendo) {
             // Numbers are kept by voucher type, so a ticket of another type may take a lower
@@ -300,6 +642,11 @@ QStringList guardar_ventas_pendientes() {
     if (!lineas.isEmpty())
         Dialogos::instancia().mensaje(QStringLiteral("Se guardaron las ventas que habían quedado pendientes:\n") + lineas.join(QLatin1Char('\n')),
                                       Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, QStringLiteral("Ventas pendientes"));
+    if (!noRegistradas.isEmpty())
+        Dialogos::instancia().mensaje(QStringLiteral("Estas ventas habían quedado esperando la respuesta de la AFIP. AFIP no las registró, así "
+                                                     "que no se guardaron; puede facturarlas de nuevo:\n") +
+                                          noRegistradas.join(QLatin1Char('\n')),
+                                      Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion, QStringLiteral("Ventas pendientes"));
     return guardadas;
 }
 

@@ -4,6 +4,12 @@
 // of the working folder's "Ventas pendientes", then stored; the commit removes the file.
 // Files left behind are stored later, each in its own transaction.
 //
+// A voucher asked of the tax authority is written, not yet numbered and marked as being
+// asked for with the voucher the request names (point of sale, type, number, amounts,
+// buyer's document), right before the request is posted: an answer that does not tell
+// whether the voucher was authorised, or a program that dies meanwhile, leaves it behind,
+// and the service's own record of that voucher (FECompConsultar) then decides it.
+//
 // A ticket on a fiscal printer that keeps its last voucher number (the Epson and Hasar
 // controls) is written before the printer is asked, not yet numbered and marked as being
 // printed, with that number: a program that dies while or just after the printer prints
@@ -13,6 +19,7 @@
 #include <functional>
 #include <optional>
 
+#include "invoicing/servicios_fiscales.h"
 #include "invoicing/venta_guardada.h"
 
 namespace Facturacion {
@@ -49,10 +56,53 @@ QString anotar_venta_imprimiendo(const VentaArmada& venta, const QString& ultimo
 // message included), `impresa` is set and the answer is still nullopt. A printed sale is numbered (as
 // armar_venta does), its file rewritten as the finished sale (or, without one, written
 // now) and stored; the file goes with the commit. `impresa` tells, also when ErrorVenta is
-// thrown, whether the document exists; the sale is then pending.
+// thrown, whether the document exists; the sale is then pending. With electronic invoicing
+// as the device, the sale goes as solicitar_y_guardar_venta says.
 std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QList<DatosItem>& items,
                                                const QList<qint64>& reemplaza,
                                                const std::function<bool(DatosCabecera&)>& imprimir, bool* impresa = nullptr);
+
+// The voucher an authorisation request asks for, read from the request as it is posted.
+struct ComprobanteSolicitado {
+    QString punto_de_venta, tipo, numero;
+    QString imp_total, imp_neto, imp_iva, doc_tipo, doc_nro;
+    static ComprobanteSolicitado del_pedido(const QString& pedido);
+    // "00003-00000001": the point of sale and the number as the clerk reads them.
+    QString nombre() const;
+};
+
+// Whether the service's record of a voucher is the one asked for: the same total, net,
+// VAT (when both tell it) and buyer's document.
+bool mismo_comprobante(const ComprobanteSolicitado& pedido, const ComprobanteConsultado& consultado);
+
+// Called by electronic invoicing right before it posts an authorisation request: while a
+// sale is being issued (solicitar_y_guardar_venta), writes its pending file marked as being
+// asked for with the voucher of `pedido`; otherwise does nothing. Throws ErrorVenta when the
+// file cannot be written: the request must then not be sent.
+void anotar_solicitud_cae(const QString& pedido);
+// Called by electronic invoicing when the answer to that request did not tell whether the
+// voucher was authorised (RespuestaCae::Estado::Incierto), with what made it unclear. True
+// when a sale being issued will settle it (and tell the clerk); false when none is.
+bool anotar_respuesta_incierta(const QString& motivo);
+
+// A sale whose voucher the tax authority authorises (an electronic invoice or credit note).
+// An earlier request left without a clear answer is decided first (see
+// guardar_ventas_pendientes); when it was this same sale (same lines, total, kind and buyer)
+// nothing is asked again: stored, it sets `emitido` and answers nullopt; still undecided,
+// it is said and nullopt answered. Then `solicitar` runs the request, which writes the
+// pending file through anotar_solicitud_cae, and when granted puts the CAE, its due date and
+// the voucher number into the header: the sale is numbered, its file rewritten as the
+// finished sale and stored (the file goes with the commit). A clean refusal removes the
+// file; an unclear answer is settled at once by the service's record: authorised with the
+// same amounts and document, the sale is stored with that CAE ("AFIP autorizó el
+// comprobante N; la venta se guardó", `emitido` set, nullopt); not held, the file goes ("AFIP
+// no lo registró; puede intentar de nuevo"); no answer, the file stays for the next time.
+// `emitido` tells, also when ErrorVenta is thrown, whether the voucher exists; `informado`,
+// whether the clerk has been told how an earlier or this request was settled.
+std::optional<qint32> solicitar_y_guardar_venta(DatosCabecera cabecera, const QList<DatosItem>& items,
+                                                const QList<qint64>& reemplaza,
+                                                const std::function<bool(DatosCabecera&)>& solicitar, bool* emitido = nullptr,
+                                                bool* informado = nullptr);
 
 // Stores every pending sale, oldest first, each in its own transaction. One stored already
 // (same CAE, or same reference, date and machine) only loses its file. Each stored one is
@@ -60,7 +110,10 @@ std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QLi
 // is logged (kind "E"). One marked as being printed is numbered and stored only when the
 // printer's last voucher number moved on from the one it holds (the ticket was printed),
 // removed when it says what it said before the print (no voucher at all included), and
-// kept while it does not tell; each case is logged.
+// kept while it does not tell; each case is logged. One marked as being asked of the tax
+// authority is decided by the service's record of its voucher: held with the same amounts
+// and document, the sale is numbered and stored with that CAE; not held, its file goes and
+// the clerk is told the sale was not stored; no answer, it stays.
 // Answers the references of the sales stored now.
 QStringList guardar_ventas_pendientes();
 

@@ -18,6 +18,8 @@
 #include "core/funciones_jet.h"
 #include "core/ini.h"
 #include "core/regional.h"
+#include "fiscal/afip_login.h"
+#include "fiscal/configuracion_fiscal.h"
 
 namespace Backup_Brisolvek {
 namespace {
@@ -140,6 +142,12 @@ QString texto_configuracion(const QString& ruta) {
         if (!INI_Functions::leer_ini_archivo(ruta, QStringLiteral("PARAMETROS"), QString::fromLatin1(clave)).isEmpty())
             sinSecretos.append({QString::fromLatin1(clave), QString()});
     if (!sinSecretos.isEmpty()) bytes = INI_Functions::texto_con_valores(bytes, QStringLiteral("PARAMETROS"), sinSecretos);
+    // Nor do the tickets kept for other settings.
+    QList<QPair<QString, QString>> guardados;
+    for (const QString& clave : Factura_Electronica::claves_secretas_guardadas(
+             [&](const QString& c) { return INI_Functions::leer_ini_archivo(ruta, Configuracion_Fiscal::kSeccionTickets, c); }))
+        guardados.append({clave, QString()});
+    if (!guardados.isEmpty()) bytes = INI_Functions::texto_con_valores(bytes, Configuracion_Fiscal::kSeccionTickets, guardados);
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString texto = utf8.decode(bytes);
     return utf8.hasError() ? General_Functions::texto_ansi(bytes) : texto;

@@ -179,6 +179,21 @@ TEST(EnviarSoap, ServidorNoConfiableRechazado) {
     EXPECT_TRUE(prueba.servidor.peticiones().isEmpty());
 }
 
+// An exchange with the tax authority has its own limit, longer than the normal one: an answer
+// that takes longer than the normal limit still arrives (and a plain request gives up).
+TEST(EnviarSoap, ElLimiteDeLaAfipNoEsElNormal) {
+    ServidorTls prueba;
+    pruebas::fijar_tiempo_limite(300);
+    prueba.servidor.responder(QStringLiteral("/ws"), RespuestaPrueba{200, "<r>tarde</r>", {}, false, false, false, 1200});
+    const QString url = prueba.servidor.url(QStringLiteral("/ws"));
+    EXPECT_EQ(enviar_SOAP(QString(), url, QString(), kSobre11), QStringLiteral("<r>tarde</r>"));
+    EXPECT_FALSE(leer_pagina(url).has_value());
+    // A bound set for tests shortens it again: the same late answer is then given up.
+    pruebas::fijar_limite_propio(300);
+    EXPECT_TRUE(enviar_SOAP(QString(), url, QString(), kSobre11).startsWith(QStringLiteral("Error: ")));
+    pruebas::fijar_limite_propio(0);
+}
+
 TEST(EnviarSoap, SinRespuestaDaElTextoDeError) {
     ClienteWebPrueba web;
     // Port 1 of this computer: nothing listens there, the connection is refused.

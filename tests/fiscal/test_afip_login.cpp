@@ -143,6 +143,7 @@ TEST(TicketAcceso, ResultadosDelTicketGuardado) {
         Comercio c;
         CF::grabar(CF::kExpirationTime, caso.vencimiento);
         CF::grabar(CF::kToken, QStringLiteral("TOKEN-GUARDADO"));
+        CF::grabar(CF::kSign, QStringLiteral("SIGN-GUARDADO"));
         EXPECT_TRUE(Factura_Electronica::FE_get_TRA()) << caso.vencimiento.toStdString();
         EXPECT_EQ(c.afip.logins.size(), caso.login ? 1 : 0) << caso.vencimiento.toStdString();
         const QString log = c.log();
@@ -155,42 +156,98 @@ TEST(TicketAcceso, ResultadosDelTicketGuardado) {
     }
 }
 
-// A first answer that arrives broken still issued a ticket: the second login is refused as
-// already authenticated, and the clerk is told to wait for that ticket to expire, with the
-// time when the broken answer gave it.
+// A first answer that arrives broken (an element missing, or an empty HTTP 200) still issued a
+// ticket: nothing of it is kept, the second login is refused as already authenticated, and
+// the clerk is told to wait for that ticket to expire, with the time when the broken answer
+// gave it (else the latest it can be). The next sale's logins are told the same.
 TEST(TicketAcceso, RespuestaRotaYTicketYaEmitido) {
     const struct {
         const char* caso;
         QString sinTag;
+        bool vacia;
         bool conHora;
     } casos[] = {
-        {"sin vencimiento", QStringLiteral("expirationTime"), false},
-        {"sin token", QStringLiteral("token"), true},
+        {"sin vencimiento", QStringLiteral("expirationTime"), false, false},
+        {"sin token", QStringLiteral("token"), false, true},
+        {"sin firma", QStringLiteral("sign"), false, true},
+        {"respuesta vacia", QString(), true, false},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.caso);
         Comercio c;
-        CF::grabar(CF::kExpirationTime, QStringLiteral("2001-01-01T00:00:00.000-03:00"));
-        c.afip.guion = {{QString(), caso.sinTag}};
+        const QString vencido = QStringLiteral("2001-01-01T00:00:00.000-03:00");
+        CF::grabar(CF::kExpirationTime, vencido);
+        c.afip.guion = {{QString(), caso.sinTag, caso.vacia}};
+        const QDateTime antes = QDateTime::currentDateTimeUtc();
         EXPECT_FALSE(Factura_Electronica::FE_get_TRA());
         ASSERT_EQ(c.afip.logins.size(), 2);
         for (const ServidorAfipPrueba::Login& login : c.afip.logins) EXPECT_TRUE(login.firmaValida && login.ventanaValida);
         EXPECT_TRUE(c.afip.logins[1].token.isEmpty());  // refused: already authenticated
+        // A broken ticket is not kept: no token or sign to be sent empty, the old expiry untouched.
+        EXPECT_TRUE(CF::leer(CF::kToken).isEmpty());
+        EXPECT_TRUE(CF::leer(CF::kSign).isEmpty());
+        EXPECT_EQ(CF::leer(CF::kExpirationTime), vencido);
+        EXPECT_FALSE(AfipLogin(AfipLogin::facturacion()).ticket_vigente());
         const QString log = c.log();
         EXPECT_TRUE(log.contains(QStringLiteral("El tentativo numero  1 para obtener un WSAA valido no fue exitoso.")));
         EXPECT_TRUE(log.contains(QStringLiteral("llamado por vez numero 2.")));
-        ASSERT_EQ(c.cajas().size(), 1);
-        EXPECT_EQ(c.web.dialogos.llamadas.first().titulo, QStringLiteral("Error WSAA"));
-        const QString caja = c.cajas().first();
-        EXPECT_TRUE(caja.startsWith(QStringLiteral("La AFIP emitió un Ticket de Acceso en el intento anterior"))) << caja.toStdString();
-        if (caso.conHora) {
-            const QDateTime vence = c.afip.tickets.first().vence.toLocalTime();
-            EXPECT_TRUE(caja.contains(QStringLiteral("Espere a que venza, el ") + vence.toString(QStringLiteral("dd/MM/yyyy 'a las' HH:mm"))))
+
+        // The next sale logs in again and is refused the same way: the same advice, not the
+        // one about other programs.
+        EXPECT_FALSE(Factura_Electronica::FE_get_TRA());
+        EXPECT_EQ(c.afip.logins.size(), 4);
+        ASSERT_EQ(c.cajas().size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(c.web.dialogos.llamadas[i].titulo, QStringLiteral("Error WSAA"));
+            const QString caja = c.cajas()[i];
+            ASSERT_TRUE(caja.startsWith(QStringLiteral("La AFIP emitió un Ticket de Acceso en un intento anterior"))) << caja.toStdString();
+            const QDateTime vence = (caso.conHora ? c.afip.tickets.first().vence : antes.addSecs(12 * 3600)).toLocalTime();
+            const QString hora = vence.toString(QStringLiteral("dd/MM/yyyy 'a las' HH:mm"));
+            const QString minutoSiguiente = vence.addSecs(60).toString(QStringLiteral("dd/MM/yyyy 'a las' HH:mm"));
+            EXPECT_TRUE(caja.contains(QStringLiteral("Espere a que venza, ") + (caso.conHora ? QString() : QStringLiteral("a más tardar "))))
                 << caja.toStdString();
-        } else {
-            EXPECT_TRUE(caja.contains(QStringLiteral("Espere a que venza (hasta 12 horas)"))) << caja.toStdString();
+            EXPECT_TRUE(caja.contains(hora) || caja.contains(minutoSiguiente)) << caja.toStdString();
         }
     }
+}
+
+// Each ticket stays with what it was issued for: going to production and back reuses the
+// testing ticket instead of logging in (which the service would refuse for 12 hours).
+TEST(TicketAcceso, CadaAmbienteConservaSuTicketHastaQueVence) {
+    Comercio c;
+    ASSERT_TRUE(Factura_Electronica::FE_get_TRA());
+    const QString homologacion = CF::leer(CF::kToken);
+    CF::grabar(CF::kModoOperacion, QStringLiteral("Producción"));
+    ASSERT_TRUE(Factura_Electronica::FE_get_TRA());
+    const QString produccion = CF::leer(CF::kToken);
+    ASSERT_EQ(c.afip.logins.size(), 2);
+    EXPECT_NE(produccion, homologacion);
+
+    for (const QString& modo : {QStringLiteral("Homologación"), QStringLiteral("Producción"), QString()}) {
+        CF::grabar(CF::kModoOperacion, modo);
+        EXPECT_TRUE(Factura_Electronica::FE_get_TRA());
+        EXPECT_EQ(CF::leer(CF::kToken), modo == QStringLiteral("Producción") ? produccion : homologacion);
+    }
+    EXPECT_EQ(c.afip.logins.size(), 2);
+    EXPECT_TRUE(c.cajas().isEmpty());
+    // The kept tickets are secrets of the log too.
+    Factura_Electronica::registrar_secretos_guardados();
+    General_Functions::escribir_log(produccion + QLatin1Char(' ') + homologacion, QStringLiteral("X"));
+    EXPECT_FALSE(c.log().contains(produccion));
+    EXPECT_FALSE(c.log().contains(homologacion));
+
+    // An expired kept ticket is not brought back: going to production logs in again.
+    c.afip.vencer_tickets();
+    const QString vencida = AfipLogin::hora_afip(QDateTime::currentDateTimeUtc().addSecs(-60));
+    for (const QString& clave : Factura_Electronica::claves_secretas_guardadas(
+             [](const QString& k) { return INI_Functions::leer_ini(CF::kSeccionTickets, k); }))
+        if (clave.endsWith(QStringLiteral("_token")))
+            INI_Functions::escribir_ini(CF::kSeccionTickets, QString(clave).replace(QStringLiteral("_token"), QStringLiteral("_expirationTime")),
+                                    vencida);
+    CF::grabar(CF::kModoOperacion, QStringLiteral("Producción"));
+    EXPECT_TRUE(Factura_Electronica::FE_get_TRA());
+    EXPECT_EQ(c.afip.logins.size(), 3);
+    EXPECT_NE(CF::leer(CF::kToken), produccion);
 }
 
 TEST(TicketAcceso, TextosDeLaCajaSegunLaUltimaRespuesta) {

@@ -168,11 +168,12 @@ TEST(ConsultaPadron, UnSoloIntentoDeLogin) {
         EXPECT_FALSE(log.contains("El tentativo numero"));
     }
     {
-        // A partial answer keeps what it found and still fails.
+        // A partial answer keeps nothing (a token without its sign is no ticket) and fails.
         Padron p;
         p.afip.guion = {{QString(), QStringLiteral("sign")}};
         EXPECT_TRUE(FE::create_BUSCAPERSONA_XML(QStringLiteral("20111111112")).isEmpty());
-        EXPECT_FALSE(CF::leer(CF::kPersonaToken).isEmpty());
+        EXPECT_TRUE(CF::leer(CF::kPersonaToken).isEmpty());
+        EXPECT_TRUE(CF::leer(CF::kPersonaExpirationTime).isEmpty());
         EXPECT_TRUE(CF::leer(CF::kPersonaSign).isEmpty());
         EXPECT_TRUE(p.web.log().contains("No se encontro el 'sign' en el ticket de respuesta de la AFIP WSAA PERSONA"));
     }

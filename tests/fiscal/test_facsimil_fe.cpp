@@ -116,6 +116,8 @@ TEST_F(Facsimil_FE, FacturaBGuardadaEscritaComoPaginaYPdf) {
     EXPECT_FALSE(p.contains(QStringLiteral("Sujeta a Retenci")));
     // CAE, bar code, QR data.
     EXPECT_TRUE(p.contains(QStringLiteral("</span> 75123456789012</p>")));
+    // The CAE's due date as a date is read; the bar code keeps the service's digits.
+    EXPECT_TRUE(p.contains(QStringLiteral("Fecha de Vto. de CAE:</span> 15/03/2025</p>")));
     const QString digitos = QStringLiteral("20123456786") + QStringLiteral("006") + QStringLiteral("00003") + QStringLiteral("75123456789012") +
                             QStringLiteral("20250315");
     EXPECT_TRUE(p.contains(QStringLiteral("id=\"codigo-barras-digitos\">") + digitos));

@@ -16,6 +16,7 @@
 #include "fiscal/estado_impresora_fiscal.h"
 #include "fiscal/factura_electronica_venta.h"
 #include "fiscal/plantillas_afip.h"
+#include "fiscal/solicitud_cae.h"
 #include "support/certificados_prueba.h"
 #include "support/cliente_web_prueba.h"
 #include "support/servidor_afip_prueba.h"
@@ -466,14 +467,15 @@ TEST(CierreCae, CadaFormaDeLaRespuesta) {
          QString()},
         {"errores", Forma::Errores, QStringLiteral("Error interno de la aplicacion"), false, false,
          kCajaDatos + QStringLiteral("10000: Error interno de la aplicacion"), false, QString()},
-        // No due date: the missing-element text passes the test.
-        {"sin vencimiento", Forma::SinVencimiento, QString(), false, true, QString(), true, QStringLiteral("N/A")},
+        // A CAE without a due date, empty or missing: no CAE is taken, and with no sale being
+        // issued to settle it the box says it is not known whether the voucher exists.
+        {"sin vencimiento", Forma::SinVencimiento, QString(), false, false, QStringLiteral("La AFIP otorgó el CAE "), false, QString()},
+        {"vencimiento vacio", Forma::VencimientoVacio, QString(), false, false, QStringLiteral("La AFIP otorgó el CAE "), false, QString()},
         // Nothing answered: the transport's error, said as such.
-        {"sin respuesta", Forma::Normal, QString(), true, false, QStringLiteral("No llegó la respuesta de la AFIP al pedido de CAE. Error: "),
-         false, QString()},
-        // A SOAP 1.2 fault with status 500: its Reason text in the box.
+        {"sin respuesta", Forma::Normal, QString(), true, false, QStringLiteral("No llegó la respuesta de la AFIP (Error: "), false, QString()},
+        // A SOAP 1.2 fault with status 500: the server failed, the data are not blamed.
         {"falla", Forma::Falla, QStringLiteral("Server was unable to process request."), false, false,
-         kCajaDatos + QStringLiteral("Server was unable to process request."), false, QString()},
+         QStringLiteral("La AFIP respondió con una falla de su servicio (Server was unable to process request.)"), false, QString()},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -483,17 +485,90 @@ TEST(CierreCae, CadaFormaDeLaRespuesta) {
         t.afip.guionWsfe = {{c.forma, c.msg}};
         if (c.sin_red) INI_Functions::grabar_parametro_ini(Internet_functions::kClaveUrlWsfeHomologacion, QStringLiteral("https://127.0.0.1:1"));
         EXPECT_EQ(FE::FE_cerrar_comprobante(), c.resultado);
-        if (c.sin_red) {
+        if (c.caja.isEmpty()) {
+            EXPECT_TRUE(t.cajas().isEmpty());
+        } else {
             ASSERT_EQ(t.cajas().size(), 1);
             EXPECT_TRUE(t.cajas().first().startsWith(c.caja)) << t.cajas().first().toStdString();
-        } else {
-            EXPECT_EQ(t.cajas(), c.caja.isEmpty() ? QStringList() : QStringList{c.caja});
         }
         if (!c.caja.isEmpty()) {
             EXPECT_EQ(t.web.dialogos.llamadas.first().titulo, QStringLiteral("Error en los datos de la facturación"));
         }
         EXPECT_EQ(Impresora_Fiscal::estado().FE_CAE.isEmpty(), !c.con_cae);
         EXPECT_EQ(Impresora_Fiscal::estado().FE_CAE_vencimiento, c.vencimiento);
+    }
+}
+
+// An authorisation answer as the close reads it: a CAE only from a whole answer with a real
+// due date; a refusal only from a whole answer that says so; everything else does not tell.
+TEST(RespuestaCae, AutorizadaRechazadaOIncierta) {
+    using Estado = Facturacion::RespuestaCae::Estado;
+    const auto sobre = [](const QString& resultado) {
+        return QStringLiteral("<?xml version=\"1.0\"?><soap:Envelope xmlns:soap=\"x\"><soap:Body><FECAESolicitarResponse><FECAESolicitarResult>") +
+               resultado + QStringLiteral("</FECAESolicitarResult></FECAESolicitarResponse></soap:Body></soap:Envelope>");
+    };
+    const QString autorizada = sobre(QStringLiteral("<FeCabResp><Resultado>A</Resultado></FeCabResp><FeDetResp><FECAEDetResponse>"
+                                                    "<Resultado>A</Resultado><CAE>75123456789012</CAE><CAEFchVto>20261225</CAEFchVto>"
+                                                    "</FECAEDetResponse></FeDetResp>"));
+    const struct {
+        const char* caso;
+        QString respuesta;
+        Estado estado;
+        const char* motivo;  // the start of the motive ("" for an authorisation)
+    } casos[] = {
+        {"autorizada", autorizada, Estado::Autorizado, ""},
+        {"cortada", autorizada.left(autorizada.size() - 30), Estado::Incierto, "La respuesta de la AFIP llegó cortada"},
+        {"vacia", QString(), Estado::Incierto, "La respuesta de la AFIP llegó vacía"},
+        {"sin vencimiento", QString(autorizada).remove(QStringLiteral("<CAEFchVto>20261225</CAEFchVto>")), Estado::Incierto,
+         "La AFIP otorgó el CAE 75123456789012 sin una fecha de vencimiento válida ('')"},
+        {"vencimiento que no es fecha", QString(autorizada).replace(QStringLiteral("20261225"), QStringLiteral("20261345")), Estado::Incierto,
+         "La AFIP otorgó el CAE 75123456789012 sin una fecha de vencimiento válida ('20261345')"},
+        {"pagina 502", QStringLiteral("<html><body><h1>502 Bad Gateway</h1></body></html>"), Estado::Incierto, "La respuesta de la AFIP llegó cortada"},
+        {"sin red", QStringLiteral("Error: 5 - Operation canceled"), Estado::Incierto, "No llegó la respuesta de la AFIP (Error: 5"},
+        {"falla", QStringLiteral("<soap:Envelope><soap:Body><soap:Fault><faultstring>Timeout</faultstring></soap:Fault></soap:Body></soap:Envelope>"),
+         Estado::Incierto, "La AFIP respondió con una falla de su servicio (Timeout)"},
+        {"rechazada", sobre(QStringLiteral("<FeCabResp><Resultado>R</Resultado></FeCabResp><FeDetResp><FECAEDetResponse><Resultado>R</Resultado>"
+                                           "<Observaciones><Obs><Code>10016</Code><Msg>Fecha</Msg></Obs></Observaciones><CAE /><CAEFchVto />"
+                                           "</FECAEDetResponse></FeDetResp>")),
+         Estado::Rechazado, "Hay un error en los datos ingresados"},
+        {"sin resultado", sobre(QStringLiteral("<FeCabResp></FeCabResp>")), Estado::Incierto, "La respuesta de la AFIP no dice"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const Facturacion::RespuestaCae r = FE::leer_respuesta_cae(c.respuesta);
+        EXPECT_EQ(r.estado, c.estado);
+        if (*c.motivo) {
+            EXPECT_TRUE(r.motivo.startsWith(QString::fromUtf8(c.motivo))) << r.motivo.toStdString();
+        } else {
+            EXPECT_TRUE(r.motivo.isEmpty()) << r.motivo.toStdString();
+        }
+        EXPECT_EQ(r.cae, c.estado == Estado::Autorizado ? QStringLiteral("75123456789012") : QString());
+    }
+}
+
+// Only the service's checks of the voucher's data tell the clerk to check the data; a refused
+// ticket, an error of the service or a fault say what they are.
+TEST(RespuestaCae, SoloLosErroresDeDatosPidenRevisarLosDatos) {
+    const QString consejo = QStringLiteral("Hay un error en los datos ingresados");
+    const struct {
+        const char* caso;
+        QString respuesta;
+        bool conConsejo;
+        const char* contiene;
+    } casos[] = {
+        {"observacion", QStringLiteral("<Obs><Code>10016</Code><Msg>Fecha</Msg></Obs>"), true, "10016: Fecha"},
+        {"validacion", QStringLiteral("<Errors><Err><Code>10001</Code><Msg>CantReg</Msg></Err></Errors>"), true, "10001: CantReg"},
+        {"ticket", QStringLiteral("<Errors><Err><Code>600</Code><Msg>ValidacionDeToken</Msg></Err></Errors>"), false,
+         "La AFIP no aceptó el ticket de acceso"},
+        {"servicio", QStringLiteral("<Errors><Err><Code>501</Code><Msg>Error interno</Msg></Err></Errors>"), false, "501: Error interno"},
+        {"falla", QStringLiteral("<soap:Fault><faultstring>Timeout</faultstring></soap:Fault>"), false,
+         "La AFIP respondió con una falla de su servicio: Timeout"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const QString motivo = FE::motivo_rechazo(c.respuesta);
+        EXPECT_EQ(motivo.startsWith(consejo), c.conConsejo) << motivo.toStdString();
+        EXPECT_TRUE(motivo.contains(QString::fromUtf8(c.contiene))) << motivo.toStdString();
     }
 }
 

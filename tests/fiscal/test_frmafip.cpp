@@ -63,7 +63,9 @@ struct ControlAfip {
         VentasGuardadasPrueba::guardar(c);
         if (*imp_total)
             afip.autorizados[ServidorAfipPrueba::comprobante(QStringLiteral("3"), QString::fromLatin1(std::strcmp(letra, "A") == 0 ? "1" : std::strcmp(letra, "B") == 0 ? "6" : "11"), QString::fromLatin1(nro))] = {
-                QString::fromLatin1(imp_total), QString::fromLatin1(imp_neto)};
+                QString::fromLatin1(imp_total), QString::fromLatin1(imp_neto), QString(), QStringLiteral("99"), QStringLiteral("0"),
+                QDate::currentDate().toString(QStringLiteral("yyyyMMdd")), c.FE_CAE_numero,
+                QDate::currentDate().addDays(10).toString(QStringLiteral("yyyyMMdd"))};
     }
     void buscar(const QString& texto, const QString& condicion = QStringLiteral("Todos")) {
         dialogo.findChild<QLineEdit*>(QStringLiteral("Text_buscar"))->setText(texto);
@@ -115,6 +117,28 @@ TEST(FrmAfipControl, FiltrosDeLaBusqueda) {
     // A "%" typed is a character, not a wildcard.
     t.buscar(QStringLiteral("%Brien"));
     EXPECT_EQ(t.grilla().Rows(), 0);
+}
+
+// The service no longer takes the cached ticket (600): a new one is obtained and the question
+// asked again, so an authorised invoice reads "OK". An error of another kind is no "unknown
+// voucher".
+TEST(FrmAfipControl, TicketRechazadoSeRenuevaYOtrosErroresNoSonComprobanteDesconocido) {
+    ControlAfip t;
+    t.factura("Ana", "20-1", "A", "7", 121.0, 21.0, "121.00", "100.00");
+    t.afip.vencer_tickets();
+    t.buscar(QString());
+    EXPECT_EQ(t.columna(10), QStringList{"OK"});
+    EXPECT_EQ(t.columna(9), QStringList{"121.00"});
+    EXPECT_EQ(t.afip.logins.size(), 1);
+    EXPECT_FALSE(t.web.log().contains(QStringLiteral("no se tienen registros")));
+    EXPECT_TRUE(t.web.dialogos.llamadas.isEmpty());
+
+    t.afip.guionWsfe = {{ServidorAfipPrueba::GuionWsfe::Forma::Falla, QStringLiteral("Server was unable to process request.")}};
+    t.buscar(QString());
+    EXPECT_EQ(t.columna(10), QStringList{"Error"});
+    EXPECT_EQ(t.columna(9), QStringList{"N/A"});
+    EXPECT_FALSE(t.web.log().contains(QStringLiteral("no se tienen registros")));
+    EXPECT_TRUE(t.web.log().contains(QStringLiteral("no se pudo controlar: la AFIP respondió con una falla de su servicio")));
 }
 
 TEST(FrmAfipControl, SinTicketFallaAntesDeConsultar) {

@@ -83,6 +83,7 @@ TEST(ServidorAfipFalso, RechazaLoQueElServicioRechaza) {
     };
     ClienteWebPrueba web;
     ServidorAfipPrueba afip;
+    INI_Functions::grabar_parametro_ini(QStringLiteral("IF_CUIT"), QStringLiteral("30-70000000-8"));
     afip.emitir_ticket();
     IA::OpcionesPost opciones;
     opciones.encabezados = {{"SOAPAction", ("\"" + IA::accion_wsfe(QStringLiteral("FECAESolicitar")) + "\"").toUtf8()}};
@@ -109,6 +110,57 @@ TEST(ServidorAfipFalso, RechazaLoQueElServicioRechaza) {
             EXPECT_TRUE(r.cuerpo.contains(("<Obs><Code>" + c.codigo + "</Code>").toUtf8())) << caso;
         }
     }
+}
+
+// What the service answers to a hand-written FECAESolicitar.
+IA::RespuestaHttp publicar(const ServidorAfipPrueba& afip, const QByteArray& pedido) {
+    IA::OpcionesPost opciones;
+    opciones.encabezados = {{"SOAPAction", ("\"" + IA::accion_wsfe(QStringLiteral("FECAESolicitar")) + "\"").toUtf8()}};
+    return IA::enviar_post(afip.url_base() + IA::kRutaWsfe, "text/xml; charset=utf-8", pedido, opciones);
+}
+
+// A voucher dated before the last authorised one, a record count that does not match the
+// details, the register's ticket and another CUIT in the Auth block: refused as the service
+// refuses them.
+TEST(ServidorAfipFalso, RechazaFechasCuentasYCredencialesAjenas) {
+    ClienteWebPrueba web;
+    ServidorAfipPrueba afip;
+    INI_Functions::grabar_parametro_ini(QStringLiteral("IF_CUIT"), QStringLiteral("30-70000000-8"));
+    afip.emitir_ticket();
+    afip.emitir_ticket(QStringLiteral("FE_PERSONA_"));
+    publicar(afip, solicitud(QStringLiteral("6"), {}));
+    ASSERT_FALSE(afip.llamadasWsfe.last().cae.isEmpty()) << afip.llamadasWsfe.last().rechazo.toStdString();
+    const Campos segundo = {{QStringLiteral("CbteDesde"), QStringLiteral("2")}, {QStringLiteral("CbteHasta"), QStringLiteral("2")}};
+
+    publicar(afip, solicitud(QStringLiteral("6"), segundo + Campos{{QStringLiteral("CbteFch"), dia(-1)}}));
+    EXPECT_TRUE(afip.llamadasWsfe.last().rechazo.startsWith(QStringLiteral("(10017)"))) << afip.llamadasWsfe.last().rechazo.toStdString();
+
+    const QByteArray pedido = solicitud(QStringLiteral("6"), segundo);
+    const struct {
+        const char* caso;
+        QByteArray de, a;
+        QByteArray codigo;
+    } casos[] = {
+        {"dos registros anunciados", "<ar:CantReg>1</ar:CantReg>", "<ar:CantReg>2</ar:CantReg>", "<Code>10001</Code>"},
+        {"ticket del padron", INI_Functions::leer_parametro_ini(QStringLiteral("FE_token")).toUtf8(),
+         INI_Functions::leer_parametro_ini(QStringLiteral("FE_PERSONA_token")).toUtf8(), "<Code>600</Code>"},
+        {"otro CUIT", "<ar:Cuit>30700000008</ar:Cuit>", "<ar:Cuit>20123456786</ar:Cuit>", "<Code>601</Code>"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        QByteArray cambiado = pedido;
+        cambiado.replace(c.de, c.a);
+        if (QByteArray(c.caso) == "ticket del padron")
+            cambiado.replace(INI_Functions::leer_parametro_ini(QStringLiteral("FE_sign")).toUtf8(),
+                             INI_Functions::leer_parametro_ini(QStringLiteral("FE_PERSONA_sign")).toUtf8());
+        const IA::RespuestaHttp r = publicar(afip, cambiado);
+        EXPECT_TRUE(r.cuerpo.contains(c.codigo)) << r.cuerpo.toStdString();
+        EXPECT_TRUE(afip.llamadasWsfe.last().cae.isEmpty());
+    }
+    // The same voucher, as it should be, is authorised.
+    publicar(afip, pedido);
+    EXPECT_FALSE(afip.llamadasWsfe.last().cae.isEmpty()) << afip.llamadasWsfe.last().rechazo.toStdString();
+    EXPECT_EQ(afip.autorizados.size(), 2);
 }
 
 }  // namespace

@@ -12,12 +12,14 @@
 #include "fiscal/al_mostrarse_completado.h"
 #include "fiscal/comprobante_afip.h"
 #include "fiscal/configuracion_fiscal.h"
+#include "fiscal/enlace_facturacion.h"
 #include "fiscal/factura_electronica_venta.h"
 #include "fiscal/impresora_fiscal.h"
 #include "fiscal/plantillas_afip.h"
 #include "invoicing/finalizar_venta.h"
 #include "invoicing/frmfacturar.h"
 #include "invoicing/servicios_fiscales.h"
+#include "invoicing/ventas_pendientes.h"
 #include "invoicing/venta_prueba.h"
 #include "support/bases_demo.h"
 #include "support/cliente_web_prueba.h"
@@ -43,12 +45,17 @@ struct FachadaReal {
         s.ultimo_comprobante_impresora = [] { return QString(); };
         s.numero_comprobante_cerrado = [] { return QString(); };
         s.imprimir_facsimil_FE = nullptr;
+        // The requests and the settling of an unclear answer, as the program wires them.
+        Factura_Electronica::enlazar_solicitudes_afip(s);
     }
     ~FachadaReal() { Facturacion::servicios_fiscales() = previos; }
 };
 
 class VentaElectronicaDialogo : public ::testing::Test {
 protected:
+    using Forma = ServidorAfipPrueba::GuionWsfe::Forma;
+    using Perdida = ServidorAfipPrueba::GuionWsfe::Perdida;
+
     VentaElectronicaDialogo() {
         ajustes_base();
         ajustes({{"impresora_fiscal", "0"}, {"IF_max_efectivo", "100000"}, {"IF_max_tarjeta", "50000"},
@@ -71,6 +78,16 @@ protected:
         return d;
     }
     static int facturas() { return valor_clientes(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_facturas WHERE tipo = 'Factura'")).toInt(); }
+    static QString guardado(const char* columnas) {
+        return valor_clientes(QStringLiteral("SELECT ") + QString::fromLatin1(columnas) +
+                              QStringLiteral(" FROM Brisolvek_facturas WHERE tipo = 'Factura' ORDER BY id DESC"));
+    }
+    // The CAE the fake service granted last.
+    QString ultimo_cae() const {
+        for (qsizetype i = afip.llamadasWsfe.size() - 1; i >= 0; --i)
+            if (!afip.llamadasWsfe.at(i).cae.isEmpty()) return afip.llamadasWsfe.at(i).cae;
+        return QString();
+    }
     int llamadas(const QString& operacion) const {
         int n = 0;
         for (const auto& l : afip.llamadasWsfe) n += l.operacion == operacion ? 1 : 0;
@@ -116,6 +133,153 @@ TEST_F(VentaElectronicaDialogo, VentaConDosAlicuotasQuedaGuardadaConSuCae) {
     EXPECT_EQ(valor_clientes(QStringLiteral("SELECT FE_CAE_numero FROM Brisolvek_facturas WHERE tipo = 'Factura' ORDER BY id DESC")),
               solicitud.cae);
     EXPECT_EQ(vaciados, QList<int>{1});
+}
+
+// The service authorises the voucher and its answer is lost on the way (withheld, cut, a
+// gateway's 502): the sale is settled by the service's record, stored once with that CAE, the
+// cart goes, and neither a restart nor anything else asks for another voucher.
+TEST_F(VentaElectronicaDialogo, RespuestaPerdidaTrasAutorizarGuardaLaVentaUnaVez) {
+    carrito.agregar({"1", "Pintura", "121", "121", "21"});
+    const struct {
+        const char* nombre;
+        Perdida perdida;
+    } casos[] = {{"retenida", Perdida::Retenida}, {"cortada", Perdida::Cortada}, {"502", Perdida::Http502}};
+    int numero = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        auto d = abierto();
+        web.dialogos.llamadas.clear();
+        vaciados.clear();
+        const int antes = facturas();
+        afip.guionWsfe = {{}, {Forma::Normal, {}, c.perdida}};
+        d->imprimir_y_guardar(true, true, false, false);
+        ++numero;
+        EXPECT_EQ(afip.autorizados.size(), numero);
+        EXPECT_EQ(facturas(), antes + 1);
+        EXPECT_EQ(guardado("FE_CAE_numero"), ultimo_cae());
+        EXPECT_EQ(guardado("FE_CAE_ID"), QString::number(numero));
+        EXPECT_EQ(guardado("FE_CAE_fechaVencimiento"), QDate::currentDate().addDays(10).toString(QStringLiteral("yyyyMMdd")));
+        ASSERT_EQ(web.dialogos.mensajes().size(), 1) << web.dialogos.mensajes().join('\n').toStdString();
+        EXPECT_TRUE(web.dialogos.mensajes().first().contains(QStringLiteral("AFIP autorizó el comprobante 00003-%1; la venta se guardó")
+                                                                .arg(numero, 8, 10, QLatin1Char('0'))))
+            << web.dialogos.mensajes().first().toStdString();
+        EXPECT_EQ(vaciados, QList<int>{1});
+        EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
+        // A restart finds nothing left to decide.
+        Facturacion::guardar_ventas_pendientes();
+        EXPECT_EQ(facturas(), antes + 1);
+    }
+    EXPECT_EQ(llamadas(QStringLiteral("FECAESolicitar")), 3);
+    EXPECT_EQ(llamadas(QStringLiteral("FECompConsultar")), 3);
+}
+
+// The answer is lost and so is the question that would settle it: the sale waits in its
+// pending file with the cart kept. A second press asks the service's record first, finds the
+// voucher and stores the sale without asking for another; a restart then has nothing to do.
+TEST_F(VentaElectronicaDialogo, SinSaberSiSeAutorizoLaSegundaPulsacionNoPideOtro) {
+    carrito.agregar({"1", "Pintura", "121", "121", "21"});
+    auto d = abierto();
+    const int antes = facturas();
+    afip.guionWsfe = {{}, {Forma::Normal, {}, Perdida::Cortada}, {Forma::Normal, {}, Perdida::Http502}};
+    d->imprimir_y_guardar(true, true, false, false);
+    EXPECT_EQ(afip.autorizados.size(), 1);
+    EXPECT_EQ(facturas(), antes);
+    EXPECT_TRUE(vaciados.isEmpty());
+    EXPECT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1);
+    ASSERT_EQ(web.dialogos.mensajes().size(), 1);
+    EXPECT_TRUE(web.dialogos.mensajes().first().contains(QStringLiteral("Queda pendiente"))) << web.dialogos.mensajes().first().toStdString();
+
+    d->imprimir_y_guardar(true, true, false, false);
+    EXPECT_EQ(llamadas(QStringLiteral("FECAESolicitar")), 1);
+    EXPECT_EQ(afip.autorizados.size(), 1);
+    EXPECT_EQ(facturas(), antes + 1);
+    EXPECT_EQ(guardado("FE_CAE_numero"), ultimo_cae());
+    EXPECT_TRUE(web.dialogos.mensajes().last().contains(QStringLiteral("AFIP autorizó el comprobante 00003-00000001; la venta se guardó")))
+        << web.dialogos.mensajes().last().toStdString();
+    EXPECT_EQ(vaciados, QList<int>{1});
+    EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
+    Facturacion::guardar_ventas_pendientes();
+    EXPECT_EQ(facturas(), antes + 1);
+    EXPECT_EQ(afip.autorizados.size(), 1);
+}
+
+// Undecided when the program closes: the next start asks the service's record and stores
+// the sale with its CAE, or, for a voucher the service does not hold, drops it and says so.
+TEST_F(VentaElectronicaDialogo, SinSaberAlCerrarSeDecideAlAbrir) {
+    carrito.agregar({"1", "Pintura", "121", "121", "21"});
+    const struct {
+        const char* nombre;
+        Forma forma;  // what the voucher request met
+        bool autorizada;
+        const char* mensaje;
+    } casos[] = {
+        {"autorizada", Forma::Normal, true, "AFIP autorizó el comprobante 00003-00000001; la venta se guardó"},
+        {"no registrada", Forma::Falla, false, "AFIP no las registró"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const int antes = facturas();
+        afip.ultimos.clear();
+        afip.autorizados.clear();
+        auto d = abierto();
+        web.dialogos.llamadas.clear();
+        afip.guionWsfe = {{}, {c.forma, QStringLiteral("Server was unable to process request."), Perdida::Cortada},
+                          {Forma::Normal, {}, Perdida::Retenida}};
+        d->imprimir_y_guardar(true, true, false, false);
+        EXPECT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1);
+        EXPECT_EQ(facturas(), antes);
+        EXPECT_EQ(afip.autorizados.size(), c.autorizada ? 1 : 0);
+        const int solicitudes = llamadas(QStringLiteral("FECAESolicitar"));
+        d.reset();
+
+        web.dialogos.llamadas.clear();
+        Facturacion::guardar_ventas_pendientes();
+        EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
+        EXPECT_EQ(facturas(), antes + (c.autorizada ? 1 : 0));
+        ASSERT_EQ(web.dialogos.mensajes().size(), 1);
+        EXPECT_TRUE(web.dialogos.mensajes().first().contains(QString::fromUtf8(c.mensaje))) << web.dialogos.mensajes().first().toStdString();
+        EXPECT_EQ(llamadas(QStringLiteral("FECAESolicitar")), solicitudes);  // the start asks for no voucher
+    }
+}
+
+// An answer that does not tell (a fault) for a voucher the service did not authorise: its
+// record says so, the clerk may try again, and the next press gets the voucher.
+TEST_F(VentaElectronicaDialogo, NoRegistradoSePuedeIntentarDeNuevo) {
+    carrito.agregar({"1", "Pintura", "121", "121", "21"});
+    auto d = abierto();
+    const int antes = facturas();
+    afip.guionWsfe = {{}, {Forma::Falla, QStringLiteral("Server was unable to process request.")}};
+    d->imprimir_y_guardar(true, true, false, false);
+    EXPECT_TRUE(afip.autorizados.isEmpty());
+    EXPECT_EQ(facturas(), antes);
+    EXPECT_TRUE(vaciados.isEmpty());
+    EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
+    ASSERT_EQ(web.dialogos.mensajes().size(), 1);
+    const QString caja = web.dialogos.mensajes().first();
+    EXPECT_TRUE(caja.startsWith(QStringLiteral("La AFIP respondió con una falla de su servicio (Server was unable to process request.)")))
+        << caja.toStdString();
+    EXPECT_TRUE(caja.contains(QStringLiteral("AFIP no lo registró; puede intentar de nuevo."))) << caja.toStdString();
+
+    AlMostrarseCompletado cerrar([](FrmFacturar_Completado& completado) { completado.Command_aceptar_Click(); });
+    d->imprimir_y_guardar(true, true, false, false);
+    EXPECT_EQ(afip.autorizados.size(), 1);
+    EXPECT_EQ(facturas(), antes + 1);
+    EXPECT_EQ(vaciados, QList<int>{1});
+}
+
+// A CAE granted without its due date (missing or empty) is not taken as it stands: the
+// service's record gives the voucher's due date, which is stored.
+TEST_F(VentaElectronicaDialogo, CaeSinVencimientoSeCompletaConElRegistro) {
+    carrito.agregar({"1", "Pintura", "121", "121", "21"});
+    for (const Forma forma : {Forma::SinVencimiento, Forma::VencimientoVacio}) {
+        auto d = abierto();
+        const int antes = facturas();
+        afip.guionWsfe = {{}, {forma, {}}};
+        d->imprimir_y_guardar(true, true, false, false);
+        EXPECT_EQ(facturas(), antes + 1);
+        EXPECT_EQ(guardado("FE_CAE_numero"), ultimo_cae());
+        EXPECT_EQ(guardado("FE_CAE_fechaVencimiento"), QDate::currentDate().addDays(10).toString(QStringLiteral("yyyyMMdd")));
+    }
 }
 
 TEST(RevisionVentaElectronica, CondicionYAlicuotasComoSeEnviarian) {

@@ -273,6 +273,42 @@ TEST_F(NotaDeCredito, AutorizadaPeroNoGuardadaQuedaPendienteYSeGuardaUnaVez) {
     EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
 }
 
+// The service authorises the credit note and its answer is lost (withheld, cut, a 502): the
+// note is settled by the service's record and stored once with that CAE, the dialog closes,
+// and a restart finds nothing left to do.
+TEST_F(NotaDeCredito, RespuestaPerdidaTrasAutorizarGuardaLaNotaUnaVez) {
+    using Perdida = ServidorAfipPrueba::GuionWsfe::Perdida;
+    int numero = 0;
+    for (const Perdida perdida : {Perdida::Retenida, Perdida::Cortada, Perdida::Http502}) {
+        SCOPED_TRACE(static_cast<int>(perdida));
+        t.web.dialogos.llamadas.clear();
+        auto d = abrir(factura_electronica(QStringLiteral("B"), {{21, 121}}));
+        const int antes = notas_guardadas().size();
+        t.afip.guionWsfe = {{}, {Forma::Normal, {}, perdida}};
+        t.web.dialogos.respuestas = {Respuesta::Si};
+        emitir(*d, QStringLiteral("121"), QStringLiteral("0"));
+        ++numero;
+        EXPECT_EQ(d->result(), QDialog::Accepted);
+        EXPECT_EQ(t.afip.autorizados.size(), numero);
+        ASSERT_EQ(notas_guardadas().size(), antes + 1);
+        // The note stored is the voucher the service holds: its CAE, number and due date.
+        const ServidorAfipPrueba::Autorizado autorizado = t.afip.autorizados.last();
+        EXPECT_EQ(valor_clientes(QStringLiteral("SELECT FE_CAE_numero, FE_CAE_ID, FE_CAE_fechaVencimiento, Total FROM Brisolvek_facturas "
+                                                "WHERE id = ?"),
+                                 {notas_guardadas().last()}),
+                  autorizado.cae + QLatin1Char('|') + QString::number(numero) + QLatin1Char('|') + autorizado.vencimiento + QStringLiteral("|-121"));
+        EXPECT_FALSE(autorizado.cae.isEmpty());
+        ASSERT_EQ(t.cajas().size(), 2) << t.cajas().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(t.cajas().last().contains(QStringLiteral("AFIP autorizó el comprobante 00003-%1; la nota de crédito se guardó")
+                                                  .arg(numero, 8, 10, QLatin1Char('0'))))
+            << t.cajas().last().toStdString();
+        EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
+        guardar_ventas_pendientes();
+        EXPECT_EQ(notas_guardadas().size(), antes + 1);
+    }
+    EXPECT_EQ(t.llamadas(QStringLiteral("FECAESolicitar")), 3);
+}
+
 TEST_F(NotaDeCredito, FacturaInexistente) {
     auto d = abrir(987654);
     EXPECT_EQ(texto(*d, "Text_iva_lleno"), QStringLiteral("0"));

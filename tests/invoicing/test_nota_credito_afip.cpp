@@ -185,7 +185,6 @@ TEST(NotaCreditoAfip, RespuestaAprobada) {
 
 TEST(NotaCreditoAfip, RespuestasQueNoAutorizan) {
     const QString kDatos = QStringLiteral("Error en los datos de la facturación");
-    const QString kConexion = QStringLiteral("Error en la conexión con la Impresora Fiscal");
     const struct {
         const char* caso;
         QList<ServidorAfipPrueba::GuionWsfe> guion;
@@ -217,13 +216,19 @@ TEST(NotaCreditoAfip, RespuestasQueNoAutorizan) {
          QStringLiteral("No se pudo recuperar desde los servidores de la AFIP el número del último comprobante. Server was unable to process "
                         "request."),
          0},
-        {"aprobada sin vencimiento", {{Forma::Normal, {}}, {Forma::SinVencimiento, {}}}, {kConexion}, QString(), 1},
-        // A fault says why in the data box; no printer box after it (the log keeps its line).
+        // A CAE without its due date is not taken; with no note being issued to settle it,
+        // the box says it is not known whether the service has the note.
+        {"aprobada sin vencimiento",
+         {{Forma::Normal, {}}, {Forma::SinVencimiento, {}}},
+         {kDatos},
+         QStringLiteral("La AFIP otorgó el CAE "),
+         1},
+        // A fault blames no data: the server failed, and whether the note exists is not known.
         {"falla del servicio",
          {{Forma::Normal, {}}, {Forma::Falla, QStringLiteral("Server was unable to process request.")}},
          {kDatos},
-         QStringLiteral("Hay un error en los datos ingresados, por favor controle los datos (por ejemplo que el CUIT coincida con la condición "
-                        "del IVA) e intente nuevamente.\nServer was unable to process request."),
+         QStringLiteral("La AFIP respondió con una falla de su servicio (Server was unable to process request.). No se sabe si la AFIP "
+                        "autorizó la nota de crédito 1"),
          1},
     };
     for (const auto& c : casos) {
@@ -236,7 +241,7 @@ TEST(NotaCreditoAfip, RespuestasQueNoAutorizan) {
         EXPECT_EQ(nota.cae, QString());
         EXPECT_EQ(t.titulos(), c.titulos);
         if (!c.primera_caja.isEmpty()) {
-            EXPECT_EQ(t.cajas().value(0), c.primera_caja);
+            EXPECT_TRUE(t.cajas().value(0).startsWith(c.primera_caja)) << t.cajas().value(0).toStdString();
         }
         EXPECT_EQ(t.llamadas(QStringLiteral("FECAESolicitar")), c.solicitudes);
         const QString log = t.log();

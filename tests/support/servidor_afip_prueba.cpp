@@ -29,6 +29,9 @@ QString hora_servicio(const QDateTime& instante) {
     return instante.toOffsetFromUtc(-3 * 3600).toString(kFormatoAfip) + QStringLiteral("-03:00");
 }
 
+// The CUIT of the shop's certificate: the one its settings name.
+QString cuit_del_comercio() { return INI_Functions::leer_parametro_ini(QStringLiteral("IF_CUIT")).remove(QLatin1Char('-')); }
+
 QString al_azar(int largo) {
     static const QString letras = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
     QString texto;
@@ -104,6 +107,8 @@ ServidorAfipPrueba::ServidorAfipPrueba(const QString& servicioEsperado)
       produccion(CertificadosPrueba::certificado_servidor(), CertificadosPrueba::llave_servidor()),
       servicioEsperado_(servicioEsperado) {
     Internet_functions::pruebas::confiar_certificado(CertificadosPrueba::autoridad());
+    // An answer the fake withholds ends the client's wait soon, not after the service's limit.
+    Internet_functions::pruebas::fijar_limite_propio(kLimiteRespuestaMs);
     for (const QString& clave : {Internet_functions::kClaveUrlWsaaHomologacion, Internet_functions::kClaveUrlWsfeHomologacion,
                                  Internet_functions::kClaveUrlPadronHomologacion})
         INI_Functions::grabar_parametro_ini(clave, url_base());
@@ -121,18 +126,27 @@ RespuestaPrueba ServidorAfipPrueba::atender(const PeticionHttp& p, bool enProduc
     return RespuestaPrueba{404, "no encontrado", {}, false, false};
 }
 
-bool ServidorAfipPrueba::ticket_valido(const QString& token, const QString& sign, bool enProduccion) const {
+bool ServidorAfipPrueba::ticket_valido(const QString& token, const QString& sign, bool enProduccion, const QString& servicio) const {
     const QDateTime ahora = QDateTime::currentDateTimeUtc();
     for (const Ticket& t : tickets)
-        if (t.token == token && t.sign == sign && t.produccion == enProduccion && ahora < t.vence) return true;
+        if (t.token == token && t.sign == sign && t.produccion == enProduccion && t.servicio == servicio && ahora < t.vence) return true;
     return false;
+}
+
+QString ServidorAfipPrueba::cuit_del_ticket(const QString& token) const {
+    for (const Ticket& t : tickets)
+        if (t.token == token) return t.cuit;
+    return QString();
 }
 
 void ServidorAfipPrueba::vencer_tickets() {
     for (Ticket& t : tickets) t.vence = QDateTime::currentDateTimeUtc().addSecs(-1);
 }
 
-ServidorAfipPrueba::~ServidorAfipPrueba() { Internet_functions::pruebas::confiar_certificado(QSslCertificate()); }
+ServidorAfipPrueba::~ServidorAfipPrueba() {
+    Internet_functions::pruebas::confiar_certificado(QSslCertificate());
+    Internet_functions::pruebas::fijar_limite_propio(0);
+}
 
 RespuestaPrueba ServidorAfipPrueba::login_cms(const PeticionHttp& peticion, bool enProduccion) {
     if (const RespuestaPrueba mal = version_rechazada_11(peticion); mal.estado != 0) return mal;
@@ -172,7 +186,7 @@ RespuestaPrueba ServidorAfipPrueba::login_cms(const PeticionHttp& peticion, bool
     } else {
         login.token = al_azar(600);
         login.sign = al_azar(172);
-        tickets.append({login.token, login.sign, enProduccion, login.servicio, ahora.addSecs(12 * 3600)});
+        tickets.append({login.token, login.sign, enProduccion, login.servicio, ahora.addSecs(12 * 3600), cuit_del_comercio()});
         const QList<QPair<QString, QString>> valores = {
             {QStringLiteral("generationTime"), hora_servicio(ahora.addSecs(-60))},
             {QStringLiteral("expirationTime"), hora_servicio(ahora.addSecs(12 * 3600))},
@@ -197,7 +211,7 @@ RespuestaPrueba ServidorAfipPrueba::login_cms(const PeticionHttp& peticion, bool
                               QStringLiteral("\"><soapenv:Body><loginCmsResponse xmlns=\"") + Internet_functions::kNsWsaa +
                               QStringLiteral("\"><loginCmsReturn>") + ticket +
                               QStringLiteral("</loginCmsReturn></loginCmsResponse></soapenv:Body></soapenv:Envelope>");
-        respuesta = RespuestaPrueba{200, sobre.toUtf8(), {{"Content-Type", "text/xml;charset=utf-8"}}, false, false};
+        respuesta = RespuestaPrueba{200, paso.vacia ? QByteArray() : sobre.toUtf8(), {{"Content-Type", "text/xml;charset=utf-8"}}, false, false};
     }
     logins.append(login);
     return respuesta;
@@ -432,8 +446,8 @@ QString revisar_importes(const QString& detalle, const QString& tipo) {
 void ServidorAfipPrueba::emitir_ticket(const QString& prefijo) {
     const QString token = al_azar(600);
     const QString sign = al_azar(172);
-    tickets.append({token, sign, Internet_functions::modo_produccion(), prefijo == QLatin1String("FE_") ? servicioEsperado_ : QStringLiteral("ws_sr_padron_a13"),
-                    QDateTime::currentDateTimeUtc().addSecs(12 * 3600)});
+    tickets.append({token, sign, Internet_functions::modo_produccion(), prefijo == QLatin1String("FE_") ? QStringLiteral("wsfe") : QStringLiteral("ws_sr_padron_a13"),
+                    QDateTime::currentDateTimeUtc().addSecs(12 * 3600), cuit_del_comercio()});
     INI_Functions::grabar_parametro_ini(prefijo + QStringLiteral("token"), token);
     INI_Functions::grabar_parametro_ini(prefijo + QStringLiteral("sign"), sign);
     INI_Functions::grabar_parametro_ini(prefijo + QStringLiteral("expirationTime"), hora_servicio(QDateTime::currentDateTimeUtc().addSecs(12 * 3600)));
@@ -474,7 +488,12 @@ RespuestaPrueba ServidorAfipPrueba::wsfe(const PeticionHttp& peticion, bool enPr
     // Elements read by their local names, whatever prefix the request gives them.
     static const QRegularExpression prefijo(QStringLiteral("<(/?)[A-Za-z0-9_]+:"));
     const QString cuerpo = sin_comentarios(llamada.cuerpo).replace(prefijo, QStringLiteral("<\\1"));
-    llamada.credencialValida = ticket_valido(tag(QStringLiteral("Token"), cuerpo), tag(QStringLiteral("Sign"), cuerpo), enProduccion);
+    llamada.credencialValida =
+        ticket_valido(tag(QStringLiteral("Token"), cuerpo), tag(QStringLiteral("Sign"), cuerpo), enProduccion, QStringLiteral("wsfe"));
+    // A valid ticket names the CUIT it represents: another one in the Auth block is refused.
+    const QString cuitAjeno = llamada.credencialValida && tag(QStringLiteral("Cuit"), cuerpo) != cuit_del_ticket(tag(QStringLiteral("Token"), cuerpo))
+                                  ? tag(QStringLiteral("Cuit"), cuerpo)
+                                  : QString();
     const GuionWsfe paso = guionWsfe.isEmpty() ? GuionWsfe{} : guionWsfe.takeFirst();
     if (paso.forma == GuionWsfe::Forma::TicketRechazado) llamada.credencialValida = false;
     const QString puntoDeVenta = tag(QStringLiteral("PtoVta"), cuerpo);
@@ -489,6 +508,9 @@ RespuestaPrueba ServidorAfipPrueba::wsfe(const PeticionHttp& peticion, bool enPr
                                QStringLiteral("<AppServer>") + appServer + QStringLiteral("</AppServer><DbServer>") + dbServer +
                                    QStringLiteral("</DbServer><AuthServer>") + authServer + QStringLiteral("</AuthServer>"),
                                llamada.soap12);
+    } else if (!cuitAjeno.isEmpty() && llamada.operacion != QLatin1String("FEDummy")) {
+        llamada.rechazo = QStringLiteral("CUIT representada ") + cuitAjeno + QStringLiteral(" no incluida en Token");
+        respuesta = sobre_wsfe(llamada.operacion, errores(601, llamada.rechazo));
     } else if (llamada.operacion == QLatin1String("FECompUltimoAutorizado")) {
         if (!llamada.credencialValida) llamada.rechazo = QStringLiteral("ValidacionDeToken: No validaron las credenciales del token o la firma.");
         else if (paso.forma == GuionWsfe::Forma::Errores) llamada.rechazo = paso.msg;
@@ -518,22 +540,31 @@ RespuestaPrueba ServidorAfipPrueba::wsfe(const PeticionHttp& peticion, bool enPr
                                 QStringLiteral("</CbteDesde><CbteHasta>") + tag(QStringLiteral("CbteHasta"), detalle) +
                                 QStringLiteral("</CbteHasta><CbteFch>") + tag(QStringLiteral("CbteFch"), detalle) + QStringLiteral("</CbteFch>");
         QString observacion;
+        // The header's record count must be the number of details sent.
+        const int detalles = static_cast<int>(cuerpo.count(QStringLiteral("<FECAEDetRequest>")));
+        const bool cuentaMal = tag(QStringLiteral("CantReg"), cuerpo).toInt() != detalles;
         if (!llamada.credencialValida) llamada.rechazo = QStringLiteral("ValidacionDeToken: No validaron las credenciales del token o la firma.");
         else if (paso.forma == GuionWsfe::Forma::Errores) llamada.rechazo = paso.msg;
+        else if (cuentaMal)
+            llamada.rechazo = QStringLiteral("El campo CantReg no coincide con la cantidad de registros del detalle (") +
+                              QString::number(detalles) + QLatin1Char(')');
         if (llamada.rechazo.isEmpty()) {
             if (paso.forma == GuionWsfe::Forma::Observaciones) observacion = paso.msg;
             else if (desde.toLongLong() != ultimos.value(clave(puntoDeVenta, tipo)) + 1LL || desde != tag(QStringLiteral("CbteHasta"), detalle))
                 observacion = QStringLiteral("(10016) El numero o fecha del comprobante no se corresponde con el proximo a autorizar. "
                                              "Consultar metodo FECompUltimoAutorizado.");
+            else if (ultimos.contains(clave(puntoDeVenta, tipo)) && tag(QStringLiteral("CbteFch"), detalle) < fechasUltimos_.value(clave(puntoDeVenta, tipo)))
+                observacion = QStringLiteral("(10017) Si indica CbteFch, la fecha no puede ser anterior a la del ultimo comprobante "
+                                             "autorizado para el mismo punto de venta y tipo.");
             else observacion = revisar_receptor(detalle, cuitsNoRegistrados);
             if (observacion.isEmpty()) observacion = revisar_clase_y_fechas(detalle, tipo, limiteConsumidorSinIdentificar);
             if (observacion.isEmpty()) observacion = revisar_asociados(detalle, tipo);
             if (observacion.isEmpty()) observacion = revisar_importes(detalle, tipo);
             llamada.rechazo = observacion;
         }
-        if (!llamada.credencialValida || paso.forma == GuionWsfe::Forma::Errores) {
+        if (!llamada.credencialValida || paso.forma == GuionWsfe::Forma::Errores || cuentaMal) {
             respuesta = sobre_wsfe(llamada.operacion, cabResp + QStringLiteral("<Resultado>R</Resultado><Reproceso /></FeCabResp>") +
-                                                          errores(llamada.credencialValida ? 10000 : 600, llamada.rechazo));
+                                                          errores(!llamada.credencialValida ? 600 : cuentaMal ? 10001 : 10000, llamada.rechazo));
         } else if (!observacion.isEmpty()) {
             respuesta = sobre_wsfe(llamada.operacion,
                                    cabResp + QStringLiteral("<Resultado>R</Resultado><Reproceso>N</Reproceso></FeCabResp><FeDetResp>") +
@@ -543,11 +574,16 @@ RespuestaPrueba ServidorAfipPrueba::wsfe(const PeticionHttp& peticion, bool enPr
             llamada.cae = QStringLiteral("7") + QString::number(QRandomGenerator::global()->bounded(1000000000LL, 9999999999LL)) +
                           QString::number(QRandomGenerator::global()->bounded(100, 999));
             ultimos[clave(puntoDeVenta, tipo)] = static_cast<qint32>(desde.toLongLong());
-            autorizados[comprobante(puntoDeVenta, tipo, desde)] = {tag(QStringLiteral("ImpTotal"), detalle), tag(QStringLiteral("ImpNeto"), detalle)};
-            const QString vencimiento = paso.forma == GuionWsfe::Forma::SinVencimiento
-                                            ? QString()
-                                            : QStringLiteral("<CAEFchVto>") + QDate::currentDate().addDays(10).toString(QStringLiteral("yyyyMMdd")) +
-                                                  QStringLiteral("</CAEFchVto>");
+            fechasUltimos_[clave(puntoDeVenta, tipo)] = tag(QStringLiteral("CbteFch"), detalle);
+            const QString fechaVto = QDate::currentDate().addDays(10).toString(QStringLiteral("yyyyMMdd"));
+            autorizados[comprobante(puntoDeVenta, tipo, desde)] = {
+                tag(QStringLiteral("ImpTotal"), detalle), tag(QStringLiteral("ImpNeto"), detalle), tag(QStringLiteral("ImpIVA"), detalle),
+                tag(QStringLiteral("DocTipo"), detalle),  tag(QStringLiteral("DocNro"), detalle),  tag(QStringLiteral("CbteFch"), detalle),
+                llamada.cae,                              fechaVto};
+            const QString vencimiento = paso.forma == GuionWsfe::Forma::VencimientoVacio ? QStringLiteral("<CAEFchVto />")
+                                        : paso.forma == GuionWsfe::Forma::SinVencimiento ? QString()
+                                                                                                   : QStringLiteral("<CAEFchVto>") + fechaVto +
+                                                                                                         QStringLiteral("</CAEFchVto>");
             respuesta = sobre_wsfe(llamada.operacion, cabResp + QStringLiteral("<Resultado>A</Resultado><Reproceso>N</Reproceso></FeCabResp><FeDetResp>") +
                                                           detResp + QStringLiteral("<Resultado>A</Resultado><CAE>") + llamada.cae +
                                                           QStringLiteral("</CAE>") + vencimiento + QStringLiteral("</FECAEDetResponse></FeDetResp>"));
@@ -561,15 +597,30 @@ RespuestaPrueba ServidorAfipPrueba::wsfe(const PeticionHttp& peticion, bool enPr
             respuesta = sobre_wsfe(llamada.operacion, errores(llamada.credencialValida ? 602 : 600, llamada.rechazo));
         } else {
             const Autorizado& a = autorizados[voucher];
-            respuesta = sobre_wsfe(llamada.operacion, QStringLiteral("<ResultGet>") + cabecera + QStringLiteral("<CbteDesde>") + numero +
-                                                          QStringLiteral("</CbteDesde><CbteHasta>") + numero + QStringLiteral("</CbteHasta><ImpTotal>") +
-                                                          a.impTotal + QStringLiteral("</ImpTotal><ImpNeto>") + a.impNeto +
-                                                          QStringLiteral("</ImpNeto><Resultado>A</Resultado></ResultGet>"));
+            respuesta = sobre_wsfe(
+                llamada.operacion,
+                QStringLiteral("<ResultGet><Concepto>1</Concepto><DocTipo>") + a.docTipo + QStringLiteral("</DocTipo><DocNro>") + a.docNro +
+                    QStringLiteral("</DocNro><CbteDesde>") + numero + QStringLiteral("</CbteDesde><CbteHasta>") + numero +
+                    QStringLiteral("</CbteHasta><CbteFch>") + a.fecha + QStringLiteral("</CbteFch><ImpTotal>") + a.impTotal +
+                    QStringLiteral("</ImpTotal><ImpTotConc>0</ImpTotConc><ImpNeto>") + a.impNeto + QStringLiteral("</ImpNeto><ImpOpEx>0</ImpOpEx><ImpTrib>0</ImpTrib><ImpIVA>") +
+                    a.impIva + QStringLiteral("</ImpIVA><MonId>PES</MonId><MonCotiz>1</MonCotiz><Resultado>A</Resultado><CodAutorizacion>") + a.cae +
+                    QStringLiteral("</CodAutorizacion><EmisionTipo>CAE</EmisionTipo><FchVto>") + a.vencimiento + QStringLiteral("</FchVto><FchProceso>") +
+                    a.fecha + QStringLiteral("000000</FchProceso>") + cabecera + QStringLiteral("</ResultGet>"));
         }
     } else {
         respuesta = RespuestaPrueba{404, "no encontrado", {}, false, false};
     }
     llamadasWsfe.append(llamada);
+    // The service has acted; only its answer is lost on the way.
+    switch (paso.perdida) {
+        case GuionWsfe::Perdida::Ninguna: break;
+        case GuionWsfe::Perdida::Retenida: respuesta.sin_respuesta = true; break;
+        case GuionWsfe::Perdida::Cortada: respuesta.cortada = true; break;
+        case GuionWsfe::Perdida::Http502:
+            respuesta = RespuestaPrueba{502, "<html><head><title>502 Bad Gateway</title></head><body><h1>502 Bad Gateway</h1></body></html>",
+                                        {{"Content-Type", "text/html"}}, false, false};
+            break;
+    }
     return respuesta;
 }
 
@@ -582,7 +633,7 @@ RespuestaPrueba ServidorAfipPrueba::padron(const PeticionHttp& peticion, bool en
     llamada.sign = tag(QStringLiteral("sign"), llamada.cuerpo);
     llamada.cuitRepresentada = tag(QStringLiteral("cuitRepresentada"), llamada.cuerpo);
     llamada.idPersona = tag(QStringLiteral("idPersona"), llamada.cuerpo);
-    llamada.credencialValida = ticket_valido(llamada.token, llamada.sign, enProduccion);
+    llamada.credencialValida = ticket_valido(llamada.token, llamada.sign, enProduccion, QStringLiteral("ws_sr_padron_a13"));
     llamadasPadron.append(llamada);
     if (!llamada.credencialValida) return falla_soap(QStringLiteral("ns0:Server"), QStringLiteral("token o sign invalidos"));
     if (!personas.contains(llamada.idPersona))

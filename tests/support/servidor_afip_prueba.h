@@ -25,8 +25,14 @@
 // amounts with at most two decimals (10056), a debit or credit note's associated voucher
 // (10197), class C without VAT (10071), class A with a CUIT (10013), the receiver's condition
 // fit for the class (10243), the voucher's date (10016), pesos at rate 1 (10039), services
-// with their dates and an unidentified consumer under the limit; a detail whose elements are out of the schema's order (the associated voucher
-// before the receiver's VAT condition, say) cannot be read (a fault).
+// with their dates, an unidentified consumer under the limit, a date not before the last
+// authorised voucher's (10017) and a record count that matches the details (10001); a detail
+// whose elements are out of the schema's order (the associated voucher before the receiver's
+// VAT condition, say) cannot be read (a fault). A ticket works only for the service it was
+// issued for (the register's ticket gets 600 from WSFEv1) and for the CUIT it represents
+// (another CUIT in the Auth block gets 601). FECompConsultar answers an authorised voucher with
+// its amounts, document, CAE and due date, and 602 for one it does not hold. A script step can
+// make the service act and then lose its answer (GuionWsfe::Perdida).
 #include <QDateTime>
 #include <QList>
 #include <QMap>
@@ -40,6 +46,7 @@ public:
     struct Guion {
         QString falla;     // not empty: a SOAP fault with this faultstring, status 500
         QString sinTag;    // not empty: this element ("token", "expirationTime", …) is left out
+        bool vacia = false; // the ticket is issued, but the answer comes back as an empty HTTP 200
     };
     // What one loginCms received, as the service saw it.
     struct Login {
@@ -57,9 +64,14 @@ public:
         // Falla: a SOAP fault with msg as its faultstring (status 500), for any operation.
         // SinNumero: FECompUltimoAutorizado answered without its CbteNro.
         // TicketRechazado: the token and sign are refused (600) whoever issued them.
-        enum class Forma { Normal, Errores, Observaciones, SinVencimiento, Falla, SinNumero, TicketRechazado };
+        // SinVencimiento: an authorisation without its CAEFchVto; VencimientoVacio: with it empty.
+        enum class Forma { Normal, Errores, Observaciones, SinVencimiento, Falla, SinNumero, TicketRechazado, VencimientoVacio };
         Forma forma = Forma::Normal;
         QString msg;  // the Msg of an Errors or Observaciones answer
+        // After acting (a voucher authorised and kept), the answer is lost: never sent (the
+        // client's limit ends the wait), cut halfway, or replaced by a gateway's HTTP 502 page.
+        enum class Perdida { Ninguna, Retenida, Cortada, Http502 };
+        Perdida perdida = Perdida::Ninguna;
     };
     // What one WSFEv1 call received.
     struct LlamadaWsfe {
@@ -91,6 +103,9 @@ public:
         bool credencialValida = false;  // a token and sign the register's login issued
     };
 
+    // While it lives the client waits at most this long for one of its answers.
+    static constexpr int kLimiteRespuestaMs = 3000;
+
     explicit ServidorAfipPrueba(const QString& servicioEsperado = QStringLiteral("wsfe"));
     ~ServidorAfipPrueba();
 
@@ -115,9 +130,9 @@ public:
     double limiteConsumidorSinIdentificar = 10000000;
     // CUITs with a valid check digit that the register does not hold (error 10015).
     QStringList cuitsNoRegistrados = {QStringLiteral("20111111112")};
-    // The vouchers authorised, by comprobante(): their ImpTotal and ImpNeto as sent.
+    // The vouchers authorised, by comprobante(): as sent, with the CAE and due date granted.
     struct Autorizado {
-        QString impTotal, impNeto;
+        QString impTotal, impNeto, impIva, docTipo, docNro, fecha, cae, vencimiento;
     };
     QMap<QString, Autorizado> autorizados;
     static QString comprobante(const QString& puntoDeVenta, const QString& tipo, const QString& numero) {
@@ -133,6 +148,7 @@ public:
         bool produccion = false;  // the environment that issued it
         QString servicio;         // "wsfe", "ws_sr_padron_a13"
         QDateTime vence;
+        QString cuit;             // the CUIT it represents: the shop's (IF_CUIT) when issued
     };
     QList<Ticket> tickets;  // every ticket issued
     ServidorHttpPrueba servidor;    // the testing environment
@@ -143,7 +159,11 @@ private:
     RespuestaPrueba login_cms(const PeticionHttp& peticion, bool produccion);
     RespuestaPrueba wsfe(const PeticionHttp& peticion, bool produccion);
     RespuestaPrueba padron(const PeticionHttp& peticion, bool produccion);
-    // A ticket of that environment, still valid, with this token and sign.
-    bool ticket_valido(const QString& token, const QString& sign, bool produccion) const;
+    // A ticket of that environment and service, still valid, with this token and sign.
+    bool ticket_valido(const QString& token, const QString& sign, bool produccion, const QString& servicio) const;
+    // The CUIT a valid ticket with this token represents ("" when none).
+    QString cuit_del_ticket(const QString& token) const;
+    // The date of the last voucher authorised for a point of sale and type ("yyyymmdd").
+    QMap<QString, QString> fechasUltimos_;
     QString servicioEsperado_;
 };

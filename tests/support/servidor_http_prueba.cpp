@@ -1,6 +1,8 @@
 #include "support/servidor_http_prueba.h"
 
 #include <QHostAddress>
+#include <QPointer>
+#include <QTimer>
 #include <QSslConfiguration>
 #include <QSslServer>
 #include <QSslSocket>
@@ -113,7 +115,13 @@ void ServidorHttpPrueba::contestar(QTcpSocket* socket, const PeticionHttp& petic
     QByteArray salida = "HTTP/1.1 " + QByteArray::number(respuesta.estado) + " Estado\r\n";
     for (const auto& [clave, valor] : respuesta.encabezados) salida += clave + ": " + valor + "\r\n";
     if (!respuesta.sin_largo) salida += "Content-Length: " + QByteArray::number(respuesta.cuerpo.size()) + "\r\n";
-    salida += "Connection: close\r\n\r\n" + respuesta.cuerpo;
-    socket->write(salida);
-    socket->disconnectFromHost();
+    salida += "Connection: close\r\n\r\n" + (respuesta.cortada ? respuesta.cuerpo.left(respuesta.cuerpo.size() / 2) : respuesta.cuerpo);
+    const QPointer<QTcpSocket> destino(socket);
+    const auto enviar = [destino, salida] {
+        if (!destino) return;
+        destino->write(salida);
+        destino->disconnectFromHost();
+    };
+    if (respuesta.demoraMs > 0) QTimer::singleShot(respuesta.demoraMs, this, enviar);
+    else enviar();
 }

@@ -12,7 +12,8 @@
 // Each request is read whole (request line, headers, a body of Content-Length bytes)
 // and recorded before it is answered. Answers: a fixed one per path, else the handler,
 // else 404. An answer can also be withheld (the connection stays open, silent) to test
-// time limits, or sent without Content-Length (the body then ends when the connection
+// time limits, sent late, cut halfway (the connection closes before the body it announced
+// is whole), or sent without Content-Length (the body then ends when the connection
 // closes). Every answer closes the connection.
 //
 // Given a certificate and its key, the server speaks TLS (https) instead: url() then
@@ -53,6 +54,8 @@ struct RespuestaPrueba {
     QList<QPair<QByteArray, QByteArray>> encabezados;  // added after the status line
     bool sin_largo = false;     // no Content-Length: the body ends with the connection
     bool sin_respuesta = false; // never answer (the client's time limit must end the wait)
+    bool cortada = false;       // the connection closes after half the body (Content-Length says all of it)
+    int demoraMs = 0;           // the answer leaves this long after the request arrived
 };
 
 class ServidorHttpPrueba : public QObject {
