@@ -22,7 +22,7 @@ T* con_nombre(QWidget* padre, const char* nombre) {
 }
 
 // A catalogue dialog's way out: "Volver" at the bottom right, closing it without a leave
-// check; Escape and the title bar close it too, asking first when typed text would be lost.
+// check; Escape and the title bar close it too. Each asks first when typed text would be lost.
 inline QPushButton* boton_volver(QDialog* dialogo, QBoxLayout* disposicion) {
     auto* volver = con_nombre<QPushButton>(dialogo, "Command_volver");
     volver->setText(QStringLiteral("Volver"));

@@ -34,7 +34,6 @@
 #include "fiscal/reglas_conf_impresora.h"
 #include "platform/control_hasar.h"
 #include "platform/dialogos.h"
-#include "platform/pregunta_al_cerrar.h"
 
 namespace CF = Configuracion_Fiscal;
 namespace CI = Conf_Impresora;
@@ -102,7 +101,6 @@ frmConfImpresora::frmConfImpresora(QWidget* padre) : QDialog(padre) {
     crear_controles();
     cargar();
     conectar();
-    PreguntaAlCerrar::instalar(this);
 }
 
 frmConfImpresora::~frmConfImpresora() {

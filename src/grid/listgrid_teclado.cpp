@@ -484,9 +484,8 @@ bool ListGrid::TeclaDesde(QKeyEvent* evento, bool desdeCaja) {
     int ascii = caracter_tecla(evento);
     if (!desdeCaja) {
         if (ascii != 0) UserControl_KeyPress(ascii);
-        // An Escape with no edit to cancel, that the host left alone, goes on to the window:
-        // it closes a dialog.
-        if (tecla == kEscape && !editando && ascii == kEscape) return false;
+        // An Escape with no edit to cancel goes on to the window: it closes a dialog.
+        if (tecla == kEscape && !editando) return false;
         return teclaConsumida || caracter_tecla(evento) != 0;
     }
     if (ascii == 0) return !teclaConsumida && m_EditPending;  // the box handles the key itself

@@ -30,6 +30,7 @@
 #include "invoicing/venta_guardada.h"
 #include "platform/comprobacion_salida.h"
 #include "platform/dialogos.h"
+#include "platform/pregunta_al_cerrar.h"
 
 using namespace Facturacion;
 
@@ -190,6 +191,8 @@ void frmFacturar::conectar() {
     });
     DataGridViewClientes_->eventos.Click = [this] { DataGridViewClientes_Click(); };
     Text_buscar_->installEventFilter(this);
+    PreguntaAlCerrar::instalar(this);
+    PreguntaAlCerrar::sin_pregunta(Text_buscar_);
     General_Functions::instalar_filtro_numerico(Text_dh_, QStringLiteral("real"));
     ComprobacionSalida::instalar(Text_dh_, [this] {
         Text_dh_Validate();

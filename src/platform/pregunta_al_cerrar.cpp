@@ -7,10 +7,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QWindow>
 
 #include "platform/dialogos.h"
 
 namespace {
+
+const char* const kSinPregunta = "brisolvek_sin_pregunta_al_cerrar";
 
 QString texto_de(const QWidget* caja) {
     if (auto* t = qobject_cast<const QLineEdit*>(caja)) return t->text();
@@ -44,13 +47,15 @@ PreguntaAlCerrar::PreguntaAlCerrar(QDialog* dialogo) : QObject(dialogo), dialogo
 
 PreguntaAlCerrar* PreguntaAlCerrar::instalar(QDialog* dialogo) { return new PreguntaAlCerrar(dialogo); }
 
+void PreguntaAlCerrar::sin_pregunta(QWidget* caja) { caja->setProperty(kSinPregunta, true); }
+
 void PreguntaAlCerrar::guardado(QDialog* dialogo) {
     if (auto* p = dialogo->findChild<PreguntaAlCerrar*>(QString(), Qt::FindDirectChildrenOnly)) p->antes_.clear();
 }
 
 bool PreguntaAlCerrar::hay_texto_escrito() const {
     for (const auto& [caja, antes] : antes_) {
-        if (!caja || !caja->isEnabled() || !editable(caja)) continue;
+        if (!caja || !caja->isEnabled() || !editable(caja) || caja->property(kSinPregunta).toBool()) continue;
         const QString ahora = texto_de(caja);
         if (!ahora.trimmed().isEmpty() && ahora != antes) return true;
     }
@@ -76,16 +81,16 @@ bool PreguntaAlCerrar::puede_cerrar() {
 
 bool PreguntaAlCerrar::eventFilter(QObject* objeto, QEvent* evento) {
     const QEvent::Type tipo = evento->type();
+    // Every way out (Escape, the title bar, a "Cancelar" button, close()) closes the dialog's
+    // window; an accepted dialog has kept what it had to.
+    if (tipo == QEvent::Close && objeto->isWindowType() && objeto == dialogo_->windowHandle() && dialogo_->isVisible() &&
+        dialogo_->result() != QDialog::Accepted) {
+        if (puede_cerrar()) return false;
+        evento->ignore();
+        return true;
+    }
     if (objeto == dialogo_) {
-        if (tipo == QEvent::Show) {
-            antes_.clear();  // a dialog shown again starts afresh
-        } else if (tipo == QEvent::KeyPress && static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Escape &&
-                   static_cast<QKeyEvent*>(evento)->modifiers() == Qt::NoModifier) {
-            return !puede_cerrar();  // kept from the dialog, which would close
-        } else if (tipo == QEvent::Close && evento->spontaneous() && !puede_cerrar()) {
-            evento->ignore();
-            return true;
-        }
+        if (tipo == QEvent::Show) antes_.clear();  // a dialog shown again starts afresh
         return false;
     }
     if (tipo == QEvent::KeyPress && escribe(*static_cast<QKeyEvent*>(evento)) && es_caja_del_dialogo(objeto)) {

@@ -1,10 +1,10 @@
 #pragma once
-// Closing a dialog with Escape or with its title bar's close button while it holds text the
-// user typed and has not saved: the dialog asks first, "No" being the answer of Enter. A
-// box counts as typed into when the user typed or pasted into it (a line edit, a plain or
-// rich text edit of the dialog) and it now holds a text that is not empty and not the one
-// it had before. Buttons that close the dialog ("Cancelar", "Volver") close it without
-// asking: they say what they do. Closing by the program never asks.
+// Closing a dialog without accepting it (Escape, its title bar's close button, "Cancelar" or
+// "Volver") while it holds text the user typed and has not saved: the dialog asks first,
+// "No" being the answer of Enter, and stays open on "No". A box counts as typed into when
+// the user typed or pasted into it (a line edit, a plain or rich text edit of the dialog)
+// and it now holds a text that is not empty and not the one it had before. An accepted
+// dialog never asks.
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -21,6 +21,9 @@ public:
     // The dialog's boxes as they are now hold nothing unsaved (after a save that keeps the
     // dialog open).
     static void guardado(QDialog* dialogo);
+
+    // What is typed into `caja` (a search box) is not data to keep: it never makes the dialog ask.
+    static void sin_pregunta(QWidget* caja);
 
     // Whether closing now would lose typed text.
     bool hay_texto_escrito() const;

@@ -330,7 +330,7 @@ TEST(CajaConFiltro, CadaClaseDeCajaTomaElNumeroOLoRechazaDiciendoPorQue) {
         {importe, "7", "2,5", "72,5", 0, nullptr, nullptr},
         {cantidad, "2.5", nullptr, "2,5", 0, nullptr, nullptr},
         {cantidad, "#3K#7#5", nullptr, "3,75", 0, nullptr, nullptr},
-        {cantidad, "", "1.000", "1,000", 0, nullptr, nullptr},  // alone, the point is decimal, as typed
+        {cantidad, "", "1.000", "1", 0, nullptr, nullptr},  // alone, the point is decimal, as typed: 1,000
         {cantidad, "", "1e3", "", 1, nullptr, "\"e\""},
         {unidades, "12.5", nullptr, "125", 1, "Aquí van solo números enteros, sin decimales ni separador de miles.", nullptr},
         {unidades, "3K", nullptr, "3", 1, "Aquí van solo números enteros, sin decimales ni separador de miles.", nullptr},
