@@ -64,7 +64,7 @@ struct OpcionCheck {
     int apagado;
 };
 
-// One number box: its key and its pictogram (element, coloured image).
+// One number box: its name, key, caption and pictogram (element, coloured image).
 struct OpcionNumero {
     const char* caja;
     const char* clave;
