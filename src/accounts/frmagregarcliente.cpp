@@ -16,6 +16,7 @@
 #include "core/validaciones.h"
 #include "platform/comprobacion_salida.h"
 #include "platform/dialogos.h"
+#include "platform/pregunta_al_cerrar.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ FrmAgregarCliente::FrmAgregarCliente(const QString& tipoPreset, QWidget* parent)
     setObjectName(QStringLiteral("FrmAgregarCliente"));
     setWindowTitle(QStringLiteral("Agregar Cliente / Proveedor"));
     crear_controles();
+    PreguntaAlCerrar::instalar(this);
 }
 
 void FrmAgregarCliente::crear_controles() {

@@ -56,6 +56,7 @@ void FrmDestinosDePago::crear_controles() {
     DataGridViewFdP_ = con_nombre<ListGrid>(this, "DataGridViewFdP");
     DataGridViewFdP_->setMinimumSize(560, 260);
     disposicion->addWidget(DataGridViewFdP_, 1);
+    Controles::boton_volver(this, disposicion);
 
     connect(Command_clipro_salvar_, &QPushButton::clicked, this, [this] { Command_clipro_salvar_Click(); });
     DataGridViewFdP_->eventos.CellClick = [this](int row, int col, int&) { DataGridViewFdP_CellClick(row, col); };

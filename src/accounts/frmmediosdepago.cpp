@@ -10,6 +10,7 @@
 
 #include "accounts/catalogos_pago.h"
 #include "accounts/grilla_catalogo.h"
+#include "core/filtro_caja_texto.h"
 #include "core/indicadores.h"
 #include "accounts/controles.h"
 #include "core/numeros.h"
@@ -70,6 +71,7 @@ void frmMediosDePago::crear_controles() {
     DataGridViewFdP_ = con_nombre<ListGrid>(this, "DataGridViewFdP");
     DataGridViewFdP_->setMinimumSize(620, 260);
     disposicion->addWidget(DataGridViewFdP_, 1);
+    Controles::boton_volver(this, disposicion);
     Combo_tipo_medio_edit_ = con_nombre<QComboBox>(this, "Combo_tipo_medio_edit");
     Combo_tipo_medio_edit_->hide();
 
@@ -79,6 +81,7 @@ void frmMediosDePago::crear_controles() {
         if (DataGridViewFdP_->EditPending()) DataGridViewFdP_->UpdateCell();
     });
     ComprobacionSalida::instalar(Text_mediodepago_, [this] { return Text_mediodepago_Validate(); });
+    General_Functions::instalar_filtro_numerico(Text_cuotas_, QStringLiteral("integer"));
     ComprobacionSalida::instalar(Text_cuotas_, [this] { return Text_cuotas_Validate(); });
     ComprobacionSalida::instalar(Text_recargo_, [this] { return Text_recargo_Validate(); });
 

@@ -22,6 +22,7 @@
 #include "core/regional.h"
 #include "platform/comprobacion_salida.h"
 #include "platform/dialogos.h"
+#include "platform/pregunta_al_cerrar.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ FrmPagos::FrmPagos(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FrmPagos"));
     setWindowTitle(QStringLiteral("Pagos"));
     crear_controles();
+    PreguntaAlCerrar::instalar(this);
 }
 
 QLabel* FrmPagos::rotulo(int indice, const QString& texto, QWidget* padre) {
@@ -235,8 +237,8 @@ void FrmPagos::crear_controles() {
     botones->addWidget(Command_Agregar_);
     disposicion->addLayout(botones);
 
-    // Key filter of the amount boxes; the payment amount takes any character.
-    for (QLineEdit* caja : {Text_neto_, Text_IVA_, Text_OtrosImpuestos_, Text_descuentos_, Text_Total_Gasto_})
+    // Key filter of the amount boxes.
+    for (QLineEdit* caja : {Text_neto_, Text_IVA_, Text_OtrosImpuestos_, Text_descuentos_, Text_Total_Gasto_, Text_total_pago_})
         General_Functions::instalar_filtro_numerico(caja, QStringLiteral("real"), Decimal::kDecimales);
     for (QLineEdit* caja : {Text_neto_, Text_IVA_, Text_OtrosImpuestos_, Text_descuentos_})
         ComprobacionSalida::instalar(caja, [this, caja] { return importe_factura_Validate(caja); });

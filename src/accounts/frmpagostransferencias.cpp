@@ -15,11 +15,10 @@
 #include "accounts/tab_pagos_almacen.h"
 #include "core/db_functions.h"
 #include "core/decimal_exacto.h"
-#include "core/decimales.h"
 #include "core/filtro_caja_texto.h"
-#include "core/pitido.h"
 #include "platform/comprobacion_salida.h"
 #include "platform/dialogos.h"
+#include "platform/pregunta_al_cerrar.h"
 
 namespace {
 
@@ -34,19 +33,12 @@ void aviso(const QString& texto, const QString& titulo, Dialogos::Icono icono) {
     Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, icono, titulo);
 }
 
-// Digits, the decimal separator (more than once too) and backspace; anything else beeps.
-void filtrar_importe(const QString&, int& codigo) {
-    if (codigo == 8 || (codigo >= '0' && codigo <= '9')) return;
-    if (codigo == General_Functions::separador_decimal().at(0).unicode()) return;
-    codigo = 0;
-    General_Functions::sonar_pitido();
-}
-
 }  // namespace
 
 FrmPagosTransferencias::FrmPagosTransferencias(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FrmPagosTransferencias"));
     setWindowTitle(QStringLiteral("Transferencias"));
+    PreguntaAlCerrar::instalar(this);
     auto* columna = new QVBoxLayout(this);
     Frame_Datos_ = con_nombre<QGroupBox>(this, "Frame_Datos");
     Frame_Datos_->setTitle(QStringLiteral("Agregar Transferencia"));
@@ -84,7 +76,7 @@ FrmPagosTransferencias::FrmPagosTransferencias(QWidget* parent) : QDialog(parent
     columna->addLayout(botones);
     resize(420, 300);
 
-    General_Functions::instalar_filtro_teclas(Text_Total_transferencia_, &filtrar_importe)->limitar_decimales(Numeros::Decimal::kDecimales);
+    General_Functions::instalar_filtro_numerico(Text_Total_transferencia_, QStringLiteral("real"), Numeros::Decimal::kDecimales);
     ComprobacionSalida::instalar(Text_Total_transferencia_, [this] { return Text_Total_transferencia_Validate(); });
     ComprobacionSalida::instalar(Combo_origen_mdp_, [this] { return medios_Validate(); });
     ComprobacionSalida::instalar(Combo_destino_mdp_, [this] { return medios_Validate(); });

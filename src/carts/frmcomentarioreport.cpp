@@ -19,7 +19,7 @@
 #include "carts/replace_word.h"
 #include "core/carpetas.h"
 #include "core/db_functions.h"
-#include "core/filtros_teclado.h"
+#include "core/filtro_caja_texto.h"
 #include "core/ini.h"
 #include "core/log.h"
 #include "core/numeros.h"
@@ -156,7 +156,7 @@ void frmComentarioReport::crear_controles() {
     connect(Command_agregarrs_, &QPushButton::clicked, this, [this] { Command_agregarrs_Click(); });
     DataGridViewClientes_->eventos.Click = [this] { DataGridViewClientes_Click(); };
     Text_buscar_->installEventFilter(this);
-    Text_descuento_->installEventFilter(this);
+    General_Functions::instalar_filtro_numerico(Text_descuento_, QStringLiteral("real"));
     Text_cuit_->installEventFilter(this);
 }
 
@@ -507,9 +507,6 @@ bool frmComentarioReport::eventFilter(QObject* objeto, QEvent* evento) {
         int codigo = codigo_tecla(tecla);
         if (objeto == Text_buscar_ && codigo != 0) {
             Text_buscar_KeyPress(codigo);
-        } else if (objeto == Text_descuento_ && codigo != 0) {
-            General_Functions::filtrar_tecla_numerica(Text_descuento_->text(), codigo, QStringLiteral("real"));
-            if (codigo == 0) return true;
         }
     } else if (evento->type() == QEvent::FocusOut && objeto == Text_cuit_) {
         // Only a move to another control of the dialog checks the number: not another

@@ -10,9 +10,11 @@
 #include <memory>
 
 #include "core/ansi.h"
-#include "core/filtros_teclado.h"
-#include "core/pitido.h"
 #include "core/decimales.h"
+#include "core/filtros_teclado.h"
+#include "core/numeros.h"
+#include "core/pitido.h"
+#include "platform/dialogos.h"
 
 namespace General_Functions {
 
@@ -41,6 +43,17 @@ bool es_atajo(const QKeyEvent& tecla, int codigo) {
     if (codigo == kTeclaBorrar || codigo == kTeclaEnter) return false;
     const Qt::KeyboardModifiers m = tecla.modifiers();
     return (codigo > 0 && codigo < 32) || ((m & (Qt::ControlModifier | Qt::MetaModifier)) && !(m & Qt::AltModifier));
+}
+
+// The keypad's decimal key, whatever character the keyboard layout gives it.
+bool es_decimal_del_teclado(const QKeyEvent& tecla) {
+    return (tecla.modifiers() & Qt::KeypadModifier) && (tecla.key() == Qt::Key_Period || tecla.key() == Qt::Key_Comma);
+}
+
+QString aviso_decimales(int decimales) {
+    return decimales == 0 ? QStringLiteral("Aquí van solo números enteros.")
+           : decimales == 1 ? QStringLiteral("Aquí se admite como máximo un decimal.")
+                            : QStringLiteral("Aquí se admiten como máximo %1 decimales.").arg(decimales);
 }
 
 // The digits after the last decimal separator of texto.
@@ -77,11 +90,12 @@ bool FiltroCajaTexto::eventFilter(QObject* objeto, QEvent* evento) {
     }
     const int tecleado = codigo_tecla(*tecla);
     if (tecleado == 0 || es_atajo(*tecla, tecleado)) return false;
-    int codigo = tecleado;
+    int codigo = es_decimal_del_teclado(*tecla) ? separador_decimal().at(0).unicode() : tecleado;
     filtro_(caja_->text(), codigo);
     if (codigo != 0 && codigo != kTeclaBorrar && codigo != kTeclaEnter && decimales_ >= 0 &&
         decimales_de(con_insercion(*caja_, QString(caracter_ansi(codigo)))) > decimales_) {
         sonar_pitido();
+        Dialogos::instancia().aviso(aviso_decimales(decimales_), caja_);
         return true;
     }
     if (codigo == tecleado) return false;
@@ -90,6 +104,10 @@ bool FiltroCajaTexto::eventFilter(QObject* objeto, QEvent* evento) {
 }
 
 void FiltroCajaTexto::pegar(const QString& texto) {
+    if (numero_ != kTexto) {
+        pegar_numero(texto);
+        return;
+    }
     // Each character is judged against the text as the paste has built it so far.
     const int desde = caja_->hasSelectedText() ? caja_->selectionStart() : caja_->cursorPosition();
     QString resultado = con_insercion(*caja_, QString());
@@ -109,6 +127,26 @@ void FiltroCajaTexto::pegar(const QString& texto) {
         aceptado += caracter_ansi(codigo);
     }
     if (!aceptado.isEmpty()) caja_->insert(aceptado);
+}
+
+// A number box takes a paste whole or not at all: what it would hold must still be one number.
+void FiltroCajaTexto::pegar_numero(const QString& texto) {
+    const bool enteros = numero_ == kEntero;
+    const Numeros::NumeroEscrito pegado = Numeros::leer_numero_escrito(texto, enteros, decimales_);
+    QString motivo = pegado.error;
+    if (pegado.valido()) {
+        const Numeros::NumeroEscrito queda = Numeros::leer_numero_escrito(con_insercion(*caja_, pegado.texto), enteros, decimales_);
+        if (queda.valido()) {
+            caja_->insert(pegado.texto);
+            return;
+        }
+        motivo = QStringLiteral("junto con lo que ya tiene el campo, el número ") + queda.error;
+    }
+    sonar_pitido();
+    QString mostrado = texto.trimmed();
+    if (mostrado.size() > 40) mostrado = mostrado.left(40) + QStringLiteral("…");
+    Dialogos::instancia().mensaje(QStringLiteral("No se pegó \"") + mostrado + QStringLiteral("\": ") + motivo + QLatin1Char('.'),
+                                  Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion, QStringLiteral("Número no válido"));
 }
 
 // The box's own menu, its "Paste" going through the filter.
@@ -135,6 +173,7 @@ FiltroCajaTexto* instalar_filtro_teclas(QLineEdit* caja, FiltroTecla filtro) { r
 FiltroCajaTexto* instalar_filtro_numerico(QLineEdit* caja, const QString& tipo, int decimales) {
     auto* filtro = instalar_filtro_teclas(caja, [tipo](const QString& texto, int& codigo) { filtrar_tecla_numerica(texto, codigo, tipo); });
     filtro->limitar_decimales(decimales);
+    filtro->pegar_como_numero(tipo == QLatin1String("real"));
     return filtro;
 }
 

@@ -6,8 +6,11 @@
 //
 // The box's own shortcuts (Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+Z…) are not typing and reach it
 // untouched. A paste (Ctrl+V, Shift+Insert, the context menu) goes through the filter
-// character by character, as if typed. A box may also limit its decimals: a digit that
-// would give more decimals after the separator than the box stores is refused.
+// character by character, as if typed; into a number box it must be one whole number
+// (Numeros::leer_numero_escrito), else nothing of it goes in and a message says what was
+// wrong. The keypad's decimal key types the regional decimal separator. A box may also
+// limit its decimals: a digit that would give more decimals after the separator than the
+// box stores is refused, with a notice.
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -34,6 +37,8 @@ public:
 
     // At most `decimales` digits after the last decimal separator (-1: no limit).
     void limitar_decimales(int decimales) { decimales_ = decimales; }
+    // A box for one number: a paste is read as a whole number, with decimals or without.
+    void pegar_como_numero(bool con_decimales) { numero_ = con_decimales ? kConDecimales : kEntero; }
 
     // Pastes `texto` at the cursor as typing it would.
     void pegar(const QString& texto);
@@ -43,12 +48,14 @@ protected:
 
 private:
     void escribir_en_su_lugar(int codigo);
+    void pegar_numero(const QString& texto);
     int filtrar(const QString& texto, int codigo, const QString& resultado_sin_caracter, int posicion);
     bool menu_contextual(const QPoint& donde);
 
     QLineEdit* caja_;
     FiltroTecla filtro_;
     int decimales_ = -1;
+    enum { kTexto, kEntero, kConDecimales } numero_ = kTexto;
     bool reenviando_ = false;
 };
 

@@ -16,12 +16,16 @@ inline constexpr int kTeclaEnter = 13;
 //   "descuento" digits, the decimal separator, "+", "-", backspace
 //   "enteros"   digits, backspace
 //   "reales"    digits, the decimal separator, backspace
-// An unknown kind lets nothing through. texto is not looked at.
+// An unknown kind lets nothing through. texto is not looked at. A refused key only beeps.
 void filtrar_tecla_formula(const QString& texto, int& codigo, const QString& tipo);
 
-// Numeric boxes and cells: digits, backspace and tab pass; the decimal separator
-// only when tipo is exactly "real" and permite_separador_decimal(texto); anything
-// else (the other separator, signs, Enter) becomes 0. A code of 0 beeps.
+// Numeric boxes and cells: digits, backspace, tab and Enter pass (Enter acts as in any
+// other box: the dialog's default button). When tipo is exactly "real", the decimal
+// separator and "." (what the keypad's decimal key types on some keyboards) become the
+// regional separator while permite_separador_decimal(texto). Anything else (a sign, a
+// letter, a second separator, the other separator where it would group thousands, a
+// separator in an "integer" box) would change the number meant: it becomes 0, with the
+// beep and a notice saying why. A code of 0 on entry beeps.
 void filtrar_tecla_numerica(const QString& texto, int& codigo, const QString& tipo);
 
 // Whether one more decimal separator may be typed into texto: true unless a

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <QRegularExpression>
+#include <QStringList>
 
 #include "core/errores.h"
 #include "core/regional.h"
@@ -167,6 +168,73 @@ double a_numero(const QString& texto) {
 }
 
 double a_numero_o_cero(const QString& texto) { return es_numerico(texto) ? a_numero(texto) : 0.0; }
+
+QString nombre_separador() { return Regional::separador_decimal() == QLatin1Char(',') ? QStringLiteral("la coma") : QStringLiteral("el punto"); }
+
+namespace {
+
+// Groups of thousands: the first of one to three digits, every other of three.
+bool grupos_de_miles(const QStringList& grupos) {
+    for (qsizetype i = 0; i < grupos.size(); ++i)
+        if (grupos[i].isEmpty() || grupos[i].size() > 3 || (i > 0 && grupos[i].size() != 3)) return false;
+    return true;
+}
+
+NumeroEscrito rechazo(const QString& motivo) { return {QString(), 0.0, motivo}; }
+
+}  // namespace
+
+NumeroEscrito leer_numero_escrito(const QString& texto, bool enteros, int decimales) {
+    const QString t = texto.trimmed();
+    const QChar separador = Regional::separador_decimal();
+    const QChar otro = separador == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+    const bool esComa = separador == QLatin1Char(',');
+    if (t.isEmpty()) return rechazo(QStringLiteral("no tiene ningún número"));
+    if (t.startsWith(QLatin1Char('-'))) return rechazo(QStringLiteral("es un número negativo"));
+    for (const QChar c : t)
+        if (!(c.unicode() >= '0' && c.unicode() <= '9') && c != separador && c != otro)
+            return rechazo(QStringLiteral("tiene \"") + c + QStringLiteral("\", que no es parte de un número"));
+    if (t.count(separador) > 1) return rechazo(esComa ? QStringLiteral("tiene más de una coma decimal") : QStringLiteral("tiene más de un punto decimal"));
+
+    QString entera;
+    QString fraccion;
+    const qsizetype posSeparador = t.indexOf(separador);
+    const qsizetype otros = t.count(otro);
+    if (posSeparador >= 0) {
+        entera = t.left(posSeparador);
+        fraccion = t.mid(posSeparador + 1);
+        if (fraccion.contains(otro))
+            return rechazo(QStringLiteral("tiene \"") + otro + QStringLiteral("\" después ") +
+                           (esComa ? QStringLiteral("de la coma decimal") : QStringLiteral("del punto decimal")));
+        if (otros > 0) {
+            if (!grupos_de_miles(entera.split(otro))) return rechazo(QStringLiteral("tiene los separadores de miles (\"") + otro +
+                                                                     QStringLiteral("\") fuera de lugar"));
+            entera.remove(otro);
+        }
+    } else if (otros == 1) {
+        // Alone, the other separator is the decimal point, as the decimal key types it.
+        const qsizetype pos = t.indexOf(otro);
+        entera = t.left(pos);
+        fraccion = t.mid(pos + 1);
+    } else {
+        entera = t;
+        if (otros > 1) {
+            if (!grupos_de_miles(entera.split(otro))) return rechazo(QStringLiteral("tiene los separadores de miles (\"") + otro +
+                                                                     QStringLiteral("\") fuera de lugar"));
+            entera.remove(otro);
+        }
+    }
+    if (entera.isEmpty() && fraccion.isEmpty()) return rechazo(QStringLiteral("no tiene dígitos"));
+    while (fraccion.endsWith(QLatin1Char('0'))) fraccion.chop(1);
+    if (enteros && !fraccion.isEmpty()) return rechazo(QStringLiteral("tiene decimales, y aquí van solo números enteros"));
+    if (decimales >= 0 && fraccion.size() > decimales)
+        return rechazo(decimales == 1 ? QStringLiteral("tiene más de un decimal") : QStringLiteral("tiene más de %1 decimales").arg(decimales));
+    while (entera.size() > 1 && entera.startsWith(QLatin1Char('0'))) entera.remove(0, 1);
+    NumeroEscrito numero;
+    numero.texto = (entera.isEmpty() ? QStringLiteral("0") : entera) + (fraccion.isEmpty() ? QString() : separador + fraccion);
+    numero.valor = (QString(numero.texto).replace(separador, QLatin1Char('.'))).toDouble();
+    return numero;
+}
 
 QString texto_sql(double valor) {
     if (valor == 0.0 || std::isnan(valor)) return QStringLiteral("0");

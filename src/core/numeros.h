@@ -29,4 +29,21 @@ double a_numero_o_cero(const QString& texto);
 // A number with "." as decimal point and no grouping, as SQL statements and peers expect it.
 QString texto_sql(double valor);
 
+// A number as a person types or pastes it into an amount or quantity box, read in the
+// regional form: digits and one decimal separator; the other separator either groups
+// thousands before the decimal one ("1.234,56", "1.234.567" under es_AR) or, once and
+// alone, stands for the decimal separator ("12.5" is 12,5, as the decimal key types it).
+// Blanks around are ignored; signs, exponents, letters and misplaced separators are not a
+// number. Zeros ending the decimals do not count against a limit of decimals.
+struct NumeroEscrito {
+    QString texto;      // the number in a box's form: digits and the regional separator only
+    double valor = 0;
+    QString error;      // why it is not a number, to end a sentence: "tiene más de una coma decimal"
+    bool valido() const { return error.isEmpty(); }
+};
+// enteros: no decimal part; decimales: at most that many decimals (-1: any).
+NumeroEscrito leer_numero_escrito(const QString& texto, bool enteros = false, int decimales = -1);
+// The regional decimal separator named in a message, with its article: "la coma" or "el punto".
+QString nombre_separador();
+
 }  // namespace Numeros

@@ -475,6 +475,7 @@ void ListGrid::keyReleaseEvent(QKeyEvent* evento) {
 }
 
 bool ListGrid::TeclaDesde(QKeyEvent* evento, bool desdeCaja) {
+    const bool editando = m_EditPending;
     const int tecla = codigo_tecla(evento);
     int codigo = tecla;
     int shift = ShiftDe(evento->modifiers());
@@ -483,6 +484,8 @@ bool ListGrid::TeclaDesde(QKeyEvent* evento, bool desdeCaja) {
     int ascii = caracter_tecla(evento);
     if (!desdeCaja) {
         if (ascii != 0) UserControl_KeyPress(ascii);
+        // An Escape with no edit to cancel goes on to the window: it closes a dialog.
+        if (tecla == kEscape && !editando) return false;
         return teclaConsumida || caracter_tecla(evento) != 0;
     }
     if (ascii == 0) return !teclaConsumida && m_EditPending;  // the box handles the key itself

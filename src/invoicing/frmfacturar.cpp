@@ -18,7 +18,6 @@
 #include "carts/grilla_carrito.h"
 #include "core/db_functions.h"
 #include "core/filtro_caja_texto.h"
-#include "core/filtros_teclado.h"
 #include "core/ini.h"
 #include "core/log.h"
 #include "core/numeros.h"
@@ -31,6 +30,7 @@
 #include "invoicing/venta_guardada.h"
 #include "platform/comprobacion_salida.h"
 #include "platform/dialogos.h"
+#include "platform/pregunta_al_cerrar.h"
 
 using namespace Facturacion;
 
@@ -191,9 +191,9 @@ void frmFacturar::conectar() {
     });
     DataGridViewClientes_->eventos.Click = [this] { DataGridViewClientes_Click(); };
     Text_buscar_->installEventFilter(this);
-    new General_Functions::FiltroCajaTexto(Text_dh_, [](const QString& texto, int& codigo) {
-        General_Functions::filtrar_tecla_numerica(texto, codigo, QStringLiteral("real"));
-    });
+    PreguntaAlCerrar::instalar(this);
+    PreguntaAlCerrar::sin_pregunta(Text_buscar_);
+    General_Functions::instalar_filtro_numerico(Text_dh_, QStringLiteral("real"));
     ComprobacionSalida::instalar(Text_dh_, [this] {
         Text_dh_Validate();
         return true;  // the discount never holds the focus

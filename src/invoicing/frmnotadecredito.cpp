@@ -10,7 +10,6 @@
 #include <QStyle>
 
 #include "core/filtro_caja_texto.h"
-#include "core/filtros_teclado.h"
 #include "core/log.h"
 #include "core/numeros.h"
 #include "invoicing/controles_twips.h"
@@ -18,6 +17,7 @@
 #include "invoicing/servicios_fiscales.h"
 #include "platform/comprobacion_salida.h"
 #include "platform/dialogos.h"
+#include "platform/pregunta_al_cerrar.h"
 
 using namespace Facturacion;
 
@@ -47,6 +47,7 @@ FrmNotadeCredito::FrmNotadeCredito(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Generar una Nota de Crédito"));
     setModal(true);
     crear_controles();
+    PreguntaAlCerrar::instalar(this);
 }
 
 void FrmNotadeCredito::crear_controles() {
@@ -84,10 +85,7 @@ void FrmNotadeCredito::crear_controles() {
     setTabOrder(Text_tipoNDC_, Text_Cliente_);
     Command_cerrar_->setFocus();
 
-    for (QLineEdit* caja : {Text_iva_lleno_, Text_iva_mitad_})
-        new General_Functions::FiltroCajaTexto(caja, [](const QString& texto, int& codigo) {
-            General_Functions::filtrar_tecla_numerica(texto, codigo, QStringLiteral("real"));
-        });
+    for (QLineEdit* caja : {Text_iva_lleno_, Text_iva_mitad_}) General_Functions::instalar_filtro_numerico(caja, QStringLiteral("real"));
     ComprobacionSalida::instalar(Text_iva_lleno_, [this] {
         salir_de_importe(Text_iva_lleno_, factura_.maximo_lleno, QStringLiteral("el IVA COMPLETO"));
         return true;

@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QToolTip>
 #include <QTimer>
 #include <QUrl>
 
@@ -147,4 +148,12 @@ bool DialogosQt::abrir_documento(const QString& rutaOUrl) {
     QUrl url(rutaOUrl);
     if (url.scheme().isEmpty() || QFileInfo::exists(rutaOUrl)) url = QUrl::fromLocalFile(rutaOUrl);
     return QDesktopServices::openUrl(url);
+}
+
+void DialogosQt::aviso(const QString& texto, QWidget* junto_a) {
+    QWidget* control = junto_a ? junto_a : QApplication::focusWidget();
+    if (!control) return;
+    // Below the control, where the eye is while typing; it stays a few seconds or until the
+    // next key or click.
+    QToolTip::showText(control->mapToGlobal(QPoint(0, control->height())), texto, control, QRect(), 4000);
 }

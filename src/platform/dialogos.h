@@ -36,6 +36,9 @@ public:
     virtual QString elegir_carpeta(const QString& titulo, const QString& carpeta = QString()) = 0;
     // Opens a file, folder, web or mailto: link with the system's program.
     virtual bool abrir_documento(const QString& rutaOUrl) = 0;
+    // A short notice beside `junto_a` (the control with the focus when none is given) that
+    // goes away by itself: why a keystroke was refused. It waits for no answer.
+    virtual void aviso(const QString& texto, QWidget* junto_a = nullptr) = 0;
 
     // The service in use (the real one unless a test installed another).
     static Dialogos& instancia();
@@ -54,6 +57,7 @@ public:
     QString guardar_archivo_sin_confirmar(const QString& titulo, const QString& filtro, const QString& sugerido) override;
     QString elegir_carpeta(const QString& titulo, const QString& carpeta) override;
     bool abrir_documento(const QString& rutaOUrl) override;
+    void aviso(const QString& texto, QWidget* junto_a) override;
 
 private:
     static QWidget* ventana_activa();

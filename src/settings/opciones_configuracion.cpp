@@ -38,6 +38,19 @@ std::optional<int> como_entero(const QString& valor) {
     return int(std::lround(*numero));
 }
 
+Numeros::NumeroEscrito leer_numero_opcion(const QString& clave, const QString& texto) {
+    Numeros::NumeroEscrito numero = Numeros::leer_numero_escrito(texto);
+    if (!numero.valido()) return numero;
+    if (clave == QLatin1String("iva") && numero.valor > 100) numero.error = QStringLiteral("la tasa de I.V.A. va de 0 a 100");
+    else if (clave == QLatin1String("Valor_Dolar") && numero.valor <= 0) numero.error = QStringLiteral("la cotización tiene que ser mayor que cero");
+    return numero;
+}
+
+QString mensaje_numero_rechazado(const QString& rotulo, const QString& texto, const QString& motivo, const QString& guardado) {
+    return QStringLiteral("No se guardó \"") + texto + QStringLiteral("\" en \"") + rotulo + QStringLiteral("\": ") + motivo +
+           QStringLiteral(".\r\nQueda el valor guardado: ") + guardado + QLatin1Char('.');
+}
+
 bool marcada_salvo_cero(const QString& valor) { return valor != QLatin1String("0"); }
 
 bool es_numero_uno(const QString& valor) {

@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+#include "core/numeros.h"
+
 namespace Tab_Configuracion {
 
 // Entries of the tab's fixed lists, in order.
@@ -45,6 +47,13 @@ bool decimales_con_modo(const QString& texto);
 QString texto_redondeo(const QString& valor);
 // The shown entry → the value written; empty for any other text (nothing written).
 QString valor_redondeo(const QString& texto);
+
+// A number box of the tab ("iva", "Valor_Dolar", "recargo_tarjeta") as typed: the value to
+// store (in the box's form) or why it is refused. The VAT rate goes from 0 to 100, the
+// dollar rate is above 0, the card surcharge is not negative.
+Numeros::NumeroEscrito leer_numero_opcion(const QString& clave, const QString& texto);
+// The message of a refused number box: what was typed, where, why, and what stays.
+QString mensaje_numero_rechazado(const QString& rotulo, const QString& texto, const QString& motivo, const QString& guardado);
 
 // One supplier list as the lists database keeps it.
 struct ListaProveedor {

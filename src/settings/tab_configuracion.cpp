@@ -64,12 +64,26 @@ struct OpcionCheck {
     int apagado;
 };
 
-// One number box: its key and its pictogram (element, coloured image).
+// One number box: its name, key, caption and pictogram (element, coloured image).
 struct OpcionNumero {
+    const char* caja;
     const char* clave;
+    const char* rotulo;
     int icono;
     int imagen;
 };
+
+const OpcionNumero kNumeros[] = {
+    {"Text_dolar", "Valor_Dolar", "Cotización Dolar: 1 Dolar igual a", 5, 14},
+    {"Tex_tarjeta", "recargo_tarjeta", "Recargo por pago con tarjeta (%)", 10, 28},
+    {"Text_IVA", "iva", "Tasa I.V.A. General (%)", 11, 30},
+};
+
+const OpcionNumero* opcion_numero(const QLineEdit* caja) {
+    for (const OpcionNumero& o : kNumeros)
+        if (caja->objectName() == QLatin1String(o.caja)) return &o;
+    return nullptr;
+}
 
 // The grey picture each pictogram shows until its handler runs.
 constexpr int kImagenInicial[Tab_configuracion::kIconos] = {1, 3, 5, 7, 9, 13, 19, 21, 23, 25, 27, 29, 11, 15, 31, 17};
@@ -229,9 +243,8 @@ void Tab_configuracion::crear_pagina() {
         caja->setMaximumWidth(90);
         renglon(icono, new QLabel(rotulo, opciones), caja);
     };
-    numero(11, QStringLiteral("Tasa I.V.A. General (%)"), v.Text_IVA());
-    numero(10, QStringLiteral("Recargo por pago con tarjeta (%)"), v.Tex_tarjeta());
-    numero(5, QStringLiteral("Cotización Dolar: 1 Dolar igual a"), v.Text_dolar());
+    for (QLineEdit* caja : {v.Text_IVA(), v.Tex_tarjeta(), v.Text_dolar()})
+        if (const OpcionNumero* o = opcion_numero(caja)) numero(o->icono, QString::fromUtf8(o->rotulo), caja);
     for (QWidget* w : {static_cast<QWidget*>(v.Check_carritos()), static_cast<QWidget*>(v.Check_controlar_repetidos()),
                        static_cast<QWidget*>(v.Check_password()), static_cast<QWidget*>(v.Text_IVA()),
                        static_cast<QWidget*>(v.Tex_tarjeta()), static_cast<QWidget*>(v.Text_dolar())})
@@ -396,11 +409,12 @@ void Tab_configuracion::conectar() {
     for (QCheckBox* caja : {Check_precioantiguo, Check_pestanalistas, Check_salir, Check_tips, Check_descuentos, v.Check_carritos(),
                             Check_precios, Check_letra, v.Check_controlar_repetidos(), Check_actualizarOnline, v.Check_impresora()})
         connect(caja, &QCheckBox::toggled, this, [this, caja] { Check_Click(caja); });
+    // A number box writes when its value is complete: on Enter and when the focus leaves it.
     for (QLineEdit* caja : {v.Text_dolar(), v.Tex_tarjeta(), v.Text_IVA()}) {
-        connect(caja, &QLineEdit::textChanged, this, [this, caja] { Text_Change(caja); });
+        connect(caja, &QLineEdit::returnPressed, this, [this, caja] { guardar_numero(caja); });
         General_Functions::instalar_filtro_numerico(caja, QStringLiteral("real"));
+        caja->installEventFilter(this);
     }
-    v.Tex_tarjeta()->installEventFilter(this);
     // The lock box reacts to the user's clicks only.
     connect(v.Check_password(), &QCheckBox::clicked, this, &Tab_configuracion::Check_password_Click);
     connect(Command_desbloquear, &QPushButton::clicked, this, &Tab_configuracion::Command_desbloquear_Click);
@@ -433,7 +447,10 @@ bool Tab_configuracion::eventFilter(QObject* objeto, QEvent* evento) {
         else if (objeto == Combo_modo_redondeo) Combo_modo_redondeo_LostFocus();
         else if (objeto == Combo_tipo_redondeo) Combo_tipo_redondeo_LostFocus();
         else if (objeto == Combo_precioantiguo) Combo_precioantiguo_LostFocus();
-        else if (objeto == ventana_.Tex_tarjeta()) Tex_tarjeta_Validate();
+        else if (auto* caja = qobject_cast<QLineEdit*>(objeto); caja && opcion_numero(caja)) {
+            guardar_numero(caja);
+            if (caja == ventana_.Tex_tarjeta()) Tex_tarjeta_Validate();
+        }
     }
     return QObject::eventFilter(objeto, evento);
 }
@@ -560,9 +577,11 @@ void Tab_configuracion::pasos_tolerantes() {
         if (Check_descuentos->isChecked()) Tab_Listas::advertir_descuentos_sin_grupo();
     });
     // 18.
-    paso_tolerante([&] { v.Text_dolar()->setText(leer_parametro_ini(QStringLiteral("Valor_Dolar"))); });
-    paso_tolerante([&] { v.Tex_tarjeta()->setText(leer_parametro_ini(QStringLiteral("recargo_tarjeta"))); });
-    paso_tolerante([&] { v.Text_IVA()->setText(leer_parametro_ini(QStringLiteral("iva"))); });
+    for (QLineEdit* caja : {v.Text_dolar(), v.Tex_tarjeta(), v.Text_IVA()})
+        paso_tolerante([&] {
+            caja->setText(leer_parametro_ini(QString::fromLatin1(opcion_numero(caja)->clave)));
+            mostrar_numero(caja);
+        });
     // 19.
     paso_tolerante([&] {
         const std::optional<int> estado = como_entero(leer_parametro_ini(QStringLiteral("actualizar_online")));
@@ -743,25 +762,34 @@ void Tab_configuracion::Check_Click(QCheckBox* caja) {
     }
 }
 
-void Tab_configuracion::Text_Change(QLineEdit* caja) {
-    frmMain& v = ventana_;
-    if (caja->text().isEmpty()) {
-        caja->setText(QStringLiteral("0"));  // raises this handler again with "0"
+void Tab_configuracion::guardar_numero(QLineEdit* caja) {
+    const OpcionNumero* opcion = opcion_numero(caja);
+    if (!opcion) return;
+    const QString clave = QString::fromLatin1(opcion->clave);
+    const QString guardado = leer_parametro_ini(clave);
+    const QString texto = caja->text();
+    if (texto == guardado) return;
+    const Numeros::NumeroEscrito numero = leer_numero_opcion(clave, texto);
+    if (!numero.valido()) {
+        // Back to what is stored before the message, so the box never shows a value that is not in force.
+        caja->setText(guardado);
+        Dialogos::instancia().mensaje(mensaje_numero_rechazado(QString::fromUtf8(opcion->rotulo), texto, numero.error, guardado),
+                                      Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion, QStringLiteral("Valor no válido"));
         return;
     }
-    static const std::pair<const char*, OpcionNumero> tabla[] = {
-        {"Text_dolar", {"Valor_Dolar", 5, 14}},
-        {"Tex_tarjeta", {"recargo_tarjeta", 10, 28}},
-        {"Text_IVA", {"iva", 11, 30}},
-    };
-    for (const auto& [nombre, opcion] : tabla) {
-        if (caja->objectName() != QLatin1String(nombre)) continue;
-        grabar_parametro_ini(QString::fromLatin1(opcion.clave), caja->text());
-        if (caja == v.Tex_tarjeta())
-            if (auto* etiqueta = v.findChild<QLabel*>(QStringLiteral("Label39")))
-                etiqueta->setText(QStringLiteral("Pago con tarjeta (+") + caja->text() + QStringLiteral("%)"));
-        fijar_icono(opcion.icono, opcion.imagen);
-    }
+    grabar_parametro_ini(clave, numero.texto);
+    // A write the store refused (the user has been told why) leaves the stored value in the box.
+    caja->setText(leer_parametro_ini(clave) == numero.texto ? numero.texto : guardado);
+    mostrar_numero(caja);
+}
+
+void Tab_configuracion::mostrar_numero(QLineEdit* caja) {
+    const OpcionNumero* opcion = opcion_numero(caja);
+    if (!opcion) return;
+    if (caja == ventana_.Tex_tarjeta())
+        if (auto* etiqueta = ventana_.findChild<QLabel*>(QStringLiteral("Label39")))
+            etiqueta->setText(QStringLiteral("Pago con tarjeta (+") + caja->text() + QStringLiteral("%)"));
+    fijar_icono(opcion->icono, opcion->imagen);
 }
 
 void Tab_configuracion::Tex_tarjeta_Validate() {

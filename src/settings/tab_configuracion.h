@@ -2,7 +2,8 @@
 // The "Configuración" tab (tab 8 of SSTab1): its frames `form_Operaciones` 0 to 7, the
 // shop's options with their pictograms, the data of the lists database, the log links,
 // the update area and the administrator lock. The load puts every stored option into its
-// control; each control writes its option back the moment it changes and applies it.
+// control; each check box and list writes its option back the moment it changes and
+// applies it; a number box when its value is complete (Enter, leaving the box) and valid.
 #include <QObject>
 #include <QString>
 #include <array>
@@ -127,7 +128,11 @@ private:
     void advertir_listas_desactualizadas();
     void fijar_icono(int indice, int imagen);
     void Check_Click(QCheckBox* caja);
-    void Text_Change(QLineEdit* caja);
+    // A number box's value, when complete (Enter, leaving the box): stored when valid; a
+    // refused one is told and the box shows the stored value again.
+    void guardar_numero(QLineEdit* caja);
+    // What shows a number box's value besides the box: the card label, the pictogram.
+    void mostrar_numero(QLineEdit* caja);
     void habilitar_backup();
 
     frmMain& ventana_;

@@ -2,11 +2,13 @@
 // checks and store call.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "accounts/acciones_pagos.h"
 #include "accounts/frmpagostransferencias.h"
@@ -225,6 +227,23 @@ TEST_F(TransferenciaTest, GuardaLasCuatroFilas) {
     EXPECT_EQ(filas(), QStringLiteral("4"));
     EXPECT_EQ(valor_interno(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_Pagos WHERE TIPO = 'TRANSFERENCIA' AND date(Fecha) = '2025-03-07'")),
               QStringLiteral("2"));
+}
+
+// "Total a Transferir" typed with the point, then Enter: the default button adds the transfer.
+TEST_F(TransferenciaTest, EnterEnElTotalAgregaLaTransferencia) {
+    dialogo.Combo_origen_mdp()->setCurrentText(QStringLiteral("Efectivo"));
+    dialogo.Combo_destino_mdp()->setCurrentText(QStringLiteral("Tarjeta de Débito"));
+    dialogo.show();
+    QApplication::setActiveWindow(&dialogo);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialogo));
+    QLineEdit* total = dialogo.Text_Total_transferencia();
+    total->setFocus();
+    QTest::keyClicks(total, QStringLiteral("150.5"));
+    EXPECT_EQ(total->text(), QStringLiteral("150,5"));
+    QTest::keyClick(total, Qt::Key_Return);
+    EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("Se agrego una Transferencia Correctamente")});
+    EXPECT_EQ(dialogo.result(), int(QDialog::Accepted));
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT MAX(Total_Pago) FROM Brisolvek_Pagos WHERE TIPO = 'TRANSFERENCIA'")), QStringLiteral("150.5"));
 }
 
 }  // namespace

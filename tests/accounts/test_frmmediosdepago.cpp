@@ -3,9 +3,12 @@
 // the in-grid edits.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QWindow>
 
 #include "accounts/frmdestinosdepago.h"
 #include "accounts/frmmediosdepago.h"
@@ -34,7 +37,7 @@ void clic(ListGrid& g, int fila, int col) {
 
 template <class Dialogo>
 class CatalogoTest : public ::testing::Test {
-protected:
+public:
     CatalogoTest() { dialogo.Form_Load(); }
     template <class T>
     T* hijo(const char* nombre) {
@@ -263,3 +266,44 @@ TEST_F(DestinosDePagoTest, AgregarGuardaAunUnNombreRepetidoYConservaLaEleccionDe
 }
 
 }  // namespace
+
+// Escape and "Volver" close a catalogue, also from its grid; typed text that was not added
+// makes Escape and the title bar's close ask first, "No" on Enter keeping the dialog open.
+template <class Dialogo>
+void cerrar_con_escape(CatalogoTest<Dialogo>& prueba, Dialogo& dialogo, DialogosGuion& dialogos) {
+    const auto mostrar = [&] {
+        dialogo.show();
+        QApplication::setActiveWindow(&dialogo);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialogo));
+    };
+    mostrar();
+    prueba.grilla().setFocus();
+    QTest::keyClick(&prueba.grilla(), Qt::Key_Escape);
+    EXPECT_FALSE(dialogo.isVisible());
+    EXPECT_EQ(dialogo.result(), QDialog::Rejected);
+
+    mostrar();
+    prueba.template hijo<QPushButton>("Command_volver")->click();
+    EXPECT_FALSE(dialogo.isVisible());
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());
+
+    mostrar();
+    auto* nombre = prueba.template hijo<QLineEdit>("Text_mediodepago");
+    nombre->setFocus();
+    QTest::keyClicks(nombre, QStringLiteral("Cuenta DNI"));
+    dialogos.respuestas = {Respuesta::No, Respuesta::Si};
+    QTest::keyClick(nombre, Qt::Key_Escape);
+    EXPECT_TRUE(dialogo.isVisible());
+    ASSERT_EQ(dialogos.llamadas.size(), 1);
+    EXPECT_EQ(dialogos.llamadas[0].texto,
+              QStringLiteral("Lo que escribió en esta ventana no se guardó y se perderá. ¿Desea cerrarla igual?"));
+    EXPECT_EQ(dialogos.llamadas[0].botones, Dialogos::Botones::SiNo);
+    EXPECT_EQ(dialogos.llamadas[0].porDefecto, Respuesta::No);
+    dialogo.windowHandle()->close();  // as the title bar's close button does
+    EXPECT_FALSE(dialogo.isVisible());
+    EXPECT_EQ(dialogos.llamadas.size(), 2);
+    EXPECT_EQ(nombre->text(), QStringLiteral("Cuenta DNI"));
+}
+
+TEST_F(MediosDePagoTest, EscapeYVolverCierranYLoEscritoPreguntaAntes) { cerrar_con_escape(*this, dialogo, dialogos); }
+TEST_F(DestinosDePagoTest, EscapeYVolverCierranYLoEscritoPreguntaAntes) { cerrar_con_escape(*this, dialogo, dialogos); }

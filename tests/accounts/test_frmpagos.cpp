@@ -3,6 +3,8 @@
 // and what each mode stores (or, on a failure, reports without a success message).
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -267,6 +269,48 @@ TEST_F(FrmPagosTest, LasCajasDeImporteFiltranLasTeclas) {
     QTest::keyClicks(caja(*d, "Text_neto"), QStringLiteral("12,5-.a"));
     EXPECT_EQ(caja(*d, "Text_neto")->text(), QStringLiteral("12,5"));
     EXPECT_EQ(pitidos.cantidad, 3);
+}
+
+// The total of "Agregar Gasto" typed with the main keys and the keypad: the number typed is
+// the number stored; a pasted text that is no number is refused and says why.
+TEST_F(FrmPagosTest, ElTotalTecleadoEsElGuardado) {
+    struct Caso {
+        const char* teclas;  // "K" is the keypad's decimal key
+        const char* pegado;
+        const char* guardado;
+        const char* mensaje;  // part of the paste's refusal
+    };
+    const Caso casos[] = {
+        {"12.5", nullptr, "12.5", nullptr},
+        {"1250K75", nullptr, "1250.75", nullptr},
+        {"-5", nullptr, "5", nullptr},
+        {"", "1.234,56", "1234.56", nullptr},
+        {"", "1,234.56", nullptr, "tiene \".\" después de la coma decimal"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.teclas) + (c.pegado ? c.pegado : ""));
+        auto d = abrir(QStringLiteral("AGREGAR_GASTO"));
+        QLineEdit* total = caja(*d, "Text_Total_Gasto");
+        for (const char* k = c.teclas; *k; ++k) {
+            if (*k == 'K') QTest::keyClick(total, Qt::Key_Period, Qt::KeypadModifier);
+            else QTest::keyClick(total, *k);
+        }
+        if (c.pegado) {
+            QApplication::clipboard()->setText(QString::fromUtf8(c.pegado));
+            QTest::keyClick(total, Qt::Key_V, Qt::ControlModifier);
+        }
+        if (c.mensaje) {
+            ASSERT_EQ(dialogos.mensajes().size(), 1);
+            EXPECT_TRUE(dialogos.mensajes()[0].contains(QString::fromUtf8(c.mensaje))) << dialogos.mensajes()[0].toStdString();
+            EXPECT_EQ(total->text(), QString());
+            continue;
+        }
+        hijo<QPushButton>(*d, QStringLiteral("Command_Agregar"))->click();
+        EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("Se agrego un Gasto correctamente")});
+        EXPECT_EQ(valor_interno(QStringLiteral("SELECT Total_Pago FROM Brisolvek_Pagos WHERE ID = (SELECT MAX(ID) FROM Brisolvek_Pagos "
+                                               "WHERE TIPO = 'GASTO')")),
+                  QString::fromUtf8(c.guardado));
+    }
 }
 
 TEST_F(FrmPagosTest, GuardarEnCadaModo) {

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include "../pricelists/listas_busqueda_prueba.h"
@@ -138,6 +139,29 @@ TEST_F(FrmAgregarArticuloTest, CargaUnidadesGuardadasYAgrega) {
     EXPECT_EQ(DB_Functions::obtener_valor(t("select unidades from Brisolvek_unidades_articulo where proveedor='Luz' and codigo='C5'"), t("cliente")),
               t("6"));
     EXPECT_TRUE(log().contains(t("Agregar Artículo - Se actualizo la cantidad de unidades por precio para el artículo Cable unipolar")));
+}
+
+// The quantity typed as a clerk types it, decimal point from the keypad, and Enter: the
+// default button adds the article, as Enter does from the dialog's other boxes.
+TEST_F(FrmAgregarArticuloTest, EnterEnLaCantidadAgregaElArticulo) {
+    elegir("cable unipolar", "10");
+    auto d = dialogo(2);
+    QApplication::setActiveWindow(d.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    ASSERT_TRUE(d->cant_agregar->hasFocus());
+    QTest::keyClick(d->cant_agregar, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(d->cant_agregar, Qt::Key_2);
+    QTest::keyClick(d->cant_agregar, Qt::Key_Period, Qt::KeypadModifier);
+    QTest::keyClick(d->cant_agregar, Qt::Key_5, Qt::KeypadModifier);
+    EXPECT_EQ(d->cant_agregar->text(), t("2,5"));
+    QTest::keyClick(d->cant_agregar, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_FALSE(d->isVisible());
+    const ListGrid& g = *carritos->carrito(2)->grilla;
+    ASSERT_EQ(g.Rows(), 1);
+    EXPECT_EQ(g.CellText(0, kColCantidad), t("2,5"));
+    EXPECT_EQ(g.CellText(0, kColCodigoProveedor), t("C5"));
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());
 }
 
 TEST_F(FrmAgregarArticuloTest, RechazoDejaElDialogoAbierto) {

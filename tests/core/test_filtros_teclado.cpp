@@ -9,8 +9,13 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <QDialog>
+#include <QPushButton>
+#include <QVBoxLayout>
+
 #include "core/filtro_caja_texto.h"
 #include "core/filtros_teclado.h"
+#include "support/dialogos_guion.h"
 #include "support/pitidos_contados.h"
 
 using namespace General_Functions;
@@ -22,6 +27,7 @@ struct CasoTecla {
     int codigo;
     const char* tipo;
     int esperado;  // the code after the filter; 0 = refused (with a beep)
+    const char* aviso = nullptr;  // a numeric refusal says why, beside the box
 };
 
 void PrintTo(const CasoTecla& c, std::ostream* os) {
@@ -34,22 +40,24 @@ const CasoTecla kNumerica[] = {
     {"", '9', "integer", '9'},
     {"12", 8, "integer", 8},
     {"12", 9, "real", 9},
+    {"12", 13, "real", 13},     // Enter acts as in any box
+    {"", 13, "integer", 13},
     {"", ',', "real", ','},
+    {"", '.', "real", ','},     // the point types the decimal separator
     {"3,5+2", ',', "real", ','},
-    {"3,5-", ',', "real", ','},
-    {"3,5", ',', "real", 0},
-    {"3+2,5", ',', "real", 0},
-    {"", ',', "integer", 0},
-    {"", ',', "Real", 0},       // the kind is compared with case
-    {"", ',', "", 0},
-    {"", '.', "real", 0},       // the other separator
-    {"", '+', "real", 0},
-    {"", '-', "real", 0},
-    {"", 13, "real", 0},        // Enter
-    {"", 'a', "real", 0},
-    {"", ' ', "integer", 0},
-    {"", 22, "real", 0},        // Ctrl+V
-    {"", 0, "real", 0},         // a key a caller already refused still beeps
+    {"3,5-", '.', "real", ','},
+    {"3,5", ',', "real", 0, "El número ya tiene la coma decimal."},
+    {"3,5", '.', "real", 0, "El número ya tiene la coma decimal."},
+    {"3+2,5", ',', "real", 0, "El número ya tiene la coma decimal."},
+    {"", ',', "integer", 0, "Aquí van solo números enteros, sin decimales ni separador de miles."},
+    {"1", '.', "integer", 0, "Aquí van solo números enteros, sin decimales ni separador de miles."},
+    {"", ',', "Real", 0, "Aquí van solo números enteros, sin decimales ni separador de miles."},  // the kind is compared with case
+    {"", '-', "real", 0, "Aquí no se admiten números negativos."},
+    {"", '+', "real", 0, "Aquí se escriben solo dígitos y la coma decimal."},
+    {"1", 'e', "real", 0, "Aquí se escriben solo dígitos y la coma decimal."},
+    {"", ' ', "integer", 0, "Aquí se escriben solo dígitos."},
+    {"", 22, "real", 0, "Aquí se escriben solo dígitos y la coma decimal."},  // Ctrl+V reaching the filter
+    {"", 0, "real", 0},         // a key a caller already refused still beeps, and says nothing more
 };
 
 const CasoTecla kFormula[] = {
@@ -80,13 +88,16 @@ const CasoTecla kFormula[] = {
 class FiltroNumerico : public ::testing::TestWithParam<CasoTecla> {};
 class FiltroFormula : public ::testing::TestWithParam<CasoTecla> {};
 
-TEST_P(FiltroNumerico, AceptaORechazaConPitido) {
+TEST_P(FiltroNumerico, AceptaORechazaConPitidoYAviso) {
     const CasoTecla& c = GetParam();
     PitidosContados pitidos;
+    DialogosGuion dialogos;
     int codigo = c.codigo;
     filtrar_tecla_numerica(QString::fromUtf8(c.texto), codigo, QString::fromUtf8(c.tipo));
     EXPECT_EQ(codigo, c.esperado);
     EXPECT_EQ(pitidos.cantidad, c.esperado == 0 ? 1 : 0);
+    EXPECT_EQ(dialogos.avisos, c.aviso ? QStringList{QString::fromUtf8(c.aviso)} : QStringList());
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());  // a notice waits for nothing
 }
 
 TEST_P(FiltroFormula, AceptaORechazaConPitido) {
@@ -155,7 +166,7 @@ TEST(CajaConFiltro, LoTecleadoQuedaSegunElFiltro) {
         int pitidos;
     };
     const Caso casos[] = {
-        {false, "real", "12.,5,3a", "12,53", 3},
+        {false, "real", "12.,5,3a", "12,53", 3},  // the point is the separator: the "," after it is a second one
         {false, "real", "1,5+2,5-", "1,525", 3},  // signs refused, so the second "," too
         {false, "integer", "1,2-3", "123", 2},
         {true, "descuento", "10,5+-3,,2", "10,5+-3,,2", 0},
@@ -182,13 +193,25 @@ TEST_F(CajaFiltrada, SeparadorSeleccionadoCuentaComoPresente) {
     EXPECT_EQ(pitidos.cantidad, 1);
 }
 
-TEST_F(CajaFiltrada, EnterSeTragaConPitido) {
-    instalar_filtro_numerico(&caja, QStringLiteral("real"));
-    QSignalSpy enter(&caja, &QLineEdit::returnPressed);
-    QTest::keyClick(&caja, Qt::Key_Return);
-    QTest::keyClick(&caja, Qt::Key_Enter, Qt::KeypadModifier);
-    EXPECT_EQ(enter.count(), 0);
-    EXPECT_EQ(pitidos.cantidad, 2);
+// Enter in a number box does what it does in the dialog's other boxes: the default button acts.
+TEST(CajaConFiltro, EnterActuaComoEnLasOtrasCajas) {
+    PitidosContados pitidos;
+    QDialog dialogo;
+    auto* capa = new QVBoxLayout(&dialogo);
+    auto* numero = new QLineEdit(&dialogo);
+    auto* texto = new QLineEdit(&dialogo);
+    auto* aceptar = new QPushButton(QStringLiteral("Aceptar"), &dialogo);
+    for (QWidget* w : {static_cast<QWidget*>(numero), static_cast<QWidget*>(texto), static_cast<QWidget*>(aceptar)}) capa->addWidget(w);
+    aceptar->setDefault(true);
+    instalar_filtro_numerico(numero, QStringLiteral("real"));
+    QSignalSpy pulsado(aceptar, &QPushButton::clicked);
+    dialogo.show();
+    for (QLineEdit* caja : {texto, numero, numero}) {
+        caja->setFocus();
+        QTest::keyClick(caja, caja == texto ? Qt::Key_Return : Qt::Key_Enter, caja == texto ? Qt::NoModifier : Qt::KeypadModifier);
+    }
+    EXPECT_EQ(pulsado.count(), 3);
+    EXPECT_EQ(pitidos.cantidad, 0);
 }
 
 TEST_F(CajaFiltrada, TeclasSinCaracterNoPasanPorElFiltro) {
@@ -247,17 +270,13 @@ TEST_F(CajaFiltrada, LosAtajosDeUnaCajaDeTextoActuan) {
     EXPECT_EQ(pitidos.cantidad, 0);
 }
 
-TEST_F(CajaFiltrada, LoPegadoPasaPorElFiltroYElLimiteDeDecimales) {
+TEST_F(CajaFiltrada, ElLimiteDeDecimalesSeAvisa) {
+    DialogosGuion dialogos;
     instalar_filtro_numerico(&caja, QStringLiteral("real"), 2);
-    caja.setText(QStringLiteral("99"));
-    caja.selectAll();
-    QApplication::clipboard()->setText(QStringLiteral("$ 1.2a3,456"));
-    QTest::keyClick(&caja, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(caja.text(), QStringLiteral("123,45"));  // the selection replaced; the third decimal refused
-    EXPECT_EQ(pitidos.cantidad, 5);
-
+    QTest::keyClicks(&caja, QStringLiteral("123,45"));
     QTest::keyClick(&caja, '7');  // a third decimal typed
     EXPECT_EQ(caja.text(), QStringLiteral("123,45"));
+    EXPECT_EQ(dialogos.avisos, QStringList{QStringLiteral("Aquí se admiten como máximo 2 decimales.")});
     QTest::keyClick(&caja, Qt::Key_Home);
     QTest::keyClick(&caja, '8');  // before the separator: no limit
     EXPECT_EQ(caja.text(), QStringLiteral("8123,45"));
@@ -267,8 +286,90 @@ TEST_F(CajaFiltrada, LoPegadoPasaPorElFiltroYElLimiteDeDecimales) {
     QTest::keyClick(&caja, ',');  // a separator that would leave three decimals
     EXPECT_EQ(caja.text(), QStringLiteral("12345"));
     caja.setCursorPosition(3);
-    QTest::keyClick(&caja, ',');
+    QTest::keyClick(&caja, '.');
     EXPECT_EQ(caja.text(), QStringLiteral("123,45"));
+    EXPECT_EQ(pitidos.cantidad, 2);
+}
+
+// Each kind of number box, fed by real keys (the keypad's included) and pastes: what the
+// box holds afterwards (what its dialog stores), or the refusal and what it says.
+TEST(CajaConFiltro, CadaClaseDeCajaTomaElNumeroOLoRechazaDiciendoPorQue) {
+    struct Clase {
+        const char* nombre;
+        const char* tipo;
+        int decimales;
+    };
+    const Clase importe{"importe", "real", 4}, cantidad{"cantidad", "real", -1}, unidades{"unidades", "integer", -1},
+        porcentaje{"porcentaje", "real", -1}, cotizacion{"cotización", "real", -1};
+    // In `teclas`: "K" is the keypad's decimal key, "0"-"9" after "#" are keypad digits; a
+    // paste is given in `pegado` after the keys.
+    struct Caso {
+        const Clase& clase;
+        const char* teclas;
+        const char* pegado;
+        const char* queda;
+        int pitidos;
+        const char* aviso;    // the notice of a refused key
+        const char* mensaje;  // part of the message of a refused paste
+    };
+    const Caso casos[] = {
+        {importe, "12.5", nullptr, "12,5", 0, nullptr, nullptr},
+        {importe, "12K5", nullptr, "12,5", 0, nullptr, nullptr},
+        {importe, "#1#2K#5", nullptr, "12,5", 0, nullptr, nullptr},
+        {importe, "-5", nullptr, "5", 1, "Aquí no se admiten números negativos.", nullptr},
+        {importe, "1e20", nullptr, "120", 1, "Aquí se escriben solo dígitos y la coma decimal.", nullptr},
+        {importe, "1,5.", nullptr, "1,5", 1, "El número ya tiene la coma decimal.", nullptr},
+        {importe, "0,12345", nullptr, "0,1234", 1, "Aquí se admiten como máximo 4 decimales.", nullptr},
+        {importe, "", "1.234,56", "1234,56", 0, nullptr, nullptr},
+        {importe, "", " 12.5 ", "12,5", 0, nullptr, nullptr},
+        {importe, "", "1,234.56", "", 1, nullptr, "No se pegó \"1,234.56\": tiene \".\" después de la coma decimal."},
+        {importe, "", "$ 1.2a3,456", "", 1, nullptr, "\"$\", que no es parte de un número"},
+        {importe, "", "-5", "", 1, nullptr, "es un número negativo"},
+        {importe, "", "1,23456", "", 1, nullptr, "tiene más de 4 decimales"},
+        {importe, "7,5", "2,5", "7,5", 1, nullptr, "junto con lo que ya tiene el campo, el número tiene más de una coma decimal"},
+        {importe, "7", "2,5", "72,5", 0, nullptr, nullptr},
+        {cantidad, "2.5", nullptr, "2,5", 0, nullptr, nullptr},
+        {cantidad, "#3K#7#5", nullptr, "3,75", 0, nullptr, nullptr},
+        {cantidad, "", "1.000", "1", 0, nullptr, nullptr},  // alone, the point is decimal, as typed: 1,000
+        {cantidad, "", "1e3", "", 1, nullptr, "\"e\""},
+        {unidades, "12.5", nullptr, "125", 1, "Aquí van solo números enteros, sin decimales ni separador de miles.", nullptr},
+        {unidades, "3K", nullptr, "3", 1, "Aquí van solo números enteros, sin decimales ni separador de miles.", nullptr},
+        {unidades, "", "1.234.567", "1234567", 0, nullptr, nullptr},
+        {unidades, "", "2,5", "", 1, nullptr, "tiene decimales, y aquí van solo números enteros"},
+        {porcentaje, "10.5", nullptr, "10,5", 0, nullptr, nullptr},
+        {porcentaje, "10%", nullptr, "10", 1, "Aquí se escriben solo dígitos y la coma decimal.", nullptr},
+        {porcentaje, "", "21 %", "", 1, nullptr, "\" \", que no es parte de un número"},
+        {cotizacion, "1450.75", nullptr, "1450,75", 0, nullptr, nullptr},
+        {cotizacion, "", "1.450,75", "1450,75", 0, nullptr, nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.clase.nombre) + " \"" + c.teclas + "\" " + (c.pegado ? c.pegado : ""));
+        QLineEdit caja;
+        PitidosContados pitidos;
+        DialogosGuion dialogos;
+        instalar_filtro_numerico(&caja, QString::fromUtf8(c.clase.tipo), c.clase.decimales);
+        const QString teclas = QString::fromUtf8(c.teclas);
+        for (qsizetype i = 0; i < teclas.size(); ++i) {
+            const QChar t = teclas.at(i);
+            if (t == QLatin1Char('K')) QTest::keyClick(&caja, Qt::Key_Period, Qt::KeypadModifier);
+            else if (t == QLatin1Char('#')) QTest::keyClick(&caja, Qt::Key(Qt::Key_0 + teclas.at(++i).digitValue()), Qt::KeypadModifier);
+            else QTest::keyClick(&caja, t.toLatin1());
+        }
+        if (c.pegado) {
+            QApplication::clipboard()->setText(QString::fromUtf8(c.pegado));
+            QTest::keyClick(&caja, Qt::Key_V, Qt::ControlModifier);
+        }
+        EXPECT_EQ(caja.text(), QString::fromUtf8(c.queda));
+        EXPECT_EQ(pitidos.cantidad, c.pitidos);
+        EXPECT_EQ(dialogos.avisos, c.aviso ? QStringList{QString::fromUtf8(c.aviso)} : QStringList());
+        if (c.mensaje) {
+            ASSERT_EQ(dialogos.mensajes().size(), 1);
+            EXPECT_TRUE(dialogos.mensajes()[0].contains(QString::fromUtf8(c.mensaje))) << dialogos.mensajes()[0].toStdString();
+            EXPECT_EQ(dialogos.llamadas[0].titulo, QStringLiteral("Número no válido"));
+        } else {
+            EXPECT_TRUE(dialogos.llamadas.isEmpty());
+        }
+    }
 }
 
 }  // namespace

@@ -112,3 +112,59 @@ TEST(Numeros, SeparadorDelSistemaPunto) {
     EXPECT_FALSE(es_numerico(QStringLiteral("10,5")));
     Regional::fijar(Regional::es_AR());
 }
+
+// What a person types or pastes into an amount box: the number meant, or why it is none.
+TEST(Numeros, NumeroEscritoEnUnaCaja) {
+    struct Caso {
+        const char* texto;
+        bool enteros;
+        int decimales;
+        const char* queda;  // the box's form; nullptr when refused
+        double valor;
+        const char* motivo;  // part of the refusal
+    };
+    const Caso casos[] = {
+        {"12,5", false, -1, "12,5", 12.5, nullptr},
+        {"12.5", false, -1, "12,5", 12.5, nullptr},  // alone, the point is the decimal one, as typed
+        {" 1.234,56 ", false, -1, "1234,56", 1234.56, nullptr},
+        {"1.234.567", false, -1, "1234567", 1234567, nullptr},
+        {"1.234.567,5", false, 2, "1234567,5", 1234567.5, nullptr},
+        {",5", false, -1, "0,5", 0.5, nullptr},
+        {"007", true, -1, "7", 7, nullptr},
+        {"12,500", false, 2, "12,5", 12.5, nullptr},  // zeros ending the decimals are no decimals
+        {"3,00", true, -1, "3", 3, nullptr},
+        {"1,234.56", false, -1, nullptr, 0, "después de la coma decimal"},
+        {"1.23,5", false, -1, nullptr, 0, "separadores de miles"},
+        {"12.34.5", false, -1, nullptr, 0, "separadores de miles"},
+        {"1,2,3", false, -1, nullptr, 0, "más de una coma decimal"},
+        {"-5", false, -1, nullptr, 0, "negativo"},
+        {"1e20", false, -1, nullptr, 0, "\"e\", que no es parte de un número"},
+        {"$ 12", false, -1, nullptr, 0, "\"$\""},
+        {"", false, -1, nullptr, 0, "ningún número"},
+        {",", false, -1, nullptr, 0, "no tiene dígitos"},
+        {"2,5", true, -1, nullptr, 0, "solo números enteros"},
+        {"1,234", false, 2, nullptr, 0, "más de 2 decimales"},
+        {"0,55", false, 1, nullptr, 0, "más de un decimal"},
+    };
+    for (const Caso& c : casos) {
+        const NumeroEscrito n = leer_numero_escrito(QString::fromUtf8(c.texto), c.enteros, c.decimales);
+        if (c.queda) {
+            EXPECT_TRUE(n.valido()) << c.texto << ": " << n.error.toStdString();
+            EXPECT_EQ(n.texto, QString::fromUtf8(c.queda)) << c.texto;
+            EXPECT_DOUBLE_EQ(n.valor, c.valor) << c.texto;
+        } else {
+            EXPECT_FALSE(n.valido()) << c.texto;
+            EXPECT_TRUE(n.error.contains(QString::fromUtf8(c.motivo))) << c.texto << ": " << n.error.toStdString();
+        }
+    }
+}
+
+TEST(Numeros, NumeroEscritoConPuntoDecimal) {
+    Regional::Formatos punto = Regional::es_AR();
+    punto.separador_decimal = QLatin1Char('.');
+    Regional::fijar(punto);
+    EXPECT_EQ(leer_numero_escrito(QStringLiteral("1,234.5")).texto, QStringLiteral("1234.5"));
+    EXPECT_EQ(leer_numero_escrito(QStringLiteral("2,5")).texto, QStringLiteral("2.5"));
+    EXPECT_TRUE(leer_numero_escrito(QStringLiteral("1.234,5")).error.contains(QStringLiteral("después del punto decimal")));
+    Regional::fijar(Regional::es_AR());
+}

@@ -241,14 +241,16 @@ TEST_F(EdicionPreciosPanel, TeclasDeLasCajasDePrecio) {
     QTest::keyClick(ganancia, Qt::Key_5);
     EXPECT_EQ(ganancia->text(), t("205"));
 
-    // The list price box: Enter only beeps; leaving it prices the typed list price.
+    // The list price box: Enter acts as in any box (no beep) and prices nothing; leaving it
+    // prices the typed list price.
     QLineEdit* lista = panel->TextBox_PLista;
     lista->setReadOnly(false);
     lista->setText(t("100"));
     const QString sinSalir = panel->TextBox_PTotal->text();
     QTest::keyClick(lista, Qt::Key_Return);
+    EXPECT_EQ(pitidos.cantidad, 2);
     QTest::keyClick(lista, Qt::Key_X);
-    EXPECT_EQ(pitidos.cantidad, 4);
+    EXPECT_EQ(pitidos.cantidad, 3);
     EXPECT_EQ(panel->TextBox_PTotal->text(), sinSalir);
     EXPECT_EQ(lista->text(), t("100"));
 }

@@ -406,39 +406,92 @@ TEST_F(TabConfiguracion, UnaCasillaQueNoSePuedeGuardarMuestraLoGuardado) {
     EXPECT_TRUE(ventana->TabChangos()->isTabVisible(2));
 }
 
-TEST_F(TabConfiguracion, CajasDeNumerosYRecargoDeTarjeta) {
+// The number boxes write when the value is complete (Enter, Tab, a click elsewhere) and
+// valid; a refused value is told, never reaches Config.zvqa, and the box shows the stored
+// value again.
+TEST_F(TabConfiguracion, CajasDeNumerosGuardanSoloUnValorCompletoYValido) {
+    configuracion("advertencia_precio_antiguo=0\niva=21\nrecargo_tarjeta=5\nValor_Dolar=1000");
+    abrir();
+    ventana->SSTab1()->setCurrentIndex(frmMain::kConfiguracion);
+    ventana->show();
+    QApplication::setActiveWindow(ventana.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
+    const auto archivo = [this] { return QString::fromUtf8(bases.leer(t("Config.zvqa"))); };
+    struct Caso {
+        const char* caja;
+        const char* clave;
+        const char* teclas;  // typed over the whole text; "K" is the keypad's decimal key
+        Qt::Key fin;         // Enter, or Tab to leave the box
+        const char* guardado;
+        const char* motivo;  // part of the refusal message; nullptr when stored
+    };
+    const Caso casos[] = {
+        {"Text_IVA", "iva", "10.5", Qt::Key_Return, "10,5", nullptr},
+        {"Text_IVA", "iva", "250", Qt::Key_Tab, "10,5", "la tasa de I.V.A. va de 0 a 100"},
+        {"Text_IVA", "iva", "", Qt::Key_Return, "10,5", "no tiene ningún número"},
+        {"Text_IVA", "iva", "0", Qt::Key_Tab, "0", nullptr},
+        {"Text_dolar", "Valor_Dolar", "1450K75", Qt::Key_Tab, "1450,75", nullptr},
+        {"Text_dolar", "Valor_Dolar", "", Qt::Key_Tab, "1450,75", "no tiene ningún número"},
+        {"Text_dolar", "Valor_Dolar", "0", Qt::Key_Return, "1450,75", "la cotización tiene que ser mayor que cero"},
+        {"Text_dolar", "Valor_Dolar", "01100", Qt::Key_Return, "1100", nullptr},
+        {"Tex_tarjeta", "recargo_tarjeta", ",", Qt::Key_Tab, "5", "no tiene dígitos"},
+        {"Tex_tarjeta", "recargo_tarjeta", "-3", Qt::Key_Return, "3", nullptr},  // the sign never goes in
+        {"Tex_tarjeta", "recargo_tarjeta", "12,5", Qt::Key_Tab, "12,5", nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.caja) + " \"" + c.teclas + "\"");
+        dialogos.llamadas.clear();
+        auto* caja = control<QLineEdit>(c.caja);
+        const QString anterior = leer_parametro_ini(t(c.clave));
+        caja->setFocus();
+        QTest::keyClick(caja, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(caja, Qt::Key_Backspace);
+        for (const char* k = c.teclas; *k; ++k) {
+            if (*k == 'K') QTest::keyClick(caja, Qt::Key_Period, Qt::KeypadModifier);
+            else QTest::keyClick(caja, *k);
+        }
+        EXPECT_EQ(leer_parametro_ini(t(c.clave)), anterior);  // nothing is written while typing
+        QTest::keyClick(caja, c.fin);
+        EXPECT_EQ(leer_parametro_ini(t(c.clave)), t(c.guardado));
+        EXPECT_TRUE(archivo().contains(t(c.clave) + QLatin1Char('=') + t(c.guardado) + t("\r\n")));
+        EXPECT_EQ(caja->text(), t(c.guardado));
+        const QStringList mensajes = dialogos.mensajes();
+        if (c.motivo) {
+            ASSERT_EQ(mensajes.size(), 1);
+            EXPECT_TRUE(mensajes[0].contains(t(c.motivo))) << mensajes[0].toStdString();
+            EXPECT_EQ(dialogos.llamadas[0].titulo, t("Valor no válido"));
+        } else {
+            EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(t(" | ")).toStdString();
+        }
+    }
+    EXPECT_EQ(control<QLabel>("Label39")->text(), t("Pago con tarjeta (+12,5%)"));
+    EXPECT_EQ(tab->imagen_icono(11), 30);
+    EXPECT_EQ(tab->imagen_icono(5), 14);
+}
+
+TEST_F(TabConfiguracion, RecargoDeTarjetaAlSalirDeLaCaja) {
     configuracion("advertencia_precio_antiguo=0\niva=21\nrecargo_tarjeta=5\nValor_Dolar=1000");
     abrir();
     const auto recargo = [] {
         return DB_Functions::obtener_valor(t("SELECT Recargo FROM Brisolvek_FormasDePago WHERE Forma_de_Pago = 'Tarjeta de Crédito'"),
                                            t("internal"));
     };
-    ventana->Text_IVA()->clear();
-    EXPECT_EQ(ventana->Text_IVA()->text(), t("0"));
-    EXPECT_EQ(leer_parametro_ini(t("iva")), t("0"));
-    EXPECT_EQ(tab->imagen_icono(11), 30);
-
-    // Typed keys pass the real-number filter: letters and a second separator never arrive.
-    ventana->Text_dolar()->clear();
-    QTest::keyClicks(ventana->Text_dolar(), t("1a2,5,x"));
-    EXPECT_EQ(ventana->Text_dolar()->text(), t("012,5"));
-    EXPECT_EQ(leer_parametro_ini(t("Valor_Dolar")), t("012,5"));
-
     ventana->Tex_tarjeta()->setText(t("10,5"));
-    EXPECT_EQ(leer_parametro_ini(t("recargo_tarjeta")), t("10,5"));
-    EXPECT_EQ(tab->imagen_icono(10), 28);
+    EXPECT_EQ(leer_parametro_ini(t("recargo_tarjeta")), t("5"));  // not yet: the value is complete when the box is left
     const qsizetype antes = log().size();
     QFocusEvent alSalir(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(ventana->Tex_tarjeta(), &alSalir);
+    EXPECT_EQ(leer_parametro_ini(t("recargo_tarjeta")), t("10,5"));
+    EXPECT_EQ(tab->imagen_icono(10), 28);
     EXPECT_EQ(recargo(), t("10,5"));
     const QString nuevas = log().mid(antes);
     EXPECT_TRUE(nuevas.contains(t("se procede a modificar el recargo de la tarjeta a: 10;;5")));
     EXPECT_TRUE(nuevas.contains(t("se modificar el recargo de la tarjeta a: 10;;5")));
     EXPECT_TRUE(dialogos.llamadas.isEmpty());
 
-    // Pasted text: kept as typed, never sent to the database, and the user is told.
+    // A stored value that is no number (an older file) is never sent to the database, and the user is told.
+    grabar_parametro_ini(t("recargo_tarjeta"), t("10'; DROP TABLE x"));
     ventana->Tex_tarjeta()->setText(t("10'; DROP TABLE x"));
-    EXPECT_EQ(leer_parametro_ini(t("recargo_tarjeta")), t("10'; DROP TABLE x"));
     tab->Tex_tarjeta_Validate();
     EXPECT_EQ(recargo(), t("10,5"));
     ASSERT_EQ(dialogos.llamadas.size(), 1);

@@ -47,6 +47,8 @@ bool DialogosGuion::abrir_documento(const QString& rutaOUrl) {
     return abrir_resultado;
 }
 
+void DialogosGuion::aviso(const QString& texto, QWidget*) { avisos << texto; }
+
 QStringList DialogosGuion::mensajes() const {
     QStringList textos;
     for (const Llamada& l : llamadas)

@@ -28,6 +28,9 @@ public:
     bool abrir_resultado = true;
 
     QList<Llamada> llamadas;
+    // The notices shown beside a control (refused keystrokes), in order; kept apart from the
+    // dialogs, which wait for an answer.
+    QStringList avisos;
 
     Respuesta mensaje(const QString& texto, Botones botones, Icono icono, const QString& titulo,
                       std::optional<Respuesta> porDefecto) override;
@@ -36,6 +39,7 @@ public:
     QString guardar_archivo(const QString& titulo, const QString& filtro, const QString& sugerido) override;
     QString elegir_carpeta(const QString& titulo, const QString& carpeta) override;
     bool abrir_documento(const QString& rutaOUrl) override;
+    void aviso(const QString& texto, QWidget* junto_a) override;
 
     // The texts of the message boxes shown, in order.
     QStringList mensajes() const;
