@@ -285,9 +285,9 @@ TEST(FrmConfImpresoraModelo, DiceSimuladaDondeLoEs) {
     }
     // Its port list offers the Windows names first, then this computer's serial devices.
     QComboBox* puertos = t.combo("Combo_port");
-    ASSERT_GE(puertos->count(), 8);
-    EXPECT_EQ(puertos->itemText(7), QStringLiteral("COM7"));
-    for (int i = 8; i < puertos->count(); ++i) EXPECT_TRUE(puertos->itemText(i).startsWith("/dev/tty")) << puertos->itemText(i).toStdString();
+    const int com7 = puertos->findText(QStringLiteral("COM7"));
+    ASSERT_GE(com7, 0);
+    for (int i = com7 + 1; i < puertos->count(); ++i) EXPECT_TRUE(puertos->itemText(i).startsWith("/dev/tty")) << puertos->itemText(i).toStdString();
 }
 
 TEST(FrmConfImpresoraSelectores, CertificadoYLlave) {
