@@ -98,8 +98,8 @@ std::pair<BibliotecaEpsonFiscal*, bool> elegir_biblioteca_epson() {
         anterior = simulada;
         General_Functions::escribir_log(
             simulada ? QStringLiteral("Los modelos Epson TM usan la impresora fiscal simulada: no está instalada ") +
-                           BibliotecaEpsonEnlazada::kArchivo + QStringLiteral(" (se buscó en: ") + epson.lugares().join(QStringLiteral(", ")) +
-                           QStringLiteral("). Sus tickets y cierres no son fiscales.")
+                           BibliotecaEpsonEnlazada::kArchivo + QStringLiteral(" (se buscó en: ") + epson.lugares_en_palabras() +
+                           QStringLiteral("); sus tickets y cierres no son fiscales")
                      : QStringLiteral("Los modelos Epson TM usan la biblioteca fiscal de Epson ") +
                            (epson.ruta().isEmpty() ? epson.lugares().first() : epson.ruta()),
             QStringLiteral("P"));

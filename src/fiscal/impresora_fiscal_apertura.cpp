@@ -49,9 +49,8 @@ void abrir_epson(const QString& letra, QString& razon_social, QString& domicilio
     }
     control_epson().AbrirComprobante({nota_de_credito ? QStringLiteral("M") : QStringLiteral("T"), QStringLiteral("C"), letra,
                                       QStringLiteral("1"), QStringLiteral("F"), QStringLiteral("12"), iva_vendedor, iva_comprador,
-                                      impreso(razon_social, 20), kMarcaVacio, tipo, numero_documento,
-                                      QStringLiteral("N"), IF_campo_vacio(impreso(domicilio, 20)), IF_campo_vacio(impreso(domicilio2, 20)),
-                                      kMarcaVacio,
+                                      impreso(razon_social, 20), kMarcaVacio, tipo, numero_documento, QStringLiteral("N"),
+                                      IF_campo_vacio(impreso(domicilio, 20)), IF_campo_vacio(impreso(domicilio2, 20)), kMarcaVacio,
                                       kMarcaVacio, kMarcaVacio, QStringLiteral("C")});
 }
 

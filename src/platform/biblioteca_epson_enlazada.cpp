@@ -106,6 +106,20 @@ QStringList BibliotecaEpsonEnlazada::lugares() const {
     return lista;
 }
 
+namespace {
+
+QString en_palabras(const QString& lugar) {
+    return lugar == BibliotecaEpsonEnlazada::kArchivo ? QStringLiteral("la ruta de bibliotecas del sistema") : lugar;
+}
+
+}  // namespace
+
+QString BibliotecaEpsonEnlazada::lugares_en_palabras() const {
+    QStringList palabras;
+    for (const QString& lugar : lugares()) palabras << en_palabras(lugar);
+    return palabras.join(QStringLiteral("; "));
+}
+
 QString BibliotecaEpsonEnlazada::ruta() const { return ruta_; }
 
 bool BibliotecaEpsonEnlazada::instalada() {
@@ -128,8 +142,7 @@ const BibliotecaEpsonEnlazada::Funciones& BibliotecaEpsonEnlazada::funciones() {
         auto f = std::make_unique<Funciones>();
         f->biblioteca.setFileName(lugar);
         if (!f->biblioteca.load()) {
-            const QString donde = lugar == kArchivo ? QStringLiteral("la ruta de bibliotecas del sistema") : lugar;
-            intentos << donde + QStringLiteral(" (") + f->biblioteca.errorString() + QLatin1Char(')');
+            intentos << en_palabras(lugar) + QStringLiteral(" (") + f->biblioteca.errorString() + QLatin1Char(')');
             continue;
         }
         const QString cargada = f->biblioteca.fileName();

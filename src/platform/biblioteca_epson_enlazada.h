@@ -30,8 +30,11 @@ public:
     bool instalada();
     // The file the functions were bound from ("" while not loaded).
     QString ruta() const;
-    // Where the library is looked for, in order, as the log names them.
+    // Where the library is looked for, in order: the files, then the bare name for the
+    // system's library path.
     QStringList lugares() const;
+    // The same in words, as the log and the errors name them.
+    QString lugares_en_palabras() const;
 
     qint32 ConfigurarVelocidad(qint32 velocidad) override;
     qint32 ConfigurarPuerto(const QByteArray& puerto) override;
