@@ -1,5 +1,6 @@
 #include "app/enlaces.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QLineEdit>
 #include <QMap>
@@ -43,6 +44,7 @@
 #include "fiscal/impresora_fiscal.h"
 #include "fiscal/marco_error_fiscal.h"
 #include "fiscal/qr_afip.h"
+#include "platform/biblioteca_epson_enlazada.h"
 #include "platform/impresora_fiscal_simulada.h"
 #include "fiscal/plantillas_afip.h"
 #include "fiscal/servicios_venta.h"
@@ -73,11 +75,37 @@ std::optional<InformeSalida>& informe_salida() {
     return informe;
 }
 
-// The fiscal printer of this platform: a simulated one in the working folder, behind the
-// library and both controls.
+// The simulated fiscal printer in the working folder: behind both controls, and behind the
+// library while Epson's own is not installed.
 ImpresoraFiscalSimulada& impresora_simulada() {
     static ImpresoraFiscalSimulada impresora([] { return Carpetas::ruta_programa(ImpresoraFiscalSimulada::kCarpeta); });
     return impresora;
+}
+
+// Epson's own library, looked for in the folder IF_Carpeta_Epson names, then beside the program.
+BibliotecaEpsonEnlazada& biblioteca_epson() {
+    static BibliotecaEpsonEnlazada biblioteca([] { return Configuracion_Fiscal::leer(Configuracion_Fiscal::kCarpetaEpson); },
+                                              QCoreApplication::applicationDirPath());
+    return biblioteca;
+}
+
+// The library of the Epson TM models at this moment; the log tells each change of choice.
+std::pair<BibliotecaEpsonFiscal*, bool> elegir_biblioteca_epson() {
+    static std::optional<bool> anterior;
+    BibliotecaEpsonEnlazada& epson = biblioteca_epson();
+    const bool simulada = !epson.instalada();
+    if (anterior != simulada) {
+        anterior = simulada;
+        General_Functions::escribir_log(
+            simulada ? QStringLiteral("Los modelos Epson TM usan la impresora fiscal simulada: no está instalada ") +
+                           BibliotecaEpsonEnlazada::kArchivo + QStringLiteral(" (se buscó en: ") + epson.lugares_en_palabras() +
+                           QStringLiteral("); sus tickets y cierres no son fiscales")
+                     : QStringLiteral("Los modelos Epson TM usan la biblioteca fiscal de Epson ") +
+                           (epson.ruta().isEmpty() ? epson.lugares().first() : epson.ruta()),
+            QStringLiteral("P"));
+    }
+    if (simulada) return {&impresora_simulada().biblioteca(), true};
+    return {&epson, false};
 }
 
 void enlazar_impresora_fiscal(Enganches_frmMain& main) {
@@ -85,7 +113,8 @@ void enlazar_impresora_fiscal(Enganches_frmMain& main) {
     simulada.emisor_monotributo = [] {
         return Configuracion_Fiscal::leer(Configuracion_Fiscal::kTipoIva) == QLatin1String("M - RESPONSABLE MONOTRIBUTO");
     };
-    Impresora_Fiscal::dispositivos() = {&simulada.biblioteca(), &simulada.control_epson(), &simulada.control_hasar(), true};
+    // The Epson and Hasar controls exist only on Windows: those models stay on the simulated printer.
+    Impresora_Fiscal::dispositivos() = {nullptr, &simulada.control_epson(), &simulada.control_hasar(), true, &elegir_biblioteca_epson};
 
     // The window's load goes on when the device does not take its port or speed.
     main.IF_Configurar_Puerto = [](frmMain&) {

@@ -1,5 +1,6 @@
 #include "core/texto.h"
 
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 
@@ -18,6 +19,44 @@ QString limpiar_texto_ascii(const QString& texto, int maximo) {
         if (limpio.size() == maximo) break;
     }
     return limpio;
+}
+
+QString texto_impresora_fiscal(const QString& texto, int maximo) {
+    // Letters and signs that have no plain form of their own in Unicode's decompositions.
+    static const QHash<char32_t, QString> propias = {
+        {U'ß', QStringLiteral("ss")}, {U'æ', QStringLiteral("ae")}, {U'Æ', QStringLiteral("AE")}, {U'œ', QStringLiteral("oe")},
+        {U'Œ', QStringLiteral("OE")}, {U'ø', QStringLiteral("o")},  {U'Ø', QStringLiteral("O")},  {U'đ', QStringLiteral("d")},
+        {U'Đ', QStringLiteral("D")},  {U'ł', QStringLiteral("l")},  {U'Ł', QStringLiteral("L")},  {U'°', QStringLiteral("o")},
+        {U'“', QStringLiteral("\"")}, {U'”', QStringLiteral("\"")}, {U'„', QStringLiteral("\"")}, {U'«', QStringLiteral("\"")},
+        {U'»', QStringLiteral("\"")}, {U'‘', QStringLiteral("'")},  {U'’', QStringLiteral("'")},  {U'‚', QStringLiteral("'")},
+        {U'´', QStringLiteral("'")},  {U'–', QStringLiteral("-")},  {U'—', QStringLiteral("-")},  {U'¿', QStringLiteral("?")},
+        {U'¡', QStringLiteral("!")},  {U'×', QStringLiteral("x")},  {U'·', QStringLiteral(".")},  {U'€', QStringLiteral("EUR")},
+        {U'\u00A0', QStringLiteral(" ")}, {U'\u2044', QStringLiteral("/")},
+    };
+    QString impreso;
+    for (const char32_t c : texto.toUcs4()) {
+        if (c >= 32 && c <= 127) {
+            impreso += QChar(char16_t(c));
+        } else if (c < 32) {
+            impreso += QLatin1Char(' ');
+        } else if (const auto propia = propias.constFind(c); propia != propias.constEnd()) {
+            impreso += *propia;
+        } else {
+            // The compatibility decomposition without its marks: "é" is "e" and an accent,
+            // "º" is "o", "½" is "1⁄2".
+            QString plano;
+            for (const QChar d : QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_KD)) {
+                if (d.category() == QChar::Mark_NonSpacing) continue;
+                const auto propia_d = propias.constFind(d.unicode());
+                if (d.unicode() >= 32 && d.unicode() <= 127) plano += d;
+                else if (propia_d != propias.constEnd()) plano += *propia_d;
+                else plano += QLatin1Char('?');
+            }
+            impreso += plano.isEmpty() ? QStringLiteral("?") : plano;
+        }
+        if (maximo > 0 && impreso.size() >= maximo) break;
+    }
+    return maximo > 0 ? impreso.left(maximo) : impreso;
 }
 
 QString rellenar_ceros(const QString& texto, int largo) {

@@ -11,6 +11,13 @@ namespace General_Functions {
 // soon as maximo characters are kept (maximo 0 or less keeps them all).
 QString limpiar_texto_ascii(const QString& texto, int maximo);
 
+// A text in the characters a fiscal printer prints (codes 32 to 127): every other letter
+// goes as its plain letter ("é" becomes "e", "ñ" "n", "ß" "ss"), the common signs as their
+// nearest ("“" a quote, "–" a dash, "º" an "o"), a control character as a blank and
+// anything else as "?": no character is dropped. Cut to maximo characters (0 or less:
+// the whole text).
+QString texto_impresora_fiscal(const QString& texto, int maximo);
+
 // The last largo characters of 38 zeros followed by texto.
 QString rellenar_ceros(const QString& texto, int largo);
 

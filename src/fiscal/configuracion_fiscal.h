@@ -14,6 +14,9 @@ namespace Configuracion_Fiscal {
 inline const QString kModelo = QStringLiteral("IF_Modelo");
 inline const QString kPuerto = QStringLiteral("IF_Port");
 inline const QString kVelocidad = QStringLiteral("IF_velocidad");
+// The folder that holds Epson's library "libEpsonFiscalInterface.so" (a setting of ours,
+// written by hand; empty: the program's folder, then the system's library path).
+inline const QString kCarpetaEpson = QStringLiteral("IF_Carpeta_Epson");
 inline const QString kPuntoDeVenta = QStringLiteral("IF_PuntoDeVenta");
 inline const QString kMensaje = QStringLiteral("IF_Mensaje");
 inline const QString kDescripcionArticulo = QStringLiteral("IF_desc_art");

@@ -1,6 +1,7 @@
 #include "fiscal/dispositivos_fiscales.h"
 
 #include "core/errores.h"
+#include "fiscal/parametros_impresora_fiscal.h"
 
 namespace Impresora_Fiscal {
 namespace {
@@ -19,9 +20,17 @@ Dispositivos& dispositivos() {
     return unicos;
 }
 
+bool es_simulada(const QString& modelo) {
+    const Dispositivos& d = dispositivos();
+    if (es_modelo_TM(modelo)) return d.elegir_biblioteca ? d.elegir_biblioteca().second : d.simulada;
+    return (modelo == kModeloEpson || modelo == kModeloHasar) && d.simulada;
+}
+
 BibliotecaEpsonFiscal& biblioteca() {
-    if (!dispositivos().biblioteca) ausente(QStringLiteral("EpsonFiscalInterface"));
-    return *dispositivos().biblioteca;
+    const Dispositivos& d = dispositivos();
+    BibliotecaEpsonFiscal* b = d.elegir_biblioteca ? d.elegir_biblioteca().first : d.biblioteca;
+    if (!b) ausente(QStringLiteral("EpsonFiscalInterface"));
+    return *b;
 }
 
 ControlEpson& control_epson() {

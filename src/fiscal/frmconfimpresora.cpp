@@ -33,6 +33,8 @@
 #include "fiscal/parametros_impresora_fiscal.h"
 #include "fiscal/reglas_conf_impresora.h"
 #include "platform/control_hasar.h"
+#include "platform/impresora_fiscal_simulada.h"
+#include "platform/puertos_serie.h"
 #include "platform/dialogos.h"
 
 namespace CF = Configuracion_Fiscal;
@@ -175,6 +177,13 @@ void frmConfImpresora::crear_controles() {
     ++f;
     fila(QStringLiteral("Descripción Art."), Combo_desc_art);
     fila(QStringLiteral("CUIT"), Text_cuit, 2);
+    ++f;
+    // Said wherever the model runs on the simulated printer, so no practice ticket passes for a fiscal one.
+    Label_simulada = new QLabel;
+    Label_simulada->setObjectName(QStringLiteral("Label_simulada"));
+    Label_simulada->setWordWrap(true);
+    Label_simulada->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
+    rejilla->addWidget(Label_simulada, f, 0, 1, 4);
     columna->addWidget(configuracion);
 
     auto* maximos = new QGroupBox(QStringLiteral("Importes máximos sobre los cuales se necesita ingresar los datos del cliente"));
@@ -255,6 +264,8 @@ void frmConfImpresora::cargar() {
         DB_Functions::llenar_combo(QString(), Combo_FE_opracion, CI::kModosOperacion, QString());
         DB_Functions::llenar_combo(QString(), Combo_modelo_Impresora, CI::kModelos, QString());
         DB_Functions::llenar_combo(QString(), Combo_port, CI::kPuertos, QString());
+        // The serial devices of this computer, after the Windows names.
+        Combo_port->addItems(Puertos_Serie::puertos());
         DB_Functions::llenar_combo(QString(), Combo_vel, CI::kVelocidades, QString());
         DB_Functions::llenar_combo(QString(), Combo_desc_art, CI::kDescripciones, QString());
     });
@@ -323,6 +334,7 @@ void frmConfImpresora::cargar() {
         }
     });
     paso([&] { Text_cuit->setText(CF::leer(CF::kCuit)); });
+    paso([&] { mostrar_simulada(); });
     cargado_ = true;
 }
 
@@ -434,7 +446,19 @@ void frmConfImpresora::configurar_puerto() {
                                         QStringLiteral("E"));
 }
 
+void frmConfImpresora::mostrar_simulada() {
+    const QString modelo = Combo_modelo_Impresora->currentText();
+    const bool simulada = Impresora_Fiscal::es_simulada(modelo);
+    Label_simulada->setText(simulada ? QStringLiteral("Impresora fiscal simulada: el modelo '") + modelo +
+                                           QStringLiteral("' no imprime comprobantes fiscales en esta computadora; los tickets y "
+                                                          "cierres quedan como archivos en la carpeta \"") +
+                                           ImpresoraFiscalSimulada::kCarpeta + QStringLiteral("\".")
+                                     : QString());
+    Label_simulada->setVisible(simulada);
+}
+
 void frmConfImpresora::modelo_cambiado() {
+    mostrar_simulada();
     configurar_puerto();
     achicar_o_agrandar(CI::disposicion_al_cambiar(CF::leer(CF::kModelo)));
 }

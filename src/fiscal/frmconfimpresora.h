@@ -48,6 +48,8 @@ private:
 
     void guardar(const QString& clave, const QString& valor, bool con_log);
     void modelo_cambiado();
+    // The notice that the model runs on the simulated printer, shown only then.
+    void mostrar_simulada();
     void configurar_puerto();
     void aplicar_iva(const QString& condicion);
     void maximo_cambiado(QLineEdit* caja, const QString& clave, const QString& nombre);
@@ -73,6 +75,7 @@ private:
     QButtonGroup* FA_NDV = nullptr;
     QCheckBox* Check_factura_simplificada = nullptr;
     QLabel* Picture_logo = nullptr;
+    QLabel* Label_simulada = nullptr;
     QLineEdit* Text_maximo_efectivo = nullptr;
     QLineEdit* Text_maximo_tarjeta = nullptr;
     QLineEdit* t_ticket_A = nullptr;

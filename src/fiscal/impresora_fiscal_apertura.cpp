@@ -17,6 +17,9 @@ namespace {
 const QString kCola1 = QStringLiteral("147 TELEFONO GRATUITO CABA");
 const QString kCola2 = QStringLiteral("AREA DE DEFENSA Y PROT AL CONSUMIDOR");
 
+// A text as the printer prints it (see texto_impresora_fiscal), cut to maximo characters.
+QString impreso(const QString& texto, int maximo = 0) { return General_Functions::texto_impresora_fiscal(texto, maximo); }
+
 bool es_cuit(const QString& tipo) { return tipo == QLatin1String("CUIT"); }
 bool es_dni(const QString& tipo) { return tipo == QLatin1String("DNI"); }
 
@@ -46,8 +49,8 @@ void abrir_epson(const QString& letra, QString& razon_social, QString& domicilio
     }
     control_epson().AbrirComprobante({nota_de_credito ? QStringLiteral("M") : QStringLiteral("T"), QStringLiteral("C"), letra,
                                       QStringLiteral("1"), QStringLiteral("F"), QStringLiteral("12"), iva_vendedor, iva_comprador,
-                                      General_Functions::limpiar_texto_ascii(razon_social, 20), kMarcaVacio, tipo, numero_documento,
-                                      QStringLiteral("N"), IF_campo_vacio(domicilio), IF_campo_vacio(domicilio2), kMarcaVacio,
+                                      impreso(razon_social, 20), kMarcaVacio, tipo, numero_documento, QStringLiteral("N"),
+                                      IF_campo_vacio(impreso(domicilio, 20)), IF_campo_vacio(impreso(domicilio2, 20)), kMarcaVacio,
                                       kMarcaVacio, kMarcaVacio, QStringLiteral("C")});
 }
 
@@ -60,12 +63,16 @@ void abrir_hasar(const QString& letra, QString& razon_social, QString& domicilio
         numero_documento = QStringLiteral("00000000");
     }
     ControlHasar& control = control_hasar();
-    control.DatosComprador(General_Functions::limpiar_texto_ascii(razon_social, 20), numero_documento, tipo,
-                           iva_vendedor == QLatin1String("I") ? 73 : 67, domicilio);
+    control.DatosComprador(impreso(razon_social, 20), numero_documento, tipo, iva_vendedor == QLatin1String("I") ? 73 : 67,
+                           impreso(domicilio));
     const bool a = letra == QLatin1String("A");
     control.AbrirComprobante(nota_de_credito ? (a ? 82 : 83) : (a ? 48 : 49));
     const QString identificacion = Configuracion_Fiscal::id_fiscal();
-    if (!identificacion.isEmpty()) control.Identificacion(identificacion);
+    if (!identificacion.isEmpty()) {
+        QStringList lineas = identificacion.split(QStringLiteral("\r\n"));
+        for (QString& linea : lineas) linea = impreso(linea);
+        control.Identificacion(lineas.join(QStringLiteral("\r\n")));
+    }
 }
 
 void cola(BibliotecaEpsonFiscal& b, const QStringList& lineas) {
@@ -78,7 +85,7 @@ qint32 cargar_cliente(BibliotecaEpsonFiscal& b, const QString& letra, QString& r
     const qint32 tipo = es_dni(tipo_documento) ? 1 : 3;
     const QByteArray numero = ansi(QString(numero_documento).remove(QLatin1Char('-')));
     const auto cargar = [&](const QString& leyenda, qint32 tipo_doc, const QByteArray& nro, qint32 iva) {
-        return b.CargarDatosCliente(ansi(General_Functions::limpiar_texto_ascii(razon_social, 20)), QByteArray(), ansi(domicilio),
+        return b.CargarDatosCliente(ansi(impreso(razon_social, 20)), QByteArray(), ansi(impreso(domicilio)),
                                     QByteArray(), ansi(leyenda), tipo_doc, nro, iva);
     };
     if (numero_documento.isEmpty() || numero_documento == QLatin1String("0")) {

@@ -2,6 +2,7 @@
 #include "core/decimales.h"
 #include "core/indicadores.h"
 #include "core/numeros.h"
+#include "core/texto.h"
 #include "fiscal/configuracion_fiscal.h"
 #include "fiscal/dispositivos_fiscales.h"
 #include "fiscal/estado_impresora_fiscal.h"
@@ -88,13 +89,14 @@ bool IF_Close(const QString& letra_comprobante, const QString& total_mostrado, c
 
     const auto falla = capturar([&] {
         if (m == kModeloEpson) {
-            QString pie = Configuracion_Fiscal::leer(Configuracion_Fiscal::kMensaje).left(20);
+            QString pie = General_Functions::texto_impresora_fiscal(Configuracion_Fiscal::leer(Configuracion_Fiscal::kMensaje), 20);
             if (pie.isEmpty()) pie = kMarcaVacio;
             resultado = control_epson().CerrarComprobante(nota_de_credito ? QStringLiteral("M") : QStringLiteral("T"),
-                                                          (texto_cierre + QLatin1Char(' ')).left(20), pie);
+                                                          General_Functions::texto_impresora_fiscal(texto_cierre + QLatin1Char(' '), 20), pie);
         } else if (m == kModeloHasar) {
-            resultado = true;
+            // Only a close the control took is a printed receipt.
             control_hasar().CerrarComprobante();
+            resultado = true;
         } else if (m == kModeloTM900) {
             log_P(QStringLiteral("Epson TM-T900FA - Intento cerrar un ticket (en funcion IF_CLOSE)"));
             if (e.IF_ticket_abierto == kNo) {

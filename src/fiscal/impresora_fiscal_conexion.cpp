@@ -30,6 +30,7 @@ bool IF_Connect() {
     const QString m = modelo();
     qint32 codigo = 0;
     bool rechazada = false;
+    log_si_simulada(m);
 
     const auto falla = capturar([&] {
         if (m == kModeloEpson) {

@@ -38,6 +38,7 @@ bool cierre(const Cierre& c) {
     bool rechazado = false;
     const QString m = modelo();
     const QString desde = QStringLiteral(" (Desde el cierre ") + letra + QLatin1Char(')');
+    log_si_simulada(m);
 
     const auto falla = capturar([&] {
         if (m == kModeloEpson) {

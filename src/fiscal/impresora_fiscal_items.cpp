@@ -20,7 +20,7 @@ constexpr qint32 kIdModificador = 200;
 
 QString descripcion_control(const QString& descripcion, int largo) {
     const QString d = descripcion.isEmpty() ? QStringLiteral(" ") : descripcion;
-    return General_Functions::limpiar_texto_ascii(d.left(largo), largo);
+    return General_Functions::texto_impresora_fiscal(d.left(largo), largo);
 }
 
 QString entero_texto(double valor) { return Numeros::texto_numero(Numeros::redondear(valor, 0)); }
@@ -86,7 +86,7 @@ bool IF_ADD_ELEMENT(const QString& descripcion, const QString& cantidad, const Q
                 rechazado = true;
                 return;
             }
-            const QString limpia = General_Functions::limpiar_texto_ascii(descripcion, 20);
+            const QString limpia = General_Functions::texto_impresora_fiscal(descripcion, 20);
             log_P(QStringLiteral("Epson TM-T900FA - Intento agregar un articulo al ticket (en funcion IF_ADD_ELEMENT) con descripcion: '") +
                   limpia + QStringLiteral("', cantidad: '") + General_Functions::punto_decimal(con_ceros(q, 5, 4)) +
                   QStringLiteral("' y precio unitario (sin IVA) '") + General_Functions::punto_decimal(con_ceros(n, 7, 4)) +
@@ -121,7 +121,7 @@ bool IF_ADD_ELEMENT(const QString& descripcion, const QString& cantidad, const Q
         marco.codigo_biblioteca = codigo;
         marco.linea_ticket_abierto = true;
         marco.detalle << QStringLiteral("    id Modificador     : ") + QString::number(kIdModificador)
-                      << QStringLiteral("    Descripcion (Impr) : ") + General_Functions::limpiar_texto_ascii(descripcion, 20)
+                      << QStringLiteral("    Descripcion (Impr) : ") + General_Functions::texto_impresora_fiscal(descripcion, 20)
                       << QStringLiteral("    Separador          : ") + General_Functions::separador_decimal()
                       << QStringLiteral("    precio      (cp)   : ") + General_Functions::punto_decimal(precio)
                       << QStringLiteral("    cantidad    (cp)   : ") + General_Functions::punto_decimal(cantidad)

@@ -39,6 +39,7 @@ bool IF_Test() {
     General_Functions::icono_estado(kOcupada);
     General_Functions::modo_ocupado(true);
     const QString m = modelo();
+    log_si_simulada(m);
 
     std::optional<Falla> falla;
     if (m == kModeloEpson) {

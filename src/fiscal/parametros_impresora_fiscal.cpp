@@ -10,6 +10,7 @@
 #include "core/numeros.h"
 #include "fiscal/configuracion_fiscal.h"
 #include "fiscal/dispositivos_fiscales.h"
+#include "platform/puertos_serie.h"
 
 namespace Impresora_Fiscal {
 namespace {
@@ -25,7 +26,7 @@ QString velocidad() { return Configuracion_Fiscal::leer(Configuracion_Fiscal::kV
 bool es_modelo_TM(const QString& m) { return m == kModeloTM900 || m == kModeloTM220; }
 
 QString impresora_para_mensaje(const QString& m) {
-    if (dispositivos().simulada) return QStringLiteral("la impresora fiscal simulada (modelo '") + m + QStringLiteral("')");
+    if (es_simulada(modelo())) return QStringLiteral("la impresora fiscal simulada (modelo '") + m + QStringLiteral("')");
     return QStringLiteral("la impresora '") + m + QStringLiteral("' en el puerto '") + puerto() + QStringLiteral("' con velocidad '") +
            velocidad() + QLatin1Char('\'');
 }
@@ -46,7 +47,7 @@ qint32 velocidad_biblioteca(const QString& v) {
     return static_cast<qint32>(valor);
 }
 
-QByteArray puerto_biblioteca(const QString& p) { return ansi(QString(p).remove(QStringLiteral("COM"))); }
+QByteArray puerto_biblioteca(const QString& p) { return ansi(Puertos_Serie::para_biblioteca(p)); }
 
 QString booleano(bool valor) { return valor ? QStringLiteral("True") : QStringLiteral("False"); }
 
@@ -68,6 +69,11 @@ QString con_ceros(double valor, int enteros, int decimales) {
 }
 
 void log_P(const QString& mensaje) { General_Functions::escribir_log(mensaje, QStringLiteral("P")); }
+
+void log_si_simulada(const QString& m) {
+    if (es_simulada(m))
+        log_P(QStringLiteral("Impresora fiscal simulada (modelo '") + m + QStringLiteral("'): sus comprobantes no son fiscales"));
+}
 void log_I(const QString& mensaje) { General_Functions::escribir_log(mensaje, QStringLiteral("I")); }
 void log_E(const QString& mensaje) { General_Functions::escribir_log(mensaje, QStringLiteral("E")); }
 

@@ -25,14 +25,16 @@ QString puerto();
 QString velocidad();
 bool es_modelo_TM(const QString& modelo);
 // The printer as the user's messages name it: "la impresora '<model>' en el puerto '<port>'
-// con velocidad '<speed>'", or "la impresora fiscal simulada (modelo '<model>')".
+// con velocidad '<speed>'", or "la impresora fiscal simulada (modelo '<model>')" when the
+// configured model runs on the simulated printer.
 QString impresora_para_mensaje(const QString& modelo);
 
 // A text as the library's 8-bit characters (Windows-1252; a character it lacks is sent as "?").
 QByteArray ansi(const QString& texto);
 // The library's speed: the leading number of IF_velocidad, 0 when it has none, to the nearest whole.
 qint32 velocidad_biblioteca(const QString& velocidad);
-// The library's port: IF_Port without "COM" ("COM2" gives "2"; other case is kept).
+// The library's port: IF_Port without "COM" ("COM2" gives "2"; other case is kept), a
+// device path in the library's form ("serial:/dev/ttyUSB0").
 QByteArray puerto_biblioteca(const QString& puerto);
 // "True" / "False", as Booleans are written in the log.
 QString booleano(bool valor);
@@ -45,6 +47,9 @@ qint32 numero_puerto(const QString& puerto, int bits);
 // regional separator between them ("00000,0000").
 QString con_ceros(double valor, int enteros, int decimales);
 void log_P(const QString& mensaje);
+// The "P" line that says an operation of the model runs on the simulated printer (none for
+// a real device or a model without one).
+void log_si_simulada(const QString& modelo);
 void log_I(const QString& mensaje);
 void log_E(const QString& mensaje);
 

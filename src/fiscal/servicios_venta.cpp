@@ -40,6 +40,7 @@ void enlazar_servicios_venta() {
         return numero;
     };
     s.numero_comprobante_cerrado = [] { return estado().IF_numero_comprobante; };
+    s.impresora_simulada = [] { return es_simulada(modelo()); };
 }
 
 }  // namespace Impresora_Fiscal

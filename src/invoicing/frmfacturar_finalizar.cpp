@@ -44,6 +44,12 @@ void informar(const QString& titulo, const QString& texto, Dialogos::Icono icono
 
 const QString kTituloFaltanDatos = QStringLiteral("Faltan los datos del cliente");
 
+// The number the fiscal printer gave the ticket it printed last ("" when it does not tell).
+QString numero_ticket_impreso() {
+    const auto& ultimo = servicios_fiscales().ultimo_comprobante_impresora;
+    return ultimo ? ultimo() : QString();
+}
+
 // The kinds of the stored documents under a reference.
 QStringList tipos_con_referencia(const QString& referencia) {
     const DB_Functions::Filas filas = DB_Functions::obtener_filas(
@@ -383,8 +389,10 @@ bool frmFacturar::guardar_y_terminar(const std::function<ResultadoImpresion()>& 
         }
         // The document exists: the sale stays in its pending file and is stored at the
         // next opening; the cart goes so it cannot be printed or authorised twice.
-        const QString documento = impreso.cae.isEmpty() ? QStringLiteral("el ticket número ") + v.referencia
-                                                        : QStringLiteral("el CAE ") + impreso.cae;
+        const QString ticket = numero_ticket_impreso();
+        const QString documento = !impreso.cae.isEmpty() ? QStringLiteral("el CAE ") + impreso.cae
+                                  : ticket.isEmpty()     ? QStringLiteral("el ticket")
+                                                         : QStringLiteral("el ticket número ") + ticket;
         informar(QStringLiteral("Error al guardar la venta"),
                  QStringLiteral("Se emitió ") + documento + QStringLiteral(" pero no se pudo guardar la venta: ") +
                      motivo + QStringLiteral(" La venta queda pendiente y se guardará al volver a facturar."),
@@ -417,9 +425,11 @@ bool frmFacturar::guardar_y_terminar(const std::function<ResultadoImpresion()>& 
                 },
                 Text_rz_->text());
         } else {
-            QString numero;
-            if (const auto& ultimo = servicios_fiscales().ultimo_comprobante_impresora) numero = ultimo();
-            informar(QStringLiteral("Impresión Correcta"), QStringLiteral("Se imprimio el Ticket Factura ") + numero);
+            const auto& simulada = servicios_fiscales().impresora_simulada;
+            informar(QStringLiteral("Impresión Correcta"),
+                     QStringLiteral("Se imprimio el Ticket Factura ") + numero_ticket_impreso() +
+                         (simulada && simulada() ? QStringLiteral(" en la impresora fiscal simulada (no es un comprobante fiscal)")
+                                                 : QString()));
         }
     } else if (carrito_guardado) {
         informar(QStringLiteral("Salvar carrito"),

@@ -62,6 +62,8 @@ struct Servicios_Fiscales {
     std::function<bool()> IF_Disconnect;
     // The number of the last voucher the Epson printer control printed ("" when none).
     std::function<QString()> ultimo_comprobante_impresora;
+    // Whether the configured printer is the simulated one (its tickets are not fiscal).
+    std::function<bool()> impresora_simulada;
     // The printer's number of the voucher the last close read (Epson TM-T900FA), kept until
     // the next receipt is opened; "" when none. It goes into the stored sale's reference.
     std::function<QString()> numero_comprobante_cerrado;

@@ -136,9 +136,13 @@ std::optional<qlonglong> entero(const QString& texto) {
     return t.toLongLong();
 }
 
-// The Epson printer's last voucher number, when that rule applies ("" otherwise).
-QString numero_impresora() {
-    if (INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo")) != QLatin1String("Epson")) return QString();
+bool es_hasar() { return INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo")) == QLatin1String("Hasar"); }
+
+// The printer's last voucher number, when it numbers the document ("" otherwise): the Epson
+// printer's for any kind, the Hasar printer's for a printed ticket.
+QString numero_impresora(const QString& tipo) {
+    const QString modelo = INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo"));
+    if (modelo != QLatin1String("Epson") && !(modelo == QLatin1String("Hasar") && tipo == QLatin1String("Factura"))) return QString();
     const auto& ultimo = servicios_fiscales().ultimo_comprobante_impresora;
     return ultimo ? ultimo() : QString();
 }
@@ -159,19 +163,22 @@ ErrorVenta numero_no_entero(const QString& que, const QString& valor) {
                       kOrigen);
 }
 
-// The number the document would take, and the counter it comes from ("" for none).
+// The number the document would take, and the counter that goes on after it ("" for none).
 struct Numero {
     qlonglong valor = 1;
     QString clave;
 };
 
+// A number the printer gave: the Hasar's ticket counter follows it, so the printer and the
+// counter never part (the Epson's counters are not used while the printer numbers).
+Numero de_impresora(const QString& letra, const QString& tipo, const QString& impresora) {
+    const auto valor = entero(impresora);
+    if (!valor) throw numero_no_entero(QStringLiteral("El último comprobante de la impresora fiscal"), impresora);
+    return {*valor, es_hasar() ? clave_contador(letra, tipo) : QString()};
+}
+
 Numero ver_numero(const QString& letra, const QString& tipo) {
-    const QString impresora = numero_impresora();
-    if (!impresora.isEmpty()) {
-        const auto valor = entero(impresora);
-        if (!valor) throw numero_no_entero(QStringLiteral("El último comprobante de la impresora fiscal"), impresora);
-        return {*valor, QString()};
-    }
+    if (const QString impresora = numero_impresora(tipo); !impresora.isEmpty()) return de_impresora(letra, tipo, impresora);
     const QString clave = clave_contador(letra, tipo);
     if (clave.isEmpty()) return {};
     QString texto = INI_Functions::leer_parametro_ini(clave);
@@ -216,8 +223,10 @@ const QStringList& columnas_items() {
     return lista;
 }
 
-QString obtener_nro_ticket(const QString& letra, const QString& tipo) {
-    const Numero numero = ver_numero(letra, tipo);
+namespace {
+
+// Takes the number: its counter moves on past it.
+QString tomar(const Numero& numero) {
     if (!numero.clave.isEmpty()) {
         // The counter holds the next number: advanced now, before anything is stored, so a
         // store that fails or is cut short leaves a gap and never hands the number out twice.
@@ -230,6 +239,14 @@ QString obtener_nro_ticket(const QString& letra, const QString& tipo) {
                              kOrigen);
     }
     return QString::number(numero.valor);
+}
+
+}  // namespace
+
+QString obtener_nro_ticket(const QString& letra, const QString& tipo) { return tomar(ver_numero(letra, tipo)); }
+
+QString tomar_nro_impresora(const QString& letra, const QString& tipo, const QString& impresora) {
+    return tomar(de_impresora(letra, tipo, impresora));
 }
 
 void verificar_venta(const DatosCabecera& cabecera, const QList<DatosItem>& items) {

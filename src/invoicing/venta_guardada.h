@@ -71,11 +71,14 @@ inline constexpr int kAnchoTexto = Esquema_Clientes::kAnchoTexto;
 // by this one rule.
 QString motivo_ancho(const QString& columna, const QString& texto);
 
-// The document number (Epson printer rule, then the counters IF_ticket_* and IF_nc_* by
-// letter and kind, else "1"). A counter is advanced when its number is taken. A counter
-// or printer number that is not a whole number, or a counter that cannot be written
-// back, throws ErrorVenta and changes nothing.
+// The document number (the Epson printer's last voucher for any kind, the Hasar printer's
+// for a printed ticket, then the counters IF_ticket_* and IF_nc_* by letter and kind, else
+// "1"). A counter is advanced when its number is taken; with the Hasar the ticket counter
+// follows the printer's number. A counter or printer number that is not a whole number,
+// or a counter that cannot be written back, throws ErrorVenta and changes nothing.
 QString obtener_nro_ticket(const QString& letra, const QString& tipo);
+// The same with the printer's number already read (a sale recovered after its print).
+QString tomar_nro_impresora(const QString& letra, const QString& tipo, const QString& impresora);
 
 // Everything armar_venta checks, without taking a number: the counter (or the printer's
 // number), every text's width, every number's form. Callers run it before they print or

@@ -605,7 +605,9 @@ QStringList guardar_ventas_pendientes() {
                 continue;
             }
             try {
-                venta.cabecera[0] = obtener_nro_ticket(columna(venta, "letra").toString(), columna(venta, "tipo").toString()).toLongLong();
+                // The number the printer gave the ticket, read just now.
+                venta.cabecera[0] =
+                    tomar_nro_impresora(columna(venta, "letra").toString(), columna(venta, "tipo").toString(), ultimo).toLongLong();
             } catch (const ErrorBrisolvek& error) {
                 registrar(QStringLiteral("ER VTA003 - ") + error.descripcion() + QStringLiteral(" (") + descripcion(venta) + QLatin1Char(')'),
                           "E");

@@ -3,7 +3,7 @@
 // the fiscal facade calls (its dispatch identifier beside each). The facade passes fixed
 // values to members 85, 28, 119, 36 and property 26 whose meaning is the control's own.
 // A member that fails raises ErrorDispositivo; a command the printer refuses is not
-// reported.
+// reported, except the close: a receipt the printer could not close raises.
 #include <QString>
 #include <QtGlobal>
 
@@ -27,7 +27,7 @@ public:
     virtual void Identificacion(const QString& texto) = 0;         // member 12: the shop's lines
     // Member 10: description, quantity, unit price with VAT, VAT rate, and 0.
     virtual void ImprimirItem(const QString& descripcion, double cantidad, double precio, double tasa_iva, double extra) = 0;
-    virtual void CerrarComprobante() = 0;  // member 9
+    virtual void CerrarComprobante() = 0;  // member 9; raises when the receipt was not closed
     virtual void CierreZ() = 0;            // member 19
     virtual void CierreX() = 0;            // member 20
     // The number of the last voucher the printer printed, as text ("" when none).

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <cmath>
 
+#include "platform/error_dispositivo.h"
 #include "platform/impresora_fiscal_simulada.h"
 
 namespace {
@@ -87,8 +88,10 @@ public:
     }
     qint32 Conectar() override {
         return llamar(QStringLiteral("Conectar"), {}, [&] {
-            static const QRegularExpression patron(QStringLiteral("^\\d{1,2}$"));
-            if (!patron.match(puerto_).hasMatch() || puerto_.toInt() == 0) return kPuertoInvalido;
+            // A port number, or a device in the form "serial:/dev/ttyUSB0".
+            static const QRegularExpression patron(QStringLiteral("^(\\d{1,2}|serial:/dev/\\S+)$"));
+            if (!patron.match(puerto_).hasMatch() || puerto_ == QLatin1String("0") || puerto_ == QLatin1String("00"))
+                return kPuertoInvalido;
             if (conectada_) return kYaConectada;
             conectada_ = true;
             return 0;
@@ -384,11 +387,13 @@ public:
             return 0;
         });
     }
+    // A close the printer could not make is reported: the receipt is not printed.
     void CerrarComprobante() override {
-        llamar(QStringLiteral("CerrarComprobante"), {}, [&] {
+        const qint32 codigo = llamar(QStringLiteral("CerrarComprobante"), {}, [&] {
             if (!p_.abierto_) return kSinComprobante;
             return p_.cerrar({}) ? 0 : kSinArchivo;
         });
+        if (codigo != 0) throw ErrorDispositivo(codigo, descripcion_error(codigo), QStringLiteral("FiscalPrinterLibCtl.HASAR"));
     }
     void CierreZ() override {
         llamar(QStringLiteral("CierreZ"), {}, [&] { return p_.abierto_ ? kComprobanteAbierto : p_.informe(true) ? 0 : kSinArchivo; });

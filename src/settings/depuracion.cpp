@@ -5,6 +5,8 @@
 #include "core/db_functions.h"
 #include "core/log.h"
 #include "core/regional.h"
+#include "core/ini.h"
+#include "fiscal/dispositivos_fiscales.h"
 #include "fiscal/impresora_fiscal.h"
 #include "platform/dialogos.h"
 
@@ -49,6 +51,12 @@ void depurar(const QDate& fecha) {
 }
 
 void cierre_fiscal(QWidget& ventana, bool diario) {
+    // A Z closing ends the fiscal day for good: only when the user says so.
+    if (diario && Dialogos::instancia().mensaje(QStringLiteral("¿Desea realizar el cierre Z (diario)? El cierre Z cierra la jornada "
+                                                               "fiscal de la impresora y no se puede deshacer."),
+                                                Dialogos::Botones::SiNo, Dialogos::Icono::Pregunta, QStringLiteral("Cierre Z"),
+                                                Dialogos::Respuesta::No) != Dialogos::Respuesta::Si)
+        return;
     // The window comes back whatever the device did.
     struct Reactivar {
         QWidget& ventana;
@@ -63,8 +71,10 @@ void cierre_fiscal(QWidget& ventana, bool diario) {
     }
     const QString letra = diario ? QStringLiteral("Z") : QStringLiteral("X");
     if (ok) {
-        Dialogos::instancia().mensaje(diario ? QStringLiteral("Cierre Z (Diario) Realizado con éxito.")
-                                             : QStringLiteral("Cierre X (Turno) Realizado con éxito."),
+        const bool simulada = Impresora_Fiscal::es_simulada(INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo")));
+        Dialogos::instancia().mensaje((diario ? QStringLiteral("Cierre Z (Diario) Realizado con éxito.")
+                                              : QStringLiteral("Cierre X (Turno) Realizado con éxito.")) +
+                                          (simulada ? QStringLiteral(" Lo hizo la impresora fiscal simulada: no es un cierre fiscal.") : QString()),
                                       Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, QStringLiteral("Cierre ") + letra);
     } else {
         const QString texto = QStringLiteral("Error al realizar el cierre ") + letra;

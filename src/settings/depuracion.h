@@ -20,7 +20,8 @@ bool depurar_datos(const QDateTime& hasta);
 void depurar(const QDate& fecha);
 
 // The closing of the fiscal device (true: the daily Z, false: the X of the shift) with
-// `ventana` disabled meanwhile and enabled again on every path, and its outcome told.
+// `ventana` disabled meanwhile and enabled again on every path, and its outcome told. The Z
+// closing, which cannot be undone, asks first; Enter answers No.
 void cierre_fiscal(QWidget& ventana, bool diario);
 
 }  // namespace Tab_Configuracion

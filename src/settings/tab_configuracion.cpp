@@ -755,7 +755,7 @@ void Tab_configuracion::Check_Click(QCheckBox* caja) {
                                    "DataGridView_carrito4", "DataGridViewListas", "DataGridViewNovedades", "DataGridViewPedidos"})
             if (auto* grilla = v.findChild<ListGrid*>(QString::fromLatin1(nombre))) General_Functions::aplicar_tamanio_letra_grilla(*grilla);
     } else if (caja == v.Check_impresora()) {
-        for (QPushButton* b : {cmd_configurar_impresora, cmd_cierrez, cmd_cierrex}) b->setEnabled(on);
+        for (QPushButton* b : {cmd_configurar_impresora, cmd_cierrez, cmd_cierrex, Command_reporte_Impresora}) b->setEnabled(on);
         General_Functions::icono_estado(on ? QStringLiteral("impresora_on") : QStringLiteral("impresora_off"));
     } else {
         icono();

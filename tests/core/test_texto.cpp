@@ -41,6 +41,27 @@ TEST(LimpiarTextoAscii, SoloCodigos32a127HastaElMaximo) {
     for (const Caso& c : casos) EXPECT_EQ(limpiar_texto_ascii(t(c.texto), c.maximo), t(c.esperado)) << c.texto;
 }
 
+TEST(TextoImpresoraFiscal, LetrasSinAcentoNadaPerdido) {
+    struct Caso { const char* texto; int maximo; const char* esperado; };
+    const Caso casos[] = {
+        {"Juan Pérez", 20, "Juan Perez"},
+        {"Güemes 1234, 2º B", 0, "Guemes 1234, 2o B"},
+        {"ÑANDÚ Ñoño ÀÇÈ", 0, "NANDU Nono ACE"},
+        {"Piñón 3/8\" n°5", 40, "Pinon 3/8\" no5"},
+        {"Straße Æsir Øre", 0, "Strasse AEsir Ore"},
+        {"«Don José» – ¿sí? ½ kg", 0, "\"Don Jose\" - ?si? 1/2 kg"},
+        {"línea\r\nnueva\ttab", 40, "linea  nueva tab"},  // control characters as blanks
+        {"a中b€", 10, "a?bEUR"},                             // no plain form: a question mark
+        {"Tornillo hexagonal galvanizado ñ", 20, "Tornillo hexagonal g"},
+        {"ñandú ñandú ñandú", 9, "nandu nan"},
+        {"Straße", 5, "Stras"},                             // cut after turning letters
+        {"", 5, ""},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(texto_impresora_fiscal(t(c.texto), c.maximo), t(c.esperado)) << c.texto;
+    // The empty-field marker stays itself.
+    EXPECT_EQ(texto_impresora_fiscal(QString(QChar(127)), 20), QString(QChar(127)));
+}
+
 TEST(RellenarColumna, AnchosYAlineacion) {
     struct Caso { const char* texto; int ancho; const char* relleno; bool derecha; const char* esperado; };
     const Caso casos[] = {

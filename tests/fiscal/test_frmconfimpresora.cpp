@@ -255,6 +255,41 @@ TEST(FrmConfImpresoraModelo, ElegidoDeLaListaMuestraLaFacturaElectronicaEnSeguid
     EXPECT_EQ(t.ajuste(CF::kCertificado), QStringLiteral("mio.crt"));
 }
 
+// The dialog says "simulada" for a model that runs on the simulated printer, and only then;
+// the Epson TM models follow whether Epson's own library is in use.
+TEST(FrmConfImpresoraModelo, DiceSimuladaDondeLoEs) {
+    ConfImpresora t(QStringLiteral("Hasar"));
+    bool biblioteca_real = false;
+    Impresora_Fiscal::dispositivos().simulada = true;
+    Impresora_Fiscal::dispositivos().elegir_biblioteca = [&]() -> std::pair<BibliotecaEpsonFiscal*, bool> {
+        return {&t.p.sim().biblioteca(), !biblioteca_real};
+    };
+    QComboBox* modelo = t.combo("Combo_modelo_Impresora");
+    QLabel* aviso = t.c<QLabel>("Label_simulada");
+    const struct {
+        const char* modelo;
+        bool real;
+        bool simulada;
+    } casos[] = {{"Hasar", false, true},           {"Epson", true, true},        {"Epson TM-T900FA", false, true},
+                 {"Epson TM-U220AFII", true, false}, {"Sin impresora", false, false}, {"Factura Electronica A.F.I.P.", false, false}};
+    for (const auto& c : casos) {
+        biblioteca_real = c.real;
+        const int i = modelo->findText(QString::fromLatin1(c.modelo));
+        ASSERT_GE(i, 0) << c.modelo;
+        modelo->setCurrentIndex(i);
+        Q_EMIT modelo->activated(i);
+        EXPECT_EQ(!aviso->isHidden(), c.simulada) << c.modelo;
+        if (c.simulada) {
+            EXPECT_TRUE(aviso->text().startsWith("Impresora fiscal simulada: el modelo '" + QString::fromLatin1(c.modelo) + "'"));
+        }
+    }
+    // Its port list offers the Windows names first, then this computer's serial devices.
+    QComboBox* puertos = t.combo("Combo_port");
+    const int com7 = puertos->findText(QStringLiteral("COM7"));
+    ASSERT_GE(com7, 0);
+    for (int i = com7 + 1; i < puertos->count(); ++i) EXPECT_TRUE(puertos->itemText(i).startsWith("/dev/tty")) << puertos->itemText(i).toStdString();
+}
+
 TEST(FrmConfImpresoraSelectores, CertificadoYLlave) {
     const struct {
         const char* boton;

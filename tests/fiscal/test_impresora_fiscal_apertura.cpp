@@ -101,7 +101,7 @@ TEST(ImpresoraFiscalApertura, HasarComprador_ResponsabilidadEIdentificacion) {
         d.credito = c.credito;
         ASSERT_TRUE(d.abrir());
         EXPECT_EQ(p.argumentos("DatosComprador"),
-                  QList<QStringList>({{"Juan Prez", "20123456", c.tipo_doc, c.responsabilidad, "Belgrano 100 Rosario"}}))
+                  QList<QStringList>({{"Juan Perez", "20123456", c.tipo_doc, c.responsabilidad, "Belgrano 100 Rosario"}}))
             << c.tipo.toStdString();
         EXPECT_EQ(p.argumentos("AbrirComprobante"), QList<QStringList>({{c.comprobante}}));
         // The identification lines, from the setting, with each "|" as a line break.

@@ -67,7 +67,7 @@ TEST(ImpresoraFiscalCierre, VentaCompletaEnLaTM900) {
     EXPECT_EQ(p.argumentos("CargarPago"), QList<QStringList>({{"200", "20", "1", "352.5", "", "", "", ""}}));
 
     const QString ticket = leer(QDir(p.carpeta_impresora()).filePath("Tique Factura B 0001-00000001.txt"));
-    EXPECT_TRUE(ticket.contains("Juan Prez")) << ticket.toStdString();
+    EXPECT_TRUE(ticket.contains("Juan Perez")) << ticket.toStdString();
     EXPECT_TRUE(ticket.contains("TOTAL 352.50")) << ticket.toStdString();
     EXPECT_TRUE(ticket.contains("Tarjeta de crédito 352.50")) << ticket.toStdString();
     EXPECT_TRUE(ticket.contains("IVA Contenido:52,50")) << ticket.toStdString();
@@ -249,12 +249,35 @@ TEST(ImpresoraFiscalCierre, VentaCompletaEnElControlHasar) {
     Venta v;
     ASSERT_TRUE(v.vender());
     const QString ticket = leer(QDir(p.carpeta_impresora()).filePath("Factura B 0001-00000001.txt"));
-    EXPECT_TRUE(ticket.startsWith("Ferretería El Tornillo\nCUIT 30-70000000-1\nFactura B")) << ticket.toStdString();
+    // The shop's lines in the printer's letters.
+    EXPECT_TRUE(ticket.startsWith("Ferreteria El Tornillo\nCUIT 30-70000000-1\nFactura B")) << ticket.toStdString();
     EXPECT_TRUE(ticket.contains("TOTAL 352.50")) << ticket.toStdString();
     EXPECT_EQ(p.sim().control_hasar().UltimoComprobante(), QStringLiteral("1"));
-    // The control's close is True whatever the printer answers.
-    Venta w;
-    EXPECT_TRUE(w.cerrar());
+    EXPECT_TRUE(p.dialogos.llamadas.isEmpty());
+}
+
+// A close the Hasar could not make is a failed sale: no receipt open, or the printer unable
+// to keep the ticket (a full disk here: its folder cannot be written).
+TEST(ImpresoraFiscalCierre, HasarQueNoCierraFallaLaVenta) {
+    {
+        ImpresoraPrueba p(QStringLiteral("Hasar"));
+        Venta w;
+        EXPECT_FALSE(w.cerrar());
+        EXPECT_EQ(p.dialogos.mensajes(), QStringList({kCajaCierre}));
+        EXPECT_EQ(p.log("ERR").value(0), QStringLiteral("ERR CLO001 - ") + QString::number(ImpresoraFiscalSimulada::kSinComprobante) +
+                                             QStringLiteral(" No hay un comprobante abierto 0 FiscalPrinterLibCtl.HASAR"));
+    }
+    ImpresoraPrueba p(QStringLiteral("Hasar"));
+    QFile bloqueo(p.carpeta_impresora());
+    ASSERT_TRUE(bloqueo.open(QIODevice::WriteOnly));
+    bloqueo.close();
+    Venta v;
+    EXPECT_FALSE(v.vender());
+    EXPECT_EQ(p.dialogos.mensajes(), QStringList({kCajaCierre}));
+    EXPECT_EQ(p.log("ERR").value(0), QStringLiteral("ERR CLO001 - ") + QString::number(ImpresoraFiscalSimulada::kSinArchivo) +
+                                         QStringLiteral(" La impresora no pudo guardar el comprobante 0 FiscalPrinterLibCtl.HASAR"));
+    EXPECT_TRUE(p.log("PRN").filter("FACTURA - Fin").isEmpty());
+    EXPECT_EQ(p.sim().control_hasar().UltimoComprobante(), QString());
 }
 
 TEST(ImpresoraFiscalCierre, ModelosSinDispositivoNoCierran) {

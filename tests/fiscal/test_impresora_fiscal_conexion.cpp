@@ -111,6 +111,8 @@ TEST(ImpresoraFiscalConexion, LaImpresoraSimuladaSeNombraEnLugarDeSuPuerto) {
     EXPECT_EQ(p.dialogos.mensajes(),
               QStringList({kCajaConexion, "Conexión con la impresora fiscal simulada (modelo 'Epson TM-T900FA') dio resultado erroneo = '" +
                                               descripcion + "'"}));
+    // The log says so too.
+    EXPECT_TRUE(p.log("PRN").contains("Impresora fiscal simulada (modelo 'Epson TM-T900FA'): sus comprobantes no son fiscales"));
 }
 
 TEST(ImpresoraFiscalConexion, ErroresQueNoLleganALaBiblioteca) {

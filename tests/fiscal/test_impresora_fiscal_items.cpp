@@ -62,9 +62,9 @@ TEST(ImpresoraFiscalItems, DescripcionesDeLosControles) {
         QString enviada;
     } casos[] = {
         {"Epson", "", " "},
-        {"Epson", conEnie, "Cao de cobre  pulg"},  // cut to 20 first, cleaned after
+        {"Epson", conEnie, "Cano de cobre 1/2 pu"},  // cut to 20, in the printer's letters, cut again
         {"Hasar", "", " "},
-        {"Hasar", conEnie, "Cao de cobre  pulgada x 3m"},
+        {"Hasar", conEnie, "Cano de cobre 1/2 pulgada x 3m"},  // no letter dropped
     };
     for (const auto& c : casos) {
         ImpresoraPrueba p(c.modelo);
@@ -137,7 +137,7 @@ TEST(ImpresoraFiscalItems, TM900ImprimeElItemConPrecioSinIva) {
         abrir_tm();
         EXPECT_TRUE(IF::IF_ADD_ELEMENT(QStringLiteral("Tuerca ñ"), c.cantidad, c.precio, QStringLiteral("F"), c.tasa));
         const QStringList a = p.argumentos("ImprimirItem").value(0);
-        EXPECT_EQ(ImpresoraPrueba::texto(a), ImpresoraPrueba::texto({"200", "Tuerca ", c.enviado[0], c.enviado[1], c.enviado[2], "0",
+        EXPECT_EQ(ImpresoraPrueba::texto(a), ImpresoraPrueba::texto({"200", "Tuerca n", c.enviado[0], c.enviado[1], c.enviado[2], "0",
                                                                       "0000000.0000", "1", "CodigoInterno1234", "", "7"}))
             << c.precio.toStdString();
     }

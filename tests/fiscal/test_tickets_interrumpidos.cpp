@@ -10,6 +10,7 @@
 #include <random>
 
 #include "core/carpetas.h"
+#include "core/ini.h"
 #include "fiscal/dispositivos_fiscales.h"
 #include "fiscal/impresora_prueba.h"
 #include "fiscal/servicios_venta.h"
@@ -27,8 +28,8 @@ namespace {
 struct MismaImpresora {
     Facturacion::Servicios_Fiscales previos = Facturacion::servicios_fiscales();
     ImpresoraFiscalSimulada impresora{Carpetas::ruta_programa(ImpresoraFiscalSimulada::kCarpeta)};
-    MismaImpresora() {
-        ImpresoraPrueba::configurar(QStringLiteral("Epson"), QStringLiteral("COM2"), QStringLiteral("9600"));
+    explicit MismaImpresora(const QString& modelo) {
+        ImpresoraPrueba::configurar(modelo, QStringLiteral("COM2"), QStringLiteral("9600"));
         Impresora_Fiscal::dispositivos() = {&impresora.biblioteca(), &impresora.control_epson(), &impresora.control_hasar(), true};
         Impresora_Fiscal::enlazar_servicios_venta();
     }
@@ -39,12 +40,13 @@ struct MismaImpresora {
     int ultimo() const { return Facturacion::servicios_fiscales().ultimo_comprobante_impresora().toInt(); }
 };
 
-}  // namespace
-
-TEST(TicketsInterrumpidos, UnCorteAlImprimirNoPierdeNiInventaVentas) {
+// The helper sells on the model's control and is killed; after each recovery the stored
+// ticket numbers are exactly the printer's. A printer that does not number the sale itself
+// (the Hasar) has its ticket counter follow the printer's number.
+void cortes_al_imprimir(const QString& modelo) {
     const BasesDemo bases;
     DialogosGuion dialogos;
-    const MismaImpresora impresora;
+    const MismaImpresora impresora(modelo);
     const unsigned semilla = Proceso_Hijo::semilla();
     std::mt19937 rng(semilla);
     const QString ayudante = QCoreApplication::applicationDirPath() + QStringLiteral("/ayudante_tickets");
@@ -82,12 +84,21 @@ TEST(TicketsInterrumpidos, UnCorteAlImprimirNoPierdeNiInventaVentas) {
                       .toStdString(),
                   esperados.join(QLatin1Char(' ')).toStdString());
         for (const QString& numero : std::as_const(impresos)) EXPECT_TRUE(esperados.contains(numero)) << numero.toStdString();
+        if (modelo == QLatin1String("Hasar") && impresora.ultimo() > 0) {
+            EXPECT_EQ(INI_Functions::leer_parametro_ini(QStringLiteral("IF_ticket_B")), QString::number(impresora.ultimo() + 1));
+        }
         EXPECT_TRUE(filas_clientes(QStringLiteral("SELECT id FROM Brisolvek_facturas WHERE id NOT IN (SELECT Factura_Id FROM Brisolvek_factura_items)"))
                         .isEmpty());
-        if (HasFailure()) break;
+        if (::testing::Test::HasFailure()) break;
     }
     EXPECT_FALSE(impresos.isEmpty());
     EXPECT_GT(recuperadas, 0);
-    std::printf("%lld tickets anunciados, %d ventas recuperadas al volver a empezar\n", static_cast<long long>(impresos.size()),
-                recuperadas);
+    std::printf("%s: %lld tickets anunciados, %d ventas recuperadas al volver a empezar\n", qPrintable(modelo),
+                static_cast<long long>(impresos.size()), recuperadas);
 }
+
+}  // namespace
+
+TEST(TicketsInterrumpidos, UnCorteAlImprimirNoPierdeNiInventaVentas) { cortes_al_imprimir(QStringLiteral("Epson")); }
+
+TEST(TicketsInterrumpidos, HasarGuardaElNumeroQueImprimio) { cortes_al_imprimir(QStringLiteral("Hasar")); }

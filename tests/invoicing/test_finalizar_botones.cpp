@@ -581,6 +581,28 @@ TEST_F(FinalizarBotones, GuardadoFallidoTrasElCaeQuedaPendienteYSeGuardaUnaVez) 
     EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
 }
 
+// A ticket printed whose sale cannot be stored: the clerk is told the printer's number of the
+// ticket, not the sale's reference, and the sale waits in its pending file.
+TEST_F(FinalizarBotones, GuardadoFallidoTrasElTicketDaElNumeroDeLaImpresora) {
+    FachadaGrabada fachada;
+    ajustes({{"impresora_fiscal", "1"}, {"IF_Modelo", "Hasar"}, {"IF_ticket_B", "3"}});
+    ASSERT_TRUE(DB_Functions::ejecutar_sql(t("CREATE TRIGGER falla_items BEFORE INSERT ON Brisolvek_factura_items "
+                                             "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"),
+                                           t("Internal")));
+    auto d = abierto();
+    cliente(*d, "F - CONSUMIDOR FINAL", "", "", "");
+    const QString referencia = c<QLineEdit>(*d, "Text_referenciaExterna")->text();
+    c<QPushButton>(*d, "Command_imprimir")->click();
+    ASSERT_EQ(dialogos.llamadas.size(), 1);
+    const QString texto = dialogos.llamadas[0].texto;
+    EXPECT_TRUE(texto.startsWith(t("Se emitió el ticket número 815 pero no se pudo guardar la venta"))) << texto.toStdString();
+    if (!referencia.isEmpty()) {
+        EXPECT_FALSE(texto.contains(referencia)) << texto.toStdString();
+    }
+    EXPECT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1);
+    EXPECT_EQ(vaciados, QList<int>{1});
+}
+
 TEST_F(FinalizarBotones, NotaDeVentaHechaONoYSinElla) {
     struct Caso {
         bool tildada;

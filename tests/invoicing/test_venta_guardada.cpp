@@ -153,6 +153,14 @@ const CasoNumero kCasosNumero[] = {
     {"Epson", nullptr, "B", "Factura", "IF_ticket_B", "9", "9", "10"},      // no printer: the counter
     {"Epson TM-T900FA", "123", "B", "Factura", "IF_ticket_B", "9", "9", "10"},
     {"Epson", "12A", "B", "Factura", "IF_ticket_B", "9", nullptr, "9"},
+    // The Hasar's printed ticket takes the printer's number and its counter follows it; its
+    // other kinds keep their counters.
+    {"Hasar", "123", "B", "Factura", "IF_ticket_B", "9", "123", "124"},
+    {"Hasar", "123", "A", "Factura", "IF_ticket_A", "", "123", "124"},
+    {"Hasar", "123", "B", "Carrito", "IF_ticket_B", "9", "1", "9"},
+    {"Hasar", "123", "B", "Nota de Crédito", "IF_nc_B", "4", "4", "5"},
+    {"Hasar", "", "B", "Factura", "IF_ticket_B", "9", "9", "10"},  // none reported: the counter
+    {"Hasar", "12A", "B", "Factura", "IF_ticket_B", "9", nullptr, "9"},
 };
 }  // namespace
 

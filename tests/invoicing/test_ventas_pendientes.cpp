@@ -217,8 +217,9 @@ TEST_F(VentasImpresas, LaVentaDejadaAlImprimirSeGuardaSoloSiLaImpresoraAvanzo) {
         // The printer printed it: stored under the printer's number (Epson).
         {"Epson", "41", "42", "42", false, "Se guardó la venta pendiente"},
         {"Epson", "", "1", "1", false, "Se guardó la venta pendiente"},
-        // A ticket of another type takes its own, lower, number; a Hasar sale takes its counter.
-        {"Hasar", "41", "3", "17", false, "Se guardó la venta pendiente"},
+        // A ticket of another type takes its own, lower, number; a Hasar sale takes the
+        // printer's number too, and its counter (17 before) follows it.
+        {"Hasar", "41", "3", "3", false, "Se guardó la venta pendiente"},
         // The printer did not print it: dropped.
         {"Epson", "41", "41", "", false, "su último comprobante sigue siendo el 41"},
         {"Epson", "", "", "", false, "todavía no imprimió ningún comprobante"},
@@ -240,6 +241,8 @@ TEST_F(VentasImpresas, LaVentaDejadaAlImprimirSeGuardaSoloSiLaImpresoraAvanzo) {
         EXPECT_EQ(guardar_ventas_pendientes(), guardar ? QStringList{referencia} : QStringList());
         EXPECT_EQ(guardadas(referencia), QString::fromLatin1(caso.guardada));
         EXPECT_EQ(QFile::exists(ruta), caso.queda);
+        EXPECT_EQ(INI_Functions::leer_parametro_ini(QStringLiteral("IF_ticket_B")),
+                  qstrcmp(caso.modelo, "Hasar") == 0 ? QStringLiteral("4") : QStringLiteral("17"));
         EXPECT_EQ(dialogos.llamadas.size(), guardar ? 1 : 0);
         if (guardar) {
             EXPECT_TRUE(dialogos.llamadas.value(0).texto.contains(QStringLiteral("con su ticket impreso antes de que se cerrara el programa: comprobante ") + QString::fromLatin1(caso.ahora)))

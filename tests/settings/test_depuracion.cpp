@@ -120,11 +120,14 @@ TEST(CierresFiscales, ResultadoYVentanaHabilitada) {
         QStringList mensajes;
         QString titulo;
     };
+    // The Z closing asks first (the scripted box answers "Sí").
+    const QString pregunta = t("¿Desea realizar el cierre Z (diario)? El cierre Z cierra la jornada fiscal de la impresora y no se puede "
+                               "deshacer.");
     const Caso casos[] = {
         {"Hasar", false, false, {t("Cierre X (Turno) Realizado con éxito.")}, t("Cierre X")},
-        {"Hasar", true, false, {t("Cierre Z (Diario) Realizado con éxito.")}, t("Cierre Z")},
+        {"Hasar", true, false, {pregunta, t("Cierre Z (Diario) Realizado con éxito.")}, t("Cierre Z")},
         {"Sin impresora", false, false, {t("Error al realizar el cierre X")}, t("Error al realizar el cierre X")},
-        {"Sin impresora", true, false, {t("Error al realizar el cierre Z")}, t("Error al realizar el cierre Z")},
+        {"Sin impresora", true, false, {pregunta, t("Error al realizar el cierre Z")}, t("Error al realizar el cierre Z")},
         // The device's own message comes first, then the failure; never a success.
         {"Hasar", false, true, {t("ERR CLO00X: Se produjo un error de conexión. Intente nuevamente."), t("Error al realizar el cierre X")},
          t("Error al realizar el cierre X")},
@@ -139,6 +142,13 @@ TEST(CierresFiscales, ResultadoYVentanaHabilitada) {
         EXPECT_EQ(p.dialogos.mensajes(), c.mensajes);
         EXPECT_EQ(p.dialogos.llamadas.last().titulo, c.titulo);
     }
+    // A closing of the simulated printer says it is not a fiscal one.
+    ImpresoraPrueba p(t("Hasar"));
+    Impresora_Fiscal::dispositivos().simulada = true;
+    QWidget ventana;
+    Tab_Configuracion::cierre_fiscal(ventana, false);
+    EXPECT_EQ(p.dialogos.mensajes(),
+              QStringList({t("Cierre X (Turno) Realizado con éxito. Lo hizo la impresora fiscal simulada: no es un cierre fiscal.")}));
 }
 
 }  // namespace

@@ -371,13 +371,13 @@ TEST_F(TabConfiguracion, CasillasGuardanYAplican) {
     EXPECT_FALSE(ventana->preciodetalle()->isChecked());
     EXPECT_FALSE(solo->isHidden());
 
-    // The printer box enables configure, Z and X; the reports button only follows the load.
+    // The printer box enables configure, Z, X and the reports at once, without a restart.
+    const char* const fiscales[] = {"cmd_configurar_impresora", "cmd_cierrez", "cmd_cierrex", "Command_reporte_Impresora"};
     casilla("Check_impresora")->setChecked(true);
     EXPECT_EQ(leer_parametro_ini(t("impresora_fiscal")), t("1"));
-    for (const char* b : {"cmd_configurar_impresora", "cmd_cierrez", "cmd_cierrex"}) EXPECT_TRUE(control<QPushButton>(b)->isEnabled()) << b;
-    EXPECT_FALSE(control<QPushButton>("Command_reporte_Impresora")->isEnabled());
+    for (const char* b : fiscales) EXPECT_TRUE(control<QPushButton>(b)->isEnabled()) << b;
     casilla("Check_impresora")->setChecked(false);
-    for (const char* b : {"cmd_configurar_impresora", "cmd_cierrez", "cmd_cierrex"}) EXPECT_FALSE(control<QPushButton>(b)->isEnabled()) << b;
+    for (const char* b : fiscales) EXPECT_FALSE(control<QPushButton>(b)->isEnabled()) << b;
 }
 
 TEST_F(TabConfiguracion, UnaCasillaQueNoSePuedeGuardarMuestraLoGuardado) {
@@ -715,11 +715,27 @@ TEST_F(TabConfiguracion, BotonesDeLaImpresoraFiscalYDepurar) {
     tab->Command_reporte_Impresora->click();
     tab->cmd_cierrex->click();
     tab->cmd_cierrez->click();
+    const QString pregunta = t("¿Desea realizar el cierre Z (diario)? El cierre Z cierra la jornada fiscal de la impresora y no se puede "
+                               "deshacer.");
     EXPECT_EQ(dialogos.mensajes(), QStringList({t("Las impresoras Fiscales de primera generación no disponen de reportes para descargar"),
-                                                t("Cierre X (Turno) Realizado con éxito."), t("Cierre Z (Diario) Realizado con éxito.")}));
+                                                t("Cierre X (Turno) Realizado con éxito."), pregunta,
+                                                t("Cierre Z (Diario) Realizado con éxito.")}));
     EXPECT_TRUE(ventana->isEnabled());
     EXPECT_EQ(simulada.informes_x(), 1);
     EXPECT_EQ(simulada.cierres_z(), 1);
+
+    // The Z closing is final: it asks first, Enter answers No, and No closes nothing.
+    const DialogosGuion::Llamada& llamada = dialogos.llamadas.at(2);
+    EXPECT_EQ(llamada.botones, Dialogos::Botones::SiNo);
+    EXPECT_EQ(llamada.porDefecto, Dialogos::Respuesta::No);
+    dialogos.llamadas.clear();
+    simulada.limpiar_diario();
+    dialogos.respuestas = {Dialogos::Respuesta::No};
+    tab->cmd_cierrez->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList({pregunta}));
+    EXPECT_TRUE(simulada.diario().isEmpty());
+    EXPECT_EQ(simulada.cierres_z(), 1);
+    EXPECT_TRUE(ventana->isEnabled());
     Impresora_Fiscal::dispositivos() = {};
     Impresora_Fiscal::estado() = Impresora_Fiscal::Estado{};
 }

@@ -1,4 +1,5 @@
-// Sells tickets on the simulated Epson printer of the working folder in an endless loop
+// Sells tickets on the simulated printer of the working folder, on the configured model
+// (the Epson or the Hasar control), in an endless loop
 // until it is killed, for the test of interrupted ticket sales. Arguments: a seed, a round
 // number (which makes its references unique) and n: the program kills itself right after
 // the printer printed its n-th ticket (0: never). Some prints are refused by the printer.

@@ -1,0 +1,241 @@
+#include "platform/biblioteca_epson_enlazada.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+#include <cstdint>
+#include <type_traits>
+
+#include "platform/error_dispositivo.h"
+
+namespace {
+
+const QString kOrigen = QStringLiteral("EpsonFiscalInterface");
+
+// The library's C functions: texts are 8-bit strings ended by code 0, numbers 32-bit
+// integers (16-bit where the function says), buffers belong to the caller with their length.
+extern "C" {
+using FnEntero = int32_t (*)(int32_t);
+using FnTexto = int32_t (*)(const char*);
+using FnNada = int32_t (*)();
+using FnDescripcion = int32_t (*)(int32_t codigo, char* buffer, int32_t largo);
+using FnVersion = int32_t (*)(char* buffer, int32_t largo, int32_t* mayor, int32_t* menor);
+using FnCola = int32_t (*)(int32_t linea, const char* texto);
+using FnCliente = int32_t (*)(const char* nombre, const char* nombre2, const char* domicilio, const char* domicilio2,
+                              const char* leyenda, int32_t tipo_documento, const char* numero_documento, int32_t condicion_iva);
+using FnItem = int32_t (*)(int32_t id_modificador, const char* descripcion, const char* cantidad, const char* precio, int32_t tasa_iva,
+                           int32_t impuestos_extra, const char* valor7, int32_t valor8, const char* codigo_interno,
+                           const char* valor10, int32_t unidad_medida);
+using FnPago = int32_t (*)(int32_t id_modificador, int32_t codigo_pago, int32_t cuotas, const char* monto, const char* texto1,
+                           const char* texto2, const char* texto3, const char* texto4);
+using FnTipoActual = int16_t (*)(char* buffer, int16_t largo);
+using FnNumeroUltimo = int16_t (*)(const char* tipo, char* buffer, int16_t largo);
+}
+
+[[noreturn]] void no_cargada(const QString& descripcion) {
+    throw ErrorDispositivo(ErrorDispositivo::kBibliotecaNoCargada, descripcion, kOrigen);
+}
+
+// The caller's buffer with room for largo bytes (it keeps what it holds).
+char* con_lugar(QByteArray& buffer, qsizetype largo) {
+    if (buffer.size() < largo) buffer.resize(largo, '\0');
+    return buffer.data();
+}
+
+}  // namespace
+
+struct BibliotecaEpsonEnlazada::Funciones {
+    QLibrary biblioteca;
+    FnEntero ConfigurarVelocidad = nullptr;
+    FnTexto ConfigurarPuerto = nullptr;
+    FnNada Conectar = nullptr;
+    FnNada Desconectar = nullptr;
+    FnDescripcion ConsultarDescripcionDeError = nullptr;
+    FnVersion ConsultarVersionDll = nullptr;
+    FnCola EstablecerCola = nullptr;
+    FnCliente CargarDatosCliente = nullptr;
+    FnEntero AbrirComprobante = nullptr;
+    FnItem ImprimirItem = nullptr;
+    FnPago CargarPago = nullptr;
+    FnTipoActual ConsultarTipoComprobanteActual = nullptr;
+    FnNumeroUltimo ConsultarNumeroComprobanteUltimo = nullptr;
+    FnNada CerrarComprobante = nullptr;
+    FnNada ImprimirCierreZ = nullptr;
+    FnNada ImprimirCierreX = nullptr;
+    FnTexto DescargarPeriodoPendiente = nullptr;
+
+    // Resolves every function; the name of the first one missing, or "".
+    QString resolver() {
+        QString falta;
+        const auto una = [&](auto& destino, const char* nombre) {
+            destino = reinterpret_cast<std::remove_reference_t<decltype(destino)>>(biblioteca.resolve(nombre));
+            if (!destino && falta.isEmpty()) falta = QString::fromLatin1(nombre);
+        };
+        una(ConfigurarVelocidad, "ConfigurarVelocidad");
+        una(ConfigurarPuerto, "ConfigurarPuerto");
+        una(Conectar, "Conectar");
+        una(Desconectar, "Desconectar");
+        una(ConsultarDescripcionDeError, "ConsultarDescripcionDeError");
+        una(ConsultarVersionDll, "ConsultarVersionDll");
+        una(EstablecerCola, "EstablecerCola");
+        una(CargarDatosCliente, "CargarDatosCliente");
+        una(AbrirComprobante, "AbrirComprobante");
+        una(ImprimirItem, "ImprimirItem");
+        una(CargarPago, "CargarPago");
+        una(ConsultarTipoComprobanteActual, "ConsultarTipoComprobanteActual");
+        una(ConsultarNumeroComprobanteUltimo, "ConsultarNumeroComprobanteUltimo");
+        una(CerrarComprobante, "CerrarComprobante");
+        una(ImprimirCierreZ, "ImprimirCierreZ");
+        una(ImprimirCierreX, "ImprimirCierreX");
+        una(DescargarPeriodoPendiente, "DescargarPeriodoPendiente");
+        return falta;
+    }
+};
+
+BibliotecaEpsonEnlazada::BibliotecaEpsonEnlazada(std::function<QString()> carpeta_configurada, QString carpeta_programa)
+    : carpetaConfigurada_(std::move(carpeta_configurada)), carpetaPrograma_(std::move(carpeta_programa)) {}
+
+BibliotecaEpsonEnlazada::~BibliotecaEpsonEnlazada() = default;
+
+QString BibliotecaEpsonEnlazada::configurada() const { return carpetaConfigurada_ ? carpetaConfigurada_().trimmed() : QString(); }
+
+QStringList BibliotecaEpsonEnlazada::lugares() const {
+    QStringList lista;
+    if (const QString carpeta = configurada(); !carpeta.isEmpty()) lista << QDir(carpeta).filePath(kArchivo);
+    lista << QDir(carpetaPrograma_).filePath(kArchivo) << kArchivo;
+    return lista;
+}
+
+namespace {
+
+QString en_palabras(const QString& lugar) {
+    return lugar == BibliotecaEpsonEnlazada::kArchivo ? QStringLiteral("la ruta de bibliotecas del sistema") : lugar;
+}
+
+}  // namespace
+
+QString BibliotecaEpsonEnlazada::lugares_en_palabras() const {
+    QStringList palabras;
+    for (const QString& lugar : lugares()) palabras << en_palabras(lugar);
+    return palabras.join(QStringLiteral("; "));
+}
+
+QString BibliotecaEpsonEnlazada::ruta() const { return ruta_; }
+
+bool BibliotecaEpsonEnlazada::instalada() {
+    if (funciones_) return true;
+    // A named folder, or a file in the program's folder, is a library the shop means to use:
+    // if it does not load, the operations say why.
+    if (!configurada().isEmpty() || QFileInfo::exists(QDir(carpetaPrograma_).filePath(kArchivo))) return true;
+    try {
+        funciones();
+        return true;
+    } catch (const ErrorDispositivo&) {
+        return false;
+    }
+}
+
+const BibliotecaEpsonEnlazada::Funciones& BibliotecaEpsonEnlazada::funciones() {
+    if (funciones_) return *funciones_;
+    QStringList intentos;
+    for (const QString& lugar : lugares()) {
+        auto f = std::make_unique<Funciones>();
+        f->biblioteca.setFileName(lugar);
+        if (!f->biblioteca.load()) {
+            intentos << en_palabras(lugar) + QStringLiteral(" (") + f->biblioteca.errorString() + QLatin1Char(')');
+            continue;
+        }
+        const QString cargada = f->biblioteca.fileName();
+        if (const QString falta = f->resolver(); !falta.isEmpty())
+            no_cargada(QStringLiteral("No se puede cargar la biblioteca ") + cargada + QStringLiteral(": no tiene la función ") + falta);
+        ruta_ = cargada;
+        funciones_ = std::move(f);
+        return *funciones_;
+    }
+    no_cargada(QStringLiteral("No se puede cargar la biblioteca ") + kArchivo + QStringLiteral("; se buscó en: ") +
+               intentos.join(QStringLiteral("; ")));
+}
+
+qint32 BibliotecaEpsonEnlazada::ConfigurarVelocidad(qint32 velocidad) { return funciones().ConfigurarVelocidad(velocidad); }
+
+qint32 BibliotecaEpsonEnlazada::ConfigurarPuerto(const QByteArray& puerto) { return funciones().ConfigurarPuerto(puerto.constData()); }
+
+qint32 BibliotecaEpsonEnlazada::Conectar() { return funciones().Conectar(); }
+
+qint32 BibliotecaEpsonEnlazada::Desconectar() { return funciones().Desconectar(); }
+
+qint32 BibliotecaEpsonEnlazada::ConsultarDescripcionDeError(qint32 codigo, QByteArray& buffer, qint32 largo) {
+    const Funciones& f = funciones();
+    return f.ConsultarDescripcionDeError(codigo, con_lugar(buffer, largo), largo);
+}
+
+qint32 BibliotecaEpsonEnlazada::ConsultarVersionDll(QByteArray& buffer, qint32 largo, qint32& mayor, qint32& menor) {
+    // Bound to the program's folder alone, as the device test expects.
+    QLibrary propia(QDir(carpetaPrograma_).filePath(kArchivo));
+    if (!propia.load())
+        no_cargada(QStringLiteral("No se puede cargar la biblioteca ") + propia.fileName() + QStringLiteral(" (") + propia.errorString() +
+                   QLatin1Char(')'));
+    const auto version = reinterpret_cast<FnVersion>(propia.resolve("ConsultarVersionDll"));
+    if (!version)
+        no_cargada(QStringLiteral("No se puede cargar la biblioteca ") + propia.fileName() +
+                   QStringLiteral(": no tiene la función ConsultarVersionDll"));
+    int32_t m = 0;
+    int32_t n = 0;
+    const int32_t r = version(con_lugar(buffer, largo), largo, &m, &n);
+    mayor = m;
+    menor = n;
+    return r;
+}
+
+qint32 BibliotecaEpsonEnlazada::EstablecerCola(qint32 linea, const QByteArray& texto) {
+    return funciones().EstablecerCola(linea, texto.constData());
+}
+
+qint32 BibliotecaEpsonEnlazada::CargarDatosCliente(const QByteArray& nombre, const QByteArray& nombre2, const QByteArray& domicilio,
+                                                   const QByteArray& domicilio2, const QByteArray& leyenda, qint32 tipo_documento,
+                                                   const QByteArray& numero_documento, qint32 condicion_iva) {
+    return funciones().CargarDatosCliente(nombre.constData(), nombre2.constData(), domicilio.constData(), domicilio2.constData(),
+                                          leyenda.constData(), tipo_documento, numero_documento.constData(), condicion_iva);
+}
+
+qint32 BibliotecaEpsonEnlazada::AbrirComprobante(qint32 tipo) { return funciones().AbrirComprobante(tipo); }
+
+qint32 BibliotecaEpsonEnlazada::ImprimirItem(qint32 id_modificador, const QByteArray& descripcion, const QByteArray& cantidad,
+                                             const QByteArray& precio, qint32 tasa_iva, qint32 impuestos_extra,
+                                             const QByteArray& valor7, qint32 valor8, const QByteArray& codigo_interno,
+                                             const QByteArray& valor10, qint32 unidad_medida) {
+    return funciones().ImprimirItem(id_modificador, descripcion.constData(), cantidad.constData(), precio.constData(), tasa_iva,
+                                    impuestos_extra, valor7.constData(), valor8, codigo_interno.constData(), valor10.constData(),
+                                    unidad_medida);
+}
+
+qint32 BibliotecaEpsonEnlazada::CargarPago(qint32 id_modificador, qint32 codigo_pago, qint32 cuotas, const QByteArray& monto,
+                                           const QByteArray& texto1, const QByteArray& texto2, const QByteArray& texto3,
+                                           const QByteArray& texto4) {
+    return funciones().CargarPago(id_modificador, codigo_pago, cuotas, monto.constData(), texto1.constData(), texto2.constData(),
+                                  texto3.constData(), texto4.constData());
+}
+
+qint16 BibliotecaEpsonEnlazada::ConsultarTipoComprobanteActual(QByteArray& buffer, qint16 largo) {
+    const Funciones& f = funciones();
+    return f.ConsultarTipoComprobanteActual(con_lugar(buffer, largo), largo);
+}
+
+qint16 BibliotecaEpsonEnlazada::ConsultarNumeroComprobanteUltimo(const QByteArray& tipo, QByteArray& buffer, qint16 largo) {
+    const Funciones& f = funciones();
+    // The type may be the very buffer that receives the number: the library then reads and
+    // writes the same bytes.
+    const bool mismo = &tipo == &buffer;
+    char* salida = con_lugar(buffer, largo);
+    return f.ConsultarNumeroComprobanteUltimo(mismo ? salida : tipo.constData(), salida, largo);
+}
+
+qint32 BibliotecaEpsonEnlazada::CerrarComprobante() { return funciones().CerrarComprobante(); }
+
+qint32 BibliotecaEpsonEnlazada::ImprimirCierreZ() { return funciones().ImprimirCierreZ(); }
+
+qint32 BibliotecaEpsonEnlazada::ImprimirCierreX() { return funciones().ImprimirCierreX(); }
+
+qint32 BibliotecaEpsonEnlazada::DescargarPeriodoPendiente(const QByteArray& carpeta) {
+    return funciones().DescargarPeriodoPendiente(carpeta.constData());
+}

@@ -1,0 +1,166 @@
+// A stand-in for Epson's fiscal library, built by the tests as "libEpsonFiscalInterface.so"
+// and loaded by the program's own binding by name. It exports the seventeen C functions and
+// answers each as the simulated printer of the working folder ($BRISOLVEK_HOME) does, and
+// keeps a journal of every call with the bytes it received. Built once more without
+// ImprimirCierreX (SUSTITUTA_SIN_CIERRE_X) for the library that lacks a function.
+//
+// For the tests only, it also exports SustitutaDiario (the journal: one line per call,
+// "Funcion|argument|...=result", each byte outside printable ASCII as \xNN),
+// SustitutaBorrarDiario and SustitutaRechazar (a function answers a code from now on).
+#include <QByteArray>
+#include <QDir>
+#include <QList>
+#include <QtGlobal>
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "platform/impresora_fiscal_simulada.h"
+
+#define SUSTITUTA_EXPORTA extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+struct Sustituta {
+    ImpresoraFiscalSimulada impresora{[] {
+        return QDir(qEnvironmentVariable("BRISOLVEK_HOME")).filePath(ImpresoraFiscalSimulada::kCarpeta);
+    }};
+    QByteArray diario;
+};
+
+Sustituta& sustituta() {
+    static Sustituta s;
+    return s;
+}
+
+BibliotecaEpsonFiscal& simulada() { return sustituta().impresora.biblioteca(); }
+
+QByteArray bytes(const QByteArray& valor) {
+    QByteArray escrito;
+    for (const char c : valor) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u < 0x7f && c != '\\' && c != '|') escrito += c;
+        else escrito += "\\x" + QByteArray::number(u, 16).rightJustified(2, '0');
+    }
+    return escrito;
+}
+
+QByteArray texto(const char* valor) { return valor ? QByteArray(valor) : QByteArray(); }
+QByteArray numero(qint64 valor) { return QByteArray::number(valor); }
+
+template <class R>
+R anotar(const char* funcion, const QList<QByteArray>& argumentos, R resultado) {
+    QByteArray linea = funcion;
+    for (const QByteArray& a : argumentos) linea += '|' + bytes(a);
+    sustituta().diario += linea + '=' + numero(resultado) + '\n';
+    return resultado;
+}
+
+// A buffer of the simulated printer copied into the caller's.
+void copiar(const QByteArray& desde, char* hacia, qint64 largo) {
+    if (!hacia || largo <= 0) return;
+    std::memset(hacia, 0, static_cast<size_t>(largo));
+    std::memcpy(hacia, desde.constData(), static_cast<size_t>(std::min<qint64>(desde.size(), largo)));
+}
+
+}  // namespace
+
+SUSTITUTA_EXPORTA int32_t ConfigurarVelocidad(int32_t velocidad) {
+    return anotar("ConfigurarVelocidad", {numero(velocidad)}, simulada().ConfigurarVelocidad(velocidad));
+}
+
+SUSTITUTA_EXPORTA int32_t ConfigurarPuerto(const char* puerto) {
+    return anotar("ConfigurarPuerto", {texto(puerto)}, simulada().ConfigurarPuerto(texto(puerto)));
+}
+
+SUSTITUTA_EXPORTA int32_t Conectar() { return anotar("Conectar", {}, simulada().Conectar()); }
+
+SUSTITUTA_EXPORTA int32_t Desconectar() { return anotar("Desconectar", {}, simulada().Desconectar()); }
+
+SUSTITUTA_EXPORTA int32_t ConsultarDescripcionDeError(int32_t codigo, char* buffer, int32_t largo) {
+    QByteArray propio(largo, '\0');
+    const int32_t r = simulada().ConsultarDescripcionDeError(codigo, propio, largo);
+    copiar(propio, buffer, largo);
+    return anotar("ConsultarDescripcionDeError", {numero(codigo), numero(largo)}, r);
+}
+
+SUSTITUTA_EXPORTA int32_t ConsultarVersionDll(char* buffer, int32_t largo, int32_t* mayor, int32_t* menor) {
+    QByteArray propio(largo, '\0');
+    qint32 m = 0;
+    qint32 n = 0;
+    const int32_t r = simulada().ConsultarVersionDll(propio, largo, m, n);
+    copiar(propio, buffer, largo);
+    if (mayor) *mayor = m;
+    if (menor) *menor = n;
+    return anotar("ConsultarVersionDll", {numero(largo)}, r);
+}
+
+SUSTITUTA_EXPORTA int32_t EstablecerCola(int32_t linea, const char* t) {
+    return anotar("EstablecerCola", {numero(linea), texto(t)}, simulada().EstablecerCola(linea, texto(t)));
+}
+
+SUSTITUTA_EXPORTA int32_t CargarDatosCliente(const char* nombre, const char* nombre2, const char* domicilio, const char* domicilio2,
+                                             const char* leyenda, int32_t tipo_documento, const char* numero_documento,
+                                             int32_t condicion_iva) {
+    const QList<QByteArray> a = {texto(nombre),  texto(nombre2), texto(domicilio), texto(domicilio2), texto(leyenda), numero(tipo_documento),
+                                 texto(numero_documento), numero(condicion_iva)};
+    return anotar("CargarDatosCliente", a, simulada().CargarDatosCliente(a[0], a[1], a[2], a[3], a[4], tipo_documento, a[6], condicion_iva));
+}
+
+SUSTITUTA_EXPORTA int32_t AbrirComprobante(int32_t tipo) { return anotar("AbrirComprobante", {numero(tipo)}, simulada().AbrirComprobante(tipo)); }
+
+SUSTITUTA_EXPORTA int32_t ImprimirItem(int32_t id_modificador, const char* descripcion, const char* cantidad, const char* precio,
+                                       int32_t tasa_iva, int32_t impuestos_extra, const char* valor7, int32_t valor8,
+                                       const char* codigo_interno, const char* valor10, int32_t unidad_medida) {
+    const QList<QByteArray> a = {numero(id_modificador), texto(descripcion), texto(cantidad), texto(precio),
+                                 numero(tasa_iva),       numero(impuestos_extra), texto(valor7), numero(valor8),
+                                 texto(codigo_interno),  texto(valor10),     numero(unidad_medida)};
+    return anotar("ImprimirItem", a,
+                  simulada().ImprimirItem(id_modificador, a[1], a[2], a[3], tasa_iva, impuestos_extra, a[6], valor8, a[8], a[9], unidad_medida));
+}
+
+SUSTITUTA_EXPORTA int32_t CargarPago(int32_t id_modificador, int32_t codigo_pago, int32_t cuotas, const char* monto, const char* texto1,
+                                     const char* texto2, const char* texto3, const char* texto4) {
+    const QList<QByteArray> a = {numero(id_modificador), numero(codigo_pago), numero(cuotas), texto(monto),
+                                 texto(texto1),          texto(texto2),       texto(texto3),  texto(texto4)};
+    return anotar("CargarPago", a, simulada().CargarPago(id_modificador, codigo_pago, cuotas, a[3], a[4], a[5], a[6], a[7]));
+}
+
+SUSTITUTA_EXPORTA int16_t ConsultarTipoComprobanteActual(char* buffer, int16_t largo) {
+    QByteArray propio(largo, '\0');
+    const int16_t r = simulada().ConsultarTipoComprobanteActual(propio, largo);
+    copiar(propio, buffer, largo);
+    return anotar("ConsultarTipoComprobanteActual", {numero(largo)}, r);
+}
+
+SUSTITUTA_EXPORTA int16_t ConsultarNumeroComprobanteUltimo(const char* tipo, char* buffer, int16_t largo) {
+    // The type is read before the buffer, which may be the same bytes, is written.
+    const QByteArray clase = texto(tipo);
+    QByteArray propio(largo, '\0');
+    const int16_t r = simulada().ConsultarNumeroComprobanteUltimo(clase, propio, largo);
+    copiar(propio, buffer, largo);
+    return anotar("ConsultarNumeroComprobanteUltimo", {clase, numero(largo)}, r);
+}
+
+SUSTITUTA_EXPORTA int32_t CerrarComprobante() { return anotar("CerrarComprobante", {}, simulada().CerrarComprobante()); }
+
+SUSTITUTA_EXPORTA int32_t ImprimirCierreZ() { return anotar("ImprimirCierreZ", {}, simulada().ImprimirCierreZ()); }
+
+#ifndef SUSTITUTA_SIN_CIERRE_X
+SUSTITUTA_EXPORTA int32_t ImprimirCierreX() { return anotar("ImprimirCierreX", {}, simulada().ImprimirCierreX()); }
+#endif
+
+SUSTITUTA_EXPORTA int32_t DescargarPeriodoPendiente(const char* carpeta) {
+    return anotar("DescargarPeriodoPendiente", {texto(carpeta)}, simulada().DescargarPeriodoPendiente(texto(carpeta)));
+}
+
+// --- For the tests ---
+
+SUSTITUTA_EXPORTA const char* SustitutaDiario() { return sustituta().diario.constData(); }
+
+SUSTITUTA_EXPORTA void SustitutaBorrarDiario() { sustituta().diario.clear(); }
+
+SUSTITUTA_EXPORTA void SustitutaRechazar(const char* funcion, int32_t codigo) {
+    sustituta().impresora.fallar(QString::fromLatin1(funcion), codigo);
+}

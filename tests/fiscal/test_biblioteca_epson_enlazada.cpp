@@ -1,0 +1,219 @@
+// Epson's fiscal library bound by name: the facade drives a stand-in of ours built as
+// "libEpsonFiscalInterface.so" (tests/fiscal/sustitutas), which answers as the simulated
+// printer and keeps the bytes of every call. A whole sale, the X and Z closings, a refused
+// command, a library lacking a function or not there at all, the device test whose version
+// query looks only in the program's folder, and the ports of this computer.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLibrary>
+#include <QTemporaryDir>
+
+#include "fiscal/configuracion_fiscal.h"
+#include "fiscal/dispositivos_fiscales.h"
+#include "fiscal/estado_impresora_fiscal.h"
+#include "fiscal/impresora_fiscal.h"
+#include "fiscal/impresora_prueba.h"
+#include "platform/biblioteca_epson_enlazada.h"
+#include "platform/puertos_serie.h"
+
+namespace {
+
+namespace CFE = Configuracion_Fiscal;
+
+const QString kSustitutas = QStringLiteral(BRISOLVEK_SUSTITUTAS);
+const QString kCompleta = kSustitutas + QStringLiteral("/completa");
+const QString kSinCierreX = kSustitutas + QStringLiteral("/sin_cierre_x");
+
+// The facade on the TM-T900FA with the real binding, which finds the library in the folder
+// the setting names; the program's folder is another one unless the test says.
+struct EnlazadaPrueba {
+    explicit EnlazadaPrueba(const QString& carpeta, const QString& programa = QString(),
+                            const QString& modelo = QStringLiteral("Epson TM-T900FA"), const QString& puerto = QStringLiteral("COM2"))
+        : p(modelo, puerto),
+          biblioteca([] { return CFE::leer(CFE::kCarpetaEpson); }, programa.isEmpty() ? vacia.path() : programa) {
+        CFE::grabar(CFE::kCarpetaEpson, carpeta);
+        Impresora_Fiscal::dispositivos() = {&biblioteca, nullptr, nullptr};
+        borrar_diario();
+    }
+
+    // The stand-in's journal lines (the very library the binding loaded).
+    QStringList diario() const {
+        QLibrary l(QDir(kCompleta).filePath(BibliotecaEpsonEnlazada::kArchivo));
+        const auto leer = reinterpret_cast<const char* (*)()>(l.resolve("SustitutaDiario"));
+        return leer ? QString::fromLatin1(leer()).split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList();
+    }
+    static void borrar_diario() {
+        QLibrary l(QDir(kCompleta).filePath(BibliotecaEpsonEnlazada::kArchivo));
+        if (const auto borrar = reinterpret_cast<void (*)()>(l.resolve("SustitutaBorrarDiario"))) borrar();
+    }
+    static void rechazar(const char* funcion, qint32 codigo) {
+        QLibrary l(QDir(kCompleta).filePath(BibliotecaEpsonEnlazada::kArchivo));
+        const auto r = reinterpret_cast<void (*)(const char*, qint32)>(l.resolve("SustitutaRechazar"));
+        ASSERT_NE(r, nullptr);
+        r(funcion, codigo);
+    }
+    // The journal lines of one function.
+    QStringList llamadas(const QString& funcion) const {
+        QStringList lineas;
+        for (const QString& l : diario())
+            if (l.startsWith(funcion + QLatin1Char('|')) || l.startsWith(funcion + QLatin1Char('='))) lineas << l;
+        return lineas;
+    }
+
+    QTemporaryDir vacia;
+    ImpresoraPrueba p;
+    BibliotecaEpsonEnlazada biblioteca;
+};
+
+bool vender_enlazada(QString nombre, QString domicilio, double credito = 0) {
+    QString tipo = QStringLiteral("DNI");
+    QString numero = QStringLiteral("12345678");
+    QString iva = QStringLiteral("F");
+    QString iva_comercio = QStringLiteral("I");
+    bool ok = Impresora_Fiscal::IF_Connect();
+    if (ok) ok = Impresora_Fiscal::IF_Open(QStringLiteral("B"), nombre, domicilio, tipo, numero, iva, iva_comercio, false, false);
+    if (ok) ok = Impresora_Fiscal::IF_ADD_ELEMENT(QStringLiteral("Tornillo ñandú"), QStringLiteral("2"), QStringLiteral("121"), iva, 21);
+    if (ok) ok = Impresora_Fiscal::IF_Close(QStringLiteral("B"), QStringLiteral("242"), QStringLiteral("B"), false, credito, 0);
+    if (ok) ok = Impresora_Fiscal::IF_Disconnect();
+    return ok;
+}
+
+QString leer_ticket(const QString& ruta) {
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+TEST(BibliotecaEpsonEnlazada, VentaEnteraPorLaBibliotecaDeEpson) {
+    EnlazadaPrueba e(kCompleta);
+    ASSERT_TRUE(vender_enlazada(QStringLiteral("Juan Pérez"), QStringLiteral("Güemes 1234, 2º B"), 242)) << e.p.dialogos.mensajes().join('\n').toStdString();
+    EXPECT_EQ(e.biblioteca.ruta(), QDir(kCompleta).filePath(BibliotecaEpsonEnlazada::kArchivo));
+    EXPECT_TRUE(e.p.dialogos.llamadas.isEmpty());
+
+    // The calls in the order the facade makes them, with the bytes the library received:
+    // names and addresses in the printer's characters, accents turned into plain letters.
+    QStringList funciones;
+    for (const QString& l : e.diario()) funciones << l.section(QLatin1Char('|'), 0, 0).section(QLatin1Char('='), 0, 0);
+    funciones.removeDuplicates();
+    EXPECT_EQ(ImpresoraPrueba::texto(funciones),
+              ImpresoraPrueba::texto({"ConfigurarVelocidad", "ConfigurarPuerto", "Conectar", "EstablecerCola", "CargarDatosCliente",
+                                      "AbrirComprobante", "ImprimirItem", "CargarPago", "ConsultarTipoComprobanteActual",
+                                      "ConsultarNumeroComprobanteUltimo", "CerrarComprobante", "Desconectar"}));
+    EXPECT_EQ(e.llamadas("ConfigurarVelocidad"), QStringList({"ConfigurarVelocidad|9600=0"}));
+    EXPECT_EQ(e.llamadas("ConfigurarPuerto"), QStringList({"ConfigurarPuerto|2=0"}));
+    EXPECT_EQ(e.llamadas("CargarDatosCliente"), QStringList({"CargarDatosCliente|Juan Perez||Guemes 1234, 2o B|||1|12345678|5=0"}));
+    EXPECT_EQ(e.llamadas("ImprimirItem"),
+              QStringList({"ImprimirItem|200|Tornillo nandu|2|100|5|0|0000000.0000|1|CodigoInterno1234||7=0"}));
+    EXPECT_EQ(e.llamadas("CargarPago"), QStringList({"CargarPago|200|20|1|242||||=0"}));
+    EXPECT_EQ(e.llamadas("ConsultarNumeroComprobanteUltimo"), QStringList({"ConsultarNumeroComprobanteUltimo|Tique Factura B|200=0"}));
+    EXPECT_EQ(Impresora_Fiscal::estado().IF_numero_comprobante, QStringLiteral("1"));
+
+    const QString ticket = leer_ticket(QDir(e.p.carpeta_impresora()).filePath("Tique Factura B 0001-00000001.txt"));
+    EXPECT_TRUE(ticket.contains("Juan Perez")) << ticket.toStdString();
+    EXPECT_TRUE(ticket.contains("TOTAL 242.00")) << ticket.toStdString();
+}
+
+TEST(BibliotecaEpsonEnlazada, CierresXYZ) {
+    EnlazadaPrueba e(kCompleta);
+    ASSERT_TRUE(vender_enlazada(QStringLiteral("Ana"), QStringLiteral("Mitre 1")));
+    EnlazadaPrueba::borrar_diario();
+    EXPECT_TRUE(Impresora_Fiscal::IF_Cierre_X());
+    EXPECT_TRUE(Impresora_Fiscal::IF_Cierre_Z());
+    EXPECT_EQ(e.llamadas("ImprimirCierreX"), QStringList({"ImprimirCierreX=0"}));
+    EXPECT_EQ(e.llamadas("ImprimirCierreZ"), QStringList({"ImprimirCierreZ=0"}));
+    EXPECT_TRUE(QFile::exists(QDir(e.p.carpeta_impresora()).filePath("Informe X 0001.txt")));
+    const QString z = leer_ticket(QDir(e.p.carpeta_impresora()).filePath("Cierre Z 0001.txt"));
+    EXPECT_TRUE(z.contains("Comprobantes: 1")) << z.toStdString();
+    EXPECT_TRUE(e.p.dialogos.llamadas.isEmpty());
+}
+
+TEST(BibliotecaEpsonEnlazada, ComandoRechazadoConLaDescripcionDeLaBiblioteca) {
+    EnlazadaPrueba e(kCompleta);
+    EnlazadaPrueba::rechazar("AbrirComprobante", ImpresoraFiscalSimulada::kCampoInvalido);
+    EXPECT_FALSE(vender_enlazada(QStringLiteral("Ana"), QStringLiteral("Mitre 1")));
+    EXPECT_EQ(e.p.dialogos.mensajes(), QStringList({"ERR OPE001: Se produjo un error de conexión. Intente nuevamente."}));
+    EXPECT_EQ(e.llamadas("AbrirComprobante"), QStringList({"AbrirComprobante|2=" + QString::number(ImpresoraFiscalSimulada::kCampoInvalido)}));
+    // The frame asked the library for the code's description, and logged it.
+    EXPECT_EQ(e.llamadas("ConsultarDescripcionDeError").size(), 1);
+    EXPECT_TRUE(e.p.log("PRN").contains("    Mensaje de error   : Un campo no tiene el formato que la impresora espera"))
+        << ImpresoraPrueba::texto(e.p.log("PRN"));
+    EXPECT_TRUE(e.llamadas("ImprimirItem").isEmpty());
+    EXPECT_TRUE(QDir(e.p.carpeta_impresora()).entryList({"Tique*"}, QDir::Files).isEmpty());
+}
+
+TEST(BibliotecaEpsonEnlazada, BibliotecaQueNoSePuedeCargar) {
+    QTemporaryDir sin_biblioteca;
+    const struct {
+        QString carpeta;
+        QStringList en_el_log;
+    } casos[] = {
+        // No library anywhere: every place looked in is named.
+        {sin_biblioteca.path(),
+         {"No se puede cargar la biblioteca libEpsonFiscalInterface.so; se buscó en: " +
+              QDir(sin_biblioteca.path()).filePath("libEpsonFiscalInterface.so"),
+          "la ruta de bibliotecas del sistema"}},
+        // A library that lacks one of the seventeen functions is not used at all.
+        {kSinCierreX, {QDir(kSinCierreX).filePath("libEpsonFiscalInterface.so") + ": no tiene la función ImprimirCierreX"}},
+    };
+    for (const auto& c : casos) {
+        EnlazadaPrueba e(c.carpeta);
+        EXPECT_TRUE(e.biblioteca.instalada()) << "a named folder is a library the shop means to use";
+        EXPECT_FALSE(Impresora_Fiscal::IF_Connect());
+        EXPECT_EQ(e.p.dialogos.mensajes(), QStringList({"ERR CONN001: Se produjo un error de conexión. Intente nuevamente."}));
+        const QString error = e.p.log("ERR").value(0);
+        EXPECT_TRUE(error.startsWith("ERR CONN001 - 53 ")) << error.toStdString();
+        for (const QString& parte : c.en_el_log) EXPECT_TRUE(error.contains(parte)) << error.toStdString();
+        EXPECT_EQ(Impresora_Fiscal::estado().IF_conectado, QStringLiteral("No"));
+        EXPECT_EQ(e.p.imagen_impresora(), ImpresoraPrueba::kImagenLista);
+    }
+    // Without a named folder and without the library in the program's folder or on the
+    // system's path, the library is not installed: the program uses the simulated printer.
+    EnlazadaPrueba ninguna{QString()};
+    EXPECT_FALSE(ninguna.biblioteca.instalada());
+}
+
+TEST(BibliotecaEpsonEnlazada, VersionSoloDesdeLaCarpetaDelPrograma) {
+    {
+        EnlazadaPrueba e(kCompleta, kCompleta);
+        EXPECT_TRUE(Impresora_Fiscal::IF_Test());
+        EXPECT_EQ(e.llamadas("ConsultarVersionDll"), QStringList({"ConsultarVersionDll|200=0"}));
+    }
+    {
+        // Found through the setting, but not in the program's folder: the test fails.
+        EnlazadaPrueba e(kCompleta);
+        EXPECT_FALSE(Impresora_Fiscal::IF_Test());
+        EXPECT_TRUE(e.p.dialogos.mensajes().value(0).startsWith("ERR TEST001: Se produjo un error de conexión. Intente nuevamente. 53 "))
+            << ImpresoraPrueba::texto(e.p.dialogos.mensajes());
+        EXPECT_TRUE(e.llamadas("Conectar").isEmpty());
+    }
+}
+
+TEST(BibliotecaEpsonEnlazada, PuertoDeLinuxEnLaFormaDeLaBiblioteca) {
+    EnlazadaPrueba e(kCompleta, QString(), QStringLiteral("Epson TM-T900FA"), QStringLiteral("/dev/ttyUSB0"));
+    ASSERT_TRUE(vender_enlazada(QStringLiteral("Ana"), QStringLiteral("Mitre 1")));
+    EXPECT_EQ(e.llamadas("ConfigurarPuerto"), QStringList({"ConfigurarPuerto|serial:/dev/ttyUSB0=0"}));
+    EXPECT_EQ(Puertos_Serie::para_biblioteca("COM7"), QStringLiteral("7"));
+    EXPECT_EQ(Puertos_Serie::para_biblioteca("com7"), QStringLiteral("com7"));
+}
+
+TEST(BibliotecaEpsonEnlazada, PuertosSerieDeEstaComputadora) {
+    QTemporaryDir dev;
+    QTemporaryDir clases;
+    for (const char* nombre : {"ttyS0", "ttyS1", "ttyS2", "ttyS10", "ttyUSB0", "ttyACM1", "tty0", "ttyprintk", "sda"}) {
+        QFile f(dev.filePath(QString::fromLatin1(nombre)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    // The kernel's nodes without a port behind them report type 0.
+    for (const auto& [nombre, tipo] : {std::pair{"ttyS0", "4\n"}, std::pair{"ttyS1", "0\n"}, std::pair{"ttyS10", "4\n"}}) {
+        ASSERT_TRUE(QDir(clases.path()).mkpath(QString::fromLatin1(nombre)));
+        QFile f(QDir(clases.path()).filePath(QString::fromLatin1(nombre) + "/type"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(tipo);
+    }
+    QStringList esperados;
+    for (const char* nombre : {"ttyACM1", "ttyS0", "ttyS10", "ttyUSB0"}) esperados << QDir(dev.path()).filePath(QString::fromLatin1(nombre));
+    EXPECT_EQ(ImpresoraPrueba::texto(Puertos_Serie::puertos(dev.path(), clases.path())), ImpresoraPrueba::texto(esperados));
+}
+
+}  // namespace
