@@ -118,8 +118,9 @@ QStringList columnas_en(DB_Functions::Conexion& conexion, const QString& esquema
 }
 
 // The configuration text of a backup as its bytes. Throws when it would not read back as
-// the settings it holds: a NUL byte (a reader of the file would take the text as cut
-// there), bytes that are no UTF-8 text (the backup writes it so), or no "PARAMETROS".
+// the settings it holds: a NUL byte (no configuration file holds one; restored, the next
+// start would not find the settings), bytes that are no UTF-8 text (the backup writes it
+// so), or no "PARAMETROS".
 QByteArray configuracion_del_backup(DB_Functions::Conexion& conexion) {
     DB_Functions::Consulta consulta;
     consulta.abrir(QStringLiteral("SELECT CAST(INI AS BLOB) FROM Brisolvek_INI"), conexion);

@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <csignal>
 
 #include "core/db_functions.h"
@@ -107,6 +109,28 @@ TEST_F(ArchivoBackup, LaConfiguracionRestauradaRecuerdaSuPropioBackup) {
     dialogos.llamadas.clear();
     Tab_Configuracion::recordatorio_backup(kAhora.addSecs(5));
     EXPECT_TRUE(dialogos.llamadas.isEmpty());
+}
+
+// The customer database held by another program: the backup is refused with the cause in
+// words, as every other busy change is, and leaves nothing in the folder.
+TEST_F(ArchivoBackup, LaBaseEnUsoPorOtroProgramaSeNombra) {
+    INI_Functions::grabar_parametro_ini(t("ultimo_backup"), t("02/01/2025 10:00:00"));
+    const QString nombre = t("otro programa");
+    {
+        QSqlDatabase otro = QSqlDatabase::addDatabase(t("QSQLITE"), nombre);
+        otro.setDatabaseName(DB_Functions::cadena_conexion_clientes());
+        ASSERT_TRUE(otro.open());
+        QSqlQuery bloqueo(otro);
+        ASSERT_TRUE(bloqueo.exec(t("BEGIN EXCLUSIVE")));
+        dialogos.textos << carpeta();
+        Tab_Configuracion::exportar_backup(kAhora);
+        otro.rollback();
+    }
+    QSqlDatabase::removeDatabase(nombre);
+    EXPECT_EQ(dialogos.mensajes(), QStringList{t("No se pudo generar el backup. No se pudo copiar la base de clientes: la base de datos está "
+                                                 "en uso por otro programa.")});
+    EXPECT_TRUE(archivos().isEmpty());
+    EXPECT_EQ(INI_Functions::leer_parametro_ini(t("ultimo_backup")), t("02/01/2025 10:00:00"));
 }
 
 TEST_F(ArchivoBackup, ElTicketDeAccesoDeLaAfipNoViajaEnElBackup) {

@@ -619,8 +619,8 @@ TEST_F(DialogoRestauracion, UnDiscoLlenoSeNombraEnCastellanoYNoCambiaNada) {
 }
 
 // A backup whose parts would not be restored as they were is refused before anything is
-// replaced: a configuration with a NUL byte (read up to it, it loses every later setting)
-// and a sale total that is a text.
+// replaced: a configuration with a NUL byte (restored, the next start went back to the
+// defaults) and a sale total that is a text.
 TEST_F(DialogoRestauracion, LoQueNoSeRestauraraComoEraSeRechazaAntes) {
     ejecutar(t("DELETE FROM Brisolvek_clientes"));
     const QByteArray config = tienda.bases.leer(t("Config.zvqa"));
