@@ -446,8 +446,8 @@ QString verificar_backup(const QString& archivo, const QStringList& nombres) {
                 if (tabla == kFacturas) {
                     const QStringList malos = importes_que_no_son_numeros(conexion);
                     if (!malos.isEmpty())
-                        return QStringLiteral("El archivo de backup (") + archivo + QStringLiteral(") tiene en los datos de "") +
-                               titulo_de(nombre) + QStringLiteral("" importes que no son números (") + malos.join(QStringLiteral(", ")) +
+                        return QStringLiteral("El archivo de backup (") + archivo + QStringLiteral(") tiene en los datos de \"") +
+                               titulo_de(nombre) + QStringLiteral("\" importes que no son números (") + malos.join(QStringLiteral(", ")) +
                                QStringLiteral("). No se importó ningún dato.");
                 }
                 // A later version's columns would be dropped by the copy: such a backup is refused whole.

@@ -28,6 +28,21 @@ using VentasGuardadasPrueba::Cabecera;
 
 namespace {
 
+void buscar_en(FrmBuscarFacturas& d, const QString& texto) {
+    d.Text_buscar()->setText(texto);
+    d.findChild<QPushButton*>(QStringLiteral("Btn_BuscarListas"))->click();
+}
+
+// The row of stored sale `id` made current and the only one selected.
+void elegir_en(FrmBuscarFacturas& d, qint64 id) {
+    ListGrid& g = *d.DataGridViewFacturas();
+    for (int r = 0; r < g.Rows(); ++r) {
+        const bool es = g.CellText(r, kBusId) == QString::number(id);
+        g.SetRowSelected(r, es);
+        if (es) g.RowColSet(r, kBusNombre);
+    }
+}
+
 // Leaves the invoicing points empty again when the test ends.
 struct PuntosVacios {
     PuntosVacios() { enganches_busqueda() = {}; }
@@ -52,19 +67,8 @@ protected:
         f.cargar();
     }
     QPushButton* boton(const char* nombre) const { return f.findChild<QPushButton*>(QString::fromLatin1(nombre)); }
-    void buscar(const QString& texto) {
-        f.Text_buscar()->setText(texto);
-        boton("Btn_BuscarListas")->click();
-    }
-    // The row of stored sale `id` made current and the only one selected.
-    void elegir(qint64 id) {
-        ListGrid& g = *f.DataGridViewFacturas();
-        for (int r = 0; r < g.Rows(); ++r) {
-            const bool es = g.CellText(r, kBusId) == QString::number(id);
-            g.SetRowSelected(r, es);
-            if (es) g.RowColSet(r, kBusNombre);
-        }
-    }
+    void buscar(const QString& texto) { buscar_en(f, texto); }
+    void elegir(qint64 id) { elegir_en(f, id); }
 
     BasesDemo bases;
     DialogosGuion dialogos;
@@ -127,14 +131,8 @@ TEST_F(FrmBuscarFacturasUso, CargarEnUnCarritoConArticulosPreguntaYEnterLosConse
     bool abiertaTrasNo = false;
     QStringList lineasTrasNo;
     QTimer::singleShot(0, [&] {
-        busqueda.Text_buscar()->setText(t("obras"));
-        busqueda.findChild<QPushButton*>(t("Btn_BuscarListas"))->click();
-        ListGrid& g = *busqueda.DataGridViewFacturas();
-        for (int r = 0; r < g.Rows(); ++r) {
-            const bool es = g.CellText(r, kBusId) == QString::number(id_factura);
-            g.SetRowSelected(r, es);
-            if (es) g.RowColSet(r, kBusNombre);
-        }
+        buscar_en(busqueda, t("obras"));
+        elegir_en(busqueda, id_factura);
         QPushButton* cargar = busqueda.findChild<QPushButton*>(t("Command_ponerenelcarrito"));
         cargar->click();  // Enter: No
         abiertaTrasNo = busqueda.isVisible();
@@ -161,14 +159,8 @@ TEST_F(FrmBuscarFacturasUso, CargarEnUnCarritoConArticulosPreguntaYEnterLosConse
     CarritoSuelto vacio(1);
     cajas.cajas.clear();
     QTimer::singleShot(0, [&] {
-        busqueda.Text_buscar()->setText(t("obras"));
-        busqueda.findChild<QPushButton*>(t("Btn_BuscarListas"))->click();
-        ListGrid& g = *busqueda.DataGridViewFacturas();
-        for (int r = 0; r < g.Rows(); ++r) {
-            const bool es = g.CellText(r, kBusId) == QString::number(id_carrito);
-            g.SetRowSelected(r, es);
-            if (es) g.RowColSet(r, kBusNombre);
-        }
+        buscar_en(busqueda, t("obras"));
+        elegir_en(busqueda, id_carrito);
         busqueda.findChild<QPushButton*>(t("Command_ponerenelcarrito"))->click();
     });
     abrir_carrito_guardado(nullptr, vacio.carrito);
