@@ -12,6 +12,7 @@
 
 #include "carts/carrito_guardado.h"
 #include "carts/carritos.h"
+#include "carts/nombres_carrito.h"
 #include "core/db_functions.h"
 #include "core/log.h"
 #include "grid/listgrid.h"
@@ -238,12 +239,24 @@ void FrmBuscarFacturas::cargar_carrito(bool revisar_seleccion) {
     const int r = grilla_->row();
     if (r < 0 || r >= grilla_->Rows()) return;
     const QString tipo = grilla_->CellText(r, kBusTipo);
+    // Where the sale goes: the cart of the button that opened the search. Its lines are
+    // replaced only when the user says so; Enter keeps them.
+    const QString carrito = destino ? QStringLiteral("el carrito \"") + nombre_carrito(destino->numero) + QLatin1Char('"')
+                                    : QStringLiteral("el carrito");
+    if (destino && destino->grilla && destino->grilla->Rows() > 0 &&
+        Dialogos::instancia().mensaje(QStringLiteral("En ") + carrito +
+                                          QStringLiteral(" hay artículos cargados. ¿Desea reemplazarlos por los del comprobante "
+                                                         "seleccionado? Los artículos que tiene ahora se perderán."),
+                                      Dialogos::Botones::SiNo, Dialogos::Icono::Pregunta, kTituloCarritos,
+                                      Dialogos::Respuesta::No) != Dialogos::Respuesta::Si)
+        return;
     if (tipo == QLatin1String("Factura"))
-        Dialogos::instancia().mensaje(QStringLiteral("Se cargan los datos de la factura seleccionada en un nuevo carrito sin los descuentos ni "
-                                                     "los recargos que pudieron haberse aplicado. La factura original quedará sin cambios."));
+        Dialogos::instancia().mensaje(QStringLiteral("Se cargan los datos de la factura seleccionada en ") + carrito +
+                                      QStringLiteral(" sin los descuentos ni los recargos que pudieron haberse aplicado. La factura "
+                                                     "original quedará sin cambios."));
     else if (tipo == QLatin1String("Factura a emitir"))
-        Dialogos::instancia().mensaje(QStringLiteral("Se cargan los datos de la factura a emitir seleccionada en un nuevo carrito sin los "
-                                                     "descuentos ni los recargos que pudieron haberse aplicado."));
+        Dialogos::instancia().mensaje(QStringLiteral("Se cargan los datos de la factura a emitir seleccionada en ") + carrito +
+                                      QStringLiteral(" sin los descuentos ni los recargos que pudieron haberse aplicado."));
     ID_Factura = grilla_->CellText(r, kBusId);
     nro_referencia = grilla_->CellText(r, kBusReferencia);
     cancelado = false;
@@ -269,7 +282,9 @@ void FrmBuscarFacturas::recuperar_facsimil() {
 
 void abrir_carrito_guardado(QWidget* duenio, const Carrito& carrito) {
     FrmBuscarFacturas& dialogo = FrmBuscarFacturas::instancia(duenio);
+    dialogo.destino = &carrito;
     dialogo.mostrar();
+    dialogo.destino = nullptr;
     if (dialogo.cancelado) return;
     if (dialogo.ID_Factura.isEmpty()) return;
     cargar_carrito_guardado(dialogo.ID_Factura, carrito);

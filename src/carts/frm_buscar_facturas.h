@@ -42,6 +42,9 @@ public:
     QString ID_Factura = QStringLiteral("0");
     QString nro_referencia;
     bool cancelado = true;
+    // The cart a taken sale goes to, set by its open button (nullptr: none named). A cart
+    // that has lines is replaced only when the user says so.
+    const Carrito* destino = nullptr;
 
     // Runs the search of the search box, start date and kind into the grid.
     void populate_grilla_facturas();
@@ -93,7 +96,7 @@ private:
 };
 
 // The cart's open button: the search over `duenio`, then the chosen stored sale loaded
-// into `carrito`.
+// into `carrito` (its lines replaced only after the user said so in the search).
 void abrir_carrito_guardado(QWidget* duenio, const Carrito& carrito);
 
 }  // namespace Carritos

@@ -205,6 +205,7 @@ void frmComentarioReport::Form_Load() {
     Combo_templates_->setCurrentIndex(0);
     // 3. and 4. The mode.
     Cancel = false;
+    documento.clear();
     const QString modo = whocalls.toUpper();
     notaDeVenta_ = modo == kNotaDeVenta;
     if (modo == QLatin1String("PRINTER")) {
@@ -336,7 +337,7 @@ bool frmComentarioReport::exportar_con_template() {
                                                    recargo, total_venta};
     return Exportacion_Word::replace_word(Carpetas::carpeta_programa() + QLatin1Char('/') + texto_templates(), *grilla, Text_rz_->text(),
                                           Text_cuit_->text(), Text_dom_->text(), Text_loc_->text(), usuario, solapa,
-                                          t_comentarios_->toPlainText(), datos);
+                                          t_comentarios_->toPlainText(), datos, &documento);
 }
 
 void frmComentarioReport::vaciar_cliente() {

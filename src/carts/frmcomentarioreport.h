@@ -33,6 +33,7 @@ public:
     QString whocalls;
     QString comentario;
     bool Cancel = false;
+    QString documento;  // the document the template output saved at the last confirmation; "" when none
     QString razonSocial;
     QString tipodoc;
     QString nrodoc;

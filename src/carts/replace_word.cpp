@@ -44,7 +44,8 @@ void registrar_falla(const QString& plantilla, const ErrorBrisolvek& error) {
 bool replace_word(const QString& file_name_with_path, const ListGrid& carrito, const QString& cliente_nombre,
                   const QString& cliente_CUIT, const QString& cliente_direccion, const QString& cliente_partido,
                   QString& usuario_bvk, const QString& carrito_nombre, const QString& comentarios,
-                  const DialogoDocumento& dialogo) {
+                  const DialogoDocumento& dialogo, QString* guardado_en) {
+    if (guardado_en) guardado_en->clear();
     General_Functions::modo_ocupado(true);
     QByteArray documento;
     QString destino;
@@ -98,6 +99,7 @@ bool replace_word(const QString& file_name_with_path, const ListGrid& carrito, c
     General_Functions::modo_ocupado(false);
     // A document that was not saved is not reported as made: the dialog stays open.
     if (!guardado) return false;
+    if (guardado_en) *guardado_en = destino;
 
     if (!tipo.nota_de_venta)
         Dialogos::instancia().mensaje(

@@ -30,9 +30,10 @@ struct DialogoDocumento {
 // done; the dialog then closes); false after any failure, which is logged with kind "E"
 // (a failed save also shows the save-error message) and leaves the dialog open.
 // An empty `usuario_bvk` takes the setting IF_IDFiscal, also in the caller's variable.
+// `guardado_en`, when given, gets the saved document's full name ("" when none was saved).
 bool replace_word(const QString& file_name_with_path, const ListGrid& carrito, const QString& cliente_nombre,
                   const QString& cliente_CUIT, const QString& cliente_direccion, const QString& cliente_partido,
                   QString& usuario_bvk, const QString& carrito_nombre, const QString& comentarios,
-                  const DialogoDocumento& dialogo);
+                  const DialogoDocumento& dialogo, QString* guardado_en = nullptr);
 
 }  // namespace Exportacion_Word

@@ -129,15 +129,21 @@ QString causa_para_usuario(const ErrorBrisolvek& error) {
     // A caller that passes the failure on in its own words keeps the engine's code and origin.
     const auto* deBase = dynamic_cast<const ErrorBaseDatos*>(&error);
     if (!deBase && error.origen() != QLatin1String("SQLite")) return {};
-    switch (error.numero() & 0xff) {
+    return causa_del_motor(int(error.numero()), deBase ? deBase->codigo_sistema() : 0);
+}
+
+QString causa_del_motor(int codigo, int sistema) {
+    switch (codigo & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED: return QStringLiteral("la base de datos está en uso por otro programa");
     case SQLITE_FULL: return Escritura_Archivos::causa(ENOSPC);
     case SQLITE_READONLY: return QStringLiteral("la base de datos es de solo lectura");
     default: break;
     }
-    return deBase ? Escritura_Archivos::causa(deBase->codigo_sistema()) : QString();
+    return Escritura_Archivos::causa(sistema);
 }
+
+int espera_ocupada_ms() { return kEsperaOcupadaMs; }
 
 sqlite3* manejador_sqlite(const QSqlDatabase& base) {
     if (!base.isValid() || base.driver() == nullptr) return nullptr;

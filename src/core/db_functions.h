@@ -54,6 +54,12 @@ QString detalle_error(const ErrorBrisolvek& error);
 // está en uso por otro programa", "el disco está lleno"); "" when the engine's code names
 // no cause the user can act on. The engine's own text is for the log.
 QString causa_para_usuario(const ErrorBrisolvek& error);
+// The same for the engine's result `codigo` and the system's error number `sistema` (0 when
+// none), for a caller of the engine's own interface.
+QString causa_del_motor(int codigo, int sistema);
+
+// How long a connection waits for another program's lock before a statement fails as busy.
+int espera_ocupada_ms();
 
 bool es_selector_listas(const QString& selector);
 

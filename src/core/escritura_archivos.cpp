@@ -51,22 +51,33 @@ void recordar_carpeta(const QString& carpeta) {
     INI_Functions::escribir_ini_archivo(INI_Functions::ruta_configuracion(), QStringLiteral("PARAMETROS"), kClaveCarpetas, valor);
 }
 
+const QString kPruebaCarpeta = QStringLiteral(".brisolvek-prueba-");
+
 // The temporary names temporal_para gives, and those their writers add: the engine's
-// journal beside a backup, the container library's own temporary beside a document's.
+// journal beside a backup, the container library's own temporary beside a document's, and
+// the probe of a folder before a backup is written there.
 const QRegularExpression& temporales_en_carpeta() {
     static const QRegularExpression patron(
         QStringLiteral("^(\\.Backup_Brisolvek_[A-Za-z0-9]{6}\\.tmp(-journal|-wal|-shm)?"
                        "|\\..+\\.xlsx\\.[0-9]+\\.tmp"
-                       "|\\..+\\.docx\\.[A-Za-z0-9]{6}(\\.[A-Za-z0-9]{6})?)$"),
+                       "|\\..+\\.docx\\.[A-Za-z0-9]{6}(\\.[A-Za-z0-9]{6})?"
+                       "|\\.brisolvek-prueba-[0-9a-f]{32})$"),
         QRegularExpression::CaseInsensitiveOption);
     return patron;
+}
+
+// The spreadsheet library's own temporary files beside a workbook ("tmp." and ten letters
+// or digits), removed by it as soon as it opens them: one a kill left there is empty.
+bool temporal_de_planilla(const QFileInfo& archivo) {
+    static const QRegularExpression patron(QStringLiteral("^tmp\\.[A-Za-z0-9]{10}$"));
+    return archivo.size() == 0 && patron.match(archivo.fileName()).hasMatch();
 }
 
 }  // namespace
 
 int probar_carpeta(const QString& carpeta) {
     const QByteArray ruta =
-        QFile::encodeName(carpeta + QStringLiteral("/.brisolvek-prueba-") + QUuid::createUuid().toString(QUuid::Id128));
+        QFile::encodeName(carpeta + QLatin1Char('/') + kPruebaCarpeta + QUuid::createUuid().toString(QUuid::Id128));
     const int fd = ::open(ruta.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return errno;
     // A few blocks: a disk without room refuses them, as it would refuse the log.
@@ -119,7 +130,7 @@ int borrar_temporales(const QString& carpeta) {
     const QDir dir(carpeta);
     int borrados = 0;
     const QStringList patrones = {QLatin1Char('*') + kSufijoTemporal, QStringLiteral("*") + kSufijoCopia,
-                                  QStringLiteral(".brisolvek-prueba-*")};
+                                  kPruebaCarpeta + QLatin1Char('*')};
     for (const QString& nombre : dir.entryList(patrones, QDir::Files | QDir::Hidden | QDir::System))
         if (QFile::remove(dir.filePath(nombre))) ++borrados;
     return borrados;
@@ -142,8 +153,10 @@ int borrar_temporales_recordados() {
     int borrados = 0;
     for (const QString& carpeta : carpetas_recordadas()) {
         const QDir dir(carpeta);
-        for (const QString& nombre : dir.entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System))
-            if (temporales_en_carpeta().match(nombre).hasMatch() && QFile::remove(dir.filePath(nombre))) ++borrados;
+        for (const QFileInfo& archivo : dir.entryInfoList({QStringLiteral(".*"), QStringLiteral("tmp.*")}, QDir::Files | QDir::Hidden | QDir::System))
+            if ((temporales_en_carpeta().match(archivo.fileName()).hasMatch() || temporal_de_planilla(archivo)) &&
+                QFile::remove(archivo.filePath()))
+                ++borrados;
     }
     return borrados;
 }

@@ -34,8 +34,9 @@ enum class EnCarpeta { Backup, Planilla, Documento };
 QString temporal_para(EnCarpeta tipo, const QString& destino);
 
 // For the start, while no other instance is at work: removes from each remembered folder
-// the temporary files temporal_para names (and those of their writers), never any other
-// file. Answers how many it removed.
+// the temporary files temporal_para names (and those of their writers: the engine's
+// journal, the container and spreadsheet libraries' own), and what a folder probe left,
+// never any other file. Answers how many it removed.
 int borrar_temporales_recordados();
 
 // What an error number means, in the program's words ("el disco está lleno").

@@ -26,6 +26,10 @@ struct EstadoIndicadores {
     // operation that ends before that (a search) neither disables nor repaints them.
     QList<QPointer<QWidget>> porDeshabilitar;
     bool deshabilitadas = false;
+    // The windows the busy state disabled, and whether they look as before for now: a
+    // message the operation waits on is up (see seguir_mensaje).
+    QList<QPointer<QWidget>> deshabilitadasLista;
+    bool enPausa = false;
     // The control that had the keyboard when the windows were disabled: disabling it took
     // the focus away, and enabling it again does not give it back.
     QPointer<QWidget> foco;
@@ -66,14 +70,9 @@ void habilitar_ventanas() {
     for (QWidget* ventana : QApplication::topLevelWidgets()) ventana->setEnabled(true);
 }
 
-void deshabilitar_pendientes() {
-    EstadoIndicadores& e = estado();
-    if (e.porDeshabilitar.isEmpty()) return;
-    if (!e.deshabilitadas) e.foco = QApplication::focusWidget();
-    e.deshabilitadas = true;
-    const QList<QPointer<QWidget>> ventanas = std::exchange(e.porDeshabilitar, {});
-    // A window opened since (a message the operation shows) stays usable, also when a
-    // disabled window owns it: disabling a window disables the windows it owns.
+// Disables `ventanas`. A window opened since (a message the operation shows) stays usable,
+// also when a disabled window owns it: disabling a window disables the windows it owns.
+void deshabilitar(const QList<QPointer<QWidget>>& ventanas) {
     QList<QWidget*> abiertas;
     for (QWidget* ventana : QApplication::topLevelWidgets())
         if (ventana->isEnabled() && !ventanas.contains(ventana)) abiertas << ventana;
@@ -83,14 +82,57 @@ void deshabilitar_pendientes() {
         if (!ventana->isEnabled()) ventana->setEnabled(true);
 }
 
+// Whether a message the operation waits on is up: an application-modal window it opened.
+bool mensaje_abierto(const EstadoIndicadores& e) {
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal && modal->windowModality() == Qt::ApplicationModal && !e.deshabilitadasLista.contains(modal);
+}
+
+void deshabilitar_pendientes() {
+    EstadoIndicadores& e = estado();
+    if (e.porDeshabilitar.isEmpty()) return;
+    if (!e.deshabilitadas) e.foco = QApplication::focusWidget();
+    e.deshabilitadas = true;
+    const QList<QPointer<QWidget>> ventanas = std::exchange(e.porDeshabilitar, {});
+    for (const QPointer<QWidget>& ventana : ventanas)
+        if (ventana && !e.deshabilitadasLista.contains(ventana)) e.deshabilitadasLista << ventana;
+    // Under a message already up they stay as they look until it closes.
+    if (!e.enPausa && !mensaje_abierto(e)) deshabilitar(ventanas);
+}
+
+// While a message the operation waits on is up, that message is the only thing that looks
+// active: the disabled windows look as they did before (the message keeps every input from
+// them) and the pointer is no hourglass. When it closes and the operation goes on, they are
+// disabled again.
+void seguir_mensaje() {
+    EstadoIndicadores& e = estado();
+    if (!e.deshabilitadas) return;
+    const bool mensaje = mensaje_abierto(e);
+    if (mensaje == e.enPausa) return;
+    e.enPausa = mensaje;
+    if (mensaje) {
+        for (const QPointer<QWidget>& ventana : std::as_const(e.deshabilitadasLista))
+            if (ventana) ventana->setEnabled(true);
+        if (e.cursorPuesto) QApplication::restoreOverrideCursor();
+        return;
+    }
+    deshabilitar(e.deshabilitadasLista);
+    if (e.cursorPuesto) QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void al_girar_el_bucle() {
+    deshabilitar_pendientes();
+    seguir_mensaje();
+}
+
 // The event loop announces every turn before it hands out any event (input, painting,
 // timers), also the turns of a dialog's or a progress window's own loop.
 void vigilar_bucle() {
     QAbstractEventDispatcher* despachador = QAbstractEventDispatcher::instance();
     if (!despachador || estado().vigilado == despachador) return;
     estado().vigilado = despachador;
-    QObject::connect(despachador, &QAbstractEventDispatcher::awake, despachador, deshabilitar_pendientes);
-    QObject::connect(despachador, &QAbstractEventDispatcher::aboutToBlock, despachador, deshabilitar_pendientes);
+    QObject::connect(despachador, &QAbstractEventDispatcher::awake, despachador, al_girar_el_bucle);
+    QObject::connect(despachador, &QAbstractEventDispatcher::aboutToBlock, despachador, al_girar_el_bucle);
 }
 
 }  // namespace
@@ -122,6 +164,8 @@ void modo_ocupado(bool ocupado) {
     }
     estado().ocupado = false;
     estado().porDeshabilitar.clear();
+    estado().deshabilitadasLista.clear();
+    const bool enPausa = std::exchange(estado().enPausa, false);
     const bool deshabilitadas = std::exchange(estado().deshabilitadas, false);
     habilitar_ventanas();
     // Back to where the user was, unless the focus went somewhere else meanwhile (a window
@@ -132,7 +176,7 @@ void modo_ocupado(bool ocupado) {
         foco->setFocus(Qt::OtherFocusReason);
     icono_estado(QStringLiteral("ocupado_off"));
     if (estado().cursorPuesto) {
-        QApplication::restoreOverrideCursor();
+        if (!enPausa) QApplication::restoreOverrideCursor();
         estado().cursorPuesto = false;
     }
 }

@@ -19,8 +19,10 @@ void icono_estado(const QString& icono);
 
 // true: hourglass, every loaded window disabled, "ocupado_on" — unless the setting
 // disable_while_processing holds any text. The windows are disabled when the event loop
-// next turns, before it hands out any input or paints them. false: every window enabled,
-// "ocupado_off", pointer back.
+// next turns, before it hands out any input or paints them. While a message the operation
+// opens waits for its answer (an application-modal window), the disabled windows look as
+// they did before and the pointer is an arrow; they are disabled again when it closes.
+// false: every window enabled, "ocupado_off", pointer back.
 void modo_ocupado(bool ocupado);
 
 // Whether the busy state is on (set by modo_ocupado(true) and not yet ended).

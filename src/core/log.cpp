@@ -158,10 +158,8 @@ void escribir_log(const QString& mensaje, const QString& tipo) {
     const int error = agregar_linea(linea);
     if (error && !esError) {
         const QString motivo = Escritura_Archivos::causa(error);
-        throw ErrorBrisolvek(ErrorBrisolvek::kArchivo,
-                             QStringLiteral("No se puede escribir el archivo de log ") + ruta_log() +
-                                 (motivo.isEmpty() ? QString() : QStringLiteral(" (") + motivo + QLatin1Char(')')),
-                             QStringLiteral("escribir_log"));
+        throw ErrorLog(QStringLiteral("No se puede escribir el archivo de log ") + ruta_log() +
+                       (motivo.isEmpty() ? QString() : QStringLiteral(" (") + motivo + QLatin1Char(')')));
     }
 }
 

@@ -4,11 +4,19 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/errores.h"
+
 namespace General_Functions {
+
+// The log file could not be written; descripcion() names the file and the cause in words.
+class ErrorLog : public ErrorBrisolvek {
+public:
+    explicit ErrorLog(const QString& descripcion) : ErrorBrisolvek(kArchivo, descripcion, QStringLiteral("escribir_log")) {}
+};
 
 // Appends one line. An empty message writes nothing. Kind "E" lights the error
 // indicator first and then ignores every failure; for the other kinds a file that
-// cannot be written throws ErrorBrisolvek.
+// cannot be written throws ErrorLog.
 void escribir_log(const QString& mensaje, const QString& tipo);
 
 // Once per run, before any other line: restarts the file (copy to "Brisolvek.old")

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -453,10 +454,14 @@ bool frmFacturar::guardar_y_terminar(const std::function<ResultadoImpresion()>& 
         nota.total_venta = v.total;
         General_Functions::modo_ocupado(false);
         nota.mostrar(this);
+        // The note is a document saved in its folder, not printed: the message says where it is.
         informar(QStringLiteral("Nota de Venta"),
                  nota.Cancel ? QStringLiteral("Se guardó la venta correctamente y NO se imprimió la nota de venta a pedido del "
                                               "usuario.")
-                             : QStringLiteral("Se guardó la venta correctamente y se imprimió la nota de venta."));
+                 : nota.documento.isEmpty()
+                     ? QStringLiteral("Se guardó la venta correctamente. No se generó la nota de venta.")
+                     : QStringLiteral("Se guardó la venta correctamente y se generó la nota de venta en el archivo: ") +
+                           QDir::toNativeSeparators(nota.documento));
     } else {
         informar(QStringLiteral("Guardar venta"), QStringLiteral("Se guardó la venta correctamente."));
     }

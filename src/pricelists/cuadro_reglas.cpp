@@ -20,14 +20,16 @@
 namespace Tab_Listas {
 namespace {
 
-const QString kErrorFormula = QStringLiteral("Hay un error en la formula del descuento. Por favor corríjala e intente nuevamente");
-const QString kTituloErrorFormula = QStringLiteral("Error en el descuento");
 const QString kTituloErrorDatos = QStringLiteral("Error en los datos");
 const QString kTituloErrorBorrar = QStringLiteral("Error al eliminar un dato.");
 const QString kComillas = QStringLiteral("\"");
 
-void error_formula() {
-    Dialogos::instancia().mensaje(kErrorFormula, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, kTituloErrorFormula);
+// A rejected formula, named for the box or column it was typed in.
+void error_formula(bool ganancia) {
+    const QString que = ganancia ? QStringLiteral("la ganancia") : QStringLiteral("el descuento");
+    const QString de = ganancia ? QStringLiteral("de la ganancia") : QStringLiteral("del descuento");
+    Dialogos::instancia().mensaje(QStringLiteral("Hay un error en la formula ") + de + QStringLiteral(". Por favor corríjala e intente nuevamente"),
+                                  Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("Error en ") + que);
 }
 
 void informar(const QString& texto, const QString& titulo) {
@@ -160,8 +162,9 @@ bool CuadroReglas::existe_configuracion_descuento() {
 void CuadroReglas::Command_agregar_provedor_Click() {
     const QString descuento = c_.agregar_Descuento->text();
     const QString ganancia = c_.agregar_ganancia->text();
-    if (!validar_formula(descuento) || !validar_formula(ganancia)) {
-        error_formula();
+    for (const bool esGanancia : {false, true}) {
+        if (validar_formula(esGanancia ? ganancia : descuento)) continue;
+        error_formula(esGanancia);
         return;
     }
     const QString proveedor = c_.Combo_proveedor->currentText();
@@ -200,7 +203,7 @@ void CuadroReglas::DataGridViewProveedores_AfterEdit(int fila, int columna, QStr
     const bool valida = validar_formula(valor);
     if (columna != 3 && columna != 4) return;
     if (!valida) {
-        error_formula();
+        error_formula(columna == 4);
         cancelar = true;
         return;
     }
@@ -242,7 +245,7 @@ bool CuadroReglas::eventFilter(QObject* objeto, QEvent* evento) {
     if (codigo == 0) return false;
     General_Functions::filtrar_tecla_formula(caja->text(), codigo, caja == c_.agregar_Descuento ? kTipoDescuento : kTipoGanancia);
     if (codigo != 0) return false;
-    if (!validar_formula(caja->text())) error_formula();
+    if (!validar_formula(caja->text())) error_formula(caja == c_.agregar_ganancia);
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "core/ansi.h"
+#include "core/db_functions.h"
 #include "core/escritura_archivos.h"
 #include "core/funciones_jet.h"
 #include "core/ini.h"
@@ -24,15 +25,12 @@
 namespace Backup_Brisolvek {
 namespace {
 
-// The engine's failure in the user's words: the system's reason when it had one.
+// The engine's failure in the user's words, as the database layer words it; the engine's
+// own text only for a failure it names no cause of.
 QString motivo_sqlite(sqlite3* base, int codigo) {
-    if (codigo == SQLITE_FULL) return Escritura_Archivos::causa(ENOSPC);
-    if (base) {
-        const int sistema = sqlite3_system_errno(base);
-        if (sistema != 0) return Escritura_Archivos::causa(sistema);
-        return QString::fromUtf8(sqlite3_errmsg(base));
-    }
-    return QString::fromUtf8(sqlite3_errstr(codigo));
+    const QString causa = DB_Functions::causa_del_motor(codigo, base ? sqlite3_system_errno(base) : 0);
+    if (!causa.isEmpty()) return causa;
+    return QString::fromUtf8(base ? sqlite3_errmsg(base) : sqlite3_errstr(codigo));
 }
 
 // An engine handle closed on every path.
@@ -62,13 +60,13 @@ void escribir_en(const QString& base_clientes, const QString& texto_ini, const Q
     const QByteArray rutaOrigen = QFile::encodeName(base_clientes);
     int r = sqlite3_open_v2(rutaOrigen.constData(), &origen.h, SQLITE_OPEN_READONLY, nullptr);
     revisar(origen.h, r, QStringLiteral("No se pudo abrir la base de clientes"));
-    sqlite3_busy_timeout(origen.h, 10000);
+    sqlite3_busy_timeout(origen.h, DB_Functions::espera_ocupada_ms());
 
     Base destino;
     const QByteArray rutaDestino = QFile::encodeName(temporal);
     r = sqlite3_open_v2(rutaDestino.constData(), &destino.h, SQLITE_OPEN_READWRITE, nullptr);
     revisar(destino.h, r, QStringLiteral("No se pudo crear el archivo de backup"));
-    sqlite3_busy_timeout(destino.h, 10000);
+    sqlite3_busy_timeout(destino.h, DB_Functions::espera_ocupada_ms());
 
     // A consistent copy even while the program itself keeps the database open.
     sqlite3_backup* copia = sqlite3_backup_init(destino.h, "main", origen.h, "main");
@@ -155,10 +153,13 @@ QString texto_configuracion(const QString& ruta) {
 
 void escribir_backup(const QString& base_clientes, const QString& texto_ini, const QString& destino) {
     const QString carpeta = QFileInfo(destino).absolutePath();
+    // The folder is remembered before anything is written there, its probe included, so
+    // that the next start removes what a kill left.
+    const QString plantilla = Escritura_Archivos::temporal_para(Escritura_Archivos::EnCarpeta::Backup, destino);
     if (const int error = Escritura_Archivos::probar_carpeta(carpeta))
         throw ErrorBackup(QStringLiteral("No se puede escribir en la carpeta \"") + QDir::toNativeSeparators(carpeta) + QStringLiteral("\": ") +
                           Escritura_Archivos::causa(error));
-    QTemporaryFile temporal(Escritura_Archivos::temporal_para(Escritura_Archivos::EnCarpeta::Backup, destino));
+    QTemporaryFile temporal(plantilla);
     if (!temporal.open())
         throw ErrorBackup(QStringLiteral("No se pudo crear el archivo de backup: ") + temporal.errorString());
     temporal.close();

@@ -57,17 +57,19 @@ void cierre_fiscal(QWidget& ventana, bool diario) {
                                                 Dialogos::Botones::SiNo, Dialogos::Icono::Pregunta, QStringLiteral("Cierre Z"),
                                                 Dialogos::Respuesta::No) != Dialogos::Respuesta::Si)
         return;
-    // The window comes back whatever the device did.
-    struct Reactivar {
-        QWidget& ventana;
-        ~Reactivar() { ventana.setEnabled(true); }
-    } reactivar{ventana};
-    ventana.setEnabled(false);
     bool ok = false;
-    try {
-        ok = diario ? Impresora_Fiscal::IF_Cierre_Z() : Impresora_Fiscal::IF_Cierre_X();
-    } catch (const ErrorBrisolvek& error) {
-        General_Functions::escribir_log(QStringLiteral("Cierre - ") + error.descripcion(), QStringLiteral("E"));
+    {
+        // The window comes back whatever the device did, before the message tells what it did.
+        struct Reactivar {
+            QWidget& ventana;
+            ~Reactivar() { ventana.setEnabled(true); }
+        } reactivar{ventana};
+        ventana.setEnabled(false);
+        try {
+            ok = diario ? Impresora_Fiscal::IF_Cierre_Z() : Impresora_Fiscal::IF_Cierre_X();
+        } catch (const ErrorBrisolvek& error) {
+            General_Functions::escribir_log(QStringLiteral("Cierre - ") + error.descripcion(), QStringLiteral("E"));
+        }
     }
     const QString letra = diario ? QStringLiteral("Z") : QStringLiteral("X");
     if (ok) {

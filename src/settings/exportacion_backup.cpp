@@ -32,8 +32,13 @@ void exportar_backup(const QDateTime& ahora) {
     const QString ruta = QDir(carpeta).filePath(Backup_Brisolvek::nombre_backup(ahora.date()));
     log_accion(QStringLiteral("Backup - Se procede a trabajar con el archivo '") + ruta + QStringLiteral("'"));
     const QString base = Carpetas::ruta_programa(DB_Functions::kArchivoClientes);
+    const QString fecha = Backup_Brisolvek::texto_fecha_hora(ahora);
     try {
-        const QString texto = Backup_Brisolvek::texto_configuracion(INI_Functions::ruta_configuracion());
+        // The configuration in the backup already says when it was made: restored, it does
+        // not ask for a backup that was made.
+        const QString texto = QString::fromUtf8(INI_Functions::texto_con_valores(
+            Backup_Brisolvek::texto_configuracion(INI_Functions::ruta_configuracion()).toUtf8(), QStringLiteral("PARAMETROS"),
+            {{Backup_Brisolvek::kClaveUltimoBackup, fecha}}));
         Backup_Brisolvek::escribir_backup(base, texto, ruta);
     } catch (const ErrorBrisolvek& error) {
         General_Functions::escribir_log(QStringLiteral("Backup - No se pudo generar el backup '") + ruta + QStringLiteral("': ") +
@@ -46,12 +51,12 @@ void exportar_backup(const QDateTime& ahora) {
     log_accion(QStringLiteral("Configuración - Se copio la base de clientes de \"") + base + QStringLiteral("\" a \"") + ruta +
                QStringLiteral("\""));
     log_accion(QStringLiteral("exportar_datos_ini - Se guardo el ini en la base de datos: ") + ruta);
+    INI_Functions::grabar_parametro_ini(Backup_Brisolvek::kClaveUltimoBackup, fecha);
     const QString exito = QStringLiteral("El backup se generó exitosamente. Se generaron copias de los archivos clientes.zvqa y "
                                          "configuracion.zvqa con fecha ") +
                           ahora.date().toString(QStringLiteral("dd/MM/yyyy"));
     Dialogos::instancia().mensaje(exito, Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, QStringLiteral("Exportar backup"));
     log_accion(QStringLiteral("Configuración - ") + exito);
-    INI_Functions::grabar_parametro_ini(Backup_Brisolvek::kClaveUltimoBackup, Backup_Brisolvek::texto_fecha_hora(ahora));
 }
 
 void recordatorio_backup() { recordatorio_backup(QDateTime::currentDateTime()); }

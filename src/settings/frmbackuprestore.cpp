@@ -214,7 +214,7 @@ void frmBackupRestore::Command_Agregar_Click() {
         restaurar(backup_file, pedidos, ini, [&](int) { avanzar(); }, &tablas);
         for (const Pedido& p : pedidos) General_Functions::escribir_log(linea_log(p, backup_file), QStringLiteral("A"));
     } catch (const ErrorBrisolvek& error) {
-        fallo = error.descripcion();
+        fallo = causa_del_fallo(error);
         General_Functions::escribir_log(QStringLiteral("Importar Backup - No se pudieron importar los datos de ") + backup_file +
                                             QStringLiteral(": ") + DB_Functions::detalle_error(error),
                                         QStringLiteral("E"));

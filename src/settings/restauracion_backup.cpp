@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QStringDecoder>
 #include <cerrno>
 #include <cstdio>
 
@@ -114,6 +115,37 @@ QStringList columnas_en(DB_Functions::Conexion& conexion, const QString& esquema
     QStringList nombres;
     for (; !consulta.eof(); consulta.mover_siguiente()) nombres << consulta.valor(0).toString().toLower();
     return nombres;
+}
+
+// The configuration text of a backup as its bytes. Throws when it would not read back as
+// the settings it holds: a NUL byte (no configuration file holds one; restored, the next
+// start would not find the settings), bytes that are no UTF-8 text (the backup writes it
+// so), or no "PARAMETROS".
+QByteArray configuracion_del_backup(DB_Functions::Conexion& conexion) {
+    DB_Functions::Consulta consulta;
+    consulta.abrir(QStringLiteral("SELECT CAST(INI AS BLOB) FROM Brisolvek_INI"), conexion);
+    const QByteArray texto = consulta.eof() ? QByteArray() : consulta.valor(0).toByteArray();
+    const auto error = [](const QString& motivo) { return ErrorBrisolvek(ErrorBrisolvek::kArchivo, motivo, QStringLiteral("Backup")); };
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    (void)utf8.decode(texto);
+    if (texto.contains('\0') || utf8.hasError())
+        throw error(QStringLiteral("la configuración guardada en el backup está dañada (no se lee como la configuración que se guardó)"));
+    if (!INI_Functions::tiene_seccion(texto, QStringLiteral("PARAMETROS")))
+        throw error(QStringLiteral("la configuración del backup no es una configuración válida de Brisolvek"));
+    return texto;
+}
+
+// The amount columns of the stored sales' headers in the backup that hold a text.
+QStringList importes_que_no_son_numeros(DB_Functions::Conexion& conexion) {
+    QStringList malos;
+    for (const char* columna : {"Total_facturado", "Descuentos", "IVA", "Total", "Descuento_habitual", "total_neto", "total_iva"}) {
+        DB_Functions::Consulta consulta;
+        consulta.abrir(QStringLiteral("SELECT 1 FROM Brisolvek_facturas WHERE typeof(%1) IN ('text', 'blob') LIMIT 1")
+                           .arg(QString::fromLatin1(columna)),
+                       conexion);
+        if (!consulta.eof()) malos << kFacturas + QLatin1Char('.') + QString::fromLatin1(columna);
+    }
+    return malos;
 }
 
 // --- The restore statements ---
@@ -341,6 +373,11 @@ bool Check_Existing_table_backup(const QString& tabla, const QString& archivo) {
     return valor_de_backup(QStringLiteral("SELECT 1 FROM \"") + nombre + QStringLiteral("\" LIMIT 1"), archivo) == QLatin1String("1");
 }
 
+QString causa_del_fallo(const ErrorBrisolvek& error) {
+    const QString causa = DB_Functions::causa_para_usuario(error);
+    return causa.isEmpty() ? error.descripcion() : causa;
+}
+
 QString verificar_backup(const QString& archivo, const QStringList& nombres) {
     // A file that fails the engine's own check is named damaged; any other file that cannot
     // be read as a backup (no database, another database) is no backup.
@@ -357,12 +394,24 @@ QString verificar_backup(const QString& archivo, const QStringList& nombres) {
         return QStringLiteral("El Archivo que esta intentando importar (") + archivo +
                QStringLiteral(") no es un archivo de backup válido de Brisolvek.");
     };
+    // The current database is read for its columns: a failure there is that database's
+    // (another program holds it, a full disk), said in its own words.
+    QHash<QString, QStringList> actuales;
+    try {
+        DB_Functions::Conexion actual;
+        actual.abrir(QStringLiteral("internal"));
+        for (const QString& nombre : nombres)
+            for (const QString& tabla : tablas_de(nombre))
+                if (tabla != Backup_Brisolvek::kTablaIni) actuales.insert(tabla, columnas_en(actual, QStringLiteral("main"), tabla));
+    } catch (const ErrorBrisolvek& error) {
+        General_Functions::escribir_log(QStringLiteral("ER EXECQEXT1 - ") + DB_Functions::detalle_error(error), QStringLiteral("E"));
+        return QStringLiteral("No se pudieron importar los datos del backup: ") + causa_del_fallo(error) +
+               QStringLiteral(". No se importó ningún dato.");
+    }
     try {
         DB_Functions::Conexion conexion;
         abrir_backup(conexion, archivo);
         if (!pasa_control(conexion, archivo)) return noValido();
-        DB_Functions::Conexion actual;
-        actual.abrir(QStringLiteral("internal"));
         DB_Functions::Consulta consulta;
         consulta.abrir(QStringLiteral("SELECT count(*), max(length(INI)) FROM Brisolvek_INI"), conexion);
         if (consulta.eof() || consulta.valor(0).toLongLong() != 1 || consulta.valor(1).toLongLong() <= 0) return noValido();
@@ -384,13 +433,29 @@ QString verificar_backup(const QString& archivo, const QStringList& nombres) {
                     return QStringLiteral("El archivo de backup (") + archivo + QStringLiteral(") no tiene los datos de \"") + titulo_de(nombre) +
                            QStringLiteral("\" en el formato esperado (falta ") + faltan.join(QStringLiteral(", ")) +
                            QStringLiteral("). No se importó ningún dato.");
+                if (tabla == Backup_Brisolvek::kTablaIni) {
+                    try {
+                        configuracion_del_backup(conexion);
+                    } catch (const ErrorBrisolvek& error) {
+                        return QStringLiteral("El archivo de backup (") + archivo + QStringLiteral(") no se puede importar: ") +
+                               error.descripcion() + QStringLiteral(". No se importó ningún dato.");
+                    }
+                    continue;
+                }
+                // The amounts of the stored sales are numbers; a text there would be restored as a text.
+                if (tabla == kFacturas) {
+                    const QStringList malos = importes_que_no_son_numeros(conexion);
+                    if (!malos.isEmpty())
+                        return QStringLiteral("El archivo de backup (") + archivo + QStringLiteral(") tiene en los datos de \"") +
+                               titulo_de(nombre) + QStringLiteral("\" importes que no son números (") + malos.join(QStringLiteral(", ")) +
+                               QStringLiteral("). No se importó ningún dato.");
+                }
                 // A later version's columns would be dropped by the copy: such a backup is refused whole.
-                if (tabla == Backup_Brisolvek::kTablaIni) continue;
-                const QStringList actuales = columnas_en(actual, QStringLiteral("main"), tabla);
+                const QStringList& enBase = actuales[tabla];
                 QStringList nuevas;
                 for (const QString& c : presentes)
-                    if (!actuales.contains(c)) nuevas << tabla + QLatin1Char('.') + c;
-                if (!actuales.isEmpty() && !nuevas.isEmpty())
+                    if (!enBase.contains(c)) nuevas << tabla + QLatin1Char('.') + c;
+                if (!enBase.isEmpty() && !nuevas.isEmpty())
                     return QStringLiteral("El archivo de backup (") + archivo +
                            QStringLiteral(") fue hecho con una versión más nueva de Brisolvek: los datos de \"") + titulo_de(nombre) +
                            QStringLiteral("\" tienen columnas que esta versión no conoce (") + nuevas.join(QStringLiteral(", ")) +
@@ -440,9 +505,14 @@ QByteArray configuracion_restaurada(const QString& archivo) {
     General_Functions::escribir_log(
         QStringLiteral("importar_datos_ini - Se salvaron los parametros de la facturacion electronica para NO ser sobraescritos"),
         QStringLiteral("I"));
-    const QByteArray texto = (valor_de_backup(QStringLiteral("SELECT INI FROM Brisolvek_INI"), archivo) + QStringLiteral("\r\n")).toUtf8();
-    if (!INI_Functions::tiene_seccion(texto, QStringLiteral("PARAMETROS")))
-        throw error_configuracion(QStringLiteral("la configuración del backup no es una configuración válida de Brisolvek"));
+    QByteArray texto;
+    {
+        DB_Functions::Conexion conexion;
+        abrir_backup(conexion, archivo);
+        if (!pasa_control(conexion, archivo))
+            throw error_configuracion(QStringLiteral("el archivo de backup no pasó la verificación de integridad"));
+        texto = configuracion_del_backup(conexion) + "\r\n";
+    }
     return INI_Functions::texto_con_valores(texto, QStringLiteral("PARAMETROS"), valores);
 }
 

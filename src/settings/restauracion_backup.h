@@ -13,6 +13,8 @@
 #include <array>
 #include <functional>
 
+class ErrorBrisolvek;
+
 namespace Restauracion_Backup {
 
 enum class Modo { Sobreescribir, Agregar };
@@ -44,8 +46,13 @@ bool Check_Existing_table_backup(const QString& tabla, const QString& archivo);
 // The checks made before anything is replaced: the file opens and passes quick_check, holds
 // one Brisolvek_INI row with text and, for each name asked for, the tables and columns its
 // statements read. "" when it may be restored, else the message for the user: a file the
-// engine finds damaged is called damaged, any other unreadable one no backup.
+// engine finds damaged is called damaged, any other unreadable one no backup; a current
+// database that cannot be read (another program holds it) is named with its cause.
 QString verificar_backup(const QString& archivo, const QStringList& nombres);
+
+// Why a restore failed, for the user: the database's cause in the program's words (in use
+// by another program, a full disk) when it names one, else the error's own description.
+QString causa_del_fallo(const ErrorBrisolvek& error);
 
 struct Pedido {
     QString nombre;  // Categoria::nombre, not "ini"

@@ -204,8 +204,8 @@ std::optional<bool> SecuenciaInicio::tomar_bloqueo_ajeno() {
                        "¿Desea tomar el bloqueo y abrir Brisolvek en este equipo?")
             .arg(equipo, programa.isEmpty() ? QStringLiteral("desconocido") : programa, QString::number(pid),
                  desde.isValid() ? desde.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : QStringLiteral("desconocido"));
-    if (Dialogos::instancia().mensaje(texto, Dialogos::Botones::SiNo, Dialogos::Icono::Exclamacion, QStringLiteral("Brisolvek")) !=
-        Dialogos::Respuesta::Si)
+    if (Dialogos::instancia().mensaje(texto, Dialogos::Botones::SiNo, Dialogos::Icono::Exclamacion, QStringLiteral("Brisolvek"),
+                                      Dialogos::Respuesta::No) != Dialogos::Respuesta::Si)
         return false;
     if (!bloqueo.removeStaleLockFile() || !tomar_instancia_unica()) return false;
     sin_detener([&] {

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -281,6 +282,7 @@ TEST_F(CarritoADocumento, CerrarLaVentanaDelDialogoSegunElModo) {
     EXPECT_TRUE(d.Cancel);
     EXPECT_EQ(d.razonSocial, QString());
     EXPECT_TRUE(documentos("Notas de venta").isEmpty());
+    EXPECT_EQ(d.documento, QString());
 
     // Confirmed, the sale note is made in its folder without a completion message.
     d.whocalls = t("NOTADEVENTA");
@@ -292,6 +294,9 @@ TEST_F(CarritoADocumento, CerrarLaVentanaDelDialogoSegunElModo) {
     EXPECT_FALSE(d.Cancel);
     ASSERT_EQ(documentos("Notas de venta").size(), 1);
     EXPECT_TRUE(documentos("Notas de venta")[0].endsWith(t("_García Inés.docx")));
+    // The caller learns where it is, to say so.
+    EXPECT_EQ(QFileInfo(d.documento).canonicalFilePath(),
+              QFileInfo(carpeta.archivo(t("Notas de venta/") + documentos("Notas de venta")[0])).canonicalFilePath());
     EXPECT_EQ(leer_documento("Notas de venta").parrafos.value(0), t("García Inés DNI "));
     EXPECT_TRUE(dialogos.mensajes().isEmpty());
 }

@@ -9,21 +9,39 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include "carritos_prueba.h"
 #include "carts/frm_buscar_facturas.h"
 #include "grid/listgrid.h"
 #include "support/bases_demo.h"
+#include "support/cajas_reales.h"
 #include "support/cliente_web_prueba.h"
 #include "support/dialogos_guion.h"
 #include "support/ventas_guardadas_prueba.h"
 
 using namespace Carritos;
 using CarritosPrueba::ajustes;
+using CarritosPrueba::CarritoSuelto;
 using CarritosPrueba::t;
 using VentasGuardadasPrueba::Cabecera;
 
 namespace {
+
+void buscar_en(FrmBuscarFacturas& d, const QString& texto) {
+    d.Text_buscar()->setText(texto);
+    d.findChild<QPushButton*>(QStringLiteral("Btn_BuscarListas"))->click();
+}
+
+// The row of stored sale `id` made current and the only one selected.
+void elegir_en(FrmBuscarFacturas& d, qint64 id) {
+    ListGrid& g = *d.DataGridViewFacturas();
+    for (int r = 0; r < g.Rows(); ++r) {
+        const bool es = g.CellText(r, kBusId) == QString::number(id);
+        g.SetRowSelected(r, es);
+        if (es) g.RowColSet(r, kBusNombre);
+    }
+}
 
 // Leaves the invoicing points empty again when the test ends.
 struct PuntosVacios {
@@ -49,19 +67,8 @@ protected:
         f.cargar();
     }
     QPushButton* boton(const char* nombre) const { return f.findChild<QPushButton*>(QString::fromLatin1(nombre)); }
-    void buscar(const QString& texto) {
-        f.Text_buscar()->setText(texto);
-        boton("Btn_BuscarListas")->click();
-    }
-    // The row of stored sale `id` made current and the only one selected.
-    void elegir(qint64 id) {
-        ListGrid& g = *f.DataGridViewFacturas();
-        for (int r = 0; r < g.Rows(); ++r) {
-            const bool es = g.CellText(r, kBusId) == QString::number(id);
-            g.SetRowSelected(r, es);
-            if (es) g.RowColSet(r, kBusNombre);
-        }
-    }
+    void buscar(const QString& texto) { buscar_en(f, texto); }
+    void elegir(qint64 id) { elegir_en(f, id); }
 
     BasesDemo bases;
     DialogosGuion dialogos;
@@ -99,12 +106,67 @@ TEST_F(FrmBuscarFacturasUso, CargaBuscaYTomaUnaFila) {
     EXPECT_EQ(f.ID_Factura, QString::number(id_factura));
     EXPECT_EQ(f.nro_referencia, t("B 00003-00000125"));
     ASSERT_EQ(dialogos.llamadas.size(), 1);
-    EXPECT_TRUE(dialogos.llamadas[0].texto.startsWith(t("Se cargan los datos de la factura seleccionada en un nuevo carrito")));
+    EXPECT_TRUE(dialogos.llamadas[0].texto.startsWith(t("Se cargan los datos de la factura seleccionada en el carrito sin")));
 
     // Loading again resets the result fields.
     f.cargar();
     EXPECT_TRUE(f.cancelado);
     EXPECT_EQ(f.ID_Factura, t("0"));
+}
+
+// A sale taken into a cart that has lines, through the cart's open button and the real
+// message boxes: Enter on the question keeps the cart (and the search stays open); "Sí"
+// replaces its lines, and the notice names the cart the sale went to.
+TEST_F(FrmBuscarFacturasUso, CargarEnUnCarritoConArticulosPreguntaYEnterLosConserva) {
+    ajustes({{"decimales", "2"}, {"nombre_carrito_2", "Mostrador"}});
+    VentasGuardadasPrueba::Item item;
+    item.descripcion_nueva = t("Cable 2x1,5");
+    item.cantidad = 2.0;
+    item.Precio_final = 500.0;
+    VentasGuardadasPrueba::guardar(id_factura, item);
+    CarritoSuelto carrito(2);
+    carrito.agregar({"1250,5", "Cable por metro", "10", "12505", "21", "0"});
+    CajasReales cajas;
+    FrmBuscarFacturas& busqueda = FrmBuscarFacturas::instancia(nullptr);
+    bool abiertaTrasNo = false;
+    QStringList lineasTrasNo;
+    QTimer::singleShot(0, [&] {
+        buscar_en(busqueda, t("obras"));
+        elegir_en(busqueda, id_factura);
+        QPushButton* cargar = busqueda.findChild<QPushButton*>(t("Command_ponerenelcarrito"));
+        cargar->click();  // Enter: No
+        abiertaTrasNo = busqueda.isVisible();
+        lineasTrasNo = carrito.columna(kColArticulo);
+        cajas.botones = {t("Sí")};
+        cargar->click();  // Sí, then Enter on the notice
+    });
+    abrir_carrito_guardado(nullptr, carrito.carrito);
+
+    ASSERT_EQ(cajas.cajas.size(), 3);
+    EXPECT_EQ(cajas.cajas[0].texto, t("En el carrito \"Mostrador\" hay artículos cargados. ¿Desea reemplazarlos por los del comprobante "
+                                      "seleccionado? Los artículos que tiene ahora se perderán."));
+    EXPECT_EQ(cajas.cajas[0].porDefecto, t("No"));
+    EXPECT_TRUE(abiertaTrasNo);
+    EXPECT_EQ(lineasTrasNo, QStringList{t("Cable por metro")});
+    EXPECT_EQ(cajas.cajas[1].texto, cajas.cajas[0].texto);
+    EXPECT_TRUE(cajas.cajas[2].texto.startsWith(t("Se cargan los datos de la factura seleccionada en el carrito \"Mostrador\" sin")))
+        << cajas.cajas[2].texto.toStdString();
+    EXPECT_EQ(carrito.columna(kColArticulo), QStringList{t("Cable 2x1,5")});
+    EXPECT_EQ(carrito.columna(kColCantidad), QStringList{t("2")});
+    EXPECT_EQ(busqueda.destino, nullptr);
+
+    // An empty cart takes the sale without a question.
+    CarritoSuelto vacio(1);
+    cajas.cajas.clear();
+    QTimer::singleShot(0, [&] {
+        buscar_en(busqueda, t("obras"));
+        elegir_en(busqueda, id_carrito);
+        busqueda.findChild<QPushButton*>(t("Command_ponerenelcarrito"))->click();
+    });
+    abrir_carrito_guardado(nullptr, vacio.carrito);
+    EXPECT_TRUE(cajas.cajas.isEmpty());  // a saved cart needs no notice either
+    EXPECT_EQ(vacio.grilla.TotalsLineCaption(kColArticulo), t("Carrito guardado: ") + VentasGuardadasPrueba::valor(
+                                                                t("SELECT nro_referencia FROM Brisolvek_facturas WHERE ID = ?"), {id_carrito}));
 }
 
 TEST_F(FrmBuscarFacturasUso, BotonesDeDocumentosSegunPuntos) {

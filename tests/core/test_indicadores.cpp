@@ -7,12 +7,14 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <stdexcept>
 #include <QWidget>
 
 #include "core/indicadores.h"
 #include "core/ini.h"
+#include "platform/dialogos.h"
 #include "support/carpeta_temporal.h"
 #include "support/paneles_falsos.h"
 
@@ -123,7 +125,8 @@ TEST(Indicadores, ModoOcupadoSinVueltaDelBucleNoTocaLasVentanas) {
     modo_ocupado(true);
     QWidget mensaje;
     mensaje.show();
-    QMessageBox propio(&v.ventana);  // a message owned by the window, as the program opens them
+    QMessageBox propio(&v.ventana);  // a window owned by the window, left open while the operation goes on
+    propio.setWindowModality(Qt::NonModal);
     propio.show();
     QCoreApplication::processEvents();
     EXPECT_FALSE(v.ventana.isEnabled());
@@ -132,6 +135,41 @@ TEST(Indicadores, ModoOcupadoSinVueltaDelBucleNoTocaLasVentanas) {
     EXPECT_EQ(contador.cambios, 1);
     modo_ocupado(false);
     EXPECT_TRUE(v.ventana.isEnabled());
+}
+
+// A message the operation waits on is the only thing that looks active: while it is up the
+// windows look as they did before and the pointer is an arrow, also when it opens before
+// the event loop turned; after it the operation's busy state goes on.
+TEST(Indicadores, MientrasEsperaUnMensajeSoloElMensajeSeVeActivo) {
+    for (const bool vueltaAntes : {true, false}) {
+        SCOPED_TRACE(vueltaAntes ? "ventanas ya deshabilitadas" : "mensaje antes de la vuelta del bucle");
+        VentanaConCajas v(1);
+        ASSERT_TRUE(v.activa());
+        modo_ocupado(true);
+        if (vueltaAntes) QCoreApplication::processEvents();
+        EXPECT_EQ(v.ventana.isEnabled(), !vueltaAntes);
+        bool habilitada = false;
+        bool flecha = false;
+        QTimer::singleShot(0, [&] {
+            auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!caja) return;
+            habilitada = v.ventana.isEnabled() && v.cajas.at(0)->isEnabled();
+            flecha = QApplication::overrideCursor() == nullptr;
+            QTest::keyClick(caja, Qt::Key_Return);
+        });
+        DialogosQt qt;
+        static_cast<Dialogos&>(qt).mensaje(QStringLiteral("Se eliminaron los datos."), Dialogos::Botones::Aceptar,
+                                           Dialogos::Icono::Informacion);
+        EXPECT_TRUE(habilitada);
+        EXPECT_TRUE(flecha);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(v.ventana.isEnabled());
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        modo_ocupado(false);
+        EXPECT_TRUE(v.ventana.isEnabled());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
 }
 
 // A scope's busy state inside a busy caller leaves the windows to that caller; on its own

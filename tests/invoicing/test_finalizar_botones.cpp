@@ -610,7 +610,8 @@ TEST_F(FinalizarBotones, NotaDeVentaHechaONoYSinElla) {
         const char* mensaje;
     } casos[] = {
         {true, true, "Se guardó la venta correctamente y NO se imprimió la nota de venta a pedido del usuario."},
-        {true, false, "Se guardó la venta correctamente y se imprimió la nota de venta."},
+        // Confirmed without a cart on a main window, the note makes no document: none is reported.
+        {true, false, "Se guardó la venta correctamente. No se generó la nota de venta."},
         {false, false, "Se guardó la venta correctamente."},
     };
     for (const Caso& caso : casos) {
@@ -628,7 +629,7 @@ TEST_F(FinalizarBotones, NotaDeVentaHechaONoYSinElla) {
             modo = nota.whocalls;
             razon = nota.razonSocial;
             if (caso.vuelve) nota.cmd_volver_Click();
-            else nota.hide();  // closed as after its print
+            else nota.cmd_next_Click();
         });
         c<QPushButton>(*d, "Command_imprimir")->click();
         EXPECT_EQ(dialogos.mensajes().last(), t(caso.mensaje));

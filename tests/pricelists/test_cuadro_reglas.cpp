@@ -26,6 +26,7 @@ using Tab_Listas::kTodosLosArticulos;
 
 const QString kDistribuidora = QStringLiteral("Distribuidora Eléctrica Sur");
 const QString kErrorFormula = QStringLiteral("Hay un error en la formula del descuento. Por favor corríjala e intente nuevamente");
+const QString kErrorGanancia = QStringLiteral("Hay un error en la formula de la ganancia. Por favor corríjala e intente nuevamente");
 
 void sql_clientes(const QString& sql, const DB_Functions::Parametros& parametros = {}) {
     ASSERT_TRUE(DB_Functions::ejecutar_sql(sql, QStringLiteral("internal"), parametros)) << sql.toStdString();
@@ -153,6 +154,7 @@ struct CasoRechazo {
     QString descuento;
     QString ganancia;
     QString texto;  // the start of the message
+    QString titulo;
 };
 
 TEST_F(CuadroReglasTest, LosAgregadosRechazadosMuestranSuMensajeYNoEscribenNada) {
@@ -160,13 +162,15 @@ TEST_F(CuadroReglasTest, LosAgregadosRechazadosMuestranSuMensajeYNoEscribenNada)
     iniciar();
     regla_en_tabla(kDistribuidora, QStringLiteral("Iluminación"), kTodosLosArticulos);  // only the table holds it
     const QString total = contar_reglas(QStringLiteral("1=1"));
-    for (const CasoRechazo& c : {CasoRechazo{"descuento", "10+", "5", kErrorFormula}, CasoRechazo{"ganancia", "5", "(", kErrorFormula}}) {
+    for (const CasoRechazo& c : {CasoRechazo{"descuento", "10+", "5", kErrorFormula, QStringLiteral("Error en el descuento")},
+                                 CasoRechazo{"ganancia", "5", "(", kErrorGanancia, QStringLiteral("Error en la ganancia")},
+                                 CasoRechazo{"los dos", "(", "(", kErrorFormula, QStringLiteral("Error en el descuento")}}) {
         dialogos.llamadas.clear();
         elegir(kDistribuidora, QStringLiteral("Térmicas y disyuntores"), kTodosLosArticulos);
         agregar(c.descuento, c.ganancia);
         ASSERT_EQ(dialogos.llamadas.size(), 1) << c.nombre;
         EXPECT_EQ(dialogos.llamadas.at(0).texto, c.texto) << c.nombre;
-        EXPECT_EQ(dialogos.llamadas.at(0).titulo, QStringLiteral("Error en el descuento"));
+        EXPECT_EQ(dialogos.llamadas.at(0).titulo, c.titulo) << c.nombre;
     }
 
     // A rule the grid shows, and one only the table holds: the grid is then reloaded.
@@ -278,14 +282,15 @@ TEST_F(CuadroReglasTest, EditarEnLaGrillaGuardaSoloFormulasValidasDeDescuentoYGa
         QString condicion;  // holds on the whole-list row afterwards
     };
     for (const Caso& c : {Caso{3, "10+5", false, "Descuento = '10+5'"}, Caso{4, "35", false, "Ganancia = '35'"},
-                          Caso{4, "3+", true, "Ganancia = '35'"}, Caso{1, "Otro grupo", false, "Grupo = 'General para la lista'"},
-                          Caso{2, "3+", false, "Ganancia = '35'"}}) {
+                          Caso{4, "3+", true, "Ganancia = '35'"}, Caso{3, "(", true, "Descuento = '10+5'"},
+                          Caso{1, "Otro grupo", false, "Grupo = 'General para la lista'"}, Caso{2, "3+", false, "Ganancia = '35'"}}) {
         dialogos.llamadas.clear();
         QString valor = c.valor;
         bool cancelar = false;
         cuadro->DataGridViewProveedores_AfterEdit(fila, c.columna, valor, cancelar);
         EXPECT_EQ(cancelar, c.cancelado) << c.columna << " " << c.valor.toStdString();
-        EXPECT_EQ(dialogos.llamadas.size(), c.cancelado ? 1 : 0);
+        ASSERT_EQ(dialogos.llamadas.size(), c.cancelado ? 1 : 0);
+        if (c.cancelado) EXPECT_EQ(dialogos.llamadas.at(0).texto, c.columna == 4 ? kErrorGanancia : kErrorFormula);
         EXPECT_EQ(contar_reglas(QStringLiteral("Proveedor = ? AND ") + c.condicion, {kDistribuidora}), QStringLiteral("1")) << c.condicion.toStdString();
     }
 }
@@ -340,7 +345,7 @@ TEST_F(CuadroReglasTest, LasTeclasDeLasCajasDeFormulaFiltranYEnterRevisaLaFormul
     EXPECT_EQ(ganancia->text(), QStringLiteral("10+"));
     QTest::keyClick(ganancia, Qt::Key_Return);
     ASSERT_EQ(dialogos.llamadas.size(), 1);
-    EXPECT_EQ(dialogos.llamadas.at(0).texto, kErrorFormula);
+    EXPECT_EQ(dialogos.llamadas.at(0).texto, kErrorGanancia);
     EXPECT_EQ(ganancia->text(), QStringLiteral("10+"));
 }
 

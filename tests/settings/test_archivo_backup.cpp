@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <csignal>
 
 #include "core/db_functions.h"
@@ -14,6 +16,7 @@
 #include "core/ini.h"
 #include "settings/archivo_backup.h"
 #include "settings/exportacion_backup.h"
+#include "settings/restauracion_backup.h"
 #include "support/bases_demo.h"
 #include "support/dialogos_guion.h"
 #include "support/ayudas_prueba.h"
@@ -57,7 +60,10 @@ TEST_F(ArchivoBackup, ExportaBaseYConfiguracionEnUnArchivoFechado) {
     EXPECT_EQ(archivos(), QStringList{t("Backup_Brisolvek_20250115.zvqabup")});
     EXPECT_EQ(leer(final_(), t("PRAGMA integrity_check")), t("ok"));
     EXPECT_EQ(leer(final_(), t("SELECT count(*) FROM Brisolvek_INI")), t("1"));
-    EXPECT_EQ(leer(final_(), t("SELECT INI FROM Brisolvek_INI")), texto_ini);
+    // The configuration byte for byte, but for the date of this backup.
+    QString conFecha = texto_ini;
+    conFecha.replace(t("ultimo_backup=01/01/2025 08:00:00"), t("ultimo_backup=15/01/2025 09:30:05"));
+    EXPECT_EQ(leer(final_(), t("SELECT INI FROM Brisolvek_INI")), conFecha);
     EXPECT_EQ(leer(final_(), t("SELECT Nombre FROM Brisolvek_clientes WHERE CUIT = '20-1'")), t("Ana"));
     // The customer database itself gains no table.
     EXPECT_FALSE(DB_Functions::existe_tabla(t("Brisolvek_INI"), t("internal")));
@@ -76,12 +82,55 @@ TEST_F(ArchivoBackup, ExportaBaseYConfiguracionEnUnArchivoFechado) {
     Tab_Configuracion::exportar_backup(kAhora.addSecs(60));
     EXPECT_EQ(archivos(), QStringList{t("Backup_Brisolvek_20250115.zvqabup")});
     EXPECT_EQ(leer(final_(), t("SELECT count(*) FROM Brisolvek_clientes WHERE CUIT IN ('20-1', '20-2')")), t("2"));
-    EXPECT_TRUE(leer(final_(), t("SELECT INI FROM Brisolvek_INI")).contains(t("ultimo_backup=15/01/2025 09:30:05")));
+    EXPECT_TRUE(leer(final_(), t("SELECT INI FROM Brisolvek_INI")).contains(t("ultimo_backup=15/01/2025 09:31:05")));
 
     // The folder is remembered: what a kill would leave there goes at the next start.
+    // So does the probe of the folder, and the empty temporary of a workbook exported there;
+    // a file of the user's with a like name but content, or another name, stays.
     bases.escribir(t("copias/.Backup_Brisolvek_a1B2c3.tmp"), "cortado");
-    EXPECT_EQ(Escritura_Archivos::borrar_temporales_recordados(), 1);
-    EXPECT_EQ(archivos(), QStringList{t("Backup_Brisolvek_20250115.zvqabup")});
+    bases.escribir(t("copias/.brisolvek-prueba-0123456789abcdef0123456789abcdef"), "");
+    bases.escribir(t("copias/tmp.gkZHiogvfk"), "");
+    bases.escribir(t("copias/tmp.fqHPfh6DUs"), "notas del usuario");
+    bases.escribir(t("copias/tmp.corto"), "");
+    EXPECT_EQ(Escritura_Archivos::borrar_temporales_recordados(), 3);
+    EXPECT_EQ(archivos(), (QStringList{t("Backup_Brisolvek_20250115.zvqabup"), t("tmp.corto"), t("tmp.fqHPfh6DUs")}));
+}
+
+// The configuration a backup carries says when that backup was made: restored right after
+// it, the close asks for no backup.
+TEST_F(ArchivoBackup, LaConfiguracionRestauradaRecuerdaSuPropioBackup) {
+    INI_Functions::grabar_parametro_ini(t("ultimo_backup"), QString());
+    dialogos.textos << carpeta();
+    Tab_Configuracion::exportar_backup(kAhora);
+    ASSERT_EQ(archivos(), QStringList{t("Backup_Brisolvek_20250115.zvqabup")});
+    INI_Functions::grabar_parametro_ini(t("ultimo_backup"), QString());
+    Restauracion_Backup::importar_datos_ini(final_());
+    EXPECT_EQ(INI_Functions::leer_parametro_ini(t("ultimo_backup")), t("15/01/2025 09:30:05"));
+    dialogos.llamadas.clear();
+    Tab_Configuracion::recordatorio_backup(kAhora.addSecs(5));
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());
+}
+
+// The customer database held by another program: the backup is refused with the cause in
+// words, as every other busy change is, and leaves nothing in the folder.
+TEST_F(ArchivoBackup, LaBaseEnUsoPorOtroProgramaSeNombra) {
+    INI_Functions::grabar_parametro_ini(t("ultimo_backup"), t("02/01/2025 10:00:00"));
+    const QString nombre = t("otro programa");
+    {
+        QSqlDatabase otro = QSqlDatabase::addDatabase(t("QSQLITE"), nombre);
+        otro.setDatabaseName(DB_Functions::cadena_conexion_clientes());
+        ASSERT_TRUE(otro.open());
+        QSqlQuery bloqueo(otro);
+        ASSERT_TRUE(bloqueo.exec(t("BEGIN EXCLUSIVE")));
+        dialogos.textos << carpeta();
+        Tab_Configuracion::exportar_backup(kAhora);
+        otro.rollback();
+    }
+    QSqlDatabase::removeDatabase(nombre);
+    EXPECT_EQ(dialogos.mensajes(), QStringList{t("No se pudo generar el backup. No se pudo copiar la base de clientes: la base de datos está "
+                                                 "en uso por otro programa.")});
+    EXPECT_TRUE(archivos().isEmpty());
+    EXPECT_EQ(INI_Functions::leer_parametro_ini(t("ultimo_backup")), t("02/01/2025 10:00:00"));
 }
 
 TEST_F(ArchivoBackup, ElTicketDeAccesoDeLaAfipNoViajaEnElBackup) {

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -22,8 +23,10 @@
 #include "settings/frmbackuprestore.h"
 #include "settings/restauracion_backup.h"
 #include "support/bases_demo.h"
+#include "support/cajas_reales.h"
 #include "support/dialogos_guion.h"
 #include "support/ayudas_prueba.h"
+#include "support/limites_prueba.h"
 
 using Restauracion_Backup::Modo;
 
@@ -562,6 +565,96 @@ TEST_F(DialogoRestauracion, LaConfiguracionQueNoSePuedeEscribirNoSeDaPorRestaura
     EXPECT_EQ(valor(t("SELECT count(*) FROM Brisolvek_clientes")), t("0"));
     EXPECT_EQ(tienda.bases.leer(t("Config.zvqa")), config);
     EXPECT_TRUE(d.isEnabled());
+}
+
+// The current database held by another program: the real message says so, instead of
+// calling the backup invalid, and nothing changes.
+TEST_F(DialogoRestauracion, LaBaseEnUsoPorOtroProgramaSeNombra) {
+    ejecutar(t("DELETE FROM Brisolvek_clientes"));
+    frmBackupRestore d(nullptr, backup);
+    d.check(indice("Check_clientes"))->setChecked(true);
+    CajasReales cajas;
+    const QString nombre = t("otro programa");
+    {
+        QSqlDatabase otro = QSqlDatabase::addDatabase(t("QSQLITE"), nombre);
+        otro.setDatabaseName(DB_Functions::cadena_conexion_clientes());
+        ASSERT_TRUE(otro.open());
+        QSqlQuery bloqueo(otro);
+        ASSERT_TRUE(bloqueo.exec(t("BEGIN EXCLUSIVE")));
+        d.Command_Agregar->click();
+        otro.rollback();
+    }
+    QSqlDatabase::removeDatabase(nombre);
+    EXPECT_EQ(cajas.textos(), QStringList{t("No se pudieron importar los datos del backup: la base de datos está en uso por otro "
+                                            "programa. No se importó ningún dato.")});
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    EXPECT_EQ(valor(t("SELECT count(*) FROM Brisolvek_clientes")), t("0"));
+}
+
+// A disk that takes nothing more (files limited to a size, at the configuration's write and
+// at the database's journal): one message in words naming the cause, and nothing changed.
+TEST_F(DialogoRestauracion, UnDiscoLlenoSeNombraEnCastellanoYNoCambiaNada) {
+    ejecutar(t("DELETE FROM Brisolvek_clientes"));
+    const QByteArray config = tienda.bases.leer(t("Config.zvqa"));
+    for (const rlim_t limite : {rlim_t(1), rlim_t(2048)}) {
+        SCOPED_TRACE(limite);
+        frmBackupRestore d(nullptr, backup);
+        d.check(indice("Check_ini"))->setChecked(true);
+        d.check(indice("Check_clientes"))->setChecked(true);
+        CajasReales cajas;
+        {
+            const LimiteTamanoArchivos disco(limite);
+            d.Command_Agregar->click();
+        }
+        ASSERT_EQ(cajas.cajas.size(), 1);
+        const QString texto = cajas.cajas[0].texto;
+        EXPECT_TRUE(texto.startsWith(t("No se pudieron importar los datos del backup: "))) << texto.toStdString();
+        EXPECT_TRUE(texto.endsWith(t("Los datos actuales no se modificaron."))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(t("el archivo supera el tamaño máximo permitido")) || texto.contains(t("el disco está lleno")))
+            << texto.toStdString();
+        for (const char* ingles : {"database", "disk", "full"}) EXPECT_FALSE(texto.contains(t(ingles))) << texto.toStdString();
+        EXPECT_EQ(valor(t("SELECT count(*) FROM Brisolvek_clientes")), t("0"));
+        EXPECT_EQ(tienda.bases.leer(t("Config.zvqa")), config);
+    }
+}
+
+// A backup whose parts would not be restored as they were is refused before anything is
+// replaced: a configuration with a NUL byte (restored, the next start went back to the
+// defaults) and a sale total that is a text.
+TEST_F(DialogoRestauracion, LoQueNoSeRestauraraComoEraSeRechazaAntes) {
+    ejecutar(t("DELETE FROM Brisolvek_clientes"));
+    const QByteArray config = tienda.bases.leer(t("Config.zvqa"));
+    const struct {
+        const char* caso;
+        const char* cambio;
+        const char* check;
+        const char* mensaje;
+    } casos[] = {
+        {"NUL en la configuración",
+         "UPDATE Brisolvek_INI SET INI = '[PARAMETROS]' || char(13, 10) || 'IF_CUIT=222' || char(0) || char(13, 10) || 'otra=x'",
+         "Check_ini", "no se puede importar: la configuración guardada en el backup está dañada"},
+        {"total que no es un número",
+         "INSERT INTO Brisolvek_facturas (fecha, tipo, Total_facturado, Total) VALUES ('01/01/2025 10:00:00', 'Factura', 10, 'doce')",
+         "Check_facturacion", "importes que no son números (Brisolvek_facturas.Total)"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const QString copia = tienda.exportar(t("Backup_Brisolvek_20250102.zvqabup"));
+        modificar(copia, t(c.cambio));
+        const QString facturas = valor(t("SELECT count(*) FROM Brisolvek_facturas"));
+        frmBackupRestore d(nullptr, copia);
+        d.check(indice(c.check))->setChecked(true);
+        d.check(indice("Check_clientes"))->setChecked(true);
+        CajasReales cajas;
+        d.Command_Agregar->click();
+        ASSERT_EQ(cajas.cajas.size(), 1);
+        EXPECT_TRUE(cajas.cajas[0].texto.contains(t(c.mensaje))) << cajas.cajas[0].texto.toStdString();
+        EXPECT_TRUE(cajas.cajas[0].texto.endsWith(t("No se importó ningún dato."))) << cajas.cajas[0].texto.toStdString();
+        EXPECT_NE(d.result(), QDialog::Accepted);
+        EXPECT_EQ(tienda.bases.leer(t("Config.zvqa")), config);
+        EXPECT_EQ(valor(t("SELECT count(*) FROM Brisolvek_clientes")), t("0"));
+        EXPECT_EQ(valor(t("SELECT count(*) FROM Brisolvek_facturas")), facturas);
+    }
 }
 
 TEST(ImportarBackup, SoloArchivosConLaMarcaEnSuRuta) {

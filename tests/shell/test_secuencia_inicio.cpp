@@ -20,6 +20,7 @@
 #include "core/ini.h"
 #include "core/internet.h"
 #include "shell/secuencia_inicio.h"
+#include "support/cajas_reales.h"
 #include "support/carpeta_temporal.h"
 #include "support/dialogos_guion.h"
 #include "support/servidor_http_prueba.h"
@@ -302,6 +303,30 @@ TEST_F(SecuenciaInicioTest, UnBloqueoDeOtroEquipoSeOfreceTomar) {
                 EXPECT_FALSE(QFile::exists(carpeta.archivo(QString::fromLatin1(archivo)))) << archivo;
         }
     }
+}
+
+// Enter on the real question answers No: the warning says taking the lock may damage data.
+TEST_F(SecuenciaInicioTest, EnterEnLaPreguntaDelBloqueoAjenoNoLoToma) {
+    const QString ruta = carpeta.archivo(QStringLiteral("Brisolvek.lock"));
+    {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArrayLiteral("4242\nBrisolvek\nCAJA-DEL-LOCAL\n"));
+    }
+    CajasReales cajas;
+    Registro r;
+    SecuenciaInicio secuencia(ganchos(r));
+    EXPECT_EQ(secuencia.ejecutar(QString()), Resultado::Terminar);
+    ASSERT_FALSE(cajas.cajas.isEmpty());
+    EXPECT_TRUE(cajas.cajas[0].texto.contains(QStringLiteral("bloqueada por otro equipo")));
+    EXPECT_EQ(cajas.cajas[0].porDefecto, QStringLiteral("No"));
+    QLockFile bloqueo(ruta);
+    qint64 pid = 0;
+    QString equipo;
+    QString programa;
+    ASSERT_TRUE(bloqueo.getLockInfo(&pid, &equipo, &programa));
+    EXPECT_EQ(equipo, QStringLiteral("CAJA-DEL-LOCAL"));
+    EXPECT_EQ(r.abierto, 0);
 }
 
 TEST_F(SecuenciaInicioTest, VersionDeLaBaseDeListas) {
