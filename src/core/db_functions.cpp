@@ -180,12 +180,14 @@ struct Identidad {
     bool operator==(const Identidad&) const = default;
 };
 
-std::optional<Identidad> identidad_de(const QString& ruta) {
+std::optional<Identidad> identidad_de(const QByteArray& ruta_local) {
     struct stat datos {};
-    if (::stat(QFile::encodeName(ruta).constData(), &datos) != 0 || !S_ISREG(datos.st_mode)) return std::nullopt;
+    if (::stat(ruta_local.constData(), &datos) != 0 || !S_ISREG(datos.st_mode)) return std::nullopt;
     return Identidad{datos.st_dev, datos.st_ino, datos.st_size, qint64(datos.st_mtim.tv_sec) * 1000000000 + datos.st_mtim.tv_nsec,
                      qint64(datos.st_ctim.tv_sec) * 1000000000 + datos.st_ctim.tv_nsec};
 }
+
+std::optional<Identidad> identidad_de(const QString& ruta) { return identidad_de(QFile::encodeName(ruta)); }
 
 std::atomic<quint64> contador_conexiones{0};
 thread_local quint64 aperturas_hilo = 0;
@@ -201,6 +203,8 @@ struct Conexion::Abierta {
     };
     QString nombre;  // Qt's name of the connection
     QString ruta;
+    QByteArray ruta_local;  // the path as the system takes it
+    sqlite3* manejador = nullptr;  // the engine's handle while it is open
     Identidad identidad;
     QList<Adjunto> adjuntos;
     bool guardada = false;  // kept by the layer for its thread
@@ -223,15 +227,26 @@ struct Conexion::Abierta {
     }
     // A kept statement of `sql` free to run; nullptr when it is running already or cannot
     // be prepared (the caller then prepares its own and learns why).
-    sqlite3_stmt* preparada(const QString& sql) {
-        constexpr qsizetype kGuardadas = 32;
+    // The kept statement of `sql`, or nullptr when none is kept; `ocupada` tells one that
+    // is running already.
+    sqlite3_stmt* guardada(const QString& sql, bool& ocupada) {
+        ocupada = false;
         for (qsizetype i = 0; i < sentencias.size(); ++i) {
             if (sentencias.at(i).first != sql) continue;
-            if (sqlite3_stmt_busy(sentencias.at(i).second)) return nullptr;
-            sentencias.move(i, 0);
+            if (sqlite3_stmt_busy(sentencias.at(i).second)) {
+                ocupada = true;
+                return nullptr;
+            }
+            if (i > 0) sentencias.move(i, 0);
             return sentencias.first().second;
         }
-        sqlite3* h = manejador_sqlite(base());
+        return nullptr;
+    }
+    // `sql` prepared and kept; nullptr when it cannot be prepared (the caller then
+    // prepares its own and learns why).
+    sqlite3_stmt* preparar_y_guardar(const QString& sql) {
+        constexpr qsizetype kGuardadas = 32;
+        sqlite3* h = manejador;
         sqlite3_stmt* s = nullptr;
         const QByteArray texto = sql.toUtf8();
         if (!h || sqlite3_prepare_v3(h, texto.constData(), int(texto.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) {
@@ -250,6 +265,7 @@ struct Conexion::Abierta {
     void cerrar() noexcept {
         // The engine closes only a connection without statements.
         finalizar_sentencias();
+        manejador = nullptr;
         {
             QSqlDatabase b = base();
             b.close();
@@ -280,7 +296,7 @@ Guardadas& guardadas() {
 // other rights than the import's permission gives now, is separated (attached again when
 // a statement names it).
 bool vigente(Conexion::Abierta& abierta, const QString& ruta) {
-    if (abierta.ruta != ruta || identidad_de(ruta) != abierta.identidad || !abierta.base().isOpen()) return false;
+    if (!abierta.manejador || abierta.ruta != ruta || identidad_de(abierta.ruta_local) != abierta.identidad) return false;
     const QList<Conexion::Abierta::Adjunto> adjuntos = abierta.adjuntos;
     for (const Conexion::Abierta::Adjunto& a : adjuntos) {
         const bool listas = a.esquema == kEsquemaListas;
@@ -309,7 +325,7 @@ void Conexion::abrir(const QString& selector) {
     if (guardada && guardada->en_uso) return abrir_ruta(ruta, listas_);
     if (guardada && vigente(*guardada, ruta)) {
         guardada->en_uso = true;
-        guardada->cambios = sqlite3_total_changes(manejador_sqlite(guardada->base()));
+        guardada->cambios = sqlite3_total_changes(guardada->manejador);
         abierta_ = guardada;
         return;
     }
@@ -318,7 +334,7 @@ void Conexion::abrir(const QString& selector) {
     abrir_ruta(ruta, listas_);
     abierta_->guardada = true;
     abierta_->en_uso = true;
-    abierta_->cambios = sqlite3_total_changes(manejador_sqlite(abierta_->base()));
+    abierta_->cambios = sqlite3_total_changes(abierta_->manejador);
     guardada = abierta_;
 }
 
@@ -342,6 +358,7 @@ void Conexion::abrir_ruta(const QString& ruta, bool soloLectura) {
     auto abierta = std::make_shared<Abierta>();
     abierta->nombre = QStringLiteral("bvk_db_%1").arg(++contador_conexiones);
     abierta->ruta = ruta;
+    abierta->ruta_local = QFile::encodeName(ruta);
     abierta->identidad = *identidad;
     ++aperturas_hilo;
     std::optional<ErrorBaseDatos> fallo;
@@ -360,6 +377,7 @@ void Conexion::abrir_ruta(const QString& ruta, bool soloLectura) {
             // Reading the schema tells a database from any other file.
             QSqlQuery prueba(base);
             if (!prueba.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) fallo = error_de(prueba.lastError());
+            else abierta->manejador = manejador_sqlite(base);
         }
     }
     if (fallo) {
@@ -382,7 +400,7 @@ void Conexion::cerrar() noexcept {
         return;
     }
     // Handed back as it was taken: no change left open, writes allowed, no file of the caller's.
-    sqlite3* h = manejador_sqlite(abierta->base());
+    sqlite3* h = abierta->manejador;
     bool limpia = h != nullptr;
     if (limpia && !sqlite3_get_autocommit(h)) limpia = sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (limpia && solo) limpia = sqlite3_exec(h, "PRAGMA query_only = 0", nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -406,8 +424,14 @@ void Conexion::cerrar() noexcept {
 bool Conexion::abierta() const { return abierta_ && base().isOpen(); }
 
 std::unique_ptr<SentenciaSqlite> Conexion::sentencia(const QString& sql, const Parametros& parametros) {
+    // A kept statement finds the files it names attached: separating one (or reopening the
+    // connection) lets go of every kept statement.
+    bool ocupada = false;
+    if (sqlite3_stmt* guardada = abierta_ ? abierta_->guardada(sql, ocupada) : nullptr)
+        return std::make_unique<SentenciaSqlite>(abierta_->manejador, guardada, parametros);
+    preparar(sql);
     sqlite3* h = manejador_sqlite(base());
-    if (sqlite3_stmt* preparada = abierta_ ? abierta_->preparada(sql) : nullptr)
+    if (sqlite3_stmt* preparada = abierta_ && !ocupada ? abierta_->preparar_y_guardar(sql) : nullptr)
         return std::make_unique<SentenciaSqlite>(h, preparada, parametros);
     return std::make_unique<SentenciaSqlite>(h, sql, parametros);
 }
@@ -754,22 +778,6 @@ void recorrer(Consulta& consulta, Fila fila) {
 
 }  // namespace
 
-namespace {
-
-// A column of the row `s` stands on as the result sets give it: Null as no value, whole
-// numbers, numbers, bytes and texts as the engine holds them.
-QVariant valor_columna(sqlite3_stmt* s, int c) {
-    switch (sqlite3_column_type(s, c)) {
-    case SQLITE_NULL: return QVariant();
-    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(s, c)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(s, c));
-    case SQLITE_BLOB: return QByteArray(static_cast<const char*>(sqlite3_column_blob(s, c)), sqlite3_column_bytes(s, c));
-    default: return texto_columna(s, c);
-    }
-}
-
-}  // namespace
-
 void llenar_combo(const QString& sql, QComboBox* combo, const QString& itemsFijos, const QString& selector,
                   const Parametros& parametros) {
     QSignalBlocker bloqueo(combo);
@@ -805,7 +813,6 @@ QString obtener_valor(const QString& sql, const QString& selector, const Paramet
         abrir_conexion(conexion, selector);
         consulta_compartida().cerrar();
         const RegistroConsulta registro(sql);
-        conexion.preparar(sql);
         {
             // Only the first field of the first row is read, straight from the engine.
             const std::unique_ptr<SentenciaSqlite> sentencia = conexion.sentencia(sql, parametros);
@@ -833,7 +840,6 @@ Filas obtener_filas(const QString& sql, const QString& selector, const Parametro
         Conexion& conexion = conexion_compartida();
         abrir_conexion(conexion, selector);
         consulta_compartida().cerrar();
-        conexion.preparar(sql);
         QList<QVariantList> columnas;
         {
             const std::unique_ptr<SentenciaSqlite> sentencia = conexion.sentencia(sql, parametros);

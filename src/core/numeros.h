@@ -17,6 +17,8 @@ QString texto_numero(double valor);
 QString texto_mostrado(double valor);
 double redondear(double valor, int decimales);
 QString formato_fijo(double valor, int decimales);
+// The number formato_fijo's text shows (no text made in the regional form, nothing read back).
+double valor_fijo(double valor, int decimales);
 double val(const QString& texto);
 bool es_numerico(const QString& texto);
 double a_numero(const QString& texto);  // throws ErrorBrisolvek(kConversion)
