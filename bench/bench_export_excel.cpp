@@ -330,19 +330,7 @@ public:
 
 private:
     // Steps to the next row, reading every column in its own type.
-    double leer_fila() {
-        double suma = 0;
-        if (sqlite3_step(s_) != SQLITE_ROW) return suma;
-        for (int c = 0; c < sqlite3_column_count(s_); ++c) {
-            switch (sqlite3_column_type(s_, c)) {
-            case SQLITE_INTEGER: suma += double(sqlite3_column_int64(s_, c)); break;
-            case SQLITE_FLOAT: suma += sqlite3_column_double(s_, c); break;
-            case SQLITE_NULL: break;
-            default: sqlite3_column_text(s_, c); suma += sqlite3_column_bytes(s_, c);
-            }
-        }
-        return suma;
-    }
+    double leer_fila() { return sqlite3_step(s_) == SQLITE_ROW ? Piso_Motor::SentenciaDesnuda::leer_columnas(s_) : 0; }
 
     Piso_Motor::BaseDesnuda listas_;
     DB_Functions::Sentencia sentencia_;

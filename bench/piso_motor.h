@@ -99,18 +99,26 @@ public:
         double suma = 0;
         while (sqlite3_step(s_) == SQLITE_ROW) {
             ++filas;
-            for (int c = 0; c < sqlite3_column_count(s_); ++c) {
-                switch (sqlite3_column_type(s_, c)) {
-                case SQLITE_INTEGER: suma += double(sqlite3_column_int64(s_, c)); break;
-                case SQLITE_FLOAT: suma += sqlite3_column_double(s_, c); break;
-                case SQLITE_NULL: break;
-                default: sqlite3_column_text(s_, c); suma += sqlite3_column_bytes(s_, c);
-                }
-            }
+            suma += leer_columnas(s_);
         }
         sqlite3_reset(s_);
         benchmark::DoNotOptimize(suma);
         return filas;
+    }
+
+    // Every column of the row `s` stands on, read in the engine's own type; a sum of what
+    // was read, for the compiler to keep the reading.
+    static double leer_columnas(sqlite3_stmt* s) {
+        double suma = 0;
+        for (int c = 0; c < sqlite3_column_count(s); ++c) {
+            switch (sqlite3_column_type(s, c)) {
+            case SQLITE_INTEGER: suma += double(sqlite3_column_int64(s, c)); break;
+            case SQLITE_FLOAT: suma += sqlite3_column_double(s, c); break;
+            case SQLITE_NULL: break;
+            default: sqlite3_column_text(s, c); suma += sqlite3_column_bytes(s, c);
+            }
+        }
+        return suma;
     }
 
 private:
