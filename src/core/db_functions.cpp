@@ -424,8 +424,9 @@ void Conexion::cerrar() noexcept {
 bool Conexion::abierta() const { return abierta_ && base().isOpen(); }
 
 std::unique_ptr<SentenciaSqlite> Conexion::sentencia(const QString& sql, const Parametros& parametros) {
-    // A kept statement finds the files it names attached: separating one (or reopening the
-    // connection) lets go of every kept statement.
+    // The files `sql` names are attached before it is first prepared; a kept statement
+    // finds them attached still: separating one (or reopening the connection) lets go of
+    // every kept statement.
     bool ocupada = false;
     if (sqlite3_stmt* guardada = abierta_ ? abierta_->guardada(sql, ocupada) : nullptr)
         return std::make_unique<SentenciaSqlite>(abierta_->manejador, guardada, parametros);

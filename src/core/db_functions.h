@@ -122,9 +122,8 @@ public:
     void separar(const QString& esquema) noexcept;
     // Runs a statement that returns no rows. Throws ErrorBaseDatos.
     void ejecutar(const QString& sql, const Parametros& parametros = {});
-    // `sql` with its values bound, to read forward straight from the engine, the files it
-    // names attached: a statement the connection keeps prepared while it stays open, when
-    // it can. Throws ErrorBaseDatos.
+    // `sql` with its values bound, to read forward straight from the engine: a statement
+    // the connection keeps prepared while it stays open, when it can. Throws ErrorBaseDatos.
     std::unique_ptr<SentenciaSqlite> sentencia(const QString& sql, const Parametros& parametros);
 
     QSqlDatabase base() const;
