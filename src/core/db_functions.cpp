@@ -229,7 +229,7 @@ struct Conexion::Abierta {
     // be prepared (the caller then prepares its own and learns why).
     // The kept statement of `sql`, or nullptr when none is kept; `ocupada` tells one that
     // is running already.
-    sqlite3_stmt* guardada(const QString& sql, bool& ocupada) {
+    sqlite3_stmt* sentencia_guardada(const QString& sql, bool& ocupada) {
         ocupada = false;
         for (qsizetype i = 0; i < sentencias.size(); ++i) {
             if (sentencias.at(i).first != sql) continue;
@@ -428,7 +428,7 @@ std::unique_ptr<SentenciaSqlite> Conexion::sentencia(const QString& sql, const P
     // finds them attached still: separating one (or reopening the connection) lets go of
     // every kept statement.
     bool ocupada = false;
-    if (sqlite3_stmt* guardada = abierta_ ? abierta_->guardada(sql, ocupada) : nullptr)
+    if (sqlite3_stmt* guardada = abierta_ ? abierta_->sentencia_guardada(sql, ocupada) : nullptr)
         return std::make_unique<SentenciaSqlite>(abierta_->manejador, guardada, parametros);
     preparar(sql);
     sqlite3* h = manejador_sqlite(base());

@@ -2,6 +2,7 @@
 
 #include <unicode/ucol.h>
 
+#include <QHash>
 #include <QLocale>
 #include <QtEndian>
 #include <algorithm>
@@ -84,17 +85,29 @@ ClavesTexto::ClavesTexto(std::size_t n, const Texto& texto) : claves_(n) {
         bloques_[h] = std::make_unique<std::vector<std::uint8_t>>((hasta - desde) * 48 + 256);
         std::vector<std::uint8_t>& bloque = *bloques_[h];
         std::size_t usado = 0;
+        // A text met before in this part shares its key (a column of few values asks the
+        // collator once for each value). Until the block stops growing, `tramo` holds
+        // where the key starts in it.
+        QHash<QStringView, std::size_t> vistos;
+        vistos.reserve(qsizetype(hasta - desde));
         for (std::size_t i = desde; i < hasta; ++i) {
-            claves_[i].largo = colador.agregar(texto(i), bloque, usado);
-            claves_[i].posicion = static_cast<std::int32_t>(i);
-            usado += claves_[i].largo;
+            Clave& c = claves_[i];
+            c.posicion = static_cast<std::int32_t>(i);
+            const QStringView t = texto(i);
+            if (const auto visto = vistos.constFind(t); visto != vistos.cend()) {
+                c.largo = claves_[*visto].largo;
+                c.tramo = claves_[*visto].tramo;
+                continue;
+            }
+            vistos.insert(t, i);
+            c.largo = colador.agregar(t, bloque, usado);
+            c.tramo = usado;
+            usado += c.largo;
         }
         // The block stays where it is from here on.
-        const std::uint8_t* p = bloque.data();
         for (std::size_t i = desde; i < hasta; ++i) {
-            claves_[i].bytes = p;
+            claves_[i].bytes = bloque.data() + claves_[i].tramo;
             claves_[i].tramo = tramo_en(claves_[i], 0);
-            p += claves_[i].largo;
         }
     };
     std::vector<std::thread> otros;
