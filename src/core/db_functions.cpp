@@ -225,8 +225,6 @@ struct Conexion::Abierta {
         query.exec(QStringLiteral("DETACH DATABASE ") + esquema);
         adjuntos.removeIf([&](const Adjunto& a) { return a.esquema == esquema; });
     }
-    // A kept statement of `sql` free to run; nullptr when it is running already or cannot
-    // be prepared (the caller then prepares its own and learns why).
     // The kept statement of `sql`, or nullptr when none is kept; `ocupada` tells one that
     // is running already.
     sqlite3_stmt* sentencia_guardada(const QString& sql, bool& ocupada) {
