@@ -17,7 +17,7 @@ constexpr std::size_t kFilasConservadas = 65536;
 
 int ListGrid::AddRow(QString vstrItem, int vRow, bool vbRowChecked, bool vbMarkAsNew, bool vbRowLocked,
                      bool vbRowVisible, int vRowData) {
-    return AgregarFila(TextoFila{std::move(vstrItem)}, vRow, vbRowChecked, vbMarkAsNew, vbRowLocked, vbRowVisible, vRowData);
+    return AgregarFila(TextoFila{std::move(vstrItem), 0, -1, {}}, vRow, vbRowChecked, vbMarkAsNew, vbRowLocked, vbRowVisible, vRowData);
 }
 
 int ListGrid::AddRow(TextoFila texto, int vRow, bool vbRowChecked, bool vbMarkAsNew, bool vbRowLocked, bool vbRowVisible, int vRowData) {

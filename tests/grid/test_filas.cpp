@@ -40,7 +40,7 @@ TEST(Filas, AddItemRepartaLosTextosPorColumna) {
             const int fila = forma == Forma::Texto     ? g.AddItem(c.item)
                              : forma == Forma::ConTabs ? g.AddRow(TextoFila{c.item, 0, -1, TabsFila::de(c.item)})
                                                        : g.AddRow(TextoFila{antes + c.item + despues, antes.size(), c.item.size(), TabsFila::de(c.item)});
-            g.AddRow(TextoFila{antes + despues, antes.size(), despues.size()});
+            g.AddRow(TextoFila{antes + despues, antes.size(), despues.size(), {}});
             EXPECT_EQ(fila, 1) << c.item.toStdString();
             for (int k = 0; k < c.columnas; ++k) EXPECT_EQ(g.CellText(1, k), c.celdas[k]) << c.item.toStdString() << " forma " << int(forma);
             if (c.columnas > 1) {
@@ -49,9 +49,13 @@ TEST(Filas, AddItemRepartaLosTextosPorColumna) {
             // A cell changed afterwards leaves the other rows of the block as they were.
             g.SetCellText(1, 0, QStringLiteral("nuevo"));
             EXPECT_EQ(g.CellText(1, 0), QStringLiteral("nuevo"));
-            if (c.columnas > 1) EXPECT_EQ(g.CellText(1, 1), c.celdas[1]) << c.item.toStdString();
+            if (c.columnas > 1) {
+                EXPECT_EQ(g.CellText(1, 1), c.celdas[1]) << c.item.toStdString();
+            }
             EXPECT_EQ(g.CellText(2, 0), QString());
-            if (c.columnas > 1) EXPECT_EQ(g.CellText(2, 1), QStringLiteral("8"));
+            if (c.columnas > 1) {
+                EXPECT_EQ(g.CellText(2, 1), QStringLiteral("8"));
+            }
         }
     }
 }
