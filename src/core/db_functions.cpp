@@ -422,13 +422,9 @@ void Conexion::cerrar() noexcept {
 bool Conexion::abierta() const { return abierta_ && base().isOpen(); }
 
 std::unique_ptr<SentenciaSqlite> Conexion::sentencia(const QString& sql, const Parametros& parametros) {
-    // The files `sql` names are attached before it is first prepared; a kept statement
-    // finds them attached still: separating one (or reopening the connection) lets go of
-    // every kept statement.
     bool ocupada = false;
     if (sqlite3_stmt* guardada = abierta_ ? abierta_->sentencia_guardada(sql, ocupada) : nullptr)
         return std::make_unique<SentenciaSqlite>(abierta_->manejador, guardada, parametros);
-    preparar(sql);
     sqlite3* h = manejador_sqlite(base());
     if (sqlite3_stmt* preparada = abierta_ && !ocupada ? abierta_->preparar_y_guardar(sql) : nullptr)
         return std::make_unique<SentenciaSqlite>(h, preparada, parametros);
@@ -812,6 +808,7 @@ QString obtener_valor(const QString& sql, const QString& selector, const Paramet
         abrir_conexion(conexion, selector);
         consulta_compartida().cerrar();
         const RegistroConsulta registro(sql);
+        conexion.preparar(sql);
         {
             // Only the first field of the first row is read, straight from the engine.
             const std::unique_ptr<SentenciaSqlite> sentencia = conexion.sentencia(sql, parametros);
@@ -839,6 +836,7 @@ Filas obtener_filas(const QString& sql, const QString& selector, const Parametro
         Conexion& conexion = conexion_compartida();
         abrir_conexion(conexion, selector);
         consulta_compartida().cerrar();
+        conexion.preparar(sql);
         QList<QVariantList> columnas;
         {
             const std::unique_ptr<SentenciaSqlite> sentencia = conexion.sentencia(sql, parametros);

@@ -9,6 +9,7 @@ namespace Export_Excel {
 ConsultaAdelante::ConsultaAdelante(const QString& selector, const QString& sql, const DB_Functions::Parametros& valores) {
     if (DB_Functions::nivel_log() == QLatin1String("High")) General_Functions::escribir_log(sql, QStringLiteral("Q"));
     DB_Functions::abrir_conexion(conexion_, selector);
+    conexion_.preparar(sql);
     sentencia_ = conexion_.sentencia(sql, valores);
     campos_ = sqlite3_column_count(sentencia_->s());
 }
