@@ -7,6 +7,7 @@ BRISOLVEK_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-charts-dev libqt6opengl6-dev qt6-svg-dev qt6-translations-l10n
   libgl-dev libicu-dev libsqlite3-dev sqlite3 libssl-dev libqrcodegencpp-dev libzint-dev libzip-dev libxlsxwriter-dev libgtest-dev libgmock-dev libbenchmark-dev
   openssl xvfb xauth
+  locales python3-openpyxl
 )
 
 brisolvek_missing_packages() {
@@ -39,6 +40,38 @@ brisolvek_install_packages() {
   # shellcheck disable=SC2086
   $sudo apt-get install -y -qq --no-install-recommends $missing || {
     echo "No se pudieron instalar los paquetes: $missing" >&2; exit 1; }
+}
+
+# The locale of a shop's Debian installed in Spanish for Argentina, in which the tests run.
+BRISOLVEK_LOCALE=es_AR.UTF-8
+
+brisolvek_hay_locale() {
+  locale -a 2>/dev/null | grep -qixE 'es_AR\.utf-?8'
+}
+
+# Generates es_AR.UTF-8 when the system lacks it (a fresh Debian has only C and POSIX); it is
+# added to /etc/locale.gen so that a later locale-gen keeps it.
+brisolvek_generar_locale() {
+  brisolvek_hay_locale && return 0
+  local sudo=""
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1; then sudo="sudo"; else
+      echo "Falta el idioma $BRISOLVEK_LOCALE y no hay permisos para generarlo (ni root ni sudo)." >&2
+      echo "Genérelo con: localedef -i es_AR -f UTF-8 $BRISOLVEK_LOCALE" >&2
+      exit 1
+    fi
+  fi
+  echo "Generando el idioma $BRISOLVEK_LOCALE"
+  if [ -f /etc/locale.gen ] && command -v locale-gen >/dev/null 2>&1; then
+    if grep -qE '^[#[:space:]]*es_AR\.UTF-8 UTF-8' /etc/locale.gen; then
+      $sudo sed -i -E 's/^[#[:space:]]*(es_AR\.UTF-8 UTF-8)/\1/' /etc/locale.gen
+    else
+      echo "es_AR.UTF-8 UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
+    fi
+    $sudo locale-gen --keep-existing >/dev/null || true
+  fi
+  brisolvek_hay_locale || $sudo localedef -i es_AR -f UTF-8 "$BRISOLVEK_LOCALE" || true
+  brisolvek_hay_locale || { echo "No se pudo generar el idioma $BRISOLVEK_LOCALE." >&2; exit 1; }
 }
 
 # Sets BRISOLVEK_BUILD_DIR to the build folder it used.

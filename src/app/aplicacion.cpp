@@ -1,15 +1,23 @@
 #include "app/aplicacion.h"
 
+#include <clocale>
+
 #include "core/errores.h"
 #include "core/log.h"
 #include "core/regional.h"
 #include "platform/dialogos.h"
+#include "platform/listado_archivos.h"
 
 AplicacionBrisolvek::AplicacionBrisolvek(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Brisolvek"));
     setOrganizationName(QStringLiteral("Brisolvek"));
     setApplicationVersion(QStringLiteral(BRISOLVEK_VERSION));
+    // QApplication took every category of the C library's locale from LANG; its number form
+    // goes back to "C", so no printf or strtod of a library writes or reads a file with the
+    // shop's decimal comma. What a person reads is formatted by the regional service.
+    std::setlocale(LC_NUMERIC, "C");
     Regional::poner_qt_en_espanol();
+    ListadoArchivos::fijar_formato_fecha(Regional::formatos().fecha_corta + QStringLiteral(" HH:mm"));
     // Ties the windows to the installed desktop entry (its name and icon in the task bar).
     setDesktopFileName(QStringLiteral("brisolvek"));
 }

@@ -5,13 +5,13 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QThread>
 #include <QUrl>
 #include <cstdlib>
 
 #include "core/carpetas.h"
 #include "core/errores.h"
+#include "core/escritura_archivos.h"
 #include "core/indicadores.h"
 #include "core/ini.h"
 #include "core/internet.h"
@@ -201,8 +201,8 @@ void instalar() {
             INI_Functions::leer_parametro_ini(kClaveVersionDescarga) + QLatin1Char(')'),
         "A");
     const QString script = Carpetas::ruta_programa(QStringLiteral("update.sh"));
-    QSaveFile salida(script);
-    const bool escrito = salida.open(QIODevice::WriteOnly) && salida.write(texto_script_instalacion()) >= 0 && salida.commit();
+    // Owner-only, as every file of the working folder; /bin/sh reads it.
+    const bool escrito = Escritura_Archivos::escribir(script, texto_script_instalacion()) == 0;
     const bool iniciado =
         escrito && iniciar_proceso(QStringLiteral("/bin/sh"),
                                    {script, QCoreApplication::applicationFilePath(),
@@ -283,8 +283,7 @@ QByteArray texto_script_instalacion() {
 
 void crear_update_bat() {
     const QString ruta = Carpetas::ruta_programa(QStringLiteral("update.bat"));
-    QSaveFile archivo(ruta);
-    if (!archivo.open(QIODevice::WriteOnly) || archivo.write(texto_update_bat()) < 0 || !archivo.commit())
+    if (Escritura_Archivos::escribir(ruta, texto_update_bat()) != 0)
         throw ErrorBrisolvek(ErrorBrisolvek::kArchivo, QStringLiteral("No se pudo escribir ") + ruta,
                              QStringLiteral("crear_update_bat"));
 }

@@ -74,7 +74,7 @@ void celda_grilla(LibroExcel& libro, const ListGrid& grilla, int fila, int colum
 
 QString exportar(const Cuerpo& cuerpo) {
     Dialogos& dialogos = Dialogos::instancia();
-    QString ruta = dialogos.guardar_archivo_sin_confirmar(QStringLiteral("Exportar a Excel"), QStringLiteral("Excel File (*.xlsx)"));
+    QString ruta = dialogos.guardar_archivo_sin_confirmar(QStringLiteral("Exportar a Excel"), QStringLiteral("Archivo de Excel (*.xlsx)"));
     if (ruta.isEmpty()) {
         dialogos.mensaje(kSinNombre, Dialogos::Botones::Aceptar, Dialogos::Icono::Ninguno, kTituloError);
         return QString();

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <xlsxwriter.h>
 
@@ -15,6 +16,7 @@
 #include "core/escritura_archivos.h"
 #include "core/ini.h"
 #include "core/numeros.h"
+#include "core/numeros_c.h"
 #include "core/regional.h"
 #include "export/celdas_excel.h"
 
@@ -34,6 +36,17 @@ QString saltos(const QString& texto) {
 
 QByteArray utf8(const QString& texto) { return saltos(texto).toUtf8(); }
 
+// The double nearest to the value at 15 significant digits, all that a spreadsheet keeps:
+// the binary noise of a sum goes (5638635.899999999 is written 5638635.9).
+double quince_cifras(double valor) {
+    if (!std::isfinite(valor)) return valor;
+    char buffer[64];
+    const auto fin = std::to_chars(buffer, buffer + sizeof buffer, valor, std::chars_format::scientific, 14).ptr;
+    double guardado = valor;
+    std::from_chars(buffer, fin, guardado);
+    return guardado;
+}
+
 void bordes(lxw_format* f) {
     format_set_border(f, LXW_BORDER_THIN);
 }
@@ -51,7 +64,12 @@ void revisar_filas(qint64 filas) {
                              QStringLiteral("export_excel"));
 }
 
+// Every call into the library runs under the "C" number form: it writes the numbers of the
+// XML (cell values, widths, heights, scales) with printf, which would follow the process's
+// LC_NUMERIC (a comma under es_AR) and give a file no spreadsheet program reads.
+
 LibroExcel::LibroExcel(const QString& ruta) : ruta_(ruta) {
+    const Numeros_C::Ambito numerosC;
     const QByteArray carpeta = QFileInfo(ruta).absolutePath().toUtf8();
     lxw_workbook_options opciones{};
     opciones.constant_memory = LXW_TRUE;
@@ -100,6 +118,7 @@ LibroExcel::LibroExcel(const QString& ruta) : ruta_(ruta) {
 
 LibroExcel::~LibroExcel() {
     // An export that failed still closes the library's files; the caller removes the result.
+    const Numeros_C::Ambito numerosC;
     if (libro_) workbook_close(libro_);
 }
 
@@ -186,6 +205,7 @@ void LibroExcel::rango(int fila, int primera, int ultima, const QString& valor, 
 }
 
 void LibroExcel::html_excel_bloque_titulo(int columnas, const QString& generado, const QString& titulo) {
+    const Numeros_C::Ambito numerosC;
     const int ultima = std::max(columnas, 1) - 1;
     const QString tienda = INI_Functions::leer_parametro_ini(QStringLiteral("IF_IDFiscal"));
     if (!tienda.isEmpty()) {
@@ -221,13 +241,17 @@ void LibroExcel::html_excel_bloque_titulo(int columnas, const QString& generado,
 }
 
 void LibroExcel::html_excel_celda_titulo(const QString& titulo) {
+    const Numeros_C::Ambito numerosC;
     texto(fila_, columna_, titulo, f_titulo_);
     medir(columna_, titulo);
     ++columna_;
 }
 
 void LibroExcel::html_excel_celda(const QVariant& valor, const QString& color, const QString& negrita, int columnas) {
-    const std::optional<double> numero = valor_numerico(valor);
+    const Numeros_C::Ambito numerosC;
+    // A number as a spreadsheet keeps it, without the noise of the sums that made it.
+    std::optional<double> numero = valor_numerico(valor);
+    if (numero) numero = quince_cifras(*numero);
     const QString t = numero ? QString() : saltos(texto_celda(valor));
     const bool ajustar = t.contains(QLatin1Char('\n'));
     lxw_format* f = formato(color, !negrita.isEmpty(), numero.has_value(), ajustar);
@@ -297,6 +321,7 @@ void LibroExcel::fin_fila() {
 }
 
 void LibroExcel::html_excel_pie(int columnas) {
+    const Numeros_C::Ambito numerosC;
     if (columna_ > 0) fin_fila();
     fin_fila();
     rango(fila_, 0, std::max(columnas, 1) - 1, linea_invitacion(), f_pie_);
@@ -304,6 +329,7 @@ void LibroExcel::html_excel_pie(int columnas) {
 }
 
 void LibroExcel::cerrar() {
+    const Numeros_C::Ambito numerosC;
     for (size_t c = 0; c < anchos_.size(); ++c) {
         if (c == 0 && logo_) continue;
         if (anchos_[c] == 0) continue;

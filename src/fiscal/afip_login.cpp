@@ -9,6 +9,7 @@
 #include "core/archivos.h"
 #include "core/carpetas.h"
 #include "core/errores.h"
+#include "core/escritura_archivos.h"
 #include "core/internet.h"
 #include "core/log.h"
 #include "core/servicios_afip.h"
@@ -177,11 +178,10 @@ bool AfipLogin::intento(int numero, const QString& url, QString& respuesta) {
         log_x(tra);
         pedido = (tra + kCrLf).toUtf8();
         const QString rutaXml = Carpetas::ruta_programa(servicio_.archivoPedido);
-        QFile archivo(rutaXml);
-        if (!archivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || archivo.write(pedido) != pedido.size())
+        // Owner-only, as every file of the working folder.
+        if (Escritura_Archivos::escribir(rutaXml, pedido) != 0)
             throw ErrorBrisolvek(ErrorBrisolvek::kArchivo, QStringLiteral("No se puede escribir ") + rutaXml,
                                  QStringLiteral("FE_get_TRA"));
-        archivo.close();
         if (servicio_.lineasInvocacion) log_i(QStringLiteral("Se creo el archivo: ") + QDir::toNativeSeparators(rutaXml));
     } catch (const ErrorBrisolvek& e) {
         log_e(QStringLiteral("ER FE_TRA001 - ") + QString::number(e.numero()) + QLatin1Char(' ') + e.descripcion());

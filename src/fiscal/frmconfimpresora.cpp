@@ -499,7 +499,7 @@ void frmConfImpresora::elegir_archivo(bool certificado) {
 QString frmConfImpresora::OpenDirectoryTV(const QString& titulo) { return Dialogos::instancia().elegir_carpeta(titulo); }
 
 void frmConfImpresora::elegir_openssl() {
-    const QString carpeta = OpenDirectoryTV(QStringLiteral("Select Folder"));
+    const QString carpeta = OpenDirectoryTV(QStringLiteral("Seleccionar carpeta"));
     if (carpeta.isEmpty()) {
         Dialogos::instancia().mensaje(QStringLiteral("Es necesario seleccionar un directorio valido."), Dialogos::Botones::Aceptar,
                                       Dialogos::Icono::Ninguno, QStringLiteral("Error al Abrir directorio"));

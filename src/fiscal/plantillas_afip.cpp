@@ -1,9 +1,9 @@
 #include "fiscal/plantillas_afip.h"
 
-#include <QFile>
 #include <QStringList>
 
 #include "core/carpetas.h"
+#include "core/escritura_archivos.h"
 #include "core/errores.h"
 #include "core/log.h"
 #include "core/servicios_afip.h"
@@ -30,14 +30,10 @@ QString inicio_sobre_soap12() {
 }
 
 void escribir_plantilla(const QString& nombre, const QString& texto) {
-    QFile archivo(Carpetas::ruta_programa(nombre));
-    if (!archivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw ErrorBrisolvek(ErrorBrisolvek::kArchivo, QStringLiteral("No se puede escribir ") + archivo.fileName(), nombre);
-    const QByteArray datos = texto.toUtf8();
-    const bool ok = archivo.write(datos) == datos.size();
-    archivo.close();
-    if (!ok || archivo.error() != QFileDevice::NoError)
-        throw ErrorBrisolvek(ErrorBrisolvek::kArchivo, QStringLiteral("No se puede escribir ") + archivo.fileName(), nombre);
+    // Owner-only, as every file of the working folder.
+    const QString ruta = Carpetas::ruta_programa(nombre);
+    if (Escritura_Archivos::escribir(ruta, texto.toUtf8()) != 0)
+        throw ErrorBrisolvek(ErrorBrisolvek::kArchivo, QStringLiteral("No se puede escribir ") + ruta, nombre);
     escribir_log(QStringLiteral("Archivo ") + nombre + QStringLiteral(" no encontrado, se creo uno nuevo"), QStringLiteral("I"));
 }
 

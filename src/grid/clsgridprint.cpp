@@ -13,6 +13,7 @@
 
 #include "core/carpetas.h"
 #include "core/errores.h"
+#include "core/escritura_archivos.h"
 #include "core/ini.h"
 #include "core/numeros.h"
 #include "core/regional.h"
@@ -40,10 +41,9 @@ clsGridPrint::Mostrador& mostrador() {
     return actual;
 }
 
+// The report holds the shop's data and lies in the shared temporary folder: its owner's alone.
 void escribir_texto(const QString& ruta, const QString& texto) {
-    QFile archivo(ruta);
-    const QByteArray datos = texto.toUtf8();
-    if (!archivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || archivo.write(datos) != datos.size())
+    if (Escritura_Archivos::escribir(ruta, texto.toUtf8()) != 0)
         throw ErrorBrisolvek(ErrorBrisolvek::kArchivo, QStringLiteral("Error de acceso a la ruta o el archivo"),
                              QStringLiteral("clsGridPrint"));
 }

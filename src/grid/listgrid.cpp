@@ -223,7 +223,7 @@ QString ListGrid::GetInfo(int lInfo) {
     case 0x1001: return Regional::idioma();                            // English name of the language
     case 0x0E: return QString(Regional::separador_decimal());         // decimal separator
     case 0x0F: return local.groupSeparator();                          // grouping separator
-    case 0x1F: return local.dateFormat(QLocale::ShortFormat);          // short date format
+    case 0x1F: return Regional::formatos().fecha_corta;                // short date format, four-digit year
     default: return QString();
     }
 }

@@ -12,9 +12,25 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "platform/listado_archivos.h"
+
 namespace {
 
 Dialogos* g_instalado = nullptr;
+
+// A file or folder dialog whose listing speaks the shop's words and dates; the chosen path,
+// or "" when cancelled. `ruta` may name a folder or a suggested file in it.
+QString elegir_ruta(QWidget* padre, const QString& titulo, const QString& ruta, const QString& filtro,
+                    QFileDialog::AcceptMode modo, QFileDialog::FileMode tipo, QFileDialog::Options opciones = {}) {
+    QFileDialog dialogo(padre, titulo, ruta, filtro);
+    dialogo.setAcceptMode(modo);
+    dialogo.setFileMode(tipo);
+    dialogo.setOptions(opciones);
+    dialogo.setProxyModel(new ListadoArchivos(&dialogo));
+    if (dialogo.exec() != QDialog::Accepted) return QString();
+    const QStringList elegidos = dialogo.selectedFiles();
+    return elegidos.isEmpty() ? QString() : elegidos.first();
+}
 
 // A box narrower than its title has the title cut by the window frame: widen it to the
 // title in the frame's bold face, plus the frame's icon and buttons.
@@ -109,20 +125,23 @@ QString DialogosQt::entrada(const QString& texto, const QString& titulo, const Q
 }
 
 QString DialogosQt::abrir_archivo(const QString& titulo, const QString& filtro, const QString& carpeta) {
-    return QFileDialog::getOpenFileName(ventana_activa(), titulo, carpeta, filtro);
+    return elegir_ruta(ventana_activa(), titulo, carpeta, filtro, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
 }
 
 QString DialogosQt::guardar_archivo(const QString& titulo, const QString& filtro, const QString& sugerido) {
-    return QFileDialog::getSaveFileName(ventana_activa(), titulo, sugerido, filtro);
+    return elegir_ruta(ventana_activa(), titulo, sugerido, filtro, QFileDialog::AcceptSave, QFileDialog::AnyFile);
 }
 
 QString DialogosQt::guardar_archivo_sin_confirmar(const QString& titulo, const QString& filtro, const QString& sugerido) {
-    return QFileDialog::getSaveFileName(ventana_activa(), titulo, sugerido, filtro, nullptr, QFileDialog::DontConfirmOverwrite);
+    return elegir_ruta(ventana_activa(), titulo, sugerido, filtro, QFileDialog::AcceptSave, QFileDialog::AnyFile,
+                       QFileDialog::DontConfirmOverwrite);
 }
 
 QString DialogosQt::elegir_carpeta(const QString& titulo, const QString& carpeta) {
-    return QFileDialog::getExistingDirectory(ventana_activa(), titulo, carpeta);
+    return elegir_ruta(ventana_activa(), titulo, carpeta, QString(), QFileDialog::AcceptOpen, QFileDialog::Directory,
+                       QFileDialog::ShowDirsOnly);
 }
+
 
 bool DialogosQt::abrir_documento(const QString& rutaOUrl) {
     QUrl url(rutaOUrl);

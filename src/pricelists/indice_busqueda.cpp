@@ -132,6 +132,8 @@ bool construir_en(const QString& listas, const QString& destino) {
     ok = (sqlite3_close(base) == SQLITE_OK) && ok;
     // A lists file replaced while the index was built makes the new index stale already.
     ok = ok && sello_indice(listas) == sello;
+    // Owner-only, as every file of the working folder (the engine creates it readable by all).
+    ok = ok && QFile::setPermissions(temporal, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (ok) {
         std::error_code error;
         std::filesystem::rename(temporal.toStdString(), destino.toStdString(), error);

@@ -28,6 +28,7 @@
 #include "core/ini.h"
 #include "core/log.h"
 #include "core/numeros.h"
+#include "core/regional.h"
 #include "core/subidas.h"
 #include "fiscal/frmafip.h"
 #include "fiscal/impresora_fiscal.h"
@@ -329,6 +330,7 @@ void Tab_configuracion::crear_pagina() {
     DTPicker_depurar = new QDateEdit(QDate::currentDate(), depurar);
     DTPicker_depurar->setObjectName(QStringLiteral("DTPicker_depurar"));
     DTPicker_depurar->setCalendarPopup(true);
+    DTPicker_depurar->setDisplayFormat(Regional::formatos().fecha_corta);
     Command_depurar = crear_boton(depurar, "Command_depurar", QStringLiteral("Depurar"));
     columnaDepurar->addWidget(rotuloDepurar);
     columnaDepurar->addLayout(filaDepurar);

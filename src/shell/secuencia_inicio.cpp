@@ -178,6 +178,9 @@ bool SecuenciaInicio::tomar_instancia_unica() {
         delete bloqueo;
         return false;
     }
+    // It names this computer, the program and its process: its owner's alone, as every file
+    // of the working folder.
+    QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     bloqueo_ = bloqueo;
     return true;
 }

@@ -137,7 +137,7 @@ TEST(ExcelMarco, EscribeAbreYRegistra) {
     EXPECT_EQ(ruta, carpeta.archivo(QStringLiteral("salida.xlsx")));
     ASSERT_EQ(dialogos.llamadas.size(), 3);
     EXPECT_EQ(dialogos.llamadas[0].tipo, QStringLiteral("guardar_archivo"));
-    EXPECT_EQ(dialogos.llamadas[0].extra, QStringLiteral("Excel File (*.xlsx)"));
+    EXPECT_EQ(dialogos.llamadas[0].extra, QStringLiteral("Archivo de Excel (*.xlsx)"));
     EXPECT_EQ(dialogos.llamadas[1].texto, QStringLiteral("Se termino de exportar a Excel."));
     EXPECT_EQ(dialogos.llamadas[1].titulo, QStringLiteral("Información correctamente exportada."));
     EXPECT_EQ(dialogos.llamadas[2].tipo, QStringLiteral("abrir_documento"));

@@ -93,6 +93,11 @@ TEST(PlantillasAfip, EscritoresEscribenYRegistran) {
         const QByteArray escrito = carpeta.leer(QString::fromLatin1(c.nombre));
         EXPECT_TRUE(escrito.endsWith("\r\n\r\n")) << c.nombre;
         EXPECT_FALSE(escrito.startsWith("viejo")) << c.nombre;
+        // Its owner's alone, as the rest of the working folder.
+        EXPECT_EQ(QFile::permissions(carpeta.archivo(QString::fromLatin1(c.nombre))) &
+                      (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
+                  QFileDevice::Permissions())
+            << c.nombre;
         EXPECT_TRUE(QString::fromUtf8(carpeta.leer(QStringLiteral("Brisolvek.log")))
                         .contains(QStringLiteral("Archivo ") + QString::fromLatin1(c.nombre) +
                                   QStringLiteral(" no encontrado;; se creo uno nuevo.")));

@@ -484,6 +484,8 @@ TEST_F(BusquedaListas, IndiceViejoFaltanteODanado) {
     EXPECT_FALSE(conIndice);
     Indice_Busqueda::esperar();
     EXPECT_TRUE(QFileInfo::exists(ruta));
+    // Its owner's alone, as every file of the working folder.
+    EXPECT_EQ(QFile::permissions(ruta) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
     buscar(t("cobre"), true, &conIndice);
     EXPECT_TRUE(conIndice);
 

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFile>
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -23,6 +24,7 @@
 #include "carts/tab_carritos.h"
 #include "core/db_functions.h"
 #include "core/ini.h"
+#include "core/regional.h"
 #include "core/actualizacion.h"
 #include "core/internet.h"
 #include "grid/listgrid.h"
@@ -644,7 +646,7 @@ TEST_F(TabConfiguracion, EnlacesDelLog) {
 }
 
 // The fiscal buttons reach the device: reports for a printer model, the closings, and the
-// purge button is live while the tab is unlocked.
+// purge button is live while the tab is unlocked, its date shown with a four-digit year.
 TEST_F(TabConfiguracion, BotonesDeLaImpresoraFiscalYDepurar) {
     configuracion("advertencia_precio_antiguo=0\nimpresora_fiscal=1\nIF_Modelo=Hasar\nIF_Puerto=COM2\nIF_Velocidad=9600");
     ImpresoraFiscalSimulada simulada(bases.archivo(ImpresoraFiscalSimulada::kCarpeta));
@@ -652,6 +654,9 @@ TEST_F(TabConfiguracion, BotonesDeLaImpresoraFiscalYDepurar) {
     Impresora_Fiscal::estado() = Impresora_Fiscal::Estado{};
     abrir();
     EXPECT_TRUE(tab->Command_depurar->isEnabled());
+    const QDate hoy = QDate::currentDate();
+    EXPECT_EQ(tab->DTPicker_depurar->text(), Regional::fecha_corta(hoy));
+    EXPECT_TRUE(tab->DTPicker_depurar->text().endsWith(QLatin1Char('/') + QString::number(hoy.year()))) << tab->DTPicker_depurar->text().toStdString();
     for (QPushButton* b : {tab->Command_reporte_Impresora, tab->cmd_cierrex, tab->cmd_cierrez}) ASSERT_TRUE(b->isEnabled());
     dialogos.llamadas.clear();
     tab->Command_reporte_Impresora->click();

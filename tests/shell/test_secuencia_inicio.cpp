@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QCoreApplication>
 #include <QFile>
@@ -80,6 +81,16 @@ TEST_F(SecuenciaInicioTest, PrimerInicioDesdeLasCopiasDeInstalacion) {
     {
         SecuenciaInicio secuencia(ganchos(r));
         EXPECT_EQ(secuencia.ejecutar(QString()), Resultado::Continuar);
+        // Every file the start made, the lock it holds included, is its owner's alone.
+        ASSERT_TRUE(QFile::exists(carpeta.archivo(QStringLiteral("Brisolvek.lock"))));
+        QDirIterator hechos(carpeta.ruta(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (hechos.hasNext()) {
+            const QString ruta = hechos.next();
+            EXPECT_EQ(QFile::permissions(ruta) &
+                          (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
+                      QFileDevice::Permissions())
+                << ruta.toStdString();
+        }
     }
     for (const char* archivo : {"Config.zvqa", "Brisolvek.zvqadb", "clientes.zvqa", "update.bat", "factura.html", "Presupuesto.docx",
                                 "Remito.docx", "Nota de venta.docx"})
