@@ -309,6 +309,7 @@ bool LibroExcel::html_excel_celda_utf8(const char* texto, qsizetype largo) {
         i += siguen + 1;
     }
     mayor = std::max(mayor, linea);
+    const Numeros_C::Ambito numerosC;  // a new row writes out the one before, its numbers included
     revisar(worksheet_write_string(hoja_, fila_, static_cast<lxw_col_t>(columna_), texto, formato(QString(), false, false, salto)), "celda");
     medir_largo(columna_, mayor);
     ++columna_;
