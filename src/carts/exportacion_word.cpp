@@ -1,5 +1,6 @@
 #include "carts/exportacion_word.h"
 
+#include "core/decimal_exacto.h"
 #include "core/errores.h"
 #include "core/numeros.h"
 #include "core/regional.h"
@@ -28,7 +29,8 @@ double factor_descuento(const QString& texto_descuento) {
     return 1.0 - Numeros::a_numero(texto_descuento) / 100.0;
 }
 
-Cifras calcular_cifras(const std::vector<LineaCarrito>& lineas, double factor, const QString& iva) {
+Cifras calcular_cifras(const std::vector<LineaCarrito>& lineas, double factor, const QString& iva,
+                       std::optional<std::int64_t> total_venta) {
     if (!Numeros::es_numerico(iva))
         throw ErrorBrisolvek(ErrorBrisolvek::kConversion,
                              QStringLiteral("No coinciden los tipos: el parámetro iva no es un número ('%1')").arg(iva), kOrigen);
@@ -38,14 +40,24 @@ Cifras calcular_cifras(const std::vector<LineaCarrito>& lineas, double factor, c
                        QStringLiteral("Precio Unit. (c/IVA") + marca + QStringLiteral(") "),
                        QStringLiteral("Importe (c/IVA") + marca + QLatin1Char(')')});
     c.tabla_sp.push_back({QStringLiteral("Cantidad"), QStringLiteral("Código"), QStringLiteral("Artículo")});
+    QList<Numeros::ImporteExacto> importes;
+    QList<std::int64_t> precios;
+    Numeros::ImporteExacto suma;
     for (size_t i = 0; i < lineas.size(); ++i) {
         const LineaCarrito& l = lineas[i];
-        const double cantidad = numero_celda(l.cantidad, "la cantidad", int(i));
-        const double precio = Numeros::redondear(numero_celda(l.precio, "el precio unitario", int(i)) * factor, 2);
-        const double importe = Numeros::redondear(numero_celda(l.importe, "el importe", int(i)) * factor, 2);
-        c.total += importe;
-        c.articulos += Numeros::redondear(cantidad, 0);
-        c.tabla.push_back({l.cantidad, l.codigo, l.articulo, Numeros::texto_numero(precio), Numeros::texto_numero(importe)});
+        c.articulos += Numeros::redondear(numero_celda(l.cantidad, "la cantidad", int(i)), 0);
+        precios << Numeros::ImporteExacto::de_numero(numero_celda(l.precio, "el precio unitario", int(i))).por(factor).centavos();
+        importes << Numeros::ImporteExacto::de_numero(numero_celda(l.importe, "el importe", int(i)));
+        suma += importes.last();
+    }
+    // One total, rounded once; the lines share it to the cent.
+    const std::int64_t total = total_venta.value_or(suma.por(factor).centavos());
+    const QList<std::int64_t> centavos = Numeros::repartir_centavos(total, importes);
+    c.total = static_cast<double>(total) / 100;
+    for (size_t i = 0; i < lineas.size(); ++i) {
+        const LineaCarrito& l = lineas[i];
+        c.tabla.push_back({l.cantidad, l.codigo, l.articulo, Numeros::texto_centavos(precios[qsizetype(i)]),
+                           Numeros::texto_centavos(centavos[qsizetype(i)])});
         c.tabla_sp.push_back({l.cantidad, l.codigo, l.articulo});
     }
     return c;

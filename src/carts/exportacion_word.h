@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "carts/documento_word_xml.h"
@@ -24,15 +26,18 @@ struct LineaCarrito {
 double factor_descuento(const QString& texto_descuento);
 
 struct Cifras {
-    double total = 0;                 // sum of the discounted line totals, each rounded to 2 decimals
+    double total = 0;                 // the total: the lines' sum times the factor, rounded once to cents
     double articulos = 0;             // sum of the quantities, each rounded to a whole number
     std::vector<QStringList> tabla;   // caption row and one row per line: 5 cells
     std::vector<QStringList> tabla_sp;  // caption row and one row per line: 3 cells
 };
 
-// The figures of the cart. `iva` is the setting's text. Throws ErrorBrisolvek when `iva`
-// or a quantity, price or line total is not a number.
-Cifras calcular_cifras(const std::vector<LineaCarrito>& lineas, double factor, const QString& iva);
+// The figures of the cart. `iva` is the setting's text. The lines' amounts share the total
+// to the cent; `total_venta` (cents), when given, is the stored sale's total, which the
+// document then shows. Throws ErrorBrisolvek when `iva` or a quantity, price or line total
+// is not a number.
+Cifras calcular_cifras(const std::vector<LineaCarrito>& lineas, double factor, const QString& iva,
+                       std::optional<std::int64_t> total_venta = std::nullopt);
 
 // What fills the placeholders, besides the figures.
 struct DatosDocumento {

@@ -332,7 +332,8 @@ bool frmComentarioReport::exportar_con_template() {
     frmMain* ventana = frmMain::principal();
     const QString solapa = QString::number(ventana && ventana->TabChangos() ? ventana->TabChangos()->currentIndex() : 0);
     QString usuario;
-    const Exportacion_Word::DialogoDocumento datos{Text_descuento_->text(), Combo_tipo_doc_->currentText(), Text_rz_->text(), whocalls};
+    const Exportacion_Word::DialogoDocumento datos{Text_descuento_->text(), Combo_tipo_doc_->currentText(), Text_rz_->text(), whocalls,
+                                                   recargo, total_venta};
     return Exportacion_Word::replace_word(Carpetas::carpeta_programa() + QLatin1Char('/') + texto_templates(), *grilla, Text_rz_->text(),
                                           Text_cuit_->text(), Text_dom_->text(), Text_loc_->text(), usuario, solapa,
                                           t_comentarios_->toPlainText(), datos);
@@ -345,6 +346,8 @@ void frmComentarioReport::vaciar_cliente() {
     Domicilio.clear();
     Provincia.clear();
     descuento.clear();
+    recargo.clear();
+    total_venta.clear();
 }
 
 void frmComentarioReport::cmd_volver_Click() {

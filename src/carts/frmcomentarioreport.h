@@ -39,6 +39,9 @@ public:
     QString Domicilio;
     QString Provincia;
     QString descuento;
+    // A sale note: the payment's surcharge (percentage) and the stored sale's total.
+    QString recargo;
+    QString total_venta;
 
     // Loads the dialog afresh and shows it modally, owned by `dueno`.
     void mostrar(QWidget* dueno);

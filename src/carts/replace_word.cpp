@@ -10,6 +10,7 @@
 #include "carts/exportacion_word.h"
 #include "core/carpetas.h"
 #include "core/db_functions.h"
+#include "core/decimal_exacto.h"
 #include "core/errores.h"
 #include "core/indicadores.h"
 #include "core/ini.h"
@@ -51,11 +52,16 @@ bool replace_word(const QString& file_name_with_path, const ListGrid& carrito, c
     try {
         const QByteArray original = Documento_Word::leer_documento(file_name_with_path);
         if (usuario_bvk.isEmpty()) usuario_bvk = INI_Functions::leer_parametro_ini(QStringLiteral("IF_IDFiscal"));
-        const double factor = factor_descuento(dialogo.Text_descuento);
+        const double descuento = factor_descuento(dialogo.Text_descuento);
         General_Functions::escribir_log(
-            QStringLiteral("Se establecio que el descuento es = ") + Numeros::texto_numero(factor) + QLatin1Char('.'),
+            QStringLiteral("Se establecio que el descuento es = ") + Numeros::texto_numero(descuento) + QLatin1Char('.'),
             QStringLiteral("I"));
-        const Cifras cifras = calcular_cifras(lineas_de(carrito), factor, INI_Functions::leer_parametro_ini(QStringLiteral("iva")));
+        // A sale note shows what the sale charged: its surcharge on the prices, its total.
+        const double factor = descuento * (1 + Numeros::a_numero_o_cero(dialogo.recargo) / 100);
+        std::optional<std::int64_t> total_venta;
+        if (const auto t = Numeros::ImporteExacto::leer(dialogo.total_venta)) total_venta = t->centavos();
+        const Cifras cifras =
+            calcular_cifras(lineas_de(carrito), factor, INI_Functions::leer_parametro_ini(QStringLiteral("iva")), total_venta);
         const DatosDocumento datos{QDate::currentDate(), comentarios,  cliente_nombre,
                                    cliente_CUIT,        cliente_direccion, cliente_partido,
                                    usuario_bvk,         carrito_nombre, dialogo.Combo_tipo_doc,

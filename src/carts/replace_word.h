@@ -19,6 +19,10 @@ struct DialogoDocumento {
     QString Combo_tipo_doc;   // "CUIT" or "DNI"
     QString Text_rz;          // the customer name as the file name takes it
     QString whocalls;         // the mode text that chooses the kind of document
+    // A sale note: the surcharge of the sale's payment (a percentage, "" for none) that its
+    // prices carry, and the stored sale's total, which the document shows ("" for a cart).
+    QString recargo;
+    QString total_venta;
 };
 
 // Fills the template `file_name_with_path` and saves the document. True when it was saved

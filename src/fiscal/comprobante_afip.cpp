@@ -4,10 +4,10 @@
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
-#include <cmath>
 
 #include "core/archivos.h"
 #include "core/carpetas.h"
+#include "core/decimal_exacto.h"
 #include "core/numeros.h"
 #include "fiscal/codigos_afip.h"
 #include "fiscal/configuracion_fiscal.h"
@@ -28,15 +28,7 @@ QString texto_tasa(double tasa) { return Numeros::texto_numero(tasa) + QStringLi
 
 }  // namespace
 
-qint64 FE_centavos(double valor) {
-    const double escalado = valor * 100.0;
-    const double piso = std::floor(escalado);
-    if (std::fabs(escalado - piso - 0.5) < 1e-6) {
-        const auto abajo = static_cast<qint64>(piso);
-        return abajo % 2 == 0 ? abajo : abajo + 1;
-    }
-    return std::llround(escalado);
-}
+qint64 FE_centavos(double valor) { return Numeros::centavos(valor); }
 
 QString FE_texto_centavos(qint64 centavos) {
     const qint64 absoluto = centavos < 0 ? -centavos : centavos;
@@ -55,12 +47,13 @@ int FE_id_alicuota(double tasa) {
     return 0;
 }
 
-ImportesComprobante FE_calcular_importes(const QMap<double, double>& brutos_por_tasa, bool monotributo) {
+ImportesComprobante FE_calcular_importes(const QMap<double, double>& brutos_por_tasa, bool monotributo,
+                                         std::optional<qint64> total) {
     ImportesComprobante r;
     if (monotributo) {
         double suma = 0;
         for (const double bruto : brutos_por_tasa) suma += bruto;
-        r.total = r.neto = FE_centavos(suma);
+        r.total = r.neto = total.value_or(FE_centavos(suma));
         return r;
     }
     QList<double> desconocidas;
@@ -79,7 +72,7 @@ ImportesComprobante FE_calcular_importes(const QMap<double, double>& brutos_por_
         brutos << FE_centavos(brutos_por_tasa.value(tasa));
         suma += brutos_por_tasa.value(tasa);
     }
-    qint64 diferencia = FE_centavos(suma);
+    qint64 diferencia = total.value_or(FE_centavos(suma));
     for (const qint64 b : brutos) diferencia -= b;
     while (diferencia != 0) {
         // The cent goes to the rate whose rounding gave away most in that direction.

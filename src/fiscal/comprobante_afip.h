@@ -1,18 +1,19 @@
 #pragma once
 // The pieces of an authorisation request (FECAESolicitar) that the invoice and the credit
 // note share, written to the rules the service checks: amounts rounded to two decimals with
-// halves to even, one VAT block per rate the service knows, a total that is the sale's
+// halves away from zero, one VAT block per rate the service knows, a total that is the sale's
 // total (the rounded sum of its amounts), the receiver's VAT condition code, the buyer's document and the place of
 // the associated voucher. Nothing here talks to the service.
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 
 namespace Factura_Electronica {
 
-// An amount in cents rounded to two decimals, a half cent going to the even neighbour.
-// Binary noise of the computation (a millionth of a cent) does not decide a half.
+// An amount in cents by the one rule of money totals: half away from zero, binary noise of
+// the computation never deciding a half.
 qint64 FE_centavos(double valor);
 // Cents as the requests carry them: a decimal point, no thousands separator, no trailing
 // zeros ("121.5", "0", "-3.07").
@@ -41,7 +42,9 @@ struct ImportesComprobante {
 // the sum of the block amounts, the total their sum: the sale's total. A rate the service does not know fills
 // `rechazo` (and nothing else). A shop under monotributo sends no VAT: net and total are the
 // rounded sum of the amounts.
-ImportesComprobante FE_calcular_importes(const QMap<double, double>& brutos_por_tasa, bool monotributo);
+// `total`, when given, is the sale's stored total (cents): the rates' amounts then add up to it.
+ImportesComprobante FE_calcular_importes(const QMap<double, double>& brutos_por_tasa, bool monotributo,
+                                         std::optional<qint64> total = std::nullopt);
 
 // The <AlicIva> blocks of the amounts, one per rate, each line ended by CR LF.
 QString FE_bloques_alicuotas(const ImportesComprobante& importes);

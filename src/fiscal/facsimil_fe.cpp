@@ -6,6 +6,7 @@
 #include "core/archivos.h"
 #include "core/carpetas.h"
 #include "core/db_functions.h"
+#include "core/decimal_exacto.h"
 #include "core/decimales.h"
 #include "core/entidades_html.h"
 #include "core/escritura_archivos.h"
@@ -62,8 +63,9 @@ QString escapar(QString texto) {
 }
 QString html(const QString& texto) { return Internet_functions::html_entities_encode(escapar(texto)); }
 
-// "####0.00": two decimals, the regional separator, rounded half-to-even first.
-QString importe(double valor) { return Numeros::formato_fijo(Numeros::redondear(valor, 2), 2); }
+// "####0.00": two decimals, the regional separator, rounded to cents by the rule of money
+// totals (half away from zero).
+QString importe(double valor) { return Numeros::formato_fijo(static_cast<double>(Numeros::centavos(valor)) / 100, 2); }
 // The same without the earlier rounding (the VAT total).
 QString importe_sin_redondeo(double valor) { return Numeros::formato_fijo(valor, 2); }
 

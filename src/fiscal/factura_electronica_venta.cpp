@@ -6,6 +6,7 @@
 
 #include "core/archivos.h"
 #include "core/carpetas.h"
+#include "core/decimal_exacto.h"
 #include "core/errores.h"
 #include "core/log.h"
 #include "core/numeros.h"
@@ -150,7 +151,7 @@ void FE_sumar_item(double cantidad, double precio, double tasa_iva) {
     if (tasa_iva == 10.5) e.FE_neto_IVA105 += neto;
 }
 
-bool FE_cerrar_comprobante() {
+bool FE_cerrar_comprobante(const QString& total) {
     Impresora_Fiscal::Estado& e = Impresora_Fiscal::estado();
     if (!e.FE_rechazo.isEmpty()) {
         // The voucher could not be prepared: nothing is sent.
@@ -160,7 +161,10 @@ bool FE_cerrar_comprobante() {
         return false;
     }
     const bool monotributo = FE_comercio_monotributo();
-    const ImportesComprobante importes = FE_calcular_importes(e.FE_brutos_por_tasa, monotributo);
+    // The voucher carries the sale's total as the dialog shows and stores it.
+    std::optional<qint64> total_venta;
+    if (const auto t = Numeros::ImporteExacto::leer(total)) total_venta = std::abs(t->centavos());
+    const ImportesComprobante importes = FE_calcular_importes(e.FE_brutos_por_tasa, monotributo, total_venta);
     if (!importes.rechazo.isEmpty()) {
         caja_critica(importes.rechazo, kTituloDatosFacturacion);
         escribir_log(QStringLiteral("FE_cerrar_comprobante: ") + importes.rechazo, QStringLiteral("E"));

@@ -20,11 +20,13 @@ bool FE_open_CAE_request(const QString& letra, const QString& razon_social, cons
 // the amounts are kept by rate.
 void FE_sumar_item(double cantidad, double precio, double tasa_iva);
 
-// Completes the amounts (comprobante_afip.h) and sends the request. True when a CAE was
+// Completes the amounts (comprobante_afip.h) and sends the request; `total` is the sale's
+// total as the dialog shows it (the rates' amounts add up to it; "" or not a number: to the
+// rounded sum of the items). True when a CAE was
 // granted; false when the facade's error frame must run (this side has already logged its
 // own lines). A rate the service does not know, or a voucher the opening refused, is not
 // sent: a message says why.
-bool FE_cerrar_comprobante();
+bool FE_cerrar_comprobante(const QString& total = QString());
 
 // The CAE, voucher number (" " + digits) and due date of the last authorised voucher; false and
 // nothing filled when none is held.

@@ -77,7 +77,7 @@ void leer_numero(BibliotecaEpsonFiscal& b, qint32& codigo) {
 
 }  // namespace
 
-bool IF_Close(const QString& letra_comprobante, const QString&, const QString& texto_cierre, bool nota_de_credito, double pago_credito,
+bool IF_Close(const QString& letra_comprobante, const QString& total_mostrado, const QString& texto_cierre, bool nota_de_credito, double pago_credito,
               double pago_debito) {
     General_Functions::icono_estado(kOcupada);
     Estado& e = estado();
@@ -137,7 +137,7 @@ bool IF_Close(const QString& letra_comprobante, const QString&, const QString& t
                 rechazado = true;
             }
         } else if (m == kModeloFE) {
-            if (Factura_Electronica::FE_cerrar_comprobante()) {
+            if (Factura_Electronica::FE_cerrar_comprobante(total_mostrado)) {
                 e.IF_ticket_abierto = kNo;
                 resultado = true;
             } else {

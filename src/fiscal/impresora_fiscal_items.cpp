@@ -6,6 +6,7 @@
 #include "fiscal/dispositivos_fiscales.h"
 #include "fiscal/estado_impresora_fiscal.h"
 #include "fiscal/factura_electronica_venta.h"
+#include "fiscal/importe_item_impresora.h"
 #include "fiscal/impresora_fiscal.h"
 #include "fiscal/marco_error_fiscal.h"
 #include "platform/biblioteca_epson_fiscal.h"
@@ -27,12 +28,12 @@ QString entero_texto(double valor) { return Numeros::texto_numero(Numeros::redon
 // The Epson control's twelve fields: digits with implied decimals, quantity with three. The
 // control adds the VAT to the prices of an A receipt only, so only there the net price goes;
 // whatever the buyer's condition, the receipt then totals what the sale charges.
-QStringList campos_epson(const QString& descripcion, double cantidad, double precio, const QString& letra, double tasa_iva) {
-    const double neto = Numeros::a_numero(Numeros::texto_numero(precio / (1 + tasa_iva / 100)));
-    const double importe = letra == QLatin1String("A") ? neto : precio;
+QStringList campos_epson(const QString& descripcion, double cantidad, const QString& precio, const QString& letra, double tasa_iva) {
+    const std::optional<std::int64_t> centavos = centavos_precio_epson(precio, letra, tasa_iva);
+    if (!centavos) Numeros::a_numero(precio);  // not a number: the conversion error of the frame
     return {descripcion_control(descripcion, 20),
             General_Functions::rellenar_ceros(entero_texto(cantidad * 1000), 8),
-            General_Functions::rellenar_ceros(entero_texto(importe * 100), 9),
+            General_Functions::rellenar_ceros(QString::number(centavos.value_or(0)), 9),
             General_Functions::rellenar_ceros(Numeros::texto_numero(tasa_iva * 100), 4),
             QStringLiteral("M"),
             QStringLiteral("00001"),
@@ -59,8 +60,7 @@ bool IF_ADD_ELEMENT(const QString& descripcion, const QString& cantidad, const Q
     const auto falla = capturar([&] {
         if (m == kModeloEpson) {
             const double q = Numeros::a_numero(cantidad);
-            const double p = Numeros::a_numero(precio);
-            resultado = control_epson().ImprimirItem(campos_epson(descripcion, q, p, e.IF_letra_comprobante, tasa_iva));
+            resultado = control_epson().ImprimirItem(campos_epson(descripcion, q, precio, e.IF_letra_comprobante, tasa_iva));
         } else if (m == kModeloHasar) {
             resultado = true;
             const QString d = descripcion_control(descripcion, 100);
@@ -70,7 +70,7 @@ bool IF_ADD_ELEMENT(const QString& descripcion, const QString& cantidad, const Q
             resultado = true;
         } else if (m == kModeloTM900) {
             const double p = Numeros::a_numero(precio);
-            neto = Numeros::texto_numero(p / (1 + tasa_iva / 100));
+            neto = neto_biblioteca(precio, tasa_iva);
             const double n = Numeros::a_numero(neto);
             const double q = Numeros::a_numero(cantidad);
             e.FE_importe_IVA += (p - n) * q;

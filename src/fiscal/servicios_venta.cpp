@@ -4,6 +4,7 @@
 #include "fiscal/dispositivos_fiscales.h"
 #include "fiscal/estado_impresora_fiscal.h"
 #include "fiscal/factura_electronica_venta.h"
+#include "fiscal/importe_item_impresora.h"
 #include "fiscal/impresora_fiscal.h"
 #include "fiscal/marco_error_fiscal.h"
 #include "fiscal/parametros_impresora_fiscal.h"
@@ -18,6 +19,7 @@ void enlazar_servicios_venta() {
     s.IF_Connect = &IF_Connect;
     s.IF_Open = &IF_Open;
     s.IF_ADD_ELEMENT = &IF_ADD_ELEMENT;
+    s.IF_importe_item = &IF_importe_item;
     s.IF_Close = &IF_Close;
     s.FE_get_CAE = &Factura_Electronica::FE_get_CAE;
     s.IF_Disconnect = &IF_Disconnect;

@@ -6,6 +6,7 @@
 #include "core/numeros.h"
 #include "grid/listgrid.h"
 #include "invoicing/servicios_fiscales.h"
+#include "invoicing/importes_venta.h"
 #include "invoicing/letra_totales.h"
 #include "pricelists/formulas.h"
 
@@ -98,6 +99,46 @@ QString revisar_comprobante_electronico(const Impresion& im, const QList<LineaVe
     return revisar(im.cliente.letra_iva_comprador, tasas);
 }
 
+QString preparar_items(Impresion& im, const QList<LineaVenta>& lineas) {
+    const std::int64_t total = Numeros::ImporteExacto::leer(im.total).value_or(Numeros::ImporteExacto()).centavos();
+    const auto& importe_item = servicios_fiscales().IF_importe_item;
+    const QString letra = im.cliente.letra;
+    ImportePorItem impresora;
+    if (importe_item && !im.electronica)
+        impresora = [&importe_item, letra](const QString& cantidad, const QString& precio, double tasa) {
+            return importe_item(cantidad, precio, letra, tasa);
+        };
+    QList<LineaVenta> partes = lineas;
+    QList<std::int64_t> importes;
+    if (im.detallado) {
+        importes = importes_lineas(total, lineas);
+    } else {
+        // One "Varios" item for the whole total, at the last line's rate.
+        LineaVenta varios;
+        varios.cantidad = QStringLiteral("1");
+        varios.importe = Numeros::texto_centavos(total);
+        varios.iva = lineas.isEmpty() ? QStringLiteral("0") : lineas.last().iva;
+        varios.articulo = QStringLiteral("Varios");
+        partes = {varios};
+        importes = {total};
+    }
+    qsizetype rechazada = 0;
+    const std::optional<QList<ItemTicket>> items = items_ticket(partes, importes, impresora, &rechazada);
+    if (!items) {
+        const LineaVenta& l = partes.value(rechazada);
+        return QStringLiteral("El ticket no se puede imprimir con el total de la venta ($ ") + Numeros::texto_centavos(total) +
+               QStringLiteral("): la impresora fiscal no puede imprimir el artículo '") + l.articulo + QStringLiteral("' (cantidad ") +
+               l.cantidad + QStringLiteral(", IVA ") + l.iva + QStringLiteral(" %) por su importe exacto de $ ") +
+               Numeros::texto_centavos(importes.value(rechazada)) +
+               QStringLiteral(" con los decimales de cantidad y precio que admite. No se imprimió ni se guardó nada. Cambie la "
+                              "cantidad (hasta tres decimales), imprima el ticket sin detalle o emita el comprobante de otro modo.");
+    }
+    im.items = *items;
+    if (!im.detallado)
+        for (ItemTicket& item : im.items) item.linea = -1;
+    return QString();
+}
+
 ResultadoImpresion imprimir_comprobante(const Impresion& im, const QList<LineaVenta>& lineas) {
     Servicios_Fiscales& s = servicios_fiscales();
     ResultadoImpresion r;
@@ -107,25 +148,21 @@ ResultadoImpresion imprimir_comprobante(const Impresion& im, const QList<LineaVe
     if (r.ok)
         r.ok = s.IF_Open && s.IF_Open(c.letra, c.nombre, c.domicilio, c.tipo_doc, c.nro_doc, c.letra_iva_comprador,
                                       c.letra_iva_comercio, im.credito, false);
-    const double factor = im.recargo * im.descuento;
-    if (im.detallado) {
-        log(QStringLiteral("Agrego los items en forma detallada"));
-        QString descripcion;
-        for (const LineaVenta& l : lineas) {
-            descripcion = descripcion_item(l, im.desc_art, descripcion);
-            if (!r.ok) break;
-            const double precio = Numeros::a_numero_o_cero(l.precio) * im.recargo * im.descuento;
-            r.ok = s.IF_ADD_ELEMENT && s.IF_ADD_ELEMENT(descripcion, l.cantidad, texto(precio), c.letra_iva_comprador,
-                                                        Numeros::a_numero_o_cero(l.iva));
+    if (im.detallado) log(QStringLiteral("Agrego los items en forma detallada"));
+    else log(QStringLiteral("Agrego los items como uno solo (modo resumido)."));
+    QString descripcion;
+    qsizetype descrita = -1;
+    for (const ItemTicket& item : im.items) {
+        if (!r.ok) break;
+        const bool varios = item.linea < 0 || item.linea >= lineas.size();
+        if (!varios && item.linea != descrita) {
+            descripcion = descripcion_item(lineas[item.linea], im.desc_art, descripcion);
+            descrita = item.linea;
         }
-    } else {
-        log(QStringLiteral("Agrego los items como uno solo (modo resumido)."));
-        double suma = 0;
-        for (const LineaVenta& l : lineas) suma += Numeros::a_numero_o_cero(l.importe) * factor;
-        const double tasa = lineas.isEmpty() ? 0 : Numeros::a_numero_o_cero(lineas.last().iva);
-        if (r.ok)
-            r.ok = s.IF_ADD_ELEMENT &&
-                   s.IF_ADD_ELEMENT(QStringLiteral("Varios"), QStringLiteral("1"), texto(suma), c.letra_iva_comprador, tasa);
+        const LineaVenta* tasa_de = varios ? (lineas.isEmpty() ? nullptr : &lineas.last()) : &lineas[item.linea];
+        const double tasa = tasa_de ? Numeros::a_numero_o_cero(tasa_de->iva) : 0;
+        r.ok = s.IF_ADD_ELEMENT && s.IF_ADD_ELEMENT(varios ? QStringLiteral("Varios") : descripcion, item.cantidad, item.precio,
+                                                    c.letra_iva_comprador, tasa);
     }
     log(QStringLiteral("Cierro el ticket."));
     if (r.ok) {
@@ -149,19 +186,19 @@ bool documento_protegido(const QString& tipo) {
 
 VentaCalculada calcular_venta(const Venta& v, const QList<LineaVenta>& lineas) {
     VentaCalculada r;
+    // The dialog's total is the sale's one figure: the VAT is worked from the lines' shares
+    // of it to the cent.
+    const std::int64_t total = Numeros::ImporteExacto::leer(v.total).value_or(Numeros::ImporteExacto()).centavos();
+    const QList<std::int64_t> importes = importes_lineas(total < 0 ? -total : total, lineas);
+    const IvaVenta iva = iva_de_la_venta(lineas, importes);
+    r.iva_contenido = static_cast<double>(total < 0 ? -iva.iva : iva.iva) / 100;
     const double factor = v.recargo * v.descuento;
-    const double total = Numeros::a_numero_o_cero(v.total);
     double costo = 0;
     for (const LineaVenta& l : lineas) costo += Numeros::a_numero_o_cero(l.costo);
-    for (const LineaVenta& l : lineas) {
-        const double tasa = Numeros::a_numero_o_cero(l.iva);
-        const double parte = (1 - 1 / (1 + tasa / 100)) * (Numeros::a_numero_o_cero(l.importe) * factor);
-        r.iva_contenido += total >= 0 ? parte : -parte;
-    }
     log(QStringLiteral("El valor de la variable tot_iva es: '") + texto(r.iva_contenido) + QStringLiteral("' como string y '") +
         texto(r.iva_contenido) + QStringLiteral("' como valor numerico"));
-    log(QStringLiteral("El total es : '") + v.total + QStringLiteral("' como string y '") + texto(total - r.iva_contenido) +
-        QStringLiteral("' como valor numerico"));
+    log(QStringLiteral("El total es : '") + v.total + QStringLiteral("' como string y '") +
+        Numeros::texto_centavos(total < 0 ? -iva.neto : iva.neto) + QStringLiteral("' como valor numerico"));
 
     DatosCabecera& c = r.cabecera;
     c.fecha = QDateTime::currentDateTime();
@@ -177,8 +214,8 @@ VentaCalculada calcular_venta(const Venta& v, const QList<LineaVenta>& lineas) {
     c.Descuentos = texto(costo);
     c.Iva = v.iva_ajuste;
     c.Descuento_habitual = v.descuento_habitual;
-    c.total_neto = texto(Numeros::redondear(total - r.iva_contenido, 3));
-    c.Total_iva = texto(Numeros::redondear(r.iva_contenido, 3));
+    c.total_neto = Numeros::texto_centavos(total < 0 ? -iva.neto : iva.neto);
+    c.Total_iva = Numeros::texto_centavos(total < 0 ? -iva.iva : iva.iva);
     c.forma_de_pago = v.forma_de_pago;
     c.carro = v.carro;
     c.nro_referencia = v.referencia;
@@ -213,6 +250,8 @@ VentaCalculada calcular_venta(const Venta& v, const QList<LineaVenta>& lineas) {
         i.venta_siva = texto(Numeros::a_numero_o_cero(l.precio) * factor / (1 + tasa / 100));
         i.cantidad = l.cantidad;
         i.iva = l.iva;
+        // Unrounded, as a reload divides it back into the cart's own price; the items add up
+        // to the header's total once rounded.
         const double final_ = Numeros::a_numero_o_cero(l.importe) * factor;
         i.Precio_final = texto(v.credito ? -final_ : final_);
         i.descripcion_nueva = l.articulo;

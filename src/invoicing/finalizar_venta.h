@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include "invoicing/importes_venta.h"
 #include "invoicing/venta_guardada.h"
 
 class ListGrid;
@@ -47,7 +48,14 @@ struct Impresion {
     QString forma_de_pago;         // the payment name
     QString desc_art;              // the setting IF_desc_art
     double recargo = 1, descuento = 1;  // the two factors
+    // The items sent, from preparar_items: each line's share of the total, split where the
+    // printer needs it; one "Varios" item (line -1) for the whole total when not detailed.
+    QList<ItemTicket> items;
 };
+// Plans the items of the receipt so that the device prints the dialog's total to the cent,
+// asking the device (IF_importe_item) what it makes of each item. The message that stops
+// the sale before anything is printed when some line cannot be printed to its cent, or "".
+QString preparar_items(Impresion& impresion, const QList<LineaVenta>& lineas);
 struct ResultadoImpresion {
     bool ok = false;
     QString cae, numero, vencimiento;

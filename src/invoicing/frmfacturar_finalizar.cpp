@@ -123,19 +123,23 @@ void frmFacturar::Command_nota_credito_Click() {
     const QString dh = Text_dh_->text();
     if (!(dh == QLatin1String("0") || dh == QLatin1String("0.0") || dh.isEmpty())) {
         guardado = Numeros::a_numero_o_cero(dh);
+        // The amount without the usual discount still carries the payment's surcharge: it is
+        // what the sale charges without the discount, and header, items and VAT follow it.
         const ListGrid* grilla = grilla_carrito();
-        const double sin_descuento = grilla ? Numeros::redondear(calcular_totales_carrito(*grilla), 2) : 0;
+        const std::int64_t sin_descuento =
+            grilla ? total_con_recargo_y_descuento(calcular_totales_carrito(*grilla), 0, Numeros::a_numero_o_cero(recargo_forma_de_pago()))
+                   : 0;
         const QString crlf = QStringLiteral("\r\n");
         const auto r = Dialogos::instancia().mensaje(
             QStringLiteral("Esta intentando generar una nota de crédito con un cliente que posee un Descuento habitual configurado "
                            "del ") + dh + QStringLiteral("%. ") + crlf + crlf + QStringLiteral("    Importe con Descuento: $ ") +
-                Label_total_->text() + crlf + QStringLiteral("    Importe sin Descuento: $ ") + Numeros::texto_sql(sin_descuento) +
+                Label_total_->text() + crlf + QStringLiteral("    Importe sin Descuento: $ ") + Numeros::texto_centavos_punto(sin_descuento) +
                 crlf + crlf +
                 QStringLiteral("Presione 'SI' para continuar con el valor descontado y 'NO' para utilizar el valor sin aplicar el "
                                "descuento."),
             Dialogos::Botones::SiNoCancelar, Dialogos::Icono::Pregunta, QStringLiteral("Nota de crédito con descuento habitual"));
         if (r == Dialogos::Respuesta::No) {
-            Label_total_->setText(Numeros::texto_numero(sin_descuento));
+            Label_total_->setText(Numeros::texto_centavos(sin_descuento));
             Text_dh_->setText(QStringLiteral("0"));
         } else if (r != Dialogos::Respuesta::Si) {
             Text_dh_->setText(Numeros::texto_numero(guardado));
@@ -222,6 +226,12 @@ void frmFacturar::imprimir_y_guardar(bool guardar, bool imprimir, bool nota_cred
         // What the tax authority would refuse stops the sale here: nothing sent, nothing stored.
         if (const QString motivo = revisar_comprobante_electronico(im, lineas); !motivo.isEmpty()) {
             informar(QStringLiteral("Error en los datos de la facturación"), motivo, Dialogos::Icono::Critico);
+            fallar();
+            return;
+        }
+        // A ticket that would not total the sale's figure is not printed at all.
+        if (const QString motivo = preparar_items(im, lineas); !motivo.isEmpty()) {
+            informar(QStringLiteral("El ticket no suma el total de la venta"), motivo, Dialogos::Icono::Critico);
             fallar();
             return;
         }
@@ -426,6 +436,8 @@ bool frmFacturar::guardar_y_terminar(const std::function<ResultadoImpresion()>& 
         nota.Domicilio = Text_dom_->text();
         nota.Provincia = Text_loc_->text();
         nota.descuento = Text_dh_->text();
+        nota.recargo = recargo_forma_de_pago();
+        nota.total_venta = v.total;
         General_Functions::modo_ocupado(false);
         nota.mostrar(this);
         informar(QStringLiteral("Nota de Venta"),

@@ -1,7 +1,6 @@
 #include "invoicing/letra_totales.h"
 
 #include "core/ini.h"
-#include "core/numeros.h"
 #include "grid/listgrid.h"
 
 namespace Facturacion {
@@ -14,10 +13,11 @@ QString letra_factura(const QString& condicion_comprador) {
     return QStringLiteral("B");
 }
 
-double calcular_totales_carrito(const ListGrid& carrito) {
+Numeros::ImporteExacto calcular_totales_carrito(const ListGrid& carrito) {
     constexpr int kColumnaTotalLinea = 3;
-    double suma = 0.00000000001;
-    for (int fila = 0; fila < carrito.Rows(); ++fila) suma += Numeros::a_numero_o_cero(carrito.CellText(fila, kColumnaTotalLinea));
+    Numeros::ImporteExacto suma;
+    for (int fila = 0; fila < carrito.Rows(); ++fila)
+        suma += Numeros::ImporteExacto::leer(carrito.CellText(fila, kColumnaTotalLinea)).value_or(Numeros::ImporteExacto());
     return suma;
 }
 

@@ -3,6 +3,8 @@
 // and its finishing buttons.
 #include <QString>
 
+#include "core/decimal_exacto.h"
+
 class ListGrid;
 
 namespace Facturacion {
@@ -12,9 +14,9 @@ namespace Facturacion {
 // A, any other B. Only the first character of each counts, compared with case.
 QString letra_factura(const QString& condicion_comprador);
 
-// The sum of the line totals (column 3, regional number form) from 1E-11 up, unrounded:
-// callers round to 2 decimals after their own factors, so a sum exactly on a half cent
-// rounds up. A cell that is not a number counts 0.
-double calcular_totales_carrito(const ListGrid& carrito);
+// The exact sum of the line totals (column 3, regional number form), unrounded: callers
+// apply their own factors and round once to cents (half away from zero, so a sum exactly
+// on a half cent rounds up). A cell that is not a number counts 0.
+Numeros::ImporteExacto calcular_totales_carrito(const ListGrid& carrito);
 
 }  // namespace Facturacion

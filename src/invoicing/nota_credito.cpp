@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/db_functions.h"
+#include "core/decimal_exacto.h"
 #include "core/decimales.h"
 #include "core/ini.h"
 #include "core/log.h"
@@ -118,7 +119,8 @@ DatosCabecera cabecera_nota_credito(double lleno, double mitad, const FacturaAcr
                                     const IvaNotaCredito& iva) {
     const double r = iva.tasa();
     const double total = lleno + mitad;
-    const double neto = Numeros::redondear(lleno / (1 + r) + mitad / (1 + r / 2), 2);
+    // Per rate, as the voucher's request has it: the base rounded once to cents.
+    const double neto = static_cast<double>(Numeros::centavos(lleno / (1 + r)) + Numeros::centavos(mitad / (1 + r / 2))) / 100;
     const double monto_iva = total - neto;
     DatosCabecera c;
     c.fecha = QDateTime::currentDateTime();
@@ -152,7 +154,7 @@ QList<DatosItem> items_nota_credito(double lleno, double mitad, const QString& d
         i.Codigo = QStringLiteral("X");
         i.Descripcion = i.descripcion_nueva = descripcion;
         i.Costo_siva = i.ganancia = i.descuento = QStringLiteral("0");
-        i.venta_siva = texto(-Numeros::redondear(monto / (1 + tasa), 2));
+        i.venta_siva = texto(-static_cast<double>(Numeros::centavos(monto / (1 + tasa))) / 100);
         i.cantidad = QStringLiteral("1");
         i.iva = texto(tasa * 100);
         i.Precio_final = texto(-monto);

@@ -24,6 +24,12 @@ struct Servicios_Fiscales {
     std::function<bool(const QString& descripcion, const QString& cantidad, const QString& precio, const QString& letra_iva,
                        double tasa_iva)>
         IF_ADD_ELEMENT;
+    // What the configured device prints for an item sent with these texts (quantity, unit
+    // price with VAT), the receipt's letter and the VAT rate: the item's amount in cents, or
+    // nullopt when the model cannot take the quantity or price as they are. Empty: quantity
+    // × price rounded to cents.
+    std::function<std::optional<std::int64_t>(const QString& cantidad, const QString& precio, const QString& letra, double tasa_iva)>
+        IF_importe_item;
     // The card amounts are the sale's total on the card it was paid with, 0 otherwise.
     std::function<bool(const QString& letra, const QString& total, const QString& letra2, bool credito, double monto_credito,
                        double monto_debito)>

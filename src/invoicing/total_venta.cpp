@@ -35,9 +35,12 @@ double descuento_habitual(QString& texto) {
     return 0;
 }
 
-double total_con_recargo_y_descuento(double total_carrito, double descuento, double recargo) {
-    const double conRecargo = (recargo / 100 + 1) * total_carrito;
-    return Numeros::redondear(conRecargo * (1 - descuento / 100), 2);
+std::int64_t total_con_recargo_y_descuento(const Numeros::ImporteExacto& total_carrito, double descuento, double recargo) {
+    return total_carrito.con_porcentaje(recargo).con_porcentaje(-descuento).centavos();
+}
+
+QString texto_total(const Numeros::ImporteExacto& total_carrito, double descuento, double recargo) {
+    return Numeros::texto_centavos(total_con_recargo_y_descuento(total_carrito, descuento, recargo));
 }
 
 QString referencia_desde_reloj(const QDateTime& momento) { return momento.toString(QStringLiteral("yyMMdd-HHmmss")); }

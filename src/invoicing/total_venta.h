@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include "core/decimal_exacto.h"
+
 namespace Facturacion {
 
 // The suffix that carries a payment method's surcharge in its entry.
@@ -30,9 +32,12 @@ QString recargo_forma_de_pago(const QString& entrada);
 // otherwise; anything else is 0 and `texto` becomes "0".
 double descuento_habitual(QString& texto);
 
-// The amount to charge: (surcharge/100 + 1) × cart total × (1 − discount/100), the
-// surcharge factor applied first, rounded to 2 decimals (halves to even).
-double total_con_recargo_y_descuento(double total_carrito, double descuento, double recargo);
+// The amount to charge, in cents: (surcharge/100 + 1) × cart total × (1 − discount/100),
+// worked exactly and rounded once to cents, half away from zero. Every stage of the sale
+// (stored sale, ticket, electronic voucher, documents) takes this figure.
+std::int64_t total_con_recargo_y_descuento(const Numeros::ImporteExacto& total_carrito, double descuento, double recargo);
+// The same as the dialog shows it: plain number text ("1232,25", "1045").
+QString texto_total(const Numeros::ImporteExacto& total_carrito, double descuento, double recargo);
 
 // A sale's reference from the clock: year (two digits), month, day, "-", hour, minute,
 // second, each two digits.

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cmath>
 
 #include "platform/error_dispositivo.h"
 #include "platform/escritura_segura.h"
@@ -14,8 +15,6 @@ namespace {
 const QString kArchivoContadores = QStringLiteral("contadores.json");
 const QString kPuntoDeVenta = QStringLiteral("0001");
 const QString kRaya = QString(40, QLatin1Char('-'));
-
-QString importe(double valor) { return QString::number(valor, 'f', 2); }
 
 QString origen(const QString& interfaz) {
     if (interfaz == QLatin1String("epson")) return QStringLiteral("EPSON_Impresora_Fiscal.PrinterFiscal");
@@ -53,7 +52,24 @@ int ImpresoraFiscalSimulada::cierres_z() const { return leer_contadores().cierre
 
 int ImpresoraFiscalSimulada::informes_x() const { return leer_contadores().informes_x; }
 
-double ImpresoraFiscalSimulada::total_del_dia() const { return leer_contadores().total_dia; }
+double ImpresoraFiscalSimulada::total_del_dia() const { return static_cast<double>(leer_contadores().total_dia) / 100; }
+
+qint64 ImpresoraFiscalSimulada::importe_item(qint64 cantidad, int decimales_cantidad, qint64 precio, int decimales_precio,
+                                             qint64 tasa_centesimas) {
+    __int128 divisor = 10000;  // the rate's hundredths of a percent
+    for (int i = 0; i < decimales_cantidad + decimales_precio - 2; ++i) divisor *= 10;
+    const __int128 producto = static_cast<__int128>(cantidad) * precio * (10000 + tasa_centesimas);
+    const bool negativo = producto < 0;
+    const __int128 m = negativo ? -producto : producto;
+    const __int128 c = (2 * m + divisor) / (2 * divisor);
+    return static_cast<qint64>(negativo ? -c : c);
+}
+
+QString ImpresoraFiscalSimulada::texto_importe(qint64 centavos) {
+    const qint64 m = centavos < 0 ? -centavos : centavos;
+    return (centavos < 0 ? QStringLiteral("-") : QString()) + QString::number(m / 100) + QLatin1Char('.') +
+           QStringLiteral("%1").arg(m % 100, 2, 10, QLatin1Char('0'));
+}
 
 int ImpresoraFiscalSimulada::comprobantes_del_dia() const { return leer_contadores().comprobantes_dia; }
 
@@ -103,7 +119,7 @@ ImpresoraFiscalSimulada::Contadores ImpresoraFiscalSimulada::leer_contadores() c
     for (auto it = numeros.begin(); it != numeros.end(); ++it) c.numeros[it.key()] = it.value().toInt();
     c.cierres_z = o.value(QStringLiteral("cierres_z")).toInt();
     c.informes_x = o.value(QStringLiteral("informes_x")).toInt();
-    c.total_dia = o.value(QStringLiteral("total_dia")).toDouble();
+    c.total_dia = std::llround(o.value(QStringLiteral("total_dia")).toDouble() * 100);
     c.comprobantes_dia = o.value(QStringLiteral("comprobantes_dia")).toInt();
     c.ultimo_tipo = o.value(QStringLiteral("ultimo_tipo")).toString();
     c.z_descargados = o.value(QStringLiteral("z_descargados")).toInt();
@@ -117,7 +133,7 @@ bool ImpresoraFiscalSimulada::guardar_contadores(const Contadores& c) const {
     o[QStringLiteral("numeros")] = numeros;
     o[QStringLiteral("cierres_z")] = c.cierres_z;
     o[QStringLiteral("informes_x")] = c.informes_x;
-    o[QStringLiteral("total_dia")] = c.total_dia;
+    o[QStringLiteral("total_dia")] = static_cast<double>(c.total_dia) / 100;
     o[QStringLiteral("comprobantes_dia")] = c.comprobantes_dia;
     o[QStringLiteral("ultimo_tipo")] = c.ultimo_tipo;
     o[QStringLiteral("z_descargados")] = c.z_descargados;
@@ -151,15 +167,13 @@ bool ImpresoraFiscalSimulada::cerrar(const QStringList& cola) {
     for (const QString& l : c.comprador)
         if (!l.trimmed().isEmpty()) lineas << l;
     lineas << kRaya;
-    double total = 0;
+    qint64 total = 0;
     for (const Item& i : c.items) {
-        const double monto = i.cantidad * i.precio;
-        total += monto;
+        total += i.importe;
         lineas << i.descripcion
-               << QStringLiteral("  %1 x %2 (IVA %3 %)  %4").arg(QString::number(i.cantidad), importe(i.precio), QString::number(i.tasa),
-                                                                 importe(monto));
+               << QStringLiteral("  %1 x %2 (IVA %3 %)  %4").arg(i.cantidad, i.precio, QString::number(i.tasa), texto_importe(i.importe));
     }
-    lineas << kRaya << QStringLiteral("TOTAL ") + importe(total);
+    lineas << kRaya << QStringLiteral("TOTAL ") + texto_importe(total);
     lineas << c.pagos;
     for (const QString& l : cola)
         if (!l.isEmpty()) lineas << l;
@@ -188,7 +202,7 @@ bool ImpresoraFiscalSimulada::informe(bool cierre_z) {
     const QStringList lineas = {titulo + QStringLiteral(" N° ") + QString::number(numero),
                                 QStringLiteral("Fecha: ") + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
                                 QStringLiteral("Comprobantes: ") + QString::number(c.comprobantes_dia),
-                                QStringLiteral("Total: ") + importe(c.total_dia)};
+                                QStringLiteral("Total: ") + texto_importe(c.total_dia)};
     if (cierre_z) {
         c.cierres_z = numero;
         c.total_dia = 0;

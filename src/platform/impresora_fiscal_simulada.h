@@ -91,12 +91,21 @@ private:
     friend class Epson;
     friend class Hasar;
 
+    // An item as the printer prints it: the quantity and unit price it was given (the unit
+    // price without VAT where the model takes it so), and its amount with VAT in cents:
+    // quantity × price (× (1 + rate) for a price without VAT), rounded half away from zero.
+    // The ticket's total, the day's total and the Z closing add these amounts.
     struct Item {
         QString descripcion;
-        double cantidad = 0;
-        double precio = 0;  // unit price with VAT
+        QString cantidad, precio;  // as printed
         double tasa = 0;
+        qint64 importe = 0;  // cents
     };
+    // The amount of q (in 10^-decimales_q) × p (in 10^-decimales_p) × (1 + rate in
+    // hundredths of a percent / 10000), in cents, half away from zero.
+    static qint64 importe_item(qint64 cantidad, int decimales_cantidad, qint64 precio, int decimales_precio, qint64 tasa_centesimas);
+    // Cents as an amount with two decimals and a point ("109.99", "-5.00").
+    static QString texto_importe(qint64 centavos);
     struct Comprobante {
         QString tipo;  // "Tique Factura B", "Factura A", "Nota de Crédito B", ...
         bool credito = false;
@@ -110,7 +119,7 @@ private:
         QMap<QString, qint32> numeros;
         int cierres_z = 0;
         int informes_x = 0;
-        double total_dia = 0;
+        qint64 total_dia = 0;  // cents
         int comprobantes_dia = 0;
         QString ultimo_tipo;  // the type of the last voucher closed
         int z_descargados = 0;  // Z closings whose report has been downloaded

@@ -1,6 +1,7 @@
 // The three interfaces of the simulated printer: Epson's library, the Epson control and
 // the Hasar control, each over the one printer.
 #include <QRegularExpression>
+#include <cmath>
 
 #include "platform/impresora_fiscal_simulada.h"
 
@@ -31,6 +32,28 @@ std::optional<double> decimal(const QByteArray& bytes) {
     const QString t = texto(bytes);
     if (!patron.match(t).hasMatch()) return std::nullopt;
     return t.toDouble();
+}
+
+// A decimal with a point and at most `decimales` decimals, as a whole count of its last
+// decimal place ("2.5" with 4 gives 25000).
+std::optional<qint64> con_decimales(const QString& t, int decimales) {
+    static const QRegularExpression patron(QStringLiteral("^(\\d{1,12})(?:\\.(\\d+))?$"));
+    const QRegularExpressionMatch m = patron.match(t);
+    if (!m.hasMatch()) return std::nullopt;
+    QString fraccion = m.captured(2);
+    while (fraccion.endsWith(QLatin1Char('0'))) fraccion.chop(1);
+    if (fraccion.size() > decimales) return std::nullopt;
+    return (m.captured(1) + fraccion.leftJustified(decimales, QLatin1Char('0'))).toLongLong();
+}
+
+// A double the Hasar control took, as a count of its last decimal place; nullopt when it
+// has more decimals than that.
+std::optional<qint64> doble_con_decimales(double valor, int decimales) {
+    double escalado = valor;
+    for (int i = 0; i < decimales; ++i) escalado *= 10;
+    const double entero = std::round(escalado);
+    if (!(valor >= 0) || std::fabs(escalado - entero) > 1e-6 * std::max(1.0, std::fabs(entero))) return std::nullopt;
+    return static_cast<qint64>(entero);
 }
 
 bool digitos(const QString& campo, int ancho) {
@@ -142,11 +165,12 @@ public:
         return llamar(QStringLiteral("ImprimirItem"), args, [&] {
             if (!conectada_) return kNoConectada;
             if (!p_.abierto_) return kSinComprobante;
-            const auto q = decimal(cantidad);
-            const auto neto = decimal(precio);
+            // Quantities and prices without VAT with up to four decimals.
+            const auto q = con_decimales(args[2], 4);
+            const auto neto = con_decimales(args[3], 4);
             if (!q || !neto || (tasa_iva != 4 && tasa_iva != 5)) return kCampoInvalido;
-            const double tasa = tasa_iva == 5 ? 21 : 10.5;
-            p_.abierto_->items.append({args[1], *q, *neto * (1 + tasa / 100), tasa});
+            const qint64 tasa = tasa_iva == 5 ? 2100 : 1050;
+            p_.abierto_->items.append({args[1], args[2], args[3], static_cast<double>(tasa) / 100, importe_item(*q, 4, *neto, 4, tasa)});
             return 0;
         });
     }
@@ -256,11 +280,13 @@ public:
                 !digitos(c[6], 8) || !digitos(c[10], 4) || !digitos(c[11], 15))
                 return false;
             if (!p_.abierto_) return false;
-            const double tasa = c[3].toDouble() / 100;
-            double precio = c[2].toDouble() / 100;
-            // A letter A voucher takes prices without VAT.
-            if (p_.abierto_->tipo.endsWith(QLatin1String(" A"))) precio *= 1 + tasa / 100;
-            p_.abierto_->items.append({c[0], c[1].toDouble() / 1000, precio, tasa});
+            // Quantity with three implied decimals, price with two; a letter A voucher takes
+            // prices without VAT and adds it.
+            const qint64 tasa = c[3].toLongLong();
+            const bool neto = p_.abierto_->tipo.endsWith(QLatin1String(" A"));
+            const qint64 q = c[1].toLongLong(), precio = c[2].toLongLong();
+            p_.abierto_->items.append({c[0], QString::number(static_cast<double>(q) / 1000), texto_importe(precio),
+                                       static_cast<double>(tasa) / 100, importe_item(q, 3, precio, 2, neto ? tasa : 0)});
             return true;
         });
     }
@@ -350,7 +376,11 @@ public:
                                   QString::number(tasa_iva, 'g', 15), QString::number(extra, 'g', 15)};
         llamar(QStringLiteral("ImprimirItem"), args, [&] {
             if (!p_.abierto_) return kSinComprobante;
-            p_.abierto_->items.append({descripcion, cantidad, precio, tasa_iva});
+            // Quantities with up to three decimals, prices (VAT included) with up to two.
+            const auto q = doble_con_decimales(cantidad, 3);
+            const auto centavos = doble_con_decimales(precio, 2);
+            if (!q || !centavos) return kCampoInvalido;
+            p_.abierto_->items.append({descripcion, args[1], texto_importe(*centavos), tasa_iva, importe_item(*q, 3, *centavos, 2, 0)});
             return 0;
         });
     }

@@ -38,14 +38,20 @@ TEST(ExportacionWordCifras, FactorDeDescuento) {
     for (const auto& c : casos) EXPECT_DOUBLE_EQ(factor_descuento(t(c.texto)), c.factor) << c.texto;
 }
 
-TEST(ExportacionWordCifras, CadaLineaSeRedondeaAntesDeSumarYLasCantidadesAlParMasCercano) {
-    // 0,125 is exact: each line rounds to 0,12 (halves to even), the sum of the two 0,24 (not 0,25).
+TEST(ExportacionWordCifras, ElTotalSeRedondeaUnaVezYLasLineasLoReparten) {
+    // 0,125 + 0,125 is 0,25: one rounding of the total; the lines share it to the cent (the
+    // first takes the cent left over) and the quantities count to the nearest even.
     const Cifras c = calcular_cifras({linea_c("2,5", "0,125", "0,125"), linea_c("3,5", "0,125", "0,125")}, 1.0, t("21"));
-    EXPECT_DOUBLE_EQ(c.total, 0.24);
+    EXPECT_DOUBLE_EQ(c.total, 0.25);
     EXPECT_DOUBLE_EQ(c.articulos, 6.0);  // 2 + 4
     ASSERT_EQ(c.tabla.size(), 3u);
-    EXPECT_EQ(c.tabla[1], (QStringList{t("2,5"), t("C1"), t("Art"), t("0,12"), t("0,12")}));
+    EXPECT_EQ(c.tabla[1], (QStringList{t("2,5"), t("C1"), t("Art"), t("0,13"), t("0,13")}));
+    EXPECT_EQ(c.tabla[2], (QStringList{t("3,5"), t("C1"), t("Art"), t("0,13"), t("0,12")}));
     EXPECT_EQ(c.tabla_sp[2], (QStringList{t("3,5"), t("C1"), t("Art")}));
+    // A sale note shows the stored sale's total, its surcharge on the prices.
+    const Cifras venta = calcular_cifras({linea_c("3", "33,33", "99,99")}, 1.1, t("21"), 10999);
+    EXPECT_DOUBLE_EQ(venta.total, 109.99);
+    EXPECT_EQ(venta.tabla[1], (QStringList{t("3"), t("C1"), t("Art"), t("36,66"), t("109,99")}));
 }
 
 TEST(ExportacionWordCifras, ElDescuentoSeAplicaACadaPrecio) {
@@ -138,7 +144,7 @@ protected:
     }
 
     bool exportar(const QString& plantillaUsada, const QString& nombre, const QString& whocalls, const QString& descuento = {}) {
-        const DialogoDocumento dialogo{descuento, t("CUIT"), nombre, whocalls};
+        const DialogoDocumento dialogo{descuento, t("CUIT"), nombre, whocalls, {}, {}};
         return replace_word(plantillaUsada, carrito.grilla, nombre, t("20-12345678-6"), t("Calle 1"), t("Lanús"), usuario,
                             t("1"), t("Gracias"), dialogo);
     }

@@ -134,3 +134,58 @@ TEST(DecimalExacto, UnResultadoFueraDeRangoEsUnError) {
     EXPECT_EQ((maximo - uno + uno), maximo);
     EXPECT_EQ(-maximo - uno, minimo);
 }
+
+// The one rounding of money totals: worked on exact decimals, to cents, half away from zero.
+TEST(ImporteExacto, UnRedondeoDeTotalesAMitadLejosDelCero) {
+    using Numeros::ImporteExacto;
+    const struct {
+        const char* texto;  // with a point
+        double recargo, descuento;
+        std::int64_t centavos;
+    } casos[] = {
+        {"1449.7", 0, 15, 123225},    {"100.05", 0, 50, 5003},    {"99.99", 10, 0, 10999},
+        {"10.125", 0, 0, 1013},       {"-10.125", 0, 0, -1013},   {"3.33333", 0, 0, 333},
+        {"1638.72", 10, 5, 171246},   {"0.004999999999", 0, 0, 0}, {"0.0000000000005", 0, 0, 0},
+        {"1E-11", 0, 0, 0},           {"123456789012.345", 0, 0, 12345678901235},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        const auto v = ImporteExacto::leer_punto(QString::fromLatin1(c.texto));
+        ASSERT_TRUE(v);
+        EXPECT_EQ(v->con_porcentaje(c.recargo).con_porcentaje(-c.descuento).centavos(), c.centavos);
+    }
+    // A double's binary noise never decides a half.
+    EXPECT_EQ(Numeros::centavos(1449.7 * 0.85), 123225);
+    EXPECT_EQ(Numeros::centavos(1232.2449999999999), 123225);
+    EXPECT_EQ(Numeros::centavos(-0.125), -13);
+    EXPECT_EQ(Numeros::texto_centavos_punto(10999), QStringLiteral("109.99"));
+    EXPECT_EQ(Numeros::texto_centavos_punto(100000), QStringLiteral("1000"));
+    EXPECT_FALSE(ImporteExacto::leer_punto(QStringLiteral("1.2.3")));
+    EXPECT_FALSE(ImporteExacto::leer_punto(QStringLiteral("1000000000000000")));
+}
+
+TEST(ImporteExacto, RepartirCentavosSumaElTotal) {
+    using Numeros::ImporteExacto;
+    const auto pesos = [](std::initializer_list<const char*> textos) {
+        QList<ImporteExacto> p;
+        for (const char* t : textos) p << ImporteExacto::leer_punto(QString::fromLatin1(t)).value_or(ImporteExacto());
+        return p;
+    };
+    const struct {
+        const char* nombre;
+        std::int64_t total;
+        QList<ImporteExacto> pesos;
+        QList<std::int64_t> partes;
+    } casos[] = {
+        {"una línea lleva todo", 123225, pesos({"1449.7"}), {123225}},
+        {"los restos mayores llevan los centavos", 29963, pesos({"242", "110.5"}), {20570, 9393}},
+        {"tres iguales", 100, pesos({"1", "1", "1"}), {34, 33, 33}},
+        {"negativo", -29963, pesos({"242", "110.5"}), {-20570, -9393}},
+        {"sin pesos", 500, pesos({"0", "0"}), {500, 0}},
+        {"un peso en cero", 1000, pesos({"0", "10"}), {0, 1000}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        EXPECT_EQ(Numeros::repartir_centavos(c.total, c.pesos), c.partes);
+    }
+}

@@ -27,15 +27,18 @@ QStringList bloques(const FE::ImportesComprobante& i) {
 
 }  // namespace
 
-TEST(RedondeoAfip, DosDecimalesConMitadesAlPar) {
+TEST(RedondeoAfip, DosDecimalesConMitadesLejosDelCero) {
+    // The rule of every money total of the sale: a half cent goes away from zero, as the
+    // dialog and the stored sale take it.
     const struct {
         double valor;
         qint64 centavos;
     } casos[] = {
-        {0.125, 12},   {0.135, 14},   {0.105, 10},  {0.115, 12},  // exact halves go to the even cent
-        {1.015, 102},  {1.005, 100},  {2.675, 268},               // halves written in decimal, not exact in binary
+        {0.125, 13},   {0.135, 14},   {0.105, 11},  {0.115, 12},  // exact halves
+        {1.015, 102},  {1.005, 101},  {2.675, 268},               // halves written in decimal, not exact in binary
+        {1449.7 * 0.85, 123225},      {100.05 * 0.5, 5003},       // 1232,245 and 50,025 from binary products
         {0.1049, 10},  {0.1051, 11},  {0.0, 0},     {100.0 / 1.21, 8264},
-        {-0.125, -12}, {-0.135, -14}, {-1.2345, -123},
+        {-0.125, -13}, {-0.135, -14}, {-1.2345, -123},
     };
     for (const auto& c : casos) EXPECT_EQ(FE::FE_centavos(c.valor), c.centavos) << c.valor;
 
@@ -71,8 +74,8 @@ TEST(ImportesAfip, UnBloquePorCadaAlicuotaDelServicio) {
         {"cien pesos", {{21, 100}}, {"5/82.64/17.36"}, "82.64", "17.36", "100"},
         // Two rates whose amounts round apart: the cent goes where the rounding left it.
         {"mezcla", {{21, 10.004}, {10.5, 20.003}}, {"4/18.1/1.9", "5/8.27/1.74"}, "26.37", "3.64", "30.01"},
-        // The base 0.50 at 21 % is 0.105: a half, to the even cent.
-        {"mitad", {{21, 0.605}}, {"5/0.5/0.1"}, "0.5", "0.1", "0.6"},
+        // 0.605 is half a cent: the total goes up, away from zero, as the sale's does.
+        {"mitad", {{21, 0.605}}, {"5/0.5/0.11"}, "0.5", "0.11", "0.61"},
         // A rate whose lines add up to nothing gets no block.
         {"sin importe", {{21, 121}, {10.5, 0}}, {"5/100/21"}, "100", "21", "121"},
     };

@@ -23,6 +23,7 @@
 #include "fiscal/plantillas_afip.h"
 #include "fiscal/qr_afip.h"
 #include "fiscal/servicios_venta.h"
+#include "fiscal/tienda_electronica_prueba.h"
 #include "invoicing/frmfacturar.h"
 #include "fiscal/al_mostrarse_completado.h"
 #include "invoicing/frmfacturar_completado.h"
@@ -206,30 +207,8 @@ TEST(VentaDesdeFacturar, ImpresoraQueNoRespondeNoGuardaNada) {
     EXPECT_EQ(valor(t("SELECT COUNT(*) FROM Brisolvek_facturas WHERE tipo = 'Factura'")), t("1"));
 }
 
-namespace {
-
-// A shop set up for electronic invoicing against the fake service, with the demo databases.
-struct TiendaElectronica {
-    ClienteWebPrueba web{3000, std::make_unique<BasesDemo>()};
-    ServidorAfipPrueba afip;
-    TiendaElectronica() {
-        General_Functions::crear_wsaa_cae_xml();
-        General_Functions::crear_wsfe_cae_fact_request_xml();
-        CF::grabar(CF::kCuit, t("20-12345678-6"));
-        CF::grabar(CF::kPuntoDeVenta, t("3"));
-        CF::grabar(CF::kTipoIva, t("I - RESPONSABLE INSCRIPTO"));
-        CF::grabar(CF::kModelo, t("Factura Electronica A.F.I.P."));
-        ajustes({{"IF_PuntoDeVenta", "3"}});
-        afip.emitir_ticket();
-        Impresora_Fiscal::estado() = Impresora_Fiscal::Estado{};
-    }
-    ~TiendaElectronica() { Impresora_Fiscal::estado() = Impresora_Fiscal::Estado{}; }
-};
-
-}  // namespace
-
 TEST(VentaDesdeFacturar, FacturaElectronicaHastaElDialogoCompletado) {
-    TiendaElectronica tienda;
+    TiendaElectronicaPrueba tienda;
     Caja caja;
     auto d = caja.abrir();
     QPushButton* imprimir = d->findChild<QPushButton*>(t("Command_imprimir"));
@@ -258,7 +237,7 @@ TEST(VentaDesdeFacturar, FacturaElectronicaHastaElDialogoCompletado) {
 }
 
 TEST(VentaDesdeFacturar, AfipQueRechazaDejaElDialogoAbierto) {
-    TiendaElectronica tienda;
+    TiendaElectronicaPrueba tienda;
     tienda.afip.guionWsfe = {{}, {ServidorAfipPrueba::GuionWsfe::Forma::Errores, t("Error interno de la aplicacion")}};
     Caja caja;
     auto d = caja.abrir();

@@ -218,7 +218,7 @@ TEST_F(FinalizarBotones, CreditoConDescuentoHabitualSegunLaRespuesta) {
         EXPECT_DOUBLE_EQ(campos[1].toDouble(), caso.descuento_habitual);
         EXPECT_EQ(campos[2], t("Tarjeta de Débito"));
         EXPECT_EQ(campos[3], t("Cuenta Corriente"));
-        EXPECT_NEAR(campos[4].toDouble(), caso.total / 1.21, 0.001);
+        EXPECT_NEAR(campos[4].toDouble(), caso.total / 1.21, 0.005);  // the net to the cent
         EXPECT_TRUE(dialogos.mensajes().contains(t("Se guardaron los datos de la nota de crédito.")));
         EXPECT_EQ(vaciados, QList<int>{1});
     }

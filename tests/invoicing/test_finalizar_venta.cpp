@@ -69,7 +69,7 @@ TEST_F(FinalizarVentaPrueba, GuardarVentaAlmacenaCabeceraEItemsYVaciaElCarrito) 
     ASSERT_EQ(campos.size(), 4) << fila.toStdString();
     EXPECT_DOUBLE_EQ(campos[0].toDouble(), 300);
     EXPECT_EQ(campos[1], t("Carrito 1"));
-    EXPECT_NEAR(campos[2].toDouble(), 52.066, 0.001);
+    EXPECT_DOUBLE_EQ(campos[2].toDouble(), 52.07);  // to the cent: 300 less its base 247,93
     EXPECT_EQ(valor_clientes(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_factura_items WHERE factura_id = ?"), {campos[3]}),
               t("2"));
     EXPECT_EQ(vaciados, QList<int>{1});

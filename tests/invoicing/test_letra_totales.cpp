@@ -37,18 +37,18 @@ TEST(LetraFactura, PorCondicionDelComercioYDelComprador) {
     }
 }
 
-TEST(TotalesCarrito, SumaLaColumnaDeTotalesDesdeUnaFraccion) {
+TEST(TotalesCarrito, SumaExactaDeLaColumnaDeTotales) {
     struct Caso {
         const char* nombre;
         QStringList totales;  // column 3 of each line, regional form
-        double suma;
-        const char* redondeado;
+        std::int64_t centavos;
     };
     const Caso casos[] = {
-        {"vacío", {}, 1e-11, "0"},
-        {"medio centavo sube", {QStringLiteral("10,125")}, 10.125 + 1e-11, "10,13"},
-        {"varias líneas", {QStringLiteral("100"), QStringLiteral("0,5"), QStringLiteral("-20,25")}, 100 + 0.5 - 20.25 + 1e-11, "80,25"},
-        {"celda que no es número", {QStringLiteral("10"), QStringLiteral("abc")}, 10 + 1e-11, "10"},
+        {"vacío", {}, 0},
+        {"medio centavo sube", {QStringLiteral("10,125")}, 1013},
+        {"varias líneas", {QStringLiteral("100"), QStringLiteral("0,5"), QStringLiteral("-20,25")}, 8025},
+        {"décimas de centavo que suman medio", {QStringLiteral("0,001"), QStringLiteral("0,004"), QStringLiteral("3,33")}, 334},
+        {"celda que no es número", {QStringLiteral("10"), QStringLiteral("abc")}, 1000},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -56,8 +56,6 @@ TEST(TotalesCarrito, SumaLaColumnaDeTotalesDesdeUnaFraccion) {
         QStringList filas;
         for (const QString& total : caso.totales) filas << QStringLiteral("1\tArtículo\t0\t") + total;
         grilla.llenar({0, 0, 0, 0}, filas);
-        const double suma = calcular_totales_carrito(grilla);
-        EXPECT_DOUBLE_EQ(suma, caso.suma);
-        EXPECT_EQ(Numeros::texto_numero(Numeros::redondear(suma, 2)), QString::fromLatin1(caso.redondeado));
+        EXPECT_EQ(calcular_totales_carrito(grilla).centavos(), caso.centavos);
     }
 }

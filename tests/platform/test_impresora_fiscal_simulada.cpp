@@ -288,3 +288,60 @@ TEST(ImpresoraFiscalSimulada, CarpetaQueNoSePuedeEscribir) {
 }
 
 }  // namespace
+
+// Each interface takes the decimals its model takes and prints each item's amount in cents
+// (quantity × price, with the VAT added to a price without it); the ticket, the day and the
+// Z closing add those amounts, never a fraction of a cent.
+TEST(ImpresoraFiscalSimulada, ItemsAlCentavoYTotalDelDiaExacto) {
+    QTemporaryDir dir;
+    Sim sim(dir.filePath(Sim::kCarpeta));
+    BibliotecaEpsonFiscal& b = sim.biblioteca();
+    b.ConfigurarPuerto("2");
+    ASSERT_EQ(b.Conectar(), 0);
+    const struct {
+        const char* cantidad;
+        const char* neto;
+        qint32 codigo;
+    } biblioteca[] = {
+        {"1", "90.9008", 0},              // 109.989968: 109.99
+        {"3", "30.2975", 0},              // 109.979925: 109.98
+        {"1", "90.90082644628", Sim::kCampoInvalido},  // more than four decimals
+        {"0.33333", "10", Sim::kCampoInvalido},
+        {"2.5", "10.0000", 0},            // 30.25
+    };
+    ASSERT_EQ(b.AbrirComprobante(2), 0);
+    for (const auto& i : biblioteca) EXPECT_EQ(b.ImprimirItem(200, "x", i.cantidad, i.neto, 5, 0, "", 1, "", "", 7), i.codigo) << i.neto;
+    ASSERT_EQ(b.CerrarComprobante(), 0);
+    const QString tique = QString::fromUtf8(leer_archivo_sim(QDir(sim.carpeta()).filePath("Tique 0001-00000001.txt")));
+    EXPECT_TRUE(tique.contains("TOTAL 250.22")) << tique.toStdString();
+    EXPECT_DOUBLE_EQ(sim.total_del_dia(), 250.22);
+
+    // The Epson control: three decimals of quantity, two of price; an A voucher's net prices.
+    ControlEpson& epson = sim.control_epson();
+    QStringList apertura(19, QStringLiteral("\x7f"));
+    apertura[0] = "T";
+    apertura[2] = "A";
+    ASSERT_TRUE(epson.AbrirComprobante(apertura));
+    const QStringList item = {"Lija", "00010000", "000008264", "2100", "M", "00001", "00000000", "\x7f", "\x7f", "\x7f", "0000",
+                              "000000000000000"};
+    ASSERT_TRUE(epson.ImprimirItem(item));  // 10 × 82.64 × 1.21 = 999.944
+    ASSERT_TRUE(epson.CerrarComprobante("T", "A ", "Gracias"));
+    EXPECT_DOUBLE_EQ(sim.total_del_dia(), 1250.16);
+
+    // The Hasar control: three decimals of quantity, two of price (VAT included).
+    ControlHasar& hasar = sim.control_hasar();
+    hasar.AbrirComprobante(49);
+    hasar.ImprimirItem("Cinta", 3, 36.663, 21, 0);  // refused: three decimals of price
+    hasar.ImprimirItem("Cinta", 2, 36.66, 21, 0);
+    hasar.ImprimirItem("Cinta", 1, 36.67, 21, 0);
+    hasar.ImprimirItem("Cable", 1.5, 1230, 21, 0);
+    hasar.CerrarComprobante();
+    EXPECT_EQ(sim.diario()[sim.diario().size() - 5].resultado, QString::number(Sim::kCampoInvalido));
+    const QString factura = QString::fromUtf8(leer_archivo_sim(QDir(sim.carpeta()).filePath("Factura B 0001-00000001.txt")));
+    EXPECT_TRUE(factura.contains("TOTAL 1954.99")) << factura.toStdString();
+    EXPECT_EQ(factura.count("Cinta"), 2) << factura.toStdString();
+
+    hasar.CierreZ();
+    const QString z = QString::fromUtf8(leer_archivo_sim(QDir(sim.carpeta()).filePath("Cierre Z 0001.txt")));
+    EXPECT_TRUE(z.contains("Total: 3205.15")) << z.toStdString();  // 250.22 + 999.94 + 1954.99
+}

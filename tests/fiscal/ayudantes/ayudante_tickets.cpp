@@ -83,6 +83,10 @@ int main(int argc, char** argv) {
                                     INI_Functions::leer_parametro_ini(QStringLiteral("IF_tipo_IVA")));
         im.total = c.Total;
         im.forma_de_pago = QStringLiteral("Efectivo");
+        if (!preparar_items(im, lineas).isEmpty()) {
+            anunciar(QStringLiteral("ERROR el ticket no suma el total"));
+            return 1;
+        }
         const bool rechazo = rng() % 6 == 0;
         if (rechazo) impresora.fallar(QStringLiteral("AbrirComprobante"), ImpresoraFiscalSimulada::kCampoInvalido);
         try {

@@ -1,0 +1,133 @@
+#include "invoicing/importes_venta.h"
+
+#include <QMap>
+#include <cmath>
+
+#include "core/numeros.h"
+#include "invoicing/finalizar_venta.h"
+
+namespace Facturacion {
+namespace {
+
+using Numeros::Decimal;
+using Numeros::ImporteExacto;
+
+// A quantity in thousandths, when it has at most three decimals and is above 0.
+std::optional<std::int64_t> milesimas(const QString& cantidad) {
+    const std::optional<Decimal> q = Decimal::leer(cantidad);
+    if (!q || q->diezmilesimos() <= 0 || q->diezmilesimos() % 10 != 0) return std::nullopt;
+    return q->diezmilesimos() / 10;
+}
+
+QString texto_milesimas(std::int64_t q) { return Decimal::de_diezmilesimos(q * 10).texto(); }
+
+// a / b rounded half away from zero (b > 0, a ≥ 0).
+std::int64_t dividir(std::int64_t a, std::int64_t b) { return (2 * a + b) / (2 * b); }
+
+class Plan {
+public:
+    Plan(qsizetype linea, double tasa, const ImportePorItem& impresora) : linea_(linea), tasa_(tasa), impresora_(impresora) {}
+
+    // What the printer makes of q thousandths at p cents (0 for no quantity).
+    std::optional<std::int64_t> importe(std::int64_t q, std::int64_t p) const {
+        if (q == 0) return 0;
+        if (p < 0) return std::nullopt;
+        const QString cantidad = texto_milesimas(q), precio = Numeros::texto_centavos(p);
+        return impresora_ ? impresora_(cantidad, precio, tasa_) : importe_item(cantidad, precio);
+    }
+    void agregar(QList<ItemTicket>& items, std::int64_t q, std::int64_t p, std::int64_t importe) const {
+        if (q > 0) items.append({linea_, texto_milesimas(q), Numeros::texto_centavos(p), importe});
+    }
+
+    // The items of q thousandths that add up to `objetivo` cents.
+    std::optional<QList<ItemTicket>> items(std::int64_t q, std::int64_t objetivo) const {
+        QList<ItemTicket> r;
+        const std::int64_t unitario = dividir(objetivo * 1000, q);
+        for (const std::int64_t d : {0, -1, 1, -2, 2})
+            if (importe(q, unitario + d) == objetivo) {
+                agregar(r, q, unitario + d, objetivo);
+                return r;
+            }
+        // The whole units at two neighbouring prices, the fraction of a unit apart.
+        const std::int64_t enteras = q / 1000, fraccion = q % 1000;
+        if (enteras == 0) return std::nullopt;
+        std::int64_t resto = objetivo;
+        if (fraccion > 0) {
+            const std::optional<std::int64_t> parte = importe(fraccion, unitario);
+            if (!parte) return std::nullopt;
+            agregar(r, fraccion, unitario, *parte);
+            resto -= *parte;
+        }
+        if (resto < 0) return std::nullopt;
+        const std::int64_t base = resto / enteras;
+        // k units at the higher price: quantity × price needs k = resto − enteras × p; a
+        // printer that adds VAT to net prices may need another k.
+        const auto probar = [&](std::int64_t p, std::int64_t k) {
+            if (k < 0 || k > enteras) return false;
+            const auto bajo = importe((enteras - k) * 1000, p);
+            const auto alto = importe(k * 1000, p + 1);
+            if (!bajo || !alto || *bajo + *alto != resto) return false;
+            agregar(r, (enteras - k) * 1000, p, *bajo);
+            agregar(r, k * 1000, p + 1, *alto);
+            return true;
+        };
+        for (const std::int64_t p : {base, base - 1, base + 1})
+            if (probar(p, resto - enteras * p)) return r;
+        if (impresora_)
+            for (const std::int64_t p : {base, base - 1, base + 1})
+                for (std::int64_t k = 0; k <= enteras; ++k)
+                    if (probar(p, k)) return r;
+        return std::nullopt;
+    }
+
+private:
+    qsizetype linea_;
+    double tasa_;
+    const ImportePorItem& impresora_;
+};
+
+}  // namespace
+
+QList<std::int64_t> importes_lineas(std::int64_t total, const QList<LineaVenta>& lineas) {
+    QList<ImporteExacto> pesos;
+    for (const LineaVenta& l : lineas) pesos << ImporteExacto::leer(l.importe).value_or(ImporteExacto());
+    return Numeros::repartir_centavos(total, pesos);
+}
+
+IvaVenta iva_de_la_venta(const QList<LineaVenta>& lineas, const QList<std::int64_t>& importes) {
+    QMap<std::int64_t, std::int64_t> por_tasa;  // hundredths of a percent → cents
+    for (qsizetype i = 0; i < lineas.size() && i < importes.size(); ++i)
+        por_tasa[std::llround(Numeros::a_numero_o_cero(lineas[i].iva) * 100)] += importes[i];
+    IvaVenta r;
+    for (auto it = por_tasa.cbegin(); it != por_tasa.cend(); ++it) {
+        const std::int64_t base = ImporteExacto::de_centavos(it.value()).por_fraccion(10000, 10000 + it.key()).centavos();
+        r.neto += base;
+        r.iva += it.value() - base;
+    }
+    return r;
+}
+
+std::optional<std::int64_t> importe_item(const QString& cantidad, const QString& precio) {
+    const std::optional<Decimal> q = Decimal::leer(cantidad);
+    const std::optional<ImporteExacto> p = ImporteExacto::leer(precio);
+    if (!q || !p) return std::nullopt;
+    return p->por_fraccion(q->diezmilesimos(), Decimal::kEscala).centavos();
+}
+
+std::optional<QList<ItemTicket>> items_ticket(const QList<LineaVenta>& lineas, const QList<std::int64_t>& importes,
+                                              const ImportePorItem& impresora, qsizetype* linea_rechazada) {
+    QList<ItemTicket> items;
+    for (qsizetype i = 0; i < lineas.size(); ++i) {
+        const std::optional<std::int64_t> q = milesimas(lineas[i].cantidad);
+        const Plan plan(i, Numeros::a_numero_o_cero(lineas[i].iva), impresora);
+        const auto de_la_linea = q && i < importes.size() && importes[i] >= 0 ? plan.items(*q, importes[i]) : std::nullopt;
+        if (!de_la_linea) {
+            if (linea_rechazada) *linea_rechazada = i;
+            return std::nullopt;
+        }
+        items << *de_la_linea;
+    }
+    return items;
+}
+
+}  // namespace Facturacion
