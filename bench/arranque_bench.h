@@ -45,8 +45,9 @@ struct EntornoArranque {
         return e;
     }
 
-    // One start as the program's main runs it, until the window's first paint.
-    static SecuenciaInicio::Resultado arrancar(std::unique_ptr<frmMain>& ventana) {
+    // One start as the program's main runs it, until the window's first paint; `pasos`
+    // counts the splash's steps (each one a pause in a real start).
+    static SecuenciaInicio::Resultado arrancar(std::unique_ptr<frmMain>& ventana, int* pasos = nullptr) {
         frmSplash splash;
         auto principal = [&ventana] {
             if (!ventana) ventana = std::make_unique<frmMain>();
@@ -54,7 +55,10 @@ struct EntornoArranque {
         };
         SecuenciaInicio::Ganchos g;
         g.preparar_splash = [&splash] { splash.preparar(); };
-        g.update_bar = [&splash](const QString& texto) { splash.update_bar(texto); };
+        g.update_bar = [&splash, pasos](const QString& texto) {
+            if (pasos) ++*pasos;
+            splash.update_bar(texto);
+        };
         g.poner_cliente = [&principal](const QString& cliente) {
             if (cliente.isEmpty()) return;
             frmMain* v = principal();

@@ -1,6 +1,6 @@
 // The database layer: schema upgrade of a fresh customer seed, a value by ID from a lists
-// database of a million articles (beside the bare engine's floor), and generating that
-// database.
+// database of a million articles (beside the bare engine's floor: the same statement
+// prepared once, apart and in turns), and generating that database.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -61,28 +61,44 @@ bool listas_de_un_millon() {
     return hecha;
 }
 
-// The statement of one look-up by a random ID (the same sequence on every benchmark).
-QString por_id(quint64& semilla) {
+// The look-up by ID, its value bound.
+const QString kPorId = QStringLiteral("SELECT Descripcion FROM xls_listas WHERE ID = ?");
+
+// A random ID (the same sequence on every benchmark).
+qint64 id_al_azar(quint64& semilla) {
     semilla = semilla * 6364136223846793005ULL + 1442695040888963407ULL;
-    const qint64 id = qint64(semilla >> 33) % kMillon + 1;
-    return QStringLiteral("SELECT Descripcion FROM xls_listas WHERE ID = ") + QString::number(id);
+    return qint64(semilla >> 33) % kMillon + 1;
 }
 
 void BM_obtener_valor_por_id_en_un_millon(benchmark::State& state) {
     if (!listas_de_un_millon()) return state.SkipWithError("no se pudo generar la base de listas");
     quint64 semilla = 12345;
-    for (auto _ : state) benchmark::DoNotOptimize(DB_Functions::obtener_valor(por_id(semilla), DB_Functions::kSelectorListas));
+    for (auto _ : state) benchmark::DoNotOptimize(DB_Functions::obtener_valor(kPorId, DB_Functions::kSelectorListas, {id_al_azar(semilla)}));
 }
 BENCHMARK(BM_obtener_valor_por_id_en_un_millon)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The floor: the same statements on a bare engine connection kept open.
+// The floor: the same statement prepared once on a bare engine connection kept open, the
+// same IDs bound.
 void BM_valor_por_id_motor(benchmark::State& state) {
     if (!listas_de_un_millon()) return state.SkipWithError("no se pudo generar la base de listas");
     const Piso_Motor::BaseDesnuda base(carpeta().filePath(DB_Functions::kArchivoListas));
+    Piso_Motor::SentenciaDesnuda sentencia(base.base(), kPorId.toUtf8());
     quint64 semilla = 12345;
-    for (auto _ : state) benchmark::DoNotOptimize(base.filas(por_id(semilla).toUtf8()));
+    for (auto _ : state) benchmark::DoNotOptimize(sentencia.filas({id_al_azar(semilla)}));
 }
 BENCHMARK(BM_valor_por_id_motor)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 [[maybe_unused]] const bool kPisoValorPorId = Piso_Motor::comparar("BM_obtener_valor_por_id_en_un_millon", "BM_valor_por_id_motor");
+
+// Both in turns, 1,000 look-ups of each per turn on the same IDs.
+void BM_valor_por_id_y_piso_en_turnos(benchmark::State& state) {
+    if (!listas_de_un_millon()) return state.SkipWithError("no se pudo generar la base de listas");
+    const Piso_Motor::BaseDesnuda base(carpeta().filePath(DB_Functions::kArchivoListas));
+    Piso_Motor::SentenciaDesnuda sentencia(base.base(), kPorId.toUtf8());
+    quint64 programa = 12345, piso = 12345;
+    Piso_Motor::en_turnos(
+        state, 1000, [&] { benchmark::DoNotOptimize(DB_Functions::obtener_valor(kPorId, DB_Functions::kSelectorListas, {id_al_azar(programa)})); },
+        [&] { benchmark::DoNotOptimize(sentencia.filas({id_al_azar(piso)})); });
+}
+BENCHMARK(BM_valor_por_id_y_piso_en_turnos)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -222,15 +222,89 @@ struct LecturaDesnuda {
     }
 };
 
-// The floor of one search, ready to read again: its connections opened, its narrowing
-// chosen, its stretches of IDs set.
-class PisoBusqueda {
+// The article panel's two statements for the row a search's grid selects first (the
+// article, its marks), on bare connections kept open.
+class PanelDesnudo {
+public:
+    explicit PanelDesnudo(const Tab_Listas::ConsultaBusqueda& c) {
+        Comparacion_Texto::registrar(listas_.base());
+        Comparacion_Texto::registrar(clientes_.base());
+        const Tab_Listas::ResultadoListas r = Tab_Listas::consultar_resultados(c, true);
+        if (r.filas.isEmpty()) return;
+        const QString id = r.filas.first().texto.copia().section(QLatin1Char('\t'), 0, 0);
+        articulo_ = Tab_Listas::consulta_articulo(id);
+        const QByteArray sql = "SELECT Codigo, Proveedor, Descripcion FROM xls_listas WHERE ID = " + id.toUtf8();
+        sqlite3_stmt* a = nullptr;
+        sqlite3_prepare_v2(listas_.base(), sql.constData(), -1, &a, nullptr);
+        if (sqlite3_step(a) == SQLITE_ROW)
+            marcas_ = Tab_Listas::consulta_marcas(DB_Functions::texto_columna(a, 0), DB_Functions::texto_columna(a, 1),
+                                                   DB_Functions::texto_columna(a, 2));
+        sqlite3_finalize(a);
+    }
+    void leer() const {
+        if (articulo_.sql.isEmpty()) return;
+        listas_.filas(articulo_.sql.toUtf8(), articulo_.parametros);
+        clientes_.filas(marcas_.sql.toUtf8(), marcas_.parametros);
+    }
+
+private:
+    Piso_Motor::BaseDesnuda listas_{Carpetas::ruta_programa(DB_Functions::kArchivoListas)};
+    Piso_Motor::BaseDesnuda clientes_{Carpetas::ruta_programa(DB_Functions::kArchivoClientes)};
+    DB_Functions::Sentencia articulo_, marcas_;
+};
+
+// The floor of one search, ready to read again: its stretches read at once, each on its
+// own thread, then the article panel's statements; at most the limit of rows kept.
+class Piso {
+public:
+    virtual ~Piso() = default;
+    // One reading; the rows read.
+    qint64 leer() {
+        std::vector<std::thread> hilos;
+        for (int i = 1; i < int(filas_.size()); ++i) hilos.emplace_back([this, i] { filas_[std::size_t(i)] = leer_tramo(i); });
+        filas_[0] = leer_tramo(0);
+        for (std::thread& h : hilos) h.join();
+        qint64 total = 0;
+        for (qint64 f : filas_) total += f;
+        if (panel_) panel_->leer();
+        return std::min(total, maximo_);
+    }
+
+protected:
+    // The rows read of stretch `i`.
+    virtual qint64 leer_tramo(int i) = 0;
+    std::vector<qint64> filas_;  // one for each stretch
+    std::unique_ptr<PanelDesnudo> panel_;
+    qint64 maximo_ = 0;
+};
+
+// The first and last IDs of the lists and the step of four stretches of them.
+struct Tramos {
+    qint64 primero = 0, ultimo = 0, paso = 1;
+    Tramos(sqlite3* base, int cantidad) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(base, "SELECT min(ID), max(ID) FROM xls_listas", -1, &s, nullptr);
+        if (sqlite3_step(s) == SQLITE_ROW) {
+            primero = sqlite3_column_int64(s, 0);
+            ultimo = sqlite3_column_int64(s, 1);
+        }
+        sqlite3_finalize(s);
+        paso = (ultimo - primero) / cantidad + 1;
+    }
+    qint64 desde(int i) const { return primero + paso * i; }
+    qint64 hasta(int i) const { return std::min(ultimo, desde(i) + paso - 1); }
+};
+
+// The floor of a search the index narrows: its connections opened, its narrowing chosen,
+// its stretches of IDs set. Every search keeps at most the hits a search shows plus one.
+class PisoBusqueda : public Piso {
 public:
     PisoBusqueda(const char* texto, bool limitada)
-        : ruta_(Carpetas::ruta_programa(DB_Functions::kArchivoListas)), base_(ruta_), c_(consulta(texto, limitada)) {
+        : ruta_(Carpetas::ruta_programa(DB_Functions::kArchivoListas)), base_(ruta_), c_(consulta(texto, limitada)),
+          tramos_(base_.base(), limitada ? 1 : 4) {
         Comparacion_Texto::registrar(base_.base());
         filtro_ = Tab_Listas::Indice_Busqueda::filtro(base_.base(), c_.patrones);
-        maximo_ = limitada ? qint64(c_.limite) + 1 : std::numeric_limits<qint64>::max();
+        maximo_ = qint64(c_.limite) + 1;
         limitada_ = limitada;
         const int cantidad = limitada ? 1 : 4;
         for (int i = 0; i < cantidad; ++i) {
@@ -239,82 +313,83 @@ public:
             Tab_Listas::Indice_Busqueda::adjuntar_en(base_.base(), lectores_.back()->base());
             lecturas_.push_back(std::make_unique<LecturaDesnuda>(c_.patrones));
         }
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(base_.base(), "SELECT min(ID), max(ID) FROM xls_listas", -1, &s, nullptr);
-        if (sqlite3_step(s) == SQLITE_ROW) {
-            primero_ = sqlite3_column_int64(s, 0);
-            ultimo_ = sqlite3_column_int64(s, 1);
-        }
-        sqlite3_finalize(s);
-        paso_ = (ultimo_ - primero_) / cantidad + 1;
         filas_.resize(lectores_.size());
-        // The article panel's two statements for the row the grid selects first.
-        const Tab_Listas::ResultadoListas r = Tab_Listas::consultar_resultados(c_, true);
-        if (!r.filas.isEmpty()) {
-            const QString id = r.filas.first().texto.copia().section(QLatin1Char('\t'), 0, 0);
-            articulo_ = Tab_Listas::consulta_articulo(id);
-            const QByteArray sql = "SELECT Codigo, Proveedor, Descripcion FROM xls_listas WHERE ID = " + id.toUtf8();
-            sqlite3_stmt* a = nullptr;
-            sqlite3_prepare_v2(base_.base(), sql.constData(), -1, &a, nullptr);
-            if (sqlite3_step(a) == SQLITE_ROW)
-                marcas_ = Tab_Listas::consulta_marcas(DB_Functions::texto_columna(a, 0), DB_Functions::texto_columna(a, 1),
-                                                       DB_Functions::texto_columna(a, 2));
-            sqlite3_finalize(a);
-            Comparacion_Texto::registrar(clientes_.base());
-        }
+        if (valido()) panel_ = std::make_unique<PanelDesnudo>(c_);
     }
     // False when the index does not narrow this search.
     bool valido() const { return !filtro_.sql.isEmpty(); }
 
-    // One reading; the rows read.
-    qint64 leer() {
-        const auto leer_tramo = [&](int i) {
-            const Tab_Listas::Condicion tramo =
-                limitada_ ? filtro_ : Tab_Listas::Indice_Busqueda::filtro_tramo(filtro_, primero_ + paso_ * i, std::min(ultimo_, primero_ + paso_ * i + paso_ - 1));
-            filas_[std::size_t(i)] = lecturas_[std::size_t(i)]->leer(lectores_[std::size_t(i)]->base(), tramo, maximo_);
-        };
-        std::vector<std::thread> hilos;
-        for (int i = 1; i < int(lectores_.size()); ++i) hilos.emplace_back(leer_tramo, i);
-        leer_tramo(0);
-        for (std::thread& h : hilos) h.join();
-        qint64 total = 0;
-        for (qint64 f : filas_) total += f;
-        base_.filas(articulo_.sql.toUtf8(), articulo_.parametros);
-        clientes_.filas(marcas_.sql.toUtf8(), marcas_.parametros);
-        return std::min(total, maximo_);
+protected:
+    qint64 leer_tramo(int i) override {
+        const Tab_Listas::Condicion tramo =
+            limitada_ ? filtro_ : Tab_Listas::Indice_Busqueda::filtro_tramo(filtro_, tramos_.desde(i), tramos_.hasta(i));
+        return lecturas_[std::size_t(i)]->leer(lectores_[std::size_t(i)]->base(), tramo, maximo_);
     }
 
 private:
     QString ruta_;
     Piso_Motor::BaseDesnuda base_;
     Tab_Listas::ConsultaBusqueda c_;
+    Tramos tramos_;
     Tab_Listas::Condicion filtro_;
-    qint64 maximo_ = 0, primero_ = 0, ultimo_ = 0, paso_ = 1;
     bool limitada_ = false;
     std::vector<std::unique_ptr<Piso_Motor::BaseDesnuda>> lectores_;
     std::vector<std::unique_ptr<LecturaDesnuda>> lecturas_;
-    std::vector<qint64> filas_;
-    Piso_Motor::BaseDesnuda clientes_{Carpetas::ruta_programa(DB_Functions::kArchivoClientes)};
-    DB_Functions::Sentencia articulo_, marcas_;
 };
 
-// The floor of a search; nothing when it cannot be measured (the benchmark is skipped
-// with the reason).
-std::unique_ptr<PisoBusqueda> piso_de(benchmark::State& state, const char* texto, bool limitada) {
+// The floor of a search the index does not narrow (one or two letters): the program's
+// plain statement (the typed words' condition, the article columns in ID order, the limit
+// of the hits a search shows plus one) kept prepared on bare engine connections with the
+// program's text comparison, four stretches of IDs read at once on their own threads as
+// the search reads them, each up to the limit; then the article panel's statements.
+class PisoPlano : public Piso {
+public:
+    explicit PisoPlano(const char* texto) : c_(consulta(texto, false)) {
+        const QString ruta = Carpetas::ruta_programa(DB_Functions::kArchivoListas);
+        const Tab_Listas::Condicion cond = Tab_Listas::condicion_de(c_.texto, c_.ajustes);
+        maximo_ = qint64(c_.limite) + 1;
+        const QByteArray sql = (QStringLiteral("SELECT ") + Tab_Listas::columnas_articulo() + QStringLiteral(" FROM xls_listas AS l WHERE (") +
+                                cond.sql + QStringLiteral(") AND l.ID BETWEEN ? AND ? ORDER BY l.ID LIMIT ") + QString::number(maximo_))
+                                   .toUtf8();
+        for (int i = 0; i < 4; ++i) {
+            bases_.push_back(std::make_unique<Piso_Motor::BaseDesnuda>(ruta));
+            Comparacion_Texto::registrar(bases_.back()->base());
+            sentencias_.push_back(std::make_unique<Piso_Motor::SentenciaDesnuda>(bases_.back()->base(), sql));
+        }
+        const Tramos tramos(bases_.front()->base(), 4);
+        for (int i = 0; i < 4; ++i) valores_.push_back(cond.valores + QVariantList{tramos.desde(i), tramos.hasta(i)});
+        filas_.resize(4);
+        panel_ = std::make_unique<PanelDesnudo>(c_);
+    }
+
+protected:
+    qint64 leer_tramo(int i) override { return sentencias_[std::size_t(i)]->filas(valores_[std::size_t(i)]); }
+
+private:
+    Tab_Listas::ConsultaBusqueda c_;
+    std::vector<std::unique_ptr<Piso_Motor::BaseDesnuda>> bases_;
+    std::vector<std::unique_ptr<Piso_Motor::SentenciaDesnuda>> sentencias_;
+    std::vector<QVariantList> valores_;
+};
+
+// The floor of a search: narrowed by the index when it narrows it, else plain; nothing
+// when it cannot be measured (the benchmark is skipped with the reason).
+std::unique_ptr<Piso> piso_de(benchmark::State& state, const char* texto, bool limitada) {
     if (!entorno().listo) {
         state.SkipWithError("no se pudo preparar la base de un millón");
         return nullptr;
     }
     auto piso = std::make_unique<PisoBusqueda>(texto, limitada);
-    if (!piso->valido()) {
+    if (piso->valido()) return piso;
+    if (limitada) {
         state.SkipWithError("el índice no acota esta búsqueda");
         return nullptr;
     }
-    return piso;
+    return std::make_unique<PisoPlano>(texto);
 }
 
 void BM_busqueda_motor(benchmark::State& state, const char* texto, bool limitada) {
-    const std::unique_ptr<PisoBusqueda> piso = piso_de(state, texto, limitada);
+    const std::unique_ptr<Piso> piso = piso_de(state, texto, limitada);
     if (!piso) return;
     qint64 filas = 0;
     for (auto _ : state) filas = piso->leer();
@@ -324,6 +399,8 @@ BENCHMARK_CAPTURE(BM_busqueda_motor, cinta_metrica, "cinta métrica", false)
     ->Unit(benchmark::kMillisecond)->Repetitions(20)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_busqueda_motor, cinta_metrica_limite_10, "cinta métrica", true)
     ->Unit(benchmark::kMillisecond)->Repetitions(20)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_busqueda_motor, una_letra, "w", false)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_busqueda_motor, dos_letras, "mm", false)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The search and its floor taken in turns, one of each per iteration, so that both meet
 // the machine in the same state (on a shared machine the time of either can change by
@@ -331,7 +408,7 @@ BENCHMARK_CAPTURE(BM_busqueda_motor, cinta_metrica_limite_10, "cinta métrica", 
 // `mostrada` the main window is on screen and the search's time includes the event
 // loop's turn that paints what it changed, as the clerk waits for it.
 void BM_busqueda_y_piso_alternados(benchmark::State& state, const char* texto, bool limitada, bool mostrada = false) {
-    const std::unique_ptr<PisoBusqueda> piso = piso_de(state, texto, limitada);
+    const std::unique_ptr<Piso> piso = piso_de(state, texto, limitada);
     if (!piso) return;
     Entorno& e = entorno();
     const Tab_Listas::ConsultaBusqueda c = consulta(texto, limitada);
@@ -369,8 +446,11 @@ BENCHMARK_CAPTURE(BM_busqueda_y_piso_alternados, cinta_metrica_limite_10, "cinta
     ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_busqueda_y_piso_alternados, cinta_metrica_limite_10_en_pantalla, "cinta métrica", true, true)
     ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_busqueda_y_piso_alternados, una_letra, "w", false)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_busqueda_y_piso_alternados, dos_letras, "mm", false)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
-// The engine's built-in LIKE (no case folding of its own) scanning the same text.
+// A peer, not a floor: the engine's built-in LIKE (no case folding of its own) counting
+// the whole table's matches of the same text.
 void BM_like_del_motor(benchmark::State& state, const char* patron) {
     Entorno& e = entorno();
     if (!e.listo) {
@@ -398,7 +478,7 @@ BENCHMARK_CAPTURE(BM_like_del_motor, dos_letras, "%mm%")->Unit(benchmark::kMilli
 [[maybe_unused]] const bool kPisos =
     Piso_Motor::comparar("BM_buscar_y_llenar/cinta_metrica_indice", "BM_busqueda_motor/cinta_metrica") &&
     Piso_Motor::comparar("BM_buscar_y_llenar/cinta_metrica_limite_10", "BM_busqueda_motor/cinta_metrica_limite_10") &&
-    Piso_Motor::comparar("BM_buscar_y_llenar/una_letra", "BM_like_del_motor/una_letra") &&
-    Piso_Motor::comparar("BM_buscar_y_llenar/dos_letras", "BM_like_del_motor/dos_letras");
+    Piso_Motor::comparar("BM_buscar_y_llenar/una_letra", "BM_busqueda_motor/una_letra") &&
+    Piso_Motor::comparar("BM_buscar_y_llenar/dos_letras", "BM_busqueda_motor/dos_letras");
 
 }  // namespace

@@ -1,5 +1,6 @@
 // ListGrid speed and memory: loading, sorting and finding over 100,000 rows of 10 columns,
-// and loading and sorting 1,000,000 rows. Memory is reported as the process's resident size.
+// sorting 1,000,000 rows by a text column (goal: 400 ms) and by a number, and loading and
+// sorting 1,000,000 rows. Memory is reported as the process's resident size.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -77,6 +78,19 @@ void BM_FindItem100k(benchmark::State& estado) {
     for (auto _ : estado) benchmark::DoNotOptimize(g->FindItem(QStringLiteral("no está"), 1, 2));
 }
 
+// A header click on a million rows: the grid sorted by one column (text, number), and back
+// to the order of adding (which costs nothing).
+void BM_OrdenUnMillon(benchmark::State& estado) {
+    const int columna = static_cast<int>(estado.range(0));
+    auto g = grilla_llena(filas(1000000));
+    for (auto _ : estado) {
+        g->Sort(columna, kAscendente);
+        estado.PauseTiming();
+        g->Sort(columna, kSinOrden);
+        estado.ResumeTiming();
+    }
+}
+
 void BM_UnMillon(benchmark::State& estado) {
     const auto textos = filas(1000000);
     for (auto _ : estado) {
@@ -92,4 +106,5 @@ void BM_UnMillon(benchmark::State& estado) {
 BENCHMARK(BM_AddItem100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Sort100k)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FindItem100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrdenUnMillon)->Arg(1)->Arg(5)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_UnMillon)->Unit(benchmark::kMillisecond)->Iterations(1);

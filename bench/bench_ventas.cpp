@@ -1,6 +1,7 @@
 // Stored sales against 100,000 stored sales and the lists database of a million articles:
 // storing a sale of 20 lines (its look-ups included), a sale by reference, and the latest
-// sale of a buyer's document number, the last two beside the bare engine's floor.
+// sale of a buyer's document number, the last two beside the bare engine's floor (the same
+// statement prepared once), apart and in turns.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -95,12 +96,13 @@ void BM_ultima_venta_de_un_documento(benchmark::State& state) {
 }
 BENCHMARK(BM_ultima_venta_de_un_documento)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The floors: the same statements and values on a bare engine connection kept open.
+// The floors: the same statements, prepared once on a bare engine connection kept open
+// (as the program keeps its statements), with the same values bound.
 void BM_consulta_motor(benchmark::State& state, const QString& sql, QString (*valor)(quint64&), quint64 semilla) {
     if (!preparar()) return state.SkipWithError("no se pudieron generar las bases");
     const Piso_Motor::BaseDesnuda base(DB_Functions::cadena_conexion_clientes());
-    const QByteArray texto = sql.toUtf8();
-    for (auto _ : state) benchmark::DoNotOptimize(base.filas(texto, {valor(semilla)}));
+    Piso_Motor::SentenciaDesnuda sentencia(base.base(), sql.toUtf8());
+    for (auto _ : state) benchmark::DoNotOptimize(sentencia.filas({valor(semilla)}));
 }
 BENCHMARK_CAPTURE(BM_consulta_motor, venta_por_referencia, kPorReferencia, &referencia_al_azar, 7)
     ->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -108,5 +110,21 @@ BENCHMARK_CAPTURE(BM_consulta_motor, ultima_venta_de_un_documento, kUltimaDeDocu
     ->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 [[maybe_unused]] const bool kPisos = Piso_Motor::comparar("BM_venta_por_referencia", "BM_consulta_motor/venta_por_referencia") &&
                                     Piso_Motor::comparar("BM_ultima_venta_de_un_documento", "BM_consulta_motor/ultima_venta_de_un_documento");
+
+// The look-up and its floor in turns, 200 calls of each per turn, on the same values.
+void BM_consulta_y_piso_en_turnos(benchmark::State& state, const QString& sql, QString (*valor)(quint64&), quint64 semilla) {
+    if (!preparar()) return state.SkipWithError("no se pudieron generar las bases");
+    const Piso_Motor::BaseDesnuda base(DB_Functions::cadena_conexion_clientes());
+    Piso_Motor::SentenciaDesnuda sentencia(base.base(), sql.toUtf8());
+    quint64 programa = semilla, piso = semilla;
+    Piso_Motor::en_turnos(
+        state, 200,
+        [&] { benchmark::DoNotOptimize(DB_Functions::obtener_filas(sql, QStringLiteral("internal"), {valor(programa)})); },
+        [&] { benchmark::DoNotOptimize(sentencia.filas({valor(piso)})); });
+}
+BENCHMARK_CAPTURE(BM_consulta_y_piso_en_turnos, venta_por_referencia, kPorReferencia, &referencia_al_azar, 7)
+    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_consulta_y_piso_en_turnos, ultima_venta_de_un_documento, kUltimaDeDocumento, &documento_al_azar, 11)
+    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

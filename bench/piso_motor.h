@@ -27,8 +27,10 @@ inline bool comparar(std::string medido, std::string piso) {
 #include <sqlite3.h>
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 #include <QVariantList>
+#include <algorithm>
 
 namespace Piso_Motor {
 
@@ -69,5 +71,86 @@ public:
 private:
     sqlite3* base_ = nullptr;
 };
+
+// One statement prepared once on a bare connection, as the program keeps its statements:
+// each run binds its values (whole numbers as such, the rest as text), steps every row
+// reading each column in the engine's own type, and resets it. Rows read.
+class SentenciaDesnuda {
+public:
+    SentenciaDesnuda(sqlite3* base, const QByteArray& sql) {
+        sqlite3_prepare_v3(base, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &s_, nullptr);
+    }
+    ~SentenciaDesnuda() { sqlite3_finalize(s_); }
+    SentenciaDesnuda(const SentenciaDesnuda&) = delete;
+    SentenciaDesnuda& operator=(const SentenciaDesnuda&) = delete;
+    bool valida() const { return s_ != nullptr; }
+
+    int filas(const QVariantList& valores = {}) {
+        for (int i = 0; i < valores.size(); ++i) {
+            const QVariant& v = valores.at(i);
+            if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+                sqlite3_bind_int64(s_, i + 1, v.toLongLong());
+                continue;
+            }
+            const QByteArray texto = v.toString().toUtf8();
+            sqlite3_bind_text(s_, i + 1, texto.constData(), int(texto.size()), SQLITE_TRANSIENT);
+        }
+        int filas = 0;
+        double suma = 0;
+        while (sqlite3_step(s_) == SQLITE_ROW) {
+            ++filas;
+            suma += leer_columnas(s_);
+        }
+        sqlite3_reset(s_);
+        benchmark::DoNotOptimize(suma);
+        return filas;
+    }
+
+    // Every column of the row `s` stands on, read in the engine's own type; a sum of what
+    // was read, for the compiler to keep the reading.
+    static double leer_columnas(sqlite3_stmt* s) {
+        double suma = 0;
+        for (int c = 0; c < sqlite3_column_count(s); ++c) {
+            switch (sqlite3_column_type(s, c)) {
+            case SQLITE_INTEGER: suma += double(sqlite3_column_int64(s, c)); break;
+            case SQLITE_FLOAT: suma += sqlite3_column_double(s, c); break;
+            case SQLITE_NULL: break;
+            default: sqlite3_column_text(s, c); suma += sqlite3_column_bytes(s, c);
+            }
+        }
+        return suma;
+    }
+
+private:
+    sqlite3_stmt* s_ = nullptr;
+};
+
+// The program's work and its floor taken in turns, `veces` calls of each per turn and one
+// turn per iteration, so that both meet the machine in the same state (on a shared machine
+// either's time can change by half from one moment to the next). Counters: each one's time
+// per call and "razon", the median of the turns' ratios, which the shared main reports.
+template <class Programa, class Piso>
+void en_turnos(benchmark::State& state, int veces, Programa&& programa, Piso&& piso) {
+    std::vector<double> razones;
+    double tiempo_programa = 0, tiempo_piso = 0;
+    QElapsedTimer reloj;
+    for (auto _ : state) {
+        reloj.start();
+        for (int i = 0; i < veces; ++i) programa();
+        const double p = double(reloj.nsecsElapsed());
+        reloj.start();
+        for (int i = 0; i < veces; ++i) piso();
+        const double f = double(reloj.nsecsElapsed());
+        tiempo_programa += p;
+        tiempo_piso += f;
+        if (f > 0) razones.push_back(p / f);
+    }
+    if (razones.empty()) return;
+    std::nth_element(razones.begin(), razones.begin() + std::ptrdiff_t(razones.size() / 2), razones.end());
+    const double llamadas = double(state.iterations()) * veces;
+    state.counters["programa_us"] = tiempo_programa / llamadas / 1e3;
+    state.counters["piso_us"] = tiempo_piso / llamadas / 1e3;
+    state.counters["razon"] = razones[razones.size() / 2];
+}
 
 }  // namespace Piso_Motor

@@ -26,7 +26,10 @@ public:
             if (r.run_type == Run::RT_Aggregate && !mediana) continue;
             const std::string nombre = r.run_name.function_name + (r.run_name.args.empty() ? std::string() : "/" + r.run_name.args);
             const double segundos = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
-            if (mediana || !medianas_.count(nombre)) tiempos_[nombre] = segundos;
+            if (mediana || !medianas_.count(nombre)) {
+                tiempos_[nombre] = segundos;
+                if (const auto razon = r.counters.find("razon"); razon != r.counters.end()) en_turnos_[nombre] = razon->second;
+            }
             if (mediana) medianas_[nombre] = true;
         }
     }
@@ -40,11 +43,17 @@ public:
             std::snprintf(razon, sizeof razon, "%.2f", m->second / p->second);
             GetOutputStream() << "Razón al piso del motor: " << medido << " / " << piso << " = " << razon << std::endl;
         }
+        for (const auto& [nombre, razon] : en_turnos_) {
+            char texto[32];
+            std::snprintf(texto, sizeof texto, "%.2f", razon);
+            GetOutputStream() << "Razón al piso, en turnos: " << nombre << " = " << texto << std::endl;
+        }
     }
 
 private:
     std::map<std::string, double> tiempos_;
     std::map<std::string, bool> medianas_;
+    std::map<std::string, double> en_turnos_;  // benchmarks that take their floor in turns: "razon"
 };
 
 }  // namespace

@@ -186,12 +186,14 @@ struct Identidad {
     bool operator==(const Identidad&) const = default;
 };
 
-std::optional<Identidad> identidad_de(const QString& ruta) {
+std::optional<Identidad> identidad_de(const QByteArray& ruta_local) {
     struct stat datos {};
-    if (::stat(QFile::encodeName(ruta).constData(), &datos) != 0 || !S_ISREG(datos.st_mode)) return std::nullopt;
+    if (::stat(ruta_local.constData(), &datos) != 0 || !S_ISREG(datos.st_mode)) return std::nullopt;
     return Identidad{datos.st_dev, datos.st_ino, datos.st_size, qint64(datos.st_mtim.tv_sec) * 1000000000 + datos.st_mtim.tv_nsec,
                      qint64(datos.st_ctim.tv_sec) * 1000000000 + datos.st_ctim.tv_nsec};
 }
+
+std::optional<Identidad> identidad_de(const QString& ruta) { return identidad_de(QFile::encodeName(ruta)); }
 
 std::atomic<quint64> contador_conexiones{0};
 thread_local quint64 aperturas_hilo = 0;
@@ -207,6 +209,8 @@ struct Conexion::Abierta {
     };
     QString nombre;  // Qt's name of the connection
     QString ruta;
+    QByteArray ruta_local;  // the path as the system takes it
+    sqlite3* manejador = nullptr;  // the engine's handle while it is open
     Identidad identidad;
     QList<Adjunto> adjuntos;
     bool guardada = false;  // kept by the layer for its thread
@@ -227,17 +231,26 @@ struct Conexion::Abierta {
         query.exec(QStringLiteral("DETACH DATABASE ") + esquema);
         adjuntos.removeIf([&](const Adjunto& a) { return a.esquema == esquema; });
     }
-    // A kept statement of `sql` free to run; nullptr when it is running already or cannot
-    // be prepared (the caller then prepares its own and learns why).
-    sqlite3_stmt* preparada(const QString& sql) {
-        constexpr qsizetype kGuardadas = 32;
+    // The kept statement of `sql`, or nullptr when none is kept; `ocupada` tells one that
+    // is running already.
+    sqlite3_stmt* sentencia_guardada(const QString& sql, bool& ocupada) {
+        ocupada = false;
         for (qsizetype i = 0; i < sentencias.size(); ++i) {
             if (sentencias.at(i).first != sql) continue;
-            if (sqlite3_stmt_busy(sentencias.at(i).second)) return nullptr;
-            sentencias.move(i, 0);
+            if (sqlite3_stmt_busy(sentencias.at(i).second)) {
+                ocupada = true;
+                return nullptr;
+            }
+            if (i > 0) sentencias.move(i, 0);
             return sentencias.first().second;
         }
-        sqlite3* h = manejador_sqlite(base());
+        return nullptr;
+    }
+    // `sql` prepared and kept; nullptr when it cannot be prepared (the caller then
+    // prepares its own and learns why).
+    sqlite3_stmt* preparar_y_guardar(const QString& sql) {
+        constexpr qsizetype kGuardadas = 32;
+        sqlite3* h = manejador;
         sqlite3_stmt* s = nullptr;
         const QByteArray texto = sql.toUtf8();
         if (!h || sqlite3_prepare_v3(h, texto.constData(), int(texto.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) {
@@ -256,6 +269,7 @@ struct Conexion::Abierta {
     void cerrar() noexcept {
         // The engine closes only a connection without statements.
         finalizar_sentencias();
+        manejador = nullptr;
         {
             QSqlDatabase b = base();
             b.close();
@@ -286,7 +300,7 @@ Guardadas& guardadas() {
 // other rights than the import's permission gives now, is separated (attached again when
 // a statement names it).
 bool vigente(Conexion::Abierta& abierta, const QString& ruta) {
-    if (abierta.ruta != ruta || identidad_de(ruta) != abierta.identidad || !abierta.base().isOpen()) return false;
+    if (!abierta.manejador || abierta.ruta != ruta || identidad_de(abierta.ruta_local) != abierta.identidad) return false;
     const QList<Conexion::Abierta::Adjunto> adjuntos = abierta.adjuntos;
     for (const Conexion::Abierta::Adjunto& a : adjuntos) {
         const bool listas = a.esquema == kEsquemaListas;
@@ -315,7 +329,7 @@ void Conexion::abrir(const QString& selector) {
     if (guardada && guardada->en_uso) return abrir_ruta(ruta, listas_);
     if (guardada && vigente(*guardada, ruta)) {
         guardada->en_uso = true;
-        guardada->cambios = sqlite3_total_changes(manejador_sqlite(guardada->base()));
+        guardada->cambios = sqlite3_total_changes(guardada->manejador);
         abierta_ = guardada;
         return;
     }
@@ -324,7 +338,7 @@ void Conexion::abrir(const QString& selector) {
     abrir_ruta(ruta, listas_);
     abierta_->guardada = true;
     abierta_->en_uso = true;
-    abierta_->cambios = sqlite3_total_changes(manejador_sqlite(abierta_->base()));
+    abierta_->cambios = sqlite3_total_changes(abierta_->manejador);
     guardada = abierta_;
 }
 
@@ -348,6 +362,7 @@ void Conexion::abrir_ruta(const QString& ruta, bool soloLectura) {
     auto abierta = std::make_shared<Abierta>();
     abierta->nombre = QStringLiteral("bvk_db_%1").arg(++contador_conexiones);
     abierta->ruta = ruta;
+    abierta->ruta_local = QFile::encodeName(ruta);
     abierta->identidad = *identidad;
     ++aperturas_hilo;
     std::optional<ErrorBaseDatos> fallo;
@@ -366,6 +381,7 @@ void Conexion::abrir_ruta(const QString& ruta, bool soloLectura) {
             // Reading the schema tells a database from any other file.
             QSqlQuery prueba(base);
             if (!prueba.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) fallo = error_de(prueba.lastError());
+            else abierta->manejador = manejador_sqlite(base);
         }
     }
     if (fallo) {
@@ -388,7 +404,7 @@ void Conexion::cerrar() noexcept {
         return;
     }
     // Handed back as it was taken: no change left open, writes allowed, no file of the caller's.
-    sqlite3* h = manejador_sqlite(abierta->base());
+    sqlite3* h = abierta->manejador;
     bool limpia = h != nullptr;
     if (limpia && !sqlite3_get_autocommit(h)) limpia = sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (limpia && solo) limpia = sqlite3_exec(h, "PRAGMA query_only = 0", nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -412,8 +428,11 @@ void Conexion::cerrar() noexcept {
 bool Conexion::abierta() const { return abierta_ && base().isOpen(); }
 
 std::unique_ptr<SentenciaSqlite> Conexion::sentencia(const QString& sql, const Parametros& parametros) {
+    bool ocupada = false;
+    if (sqlite3_stmt* guardada = abierta_ ? abierta_->sentencia_guardada(sql, ocupada) : nullptr)
+        return std::make_unique<SentenciaSqlite>(abierta_->manejador, guardada, parametros);
     sqlite3* h = manejador_sqlite(base());
-    if (sqlite3_stmt* preparada = abierta_ ? abierta_->preparada(sql) : nullptr)
+    if (sqlite3_stmt* preparada = abierta_ && !ocupada ? abierta_->preparar_y_guardar(sql) : nullptr)
         return std::make_unique<SentenciaSqlite>(h, preparada, parametros);
     return std::make_unique<SentenciaSqlite>(h, sql, parametros);
 }
@@ -756,22 +775,6 @@ void cerrar_compartidas() {
 template <typename Fila>
 void recorrer(Consulta& consulta, Fila fila) {
     for (consulta.mover_primero(); !consulta.eof(); consulta.mover_siguiente()) fila();
-}
-
-}  // namespace
-
-namespace {
-
-// A column of the row `s` stands on as the result sets give it: Null as no value, whole
-// numbers, numbers, bytes and texts as the engine holds them.
-QVariant valor_columna(sqlite3_stmt* s, int c) {
-    switch (sqlite3_column_type(s, c)) {
-    case SQLITE_NULL: return QVariant();
-    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(s, c)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(s, c));
-    case SQLITE_BLOB: return QByteArray(static_cast<const char*>(sqlite3_column_blob(s, c)), sqlite3_column_bytes(s, c));
-    default: return texto_columna(s, c);
-    }
 }
 
 }  // namespace

@@ -53,13 +53,15 @@ double redondear(double valor, int decimales) {
     return std::nearbyint(escalado) / escala;
 }
 
-QString formato_fijo(double valor, int decimales) {
-    if (decimales < 0) decimales = 0;
-    if (!std::isfinite(valor)) return texto_numero(valor);
+namespace {
+
+// The text of formato_fijo in plain characters, "." as the decimal point, for a finite
+// value and decimales >= 0.
+std::string fijo_ascii(double valor, int decimales) {
     const bool negativo = valor < 0;
     // The value as it shows with 15 significant digits ("d.dddddddddddddde±xx"), then
     // rounded in decimal. Prices are formatted by the million: plain characters, no
-    // pattern and no Qt string until the end.
+    // pattern and no Qt string.
     char buffer[64];
     const auto fin = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(valor), std::chars_format::scientific, 14).ptr;
     const std::string_view texto(buffer, static_cast<size_t>(fin - buffer));
@@ -97,15 +99,33 @@ QString formato_fijo(double valor, int decimales) {
     while (static_cast<int>(inicio) < enteros - 1 && digitos[inicio] == '0') ++inicio;
 
     const bool esCero = digitos.find_first_of("123456789", inicio) >= static_cast<size_t>(enteros + decimales);
-    QString salida;
-    salida.reserve(enteros + decimales + 2);
-    if (negativo && !esCero) salida += QLatin1Char('-');
-    salida += QLatin1String(digitos.data() + inicio, static_cast<qsizetype>(enteros) - static_cast<qsizetype>(inicio));
+    std::string salida;
+    salida.reserve(static_cast<size_t>(enteros + decimales + 2));
+    if (negativo && !esCero) salida += '-';
+    salida.append(digitos, inicio, static_cast<size_t>(enteros) - inicio);
     if (decimales > 0) {
-        salida += Regional::separador_decimal();
-        salida += QLatin1String(digitos.data() + enteros, decimales);
+        salida += '.';
+        salida.append(digitos, static_cast<size_t>(enteros), static_cast<size_t>(decimales));
     }
     return salida;
+}
+
+}  // namespace
+
+QString formato_fijo(double valor, int decimales) {
+    if (decimales < 0) decimales = 0;
+    if (!std::isfinite(valor)) return texto_numero(valor);
+    QString salida = QString::fromLatin1(fijo_ascii(valor, decimales));
+    if (decimales > 0) salida[salida.size() - decimales - 1] = Regional::separador_decimal();
+    return salida;
+}
+
+double valor_fijo(double valor, int decimales) {
+    if (!std::isfinite(valor)) return valor == valor ? valor : 0;  // texto_numero shows NaN as 0
+    const std::string texto = fijo_ascii(valor, decimales < 0 ? 0 : decimales);
+    double numero = 0;
+    std::from_chars(texto.data(), texto.data() + texto.size(), numero);
+    return numero;
 }
 
 QString texto_dinero(double valor) { return formato_fijo(valor, 2); }

@@ -21,6 +21,8 @@ QString formato_fijo(double valor, int decimales);
 // decimals, halves away from zero, regional separator, no grouping ("1020,30", "198,00").
 // Stored values, CSV and the shop's price rounding keep their own forms.
 QString texto_dinero(double valor);
+// The number formato_fijo's text shows (no text made in the regional form, nothing read back).
+double valor_fijo(double valor, int decimales);
 double val(const QString& texto);
 bool es_numerico(const QString& texto);
 double a_numero(const QString& texto);  // throws ErrorBrisolvek(kConversion)

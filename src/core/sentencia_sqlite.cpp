@@ -35,6 +35,16 @@ QString texto_columna(sqlite3_stmt* s, int c) {
     return texto;
 }
 
+QVariant valor_columna(sqlite3_stmt* s, int c) {
+    switch (sqlite3_column_type(s, c)) {
+    case SQLITE_NULL: return QVariant();
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(s, c)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(s, c));
+    case SQLITE_BLOB: return QByteArray(static_cast<const char*>(sqlite3_column_blob(s, c)), sqlite3_column_bytes(s, c));
+    default: return texto_columna(s, c);
+    }
+}
+
 QByteArrayView utf8_columna(sqlite3_stmt* s, int c) {
     if (sqlite3_column_type(s, c) == SQLITE_NULL) return {};
     const auto* datos = reinterpret_cast<const char*>(sqlite3_column_text(s, c));

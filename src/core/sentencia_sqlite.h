@@ -23,6 +23,9 @@ QString texto_columna(sqlite3_stmt* s, int c);
 // The same appended to `destino`.
 void agregar_texto_columna(sqlite3_stmt* s, int c, QString& destino);
 
+// Column `c` as the result sets give it: Null as no value, whole numbers, numbers, bytes
+// and texts as the engine holds them.
+QVariant valor_columna(sqlite3_stmt* s, int c);
 // Column `c` as UTF-8 text, valid until the statement moves or the column is read in
 // another form; a null view for a missing value.
 QByteArrayView utf8_columna(sqlite3_stmt* s, int c);

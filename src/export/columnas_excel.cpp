@@ -4,7 +4,6 @@
 
 #include "core/errores.h"
 #include "core/numeros.h"
-#include "core/regional.h"
 #include "export/celdas_excel.h"
 
 namespace Export_Excel {
@@ -209,13 +208,7 @@ RedondeoExportacion::RedondeoExportacion() {
 
 QVariant RedondeoExportacion::redondear(double precio) const {
     if (!regla_) throw error_conversion(QStringLiteral("El redondeo de precios de la configuración no es válido: ") + error_);
-    // The rounded text is digits with the regional decimal separator: read back at once.
-    QString texto = regla_->aplicar(precio);
-    QString punto = texto;
-    punto.replace(Regional::separador_decimal(), QLatin1Char('.'));
-    bool ok = false;
-    const double numero = punto.toDouble(&ok);
-    return ok ? QVariant(numero) : QVariant(texto);
+    return regla_->aplicar_numero(precio);
 }
 
 QVariant RedondeoExportacion::campo(const QVariant& valor) const {

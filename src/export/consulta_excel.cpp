@@ -1,7 +1,6 @@
 #include "export/consulta_excel.h"
 
-#include <QSqlError>
-#include <QSqlRecord>
+#include <sqlite3.h>
 
 #include "core/log.h"
 
@@ -11,25 +10,19 @@ ConsultaAdelante::ConsultaAdelante(const QString& selector, const QString& sql, 
     if (DB_Functions::nivel_log() == QLatin1String("High")) General_Functions::escribir_log(sql, QStringLiteral("Q"));
     DB_Functions::abrir_conexion(conexion_, selector);
     conexion_.preparar(sql);
-    query_ = QSqlQuery(conexion_.base());
-    query_.setForwardOnly(true);
-    if (!query_.prepare(sql)) throw conexion_.error_de(query_.lastError());
-    for (const QVariant& valor : valores) query_.addBindValue(valor);
-    if (!query_.exec()) throw conexion_.error_de(query_.lastError());
-    campos_ = query_.record().count();
+    sentencia_ = conexion_.sentencia(sql, valores);
+    campos_ = sqlite3_column_count(sentencia_->s());
 }
 
 ConsultaAdelante::~ConsultaAdelante() {
-    query_.finish();
-    query_ = QSqlQuery();
+    sentencia_.reset();
     conexion_.cerrar();
 }
 
 bool ConsultaAdelante::siguiente() {
-    if (query_.next()) return true;
-    // The end of the rows, or a failure while stepping to the next one.
-    if (query_.lastError().type() != QSqlError::NoError) throw conexion_.error_de(query_.lastError());
-    return false;
+    // Once at the end it stays there (the engine would start the statement again).
+    terminada_ = terminada_ || !sentencia_->fila();
+    return !terminada_;
 }
 
 qint64 contar_filas(const QString& selector, const QString& sql, const DB_Functions::Parametros& valores) {

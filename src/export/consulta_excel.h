@@ -1,12 +1,14 @@
 #pragma once
 // A query an export reads once from its first row to its last, without keeping the rows
 // (a search can hold a million articles), and the count of its rows asked beforehand. The
-// values are bound; every failure throws ErrorBaseDatos.
-#include <QSqlQuery>
+// values are bound; the rows come straight from the engine; every failure throws
+// ErrorBaseDatos.
 #include <QString>
 #include <QVariant>
+#include <memory>
 
 #include "core/db_functions.h"
+#include "core/sentencia_sqlite.h"
 
 namespace Export_Excel {
 
@@ -21,12 +23,15 @@ public:
     bool siguiente();
     int campos() const { return campos_; }
     // A Null value is a null QVariant.
-    QVariant valor(int indice) const { return query_.isNull(indice) ? QVariant() : query_.value(indice); }
+    QVariant valor(int indice) const { return DB_Functions::valor_columna(sentencia_->s(), indice); }
+    // The engine's statement on its current row, for reading a column in its own form.
+    sqlite3_stmt* s() const { return sentencia_->s(); }
 
 private:
     DB_Functions::Conexion conexion_;
-    QSqlQuery query_;
+    std::unique_ptr<DB_Functions::SentenciaSqlite> sentencia_;
     int campos_ = 0;
+    bool terminada_ = false;
 };
 
 // The rows `sql` gives ("SELECT COUNT(*) FROM (sql)").

@@ -1,11 +1,15 @@
 // The article-search export: the search's own condition over the whole lists table, joined
 // with the shop's marks, comment and orders, one worksheet row per article.
+#include <sqlite3.h>
+
 #include <array>
 #include <optional>
 
 #include "core/db_functions.h"
 #include "core/errores.h"
 #include "core/ini.h"
+#include "core/regional.h"
+#include "core/sentencia_sqlite.h"
 #include "core/texto.h"
 #include "export/celdas_excel.h"
 #include "export/consulta_excel.h"
@@ -70,13 +74,19 @@ class FilaListas {
 public:
     FilaListas(const ConsultaAdelante& consulta, const EntradaListas& entrada, const Tab_Listas::ReglasPrecio& reglas,
                const RedondeoExportacion& precios)
-        : entrada_(entrada), reglas_(reglas), precios_(precios) {
-        for (int i = 0; i < kPosiciones; ++i) valores_[size_t(i)] = consulta.valor(i);
+        : consulta_(consulta), entrada_(entrada), reglas_(reglas), precios_(precios) {}
+
+    // The text of a query position as the engine holds it (UTF-8, ending with a NUL),
+    // when it reads as no number and so is written as it is; null for any other value.
+    QByteArrayView texto_tal_cual(int posicion) const {
+        if (sqlite3_column_type(consulta_.s(), posicion) != SQLITE_TEXT) return {};
+        const QByteArrayView texto = DB_Functions::utf8_columna(consulta_.s(), posicion);
+        return puede_ser_numero(texto) ? QByteArrayView() : texto;
     }
 
     // The value of the item's cell. Throws when it cannot be computed.
     QVariant celda(int numero) {
-        if (numero < kPosiciones) return precios_.campo(valores_[size_t(numero)]);
+        if (numero < kPosiciones) return precios_.campo(valor(numero));
         switch (numero) {
         case 101: return formulas().ganancia;
         case 102: return formulas().descuento;
@@ -89,26 +99,38 @@ public:
         }
         if (numero >= 116 && numero <= 123) return General_Functions::texto_entre_separadores(comentario(), marcador(numero));
         TerminosFila t;
-        t.precio = valor_numerico(valores_[kPrecio]);
+        t.precio = valor_numerico(valor(kPrecio));
         t.ganancia = formulas().porcentaje_ganancia;
         t.descuento = formulas().porcentaje_descuento;
-        t.dolares = texto_celda(valores_[kMoneda]) == QLatin1String("Dolares");
+        t.dolares = texto_celda(valor(kMoneda)) == QLatin1String("Dolares");
         t.cajas = &entrada_.cajas;
         return precios_.redondear(valor_calculado(Catalogo::Listas, numero, t));
     }
 
 private:
+    // Whether a text might read as a number (valor_numerico decides): its first character
+    // after the blanks can begin one, or is beyond ASCII.
+    static bool puede_ser_numero(QByteArrayView texto) {
+        qsizetype i = 0;
+        while (i < texto.size() && (texto[i] == ' ' || (texto[i] >= '\t' && texto[i] <= '\r'))) ++i;
+        if (i == texto.size()) return false;
+        const char c = texto[i];
+        const QChar separador = Regional::separador_decimal();
+        return (c & 0x80) || (c >= '0' && c <= '9') || c == '+' || c == '-' || QChar(QLatin1Char(c)) == separador;
+    }
+
+    QVariant valor(int posicion) const { return consulta_.valor(posicion); }
     const Tab_Listas::FormulasArticulo& formulas() {
         if (!formulas_)
-            formulas_ = reglas_.buscar(texto_celda(valores_[kProveedor]), texto_celda(valores_[kGrupo]), texto_celda(valores_[kCodigo]));
+            formulas_ = reglas_.buscar(texto_celda(valor(kProveedor)), texto_celda(valor(kGrupo)), texto_celda(valor(kCodigo)));
         return *formulas_;
     }
-    QString comentario() const { return texto_celda(valores_[kComentario]); }
+    QString comentario() const { return texto_celda(valor(kComentario)); }
 
+    const ConsultaAdelante& consulta_;
     const EntradaListas& entrada_;
     const Tab_Listas::ReglasPrecio& reglas_;
     const RedondeoExportacion& precios_;
-    std::array<QVariant, kPosiciones> valores_;
     std::optional<Tab_Listas::FormulasArticulo> formulas_;
 };
 
@@ -119,12 +141,23 @@ CajasConfiguracion cajas_configuracion(const QString& iva, const QString& tarjet
             CajaNumero(QStringLiteral("Cotización Dolar"), dolar)};
 }
 
+namespace {
+// The search's own condition under the search settings as they stand now.
+Tab_Listas::Condicion condicion_exportacion(const EntradaListas& entrada) {
+    const Tab_Listas::AjustesBusqueda ajustes = Tab_Listas::AjustesBusqueda::leer();
+    return Tab_Listas::condicion_de(entrada.busqueda, ajustes, Tab_Listas::termino_comentario(ajustes.buscar_en_comentarios));
+}
+}  // namespace
+
+DB_Functions::Sentencia consulta_exportacion_listas(const EntradaListas& entrada) {
+    const Tab_Listas::Condicion condicion = condicion_exportacion(entrada);
+    return {consulta_listas(condicion.sql), condicion.valores};
+}
+
 void escribir_listas(LibroExcel& libro, const EntradaListas& entrada) {
     const QList<int> columnas = lista_columnas(INI_Functions::leer_parametro_ini(QStringLiteral("excel_campos_listas")),
                                                QStringLiteral("1,2,3,4,5,6,7,8,9,10"), kPosiciones);
-    const Tab_Listas::AjustesBusqueda ajustes = Tab_Listas::AjustesBusqueda::leer();
-    const Tab_Listas::Condicion condicion =
-        Tab_Listas::condicion_de(entrada.busqueda, ajustes, Tab_Listas::termino_comentario(ajustes.buscar_en_comentarios));
+    const Tab_Listas::Condicion condicion = condicion_exportacion(entrada);
 
     // The rows are counted first: a result that does not fit the worksheet is refused
     // before anything is written.
@@ -146,6 +179,12 @@ void escribir_listas(LibroExcel& libro, const EntradaListas& entrada) {
         FilaListas fila(consulta, entrada, reglas, precios);
         for (int n : columnas) {
             if (!da_celda(Catalogo::Listas, n)) continue;
+            // Most texts are written from the engine's own bytes, without a Qt string.
+            const QByteArrayView texto = n < kPosiciones ? fila.texto_tal_cual(n) : QByteArrayView();
+            if (!texto.isNull()) {
+                if (!libro.html_excel_celda_utf8(texto.data(), texto.size())) libro.html_excel_celda(consulta.valor(n));
+                continue;
+            }
             QVariant valor;
             try {
                 valor = fila.celda(n);

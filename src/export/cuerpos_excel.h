@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include "core/db_functions.h"
 #include "export/columnas_excel.h"
 #include "pricelists/reglas_precio.h"
 
@@ -33,6 +34,10 @@ CajasConfiguracion cajas_configuracion(const QString& iva, const QString& tarjet
 // cell that cannot be computed is left empty, and the workbook asks the frame to end without
 // messages (LibroExcel::sin_avisos).
 void escribir_listas(LibroExcel& libro, const EntradaListas& entrada);
+
+// The statement escribir_listas reads its rows with, and its values, under the search
+// settings as they stand now: run on the lists database, the customer file attached.
+DB_Functions::Sentencia consulta_exportacion_listas(const EntradaListas& entrada);
 
 // The news of the lists under the tab's two filters, with the columns of
 // `excel_campos_novedades`. Writes its own footer; with no news only the footer.

@@ -155,23 +155,39 @@ lxw_format* LibroExcel::formato(const QString& color, bool negrita, bool numero,
 }
 
 void LibroExcel::medir(int columna, const QString& valor) {
-    if (columna < 0) return;
-    if (static_cast<size_t>(columna) >= anchos_.size()) anchos_.resize(columna + 1, 0);
     int largo = int(valor.size());
     if (valor.contains(QLatin1Char('\n'))) {
         largo = 0;
         for (const QStringView linea : QStringView(valor).split(QLatin1Char('\n'))) largo = std::max<int>(largo, linea.size());
     }
+    medir_largo(columna, largo);
+}
+
+// `largo`: the characters of the longest line, counted as Qt's strings count them.
+void LibroExcel::medir_largo(int columna, int largo) {
+    if (columna < 0) return;
+    if (static_cast<size_t>(columna) >= anchos_.size()) anchos_.resize(columna + 1, 0);
     anchos_[columna] = std::max(anchos_[columna], largo);
 }
 
 void LibroExcel::medir_numero(int columna, double numero) {
     // As the number format shows it: the whole digits with their group marks, two decimals,
     // the sign or the trailing blank.
+    const auto ancho = [](int digitos) { return digitos + (digitos - 1) / 3 + 4; };
     const double entero = std::fabs(numero);
+    const bool medida = columna >= 0 && static_cast<size_t>(columna) < anchos_.size();
+    // Most numbers fit the width the column has: told by comparisons, with room for the
+    // logarithm's rounding just below a power of ten, before the logarithm is taken.
+    static constexpr double kCasi[] = {0, 9.99999999, 99.9999999, 999.999999, 9999.99999, 99999.9999, 999999.999, 9999999.99,
+                                       99999999.9, 999999999.0, 9999999990.0, 99999999900.0, 999999999000.0};
+    if (medida && entero < kCasi[std::size(kCasi) - 1]) {
+        int cota = 1;
+        while (entero >= kCasi[cota]) ++cota;
+        if (anchos_[columna] >= ancho(cota)) return;
+    }
     const int digitos = entero < 10 ? 1 : int(std::floor(std::log10(entero))) + 1;
-    if (columna >= 0 && static_cast<size_t>(columna) < anchos_.size() && anchos_[columna] >= digitos + (digitos - 1) / 3 + 4) return;
-    medir(columna, QString(digitos + (digitos - 1) / 3 + 4, QLatin1Char('0')));
+    if (medida && anchos_[columna] >= ancho(digitos)) return;
+    medir(columna, QString(ancho(digitos), QLatin1Char('0')));
 }
 
 void LibroExcel::texto(int fila, int columna, const QString& valor, lxw_format* f) {
@@ -249,6 +265,55 @@ void LibroExcel::html_excel_celda(const QVariant& valor, const QString& color, c
         if (ultima == columna_) medir(columna_, t);
     }
     columna_ = ultima + 1;
+}
+
+bool LibroExcel::html_excel_celda_utf8(const char* texto, qsizetype largo) {
+    // The longest line in UTF-16 units, checking the bytes on the way: one unit for each
+    // character, two for one beyond the basic plane.
+    const auto* p = reinterpret_cast<const unsigned char*>(texto);
+    int linea = 0, mayor = 0;
+    bool salto = false;
+    for (qsizetype i = 0; i < largo;) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            if (c == '\r') return false;
+            if (c == '\n') {
+                salto = true;
+                mayor = std::max(mayor, linea);
+                linea = 0;
+            } else {
+                ++linea;
+            }
+            ++i;
+            continue;
+        }
+        int siguen = 0;
+        unsigned char minimo = 0x80, maximo = 0xBF;  // the second byte's range
+        if (c >= 0xC2 && c <= 0xDF) siguen = 1;
+        else if (c >= 0xE0 && c <= 0xEF) {
+            siguen = 2;
+            if (c == 0xE0) minimo = 0xA0;
+            if (c == 0xED) maximo = 0x9F;  // no surrogates
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            siguen = 3;
+            if (c == 0xF0) minimo = 0x90;
+            if (c == 0xF4) maximo = 0x8F;
+        } else {
+            return false;
+        }
+        if (i + siguen >= largo) return false;
+        if (p[i + 1] < minimo || p[i + 1] > maximo) return false;
+        for (int k = 2; k <= siguen; ++k)
+            if ((p[i + k] & 0xC0) != 0x80) return false;
+        linea += siguen == 3 ? 2 : 1;
+        i += siguen + 1;
+    }
+    mayor = std::max(mayor, linea);
+    const Numeros_C::Ambito numerosC;  // a new row writes out the one before, its numbers included
+    revisar(worksheet_write_string(hoja_, fila_, static_cast<lxw_col_t>(columna_), texto, formato(QString(), false, false, salto)), "celda");
+    medir_largo(columna_, mayor);
+    ++columna_;
+    return true;
 }
 
 void LibroExcel::fin_fila() {

@@ -45,6 +45,11 @@ public:
     // number of columns it spans (0 or 1 for none).
     void html_excel_celda(const QVariant& valor, const QString& color = QString(), const QString& negrita = QString(),
                           int columnas = 0);
+    // The same for a plain text cell (no colour, not bold, one column) given in UTF-8 as the
+    // engine holds it, ending with a NUL at `largo`, that the caller knows reads as no
+    // number: written without a copy. False, and nothing written, for a text that needs
+    // html_excel_celda (a carriage return, bytes that are no UTF-8).
+    bool html_excel_celda_utf8(const char* texto, qsizetype largo);
     // Ends the current row (a row with no cell stays empty).
     void fin_fila();
     // The footer row spanning `columnas` columns.
@@ -66,6 +71,7 @@ private:
     void texto(int fila, int columna, const QString& valor, lxw_format* f);
     void rango(int fila, int primera, int ultima, const QString& valor, lxw_format* f);
     void medir(int columna, const QString& valor);
+    void medir_largo(int columna, int largo);
     void revisar(int error, const char* paso);
 
     lxw_workbook* libro_ = nullptr;

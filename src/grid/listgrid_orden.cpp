@@ -4,12 +4,13 @@
 // once per sort (text collation keys, numbers, dates, check marks) and the positions are
 // ordered by an iterative merge sort: O(n log n), no recursion, stable (rows that compare
 // equal keep their present order), and safe with any answer of a CustomSort handler.
-#include <QCollator>
+// Text columns are ordered by their collation keys' bytes (ClavesTexto).
 #include <QCoreApplication>
 #include <algorithm>
 #include <optional>
 
 #include "core/errores.h"
+#include "grid/claves_texto.h"
 #include "grid/listgrid.h"
 #include "grid/listgrid_texto.h"
 
@@ -34,18 +35,6 @@ void ordenar_estable(std::vector<int>& orden, Antes&& antes) {
         }
         orden.swap(auxiliar);
     }
-}
-
-QCollator& colacion() {
-    // The user's collation; without a system locale (C), the program's regional default.
-    static QCollator colador = [] {
-        const QLocale sistema;
-        QCollator c{sistema.language() == QLocale::C ? QLocale(QLocale::Spanish, QLocale::Argentina) : sistema};
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        c.setNumericMode(false);
-        return c;
-    }();
-    return colador;
 }
 
 // While a CustomSort handler runs, rows and columns may not be added or removed.
@@ -205,14 +194,8 @@ void ListGrid::SortColumn(int first, int last, int col, int sortType) {
         break;
     }
     default: {
-        QCollator& colador = colacion();
-        std::vector<QCollatorSortKey> claves;
-        claves.reserve(n);
-        for (std::size_t i = 0; i < n; ++i) claves.push_back(colador.sortKey(texto(i, col).toString()));
-        ordenar_estable(orden, [&](int a, int b) {
-            const int c = claves[static_cast<std::size_t>(a)].compare(claves[static_cast<std::size_t>(b)]);
-            return descendente ? c > 0 : c < 0;
-        });
+        ClavesTexto claves(n, [&](std::size_t i) { return texto(i, col); });
+        orden = claves.orden(descendente);
         break;
     }
     }

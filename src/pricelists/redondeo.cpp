@@ -51,13 +51,13 @@ ReglaRedondeo::ReglaRedondeo(const AjustesRedondeo& ajustes) {
     tolerancia_ = leer_tolerancia(ajustes.tolerancia);
 }
 
-QString ReglaRedondeo::aplicar(double precio) const {
+std::pair<double, int> ReglaRedondeo::redondeado(double precio) const {
     using Numeros::redondear;
     double r = 0;
     int mostrados = 0;
     switch (decimales_) {
     case Decimales::Sin:
-        return Numeros::formato_fijo(precio, 3);
+        return {precio, 3};
     case Decimales::Dos:
         r = redondear(precio + desplazamiento_, 2);
         mostrados = 2;
@@ -78,7 +78,17 @@ QString ReglaRedondeo::aplicar(double precio) const {
     }
     if (r == 0) r = precio;  // a small price is never shown as 0
     else if (tolerancia_ && std::fabs(r - precio) / precio > *tolerancia_) r = precio;
+    return {r, mostrados};
+}
+
+QString ReglaRedondeo::aplicar(double precio) const {
+    const auto [r, mostrados] = redondeado(precio);
     return Numeros::formato_fijo(r, mostrados);
+}
+
+double ReglaRedondeo::aplicar_numero(double precio) const {
+    const auto [r, mostrados] = redondeado(precio);
+    return Numeros::valor_fijo(r, mostrados);
 }
 
 QString redondear_precio(double precio, const AjustesRedondeo& ajustes) { return ReglaRedondeo(ajustes).aplicar(precio); }

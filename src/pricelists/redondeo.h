@@ -4,6 +4,7 @@
 // and "redondeo_tolerancia" and gives the display text with a fixed number of decimals.
 #include <QString>
 #include <optional>
+#include <utility>
 
 namespace Tab_Listas {
 
@@ -24,8 +25,11 @@ class ReglaRedondeo {
 public:
     explicit ReglaRedondeo(const AjustesRedondeo& ajustes);
     QString aplicar(double precio) const;
+    // The number that aplicar's text shows, without the text.
+    double aplicar_numero(double precio) const;
 
 private:
+    std::pair<double, int> redondeado(double precio) const;  // the rounded price and its decimals shown
     enum class Decimales { Sin, Dos, Uno, Cero, Decenas, Centenas };
     Decimales decimales_ = Decimales::Sin;
     double desplazamiento_ = 0;

@@ -60,7 +60,13 @@ TEST(Numeros, FormatoFijoRedondeaLejosDelCero) {
         {0.0005, 3, "0.001"},   {0.00049, 3, "0.000"}, {999.9996, 3, "1000.000"}, {-9.995, 2, "-10.00"},
         {1e20, 2, "100000000000000000000.00"},         {123456789012345678.0, 0, "123456789012346000"},
     };
-    for (const Caso& c : casos) EXPECT_EQ(formato_fijo(c.valor, c.decimales), conComa(c.texto)) << c.texto;
+    for (const Caso& c : casos) {
+        EXPECT_EQ(formato_fijo(c.valor, c.decimales), conComa(c.texto)) << c.texto;
+        // Its number, as a machine-read file takes it: exactly the text's, a minus zero shown as zero.
+        const double numero = valor_fijo(c.valor, c.decimales);
+        EXPECT_EQ(numero, QString::fromLatin1(c.texto).toDouble()) << c.texto;
+        EXPECT_FALSE(std::signbit(numero) && numero == 0) << c.texto;
+    }
 }
 
 TEST(Numeros, ValLeeElNumeroDelPrincipio) {

@@ -69,6 +69,43 @@ TEST(ExcelCeldas, NumerosContraTextos) {
     EXPECT_EQ(texto_celda(QVariant()), QString());
 }
 
+// A text cell written from the engine's UTF-8 bytes gives the same worksheet as the same
+// text written through a Qt string: the cell, its wrap and the column's width (counted in
+// the string's characters, two for one beyond the basic plane); a carriage return or bytes
+// that are no UTF-8 are left to the general path.
+TEST(ExcelCeldas, TextoUtf8ComoElTextoDeQt) {
+    CarpetaTemporal carpeta;
+    struct Caso {
+        QByteArray texto;
+        bool directo;
+    };
+    const Caso casos[] = {
+        {"Caño de cobre", true},     {"línea uno\nla línea dos, más larga", true}, {"\xF0\x9F\x98\x80 sonrisa", true},
+        {"", true},                  {"ΑΒΓ € ñ", true},                          {"uno\r\ndos", false},
+        {"mal \xFF byte", false},   {"corto \xC3", false},                     {"sustituto \xED\xA0\x80", false},
+    };
+    const QString directo = carpeta.archivo(QStringLiteral("directo.xlsx"));
+    const QString qt = carpeta.archivo(QStringLiteral("qt.xlsx"));
+    {
+        LibroExcel a(directo), b(qt);
+        for (const Caso& c : casos) {
+            const bool escrito = a.html_excel_celda_utf8(c.texto.constData(), c.texto.size());
+            EXPECT_EQ(escrito, c.directo) << c.texto.constData();
+            if (!escrito) a.html_excel_celda(QString::fromUtf8(c.texto));
+            b.html_excel_celda(QString::fromUtf8(c.texto));
+            a.fin_fila();
+            b.fin_fila();
+        }
+        a.cerrar();
+        b.cerrar();
+    }
+    for (const char* parte : {"xl/worksheets/sheet1.xml", "xl/styles.xml"}) {
+        const std::optional<QByteArray> x = parte_xlsx(directo, parte), y = parte_xlsx(qt, parte);
+        ASSERT_TRUE(x && y) << parte;
+        EXPECT_EQ(*x, *y) << parte;
+    }
+}
+
 TEST(ExcelCeldas, EstiloDeLaFilaYNumerosDelReporte) {
     EXPECT_EQ(estilo_fila_grilla(true, 5), (Estilo{QStringLiteral("Blue"), QStringLiteral("Yes")}));
     EXPECT_EQ(estilo_fila_grilla(true, 0), (Estilo{QString(), QStringLiteral("Yes")}));

@@ -1,6 +1,10 @@
 // Sorting: text, number, date, check-box and host-ordered columns, the state cycle, the
-// second key, the current row, an edit refused before the sort, and very long equal runs.
+// second key, the current row, an edit refused before the sort, very long equal runs, and
+// large text columns in the user's collation.
 #include <gtest/gtest.h>
+
+#include <QCollator>
+#include <algorithm>
 
 #include "core/errores.h"
 #include "support/grilla_prueba.h"
@@ -212,4 +216,34 @@ TEST(Orden, MuchosValoresIgualesNoAgotanLaPila) {
     EXPECT_LT(g.RowMapTabla()[300], g.RowMapTabla()[301]);
     g.Sort(1, kAscendente);
     EXPECT_EQ(g.CellText(0, 1), QStringLiteral("a"));
+}
+
+TEST(Orden, TextosComoLaColacionDelUsuario) {
+    // Case, accents, ñ, signs, digits, blanks, texts that begin another one and long
+    // shared beginnings; enough rows that their keys are made on several threads.
+    const QStringList base = {QStringLiteral("Ñandú"), QStringLiteral("nandu"), QStringLiteral("ñandu"), QStringLiteral("Nandú"),
+                              QStringLiteral("árbol"), QStringLiteral("Arbol"), QStringLiteral("ARBOL"), QStringLiteral("arbola"),
+                              QStringLiteral(""), QStringLiteral(" "), QStringLiteral("-5"), QStringLiteral("10"),
+                              QStringLiteral("9"), QStringLiteral("a-b"), QStringLiteral("ab"), QStringLiteral("a b"),
+                              QStringLiteral("Artículo de prueba 12"), QStringLiteral("Artículo de prueba 120"),
+                              QStringLiteral("artículo de prueba 12"), QStringLiteral("Articulo de prueba 12"),
+                              QStringLiteral("Zeta"), QStringLiteral("ß"), QStringLiteral("😀"), QStringLiteral("ü")};
+    QStringList textos;
+    for (int i = 0; i < 50000; ++i)
+        textos << base[i % base.size()] + (i % 7 == 0 ? QString() : QString::number(i % 97));
+    const QLocale sistema;
+    QCollator colador{sistema.language() == QLocale::C ? QLocale(QLocale::Spanish, QLocale::Argentina) : sistema};
+    colador.setCaseSensitivity(Qt::CaseInsensitive);
+    for (const int estado : {kAscendente, kDescendente}) {
+        std::vector<int> esperado(static_cast<std::size_t>(textos.size()));
+        for (std::size_t i = 0; i < esperado.size(); ++i) esperado[i] = int(i);
+        std::stable_sort(esperado.begin(), esperado.end(), [&](int a, int b) {
+            const int c = colador.compare(textos[a], textos[b]);
+            return estado == kDescendente ? c > 0 : c < 0;
+        });
+        GrillaPrueba g;
+        g.llenar({kTipoTexto}, textos);
+        g.Sort(0, estado);
+        EXPECT_TRUE(std::equal(esperado.begin(), esperado.end(), g.RowMapTabla().begin())) << estado;
+    }
 }

@@ -93,6 +93,15 @@ QStringList HojaXlsx::fila(int numero) const {
     return valores;
 }
 
+std::optional<QByteArray> parte_xlsx(const QString& ruta, const char* nombre) {
+    int error = 0;
+    zip_t* zip = zip_open(QFile::encodeName(ruta).constData(), ZIP_RDONLY, &error);
+    if (!zip) return std::nullopt;
+    auto parte = entrada(zip, nombre);
+    zip_close(zip);
+    return parte;
+}
+
 std::optional<HojaXlsx> leer_xlsx(const QString& ruta) {
     int error = 0;
     zip_t* zip = zip_open(QFile::encodeName(ruta).constData(), ZIP_RDONLY, &error);

@@ -33,3 +33,6 @@ struct HojaXlsx {
 
 // The workbook's first worksheet; nothing when the file is no readable workbook.
 std::optional<HojaXlsx> leer_xlsx(const QString& ruta);
+
+// One part of the workbook's container as it is stored ("xl/worksheets/sheet1.xml").
+std::optional<QByteArray> parte_xlsx(const QString& ruta, const char* nombre);
