@@ -7,6 +7,7 @@
 
 #include "core/db_functions.h"
 #include "core/esquema_clientes.h"
+#include "support/base_tomada.h"
 #include "support/bases_demo.h"
 
 using DB_Functions::Transaccion;
@@ -112,20 +113,12 @@ TEST(TransaccionDB, UnBloqueoAjenoSeEsperaPocoYSeNombra) {
         EXPECT_GT(ms, 0) << selector.toStdString();
         EXPECT_LE(ms, 1000) << selector.toStdString();
     }
-    const QString nombre = QStringLiteral("otro programa");
-    {
-        QSqlDatabase otro = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
-        otro.setDatabaseName(DB_Functions::cadena_conexion_clientes());
-        ASSERT_TRUE(otro.open());
-        QSqlQuery bloqueo(otro);
-        ASSERT_TRUE(bloqueo.exec(QStringLiteral("BEGIN EXCLUSIVE")));
-        try {
-            Transaccion t(kSelector);
-            ADD_FAILURE() << "the change began under another program's lock";
-        } catch (const ErrorBrisolvek& e) {
-            EXPECT_EQ(DB_Functions::causa_para_usuario(e), QStringLiteral("la base de datos está en uso por otro programa"));
-        }
-        otro.rollback();
+    const BaseTomadaPorOtroPrograma otro;
+    ASSERT_TRUE(otro.tomada());
+    try {
+        Transaccion t(kSelector);
+        ADD_FAILURE() << "the change began under another program's lock";
+    } catch (const ErrorBrisolvek& e) {
+        EXPECT_EQ(DB_Functions::causa_para_usuario(e), QStringLiteral("la base de datos está en uso por otro programa"));
     }
-    QSqlDatabase::removeDatabase(nombre);
 }

@@ -17,6 +17,7 @@
 #include "settings/archivo_backup.h"
 #include "settings/exportacion_backup.h"
 #include "settings/restauracion_backup.h"
+#include "support/base_tomada.h"
 #include "support/bases_demo.h"
 #include "support/dialogos_guion.h"
 #include "support/ayudas_prueba.h"
@@ -115,18 +116,12 @@ TEST_F(ArchivoBackup, LaConfiguracionRestauradaRecuerdaSuPropioBackup) {
 // words, as every other busy change is, and leaves nothing in the folder.
 TEST_F(ArchivoBackup, LaBaseEnUsoPorOtroProgramaSeNombra) {
     INI_Functions::grabar_parametro_ini(t("ultimo_backup"), t("02/01/2025 10:00:00"));
-    const QString nombre = t("otro programa");
     {
-        QSqlDatabase otro = QSqlDatabase::addDatabase(t("QSQLITE"), nombre);
-        otro.setDatabaseName(DB_Functions::cadena_conexion_clientes());
-        ASSERT_TRUE(otro.open());
-        QSqlQuery bloqueo(otro);
-        ASSERT_TRUE(bloqueo.exec(t("BEGIN EXCLUSIVE")));
+        const BaseTomadaPorOtroPrograma otro;
+        ASSERT_TRUE(otro.tomada());
         dialogos.textos << carpeta();
         Tab_Configuracion::exportar_backup(kAhora);
-        otro.rollback();
     }
-    QSqlDatabase::removeDatabase(nombre);
     EXPECT_EQ(dialogos.mensajes(), QStringList{t("No se pudo generar el backup. No se pudo copiar la base de clientes: la base de datos está "
                                                  "en uso por otro programa.")});
     EXPECT_TRUE(archivos().isEmpty());

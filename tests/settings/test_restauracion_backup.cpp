@@ -22,6 +22,7 @@
 #include "settings/archivo_backup.h"
 #include "settings/frmbackuprestore.h"
 #include "settings/restauracion_backup.h"
+#include "support/base_tomada.h"
 #include "support/bases_demo.h"
 #include "support/cajas_reales.h"
 #include "support/dialogos_guion.h"
@@ -574,17 +575,11 @@ TEST_F(DialogoRestauracion, LaBaseEnUsoPorOtroProgramaSeNombra) {
     frmBackupRestore d(nullptr, backup);
     d.check(indice("Check_clientes"))->setChecked(true);
     CajasReales cajas;
-    const QString nombre = t("otro programa");
     {
-        QSqlDatabase otro = QSqlDatabase::addDatabase(t("QSQLITE"), nombre);
-        otro.setDatabaseName(DB_Functions::cadena_conexion_clientes());
-        ASSERT_TRUE(otro.open());
-        QSqlQuery bloqueo(otro);
-        ASSERT_TRUE(bloqueo.exec(t("BEGIN EXCLUSIVE")));
+        const BaseTomadaPorOtroPrograma otro;
+        ASSERT_TRUE(otro.tomada());
         d.Command_Agregar->click();
-        otro.rollback();
     }
-    QSqlDatabase::removeDatabase(nombre);
     EXPECT_EQ(cajas.textos(), QStringList{t("No se pudieron importar los datos del backup: la base de datos está en uso por otro "
                                             "programa. No se importó ningún dato.")});
     EXPECT_NE(d.result(), QDialog::Accepted);
