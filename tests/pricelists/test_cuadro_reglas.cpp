@@ -290,7 +290,9 @@ TEST_F(CuadroReglasTest, EditarEnLaGrillaGuardaSoloFormulasValidasDeDescuentoYGa
         cuadro->DataGridViewProveedores_AfterEdit(fila, c.columna, valor, cancelar);
         EXPECT_EQ(cancelar, c.cancelado) << c.columna << " " << c.valor.toStdString();
         ASSERT_EQ(dialogos.llamadas.size(), c.cancelado ? 1 : 0);
-        if (c.cancelado) EXPECT_EQ(dialogos.llamadas.at(0).texto, c.columna == 4 ? kErrorGanancia : kErrorFormula);
+        if (c.cancelado) {
+            EXPECT_EQ(dialogos.llamadas.at(0).texto, c.columna == 4 ? kErrorGanancia : kErrorFormula);
+        }
         EXPECT_EQ(contar_reglas(QStringLiteral("Proveedor = ? AND ") + c.condicion, {kDistribuidora}), QStringLiteral("1")) << c.condicion.toStdString();
     }
 }
