@@ -18,19 +18,23 @@ brisolvek_missing_packages() {
   echo "${missing[@]:-}"
 }
 
+# Prints what to put before a command that needs root ("" as root, else "sudo"); when neither
+# is possible, says what is missing ($1) and what to run by hand ($2), and fails.
+brisolvek_sudo() {
+  [ "$(id -u)" -eq 0 ] && return 0
+  command -v sudo >/dev/null 2>&1 && { echo sudo; return 0; }
+  echo "$1 y no hay permisos para hacerlo (ni root ni sudo)." >&2
+  echo "$2" >&2
+  return 1
+}
+
 brisolvek_install_packages() {
   local missing
   missing=$(brisolvek_missing_packages)
   [ -z "$missing" ] && return 0
   echo "Instalando paquetes que faltan: $missing"
-  local sudo=""
-  if [ "$(id -u)" -ne 0 ]; then
-    if command -v sudo >/dev/null 2>&1; then sudo="sudo"; else
-      echo "Faltan paquetes ($missing) y no hay permisos para instalarlos (ni root ni sudo)." >&2
-      echo "Instálelos con: apt-get install $missing" >&2
-      exit 1
-    fi
-  fi
+  local sudo
+  sudo=$(brisolvek_sudo "Faltan paquetes ($missing)" "Instálelos con: apt-get install $missing") || exit 1
   if ! command -v apt-get >/dev/null 2>&1; then
     echo "Este sistema no tiene apt-get; instale a mano: $missing" >&2
     exit 1
@@ -53,14 +57,8 @@ brisolvek_hay_locale() {
 # added to /etc/locale.gen so that a later locale-gen keeps it.
 brisolvek_generar_locale() {
   brisolvek_hay_locale && return 0
-  local sudo=""
-  if [ "$(id -u)" -ne 0 ]; then
-    if command -v sudo >/dev/null 2>&1; then sudo="sudo"; else
-      echo "Falta el idioma $BRISOLVEK_LOCALE y no hay permisos para generarlo (ni root ni sudo)." >&2
-      echo "Genérelo con: localedef -i es_AR -f UTF-8 $BRISOLVEK_LOCALE" >&2
-      exit 1
-    fi
-  fi
+  local sudo
+  sudo=$(brisolvek_sudo "Falta el idioma $BRISOLVEK_LOCALE" "Genérelo con: localedef -i es_AR -f UTF-8 $BRISOLVEK_LOCALE") || exit 1
   echo "Generando el idioma $BRISOLVEK_LOCALE"
   if [ -f /etc/locale.gen ] && command -v locale-gen >/dev/null 2>&1; then
     if grep -qE '^[#[:space:]]*es_AR\.UTF-8 UTF-8' /etc/locale.gen; then
