@@ -11,17 +11,14 @@
 #include "support/bases_demo.h"
 #include "support/cliente_web_prueba.h"
 #include "support/servidor_afip_prueba.h"
+#include "support/tienda_afip_prueba.h"
 
 struct TiendaElectronicaPrueba {
     ClienteWebPrueba web{3000, std::make_unique<BasesDemo>()};
     ServidorAfipPrueba afip;
     TiendaElectronicaPrueba() {
         namespace CF = Configuracion_Fiscal;
-        General_Functions::crear_wsaa_cae_xml();
-        General_Functions::crear_wsfe_cae_fact_request_xml();
-        CF::grabar(CF::kCuit, QStringLiteral("20-12345678-6"));
-        CF::grabar(CF::kPuntoDeVenta, QStringLiteral("3"));
-        CF::grabar(CF::kTipoIva, QStringLiteral("I - RESPONSABLE INSCRIPTO"));
+        preparar_tienda_afip();
         CF::grabar(CF::kModelo, QStringLiteral("Factura Electronica A.F.I.P."));
         CarritosPrueba::ajustes({{"IF_PuntoDeVenta", "3"}});
         afip.emitir_ticket();

@@ -15,6 +15,7 @@
 #include "support/bases_demo.h"
 #include "support/cliente_web_prueba.h"
 #include "support/servidor_afip_prueba.h"
+#include "support/tienda_afip_prueba.h"
 
 namespace {
 
@@ -24,12 +25,7 @@ struct TiendaNotaCredito {
     ServidorAfipPrueba afip;
 
     TiendaNotaCredito() {
-        namespace CF = Configuracion_Fiscal;
-        General_Functions::crear_wsaa_cae_xml();
-        General_Functions::crear_wsfe_cae_fact_request_xml();
-        CF::grabar(CF::kCuit, QStringLiteral("20-12345678-6"));
-        CF::grabar(CF::kPuntoDeVenta, QStringLiteral("3"));
-        CF::grabar(CF::kTipoIva, QStringLiteral("I - RESPONSABLE INSCRIPTO"));
+        preparar_tienda_afip();
         INI_Functions::grabar_parametro_ini(QStringLiteral("iva"), QStringLiteral("21"));
         afip.emitir_ticket();
         Factura_Electronica::enlazar_solicitudes_afip(Facturacion::servicios_fiscales());
