@@ -27,6 +27,7 @@ public:
     QString guardar_archivo(const QString&, const QString&, const QString&) override { return QString(); }
     QString elegir_carpeta(const QString&, const QString&) override { return QString(); }
     bool abrir_documento(const QString&) override { return true; }
+    void aviso(const QString&, QWidget*) override {}
 };
 
 // One working folder and one stored sale for the whole run; the sale's ID, or 0.
