@@ -172,7 +172,8 @@ BENCHMARK_CAPTURE(BM_buscar_y_llenar, dos_letras, "mm", false, true)
 // reading the article columns of the rows that match, then the article panel's two
 // statements for the first row (the article, its marks); no grid, no marks looked up.
 // Like the search, a search without a limit reads four stretches of IDs at once, each on
-// its own connection and thread; a limited one reads on one.
+// its own connection and thread; a limited one reads on one; they keep the page cache the
+// search's connections keep.
 struct LecturaDesnuda {
     std::vector<Comparacion_Texto::PatronLike> patrones;
     QByteArray unido;
@@ -278,6 +279,12 @@ protected:
     qint64 maximo_ = 0;
 };
 
+// The page cache a search's connection keeps when the search reads on `conexiones` at once.
+void cache_de_la_busqueda(sqlite3* base, int conexiones) {
+    const QByteArray pragma = "PRAGMA cache_size=-" + QByteArray::number(Tab_Listas::kCacheBusquedaKiB / conexiones);
+    sqlite3_exec(base, pragma.constData(), nullptr, nullptr, nullptr);
+}
+
 // The first and last IDs of the lists and the step of four stretches of them.
 struct Tramos {
     qint64 primero = 0, ultimo = 0, paso = 1;
@@ -301,16 +308,17 @@ class PisoBusqueda : public Piso {
 public:
     PisoBusqueda(const char* texto, bool limitada)
         : ruta_(Carpetas::ruta_programa(DB_Functions::kArchivoListas)), base_(ruta_), c_(consulta(texto, limitada)),
-          tramos_(base_.base(), limitada ? 1 : 4) {
+          tramos_(base_.base(), limitada ? 1 : Tab_Listas::kLectoresBusqueda) {
         Comparacion_Texto::registrar(base_.base());
         filtro_ = Tab_Listas::Indice_Busqueda::filtro(base_.base(), c_.patrones);
         maximo_ = qint64(c_.limite) + 1;
         limitada_ = limitada;
-        const int cantidad = limitada ? 1 : 4;
+        const int cantidad = limitada ? 1 : Tab_Listas::kLectoresBusqueda;
         for (int i = 0; i < cantidad; ++i) {
             lectores_.push_back(std::make_unique<Piso_Motor::BaseDesnuda>(ruta_));
             Comparacion_Texto::registrar(lectores_.back()->base());
             Tab_Listas::Indice_Busqueda::adjuntar_en(base_.base(), lectores_.back()->base());
+            cache_de_la_busqueda(lectores_.back()->base(), cantidad);
             lecturas_.push_back(std::make_unique<LecturaDesnuda>(c_.patrones));
         }
         filas_.resize(lectores_.size());
@@ -351,14 +359,16 @@ public:
         const QByteArray sql = (QStringLiteral("SELECT ") + Tab_Listas::columnas_articulo() + QStringLiteral(" FROM xls_listas AS l WHERE (") +
                                 cond.sql + QStringLiteral(") AND l.ID BETWEEN ? AND ? ORDER BY l.ID LIMIT ") + QString::number(maximo_))
                                    .toUtf8();
-        for (int i = 0; i < 4; ++i) {
+        const int cantidad = Tab_Listas::kLectoresBusqueda;
+        for (int i = 0; i < cantidad; ++i) {
             bases_.push_back(std::make_unique<Piso_Motor::BaseDesnuda>(ruta));
             Comparacion_Texto::registrar(bases_.back()->base());
+            cache_de_la_busqueda(bases_.back()->base(), cantidad);
             sentencias_.push_back(std::make_unique<Piso_Motor::SentenciaDesnuda>(bases_.back()->base(), sql));
         }
-        const Tramos tramos(bases_.front()->base(), 4);
-        for (int i = 0; i < 4; ++i) valores_.push_back(cond.valores + QVariantList{tramos.desde(i), tramos.hasta(i)});
-        filas_.resize(4);
+        const Tramos tramos(bases_.front()->base(), cantidad);
+        for (int i = 0; i < cantidad; ++i) valores_.push_back(cond.valores + QVariantList{tramos.desde(i), tramos.hasta(i)});
+        filas_.resize(std::size_t(cantidad));
         panel_ = std::make_unique<PanelDesnudo>(c_);
     }
 

@@ -18,6 +18,27 @@ namespace {
 // the decimal point written as `punto`. Put together in plain characters: prices are
 // written by the thousand on every search.
 QString quince_digitos(double valor, QChar punto = QLatin1Char('.')) {
+    // A value that is a whole number of hundredths, other than zero and below 10^13 (a
+    // price, an amount), is the double nearest to a decimal of at most 15 digits, which
+    // its 15 digits give back exactly: that decimal is written at once.
+    if (std::fabs(valor) < 1e13) {
+        const double centesimos = std::nearbyint(valor * 100);
+        if (centesimos != 0 && centesimos / 100 == valor) {
+            const auto n = static_cast<unsigned long long>(std::fabs(centesimos));
+            char entero[24];
+            const char* fin = std::to_chars(entero, entero + sizeof entero, n / 100).ptr;
+            QChar texto[32];
+            qsizetype k = 0;
+            if (centesimos < 0) texto[k++] = QLatin1Char('-');
+            for (const char* c = entero; c != fin; ++c) texto[k++] = QLatin1Char(*c);
+            if (const unsigned fraccion = unsigned(n % 100)) {
+                texto[k++] = punto;
+                texto[k++] = QLatin1Char(char('0' + fraccion / 10));
+                if (fraccion % 10) texto[k++] = QLatin1Char(char('0' + fraccion % 10));
+            }
+            return QString(texto, k);
+        }
+    }
     char buffer[64];
     const char* fin = std::to_chars(buffer, buffer + sizeof buffer, valor, std::chars_format::general, 15).ptr;
     QChar texto[64];

@@ -618,6 +618,9 @@ protected:
     // ---- Column and row tables ----
     std::vector<ColumnInfo> m_ColumnTable;
     std::vector<RowInfo> m_RowTable;
+    // The cell tables of the rows a Clear emptied, kept for the rows of the next fill (a
+    // search's results are emptied and filled again on every search).
+    std::vector<std::vector<CellInfo>> m_CeldasLibres;
     std::vector<int> m_ColOrder;
     std::vector<int> m_RowMap;
     std::vector<CellFormat> m_CellFormats;

@@ -46,6 +46,10 @@ int ListGrid::AgregarFila(TextoFila texto, int vRow, bool vbRowChecked, bool vbM
     }
 
     RowInfo& fila = m_RowTable.back();
+    if (!m_CeldasLibres.empty()) {
+        fila.Cells = std::move(m_CeldasLibres.back());
+        m_CeldasLibres.pop_back();
+    }
     fila.Height = m_DefaultRowHeight;
     // The cells' places count from the start of the row's buffer, which may be a block
     // shared with the other rows of one fill.
@@ -165,11 +169,19 @@ void ListGrid::Clear() {
     // next fill, which then neither moves its rows nor touches new memory; the room of a
     // very large fill is given back.
     const bool conservar = m_RowTable.capacity() <= kFilasConservadas;
+    if (conservar) {
+        m_CeldasLibres.reserve(m_CeldasLibres.size() + m_RowTable.size());
+        for (RowInfo& fila : m_RowTable) {
+            fila.Cells.clear();
+            m_CeldasLibres.push_back(std::move(fila.Cells));
+        }
+    }
     m_RowTable.clear();
     m_RowMap.clear();
     if (!conservar) {
         m_RowTable.shrink_to_fit();
         m_RowMap.shrink_to_fit();
+        m_CeldasLibres = {};
     }
     m_CellFormats.assign(1, CellFormat{});
     m_TotalsValues.assign(static_cast<std::size_t>(Cols()), 0.0);

@@ -15,8 +15,7 @@ struct TabsFila {
 
     static TabsFila de(QStringView texto) {
         TabsFila t;
-        for (qsizetype i = 0; i < texto.size(); ++i) {
-            if (texto[i] != QLatin1Char('\t')) continue;
+        for (qsizetype i = texto.indexOf(QLatin1Char('\t')); i >= 0; i = texto.indexOf(QLatin1Char('\t'), i + 1)) {
             if (t.cantidad == kMaximo) return t;
             t.posicion[t.cantidad++] = static_cast<std::int32_t>(i);
         }

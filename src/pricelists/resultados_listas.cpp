@@ -63,42 +63,125 @@ using Sentencia = DB_Functions::SentenciaSqlite;
 
 // --- Cells ---
 
-// Appends a cell as the row text shows it: a missing value empty, texts as they are,
-// numbers in the regional notation.
-void agregar_celda(sqlite3_stmt* s, int c, QByteArray& destino) {
+// A cell of a row as UTF-8, as the row text shows it: a missing value empty, texts as
+// they are, numbers in the regional notation. It points into the statement's row or into
+// `numero`, and lasts while both do.
+QByteArrayView celda_utf8(sqlite3_stmt* s, int c, QByteArray& numero) {
     switch (sqlite3_column_type(s, c)) {
-    case SQLITE_NULL: return;
-    case SQLITE_INTEGER: destino += QByteArray::number(sqlite3_column_int64(s, c)); return;
-    case SQLITE_FLOAT: destino += Numeros::texto_numero(sqlite3_column_double(s, c)).toUtf8(); return;
-    case SQLITE_BLOB: destino.append(static_cast<const char*>(sqlite3_column_blob(s, c)), sqlite3_column_bytes(s, c)); return;
-    default: destino.append(reinterpret_cast<const char*>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c));
+    case SQLITE_NULL: return {};
+    case SQLITE_INTEGER: numero.setNum(sqlite3_column_int64(s, c)); return numero;
+    case SQLITE_FLOAT: numero = Numeros::texto_numero(sqlite3_column_double(s, c)).toUtf8(); return numero;
+    case SQLITE_BLOB: return {static_cast<const char*>(sqlite3_column_blob(s, c)), sqlite3_column_bytes(s, c)};
+    default: return {reinterpret_cast<const char*>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c)};
     }
+}
+
+// Room for `n` more characters at the end of `bloque`, grown by doubling: a reading
+// appends thousands of rows to one block.
+void hacer_lugar(QString& bloque, qsizetype n) {
+    if (bloque.capacity() - bloque.size() >= n) return;
+    bloque.reserve(std::max(bloque.capacity() * 2, bloque.size() + n));
+}
+
+// The TABs of a row as it is written, counted from its start.
+class TabsEscritos {
+public:
+    void anotar(qsizetype posicion) {
+        if (tabs_.cantidad < TabsFila::kMaximo) tabs_.posicion[tabs_.cantidad++] = static_cast<std::int32_t>(posicion);
+        else de_mas_ = true;
+    }
+    TabsFila fin() {
+        tabs_.todas = !de_mas_;
+        return tabs_;
+    }
+
+private:
+    TabsFila tabs_;
+    bool de_mas_ = false;
+};
+
+// Writes the UTF-8 `texto` at `destino` as UTF-16 when it holds only characters below
+// U+D000 (any of one or two bytes, and the three-byte ones before the surrogates), which
+// every reading of UTF-8 gives alike, noting its TABs (`inicio` is the position of
+// `destino` in the row); the end of what was written, or nullptr for any other byte.
+QChar* escribir_corriente(QByteArrayView texto, QChar* destino, qsizetype inicio, TabsEscritos& tabs) {
+    const auto* b = reinterpret_cast<const unsigned char*>(texto.data());
+    const auto* const fin = b + texto.size();
+    QChar* const principio = destino;
+    const auto continua = [&](int i) { return b + i < fin && (b[i] & 0xC0) == 0x80; };
+    while (b < fin) {
+        const unsigned char c = *b;
+        if (c < 0x80) {
+            if (c == '\t') tabs.anotar(inicio + (destino - principio));
+            *destino++ = QChar(char16_t(c));
+            ++b;
+        } else if (c >= 0xC2 && c <= 0xDF && continua(1)) {
+            *destino++ = QChar(char16_t(((c & 0x1F) << 6) | (b[1] & 0x3F)));
+            b += 2;
+        } else if (c >= 0xE0 && c <= 0xEC && continua(1) && continua(2) && (c != 0xE0 || b[1] >= 0xA0)) {
+            *destino++ = QChar(char16_t(((c & 0x0F) << 12) | ((b[1] & 0x3F) << 6) | (b[2] & 0x3F)));
+            b += 3;
+        } else {
+            return nullptr;
+        }
+    }
+    return destino;
 }
 
 // Appends to `bloque` the row text of a record whose columns 0 to 7 are the article's (ID
 // … codigo): ID, supplier, group, description, currency, brand as text (Null empty), the
-// price to 2 decimals (halves to even), then "+". Put together as UTF-8 and made text
-// once. The answer tells where the text lies in the block and where its TABs stand; the
-// block itself is handed to the records once the reading ends (dar_bloque).
+// price to 2 decimals (halves to even), then "+". The cells are UTF-8 read as
+// QString::fromUtf8 reads the whole row (a leading byte-order mark dropped, a byte that is
+// no UTF-8 shown as the replacement character) and written straight into the block. The
+// answer tells where the text lies in the block and where its TABs stand; the block
+// itself is handed to the records once the reading ends (dar_bloque).
 TextoFila agregar_texto_fila(sqlite3_stmt* s, QString& bloque) {
-    thread_local QByteArray texto;
-    texto.clear();
-    for (int c = 0; c < 6; ++c) {
-        agregar_celda(s, c, texto);
-        texto += '\t';
+    constexpr int kCeldas = 6;
+    QByteArray numeros[kCeldas];
+    QByteArrayView celdas[kCeldas];
+    qsizetype bytes = 0;
+    for (int c = 0; c < kCeldas; ++c) {
+        celdas[c] = celda_utf8(s, c, numeros[c]);
+        bytes += celdas[c].size();
     }
-    if (sqlite3_column_type(s, 6) != SQLITE_NULL) texto += Numeros::texto_numero(Numeros::redondear(DB_Functions::numero_columna(s, 6), 2)).toUtf8();
-    texto += "\t+";
-    // As QString::fromUtf8 reads it (a leading byte-order mark dropped, a byte that is no
-    // UTF-8 shown as the replacement character), straight into the block, each row alone.
-    thread_local QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString precio =
+        sqlite3_column_type(s, 6) == SQLITE_NULL ? QString() : Numeros::texto_numero(Numeros::redondear(DB_Functions::numero_columna(s, 6), 2));
     TextoFila t;
     t.desde = bloque.size();
-    bloque.resize(t.desde + utf8.requiredSpace(texto.size()));
-    const QChar* fin = utf8.appendToBuffer(bloque.data() + t.desde, texto);
+    // At most one character for each byte, and one more as the decoder asks.
+    const qsizetype lugar = bytes + kCeldas + precio.size() + 3;
+    hacer_lugar(bloque, lugar);
+    bloque.resize(t.desde + lugar);
+    QChar* const inicio = bloque.data() + t.desde;
+    QChar* fin = inicio;
+    TabsEscritos tabs;
+    for (int c = 0; c < kCeldas && fin; ++c) {
+        fin = escribir_corriente(celdas[c], fin, fin - inicio, tabs);
+        if (!fin) break;
+        tabs.anotar(fin - inicio);
+        *fin++ = QLatin1Char('\t');
+    }
+    if (fin) {
+        fin = std::copy(precio.cbegin(), precio.cend(), fin);
+        tabs.anotar(fin - inicio);
+        *fin++ = QLatin1Char('\t');
+        *fin++ = QLatin1Char('+');
+        t.tabs = tabs.fin();
+    } else {
+        // A character of another kind somewhere: the row is read whole, as it was put.
+        QByteArray utf8;
+        for (const QByteArrayView celda : celdas) utf8.append(celda).append('\t');
+        utf8.append(precio.toUtf8()).append("\t+");
+        thread_local QStringDecoder decodificador(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const qsizetype espacio = decodificador.requiredSpace(utf8.size());
+        hacer_lugar(bloque, espacio - lugar);
+        bloque.resize(t.desde + std::max(lugar, espacio));
+        QChar* const texto = bloque.data() + t.desde;
+        fin = decodificador.appendToBuffer(texto, utf8);
+        t.tabs = TabsFila::de(QStringView(texto, fin));
+    }
     bloque.truncate(fin - bloque.constData());
     t.largo = bloque.size() - t.desde;
-    t.tabs = TabsFila::de(QStringView(bloque).mid(t.desde));
     return t;
 }
 
@@ -180,12 +263,21 @@ public:
             if (!estado || !descripcion || !grupo || (*estado != kPendiente && *estado != kPedido)) continue;
             por_articulo_[clave].pedidos << MarcasArticulo::Pedido{*descripcion, *grupo, *estado == kPendiente, *estado == kPedido};
         }
+        std::size_t lugares = 16;
+        while (lugares < 2 * por_articulo_.size()) lugares *= 2;
+        huellas_.assign(lugares, 0);
+        for (const auto& [articulo, marcas] : por_articulo_) {
+            const std::uint64_t h = huella(articulo);
+            std::size_t i = h & (lugares - 1);
+            while (huellas_[i] != 0) i = (i + 1) & (lugares - 1);
+            huellas_[i] = h;
+        }
     }
 
     // The favourite and mark columns of the article row `s` stands on (ID … codigo).
     void de(sqlite3_stmt* s, RegistroResultado& r, bool soloFavoritos) const {
         thread_local std::u32string clave;
-        if (por_articulo_.empty() || !clave_articulo(s, 1, 7, clave)) return;
+        if (por_articulo_.empty() || !clave_articulo(s, 1, 7, clave) || !puede_tener(clave)) return;
         const auto it = por_articulo_.find(clave);
         if (it == por_articulo_.end()) return;
         const MarcasArticulo& m = it->second;
@@ -204,7 +296,22 @@ public:
     }
 
 private:
+    // Never 0, which marks a free place.
+    static std::uint64_t huella(const std::u32string& clave) { return std::hash<std::u32string>{}(clave) | 1; }
+
+    // False when the article has no marks for sure: most rows of a search have none, and
+    // one look at a small table of the articles' hashes answers that sooner than the map.
+    bool puede_tener(const std::u32string& clave) const {
+        const std::uint64_t h = huella(clave);
+        const std::size_t mascara = huellas_.size() - 1;
+        for (std::size_t i = h & mascara;; i = (i + 1) & mascara) {
+            if (huellas_[i] == h) return true;
+            if (huellas_[i] == 0) return false;
+        }
+    }
+
     std::unordered_map<std::u32string, MarcasArticulo> por_articulo_;
+    std::vector<std::uint64_t> huellas_;  // open addressing, at most half full
 };
 
 // One article row (ID … codigo) as a record, with its marks; its text goes to `bloque`.
@@ -294,10 +401,6 @@ private:
 // How a favourite mark finds its articles in the lists.
 const QString kUnionFavoritos =
     QStringLiteral("l.proveedor = atest.proveedor AND l.codigo <> '' AND l.codigo = atest.codigo and atest.tipo = 'F'");
-
-// The lists database kept open between searches: the pages of the rows read last stay
-// in its cache (up to this many KiB), which spares reading them from the file again.
-constexpr int kCacheKiB = 65536;
 
 // The size and time of a file with its path: another file moved in its place, or one
 // written, gives another.
@@ -430,7 +533,7 @@ sqlite3* base_busqueda() {
     if (!c.conexion.abierta() || c.clave != clave) {
         cerrar_busqueda();
         c.conexion.abrir_archivo_listas(ruta);
-        ejecutar(DB_Functions::manejador_sqlite(c.conexion.base()), QByteArray("PRAGMA cache_size=-" + QByteArray::number(kCacheKiB)).constData());
+        ejecutar(DB_Functions::manejador_sqlite(c.conexion.base()), QByteArray("PRAGMA cache_size=-" + QByteArray::number(kCacheBusquedaKiB)).constData());
         c.clave = clave;
     }
     return DB_Functions::manejador_sqlite(c.conexion.base());
@@ -546,7 +649,6 @@ bool comparan_sin_mayusculas(sqlite3* base) {
 // gives); the lists are split into stretches of IDs read at once, each on a connection
 // of its own.
 constexpr qint32 kLimiteParalelo = 1000;
-constexpr int kMaximoLectores = 4;
 
 // `cantidad` reading connections on the lists file of `base`, with its index attached
 // when `base` has it; false when they cannot be opened.
@@ -563,7 +665,7 @@ bool abrir_lectores(sqlite3* base, int cantidad) {
     if (l.clave == clave) return true;
     l.cerrar();
     const QByteArray uri = (QUrl::fromLocalFile(rutaListas).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro")).toUtf8();
-    const QByteArray cache = "PRAGMA cache_size=-" + QByteArray::number(kCacheKiB / cantidad);
+    const QByteArray cache = "PRAGMA cache_size=-" + QByteArray::number(kCacheBusquedaKiB / cantidad);
     for (int i = 0; i < cantidad; ++i) {
         sqlite3* b = nullptr;
         const bool ok = sqlite3_open_v2(uri.constData(), &b, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK &&
@@ -591,8 +693,10 @@ using ConsultaTramo = std::function<Condicion(qint64 desde, qint64 hasta)>;
 std::optional<QList<RegistroResultado>> leer_en_paralelo(sqlite3* base, const ConsultaBusqueda& consulta, const ConsultaTramo& consulta_tramo,
                                                          bool decidir_palabras, const Marcas& marcas, qint64 n) {
     if (consulta.limite < kLimiteParalelo) return std::nullopt;
-    // Asked only here: the system answers it with a call of its own.
-    const int cantidad = std::min<int>(kMaximoLectores, int(std::thread::hardware_concurrency()));
+    // Asked once, by the first search that may be split: the system answers it with a
+    // call of its own.
+    static const int procesadores = int(std::thread::hardware_concurrency());
+    const int cantidad = std::min<int>(kLectoresBusqueda, procesadores);
     if (cantidad < 2) return std::nullopt;
     std::optional<std::pair<qint64, qint64>>& extremos = conexion_busqueda().extremos;
     if (!extremos) {
@@ -613,6 +717,7 @@ std::optional<QList<RegistroResultado>> leer_en_paralelo(sqlite3* base, const Co
     const std::vector<sqlite3*> bases = lectores().bases;
     const qint64 paso = (ultimo - primero) / cantidad + 1;
     const auto leer_tramo = [&](int i) {
+        
         Tramo& t = tramos[static_cast<std::size_t>(i)];
         try {
             const qint64 desde = primero + paso * i;
@@ -640,11 +745,13 @@ std::optional<QList<RegistroResultado>> leer_en_paralelo(sqlite3* base, const Co
     for (std::thread& h : hilos) h.join();
 
     QList<RegistroResultado> salida;
-    for (Tramo& t : tramos) {
+    qsizetype total = 0;
+    for (const Tramo& t : tramos) {
         if (t.fallo) return std::nullopt;
-        if (salida.isEmpty()) salida = std::move(t.registros);
-        else salida.append(std::move(t.registros));
+        total += t.registros.size();
     }
+    salida.reserve(total);
+    for (Tramo& t : tramos) salida.append(std::move(t.registros));
     if (salida.size() > n) salida.resize(n);
     return salida;
 }
@@ -730,10 +837,16 @@ QList<RegistroResultado> leer_rapido(sqlite3* base, const ConsultaBusqueda& cons
             salida << std::move(r);
         }
     }
-    // ORDER BY favorito DESC, ID.
-    std::sort(salida.begin(), salida.end(), [](const RegistroResultado& a, const RegistroResultado& b) {
+    // ORDER BY favorito DESC, ID. The records come in ID order, and when there are
+    // favourites only they need to move.
+    const auto antes = [](const RegistroResultado& a, const RegistroResultado& b) {
         return a.favorito != b.favorito ? a.favorito > b.favorito : a.id < b.id;
-    });
+    };
+    if (!std::is_sorted(salida.begin(), salida.end(), antes)) {
+        const auto otros = std::stable_partition(salida.begin(), salida.end(), [](const RegistroResultado& r) { return r.favorito != 0; });
+        std::sort(salida.begin(), otros, antes);
+        if (!std::is_sorted(otros, salida.end(), antes)) std::sort(otros, salida.end(), antes);
+    }
     return salida;
 }
 

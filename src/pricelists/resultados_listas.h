@@ -52,6 +52,13 @@ Q_DECLARE_TYPEINFO(Tab_Listas::RegistroResultado, Q_RELOCATABLE_TYPE);
 
 namespace Tab_Listas {
 
+// The lists database is kept open between searches: the pages of the rows read last stay
+// in its cache (up to this many KiB), which spares reading them from the file again. A
+// search without a limit reads on up to kLectoresBusqueda connections of its own at once,
+// which share that much cache.
+inline constexpr int kCacheBusquedaKiB = 65536;
+inline constexpr int kLectoresBusqueda = 4;
+
 // How the records are read.
 enum class Lectura {
     Rapida,            // the article rows by the condition, marks and favourites looked up here

@@ -354,6 +354,49 @@ TEST_F(BusquedaListas, TextosQueNoSonUtf8ComoLosLeeQt) {
     }
 }
 
+// Each row's text, and where the grid is told its TABs stand, are those of the whole row
+// read by QString::fromUtf8, whatever its cells hold: characters of two and three bytes,
+// three-byte ones past the surrogates, four-byte ones, TABs inside a cell, more TABs than
+// the grid is told of.
+TEST_F(BusquedaListas, TextoYTabsDeCadaFila) {
+    const QByteArray descripciones[] = {
+        "sondeo simple",
+        "sondeo \xC3\xB1and\xC3\xBA \xE2\x82\xACuro \xE0\xA4\x85",
+        "sondeo \xED\x95\x9C\xEA\xB8\x80 \xEF\xBF\xBD \xEF\xBB\xBF",
+        "sondeo \xF0\x9F\x98\x80 fin",
+        "sondeo\tcon\ttabs",
+        "sondeo\t1\t2\t3\t4\t5",
+    };
+    QStringList sql;
+    for (int i = 0; i < int(std::size(descripciones)); ++i)
+        sql << t("INSERT INTO xls_listas (ID, Proveedor, Grupo, Codigo, Descripcion, Precio, Moneda) VALUES (%1, 'Luz', 'Iluminación', 'S%1', "
+                 "CAST(X'%2' AS TEXT), 12.5, '1')")
+                   .arg(50 + i)
+                   .arg(QString::fromLatin1(descripciones[i].toHex()));
+    crear_base_listas(sql);
+    bases.tocar_listas();
+    ASSERT_TRUE(Indice_Busqueda::construir());
+    AjustesBusqueda limitada;
+    limitada.cantidad_resultados = true;
+    limitada.cantidad_resultados_combo = t("10");
+    for (const bool indice : {false, true}) {
+        for (const AjustesBusqueda& a : {AjustesBusqueda{}, limitada}) {
+            const ResultadoListas r = buscar(t("sondeo"), indice, nullptr, a);
+            ASSERT_EQ(r.filas.size(), qsizetype(std::size(descripciones))) << indice;
+            for (qsizetype i = 0; i < r.filas.size(); ++i) {
+                const TextoFila& texto = r.filas[i].texto;
+                const QString esperada =
+                    QString::fromUtf8(QByteArray::number(50 + i) + "\tLuz\tIluminaci\xC3\xB3n\t" + descripciones[i] + "\tPesos\t\t12,5\t+");
+                EXPECT_EQ(texto.vista(), esperada) << i;
+                const TabsFila tabs = TabsFila::de(esperada);
+                EXPECT_EQ(texto.tabs.todas, tabs.todas) << i;
+                ASSERT_EQ(texto.tabs.cantidad, tabs.cantidad) << i;
+                for (int k = 0; k < tabs.cantidad; ++k) EXPECT_EQ(texto.tabs.posicion[k], tabs.posicion[k]) << i << " " << k;
+            }
+        }
+    }
+}
+
 // A limited search cut before its favourites finds them apart: a favourite added or
 // removed, or an article of the lists changed in its file, shows at the next search.
 TEST_F(BusquedaListas, FavoritosFueraDelLimiteCambiadosEntreBusquedas) {
