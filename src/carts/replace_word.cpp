@@ -60,7 +60,7 @@ bool replace_word(const QString& file_name_with_path, const ListGrid& carrito, c
         // A sale note shows what the sale charged: its surcharge on the prices, its total.
         const double factor = descuento * (1 + Numeros::a_numero_o_cero(dialogo.recargo) / 100);
         std::optional<std::int64_t> total_venta;
-        if (const auto t = Numeros::ImporteExacto::leer(dialogo.total_venta)) total_venta = t->centavos();
+        if (const auto t = Numeros::Importe::leer(dialogo.total_venta)) total_venta = t->centavos();
         const Cifras cifras =
             calcular_cifras(lineas_de(carrito), factor, INI_Functions::leer_parametro_ini(QStringLiteral("iva")), total_venta);
         const DatosDocumento datos{QDate::currentDate(), comentarios,  cliente_nombre,

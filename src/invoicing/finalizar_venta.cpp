@@ -100,7 +100,7 @@ QString revisar_comprobante_electronico(const Impresion& im, const QList<LineaVe
 }
 
 QString preparar_items(Impresion& im, const QList<LineaVenta>& lineas) {
-    const std::int64_t total = Numeros::ImporteExacto::leer(im.total).value_or(Numeros::ImporteExacto()).centavos();
+    const std::int64_t total = Numeros::Importe::leer(im.total).value_or(Numeros::Importe()).centavos();
     const auto& importe_item = servicios_fiscales().IF_importe_item;
     const QString letra = im.cliente.letra;
     ImportePorItem impresora;
@@ -188,7 +188,7 @@ VentaCalculada calcular_venta(const Venta& v, const QList<LineaVenta>& lineas) {
     VentaCalculada r;
     // The dialog's total is the sale's one figure: the VAT is worked from the lines' shares
     // of it to the cent.
-    const std::int64_t total = Numeros::ImporteExacto::leer(v.total).value_or(Numeros::ImporteExacto()).centavos();
+    const std::int64_t total = Numeros::Importe::leer(v.total).value_or(Numeros::Importe()).centavos();
     const QList<std::int64_t> importes = importes_lineas(total < 0 ? -total : total, lineas);
     const IvaVenta iva = iva_de_la_venta(lineas, importes);
     r.iva_contenido = static_cast<double>(total < 0 ? -iva.iva : iva.iva) / 100;

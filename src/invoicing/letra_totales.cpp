@@ -13,11 +13,11 @@ QString letra_factura(const QString& condicion_comprador) {
     return QStringLiteral("B");
 }
 
-Numeros::ImporteExacto calcular_totales_carrito(const ListGrid& carrito) {
+Numeros::Importe calcular_totales_carrito(const ListGrid& carrito) {
     constexpr int kColumnaTotalLinea = 3;
-    Numeros::ImporteExacto suma;
+    Numeros::Importe suma;
     for (int fila = 0; fila < carrito.Rows(); ++fila)
-        suma += Numeros::ImporteExacto::leer(carrito.CellText(fila, kColumnaTotalLinea)).value_or(Numeros::ImporteExacto());
+        suma += Numeros::Importe::leer(carrito.CellText(fila, kColumnaTotalLinea)).value_or(Numeros::Importe());
     return suma;
 }
 

@@ -103,18 +103,18 @@ QString valor(const QString& sql) { return DB_Functions::obtener_valor(sql, QStr
 
 // A stored amount ("1232.25" or "1232,25") in cents; -1 when it is not a number.
 qint64 centavos(const QString& texto) {
-    const auto v = Numeros::ImporteExacto::leer_punto(QString(texto).replace(QLatin1Char(','), QLatin1Char('.')));
+    const auto v = Numeros::Importe::leer_punto(QString(texto).replace(QLatin1Char(','), QLatin1Char('.')));
     return v ? v->centavos() : -1;
 }
 
 // The sum of the stored items' final prices (kept unrounded for a reload), in cents.
 qint64 suma_items(const QString& id) {
-    Numeros::ImporteExacto suma;
+    Numeros::Importe suma;
     const auto filas = DB_Functions::obtener_filas(t("SELECT Precio_final FROM Brisolvek_factura_items WHERE factura_id = ?"),
                                                   t("internal"), {id});
     for (int i = 0; i < filas.cantidad_filas(); ++i)
-        suma += Numeros::ImporteExacto::leer_punto(DB_Functions::texto_o_vacio(filas.valor(0, i)).replace(QLatin1Char(','), QLatin1Char('.')))
-                    .value_or(Numeros::ImporteExacto());
+        suma += Numeros::Importe::leer_punto(DB_Functions::texto_o_vacio(filas.valor(0, i)).replace(QLatin1Char(','), QLatin1Char('.')))
+                    .value_or(Numeros::Importe());
     return suma.centavos();
 }
 

@@ -82,7 +82,7 @@ TEST(TotalVenta, TotalConRecargoYDescuento) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.carrito);
-        const auto carrito = Numeros::ImporteExacto::leer(t(c.carrito));
+        const auto carrito = Numeros::Importe::leer(t(c.carrito));
         ASSERT_TRUE(carrito);
         EXPECT_EQ(total_con_recargo_y_descuento(*carrito, c.descuento, c.recargo), c.centavos);
         EXPECT_EQ(texto_total(*carrito, c.descuento, c.recargo), t(c.texto));
