@@ -84,7 +84,7 @@ std::optional<Entero> escalar(const TextoNumero& numero, int decimales, Magnitud
     const int desplazamiento = decimales + numero.exponente;
     bool subir = false;
     if (desplazamiento < 0) {
-        const std::size_t quitar = static_cast<std::size_t>(-static_cast<long long>(desplazamiento));
+        const std::size_t quitar = static_cast<std::size_t>(-desplazamiento);
         if (quitar > digitos.size()) {
             digitos.clear();
         } else {
