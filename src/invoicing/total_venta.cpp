@@ -39,9 +39,7 @@ std::int64_t total_con_recargo_y_descuento(const Numeros::ImporteExacto& total_c
     return total_carrito.con_porcentaje(recargo).con_porcentaje(-descuento).centavos();
 }
 
-QString texto_total(const Numeros::ImporteExacto& total_carrito, double descuento, double recargo) {
-    return Numeros::texto_centavos(total_con_recargo_y_descuento(total_carrito, descuento, recargo));
-}
+QString texto_total(std::int64_t centavos) { return Numeros::Decimal::de_diezmilesimos(centavos * 100).texto_dinero(); }
 
 QString referencia_desde_reloj(const QDateTime& momento) { return momento.toString(QStringLiteral("yyMMdd-HHmmss")); }
 

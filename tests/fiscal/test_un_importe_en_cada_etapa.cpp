@@ -82,9 +82,9 @@ const std::vector<Caso>& casos() {
          5003, 868},
         {"3 x 33,33 con tarjeta (+10 %): 109,989", {{"3", "Cinta", "33,33", "99,99", "21"}}, kTarjeta, "0", kConsumidor, "109,99",
          10999, 1909},
-        {"10 x 100 a un responsable inscripto", {{"10", "Lija", "100", "1000", "21"}}, kEfectivo, "0", kInscripto, "1000", 100000,
+        {"10 x 100 a un responsable inscripto", {{"10", "Lija", "100", "1000", "21"}}, kEfectivo, "0", kInscripto, "1000,00", 100000,
          17355},
-        {"1,5 m x 1230", {{"1,5", "Cable", "1230", "1845", "21"}}, kEfectivo, "0", kConsumidor, "1845", 184500, 32021},
+        {"1,5 m x 1230", {{"1,5", "Cable", "1230", "1845", "21"}}, kEfectivo, "0", kConsumidor, "1845,00", 184500, 32021},
         {"0,333 x 10,01: 3,33333", {{"0,333", "Alambre", "10,01", "3,33333", "21"}}, kEfectivo, "0", kConsumidor, "3,33", 333, 58},
         {"medio centavo exacto: 10,125", {{"1", "Clavo", "10,125", "10,125", "21"}}, kEfectivo, "0", kConsumidor, "10,13", 1013, 176},
         {"2 x 819,36 con tarjeta y 5 % de descuento: 1712,4624", {{"2", "Escalera", "819,36", "1638,72", "21"}}, kTarjeta, "5",
@@ -93,7 +93,7 @@ const std::vector<Caso>& casos() {
          {{"2", "Tornillo", "121", "242", "21"}, {"1", "Arandela", "110,5", "110,5", "10,5"}}, kEfectivo, "15", kConsumidor, "299,63",
          29963, 4463},
         // With prices without VAT and two decimals, 100 at 21 % prints 99,99 or 100,01.
-        {"1 x 100 a un responsable inscripto", {{"1", "Rodillo", "100", "100", "21"}}, kEfectivo, "0", kInscripto, "100", 10000, 1736,
+        {"1 x 100 a un responsable inscripto", {{"1", "Rodillo", "100", "100", "21"}}, kEfectivo, "0", kInscripto, "100,00", 10000, 1736,
          false},
     };
     return c;
