@@ -11,9 +11,6 @@ namespace {
 
 const QString kOrigen = QStringLiteral("replace_word");
 
-// Cents as money a person reads: two decimals.
-QString dinero(std::int64_t centavos) { return Numeros::Decimal::de_diezmilesimos(centavos * 100).texto_dinero(); }
-
 double numero_celda(const QString& texto, const char* que, int fila) {
     if (!Numeros::es_numerico(texto))
         throw ErrorBrisolvek(ErrorBrisolvek::kConversion,
@@ -60,7 +57,8 @@ Cifras calcular_cifras(const std::vector<LineaCarrito>& lineas, double factor, c
     c.total = static_cast<double>(total) / 100;
     for (size_t i = 0; i < lineas.size(); ++i) {
         const LineaCarrito& l = lineas[i];
-        c.tabla.push_back({l.cantidad, l.codigo, l.articulo, dinero(precios[qsizetype(i)]), dinero(centavos[qsizetype(i)])});
+        c.tabla.push_back({l.cantidad, l.codigo, l.articulo, Numeros::texto_dinero_centavos(precios[qsizetype(i)]),
+                                Numeros::texto_dinero_centavos(centavos[qsizetype(i)])});
         c.tabla_sp.push_back({l.cantidad, l.codigo, l.articulo});
     }
     return c;

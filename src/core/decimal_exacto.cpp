@@ -167,7 +167,10 @@ Decimal Decimal::operator-() const { return Decimal() - *this; }
 Decimal Decimal::redondeado(int decimales) const { return Importe(*this).redondeado(decimales); }
 
 QString Decimal::texto_dinero() const {
-    const std::int64_t centavos = redondeado(2).cantidad_ / 100;
+    return texto_dinero_centavos(redondeado(2).cantidad_ / 100);
+}
+
+QString texto_dinero_centavos(std::int64_t centavos) {
     const bool negativo = centavos < 0;
     const std::uint64_t magnitud = negativo ? 0 - static_cast<std::uint64_t>(centavos) : static_cast<std::uint64_t>(centavos);
     QString salida = QString::number(magnitud / 100) + Regional::separador_decimal() +
@@ -307,10 +310,10 @@ QList<std::int64_t> repartir_centavos(std::int64_t total, const QList<Importe>& 
     return partes;
 }
 
-Decimal total_con_recargo_y_descuento(Importe suma, Importe descuento, Importe recargo, Importe* sin_redondear) {
+std::int64_t total_con_recargo_y_descuento(Importe suma, Importe descuento, Importe recargo, Importe* sin_redondear) {
     const Importe total = suma.con_porcentaje(recargo).con_porcentaje(Importe() - descuento);
     if (sin_redondear) *sin_redondear = total;
-    return total.a_centavos();
+    return total.centavos();
 }
 
 }  // namespace Numeros

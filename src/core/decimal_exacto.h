@@ -116,6 +116,8 @@ std::int64_t centavos(double valor);
 // "1000", "-0,5"), as the dialog shows a total; texto_centavos_punto with a point.
 QString texto_centavos(std::int64_t centavos);
 QString texto_centavos_punto(std::int64_t centavos);
+// Cents as money a person reads: two decimals, the regional separator ("1845,00", "-0,50").
+QString texto_dinero_centavos(std::int64_t centavos);
 // Splits `total` cents over parts in proportion to their weights, each part getting the
 // rounded-down share and the cents left going to the largest remainders, so the parts add
 // up to the total exactly. Parts with a weight of 0 get 0 (all of it to the first part when
@@ -124,7 +126,7 @@ QList<std::int64_t> repartir_centavos(std::int64_t total, const QList<Importe>& 
 
 // What a sale charges for the sum of its lines: suma × (1 + recargo/100) × (1 − descuento/100),
 // worked exactly and rounded once to cents, half away from zero (recargo and descuento are
-// percentages). `sin_redondear`, when given, receives the figure before that rounding.
-Decimal total_con_recargo_y_descuento(Importe suma, Importe descuento, Importe recargo, Importe* sin_redondear = nullptr);
+// percentages), in cents. `sin_redondear`, when given, receives the figure before that rounding.
+std::int64_t total_con_recargo_y_descuento(Importe suma, Importe descuento, Importe recargo, Importe* sin_redondear = nullptr);
 
 }  // namespace Numeros

@@ -43,11 +43,7 @@ Numeros::Importe porcentaje(double valor) { return Numeros::Decimal::leer_punto(
 }  // namespace
 
 std::int64_t total_con_recargo_y_descuento(const Numeros::Importe& total_carrito, double descuento, double recargo) {
-    return total_carrito.con_porcentaje(porcentaje(recargo)).con_porcentaje(Numeros::Importe() - porcentaje(descuento)).centavos();
-}
-
-QString texto_total(const Numeros::Importe& total_carrito, double descuento, double recargo) {
-    return Numeros::texto_centavos(total_con_recargo_y_descuento(total_carrito, descuento, recargo));
+    return Numeros::total_con_recargo_y_descuento(total_carrito, porcentaje(descuento), porcentaje(recargo));
 }
 
 QString referencia_desde_reloj(const QDateTime& momento) { return momento.toString(QStringLiteral("yyMMdd-HHmmss")); }

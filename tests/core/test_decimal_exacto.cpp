@@ -201,10 +201,10 @@ TEST(Importe, SeRedondeaUnaVezACentavosLejosDelCero) {
         EXPECT_EQ(punto(c.a), figura(c.a));
         EXPECT_EQ(punto(c.b), figura(c.b));
         Importe exacto;
-        const Decimal cobrado = Numeros::total_con_recargo_y_descuento(producto, figura(c.descuento), figura(c.recargo), &exacto);
+        const std::int64_t cobrado = Numeros::total_con_recargo_y_descuento(producto, figura(c.descuento), figura(c.recargo), &exacto);
         EXPECT_EQ(exacto.texto(), QString::fromUtf8(c.exacto));
         EXPECT_EQ(exacto.centavos(), c.centavos);
-        EXPECT_EQ(cobrado, Decimal::de_diezmilesimos(c.centavos * 100));
+        EXPECT_EQ(cobrado, c.centavos);
     }
     // A sum of line totals rounds once: 0,005 + 0,005 is one cent, not two.
     EXPECT_EQ((figura("0,005") + figura("0,005")).a_centavos().texto_dinero(), QStringLiteral("0,01"));
