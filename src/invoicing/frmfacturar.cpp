@@ -20,6 +20,7 @@
 #include "core/filtro_caja_texto.h"
 #include "core/ini.h"
 #include "core/log.h"
+#include "core/decimal_exacto.h"
 #include "core/numeros.h"
 #include "grid/listgrid.h"
 #include "invoicing/clientes_venta.h"
