@@ -4,6 +4,7 @@
 
 #include "core/decimal_exacto.h"
 #include "fiscal/parametros_impresora_fiscal.h"
+#include "invoicing/importes_venta.h"
 
 namespace Impresora_Fiscal {
 namespace {
@@ -76,10 +77,7 @@ std::optional<std::int64_t> IF_importe_item(const QString& cantidad, const QStri
         if (!q || !n) return std::nullopt;
         return importe(*q, *n, 4, tasa_biblioteca(tasa_iva));
     }
-    const auto q = Decimal::leer(cantidad);
-    const auto p = Importe::leer(precio);
-    if (!q || !p) return std::nullopt;
-    return p->por_fraccion(q->diezmilesimos(), Decimal::kEscala).centavos();
+    return Facturacion::importe_item(cantidad, precio);
 }
 
 }  // namespace Impresora_Fiscal
