@@ -11,9 +11,6 @@ namespace {
 
 const QString kOrigen = QStringLiteral("replace_word");
 
-// Cents as money a person reads: two decimals.
-QString dinero(std::int64_t centavos) { return Numeros::Decimal::de_diezmilesimos(centavos * 100).texto_dinero(); }
-
 double numero_celda(const QString& texto, const char* que, int fila) {
     if (!Numeros::es_numerico(texto))
         throw ErrorBrisolvek(ErrorBrisolvek::kConversion,
@@ -43,23 +40,25 @@ Cifras calcular_cifras(const std::vector<LineaCarrito>& lineas, double factor, c
                        QStringLiteral("Precio Unit. (c/IVA") + marca + QStringLiteral(") "),
                        QStringLiteral("Importe (c/IVA") + marca + QLatin1Char(')')});
     c.tabla_sp.push_back({QStringLiteral("Cantidad"), QStringLiteral("Código"), QStringLiteral("Artículo")});
-    QList<Numeros::ImporteExacto> importes;
+    QList<Numeros::Importe> importes;
     QList<std::int64_t> precios;
-    Numeros::ImporteExacto suma;
+    Numeros::Importe suma;
+    const Numeros::Importe por = Numeros::Importe::de_double(factor);
     for (size_t i = 0; i < lineas.size(); ++i) {
         const LineaCarrito& l = lineas[i];
         c.articulos += Numeros::redondear(numero_celda(l.cantidad, "la cantidad", int(i)), 0);
-        precios << Numeros::ImporteExacto::de_numero(numero_celda(l.precio, "el precio unitario", int(i))).por(factor).centavos();
-        importes << Numeros::ImporteExacto::de_numero(numero_celda(l.importe, "el importe", int(i)));
+        precios << (Numeros::Importe::de_double(numero_celda(l.precio, "el precio unitario", int(i))) * por).centavos();
+        importes << Numeros::Importe::de_double(numero_celda(l.importe, "el importe", int(i)));
         suma += importes.last();
     }
     // One total, rounded once; the lines share it to the cent.
-    const std::int64_t total = total_venta.value_or(suma.por(factor).centavos());
+    const std::int64_t total = total_venta.value_or((suma * por).centavos());
     const QList<std::int64_t> centavos = Numeros::repartir_centavos(total, importes);
     c.total = static_cast<double>(total) / 100;
     for (size_t i = 0; i < lineas.size(); ++i) {
         const LineaCarrito& l = lineas[i];
-        c.tabla.push_back({l.cantidad, l.codigo, l.articulo, dinero(precios[qsizetype(i)]), dinero(centavos[qsizetype(i)])});
+        c.tabla.push_back({l.cantidad, l.codigo, l.articulo, Numeros::texto_dinero_centavos(precios[qsizetype(i)]),
+                                Numeros::texto_dinero_centavos(centavos[qsizetype(i)])});
         c.tabla_sp.push_back({l.cantidad, l.codigo, l.articulo});
     }
     return c;

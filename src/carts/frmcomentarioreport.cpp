@@ -348,7 +348,7 @@ void frmComentarioReport::vaciar_cliente() {
     Provincia.clear();
     descuento.clear();
     recargo.clear();
-    total_venta.clear();
+    total_venta.reset();
 }
 
 void frmComentarioReport::cmd_volver_Click() {

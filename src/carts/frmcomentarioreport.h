@@ -11,6 +11,7 @@
 // (Exportacion_Word::replace_word) and keeps the dialog open when no document was made.
 #include <QDialog>
 #include <QString>
+#include <cstdint>
 #include <optional>
 
 class QComboBox;
@@ -40,9 +41,9 @@ public:
     QString Domicilio;
     QString Provincia;
     QString descuento;
-    // A sale note: the payment's surcharge (percentage) and the stored sale's total.
+    // A sale note: the payment's surcharge (percentage) and the stored sale's total in cents.
     QString recargo;
-    QString total_venta;
+    std::optional<std::int64_t> total_venta;
 
     // Loads the dialog afresh and shows it modally, owned by `dueno`.
     void mostrar(QWidget* dueno);

@@ -10,7 +10,6 @@
 #include "carts/exportacion_word.h"
 #include "core/carpetas.h"
 #include "core/db_functions.h"
-#include "core/decimal_exacto.h"
 #include "core/errores.h"
 #include "core/indicadores.h"
 #include "core/ini.h"
@@ -59,10 +58,8 @@ bool replace_word(const QString& file_name_with_path, const ListGrid& carrito, c
             QStringLiteral("I"));
         // A sale note shows what the sale charged: its surcharge on the prices, its total.
         const double factor = descuento * (1 + Numeros::a_numero_o_cero(dialogo.recargo) / 100);
-        std::optional<std::int64_t> total_venta;
-        if (const auto t = Numeros::ImporteExacto::leer(dialogo.total_venta)) total_venta = t->centavos();
-        const Cifras cifras =
-            calcular_cifras(lineas_de(carrito), factor, INI_Functions::leer_parametro_ini(QStringLiteral("iva")), total_venta);
+        const Cifras cifras = calcular_cifras(lineas_de(carrito), factor, INI_Functions::leer_parametro_ini(QStringLiteral("iva")),
+                                              dialogo.total_venta);
         const DatosDocumento datos{QDate::currentDate(), comentarios,  cliente_nombre,
                                    cliente_CUIT,        cliente_direccion, cliente_partido,
                                    usuario_bvk,         carrito_nombre, dialogo.Combo_tipo_doc,

@@ -8,6 +8,8 @@
 //                                        usuario, solapa, comentario, dialogo))
 //         close();   // the document was saved: the dialog goes
 #include <QString>
+#include <cstdint>
+#include <optional>
 
 class ListGrid;
 
@@ -20,9 +22,10 @@ struct DialogoDocumento {
     QString Text_rz;          // the customer name as the file name takes it
     QString whocalls;         // the mode text that chooses the kind of document
     // A sale note: the surcharge of the sale's payment (a percentage, "" for none) that its
-    // prices carry, and the stored sale's total, which the document shows ("" for a cart).
+    // prices carry, and the stored sale's total in cents, which the document shows (none for
+    // a cart).
     QString recargo;
-    QString total_venta;
+    std::optional<std::int64_t> total_venta;
 };
 
 // Fills the template `file_name_with_path` and saves the document. True when it was saved

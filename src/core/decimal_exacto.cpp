@@ -4,99 +4,151 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <numeric>
 #include <string>
 
 #include "core/errores.h"
-#include "core/numeros.h"
 #include "core/regional.h"
 
 namespace Numeros {
 namespace {
 
-constexpr int kDecimales = 4;
+using Entero = __int128;
+using Magnitud = unsigned __int128;
+
+constexpr Entero potencia_diez(int n) {
+    Entero p = 1;
+    for (int i = 0; i < n; ++i) p *= 10;
+    return p;
+}
+
+constexpr Entero kEscala = potencia_diez(Importe::kDecimales);  // trillionths in a unit
+constexpr Entero kFueraDeRango = potencia_diez(38);             // 10^26 units, in trillionths
+constexpr std::size_t kDigitosQueCaben = 38;                    // any 38 digits fit in an Entero
+
+[[noreturn]] void desborde() { throw ErrorBrisolvek(Decimal::kDesbordamiento, QStringLiteral("Desbordamiento")); }
+
+Magnitud magnitud(Entero v) { return v < 0 ? Magnitud(0) - Magnitud(v) : Magnitud(v); }
+
+// A magnitude with its sign, as a figure in range.
+Entero con_signo(Magnitud m, bool negativo) {
+    if (m >= Magnitud(kFueraDeRango)) desborde();
+    return negativo ? -Entero(m) : Entero(m);
+}
+
+// a ÷ b (b > 0), halves away from zero.
+Magnitud dividir(Magnitud a, Magnitud b) { return a / b + ((a % b) * 2 >= b ? 1 : 0); }
+Entero dividir(Entero a, Entero b) { return a < 0 ? -Entero(dividir(magnitud(a), Magnitud(b))) : Entero(dividir(Magnitud(a), Magnitud(b))); }
 
 bool es_digito(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
 
-// Optional sign, whole digits, optional separator and decimals; at least one digit.
-// Blanks around the number are allowed, none inside it.
-std::optional<Decimal> leer_con(const QString& entrada, QChar separador) {
+// A number text read as digitos × 10^exponente.
+struct TextoNumero {
+    bool negativo = false;
+    std::string digitos;
+    int exponente = 0;
+};
+
+// Optional sign, digits with an optional separator and, when `con_exponente`, an optional
+// exponent (E or e, optional sign, digits); at least one digit; blanks around only.
+std::optional<TextoNumero> partir(const QString& entrada, QChar separador, bool con_exponente) {
     const QString texto = entrada.trimmed();
     qsizetype i = 0;
     const qsizetype n = texto.size();
-    bool negativo = false;
-    if (i < n && (texto[i] == QLatin1Char('-') || texto[i] == QLatin1Char('+'))) negativo = texto[i++] == QLatin1Char('-');
-
-    // Magnitude in ten-thousandths, accumulated as an unsigned value so the least
-    // (negative) value can be reached; kLimite is the largest magnitude the sign allows.
-    constexpr std::uint64_t kMaximo = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-    const std::uint64_t kLimite = negativo ? kMaximo + 1 : kMaximo;
-    std::uint64_t unidades = 0;  // whole part
-    bool digitos = false;
-    for (; i < n && es_digito(texto[i]); ++i) {
-        digitos = true;
-        const unsigned d = texto[i].unicode() - '0';
-        if (unidades > (kLimite / Decimal::kEscala - d) / 10) return std::nullopt;
-        unidades = unidades * 10 + d;
-    }
-    std::uint64_t fraccion = 0;  // the first four decimals, as ten-thousandths
-    bool subir = false;          // the fifth decimal is 5 or more
-    if (i < n && texto[i] == separador) {
+    TextoNumero r;
+    if (i < n && (texto[i] == QLatin1Char('-') || texto[i] == QLatin1Char('+'))) r.negativo = texto[i++] == QLatin1Char('-');
+    for (; i < n && es_digito(texto[i]); ++i) r.digitos += char(texto[i].unicode());
+    if (i < n && texto[i] == separador)
+        for (++i; i < n && es_digito(texto[i]); ++i, --r.exponente) r.digitos += char(texto[i].unicode());
+    if (r.digitos.empty()) return std::nullopt;
+    if (con_exponente && i < n && (texto[i] == QLatin1Char('E') || texto[i] == QLatin1Char('e'))) {
         ++i;
-        int leidos = 0;
-        for (; i < n && es_digito(texto[i]); ++i, ++leidos) {
-            digitos = true;
-            const unsigned d = texto[i].unicode() - '0';
-            if (leidos < kDecimales) fraccion = fraccion * 10 + d;
-            else if (leidos == kDecimales) subir = d >= 5;
+        bool menos = false;
+        if (i < n && (texto[i] == QLatin1Char('-') || texto[i] == QLatin1Char('+'))) menos = texto[i++] == QLatin1Char('-');
+        const qsizetype inicio = i;
+        int exponente = 0;
+        for (; i < n && es_digito(texto[i]); ++i) {
+            exponente = exponente * 10 + (texto[i].unicode() - '0');
+            if (exponente > 400) return std::nullopt;
         }
-        for (; leidos < kDecimales; ++leidos) fraccion *= 10;
+        if (i == inicio) return std::nullopt;
+        r.exponente += menos ? -exponente : exponente;
     }
-    if (!digitos || i != n) return std::nullopt;
-
-    if (unidades > (kLimite - fraccion) / Decimal::kEscala) return std::nullopt;
-    std::uint64_t magnitud = unidades * Decimal::kEscala + fraccion;
-    if (subir) {
-        if (magnitud == kLimite) return std::nullopt;
-        ++magnitud;
-    }
-    const std::int64_t cantidad =
-        negativo ? static_cast<std::int64_t>(0 - magnitud)  // two's complement: reaches the least value too
-                 : static_cast<std::int64_t>(magnitud);
-    return Decimal::de_diezmilesimos(cantidad);
+    if (i != n) return std::nullopt;
+    return r;
 }
 
-QString escribir_con(std::int64_t cantidad, QChar separador) {
-    const bool negativo = cantidad < 0;
-    const std::uint64_t magnitud = negativo ? 0 - static_cast<std::uint64_t>(cantidad) : static_cast<std::uint64_t>(cantidad);
-    QString salida = QString::number(magnitud / Decimal::kEscala);
-    std::uint64_t fraccion = magnitud % Decimal::kEscala;
-    if (fraccion != 0) {
-        int decimales = kDecimales;
-        while (fraccion % 10 == 0) {
-            fraccion /= 10;
-            --decimales;
+// The number in units of 10^-decimales, further digits half away from zero; nullopt when
+// its magnitude is above `limite`.
+std::optional<Entero> escalar(const TextoNumero& numero, int decimales, Magnitud limite) {
+    std::string digitos = numero.digitos;
+    const int desplazamiento = decimales + numero.exponente;
+    bool subir = false;
+    if (desplazamiento < 0) {
+        const std::size_t quitar = static_cast<std::size_t>(-desplazamiento);
+        if (quitar > digitos.size()) {
+            digitos.clear();
+        } else {
+            subir = digitos[digitos.size() - quitar] >= '5';
+            digitos.resize(digitos.size() - quitar);
         }
-        salida += separador;
-        salida += QStringLiteral("%1").arg(fraccion, decimales, 10, QLatin1Char('0'));
     }
-    if (negativo) salida.prepend(QLatin1Char('-'));
+    digitos.erase(0, std::min(digitos.find_first_not_of('0'), digitos.size()));
+    Magnitud m = 0;
+    if (!digitos.empty()) {
+        if (digitos.size() + static_cast<std::size_t>(std::max(desplazamiento, 0)) > kDigitosQueCaben) return std::nullopt;
+        for (char c : digitos) m = m * 10 + Magnitud(c - '0');
+        for (int k = 0; k < desplazamiento; ++k) m *= 10;
+    }
+    if (subir) ++m;
+    if (m > limite) return std::nullopt;
+    return numero.negativo ? -Entero(m) : Entero(m);
+}
+
+std::optional<Decimal> leer_decimal(const QString& texto, QChar separador) {
+    const auto numero = partir(texto, separador, false);
+    if (!numero) return std::nullopt;
+    constexpr Magnitud kMaximo = std::numeric_limits<std::int64_t>::max();
+    const auto cantidad = escalar(*numero, Decimal::kDecimales, numero->negativo ? kMaximo + 1 : kMaximo);
+    if (!cantidad) return std::nullopt;
+    return Decimal::de_diezmilesimos(static_cast<std::int64_t>(*cantidad));
+}
+
+std::optional<Entero> leer_figura(const QString& texto, QChar separador) {
+    const auto numero = partir(texto, separador, true);
+    if (!numero) return std::nullopt;
+    return escalar(*numero, Importe::kDecimales, Magnitud(kFueraDeRango) - 1);
+}
+
+// cantidad × 10^-decimales as plain number text: no grouping, no trailing zeros.
+QString escribir(Entero cantidad, int decimales, QChar separador) {
+    Magnitud m = magnitud(cantidad);
+    std::string entero;
+    do {
+        entero.insert(entero.begin(), char('0' + int(m % 10)));
+        m /= 10;
+    } while (m > 0);
+    const std::size_t d = static_cast<std::size_t>(decimales);
+    if (entero.size() <= d) entero.insert(0, d + 1 - entero.size(), '0');
+    std::string fraccion = entero.substr(entero.size() - d);
+    entero.resize(entero.size() - d);
+    while (!fraccion.empty() && fraccion.back() == '0') fraccion.pop_back();
+    QString salida = QString::fromLatin1(entero);
+    if (!fraccion.empty()) salida += separador + QString::fromLatin1(fraccion);
+    if (cantidad < 0) salida.prepend(QLatin1Char('-'));
     return salida;
-}
-
-[[noreturn]] void desborde() {
-    throw ErrorBrisolvek(Decimal::kDesbordamiento, QStringLiteral("Desbordamiento"));
 }
 
 }  // namespace
 
-std::optional<Decimal> Decimal::leer(const QString& texto) { return leer_con(texto, Regional::separador_decimal()); }
+// ---- Decimal ----
 
-std::optional<Decimal> Decimal::leer_punto(const QString& texto) { return leer_con(texto, QLatin1Char('.')); }
+std::optional<Decimal> Decimal::leer(const QString& texto) { return leer_decimal(texto, Regional::separador_decimal()); }
 
-QString Decimal::texto() const { return escribir_con(cantidad_, Regional::separador_decimal()); }
+std::optional<Decimal> Decimal::leer_punto(const QString& texto) { return leer_decimal(texto, QLatin1Char('.')); }
 
-QString Decimal::texto_punto() const { return escribir_con(cantidad_, QLatin1Char('.')); }
+QString Decimal::texto() const { return escribir(cantidad_, kDecimales, Regional::separador_decimal()); }
+
+QString Decimal::texto_punto() const { return escribir(cantidad_, kDecimales, QLatin1Char('.')); }
 
 Decimal Decimal::operator+(Decimal otro) const {
     std::int64_t suma = 0;
@@ -112,121 +164,118 @@ Decimal Decimal::operator-(Decimal otro) const {
 
 Decimal Decimal::operator-() const { return Decimal() - *this; }
 
-// ---- ImporteExacto ----
+Decimal Decimal::redondeado(int decimales) const { return Importe(*this).redondeado(decimales); }
 
-namespace {
-
-using Entero = __int128;
-constexpr int kDecimalesImporte = 12;
-constexpr Entero kEscalaImporte = 1'000'000'000'000;  // 10^12
-constexpr Entero kUnidadesMaximas = 1'000'000'000'000'000;  // 10^15 units
-
-// a / b rounded half away from zero (b > 0).
-Entero dividir_lejos(Entero a, Entero b) {
-    const bool negativo = a < 0;
-    const Entero m = negativo ? -a : a;
-    Entero q = m / b;
-    if ((m % b) * 2 >= b) ++q;
-    return negativo ? -q : q;
+QString Decimal::texto_dinero() const {
+    return texto_dinero_centavos(redondeado(2).cantidad_ / 100);
 }
 
-std::optional<Entero> leer_importe(const QString& entrada, QChar separador) {
-    const QString texto = entrada.trimmed();
-    qsizetype i = 0;
-    const qsizetype n = texto.size();
-    bool negativo = false;
-    if (i < n && (texto[i] == QLatin1Char('-') || texto[i] == QLatin1Char('+'))) negativo = texto[i++] == QLatin1Char('-');
-    Entero unidades = 0;
-    bool digitos = false;
-    for (; i < n && es_digito(texto[i]); ++i) {
-        digitos = true;
-        unidades = unidades * 10 + (texto[i].unicode() - '0');
-        if (unidades >= kUnidadesMaximas) return std::nullopt;
-    }
-    Entero fraccion = 0;
-    bool subir = false;
-    if (i < n && texto[i] == separador) {
-        ++i;
-        int leidos = 0;
-        for (; i < n && es_digito(texto[i]); ++i, ++leidos) {
-            digitos = true;
-            const int d = texto[i].unicode() - '0';
-            if (leidos < kDecimalesImporte) fraccion = fraccion * 10 + d;
-            else if (leidos == kDecimalesImporte) subir = d >= 5;
-        }
-        for (; leidos < kDecimalesImporte; ++leidos) fraccion *= 10;
-    }
-    // A double's text may come in E notation ("1E-11"): a tiny amount, read as such.
-    int exponente = 0;
-    if (i < n && (texto[i] == QLatin1Char('E') || texto[i] == QLatin1Char('e'))) {
-        bool ok = false;
-        exponente = texto.mid(i + 1).toInt(&ok);
-        if (!ok || exponente > 15 || exponente < -30) return std::nullopt;
-        i = n;
-    }
-    if (!digitos || i != n) return std::nullopt;
-    Entero valor = unidades * kEscalaImporte + fraccion + (subir ? 1 : 0);
-    for (; exponente > 0; --exponente) {
-        valor *= 10;
-        if (valor >= kUnidadesMaximas * kEscalaImporte) return std::nullopt;
-    }
-    for (; exponente < 0; ++exponente) valor = dividir_lejos(valor, 10);
-    return negativo ? -valor : valor;
+QString texto_dinero_centavos(std::int64_t centavos) {
+    const bool negativo = centavos < 0;
+    const std::uint64_t magnitud = negativo ? 0 - static_cast<std::uint64_t>(centavos) : static_cast<std::uint64_t>(centavos);
+    QString salida = QString::number(magnitud / 100) + Regional::separador_decimal() +
+                     QStringLiteral("%1").arg(magnitud % 100, 2, 10, QLatin1Char('0'));
+    if (negativo) salida.prepend(QLatin1Char('-'));
+    return salida;
 }
 
+// ---- Importe ----
 
-}  // namespace
+Importe::Importe(Decimal d) : cantidad_(Entero{d.diezmilesimos()} * potencia_diez(kDecimales - Decimal::kDecimales)) {}
 
-std::optional<ImporteExacto> ImporteExacto::leer(const QString& texto) {
-    if (const auto v = leer_importe(texto, Regional::separador_decimal())) return ImporteExacto(*v);
-    return std::nullopt;
+Importe Importe::de_enteros(std::int32_t unidades) { return Importe(Entero{unidades} * kEscala); }
+
+Importe Importe::de_centavos(std::int64_t centavos) { return Importe(Entero{centavos} * potencia_diez(kDecimales - 2)); }
+
+std::optional<Importe> Importe::leer(const QString& texto) {
+    const auto cantidad = leer_figura(texto, Regional::separador_decimal());
+    return cantidad ? std::optional<Importe>(Importe(*cantidad)) : std::nullopt;
 }
 
-std::optional<ImporteExacto> ImporteExacto::leer_punto(const QString& texto) {
-    if (const auto v = leer_importe(texto, QLatin1Char('.'))) return ImporteExacto(*v);
-    return std::nullopt;
+std::optional<Importe> Importe::leer_punto(const QString& texto) {
+    const auto cantidad = leer_figura(texto, QLatin1Char('.'));
+    return cantidad ? std::optional<Importe>(Importe(*cantidad)) : std::nullopt;
 }
 
-ImporteExacto ImporteExacto::de_numero(double valor) { return leer_punto(texto_sql(valor)).value_or(ImporteExacto()); }
-
-ImporteExacto ImporteExacto::de_centavos(std::int64_t centavos) { return ImporteExacto(Entero(centavos) * (kEscalaImporte / 100)); }
-
-ImporteExacto ImporteExacto::operator+(const ImporteExacto& otro) const { return ImporteExacto(valor_ + otro.valor_); }
-
-ImporteExacto ImporteExacto::operator-(const ImporteExacto& otro) const { return ImporteExacto(valor_ - otro.valor_); }
-
-ImporteExacto ImporteExacto::por_fraccion(std::int64_t cantidad, std::int64_t divisor) const {
-    Entero producto = 0;
-    if (divisor == 0 || __builtin_mul_overflow(valor_, Entero(cantidad), &producto)) desborde();
-    return ImporteExacto(divisor < 0 ? dividir_lejos(-producto, -Entero(divisor)) : dividir_lejos(producto, divisor));
+Importe Importe::de_double(double valor) {
+    if (!std::isfinite(valor)) return Importe();
+    char buffer[64];
+    const char* fin = std::to_chars(buffer, buffer + sizeof buffer, valor, std::chars_format::general, 15).ptr;
+    const auto cantidad = leer_figura(QString::fromLatin1(buffer, fin - buffer), QLatin1Char('.'));
+    if (!cantidad) desborde();
+    return Importe(*cantidad);
 }
 
-ImporteExacto ImporteExacto::con_porcentaje(double porcentaje) const {
-    // 1 + p/100 in millionths: the percentage's ten-thousandths plus a million.
-    const Decimal p = Decimal::leer_punto(texto_sql(porcentaje)).value_or(Decimal());
-    return por_fraccion(1'000'000 + p.diezmilesimos(), 1'000'000);
+Importe Importe::operator+(Importe otro) const {
+    Entero suma = 0;
+    if (__builtin_add_overflow(cantidad_, otro.cantidad_, &suma)) desborde();
+    return Importe(con_signo(magnitud(suma), suma < 0));
 }
 
-ImporteExacto ImporteExacto::por(double factor) const {
-    const auto f = leer_importe(texto_sql(factor), QLatin1Char('.')).value_or(0);
-    return por_fraccion(static_cast<std::int64_t>(dividir_lejos(f, 1'000'000)), 1'000'000);
+Importe Importe::operator-(Importe otro) const {
+    Entero resta = 0;
+    if (__builtin_sub_overflow(cantidad_, otro.cantidad_, &resta)) desborde();
+    return Importe(con_signo(magnitud(resta), resta < 0));
 }
 
-std::int64_t ImporteExacto::centavos() const { return static_cast<std::int64_t>(dividir_lejos(valor_, kEscalaImporte / 100)); }
+Importe Importe::operator*(Importe otro) const {
+    // a × b ÷ 10^12 with a = ae·10^12 + af and b = be·10^12 + bf: a·be + ae·bf + af·bf ÷ 10^12,
+    // only the last term with a fraction, so the product is rounded once.
+    const Magnitud a = magnitud(cantidad_), b = magnitud(otro.cantidad_), escala = Magnitud(kEscala);
+    Magnitud producto = 0;
+    if (__builtin_mul_overflow(a, b / escala, &producto) ||
+        __builtin_add_overflow(producto, (a / escala) * (b % escala), &producto) ||
+        __builtin_add_overflow(producto, dividir((a % escala) * (b % escala), escala), &producto))
+        desborde();
+    return Importe(con_signo(producto, (cantidad_ < 0) != (otro.cantidad_ < 0)));
+}
 
-double ImporteExacto::numero() const { return static_cast<double>(static_cast<long double>(valor_) / static_cast<long double>(kEscalaImporte)); }
+Importe Importe::por_fraccion(std::int64_t cantidad, std::int64_t divisor) const {
+    if (divisor == 0) desborde();
+    // v × c ÷ d as (v ÷ d) × c + (v mod d) × c ÷ d, only the last term with a fraction.
+    const Magnitud v = magnitud(cantidad_), c = magnitud(cantidad), d = magnitud(divisor);
+    Magnitud resultado = 0;
+    if (__builtin_mul_overflow(v / d, c, &resultado) || __builtin_add_overflow(resultado, dividir((v % d) * c, d), &resultado))
+        desborde();
+    return Importe(con_signo(resultado, ((cantidad_ < 0) != (cantidad < 0)) != (divisor < 0)));
+}
 
-std::int64_t centavos(double valor) { return ImporteExacto::de_numero(valor).centavos(); }
+Importe Importe::por_ciento() const { return por_fraccion(1, 100); }
 
-QString texto_centavos(std::int64_t c) { return Decimal::de_diezmilesimos(c * 100).texto(); }
+Importe Importe::con_porcentaje(Importe porcentaje) const { return *this * (de_enteros(1) + porcentaje.por_ciento()); }
 
-QString texto_centavos_punto(std::int64_t c) { return Decimal::de_diezmilesimos(c * 100).texto_punto(); }
+Decimal Importe::redondeado(int decimales) const {
+    decimales = std::clamp(decimales, 0, Decimal::kDecimales);
+    const Entero diezmilesimos =
+        dividir(cantidad_, potencia_diez(kDecimales - decimales)) * potencia_diez(Decimal::kDecimales - decimales);
+    if (diezmilesimos > std::numeric_limits<std::int64_t>::max() || diezmilesimos < std::numeric_limits<std::int64_t>::min()) desborde();
+    return Decimal::de_diezmilesimos(static_cast<std::int64_t>(diezmilesimos));
+}
 
-QList<std::int64_t> repartir_centavos(std::int64_t total, const QList<ImporteExacto>& pesos) {
+std::int64_t Importe::centavos() const {
+    const Entero c = dividir(cantidad_, potencia_diez(kDecimales - 2));
+    if (c > std::numeric_limits<std::int64_t>::max() || c < std::numeric_limits<std::int64_t>::min()) desborde();
+    return static_cast<std::int64_t>(c);
+}
+
+QString Importe::texto() const { return escribir(cantidad_, kDecimales, Regional::separador_decimal()); }
+
+double Importe::a_double() const { return escribir(cantidad_, kDecimales, QLatin1Char('.')).toDouble(); }
+
+// ---- Money totals ----
+
+std::int64_t centavos(double valor) { return Importe::de_double(valor).centavos(); }
+
+QString texto_centavos(std::int64_t c) { return escribir(c, 2, Regional::separador_decimal()); }
+
+QString texto_centavos_punto(std::int64_t c) { return escribir(c, 2, QLatin1Char('.')); }
+
+QList<std::int64_t> repartir_centavos(std::int64_t total, const QList<Importe>& pesos) {
     QList<std::int64_t> partes(pesos.size(), 0);
     if (pesos.isEmpty()) return partes;
-    Entero suma = 0;
-    for (const ImporteExacto& p : pesos) suma += p.valor_;
+    Importe suma_pesos;
+    for (const Importe& p : pesos) suma_pesos += p;
+    const Entero suma = suma_pesos.cantidad_;
     if (suma == 0) {
         partes[0] = total;
         return partes;
@@ -238,7 +287,7 @@ QList<std::int64_t> repartir_centavos(std::int64_t total, const QList<ImporteExa
     QList<std::pair<long double, qsizetype>> restos;
     std::int64_t repartido = 0;
     for (qsizetype i = 0; i < pesos.size(); ++i) {
-        const Entero w = (pesos[i].valor_ < 0) == (suma < 0) ? (pesos[i].valor_ < 0 ? -pesos[i].valor_ : pesos[i].valor_) : 0;
+        const Entero w = (pesos[i].cantidad_ < 0) == (suma < 0) ? (pesos[i].cantidad_ < 0 ? -pesos[i].cantidad_ : pesos[i].cantidad_) : 0;
         Entero producto = 0;
         std::int64_t parte = 0;
         long double resto = 0;
@@ -261,174 +310,10 @@ QList<std::int64_t> repartir_centavos(std::int64_t total, const QList<ImporteExa
     return partes;
 }
 
-Decimal Decimal::redondeado(int decimales) const { return Importe(*this).redondeado(decimales); }
-
-QString Decimal::texto_dinero() const {
-    const std::int64_t centavos = redondeado(2).cantidad_ / 100;
-    const bool negativo = centavos < 0;
-    const std::uint64_t magnitud = negativo ? 0 - static_cast<std::uint64_t>(centavos) : static_cast<std::uint64_t>(centavos);
-    QString salida = QString::number(magnitud / 100) + Regional::separador_decimal() +
-                     QStringLiteral("%1").arg(magnitud % 100, 2, 10, QLatin1Char('0'));
-    if (negativo) salida.prepend(QLatin1Char('-'));
-    return salida;
-}
-
-// ---- Importe ----
-
-namespace {
-
-using EnteroFigura = __int128;
-
-constexpr EnteroFigura potencia_diez_figura(int n) {
-    EnteroFigura p = 1;
-    for (int i = 0; i < n; ++i) p *= 10;
-    return p;
-}
-
-constexpr EnteroFigura kEscalaFigura = potencia_diez_figura(Importe::kDecimales);
-
-// a ÷ b (b > 0), halves away from zero.
-EnteroFigura dividir_figura(EnteroFigura a, EnteroFigura b) {
-    EnteroFigura cociente = a / b;
-    const EnteroFigura resto = a % b;
-    const EnteroFigura doble = (resto < 0 ? -resto : resto) * 2;
-    if (doble >= b) cociente += a < 0 ? -1 : 1;
-    return cociente;
-}
-
-// Optional sign, digits with an optional separator, optional exponent; blanks around only.
-std::optional<EnteroFigura> leer_figura(const QString& entrada, QChar separador) {
-    const QString texto = entrada.trimmed();
-    qsizetype i = 0;
-    const qsizetype n = texto.size();
-    bool negativo = false;
-    if (i < n && (texto[i] == QLatin1Char('-') || texto[i] == QLatin1Char('+'))) negativo = texto[i++] == QLatin1Char('-');
-    std::string digitos;
-    int decimales = 0;
-    for (; i < n && es_digito(texto[i]); ++i) digitos += char(texto[i].unicode());
-    if (i < n && texto[i] == separador)
-        for (++i; i < n && es_digito(texto[i]); ++i, ++decimales) digitos += char(texto[i].unicode());
-    if (digitos.empty()) return std::nullopt;
-    int exponente = 0;
-    if (i < n && (texto[i] == QLatin1Char('E') || texto[i] == QLatin1Char('e'))) {
-        ++i;
-        bool menos = false;
-        if (i < n && (texto[i] == QLatin1Char('-') || texto[i] == QLatin1Char('+'))) menos = texto[i++] == QLatin1Char('-');
-        const qsizetype inicio = i;
-        for (; i < n && es_digito(texto[i]); ++i) {
-            exponente = exponente * 10 + (texto[i].unicode() - '0');
-            if (exponente > 400) return std::nullopt;
-        }
-        if (i == inicio) return std::nullopt;
-        if (menos) exponente = -exponente;
-    }
-    if (i != n) return std::nullopt;
-
-    // value = digitos × 10^(exponente − decimales); kept in billionths.
-    const int desplazamiento = Importe::kDecimales + exponente - decimales;
-    bool subir = false;
-    if (desplazamiento < 0) {
-        const std::size_t quitar = static_cast<std::size_t>(-desplazamiento);
-        if (quitar > digitos.size()) return EnteroFigura{0};
-        subir = digitos[digitos.size() - quitar] >= '5';
-        digitos.resize(digitos.size() - quitar);
-    }
-    const std::size_t primero = digitos.find_first_not_of('0');
-    if (primero == std::string::npos) digitos.clear();
-    else digitos.erase(0, primero);
-    if (digitos.size() + static_cast<std::size_t>(std::max(desplazamiento, 0)) > 36) return std::nullopt;
-    EnteroFigura cantidad = 0;
-    for (char c : digitos) cantidad = cantidad * 10 + (c - '0');
-    for (int k = 0; k < desplazamiento; ++k) cantidad *= 10;
-    if (subir) ++cantidad;
-    return negativo ? -cantidad : cantidad;
-}
-
-}  // namespace
-
-Importe::Importe(Decimal d) : cantidad_(EnteroFigura{d.diezmilesimos()} * potencia_diez_figura(kDecimales - Decimal::kDecimales)) {}
-
-Importe Importe::de_enteros(std::int32_t unidades) { return Importe(EnteroFigura{unidades} * kEscalaFigura); }
-
-std::optional<Importe> Importe::leer(const QString& texto) {
-    const auto cantidad = leer_figura(texto, Regional::separador_decimal());
-    return cantidad ? std::optional<Importe>(Importe(*cantidad)) : std::nullopt;
-}
-
-std::optional<Importe> Importe::leer_punto(const QString& texto) {
-    const auto cantidad = leer_figura(texto, QLatin1Char('.'));
-    return cantidad ? std::optional<Importe>(Importe(*cantidad)) : std::nullopt;
-}
-
-Importe Importe::de_double(double valor) {
-    if (!std::isfinite(valor) || valor == 0) return Importe();
-    char buffer[64];
-    const char* fin = std::to_chars(buffer, buffer + sizeof buffer, valor, std::chars_format::general, 15).ptr;
-    const auto cantidad = leer_figura(QString::fromLatin1(buffer, fin - buffer), QLatin1Char('.'));
-    if (!cantidad) desborde();
-    return Importe(*cantidad);
-}
-
-Importe Importe::operator+(Importe otro) const {
-    EnteroFigura suma = 0;
-    if (__builtin_add_overflow(cantidad_, otro.cantidad_, &suma)) desborde();
-    return Importe(suma);
-}
-
-Importe Importe::operator-(Importe otro) const {
-    EnteroFigura resta = 0;
-    if (__builtin_sub_overflow(cantidad_, otro.cantidad_, &resta)) desborde();
-    return Importe(resta);
-}
-
-Importe Importe::operator*(Importe otro) const {
-    EnteroFigura producto = 0;
-    if (__builtin_mul_overflow(cantidad_, otro.cantidad_, &producto)) desborde();
-    return Importe(dividir_figura(producto, kEscalaFigura));
-}
-
-Importe Importe::por_ciento() const { return Importe(dividir_figura(cantidad_, 100)); }
-
-Decimal Importe::redondeado(int decimales) const {
-    decimales = std::clamp(decimales, 0, Decimal::kDecimales);
-    const EnteroFigura paso = potencia_diez_figura(kDecimales - decimales);
-    const EnteroFigura diezmilesimos = dividir_figura(cantidad_, paso) * potencia_diez_figura(Decimal::kDecimales - decimales);
-    if (diezmilesimos > std::numeric_limits<std::int64_t>::max() || diezmilesimos < std::numeric_limits<std::int64_t>::min()) desborde();
-    return Decimal::de_diezmilesimos(static_cast<std::int64_t>(diezmilesimos));
-}
-
-QString Importe::texto() const {
-    const bool negativo = cantidad_ < 0;
-    EnteroFigura magnitud = negativo ? -cantidad_ : cantidad_;
-    auto decimal = [](EnteroFigura v) {
-        std::string s;
-        do {
-            s.insert(s.begin(), char('0' + int(v % 10)));
-            v /= 10;
-        } while (v > 0);
-        return s;
-    };
-    QString salida = QString::fromStdString(decimal(magnitud / kEscalaFigura));
-    std::string fraccion = decimal(magnitud % kEscalaFigura);
-    fraccion.insert(0, static_cast<std::size_t>(kDecimales) - fraccion.size(), '0');
-    while (!fraccion.empty() && fraccion.back() == '0') fraccion.pop_back();
-    if (!fraccion.empty()) salida += Regional::separador_decimal() + QString::fromStdString(fraccion);
-    if (negativo) salida.prepend(QLatin1Char('-'));
-    return salida;
-}
-
-Decimal total_con_recargo_y_descuento(Importe suma, Importe descuento, Importe recargo, Importe* sin_redondear) {
-    const Importe uno = Importe::de_enteros(1);
-    const Importe total = suma * (uno + recargo.por_ciento()) * (uno - descuento.por_ciento());
+std::int64_t total_con_recargo_y_descuento(Importe suma, Importe descuento, Importe recargo, Importe* sin_redondear) {
+    const Importe total = suma.con_porcentaje(recargo).con_porcentaje(Importe() - descuento);
     if (sin_redondear) *sin_redondear = total;
-    return total.a_centavos();
+    return total.centavos();
 }
-
-double Importe::a_double() const {
-    QString punto = texto();
-    punto.replace(Regional::separador_decimal(), QLatin1Char('.'));
-    return punto.toDouble();
-}
-
 
 }  // namespace Numeros

@@ -55,80 +55,28 @@ private:
     std::int64_t cantidad_ = 0;
 };
 
-// A money total worked exactly, rounded once. Amounts are read from their decimal text
-// (a grid cell, a stored figure, a double's plain text of 15 significant digits) and kept
-// to twelve decimals; a percentage raises or lowers them exactly; `centavos` is the one
-// rounding of every money total: to cents, half away from zero. So a total of 1232,245 is
-// 1232,25 wherever it is worked, and binary noise (1232.2449999999999) never decides a half.
-class ImporteExacto {
-public:
-    constexpr ImporteExacto() = default;
-    // A regional number text (or with a point); decimals past the twelfth round half away
-    // from zero; nullopt when it is not a number or too large (10^15 or more).
-    static std::optional<ImporteExacto> leer(const QString& texto);
-    static std::optional<ImporteExacto> leer_punto(const QString& texto);
-    // A double through its plain text of 15 significant digits (0 when out of range).
-    static ImporteExacto de_numero(double valor);
-    static ImporteExacto de_centavos(std::int64_t centavos);
-
-    ImporteExacto operator+(const ImporteExacto& otro) const;
-    ImporteExacto operator-(const ImporteExacto& otro) const;
-    ImporteExacto& operator+=(const ImporteExacto& otro) { return *this = *this + otro; }
-    // × (1 + porcentaje / 100), the percentage taken to four decimals.
-    ImporteExacto con_porcentaje(double porcentaje) const;
-    // × factor, the factor taken through its plain text to six decimals (1,1 × 0,95 is 1,045).
-    ImporteExacto por(double factor) const;
-    // × cantidad / divisor, exact to twelve decimals (half away from zero past them).
-    ImporteExacto por_fraccion(std::int64_t cantidad, std::int64_t divisor) const;
-
-    // The amount rounded to cents, half away from zero.
-    std::int64_t centavos() const;
-    bool es_cero() const { return valor_ == 0; }
-    bool negativo() const { return valor_ < 0; }
-    // The exact amount as a double (for weights and comparisons, never for a total).
-    double numero() const;
-    auto operator<=>(const ImporteExacto&) const = default;
-
-private:
-    using Entero = __int128;
-    friend QList<std::int64_t> repartir_centavos(std::int64_t total, const QList<ImporteExacto>& pesos);
-    constexpr explicit ImporteExacto(Entero valor) : valor_(valor) {}
-    Entero valor_ = 0;  // trillionths
-};
-
-// The one rounding of money totals, for a figure worked as a double: its plain text of 15
-// significant digits to cents, half away from zero.
-std::int64_t centavos(double valor);
-// Cents as plain number text with the regional separator and no trailing zeros ("109,99",
-// "1000", "-0,5"), as the dialog shows a total; texto_centavos_punto with a point.
-QString texto_centavos(std::int64_t centavos);
-QString texto_centavos_punto(std::int64_t centavos);
-// Splits `total` cents over parts in proportion to their weights, each part getting the
-// rounded-down share and the cents left going to the largest remainders, so the parts add
-// up to the total exactly. Parts with a weight of 0 get 0 (all of it to the first part when
-// every weight is 0). A weight of the other sign than their sum counts 0.
-QList<std::int64_t> repartir_centavos(std::int64_t total, const QList<ImporteExacto>& pesos);
-
-// A money figure while it is worked, before it is charged: nine decimals, room for every
-// digit that the number text of an amount, a quantity or a percentage carries (a line total
-// of 0,333 × 10,01 is 3,33333). Sums are exact; a product keeps nine decimals (further
-// digits half away from zero). The figure becomes money once, with `a_centavos`: rounded to
-// cents half away from zero, the one rounding of every total that a sale shows, charges,
-// stores and sends. Out of range (about 10^29) throws ErrorBrisolvek(Decimal::kDesbordamiento).
+// A money figure while it is worked, before it is charged: twelve decimals, so the digits that
+// an amount, a quantity or a percentage carries in its text, and a price split by its VAT rate,
+// stay exact. Sums are exact; a product or a fraction keeps twelve decimals (further digits half
+// away from zero). The figure becomes money once, rounded to cents half away from zero
+// (`a_centavos`, `centavos`): the one rounding of every total a sale shows, charges, stores and
+// sends. A result of 10^26 or more in magnitude throws ErrorBrisolvek(Decimal::kDesbordamiento).
 class Importe {
 public:
-    static constexpr int kDecimales = 9;
+    static constexpr int kDecimales = 12;
 
-    Importe() = default;
+    constexpr Importe() = default;
     Importe(Decimal d);  // NOLINT: every exact amount is a figure
     static Importe de_enteros(std::int32_t unidades);
+    static Importe de_centavos(std::int64_t centavos);
     // A number text in the regional form (a grid cell, a box) or with a decimal point (the
-    // store); E notation too, as the plain text of a double writes very small values. Digits
-    // after the ninth decimal round half away from zero; anything else is not a number.
+    // store); E notation too, as a double's text writes very small or large values. Digits
+    // past the twelfth decimal round half away from zero; nullopt when it is not a number or
+    // out of range.
     static std::optional<Importe> leer(const QString& texto);
     static std::optional<Importe> leer_punto(const QString& texto);
-    // A double as its plain number text reads (15 significant digits): the figure a person
-    // sees of it; not finite gives 0.
+    // A double as its plain number text reads (15 significant digits), so binary noise
+    // never decides a half; not finite gives 0.
     static Importe de_double(double valor);
 
     Importe operator+(Importe otro) const;
@@ -137,24 +85,48 @@ public:
     Importe& operator+=(Importe otro) { return *this = *this + otro; }
     // The figure divided by 100: a percentage as a fraction.
     Importe por_ciento() const;
+    // × (1 + porcentaje / 100).
+    Importe con_porcentaje(Importe porcentaje) const;
+    // × cantidad / divisor, one rounding at the twelfth decimal.
+    Importe por_fraccion(std::int64_t cantidad, std::int64_t divisor) const;
 
     // Rounded to `decimales` (0 to 4), half away from zero.
     Decimal redondeado(int decimales) const;
     Decimal a_centavos() const { return redondeado(2); }
+    // The count of cents, rounded half away from zero.
+    std::int64_t centavos() const;
     // Plain number text: regional separator, no grouping, no trailing zeros ("2,5", "3,33333").
     QString texto() const;
+    // The nearest double (for weights and comparisons, never for a total).
     double a_double() const;
+    bool es_cero() const { return cantidad_ == 0; }
+    bool negativo() const { return cantidad_ < 0; }
 
     auto operator<=>(const Importe&) const = default;
 
 private:
-    explicit Importe(__int128 cantidad) : cantidad_(cantidad) {}
-    __int128 cantidad_ = 0;  // billionths
+    friend QList<std::int64_t> repartir_centavos(std::int64_t total, const QList<Importe>& pesos);
+    constexpr explicit Importe(__int128 cantidad) : cantidad_(cantidad) {}
+    __int128 cantidad_ = 0;  // trillionths
 };
+
+// A double's plain text of 15 significant digits to cents, half away from zero.
+std::int64_t centavos(double valor);
+// Cents as plain number text with the regional separator and no trailing zeros ("109,99",
+// "1000", "-0,5"), as the dialog shows a total; texto_centavos_punto with a point.
+QString texto_centavos(std::int64_t centavos);
+QString texto_centavos_punto(std::int64_t centavos);
+// Cents as money a person reads: two decimals, the regional separator ("1845,00", "-0,50").
+QString texto_dinero_centavos(std::int64_t centavos);
+// Splits `total` cents over parts in proportion to their weights, each part getting the
+// rounded-down share and the cents left going to the largest remainders, so the parts add
+// up to the total exactly. Parts with a weight of 0 get 0 (all of it to the first part when
+// every weight is 0). A weight of the other sign than their sum counts 0.
+QList<std::int64_t> repartir_centavos(std::int64_t total, const QList<Importe>& pesos);
 
 // What a sale charges for the sum of its lines: suma × (1 + recargo/100) × (1 − descuento/100),
 // worked exactly and rounded once to cents, half away from zero (recargo and descuento are
-// percentages). `sin_redondear`, when given, receives the figure before that rounding.
-Decimal total_con_recargo_y_descuento(Importe suma, Importe descuento, Importe recargo, Importe* sin_redondear = nullptr);
+// percentages), in cents. `sin_redondear`, when given, receives the figure before that rounding.
+std::int64_t total_con_recargo_y_descuento(Importe suma, Importe descuento, Importe recargo, Importe* sin_redondear = nullptr);
 
 }  // namespace Numeros

@@ -164,7 +164,7 @@ bool FE_cerrar_comprobante(const QString& total) {
     const bool monotributo = FE_comercio_monotributo();
     // The voucher carries the sale's total as the dialog shows and stores it.
     std::optional<qint64> total_venta;
-    if (const auto t = Numeros::ImporteExacto::leer(total)) total_venta = std::abs(t->centavos());
+    if (const auto t = Numeros::Importe::leer(total)) total_venta = std::abs(t->centavos());
     const ImportesComprobante importes = FE_calcular_importes(e.FE_brutos_por_tasa, monotributo, total_venta);
     if (!importes.rechazo.isEmpty()) {
         caja_critica(importes.rechazo, kTituloDatosFacturacion);

@@ -4,18 +4,19 @@
 
 #include "core/decimal_exacto.h"
 #include "fiscal/parametros_impresora_fiscal.h"
+#include "invoicing/importes_venta.h"
 
 namespace Impresora_Fiscal {
 namespace {
 
 using Numeros::Decimal;
-using Numeros::ImporteExacto;
+using Numeros::Importe;
 
 std::int64_t centesimas(double tasa) { return std::llround(tasa * 100); }
 
 // The price over 1 + rate in units of 10^-decimales, half away from zero.
 std::optional<std::int64_t> neto(const QString& precio, double tasa, int decimales) {
-    const std::optional<ImporteExacto> p = ImporteExacto::leer(precio);
+    const std::optional<Importe> p = Importe::leer(precio);
     if (!p) return std::nullopt;
     std::int64_t escala = 1;
     for (int i = 2; i < decimales; ++i) escala *= 10;
@@ -35,7 +36,7 @@ std::optional<std::int64_t> cantidad_con(const QString& cantidad, int decimales)
 std::int64_t importe(std::int64_t q, std::int64_t precio, int decimales, double tasa_agregada) {
     std::int64_t centesimos = 1;  // price units in a cent
     for (int i = 2; i < decimales; ++i) centesimos *= 10;
-    return ImporteExacto::de_centavos(precio)
+    return Importe::de_centavos(precio)
         .por_fraccion(1, centesimos)
         .por_fraccion(q, Decimal::kEscala)
         .por_fraccion(10000 + centesimas(tasa_agregada), 10000)
@@ -66,8 +67,8 @@ std::optional<std::int64_t> IF_importe_item(const QString& cantidad, const QStri
     if (m == kModeloHasar) {
         const auto q = cantidad_con(cantidad, 3);
         const auto p = neto(precio, 0, 2);
-        const auto exacto = ImporteExacto::leer(precio);
-        if (!q || !p || !exacto || ImporteExacto::de_centavos(*p) != *exacto) return std::nullopt;
+        const auto exacto = Importe::leer(precio);
+        if (!q || !p || !exacto || Importe::de_centavos(*p) != *exacto) return std::nullopt;
         return importe(*q, *p, 2, 0);
     }
     if (m == kModeloTM900) {
@@ -76,10 +77,7 @@ std::optional<std::int64_t> IF_importe_item(const QString& cantidad, const QStri
         if (!q || !n) return std::nullopt;
         return importe(*q, *n, 4, tasa_biblioteca(tasa_iva));
     }
-    const auto q = Decimal::leer(cantidad);
-    const auto p = ImporteExacto::leer(precio);
-    if (!q || !p) return std::nullopt;
-    return p->por_fraccion(q->diezmilesimos(), Decimal::kEscala).centavos();
+    return Facturacion::importe_item(cantidad, precio);
 }
 
 }  // namespace Impresora_Fiscal

@@ -100,7 +100,7 @@ QString revisar_comprobante_electronico(const Impresion& im, const QList<LineaVe
 }
 
 QString preparar_items(Impresion& im, const QList<LineaVenta>& lineas) {
-    const std::int64_t total = Numeros::ImporteExacto::leer(im.total).value_or(Numeros::ImporteExacto()).centavos();
+    const std::int64_t total = im.total;
     const auto& importe_item = servicios_fiscales().IF_importe_item;
     const QString letra = im.cliente.letra;
     ImportePorItem impresora;
@@ -166,10 +166,10 @@ ResultadoImpresion imprimir_comprobante(const Impresion& im, const QList<LineaVe
     }
     log(QStringLiteral("Cierro el ticket."));
     if (r.ok) {
-        const double total = Numeros::a_numero_o_cero(im.total);
+        const double total = static_cast<double>(im.total) / 100;
         const double credito = im.forma_de_pago == QStringLiteral("Tarjeta de Crédito") ? total : 0;
         const double debito = im.forma_de_pago == QStringLiteral("Tarjeta de Débito") ? total : 0;
-        r.ok = s.IF_Close && s.IF_Close(c.letra, im.total, c.letra, im.credito, credito, debito);
+        r.ok = s.IF_Close && s.IF_Close(c.letra, Numeros::texto_centavos(im.total), c.letra, im.credito, credito, debito);
     }
     if (r.ok && im.electronica) {
         log(QStringLiteral("Como esta configurada la factura electronica, recupero el numero de CAE."));
@@ -188,7 +188,7 @@ VentaCalculada calcular_venta(const Venta& v, const QList<LineaVenta>& lineas) {
     VentaCalculada r;
     // The dialog's total is the sale's one figure: the VAT is worked from the lines' shares
     // of it to the cent.
-    const std::int64_t total = Numeros::ImporteExacto::leer(v.total).value_or(Numeros::ImporteExacto()).centavos();
+    const std::int64_t total = v.total;
     const QList<std::int64_t> importes = importes_lineas(total < 0 ? -total : total, lineas);
     const IvaVenta iva = iva_de_la_venta(lineas, importes);
     r.iva_contenido = static_cast<double>(total < 0 ? -iva.iva : iva.iva) / 100;
@@ -197,7 +197,7 @@ VentaCalculada calcular_venta(const Venta& v, const QList<LineaVenta>& lineas) {
     for (const LineaVenta& l : lineas) costo += Numeros::a_numero_o_cero(l.costo);
     log(QStringLiteral("El valor de la variable tot_iva es: '") + texto(r.iva_contenido) + QStringLiteral("' como string y '") +
         texto(r.iva_contenido) + QStringLiteral("' como valor numerico"));
-    log(QStringLiteral("El total es : '") + v.total + QStringLiteral("' como string y '") +
+    log(QStringLiteral("El total es : '") + Numeros::texto_centavos(total) + QStringLiteral("' como string y '") +
         Numeros::texto_centavos(total < 0 ? -iva.neto : iva.neto) + QStringLiteral("' como valor numerico"));
 
     DatosCabecera& c = r.cabecera;
@@ -210,7 +210,8 @@ VentaCalculada calcular_venta(const Venta& v, const QList<LineaVenta>& lineas) {
     c.razon_social = v.razon_social;
     c.Domicilio = v.domicilio;
     c.Provincia = v.provincia;
-    c.Total_facturado = c.Total = v.total;
+    // Stored as the plain number text of its cents ("1045", "109,99", "-1210").
+    c.Total_facturado = c.Total = Numeros::texto_centavos(total);
     c.Descuentos = texto(costo);
     c.Iva = v.iva_ajuste;
     c.Descuento_habitual = v.descuento_habitual;

@@ -4,6 +4,7 @@
 // close, CAE, disconnect) and the stored sale (header and items) built from the cart.
 #include <QList>
 #include <QString>
+#include <cstdint>
 
 #include "invoicing/importes_venta.h"
 #include "invoicing/venta_guardada.h"
@@ -44,7 +45,7 @@ struct Impresion {
     bool credito = false;
     bool detallado = true;         // one item per line; otherwise one "Varios" item
     bool electronica = false;      // the CAE is fetched after the close
-    QString total;                 // the dialog's total as shown
+    std::int64_t total = 0;        // the sale's total in cents
     QString forma_de_pago;         // the payment name
     QString desc_art;              // the setting IF_desc_art
     double recargo = 1, descuento = 1;  // the two factors
@@ -76,7 +77,7 @@ struct Venta {
     QString tipo;                  // "Factura", "Factura a emitir", "Crédito", "Carrito"
     bool credito = false;
     QString condicion_iva, punto_venta, cuit, razon_social, domicilio, provincia;
-    QString total;                 // the dialog's total as shown ("-" in front for a credit)
+    std::int64_t total = 0;        // the sale's total in cents (negative for a credit)
     QString iva_ajuste, descuento_habitual, forma_de_pago, carro, referencia;
     QString cae, vencimiento_cae, numero_cae, tipo_doc, notas, fdp_cc;
     double recargo = 1, descuento = 1;

@@ -20,6 +20,7 @@
 #include "core/filtro_caja_texto.h"
 #include "core/ini.h"
 #include "core/log.h"
+#include "core/decimal_exacto.h"
 #include "core/numeros.h"
 #include "grid/listgrid.h"
 #include "invoicing/clientes_venta.h"
@@ -274,7 +275,7 @@ void frmFacturar::Form_Load() {
     log(QStringLiteral("traigo los datos del carrito de compras."));
     if (ListGrid* grilla = grilla_carrito()) {
         Label_articulos_->setText(Numeros::texto_numero(grilla->TotalsCol(Carritos::kColCantidad)));
-        Label_total_->setText(Numeros::texto_centavos(calcular_totales_carrito(*grilla).centavos()));
+        fijar_total(calcular_totales_carrito(*grilla).centavos());
         const QString marca = grilla->TotalsLineCaption(Carritos::kColArticulo);
         if (marca.isEmpty()) {
             Text_referenciaExterna_->setText(referencia_desde_reloj(QDateTime::currentDateTime()));
@@ -463,7 +464,12 @@ void frmFacturar::recalcular_carrito(double descuento, double recargo) {
             .arg(QString::number(carrito), Numeros::texto_numero(descuento), Numeros::texto_numero(recargo)));
     ListGrid* grilla = grilla_carrito();
     if (!grilla) return;
-    Label_total_->setText(texto_total(calcular_totales_carrito(*grilla), descuento, recargo));
+    fijar_total(total_con_recargo_y_descuento(calcular_totales_carrito(*grilla), descuento, recargo));
+}
+
+void frmFacturar::fijar_total(std::int64_t centavos) {
+    total_ = centavos;
+    Label_total_->setText(Numeros::texto_dinero_centavos(centavos));
 }
 
 void frmFacturar::recalcular_desde(const QString& lineaLog) {

@@ -7,6 +7,7 @@
 // The caller sets `carrito` (1 to 4; any other number: no cart), calls Form_Load and
 // shows the dialog. The carts are reached through the grids the caller hands over.
 #include <QDialog>
+#include <cstdint>
 #include <functional>
 
 class ListGrid;
@@ -74,6 +75,8 @@ private:
     void recuperar_carrito_guardado(const QString& referencia);
     void aplicar_disposicion();
     void leer_limites();
+    // Keeps the sale's total and shows it.
+    void fijar_total(std::int64_t centavos);
     int leer_limite(const QString& clave, const char* tipoNoNumerico, const char* tipoCero);
 
     // A selection made by program: runs the box's handler even when the entry stays.
@@ -112,6 +115,8 @@ private:
     unsigned sin_cargar_ = ~0u;
     int max_efectivo_ = 0;
     int max_tarjeta_ = 0;
+    // The sale's total in cents: the figure every finishing step takes; Label_total shows it.
+    std::int64_t total_ = 0;
 
     QGroupBox* Frame_cliente_ = nullptr;
     QLineEdit* Text_buscar_ = nullptr;

@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -14,6 +13,7 @@
 #include "core/indicadores.h"
 #include "core/ini.h"
 #include "core/log.h"
+#include "core/decimal_exacto.h"
 #include "core/numeros.h"
 #include "grid/listgrid.h"
 #include "invoicing/clientes_venta.h"
@@ -89,7 +89,7 @@ void frmFacturar::Command_imprimir_Click() {
     const QString fp = obtener_forma_de_pago();
     log(QStringLiteral("Evaluo si tiene que ingresar los datos del cliente aunque la venta sea en efectivo (ya que supera el "
                        "maximo permitido por AFIP)."));
-    const double total = Numeros::a_numero_o_cero(Label_total_->text());
+    const auto alcanza = [this](int limite) { return total_ >= std::int64_t{limite} * 100; };
     const bool efectivo = fp == kEfectivo || Check_CC_->isChecked();
     const QString faltan = datos_faltantes(Text_rz_->text(), Text_cuit_->text(), Text_dom_->text());
     const auto rechazar = [&](const QString& texto) {
@@ -99,14 +99,14 @@ void frmFacturar::Command_imprimir_Click() {
         Command_imprimir_->setEnabled(true);
     };
     const bool consumidor = Combo_iva_->currentText() == kConsumidorFinal;
-    if (consumidor && ((efectivo && total >= max_efectivo_) || (!efectivo && total >= max_tarjeta_)) && !faltan.isEmpty()) {
+    if (consumidor && ((efectivo && alcanza(max_efectivo_)) || (!efectivo && alcanza(max_tarjeta_))) && !faltan.isEmpty()) {
         rechazar(QStringLiteral("Los datos del consumidor final son obligatorios cuando el importe a facturar supera los $") +
                  QString::number(max_efectivo_) + QStringLiteral(" en efectivo o $") + QString::number(max_tarjeta_) +
                  QStringLiteral(" con medios eletrónicos. Falta llenar los datos de:"));
         return;
     }
     const QString caption = Command_imprimir_->text();
-    if (total >= max_efectivo_ && caption == QStringLiteral("Factura Electrónica") && !faltan.isEmpty()) {
+    if (alcanza(max_efectivo_) && caption == QStringLiteral("Factura Electrónica") && !faltan.isEmpty()) {
         rechazar(QStringLiteral("Los datos del consumidor final son obligatorios cuando el importe a facturar supera los $") +
                  QString::number(max_efectivo_) +
                  QStringLiteral(" para la facturación electrónica. Falta llenar los datos de:"));
@@ -137,19 +137,17 @@ void frmFacturar::Command_nota_credito_Click() {
             grilla ? total_con_recargo_y_descuento(calcular_totales_carrito(*grilla), 0, Numeros::a_numero_o_cero(recargo_forma_de_pago()))
                    : 0;
         const QString crlf = QStringLiteral("\r\n");
-        // The two amounts as money, with their cents.
-        const QString con_descuento = Numeros::texto_dinero(Numeros::a_numero_o_cero(Label_total_->text()));
         const auto r = Dialogos::instancia().mensaje(
             QStringLiteral("Esta intentando generar una nota de crédito con un cliente que posee un Descuento habitual configurado "
                            "del ") + dh + QStringLiteral("%. ") + crlf + crlf + QStringLiteral("    Importe con Descuento: $ ") +
-                con_descuento + crlf + QStringLiteral("    Importe sin Descuento: $ ") +
-                Numeros::Decimal::de_diezmilesimos(sin_descuento * 100).texto_dinero() +
+                Numeros::texto_dinero_centavos(total_) + crlf + QStringLiteral("    Importe sin Descuento: $ ") +
+                Numeros::texto_dinero_centavos(sin_descuento) +
                 crlf + crlf +
                 QStringLiteral("Presione 'SI' para continuar con el valor descontado y 'NO' para utilizar el valor sin aplicar el "
                                "descuento."),
             Dialogos::Botones::SiNoCancelar, Dialogos::Icono::Pregunta, QStringLiteral("Nota de crédito con descuento habitual"));
         if (r == Dialogos::Respuesta::No) {
-            Label_total_->setText(Numeros::texto_centavos(sin_descuento));
+            fijar_total(sin_descuento);
             Text_dh_->setText(QStringLiteral("0"));
         } else if (r != Dialogos::Respuesta::Si) {
             Text_dh_->setText(Numeros::texto_numero(guardado));
@@ -207,7 +205,7 @@ void frmFacturar::imprimir_y_guardar(bool guardar, bool imprimir, bool nota_cred
             v.razon_social = Text_rz_->text();
             v.domicilio = Text_dom_->text();
             v.provincia = Text_loc_->text();
-            v.total = Label_total_->text();
+            v.total = total_;
             v.tipo_doc = Combo_tipo_doc_->currentText();
             v.notas = Text_Notas_->text();
             v.referencia = Text_referenciaExterna_->text();
@@ -228,7 +226,7 @@ void frmFacturar::imprimir_y_guardar(bool guardar, bool imprimir, bool nota_cred
         im.credito = nota_credito;
         im.detallado = Check_resumido_->isChecked();
         im.electronica = INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo")) == kModeloFacturaElectronica;
-        im.total = Label_total_->text();
+        im.total = total_;
         im.forma_de_pago = fp;
         im.desc_art = INI_Functions::leer_parametro_ini(QStringLiteral("IF_desc_art"));
         im.recargo = recargo;
@@ -266,13 +264,9 @@ bool frmFacturar::guardar_y_terminar(const std::function<ResultadoImpresion()>& 
     const bool imprimir = static_cast<bool>(imprimir_ahora);
     ListGrid* grilla = grilla_carrito();
     log(QStringLiteral("Se comienza a ejecutar la rutina para guardar la venta"));
-    const QString total_previo = Label_total_->text();
     const QString referencia_previa = Text_referenciaExterna_->text();
     QString tipo = imprimir ? QStringLiteral("Factura") : QStringLiteral("Factura a emitir");
-    if (nota_credito) {
-        tipo = QStringLiteral("Crédito");
-        Label_total_->setText(QStringLiteral("-") + total_previo);
-    }
+    if (nota_credito) tipo = QStringLiteral("Crédito");
     const double factor = recargo * descuento;
     log(QStringLiteral("Se utilizará un recargo total de '") + Numeros::texto_numero(factor) +
         QStringLiteral("' calculado como la multiplciacion del descuento habitual '") + Numeros::texto_numero(descuento) +
@@ -322,7 +316,7 @@ bool frmFacturar::guardar_y_terminar(const std::function<ResultadoImpresion()>& 
     v.razon_social = Text_rz_->text();
     v.domicilio = Text_dom_->text();
     v.provincia = Text_loc_->text();
-    v.total = Label_total_->text();
+    v.total = nota_credito ? -total_ : total_;
     v.iva_ajuste = INI_Functions::leer_parametro_ini(QStringLiteral("iva"));
     v.descuento_habitual = Text_dh_->text();
     v.forma_de_pago = forma_de_pago;
@@ -339,10 +333,7 @@ bool frmFacturar::guardar_y_terminar(const std::function<ResultadoImpresion()>& 
     qint32 id = 0;
     ResultadoImpresion impreso;
     bool emitido = false;
-    const auto deshacer = [&] {
-        Label_total_->setText(total_previo);
-        Text_referenciaExterna_->setText(referencia_previa);
-    };
+    const auto deshacer = [&] { Text_referenciaExterna_->setText(referencia_previa); };
     try {
         const VentaCalculada calculada = calcular_venta(v, lineas);
         if (imprimir) {

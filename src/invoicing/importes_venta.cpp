@@ -10,7 +10,7 @@ namespace Facturacion {
 namespace {
 
 using Numeros::Decimal;
-using Numeros::ImporteExacto;
+using Numeros::Importe;
 
 // A quantity in thousandths, when it has at most three decimals and is above 0.
 std::optional<std::int64_t> milesimas(const QString& cantidad) {
@@ -89,8 +89,8 @@ private:
 }  // namespace
 
 QList<std::int64_t> importes_lineas(std::int64_t total, const QList<LineaVenta>& lineas) {
-    QList<ImporteExacto> pesos;
-    for (const LineaVenta& l : lineas) pesos << ImporteExacto::leer(l.importe).value_or(ImporteExacto());
+    QList<Importe> pesos;
+    for (const LineaVenta& l : lineas) pesos << Importe::leer(l.importe).value_or(Importe());
     return Numeros::repartir_centavos(total, pesos);
 }
 
@@ -100,7 +100,7 @@ IvaVenta iva_de_la_venta(const QList<LineaVenta>& lineas, const QList<std::int64
         por_tasa[std::llround(Numeros::a_numero_o_cero(lineas[i].iva) * 100)] += importes[i];
     IvaVenta r;
     for (auto it = por_tasa.cbegin(); it != por_tasa.cend(); ++it) {
-        const std::int64_t base = ImporteExacto::de_centavos(it.value()).por_fraccion(10000, 10000 + it.key()).centavos();
+        const std::int64_t base = Importe::de_centavos(it.value()).por_fraccion(10000, 10000 + it.key()).centavos();
         r.neto += base;
         r.iva += it.value() - base;
     }
@@ -109,7 +109,7 @@ IvaVenta iva_de_la_venta(const QList<LineaVenta>& lineas, const QList<std::int64
 
 std::optional<std::int64_t> importe_item(const QString& cantidad, const QString& precio) {
     const std::optional<Decimal> q = Decimal::leer(cantidad);
-    const std::optional<ImporteExacto> p = ImporteExacto::leer(precio);
+    const std::optional<Importe> p = Importe::leer(precio);
     if (!q || !p) return std::nullopt;
     return p->por_fraccion(q->diezmilesimos(), Decimal::kEscala).centavos();
 }

@@ -1,7 +1,7 @@
 #include "invoicing/letra_totales.h"
 
+#include "carts/grilla_carrito.h"
 #include "core/ini.h"
-#include "grid/listgrid.h"
 
 namespace Facturacion {
 
@@ -13,12 +13,6 @@ QString letra_factura(const QString& condicion_comprador) {
     return QStringLiteral("B");
 }
 
-Numeros::ImporteExacto calcular_totales_carrito(const ListGrid& carrito) {
-    constexpr int kColumnaTotalLinea = 3;
-    Numeros::ImporteExacto suma;
-    for (int fila = 0; fila < carrito.Rows(); ++fila)
-        suma += Numeros::ImporteExacto::leer(carrito.CellText(fila, kColumnaTotalLinea)).value_or(Numeros::ImporteExacto());
-    return suma;
-}
+Numeros::Importe calcular_totales_carrito(const ListGrid& carrito) { return Carritos::suma_carrito(carrito); }
 
 }  // namespace Facturacion

@@ -17,6 +17,6 @@ QString letra_factura(const QString& condicion_comprador);
 // The exact sum of the line totals (column 3, regional number form), unrounded: callers
 // apply their own factors and round once to cents (half away from zero, so a sum exactly
 // on a half cent rounds up). A cell that is not a number counts 0.
-Numeros::ImporteExacto calcular_totales_carrito(const ListGrid& carrito);
+Numeros::Importe calcular_totales_carrito(const ListGrid& carrito);
 
 }  // namespace Facturacion

@@ -35,12 +35,15 @@ double descuento_habitual(QString& texto) {
     return 0;
 }
 
-std::int64_t total_con_recargo_y_descuento(const Numeros::ImporteExacto& total_carrito, double descuento, double recargo) {
-    return total_carrito.con_porcentaje(recargo).con_porcentaje(-descuento).centavos();
-}
+namespace {
 
-QString texto_total(const Numeros::ImporteExacto& total_carrito, double descuento, double recargo) {
-    return Numeros::texto_centavos(total_con_recargo_y_descuento(total_carrito, descuento, recargo));
+// A percentage taken to four decimals; 0 when it does not fit an exact amount.
+Numeros::Importe porcentaje(double valor) { return Numeros::Decimal::leer_punto(Numeros::texto_sql(valor)).value_or(Numeros::Decimal()); }
+
+}  // namespace
+
+std::int64_t total_con_recargo_y_descuento(const Numeros::Importe& total_carrito, double descuento, double recargo) {
+    return Numeros::total_con_recargo_y_descuento(total_carrito, porcentaje(descuento), porcentaje(recargo));
 }
 
 QString referencia_desde_reloj(const QDateTime& momento) { return momento.toString(QStringLiteral("yyMMdd-HHmmss")); }

@@ -35,9 +35,7 @@ double descuento_habitual(QString& texto);
 // The amount to charge, in cents: (surcharge/100 + 1) × cart total × (1 − discount/100),
 // worked exactly and rounded once to cents, half away from zero. Every stage of the sale
 // (stored sale, ticket, electronic voucher, documents) takes this figure.
-std::int64_t total_con_recargo_y_descuento(const Numeros::ImporteExacto& total_carrito, double descuento, double recargo);
-// The same as the dialog shows it: plain number text ("1232,25", "1045").
-QString texto_total(const Numeros::ImporteExacto& total_carrito, double descuento, double recargo);
+std::int64_t total_con_recargo_y_descuento(const Numeros::Importe& total_carrito, double descuento, double recargo);
 
 // A sale's reference from the clock: year (two digits), month, day, "-", hour, minute,
 // second, each two digits.

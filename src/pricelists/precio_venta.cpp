@@ -23,8 +23,8 @@ TextoConAyuda precio_con_recargo(const QString& precio_redondeado, const QString
     const auto porcentaje = Numeros::Importe::leer(recargo);
     if (!precio || !porcentaje) throw ErrorBrisolvek(ErrorBrisolvek::kConversion, QStringLiteral("No coinciden los tipos"));
     Numeros::Importe exacto;
-    const Numeros::Decimal cobrado = Numeros::total_con_recargo_y_descuento(*precio, Numeros::Importe(), *porcentaje, &exacto);
-    return {cobrado.texto_dinero(), exacto.texto()};
+    const std::int64_t cobrado = Numeros::total_con_recargo_y_descuento(*precio, Numeros::Importe(), *porcentaje, &exacto);
+    return {Numeros::texto_dinero_centavos(cobrado), exacto.texto()};
 }
 
 AvisoPrecio aviso_formula(const QString& titulo, const QString& que) {

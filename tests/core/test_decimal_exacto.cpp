@@ -1,7 +1,9 @@
 // Exact amounts: regional box texts, store texts, rounding, range and integer sums.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <string>
 
 #include "core/decimal_exacto.h"
 #include "core/errores.h"
@@ -135,93 +137,203 @@ TEST(DecimalExacto, UnResultadoFueraDeRangoEsUnError) {
     EXPECT_EQ(-maximo - uno, minimo);
 }
 
-// Money totals: figures read with every digit their texts carry, worked exactly and rounded
-// once, to cents, half away from zero. Expected figures worked by hand.
-TEST(ImporteExacto, SeRedondeaUnaVezACentavosLejosDelCero) {
-    using Numeros::Importe;
-    auto leer = [](const char* texto) {
-        const auto i = Importe::leer(QString::fromUtf8(texto));
-        EXPECT_TRUE(i.has_value()) << texto;
-        return i.value_or(Importe());
-    };
-    struct Caso { const char* a; const char* b; const char* producto; const char* cobrado; };
-    const Caso casos[] = {
-        {"12,5", "8388,41", "104855,125", "104855,13"},   // an exact half goes up
-        {"0,333", "10,01", "3,33333", "3,33"},
-        {"1,5", "1230", "1845", "1845,00"},
-        {"3", "33,33", "99,99", "99,99"},
-        {"0,5", "6,6699", "3,33495", "3,33"},             // 3,335 at four decimals would round up
-        {"-1", "100,005", "-100,005", "-100,01"},          // away from zero below zero too
-        {"1,5E-05", "1000", "0,015", "0,02"},              // E notation of a tiny double's text
-        {"1", "1232,245", "1232,245", "1232,25"},
-    };
-    for (const Caso& c : casos) {
-        const Importe producto = leer(c.a) * leer(c.b);
-        EXPECT_EQ(producto.texto(), QString::fromUtf8(c.producto)) << c.a << " × " << c.b;
-        EXPECT_EQ(producto.a_centavos().texto_dinero(), QString::fromUtf8(c.cobrado)) << c.a << " × " << c.b;
-    }
-    // A sum of line totals rounds once: 0,005 + 0,005 is one cent, not two.
-    EXPECT_EQ((leer("0,005") + leer("0,005")).a_centavos().texto_dinero(), QStringLiteral("0,01"));
-    EXPECT_EQ((leer("0,004") + leer("0,004")).a_centavos().texto_dinero(), QStringLiteral("0,01"));
-    // A surcharge of 10,5 % on 1353: 1353 × 1,105 = 1495,065.
-    const Importe recargo = Importe::de_enteros(1) + leer("10,5").por_ciento();
-    EXPECT_EQ((leer("1353") * recargo).a_centavos().texto_dinero(), QStringLiteral("1495,07"));
-    // A double as a person sees it: 8388.41 × 12.5 carries binary noise, its 15 digits do not.
-    EXPECT_EQ(Importe::de_double(8388.41 * 12.5).a_centavos().texto_dinero(), QStringLiteral("104855,13"));
-    EXPECT_EQ(Importe::de_double(1.0 / 3).texto(), QStringLiteral("0,333333333"));
-    // Rounding to the decimals of a price (the shop's rounding gives 0 to 3).
-    EXPECT_EQ(leer("123,4").redondeado(2), leer("123,40").redondeado(2));
-    EXPECT_EQ(leer("1844,5").redondeado(0).texto(), QStringLiteral("1845"));
-    EXPECT_EQ(leer("-2,5").redondeado(0).texto(), QStringLiteral("-3"));
-    EXPECT_EQ(leer("2,6745").redondeado(3).texto(), QStringLiteral("2,675"));
-    EXPECT_EQ(Decimal::de_diezmilesimos(-5000).texto_dinero(), QStringLiteral("-0,50"));
-    EXPECT_EQ(Decimal::de_diezmilesimos(-49).texto_dinero(), QStringLiteral("0,00"));
-    // Texts that are not numbers.
-    for (const char* texto : {"", "-", "1.5", "1,5E", "1,5E+", "abc", "1 5", "1,2,3", "1E999"})
-        EXPECT_FALSE(Importe::leer(QString::fromUtf8(texto)).has_value()) << texto;
-    EXPECT_EQ(Importe::leer_punto(QStringLiteral("1.5"))->texto(), QStringLiteral("1,5"));
+// Money figures: read with every digit their texts carry, worked exactly and rounded once,
+// to cents, half away from zero. Expected figures worked by hand.
+namespace {
+
+using Numeros::Importe;
+
+Importe figura(const char* texto) {
+    const auto i = Importe::leer(QString::fromUtf8(texto));
+    EXPECT_TRUE(i.has_value()) << texto;
+    return i.value_or(Importe());
 }
 
-// The one rounding of money totals: worked on exact decimals, to cents, half away from zero.
-TEST(ImporteExacto, UnRedondeoDeTotalesAMitadLejosDelCero) {
-    using Numeros::ImporteExacto;
-    const struct {
-        const char* texto;  // with a point
-        double recargo, descuento;
-        std::int64_t centavos;
-    } casos[] = {
-        {"1449.7", 0, 15, 123225},    {"100.05", 0, 50, 5003},    {"99.99", 10, 0, 10999},
-        {"10.125", 0, 0, 1013},       {"-10.125", 0, 0, -1013},   {"3.33333", 0, 0, 333},
-        {"1638.72", 10, 5, 171246},   {"0.004999999999", 0, 0, 0}, {"0.0000000000005", 0, 0, 0},
-        {"1E-11", 0, 0, 0},           {"123456789012.345", 0, 0, 12345678901235},
-    };
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.texto);
-        const auto v = ImporteExacto::leer_punto(QString::fromLatin1(c.texto));
-        ASSERT_TRUE(v);
-        EXPECT_EQ(v->con_porcentaje(c.recargo).con_porcentaje(-c.descuento).centavos(), c.centavos);
+long numero_del_error(const std::function<void()>& operacion) {
+    try {
+        operacion();
+    } catch (const ErrorBrisolvek& e) {
+        return e.numero();
     }
-    // A double's binary noise never decides a half.
+    return 0L;
+}
+
+}  // namespace
+
+// a × b, then the surcharge and the discount: the exact figure and what it charges. Every row
+// is read in the regional form and with a point, to the same figure.
+TEST(Importe, SeRedondeaUnaVezACentavosLejosDelCero) {
+    struct Caso { const char* a; const char* b; const char* recargo; const char* descuento; const char* exacto; std::int64_t centavos; };
+    const Caso casos[] = {
+        {"12,5", "8388,41", "0", "0", "104855,125", 10485513},  // an exact half goes up
+        {"0,333", "10,01", "0", "0", "3,33333", 333},
+        {"1,5", "1230", "0", "0", "1845", 184500},
+        {"3", "33,33", "0", "0", "99,99", 9999},
+        {"0,5", "6,6699", "0", "0", "3,33495", 333},        // 3,335 at four decimals would round up
+        {"-1", "100,005", "0", "0", "-100,005", -10001},    // away from zero below zero too
+        {"1,5E-05", "1000", "0", "0", "0,015", 2},          // E notation of a tiny double's text
+        {"1", "1232,245", "0", "0", "1232,245", 123225},
+        {"1449,7", "1", "0", "15", "1232,245", 123225},
+        {"100,05", "1", "0", "50", "50,025", 5003},
+        {"99,99", "1", "10", "0", "109,989", 10999},
+        {"10,125", "1", "0", "0", "10,125", 1013},
+        {"-10,125", "1", "0", "0", "-10,125", -1013},
+        {"3,33333", "1", "0", "0", "3,33333", 333},
+        {"1638,72", "1", "10", "5", "1712,4624", 171246},
+        {"0,004999999999", "1", "0", "0", "0,004999999999", 0},
+        {"0,0000000000005", "1", "0", "0", "0,000000000001", 0},  // past the twelfth decimal: half away from zero
+        {"1E-11", "1", "0", "0", "0,00000000001", 0},
+        {"123456789012,345", "1", "0", "0", "123456789012,345", 12345678901235},
+        {"1353", "1", "10,5", "0", "1495,065", 149507},
+        // Digits past the ninth decimal decide the half cent: 0,004999999999 is not 0,005.
+        {"0,000001", "4999,999999", "0", "0", "0,004999999999", 0},
+        {"-0,000001", "4999,999999", "0", "0", "-0,004999999999", 0},
+        {"0,000001", "0,0000005", "0", "0", "0,000000000001", 0},  // the product's one rounding
+        // A price up to 10^9 by a quantity up to 10^5.
+        {"1000000000", "100000", "0", "0", "100000000000000", 10000000000000000},
+        {"999999999,999999999999", "99999,999999999999", "0", "0", "99999999999999,9989999", 10000000000000000},
+        {"123456789,123456789123", "-98765,4321", "0", "0", "-12193263123456,790023411675", -1219326312345679},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.a) + " × " + c.b + " +" + c.recargo + "% −" + c.descuento + "%");
+        const Importe producto = figura(c.a) * figura(c.b);
+        const auto punto = [](const char* texto) { return Importe::leer_punto(QString::fromUtf8(texto).replace(QLatin1Char(','), QLatin1Char('.'))); };
+        EXPECT_EQ(punto(c.a), figura(c.a));
+        EXPECT_EQ(punto(c.b), figura(c.b));
+        Importe exacto;
+        const std::int64_t cobrado = Numeros::total_con_recargo_y_descuento(producto, figura(c.descuento), figura(c.recargo), &exacto);
+        EXPECT_EQ(exacto.texto(), QString::fromUtf8(c.exacto));
+        EXPECT_EQ(exacto.centavos(), c.centavos);
+        EXPECT_EQ(cobrado, c.centavos);
+    }
+    // A sum of line totals rounds once: 0,005 + 0,005 is one cent, not two.
+    EXPECT_EQ((figura("0,005") + figura("0,005")).a_centavos().texto_dinero(), QStringLiteral("0,01"));
+    EXPECT_EQ((figura("0,004") + figura("0,004")).a_centavos().texto_dinero(), QStringLiteral("0,01"));
+    EXPECT_EQ(figura("1845").a_centavos().texto_dinero(), QStringLiteral("1845,00"));
+    // A surcharge of 10,5 % on 1353: 1353 × 1,105 = 1495,065.
+    const Importe recargo = Importe::de_enteros(1) + figura("10,5").por_ciento();
+    EXPECT_EQ((figura("1353") * recargo).a_centavos().texto_dinero(), QStringLiteral("1495,07"));
+    EXPECT_EQ(figura("1353").con_porcentaje(figura("10,5")), figura("1353") * recargo);
+    // A double as a person sees it: 8388.41 × 12.5 carries binary noise, its 15 digits do not.
+    EXPECT_EQ(Importe::de_double(8388.41 * 12.5).a_centavos().texto_dinero(), QStringLiteral("104855,13"));
+    EXPECT_EQ(Importe::de_double(1.0 / 3).texto(), QStringLiteral("0,333333333333"));
     EXPECT_EQ(Numeros::centavos(1449.7 * 0.85), 123225);
     EXPECT_EQ(Numeros::centavos(1232.2449999999999), 123225);
     EXPECT_EQ(Numeros::centavos(-0.125), -13);
+    EXPECT_EQ(figura("1232,245").a_double(), 1232.245);
+    // Rounding to the decimals of a price (the shop's rounding gives 0 to 3).
+    EXPECT_EQ(figura("123,4").redondeado(2), figura("123,40").redondeado(2));
+    EXPECT_EQ(figura("1844,5").redondeado(0).texto(), QStringLiteral("1845"));
+    EXPECT_EQ(figura("-2,5").redondeado(0).texto(), QStringLiteral("-3"));
+    EXPECT_EQ(figura("2,6745").redondeado(3).texto(), QStringLiteral("2,675"));
+    EXPECT_EQ(Decimal::de_diezmilesimos(-5000).texto_dinero(), QStringLiteral("-0,50"));
+    EXPECT_EQ(Decimal::de_diezmilesimos(-49).texto_dinero(), QStringLiteral("0,00"));
     EXPECT_EQ(Numeros::texto_centavos_punto(10999), QStringLiteral("109.99"));
     EXPECT_EQ(Numeros::texto_centavos_punto(100000), QStringLiteral("1000"));
-    EXPECT_FALSE(ImporteExacto::leer_punto(QStringLiteral("1.2.3")));
-    EXPECT_FALSE(ImporteExacto::leer_punto(QStringLiteral("1000000000000000")));
+    EXPECT_EQ(Numeros::texto_centavos(-50), QStringLiteral("-0,5"));
+    // Texts that are not numbers.
+    for (const char* texto : {"", "-", "1.5", "1,5E", "1,5E+", "abc", "1 5", "1,2,3", "1E999", "E5", "1,5E2,5"})
+        EXPECT_FALSE(Importe::leer(QString::fromUtf8(texto)).has_value()) << texto;
+    EXPECT_EQ(Importe::leer_punto(QStringLiteral("1.5"))->texto(), QStringLiteral("1,5"));
+    EXPECT_FALSE(Importe::leer_punto(QStringLiteral("1.2.3")));
 }
 
-TEST(ImporteExacto, RepartirCentavosSumaElTotal) {
-    using Numeros::ImporteExacto;
+// The range: less than 10^26 in magnitude, read to the twelfth decimal; E notation as a
+// double's text writes it; a result beyond it is an error, never a wrapped figure.
+TEST(Importe, RangoYNotacionE) {
+    struct Caso { const char* entrada; bool numero; const char* texto; };
+    const Caso casos[] = {
+        {"99999999999999999999999999,999999999999", true, "99999999999999999999999999,999999999999"},
+        {"-99999999999999999999999999,999999999999", true, "-99999999999999999999999999,999999999999"},
+        {"99999999999999999999999999,9999999999994", true, "99999999999999999999999999,999999999999"},
+        {"99999999999999999999999999,9999999999995", false, ""},
+        {"100000000000000000000000000", false, ""},
+        {"-100000000000000000000000000", false, ""},
+        {"0,000000000001", true, "0,000000000001"},
+        {"-0,0000000000005", true, "-0,000000000001"},
+        {"0,00000000000049", true, "0"},
+        {"1000000000000000", true, "1000000000000000"},
+        {"1,2345E+3", true, "1234,5"},
+        {"-2,5e2", true, "-250"},
+        {"9,99E25", true, "99900000000000000000000000"},
+        {"1E26", false, ""},
+        {"5E-13", true, "0,000000000001"},
+        {"4,9E-13", true, "0"},
+        {"0E400", true, "0"},
+        {"1E-401", false, ""},
+    };
+    for (const Caso& c : casos) {
+        const auto i = Importe::leer(QString::fromUtf8(c.entrada));
+        ASSERT_EQ(i.has_value(), c.numero) << c.entrada;
+        if (!i) continue;
+        EXPECT_EQ(i->texto(), QString::fromUtf8(c.texto)) << c.entrada;
+        EXPECT_EQ(Importe::leer(i->texto()), i) << c.entrada;
+    }
+    const Importe maximo = figura("99999999999999999999999999,999999999999");
+    const Importe minimo = figura("-99999999999999999999999999,999999999999");
+    const Importe pizca = figura("0,000000000001");
+    const Importe trece = figura("10000000000000");
+    const struct {
+        const char* nombre;
+        std::function<void()> operacion;
+    } desbordes[] = {
+        {"máximo + pizca", [&] { (void)(maximo + pizca); }},
+        {"mínimo − pizca", [&] { (void)(minimo - pizca); }},
+        {"10^13 × 10^13", [&] { (void)(trece * trece); }},
+        {"máximo × −1,000000000001", [&] { (void)(maximo * figura("-1,000000000001")); }},
+        {"máximo × 3 / 2", [&] { (void)maximo.por_fraccion(3, 2); }},
+        {"dividir por cero", [&] { (void)pizca.por_fraccion(1, 0); }},
+        {"centavos fuera de 64 bits", [&] { (void)maximo.centavos(); }},
+        {"centavos del mínimo", [&] { (void)minimo.a_centavos(); }},
+        {"un double de 10^26", [] { (void)Importe::de_double(1e26); }},
+    };
+    for (const auto& d : desbordes) EXPECT_EQ(numero_del_error(d.operacion), Decimal::kDesbordamiento) << d.nombre;
+    // Just inside the range: no intermediate step overflows.
+    EXPECT_EQ((figura("9999999999999") * figura("9999999999999,99")).texto(), QStringLiteral("99999999999989900000000000,01"));
+    EXPECT_EQ((trece * figura("9999999999999,99")).texto(), QStringLiteral("99999999999999900000000000"));
+    EXPECT_EQ(maximo - pizca + pizca, maximo);
+    EXPECT_EQ(minimo * figura("-1"), maximo);
+    EXPECT_TRUE((maximo + minimo).es_cero());
+    EXPECT_TRUE(minimo.negativo());
+    EXPECT_EQ(Importe::de_double(9.99e25), figura("9,99E25"));
+    EXPECT_TRUE(Importe::de_double(std::numeric_limits<double>::quiet_NaN()).es_cero());
+    EXPECT_EQ(Importe(Decimal::de_diezmilesimos(kMax)).texto(), QStringLiteral("922337203685477,5807"));
+    EXPECT_EQ(Importe(Decimal::de_diezmilesimos(kMin)).a_centavos(), Decimal::de_diezmilesimos(kMin + 8));
+}
+
+// × cantidad / divisor, exact to twelve decimals, one rounding half away from zero.
+TEST(Importe, PorFraccion) {
+    const struct {
+        const char* valor;
+        std::int64_t cantidad, divisor;
+        const char* texto;
+    } casos[] = {
+        {"1000", 1, 3, "333,333333333333"},
+        {"2", 1, 3, "0,666666666667"},
+        {"-2", 1, 3, "-0,666666666667"},
+        {"2", -1, 3, "-0,666666666667"},
+        {"1", -1, -8, "0,125"},
+        {"121", 10000, 12100, "100"},
+        {"0,000000000001", 1, 2, "0,000000000001"},
+        {"-0,000000000001", 1, 2, "-0,000000000001"},
+        {"0,000000000001", 1, 3, "0"},
+        {"99999999999999999999999999", 2, 3, "66666666666666666666666666"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(figura(c.valor).por_fraccion(c.cantidad, c.divisor).texto(), QString::fromUtf8(c.texto))
+            << c.valor << " × " << c.cantidad << " / " << c.divisor;
+}
+
+TEST(Importe, RepartirCentavosSumaElTotal) {
     const auto pesos = [](std::initializer_list<const char*> textos) {
-        QList<ImporteExacto> p;
-        for (const char* t : textos) p << ImporteExacto::leer_punto(QString::fromLatin1(t)).value_or(ImporteExacto());
+        QList<Importe> p;
+        for (const char* t : textos) p << Importe::leer_punto(QString::fromLatin1(t)).value_or(Importe());
         return p;
     };
     const struct {
         const char* nombre;
         std::int64_t total;
-        QList<ImporteExacto> pesos;
+        QList<Importe> pesos;
         QList<std::int64_t> partes;
     } casos[] = {
         {"una línea lleva todo", 123225, pesos({"1449.7"}), {123225}},

@@ -1,12 +1,16 @@
-// One figure from the invoicing dialog to every later stage: a table of carts whose totals
-// were worked by hand (exact decimals, half a cent away from zero), each finished through
-// the real dialog: the total shown, the stored sale (header, items, VAT), the ticket of each
-// simulated printer with its day total and Z closing, the electronic voucher's request and
-// QR, the sale note and the credit on a current account. A failure names its stage.
+// One figure at every stage of a sale: a table of carts whose figures were worked by hand
+// (exact decimals, half a cent away from zero), each cart made at the counter and finished
+// through the real invoicing dialog. The stages: the article panel (sale price, "Pago con
+// tarjeta", price without VAT), the add-article dialog's preview, the cart (its cells, total
+// label, totals line and what it charges), the dialog's total, the stored sale (header,
+// items, VAT), the ticket of each simulated printer with its day total and Z closing, the
+// electronic voucher's request and QR, the sale note, the credit on a current account and
+// the shipped sales report. A failure names its stage.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -14,17 +18,23 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
+#include <map>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
+#include "carts/carritos.h"
 #include "carts/carritos_prueba.h"
 #include "carts/documento_word_prueba.h"
-#include "carts/carritos.h"
 #include "carts/frmcomentarioreport.h"
+#include "carts/grilla_carrito.h"
+#include "carts/mostrador_prueba.h"
 #include "carts/tab_carritos.h"
 #include "core/carpetas.h"
 #include "core/db_functions.h"
 #include "core/decimal_exacto.h"
+#include "core/funciones_jet.h"
 #include "core/servicios_afip.h"
 #include "fiscal/al_mostrarse_completado.h"
 #include "fiscal/configuracion_fiscal.h"
@@ -38,9 +48,11 @@
 #include "invoicing/frmfacturar_completado.h"
 #include "invoicing/servicios_fiscales.h"
 #include "platform/comprobacion_salida.h"
+#include "reports/tab_reportes.h"
 #include "shell/frmmain.h"
 #include "support/bases_demo.h"
 #include "support/cliente_web_prueba.h"
+#include "support/dialogos_guion.h"
 #include "support/servidor_afip_prueba.h"
 
 namespace {
@@ -49,99 +61,229 @@ namespace UnImporte {
 
 using CarritosPrueba::ajustes;
 using CarritosPrueba::t;
+using MostradorPrueba::ArticuloLista;
 
-// A cart line as the cart holds it: quantity, article, unit price, line total, VAT rate.
+// The articles of the lists, all of a supplier without rules: the sale price is the list
+// price with VAT (21 %, half of it for currency "101"), rounded by the row's settings. Each
+// list price was chosen so that the rounding lands on the figure the row works with.
+const std::vector<ArticuloLista>& articulos() {
+    static const std::vector<ArticuloLista> a = {
+        {1, "Taladro", "1198.099"},  {2, "Pincel", "82.6859"}, {3, "Cinta", "27.5454"},     {4, "Lija", "82.6446"},
+        {5, "Cable", "1020.3"},      {6, "Alambre", "8.2727"}, {7, "Clavo", "8.3677"},      {8, "Escalera", "677.157"},
+        {9, "Tornillo", "100"},      {10, "Arandela", "100", "101"},                        {11, "Rodillo", "82.6446"},
+        {12, "Chapa", "6932.57"},    {13, "Pintura", "100"},
+    };
+    return a;
+}
+
+// The shop's settings of a row: price rounding (decimals, "1" nearest or "2" up), the
+// general VAT rate and the card surcharge (the panel's setting and the catalogue's "Tarjeta
+// de Crédito", one figure).
+struct Ajustes {
+    const char *decimales, *redondeo, *iva, *recargo;
+};
+const Ajustes kCentavos{"2", "1", "21", "10"};
+const Ajustes kDecenas{"-1", "1", "21", "10"};
+const Ajustes kArriba{"2", "2", "21", "10"};
+const Ajustes kMilesimos{"3", "1", "21", "10"};
+const Ajustes kRecargoConDecimales{"2", "1", "21", "10,5"};
+const Ajustes kIvaGeneralReducido{"2", "1", "10,5", "10"};
+
+// A line of a cart: the article and the quantity typed, and what the counter shows of it.
 struct Linea {
-    const char *cantidad, *articulo, *precio, *importe, *iva;
+    int articulo;
+    const char* cantidad;
+    const char *precio, *tarjeta, *sin_iva;    // the panel: sale price, "Pago con tarjeta", without VAT
+    const char* vista;                         // the add-article dialog's preview
+    const char *celda_precio, *importe, *iva;  // the cart's cells
 };
 
 const char* const kEfectivo = "Efectivo";
-const char* const kTarjeta = "Tarjeta de Crédito (Con recargo del 10%)";
+const char* const kTarjeta = "Tarjeta de Crédito";
 const char* const kConsumidor = "F - CONSUMIDOR FINAL";
 const char* const kInscripto = "I - IVA RESPONSABLE INSCRIPTO";
 
-// Totals worked by hand from the lines (Python's decimal, half away from zero): the
-// amount charged, and the VAT it contains (per rate, the base is the rate's amount over
-// 1 + rate rounded to cents).
+// Figures worked by hand from the lines (Python's decimal, half away from zero): the
+// amount charged and the VAT it contains (per rate, the base is the rate's amount over
+// 1 + rate rounded to cents); the credit on a current account answering "No" to the usual
+// discount: the cart with its surcharge, without the discount, and its VAT.
 struct Caso {
     const char* nombre;
+    Ajustes ajustes;
     std::vector<Linea> lineas;
+    const char* carrito;     // the cart's total label and totals line
     const char* pago;
     const char* descuento;   // the usual discount typed
     const char* comprador;   // the buyer's VAT condition
-    const char* total;       // as the dialog shows it
+    const char* total;       // as the dialog and the sales report show it
     qint64 centavos, iva;    // the total and its VAT, in cents
+    qint64 credito, iva_credito;
     bool control_epson = true;  // the Epson control can print it to the cent
+    bool aviso_costo = false;   // the panel warns that the rounded price is below cost
 };
+
+const Linea kTaladro{1, "1", "1449,70", "1594,67", "1198,10", "1449,70", "1449,7", "1449,7", "21"};
+const Linea kCinta{3, "3", "33,33", "36,66", "27,55", "99,99", "33,33", "99,99", "21"};
 
 const std::vector<Caso>& casos() {
     static const std::vector<Caso> c = {
-        {"1 x 1449,70 con 15 % de descuento: 1232,245", {{"1", "Taladro", "1449,7", "1449,7", "21"}}, kEfectivo, "15", kConsumidor,
-         "1232,25", 123225, 21386},
-        {"1 x 100,05 con 50 % de descuento: 50,025", {{"1", "Pincel", "100,05", "100,05", "21"}}, kEfectivo, "50", kConsumidor, "50,03",
-         5003, 868},
-        {"3 x 33,33 con tarjeta (+10 %): 109,989", {{"3", "Cinta", "33,33", "99,99", "21"}}, kTarjeta, "0", kConsumidor, "109,99",
+        {"1 x 1449,70 con 15 % de descuento: 1232,245", kCentavos, {kTaladro}, "1449,70", kEfectivo, "15", kConsumidor, "1232,25",
+         123225, 21386, 144970, 25160},
+        {"1 x 100,05 con 50 % de descuento: 50,025", kCentavos,
+         {{2, "1", "100,05", "110,06", "82,69", "100,05", "100,05", "100,05", "21"}}, "100,05", kEfectivo, "50", kConsumidor, "50,03",
+         5003, 868, 10005, 1736},
+        {"3 x 33,33 con tarjeta (+10 %): 109,989", kCentavos, {kCinta}, "99,99", kTarjeta, "0", kConsumidor, "109,99", 10999, 1909,
          10999, 1909},
-        {"10 x 100 a un responsable inscripto", {{"10", "Lija", "100", "1000", "21"}}, kEfectivo, "0", kInscripto, "1000", 100000,
-         17355},
-        {"1,5 m x 1230", {{"1,5", "Cable", "1230", "1845", "21"}}, kEfectivo, "0", kConsumidor, "1845", 184500, 32021},
-        {"0,333 x 10,01: 3,33333", {{"0,333", "Alambre", "10,01", "3,33333", "21"}}, kEfectivo, "0", kConsumidor, "3,33", 333, 58},
-        {"medio centavo exacto: 10,125", {{"1", "Clavo", "10,125", "10,125", "21"}}, kEfectivo, "0", kConsumidor, "10,13", 1013, 176},
-        {"2 x 819,36 con tarjeta y 5 % de descuento: 1712,4624", {{"2", "Escalera", "819,36", "1638,72", "21"}}, kTarjeta, "5",
-         kConsumidor, "1712,46", 171246, 29720},
-        {"IVA 21 y 10,5 con 15 % de descuento: 299,625",
-         {{"2", "Tornillo", "121", "242", "21"}, {"1", "Arandela", "110,5", "110,5", "10,5"}}, kEfectivo, "15", kConsumidor, "299,63",
-         29963, 4463},
+        {"10 x 100 a un responsable inscripto", kCentavos, {{4, "10", "100,00", "110,00", "82,64", "1000,00", "100", "1000", "21"}},
+         "1000,00", kEfectivo, "0", kInscripto, "1000,00", 100000, 17355, 100000, 17355},
+        // 1234,563 to tens is 1230, below its cost; the card pays 1230 × 1,1, not 1234,563 × 1,1.
+        {"1,5 m x 1230 (a decenas)", kDecenas, {{5, "1,5", "1230", "1353,00", "1016,53", "1845,00", "1230", "1845", "21"}}, "1845,00",
+         kEfectivo, "0", kConsumidor, "1845,00", 184500, 32021, 184500, 32021, true, true},
+        // 10,009967 up to 10,01; the line 3,33333 charges 3,33, not 3,34.
+        {"0,333 x 10,01 (hacia arriba): 3,33333", kArriba, {{6, "0,333", "10,01", "11,01", "8,27", "3,33", "10,01", "3,33333", "21"}},
+         "3,33", kEfectivo, "0", kConsumidor, "3,33", 333, 58, 333, 58},
+        {"medio centavo exacto: 10,125", kMilesimos, {{7, "1", "10,125", "11,14", "8,37", "10,13", "10,125", "10,125", "21"}}, "10,13",
+         kEfectivo, "0", kConsumidor, "10,13", 1013, 176, 1013, 176},
+        {"2 x 819,36 con tarjeta y 5 % de descuento: 1712,4624", kCentavos,
+         {{8, "2", "819,36", "901,30", "677,16", "1638,72", "819,36", "1638,72", "21"}}, "1638,72", kTarjeta, "5", kConsumidor,
+         "1712,46", 171246, 29720, 180259, 31285},
+        {"IVA 21 y 10,5 con 15 % de descuento: 299,625", kCentavos,
+         {{9, "2", "121,00", "133,10", "100,00", "242,00", "121", "242", "21"},
+          {10, "1", "110,50", "121,55", "100,00", "110,50", "110,5", "110,5", "10,5"}},
+         "352,50", kEfectivo, "15", kConsumidor, "299,63", 29963, 4463, 35250, 5250},
         // With prices without VAT and two decimals, 100 at 21 % prints 99,99 or 100,01.
-        {"1 x 100 a un responsable inscripto", {{"1", "Rodillo", "100", "100", "21"}}, kEfectivo, "0", kInscripto, "100", 10000, 1736,
-         false},
+        {"1 x 100 a un responsable inscripto", kCentavos, {{11, "1", "100,00", "110,00", "82,64", "100,00", "100", "100", "21"}},
+         "100,00", kEfectivo, "0", kInscripto, "100,00", 10000, 1736, 10000, 1736, false},
+        {"1 x 1449,70 con tarjeta y 15 % de descuento: 1355,4695", kCentavos, {kTaladro}, "1449,70", kTarjeta, "15", kConsumidor,
+         "1355,47", 135547, 23525, 159467, 27676},
+        {"3 x 33,33 con tarjeta y 10 % de descuento: 98,9901", kCentavos, {kCinta}, "99,99", kTarjeta, "10", kConsumidor, "98,99",
+         9899, 1718, 10999, 1909},
+        // 12,5 × 8388,41 = 104855,125: an exact half goes up; the card: 8388,41 × 1,105 = 9269,19305.
+        {"12,5 x 8388,41: 104855,125", kRecargoConDecimales,
+         {{12, "12,5", "8388,41", "9269,19", "6932,57", "104855,13", "8388,41", "104855,125", "21"}}, "104855,13", kEfectivo, "0",
+         kConsumidor, "104855,13", 10485513, 1819800, 10485513, 1819800},
+        // A general VAT of 10,5 stays 10,5: 100 × 1,105 = 110,5.
+        {"IVA general de 10,5: 3 x 110,50", kIvaGeneralReducido,
+         {{13, "3", "110,50", "121,55", "100,00", "331,50", "110,5", "331,5", "10,5"}}, "331,50", kEfectivo, "0", kConsumidor, "331,50",
+         33150, 3150, 33150, 3150},
     };
     return c;
+}
+
+const ArticuloLista& articulo(int id) {
+    for (const ArticuloLista& a : articulos())
+        if (a.id == id) return a;
+    throw std::out_of_range("articulo");
+}
+
+// The row's settings over the shop's usual ones.
+void ajustar(const Caso& caso) {
+    CarritosPrueba::ajustes_base();
+    const Ajustes& a = caso.ajustes;
+    ajustes({{"decimales", a.decimales}, {"redondeo", a.redondeo}, {"iva", a.iva}, {"recargo_tarjeta", a.recargo}});
+}
+
+const char* const kAvisoCosto =
+    "Atención: El precio final sin IVA es menor al costo del artículo. Por favor verifique los datos ingresados.";
+
+// The row's cart made at the counter: each article searched and shown in the panel, added
+// with its quantity through the add-article dialog; then the cart's cells and totals. The
+// lines as the cart holds them (every cell), for the later stages.
+QStringList armar_en_el_mostrador(const Caso& caso) {
+    MostradorPrueba::ListasPropias bases(articulos());
+    DialogosGuion dialogos;
+    ajustar(caso);
+    MostradorPrueba::Mostrador mostrador;
+    const ListGrid& g = *mostrador.carrito().grilla;
+    for (const Linea& l : caso.lineas) {
+        const ArticuloLista& a = articulo(l.articulo);
+        SCOPED_TRACE(a.descripcion);
+        mostrador.elegir(t(a.descripcion), QString::number(a.id));
+        const Tab_Listas::PanelArticulo& panel = mostrador.panel();
+        EXPECT_EQ(panel.lPrecioSolo->text(), t(l.precio)) << "etapa: panel (precio de venta)";
+        EXPECT_EQ(panel.lPrecioSolotarjeta->text(), t(l.tarjeta)) << "etapa: panel (Pago con tarjeta)";
+        EXPECT_EQ(panel.TextBox_PTotal->text(), t(l.sin_iva)) << "etapa: panel (sin IVA)";
+        const int antes = g.Rows();
+        auto d = mostrador.dialogo(t(l.cantidad));
+        EXPECT_EQ(d->total_por_articulos->text(), t(l.vista)) << "etapa: agregar artículo (vista previa)";
+        d->Command1->click();
+        EXPECT_EQ(g.Rows(), antes + 1) << "etapa: carrito (la línea no se agregó)";
+        if (g.Rows() != antes + 1) continue;
+        EXPECT_EQ(g.CellText(antes, Carritos::kColCantidad), t(l.cantidad)) << "etapa: carrito (cantidad)";
+        EXPECT_EQ(g.CellText(antes, Carritos::kColPrecio), t(l.celda_precio)) << "etapa: carrito (precio)";
+        EXPECT_EQ(g.CellText(antes, Carritos::kColImporte), t(l.importe)) << "etapa: carrito (importe de la línea)";
+        EXPECT_EQ(g.CellText(antes, Carritos::kColIva), t(l.iva)) << "etapa: carrito (IVA)";
+    }
+    EXPECT_EQ(mostrador.carrito().total->text(), t(caso.carrito)) << "etapa: carrito (total)";
+    EXPECT_EQ(mostrador.linea_de_totales(), t(caso.carrito)) << "etapa: carrito (línea de totales)";
+    EXPECT_EQ(Carritos::total_carrito(g).texto_dinero(), t(caso.carrito)) << "etapa: carrito (lo que cobra)";
+    EXPECT_EQ(dialogos.mensajes(), caso.aviso_costo ? QStringList{t(kAvisoCosto)} : QStringList()) << "etapa: panel (avisos)";
+    QStringList lineas;
+    for (int r = 0; r < g.Rows(); ++r) {
+        QStringList celdas;
+        for (int c = 0; c < Carritos::kColumnas; ++c) celdas << g.CellText(r, c);
+        lineas << celdas.join(QLatin1Char('\t'));
+    }
+    return lineas;
+}
+
+// The row's cart, made at the counter once per run of the test program; every later stage
+// invoices these lines. Call it before the stage's working folder exists.
+const QStringList& carrito_de(const Caso& caso) {
+    static std::map<std::string, QStringList> hechos;
+    auto hecho = hechos.find(caso.nombre);
+    if (hecho == hechos.end()) hecho = hechos.emplace(caso.nombre, armar_en_el_mostrador(caso)).first;
+    return hecho->second;
+}
+
+void llenar(ListGrid& grilla, const QStringList& lineas) {
+    for (const QString& l : lineas) grilla.AddItem(l);
 }
 
 QString valor(const QString& sql) { return DB_Functions::obtener_valor(sql, QStringLiteral("internal")); }
 
 // A stored amount ("1232.25" or "1232,25") in cents; -1 when it is not a number.
 qint64 centavos(const QString& texto) {
-    const auto v = Numeros::ImporteExacto::leer_punto(QString(texto).replace(QLatin1Char(','), QLatin1Char('.')));
+    const auto v = Numeros::Importe::leer_punto(QString(texto).replace(QLatin1Char(','), QLatin1Char('.')));
     return v ? v->centavos() : -1;
 }
 
 // The sum of the stored items' final prices (kept unrounded for a reload), in cents.
 qint64 suma_items(const QString& id) {
-    Numeros::ImporteExacto suma;
+    Numeros::Importe suma;
     const auto filas = DB_Functions::obtener_filas(t("SELECT Precio_final FROM Brisolvek_factura_items WHERE factura_id = ?"),
                                                   t("internal"), {id});
     for (int i = 0; i < filas.cantidad_filas(); ++i)
-        suma += Numeros::ImporteExacto::leer_punto(DB_Functions::texto_o_vacio(filas.valor(0, i)).replace(QLatin1Char(','), QLatin1Char('.')))
-                    .value_or(Numeros::ImporteExacto());
+        suma += Numeros::Importe::leer_punto(DB_Functions::texto_o_vacio(filas.valor(0, i)).replace(QLatin1Char(','), QLatin1Char('.')))
+                    .value_or(Numeros::Importe());
     return suma.centavos();
 }
 
-// The invoicing dialog on a cart of the case's lines, its sale points bound as the program
-// binds them; the payment's surcharge in the catalogue is 10 %.
-struct Mostrador {
+// The invoicing dialog on a cart of the row's lines, its sale points bound as the program
+// binds them, the row's settings and the lists the lines came from.
+struct Caja {
     Facturacion::Servicios_Fiscales previos = Facturacion::servicios_fiscales();
     CarritosPrueba::CarritoSuelto carrito{1};
     ListGrid* grilla = &carrito.grilla;  // the cart the dialog invoices
     int cerrados = 0;
 
-    explicit Mostrador(const Caso& caso) {
-        CarritosPrueba::ajustes_base();
+    Caja(const Caso& caso, const QStringList& lineas) {
+        ajustar(caso);
         ajustes({{"impresora_fiscal", "1"}, {"IF_max_efectivo", "1000000"}, {"IF_max_tarjeta", "1000000"},
                  {"IF_tipo_IVA", "I - IVA RESPONSABLE INSCRIPTO"}});
-        EXPECT_TRUE(DB_Functions::ejecutar_sql(t("UPDATE Brisolvek_FormasDePago SET Recargo = 10 WHERE Forma_de_pago = 'Tarjeta de Crédito'"),
-                                               t("Internal")));
+        EXPECT_TRUE(DB_Functions::ejecutar_sql(t("UPDATE Brisolvek_FormasDePago SET Recargo = ? WHERE Forma_de_pago = ?"),
+                                               t("Internal"), {Numeros::a_numero(t(caso.ajustes.recargo)), t(kTarjeta)}));
+        MostradorPrueba::escribir_listas(articulos());
         Impresora_Fiscal::enlazar_servicios_venta();
         auto& s = Facturacion::servicios_fiscales();
         s.armar_QR_AFIP = &Impresora_Fiscal::armar_QR_AFIP;
         s.encode_base64 = &Impresora_Fiscal::encode_base64;
         s.imprimir_facsimil_FE = [](ListGrid*, qint32, bool, double, double, bool, bool, const QString&, const QString&) {};
-        for (const Linea& l : caso.lineas) carrito.agregar({l.cantidad, l.articulo, l.precio, l.importe, l.iva});
+        llenar(carrito.grilla, lineas);
     }
-    ~Mostrador() { Facturacion::servicios_fiscales() = previos; }
+    ~Caja() { Facturacion::servicios_fiscales() = previos; }
 
-    // The dialog with the case's buyer, payment and usual discount, as the clerk fills them.
+    // The dialog with the row's buyer, payment and usual discount, as the clerk fills them.
     std::unique_ptr<frmFacturar> abrir(const Caso& caso) {
         auto d = std::make_unique<frmFacturar>([this](int n) -> ListGrid* { return n == 1 ? grilla : nullptr; });
         d->carrito = 1;
@@ -154,7 +296,9 @@ struct Mostrador {
             d->findChild<QLineEdit*>(t("Text_cuit"))->setText(t("30712345671"));
             d->findChild<QLineEdit*>(t("Text_dom"))->setText(t("Mitre 10"));
         }
-        d->findChild<QComboBox*>(t("Combo_FdP"))->setCurrentText(t(caso.pago));
+        const QString pago = t(caso.pago);
+        d->findChild<QComboBox*>(t("Combo_FdP"))
+            ->setCurrentText(pago == t(kTarjeta) ? pago + t(" (Con recargo del ") + t(caso.ajustes.recargo) + t("%)") : pago);
         QLineEdit* dh = d->findChild<QLineEdit*>(t("Text_dh"));
         dh->setText(t(caso.descuento));
         ComprobacionSalida::comprobar(dh);
@@ -213,24 +357,25 @@ TEST(UnImporteEnCadaEtapa, TicketDeCadaImpresoraYCierreDelDia) {
     for (const char* modelo : {"Epson", "Hasar", "Epson TM-T900FA"}) {
         for (const Caso& caso : casos()) {
             SCOPED_TRACE(std::string(modelo) + " / " + caso.nombre);
+            const QStringList& lineas = carrito_de(caso);
             ImpresoraPrueba p(t(modelo));
             BasesDemo bases;
             ImpresoraPrueba::configurar(t(modelo), t("COM2"), t("9600"));
-            Mostrador mostrador(caso);
-            auto d = mostrador.abrir(caso);
-            ASSERT_EQ(Mostrador::total(*d), t(caso.total)) << "etapa: diálogo";
+            Caja caja(caso, lineas);
+            auto d = caja.abrir(caso);
+            ASSERT_EQ(Caja::total(*d), t(caso.total)) << "etapa: diálogo";
             ASSERT_EQ(d->findChild<QPushButton*>(t("Command_imprimir"))->text(), t("Imprimir Ticket"));
             d->findChild<QPushButton*>(t("Command_imprimir"))->click();
             if (QString(t(modelo)) == t("Epson") && !caso.control_epson) {
                 // Refused before anything is printed or stored, with the reason.
-                EXPECT_EQ(mostrador.cerrados, 0) << "etapa: ticket (debía rechazarse)";
+                EXPECT_EQ(caja.cerrados, 0) << "etapa: ticket (debía rechazarse)";
                 EXPECT_TRUE(ticket(p).isEmpty()) << "etapa: ticket (se imprimió)";
                 EXPECT_EQ(valor(t("SELECT COUNT(*) FROM Brisolvek_facturas")), t("0")) << "etapa: venta guardada";
                 ASSERT_FALSE(p.dialogos.llamadas.isEmpty());
                 EXPECT_EQ(p.dialogos.llamadas.last().titulo, t("El ticket no suma el total de la venta")) << "etapa: ticket";
                 continue;
             }
-            ASSERT_EQ(mostrador.cerrados, 1) << "etapa: ticket (" << p.dialogos.mensajes().join(t(" | ")).toStdString() << ")";
+            ASSERT_EQ(caja.cerrados, 1) << "etapa: ticket (" << p.dialogos.mensajes().join(t(" | ")).toStdString() << ")";
             const QString impreso = ticket(p);
             EXPECT_EQ(importe_tras(impreso, t("TOTAL ")), caso.centavos) << "etapa: ticket\n" << impreso.toStdString();
             EXPECT_EQ(Numeros::centavos(p.sim().total_del_dia()), caso.centavos) << "etapa: total del día";
@@ -245,17 +390,18 @@ TEST(UnImporteEnCadaEtapa, TicketDeCadaImpresoraYCierreDelDia) {
 TEST(UnImporteEnCadaEtapa, FacturaElectronicaYSuQr) {
     for (const Caso& caso : casos()) {
         SCOPED_TRACE(caso.nombre);
+        const QStringList& lineas = carrito_de(caso);
         TiendaElectronicaPrueba tienda;
-        Mostrador mostrador(caso);
-        auto d = mostrador.abrir(caso);
-        ASSERT_EQ(Mostrador::total(*d), t(caso.total)) << "etapa: diálogo";
+        Caja caja(caso, lineas);
+        auto d = caja.abrir(caso);
+        ASSERT_EQ(Caja::total(*d), t(caso.total)) << "etapa: diálogo";
         QString qr;
         AlMostrarseCompletado responder([&](FrmFacturar_Completado& completado) {
             qr = completado.texto_qr();
             completado.Command_aceptar_Click();
         });
         d->findChild<QPushButton*>(t("Command_imprimir"))->click();
-        ASSERT_EQ(mostrador.cerrados, 1) << "etapa: AFIP (" << tienda.web.dialogos.mensajes().join(t(" | ")).toStdString() << ")";
+        ASSERT_EQ(caja.cerrados, 1) << "etapa: AFIP (" << tienda.web.dialogos.mensajes().join(t(" | ")).toStdString() << ")";
         QString pedido;
         for (const auto& l : tienda.afip.llamadasWsfe)
             if (l.operacion == t("FECAESolicitar")) pedido = l.cuerpo;
@@ -275,26 +421,52 @@ TEST(UnImporteEnCadaEtapa, FacturaElectronicaYSuQr) {
     }
 }
 
-TEST(UnImporteEnCadaEtapa, NotaDeVentaConElTotalDeLaVenta) {
+// The shipped report "Ventas por día" on the day of the stored sale: its one row and the
+// day's total show the sale's total as money.
+void revisar_reporte_de_ventas(const Caso& caso) {
+    const QString fecha = valor(t("SELECT fecha FROM Brisolvek_facturas ORDER BY id DESC"));
+    const QDate dia = QDateTime::fromString(fecha, t("dd/MM/yyyy hh:mm:ss")).date();
+    ASSERT_TRUE(dia.isValid()) << "etapa: reporte de ventas (fecha '" << fecha.toStdString() << "')";
+    Funciones_Jet::fijar_hoy([dia] { return dia; });
+    frmMain::enganches() = {};
+    frmMain::enganches().cargar_combo_reportes = [](frmMain& v) { TabReportes::cargar_combo_reportes(v); };
+    auto ventana = std::make_unique<frmMain>();
+    ventana->cargar();
+    TabReportes& tab = *TabReportes::de(*ventana);
+    const int elegido = tab.Combo_reportes()->findText(t("Ventas por día"));
+    EXPECT_GE(elegido, 0) << "etapa: reporte de ventas (no está)";
+    tab.Combo_reportes()->setCurrentIndex(elegido);
+    const ListGrid& g = *tab.ListGrid_reportes();
+    EXPECT_EQ(g.Rows(), 1) << "etapa: reporte de ventas (filas)";
+    if (g.Rows() > 0) {
+        EXPECT_EQ(g.CellText(0, 4), t(caso.total)) << "etapa: reporte de ventas (la venta)";
+    }
+    EXPECT_EQ(Numeros::texto_dinero(g.TotalsCol(4)), t(caso.total)) << "etapa: reporte de ventas (total)";
+    ventana.reset();
+    frmMain::enganches() = {};
+    Funciones_Jet::fijar_hoy(nullptr);
+}
+
+TEST(UnImporteEnCadaEtapa, NotaDeVentaYReporteConElTotalDeLaVenta) {
     for (const Caso& caso : casos()) {
         SCOPED_TRACE(caso.nombre);
+        const QStringList& lineas = carrito_de(caso);
         DialogosGuion dialogos;
         BasesDemo bases;
-        Mostrador mostrador(caso);
+        Caja caja(caso, {});
         ajustes({{"impresora_fiscal", "0"}, {"IF_NOTA_DE_VENTA", "Si"}, {"IF_IDFiscal", "Ferretería Sur"}});
         // The sale note reads the cart from the main window, as the program has it.
         frmMain::enganches() = {};
         Carritos::enganches() = {};
         auto ventana = std::make_unique<frmMain>();
         Carritos::TabCarritos::Inicializar_ListGrid_carritos(*ventana);
-        mostrador.grilla = Carritos::CarritosVentana::de(*ventana)->carrito(1)->grilla;
-        for (const Linea& l : caso.lineas)
-            mostrador.grilla->AddItem(CarritosPrueba::linea({l.cantidad, l.articulo, l.precio, l.importe, l.iva}));
+        caja.grilla = Carritos::CarritosVentana::de(*ventana)->carrito(1)->grilla;
+        llenar(*caja.grilla, lineas);
         const auto partes = DocumentoWordPrueba::partes(DocumentoWordPrueba::documento(
             DocumentoWordPrueba::parrafo(t("Total %BVK_CARRITO_TOTAL%")) + DocumentoWordPrueba::parrafo(t("%BVK_CARRITO_TABLA%"))));
         ASSERT_TRUE(DocumentoWordPrueba::escribir_zip(Carpetas::carpeta_programa() + t("/Nota de venta modelo.docx"), partes));
-        auto d = mostrador.abrir(caso);
-        ASSERT_EQ(Mostrador::total(*d), t(caso.total)) << "etapa: diálogo";
+        auto d = caja.abrir(caso);
+        ASSERT_EQ(Caja::total(*d), t(caso.total)) << "etapa: diálogo";
         ASSERT_TRUE(d->findChild<QCheckBox*>(t("Check_NDV"))->isChecked());
         QTimer::singleShot(0, [] {
             frmComentarioReport& nota = frmComentarioReport::instancia();
@@ -321,46 +493,48 @@ TEST(UnImporteEnCadaEtapa, NotaDeVentaConElTotalDeLaVenta) {
         ventana.reset();
         Carritos::enganches() = {};
         frmMain::enganches() = {};
+        revisar_reporte_de_ventas(caso);
     }
 }
 
-TEST(UnImporteEnCadaEtapa, CreditoSinElDescuentoHabitualConservaElRecargo) {
-    // Answering "No" to the usual-discount question: the credit is the cart with its
-    // payment's surcharge and without the discount, in the header, the items and the VAT.
-    const struct {
-        Caso caso;
-        qint64 sin_descuento, iva;  // worked by hand: the lines × 1,1, rounded once
-    } creditos[] = {
-        {{"1 x 1449,70 con tarjeta y 15 %", {{"1", "Taladro", "1449,7", "1449,7", "21"}}, kTarjeta, "15", kConsumidor, "1355,47",
-          135547, 0},
-         159467, 27676},
-        {{"3 x 33,33 con tarjeta y 10 %", {{"3", "Cinta", "33,33", "99,99", "21"}}, kTarjeta, "10", kConsumidor, "98,99", 9899, 0},
-         10999, 1909},
-    };
-    for (const auto& credito : creditos) {
-        const Caso& caso = credito.caso;
+TEST(UnImporteEnCadaEtapa, CreditoEnCuentaCorriente) {
+    // A row with a usual discount is asked about it; answering "No", the credit is the cart
+    // with its payment's surcharge and without the discount, in the header, the items and
+    // the VAT. Without a discount the credit is the sale's total.
+    for (const Caso& caso : casos()) {
         SCOPED_TRACE(caso.nombre);
+        const QStringList& lineas = carrito_de(caso);
         DialogosGuion dialogos;
         BasesDemo bases;
-        Mostrador mostrador(caso);
-        auto d = mostrador.abrir(caso);
+        Caja caja(caso, lineas);
+        auto d = caja.abrir(caso);
         d->findChild<QLineEdit*>(t("Text_rz"))->setText(t("Juan Pérez"));
         d->findChild<QLineEdit*>(t("Text_cuit"))->setText(t("20123456786"));
         d->findChild<QLineEdit*>(t("Text_dom"))->setText(t("Mitre 10"));
         d->findChild<QCheckBox*>(t("Check_CC"))->setChecked(true);
-        ASSERT_EQ(Mostrador::total(*d), t(caso.total)) << "etapa: diálogo";
-        dialogos.respuestas = {Dialogos::Respuesta::No};
+        ASSERT_EQ(Caja::total(*d), t(caso.total)) << "etapa: diálogo";
+        const bool pregunta = QString(t(caso.descuento)) != t("0");
+        if (pregunta) dialogos.respuestas = {Dialogos::Respuesta::No};
         d->findChild<QPushButton*>(t("Command_nota_credito"))->click();
         ASSERT_FALSE(dialogos.llamadas.isEmpty());
-        EXPECT_TRUE(dialogos.llamadas[0].texto.contains(t("Importe sin Descuento: $ ") +
-                                                          Numeros::Decimal::de_diezmilesimos(credito.sin_descuento * 100).texto_dinero()))
-            << "etapa: pregunta del crédito\n" << dialogos.llamadas[0].texto.toStdString();
+        if (pregunta) {
+            EXPECT_TRUE(dialogos.llamadas[0].texto.contains(t("Importe sin Descuento: $ ") +
+                                                              Numeros::Decimal::de_diezmilesimos(caso.credito * 100).texto_dinero()))
+                << "etapa: pregunta del crédito\n" << dialogos.llamadas[0].texto.toStdString();
+        }
         const QString id = valor(t("SELECT id FROM Brisolvek_facturas WHERE tipo = 'Crédito'"));
-        ASSERT_FALSE(id.isEmpty()) << "etapa: crédito guardado";
+        ASSERT_FALSE(id.isEmpty()) << "etapa: crédito guardado (" << dialogos.mensajes().join(t(" | ")).toStdString() << ")";
         const QString cond = t(" FROM Brisolvek_facturas WHERE id = ") + id;
-        EXPECT_EQ(centavos(valor(t("SELECT Total") + cond)), -credito.sin_descuento) << "etapa: crédito (encabezado)";
-        EXPECT_EQ(suma_items(id), -credito.sin_descuento) << "etapa: crédito (ítems)";
-        EXPECT_EQ(centavos(valor(t("SELECT Total_iva") + cond)), -credito.iva) << "etapa: crédito (IVA)";
+        EXPECT_EQ(centavos(valor(t("SELECT Total") + cond)), -caso.credito) << "etapa: crédito (encabezado)";
+        EXPECT_EQ(suma_items(id), -caso.credito) << "etapa: crédito (ítems)";
+        EXPECT_EQ(centavos(valor(t("SELECT Total_iva") + cond)), -caso.iva_credito) << "etapa: crédito (IVA)";
+    }
+}
+
+TEST(UnImporteEnCadaEtapa, PanelAgregarArticuloYCarrito) {
+    for (const Caso& caso : casos()) {
+        SCOPED_TRACE(caso.nombre);
+        armar_en_el_mostrador(caso);
     }
 }
 

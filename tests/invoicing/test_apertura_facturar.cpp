@@ -74,7 +74,7 @@ TEST_F(AperturaFacturar, BotonDelCarritoAbreElDialogoOLoRechaza) {
     Facturacion::escribir_venta_pendiente(Facturacion::armar_venta(cabecera_prueba(t("250101-120000"), t("Factura")), items_prueba(1)));
     ASSERT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1);
     grilla(2)->AddItem(linea({"2", "Pintura", "150,25", "300,5", "21"}));
-    EXPECT_EQ(pulsar_y_leer_total("c2_facturar"), t("300,5"));
+    EXPECT_EQ(pulsar_y_leer_total("c2_facturar"), t("300,50"));
     EXPECT_EQ(carritoDelDialogo, 2);
     EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
     EXPECT_EQ(valor_clientes(t("SELECT count(*) FROM Brisolvek_facturas WHERE nro_referencia = '250101-120000'")), t("1"));

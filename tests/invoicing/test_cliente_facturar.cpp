@@ -173,7 +173,7 @@ TEST_F(ClienteFacturar, ElegirCopiaElClienteYSuUltimoPago) {
     // Last sale on current account: ticked, credit button in place, total with the discount, notice.
     EXPECT_TRUE(d->es_venta_en_CC());
     EXPECT_TRUE(d->findChild<QPushButton*>(t("Command_nota_credito"))->isVisibleTo(d.get()));
-    EXPECT_EQ(d->findChild<QLabel*>(t("Label_total"))->text(), t("900"));
+    EXPECT_EQ(d->findChild<QLabel*>(t("Label_total"))->text(), t("900,00"));
     ASSERT_EQ(dialogos.llamadas.size(), 1);
     EXPECT_EQ(dialogos.llamadas[0].titulo, t("Pago en Cuenta Corriente"));
     EXPECT_EQ(dialogos.llamadas[0].texto, t("Confirmar si corresponde registro en Cuenta Corriente para el cliente García Hnos"));
@@ -188,7 +188,7 @@ TEST_F(ClienteFacturar, ElegirCopiaElClienteYSuUltimoPago) {
     EXPECT_TRUE(combo("Combo_tipo_doc")->isEnabled());
     EXPECT_EQ(combo("Combo_tipo_doc")->currentText(), t("DNI"));
     EXPECT_EQ(campo("Text_cuit")->text(), t("30111222"));
-    EXPECT_EQ(d->findChild<QLabel*>(t("Label_total"))->text(), t("925"));
+    EXPECT_EQ(d->findChild<QLabel*>(t("Label_total"))->text(), t("925,00"));
     EXPECT_EQ(dialogos.llamadas.size(), 1);
 
     // A condition that is none of the six: the entry with its first letter.

@@ -191,7 +191,7 @@ TEST_F(FinalizarBotones, CreditoConDescuentoHabitualSegunLaRespuesta) {
         QLineEdit* dh = c<QLineEdit>(*d, "Text_dh");
         dh->setText(t("10"));
         ComprobacionSalida::comprobar(dh);
-        ASSERT_EQ(c<QLabel>(*d, "Label_total")->text(), t("270"));
+        ASSERT_EQ(c<QLabel>(*d, "Label_total")->text(), t("270,00"));
         const int antes = ventas(t("Crédito"));
         dialogos.respuestas = {caso.respuesta};
         d->Command_nota_credito_Click();
@@ -204,7 +204,7 @@ TEST_F(FinalizarBotones, CreditoConDescuentoHabitualSegunLaRespuesta) {
         if (!caso.guarda) {
             EXPECT_EQ(ventas(t("Crédito")), antes);
             EXPECT_EQ(dh->text(), t("10"));
-            EXPECT_EQ(c<QLabel>(*d, "Label_total")->text(), t("270"));
+            EXPECT_EQ(c<QLabel>(*d, "Label_total")->text(), t("270,00"));
             EXPECT_EQ(cerrados, 0);
             continue;
         }
@@ -440,7 +440,7 @@ TEST_F(FinalizarBotones, RecargoDelPagoNoCreceAlRecargarYGuardar) {
         auto d = abierto(2);
         c<QComboBox>(*d, "Combo_FdP")->setCurrentText(conRecargo);
         c<QCheckBox>(*d, "Check_CC")->setChecked(caso.cc);
-        ASSERT_EQ(c<QLabel>(*d, "Label_total")->text(), t("901,3"));
+        ASSERT_EQ(c<QLabel>(*d, "Label_total")->text(), t("901,30"));
         const char* boton = caso.cc ? "Command_imprimir" : "Command_registrar_pedido";
         c<QPushButton>(*d, boton)->click();
         const auto venta = [](const char* columna) {
@@ -459,7 +459,7 @@ TEST_F(FinalizarBotones, RecargoDelPagoNoCreceAlRecargarYGuardar) {
             auto r = abierto(2);
             EXPECT_EQ(c<QCheckBox>(*r, "Check_CC")->isChecked(), caso.cc);
             EXPECT_EQ(c<QComboBox>(*r, "Combo_FdP")->currentText(), conRecargo);
-            EXPECT_EQ(c<QLabel>(*r, "Label_total")->text(), t("901,3"));
+            EXPECT_EQ(c<QLabel>(*r, "Label_total")->text(), t("901,30"));
             if (!caso.cc) dialogos.respuestas = {Dialogos::Respuesta::Si};  // "Sobreescribir carrito"
             c<QPushButton>(*r, boton)->click();
             EXPECT_EQ(valor_clientes(t("SELECT count(*) FROM Brisolvek_facturas")), t("1"));
@@ -544,7 +544,7 @@ TEST_F(FinalizarBotones, GuardadoFallidoSinDocumentoFiscalDejaTodoComoEstaba) {
         ASSERT_EQ(dialogos.llamadas.size(), 1);
         EXPECT_EQ(dialogos.llamadas[0].icono, Dialogos::Icono::Critico);
         EXPECT_TRUE(dialogos.llamadas[0].texto.contains(t("disco lleno"))) << dialogos.llamadas[0].texto.toStdString();
-        EXPECT_EQ(c<QLabel>(*d, "Label_total")->text(), t("300"));  // no "-" left by the credit
+        EXPECT_EQ(c<QLabel>(*d, "Label_total")->text(), t("300,00"));  // no "-" left by the credit
         EXPECT_EQ(c<QLineEdit>(*d, "Text_referenciaExterna")->text(), referencia);
         EXPECT_TRUE(d->isEnabled());
         EXPECT_TRUE(c<QPushButton>(*d, "Command_imprimir")->isEnabled());

@@ -181,7 +181,7 @@ TEST(FinalizarVentaReglas, ImportesConRecargoDescuentoYCredito) {
     ajustes_base();
     const QList<Facturacion::LineaVenta> lineas{{t("1"), t("Tornillo"), t("121"), t("121"), t("21"), t("0"), {}, {}, t("0"), {}, {}, {}}};
     Facturacion::Venta v;
-    v.total = Numeros::texto_numero(119.79);
+    v.total = 11979;
     v.recargo = 1.1;
     v.descuento = 0.9;
     const auto venta = Facturacion::calcular_venta(v, lineas);
@@ -193,7 +193,7 @@ TEST(FinalizarVentaReglas, ImportesConRecargoDescuentoYCredito) {
 
     Facturacion::Venta credito;
     credito.credito = true;
-    credito.total = t("-1210");
+    credito.total = -121000;
     const auto nc = Facturacion::calcular_venta(credito, {{t("1"), t("Caño"), t("1210"), t("1210"), t("21"), t("0"), {}, {}, t("0"), {}, {}, {}}});
     EXPECT_NEAR(Numeros::a_numero(nc.cabecera.Total_iva), -210, 1e-9);
     EXPECT_NEAR(Numeros::a_numero(nc.cabecera.total_neto), -1000, 1e-9);

@@ -82,7 +82,7 @@ TEST_F(FrmFacturarPrueba, CargaListasTotalYReferencia) {
     EXPECT_GE(fdp->findText(t("Tarjeta de Crédito (Con recargo del 10%)")), 0);
     EXPECT_GE(fdp->findText(t("Tarjeta de Débito")), 0);
     EXPECT_EQ(c<QLabel>(*d, "Label_articulos")->text(), t("3"));
-    EXPECT_EQ(total(*d), t("300"));
+    EXPECT_EQ(total(*d), t("300,00"));
     const QString ref = c<QLineEdit>(*d, "Text_referenciaExterna")->text();
     EXPECT_TRUE(ref == antes.toString(t("yyMMdd-HHmmss")) || ref == despues.toString(t("yyMMdd-HHmmss"))) << ref.toStdString();
     EXPECT_EQ(c<QLineEdit>(*d, "Text_dh")->text(), t("0"));
@@ -97,19 +97,19 @@ TEST_F(FrmFacturarPrueba, FormaDePagoYDescuentoCambianElTotal) {
     auto d = abierto(1);
     QComboBox* fdp = c<QComboBox>(*d, "Combo_FdP");
     fdp->setCurrentIndex(fdp->findText(t("Tarjeta de Crédito (Con recargo del 10%)")));
-    EXPECT_EQ(total(*d), t("1100"));
+    EXPECT_EQ(total(*d), t("1100,00"));
     EXPECT_EQ(d->recargo_forma_de_pago(), t("10"));
     // The discount counts when the box is left.
     QLineEdit* dh = c<QLineEdit>(*d, "Text_dh");
     dh->setText(t("5"));
-    EXPECT_EQ(total(*d), t("1100"));
+    EXPECT_EQ(total(*d), t("1100,00"));
     EXPECT_TRUE(ComprobacionSalida::comprobar(dh));
-    EXPECT_EQ(total(*d), t("1045"));
+    EXPECT_EQ(total(*d), t("1045,00"));
     // Letters pasted in count as 0 and the box shows it.
     dh->setText(t("abc"));
     EXPECT_TRUE(ComprobacionSalida::comprobar(dh));
     EXPECT_EQ(dh->text(), t("0"));
-    EXPECT_EQ(total(*d), t("1100"));
+    EXPECT_EQ(total(*d), t("1100,00"));
     // Current account: the sale's method becomes "Cuenta Corriente", the surcharge stays.
     QCheckBox* cc = c<QCheckBox>(*d, "Check_CC");
     cc->setChecked(true);
@@ -238,10 +238,10 @@ TEST_F(FrmFacturarPrueba, CarritoGuardadoRecuperaSuCabecera) {
         const char* tipoEsperado;
         const char* total;  // the reloaded method recomputes with the reloaded discount of 5
     } casos[] = {
-        {"Tarjeta de Crédito", "DNI", true, "Tarjeta de Crédito (Con recargo del 10%)", false, "DNI", "1045"},
-        {"Cuenta Corriente", "CUIT", true, "Efectivo", true, "CUIT", "1000"},
-        {"Efectivo", "", true, "Efectivo", false, "CUIT", "950"},
-        {"", "", false, "Efectivo", false, "CUIT", "1000"},
+        {"Tarjeta de Crédito", "DNI", true, "Tarjeta de Crédito (Con recargo del 10%)", false, "DNI", "1045,00"},
+        {"Cuenta Corriente", "CUIT", true, "Efectivo", true, "CUIT", "1000,00"},
+        {"Efectivo", "", true, "Efectivo", false, "CUIT", "950,00"},
+        {"", "", false, "Efectivo", false, "CUIT", "1000,00"},
     };
     int n = 0;
     for (const Caso& caso : casos) {

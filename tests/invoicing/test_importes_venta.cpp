@@ -60,10 +60,10 @@ TEST(ImportesVenta, ConPreciosSinIvaDeDosDecimales) {
     // prices, 1 × 100 is not (99,99 or 100,01).
     const Facturacion::ImportePorItem neto = [](const QString& cantidad, const QString& precio, double tasa) -> std::optional<std::int64_t> {
         const auto q = Numeros::Decimal::leer(cantidad);
-        const auto p = Numeros::ImporteExacto::leer(precio);
+        const auto p = Numeros::Importe::leer(precio);
         if (!q || !p) return std::nullopt;
         const std::int64_t n = p->por_fraccion(10000, 10000 + std::int64_t(tasa * 100)).centavos();
-        return Numeros::ImporteExacto::de_centavos(n).por_fraccion(q->diezmilesimos(), 10000).por_fraccion(121, 100).centavos();
+        return Numeros::Importe::de_centavos(n).por_fraccion(q->diezmilesimos(), 10000).por_fraccion(121, 100).centavos();
     };
     const auto diez = Facturacion::items_ticket({linea_de("10", "1000")}, {100000}, neto);
     ASSERT_TRUE(diez);

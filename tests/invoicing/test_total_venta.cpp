@@ -70,22 +70,24 @@ TEST(TotalVenta, TotalConRecargoYDescuento) {
         std::int64_t centavos;
         const char* texto;
     } casos[] = {
-        {"1000", 5, 10, 104500, "1045"},
+        {"1000", 5, 10, 104500, "1045,00"},
         {"1234,565", 0, 0, 123457, "1234,57"},  // a half cent goes up
-        {"300", 5, 10, 31350, "313,5"},
-        {"100", 100, 0, 0, "0"},
+        {"300", 5, 10, 31350, "313,50"},
+        {"100", 100, 0, 0, "0,00"},
         {"1449,7", 15, 0, 123225, "1232,25"},  // 1232,245: the product in binary is just above
         {"100,05", 50, 0, 5003, "50,03"},
         {"99,99", 0, 10, 10999, "109,99"},  // 109,989
         {"1638,72", 5, 10, 171246, "1712,46"},
-        {"-200", 0, 10, -22000, "-220"},
+        {"-200", 0, 10, -22000, "-220,00"},
+        {"-0,1", 50, 0, -5, "-0,05"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.carrito);
-        const auto carrito = Numeros::ImporteExacto::leer(t(c.carrito));
+        const auto carrito = Numeros::Importe::leer(t(c.carrito));
         ASSERT_TRUE(carrito);
         EXPECT_EQ(total_con_recargo_y_descuento(*carrito, c.descuento, c.recargo), c.centavos);
-        EXPECT_EQ(texto_total(*carrito, c.descuento, c.recargo), t(c.texto));
+        // As the dialog shows it: money with two decimals.
+        EXPECT_EQ(Numeros::texto_dinero_centavos(c.centavos), t(c.texto));
     }
 }
 

@@ -12,6 +12,7 @@
 #include <random>
 
 #include "core/carpetas.h"
+#include "core/decimal_exacto.h"
 #include "core/errores.h"
 #include "core/ini.h"
 #include "fiscal/dispositivos_fiscales.h"
@@ -82,7 +83,7 @@ int main(int argc, char** argv) {
         Impresion im;
         im.cliente = cliente_fiscal(c.cliente, QString(), QString(), QString(), QString(), QStringLiteral("DNI"),
                                     INI_Functions::leer_parametro_ini(QStringLiteral("IF_tipo_IVA")));
-        im.total = c.Total;
+        im.total = Numeros::centavos(total);
         im.forma_de_pago = QStringLiteral("Efectivo");
         if (!preparar_items(im, lineas).isEmpty()) {
             anunciar(QStringLiteral("ERROR el ticket no suma el total"));
