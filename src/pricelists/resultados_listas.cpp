@@ -155,7 +155,7 @@ TextoFila agregar_texto_fila(sqlite3_stmt* s, QString& bloque) {
     QChar* const inicio = bloque.data() + t.desde;
     QChar* fin = inicio;
     TabsEscritos tabs;
-    for (int c = 0; c < kCeldas && fin; ++c) {
+    for (int c = 0; c < kCeldas; ++c) {
         fin = escribir_corriente(celdas[c], fin, fin - inicio, tabs);
         if (!fin) break;
         tabs.anotar(fin - inicio);
@@ -266,8 +266,8 @@ public:
         std::size_t lugares = 16;
         while (lugares < 2 * por_articulo_.size()) lugares *= 2;
         huellas_.assign(lugares, 0);
-        for (const auto& [articulo, marcas] : por_articulo_) {
-            const std::uint64_t h = huella(articulo);
+        for (const auto& articulo : por_articulo_) {
+            const std::uint64_t h = huella(articulo.first);
             std::size_t i = h & (lugares - 1);
             while (huellas_[i] != 0) i = (i + 1) & (lugares - 1);
             huellas_[i] = h;
@@ -717,7 +717,6 @@ std::optional<QList<RegistroResultado>> leer_en_paralelo(sqlite3* base, const Co
     const std::vector<sqlite3*> bases = lectores().bases;
     const qint64 paso = (ultimo - primero) / cantidad + 1;
     const auto leer_tramo = [&](int i) {
-        
         Tramo& t = tramos[static_cast<std::size_t>(i)];
         try {
             const qint64 desde = primero + paso * i;

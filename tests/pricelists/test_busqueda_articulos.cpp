@@ -361,7 +361,7 @@ TEST_F(BusquedaListas, TextosQueNoSonUtf8ComoLosLeeQt) {
 TEST_F(BusquedaListas, TextoYTabsDeCadaFila) {
     const QByteArray descripciones[] = {
         "sondeo simple",
-        "sondeo \xC3\xB1and\xC3\xBA \xE2\x82\xACuro \xE0\xA4\x85",
+        "sondeo \xC3\xB1" "and\xC3\xBA \xE2\x82\xAC" "uro \xE0\xA4\x85",
         "sondeo \xED\x95\x9C\xEA\xB8\x80 \xEF\xBF\xBD \xEF\xBB\xBF",
         "sondeo \xF0\x9F\x98\x80 fin",
         "sondeo\tcon\ttabs",
