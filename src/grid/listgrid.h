@@ -89,6 +89,9 @@ public:
     void RemoveItem(int vRow = -1);
     void DeleteSelected();
     void Clear();
+    // Clear without painting the empty grid: for a fill that follows at once with painting
+    // off; the grid paints when painting resumes.
+    void VaciarParaLlenar();
     void ClearAll();
     void Refresh();
     int Rows() const { return LastRow() + 1; }
@@ -424,6 +427,8 @@ protected:
     const std::vector<double>& Totales() const;
     // Raises the "fixed array" error while a CustomSort handler runs.
     void ComprobarTablasLibres() const;
+    // Every row gone (their cell tables kept for the next fill), painting off, nothing painted.
+    void VaciarFilas();
     // Pixels of `valor` in the given scale units.
     static double ScaleAPixeles(double valor, int escala);
     void Notificar(const char* clave) { Q_EMIT PropertyChanged(QString::fromLatin1(clave)); }

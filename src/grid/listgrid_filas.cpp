@@ -164,6 +164,17 @@ void ListGrid::DeleteSelected() {
 }
 
 void ListGrid::Clear() {
+    VaciarFilas();
+    DrawGrid(true, false);
+}
+
+void ListGrid::VaciarParaLlenar() {
+    VaciarFilas();
+    m_RepaintPending = true;
+    m_ScrollPending = true;
+}
+
+void ListGrid::VaciarFilas() {
     ComprobarTablasLibres();
     // The room of a grid refilled again and again (a search's results) is kept for the
     // next fill, which then neither moves its rows nor touches new memory; the room of a
@@ -194,7 +205,6 @@ void ListGrid::Clear() {
     m_EditPending = false;
     m_Redraw = m_RedrawOn = false;
     OcultarEdicion();
-    DrawGrid(true, false);
 }
 
 void ListGrid::ClearAll() {

@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 #include <QUrl>
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -63,14 +64,24 @@ using Sentencia = DB_Functions::SentenciaSqlite;
 
 // --- Cells ---
 
+// The text of a number cell: a whole number in the row's own room (every row has an ID),
+// any other in `otro`.
+struct NumeroCelda {
+    char entero[24];
+    QByteArray otro;
+};
+
 // A cell of a row as UTF-8, as the row text shows it: a missing value empty, texts as
 // they are, numbers in the regional notation. It points into the statement's row or into
 // `numero`, and lasts while both do.
-QByteArrayView celda_utf8(sqlite3_stmt* s, int c, QByteArray& numero) {
+QByteArrayView celda_utf8(sqlite3_stmt* s, int c, NumeroCelda& numero) {
     switch (sqlite3_column_type(s, c)) {
     case SQLITE_NULL: return {};
-    case SQLITE_INTEGER: numero.setNum(sqlite3_column_int64(s, c)); return numero;
-    case SQLITE_FLOAT: numero = Numeros::texto_numero(sqlite3_column_double(s, c)).toUtf8(); return numero;
+    case SQLITE_INTEGER: {
+        const auto r = std::to_chars(numero.entero, numero.entero + sizeof numero.entero, sqlite3_column_int64(s, c));
+        return {numero.entero, r.ptr - numero.entero};
+    }
+    case SQLITE_FLOAT: numero.otro = Numeros::texto_numero(sqlite3_column_double(s, c)).toUtf8(); return numero.otro;
     case SQLITE_BLOB: return {static_cast<const char*>(sqlite3_column_blob(s, c)), sqlite3_column_bytes(s, c)};
     default: return {reinterpret_cast<const char*>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c)};
     }
@@ -137,7 +148,7 @@ QChar* escribir_corriente(QByteArrayView texto, QChar* destino, qsizetype inicio
 // itself is handed to the records once the reading ends (dar_bloque).
 TextoFila agregar_texto_fila(sqlite3_stmt* s, QString& bloque) {
     constexpr int kCeldas = 6;
-    QByteArray numeros[kCeldas];
+    NumeroCelda numeros[kCeldas];
     QByteArrayView celdas[kCeldas];
     qsizetype bytes = 0;
     for (int c = 0; c < kCeldas; ++c) {

@@ -182,8 +182,9 @@ void ListasBusqueda::populate_grilla_listas(const ConsultaBusqueda& consulta) {
     ListGrid& g = *DataGridViewListas_;
     General_Functions::modo_ocupado(true);
     try {
-        g.Clear();
+        // Painting off before the rows go: the grid paints once, filled, not emptied first.
         g.SetRedraw(false);
+        g.VaciarParaLlenar();
         cargar_filas(consulta);
         if (g.Rows() > 0) {
             // Font and widths set before painting resumes: the grid paints once, not three times.

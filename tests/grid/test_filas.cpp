@@ -305,6 +305,39 @@ TEST(Filas, ClearConservaColumnasYClearAllLasQuita) {
     EXPECT_EQ(g.AddItem(QStringLiteral("x")), 0);
 }
 
+// Emptying for a fill paints nothing until painting resumes, then paints once, whether
+// rows came in between or none did; Clear paints the empty grid at once.
+TEST(Filas, VaciarParaLlenarPintaUnaVezAlVolverElRepintado) {
+    struct Caso {
+        bool paraLlenar;
+        QStringList nuevas;
+        int alVaciar, alVolver;
+    };
+    const Caso casos[] = {
+        {true, {QStringLiteral("b\t2"), QStringLiteral("c\t3")}, 0, 1},
+        {true, {}, 0, 1},
+        {false, {}, 1, 0},
+    };
+    for (const Caso& c : casos) {
+        GrillaPrueba g;
+        g.llenar({kTipoTexto, kTipoNumero}, {QStringLiteral("a\t1"), QStringLiteral("z\t9")});
+        g.SetRedraw(true);
+        const int antes = g.PintadasRealizadas();
+        g.SetRedraw(false);
+        if (c.paraLlenar) g.VaciarParaLlenar();
+        else g.Clear();
+        EXPECT_EQ(g.PintadasRealizadas() - antes, c.alVaciar) << c.paraLlenar;
+        EXPECT_EQ(g.Rows(), 0);
+        EXPECT_EQ(g.Cols(), 2);
+        EXPECT_FALSE(g.Redraw());
+        for (const QString& fila : c.nuevas) g.AddItem(fila);
+        g.SetRedraw(true);
+        EXPECT_EQ(g.PintadasRealizadas() - antes, c.alVaciar + c.alVolver) << c.paraLlenar << c.nuevas.size();
+        ASSERT_EQ(g.Rows(), c.nuevas.size());
+        for (int i = 0; i < c.nuevas.size(); ++i) EXPECT_EQ(g.CellText(i, 0) + QLatin1Char('\t') + g.CellText(i, 1), c.nuevas[i]);
+    }
+}
+
 TEST(Filas, CacheIncrementCeroSigueAgregando) {
     GrillaPrueba g;
     g.SetCacheIncrement(0);
