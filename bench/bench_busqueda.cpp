@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -224,7 +225,8 @@ struct LecturaDesnuda {
 };
 
 // The article panel's two statements for the row a search's grid selects first (the
-// article, its marks), on bare connections kept open.
+// article, its marks), kept prepared on bare connections kept open, as the program keeps
+// its statements.
 class PanelDesnudo {
 public:
     explicit PanelDesnudo(const Tab_Listas::ConsultaBusqueda& c) {
@@ -233,25 +235,37 @@ public:
         const Tab_Listas::ResultadoListas r = Tab_Listas::consultar_resultados(c, true);
         if (r.filas.isEmpty()) return;
         const QString id = r.filas.first().texto.copia().section(QLatin1Char('\t'), 0, 0);
-        articulo_ = Tab_Listas::consulta_articulo(id);
+        const DB_Functions::Sentencia articulo = Tab_Listas::consulta_articulo(id);
         const QByteArray sql = "SELECT Codigo, Proveedor, Descripcion FROM xls_listas WHERE ID = " + id.toUtf8();
         sqlite3_stmt* a = nullptr;
         sqlite3_prepare_v2(listas_.base(), sql.constData(), -1, &a, nullptr);
-        if (sqlite3_step(a) == SQLITE_ROW)
-            marcas_ = Tab_Listas::consulta_marcas(DB_Functions::texto_columna(a, 0), DB_Functions::texto_columna(a, 1),
-                                                   DB_Functions::texto_columna(a, 2));
+        if (sqlite3_step(a) != SQLITE_ROW) {
+            sqlite3_finalize(a);
+            return;
+        }
+        const DB_Functions::Sentencia marcas = Tab_Listas::consulta_marcas(
+            DB_Functions::texto_columna(a, 0), DB_Functions::texto_columna(a, 1), DB_Functions::texto_columna(a, 2));
         sqlite3_finalize(a);
+        articulo_.emplace(listas_.base(), articulo.sql.toUtf8(), articulo.parametros);
+        marcas_.emplace(clientes_.base(), marcas.sql.toUtf8(), marcas.parametros);
     }
-    void leer() const {
-        if (articulo_.sql.isEmpty()) return;
-        listas_.filas(articulo_.sql.toUtf8(), articulo_.parametros);
-        clientes_.filas(marcas_.sql.toUtf8(), marcas_.parametros);
+    void leer() {
+        if (!articulo_) return;
+        articulo_->leer();
+        marcas_->leer();
     }
 
 private:
+    // A statement kept prepared with the values it is run with.
+    struct Preparada {
+        Piso_Motor::SentenciaDesnuda sentencia;
+        QVariantList valores;
+        Preparada(sqlite3* base, const QByteArray& sql, QVariantList v) : sentencia(base, sql), valores(std::move(v)) {}
+        void leer() { sentencia.filas(valores); }
+    };
     Piso_Motor::BaseDesnuda listas_{Carpetas::ruta_programa(DB_Functions::kArchivoListas)};
     Piso_Motor::BaseDesnuda clientes_{Carpetas::ruta_programa(DB_Functions::kArchivoClientes)};
-    DB_Functions::Sentencia articulo_, marcas_;
+    std::optional<Preparada> articulo_, marcas_;
 };
 
 // The floor of one search, ready to read again: its stretches read at once, each on its
