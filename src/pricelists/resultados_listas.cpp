@@ -699,9 +699,10 @@ using ConsultaTramo = std::function<Condicion(qint64 desde, qint64 hasta)>;
 
 // The search's records in ID order, as the one-thread reading gives them, read in
 // stretches of IDs on helper threads (the words decided here on each row when
-// `decidir_palabras`); nothing when the search is not worth splitting or a stretch could
-// not be read (the caller then reads on its own connection).
-std::optional<QList<RegistroResultado>> leer_en_paralelo(sqlite3* base, const ConsultaBusqueda& consulta, const ConsultaTramo& consulta_tramo,
+// `decidir_palabras`), one piece for each stretch, at most `n` in all; nothing when the
+// search is not worth splitting or a stretch could not be read (the caller then reads on
+// its own connection).
+std::optional<std::vector<QList<RegistroResultado>>> leer_en_paralelo(sqlite3* base, const ConsultaBusqueda& consulta, const ConsultaTramo& consulta_tramo,
                                                          bool decidir_palabras, const Marcas& marcas, qint64 n) {
     if (consulta.limite < kLimiteParalelo) return std::nullopt;
     // Asked once, by the first search that may be split: the system answers it with a
@@ -754,23 +755,23 @@ std::optional<QList<RegistroResultado>> leer_en_paralelo(sqlite3* base, const Co
     leer_tramo(0);
     for (std::thread& h : hilos) h.join();
 
-    QList<RegistroResultado> salida;
-    qsizetype total = 0;
-    for (const Tramo& t : tramos) {
+    for (const Tramo& t : tramos)
         if (t.fallo) return std::nullopt;
-        total += t.registros.size();
+    std::vector<QList<RegistroResultado>> piezas;
+    qint64 resto = n;
+    for (Tramo& t : tramos) {
+        if (t.registros.size() > resto) t.registros.resize(resto);
+        resto -= t.registros.size();
+        piezas.push_back(std::move(t.registros));
     }
-    salida.reserve(total);
-    for (Tramo& t : tramos) salida.append(std::move(t.registros));
-    if (salida.size() > n) salida.resize(n);
-    return salida;
+    return piezas;
 }
 
 // The article rows of the condition (narrowed by `filtro`) with their marks looked up:
 // the favourites whatever the limit, the others up to the query's limit, in the order
 // and with the rows the whole query gives.
-QList<RegistroResultado> leer_rapido(sqlite3* base, const ConsultaBusqueda& consulta, const Condicion& filtro, const Marcas& marcas,
-                                     const FavoritosGuardados& favoritos) {
+RegistrosLeidos leer_rapido(sqlite3* base, const ConsultaBusqueda& consulta, const Condicion& filtro, const Marcas& marcas,
+                            const FavoritosGuardados& favoritos) {
     const bool soloFavoritos = consulta.ajustes.solo_favoritos;
     const Condicion cond = condicion_de(consulta.texto, consulta.ajustes);
     const qint64 n = qint64(consulta.limite) + 1;
@@ -784,8 +785,9 @@ QList<RegistroResultado> leer_rapido(sqlite3* base, const ConsultaBusqueda& cons
         where = QLatin1Char('(') + cond.sql + QStringLiteral(") AND ") + filtro.sql;
         valores += filtro.valores;
     }
-    QList<RegistroResultado> salida;
-    salida.reserve(qsizetype(std::min<qint64>(n, 4096)));
+    RegistrosLeidos leidos;
+    QList<RegistroResultado> salida;  // read on this thread
+    const auto reservar = [&] { salida.reserve(qsizetype(std::min<qint64>(n, 4096))); };
     if (!filtro.sql.isEmpty() && !consulta.patrones.isEmpty()) {
         // The rows the index gives, the words' condition decided here on each of them.
         const auto seleccion = [](const Condicion& f) {
@@ -794,9 +796,10 @@ QList<RegistroResultado> leer_rapido(sqlite3* base, const ConsultaBusqueda& cons
                              f.valores};
         };
         const auto tramo = [&](qint64 desde, qint64 hasta) { return seleccion(Indice_Busqueda::filtro_tramo(filtro, desde, hasta)); };
-        if (std::optional<QList<RegistroResultado>> leidos = leer_en_paralelo(base, consulta, tramo, true, marcas, n)) {
-            salida = std::move(*leidos);
+        if (std::optional<std::vector<QList<RegistroResultado>>> piezas = leer_en_paralelo(base, consulta, tramo, true, marcas, n)) {
+            leidos.tramos = std::move(*piezas);
         } else {
+            reservar();
             PalabrasBuscadas palabras(consulta.patrones);
             const Condicion c = seleccion(filtro);
             const std::unique_ptr<Sentencia> s = sentencia_busqueda(c.sql, c.valores);
@@ -812,31 +815,43 @@ QList<RegistroResultado> leer_rapido(sqlite3* base, const ConsultaBusqueda& cons
             v << desde << hasta;
             return Condicion{sql + QLatin1Char('(') + where + QStringLiteral(") AND l.ID BETWEEN ? AND ?") + orden, v};
         };
-        if (std::optional<QList<RegistroResultado>> leidos = leer_en_paralelo(base, consulta, tramo, false, marcas, n)) {
-            salida = std::move(*leidos);
+        if (std::optional<std::vector<QList<RegistroResultado>>> piezas = leer_en_paralelo(base, consulta, tramo, false, marcas, n)) {
+            leidos.tramos = std::move(*piezas);
         } else {
+            reservar();
             const std::unique_ptr<Sentencia> s = sentencia_busqueda(sql + where + orden, valores);
             while (s->fila()) salida << registro(s->s());
             dar_bloque(salida, bloque);
         }
     }
-    const qsizetype general = salida.size();
+    if (leidos.tramos.empty()) leidos.tramos.push_back(std::move(salida));
+    qsizetype general = 0;
+    for (const QList<RegistroResultado>& t : leidos.tramos) general += t.size();
+
+    // ORDER BY favorito DESC, ID. The records come in ID order, and only the few with a
+    // favourite count move: they are walked first, and passed over in their pieces.
+    QList<RegistroResultado>& primeros = leidos.primeros;
+    for (const QList<RegistroResultado>& t : leidos.tramos)
+        for (const RegistroResultado& r : t)
+            if (r.favorito != 0) primeros << r;
+    leidos.favoritos_en_primeros = true;
 
     // The favourites part: every favourite article of the condition. When the general
     // part was not cut, those are its favourites; otherwise they are the favourites kept
     // with the connection that match the words. UNION keeps one row for an article in both
     // parts when the general one also counts one favourite mark.
+    const qsizetype conFavorito = primeros.size();
     if (general < n) {
-        for (qsizetype i = 0; i < general; ++i) {
-            if (salida.at(i).favorito <= 1) continue;
-            RegistroResultado r = salida.at(i);
+        for (qsizetype i = 0; i < conFavorito; ++i) {
+            if (primeros.at(i).favorito <= 1) continue;
+            RegistroResultado r = primeros.at(i);
             r.favorito = 1;
-            salida << std::move(r);
+            primeros << std::move(r);
         }
     } else {
         QSet<qint64> unicos;
-        for (const RegistroResultado& r : std::as_const(salida))
-            if (r.favorito == 1) unicos.insert(r.id);
+        for (qsizetype i = 0; i < conFavorito; ++i)
+            if (primeros.at(i).favorito == 1) unicos.insert(primeros.at(i).id);
         // The favourites that match, as they were read with the marks in force.
         PalabrasBuscadas palabras(consulta.patrones);
         for (const FavoritoGuardado* f : favoritos.con(palabras)) {
@@ -844,20 +859,13 @@ QList<RegistroResultado> leer_rapido(sqlite3* base, const ConsultaBusqueda& cons
             RegistroResultado r = f->registro;
             r.favorito = 1;
             if (soloFavoritos) std::fill(std::begin(r.marcas), std::end(r.marcas), 0);
-            salida << std::move(r);
+            primeros << std::move(r);
         }
     }
-    // ORDER BY favorito DESC, ID. The records come in ID order, and when there are
-    // favourites only they need to move.
-    const auto antes = [](const RegistroResultado& a, const RegistroResultado& b) {
+    std::sort(primeros.begin(), primeros.end(), [](const RegistroResultado& a, const RegistroResultado& b) {
         return a.favorito != b.favorito ? a.favorito > b.favorito : a.id < b.id;
-    };
-    if (!std::is_sorted(salida.begin(), salida.end(), antes)) {
-        const auto otros = std::stable_partition(salida.begin(), salida.end(), [](const RegistroResultado& r) { return r.favorito != 0; });
-        std::sort(salida.begin(), otros, antes);
-        if (!std::is_sorted(otros, salida.end(), antes)) std::sort(otros, salida.end(), antes);
-    }
-    return salida;
+    });
+    return leidos;
 }
 
 // Copies of the marks and orders in the connection's temporary schema, indexed by supplier
@@ -887,8 +895,8 @@ TablasMarcas copiar_marcas(sqlite3* base) {
     }
 }
 
-// The records of the search's whole query (narrowed by `filtro`).
-QList<RegistroResultado> leer_completo(sqlite3* base, const ConsultaBusqueda& consulta, const Condicion& filtro) {
+// The records of the search's whole query (narrowed by `filtro`), in its order.
+RegistrosLeidos leer_completo(sqlite3* base, const ConsultaBusqueda& consulta, const Condicion& filtro) {
     const TablasMarcas tablas = copiar_marcas(base);
     const ConsultaBusqueda c = filtro.sql.isEmpty() && tablas.marcas.isEmpty() ? consulta : con_filtro(consulta, filtro, tablas);
     QList<RegistroResultado> salida;
@@ -903,7 +911,9 @@ QList<RegistroResultado> leer_completo(sqlite3* base, const ConsultaBusqueda& co
         salida << std::move(r);
     }
     dar_bloque(salida, bloque);
-    return salida;
+    RegistrosLeidos leidos;
+    leidos.tramos.push_back(std::move(salida));
+    return leidos;
 }
 
 }  // namespace
@@ -914,20 +924,39 @@ int imagen_fila(bool favorito, int centinela, int testigo, int pendiente, int pe
     return marcado ? kImagenMarcado : 0;
 }
 
-ResultadoListas recorrer_resultado(QList<RegistroResultado>&& registros, qint32 limite) {
+qsizetype RegistrosLeidos::cantidad() const {
+    qsizetype n = primeros.size();
+    for (const QList<RegistroResultado>& t : tramos) {
+        n += t.size();
+        if (favoritos_en_primeros) n -= std::count_if(t.cbegin(), t.cend(), [](const RegistroResultado& r) { return r.favorito != 0; });
+    }
+    return n;
+}
+
+ResultadoListas recorrer_resultado(RegistrosLeidos&& registros, qint32 limite) {
     ResultadoListas r;
-    r.filas.reserve(std::min<qsizetype>(registros.size(), qsizetype(limite) + 1));
+    const qsizetype cantidad = registros.cantidad();
+    r.filas.reserve(std::min<qsizetype>(cantidad, qsizetype(limite) + 1));
     qint32 contador = 0;
-    for (RegistroResultado& registro : registros) {
+    // False once the limit ends the walk.
+    const auto agregar = [&](RegistroResultado& registro) {
         const bool favorito = registro.favorito == 1;
         const int imagen = imagen_fila(favorito, registro.marcas[0] == 1, registro.marcas[1] == 1, registro.marcas[2] == 1,
                                        registro.marcas[3] == 1);
         if (favorito) r.filas << FilaResultado{std::move(registro.texto), imagen, true};
         else if (limite > contador) r.filas << FilaResultado{std::move(registro.texto), imagen, false};
-        else break;
+        else return false;
         ++contador;
-    }
-    r.mas_resultados = limite < registros.size();
+        return true;
+    };
+    [&] {
+        for (RegistroResultado& registro : registros.primeros)
+            if (!agregar(registro)) return;
+        for (QList<RegistroResultado>& tramo : registros.tramos)
+            for (RegistroResultado& registro : tramo)
+                if (!registros.pasar_por_alto(registro) && !agregar(registro)) return;
+    }();
+    r.mas_resultados = limite < cantidad;
     return r;
 }
 
@@ -935,7 +964,7 @@ ResultadoListas consultar_resultados(const ConsultaBusqueda& consulta, bool usar
     if (con_indice) *con_indice = false;
     RegistroQuery registro(consulta.sql);
     const bool rapida = lectura == Lectura::Rapida && !consulta.ajustes.ortografia && !consulta.ajustes.buscar_en_comentarios;
-    QList<RegistroResultado> registros;
+    RegistrosLeidos registros;
     try {
         sqlite3* base = base_busqueda();
         const Condicion filtro = usar_indice ? Indice_Busqueda::filtro(base, consulta.patrones) : Condicion{};

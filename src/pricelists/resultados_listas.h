@@ -4,6 +4,7 @@
 // the mark picture of each row and whether the more-results row follows.
 #include <QList>
 #include <QString>
+#include <vector>
 
 #include "grid/texto_fila.h"
 #include "pricelists/busqueda_articulos.h"
@@ -41,10 +42,27 @@ struct RegistroResultado {
     qint64 marcas[4] = {0, 0, 0, 0};  // sentinel, witness, pending order, order
 };
 
+// The records of a reading in the order the result is walked: `primeros`, then the
+// records of each piece in turn. A reading keeps its records in the pieces it read them in
+// (one for each stretch of the lists read at once): joining them would copy every record
+// once more.
+struct RegistrosLeidos {
+    QList<RegistroResultado> primeros;
+    std::vector<QList<RegistroResultado>> tramos;
+    // The pieces' records with a favourite count are among `primeros` too, and are passed
+    // over in the pieces.
+    bool favoritos_en_primeros = false;
+
+    // Whether the walk passes over `r` in a piece.
+    bool pasar_por_alto(const RegistroResultado& r) const { return favoritos_en_primeros && r.favorito != 0; }
+    // The records walked in all.
+    qsizetype cantidad() const;
+};
+
 // Walks the records in order as the result filler does: favourites on top whatever the
 // limit, other rows while fewer than `limite` records were walked, and the more-results
 // row when `limite` is less than the number of records. The rows take the records' texts.
-ResultadoListas recorrer_resultado(QList<RegistroResultado>&& registros, qint32 limite);
+ResultadoListas recorrer_resultado(RegistrosLeidos&& registros, qint32 limite);
 
 }  // namespace Tab_Listas
 
