@@ -629,6 +629,15 @@ protected:
     std::vector<int> m_ColOrder;
     std::vector<int> m_RowMap;
     std::vector<CellFormat> m_CellFormats;
+    // The entry FormatoPorDefecto found last, with the defaults it was found for: every
+    // added row asks for it, and building the defaults to look for them took a good part
+    // of adding a row.
+    struct FormatoDefectoHallado {
+        int indice = -1;
+        int back = 0, fore = 0;
+        QFont fuente;  // a copy shares the font's data: comparing with it is quick
+        QString familia;
+    } m_FormatoDefecto;
     std::vector<TotalsEntry> m_TotalsEntries;
     // Added rows are summed only when a total is asked for: most grids never show one,
     // and reading every cell as a number made filling a grid of many rows much slower.

@@ -55,11 +55,21 @@ int ListGrid::BuscarOcupar(const CellFormat& formato) {
 }
 
 int ListGrid::FormatoPorDefecto() {
+    // The entry found last serves while the defaults are the same and the entry still
+    // holds them (a freed entry may have been given to another format meanwhile).
+    FormatoDefectoHallado& h = m_FormatoDefecto;
+    if (h.indice >= 0 && static_cast<std::size_t>(h.indice) < m_CellFormats.size() && h.back == m_BackColor && h.fore == m_ForeColor &&
+        h.fuente == *m_Font) {
+        const CellFormat& f = m_CellFormats[static_cast<std::size_t>(h.indice)];
+        if (f.BackColor == h.back && f.ForeColor == h.fore && !f.HandPointer && f.Image == 0 && f.FontName == h.familia) return h.indice;
+    }
     CellFormat formato;
     formato.BackColor = m_BackColor;
     formato.ForeColor = m_ForeColor;
     formato.FontName = m_Font->family();
-    return BuscarOcupar(formato);
+    const int indice = BuscarOcupar(formato);
+    h = {indice, formato.BackColor, formato.ForeColor, *m_Font, formato.FontName};
+    return indice;
 }
 
 const CellFormat* ListGrid::FormatoDe(const CellInfo& celda) const {

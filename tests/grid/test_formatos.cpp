@@ -1,6 +1,10 @@
 // Cell formats shared by reference count, cell looks, blocks of cells and the totals line.
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <functional>
+#include <memory>
+
 #include "core/errores.h"
 #include "core/numeros.h"
 #include "support/grilla_prueba.h"
@@ -42,6 +46,43 @@ TEST(Formatos, UnaEntradaLiberadaSeReusa) {
     g.SetCellForeColor(1, 1, 0x00FF00);
     EXPECT_EQ(g.FormatIndexDe(1, 1), rojo);  // the freed entry, not a new one
     EXPECT_EQ(g.CellFormatsTabla().size(), tamanio);
+}
+
+// A row added takes the grid's defaults as they are then, whatever changed since the last
+// row: the colours, the font, or the defaults' entry freed and given to another format.
+TEST(Formatos, LaFilaNuevaTomaLosValoresPorDefectoDeEseMomento) {
+    struct Caso {
+        const char* nombre;
+        std::function<void(GrillaPrueba&)> cambio;
+    };
+    const Caso casos[] = {
+        {"nada", [](GrillaPrueba&) {}},
+        {"color de fondo", [](GrillaPrueba& g) { g.SetBackColor(0x00AA00); }},
+        {"color de letra", [](GrillaPrueba& g) { g.SetForeColor(0x0000AA); }},
+        {"otra letra", [](GrillaPrueba& g) {
+             auto fuente = std::make_shared<QFont>(*g.Font());
+             fuente->setFamily(QStringLiteral("Courier"));
+             g.SetFont(fuente);
+         }},
+        {"entrada liberada y tomada", [](GrillaPrueba& g) {
+             // The only cell leaves the defaults' entry (left free) for red, then takes
+             // the free entry for green.
+             g.SetCellBackColor(0, 0, 0x0000FF);
+             g.SetCellBackColor(0, 0, 0x00FF00);
+         }},
+    };
+    for (const Caso& c : casos) {
+        GrillaPrueba g;
+        g.llenar({kTipoTexto}, {QStringLiteral("a")});
+        c.cambio(g);
+        g.AddItem(QStringLiteral("b"));
+        const CellFormat& f = g.CellFormatsTabla()[static_cast<std::size_t>(g.FormatIndexDe(1, 0))];
+        EXPECT_EQ(f.BackColor, g.BackColor()) << c.nombre;
+        EXPECT_EQ(f.ForeColor, g.ForeColor()) << c.nombre;
+        EXPECT_EQ(f.FontName, g.Font()->family()) << c.nombre;
+        EXPECT_FALSE(f.HandPointer) << c.nombre;
+        EXPECT_EQ(f.Image, 0) << c.nombre;
+    }
 }
 
 TEST(Formatos, ElMismoColorNoTocaLasCuentas) {
