@@ -139,20 +139,47 @@ QChar* escribir_corriente(QByteArrayView texto, QChar* destino, qsizetype inicio
     return destino;
 }
 
+// A value of a row as the engine gives it: its kind and, but for a missing one, its
+// bytes (a number's as its text), which last until the statement steps on.
+struct Valor {
+    int tipo = SQLITE_NULL;
+    QByteArrayView bytes;
+};
+
+Valor valor_columna(sqlite3_stmt* s, int c) {
+    const int tipo = sqlite3_column_type(s, c);
+    if (tipo == SQLITE_NULL) return {};
+    const void* datos = tipo == SQLITE_BLOB ? sqlite3_column_blob(s, c) : sqlite3_column_text(s, c);
+    return {tipo, QByteArrayView(static_cast<const char*>(datos), sqlite3_column_bytes(s, c))};
+}
+
+// The searched fields of a row (PalabrasBuscadas::kColumnas: supplier, group, comments,
+// description, brand, code) as the words' check read them.
+struct CamposLeidos {
+    Valor campo[6];
+};
+
+// The searched field that holds each article column (ID … codigo), -1 for none.
+constexpr int kCampoDeColumna[8] = {-1, 0, 1, 3, -1, 4, -1, 5};
+
 // Appends to `bloque` the row text of a record whose columns 0 to 7 are the article's (ID
 // … codigo): ID, supplier, group, description, currency, brand as text (Null empty), the
 // price to 2 decimals (halves to even), then "+". The cells are UTF-8 read as
 // QString::fromUtf8 reads the whole row (a leading byte-order mark dropped, a byte that is
 // no UTF-8 shown as the replacement character) and written straight into the block. The
 // answer tells where the text lies in the block and where its TABs stand; the block
-// itself is handed to the records once the reading ends (dar_bloque).
-TextoFila agregar_texto_fila(sqlite3_stmt* s, QString& bloque) {
+// itself is handed to the records once the reading ends (dar_bloque). The texts among
+// `campos`, when given, are taken from there.
+TextoFila agregar_texto_fila(sqlite3_stmt* s, QString& bloque, const CamposLeidos* campos) {
     constexpr int kCeldas = 6;
     NumeroCelda numeros[kCeldas];
     QByteArrayView celdas[kCeldas];
     qsizetype bytes = 0;
     for (int c = 0; c < kCeldas; ++c) {
-        celdas[c] = celda_utf8(s, c, numeros[c]);
+        // A text the words' check read is the same bytes; numbers are written here.
+        const int campo = kCampoDeColumna[c];
+        celdas[c] = campos && campo >= 0 && campos->campo[campo].tipo == SQLITE_TEXT ? campos->campo[campo].bytes
+                                                                                     : celda_utf8(s, c, numeros[c]);
         bytes += celdas[c].size();
     }
     const QString precio =
@@ -203,43 +230,89 @@ qint64 cuenta(sqlite3_stmt* s, int c) { return sqlite3_column_type(s, c) == SQLI
 
 // Appends a value as the databases compare it with NOCASE: texts by their folded form,
 // other kinds apart from texts. False for a missing value, which equals nothing.
-bool agregar_clave(sqlite3_stmt* s, int c, std::u32string& clave) {
-    const int tipo = sqlite3_column_type(s, c);
-    if (tipo == SQLITE_NULL) return false;
-    if (tipo == SQLITE_TEXT) {
+bool agregar_clave(const Valor& v, std::u32string& clave) {
+    if (v.tipo == SQLITE_NULL) return false;
+    if (v.tipo == SQLITE_TEXT) {
         clave.push_back(U'T');
-        Comparacion_Texto::plegar_en(QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c)),
-                                     clave);
+        Comparacion_Texto::plegar_en(v.bytes, clave);
         return true;
     }
     // A blob equals only the same bytes; numbers do not occur in these text columns and
     // are told apart by their text.
-    const auto* bytes = static_cast<const unsigned char*>(tipo == SQLITE_BLOB ? sqlite3_column_blob(s, c) : sqlite3_column_text(s, c));
-    clave.push_back(tipo == SQLITE_BLOB ? U'B' : U'N');
-    for (int i = 0; i < sqlite3_column_bytes(s, c); ++i) clave.push_back(bytes[i]);
+    clave.push_back(v.tipo == SQLITE_BLOB ? U'B' : U'N');
+    for (const char b : v.bytes) clave.push_back(static_cast<unsigned char>(b));
     return true;
 }
 
-std::optional<std::u32string> clave_valor(sqlite3_stmt* s, int c) {
+std::optional<std::u32string> clave_valor(const Valor& v) {
     std::u32string clave;
-    if (!agregar_clave(s, c, clave)) return std::nullopt;
+    if (!agregar_clave(v, clave)) return std::nullopt;
     return clave;
 }
 
+std::optional<std::u32string> clave_valor(sqlite3_stmt* s, int c) { return clave_valor(valor_columna(s, c)); }
+
 constexpr char32_t kSeparador = 0xFFFFFFFFu;
 
+// Whether an article can have marks: not when its supplier or code is missing or its
+// code is empty.
+bool puede_tener_marcas(const Valor& proveedor, const Valor& codigo) {
+    return proveedor.tipo != SQLITE_NULL && codigo.tipo != SQLITE_NULL && !(codigo.tipo == SQLITE_TEXT && codigo.bytes.isEmpty());
+}
+
 // Sets `clave` to the supplier and code of an article as its marks are found: false
-// when either is missing or the code is empty (an article without code has no marks).
-bool clave_articulo(sqlite3_stmt* s, int proveedor, int codigo, std::u32string& clave) {
+// when it can have none.
+bool clave_articulo(const Valor& proveedor, const Valor& codigo, std::u32string& clave) {
     clave.clear();
-    if (sqlite3_column_type(s, codigo) == SQLITE_TEXT && sqlite3_column_bytes(s, codigo) == 0) return false;
-    if (!agregar_clave(s, proveedor, clave)) return false;
+    if (!puede_tener_marcas(proveedor, codigo)) return false;
+    agregar_clave(proveedor, clave);
     clave.push_back(kSeparador);
-    return agregar_clave(s, codigo, clave);
+    return agregar_clave(codigo, clave);
+}
+
+bool clave_articulo(sqlite3_stmt* s, int proveedor, int codigo, std::u32string& clave) {
+    return clave_articulo(valor_columna(s, proveedor), valor_columna(s, codigo), clave);
 }
 
 // A text constant as clave_valor gives it.
 std::u32string clave_texto(const char* texto) { return U'T' + Comparacion_Texto::plegado(QByteArray(texto)); }
+
+// The hash of a key as clave_articulo builds it, taken character by character: never 0,
+// which marks a free place.
+class Huella {
+public:
+    void agregar(char32_t c) {
+        h_ = (h_ ^ c) * 0x100000001B3ull;
+    }
+    std::uint64_t valor() const { return h_ | 1; }
+
+    static std::uint64_t de(const std::u32string& clave) {
+        Huella h;
+        for (const char32_t c : clave) h.agregar(c);
+        return h.valor();
+    }
+
+    // The hash of the key of two texts of plain ASCII, folded on the way, without building
+    // the key; nothing when either holds another byte.
+    static std::optional<std::uint64_t> de_ascii(QByteArrayView proveedor, QByteArrayView codigo) {
+        Huella h;
+        const QByteArrayView textos[] = {proveedor, codigo};
+        for (int i = 0; i < 2; ++i) {
+            if (i == 1) h.agregar(kSeparador);
+            h.agregar(U'T');
+            const QByteArrayView texto = textos[i];
+            for (const char b : texto) {
+                const auto c = static_cast<unsigned char>(b);
+                if (c >= 0x80) return std::nullopt;
+                h.agregar(c >= 'A' && c <= 'Z' ? c + 32 : c);
+            }
+        }
+        return h.valor();
+    }
+
+private:
+    std::uint64_t h_ = 0xCBF29CE484222325ull;
+};
 
 struct MarcasArticulo {
     qint64 favorito = 0, centinela = 0, testigo = 0;
@@ -278,17 +351,28 @@ public:
         while (lugares < 2 * por_articulo_.size()) lugares *= 2;
         huellas_.assign(lugares, 0);
         for (const auto& articulo : por_articulo_) {
-            const std::uint64_t h = huella(articulo.first);
+            const std::uint64_t h = Huella::de(articulo.first);
             std::size_t i = h & (lugares - 1);
             while (huellas_[i] != 0) i = (i + 1) & (lugares - 1);
             huellas_[i] = h;
         }
     }
 
-    // The favourite and mark columns of the article row `s` stands on (ID … codigo).
-    void de(sqlite3_stmt* s, RegistroResultado& r, bool soloFavoritos) const {
+    // The favourite and mark columns of an article of these supplier and code; its
+    // description and group are asked for when it has order lines.
+    template <class Descripcion, class Grupo>
+    void de(const Valor& proveedor, const Valor& codigo, Descripcion&& descripcion_de, Grupo&& grupo_de, RegistroResultado& r,
+            bool soloFavoritos) const {
+        if (por_articulo_.empty() || !puede_tener_marcas(proveedor, codigo)) return;
+        // Most rows have no marks: one look at the articles' hashes rules them out, the
+        // hash most often taken on the texts as they stand, before any key is built.
         thread_local std::u32string clave;
-        if (por_articulo_.empty() || !clave_articulo(s, 1, 7, clave) || !puede_tener(clave)) return;
+        const std::optional<std::uint64_t> ascii = proveedor.tipo == SQLITE_TEXT && codigo.tipo == SQLITE_TEXT
+                                                       ? Huella::de_ascii(proveedor.bytes, codigo.bytes)
+                                                       : std::nullopt;
+        if (ascii && !puede_tener(*ascii)) return;
+        clave_articulo(proveedor, codigo, clave);
+        if (!ascii && !puede_tener(Huella::de(clave))) return;
         const auto it = por_articulo_.find(clave);
         if (it == por_articulo_.end()) return;
         const MarcasArticulo& m = it->second;
@@ -297,7 +381,7 @@ public:
         r.marcas[0] = m.centinela;
         r.marcas[1] = m.testigo;
         if (m.pedidos.isEmpty()) return;
-        const std::optional<std::u32string> descripcion = clave_valor(s, 3), grupo = clave_valor(s, 2);
+        const std::optional<std::u32string> descripcion = clave_valor(descripcion_de()), grupo = clave_valor(grupo_de());
         if (!descripcion || !grupo) return;
         for (const MarcasArticulo::Pedido& p : m.pedidos) {
             if (p.descripcion != *descripcion || p.grupo != *grupo) continue;
@@ -307,13 +391,9 @@ public:
     }
 
 private:
-    // Never 0, which marks a free place.
-    static std::uint64_t huella(const std::u32string& clave) { return std::hash<std::u32string>{}(clave) | 1; }
-
     // False when the article has no marks for sure: most rows of a search have none, and
     // one look at a small table of the articles' hashes answers that sooner than the map.
-    bool puede_tener(const std::u32string& clave) const {
-        const std::uint64_t h = huella(clave);
+    bool puede_tener(std::uint64_t h) const {
         const std::size_t mascara = huellas_.size() - 1;
         for (std::size_t i = h & mascara;; i = (i + 1) & mascara) {
             if (huellas_[i] == h) return true;
@@ -326,11 +406,18 @@ private:
 };
 
 // One article row (ID … codigo) as a record, with its marks; its text goes to `bloque`.
-RegistroResultado registro_de(sqlite3_stmt* s, const Marcas& marcas, bool soloFavoritos, QString& bloque) {
+// `campos`, when given, are the row's searched fields as the words' check read them: the
+// values both hold are taken from them rather than asked of the engine again.
+RegistroResultado registro_de(sqlite3_stmt* s, const Marcas& marcas, bool soloFavoritos, QString& bloque,
+                              const CamposLeidos* campos = nullptr) {
     RegistroResultado r;
     r.id = sqlite3_column_int64(s, 0);
-    r.texto = agregar_texto_fila(s, bloque);
-    marcas.de(s, r, soloFavoritos);
+    r.texto = agregar_texto_fila(s, bloque, campos);
+    const auto valor = [&](int columna) {
+        const int campo = kCampoDeColumna[columna];
+        return campos && campo >= 0 ? campos->campo[campo] : valor_columna(s, columna);
+    };
+    marcas.de(valor(1), valor(7), [&] { return valor(3); }, [&] { return valor(2); }, r, soloFavoritos);
     return r;
 }
 
@@ -359,23 +446,31 @@ public:
     }
 
     // Sets `texto` to the fields read at columns `desde` on (kColumnas) as the engine joins
-    // them: a missing one empty, numbers as their text, each followed by a blank.
-    static void unir_campos(sqlite3_stmt* s, int desde, QByteArray& texto) {
+    // them: a missing one empty, numbers as their text, each followed by a blank; and
+    // `campos`, when given, to the fields as they were read.
+    static void unir_campos(sqlite3_stmt* s, int desde, QByteArray& texto, CamposLeidos* campos = nullptr) {
         texto.clear();
         for (int c = desde; c < desde + 6; ++c) {
-            if (sqlite3_column_type(s, c) != SQLITE_NULL) {
+            Valor v;
+            v.tipo = sqlite3_column_type(s, c);
+            if (v.tipo != SQLITE_NULL) {
                 const auto* datos = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
-                texto.append(datos, sqlite3_column_bytes(s, c));
+                v.bytes = QByteArrayView(datos, sqlite3_column_bytes(s, c));
+                texto.append(v.bytes);
             }
             texto += ' ';
+            if (campos) campos->campo[c - desde] = v;
         }
     }
 
     // Whether every word is in the fields read at columns `desde` on.
     bool en_fila(sqlite3_stmt* s, int desde) {
-        unir_campos(s, desde, texto_);
+        unir_campos(s, desde, texto_, &campos_);
         return en_campos(texto_);
     }
+
+    // The fields the last en_fila read, while the statement stays on that row.
+    const CamposLeidos& campos() const { return campos_; }
 
     // Whether every word is in fields joined as unir_campos joins them.
     bool en_campos(const QByteArray& campos) {
@@ -405,6 +500,7 @@ private:
     std::vector<Comparacion_Texto::PatronLike> patrones_;
     QByteArray texto_;
     std::u32string plegado_;
+    CamposLeidos campos_;
 };
 
 // --- The search's connection ---
@@ -739,7 +835,7 @@ std::optional<std::vector<QList<RegistroResultado>>> leer_en_paralelo(sqlite3* b
             QString bloque;
             while (t.registros.size() < n && s.fila())
                 if (!palabras || palabras->en_fila(s.s(), kColumnasArticulo))
-                    t.registros << registro_de(s.s(), marcas, consulta.ajustes.solo_favoritos, bloque);
+                    t.registros << registro_de(s.s(), marcas, consulta.ajustes.solo_favoritos, bloque, palabras ? &palabras->campos() : nullptr);
             dar_bloque(t.registros, bloque);
         } catch (...) {
             t.fallo = true;
@@ -804,7 +900,8 @@ RegistrosLeidos leer_rapido(sqlite3* base, const ConsultaBusqueda& consulta, con
             const Condicion c = seleccion(filtro);
             const std::unique_ptr<Sentencia> s = sentencia_busqueda(c.sql, c.valores);
             while (salida.size() < n && s->fila())
-                if (palabras.en_fila(s->s(), kColumnasArticulo)) salida << registro(s->s());
+                if (palabras.en_fila(s->s(), kColumnasArticulo))
+                    salida << registro_de(s->s(), marcas, soloFavoritos, bloque, &palabras.campos());
             dar_bloque(salida, bloque);
         }
     } else {
@@ -905,7 +1002,7 @@ RegistrosLeidos leer_completo(sqlite3* base, const ConsultaBusqueda& consulta, c
     while (s.fila()) {
         RegistroResultado r;
         r.id = sqlite3_column_int64(s.s(), 0);
-        r.texto = agregar_texto_fila(s.s(), bloque);
+        r.texto = agregar_texto_fila(s.s(), bloque, nullptr);
         r.favorito = cuenta(s.s(), 8);
         for (int k = 0; k < 4; ++k) r.marcas[k] = cuenta(s.s(), 9 + k);
         salida << std::move(r);
