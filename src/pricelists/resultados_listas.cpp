@@ -932,6 +932,7 @@ RegistrosLeidos leer_rapido(sqlite3* base, const ConsultaBusqueda& consulta, con
         for (const RegistroResultado& r : t)
             if (r.favorito != 0) primeros << r;
     leidos.favoritos_en_primeros = true;
+    leidos.favoritos_de_tramos = primeros.size();
 
     // The favourites part: every favourite article of the condition. When the general
     // part was not cut, those are its favourites; otherwise they are the favourites kept
@@ -1022,11 +1023,8 @@ int imagen_fila(bool favorito, int centinela, int testigo, int pendiente, int pe
 }
 
 qsizetype RegistrosLeidos::cantidad() const {
-    qsizetype n = primeros.size();
-    for (const QList<RegistroResultado>& t : tramos) {
-        n += t.size();
-        if (favoritos_en_primeros) n -= std::count_if(t.cbegin(), t.cend(), [](const RegistroResultado& r) { return r.favorito != 0; });
-    }
+    qsizetype n = primeros.size() - (favoritos_en_primeros ? favoritos_de_tramos : 0);
+    for (const QList<RegistroResultado>& t : tramos) n += t.size();
     return n;
 }
 

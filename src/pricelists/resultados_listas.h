@@ -50,8 +50,9 @@ struct RegistrosLeidos {
     QList<RegistroResultado> primeros;
     std::vector<QList<RegistroResultado>> tramos;
     // The pieces' records with a favourite count are among `primeros` too, and are passed
-    // over in the pieces.
+    // over in the pieces; how many those are.
     bool favoritos_en_primeros = false;
+    qsizetype favoritos_de_tramos = 0;
 
     // Whether the walk passes over `r` in a piece.
     bool pasar_por_alto(const RegistroResultado& r) const { return favoritos_en_primeros && r.favorito != 0; }
