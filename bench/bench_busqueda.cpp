@@ -170,7 +170,7 @@ BENCHMARK_CAPTURE(BM_buscar_y_llenar, dos_letras, "mm", false, true)
 // The floor of a search: bare engine connections kept open on the lists with the index
 // attached, reading the rows the index narrows to and deciding the words on each with the
 // same check the search makes (every pattern on the searched fields joined by blanks),
-// reading the article columns of the rows that match, then the article panel's two
+// reading the article columns of the rows that match in their own types, then the article panel's two
 // statements for the first row (the article, its marks); no grid, no marks looked up.
 // Like the search, a search without a limit reads four stretches of IDs at once, each on
 // its own connection and thread; a limited one reads on one; they keep the page cache the
@@ -216,7 +216,7 @@ struct LecturaDesnuda {
             Comparacion_Texto::plegar_en(unido, plegado);
             for (const auto& p : patrones) coincide = coincide && p.coincide_plegado(plegado);
             if (!coincide) continue;
-            for (int k = 0; k < 8; ++k) benchmark::DoNotOptimize(sqlite3_column_text(s, k));
+            benchmark::DoNotOptimize(Piso_Motor::SentenciaDesnuda::leer_columnas(s, 8));
             ++filas;
         }
         sqlite3_finalize(s);

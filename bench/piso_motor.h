@@ -106,11 +106,12 @@ public:
         return filas;
     }
 
-    // Every column of the row `s` stands on, read in the engine's own type; a sum of what
-    // was read, for the compiler to keep the reading.
-    static double leer_columnas(sqlite3_stmt* s) {
+    // Every column of the row `s` stands on (the first `cantidad` when given), read in the
+    // engine's own type; a sum of what was read, for the compiler to keep the reading.
+    static double leer_columnas(sqlite3_stmt* s, int cantidad = -1) {
         double suma = 0;
-        for (int c = 0; c < sqlite3_column_count(s); ++c) {
+        const int columnas = cantidad < 0 ? sqlite3_column_count(s) : cantidad;
+        for (int c = 0; c < columnas; ++c) {
             switch (sqlite3_column_type(s, c)) {
             case SQLITE_INTEGER: suma += double(sqlite3_column_int64(s, c)); break;
             case SQLITE_FLOAT: suma += sqlite3_column_double(s, c); break;
