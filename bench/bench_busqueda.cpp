@@ -170,11 +170,12 @@ BENCHMARK_CAPTURE(BM_buscar_y_llenar, dos_letras, "mm", false, true)
 // The floor of a search: bare engine connections kept open on the lists with the index
 // attached, reading the rows the index narrows to and deciding the words on each with the
 // same check the search makes (every pattern on the searched fields joined by blanks),
-// reading the article columns of the rows that match in their own types, then the article panel's two
-// statements for the first row (the article, its marks); no grid, no marks looked up.
-// Like the search, a search without a limit reads four stretches of IDs at once, each on
-// its own connection and thread; a limited one reads on one; they keep the page cache the
-// search's connections keep.
+// reading the article columns of the rows that match in their own types, then the article
+// panel's two statements for the first row (the article, its marks); no grid, no marks
+// looked up. Like the search, a search without a limit reads four stretches of IDs at
+// once, each on its own connection and thread (opened, as the search's, for one thread at
+// a time); a limited one reads on one; they keep the page cache the search's connections
+// keep.
 struct LecturaDesnuda {
     std::vector<Comparacion_Texto::PatronLike> patrones;
     QByteArray unido;
@@ -329,7 +330,7 @@ public:
         limitada_ = limitada;
         const int cantidad = limitada ? 1 : Tab_Listas::kLectoresBusqueda;
         for (int i = 0; i < cantidad; ++i) {
-            lectores_.push_back(std::make_unique<Piso_Motor::BaseDesnuda>(ruta_));
+            lectores_.push_back(std::make_unique<Piso_Motor::BaseDesnuda>(ruta_, limitada ? 0 : SQLITE_OPEN_NOMUTEX));
             Comparacion_Texto::registrar(lectores_.back()->base());
             Tab_Listas::Indice_Busqueda::adjuntar_en(base_.base(), lectores_.back()->base());
             cache_de_la_busqueda(lectores_.back()->base(), cantidad);
@@ -375,7 +376,7 @@ public:
                                    .toUtf8();
         const int cantidad = Tab_Listas::kLectoresBusqueda;
         for (int i = 0; i < cantidad; ++i) {
-            bases_.push_back(std::make_unique<Piso_Motor::BaseDesnuda>(ruta));
+            bases_.push_back(std::make_unique<Piso_Motor::BaseDesnuda>(ruta, SQLITE_OPEN_NOMUTEX));
             Comparacion_Texto::registrar(bases_.back()->base());
             cache_de_la_busqueda(bases_.back()->base(), cantidad);
             sentencias_.push_back(std::make_unique<Piso_Motor::SentenciaDesnuda>(bases_.back()->base(), sql));

@@ -34,11 +34,13 @@ inline bool comparar(std::string medido, std::string piso) {
 
 namespace Piso_Motor {
 
-// A bare engine connection kept open (warm) on a database file, read-only.
+// A bare engine connection kept open (warm) on a database file, read-only; with
+// `banderas`, opened with those too (SQLITE_OPEN_NOMUTEX for one that a single thread uses
+// at a time, as the program's own reading connections are).
 class BaseDesnuda {
 public:
-    explicit BaseDesnuda(const QString& ruta) {
-        sqlite3_open_v2(ruta.toUtf8().constData(), &base_, SQLITE_OPEN_READONLY, nullptr);
+    explicit BaseDesnuda(const QString& ruta, int banderas = 0) {
+        sqlite3_open_v2(ruta.toUtf8().constData(), &base_, SQLITE_OPEN_READONLY | banderas, nullptr);
     }
     ~BaseDesnuda() { sqlite3_close_v2(base_); }
     BaseDesnuda(const BaseDesnuda&) = delete;
