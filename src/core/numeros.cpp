@@ -15,9 +15,10 @@ namespace Numeros {
 namespace {
 
 // "%.15g" with an upper-case exponent and at least two exponent digits ("1E+16", "1.5E-05"),
-// the decimal point written as `punto`. Put together in plain characters: prices are
-// written by the thousand on every search.
-QString quince_digitos(double valor, QChar punto = QLatin1Char('.')) {
+// the decimal point written as `punto`, at `texto` (kLargoTextoNumero characters); its
+// length. Put together in plain characters: prices are written by the thousand on every
+// search.
+qsizetype quince_digitos_en(double valor, QChar punto, QChar* texto) {
     // A value that is a whole number of hundredths, other than zero and below 10^13 (a
     // price, an amount), is the double nearest to a decimal of at most 15 digits, which
     // its 15 digits give back exactly: that decimal is written at once.
@@ -27,7 +28,6 @@ QString quince_digitos(double valor, QChar punto = QLatin1Char('.')) {
             const auto n = static_cast<unsigned long long>(std::fabs(centesimos));
             char entero[24];
             const char* fin = std::to_chars(entero, entero + sizeof entero, n / 100).ptr;
-            QChar texto[32];
             qsizetype k = 0;
             if (centesimos < 0) texto[k++] = QLatin1Char('-');
             for (const char* c = entero; c != fin; ++c) texto[k++] = QLatin1Char(*c);
@@ -36,22 +36,35 @@ QString quince_digitos(double valor, QChar punto = QLatin1Char('.')) {
                 texto[k++] = QLatin1Char(char('0' + fraccion / 10));
                 if (fraccion % 10) texto[k++] = QLatin1Char(char('0' + fraccion % 10));
             }
-            return QString(texto, k);
+            return k;
         }
     }
-    char buffer[64];
+    // At most 24 characters: sign, 15 digits, point, "e-308".
+    char buffer[kLargoTextoNumero];
     const char* fin = std::to_chars(buffer, buffer + sizeof buffer, valor, std::chars_format::general, 15).ptr;
-    QChar texto[64];
     qsizetype n = 0;
     for (const char* c = buffer; c != fin; ++c) texto[n++] = *c == 'e' ? QLatin1Char('E') : *c == '.' ? punto : QLatin1Char(*c);
-    return QString(texto, n);
+    return n;
+}
+
+QString quince_digitos(double valor, QChar punto = QLatin1Char('.')) {
+    QChar texto[kLargoTextoNumero];
+    return QString(texto, quince_digitos_en(valor, punto, texto));
 }
 
 }  // namespace
 
+qsizetype texto_numero_en(double valor, QChar* destino) {
+    if (valor == 0.0 || std::isnan(valor)) {
+        destino[0] = QLatin1Char('0');
+        return 1;
+    }
+    return quince_digitos_en(valor, Regional::separador_decimal(), destino);
+}
+
 QString texto_numero(double valor) {
-    if (valor == 0.0 || std::isnan(valor)) return QStringLiteral("0");
-    return quince_digitos(valor, Regional::separador_decimal());
+    QChar texto[kLargoTextoNumero];
+    return QString(texto, texto_numero_en(valor, texto));
 }
 
 QString texto_mostrado(double valor) {

@@ -11,6 +11,10 @@
 namespace Numeros {
 
 QString texto_numero(double valor);
+// texto_numero's text written at `destino`, which has room for kLargoTextoNumero
+// characters; its length. For texts put together by the thousand (a search's rows).
+inline constexpr int kLargoTextoNumero = 32;
+qsizetype texto_numero_en(double valor, QChar* destino);
 // A double as a user sees it: the plain number text of the value at 13 significant digits.
 // Sums and products of amounts leave their binary noise in the last two of the fifteen
 // digits a double's text carries (74831,5500000001 is shown 74831,55); stored texts keep 15.

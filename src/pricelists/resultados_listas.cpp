@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -120,7 +121,20 @@ QChar* escribir_corriente(QByteArrayView texto, QChar* destino, qsizetype inicio
     const auto* const fin = b + texto.size();
     QChar* const principio = destino;
     const auto continua = [&](int i) { return b + i < fin && (b[i] & 0xC0) == 0x80; };
+    constexpr std::uint64_t kUnos = 0x0101010101010101ull, kAltos = 0x8080808080808080ull;
     while (b < fin) {
+        // Most of a row is plain ASCII: eight bytes without a TAB or a high bit are widened
+        // at once.
+        while (fin - b >= 8) {
+            std::uint64_t ocho;
+            std::memcpy(&ocho, b, sizeof ocho);
+            const std::uint64_t tabs = ocho ^ (kUnos * '\t');
+            if ((ocho & kAltos) != 0 || ((tabs - kUnos) & ~tabs & kAltos) != 0) break;
+            for (int i = 0; i < 8; ++i) destino[i] = QChar(char16_t(b[i]));
+            destino += 8;
+            b += 8;
+        }
+        if (b == fin) break;
         const unsigned char c = *b;
         if (c < 0x80) {
             if (c == '\t') tabs.anotar(inicio + (destino - principio));
@@ -182,12 +196,14 @@ TextoFila agregar_texto_fila(sqlite3_stmt* s, QString& bloque, const CamposLeido
                                                                                      : celda_utf8(s, c, numeros[c]);
         bytes += celdas[c].size();
     }
-    const QString precio =
-        sqlite3_column_type(s, 6) == SQLITE_NULL ? QString() : Numeros::texto_numero(Numeros::redondear(DB_Functions::numero_columna(s, 6), 2));
+    QChar precio[Numeros::kLargoTextoNumero];
+    const qsizetype largoPrecio = sqlite3_column_type(s, 6) == SQLITE_NULL
+                                      ? 0
+                                      : Numeros::texto_numero_en(Numeros::redondear(DB_Functions::numero_columna(s, 6), 2), precio);
     TextoFila t;
     t.desde = bloque.size();
     // At most one character for each byte, and one more as the decoder asks.
-    const qsizetype lugar = bytes + kCeldas + precio.size() + 3;
+    const qsizetype lugar = bytes + kCeldas + largoPrecio + 3;
     hacer_lugar(bloque, lugar);
     bloque.resize(t.desde + lugar);
     QChar* const inicio = bloque.data() + t.desde;
@@ -200,7 +216,7 @@ TextoFila agregar_texto_fila(sqlite3_stmt* s, QString& bloque, const CamposLeido
         *fin++ = QLatin1Char('\t');
     }
     if (fin) {
-        fin = std::copy(precio.cbegin(), precio.cend(), fin);
+        fin = std::copy(precio, precio + largoPrecio, fin);
         tabs.anotar(fin - inicio);
         *fin++ = QLatin1Char('\t');
         *fin++ = QLatin1Char('+');
@@ -209,7 +225,7 @@ TextoFila agregar_texto_fila(sqlite3_stmt* s, QString& bloque, const CamposLeido
         // A character of another kind somewhere: the row is read whole, as it was put.
         QByteArray utf8;
         for (const QByteArrayView celda : celdas) utf8.append(celda).append('\t');
-        utf8.append(precio.toUtf8()).append("\t+");
+        utf8.append(QStringView(precio, largoPrecio).toUtf8()).append("\t+");
         thread_local QStringDecoder decodificador(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const qsizetype espacio = decodificador.requiredSpace(utf8.size());
         hacer_lugar(bloque, espacio - lugar);
