@@ -814,8 +814,9 @@ using ConsultaTramo = std::function<Condicion(qint64 desde, qint64 hasta)>;
 // `decidir_palabras`), one piece for each stretch, at most `n` in all; nothing when the
 // search is not worth splitting or a stretch could not be read (the caller then reads on
 // its own connection).
-std::optional<std::vector<QList<RegistroResultado>>> leer_en_paralelo(sqlite3* base, const ConsultaBusqueda& consulta, const ConsultaTramo& consulta_tramo,
-                                                         bool decidir_palabras, const Marcas& marcas, qint64 n) {
+std::optional<std::vector<QList<RegistroResultado>>> leer_en_paralelo(sqlite3* base, const ConsultaBusqueda& consulta,
+                                                                      const ConsultaTramo& consulta_tramo, bool decidir_palabras,
+                                                                      const Marcas& marcas, qint64 n) {
     if (consulta.limite < kLimiteParalelo) return std::nullopt;
     // Asked once, by the first search that may be split: the system answers it with a
     // call of its own.
@@ -851,7 +852,8 @@ std::optional<std::vector<QList<RegistroResultado>>> leer_en_paralelo(sqlite3* b
             QString bloque;
             while (t.registros.size() < n && s.fila())
                 if (!palabras || palabras->en_fila(s.s(), kColumnasArticulo))
-                    t.registros << registro_de(s.s(), marcas, consulta.ajustes.solo_favoritos, bloque, palabras ? &palabras->campos() : nullptr);
+                    t.registros << registro_de(s.s(), marcas, consulta.ajustes.solo_favoritos, bloque,
+                                               palabras ? &palabras->campos() : nullptr);
             dar_bloque(t.registros, bloque);
         } catch (...) {
             t.fallo = true;
