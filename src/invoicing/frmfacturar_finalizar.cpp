@@ -10,10 +10,10 @@
 
 #include "carts/frmcomentarioreport.h"
 #include "core/db_functions.h"
+#include "core/decimal_exacto.h"
 #include "core/indicadores.h"
 #include "core/ini.h"
 #include "core/log.h"
-#include "core/decimal_exacto.h"
 #include "core/numeros.h"
 #include "grid/listgrid.h"
 #include "invoicing/clientes_venta.h"
