@@ -4,14 +4,18 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStringDecoder>
 #include <QUrl>
 #include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -27,7 +31,6 @@
 #include "core/sentencia_sqlite.h"
 #include "core/log.h"
 #include "core/numeros.h"
-#include "core/regional.h"
 #include "pricelists/indice_busqueda.h"
 
 namespace Tab_Listas {
@@ -64,29 +67,6 @@ void ejecutar(sqlite3* base, const char* sql) {
 using Sentencia = DB_Functions::SentenciaSqlite;
 
 // --- Cells ---
-
-// The text of a number cell: a whole number in the row's own room (every row has an ID),
-// any other in `otro`.
-struct NumeroCelda {
-    char entero[24];
-    QByteArray otro;
-};
-
-// A cell of a row as UTF-8, as the row text shows it: a missing value empty, texts as
-// they are, numbers in the regional notation. It points into the statement's row or into
-// `numero`, and lasts while both do.
-QByteArrayView celda_utf8(sqlite3_stmt* s, int c, NumeroCelda& numero) {
-    switch (sqlite3_column_type(s, c)) {
-    case SQLITE_NULL: return {};
-    case SQLITE_INTEGER: {
-        const auto r = std::to_chars(numero.entero, numero.entero + sizeof numero.entero, sqlite3_column_int64(s, c));
-        return {numero.entero, r.ptr - numero.entero};
-    }
-    case SQLITE_FLOAT: numero.otro = Numeros::texto_numero(sqlite3_column_double(s, c)).toUtf8(); return numero.otro;
-    case SQLITE_BLOB: return {static_cast<const char*>(sqlite3_column_blob(s, c)), sqlite3_column_bytes(s, c)};
-    default: return {reinterpret_cast<const char*>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c)};
-    }
-}
 
 // Room for `n` more characters at the end of `bloque`, grown by doubling: a reading
 // appends thousands of rows to one block.
@@ -176,30 +156,140 @@ struct CamposLeidos {
 // The searched field that holds each article column (ID … codigo), -1 for none.
 constexpr int kCampoDeColumna[8] = {-1, 0, 1, 3, -1, 4, -1, 5};
 
-// Appends to `bloque` the row text of a record whose columns 0 to 7 are the article's (ID
-// … codigo): ID, supplier, group, description, currency, brand as text (Null empty), the
-// price to 2 decimals (halves to even), then "+". The cells are UTF-8 read as
-// QString::fromUtf8 reads the whole row (a leading byte-order mark dropped, a byte that is
-// no UTF-8 shown as the replacement character) and written straight into the block. The
-// answer tells where the text lies in the block and where its TABs stand; the block
-// itself is handed to the records once the reading ends (dar_bloque). The texts among
-// `campos`, when given, are taken from there.
-TextoFila agregar_texto_fila(sqlite3_stmt* s, QString& bloque, const CamposLeidos* campos) {
+// The article columns of a lists row (ID … codigo).
+constexpr int kColumnasArticulo = 8;
+// The price among them.
+constexpr int kColumnaPrecio = 6;
+
+// Article rows (their columns ID … codigo) copied out of the engine as they were read, so
+// that they can be made records once the statement has moved on, on another thread if
+// need be. Each value keeps its kind and bytes: a whole number as the engine writes it
+// (its decimal digits), a real as the engine's text with its value kept beside it. The
+// price keeps only its kind and its value as a number.
+class FilasLeidas {
+public:
+    // Copies the row `s` stands on; the texts among `campos`, when given (the row's
+    // searched fields as the words' check read them), are taken from there.
+    void agregar(sqlite3_stmt* s, const CamposLeidos* campos) {
+        Fila& f = filas_.emplace_back();
+        for (int c = 0; c < kColumnasArticulo; ++c) {
+            Columna& columna = f.columnas[c];
+            const int campo = kCampoDeColumna[c];
+            if (campos && campo >= 0 && campos->campo[campo].tipo == SQLITE_TEXT) {
+                copiar(columna, SQLITE_TEXT, campos->campo[campo].bytes);
+                continue;
+            }
+            const int tipo = sqlite3_column_type(s, c);
+            if (c == kColumnaPrecio) {
+                columna.tipo = tipo;
+                if (tipo != SQLITE_NULL) f.precio = DB_Functions::numero_columna(s, c);
+                continue;
+            }
+            switch (tipo) {
+            case SQLITE_NULL: break;
+            case SQLITE_INTEGER: {
+                char digitos[24];
+                const auto r = std::to_chars(digitos, digitos + sizeof digitos, sqlite3_column_int64(s, c));
+                copiar(columna, tipo, QByteArrayView(digitos, r.ptr - digitos));
+                break;
+            }
+            case SQLITE_FLOAT: {
+                const double valor = sqlite3_column_double(s, c);
+                copiar(columna, tipo, QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c)));
+                datos_.append(reinterpret_cast<const char*>(&valor), sizeof valor);
+                break;
+            }
+            case SQLITE_BLOB:
+                copiar(columna, tipo, QByteArrayView(static_cast<const char*>(sqlite3_column_blob(s, c)), sqlite3_column_bytes(s, c)));
+                break;
+            default:
+                copiar(columna, tipo, QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c)));
+            }
+        }
+        f.id = sqlite3_column_int64(s, 0);
+    }
+    qsizetype size() const { return qsizetype(filas_.size()); }
+    bool isEmpty() const { return filas_.empty(); }
+    void clear() {
+        filas_.clear();
+        datos_.clear();
+    }
+
+    qint64 id(qsizetype fila) const { return filas_[std::size_t(fila)].id; }
+    // A column's value; its bytes last while the rows are kept and not added to.
+    Valor valor(qsizetype fila, int c) const {
+        const Columna& columna = filas_[std::size_t(fila)].columnas[c];
+        if (columna.tipo == SQLITE_NULL) return {};
+        return {columna.tipo, QByteArrayView(datos_.constData() + columna.desde, columna.largo)};
+    }
+    // The value of a real column.
+    double real(qsizetype fila, int c) const {
+        const Columna& columna = filas_[std::size_t(fila)].columnas[c];
+        double valor = 0;
+        std::memcpy(&valor, datos_.constData() + columna.desde + columna.largo, sizeof valor);
+        return valor;
+    }
+    // The price as a number; nothing when it is missing.
+    std::optional<double> precio(qsizetype fila) const {
+        const Fila& f = filas_[std::size_t(fila)];
+        if (f.columnas[kColumnaPrecio].tipo == SQLITE_NULL) return std::nullopt;
+        return f.precio;
+    }
+
+private:
+    struct Columna {
+        std::int32_t desde = 0;
+        std::int32_t largo = 0;
+        int tipo = SQLITE_NULL;
+    };
+    struct Fila {
+        qint64 id = 0;
+        double precio = 0;
+        Columna columnas[kColumnasArticulo];
+    };
+    void copiar(Columna& columna, int tipo, QByteArrayView bytes) {
+        columna.tipo = tipo;
+        columna.desde = static_cast<std::int32_t>(datos_.size());
+        columna.largo = static_cast<std::int32_t>(bytes.size());
+        datos_.append(bytes);
+    }
+
+    QByteArray datos_;
+    std::vector<Fila> filas_;
+};
+
+// One of the rows copied.
+struct FilaLeida {
+    const FilasLeidas& filas;
+    qsizetype i;
+    Valor valor(int c) const { return filas.valor(i, c); }
+};
+
+// Appends to `bloque` the row text of an article row: ID, supplier, group, description,
+// currency, brand as text (Null empty, a real in the regional notation), the price to 2
+// decimals (halves to even), then "+". The cells are UTF-8 read as QString::fromUtf8 reads
+// the whole row (a leading byte-order mark dropped, a byte that is no UTF-8 shown as the
+// replacement character) and written straight into the block. The answer tells where the
+// text lies in the block and where its TABs stand; the block itself is handed to the
+// records once the reading ends (dar_bloque).
+TextoFila agregar_texto_fila(const FilaLeida& fila, QString& bloque) {
     constexpr int kCeldas = 6;
-    NumeroCelda numeros[kCeldas];
+    QByteArray reales[kCeldas];
     QByteArrayView celdas[kCeldas];
     qsizetype bytes = 0;
     for (int c = 0; c < kCeldas; ++c) {
-        // A text the words' check read is the same bytes; numbers are written here.
-        const int campo = kCampoDeColumna[c];
-        celdas[c] = campos && campo >= 0 && campos->campo[campo].tipo == SQLITE_TEXT ? campos->campo[campo].bytes
-                                                                                     : celda_utf8(s, c, numeros[c]);
+        const Valor v = fila.valor(c);
+        if (v.tipo == SQLITE_FLOAT) {
+            reales[c] = Numeros::texto_numero(fila.filas.real(fila.i, c)).toUtf8();
+            celdas[c] = reales[c];
+        } else {
+            celdas[c] = v.bytes;
+        }
         bytes += celdas[c].size();
     }
     QChar precio[Numeros::kLargoTextoNumero];
-    const qsizetype largoPrecio = sqlite3_column_type(s, 6) == SQLITE_NULL
-                                      ? 0
-                                      : Numeros::texto_numero_en(Numeros::redondear(DB_Functions::numero_columna(s, 6), 2), precio);
+    const std::optional<double> valorPrecio = fila.filas.precio(fila.i);
+    const qsizetype largoPrecio = valorPrecio ? Numeros::texto_numero_en(Numeros::redondear(*valorPrecio, 2), precio) : 0;
     TextoFila t;
     t.desde = bloque.size();
     // At most one character for each byte, and one more as the decoder asks.
@@ -421,20 +511,27 @@ private:
     std::vector<std::uint64_t> huellas_;  // open addressing, at most half full
 };
 
-// One article row (ID … codigo) as a record, with its marks; its text goes to `bloque`.
-// `campos`, when given, are the row's searched fields as the words' check read them: the
-// values both hold are taken from them rather than asked of the engine again.
+// One article row as a record, with its marks; its text goes to `bloque`.
+RegistroResultado registro_de(const FilaLeida& fila, const Marcas& marcas, bool soloFavoritos, QString& bloque) {
+    RegistroResultado r;
+    r.id = fila.filas.id(fila.i);
+    r.texto = agregar_texto_fila(fila, bloque);
+    marcas.de(fila.valor(1), fila.valor(7), [&] { return fila.valor(3); }, [&] { return fila.valor(2); }, r, soloFavoritos);
+    return r;
+}
+
+// The row `s` stands on (its columns 0 to 7 the article's) copied for one use on this
+// thread; `campos` as FilasLeidas::agregar takes them.
+FilaLeida fila_de(sqlite3_stmt* s, const CamposLeidos* campos = nullptr) {
+    thread_local FilasLeidas una;
+    una.clear();
+    una.agregar(s, campos);
+    return {una, 0};
+}
+
 RegistroResultado registro_de(sqlite3_stmt* s, const Marcas& marcas, bool soloFavoritos, QString& bloque,
                               const CamposLeidos* campos = nullptr) {
-    RegistroResultado r;
-    r.id = sqlite3_column_int64(s, 0);
-    r.texto = agregar_texto_fila(s, bloque, campos);
-    const auto valor = [&](int columna) {
-        const int campo = kCampoDeColumna[columna];
-        return campos && campo >= 0 ? campos->campo[campo] : valor_columna(s, columna);
-    };
-    marcas.de(valor(1), valor(7), [&] { return valor(3); }, [&] { return valor(2); }, r, soloFavoritos);
-    return r;
+    return registro_de(fila_de(s, campos), marcas, soloFavoritos, bloque);
 }
 
 // Hands the records the block their texts went to: they share it.
@@ -443,9 +540,6 @@ void dar_bloque(QList<RegistroResultado>& registros, const QString& bloque) {
 }
 
 // --- Reading the records ---
-
-// The article columns of a lists row (ID … codigo).
-constexpr int kColumnasArticulo = 8;
 
 // The plain condition of the typed words (every word's pattern LIKE the searched fields
 // joined by blanks) decided on a row read, with the databases' own like(), so that it
@@ -809,11 +903,66 @@ bool abrir_lectores(sqlite3* base, int cantidad) {
 // `hasta`, in ID order.
 using ConsultaTramo = std::function<Condicion(qint64 desde, qint64 hasta)>;
 
+// The rows the stretch readers hand over, a few at a time, to the thread that makes them
+// records while the readers go on.
+class Buzon {
+public:
+    struct Entrega {
+        int tramo = 0;
+        FilasLeidas filas;
+    };
+
+    explicit Buzon(int lectores) : pendientes_(lectores) {}
+
+    void entregar(int tramo, FilasLeidas&& filas) {
+        {
+            const std::lock_guard<std::mutex> cerrojo(m_);
+            entregas_.push_back({tramo, std::move(filas)});
+        }
+        cv_.notify_one();
+    }
+    // A reader is done: every row handed, or failed.
+    void terminar(bool fallo) noexcept {
+        {
+            const std::lock_guard<std::mutex> cerrojo(m_);
+            --pendientes_;
+            fallo_ = fallo_ || fallo;
+        }
+        cv_.notify_one();
+    }
+    // What was handed since the last call, waited for; empty once every reader is done
+    // and everything was taken.
+    std::vector<Entrega> recoger() {
+        std::unique_lock<std::mutex> cerrojo(m_);
+        cv_.wait(cerrojo, [&] { return !entregas_.empty() || pendientes_ == 0; });
+        return std::exchange(entregas_, {});
+    }
+    bool fallo() {
+        const std::lock_guard<std::mutex> cerrojo(m_);
+        return fallo_;
+    }
+    // The readers stop at their next row: nobody takes what they read any more.
+    void abandonar() noexcept { abandonado_.store(true, std::memory_order_relaxed); }
+    bool abandonado() const noexcept { return abandonado_.load(std::memory_order_relaxed); }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::vector<Entrega> entregas_;
+    int pendientes_;
+    bool fallo_ = false;
+    std::atomic<bool> abandonado_{false};
+};
+
+// Rows a reader copies before handing them over: few, so that the last ones are soon made
+// records once the reading ends.
+constexpr qsizetype kFilasPorEntrega = 64;
+
 // The search's records in ID order, as the one-thread reading gives them, read in
-// stretches of IDs on helper threads (the words decided here on each row when
-// `decidir_palabras`), one piece for each stretch, at most `n` in all; nothing when the
-// search is not worth splitting or a stretch could not be read (the caller then reads on
-// its own connection).
+// stretches of IDs on helper threads (the words decided there on each row when
+// `decidir_palabras`) while this thread makes records of the rows they hand over, one
+// piece for each stretch, at most `n` in all; nothing when the search is not worth
+// splitting or a stretch could not be read (the caller then reads on its own connection).
 std::optional<std::vector<QList<RegistroResultado>>> leer_en_paralelo(sqlite3* base, const ConsultaBusqueda& consulta,
                                                                       const ConsultaTramo& consulta_tramo, bool decidir_palabras,
                                                                       const Marcas& marcas, qint64 n) {
@@ -831,52 +980,61 @@ std::optional<std::vector<QList<RegistroResultado>>> leer_en_paralelo(sqlite3* b
     }
     const qint64 primero = extremos->first, ultimo = extremos->second;
     if (!abrir_lectores(base, cantidad)) return std::nullopt;
-    // Read once here: the helpers must not be the first to ask for the regional formats.
-    Regional::separador_decimal();
 
-    struct Tramo {
-        QList<RegistroResultado> registros;
-        bool fallo = false;
-    };
-    std::vector<Tramo> tramos(static_cast<std::size_t>(cantidad));
     const std::vector<sqlite3*> bases = lectores().bases;
     const qint64 paso = (ultimo - primero) / cantidad + 1;
+    Buzon buzon(cantidad);
     const auto leer_tramo = [&](int i) {
-        Tramo& t = tramos[static_cast<std::size_t>(i)];
+        bool fallo = false;
         try {
             const qint64 desde = primero + paso * i;
             const Condicion c = consulta_tramo(desde, std::min(ultimo, desde + paso - 1));
             std::optional<PalabrasBuscadas> palabras;
             if (decidir_palabras) palabras.emplace(consulta.patrones);
             Sentencia s(bases[static_cast<std::size_t>(i)], c.sql, c.valores);
-            QString bloque;
-            while (t.registros.size() < n && s.fila())
-                if (!palabras || palabras->en_fila(s.s(), kColumnasArticulo))
-                    t.registros << registro_de(s.s(), marcas, consulta.ajustes.solo_favoritos, bloque,
-                                               palabras ? &palabras->campos() : nullptr);
-            dar_bloque(t.registros, bloque);
+            FilasLeidas filas;
+            qint64 leidas = 0;
+            while (leidas < n && !buzon.abandonado() && s.fila()) {
+                if (palabras && !palabras->en_fila(s.s(), kColumnasArticulo)) continue;
+                filas.agregar(s.s(), palabras ? &palabras->campos() : nullptr);
+                ++leidas;
+                if (filas.size() == kFilasPorEntrega) buzon.entregar(i, std::exchange(filas, {}));
+            }
+            if (!filas.isEmpty()) buzon.entregar(i, std::move(filas));
         } catch (...) {
-            t.fallo = true;
+            fallo = true;
         }
+        buzon.terminar(fallo);
     };
     std::vector<std::thread> hilos;
+    // The readers stop and are waited for however this thread leaves.
+    const auto esperar = qScopeGuard([&] {
+        buzon.abandonar();
+        for (std::thread& h : hilos) h.join();
+    });
     try {
-        for (int i = 1; i < cantidad; ++i) hilos.emplace_back(leer_tramo, i);
+        for (int i = 0; i < cantidad; ++i) hilos.emplace_back(leer_tramo, i);
     } catch (const std::system_error&) {
         // No thread to be had: the stretches not started count as failed.
-        for (std::size_t i = hilos.size() + 1; i < tramos.size(); ++i) tramos[i].fallo = true;
+        for (std::size_t i = hilos.size(); i < std::size_t(cantidad); ++i) buzon.terminar(true);
     }
-    leer_tramo(0);
-    for (std::thread& h : hilos) h.join();
 
-    for (const Tramo& t : tramos)
-        if (t.fallo) return std::nullopt;
-    std::vector<QList<RegistroResultado>> piezas;
+    std::vector<QList<RegistroResultado>> piezas(static_cast<std::size_t>(cantidad));
+    std::vector<QString> bloques(static_cast<std::size_t>(cantidad));  // the texts of each stretch's records
+    for (std::vector<Buzon::Entrega> llegadas; !(llegadas = buzon.recoger()).empty();) {
+        for (Buzon::Entrega& e : llegadas) {
+            QList<RegistroResultado>& pieza = piezas[static_cast<std::size_t>(e.tramo)];
+            QString& bloque = bloques[static_cast<std::size_t>(e.tramo)];
+            for (qsizetype k = 0; k < e.filas.size(); ++k)
+                pieza << registro_de(FilaLeida{e.filas, k}, marcas, consulta.ajustes.solo_favoritos, bloque);
+        }
+    }
+    if (buzon.fallo()) return std::nullopt;
     qint64 resto = n;
-    for (Tramo& t : tramos) {
-        if (t.registros.size() > resto) t.registros.resize(resto);
-        resto -= t.registros.size();
-        piezas.push_back(std::move(t.registros));
+    for (std::size_t i = 0; i < piezas.size(); ++i) {
+        dar_bloque(piezas[i], bloques[i]);
+        if (piezas[i].size() > resto) piezas[i].resize(resto);
+        resto -= piezas[i].size();
     }
     return piezas;
 }
@@ -1021,7 +1179,7 @@ RegistrosLeidos leer_completo(sqlite3* base, const ConsultaBusqueda& consulta, c
     while (s.fila()) {
         RegistroResultado r;
         r.id = sqlite3_column_int64(s.s(), 0);
-        r.texto = agregar_texto_fila(s.s(), bloque, nullptr);
+        r.texto = agregar_texto_fila(fila_de(s.s()), bloque);
         r.favorito = cuenta(s.s(), 8);
         for (int k = 0; k < 4; ++k) r.marcas[k] = cuenta(s.s(), 9 + k);
         salida << std::move(r);

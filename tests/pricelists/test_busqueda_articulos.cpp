@@ -238,6 +238,44 @@ TEST_F(BusquedaListas, LecturaRapidaComoLaConsultaCompleta) {
     EXPECT_EQ(tubo.filas[1].imagen, kImagenFavoritoMarcado);
 }
 
+// A long search is read in stretches whose rows are handed over a few at a time and made
+// records elsewhere: with many hits in every stretch the rows, order, texts and pictures
+// are still the whole query's, with favourites and marks spread over the stretches.
+TEST_F(BusquedaListas, LecturaLargaEnTramosComoLaConsultaCompleta) {
+    crear_base_listas({t("WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 1299) "
+                         "INSERT INTO xls_listas (ID, Proveedor, Grupo, Codigo, Descripcion, Marca, Precio, Moneda) "
+                         "SELECT i, CASE i % 3 WHEN 0 THEN 'Luz' WHEN 1 THEN 'Ferro' ELSE i END, 'Grupo ' || (i % 7), 'M' || i, "
+                         "'Manguera serie ' || i, CASE WHEN i % 50 = 0 THEN i * 0.5 ELSE 'Marca' END, i * 1.005, '1' FROM n")});
+    for (const char* sql : {"INSERT INTO Brisolvek_articulos_testigo (Proveedor, Codigo, Tipo) VALUES ('Luz', 'M300', 'F')",
+                            "INSERT INTO Brisolvek_articulos_testigo (Proveedor, Codigo, Tipo) VALUES ('ferro', 'm1000', 'F')",
+                            "INSERT INTO Brisolvek_articulos_testigo (Proveedor, Codigo, Tipo) VALUES ('Luz', 'M1203', 'C')",
+                            "INSERT INTO Brisolvek_articulos_testigo (Proveedor, Codigo, Tipo) VALUES ('302', 'M302', 'F')",
+                            "INSERT INTO Brisolvek_articulos_testigo (Proveedor, Codigo, Tipo) VALUES ('Ferro', 'M700', 'T')"})
+        ASSERT_TRUE(DB_Functions::ejecutar_sql(t(sql), QStringLiteral("internal")));
+    ASSERT_TRUE(Indice_Busqueda::construir());
+    for (const char* texto : {"manguera", "serie 1", "grupo 3", " "}) {
+        const ConsultaBusqueda c = armar_consulta(t(texto), AjustesBusqueda{}, kCaptionBuscar);
+        const ResultadoListas completa = consultar_resultados(c, false, nullptr, Lectura::ConsultaCompleta);
+        ASSERT_GT(completa.filas.size(), 300) << texto;
+        for (const bool indice : {false, true}) {
+            const ResultadoListas rapida = consultar_resultados(c, indice);
+            const std::string caso = std::string(texto) + (indice ? " con índice" : "");
+            EXPECT_EQ(rapida.mas_resultados, completa.mas_resultados) << caso;
+            ASSERT_EQ(rapida.filas.size(), completa.filas.size()) << caso;
+            for (qsizetype i = 0; i < rapida.filas.size(); ++i) {
+                ASSERT_EQ(rapida.filas[i].texto.copia(), completa.filas[i].texto.copia()) << caso << " fila " << i;
+                EXPECT_EQ(rapida.filas[i].imagen, completa.filas[i].imagen) << caso << " fila " << i;
+                EXPECT_EQ(rapida.filas[i].favorito, completa.filas[i].favorito) << caso << " fila " << i;
+            }
+        }
+    }
+    // Numbers written into the text columns show as the engine keeps them there.
+    QHash<QString, QString> por_id;
+    for (const FilaResultado& f : buscar(t("manguera"), true).filas) por_id.insert(f.texto.copia().section(QLatin1Char('\t'), 0, 0), f.texto.copia());
+    EXPECT_EQ(por_id.value(t("500")), t("500\t500\tGrupo 3\tManguera serie 500\tPesos\t250.0\t502,5\t+"));
+    EXPECT_EQ(por_id.value(t("1150")), t("1150\tFerro\tGrupo 2\tManguera serie 1150\tPesos\t575.0\t1155,75\t+"));
+}
+
 // With the index, the words are checked on the rows it gives outside the engine: the
 // answers are the engine's LIKE on the joined fields, a "_" across two fields, a blob, a
 // letter beyond the ones the index keeps and rows the index gives that the words rule out.
