@@ -15,12 +15,16 @@ public:
     void fijar_tamanio_letra(double puntos) override {
         // A font already of that size is left as it is: setting it again would only lay
         // out and paint the grid once more (every search applies the rule).
-        if (grilla_.Font()->pointSizeF() != puntos) {
+        const bool cambia = grilla_.Font()->pointSizeF() != puntos;
+        if (cambia) {
             auto fuente = std::make_shared<QFont>(*grilla_.Font());
             fuente->setPointSizeF(puntos);
             grilla_.SetFont(fuente);
         }
-        grilla_.Refresh();
+        // With painting off and the font as it was, there is nothing to refresh that does not
+        // wait for painting to resume already: a search fills its grid so, and a refresh
+        // here would walk all its rows once more.
+        if (cambia || grilla_.RedrawOn()) grilla_.Refresh();
     }
     QString titulo_grilla() const override { return grilla_.Caption(); }
 
