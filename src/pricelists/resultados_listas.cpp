@@ -262,7 +262,10 @@ private:
 struct FilaLeida {
     const FilasLeidas& filas;
     qsizetype i;
+    qint64 id() const { return filas.id(i); }
     Valor valor(int c) const { return filas.valor(i, c); }
+    double real(int c) const { return filas.real(i, c); }
+    std::optional<double> precio() const { return filas.precio(i); }
 };
 
 // Appends to `bloque` the row text of an article row: ID, supplier, group, description,
@@ -280,7 +283,7 @@ TextoFila agregar_texto_fila(const FilaLeida& fila, QString& bloque) {
     for (int c = 0; c < kCeldas; ++c) {
         const Valor v = fila.valor(c);
         if (v.tipo == SQLITE_FLOAT) {
-            reales[c] = Numeros::texto_numero(fila.filas.real(fila.i, c)).toUtf8();
+            reales[c] = Numeros::texto_numero(fila.real(c)).toUtf8();
             celdas[c] = reales[c];
         } else {
             celdas[c] = v.bytes;
@@ -288,7 +291,7 @@ TextoFila agregar_texto_fila(const FilaLeida& fila, QString& bloque) {
         bytes += celdas[c].size();
     }
     QChar precio[Numeros::kLargoTextoNumero];
-    const std::optional<double> valorPrecio = fila.filas.precio(fila.i);
+    const std::optional<double> valorPrecio = fila.precio();
     const qsizetype largoPrecio = valorPrecio ? Numeros::texto_numero_en(Numeros::redondear(*valorPrecio, 2), precio) : 0;
     TextoFila t;
     t.desde = bloque.size();
@@ -514,7 +517,7 @@ private:
 // One article row as a record, with its marks; its text goes to `bloque`.
 RegistroResultado registro_de(const FilaLeida& fila, const Marcas& marcas, bool soloFavoritos, QString& bloque) {
     RegistroResultado r;
-    r.id = fila.filas.id(fila.i);
+    r.id = fila.id();
     r.texto = agregar_texto_fila(fila, bloque);
     marcas.de(fila.valor(1), fila.valor(7), [&] { return fila.valor(3); }, [&] { return fila.valor(2); }, r, soloFavoritos);
     return r;
