@@ -14,7 +14,9 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -31,6 +33,7 @@
 #include "core/sentencia_sqlite.h"
 #include "core/log.h"
 #include "core/numeros.h"
+#include "core/regional.h"
 #include "pricelists/indice_busqueda.h"
 
 namespace Tab_Listas {
@@ -906,25 +909,29 @@ bool abrir_lectores(sqlite3* base, int cantidad) {
 // `hasta`, in ID order.
 using ConsultaTramo = std::function<Condicion(qint64 desde, qint64 hasta)>;
 
-// The rows the stretch readers hand over, a few at a time, to the thread that makes them
-// records while the readers go on.
+// A few rows a stretch reader copied, and the records made of them (by whichever thread
+// was free) with the block their texts share.
+struct Lote {
+    FilasLeidas filas;
+    QList<RegistroResultado> registros;
+    QString bloque;
+};
+
+// The batches the stretch readers hand over, a few rows at a time, to be made records by
+// the calling thread while they go on reading, and by the readers too once their reading
+// is done, so that no batch waits on one thread alone.
 class Buzon {
 public:
-    struct Entrega {
-        int tramo = 0;
-        FilasLeidas filas;
-    };
-
     explicit Buzon(int lectores) : pendientes_(lectores) {}
 
-    void entregar(int tramo, FilasLeidas&& filas) {
+    void entregar(Lote* lote) {
         {
             const std::lock_guard<std::mutex> cerrojo(m_);
-            entregas_.push_back({tramo, std::move(filas)});
+            cola_.push_back(lote);
         }
         cv_.notify_one();
     }
-    // A reader is done: every row handed, or failed.
+    // A reader is done reading: every row handed, or failed.
     void terminar(bool fallo) noexcept {
         {
             const std::lock_guard<std::mutex> cerrojo(m_);
@@ -933,26 +940,41 @@ public:
         }
         cv_.notify_one();
     }
-    // What was handed since the last call, waited for; empty once every reader is done
-    // and everything was taken.
-    std::vector<Entrega> recoger() {
+    // The next batch to make records of. The calling thread (`esperar`) waits for one, and
+    // gets nothing once every reader is done and every batch made; a reader gets nothing
+    // when none is waiting. Each batch taken is given back with hecho().
+    Lote* tomar(bool esperar) {
         std::unique_lock<std::mutex> cerrojo(m_);
-        cv_.wait(cerrojo, [&] { return !entregas_.empty() || pendientes_ == 0; });
-        return std::exchange(entregas_, {});
+        if (esperar) cv_.wait(cerrojo, [&] { return !cola_.empty() || (pendientes_ == 0 && haciendo_ == 0) || abandonado(); });
+        if (cola_.empty() || abandonado()) return nullptr;
+        Lote* lote = cola_.front();
+        cola_.pop_front();
+        ++haciendo_;
+        return lote;
+    }
+    void hecho(bool fallo) noexcept {
+        {
+            const std::lock_guard<std::mutex> cerrojo(m_);
+            --haciendo_;
+            fallo_ = fallo_ || fallo;
+        }
+        cv_.notify_one();
     }
     bool fallo() {
         const std::lock_guard<std::mutex> cerrojo(m_);
         return fallo_;
     }
-    // The readers stop at their next row: nobody takes what they read any more.
+    // The readers stop at their next row and take no more batches: nobody takes what they
+    // make any more.
     void abandonar() noexcept { abandonado_.store(true, std::memory_order_relaxed); }
     bool abandonado() const noexcept { return abandonado_.load(std::memory_order_relaxed); }
 
 private:
     std::mutex m_;
     std::condition_variable cv_;
-    std::vector<Entrega> entregas_;
+    std::deque<Lote*> cola_;
     int pendientes_;
+    int haciendo_ = 0;
     bool fallo_ = false;
     std::atomic<bool> abandonado_{false};
 };
@@ -963,9 +985,9 @@ constexpr qsizetype kFilasPorEntrega = 64;
 
 // The search's records in ID order, as the one-thread reading gives them, read in
 // stretches of IDs on helper threads (the words decided there on each row when
-// `decidir_palabras`) while this thread makes records of the rows they hand over, one
-// piece for each stretch, at most `n` in all; nothing when the search is not worth
-// splitting or a stretch could not be read (the caller then reads on its own connection).
+// `decidir_palabras`) and made records a batch at a time meanwhile, in pieces walked in
+// order, at most `n` in all; nothing when the search is not worth splitting or a stretch
+// could not be read (the caller then reads on its own connection).
 std::optional<std::vector<QList<RegistroResultado>>> leer_en_paralelo(sqlite3* base, const ConsultaBusqueda& consulta,
                                                                       const ConsultaTramo& consulta_tramo, bool decidir_palabras,
                                                                       const Marcas& marcas, qint64 n) {
@@ -983,10 +1005,27 @@ std::optional<std::vector<QList<RegistroResultado>>> leer_en_paralelo(sqlite3* b
     }
     const qint64 primero = extremos->first, ultimo = extremos->second;
     if (!abrir_lectores(base, cantidad)) return std::nullopt;
+    // Read once here: the helpers must not be the first to ask for the regional formats.
+    Regional::separador_decimal();
 
     const std::vector<sqlite3*> bases = lectores().bases;
     const qint64 paso = (ultimo - primero) / cantidad + 1;
+    // Each stretch's batches in order, kept by its reader until the readers are joined.
+    std::vector<std::vector<std::unique_ptr<Lote>>> lotes(static_cast<std::size_t>(cantidad));
     Buzon buzon(cantidad);
+    // False when the records could not be made.
+    const auto hacer_registros = [&](Lote& lote) noexcept {
+        try {
+            lote.registros.reserve(lote.filas.size());
+            for (qsizetype k = 0; k < lote.filas.size(); ++k)
+                lote.registros << registro_de(FilaLeida{lote.filas, k}, marcas, consulta.ajustes.solo_favoritos, lote.bloque);
+            dar_bloque(lote.registros, lote.bloque);
+            lote.filas.clear();
+            return true;
+        } catch (...) {
+            return false;
+        }
+    };
     const auto leer_tramo = [&](int i) {
         bool fallo = false;
         try {
@@ -995,49 +1034,53 @@ std::optional<std::vector<QList<RegistroResultado>>> leer_en_paralelo(sqlite3* b
             std::optional<PalabrasBuscadas> palabras;
             if (decidir_palabras) palabras.emplace(consulta.patrones);
             Sentencia s(bases[static_cast<std::size_t>(i)], c.sql, c.valores);
-            FilasLeidas filas;
+            std::vector<std::unique_ptr<Lote>>& propios = lotes[static_cast<std::size_t>(i)];
+            auto lote = std::make_unique<Lote>();
+            const auto entregar = [&] {
+                propios.push_back(std::exchange(lote, std::make_unique<Lote>()));
+                buzon.entregar(propios.back().get());
+            };
             qint64 leidas = 0;
             while (leidas < n && !buzon.abandonado() && s.fila()) {
                 if (palabras && !palabras->en_fila(s.s(), kColumnasArticulo)) continue;
-                filas.agregar(s.s(), palabras ? &palabras->campos() : nullptr);
+                lote->filas.agregar(s.s(), palabras ? &palabras->campos() : nullptr);
                 ++leidas;
-                if (filas.size() == kFilasPorEntrega) buzon.entregar(i, std::exchange(filas, {}));
+                if (lote->filas.size() == kFilasPorEntrega) entregar();
             }
-            if (!filas.isEmpty()) buzon.entregar(i, std::move(filas));
+            if (!lote->filas.isEmpty()) entregar();
         } catch (...) {
             fallo = true;
         }
         buzon.terminar(fallo);
+        while (Lote* l = buzon.tomar(false)) buzon.hecho(!hacer_registros(*l));
     };
     std::vector<std::thread> hilos;
-    // The readers stop and are waited for however this thread leaves.
-    const auto esperar = qScopeGuard([&] {
+    const auto esperar_hilos = [&]() noexcept {
         buzon.abandonar();
         for (std::thread& h : hilos) h.join();
-    });
+        hilos.clear();
+    };
+    // The readers stop and are waited for however this thread leaves.
+    const auto esperar = qScopeGuard(esperar_hilos);
     try {
         for (int i = 0; i < cantidad; ++i) hilos.emplace_back(leer_tramo, i);
     } catch (const std::system_error&) {
         // No thread to be had: the stretches not started count as failed.
         for (std::size_t i = hilos.size(); i < std::size_t(cantidad); ++i) buzon.terminar(true);
     }
-
-    std::vector<QList<RegistroResultado>> piezas(static_cast<std::size_t>(cantidad));
-    std::vector<QString> bloques(static_cast<std::size_t>(cantidad));  // the texts of each stretch's records
-    for (std::vector<Buzon::Entrega> llegadas; !(llegadas = buzon.recoger()).empty();) {
-        for (Buzon::Entrega& e : llegadas) {
-            QList<RegistroResultado>& pieza = piezas[static_cast<std::size_t>(e.tramo)];
-            QString& bloque = bloques[static_cast<std::size_t>(e.tramo)];
-            for (qsizetype k = 0; k < e.filas.size(); ++k)
-                pieza << registro_de(FilaLeida{e.filas, k}, marcas, consulta.ajustes.solo_favoritos, bloque);
-        }
-    }
+    while (Lote* l = buzon.tomar(true)) buzon.hecho(!hacer_registros(*l));
+    esperar_hilos();
     if (buzon.fallo()) return std::nullopt;
+
+    std::vector<QList<RegistroResultado>> piezas;
     qint64 resto = n;
-    for (std::size_t i = 0; i < piezas.size(); ++i) {
-        dar_bloque(piezas[i], bloques[i]);
-        if (piezas[i].size() > resto) piezas[i].resize(resto);
-        resto -= piezas[i].size();
+    for (std::vector<std::unique_ptr<Lote>>& tramo : lotes) {
+        for (std::unique_ptr<Lote>& lote : tramo) {
+            if (resto == 0) break;
+            if (lote->registros.size() > resto) lote->registros.resize(resto);
+            resto -= lote->registros.size();
+            piezas.push_back(std::move(lote->registros));
+        }
     }
     return piezas;
 }

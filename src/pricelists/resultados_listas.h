@@ -43,9 +43,9 @@ struct RegistroResultado {
 };
 
 // The records of a reading in the order the result is walked: `primeros`, then the
-// records of each piece in turn. A reading keeps its records in the pieces it read them in
-// (one for each stretch of the lists read at once): joining them would copy every record
-// once more.
+// records of each piece in turn. A reading keeps its records in the pieces it made them in
+// (a batch of a few rows each when the lists are read in stretches at once): joining them
+// would copy every record once more.
 struct RegistrosLeidos {
     QList<RegistroResultado> primeros;
     std::vector<QList<RegistroResultado>> tramos;

@@ -253,13 +253,22 @@ TEST_F(BusquedaListas, LecturaLargaEnTramosComoLaConsultaCompleta) {
                             "INSERT INTO Brisolvek_articulos_testigo (Proveedor, Codigo, Tipo) VALUES ('Ferro', 'M700', 'T')"})
         ASSERT_TRUE(DB_Functions::ejecutar_sql(t(sql), QStringLiteral("internal")));
     ASSERT_TRUE(Indice_Busqueda::construir());
-    for (const char* texto : {"manguera", "serie 1", "grupo 3", " "}) {
-        const ConsultaBusqueda c = armar_consulta(t(texto), AjustesBusqueda{}, kCaptionBuscar);
+    // Without a limit, and with a limit that cuts the long reading short in its second half.
+    const struct {
+        const char* texto;
+        const char* limite;
+    } casos[] = {{"manguera", nullptr}, {"serie 1", nullptr}, {"grupo 3", nullptr}, {" ", nullptr}, {"manguera", "1000"}, {"serie", "1100"}};
+    for (const auto& [texto, limite] : casos) {
+        AjustesBusqueda ajustes;
+        ajustes.cantidad_resultados = limite != nullptr;
+        ajustes.cantidad_resultados_combo = limite ? t(limite) : QString();
+        const ConsultaBusqueda c = armar_consulta(t(texto), ajustes, kCaptionBuscar);
         const ResultadoListas completa = consultar_resultados(c, false, nullptr, Lectura::ConsultaCompleta);
         ASSERT_GT(completa.filas.size(), 300) << texto;
+        EXPECT_EQ(completa.mas_resultados, limite != nullptr) << texto;
         for (const bool indice : {false, true}) {
             const ResultadoListas rapida = consultar_resultados(c, indice);
-            const std::string caso = std::string(texto) + (indice ? " con índice" : "");
+            const std::string caso = std::string(texto) + (indice ? " con índice" : "") + (limite ? " hasta " + std::string(limite) : "");
             EXPECT_EQ(rapida.mas_resultados, completa.mas_resultados) << caso;
             ASSERT_EQ(rapida.filas.size(), completa.filas.size()) << caso;
             for (qsizetype i = 0; i < rapida.filas.size(); ++i) {
