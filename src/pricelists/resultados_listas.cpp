@@ -915,6 +915,14 @@ struct Lote {
     FilasLeidas filas;
     QList<RegistroResultado> registros;
     QString bloque;
+    QList<qsizetype> con_favorito;  // the records that count a favourite
+};
+
+// The records of a reading in stretches, and copies of those that count a favourite, so
+// that nobody walks every record again to find those few.
+struct LecturaParalela {
+    std::vector<QList<RegistroResultado>> piezas;
+    QList<RegistroResultado> con_favorito;  // in the order of the pieces
 };
 
 // The batches the stretch readers hand over, a few rows at a time, to be made records by
@@ -988,9 +996,8 @@ constexpr qsizetype kFilasPorEntrega = 64;
 // `decidir_palabras`) and made records a batch at a time meanwhile, in pieces walked in
 // order, at most `n` in all; nothing when the search is not worth splitting or a stretch
 // could not be read (the caller then reads on its own connection).
-std::optional<std::vector<QList<RegistroResultado>>> leer_en_paralelo(sqlite3* base, const ConsultaBusqueda& consulta,
-                                                                      const ConsultaTramo& consulta_tramo, bool decidir_palabras,
-                                                                      const Marcas& marcas, qint64 n) {
+std::optional<LecturaParalela> leer_en_paralelo(sqlite3* base, const ConsultaBusqueda& consulta, const ConsultaTramo& consulta_tramo,
+                                                bool decidir_palabras, const Marcas& marcas, qint64 n) {
     if (consulta.limite < kLimiteParalelo) return std::nullopt;
     // Asked once, by the first search that may be split: the system answers it with a
     // call of its own.
@@ -1017,8 +1024,10 @@ std::optional<std::vector<QList<RegistroResultado>>> leer_en_paralelo(sqlite3* b
     const auto hacer_registros = [&](Lote& lote) noexcept {
         try {
             lote.registros.reserve(lote.filas.size());
-            for (qsizetype k = 0; k < lote.filas.size(); ++k)
+            for (qsizetype k = 0; k < lote.filas.size(); ++k) {
                 lote.registros << registro_de(FilaLeida{lote.filas, k}, marcas, consulta.ajustes.solo_favoritos, lote.bloque);
+                if (lote.registros.back().favorito != 0) lote.con_favorito << k;
+            }
             dar_bloque(lote.registros, lote.bloque);
             lote.filas.clear();
             return true;
@@ -1072,17 +1081,19 @@ std::optional<std::vector<QList<RegistroResultado>>> leer_en_paralelo(sqlite3* b
     esperar_hilos();
     if (buzon.fallo()) return std::nullopt;
 
-    std::vector<QList<RegistroResultado>> piezas;
+    LecturaParalela leida;
     qint64 resto = n;
     for (std::vector<std::unique_ptr<Lote>>& tramo : lotes) {
         for (std::unique_ptr<Lote>& lote : tramo) {
             if (resto == 0) break;
             if (lote->registros.size() > resto) lote->registros.resize(resto);
             resto -= lote->registros.size();
-            piezas.push_back(std::move(lote->registros));
+            for (const qsizetype k : lote->con_favorito)
+                if (k < lote->registros.size()) leida.con_favorito << lote->registros.at(k);
+            leida.piezas.push_back(std::move(lote->registros));
         }
     }
-    return piezas;
+    return leida;
 }
 
 // The article rows of the condition (narrowed by `filtro`) with their marks looked up:
@@ -1104,6 +1115,7 @@ RegistrosLeidos leer_rapido(sqlite3* base, const ConsultaBusqueda& consulta, con
         valores += filtro.valores;
     }
     RegistrosLeidos leidos;
+    std::optional<QList<RegistroResultado>> conFavoritoLeidos;  // found by the reading in stretches
     QList<RegistroResultado> salida;  // read on this thread
     const auto reservar = [&] { salida.reserve(qsizetype(std::min<qint64>(n, 4096))); };
     if (!filtro.sql.isEmpty() && !consulta.patrones.isEmpty()) {
@@ -1114,8 +1126,9 @@ RegistrosLeidos leer_rapido(sqlite3* base, const ConsultaBusqueda& consulta, con
                              f.valores};
         };
         const auto tramo = [&](qint64 desde, qint64 hasta) { return seleccion(Indice_Busqueda::filtro_tramo(filtro, desde, hasta)); };
-        if (std::optional<std::vector<QList<RegistroResultado>>> piezas = leer_en_paralelo(base, consulta, tramo, true, marcas, n)) {
-            leidos.tramos = std::move(*piezas);
+        if (std::optional<LecturaParalela> leida = leer_en_paralelo(base, consulta, tramo, true, marcas, n)) {
+            leidos.tramos = std::move(leida->piezas);
+            conFavoritoLeidos = std::move(leida->con_favorito);
         } else {
             reservar();
             PalabrasBuscadas palabras(consulta.patrones);
@@ -1134,8 +1147,9 @@ RegistrosLeidos leer_rapido(sqlite3* base, const ConsultaBusqueda& consulta, con
             v << desde << hasta;
             return Condicion{sql + QLatin1Char('(') + where + QStringLiteral(") AND l.ID BETWEEN ? AND ?") + orden, v};
         };
-        if (std::optional<std::vector<QList<RegistroResultado>>> piezas = leer_en_paralelo(base, consulta, tramo, false, marcas, n)) {
-            leidos.tramos = std::move(*piezas);
+        if (std::optional<LecturaParalela> leida = leer_en_paralelo(base, consulta, tramo, false, marcas, n)) {
+            leidos.tramos = std::move(leida->piezas);
+            conFavoritoLeidos = std::move(leida->con_favorito);
         } else {
             reservar();
             const std::unique_ptr<Sentencia> s = sentencia_busqueda(sql + where + orden, valores);
@@ -1150,9 +1164,13 @@ RegistrosLeidos leer_rapido(sqlite3* base, const ConsultaBusqueda& consulta, con
     // ORDER BY favorito DESC, ID. The records come in ID order, and only the few with a
     // favourite count move: they are walked first, and passed over in their pieces.
     QList<RegistroResultado>& primeros = leidos.primeros;
-    for (const QList<RegistroResultado>& t : leidos.tramos)
-        for (const RegistroResultado& r : t)
-            if (r.favorito != 0) primeros << r;
+    if (conFavoritoLeidos) {
+        primeros = std::move(*conFavoritoLeidos);
+    } else {
+        for (const QList<RegistroResultado>& t : leidos.tramos)
+            for (const RegistroResultado& r : t)
+                if (r.favorito != 0) primeros << r;
+    }
     leidos.favoritos_en_primeros = true;
     leidos.favoritos_de_tramos = primeros.size();
 
@@ -1250,19 +1268,16 @@ qsizetype RegistrosLeidos::cantidad() const {
     return n;
 }
 
-ResultadoListas recorrer_resultado(RegistrosLeidos&& registros, qint32 limite) {
-    ResultadoListas r;
+bool recorrer_resultado(RegistrosLeidos&& registros, qint32 limite, const std::function<void(FilaResultado&&)>& fila) {
     const qsizetype cantidad = registros.cantidad();
-    r.filas.reserve(std::min<qsizetype>(cantidad, qsizetype(limite) + 1));
     qint32 contador = 0;
     // False once the limit ends the walk.
     const auto agregar = [&](RegistroResultado& registro) {
         const bool favorito = registro.favorito == 1;
+        if (!favorito && limite <= contador) return false;
         const int imagen = imagen_fila(favorito, registro.marcas[0] == 1, registro.marcas[1] == 1, registro.marcas[2] == 1,
                                        registro.marcas[3] == 1);
-        if (favorito) r.filas << FilaResultado{std::move(registro.texto), imagen, true};
-        else if (limite > contador) r.filas << FilaResultado{std::move(registro.texto), imagen, false};
-        else return false;
+        fila(FilaResultado{std::move(registro.texto), imagen, favorito});
         ++contador;
         return true;
     };
@@ -1273,11 +1288,20 @@ ResultadoListas recorrer_resultado(RegistrosLeidos&& registros, qint32 limite) {
             for (RegistroResultado& registro : tramo)
                 if (!registros.pasar_por_alto(registro) && !agregar(registro)) return;
     }();
-    r.mas_resultados = limite < cantidad;
+    return limite < cantidad;
+}
+
+ResultadoListas recorrer_resultado(RegistrosLeidos&& registros, qint32 limite) {
+    ResultadoListas r;
+    r.filas.reserve(std::min<qsizetype>(registros.cantidad(), qsizetype(limite) + 1));
+    r.mas_resultados = recorrer_resultado(std::move(registros), limite, [&](FilaResultado&& f) { r.filas << std::move(f); });
     return r;
 }
 
-ResultadoListas consultar_resultados(const ConsultaBusqueda& consulta, bool usar_indice, bool* con_indice, Lectura lectura) {
+namespace {
+
+// The search's records as consultar_resultados reads them. Throws.
+RegistrosLeidos leer_registros(const ConsultaBusqueda& consulta, bool usar_indice, bool* con_indice, Lectura lectura) {
     if (con_indice) *con_indice = false;
     RegistroQuery registro(consulta.sql);
     const bool rapida = lectura == Lectura::Rapida && !consulta.ajustes.ortografia && !consulta.ajustes.buscar_en_comentarios;
@@ -1309,7 +1333,17 @@ ResultadoListas consultar_resultados(const ConsultaBusqueda& consulta, bool usar
         throw;
     }
     registro.terminar();
-    return recorrer_resultado(std::move(registros), consulta.limite);
+    return registros;
+}
+
+}  // namespace
+
+ResultadoListas consultar_resultados(const ConsultaBusqueda& consulta, bool usar_indice, bool* con_indice, Lectura lectura) {
+    return recorrer_resultado(leer_registros(consulta, usar_indice, con_indice, lectura), consulta.limite);
+}
+
+bool consultar_resultados(const ConsultaBusqueda& consulta, const std::function<void(FilaResultado&&)>& fila) {
+    return recorrer_resultado(leer_registros(consulta, true, nullptr, Lectura::Rapida), consulta.limite, fila);
 }
 
 }  // namespace Tab_Listas

@@ -4,6 +4,7 @@
 // the mark picture of each row and whether the more-results row follows.
 #include <QList>
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "grid/texto_fila.h"
@@ -64,6 +65,9 @@ struct RegistrosLeidos {
 // limit, other rows while fewer than `limite` records were walked, and the more-results
 // row when `limite` is less than the number of records. The rows take the records' texts.
 ResultadoListas recorrer_resultado(RegistrosLeidos&& registros, qint32 limite);
+// The same walk handing each row to `fila` as it goes (no list of the rows is built);
+// whether the more-results row follows.
+bool recorrer_resultado(RegistrosLeidos&& registros, qint32 limite, const std::function<void(FilaResultado&&)>& fila);
 
 }  // namespace Tab_Listas
 
@@ -92,5 +96,8 @@ enum class Lectura {
 // (ErrorBrisolvek).
 ResultadoListas consultar_resultados(const ConsultaBusqueda& consulta, bool usar_indice = true, bool* con_indice = nullptr,
                                      Lectura lectura = Lectura::Rapida);
+// The same rows, with the index, each handed to `fila` in order once the whole search was
+// read (nothing is handed when it throws); whether the more-results row follows.
+bool consultar_resultados(const ConsultaBusqueda& consulta, const std::function<void(FilaResultado&&)>& fila);
 
 }  // namespace Tab_Listas

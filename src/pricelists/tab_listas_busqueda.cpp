@@ -160,8 +160,7 @@ void ListasBusqueda::buscar_articulos(int& KeyAscii) {
 
 void ListasBusqueda::cargar_filas(const ConsultaBusqueda& consulta) {
     ListGrid& g = *DataGridViewListas_;
-    ResultadoListas filas = consultar_resultados(consulta);
-    for (FilaResultado& f : filas.filas) {
+    const bool masResultados = consultar_resultados(consulta, [&](FilaResultado&& f) {
         if (f.favorito) {
             g.AddRow(std::move(f.texto), 0, false, true);
             if (f.imagen) g.SetCellImage(0, 1, f.imagen);
@@ -169,8 +168,8 @@ void ListasBusqueda::cargar_filas(const ConsultaBusqueda& consulta) {
             g.AddRow(std::move(f.texto), -1, false, true);
             if (f.imagen) g.SetCellImage(g.Rows() - 1, 1, f.imagen);
         }
-    }
-    if (filas.mas_resultados) {
+    });
+    if (masResultados) {
         g.AddItem(kTextoMasResultados, -1, false, true);
         g.SetRowFontBold(g.Rows() - 1, true);
     } else {

@@ -250,7 +250,9 @@ TEST_F(BusquedaListas, LecturaLargaEnTramosComoLaConsultaCompleta) {
                             "INSERT INTO Brisolvek_articulos_testigo (Proveedor, Codigo, Tipo) VALUES ('ferro', 'm1000', 'F')",
                             "INSERT INTO Brisolvek_articulos_testigo (Proveedor, Codigo, Tipo) VALUES ('Luz', 'M1203', 'C')",
                             "INSERT INTO Brisolvek_articulos_testigo (Proveedor, Codigo, Tipo) VALUES ('302', 'M302', 'F')",
-                            "INSERT INTO Brisolvek_articulos_testigo (Proveedor, Codigo, Tipo) VALUES ('Ferro', 'M700', 'T')"})
+                            "INSERT INTO Brisolvek_articulos_testigo (Proveedor, Codigo, Tipo) VALUES ('Ferro', 'M700', 'T')",
+                            // beyond where the limited searches below cut the reading
+                            "INSERT INTO Brisolvek_articulos_testigo (Proveedor, Codigo, Tipo) VALUES ('Luz', 'M1290', 'F')"})
         ASSERT_TRUE(DB_Functions::ejecutar_sql(t(sql), QStringLiteral("internal")));
     ASSERT_TRUE(Indice_Busqueda::construir());
     // Without a limit, and with a limit that cuts the long reading short in its second half.
