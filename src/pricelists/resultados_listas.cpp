@@ -909,6 +909,73 @@ bool abrir_lectores(sqlite3* base, int cantidad) {
 // `hasta`, in ID order.
 using ConsultaTramo = std::function<Condicion(qint64 desde, qint64 hasta)>;
 
+// Threads kept waiting for the stretches of the next long search: starting them anew
+// for every search took a third of a millisecond before the last one read its first row.
+// One search at a time uses them, as it uses the reading connections.
+class HilosLectores {
+public:
+    // Runs `tarea(0)` … `tarea(cantidad - 1)` at once, each on a thread of its own, until
+    // esperar(); false (nothing run) when the threads cannot be had or are in use.
+    bool lanzar(int cantidad, std::function<void(int)> tarea) {
+        std::unique_lock<std::mutex> cerrojo(m_);
+        if (pendientes_ > 0 || en_uso_) return false;
+        try {
+            while (int(hilos_.size()) < cantidad) {
+                const int i = int(hilos_.size());
+                // A thread started now takes part from the next launch on.
+                hilos_.emplace_back([this, i, ronda = ronda_] { trabajar(i, ronda); });
+            }
+        } catch (const std::system_error&) {
+            return false;
+        }
+        tarea_ = std::move(tarea);
+        cantidad_ = cantidad;
+        pendientes_ = cantidad;
+        en_uso_ = true;
+        ++ronda_;
+        cerrojo.unlock();
+        hay_tarea_.notify_all();
+        return true;
+    }
+    // Waits until every task of the last launch returned.
+    void esperar() noexcept {
+        std::unique_lock<std::mutex> cerrojo(m_);
+        if (!en_uso_) return;
+        terminada_.wait(cerrojo, [&] { return pendientes_ == 0; });
+        tarea_ = {};
+        en_uso_ = false;
+    }
+
+private:
+    void trabajar(int i, std::uint64_t vista) {
+        for (;;) {
+            std::unique_lock<std::mutex> cerrojo(m_);
+            hay_tarea_.wait(cerrojo, [&] { return ronda_ != vista; });
+            vista = ronda_;
+            if (i >= cantidad_) continue;
+            cerrojo.unlock();
+            tarea_(i);
+            cerrojo.lock();
+            if (--pendientes_ == 0) terminada_.notify_all();
+        }
+    }
+
+    std::mutex m_;
+    std::condition_variable hay_tarea_, terminada_;
+    std::vector<std::thread> hilos_;
+    std::function<void(int)> tarea_;  // must not throw
+    int cantidad_ = 0;
+    int pendientes_ = 0;
+    bool en_uso_ = false;
+    std::uint64_t ronda_ = 0;
+};
+
+// Never destroyed: its threads wait until the program ends.
+HilosLectores& hilos_lectores() {
+    static HilosLectores* h = new HilosLectores;
+    return *h;
+}
+
 // A few rows a stretch reader copied, and the records made of them (by whichever thread
 // was free) with the block their texts share.
 struct Lote {
@@ -1063,20 +1130,14 @@ std::optional<LecturaParalela> leer_en_paralelo(sqlite3* base, const ConsultaBus
         buzon.terminar(fallo);
         while (Lote* l = buzon.tomar(false)) buzon.hecho(!hacer_registros(*l));
     };
-    std::vector<std::thread> hilos;
+    HilosLectores& hilos = hilos_lectores();
+    if (!hilos.lanzar(cantidad, leer_tramo)) return std::nullopt;
     const auto esperar_hilos = [&]() noexcept {
         buzon.abandonar();
-        for (std::thread& h : hilos) h.join();
-        hilos.clear();
+        hilos.esperar();
     };
     // The readers stop and are waited for however this thread leaves.
     const auto esperar = qScopeGuard(esperar_hilos);
-    try {
-        for (int i = 0; i < cantidad; ++i) hilos.emplace_back(leer_tramo, i);
-    } catch (const std::system_error&) {
-        // No thread to be had: the stretches not started count as failed.
-        for (std::size_t i = hilos.size(); i < std::size_t(cantidad); ++i) buzon.terminar(true);
-    }
     while (Lote* l = buzon.tomar(true)) buzon.hecho(!hacer_registros(*l));
     esperar_hilos();
     if (buzon.fallo()) return std::nullopt;
