@@ -918,7 +918,7 @@ public:
     // esperar(); false (nothing run) when the threads cannot be had or are in use.
     bool lanzar(int cantidad, std::function<void(int)> tarea) {
         std::unique_lock<std::mutex> cerrojo(m_);
-        if (pendientes_ > 0 || en_uso_) return false;
+        if (en_uso_) return false;
         try {
             while (int(hilos_.size()) < cantidad) {
                 const int i = int(hilos_.size());
@@ -1016,24 +1016,21 @@ public:
         cv_.notify_one();
     }
     // The next batch to make records of. The calling thread (`esperar`) waits for one, and
-    // gets nothing once every reader is done and every batch made; a reader gets nothing
-    // when none is waiting. Each batch taken is given back with hecho().
+    // gets nothing once every reader is done reading and no batch waits (the readers still
+    // making records are waited for with the threads); a reader gets nothing when none is
+    // waiting.
     Lote* tomar(bool esperar) {
         std::unique_lock<std::mutex> cerrojo(m_);
-        if (esperar) cv_.wait(cerrojo, [&] { return !cola_.empty() || (pendientes_ == 0 && haciendo_ == 0) || abandonado(); });
+        if (esperar) cv_.wait(cerrojo, [&] { return !cola_.empty() || pendientes_ == 0; });
         if (cola_.empty() || abandonado()) return nullptr;
         Lote* lote = cola_.front();
         cola_.pop_front();
-        ++haciendo_;
         return lote;
     }
-    void hecho(bool fallo) noexcept {
-        {
-            const std::lock_guard<std::mutex> cerrojo(m_);
-            --haciendo_;
-            fallo_ = fallo_ || fallo;
-        }
-        cv_.notify_one();
+    // The records of a batch taken could not be made.
+    void fallar() noexcept {
+        const std::lock_guard<std::mutex> cerrojo(m_);
+        fallo_ = true;
     }
     bool fallo() {
         const std::lock_guard<std::mutex> cerrojo(m_);
@@ -1049,7 +1046,6 @@ private:
     std::condition_variable cv_;
     std::deque<Lote*> cola_;
     int pendientes_;
-    int haciendo_ = 0;
     bool fallo_ = false;
     std::atomic<bool> abandonado_{false};
 };
@@ -1087,7 +1083,6 @@ std::optional<LecturaParalela> leer_en_paralelo(sqlite3* base, const ConsultaBus
     // Each stretch's batches in order, kept by its reader until the readers are joined.
     std::vector<std::vector<std::unique_ptr<Lote>>> lotes(static_cast<std::size_t>(cantidad));
     Buzon buzon(cantidad);
-    // False when the records could not be made.
     const auto hacer_registros = [&](Lote& lote) noexcept {
         try {
             lote.registros.reserve(lote.filas.size());
@@ -1097,9 +1092,8 @@ std::optional<LecturaParalela> leer_en_paralelo(sqlite3* base, const ConsultaBus
             }
             dar_bloque(lote.registros, lote.bloque);
             lote.filas.clear();
-            return true;
         } catch (...) {
-            return false;
+            buzon.fallar();
         }
     };
     const auto leer_tramo = [&](int i) {
@@ -1128,7 +1122,7 @@ std::optional<LecturaParalela> leer_en_paralelo(sqlite3* base, const ConsultaBus
             fallo = true;
         }
         buzon.terminar(fallo);
-        while (Lote* l = buzon.tomar(false)) buzon.hecho(!hacer_registros(*l));
+        while (Lote* l = buzon.tomar(false)) hacer_registros(*l);
     };
     HilosLectores& hilos = hilos_lectores();
     if (!hilos.lanzar(cantidad, leer_tramo)) return std::nullopt;
@@ -1138,7 +1132,7 @@ std::optional<LecturaParalela> leer_en_paralelo(sqlite3* base, const ConsultaBus
     };
     // The readers stop and are waited for however this thread leaves.
     const auto esperar = qScopeGuard(esperar_hilos);
-    while (Lote* l = buzon.tomar(true)) buzon.hecho(!hacer_registros(*l));
+    while (Lote* l = buzon.tomar(true)) hacer_registros(*l);
     esperar_hilos();
     if (buzon.fallo()) return std::nullopt;
 
