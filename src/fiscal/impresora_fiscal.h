@@ -31,7 +31,10 @@ bool IF_Open(const QString& letra, QString& razon_social, QString& domicilio, co
 // (it adds the VAT there) and the price as given on B and C receipts, whatever the buyer.
 bool IF_ADD_ELEMENT(const QString& descripcion, const QString& cantidad, const QString& precio, const QString& sujeto_iva,
                     double tasa_iva);
-// Closes the receipt; the card amounts are registered as payments (Epson TM-T900FA).
+// Closes the receipt; the card amounts are registered as payments (Epson TM-T900FA). Once
+// the printer closed it the close succeeds whatever follows (the TM-T900FA then reads the
+// ticket's number: the last voucher of its type closed); a refused payment or close cancels
+// the TM-T900FA's voucher, as a refused item does, so that no later close prints it.
 bool IF_Close(const QString& letra_comprobante, const QString& total_mostrado, const QString& texto_cierre, bool nota_de_credito,
               double pago_credito, double pago_debito);
 

@@ -1,6 +1,7 @@
 // Opening a receipt with the buyer's data, per model.
 #include "core/indicadores.h"
 #include "core/texto.h"
+#include "fiscal/comprobante_tm900.h"
 #include "fiscal/configuracion_fiscal.h"
 #include "fiscal/dispositivos_fiscales.h"
 #include "fiscal/estado_impresora_fiscal.h"
@@ -150,7 +151,8 @@ bool IF_Open(const QString& letra, QString& razon_social, QString& domicilio, co
         } else if (m == kModeloTM900) {
             e.FE_importe_IVA = 0;
             log_P(QStringLiteral("Epson TM-T900FA - Intento abrir el ticket (IF_Open)."));
-            if (!nota_de_credito) tipo_factura = letra == QLatin1String("A") ? 81 : letra == QLatin1String("B") ? 82 : 111;
+            if (!nota_de_credito) tipo_factura = tipo_afip_TM900(letra, false);
+            e.IF_tipo_comprobante = tipo_afip_TM900(letra, nota_de_credito);
             const qint32 tipo_doc = es_dni(tipo_documento) ? 1 : 3;
             log_I(QStringLiteral("se determino que el codigoTipoDocumento EPSON es: ") + QString::number(tipo_doc) + QLatin1Char('.'));
             if (e.IF_conectado != kSi)
@@ -195,8 +197,10 @@ bool IF_Open(const QString& letra, QString& razon_social, QString& domicilio, co
                       << QStringLiteral("    CUIT               : ") + numero_documento
                       << QStringLiteral("    Nombre comprador   : ") + razon_social
                       << QStringLiteral("    Direccion 1        : ") + domicilio << QStringLiteral("    Direccion 2        : ");
+        // A voucher left open (a refusal that could not cancel it) is cancelled, never closed:
+        // closing it would print a ticket no sale stands for.
         marco.limpieza = [](BibliotecaEpsonFiscal& b, const QString&) {
-            capturar([&] { b.CerrarComprobante(); });
+            cancelar_comprobante(b);
             capturar([&] { b.Desconectar(); });
         };
         marco.reinicio = [] { estado().IF_ticket_abierto = kNo; };

@@ -3,6 +3,7 @@
 #include "core/indicadores.h"
 #include "core/numeros.h"
 #include "core/texto.h"
+#include "fiscal/comprobante_tm900.h"
 #include "fiscal/configuracion_fiscal.h"
 #include "fiscal/dispositivos_fiscales.h"
 #include "fiscal/estado_impresora_fiscal.h"
@@ -17,7 +18,7 @@ namespace Impresora_Fiscal {
 namespace {
 
 constexpr qint32 kIdModificador = 200;
-constexpr qint16 kLargoBuffer = 200;
+constexpr qint32 kLargoBuffer = 200;
 const QString kRaya = QString(36, QLatin1Char('-'));
 
 QString texto_punto(double valor) { return General_Functions::punto_decimal(Numeros::texto_numero(valor)); }
@@ -50,12 +51,12 @@ bool cargar_pago(BibliotecaEpsonFiscal& b, const Tarjeta& t, qint32& codigo) {
     return false;
 }
 
-// The printer's number of the voucher being closed, kept in the state; a refusal or an
-// error of these queries does not stop the close.
-void leer_numero(BibliotecaEpsonFiscal& b, qint32& codigo) {
+// The type of the voucher about to be closed, for the log; a refusal or an error of the query
+// does not stop the close.
+void leer_tipo(BibliotecaEpsonFiscal& b, qint32& codigo) {
     log_P(QStringLiteral("Epson TM-T900FA - Intento recuperar el numero de comprobante"));
     QByteArray buffer(kLargoBuffer, '\0');
-    qint16 r = -1;
+    qint32 r = -1;
     capturar([&] { r = b.ConsultarTipoComprobanteActual(buffer, kLargoBuffer); });
     if (r != 0) {
         if (r != -1) codigo = r;
@@ -65,15 +66,25 @@ void leer_numero(BibliotecaEpsonFiscal& b, qint32& codigo) {
     codigo = 0;
     log_P(QStringLiteral("Epson TM-T900FA - se pudo recuperar el tipo de comprobante: '") + sin_nulos(buffer) +
           QStringLiteral("' Con esto intento recuperar el numero de comprobante..."));
-    r = -1;
-    capturar([&] { r = b.ConsultarNumeroComprobanteUltimo(buffer, buffer, kLargoBuffer); });
-    if (r == 0) {
-        estado().IF_numero_comprobante = sin_nulos(buffer);
-        log_P(QStringLiteral("Epson TM-T900FA - se pudo recuperar el numero de comprobante: '") + sin_nulos(buffer) + QStringLiteral("'."));
-    } else {
-        if (r != -1) codigo = r;
-        log_P(QStringLiteral("Epson TM-T900FA - NO se pudo recuperar el numero de comprobante, igual sigo para adelante..."));
+}
+
+// The printer's number of the voucher just closed: the last one closed of its AFIP type, kept
+// in the state. Runs once the ticket exists, so nothing here may fail the close: errors of
+// the query and of the log are only logged where the log can take them.
+void leer_numero(BibliotecaEpsonFiscal& b, qint32 tipo) {
+    QString numero;
+    qint32 r = -1;
+    capturar([&] { r = consultar_ultimo_TM900(b, tipo, numero); });
+    if (r == 0 && !numero.isEmpty()) {
+        estado().IF_numero_comprobante = numero;
+        capturar([&] {
+            log_P(QStringLiteral("Epson TM-T900FA - se pudo recuperar el numero de comprobante: '") + numero + QStringLiteral("'."));
+        });
+        return;
     }
+    capturar([] {
+        log_P(QStringLiteral("Epson TM-T900FA - NO se pudo recuperar el numero de comprobante, igual sigo para adelante..."));
+    });
 }
 
 }  // namespace
@@ -84,6 +95,10 @@ bool IF_Close(const QString& letra_comprobante, const QString& total_mostrado, c
     Estado& e = estado();
     bool resultado = false;
     bool rechazado = false;
+    // The printer closed the receipt: the ticket exists, and nothing after it is a failure.
+    bool cerrado = false;
+    // The receipt the library may hold open after a refusal is cancelled, never printed.
+    bool cancelar = false;
     qint32 codigo = 0;
     const QString m = modelo();
 
@@ -96,7 +111,7 @@ bool IF_Close(const QString& letra_comprobante, const QString& total_mostrado, c
         } else if (m == kModeloHasar) {
             // Only a close the control took is a printed receipt.
             control_hasar().CerrarComprobante();
-            resultado = true;
+            resultado = cerrado = true;
         } else if (m == kModeloTM900) {
             log_P(QStringLiteral("Epson TM-T900FA - Intento cerrar un ticket (en funcion IF_CLOSE)"));
             if (e.IF_ticket_abierto == kNo) {
@@ -111,12 +126,13 @@ bool IF_Close(const QString& letra_comprobante, const QString& total_mostrado, c
                 return;
             }
             BibliotecaEpsonFiscal& b = biblioteca();
+            cancelar = true;
             if (!cargar_pago(b, {QStringLiteral("credito"), 20, pago_credito}, codigo) ||
                 !cargar_pago(b, {QStringLiteral("debito"), 21, pago_debito}, codigo)) {
                 rechazado = true;
                 return;
             }
-            leer_numero(b, codigo);
+            leer_tipo(b, codigo);
             log_I(QStringLiteral("Establece una cola de factura con el numero 147 de area de defensa al consumidor."));
             if (letra_comprobante != QLatin1String("A")) {
                 const QStringList lineas = {kRaya,
@@ -131,13 +147,16 @@ bool IF_Close(const QString& letra_comprobante, const QString& total_mostrado, c
             log_P(QStringLiteral("Epson TM-T900FA - Intento cerrar el ticket (en funcion IF_Close)"));
             // An error raised by the close itself fails the close: the voucher may still be open.
             codigo = b.CerrarComprobante();
-            if (codigo == 0) {
-                log_P(QStringLiteral("Epson TM-T900FA - se cerro el ticket (en funcion IF_Close)"));
-                e.IF_ticket_abierto = kNo;
-                resultado = true;
-            } else {
+            if (codigo != 0) {
                 rechazado = true;
+                return;
             }
+            cerrado = resultado = true;
+            cancelar = false;
+            e.IF_ticket_abierto = kNo;
+            capturar([] { log_P(QStringLiteral("Epson TM-T900FA - se cerro el ticket (en funcion IF_Close)")); });
+            // "Último" is the last voucher closed: asked now, it is this ticket's number.
+            leer_numero(b, e.IF_tipo_comprobante);
         } else if (m == kModeloFE) {
             if (Factura_Electronica::FE_cerrar_comprobante(total_mostrado)) {
                 e.IF_ticket_abierto = kNo;
@@ -148,7 +167,7 @@ bool IF_Close(const QString& letra_comprobante, const QString& total_mostrado, c
         }
     });
 
-    if (falla || rechazado) {
+    if ((falla || rechazado) && !cerrado) {
         MarcoError marco;
         marco.codigo = QStringLiteral("CLO001");
         marco.mensaje = QStringLiteral("ERR CLO001: Se produjo un error de conexión. Intente nuevamente.");
@@ -159,7 +178,8 @@ bool IF_Close(const QString& letra_comprobante, const QString& total_mostrado, c
         marco.detalle << QStringLiteral("    id Modificador     : ") + QString::number(kIdModificador)
                       << QStringLiteral("    pago T. Credito    : ") + texto_punto(pago_credito)
                       << QStringLiteral("    pago T. Debito     : ") + texto_punto(pago_debito);
-        marco.limpieza = [](BibliotecaEpsonFiscal& b, const QString&) {
+        marco.limpieza = [cancelar](BibliotecaEpsonFiscal& b, const QString&) {
+            if (cancelar) cancelar_comprobante(b);
             capturar([&] { b.Desconectar(); });
             estado().IF_conectado = kNo;
         };
@@ -167,7 +187,10 @@ bool IF_Close(const QString& letra_comprobante, const QString& total_mostrado, c
         return marco_error(marco, falla.value_or(Falla{}));
     }
     General_Functions::icono_estado(kLista);
-    log_P(QStringLiteral("FACTURA - Fin"));
+    const auto fin = [] { log_P(QStringLiteral("FACTURA - Fin")); };
+    // A printed ticket is a closed receipt whatever the log can take.
+    if (cerrado) capturar(fin);
+    else fin();
     return resultado;
 }
 

@@ -7,6 +7,7 @@
 #include "core/indicadores.h"
 #include "core/log.h"
 #include "core/numeros.h"
+#include "fiscal/comprobante_tm900.h"
 #include "fiscal/dispositivos_fiscales.h"
 #include "fiscal/estado_impresora_fiscal.h"
 #include "fiscal/impresora_fiscal.h"
@@ -17,11 +18,6 @@
 #include "platform/dialogos.h"
 
 namespace Impresora_Fiscal {
-namespace {
-
-bool conexion_aceptada(qint32 codigo) { return codigo == 0 || codigo == 0x1000003 || codigo == 0x1000005; }
-
-}  // namespace
 
 bool IF_Connect() {
     Estado& e = estado();

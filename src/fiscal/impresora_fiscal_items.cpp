@@ -3,6 +3,7 @@
 #include "core/indicadores.h"
 #include "core/numeros.h"
 #include "core/texto.h"
+#include "fiscal/comprobante_tm900.h"
 #include "fiscal/dispositivos_fiscales.h"
 #include "fiscal/estado_impresora_fiscal.h"
 #include "fiscal/factura_electronica_venta.h"
@@ -56,6 +57,7 @@ bool IF_ADD_ELEMENT(const QString& descripcion, const QString& cantidad, const Q
     bool rechazado = false;
     qint32 codigo = 0;
     QString neto;  // the unit price without VAT as text (Epson TM-T900FA)
+    bool enviado = false;  // the item went to the library (Epson TM-T900FA)
 
     const auto falla = capturar([&] {
         if (m == kModeloEpson) {
@@ -96,6 +98,7 @@ bool IF_ADD_ELEMENT(const QString& descripcion, const QString& cantidad, const Q
                   QStringLiteral("', cantidad: '") + cantidad + QStringLiteral("' y precio '") + neto +
                   QStringLiteral("'. El sujeto del IVA es: '") + sujeto_iva + QStringLiteral("'."));
             const qint32 tasa = tasa_iva >= 21 ? 5 : 4;
+            enviado = true;
             codigo = biblioteca().ImprimirItem(kIdModificador, ansi(limpia), ansi(General_Functions::punto_decimal(cantidad)),
                                                ansi(General_Functions::punto_decimal(neto)), tasa, 0,
                                                QByteArrayLiteral("0000000.0000"), 1, QByteArrayLiteral("CodigoInterno1234"),
@@ -133,7 +136,9 @@ bool IF_ADD_ELEMENT(const QString& descripcion, const QString& cantidad, const Q
                       << QStringLiteral("    cantidad    (Orig) : ") + cantidad
                       << QStringLiteral("    precio             : ") + precio_impr << QStringLiteral("    tasa iva           : 5")
                       << QStringLiteral("    impuestos extra    : 0") << QStringLiteral("    unidad de medida   : 7");
-        marco.limpieza = [](BibliotecaEpsonFiscal& b, const QString&) {
+        marco.limpieza = [enviado](BibliotecaEpsonFiscal& b, const QString&) {
+            // The receipt the item was refused on is cancelled: a later close must not print it.
+            if (enviado) cancelar_comprobante(b);
             capturar([&] { b.Desconectar(); });
             estado().IF_conectado = kNo;
         };

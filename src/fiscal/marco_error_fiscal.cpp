@@ -38,28 +38,50 @@ void caja_resultado_erroneo(const QString& descripcion) {
                                   QStringLiteral(" dio resultado erroneo = '") + descripcion + QLatin1Char('\''));
 }
 
+QString mensaje_con_codigo(const QString& codigo_marco, qint32 codigo, const QString& descripcion) {
+    const QString hexa = QStringLiteral("0x") + QString::number(static_cast<quint32>(codigo), 16).rightJustified(8, QLatin1Char('0')).toUpper();
+    const bool puerto = (static_cast<quint32>(codigo) & 0xFFFFFF00u) == 0x01000000u;
+    return QStringLiteral("ERR ") + codigo_marco + QStringLiteral(": ") +
+           (puerto ? QStringLiteral("Se produjo un error de conexión con la impresora fiscal")
+                   : QStringLiteral("La impresora fiscal rechazó la operación")) +
+           (descripcion.isEmpty() ? QString() : QStringLiteral(": ") + descripcion) + QStringLiteral(" (código ") + hexa +
+           QStringLiteral("). Intente nuevamente.");
+}
+
 bool marco_error(const MarcoError& marco, const Falla& falla) {
-    if (marco.caja) Dialogos::instancia().mensaje(marco.mensaje, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, kTituloError);
+    const QString m = modelo();
+    // The library's own description of its code, asked before the box: the clerk reads it.
+    // A library that cannot be loaded cannot describe its code either: the frame then goes
+    // on to its resets without the library's part.
+    BibliotecaEpsonFiscal* b = nullptr;
+    std::optional<QString> descripcion;
+    if (es_modelo_TM(m)) {
+        capturar([&] {
+            b = &biblioteca();
+            QByteArray buffer(kLargoDescripcion, '\0');
+            b->ConsultarDescripcionDeError(marco.codigo_biblioteca, buffer, kLargoDescripcion);
+            const qsizetype fin = buffer.indexOf('\0');
+            descripcion = General_Functions::texto_ansi(fin < 0 ? buffer : buffer.left(fin)).trimmed();
+        });
+    }
+    if (marco.caja) {
+        const QString texto = descripcion && marco.codigo_biblioteca != 0
+                                  ? mensaje_con_codigo(marco.codigo, marco.codigo_biblioteca, *descripcion)
+                                  : marco.mensaje;
+        Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, kTituloError);
+    }
     // The system's own error code after a library call is always 0 here.
     log_E(QStringLiteral("ERR ") + marco.codigo + QStringLiteral(" - ") + QString::number(falla.numero) + QLatin1Char(' ') +
           falla.descripcion + QStringLiteral(" 0 ") + falla.origen);
     for (const QString& linea : marco.lineas_E) log_E(linea);
 
-    const QString m = modelo();
-    if (es_modelo_TM(m)) {
-        // A library that cannot be loaded cannot describe its code either: the frame then
-        // goes on to its resets without the library's part.
+    if (descripcion) {
         capturar([&] {
-            BibliotecaEpsonFiscal& b = biblioteca();
-            QByteArray buffer(kLargoDescripcion, '\0');
-            b.ConsultarDescripcionDeError(marco.codigo_biblioteca, buffer, kLargoDescripcion);
-            const qsizetype fin = buffer.indexOf('\0');
-            const QString descripcion = General_Functions::texto_ansi(fin < 0 ? buffer : buffer.left(fin));
             const QString p = puerto();
             const QString v = velocidad();
             log_P(QStringLiteral("ERR ") + marco.codigo + QStringLiteral(" - Error impresora modelo ") + m +
                   QStringLiteral("' en el puerto '") + p + QStringLiteral("' con velocidad '") + v + QStringLiteral("' dio error = '") +
-                  descripcion + QLatin1Char('\''));
+                  *descripcion + QLatin1Char('\''));
             if (marco.lineas_detalle) {
                 const Estado& e = estado();
                 log_P(QStringLiteral("    Modelo Impresora   : ") + m);
@@ -68,11 +90,12 @@ bool marco_error(const MarcoError& marco, const Falla& falla) {
                 log_P(QStringLiteral("    Conectado          : ") + e.IF_conectado);
                 if (marco.linea_ticket_abierto) log_P(QStringLiteral("    Ticket abierto     : ") + e.IF_ticket_abierto);
                 log_P(QStringLiteral("    Codigo de error    : ") + QString::number(marco.codigo_biblioteca));
-                log_P(QStringLiteral("    Mensaje de error   : ") + descripcion);
+                log_P(QStringLiteral("    Mensaje de error   : ") + *descripcion);
                 for (const QString& linea : marco.detalle) log_P(linea);
             }
-            if (marco.limpieza) marco.limpieza(b, descripcion);
         });
+        // The clean-up runs even when the log cannot take the lines above.
+        if (marco.limpieza) capturar([&] { marco.limpieza(*b, *descripcion); });
     }
     if (marco.reinicio) marco.reinicio();
     General_Functions::icono_estado(kLista);

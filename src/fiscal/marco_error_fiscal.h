@@ -28,7 +28,8 @@ void pasar_error(const std::function<void()>& paso);
 // One operation's part of the error frame.
 struct MarcoError {
     QString codigo;   // "CONN001", "OPE001", ...
-    QString mensaje;  // the message box's text
+    // The message box's text; for a code the Epson library answered, mensaje_con_codigo's.
+    QString mensaje;
     // False when the operation has already told the user why (the tax authority's refusal):
     // the frame then logs without a box.
     bool caja = true;
@@ -51,8 +52,15 @@ struct MarcoError {
 // application's title), with the settings as they stand now.
 void caja_resultado_erroneo(const QString& descripcion);
 
-// The error frame: message box, "E" lines, for the Epson TM models the library's
-// description, the detail lines and the clean-up, the resets, the printer indicator back.
+// What the clerk reads of a code the Epson library answered: the frame's code, the
+// library's own description and the code in hexadecimal ("ERR OPE001: La impresora fiscal
+// rechazó la operación: <description> (código 0x05000003). Intente nuevamente."); a port
+// error (0x010000xx) is said to be one of the connection.
+QString mensaje_con_codigo(const QString& codigo_marco, qint32 codigo, const QString& descripcion);
+
+// The error frame: for the Epson TM models the library's description of the code first;
+// the message box (with that description and the code when the library answered one),
+// "E" lines, the detail lines and the clean-up, the resets, the printer indicator back.
 // Returns false, the operation's result.
 bool marco_error(const MarcoError& marco, const Falla& falla = {});
 

@@ -1,6 +1,7 @@
 #include "fiscal/servicios_venta.h"
 
 #include "core/log.h"
+#include "fiscal/comprobante_tm900.h"
 #include "fiscal/dispositivos_fiscales.h"
 #include "fiscal/estado_impresora_fiscal.h"
 #include "fiscal/factura_electronica_venta.h"
@@ -39,6 +40,7 @@ void enlazar_servicios_venta() {
                                             QStringLiteral("E"));
         return numero;
     };
+    s.ultimo_comprobante_de_letra = &IF_ultimo_comprobante;
     s.numero_comprobante_cerrado = [] { return estado().IF_numero_comprobante; };
     s.impresora_simulada = [] { return es_simulada(modelo()); };
 }

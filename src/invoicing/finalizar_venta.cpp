@@ -175,8 +175,16 @@ ResultadoImpresion imprimir_comprobante(const Impresion& im, const QList<LineaVe
         log(QStringLiteral("Como esta configurada la factura electronica, recupero el numero de CAE."));
         r.ok = s.FE_get_CAE && s.FE_get_CAE(r.cae, r.numero, r.vencimiento);
     }
-    log(QStringLiteral("Me desconecto de la impresora."));
-    if (r.ok) r.ok = s.IF_Disconnect && s.IF_Disconnect();
+    // Once the device has issued the document it exists: a disconnection or a log line that
+    // fails after it is logged, never a failed print.
+    const bool emitido = r.ok;
+    try {
+        log(QStringLiteral("Me desconecto de la impresora."));
+        if (r.ok) r.ok = s.IF_Disconnect && s.IF_Disconnect();
+    } catch (const ErrorBrisolvek& e) {
+        if (!emitido) throw;
+        log(QStringLiteral("No se pudo desconectar la impresora después de emitir el comprobante: ") + DB_Functions::detalle_error(e), "E");
+    }
     return r;
 }
 

@@ -69,7 +69,8 @@ struct ResultadoImpresion {
 QString revisar_comprobante_electronico(const Impresion& impresion, const QList<LineaVenta>& lineas);
 
 // Runs the print sequence through the fiscal service points. A failed step skips the
-// following ones (the device is then not disconnected); an empty point fails its step.
+// following ones (the device is then not disconnected); an empty point fails its step. Once
+// the document was issued, an error raised by the disconnection is logged, not passed on.
 ResultadoImpresion imprimir_comprobante(const Impresion& impresion, const QList<LineaVenta>& lineas);
 
 // The stored sale of a finished cart, built from what the dialog holds.

@@ -62,6 +62,10 @@ struct Servicios_Fiscales {
     std::function<bool()> IF_Disconnect;
     // The number of the last voucher the Epson printer control printed ("" when none).
     std::function<QString()> ultimo_comprobante_impresora;
+    // The number of the last voucher the Epson TM-T900FA closed of the type a receipt of this
+    // letter takes, asked of the printer now ("" when it does not tell): that printer numbers
+    // each type apart and keeps no number outside the library.
+    std::function<QString(const QString& letra)> ultimo_comprobante_de_letra;
     // Whether the configured printer is the simulated one (its tickets are not fiscal).
     std::function<bool()> impresora_simulada;
     // The printer's number of the voucher the last close read (Epson TM-T900FA), kept until

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <atomic>
 #include <cmath>
+#include <exception>
 
 #include "core/carpetas.h"
 #include "core/escritura_archivos.h"
@@ -34,6 +35,11 @@ const QString kUltimoImpresora = QStringLiteral("ultimo_impresora");
 const QString kSolicitandoCae = QStringLiteral("solicitando_cae");
 const QString kComprobanteAfip = QStringLiteral("comprobante_afip");
 const QString kModeloElectronico = QStringLiteral("Factura Electronica A.F.I.P.");
+// The printer that numbers each voucher type apart, through its library; its number goes
+// into the sale's reference.
+const QString kModeloTM900 = QStringLiteral("Epson TM-T900FA");
+
+bool es_tm900() { return INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo")) == kModeloTM900; }
 
 void registrar(const QString& mensaje, const char* tipo) { General_Functions::escribir_log(mensaje, QString::fromLatin1(tipo)); }
 
@@ -149,13 +155,18 @@ Pendiente leer_pendiente(const QString& ruta) {
     return pendiente;
 }
 
-// The last voucher number of a printer whose control keeps it across runs ("" when it has
-// printed none or does not tell); nullopt for any other device.
-std::optional<QString> ultimo_de_impresora() {
+// The last voucher number of a printer that keeps it across runs ("" when it has printed none
+// or does not tell): the controls' last voucher of any type, the TM-T900FA's last one of the
+// type a receipt of `letra` takes. nullopt for any other device.
+std::optional<QString> ultimo_de_impresora(const QString& letra) {
     const QString modelo = INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo"));
-    const auto& ultimo = servicios_fiscales().ultimo_comprobante_impresora;
-    if ((modelo != QLatin1String("Epson") && modelo != QLatin1String("Hasar")) || !ultimo) return std::nullopt;
-    return ultimo().trimmed();
+    const Servicios_Fiscales& s = servicios_fiscales();
+    if (modelo == kModeloTM900) {
+        if (!s.ultimo_comprobante_de_letra) return std::nullopt;
+        return s.ultimo_comprobante_de_letra(letra).trimmed();
+    }
+    if ((modelo != QLatin1String("Epson") && modelo != QLatin1String("Hasar")) || !s.ultimo_comprobante_impresora) return std::nullopt;
+    return s.ultimo_comprobante_impresora().trimmed();
 }
 
 // Whether a pending file still waits for the printer to tell whether its ticket was printed.
@@ -513,21 +524,32 @@ std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QLi
         return solicitar_y_guardar_venta(std::move(cabecera), items, reemplaza, imprimir, impresa);
     if (impresa) *impresa = false;
     QString ruta;
-    const auto antes = ultimo_de_impresora();
+    const auto antes = ultimo_de_impresora(cabecera.letra);
     if (antes) {
         // One left undecided while the printer did not tell is decided before the printer
         // prints again: afterwards its number would have moved on whatever became of it.
         if (hay_venta_imprimiendo()) guardar_ventas_pendientes();
         ruta = anotar_venta_imprimiendo(armar_venta_numerada(cabecera, items, 0, reemplaza), *antes);
     }
-    if (!imprimir(cabecera)) {
+    bool ok = false;
+    std::exception_ptr error;
+    try {
+        ok = imprimir(cabecera);
+    } catch (const ErrorBrisolvek&) {
+        // Raised after the printer may have printed (a log that a full disk refuses): the
+        // printer's number tells, as for a print reported as failed.
+        if (ruta.isEmpty()) throw;
+        error = std::current_exception();
+    }
+    if (!ok) {
         if (ruta.isEmpty()) return std::nullopt;
         // A print reported as failed after the printer had closed the ticket still left a
         // ticket: its number moved on, so the sale is stored the way one left while
         // printing is, under the printer's number, and the caller is told it was printed.
-        const QString ahora = ultimo_de_impresora().value_or(QString());
+        const QString ahora = ultimo_de_impresora(cabecera.letra).value_or(QString());
         if (ahora.isEmpty() || ahora == *antes) {
             QFile::remove(ruta);
+            if (error) std::rethrow_exception(error);
             return std::nullopt;
         }
         registrar(QStringLiteral("ER VTA005 - La impresora fiscal informó un error pero su último comprobante pasó de '") + *antes +
@@ -536,6 +558,9 @@ std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QLi
                   "E");
         if (impresa) *impresa = true;
         guardar_ventas_pendientes();
+        // Still pending (the store failed too): the caller tells the clerk the ticket exists
+        // and the sale waits in its file.
+        if (error && QFile::exists(ruta)) std::rethrow_exception(error);
         return std::nullopt;
     }
     if (impresa) *impresa = true;
@@ -585,7 +610,7 @@ QStringList guardar_ventas_pendientes() {
             // Numbers are kept by voucher type, so a ticket of another type may take a lower
             // one: any change of the printer's last number is a ticket printed since. The same
             // answer as before the print (also none at all) is a ticket never printed.
-            const QString ultimo = ultimo_de_impresora().value_or(QString());
+            const QString ultimo = ultimo_de_impresora(columna(venta, "letra").toString()).value_or(QString());
             if (ultimo.isEmpty() && !pendiente.ultimo_impresora.isEmpty()) {
                 registrar(QStringLiteral("ER VTA004 - La venta pendiente (") + descripcion(venta) +
                               QStringLiteral(") quedó sin saber si se imprimió su ticket: la impresora fiscal no informó su último "
@@ -605,9 +630,16 @@ QStringList guardar_ventas_pendientes() {
                 continue;
             }
             try {
-                // The number the printer gave the ticket, read just now.
-                venta.cabecera[0] =
-                    tomar_nro_impresora(columna(venta, "letra").toString(), columna(venta, "tipo").toString(), ultimo).toLongLong();
+                // The number the printer gave the ticket, read just now. The TM-T900FA's goes
+                // into the reference, as a sale printed on it stores it, beside the counter's.
+                const QString letra = columna(venta, "letra").toString();
+                const QString tipo = columna(venta, "tipo").toString();
+                if (es_tm900()) {
+                    venta.cabecera[0] = obtener_nro_ticket(letra, tipo).toLongLong();
+                    poner_columna(venta, "nro_referencia", ultimo);
+                } else {
+                    venta.cabecera[0] = tomar_nro_impresora(letra, tipo, ultimo).toLongLong();
+                }
             } catch (const ErrorBrisolvek& error) {
                 registrar(QStringLiteral("ER VTA003 - ") + error.descripcion() + QStringLiteral(" (") + descripcion(venta) + QLatin1Char(')'),
                           "E");

@@ -11,9 +11,10 @@
 // and the service's own record of that voucher (FECompConsultar) then decides it.
 //
 // A ticket on a fiscal printer that keeps its last voucher number (the Epson and Hasar
-// controls) is written before the printer is asked, not yet numbered and marked as being
-// printed, with that number: a program that dies while or just after the printer prints
-// leaves it behind, and the printer's number then tells whether the ticket exists.
+// controls; the Epson TM-T900FA, by voucher type) is written before the printer is asked,
+// not yet numbered and marked as being printed, with that number: a program that dies while
+// or just after the printer prints leaves it behind, and the printer's number then tells
+// whether the ticket exists.
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -53,7 +54,9 @@ QString anotar_venta_imprimiendo(const VentaArmada& venta, const QString& ultimo
 // printed, puts what the print gave (CAE, the printer's closed number) into the header.
 // A refused print removes the file and answers nullopt, unless the printer's last number
 // moved on all the same: that ticket exists, so the file is stored as a pending one (its
-// message included), `impresa` is set and the answer is still nullopt. A printed sale is numbered (as
+// message included), `impresa` is set and the answer is still nullopt. A print that raises
+// ErrorBrisolvek is decided the same way, and the error passes on unless the sale got
+// stored (with `impresa` set when the ticket exists: the sale then waits in its file). A printed sale is numbered (as
 // armar_venta does), its file rewritten as the finished sale (or, without one, written
 // now) and stored; the file goes with the commit. `impresa` tells, also when ErrorVenta is
 // thrown, whether the document exists; the sale is then pending. With electronic invoicing
@@ -108,7 +111,8 @@ std::optional<qint32> solicitar_y_guardar_venta(DatosCabecera cabecera, const QL
 // (same CAE, or same reference, date and machine) only loses its file. Each stored one is
 // logged and named in one information message; one that fails again keeps its file and
 // is logged (kind "E"). One marked as being printed is numbered and stored only when the
-// printer's last voucher number moved on from the one it holds (the ticket was printed),
+// printer's last voucher number moved on from the one it holds (the ticket was printed;
+// on the Epson TM-T900FA that number becomes its reference, as a printed sale's does),
 // removed when it says what it said before the print (no voucher at all included), and
 // kept while it does not tell; each case is logged. One marked as being asked of the tax
 // authority is decided by the service's record of its voucher: held with the same amounts

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
-#include <cstdint>
 #include <type_traits>
 
 #include "platform/error_dispositivo.h"
@@ -12,24 +11,24 @@ namespace {
 
 const QString kOrigen = QStringLiteral("EpsonFiscalInterface");
 
-// The library's C functions: texts are 8-bit strings ended by code 0, numbers 32-bit
-// integers (16-bit where the function says), buffers belong to the caller with their length.
+// The library's C functions as its header declares them (cdecl): texts are 8-bit strings
+// ended by code 0, every result, number and length an `int`, buffers belong to the caller.
 extern "C" {
-using FnEntero = int32_t (*)(int32_t);
-using FnTexto = int32_t (*)(const char*);
-using FnNada = int32_t (*)();
-using FnDescripcion = int32_t (*)(int32_t codigo, char* buffer, int32_t largo);
-using FnVersion = int32_t (*)(char* buffer, int32_t largo, int32_t* mayor, int32_t* menor);
-using FnCola = int32_t (*)(int32_t linea, const char* texto);
-using FnCliente = int32_t (*)(const char* nombre, const char* nombre2, const char* domicilio, const char* domicilio2,
-                              const char* leyenda, int32_t tipo_documento, const char* numero_documento, int32_t condicion_iva);
-using FnItem = int32_t (*)(int32_t id_modificador, const char* descripcion, const char* cantidad, const char* precio, int32_t tasa_iva,
-                           int32_t impuestos_extra, const char* valor7, int32_t valor8, const char* codigo_interno,
-                           const char* valor10, int32_t unidad_medida);
-using FnPago = int32_t (*)(int32_t id_modificador, int32_t codigo_pago, int32_t cuotas, const char* monto, const char* texto1,
-                           const char* texto2, const char* texto3, const char* texto4);
-using FnTipoActual = int16_t (*)(char* buffer, int16_t largo);
-using FnNumeroUltimo = int16_t (*)(const char* tipo, char* buffer, int16_t largo);
+using FnEntero = int (*)(int);
+using FnTexto = int (*)(const char*);
+using FnNada = int (*)();
+using FnDescripcion = int (*)(int codigo, char* buffer, int largo);
+using FnVersion = int (*)(char* buffer, int largo, int* mayor, int* menor);
+using FnCola = int (*)(int linea, const char* texto);
+using FnCliente = int (*)(const char* nombre, const char* nombre2, const char* domicilio, const char* domicilio2, const char* leyenda,
+                          int tipo_documento, const char* numero_documento, int condicion_iva);
+using FnItem = int (*)(int id_modificador, const char* descripcion, const char* cantidad, const char* precio, int tasa_iva,
+                       int impuestos_extra, const char* valor7, int valor8, const char* codigo_interno, const char* valor10,
+                       int unidad_medida);
+using FnPago = int (*)(int id_modificador, int codigo_pago, int cuotas, const char* monto, const char* texto1, const char* texto2,
+                       const char* texto3, const char* texto4);
+using FnTipoActual = int (*)(char* buffer, int largo);
+using FnNumeroUltimo = int (*)(const char* tipo, char* buffer, int largo);
 }
 
 [[noreturn]] void no_cargada(const QString& descripcion) {
@@ -60,6 +59,7 @@ struct BibliotecaEpsonEnlazada::Funciones {
     FnTipoActual ConsultarTipoComprobanteActual = nullptr;
     FnNumeroUltimo ConsultarNumeroComprobanteUltimo = nullptr;
     FnNada CerrarComprobante = nullptr;
+    FnNada Cancelar = nullptr;
     FnNada ImprimirCierreZ = nullptr;
     FnNada ImprimirCierreX = nullptr;
     FnTexto DescargarPeriodoPendiente = nullptr;
@@ -85,6 +85,7 @@ struct BibliotecaEpsonEnlazada::Funciones {
         una(ConsultarTipoComprobanteActual, "ConsultarTipoComprobanteActual");
         una(ConsultarNumeroComprobanteUltimo, "ConsultarNumeroComprobanteUltimo");
         una(CerrarComprobante, "CerrarComprobante");
+        una(Cancelar, "Cancelar");
         una(ImprimirCierreZ, "ImprimirCierreZ");
         una(ImprimirCierreX, "ImprimirCierreX");
         una(DescargarPeriodoPendiente, "DescargarPeriodoPendiente");
@@ -179,9 +180,9 @@ qint32 BibliotecaEpsonEnlazada::ConsultarVersionDll(QByteArray& buffer, qint32 l
     if (!version)
         no_cargada(QStringLiteral("No se puede cargar la biblioteca ") + propia.fileName() +
                    QStringLiteral(": no tiene la función ConsultarVersionDll"));
-    int32_t m = 0;
-    int32_t n = 0;
-    const int32_t r = version(con_lugar(buffer, largo), largo, &m, &n);
+    int m = 0;
+    int n = 0;
+    const int r = version(con_lugar(buffer, largo), largo, &m, &n);
     mayor = m;
     menor = n;
     return r;
@@ -216,21 +217,21 @@ qint32 BibliotecaEpsonEnlazada::CargarPago(qint32 id_modificador, qint32 codigo_
                                   texto3.constData(), texto4.constData());
 }
 
-qint16 BibliotecaEpsonEnlazada::ConsultarTipoComprobanteActual(QByteArray& buffer, qint16 largo) {
+qint32 BibliotecaEpsonEnlazada::ConsultarTipoComprobanteActual(QByteArray& buffer, qint32 largo) {
     const Funciones& f = funciones();
     return f.ConsultarTipoComprobanteActual(con_lugar(buffer, largo), largo);
 }
 
-qint16 BibliotecaEpsonEnlazada::ConsultarNumeroComprobanteUltimo(const QByteArray& tipo, QByteArray& buffer, qint16 largo) {
+qint32 BibliotecaEpsonEnlazada::ConsultarNumeroComprobanteUltimo(const QByteArray& tipo, QByteArray& buffer, qint32 largo) {
     const Funciones& f = funciones();
-    // The type may be the very buffer that receives the number: the library then reads and
-    // writes the same bytes.
-    const bool mismo = &tipo == &buffer;
-    char* salida = con_lugar(buffer, largo);
-    return f.ConsultarNumeroComprobanteUltimo(mismo ? salida : tipo.constData(), salida, largo);
+    // The type is read from its own bytes, apart from the buffer that receives the number.
+    const QByteArray t = tipo;
+    return f.ConsultarNumeroComprobanteUltimo(t.constData(), con_lugar(buffer, largo), largo);
 }
 
 qint32 BibliotecaEpsonEnlazada::CerrarComprobante() { return funciones().CerrarComprobante(); }
+
+qint32 BibliotecaEpsonEnlazada::Cancelar() { return funciones().Cancelar(); }
 
 qint32 BibliotecaEpsonEnlazada::ImprimirCierreZ() { return funciones().ImprimirCierreZ(); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Epson's own fiscal library for Linux, "libEpsonFiscalInterface.so", bound by name at the
 // first call: looked for in the folder the caller names (a setting), else in the program's
-// folder, else on the system's library path; its seventeen functions are resolved once it
+// folder, else on the system's library path; its eighteen functions are resolved once it
 // loads. A library that is not found, or that lacks one of the functions, raises
 // ErrorDispositivo (a library that cannot be loaded) on every call, naming what was looked
 // for and where; the next call looks again.
@@ -52,9 +52,10 @@ public:
                         const QByteArray& codigo_interno, const QByteArray& valor10, qint32 unidad_medida) override;
     qint32 CargarPago(qint32 id_modificador, qint32 codigo_pago, qint32 cuotas, const QByteArray& monto, const QByteArray& texto1,
                       const QByteArray& texto2, const QByteArray& texto3, const QByteArray& texto4) override;
-    qint16 ConsultarTipoComprobanteActual(QByteArray& buffer, qint16 largo) override;
-    qint16 ConsultarNumeroComprobanteUltimo(const QByteArray& tipo, QByteArray& buffer, qint16 largo) override;
+    qint32 ConsultarTipoComprobanteActual(QByteArray& buffer, qint32 largo) override;
+    qint32 ConsultarNumeroComprobanteUltimo(const QByteArray& tipo, QByteArray& buffer, qint32 largo) override;
     qint32 CerrarComprobante() override;
+    qint32 Cancelar() override;
     qint32 ImprimirCierreZ() override;
     qint32 ImprimirCierreX() override;
     qint32 DescargarPeriodoPendiente(const QByteArray& carpeta) override;

@@ -1,9 +1,9 @@
 #pragma once
 // Epson's fiscal library for the models "Epson TM-T900FA" and "Epson TM-U220AFII": one
 // method per function of the library. Texts are 8-bit character strings (the caller
-// encodes them), numbers 32-bit integers (16-bit where said); a result of 0 is success and
-// any other result is a code that ConsultarDescripcionDeError explains. A library that
-// cannot be loaded, or a call that fails, raises ErrorDispositivo.
+// encodes them), numbers and lengths the library's `int`; a result of 0 is success and any
+// other result is a code that ConsultarDescripcionDeError explains. A library that cannot be
+// loaded, or a call that fails, raises ErrorDispositivo.
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -35,10 +35,14 @@ public:
     virtual qint32 CargarPago(qint32 id_modificador, qint32 codigo_pago, qint32 cuotas, const QByteArray& monto,
                               const QByteArray& texto1, const QByteArray& texto2, const QByteArray& texto3,
                               const QByteArray& texto4) = 0;
-    virtual qint16 ConsultarTipoComprobanteActual(QByteArray& buffer, qint16 largo) = 0;
-    // tipo may be the very buffer that receives the number.
-    virtual qint16 ConsultarNumeroComprobanteUltimo(const QByteArray& tipo, QByteArray& buffer, qint16 largo) = 0;
+    // The type of the voucher in progress, into buffer.
+    virtual qint32 ConsultarTipoComprobanteActual(QByteArray& buffer, qint32 largo) = 0;
+    // The number of the last voucher CLOSED of the AFIP type tipo ("81", "82", "83", "111"),
+    // into buffer; the voucher in progress is not counted.
+    virtual qint32 ConsultarNumeroComprobanteUltimo(const QByteArray& tipo, QByteArray& buffer, qint32 largo) = 0;
     virtual qint32 CerrarComprobante() = 0;
+    // Ends any voucher or document in progress without issuing it.
+    virtual qint32 Cancelar() = 0;
     virtual qint32 ImprimirCierreZ() = 0;
     virtual qint32 ImprimirCierreX() = 0;
     virtual qint32 DescargarPeriodoPendiente(const QByteArray& carpeta) = 0;

@@ -108,6 +108,7 @@ std::optional<qint32> ImpresoraFiscalSimulada::antes(const QString& interfaz, co
 void ImpresoraFiscalSimulada::anotar(const QString& interfaz, const QString& funcion, const QStringList& argumentos,
                                      const QString& resultado) {
     diario_.append({interfaz, funcion, argumentos, resultado});
+    if (tras_llamada) tras_llamada(funcion);
 }
 
 ImpresoraFiscalSimulada::Contadores ImpresoraFiscalSimulada::leer_contadores() const {

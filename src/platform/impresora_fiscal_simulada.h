@@ -24,12 +24,13 @@ public:
     // The name of the printer's folder inside the working folder.
     static inline const QString kCarpeta = QStringLiteral("Impresora fiscal simulada");
 
-    // Refusal codes of the library (ConsultarDescripcionDeError explains them).
+    // Refusal codes of the library (ConsultarDescripcionDeError explains them). A port that
+    // cannot be opened is in the library's range of port errors, 0x010000xx.
     static constexpr qint32 kNoConectada = 0x2000001;
     static constexpr qint32 kSinComprobante = 0x2000002;
     static constexpr qint32 kComprobanteAbierto = 0x2000003;
     static constexpr qint32 kCampoInvalido = 0x2000004;
-    static constexpr qint32 kPuertoInvalido = 0x2000005;
+    static constexpr qint32 kPuertoInvalido = 0x1000001;
     static constexpr qint32 kSinArchivo = 0x2000006;
     // Conectar while already connected: the connection stands.
     static constexpr qint32 kYaConectada = 0x1000003;
@@ -58,6 +59,9 @@ public:
         QString resultado;  // the code or value answered; "error" when it raised one
     };
     const QList<Llamada>& diario() const { return diario_; }
+    // Called with the function's name once each call has answered (and been journalled):
+    // a test changes the world at that very moment (a disk that fills after a close).
+    std::function<void(const QString& funcion)> tras_llamada;
     void limpiar_diario() { diario_.clear(); }
     // The names of the calls made, in order.
     QStringList funciones() const;

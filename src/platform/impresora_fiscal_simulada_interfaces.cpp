@@ -66,6 +66,15 @@ QString sin_marca(const QString& campo) { return campo == QString(kMarcaVacio) ?
 
 QString booleano(bool valor) { return valor ? QStringLiteral("True") : QStringLiteral("False"); }
 
+// The library's voucher of an AFIP voucher code ("" for a code it does not issue).
+QString clase_afip(const QString& codigo) {
+    if (codigo == QLatin1String("81")) return QStringLiteral("Tique Factura A");
+    if (codigo == QLatin1String("82")) return QStringLiteral("Tique Factura B");
+    if (codigo == QLatin1String("83")) return QStringLiteral("Tique");
+    if (codigo == QLatin1String("111")) return QStringLiteral("Tique Factura C");
+    return QString();
+}
+
 }  // namespace
 
 // --- Epson's library ---
@@ -191,31 +200,40 @@ public:
             return 0;
         });
     }
-    qint16 ConsultarTipoComprobanteActual(QByteArray& buffer, qint16 largo) override {
-        return static_cast<qint16>(llamar(QStringLiteral("ConsultarTipoComprobanteActual"), {QString::number(largo)}, [&] {
+    qint32 ConsultarTipoComprobanteActual(QByteArray& buffer, qint32 largo) override {
+        return llamar(QStringLiteral("ConsultarTipoComprobanteActual"), {QString::number(largo)}, [&] {
             if (!conectada_) return kNoConectada;
             if (!p_.abierto_) return kSinComprobante;
             llenar(buffer, largo, p_.abierto_->tipo.toLatin1());
             return 0;
-        }));
+        });
     }
-    qint16 ConsultarNumeroComprobanteUltimo(const QByteArray& tipo, QByteArray& buffer, qint16 largo) override {
-        const QString clase = texto(tipo);  // read before the buffer, which may be the same, is written
-        return static_cast<qint16>(llamar(QStringLiteral("ConsultarNumeroComprobanteUltimo"), {clase, QString::number(largo)}, [&] {
+    // As the library documents it: the last voucher of the type CLOSED (0 before the first),
+    // never the one in progress. The type is an AFIP voucher code.
+    qint32 ConsultarNumeroComprobanteUltimo(const QByteArray& tipo, QByteArray& buffer, qint32 largo) override {
+        const QString codigo = texto(tipo);  // read before the buffer, which may be the same, is written
+        return llamar(QStringLiteral("ConsultarNumeroComprobanteUltimo"), {codigo, QString::number(largo)}, [&] {
             if (!conectada_) return kNoConectada;
-            qint32 numero = 0;
-            if (p_.abierto_ && p_.abierto_->tipo == clase) numero = p_.abierto_->numero;
-            else if (const auto numeros = p_.leer_contadores().numeros; numeros.contains(clase)) numero = numeros.value(clase);
-            else return kCampoInvalido;
-            llenar(buffer, largo, QByteArray::number(numero));
+            const QString clase = clase_afip(codigo);
+            if (clase.isEmpty()) return kCampoInvalido;
+            llenar(buffer, largo, QByteArray::number(p_.leer_contadores().numeros.value(clase)));
             return 0;
-        }));
+        });
     }
     qint32 CerrarComprobante() override {
         return llamar(QStringLiteral("CerrarComprobante"), {}, [&] {
             if (!conectada_) return kNoConectada;
             if (!p_.abierto_) return kSinComprobante;
             return p_.cerrar(QStringList(std::begin(cola_), std::end(cola_))) ? 0 : kSinArchivo;
+        });
+    }
+    // Ends the voucher in progress, if any, without issuing it: no number, no total.
+    qint32 Cancelar() override {
+        return llamar(QStringLiteral("Cancelar"), {}, [&] {
+            if (!conectada_) return kNoConectada;
+            p_.abierto_.reset();
+            cliente_.reset();
+            return 0;
         });
     }
     qint32 ImprimirCierreZ() override { return informe(QStringLiteral("ImprimirCierreZ"), true); }

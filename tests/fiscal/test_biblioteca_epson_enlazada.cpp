@@ -9,12 +9,14 @@
 #include <QFile>
 #include <QLibrary>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "fiscal/configuracion_fiscal.h"
 #include "fiscal/dispositivos_fiscales.h"
 #include "fiscal/estado_impresora_fiscal.h"
 #include "fiscal/impresora_fiscal.h"
 #include "fiscal/impresora_prueba.h"
+#include "fiscal/marco_error_fiscal.h"
 #include "platform/biblioteca_epson_enlazada.h"
 #include "platform/puertos_serie.h"
 
@@ -99,14 +101,16 @@ TEST(BibliotecaEpsonEnlazada, VentaEnteraPorLaBibliotecaDeEpson) {
     EXPECT_EQ(ImpresoraPrueba::texto(funciones),
               ImpresoraPrueba::texto({"ConfigurarVelocidad", "ConfigurarPuerto", "Conectar", "EstablecerCola", "CargarDatosCliente",
                                       "AbrirComprobante", "ImprimirItem", "CargarPago", "ConsultarTipoComprobanteActual",
-                                      "ConsultarNumeroComprobanteUltimo", "CerrarComprobante", "Desconectar"}));
+                                      "CerrarComprobante", "ConsultarNumeroComprobanteUltimo", "Desconectar"}));
     EXPECT_EQ(e.llamadas("ConfigurarVelocidad"), QStringList({"ConfigurarVelocidad|9600=0"}));
     EXPECT_EQ(e.llamadas("ConfigurarPuerto"), QStringList({"ConfigurarPuerto|2=0"}));
     EXPECT_EQ(e.llamadas("CargarDatosCliente"), QStringList({"CargarDatosCliente|Juan Perez||Guemes 1234, 2o B|||1|12345678|5=0"}));
     EXPECT_EQ(e.llamadas("ImprimirItem"),
               QStringList({"ImprimirItem|200|Tornillo nandu|2|100|5|0|0000000.0000|1|CodigoInterno1234||7=0"}));
     EXPECT_EQ(e.llamadas("CargarPago"), QStringList({"CargarPago|200|20|1|242||||=0"}));
-    EXPECT_EQ(e.llamadas("ConsultarNumeroComprobanteUltimo"), QStringList({"ConsultarNumeroComprobanteUltimo|Tique Factura B|200=0"}));
+    // Asked once the close answered 0, with the AFIP code of the ticket just closed (82, a
+    // letter B invoice ticket): the last voucher closed is the one printed.
+    EXPECT_EQ(e.llamadas("ConsultarNumeroComprobanteUltimo"), QStringList({"ConsultarNumeroComprobanteUltimo|82|200=0"}));
     EXPECT_EQ(Impresora_Fiscal::estado().IF_numero_comprobante, QStringLiteral("1"));
 
     const QString ticket = leer_ticket(QDir(e.p.carpeta_impresora()).filePath("Tique Factura B 0001-00000001.txt"));
@@ -132,14 +136,73 @@ TEST(BibliotecaEpsonEnlazada, ComandoRechazadoConLaDescripcionDeLaBiblioteca) {
     EnlazadaPrueba e(kCompleta);
     EnlazadaPrueba::rechazar("AbrirComprobante", ImpresoraFiscalSimulada::kCampoInvalido);
     EXPECT_FALSE(vender_enlazada(QStringLiteral("Ana"), QStringLiteral("Mitre 1")));
-    EXPECT_EQ(e.p.dialogos.mensajes(), QStringList({"ERR OPE001: Se produjo un error de conexión. Intente nuevamente."}));
+    // The clerk reads the library's own description with the code.
+    EXPECT_EQ(e.p.dialogos.mensajes(), QStringList({"ERR OPE001: La impresora fiscal rechazó la operación: Un campo no tiene el "
+                                                    "formato que la impresora espera (código 0x02000004). Intente nuevamente."}));
     EXPECT_EQ(e.llamadas("AbrirComprobante"), QStringList({"AbrirComprobante|2=" + QString::number(ImpresoraFiscalSimulada::kCampoInvalido)}));
+    // The voucher left open, if any, is cancelled, never closed.
+    EXPECT_EQ(e.llamadas("Cancelar"), QStringList({"Cancelar=0"}));
+    EXPECT_TRUE(e.llamadas("CerrarComprobante").isEmpty());
     // The frame asked the library for the code's description, and logged it.
     EXPECT_EQ(e.llamadas("ConsultarDescripcionDeError").size(), 1);
     EXPECT_TRUE(e.p.log("PRN").contains("    Mensaje de error   : Un campo no tiene el formato que la impresora espera"))
         << ImpresoraPrueba::texto(e.p.log("PRN"));
     EXPECT_TRUE(e.llamadas("ImprimirItem").isEmpty());
     EXPECT_TRUE(QDir(e.p.carpeta_impresora()).entryList({"Tique*"}, QDir::Files).isEmpty());
+}
+
+// Every result is the library's `int`: a code above 16 bits comes back whole, and "Error
+// interno" (0x0FFFFFFF) is a code, never the -1 of a call that did not answer.
+TEST(BibliotecaEpsonEnlazada, ResultadosEnterosDeLaBiblioteca) {
+    EnlazadaPrueba e(kCompleta);
+    BibliotecaEpsonEnlazada& b = e.biblioteca;
+    QByteArray buffer(200, '\0');
+    const struct {
+        const char* funcion;
+        qint32 codigo;
+        std::function<qint32()> llamada;
+    } casos[] = {
+        {"ConsultarTipoComprobanteActual", 0x0500001C, [&] { return b.ConsultarTipoComprobanteActual(buffer, 200); }},
+        {"ConsultarNumeroComprobanteUltimo", 0x0FFFFFFF, [&] { return b.ConsultarNumeroComprobanteUltimo("82", buffer, 200); }},
+        {"CerrarComprobante", 0x0500001C, [&] { return b.CerrarComprobante(); }},
+        {"Cancelar", 0x0500001D, [&] { return b.Cancelar(); }},
+        {"CargarPago", 0x05000003, [&] { return b.CargarPago(200, 20, 1, "10", "", "", "", ""); }},
+    };
+    for (const auto& c : casos) {
+        EnlazadaPrueba::rechazar(c.funcion, c.codigo);
+        EXPECT_EQ(c.llamada(), c.codigo) << c.funcion;
+    }
+
+    // Through the facade: a close refused with 0x0500001C reaches the log and the clerk whole.
+    EnlazadaPrueba& f = e;
+    EXPECT_FALSE(vender_enlazada(QStringLiteral("Ana"), QStringLiteral("Mitre 1")));
+    EXPECT_TRUE(f.p.log("PRN").contains("    Codigo de error    : 83886108")) << ImpresoraPrueba::texto(f.p.log("PRN"));
+    ASSERT_EQ(f.p.dialogos.mensajes().size(), 1);
+    EXPECT_TRUE(f.p.dialogos.mensajes()[0].startsWith("ERR CLO001: La impresora fiscal rechazó la operación: "))
+        << f.p.dialogos.mensajes()[0].toStdString();
+    EXPECT_TRUE(f.p.dialogos.mensajes()[0].endsWith(" (código 0x0500001C). Intente nuevamente."))
+        << f.p.dialogos.mensajes()[0].toStdString();
+    EXPECT_TRUE(QDir(f.p.carpeta_impresora()).entryList({"Tique*"}, QDir::Files).isEmpty());
+}
+
+// "Conexión" only for the port errors (0x010000xx); any other refusal is the printer's.
+TEST(BibliotecaEpsonEnlazada, ConexionSoloParaErroresDelPuerto) {
+    EXPECT_EQ(Impresora_Fiscal::mensaje_con_codigo("CONN001", 0x01000004, "Puerto ocupado"),
+              QStringLiteral("ERR CONN001: Se produjo un error de conexión con la impresora fiscal: Puerto ocupado (código 0x01000004). "
+                             "Intente nuevamente."));
+    EXPECT_EQ(Impresora_Fiscal::mensaje_con_codigo("OPE001", 0x05000003, "Nombre invalido"),
+              QStringLiteral("ERR OPE001: La impresora fiscal rechazó la operación: Nombre invalido (código 0x05000003). Intente "
+                             "nuevamente."));
+    EXPECT_EQ(Impresora_Fiscal::mensaje_con_codigo("ADD001", 0x0FFFFFFF, ""),
+              QStringLiteral("ERR ADD001: La impresora fiscal rechazó la operación (código 0x0FFFFFFF). Intente nuevamente."));
+
+    // A connection the library refuses at the port, through the facade.
+    EnlazadaPrueba e(kCompleta);
+    EnlazadaPrueba::rechazar("Conectar", 0x01000004);
+    EXPECT_FALSE(Impresora_Fiscal::IF_Connect());
+    const QString caja = e.p.dialogos.mensajes().value(0);
+    EXPECT_TRUE(caja.startsWith("ERR CONN001: Se produjo un error de conexión con la impresora fiscal: ")) << caja.toStdString();
+    EXPECT_TRUE(caja.endsWith(" (código 0x01000004). Intente nuevamente.")) << caja.toStdString();
 }
 
 TEST(BibliotecaEpsonEnlazada, BibliotecaQueNoSePuedeCargar) {

@@ -2,6 +2,8 @@
 // caller, and the OPE001 frame.
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include "fiscal/configuracion_fiscal.h"
 #include "fiscal/impresora_fiscal.h"
 #include "fiscal/impresora_prueba.h"
@@ -181,7 +183,7 @@ TEST(ImpresoraFiscalApertura, TM900NotaDeCreditoNoCargaComprador) {
     EXPECT_TRUE(p.log("PRN").contains("Epson TM-T900FA - Abro el comprobante con tipo factura= 0..."));
 }
 
-TEST(ImpresoraFiscalApertura, TM900CompradorRechazadoCierraYDesconecta) {
+TEST(ImpresoraFiscalApertura, TM900CompradorRechazadoCancelaYDesconecta) {
     ImpresoraPrueba p(QStringLiteral("Epson TM-T900FA"));
     ASSERT_TRUE(IF::IF_Connect());
     p.sim().fallar(QStringLiteral("CargarDatosCliente"), ImpresoraFiscalSimulada::kCampoInvalido);
@@ -192,9 +194,11 @@ TEST(ImpresoraFiscalApertura, TM900CompradorRechazadoCierraYDesconecta) {
     d.numero = QStringLiteral("123");
     EXPECT_FALSE(d.abrir());
     EXPECT_TRUE(p.argumentos("AbrirComprobante").isEmpty());
-    EXPECT_EQ(p.sim().funciones().mid(7), QStringList({"CargarDatosCliente", "ConsultarDescripcionDeError", "CerrarComprobante",
+    // A voucher left in progress is cancelled, never closed (a close would print it).
+    EXPECT_EQ(p.sim().funciones().mid(7), QStringList({"CargarDatosCliente", "ConsultarDescripcionDeError", "Cancelar",
                                                        "Desconectar"}));
-    EXPECT_EQ(p.dialogos.mensajes(), QStringList({kCajaApertura}));
+    EXPECT_EQ(p.dialogos.mensajes(), QStringList({"ERR OPE001: La impresora fiscal rechazó la operación: Un campo no tiene el "
+                                                  "formato que la impresora espera (código 0x02000004). Intente nuevamente."}));
     const QString descripcion = ImpresoraFiscalSimulada::descripcion_error(ImpresoraFiscalSimulada::kCampoInvalido);
     const QStringList prn = p.log("PRN");
     const qsizetype desde = prn.indexOf("Error al cargar los datos del cliente");
@@ -207,11 +211,32 @@ TEST(ImpresoraFiscalApertura, TM900CompradorRechazadoCierraYDesconecta) {
                            "    Codigo de error    : " + QString::number(ImpresoraFiscalSimulada::kCampoInvalido),
                            "    Mensaje de error   : " + descripcion, "    Tipo factura a usar: 82", "    Letra factura      : B",
                            "    Nota de Credito    : False", "    CUIT               : 123", "    Nombre comprador   : Cliente",
-                           "    Direccion 1        : Calle 1", "    Direccion 2        : "}));
+                           "    Direccion 1        : Calle 1", "    Direccion 2        : ",
+                           "Epson TM-T900FA - Se cancelo el comprobante en curso"}));
     // The connection flag stays as it was; the ticket is not open.
     EXPECT_EQ(IF::estado().IF_conectado, QStringLiteral("Si"));
     EXPECT_EQ(IF::estado().IF_ticket_abierto, QStringLiteral("No"));
     EXPECT_EQ(p.imagen_impresora(), ImpresoraPrueba::kImagenLista);
+}
+
+// A voucher the printer still holds open (a refusal whose cancel did not get through) is
+// cancelled at the next open: nothing of it is printed, and the try after opens.
+TEST(ImpresoraFiscalApertura, TM900ComprobanteQueQuedoAbiertoSeCancela) {
+    ImpresoraPrueba p(QStringLiteral("Epson TM-T900FA"));
+    ASSERT_TRUE(IF::IF_Connect());
+    BibliotecaEpsonFiscal& b = p.sim().biblioteca();
+    ASSERT_EQ(b.AbrirComprobante(2), 0);
+    ASSERT_EQ(b.ImprimirItem(200, "Olvidado", "1", "100", 5, 0, "", 1, "", "", 7), 0);
+    Comprador d;
+    EXPECT_FALSE(d.abrir());
+    EXPECT_EQ(p.argumentos("CargarDatosCliente").size(), 1);
+    EXPECT_FALSE(p.sim().funciones().contains("CerrarComprobante"));
+    EXPECT_FALSE(p.sim().comprobante_abierto());
+    EXPECT_TRUE(QDir(p.carpeta_impresora()).entryList({"Tique*"}, QDir::Files).isEmpty());
+    EXPECT_EQ(p.sim().comprobantes_del_dia(), 0);
+    ASSERT_TRUE(IF::IF_Connect());
+    EXPECT_TRUE(d.abrir());
+    EXPECT_TRUE(p.sim().comprobante_abierto());
 }
 
 TEST(ImpresoraFiscalApertura, TM900SinConexionAvisaYLlamaIgual) {

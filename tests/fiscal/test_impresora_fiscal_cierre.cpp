@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <optional>
 
 #include "fiscal/configuracion_fiscal.h"
 #include "fiscal/factura_electronica_venta.h"
 #include "fiscal/impresora_fiscal.h"
 #include "fiscal/impresora_prueba.h"
+#include "support/limites_prueba.h"
 
 namespace IF = Impresora_Fiscal;
 namespace CF = Configuracion_Fiscal;
@@ -171,7 +173,8 @@ TEST(ImpresoraFiscalCierre, TM900GuardasSinLlamarALaBiblioteca) {
 
 TEST(ImpresoraFiscalCierre, TM900RechazosAlCerrar) {
     {
-        // A refused payment: the frame with the library's description; the voucher stays open.
+        // A refused payment: the frame with the library's description, told to the clerk; the
+        // voucher is cancelled, so no later close can print it.
         ImpresoraPrueba p(QStringLiteral("Epson TM-T900FA"));
         p.sim().fallar(QStringLiteral("CargarPago"), ImpresoraFiscalSimulada::kCampoInvalido);
         Venta v;
@@ -182,14 +185,19 @@ TEST(ImpresoraFiscalCierre, TM900RechazosAlCerrar) {
         EXPECT_TRUE(prn.contains("Epson TM-T900FA - Error al agregar el pago con tarjeta credito (en funcion IF_CLOSE)"));
         EXPECT_TRUE(prn.contains("    Mensaje de error   : " + descripcion));
         EXPECT_TRUE(prn.contains("    pago T. Credito    : 121"));
+        EXPECT_EQ(p.dialogos.mensajes(), QStringList({"ERR CLO001: La impresora fiscal rechazó la operación: Un campo no tiene el "
+                                                      "formato que la impresora espera (código 0x02000004). Intente nuevamente."}));
         EXPECT_FALSE(p.sim().funciones().contains("CerrarComprobante"));
-        EXPECT_TRUE(p.sim().comprobante_abierto());
-        EXPECT_EQ(IF::estado().IF_ticket_abierto, QStringLiteral("Si"));
+        const QStringList llamadas = p.sim().funciones();
+        EXPECT_EQ(ImpresoraPrueba::texto(llamadas.mid(llamadas.indexOf("CargarPago"))),
+                  ImpresoraPrueba::texto({"CargarPago", "ConsultarDescripcionDeError", "Cancelar", "Desconectar"}));
+        EXPECT_FALSE(p.sim().comprobante_abierto());
+        EXPECT_EQ(IF::estado().IF_ticket_abierto, QStringLiteral("No"));
         EXPECT_EQ(IF::estado().IF_conectado, QStringLiteral("No"));
         EXPECT_EQ(p.sim().ultimo_numero(QStringLiteral("Tique Factura B")), 0);
     }
     {
-        // The voucher number cannot be read: the close goes on.
+        // The voucher number cannot be read after the close: the ticket is printed all the same.
         ImpresoraPrueba p(QStringLiteral("Epson TM-T900FA"));
         p.sim().fallar(QStringLiteral("ConsultarNumeroComprobanteUltimo"), 5);
         Venta v;
@@ -198,23 +206,53 @@ TEST(ImpresoraFiscalCierre, TM900RechazosAlCerrar) {
             "Epson TM-T900FA - NO se pudo recuperar el numero de comprobante;; igual sigo para adelante..."));
         EXPECT_TRUE(IF::estado().IF_numero_comprobante.isEmpty());
         EXPECT_EQ(p.sim().ultimo_numero(QStringLiteral("Tique Factura B")), 1);
+        EXPECT_TRUE(p.dialogos.llamadas.isEmpty());
     }
     {
-        // A close the printer refuses, and one that raises an error, fail the sale.
+        // A close the printer refuses, and one that raises an error, fail the sale and cancel
+        // the voucher: no ticket.
         for (const bool lanza : {false, true}) {
             ImpresoraPrueba p(QStringLiteral("Epson TM-T900FA"));
             if (lanza) p.sim().lanzar(QStringLiteral("CerrarComprobante"), 1002, QStringLiteral("Papel agotado"));
-            else p.sim().fallar(QStringLiteral("CerrarComprobante"), 77);
+            else p.sim().fallar(QStringLiteral("CerrarComprobante"), ImpresoraFiscalSimulada::kSinArchivo);
             Venta v;
             EXPECT_FALSE(v.vender()) << lanza;
-            EXPECT_EQ(p.dialogos.mensajes(), QStringList({kCajaCierre}));
-            EXPECT_TRUE(p.log("PRN").contains(lanza ? "    Codigo de error    : 0" : "    Codigo de error    : 77")) << lanza;
+            EXPECT_EQ(p.dialogos.mensajes(),
+                      QStringList({lanza ? kCajaCierre
+                                         : QStringLiteral("ERR CLO001: La impresora fiscal rechazó la operación: La impresora no "
+                                                          "pudo guardar el comprobante (código 0x02000006). Intente nuevamente.")}));
+            EXPECT_TRUE(p.log("PRN").contains(lanza ? "    Codigo de error    : 0" : "    Codigo de error    : 33554438")) << lanza;
             if (lanza) {
                 EXPECT_EQ(p.log("ERR").value(0), QStringLiteral("ERR CLO001 - 1002 Papel agotado 0 EpsonFiscalInterface"));
             }
-            EXPECT_EQ(IF::estado().IF_ticket_abierto, QStringLiteral("Si"));
+            EXPECT_TRUE(p.sim().funciones().contains("Cancelar")) << lanza;
+            EXPECT_FALSE(p.sim().comprobante_abierto()) << lanza;
+            EXPECT_EQ(IF::estado().IF_ticket_abierto, QStringLiteral("No"));
+            EXPECT_EQ(p.sim().ultimo_numero(QStringLiteral("Tique Factura B")), 0);
         }
     }
+}
+
+// Once the printer closed the ticket, nothing after it is a failed close: the log that a full
+// disk refuses right after the close neither fails IF_Close nor loses the number.
+TEST(ImpresoraFiscalCierre, TM900CierreHechoNoFallaAunqueElLogNoEscriba) {
+    ImpresoraPrueba p(QStringLiteral("Epson TM-T900FA"));
+    Venta v;
+    ASSERT_TRUE(IF::IF_Connect());
+    ASSERT_TRUE(v.abrir());
+    for (const ItemTicket& i : v.items) ASSERT_TRUE(IF::IF_ADD_ELEMENT(i.descripcion, i.cantidad, i.precio, v.iva, i.tasa));
+    std::optional<LimiteTamanoArchivos> lleno;
+    p.sim().tras_llamada = [&](const QString& funcion) {
+        if (funcion == QLatin1String("CerrarComprobante") && !lleno) lleno.emplace(0);
+    };
+    const bool cerrado = v.cerrar();
+    lleno.reset();
+    EXPECT_TRUE(cerrado);
+    EXPECT_EQ(IF::estado().IF_numero_comprobante, QStringLiteral("1"));
+    EXPECT_EQ(IF::estado().IF_ticket_abierto, QStringLiteral("No"));
+    EXPECT_TRUE(p.dialogos.llamadas.isEmpty());
+    EXPECT_FALSE(p.sim().funciones().contains("Cancelar"));
+    EXPECT_EQ(p.sim().ultimo_numero(QStringLiteral("Tique Factura B")), 1);
 }
 
 TEST(ImpresoraFiscalCierre, VentaCompletaEnElControlEpson) {

@@ -11,6 +11,9 @@ namespace IF = Impresora_Fiscal;
 namespace {
 
 const QString kCajaConexion = QStringLiteral("ERR CONN001: Se produjo un error de conexión. Intente nuevamente.");
+// A port the library cannot open: its own description and code, a connection error.
+const QString kCajaPuerto = QStringLiteral("ERR CONN001: Se produjo un error de conexión con la impresora fiscal: No se pudo abrir el puerto "
+                                           "de la impresora (código 0x01000001). Intente nuevamente.");
 
 TEST(ImpresoraFiscalConexion, CadaModeloConectaConSusLlamadas) {
     const struct {
@@ -84,7 +87,7 @@ TEST(ImpresoraFiscalConexion, ConectarRechazadoCorreElMarcoConLaDescripcionDeLaB
     EXPECT_EQ(p.argumentos("ConfigurarPuerto"), QList<QStringList>({{"com2"}}));
     const QString descripcion = ImpresoraFiscalSimulada::descripcion_error(ImpresoraFiscalSimulada::kPuertoInvalido);
     EXPECT_EQ(p.dialogos.mensajes(),
-              QStringList({kCajaConexion, "Conexión con la impresora 'Epson TM-T900FA' en el puerto 'com2' con velocidad '9600' dio "
+              QStringList({kCajaPuerto, "Conexión con la impresora 'Epson TM-T900FA' en el puerto 'com2' con velocidad '9600' dio "
                                           "resultado erroneo = '" + descripcion + "'"}));
     EXPECT_EQ(p.dialogos.llamadas[0].titulo, QStringLiteral("Error en la conexión con la Impresora Fiscal"));
     EXPECT_EQ(p.dialogos.llamadas[0].icono, Dialogos::Icono::Critico);
@@ -109,7 +112,7 @@ TEST(ImpresoraFiscalConexion, LaImpresoraSimuladaSeNombraEnLugarDeSuPuerto) {
     EXPECT_FALSE(IF::IF_Connect());
     const QString descripcion = ImpresoraFiscalSimulada::descripcion_error(ImpresoraFiscalSimulada::kPuertoInvalido);
     EXPECT_EQ(p.dialogos.mensajes(),
-              QStringList({kCajaConexion, "Conexión con la impresora fiscal simulada (modelo 'Epson TM-T900FA') dio resultado erroneo = '" +
+              QStringList({kCajaPuerto, "Conexión con la impresora fiscal simulada (modelo 'Epson TM-T900FA') dio resultado erroneo = '" +
                                               descripcion + "'"}));
     // The log says so too.
     EXPECT_TRUE(p.log("PRN").contains("Impresora fiscal simulada (modelo 'Epson TM-T900FA'): sus comprobantes no son fiscales"));

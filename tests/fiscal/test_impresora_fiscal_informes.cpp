@@ -131,14 +131,17 @@ TEST(ImpresoraFiscalInformes, TM900QueNoConectaAntesDeUnCierre) {
                   QStringList({"ConfigurarVelocidad", "ConfigurarPuerto", "Conectar", "ConsultarDescripcionDeError", "Desconectar",
                                "ConfigurarVelocidad", "ConfigurarPuerto", "Conectar", "ConsultarDescripcionDeError", "Desconectar",
                                es_z ? "ImprimirCierreZ" : "ImprimirCierreX", "ConsultarDescripcionDeError"}));
-        const QString conn = QStringLiteral("ERR CONN001: Se produjo un error de conexión. Intente nuevamente.");
+        const QString conn = QStringLiteral("ERR CONN001: Se produjo un error de conexión con la impresora fiscal: No se pudo abrir el "
+                                            "puerto de la impresora (código 0x01000001). Intente nuevamente.");
         const QString erroneo = QStringLiteral("Conexión con la impresora 'Epson TM-T900FA' en el puerto 'COM2' con velocidad '9600' dio "
                                                "resultado erroneo = '");
         const QStringList cajas = p.dialogos.mensajes();
         ASSERT_EQ(cajas.size(), 6);
         EXPECT_EQ(cajas[0], conn);
         EXPECT_EQ(cajas[2], conn);
-        EXPECT_EQ(cajas[4], QStringLiteral("ERR CLO00") + letra + QStringLiteral(": Se produjo un error de conexión. Intente nuevamente."));
+        EXPECT_EQ(cajas[4], QStringLiteral("ERR CLO00") + letra +
+                                QStringLiteral(": La impresora fiscal rechazó la operación: La impresora no está conectada (código "
+                                               "0x02000001). Intente nuevamente."));
         EXPECT_EQ(cajas[5], erroneo + QStringLiteral("La impresora no está conectada'"));
         const QStringList prn = p.log("PRN");
         EXPECT_TRUE(prn.contains(QStringLiteral("Epson TM-T900FA - Intento conectarme con la impresora (Desde el cierre ") + letra + ")"));

@@ -198,9 +198,15 @@ TEST(ImpresoraFiscalItems, TM900ItemRechazadoMuestraLaDescripcionYLosDetalles) {
                    "    precio      (Impr) : 0000100.0000", "    cantidad    (Impr) : 00002.5000", "    precio      (Cdbl) : 121",
                    "    cantidad    (Cdbl) : 2;;5", "    precio      (Orig) : 121", "    cantidad    (Orig) : 2;;5",
                    "    precio             : 0000100.0000", "    tasa iva           : 5", "    impuestos extra    : 0",
-                   "    unidad de medida   : 7"}));
-    EXPECT_EQ(p.sim().funciones().mid(p.sim().funciones().size() - 2), QStringList({"ConsultarDescripcionDeError", "Desconectar"}));
+                   "    unidad de medida   : 7", "Epson TM-T900FA - Se cancelo el comprobante en curso"}));
+    // The receipt the item was refused on is cancelled: no later close can print it.
+    EXPECT_EQ(p.sim().funciones().mid(p.sim().funciones().size() - 3),
+              QStringList({"ConsultarDescripcionDeError", "Cancelar", "Desconectar"}));
+    EXPECT_FALSE(p.sim().comprobante_abierto());
+    EXPECT_EQ(IF::estado().IF_ticket_abierto, QStringLiteral("No"));
     EXPECT_EQ(IF::estado().IF_conectado, QStringLiteral("No"));
+    EXPECT_EQ(p.dialogos.mensajes(), QStringList({"ERR ADD001: La impresora fiscal rechazó la operación: Un campo no tiene el formato "
+                                                  "que la impresora espera (código 0x02000004). Intente nuevamente."}));
 }
 
 }  // namespace

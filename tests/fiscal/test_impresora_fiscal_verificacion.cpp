@@ -92,16 +92,23 @@ TEST(ImpresoraFiscalVerificacion, RechazosQueTerminanEnElMarco) {
         QString funcion;
         qint32 codigo;
         QStringList llamadas;
+        QString caja;  // what the clerk reads first: the library's description and the code
     } casos[] = {
         // The connection codes IF_Connect accepts fail the test.
         {"ya conectada", "Conectar", 0x1000003,
          {"ConsultarVersionDll", "CerrarComprobante", "ConfigurarVelocidad", "ConfigurarPuerto", "Conectar",
-          "ConsultarDescripcionDeError", "Desconectar"}},
+          "ConsultarDescripcionDeError", "Desconectar"},
+         "ERR TEST001: Se produjo un error de conexión con la impresora fiscal: La impresora ya estaba conectada (código 0x01000003). "
+         "Intente nuevamente."},
         {"conexion 0x1000005", "Conectar", 0x1000005,
          {"ConsultarVersionDll", "CerrarComprobante", "ConfigurarVelocidad", "ConfigurarPuerto", "Conectar",
-          "ConsultarDescripcionDeError", "Desconectar"}},
+          "ConsultarDescripcionDeError", "Desconectar"},
+         "ERR TEST001: Se produjo un error de conexión con la impresora fiscal: Error desconocido de la impresora (código 16777221) "
+         "(código 0x01000005). Intente nuevamente."},
         {"version", "ConsultarVersionDll", ImpresoraFiscalSimulada::kCampoInvalido,
-         {"ConsultarVersionDll", "ConsultarDescripcionDeError", "Desconectar"}},
+         {"ConsultarVersionDll", "ConsultarDescripcionDeError", "Desconectar"},
+         "ERR TEST001: La impresora fiscal rechazó la operación: Un campo no tiene el formato que la impresora espera (código "
+         "0x02000004). Intente nuevamente."},
     };
     for (const auto& c : casos) {
         ImpresoraPrueba p(QStringLiteral("Epson TM-T900FA"));
@@ -112,7 +119,7 @@ TEST(ImpresoraFiscalVerificacion, RechazosQueTerminanEnElMarco) {
         EXPECT_EQ(p.argumentos("ConsultarDescripcionDeError"), QList<QStringList>({{QString::number(c.codigo), "200"}})) << n;
         const QStringList cajas = p.dialogos.mensajes();
         ASSERT_EQ(cajas.size(), 2) << n;
-        EXPECT_EQ(cajas[0], kCajaTest + "0  0 ") << n;
+        EXPECT_EQ(cajas[0], c.caja) << n;
         EXPECT_TRUE(cajas[1].contains("' dio resultado erroneo = '" + ImpresoraFiscalSimulada::descripcion_error(c.codigo) + "'")) << n;
         EXPECT_EQ(p.log("ERR"), QStringList{"ERR TEST001 - 0  0 "}) << n;
         const QStringList prn = p.log("PRN");

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
+#include <optional>
+#include <utility>
 
 #include "carts/carritos_prueba.h"
 #include "core/db_functions.h"
@@ -28,8 +30,11 @@
 #include "fiscal/al_mostrarse_completado.h"
 #include "invoicing/frmfacturar_completado.h"
 #include "invoicing/servicios_fiscales.h"
+#include "invoicing/ventas_pendientes.h"
+#include "platform/impresora_fiscal_simulada.h"
 #include "support/bases_demo.h"
 #include "support/cliente_web_prueba.h"
+#include "support/limites_prueba.h"
 #include "support/servidor_afip_prueba.h"
 
 namespace CF = Configuracion_Fiscal;
@@ -205,6 +210,114 @@ TEST(VentaDesdeFacturar, ImpresoraQueNoRespondeNoGuardaNada) {
     p.sim().quitar_fallas();
     imprimir->click();
     EXPECT_EQ(valor(t("SELECT COUNT(*) FROM Brisolvek_facturas WHERE tipo = 'Factura'")), t("1"));
+}
+
+// The TM-T900FA's number is the last voucher it CLOSED: two sales store the numbers printed.
+TEST(VentaDesdeFacturar, CadaVentaGuardaElNumeroQueImprimio) {
+    TiendaEpson tienda;
+    ImpresoraPrueba& p = tienda.p;
+    Caja caja;
+    for (const char* numero : {"1", "2"}) {
+        auto d = caja.abrir();
+        d->findChild<QPushButton*>(t("Command_imprimir"))->click();
+        EXPECT_EQ(p.dialogos.mensajes().value(0), t("Se imprimio el Ticket Factura ") + t(numero));
+        EXPECT_EQ(valor(t("SELECT COUNT(*) FROM Brisolvek_facturas WHERE tipo = 'Factura' AND nro_referencia = '") + t(numero) + t("'")),
+                  t("1"));
+        EXPECT_TRUE(QFile::exists(QDir(p.carpeta_impresora()).filePath(t("Tique Factura B 0001-0000000") + t(numero) + t(".txt"))));
+        p.dialogos.llamadas.clear();
+    }
+    EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
+}
+
+// A refused item, payment or close cancels the voucher in progress: the clerk's second try
+// prints exactly one ticket, for the one sale stored, and the printer's day holds it once.
+TEST(VentaDesdeFacturar, RechazoYSegundoIntentoImprimenUnSoloTicket) {
+    for (const char* funcion : {"ImprimirItem", "CargarPago", "CerrarComprobante"}) {
+        SCOPED_TRACE(funcion);
+        TiendaEpson tienda;
+        ImpresoraPrueba& p = tienda.p;
+        Caja caja;
+        auto d = caja.abrir();
+        d->findChild<QComboBox*>(t("Combo_FdP"))->setCurrentText(t("Tarjeta de Débito"));
+        QPushButton* imprimir = d->findChild<QPushButton*>(t("Command_imprimir"));
+        p.sim().fallar(t(funcion), ImpresoraFiscalSimulada::kCampoInvalido);
+        imprimir->click();
+        ASSERT_EQ(p.dialogos.mensajes().size(), 1) << ImpresoraPrueba::texto(p.dialogos.mensajes());
+        EXPECT_TRUE(p.dialogos.mensajes()[0].contains(t("Un campo no tiene el formato que la impresora espera (código 0x02000004)")))
+            << p.dialogos.mensajes()[0].toStdString();
+        EXPECT_EQ(valor(t("SELECT COUNT(*) FROM Brisolvek_facturas")), t("0"));
+        EXPECT_FALSE(p.sim().comprobante_abierto());
+        EXPECT_TRUE(caja.vaciados.isEmpty());
+
+        p.sim().quitar_fallas();
+        p.dialogos.llamadas.clear();
+        imprimir->click();
+        EXPECT_EQ(p.dialogos.mensajes(), QStringList({t("Se imprimio el Ticket Factura 1")}));
+        EXPECT_EQ(QDir(p.carpeta_impresora()).entryList({t("Tique*")}, QDir::Files), QStringList({t("Tique Factura B 0001-00000001.txt")}));
+        EXPECT_EQ(p.sim().comprobantes_del_dia(), 1);
+        EXPECT_EQ(Numeros::texto_numero(p.sim().total_del_dia()).toStdString(), "352,5");
+        EXPECT_EQ(valor(t("SELECT COUNT(*) FROM Brisolvek_facturas WHERE tipo = 'Factura' AND nro_referencia = '1'")), t("1"));
+        EXPECT_EQ(valor(t("SELECT COUNT(*) FROM Brisolvek_facturas")), t("1"));
+        EXPECT_EQ(valor(t("SELECT Total FROM Brisolvek_facturas")), t("352,5"));
+        EXPECT_EQ(caja.vaciados, QList<int>{1});
+        EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
+    }
+}
+
+namespace {
+
+// Scripted dialogs that free the disk once the clerk reads the first message.
+struct DialogosQueLiberan : DialogosGuion {
+    std::function<void()> al_mostrar;
+    Respuesta mensaje(const QString& texto, Botones botones, Icono icono, const QString& titulo,
+                      std::optional<Respuesta> porDefecto) override {
+        if (al_mostrar) std::exchange(al_mostrar, nullptr)();
+        return DialogosGuion::mensaje(texto, botones, icono, titulo, porDefecto);
+    }
+};
+
+}  // namespace
+
+// The disk fills right after the printer closed the ticket: the printed ticket is not a failed
+// close. The clerk is told it was printed and the sale waits in its pending file, stored under
+// the printed number at the next start; the cart goes, so it is not printed twice.
+TEST(VentaDesdeFacturar, DiscoLlenoTrasElCierreGuardaLaVentaAlVolverAEmpezar) {
+    TiendaEpson tienda;
+    ImpresoraPrueba& p = tienda.p;
+    Caja caja;
+    auto d = caja.abrir();
+    DialogosQueLiberan dialogos;
+    std::optional<LimiteTamanoArchivos> lleno;
+    p.sim().tras_llamada = [&](const QString& funcion) {
+        if (funcion == t("CerrarComprobante") && !lleno) lleno.emplace(0);
+    };
+    dialogos.al_mostrar = [&] { lleno.reset(); };
+    d->findChild<QPushButton*>(t("Command_imprimir"))->click();
+    p.sim().tras_llamada = nullptr;
+    lleno.reset();
+
+    ASSERT_EQ(dialogos.mensajes().size(), 1) << ImpresoraPrueba::texto(dialogos.mensajes());
+    const QString aviso = dialogos.mensajes()[0];
+    EXPECT_TRUE(aviso.startsWith(t("Se emitió el ticket número 1 pero no se pudo guardar la venta: "))) << aviso.toStdString();
+    EXPECT_TRUE(aviso.endsWith(t("La venta queda pendiente y se guardará al volver a facturar."))) << aviso.toStdString();
+    EXPECT_FALSE(aviso.contains(t("conexión"))) << aviso.toStdString();
+    EXPECT_EQ(QDir(p.carpeta_impresora()).entryList({t("Tique*")}, QDir::Files), QStringList({t("Tique Factura B 0001-00000001.txt")}));
+    EXPECT_EQ(valor(t("SELECT COUNT(*) FROM Brisolvek_facturas")), t("0"));
+    ASSERT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1);
+    EXPECT_EQ(caja.vaciados, QList<int>{1});
+    EXPECT_EQ(caja.cerrados, 1);
+
+    // The next start stores it under the number printed, once.
+    p.reiniciar();
+    dialogos.llamadas.clear();
+    EXPECT_EQ(Facturacion::guardar_ventas_pendientes().size(), 1);
+    EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
+    EXPECT_EQ(valor(t("SELECT COUNT(*) FROM Brisolvek_facturas WHERE tipo = 'Factura' AND nro_referencia = '1'")), t("1"));
+    EXPECT_EQ(valor(t("SELECT Total FROM Brisolvek_facturas")), t("352,5"));
+    const QString id = valor(t("SELECT id FROM Brisolvek_facturas"));
+    EXPECT_EQ(valor(t("SELECT COUNT(*) FROM Brisolvek_factura_items WHERE factura_id = ") + id), t("2"));
+    EXPECT_EQ(Facturacion::guardar_ventas_pendientes().size(), 0);
+    EXPECT_EQ(valor(t("SELECT COUNT(*) FROM Brisolvek_facturas")), t("1"));
 }
 
 TEST(VentaDesdeFacturar, FacturaElectronicaHastaElDialogoCompletado) {

@@ -141,11 +141,18 @@ TEST(ImpresoraFiscalSimulada, ContadoresYCierresSiguenTrasReiniciar) {
         ASSERT_EQ(b.CerrarComprobante(), 0);
         ASSERT_EQ(b.CargarDatosCliente("Cliente", "", "", "", "", 3, "30700000001", 1), 0);
         ASSERT_EQ(b.AbrirComprobante(2), 0);
-        QByteArray buffer(200, '\0');
-        ASSERT_EQ(b.ConsultarTipoComprobanteActual(buffer, 200), 0);
-        ASSERT_EQ(b.ConsultarNumeroComprobanteUltimo(buffer, buffer, 200), 0);
-        EXPECT_EQ(buffer.left(buffer.indexOf('\0')), QByteArray("3"));  // the open voucher's number
+        // "Último" is the last voucher CLOSED of the AFIP type asked, never the open one.
+        const auto ultimo = [&](const QByteArray& tipo) {
+            QByteArray respuesta(200, 'x');
+            const qint32 r = b.ConsultarNumeroComprobanteUltimo(tipo, respuesta, 200);
+            return r == 0 ? respuesta.left(respuesta.indexOf('\0')) : QByteArray::number(r);
+        };
+        EXPECT_EQ(ultimo("81"), QByteArray("2"));
+        EXPECT_EQ(ultimo("83"), QByteArray("1"));
+        EXPECT_EQ(ultimo("82"), QByteArray("0"));  // none of the type yet
+        EXPECT_EQ(ultimo("Tique Factura A"), QByteArray::number(Sim::kCampoInvalido));
         ASSERT_EQ(b.CerrarComprobante(), 0);
+        EXPECT_EQ(ultimo("81"), QByteArray("3"));
         EXPECT_DOUBLE_EQ(sim.total_del_dia(), 181.5 + 11.05 + 0);
         ASSERT_EQ(b.ImprimirCierreZ(), 0);
         EXPECT_EQ(sim.cierres_z(), 1);
@@ -168,6 +175,33 @@ TEST(ImpresoraFiscalSimulada, ContadoresYCierresSiguenTrasReiniciar) {
     EXPECT_EQ(QDir(reportes).entryList(QDir::Files), QStringList({"Periodo Z 0001 a 0001.txt"}));
     ASSERT_EQ(sim.biblioteca().DescargarPeriodoPendiente(reportes.toUtf8()), 0);
     EXPECT_EQ(QDir(reportes).entryList(QDir::Files).size(), 1);
+}
+
+// Cancelar ends the voucher in progress, with its loaded buyer, without issuing it: no
+// number, no total, no file; the next voucher takes the number the cancelled one would have.
+TEST(ImpresoraFiscalSimulada, CancelarTerminaElComprobanteSinEmitirlo) {
+    Conectada p;
+    const QMap<QString, QByteArray> antes = contenido(p.carpeta());
+    EXPECT_EQ(p.b.Cancelar(), 0);  // nothing in progress: nothing to end
+    ASSERT_EQ(p.b.CargarDatosCliente("Otro", "", "Calle 2", "", "", 1, "87654321", 5), 0);
+    ASSERT_EQ(p.b.AbrirComprobante(2), 0);
+    ASSERT_EQ(p.b.ImprimirItem(200, "Tuerca", "1", "50", 5, 0, "", 1, "", "", 7), 0);
+    EXPECT_EQ(p.b.Cancelar(), 0);
+    EXPECT_FALSE(p.sim.comprobante_abierto());
+    EXPECT_EQ(contenido(p.carpeta()), antes);
+    EXPECT_EQ(p.b.CerrarComprobante(), Sim::kSinComprobante);
+    // A buyer loaded and then cancelled does not reach the next voucher, a plain ticket.
+    ASSERT_EQ(p.b.CargarDatosCliente("Otro", "", "Calle 2", "", "", 1, "87654321", 5), 0);
+    EXPECT_EQ(p.b.Cancelar(), 0);
+    ASSERT_EQ(p.b.AbrirComprobante(2), 0);
+    ASSERT_EQ(p.b.ImprimirItem(200, "Tuerca", "1", "50", 5, 0, "", 1, "", "", 7), 0);
+    ASSERT_EQ(p.b.CerrarComprobante(), 0);
+    EXPECT_EQ(p.sim.ultimo_numero("Tique"), 1);
+    p.vender(QByteArrayLiteral("10"));
+    EXPECT_EQ(p.sim.ultimo_numero("Tique Factura B"), 2);
+    EXPECT_DOUBLE_EQ(p.sim.total_del_dia(), 326.7);  // 242 + 60,50 + 24,20: nothing of the cancelled one
+    p.b.Desconectar();
+    EXPECT_EQ(p.b.Cancelar(), Sim::kNoConectada);
 }
 
 TEST(ImpresoraFiscalSimulada, CamposDeAnchoFijoDelControlEpson) {

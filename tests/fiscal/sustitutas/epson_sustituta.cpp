@@ -1,6 +1,9 @@
 // A stand-in for Epson's fiscal library, built by the tests as "libEpsonFiscalInterface.so"
-// and loaded by the program's own binding by name. It exports the seventeen C functions and
-// answers each as the simulated printer of the working folder ($BRISOLVEK_HOME) does, and
+// and loaded by the program's own binding by name. It exports the eighteen C functions with
+// the types of Epson's header (every result, number and length an `int`), answers each as
+// Epson's specification says through the simulated printer of the working folder
+// ($BRISOLVEK_HOME): "último" is the last voucher CLOSED of the AFIP type asked, an input
+// buffer is read before any answer is written, Cancelar ends the voucher in progress. It
 // keeps a journal of every call with the bytes it received. Built once more without
 // ImprimirCierreX (SUSTITUTA_SIN_CIERRE_X) for the library that lacks a function.
 //
@@ -12,7 +15,6 @@
 #include <QList>
 #include <QtGlobal>
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -66,53 +68,53 @@ void copiar(const QByteArray& desde, char* hacia, qint64 largo) {
 
 }  // namespace
 
-SUSTITUTA_EXPORTA int32_t ConfigurarVelocidad(int32_t velocidad) {
+SUSTITUTA_EXPORTA int ConfigurarVelocidad(int velocidad) {
     return anotar("ConfigurarVelocidad", {numero(velocidad)}, simulada().ConfigurarVelocidad(velocidad));
 }
 
-SUSTITUTA_EXPORTA int32_t ConfigurarPuerto(const char* puerto) {
+SUSTITUTA_EXPORTA int ConfigurarPuerto(const char* puerto) {
     return anotar("ConfigurarPuerto", {texto(puerto)}, simulada().ConfigurarPuerto(texto(puerto)));
 }
 
-SUSTITUTA_EXPORTA int32_t Conectar() { return anotar("Conectar", {}, simulada().Conectar()); }
+SUSTITUTA_EXPORTA int Conectar() { return anotar("Conectar", {}, simulada().Conectar()); }
 
-SUSTITUTA_EXPORTA int32_t Desconectar() { return anotar("Desconectar", {}, simulada().Desconectar()); }
+SUSTITUTA_EXPORTA int Desconectar() { return anotar("Desconectar", {}, simulada().Desconectar()); }
 
-SUSTITUTA_EXPORTA int32_t ConsultarDescripcionDeError(int32_t codigo, char* buffer, int32_t largo) {
+SUSTITUTA_EXPORTA int ConsultarDescripcionDeError(int codigo, char* buffer, int largo) {
     QByteArray propio(largo, '\0');
-    const int32_t r = simulada().ConsultarDescripcionDeError(codigo, propio, largo);
+    const int r = simulada().ConsultarDescripcionDeError(codigo, propio, largo);
     copiar(propio, buffer, largo);
     return anotar("ConsultarDescripcionDeError", {numero(codigo), numero(largo)}, r);
 }
 
-SUSTITUTA_EXPORTA int32_t ConsultarVersionDll(char* buffer, int32_t largo, int32_t* mayor, int32_t* menor) {
+SUSTITUTA_EXPORTA int ConsultarVersionDll(char* buffer, int largo, int* mayor, int* menor) {
     QByteArray propio(largo, '\0');
     qint32 m = 0;
     qint32 n = 0;
-    const int32_t r = simulada().ConsultarVersionDll(propio, largo, m, n);
+    const int r = simulada().ConsultarVersionDll(propio, largo, m, n);
     copiar(propio, buffer, largo);
     if (mayor) *mayor = m;
     if (menor) *menor = n;
     return anotar("ConsultarVersionDll", {numero(largo)}, r);
 }
 
-SUSTITUTA_EXPORTA int32_t EstablecerCola(int32_t linea, const char* t) {
+SUSTITUTA_EXPORTA int EstablecerCola(int linea, const char* t) {
     return anotar("EstablecerCola", {numero(linea), texto(t)}, simulada().EstablecerCola(linea, texto(t)));
 }
 
-SUSTITUTA_EXPORTA int32_t CargarDatosCliente(const char* nombre, const char* nombre2, const char* domicilio, const char* domicilio2,
-                                             const char* leyenda, int32_t tipo_documento, const char* numero_documento,
-                                             int32_t condicion_iva) {
+SUSTITUTA_EXPORTA int CargarDatosCliente(const char* nombre, const char* nombre2, const char* domicilio, const char* domicilio2,
+                                             const char* leyenda, int tipo_documento, const char* numero_documento,
+                                             int condicion_iva) {
     const QList<QByteArray> a = {texto(nombre),  texto(nombre2), texto(domicilio), texto(domicilio2), texto(leyenda), numero(tipo_documento),
                                  texto(numero_documento), numero(condicion_iva)};
     return anotar("CargarDatosCliente", a, simulada().CargarDatosCliente(a[0], a[1], a[2], a[3], a[4], tipo_documento, a[6], condicion_iva));
 }
 
-SUSTITUTA_EXPORTA int32_t AbrirComprobante(int32_t tipo) { return anotar("AbrirComprobante", {numero(tipo)}, simulada().AbrirComprobante(tipo)); }
+SUSTITUTA_EXPORTA int AbrirComprobante(int tipo) { return anotar("AbrirComprobante", {numero(tipo)}, simulada().AbrirComprobante(tipo)); }
 
-SUSTITUTA_EXPORTA int32_t ImprimirItem(int32_t id_modificador, const char* descripcion, const char* cantidad, const char* precio,
-                                       int32_t tasa_iva, int32_t impuestos_extra, const char* valor7, int32_t valor8,
-                                       const char* codigo_interno, const char* valor10, int32_t unidad_medida) {
+SUSTITUTA_EXPORTA int ImprimirItem(int id_modificador, const char* descripcion, const char* cantidad, const char* precio,
+                                       int tasa_iva, int impuestos_extra, const char* valor7, int valor8,
+                                       const char* codigo_interno, const char* valor10, int unidad_medida) {
     const QList<QByteArray> a = {numero(id_modificador), texto(descripcion), texto(cantidad), texto(precio),
                                  numero(tasa_iva),       numero(impuestos_extra), texto(valor7), numero(valor8),
                                  texto(codigo_interno),  texto(valor10),     numero(unidad_medida)};
@@ -120,38 +122,40 @@ SUSTITUTA_EXPORTA int32_t ImprimirItem(int32_t id_modificador, const char* descr
                   simulada().ImprimirItem(id_modificador, a[1], a[2], a[3], tasa_iva, impuestos_extra, a[6], valor8, a[8], a[9], unidad_medida));
 }
 
-SUSTITUTA_EXPORTA int32_t CargarPago(int32_t id_modificador, int32_t codigo_pago, int32_t cuotas, const char* monto, const char* texto1,
+SUSTITUTA_EXPORTA int CargarPago(int id_modificador, int codigo_pago, int cuotas, const char* monto, const char* texto1,
                                      const char* texto2, const char* texto3, const char* texto4) {
     const QList<QByteArray> a = {numero(id_modificador), numero(codigo_pago), numero(cuotas), texto(monto),
                                  texto(texto1),          texto(texto2),       texto(texto3),  texto(texto4)};
     return anotar("CargarPago", a, simulada().CargarPago(id_modificador, codigo_pago, cuotas, a[3], a[4], a[5], a[6], a[7]));
 }
 
-SUSTITUTA_EXPORTA int16_t ConsultarTipoComprobanteActual(char* buffer, int16_t largo) {
+SUSTITUTA_EXPORTA int ConsultarTipoComprobanteActual(char* buffer, int largo) {
     QByteArray propio(largo, '\0');
-    const int16_t r = simulada().ConsultarTipoComprobanteActual(propio, largo);
+    const int r = simulada().ConsultarTipoComprobanteActual(propio, largo);
     copiar(propio, buffer, largo);
     return anotar("ConsultarTipoComprobanteActual", {numero(largo)}, r);
 }
 
-SUSTITUTA_EXPORTA int16_t ConsultarNumeroComprobanteUltimo(const char* tipo, char* buffer, int16_t largo) {
+SUSTITUTA_EXPORTA int ConsultarNumeroComprobanteUltimo(const char* tipo, char* buffer, int largo) {
     // The type is read before the buffer, which may be the same bytes, is written.
     const QByteArray clase = texto(tipo);
     QByteArray propio(largo, '\0');
-    const int16_t r = simulada().ConsultarNumeroComprobanteUltimo(clase, propio, largo);
+    const int r = simulada().ConsultarNumeroComprobanteUltimo(clase, propio, largo);
     copiar(propio, buffer, largo);
     return anotar("ConsultarNumeroComprobanteUltimo", {clase, numero(largo)}, r);
 }
 
-SUSTITUTA_EXPORTA int32_t CerrarComprobante() { return anotar("CerrarComprobante", {}, simulada().CerrarComprobante()); }
+SUSTITUTA_EXPORTA int CerrarComprobante() { return anotar("CerrarComprobante", {}, simulada().CerrarComprobante()); }
 
-SUSTITUTA_EXPORTA int32_t ImprimirCierreZ() { return anotar("ImprimirCierreZ", {}, simulada().ImprimirCierreZ()); }
+SUSTITUTA_EXPORTA int Cancelar() { return anotar("Cancelar", {}, simulada().Cancelar()); }
+
+SUSTITUTA_EXPORTA int ImprimirCierreZ() { return anotar("ImprimirCierreZ", {}, simulada().ImprimirCierreZ()); }
 
 #ifndef SUSTITUTA_SIN_CIERRE_X
-SUSTITUTA_EXPORTA int32_t ImprimirCierreX() { return anotar("ImprimirCierreX", {}, simulada().ImprimirCierreX()); }
+SUSTITUTA_EXPORTA int ImprimirCierreX() { return anotar("ImprimirCierreX", {}, simulada().ImprimirCierreX()); }
 #endif
 
-SUSTITUTA_EXPORTA int32_t DescargarPeriodoPendiente(const char* carpeta) {
+SUSTITUTA_EXPORTA int DescargarPeriodoPendiente(const char* carpeta) {
     return anotar("DescargarPeriodoPendiente", {texto(carpeta)}, simulada().DescargarPeriodoPendiente(texto(carpeta)));
 }
 
@@ -161,6 +165,6 @@ SUSTITUTA_EXPORTA const char* SustitutaDiario() { return sustituta().diario.cons
 
 SUSTITUTA_EXPORTA void SustitutaBorrarDiario() { sustituta().diario.clear(); }
 
-SUSTITUTA_EXPORTA void SustitutaRechazar(const char* funcion, int32_t codigo) {
+SUSTITUTA_EXPORTA void SustitutaRechazar(const char* funcion, int codigo) {
     sustituta().impresora.fallar(QString::fromLatin1(funcion), codigo);
 }

@@ -1,0 +1,72 @@
+#include "fiscal/comprobante_tm900.h"
+
+#include "fiscal/dispositivos_fiscales.h"
+#include "fiscal/estado_impresora_fiscal.h"
+#include "fiscal/marco_error_fiscal.h"
+#include "fiscal/parametros_impresora_fiscal.h"
+#include "platform/biblioteca_epson_fiscal.h"
+
+namespace Impresora_Fiscal {
+namespace {
+
+constexpr qint32 kLargoRespuesta = 200;
+
+}  // namespace
+
+bool conexion_aceptada(qint32 codigo) { return codigo == 0 || codigo == 0x1000003 || codigo == 0x1000005; }
+
+qint32 tipo_afip_TM900(const QString& letra, bool nota_de_credito) {
+    if (nota_de_credito) return 83;
+    return letra == QLatin1String("A") ? 81 : letra == QLatin1String("B") ? 82 : 111;
+}
+
+qint32 consultar_ultimo_TM900(BibliotecaEpsonFiscal& b, qint32 tipo, QString& numero) {
+    QByteArray respuesta(kLargoRespuesta, '\0');
+    const qint32 r = b.ConsultarNumeroComprobanteUltimo(QByteArray::number(tipo), respuesta, kLargoRespuesta);
+    if (r == 0) {
+        const qsizetype fin = respuesta.indexOf('\0');
+        numero = QString::fromLatin1(fin < 0 ? respuesta : respuesta.left(fin)).trimmed();
+    }
+    return r;
+}
+
+void cancelar_comprobante(BibliotecaEpsonFiscal& b) {
+    qint32 codigo = -1;
+    const auto falla = capturar([&] { codigo = b.Cancelar(); });
+    if (!falla && codigo == 0) {
+        estado().IF_ticket_abierto = kNo;
+        capturar([] { log_P(QStringLiteral("Epson TM-T900FA - Se cancelo el comprobante en curso")); });
+        return;
+    }
+    log_E(QStringLiteral("Epson TM-T900FA - No se pudo cancelar el comprobante en curso: ") +
+          (falla ? QString::number(falla->numero) + QLatin1Char(' ') + falla->descripcion : QStringLiteral("codigo ") + QString::number(codigo)));
+}
+
+QString IF_ultimo_comprobante(const QString& letra) {
+    if (modelo() != kModeloTM900) return QString();
+    const qint32 tipo = tipo_afip_TM900(letra, false);
+    QString numero;
+    qint32 codigo = 0;
+    const auto falla = capturar([&] {
+        BibliotecaEpsonFiscal& b = biblioteca();
+        b.ConfigurarVelocidad(velocidad_biblioteca(velocidad()));
+        b.ConfigurarPuerto(puerto_biblioteca(puerto()));
+        codigo = b.Conectar();
+        if (!conexion_aceptada(codigo)) return;
+        codigo = consultar_ultimo_TM900(b, tipo, numero);
+        capturar([&] { b.Desconectar(); });
+        estado().IF_conectado = kNo;
+    });
+    if (numero.isEmpty())
+        log_E(QStringLiteral("Epson TM-T900FA - No se pudo consultar el ultimo comprobante de tipo ") + QString::number(tipo) +
+              QStringLiteral(": ") + (falla ? QString::number(falla->numero) + QLatin1Char(' ') + falla->descripcion
+                                            : QStringLiteral("codigo ") + QString::number(codigo)));
+    else
+        capturar([&] {
+            log_P(QStringLiteral("Epson TM-T900FA - El ultimo comprobante de tipo ") + QString::number(tipo) + QStringLiteral(" es el '") +
+                  numero + QStringLiteral("'."));
+        });
+    return numero;
+}
+
+}  // namespace Impresora_Fiscal

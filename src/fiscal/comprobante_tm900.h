@@ -1,0 +1,32 @@
+#pragma once
+// The vouchers of the Epson TM-T900FA as its library counts them: by AFIP voucher code, the
+// number of the last one closed of each code.
+#include <QString>
+#include <QtGlobal>
+
+class BibliotecaEpsonFiscal;
+
+namespace Impresora_Fiscal {
+
+// Whether Conectar's result leaves the printer connected (connected now, or already).
+bool conexion_aceptada(qint32 codigo);
+
+// The AFIP code of the receipt IF_Open opens: 81, 82 or 111 for a letter A, B or C invoice
+// ticket; 83 (a plain ticket, no buyer loaded) for a credit note.
+qint32 tipo_afip_TM900(const QString& letra, bool nota_de_credito);
+
+// Asks the library for the number of the last voucher of that AFIP code the printer closed,
+// with an answer buffer of its own: the library's result (0: `numero` holds the number). A
+// run-time error passes to the caller.
+qint32 consultar_ultimo_TM900(BibliotecaEpsonFiscal& b, qint32 tipo, QString& numero);
+
+// Ends the voucher in progress without issuing it (Cancelar): once the library accepts, the
+// receipt is no longer open. A refusal or an error is logged and changes nothing. Never raises.
+void cancelar_comprobante(BibliotecaEpsonFiscal& b);
+
+// The number of the last voucher the TM-T900FA closed of the type a receipt of this letter
+// takes, asked over a connection of its own that ends after it: "" when the model is
+// another one or the printer does not tell (logged). Never raises.
+QString IF_ultimo_comprobante(const QString& letra);
+
+}  // namespace Impresora_Fiscal
