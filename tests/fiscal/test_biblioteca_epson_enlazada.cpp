@@ -216,7 +216,7 @@ TEST(BibliotecaEpsonEnlazada, BibliotecaQueNoSePuedeCargar) {
          {"No se puede cargar la biblioteca libEpsonFiscalInterface.so; se buscó en: " +
               QDir(sin_biblioteca.path()).filePath("libEpsonFiscalInterface.so"),
           "la ruta de bibliotecas del sistema"}},
-        // A library that lacks one of the seventeen functions is not used at all.
+        // A library that lacks one of the eighteen functions is not used at all.
         {kSinCierreX, {QDir(kSinCierreX).filePath("libEpsonFiscalInterface.so") + ": no tiene la función ImprimirCierreX"}},
     };
     for (const auto& c : casos) {
