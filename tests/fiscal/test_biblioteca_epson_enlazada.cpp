@@ -56,6 +56,12 @@ struct EnlazadaPrueba {
         ASSERT_NE(r, nullptr);
         r(funcion, codigo);
     }
+    static void quitar_rechazos() {
+        QLibrary l(QDir(kCompleta).filePath(BibliotecaEpsonEnlazada::kArchivo));
+        const auto q = reinterpret_cast<void (*)()>(l.resolve("SustitutaQuitarRechazos"));
+        ASSERT_NE(q, nullptr);
+        q();
+    }
     // The journal lines of one function.
     QStringList llamadas(const QString& funcion) const {
         QStringList lineas;
@@ -203,6 +209,31 @@ TEST(BibliotecaEpsonEnlazada, ConexionSoloParaErroresDelPuerto) {
     const QString caja = e.p.dialogos.mensajes().value(0);
     EXPECT_TRUE(caja.startsWith("ERR CONN001: Se produjo un error de conexión con la impresora fiscal: ")) << caja.toStdString();
     EXPECT_TRUE(caja.endsWith(" (código 0x01000004). Intente nuevamente.")) << caja.toStdString();
+}
+
+// Through Epson's own calls: a refused item and a refused close cancel the voucher in
+// progress (Cancelar), never close it; the try after prints one ticket, numbered 1.
+TEST(BibliotecaEpsonEnlazada, RechazoCancelaYElSegundoIntentoImprimeUnTicket) {
+    for (const char* funcion : {"ImprimirItem", "CerrarComprobante"}) {
+        SCOPED_TRACE(funcion);
+        EnlazadaPrueba e(kCompleta);
+        EnlazadaPrueba::quitar_rechazos();
+        EnlazadaPrueba::rechazar(funcion, 0x05000003);
+        EXPECT_FALSE(vender_enlazada(QStringLiteral("Ana"), QStringLiteral("Mitre 1")));
+        EXPECT_EQ(e.llamadas("Cancelar"), QStringList({"Cancelar=0"}));
+        EXPECT_EQ(e.llamadas("CerrarComprobante").size(), QLatin1String(funcion) == QLatin1String("CerrarComprobante") ? 1 : 0);
+        EXPECT_TRUE(QDir(e.p.carpeta_impresora()).entryList({"Tique*"}, QDir::Files).isEmpty());
+
+        EnlazadaPrueba::quitar_rechazos();
+        EnlazadaPrueba::borrar_diario();
+        ASSERT_TRUE(vender_enlazada(QStringLiteral("Ana"), QStringLiteral("Mitre 1")));
+        EXPECT_EQ(e.llamadas("CerrarComprobante"), QStringList({"CerrarComprobante=0"}));
+        EXPECT_EQ(e.llamadas("ConsultarNumeroComprobanteUltimo"), QStringList({"ConsultarNumeroComprobanteUltimo|82|200=0"}));
+        EXPECT_EQ(Impresora_Fiscal::estado().IF_numero_comprobante, QStringLiteral("1"));
+        EXPECT_EQ(QDir(e.p.carpeta_impresora()).entryList({"Tique*"}, QDir::Files), QStringList({"Tique Factura B 0001-00000001.txt"}));
+        const QString ticket = leer_ticket(QDir(e.p.carpeta_impresora()).filePath("Tique Factura B 0001-00000001.txt"));
+        EXPECT_TRUE(ticket.contains("TOTAL 242.00")) << ticket.toStdString();
+    }
 }
 
 TEST(BibliotecaEpsonEnlazada, BibliotecaQueNoSePuedeCargar) {

@@ -9,7 +9,8 @@
 //
 // For the tests only, it also exports SustitutaDiario (the journal: one line per call,
 // "Funcion|argument|...=result", each byte outside printable ASCII as \xNN),
-// SustitutaBorrarDiario and SustitutaRechazar (a function answers a code from now on).
+// SustitutaBorrarDiario, SustitutaRechazar (a function answers a code from now on) and
+// SustitutaQuitarRechazos.
 #include <QByteArray>
 #include <QDir>
 #include <QList>
@@ -164,6 +165,8 @@ SUSTITUTA_EXPORTA int DescargarPeriodoPendiente(const char* carpeta) {
 SUSTITUTA_EXPORTA const char* SustitutaDiario() { return sustituta().diario.constData(); }
 
 SUSTITUTA_EXPORTA void SustitutaBorrarDiario() { sustituta().diario.clear(); }
+
+SUSTITUTA_EXPORTA void SustitutaQuitarRechazos() { sustituta().impresora.quitar_fallas(); }
 
 SUSTITUTA_EXPORTA void SustitutaRechazar(const char* funcion, int codigo) {
     sustituta().impresora.fallar(QString::fromLatin1(funcion), codigo);
