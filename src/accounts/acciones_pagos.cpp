@@ -68,7 +68,7 @@ QString pregunta_eliminar(qint64 id, QString* tipo_leido) {
     else if (tipo == QLatin1String("TRANSFERENCIA")) pregunta = QStringLiteral("¿Desea eliminar la transferencia seleccionada");
     else return QString();
     if (!hay || suma == Decimal() || tipo == QLatin1String("TRANSFERENCIA")) return pregunta + QStringLiteral("?");
-    return pregunta + QStringLiteral(" y sus pagos asociados por $") + suma.texto() + QStringLiteral("?");
+    return pregunta + QStringLiteral(" y sus pagos asociados por $") + suma.texto_dinero() + QStringLiteral("?");
 }
 
 void eliminar_movimiento_pagos(frmMain& ventana) {

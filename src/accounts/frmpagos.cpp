@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <functional>
+#include <utility>
 
 #include "accounts/controles.h"
 #include "accounts/entrada_pagos.h"
@@ -35,6 +37,9 @@ constexpr int kTwipsPorPixel = 15;
 constexpr int kSeparacion = 105;  // twips between frames
 const QString kTituloDatosIngresados = QStringLiteral("Error en los datos ingresados");
 const QString kIncompletos = QStringLiteral("Datos incompletos");
+const QString kCampoGasto = QStringLiteral("Total Gasto");
+const QString kCampoPago = QStringLiteral("Total Pago");
+constexpr int kDecimalesImporte = 2;
 
 int px(int twips) { return (twips + kTwipsPorPixel / 2) / kTwipsPorPixel; }
 
@@ -232,14 +237,15 @@ void FrmPagos::crear_controles() {
     Command_Agregar_ = con_nombre<QPushButton>(this, "Command_Agregar");
     Command_Agregar_->setFixedSize(px(2895), px(735));
     Command_Agregar_->setAutoDefault(false);
+    Command_Agregar_->setDefault(true);  // Enter saves
     botones->addWidget(Command_cancelar_);
     botones->addStretch(1);
     botones->addWidget(Command_Agregar_);
     disposicion->addLayout(botones);
 
-    // Key filter of the amount boxes.
+    // Key filter of the amount boxes: the ledger keeps pesos and cents.
     for (QLineEdit* caja : {Text_neto_, Text_IVA_, Text_OtrosImpuestos_, Text_descuentos_, Text_Total_Gasto_, Text_total_pago_})
-        General_Functions::instalar_filtro_numerico(caja, QStringLiteral("real"), Decimal::kDecimales);
+        General_Functions::instalar_filtro_numerico(caja, QStringLiteral("real"), kDecimalesImporte);
     for (QLineEdit* caja : {Text_neto_, Text_IVA_, Text_OtrosImpuestos_, Text_descuentos_})
         ComprobacionSalida::instalar(caja, [this, caja] { return importe_factura_Validate(caja); });
     ComprobacionSalida::instalar(Text_Total_Gasto_, [this] { return Text_Total_Gasto_Validate(); });
@@ -274,7 +280,7 @@ void FrmPagos::mostrar(const QString& tipo_form, qint32 recuperar_id, const QStr
 void FrmPagos::Form_Load() {
     cargando_ = true;
     log(QStringLiteral("Inicializando el formulario de Pagos"), "I");
-    Text_pagos_anteriores_->setText(QStringLiteral("0"));
+    Text_pagos_anteriores_->setText(Decimal().texto_dinero());
     Text_numero_factura_Factura_->clear();
     Text_Notas_->clear();
 
@@ -441,7 +447,7 @@ void FrmPagos::recuperar_factura() {
     mostrar_entrada(ComboBox_Proveedores_factura_, e->proveedor);
     mostrar_entrada(Combo_mediosdePago_factura_, e->medio_de_pago);
     mostrar_entrada(Combo_destinosdepago_factura_, e->destino_de_pago);
-    Text_total_->setText(e->total.texto());
+    Text_total_->setText(e->total.texto_dinero());
     Text_Notas_->setPlainText(e->notas);
     Combo_letra_factura_factura_->setCurrentText(e->letra);
     Text_factura_sucursal_factura_->setText(e->sucursal);
@@ -460,7 +466,7 @@ void FrmPagos::recuperar_factura() {
 void FrmPagos::recuperar_pagos_anteriores() {
     const QString id = QString::number(RECUPERAR_ID);
     log(QStringLiteral("se recuperan los pagos anteriores del pago con ID = '") + id + QStringLiteral("'."), "I");
-    const QString suma = Entrada_Pagos::pagos_anteriores(RECUPERAR_ID).texto();
+    const QString suma = Entrada_Pagos::pagos_anteriores(RECUPERAR_ID).texto_dinero();
     log(QStringLiteral("se encontraron pagos anteriores por un total de = '") + suma + QStringLiteral("'."), "I");
     Text_pagos_anteriores_->setText(suma);
     log(QStringLiteral("se recuperaron los pagos anteriores del pago con ID = '") + id + QStringLiteral("'."), "I");
@@ -489,7 +495,7 @@ void FrmPagos::Pagos_Acciones_Click() {
 
 void FrmPagos::calcular_total_factura() {
     try {
-        Text_total_->setText((importe(Text_neto_) + importe(Text_IVA_) + importe(Text_OtrosImpuestos_) - importe(Text_descuentos_)).texto());
+        Text_total_->setText((importe(Text_neto_) + importe(Text_IVA_) + importe(Text_OtrosImpuestos_) - importe(Text_descuentos_)).texto_dinero());
     } catch (const ErrorBrisolvek&) {
         Text_total_->clear();
     }
@@ -509,14 +515,35 @@ bool FrmPagos::importe_factura_Validate(QLineEdit* caja) {
 }
 
 bool FrmPagos::Text_Total_Gasto_Validate() {
-    if (const auto rechazo = Entrada_Pagos::rechazo_importe(Text_Total_Gasto_->text(), QStringLiteral("Total Pago"))) {
+    if (const auto rechazo = Entrada_Pagos::rechazo_importe(Text_Total_Gasto_->text(), kCampoGasto)) {
         aviso(*rechazo, kTituloDatosIngresados);
         return false;
     }
     const std::optional<Decimal> total = Decimal::leer(Text_Total_Gasto_->text());
     if (TIPO_FORM == QLatin1String("MODIFICAR_GASTO") && *total < importe(Text_pagos_anteriores_)) {
-        aviso(QStringLiteral("El valor del campo 'Total Pago' es inferior a los pagos ya realizados. Si desea modificar el total del pago "
-                             "a este valor, primero elimine los pagos existentes."),
+        aviso(QStringLiteral("El valor del campo '") + kCampoGasto +
+                  QStringLiteral("' es inferior a los pagos ya realizados. Si desea modificar el total del gasto a este valor, primero "
+                                 "elimine los pagos existentes."),
+              kTituloDatosIngresados);
+        return false;
+    }
+    return true;
+}
+
+bool FrmPagos::pago_admitido(Decimal& pago, Decimal& adeudado) {
+    if (const auto rechazo = Entrada_Pagos::rechazo_importe(Text_total_pago_->text(), kCampoPago)) {
+        aviso(*rechazo, kTituloDatosIngresados);
+        return false;
+    }
+    pago = *Decimal::leer(Text_total_pago_->text());
+    try {
+        adeudado = importe(Text_total_) + importe(Text_Total_Gasto_) - importe(Text_pagos_anteriores_);
+    } catch (const ErrorBrisolvek&) {
+        return false;
+    }
+    if (pago > adeudado) {
+        aviso(QStringLiteral("El total del pago supera al importe adeudado ($ ") + adeudado.texto_dinero() +
+                  QStringLiteral("), por favor intente nuevamente."),
               kTituloDatosIngresados);
         return false;
     }
@@ -524,27 +551,38 @@ bool FrmPagos::Text_Total_Gasto_Validate() {
 }
 
 bool FrmPagos::Text_total_pago_Validate() {
-    if (const auto rechazo = Entrada_Pagos::rechazo_importe(Text_total_pago_->text(), QStringLiteral("Total Pago"))) {
-        aviso(*rechazo, kTituloDatosIngresados);
-        return false;
-    }
-    const std::optional<Decimal> pago = Decimal::leer(Text_total_pago_->text());
-    Decimal adeudado;
-    try {
-        adeudado = importe(Text_total_) + importe(Text_Total_Gasto_) - importe(Text_pagos_anteriores_);
-    } catch (const ErrorBrisolvek&) {
-        return false;
-    }
-    if (*pago > adeudado) {
-        aviso(QStringLiteral("El total del pago supera al importe adeudado ($ ") + adeudado.texto_dinero() +
-                  QStringLiteral("), por favor intente nuevamente."),
-              kTituloDatosIngresados);
-        return false;
-    }
-    const bool parcial = *pago < adeudado;
+    Decimal pago, adeudado;
+    if (!pago_admitido(pago, adeudado)) return false;
+    const bool parcial = pago < adeudado;
     Standard_label_[20]->setEnabled(parcial);
     DTPicker_proximo_vencimiento_->setEnabled(parcial);
     if (parcial) DTPicker_proximo_vencimiento_->setDate(QDate::currentDate());
+    return true;
+}
+
+// What a save stores passes the rules of its boxes again, whatever happened on leaving
+// them: a refused leave lets the next attempt through, and code fills boxes too. An empty
+// box stores 0, which the callers judge.
+bool FrmPagos::importes_guardables() {
+    const std::pair<QLineEdit*, std::function<bool()>> reglas[] = {
+        {Text_Total_Gasto_, [this] { return Text_Total_Gasto_Validate(); }},
+        {Text_neto_, [this] { return importe_factura_Validate(Text_neto_); }},
+        {Text_descuentos_, [this] { return importe_factura_Validate(Text_descuentos_); }},
+        {Text_IVA_, [this] { return importe_factura_Validate(Text_IVA_); }},
+        {Text_OtrosImpuestos_, [this] { return importe_factura_Validate(Text_OtrosImpuestos_); }},
+        // The payment's own check only: the due date picked stays.
+        {Text_total_pago_, [this] {
+             Decimal pago, adeudado;
+             return pago_admitido(pago, adeudado);
+         }},
+    };
+    for (const auto& [caja, regla] : reglas) {
+        if (!caja->isVisibleTo(this) || !caja->isEnabled() || caja->text().isEmpty()) continue;
+        if (regla()) continue;
+        caja->setFocus(Qt::OtherFocusReason);
+        caja->selectAll();
+        return false;
+    }
     return true;
 }
 
@@ -658,6 +696,7 @@ void FrmPagos::Command_Agregar_Click() {
         return falla(sinProveedor, kIncompletos);
     if (factura && ComboBox_Proveedores_factura_->isEnabled() && ComboBox_Proveedores_factura_->currentText() == QLatin1String(" "))
         return falla(sinProveedor, kIncompletos);
+    if (!importes_guardables()) return;
     if (gasto && importe(Text_Total_Gasto_) <= Decimal()) return falla(mayorQueCero, kIncompletos);
     if (pago && importe(Text_total_pago_) <= Decimal()) return falla(mayorQueCero, kIncompletos);
     if (factura) {

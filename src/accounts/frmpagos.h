@@ -44,6 +44,9 @@ public:
     bool importe_factura_Validate(QLineEdit* caja);
     bool Text_Total_Gasto_Validate();
     bool Text_total_pago_Validate();
+    bool importes_guardables();
+    // The payment's number rule and its ceiling (what is owed), read into `pago` and `adeudado`.
+    bool pago_admitido(Numeros::Decimal& pago, Numeros::Decimal& adeudado);
     bool numero_factura_Validate(QLineEdit* caja);
     bool Combo_letra_factura_factura_Validate();
     bool ComboBox_Proveedores_factura_Validate();

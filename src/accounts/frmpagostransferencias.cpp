@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "accounts/controles.h"
+#include "accounts/entrada_pagos.h"
 #include "accounts/tab_pagos_almacen.h"
 #include "core/db_functions.h"
 #include "core/decimal_exacto.h"
@@ -76,7 +77,8 @@ FrmPagosTransferencias::FrmPagosTransferencias(QWidget* parent) : QDialog(parent
     columna->addLayout(botones);
     resize(420, 300);
 
-    General_Functions::instalar_filtro_numerico(Text_Total_transferencia_, QStringLiteral("real"), Numeros::Decimal::kDecimales);
+    // The ledger keeps pesos and cents.
+    General_Functions::instalar_filtro_numerico(Text_Total_transferencia_, QStringLiteral("real"), 2);
     ComprobacionSalida::instalar(Text_Total_transferencia_, [this] { return Text_Total_transferencia_Validate(); });
     ComprobacionSalida::instalar(Combo_origen_mdp_, [this] { return medios_Validate(); });
     ComprobacionSalida::instalar(Combo_destino_mdp_, [this] { return medios_Validate(); });
@@ -133,6 +135,10 @@ bool FrmPagosTransferencias::Text_Total_transferencia_Validate() {
         aviso(QStringLiteral("El valor del campo 'Total' es menor o igual a cero."), titulo, Dialogos::Icono::Exclamacion);
         return false;
     }
+    if (const auto rechazo = Entrada_Pagos::rechazo_importe(texto, QStringLiteral("Total"))) {
+        aviso(*rechazo, titulo, Dialogos::Icono::Exclamacion);
+        return false;
+    }
     return true;
 }
 
@@ -155,6 +161,12 @@ void FrmPagosTransferencias::Command_Agregar_Click() {
     const QString titulo = QStringLiteral("Error en los Datos");
     if (!(total > Decimal())) {
         aviso(QStringLiteral("El total a Transferir tiene que ser mayor que cero."), titulo, Dialogos::Icono::Informacion);
+        return;
+    }
+    // What is stored passes the box's rule again: a refused leave lets the next click through.
+    if (!Text_Total_transferencia_Validate()) {
+        Text_Total_transferencia_->setFocus(Qt::OtherFocusReason);
+        Text_Total_transferencia_->selectAll();
         return;
     }
     if (Combo_origen_mdp_->currentText() == Combo_destino_mdp_->currentText()) {

@@ -19,6 +19,7 @@
 #include "core/numeros.h"
 #include "grid/listgrid.h"
 #include "platform/dialogos.h"
+#include "platform/pregunta_al_cerrar.h"
 #include "pricelists/articulo_panel.h"
 #include "pricelists/panel_precio_venta.h"
 #include "pricelists/tab_listas_busqueda.h"
@@ -78,6 +79,10 @@ frmAgregarArticulo::frmAgregarArticulo(frmMain& ventana, QWidget* parent) : Dial
     connect(ud_cant_unidades, &PasosCaja::usado, this, [this] { color_texto(cant_unidades, Qt::black); });
     connect(Command1, &QPushButton::clicked, this, &frmAgregarArticulo::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &frmAgregarArticulo::Command2_Click);
+    // A quantity typed and not added is asked about before closing; the cart's name is
+    // stored when its box is left, also on the way out.
+    PreguntaAlCerrar::instalar(this);
+    PreguntaAlCerrar::sin_pregunta(Text_nombre_Carrito);
 }
 
 void frmAgregarArticulo::showEvent(QShowEvent* evento) {

@@ -49,7 +49,8 @@ void preparar_grilla_carrito(ListGrid& g, int nro_carrito) {
     g.AddColumn(QStringLiteral("Artículo"), 4000, kIzquierda, kTexto, nro_carrito == 1 ? QString() : QStringLiteral("#"));
     // The article text is stored with the sale in a text column.
     g.SetColMaxLength(kColArticulo, Esquema_Clientes::kAnchoTexto);
-    g.AddColumn(QStringLiteral("Precio Unit. (C/iva)"), 2000, kDerecha, kTexto);
+    // Money with its cents; an unrounded price shows its further decimals.
+    g.AddColumn(QStringLiteral("Precio Unit. (C/iva)"), 2000, kDerecha, kTexto, QStringLiteral("0.00##"));
     // Amounts are kept as multiplied and shown in cents, the total line under them too.
     g.AddColumn(QStringLiteral("Importe (C/iva)"), 2000, kDerecha, kNumero, QStringLiteral("0.00"), QString(), 4, true, 0, true, true);
     const char* ocultas[] = {"IVA", "Codigo", "Ganancia", "Descuento", "Descuento Cliente", "Costo", "Código_segun_Proveedor",
@@ -58,7 +59,9 @@ void preparar_grilla_carrito(ListGrid& g, int nro_carrito) {
         g.AddColumn(QString::fromUtf8(caption), 0, kIzquierda, kTexto, QString(), QString(), 4, false, 0, false, false);
     g.SetTotalsLineCaption(kColImporte, QStringLiteral("Total:"));
     g.SetTotalsLineShow(true);
+    // Articles are counted by line: quantities in metres, kilos and units do not add up.
     g.SetTotalsLineCaption(kColCantidad, QStringLiteral("Cant. Art.:"));
+    g.SetTotalsLineColCount(kColCantidad, true);
     g.ColForceFit();
     g.SetRedraw(true);
 }

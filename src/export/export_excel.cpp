@@ -31,8 +31,6 @@ namespace Export_Excel {
 namespace {
 
 const QString kOrigen = QStringLiteral("export_excel");
-const QString kTituloError = QStringLiteral("Error en los datos ingresados");
-const QString kSinNombre = QStringLiteral("Para exportar a Excel, es necesario seleccionar un nombre para el archivo.");
 
 void fallar(const ErrorBrisolvek& error) {
     Dialogos::instancia().mensaje(error.descripcion());
@@ -76,7 +74,8 @@ QString exportar(const Cuerpo& cuerpo) {
     Dialogos& dialogos = Dialogos::instancia();
     QString ruta = dialogos.guardar_archivo_sin_confirmar(QStringLiteral("Exportar a Excel"), QStringLiteral("Archivo de Excel (*.xlsx)"));
     if (ruta.isEmpty()) {
-        dialogos.mensaje(kSinNombre, Dialogos::Botones::Aceptar, Dialogos::Icono::Ninguno, kTituloError);
+        // The file dialog gives no name only when the clerk cancels it: nothing to tell.
+        General_Functions::escribir_log(QStringLiteral("Se canceló la exportación a Excel."), QStringLiteral("A"));
         return QString();
     }
     if (QFileInfo(ruta).suffix().compare(QStringLiteral("xlsx"), Qt::CaseInsensitive) != 0) ruta += QStringLiteral(".xlsx");

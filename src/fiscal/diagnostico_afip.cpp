@@ -8,6 +8,7 @@
 #include "core/soap.h"
 #include "fiscal/afip_login.h"
 #include "fiscal/configuracion_fiscal.h"
+#include "fiscal/firma_cms.h"
 #include "platform/dialogos.h"
 
 namespace Factura_Electronica {
@@ -38,11 +39,18 @@ bool FE_verificar_conexion_AFIP() {
     informe.texto = QStringLiteral("Verificando conexión a la AFIP, Ambiente de \"") + CF::leer(CF::kModoOperacion) +
                     QStringLiteral("\".") + kCrLf + kCrLf;
 
-    // No certificate yet is not an expired one: say what to do first.
-    if (CF::leer(CF::kCertificado).trimmed().isEmpty())
+    // No certificate yet, or a file that holds none, is not an expired one: say what to do first.
+    const QString certificado = CF::leer(CF::kCertificado).trimmed();
+    const bool sinCertificado = certificado.isEmpty();
+    const bool ilegible = !sinCertificado && !Firma_CMS::leer_certificado(certificado);
+    if (sinCertificado)
         informe.error(QStringLiteral("     ERROR - No hay un certificado AFIP configurado."),
                       QStringLiteral("     Para utilizar la factura electronica de la AFIP usted debe indicar su certificado y su "
                                      "clave privada en la configuración de la facturación."));
+    else if (ilegible)
+        informe.error(QStringLiteral("     ERROR - No se pudo leer el certificado AFIP del archivo '") + certificado + QStringLiteral("'."),
+                      QStringLiteral("     Indique en la configuración de la facturación el archivo del certificado (PEM) que le "
+                                     "entregó la AFIP."));
     else if (!FE_certificado_valido())
         informe.error(QStringLiteral("     ERROR - El certificado AFIP esta vencido."),
                       QStringLiteral("     Para utilizar la factura electronica de la AFIP usted debe tener un certificado válido. "
@@ -66,7 +74,10 @@ bool FE_verificar_conexion_AFIP() {
     else
         informe.ok(QStringLiteral("     OK - Los servidores de la AFIP Responden."));
 
-    if (FE_get_TRA())
+    // Without a certificate the ticket cannot be signed: asking for it would blame the CUIT.
+    if (sinCertificado || ilegible)
+        informe.texto += QStringLiteral("     ERROR - No se puede obtener un TRA sin el certificado.") + kCrLf;
+    else if (FE_get_TRA())
         informe.ok(QStringLiteral("     OK - Se pudo obtener un TRA desde los servidores de la AFIP Con validez hasta: ") +
                    CF::leer(CF::kExpirationTime));
     else

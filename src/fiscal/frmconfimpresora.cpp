@@ -616,7 +616,8 @@ void frmConfImpresora::probar() {
                   QStringLiteral("' dio resultado = '") + CF::texto_booleano(segundo) +
                   QStringLiteral("'"));
         }
-    } else {
+    } else if (CF::leer(CF::kModelo) != Impresora_Fiscal::kModeloFE) {
+        // The electronic invoice has no printer: its diagnostics told the clerk what failed.
         dialogos.mensaje(QStringLiteral("No se puede conectar con la impresora. Por favor compruebe que la impresora esta conectada y "
                                         "encendida y que el modelo, puerto y velocidad sean correctos."),
                          Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("Error de conexión con la Impresora."));

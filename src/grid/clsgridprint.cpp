@@ -98,8 +98,12 @@ void clsGridPrint::CopyGridData(ListGrid& ListGrid1, bool visibleOnly) {
         if (!visibleOnly || (ListGrid1.ColVisible(c) && ListGrid1.ColWidth(c) > 0)) columnas.push_back(c);
 
     m_Headers.clear();
+    m_Formatos.clear();
     m_Cells.assign(columnas.size(), QStringList());
-    for (const int c : columnas) m_Headers << ListGrid1.ColHeading(c);
+    for (const int c : columnas) {
+        m_Headers << ListGrid1.ColHeading(c);
+        m_Formatos << ListGrid1.ColFormat(c);
+    }
 
     m_Filas = 0;
     for (int r = 0; r < ListGrid1.ItemCount(); ++r) {
@@ -114,7 +118,9 @@ void clsGridPrint::CopyGridData(ListGrid& ListGrid1, bool visibleOnly) {
         for (std::size_t k = 0; k < columnas.size(); ++k) {
             const QString titulo = ListGrid1.TotalsLineCaption(columnas[k]);
             m_Cells[k] << (titulo.isEmpty() ? QString()
-                                            : titulo + QLatin1Char(' ') + Numeros::texto_numero(ListGrid1.TotalsCol(columnas[k])));
+                                            : titulo + QLatin1Char(' ') +
+                                                  ListGridFormato::formatear(Numeros::texto_numero(ListGrid1.TotalsCol(columnas[k])),
+                                                                             m_Formatos[static_cast<qsizetype>(k)]));
         }
         ++m_Filas;
     } else if (m_Filas == 0) {
@@ -186,10 +192,10 @@ void clsGridPrint::WriteReportFile(const QString& comment) {
         pagina += QStringLiteral("<tr>") + kFinLinea;
         for (std::size_t k = 0; k < m_Cells.size(); ++k)
             if (PosicionImpresa(static_cast<int>(k)))
-                // Printed as the grid shows a number without a format: free of the arithmetic's
-                // noise; the CSV export keeps the cell texts.
+                // Printed as the grid shows it, by the column's format (money with its cents); the
+                // CSV export keeps the cell texts.
                 pagina += QStringLiteral("   <td align=\"left\" bgcolor=\"#999999\">&nbsp;&nbsp;") +
-                          ListGridFormato::formatear(m_Cells[k][r], QString()) +
+                          ListGridFormato::formatear(m_Cells[k][r], m_Formatos.value(static_cast<qsizetype>(k))) +
                           QStringLiteral("&nbsp;&nbsp;</td>") + kFinLinea;
         pagina += QStringLiteral("</tr>") + kFinLinea;
     }

@@ -69,6 +69,7 @@ private:
     QString m_ReportFile;
     QString m_DocTitle;
     QStringList m_Headers;
+    QStringList m_Formatos;  // each copied column's display format
     std::vector<QStringList> m_Cells;  // [column][row]
     int m_Filas = 0;                   // rows of m_Cells
     QString m_Name;

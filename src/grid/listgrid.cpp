@@ -183,6 +183,8 @@ const std::vector<double>& ListGrid::Totales() const {
 }
 
 double ListGrid::TotalRedondeado(int col) const {
+    if (static_cast<std::size_t>(col) < m_TotalsEntries.size() && m_TotalsEntries[static_cast<std::size_t>(col)].ColCount)
+        return LastRow() + 1;
     const double suma = Totales()[static_cast<std::size_t>(col)];
     // A sum of numbers of d decimals has d decimals: further digits are the binary
     // arithmetic's noise and are never shown.

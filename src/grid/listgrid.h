@@ -185,6 +185,9 @@ public:
     void SetTotalsLineCaption(int Index, const QString& valor);
     bool TotalsLineColAvg(int Index) const;
     void SetTotalsLineColAvg(int Index, bool valor);
+    // The column's total counts the rows (a count of lines under a quantity column).
+    bool TotalsLineColCount(int Index) const;
+    void SetTotalsLineColCount(int Index, bool valor);
 
     // ---- Filtering and finding ----
     void FilterOn(const QString& FilterText, int SearchColumn, int SearchMode = 0, bool MatchCase = false,

@@ -301,6 +301,17 @@ void ListGrid::SetTotalsLineCaption(int Index, const QString& valor) {
     DrawGrid(m_RedrawOn);
 }
 
+bool ListGrid::TotalsLineColCount(int Index) const {
+    if (Index < 0 || Index >= static_cast<int>(m_TotalsEntries.size())) return false;
+    return m_TotalsEntries[static_cast<std::size_t>(Index)].ColCount;
+}
+
+void ListGrid::SetTotalsLineColCount(int Index, bool valor) {
+    if (Index < 0 || Index >= static_cast<int>(m_TotalsEntries.size())) return;
+    m_TotalsEntries[static_cast<std::size_t>(Index)].ColCount = valor;
+    DrawGrid(m_RedrawOn);
+}
+
 bool ListGrid::TotalsLineColAvg(int Index) const {
     ColumnaChecked(Index);
     return m_TotalsEntries[static_cast<std::size_t>(Index)].ColAvg;

@@ -141,5 +141,6 @@ struct CellFormat {
 // One column of the totals line.
 struct TotalsEntry {
     bool ColAvg = false;
+    bool ColCount = false;  // the number of rows rather than their sum
     QString Caption;
 };

@@ -104,7 +104,7 @@ QString preparar_items(Impresion& im, const QList<LineaVenta>& lineas) {
     const auto& importe_item = servicios_fiscales().IF_importe_item;
     const QString letra = im.cliente.letra;
     ImportePorItem impresora;
-    if (importe_item && !im.electronica)
+    if (importe_item)
         impresora = [&importe_item, letra](const QString& cantidad, const QString& precio, double tasa) {
             return importe_item(cantidad, precio, letra, tasa);
         };
@@ -122,14 +122,22 @@ QString preparar_items(Impresion& im, const QList<LineaVenta>& lineas) {
         partes = {varios};
         importes = {total};
     }
+    if (im.electronica) {
+        // The service takes amounts per rate, no printed item: each line goes whole as one
+        // unit at its share, whatever the decimals of its quantity.
+        im.items.clear();
+        for (qsizetype i = 0; i < partes.size() && i < importes.size(); ++i)
+            im.items.append({im.detallado ? i : -1, QStringLiteral("1"), Numeros::texto_centavos(importes[i]), importes[i]});
+        return QString();
+    }
     qsizetype rechazada = 0;
     const std::optional<QList<ItemTicket>> items = items_ticket(partes, importes, impresora, &rechazada);
     if (!items) {
         const LineaVenta& l = partes.value(rechazada);
-        return QStringLiteral("El ticket no se puede imprimir con el total de la venta ($ ") + Numeros::texto_centavos(total) +
+        return QStringLiteral("El ticket no se puede imprimir con el total de la venta ($ ") + Numeros::texto_dinero_centavos(total) +
                QStringLiteral("): la impresora fiscal no puede imprimir el artículo '") + l.articulo + QStringLiteral("' (cantidad ") +
                l.cantidad + QStringLiteral(", IVA ") + l.iva + QStringLiteral(" %) por su importe exacto de $ ") +
-               Numeros::texto_centavos(importes.value(rechazada)) +
+               Numeros::texto_dinero_centavos(importes.value(rechazada)) +
                QStringLiteral(" con los decimales de cantidad y precio que admite. No se imprimió ni se guardó nada. Cambie la "
                               "cantidad (hasta tres decimales), imprima el ticket sin detalle o emita el comprobante de otro modo.");
     }

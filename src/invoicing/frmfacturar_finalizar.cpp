@@ -90,6 +90,7 @@ void frmFacturar::Command_imprimir_Click() {
     log(QStringLiteral("Evaluo si tiene que ingresar los datos del cliente aunque la venta sea en efectivo (ya que supera el "
                        "maximo permitido por AFIP)."));
     const auto alcanza = [this](int limite) { return total_ >= std::int64_t{limite} * 100; };
+    const auto dinero = [](int limite) { return Numeros::texto_dinero_centavos(std::int64_t{limite} * 100); };
     const bool efectivo = fp == kEfectivo || Check_CC_->isChecked();
     const QString faltan = datos_faltantes(Text_rz_->text(), Text_cuit_->text(), Text_dom_->text());
     const auto rechazar = [&](const QString& texto) {
@@ -100,15 +101,15 @@ void frmFacturar::Command_imprimir_Click() {
     };
     const bool consumidor = Combo_iva_->currentText() == kConsumidorFinal;
     if (consumidor && ((efectivo && alcanza(max_efectivo_)) || (!efectivo && alcanza(max_tarjeta_))) && !faltan.isEmpty()) {
-        rechazar(QStringLiteral("Los datos del consumidor final son obligatorios cuando el importe a facturar supera los $") +
-                 QString::number(max_efectivo_) + QStringLiteral(" en efectivo o $") + QString::number(max_tarjeta_) +
+        rechazar(QStringLiteral("Los datos del consumidor final son obligatorios cuando el importe a facturar alcanza o supera los $") +
+                 dinero(max_efectivo_) + QStringLiteral(" en efectivo o $") + dinero(max_tarjeta_) +
                  QStringLiteral(" con medios eletrónicos. Falta llenar los datos de:"));
         return;
     }
     const QString caption = Command_imprimir_->text();
     if (alcanza(max_efectivo_) && caption == QStringLiteral("Factura Electrónica") && !faltan.isEmpty()) {
-        rechazar(QStringLiteral("Los datos del consumidor final son obligatorios cuando el importe a facturar supera los $") +
-                 QString::number(max_efectivo_) +
+        rechazar(QStringLiteral("Los datos del consumidor final son obligatorios cuando el importe a facturar alcanza o supera los $") +
+                 dinero(max_efectivo_) +
                  QStringLiteral(" para la facturación electrónica. Falta llenar los datos de:"));
         return;
     }

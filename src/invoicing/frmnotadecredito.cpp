@@ -110,8 +110,8 @@ void FrmNotadeCredito::Form_Load() {
     Label_IVA_Mitad_->setText(Label_IVA_Mitad_->text().replace(QStringLiteral("%IVA%"), Numeros::texto_numero(iva.tasa() * 50)));
 
     calcular_maximos(factura_, iva);
-    const QString lleno = Numeros::texto_numero(Numeros::redondear(factura_.maximo_lleno, 2));
-    const QString mitad = Numeros::texto_numero(Numeros::redondear(factura_.maximo_mitad, 2));
+    const QString lleno = Numeros::texto_dinero(factura_.maximo_lleno);
+    const QString mitad = Numeros::texto_dinero(factura_.maximo_mitad);
     Label_de_IVA_LLENO_->setText(QStringLiteral("de $") + lleno);
     Label_de_IVA_MITAD_->setText(QStringLiteral("de $") + mitad);
     Text_iva_lleno_->setText(lleno);

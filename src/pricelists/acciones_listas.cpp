@@ -16,6 +16,7 @@
 #include "pricelists/redondeo.h"
 #include "pricelists/resultados_listas.h"
 #include "pricelists/tab_listas_busqueda.h"
+#include "platform/dialogos.h"
 #include "shell/frmmain.h"
 
 namespace Tab_Listas {
@@ -89,9 +90,16 @@ void AccionesListas::DataGridViewListas_DblClick() {
     const Enganches_frmMain& e = frmMain::enganches();
     if (!e.agregar_linea_carrito1) return;
     ListGrid& g = *listas_.DataGridViewListas();
-    if (ventana_.Check_carritos()->isChecked() || g.SelectedCount() < 1) return;
+    if (g.SelectedCount() < 1) return;
     const int r = g.row();
     if (r < 0 || g.CellText(r, 0) == kFilaMasResultados) return;
+    if (ventana_.Check_carritos()->isChecked()) {
+        // With several carts a double click cannot tell which one the article goes to.
+        Dialogos::instancia().mensaje(QStringLiteral("Hay varios carritos de compra: para agregar el artículo use el botón \"Agregar a\" "
+                                                     "del carrito que corresponda."),
+                                      Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion);
+        return;
+    }
     try {
         listas_.mostrar_detalle_articulo();
     } catch (const ErrorBrisolvek&) {

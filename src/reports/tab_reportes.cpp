@@ -351,11 +351,8 @@ void TabReportes::generar_grafico_reporte() {
 void TabReportes::exportar_grafico_reporte() {
     const QString archivo = Dialogos::instancia().guardar_archivo(QString(), QStringLiteral("Imagen(*.png)"), QString());
     if (archivo.isEmpty()) {
-        // The dialog service gives "" when the user cancels.
-        Dialogos::instancia().mensaje(QStringLiteral("Para exportar el gráfico, es necesario seleccionar un nombre para el archivo. "
-                                                     "Por favor intente exportar nuevamente."),
-                                      Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion,
-                                      QStringLiteral("Error en los datos ingresados"));
+        // The file dialog gives no name only when the clerk cancels it: nothing to tell.
+        log(QStringLiteral("Se canceló la exportación del gráfico."), "A");
         return;
     }
     if (!RMChartX1_->SaveChartAsPng(archivo)) {

@@ -125,6 +125,20 @@ QPushButton* crear_boton(QWidget* padre, const char* nombre, const QString& text
     return b;
 }
 
+// The controls Tab stops at inside `disposicion`, in the order the page shows them: the
+// layouts' own order (rows of a grid, then columns), into every frame.
+void controles_en_orden(const QLayout* disposicion, QList<QWidget*>& controles) {
+    for (int i = 0; i < disposicion->count(); ++i) {
+        QLayoutItem* item = disposicion->itemAt(i);
+        if (const QLayout* hija = item->layout()) {
+            controles_en_orden(hija, controles);
+        } else if (QWidget* w = item->widget()) {
+            if (w->focusPolicy() & Qt::TabFocus) controles << w;
+            else if (w->layout()) controles_en_orden(w->layout(), controles);
+        }
+    }
+}
+
 // Runs one step of the load's tolerant part; a failing step is skipped.
 template <typename F>
 void paso_tolerante(F&& paso) {
@@ -400,6 +414,11 @@ void Tab_configuracion::crear_pagina() {
         reglas->setMinimumHeight(220);
         todo->addWidget(reglas, 1);
     }
+    // The window's own controls placed here were made long before the page's: Tab follows
+    // the page as it is seen, down the options and then down the frames beside them.
+    QList<QWidget*> orden;
+    controles_en_orden(todo, orden);
+    for (qsizetype i = 1; i < orden.size(); ++i) QWidget::setTabOrder(orden[i - 1], orden[i]);
 }
 
 void Tab_configuracion::conectar() {
@@ -811,6 +830,8 @@ void Tab_configuracion::Tex_tarjeta_Validate() {
 void Tab_configuracion::Check_password_Click() {
     ventana_.set_pass = frmPassword::kEstablecer;
     frmPassword::mostrar(ventana_);
+    // The mark shows whether a password locks the data: a cancelled dialog stored none.
+    fijar_marca(ventana_.Check_password(), !leer_parametro_ini(kClaveBloqueo).isEmpty());
 }
 
 void Tab_configuracion::Command_desbloquear_Click() {

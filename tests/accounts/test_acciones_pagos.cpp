@@ -82,7 +82,7 @@ TEST_F(AccionesPagosTest, PreguntaConLaSumaDeLosPagos) {
                                                                   dec("10"), QString())
                                      .toLongLong();
     EXPECT_EQ(Tab_Pagos::pregunta_eliminar(sin_pagos), QStringLiteral("¿Desea eliminar el gasto seleccionado?"));
-    EXPECT_EQ(Tab_Pagos::pregunta_eliminar(con_pagos), QStringLiteral("¿Desea eliminar el gasto seleccionado y sus pagos asociados por $-1000,5?"));
+    EXPECT_EQ(Tab_Pagos::pregunta_eliminar(con_pagos), QStringLiteral("¿Desea eliminar el gasto seleccionado y sus pagos asociados por $-1000,50?"));
     EXPECT_EQ(Tab_Pagos::pregunta_eliminar(transferencia), QStringLiteral("¿Desea eliminar la transferencia seleccionada?"));
     EXPECT_EQ(Tab_Pagos::pregunta_eliminar(999999), QString());
 }
@@ -97,7 +97,7 @@ TEST_F(AccionesPagosTest, EliminarGastoConSusPagos) {
     dialogos.respuestas = {Respuesta::No};
     ventana->pagos().Pagos_Acciones[3]->click();
     ASSERT_EQ(dialogos.llamadas.size(), 1);
-    EXPECT_EQ(dialogos.llamadas[0].texto, QStringLiteral("¿Desea eliminar el gasto seleccionado y sus pagos asociados por $-1000?"));
+    EXPECT_EQ(dialogos.llamadas[0].texto, QStringLiteral("¿Desea eliminar el gasto seleccionado y sus pagos asociados por $-1000,00?"));
     EXPECT_EQ(valor_interno(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_Pagos")), QStringLiteral("3"));
 
     dialogos.respuestas = {Respuesta::Si};
@@ -146,6 +146,17 @@ protected:
         dialogo.Form_Load();
     }
     QString filas() { return valor_interno(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_Pagos")); }
+    // From cash to the debit card, the window shown and active with the focus in the total.
+    QLineEdit* mostrar_con_total() {
+        dialogo.Combo_origen_mdp()->setCurrentText(QStringLiteral("Efectivo"));
+        dialogo.Combo_destino_mdp()->setCurrentText(QStringLiteral("Tarjeta de Débito"));
+        dialogo.show();
+        QApplication::setActiveWindow(&dialogo);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialogo));
+        QLineEdit* total = dialogo.Text_Total_transferencia();
+        total->setFocus();
+        return total;
+    }
     BasesDemo bases;
     DialogosGuion dialogos;
     FrmPagosTransferencias dialogo;
@@ -170,6 +181,10 @@ TEST_F(TransferenciaTest, CargaYChequeos) {
         {"0", false, "El valor del campo 'Total' es menor o igual a cero."},
         {",", false, "El valor del campo 'Total' no es numerico, por favor intente nuevamente."},
         {"1,,2", false, "El valor del campo 'Total' no es numerico, por favor intente nuevamente."},
+        {"1000,50", true, nullptr},
+        {"1000,5055", false,
+         "El valor del campo 'Total' tiene más de dos decimales: los importes se registran en pesos y centavos. Por favor corríjalo e "
+         "intente nuevamente."},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.total);
@@ -231,19 +246,38 @@ TEST_F(TransferenciaTest, GuardaLasCuatroFilas) {
 
 // "Total a Transferir" typed with the point, then Enter: the default button adds the transfer.
 TEST_F(TransferenciaTest, EnterEnElTotalAgregaLaTransferencia) {
-    dialogo.Combo_origen_mdp()->setCurrentText(QStringLiteral("Efectivo"));
-    dialogo.Combo_destino_mdp()->setCurrentText(QStringLiteral("Tarjeta de Débito"));
-    dialogo.show();
-    QApplication::setActiveWindow(&dialogo);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialogo));
-    QLineEdit* total = dialogo.Text_Total_transferencia();
-    total->setFocus();
+    QLineEdit* total = mostrar_con_total();
     QTest::keyClicks(total, QStringLiteral("150.5"));
     EXPECT_EQ(total->text(), QStringLiteral("150,5"));
     QTest::keyClick(total, Qt::Key_Return);
     EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("Se agrego una Transferencia Correctamente")});
     EXPECT_EQ(dialogo.result(), int(QDialog::Accepted));
     EXPECT_EQ(valor_interno(QStringLiteral("SELECT MAX(Total_Pago) FROM Brisolvek_Pagos WHERE TIPO = 'TRANSFERENCIA'")), QStringLiteral("150.5"));
+}
+
+// A total with ten-thousandths, refused when the box is left, is refused again by the save
+// that the next click asks for: nothing is stored.
+TEST_F(TransferenciaTest, UnTotalRechazadoNoSeGuardaAlSegundoClic) {
+    QLineEdit* total = mostrar_con_total();
+    // Typed, the cents are the last decimals the box takes.
+    QTest::keyClicks(total, QStringLiteral("1000,5055"));
+    EXPECT_EQ(total->text(), QStringLiteral("1000,50"));
+    // Put there by other means, the figure is refused on every click.
+    total->setText(QStringLiteral("1000,5055"));
+    const QString decimales = QStringLiteral(
+        "El valor del campo 'Total' tiene más de dos decimales: los importes se registran en pesos y centavos. Por favor corríjalo e "
+        "intente nuevamente.");
+    QPushButton* agregar = dialogo.findChild<QPushButton*>(QStringLiteral("Command_Agregar"));
+    for (int clic = 1; clic <= 2; ++clic) {
+        SCOPED_TRACE(clic);
+        dialogos.llamadas.clear();
+        QTest::mouseClick(dialogo.windowHandle(), Qt::LeftButton, {}, agregar->mapTo(&dialogo, agregar->rect().center()));
+        QApplication::processEvents();
+        EXPECT_EQ(dialogos.mensajes(), QStringList{decimales});
+        EXPECT_TRUE(total->hasFocus());
+    }
+    EXPECT_EQ(filas(), QStringLiteral("0"));
+    EXPECT_NE(dialogo.result(), int(QDialog::Accepted));
 }
 
 }  // namespace

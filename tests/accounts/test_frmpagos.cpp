@@ -150,17 +150,17 @@ TEST_F(FrmPagosTest, CadaModoMuestraSusMarcosYTitulos) {
 
 TEST_F(FrmPagosTest, UnaFacturaSeCargaConSusPagos) {
     auto d = abrir(QStringLiteral("AGREGAR_PAGO"), factura);
-    EXPECT_EQ(caja(*d, "Text_pagos_anteriores")->text(), QStringLiteral("500"));
+    EXPECT_EQ(caja(*d, "Text_pagos_anteriores")->text(), QStringLiteral("500,00"));
     EXPECT_EQ(caja(*d, "Text_total_pago")->text(), QStringLiteral("500"));
     EXPECT_EQ(lista(*d, "Combo_pagada_factura")->currentText(), QStringLiteral("Parcialmente"));
     EXPECT_EQ(lista(*d, "ComboBox_Proveedores_factura")->currentText(), QStringLiteral("Distribuidora O'Brien"));
-    EXPECT_EQ(caja(*d, "Text_total")->text(), QStringLiteral("1000"));
+    EXPECT_EQ(caja(*d, "Text_total")->text(), QStringLiteral("1000,00"));
     EXPECT_EQ(caja(*d, "Text_factura_sucursal_factura")->text(), QStringLiteral("00001"));
     EXPECT_EQ(hijo<QDateEdit>(*d, QStringLiteral("DTPicker_fecha_factura"))->date(), QDate(2024, 3, 5));
 
     auto g = abrir(QStringLiteral("MODIFICAR_GASTO"), gasto);
     EXPECT_EQ(caja(*g, "Text_Total_Gasto")->text(), QStringLiteral("800"));
-    EXPECT_EQ(caja(*g, "Text_pagos_anteriores")->text(), QStringLiteral("300"));
+    EXPECT_EQ(caja(*g, "Text_pagos_anteriores")->text(), QStringLiteral("300,00"));
     EXPECT_EQ(hijo<QPlainTextEdit>(*g, QStringLiteral("Text_Notas"))->toPlainText(), QStringLiteral("luz"));
 }
 
@@ -205,7 +205,7 @@ TEST_F(FrmPagosTest, ReglasDeLosCampos) {
              caja(d, "Text_neto")->setText(QStringLiteral("1000"));
              caja(d, "Text_IVA")->setText(QStringLiteral("210"));
          },
-         "Text_descuentos", "10,5", true, {}, [](FrmPagos& d) { EXPECT_EQ(caja(d, "Text_total")->text(), QStringLiteral("1199,5")); }},
+         "Text_descuentos", "10,5", true, {}, [](FrmPagos& d) { EXPECT_EQ(caja(d, "Text_total")->text(), QStringLiteral("1199,50")); }},
         {"letra B", "AGREGAR_FACTURA", -1,
          [](FrmPagos& d) {
              caja(d, "Text_neto")->setText(QStringLiteral("1000"));
@@ -218,7 +218,7 @@ TEST_F(FrmPagosTest, ReglasDeLosCampos) {
              EXPECT_EQ(caja(d, "Text_IVA")->text(), QStringLiteral("0"));
              EXPECT_FALSE(caja(d, "Text_IVA")->isEnabled());
              EXPECT_FALSE(control(d, "Standard_label_4")->isEnabled());
-             EXPECT_EQ(caja(d, "Text_total")->text(), QStringLiteral("900"));
+             EXPECT_EQ(caja(d, "Text_total")->text(), QStringLiteral("900,00"));
          }},
         {"pago mayor que lo adeudado", "AGREGAR_PAGO", factura, {}, "Text_total_pago", "700", false,
          {"El total del pago supera al importe adeudado ($ 500,00), por favor intente nuevamente."}, {}},
@@ -234,9 +234,9 @@ TEST_F(FrmPagosTest, ReglasDeLosCampos) {
         {"neto con milésimos", "AGREGAR_FACTURA", -1, {}, "Text_neto", "150000,505", false, {decimales("Importe Neto")}, {}},
         {"neto con ceros de más", "AGREGAR_FACTURA", -1, {}, "Text_neto", "150000,500", true, {}, {}},
         {"pago con milésimos", "AGREGAR_PAGO", factura, {}, "Text_total_pago", "250,505", false, {decimales("Total Pago")}, {}},
-        {"gasto con milésimos", "MODIFICAR_GASTO", gasto, {}, "Text_Total_Gasto", "150000,505", false, {decimales("Total Pago")}, {}},
+        {"gasto con milésimos", "MODIFICAR_GASTO", gasto, {}, "Text_Total_Gasto", "150000,505", false, {decimales("Total Gasto")}, {}},
         {"el piso de los pagos hechos", "MODIFICAR_GASTO", gasto, {}, "Text_Total_Gasto", "299,99", false,
-         {"El valor del campo 'Total Pago' es inferior a los pagos ya realizados. Si desea modificar el total del pago a este valor, "
+         {"El valor del campo 'Total Gasto' es inferior a los pagos ya realizados. Si desea modificar el total del gasto a este valor, "
           "primero elimine los pagos existentes."},
          {}},
         {"el total igual a los pagos hechos", "MODIFICAR_GASTO", gasto, {}, "Text_Total_Gasto", "300", true, {}, {}},
@@ -311,6 +311,95 @@ TEST_F(FrmPagosTest, ElTotalTecleadoEsElGuardado) {
                                                "WHERE TIPO = 'GASTO')")),
                   QString::fromUtf8(c.guardado));
     }
+}
+
+// The window shown and active, as the clerk has it; clicks as the window system delivers them.
+class FrmPagosEnPantallaTest : public FrmPagosTest {
+protected:
+    std::unique_ptr<FrmPagos> mostrar(const QString& modo, qint32 id = -1) {
+        auto d = abrir(modo, id);
+        d->show();
+        QApplication::setActiveWindow(d.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d.get()));
+        return d;
+    }
+    static void clic(FrmPagos& d, QWidget* control) {
+        QTest::mouseClick(d.windowHandle(), Qt::LeftButton, {}, control->mapTo(&d, control->rect().center()));
+        QApplication::processEvents();
+    }
+};
+
+// A figure refused when its box is left is refused again by the save the next click asks
+// for, whatever the clicks before: nothing of it is stored.
+TEST_F(FrmPagosEnPantallaTest, UnImporteRechazadoNoSeGuardaAlSegundoClic) {
+    const QString decimalesGasto = QStringLiteral(
+        "El valor del campo 'Total Gasto' tiene más de dos decimales: los importes se registran en pesos y centavos. Por favor corríjalo "
+        "e intente nuevamente.");
+    struct Caso {
+        const char* nombre;
+        QString modo;
+        qint32 id;
+        const char* caja;
+        const char* tecleado;  // typed with the keys
+        const char* puesto;    // or put in the box by other means than typing
+        QString mensaje;
+    };
+    const Caso casos[] = {
+        {"gasto con diezmilésimos", "AGREGAR_GASTO", -1, "Text_Total_Gasto", nullptr, "1,2345", decimalesGasto},
+        // 1000 invoiced, 500 paid.
+        {"pago mayor que lo adeudado", "AGREGAR_PAGO", factura, "Text_total_pago", "700", nullptr,
+         QStringLiteral("El total del pago supera al importe adeudado ($ 500,00), por favor intente nuevamente.")},
+        {"pago con diezmilésimos", "AGREGAR_PAGO", factura, "Text_total_pago", nullptr, "100,0005",
+         QStringLiteral("El valor del campo 'Total Pago' tiene más de dos decimales: los importes se registran en pesos y centavos. Por "
+                        "favor corríjalo e intente nuevamente.")},
+        // 800 spent, 300 paid.
+        {"gasto por debajo de lo pagado", "MODIFICAR_GASTO", gasto, "Text_Total_Gasto", "299,99", nullptr,
+         QStringLiteral("El valor del campo 'Total Gasto' es inferior a los pagos ya realizados. Si desea modificar el total del gasto a "
+                        "este valor, primero elimine los pagos existentes.")},
+    };
+    const auto estado = [] {
+        return valor_interno(QStringLiteral("SELECT COUNT(*) || '|' || SUM(Total_Pago) FROM Brisolvek_Pagos"));
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString antes = estado();
+        auto d = mostrar(c.modo, c.id);
+        QLineEdit* importe = caja(*d, c.caja);
+        clic(*d, importe);
+        ASSERT_TRUE(importe->hasFocus());
+        importe->selectAll();
+        if (c.tecleado) QTest::keyClicks(importe, QString::fromLatin1(c.tecleado));
+        else importe->setText(QString::fromLatin1(c.puesto));
+        auto* agregar = hijo<QPushButton>(*d, QStringLiteral("Command_Agregar"));
+        for (int vez = 1; vez <= 3; ++vez) {
+            SCOPED_TRACE(vez);
+            dialogos.llamadas.clear();
+            clic(*d, agregar);
+            EXPECT_EQ(dialogos.mensajes(), QStringList{c.mensaje});
+            EXPECT_TRUE(importe->hasFocus());
+        }
+        EXPECT_EQ(estado(), antes);
+        EXPECT_NE(d->result(), int(QDialog::Accepted));
+    }
+}
+
+// Typed, the money boxes take cents and no more; Enter saves through the default button.
+TEST_F(FrmPagosEnPantallaTest, ElGastoTomaCentavosYEnterLoAgrega) {
+    auto d = mostrar(QStringLiteral("AGREGAR_GASTO"));
+    QLineEdit* total = caja(*d, "Text_Total_Gasto");
+    clic(*d, total);
+    ASSERT_TRUE(total->hasFocus());
+    QTest::keyClicks(total, QStringLiteral("1234,5678"));
+    EXPECT_EQ(total->text(), QStringLiteral("1234,56"));
+    EXPECT_TRUE(hijo<QPushButton>(*d, QStringLiteral("Command_Agregar"))->isDefault());
+    dialogos.llamadas.clear();
+    QTest::keyClick(total, Qt::Key_Return);
+    for (int espera = 0; espera < 100 && dialogos.mensajes().isEmpty(); ++espera) QTest::qWait(10);  // the button's click is animated
+    EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("Se agrego un Gasto correctamente")});
+    EXPECT_EQ(d->result(), int(QDialog::Accepted));
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT Total_Pago FROM Brisolvek_Pagos WHERE ID = (SELECT MAX(ID) FROM Brisolvek_Pagos WHERE "
+                                           "TIPO = 'GASTO')")),
+              QStringLiteral("1234.56"));
 }
 
 TEST_F(FrmPagosTest, GuardarEnCadaModo) {

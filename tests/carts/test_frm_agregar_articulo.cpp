@@ -164,6 +164,40 @@ TEST_F(FrmAgregarArticuloTest, EnterEnLaCantidadAgregaElArticulo) {
     EXPECT_TRUE(dialogos.llamadas.isEmpty());
 }
 
+// Escape after typing a quantity asks before the quantity is lost; "No" (Enter) keeps the
+// dialog; with nothing typed Escape closes at once.
+TEST_F(FrmAgregarArticuloTest, EscapeConUnaCantidadEscritaPregunta) {
+    const QString pregunta = t("Lo que escribió en esta ventana no se guardó y se perderá. ¿Desea cerrarla igual?");
+    const struct {
+        const char* tecleado;
+        QList<Dialogos::Respuesta> respuestas;
+        QStringList preguntas;
+        bool abierto;
+    } casos[] = {
+        {"", {}, {}, false},
+        {"5", {Dialogos::Respuesta::No}, {pregunta}, true},
+        {"5", {Dialogos::Respuesta::Si}, {pregunta}, false},
+    };
+    elegir("cable unipolar", "10");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.tecleado) + " " + std::to_string(c.respuestas.size()));
+        dialogos.llamadas.clear();
+        dialogos.respuestas = c.respuestas;
+        auto d = dialogo(2);
+        QApplication::setActiveWindow(d.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+        ASSERT_TRUE(d->cant_agregar->hasFocus());
+        if (*c.tecleado) {
+            QTest::keyClick(d->cant_agregar, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(d->cant_agregar, t(c.tecleado));
+        }
+        QTest::keyClick(d->cant_agregar, Qt::Key_Escape);
+        EXPECT_EQ(dialogos.mensajes(), c.preguntas);
+        EXPECT_EQ(d->isVisible(), c.abierto);
+        EXPECT_EQ(carritos->carrito(2)->grilla->Rows(), 0);
+    }
+}
+
 TEST_F(FrmAgregarArticuloTest, RechazoDejaElDialogoAbierto) {
     elegir("lampara led 12", "7");
     auto d = dialogo(1);

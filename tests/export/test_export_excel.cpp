@@ -120,13 +120,14 @@ TEST(ExcelCeldas, EstiloDeLaFilaYNumerosDelReporte) {
     EXPECT_EQ(lineas_tienda(QStringLiteral("Tienda|CUIT 20|Calle 1")), QStringLiteral("Tienda\nCUIT 20\nCalle 1"));
 }
 
-TEST(ExcelMarco, NombreVacioMuestraElAvisoYNoEscribe) {
+// The file dialog cancelled: no error message (the clerk typed nothing wrong) and no file.
+TEST(ExcelMarco, CancelarElDialogoNoEscribeNiAvisa) {
     CarpetaTemporal carpeta;
     DialogosGuion dialogos;
     EXPECT_EQ(exportar(cuerpo_simple({1})), QString());
-    ASSERT_EQ(dialogos.mensajes().size(), 1);
-    EXPECT_EQ(dialogos.mensajes()[0], QStringLiteral("Para exportar a Excel, es necesario seleccionar un nombre para el archivo."));
-    EXPECT_EQ(dialogos.llamadas.last().titulo, QStringLiteral("Error en los datos ingresados"));
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join('\n').toStdString();
+    ASSERT_EQ(dialogos.llamadas.size(), 1);
+    EXPECT_EQ(dialogos.llamadas[0].tipo, QStringLiteral("guardar_archivo"));
 }
 
 TEST(ExcelMarco, EscribeAbreYRegistra) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTcpServer>
 
@@ -11,6 +12,7 @@
 #include "core/servicios_afip.h"
 #include "fiscal/configuracion_fiscal.h"
 #include "fiscal/diagnostico_afip.h"
+#include "fiscal/frmconfimpresora.h"
 #include "fiscal/impresora_fiscal.h"
 #include "fiscal/plantillas_afip.h"
 #include "support/certificados_prueba.h"
@@ -163,6 +165,33 @@ TEST(DiagnosticoAfip, SinCertificadoConfiguradoLoDice) {
     EXPECT_TRUE(informe.contains(QStringLiteral("     ERROR - No hay un certificado AFIP configurado.") + kCrLf));
     EXPECT_TRUE(informe.contains(QStringLiteral("configuración de la facturación.")));
     EXPECT_FALSE(informe.contains(kErrorCertificado));
+}
+
+// No certificate, or a file that holds none: the report says so, asks for no ticket (whose
+// failure would blame the CUIT), and the device test does not go on to blame a printer.
+TEST(DiagnosticoAfip, SinCertificadoLegibleNadieMasCargaConLaCulpa) {
+    const QString faltante = QStringLiteral("/no/existe/comercio.crt");
+    const struct {
+        QString certificado;
+        QString linea;
+    } casos[] = {
+        {QString(), QStringLiteral("     ERROR - No hay un certificado AFIP configurado.")},
+        {faltante, QStringLiteral("     ERROR - No se pudo leer el certificado AFIP del archivo '") + faltante + QStringLiteral("'.")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.certificado.toStdString());
+        Diagnostico d;
+        CF::grabar(CF::kCertificado, c.certificado);
+        frmConfImpresora::instancia().findChild<QPushButton*>(QStringLiteral("cmd_test"))->click();
+        delete frmConfImpresora::cargado();
+        const QStringList cajas = d.web.dialogos.mensajes();
+        ASSERT_EQ(cajas.size(), 1) << cajas.join(QStringLiteral("\n---\n")).toStdString();
+        EXPECT_TRUE(cajas[0].contains(c.linea + kCrLf)) << cajas[0].toStdString();
+        EXPECT_TRUE(cajas[0].contains(QStringLiteral("     ERROR - No se puede obtener un TRA sin el certificado.") + kCrLf));
+        EXPECT_FALSE(cajas[0].contains(QStringLiteral("CUIT")));
+        EXPECT_FALSE(cajas[0].contains(kErrorCertificado));
+        EXPECT_TRUE(d.afip.logins.isEmpty());
+    }
 }
 
 TEST(DiagnosticoAfip, DireccionSegunElModo) {

@@ -135,6 +135,25 @@ TEST_F(VentaElectronicaDialogo, VentaConDosAlicuotasQuedaGuardadaConSuCae) {
     EXPECT_EQ(vaciados, QList<int>{1});
 }
 
+// A quantity with four decimals: no printer takes part and the service receives amounts,
+// so the sale is authorised at its total (1,2345 × 100 = 123,45; at 21 % a net of
+// 123,45 / 1,21 = 102,02 and VAT 21,43) without a printer's refusal.
+TEST_F(VentaElectronicaDialogo, CantidadConCuatroDecimalesSeAutoriza) {
+    carrito.agregar({"1,2345", "Cable", "100", "123,45", "21"});
+    auto d = abierto();
+    const int antes = facturas();
+    AlMostrarseCompletado cerrar([](FrmFacturar_Completado& completado) { completado.Command_aceptar_Click(); });
+    d->imprimir_y_guardar(true, true, false, false);
+    EXPECT_TRUE(web.dialogos.mensajes().isEmpty()) << web.dialogos.mensajes().join('\n').toStdString();
+    ASSERT_EQ(llamadas(QStringLiteral("FECAESolicitar")), 1);
+    const auto& solicitud = afip.llamadasWsfe.last();
+    EXPECT_FALSE(solicitud.cae.isEmpty()) << solicitud.rechazo.toStdString();
+    for (const char* importe : {"ImpTotal>123.45<", "ImpNeto>102.02<", "ImpIVA>21.43<"})
+        EXPECT_TRUE(solicitud.cuerpo.contains(QString::fromLatin1(importe))) << importe << "\n" << solicitud.cuerpo.toStdString();
+    EXPECT_EQ(facturas(), antes + 1);
+    EXPECT_EQ(vaciados, QList<int>{1});
+}
+
 // The service authorises the voucher and its answer is lost on the way (withheld, cut, a
 // gateway's 502): the sale is settled by the service's record, stored once with that CAE, the
 // cart goes, and neither a restart nor anything else asks for another voucher.

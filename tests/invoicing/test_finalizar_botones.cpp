@@ -147,8 +147,8 @@ TEST_F(FinalizarBotones, LimitesDelConsumidorEnElBotonImprimir) {
     cliente(*d, "F - CONSUMIDOR FINAL", "", "", "");
     c<QPushButton>(*d, "Command_imprimir")->click();
     EXPECT_EQ(dialogos.mensajes(),
-              QStringList{t("Los datos del consumidor final son obligatorios cuando el importe a facturar supera los $300 en efectivo o "
-                            "$1000 con medios eletrónicos. Falta llenar los datos de: Razón Social, Número de documento, Domicilio.")});
+              QStringList{t("Los datos del consumidor final son obligatorios cuando el importe a facturar alcanza o supera los $300,00 en "
+                            "efectivo o $1000,00 con medios eletrónicos. Falta llenar los datos de: Razón Social, Número de documento, Domicilio.")});
     EXPECT_TRUE(lineas_log(t("INF")).join('\n').contains(
         t("Se intento guardar una factura a consumidor final de importe mayor al permitido sin cargar los datos del consumidor final.")));
 }
@@ -161,7 +161,7 @@ TEST_F(FinalizarBotones, FacturaElectronicaPideDatosAUnInscriptoSobreElLimite) {
     cliente(*d, "I - IVA RESPONSABLE INSCRIPTO", "Obras SA", "30712345671", "");
     c<QPushButton>(*d, "Command_imprimir")->click();
     EXPECT_EQ(dialogos.mensajes(),
-              QStringList{t("Los datos del consumidor final son obligatorios cuando el importe a facturar supera los $300 para la "
+              QStringList{t("Los datos del consumidor final son obligatorios cuando el importe a facturar alcanza o supera los $300,00 para la "
                             "facturación electrónica. Falta llenar los datos de: Domicilio.")});
     EXPECT_TRUE(fachada.llamadas.isEmpty());
     EXPECT_EQ(ventas(t("Factura")), 0);

@@ -168,6 +168,34 @@ TEST(FinalizarVentaReglas, DescripcionDelItem) {
         EXPECT_EQ(Facturacion::descripcion_item(c.linea, t(c.ajuste), t(c.anterior)), t(c.esperada)) << c.ajuste;
 }
 
+// A quantity with four decimals: a fiscal printer takes three, so a ticket is refused naming
+// the money with its cents; an electronic voucher, which sends amounts only, takes the line's
+// share as it is.
+TEST(FinalizarVentaReglas, LosLimitesDeLaImpresoraSoloParaLaImpresora) {
+    const Facturacion::Servicios_Fiscales previos = Facturacion::servicios_fiscales();
+    Facturacion::servicios_fiscales().IF_importe_item = nullptr;  // the printers' own rule
+    const QList<Facturacion::LineaVenta> lineas{{t("1,2345"), t("Cable"), t("81"), t("100"), t("21"), {}, {}, {}, {}, {}, {}, {}}};
+    Facturacion::Impresion ticket;
+    ticket.total = 10000;
+    EXPECT_EQ(Facturacion::preparar_items(ticket, lineas),
+              t("El ticket no se puede imprimir con el total de la venta ($ 100,00): la impresora fiscal no puede imprimir el artículo "
+                "'Cable' (cantidad 1,2345, IVA 21 %) por su importe exacto de $ 100,00 con los decimales de cantidad y precio que admite. "
+                "No se imprimió ni se guardó nada. Cambie la cantidad (hasta tres decimales), imprima el ticket sin detalle o emita el "
+                "comprobante de otro modo."));
+    EXPECT_TRUE(ticket.items.isEmpty());
+
+    Facturacion::Impresion electronica;
+    electronica.electronica = true;
+    electronica.total = 10000;
+    EXPECT_EQ(Facturacion::preparar_items(electronica, lineas), QString());
+    ASSERT_EQ(electronica.items.size(), 1);
+    EXPECT_EQ(electronica.items[0].linea, 0);
+    EXPECT_EQ(electronica.items[0].cantidad, t("1"));
+    EXPECT_EQ(electronica.items[0].precio, t("100"));
+    EXPECT_EQ(electronica.items[0].importe, 10000);
+    Facturacion::servicios_fiscales() = previos;
+}
+
 TEST(FinalizarVentaReglas, FactoresYDatosFaltantes) {
     EXPECT_DOUBLE_EQ(Facturacion::factor_recargo(-100), 1);
     EXPECT_DOUBLE_EQ(Facturacion::factor_recargo(5), 1.05);

@@ -91,19 +91,20 @@ TEST_F(NotaDeCredito, MaximosPorTasa) {
     auto d = abrir(id);
     EXPECT_EQ(rotulo(*d, "Label_IVA_lleno"), QStringLiteral("Total a acreditar con IVA al  21 % incluido:"));
     EXPECT_EQ(rotulo(*d, "Label_IVA_Mitad"), QStringLiteral("Total a acreditar con IVA al  10,5 % incluido"));
-    EXPECT_EQ(rotulo(*d, "Label_de_IVA_LLENO"), QStringLiteral("de $363"));
+    EXPECT_EQ(rotulo(*d, "Label_de_IVA_LLENO"), QStringLiteral("de $363,00"));
     EXPECT_EQ(rotulo(*d, "Label_de_IVA_MITAD"), QStringLiteral("de $165,75"));
-    EXPECT_EQ(texto(*d, "Text_iva_lleno"), QStringLiteral("363"));
+    EXPECT_EQ(texto(*d, "Text_iva_lleno"), QStringLiteral("363,00"));
     EXPECT_EQ(texto(*d, "Text_iva_mitad"), QStringLiteral("165,75"));
     EXPECT_TRUE(t.log().contains(QStringLiteral("El valor del del iva completo maximo para la nota de venta es  (363).")));
 
     // The setting written with a comma is the same rate; one that is no number leaves every
     // line at the other rate, shown as the store computes it.
     INI_Functions::grabar_parametro_ini(QStringLiteral("iva"), QStringLiteral("21,0"));
-    EXPECT_EQ(texto(*abrir(id), "Text_iva_lleno"), QStringLiteral("363"));
+    EXPECT_EQ(texto(*abrir(id), "Text_iva_lleno"), QStringLiteral("363,00"));
     INI_Functions::grabar_parametro_ini(QStringLiteral("iva"), QStringLiteral("veintiuno"));
     auto sin_tasa = abrir(id);
-    EXPECT_EQ(texto(*sin_tasa, "Text_iva_lleno"), QStringLiteral("0"));
+    EXPECT_EQ(texto(*sin_tasa, "Text_iva_lleno"), QStringLiteral("0,00"));
+    EXPECT_EQ(rotulo(*sin_tasa, "Label_de_IVA_LLENO"), QStringLiteral("de $0,00"));
     EXPECT_EQ(texto(*sin_tasa, "Text_iva_mitad"), QStringLiteral("528,75"));
     EXPECT_EQ(rotulo(*sin_tasa, "Label_IVA_Mitad"), QStringLiteral("Total a acreditar con IVA al  10,5 % incluido"));
     EXPECT_TRUE(t.log().contains(QStringLiteral("El valor del parametro de la configuracion IVA no es numerico (veintiuno).")));
@@ -111,7 +112,7 @@ TEST_F(NotaDeCredito, MaximosPorTasa) {
 
 TEST_F(NotaDeCredito, UnImporteSobreSuMaximoVuelveAlMaximoSinRedondear) {
     auto d = abrir(factura_electronica(QStringLiteral("B"), {{21, 121.125}, {10.5, 50}}));
-    EXPECT_EQ(rotulo(*d, "Label_de_IVA_LLENO"), QStringLiteral("de $121,12"));
+    EXPECT_EQ(rotulo(*d, "Label_de_IVA_LLENO"), QStringLiteral("de $121,13"));
     QLineEdit* lleno = hijo<QLineEdit>(*d, "Text_iva_lleno");
     QLineEdit* mitad = hijo<QLineEdit>(*d, "Text_iva_mitad");
     lleno->setText(QStringLiteral("500"));
@@ -311,9 +312,9 @@ TEST_F(NotaDeCredito, RespuestaPerdidaTrasAutorizarGuardaLaNotaUnaVez) {
 
 TEST_F(NotaDeCredito, FacturaInexistente) {
     auto d = abrir(987654);
-    EXPECT_EQ(texto(*d, "Text_iva_lleno"), QStringLiteral("0"));
-    EXPECT_EQ(texto(*d, "Text_iva_mitad"), QStringLiteral("0"));
-    EXPECT_EQ(rotulo(*d, "Label_de_IVA_LLENO"), QStringLiteral("de $0"));
+    EXPECT_EQ(texto(*d, "Text_iva_lleno"), QStringLiteral("0,00"));
+    EXPECT_EQ(texto(*d, "Text_iva_mitad"), QStringLiteral("0,00"));
+    EXPECT_EQ(rotulo(*d, "Label_de_IVA_LLENO"), QStringLiteral("de $0,00"));
     EXPECT_EQ(hijo<QGroupBox>(*d, "Frame_ndc")->title(), QStringLiteral("Anulación de la factura "));
     EXPECT_TRUE(t.log().contains(QStringLiteral("El numero de factura pasado como parametro al formulario no produjo resultados (987654).")));
     hijo<QPushButton>(*d, "Command_notadecredito")->click();

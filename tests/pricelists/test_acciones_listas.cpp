@@ -188,11 +188,15 @@ TEST_F(AccionesListasTest, DobleClicAgregaYLuegoSumaAlCarrito1) {
 TEST_F(AccionesListasTest, DobleClicQueNoAgrega) {
     enganchar();
     abrir();
-    // Four carts: the cart buttons add instead.
+    // Four carts: the cart buttons add instead, and the double click says so.
     buscar("cobre");
     ventana->Check_carritos()->setChecked(true);
+    dialogos.llamadas.clear();
     acciones->DataGridViewListas_DblClick();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{t("Hay varios carritos de compra: para agregar el artículo use el botón \"Agregar a\" del "
+                                                 "carrito que corresponda.")});
     ventana->Check_carritos()->setChecked(false);
+    dialogos.llamadas.clear();
     // The more-results row.
     INI_Functions::grabar_parametro_ini(t("busqueda_cantidad_resultados"), t("1"));
     INI_Functions::grabar_parametro_ini(t("busqueda_cantidad_resultados_combo"), t("2"));
@@ -207,6 +211,7 @@ TEST_F(AccionesListasTest, DobleClicQueNoAgrega) {
     acciones->DataGridViewListas_DblClick();
     EXPECT_TRUE(registro.lineas.isEmpty());
     EXPECT_EQ(carrito()->Rows(), 0);
+    EXPECT_TRUE(dialogos.mensajes().isEmpty());  // only the carts' case has something to tell
 }
 
 TEST_F(AccionesListasTest, ClicDerechoAbreLasUnidadesSoloConCodigoUnico) {

@@ -403,13 +403,10 @@ TEST_F(TabReportesPrueba, GuardarGraficoEImprimir) {
     definir({por_proveedor(QStringLiteral("Artículos"), QStringLiteral("nada"))});
     TabReportes& tab = abrir();
     elegir(tab, QStringLiteral("Artículos"));
-    // Cancelled dialog: the longer message, nothing written.
+    // Cancelled dialog: no error message, nothing written.
     tab.Command_rep_savegif()->click();
-    ASSERT_EQ(dialogos.llamadas.size(), 2);
+    ASSERT_EQ(dialogos.llamadas.size(), 1);
     EXPECT_EQ(dialogos.llamadas[0].tipo, QStringLiteral("guardar_archivo"));
-    EXPECT_TRUE(dialogos.llamadas[1].texto.endsWith(QStringLiteral("Por favor intente exportar nuevamente.")));
-    EXPECT_EQ(dialogos.llamadas[1].titulo, QStringLiteral("Error en los datos ingresados"));
-    EXPECT_EQ(dialogos.llamadas[1].icono, Dialogos::Icono::Exclamacion);
     // A name without extension is written as typed.
     const QString archivo = bases.archivo(QStringLiteral("grafico"));
     dialogos.textos << archivo;

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QPushButton>
 #include <QTabWidget>
@@ -218,6 +219,35 @@ TEST_F(TabConfiguracion, CargaDeLosAjustesGuardados) {
             EXPECT_EQ(int(avisos[0].texto.count(t("  Las listas de '"))), c.listasViejas.size());
             for (const QString& p : c.listasViejas) EXPECT_TRUE(avisos[0].texto.contains(t("'") + p + t("'"))) << p.toStdString();
         }
+    }
+}
+
+// Tab from the card surcharge goes on down the page, to the dollar rate below it and then
+// to controls of the page the clerk sees, scrolled into view, never to a far corner.
+TEST_F(TabConfiguracion, TabDesdeElRecargoSigueLaPagina) {
+    configuracion("advertencia_precio_antiguo=0");
+    abrir();
+    ventana->resize(1024, 768);
+    ventana->SSTab1()->setCurrentIndex(frmMain::kConfiguracion);
+    ventana->show();
+    QApplication::setActiveWindow(ventana.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
+    auto* desplazable = control<QScrollArea>("Scroll_configuracion");
+    ASSERT_NE(desplazable, nullptr);
+    ventana->Tex_tarjeta()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(ventana->Tex_tarjeta()->hasFocus());
+    QTest::keyClick(ventana->Tex_tarjeta(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), ventana->Text_dolar());
+    for (int paso = 1; paso <= 8; ++paso) {
+        QWidget* foco = QApplication::focusWidget();
+        ASSERT_NE(foco, nullptr) << paso;
+        SCOPED_TRACE(foco->objectName().toStdString());
+        EXPECT_TRUE(desplazable->widget()->isAncestorOf(foco)) << paso;
+        EXPECT_TRUE(foco->isVisible()) << paso;
+        const QRect visto = desplazable->viewport()->rect();
+        const QRect lugar(foco->mapTo(desplazable->viewport(), QPoint(0, 0)), foco->size());
+        EXPECT_TRUE(visto.intersects(lugar)) << paso;
+        QTest::keyClick(foco, Qt::Key_Tab);
     }
 }
 
@@ -636,9 +666,12 @@ TEST_F(TabConfiguracion, LaCasillaDelBloqueoAbreElDialogoSoloAlPulsarla) {
     EXPECT_EQ(abiertos, 1);
     EXPECT_EQ(marcoVisible, t("set"));
     EXPECT_EQ(ventana->set_pass, frmPassword::kEstablecer);
-    EXPECT_TRUE(ventana->Check_password()->isChecked());  // as the click left it
+    // Cancelled: nothing is locked, and the mark does not say otherwise.
+    EXPECT_FALSE(ventana->Check_password()->isChecked());
     EXPECT_TRUE(leer_parametro_ini(t("admin_block")).isEmpty());
+    EXPECT_TRUE(desbloqueado());
     // Code changing the box opens nothing.
+    ventana->Check_password()->setChecked(true);
     ventana->Check_password()->setChecked(false);
     EXPECT_EQ(abiertos, 1);
 

@@ -271,7 +271,7 @@ constexpr Reporte kReportes[] = {
      "SELECT forma_de_pago, SUM(Total) FROM Brisolvek_facturas WHERE " BVK_SOLO_VENTAS " AND razon_social LIKE '%#CLIENTE#%' "
      "AND DateDiff('d', '#FECHA_INICIO#', fecha) >= 0 AND DateDiff('d', fecha, '#FECHA_FIN#') >= 0 GROUP BY forma_de_pago",
      "Interno", "Ventas al cliente por forma de pago", "torta", ";Total;Iva;",
-     "SELECT nro_ticket AS Ticket, Left(fecha, 10) AS Fecha, razon_social AS Cliente, Iva, Total FROM Brisolvek_facturas "
+     "SELECT nro_ticket AS Ticket, Left(fecha, 10) AS Fecha, razon_social AS Cliente, Total_iva AS Iva, Total FROM Brisolvek_facturas "
      "WHERE " BVK_SOLO_VENTAS " AND razon_social LIKE '%#CLIENTE#%' AND DateDiff('d', '#FECHA_INICIO#', fecha) >= 0 "
      "AND DateDiff('d', fecha, '#FECHA_FIN#') >= 0 ORDER BY ID"},
     {"Ventas con una forma de pago", "Ventas cobradas con la forma de pago elegida entre las fechas elegidas.",
