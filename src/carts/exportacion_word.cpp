@@ -46,7 +46,8 @@ Cifras calcular_cifras(const std::vector<LineaCarrito>& lineas, double factor, c
     const Numeros::Importe por = Numeros::Importe::de_double(factor);
     for (size_t i = 0; i < lineas.size(); ++i) {
         const LineaCarrito& l = lineas[i];
-        c.articulos += Numeros::redondear(numero_celda(l.cantidad, "la cantidad", int(i)), 0);
+        // The count the cart's "Cant. Art.:" shows: a line of 0,5 kg counts 0,5, never 0.
+        c.articulos += numero_celda(l.cantidad, "la cantidad", int(i));
         precios << (Numeros::Importe::de_double(numero_celda(l.precio, "el precio unitario", int(i))) * por).centavos();
         importes << Numeros::Importe::de_double(numero_celda(l.importe, "el importe", int(i)));
         suma += importes.last();

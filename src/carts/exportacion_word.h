@@ -27,7 +27,7 @@ double factor_descuento(const QString& texto_descuento);
 
 struct Cifras {
     double total = 0;                 // the total: the lines' sum times the factor, rounded once to cents
-    double articulos = 0;             // sum of the quantities, each rounded to a whole number
+    double articulos = 0;             // sum of the quantities, as the cart counts them
     std::vector<QStringList> tabla;   // caption row and one row per line: 5 cells
     std::vector<QStringList> tabla_sp;  // caption row and one row per line: 3 cells
 };

@@ -136,13 +136,13 @@ void FrmBuscarFacturas::cargar() {
     g.ClearAll();
     using namespace ListGridCodigos;
     g.AddColumn(QStringLiteral("IDFactura"), 0, 0, kTipoTexto, QStringLiteral("#"));
-    g.AddColumn(QStringLiteral("Fecha"), 1000, 0, kTipoFecha, QStringLiteral("dd/mm/yyyy"));
-    g.AddColumn(QStringLiteral("Razón Social"), 2000, 0, kTipoTexto, QStringLiteral("#"));
-    g.AddColumn(QStringLiteral("Referencia"), 2000, 0, kTipoTexto, QString());
-    g.AddColumn(QStringLiteral("Tipo"), 1000, 0, kTipoTexto, QStringLiteral("#"));
-    // Money: two decimals, the totals line too.
-    g.AddColumn(QStringLiteral("Total Neto"), 1000, 0, kTipoNumero, QStringLiteral("0.00"));
-    g.AddColumn(QStringLiteral("Total con IVA"), 1000, 0, kTipoNumero, QStringLiteral("0.00"));
+    g.AddColumn(QStringLiteral("Fecha"), 900, 0, kTipoFecha, QStringLiteral("dd/mm/yyyy"));
+    g.AddColumn(QStringLiteral("Razón Social"), 1900, 0, kTipoTexto, QStringLiteral("#"));
+    g.AddColumn(QStringLiteral("Referencia"), 1300, 0, kTipoTexto, QString());
+    g.AddColumn(QStringLiteral("Tipo"), 1100, 0, kTipoTexto, QStringLiteral("#"));
+    // Money: two decimals, the totals line too, wide enough for "Total: $" and a total of millions.
+    g.AddColumn(QStringLiteral("Total Neto"), 1400, 0, kTipoNumero, QStringLiteral("0.00"));
+    g.AddColumn(QStringLiteral("Total con IVA"), 1400, 0, kTipoNumero, QStringLiteral("0.00"));
     g.AddColumn(QStringLiteral("CAE"), 0, 0, kTipoTexto, QStringLiteral("#"));
     g.AddColumn(QStringLiteral("NRO_FACT_CAE"), 0, 0, kTipoTexto, QStringLiteral("#"));
     g.SetColVisible(kBusId, false);

@@ -45,8 +45,9 @@ void preparar_grilla_carrito(ListGrid& g, int nro_carrito) {
     g.SetRedraw(false);
     g.ClearAll();
     fijar_apariencia(g);
-    g.AddColumn(QStringLiteral("Cantidad"), 1000, kIzquierda, kNumero);
-    g.AddColumn(QStringLiteral("Artículo"), 4000, kIzquierda, kTexto, nro_carrito == 1 ? QString() : QStringLiteral("#"));
+    // The quantity is wide enough for its totals line, "Cant. Art.:" and a count with decimals.
+    g.AddColumn(QStringLiteral("Cantidad"), 1500, kIzquierda, kNumero);
+    g.AddColumn(QStringLiteral("Artículo"), 3500, kIzquierda, kTexto, nro_carrito == 1 ? QString() : QStringLiteral("#"));
     // The article text is stored with the sale in a text column.
     g.SetColMaxLength(kColArticulo, Esquema_Clientes::kAnchoTexto);
     // Money with its cents; an unrounded price shows its further decimals.

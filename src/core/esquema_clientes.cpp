@@ -370,6 +370,11 @@ void agregar_campos_precio_venta() {
                            "Brisolvek_factura_items."));
 }
 
+void agregar_campo_simulado_facturas() {
+    aplicar(agregar_faltantes(QStringLiteral("Brisolvek_facturas"), {QStringLiteral("Simulado")}, Via::Valor, QStringLiteral(" INTEGER")),
+            QStringLiteral("Se agrego el campo Simulado a la tabla Brisolvek_facturas."));
+}
+
 void crear_tabla_pagos() {
     QStringList columnas;
     for (const char* c : {"TIPO", "Proveedor", "Medio_de_pago", "Destino_de_pago", "Pagado", "Notas", "Total_Pago"})
@@ -382,8 +387,8 @@ void crear_tabla_pagos() {
     aplicar({{crear(QStringLiteral("Brisolvek_Pagos"), columnas), Via::Cambio}}, QStringLiteral("Se creó la tabla de [Brisolvek_Pagos]."));
 }
 
-const std::array<PasoEsquema, 25>& pasos() {
-    static const std::array<PasoEsquema, 25> lista = {{
+const std::array<PasoEsquema, 26>& pasos() {
+    static const std::array<PasoEsquema, 26> lista = {{
         {1, "crear_tabla_pedidos", [] { return falta_tabla(QStringLiteral("Brisolvek_pedidos")); }, crear_tabla_pedidos},
         {2, "agregar_campo_articulo_descuentos",
          [] { return faltan(QStringLiteral("Brisolvek_descuentos"), {QStringLiteral("articulo")}); }, agregar_campo_articulo_descuentos},
@@ -437,6 +442,10 @@ const std::array<PasoEsquema, 25>& pasos() {
                     faltan(QStringLiteral("Brisolvek_factura_items"), {QStringLiteral("Unidades_por_precio")});
          },
          agregar_campos_precio_venta},
+        // Whether a ticket came from the simulated printer, so no report takes it for a
+        // fiscal voucher; older rows keep it empty.
+        {26, "agregar_campo_simulado_facturas",
+         [] { return faltan(QStringLiteral("Brisolvek_facturas"), {QStringLiteral("Simulado")}); }, agregar_campo_simulado_facturas},
     }};
     return lista;
 }

@@ -46,7 +46,8 @@ frmConfImpresora* g_instancia = nullptr;
 
 const QString kCrLf = QStringLiteral("\r\n");
 const int kAltoFrames = 150;
-const int kAncho = 640;
+// Wide enough for the VAT conditions and the final message to read whole on a 1024-pixel screen.
+const int kAncho = 760;
 
 void log_a(const QString& texto) { General_Functions::escribir_log(texto, QStringLiteral("A")); }
 
@@ -120,6 +121,7 @@ void frmConfImpresora::crear_controles() {
     Combo_port = combo(QStringLiteral("Combo_port"));
     Combo_vel = combo(QStringLiteral("Combo_vel"));
     Combo_iva = combo(QStringLiteral("Combo_iva"));
+    Combo_iva->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     Combo_desc_art = combo(QStringLiteral("Combo_desc_art"));
     identificacion_fiscal_ = new QPlainTextEdit;
     identificacion_fiscal_->setObjectName(QStringLiteral("identificacion_fiscal"));
@@ -276,6 +278,7 @@ void frmConfImpresora::cargar() {
         Combo_vel->setCurrentText(CF::leer(CF::kVelocidad));
         punto_de_venta->setText(CF::leer(CF::kPuntoDeVenta));
         IF_mensaje->setText(CF::leer(CF::kMensaje));
+        IF_mensaje->setCursorPosition(0);  // its start shows when the box is narrower than the text
         Combo_desc_art->setCurrentText(CF::leer(CF::kDescripcionArticulo));
     });
     paso([&] { Check_factura_simplificada->setChecked(CF::leer(CF::kComandera) == QLatin1String("Si")); });
@@ -295,6 +298,7 @@ void frmConfImpresora::cargar() {
     paso([&] {
         DB_Functions::llenar_combo(QString(), Combo_iva, CI::entradas_iva(CF::leer(CF::kTipoIva)), QString());
         CF::grabar(CF::kTipoIva, Combo_iva->currentText());
+        Combo_iva->lineEdit()->setCursorPosition(0);
     });
     paso([&] {
         const bool si = CF::leer(CF::kNotaDeVenta).toUpper() == QLatin1String("SI");

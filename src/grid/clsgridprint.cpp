@@ -108,6 +108,7 @@ void clsGridPrint::CopyGridData(ListGrid& ListGrid1, bool visibleOnly) {
     m_Filas = 0;
     for (int r = 0; r < ListGrid1.ItemCount(); ++r) {
         if (m_Grilla == QLatin1String("pedido") && !ListGrid1.RowChecked(r)) continue;
+        if (m_FilaImpresa && !m_FilaImpresa(ListGrid1, r)) continue;
         for (std::size_t k = 0; k < columnas.size(); ++k) m_Cells[k] << ListGrid1.CellText(r, columnas[k]);
         ++m_Filas;
     }

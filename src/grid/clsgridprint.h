@@ -42,6 +42,9 @@ public:
     // The kind of document: "listas", "carrito", "novedades", "reporte", "pedido" or any
     // other text (no title line); compared with case.
     void SetGrilla(const QString& valor) { m_Grilla = valor; }
+    // Which rows are printed (every row while none is set): a host leaves out rows that
+    // are no data, such as a row the clerk presses for more.
+    void SetFilaImpresa(std::function<bool(const ListGrid&, int)> filtro) { m_FilaImpresa = std::move(filtro); }
     // The grid's copied cells as a CSV file, every value between double quotes.
     void ListGridExportToCSV(ListGrid& ListGrid1, const QString& filePath, const QString& strHeader, bool exportColHeaders,
                              bool VisibleColumnsOnly);
@@ -75,4 +78,5 @@ private:
     QString m_Name;
     bool m_VisibleOnly = false;
     QString m_Grilla;
+    std::function<bool(const ListGrid&, int)> m_FilaImpresa;
 };

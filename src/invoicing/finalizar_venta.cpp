@@ -244,6 +244,7 @@ VentaCalculada calcular_venta(const Venta& v, const QList<LineaVenta>& lineas) {
     c.FDP_CC = v.fdp_cc;
     // The surcharge the prices carry, so that a reload takes out exactly that.
     c.Recargo = texto((v.recargo - 1) * 100);
+    c.Simulado = v.simulado ? QStringLiteral("1") : QStringLiteral("0");
 
     for (const LineaVenta& l : lineas) {
         DatosItem i;

@@ -44,6 +44,7 @@ void informar(const QString& titulo, const QString& texto, Dialogos::Icono icono
 }
 
 const QString kTituloFaltanDatos = QStringLiteral("Faltan los datos del cliente");
+const QString kTituloCredito = QStringLiteral("Crédito en cuenta corriente");
 
 // The number the fiscal printer gave the ticket it printed last ("" when it does not tell).
 QString numero_ticket_impreso() {
@@ -127,6 +128,18 @@ void frmFacturar::Command_imprimir_Click() {
 }
 
 void frmFacturar::Command_nota_credito_Click() {
+    // The credit goes on a client's current account, found by the document number: without
+    // the client it would credit nobody.
+    if (const QString faltan = datos_faltantes(Text_rz_->text().trimmed(), Text_cuit_->text().trimmed(), QStringLiteral("-"));
+        !faltan.isEmpty()) {
+        informar(kTituloCredito,
+                 QStringLiteral("Un crédito se registra en la cuenta corriente de un cliente: elija el cliente en la búsqueda o "
+                                "escriba su nombre y su número de documento. Falta llenar los datos de:") +
+                     faltan + QStringLiteral("."),
+                 Dialogos::Icono::Exclamacion);
+        log(QStringLiteral("Se intento registrar un crédito en cuenta corriente sin los datos del cliente."));
+        return;
+    }
     double guardado = 0;
     const QString dh = Text_dh_->text();
     if (!(dh == QLatin1String("0") || dh == QLatin1String("0.0") || dh.isEmpty())) {
@@ -329,6 +342,10 @@ bool frmFacturar::guardar_y_terminar(const std::function<ResultadoImpresion()>& 
     v.fdp_cc = forma_de_pago_CC();
     v.recargo = recargo;
     v.descuento = descuento;
+    if (imprimir && INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo")) != kModeloFacturaElectronica) {
+        const auto& simulada = servicios_fiscales().impresora_simulada;
+        v.simulado = simulada && simulada();
+    }
 
     const QList<LineaVenta> lineas = lineas_venta(*grilla);
     qint32 id = 0;
@@ -428,7 +445,10 @@ bool frmFacturar::guardar_y_terminar(const std::function<ResultadoImpresion()>& 
         informar(QStringLiteral("Salvar carrito"),
                  QStringLiteral("Se guardaron los datos del carrito correctamente con número de referencia: ") + v.referencia);
     } else if (nota_credito) {
-        informar(QStringLiteral("Nota de Crédito"), QStringLiteral("Se guardaron los datos de la nota de crédito."));
+        // No credit note: a credit on the client's account, without a voucher.
+        informar(kTituloCredito, QStringLiteral("Se registró un crédito de $ ") + Numeros::texto_dinero_centavos(total_) +
+                                     QStringLiteral(" en la cuenta corriente de ") + Text_rz_->text().trimmed() +
+                                     QStringLiteral(" (") + Text_cuit_->text().trimmed() + QStringLiteral(")."));
     } else if (!Check_NDV_->isHidden() && Check_NDV_->isChecked()) {
         grilla->SetTotalsLineCaption(1, QStringLiteral("Carrito guardado: ") + v.referencia);
         frmComentarioReport& nota = frmComentarioReport::instancia();

@@ -27,6 +27,7 @@ struct DatosCabecera {
     QString Total_facturado, Descuentos, Iva, Total, Descuento_habitual, total_neto, Total_iva;
     QString forma_de_pago, carro, nro_referencia, FE_CAE_numero, FE_CAE_fechaVencimiento, FE_CAE_ID, TIPO_DOC, NOTAS, FDP_CC;
     QString Recargo;  // the payment surcharge (a percentage) the prices carry; empty: not known, stored as Null
+    QString Simulado;  // "1" a ticket of the simulated printer, "0" any other document; empty: not known (Null)
 };
 
 // One cart line's item columns 3 to 14 (the header's ID and the line's place are the writer's).
@@ -39,7 +40,7 @@ struct DatosItem {
 // A sale ready to store: the bound values of every row, in column order, and the IDs of
 // the stored documents it replaces.
 struct VentaArmada {
-    QVariantList cabecera;     // the 30 header columns, nro_ticket to Recargo
+    QVariantList cabecera;     // the 31 header columns, nro_ticket to Simulado
     QList<QVariantList> items; // per line, the 12 item columns Proveedor to Unidades_por_precio
     QList<qint64> reemplaza;
 
@@ -60,8 +61,8 @@ public:
 const QStringList& columnas_cabecera();
 const QStringList& columnas_items();
 // How many of those columns, at the end of each list, a sale written down before they
-// existed lacks (Recargo; Unidades_por_precio): such a sale stores them as Null.
-inline constexpr int kCabeceraAgregadas = 1;
+// existed lacks (Recargo and Simulado; Unidades_por_precio): such a sale stores them as Null.
+inline constexpr int kCabeceraAgregadas = 2;
 inline constexpr int kItemsAgregadas = 1;
 // The widest text a text column takes.
 inline constexpr int kAnchoTexto = Esquema_Clientes::kAnchoTexto;

@@ -7,11 +7,15 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QToolTip>
 #include <QTimer>
+#include <QTreeView>
 #include <QUrl>
+#include <QScreen>
+#include <algorithm>
 
 #include "platform/listado_archivos.h"
 
@@ -28,6 +32,12 @@ QString elegir_ruta(QWidget* padre, const QString& titulo, const QString& ruta, 
     dialogo.setFileMode(tipo);
     dialogo.setOptions(opciones);
     dialogo.setProxyModel(new ListadoArchivos(&dialogo));
+    // The detail list's date reads whole, year and time included, however narrow the dialog.
+    if (auto* detalle = dialogo.findChild<QTreeView*>(QStringLiteral("treeView")))
+        detalle->header()->setSectionResizeMode(ListadoArchivos::kColumnaFecha, QHeaderView::ResizeToContents);
+    // Room for the names beside the whole date, within the screen.
+    const QRect pantalla = dialogo.screen()->availableGeometry();
+    dialogo.resize(std::min(800, pantalla.width() - 40), std::min(500, pantalla.height() - 80));
     if (dialogo.exec() != QDialog::Accepted) return QString();
     const QStringList elegidos = dialogo.selectedFiles();
     return elegidos.isEmpty() ? QString() : elegidos.first();

@@ -85,6 +85,9 @@ PanelArticulo::PanelArticulo(QCheckBox* detalle, QWidget* parent) : QWidget(pare
     }
     rejilla->setColumnStretch(1, 2);
     rejilla->setColumnStretch(3, 1);
+    // The currency's longest name reads whole ("Pesos Argentinos (ARS)").
+    QLineEdit* moneda = TextBox_articulo[5];
+    moneda->setMinimumWidth(moneda->fontMetrics().horizontalAdvance(QStringLiteral("Pesos Argentinos (ARS)")) + 16);
     TextBox_ID = caja_texto(datos, QStringLiteral("TextBox_ID"), true);
     TextBox_ID->hide();
 

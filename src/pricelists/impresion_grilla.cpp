@@ -6,6 +6,7 @@
 #include "grid/clsgridprint.h"
 #include "grid/listgrid.h"
 #include "platform/dialogos.h"
+#include "pricelists/busqueda_articulos.h"
 #include "shell/frmmain.h"
 
 namespace Tab_Listas {
@@ -18,6 +19,8 @@ bool imprimir_grilla(frmMain& ventana, ListGrid& grilla, const QString& tipo) {
     clsGridPrint informe;
     informe.SetDocTitle(QStringLiteral("Generado con: Brisolvek"));
     informe.SetGrilla(tipo);
+    // The row that shows more results is no article.
+    informe.SetFilaImpresa([](const ListGrid& g, int fila) { return g.CellText(fila, 0) != kFilaMasResultados; });
     QString comentario;
     if (!comentarioReport(ventana, comentario)) return false;
     try {

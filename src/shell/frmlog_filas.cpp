@@ -15,11 +15,12 @@ constexpr int kInicioBusquedaFecha = 8;
 
 const std::array<Clase, kClases>& clases() {
     static const std::array<Clase, kClases> tabla = {{
-        {"Información", "[INF] -", "INFO", 0x000000, 3},
-        {"Errores", "[ERR] -", "ERROR", 0x0000FF, 2},
-        {"Acciones", "[ACT] -", "ACTION", 0xFF0000, 1},
+        // The kind column speaks the clerk's language; the log file keeps its tags.
+        {"Información", "[INF] -", "Información", 0x000000, 3},
+        {"Errores", "[ERR] -", "Error", 0x0000FF, 2},
+        {"Acciones", "[ACT] -", "Acción", 0xFF0000, 1},
         {"Queries", "[SQL] -", "SQL", 0xFF00FF, 5},
-        {"Impresion", "[PRN] -", "PRINTER", 0x00FF00, 4},
+        {"Impresion", "[PRN] -", "Impresión", 0x00FF00, 4},
         {"xml", "[XML] -", "XML", 0xFFFF00, 6},
     }};
     return tabla;

@@ -90,7 +90,7 @@ struct LineasEsquema {
     const char* verificacion;  // nullptr: the step has none
     const char* agregado;
 };
-constexpr std::array<LineasEsquema, 25> kLineasEsquema = {{
+constexpr std::array<LineasEsquema, 26> kLineasEsquema = {{
     {"Verifica de la existencia de la tabla de pedidos", "Tabla de pedidos creada"},
     {nullptr, "Campo de articulos agregado a la tabla Brisolvek_Descuentos"},
     {"Verifica de la existencia de la tabla de unidades por articulo", "Tabla de unidades por articulo creada"},
@@ -126,6 +126,8 @@ constexpr std::array<LineasEsquema, 25> kLineasEsquema = {{
     {"Verifica de la existencia de la tabla Brisolvek_Pagos", "se agrego la tabla Brisolvek_Pagos."},
     {"Verifica de la existencia de los campos Recargo y Unidades_por_precio de las ventas",
      "se agregaron los campos Recargo y Unidades_por_precio de las ventas."},
+    {"Verifica de la existencia del campo Simulado en la tabla Brisolvek_facturas",
+     "se agrego el campo Simulado en la tabla Brisolvek_facturas."},
 }};
 
 class LineasDelInicio : public Esquema_Clientes::ObservadorEsquema {

@@ -40,10 +40,12 @@ TEST(ExportacionWordCifras, FactorDeDescuento) {
 
 TEST(ExportacionWordCifras, ElTotalSeRedondeaUnaVezYLasLineasLoReparten) {
     // 0,125 + 0,125 is 0,25: one rounding of the total; the lines share it to the cent (the
-    // first takes the cent left over) and the quantities count to the nearest even.
+    // first takes the cent left over); the article count adds the quantities as the cart's
+    // "Cant. Art.:" does.
     const Cifras c = calcular_cifras({linea_c("2,5", "0,125", "0,125"), linea_c("3,5", "0,125", "0,125")}, 1.0, t("21"));
     EXPECT_DOUBLE_EQ(c.total, 0.25);
-    EXPECT_DOUBLE_EQ(c.articulos, 6.0);  // 2 + 4
+    EXPECT_DOUBLE_EQ(c.articulos, 6.0);  // 2,5 + 3,5
+    EXPECT_DOUBLE_EQ(calcular_cifras({linea_c("0,5", "1", "0,5"), linea_c("2,25", "1", "2,25")}, 1.0, t("21")).articulos, 2.75);
     ASSERT_EQ(c.tabla.size(), 3u);
     EXPECT_EQ(c.tabla[1], (QStringList{t("2,5"), t("C1"), t("Art"), t("0,13"), t("0,13")}));
     EXPECT_EQ(c.tabla[2], (QStringList{t("3,5"), t("C1"), t("Art"), t("0,13"), t("0,12")}));

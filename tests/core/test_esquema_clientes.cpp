@@ -76,7 +76,7 @@ protected:
     DialogosGuion dialogos;
 };
 
-const QList<int> kTodosMenosListasYDescripcion = {1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
+const QList<int> kTodosMenosListasYDescripcion = {1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26};
 
 TEST_F(EsquemaClientes, DesdeLaSemillaCompletaTodoYLaSegundaVezNoHaceNada) {
     EXPECT_EQ(actualizar(), kTodosMenosListasYDescripcion);
@@ -99,7 +99,7 @@ TEST_F(EsquemaClientes, DesdeLaSemillaCompletaTodoYLaSegundaVezNoHaceNada) {
         {"Brisolvek_FormasDePago", {"ID", "Forma_de_Pago", "Descripcion", "cantidad_cuotas", "Recargo", "ReadOnly", "Tipo"}},
         {"Brisolvek_descuentos", {"Articulo"}},
         {"Brisolvek_facturas", {"nro_referencia", "Provincia", "FE_CAE_numero", "FE_CAE_fechaEmision", "FE_CAE_fechaVencimiento",
-                                "FE_CAE_ID", "TIPO_DOC", "NOTAS", "FDP_CC", "Recargo"}},
+                                "FE_CAE_ID", "TIPO_DOC", "NOTAS", "FDP_CC", "Recargo", "Simulado"}},
         {"Brisolvek_factura_items", {"Unidades_por_precio"}},
         {"Brisolvek_clientes", {"tipo", "TIPO_DOC", "TIPO_RECORD", "EMAIL", "BORRABLE", "TELEFONO"}},
     };
@@ -156,6 +156,7 @@ TEST_F(EsquemaClientes, DesdeLaSemillaCompletaTodoYLaSegundaVezNoHaceNada) {
         "Se agrego el campo FDP_CC a la tabla Brisolvek_facturas..",
         "Se creó la tabla de [Brisolvek_Pagos]..",
         "Se agregaron los campos Recargo y Unidades_por_precio a las tablas Brisolvek_facturas y Brisolvek_factura_items..",
+        "Se agrego el campo Simulado a la tabla Brisolvek_facturas..",
     };
     const QStringList actuales = lineas(QStringLiteral("ACT"));
     EXPECT_EQ(actuales.filter(QStringLiteral("update.bat")).size(), actuales.size() - acciones.size());
@@ -194,6 +195,7 @@ TEST_F(EsquemaClientes, DesdeUnArchivoAMedioActualizarLlenaLasFilasExistentes) {
               QStringList{QStringLiteral("F - CONSUMIDOR FINAL|CUIT|Cliente")});
     EXPECT_EQ(columna(QStringLiteral("SELECT TIPO_DOC FROM Brisolvek_facturas")), QStringList{QStringLiteral("CUIT")});
     // A sale stored before: nothing known of what it was priced with.
+    EXPECT_EQ(columna(QStringLiteral("SELECT count(*) FROM Brisolvek_facturas WHERE Simulado IS NULL")), QStringList{QStringLiteral("1")});
     EXPECT_EQ(columna(QStringLiteral("SELECT (SELECT count(*) FROM Brisolvek_facturas WHERE Recargo IS NULL) || '|' || "
                                      "(SELECT count(*) FROM Brisolvek_factura_items WHERE Unidades_por_precio IS NULL)")),
               QStringList{QStringLiteral("1|1")});
@@ -226,11 +228,11 @@ TEST_F(EsquemaClientes, UnPasoQueFallaNoDetieneLaSecuencia) {
     const QList<int> corridos = actualizar();
     EXPECT_EQ(corridos, kTodosMenosListasYDescripcion);  // each invoice step tried, and the later ones ran
     EXPECT_TRUE(existe_tabla(QStringLiteral("Brisolvek_Pagos"), kSelectorClientes));
-    EXPECT_EQ(fallidos, (QList<int>{10, 11, 12, 14, 21, 22, 25}));
+    EXPECT_EQ(fallidos, (QList<int>{10, 11, 12, 14, 21, 22, 25, 26}));
     // Each failing step stops at its first statement. Step 10 runs through ejecutar_sql (a
     // message); the others through obtener_valor (a line each).
     EXPECT_EQ(dialogos.llamadas.size(), 1);
-    EXPECT_EQ(lineas(QStringLiteral("ERR")).filter(QStringLiteral("ER EXECQ1 - ")).size(), 6);
+    EXPECT_EQ(lineas(QStringLiteral("ERR")).filter(QStringLiteral("ER EXECQ1 - ")).size(), 7);
     // A step that failed does not say it succeeded.
     EXPECT_TRUE(lineas(QStringLiteral("ACT")).filter(QStringLiteral("Brisolvek_facturas")).isEmpty());
 }

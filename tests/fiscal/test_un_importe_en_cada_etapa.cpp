@@ -439,9 +439,9 @@ void revisar_reporte_de_ventas(const Caso& caso) {
     const ListGrid& g = *tab.ListGrid_reportes();
     EXPECT_EQ(g.Rows(), 1) << "etapa: reporte de ventas (filas)";
     if (g.Rows() > 0) {
-        EXPECT_EQ(g.CellText(0, 4), t(caso.total)) << "etapa: reporte de ventas (la venta)";
+        EXPECT_EQ(g.CellText(0, 3), t(caso.total)) << "etapa: reporte de ventas (la venta)";
     }
-    EXPECT_EQ(Numeros::texto_dinero(g.TotalsCol(4)), t(caso.total)) << "etapa: reporte de ventas (total)";
+    EXPECT_EQ(Numeros::texto_dinero(g.TotalsCol(3)), t(caso.total)) << "etapa: reporte de ventas (total)";
     ventana.reset();
     frmMain::enganches() = {};
     Funciones_Jet::fijar_hoy(nullptr);

@@ -16,6 +16,7 @@ struct FachadaGrabada {
     QStringList llamadas;
     QString falla;
     QString numero_cerrado;  // the voucher number the printer's close read
+    bool simulada = false;   // the device in use is the simulated printer
     // The facsimiles asked for: "<id> <abrir> <recargo> <descuento> <detallado> <tipo_doc>";
     // each writes a file into the working folder's "Facturas".
     QStringList facsimiles;
@@ -41,6 +42,7 @@ struct FachadaGrabada {
         s.IF_Disconnect = [this] { return paso(QStringLiteral("disconnect")); };
         s.ultimo_comprobante_impresora = [] { return QStringLiteral("815"); };
         s.numero_comprobante_cerrado = [this] { return numero_cerrado; };
+        s.impresora_simulada = [this] { return simulada; };
         s.imprimir_facsimil_FE = [this](ListGrid*, qint32 id, bool abrir, double recargo, double descuento, bool detallado, bool,
                                         const QString& tipo_doc, const QString&) {
             facsimiles << QStringLiteral("%1 %2 %3 %4 %5 %6").arg(id).arg(abrir).arg(recargo).arg(descuento).arg(detallado).arg(tipo_doc);

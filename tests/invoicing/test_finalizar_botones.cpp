@@ -153,6 +153,83 @@ TEST_F(FinalizarBotones, LimitesDelConsumidorEnElBotonImprimir) {
         t("Se intento guardar una factura a consumidor final de importe mayor al permitido sin cargar los datos del consumidor final.")));
 }
 
+TEST_F(FinalizarBotones, CreditoEnCuentaCorrienteSoloConCliente) {
+    // A credit goes on the account of the client named in the dialog: without a name and a
+    // document number nothing is stored and the dialog stays open.
+    struct Caso {
+        const char* nombre;
+        const char* rz;
+        const char* cuit;
+        const char* faltan;  // nullptr: the credit is stored
+    } casos[] = {
+        {"sin cliente", "", "", "Falta llenar los datos de: Razón Social, Número de documento."},
+        {"solo blancos", "   ", " ", "Falta llenar los datos de: Razón Social, Número de documento."},
+        {"sin documento", "Juan Pérez", "", "Falta llenar los datos de: Número de documento."},
+        {"sin nombre", "", "20123456786", "Falta llenar los datos de: Razón Social."},
+        {"cliente completo, sin domicilio", "Juan Pérez", "20123456786", nullptr},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        dialogos.llamadas.clear();
+        vaciados.clear();
+        cerrados = 0;
+        auto d = abierto();
+        c<QLineEdit>(*d, "Text_referenciaExterna")->setText(QString::fromUtf8(caso.nombre));
+        cliente(*d, "F - CONSUMIDOR FINAL", caso.rz, caso.cuit, "");
+        c<QCheckBox>(*d, "Check_CC")->setChecked(true);
+        QPushButton* credito = c<QPushButton>(*d, "Command_nota_credito");
+        ASSERT_TRUE(credito->isVisibleTo(d.get()));
+        const int antes = ventas(t("Crédito"));
+        credito->click();
+        ASSERT_EQ(dialogos.llamadas.size(), 1);
+        EXPECT_EQ(dialogos.llamadas[0].titulo, t("Crédito en cuenta corriente"));
+        if (caso.faltan) {
+            EXPECT_EQ(ventas(t("Crédito")), antes);
+            EXPECT_EQ(dialogos.llamadas[0].icono, Dialogos::Icono::Exclamacion);
+            EXPECT_TRUE(dialogos.llamadas[0].texto.startsWith(t("Un crédito se registra en la cuenta corriente de un cliente")));
+            EXPECT_TRUE(dialogos.llamadas[0].texto.endsWith(t(caso.faltan))) << dialogos.llamadas[0].texto.toStdString();
+            EXPECT_EQ(cerrados, 0);
+            EXPECT_TRUE(vaciados.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(ventas(t("Crédito")), antes + 1);
+        EXPECT_EQ(dialogos.llamadas[0].texto, t("Se registró un crédito de $ 300,00 en la cuenta corriente de Juan Pérez (20123456786)."));
+        EXPECT_EQ(filas_clientes(t("SELECT razon_social, cuit, Total FROM Brisolvek_facturas WHERE tipo = 'Crédito'")),
+                  QStringList{t("Juan Pérez|20123456786|-300")});
+        EXPECT_EQ(cerrados, 1);
+        EXPECT_EQ(vaciados, QList<int>{1});
+    }
+}
+
+TEST_F(FinalizarBotones, LaVentaGuardaSiSuTicketFueDeLaImpresoraSimulada) {
+    // Only a ticket the simulated printer printed is marked; a sale kept without printing and
+    // a real printer's ticket are not.
+    struct Caso {
+        const char* nombre;
+        const char* impresora_fiscal;
+        const char* modelo;
+        bool simulada;
+        const char* tipo;
+        const char* marca;
+    } casos[] = {
+        {"ticket de la simulada", "1", "Epson TM-T900FA", true, "Factura", "1"},
+        {"ticket de una impresora real", "1", "Epson TM-T900FA", false, "Factura", "0"},
+        {"venta sin imprimir", "0", "Epson TM-T900FA", true, "Factura a emitir", "0"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        FachadaGrabada fachada;
+        fachada.simulada = caso.simulada;
+        ajustes({{"impresora_fiscal", caso.impresora_fiscal}, {"IF_Modelo", caso.modelo}});
+        auto d = abierto();
+        c<QLineEdit>(*d, "Text_referenciaExterna")->setText(QString::fromUtf8(caso.nombre));
+        cliente(*d, "F - CONSUMIDOR FINAL", "Juan Pérez", "20123456786", "Mitre 10");
+        c<QPushButton>(*d, "Command_imprimir")->click();
+        EXPECT_EQ(valor_clientes(t("SELECT tipo || '|' || Simulado FROM Brisolvek_facturas ORDER BY id DESC")),
+                  t(caso.tipo) + t("|") + t(caso.marca));
+    }
+}
+
 TEST_F(FinalizarBotones, FacturaElectronicaPideDatosAUnInscriptoSobreElLimite) {
     FachadaGrabada fachada;
     ajustes({{"impresora_fiscal", "1"}, {"IF_Modelo", "Factura Electronica A.F.I.P."}, {"IF_max_efectivo", "300"}});
@@ -219,7 +296,9 @@ TEST_F(FinalizarBotones, CreditoConDescuentoHabitualSegunLaRespuesta) {
         EXPECT_EQ(campos[2], t("Tarjeta de Débito"));
         EXPECT_EQ(campos[3], t("Cuenta Corriente"));
         EXPECT_NEAR(campos[4].toDouble(), caso.total / 1.21, 0.005);  // the net to the cent
-        EXPECT_TRUE(dialogos.mensajes().contains(t("Se guardaron los datos de la nota de crédito.")));
+        EXPECT_TRUE(dialogos.mensajes().contains(
+            t("Se registró un crédito de $ %1,00 en la cuenta corriente de Juan Pérez (20123456786).").arg(-caso.total)))
+            << dialogos.mensajes().join(t(" | ")).toStdString();
         EXPECT_EQ(vaciados, QList<int>{1});
     }
 }
@@ -514,6 +593,7 @@ TEST_F(FinalizarBotones, SinCarritoCadaBotonSeNiega) {
     FachadaGrabada fachada;
     ajustes({{"impresora_fiscal", "1"}, {"IF_Modelo", "Epson TM-T900FA"}});
     auto d = abierto(0);
+    cliente(*d, "F - CONSUMIDOR FINAL", "Juan Pérez", "20123456786", "Mitre 10");
     d->Command_imprimir_Click();
     d->Command_nota_credito_Click();
     d->Command_registrar_pedido_Click();
@@ -538,6 +618,7 @@ TEST_F(FinalizarBotones, GuardadoFallidoSinDocumentoFiscalDejaTodoComoEstaba) {
         dialogos.llamadas.clear();
         auto d = abierto();
         c<QCheckBox>(*d, "Check_CC")->setChecked(QByteArray(caso.boton) == "Command_nota_credito");
+        cliente(*d, "F - CONSUMIDOR FINAL", "Juan Pérez", "20123456786", "Mitre 10");
         const QString referencia = c<QLineEdit>(*d, "Text_referenciaExterna")->text();
         QMetaObject::invokeMethod(c<QPushButton>(*d, caso.boton), "click");
         EXPECT_EQ(ventas(t(caso.tipo)), 0);

@@ -310,8 +310,8 @@ TEST_F(VentasPendientes, RecargoYUnidadesPasanPorElArchivoYUnArchivoAnteriorSigu
         archivo.write(texto);
         return archivo.fileName();
     };
-    // A sale's file with the last `menos` header and item values left out, as older files are.
-    const auto archivo_sin = [&](const VentaArmada& venta, int menos, const QString& nombre) {
+    // A sale's file with the last header and item values left out, as older files are.
+    const auto archivo_sin = [&](const VentaArmada& venta, int menos_cabecera, int menos_items, const QString& nombre) {
         QFile original(escribir_venta_pendiente(venta));
         EXPECT_TRUE(original.open(QIODevice::ReadOnly));
         QJsonObject objeto = QJsonDocument::fromJson(original.readAll()).object();
@@ -319,10 +319,10 @@ TEST_F(VentasPendientes, RecargoYUnidadesPasanPorElArchivoYUnArchivoAnteriorSigu
         original.remove();
         QJsonArray cabecera = objeto[QStringLiteral("cabecera")].toArray();
         QJsonArray items;
-        for (int i = 0; i < menos; ++i) cabecera.removeLast();
+        for (int i = 0; i < menos_cabecera; ++i) cabecera.removeLast();
         for (const QJsonValue& item : objeto[QStringLiteral("items")].toArray()) {
             QJsonArray valores = item.toArray();
-            for (int i = 0; i < menos; ++i) valores.removeLast();
+            for (int i = 0; i < menos_items; ++i) valores.removeLast();
             items.append(valores);
         }
         objeto[QStringLiteral("cabecera")] = cabecera;
@@ -339,11 +339,12 @@ TEST_F(VentasPendientes, RecargoYUnidadesPasanPorElArchivoYUnArchivoAnteriorSigu
     };
     escribir_venta_pendiente(venta(QStringLiteral("P1"), QStringLiteral("75000000000011"), QStringLiteral("10"), QStringLiteral("12")));
     escribir_venta_pendiente(venta(QStringLiteral("P2"), QStringLiteral("75000000000012"), QString(), QString()));
+    // Written before the surcharge, the units and the simulated printer's mark were kept.
     const QString anterior =
-        archivo_sin(venta(QStringLiteral("P3"), QStringLiteral("75000000000013"), QStringLiteral("10"), QStringLiteral("12")), 1,
+        archivo_sin(venta(QStringLiteral("P3"), QStringLiteral("75000000000013"), QStringLiteral("10"), QStringLiteral("12")), 2, 1,
                     QStringLiteral("venta_z_anterior.venta"));
     const QString corto = archivo_sin(venta(QStringLiteral("P4"), QStringLiteral("75000000000014"), QStringLiteral("10"), QStringLiteral("12")),
-                                      2, QStringLiteral("venta_z_corto.venta"));
+                                      3, 1, QStringLiteral("venta_z_corto.venta"));
     EXPECT_EQ(leer_venta_pendiente(anterior).cabecera.size(), columnas_cabecera().size());
 
     EXPECT_EQ(guardar_ventas_pendientes(), (QStringList{QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("P3")}));

@@ -261,6 +261,24 @@ TEST_F(AccionesListasTest, BotonesDeLaSolapa) {
     EXPECT_TRUE(registro.pagina.contains(t("Caño de cobre 1/2\"")));
 }
 
+TEST_F(AccionesListasTest, ImpresionSinLaFilaDeMasResultados) {
+    // The results cut at the limit end with the row the clerk presses for more: the printed
+    // list carries the articles only.
+    for (const auto& [clave, valor] : {std::pair{"busqueda_cantidad_resultados", "1"}, {"busqueda_cantidad_resultados_combo", "2"}})
+        INI_Functions::grabar_parametro_ini(t(clave), t(valor));
+    enganchar();
+    abrir();
+    registro.cancelar_comentario = false;
+    buscar(" ");
+    ASSERT_GE(grilla().Rows(), 2);
+    ASSERT_EQ(grilla().CellText(grilla().Rows() - 1, 0), kFilaMasResultados);
+    acciones->Btn_Print_listas()->click();
+    ASSERT_EQ(registro.impresos, 1);
+    EXPECT_FALSE(registro.pagina.contains(t("Haga click"))) << registro.pagina.toStdString();
+    EXPECT_FALSE(registro.pagina.contains(t("BRISOLVEK..."))) << registro.pagina.toStdString();
+    EXPECT_TRUE(registro.pagina.contains(t("Tubo LED 50%"))) << registro.pagina.toStdString();
+}
+
 TEST_F(AccionesListasTest, AgregarALosPedidos) {
     enganchar();
     abrir();

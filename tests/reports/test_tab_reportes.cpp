@@ -352,12 +352,26 @@ TEST_F(TabReportesPrueba, LasEtiquetasDeValorLlevanDosDecimales) {
     EXPECT_TRUE(dialogos.llamadas.isEmpty());
 }
 
-// The shipped sales reports read stored sales only: a saved cart is no sale, a credit note
-// subtracts; money shows two decimals, counts none. Totals worked by hand.
+// The shipped sales reports read stored sales only: a saved cart is no sale, nor a credit on
+// a client's current account (what the client paid into it); a credit note subtracts. Each
+// row says what the document is. Money shows two decimals, counts none. Totals by hand.
 TEST_F(TabReportesPrueba, LosReportesDeVentasCuentanSoloVentas) {
-    struct Documento { const char* tipo; double total; };
+    struct Documento {
+        const char* tipo;
+        double total;
+        QVariant simulado;
+        const char* cae;
+        const char* numero_cae;
+    };
     const Documento documentos[] = {
-        {"Factura", 1000.5}, {"Carrito", 1093164.95}, {"Nota de Crédito", -200.25}, {"Factura a emitir", 300}, {"Crédito", -50},
+        {"Factura", 1000.5, 0, "", ""},
+        {"Carrito", 1093164.95, 0, "", ""},
+        {"Nota de Crédito", -200.25, 0, "71234567890124", "8"},
+        {"Factura a emitir", 300, 0, "", ""},
+        {"Crédito", -50, 0, "", ""},
+        {"Factura", 10, 1, "", ""},
+        {"Factura", 20, 0, "71234567890123", "7"},
+        {"Factura", 30, QVariant(), "", ""},  // stored before the simulated printer was told apart
     };
     qint64 ticket = 0;
     for (const Documento& d : documentos) {
@@ -367,23 +381,31 @@ TEST_F(TabReportesPrueba, LosReportesDeVentasCuentanSoloVentas) {
         c.Total = c.Total_facturado = d.total;
         c.nro_ticket = ++ticket;
         c.nro_referencia = QStringLiteral("250331-10000") + QString::number(ticket);
+        c.Simulado = d.simulado;
+        c.FE_CAE_numero = QString::fromUtf8(d.cae);
+        c.FE_CAE_ID = QString::fromUtf8(d.numero_cae);
         VentasGuardadasPrueba::guardar(c);
     }
     TabReportes& tab = abrir();
     ListGrid& g = *tab.ListGrid_reportes();
 
     elegir(tab, QStringLiteral("Ventas por día"));
-    ASSERT_EQ(g.Rows(), 4);
-    QStringList totales;
-    for (int r = 0; r < g.Rows(); ++r) totales << g.CellText(r, 4);
-    EXPECT_EQ(totales, (QStringList{"1000,50", "-200,25", "300,00", "-50,00"}));
-    EXPECT_EQ(Numeros::texto_dinero(g.TotalsCol(4)), QStringLiteral("1050,25"));
-    EXPECT_EQ(grafico_prueba::textos_de_valores(*tab.RMChartX1()), QStringList{QStringLiteral("1050,25")});
+    EXPECT_EQ(g.ColHeading(1), QStringLiteral("Comprobante"));
+    QStringList filas;
+    for (int r = 0; r < g.Rows(); ++r) filas << g.CellText(r, 1) + QLatin1Char('|') + g.CellText(r, 3);
+    EXPECT_EQ(filas, (QStringList{QStringLiteral("Ticket fiscal B-3-1|1000,50"),
+                                  QStringLiteral("Nota de crédito electrónica B-3-8|-200,25"),
+                                  QStringLiteral("Venta sin comprobante fiscal|300,00"),
+                                  QStringLiteral("Ticket simulado, no fiscal B-3-6|10,00"),
+                                  QStringLiteral("Factura electrónica B-3-7|20,00"),
+                                  QStringLiteral("Ticket fiscal B-3-8|30,00")}));
+    EXPECT_EQ(Numeros::texto_dinero(g.TotalsCol(3)), QStringLiteral("1160,25"));
+    EXPECT_EQ(grafico_prueba::textos_de_valores(*tab.RMChartX1()), QStringList{QStringLiteral("1160,25")});
 
     elegir(tab, QStringLiteral("Ventas del mes por forma de pago"));
     ASSERT_EQ(g.Rows(), 1);
-    EXPECT_EQ(g.CellText(0, 1), QStringLiteral("2"));  // two sales; the credits only subtract
-    EXPECT_EQ(g.CellText(0, 2), QStringLiteral("1050,25"));
+    EXPECT_EQ(g.CellText(0, 1), QStringLiteral("5"));  // five sales; the credit note only subtracts
+    EXPECT_EQ(g.CellText(0, 2), QStringLiteral("1160,25"));
 
     // Lists: counts without decimals; no sum adds dollars to pesos.
     elegir(tab, QStringLiteral("Artículos por proveedor"));

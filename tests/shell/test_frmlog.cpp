@@ -85,7 +85,8 @@ TEST_F(VisorLog, FilasDelMasNuevoAlMasViejoConSuClaseColorEImagen) {
     EXPECT_TRUE(g.Redraw());
 
     // "xml" is not ticked at first; the untagged line never shows.
-    EXPECT_EQ(columna(g, 1), (QStringList{"ERROR", "INFO", "PRINTER", "SQL", "ACTION", "INFO"}));
+    EXPECT_EQ(columna(g, 1), (QStringList{QStringLiteral("Error"), QStringLiteral("Información"), QStringLiteral("Impresión"), QStringLiteral("SQL"),
+                                          QStringLiteral("Acción"), QStringLiteral("Información")}));
     EXPECT_EQ(columna(g, 0).first(), QStringLiteral("01/03/2024 10:00:07"));
     EXPECT_EQ(columna(g, 2), (QStringList{" Fallo grave.", " respuesta [XML] - dentro.", " Impresora lista.", " SELECT 1.",
                                           " Precio 1,5 cambiado.", " Inicio de Brisolvek."}));
@@ -99,11 +100,11 @@ TEST_F(VisorLog, PanelDeErroresSoloErroresYLaCajaXmlConservaSuEstado) {
     FrmLog* v = FrmLog::mostrar_errores(nullptr);
     const ListGrid& g = *v->ListGrid_log();
     for (int i = 0; i < FrmLogFilas::kClases; ++i) EXPECT_EQ(v->Check_filtro(i)->isChecked(), i == 1) << i;
-    EXPECT_EQ(columna(g, 1), QStringList{"ERROR"});
+    EXPECT_EQ(columna(g, 1), QStringList{QStringLiteral("Error")});
 
     // Ticking "xml" lists the exchange, and the INF entry that holds the XML tag, as XML.
     v->Check_filtro(5)->click();
-    EXPECT_EQ(columna(g, 1), (QStringList{"ERROR", "XML", "XML"}));
+    EXPECT_EQ(columna(g, 1), (QStringList{QStringLiteral("Error"), QStringLiteral("XML"), QStringLiteral("XML")}));
     EXPECT_EQ(imagenes(g), (QList<int>{2, 6, 6}));
 
     v->Check_filtro(5)->setChecked(false);  // a box set from code re-reads as well
@@ -151,7 +152,7 @@ TEST_F(VisorLog, BorrarElLogDejaSoloSuLineaYApagaElIndicador) {
 
     QTest::mouseClick(v->findChild<QPushButton*>(QStringLiteral("Command_refresh")), Qt::LeftButton);
     const ListGrid& g = *v->ListGrid_log();
-    EXPECT_EQ(columna(g, 1), QStringList{"ACTION"});
+    EXPECT_EQ(columna(g, 1), QStringList{QStringLiteral("Acción")});
     EXPECT_EQ(columna(g, 2), QStringList{" Configuración - Se Borro el log a pedido del usuario."});
 }
 
@@ -175,7 +176,7 @@ TEST_F(VisorLog, LasColumnasLlenanLaGrillaYElMensajeSigueAlTamano) {
         const int visible = g.VisibleWidth() / ListGridCodigos::kTwipsPorPixel;
         // The date and the kind read whole; the message takes what is left.
         EXPECT_GE(ancho(0), medida.horizontalAdvance(g.CellText(0, 0))) << tamano.width();
-        EXPECT_GE(ancho(1), medida.horizontalAdvance(QStringLiteral("PRINTER"))) << tamano.width();
+        EXPECT_GE(ancho(1), medida.horizontalAdvance(QStringLiteral("Información"))) << tamano.width();
         EXPECT_NEAR(ancho(0) + ancho(1) + ancho(2), visible, 3) << tamano.width();
         EXPECT_GT(ancho(2), visible / 2) << tamano.width();
     }

@@ -38,6 +38,7 @@ struct Cabecera {
     qint64 nro_ticket = 1;
     QString FDP_CC;
     QVariant Recargo;  // Null, as on a sale stored before the surcharge was kept
+    QVariant Simulado;  // Null, as on a sale stored before the simulated printer was told apart
 };
 
 // An item; numbers as numbers (a text stands for what a damaged row may hold).
@@ -62,12 +63,12 @@ inline qint64 guardar(const Cabecera& c) {
     t.ejecutar(QStringLiteral("INSERT INTO Brisolvek_facturas (nro_ticket, fecha, letra, Puntoventa, tipo, cliente, codigo, cuit, "
                               "razon_social, Domicilio, Provincia, Total_facturado, Descuentos, Iva, Total, Descuento_habitual, total_neto, "
                               "Total_iva, forma_de_pago, carro, maquina, insert_timestamp, nro_referencia, FE_CAE_numero, "
-                              "FE_CAE_fechaVencimiento, FE_CAE_ID, TIPO_DOC, FDP_CC, Recargo) VALUES (?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, ?, ?, "
-                              "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                              "FE_CAE_fechaVencimiento, FE_CAE_ID, TIPO_DOC, FDP_CC, Recargo, Simulado) VALUES (?, ?, ?, ?, ?, ?, '', ?, ?, ?, ?, "
+                              "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                {c.nro_ticket, c.fecha, c.letra, c.Puntoventa, c.tipo, c.cliente, c.cuit, c.razon_social, c.Domicilio, c.Provincia,
                 c.Total_facturado, c.Descuentos, c.Iva, c.Total, c.Descuento_habitual, c.total_neto, c.Total_iva, c.forma_de_pago, c.carro,
                 c.maquina, c.insert_timestamp, c.nro_referencia, c.FE_CAE_numero, c.FE_CAE_fechaVencimiento, c.FE_CAE_ID, c.TIPO_DOC,
-                c.FDP_CC, c.Recargo});
+                c.FDP_CC, c.Recargo, c.Simulado});
     const qint64 id = t.ultimo_id();
     t.confirmar();
     return id;

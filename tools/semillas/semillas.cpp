@@ -199,9 +199,17 @@ void crear_tablas_listas(ArchivoNuevo& archivo) {
 // The demo report definitions, written as the maker writes them for the original engine
 // (translated by the program before they run): every filter kind, every chart kind, both
 // databases, totals, and each statement form the program accepts. Sales reports read the
-// stored sales only (a saved cart is no sale; a credit, stored negative, subtracts); no
-// total or average adds prices of lists in dollars to prices in pesos.
-#define BVK_SOLO_VENTAS "tipo IN ('Factura', 'Factura a emitir', 'Crédito', 'Nota de Crédito')"
+// stored sales only: a saved cart is no sale, nor is a credit on a client's current account
+// (what the client paid into it); a credit note, stored negative, subtracts. No total or
+// average adds prices of lists in dollars to prices in pesos.
+#define BVK_SOLO_VENTAS "tipo IN ('Factura', 'Factura a emitir', 'Nota de Crédito')"
+// What a stored sale is: a sale kept without a fiscal voucher, a ticket of the simulated
+// printer, a fiscal ticket, an electronic invoice or credit note, with its number.
+#define BVK_COMPROBANTE                                                                                              \
+    "IIF(tipo = 'Factura a emitir', 'Venta sin comprobante fiscal', "                                                 \
+    "IIF(tipo = 'Nota de Crédito', 'Nota de crédito electrónica ' & letra & '-' & Puntoventa & '-' & FE_CAE_ID, "    \
+    "IIF(FE_CAE_numero <> '', 'Factura electrónica ' & letra & '-' & Puntoventa & '-' & FE_CAE_ID, "                 \
+    "IIF(Simulado = 1, 'Ticket simulado, no fiscal ', 'Ticket fiscal ') & letra & '-' & Puntoventa & '-' & nro_ticket)))"
 #define BVK_EN_DOLARES "(Moneda = \"2\" OR Moneda = \"102\")"
 struct Reporte {
     const char* nombre;
@@ -256,8 +264,8 @@ constexpr Reporte kReportes[] = {
      "AND Format(fecha, \"yyyymmdd\") BETWEEN Format('#FECHA_INICIO#', \"yyyymmdd\") AND Format('#FECHA_FIN#', \"yyyymmdd\") "
      "GROUP BY Format(fecha, \"yyyymmdd\"), Format(fecha, \"dd/mm\") ORDER BY Format(fecha, \"yyyymmdd\")",
      "Interno", "Ventas por día", "barras_horizontal", ";Total;",
-     "SELECT nro_ticket AS Ticket, fecha AS Fecha, letra & '-' & Puntoventa & '-' & nro_ticket AS Comprobante, "
-     "razon_social AS Cliente, Total FROM Brisolvek_facturas WHERE " BVK_SOLO_VENTAS " "
+     "SELECT fecha AS Fecha, " BVK_COMPROBANTE " AS Comprobante, razon_social AS Cliente, Total FROM Brisolvek_facturas "
+     "WHERE " BVK_SOLO_VENTAS " "
      "AND Format(fecha, \"yyyymmdd\") BETWEEN Format('#FECHA_INICIO#', \"yyyymmdd\") AND Format('#FECHA_FIN#', \"yyyymmdd\") "
      "ORDER BY ID"},
     {"Ventas del mes por forma de pago", "Total vendido con cada forma de pago en el último mes.", "mes",
@@ -285,6 +293,7 @@ constexpr Reporte kReportes[] = {
 };
 
 #undef BVK_SOLO_VENTAS
+#undef BVK_COMPROBANTE
 #undef BVK_EN_DOLARES
 
 void insertar_reportes(const QSqlDatabase& base) {
