@@ -19,7 +19,6 @@
 #include <limits>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "entorno_bench.h"
@@ -167,43 +166,33 @@ BENCHMARK_CAPTURE(BM_buscar_y_llenar, una_letra, "w", false, true)
 BENCHMARK_CAPTURE(BM_buscar_y_llenar, dos_letras, "mm", false, true)
     ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The floor of a search: bare engine connections kept open on the lists with the index
-// attached, reading the rows the index narrows to and deciding the words on each with the
-// same check the search makes (every pattern on the searched fields joined by blanks),
-// reading the article columns of the rows that match in their own types, then the article
-// panel's two statements for the first row (the article, its marks); no grid, no marks
-// looked up. Like the search, a search without a limit reads four stretches of IDs at
-// once, each on its own connection and thread (opened, as the search's, for one thread at
-// a time); a limited one reads on one; they keep the page cache the search's connections
-// keep.
+// The floor of a search: a bare engine connection kept open on the lists with the index
+// attached and the page cache the search's connection keeps, the statement kept prepared,
+// reading the rows the index narrows to and deciding the words on each with the same check
+// the search makes (every pattern on the searched fields joined by blanks), reading the
+// article columns of the rows that match in their own types, up to the limit of the hits a
+// search shows plus one; then the article panel's two statements for the first row (the
+// article, its marks); no grid, no marks looked up.
 struct LecturaDesnuda {
     std::vector<Comparacion_Texto::PatronLike> patrones;
+    std::unique_ptr<Piso_Motor::SentenciaDesnuda> sentencia;
+    QVariantList valores;
     QByteArray unido;
     std::u32string plegado;
 
-    explicit LecturaDesnuda(const QStringList& p) {
+    LecturaDesnuda(sqlite3* base, const QStringList& p, const Tab_Listas::Condicion& c) : valores(c.valores) {
         for (const QString& patron : p) patrones.emplace_back(QByteArrayView(patron.toUtf8()));
-    }
-
-    // Rows read of the condition, up to `maximo`.
-    qint64 leer(sqlite3* base, const Tab_Listas::Condicion& c, qint64 maximo) {
         const QByteArray sql = (QStringLiteral("SELECT") + Tab_Listas::columnas_articulo() +
                                 QStringLiteral(", l.Proveedor, l.Grupo, l.observaciones, l.Descripcion, l.Marca, l.codigo FROM xls_listas AS l WHERE ") +
                                 c.sql + QStringLiteral(" ORDER BY l.ID"))
                                    .toUtf8();
+        sentencia = std::make_unique<Piso_Motor::SentenciaDesnuda>(base, sql);
+    }
+
+    // Rows read that match, up to `maximo`.
+    qint64 leer(qint64 maximo) {
         qint64 filas = 0;
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(base, sql.constData(), int(sql.size()), &s, nullptr);
-        for (int i = 0; i < c.valores.size(); ++i) {
-            const QVariant& valor = c.valores.at(i);
-            if (valor.typeId() == QMetaType::LongLong || valor.typeId() == QMetaType::Int) {
-                sqlite3_bind_int64(s, i + 1, valor.toLongLong());
-                continue;
-            }
-            const QByteArray v = valor.toString().toUtf8();
-            sqlite3_bind_text(s, i + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
-        }
-        while (filas < maximo && sqlite3_step(s) == SQLITE_ROW) {
+        sentencia->recorrer(valores, [&](sqlite3_stmt* s) {
             unido.clear();
             for (int k = 8; k < 14; ++k) {
                 if (sqlite3_column_type(s, k) != SQLITE_NULL)
@@ -212,15 +201,17 @@ struct LecturaDesnuda {
             }
             bool coincide = true;
             for (const auto& p : patrones) coincide = coincide && p.puede_coincidir(unido);
-            if (!coincide) continue;
-            plegado.clear();
-            Comparacion_Texto::plegar_en(unido, plegado);
-            for (const auto& p : patrones) coincide = coincide && p.coincide_plegado(plegado);
-            if (!coincide) continue;
-            benchmark::DoNotOptimize(Piso_Motor::SentenciaDesnuda::leer_columnas(s, 8));
-            ++filas;
-        }
-        sqlite3_finalize(s);
+            if (coincide) {
+                plegado.clear();
+                Comparacion_Texto::plegar_en(unido, plegado);
+                for (const auto& p : patrones) coincide = coincide && p.coincide_plegado(plegado);
+            }
+            if (coincide) {
+                benchmark::DoNotOptimize(Piso_Motor::SentenciaDesnuda::leer_columnas(s, 8));
+                ++filas;
+            }
+            return filas < maximo;
+        });
         return filas;
     }
 };
@@ -269,132 +260,83 @@ private:
     std::optional<Preparada> articulo_, marcas_;
 };
 
-// The floor of one search, ready to read again: its stretches read at once, each on its
-// own thread, then the article panel's statements; at most the limit of rows kept.
+// The floor of one search, ready to read again: its rows read on one connection, then
+// the article panel's statements; at most the limit of rows kept.
 class Piso {
 public:
     virtual ~Piso() = default;
     // One reading; the rows read.
     qint64 leer() {
-        std::vector<std::thread> hilos;
-        for (int i = 1; i < int(filas_.size()); ++i) hilos.emplace_back([this, i] { filas_[std::size_t(i)] = leer_tramo(i); });
-        filas_[0] = leer_tramo(0);
-        for (std::thread& h : hilos) h.join();
-        qint64 total = 0;
-        for (qint64 f : filas_) total += f;
+        const qint64 filas = leer_filas();
         if (panel_) panel_->leer();
-        return std::min(total, maximo_);
+        return std::min(filas, maximo_);
     }
 
 protected:
-    // The rows read of stretch `i`.
-    virtual qint64 leer_tramo(int i) = 0;
-    std::vector<qint64> filas_;  // one for each stretch
+    virtual qint64 leer_filas() = 0;
     std::unique_ptr<PanelDesnudo> panel_;
     qint64 maximo_ = 0;
 };
 
-// The page cache a search's connection keeps when the search reads on `conexiones` at once.
-void cache_de_la_busqueda(sqlite3* base, int conexiones) {
-    const QByteArray pragma = "PRAGMA cache_size=-" + QByteArray::number(Tab_Listas::kCacheBusquedaKiB / conexiones);
+// The page cache the search's connection keeps.
+void cache_de_la_busqueda(sqlite3* base) {
+    const QByteArray pragma = "PRAGMA cache_size=-" + QByteArray::number(Tab_Listas::kCacheBusquedaKiB);
     sqlite3_exec(base, pragma.constData(), nullptr, nullptr, nullptr);
 }
 
-// The first and last IDs of the lists and the step of four stretches of them.
-struct Tramos {
-    qint64 primero = 0, ultimo = 0, paso = 1;
-    Tramos(sqlite3* base, int cantidad) {
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(base, "SELECT min(ID), max(ID) FROM xls_listas", -1, &s, nullptr);
-        if (sqlite3_step(s) == SQLITE_ROW) {
-            primero = sqlite3_column_int64(s, 0);
-            ultimo = sqlite3_column_int64(s, 1);
-        }
-        sqlite3_finalize(s);
-        paso = (ultimo - primero) / cantidad + 1;
-    }
-    qint64 desde(int i) const { return primero + paso * i; }
-    qint64 hasta(int i) const { return std::min(ultimo, desde(i) + paso - 1); }
-};
-
-// The floor of a search the index narrows: its connections opened, its narrowing chosen,
-// its stretches of IDs set. Every search keeps at most the hits a search shows plus one.
+// The floor of a search the index narrows: its connection opened with the index attached,
+// its narrowing chosen, its statement prepared.
 class PisoBusqueda : public Piso {
 public:
-    PisoBusqueda(const char* texto, bool limitada)
-        : ruta_(Carpetas::ruta_programa(DB_Functions::kArchivoListas)), base_(ruta_), c_(consulta(texto, limitada)),
-          tramos_(base_.base(), limitada ? 1 : Tab_Listas::kLectoresBusqueda) {
+    PisoBusqueda(const char* texto, bool limitada) : base_(Carpetas::ruta_programa(DB_Functions::kArchivoListas)), c_(consulta(texto, limitada)) {
         Comparacion_Texto::registrar(base_.base());
+        cache_de_la_busqueda(base_.base());
         filtro_ = Tab_Listas::Indice_Busqueda::filtro(base_.base(), c_.patrones);
         maximo_ = qint64(c_.limite) + 1;
-        limitada_ = limitada;
-        const int cantidad = limitada ? 1 : Tab_Listas::kLectoresBusqueda;
-        for (int i = 0; i < cantidad; ++i) {
-            lectores_.push_back(std::make_unique<Piso_Motor::BaseDesnuda>(ruta_, limitada ? 0 : SQLITE_OPEN_NOMUTEX));
-            Comparacion_Texto::registrar(lectores_.back()->base());
-            Tab_Listas::Indice_Busqueda::adjuntar_en(base_.base(), lectores_.back()->base());
-            cache_de_la_busqueda(lectores_.back()->base(), cantidad);
-            lecturas_.push_back(std::make_unique<LecturaDesnuda>(c_.patrones));
-        }
-        filas_.resize(lectores_.size());
-        if (valido()) panel_ = std::make_unique<PanelDesnudo>(c_);
+        if (!valido()) return;
+        lectura_ = std::make_unique<LecturaDesnuda>(base_.base(), c_.patrones, filtro_);
+        panel_ = std::make_unique<PanelDesnudo>(c_);
     }
     // False when the index does not narrow this search.
     bool valido() const { return !filtro_.sql.isEmpty(); }
 
 protected:
-    qint64 leer_tramo(int i) override {
-        const Tab_Listas::Condicion tramo =
-            limitada_ ? filtro_ : Tab_Listas::Indice_Busqueda::filtro_tramo(filtro_, tramos_.desde(i), tramos_.hasta(i));
-        return lecturas_[std::size_t(i)]->leer(lectores_[std::size_t(i)]->base(), tramo, maximo_);
-    }
+    qint64 leer_filas() override { return lectura_->leer(maximo_); }
 
 private:
-    QString ruta_;
     Piso_Motor::BaseDesnuda base_;
     Tab_Listas::ConsultaBusqueda c_;
-    Tramos tramos_;
     Tab_Listas::Condicion filtro_;
-    bool limitada_ = false;
-    std::vector<std::unique_ptr<Piso_Motor::BaseDesnuda>> lectores_;
-    std::vector<std::unique_ptr<LecturaDesnuda>> lecturas_;
+    std::unique_ptr<LecturaDesnuda> lectura_;
 };
 
 // The floor of a search the index does not narrow (one or two letters): the program's
 // plain statement (the typed words' condition, the article columns in ID order, the limit
-// of the hits a search shows plus one) kept prepared on bare engine connections with the
-// program's text comparison, four stretches of IDs read at once on their own threads as
-// the search reads them, each up to the limit; then the article panel's statements.
+// of the hits a search shows plus one) kept prepared on a bare engine connection with the
+// program's text comparison; then the article panel's statements.
 class PisoPlano : public Piso {
 public:
-    explicit PisoPlano(const char* texto) : c_(consulta(texto, false)) {
-        const QString ruta = Carpetas::ruta_programa(DB_Functions::kArchivoListas);
+    explicit PisoPlano(const char* texto) : base_(Carpetas::ruta_programa(DB_Functions::kArchivoListas)), c_(consulta(texto, false)) {
         const Tab_Listas::Condicion cond = Tab_Listas::condicion_de(c_.texto, c_.ajustes);
         maximo_ = qint64(c_.limite) + 1;
-        const QByteArray sql = (QStringLiteral("SELECT ") + Tab_Listas::columnas_articulo() + QStringLiteral(" FROM xls_listas AS l WHERE (") +
-                                cond.sql + QStringLiteral(") AND l.ID BETWEEN ? AND ? ORDER BY l.ID LIMIT ") + QString::number(maximo_))
+        const QByteArray sql = (QStringLiteral("SELECT ") + Tab_Listas::columnas_articulo() + QStringLiteral(" FROM xls_listas AS l WHERE ") +
+                                cond.sql + QStringLiteral(" ORDER BY l.ID LIMIT ") + QString::number(maximo_))
                                    .toUtf8();
-        const int cantidad = Tab_Listas::kLectoresBusqueda;
-        for (int i = 0; i < cantidad; ++i) {
-            bases_.push_back(std::make_unique<Piso_Motor::BaseDesnuda>(ruta, SQLITE_OPEN_NOMUTEX));
-            Comparacion_Texto::registrar(bases_.back()->base());
-            cache_de_la_busqueda(bases_.back()->base(), cantidad);
-            sentencias_.push_back(std::make_unique<Piso_Motor::SentenciaDesnuda>(bases_.back()->base(), sql));
-        }
-        const Tramos tramos(bases_.front()->base(), cantidad);
-        for (int i = 0; i < cantidad; ++i) valores_.push_back(cond.valores + QVariantList{tramos.desde(i), tramos.hasta(i)});
-        filas_.resize(std::size_t(cantidad));
+        Comparacion_Texto::registrar(base_.base());
+        cache_de_la_busqueda(base_.base());
+        sentencia_ = std::make_unique<Piso_Motor::SentenciaDesnuda>(base_.base(), sql);
+        valores_ = cond.valores;
         panel_ = std::make_unique<PanelDesnudo>(c_);
     }
 
 protected:
-    qint64 leer_tramo(int i) override { return sentencias_[std::size_t(i)]->filas(valores_[std::size_t(i)]); }
+    qint64 leer_filas() override { return sentencia_->filas(valores_); }
 
 private:
+    Piso_Motor::BaseDesnuda base_;
     Tab_Listas::ConsultaBusqueda c_;
-    std::vector<std::unique_ptr<Piso_Motor::BaseDesnuda>> bases_;
-    std::vector<std::unique_ptr<Piso_Motor::SentenciaDesnuda>> sentencias_;
-    std::vector<QVariantList> valores_;
+    std::unique_ptr<Piso_Motor::SentenciaDesnuda> sentencia_;
+    QVariantList valores_;
 };
 
 // The floor of a search: narrowed by the index when it narrows it, else plain; nothing

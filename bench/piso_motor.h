@@ -34,13 +34,11 @@ inline bool comparar(std::string medido, std::string piso) {
 
 namespace Piso_Motor {
 
-// A bare engine connection kept open (warm) on a database file, read-only; with
-// `banderas`, opened with those too (SQLITE_OPEN_NOMUTEX for one that a single thread uses
-// at a time, as the program's own reading connections are).
+// A bare engine connection kept open (warm) on a database file, read-only.
 class BaseDesnuda {
 public:
-    explicit BaseDesnuda(const QString& ruta, int banderas = 0) {
-        sqlite3_open_v2(ruta.toUtf8().constData(), &base_, SQLITE_OPEN_READONLY | banderas, nullptr);
+    explicit BaseDesnuda(const QString& ruta) {
+        sqlite3_open_v2(ruta.toUtf8().constData(), &base_, SQLITE_OPEN_READONLY, nullptr);
     }
     ~BaseDesnuda() { sqlite3_close_v2(base_); }
     BaseDesnuda(const BaseDesnuda&) = delete;
@@ -88,6 +86,20 @@ public:
     bool valida() const { return s_ != nullptr; }
 
     int filas(const QVariantList& valores = {}) {
+        int filas = 0;
+        double suma = 0;
+        recorrer(valores, [&](sqlite3_stmt* s) {
+            ++filas;
+            suma += leer_columnas(s);
+            return true;
+        });
+        benchmark::DoNotOptimize(suma);
+        return filas;
+    }
+
+    // Binds `valores` and hands each row to `fila` while it answers true; then resets.
+    template <class Fila>
+    void recorrer(const QVariantList& valores, Fila&& fila) {
         for (int i = 0; i < valores.size(); ++i) {
             const QVariant& v = valores.at(i);
             if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
@@ -97,15 +109,9 @@ public:
             const QByteArray texto = v.toString().toUtf8();
             sqlite3_bind_text(s_, i + 1, texto.constData(), int(texto.size()), SQLITE_TRANSIENT);
         }
-        int filas = 0;
-        double suma = 0;
-        while (sqlite3_step(s_) == SQLITE_ROW) {
-            ++filas;
-            suma += leer_columnas(s_);
+        while (sqlite3_step(s_) == SQLITE_ROW && fila(s_)) {
         }
         sqlite3_reset(s_);
-        benchmark::DoNotOptimize(suma);
-        return filas;
     }
 
     // Every column of the row `s` stands on (the first `cantidad` when given), read in the

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <cstdio>
+#include <charconv>
 #include <map>
 #include <string>
 
@@ -13,6 +13,14 @@
 #include "piso_motor.h"
 
 namespace {
+
+// A ratio with two decimals and a point whatever the process's locale (printf would
+// follow the locale the application set: "1,64" under es_AR).
+std::string texto_razon(double razon) {
+    char texto[32];
+    const auto r = std::to_chars(texto, texto + sizeof texto, razon, std::chars_format::fixed, 2);
+    return std::string(texto, r.ptr);
+}
 
 // The console's report, keeping each benchmark's real time per iteration (the median of
 // its repetitions when it has them) for the ratios.
@@ -39,14 +47,11 @@ public:
         for (const auto& [medido, piso] : Piso_Motor::pares()) {
             const auto m = tiempos_.find(medido), p = tiempos_.find(piso);
             if (m == tiempos_.end() || p == tiempos_.end() || p->second <= 0) continue;
-            char razon[32];
-            std::snprintf(razon, sizeof razon, "%.2f", m->second / p->second);
-            GetOutputStream() << "Razón al piso del motor: " << medido << " / " << piso << " = " << razon << std::endl;
+            GetOutputStream() << "Razón al piso del motor: " << medido << " / " << piso << " = " << texto_razon(m->second / p->second)
+                              << std::endl;
         }
         for (const auto& [nombre, razon] : en_turnos_) {
-            char texto[32];
-            std::snprintf(texto, sizeof texto, "%.2f", razon);
-            GetOutputStream() << "Razón al piso, en turnos: " << nombre << " = " << texto << std::endl;
+            GetOutputStream() << "Razón al piso, en turnos: " << nombre << " = " << texto_razon(razon) << std::endl;
         }
     }
 

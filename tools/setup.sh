@@ -80,6 +80,7 @@ brisolvek_build() {
   # ccache: reuse objects across checkouts and through the precompiled headers.
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}" CCACHE_NOHASHDIR=1
   export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
-  cmake -S "$root" -B "$BRISOLVEK_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BRISOLVEK_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+  cmake -S "$root" -B "$BRISOLVEK_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BRISOLVEK_BUILD_TYPE:-RelWithDebInfo}" \
+    -DBRISOLVEK_SANITIZERS="${BRISOLVEK_SANITIZERS:-OFF}" >/dev/null
   cmake --build "$BRISOLVEK_BUILD_DIR" --parallel "${BRISOLVEK_JOBS:-$(nproc)}" ${BRISOLVEK_BUILD_TARGET:+--target "$BRISOLVEK_BUILD_TARGET"}
 }

@@ -111,10 +111,15 @@ void clsAutoComplete::CrearLista() {
 
 void clsAutoComplete::QuitarLista() {
     if (!m_DropDown) return;
-    m_DropDown->clear();
-    delete m_DropDown.data();
+    // The list stops reaching the filter before it goes: a widget being destroyed still
+    // sends events, and it is no list any more by then.
+    QListWidget* lista = m_DropDown.data();
+    lista->removeEventFilter(this);
+    lista->disconnect(this);
     m_DropDown = nullptr;
     m_ListaCreada = false;
+    lista->clear();
+    delete lista;
 }
 
 void clsAutoComplete::MedirLista() {

@@ -340,11 +340,9 @@ QString huella_de(const QString& ruta, const QString& archivo, const QString& se
 
 namespace {
 
-// The lists rows `l` whose IDs the attached index gives for a bound FTS query, with
-// `mas` (further conditions on the index's rows) after it.
-QString condicion_trigramas(const QString& mas) {
-    return QStringLiteral("l.ID IN (SELECT rowid FROM ") + kEsquema + QStringLiteral(".trigramas WHERE trigramas MATCH ?") + mas +
-           QLatin1Char(')');
+// The lists rows `l` whose IDs the attached index gives for a bound FTS query.
+QString condicion_trigramas() {
+    return QStringLiteral("l.ID IN (SELECT rowid FROM ") + kEsquema + QStringLiteral(".trigramas WHERE trigramas MATCH ?)");
 }
 
 }  // namespace
@@ -406,19 +404,7 @@ Condicion filtro(sqlite3* base, const QStringList& patrones) {
         actualizar_en_segundo_plano();
         return {};
     }
-    return {condicion_trigramas(QString()), {consulta}};
-}
-
-bool adjuntar_en(sqlite3* base, sqlite3* otra) {
-    const QByteArray esquema = kEsquema.toUtf8();
-    const char* ruta = sqlite3_db_filename(base, esquema.constData());
-    if (!ruta || !*ruta) return false;
-    return ejecutar_valor(otra, QStringLiteral("ATTACH DATABASE ? AS ") + kEsquema, uri_solo_lectura(QString::fromUtf8(ruta)));
-}
-
-Condicion filtro_tramo(const Condicion& filtro, qint64 desde, qint64 hasta) {
-    // The stretch goes to the index's own rowid, so that only its entries are read.
-    return {condicion_trigramas(QStringLiteral(" AND rowid BETWEEN ? AND ?")), {filtro.valores.value(0), desde, hasta}};
+    return {condicion_trigramas(), {consulta}};
 }
 
 void soltar(sqlite3* base) {

@@ -58,11 +58,4 @@ Condicion filtro(sqlite3* base, const QStringList& patrones);
 // Detaches the index from `base` when it is attached.
 void soltar(sqlite3* base);
 
-// For reading one stretch of IDs on another connection: attaches to `otra` (a connection
-// to the same lists file) the index file that `base` has attached, read-only; false when
-// it cannot. Then filtro_tramo gives `filtro` (from filtro() on `base`) for the IDs from
-// `desde` to `hasta` only.
-bool adjuntar_en(sqlite3* base, sqlite3* otra);
-Condicion filtro_tramo(const Condicion& filtro, qint64 desde, qint64 hasta);
-
 }  // namespace Tab_Listas::Indice_Busqueda

@@ -43,32 +43,6 @@ struct RegistroResultado {
     qint64 marcas[4] = {0, 0, 0, 0};  // sentinel, witness, pending order, order
 };
 
-// The records of a reading in the order the result is walked: `primeros`, then the
-// records of each piece in turn. A reading keeps its records in the pieces it made them in
-// (a batch of a few rows each when the lists are read in stretches at once): joining them
-// would copy every record once more.
-struct RegistrosLeidos {
-    QList<RegistroResultado> primeros;
-    std::vector<QList<RegistroResultado>> tramos;
-    // The pieces' records with a favourite count are among `primeros` too, and are passed
-    // over in the pieces; how many those are.
-    bool favoritos_en_primeros = false;
-    qsizetype favoritos_de_tramos = 0;
-
-    // Whether the walk passes over `r` in a piece.
-    bool pasar_por_alto(const RegistroResultado& r) const { return favoritos_en_primeros && r.favorito != 0; }
-    // The records walked in all.
-    qsizetype cantidad() const;
-};
-
-// Walks the records in order as the result filler does: favourites on top whatever the
-// limit, other rows while fewer than `limite` records were walked, and the more-results
-// row when `limite` is less than the number of records. The rows take the records' texts.
-ResultadoListas recorrer_resultado(RegistrosLeidos&& registros, qint32 limite);
-// The same walk handing each row to `fila` as it goes (no list of the rows is built);
-// whether the more-results row follows.
-bool recorrer_resultado(RegistrosLeidos&& registros, qint32 limite, const std::function<void(FilaResultado&&)>& fila);
-
 }  // namespace Tab_Listas
 
 Q_DECLARE_TYPEINFO(Tab_Listas::RegistroResultado, Q_RELOCATABLE_TYPE);
@@ -76,11 +50,8 @@ Q_DECLARE_TYPEINFO(Tab_Listas::RegistroResultado, Q_RELOCATABLE_TYPE);
 namespace Tab_Listas {
 
 // The lists database is kept open between searches: the pages of the rows read last stay
-// in its cache (up to this many KiB), which spares reading them from the file again. A
-// search without a limit reads on up to kLectoresBusqueda connections of its own at once,
-// which share that much cache.
+// in its cache (up to this many KiB), which spares reading them from the file again.
 inline constexpr int kCacheBusquedaKiB = 65536;
-inline constexpr int kLectoresBusqueda = 4;
 
 // How the records are read.
 enum class Lectura {

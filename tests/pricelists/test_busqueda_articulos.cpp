@@ -238,10 +238,9 @@ TEST_F(BusquedaListas, LecturaRapidaComoLaConsultaCompleta) {
     EXPECT_EQ(tubo.filas[1].imagen, kImagenFavoritoMarcado);
 }
 
-// A long search is read in stretches whose rows are handed over a few at a time and made
-// records elsewhere: with many hits in every stretch the rows, order, texts and pictures
-// are still the whole query's, with favourites and marks spread over the stretches.
-TEST_F(BusquedaListas, LecturaLargaEnTramosComoLaConsultaCompleta) {
+// A long search gives the whole query's rows, order, texts and pictures, with favourites
+// and marks spread over its length and limits that cut it part-way.
+TEST_F(BusquedaListas, LecturaLargaComoLaConsultaCompleta) {
     crear_base_listas({t("WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 1299) "
                          "INSERT INTO xls_listas (ID, Proveedor, Grupo, Codigo, Descripcion, Marca, Precio, Moneda) "
                          "SELECT i, CASE i % 3 WHEN 0 THEN 'Luz' WHEN 1 THEN 'Ferro' ELSE i END, 'Grupo ' || (i % 7), 'M' || i, "
@@ -285,6 +284,34 @@ TEST_F(BusquedaListas, LecturaLargaEnTramosComoLaConsultaCompleta) {
     for (const FilaResultado& f : buscar(t("manguera"), true).filas) por_id.insert(f.texto.copia().section(QLatin1Char('\t'), 0, 0), f.texto.copia());
     EXPECT_EQ(por_id.value(t("500")), t("500\t500\tGrupo 3\tManguera serie 500\tPesos\t250.0\t502,5\t+"));
     EXPECT_EQ(por_id.value(t("1150")), t("1150\tFerro\tGrupo 2\tManguera serie 1150\tPesos\t575.0\t1155,75\t+"));
+}
+
+// Lists IDs can be any 64-bit whole number: from the lowest to the highest, across zero,
+// every article is found, in ID order, with and without the index and a limit.
+TEST_F(BusquedaListas, IdsEnLosExtremosDeSesentaYCuatroBits) {
+    const QStringList extremos = {t("-9223372036854775808"), t("-9223372036854775807"), t("-1"), t("0"),
+                                  t("1"), t("2"), t("9223372036854775806"), t("9223372036854775807")};
+    QStringList sentencias = {t("DELETE FROM xls_listas")};
+    for (const QString& id : extremos)
+        sentencias << t("INSERT INTO xls_listas (ID, Proveedor, Grupo, Codigo, Descripcion, Marca, Precio, Moneda) "
+                        "VALUES (%1, 'Borde', 'Extremos', 'E%1', 'Tornillo extremo', 'Marca', 1, '1')").arg(id);
+    crear_base_listas(sentencias);
+    bases.tocar_listas();
+    ASSERT_TRUE(Indice_Busqueda::construir());
+    AjustesBusqueda limitada;
+    limitada.cantidad_resultados = true;
+    limitada.cantidad_resultados_combo = t("5");
+    for (const char* texto : {"tornillo extremo", "borde", " "}) {
+        for (const bool indice : {false, true}) {
+            const std::string caso = std::string(texto) + (indice ? " con índice" : "");
+            const ResultadoListas todos = buscar(t(texto), indice);
+            EXPECT_EQ(ids(todos), extremos) << caso;
+            EXPECT_FALSE(todos.mas_resultados) << caso;
+            const ResultadoListas cinco = buscar(t(texto), indice, nullptr, limitada);
+            EXPECT_EQ(ids(cinco), extremos.mid(0, 5)) << caso;
+            EXPECT_TRUE(cinco.mas_resultados) << caso;
+        }
+    }
 }
 
 // With the index, the words are checked on the rows it gives outside the engine: the

@@ -305,16 +305,12 @@ void insertar_reportes(const QSqlDatabase& base) {
         reportes.fila({r.nombre, r.descripcion, r.filtro, r.grafico, r.db, r.titulo, r.tipo, r.totales, r.tabla});
 }
 
-}  // namespace
-
-void generar_listas(const QString& ruta, qint64 articulos) {
-    ArchivoNuevo archivo(ruta);
-    crear_tablas_listas(archivo);
-
+// Every row of the lists file. Its statements are finalized when it returns, before the
+// file is closed.
+void insertar_filas(ArchivoNuevo& archivo, qint64 articulos) {
     Insercion proveedores(archivo.base(), QStringLiteral("xls_Proveedores"),
                           {QStringLiteral("Proveedor"), QStringLiteral("codigo_interno"), QStringLiteral("Ult_Actualizacion")});
     for (const Datos_Demo::Proveedor& p : Datos_Demo::proveedores()) proveedores.fila({p.nombre, p.codigo_interno, p.ult_actualizacion});
-
 
     Insercion listas(archivo.base(), QStringLiteral("xls_listas"), kColumnasListas);
     Insercion viejos(archivo.base(), QStringLiteral("xls_listas_viejos"), kColumnasListas);
@@ -346,7 +342,14 @@ void generar_listas(const QString& ruta, qint64 articulos) {
     parametros.fila({"FECHA", "15/03/2025 09:30:00"});
     parametros.fila({"VERSION", BRISOLVEK_VERSION});
     parametros.fila({"TOTREG", std::to_string(articulos)});
+}
 
+}  // namespace
+
+void generar_listas(const QString& ruta, qint64 articulos) {
+    ArchivoNuevo archivo(ruta);
+    crear_tablas_listas(archivo);
+    insertar_filas(archivo, articulos);
     archivo.ejecutar(QStringLiteral("CREATE INDEX idx_listas_proveedor_codigo ON xls_listas (Proveedor, Codigo)"));
     archivo.ejecutar(QStringLiteral("CREATE INDEX idx_viejos_proveedor_codigo ON xls_listas_viejos (Proveedor, Codigo)"));
     archivo.terminar();
