@@ -237,8 +237,7 @@ void enlazar_subsistemas() {
     Carritos::enganches_busqueda().nota_de_credito = [](QWidget* duenio, qint32 id) {
         FrmNotadeCredito dialogo(duenio);
         dialogo.ID_Factura = id;
-        dialogo.Form_Load();
-        dialogo.exec();
+        if (dialogo.Form_Load()) dialogo.exec();
     };
     // "Clientes / Prov.": the register of clients and providers.
     tab_clipro::enganchar(main);

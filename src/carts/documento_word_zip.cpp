@@ -43,6 +43,8 @@ Zip abrir_plantilla(const QString& plantilla) {
     QFile f(plantilla);
     if (!QFileInfo(plantilla).isFile()) fallar(QStringLiteral("No existe el archivo del template."));
     if (!f.open(QIODevice::ReadOnly)) fallar(QStringLiteral("No se puede leer el archivo del template: ") + f.errorString());
+    // The container library opens an empty file as an empty container.
+    if (f.size() == 0) fallar(QStringLiteral("El template está vacío (0 bytes); no es un documento .docx."));
     const QByteArray cabecera = f.read(8);
     f.close();
     // The older binary format is a compound file, not a zip container.
@@ -59,6 +61,13 @@ QByteArray leer_parte(zip_t* z, zip_int64_t indice) {
     zip_stat_init(&st);
     if (zip_stat_index(z, zip_uint64_t(indice), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
         fallar(QStringLiteral("No se puede leer ") + kParteDocumento + QStringLiteral(": ") + QString::fromLocal8Bit(zip_strerror(z)));
+    // The size the container declares bounds the read (the library reads no more); a text
+    // that large is no letter template and would not fit in memory once filled.
+    if (st.size > zip_uint64_t(kMaximoParteDocumento))
+        fallar(QStringLiteral("El template es demasiado grande: su texto (") + kParteDocumento + QStringLiteral(") ocupa %1 MB sin comprimir "
+                                                                                                       "y se admiten hasta %2 MB.")
+                   .arg(qulonglong((st.size + 1024 * 1024 - 1) / (1024 * 1024)))
+                   .arg(kMaximoParteDocumento / (1024 * 1024)));
     zip_file_t* f = zip_fopen_index(z, zip_uint64_t(indice), 0);
     if (!f) fallar(QStringLiteral("No se puede leer ") + kParteDocumento + QStringLiteral(": ") + QString::fromLocal8Bit(zip_strerror(z)));
     QByteArray datos;

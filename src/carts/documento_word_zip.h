@@ -9,8 +9,12 @@ namespace Documento_Word {
 
 inline const QString kParteDocumento = QStringLiteral("word/document.xml");
 
-// The part "word/document.xml" of the template. Fails for a file that cannot be read, a
-// binary document of the older format, a damaged container or one without that part.
+// The largest main text a template may hold, uncompressed.
+inline constexpr qint64 kMaximoParteDocumento = 32 * 1024 * 1024;
+
+// The part "word/document.xml" of the template. Fails for a file that cannot be read, an
+// empty file, a binary document of the older format, a damaged container, one without that
+// part or with one larger than kMaximoParteDocumento.
 QByteArray leer_documento(const QString& plantilla);
 
 // Writes `destino`: every part of the template copied unchanged except the main text,

@@ -11,6 +11,7 @@
 #include "core/carpetas.h"
 #include "core/db_functions.h"
 #include "core/errores.h"
+#include "core/escritura_archivos.h"
 #include "core/indicadores.h"
 #include "core/ini.h"
 #include "core/log.h"
@@ -71,13 +72,16 @@ bool replace_word(const QString& file_name_with_path, const ListGrid& carrito, c
         destino = ruta_documento(programa, tipo, QDateTime::currentDateTime(), dialogo.Text_rz);
         // Only this one level is made, and only when nothing of that name is there.
         const QString carpeta = programa + QLatin1Char('/') + tipo.carpeta;
-        if (!QFileInfo::exists(carpeta) && !QDir(programa).mkdir(tipo.carpeta))
+        if (!QFileInfo::exists(carpeta) && Escritura_Archivos::crear_carpeta(carpeta) != 0)
             throw ErrorBrisolvek(ErrorBrisolvek::kArchivo,
                                  QStringLiteral("No se pudo crear la carpeta ") + QDir::toNativeSeparators(carpeta),
                                  QStringLiteral("replace_word"));
     } catch (const ErrorBrisolvek& e) {
         registrar_falla(file_name_with_path, e);
         General_Functions::modo_ocupado(false);
+        Dialogos::instancia().mensaje(QStringLiteral("No se pudo generar el documento con el template \"") +
+                                          QFileInfo(file_name_with_path).fileName() + QStringLiteral("\": ") + e.descripcion(),
+                                      Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion);
         return false;
     }
 

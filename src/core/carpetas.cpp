@@ -8,6 +8,8 @@
 #include <optional>
 #include <utility>
 
+#include "platform/escritura_segura.h"
+
 namespace Carpetas {
 
 namespace {
@@ -33,7 +35,7 @@ std::pair<QString, bool> resolver_carpeta_programa(const QString& desdeEntorno) 
             estable = false;
         }
     }
-    QDir().mkpath(carpeta);
+    Escritura_Archivos::crear_carpeta(carpeta);
     return {QDir::cleanPath(QFileInfo(carpeta).absoluteFilePath()), estable};
 }
 

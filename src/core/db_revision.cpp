@@ -2,9 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "core/comparacion_texto.h"
@@ -123,11 +126,113 @@ RevisionBase revisar_escritura(sqlite3* base) {
     return r;
 }
 
+// The engine's rollback journal: a header (magic, record count, nonce, the database's size
+// in pages when the change began, sector size, page size) padded to a sector, then records
+// of page number, the page as it was, checksum; a journal may hold several such segments.
+constexpr uchar kMagiaDiario[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+
+struct LecturaDiario {
+    bool valido = false;        // a header of the engine: anything else is never played
+    quint32 tamano_pagina = 0;
+    quint32 paginas_inicio = 0;  // the database's size when the change began
+    QByteArray pagina1;          // page 1 as it was, when the journal holds it
+};
+
+LecturaDiario leer_diario(QFile& diario) {
+    LecturaDiario lectura;
+    const qint64 tamano = diario.size();
+    qint64 segmento = 0;
+    while (segmento + 28 <= tamano && lectura.pagina1.isEmpty()) {
+        if (!diario.seek(segmento)) break;
+        const QByteArray cabecera = diario.read(28);
+        if (cabecera.size() < 28 || std::memcmp(cabecera.constData(), kMagiaDiario, 8) != 0) break;
+        const auto* b = reinterpret_cast<const uchar*>(cabecera.constData());
+        const quint32 registros = entero_32(b + 8);
+        const quint32 sector = entero_32(b + 20);
+        const quint32 pagina = entero_32(b + 24);
+        if (pagina < 512 || pagina > 65536 || (pagina & (pagina - 1)) != 0 || sector < 512 || sector > 65536) break;
+        if (segmento == 0) {
+            lectura.valido = true;
+            lectura.tamano_pagina = pagina;
+            lectura.paginas_inicio = entero_32(b + 16);
+        } else if (pagina != lectura.tamano_pagina) {
+            break;
+        }
+        const qint64 largoRegistro = qint64(pagina) + 8;
+        qint64 registro = segmento + sector;
+        // 0xffffffff: as many records as the file holds.
+        const qint64 cuantos = registros == 0xffffffffu ? (tamano - registro) / largoRegistro : qint64(registros);
+        for (qint64 i = 0; i < cuantos && registro + largoRegistro <= tamano; ++i, registro += largoRegistro) {
+            if (!diario.seek(registro)) return lectura;
+            const QByteArray numero = diario.read(4);
+            if (numero.size() == 4 && entero_32(reinterpret_cast<const uchar*>(numero.constData())) == 1) {
+                lectura.pagina1 = diario.read(pagina);
+                break;
+            }
+        }
+        // The next segment starts at the sector after this one's records.
+        const qint64 fin = registro;
+        segmento = (fin + sector - 1) / sector * sector;
+        if (registros == 0 || registros == 0xffffffffu) break;
+    }
+    return lectura;
+}
+
 }  // namespace
+
+PertenenciaDiario pertenencia_diario(const QString& ruta) {
+    QFile diario(ruta + QStringLiteral("-journal"));
+    if (!diario.exists() || diario.size() == 0) return PertenenciaDiario::SinDiario;
+    if (!diario.open(QIODevice::ReadOnly)) return PertenenciaDiario::Propio;  // the engine meets it as it meets it
+    const LecturaDiario lectura = leer_diario(diario);
+    if (!lectura.valido) return PertenenciaDiario::SinDiario;  // the engine plays no such journal back
+    QFile base(ruta);
+    if (!base.open(QIODevice::ReadOnly)) return PertenenciaDiario::Propio;
+    const QByteArray cabecera = base.read(100);
+    // A file whose header a kill left unreadable needs its journal most.
+    if (cabecera.size() < 100 || !cabecera.startsWith(QByteArrayView("SQLite format 3\0", 16))) return PertenenciaDiario::Propio;
+    const auto* b = reinterpret_cast<const uchar*>(cabecera.constData());
+    quint32 pagina = quint32(b[16]) << 8 | b[17];
+    if (pagina == 1) pagina = 65536;
+    if (pagina != lectura.tamano_pagina) return PertenenciaDiario::Ajeno;
+    const quint32 contador = entero_32(b + 24);
+    if (!lectura.pagina1.isEmpty()) {
+        // Page 1 goes back to the file with the change counter moved on by one; until then
+        // the file's page 1 is the journal's own copy, byte for byte.
+        const quint32 contadorDiario = entero_32(reinterpret_cast<const uchar*>(lectura.pagina1.constData()) + 24);
+        if (contador == contadorDiario + 1) return PertenenciaDiario::Propio;
+        if (contador != contadorDiario) return PertenenciaDiario::Ajeno;
+        if (!base.seek(0)) return PertenenciaDiario::Propio;
+        return base.read(pagina) == lectura.pagina1 ? PertenenciaDiario::Propio : PertenenciaDiario::Ajeno;
+    }
+    // Page 1 never changed: the file's size in its header is still the one the change began with.
+    const quint32 paginas = entero_32(b + 28);
+    if (paginas > 0 && contador == entero_32(b + 92) && lectura.paginas_inicio > 0 && paginas != lectura.paginas_inicio)
+        return PertenenciaDiario::Ajeno;
+    return PertenenciaDiario::Propio;
+}
+
+QString apartar_diario_ajeno(const QString& ruta) {
+    if (pertenencia_diario(ruta) != PertenenciaDiario::Ajeno) return {};
+    const QString diario = ruta + QStringLiteral("-journal");
+    // A name the engine never looks for, kept for whoever wants to see it.
+    const QString base = diario + QStringLiteral("-ajeno-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString apartado = base;
+    for (int n = 2; QFileInfo::exists(apartado); ++n) apartado = base + QStringLiteral("-%1").arg(n);
+    if (std::rename(QFile::encodeName(diario).constData(), QFile::encodeName(apartado).constData()) != 0) {
+        // Left where it is, it would be played into the file: the file is not opened.
+        return {};
+    }
+    Escritura_Archivos::sincronizar_carpeta(QFileInfo(ruta).absolutePath());
+    return apartado;
+}
 
 void recuperar_diario(const QString& ruta) {
     const QFileInfo diario(ruta + QStringLiteral("-journal"));
     if (!diario.exists() || diario.size() == 0) return;
+    // A journal of another copy of the file is never played into it.
+    if (pertenencia_diario(ruta) == PertenenciaDiario::Ajeno && apartar_diario_ajeno(ruta).isEmpty()) return;
+    if (!QFileInfo::exists(diario.filePath())) return;
     sqlite3* abierta = nullptr;
     const int codigo = sqlite3_open_v2(QFile::encodeName(ruta).constData(), &abierta, SQLITE_OPEN_READWRITE, nullptr);
     const Base base(abierta);
@@ -169,6 +274,11 @@ RevisionBase revisar_encabezado(const QString& ruta) {
 
 RevisionBase revisar_base(const QString& ruta, const AlcanceRevision& alcance) {
     recuperar_diario(ruta);
+    if (pertenencia_diario(ruta) == PertenenciaDiario::Ajeno)
+        return {FallaBase::DiarioAjeno,
+                QStringLiteral("tiene junto a él un diario de cambios (") + QFileInfo(ruta).fileName() +
+                    QStringLiteral("-journal) que no le corresponde y no se pudo apartar"),
+                {}};
     RevisionBase r = revisar_encabezado(ruta);
     if (!r.correcta()) return r;
     sqlite3* abierta = nullptr;

@@ -21,6 +21,7 @@ enum class FallaBase {
     SoloLectura,  // the file (or its folder) cannot be changed
     SinPermiso,   // the system refuses to read or write it
     SinEspacio,   // no room for the change
+    DiarioAjeno,  // beside it a journal of another copy of the file that could not be set aside
     Otra,
 };
 
@@ -52,7 +53,9 @@ RevisionBase revisar_encabezado(const QString& ruta);
 
 // The header, then the file opened by the engine as far as `alcance` asks. A change that a
 // kill cut short (its journal still beside the file) is first rolled back by one
-// read-write open, as the engine would at its next write: the file is then judged whole. A lock of
+// read-write open, as the engine would at its next write: the file is then judged whole; a
+// journal of another copy of the file is set aside, never played (DiarioAjeno when it cannot
+// be). A lock of
 // another program is waited for `espera_bloqueo_ms` before the file counts as locked.
 RevisionBase revisar_base(const QString& ruta, const AlcanceRevision& alcance);
 
@@ -62,8 +65,23 @@ int espera_bloqueo_ms();
 // file itself may then be shorter or longer than its header says until the engine puts the
 // old pages back. That happens at the first read of a connection that may write; a
 // read-only one refuses the file instead. This does it once; nothing when there is no
-// journal or the file cannot be opened for writing.
+// journal or the file cannot be opened for writing. A journal of another copy of the file
+// is set aside instead (apartar_diario_ajeno).
 void recuperar_diario(const QString& ruta);
+
+// Whether the rollback journal beside `ruta` ("<ruta>-journal") was written for that very
+// file: a kill during a change leaves it, and the engine plays it back at the next open. A
+// file put back from another copy (yesterday's, a backup) beside it is not the file the
+// journal was written for: played into it, the journal mixes pages of two files. Told by
+// the journal's own copy of page 1 against the file's (the engine moves the file's change
+// counter on by one when it writes page 1 back), else by the file's size in pages.
+enum class PertenenciaDiario { SinDiario, Propio, Ajeno };
+PertenenciaDiario pertenencia_diario(const QString& ruta);
+
+// A journal that does not belong to the file beside it renamed out of the engine's sight
+// ("<ruta>-journal-ajeno-yyyyMMdd-HHmmss"); the name it got, or "" when there was none to
+// set aside or the rename failed.
+QString apartar_diario_ajeno(const QString& ruta);
 
 // What a failing engine call on an open file says about it, worded as the checks word it.
 RevisionBase falla_del_motor(sqlite3* base, int codigo);

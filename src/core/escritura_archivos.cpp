@@ -66,11 +66,11 @@ const QRegularExpression& temporales_en_carpeta() {
     return patron;
 }
 
-// The spreadsheet library's own temporary files beside a workbook ("tmp." and ten letters
-// or digits), removed by it as soon as it opens them: one a kill left there is empty.
-bool temporal_de_planilla(const QFileInfo& archivo) {
-    static const QRegularExpression patron(QStringLiteral("^tmp\\.[A-Za-z0-9]{10}$"));
-    return archivo.size() == 0 && patron.match(archivo.fileName()).hasMatch();
+// The folders carpeta_temporal_para makes.
+const QString kPrefijoCarpetaTemporal = QStringLiteral(".Brisolvek_planilla_");
+const QRegularExpression& carpeta_temporal() {
+    static const QRegularExpression patron(QStringLiteral("^\\.Brisolvek_planilla_[A-Za-z0-9]{6}$"));
+    return patron;
 }
 
 }  // namespace
@@ -149,13 +149,20 @@ QString temporal_para(EnCarpeta tipo, const QString& destino) {
     return carpeta + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX");
 }
 
+QString carpeta_temporal_para(const QString& destino) {
+    const QString carpeta = QFileInfo(destino).absolutePath();
+    recordar_carpeta(carpeta);
+    return carpeta + QLatin1Char('/') + kPrefijoCarpetaTemporal + QStringLiteral("XXXXXX");
+}
+
 int borrar_temporales_recordados() {
     int borrados = 0;
     for (const QString& carpeta : carpetas_recordadas()) {
         const QDir dir(carpeta);
-        for (const QFileInfo& archivo : dir.entryInfoList({QStringLiteral(".*"), QStringLiteral("tmp.*")}, QDir::Files | QDir::Hidden | QDir::System))
-            if ((temporales_en_carpeta().match(archivo.fileName()).hasMatch() || temporal_de_planilla(archivo)) &&
-                QFile::remove(archivo.filePath()))
+        for (const QFileInfo& archivo : dir.entryInfoList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System))
+            if (temporales_en_carpeta().match(archivo.fileName()).hasMatch() && QFile::remove(archivo.filePath())) ++borrados;
+        for (const QFileInfo& sub : dir.entryInfoList({kPrefijoCarpetaTemporal + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+            if (!sub.isSymLink() && carpeta_temporal().match(sub.fileName()).hasMatch() && QDir(sub.filePath()).removeRecursively())
                 ++borrados;
     }
     return borrados;

@@ -33,10 +33,16 @@ enum class EnCarpeta { Backup, Planilla, Documento };
 // fails costs only the clean-up), so that the next start can remove what a kill left there.
 QString temporal_para(EnCarpeta tipo, const QString& destino);
 
+// A QTemporaryDir template beside `destino` for the temporary files of a library that
+// names its own ("tmp." and letters, as mktemp does): the folder carries the program's
+// prefix, so the start removes it and never another program's file. Remembered as
+// temporal_para remembers.
+QString carpeta_temporal_para(const QString& destino);
+
 // For the start, while no other instance is at work: removes from each remembered folder
 // the temporary files temporal_para names (and those of their writers: the engine's
-// journal, the container and spreadsheet libraries' own), and what a folder probe left,
-// never any other file. Answers how many it removed.
+// journal, the container library's own, the folder carpeta_temporal_para names with what
+// is in it), and what a folder probe left, never any other file. Answers how many it removed.
 int borrar_temporales_recordados();
 
 // What an error number means, in the program's words ("el disco está lleno").

@@ -275,6 +275,13 @@ bool tiene_seccion(const QByteArray& texto, const QString& seccion) {
     return false;
 }
 
+QString dano_configuracion(const QByteArray& texto) {
+    if (texto.trimmed().isEmpty()) return QStringLiteral("está vacío");
+    if (texto.contains('\0')) return QStringLiteral("no es un archivo de texto (contiene bytes nulos)");
+    if (!tiene_seccion(texto, QStringLiteral("PARAMETROS"))) return QStringLiteral("no tiene la sección [PARAMETROS] de la configuración");
+    return {};
+}
+
 QString leer_ini(const QString& seccion, const QString& clave) {
     return leer_ini_archivo(ruta_configuracion(), seccion, clave);
 }

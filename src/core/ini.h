@@ -33,6 +33,11 @@ QByteArray texto_con_valores(const QByteArray& texto, const QString& seccion, co
 // Whether the text holds the section (a configuration of this program holds "PARAMETROS").
 bool tiene_seccion(const QByteArray& texto, const QString& seccion);
 
+// Why a configuration text would not read as the settings of this program: empty, a NUL
+// byte (no text file holds one: zeros or binary noise), or no [PARAMETROS] section; ""
+// when it reads.
+QString dano_configuracion(const QByteArray& texto);
+
 QString ruta_configuracion();
 
 }  // namespace INI_Functions

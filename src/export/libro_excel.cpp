@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QDate>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <algorithm>
@@ -70,10 +71,14 @@ void revisar_filas(qint64 filas) {
 
 LibroExcel::LibroExcel(const QString& ruta) : ruta_(ruta) {
     const Numeros_C::Ambito numerosC;
-    const QByteArray carpeta = QFileInfo(ruta).absolutePath().toUtf8();
+    // The library's own temporary files ("tmp." and ten letters) go into a folder of ours
+    // beside the workbook, named with our prefix: a start after a kill removes that folder,
+    // never a file of that common name that another program left there.
+    temporales_ = std::make_unique<QTemporaryDir>(Escritura_Archivos::carpeta_temporal_para(ruta));
+    const QByteArray carpeta = temporales_->isValid() ? QFile::encodeName(temporales_->path()) : QByteArray();
     lxw_workbook_options opciones{};
     opciones.constant_memory = LXW_TRUE;
-    opciones.tmpdir = const_cast<char*>(carpeta.constData());
+    opciones.tmpdir = carpeta.isEmpty() ? nullptr : const_cast<char*>(carpeta.constData());
     opciones.use_zip64 = LXW_TRUE;
     libro_ = workbook_new_opt(ruta.toUtf8().constData(), &opciones);
     if (!libro_)

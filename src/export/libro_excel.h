@@ -6,6 +6,7 @@
 // as numbers with the export's number format; every other value is a string.
 #include <QHash>
 #include <QString>
+#include <QTemporaryDir>
 #include <QVariant>
 #include <memory>
 #include <vector>
@@ -74,6 +75,7 @@ private:
     void medir_largo(int columna, int largo);
     void revisar(int error, const char* paso);
 
+    std::unique_ptr<QTemporaryDir> temporales_;  // outlives the library's close in the destructor
     lxw_workbook* libro_ = nullptr;
     lxw_worksheet* hoja_ = nullptr;
     QString ruta_;

@@ -429,7 +429,7 @@ void imprimir_facsimil_FE(const ListGrid* grilla, qint32 id_factura, bool abrir,
 
     log_i(QStringLiteral("imprimir_facsimil_FE - Intento salvar la factura"));
     const QString carpeta = Carpetas::carpeta_programa() + QStringLiteral("/Facturas");
-    QDir().mkpath(carpeta);
+    Escritura_Archivos::crear_carpeta(carpeta);
     const QString ruta_pdf = facsimil->ruta.left(facsimil->ruta.size() - 5) + QStringLiteral(".pdf");
     QString falla;
     // The print copy first: the page stays the newest file of the folder.

@@ -411,6 +411,11 @@ void Copia_Paginada::pintar(QPainter& pintor, qsizetype indice) const {
 
 bool imprimir_pdf(const QString& pagina, const QString& lineas, const QString& digitos, const QString& direccion_qr, const QString& ruta) {
     const QString temporal = ruta + QStringLiteral(".parcial");
+    // Made owner-only before the PDF engine writes into it: the engine keeps the mode of a
+    // file that is there, and would make a new one readable by everyone.
+    QFile::remove(temporal);
+    if (QFile hueco(temporal); !hueco.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return false;
     {
         QPrinter impresora(QPrinter::HighResolution);
         impresora.setOutputFormat(QPrinter::PdfFormat);

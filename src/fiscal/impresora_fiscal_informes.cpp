@@ -5,6 +5,7 @@
 
 #include "core/carpetas.h"
 #include "core/errores.h"
+#include "core/escritura_archivos.h"
 #include "core/indicadores.h"
 #include "core/log.h"
 #include "fiscal/dispositivos_fiscales.h"
@@ -118,7 +119,7 @@ bool IF_Generar_Reportes_Fiscales() {
                 IF_Connect();
             }
             log_P(QStringLiteral("Epson TM-T900FA - Intento crear el directorio ") + carpeta);
-            if (!QFileInfo(carpeta).isDir() && !QDir().mkdir(carpeta))
+            if (!QFileInfo(carpeta).isDir() && Escritura_Archivos::crear_carpeta(carpeta) != 0)
                 throw ErrorBrisolvek(ErrorBrisolvek::kArchivo, QStringLiteral("No se puede crear la carpeta ") + carpeta,
                                      QStringLiteral("IF_Generar_Reportes_Fiscales"));
             log_P(QStringLiteral("Epson TM-T900FA - Intento generar los reportes"));

@@ -98,18 +98,25 @@ void FrmNotadeCredito::crear_controles() {
     connect(Command_notadecredito_, &QPushButton::clicked, this, [this] { Command_notadecredito_Click(); });
 }
 
-void FrmNotadeCredito::Form_Load() {
+bool FrmNotadeCredito::Form_Load() {
     factura_ = leer_factura_acreditada(ID_Factura);
+    const IvaNotaCredito iva = leer_iva_nota_credito();
+    calcular_maximos(factura_, iva);
+    if (!factura_.error_lectura.isEmpty()) {
+        const QString texto = QStringLiteral("No se puede generar la Nota de Crédito: no se pudo leer la factura en la base de datos (") +
+                              factura_.error_lectura + QStringLiteral("). Intente nuevamente en unos momentos.");
+        log(texto, "E");
+        Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, kTitulo);
+        return false;
+    }
     Frame_ndc_->setTitle(QStringLiteral("Anulación de la factura ") + factura_.numero_sin_blancos());
     Text_tipoNDC_->setText(factura_.tipo_nota + QStringLiteral(" (") + factura_.codigo + QLatin1Char(')'));
     Text_Cliente_->setText(factura_.linea_cliente);
 
-    const IvaNotaCredito iva = leer_iva_nota_credito();
     Label_IVA_lleno_->setText(Label_IVA_lleno_->text().replace(QStringLiteral("%IVA%"), iva.texto));
     // Without a number the store computes with 21 %, so the half rate shown is 10.5.
     Label_IVA_Mitad_->setText(Label_IVA_Mitad_->text().replace(QStringLiteral("%IVA%"), Numeros::texto_numero(iva.tasa() * 50)));
 
-    calcular_maximos(factura_, iva);
     const QString lleno = Numeros::texto_dinero(factura_.maximo_lleno);
     const QString mitad = Numeros::texto_dinero(factura_.maximo_mitad);
     Label_de_IVA_LLENO_->setText(QStringLiteral("de $") + lleno);
@@ -117,6 +124,7 @@ void FrmNotadeCredito::Form_Load() {
     Text_iva_lleno_->setText(lleno);
     Text_iva_mitad_->setText(mitad);
     Text_descripcion_->setPlainText(Frame_ndc_->title());
+    return true;
 }
 
 void FrmNotadeCredito::salir_de_importe(QLineEdit* caja, double maximo, const QString& que) {
@@ -130,7 +138,10 @@ void FrmNotadeCredito::salir_de_importe(QLineEdit* caja, double maximo, const QS
 
 bool FrmNotadeCredito::AFIP_Nota_de_Credito(double lleno, double mitad, qint32 id_factura, const QString& codigo) {
     nota_ = NotaAutorizada{};
-    return Facturacion::AFIP_Nota_de_Credito(lleno, mitad, id_factura, codigo, factura_, nota_);
+    const bool autorizada = Facturacion::AFIP_Nota_de_Credito(lleno, mitad, id_factura, codigo, factura_, nota_);
+    // A request that ends before anything is sent tells the clerk why itself.
+    afip_avisada_ = !autorizada && !nota_.solicitada;
+    return autorizada;
 }
 
 NotaGuardada FrmNotadeCredito::salvar_Nota_de_Credito_en_DB(double lleno, double mitad, qint32 id_factura, const QString& codigo) {
@@ -189,10 +200,22 @@ void FrmNotadeCredito::Command_notadecredito_Click() {
         return;
     }
 
+    afip_avisada_ = false;
+    nota_ = NotaAutorizada{};
     const NotaGuardada guardada = salvar_Nota_de_Credito_en_DB(lleno, mitad, ID_Factura, factura_.codigo);
     if (!guardada.autorizada) {
-        // A request settled as not registered has said so; the dialog stays to try again.
-        if (guardada.informada) return;
+        // A request settled as not registered, or one that ended in its own message before
+        // anything was sent, has said so; the dialog stays to try again.
+        if (guardada.informada || afip_avisada_) return;
+        if (!guardada.error.isEmpty() && !nota_.solicitada) {
+            // It failed before the tax authority was asked (writing the note down first).
+            QString causa = guardada.error;
+            if (causa.endsWith(QLatin1Char('.'))) causa.chop(1);
+            const QString texto = QStringLiteral("No se pudo generar la Nota de Crédito: ") + causa + QStringLiteral(". No se envió nada a la AFIP.");
+            log(texto, "E");
+            Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, kTitulo);
+            return;
+        }
         const QString texto = QStringLiteral("Se produjo un error al intentar generar la Nota de Crédito en los servidores de la AFIP. Consulte "
                                              "el LOG para más información.");
         log(texto, "E");

@@ -19,8 +19,9 @@ public:
 
     qint32 ID_Factura = 0;
 
-    // The opening: the invoice's data, the VAT rates of the labels, the maxima.
-    void Form_Load();
+    // The opening: the invoice's data, the VAT rates of the labels, the maxima. False, with
+    // the cause told, when the invoice could not be read: the dialog is not to be shown.
+    bool Form_Load();
 
     // The two steps of the issue button, on the dialog's state.
     bool AFIP_Nota_de_Credito(double lleno, double mitad, qint32 id_factura, const QString& codigo);
@@ -36,6 +37,7 @@ private:
 
     Facturacion::FacturaAcreditada factura_;
     Facturacion::NotaAutorizada nota_;
+    bool afip_avisada_ = false;  // the request to the tax authority ended in a message of its own
 
     QGroupBox* Frame_ndc_ = nullptr;
     QLineEdit* Text_tipoNDC_ = nullptr;

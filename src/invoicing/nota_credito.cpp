@@ -36,6 +36,28 @@ bool en_archivo_pendiente(const QString& cae) {
     return false;
 }
 
+// Every row of a query on the customer database, each a list of its fields. A failure to
+// read (another program's lock, a damaged file) throws: read as no row, it would offer a
+// credit note for an invoice "ERROR" and a total of 0.
+QList<QVariantList> leer_filas(const QString& sql, const DB_Functions::Parametros& parametros) {
+    DB_Functions::Conexion conexion;
+    conexion.abrir(kInterna);
+    DB_Functions::Consulta consulta;
+    consulta.abrir(sql, conexion, parametros);
+    QList<QVariantList> filas;
+    for (; !consulta.eof(); consulta.mover_siguiente()) {
+        QVariantList fila;
+        for (int c = 0; c < consulta.cantidad_campos(); ++c) fila << consulta.valor(c);
+        filas << fila;
+    }
+    return filas;
+}
+
+QString motivo(const ErrorBrisolvek& error) {
+    const QString causa = DB_Functions::causa_para_usuario(error);
+    return causa.isEmpty() ? error.descripcion() : causa;
+}
+
 }  // namespace
 
 IvaNotaCredito leer_iva_nota_credito() {
@@ -55,12 +77,17 @@ FacturaAcreditada leer_factura_acreditada(qint32 id) {
     FacturaAcreditada f;
     f.id = id;
     log(QStringLiteral("Inicializo el formulario con el ID =") + QString::number(id) + QLatin1Char('.'));
-    const DB_Functions::Filas filas = DB_Functions::obtener_filas(
-        QStringLiteral("SELECT letra, Puntoventa, FE_CAE_ID, cliente, TIPO_DOC, cuit, razon_social, Domicilio, Provincia, fecha, "
-                       "Forma_de_pago FROM Brisolvek_facturas WHERE ID = ?"),
-        kInterna, {id});
-    const auto campo = [&](int columna) { return DB_Functions::texto_o_vacio(filas.valor(columna, 0)); };
-    if (filas.es_tabla() && filas.cantidad_filas() > 0) {
+    QList<QVariantList> filas;
+    try {
+        filas = leer_filas(QStringLiteral("SELECT letra, Puntoventa, FE_CAE_ID, cliente, TIPO_DOC, cuit, razon_social, Domicilio, Provincia, "
+                                          "fecha, Forma_de_pago FROM Brisolvek_facturas WHERE ID = ?"),
+                           {id});
+    } catch (const ErrorBrisolvek& e) {
+        f.error_lectura = motivo(e);
+        log(QStringLiteral("No se pudo leer la factura ID =") + QString::number(id) + QStringLiteral(": ") + e.descripcion(), "E");
+    }
+    const auto campo = [&](int columna) { return DB_Functions::texto_o_vacio(filas.first().value(columna)); };
+    if (!filas.isEmpty()) {
         f.encontrada = true;
         f.FE_CAE_ID = campo(2);
         f.punto_venta = campo(1).trimmed();
@@ -76,7 +103,7 @@ FacturaAcreditada leer_factura_acreditada(qint32 id) {
         f.fecha = fecha.isValid() ? fecha.toString(QStringLiteral("yyyyMMdd")) : QString();
         f.forma_de_pago = campo(10);
         f.linea_cliente = f.razon_social + QStringLiteral(" (") + campo(5) + QLatin1Char(')');
-    } else {
+    } else if (f.error_lectura.isEmpty()) {
         log(QStringLiteral("El numero de factura pasado como parametro al formulario no produjo resultados (") + QString::number(id) +
                 QStringLiteral(")."),
             "E");
@@ -96,19 +123,25 @@ FacturaAcreditada leer_factura_acreditada(qint32 id) {
 
 void calcular_maximos(FacturaAcreditada& f, const IvaNotaCredito& iva) {
     f.maximo_lleno = f.maximo_mitad = 0;
-    const DB_Functions::Filas filas = DB_Functions::obtener_filas(
-        QStringLiteral("SELECT iva, Precio_final FROM Brisolvek_factura_items WHERE Factura_Id = ?"), kInterna, {f.id});
-    if (filas.es_tabla())
-        for (int i = 0; i < filas.cantidad_filas(); ++i) {
-            const QVariant tasa = filas.valor(0, i);
-            const QVariant precio = filas.valor(1, i);
-            if (precio.isNull()) continue;
-            bool ok = false;
-            const double valor_tasa = tasa.isNull() ? 0 : QLocale::c().toDouble(General_Functions::punto_decimal(tasa), &ok);
-            const bool llena = ok && iva.valor && std::fabs(valor_tasa - *iva.valor) < 1e-9;
-            const double monto = QLocale::c().toDouble(General_Functions::punto_decimal(precio));
-            (llena ? f.maximo_lleno : f.maximo_mitad) += monto;
-        }
+    QList<QVariantList> filas;
+    try {
+        filas = leer_filas(QStringLiteral("SELECT iva, Precio_final FROM Brisolvek_factura_items WHERE Factura_Id = ?"), {f.id});
+    } catch (const ErrorBrisolvek& e) {
+        if (f.error_lectura.isEmpty()) f.error_lectura = motivo(e);
+        log(QStringLiteral("No se pudieron leer las líneas de la factura ID =") + QString::number(f.id) + QStringLiteral(": ") +
+                e.descripcion(),
+            "E");
+    }
+    for (const QVariantList& fila : std::as_const(filas)) {
+        const QVariant tasa = fila.value(0);
+        const QVariant precio = fila.value(1);
+        if (precio.isNull()) continue;
+        bool ok = false;
+        const double valor_tasa = tasa.isNull() ? 0 : QLocale::c().toDouble(General_Functions::punto_decimal(tasa), &ok);
+        const bool llena = ok && iva.valor && std::fabs(valor_tasa - *iva.valor) < 1e-9;
+        const double monto = QLocale::c().toDouble(General_Functions::punto_decimal(precio));
+        (llena ? f.maximo_lleno : f.maximo_mitad) += monto;
+    }
     log(QStringLiteral("El valor del del iva completo maximo para la nota de venta es  (") + Numeros::texto_numero(f.maximo_lleno) +
         QStringLiteral(")."));
     log(QStringLiteral("El valor del del iva a mitad maximo para la nota de venta es  (") + Numeros::texto_numero(f.maximo_mitad) +
@@ -184,7 +217,8 @@ NotaGuardada salvar_Nota_de_Credito_en_DB(double lleno, double mitad, const Fact
         if (!id) return resultado;
         resultado.id = *id;
     } catch (const ErrorBrisolvek& e) {
-        resultado.error = e.descripcion();
+        // The user reads the cause in the program's words; the engine's text goes to the log.
+        resultado.error = motivo(e);
         resultado.pendiente = resultado.autorizada && en_archivo_pendiente(resultado.nota.cae);
         log(QStringLiteral("salvar_Nota_de_Credito_en_DB: no se pudo guardar la nota de crédito con CAE '") + resultado.nota.cae +
                 QStringLiteral("': ") + e.descripcion(),

@@ -31,6 +31,7 @@ struct FacturaAcreditada {
     QString linea_cliente;   // razon_social " (" cuit ")" as stored
     double maximo_lleno = 0; // sum of Precio_final of the lines at the full rate
     double maximo_mitad = 0; // sum of the other lines
+    QString error_lectura;   // why the invoice or its lines could not be read, in the user's words; "" when read
 
     // The invoice number without its blank.
     QString numero_sin_blancos() const { return QString(numero).remove(QLatin1Char(' ')); }
@@ -56,6 +57,7 @@ struct NotaAutorizada {
     QString cae;
     QString vencimiento;
     qint64 numero = 0;
+    bool solicitada = false;  // the request went out to the tax authority (it may hold a note)
 };
 
 // The stored rows of a credit note of F at the full rate and H at the other one. The

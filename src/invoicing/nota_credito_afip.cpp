@@ -2,6 +2,7 @@
 
 #include <QDate>
 
+#include "core/db_functions.h"
 #include "core/errores.h"
 #include "core/indicadores.h"
 #include "core/ini.h"
@@ -59,6 +60,7 @@ bool AFIP_Nota_de_Credito(double F, double H, qint32, const QString& codigo, con
     const auto listo = [] { General_Functions::icono_estado(QStringLiteral("impresora_on")); };
 
     QString respuesta;
+    bool enviada = false;  // the request went out: from then on AFIP may hold the note
     bool respondida = false;
     bool mostrada = false;  // the service's refusal has been shown
     Falla falla;
@@ -157,7 +159,9 @@ bool AFIP_Nota_de_Credito(double F, double H, qint32, const QString& codigo, con
             listo();
             return false;
         }
-        respuesta = punto(s.FE_enviar_wsfe, "FE_enviar_wsfe")(url, QStringLiteral("FECAESolicitar"), r);
+        const auto& enviar = punto(s.FE_enviar_wsfe, "FE_enviar_wsfe");
+        enviada = nota.solicitada = true;
+        respuesta = enviar(url, QStringLiteral("FECAESolicitar"), r);
         respondida = true;
         log(respuesta, "X");
         const RespuestaCae leida = punto(s.FE_leer_respuesta_cae, "FE_leer_respuesta_cae")(respuesta);
@@ -197,12 +201,18 @@ bool AFIP_Nota_de_Credito(double F, double H, qint32, const QString& codigo, con
         falla = {e.numero(), e.descripcion(), e.origen()};
     }
 
-    // The failure end: the printer's box only when nothing has told the clerk why (the log
-    // keeps its line whatever happened).
-    if (!mostrada)
-        caja_critica(QStringLiteral("ERR CLO001: Se produjo un error al intentar conectarse con la Impresora Fiscal. Si el error persiste, "
-                                "reinicie el PC e intente nuevamente."),
-                 QStringLiteral("Error en la conexión con la Impresora Fiscal"));
+    // The failure end: the cause, when nothing has told the clerk yet, and whether anything
+    // reached AFIP (the log keeps its line whatever happened). No printer takes part here.
+    if (!mostrada) {
+        QString causa = DB_Functions::causa_para_usuario(ErrorBrisolvek(falla.numero, falla.descripcion, falla.origen));
+        if (causa.isEmpty()) causa = falla.descripcion;
+        if (causa.endsWith(QLatin1Char('.'))) causa.chop(1);
+        caja_critica(QStringLiteral("No se pudo generar la Nota de Crédito: ") + causa +
+                         (enviada ? QStringLiteral(". No se sabe si la AFIP la autorizó: revísela en el control de la AFIP antes de "
+                                                   "volver a pedirla.")
+                                  : QStringLiteral(". No se envió nada a la AFIP.")),
+                     QStringLiteral("Error al generar la Nota de Crédito"));
+    }
     log(QStringLiteral("ERR CLO001 - ") + QString::number(falla.numero) + QLatin1Char(' ') + falla.descripcion + QStringLiteral(" 0 ") +
             falla.origen,
         "E");

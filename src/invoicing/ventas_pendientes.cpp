@@ -79,7 +79,7 @@ QJsonObject objeto_venta(const VentaArmada& venta) {
 // Whole under a temporary name, then renamed over `ruta`.
 void escribir_en(const QString& ruta, const QJsonObject& objeto) {
     const QString carpeta = QFileInfo(ruta).path();
-    const int error = QDir().mkpath(carpeta) ? Escritura_Archivos::escribir(ruta, QJsonDocument(objeto).toJson(QJsonDocument::Compact))
+    const int error = Escritura_Archivos::crear_carpeta(carpeta) == 0 ? Escritura_Archivos::escribir(ruta, QJsonDocument(objeto).toJson(QJsonDocument::Compact))
                                              : Escritura_Archivos::probar_carpeta(carpeta);
     if (error != 0)
         throw ErrorVenta(ErrorBrisolvek::kArchivo,

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <cerrno>
 
 namespace Escritura_Archivos {
@@ -28,6 +29,26 @@ void sincronizar_carpeta(const QString& carpeta) {
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
+}
+
+int crear_carpeta(const QString& carpeta) {
+    if (carpeta.isEmpty()) return ENOENT;
+    const QString limpia = QFileInfo(carpeta).absoluteFilePath();
+    // From the deepest folder that exists down: each missing level made owner-only.
+    QStringList faltan;
+    QString actual = limpia;
+    while (!QFileInfo(actual).exists()) {
+        faltan.prepend(actual);
+        const QString arriba = QFileInfo(actual).absolutePath();
+        if (arriba == actual) break;
+        actual = arriba;
+    }
+    if (faltan.isEmpty()) return QFileInfo(limpia).isDir() ? 0 : ENOTDIR;
+    for (const QString& nivel : std::as_const(faltan)) {
+        if (::mkdir(QFile::encodeName(nivel).constData(), 0700) != 0 && errno != EEXIST) return errno;
+        // The process's umask may take bits away, never give more than 0700.
+    }
+    return QFileInfo(limpia).isDir() ? 0 : ENOTDIR;
 }
 
 int escribir(const QString& destino, const QByteArray& datos, mode_t permisos) {

@@ -24,6 +24,11 @@ int escribir(const QString& destino, const QByteArray& datos, mode_t permisos = 
 // False with errno set.
 bool escribir_todo(int fd, const char* datos, qint64 cantidad);
 
+// Makes `carpeta` with every missing folder above it, each one its owner's alone (0700):
+// the names of documents and tickets carry customers' names. A folder already there keeps
+// its mode. 0, or the system's error number.
+int crear_carpeta(const QString& carpeta);
+
 // Makes a rename in `carpeta` last through a power cut; failures are not reported
 // (some file systems cannot sync a folder).
 void sincronizar_carpeta(const QString& carpeta);

@@ -138,12 +138,12 @@ bool ImpresoraFiscalSimulada::guardar_contadores(const Contadores& c) const {
     o[QStringLiteral("comprobantes_dia")] = c.comprobantes_dia;
     o[QStringLiteral("ultimo_tipo")] = c.ultimo_tipo;
     o[QStringLiteral("z_descargados")] = c.z_descargados;
-    if (!QDir().mkpath(carpeta())) return false;
+    if (Escritura_Archivos::crear_carpeta(carpeta()) != 0) return false;
     return Escritura_Archivos::escribir(QDir(carpeta()).filePath(kArchivoContadores), QJsonDocument(o).toJson()) == 0;
 }
 
 bool ImpresoraFiscalSimulada::escribir_archivo(const QString& nombre, const QString& texto) const {
-    if (!QDir().mkpath(carpeta())) return false;
+    if (Escritura_Archivos::crear_carpeta(carpeta()) != 0) return false;
     return Escritura_Archivos::escribir(QDir(carpeta()).filePath(nombre), texto.toUtf8()) == 0;
 }
 
@@ -229,7 +229,7 @@ bool ImpresoraFiscalSimulada::periodo_pendiente(const QString& destino) const {
     const QStringList lineas = {
         QStringLiteral("Cierres Z del ") + QString::number(desde) + QStringLiteral(" al ") + QString::number(c.cierres_z),
         QStringLiteral("Fecha: ") + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))};
-    if (!QDir().mkpath(destino)) return false;
+    if (Escritura_Archivos::crear_carpeta(destino) != 0) return false;
     if (Escritura_Archivos::escribir(QDir(destino).filePath(nombre), (lineas.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()) != 0)
         return false;
     c.z_descargados = c.cierres_z;

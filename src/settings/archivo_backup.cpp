@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -78,14 +79,18 @@ void escribir_en(const QString& base_clientes, const QString& texto_ini, const Q
     origen.cerrar();
 
     // The configuration text, bound as a value.
-    revisar(destino.h, sqlite3_exec(destino.h, "DROP TABLE IF EXISTS Brisolvek_INI; CREATE TABLE Brisolvek_INI([INI] TEXT)", nullptr, nullptr, nullptr),
+    revisar(destino.h,
+            sqlite3_exec(destino.h, "DROP TABLE IF EXISTS Brisolvek_INI; CREATE TABLE Brisolvek_INI([INI] TEXT, [INI_SHA256] TEXT)", nullptr,
+                         nullptr, nullptr),
             QStringLiteral("No se pudo guardar la configuración en el backup"));
     {
         Sentencia insertar;
-        revisar(destino.h, sqlite3_prepare_v2(destino.h, "INSERT INTO Brisolvek_INI (INI) VALUES (?)", -1, &insertar.s, nullptr),
+        revisar(destino.h, sqlite3_prepare_v2(destino.h, "INSERT INTO Brisolvek_INI (INI, INI_SHA256) VALUES (?, ?)", -1, &insertar.s, nullptr),
                 QStringLiteral("No se pudo guardar la configuración en el backup"));
         const QByteArray texto = texto_ini.toUtf8();
+        const QByteArray resumen = resumen_configuracion(texto).toLatin1();
         sqlite3_bind_text(insertar.s, 1, texto.constData(), int(texto.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insertar.s, 2, resumen.constData(), int(resumen.size()), SQLITE_TRANSIENT);
         revisar(destino.h, sqlite3_step(insertar.s), QStringLiteral("No se pudo guardar la configuración en el backup"));
     }
 
@@ -123,6 +128,17 @@ void sincronizar_carpeta(const QString& carpeta) {
 }
 
 }  // namespace
+
+QString resumen_configuracion(const QByteArray& texto) {
+    return QString::fromLatin1(QCryptographicHash::hash(texto, QCryptographicHash::Sha256).toHex());
+}
+
+bool termina_entera(const QByteArray& texto) {
+    if (texto.endsWith('\n')) return true;
+    const QString ultima = QString::fromUtf8(texto.mid(texto.lastIndexOf('\n') + 1)).trimmed();
+    return ultima.isEmpty() || (ultima.startsWith(QLatin1Char('[')) && ultima.endsWith(QLatin1Char(']'))) ||
+           ultima.startsWith(QLatin1Char(';')) || ultima.contains(QLatin1Char('='));
+}
 
 QString nombre_backup(const QDate& fecha) {
     return kMarcaNombre + QLatin1Char('_') + fecha.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".zvqabup");

@@ -16,6 +16,15 @@ inline const QString kMarcaNombre = QStringLiteral("Backup_Brisolvek");
 inline const QString kTablaIni = QStringLiteral("Brisolvek_INI");
 inline const QString kClaveUltimoBackup = QStringLiteral("ultimo_backup");
 
+// The column of Brisolvek_INI with the summary of the configuration text saved (SHA-256 of
+// its UTF-8 bytes, in hexadecimal): a restore compares it. Backups of earlier versions lack it.
+inline const QString kColumnaResumenIni = QStringLiteral("INI_SHA256");
+QString resumen_configuracion(const QByteArray& texto);
+
+// Whether a configuration text ends on a whole line: a line end, or a last line that is a
+// section, a comment or a key with "=". A text cut at a random byte seldom does.
+bool termina_entera(const QByteArray& texto);
+
 // "Backup_Brisolvek_" + fecha as yyyyMMdd + ".zvqabup".
 QString nombre_backup(const QDate& fecha);
 
@@ -32,7 +41,8 @@ QString texto_configuracion(const QString& ruta);
 
 // Writes the backup of `base_clientes` and the configuration text `texto_ini` as `destino`:
 // a consistent copy through the engine's online backup, then Brisolvek_INI with one row,
-// the whole file checked (quick_check, the row equal to the text), then renamed into place.
+// with the text's summary, the whole file checked (quick_check, the row equal to the text),
+// then renamed into place.
 // Throws ErrorBackup; after a failure nothing is left but what stood under `destino` before.
 void escribir_backup(const QString& base_clientes, const QString& texto_ini, const QString& destino);
 

@@ -109,6 +109,14 @@ bool pasa_control(DB_Functions::Conexion& conexion, const QString& archivo) {
 // Opens a backup read-only by its path; throws when it is no database.
 void abrir_backup(DB_Functions::Conexion& conexion, const QString& archivo) { conexion.abrir_archivo_listas(archivo); }
 
+// Whether the backup holds `tabla` as a table: a view of that name would run its own query
+// (an endless recursive one hangs every read), and the program's backups hold tables only.
+bool es_tabla(DB_Functions::Conexion& conexion, const QString& tabla) {
+    DB_Functions::Consulta consulta;
+    consulta.abrir(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), conexion, {tabla});
+    return !consulta.eof();
+}
+
 QStringList columnas_en(DB_Functions::Conexion& conexion, const QString& esquema, const QString& tabla) {
     DB_Functions::Consulta consulta;
     consulta.abrir(QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"), conexion, {tabla, esquema});
@@ -122,16 +130,37 @@ QStringList columnas_en(DB_Functions::Conexion& conexion, const QString& esquema
 // start would not find the settings), bytes that are no UTF-8 text (the backup writes it
 // so), or no "PARAMETROS".
 QByteArray configuracion_del_backup(DB_Functions::Conexion& conexion) {
-    DB_Functions::Consulta consulta;
-    consulta.abrir(QStringLiteral("SELECT CAST(INI AS BLOB) FROM Brisolvek_INI"), conexion);
-    const QByteArray texto = consulta.eof() ? QByteArray() : consulta.valor(0).toByteArray();
     const auto error = [](const QString& motivo) { return ErrorBrisolvek(ErrorBrisolvek::kArchivo, motivo, QStringLiteral("Backup")); };
+    if (!es_tabla(conexion, Backup_Brisolvek::kTablaIni))
+        throw error(QStringLiteral("la configuración del backup no es una configuración válida de Brisolvek"));
+    const bool conResumen = columnas_en(conexion, QStringLiteral("main"), Backup_Brisolvek::kTablaIni)
+                                .contains(Backup_Brisolvek::kColumnaResumenIni.toLower());
+    DB_Functions::Consulta consulta;
+    consulta.abrir(conResumen ? QStringLiteral("SELECT CAST(INI AS BLOB), ") + Backup_Brisolvek::kColumnaResumenIni +
+                                    QStringLiteral(" FROM Brisolvek_INI")
+                              : QStringLiteral("SELECT CAST(INI AS BLOB), NULL FROM Brisolvek_INI"),
+                   conexion);
+    const QByteArray texto = consulta.eof() ? QByteArray() : consulta.valor(0).toByteArray();
+    const QString resumen = consulta.eof() ? QString() : DB_Functions::texto_o_vacio(consulta.valor(1));
+    const QString danada =
+        QStringLiteral("la configuración guardada en el backup está dañada (no se lee como la configuración que se guardó)");
     QStringDecoder utf8(QStringDecoder::Utf8);
     (void)utf8.decode(texto);
-    if (texto.contains('\0') || utf8.hasError())
-        throw error(QStringLiteral("la configuración guardada en el backup está dañada (no se lee como la configuración que se guardó)"));
-    if (!INI_Functions::tiene_seccion(texto, QStringLiteral("PARAMETROS")))
+    if (texto.contains('\0') || utf8.hasError()) throw error(danada);
+    if (!INI_Functions::dano_configuracion(texto).isEmpty())
         throw error(QStringLiteral("la configuración del backup no es una configuración válida de Brisolvek"));
+    // The backup keeps a summary of the text it saved: a text cut short or changed since
+    // would restore with part of the settings at their factory values.
+    if (!resumen.isEmpty() && resumen != Backup_Brisolvek::resumen_configuracion(texto))
+        throw error(QStringLiteral("la configuración guardada en el backup está cortada o alterada (no es la que se guardó)"));
+    // Earlier backups keep none: the program, as the earlier versions, ends every line of the
+    // file, so a text that does not end on a line end was cut.
+    if (resumen.isEmpty() && !texto.endsWith('\n'))
+        throw error(QStringLiteral("la configuración guardada en el backup está cortada (no termina en un fin de línea)"));
+    // A configuration cut before its backup was made matches its summary: a last line cut in
+    // two tells at least that.
+    if (!Backup_Brisolvek::termina_entera(texto))
+        throw error(QStringLiteral("la configuración guardada en el backup está cortada (su última línea está incompleta)"));
     return texto;
 }
 
@@ -369,6 +398,11 @@ QString valor_de_backup(const QString& sql, const QString& archivo) {
 bool Check_Existing_table_backup(const QString& tabla, const QString& archivo) {
     // Table names come from the dialog's own list; quoted as an identifier all the same.
     QString nombre = tabla;
+    // Only a table is read: a view of that name would run a query of the file's own.
+    if (valor_de_backup(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = '") +
+                            DB_Functions::escapar_comillas(tabla) + QStringLiteral("' COLLATE NOCASE"),
+                        archivo) != QLatin1String("1"))
+        return false;
     nombre.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return valor_de_backup(QStringLiteral("SELECT 1 FROM \"") + nombre + QStringLiteral("\" LIMIT 1"), archivo) == QLatin1String("1");
 }
@@ -413,6 +447,7 @@ QString verificar_backup(const QString& archivo, const QStringList& nombres) {
         abrir_backup(conexion, archivo);
         if (!pasa_control(conexion, archivo)) return noValido();
         DB_Functions::Consulta consulta;
+        if (!es_tabla(conexion, Backup_Brisolvek::kTablaIni)) return noValido();
         consulta.abrir(QStringLiteral("SELECT count(*), max(length(INI)) FROM Brisolvek_INI"), conexion);
         if (consulta.eof() || consulta.valor(0).toLongLong() != 1 || consulta.valor(1).toLongLong() <= 0) return noValido();
         consulta.cerrar();
@@ -420,7 +455,7 @@ QString verificar_backup(const QString& archivo, const QStringList& nombres) {
             for (const QString& tabla : tablas_de(nombre)) {
                 const QStringList presentes = columnas_en(conexion, QStringLiteral("main"), tabla);
                 QStringList faltan;
-                if (presentes.isEmpty()) {
+                if (presentes.isEmpty() || !es_tabla(conexion, tabla)) {
                     faltan << tabla;
                 } else {
                     QStringList requeridas = columnas_tablas().value(tabla).requeridas;

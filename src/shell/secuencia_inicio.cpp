@@ -56,15 +56,25 @@ QString consejo_escritura(int error) {
     }
 }
 
-// What the user can do about a database file that cannot be used; the file itself is never touched.
-QString consejo_base(DB_Functions::FallaBase falla) {
+// What the user can do about a database file that cannot be used; the file itself is never
+// touched but for rolling back, with its own journal, a change a kill cut short
+// (`diarioAplicado`).
+QString consejo_base(DB_Functions::FallaBase falla, const QString& ruta, bool diarioAplicado) {
     using DB_Functions::FallaBase;
+    const QString diario = QFileInfo(ruta).fileName() + QStringLiteral("-journal");
     switch (falla) {
     case FallaBase::Vacia:
     case FallaBase::NoEsBase:
     case FallaBase::Danada:
     case FallaBase::Incompleta:
-        return QStringLiteral("El archivo no fue modificado: puede reemplazarlo por una copia de seguridad o enviarlo para pedir ayuda.");
+        // A journal left beside a replaced file would be played into the copy put back.
+        return (diarioAplicado ? QStringLiteral("El archivo solo cambió al deshacer, con su diario de cambios, una modificación que había quedado a medias")
+                               : QStringLiteral("El archivo no fue modificado")) +
+               QStringLiteral(": puede reemplazarlo por una copia de seguridad o enviarlo para pedir ayuda. Si lo reemplaza, "
+                              "saque también de la carpeta el archivo \"") + diario + QStringLiteral("\" si lo hay: es de este archivo y "
+                                                                                        "no de la copia.");
+    case FallaBase::DiarioAjeno:
+        return QStringLiteral("Mueva el archivo \"") + diario + QStringLiteral("\" a otra carpeta e inicie Brisolvek nuevamente.");
     case FallaBase::Bloqueada: return QStringLiteral("Cierre el programa que lo está usando e inicie Brisolvek nuevamente.");
     case FallaBase::SoloLectura:
     case FallaBase::SinPermiso: return QStringLiteral("Verifique los permisos del archivo y de su carpeta e inicie Brisolvek nuevamente.");
@@ -287,6 +297,15 @@ SecuenciaInicio::Resultado SecuenciaInicio::ejecutar(const QString& lineaComando
         }
     }
 
+    // A journal a kill left beside a database file that was then replaced by another copy
+    // (yesterday's, a backup) is set aside before anything opens the file: played into it,
+    // it would mix pages of two files.
+    sin_detener([&] {
+        for (const auto& [ruta, contenido] : {std::pair{DB_Functions::cadena_conexion_clientes(), QStringLiteral("los datos del cliente")},
+                                              std::pair{DB_Functions::cadena_conexion_listas(), QStringLiteral("las Listas de precios")}})
+            avisar_diario_apartado(ruta, contenido, DB_Functions::apartar_diario_ajeno(ruta));
+    });
+
     // What a kill interrupted is finished or undone while no other instance can be at work.
     sin_detener([&] {
         // Temporary files of writes a kill cut short (the files they were for are intact).
@@ -300,6 +319,11 @@ SecuenciaInicio::Resultado SecuenciaInicio::ejecutar(const QString& lineaComando
         if (Archivo_Con_Base::resolver(INI_Functions::ruta_configuracion(), DB_Functions::cadena_conexion_clientes()))
             log_a(QStringLiteral("Se completó la restauración de la configuración que había quedado interrumpida"));
     });
+
+    // A configuration that does not read as one (zeros, noise, empty, no [PARAMETROS]) would
+    // start on factory values without a word and lose the printer, counters and keys at the
+    // first setting saved: it is kept aside, the user told, and step 6 makes a new one.
+    if (paso_configuracion_danada() == Resultado::Terminar) return Resultado::Terminar;
 
     // Step 5: import of a new lists file.
     progreso(QStringLiteral("Importando Archivo"));
@@ -362,9 +386,10 @@ SecuenciaInicio::Resultado SecuenciaInicio::ejecutar(const QString& lineaComando
     // A file that is no database, damaged, without its tables or locked is named with its
     // cause; the connection test below then only meets a missing database engine.
     const QString rutaListas = DB_Functions::cadena_conexion_listas();
+    const bool diarioListas = DB_Functions::pertenencia_diario(rutaListas) == DB_Functions::PertenenciaDiario::Propio;
     if (const auto revision = DB_Functions::revisar_base(rutaListas, {kTablasListas, DB_Functions::Integridad::Ninguna, false, {}});
         !revision.correcta())
-        return detener_por_base(QStringLiteral("las Listas de precios"), rutaListas, revision);
+        return detener_por_base(QStringLiteral("las Listas de precios"), rutaListas, revision, diarioListas);
     QString conexion;
     sin_detener([&] { conexion = DB_Functions::probar_conexion_db(); });
     if (conexion != QLatin1String("OK")) {
@@ -381,9 +406,10 @@ SecuenciaInicio::Resultado SecuenciaInicio::ejecutar(const QString& lineaComando
     // The customer database, before the upgrade writes to it: whole, with its tables, free of
     // another writer's lock (waited for a few seconds) and able to take a change.
     const QString rutaClientes = DB_Functions::cadena_conexion_clientes();
+    const bool diarioClientes = DB_Functions::pertenencia_diario(rutaClientes) == DB_Functions::PertenenciaDiario::Propio;
     if (const auto revision = DB_Functions::revisar_base(rutaClientes, {kTablasClientes, DB_Functions::Integridad::Rapida, true, {}});
         !revision.correcta())
-        return detener_por_base(QStringLiteral("los datos del cliente"), rutaClientes, revision);
+        return detener_por_base(QStringLiteral("los datos del cliente"), rutaClientes, revision, diarioClientes);
 
     // Step 11: schema of the customer database.
     progreso(QStringLiteral("Validando Existencia de viejos Pedidos"));
@@ -486,12 +512,50 @@ SecuenciaInicio::Resultado SecuenciaInicio::detener_por_copia(const QString& ins
 }
 
 SecuenciaInicio::Resultado SecuenciaInicio::detener_por_base(const QString& contenido, const QString& ruta,
-                                                            const DB_Functions::RevisionBase& revision) {
+                                                            const DB_Functions::RevisionBase& revision, bool diarioAplicado) {
     const QString primera =
         QStringLiteral("El archivo que contiene ") + contenido + QStringLiteral(" (") + ruta + QStringLiteral(") ") + revision.causa +
         QStringLiteral(".");
-    return detener(primera + kCrLf + consejo_base(revision.falla) + kCrLf + kSeCerrara,
+    return detener(primera + kCrLf + consejo_base(revision.falla, ruta, diarioAplicado) + kCrLf + kSeCerrara,
                    primera + (revision.detalle.isEmpty() ? QString() : QStringLiteral(" ") + revision.detalle));
+}
+
+void SecuenciaInicio::avisar_diario_apartado(const QString& ruta, const QString& contenido, const QString& apartado) {
+    if (apartado.isEmpty()) return;
+    const QString diario = QFileInfo(ruta).fileName() + QStringLiteral("-journal");
+    const QString primera = QStringLiteral("Junto al archivo que contiene ") + contenido + QStringLiteral(" (") + ruta +
+                            QStringLiteral(") había un diario de cambios (") + diario +
+                            QStringLiteral(") que no corresponde a ese archivo: quedó de otra copia de él, cuyo cambio se interrumpió.");
+    const QString texto = primera + kCrLf + QStringLiteral("No se aplicó, para no mezclar datos de dos copias: se guardó aparte como \"") +
+                          QFileInfo(apartado).fileName() + QStringLiteral("\" y el archivo no fue modificado.");
+    sin_detener([&] { log_a(primera + QStringLiteral(" Se guardó aparte como ") + apartado); });
+    Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion, QStringLiteral("Brisolvek"));
+}
+
+SecuenciaInicio::Resultado SecuenciaInicio::paso_configuracion_danada() {
+    const QString ruta = INI_Functions::ruta_configuracion();
+    QFile archivo(ruta);
+    if (!archivo.exists() || !archivo.open(QIODevice::ReadOnly)) return Resultado::Continuar;
+    const QString dano = INI_Functions::dano_configuracion(archivo.readAll());
+    archivo.close();
+    if (dano.isEmpty()) return Resultado::Continuar;
+    const QString apartado = ruta + QStringLiteral(".dañado-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString primera = QStringLiteral("El archivo de configuración (") + ruta + QStringLiteral(") ") + dano + QStringLiteral(".");
+    if (QFile::exists(apartado) || !QFile::rename(ruta, apartado)) {
+        // Replaced by factory values while it stays, it would be lost: the start ends.
+        return detener(primera + kCrLf + QStringLiteral("No se pudo guardar aparte. Reemplácelo por el de una copia de seguridad o muévalo a "
+                                                        "otra carpeta e inicie Brisolvek nuevamente.") +
+                           kCrLf + kSeCerrara,
+                       primera + QStringLiteral(" No se pudo guardar aparte como ") + apartado);
+    }
+    sin_detener([&] { escribir_log(primera + QStringLiteral(" Se guardó aparte como ") + apartado, QStringLiteral("E")); });
+    Dialogos::instancia().mensaje(
+        primera + kCrLf + QStringLiteral("Se guardó aparte como \"") + QFileInfo(apartado).fileName() +
+            QStringLiteral("\" y Brisolvek empieza con la configuración de fábrica: la impresora fiscal, sus numeradores, los datos de "
+                           "la factura electrónica y las demás opciones vuelven a sus valores iniciales. Revíselos en \"Configuración\" "
+                           "o recupere la configuración de un backup con \"Importar Backup\"."),
+        Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion, QStringLiteral("Brisolvek"));
+    return Resultado::Continuar;
 }
 
 void SecuenciaInicio::paso_esquema() {

@@ -61,11 +61,18 @@ private:
     Resultado paso_version_listas(const QString& version);
     void paso_actualizaciones();
     void paso_esquema();
+    // A configuration file that does not read as one is kept aside and the user told.
+    Resultado paso_configuracion_danada();
     // The stops this program adds for a working folder, a copy or a database file that
     // cannot be used: one message naming it and its cause, nothing changed.
     Resultado detener_por_carpeta(int error);
     Resultado detener_por_copia(const QString& instalacion, const QString& archivo, int error);
-    Resultado detener_por_base(const QString& contenido, const QString& ruta, const DB_Functions::RevisionBase& revision);
+    // `diarioAplicado`: the file's own journal was there, and the check rolled it back.
+    Resultado detener_por_base(const QString& contenido, const QString& ruta, const DB_Functions::RevisionBase& revision,
+                               bool diarioAplicado);
+    // Tells the user that the journal beside `ruta` was of another copy of the file and was
+    // set aside as `apartado` (nothing when empty).
+    static void avisar_diario_apartado(const QString& ruta, const QString& contenido, const QString& apartado);
     Resultado detener(const QString& texto, const QString& log, const QString& titulo = QStringLiteral("Brisolvek"),
                       bool informacion = false);
 

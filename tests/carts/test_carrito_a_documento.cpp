@@ -225,7 +225,12 @@ TEST_F(CarritoADocumento, SinDocumentoElDialogoQuedaAbierto) {
         EXPECT_FALSE(QFile::exists(carpeta.archivo(t("fuera.docx"))));
         EXPECT_TRUE(log().contains(t("ER TEMPLATEEXPORT001 - ")));
         EXPECT_FALSE(log().contains(t("Reportes - ")));
-        EXPECT_EQ(dialogos.mensajes().size(), f.mensaje_guardar ? 1 : 0);
+        // One message: the save error, or the template's own fault with its name.
+        ASSERT_EQ(dialogos.mensajes().size(), 1);
+        EXPECT_TRUE(dialogos.mensajes().first().startsWith(f.mensaje_guardar ? t("error al salvar el archivo: ")
+                                                                             : t("No se pudo generar el documento con el template \"") +
+                                                                                   t(f.plantilla) + t("\": ")))
+            << dialogos.mensajes().first().toStdString();
         // Left through the back button: nothing printed.
         EXPECT_TRUE(frmComentarioReport::instancia().Cancel);
         EXPECT_TRUE(paginas.isEmpty());

@@ -179,6 +179,10 @@ TEST_F(DocumentoWordZip, UnDocumentoConMacrosSeGuardaComoDocumentoComun) {
 TEST_F(DocumentoWordZip, PlantillasQueNoSirvenFallanConSuMotivo) {
     carpeta.escribir(t("viejo.doc"), QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(512, '\0'));
     carpeta.escribir(t("roto.docx"), QByteArray("PK\x03\x04 esto no es un zip completo"));
+    carpeta.escribir(t("vacio.docx"), QByteArray());
+    // A main text that inflates past the bound: refused from the size the container declares,
+    // before any of it is read.
+    ASSERT_TRUE(escribir_zip(ruta(t("enorme.docx")), partes(QByteArray(kMaximoParteDocumento + 1, ' '))));
     QMap<QString, QByteArray> sinPrincipal = partes(QByteArray());
     sinPrincipal.remove(kParteDocumento);
     ASSERT_TRUE(escribir_zip(ruta(t("sin_documento.docx")), sinPrincipal));
@@ -192,6 +196,8 @@ TEST_F(DocumentoWordZip, PlantillasQueNoSirvenFallanConSuMotivo) {
         {"viejo.doc", "binario"},
         {"roto.docx", "no es un documento .docx"},
         {"sin_documento.docx", "word/document.xml"},
+        {"vacio.docx", "vacío"},
+        {"enorme.docx", "demasiado grande: su texto (word/document.xml) ocupa 33 MB sin comprimir y se admiten hasta 32 MB"},
     };
     for (const auto& caso : casos) {
         try {

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -205,6 +206,11 @@ TEST_F(ReplaceWordExport, NotaDeVentaSinMensajeYRemitoEnSuCarpeta) {
 
 TEST_F(ReplaceWordExport, FallasNoEscribenNadaYDejanElDialogoAbierto) {
     carpeta.escribir(t("texto.docx"), "no es un documento");
+    carpeta.escribir(t("vacio.docx"), "");
+    carpeta.escribir(t("viejo.docx"), QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(512, '\0'));
+    QMap<QString, QByteArray> sinPrincipal = DocumentoWordPrueba::partes(QByteArray());
+    sinPrincipal.remove(t("word/document.xml"));
+    ASSERT_TRUE(DocumentoWordPrueba::escribir_zip(carpeta.archivo(t("sin_documento.docx")), sinPrincipal));
     const struct {
         const char* caso;
         const char* plantilla;  // empty: the fixture's
@@ -215,6 +221,9 @@ TEST_F(ReplaceWordExport, FallasNoEscribenNadaYDejanElDialogoAbierto) {
     } casos[] = {
         {"sin plantilla", "Ninguno", "Cliente", "21", false, false},
         {"no es docx", "texto.docx", "Cliente", "21", false, false},
+        {"vacio", "vacio.docx", "Cliente", "21", false, false},
+        {"doc viejo", "viejo.docx", "Cliente", "21", false, false},
+        {"sin texto principal", "sin_documento.docx", "Cliente", "21", false, false},
         {"iva no numerico", "", "Cliente", "veintiuno", false, false},
         {"carpeta ocupada por un archivo", "", "Cliente", "21", true, true},
         {"nombre con barra", "", "../../fuera", "21", false, true},
@@ -236,13 +245,13 @@ TEST_F(ReplaceWordExport, FallasNoEscribenNadaYDejanElDialogoAbierto) {
         const QString l = log();
         EXPECT_TRUE(l.contains(t("ER TEMPLATEEXPORT001 - Se produjo un error al exportar usando el template '") + usada)) << l.toStdString();
         EXPECT_FALSE(l.contains(t("Reportes - ")));
-        if (c.mensajeGuardar) {
-            ASSERT_EQ(dialogos.llamadas.size(), 1);
-            EXPECT_TRUE(dialogos.llamadas[0].texto.startsWith(t("error al salvar el archivo: ")));
-            EXPECT_EQ(dialogos.llamadas[0].icono, Dialogos::Icono::Exclamacion);
-        } else {
-            EXPECT_TRUE(dialogos.llamadas.isEmpty());
-        }
+        // Every failure is told, with the template's name when the template is what failed.
+        ASSERT_EQ(dialogos.llamadas.size(), 1);
+        EXPECT_EQ(dialogos.llamadas[0].icono, Dialogos::Icono::Exclamacion);
+        const QString esperado = c.mensajeGuardar ? t("error al salvar el archivo: ")
+                                                  : t("No se pudo generar el documento con el template \"") + QFileInfo(usada).fileName() +
+                                                        t("\": ");
+        EXPECT_TRUE(dialogos.llamadas[0].texto.startsWith(esperado)) << dialogos.llamadas[0].texto.toStdString();
     }
     // The template itself is never written.
     EXPECT_TRUE(DocumentoWordPrueba::leer_zip(plantilla).value(t("word/document.xml")).contains("%BVK_CARRITO_TABLA%"));

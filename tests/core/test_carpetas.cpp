@@ -2,6 +2,10 @@
 // data folder, whatever organisation name the application carries.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -9,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include "core/carpetas.h"
+#include "platform/escritura_segura.h"
+#include "support/ayudas_prueba.h"
 
 namespace {
 
@@ -83,3 +89,36 @@ TEST(CarpetaPrograma, LaVariablePropiaManda) {
 }
 
 }  // namespace
+
+// The folders the program makes carry the names of documents and tickets: each level it
+// makes is its owner's alone under the usual umask; a folder that was there keeps its mode.
+TEST(CarpetaPrograma, CadaCarpetaQueCreaEsSoloDelDueno) {
+    QTemporaryDir datos;
+    ASSERT_TRUE(datos.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(datos.path()).constData(), 0755), 0);
+    const mode_t anterior = ::umask(022);
+    const QString organizacion = QCoreApplication::organizationName();
+    QCoreApplication::setOrganizationName(QStringLiteral("Brisolvek"));
+    {
+        VariableEntorno home("BRISOLVEK_HOME", QByteArray());
+        VariableEntorno xdg("XDG_DATA_HOME", (datos.path() + QStringLiteral("/usuario/datos")).toUtf8());
+        const QString trabajo = Carpetas::carpeta_programa();
+        EXPECT_EQ(trabajo, datos.path() + QStringLiteral("/usuario/datos/Brisolvek"));
+        for (const QString& nivel : {QStringLiteral("/usuario"), QStringLiteral("/usuario/datos"), QStringLiteral("/usuario/datos/Brisolvek")})
+            EXPECT_EQ(modo_archivo(datos.path() + nivel), 0700) << nivel.toStdString();
+        EXPECT_EQ(modo_archivo(datos.path()), 0755);
+        // A documents' folder below it, twice: the second call finds it made.
+        const QString facturas = trabajo + QStringLiteral("/Notas de venta");
+        EXPECT_EQ(Escritura_Archivos::crear_carpeta(facturas), 0);
+        EXPECT_EQ(Escritura_Archivos::crear_carpeta(facturas), 0);
+        EXPECT_EQ(modo_archivo(facturas), 0700);
+    }
+    // A file where the folder should be is no folder.
+    QFile archivo(datos.path() + QStringLiteral("/archivo"));
+    ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+    archivo.close();
+    EXPECT_EQ(Escritura_Archivos::crear_carpeta(archivo.fileName()), ENOTDIR);
+    EXPECT_EQ(Escritura_Archivos::crear_carpeta(archivo.fileName() + QStringLiteral("/debajo")), ENOTDIR);
+    QCoreApplication::setOrganizationName(organizacion);
+    ::umask(anterior);
+}

@@ -146,6 +146,7 @@ TEST(ExcelMarco, EscribeAbreYRegistra) {
     EXPECT_TRUE(ultimas_lineas_log().contains(QStringLiteral("Se termino de exportar a Excel")));
     // Only the workbook is left in the folder.
     EXPECT_EQ(QDir(carpeta.ruta()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(QDir(carpeta.ruta()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     // The folder is remembered: what a kill would leave there goes at the next start.
     carpeta.escribir(QStringLiteral(".salida.xlsx.4242.tmp"), "cortado");
     EXPECT_EQ(Escritura_Archivos::borrar_temporales_recordados(), 1);

@@ -23,6 +23,7 @@
 #include "fiscal/facsimil_impresion.h"
 #include "fiscal/qr_afip.h"
 #include "grid/listgrid.h"
+#include "support/ayudas_prueba.h"
 #include "support/bases_demo.h"
 #include "support/dialogos_guion.h"
 #include "venta_electronica_prueba.h"
@@ -89,6 +90,10 @@ TEST_F(Facsimil_FE, FacturaBGuardadaEscritaComoPaginaYPdf) {
     const QString ruta = carpeta_facturas() + QStringLiteral("/Factura_Electronica_") + QString::number(id) + QStringLiteral("_0000042_Juan_Perez.html");
     const QString pdf = ruta.left(ruta.size() - 5) + QStringLiteral(".pdf");
     EXPECT_EQ(archivos_facturas(), QStringList({QFileInfo(ruta).fileName(), QFileInfo(pdf).fileName()}));
+    // Owner-only, as every file and folder the program makes.
+    EXPECT_EQ(modo_archivo(pdf), 0600);
+    EXPECT_EQ(modo_archivo(ruta), 0600);
+    EXPECT_EQ(modo_archivo(carpeta_facturas()), 0700);
     QFile archivo(ruta);
     ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
     const QByteArray bytes = archivo.readAll();

@@ -3,18 +3,23 @@
 // fake tax-authority server and stored (or kept pending when the store fails).
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <optional>
 
 #include "core/log.h"
 #include "invoicing/frmnotadecredito.h"
 #include "invoicing/ventas_pendientes.h"
 #include "platform/comprobacion_salida.h"
 #include "afip_nota_credito_prueba.h"
+#include "support/base_tomada.h"
 #include "venta_prueba.h"
 
 using namespace Facturacion;
@@ -356,4 +361,63 @@ TEST_F(NotaDeCredito, ElControlDelGuardadoVaAntesDeLaAfip) {
     EXPECT_TRUE(t.cajas().last().contains(QStringLiteral("IF_nc_B")));
     EXPECT_NE(d->result(), QDialog::Accepted);
     EXPECT_TRUE(notas_guardadas().isEmpty());
+}
+
+// Opened while another program holds the database: the cause is told and the dialog is not
+// shown, instead of an invoice "ERROR (ERROR)" and a total of 0.
+TEST_F(NotaDeCredito, AbiertoConLaBaseOcupadaDiceLaCausa) {
+    const qint32 id = factura_electronica(QStringLiteral("B"), {{21, 121}});
+    BaseTomadaPorOtroPrograma otro;
+    ASSERT_TRUE(otro.tomada());
+    FrmNotadeCredito d;
+    d.ID_Factura = id;
+    EXPECT_FALSE(d.Form_Load());
+    EXPECT_EQ(t.cajas(), QStringList{QStringLiteral("No se puede generar la Nota de Crédito: no se pudo leer la factura en la base de datos "
+                                                    "(la base de datos está en uso por otro programa). Intente nuevamente en unos momentos.")});
+    EXPECT_EQ(t.web.dialogos.llamadas.last().icono, Dialogos::Icono::Critico);
+}
+
+// The note cannot be written down before the request (its folder cannot be made, as on a
+// full disk): the cause, that nothing went to AFIP, and no word of a fiscal printer or of
+// AFIP's servers.
+TEST_F(NotaDeCredito, SinPoderAnotarlaNoSeEnviaNadaYSeDiceAsi) {
+    auto d = abrir(factura_electronica(QStringLiteral("B"), {{21, 121}}));
+    QDir(carpeta_ventas_pendientes()).removeRecursively();
+    {
+        QFile ocupa(carpeta_ventas_pendientes());
+        ASSERT_TRUE(ocupa.open(QIODevice::WriteOnly));
+    }
+    t.web.dialogos.respuestas = {Respuesta::Si};
+    emitir(*d, QStringLiteral("121"), QStringLiteral("0"));
+    QFile::remove(carpeta_ventas_pendientes());
+    EXPECT_NE(d->result(), QDialog::Accepted);
+    EXPECT_EQ(t.llamadas(QStringLiteral("FECAESolicitar")), 0);
+    const QStringList cajas = t.cajas();
+    ASSERT_EQ(cajas.size(), 2) << cajas.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(cajas.last().endsWith(QStringLiteral("No se envió nada a la AFIP."))) << cajas.last().toStdString();
+    for (const QString& caja : cajas) {
+        EXPECT_FALSE(caja.contains(QStringLiteral("Impresora Fiscal"))) << caja.toStdString();
+        EXPECT_FALSE(caja.contains(QStringLiteral("servidores de la AFIP"))) << caja.toStdString();
+    }
+    EXPECT_TRUE(notas_guardadas().isEmpty());
+}
+
+// Authorised, then the database is held by another program: the clerk reads the cause in
+// Spanish with the CAE, and the note waits pending.
+TEST_F(NotaDeCredito, BaseOcupadaTrasAutorizarEnCastellano) {
+    auto d = abrir(factura_electronica(QStringLiteral("B"), {{21, 121}}));
+    t.web.dialogos.respuestas = {Respuesta::Si};
+    // Taken while the dialog waits for AFIP's answers (the requests are on their way).
+    std::optional<BaseTomadaPorOtroPrograma> otro;
+    QTimer::singleShot(0, [&] { otro.emplace(); });
+    emitir(*d, QStringLiteral("121"), QStringLiteral("0"));
+    otro.reset();
+    const QString cae = d->nota().cae;
+    ASSERT_FALSE(cae.isEmpty()) << t.cajas().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(t.cajas().last().contains(QStringLiteral("pero no se pudo guardar en la base de datos: la base de datos está en uso por otro "
+                                                         "programa")))
+        << t.cajas().last().toStdString();
+    EXPECT_FALSE(t.cajas().last().contains(QStringLiteral("database is locked")));
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_EQ(archivos_ventas_pendientes().size(), 1);
 }

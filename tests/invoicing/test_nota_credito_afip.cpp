@@ -300,3 +300,22 @@ TEST(NotaCreditoAfip, CondicionSinCodigoNoPreguntaNada) {
     EXPECT_TRUE(t.afip.llamadasWsfe.isEmpty());
     EXPECT_TRUE(t.afip.logins.isEmpty());
 }
+
+// An unexpected failure before the request is sent: its cause and that nothing went to AFIP;
+// no fiscal printer takes part in an electronic credit note.
+TEST(NotaCreditoAfip, FallaAntesDeEnviarDiceSuCausaYQueNoSeEnvioNada) {
+    TiendaNotaCredito t;
+    const FacturaAcreditada f = leer_factura_acreditada(factura_electronica(QStringLiteral("B"), {{21, 121}}));
+    auto& servicios = servicios_fiscales();
+    const auto completar = servicios.FE_completar_importes;
+    servicios.FE_completar_importes = nullptr;
+    NotaAutorizada nota;
+    const bool autorizada = autorizar(121, 0, f, nota);
+    servicios.FE_completar_importes = completar;
+    EXPECT_FALSE(autorizada);
+    EXPECT_FALSE(nota.solicitada);
+    EXPECT_EQ(t.llamadas(QStringLiteral("FECAESolicitar")), 0);
+    EXPECT_EQ(t.cajas(), QStringList{QStringLiteral("No se pudo generar la Nota de Crédito: El servicio de factura electrónica "
+                                                    "'FE_completar_importes' no está disponible. No se envió nada a la AFIP.")});
+    EXPECT_EQ(t.titulos(), QStringList{QStringLiteral("Error al generar la Nota de Crédito")});
+}

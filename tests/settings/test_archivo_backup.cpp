@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <csignal>
@@ -86,15 +87,19 @@ TEST_F(ArchivoBackup, ExportaBaseYConfiguracionEnUnArchivoFechado) {
     EXPECT_TRUE(leer(final_(), t("SELECT INI FROM Brisolvek_INI")).contains(t("ultimo_backup=15/01/2025 09:31:05")));
 
     // The folder is remembered: what a kill would leave there goes at the next start.
-    // So does the probe of the folder, and the empty temporary of a workbook exported there;
-    // a file of the user's with a like name but content, or another name, stays.
+    // So does the probe of the folder, and the folder of a workbook's library temporaries
+    // with what is in it; another program's files named as mktemp names them stay, empty or not.
     bases.escribir(t("copias/.Backup_Brisolvek_a1B2c3.tmp"), "cortado");
     bases.escribir(t("copias/.brisolvek-prueba-0123456789abcdef0123456789abcdef"), "");
+    QDir(carpeta()).mkpath(t(".Brisolvek_planilla_Xy12Zw"));
+    bases.escribir(t("copias/.Brisolvek_planilla_Xy12Zw/tmp.Q1w2E3r4T5"), "");
     bases.escribir(t("copias/tmp.gkZHiogvfk"), "");
     bases.escribir(t("copias/tmp.fqHPfh6DUs"), "notas del usuario");
     bases.escribir(t("copias/tmp.corto"), "");
     EXPECT_EQ(Escritura_Archivos::borrar_temporales_recordados(), 3);
-    EXPECT_EQ(archivos(), (QStringList{t("Backup_Brisolvek_20250115.zvqabup"), t("tmp.corto"), t("tmp.fqHPfh6DUs")}));
+    EXPECT_EQ(archivos(),
+              (QStringList{t("Backup_Brisolvek_20250115.zvqabup"), t("tmp.corto"), t("tmp.fqHPfh6DUs"), t("tmp.gkZHiogvfk")}));
+    EXPECT_FALSE(QFileInfo::exists(carpeta() + t("/.Brisolvek_planilla_Xy12Zw")));
 }
 
 // The configuration a backup carries says when that backup was made: restored right after

@@ -395,6 +395,23 @@ TEST(RestauracionBackup, ArchivosQueNoSonUnBackupDeEsteFormato) {
         EXPECT_EQ(Restauracion_Backup::valor_de_backup(t("SELECT 1 FROM Brisolvek_INI"), ruta), QString());
         EXPECT_FALSE(Restauracion_Backup::Check_Existing_table_backup(t("Brisolvek_clientes"), ruta));
     }
+    // Tables that are views over an endless query: never read, the file is refused at once.
+    const char* kSinFin = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) ";
+    const QString vistaClientes = copia("Backup_Brisolvek_vista.zvqabup");
+    modificar(vistaClientes, t("DROP TABLE Brisolvek_clientes"));
+    modificar(vistaClientes, t("CREATE VIEW Brisolvek_clientes AS ") + t(kSinFin) +
+                                 t("SELECT i AS ID, 'x' AS Nombre, '' AS Direccion, '' AS CUIT, '' AS Provincia, 0 AS Descuento, "
+                                   "'' AS TIPO, '' AS TIPO_DOC FROM n ORDER BY i DESC"));
+    EXPECT_FALSE(Restauracion_Backup::Check_Existing_table_backup(t("Brisolvek_clientes"), vistaClientes));
+    EXPECT_TRUE(Restauracion_Backup::verificar_backup(vistaClientes, {t("Brisolvek_clientes")}).contains(t("(falta Brisolvek_clientes)")));
+    const QString vistaIni = copia("Backup_Brisolvek_vista_ini.zvqabup");
+    modificar(vistaIni, t("DROP TABLE Brisolvek_INI"));
+    modificar(vistaIni, t("CREATE VIEW Brisolvek_INI AS ") + t(kSinFin) + t("SELECT max(i) AS INI FROM n"));
+    EXPECT_FALSE(Restauracion_Backup::Check_Existing_table_backup(t("Brisolvek_INI"), vistaIni));
+    EXPECT_EQ(Restauracion_Backup::verificar_backup(vistaIni, {}), noValido(vistaIni));
+    EXPECT_TRUE(Restauracion_Backup::verificar_backup(vistaIni, {t("ini")}).contains(t("no es una configuración válida de Brisolvek")) ||
+                Restauracion_Backup::verificar_backup(vistaIni, {t("ini")}) == noValido(vistaIni));
+
     // An older layout may still give what it holds; what it lacks is named.
     EXPECT_EQ(Restauracion_Backup::verificar_backup(viejo, {t("ini"), t("Brisolvek_pedidos")}), QString());
     EXPECT_TRUE(Restauracion_Backup::verificar_backup(viejo, {t("Brisolvek_pedidos"), t("Brisolvek_clientes")})
@@ -628,6 +645,17 @@ TEST_F(DialogoRestauracion, LoQueNoSeRestauraraComoEraSeRechazaAntes) {
         {"NUL en la configuración",
          "UPDATE Brisolvek_INI SET INI = '[PARAMETROS]' || char(13, 10) || 'IF_CUIT=222' || char(0) || char(13, 10) || 'otra=x'",
          "Check_ini", "no se puede importar: la configuración guardada en el backup está dañada"},
+        // Cut in half after the backup was made: it no longer matches the summary kept with it.
+        {"configuración cortada", "UPDATE Brisolvek_INI SET INI = substr(INI, 1, length(INI) / 2)", "Check_ini",
+         "no se puede importar: la configuración guardada en el backup está cortada o alterada"},
+        // A backup of an earlier version keeps no summary: cut, it does not end on a line end.
+        {"configuración cortada sin resumen", "UPDATE Brisolvek_INI SET INI = substr(INI, 1, length(INI) - 3), INI_SHA256 = NULL",
+         "Check_ini", "no se puede importar: la configuración guardada en el backup está cortada (no termina en un fin de línea)"},
+        // Cut before the backup was made: its last line is no whole line.
+        {"configuración cortada antes del backup",
+         "UPDATE Brisolvek_INI SET INI = '[PARAMETROS]' || char(13, 10) || 'IF_CUIT=111' || char(13, 10) || 'IF_Mod', "
+         "INI_SHA256 = NULL",
+         "Check_ini", "no se puede importar: la configuración guardada en el backup está cortada"},
         {"total que no es un número",
          "INSERT INTO Brisolvek_facturas (fecha, tipo, Total_facturado, Total) VALUES ('01/01/2025 10:00:00', 'Factura', 10, 'doce')",
          "Check_facturacion", "importes que no son números (Brisolvek_facturas.Total)"},

@@ -1,6 +1,9 @@
 #pragma once
 // Small helpers that many tests share: a literal as UTF-8 text, an exact decimal from dotted
 // text, one value read from the customer database.
+#include <sys/stat.h>
+
+#include <QFile>
 #include <QString>
 
 #include "core/db_functions.h"
@@ -18,4 +21,10 @@ inline Numeros::Decimal dec(const char* texto) { return Numeros::Decimal::leer_p
 
 inline QString valor_interno(const QString& sql, const DB_Functions::Parametros& parametros = {}) {
     return DB_Functions::obtener_valor(sql, kConexionClientes, parametros);
+}
+
+// The permission bits of a file or folder (07777), -1 when it is not there.
+inline int modo_archivo(const QString& ruta) {
+    struct stat datos {};
+    return ::stat(QFile::encodeName(ruta).constData(), &datos) == 0 ? int(datos.st_mode & 07777) : -1;
 }
