@@ -21,10 +21,6 @@ namespace {
 
 bool conexion_aceptada(qint32 codigo) { return codigo == 0 || codigo == 0x1000003 || codigo == 0x1000005; }
 
-}  // namespace
-
-namespace {
-
 // The message of a sale on the TM-U220AFII, which prints no tickets from the program.
 const QString kVentaTM220 = QStringLiteral(
     "La impresora fiscal Epson TM-U220AFII no imprime tickets desde Brisolvek: con este modelo el programa solo hace el cierre Z "

@@ -91,7 +91,6 @@ bool cierre(const Cierre& c) {
             g_falla_informada = true;
         }
     });
-    desconectar_biblioteca(m);
     if (falla || rechazado) {
         MarcoError marco;
         marco.codigo = QStringLiteral("CLO00") + letra;
@@ -100,8 +99,11 @@ bool cierre(const Cierre& c) {
         marco.lineas_detalle = false;
         marco.limpieza = [](BibliotecaEpsonFiscal&, const QString& descripcion) { caja_resultado_erroneo(descripcion); };
         g_falla_informada = true;
-        return marco_error(marco, falla.value_or(Falla{}));
+        const bool r = marco_error(marco, falla.value_or(Falla{}));
+        desconectar_biblioteca(m);
+        return r;
     }
+    desconectar_biblioteca(m);
     // Only a closing the device made is logged as done.
     const QString fin = QStringLiteral("FACTURA - Cierre ") + letra +
                         (resultado ? QStringLiteral(" efectuado con éxito") : QStringLiteral(" no efectuado"));

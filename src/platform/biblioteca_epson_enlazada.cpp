@@ -185,7 +185,8 @@ const BibliotecaEpsonEnlazada::Funciones& BibliotecaEpsonEnlazada::funciones() {
         funciones_ = std::move(f);
         return *funciones_;
     }
-    if (!primer_problema.isEmpty()) no_cargada(primer_problema + QStringLiteral(" (se buscó en: ") + intentos.join(QStringLiteral("; ")) + QLatin1Char(')'));
+    if (!primer_problema.isEmpty())
+        no_cargada(primer_problema + QStringLiteral(" (se buscó en: ") + intentos.join(QStringLiteral("; ")) + QLatin1Char(')'));
     no_cargada(QStringLiteral("no se encontró la biblioteca ") + kArchivo + QStringLiteral("; se buscó en: ") +
                intentos.join(QStringLiteral("; ")));
 }
