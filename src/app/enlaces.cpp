@@ -96,12 +96,17 @@ std::pair<BibliotecaEpsonFiscal*, bool> elegir_biblioteca_epson() {
     const bool simulada = !epson.instalada();
     if (anterior != simulada) {
         anterior = simulada;
+        // An installed library that does not load is said with its reason, not taken for absent.
+        const QString problema = simulada ? QString() : epson.problema();
         General_Functions::escribir_log(
             simulada ? QStringLiteral("Los modelos Epson TM usan la impresora fiscal simulada: no está instalada ") +
                            BibliotecaEpsonEnlazada::kArchivo + QStringLiteral(" (se buscó en: ") + epson.lugares_en_palabras() +
                            QStringLiteral("); sus tickets y cierres no son fiscales")
-                     : QStringLiteral("Los modelos Epson TM usan la biblioteca fiscal de Epson ") +
-                           (epson.ruta().isEmpty() ? epson.lugares().first() : epson.ruta()),
+            : !problema.isEmpty() ? QStringLiteral("Los modelos Epson TM no pueden usar la biblioteca fiscal de Epson: ") + problema +
+                                        QStringLiteral("; las ventas y los cierres con esos modelos dan error hasta que se instale una "
+                                                       "que cargue")
+                                  : QStringLiteral("Los modelos Epson TM usan la biblioteca fiscal de Epson ") +
+                                        (epson.ruta().isEmpty() ? epson.lugares().first() : epson.ruta()),
             QStringLiteral("P"));
     }
     if (simulada) return {&impresora_simulada().biblioteca(), true};
@@ -114,7 +119,8 @@ void enlazar_impresora_fiscal(Enganches_frmMain& main) {
         return Configuracion_Fiscal::leer(Configuracion_Fiscal::kTipoIva) == QLatin1String("M - RESPONSABLE MONOTRIBUTO");
     };
     // The Epson and Hasar controls exist only on Windows: those models stay on the simulated printer.
-    Impresora_Fiscal::dispositivos() = {nullptr, &simulada.control_epson(), &simulada.control_hasar(), true, &elegir_biblioteca_epson};
+    Impresora_Fiscal::dispositivos() = {nullptr, &simulada.control_epson(), &simulada.control_hasar(), true, &elegir_biblioteca_epson,
+                                        [] { return biblioteca_epson().problema(); }};
 
     // The window's load goes on when the device does not take its port or speed.
     main.IF_Configurar_Puerto = [](frmMain&) {

@@ -60,13 +60,16 @@ QString texto_impresora_fiscal(const QString& texto, int maximo) {
 }
 
 QString rellenar_ceros(const QString& texto, int largo) {
-    return (QString(38, QLatin1Char('0')) + texto).right(std::max(largo, 0));
+    // A number wider than the field stays whole: a cut figure would be another number.
+    if (texto.size() >= largo) return texto;
+    return QString(std::min<qsizetype>(largo - texto.size(), 38), QLatin1Char('0')) + texto;
 }
 
 QString rellenar_columna(const QString& texto, int ancho, const QString& relleno, bool a_derecha) {
     ancho = std::max(ancho, 0);
     const QString pad(ancho, relleno.isEmpty() ? QLatin1Char(' ') : relleno.at(0));
-    if (a_derecha) return (pad + texto).right(ancho);
+    // A right-aligned figure wider than its column stays whole.
+    if (a_derecha) return texto.size() >= ancho ? texto : (pad + texto).right(ancho);
     const QString escrito = texto.left(ancho);
     QString columna = escrito + pad.mid(escrito.size());
     return columna.replace(QStringLiteral("     "), QStringLiteral("\t"));

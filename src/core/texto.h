@@ -18,12 +18,13 @@ QString limpiar_texto_ascii(const QString& texto, int maximo);
 // the whole text).
 QString texto_impresora_fiscal(const QString& texto, int maximo);
 
-// The last largo characters of 38 zeros followed by texto.
+// texto with zeros before it up to largo characters (38 zeros at most); a text already
+// that long or longer is returned whole, never cut.
 QString rellenar_ceros(const QString& texto, int largo);
 
 // texto in a column of ancho characters filled with the first character of relleno
 // (a blank when relleno is empty). a_derecha: right-aligned, the last ancho characters
-// of fill and text. Otherwise the text (cut to ancho) over the start of the fill,
+// of fill and text; a text wider than the column is returned whole. Otherwise the text (cut to ancho) over the start of the fill,
 // then every run of five blanks becomes one tab.
 QString rellenar_columna(const QString& texto, int ancho, const QString& relleno, bool a_derecha);
 

@@ -26,6 +26,11 @@ bool es_simulada(const QString& modelo) {
     return (modelo == kModeloEpson || modelo == kModeloHasar) && d.simulada;
 }
 
+QString problema_biblioteca() {
+    const Dispositivos& d = dispositivos();
+    return d.problema_biblioteca ? d.problema_biblioteca() : QString();
+}
+
 BibliotecaEpsonFiscal& biblioteca() {
     const Dispositivos& d = dispositivos();
     BibliotecaEpsonFiscal* b = d.elegir_biblioteca ? d.elegir_biblioteca().first : d.biblioteca;

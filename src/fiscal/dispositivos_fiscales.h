@@ -23,7 +23,14 @@ struct Dispositivos {
     // When set, asked at each use of the library in place of `biblioteca` and `simulada`:
     // the library to use now and whether it is the simulated printer's.
     std::function<std::pair<BibliotecaEpsonFiscal*, bool>()> elegir_biblioteca = nullptr;
+    // Why Epson's own library, installed, cannot be used now ("no se pudo cargar …: otra
+    // arquitectura"); "" when it loads or is not installed. Unset: never a reason.
+    std::function<QString()> problema_biblioteca = nullptr;
 };
+
+// Why the Epson TM models cannot use Epson's library now ("" when they can or use the
+// simulated printer).
+QString problema_biblioteca();
 
 // The devices in use (one set per process).
 Dispositivos& dispositivos();

@@ -266,7 +266,8 @@ void frmConfImpresora::cargar() {
         DB_Functions::llenar_combo(QString(), Combo_FE_opracion, CI::kModosOperacion, QString());
         DB_Functions::llenar_combo(QString(), Combo_modelo_Impresora, CI::kModelos, QString());
         DB_Functions::llenar_combo(QString(), Combo_port, CI::kPuertos, QString());
-        // The serial devices of this computer, after the Windows names.
+        // Epson's USB port and the devices of this computer, after the Windows names.
+        Combo_port->addItem(Puertos_Serie::kUSB);
         Combo_port->addItems(Puertos_Serie::puertos());
         DB_Functions::llenar_combo(QString(), Combo_vel, CI::kVelocidades, QString());
         DB_Functions::llenar_combo(QString(), Combo_desc_art, CI::kDescripciones, QString());
@@ -453,12 +454,20 @@ void frmConfImpresora::configurar_puerto() {
 void frmConfImpresora::mostrar_simulada() {
     const QString modelo = Combo_modelo_Impresora->currentText();
     const bool simulada = Impresora_Fiscal::es_simulada(modelo);
-    Label_simulada->setText(simulada ? QStringLiteral("Impresora fiscal simulada: el modelo '") + modelo +
-                                           QStringLiteral("' no imprime comprobantes fiscales en esta computadora; los tickets y "
-                                                          "cierres quedan como archivos en la carpeta \"") +
-                                           ImpresoraFiscalSimulada::kCarpeta + QStringLiteral("\".")
-                                     : QString());
-    Label_simulada->setVisible(simulada);
+    // An Epson library that is installed but does not load is said with its reason.
+    const QString problema = !simulada && Impresora_Fiscal::es_modelo_TM(modelo) ? Impresora_Fiscal::problema_biblioteca() : QString();
+    QString texto;
+    if (simulada)
+        texto = QStringLiteral("Impresora fiscal simulada: el modelo '") + modelo +
+                QStringLiteral("' no imprime comprobantes fiscales en esta computadora; los tickets y cierres quedan como archivos en "
+                               "la carpeta \"") +
+                ImpresoraFiscalSimulada::kCarpeta + QStringLiteral("\".");
+    else if (!problema.isEmpty())
+        texto = QStringLiteral("Biblioteca de Epson: ") + problema +
+                QStringLiteral(". Las ventas y los cierres con el modelo '") + modelo +
+                QStringLiteral("' dan error hasta que se instale la biblioteca para esta computadora.");
+    Label_simulada->setText(texto);
+    Label_simulada->setVisible(!texto.isEmpty());
 }
 
 void frmConfImpresora::modelo_cambiado() {
@@ -622,9 +631,18 @@ void frmConfImpresora::probar() {
         }
     } else if (CF::leer(CF::kModelo) != Impresora_Fiscal::kModeloFE) {
         // The electronic invoice has no printer: its diagnostics told the clerk what failed.
-        dialogos.mensaje(QStringLiteral("No se puede conectar con la impresora. Por favor compruebe que la impresora esta conectada y "
-                                        "encendida y que el modelo, puerto y velocidad sean correctos."),
-                         Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("Error de conexión con la Impresora."));
+        // Otherwise the advice names the real cause: a library that does not load, or a simulated printer
+        // that is neither on nor off.
+        const QString modelo = CF::leer(CF::kModelo);
+        const QString problema = Impresora_Fiscal::es_modelo_TM(modelo) ? Impresora_Fiscal::problema_biblioteca() : QString();
+        const QString texto =
+            !problema.isEmpty() ? QStringLiteral("No se puede usar la biblioteca de Epson: ") + problema + QLatin1Char('.')
+            : Impresora_Fiscal::es_simulada(modelo)
+                ? QStringLiteral("La impresora fiscal simulada no aceptó la configuración. Por favor compruebe que el puerto y la "
+                                 "velocidad sean correctos.")
+                : QStringLiteral("No se puede conectar con la impresora. Por favor compruebe que la impresora esta conectada y "
+                                 "encendida y que el modelo, puerto y velocidad sean correctos.");
+        dialogos.mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("Error de conexión con la Impresora."));
     }
     General_Functions::modo_ocupado(false);
 }

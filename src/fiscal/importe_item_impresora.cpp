@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/decimal_exacto.h"
+#include "core/numeros.h"
 #include "fiscal/parametros_impresora_fiscal.h"
 #include "invoicing/importes_venta.h"
 
@@ -54,7 +55,33 @@ QString neto_biblioteca(const QString& precio, double tasa_iva) {
     return n ? Decimal::de_diezmilesimos(*n).texto() : QString();
 }
 
-double tasa_biblioteca(double tasa_iva) { return tasa_iva >= 21 ? 21 : 10.5; }
+std::optional<qint32> id_tasa_biblioteca(double tasa_iva) {
+    const std::int64_t c = centesimas(tasa_iva);
+    if (c == 2100) return 5;
+    if (c == 1050) return 4;
+    return std::nullopt;
+}
+
+QString IF_item_no_admitido(const QString& cantidad, const QString& precio, const QString& letra, double tasa_iva) {
+    const QString m = modelo();
+    if (m == kModeloTM900 && !id_tasa_biblioteca(tasa_iva))
+        return QStringLiteral("tiene IVA ") + Numeros::texto_numero(tasa_iva) +
+               QStringLiteral(" % y Brisolvek envía a la impresora Epson TM-T900FA solo artículos con IVA 21 % o 10,5 %");
+    if (m == kModeloEpson) {
+        const std::optional<Decimal> q = Decimal::leer(cantidad);
+        // The field holds thousandths: a quantity of more thousandths does not fit either.
+        if (q && (q->diezmilesimos() < 0 || q->diezmilesimos() > kMaximoCantidadEpson * 10))
+            return QStringLiteral("su cantidad ") + cantidad +
+                   QStringLiteral(" no cabe en el campo de cantidad de la impresora Epson (hasta 99999,999)");
+        const std::optional<std::int64_t> p = centavos_precio_epson(precio, letra, tasa_iva);
+        if (p && (*p < 0 || *p > kMaximoPrecioEpson))
+            return QStringLiteral("su precio unitario de $ ") + Numeros::texto_dinero_centavos(*p) +
+                   (letra == QLatin1String("A") ? QStringLiteral(" sin IVA") : QString()) +
+                   QStringLiteral(" no cabe en el campo de precio de la impresora Epson (hasta $ ") +
+                   Numeros::texto_dinero_centavos(kMaximoPrecioEpson) + QLatin1Char(')');
+    }
+    return QString();
+}
 
 std::optional<std::int64_t> IF_importe_item(const QString& cantidad, const QString& precio, const QString& letra, double tasa_iva) {
     const QString m = modelo();
@@ -74,8 +101,8 @@ std::optional<std::int64_t> IF_importe_item(const QString& cantidad, const QStri
     if (m == kModeloTM900) {
         const auto q = cantidad_con(cantidad, 4);
         const auto n = neto(precio, tasa_iva, 4);
-        if (!q || !n) return std::nullopt;
-        return importe(*q, *n, 4, tasa_biblioteca(tasa_iva));
+        if (!q || !n || !id_tasa_biblioteca(tasa_iva)) return std::nullopt;
+        return importe(*q, *n, 4, tasa_iva);
     }
     return Facturacion::importe_item(cantidad, precio);
 }

@@ -8,8 +8,13 @@
 
 namespace Impresora_Fiscal {
 
-// Prepares the configured device for a receipt: true unless the error frame ran.
+// Prepares the configured device for a receipt: true unless the error frame ran. The
+// TM-U220AFII, which prints no tickets from the program, refuses the sale here with a
+// message that says so (false, nothing sent).
 bool IF_Connect();
+// The library connection of either Epson TM model (what IF_Connect does for the
+// TM-T900FA), with the same frame: the closings connect both models through it.
+bool IF_Conectar_biblioteca();
 // Ends the library connection of the Epson TM models. Always true; an error raised by the
 // library passes to the caller.
 bool IF_Disconnect();
@@ -43,6 +48,9 @@ bool IF_Close(const QString& letra_comprobante, const QString& total_mostrado, c
 // its window disabled meanwhile and tells the user the result.
 bool IF_Cierre_Z();
 bool IF_Cierre_X();
+// Whether the last closing that failed has already told the user why (its error frame, or
+// the message of a model that does not make it): the caller then adds no box of its own.
+bool IF_Cierre_falla_informada();
 // Downloads the fiscal reports still pending in the printer into carpeta_reportes():
 // true when they were downloaded. The busy state lasts the whole operation.
 bool IF_Generar_Reportes_Fiscales();

@@ -1,4 +1,7 @@
 // Opening a receipt with the buyer's data, per model.
+#include <QMap>
+#include <optional>
+
 #include "core/indicadores.h"
 #include "core/texto.h"
 #include "fiscal/comprobante_tm900.h"
@@ -76,6 +79,25 @@ void abrir_hasar(const QString& letra, QString& razon_social, QString& domicilio
     }
 }
 
+// The buyer's VAT condition (its letter) as the library's code of VAT responsibility;
+// nullopt for a condition the library has no code for.
+std::optional<qint32> codigo_iva_epson(const QString& letra) {
+    static const QMap<QString, qint32> codigos = {{QStringLiteral("I"), 1}, {QStringLiteral("N"), 3}, {QStringLiteral("M"), 4},
+                                                  {QStringLiteral("F"), 5}, {QStringLiteral("E"), 6}, {QStringLiteral("S"), 7}};
+    const auto c = codigos.constFind(letra);
+    return c == codigos.constEnd() ? std::nullopt : std::optional<qint32>(*c);
+}
+
+// The buyer's VAT condition in words, for a message.
+QString condicion_en_palabras(const QString& letra) {
+    static const QMap<QString, QString> nombres = {
+        {QStringLiteral("A"), QStringLiteral("IVA NO ALCANZADO")}, {QStringLiteral("I"), QStringLiteral("IVA RESPONSABLE INSCRIPTO")},
+        {QStringLiteral("N"), QStringLiteral("IVA NO RESPONSABLE")}, {QStringLiteral("M"), QStringLiteral("RESPONSABLE MONOTRIBUTO")},
+        {QStringLiteral("F"), QStringLiteral("CONSUMIDOR FINAL")},  {QStringLiteral("E"), QStringLiteral("IVA EXENTO")},
+        {QStringLiteral("S"), QStringLiteral("SUJETO NO CATEGORIZADO")}};
+    return letra + QStringLiteral(" - ") + nombres.value(letra, QStringLiteral("desconocida"));
+}
+
 void cola(BibliotecaEpsonFiscal& b, const QStringList& lineas) {
     for (int i = 0; i < 7; ++i) b.EstablecerCola(i + 1, ansi(lineas.value(i)));
 }
@@ -114,14 +136,15 @@ qint32 cargar_cliente(BibliotecaEpsonFiscal& b, const QString& letra, QString& r
         log_P(QStringLiteral("Epson TM-T900FA - Es un responsable inscripto."));
         return cargar(QString(), tipo, numero, 1);
     }
+    // B and C: the buyer's own condition (the caller has refused one without a code).
+    const qint32 iva = codigo_iva_epson(iva_comprador).value_or(5);
     if (letra == QLatin1String("B")) {
         log_P(QStringLiteral("Epson TM-T900FA - cargo los datos de cliente de una factura B."));
-        const qint32 iva = iva_comprador == QLatin1String("F") ? 5 : iva_comprador == QLatin1String("E") ? 6 : 4;
         return cargar(QString(), tipo, numero, iva);
     }
     log_P(QStringLiteral("Epson TM-T900FA - cargo los datos de cliente de una factura C."));
     log_P(QStringLiteral("Epson TM-T900FA - cargo los datos de cliente de una factura C."));
-    return cargar(QString(), 3, numero, iva_comprador == QLatin1String("F") ? 5 : 1);
+    return cargar(QString(), 3, numero, iva);
 }
 
 }  // namespace
@@ -137,6 +160,7 @@ bool IF_Open(const QString& letra, QString& razon_social, QString& domicilio, co
     qint32 codigo = 0;
     qint32 tipo_factura = 0;
     bool rechazado = false;
+    QString motivo;  // a refusal of ours, said in the message box
 
     const auto falla = capturar([&] {
         if (m == kModeloEpson) {
@@ -163,6 +187,15 @@ bool IF_Open(const QString& letra, QString& razon_social, QString& domicilio, co
             cola(b, {kCola1, kCola2});
             if (e.IF_conectado != kSi)
                 log_P(QStringLiteral("Epson TM-T900FA - Intento abrir un ticket sin abrir antes a conexion a la impresora."));
+            const bool con_comprador = !numero_documento.isEmpty() && numero_documento != QLatin1String("0");
+            if (tipo_factura != 0 && con_comprador && letra != QLatin1String("A") && !codigo_iva_epson(condicion_IVA_comprador)) {
+                motivo = QStringLiteral("la biblioteca de Epson no tiene un código para la condición de IVA del comprador (") +
+                         condicion_en_palabras(condicion_IVA_comprador) + QStringLiteral("). No se imprimió nada.");
+                log_P(QStringLiteral("Epson TM-T900FA - No cargo los datos del cliente: ") + motivo);
+                e.IF_ticket_abierto = kNo;
+                rechazado = true;
+                return;
+            }
             if (tipo_factura != 0)
                 codigo = cargar_cliente(b, letra, razon_social, domicilio, tipo_documento, numero_documento, condicion_IVA_comprador);
             if (codigo != 0) {
@@ -189,7 +222,8 @@ bool IF_Open(const QString& letra, QString& razon_social, QString& domicilio, co
     if (falla || rechazado) {
         MarcoError marco;
         marco.codigo = QStringLiteral("OPE001");
-        marco.mensaje = QStringLiteral("ERR OPE001: Se produjo un error de conexión. Intente nuevamente.");
+        marco.mensaje = motivo.isEmpty() ? QStringLiteral("ERR OPE001: Se produjo un error de conexión. Intente nuevamente.")
+                                         : QStringLiteral("ERR OPE001: No se puede abrir el ticket: ") + motivo;
         marco.codigo_biblioteca = codigo;
         marco.detalle << QStringLiteral("    Tipo factura a usar: ") + QString::number(tipo_factura)
                       << QStringLiteral("    Letra factura      : ") + letra

@@ -99,6 +99,7 @@ bool IF_Close(const QString& letra_comprobante, const QString& total_mostrado, c
     bool cerrado = false;
     // The receipt the library may hold open after a refusal is cancelled, never printed.
     bool cancelar = false;
+    bool cierre_rechazado = false;  // the Epson control answered the close with false
     qint32 codigo = 0;
     const QString m = modelo();
 
@@ -108,6 +109,9 @@ bool IF_Close(const QString& letra_comprobante, const QString& total_mostrado, c
             if (pie.isEmpty()) pie = kMarcaVacio;
             resultado = control_epson().CerrarComprobante(nota_de_credito ? QStringLiteral("M") : QStringLiteral("T"),
                                                           General_Functions::texto_impresora_fiscal(texto_cierre + QLatin1Char(' '), 20), pie);
+            // A close the control refused is a failure the clerk reads, once.
+            cierre_rechazado = !resultado;
+            rechazado = !resultado;
         } else if (m == kModeloHasar) {
             // Only a close the control took is a printed receipt.
             control_hasar().CerrarComprobante();
@@ -170,7 +174,9 @@ bool IF_Close(const QString& letra_comprobante, const QString& total_mostrado, c
     if ((falla || rechazado) && !cerrado) {
         MarcoError marco;
         marco.codigo = QStringLiteral("CLO001");
-        marco.mensaje = QStringLiteral("ERR CLO001: Se produjo un error de conexión. Intente nuevamente.");
+        marco.mensaje = cierre_rechazado ? QStringLiteral("ERR CLO001: La impresora fiscal no cerró el ticket. No se guardó la venta; "
+                                                          "el carrito queda como estaba.")
+                                         : QStringLiteral("ERR CLO001: Se produjo un error de conexión. Intente nuevamente.");
         // Electronic invoicing has shown the tax authority's own answer: no printer box after it.
         marco.caja = falla.has_value() || m != kModeloFE;
         marco.codigo_biblioteca = codigo;

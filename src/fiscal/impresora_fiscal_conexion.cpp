@@ -18,8 +18,17 @@
 #include "platform/dialogos.h"
 
 namespace Impresora_Fiscal {
+namespace {
 
-bool IF_Connect() {
+// The message of a sale on the TM-U220AFII, which prints no tickets from the program.
+const QString kVentaTM220 = QStringLiteral(
+    "La impresora fiscal Epson TM-U220AFII no imprime tickets desde Brisolvek: con este modelo el programa solo hace el cierre Z "
+    "y la verificación de la configuración. No se imprimió ni se guardó nada; el carrito queda como estaba. Para guardar la venta "
+    "sin ticket fiscal, desmarque \"Habilitar Facturación\" en \"Configuración\".");
+
+// The connection of the configured model; `solo_biblioteca`: the library connection of
+// either TM model, whatever the model does in a sale.
+bool conectar(bool solo_biblioteca) {
     Estado& e = estado();
     e.IF_conectado = kNo;
     General_Functions::icono_estado(kOcupada);
@@ -28,6 +37,13 @@ bool IF_Connect() {
     bool rechazada = false;
     log_si_simulada(m);
 
+    if (m == kModeloTM220 && !solo_biblioteca) {
+        log_P(QStringLiteral("Epson TM-U220AFII - La venta no se imprime: el modelo no imprime tickets desde Brisolvek."));
+        Dialogos::instancia().mensaje(kVentaTM220, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico,
+                                      QStringLiteral("Venta no impresa"));
+        General_Functions::icono_estado(kLista);
+        return false;
+    }
     const auto falla = capturar([&] {
         if (m == kModeloEpson) {
             ControlEpson& control = control_epson();
@@ -45,7 +61,7 @@ bool IF_Connect() {
             qint32 codigo_modelo = 0;
             capturar([&] { codigo_modelo = control.Modelo(); });
             log_P(QStringLiteral("IMP HASAR001 - Se detecto la impresora Hasar modelo: ") + QString::number(codigo_modelo));
-        } else if (m == kModeloTM900) {
+        } else if (m == kModeloTM900 || (m == kModeloTM220 && solo_biblioteca)) {
             log_P(QStringLiteral("Epson TM-T900FA - Intento conectarme con la impresora."));
             BibliotecaEpsonFiscal& b = biblioteca();
             b.ConfigurarVelocidad(velocidad_biblioteca(velocidad()));
@@ -80,6 +96,12 @@ bool IF_Connect() {
     General_Functions::icono_estado(kLista);
     return true;
 }
+
+}  // namespace
+
+bool IF_Connect() { return conectar(false); }
+
+bool IF_Conectar_biblioteca() { return conectar(true); }
 
 bool IF_Disconnect() {
     General_Functions::icono_estado(kOcupada);

@@ -30,10 +30,25 @@ struct Cierre {
     bool en_TM220 = false;     // whether the TM-U220AFII makes it
 };
 
+// Whether the last closing has told the clerk why it was not made (a box of its own).
+bool g_falla_informada = false;
+
+// Ends the library connection a closing or a download made, done or refused: the
+// configuration check and the next sale then find the port free.
+void desconectar_biblioteca(const QString& m) {
+    if (!es_modelo_TM(m) || estado().IF_conectado != kSi) return;
+    qint32 codigo = -1;
+    capturar([&] { codigo = biblioteca().Desconectar(); });
+    estado().IF_conectado = kNo;
+    log_P(codigo == 0 ? QStringLiteral("Brisolvek se desconecto de la impresora fiscal correctamente")
+                      : QStringLiteral("Brisolvek no pudo desconectarse de la impresora fiscal correctamente"));
+}
+
 bool cierre(const Cierre& c) {
     const QString letra(c.letra);
     const bool es_z = c.letra == QLatin1Char('Z');
     General_Functions::icono_estado(kOcupada);
+    g_falla_informada = false;
     bool resultado = false;
     qint32 codigo = 0;
     bool rechazado = false;
@@ -45,16 +60,17 @@ bool cierre(const Cierre& c) {
         if (m == kModeloEpson) {
             resultado = control_epson().CierreFiscal(c.argumentos);
         } else if (m == kModeloHasar) {
+            // The control raises when the printer did not make the report.
             ControlHasar& control = control_hasar();
             if (es_z) control.CierreZ();
             else control.CierreX();
             resultado = true;
         } else if (m == kModeloTM900 || (m == kModeloTM220 && c.en_TM220)) {
             log_P(QStringLiteral("Epson TM-T900FA - Intento hacer un cierre ") + letra);
-            if (m == kModeloTM900) IF_Connect();
+            if (m == kModeloTM900) IF_Conectar_biblioteca();
             if (estado().IF_conectado != kSi) {
                 log_P(QStringLiteral("Epson TM-T900FA - Intento conectarme con la impresora") + desde);
-                IF_Connect();
+                IF_Conectar_biblioteca();
             } else if (m == kModeloTM900) {
                 log_P(QStringLiteral("Epson TM-T900FA - la impresora esta ya conectada") + desde);
             }
@@ -67,6 +83,13 @@ bool cierre(const Cierre& c) {
             } else {
                 rechazado = true;
             }
+        } else if (m == kModeloTM220) {
+            log_P(QStringLiteral("Epson TM-U220AFII - El cierre ") + letra + QStringLiteral(" no se hace: el modelo no lo hace desde Brisolvek."));
+            Dialogos::instancia().mensaje(QStringLiteral("La impresora fiscal Epson TM-U220AFII no hace el cierre ") + letra +
+                                              QStringLiteral(" desde Brisolvek: con este modelo el programa solo hace el cierre Z."),
+                                          Dialogos::Botones::Aceptar, Dialogos::Icono::Critico,
+                                          QStringLiteral("Cierre ") + letra + QStringLiteral(" no disponible"));
+            g_falla_informada = true;
         }
     });
     if (falla || rechazado) {
@@ -76,9 +99,15 @@ bool cierre(const Cierre& c) {
         marco.codigo_biblioteca = codigo;
         marco.lineas_detalle = false;
         marco.limpieza = [](BibliotecaEpsonFiscal&, const QString& descripcion) { caja_resultado_erroneo(descripcion); };
-        return marco_error(marco, falla.value_or(Falla{}));
+        g_falla_informada = true;
+        const bool r = marco_error(marco, falla.value_or(Falla{}));
+        desconectar_biblioteca(m);
+        return r;
     }
-    const QString fin = QStringLiteral("FACTURA - Cierre ") + letra + QStringLiteral(" efectuado con éxito");
+    desconectar_biblioteca(m);
+    // Only a closing the device made is logged as done.
+    const QString fin = QStringLiteral("FACTURA - Cierre ") + letra +
+                        (resultado ? QStringLiteral(" efectuado con éxito") : QStringLiteral(" no efectuado"));
     if (es_z) {
         General_Functions::icono_estado(kLista);
         log_P(fin);
@@ -96,6 +125,8 @@ QString carpeta_reportes() { return Carpetas::ruta_programa(kCarpetaReportes) + 
 bool IF_Cierre_Z() { return cierre({QLatin1Char('Z'), {QStringLiteral("Z")}, true}); }
 
 bool IF_Cierre_X() { return cierre({QLatin1Char('X'), {QStringLiteral("X"), QStringLiteral("P")}, false}); }
+
+bool IF_Cierre_falla_informada() { return g_falla_informada; }
 
 bool IF_Generar_Reportes_Fiscales() {
     General_Functions::icono_estado(kOcupada);
@@ -125,7 +156,11 @@ bool IF_Generar_Reportes_Fiscales() {
             log_P(QStringLiteral("Epson TM-T900FA - Intento generar los reportes"));
             codigo = biblioteca().DescargarPeriodoPendiente(ansi(carpeta));
             if (codigo == 0) {
-                Dialogos::instancia().mensaje(QStringLiteral("Se generarón los reportes en el directorio: ") + carpeta,
+                desconectar_biblioteca(m);
+                Dialogos::instancia().mensaje(QStringLiteral("Se generarón los reportes en el directorio: ") + carpeta +
+                                                  (es_simulada(m) ? QStringLiteral("\nLos generó la impresora fiscal simulada: no son "
+                                                                                   "reportes fiscales.")
+                                                                  : QString()),
                                               Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, QStringLiteral("Reportes"));
                 resultado = true;
             } else {

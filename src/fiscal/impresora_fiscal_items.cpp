@@ -58,11 +58,18 @@ bool IF_ADD_ELEMENT(const QString& descripcion, const QString& cantidad, const Q
     qint32 codigo = 0;
     QString neto;  // the unit price without VAT as text (Epson TM-T900FA)
     bool enviado = false;  // the item went to the library (Epson TM-T900FA)
+    // An item the model cannot take as such is not sent: no field goes out cut or at another rate.
+    const QString no_admitido = IF_item_no_admitido(cantidad, precio, e.IF_letra_comprobante, tasa_iva);
 
     const auto falla = capturar([&] {
-        if (m == kModeloEpson) {
+        if (!no_admitido.isEmpty()) {
+            log_P(QStringLiteral("El articulo '") + descripcion + QStringLiteral("' no se envia a la impresora: ") + no_admitido);
+            rechazado = true;
+        } else if (m == kModeloEpson) {
             const double q = Numeros::a_numero(cantidad);
             resultado = control_epson().ImprimirItem(campos_epson(descripcion, q, precio, e.IF_letra_comprobante, tasa_iva));
+            // The control answers a refused item with false: the sale stops and says so.
+            rechazado = !resultado;
         } else if (m == kModeloHasar) {
             resultado = true;
             const QString d = descripcion_control(descripcion, 100);
@@ -97,7 +104,7 @@ bool IF_ADD_ELEMENT(const QString& descripcion, const QString& cantidad, const Q
             log_P(QStringLiteral("Epson TM-T900FA - los valores originales (en funcion IF_ADD_ELEMENT) son: descripcion: '") + descripcion +
                   QStringLiteral("', cantidad: '") + cantidad + QStringLiteral("' y precio '") + neto +
                   QStringLiteral("'. El sujeto del IVA es: '") + sujeto_iva + QStringLiteral("'."));
-            const qint32 tasa = tasa_iva >= 21 ? 5 : 4;
+            const qint32 tasa = id_tasa_biblioteca(tasa_iva).value_or(0);
             enviado = true;
             codigo = biblioteca().ImprimirItem(kIdModificador, ansi(limpia), ansi(General_Functions::punto_decimal(cantidad)),
                                                ansi(General_Functions::punto_decimal(neto)), tasa, 0,
@@ -120,7 +127,9 @@ bool IF_ADD_ELEMENT(const QString& descripcion, const QString& cantidad, const Q
         const QString precio_impr = General_Functions::punto_decimal(con_ceros(n, 7, 4));
         MarcoError marco;
         marco.codigo = QStringLiteral("ADD001");
-        marco.mensaje = QStringLiteral("ERR ADD001: Se produjo un error. Intente nuevamente.");
+        marco.mensaje = no_admitido.isEmpty() ? QStringLiteral("ERR ADD001: Se produjo un error. Intente nuevamente.")
+                                              : QStringLiteral("ERR ADD001: La impresora fiscal no puede imprimir el artículo '") +
+                                                    descripcion + QStringLiteral("' porque ") + no_admitido + QLatin1Char('.');
         marco.codigo_biblioteca = codigo;
         marco.linea_ticket_abierto = true;
         marco.detalle << QStringLiteral("    id Modificador     : ") + QString::number(kIdModificador)
@@ -136,9 +145,11 @@ bool IF_ADD_ELEMENT(const QString& descripcion, const QString& cantidad, const Q
                       << QStringLiteral("    cantidad    (Orig) : ") + cantidad
                       << QStringLiteral("    precio             : ") + precio_impr << QStringLiteral("    tasa iva           : 5")
                       << QStringLiteral("    impuestos extra    : 0") << QStringLiteral("    unidad de medida   : 7");
-        marco.limpieza = [enviado](BibliotecaEpsonFiscal& b, const QString&) {
-            // The receipt the item was refused on is cancelled: a later close must not print it.
-            if (enviado) cancelar_comprobante(b);
+        // The receipt the item was refused on (by the library, or here before sending it) is
+        // cancelled: a later close must not print it.
+        const bool cancelar = enviado || (m == kModeloTM900 && !no_admitido.isEmpty());
+        marco.limpieza = [cancelar](BibliotecaEpsonFiscal& b, const QString&) {
+            if (cancelar) cancelar_comprobante(b);
             capturar([&] { b.Desconectar(); });
             estado().IF_conectado = kNo;
         };

@@ -77,10 +77,12 @@ bool IF_Test() {
                 return;
             }
             resultado = true;
-            const QString texto =
-                QStringLiteral("Conexión con la impresora ") + impresora_y_resultado() + QStringLiteral(" = '") + booleano(resultado);
-            log_P(texto + QStringLiteral("' efectuada con exito."));
-            Dialogos::instancia().mensaje(texto + QLatin1Char('\''));
+            log_P(QStringLiteral("Conexión con la impresora ") + impresora_y_resultado() + QStringLiteral(" = '") + booleano(resultado) +
+                  QStringLiteral("' efectuada con exito."));
+            // The clerk reads it in words, and whether the printer is the simulated one.
+            Dialogos::instancia().mensaje(
+                QStringLiteral("Conexión con ") + impresora_para_mensaje(m) + QStringLiteral(" efectuada con éxito.") +
+                (es_simulada(m) ? QStringLiteral(" Es la impresora fiscal simulada: sus tickets y cierres no son fiscales.") : QString()));
             codigo = b.Desconectar();
             estado().IF_conectado = kNo;
         });
@@ -92,8 +94,11 @@ bool IF_Test() {
         marco.mensaje = QStringLiteral("ERR TEST001: Se produjo un error de conexión. Intente nuevamente. ") + QString::number(f.numero) +
                         QLatin1Char(' ') + f.descripcion + QStringLiteral(" 0 ") + f.origen;
         marco.codigo_biblioteca = codigo;
-        marco.limpieza = [](BibliotecaEpsonFiscal& b, const QString& descripcion) {
-            caja_resultado_erroneo(descripcion);
+        // An error raised before the library answered any code is described by itself, not
+        // as the library's code 0 ("Sin error").
+        const bool sin_codigo = codigo == 0 && falla.has_value();
+        marco.limpieza = [sin_codigo, f](BibliotecaEpsonFiscal& b, const QString& descripcion) {
+            caja_resultado_erroneo(sin_codigo ? f.descripcion : descripcion);
             capturar([&] { b.Desconectar(); });
         };
         marco.reinicio = [] { estado().IF_conectado = kNo; };

@@ -21,6 +21,7 @@ void enlazar_servicios_venta() {
     s.IF_Open = &IF_Open;
     s.IF_ADD_ELEMENT = &IF_ADD_ELEMENT;
     s.IF_importe_item = &IF_importe_item;
+    s.IF_item_no_admitido = &IF_item_no_admitido;
     s.IF_Close = &IF_Close;
     s.FE_get_CAE = &Factura_Electronica::FE_get_CAE;
     s.IF_Disconnect = &IF_Disconnect;

@@ -132,6 +132,28 @@ QString preparar_items(Impresion& im, const QList<LineaVenta>& lineas) {
     }
     qsizetype rechazada = 0;
     const std::optional<QList<ItemTicket>> items = items_ticket(partes, importes, impresora, &rechazada);
+    // An item the printer cannot take at all (its VAT rate, a figure wider than its field)
+    // is refused naming that cause, before anything is printed.
+    const auto& no_admitido = servicios_fiscales().IF_item_no_admitido;
+    const auto rechazo = [&](const LineaVenta& l, const QString& motivo) {
+        return QStringLiteral("El ticket no se puede imprimir: la impresora fiscal no puede imprimir el artículo '") + l.articulo +
+               QStringLiteral("' porque ") + motivo + QStringLiteral(". No se imprimió ni se guardó nada.");
+    };
+    if (no_admitido && !im.electronica) {
+        if (!items) {
+            const LineaVenta& l = partes.value(rechazada);
+            const QString precio = l.precio.isEmpty() ? Numeros::texto_centavos(importes.value(rechazada)) : l.precio;
+            if (const QString motivo = no_admitido(l.cantidad, precio, letra, Numeros::a_numero_o_cero(l.iva)); !motivo.isEmpty())
+                return rechazo(l, motivo);
+        } else {
+            for (const ItemTicket& item : *items) {
+                const LineaVenta& l = partes.value(item.linea);
+                if (const QString motivo = no_admitido(item.cantidad, item.precio, letra, Numeros::a_numero_o_cero(l.iva));
+                    !motivo.isEmpty())
+                    return rechazo(l, motivo);
+            }
+        }
+    }
     if (!items) {
         const LineaVenta& l = partes.value(rechazada);
         return QStringLiteral("El ticket no se puede imprimir con el total de la venta ($ ") + Numeros::texto_dinero_centavos(total) +

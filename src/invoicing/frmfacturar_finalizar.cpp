@@ -253,7 +253,7 @@ void frmFacturar::imprimir_y_guardar(bool guardar, bool imprimir, bool nota_cred
         }
         // A ticket that would not total the sale's figure is not printed at all.
         if (const QString motivo = preparar_items(im, lineas); !motivo.isEmpty()) {
-            informar(QStringLiteral("El ticket no suma el total de la venta"), motivo, Dialogos::Icono::Critico);
+            informar(QStringLiteral("El ticket no se puede imprimir"), motivo, Dialogos::Icono::Critico);
             fallar();
             return;
         }

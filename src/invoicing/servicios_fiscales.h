@@ -52,6 +52,11 @@ struct Servicios_Fiscales {
     // × price rounded to cents.
     std::function<std::optional<std::int64_t>(const QString& cantidad, const QString& precio, const QString& letra, double tasa_iva)>
         IF_importe_item;
+    // Why the configured device cannot take an item of these texts at all, whatever its
+    // decimals (a VAT rate it is not sent, a figure wider than its field): the end of a
+    // sentence that names the article, or "" when it takes it. Empty: every item is taken.
+    std::function<QString(const QString& cantidad, const QString& precio, const QString& letra, double tasa_iva)>
+        IF_item_no_admitido;
     // The card amounts are the sale's total on the card it was paid with, 0 otherwise.
     std::function<bool(const QString& letra, const QString& total, const QString& letra2, bool credito, double monto_credito,
                        double monto_debito)>

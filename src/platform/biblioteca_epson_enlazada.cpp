@@ -5,6 +5,7 @@
 #include <QLibrary>
 #include <type_traits>
 
+#include "platform/bibliotecas_sistema.h"
 #include "platform/error_dispositivo.h"
 
 namespace {
@@ -123,6 +124,13 @@ QString BibliotecaEpsonEnlazada::lugares_en_palabras() const {
 
 QString BibliotecaEpsonEnlazada::ruta() const { return ruta_; }
 
+QStringList BibliotecaEpsonEnlazada::en_carpetas_del_sistema() const {
+    QStringList archivos;
+    for (const QString& carpeta : carpetasSistema_ ? carpetasSistema_() : Bibliotecas_Sistema::carpetas())
+        if (const QString archivo = QDir(carpeta).filePath(kArchivo); QFileInfo::exists(archivo)) archivos << archivo;
+    return archivos;
+}
+
 bool BibliotecaEpsonEnlazada::instalada() {
     if (funciones_) return true;
     // A named folder, or a file in the program's folder, is a library the shop means to use:
@@ -132,28 +140,55 @@ bool BibliotecaEpsonEnlazada::instalada() {
         funciones();
         return true;
     } catch (const ErrorDispositivo&) {
-        return false;
+        // One on the system's path that does not load is installed all the same.
+        return !en_carpetas_del_sistema().isEmpty();
+    }
+}
+
+QString BibliotecaEpsonEnlazada::problema() {
+    if (!instalada()) return QString();
+    try {
+        funciones();
+        return QString();
+    } catch (const ErrorDispositivo& e) {
+        return e.descripcion().section(QStringLiteral(" (se buscó en: "), 0, 0);
     }
 }
 
 const BibliotecaEpsonEnlazada::Funciones& BibliotecaEpsonEnlazada::funciones() {
     if (funciones_) return *funciones_;
     QStringList intentos;
-    for (const QString& lugar : lugares()) {
+    QString primer_problema;  // of the first file found that did not load
+    QStringList archivos = lugares();
+    bool sistema_leido = false;
+    for (qsizetype i = 0; i < archivos.size(); ++i) {
+        const QString lugar = archivos[i];
         auto f = std::make_unique<Funciones>();
         f->biblioteca.setFileName(lugar);
         if (!f->biblioteca.load()) {
             intentos << en_palabras(lugar) + QStringLiteral(" (") + f->biblioteca.errorString() + QLatin1Char(')');
+            if (lugar == kArchivo && !sistema_leido) {
+                // The name did not load: a file of that name in the loader's folders is tried
+                // by its path, so a library there that cannot be used is named with its reason.
+                sistema_leido = true;
+                archivos << en_carpetas_del_sistema();
+            } else if (lugar != kArchivo && QFileInfo::exists(lugar) && primer_problema.isEmpty()) {
+                primer_problema = QStringLiteral("no se pudo cargar ") + lugar + QStringLiteral(": ") +
+                                  (Bibliotecas_Sistema::otra_arquitectura(lugar) ? QStringLiteral("otra arquitectura")
+                                                                                   : f->biblioteca.errorString());
+            }
             continue;
         }
         const QString cargada = f->biblioteca.fileName();
         if (const QString falta = f->resolver(); !falta.isEmpty())
-            no_cargada(QStringLiteral("No se puede cargar la biblioteca ") + cargada + QStringLiteral(": no tiene la función ") + falta);
+            no_cargada(QStringLiteral("no se pudo cargar ") + cargada + QStringLiteral(": le falta la función ") + falta);
         ruta_ = cargada;
         funciones_ = std::move(f);
         return *funciones_;
     }
-    no_cargada(QStringLiteral("No se puede cargar la biblioteca ") + kArchivo + QStringLiteral("; se buscó en: ") +
+    if (!primer_problema.isEmpty())
+        no_cargada(primer_problema + QStringLiteral(" (se buscó en: ") + intentos.join(QStringLiteral("; ")) + QLatin1Char(')'));
+    no_cargada(QStringLiteral("no se encontró la biblioteca ") + kArchivo + QStringLiteral("; se buscó en: ") +
                intentos.join(QStringLiteral("; ")));
 }
 
@@ -171,18 +206,11 @@ qint32 BibliotecaEpsonEnlazada::ConsultarDescripcionDeError(qint32 codigo, QByte
 }
 
 qint32 BibliotecaEpsonEnlazada::ConsultarVersionDll(QByteArray& buffer, qint32 largo, qint32& mayor, qint32& menor) {
-    // Bound to the program's folder alone, as the device test expects.
-    QLibrary propia(QDir(carpetaPrograma_).filePath(kArchivo));
-    if (!propia.load())
-        no_cargada(QStringLiteral("No se puede cargar la biblioteca ") + propia.fileName() + QStringLiteral(" (") + propia.errorString() +
-                   QLatin1Char(')'));
-    const auto version = reinterpret_cast<FnVersion>(propia.resolve("ConsultarVersionDll"));
-    if (!version)
-        no_cargada(QStringLiteral("No se puede cargar la biblioteca ") + propia.fileName() +
-                   QStringLiteral(": no tiene la función ConsultarVersionDll"));
+    // The library the sales use, wherever it was found.
+    const Funciones& f = funciones();
     int m = 0;
     int n = 0;
-    const int r = version(con_lugar(buffer, largo), largo, &m, &n);
+    const int r = f.ConsultarVersionDll(con_lugar(buffer, largo), largo, &m, &n);
     mayor = m;
     menor = n;
     return r;

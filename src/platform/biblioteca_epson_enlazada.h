@@ -1,13 +1,11 @@
 #pragma once
 // Epson's own fiscal library for Linux, "libEpsonFiscalInterface.so", bound by name at the
 // first call: looked for in the folder the caller names (a setting), else in the program's
-// folder, else on the system's library path; its eighteen functions are resolved once it
-// loads. A library that is not found, or that lacks one of the functions, raises
-// ErrorDispositivo (a library that cannot be loaded) on every call, naming what was looked
-// for and where; the next call looks again.
-//
-// ConsultarVersionDll alone is bound to the library of the program's folder, whatever
-// folder the other functions came from.
+// folder, else on the system's library path (a file of that name in one of the loader's
+// folders is tried by its path when the name does not load); its eighteen functions are
+// resolved once it loads. A library that is not found, that is built for another kind of
+// computer, or that lacks one of the functions, raises ErrorDispositivo (a library that
+// cannot be loaded) on every call, saying which and why; the next call looks again.
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -25,9 +23,15 @@ public:
     ~BibliotecaEpsonEnlazada() override;
 
     // Whether the shop uses the real library: a folder is named, the library lies in the
-    // program's folder, or it loads by name. A library found in neither folder that does not
-    // load by name counts as not installed.
+    // program's folder, it loads by name, or a file of its name lies in one of the loader's
+    // folders. Only a library found nowhere counts as not installed.
     bool instalada();
+    // Why the installed library cannot be used, in words ("no se pudo cargar <file>: otra
+    // arquitectura", "no se pudo cargar <file>: le falta la función <name>"), without the
+    // list of places looked in; "" when it loads or is not installed.
+    QString problema();
+    // The loader's folders searched after the name (for tests; by default the system's).
+    void carpetas_del_sistema(std::function<QStringList()> carpetas) { carpetasSistema_ = std::move(carpetas); }
     // The file the functions were bound from ("" while not loaded).
     QString ruta() const;
     // Where the library is looked for, in order: the files, then the bare name for the
@@ -66,7 +70,11 @@ private:
     // The bound functions; raises the error of a library that cannot be loaded.
     const Funciones& funciones();
 
+    // The files of the library's name in the loader's folders.
+    QStringList en_carpetas_del_sistema() const;
+
     std::function<QString()> carpetaConfigurada_;
+    std::function<QStringList()> carpetasSistema_;
     QString carpetaPrograma_;
     std::unique_ptr<Funciones> funciones_;
     QString ruta_;

@@ -3,7 +3,8 @@
 // the fiscal facade calls (its dispatch identifier beside each). The facade passes fixed
 // values to members 85, 28, 119, 36 and property 26 whose meaning is the control's own.
 // A member that fails raises ErrorDispositivo; a command the printer refuses is not
-// reported, except the close: a receipt the printer could not close raises.
+// reported, except the close and the closings: a receipt the printer could not close, or
+// an X or Z report it could not make, raises.
 #include <QString>
 #include <QtGlobal>
 
@@ -28,8 +29,8 @@ public:
     // Member 10: description, quantity, unit price with VAT, VAT rate, and 0.
     virtual void ImprimirItem(const QString& descripcion, double cantidad, double precio, double tasa_iva, double extra) = 0;
     virtual void CerrarComprobante() = 0;  // member 9; raises when the receipt was not closed
-    virtual void CierreZ() = 0;            // member 19
-    virtual void CierreX() = 0;            // member 20
+    virtual void CierreZ() = 0;            // member 19; raises when the report was not made
+    virtual void CierreX() = 0;            // member 20; raises when the report was not made
     // The number of the last voucher the printer printed, as text ("" when none).
     virtual QString UltimoComprobante() = 0;
 };

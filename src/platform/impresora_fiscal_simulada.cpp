@@ -15,6 +15,8 @@ namespace {
 const QString kArchivoContadores = QStringLiteral("contadores.json");
 const QString kPuntoDeVenta = QStringLiteral("0001");
 const QString kRaya = QString(40, QLatin1Char('-'));
+// The first line of every file the printer writes: no practice ticket passes for a fiscal one.
+const QString kNoFiscal = QStringLiteral("*** NO FISCAL - IMPRESORA FISCAL SIMULADA ***");
 
 QString origen(const QString& interfaz) {
     if (interfaz == QLatin1String("epson")) return QStringLiteral("EPSON_Impresora_Fiscal.PrinterFiscal");
@@ -162,7 +164,8 @@ bool ImpresoraFiscalSimulada::cerrar(const QStringList& cola) {
     if (!abierto_) return false;
     const Comprobante& c = *abierto_;
     const QString numero = kPuntoDeVenta + QLatin1Char('-') + QStringLiteral("%1").arg(c.numero, 8, 10, QLatin1Char('0'));
-    QStringList lineas = c.encabezado;
+    QStringList lineas = {kNoFiscal};
+    lineas << c.encabezado;
     lineas << c.tipo + QStringLiteral(" N° ") + numero
            << QStringLiteral("Fecha: ") + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     for (const QString& l : c.comprador)
@@ -200,7 +203,7 @@ bool ImpresoraFiscalSimulada::informe(bool cierre_z) {
     const int numero = (cierre_z ? c.cierres_z : c.informes_x) + 1;
     const QString titulo = cierre_z ? QStringLiteral("Cierre Z") : QStringLiteral("Informe X");
     const QString nombre = titulo + QStringLiteral(" %1.txt").arg(numero, 4, 10, QLatin1Char('0'));
-    const QStringList lineas = {titulo + QStringLiteral(" N° ") + QString::number(numero),
+    const QStringList lineas = {kNoFiscal, titulo + QStringLiteral(" N° ") + QString::number(numero),
                                 QStringLiteral("Fecha: ") + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
                                 QStringLiteral("Comprobantes: ") + QString::number(c.comprobantes_dia),
                                 QStringLiteral("Total: ") + texto_importe(c.total_dia)};
@@ -227,7 +230,7 @@ bool ImpresoraFiscalSimulada::periodo_pendiente(const QString& destino) const {
                                .arg(desde, 4, 10, QLatin1Char('0'))
                                .arg(c.cierres_z, 4, 10, QLatin1Char('0'));
     const QStringList lineas = {
-        QStringLiteral("Cierres Z del ") + QString::number(desde) + QStringLiteral(" al ") + QString::number(c.cierres_z),
+        kNoFiscal, QStringLiteral("Cierres Z del ") + QString::number(desde) + QStringLiteral(" al ") + QString::number(c.cierres_z),
         QStringLiteral("Fecha: ") + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))};
     if (Escritura_Archivos::crear_carpeta(destino) != 0) return false;
     if (Escritura_Archivos::escribir(QDir(destino).filePath(nombre), (lineas.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()) != 0)

@@ -3,7 +3,8 @@
 // the Epson and Hasar controls, answering their calls as a printer would. It keeps its
 // counters (the last number of each voucher type, the day's totals, the number of Z
 // closings) in its folder across runs, and writes each closed voucher and each X and Z
-// report there as a text file, under a temporary name first and renamed into place. A
+// report there as a text file marked "NO FISCAL" on its first line, under a temporary name
+// first and renamed into place. A
 // call it refuses changes none of its counters; the library explains each refusal code.
 //
 // Every call is kept in a journal; tests read it, and can make a named call fail.

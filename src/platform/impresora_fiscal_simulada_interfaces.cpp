@@ -97,10 +97,9 @@ public:
     }
     qint32 Conectar() override {
         return llamar(QStringLiteral("Conectar"), {}, [&] {
-            // A port number, or a device in the form "serial:/dev/ttyUSB0".
+            // A serial port number, "0" for the USB port, or a device in the form "serial:/dev/ttyUSB0".
             static const QRegularExpression patron(QStringLiteral("^(\\d{1,2}|serial:/dev/\\S+)$"));
-            if (!patron.match(puerto_).hasMatch() || puerto_ == QLatin1String("0") || puerto_ == QLatin1String("00"))
-                return kPuertoInvalido;
+            if (!patron.match(puerto_).hasMatch() || puerto_ == QLatin1String("00")) return kPuertoInvalido;
             if (conectada_) return kYaConectada;
             conectada_ = true;
             return 0;
@@ -143,7 +142,8 @@ public:
             static const QRegularExpression numero(QStringLiteral("^\\d{1,11}$"));
             if (!conectada_) return kNoConectada;
             if (p_.abierto_) return kComprobanteAbierto;
-            if (!numero.match(args[6]).hasMatch() || tipo_documento < 0 || condicion_iva < 1 || condicion_iva > 7)
+            // The library's codes of VAT responsibility: 1 and 3 to 11 (there is no 2).
+            if (!numero.match(args[6]).hasMatch() || tipo_documento < 0 || condicion_iva < 1 || condicion_iva == 2 || condicion_iva > 11)
                 return kCampoInvalido;
             QStringList comprador = {args[0], args[2], args[5] + QLatin1Char(' ') + args[6]};
             if (!args[4].isEmpty()) comprador << args[4];
@@ -413,12 +413,14 @@ public:
         });
         if (codigo != 0) throw ErrorDispositivo(codigo, descripcion_error(codigo), QStringLiteral("FiscalPrinterLibCtl.HASAR"));
     }
-    void CierreZ() override {
-        llamar(QStringLiteral("CierreZ"), {}, [&] { return p_.abierto_ ? kComprobanteAbierto : p_.informe(true) ? 0 : kSinArchivo; });
+    void informe(const QString& funcion, bool cierre_z) {
+        const qint32 codigo =
+            llamar(funcion, {}, [&] { return p_.abierto_ ? kComprobanteAbierto : p_.informe(cierre_z) ? 0 : kSinArchivo; });
+        if (codigo != 0) throw ErrorDispositivo(codigo, descripcion_error(codigo), QStringLiteral("FiscalPrinterLibCtl.HASAR"));
     }
-    void CierreX() override {
-        llamar(QStringLiteral("CierreX"), {}, [&] { return p_.abierto_ ? kComprobanteAbierto : p_.informe(false) ? 0 : kSinArchivo; });
-    }
+    // A report the printer could not make is reported, as a close is: no closing passes for done.
+    void CierreZ() override { informe(QStringLiteral("CierreZ"), true); }
+    void CierreX() override { informe(QStringLiteral("CierreX"), false); }
     QString UltimoComprobante() override {
         QString numero;
         llamar(QStringLiteral("UltimoComprobante"), {}, [&] {

@@ -36,10 +36,16 @@ QStringList puertos(const QString& dev, const QString& clases_tty) {
     std::sort(nombres.begin(), nombres.end(), [&](const QString& a, const QString& b) { return clave(a) < clave(b); });
     QStringList rutas;
     for (const QString& nombre : std::as_const(nombres)) rutas << carpeta.filePath(nombre);
+    QDir usb(carpeta.filePath(QStringLiteral("usb")));
+    QStringList impresoras = usb.entryList({QStringLiteral("lp*")}, QDir::System | QDir::Files | QDir::NoDotAndDotDot);
+    std::sort(impresoras.begin(), impresoras.end(), [&](const QString& a, const QString& b) { return clave(a) < clave(b); });
+    for (const QString& nombre : std::as_const(impresoras)) rutas << usb.filePath(nombre);
     return rutas;
 }
 
 QString para_biblioteca(const QString& puerto) {
+    static const QRegularExpression impresora_usb(QStringLiteral("^/dev/usb/lp\\d+$"));
+    if (puerto == kUSB || impresora_usb.match(puerto).hasMatch()) return QStringLiteral("0");
     if (puerto.startsWith(QLatin1Char('/'))) return QStringLiteral("serial:") + puerto;
     return QString(puerto).remove(QStringLiteral("COM"));
 }

@@ -51,11 +51,16 @@ void depurar(const QDate& fecha) {
 }
 
 void cierre_fiscal(QWidget& ventana, bool diario) {
+    const bool simulada = Impresora_Fiscal::es_simulada(INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo")));
     // A Z closing ends the fiscal day for good: only when the user says so.
-    if (diario && Dialogos::instancia().mensaje(QStringLiteral("¿Desea realizar el cierre Z (diario)? El cierre Z cierra la jornada "
-                                                               "fiscal de la impresora y no se puede deshacer."),
-                                                Dialogos::Botones::SiNo, Dialogos::Icono::Pregunta, QStringLiteral("Cierre Z"),
-                                                Dialogos::Respuesta::No) != Dialogos::Respuesta::Si)
+    if (diario && Dialogos::instancia().mensaje(
+                      simulada ? QStringLiteral("¿Desea realizar el cierre Z (diario) en la impresora fiscal simulada? Lo hace la "
+                                                "impresora simulada: no es un cierre fiscal, y su contador de cierres Z no se puede "
+                                                "deshacer.")
+                               : QStringLiteral("¿Desea realizar el cierre Z (diario)? El cierre Z cierra la jornada fiscal de la "
+                                                "impresora y no se puede deshacer."),
+                      Dialogos::Botones::SiNo, Dialogos::Icono::Pregunta, QStringLiteral("Cierre Z"), Dialogos::Respuesta::No) !=
+                      Dialogos::Respuesta::Si)
         return;
     bool ok = false;
     {
@@ -73,12 +78,12 @@ void cierre_fiscal(QWidget& ventana, bool diario) {
     }
     const QString letra = diario ? QStringLiteral("Z") : QStringLiteral("X");
     if (ok) {
-        const bool simulada = Impresora_Fiscal::es_simulada(INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo")));
         Dialogos::instancia().mensaje((diario ? QStringLiteral("Cierre Z (Diario) Realizado con éxito.")
                                               : QStringLiteral("Cierre X (Turno) Realizado con éxito.")) +
                                           (simulada ? QStringLiteral(" Lo hizo la impresora fiscal simulada: no es un cierre fiscal.") : QString()),
                                       Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, QStringLiteral("Cierre ") + letra);
-    } else {
+    } else if (!Impresora_Fiscal::IF_Cierre_falla_informada()) {
+        // Said once: a failure the device has explained in its own box gets no second one.
         const QString texto = QStringLiteral("Error al realizar el cierre ") + letra;
         Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, texto);
     }

@@ -55,15 +55,14 @@ TEST(PresupuestoMailCuerpo, LineasSegunElNombradoDeArticulos) {
     }
 }
 
-TEST(PresupuestoMailCuerpo, ColumnasCortadasYCincoBlancosComoTab) {
+TEST(PresupuestoMailCuerpo, TextoCortadoCifrasEnterasYCincoBlancosComoTab) {
     const QString largo = t("Artículo con un nombre larguísimo que no entra en cuarenta");
     const std::vector<QStringList> filas = {celdas({"1", largo.toUtf8().constData(), "12345678901234567890", "1"})};
     const QStringList lineas = Presupuesto_Mail::cuerpo_presupuesto(filas, t("Descripción"), t("1")).split(t("\r\n"));
     const QString item = lineas.filter(t("Artículo con")).value(0);
     EXPECT_TRUE(item.contains(largo.left(40)));
     EXPECT_FALSE(item.contains(largo.left(41)));
-    EXPECT_TRUE(item.contains(t("5678901234567890")));  // a price wider than 16 loses its first digits
-    EXPECT_FALSE(item.contains(t("45678901234567890")));
+    EXPECT_TRUE(item.contains(t("12345678901234567890")));  // a price wider than its column of 16 stays whole
     const QStringList cinco = Presupuesto_Mail::cuerpo_presupuesto({celdas({"1", "A     B"})}, t("Descripción"), t("1")).split(t("\r\n"));
     EXPECT_FALSE(cinco.filter(t("A\tB")).isEmpty());
 }

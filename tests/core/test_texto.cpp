@@ -13,13 +13,14 @@ using namespace General_Functions;
 
 namespace {
 
-TEST(RellenarCeros, CerosDelanteYCorteALaDerecha) {
+TEST(RellenarCeros, CerosDelanteSinCortarNunca) {
     struct Caso { const char* texto; int largo; const char* esperado; };
     const Caso casos[] = {
         {"123", 6, "000123"},
-        {"1234567", 4, "4567"},
+        {"1234567", 4, "1234567"},  // a number wider than the field is never cut
+        {"1000000050", 9, "1000000050"},
         {"", 3, "000"},
-        {"12", 0, ""},
+        {"12", 0, "12"},
         {"12", 40, "00000000000000000000000000000000000000" "12"},
         {"12", 45, "00000000000000000000000000000000000000" "12"},  // never more than 38 zeros
     };
@@ -69,13 +70,14 @@ TEST(RellenarColumna, AnchosYAlineacion) {
         {"Pan", 10, " ", true, "       Pan"},
         {"Pan", 3, " ", false, "Pan"},
         {"Panadería", 4, " ", false, "Pana"},
-        {"Panadería", 4, " ", true, "ería"},
+        {"Panadería", 4, " ", true, "Panadería"},  // right-aligned figures are never cut
+        {"10000000,50", 8, " ", true, "10000000,50"},
         {"", 12, " ", false, "\t\t  "},
         {"A", 15, " ", false, "A\t\t    "},     // 14 blanks: two runs of five, four left
         {"A     B", 8, " ", false, "A\tB "},     // runs inside the text too
         {"7", 5, "0xx", true, "00007"},          // only the first fill character
         {"7", 5, "", true, "    7"},
-        {"Pan", 0, " ", true, ""},
+        {"Pan", 0, " ", true, "Pan"},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(rellenar_columna(t(c.texto), c.ancho, t(c.relleno), c.derecha), t(c.esperado))

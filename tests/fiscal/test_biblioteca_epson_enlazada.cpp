@@ -1,8 +1,9 @@
 // Epson's fiscal library bound by name: the facade drives a stand-in of ours built as
 // "libEpsonFiscalInterface.so" (tests/fiscal/sustitutas), which answers as the simulated
 // printer and keeps the bytes of every call. A whole sale, the X and Z closings, a refused
-// command, a library lacking a function or not there at all, the device test whose version
-// query looks only in the program's folder, and the ports of this computer.
+// command, a library lacking a function, built for another computer or not there at all
+// (named with its reason wherever it lies), the device test that asks the library the
+// sales use, and the ports of this computer.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -18,6 +19,7 @@
 #include "fiscal/impresora_prueba.h"
 #include "fiscal/marco_error_fiscal.h"
 #include "platform/biblioteca_epson_enlazada.h"
+#include "platform/bibliotecas_sistema.h"
 #include "platform/puertos_serie.h"
 
 namespace {
@@ -236,22 +238,44 @@ TEST(BibliotecaEpsonEnlazada, RechazoCancelaYElSegundoIntentoImprimeUnTicket) {
     }
 }
 
+// A file named as the library whose ELF header is of the other word size than this program:
+// a library built for another kind of computer.
+QString biblioteca_de_otra_arquitectura(const QString& carpeta) {
+    QByteArray cabecera(64, '\0');
+    cabecera.replace(0, 4, QByteArray("\x7f" "ELF"));
+    cabecera[4] = sizeof(void*) == 8 ? 1 : 2;  // 32 bits for a 64-bit program, and the other way round
+    cabecera[5] = 1;                           // little-endian
+    cabecera[6] = 1;
+    cabecera[16] = 3;                          // a shared object
+    cabecera[18] = sizeof(void*) == 8 ? 3 : 62;  // i386 / x86-64
+    const QString ruta = QDir(carpeta).filePath(BibliotecaEpsonEnlazada::kArchivo);
+    QFile f(ruta);
+    if (f.open(QIODevice::WriteOnly)) f.write(cabecera);
+    return ruta;
+}
+
 TEST(BibliotecaEpsonEnlazada, BibliotecaQueNoSePuedeCargar) {
     QTemporaryDir sin_biblioteca;
+    QTemporaryDir otra;
+    const QString de_otra_arquitectura = biblioteca_de_otra_arquitectura(otra.path());
     const struct {
         QString carpeta;
         QStringList en_el_log;
     } casos[] = {
         // No library anywhere: every place looked in is named.
         {sin_biblioteca.path(),
-         {"No se puede cargar la biblioteca libEpsonFiscalInterface.so; se buscó en: " +
+         {"no se encontró la biblioteca libEpsonFiscalInterface.so; se buscó en: " +
               QDir(sin_biblioteca.path()).filePath("libEpsonFiscalInterface.so"),
           "la ruta de bibliotecas del sistema"}},
         // A library that lacks one of the eighteen functions is not used at all.
-        {kSinCierreX, {QDir(kSinCierreX).filePath("libEpsonFiscalInterface.so") + ": no tiene la función ImprimirCierreX"}},
+        {kSinCierreX, {"no se pudo cargar " + QDir(kSinCierreX).filePath("libEpsonFiscalInterface.so") +
+                       ": le falta la función ImprimirCierreX"}},
+        // One built for another kind of computer says so.
+        {otra.path(), {"no se pudo cargar " + de_otra_arquitectura + ": otra arquitectura"}},
     };
     for (const auto& c : casos) {
         EnlazadaPrueba e(c.carpeta);
+        e.biblioteca.carpetas_del_sistema([] { return QStringList(); });
         EXPECT_TRUE(e.biblioteca.instalada()) << "a named folder is a library the shop means to use";
         EXPECT_FALSE(Impresora_Fiscal::IF_Connect());
         EXPECT_EQ(e.p.dialogos.mensajes(), QStringList({"ERR CONN001: Se produjo un error de conexión. Intente nuevamente."}));
@@ -264,23 +288,78 @@ TEST(BibliotecaEpsonEnlazada, BibliotecaQueNoSePuedeCargar) {
     // Without a named folder and without the library in the program's folder or on the
     // system's path, the library is not installed: the program uses the simulated printer.
     EnlazadaPrueba ninguna{QString()};
+    ninguna.biblioteca.carpetas_del_sistema([&] { return QStringList{sin_biblioteca.path()}; });
     EXPECT_FALSE(ninguna.biblioteca.instalada());
+    EXPECT_EQ(ninguna.biblioteca.problema(), QString());
 }
 
-TEST(BibliotecaEpsonEnlazada, VersionSoloDesdeLaCarpetaDelPrograma) {
-    {
-        EnlazadaPrueba e(kCompleta, kCompleta);
-        EXPECT_TRUE(Impresora_Fiscal::IF_Test());
+// A library in one of the system loader's folders that does not load is installed all the
+// same (never taken for absent, so never the simulated printer in its place), and its
+// reason is told; one that loads from there is used.
+TEST(BibliotecaEpsonEnlazada, BibliotecaDelSistemaQueNoCargaDiceElMotivo) {
+    QTemporaryDir vacia;
+    QTemporaryDir otra;
+    const QString de_otra_arquitectura = biblioteca_de_otra_arquitectura(otra.path());
+    const struct {
+        QStringList carpetas;
+        QString problema;
+    } casos[] = {
+        {{vacia.path(), otra.path()}, "no se pudo cargar " + de_otra_arquitectura + ": otra arquitectura"},
+        {{kSinCierreX}, "no se pudo cargar " + QDir(kSinCierreX).filePath("libEpsonFiscalInterface.so") +
+                            ": le falta la función ImprimirCierreX"},
+        {{vacia.path(), kCompleta}, QString()},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.carpetas.join(' ').toStdString());
+        EnlazadaPrueba e{QString()};
+        e.biblioteca.carpetas_del_sistema([&] { return c.carpetas; });
+        EXPECT_TRUE(e.biblioteca.instalada());
+        EXPECT_EQ(e.biblioteca.problema(), c.problema);
+        EXPECT_EQ(Impresora_Fiscal::IF_Connect(), c.problema.isEmpty());
+        if (!c.problema.isEmpty()) EXPECT_TRUE(e.p.log("ERR").value(0).contains(c.problema)) << e.p.log("ERR").value(0).toStdString();
+        else EXPECT_EQ(e.biblioteca.ruta(), QDir(kCompleta).filePath(BibliotecaEpsonEnlazada::kArchivo));
+    }
+}
+
+// The loader's folders: LD_LIBRARY_PATH, the configuration file and those it includes, then
+// the default ones.
+TEST(BibliotecaEpsonEnlazada, CarpetasDelCargadorDelSistema) {
+    QTemporaryDir conf;
+    QDir(conf.path()).mkpath("ld.so.conf.d");
+    const auto escribir = [&](const QString& nombre, const QByteArray& texto) {
+        QFile f(QDir(conf.path()).filePath(nombre));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(texto);
+    };
+    escribir("ld.so.conf", "include ld.so.conf.d/*.conf\n/opt/epson/lib # Epson\n");
+    escribir("ld.so.conf.d/x86_64-linux-gnu.conf", "# Multiarch support\n/usr/local/lib/x86_64-linux-gnu\n/lib/x86_64-linux-gnu\n");
+    const QByteArray antes = qgetenv("LD_LIBRARY_PATH");
+    qputenv("LD_LIBRARY_PATH", "/tmp/a:/tmp/b");
+    const QStringList carpetas = Bibliotecas_Sistema::carpetas(QDir(conf.path()).filePath("ld.so.conf"));
+    qputenv("LD_LIBRARY_PATH", antes);
+    EXPECT_EQ(carpetas, QStringList({"/tmp/a", "/tmp/b", "/usr/local/lib/x86_64-linux-gnu", "/lib/x86_64-linux-gnu", "/opt/epson/lib",
+                                     "/lib", "/usr/lib", "/lib64", "/usr/lib64", "/usr/local/lib"}));
+    QTemporaryDir otra;
+    EXPECT_TRUE(Bibliotecas_Sistema::otra_arquitectura(biblioteca_de_otra_arquitectura(otra.path())));
+    EXPECT_FALSE(Bibliotecas_Sistema::otra_arquitectura(QDir(kCompleta).filePath(BibliotecaEpsonEnlazada::kArchivo)));
+    EXPECT_FALSE(Bibliotecas_Sistema::otra_arquitectura(QDir(conf.path()).filePath("ld.so.conf")));
+}
+
+// The configuration check asks the library the sales use, wherever it was found; one that
+// cannot be loaded is described by its own error, never as the library's "no error".
+TEST(BibliotecaEpsonEnlazada, VerificacionConLaBibliotecaDeLasVentas) {
+    for (const QString& programa : {kCompleta, QString()}) {
+        EnlazadaPrueba e(kCompleta, programa);
+        EXPECT_TRUE(Impresora_Fiscal::IF_Test()) << ImpresoraPrueba::texto(e.p.dialogos.mensajes());
         EXPECT_EQ(e.llamadas("ConsultarVersionDll"), QStringList({"ConsultarVersionDll|200=0"}));
+        EXPECT_EQ(e.llamadas("Conectar"), QStringList({"Conectar=0"}));
     }
-    {
-        // Found through the setting, but not in the program's folder: the test fails.
-        EnlazadaPrueba e(kCompleta);
-        EXPECT_FALSE(Impresora_Fiscal::IF_Test());
-        EXPECT_TRUE(e.p.dialogos.mensajes().value(0).startsWith("ERR TEST001: Se produjo un error de conexión. Intente nuevamente. 53 "))
-            << ImpresoraPrueba::texto(e.p.dialogos.mensajes());
-        EXPECT_TRUE(e.llamadas("Conectar").isEmpty());
-    }
+    EnlazadaPrueba e(kSinCierreX);
+    EXPECT_FALSE(Impresora_Fiscal::IF_Test());
+    const QStringList cajas = e.p.dialogos.mensajes();
+    ASSERT_FALSE(cajas.isEmpty());
+    EXPECT_TRUE(cajas[0].contains("le falta la función ImprimirCierreX")) << ImpresoraPrueba::texto(cajas);
+    for (const QString& caja : cajas) EXPECT_FALSE(caja.contains(QStringLiteral("Sin error"))) << caja.toStdString();
 }
 
 TEST(BibliotecaEpsonEnlazada, PuertoDeLinuxEnLaFormaDeLaBiblioteca) {
@@ -291,10 +370,24 @@ TEST(BibliotecaEpsonEnlazada, PuertoDeLinuxEnLaFormaDeLaBiblioteca) {
     EXPECT_EQ(Puertos_Serie::para_biblioteca("com7"), QStringLiteral("com7"));
 }
 
+// A USB printer: "USB" and the usblp devices go to the library as Epson's USB port, "0",
+// which it takes; the library finds the /dev/usb/lp device itself.
+TEST(BibliotecaEpsonEnlazada, ImpresoraUsbEnLaFormaDeLaBiblioteca) {
+    for (const char* puerto : {"USB", "/dev/usb/lp0", "/dev/usb/lp1"}) {
+        SCOPED_TRACE(puerto);
+        EnlazadaPrueba e(kCompleta, QString(), QStringLiteral("Epson TM-T900FA"), QString::fromLatin1(puerto));
+        ASSERT_TRUE(vender_enlazada(QStringLiteral("Ana"), QStringLiteral("Mitre 1"))) << ImpresoraPrueba::texto(e.p.dialogos.mensajes());
+        EXPECT_EQ(e.llamadas("ConfigurarPuerto"), QStringList({"ConfigurarPuerto|0=0"}));
+        EXPECT_EQ(e.llamadas("Conectar"), QStringList({"Conectar=0"}));
+    }
+}
+
 TEST(BibliotecaEpsonEnlazada, PuertosSerieDeEstaComputadora) {
     QTemporaryDir dev;
     QTemporaryDir clases;
-    for (const char* nombre : {"ttyS0", "ttyS1", "ttyS2", "ttyS10", "ttyUSB0", "ttyACM1", "tty0", "ttyprintk", "sda"}) {
+    ASSERT_TRUE(QDir(dev.path()).mkdir("usb"));
+    for (const char* nombre : {"ttyS0", "ttyS1", "ttyS2", "ttyS10", "ttyUSB0", "ttyACM1", "tty0", "ttyprintk", "sda", "usb/lp1",
+                               "usb/lp0", "usb/hiddev0"}) {
         QFile f(dev.filePath(QString::fromLatin1(nombre)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
@@ -306,7 +399,8 @@ TEST(BibliotecaEpsonEnlazada, PuertosSerieDeEstaComputadora) {
         f.write(tipo);
     }
     QStringList esperados;
-    for (const char* nombre : {"ttyACM1", "ttyS0", "ttyS10", "ttyUSB0"}) esperados << QDir(dev.path()).filePath(QString::fromLatin1(nombre));
+    for (const char* nombre : {"ttyACM1", "ttyS0", "ttyS10", "ttyUSB0", "usb/lp0", "usb/lp1"})
+        esperados << QDir(dev.path()).filePath(QString::fromLatin1(nombre));
     EXPECT_EQ(ImpresoraPrueba::texto(Puertos_Serie::puertos(dev.path(), clases.path())), ImpresoraPrueba::texto(esperados));
 }
 

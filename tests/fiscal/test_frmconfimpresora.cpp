@@ -283,11 +283,39 @@ TEST(FrmConfImpresoraModelo, DiceSimuladaDondeLoEs) {
             EXPECT_TRUE(aviso->text().startsWith("Impresora fiscal simulada: el modelo '" + QString::fromLatin1(c.modelo) + "'"));
         }
     }
-    // Its port list offers the Windows names first, then this computer's serial devices.
+    // Its port list offers the Windows names first, Epson's USB port, then this computer's devices.
     QComboBox* puertos = t.combo("Combo_port");
     const int com7 = puertos->findText(QStringLiteral("COM7"));
     ASSERT_GE(com7, 0);
-    for (int i = com7 + 1; i < puertos->count(); ++i) EXPECT_TRUE(puertos->itemText(i).startsWith("/dev/tty")) << puertos->itemText(i).toStdString();
+    EXPECT_EQ(puertos->itemText(com7 + 1), QStringLiteral("USB"));
+    for (int i = com7 + 2; i < puertos->count(); ++i)
+        EXPECT_TRUE(puertos->itemText(i).startsWith("/dev/tty") || puertos->itemText(i).startsWith("/dev/usb/lp"))
+            << puertos->itemText(i).toStdString();
+}
+
+// An Epson library that is installed but cannot be loaded: the red line says why, for the
+// TM models only.
+TEST(FrmConfImpresoraModelo, BibliotecaQueNoCargaDiceElMotivo) {
+    ConfImpresora t(QStringLiteral("Epson TM-T900FA"));
+    const QString motivo = QStringLiteral("no se pudo cargar /usr/local/lib/libEpsonFiscalInterface.so: otra arquitectura");
+    Impresora_Fiscal::dispositivos().elegir_biblioteca = [&]() -> std::pair<BibliotecaEpsonFiscal*, bool> {
+        return {&t.p.sim().biblioteca(), false};
+    };
+    Impresora_Fiscal::dispositivos().problema_biblioteca = [&] { return motivo; };
+    QComboBox* modelo = t.combo("Combo_modelo_Impresora");
+    QLabel* aviso = t.c<QLabel>("Label_simulada");
+    for (const char* m : {"Epson TM-T900FA", "Epson TM-U220AFII", "Sin impresora"}) {
+        const int i = modelo->findText(QString::fromLatin1(m));
+        ASSERT_GE(i, 0) << m;
+        modelo->setCurrentIndex(i);
+        Q_EMIT modelo->activated(i);
+        const bool tm = QString::fromLatin1(m).startsWith(QLatin1String("Epson TM"));
+        EXPECT_EQ(!aviso->isHidden(), tm) << m;
+        if (tm) {
+            EXPECT_EQ(aviso->text(), "Biblioteca de Epson: " + motivo + ". Las ventas y los cierres con el modelo '" + QString::fromLatin1(m) +
+                                         "' dan error hasta que se instale la biblioteca para esta computadora.");
+        }
+    }
 }
 
 TEST(FrmConfImpresoraSelectores, CertificadoYLlave) {

@@ -139,10 +139,19 @@ TEST(ImpresoraFiscalApertura, TM900CargaElCompradorSegunLetraYCondicion) {
          "Cliente"},
         {"B a un exento", "B", "CUIT", "30-1", "Cliente", "E",
          {"Cliente", "", "Belgrano 100 Rosario", "", "", "3", "301", "6"}, "Cliente"},
-        {"B a un no categorizado", "B", "DNI", "123", "Cliente", "N",
-         {"Cliente", "", "Belgrano 100 Rosario", "", "", "1", "123", "4"}, "Cliente"},
+        // B and C carry the buyer's own condition, in the library's codes of VAT responsibility.
+        {"B a un no responsable", "B", "DNI", "123", "Cliente", "N",
+         {"Cliente", "", "Belgrano 100 Rosario", "", "", "1", "123", "3"}, "Cliente"},
+        {"B a un sujeto no categorizado", "B", "DNI", "123", "Cliente", "S",
+         {"Cliente", "", "Belgrano 100 Rosario", "", "", "1", "123", "7"}, "Cliente"},
+        {"B a un monotributista", "B", "CUIT", "20-12345678-3", "Cliente", "M",
+         {"Cliente", "", "Belgrano 100 Rosario", "", "", "3", "20123456783", "4"}, "Cliente"},
         {"C con DNI", "C", "DNI", "12345678", "Cliente", "F",
          {"Cliente", "", "Belgrano 100 Rosario", "", "", "3", "12345678", "5"}, "Cliente"},
+        {"C a un exento", "C", "CUIT", "30-1", "Cliente", "E",
+         {"Cliente", "", "Belgrano 100 Rosario", "", "", "3", "301", "6"}, "Cliente"},
+        {"C a un inscripto", "C", "CUIT", "30-1", "Cliente", "I",
+         {"Cliente", "", "Belgrano 100 Rosario", "", "", "3", "301", "1"}, "Cliente"},
     };
     for (const auto& c : casos) {
         ImpresoraPrueba p(QStringLiteral("Epson TM-T900FA"));
@@ -163,13 +172,33 @@ TEST(ImpresoraFiscalApertura, TM900CargaElCompradorSegunLetraYCondicion) {
         // The consumer-defence trailer; the monotributo legend's trailer replaces it.
         QStringList cola;
         for (const QStringList& a : p.argumentos("EstablecerCola")) cola << a.value(1);
-        if (c.iva == QLatin1String("M"))
+        if (c.iva == QLatin1String("M") && c.letra == QLatin1String("A"))
             EXPECT_EQ(cola.mid(7), QStringList({"El credito fiscal discriminado en el pre", "sente comprobante, solo podra ser compu",
                                                 "tado a efectos del Regimen de Sosteni", "miento e Inclusion Fiscal.", "",
                                                 "147 TELEFONO GRATUITO CABA", "AREA DE DEFENSA Y PROT AL CONSUMIDOR"}));
         else EXPECT_EQ(cola, kColaInicial) << c.caso;
         EXPECT_TRUE(p.sim().comprobante_abierto());
     }
+}
+
+// A buyer "IVA NO ALCANZADO" has no code in the library: nothing is sent for the voucher,
+// and the box names the condition.
+TEST(ImpresoraFiscalApertura, TM900CondicionSinCodigoDeLaBibliotecaNoSeEnvia) {
+    ImpresoraPrueba p(QStringLiteral("Epson TM-T900FA"));
+    ASSERT_TRUE(IF::IF_Connect());
+    Comprador d;
+    d.letra = QStringLiteral("B");
+    d.tipo = QStringLiteral("CUIT");
+    d.numero = QStringLiteral("20-12345678-3");
+    d.nombre = QStringLiteral("Cliente");
+    d.iva = QStringLiteral("A");
+    EXPECT_FALSE(d.abrir());
+    EXPECT_TRUE(p.argumentos("CargarDatosCliente").isEmpty());
+    EXPECT_TRUE(p.argumentos("AbrirComprobante").isEmpty());
+    EXPECT_EQ(p.dialogos.mensajes().value(0),
+              QStringLiteral("ERR OPE001: No se puede abrir el ticket: la biblioteca de Epson no tiene un código para la condición de "
+                             "IVA del comprador (A - IVA NO ALCANZADO). No se imprimió nada."));
+    EXPECT_FALSE(p.sim().comprobante_abierto());
 }
 
 TEST(ImpresoraFiscalApertura, TM900NotaDeCreditoNoCargaComprador) {

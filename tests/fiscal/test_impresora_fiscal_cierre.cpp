@@ -274,11 +274,23 @@ TEST(ImpresoraFiscalCierre, VentaCompletaEnElControlEpson) {
     EXPECT_EQ(p.argumentos("CerrarComprobante").value(0).value(2), QString(QChar(127)));
     EXPECT_EQ(p.sim().control_epson().UltimoComprobante(), QStringLiteral("2"));
 
-    // A close the printer refuses answers False, without a message.
-    ImpresoraPrueba q(QStringLiteral("Epson"));
-    Venta x;
-    EXPECT_FALSE(x.cerrar());
-    EXPECT_TRUE(q.dialogos.llamadas.isEmpty());
+    // A close the printer refuses (nothing open, or a full disk) answers False and says so, once.
+    for (const bool lleno : {false, true}) {
+        ImpresoraPrueba q(QStringLiteral("Epson"));
+        Venta x;
+        if (lleno) {
+            QFile bloqueo(q.carpeta_impresora());
+            ASSERT_TRUE(bloqueo.open(QIODevice::WriteOnly));
+            bloqueo.close();
+            ASSERT_TRUE(IF::IF_Connect());
+            ASSERT_TRUE(x.abrir());
+        }
+        EXPECT_FALSE(x.cerrar());
+        EXPECT_EQ(q.dialogos.mensajes(),
+                  QStringList({"ERR CLO001: La impresora fiscal no cerró el ticket. No se guardó la venta; el carrito queda como estaba."}));
+        EXPECT_TRUE(q.log("PRN").filter("FACTURA - Fin").isEmpty());
+        EXPECT_EQ(q.sim().control_epson().UltimoComprobante(), QString());
+    }
 }
 
 TEST(ImpresoraFiscalCierre, VentaCompletaEnElControlHasar) {
@@ -287,8 +299,9 @@ TEST(ImpresoraFiscalCierre, VentaCompletaEnElControlHasar) {
     Venta v;
     ASSERT_TRUE(v.vender());
     const QString ticket = leer(QDir(p.carpeta_impresora()).filePath("Factura B 0001-00000001.txt"));
-    // The shop's lines in the printer's letters.
-    EXPECT_TRUE(ticket.startsWith("Ferreteria El Tornillo\nCUIT 30-70000000-1\nFactura B")) << ticket.toStdString();
+    // The simulated printer's mark, then the shop's lines in the printer's letters.
+    EXPECT_TRUE(ticket.startsWith("*** NO FISCAL - IMPRESORA FISCAL SIMULADA ***\nFerreteria El Tornillo\nCUIT 30-70000000-1\nFactura B"))
+        << ticket.toStdString();
     EXPECT_TRUE(ticket.contains("TOTAL 352.50")) << ticket.toStdString();
     EXPECT_EQ(p.sim().control_hasar().UltimoComprobante(), QStringLiteral("1"));
     EXPECT_TRUE(p.dialogos.llamadas.isEmpty());

@@ -27,7 +27,6 @@ TEST(ImpresoraFiscalConexion, CadaModeloConectaConSusLlamadas) {
         {"Olivetti", {}, "No", "Si"},
         {"epson", {}, "No", "Si"},  // the model text is compared exactly
         {"Factura Electronica A.F.I.P.", {}, "No", "Si"},
-        {"Epson TM-U220AFII", {}, "No", "Si"},
         {"Epson", {"Puerto", "Velocidad"}, "No", "Si"},
         {"Hasar", {"Puerto", "Velocidad", "Miembro85", "Miembro28", "Propiedad26", "Miembro36", "Modelo"}, "No", "Si"},
         {"Epson TM-T900FA", {"ConfigurarVelocidad", "ConfigurarPuerto", "Conectar"}, "Si", "No"},
@@ -44,6 +43,27 @@ TEST(ImpresoraFiscalConexion, CadaModeloConectaConSusLlamadas) {
         EXPECT_EQ(p.imagen_impresora(), ImpresoraPrueba::kImagenLista) << c.modelo.toStdString();
         EXPECT_TRUE(p.dialogos.llamadas.isEmpty()) << c.modelo.toStdString();
     }
+}
+
+// The TM-U220AFII prints no tickets from the program: a sale stops at its connection with
+// a message that says so plainly, nothing sent to the printer; the closings connect it.
+TEST(ImpresoraFiscalConexion, TM220NoImprimeVentasYLoDice) {
+    ImpresoraPrueba p(QStringLiteral("Epson TM-U220AFII"));
+    EXPECT_FALSE(IF::IF_Connect());
+    EXPECT_TRUE(p.sim().funciones().isEmpty());
+    ASSERT_EQ(p.dialogos.llamadas.size(), 1);
+    EXPECT_EQ(p.dialogos.llamadas[0].texto,
+              QStringLiteral("La impresora fiscal Epson TM-U220AFII no imprime tickets desde Brisolvek: con este modelo el programa solo "
+                             "hace el cierre Z y la verificación de la configuración. No se imprimió ni se guardó nada; el carrito queda "
+                             "como estaba. Para guardar la venta sin ticket fiscal, desmarque \"Habilitar Facturación\" en "
+                             "\"Configuración\"."));
+    EXPECT_EQ(p.dialogos.llamadas[0].icono, Dialogos::Icono::Critico);
+    EXPECT_EQ(IF::estado().IF_conectado, QStringLiteral("No"));
+    EXPECT_EQ(p.imagen_impresora(), ImpresoraPrueba::kImagenLista);
+    // The library connection of the closings does connect it.
+    EXPECT_TRUE(IF::IF_Conectar_biblioteca());
+    EXPECT_EQ(p.sim().funciones(), QStringList({"ConfigurarVelocidad", "ConfigurarPuerto", "Conectar"}));
+    EXPECT_EQ(IF::estado().IF_conectado, QStringLiteral("Si"));
 }
 
 TEST(ImpresoraFiscalConexion, ValoresQueRecibeCadaDispositivo) {

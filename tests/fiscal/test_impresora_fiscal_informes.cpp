@@ -17,6 +17,8 @@ constexpr int kImagenOcupadoOff = 26;
 
 const QString kFinZ = QStringLiteral("FACTURA - Cierre Z efectuado con éxito");
 const QString kFinX = QStringLiteral("FACTURA - Cierre X efectuado con éxito");
+const QString kNoZ = QStringLiteral("FACTURA - Cierre Z no efectuado");
+const QString kNoX = QStringLiteral("FACTURA - Cierre X no efectuado");
 
 struct CasoCierre {
     QString modelo;
@@ -31,11 +33,11 @@ TEST(ImpresoraFiscalInformes, CierreZDeCadaModelo) {
         {"Factura Electronica A.F.I.P.", {}, false},
         {"Epson", {"CierreFiscal"}, true},
         {"Hasar", {"CierreZ"}, true},
-        // The connection runs whatever the state; a second one only when the first failed.
-        {"Epson TM-T900FA", {"ConfigurarVelocidad", "ConfigurarPuerto", "Conectar", "ImprimirCierreZ"}, true},
-        // Not connected, so one connection (which makes no call for this model) and then the
-        // closing, which the printer refuses: the frame.
-        {"Epson TM-U220AFII", {"ImprimirCierreZ", "ConsultarDescripcionDeError"}, false},
+        // The connection runs whatever the state; a second one only when the first failed; the
+        // library is disconnected once the closing is made.
+        {"Epson TM-T900FA", {"ConfigurarVelocidad", "ConfigurarPuerto", "Conectar", "ImprimirCierreZ", "Desconectar"}, true},
+        // Not connected: the library connection first, as for the TM-T900FA, then the closing.
+        {"Epson TM-U220AFII", {"ConfigurarVelocidad", "ConfigurarPuerto", "Conectar", "ImprimirCierreZ", "Desconectar"}, true},
     };
     for (const auto& c : casos) {
         ImpresoraPrueba p(c.modelo);
@@ -43,9 +45,12 @@ TEST(ImpresoraFiscalInformes, CierreZDeCadaModelo) {
         EXPECT_EQ(IF::IF_Cierre_Z(), c.resultado) << m;
         EXPECT_EQ(p.sim().funciones(), c.llamadas) << m;
         EXPECT_EQ(p.imagen_impresora(), ImpresoraPrueba::kImagenLista) << m;
-        const bool marco = c.modelo == QLatin1String("Epson TM-U220AFII");
-        EXPECT_EQ(p.log("PRN").contains(kFinZ), !marco) << m;
+        // Only a closing made is logged as done.
+        EXPECT_TRUE(p.log("PRN").contains(c.resultado ? kFinZ : kNoZ)) << m;
+        EXPECT_FALSE(p.log("PRN").contains(c.resultado ? kNoZ : kFinZ)) << m;
         EXPECT_EQ(p.sim().cierres_z(), c.resultado ? 1 : 0) << m;
+        EXPECT_EQ(IF::estado().IF_conectado, QStringLiteral("No")) << m;
+        EXPECT_TRUE(p.dialogos.llamadas.isEmpty()) << m;
     }
 }
 
@@ -53,10 +58,9 @@ TEST(ImpresoraFiscalInformes, CierreXDeCadaModelo) {
     const CasoCierre casos[] = {
         {QString(), {}, false},
         {"Sin impresora", {}, false},
-        {"Epson TM-U220AFII", {}, false},  // no X report on that model
         {"Epson", {"CierreFiscal"}, true},
         {"Hasar", {"CierreX"}, true},
-        {"Epson TM-T900FA", {"ConfigurarVelocidad", "ConfigurarPuerto", "Conectar", "ImprimirCierreX"}, true},
+        {"Epson TM-T900FA", {"ConfigurarVelocidad", "ConfigurarPuerto", "Conectar", "ImprimirCierreX", "Desconectar"}, true},
     };
     for (const auto& c : casos) {
         ImpresoraPrueba p(c.modelo);
@@ -64,10 +68,21 @@ TEST(ImpresoraFiscalInformes, CierreXDeCadaModelo) {
         EXPECT_EQ(IF::IF_Cierre_X(), c.resultado) << m;
         EXPECT_EQ(p.sim().funciones(), c.llamadas) << m;
         EXPECT_EQ(p.imagen_impresora(), ImpresoraPrueba::kImagenLista) << m;
-        EXPECT_TRUE(p.log("PRN").contains(kFinX)) << m;
+        EXPECT_TRUE(p.log("PRN").contains(c.resultado ? kFinX : kNoX)) << m;
         EXPECT_EQ(p.sim().informes_x(), c.resultado ? 1 : 0) << m;
         EXPECT_TRUE(p.dialogos.llamadas.isEmpty()) << m;
+        EXPECT_FALSE(IF::IF_Cierre_falla_informada()) << m;
     }
+    // The TM-U220AFII makes no X report from the program: it says so, once, and the closing
+    // is not logged as done.
+    ImpresoraPrueba p(QStringLiteral("Epson TM-U220AFII"));
+    EXPECT_FALSE(IF::IF_Cierre_X());
+    EXPECT_TRUE(p.sim().funciones().isEmpty());
+    EXPECT_EQ(p.dialogos.mensajes(), QStringList({"La impresora fiscal Epson TM-U220AFII no hace el cierre X desde Brisolvek: con este "
+                                                  "modelo el programa solo hace el cierre Z."}));
+    EXPECT_TRUE(IF::IF_Cierre_falla_informada());
+    EXPECT_TRUE(p.log("PRN").contains(kNoX));
+    EXPECT_FALSE(p.log("PRN").contains(kFinX));
 }
 
 TEST(ImpresoraFiscalInformes, ArgumentosDelControlEpsonYSuNegativa) {
@@ -78,12 +93,14 @@ TEST(ImpresoraFiscalInformes, ArgumentosDelControlEpsonYSuNegativa) {
         EXPECT_EQ(p.argumentos("CierreFiscal"), QList<QStringList>({{"Z"}, {"X", "P"}}));
     }
     {
-        // A closing the control refuses is no error: the normal end, result False.
+        // A closing the control refuses is no error frame: result False, the caller says it.
         ImpresoraPrueba p(QStringLiteral("Epson"));
         p.sim().fallar(QStringLiteral("CierreFiscal"), 1);
         EXPECT_FALSE(IF::IF_Cierre_Z());
         EXPECT_TRUE(p.dialogos.llamadas.isEmpty());
-        EXPECT_TRUE(p.log("PRN").contains(kFinZ));
+        EXPECT_FALSE(IF::IF_Cierre_falla_informada());
+        EXPECT_TRUE(p.log("PRN").contains(kNoZ));
+        EXPECT_FALSE(p.log("PRN").contains(kFinZ));
     }
     {
         // A control that raises: the CLO00X frame, no library part, no end line.
@@ -95,6 +112,30 @@ TEST(ImpresoraFiscalInformes, ArgumentosDelControlEpsonYSuNegativa) {
         EXPECT_TRUE(p.log("ERR")[0].startsWith("ERR CLO00X - 5 Puerto ocupado 0 ")) << p.log("ERR")[0].toStdString();
         EXPECT_FALSE(p.log("PRN").contains(kFinX));
         EXPECT_EQ(p.imagen_impresora(), ImpresoraPrueba::kImagenLista);
+        EXPECT_TRUE(IF::IF_Cierre_falla_informada());
+    }
+}
+
+// The simulated Hasar whose disk is full makes no report: the control raises, the closing
+// is a failure said in the frame's box, never a success, and no report file exists.
+TEST(ImpresoraFiscalInformes, HasarSinEspacioNoAnunciaElCierre) {
+    for (const bool es_z : {true, false}) {
+        ImpresoraPrueba p(QStringLiteral("Hasar"));
+        // A file where the printer's folder should be: nothing can be written there.
+        QFile f(p.carpeta_impresora());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        const QString letra = es_z ? QStringLiteral("Z") : QStringLiteral("X");
+        EXPECT_FALSE(es_z ? IF::IF_Cierre_Z() : IF::IF_Cierre_X());
+        EXPECT_EQ(p.dialogos.mensajes(),
+                  QStringList({"ERR CLO00" + letra + ": Se produjo un error de conexión. Intente nuevamente."}));
+        EXPECT_TRUE(IF::IF_Cierre_falla_informada());
+        const QString error = p.log("ERR").value(0);
+        EXPECT_TRUE(error.startsWith("ERR CLO00" + letra + " - " + QString::number(ImpresoraFiscalSimulada::kSinArchivo) +
+                                     " La impresora no pudo guardar el comprobante"))
+            << error.toStdString();
+        EXPECT_FALSE(p.log("PRN").contains(es_z ? kFinZ : kFinX));
+        EXPECT_EQ(es_z ? p.sim().cierres_z() : p.sim().informes_x(), 0);
     }
 }
 
@@ -104,7 +145,7 @@ TEST(ImpresoraFiscalInformes, CierreZEnTM900YaConectadaLineasDelLog) {
     p.sim().limpiar_diario();
     ASSERT_TRUE(IF::IF_Cierre_Z());
     // IF_Connect still runs once: the printer answers "already connected", which counts.
-    EXPECT_EQ(p.sim().funciones(), QStringList({"ConfigurarVelocidad", "ConfigurarPuerto", "Conectar", "ImprimirCierreZ"}));
+    EXPECT_EQ(p.sim().funciones(), QStringList({"ConfigurarVelocidad", "ConfigurarPuerto", "Conectar", "ImprimirCierreZ", "Desconectar"}));
     const QStringList log = p.log("PRN");
     const QStringList esperadas = {
         "Epson TM-T900FA - Intento hacer un cierre Z",
@@ -113,11 +154,17 @@ TEST(ImpresoraFiscalInformes, CierreZEnTM900YaConectadaLineasDelLog) {
         "Epson TM-T900FA - la impresora esta ya conectada (Desde el cierre Z)",
         "Epson TM-T900FA - procedo con un cierre Z",
         "Epson TM-T900FA - se efectuo el cierre Z con exito",
+        "Brisolvek se desconecto de la impresora fiscal correctamente",
         kFinZ,
     };
     EXPECT_EQ(ImpresoraPrueba::texto(log.mid(log.size() - esperadas.size())), ImpresoraPrueba::texto(esperadas));
-    // The closings leave the library connected.
-    EXPECT_EQ(IF::estado().IF_conectado, QStringLiteral("Si"));
+    // The closing ends the connection: the configuration check then finds the port free.
+    EXPECT_EQ(IF::estado().IF_conectado, QStringLiteral("No"));
+    p.sim().limpiar_diario();
+    p.dialogos.llamadas.clear();
+    EXPECT_TRUE(IF::IF_Test());
+    EXPECT_EQ(p.argumentos("Conectar"), QList<QStringList>({{}}));
+    EXPECT_EQ(p.sim().diario().value(p.sim().diario().size() - 2).resultado, QStringLiteral("0"));
 }
 
 TEST(ImpresoraFiscalInformes, TM900QueNoConectaAntesDeUnCierre) {
@@ -179,7 +226,9 @@ TEST(ImpresoraFiscalInformes, DescargaDeReportesEnTM900) {
         if (caso == Carpeta::Imposible) {
             EXPECT_FALSE(r);
             EXPECT_EQ(p.dialogos.mensajes(), QStringList{"ERR REPO01: Se produjo un error de conexión. Intente nuevamente."});
-            EXPECT_EQ(p.sim().funciones(), QStringList({"ConsultarDescripcionDeError", "Desconectar"}));
+            // The closing left the port free: the download connected before the folder failed.
+            EXPECT_EQ(p.sim().funciones(), QStringList({"ConfigurarVelocidad", "ConfigurarPuerto", "Conectar",
+                                                        "ConsultarDescripcionDeError", "Desconectar"}));
             EXPECT_EQ(p.argumentos("ConsultarDescripcionDeError"), QList<QStringList>({{"0", "200"}}));
             EXPECT_EQ(p.log("PRN").last(), QStringLiteral("    Path               : ") + carpeta);
             EXPECT_EQ(IF::estado().IF_conectado, QStringLiteral("No"));
@@ -188,11 +237,12 @@ TEST(ImpresoraFiscalInformes, DescargaDeReportesEnTM900) {
         EXPECT_TRUE(r);
         EXPECT_EQ(p.dialogos.mensajes(), QStringList{QStringLiteral("Se generarón los reportes en el directorio: ") + carpeta});
         EXPECT_EQ(p.dialogos.llamadas[0].titulo, QStringLiteral("Reportes"));
-        // Connected by the closing before: no new connection; left connected.
-        EXPECT_EQ(p.sim().funciones(), QStringList{"DescargarPeriodoPendiente"});
+        // The closing before left the port free: the download connects, and disconnects after.
+        EXPECT_EQ(p.sim().funciones(),
+                  QStringList({"ConfigurarVelocidad", "ConfigurarPuerto", "Conectar", "DescargarPeriodoPendiente", "Desconectar"}));
         EXPECT_EQ(p.argumentos("DescargarPeriodoPendiente"), QList<QStringList>({{carpeta}}));
         EXPECT_EQ(QDir(carpeta).entryList(QDir::Files), QStringList{"Periodo Z 0001 a 0001.txt"});
-        EXPECT_EQ(IF::estado().IF_conectado, QStringLiteral("Si"));
+        EXPECT_EQ(IF::estado().IF_conectado, QStringLiteral("No"));
     }
 }
 

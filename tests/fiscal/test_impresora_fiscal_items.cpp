@@ -4,6 +4,9 @@
 
 #include "fiscal/impresora_fiscal.h"
 #include "fiscal/impresora_prueba.h"
+#include "fiscal/servicios_venta.h"
+#include "invoicing/finalizar_venta.h"
+#include "invoicing/servicios_fiscales.h"
 
 namespace IF = Impresora_Fiscal;
 
@@ -129,8 +132,7 @@ TEST(ImpresoraFiscalItems, TM900ImprimeElItemConPrecioSinIva) {
     } casos[] = {
         {"2", "121", 21, {"2", "100", "5"}},
         {"1,5", "110,5", 10.5, {"1.5", "100", "4"}},
-        {"1", "100", 20.9, {"1", "82.713", "4"}},  // 82.712985…: four decimals, as the library takes them
-        {"1", "127", 27, {"1", "100", "5"}},
+        {"1", "100", 10.5, {"1", "90.4977", "4"}},  // 90.497737…: four decimals, as the library takes them
     };
     for (const auto& c : casos) {
         ImpresoraPrueba p(QStringLiteral("Epson TM-T900FA"));
@@ -207,6 +209,137 @@ TEST(ImpresoraFiscalItems, TM900ItemRechazadoMuestraLaDescripcionYLosDetalles) {
     EXPECT_EQ(IF::estado().IF_conectado, QStringLiteral("No"));
     EXPECT_EQ(p.dialogos.mensajes(), QStringList({"ERR ADD001: La impresora fiscal rechazó la operación: Un campo no tiene el formato "
                                                   "que la impresora espera (código 0x02000004). Intente nuevamente."}));
+}
+
+// The library is sent only the rates it has an identifier for (5: 21 %, 4: 10,5 %); an item
+// at any other rate is not sent at all, and the box names the rate.
+TEST(ImpresoraFiscalItems, TM900SoloLasTasasDeLaBiblioteca) {
+    const struct {
+        double tasa;
+        const char* precio;
+        const char* enviado;  // the rate identifier sent, or nullptr: refused
+        const char* en_la_caja;
+    } casos[] = {
+        {21, "121", "5", nullptr},     {10.5, "110,5", "4", nullptr}, {0, "100", nullptr, "0"},
+        {27, "127", nullptr, "27"},    {13.5, "113,5", nullptr, "13,5"}, {5.25, "105,25", nullptr, "5,25"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tasa);
+        ImpresoraPrueba p(QStringLiteral("Epson TM-T900FA"));
+        abrir_tm();
+        const bool ok = IF::IF_ADD_ELEMENT(QStringLiteral("Tuerca"), QStringLiteral("1"), QString::fromLatin1(c.precio),
+                                           QStringLiteral("F"), c.tasa);
+        EXPECT_EQ(ok, c.enviado != nullptr);
+        if (c.enviado) {
+            EXPECT_EQ(p.argumentos("ImprimirItem").value(0).value(4), QString::fromLatin1(c.enviado));
+            EXPECT_EQ(p.argumentos("ImprimirItem").value(0).value(3), QStringLiteral("100"));
+            continue;
+        }
+        EXPECT_TRUE(p.argumentos("ImprimirItem").isEmpty());
+        EXPECT_EQ(p.dialogos.mensajes(),
+                  QStringList({"ERR ADD001: La impresora fiscal no puede imprimir el artículo 'Tuerca' porque tiene IVA " +
+                               QString::fromLatin1(c.en_la_caja) +
+                               " % y Brisolvek envía a la impresora Epson TM-T900FA solo artículos con IVA 21 % o 10,5 %."}));
+    }
+}
+
+// The Epson control's fields are 8 digits of thousandths and 9 digits of cents: a figure
+// that does not fit is not sent (never cut to its last digits), and the box says which.
+TEST(ImpresoraFiscalItems, ControlEpsonNoRecortaLasCifras) {
+    const struct {
+        const char* cantidad;
+        const char* precio;
+        const char* campo_cantidad;  // sent, or nullptr: refused
+        const char* campo_precio;
+        const char* en_la_caja;
+    } casos[] = {
+        {"1", "9999999,99", "00001000", "999999999", nullptr},
+        {"1", "10000000,50", nullptr, nullptr, "su precio unitario de $ 10000000,50 no cabe en el campo de precio de la impresora Epson "
+                                              "(hasta $ 9999999,99)"},
+        {"99999,999", "1", "99999999", "000000100", nullptr},
+        {"100000", "1", nullptr, nullptr, "su cantidad 100000 no cabe en el campo de cantidad de la impresora Epson (hasta 99999,999)"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.cantidad) + " x " + c.precio);
+        ImpresoraPrueba p(QStringLiteral("Epson"));
+        abrir_epson();
+        const bool ok = IF::IF_ADD_ELEMENT(QStringLiteral("Tornillo"), QString::fromLatin1(c.cantidad), QString::fromLatin1(c.precio),
+                                           QStringLiteral("F"), 21);
+        EXPECT_EQ(ok, c.campo_cantidad != nullptr);
+        if (c.campo_cantidad) {
+            EXPECT_EQ(p.argumentos("ImprimirItem").value(0).mid(1, 2),
+                      QStringList({QString::fromLatin1(c.campo_cantidad), QString::fromLatin1(c.campo_precio)}));
+            continue;
+        }
+        EXPECT_TRUE(p.argumentos("ImprimirItem").isEmpty());
+        EXPECT_EQ(p.dialogos.mensajes(), QStringList({"ERR ADD001: La impresora fiscal no puede imprimir el artículo 'Tornillo' porque " +
+                                                      QString::fromLatin1(c.en_la_caja) + "."}));
+    }
+    // An item the control itself refuses is a failure the clerk reads.
+    ImpresoraPrueba p(QStringLiteral("Epson"));
+    abrir_epson();
+    p.sim().fallar(QStringLiteral("ImprimirItem"), 1);
+    EXPECT_FALSE(IF::IF_ADD_ELEMENT(QStringLiteral("Tornillo"), QStringLiteral("1"), QStringLiteral("121"), QStringLiteral("F"), 21));
+    EXPECT_EQ(p.dialogos.mensajes(), QStringList({kCajaItem}));
+}
+
+// The ticket is planned before anything is printed: a sale of 10.000.000,50, detailed or as
+// one summary item, is refused on the Epson control with the figure that does not fit, and
+// a line at a rate the TM-T900FA is not sent is refused naming the rate; the Hasar takes both.
+TEST(ImpresoraFiscalItems, VentaQueLaImpresoraNoPuedeImprimirSeRechazaAntes) {
+    struct Servicios {
+        Servicios() { Impresora_Fiscal::enlazar_servicios_venta(); }
+        ~Servicios() { Facturacion::servicios_fiscales() = previos; }
+        Facturacion::Servicios_Fiscales previos = Facturacion::servicios_fiscales();
+    } servicios;
+    const auto linea = [](const char* cantidad, const char* precio, const char* importe, const char* iva) {
+        Facturacion::LineaVenta l;
+        l.cantidad = QString::fromLatin1(cantidad);
+        l.articulo = QStringLiteral("Grupo electrógeno");
+        l.precio = QString::fromLatin1(precio);
+        l.importe = QString::fromLatin1(importe);
+        l.iva = QString::fromLatin1(iva);
+        return l;
+    };
+    const struct {
+        const char* modelo;
+        bool detallado;
+        Facturacion::LineaVenta linea;
+        std::int64_t total;
+        const char* motivo;  // nullptr: planned
+    } casos[] = {
+        {"Epson", true, linea("1", "10000000,5", "10000000,5", "21"), 1000000050,
+         "su precio unitario de $ 10000000,50 no cabe en el campo de precio de la impresora Epson (hasta $ 9999999,99)"},
+        {"Epson", false, linea("2", "5233041,1", "10466082,2", "21"), 1046608220,
+         "su precio unitario de $ 10466082,20 no cabe en el campo de precio de la impresora Epson (hasta $ 9999999,99)"},
+        {"Epson", true, linea("1", "9999999,99", "9999999,99", "21"), 999999999, nullptr},
+        {"Hasar", true, linea("1", "10000000,5", "10000000,5", "21"), 1000000050, nullptr},
+        {"Hasar", false, linea("2", "5233041,1", "10466082,2", "21"), 1046608220, nullptr},
+        {"Epson TM-T900FA", true, linea("1", "127", "127", "27"), 12700,
+         "tiene IVA 27 % y Brisolvek envía a la impresora Epson TM-T900FA solo artículos con IVA 21 % o 10,5 %"},
+        {"Epson TM-T900FA", false, linea("1", "100", "100", "0"), 10000,
+         "tiene IVA 0 % y Brisolvek envía a la impresora Epson TM-T900FA solo artículos con IVA 21 % o 10,5 %"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.modelo) + (c.detallado ? " detallado" : " resumido"));
+        ImpresoraPrueba p(QString::fromLatin1(c.modelo));
+        Facturacion::Impresion im;
+        im.cliente.letra = QStringLiteral("B");
+        im.detallado = c.detallado;
+        im.total = c.total;
+        const QString mensaje = Facturacion::preparar_items(im, {c.linea});
+        if (!c.motivo) {
+            EXPECT_EQ(mensaje, QString());
+            std::int64_t suma = 0;
+            for (const auto& item : im.items) suma += item.importe;
+            EXPECT_EQ(suma, c.total);
+            continue;
+        }
+        const QString articulo = c.detallado ? QStringLiteral("Grupo electrógeno") : QStringLiteral("Varios");
+        EXPECT_EQ(mensaje, "El ticket no se puede imprimir: la impresora fiscal no puede imprimir el artículo '" + articulo +
+                               "' porque " + QString::fromUtf8(c.motivo) + ". No se imprimió ni se guardó nada.");
+        EXPECT_TRUE(p.sim().diario().isEmpty());
+    }
 }
 
 }  // namespace

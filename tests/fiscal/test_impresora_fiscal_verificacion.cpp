@@ -80,10 +80,22 @@ TEST(ImpresoraFiscalVerificacion, ConexionDePruebaExitosa) {
                   "Conexión con la impresora Epson TM-T900FA' en el puerto 'COM3' con velocidad '19200' dio resultado = 'True' "
                   "efectuada con exito.",
               }));
+    // The clerk reads it in words.
     EXPECT_EQ(p.dialogos.mensajes(),
-              QStringList{"Conexión con la impresora Epson TM-T900FA' en el puerto 'COM3' con velocidad '19200' dio resultado = 'True'"});
+              QStringList{"Conexión con la impresora 'Epson TM-T900FA' en el puerto 'COM3' con velocidad '19200' efectuada con éxito."});
     EXPECT_EQ(p.dialogos.llamadas[0].icono, Dialogos::Icono::Ninguno);
     EXPECT_EQ(p.dialogos.llamadas[0].titulo, Dialogos::kTitulo);
+}
+
+// On the simulated printer the check says so, and never answers in English.
+TEST(ImpresoraFiscalVerificacion, ImpresoraSimuladaLoDice) {
+    ImpresoraPrueba p(QStringLiteral("Epson TM-T900FA"));
+    IF::dispositivos().simulada = true;
+    ASSERT_TRUE(IF::IF_Test());
+    EXPECT_EQ(p.dialogos.mensajes(),
+              QStringList{"Conexión con la impresora fiscal simulada (modelo 'Epson TM-T900FA') efectuada con éxito. Es la impresora "
+                          "fiscal simulada: sus tickets y cierres no son fiscales."});
+    EXPECT_FALSE(p.dialogos.mensajes()[0].contains(QStringLiteral("True")));
 }
 
 TEST(ImpresoraFiscalVerificacion, RechazosQueTerminanEnElMarco) {

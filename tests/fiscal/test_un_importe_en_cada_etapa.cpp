@@ -372,7 +372,7 @@ TEST(UnImporteEnCadaEtapa, TicketDeCadaImpresoraYCierreDelDia) {
                 EXPECT_TRUE(ticket(p).isEmpty()) << "etapa: ticket (se imprimió)";
                 EXPECT_EQ(valor(t("SELECT COUNT(*) FROM Brisolvek_facturas")), t("0")) << "etapa: venta guardada";
                 ASSERT_FALSE(p.dialogos.llamadas.isEmpty());
-                EXPECT_EQ(p.dialogos.llamadas.last().titulo, t("El ticket no suma el total de la venta")) << "etapa: ticket";
+                EXPECT_EQ(p.dialogos.llamadas.last().titulo, t("El ticket no se puede imprimir")) << "etapa: ticket";
                 continue;
             }
             ASSERT_EQ(caja.cerrados, 1) << "etapa: ticket (" << p.dialogos.mensajes().join(t(" | ")).toStdString() << ")";

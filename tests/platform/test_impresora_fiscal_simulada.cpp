@@ -319,6 +319,22 @@ TEST(ImpresoraFiscalSimulada, CarpetaQueNoSePuedeEscribir) {
     EXPECT_TRUE(sim.comprobante_abierto());  // the voucher waits to be closed again
     EXPECT_EQ(sim.ultimo_numero("Tique"), 0);
     EXPECT_EQ(b.ImprimirCierreX(), Sim::kComprobanteAbierto);
+    // The Hasar control reports a report it could not make, as it reports a close.
+    Sim hasar(archivo + "/" + Sim::kCarpeta);
+    EXPECT_THROW(hasar.control_hasar().CierreZ(), ErrorDispositivo);
+    EXPECT_THROW(hasar.control_hasar().CierreX(), ErrorDispositivo);
+    EXPECT_EQ(hasar.cierres_z(), 0);
+}
+
+// The library's USB port is "0"; its codes of VAT responsibility are 1 and 3 to 11.
+TEST(ImpresoraFiscalSimulada, PuertoUsbYCondicionesDeIva) {
+    QTemporaryDir dir;
+    Sim sim(dir.filePath(Sim::kCarpeta));
+    BibliotecaEpsonFiscal& b = sim.biblioteca();
+    b.ConfigurarPuerto("0");
+    ASSERT_EQ(b.Conectar(), 0);
+    for (const qint32 codigo : {0, 2, 12}) EXPECT_EQ(b.CargarDatosCliente("x", "", "", "", "", 1, "1", codigo), Sim::kCampoInvalido) << codigo;
+    for (const qint32 codigo : {1, 3, 4, 5, 6, 7, 8, 9, 10, 11}) EXPECT_EQ(b.CargarDatosCliente("x", "", "", "", "", 1, "1", codigo), 0) << codigo;
 }
 
 }  // namespace

@@ -128,9 +128,13 @@ TEST(CierresFiscales, ResultadoYVentanaHabilitada) {
         {"Hasar", true, false, {pregunta, t("Cierre Z (Diario) Realizado con éxito.")}, t("Cierre Z")},
         {"Sin impresora", false, false, {t("Error al realizar el cierre X")}, t("Error al realizar el cierre X")},
         {"Sin impresora", true, false, {pregunta, t("Error al realizar el cierre Z")}, t("Error al realizar el cierre Z")},
-        // The device's own message comes first, then the failure; never a success.
-        {"Hasar", false, true, {t("ERR CLO00X: Se produjo un error de conexión. Intente nuevamente."), t("Error al realizar el cierre X")},
-         t("Error al realizar el cierre X")},
+        // A failure the device has explained in its own box is said once; never a success.
+        {"Hasar", false, true, {t("ERR CLO00X: Se produjo un error de conexión. Intente nuevamente.")},
+         t("Error en la conexión con la Impresora Fiscal")},
+        {"Epson TM-U220AFII", false, false,
+         {t("La impresora fiscal Epson TM-U220AFII no hace el cierre X desde Brisolvek: con este modelo el programa solo hace el "
+            "cierre Z.")},
+         t("Cierre X no disponible")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.modelo) + (c.diario ? " Z" : " X") + (c.lanzar ? " falla" : ""));
@@ -142,13 +146,35 @@ TEST(CierresFiscales, ResultadoYVentanaHabilitada) {
         EXPECT_EQ(p.dialogos.mensajes(), c.mensajes);
         EXPECT_EQ(p.dialogos.llamadas.last().titulo, c.titulo);
     }
-    // A closing of the simulated printer says it is not a fiscal one.
+    // A closing of the simulated printer says it is not a fiscal one, the Z question too.
     ImpresoraPrueba p(t("Hasar"));
     Impresora_Fiscal::dispositivos().simulada = true;
     QWidget ventana;
     Tab_Configuracion::cierre_fiscal(ventana, false);
     EXPECT_EQ(p.dialogos.mensajes(),
               QStringList({t("Cierre X (Turno) Realizado con éxito. Lo hizo la impresora fiscal simulada: no es un cierre fiscal.")}));
+    p.dialogos.llamadas.clear();
+    Tab_Configuracion::cierre_fiscal(ventana, true);
+    EXPECT_EQ(p.dialogos.mensajes(),
+              QStringList({t("¿Desea realizar el cierre Z (diario) en la impresora fiscal simulada? Lo hace la impresora simulada: no es "
+                             "un cierre fiscal, y su contador de cierres Z no se puede deshacer."),
+                           t("Cierre Z (Diario) Realizado con éxito. Lo hizo la impresora fiscal simulada: no es un cierre fiscal.")}));
+}
+
+// The simulated Hasar with its disk full makes no Z report: one failure box, no success.
+TEST(CierresFiscales, CierreQueLaImpresoraNoHizoNoSeAnuncia) {
+    ImpresoraPrueba p(t("Hasar"));
+    Impresora_Fiscal::dispositivos().simulada = true;
+    QFile lleno(p.carpeta_impresora());
+    ASSERT_TRUE(lleno.open(QIODevice::WriteOnly));
+    lleno.close();
+    QWidget ventana;
+    Tab_Configuracion::cierre_fiscal(ventana, true);
+    const QStringList mensajes = p.dialogos.mensajes();
+    ASSERT_EQ(mensajes.size(), 2);  // the question, then the failure once
+    EXPECT_EQ(mensajes[1], t("ERR CLO00Z: Se produjo un error de conexión. Intente nuevamente."));
+    EXPECT_EQ(p.sim().cierres_z(), 0);
+    EXPECT_TRUE(ventana.isEnabled());
 }
 
 }  // namespace
