@@ -369,9 +369,9 @@ bool AfipLogin::intento(int numero, const QString& url, QString& respuesta) {
     if (!completo) {
         // Nothing of a broken ticket is kept. A broken answer (not a fault) may still mean
         // the service issued one, which it will not issue again until it expires.
-        // A fault issued nothing, unless it says the service holds a ticket already.
+        // A fault issued nothing: what was noted before this request stands.
         if (Internet_functions::texto_falla_soap(respuesta).isEmpty()) anotar_ticket_perdido(leidos[1]);
-        else if (!respuesta.contains(kTextoTaValido, Qt::CaseInsensitive)) CF::grabar(servicio_.claveTicketPerdido, notaPrevia);
+        else CF::grabar(servicio_.claveTicketPerdido, notaPrevia);
         return false;
     }
     for (int i = 0; i < valores.size(); ++i) CF::grabar(valores[i].clave, leidos[i]);

@@ -216,8 +216,9 @@ struct Resolucion {
 // Decides a pending file asked of the tax authority by the service's record of its voucher.
 // Authorised with the same amounts and document: numbered, rewritten as the finished sale and
 // stored (the file goes with the commit; a store that fails keeps it, finished). Not held
-// (or held as another voucher): the file goes. No answer: the file stays.
-Resolucion decidir_solicitud(const QString& ruta, Pendiente& pendiente) {
+// (or held as another voucher): the file goes. No answer: the file stays. A decided sale's
+// cart is finished here unless `su_carrito` is false (the caller finishes it).
+Resolucion decidir_solicitud(const QString& ruta, Pendiente& pendiente, bool su_carrito = true) {
     Resolucion r;
     VentaArmada& venta = pendiente.venta;
     const ComprobanteSolicitado& pedido = *pendiente.afip;
@@ -261,7 +262,7 @@ Resolucion decidir_solicitud(const QString& ruta, Pendiente& pendiente) {
     // The voucher's own point of sale, whatever the setting says now.
     if (!pedido.punto_de_venta.isEmpty()) poner_columna(venta, "Puntoventa", pedido.punto_de_venta);
     // The voucher exists: the cart holding the sale goes whether or not it is stored now.
-    r.carrito = terminar_carrito_pendiente(venta.nro_referencia(), true);
+    r.carrito = terminar_carrito_pendiente(venta.nro_referencia(), su_carrito);
     try {
         if (venta.cabecera.value(0).toLongLong() == 0)
             venta.cabecera[0] = obtener_nro_ticket(columna(venta, "letra").toString(), columna(venta, "tipo").toString()).toLongLong();
@@ -357,7 +358,7 @@ std::optional<Resolucion> decidir_solicitudes_pendientes(const VentaArmada& actu
         }
         if (!pendiente.afip) continue;
         const bool misma = misma_venta(pendiente.venta, actual);
-        const Resolucion r = decidir_solicitud(ruta, pendiente);
+        const Resolucion r = decidir_solicitud(ruta, pendiente, !misma);
         const QString texto = QStringLiteral("El pedido del comprobante ") + pendiente.afip->nombre() + QStringLiteral(" a la AFIP (") +
                               descripcion(pendiente.venta) + QStringLiteral(") había quedado sin respuesta clara. ") +
                               texto_decision(r, *pendiente.afip, pendiente.venta);
@@ -533,7 +534,7 @@ std::optional<qint32> solicitar_y_guardar_venta(DatosCabecera cabecera, const QL
             registrar(QStringLiteral("ER VTA003 - ") + DB_Functions::detalle_error(error), "E");
             return std::nullopt;
         }
-        const Resolucion r = decidir_solicitud(solicitud.ruta, pendiente);
+        const Resolucion r = decidir_solicitud(solicitud.ruta, pendiente, false);
         informar(solicitud.motivo + QStringLiteral(". Se consultó a la AFIP por el comprobante ") + pendiente.afip->nombre() +
                      QStringLiteral(": ") + texto_decision(r, *pendiente.afip, pendiente.venta),
                  icono_decision(r.decision));
