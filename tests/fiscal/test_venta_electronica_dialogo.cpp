@@ -68,11 +68,7 @@ protected:
             if (!afip.llamadasWsfe.at(i).cae.isEmpty()) return afip.llamadasWsfe.at(i).cae;
         return QString();
     }
-    int llamadas(const QString& operacion) const {
-        int n = 0;
-        for (const auto& l : afip.llamadasWsfe) n += l.operacion == operacion ? 1 : 0;
-        return n;
-    }
+    int llamadas(const QString& operacion) const { return afip.llamadas(operacion); }
 
     ClienteWebPrueba web{3000, std::make_unique<BasesDemo>()};
     ServidorAfipPrueba afip;

@@ -22,7 +22,6 @@
 #include "fiscal/fachada_real_prueba.h"
 #include "fiscal/facsimil_fe.h"
 #include "fiscal/facsimil_impresion.h"
-#include "fiscal/plantillas_afip.h"
 #include "fiscal/qr_afip.h"
 #include "invoicing/apertura_facturar.h"
 #include "invoicing/frmfacturar.h"
@@ -32,6 +31,7 @@
 #include "support/bases_demo.h"
 #include "support/cliente_web_prueba.h"
 #include "support/servidor_afip_prueba.h"
+#include "support/tienda_afip_prueba.h"
 #include "venta_electronica_prueba.h"
 
 namespace CF = Configuracion_Fiscal;
@@ -51,11 +51,7 @@ protected:
         ajustes_base();
         ajustes({{"impresora_fiscal", "1"}, {"IF_max_efectivo", "100000"}, {"IF_max_tarjeta", "50000"},
                  {"IF_Modelo", "Factura Electronica A.F.I.P."}});
-        General_Functions::crear_wsaa_cae_xml();
-        General_Functions::crear_wsfe_cae_fact_request_xml();
-        CF::grabar(CF::kCuit, QStringLiteral("20-12345678-6"));
-        CF::grabar(CF::kPuntoDeVenta, QStringLiteral("3"));
-        CF::grabar(CF::kTipoIva, QStringLiteral("I - RESPONSABLE INSCRIPTO"));
+        preparar_tienda_afip();
         afip.emitir_ticket();
         // A service that keeps silent is given up on quickly.
         Internet_functions::pruebas::fijar_limite_propio(400);
@@ -94,11 +90,7 @@ protected:
     static void pulsar(frmFacturar& d) { d.findChild<QPushButton*>(QStringLiteral("Command_imprimir"))->click(); }
 
     static int facturas() { return valor_clientes(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_facturas WHERE tipo = 'Factura'")).toInt(); }
-    int llamadas(const QString& operacion) const {
-        int n = 0;
-        for (const auto& l : afip.llamadasWsfe) n += l.operacion == operacion ? 1 : 0;
-        return n;
-    }
+    int llamadas(const QString& operacion) const { return afip.llamadas(operacion); }
     QString mensajes() const { return web.dialogos.mensajes().join(QStringLiteral("\n---\n")); }
 
     ClienteWebPrueba web{3000, std::make_unique<BasesDemo>()};

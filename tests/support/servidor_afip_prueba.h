@@ -129,6 +129,12 @@ public:
     std::function<void()> alRecibirLogin;
     QList<GuionWsfe> guionWsfe;
     QList<LlamadaWsfe> llamadasWsfe;
+    // How many WSFEv1 calls of that operation were received.
+    int llamadas(const QString& operacion) const {
+        int n = 0;
+        for (const LlamadaWsfe& l : llamadasWsfe) n += l.operacion == operacion ? 1 : 0;
+        return n;
+    }
     QMap<QString, qint32> ultimos;
     // The amount from which a consumer must be identified (DocTipo 99 refused at or above it).
     double limiteConsumidorSinIdentificar = 10000000;
