@@ -213,7 +213,7 @@ void enlazar_subsistemas() {
             informe_salida() = {tipo, inicio};
         }
     };
-    main.guardar_ventas_pendientes = [](frmMain&) { Facturacion::guardar_ventas_pendientes(); };
+    main.guardar_ventas_pendientes = [](frmMain&) { Facturacion::guardar_ventas_pendientes(true); };
     // The fiscal device and the sale sequence invoicing runs on it.
     enlazar_impresora_fiscal(main);
     // What invoicing asks of electronic invoicing, as each part of it lands.

@@ -183,25 +183,45 @@ bool AfipLogin::ticket_vigente() {
     return instante && *instante > QDateTime::currentDateTimeUtc();
 }
 
+void AfipLogin::descartar_ticket_rechazado() {
+    // The login service keeps it until it expires: that wait is told if it refuses a new one.
+    const QString vence = CF::leer(servicio_.claveExpiration);
+    if (const auto instante = instante_vencimiento(vence); instante && *instante > QDateTime::currentDateTimeUtc())
+        CF::grabar(servicio_.claveTicketPerdido, vence + QStringLiteral("||") + origen_actual());
+    descartar_ticket();
+}
+
 void AfipLogin::anotar_ticket_perdido(const QString& vencimiento) {
     const QString leido = vencimiento == Internet_functions::kNoDisponible ? QString() : vencimiento;
     CF::grabar(servicio_.claveTicketPerdido,
                leido + QLatin1Char('|') + QDateTime::currentDateTimeUtc().toString(Qt::ISODate) + QLatin1Char('|') + origen_actual());
 }
 
+std::optional<QDateTime> AfipLogin::vencimiento_ticket_perdido(bool* estimado) const {
+    // A login of these settings whose answer was lost: that ticket, issued for at most 12
+    // hours, is the one the service holds.
+    const QString perdido = CF::leer(servicio_.claveTicketPerdido);
+    if (perdido.section(QLatin1Char('|'), 2) != origen_actual()) return std::nullopt;
+    std::optional<QDateTime> vence = instante_vencimiento(perdido.section(QLatin1Char('|'), 0, 0));
+    const QDateTime intento = QDateTime::fromString(perdido.section(QLatin1Char('|'), 1, 1), Qt::ISODate);
+    if (estimado) *estimado = !vence;
+    if (!vence && intento.isValid()) vence = intento.addSecs(12 * 3600);
+    if (!vence || *vence <= QDateTime::currentDateTimeUtc()) return std::nullopt;
+    return vence;
+}
+
 QString AfipLogin::texto_ticket_existente() const {
     const QString otros = QStringLiteral(
         "El contribuyente fiscal ya posee un Ticket de Accesso valido para el acceso al WSN solicitado, sin embargo, Brisolvek lo "
         "desconoce. Por favor asegurese de que no hay otros aplicativos intentandose conectar a la AFIP con su clave fiscal.");
-    // A login of these settings whose answer was lost: that ticket, issued for at most 12
-    // hours, is the one the service holds.
-    const QString perdido = CF::leer(servicio_.claveTicketPerdido);
-    if (perdido.section(QLatin1Char('|'), 2) != origen_actual()) return otros;
-    std::optional<QDateTime> vence = instante_vencimiento(perdido.section(QLatin1Char('|'), 0, 0));
-    const QDateTime intento = QDateTime::fromString(perdido.section(QLatin1Char('|'), 1, 1), Qt::ISODate);
-    const bool estimado = !vence;
-    if (!vence && intento.isValid()) vence = intento.addSecs(12 * 3600);
-    if (!vence || *vence <= QDateTime::currentDateTimeUtc()) return otros;
+    bool estimado = false;
+    const std::optional<QDateTime> vence = vencimiento_ticket_perdido(&estimado);
+    if (!vence) return otros;
+    // A ticket the invoicing service refused (600) while its login service still holds it.
+    if (CF::leer(servicio_.claveTicketPerdido).section(QLatin1Char('|'), 1, 1).isEmpty())
+        return QStringLiteral("La AFIP rechazó el Ticket de Acceso que este programa tenía, pero lo sigue considerando vigente y no emitirá "
+                              "otro hasta que venza, el ") +
+               vence->toLocalTime().toString(QStringLiteral("dd/MM/yyyy 'a las' HH:mm")) + QStringLiteral(". Intente nuevamente después de esa hora.");
     return QStringLiteral("La AFIP emitió un Ticket de Acceso en un intento anterior, pero su respuesta no llegó completa, y no emitirá otro "
                           "mientras ese siga vigente. Espere a que venza, ") +
            (estimado ? QStringLiteral("a más tardar el ") : QStringLiteral("el ")) +
@@ -274,8 +294,17 @@ bool AfipLogin::intento(int numero, const QString& url, QString& respuesta) {
         log_i(QStringLiteral("FE - Se procede a firmar el archivo ") + servicio_.archivoPedido + QStringLiteral(" con la llave ") +
               CF::leer(CF::kCertificado));
     }
+    // The service may issue the ticket and the program die before it is stored; it then
+    // refuses another until that one expires. The request's own latest time is noted before
+    // it leaves (kept when an earlier note still stands), so that wait can be told.
+    const QString notaPrevia = CF::leer(servicio_.claveTicketPerdido);
+    if (!vencimiento_ticket_perdido())
+        if (const auto hasta = instante_vencimiento(Internet_functions::leer_tag_xml(QStringLiteral("expirationTime"), QString::fromUtf8(pedido))))
+            CF::grabar(servicio_.claveTicketPerdido,
+                       QLatin1Char('|') + hasta->toUTC().toString(Qt::ISODate) + QLatin1Char('|') + origen_actual());
     const Firma_CMS::ResultadoFirma firma = Firma_CMS::firmar(pedido, CF::leer(CF::kCertificado), rutaLlave);
     if (!firma.ok()) {
+        CF::grabar(servicio_.claveTicketPerdido, notaPrevia);
         log_e(QStringLiteral("ER FE_TRA002 - ") + firma.error);
         return false;
     }
@@ -340,7 +369,9 @@ bool AfipLogin::intento(int numero, const QString& url, QString& respuesta) {
     if (!completo) {
         // Nothing of a broken ticket is kept. A broken answer (not a fault) may still mean
         // the service issued one, which it will not issue again until it expires.
+        // A fault issued nothing: what was noted before this request stands.
         if (Internet_functions::texto_falla_soap(respuesta).isEmpty()) anotar_ticket_perdido(leidos[1]);
+        else CF::grabar(servicio_.claveTicketPerdido, notaPrevia);
         return false;
     }
     for (int i = 0; i < valores.size(); ++i) CF::grabar(valores[i].clave, leidos[i]);

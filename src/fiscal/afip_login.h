@@ -52,6 +52,9 @@ public:
     bool ticket_vigente();
     // Forgets the cached ticket (the service refused it): the next use logs in again.
     void descartar_ticket();
+    // The same for a ticket the invoicing service refused (600) before its expiration: the
+    // login service still holds it, so that expiration is noted for the clerk's message.
+    void descartar_ticket_rechazado();
     // What a ticket obtained now is issued for.
     QString origen_actual() const;
     // The login ticket request: the template with "%UID%" → "1" and the generation and
@@ -74,6 +77,10 @@ private:
     QString prefijo_guardado(const QString& origen) const;
     // Notes a login whose answer did not bring a whole ticket, and the expiration it told.
     void anotar_ticket_perdido(const QString& vencimiento);
+    // When the ticket of a login whose answer never came whole expires at the latest (for
+    // the settings in force, while it may still be valid); `estimado`: a bound, not the
+    // time the service told.
+    std::optional<QDateTime> vencimiento_ticket_perdido(bool* estimado = nullptr) const;
     // The message for a login refused because a valid ticket exists that this program lacks.
     QString texto_ticket_existente() const;
     // Posts the loginCms envelope with the service's own headers.

@@ -11,6 +11,7 @@
 #include "core/texto.h"
 #include "fiscal/configuracion_fiscal.h"
 #include "fiscal/solicitud_cae.h"
+#include "invoicing/ventas_pendientes.h"
 
 namespace CF = Configuracion_Fiscal;
 using Facturacion::ComprobanteConsultado;
@@ -83,6 +84,8 @@ ComprobanteConsultado leer_consulta(const QString& respuesta) {
     c.imp_iva = valor(QStringLiteral("ImpIVA"), resultado).replace(QLatin1Char(','), QLatin1Char('.'));
     c.doc_tipo = valor(QStringLiteral("DocTipo"), resultado);
     c.doc_nro = valor(QStringLiteral("DocNro"), resultado);
+    c.fecha = valor(QStringLiteral("CbteFch"), resultado);
+    c.alicuotas = Facturacion::alicuotas_de(resultado);
     return c;
 }
 

@@ -317,7 +317,9 @@ std::optional<Facsimil> armar_facsimil_FE(const ListGrid* grilla, qint32 id_fact
 
     log_i(QStringLiteral("imprimir_facsimil_FE - Reemplazo los token del HTML Con los valores verdaderos"));
     const QString cuit_comercio = CF::leer(CF::kCuit);
-    QString punto_de_venta = CF::leer(CF::kPuntoDeVenta);
+    // The voucher's own point of sale, as stored with it (the setting may have changed since).
+    QString punto_de_venta = campo(kCampoPuntoVenta).trimmed();
+    if (punto_de_venta.isEmpty()) punto_de_venta = CF::leer(CF::kPuntoDeVenta);
     const QString tipo_visible = CF::modo_produccion() ? html(tipo) : html(tipo.toUpper()) + QStringLiteral(" SIN VALOR FISCAL");
     const QString codigo_barras = armar_codigo_de_barras_AFIP(cuit_comercio, letra, punto_de_venta, cae, vencimiento, tipo);
     const QList<QPair<QString, QString>> reemplazos = {
@@ -325,7 +327,7 @@ std::optional<Facsimil> armar_facsimil_FE(const ListGrid* grilla, qint32 id_fact
         {QStringLiteral("%C_FAC%"), Factura_Electronica::FE_codigo_tipo_comprobante(letra, tipo)},
         {QStringLiteral("%T_DOC%"), tipo_visible},
         {QStringLiteral("%NRO_FACTURA%"), escapar(con_ceros(numero, 8))},
-        {QStringLiteral("%NRO_PTO_VENTA%"), escapar(con_ceros(CF::leer(CF::kPuntoDeVenta), 5))},
+        {QStringLiteral("%NRO_PTO_VENTA%"), escapar(con_ceros(punto_de_venta, 5))},
         {QStringLiteral("%DD%"), escapar(marca.mid(6, 2))},
         {QStringLiteral("%MM%"), escapar(marca.mid(4, 2))},
         {QStringLiteral("%YYYY%"), escapar(marca.mid(0, 4))},
@@ -434,14 +436,17 @@ void imprimir_facsimil_FE(const ListGrid* grilla, qint32 id_factura, bool abrir,
     QString falla;
     // The print copy first: the page stays the newest file of the folder.
     if (!imprimir_pdf(facsimil->pagina, facsimil->lineas, facsimil->codigo_barras, Internet_functions::kUrlPaginaQr + facsimil->qr_base64, ruta_pdf))
-        falla = QStringLiteral("no se pudo escribir ") + ruta_pdf;
+    {
+        // The printer does not say why: a probe of the folder does (a full disk, no permission).
+        const int error = Escritura_Archivos::probar_carpeta(carpeta);
+        falla = QStringLiteral("no se pudo escribir ") + ruta_pdf + (error != 0 ? QStringLiteral(" (") + Escritura_Archivos::causa(error) + QLatin1Char(')') : QString());
+    }
     else if (const QString error = guardar_pagina(facsimil->ruta, facsimil->pagina); !error.isEmpty())
         falla = QStringLiteral("no se pudo escribir ") + facsimil->ruta + QStringLiteral(" (") + error + QLatin1Char(')');
     if (!falla.isEmpty()) {
         escribir_log(QStringLiteral("imprimir_facsimil_FE - ") + falla, QStringLiteral("E"));
         if (!desde_base)
-            throw ErrorBrisolvek(ErrorBrisolvek::kArchivo, QStringLiteral("No se pudo guardar la factura: ") + falla,
-                                 QStringLiteral("imprimir_facsimil_FE"));
+            throw ErrorBrisolvek(ErrorBrisolvek::kArchivo, falla, QStringLiteral("imprimir_facsimil_FE"));
     }
     log_i(QStringLiteral("imprimir_facsimil_FE - se salvo a factura: ") + facsimil->ruta);
     log_i(QStringLiteral("imprimir_facsimil_FE - Abro el internet explorer o el chrome."));

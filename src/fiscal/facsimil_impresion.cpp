@@ -409,6 +409,13 @@ void Copia_Paginada::pintar(QPainter& pintor, qsizetype indice) const {
     pintor.restore();
 }
 
+bool pdf_completo(const QString& ruta) {
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly) || archivo.size() <= 0) return false;
+    archivo.seek(std::max<qint64>(0, archivo.size() - 64));
+    return archivo.readAll().trimmed().endsWith("%%EOF");
+}
+
 bool imprimir_pdf(const QString& pagina, const QString& lineas, const QString& digitos, const QString& direccion_qr, const QString& ruta) {
     const QString temporal = ruta + QStringLiteral(".parcial");
     // Made owner-only before the PDF engine writes into it: the engine keeps the mode of a
@@ -435,7 +442,9 @@ bool imprimir_pdf(const QString& pagina, const QString& lineas, const QString& d
             return false;
         }
     }
-    if (QFileInfo(temporal).size() <= 0) {
+    // A full disk may cut the file without the printer noticing: a whole PDF ends with its
+    // end-of-file marker, and nothing less goes under the final name.
+    if (!pdf_completo(temporal)) {
         QFile::remove(temporal);
         return false;
     }

@@ -95,6 +95,9 @@ private:
     QList<Pagina> paginas_;
 };
 
+// Whether the file is a whole PDF: not empty and ending with its end-of-file marker.
+bool pdf_completo(const QString& ruta);
+
 // Prints the copy to an A4 PDF at `ruta`, through a temporary name beside it that is
 // renamed into place once the whole file is written. False when it could not be written
 // (nothing is left under either name). `lineas` as for Copia_Paginada.

@@ -22,9 +22,11 @@ namespace {
 
 QString campo(const DB_Functions::Filas& filas, int columna) { return DB_Functions::texto_o_vacio(filas.valor(columna, 0)); }
 
-// The point of sale setting as a whole number (points above 32767 exist).
-qint32 punto_de_venta() {
-    const QString texto = Configuracion_Fiscal::leer(Configuracion_Fiscal::kPuntoDeVenta).trimmed();
+// The voucher's point of sale as stored with it (the setting for a sale stored without
+// one), as a whole number (points above 32767 exist).
+qint32 punto_de_venta(const DB_Functions::Filas& filas) {
+    QString texto = campo(filas, kCampoPuntoVenta).trimmed();
+    if (texto.isEmpty()) texto = Configuracion_Fiscal::leer(Configuracion_Fiscal::kPuntoDeVenta).trimmed();
     const double valor = Numeros::redondear(Numeros::a_numero(texto), 0);
     if (valor < std::numeric_limits<qint32>::min() || valor > std::numeric_limits<qint32>::max())
         throw ErrorBrisolvek(6, QStringLiteral("Desbordamiento"), QStringLiteral("armar_QR_AFIP"));
@@ -95,7 +97,7 @@ QString armar_QR_AFIP(const QString& cae) {
         if (numero) importe_enviado = Numeros::formato_fijo(std::fabs(total), 2).replace(QLatin1Char(','), QLatin1Char('.'));
     }
     d.cuit = Configuracion_Fiscal::cuit_sin_guiones();
-    d.ptoVta = punto_de_venta();
+    d.ptoVta = punto_de_venta(filas);
     d.tipoCmp = Factura_Electronica::FE_codigo_tipo_comprobante(campo(filas, kCampoLetra), campo(filas, kCampoTipo)).trimmed().remove(QLatin1Char('0'));
     d.nroCmp = campo(filas, kCampoCaeId).trimmed();
     const QVariant total = filas.valor(kCampoTotal, 0);

@@ -71,7 +71,7 @@ QString enviar_wsfe(const QString& url, const QString& operacion, const QString&
     const QString token = escapar_xml(CF::leer(CF::kToken));
     const QString sign = escapar_xml(CF::leer(CF::kSign));
     AfipLogin login(AfipLogin::facturacion());
-    login.descartar_ticket();
+    login.descartar_ticket_rechazado();
     if (!login.FE_get_TRA()) return respuesta;
     QString nuevo = pedido;
     if (!token.isEmpty()) nuevo = General_Functions::replace_more255(nuevo, token, escapar_xml(CF::leer(CF::kToken)));

@@ -43,7 +43,12 @@ void abrir_dialogo(frmMain& ventana, Carritos::CarritosVentana* carritos, int nr
         QTabWidget* solapas = ventana.TabChangos();
         return solapas && n < solapas->count() ? solapas->tabText(n) : QString();
     };
-    guardar_ventas_pendientes();
+    // The sales left waiting are settled first (the clerk is asked before a wait on the tax
+    // authority); one settled as issued has finished its cart, which then has nothing to invoice.
+    ListGrid* propia = grillas(nro_carrito);
+    const bool tenia = propia && propia->Rows() > 0;
+    guardar_ventas_pendientes(true);
+    if (tenia && propia->Rows() == 0) return;
     dialogo.Form_Load();
     dialogo.exec();
 }

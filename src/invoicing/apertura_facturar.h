@@ -1,7 +1,8 @@
 #pragma once
 // Opening the invoicing dialog from a cart's invoice button: a new dialog each time, the
 // cart's pending cell edit committed, an empty cart (or one whose total is 0) refused with
-// a message, the sales left pending stored before the dialog loads.
+// a message, the sales left pending stored before the dialog loads (a cart whose sale they
+// finish is emptied and the dialog not opened).
 class frmMain;
 class ListGrid;
 

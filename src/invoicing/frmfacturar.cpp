@@ -23,6 +23,7 @@
 #include "core/log.h"
 #include "core/numeros.h"
 #include "grid/listgrid.h"
+#include "invoicing/carrito_venta_pendiente.h"
 #include "invoicing/clientes_venta.h"
 #include "invoicing/controles_twips.h"
 #include "invoicing/disposicion_facturar.h"
@@ -277,7 +278,12 @@ void frmFacturar::Form_Load() {
         Label_articulos_->setText(Numeros::texto_numero(grilla->TotalsCol(Carritos::kColCantidad)));
         fijar_total(calcular_totales_carrito(*grilla).centavos());
         const QString marca = grilla->TotalsLineCaption(Carritos::kColArticulo);
-        if (marca.isEmpty()) {
+        // A cart whose sale waits for the tax authority's decision is still that sale.
+        const QString pendiente = referencia_pendiente_del_carrito(*grilla);
+        if (marca.isEmpty() && !pendiente.isEmpty()) {
+            Text_referenciaExterna_->setText(pendiente);
+            log(QStringLiteral("El carrito es la venta ") + pendiente + QStringLiteral(", que espera la respuesta de la AFIP."));
+        } else if (marca.isEmpty()) {
             Text_referenciaExterna_->setText(referencia_desde_reloj(QDateTime::currentDateTime()));
         } else {
             const QString referencia = referencia_desde_marca(marca);

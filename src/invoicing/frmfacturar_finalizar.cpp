@@ -16,6 +16,7 @@
 #include "core/log.h"
 #include "core/numeros.h"
 #include "grid/listgrid.h"
+#include "invoicing/carrito_venta_pendiente.h"
 #include "invoicing/clientes_venta.h"
 #include "invoicing/disposicion_facturar.h"
 #include "invoicing/factura_completada.h"
@@ -66,10 +67,11 @@ bool hay_carrito_guardado(const QString& referencia) {
     return tipos_con_referencia(referencia).contains(QStringLiteral("Carrito"));
 }
 
-// The reference of `desde` or, when a stored sale has it, of the next free second.
+// The reference of `desde` or, when a stored sale or one waiting for the tax authority has
+// it, of the next free second.
 QString referencia_libre(QDateTime desde) {
     QString referencia = referencia_desde_reloj(desde);
-    while (!tipos_con_referencia(referencia).isEmpty()) {
+    while (!tipos_con_referencia(referencia).isEmpty() || hay_solicitud_pendiente(referencia)) {
         desde = desde.addSecs(1);
         referencia = referencia_desde_reloj(desde);
     }
@@ -296,6 +298,11 @@ bool frmFacturar::guardar_y_terminar(const std::function<ResultadoImpresion()>& 
         if (!hay_carrito_guardado(Text_referenciaExterna_->text())) nueva_referencia();
         tipo = QStringLiteral("Carrito");
     }
+    // Another sale waiting for the tax authority under this reference (opened in the same
+    // second) is not this cart's: this one takes a free reference.
+    if (hay_solicitud_pendiente(Text_referenciaExterna_->text()) &&
+        (!grilla || referencia_pendiente_del_carrito(*grilla) != Text_referenciaExterna_->text()))
+        nueva_referencia();
     const QString referencia = Text_referenciaExterna_->text();
     const QStringList tipos = tipos_con_referencia(referencia);
     if (!tipos.isEmpty()) {
@@ -376,6 +383,17 @@ bool frmFacturar::guardar_y_terminar(const std::function<ResultadoImpresion()>& 
                     if (vaciar_carrito) vaciar_carrito(carrito);
                     return true;
                 }
+                // Still waiting for the service's decision: the cart stays this sale, under
+                // its reference, until that record is settled.
+                if (hay_solicitud_pendiente(v.referencia)) {
+                    const auto vaciar = vaciar_carrito;
+                    const int numero = carrito;
+                    recordar_carrito_pendiente(*grilla, v.referencia, nombre_carrito ? nombre_carrito(carrito) : QString(),
+                                               [vaciar, numero] {
+                                                   if (vaciar) vaciar(numero);
+                                               });
+                    return false;
+                }
                 deshacer();
                 return false;
             }
@@ -427,13 +445,27 @@ bool frmFacturar::guardar_y_terminar(const std::function<ResultadoImpresion()>& 
             const double dh = Numeros::a_numero_o_cero(Text_dh_->text());
             const bool detallado = Check_resumido_->isChecked();
             const QString tipo_doc = Combo_tipo_doc_->currentText();
-            entregar_factura(
-                completado.eleccion(),
-                [&](bool abrir) {
-                    if (const auto& facsimil = servicios_fiscales().imprimir_facsimil_FE)
-                        facsimil(grilla, id, abrir, recargo, dh, detallado, false, tipo_doc, QString());
-                },
-                Text_rz_->text());
+            try {
+                entregar_factura(
+                    completado.eleccion(),
+                    [&](bool abrir) {
+                        if (const auto& facsimil = servicios_fiscales().imprimir_facsimil_FE)
+                            facsimil(grilla, id, abrir, recargo, dh, detallado, false, tipo_doc, QString());
+                    },
+                    Text_rz_->text());
+            } catch (const ErrorBrisolvek& e) {
+                // The voucher is authorised and the sale stored: only its document is missing,
+                // and the search of stored sales makes it again. The sale is finished.
+                log(QStringLiteral("No se pudo escribir el facsímil de la venta con ID '") + QString::number(id) + QStringLiteral("': ") +
+                        DB_Functions::detalle_error(e),
+                    "E");
+                const QString causa = e.descripcion();
+                informar(QStringLiteral("Factura electrónica"),
+                         QStringLiteral("La factura está autorizada y guardada; no se pudo escribir el facsímil: ") + causa +
+                             QStringLiteral(". Para imprimirlo o enviarlo, búsquelo en \"Búsqueda de Comprobantes\" y use \"Recuperar "
+                                            "Facsímil\"."),
+                         Dialogos::Icono::Exclamacion);
+            }
         } else {
             const auto& simulada = servicios_fiscales().impresora_simulada;
             informar(QStringLiteral("Impresión Correcta"),

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -31,6 +32,8 @@ struct ComprobanteConsultado {
     Estado estado = Estado::SinRespuesta;
     QString cae, vencimiento;  // CodAutorizacion, FchVto "yyyymmdd"
     QString imp_total, imp_neto, imp_iva, doc_tipo, doc_nro;  // as answered, decimal point
+    QString fecha;             // CbteFch "yyyymmdd"
+    QStringList alicuotas;     // each AlicIva as "Id|BaseImp|Importe"
     QString causa;
 };
 

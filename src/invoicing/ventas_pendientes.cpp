@@ -17,7 +17,10 @@
 #include "core/escritura_archivos.h"
 #include "core/ini.h"
 #include "core/log.h"
+#include "core/db_functions.h"
+#include "core/numeros.h"
 #include "core/soap.h"
+#include "invoicing/carrito_venta_pendiente.h"
 #include "invoicing/servicios_fiscales.h"
 #include "platform/dialogos.h"
 
@@ -105,6 +108,8 @@ QJsonObject objeto_comprobante(const ComprobanteSolicitado& c) {
     o[QStringLiteral("imp_iva")] = c.imp_iva;
     o[QStringLiteral("doc_tipo")] = c.doc_tipo;
     o[QStringLiteral("doc_nro")] = c.doc_nro;
+    o[QStringLiteral("fecha")] = c.fecha;
+    o[QStringLiteral("alicuotas")] = QJsonArray::fromStringList(c.alicuotas);
     return o;
 }
 
@@ -118,6 +123,8 @@ ComprobanteSolicitado comprobante_de(const QJsonObject& o) {
     c.imp_iva = o.value(QStringLiteral("imp_iva")).toString();
     c.doc_tipo = o.value(QStringLiteral("doc_tipo")).toString();
     c.doc_nro = o.value(QStringLiteral("doc_nro")).toString();
+    c.fecha = o.value(QStringLiteral("fecha")).toString();
+    for (const QJsonValue& v : o.value(QStringLiteral("alicuotas")).toArray()) c.alicuotas << v.toString();
     return c;
 }
 
@@ -189,19 +196,18 @@ void poner_columna(VentaArmada& venta, const char* nombre, const QVariant& valor
     if (i >= 0 && i < venta.cabecera.size()) venta.cabecera[i] = valor;
 }
 
-// The same sale by what it sells and to whom: its lines, total, kind, letter and buyer.
+// The same sale: its own reference on the same machine. Another customer's cart with the
+// same lines and total is another sale.
 bool misma_venta(const VentaArmada& a, const VentaArmada& b) {
-    const auto textos = [](const QVariantList& valores) {
-        QStringList t;
-        for (const QVariant& v : valores) t << v.toString();
-        return t;
-    };
-    if (a.items.size() != b.items.size()) return false;
-    for (qsizetype i = 0; i < a.items.size(); ++i)
-        if (textos(a.items[i]) != textos(b.items[i])) return false;
-    for (const char* nombre : {"tipo", "letra", "cuit", "razon_social", "Total_facturado"})
-        if (columna(a, nombre).toString() != columna(b, nombre).toString()) return false;
-    return true;
+    return !a.nro_referencia().isEmpty() && a.nro_referencia() == b.nro_referencia() && a.maquina() == b.maquina();
+}
+
+// The reference of the stored sale that holds this CAE under another reference ("" when none).
+QString otra_venta_con_cae(const QString& cae, const QString& referencia) {
+    const DB_Functions::Filas filas = DB_Functions::obtener_filas(
+        QStringLiteral("SELECT nro_referencia FROM Brisolvek_facturas WHERE FE_CAE_numero = ? AND IFNULL(nro_referencia, '') <> ?"),
+        QStringLiteral("internal"), {cae, referencia});
+    return filas.es_tabla() && filas.cantidad_filas() > 0 ? DB_Functions::texto_o_vacio(filas.valor(0, 0)) : QString();
 }
 
 // What one sale's document is called in the clerk's messages.
@@ -214,14 +220,16 @@ enum class Decision { Guardada, YaGuardada, NoRegistrada, SinSaber, NoGuardada }
 struct Resolucion {
     Decision decision = Decision::SinSaber;
     QString cae;
-    QString causa;  // why it is not known, not registered or not stored
+    QString causa;    // why it is not known, not registered or not stored
+    QString carrito;  // what became of the cart that held the sale ("" when none did)
 };
 
 // Decides a pending file asked of the tax authority by the service's record of its voucher.
 // Authorised with the same amounts and document: numbered, rewritten as the finished sale and
 // stored (the file goes with the commit; a store that fails keeps it, finished). Not held
-// (or held as another voucher): the file goes. No answer: the file stays.
-Resolucion decidir_solicitud(const QString& ruta, Pendiente& pendiente) {
+// (or held as another voucher): the file goes. No answer: the file stays. A decided sale's
+// cart is finished here unless `su_carrito` is false (the caller finishes it).
+Resolucion decidir_solicitud(const QString& ruta, Pendiente& pendiente, bool su_carrito = true) {
     Resolucion r;
     VentaArmada& venta = pendiente.venta;
     const ComprobanteSolicitado& pedido = *pendiente.afip;
@@ -240,13 +248,19 @@ Resolucion decidir_solicitud(const QString& ruta, Pendiente& pendiente) {
                   "E");
         return r;
     }
-    if (c.estado == Estado::Inexistente || !mismo_comprobante(pedido, c)) {
+    // A voucher with the same amounts may still be another sale's: one stored under another
+    // reference with that CAE took the number, so this request was never authorised.
+    const QString otra = c.estado == Estado::Autorizado && mismo_comprobante(pedido, c) ? otra_venta_con_cae(c.cae, venta.nro_referencia()) : QString();
+    if (c.estado == Estado::Inexistente || !mismo_comprobante(pedido, c) || !otra.isEmpty()) {
         r.decision = Decision::NoRegistrada;
         r.causa = c.estado == Estado::Inexistente ? c.causa
-                                                  : QStringLiteral("la AFIP tiene ese número con otros importes o documento (total ") +
-                                                        c.imp_total + QStringLiteral(", neto ") + c.imp_neto + QStringLiteral(", documento ") +
-                                                        c.doc_tipo + QLatin1Char(' ') + c.doc_nro + QLatin1Char(')');
+                  : !otra.isEmpty()
+                      ? QStringLiteral("ese número es el de otra venta ya guardada (referencia ") + otra + QLatin1Char(')')
+                      : QStringLiteral("la AFIP tiene ese número con otros datos (total ") + c.imp_total + QStringLiteral(", neto ") +
+                            c.imp_neto + QStringLiteral(", documento ") + c.doc_tipo + QLatin1Char(' ') + c.doc_nro +
+                            QStringLiteral(", fecha ") + c.fecha + QLatin1Char(')');
         QFile::remove(ruta);
+        r.carrito = terminar_carrito_pendiente(venta.nro_referencia(), false);
         registrar(QStringLiteral("La AFIP no registró el comprobante ") + pedido.nombre() + QStringLiteral(" de la venta pendiente (") +
                       descripcion(venta) + QStringLiteral("): ") + r.causa + QStringLiteral("; la venta no se guardó y se borra su archivo ") + ruta,
                   "I");
@@ -256,6 +270,10 @@ Resolucion decidir_solicitud(const QString& ruta, Pendiente& pendiente) {
     poner_columna(venta, "FE_CAE_numero", c.cae);
     poner_columna(venta, "FE_CAE_fechaVencimiento", c.vencimiento);
     poner_columna(venta, "FE_CAE_ID", QString::number(pedido.numero.toLongLong()));
+    // The voucher's own point of sale, whatever the setting says now.
+    if (!pedido.punto_de_venta.isEmpty()) poner_columna(venta, "Puntoventa", pedido.punto_de_venta);
+    // The voucher exists: the cart holding the sale goes whether or not it is stored now.
+    r.carrito = terminar_carrito_pendiente(venta.nro_referencia(), su_carrito);
     try {
         if (venta.cabecera.value(0).toLongLong() == 0)
             venta.cabecera[0] = obtener_nro_ticket(columna(venta, "letra").toString(), columna(venta, "tipo").toString()).toLongLong();
@@ -288,24 +306,33 @@ Resolucion decidir_solicitud(const QString& ruta, Pendiente& pendiente) {
     return r;
 }
 
-// The sentence that says how a voucher was decided.
+const QString kVenderSinFactura = QStringLiteral(
+    "Mientras tanto puede seguir vendiendo sin factura electrónica: en la facturación destilde \"Imprimir factura\" y use "
+    "\"Guardar Venta\".");
+
+// The sentence that says how a voucher was decided, and what became of its cart.
 QString texto_decision(const Resolucion& r, const ComprobanteSolicitado& pedido, const VentaArmada& venta) {
+    const QString carrito = r.carrito.isEmpty() ? QString() : QLatin1Char(' ') + r.carrito;
     switch (r.decision) {
         case Decision::Guardada:
         case Decision::YaGuardada:
+            // Settled this way the sale got no document: the search of stored sales makes it.
             return QStringLiteral("AFIP autorizó el comprobante ") + pedido.nombre() + QStringLiteral("; ") + que_se_guardo(venta) +
-                   QStringLiteral(" se guardó con el CAE ") + r.cae + QLatin1Char('.');
+                   QStringLiteral(" se guardó con el CAE ") + r.cae + QLatin1Char('.') + carrito +
+                   QStringLiteral(" Para imprimir o enviar el comprobante búsquelo en \"Búsqueda de Comprobantes\" y use \"Recuperar "
+                                  "Facsímil\".");
         case Decision::NoRegistrada:
-            return QStringLiteral("AFIP no lo registró; puede intentar de nuevo.");
+            return QStringLiteral("AFIP no lo registró; puede intentar de nuevo.") + carrito;
         case Decision::NoGuardada:
             return QStringLiteral("AFIP autorizó el comprobante ") + pedido.nombre() + QStringLiteral(" con el CAE ") + r.cae +
                    QStringLiteral(", pero no se pudo guardar ") + que_se_guardo(venta) + QStringLiteral(": ") + r.causa +
-                   QStringLiteral(" Queda pendiente y se guardará al volver a facturar.");
+                   QStringLiteral(" Queda pendiente y se guardará al volver a facturar.") + carrito;
         case Decision::SinSaber:
             break;
     }
     return QStringLiteral("No se pudo consultar a la AFIP si autorizó el comprobante ") + pedido.nombre() + QStringLiteral(" (") + r.causa +
-           QStringLiteral("). Queda pendiente: se consultará a la AFIP antes de volver a pedirlo y al abrir el programa.");
+           QStringLiteral("). Queda pendiente: se consultará a la AFIP antes de pedir otro comprobante y al abrir el programa. ") +
+           kVenderSinFactura;
 }
 
 void informar(const QString& texto, Dialogos::Icono icono) {
@@ -322,6 +349,7 @@ struct SolicitudEnCurso {
     QString ruta;  // its pending file, once written
     bool incierta = false;
     QString motivo;
+    QString punto_de_venta;  // the request's, once written
 };
 SolicitudEnCurso*& solicitud_en_curso() {
     static SolicitudEnCurso* actual = nullptr;
@@ -329,8 +357,8 @@ SolicitudEnCurso*& solicitud_en_curso() {
 }
 
 // Decides the files left asked of the tax authority; for one that is `actual`, answers its
-// decision (nullopt when none was).
-std::optional<Resolucion> decidir_solicitudes_pendientes(const VentaArmada& actual) {
+// decision (nullopt when none was). `sin_decidir` gets the vouchers of the others that stay.
+std::optional<Resolucion> decidir_solicitudes_pendientes(const VentaArmada& actual, QStringList& sin_decidir) {
     std::optional<Resolucion> propia;
     for (const QString& ruta : archivos_ventas_pendientes()) {
         Pendiente pendiente;
@@ -341,12 +369,13 @@ std::optional<Resolucion> decidir_solicitudes_pendientes(const VentaArmada& actu
         }
         if (!pendiente.afip) continue;
         const bool misma = misma_venta(pendiente.venta, actual);
-        const Resolucion r = decidir_solicitud(ruta, pendiente);
+        const Resolucion r = decidir_solicitud(ruta, pendiente, !misma);
         const QString texto = QStringLiteral("El pedido del comprobante ") + pendiente.afip->nombre() + QStringLiteral(" a la AFIP (") +
                               descripcion(pendiente.venta) + QStringLiteral(") había quedado sin respuesta clara. ") +
                               texto_decision(r, *pendiente.afip, pendiente.venta);
         informar(texto, icono_decision(r.decision));
         if (misma) propia = r;
+        else if (r.decision == Decision::SinSaber) sin_decidir << pendiente.afip->nombre();
     }
     return propia;
 }
@@ -371,7 +400,22 @@ ComprobanteSolicitado ComprobanteSolicitado::del_pedido(const QString& pedido) {
     c.imp_iva = valor("ImpIVA");
     c.doc_tipo = valor("DocTipo");
     c.doc_nro = valor("DocNro");
+    c.fecha = valor("CbteFch");
+    c.alicuotas = alicuotas_de(texto);
     return c;
+}
+
+QStringList alicuotas_de(const QString& xml) {
+    static const QRegularExpression bloque(QStringLiteral("<(?:[A-Za-z0-9_]+:)?AlicIva>(.*?)</(?:[A-Za-z0-9_]+:)?AlicIva>"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression prefijo(QStringLiteral("<(/?)[A-Za-z0-9_]+:"));
+    QStringList alicuotas;
+    for (auto it = bloque.globalMatch(xml); it.hasNext();) {
+        const QString texto = it.next().captured(1).replace(prefijo, QStringLiteral("<\\1"));
+        const auto valor = [&](const char* tag) { return Internet_functions::leer_tag_xml(QString::fromLatin1(tag), texto).trimmed(); };
+        alicuotas << valor("Id") + QLatin1Char('|') + valor("BaseImp") + QLatin1Char('|') + valor("Importe");
+    }
+    return alicuotas;
 }
 
 QString ComprobanteSolicitado::nombre() const {
@@ -392,7 +436,41 @@ bool mismo_comprobante(const ComprobanteSolicitado& pedido, const ComprobanteCon
     };
     if (!igual(pedido.imp_total, consultado.imp_total) || !igual(pedido.imp_neto, consultado.imp_neto)) return false;
     if (!pedido.imp_iva.isEmpty() && !consultado.imp_iva.isEmpty() && !igual(pedido.imp_iva, consultado.imp_iva)) return false;
-    return pedido.doc_tipo.trimmed() == consultado.doc_tipo.trimmed() && numero(pedido.doc_nro) == numero(consultado.doc_nro);
+    if (pedido.doc_tipo.trimmed() != consultado.doc_tipo.trimmed() || numero(pedido.doc_nro) != numero(consultado.doc_nro)) return false;
+    if (!pedido.fecha.isEmpty() && !consultado.fecha.isEmpty() && pedido.fecha.trimmed() != consultado.fecha.trimmed()) return false;
+    if (pedido.alicuotas.isEmpty() || consultado.alicuotas.isEmpty()) return true;
+    // Base and VAT of each rate, in cents, whatever order the blocks come in.
+    const auto por_tasa = [&](const QStringList& alicuotas) {
+        QMap<qint64, QPair<std::optional<qint64>, std::optional<qint64>>> mapa;
+        for (const QString& a : alicuotas) mapa[numero(a.section(QLatin1Char('|'), 0, 0))] = {centavos(a.section(QLatin1Char('|'), 1, 1)), centavos(a.section(QLatin1Char('|'), 2, 2))};
+        return mapa;
+    };
+    return por_tasa(pedido.alicuotas) == por_tasa(consultado.alicuotas);
+}
+
+bool hay_solicitud_pendiente(const QString& referencia) {
+    for (const QString& ruta : archivos_ventas_pendientes()) {
+        try {
+            const Pendiente p = leer_pendiente(ruta);
+            if (p.afip && p.venta.nro_referencia() == referencia) return true;
+        } catch (const ErrorBrisolvek&) {
+        }
+    }
+    return false;
+}
+
+QStringList solicitudes_sin_decidir() {
+    QStringList lista;
+    for (const QString& ruta : archivos_ventas_pendientes()) {
+        try {
+            const Pendiente p = leer_pendiente(ruta);
+            if (p.afip)
+                lista << p.afip->nombre() + QStringLiteral(" (") + descripcion(p.venta) + QStringLiteral(", total $ ") +
+                             Numeros::texto_dinero(std::fabs(columna(p.venta, "Total").toDouble())) + QLatin1Char(')');
+        } catch (const ErrorBrisolvek&) {
+        }
+    }
+    return lista;
 }
 
 void anotar_solicitud_cae(const QString& pedido) {
@@ -404,6 +482,7 @@ void anotar_solicitud_cae(const QString& pedido) {
     // The same request sent again (a renewed ticket) keeps its one file.
     if (solicitud->ruta.isEmpty()) solicitud->ruta = QDir(carpeta_ventas_pendientes()).filePath(nombre_nuevo());
     escribir_en(solicitud->ruta, objeto);
+    solicitud->punto_de_venta = objeto[kComprobanteAfip].toObject().value(QStringLiteral("punto_de_venta")).toString();
 }
 
 bool anotar_respuesta_incierta(const QString& motivo) {
@@ -419,16 +498,30 @@ std::optional<qint32> solicitar_y_guardar_venta(DatosCabecera cabecera, const QL
                                                 bool* informado) {
     if (emitido) *emitido = false;
     if (informado) *informado = false;
-    SolicitudEnCurso solicitud{armar_venta_numerada(cabecera, items, 0, reemplaza), {}, false, {}};
+    SolicitudEnCurso solicitud{armar_venta_numerada(cabecera, items, 0, reemplaza), {}, false, {}, {}};
     // A request of this same sale left without a clear answer is decided before another
     // voucher is asked for it.
-    if (const std::optional<Resolucion> previa = decidir_solicitudes_pendientes(solicitud.venta)) {
+    QStringList otras;
+    const std::optional<Resolucion> previa = decidir_solicitudes_pendientes(solicitud.venta, otras);
+    if (previa) {
         if (informado) *informado = previa->decision != Decision::NoRegistrada;
         if (previa->decision == Decision::Guardada || previa->decision == Decision::YaGuardada || previa->decision == Decision::NoGuardada) {
             if (emitido) *emitido = true;
             return std::nullopt;
         }
         if (previa->decision == Decision::SinSaber) return std::nullopt;
+    }
+    // Another sale's request still undecided may hold the number this one would be given.
+    if (!otras.isEmpty()) {
+        informar(QStringLiteral("No se pidió el comprobante de esta venta: antes hay que saber si la AFIP autorizó ") +
+                     (otras.size() == 1 ? QStringLiteral("el comprobante ") + otras.first()
+                                        : QStringLiteral("los comprobantes ") + otras.join(QStringLiteral(", "))) +
+                     QStringLiteral(", pedido para otra venta, porque el número que se pidiera ahora podría ser el mismo. Se volverá a "
+                                    "consultar al volver a facturar. ") +
+                     kVenderSinFactura,
+                 Dialogos::Icono::Exclamacion);
+        if (informado) *informado = true;
+        return std::nullopt;
     }
     bool otorgado = false;
     {
@@ -452,7 +545,7 @@ std::optional<qint32> solicitar_y_guardar_venta(DatosCabecera cabecera, const QL
             registrar(QStringLiteral("ER VTA003 - ") + DB_Functions::detalle_error(error), "E");
             return std::nullopt;
         }
-        const Resolucion r = decidir_solicitud(solicitud.ruta, pendiente);
+        const Resolucion r = decidir_solicitud(solicitud.ruta, pendiente, false);
         informar(solicitud.motivo + QStringLiteral(". Se consultó a la AFIP por el comprobante ") + pendiente.afip->nombre() +
                      QStringLiteral(": ") + texto_decision(r, *pendiente.afip, pendiente.venta),
                  icono_decision(r.decision));
@@ -462,8 +555,10 @@ std::optional<qint32> solicitar_y_guardar_venta(DatosCabecera cabecera, const QL
     }
     if (emitido) *emitido = true;
     // From here on a failure leaves the file: the service's record decides it.
-    const VentaArmada venta = armar_venta(cabecera, items, reemplaza);
+    VentaArmada venta = armar_venta(cabecera, items, reemplaza);
     if (solicitud.ruta.isEmpty()) return guardar_venta_con_documento_fiscal(venta);
+    // The voucher's own point of sale, as the request named it.
+    if (!solicitud.punto_de_venta.isEmpty()) poner_columna(venta, "Puntoventa", solicitud.punto_de_venta);
     try {
         escribir_en(solicitud.ruta, objeto_venta(venta));
     } catch (const ErrorBrisolvek& error) {
@@ -580,12 +675,35 @@ std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QLi
     return id;
 }
 
-QStringList guardar_ventas_pendientes() {
+QStringList guardar_ventas_pendientes(bool preguntar) {
     // The temporary of a pending file whose write a kill cut short: never a whole sale.
     Escritura_Archivos::borrar_temporales(carpeta_ventas_pendientes());
+    // The question to the tax authority may wait for its whole limit when it does not answer:
+    // the clerk is told what for, and may leave it for later.
+    bool consultar = true;
+    if (preguntar) {
+        if (const QStringList esperan = solicitudes_sin_decidir(); !esperan.isEmpty()) {
+            const QString texto =
+                QStringLiteral("Estos comprobantes se pidieron a la AFIP y no se sabe si los autorizó, porque su respuesta no llegó:\n- ") +
+                esperan.join(QStringLiteral("\n- ")) +
+                QStringLiteral("\n\nPara saberlo hay que consultar a la AFIP; si no responde, la consulta puede tardar hasta ") +
+                QString::number(Internet_functions::kLimiteSoapMs / 60000) +
+                QStringLiteral(" minutos por comprobante, y el programa espera sin poder usarse.\n\n¿Consultar a la AFIP ahora?\n\nSi "
+                               "responde No, se consultará al volver a facturar; no se pedirá otro comprobante hasta saberlo. ") +
+                kVenderSinFactura;
+            consultar = Dialogos::instancia().mensaje(texto, Dialogos::Botones::SiNo, Dialogos::Icono::Pregunta,
+                                                      QStringLiteral("Comprobantes sin respuesta de la AFIP"), Dialogos::Respuesta::Si) ==
+                        Dialogos::Respuesta::Si;
+            if (!consultar)
+                registrar(QStringLiteral("Se dejó para más adelante la consulta a la AFIP de ") + QString::number(esperan.size()) +
+                              QStringLiteral(" comprobante(s) sin respuesta"),
+                          "I");
+        }
+    }
     QStringList guardadas;
     QStringList lineas;
     QStringList noRegistradas;
+    QStringList sinRespuesta;
     for (const QString& ruta : archivos_ventas_pendientes()) {
         Pendiente pendiente;
         try {
@@ -596,12 +714,16 @@ QStringList guardar_ventas_pendientes() {
         }
         VentaArmada& venta = pendiente.venta;
         if (pendiente.afip) {
+            if (!consultar) continue;
             const Resolucion r = decidir_solicitud(ruta, pendiente);
             if (r.decision == Decision::Guardada) {
                 guardadas << venta.nro_referencia();
                 lineas << QStringLiteral("- ") + descripcion(venta) + QStringLiteral(": ") + texto_decision(r, *pendiente.afip, venta);
             } else if (r.decision == Decision::NoRegistrada) {
-                noRegistradas << QStringLiteral("- ") + descripcion(venta) + QStringLiteral(", comprobante ") + pendiente.afip->nombre();
+                noRegistradas << QStringLiteral("- ") + descripcion(venta) + QStringLiteral(", comprobante ") + pendiente.afip->nombre() +
+                                     (r.carrito.isEmpty() ? QString() : QStringLiteral(". ") + r.carrito);
+            } else if (r.decision == Decision::SinSaber) {
+                sinRespuesta << QStringLiteral("- ") + pendiente.afip->nombre() + QStringLiteral(" (") + r.causa + QLatin1Char(')');
             }
             continue;
         }
@@ -680,6 +802,12 @@ QStringList guardar_ventas_pendientes() {
         Dialogos::instancia().mensaje(QStringLiteral("Estas ventas habían quedado esperando la respuesta de la AFIP. AFIP no las registró, así "
                                                      "que no se guardaron; puede facturarlas de nuevo:\n") +
                                           noRegistradas.join(QLatin1Char('\n')),
+                                      Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion, QStringLiteral("Ventas pendientes"));
+    // The clerk chose to wait: the wait's end is told too.
+    if (preguntar && !sinRespuesta.isEmpty())
+        Dialogos::instancia().mensaje(QStringLiteral("La AFIP no respondió la consulta por estos comprobantes:\n") + sinRespuesta.join(QLatin1Char('\n')) +
+                                          QStringLiteral("\n\nQuedan pendientes: se consultará a la AFIP antes de pedir otro comprobante. ") +
+                                          kVenderSinFactura,
                                       Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion, QStringLiteral("Ventas pendientes"));
     return guardadas;
 }

@@ -69,14 +69,25 @@ std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QLi
 struct ComprobanteSolicitado {
     QString punto_de_venta, tipo, numero;
     QString imp_total, imp_neto, imp_iva, doc_tipo, doc_nro;
+    QString fecha;          // CbteFch "yyyymmdd" ("" in records written before it was kept)
+    QStringList alicuotas;  // each AlicIva as "Id|BaseImp|Importe" (see alicuotas_de)
     static ComprobanteSolicitado del_pedido(const QString& pedido);
     // "00003-00000001": the point of sale and the number as the clerk reads them.
     QString nombre() const;
 };
 
+// The VAT blocks (AlicIva) of a request or of the service's record, each "Id|BaseImp|Importe".
+QStringList alicuotas_de(const QString& xml);
+
 // Whether the service's record of a voucher is the one asked for: the same total, net,
-// VAT (when both tell it) and buyer's document.
+// VAT, buyer's document, date and amounts per VAT rate (each when both tell it).
 bool mismo_comprobante(const ComprobanteSolicitado& pedido, const ComprobanteConsultado& consultado);
+
+// Whether the sale under `referencia` waits for the service's decision on its voucher.
+bool hay_solicitud_pendiente(const QString& referencia);
+
+// The vouchers asked of the tax authority still undecided, each as the clerk reads it.
+QStringList solicitudes_sin_decidir();
 
 // Called by electronic invoicing right before it posts an authorisation request: while a
 // sale is being issued (solicitar_y_guardar_venta), writes its pending file marked as being
@@ -89,10 +100,12 @@ void anotar_solicitud_cae(const QString& pedido);
 bool anotar_respuesta_incierta(const QString& motivo);
 
 // A sale whose voucher the tax authority authorises (an electronic invoice or credit note).
-// An earlier request left without a clear answer is decided first (see
-// guardar_ventas_pendientes); when it was this same sale (same lines, total, kind and buyer)
+// Every earlier request left without a clear answer is decided first (see
+// guardar_ventas_pendientes); when it was this same sale (its reference and machine)
 // nothing is asked again: stored, it sets `emitido` and answers nullopt; still undecided,
-// it is said and nullopt answered. Then `solicitar` runs the request, which writes the
+// it is said and nullopt answered. While any other stays undecided nothing is asked either
+// (a new request could be given its number): the clerk is told so and that the sale can be
+// stored without invoice. Then `solicitar` runs the request, which writes the
 // pending file through anotar_solicitud_cae, and when granted puts the CAE, its due date and
 // the voucher number into the header: the sale is numbered, its file rewritten as the
 // finished sale and stored (the file goes with the commit). A clean refusal removes the
@@ -117,8 +130,12 @@ std::optional<qint32> solicitar_y_guardar_venta(DatosCabecera cabecera, const QL
 // kept while it does not tell; each case is logged. One marked as being asked of the tax
 // authority is decided by the service's record of its voucher: held with the same amounts
 // and document, the sale is numbered and stored with that CAE; not held, its file goes and
-// the clerk is told the sale was not stored; no answer, it stays.
+// the clerk is told the sale was not stored; no answer, it stays. A sale decided this way
+// finishes the cart still holding it (see carrito_venta_pendiente.h).
+// With `preguntar`, before the tax authority is asked about any voucher the clerk is told
+// which ones wait and how long the question may take, and asked whether to ask now; when
+// not, those stay for later and the clerk is told that selling without invoice works.
 // Answers the references of the sales stored now.
-QStringList guardar_ventas_pendientes();
+QStringList guardar_ventas_pendientes(bool preguntar = false);
 
 }  // namespace Facturacion

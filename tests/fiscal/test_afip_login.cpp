@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QDirIterator>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -361,3 +362,38 @@ TEST(TicketAcceso, ModoProduccion) {
 }
 
 }  // namespace
+
+// The service issues the ticket and the program dies before storing it: the next login is
+// refused as already authenticated, and the clerk reads until when at the latest, bounded by
+// the request's own expiration time (ten minutes after it was made) plus the ticket's twelve
+// hours.
+TEST(TicketAcceso, ProgramaCerradoDuranteElLoginDiceHastaCuandoEsperar) {
+    Comercio c;
+    const QString configuracion = INI_Functions::ruta_configuracion();
+    QByteArray alMorir;
+    c.afip.alRecibirLogin = [&] {
+        QFile f(configuracion);
+        if (f.open(QIODevice::ReadOnly)) alMorir = f.readAll();
+    };
+    const QDateTime antes = QDateTime::currentDateTimeUtc();
+    ASSERT_TRUE(Factura_Electronica::FE_get_TRA());
+    ASSERT_FALSE(alMorir.isEmpty());
+    c.afip.alRecibirLogin = nullptr;
+    {
+        // The working folder as the killed program left it.
+        QFile f(configuracion);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(alMorir);
+    }
+    EXPECT_TRUE(CF::leer(CF::kToken).isEmpty());
+    EXPECT_FALSE(Factura_Electronica::FE_get_TRA());
+    ASSERT_FALSE(c.cajas().isEmpty());
+    const QString caja = c.cajas().last();
+    EXPECT_TRUE(caja.startsWith(QStringLiteral("La AFIP emitió un Ticket de Acceso en un intento anterior"))) << caja.toStdString();
+    const QDateTime vence = antes.addSecs(600 + 12 * 3600).toLocalTime();
+    const QString hora = vence.toString(QStringLiteral("dd/MM/yyyy 'a las' HH:mm"));
+    const QString minutoSiguiente = vence.addSecs(60).toString(QStringLiteral("dd/MM/yyyy 'a las' HH:mm"));
+    EXPECT_TRUE(caja.contains(QStringLiteral("a más tardar el ") + hora) || caja.contains(QStringLiteral("a más tardar el ") + minutoSiguiente))
+        << caja.toStdString();
+    EXPECT_FALSE(caja.contains(QStringLiteral("otros aplicativos")));
+}

@@ -323,6 +323,23 @@ TEST(TicketDeAcceso, Error600RenuevaElTicketUnaVez) {
         EXPECT_TRUE(t.cajas().first().contains(QStringLiteral("Revise que la fecha y la hora de esta computadora sean correctas, y que el "
                                                               "ambiente (homologación o producción) sea el del certificado configurado.")));
     }
+    {
+        // Refused while the login service still holds it: that service issues no other
+        // until it expires, and the clerk reads when that is, not advice about other programs.
+        Tienda t;
+        t.con_certificado();
+        t.afip.guionWsfe = {{Forma::TicketRechazado, {}}};
+        EXPECT_FALSE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
+        ASSERT_EQ(t.afip.logins.size(), 2);  // two login attempts, both refused
+        EXPECT_TRUE(t.afip.logins[0].token.isEmpty());
+        const QString vence = t.afip.tickets.first().vence.toLocalTime().toString(QStringLiteral("dd/MM/yyyy 'a las' HH:mm"));
+        const QString cajas = t.cajas().join(QLatin1Char('|'));
+        EXPECT_TRUE(cajas.contains(QStringLiteral("La AFIP rechazó el Ticket de Acceso que este programa tenía, pero lo sigue considerando "
+                                                  "vigente y no emitirá otro hasta que venza, el ") +
+                                   vence))
+            << cajas.toStdString();
+        EXPECT_FALSE(cajas.contains(QStringLiteral("otros aplicativos"))) << cajas.toStdString();
+    }
 }
 
 TEST(PedidoCae, SinPlantillaElErrorVaAlLlamador) {

@@ -65,7 +65,7 @@ struct ControlAfip {
             afip.autorizados[ServidorAfipPrueba::comprobante(QStringLiteral("3"), QString::fromLatin1(std::strcmp(letra, "A") == 0 ? "1" : std::strcmp(letra, "B") == 0 ? "6" : "11"), QString::fromLatin1(nro))] = {
                 QString::fromLatin1(imp_total), QString::fromLatin1(imp_neto), QString(), QStringLiteral("99"), QStringLiteral("0"),
                 QDate::currentDate().toString(QStringLiteral("yyyyMMdd")), c.FE_CAE_numero,
-                QDate::currentDate().addDays(10).toString(QStringLiteral("yyyyMMdd"))};
+                QDate::currentDate().addDays(10).toString(QStringLiteral("yyyyMMdd")), QString()};
     }
     void buscar(const QString& texto, const QString& condicion = QStringLiteral("Todos")) {
         dialogo.findChild<QLineEdit*>(QStringLiteral("Text_buscar"))->setText(texto);

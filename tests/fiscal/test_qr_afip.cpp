@@ -63,12 +63,22 @@ TEST(QrAfip, MiembrosDesdeLaVentaGuardada) {
 TEST(QrAfip, AjustesDelMomentoYFallas) {
     BasesDemo bases;
     comercio_electronico();
-    guardar_electronica(cabecera_electronica(QStringLiteral("B"), QStringLiteral("Factura"), QStringLiteral("71000000000009")), {});
-    // The point of sale is read now, as a 32-bit number (points above 32767 exist).
-    CF::grabar(CF::kPuntoDeVenta, QStringLiteral(" 40001 "));
-    EXPECT_TRUE(armar_QR_AFIP(QStringLiteral("71000000000009")).contains(QStringLiteral("\"ptoVta\":40001,")));
+    const auto guardar_en = [](const char* cae, const char* punto) {
+        Facturacion::DatosCabecera c = cabecera_electronica(QStringLiteral("B"), QStringLiteral("Factura"), QString::fromLatin1(cae));
+        c.Puntoventa = QString::fromLatin1(punto);
+        guardar_electronica(c, {});
+    };
+    // The voucher's own point of sale, as a 32-bit number (points above 32767 exist),
+    // whatever the setting says now; the setting only for a sale stored without one.
+    guardar_en("71000000000009", " 40001 ");
     CF::grabar(CF::kPuntoDeVenta, QStringLiteral("tres"));
-    EXPECT_THROW(armar_QR_AFIP(QStringLiteral("71000000000009")), ErrorBrisolvek);
+    EXPECT_TRUE(armar_QR_AFIP(QStringLiteral("71000000000009")).contains(QStringLiteral("\"ptoVta\":40001,")));
+    guardar_en("71000000000010", "tres");
+    EXPECT_THROW(armar_QR_AFIP(QStringLiteral("71000000000010")), ErrorBrisolvek);
+    guardar_en("71000000000011", "");
+    EXPECT_THROW(armar_QR_AFIP(QStringLiteral("71000000000011")), ErrorBrisolvek);
+    CF::grabar(CF::kPuntoDeVenta, QStringLiteral("5"));
+    EXPECT_TRUE(armar_QR_AFIP(QStringLiteral("71000000000011")).contains(QStringLiteral("\"ptoVta\":5,")));
     CF::grabar(CF::kPuntoDeVenta, QStringLiteral("3"));
     // A CAE no stored sale holds, or one written to change the statement.
     EXPECT_THROW(armar_QR_AFIP(QStringLiteral("71000000000008")), ErrorBrisolvek);

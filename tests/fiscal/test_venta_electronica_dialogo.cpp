@@ -12,6 +12,7 @@
 #include "fiscal/al_mostrarse_completado.h"
 #include "fiscal/comprobante_afip.h"
 #include "fiscal/configuracion_fiscal.h"
+#include "fiscal/fachada_real_prueba.h"
 #include "fiscal/enlace_facturacion.h"
 #include "fiscal/factura_electronica_venta.h"
 #include "fiscal/impresora_fiscal.h"
@@ -29,27 +30,6 @@ namespace CF = Configuracion_Fiscal;
 using namespace CarritosPrueba;
 
 namespace {
-
-// The invoicing dialog's fiscal points filled as the program fills them, for the test's life.
-struct FachadaReal {
-    Facturacion::Servicios_Fiscales previos = Facturacion::servicios_fiscales();
-    FachadaReal() {
-        auto& s = Facturacion::servicios_fiscales();
-        s.IF_Connect = &Impresora_Fiscal::IF_Connect;
-        s.IF_Open = &Impresora_Fiscal::IF_Open;
-        s.IF_ADD_ELEMENT = &Impresora_Fiscal::IF_ADD_ELEMENT;
-        s.IF_Close = &Impresora_Fiscal::IF_Close;
-        s.FE_get_CAE = &Factura_Electronica::FE_get_CAE;
-        s.IF_Disconnect = &Impresora_Fiscal::IF_Disconnect;
-        s.FE_revisar_comprobante = &Factura_Electronica::FE_revisar_comprobante;
-        s.ultimo_comprobante_impresora = [] { return QString(); };
-        s.numero_comprobante_cerrado = [] { return QString(); };
-        s.imprimir_facsimil_FE = nullptr;
-        // The requests and the settling of an unclear answer, as the program wires them.
-        Factura_Electronica::enlazar_solicitudes_afip(s);
-    }
-    ~FachadaReal() { Facturacion::servicios_fiscales() = previos; }
-};
 
 class VentaElectronicaDialogo : public ::testing::Test {
 protected:
@@ -88,11 +68,7 @@ protected:
             if (!afip.llamadasWsfe.at(i).cae.isEmpty()) return afip.llamadasWsfe.at(i).cae;
         return QString();
     }
-    int llamadas(const QString& operacion) const {
-        int n = 0;
-        for (const auto& l : afip.llamadasWsfe) n += l.operacion == operacion ? 1 : 0;
-        return n;
-    }
+    int llamadas(const QString& operacion) const { return afip.llamadas(operacion); }
 
     ClienteWebPrueba web{3000, std::make_unique<BasesDemo>()};
     ServidorAfipPrueba afip;

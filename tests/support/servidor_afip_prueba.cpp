@@ -153,6 +153,7 @@ RespuestaPrueba ServidorAfipPrueba::login_cms(const PeticionHttp& peticion, bool
     bool conAccion = false;
     for (const auto& [nombre, valor] : peticion.encabezados) conAccion = conAccion || nombre.compare("SOAPAction", Qt::CaseInsensitive) == 0;
     if (!conAccion) return falla_soap(QStringLiteral("Client"), QStringLiteral("no SOAPAction header!"));
+    if (alRecibirLogin) alRecibirLogin();
     Login login;
     login.peticion = peticion;
     const QString cuerpo = QString::fromUtf8(peticion.cuerpo);
@@ -579,7 +580,10 @@ RespuestaPrueba ServidorAfipPrueba::wsfe(const PeticionHttp& peticion, bool enPr
             autorizados[comprobante(puntoDeVenta, tipo, desde)] = {
                 tag(QStringLiteral("ImpTotal"), detalle), tag(QStringLiteral("ImpNeto"), detalle), tag(QStringLiteral("ImpIVA"), detalle),
                 tag(QStringLiteral("DocTipo"), detalle),  tag(QStringLiteral("DocNro"), detalle),  tag(QStringLiteral("CbteFch"), detalle),
-                llamada.cae,                              fechaVto};
+                llamada.cae,                              fechaVto,
+                detalle.contains(QStringLiteral("<Iva>")) ? QStringLiteral("<Iva>") + Internet_functions::leer_tag_xml(QStringLiteral("Iva"), detalle) +
+                                                                QStringLiteral("</Iva>")
+                                                          : QString()};
             const QString vencimiento = paso.forma == GuionWsfe::Forma::VencimientoVacio ? QStringLiteral("<CAEFchVto />")
                                         : paso.forma == GuionWsfe::Forma::SinVencimiento ? QString()
                                                                                                    : QStringLiteral("<CAEFchVto>") + fechaVto +
@@ -603,7 +607,7 @@ RespuestaPrueba ServidorAfipPrueba::wsfe(const PeticionHttp& peticion, bool enPr
                     QStringLiteral("</DocNro><CbteDesde>") + numero + QStringLiteral("</CbteDesde><CbteHasta>") + numero +
                     QStringLiteral("</CbteHasta><CbteFch>") + a.fecha + QStringLiteral("</CbteFch><ImpTotal>") + a.impTotal +
                     QStringLiteral("</ImpTotal><ImpTotConc>0</ImpTotConc><ImpNeto>") + a.impNeto + QStringLiteral("</ImpNeto><ImpOpEx>0</ImpOpEx><ImpTrib>0</ImpTrib><ImpIVA>") +
-                    a.impIva + QStringLiteral("</ImpIVA><MonId>PES</MonId><MonCotiz>1</MonCotiz><Resultado>A</Resultado><CodAutorizacion>") + a.cae +
+                    a.impIva + QStringLiteral("</ImpIVA><MonId>PES</MonId><MonCotiz>1</MonCotiz>") + a.iva + QStringLiteral("<Resultado>A</Resultado><CodAutorizacion>") + a.cae +
                     QStringLiteral("</CodAutorizacion><EmisionTipo>CAE</EmisionTipo><FchVto>") + a.vencimiento + QStringLiteral("</FchVto><FchProceso>") +
                     a.fecha + QStringLiteral("000000</FchProceso>") + cabecera + QStringLiteral("</ResultGet>"));
         }

@@ -31,12 +31,13 @@
 // VAT condition, say) cannot be read (a fault). A ticket works only for the service it was
 // issued for (the register's ticket gets 600 from WSFEv1) and for the CUIT it represents
 // (another CUIT in the Auth block gets 601). FECompConsultar answers an authorised voucher with
-// its amounts, document, CAE and due date, and 602 for one it does not hold. A script step can
+// its date, amounts, VAT blocks, document, CAE and due date, and 602 for one it does not hold. A script step can
 // make the service act and then lose its answer (GuionWsfe::Perdida).
 #include <QDateTime>
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <functional>
 
 #include "support/servidor_http_prueba.h"
 
@@ -123,16 +124,26 @@ public:
 
     QList<Guion> guion;
     QList<Login> logins;
+    // Runs when a loginCms arrives, before the service acts on it: the moment a test takes
+    // as the one the client's program dies in.
+    std::function<void()> alRecibirLogin;
     QList<GuionWsfe> guionWsfe;
     QList<LlamadaWsfe> llamadasWsfe;
+    // How many WSFEv1 calls of that operation were received.
+    int llamadas(const QString& operacion) const {
+        int n = 0;
+        for (const LlamadaWsfe& l : llamadasWsfe) n += l.operacion == operacion ? 1 : 0;
+        return n;
+    }
     QMap<QString, qint32> ultimos;
     // The amount from which a consumer must be identified (DocTipo 99 refused at or above it).
     double limiteConsumidorSinIdentificar = 10000000;
     // CUITs with a valid check digit that the register does not hold (error 10015).
     QStringList cuitsNoRegistrados = {QStringLiteral("20111111112")};
-    // The vouchers authorised, by comprobante(): as sent, with the CAE and due date granted.
+    // The vouchers authorised, by comprobante(): as sent, with the CAE and due date granted;
+    // `iva` the request's <Iva> block as it came, which FECompConsultar answers back.
     struct Autorizado {
-        QString impTotal, impNeto, impIva, docTipo, docNro, fecha, cae, vencimiento;
+        QString impTotal, impNeto, impIva, docTipo, docNro, fecha, cae, vencimiento, iva;
     };
     QMap<QString, Autorizado> autorizados;
     static QString comprobante(const QString& puntoDeVenta, const QString& tipo, const QString& numero) {

@@ -1,0 +1,357 @@
+// Sales whose voucher waits for the tax authority's decision, through the main window's
+// carts, the real invoicing dialog and the fake service: each record belongs to its own
+// sale, settling it finishes that sale's cart wherever it is settled, no other voucher is
+// asked while one stays undecided, a facsimile that cannot be written never undoes an
+// authorised and stored sale, and the waits are told before they start.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "carts/carritos.h"
+#include "carts/carritos_prueba.h"
+#include "carts/tab_carritos.h"
+#include "core/carpetas.h"
+#include "core/internet.h"
+#include "fiscal/al_mostrarse_completado.h"
+#include "fiscal/configuracion_fiscal.h"
+#include "fiscal/fachada_real_prueba.h"
+#include "fiscal/facsimil_fe.h"
+#include "fiscal/facsimil_impresion.h"
+#include "fiscal/qr_afip.h"
+#include "invoicing/apertura_facturar.h"
+#include "invoicing/frmfacturar.h"
+#include "invoicing/ventas_pendientes.h"
+#include "invoicing/venta_prueba.h"
+#include "shell/frmmain.h"
+#include "support/bases_demo.h"
+#include "support/cliente_web_prueba.h"
+#include "support/servidor_afip_prueba.h"
+#include "support/tienda_afip_prueba.h"
+#include "venta_electronica_prueba.h"
+
+namespace CF = Configuracion_Fiscal;
+using namespace CarritosPrueba;
+
+namespace {
+
+class EsperaAfip : public ::testing::Test {
+protected:
+    using Forma = ServidorAfipPrueba::GuionWsfe::Forma;
+    using Perdida = ServidorAfipPrueba::GuionWsfe::Perdida;
+
+    EsperaAfip() {
+        frmMain::enganches() = {};
+        Carritos::enganches() = {};
+        Carritos::enganches().facturar = &Facturacion::facturar_carrito;
+        ajustes_base();
+        ajustes({{"impresora_fiscal", "1"}, {"IF_max_efectivo", "100000"}, {"IF_max_tarjeta", "50000"},
+                 {"IF_Modelo", "Factura Electronica A.F.I.P."}});
+        preparar_tienda_afip();
+        afip.emitir_ticket();
+        // A service that keeps silent is given up on quickly.
+        Internet_functions::pruebas::fijar_limite_propio(400);
+        ventana = std::make_unique<frmMain>();
+        Carritos::TabCarritos::Inicializar_ListGrid_carritos(*ventana);
+    }
+    ~EsperaAfip() override {
+        ventana.reset();
+        frmMain::enganches() = {};
+        Carritos::enganches() = {};
+    }
+
+    ListGrid* grilla(int n) const { return Carritos::CarritosVentana::de(*ventana)->carrito(n)->grilla; }
+
+    // Presses cart n's invoice button; `en_dialogo` runs on the invoicing dialog once it is
+    // up, which is then closed if still open. Answers whether the dialog opened; `cerrado`
+    // tells whether it had closed by itself (a finished sale).
+    bool facturar(int n, const std::function<void(frmFacturar&)>& en_dialogo, bool* cerrado = nullptr) {
+        bool abierto = false;
+        QTimer espera;
+        // Polled: the waits before the dialog opens run event loops of their own.
+        QObject::connect(&espera, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<frmFacturar*>(QApplication::activeModalWidget());
+            if (!d) return;
+            espera.stop();
+            abierto = true;
+            en_dialogo(*d);
+            if (cerrado) *cerrado = !d->isVisible();
+            if (d->isVisible()) d->reject();
+        });
+        espera.start(10);
+        Carritos::CarritosVentana::de(*ventana)->carrito(n)->facturar->click();
+        QApplication::processEvents();
+        return abierto;
+    }
+    static void pulsar(frmFacturar& d) { d.findChild<QPushButton*>(QStringLiteral("Command_imprimir"))->click(); }
+
+    static int facturas() { return valor_clientes(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_facturas WHERE tipo = 'Factura'")).toInt(); }
+    int llamadas(const QString& operacion) const { return afip.llamadas(operacion); }
+    QString mensajes() const { return web.dialogos.mensajes().join(QStringLiteral("\n---\n")); }
+
+    ClienteWebPrueba web{3000, std::make_unique<BasesDemo>()};
+    ServidorAfipPrueba afip;
+    FachadaReal fachada;
+    std::unique_ptr<frmMain> ventana;
+};
+
+}  // namespace
+
+// "Queda pendiente", the dialog closed and opened again on the same cart: while the service
+// stays silent the reopened dialog is still that sale and asks for nothing new; once the
+// service answers, the opening stores the sale, empties its cart and says so, and no second
+// voucher is ever authorised.
+TEST_F(EsperaAfip, ReabrirTrasQuedaPendienteTerminaLaVentaSinOtroComprobante) {
+    grilla(1)->AddItem(linea({"1", "Pintura", "121", "121", "21"}));
+    afip.guionWsfe = {{}, {Forma::Normal, {}, Perdida::Cortada}, {Forma::Normal, {}, Perdida::Retenida}};
+    ASSERT_TRUE(facturar(1, pulsar));
+    EXPECT_TRUE(mensajes().contains(QStringLiteral("Queda pendiente"))) << mensajes().toStdString();
+    EXPECT_TRUE(mensajes().contains(QStringLiteral("\"Guardar Venta\""))) << mensajes().toStdString();
+    EXPECT_EQ(afip.autorizados.size(), 1);
+    EXPECT_EQ(facturas(), 0);
+    EXPECT_EQ(grilla(1)->Rows(), 1);
+
+    // Opened again with the service still silent: the clerk is told what is waited for; the
+    // press asks the record again and no new voucher.
+    web.dialogos.llamadas.clear();
+    afip.guionWsfe = {{Forma::Normal, {}, Perdida::Retenida}, {Forma::Normal, {}, Perdida::Retenida}};
+    ASSERT_TRUE(facturar(1, pulsar));
+    ASSERT_FALSE(web.dialogos.llamadas.isEmpty());
+    EXPECT_EQ(web.dialogos.llamadas.first().titulo, QStringLiteral("Comprobantes sin respuesta de la AFIP"));
+    EXPECT_TRUE(web.dialogos.llamadas.first().texto.contains(QStringLiteral("00003-00000001"))) << mensajes().toStdString();
+    EXPECT_EQ(llamadas(QStringLiteral("FECAESolicitar")), 1);
+    EXPECT_EQ(llamadas(QStringLiteral("FECompUltimoAutorizado")), 1);
+    EXPECT_EQ(grilla(1)->Rows(), 1);
+    EXPECT_EQ(facturas(), 0);
+
+    // The service answers: opening the cart again finishes its sale; no dialog opens.
+    web.dialogos.llamadas.clear();
+    EXPECT_FALSE(facturar(1, pulsar));
+    EXPECT_EQ(grilla(1)->Rows(), 0);
+    EXPECT_EQ(facturas(), 1);
+    EXPECT_EQ(afip.autorizados.size(), 1);
+    EXPECT_EQ(llamadas(QStringLiteral("FECAESolicitar")), 1);
+    EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
+    const QString dicho = mensajes();
+    EXPECT_TRUE(dicho.contains(QStringLiteral("AFIP autorizó el comprobante 00003-00000001; la venta se guardó"))) << dicho.toStdString();
+    EXPECT_TRUE(dicho.contains(QStringLiteral("Se vació el carrito"))) << dicho.toStdString();
+    EXPECT_TRUE(dicho.contains(QStringLiteral("\"Recuperar Facsímil\""))) << dicho.toStdString();
+}
+
+// Customer 1's sale waits; customer 2's cart has the same lines and total. Customer 2's
+// press settles customer 1's record for customer 1 (cart 1 emptied, cart 2 untouched), then
+// gets a voucher of its own: two vouchers, two stored sales under their own references.
+TEST_F(EsperaAfip, DosClientesConCarritosIgualesCadaUnoConSuComprobante) {
+    for (int n : {1, 2}) grilla(n)->AddItem(linea({"2", "Pintura", "150,25", "300,5", "21"}));
+    afip.guionWsfe = {{}, {Forma::Normal, {}, Perdida::Cortada}, {Forma::Normal, {}, Perdida::Retenida}};
+    ASSERT_TRUE(facturar(1, pulsar));
+    ASSERT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1);
+
+    web.dialogos.llamadas.clear();
+    web.dialogos.respuestas = {Dialogos::Respuesta::No};  // the question at opening: later
+    AlMostrarseCompletado cerrar([](FrmFacturar_Completado& completado) { completado.Command_aceptar_Click(); });
+    bool cerrado = false;
+    ASSERT_TRUE(facturar(2, pulsar, &cerrado));
+    EXPECT_TRUE(cerrado);
+    EXPECT_EQ(afip.autorizados.size(), 2);
+    EXPECT_EQ(facturas(), 2);
+    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT COUNT(DISTINCT nro_referencia) FROM Brisolvek_facturas WHERE tipo = 'Factura'")),
+              QStringLiteral("2"));
+    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT COUNT(DISTINCT FE_CAE_numero) FROM Brisolvek_facturas WHERE tipo = 'Factura'")),
+              QStringLiteral("2"));
+    EXPECT_EQ(grilla(1)->Rows(), 0);
+    EXPECT_EQ(grilla(2)->Rows(), 0);
+    EXPECT_TRUE(mensajes().contains(QStringLiteral("Se vació el carrito"))) << mensajes().toStdString();
+    EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
+}
+
+// Sale 1's request never reached the service and its record cannot be settled: sale 2 is
+// not given a number meanwhile (it could be sale 1's). Once the service answers that it
+// holds no voucher 1, sale 1's record goes with "AFIP no lo registró" and sale 2 gets
+// number 1; cart 1 stays for a new try.
+TEST_F(EsperaAfip, PendienteSinDecidirNoDejaPedirOtroNumero) {
+    grilla(1)->AddItem(linea({"1", "Pintura", "121", "121", "21"}));
+    grilla(2)->AddItem(linea({"3", "Pincel", "50", "150", "21"}));
+    afip.guionWsfe = {{}, {Forma::Falla, QStringLiteral("Server was unable to process request.")}, {Forma::Normal, {}, Perdida::Retenida}};
+    ASSERT_TRUE(facturar(1, pulsar));
+    ASSERT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1);
+    EXPECT_TRUE(afip.autorizados.isEmpty());
+
+    web.dialogos.llamadas.clear();
+    web.dialogos.respuestas = {Dialogos::Respuesta::No};
+    afip.guionWsfe = {{Forma::Normal, {}, Perdida::Retenida}};
+    ASSERT_TRUE(facturar(2, pulsar));
+    EXPECT_EQ(llamadas(QStringLiteral("FECAESolicitar")), 1);
+    EXPECT_EQ(llamadas(QStringLiteral("FECompUltimoAutorizado")), 1);
+    EXPECT_TRUE(mensajes().contains(QStringLiteral("No se pidió el comprobante de esta venta"))) << mensajes().toStdString();
+    EXPECT_TRUE(mensajes().contains(QStringLiteral("\"Guardar Venta\""))) << mensajes().toStdString();
+    EXPECT_EQ(grilla(2)->Rows(), 1);
+    EXPECT_EQ(facturas(), 0);
+
+    web.dialogos.llamadas.clear();
+    web.dialogos.respuestas = {Dialogos::Respuesta::No};
+    AlMostrarseCompletado cerrar([](FrmFacturar_Completado& completado) { completado.Command_aceptar_Click(); });
+    ASSERT_TRUE(facturar(2, pulsar));
+    EXPECT_TRUE(mensajes().contains(QStringLiteral("AFIP no lo registró; puede intentar de nuevo."))) << mensajes().toStdString();
+    ASSERT_EQ(afip.autorizados.size(), 1);
+    EXPECT_EQ(facturas(), 1);
+    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT FE_CAE_ID FROM Brisolvek_facturas WHERE tipo = 'Factura'")), QStringLiteral("1"));
+    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT Total FROM Brisolvek_facturas WHERE tipo = 'Factura'")).toDouble(), 150.0);
+    EXPECT_EQ(grilla(1)->Rows(), 1);
+    EXPECT_EQ(grilla(2)->Rows(), 0);
+    EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
+}
+
+// The voucher is authorised and the sale stored, and the facsimile cannot be written (its
+// folder is a file): the clerk reads that, and how to get the document later; the sale is
+// finished (cart emptied, dialog closed), nothing half-written is left, and nothing is
+// asked again.
+TEST_F(EsperaAfip, FacsimilQueNoSeEscribeTrasAutorizarTerminaLaVenta) {
+    Facturacion::servicios_fiscales().imprimir_facsimil_FE = &Impresora_Fiscal::imprimir_facsimil_FE;
+    QFile::copy(Carpetas::ruta_instalacion(QStringLiteral("factura.install")), Carpetas::ruta_programa(QStringLiteral("factura.html")));
+    {
+        QFile facturas(Carpetas::ruta_programa(QStringLiteral("Facturas")));
+        ASSERT_TRUE(facturas.open(QIODevice::WriteOnly));
+        facturas.write("no es una carpeta");
+    }
+    grilla(1)->AddItem(linea({"1", "Pintura", "121", "121", "21"}));
+    AlMostrarseCompletado cerrar([](FrmFacturar_Completado& completado) { completado.Command_aceptar_Click(); });
+    bool cerrado = false;
+    ASSERT_TRUE(facturar(1, pulsar, &cerrado));
+    EXPECT_TRUE(cerrado);
+    const QString dicho = mensajes();
+    EXPECT_TRUE(dicho.contains(QStringLiteral("La factura está autorizada y guardada; no se pudo escribir el facsímil: no se pudo escribir ")))
+        << dicho.toStdString();
+    EXPECT_TRUE(dicho.contains(QStringLiteral("\"Recuperar Facsímil\""))) << dicho.toStdString();
+    EXPECT_FALSE(dicho.contains(QStringLiteral("inesperado"))) << dicho.toStdString();
+    EXPECT_EQ(grilla(1)->Rows(), 0);
+    EXPECT_EQ(facturas(), 1);
+    EXPECT_EQ(afip.autorizados.size(), 1);
+    EXPECT_EQ(llamadas(QStringLiteral("FECAESolicitar")), 1);
+    QStringList escritos;
+    for (QDirIterator it(Carpetas::carpeta_programa(), {QStringLiteral("*.pdf"), QStringLiteral("*.parcial")}, QDir::Files | QDir::Hidden,
+                         QDirIterator::Subdirectories);
+         it.hasNext();)
+        escritos << it.next();
+    EXPECT_TRUE(escritos.isEmpty()) << escritos.join(' ').toStdString();
+}
+
+// At the start (and at each opening of the dialog) with a voucher undecided, the clerk is
+// told what is waited for and how long it may take before anything is asked; "No" leaves it
+// for later with nothing sent, "Yes" with the service silent keeps it waiting after the
+// short limit, and both say that selling without invoice works meanwhile.
+TEST_F(EsperaAfip, InicioConLaAfipCalladaDiceQueEsperaYDejaVender) {
+    grilla(1)->AddItem(linea({"1", "Pintura", "121", "121", "21"}));
+    afip.guionWsfe = {{}, {Forma::Normal, {}, Perdida::Cortada}, {Forma::Normal, {}, Perdida::Retenida}};
+    ASSERT_TRUE(facturar(1, pulsar));
+    ASSERT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1);
+    const qsizetype antes = afip.llamadasWsfe.size();
+
+    web.dialogos.llamadas.clear();
+    web.dialogos.respuestas = {Dialogos::Respuesta::No};
+    EXPECT_TRUE(Facturacion::guardar_ventas_pendientes(true).isEmpty());
+    ASSERT_EQ(web.dialogos.llamadas.size(), 1);
+    const auto& pregunta = web.dialogos.llamadas.first();
+    EXPECT_EQ(pregunta.botones, Dialogos::Botones::SiNo);
+    EXPECT_TRUE(pregunta.texto.contains(QStringLiteral("00003-00000001"))) << pregunta.texto.toStdString();
+    EXPECT_TRUE(pregunta.texto.contains(QStringLiteral("total $ 121,00"))) << pregunta.texto.toStdString();
+    EXPECT_TRUE(pregunta.texto.contains(QStringLiteral("hasta 2 minutos"))) << pregunta.texto.toStdString();
+    EXPECT_TRUE(pregunta.texto.contains(QStringLiteral("\"Guardar Venta\""))) << pregunta.texto.toStdString();
+    EXPECT_EQ(afip.llamadasWsfe.size(), antes);
+    EXPECT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1);
+
+    web.dialogos.llamadas.clear();
+    afip.guionWsfe = {{Forma::Normal, {}, Perdida::Retenida}};
+    EXPECT_TRUE(Facturacion::guardar_ventas_pendientes(true).isEmpty());
+    EXPECT_EQ(afip.llamadasWsfe.size(), antes + 1);
+    EXPECT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1);
+    EXPECT_EQ(facturas(), 0);
+    // Without an answer the record waits for the next opening, and the clerk is told so.
+    ASSERT_EQ(web.dialogos.llamadas.size(), 2);
+    EXPECT_TRUE(web.dialogos.llamadas[1].texto.contains(QStringLiteral("La AFIP no respondió la consulta por estos comprobantes:\n- 00003-00000001")))
+        << web.dialogos.llamadas[1].texto.toStdString();
+    EXPECT_TRUE(web.dialogos.llamadas[1].texto.contains(QStringLiteral("\"Guardar Venta\""))) << web.dialogos.llamadas[1].texto.toStdString();
+}
+
+// What identifies a voucher beyond its totals: the date it was issued for and the amounts of
+// each VAT rate, whatever order the service lists them in. Records written before those were
+// kept are still matched by totals and document.
+TEST(ComprobanteDeUnaVenta, FechaEImportesPorAlicuota) {
+    Facturacion::ComprobanteSolicitado pedido;
+    pedido.imp_total = QStringLiteral("331.00");
+    pedido.imp_neto = QStringLiteral("290.00");
+    pedido.imp_iva = QStringLiteral("41.00");
+    pedido.doc_tipo = QStringLiteral("99");
+    pedido.doc_nro = QStringLiteral("0");
+    pedido.fecha = QStringLiteral("20261216");
+    pedido.alicuotas = {QStringLiteral("5|100.00|21.00"), QStringLiteral("4|190.00|20.00")};
+    const auto consultado = [&](const char* fecha, QStringList alicuotas) {
+        Facturacion::ComprobanteConsultado c;
+        c.estado = Facturacion::ComprobanteConsultado::Estado::Autorizado;
+        c.imp_total = QStringLiteral("331");
+        c.imp_neto = QStringLiteral("290");
+        c.imp_iva = QStringLiteral("41");
+        c.doc_tipo = QStringLiteral("99");
+        c.doc_nro = QStringLiteral("0");
+        c.fecha = QString::fromLatin1(fecha);
+        c.alicuotas = std::move(alicuotas);
+        return c;
+    };
+    const struct {
+        const char* caso;
+        Facturacion::ComprobanteConsultado c;
+        bool mismo;
+    } casos[] = {
+        {"igual, otro orden", consultado("20261216", {t("4|190|20"), t("5|100|21")}), true},
+        {"otra fecha", consultado("20261215", {t("5|100|21"), t("4|190|20")}), false},
+        {"otro reparto por alicuota", consultado("20261216", {t("5|190|39.90"), t("4|100|1.10")}), false},
+        {"una sola alicuota", consultado("20261216", {t("5|290|41")}), false},
+        {"registro sin alicuotas", consultado("20261216", {}), true},
+    };
+    for (const auto& c : casos) EXPECT_EQ(Facturacion::mismo_comprobante(pedido, c.c), c.mismo) << c.caso;
+    Facturacion::ComprobanteSolicitado antiguo = pedido;
+    antiguo.fecha.clear();
+    antiguo.alicuotas.clear();
+    EXPECT_TRUE(Facturacion::mismo_comprobante(antiguo, consultado("20261215", {t("5|290|41")})));
+    // A request's VAT blocks as the service reads them, prefixes and all.
+    EXPECT_EQ(Facturacion::alicuotas_de(QStringLiteral("<ar:Iva><ar:AlicIva><ar:Id>5</ar:Id><ar:BaseImp>100.00</ar:BaseImp><ar:Importe>21.00</ar:Importe>"
+                                                       "</ar:AlicIva><ar:AlicIva><ar:Id>4</ar:Id><ar:BaseImp>10</ar:BaseImp><ar:Importe>1.05</ar:Importe>"
+                                                       "</ar:AlicIva></ar:Iva>")),
+              (QStringList{QStringLiteral("5|100.00|21.00"), QStringLiteral("4|10|1.05")}));
+}
+
+// The facsimile and the QR of a stored voucher name the point of sale it was authorised at,
+// not the one set now.
+TEST(ComprobanteDeUnaVenta, FacsimilYQrConElPuntoDeVentaDelComprobante) {
+    ClienteWebPrueba web{3000, std::make_unique<BasesDemo>()};
+    comercio_electronico();
+    QFile::copy(Carpetas::ruta_instalacion(QStringLiteral("factura.install")), Carpetas::ruta_programa(QStringLiteral("factura.html")));
+    const QString cae = QStringLiteral("75123456789099");
+    const qint32 id = guardar_electronica(cabecera_electronica(QStringLiteral("B"), QStringLiteral("Factura"), cae), {});
+    CF::grabar(CF::kPuntoDeVenta, QStringLiteral("7"));
+    const QString qr = Impresora_Fiscal::armar_QR_AFIP(cae);
+    EXPECT_TRUE(qr.contains(QStringLiteral("\"ptoVta\":3,"))) << qr.toStdString();
+    const std::optional<Impresora_Fiscal::Facsimil> f =
+        Impresora_Fiscal::armar_facsimil_FE(nullptr, id, 0, 0, false, true, QStringLiteral("DNI"), QString());
+    ASSERT_TRUE(f.has_value());
+    EXPECT_TRUE(f->pagina.contains(QStringLiteral("00003"))) << "page without the voucher's point of sale";
+    EXPECT_FALSE(f->pagina.contains(QStringLiteral("00007")));
+}
+
+// A PDF is whole only with its end-of-file marker: one cut short (a full disk) is refused.
+TEST(ComprobanteDeUnaVenta, PdfCortadoNoEsUnPdfEntero) {
+    ClienteWebPrueba web;
+    const QString ruta = Carpetas::ruta_programa(QStringLiteral("copia.pdf"));
+    ASSERT_TRUE(Impresora_Fiscal::imprimir_pdf(QStringLiteral("<html><body><p>Factura</p></body></html>"), QString(), QString(), QString(), ruta));
+    EXPECT_TRUE(Impresora_Fiscal::pdf_completo(ruta));
+    QFile archivo(ruta);
+    ASSERT_TRUE(archivo.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(archivo.resize(archivo.size() / 2));
+    archivo.close();
+    EXPECT_FALSE(Impresora_Fiscal::pdf_completo(ruta));
+    EXPECT_FALSE(Impresora_Fiscal::pdf_completo(Carpetas::ruta_programa(QStringLiteral("no_existe.pdf"))));
+}
