@@ -337,6 +337,10 @@ QString texto_centavos(std::int64_t c) { return escribir(c, 2, Regional::separad
 
 QString texto_centavos_punto(std::int64_t c) { return escribir(c, 2, QLatin1Char('.')); }
 
+std::int64_t base_sin_iva(std::int64_t centavos, std::int64_t tasa_centesimas) {
+    return Importe::de_centavos(centavos).por_fraccion(10000, 10000 + tasa_centesimas).centavos();
+}
+
 QString texto_precio_unitario(std::int64_t importe, const Importe& cantidad) {
     if (cantidad.es_cero()) return texto_dinero_centavos(importe);
     const Importe usado = Importe::de_centavos(importe).dividido(cantidad);

@@ -127,6 +127,11 @@ QString texto_centavos(std::int64_t centavos);
 QString texto_centavos_punto(std::int64_t centavos);
 // Cents as money a person reads: two decimals, the regional separator ("1845,00", "-0,50").
 QString texto_dinero_centavos(std::int64_t centavos);
+// The base of an amount (cents) that includes VAT at a rate given in hundredths of a percent
+// (2100 for 21 %): the amount over 1 + rate, to the cent, half away from zero. The VAT is the
+// amount less it: the rule of the stored sale, the electronic voucher and their documents.
+std::int64_t base_sin_iva(std::int64_t centavos, std::int64_t tasa_centesimas);
+
 // The unit price a document prints beside a line's amount (cents) so that the quantity times
 // it gives that amount to the cent (half away from zero): the amount ÷ quantity with the
 // fewest decimals from two to four that does, as money with two decimals or as plain number

@@ -179,7 +179,7 @@ Reparto repartir(const QList<LineaFiscal>& lineas, std::int64_t total) {
         t.importe += r.con_iva[i];
     }
     for (auto it = r.tasas.begin(); it != r.tasas.end(); ++it) {
-        it->base = Importe::de_centavos(it->importe).por_fraccion(10000, 10000 + it.key()).centavos();
+        it->base = Numeros::base_sin_iva(it->importe, it.key());
         QList<qsizetype> de_la_tasa;
         QList<Importe> partes;
         for (qsizetype i = 0; i < lineas.size(); ++i)

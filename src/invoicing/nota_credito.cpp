@@ -102,10 +102,7 @@ using Numeros::Importe;
 // A rate in hundredths of a percent, the key rates are compared and grouped by.
 std::int64_t centesimas(double tasa) { return std::llround(tasa * 100); }
 
-// The base of an amount at a rate: the amount over 1 + rate, to the cent (half away from zero).
-std::int64_t base_de(std::int64_t centavos, double tasa) {
-    return Importe::de_centavos(centavos).por_fraccion(10000, 10000 + centesimas(tasa)).centavos();
-}
+std::int64_t base_de(std::int64_t centavos, double tasa) { return Numeros::base_sin_iva(centavos, centesimas(tasa)); }
 
 // A typed amount in cents.
 std::int64_t en_centavos(double importe) { return Numeros::centavos(importe); }

@@ -78,6 +78,22 @@ QString fila_carrito(const QString& cantidad, const QString& descripcion, const 
     return celdas.join(QLatin1Char('\t'));
 }
 
+// A stored voucher with its own total, net and VAT (worked by hand) and its lines.
+qint32 venta_con_cifras(const char* letra, const char* cae, const char* total, const char* neto, const char* iva,
+                        const QList<LineaPrueba>& lineas = {}) {
+    Facturacion::DatosCabecera c = cabecera_electronica(QString::fromLatin1(letra), QStringLiteral("Factura"), QString::fromLatin1(cae));
+    c.Total = c.Total_facturado = QString::fromLatin1(total);
+    c.total_neto = QString::fromLatin1(neto);
+    c.Total_iva = QString::fromLatin1(iva);
+    return guardar_electronica(c, lineas);
+}
+
+// A stored line: quantity, description, unit price, rate and amount.
+LineaPrueba linea(const char* cantidad, const char* descripcion, const char* unitario, const char* tasa, const char* importe) {
+    return {QString::fromLatin1(cantidad), QString::fromLatin1(descripcion), QString::fromLatin1(unitario), QString::fromLatin1(tasa),
+            QString::fromLatin1(importe), QString()};
+}
+
 }  // namespace
 
 TEST_F(Facsimil_FE, FacturaBGuardadaEscritaComoPaginaYPdf) {
@@ -387,14 +403,6 @@ TEST_F(Facsimil_FE, CarpetaQueNoAceptaArchivos) {
 }
 
 TEST_F(Facsimil_FE, LineasDelCarrito) {
-    // Each stored header with the sale's own total and VAT, worked by hand.
-    const auto venta = [](const char* letra, const char* cae, const char* total, const char* neto, const char* iva) {
-        Facturacion::DatosCabecera c = cabecera_electronica(QString::fromLatin1(letra), QStringLiteral("Factura"), QString::fromLatin1(cae));
-        c.Total = c.Total_facturado = QString::fromLatin1(total);
-        c.total_neto = QString::fromLatin1(neto);
-        c.Total_iva = QString::fromLatin1(iva);
-        return guardar_electronica(c, {});
-    };
     const auto armar = [](const Carrito& c, qint32 id, double recargo, double descuento, bool detalle) {
         return armar_facsimil_FE(&c.grilla, id, recargo, descuento, detalle, false, QStringLiteral("DNI"), QString()).value().pagina;
     };
@@ -402,7 +410,7 @@ TEST_F(Facsimil_FE, LineasDelCarrito) {
         // Letter B summary, all at 21 %, 121.00: one "Varios" row and 21.00 of VAT contained.
         Carrito c({fila_carrito(QStringLiteral("1"), QStringLiteral("Pincel"), QStringLiteral("100"), QStringLiteral("100"), QStringLiteral("21")),
                    fila_carrito(QStringLiteral("1"), QStringLiteral("Cinta"), QStringLiteral("21"), QStringLiteral("21"), QStringLiteral("21"))});
-        const QString p = armar(c, venta("B", "75123456789021", "121", "100", "21"), 0, 0, false);
+        const QString p = armar(c, venta_con_cifras("B", "75123456789021", "121", "100", "21"), 0, 0, false);
         EXPECT_TRUE(p.contains(QStringLiteral("text-align: center;\"></td><td style=\"width: 490px;height: 20px;background:#FFFFFF;color: #000000; "
                                               "text-align: left;\">Varios</td>")));
         EXPECT_EQ(p.count(QStringLiteral(">121,00</td>")), 2);
@@ -412,7 +420,7 @@ TEST_F(Facsimil_FE, LineasDelCarrito) {
         // Letter A summary of lines at 21 % and 10.5 %: the net of each rate, 121 / 1,21 + 110,5 / 1,105.
         Carrito c({fila_carrito(QStringLiteral("1"), QStringLiteral("Pincel"), QStringLiteral("121"), QStringLiteral("121"), QStringLiteral("21")),
                    fila_carrito(QStringLiteral("1"), QStringLiteral("Lija"), QStringLiteral("110,5"), QStringLiteral("110,5"), QStringLiteral("10,5"))});
-        const QString p = armar(c, venta("A", "75123456789022", "231,5", "200", "31,5"), 0, 0, false);
+        const QString p = armar(c, venta_con_cifras("A", "75123456789022", "231,5", "200", "31,5"), 0, 0, false);
         EXPECT_EQ(p.count(QStringLiteral(">200,00</td>")), 2);
         EXPECT_TRUE(p.contains(QStringLiteral(">10,50&nbsp;</td><td")));
         EXPECT_TRUE(p.contains(QStringLiteral(">21,00&nbsp;</td><td")));
@@ -427,7 +435,7 @@ TEST_F(Facsimil_FE, LineasDelCarrito) {
                                 QStringLiteral("P-1"), QStringLiteral("Pinceles")),
                    fila_carrito(QStringLiteral("1"), QStringLiteral(" 0 "), QStringLiteral("50"), QStringLiteral("50"), QStringLiteral("10,5"))});
         CF::grabar(CF::kDescripcionArticulo, QStringLiteral("Código"));
-        const QString p = armar(c, venta("B", "75123456789023", "247,5", "208,44", "39,06"), 1.1, 10, true);
+        const QString p = armar(c, venta_con_cifras("B", "75123456789023", "247,5", "208,44", "39,06"), 1.1, 10, true);
         EXPECT_TRUE(p.contains(QStringLiteral(">P-1  (IVA 21%)</td>")));
         EXPECT_TRUE(p.contains(QStringLiteral(">Art. S/D  (IVA 10,5%)</td>")));
         EXPECT_TRUE(p.contains(QStringLiteral(">99,00</td>")));   // 100 × 1.1 × 0.9
@@ -437,7 +445,7 @@ TEST_F(Facsimil_FE, LineasDelCarrito) {
     }
     {
         Carrito c({fila_carrito(QStringLiteral("uno"), QStringLiteral("Pincel"), QStringLiteral("100"), QStringLiteral("100"), QStringLiteral("21"))});
-        EXPECT_THROW(armar(c, venta("B", "75123456789024", "100", "82,64", "17,36"), 1, 0, true), ErrorBrisolvek);
+        EXPECT_THROW(armar(c, venta_con_cifras("B", "75123456789024", "100", "82,64", "17,36"), 1, 0, true), ErrorBrisolvek);
     }
 }
 
@@ -447,14 +455,8 @@ TEST_F(Facsimil_FE, LineasDelCarrito) {
 TEST_F(Facsimil_FE, CifrasGuardadasPorAlicuota) {
     {
         // Two lines of 0,125 charge 0,25: 0,13 + 0,12, not 0,13 + 0,13.
-        Facturacion::DatosCabecera c = cabecera_electronica(QStringLiteral("B"), QStringLiteral("Factura"), QStringLiteral("75123456789031"));
-        c.Total = c.Total_facturado = QStringLiteral("0,25");
-        c.total_neto = QStringLiteral("0,21");
-        c.Total_iva = QStringLiteral("0,04");
-        const QString p = pagina(guardar_electronica(c, {{QStringLiteral("1"), QStringLiteral("Arandela"), QStringLiteral("0,125"),
-                                                           QStringLiteral("21"), QStringLiteral("0,125"), QString()},
-                                                          {QStringLiteral("1"), QStringLiteral("Tuerca"), QStringLiteral("0,125"),
-                                                           QStringLiteral("21"), QStringLiteral("0,125"), QString()}}))
+        const QString p = pagina(venta_con_cifras("B", "75123456789031", "0,25", "0,21", "0,04",
+                                                  {linea("1", "Arandela", "0,125", "21", "0,125"), linea("1", "Tuerca", "0,125", "21", "0,125")}))
                               .pagina;
         EXPECT_EQ(p.count(QStringLiteral(">0,13</td>")), 2);
         EXPECT_EQ(p.count(QStringLiteral(">0,12</td>")), 2);
@@ -462,42 +464,25 @@ TEST_F(Facsimil_FE, CifrasGuardadasPorAlicuota) {
     }
     {
         // 3 × 33,33 with a 10 % surcharge stored 109,989, charged 109,99: 3 × 36,663 = 109,989.
-        Facturacion::DatosCabecera c = cabecera_electronica(QStringLiteral("B"), QStringLiteral("Factura"), QStringLiteral("75123456789032"));
-        c.Total = c.Total_facturado = QStringLiteral("109,99");
-        c.total_neto = QStringLiteral("90,9");
-        c.Total_iva = QStringLiteral("19,09");
-        const QString p = pagina(guardar_electronica(c, {{QStringLiteral("3"), QStringLiteral("Cinta"), QStringLiteral("36,663"),
-                                                           QStringLiteral("21"), QStringLiteral("109,989"), QString()}}))
-                              .pagina;
+        const QString p =
+            pagina(venta_con_cifras("B", "75123456789032", "109,99", "90,9", "19,09", {linea("3", "Cinta", "36,663", "21", "109,989")})).pagina;
         EXPECT_TRUE(p.contains(QStringLiteral(">36,663</td>")));
         EXPECT_TRUE(p.contains(QStringLiteral(">109,99</td>")));
         EXPECT_TRUE(p.contains(QStringLiteral("IVA Contenido: $ 19,09")));
     }
     {
         // A sale at 0 %: no VAT contained, and its own rate named.
-        Facturacion::DatosCabecera c = cabecera_electronica(QStringLiteral("B"), QStringLiteral("Factura"), QStringLiteral("75123456789033"));
-        c.Total = c.Total_facturado = QStringLiteral("105,84");
-        c.total_neto = QStringLiteral("105,84");
-        c.Total_iva = QStringLiteral("0");
-        const QString p = pagina(guardar_electronica(c, {{QStringLiteral("1"), QStringLiteral("Libro"), QStringLiteral("105,84"),
-                                                           QStringLiteral("0"), QStringLiteral("105,84"), QString()}}))
-                              .pagina;
+        const QString p =
+            pagina(venta_con_cifras("B", "75123456789033", "105,84", "105,84", "0", {linea("1", "Libro", "105,84", "0", "105,84")})).pagina;
         EXPECT_TRUE(p.contains(QStringLiteral("IVA Contenido: $ 0,00")));
         EXPECT_TRUE(p.contains(QStringLiteral("Al&iacute;cuota general de IVA: 0%")));
         EXPECT_FALSE(p.contains(QStringLiteral("21%")));
     }
     {
         // Letter A at 27, 0 and 21 %: 127 → 100 + 27; 50 → 50 + 0; 121 → 100 + 21.
-        Facturacion::DatosCabecera c = cabecera_electronica(QStringLiteral("A"), QStringLiteral("Factura"), QStringLiteral("75123456789034"));
-        c.Total = c.Total_facturado = QStringLiteral("298");
-        c.total_neto = QStringLiteral("250");
-        c.Total_iva = QStringLiteral("48");
-        const qint32 id = guardar_electronica(c, {{QStringLiteral("1"), QStringLiteral("Vino"), QStringLiteral("100"), QStringLiteral("27"),
-                                                   QStringLiteral("127"), QString()},
-                                                  {QStringLiteral("2"), QStringLiteral("Pan"), QStringLiteral("25"), QStringLiteral("0"),
-                                                   QStringLiteral("50"), QString()},
-                                                  {QStringLiteral("1"), QStringLiteral("Lija"), QStringLiteral("100"), QStringLiteral("21"),
-                                                   QStringLiteral("121"), QString()}});
+        const qint32 id = venta_con_cifras("A", "75123456789034", "298", "250", "48",
+                                           {linea("1", "Vino", "100", "27", "127"), linea("2", "Pan", "25", "0", "50"),
+                                            linea("1", "Lija", "100", "21", "121")});
         CF::grabar(CF::kComandera, QStringLiteral("Si"));
         const QString comandera = pagina(id).pagina;
         EXPECT_TRUE(comandera.contains(QStringLiteral("SubTotal (I): 250,00</br>Impuesto (II): 0.00</br>Subtotal (I+II): 250,00<br>"
