@@ -67,10 +67,12 @@ QStringList celdas_linea_nueva(const ArticuloAgregar& a) {
 int agregar_articulo_en_carrito(const Carrito& c, const ArticuloAgregar& a) {
     if (!c.grilla) return -1;
     ListGrid& g = *c.grilla;
-    // A price that is not a number is never matched against the cart's lines.
+    // A price that is not a number is never matched against the cart's lines. The line
+    // takes units at the price of one unit, so that is the price a line must have to take them.
     int fila = -1;
-    if (Numeros::es_numerico(a.precio))
-        fila = agregar_o_sumar_en_carrito(g, a.descripcion, a.id, QStringLiteral("0"), a.grupo, Numeros::a_numero(a.precio));
+    if (Numeros::es_numerico(a.precio) && mayor_que_cero(a.unidades))
+        fila = agregar_o_sumar_en_carrito(g, a.descripcion, a.id, QStringLiteral("0"), a.grupo,
+                                          Numeros::a_numero(a.precio) / Numeros::a_numero(a.unidades));
     if (fila >= 0) {
         sumar_cantidad(g, fila, Numeros::a_numero(a.agregar));
         mostrar_total(c);

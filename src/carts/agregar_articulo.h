@@ -52,8 +52,8 @@ struct ArticuloAgregar {
 // The 13 cells of the new line (quantity in units, price of one unit).
 QStringList celdas_linea_nueva(const ArticuloAgregar& a);
 
-// Adds to the cart: merges into an equal line (asked with the price of one whole price
-// unit) or appends the new line, refreshes the total label (and after a new line enables
+// Adds to the cart: merges into the line of the article at the same price of one unit or
+// appends the new line, refreshes the total label (and after a new line enables
 // the invoice button) and logs the add. Answers the line that took the units.
 // The caller has checked rechazo_agregar.
 int agregar_articulo_en_carrito(const Carrito& carrito, const ArticuloAgregar& a);

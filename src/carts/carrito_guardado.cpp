@@ -8,6 +8,7 @@
 #include "carts/carritos.h"
 #include "carts/grilla_carrito.h"
 #include "core/db_functions.h"
+#include "core/decimal_exacto.h"
 #include "core/errores.h"
 #include "core/indicadores.h"
 #include "core/ini.h"
@@ -50,9 +51,10 @@ QString texto(const QVariant& valor) {
     }
 }
 
-// The header columns the load needs, in one read.
+// The header columns the load needs, in one read. `factor` is what the prices were
+// multiplied by when the sale was stored: (1 + surcharge/100) × (1 − usual discount/100).
 struct Cabecera {
-    double factor = 1;
+    Numeros::Importe factor = Numeros::Importe::de_enteros(1);
     QString tipo;
     QString referencia;
 };
@@ -85,20 +87,24 @@ Cabecera leer_cabecera(const QString& id) {
         throw ErrorBrisolvek(ErrorBrisolvek::kConversion, QStringLiteral("No existe la factura con ID=") + id, QStringLiteral("Brisolvek"));
     const double d = numero(q.valor(0));
     if (d == 100) throw ErrorBrisolvek(11, QStringLiteral("Division by zero"), QStringLiteral("Brisolvek"));
-    const double descuento = 1 / (1 - d / 100);
-    log_i(QStringLiteral("Se aplica el descuento habitual de=") + Numeros::texto_numero(descuento));
+    log_i(QStringLiteral("Se aplica el descuento habitual de=") + Numeros::texto_numero(1 / (1 - d / 100)));
 
-    const double tarjeta = 1 / (1 + recargo_de_la_venta(q.valor(4), DB_Functions::texto_o_vacio(q.valor(1))) / 100);
-    if (!std::isfinite(tarjeta)) throw ErrorBrisolvek(11, QStringLiteral("Division by zero"), QStringLiteral("Brisolvek"));
-    log_i(QStringLiteral("Se aplica el recargo con tarjeta de=") + Numeros::texto_numero(tarjeta));
-    return {descuento * tarjeta, DB_Functions::texto_o_vacio(q.valor(2)), DB_Functions::texto_o_vacio(q.valor(3))};
+    const double r = recargo_de_la_venta(q.valor(4), DB_Functions::texto_o_vacio(q.valor(1)));
+    if (r == -100) throw ErrorBrisolvek(11, QStringLiteral("Division by zero"), QStringLiteral("Brisolvek"));
+    log_i(QStringLiteral("Se aplica el recargo con tarjeta de=") + Numeros::texto_numero(1 / (1 + r / 100)));
+    // The factor in exact decimals, as the stored percentages read, so that dividing it out
+    // gives back the cart's own amounts.
+    using Numeros::Importe;
+    const Importe factor = Importe::de_enteros(1).con_porcentaje(Importe::de_double(r)).con_porcentaje(Importe() - Importe::de_double(d));
+    return {factor, DB_Functions::texto_o_vacio(q.valor(2)), DB_Functions::texto_o_vacio(q.valor(3))};
 }
 
-int decimales() {
-    const QString valor = INI_Functions::leer_parametro_ini(QStringLiteral("decimales"));
-    const int d = Numeros::es_numerico(valor) ? int(std::lround(Numeros::a_numero(valor))) : 3;
-    log_i(QStringLiteral("cargo el carrito con ") + QString::number(d) + QStringLiteral(" decimales."));
-    return d < 0 ? 0 : d;
+// a ÷ b as the cart held it. A stored amount keeps 15 significant digits, so a quotient that
+// does not come out exact is sure to 13 of them.
+Numeros::Importe cociente(const Numeros::Importe& a, const Numeros::Importe& b) {
+    bool exacto = false;
+    const Numeros::Importe q = a.dividido(b, &exacto);
+    return exacto ? q : q.con_cifras(13);
 }
 
 // The row id of a listed article in the current lists, looked up on one connection.
@@ -129,7 +135,7 @@ QString unidades_por_precio(const QVariant& guardadas) {
 }
 
 // One item row as the cart takes it; nothing when its numbers cannot be read.
-std::optional<QString> linea(const DB_Functions::Filas& items, int fila, double factor, int dec, BuscadorListas& listas) {
+std::optional<QString> linea(const DB_Functions::Filas& items, int fila, const Numeros::Importe& factor, BuscadorListas& listas) {
     auto campo = [&](int c) { return items.valor(c, fila); };
     const QString proveedor = DB_Functions::texto_o_vacio(campo(4));
     const QString codigo = DB_Functions::texto_o_vacio(campo(5));
@@ -166,10 +172,14 @@ std::optional<QString> linea(const DB_Functions::Filas& items, int fila, double 
         diagnostico("El campo precio unit es '", Numeros::texto_numero(unitario), unitario);
         diagnostico("El campo precio final es '", campo(2), total);
         if (cantidad == 0 || !std::isfinite(unitario)) return std::nullopt;
+        // The cart's own line amount and unit price, the factor taken out exactly and nothing
+        // rounded again: the cart charges what it showed when it was saved.
+        const Numeros::Importe importe = cociente(Numeros::Importe::de_double(total), factor);
+        const Numeros::Importe precio = cociente(importe, Numeros::Importe::de_double(cantidad));
         const QStringList celdas = {Numeros::texto_numero(cantidad),
                                     articulo,
-                                    Numeros::texto_numero(Numeros::redondear(unitario * factor, dec)),
-                                    Numeros::texto_numero(Numeros::redondear(total * factor, dec)),
+                                    precio.texto(),
+                                    importe.texto(),
                                     texto(campo(3)),
                                     id,
                                     texto(campo(7)),
@@ -217,14 +227,12 @@ void cargar_carrito_guardado(const QString& id_factura, const Carrito& carrito) 
     g.Clear();
 
     Cabecera cabecera;
-    int dec = 3;
     try {
         bool es_numero = false;
         id_factura.toLongLong(&es_numero);
         if (!es_numero)
             throw ErrorBrisolvek(ErrorBrisolvek::kConversion, QStringLiteral("Type mismatch"), QStringLiteral("Brisolvek"));
         cabecera = leer_cabecera(id_factura);
-        dec = decimales();
     } catch (const ErrorBrisolvek& error) {
         g.SetRedraw(true);
         Dialogos::instancia().mensaje(QStringLiteral("ER BUS002: Se produjo un error al cargar la información del Carrito guardado. "
@@ -247,7 +255,7 @@ void cargar_carrito_guardado(const QString& id_factura, const Carrito& carrito) 
               QStringLiteral("' filas en la tabla de factura items"));
         BuscadorListas listas;
         for (int i = 0; i < items.cantidad_filas(); ++i)
-            if (const auto fila = linea(items, i, cabecera.factor, dec, listas)) g.AddItem(*fila);
+            if (const auto fila = linea(items, i, cabecera.factor, listas)) g.AddItem(*fila);
     }
     g.SetRedraw(true);
     marcar(carrito, cabecera);

@@ -22,6 +22,15 @@ double numero_celda(const QString& texto, const char* que, int fila) {
     return Numeros::a_numero(texto);
 }
 
+// The unit price a line prints beside its amount (cents): the price with the sale's factor
+// to cents when the quantity times it gives the amount, else the price the amount really
+// charged per unit.
+QString precio_impreso(const Numeros::Importe& precio, const Numeros::Importe& cantidad, std::int64_t importe) {
+    const std::int64_t centavos = precio.centavos();
+    if ((Numeros::Importe::de_centavos(centavos) * cantidad).centavos() == importe) return Numeros::texto_dinero_centavos(centavos);
+    return Numeros::texto_precio_unitario(importe, cantidad);
+}
+
 }  // namespace
 
 double factor_descuento(const QString& texto_descuento) {
@@ -41,14 +50,16 @@ Cifras calcular_cifras(const std::vector<LineaCarrito>& lineas, double factor, c
                        QStringLiteral("Importe (c/IVA") + marca + QLatin1Char(')')});
     c.tabla_sp.push_back({QStringLiteral("Cantidad"), QStringLiteral("Código"), QStringLiteral("Artículo")});
     QList<Numeros::Importe> importes;
-    QList<std::int64_t> precios;
+    QList<Numeros::Importe> precios, cantidades;
     Numeros::Importe suma;
     const Numeros::Importe por = Numeros::Importe::de_double(factor);
     for (size_t i = 0; i < lineas.size(); ++i) {
         const LineaCarrito& l = lineas[i];
+        const double cantidad = numero_celda(l.cantidad, "la cantidad", int(i));
         // The count the cart's "Cant. Art.:" shows: a line of 0,5 kg counts 0,5, never 0.
-        c.articulos += numero_celda(l.cantidad, "la cantidad", int(i));
-        precios << (Numeros::Importe::de_double(numero_celda(l.precio, "el precio unitario", int(i))) * por).centavos();
+        c.articulos += cantidad;
+        cantidades << Numeros::Importe::de_double(cantidad);
+        precios << Numeros::Importe::de_double(numero_celda(l.precio, "el precio unitario", int(i))) * por;
         importes << Numeros::Importe::de_double(numero_celda(l.importe, "el importe", int(i)));
         suma += importes.last();
     }
@@ -58,8 +69,9 @@ Cifras calcular_cifras(const std::vector<LineaCarrito>& lineas, double factor, c
     c.total = static_cast<double>(total) / 100;
     for (size_t i = 0; i < lineas.size(); ++i) {
         const LineaCarrito& l = lineas[i];
-        c.tabla.push_back({l.cantidad, l.codigo, l.articulo, Numeros::texto_dinero_centavos(precios[qsizetype(i)]),
-                                Numeros::texto_dinero_centavos(centavos[qsizetype(i)])});
+        const qsizetype k = qsizetype(i);
+        c.tabla.push_back({l.cantidad, l.codigo, l.articulo, precio_impreso(precios[k], cantidades[k], centavos[k]),
+                           Numeros::texto_dinero_centavos(centavos[k])});
         c.tabla_sp.push_back({l.cantidad, l.codigo, l.articulo});
     }
     return c;

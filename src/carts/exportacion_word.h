@@ -33,7 +33,8 @@ struct Cifras {
 };
 
 // The figures of the cart. `iva` is the setting's text. The lines' amounts share the total
-// to the cent; `total_venta` (cents), when given, is the stored sale's total, which the
+// to the cent; each line's unit price times its quantity gives its amount (the price with the
+// factor to cents, or the price per unit the amount charged, with up to four decimals); `total_venta` (cents), when given, is the stored sale's total, which the
 // document then shows. Throws ErrorBrisolvek when `iva` or a quantity, price or line total
 // is not a number.
 Cifras calcular_cifras(const std::vector<LineaCarrito>& lineas, double factor, const QString& iva,

@@ -77,6 +77,9 @@ void operacion_carrito(const Carrito& c, const QString& operacion, const QString
 
 int agregar_o_sumar_en_carrito(const ListGrid& g, const QString& descripcion, const QString& id_lista, const QString&,
                                const QString& grupo, double precio) {
+    // The line of the same article at the same unit price, wherever it stands: another line
+    // of the article at another price (its pack, its single units) is not it.
+    bool otro_precio = false;
     for (int i = 0; i < g.Rows(); ++i) {
         if (g.CellText(i, kColArticulo) != descripcion || g.CellText(i, kColCodigo) != id_lista ||
             g.CellText(i, kColGrupoProveedor) != grupo)
@@ -88,12 +91,16 @@ int agregar_o_sumar_en_carrito(const ListGrid& g, const QString& descripcion, co
         } catch (const ErrorBrisolvek&) {
             // Without the shop's rounding the prices cannot be told equal: a line of its own.
         }
-        Dialogos::instancia().mensaje(
-            igual ? QStringLiteral("El artículo está presente en el carrito. Se incrementa la cantidad anterior.")
-                  : QStringLiteral("El artículo está presente en el carrito con un precio de venta distinto. Se agrega al carrito como "
-                                   "un nuevo artículo."));
-        return igual ? i : -1;
+        if (igual) {
+            Dialogos::instancia().mensaje(QStringLiteral("El artículo está presente en el carrito. Se incrementa la cantidad anterior."));
+            return i;
+        }
+        otro_precio = true;
     }
+    if (otro_precio)
+        Dialogos::instancia().mensaje(
+            QStringLiteral("El artículo está presente en el carrito con un precio de venta distinto. Se agrega al carrito como "
+                           "un nuevo artículo."));
     return -1;
 }
 

@@ -21,7 +21,8 @@ void operacion_carrito(const Carrito& carrito, const QString& operacion, const Q
 // new line: the first line with the same article text, lists row id and group (exact
 // text) whose unit price is the rounded `precio` (any line price when `precio` is 0), the
 // two compared as numbers at the decimals the rounding gives (123,4 is 123,40).
-// A match with a price shows whether the quantity grows or a new line is added.
+// A match with a price says the quantity grows; lines of the article only at other prices
+// say a new line is added.
 // `referencia` is not looked at.
 int agregar_o_sumar_en_carrito(const ListGrid& grilla, const QString& descripcion, const QString& id_lista,
                                const QString& referencia, const QString& grupo, double precio);

@@ -199,9 +199,22 @@ std::optional<Importe> Importe::leer_punto(const QString& texto) {
 
 Importe Importe::de_double(double valor) {
     if (!std::isfinite(valor)) return Importe();
+    // The 15 significant digits as "d.dddddddddddddde±xx", read straight from the characters:
+    // prices are taken by the million.
     char buffer[64];
-    const char* fin = std::to_chars(buffer, buffer + sizeof buffer, valor, std::chars_format::general, 15).ptr;
-    const auto cantidad = leer_figura(QString::fromLatin1(buffer, fin - buffer), QLatin1Char('.'));
+    const char* fin = std::to_chars(buffer, buffer + sizeof buffer, valor, std::chars_format::scientific, 14).ptr;
+    TextoNumero numero;
+    const char* c = buffer;
+    if (*c == '-') {
+        numero.negativo = true;
+        ++c;
+    }
+    for (; c < fin && *c != 'e'; ++c)
+        if (*c != '.') numero.digitos += *c;
+    int exponente = 0;
+    std::from_chars(c < fin && c[1] == '+' ? c + 2 : c + 1, fin, exponente);
+    numero.exponente = exponente - static_cast<int>(numero.digitos.size()) + 1;
+    const auto cantidad = escalar(numero, kDecimales, Magnitud(kFueraDeRango) - 1);
     if (!cantidad) desborde();
     return Importe(*cantidad);
 }
@@ -244,6 +257,43 @@ Importe Importe::por_ciento() const { return por_fraccion(1, 100); }
 
 Importe Importe::con_porcentaje(Importe porcentaje) const { return *this * (de_enteros(1) + porcentaje.por_ciento()); }
 
+Importe Importe::redondeado_par(int decimales) const {
+    decimales = std::clamp(decimales, -3, kDecimales);
+    const Magnitud paso = Magnitud(potencia_diez(kDecimales - decimales));
+    const Magnitud m = magnitud(cantidad_);
+    Magnitud pasos = m / paso;
+    const Magnitud resto = m % paso;
+    if (resto * 2 > paso || (resto * 2 == paso && pasos % 2 == 1)) ++pasos;
+    Magnitud resultado = 0;
+    if (__builtin_mul_overflow(pasos, paso, &resultado)) desborde();
+    return Importe(con_signo(resultado, cantidad_ < 0));
+}
+
+Importe Importe::dividido(Importe divisor, bool* exacto) const {
+    if (divisor.cantidad_ == 0) desborde();
+    // Long division, a decimal at a time: the twelve decimals of the quotient, then the
+    // remainder decides the last one.
+    const Magnitud a = magnitud(cantidad_), b = magnitud(divisor.cantidad_);
+    Magnitud cociente = a / b, resto = a % b;
+    for (int i = 0; i < kDecimales; ++i) {
+        if (__builtin_mul_overflow(resto, Magnitud(10), &resto) || __builtin_mul_overflow(cociente, Magnitud(10), &cociente)) desborde();
+        cociente += resto / b;
+        resto %= b;
+    }
+    if (exacto) *exacto = resto == 0;
+    if (resto >= b - resto) ++cociente;
+    return Importe(con_signo(cociente, (cantidad_ < 0) != (divisor.cantidad_ < 0)));
+}
+
+Importe Importe::con_cifras(int cifras) const {
+    const Magnitud m = magnitud(cantidad_);
+    int digitos = 0;
+    for (Magnitud v = m; v > 0; v /= 10) ++digitos;
+    if (cifras < 1 || digitos <= cifras) return *this;
+    const Magnitud paso = Magnitud(potencia_diez(digitos - cifras));
+    return Importe(con_signo(dividir(m, paso) * paso, cantidad_ < 0));
+}
+
 Decimal Importe::redondeado(int decimales) const {
     decimales = std::clamp(decimales, 0, Decimal::kDecimales);
     const Entero diezmilesimos =
@@ -260,7 +310,24 @@ std::int64_t Importe::centavos() const {
 
 QString Importe::texto() const { return escribir(cantidad_, kDecimales, Regional::separador_decimal()); }
 
-double Importe::a_double() const { return escribir(cantidad_, kDecimales, QLatin1Char('.')).toDouble(); }
+double Importe::a_double() const {
+    // The trillionths' digits with the exponent that places them, read by from_chars.
+    char buffer[64];
+    char* fin = buffer + sizeof buffer;
+    char* inicio = fin;
+    const char sufijo[] = "e-12";
+    inicio -= sizeof sufijo - 1;
+    std::copy(sufijo, sufijo + sizeof sufijo - 1, inicio);
+    Magnitud m = magnitud(cantidad_);
+    do {
+        *--inicio = char('0' + int(m % 10));
+        m /= 10;
+    } while (m > 0);
+    if (cantidad_ < 0) *--inicio = '-';
+    double valor = 0;
+    std::from_chars(inicio, fin, valor);
+    return valor;
+}
 
 // ---- Money totals ----
 
@@ -269,6 +336,20 @@ std::int64_t centavos(double valor) { return Importe::de_double(valor).centavos(
 QString texto_centavos(std::int64_t c) { return escribir(c, 2, Regional::separador_decimal()); }
 
 QString texto_centavos_punto(std::int64_t c) { return escribir(c, 2, QLatin1Char('.')); }
+
+std::int64_t base_sin_iva(std::int64_t centavos, std::int64_t tasa_centesimas) {
+    return Importe::de_centavos(centavos).por_fraccion(10000, 10000 + tasa_centesimas).centavos();
+}
+
+QString texto_precio_unitario(std::int64_t importe, const Importe& cantidad) {
+    if (cantidad.es_cero()) return texto_dinero_centavos(importe);
+    const Importe usado = Importe::de_centavos(importe).dividido(cantidad);
+    for (int decimales = 2; decimales <= Decimal::kDecimales; ++decimales) {
+        const Decimal precio = usado.redondeado(decimales);
+        if ((Importe(precio) * cantidad).centavos() == importe) return decimales == 2 ? precio.texto_dinero() : precio.texto();
+    }
+    return usado.texto();
+}
 
 QList<std::int64_t> repartir_centavos(std::int64_t total, const QList<Importe>& pesos) {
     QList<std::int64_t> partes(pesos.size(), 0);

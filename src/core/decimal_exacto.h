@@ -92,6 +92,15 @@ public:
 
     // Rounded to `decimales` (0 to 4), half away from zero.
     Decimal redondeado(int decimales) const;
+    // Rounded to `decimales` (-3 for thousands to 12), an exact half to the even neighbour:
+    // the shop's rounding of a unit price, not of money totals.
+    Importe redondeado_par(int decimales) const;
+    // The figure divided by `divisor`, rounded at the twelfth decimal (half away from zero);
+    // `exacto`, when given, says whether nothing was rounded. A divisor of 0 throws
+    // ErrorBrisolvek(Decimal::kDesbordamiento).
+    Importe dividido(Importe divisor, bool* exacto = nullptr) const;
+    // Rounded to `cifras` significant digits (half away from zero).
+    Importe con_cifras(int cifras) const;
     Decimal a_centavos() const { return redondeado(2); }
     // The count of cents, rounded half away from zero.
     std::int64_t centavos() const;
@@ -118,6 +127,18 @@ QString texto_centavos(std::int64_t centavos);
 QString texto_centavos_punto(std::int64_t centavos);
 // Cents as money a person reads: two decimals, the regional separator ("1845,00", "-0,50").
 QString texto_dinero_centavos(std::int64_t centavos);
+// The base of an amount (cents) that includes VAT at a rate given in hundredths of a percent
+// (2100 for 21 %): the amount over 1 + rate, to the cent, half away from zero. The VAT is the
+// amount less it: the rule of the stored sale, the electronic voucher and their documents.
+std::int64_t base_sin_iva(std::int64_t centavos, std::int64_t tasa_centesimas);
+
+// The unit price a document prints beside a line's amount (cents) so that the quantity times
+// it gives that amount to the cent (half away from zero): the amount ÷ quantity with the
+// fewest decimals from two to four that does, as money with two decimals or as plain number
+// text with three or four ("5,887"); at worst with all its twelve decimals. A quantity of 0
+// gives the amount itself.
+QString texto_precio_unitario(std::int64_t importe, const Importe& cantidad);
+
 // Splits `total` cents over parts in proportion to their weights, each part getting the
 // rounded-down share and the cents left going to the largest remainders, so the parts add
 // up to the total exactly. Parts with a weight of 0 get 0 (all of it to the first part when

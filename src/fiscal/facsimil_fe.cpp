@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include <QDir>
+#include <QMap>
 #include <cmath>
 
 #include "core/archivos.h"
@@ -74,9 +75,7 @@ QString html(const QString& texto) { return Internet_functions::html_entities_en
 
 // "####0.00": two decimals, the regional separator, rounded to cents by the rule of money
 // totals (half away from zero).
-QString importe(double valor) { return Numeros::formato_fijo(static_cast<double>(Numeros::centavos(valor)) / 100, 2); }
-// The same without the earlier rounding (the VAT total).
-QString importe_sin_redondeo(double valor) { return Numeros::formato_fijo(valor, 2); }
+QString importe(double valor) { return Numeros::texto_dinero_centavos(Numeros::centavos(valor)); }
 
 // A whole number padded with zeros to `digitos`; a text that is not a number stays as it is.
 QString con_ceros(const QString& texto, int digitos) {
@@ -105,11 +104,17 @@ bool numero_guardado(const QVariant& valor, double& destino) {
     return true;
 }
 
+// Where the block takes the rates other than 10,5 and 21 % that the voucher carries: their
+// headings (the only marker of the monospace form) and their values.
+const QString kMarcaOtrasTasas = QStringLiteral("<!-- IVA otras tasas -->");
+const QString kMarcaOtrasValores = QStringLiteral("<!-- IVA otras tasas, importes -->");
+
 QString bloque_iva_discriminado(bool comandera) {
     if (comandera)
         return kRaya + QStringLiteral("<p style=\"font-family: monospace;font-size: 15px;text-align: left;margin-bottom:0;\">") +
                QStringLiteral("SubTotal (I): %VTA_STOT1%</br>Impuesto (II): %VTA_IBR%</br>Subtotal (I+II): %VTA_STOT2%<br>"
-                              "IVA 10,5%: %VTA_IVA105%</br>IVA 21,0: %VTA_IVA21%</br>IVA Total:%VTA_IVA%</p>");
+                              "IVA 10,5%: %VTA_IVA105%</br>IVA 21,0: %VTA_IVA21%</br>") +
+               kMarcaOtrasTasas + QStringLiteral("IVA Total:%VTA_IVA%</p>");
     const QString valor124 = QStringLiteral("width: 124px;border-radius: 10px;border: 1px solid #F4F4F4;background:#FFFFFF;text-align: center;");
     const QString valor125 = QStringLiteral("width: 125px;border-radius: 10px;border: 1px solid #F4F4F4;background:#FFFFFF;text-align: center;");
     const QString t124 = QStringLiteral("width: 124px;");
@@ -118,10 +123,10 @@ QString bloque_iva_discriminado(bool comandera) {
                           "background:#F4F4F4;\" cellspacing=\"10\" cellpadding=\"7\" ><tbody><tr>") +
            celda(t124, QStringLiteral("&nbsp;SubTotal (I)")) + celda(t124, QStringLiteral("Impuesto (II)")) +
            celda(t125, QStringLiteral("&nbsp;Subtotal (I+II)")) + celda(t125, QStringLiteral("&nbsp; IVA 10,5%&nbsp;")) +
-           celda(t125, QStringLiteral("&nbsp; IVA 21,0%&nbsp;")) + celda(t125, QStringLiteral("&nbsp; IVA Total&nbsp;")) +
+           celda(t125, QStringLiteral("&nbsp; IVA 21,0%&nbsp;")) + kMarcaOtrasTasas + celda(t125, QStringLiteral("&nbsp; IVA Total&nbsp;")) +
            QStringLiteral("</tr><tr>") + celda(valor124, QStringLiteral("%VTA_STOT1%&nbsp;")) + celda(valor124, QStringLiteral("%VTA_IBR%&nbsp;")) +
            celda(valor125, QStringLiteral("%VTA_STOT2%&nbsp;")) + celda(valor125, QStringLiteral("%VTA_IVA105%&nbsp;")) +
-           celda(valor125, QStringLiteral("%VTA_IVA21%&nbsp;")) + celda(valor125, QStringLiteral("%VTA_IVA%&nbsp;")) +
+           celda(valor125, QStringLiteral("%VTA_IVA21%&nbsp;")) + kMarcaOtrasValores + celda(valor125, QStringLiteral("%VTA_IVA%&nbsp;")) +
            QStringLiteral("</tr></tbody></table>");
 }
 
@@ -140,111 +145,166 @@ QString descripcion_carrito(const ListGrid* grilla, int fila, const QString& aju
     return texto;
 }
 
+// The voucher's figures, worked as the sale stored them and the request carried them: the
+// stored total split over the lines in proportion to their amounts (to the cent); per rate
+// the base is the rate's amount over 1 + rate, rounded, and the VAT the rest; each rate's
+// base split over its lines the same way, for the net amounts of a letter-A voucher.
+struct LineaFiscal {
+    Numeros::Importe importe;   // the line's amount with VAT, as the cart or the store has it
+    double tasa = 0;
+    Numeros::Importe cantidad;
+};
+struct TasaFiscal {
+    double tasa = 0;
+    std::int64_t importe = 0, base = 0;
+    std::int64_t iva() const { return importe - base; }
+};
+struct Reparto {
+    QList<std::int64_t> con_iva, neto;  // per line, cents
+    QMap<std::int64_t, TasaFiscal> tasas;  // by the rate in hundredths of a percent
+};
+
+std::int64_t centesimas(double tasa) { return std::llround(tasa * 100); }
+
+Reparto repartir(const QList<LineaFiscal>& lineas, std::int64_t total) {
+    using Numeros::Importe;
+    Reparto r;
+    QList<Importe> pesos;
+    for (const LineaFiscal& l : lineas) pesos << (l.importe.negativo() ? Importe() - l.importe : l.importe);
+    r.con_iva = Numeros::repartir_centavos(total, pesos);
+    r.neto = QList<std::int64_t>(lineas.size(), 0);
+    for (qsizetype i = 0; i < lineas.size(); ++i) {
+        TasaFiscal& t = r.tasas[centesimas(lineas[i].tasa)];
+        t.tasa = lineas[i].tasa;
+        t.importe += r.con_iva[i];
+    }
+    for (auto it = r.tasas.begin(); it != r.tasas.end(); ++it) {
+        it->base = Numeros::base_sin_iva(it->importe, it.key());
+        QList<qsizetype> de_la_tasa;
+        QList<Importe> partes;
+        for (qsizetype i = 0; i < lineas.size(); ++i)
+            if (centesimas(lineas[i].tasa) == it.key()) {
+                de_la_tasa << i;
+                partes << Importe::de_centavos(r.con_iva[i]);
+            }
+        const QList<std::int64_t> netos = Numeros::repartir_centavos(it->base, partes);
+        for (qsizetype k = 0; k < de_la_tasa.size(); ++k) r.neto[de_la_tasa[k]] = netos[k];
+    }
+    return r;
+}
+
 struct Contexto {
     bool letra_a = false;
     bool comandera = false;
     QString desc_art;
     QString tabla;
+    std::int64_t total = 0;  // the stored total, cents, without sign
+    Reparto reparto;
     Estado* estado = nullptr;
 };
 
-void lineas_carrito_detalle(Contexto& c, const ListGrid* grilla, double f, double descuento) {
-    for (int fila = 0; fila < grilla->Rows(); ++fila) {
-        const QString descripcion = descripcion_carrito(grilla, fila, c.desc_art);
-        const double cantidad = numero_celda(grilla, fila, 0);
-        const double unitario_civa = numero_celda(grilla, fila, 2);
-        const double tasa = numero_celda(grilla, fila, 4);
-        double p = unitario_civa * f * descuento;
-        if (c.letra_a) p = p / (1 + tasa / 100);
-        const QString d = html(descripcion + QStringLiteral("  (IVA ") + Numeros::texto_numero(tasa) + QStringLiteral("%)"));
-        const QString cantidad_texto = escapar(grilla->CellText(fila, 0));
-        if (!c.comandera)
-            c.tabla += QStringLiteral("</tr>") + kFila + celda(kEstiloCantidad, cantidad_texto) + celda(kEstiloDescripcion, d) +
-                       celda(kEstiloUnitario, importe(p)) + celda(kEstiloImporte, importe(cantidad * p)) + QStringLiteral("</tr>");
-        else
-            c.tabla += QStringLiteral("</tr>") + kFila +
-                       celda(kEstiloMonoTexto, cantidad_texto + QStringLiteral(" x ") + importe(p) + QStringLiteral("<br>") + d) +
-                       celda(kEstiloMonoImporte, importe(cantidad * p)) + QStringLiteral("</tr>");
-        const double bruto = cantidad * unitario_civa * f * descuento;
-        if (tasa == 21) c.estado->FE_facsimil_neto_IVA21 += bruto / 1.21;
-        else c.estado->FE_facsimil_neto_IVA105 += bruto / 1.105;
-    }
+// One row of the line table; `cantidad` and `descripcion` as the page shows them.
+void fila(Contexto& c, const QString& cantidad, const QString& descripcion, const QString& unitario, const QString& importe_linea) {
+    if (!c.comandera)
+        c.tabla += QStringLiteral("</tr>") + kFila + celda(kEstiloCantidad, cantidad) + celda(kEstiloDescripcion, descripcion) +
+                   celda(kEstiloUnitario, unitario) + celda(kEstiloImporte, importe_linea) + QStringLiteral("</tr>");
+    else
+        c.tabla += QStringLiteral("</tr>") + kFila +
+                   celda(kEstiloMonoTexto, cantidad + QStringLiteral(" x ") + unitario + QStringLiteral("<br>") + descripcion) +
+                   celda(kEstiloMonoImporte, importe_linea) + QStringLiteral("</tr>");
 }
 
-void lineas_carrito_resumen(Contexto& c, const ListGrid* grilla, double f, double descuento) {
-    double total = 0;
-    for (int fila = 0; fila < grilla->Rows(); ++fila) total += numero_celda(grilla, fila, 3);
-    const double tasa = grilla->Rows() > 0 ? numero_celda(grilla, grilla->Rows() - 1, 4) : 0;
-    double p = total * f * descuento;
-    if (c.letra_a) p = p / (1 + tasa / 100);
+// The line's amount as the voucher shows it (net for letter A) and its unit price, so that
+// the quantity times the price gives the amount and the amounts add up to the total.
+std::pair<QString, QString> cifras_linea(const Contexto& c, qsizetype i, const Numeros::Importe& cantidad) {
+    const std::int64_t monto = c.letra_a ? c.reparto.neto.value(i) : c.reparto.con_iva.value(i);
+    return {Numeros::texto_precio_unitario(monto, cantidad), Numeros::texto_dinero_centavos(monto)};
+}
+
+// The working sums of the sale state: the net at 21 % and at every other rate.
+void sumas_de_estado(Contexto& c) {
+    c.estado->FE_facsimil_neto_IVA21 = c.estado->FE_facsimil_neto_IVA105 = 0;
+    for (auto it = c.reparto.tasas.cbegin(); it != c.reparto.tasas.cend(); ++it)
+        (it.key() == 2100 ? c.estado->FE_facsimil_neto_IVA21 : c.estado->FE_facsimil_neto_IVA105) += static_cast<double>(it->base) / 100;
+}
+
+void lineas_carrito_detalle(Contexto& c, const ListGrid* grilla) {
+    QList<LineaFiscal> lineas;
+    for (int r = 0; r < grilla->Rows(); ++r)
+        lineas << LineaFiscal{Numeros::Importe::de_double(numero_celda(grilla, r, 3)), numero_celda(grilla, r, 4),
+                              Numeros::Importe::de_double(numero_celda(grilla, r, 0))};
+    c.reparto = repartir(lineas, c.total);
+    for (int r = 0; r < grilla->Rows(); ++r) {
+        const QString descripcion = descripcion_carrito(grilla, r, c.desc_art);
+        const QString d = html(descripcion + QStringLiteral("  (IVA ") + Numeros::texto_numero(lineas[r].tasa) + QStringLiteral("%)"));
+        const auto [unitario, monto] = cifras_linea(c, r, lineas[r].cantidad);
+        fila(c, escapar(grilla->CellText(r, 0)), d, unitario, monto);
+    }
+    sumas_de_estado(c);
+}
+
+void lineas_carrito_resumen(Contexto& c, const ListGrid* grilla) {
+    QList<LineaFiscal> lineas;
+    for (int r = 0; r < grilla->Rows(); ++r)
+        lineas << LineaFiscal{Numeros::Importe::de_double(numero_celda(grilla, r, 3)), numero_celda(grilla, r, 4), Numeros::Importe()};
+    c.reparto = repartir(lineas, c.total);
+    std::int64_t neto = 0;
+    for (const std::int64_t n : c.reparto.neto) neto += n;
+    const QString p = Numeros::texto_dinero_centavos(c.letra_a ? neto : c.total);
     if (!c.comandera)
         c.tabla += QStringLiteral("</tr>") + kFila + celda(kEstiloCantidad, QString()) + celda(kEstiloDescripcion, html(QStringLiteral("Varios"))) +
-                   celda(kEstiloUnitario, importe(p)) + celda(kEstiloImporte, importe(p)) + QStringLiteral("</tr>");
+                   celda(kEstiloUnitario, p) + celda(kEstiloImporte, p) + QStringLiteral("</tr>");
     else
-        c.tabla += QStringLiteral("</tr><tr>") +
-                   celda(kEstiloMonoTexto, QStringLiteral("1 x ") + importe(p) + QStringLiteral("<br>") + QStringLiteral("Varios")) +
-                   celda(kEstiloMonoImporte, importe(p)) + QStringLiteral("</tr>");
-    if (tasa == 21) c.estado->FE_facsimil_neto_IVA21 += c.letra_a ? p : p / 1.21;
-    else c.estado->FE_facsimil_neto_IVA105 += c.letra_a ? p : p / 1.105;
+        c.tabla += QStringLiteral("</tr><tr>") + celda(kEstiloMonoTexto, QStringLiteral("1 x ") + p + QStringLiteral("<br>") + QStringLiteral("Varios")) +
+                   celda(kEstiloMonoImporte, p) + QStringLiteral("</tr>");
+    sumas_de_estado(c);
 }
 
-// The stored lines. From here on a step that fails is skipped: an amount that cannot be
-// read keeps the figure of the line before.
+// The stored lines. A quantity or amount that cannot be read counts 0.
 void lineas_guardadas(Contexto& c, qint32 id_factura) {
     log_i(QStringLiteral("imprimir_facsimil_FE - recupero de la base de datos"));
-    const QString sql = c.letra_a ? QStringLiteral("SELECT cantidad, Descripcion_nueva, venta_siva, cantidad, venta_siva AS p, iva, codigo "
-                                                   "FROM brisolvek_Factura_items WHERE Factura_ID = ? ORDER BY \"Offset\"")
-                                  : QStringLiteral("SELECT cantidad, Descripcion_nueva, precio_final AS pf, cantidad, precio_final AS p, iva, "
-                                                   "Codigo FROM brisolvek_Factura_items WHERE Factura_ID = ? ORDER BY \"Offset\"");
-    const DB_Functions::Filas filas = DB_Functions::obtener_filas(sql, QStringLiteral("internal"), {id_factura});
+    const DB_Functions::Filas filas = DB_Functions::obtener_filas(
+        QStringLiteral("SELECT cantidad, Descripcion_nueva, precio_final, iva, Codigo FROM brisolvek_Factura_items WHERE Factura_ID = ? "
+                       "ORDER BY \"Offset\""),
+        QStringLiteral("internal"), {id_factura});
     const int cantidad_filas = filas.es_tabla() ? filas.cantidad_filas() : 0;
     log_i(QStringLiteral("imprimir_facsimil_FE - armo el html del cuerpo de la factura ('") + QString::number(cantidad_filas) +
           QStringLiteral("' elementos)"));
-    c.estado->FE_facsimil_neto_IVA21 = 0;
-    c.estado->FE_facsimil_neto_IVA105 = 0;
-    double u = 0, t = 0;
+    QList<LineaFiscal> lineas;
+    for (int i = 0; i < cantidad_filas; ++i) {
+        double cantidad = 0, monto = 0, tasa = 0;
+        numero_guardado(filas.valor(0, i), cantidad);
+        numero_guardado(filas.valor(2, i), monto);
+        numero_guardado(filas.valor(3, i), tasa);
+        lineas << LineaFiscal{Numeros::Importe::de_double(monto), tasa, Numeros::Importe::de_double(std::fabs(cantidad))};
+    }
+    c.reparto = repartir(lineas, c.total);
     for (int i = 0; i < cantidad_filas; ++i) {
         log_i(QStringLiteral("agrego item '") + QString::number(i) + QStringLiteral("'."));
         const auto texto = [&](int campo) { return DB_Functions::texto_o_vacio(filas.valor(campo, i)); };
-        double f2 = 0, f3 = 0, f4 = 0;
-        const bool hay2 = numero_guardado(filas.valor(2, i), f2);
-        const bool hay3 = numero_guardado(filas.valor(3, i), f3);
-        const bool hay4 = numero_guardado(filas.valor(4, i), f4);
-        if (c.letra_a) {
-            if (hay2) u = std::fabs(f2);
-            if (hay2 && hay3) t = std::fabs(f2 * f3);
-        } else {
-            if (hay2 && hay3 && f3 != 0) u = std::fabs(f2 / f3);
-            if (hay4) t = std::fabs(f4);
-        }
         QString descripcion;
         if (c.desc_art == QStringLiteral("Descripción") || c.desc_art.isEmpty() || c.desc_art == QStringLiteral("Grupo + Descripción"))
             descripcion = texto(1);
         else if (c.desc_art == QStringLiteral("Código + Grupo + Descripción"))
-            descripcion = texto(6) + QStringLiteral(" - ") + texto(1);
+            descripcion = texto(4) + QStringLiteral(" - ") + texto(1);
         else if (c.desc_art == QStringLiteral("Código"))
-            descripcion = texto(6);
-        const QString tasa = texto(5);
-        const QString cantidad = escapar(texto(0));
-        if (!c.comandera)
-            c.tabla += QStringLiteral("</tr>") + kFila + celda(kEstiloCantidad, cantidad) +
-                       celda(kEstiloDescripcion, html(descripcion) + QStringLiteral("  (IVA ") + escapar(tasa) + QStringLiteral("%)")) +
-                       celda(kEstiloUnitario, importe(u)) + celda(kEstiloImporte, importe(t)) + QStringLiteral("</tr>");
-        else
-            c.tabla += QStringLiteral("</tr>") + kFila +
-                       celda(kEstiloMonoTexto, cantidad + QStringLiteral(" x ") + importe(u) + QStringLiteral("<br>") +
-                                                   html(descripcion + QStringLiteral("  (IVA ") + tasa + QStringLiteral("%)"))) +
-                       celda(kEstiloMonoImporte, importe(t)) + QStringLiteral("</tr>");
-        double tasa_numero = 0;
-        const bool es21 = numero_guardado(filas.valor(5, i), tasa_numero) && tasa_numero == 21;
-        if (!hay4) continue;
-        double& suma = es21 ? c.estado->FE_facsimil_neto_IVA21 : c.estado->FE_facsimil_neto_IVA105;
-        if (c.letra_a) {
-            if (hay3) suma += f4 * f3;
-        } else {
-            suma += f4 / (es21 ? 1.21 : 1.105);
-        }
+            descripcion = texto(4);
+        const QString tasa = texto(3);
+        const auto [unitario, monto] = cifras_linea(c, i, lineas[i].cantidad);
+        const QString d = c.comandera ? html(descripcion + QStringLiteral("  (IVA ") + tasa + QStringLiteral("%)"))
+                                      : html(descripcion) + QStringLiteral("  (IVA ") + escapar(tasa) + QStringLiteral("%)");
+        fila(c, escapar(texto(0)), d, unitario, monto);
     }
+    sumas_de_estado(c);
+}
+
+// The rates the voucher carries, as its page names them ("21%", "10,5% y 21%").
+QString texto_tasas(const Reparto& r) {
+    QStringList tasas;
+    for (const TasaFiscal& t : r.tasas) tasas << Numeros::texto_numero(t.tasa) + QLatin1Char('%');
+    if (tasas.isEmpty()) return QStringLiteral("21%");
+    const QString ultima = tasas.takeLast();
+    return tasas.isEmpty() ? ultima : tasas.join(QStringLiteral(", ")) + QStringLiteral(" y ") + ultima;
 }
 
 void falta_plantilla() {
@@ -277,7 +337,7 @@ QString nombre_archivo_facsimil(const QString& razon_social) {
     return General_Functions::limpiar_nombre_archivo(nombre);
 }
 
-std::optional<Facsimil> armar_facsimil_FE(const ListGrid* grilla, qint32 id_factura, double recargo, double descuento, bool con_detalle,
+std::optional<Facsimil> armar_facsimil_FE(const ListGrid* grilla, qint32 id_factura, double, double, bool con_detalle,
                                           bool desde_base, const QString& tipo_documento, const QString& comprobante_de_origen) {
     log_i(QStringLiteral("imprimir_facsimil_FE - Inicializo la funcion"));
     QString pagina;
@@ -298,7 +358,7 @@ std::optional<Facsimil> armar_facsimil_FE(const ListGrid* grilla, qint32 id_fact
     const QString letra = campo(kCampoLetra), tipo = campo(kCampoTipo), numero = campo(kCampoCaeId);
     const QString razon_social = campo(kCampoRazonSocial), cliente = campo(kCampoCliente), forma_de_pago = campo(kCampoFormaDePago);
     const QString cae = campo(kCampoCae), vencimiento = campo(kCampoCaeVencimiento), marca = campo(kCampoInsertTimestamp);
-    const double total_neto = monto(kCampoTotalNeto), total = monto(kCampoTotal);
+    const double total_neto = monto(kCampoTotalNeto), total = monto(kCampoTotal), total_iva = monto(kCampoTotalIva);
     const QString documento = campo(kCampoTipoDoc).isEmpty() ? tipo_documento : campo(kCampoTipoDoc);
 
     Contexto c;
@@ -338,14 +398,13 @@ std::optional<Facsimil> armar_facsimil_FE(const ListGrid* grilla, qint32 id_fact
         {QStringLiteral("%COMP_T_IVA%"), escapar(cliente.mid(4))},
         {QStringLiteral("%COMP_CUIT%"), escapar(campo(kCampoCuit))},
         {QStringLiteral("%VTA_COND%"), html(forma_de_pago)},
-        {QStringLiteral("%VTA_STOT1%"), importe_sin_redondeo(total_neto)},
+        {QStringLiteral("%VTA_STOT1%"), importe(total_neto)},
         {QStringLiteral("%VTA_IBR%"), QStringLiteral("0.00")},
-        {QStringLiteral("%VTA_STOT2%"), importe_sin_redondeo(total_neto)},
-        {QStringLiteral("Total: $ %VTA_TOTAL%"), QStringLiteral("Total: ") + importe_sin_redondeo(total)},
+        {QStringLiteral("%VTA_STOT2%"), importe(total_neto)},
+        {QStringLiteral("Total: $ %VTA_TOTAL%"), QStringLiteral("Total: ") + importe(total)},
         {QStringLiteral("%VTA_CAE%"), escapar(cae)},
         {QStringLiteral("%VTA_CAE_CONFECHAYCUIT_ESPACIO%"), codigo_barras},
         {QStringLiteral("%VTA_CAE_FV%"), escapar(fecha_cae(vencimiento))},
-        {QStringLiteral("%COMP_T_IVA COMP_IVA%"), QStringLiteral("21%")},
         {QStringLiteral("%COMP_T_DOC%"), escapar(documento)},
         {QStringLiteral("%ID_DOC_ORIG%"), escapar(comprobante_de_origen)},
         {QStringLiteral("%SUJETO_A_RETENCION%"), c.letra_a ? QStringLiteral("Operaci&oacute;n Sujeta a Retenci&oacute;n") : QString()},
@@ -360,26 +419,41 @@ std::optional<Facsimil> armar_facsimil_FE(const ListGrid* grilla, qint32 id_fact
     pagina.replace(QStringLiteral("%JSON_ENCODED%"), base64);
     log_i(QStringLiteral("imprimir_facsimil_FE - terimno de armar el QR"));
 
-    const double factor_descuento = 1 - descuento / 100;
     log_i(QStringLiteral("imprimir_facsimil_FE - me fijo si me pasaron un carrito o tengo que recuperar la factura de la base de datos"));
+    // The lines share the stored total (the cart's surcharge and discount are in it already).
+    c.total = Numeros::centavos(std::fabs(total));
     if (desde_base) {
         lineas_guardadas(c, id_factura);
     } else {
         log_i(QStringLiteral("imprimir_facsimil_FE - recupero del carrito"));
-        const double f = recargo == 0 ? 1 : recargo;
         if (!grilla)
             throw ErrorBrisolvek(ErrorBrisolvek::kArchivo, QStringLiteral("No hay un carrito del que tomar las líneas de la factura."),
                                  QStringLiteral("imprimir_facsimil_FE"));
-        if (con_detalle) lineas_carrito_detalle(c, grilla, f, factor_descuento);
-        else lineas_carrito_resumen(c, grilla, f, factor_descuento);
+        if (con_detalle) lineas_carrito_detalle(c, grilla);
+        else lineas_carrito_resumen(c, grilla);
     }
 
-    const double v105 = c.estado->FE_facsimil_neto_IVA105 * 0.105;
-    const double v21 = c.estado->FE_facsimil_neto_IVA21 * 0.21;
-    const double v = v105 + v21;
-    pagina.replace(QStringLiteral("%VTA_IVA105%"), importe(std::fabs(Numeros::redondear(v105, 2))));
-    pagina.replace(QStringLiteral("%VTA_IVA21%"), importe(std::fabs(Numeros::redondear(v21, 2))));
-    pagina.replace(QStringLiteral("%VTA_IVA%"), importe_sin_redondeo(std::fabs(v)));
+    // The VAT per rate as the voucher carried it; its total is the stored one.
+    std::int64_t suma_iva = 0;
+    QString titulos, valores, renglones;
+    for (auto it = c.reparto.tasas.cbegin(); it != c.reparto.tasas.cend(); ++it) {
+        suma_iva += it->iva();
+        if (it.key() == 1050 || it.key() == 2100) continue;
+        const QString tasa = Numeros::texto_numero(it->tasa);
+        const QString iva = Numeros::texto_dinero_centavos(it->iva());
+        titulos += celda(QStringLiteral("width: 125px;"), QStringLiteral("&nbsp; IVA ") + tasa + QStringLiteral("%&nbsp;"));
+        valores += celda(QStringLiteral("width: 125px;border-radius: 10px;border: 1px solid #F4F4F4;background:#FFFFFF;text-align: center;"),
+                         iva + QStringLiteral("&nbsp;"));
+        renglones += QStringLiteral("IVA ") + tasa + QStringLiteral("%: ") + iva + QStringLiteral("</br>");
+    }
+    const std::int64_t iva_guardado = Numeros::centavos(std::fabs(total_iva));
+    const QString texto_iva = Numeros::texto_dinero_centavos(iva_guardado != 0 || c.reparto.tasas.isEmpty() ? iva_guardado : suma_iva);
+    pagina.replace(kMarcaOtrasTasas, c.comandera ? renglones : titulos);
+    pagina.replace(kMarcaOtrasValores, valores);
+    pagina.replace(QStringLiteral("%VTA_IVA105%"), Numeros::texto_dinero_centavos(c.reparto.tasas.value(1050).iva()));
+    pagina.replace(QStringLiteral("%VTA_IVA21%"), Numeros::texto_dinero_centavos(c.reparto.tasas.value(2100).iva()));
+    pagina.replace(QStringLiteral("%VTA_IVA%"), texto_iva);
+    pagina.replace(QStringLiteral("%COMP_T_IVA COMP_IVA%"), texto_tasas(c.reparto));
 
     log_i(QStringLiteral("imprimir_facsimil_FE - Pongo el texto para los monotributistas"));
     if (c.letra_a && cliente.startsWith(QLatin1Char('M')))
@@ -394,17 +468,17 @@ std::optional<Facsimil> armar_facsimil_FE(const ListGrid* grilla, qint32 id_fact
             pagina = General_Functions::replace_more255(pagina, QStringLiteral("Recibi(mos) la suma de:"),
                                                         QStringLiteral("R&eacute;gimen de Transparencia Fiscal al Consumidor (Ley 27.743)"));
             pagina.replace(QStringLiteral("%FORMA_DE_PAGO%"), Internet_functions::html_entities_encode(QStringLiteral("IVA Contenido")));
-            pagina.replace(QStringLiteral("%VTA_TOTAL%"), importe_sin_redondeo(std::fabs(v)));
+            pagina.replace(QStringLiteral("%VTA_TOTAL%"), texto_iva);
         } else {
             pagina.replace(QStringLiteral("<!-- CAE -->"),
                            kRaya + QStringLiteral("<p style=\"font-family: monospace;font-size: 15px;text-align: left;text-decoration:bold;"
                                                   "margin-bottom:0;\">R&eacute;gimen de Transparencia Fiscal al Consumidor (Ley 27.743)<br>"
                                                   "&nbsp;&nbsp;&nbsp;IVA Contenido: ") +
-                               importe_sin_redondeo(std::fabs(v)) + QStringLiteral("<!-- CAE -->"));
+                               texto_iva + QStringLiteral("<!-- CAE -->"));
         }
     }
     pagina.replace(QStringLiteral("%FORMA_DE_PAGO%"), html(forma_de_pago));
-    pagina.replace(QStringLiteral("%VTA_TOTAL%"), importe_sin_redondeo(total));
+    pagina.replace(QStringLiteral("%VTA_TOTAL%"), importe(total));
     pagina.replace(QStringLiteral("%TABLA_ARTICULOS%"), c.tabla);
 
     pagina.replace(QStringLiteral("Administración Federal"), QStringLiteral("Agencia"));

@@ -23,9 +23,13 @@ struct Facsimil {
 // Builds the page. nullopt after the missing-template box (nothing else done). Throws
 // ErrorBrisolvek when the sale cannot be read (no stored row with that ID), its QR data
 // cannot be built, or, on the cart path, a cart cell is not a number.
-//   recargo: payment surcharge factor for cart prices (0 counts as 1); descuento: the
-//   usual-discount percent; con_detalle: one row per cart line, else one summary row;
-//   desde_base: the lines of the stored sale instead of the cart's.
+//   recargo, descuento: the payment surcharge factor and usual discount of the cart's prices,
+//   which the stored total already carries; con_detalle: one row per cart line, else one
+//   summary row; desde_base: the lines of the stored sale instead of the cart's.
+// Its figures are the stored ones: the lines share the stored total to the cent (net for
+// letter A, sharing each rate's base), each unit price times its quantity gives its line; the
+// VAT per rate is the rate's amount less its base rounded to cents, as the request carried
+// it, the VAT total and "IVA Contenido" the stored one; the rates named are the voucher's.
 std::optional<Facsimil> armar_facsimil_FE(const ListGrid* grilla, qint32 id_factura, double recargo, double descuento, bool con_detalle,
                                           bool desde_base, const QString& tipo_documento, const QString& comprobante_de_origen);
 

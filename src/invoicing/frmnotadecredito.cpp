@@ -114,9 +114,9 @@ bool FrmNotadeCredito::Form_Load() {
     Text_Cliente_->setText(factura_.linea_cliente);
 
     Label_IVA_lleno_->setText(Label_IVA_lleno_->text().replace(QStringLiteral("%IVA%"), iva.texto));
-    // Without a number the store computes with 21 %, so the half rate shown is 10.5.
-    Label_IVA_Mitad_->setText(Label_IVA_Mitad_->text().replace(QStringLiteral("%IVA%"), Numeros::texto_numero(iva.tasa() * 50)));
 
+    // The other box credits the invoice's other rates, named as they are.
+    Label_IVA_Mitad_->setText(Label_IVA_Mitad_->text().replace(QStringLiteral("%IVA%"), texto_otras_tasas(factura_, iva)));
     const QString lleno = Numeros::texto_dinero(factura_.maximo_lleno);
     const QString mitad = Numeros::texto_dinero(factura_.maximo_mitad);
     Label_de_IVA_LLENO_->setText(QStringLiteral("de $") + lleno);
@@ -192,7 +192,8 @@ void FrmNotadeCredito::Command_notadecredito_Click() {
     // authority is asked, so such an error never leaves an authorised note unstored.
     try {
         const IvaNotaCredito iva = leer_iva_nota_credito();
-        verificar_venta(cabecera_nota_credito(lleno, mitad, factura_, NotaAutorizada{}, iva), items_nota_credito(lleno, mitad, descripcion, iva));
+        verificar_venta(cabecera_nota_credito(lleno, mitad, factura_, NotaAutorizada{}, iva),
+                        items_nota_credito(lleno, mitad, factura_, descripcion, iva));
     } catch (const ErrorBrisolvek& e) {
         log(QStringLiteral("No se puede generar la Nota de Crédito: ") + e.descripcion(), "E");
         Dialogos::instancia().mensaje(QStringLiteral("No se puede generar la Nota de Crédito: ") + e.descripcion(), Dialogos::Botones::Aceptar,

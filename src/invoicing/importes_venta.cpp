@@ -100,7 +100,7 @@ IvaVenta iva_de_la_venta(const QList<LineaVenta>& lineas, const QList<std::int64
         por_tasa[std::llround(Numeros::a_numero_o_cero(lineas[i].iva) * 100)] += importes[i];
     IvaVenta r;
     for (auto it = por_tasa.cbegin(); it != por_tasa.cend(); ++it) {
-        const std::int64_t base = Importe::de_centavos(it.value()).por_fraccion(10000, 10000 + it.key()).centavos();
+        const std::int64_t base = Numeros::base_sin_iva(it.value(), it.key());
         r.neto += base;
         r.iva += it.value() - base;
     }

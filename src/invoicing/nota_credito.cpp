@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QMap>
 #include <cmath>
 
 #include "core/db_functions.h"
@@ -121,40 +122,123 @@ FacturaAcreditada leer_factura_acreditada(qint32 id) {
     return f;
 }
 
+namespace {
+
+using Numeros::Importe;
+
+// A rate in hundredths of a percent, the key rates are compared and grouped by.
+std::int64_t centesimas(double tasa) { return std::llround(tasa * 100); }
+
+std::int64_t base_de(std::int64_t centavos, double tasa) { return Numeros::base_sin_iva(centavos, centesimas(tasa)); }
+
+// A typed amount in cents.
+std::int64_t en_centavos(double importe) { return Numeros::centavos(importe); }
+
+}  // namespace
+
 void calcular_maximos(FacturaAcreditada& f, const IvaNotaCredito& iva) {
     f.maximo_lleno = f.maximo_mitad = 0;
+    f.por_tasa.clear();
     QList<QVariantList> filas;
     try {
-        filas = leer_filas(QStringLiteral("SELECT iva, Precio_final FROM Brisolvek_factura_items WHERE Factura_Id = ?"), {f.id});
+        filas = leer_filas(QStringLiteral("SELECT iva, Precio_final FROM Brisolvek_factura_items WHERE Factura_Id = ? ORDER BY Offset, ID"),
+                           {f.id});
     } catch (const ErrorBrisolvek& e) {
         if (f.error_lectura.isEmpty()) f.error_lectura = motivo(e);
         log(QStringLiteral("No se pudieron leer las líneas de la factura ID =") + QString::number(f.id) + QStringLiteral(": ") +
                 e.descripcion(),
             "E");
     }
+    QList<double> tasas;
+    QList<Importe> pesos;
+    Importe suma;
     for (const QVariantList& fila : std::as_const(filas)) {
         const QVariant tasa = fila.value(0);
         const QVariant precio = fila.value(1);
         if (precio.isNull()) continue;
         bool ok = false;
         const double valor_tasa = tasa.isNull() ? 0 : QLocale::c().toDouble(General_Functions::punto_decimal(tasa), &ok);
-        const bool llena = ok && iva.valor && std::fabs(valor_tasa - *iva.valor) < 1e-9;
         const double monto = QLocale::c().toDouble(General_Functions::punto_decimal(precio));
-        (llena ? f.maximo_lleno : f.maximo_mitad) += monto;
+        const Importe peso = Importe::de_double(std::fabs(monto));
+        tasas << (ok ? valor_tasa : 0);
+        pesos << peso;
+        suma += peso;
     }
+    // What the invoice charged: its stored total (the sum of its lines for one stored without it).
+    std::int64_t total = suma.centavos();
+    const QString guardado =
+        DB_Functions::obtener_valor(QStringLiteral("SELECT Total FROM Brisolvek_facturas WHERE ID = ?"), kInterna, {f.id});
+    if (const auto t = Importe::leer_punto(General_Functions::punto_decimal(guardado)); t && !guardado.trimmed().isEmpty())
+        total = t->centavos() < 0 ? -t->centavos() : t->centavos();
+    const QList<std::int64_t> partes = Numeros::repartir_centavos(total, pesos);
+    QMap<std::int64_t, FacturaAcreditada::ImporteTasa> por_tasa;
+    for (qsizetype i = 0; i < partes.size(); ++i) {
+        FacturaAcreditada::ImporteTasa& t = por_tasa[centesimas(tasas[i])];
+        t.tasa = tasas[i];
+        t.centavos += partes[i];
+    }
+    const std::int64_t general = centesimas(tasa_general(iva));
+    std::int64_t lleno = 0, mitad = 0;
+    for (auto it = por_tasa.cbegin(); it != por_tasa.cend(); ++it) {
+        f.por_tasa << it.value();
+        (iva.valor && it.key() == general ? lleno : mitad) += it.value().centavos;
+    }
+    f.maximo_lleno = static_cast<double>(lleno) / 100;
+    f.maximo_mitad = static_cast<double>(mitad) / 100;
     log(QStringLiteral("El valor del del iva completo maximo para la nota de venta es  (") + Numeros::texto_numero(f.maximo_lleno) +
         QStringLiteral(")."));
     log(QStringLiteral("El valor del del iva a mitad maximo para la nota de venta es  (") + Numeros::texto_numero(f.maximo_mitad) +
         QStringLiteral(")."));
 }
 
+double tasa_general(const IvaNotaCredito& iva) { return iva.tasa() * 100; }
+
+namespace {
+
+// The invoice's amounts at rates other than the general one.
+QList<FacturaAcreditada::ImporteTasa> otras_tasas(const FacturaAcreditada& f, const IvaNotaCredito& iva) {
+    QList<FacturaAcreditada::ImporteTasa> otras;
+    for (const FacturaAcreditada::ImporteTasa& t : f.por_tasa)
+        if (!(iva.valor && centesimas(t.tasa) == centesimas(tasa_general(iva))) && t.centavos != 0) otras << t;
+    return otras;
+}
+
+}  // namespace
+
+QString texto_otras_tasas(const FacturaAcreditada& f, const IvaNotaCredito& iva) {
+    QStringList textos;
+    for (const FacturaAcreditada::ImporteTasa& t : otras_tasas(f, iva)) textos << Numeros::texto_numero(t.tasa);
+    if (textos.isEmpty()) return Numeros::texto_numero(tasa_general(iva) / 2);
+    const QString ultima = textos.takeLast();
+    return textos.isEmpty() ? ultima : textos.join(QStringLiteral(", ")) + QStringLiteral(" y ") + ultima;
+}
+
+QList<FacturaAcreditada::ImporteTasa> importes_nota_credito(double lleno, double mitad, const FacturaAcreditada& f,
+                                                            const IvaNotaCredito& iva) {
+    QList<FacturaAcreditada::ImporteTasa> importes;
+    if (en_centavos(lleno) != 0) importes << FacturaAcreditada::ImporteTasa{tasa_general(iva), en_centavos(lleno)};
+    const std::int64_t resto = en_centavos(mitad);
+    if (resto == 0) return importes;
+    const QList<FacturaAcreditada::ImporteTasa> otras = otras_tasas(f, iva);
+    if (otras.isEmpty()) {
+        importes << FacturaAcreditada::ImporteTasa{tasa_general(iva) / 2, resto};
+    } else {
+        QList<Importe> pesos;
+        for (const FacturaAcreditada::ImporteTasa& t : otras) pesos << Importe::de_centavos(t.centavos);
+        const QList<std::int64_t> partes = Numeros::repartir_centavos(resto, pesos);
+        for (qsizetype i = 0; i < otras.size(); ++i)
+            if (partes[i] != 0) importes << FacturaAcreditada::ImporteTasa{otras[i].tasa, partes[i]};
+    }
+    return importes;
+}
+
 DatosCabecera cabecera_nota_credito(double lleno, double mitad, const FacturaAcreditada& factura, const NotaAutorizada& nota,
                                     const IvaNotaCredito& iva) {
-    const double r = iva.tasa();
-    const double total = lleno + mitad;
-    // Per rate, as the voucher's request has it: the base rounded once to cents.
-    const double neto = static_cast<double>(Numeros::centavos(lleno / (1 + r)) + Numeros::centavos(mitad / (1 + r / 2))) / 100;
-    const double monto_iva = total - neto;
+    std::int64_t total = 0, neto = 0;
+    for (const FacturaAcreditada::ImporteTasa& t : importes_nota_credito(lleno, mitad, factura, iva)) {
+        total += t.centavos;
+        neto += base_de(t.centavos, t.tasa);
+    }
     DatosCabecera c;
     c.fecha = QDateTime::currentDateTime();
     c.letra = factura.letra;
@@ -165,11 +249,11 @@ DatosCabecera cabecera_nota_credito(double lleno, double mitad, const FacturaAcr
     c.razon_social = factura.razon_social;
     c.Domicilio = factura.domicilio;
     c.Provincia = factura.provincia;
-    c.Total_facturado = c.Total = texto(-total);
+    c.Total_facturado = c.Total = Numeros::texto_centavos_punto(-total);
     c.Descuentos = c.Descuento_habitual = QStringLiteral("0");
-    c.Iva = texto(r * 100);
-    c.total_neto = texto(-neto);
-    c.Total_iva = texto(-monto_iva);
+    c.Iva = texto(tasa_general(iva));
+    c.total_neto = Numeros::texto_centavos_punto(-neto);
+    c.Total_iva = Numeros::texto_centavos_punto(neto - total);
     c.forma_de_pago = factura.forma_de_pago;
     c.nro_referencia = QString::number(factura.id);
     c.FE_CAE_numero = nota.cae;
@@ -179,22 +263,21 @@ DatosCabecera cabecera_nota_credito(double lleno, double mitad, const FacturaAcr
     return c;
 }
 
-QList<DatosItem> items_nota_credito(double lleno, double mitad, const QString& descripcion, const IvaNotaCredito& iva) {
-    const double r = iva.tasa();
+QList<DatosItem> items_nota_credito(double lleno, double mitad, const FacturaAcreditada& factura, const QString& descripcion,
+                                    const IvaNotaCredito& iva) {
     QList<DatosItem> items;
-    const auto fila = [&](double monto, double tasa) {
+    for (const FacturaAcreditada::ImporteTasa& t : importes_nota_credito(lleno, mitad, factura, iva)) {
+        if (t.centavos <= 0) continue;
         DatosItem i;
         i.Codigo = QStringLiteral("X");
         i.Descripcion = i.descripcion_nueva = descripcion;
         i.Costo_siva = i.ganancia = i.descuento = QStringLiteral("0");
-        i.venta_siva = texto(-static_cast<double>(Numeros::centavos(monto / (1 + tasa))) / 100);
+        i.venta_siva = Numeros::texto_centavos_punto(-base_de(t.centavos, t.tasa));
         i.cantidad = QStringLiteral("1");
-        i.iva = texto(tasa * 100);
-        i.Precio_final = texto(-monto);
+        i.iva = texto(t.tasa);
+        i.Precio_final = Numeros::texto_centavos_punto(-t.centavos);
         items << i;
-    };
-    if (lleno > 0) fila(lleno, r);
-    if (mitad > 0) fila(mitad, r / 2);
+    }
     return items;
 }
 
@@ -204,7 +287,7 @@ NotaGuardada salvar_Nota_de_Credito_en_DB(double lleno, double mitad, const Fact
     NotaGuardada resultado;
     try {
         const std::optional<qint32> id = solicitar_y_guardar_venta(
-            cabecera_nota_credito(lleno, mitad, factura, NotaAutorizada{}, iva), items_nota_credito(lleno, mitad, descripcion, iva), {},
+            cabecera_nota_credito(lleno, mitad, factura, NotaAutorizada{}, iva), items_nota_credito(lleno, mitad, factura, descripcion, iva), {},
             [&](DatosCabecera& c) {
                 if (!autorizar(resultado.nota)) return false;
                 log(QStringLiteral("salvar_Nota_de_Credito_en_DB: se calcularon los importes, se procede a salvar los datos en la cabecera. "));

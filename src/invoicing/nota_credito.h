@@ -5,6 +5,7 @@
 // its reference).
 #include <QList>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -29,8 +30,15 @@ struct FacturaAcreditada {
     QString cuit;            // document number without hyphens
     QString razon_social, domicilio, provincia, forma_de_pago;
     QString linea_cliente;   // razon_social " (" cuit ")" as stored
-    double maximo_lleno = 0; // sum of Precio_final of the lines at the full rate
-    double maximo_mitad = 0; // sum of the other lines
+    // The invoice's stored total split over its lines (in proportion to their Precio_final,
+    // to the cent, as the sale split it), by VAT rate: what the invoice charged at each rate.
+    struct ImporteTasa {
+        double tasa = 0;           // percent
+        std::int64_t centavos = 0;
+    };
+    QList<ImporteTasa> por_tasa;  // by rate, ascending
+    double maximo_lleno = 0; // what it charged at the general rate
+    double maximo_mitad = 0; // what it charged at the other rates
     QString error_lectura;   // why the invoice or its lines could not be read, in the user's words; "" when read
 
     // The invoice number without its blank.
@@ -52,6 +60,20 @@ IvaNotaCredito leer_iva_nota_credito();
 FacturaAcreditada leer_factura_acreditada(qint32 id);
 void calcular_maximos(FacturaAcreditada& factura, const IvaNotaCredito& iva);
 
+// The general rate as a percentage: the setting, or 21 when it is not a number.
+double tasa_general(const IvaNotaCredito& iva);
+// The rates of the invoice other than the general one, as the "other rate" box's label names
+// them ("0", "10,5 y 27"); half the general rate when it has none.
+QString texto_otras_tasas(const FacturaAcreditada& factura, const IvaNotaCredito& iva);
+
+// What a credit note of F at the general rate and H at the others credits per rate (cents):
+// F at the general rate; H over the invoice's other rates in proportion to what the invoice
+// charged at each (all of it at half the general rate when it has none). Crediting what the
+// invoice charged gives back its own amounts per rate. Rates without an amount are left out;
+// the general rate comes first, the others follow by rate.
+QList<FacturaAcreditada::ImporteTasa> importes_nota_credito(double lleno, double mitad, const FacturaAcreditada& factura,
+                                                            const IvaNotaCredito& iva);
+
 // What the credit note authorised by the tax authority carries.
 struct NotaAutorizada {
     QString cae;
@@ -60,12 +82,14 @@ struct NotaAutorizada {
     bool solicitada = false;  // the request went out to the tax authority (it may hold a note)
 };
 
-// The stored rows of a credit note of F at the full rate and H at the other one. The
-// credit note's CAE, due date and number are empty in the check made before asking the
-// tax authority.
+// The stored rows of a credit note of F at the general rate and H at the others: one item
+// per rate, and per rate the base is the amount over 1 + rate rounded to cents (half away
+// from zero) and the VAT the rest, as the invoice's own. The credit note's CAE, due date and
+// number are empty in the check made before asking the tax authority.
 DatosCabecera cabecera_nota_credito(double lleno, double mitad, const FacturaAcreditada& factura, const NotaAutorizada& nota,
                                     const IvaNotaCredito& iva);
-QList<DatosItem> items_nota_credito(double lleno, double mitad, const QString& descripcion, const IvaNotaCredito& iva);
+QList<DatosItem> items_nota_credito(double lleno, double mitad, const FacturaAcreditada& factura, const QString& descripcion,
+                                    const IvaNotaCredito& iva);
 
 // How an issue ended: the new ID (0 when not stored now), whether the tax authority holds the
 // note, whether the clerk has been told how an unclear answer was settled, and when the

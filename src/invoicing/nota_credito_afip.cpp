@@ -1,6 +1,7 @@
 #include "invoicing/nota_credito_afip.h"
 
 #include <QDate>
+#include <QMap>
 
 #include "core/db_functions.h"
 #include "core/errores.h"
@@ -124,10 +125,13 @@ bool AFIP_Nota_de_Credito(double F, double H, qint32, const QString& codigo, con
                    QStringLiteral("</PtoVta><Nro>") + esc(factura.FE_CAE_ID) + QStringLiteral("</Nro><!--Cuit>") + solo_digitos(factura.cuit) +
                    QStringLiteral("</Cuit--><CbteFch>") + esc(factura.fecha) + QStringLiteral("</CbteFch></CbteAsoc></CbtesAsoc>"));
 
-        // 6. The amounts at the two fixed rates, as the invoice's: the net is the sum of the
-        // rounded bases, the VAT the sum of the block amounts as written, the total their
-        // sum (a monotributo shop: net and total F + H rounded, no VAT).
-        const QString rechazo = punto(s.FE_completar_importes, "FE_completar_importes")(r, {{21.0, F}, {10.5, H}});
+        // 6. The amounts at the invoice's own rates, as the stored note has them: the net is
+        // the sum of the rounded bases, the VAT the sum of the block amounts as written, the
+        // total their sum (a monotributo shop: net and total F + H rounded, no VAT).
+        QMap<double, double> por_tasa;
+        for (const FacturaAcreditada::ImporteTasa& t : importes_nota_credito(F, H, factura, leer_iva_nota_credito()))
+            por_tasa[t.tasa] += static_cast<double>(t.centavos) / 100;
+        const QString rechazo = punto(s.FE_completar_importes, "FE_completar_importes")(r, por_tasa);
         if (!rechazo.isEmpty()) {
             caja_critica(rechazo, kTituloDatos);
             log(kOrigen + QStringLiteral(": ") + rechazo, "E");

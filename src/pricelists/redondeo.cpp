@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/errores.h"
 #include "core/ini.h"
 #include "core/numeros.h"
 #include "core/regional.h"
@@ -32,10 +33,10 @@ ReglaRedondeo::ReglaRedondeo(const AjustesRedondeo& ajustes) {
     const QString& d = ajustes.decimales;
     if (d == QLatin1String("2")) {
         decimales_ = Decimales::Dos;
-        desplazamiento_ = 0.00499999;
+        desplazamiento_ = *Numeros::Importe::leer_punto(QStringLiteral("0.00499999"));
     } else if (d == QLatin1String("1")) {
         decimales_ = Decimales::Uno;
-        desplazamiento_ = 0.04999999;
+        desplazamiento_ = *Numeros::Importe::leer_punto(QStringLiteral("0.04999999"));
     } else if (d == QLatin1String("0")) {
         decimales_ = Decimales::Cero;
     } else if (d == QLatin1String("-1")) {
@@ -45,40 +46,52 @@ ReglaRedondeo::ReglaRedondeo(const AjustesRedondeo& ajustes) {
     } else {
         return;
     }
-    if (direccion == 0) desplazamiento_ = -desplazamiento_;
-    else if (direccion == 1) desplazamiento_ = 0;
+    if (direccion == 0) desplazamiento_ = Numeros::Importe() - desplazamiento_;
+    else if (direccion == 1) desplazamiento_ = Numeros::Importe();
     deCinco_ = ajustes.tipo == QLatin1String("De 5 en 5");
     tolerancia_ = leer_tolerancia(ajustes.tolerancia);
 }
 
 std::pair<double, int> ReglaRedondeo::redondeado(double precio) const {
-    using Numeros::redondear;
-    double r = 0;
-    int mostrados = 0;
-    switch (decimales_) {
-    case Decimales::Sin:
-        return {precio, 3};
-    case Decimales::Dos:
-        r = redondear(precio + desplazamiento_, 2);
-        mostrados = 2;
-        break;
-    case Decimales::Uno:
-        r = redondear(precio + desplazamiento_, 1);
-        mostrados = 1;
-        break;
-    case Decimales::Cero:
-        r = deCinco_ ? redondear(precio / 5, 0) * 5 : redondear(precio, 0);
-        break;
-    case Decimales::Decenas:
-        r = deCinco_ ? redondear(precio / 50, 0) * 50 : redondear(precio / 10, 0) * 10;
-        break;
-    case Decimales::Centenas:
-        r = deCinco_ ? redondear(precio / 500, 0) * 500 : redondear(precio / 100, 0) * 100;
-        break;
+    using Numeros::Importe;
+    constexpr int kSinRedondeo = 3;  // the decimals "Todos" shows
+    if (decimales_ == Decimales::Sin) return {precio, kSinRedondeo};
+    // Steps of 5, 50 and 500: twice the price to tens, hundreds or thousands, halved.
+    const auto de_a = [this](const Importe& p, int decimales) {
+        return deCinco_ ? p.por_fraccion(2, 1).redondeado_par(decimales - 1).por_fraccion(1, 2) : p.redondeado_par(decimales);
+    };
+    Importe r;
+    const int mostrados = decimales_ == Decimales::Dos ? 2 : decimales_ == Decimales::Uno ? 1 : 0;
+    try {
+        const Importe p = Importe::de_double(precio);
+        switch (decimales_) {
+        case Decimales::Sin:
+            break;
+        case Decimales::Dos:
+            r = (p + desplazamiento_).redondeado_par(2);
+            break;
+        case Decimales::Uno:
+            r = (p + desplazamiento_).redondeado_par(1);
+            break;
+        case Decimales::Cero:
+            r = de_a(p, 0);
+            break;
+        case Decimales::Decenas:
+            r = de_a(p, -1);
+            break;
+        case Decimales::Centenas:
+            r = de_a(p, -2);
+            break;
+        }
+    } catch (const ErrorBrisolvek&) {
+        return {precio, mostrados};  // beyond any price: as it is
     }
-    if (r == 0) r = precio;  // a small price is never shown as 0
-    else if (tolerancia_ && std::fabs(r - precio) / precio > *tolerancia_) r = precio;
-    return {r, mostrados};
+    const double valor = r.a_double();
+    // A small price is never shown as 0, nor a price moved by more than the tolerance: such a
+    // price stays unrounded.
+    if (valor == 0 && precio != 0) return {precio, kSinRedondeo};
+    if (valor != 0 && tolerancia_ && std::fabs(valor - precio) / precio > *tolerancia_) return {precio, kSinRedondeo};
+    return {valor, mostrados};
 }
 
 QString ReglaRedondeo::aplicar(double precio) const {

@@ -2,8 +2,14 @@
 // The shop's price rounding: every sale price shown or charged goes through
 // redondear_precio, which rounds by the settings "decimales", "redondeo", "redondeo_tipo"
 // and "redondeo_tolerancia" and gives the display text with a fixed number of decimals.
+// A price is rounded as its 15 significant digits read, in exact decimals, an exact half to
+// the even neighbour: the panel's computed price and the same price read back from its
+// text round alike. A price left unrounded (one that would round to 0, or move by more than
+// the tolerance) is shown as "Todos" shows prices, with three decimals.
 #include <QString>
 #include <optional>
+
+#include "core/decimal_exacto.h"
 #include <utility>
 
 namespace Tab_Listas {
@@ -32,7 +38,7 @@ private:
     std::pair<double, int> redondeado(double precio) const;  // the rounded price and its decimals shown
     enum class Decimales { Sin, Dos, Uno, Cero, Decenas, Centenas };
     Decimales decimales_ = Decimales::Sin;
-    double desplazamiento_ = 0;
+    Numeros::Importe desplazamiento_;
     bool deCinco_ = false;
     std::optional<double> tolerancia_;
 };

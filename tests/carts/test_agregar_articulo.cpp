@@ -126,15 +126,26 @@ TEST_F(AgregarArticulo, SumaEnLaLineaIgualConCantidadExacta) {
     EXPECT_EQ(c.grilla.CellText(0, kColCantidad), t("40005"));
 }
 
-TEST_F(AgregarArticulo, UnidadesPorPrecioNuncaSeSuman) {
+// Units join the line of the article at the same price of one unit: the same pack of 12 at
+// 120 (10 a unit) joins its line; a single unit at 120 is another price, a line of its own,
+// and a later pack still finds the pack's line behind it.
+TEST_F(AgregarArticulo, UnidadesPorPrecioSeSumanAlMismoPrecioDeUnidad) {
     ajustes({{"decimales", "0"}});
+    const QString igual = t("El artículo está presente en el carrito. Se incrementa la cantidad anterior.");
+    const QString distinto =
+        t("El artículo está presente en el carrito con un precio de venta distinto. Se agrega al carrito como un nuevo artículo.");
+    DialogosGuion propios;
     CarritoSuelto c(1);
-    agregar_articulo_en_carrito(c.carrito, articulo("120", "12", "1"));
-    agregar_articulo_en_carrito(c.carrito, articulo("120", "12", "2"));
+    EXPECT_EQ(agregar_articulo_en_carrito(c.carrito, articulo("120", "12", "1")), 0);
+    EXPECT_EQ(agregar_articulo_en_carrito(c.carrito, articulo("120", "12", "2")), 0);
+    EXPECT_EQ(agregar_articulo_en_carrito(c.carrito, articulo("120", "1", "1")), 1);
+    EXPECT_EQ(agregar_articulo_en_carrito(c.carrito, articulo("120", "12", "1")), 0);
     ASSERT_EQ(c.grilla.Rows(), 2);
-    EXPECT_EQ(c.columna(kColCantidad), (QStringList{t("1"), t("2")}));
-    EXPECT_EQ(c.columna(kColPrecio), (QStringList{t("10"), t("10")}));
-    EXPECT_EQ(c.total.text(), t("30,00"));
+    EXPECT_EQ(c.columna(kColCantidad), (QStringList{t("4"), t("1")}));
+    EXPECT_EQ(c.columna(kColPrecio), (QStringList{t("10"), t("120")}));
+    EXPECT_EQ(c.columna(kColImporte), (QStringList{t("40"), t("120")}));
+    EXPECT_EQ(c.total.text(), t("160,00"));
+    EXPECT_EQ(propios.mensajes(), (QStringList{igual, distinto, igual}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "carritos_prueba.h"
 #include "carts/carrito_guardado.h"
+#include "carts/grilla_carrito.h"
 #include "core/db_functions.h"
 #include "grid/listgrid.h"
 #include "support/base_listas_prueba.h"
@@ -84,28 +85,43 @@ TEST_F(CargarCarritoGuardado, CadaClaseDeLineaEnSuOrden) {
 }
 
 // The price factor: usual discount, the surcharge of the payment's catalogue entry (the card
-// setting for a "Tarjeta" the catalogue lacks), decimals.
-TEST_F(CargarCarritoGuardado, DescuentoRecargoYDecimales) {
+// setting for a "Tarjeta" the catalogue lacks). The stored amount is the cart's line times
+// the factor (worked by hand); the reload gives back the cart's line and unit price exactly,
+// whatever the shop's rounding setting says now.
+TEST_F(CargarCarritoGuardado, DescuentoRecargoYRedondeo) {
     struct Caso {
         const char* nombre;
         double descuento;
         const char* pago;
         const char* recargo;
         const char* decimales;
+        double cantidad;
+        double guardado;  // Precio_final as the store holds it
         const char* unitario;
         const char* importe;
     };
     const Caso casos[] = {
-        {"descuento 10, sin ajuste de decimales", 10, "Efectivo", "10", nullptr, "33,333", "66,667"},
-        {"tarjeta 10 % y descuento 10", 10, "Tarjeta", "10", "2", "30,3", "60,61"},
-        {"medio del catálogo con recargo, cualquiera sea su nombre", 0, "Tarjeta de Crédito", "", "2", "27,27", "54,55"},
-        {"medio del catálogo con recargo y descuento 10", 10, "Tarjeta de Crédito", "5", "2", "30,3", "60,61"},
-        {"medio del catálogo sin recargo", 0, "Tarjeta de Débito", "10", "2", "30", "60"},
-        {"cuenta corriente, que no está en el catálogo", 0, "Cuenta Corriente", "10", "2", "30", "60"},
-        {"tarjeta sin recargo configurado", 0, "Tarjeta", "", "2", "30", "60"},
-        {"recargo que no es número", 0, "Tarjeta", "abc", "2", "30", "60"},
-        {"decimales negativos redondean a enteros", 10, "Efectivo", "", "-1", "33", "67"},
-        {"decimales que no son número", 10, "Efectivo", "", "dos", "33,333", "66,667"},
+        {"descuento 10: 66,66 × 0,9", 10, "Efectivo", "10", nullptr, 2, 59.994, "33,33", "66,66"},
+        {"tarjeta 10 % y descuento 10: 66,66 × 0,99", 10, "Tarjeta", "10", "2", 2, 65.9934, "33,33", "66,66"},
+        {"medio del catálogo con recargo, cualquiera sea su nombre: 66,66 × 1,1", 0, "Tarjeta de Crédito", "", "2", 2, 73.326, "33,33",
+         "66,66"},
+        {"medio del catálogo con recargo y descuento 10", 10, "Tarjeta de Crédito", "5", "2", 2, 65.9934, "33,33", "66,66"},
+        {"medio del catálogo sin recargo", 0, "Tarjeta de Débito", "10", "2", 2, 66.66, "33,33", "66,66"},
+        {"cuenta corriente, que no está en el catálogo", 0, "Cuenta Corriente", "10", "2", 2, 66.66, "33,33", "66,66"},
+        {"tarjeta sin recargo configurado", 0, "Tarjeta", "", "2", 2, 66.66, "33,33", "66,66"},
+        {"recargo que no es número", 0, "Tarjeta", "abc", "2", 2, 66.66, "33,33", "66,66"},
+        // What the cart showed at each rounding setting, not rounded again to it.
+        {"decenas: 0,25 × 1230 = 307,50, no 308", 0, "Efectivo", "", "-1", 0.25, 307.5, "1230", "307,5"},
+        {"dos decimales: 1,5 × 12,35 = 18,525, no 18,52", 0, "Efectivo", "", "2", 1.5, 18.525, "12,35", "18,525"},
+        {"sin decimales con 18,525", 0, "Efectivo", "", "0", 1.5, 18.525, "12,35", "18,525"},
+        {"todos los decimales, medio centavo: 1312,425", 0, "Efectivo", "", "3", 1, 1312.425, "1312,425", "1312,425"},
+        {"decimales que no son número", 10, "Efectivo", "", "dos", 2, 59.994, "33,33", "66,66"},
+        // 18,525 × 1,105 × 0,85 = 17,39960625.
+        {"medio centavo con tarjeta 10,5 % y descuento 15", 15, "Tarjeta", "10,5", "2", 1.5, 17.39960625, "12,35", "18,525"},
+        // 3,333 × 123456,79 = 411481,48107; × 0,93925 = 386483,9810949975, kept to 15 digits.
+        {"importe guardado con sus 15 cifras", 15, "Tarjeta", "10,5", "2", 3.333, 386483.981094997, "123456,79", "411481,48107"},
+        // A stored amount that is no cart's line times the factor: 60 / 0,9 to 13 digits.
+        {"importe que no sale de un carrito", 10, "Efectivo", "", "2", 2, 60, "33,333333333335", "66,66666666667"},
     };
     ASSERT_TRUE(DB_Functions::ejecutar_sql(t("UPDATE Brisolvek_FormasDePago SET Recargo = 10 WHERE Forma_de_pago = 'Tarjeta de Crédito'"),
                                            t("clientes")));
@@ -116,11 +132,30 @@ TEST_F(CargarCarritoGuardado, DescuentoRecargoYDecimales) {
         cab.Descuento_habitual = caso.descuento;
         cab.forma_de_pago = t(caso.pago);
         const qint64 id = VentasGuardadasPrueba::guardar(cab);
-        VentasGuardadasPrueba::guardar(id, item(0, "", "X", "", 2, 60, "A mano"));
+        VentasGuardadasPrueba::guardar(id, item(0, "", "X", "", caso.cantidad, caso.guardado, "A mano"));
         CarritoSuelto c;
         cargar(id, c);
         EXPECT_EQ(c.columna(kColPrecio), QStringList{t(caso.unitario)});
         EXPECT_EQ(c.columna(kColImporte), QStringList{t(caso.importe)});
+    }
+}
+
+// The cart charges what it showed when it was saved: a cart of half cents reloaded shows
+// the same total, 307,50 + 18,525 + 1312,425 = 1638,45.
+TEST_F(CargarCarritoGuardado, ElTotalRecargadoEsElGuardado) {
+    Cabecera cab;
+    cab.nro_referencia = t("250301-130000");
+    const qint64 id = VentasGuardadasPrueba::guardar(cab);
+    VentasGuardadasPrueba::guardar(id, item(0, "", "X", "", 0.25, 307.5, "Caño"));
+    VentasGuardadasPrueba::guardar(id, item(1, "", "X", "", 1.5, 18.525, "Cable"));
+    VentasGuardadasPrueba::guardar(id, item(2, "", "X", "", 1, 1312.425, "Taladro"));
+    for (const char* decimales : {"-1", "2", "0", "3"}) {
+        SCOPED_TRACE(decimales);
+        ajustes({{"decimales", decimales}});
+        CarritoSuelto c;
+        cargar(id, c);
+        EXPECT_EQ(c.total.text(), t("1638,45"));
+        EXPECT_EQ(total_carrito(c.grilla).texto_dinero(), t("1638,45"));
     }
 }
 
@@ -132,15 +167,16 @@ TEST_F(CargarCarritoGuardado, RecargoYUnidadesDeLaVentaGuardada) {
         const char* pago;
         QVariant recargo;
         QVariant unidades;
+        double guardado;  // 2 × the unit price × the surcharge
         const char* unitario;
         const char* celdaUnidades;
     };
     const Caso casos[] = {
-        {"el recargo de la venta, no el del catálogo de hoy", "Tarjeta de Crédito", 10.0, 12.0, "27,27", "12"},
-        {"cuenta corriente con recargo", "Cuenta Corriente", 10.0, 1.0, "27,27", ""},
-        {"vendida sin recargo aunque el catálogo tenga uno", "Tarjeta de Crédito", 0.0, 2.5, "30", "2,5"},
-        {"medio que el catálogo ya no tiene", "Tarjeta Vieja", 20.0, 0.0, "25", ""},
-        {"venta anterior: el recargo del catálogo, sin unidades", "Tarjeta de Crédito", QVariant(), QVariant(), "24", ""},
+        {"el recargo de la venta, no el del catálogo de hoy", "Tarjeta de Crédito", 10.0, 12.0, 59.994, "27,27", "12"},
+        {"cuenta corriente con recargo", "Cuenta Corriente", 10.0, 1.0, 59.994, "27,27", ""},
+        {"vendida sin recargo aunque el catálogo tenga uno", "Tarjeta de Crédito", 0.0, 2.5, 60, "30", "2,5"},
+        {"medio que el catálogo ya no tiene", "Tarjeta Vieja", 20.0, 0.0, 60, "25", ""},
+        {"venta anterior: el recargo del catálogo, sin unidades", "Tarjeta de Crédito", QVariant(), QVariant(), 60, "24", ""},
     };
     ASSERT_TRUE(DB_Functions::ejecutar_sql(t("UPDATE Brisolvek_FormasDePago SET Recargo = 25 WHERE Forma_de_pago = 'Tarjeta de Crédito'"),
                                            t("clientes")));
@@ -150,7 +186,7 @@ TEST_F(CargarCarritoGuardado, RecargoYUnidadesDeLaVentaGuardada) {
         cab.forma_de_pago = t(caso.pago);
         cab.Recargo = caso.recargo;
         const qint64 id = VentasGuardadasPrueba::guardar(cab);
-        Item linea = item(0, "", "X", "", 2, 60, "A mano");
+        Item linea = item(0, "", "X", "", 2, caso.guardado, "A mano");
         linea.Unidades_por_precio = caso.unidades;
         VentasGuardadasPrueba::guardar(id, linea);
         CarritoSuelto c;

@@ -48,13 +48,41 @@ TEST(ExportacionWordCifras, ElTotalSeRedondeaUnaVezYLasLineasLoReparten) {
     EXPECT_DOUBLE_EQ(c.articulos, 6.0);  // 2,5 + 3,5
     EXPECT_DOUBLE_EQ(calcular_cifras({linea_c("0,5", "1", "0,5"), linea_c("2,25", "1", "2,25")}, 1.0, t("21")).articulos, 2.75);
     ASSERT_EQ(c.tabla.size(), 3u);
-    EXPECT_EQ(c.tabla[1], (QStringList{t("2,5"), t("C1"), t("Art"), t("0,13"), t("0,13")}));
-    EXPECT_EQ(c.tabla[2], (QStringList{t("3,5"), t("C1"), t("Art"), t("0,13"), t("0,12")}));
+    // Each printed price times its quantity gives the printed amount: 2,5 × 0,05 = 0,125 → 0,13;
+    // 3,5 × 0,034 = 0,119 → 0,12 (0,03 would give 0,11).
+    EXPECT_EQ(c.tabla[1], (QStringList{t("2,5"), t("C1"), t("Art"), t("0,05"), t("0,13")}));
+    EXPECT_EQ(c.tabla[2], (QStringList{t("3,5"), t("C1"), t("Art"), t("0,034"), t("0,12")}));
     EXPECT_EQ(c.tabla_sp[2], (QStringList{t("3,5"), t("C1"), t("Art")}));
     // A sale note shows the stored sale's total, its surcharge on the prices.
     const Cifras venta = calcular_cifras({linea_c("3", "33,33", "99,99")}, 1.1, t("21"), 10999);
     EXPECT_DOUBLE_EQ(venta.total, 109.99);
-    EXPECT_EQ(venta.tabla[1], (QStringList{t("3"), t("C1"), t("Art"), t("36,66"), t("109,99")}));
+    // 33,33 × 1,1 = 36,663: 3 × 36,66 would print 109,98, so the price used is printed.
+    EXPECT_EQ(venta.tabla[1], (QStringList{t("3"), t("C1"), t("Art"), t("36,663"), t("109,99")}));
+}
+
+// The printed unit price times the quantity is the printed amount, to the cent.
+TEST(ExportacionWordCifras, PrecioPorCantidadEsElImporte) {
+    struct Caso {
+        const char *cantidad, *precio, *importe;
+        double factor;
+        const char *precio_impreso, *importe_impreso;
+    };
+    const Caso casos[] = {
+        // 3 × 5,35 × 1,1 = 17,655 → 17,66; 5,885 → 5,89 would print 17,67; 3 × 5,887 = 17,661.
+        {"3", "5,35", "16,05", 1.1, "5,887", "17,66"},
+        // 10 × 100 × 0,85 = 850: the price to cents already gives it.
+        {"10", "100", "1000", 0.85, "85,00", "850,00"},
+        // 1,5 × 12,35 = 18,525 → 18,53; 1,5 × 12,35 = 18,525 rounds to it.
+        {"1,5", "12,35", "18,525", 1.0, "12,35", "18,53"},
+        // 7 × 1,99 × 0,9 = 12,537 → 12,54; 1,791 → 1,79 prints 12,53; 12,54 / 7 = 1,7914: 1,791 × 7 = 12,537.
+        {"7", "1,99", "13,93", 0.9, "1,791", "12,54"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.precio);
+        const Cifras c = calcular_cifras({linea_c(caso.cantidad, caso.precio, caso.importe)}, caso.factor, t("21"));
+        EXPECT_EQ(c.tabla[1][3], t(caso.precio_impreso));
+        EXPECT_EQ(c.tabla[1][4], t(caso.importe_impreso));
+    }
 }
 
 TEST(ExportacionWordCifras, ElDescuentoSeAplicaACadaPrecio) {

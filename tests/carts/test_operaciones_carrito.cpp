@@ -118,7 +118,9 @@ TEST_F(OperacionesCarrito, ReglaDeSumarOAgregar) {
         {"otro grupo", "Caño", "7", "caños", "1234,50", 1234.5, -1, QString()},
         {"otro id", "Caño", "8", "Caños", "1234,50", 1234.5, -1, QString()},
         {"mayúsculas", "CAÑO", "7", "Caños", "1234,50", 1234.5, -1, QString()},
-        {"la primera coincidencia decide", "Llave", "9", "Herr", "1234,50", 30, -1, distinto},
+        // The line at the same price wherever it stands; one message when none has it.
+        {"la línea del mismo precio, aunque otra venga antes", "Llave", "9", "Herr", "1234,50", 30, 3, igual},
+        {"ninguna línea al mismo precio", "Llave", "9", "Herr", "1234,50", 25, -1, distinto},
     };
     for (const Caso& caso : casos) {
         DialogosGuion propios;

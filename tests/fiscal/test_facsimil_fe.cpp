@@ -79,6 +79,22 @@ QString fila_carrito(const QString& cantidad, const QString& descripcion, const 
     return celdas.join(QLatin1Char('\t'));
 }
 
+// A stored voucher with its own total, net and VAT (worked by hand) and its lines.
+qint32 venta_con_cifras(const char* letra, const char* cae, const char* total, const char* neto, const char* iva,
+                        const QList<LineaPrueba>& lineas = {}) {
+    Facturacion::DatosCabecera c = cabecera_electronica(QString::fromLatin1(letra), QStringLiteral("Factura"), QString::fromLatin1(cae));
+    c.Total = c.Total_facturado = QString::fromLatin1(total);
+    c.total_neto = QString::fromLatin1(neto);
+    c.Total_iva = QString::fromLatin1(iva);
+    return guardar_electronica(c, lineas);
+}
+
+// A stored line: quantity, description, unit price, rate and amount.
+LineaPrueba linea(const char* cantidad, const char* descripcion, const char* unitario, const char* tasa, const char* importe) {
+    return {QString::fromLatin1(cantidad), QString::fromLatin1(descripcion), QString::fromLatin1(unitario), QString::fromLatin1(tasa),
+            QString::fromLatin1(importe), QString()};
+}
+
 }  // namespace
 
 TEST_F(Facsimil_FE, FacturaBGuardadaEscritaComoPaginaYPdf) {
@@ -249,6 +265,7 @@ TEST_F(Facsimil_FE, FacturaAConLasDosFormasDelIvaDiscriminado) {
     c.cuit = QStringLiteral("20-28123456-3");
     c.Total = c.Total_facturado = QStringLiteral("352,5");
     c.total_neto = QStringLiteral("300");
+    c.Total_iva = QStringLiteral("52,5");
     const qint32 id = guardar_electronica(c, {{QStringLiteral("2"), QStringLiteral("Rodillo"), QStringLiteral("100"), QStringLiteral("21"),
                                                QStringLiteral("242"), QStringLiteral("R-9")},
                                               {QStringLiteral("1"), QStringLiteral("Lija"), QStringLiteral("100"), QStringLiteral("10,5"),
@@ -391,48 +408,99 @@ TEST_F(Facsimil_FE, CarpetaQueNoAceptaArchivos) {
 }
 
 TEST_F(Facsimil_FE, LineasDelCarrito) {
-    const qint32 id_b = guardar_electronica(cabecera_electronica(QStringLiteral("B"), QStringLiteral("Factura"), QStringLiteral("75123456789021")), {});
-    const qint32 id_a = guardar_electronica(cabecera_electronica(QStringLiteral("A"), QStringLiteral("Factura"), QStringLiteral("75123456789022")), {});
     const auto armar = [](const Carrito& c, qint32 id, double recargo, double descuento, bool detalle) {
-        Impresora_Fiscal::estado().FE_facsimil_neto_IVA21 = Impresora_Fiscal::estado().FE_facsimil_neto_IVA105 = 0;  // as the opening leaves them
         return armar_facsimil_FE(&c.grilla, id, recargo, descuento, detalle, false, QStringLiteral("DNI"), QString()).value().pagina;
     };
     {
         // Letter B summary, all at 21 %, 121.00: one "Varios" row and 21.00 of VAT contained.
         Carrito c({fila_carrito(QStringLiteral("1"), QStringLiteral("Pincel"), QStringLiteral("100"), QStringLiteral("100"), QStringLiteral("21")),
                    fila_carrito(QStringLiteral("1"), QStringLiteral("Cinta"), QStringLiteral("21"), QStringLiteral("21"), QStringLiteral("21"))});
-        const QString p = armar(c, id_b, 0, 0, false);
+        const QString p = armar(c, venta_con_cifras("B", "75123456789021", "121", "100", "21"), 0, 0, false);
         EXPECT_TRUE(p.contains(QStringLiteral("text-align: center;\"></td><td style=\"width: 490px;height: 20px;background:#FFFFFF;color: #000000; "
                                               "text-align: left;\">Varios</td>")));
         EXPECT_EQ(p.count(QStringLiteral(">121,00</td>")), 2);
         EXPECT_TRUE(p.contains(QStringLiteral("IVA Contenido: $ 21,00")));
     }
     {
-        // Letter A summary of lines at 21 % and 10.5 %: the whole divided by the last line's rate.
+        // Letter A summary of lines at 21 % and 10.5 %: the net of each rate, 121 / 1,21 + 110,5 / 1,105.
         Carrito c({fila_carrito(QStringLiteral("1"), QStringLiteral("Pincel"), QStringLiteral("121"), QStringLiteral("121"), QStringLiteral("21")),
                    fila_carrito(QStringLiteral("1"), QStringLiteral("Lija"), QStringLiteral("110,5"), QStringLiteral("110,5"), QStringLiteral("10,5"))});
-        const QString p = armar(c, id_a, 0, 0, false);
-        EXPECT_TRUE(p.contains(QStringLiteral(">209,50</td>")));  // 231.5 / 1.105
-        EXPECT_TRUE(p.contains(QStringLiteral(">22,00&nbsp;</td>")));  // 209.50 × 0.105 at 10.5 %
+        const QString p = armar(c, venta_con_cifras("A", "75123456789022", "231,5", "200", "31,5"), 0, 0, false);
+        EXPECT_EQ(p.count(QStringLiteral(">200,00</td>")), 2);
+        EXPECT_TRUE(p.contains(QStringLiteral(">10,50&nbsp;</td><td")));
+        EXPECT_TRUE(p.contains(QStringLiteral(">21,00&nbsp;</td><td")));
+        EXPECT_TRUE(p.contains(QStringLiteral(">31,50&nbsp;</td></tr></tbody></table>")));
+        EXPECT_TRUE(p.contains(QStringLiteral("Al&iacute;cuota general de IVA: 10,5% y 21%")));
     }
     {
-        // Detail with surcharge and discount, descriptions by setting, and the fallback.
+        // Detail with surcharge and discount: 2 × 100 × 1,1 × 0,9 = 198 and 49,5, stored 247,5;
+        // VAT 198 − 163,64 + 49,5 − 44,80 = 39,06 (not the 39,07 of unrounded bases).
         CF::grabar(CF::kDescripcionArticulo, QStringLiteral("Código + Grupo + Descripción"));
         Carrito c({fila_carrito(QStringLiteral("2"), QStringLiteral("Pincel"), QStringLiteral("100"), QStringLiteral("200"), QStringLiteral("21"),
                                 QStringLiteral("P-1"), QStringLiteral("Pinceles")),
                    fila_carrito(QStringLiteral("1"), QStringLiteral(" 0 "), QStringLiteral("50"), QStringLiteral("50"), QStringLiteral("10,5"))});
         CF::grabar(CF::kDescripcionArticulo, QStringLiteral("Código"));
-        const QString p = armar(c, id_b, 1.1, 10, true);
+        const QString p = armar(c, venta_con_cifras("B", "75123456789023", "247,5", "208,44", "39,06"), 1.1, 10, true);
         EXPECT_TRUE(p.contains(QStringLiteral(">P-1  (IVA 21%)</td>")));
         EXPECT_TRUE(p.contains(QStringLiteral(">Art. S/D  (IVA 10,5%)</td>")));
         EXPECT_TRUE(p.contains(QStringLiteral(">99,00</td>")));   // 100 × 1.1 × 0.9
         EXPECT_TRUE(p.contains(QStringLiteral(">198,00</td>")));
         EXPECT_TRUE(p.contains(QStringLiteral(">49,50</td>")));
-        // 198 / 1.21 × 0.21 + 49.5 / 1.105 × 0.105 = 34.36 + 4.70
-        EXPECT_TRUE(p.contains(QStringLiteral("IVA Contenido: $ 39,07")));
+        EXPECT_TRUE(p.contains(QStringLiteral("IVA Contenido: $ 39,06")));
     }
     {
         Carrito c({fila_carrito(QStringLiteral("uno"), QStringLiteral("Pincel"), QStringLiteral("100"), QStringLiteral("100"), QStringLiteral("21"))});
-        EXPECT_THROW(armar(c, id_b, 1, 0, true), ErrorBrisolvek);
+        EXPECT_THROW(armar(c, venta_con_cifras("B", "75123456789024", "100", "82,64", "17,36"), 1, 0, true), ErrorBrisolvek);
+    }
+}
+
+// The stored and authorised figures, worked by hand: the lines share the stored total to the
+// cent, each unit price times its quantity gives its line, and the VAT of each rate is the
+// rate's amount less its base (the amount over 1 + rate, to the cent).
+TEST_F(Facsimil_FE, CifrasGuardadasPorAlicuota) {
+    {
+        // Two lines of 0,125 charge 0,25: 0,13 + 0,12, not 0,13 + 0,13.
+        const QString p = pagina(venta_con_cifras("B", "75123456789031", "0,25", "0,21", "0,04",
+                                                  {linea("1", "Arandela", "0,125", "21", "0,125"), linea("1", "Tuerca", "0,125", "21", "0,125")}))
+                              .pagina;
+        EXPECT_EQ(p.count(QStringLiteral(">0,13</td>")), 2);
+        EXPECT_EQ(p.count(QStringLiteral(">0,12</td>")), 2);
+        EXPECT_TRUE(p.contains(QStringLiteral("Total: 0,25")));
+    }
+    {
+        // 3 × 33,33 with a 10 % surcharge stored 109,989, charged 109,99: 3 × 36,663 = 109,989.
+        const QString p =
+            pagina(venta_con_cifras("B", "75123456789032", "109,99", "90,9", "19,09", {linea("3", "Cinta", "36,663", "21", "109,989")})).pagina;
+        EXPECT_TRUE(p.contains(QStringLiteral(">36,663</td>")));
+        EXPECT_TRUE(p.contains(QStringLiteral(">109,99</td>")));
+        EXPECT_TRUE(p.contains(QStringLiteral("IVA Contenido: $ 19,09")));
+    }
+    {
+        // A sale at 0 %: no VAT contained, and its own rate named.
+        const QString p =
+            pagina(venta_con_cifras("B", "75123456789033", "105,84", "105,84", "0", {linea("1", "Libro", "105,84", "0", "105,84")})).pagina;
+        EXPECT_TRUE(p.contains(QStringLiteral("IVA Contenido: $ 0,00")));
+        EXPECT_TRUE(p.contains(QStringLiteral("Al&iacute;cuota general de IVA: 0%")));
+        EXPECT_FALSE(p.contains(QStringLiteral("21%")));
+    }
+    {
+        // Letter A at 27, 0 and 21 %: 127 → 100 + 27; 50 → 50 + 0; 121 → 100 + 21.
+        const qint32 id = venta_con_cifras("A", "75123456789034", "298", "250", "48",
+                                           {linea("1", "Vino", "100", "27", "127"), linea("2", "Pan", "25", "0", "50"),
+                                            linea("1", "Lija", "100", "21", "121")});
+        CF::grabar(CF::kComandera, QStringLiteral("Si"));
+        const QString comandera = pagina(id).pagina;
+        EXPECT_TRUE(comandera.contains(QStringLiteral("SubTotal (I): 250,00</br>Impuesto (II): 0.00</br>Subtotal (I+II): 250,00<br>"
+                                                      "IVA 10,5%: 0,00</br>IVA 21,0: 21,00</br>IVA 0%: 0,00</br>IVA 27%: 27,00</br>"
+                                                      "IVA Total:48,00</p>")))
+            << comandera.toStdString();
+        EXPECT_TRUE(comandera.contains(QStringLiteral(">2 x 25,00<br>Pan  (IVA 0%)</td>")));
+        EXPECT_TRUE(comandera.contains(QStringLiteral("Al&iacute;cuota general de IVA: 0%, 21% y 27%")));
+        CF::grabar(CF::kComandera, QStringLiteral("No"));
+        const QString tabla = pagina(id).pagina;
+        EXPECT_TRUE(tabla.contains(QStringLiteral("&nbsp; IVA 0%&nbsp;</td><td style=\"width: 125px;\">&nbsp; IVA 27%&nbsp;</td>")));
+        EXPECT_TRUE(tabla.contains(QStringLiteral(">0,00&nbsp;</td><td style=\"width: 125px;border-radius: 10px;border: 1px solid #F4F4F4;"
+                                                  "background:#FFFFFF;text-align: center;\">27,00&nbsp;</td>")));
+        EXPECT_TRUE(tabla.contains(QStringLiteral(">48,00&nbsp;</td></tr></tbody></table>")));
     }
 }

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 #include <map>
 #include <memory>
@@ -24,9 +25,11 @@
 #include <string>
 #include <vector>
 
+#include "carts/carrito_guardado.h"
 #include "carts/carritos.h"
 #include "carts/carritos_prueba.h"
 #include "carts/documento_word_prueba.h"
+#include "carts/frm_agregar_articulo.h"
 #include "carts/frmcomentarioreport.h"
 #include "carts/grilla_carrito.h"
 #include "carts/mostrador_prueba.h"
@@ -529,6 +532,96 @@ TEST(UnImporteEnCadaEtapa, CreditoEnCuentaCorriente) {
         EXPECT_EQ(suma_items(id), -caso.credito) << "etapa: crédito (ítems)";
         EXPECT_EQ(centavos(valor(t("SELECT Total_iva") + cond)), -caso.iva_credito) << "etapa: crédito (IVA)";
     }
+}
+
+// The row's cart saved from the dialog ("Guardar Carrito", with the row's payment and usual
+// discount) and loaded again at the row's rounding setting: every line comes back with the
+// counter's own price and amount, the cart shows its total, and the dialog charges the row's
+// total again.
+TEST(UnImporteEnCadaEtapa, CarritoGuardadoYRecargado) {
+    for (const Caso& caso : casos()) {
+        SCOPED_TRACE(caso.nombre);
+        const QStringList& lineas = carrito_de(caso);
+        DialogosGuion dialogos;
+        BasesDemo bases;
+        Caja caja(caso, lineas);
+        {
+            auto d = caja.abrir(caso);
+            ASSERT_EQ(Caja::total(*d), t(caso.total)) << "etapa: diálogo";
+            d->findChild<QPushButton*>(t("Command_registrar_pedido"))->click();
+        }
+        const QString id = valor(t("SELECT id FROM Brisolvek_facturas WHERE tipo = 'Carrito' ORDER BY id DESC"));
+        ASSERT_FALSE(id.isEmpty()) << "etapa: carrito guardado (" << dialogos.mensajes().join(t(" | ")).toStdString() << ")";
+        CarritosPrueba::CarritoSuelto recargado(1);
+        Carritos::cargar_carrito_guardado(id, recargado.carrito);
+        const ListGrid& g = recargado.grilla;
+        ASSERT_EQ(g.Rows(), int(caso.lineas.size())) << "etapa: carrito recargado (líneas)";
+        for (int r = 0; r < g.Rows(); ++r) {
+            const Linea& l = caso.lineas[size_t(r)];
+            EXPECT_EQ(g.CellText(r, Carritos::kColCantidad), t(l.cantidad)) << "etapa: carrito recargado (cantidad)";
+            EXPECT_EQ(g.CellText(r, Carritos::kColPrecio), t(l.celda_precio)) << "etapa: carrito recargado (precio)";
+            EXPECT_EQ(g.CellText(r, Carritos::kColImporte), t(l.importe)) << "etapa: carrito recargado (importe de la línea)";
+        }
+        EXPECT_EQ(recargado.total.text(), t(caso.carrito)) << "etapa: carrito recargado (total)";
+        caja.grilla = &recargado.grilla;
+        auto d = caja.abrir(caso);
+        EXPECT_EQ(Caja::total(*d), t(caso.total)) << "etapa: diálogo del carrito recargado";
+    }
+}
+
+// A pack and single units of one article at the counter ("Pintura": 100 + 21 % = 121,00;
+// its pack of 12 prices a unit 121 / 12 = 10,0833 → 10,08): one unit, then 12 units of the
+// pack (another price: a line of its own, 12 × 10,08 = 120,96), then 12 more of the pack,
+// which join them (24 × 10,08 = 241,92). The sale charges 121 + 241,92 = 362,92.
+TEST(UnImporteEnCadaEtapa, PaqueteYUnidadesSueltas) {
+    const Caso& caso = casos().front();
+    QStringList lineas;
+    {
+        MostradorPrueba::ListasPropias bases(articulos());
+        DialogosGuion dialogos;
+        ajustar(caso);
+        MostradorPrueba::Mostrador mostrador;
+        const ListGrid& g = *mostrador.carrito().grilla;
+        mostrador.elegir(t("Pintura"), t("13"));
+        struct Agregado {
+            const char *unidades, *cantidad, *vista;
+        };
+        for (const Agregado& a : {Agregado{"1", "1", "121,00"}, Agregado{"12", "12", "120,96"}, Agregado{"12", "12", "120,96"}}) {
+            auto d = mostrador.dialogo(t(a.cantidad));
+            d->cant_unidades->setFocus();
+            d->cant_unidades->selectAll();
+            QTest::keyClicks(d->cant_unidades, t(a.unidades));
+            EXPECT_EQ(d->total_por_articulos->text(), t(a.vista)) << "etapa: agregar artículo (vista previa)";
+            d->Command1->click();
+        }
+        EXPECT_EQ(dialogos.mensajes(),
+                  (QStringList{t("El artículo está presente en el carrito con un precio de venta distinto. Se agrega al carrito como un nuevo "
+                                 "artículo."),
+                               t("El artículo está presente en el carrito. Se incrementa la cantidad anterior.")}))
+            << "etapa: carrito (avisos)";
+        ASSERT_EQ(g.Rows(), 2) << "etapa: carrito (líneas)";
+        EXPECT_EQ(g.CellText(0, Carritos::kColPrecio), t("121")) << "etapa: carrito (precio)";
+        EXPECT_EQ(g.CellText(0, Carritos::kColImporte), t("121")) << "etapa: carrito (importe)";
+        EXPECT_EQ(g.CellText(1, Carritos::kColCantidad), t("24")) << "etapa: carrito (cantidad del paquete)";
+        EXPECT_EQ(g.CellText(1, Carritos::kColPrecio), t("10,08")) << "etapa: carrito (precio del paquete)";
+        EXPECT_EQ(g.CellText(1, Carritos::kColImporte), t("241,92")) << "etapa: carrito (importe del paquete)";
+        EXPECT_EQ(mostrador.carrito().total->text(), t("362,92")) << "etapa: carrito (total)";
+        for (int r = 0; r < g.Rows(); ++r) {
+            QStringList celdas;
+            for (int c = 0; c < Carritos::kColumnas; ++c) celdas << g.CellText(r, c);
+            lineas << celdas.join(QLatin1Char('\t'));
+        }
+    }
+    DialogosGuion dialogos;
+    BasesDemo bases;
+    Caja caja(caso, lineas);
+    Caso efectivo = caso;
+    efectivo.descuento = "0";
+    auto d = caja.abrir(efectivo);
+    EXPECT_EQ(Caja::total(*d), t("362,92")) << "etapa: diálogo";
+    d->findChild<QPushButton*>(t("Command_registrar_pedido"))->click();
+    const QString id = valor(t("SELECT id FROM Brisolvek_facturas WHERE tipo = 'Carrito' ORDER BY id DESC"));
+    EXPECT_EQ(centavos(valor(t("SELECT Total FROM Brisolvek_facturas WHERE id = ") + id)), 36292) << "etapa: carrito guardado";
 }
 
 TEST(UnImporteEnCadaEtapa, PanelAgregarArticuloYCarrito) {

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <optional>
@@ -111,22 +112,24 @@ TEST_F(NotaDeCredito, MaximosPorTasa) {
     EXPECT_EQ(texto(*sin_tasa, "Text_iva_lleno"), QStringLiteral("0,00"));
     EXPECT_EQ(rotulo(*sin_tasa, "Label_de_IVA_LLENO"), QStringLiteral("de $0,00"));
     EXPECT_EQ(texto(*sin_tasa, "Text_iva_mitad"), QStringLiteral("528,75"));
-    EXPECT_EQ(rotulo(*sin_tasa, "Label_IVA_Mitad"), QStringLiteral("Total a acreditar con IVA al  10,5 % incluido"));
+    EXPECT_EQ(rotulo(*sin_tasa, "Label_IVA_Mitad"), QStringLiteral("Total a acreditar con IVA al  10,5 y 21 % incluido"));
     EXPECT_TRUE(t.log().contains(QStringLiteral("El valor del parametro de la configuracion IVA no es numerico (veintiuno).")));
 }
 
-TEST_F(NotaDeCredito, UnImporteSobreSuMaximoVuelveAlMaximoSinRedondear) {
+// The invoice charged 171,125 → 171,13: its line at 21 % took 121,13 of it (the half cent
+// goes to it), the other 50.
+TEST_F(NotaDeCredito, UnImporteSobreSuMaximoVuelveAlMaximo) {
     auto d = abrir(factura_electronica(QStringLiteral("B"), {{21, 121.125}, {10.5, 50}}));
     EXPECT_EQ(rotulo(*d, "Label_de_IVA_LLENO"), QStringLiteral("de $121,13"));
     QLineEdit* lleno = hijo<QLineEdit>(*d, "Text_iva_lleno");
     QLineEdit* mitad = hijo<QLineEdit>(*d, "Text_iva_mitad");
     lleno->setText(QStringLiteral("500"));
     EXPECT_TRUE(ComprobacionSalida::comprobar(lleno));
-    EXPECT_EQ(lleno->text(), QStringLiteral("121,125"));
+    EXPECT_EQ(lleno->text(), QStringLiteral("121,13"));
     mitad->setText(QStringLiteral("50,01"));
     EXPECT_TRUE(ComprobacionSalida::comprobar(mitad));
     EXPECT_EQ(mitad->text(), QStringLiteral("50"));
-    EXPECT_EQ(t.cajas(), (QStringList{QStringLiteral("El total de la nota de crédito para el IVA COMPLETO no puede superar los $ 121,125"),
+    EXPECT_EQ(t.cajas(), (QStringList{QStringLiteral("El total de la nota de crédito para el IVA COMPLETO no puede superar los $ 121,13"),
                                       QStringLiteral("El total de la nota de crédito para el MEDIO IVA no puede superar los $ 50")}));
     // Within the maximum, empty or not a number: left alone.
     for (const QString& valor : {QStringLiteral("20"), QString(), QStringLiteral("abc")}) {
@@ -247,6 +250,65 @@ TEST_F(NotaDeCredito, EmiteYGuardaLaCabeceraYUnaFilaPorTasa) {
             EXPECT_TRUE(facsimiles.isEmpty());
             EXPECT_TRUE(log.contains(QStringLiteral("El usuario NO quiere imprimir un facsimil de la Nota de Crédito.")));
         }
+    }
+}
+
+// The whole invoice credited: the note carries the invoice's own total and its own VAT per
+// rate (each rate's base the amount over 1 + rate, to the cent), in the request and in the
+// store. Figures worked by hand.
+TEST_F(NotaDeCredito, AcreditaElTotalYElIvaDeCadaTasaDeLaFactura) {
+    const struct {
+        const char* nombre;
+        QList<LineaFactura> lineas;
+        const char *lleno, *mitad, *otras;  // the boxes as proposed, the other box's rates
+        const char* cabecera;               // Total|total_neto|Total_iva as stored
+        const char *neto, *iva, *total;     // the request
+        QStringList alicuotas;              // Id|BaseImp|Importe per block
+    } casos[] = {
+        {"al 0 %", {{0, 105.84}}, "0", "105,84", "0", "-105.84|-105.84|0", "105.84", "0", "105.84", {QStringLiteral("3|105.84|0")}},
+        {"al 27 %", {{27, 63.5}}, "0", "63,5", "27", "-63.5|-50|-13.5", "50", "13.5", "63.5", {QStringLiteral("6|50|13.5")}},
+        {"al 10,5 %", {{10.5, 110.5}}, "0", "110,5", "10,5", "-110.5|-100|-10.5", "100", "10.5", "110.5", {QStringLiteral("4|100|10.5")}},
+        // An invoice of 12,345 charged 12,35 (not 12,34): base 12,35 / 1,21 = 10,2066 → 10,21, VAT 2,14.
+        {"al 21 % sobre medio centavo", {{21, 12.345}}, "12,35", "0", "10,5", "-12.35|-10.21|-2.14", "10.21", "2.14", "12.35",
+         {QStringLiteral("5|10.21|2.14")}},
+        // 121 → 100 + 21; 127 → 100 + 27; 50 at 0 %.
+        {"21, 27 y 0 %", {{21, 121}, {27, 127}, {0, 50}}, "121", "177", "0 y 27", "-298|-250|-48", "250", "48", "298",
+         {QStringLiteral("3|50|0"), QStringLiteral("5|100|21"), QStringLiteral("6|100|27")}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        t.web.dialogos.llamadas.clear();
+        t.afip.llamadasWsfe.clear();
+        auto d = abrir(factura_electronica(QStringLiteral("B"), c.lineas));
+        EXPECT_EQ(texto(*d, "Text_iva_lleno"), QString::fromLatin1(c.lleno));
+        EXPECT_EQ(texto(*d, "Text_iva_mitad"), QString::fromLatin1(c.mitad));
+        EXPECT_EQ(rotulo(*d, "Label_IVA_Mitad"), QStringLiteral("Total a acreditar con IVA al  ") + QString::fromLatin1(c.otras) +
+                                                     QStringLiteral(" % incluido"));
+        t.web.dialogos.respuestas = {Respuesta::Si, Respuesta::No};
+        hijo<QPushButton>(*d, "Command_notadecredito")->click();
+        ASSERT_EQ(d->result(), QDialog::Accepted) << t.cajas().join(QLatin1Char('|')).toStdString();
+        const QString id = valor_clientes(QStringLiteral("SELECT max(id) FROM Brisolvek_facturas WHERE tipo = 'Nota de Crédito'"));
+        EXPECT_EQ(valor_clientes(QStringLiteral("SELECT Total, total_neto, Total_iva FROM Brisolvek_facturas WHERE id = ?"), {id}),
+                  QString::fromLatin1(c.cabecera));
+        QString pedido;
+        for (const auto& l : t.afip.llamadasWsfe)
+            if (l.operacion == QStringLiteral("FECAESolicitar")) pedido = l.cuerpo;
+        const auto etiqueta = [&](const char* nombre) {
+            const QRegularExpressionMatch m =
+                QRegularExpression(QStringLiteral("<(?:\\w+:)?") + QString::fromLatin1(nombre) + QStringLiteral(">([^<]*)<")).match(pedido);
+            return m.hasMatch() ? m.captured(1) : QStringLiteral("(no está)");
+        };
+        EXPECT_EQ(etiqueta("ImpNeto"), QString::fromLatin1(c.neto));
+        EXPECT_EQ(etiqueta("ImpIVA"), QString::fromLatin1(c.iva));
+        EXPECT_EQ(etiqueta("ImpTotal"), QString::fromLatin1(c.total));
+        QStringList bloques;
+        QRegularExpressionMatchIterator it =
+            QRegularExpression(QStringLiteral("<Id>(\\d+)</Id>\\s*<BaseImp>([^<]*)</BaseImp>\\s*<Importe>([^<]*)</Importe>")).globalMatch(pedido);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            bloques << m.captured(1) + QLatin1Char('|') + m.captured(2) + QLatin1Char('|') + m.captured(3);
+        }
+        EXPECT_EQ(bloques, c.alicuotas) << pedido.toStdString();
     }
 }
 

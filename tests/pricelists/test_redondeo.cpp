@@ -28,15 +28,22 @@ TEST(Redondeo, TablaDeAjustes) {
         {17.6, "0", "2", "De 5 en 5", "", "20"},   {101, "-1", "2", "De 10 en 10", "", "100"},
         {25, "-1", "0", "De 10 en 10", "", "20"},  {126, "-2", "1", "De 10 en 10", "", "100"},
         {130, "-1", "1", "De 5 en 5", "", "150"},  {260, "-2", "1", "De 5 en 5", "", "500"},
-        // Zero guard: a price never shows as 0.
-        {4, "-1", "1", "De 10 en 10", "", "4"},    {240, "-2", "1", "De 5 en 5", "", "240"},
-        {0.4, "0", "1", "", "", "0"},              {0, "2", "1", "", "0.05", "0,00"},
-        {0.001, "2", "1", "", "", "0,00"},
+        // Zero guard: a price that would round to 0 stays unrounded, shown as "Todos" shows it.
+        {4, "-1", "1", "De 10 en 10", "", "4,000"},  {240, "-2", "1", "De 5 en 5", "", "240,000"},
+        {0.4, "0", "1", "", "", "0,400"},            {0, "2", "1", "", "0.05", "0,00"},
+        {0.001, "2", "1", "", "", "0,001"},          {0.3021, "0", "1", "De 5 en 5", "", "0,302"},
+        {0.3021, "-1", "1", "De 5 en 5", "", "0,302"},
         // Tolerance: a move larger than this fraction of the price is undone.
         {104, "-1", "1", "", "0.05", "100"},       {106, "-1", "1", "", "0.05", "110"},
-        {14, "-1", "1", "", "0.05", "14"},         {14, "-1", "1", "", "", "10"},
-        {14, "-1", "1", "", "0,05", "14"},         {14, "-1", "1", "", "abc", "10"},
-        {14.4, "-1", "1", "", "0,5", "10"},        {10.001, "2", "2", "", "0.0001", "10,00"},
+        {14, "-1", "1", "", "0.05", "14,000"},     {14, "-1", "1", "", "", "10"},
+        {14, "-1", "1", "", "0,05", "14,000"},     {14, "-1", "1", "", "abc", "10"},
+        {14.4, "-1", "1", "", "0,5", "10"},        {10.001, "2", "2", "", "0.0001", "10,001"},
+        // An exact half, whichever side of it the double lies: 1002,5 × 1,21 computes a little
+        // below 1213,025, the text 1213,025 reads a little above; both go to the even 2.
+        {1002.5 * 1.21, "2", "1", "", "", "1213,02"}, {1213.025, "2", "1", "", "", "1213,02"},
+        {0.375, "2", "1", "", "", "0,38"},          {0.125, "2", "1", "", "", "0,12"},
+        {125, "-1", "1", "", "", "120"},            {1250, "-2", "1", "", "", "1200"},
+        {7.5, "0", "1", "De 5 en 5", "", "10"},     {22.5, "0", "1", "De 5 en 5", "", "20"},
         // No rounding: three decimals, the exact price.
         {12.3456, "3", "1", "", "", "12,346"},     {12.3456, "", "1", "", "", "12,346"},
         {12.3456, "Todos", "0", "De 5 en 5", "", "12,346"}, {-12.3455, "3", "1", "", "", "-12,346"},
@@ -72,7 +79,7 @@ TEST(Redondeo, LeeLosAjustesEnCadaLlamada) {
     INI_Functions::grabar_parametro_ini(t("redondeo_tipo"), t("De 5 en 5"));
     EXPECT_EQ(redondear_precio(134.4915), t("150"));
     INI_Functions::grabar_parametro_ini(t("redondeo_tolerancia"), t("0.05"));
-    EXPECT_EQ(redondear_precio(134.4915), t("134"));
+    EXPECT_EQ(redondear_precio(134.4915), t("134,492"));  // left unrounded, as "Todos" shows it
     INI_Functions::grabar_parametro_ini(t("redondeo"), t(""));
     EXPECT_THROW(redondear_precio(134.4915), ErrorBrisolvek);
 }
