@@ -76,7 +76,8 @@ FrmPagosTransferencias::FrmPagosTransferencias(QWidget* parent) : QDialog(parent
     columna->addLayout(botones);
     resize(420, 300);
 
-    General_Functions::instalar_filtro_numerico(Text_Total_transferencia_, QStringLiteral("real"), Numeros::Decimal::kDecimales);
+    General_Functions::instalar_filtro_numerico(Text_Total_transferencia_, QStringLiteral("real"), Numeros::Decimal::kDecimales,
+                                               General_Functions::Menos::SeDescarta);
     ComprobacionSalida::instalar(Text_Total_transferencia_, [this] { return Text_Total_transferencia_Validate(); });
     ComprobacionSalida::instalar(Combo_origen_mdp_, [this] { return medios_Validate(); });
     ComprobacionSalida::instalar(Combo_destino_mdp_, [this] { return medios_Validate(); });

@@ -366,6 +366,32 @@ void ListasBusqueda::mostrar_detalle_articulo() {
     calcular_precio_venta(p);
 }
 
+void ListasBusqueda::actualizar_precios_articulo() {
+    PanelArticulo& p = *panel_;
+    const QString id = p.TextBox_ID->text();
+    if (id.isEmpty()) return;
+    try {
+        const double iva = Numeros::a_numero(INI_Functions::leer_parametro_ini(QStringLiteral("iva")));
+        const DatosArticulo a = leer_articulo(id);
+        const MarcasArticulo m = leer_marcas(a.codigo, a.proveedor, a.descripcion);
+        const EstadoPrecio precio = estado_precio(a, iva, INI_Functions::leer_parametro_ini(QStringLiteral("Valor_Dolar")), m.unidades);
+        p.Label50->setText(precio.label50);
+        p.articulo_label_16->setText(precio.label_iva);
+        fijar_iva_articulo(precio.iva_articulo);
+        if (!precio.plista_editable) {
+            p.TextBox_PLista->setText(precio.plista);
+            p.TextBox_PLista_original->setText(precio.plista_grilla);
+            p.TextBox_PLista_grilla->setText(precio.plista_grilla);
+            p.TextBox_PLista_grilla_unidad->setText(precio.plista_grilla_unidad);
+            if (precio.label_unidades_big) p.Label_PListacustomBig->setText(*precio.label_unidades_big);
+            if (precio.label_unidades) p.Label_PListacustom->setText(*precio.label_unidades);
+        }
+    } catch (const ErrorBrisolvek&) {
+        // The article or a setting cannot be read now: the prices are worked from what the panel holds.
+    }
+    calcular_precio_venta(p);
+}
+
 void ListasBusqueda::limpiar_detalle_articulo() {
     PanelArticulo& p = *panel_;
     p.TextBox_ID->clear();
