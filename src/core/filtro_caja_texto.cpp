@@ -80,10 +80,26 @@ FiltroCajaTexto::FiltroCajaTexto(QLineEdit* caja, FiltroTecla filtro) : QObject(
 }
 
 bool FiltroCajaTexto::eventFilter(QObject* objeto, QEvent* evento) {
+    // While an entry is open the filter also watches the application, ahead of the checks
+    // that run when the focus is about to leave (a click elsewhere in the window, Tab): they
+    // find the number the entry means, not the text on its way.
+    if (en_entrada_ && objeto != caja_ && (evento->type() == QEvent::MouseButtonPress || evento->type() == QEvent::MouseButtonDblClick)) {
+        const auto* w = qobject_cast<QWidget*>(objeto);
+        if (objeto->isWindowType() || (w && w->window() == caja_->window())) terminar_entrada();
+        return false;
+    }
     if (objeto != caja_ || reenviando_) return false;
+    if (en_entrada_ && evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(evento)->key();
+        if (tecla == Qt::Key_Tab || tecla == Qt::Key_Backtab) {
+            terminar_entrada();
+            return false;
+        }
+    }
     if (evento->type() == QEvent::ContextMenu) return menu_contextual(static_cast<QContextMenuEvent*>(evento)->globalPos());
     if (numero_ != kTexto && evento->type() == QEvent::FocusIn) {
         en_entrada_ = rechazada_ = false;
+        QCoreApplication::instance()->removeEventFilter(this);
         return false;
     }
     if (numero_ != kTexto && evento->type() == QEvent::FocusOut) {
@@ -151,6 +167,7 @@ void FiltroCajaTexto::empezar_entrada() {
     if (en_entrada_) return;
     en_entrada_ = true;
     inicio_ = caja_->text();
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
 // The entry ends: a text with the other separator becomes the number it means, or the box
@@ -168,12 +185,14 @@ bool FiltroCajaTexto::terminar_entrada() {
         caja_->setText(numero.texto);
     }
     en_entrada_ = false;
+    QCoreApplication::instance()->removeEventFilter(this);
     return true;
 }
 
 void FiltroCajaTexto::rechazar_entrada(const QString& motivo) {
     if (en_entrada_) caja_->setText(inicio_);
     en_entrada_ = false;
+    QCoreApplication::instance()->removeEventFilter(this);
     rechazada_ = true;
     aviso_rechazo_ = motivo + QStringLiteral(" No se tomó lo escrito") +
                      (caja_->text().isEmpty() ? QStringLiteral(": la casilla queda vacía.")

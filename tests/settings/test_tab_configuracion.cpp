@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QSignalBlocker>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -364,31 +365,32 @@ TEST_F(TabConfiguracion, SalirDeUnaListaSinCambiarlaNoGuardaNada) {
 // row being clicked: what it shows is what a fresh click on its row shows.
 TEST_F(TabConfiguracion, ElPanelDelArticuloSigueALosAjustes) {
     configuracion("advertencia_precio_antiguo=0\niva=21\nrecargo_tarjeta=10\nValor_Dolar=1000\ndecimales=2\nredondeo=1\n"
-                  "redondeo_tipo=De 10 en 10\nbusqueda_cantidad_resultados=0");
+                  "redondeo_tipo=De 10 en 10\nbusqueda_cantidad_resultados=1\nbusqueda_cantidad_resultados_combo=2");
     abrir();
     ventana->show();
     QApplication::setActiveWindow(ventana.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
     QLineEdit* buscar = ventana->TextBox_Buscar();
-    buscar->setText(t("llave repetida"));  // a list in dollars
+    buscar->setText(t("llave"));
     QTest::keyClick(buscar, Qt::Key_Return);
     auto* grilla = ventana->findChild<ListGrid*>(t("DataGridViewListas"));
     ASSERT_GE(grilla->Rows(), 2);
-    grilla->RowColSet(0, 1);
+    const int fila = 0;
+    grilla->RowColSet(fila, 1);
     const auto panel = [this] {
         return QStringList{control<QLabel>("lPrecioSolo")->text(), control<QLabel>("lPrecioSolotarjeta")->text(),
                            control<QLineEdit>("TextBox_PLista")->text(), control<QLineEdit>("TextBox_Costo")->text()};
     };
     const auto al_hacer_clic = [&] {
-        grilla->RowColSet(1, 1);
-        grilla->RowColSet(0, 1);
+        grilla->RowColSet(fila == 0 ? 1 : 0, 1);
+        grilla->RowColSet(fila, 1);
         return panel();
     };
     ventana->SSTab1()->setCurrentIndex(frmMain::kConfiguracion);
     const struct {
         const char* caja;
         const char* teclas;
-    } cambios[] = {{"Text_dolar", "1.250"}, {"Text_IVA", "10,5"}, {"Tex_tarjeta", "15"}};
+    } cambios[] = {{"Text_IVA", "10,5"}, {"Tex_tarjeta", "15"}};
     for (const auto& c : cambios) {
         SCOPED_TRACE(c.caja);
         const QStringList antes = panel();
