@@ -259,9 +259,12 @@ TEST_F(TransferenciaTest, EnterEnElTotalAgregaLaTransferencia) {
 // that the next click asks for: nothing is stored.
 TEST_F(TransferenciaTest, UnTotalRechazadoNoSeGuardaAlSegundoClic) {
     QLineEdit* total = mostrar_con_total();
-    // Typed, the cents are the last decimals the box takes.
+    // Typed, a decimal past the cents refuses the figure, with a notice.
+    const QString antes = total->text();
     QTest::keyClicks(total, QStringLiteral("1000,5055"));
-    EXPECT_EQ(total->text(), QStringLiteral("1000,50"));
+    EXPECT_EQ(total->text(), antes);
+    ASSERT_FALSE(dialogos.avisos.isEmpty());
+    EXPECT_TRUE(dialogos.avisos.last().contains(QStringLiteral("más de 2 decimales"))) << dialogos.avisos.last().toStdString();
     // Put there by other means, the figure is refused on every click.
     total->setText(QStringLiteral("1000,5055"));
     const QString decimales = QStringLiteral(

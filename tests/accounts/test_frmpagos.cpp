@@ -389,13 +389,20 @@ TEST_F(FrmPagosEnPantallaTest, UnImporteRechazadoNoSeGuardaAlSegundoClic) {
     }
 }
 
-// Typed, the money boxes take cents and no more; Enter saves through the default button.
+// Typed, the money boxes take cents and no more: a decimal past the cents refuses what was
+// typed, with a notice; Enter saves through the default button.
 TEST_F(FrmPagosEnPantallaTest, ElGastoTomaCentavosYEnterLoAgrega) {
     auto d = mostrar(QStringLiteral("AGREGAR_GASTO"));
     QLineEdit* total = caja(*d, "Text_Total_Gasto");
     clic(*d, total);
     ASSERT_TRUE(total->hasFocus());
+    const QString antes = total->text();
     QTest::keyClicks(total, QStringLiteral("1234,5678"));
+    EXPECT_EQ(total->text(), antes);
+    ASSERT_FALSE(dialogos.avisos.isEmpty());
+    EXPECT_TRUE(dialogos.avisos.last().contains(QStringLiteral("más de 2 decimales"))) << dialogos.avisos.last().toStdString();
+    QTest::keyClick(total, Qt::Key_Backspace);
+    QTest::keyClicks(total, QStringLiteral("1234,56"));
     EXPECT_EQ(total->text(), QStringLiteral("1234,56"));
     EXPECT_TRUE(hijo<QPushButton>(*d, QStringLiteral("Command_Agregar"))->isDefault());
     dialogos.llamadas.clear();

@@ -262,19 +262,19 @@ TEST_F(NotaDeCredito, AcreditaElTotalYElIvaDeCadaTasaDeLaFactura) {
     const struct {
         const char* nombre;
         QList<LineaFactura> lineas;
-        const char *lleno, *mitad, *otras;  // the boxes as proposed, the other box's rates
+        const char *lleno, *mitad, *otras;  // the boxes as proposed (money, two decimals), the other box's rates
         const char* cabecera;               // Total|total_neto|Total_iva as stored
         const char *neto, *iva, *total;     // the request
         QStringList alicuotas;              // Id|BaseImp|Importe per block
     } casos[] = {
-        {"al 0 %", {{0, 105.84}}, "0", "105,84", "0", "-105.84|-105.84|0", "105.84", "0", "105.84", {QStringLiteral("3|105.84|0")}},
-        {"al 27 %", {{27, 63.5}}, "0", "63,5", "27", "-63.5|-50|-13.5", "50", "13.5", "63.5", {QStringLiteral("6|50|13.5")}},
-        {"al 10,5 %", {{10.5, 110.5}}, "0", "110,5", "10,5", "-110.5|-100|-10.5", "100", "10.5", "110.5", {QStringLiteral("4|100|10.5")}},
+        {"al 0 %", {{0, 105.84}}, "0,00", "105,84", "0", "-105.84|-105.84|0", "105.84", "0", "105.84", {QStringLiteral("3|105.84|0")}},
+        {"al 27 %", {{27, 63.5}}, "0,00", "63,50", "27", "-63.5|-50|-13.5", "50", "13.5", "63.5", {QStringLiteral("6|50|13.5")}},
+        {"al 10,5 %", {{10.5, 110.5}}, "0,00", "110,50", "10,5", "-110.5|-100|-10.5", "100", "10.5", "110.5", {QStringLiteral("4|100|10.5")}},
         // An invoice of 12,345 charged 12,35 (not 12,34): base 12,35 / 1,21 = 10,2066 → 10,21, VAT 2,14.
-        {"al 21 % sobre medio centavo", {{21, 12.345}}, "12,35", "0", "10,5", "-12.35|-10.21|-2.14", "10.21", "2.14", "12.35",
+        {"al 21 % sobre medio centavo", {{21, 12.345}}, "12,35", "0,00", "10,5", "-12.35|-10.21|-2.14", "10.21", "2.14", "12.35",
          {QStringLiteral("5|10.21|2.14")}},
         // 121 → 100 + 21; 127 → 100 + 27; 50 at 0 %.
-        {"21, 27 y 0 %", {{21, 121}, {27, 127}, {0, 50}}, "121", "177", "0 y 27", "-298|-250|-48", "250", "48", "298",
+        {"21, 27 y 0 %", {{21, 121}, {27, 127}, {0, 50}}, "121,00", "177,00", "0 y 27", "-298|-250|-48", "250", "48", "298",
          {QStringLiteral("3|50|0"), QStringLiteral("5|100|21"), QStringLiteral("6|100|27")}},
     };
     for (const auto& c : casos) {
