@@ -245,7 +245,7 @@ void FrmPagos::crear_controles() {
 
     // Key filter of the amount boxes: the ledger keeps pesos and cents.
     for (QLineEdit* caja : {Text_neto_, Text_IVA_, Text_OtrosImpuestos_, Text_descuentos_, Text_Total_Gasto_, Text_total_pago_})
-        General_Functions::instalar_filtro_numerico(caja, QStringLiteral("real"), kDecimalesImporte);
+        General_Functions::instalar_filtro_numerico(caja, QStringLiteral("real"), kDecimalesImporte, General_Functions::Menos::SeDescarta);
     for (QLineEdit* caja : {Text_neto_, Text_IVA_, Text_OtrosImpuestos_, Text_descuentos_})
         ComprobacionSalida::instalar(caja, [this, caja] { return importe_factura_Validate(caja); });
     ComprobacionSalida::instalar(Text_Total_Gasto_, [this] { return Text_Total_Gasto_Validate(); });

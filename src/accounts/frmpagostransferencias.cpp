@@ -78,7 +78,7 @@ FrmPagosTransferencias::FrmPagosTransferencias(QWidget* parent) : QDialog(parent
     resize(420, 300);
 
     // The ledger keeps pesos and cents.
-    General_Functions::instalar_filtro_numerico(Text_Total_transferencia_, QStringLiteral("real"), 2);
+    General_Functions::instalar_filtro_numerico(Text_Total_transferencia_, QStringLiteral("real"), 2, General_Functions::Menos::SeDescarta);
     ComprobacionSalida::instalar(Text_Total_transferencia_, [this] { return Text_Total_transferencia_Validate(); });
     ComprobacionSalida::instalar(Combo_origen_mdp_, [this] { return medios_Validate(); });
     ComprobacionSalida::instalar(Combo_destino_mdp_, [this] { return medios_Validate(); });

@@ -19,6 +19,7 @@
 #include "core/filtros_teclado.h"
 #include "core/numeros.h"
 #include "core/regional.h"
+#include "grid/celda_numerica.h"
 #include "grid/clsgridprint.h"
 #include "grid/listgrid.h"
 #include "platform/dialogos.h"
@@ -96,15 +97,27 @@ void conectar(frmMain& ventana, PaginaPedidos& p) {
     });
     QObject::connect(p.Cmd_Pedidos_removeall, &QPushButton::clicked, &p, [v] { eliminar_pedidos(*v); });
 
-    // Price and quantity are typed in the grid: digits only for the quantity, a regional
-    // number for the price; what a paste brings is checked again after the edit.
-    g->eventos.EditKeyPress = [](int columna, int& KeyAscii) {
-        if (columna == kColCantidad) General_Functions::filtrar_tecla_numerica(QString(), KeyAscii, QStringLiteral("integer"));
-        else if (columna == kColPrecio) General_Functions::filtrar_tecla_numerica(QString(), KeyAscii, QStringLiteral("real"));
+    // Price and quantity are typed in the grid as in a number box: a whole number for the
+    // quantity, a regional number for the price; the edit is read as the number it means
+    // ("1.500" is 1500) or refused, also what a paste brings.
+    g->eventos.EditKeyPress = [g](int columna, int& KeyAscii) {
+        if (columna == kColCantidad || columna == kColPrecio)
+            General_Functions::filtrar_tecla_celda_numerica(*g, KeyAscii, {columna == kColCantidad, -1, false});
     };
     g->eventos.AfterEdit = [v, g](int fila, int columna, QString& nuevo, bool& Cancel) {
         Q_UNUSED(Cancel);
         const QString anterior = g->CellText(fila, columna);
+        if ((columna == kColCantidad || columna == kColPrecio) && !nuevo.isEmpty()) {
+            const Numeros::NumeroEscrito numero = Numeros::leer_numero_escrito(nuevo, columna == kColCantidad);
+            if (!numero.valido()) {
+                aviso(QStringLiteral("El número \"") + nuevo + QStringLiteral("\" ") + numero.error +
+                          QStringLiteral(". La celda queda como estaba."),
+                      QStringLiteral("Error en los Datos"));
+                nuevo = anterior;
+                return;
+            }
+            nuevo = numero.texto;
+        }
         if (!validar_celda_pedido(nuevo, columna)) {
             aviso(QStringLiteral("Hay un error en los datos ingresados. El formato no es numérico."), QStringLiteral("Error en los Datos"));
             nuevo = anterior;

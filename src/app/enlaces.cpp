@@ -162,6 +162,7 @@ void enlazar_subsistemas() {
     main.agregar_o_sumar_en_carrito1 = &Carritos::TabCarritos::agregar_o_sumar_en_carrito1;
     main.sumar_unidad_carrito1 = &Carritos::TabCarritos::sumar_unidad_carrito1;
     main.vaciar_lineas_carrito1 = &Carritos::TabCarritos::vaciar_lineas_carrito1;
+    main.carritos_con_lineas = &Carritos::carritos_con_lineas;
     // "Novedades": the news tab (the backup restore sets it up again through this call).
     main.Inicializar_tab_novedades = &Tab_Novedades::SolapaNovedades::Inicializar_tab_novedades;
     // The article panel's add buttons, and the units per price of the lists tab.

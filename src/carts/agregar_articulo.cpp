@@ -34,7 +34,10 @@ Pantallas calcular_pantallas(const QString& precio, const QString& unidades, con
     return p;
 }
 
-bool debe_volver_a_uno(const QString& texto) { return texto.isEmpty() || !Numeros::es_numerico(texto); }
+bool debe_volver_a_uno(const QString& texto) {
+    // A number on its way ("1.", "1.23" before its last figure) is left to be finished.
+    return texto.isEmpty() || (!Numeros::es_numerico(texto) && !Numeros::motivo_escritura_invalida(texto).isEmpty());
+}
 
 std::optional<QString> rechazo_agregar(const QString& unidades, const QString& agregar) {
     if (!mayor_que_cero(unidades))

@@ -24,7 +24,8 @@ struct Pantallas {
 // to add.
 Pantallas calcular_pantallas(const QString& precio, const QString& unidades, const QString& agregar);
 
-// A quantity box's text after a change: "1" when it is empty or not a number.
+// A quantity box's text after a change: "1" when it is empty, or neither a number nor one
+// being typed ("1.", "1.23").
 bool debe_volver_a_uno(const QString& texto);
 
 // The message that refuses the add (units per price or units to add not above 0), or

@@ -1,5 +1,6 @@
 #include "carts/carritos.h"
 
+#include "carts/nombres_carrito.h"
 #include "grid/listgrid.h"
 #include "shell/frmmain.h"
 
@@ -58,6 +59,19 @@ QList<QPushButton*> CarritosVentana::c_recalcular() const {
     QList<QPushButton*> botones;
     for (const Carrito& c : carritos_) botones << c.recalcular;
     return botones;
+}
+
+QStringList carritos_con_lineas(const frmMain& ventana) {
+    QStringList con_lineas;
+    const CarritosVentana* carritos = CarritosVentana::de(ventana);
+    if (!carritos) return con_lineas;
+    for (int n = 1; n <= kCantidad; ++n) {
+        const Carrito* c = carritos->carrito(n);
+        const int lineas = c && c->grilla ? c->grilla->Rows() : 0;
+        if (lineas > 0)
+            con_lineas << nombre_carrito(n) + (lineas == 1 ? QStringLiteral(" (1 renglón)") : QStringLiteral(" (%1 renglones)").arg(lineas));
+    }
+    return con_lineas;
 }
 
 }  // namespace Carritos

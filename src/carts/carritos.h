@@ -12,6 +12,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
 
@@ -110,5 +111,9 @@ private:
     std::array<Carrito, kCantidad> carritos_{};
     QPushButton* Command_add_carritoUnico_ = nullptr;
 };
+
+// The carts of the window that hold lines, as the exit question names them:
+// "Carrito 1 (3 renglones)"; empty when every cart is empty.
+QStringList carritos_con_lineas(const frmMain& ventana);
 
 }  // namespace Carritos

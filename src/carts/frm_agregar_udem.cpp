@@ -10,6 +10,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "carts/agregar_articulo.h"
 #include "core/decimales.h"
 #include "core/filtro_caja_texto.h"
 #include "core/numeros.h"
@@ -71,7 +72,7 @@ void frmAgregarUdeM::recalcular() {
         Text_cantxprecio->setText(p->redondeado + QStringLiteral(" c/u"));
         Text_cantxprecio->setToolTip(p->ayuda);
     }
-    if (unidades.isEmpty() || !Numeros::es_numerico(unidades)) cant_unidades->setText(QStringLiteral("1"));
+    if (debe_volver_a_uno(unidades)) cant_unidades->setText(QStringLiteral("1"));
 }
 
 void frmAgregarUdeM::Command1_Click() {

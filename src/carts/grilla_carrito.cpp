@@ -8,6 +8,7 @@
 #include "core/esquema_clientes.h"
 #include "core/filtros_teclado.h"
 #include "core/numeros.h"
+#include "grid/celda_numerica.h"
 #include "grid/listgrid.h"
 #include "platform/dialogos.h"
 
@@ -127,12 +128,16 @@ bool carrito_con_distintos_iva(const frmMain& ventana, int nro_carrito) {
     return c && c->grilla && carrito_con_distintos_iva(*c->grilla);
 }
 
-void carrito_KeyPress(const ListGrid& g, int& KeyAscii) {
-    const int col = g.Col();
-    if (col == kColCantidad || col == kColPrecio) General_Functions::filtrar_tecla_numerica(QString(), KeyAscii, QStringLiteral("real"));
+void carrito_KeyPress(ListGrid& g, int columna, int& KeyAscii) {
+    if (columna == kColCantidad || columna == kColPrecio) General_Functions::filtrar_tecla_celda_numerica(g, KeyAscii, {});
 }
 
-void carrito_AfterEdit(ListGrid& g, QLabel& total, int fila, int columna, const QString& valor, bool& cancelar) {
+void carrito_AfterEdit(ListGrid& g, QLabel& total, int fila, int columna, QString& valor, bool& cancelar) {
+    // A number typed the shop's way ("1.234,5") is the number it means.
+    if (columna == kColCantidad || columna == kColPrecio) {
+        const Numeros::NumeroEscrito numero = Numeros::leer_numero_escrito(valor);
+        if (numero.valido()) valor = numero.texto;
+    }
     if (validar_celda_carrito(valor, columna)) {
         g.SetCellText(fila, columna, valor);
         recalcular_totales_carrito(g, total);
@@ -146,7 +151,7 @@ void carrito_AfterEdit(ListGrid& g, QLabel& total, int fila, int columna, const 
 void enganchar_eventos(const Carrito& c) {
     ListGrid* g = c.grilla;
     QLabel* total = c.total;
-    g->eventos.KeyPress = [g](int& KeyAscii) { carrito_KeyPress(*g, KeyAscii); };
+    g->eventos.EditKeyPress = [g](int columna, int& KeyAscii) { carrito_KeyPress(*g, columna, KeyAscii); };
     g->eventos.AfterEdit = [g, total](int fila, int columna, QString& valor, bool& cancelar) {
         carrito_AfterEdit(*g, *total, fila, columna, valor, cancelar);
     };

@@ -45,11 +45,12 @@ bool carrito_con_distintos_iva(const ListGrid& grilla);
 // The same for cart `nro_carrito` of the window; false for a number outside 1 to 4.
 bool carrito_con_distintos_iva(const frmMain& ventana, int nro_carrito);
 
-// The grid's events: keys on the quantity and price columns go through the numeric key
-// filter; an edit that stands is written and the cart recalculated, one that does not is
-// refused with a message and the cell keeps its text.
-void carrito_KeyPress(const ListGrid& grilla, int& KeyAscii);
-void carrito_AfterEdit(ListGrid& grilla, QLabel& total, int fila, int columna, const QString& valor, bool& cancelar);
+// The grid's events: keys on the quantity and price columns are judged as in a number box
+// (a second comma ends the edit with the cell as it was); an edit that stands is written as
+// the number it means and the cart recalculated, one that does not is refused with a
+// message and the cell keeps its text.
+void carrito_KeyPress(ListGrid& grilla, int columna, int& KeyAscii);
+void carrito_AfterEdit(ListGrid& grilla, QLabel& total, int fila, int columna, QString& valor, bool& cancelar);
 
 // Connects the two events of the cart's grid to the handlers above.
 void enganchar_eventos(const Carrito& carrito);

@@ -80,8 +80,33 @@ FiltroCajaTexto::FiltroCajaTexto(QLineEdit* caja, FiltroTecla filtro) : QObject(
 }
 
 bool FiltroCajaTexto::eventFilter(QObject* objeto, QEvent* evento) {
+    // While an entry is open the filter also watches the application, ahead of the checks
+    // that run when the focus is about to leave (a click elsewhere in the window, Tab): they
+    // find the number the entry means, not the text on its way.
+    if (en_entrada_ && objeto != caja_ && (evento->type() == QEvent::MouseButtonPress || evento->type() == QEvent::MouseButtonDblClick)) {
+        const auto* w = qobject_cast<QWidget*>(objeto);
+        if (objeto->isWindowType() || (w && w->window() == caja_->window())) terminar_entrada();
+        return false;
+    }
     if (objeto != caja_ || reenviando_) return false;
+    if (en_entrada_ && evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(evento)->key();
+        if (tecla == Qt::Key_Tab || tecla == Qt::Key_Backtab) {
+            terminar_entrada();
+            return false;
+        }
+    }
     if (evento->type() == QEvent::ContextMenu) return menu_contextual(static_cast<QContextMenuEvent*>(evento)->globalPos());
+    if (numero_ != kTexto && evento->type() == QEvent::FocusIn) {
+        en_entrada_ = rechazada_ = false;
+        QCoreApplication::instance()->removeEventFilter(this);
+        return false;
+    }
+    if (numero_ != kTexto && evento->type() == QEvent::FocusOut) {
+        terminar_entrada();
+        rechazada_ = false;
+        return false;
+    }
     if (evento->type() != QEvent::KeyPress) return false;
     const auto* tecla = static_cast<QKeyEvent*>(evento);
     if (tecla->matches(QKeySequence::Paste)) {
@@ -89,6 +114,14 @@ bool FiltroCajaTexto::eventFilter(QObject* objeto, QEvent* evento) {
         return true;
     }
     const int tecleado = codigo_tecla(*tecla);
+    if (numero_ != kTexto && !caja_->isReadOnly()) {
+        if (tecla->key() == Qt::Key_Delete && tecla->modifiers() == Qt::NoModifier) {
+            empezar_entrada();
+            rechazada_ = false;
+            return false;
+        }
+        if (tecleado != 0 && !es_atajo(*tecla, tecleado)) return tecla_numero(*tecla, tecleado);
+    }
     if (tecleado == 0 || es_atajo(*tecla, tecleado)) return false;
     int codigo = es_decimal_del_teclado(*tecla) ? separador_decimal().at(0).unicode() : tecleado;
     filtro_(caja_->text(), codigo);
@@ -103,8 +136,84 @@ bool FiltroCajaTexto::eventFilter(QObject* objeto, QEvent* evento) {
     return true;
 }
 
+bool FiltroCajaTexto::tecla_numero(const QKeyEvent& tecla, int tecleado) {
+    if (tecleado == kTeclaEnter) return avisar_si_rechazada() || !terminar_entrada();
+    if (tecleado == kTeclaBorrar) {
+        empezar_entrada();
+        rechazada_ = false;
+        return false;
+    }
+    if (avisar_si_rechazada()) return true;
+    empezar_entrada();
+    const int desde = caja_->hasSelectedText() ? caja_->selectionStart() : caja_->cursorPosition();
+    const int largo = caja_->hasSelectedText() ? int(caja_->selectedText().size()) : 0;
+    const TeclaEnNumero juicio = juzgar_tecla_numero(caja_->text(), desde, largo, tecleado, es_decimal_del_teclado(tecla),
+                                                     {numero_ == kEntero, decimales_, descarta_menos_});
+    if (juicio.juicio == TeclaEnNumero::Descarta) {
+        sonar_pitido();
+        Dialogos::instancia().aviso(juicio.motivo, caja_);
+    } else if (juicio.juicio == TeclaEnNumero::RechazaEntrada) {
+        rechazar_entrada(juicio.motivo);
+    } else if (QString(caja_->text()).replace(desde, largo, juicio.texto.at(desde)) == juicio.texto) {
+        caja_->insert(juicio.texto.at(desde));
+    } else {
+        caja_->setText(juicio.texto);
+        caja_->setCursorPosition(juicio.cursor);
+    }
+    return true;
+}
+
+void FiltroCajaTexto::empezar_entrada() {
+    if (en_entrada_) return;
+    en_entrada_ = true;
+    inicio_ = caja_->text();
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+// The entry ends: a text with the other separator becomes the number it means, or the box
+// goes back to what it had. False when the entry was refused.
+bool FiltroCajaTexto::terminar_entrada() {
+    if (!en_entrada_) return true;
+    const QChar otro = separador_decimal().at(0) == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+    const QString texto = caja_->text();
+    if (texto.contains(otro)) {
+        const Numeros::NumeroEscrito numero = Numeros::leer_numero_escrito(texto, numero_ == kEntero, decimales_);
+        if (!numero.valido()) {
+            rechazar_entrada(QStringLiteral("El número \"") + texto + QStringLiteral("\" ") + numero.error + QLatin1Char('.'));
+            return false;
+        }
+        caja_->setText(numero.texto);
+    }
+    en_entrada_ = false;
+    QCoreApplication::instance()->removeEventFilter(this);
+    return true;
+}
+
+void FiltroCajaTexto::rechazar_entrada(const QString& motivo) {
+    if (en_entrada_) caja_->setText(inicio_);
+    en_entrada_ = false;
+    QCoreApplication::instance()->removeEventFilter(this);
+    rechazada_ = true;
+    aviso_rechazo_ = motivo + QStringLiteral(" No se tomó lo escrito") +
+                     (caja_->text().isEmpty() ? QStringLiteral(": la casilla queda vacía.")
+                                              : QStringLiteral("; queda ") + caja_->text() + QLatin1Char('.')) +
+                     QStringLiteral(" Para escribir otro número, borre con Retroceso.");
+    sonar_pitido();
+    Dialogos::instancia().aviso(aviso_rechazo_, caja_);
+}
+
+// While an entry stays refused, a character beeps and repeats why.
+bool FiltroCajaTexto::avisar_si_rechazada() {
+    if (!rechazada_) return false;
+    sonar_pitido();
+    Dialogos::instancia().aviso(aviso_rechazo_, caja_);
+    return true;
+}
+
 void FiltroCajaTexto::pegar(const QString& texto) {
     if (numero_ != kTexto) {
+        if (avisar_si_rechazada()) return;
+        empezar_entrada();
         pegar_numero(texto);
         return;
     }
@@ -170,10 +279,11 @@ void FiltroCajaTexto::escribir_en_su_lugar(int codigo) {
 
 FiltroCajaTexto* instalar_filtro_teclas(QLineEdit* caja, FiltroTecla filtro) { return new FiltroCajaTexto(caja, std::move(filtro)); }
 
-FiltroCajaTexto* instalar_filtro_numerico(QLineEdit* caja, const QString& tipo, int decimales) {
+FiltroCajaTexto* instalar_filtro_numerico(QLineEdit* caja, const QString& tipo, int decimales, Menos menos) {
     auto* filtro = instalar_filtro_teclas(caja, [tipo](const QString& texto, int& codigo) { filtrar_tecla_numerica(texto, codigo, tipo); });
     filtro->limitar_decimales(decimales);
     filtro->pegar_como_numero(tipo == QLatin1String("real"));
+    filtro->descartar_menos(menos == Menos::SeDescarta);
     return filtro;
 }
 

@@ -8,9 +8,15 @@
 // untouched. A paste (Ctrl+V, Shift+Insert, the context menu) goes through the filter
 // character by character, as if typed; into a number box it must be one whole number
 // (Numeros::leer_numero_escrito), else nothing of it goes in and a message says what was
-// wrong. The keypad's decimal key types the regional decimal separator. A box may also
-// limit its decimals: a digit that would give more decimals after the separator than the
-// box stores is refused, with a notice.
+// wrong. The keypad's decimal key types the regional decimal separator.
+//
+// A number box judges each key with juzgar_tecla_numero. A key that would change the
+// meaning of what is being typed refuses the whole entry: the box goes back to the text it
+// had before the typing began, says why, and takes no further character until the clerk
+// deletes (Backspace, Delete) or leaves the box, so nothing typed after it joins the old
+// number. Enter and leaving the box end the entry: a text still holding the other separator
+// ("1.234,56", "12.5") is replaced by the number it means, or refused whole when it is none
+// ("1.234.5"), and then Enter does not act.
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -37,8 +43,10 @@ public:
 
     // At most `decimales` digits after the last decimal separator (-1: no limit).
     void limitar_decimales(int decimales) { decimales_ = decimales; }
-    // A box for one number: a paste is read as a whole number, with decimals or without.
+    // A box for one number, with decimals or without: typed and pasted as a number.
     void pegar_como_numero(bool con_decimales) { numero_ = con_decimales ? kConDecimales : kEntero; }
+    // An amount that is always positive: a minus typed is only dropped.
+    void descartar_menos(bool descartar) { descarta_menos_ = descartar; }
 
     // Pastes `texto` at the cursor as typing it would.
     void pegar(const QString& texto);
@@ -49,22 +57,34 @@ protected:
 private:
     void escribir_en_su_lugar(int codigo);
     void pegar_numero(const QString& texto);
-    int filtrar(const QString& texto, int codigo, const QString& resultado_sin_caracter, int posicion);
     bool menu_contextual(const QPoint& donde);
+    // Number boxes: a key (true: handled here), the entry's start, its end and its refusal.
+    bool tecla_numero(const QKeyEvent& tecla, int tecleado);
+    void empezar_entrada();
+    bool terminar_entrada();
+    void rechazar_entrada(const QString& motivo);
+    bool avisar_si_rechazada();
 
     QLineEdit* caja_;
     FiltroTecla filtro_;
     int decimales_ = -1;
     enum { kTexto, kEntero, kConDecimales } numero_ = kTexto;
+    bool descarta_menos_ = false;
     bool reenviando_ = false;
+    bool en_entrada_ = false;   // typing has begun since the box took the focus or last ended an entry
+    QString inicio_;            // the text before it began
+    bool rechazada_ = false;    // an entry was refused: characters wait for a deletion
+    QString aviso_rechazo_;
 };
 
 // Any filter: callers that handle a key themselves (Enter starting a search) wrap
 // the shared filters in their own function.
 FiltroCajaTexto* instalar_filtro_teclas(QLineEdit* caja, FiltroTecla filtro);
-// filtrar_tecla_numerica with the box's text and tipo ("real" or "integer"); a "real" box
-// may limit its decimals to what it stores (-1: no limit).
-FiltroCajaTexto* instalar_filtro_numerico(QLineEdit* caja, const QString& tipo, int decimales = -1);
+// A number box of tipo "real" or "integer" (filtrar_tecla_numerica's kinds, judged by
+// juzgar_tecla_numero); a "real" box may limit its decimals to what it stores (-1: no limit).
+// A minus refuses the entry unless the box holds an amount that is always positive.
+enum class Menos { RechazaEntrada, SeDescarta };
+FiltroCajaTexto* instalar_filtro_numerico(QLineEdit* caja, const QString& tipo, int decimales = -1, Menos menos = Menos::RechazaEntrada);
 // filtrar_tecla_formula with tipo ("ganancia", "descuento", "enteros", "reales").
 FiltroCajaTexto* instalar_filtro_formula(QLineEdit* caja, const QString& tipo);
 

@@ -62,6 +62,39 @@ void filtrar_tecla_numerica(const QString& texto, int& codigo, const QString& ti
     if (!motivo.isEmpty()) rechazar(codigo, motivo);
 }
 
+TeclaEnNumero juzgar_tecla_numero(const QString& texto, int desde, int largo, int codigo, bool decimal_del_teclado,
+                                  const ReglasNumero& reglas) {
+    const QChar separador = separador_decimal().at(0);
+    const QChar otro = separador == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+    TeclaEnNumero juicio;
+    const auto rechaza = [&juicio](TeclaEnNumero::Juicio j, const QString& motivo) {
+        juicio.juicio = j;
+        juicio.motivo = motivo;
+        return juicio;
+    };
+    const auto con = [&](QChar c) { return QString(texto).replace(desde, largo, c); };
+    const bool digito = es_digito(codigo);
+    const bool esSeparador = decimal_del_teclado || codigo == separador.unicode();
+    if (!digito && !esSeparador && codigo != otro.unicode()) {
+        if (codigo == '-')
+            return rechaza(reglas.descarta_menos ? TeclaEnNumero::Descarta : TeclaEnNumero::RechazaEntrada,
+                           QStringLiteral("Aquí no se admiten números negativos."));
+        return rechaza(TeclaEnNumero::Descarta, reglas.enteros ? QStringLiteral("Aquí se escriben solo dígitos.")
+                                                               : QStringLiteral("Aquí se escriben solo dígitos y ") +
+                                                                     Numeros::nombre_separador() + QStringLiteral(" decimal."));
+    }
+    if (esSeparador && reglas.enteros)
+        return rechaza(TeclaEnNumero::RechazaEntrada, QStringLiteral("Aquí van solo números enteros, sin decimales ni separador de miles."));
+    QString nuevo = con(digito ? QChar(codigo) : esSeparador ? separador : otro);
+    const QString motivo = Numeros::motivo_escritura_invalida(nuevo, reglas.enteros, reglas.decimales);
+    if (!motivo.isEmpty()) return rechaza(TeclaEnNumero::RechazaEntrada, QStringLiteral("El número ") + motivo + QLatin1Char('.'));
+    // The other separator shows what it means as soon as it can only be the decimal one.
+    if (Numeros::se_lee_como_decimal(nuevo)) nuevo.replace(otro, separador);
+    juicio.texto = nuevo;
+    juicio.cursor = desde + 1;
+    return juicio;
+}
+
 bool permite_separador_decimal(const QString& texto) {
     const QChar separador = separador_decimal().at(0);
     bool permite = true;

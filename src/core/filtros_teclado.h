@@ -28,6 +28,33 @@ void filtrar_tecla_formula(const QString& texto, int& codigo, const QString& tip
 // beep and a notice saying why. A code of 0 on entry beeps.
 void filtrar_tecla_numerica(const QString& texto, int& codigo, const QString& tipo);
 
+// The rules of one number box: a whole number or decimals (at most `decimales`, -1: any),
+// and whether a minus is simply dropped (an amount that is always positive) or, where it
+// would mean another number (a discount, a surcharge, a rate, a quantity), refuses what is
+// being typed.
+struct ReglasNumero {
+    bool enteros = false;
+    int decimales = -1;
+    bool descarta_menos = false;
+};
+
+// One key typed into a number box whose text is `texto`, at `desde` replacing `largo`
+// characters. A digit or a separator that keeps the text on its way to one number is
+// written: the decimal separator and the keypad's decimal key as the decimal separator, the
+// other one ("." under es_AR) as typed while it may still group thousands, and as the
+// decimal separator once it can only be that ("0.5", "1234.5"). A key that would change the
+// meaning of what is typed (a second decimal separator, a misplaced group, a decimal in a
+// whole number, a decimal past the limit, a minus where it means something) refuses the
+// entry; a letter or another character that is no part of a number is dropped.
+struct TeclaEnNumero {
+    enum Juicio { Escribe, Descarta, RechazaEntrada } juicio = Escribe;
+    QString texto;    // Escribe: the text after the key
+    int cursor = 0;   // Escribe: where the cursor ends
+    QString motivo;   // Descarta, RechazaEntrada: what the notice says
+};
+TeclaEnNumero juzgar_tecla_numero(const QString& texto, int desde, int largo, int codigo, bool decimal_del_teclado,
+                                  const ReglasNumero& reglas);
+
 // Whether one more decimal separator may be typed into texto: true unless a
 // separator stands after the last "+" or "-".
 bool permite_separador_decimal(const QString& texto);

@@ -227,11 +227,31 @@ QString nombre_separador() { return Regional::separador_decimal() == QLatin1Char
 
 namespace {
 
-// Groups of thousands: the first of one to three digits, every other of three.
-bool grupos_de_miles(const QStringList& grupos) {
-    for (qsizetype i = 0; i < grupos.size(); ++i)
-        if (grupos[i].isEmpty() || grupos[i].size() > 3 || (i > 0 && grupos[i].size() != 3)) return false;
+// Groups of thousands: the first of one to three digits and no leading zero, every other of three.
+// With `abierto`, the last group may still be short (typing has not reached its end).
+bool grupos_de_miles(const QStringList& grupos, bool abierto = false) {
+    if (grupos.isEmpty() || grupos[0].startsWith(QLatin1Char('0'))) return false;
+    for (qsizetype i = 0; i < grupos.size(); ++i) {
+        const bool ultimo = i == grupos.size() - 1;
+        if (i == 0 ? (grupos[i].isEmpty() || grupos[i].size() > 3)
+                   : (abierto && ultimo ? grupos[i].size() > 3 : grupos[i].size() != 3))
+            return false;
+    }
     return true;
+}
+
+QString texto_fuera_de_lugar(QChar otro) {
+    return QStringLiteral("tiene los separadores de miles (\"") + otro + QStringLiteral("\") fuera de lugar");
+}
+
+QString texto_mas_decimales(int decimales) {
+    return decimales == 1 ? QStringLiteral("tiene más de un decimal") : QStringLiteral("tiene más de %1 decimales").arg(decimales);
+}
+
+// Decimals that count against a limit: zeros ending them do not.
+qsizetype decimales_que_cuentan(QString fraccion) {
+    while (fraccion.endsWith(QLatin1Char('0'))) fraccion.chop(1);
+    return fraccion.size();
 }
 
 NumeroEscrito rechazo(const QString& motivo) { return {QString(), 0.0, motivo}; }
@@ -261,28 +281,30 @@ NumeroEscrito leer_numero_escrito(const QString& texto, bool enteros, int decima
             return rechazo(QStringLiteral("tiene \"") + otro + QStringLiteral("\" después ") +
                            (esComa ? QStringLiteral("de la coma decimal") : QStringLiteral("del punto decimal")));
         if (otros > 0) {
-            if (!grupos_de_miles(entera.split(otro))) return rechazo(QStringLiteral("tiene los separadores de miles (\"") + otro +
-                                                                     QStringLiteral("\") fuera de lugar"));
+            if (!grupos_de_miles(entera.split(otro))) return rechazo(texto_fuera_de_lugar(otro));
             entera.remove(otro);
         }
     } else if (otros == 1) {
-        // Alone, the other separator is the decimal point, as the decimal key types it.
+        // Alone, the other separator groups thousands where a group fits ("1.234", "12.500"),
+        // as the shop writes them; anywhere else it is the decimal point ("12.5", "0.250").
         const qsizetype pos = t.indexOf(otro);
         entera = t.left(pos);
         fraccion = t.mid(pos + 1);
+        if (grupos_de_miles({entera, fraccion})) {
+            entera += fraccion;
+            fraccion.clear();
+        }
     } else {
         entera = t;
         if (otros > 1) {
-            if (!grupos_de_miles(entera.split(otro))) return rechazo(QStringLiteral("tiene los separadores de miles (\"") + otro +
-                                                                     QStringLiteral("\") fuera de lugar"));
+            if (!grupos_de_miles(entera.split(otro))) return rechazo(texto_fuera_de_lugar(otro));
             entera.remove(otro);
         }
     }
     if (entera.isEmpty() && fraccion.isEmpty()) return rechazo(QStringLiteral("no tiene dígitos"));
     while (fraccion.endsWith(QLatin1Char('0'))) fraccion.chop(1);
     if (enteros && !fraccion.isEmpty()) return rechazo(QStringLiteral("tiene decimales, y aquí van solo números enteros"));
-    if (decimales >= 0 && fraccion.size() > decimales)
-        return rechazo(decimales == 1 ? QStringLiteral("tiene más de un decimal") : QStringLiteral("tiene más de %1 decimales").arg(decimales));
+    if (decimales >= 0 && fraccion.size() > decimales) return rechazo(texto_mas_decimales(decimales));
     while (entera.size() > 1 && entera.startsWith(QLatin1Char('0'))) entera.remove(0, 1);
     NumeroEscrito numero;
     numero.texto = (entera.isEmpty() ? QStringLiteral("0") : entera) + (fraccion.isEmpty() ? QString() : separador + fraccion);
@@ -293,6 +315,42 @@ NumeroEscrito leer_numero_escrito(const QString& texto, bool enteros, int decima
 QString texto_sql(double valor) {
     if (valor == 0.0 || std::isnan(valor)) return QStringLiteral("0");
     return quince_digitos(valor);
+}
+
+QString motivo_escritura_invalida(const QString& texto, bool enteros, int decimales) {
+    const QChar separador = Regional::separador_decimal();
+    const QChar otro = separador == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+    const bool esComa = separador == QLatin1Char(',');
+    for (const QChar c : texto)
+        if (!(c.unicode() >= '0' && c.unicode() <= '9') && c != separador && c != otro)
+            return QStringLiteral("tiene \"") + c + QStringLiteral("\", que no es parte de un número");
+    if (texto.count(separador) > 1) return esComa ? QStringLiteral("tiene más de una coma decimal") : QStringLiteral("tiene más de un punto decimal");
+    if (enteros && texto.contains(separador)) return QStringLiteral("tiene decimales, y aquí van solo números enteros");
+    const qsizetype posSeparador = texto.indexOf(separador);
+    const QString entera = posSeparador < 0 ? texto : texto.left(posSeparador);
+    const QString fraccion = posSeparador < 0 ? QString() : texto.mid(posSeparador + 1);
+    if (fraccion.contains(otro))
+        return QStringLiteral("tiene \"") + otro + QStringLiteral("\" después ") +
+               (esComa ? QStringLiteral("de la coma decimal") : QStringLiteral("del punto decimal"));
+    if (decimales >= 0 && decimales_que_cuentan(fraccion) > decimales) return texto_mas_decimales(decimales);
+    if (!entera.contains(otro)) return {};
+    const QStringList grupos = entera.split(otro);
+    // Before the decimal separator the groups are complete; without it the last may still grow.
+    if (grupos_de_miles(grupos, posSeparador < 0)) return {};
+    // A lone other separator may still be the decimal point ("12.5", "0.25").
+    if (posSeparador < 0 && grupos.size() == 2) {
+        if (enteros) return QStringLiteral("tiene decimales, y aquí van solo números enteros");
+        if (decimales < 0 || decimales_que_cuentan(grupos[1]) <= decimales) return {};
+        return texto_mas_decimales(decimales);
+    }
+    return texto_fuera_de_lugar(otro);
+}
+
+bool se_lee_como_decimal(const QString& texto) {
+    const QChar separador = Regional::separador_decimal();
+    const QChar otro = separador == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+    if (texto.contains(separador) || texto.count(otro) != 1) return false;
+    return !grupos_de_miles(texto.split(otro), true);
 }
 
 }  // namespace Numeros

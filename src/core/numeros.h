@@ -36,9 +36,10 @@ double a_numero_o_cero(const QString& texto);
 QString texto_sql(double valor);
 
 // A number as a person types or pastes it into an amount or quantity box, read in the
-// regional form: digits and one decimal separator; the other separator either groups
-// thousands before the decimal one ("1.234,56", "1.234.567" under es_AR) or, once and
-// alone, stands for the decimal separator ("12.5" is 12,5, as the decimal key types it).
+// regional form: digits and one decimal separator; the other separator groups thousands
+// ("1.234,56", "1.234.567", and alone "1.234" or "12.500" under es_AR: a first group of one
+// to three digits without a leading zero, then groups of three) or, once and alone where no
+// group fits, stands for the decimal separator ("12.5" and "0.250" are 12,5 and 0,25).
 // Blanks around are ignored; signs, exponents, letters and misplaced separators are not a
 // number. Zeros ending the decimals do not count against a limit of decimals.
 struct NumeroEscrito {
@@ -49,6 +50,12 @@ struct NumeroEscrito {
 };
 // enteros: no decimal part; decimales: at most that many decimals (-1: any).
 NumeroEscrito leer_numero_escrito(const QString& texto, bool enteros = false, int decimales = -1);
+// Why a number being typed (a box's text, key by key) can no longer become a number that
+// leer_numero_escrito takes with these limits, ending a sentence as NumeroEscrito::error;
+// empty while it still can ("1.23" may yet be 1.234 or 1,23; "1.2345" is 1,2345).
+QString motivo_escritura_invalida(const QString& texto, bool enteros = false, int decimales = -1);
+// Whether the text's lone other separator can only be the decimal point now ("1.2345", "0.5").
+bool se_lee_como_decimal(const QString& texto);
 // The regional decimal separator named in a message, with its article: "la coma" or "el punto".
 QString nombre_separador();
 

@@ -198,6 +198,10 @@ public:
 
     // ---- In-cell editing (listgrid_edicion.cpp) ----
     bool EditPending() const { return m_EditPending; }
+    // The grid's own edit box (a column's bound control edits elsewhere), and the end of an
+    // edit that keeps the cell as it was, as Escape does.
+    QLineEdit* EditBox() const { return txtEdit; }
+    void CancelEdit() { CancelarEdicion(); }
     bool UpdateCell(bool bAllowMove = false);
     void BindControl(int vCol, QWidget* Ctrl, int MoveControl = 15);
     void ForceCellEdit(int lNewRow = -1, int lNewCol = -1, bool bBlankCell = false);

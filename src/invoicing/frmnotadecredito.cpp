@@ -85,7 +85,8 @@ void FrmNotadeCredito::crear_controles() {
     setTabOrder(Text_tipoNDC_, Text_Cliente_);
     Command_cerrar_->setFocus();
 
-    for (QLineEdit* caja : {Text_iva_lleno_, Text_iva_mitad_}) General_Functions::instalar_filtro_numerico(caja, QStringLiteral("real"));
+    for (QLineEdit* caja : {Text_iva_lleno_, Text_iva_mitad_})
+        General_Functions::instalar_filtro_numerico(caja, QStringLiteral("real"), -1, General_Functions::Menos::SeDescarta);
     ComprobacionSalida::instalar(Text_iva_lleno_, [this] {
         salir_de_importe(Text_iva_lleno_, factura_.maximo_lleno, QStringLiteral("el IVA COMPLETO"));
         return true;

@@ -36,7 +36,7 @@ const QString kNoControlar = QStringLiteral("No Controlar Precio");
 
 void AccionesListas::conectar_panel() {
     PanelArticulo& p = panel_;
-    General_Functions::instalar_filtro_numerico(p.TextBox_PLista, QStringLiteral("real"));
+    General_Functions::instalar_filtro_numerico(p.TextBox_PLista, QStringLiteral("real"), -1, General_Functions::Menos::SeDescarta);
     const std::pair<QLineEdit*, const char*> formulas[] = {
         {p.TextBox_Ganancia, "ganancia"}, {p.TextBox_Descuento, "descuento"}, {p.Textbox_desusr, "descuento"}};
     for (const auto& [caja, tipo] : formulas) {

@@ -51,6 +51,16 @@ void mostrar(QWidget* w, const std::optional<bool>& visible) {
     if (visible) w->setVisible(*visible);
 }
 
+// The article's list price in the panel's boxes, and its units captions.
+void poner_precio_lista(PanelArticulo& p, const EstadoPrecio& precio) {
+    p.TextBox_PLista->setText(precio.plista);
+    p.TextBox_PLista_original->setText(precio.plista_grilla);
+    p.TextBox_PLista_grilla->setText(precio.plista_grilla);
+    p.TextBox_PLista_grilla_unidad->setText(precio.plista_grilla_unidad);
+    if (precio.label_unidades_big) p.Label_PListacustomBig->setText(*precio.label_unidades_big);
+    if (precio.label_unidades) p.Label_PListacustom->setText(*precio.label_unidades);
+}
+
 }  // namespace
 
 ListasBusqueda::ListasBusqueda(frmMain& ventana) : QObject(&ventana), ventana_(ventana) {
@@ -328,12 +338,7 @@ void ListasBusqueda::mostrar_detalle_articulo() {
     p.TextBox_articulo[7]->setText(a.observaciones);
     p.TextBox_articulo[6]->setText(a.fechalista);
     p.Textbox_desusr->setText(QStringLiteral("0"));
-    p.TextBox_PLista->setText(precio.plista);
-    p.TextBox_PLista_original->setText(precio.plista_grilla);
-    p.TextBox_PLista_grilla->setText(precio.plista_grilla);
-    p.TextBox_PLista_grilla_unidad->setText(precio.plista_grilla_unidad);
-    if (precio.label_unidades_big) p.Label_PListacustomBig->setText(*precio.label_unidades_big);
-    if (precio.label_unidades) p.Label_PListacustom->setText(*precio.label_unidades);
+    poner_precio_lista(p, precio);
     p.TextBox_PLista->setReadOnly(!precio.plista_editable);
 
     const QList<FilaRegla> reglas = filas_reglas(ventana_);
@@ -362,6 +367,27 @@ void ListasBusqueda::mostrar_detalle_articulo() {
         if (!m.comentario.isNull()) p.TextBox_articulo[9]->setText(m.comentario.toString());
     } else {
         p.TextBox_articulo[9]->clear();
+    }
+    calcular_precio_venta(p);
+}
+
+void ListasBusqueda::actualizar_precios_articulo() {
+    PanelArticulo& p = *panel_;
+    const QString id = p.TextBox_ID->text();
+    if (id.isEmpty()) return;
+    try {
+        const double iva = Numeros::a_numero(INI_Functions::leer_parametro_ini(QStringLiteral("iva")));
+        const DatosArticulo a = leer_articulo(id);
+        const MarcasArticulo m = leer_marcas(a.codigo, a.proveedor, a.descripcion);
+        const EstadoPrecio precio = estado_precio(a, iva, INI_Functions::leer_parametro_ini(QStringLiteral("Valor_Dolar")), m.unidades);
+        p.Label50->setText(precio.label50);
+        p.articulo_label_16->setText(precio.label_iva);
+        fijar_iva_articulo(precio.iva_articulo);
+        if (!precio.plista_editable) {
+            poner_precio_lista(p, precio);
+        }
+    } catch (const ErrorBrisolvek&) {
+        // The article or a setting cannot be read now: the prices are worked from what the panel holds.
     }
     calcular_precio_venta(p);
 }

@@ -45,6 +45,11 @@ public:
     // (the VAT setting, the article's row, its marks) is thrown as ErrorBrisolvek.
     void mostrar_detalle_articulo();
     void limpiar_detalle_articulo();
+    // The article the panel shows, priced again with the settings as they are now (dollar
+    // rate, VAT, card surcharge, rounding): its list price in pesos and every price box. A
+    // list price the clerk typed for an article without one, and a margin or discount typed
+    // in the panel, stay. Nothing while the panel shows no article.
+    void actualizar_precios_articulo();
 
     // Grid handlers: a row change shows its article; a press on the more-results row
     // searches again (without the limit after a limited search).

@@ -36,6 +36,7 @@
 #include "grid/listgrid.h"
 #include "platform/dialogos.h"
 #include "pricelists/cuadro_reglas.h"
+#include "pricelists/tab_listas_busqueda.h"
 #include "pricelists/ubicacion_cuadro_reglas.h"
 #include "settings/depuracion.h"
 #include "settings/frmpassword.h"
@@ -429,10 +430,12 @@ void Tab_configuracion::conectar() {
                             Check_precios, Check_letra, v.Check_controlar_repetidos(), Check_actualizarOnline, v.Check_impresora()})
         connect(caja, &QCheckBox::toggled, this, [this, caja] { Check_Click(caja); });
     // A number box writes when its value is complete: on Enter and when the focus leaves it.
+    // The number filter goes last so it sees the focus leave first: the box then holds the
+    // number meant ("1.234,5" read as 1234,5) or the stored value back.
     for (QLineEdit* caja : {v.Text_dolar(), v.Tex_tarjeta(), v.Text_IVA()}) {
         connect(caja, &QLineEdit::returnPressed, this, [this, caja] { guardar_numero(caja); });
-        General_Functions::instalar_filtro_numerico(caja, QStringLiteral("real"));
         caja->installEventFilter(this);
+        General_Functions::instalar_filtro_numerico(caja, QStringLiteral("real"));
     }
     // The lock box reacts to the user's clicks only.
     connect(v.Check_password(), &QCheckBox::clicked, this, &Tab_configuracion::Check_password_Click);
@@ -550,6 +553,9 @@ void Tab_configuracion::cargar() {
         const QString tipo = leer_parametro_ini(QStringLiteral("redondeo_tipo"));
         Combo_tipo_redondeo->setCurrentIndex(Combo_tipo_redondeo->findText(tipo));
     }
+    habilitar_redondeo(Combo_digitos_significativos->currentText());
+    for (QComboBox* combo : {Combo_precioantiguo, Combo_digitos_significativos, Combo_modo_redondeo, Combo_tipo_redondeo})
+        combo_guardado_[combo] = combo->currentText();
     // 11.
     fijar_marca(Check_precioantiguo, marcada_salvo_cero(leer_parametro_ini(QStringLiteral("advertencia_precio_antiguo"))));
     fijar_marca(Check_salir, marcada_salvo_cero(leer_parametro_ini(QStringLiteral("preguntar_al_salir"))));
@@ -695,34 +701,52 @@ void Tab_configuracion::mostrar_frmPassword(frmMain& ventana) { frmPassword::mos
 
 // --- Option handlers ---
 
+// A list writes only what the clerk changed: leaving it as it was stores nothing, and no
+// list changes what another one shows or stores.
+bool Tab_configuracion::combo_cambiado(QComboBox* combo) {
+    const QString texto = combo->currentText();
+    if (combo_guardado_.value(combo) == texto) return false;
+    combo_guardado_[combo] = texto;
+    return true;
+}
+
+void Tab_configuracion::habilitar_redondeo(const QString& decimales) {
+    const bool conModo = decimales_con_modo(decimales);
+    Combo_modo_redondeo->setEnabled(conModo);
+    Combo_tipo_redondeo->setEnabled(!conModo);
+}
+
+void Tab_configuracion::actualizar_panel_articulo() {
+    if (Tab_Listas::ListasBusqueda* listas = Tab_Listas::ListasBusqueda::de(ventana_)) listas->actualizar_precios_articulo();
+}
+
 void Tab_configuracion::Combo_digitos_significativos_LostFocus() {
+    if (!combo_cambiado(Combo_digitos_significativos)) return;
     const QString texto = Combo_digitos_significativos->currentText();
     const QString valor = valor_decimales(texto);
     if (!valor.isEmpty()) grabar_parametro_ini(QStringLiteral("decimales"), valor);
     fijar_icono(0, texto == QLatin1String("Todos") ? 2 : 1);
-    Combo_tipo_redondeo->setCurrentText(QStringLiteral("De 10 en 10"));
-    if (decimales_con_modo(texto)) {
-        Combo_tipo_redondeo->setEnabled(false);
-        Combo_modo_redondeo->setEnabled(true);
-    } else {
-        Combo_tipo_redondeo->setEnabled(true);
-        Combo_modo_redondeo->setCurrentText(QStringLiteral("Standard"));
-        Combo_modo_redondeo->setEnabled(false);
-    }
+    habilitar_redondeo(texto);
+    actualizar_panel_articulo();
 }
 
 void Tab_configuracion::Combo_modo_redondeo_LostFocus() {
+    if (!combo_cambiado(Combo_modo_redondeo)) return;
     const QString texto = Combo_modo_redondeo->currentText();
     const QString valor = valor_redondeo(texto);
     if (!valor.isEmpty()) grabar_parametro_ini(QStringLiteral("redondeo"), valor);
     fijar_icono(13, texto == QLatin1String("Standard") ? 15 : 16);
+    actualizar_panel_articulo();
 }
 
 void Tab_configuracion::Combo_tipo_redondeo_LostFocus() {
+    if (!combo_cambiado(Combo_tipo_redondeo)) return;
     grabar_parametro_ini(QStringLiteral("redondeo_tipo"), Combo_tipo_redondeo->currentText());
+    actualizar_panel_articulo();
 }
 
 void Tab_configuracion::Combo_precioantiguo_LostFocus() {
+    if (!combo_cambiado(Combo_precioantiguo)) return;
     grabar_parametro_ini(QStringLiteral("advertencia_precio_antiguo_dias"), QString::number(Combo_precioantiguo->currentIndex()));
 }
 
@@ -800,6 +824,7 @@ void Tab_configuracion::guardar_numero(QLineEdit* caja) {
     // A write the store refused (the user has been told why) leaves the stored value in the box.
     caja->setText(leer_parametro_ini(clave) == numero.texto ? numero.texto : guardado);
     mostrar_numero(caja);
+    if (caja->text() != guardado) actualizar_panel_articulo();
 }
 
 void Tab_configuracion::mostrar_numero(QLineEdit* caja) {

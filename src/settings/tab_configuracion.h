@@ -4,6 +4,7 @@
 // the update area and the administrator lock. The load puts every stored option into its
 // control; each check box and list writes its option back the moment it changes and
 // applies it; a number box when its value is complete (Enter, leaving the box) and valid.
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <array>
@@ -128,6 +129,12 @@ private:
     void advertir_listas_desactualizadas();
     void fijar_icono(int indice, int imagen);
     void Check_Click(QCheckBox* caja);
+    // Whether the clerk changed the list since it was loaded or last stored; takes it as stored.
+    bool combo_cambiado(QComboBox* combo);
+    // The rounding lists that apply to the decimals chosen are the ones enabled.
+    void habilitar_redondeo(const QString& decimales);
+    // The article shown in the panel takes prices worked with the settings as they are now.
+    void actualizar_panel_articulo();
     // A number box's value, when complete (Enter, leaving the box): stored when valid; a
     // refused one is told and the box shows the stored value again.
     void guardar_numero(QLineEdit* caja);
@@ -141,4 +148,5 @@ private:
     std::array<int, kIconos> imagenes_{};
     QWidget* marco_reglas_ = nullptr;    // the frame around the rules grid
     QLineEdit* fecha_listas_ = nullptr;  // beside "Fecha de actualización": the window's text_uactualizacion
+    QHash<QComboBox*, QString> combo_guardado_;  // each list's text as loaded or last stored
 };

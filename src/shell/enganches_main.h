@@ -5,6 +5,7 @@
 // window goes on without it (a tab without its set-up shows an empty page).
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
 
@@ -105,4 +106,6 @@ struct Enganches_frmMain {
 
     // Shutdown: the backup reminder, shown before the exit question.
     Paso recordatorio_backup;
+    // The carts that hold lines, named for the exit question (they are lost at exit).
+    std::function<QStringList(const frmMain&)> carritos_con_lineas;
 };

@@ -478,7 +478,15 @@ void frmMain::Picture1_Click() { frmTip::mostrar(nullptr); }
 bool frmMain::Form_Unload() {
     Enganches_frmMain& e = enganches();
     llamar(e.recordatorio_backup, *this);
-    if (parametro_es_uno(QStringLiteral("preguntar_al_salir"))) {
+    // A cart's lines live only in its grid: exiting loses them, so that is asked even when
+    // the exit question is off, and Enter keeps the program open.
+    const QStringList carritos = e.carritos_con_lineas ? e.carritos_con_lineas(*this) : QStringList();
+    if (!carritos.isEmpty()) {
+        const QString texto = QStringLiteral("Hay artículos en ") + carritos.join(QStringLiteral(", ")) + QStringLiteral(". Los carritos no se guardan al salir: se perderán.\n\n¿Está seguro que desea salir de Brisolvek?");
+        const auto respuesta = Dialogos::instancia().mensaje(texto, Dialogos::Botones::SiNo, Dialogos::Icono::Exclamacion,
+                                                             QStringLiteral("¿Salir del programa?"), Dialogos::Respuesta::No);
+        if (respuesta != Dialogos::Respuesta::Si) return false;
+    } else if (parametro_es_uno(QStringLiteral("preguntar_al_salir"))) {
         const auto respuesta = Dialogos::instancia().mensaje(QStringLiteral("¿Está seguro que desea salir de Brisolvek?"),
                                                              Dialogos::Botones::SiNo, Dialogos::Icono::Pregunta,
                                                              QStringLiteral("¿Salir del programa?"));

@@ -248,7 +248,7 @@ TEST_F(TransferenciaTest, GuardaLasCuatroFilas) {
 TEST_F(TransferenciaTest, EnterEnElTotalAgregaLaTransferencia) {
     QLineEdit* total = mostrar_con_total();
     QTest::keyClicks(total, QStringLiteral("150.5"));
-    EXPECT_EQ(total->text(), QStringLiteral("150,5"));
+    EXPECT_EQ(total->text(), QStringLiteral("150.5"));  // 150.500 may still come: read at Enter
     QTest::keyClick(total, Qt::Key_Return);
     EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("Se agrego una Transferencia Correctamente")});
     EXPECT_EQ(dialogo.result(), int(QDialog::Accepted));

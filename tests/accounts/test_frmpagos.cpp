@@ -9,6 +9,7 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -266,9 +267,9 @@ TEST_F(FrmPagosTest, ReglasDeLosCampos) {
 TEST_F(FrmPagosTest, LasCajasDeImporteFiltranLasTeclas) {
     PitidosContados pitidos;
     auto d = abrir(QStringLiteral("AGREGAR_FACTURA"));
-    QTest::keyClicks(caja(*d, "Text_neto"), QStringLiteral("12,5-.a"));
+    QTest::keyClicks(caja(*d, "Text_neto"), QStringLiteral("12,5-a"));  // an amount is never negative: the minus is dropped
     EXPECT_EQ(caja(*d, "Text_neto")->text(), QStringLiteral("12,5"));
-    EXPECT_EQ(pitidos.cantidad, 3);
+    EXPECT_EQ(pitidos.cantidad, 2);
 }
 
 // The total of "Agregar Gasto" typed with the main keys and the keypad: the number typed is
@@ -282,6 +283,8 @@ TEST_F(FrmPagosTest, ElTotalTecleadoEsElGuardado) {
     };
     const Caso casos[] = {
         {"12.5", nullptr, "12.5", nullptr},
+        {"1.234,56", nullptr, "1234.56", nullptr},
+        {"1.234", nullptr, "1234", nullptr},
         {"1250K75", nullptr, "1250.75", nullptr},
         {"-5", nullptr, "5", nullptr},
         {"", "1.234,56", "1234.56", nullptr},
@@ -305,6 +308,9 @@ TEST_F(FrmPagosTest, ElTotalTecleadoEsElGuardado) {
             EXPECT_EQ(total->text(), QString());
             continue;
         }
+        // The click on the button takes the focus from the box first: its entry ends there.
+        QFocusEvent sale(QEvent::FocusOut, Qt::MouseFocusReason);
+        QApplication::sendEvent(total, &sale);
         hijo<QPushButton>(*d, QStringLiteral("Command_Agregar"))->click();
         EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("Se agrego un Gasto correctamente")});
         EXPECT_EQ(valor_interno(QStringLiteral("SELECT Total_Pago FROM Brisolvek_Pagos WHERE ID = (SELECT MAX(ID) FROM Brisolvek_Pagos "

@@ -260,11 +260,23 @@ TEST_F(TabPedidosTest, EdicionDePrecioYCantidad) {
     EXPECT_TRUE(g().RowChecked(0));
     EXPECT_EQ(valor_interno(QStringLiteral("SELECT Precio || '|' || Cantidad FROM Brisolvek_pedidos")), QStringLiteral("2.5|3"));
 
-    // Not a number (typed or pasted): refused, the cell and the row stay as they were.
-    for (const auto& [columna, texto] : {std::pair{6, QStringLiteral("1,,2")}, std::pair{7, QStringLiteral("2a")}, std::pair{7, QStringLiteral("1,5")}}) {
+    // Not a number (typed or pasted): refused saying why, the cell and the row stay as they were.
+    const struct {
+        int columna;
+        const char* texto;
+        const char* motivo;
+    } rechazos[] = {
+        {6, "1,,2", "tiene más de una coma decimal"},
+        {7, "2a", "tiene \"a\", que no es parte de un número"},
+        {7, "1,5", "tiene decimales, y aquí van solo números enteros"},
+        {7, "12.5", "tiene decimales, y aquí van solo números enteros"},
+    };
+    for (const auto& r : rechazos) {
         dialogos.llamadas.clear();
-        EXPECT_EQ(editar(columna, texto), columna == 6 ? QStringLiteral("2,5") : QStringLiteral("3"));
-        EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("Hay un error en los datos ingresados. El formato no es numérico.")});
+        const QString texto = QString::fromUtf8(r.texto);
+        EXPECT_EQ(editar(r.columna, texto), r.columna == 6 ? QStringLiteral("2,5") : QStringLiteral("3"));
+        EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("El número \"") + texto + QStringLiteral("\" ") + QString::fromUtf8(r.motivo) +
+                                                   QStringLiteral(". La celda queda como estaba.")});
     }
     EXPECT_EQ(valor_interno(QStringLiteral("SELECT Precio || '|' || Cantidad FROM Brisolvek_pedidos")), QStringLiteral("2.5|3"));
 

@@ -2,6 +2,10 @@
 // and the mixed-VAT test.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
 #include "carritos_prueba.h"
 #include "core/esquema_clientes.h"
 #include "core/numeros.h"
@@ -173,8 +177,56 @@ TEST_F(GrillaCarrito, TeclasDeCantidadYPrecioFiltradas) {
                              Caso{kColPrecio, '-', 0}, Caso{kColArticulo, 'a', 'a'}}) {
         c.grilla.RowColSet(0, caso.columna);
         int tecla = caso.tecla;
-        c.grilla.eventos.KeyPress(tecla);
+        c.grilla.eventos.EditKeyPress(caso.columna, tecla);
         EXPECT_EQ(tecla, caso.queda) << caso.columna << " " << char(caso.tecla);
+    }
+}
+
+// Quantity and price typed into the cells with real keys, then Enter: the number meant, or
+// the cell as it was when a key would change the number (a second comma is refused as typed).
+TEST_F(GrillaCarrito, CeldasTecleadasGuardanElNumeroEscrito) {
+    struct Caso {
+        int columna;
+        const char* teclas;
+        const char* queda;
+        const char* aviso;  // part of the first notice; nullptr when none
+    };
+    const Caso casos[] = {
+        {kColCantidad, "2,5,5", "1", "más de una coma decimal"},
+        {kColCantidad, "1,234,56", "1", "más de una coma decimal"},
+        {kColCantidad, "1.234,56", "1234,56", nullptr},
+        {kColCantidad, "12.5", "12,5", nullptr},
+        {kColCantidad, "2,5", "2,5", nullptr},
+        {kColCantidad, "-5", "1", "negativos"},
+        {kColPrecio, "1.234", "1234", nullptr},
+        {kColPrecio, "9x", "9", "solo dígitos"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.teclas);
+        DialogosGuion propios;
+        CarritoSuelto c(1);
+        c.agregar({"1", "Caño", "10", "10"});
+        c.grilla.show();
+        QApplication::setActiveWindow(&c.grilla);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&c.grilla));
+        c.grilla.ForceCellEdit(0, caso.columna);
+        auto* caja = c.grilla.findChild<QLineEdit*>(t("txtEdit"));
+        ASSERT_TRUE(caja && caja->hasFocus());
+        for (const char* k = caso.teclas; *k; ++k) {
+            QWidget* foco = QApplication::focusWidget();
+            QTest::keyClick(foco ? foco : &c.grilla, *k);
+        }
+        QWidget* foco = QApplication::focusWidget();
+        QTest::keyClick(foco ? foco : &c.grilla, Qt::Key_Return);
+        if (c.grilla.EditPending()) c.grilla.UpdateCell(false);
+        EXPECT_EQ(c.grilla.CellText(0, caso.columna), t(caso.queda));
+        if (caso.aviso) {
+            ASSERT_FALSE(propios.avisos.isEmpty());
+            EXPECT_TRUE(propios.avisos[0].contains(t(caso.aviso))) << propios.avisos[0].toStdString();
+        } else {
+            EXPECT_TRUE(propios.avisos.isEmpty()) << propios.avisos.join(t(" | ")).toStdString();
+        }
+        EXPECT_TRUE(propios.mensajes().isEmpty());
     }
 }
 

@@ -166,9 +166,12 @@ TEST(CajaConFiltro, LoTecleadoQuedaSegunElFiltro) {
         int pitidos;
     };
     const Caso casos[] = {
-        {false, "real", "12.,5,3a", "12,53", 3},  // the point is the separator: the "," after it is a second one
-        {false, "real", "1,5+2,5-", "1,525", 3},  // signs refused, so the second "," too
-        {false, "integer", "1,2-3", "123", 2},
+        // A point that may group thousands stays until the comma shows it cannot: the entry is
+        // refused and nothing typed after it goes in.
+        {false, "real", "12.,5,3a", "", 5},
+        {false, "real", "1,5+2,5-", "", 4},  // "+" only dropped; the second "," refuses the entry
+        {false, "integer", "1,2-3", "", 4},
+        {false, "real", "1,5+2", "1,52", 1},
         {true, "descuento", "10,5+-3,,2", "10,5+-3,,2", 0},
         {true, "ganancia", "10,5+-3", "10,5+3", 1},
         {true, "enteros", "1,5", "15", 1},
@@ -184,13 +187,17 @@ TEST(CajaConFiltro, LoTecleadoQuedaSegunElFiltro) {
     }
 }
 
-TEST_F(CajaFiltrada, SeparadorSeleccionadoCuentaComoPresente) {
+TEST_F(CajaFiltrada, LoSeleccionadoSeReemplaza) {
     instalar_filtro_numerico(&caja, QStringLiteral("real"));
     caja.setText(QStringLiteral("3,5"));
     caja.selectAll();
     QTest::keyClick(&caja, ',');
+    EXPECT_EQ(caja.text(), QStringLiteral(","));
+    caja.setText(QStringLiteral("3,5"));
+    caja.setSelection(1, 1);
+    QTest::keyClick(&caja, ',');  // a comma over the comma: still one decimal separator
     EXPECT_EQ(caja.text(), QStringLiteral("3,5"));
-    EXPECT_EQ(pitidos.cantidad, 1);
+    EXPECT_EQ(pitidos.cantidad, 0);
 }
 
 // Enter in a number box does what it does in the dialog's other boxes: the default button acts.
@@ -270,98 +277,137 @@ TEST_F(CajaFiltrada, LosAtajosDeUnaCajaDeTextoActuan) {
     EXPECT_EQ(pitidos.cantidad, 0);
 }
 
-TEST_F(CajaFiltrada, ElLimiteDeDecimalesSeAvisa) {
+TEST_F(CajaFiltrada, ElLimiteDeDecimalesRechazaLoEscrito) {
     DialogosGuion dialogos;
     instalar_filtro_numerico(&caja, QStringLiteral("real"), 2);
+    caja.setText(QStringLiteral("10"));
+    caja.selectAll();
     QTest::keyClicks(&caja, QStringLiteral("123,45"));
-    QTest::keyClick(&caja, '7');  // a third decimal typed
-    EXPECT_EQ(caja.text(), QStringLiteral("123,45"));
-    EXPECT_EQ(dialogos.avisos, QStringList{QStringLiteral("Aquí se admiten como máximo 2 decimales.")});
+    QTest::keyClick(&caja, '7');  // a third decimal: 123,457 cannot be stored
+    EXPECT_EQ(caja.text(), QStringLiteral("10"));
+    ASSERT_EQ(dialogos.avisos.size(), 1);
+    EXPECT_EQ(dialogos.avisos[0], QStringLiteral("El número tiene más de 2 decimales. No se tomó lo escrito; queda 10. "
+                                                 "Para escribir otro número, borre con Retroceso."));
+    QTest::keyClick(&caja, Qt::Key_Backspace);  // the clerk takes the box again
     QTest::keyClick(&caja, Qt::Key_Home);
-    QTest::keyClick(&caja, '8');  // before the separator: no limit
-    EXPECT_EQ(caja.text(), QStringLiteral("8123,45"));
-    caja.clear();
-    QTest::keyClicks(&caja, QStringLiteral("12345"));
+    QTest::keyClicks(&caja, QStringLiteral("8,2"));
+    EXPECT_EQ(caja.text(), QStringLiteral("8,21"));
+    QTest::keyClick(&caja, Qt::Key_Return);
+    caja.setText(QStringLiteral("12345"));
     caja.setCursorPosition(2);
     QTest::keyClick(&caja, ',');  // a separator that would leave three decimals
     EXPECT_EQ(caja.text(), QStringLiteral("12345"));
-    caja.setCursorPosition(3);
-    QTest::keyClick(&caja, '.');
-    EXPECT_EQ(caja.text(), QStringLiteral("123,45"));
     EXPECT_EQ(pitidos.cantidad, 2);
 }
 
-// Each kind of number box, fed by real keys (the keypad's included) and pastes: what the
-// box holds afterwards (what its dialog stores), or the refusal and what it says.
+// Each kind of number box, fed by real keys (the keypad's included) and pastes, then Enter:
+// what the box holds (what its dialog stores), whether Enter reached the dialog, and what
+// the clerk was told. Every box starts holding `inicial`, all selected, as a box the clerk
+// types over; a refused entry leaves `inicial`.
 TEST(CajaConFiltro, CadaClaseDeCajaTomaElNumeroOLoRechazaDiciendoPorQue) {
     struct Clase {
         const char* nombre;
         const char* tipo;
         int decimales;
+        Menos menos;
+        const char* inicial;
     };
-    const Clase importe{"importe", "real", 4}, cantidad{"cantidad", "real", -1}, unidades{"unidades", "integer", -1},
-        porcentaje{"porcentaje", "real", -1}, cotizacion{"cotización", "real", -1};
-    // In `teclas`: "K" is the keypad's decimal key, "0"-"9" after "#" are keypad digits; a
-    // paste is given in `pegado` after the keys.
+    const Clase importe{"importe de un gasto", "real", 2, Menos::SeDescarta, "7"},
+        cantidad{"cantidad", "real", -1, Menos::RechazaEntrada, "1"}, unidades{"unidades", "integer", -1, Menos::RechazaEntrada, "1"},
+        porcentaje{"recargo", "real", -1, Menos::RechazaEntrada, "5"}, cotizacion{"cotización", "real", -1, Menos::RechazaEntrada, "1"};
+    // In `teclas`: "K" is the keypad's decimal key, "#" then a digit a keypad digit, "<" Backspace.
     struct Caso {
         const Clase& clase;
         const char* teclas;
-        const char* pegado;
-        const char* queda;
+        const char* pegado;  // pasted after the keys
+        const char* tecleado;  // what the box shows before Enter
+        const char* queda;     // after Enter
+        bool enter;            // Enter reached the dialog
         int pitidos;
-        const char* aviso;    // the notice of a refused key
+        const char* aviso;    // part of the first notice
         const char* mensaje;  // part of the message of a refused paste
     };
+    const char* rechazo = "No se tomó lo escrito";
     const Caso casos[] = {
-        {importe, "12.5", nullptr, "12,5", 0, nullptr, nullptr},
-        {importe, "12K5", nullptr, "12,5", 0, nullptr, nullptr},
-        {importe, "#1#2K#5", nullptr, "12,5", 0, nullptr, nullptr},
-        {importe, "-5", nullptr, "5", 1, "Aquí no se admiten números negativos.", nullptr},
-        {importe, "1e20", nullptr, "120", 1, "Aquí se escriben solo dígitos y la coma decimal.", nullptr},
-        {importe, "1,5.", nullptr, "1,5", 1, "El número ya tiene la coma decimal.", nullptr},
-        {importe, "0,12345", nullptr, "0,1234", 1, "Aquí se admiten como máximo 4 decimales.", nullptr},
-        {importe, "", "1.234,56", "1234,56", 0, nullptr, nullptr},
-        {importe, "", " 12.5 ", "12,5", 0, nullptr, nullptr},
-        {importe, "", "1,234.56", "", 1, nullptr, "No se pegó \"1,234.56\": tiene \".\" después de la coma decimal."},
-        {importe, "", "$ 1.2a3,456", "", 1, nullptr, "\"$\", que no es parte de un número"},
-        {importe, "", "-5", "", 1, nullptr, "es un número negativo"},
-        {importe, "", "1,23456", "", 1, nullptr, "tiene más de 4 decimales"},
-        {importe, "7,5", "2,5", "7,5", 1, nullptr, "junto con lo que ya tiene el campo, el número tiene más de una coma decimal"},
-        {importe, "7", "2,5", "72,5", 0, nullptr, nullptr},
-        {cantidad, "2.5", nullptr, "2,5", 0, nullptr, nullptr},
-        {cantidad, "#3K#7#5", nullptr, "3,75", 0, nullptr, nullptr},
-        {cantidad, "", "1.000", "1", 0, nullptr, nullptr},  // alone, the point is decimal, as typed: 1,000
-        {cantidad, "", "1e3", "", 1, nullptr, "\"e\""},
-        {unidades, "12.5", nullptr, "125", 1, "Aquí van solo números enteros, sin decimales ni separador de miles.", nullptr},
-        {unidades, "3K", nullptr, "3", 1, "Aquí van solo números enteros, sin decimales ni separador de miles.", nullptr},
-        {unidades, "", "1.234.567", "1234567", 0, nullptr, nullptr},
-        {unidades, "", "2,5", "", 1, nullptr, "tiene decimales, y aquí van solo números enteros"},
-        {porcentaje, "10.5", nullptr, "10,5", 0, nullptr, nullptr},
-        {porcentaje, "10%", nullptr, "10", 1, "Aquí se escriben solo dígitos y la coma decimal.", nullptr},
-        {porcentaje, "", "21 %", "", 1, nullptr, "\" \", que no es parte de un número"},
-        {cotizacion, "1450.75", nullptr, "1450,75", 0, nullptr, nullptr},
-        {cotizacion, "", "1.450,75", "1450,75", 0, nullptr, nullptr},
+        {importe, "1.234,56", nullptr, "1.234,56", "1234,56", true, 0, nullptr, nullptr},
+        {importe, "12.5", nullptr, "12.5", "12,5", true, 0, nullptr, nullptr},
+        {importe, "1.234", nullptr, "1.234", "1234", true, 0, nullptr, nullptr},
+        {importe, "0.5", nullptr, "0,5", "0,5", true, 0, nullptr, nullptr},  // no group starts with 0: the decimal point
+        {importe, "12K5", nullptr, "12,5", "12,5", true, 0, nullptr, nullptr},
+        {importe, "#1#2K#5", nullptr, "12,5", "12,5", true, 0, nullptr, nullptr},
+        {importe, "-5", nullptr, "5", "5", true, 1, "Aquí no se admiten números negativos.", nullptr},  // an expense is never negative
+        {importe, "1e20", nullptr, "120", "120", true, 1, "Aquí se escriben solo dígitos y la coma decimal.", nullptr},
+        {importe, "2,5,5", nullptr, "7", "7", false, 3, "El número tiene más de una coma decimal. No se tomó lo escrito; queda 7.", nullptr},
+        {importe, "12,345", nullptr, "7", "7", false, 2, "tiene más de 2 decimales", nullptr},
+        {importe, "1,5.", nullptr, "7", "7", false, 2, "tiene \".\" después de la coma decimal", nullptr},
+        {importe, "1.23,4", nullptr, "7", "7", false, 3, "separadores de miles", nullptr},
+        {importe, "1.234.5", nullptr, "1.234.5", "7", false, 1, "El número \"1.234.5\" tiene los separadores de miles", nullptr},
+        {importe, "2,,<9", nullptr, "9", "9", true, 1, rechazo, nullptr},  // Backspace takes the box again
+        {importe, "", "1.234,56", "1234,56", "1234,56", true, 0, nullptr, nullptr},
+        {importe, "", "1.234", "1234", "1234", true, 0, nullptr, nullptr},
+        {importe, "", " 12.5 ", "12,5", "12,5", true, 0, nullptr, nullptr},
+        {importe, "", "1,234.56", "7", "7", true, 1, nullptr, "No se pegó \"1,234.56\": tiene \".\" después de la coma decimal."},
+        {importe, "", "$ 1.2a3,456", "7", "7", true, 1, nullptr, "\"$\", que no es parte de un número"},
+        {importe, "", "-5", "7", "7", true, 1, nullptr, "es un número negativo"},
+        {importe, "", "2,5,5", "7", "7", true, 1, nullptr, "tiene más de una coma decimal"},
+        {importe, "", "1,234", "7", "7", true, 1, nullptr, "tiene más de 2 decimales"},
+        {cantidad, "1.234,56", nullptr, "1.234,56", "1234,56", true, 0, nullptr, nullptr},
+        {cantidad, "12.5", nullptr, "12.5", "12,5", true, 0, nullptr, nullptr},
+        {cantidad, "1.2345", nullptr, "1,2345", "1,2345", true, 0, nullptr, nullptr},  // four figures: no group
+        {cantidad, "-5", nullptr, "1", "1", false, 3, "Aquí no se admiten números negativos. No se tomó lo escrito; queda 1.", nullptr},
+        {cantidad, "2,5,5", nullptr, "1", "1", false, 3, "más de una coma decimal", nullptr},
+        {cantidad, "#3K#7#5", nullptr, "3,75", "3,75", true, 0, nullptr, nullptr},
+        {cantidad, "", "1.000", "1000", "1000", true, 0, nullptr, nullptr},
+        {cantidad, "", "0.250", "0,25", "0,25", true, 0, nullptr, nullptr},
+        {cantidad, "", "1e3", "1", "1", true, 1, nullptr, "\"e\""},
+        {unidades, "12.5", nullptr, "12.5", "1", false, 1, "tiene decimales, y aquí van solo números enteros", nullptr},
+        {unidades, "1.500", nullptr, "1.500", "1500", true, 0, nullptr, nullptr},
+        {unidades, "12,5", nullptr, "1", "1", false, 3, "Aquí van solo números enteros, sin decimales ni separador de miles.", nullptr},
+        {unidades, "3K", nullptr, "1", "1", false, 2, "Aquí van solo números enteros", nullptr},
+        {unidades, "-5", nullptr, "1", "1", false, 3, "Aquí no se admiten números negativos.", nullptr},
+        {unidades, "", "1.234.567", "1234567", "1234567", true, 0, nullptr, nullptr},
+        {unidades, "", "2,5", "1", "1", true, 1, nullptr, "tiene decimales, y aquí van solo números enteros"},
+        {porcentaje, "10.5", nullptr, "10.5", "10,5", true, 0, nullptr, nullptr},
+        {porcentaje, "-5", nullptr, "5", "5", false, 3, "Aquí no se admiten números negativos.", nullptr},  // a discount is no surcharge
+        {porcentaje, "10%", nullptr, "10", "10", true, 1, "Aquí se escriben solo dígitos y la coma decimal.", nullptr},
+        {porcentaje, "", "21 %", "5", "5", true, 1, nullptr, "\" \", que no es parte de un número"},
+        {porcentaje, "", "-5", "5", "5", true, 1, nullptr, "es un número negativo"},
+        {cotizacion, "1.234,56", nullptr, "1.234,56", "1234,56", true, 0, nullptr, nullptr},
+        {cotizacion, "1450.75", nullptr, "1450,75", "1450,75", true, 0, nullptr, nullptr},
+        {cotizacion, "", "1.450,75", "1450,75", "1450,75", true, 0, nullptr, nullptr},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.clase.nombre) + " \"" + c.teclas + "\" " + (c.pegado ? c.pegado : ""));
         QLineEdit caja;
         PitidosContados pitidos;
         DialogosGuion dialogos;
-        instalar_filtro_numerico(&caja, QString::fromUtf8(c.clase.tipo), c.clase.decimales);
+        instalar_filtro_numerico(&caja, QString::fromUtf8(c.clase.tipo), c.clase.decimales, c.clase.menos);
+        QSignalSpy enter(&caja, &QLineEdit::returnPressed);
+        caja.setText(QString::fromUtf8(c.clase.inicial));
+        caja.selectAll();
         const QString teclas = QString::fromUtf8(c.teclas);
         for (qsizetype i = 0; i < teclas.size(); ++i) {
             const QChar t = teclas.at(i);
             if (t == QLatin1Char('K')) QTest::keyClick(&caja, Qt::Key_Period, Qt::KeypadModifier);
             else if (t == QLatin1Char('#')) QTest::keyClick(&caja, Qt::Key(Qt::Key_0 + teclas.at(++i).digitValue()), Qt::KeypadModifier);
+            else if (t == QLatin1Char('<')) QTest::keyClick(&caja, Qt::Key_Backspace);
             else QTest::keyClick(&caja, t.toLatin1());
         }
         if (c.pegado) {
             QApplication::clipboard()->setText(QString::fromUtf8(c.pegado));
             QTest::keyClick(&caja, Qt::Key_V, Qt::ControlModifier);
         }
+        EXPECT_EQ(caja.text(), QString::fromUtf8(c.tecleado));
+        QTest::keyClick(&caja, Qt::Key_Return);
         EXPECT_EQ(caja.text(), QString::fromUtf8(c.queda));
+        EXPECT_EQ(enter.count(), c.enter ? 1 : 0);
         EXPECT_EQ(pitidos.cantidad, c.pitidos);
-        EXPECT_EQ(dialogos.avisos, c.aviso ? QStringList{QString::fromUtf8(c.aviso)} : QStringList());
+        if (c.aviso) {
+            ASSERT_FALSE(dialogos.avisos.isEmpty());
+            EXPECT_TRUE(dialogos.avisos[0].contains(QString::fromUtf8(c.aviso))) << dialogos.avisos[0].toStdString();
+        } else {
+            EXPECT_EQ(dialogos.avisos, QStringList());
+        }
         if (c.mensaje) {
             ASSERT_EQ(dialogos.mensajes().size(), 1);
             EXPECT_TRUE(dialogos.mensajes()[0].contains(QString::fromUtf8(c.mensaje))) << dialogos.mensajes()[0].toStdString();
@@ -370,6 +416,36 @@ TEST(CajaConFiltro, CadaClaseDeCajaTomaElNumeroOLoRechazaDiciendoPorQue) {
             EXPECT_TRUE(dialogos.llamadas.isEmpty());
         }
     }
+}
+
+// Leaving the box ends the entry as Enter does: the number meant, or the value it had.
+TEST(CajaConFiltro, AlSalirDeLaCajaQuedaElNumeroQueSignifica) {
+    PitidosContados pitidos;
+    DialogosGuion dialogos;
+    QDialog dialogo;
+    auto* capa = new QVBoxLayout(&dialogo);
+    auto* numero = new QLineEdit(&dialogo);
+    auto* otra = new QLineEdit(&dialogo);
+    capa->addWidget(numero);
+    capa->addWidget(otra);
+    instalar_filtro_numerico(numero, QStringLiteral("real"));
+    dialogo.show();
+    QApplication::setActiveWindow(&dialogo);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialogo));
+    const struct {
+        const char* teclas;
+        const char* queda;
+    } casos[] = {{"1.234,56", "1234,56"}, {"12.5", "12,5"}, {"1.234.5", "12,5"}, {"3", "3"}, {"2.", "2"}};
+    for (const auto& c : casos) {
+        numero->setFocus();
+        QTest::keyClick(numero, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(numero, QString::fromLatin1(c.teclas));
+        QTest::keyClick(numero, Qt::Key_Tab);
+        EXPECT_TRUE(otra->hasFocus()) << c.teclas;
+        EXPECT_EQ(numero->text(), QString::fromLatin1(c.queda)) << c.teclas;
+    }
+    ASSERT_EQ(dialogos.avisos.size(), 1);
+    EXPECT_TRUE(dialogos.avisos[0].contains(QStringLiteral("queda 12,5"))) << dialogos.avisos[0].toStdString();
 }
 
 }  // namespace

@@ -131,7 +131,13 @@ TEST(Numeros, NumeroEscritoEnUnaCaja) {
     };
     const Caso casos[] = {
         {"12,5", false, -1, "12,5", 12.5, nullptr},
-        {"12.5", false, -1, "12,5", 12.5, nullptr},  // alone, the point is the decimal one, as typed
+        {"12.5", false, -1, "12,5", 12.5, nullptr},  // alone where no group fits, the point is the decimal one
+        {"1.234", false, -1, "1234", 1234, nullptr},  // where a group fits, it groups thousands
+        {"12.500", true, -1, "12500", 12500, nullptr},
+        {"0.250", false, -1, "0,25", 0.25, nullptr},  // no group starts with 0
+        {"1.2345", false, -1, "1,2345", 1.2345, nullptr},
+        {"1.5", true, -1, nullptr, 0, "solo números enteros"},
+        {"0.500,5", false, -1, nullptr, 0, "separadores de miles"},
         {" 1.234,56 ", false, -1, "1234,56", 1234.56, nullptr},
         {"1.234.567", false, -1, "1234567", 1234567, nullptr},
         {"1.234.567,5", false, 2, "1234567,5", 1234567.5, nullptr},
@@ -162,6 +168,34 @@ TEST(Numeros, NumeroEscritoEnUnaCaja) {
             EXPECT_FALSE(n.valido()) << c.texto;
             EXPECT_TRUE(n.error.contains(QString::fromUtf8(c.motivo))) << c.texto << ": " << n.error.toStdString();
         }
+    }
+}
+
+// A number being typed, key by key: whether it can still become a number, or why not.
+TEST(Numeros, NumeroAMedioEscribir) {
+    const struct {
+        const char* texto;
+        bool enteros;
+        int decimales;
+        const char* motivo;  // nullptr: it can still become a number
+    } casos[] = {
+        {"", false, -1, nullptr},         {"1.", false, -1, nullptr},       {"1.23", false, 2, nullptr},  // 1.234 or 1,23
+        {"1.234.", false, -1, nullptr},   {"1.234,5", false, 1, nullptr},   {"0.", false, -1, nullptr},
+        {"12.5", true, -1, nullptr},      // 12.500 may still come
+        {",", false, -1, nullptr},        {"1,500", false, 2, nullptr},     // zeros ending the decimals
+        {"1.2345", false, 2, "más de 2 decimales"},
+        {"1,2,", false, -1, "más de una coma decimal"},
+        {"1.23,", false, -1, "separadores de miles"},
+        {"1.23.", false, -1, "separadores de miles"},
+        {"1,5.", false, -1, "después de la coma decimal"},
+        {"1,", true, -1, "solo números enteros"},
+        {"1234.", true, -1, "solo números enteros"},
+        {"1-", false, -1, "\"-\""},
+    };
+    for (const auto& c : casos) {
+        const QString motivo = Numeros::motivo_escritura_invalida(QString::fromUtf8(c.texto), c.enteros, c.decimales);
+        if (c.motivo) EXPECT_TRUE(motivo.contains(QString::fromUtf8(c.motivo))) << c.texto << ": " << motivo.toStdString();
+        else EXPECT_TRUE(motivo.isEmpty()) << c.texto << ": " << motivo.toStdString();
     }
 }
 

@@ -124,11 +124,18 @@ TEST_F(FrmFacturarPrueba, FormaDePagoYDescuentoCambianElTotal) {
     EXPECT_EQ(d->forma_de_pago_CC(), QString());
     EXPECT_FALSE(c<QPushButton>(*d, "Command_nota_credito")->isVisibleTo(d.get()));
     EXPECT_TRUE(c<QPushButton>(*d, "Command_registrar_pedido")->isVisibleTo(d.get()));
-    // Only digits and one comma reach the discount box.
-    dh->clear();
+    // Only digits and one comma reach the discount box: a letter is dropped; a second comma or
+    // a minus (a surcharge, not a discount) refuses what was typed and the box keeps its value.
+    dh->setText(t("5"));
     dh->setFocus();
-    QTest::keyClicks(dh, t("1a,5,"));
+    dh->selectAll();
+    QTest::keyClicks(dh, t("1a,5"));
     EXPECT_EQ(dh->text(), t("1,5"));
+    QTest::keyClick(dh, ',');
+    EXPECT_EQ(dh->text(), t("5"));
+    QTest::keyClick(dh, Qt::Key_Backspace);  // takes the box again
+    QTest::keyClicks(dh, t("-3"));
+    EXPECT_EQ(dh->text(), t("5"));
 }
 
 TEST_F(FrmFacturarPrueba, DisposicionEnElDialogo) {

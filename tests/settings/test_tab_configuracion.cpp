@@ -17,6 +17,7 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -302,8 +303,8 @@ TEST_F(TabConfiguracion, ListasAlPerderElFoco) {
         EXPECT_EQ(tab->Combo_modo_redondeo->isEnabled(), c.modoHabilitado) << c.texto;
         EXPECT_EQ(tab->Combo_tipo_redondeo->currentText(), t("De 10 en 10"));
     }
-    // Decenas showed "Standard" in the mode list; the stored mode keeps its value.
-    EXPECT_EQ(tab->Combo_modo_redondeo->currentText(), t("Standard"));
+    // The other lists keep showing what is stored; only the one that applies is enabled.
+    EXPECT_EQ(tab->Combo_modo_redondeo->currentText(), t("Arriba"));
     EXPECT_EQ(leer_parametro_ini(t("redondeo")), t("2"));
     // Nothing chosen writes nothing.
     tab->Combo_digitos_significativos->setCurrentIndex(-1);
@@ -341,6 +342,106 @@ TEST_F(TabConfiguracion, ListasAlPerderElFoco) {
         EXPECT_EQ(leer_parametro_ini(t("advertencia_precio_antiguo_dias")), t(guardado));
         EXPECT_EQ(Tab_Configuracion::limite_dias(leer_parametro_ini(t("advertencia_precio_antiguo_dias"))), limite);
     }
+}
+
+// A list changes only when the clerk changes it: leaving one as it was writes nothing (the
+// file stays byte for byte), leaving "Digitos significativos" changes no other list, and
+// the rounding lists that apply are the enabled ones from the start and after a restart.
+TEST_F(TabConfiguracion, SalirDeUnaListaSinCambiarlaNoGuardaNada) {
+    configuracion("advertencia_precio_antiguo=1\nadvertencia_precio_antiguo_dias=3\ndecimales=-1\nredondeo=2\nredondeo_tipo=De 5 en 5");
+    abrir();
+    ventana->SSTab1()->setCurrentIndex(frmMain::kConfiguracion);
+    ventana->show();
+    QApplication::setActiveWindow(ventana.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
+    EXPECT_TRUE(tab->Combo_tipo_redondeo->isEnabled());   // "Decenas": by 10 or by 5
+    EXPECT_FALSE(tab->Combo_modo_redondeo->isEnabled());
+    const QByteArray antes = bases.leer(t("Config.zvqa"));
+    // Each list entered and left with Tab, and with a click elsewhere.
+    for (QComboBox* combo : {tab->Combo_digitos_significativos, tab->Combo_tipo_redondeo, tab->Combo_precioantiguo}) {
+        SCOPED_TRACE(combo->objectName().toStdString());
+        ASSERT_TRUE(combo->isEnabled());
+        combo->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(combo->hasFocus());
+        QTest::keyClick(combo, Qt::Key_Tab);
+        EXPECT_FALSE(combo->hasFocus());
+        combo->setFocus(Qt::TabFocusReason);
+        QTest::mouseClick(control<QLineEdit>("Text_IVA"), Qt::LeftButton);
+        EXPECT_FALSE(combo->hasFocus());
+        EXPECT_EQ(bases.leer(t("Config.zvqa")), antes);
+    }
+    EXPECT_EQ(tab->Combo_tipo_redondeo->currentText(), t("De 5 en 5"));
+    EXPECT_EQ(tab->Combo_modo_redondeo->currentText(), t("Arriba"));
+
+    // The clerk chooses "Dos decimales": that alone is stored, the mode list is the one enabled.
+    tab->Combo_digitos_significativos->setFocus(Qt::TabFocusReason);
+    tab->Combo_digitos_significativos->setCurrentText(t("Dos decimales"));
+    QTest::keyClick(tab->Combo_digitos_significativos, Qt::Key_Tab);
+    EXPECT_EQ(leer_parametro_ini(t("decimales")), t("2"));
+    EXPECT_EQ(leer_parametro_ini(t("redondeo_tipo")), t("De 5 en 5"));
+    EXPECT_EQ(leer_parametro_ini(t("redondeo")), t("2"));
+    EXPECT_EQ(tab->Combo_tipo_redondeo->currentText(), t("De 5 en 5"));
+    EXPECT_TRUE(tab->Combo_modo_redondeo->isEnabled());
+    EXPECT_FALSE(tab->Combo_tipo_redondeo->isEnabled());
+
+    // After a restart the same lists are enabled.
+    abrir();
+    EXPECT_EQ(tab->Combo_digitos_significativos->currentText(), t("Dos decimales"));
+    EXPECT_TRUE(tab->Combo_modo_redondeo->isEnabled());
+    EXPECT_FALSE(tab->Combo_tipo_redondeo->isEnabled());
+}
+
+// The article in the panel follows a change of the settings that price it, without another
+// row being clicked: what it shows is what a fresh click on its row shows.
+TEST_F(TabConfiguracion, ElPanelDelArticuloSigueALosAjustes) {
+    configuracion("advertencia_precio_antiguo=0\niva=21\nrecargo_tarjeta=10\nValor_Dolar=1000\ndecimales=2\nredondeo=1\n"
+                  "redondeo_tipo=De 10 en 10\nbusqueda_cantidad_resultados=1\nbusqueda_cantidad_resultados_combo=2");
+    abrir();
+    ventana->show();
+    QApplication::setActiveWindow(ventana.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
+    QLineEdit* buscar = ventana->TextBox_Buscar();
+    buscar->setText(t("llave"));
+    QTest::keyClick(buscar, Qt::Key_Return);
+    auto* grilla = ventana->findChild<ListGrid*>(t("DataGridViewListas"));
+    ASSERT_GE(grilla->Rows(), 2);
+    const int fila = 0;
+    grilla->RowColSet(fila, 1);
+    const auto panel = [this] {
+        return QStringList{control<QLabel>("lPrecioSolo")->text(), control<QLabel>("lPrecioSolotarjeta")->text(),
+                           control<QLineEdit>("TextBox_PLista")->text(), control<QLineEdit>("TextBox_Costo")->text()};
+    };
+    const auto al_hacer_clic = [&] {
+        grilla->RowColSet(fila == 0 ? 1 : 0, 1);
+        grilla->RowColSet(fila, 1);
+        return panel();
+    };
+    ventana->SSTab1()->setCurrentIndex(frmMain::kConfiguracion);
+    const struct {
+        const char* caja;
+        const char* teclas;
+    } cambios[] = {{"Text_IVA", "10,5"}, {"Tex_tarjeta", "15"}};
+    for (const auto& c : cambios) {
+        SCOPED_TRACE(c.caja);
+        const QStringList antes = panel();
+        auto* caja = control<QLineEdit>(c.caja);
+        caja->setFocus();
+        QTest::keyClick(caja, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(caja, t(c.teclas));
+        QTest::keyClick(caja, Qt::Key_Return);
+        const QStringList despues = panel();
+        EXPECT_NE(despues, antes);
+        EXPECT_EQ(despues, al_hacer_clic());
+    }
+    // Rounding to tens.
+    const QStringList antes = panel();
+    tab->Combo_digitos_significativos->setFocus(Qt::TabFocusReason);
+    tab->Combo_digitos_significativos->setCurrentText(t("Decenas"));
+    QTest::keyClick(tab->Combo_digitos_significativos, Qt::Key_Tab);
+    const QStringList despues = panel();
+    EXPECT_NE(despues, antes);
+    EXPECT_TRUE(despues[0].endsWith(t("0,00")) || despues[0].endsWith(t("0"))) << despues[0].toStdString();
+    EXPECT_EQ(despues, al_hacer_clic());
 }
 
 TEST_F(TabConfiguracion, CasillasGuardanYAplican) {
@@ -460,12 +561,20 @@ TEST_F(TabConfiguracion, CajasDeNumerosGuardanSoloUnValorCompletoYValido) {
         {"Text_IVA", "iva", "250", Qt::Key_Tab, "10,5", "la tasa de I.V.A. va de 0 a 100"},
         {"Text_IVA", "iva", "", Qt::Key_Return, "10,5", "no tiene ningún número"},
         {"Text_IVA", "iva", "0", Qt::Key_Tab, "0", nullptr},
+        {"Text_IVA", "iva", "-5", Qt::Key_Tab, "0", nullptr},
+        {"Text_IVA", "iva", "2,5,5", Qt::Key_Return, "0", nullptr},
         {"Text_dolar", "Valor_Dolar", "1450K75", Qt::Key_Tab, "1450,75", nullptr},
         {"Text_dolar", "Valor_Dolar", "", Qt::Key_Tab, "1450,75", "no tiene ningún número"},
         {"Text_dolar", "Valor_Dolar", "0", Qt::Key_Return, "1450,75", "la cotización tiene que ser mayor que cero"},
         {"Text_dolar", "Valor_Dolar", "01100", Qt::Key_Return, "1100", nullptr},
+        // Typed the Argentine way, the rate is the number written, not a thousandth of it.
+        {"Text_dolar", "Valor_Dolar", "1.234,56", Qt::Key_Return, "1234,56", nullptr},
+        {"Text_dolar", "Valor_Dolar", "1.450", Qt::Key_Tab, "1450", nullptr},
+        {"Text_dolar", "Valor_Dolar", "1.234,5,6", Qt::Key_Return, "1450", nullptr},
+        {"Text_dolar", "Valor_Dolar", "1.23.4", Qt::Key_Tab, "1450", nullptr},
         {"Tex_tarjeta", "recargo_tarjeta", ",", Qt::Key_Tab, "5", "no tiene dígitos"},
-        {"Tex_tarjeta", "recargo_tarjeta", "-3", Qt::Key_Return, "3", nullptr},  // the sign never goes in
+        // A minus would make the surcharge a discount: what was typed is refused, the stored value stays.
+        {"Tex_tarjeta", "recargo_tarjeta", "-3", Qt::Key_Return, "5", nullptr},
         {"Tex_tarjeta", "recargo_tarjeta", "12,5", Qt::Key_Tab, "12,5", nullptr},
     };
     for (const Caso& c : casos) {

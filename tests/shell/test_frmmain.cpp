@@ -541,6 +541,42 @@ TEST_F(FrmMainTest, SalirConYSinPregunta) {
     }
 }
 
+// A cart's lines are lost at exit: the question names the carts even with the exit question
+// off, Enter answers No and the program stays open; answered Yes it closes.
+TEST_F(FrmMainTest, SalirConCarritosConArticulosPregunta) {
+    for (const char* preguntar : {"0", "1"}) {
+        for (const auto respuesta : {Dialogos::Respuesta::No, Dialogos::Respuesta::Si}) {
+            CarpetaTemporal otra;
+            DialogosGuion guion;
+            guion.respuestas = {respuesta};
+            INI_Functions::grabar_parametro_ini(QStringLiteral("preguntar_al_salir"), QString::fromLatin1(preguntar));
+            frmMain::enganches().carritos_con_lineas = [](const frmMain&) {
+                return QStringList{QStringLiteral("Carrito 1 (2 renglones)"), QStringLiteral("Mostrador (1 renglón)")};
+            };
+            frmMain ventana;
+            ventana.show();
+            ventana.close();
+            ASSERT_EQ(guion.llamadas.size(), 1) << preguntar;
+            EXPECT_EQ(guion.llamadas[0].texto,
+                      QStringLiteral("Hay artículos en Carrito 1 (2 renglones), Mostrador (1 renglón). Los carritos no se guardan al "
+                                     "salir: se perderán.\n\n¿Está seguro que desea salir de Brisolvek?"));
+            EXPECT_EQ(guion.llamadas[0].titulo, QStringLiteral("¿Salir del programa?"));
+            EXPECT_EQ(guion.llamadas[0].botones, Dialogos::Botones::SiNo);
+            EXPECT_EQ(guion.llamadas[0].porDefecto, std::optional(Dialogos::Respuesta::No));
+            EXPECT_EQ(ventana.isVisible(), respuesta == Dialogos::Respuesta::No) << preguntar;
+        }
+    }
+    // Empty carts: only the usual question, as its option says.
+    DialogosGuion guion;
+    INI_Functions::grabar_parametro_ini(QStringLiteral("preguntar_al_salir"), QStringLiteral("0"));
+    frmMain::enganches().carritos_con_lineas = [](const frmMain&) { return QStringList(); };
+    frmMain ventana;
+    ventana.show();
+    ventana.close();
+    EXPECT_TRUE(guion.llamadas.isEmpty());
+    EXPECT_FALSE(ventana.isVisible());
+}
+
 // --- Screen ---
 
 TEST_F(FrmMainTest, EnUnaPantallaMasChicaCabeConSuBarraDeEstado) {
