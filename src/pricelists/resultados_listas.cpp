@@ -222,7 +222,7 @@ private:
     std::uint64_t h_ = 0xCBF29CE484222325ull;
 };
 
-struct MarcasArticulo {
+struct MarcasLeidas {
     qint64 favorito = 0, centinela = 0, testigo = 0;
     struct Pedido {
         std::u32string descripcion, grupo;
@@ -253,7 +253,7 @@ public:
             const std::optional<std::u32string> estado = clave_valor(p.s(), 4), descripcion = clave_valor(p.s(), 2),
                                                 grupo = clave_valor(p.s(), 3);
             if (!estado || !descripcion || !grupo || (*estado != kPendiente && *estado != kPedido)) continue;
-            por_articulo_[clave].pedidos << MarcasArticulo::Pedido{*descripcion, *grupo, *estado == kPendiente, *estado == kPedido};
+            por_articulo_[clave].pedidos << MarcasLeidas::Pedido{*descripcion, *grupo, *estado == kPendiente, *estado == kPedido};
         }
         std::size_t lugares = 16;
         while (lugares < 2 * por_articulo_.size()) lugares *= 2;
@@ -283,7 +283,7 @@ public:
         if (!ascii && !puede_tener(Huella::de(clave))) return;
         const auto it = por_articulo_.find(clave);
         if (it == por_articulo_.end()) return;
-        const MarcasArticulo& m = it->second;
+        const MarcasLeidas& m = it->second;
         r.favorito = m.favorito;
         if (soloFavoritos) return;
         r.marcas[0] = m.centinela;
@@ -291,7 +291,7 @@ public:
         if (m.pedidos.isEmpty()) return;
         const std::optional<std::u32string> descripcion = clave_valor(descripcion_de()), grupo = clave_valor(grupo_de());
         if (!descripcion || !grupo) return;
-        for (const MarcasArticulo::Pedido& p : m.pedidos) {
+        for (const MarcasLeidas::Pedido& p : m.pedidos) {
             if (p.descripcion != *descripcion || p.grupo != *grupo) continue;
             r.marcas[2] += p.pendiente;
             r.marcas[3] += p.pedido;
@@ -309,7 +309,7 @@ private:
         }
     }
 
-    std::unordered_map<std::u32string, MarcasArticulo> por_articulo_;
+    std::unordered_map<std::u32string, MarcasLeidas> por_articulo_;
     std::vector<std::uint64_t> huellas_;  // open addressing, at most half full
 };
 
