@@ -11,6 +11,9 @@ set(BRISOLVEK_FUENTES_APARTE
   src/export/export_excel.cpp
   src/grid/listgrid_csv.cpp
   src/invoicing/finalizar_venta.cpp
+  src/invoicing/frmfacturar.cpp
+  src/invoicing/frmfacturar_cliente.cpp
+  src/invoicing/frmfacturar_completado.cpp
   src/invoicing/frmfacturar_finalizar.cpp
   src/invoicing/frmnotadecredito.cpp
   src/invoicing/nota_credito_afip.cpp
