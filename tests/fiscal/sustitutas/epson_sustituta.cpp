@@ -1,7 +1,7 @@
 // A stand-in for Epson's fiscal library, built by the tests as "libEpsonFiscalInterface.so"
 // and loaded by the program's own binding by name. It exports the eighteen C functions with
 // the types of Epson's header (every result, number and length an `int`), answers each as
-// Epson's specification says through the simulated printer of the working folder
+// Epson documents the call, through the simulated printer of the working folder
 // ($BRISOLVEK_HOME): "último" is the last voucher CLOSED of the AFIP type asked, an input
 // buffer is read before any answer is written, Cancelar ends the voucher in progress. It
 // keeps a journal of every call with the bytes it received. Built once more without
