@@ -29,9 +29,7 @@ bool AplicacionBrisolvek::notify(QObject* receptor, QEvent* evento) {
     } catch (const General_Functions::ErrorLog& e) {
         // Not even the log takes a line: the user reads the file and the cause, and that
         // what was being done stopped there, not a number and a procedure's name.
-        Dialogos::instancia().mensaje(e.descripcion() + QStringLiteral(". La operación en curso se interrumpió; corrija la causa y vuelva "
-                                                                       "a intentarla."),
-                                      Dialogos::Botones::Aceptar, Dialogos::Icono::Critico);
+        General_Functions::avisar_error_log(e);
         return false;
     } catch (const ErrorBrisolvek& e) {
         detalle = QString::number(e.numero()) + QLatin1Char(' ') + e.descripcion() + QLatin1Char(' ') + e.origen();

@@ -15,6 +15,7 @@
 #include "core/escritura_archivos.h"
 #include "core/indicadores.h"
 #include "core/regional.h"
+#include "platform/dialogos.h"
 
 namespace General_Functions {
 namespace {
@@ -148,6 +149,12 @@ QString preparar_mensaje_log(const QString& mensaje) {
     texto.remove(QStringLiteral("\r\n"));
     texto.replace(QLatin1Char(','), QStringLiteral(";;"));
     return texto;
+}
+
+void avisar_error_log(const ErrorLog& error) {
+    Dialogos::instancia().mensaje(error.descripcion() + QStringLiteral(". La operación en curso se interrumpió; corrija la causa y vuelva "
+                                                                       "a intentarla."),
+                                  Dialogos::Botones::Aceptar, Dialogos::Icono::Critico);
 }
 
 void escribir_log(const QString& mensaje, const QString& tipo) {

@@ -14,6 +14,10 @@ public:
     explicit ErrorLog(const QString& descripcion) : ErrorBrisolvek(kArchivo, descripcion, QStringLiteral("escribir_log")) {}
 };
 
+// Tells the user a log that cannot take a line: the file and the cause, and that what was
+// being done stopped there (a box, no log line).
+void avisar_error_log(const ErrorLog& error);
+
 // Appends one line. An empty message writes nothing. Kind "E" lights the error
 // indicator first and then ignores every failure; for the other kinds a file that
 // cannot be written throws ErrorLog.

@@ -1,6 +1,7 @@
 #include "fiscal/codigos_afip.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 namespace Factura_Electronica {
 
@@ -22,6 +23,47 @@ QString FE_codigo_condicion_IVA(const QString& letra) {
         {QStringLiteral("M"), QStringLiteral("6")}, {QStringLiteral("E"), QStringLiteral("4")}, {QStringLiteral("S"), QStringLiteral("7")},
         {QStringLiteral("A"), QStringLiteral("15")}};
     return codigos.value(letra);
+}
+
+QString FE_consejo_codigo(const QString& codigo) {
+    if (codigo == QLatin1String("10016"))
+        return QStringLiteral("El número que se pidió ya no es el próximo a autorizar: otro comprobante de este punto de venta se "
+                              "autorizó mientras tanto (por ejemplo, desde otra computadora). Este no se autorizó; presione de nuevo "
+                              "el botón y se pedirá el número siguiente.");
+    if (codigo == QLatin1String("10017"))
+        return QStringLiteral("La fecha de esta computadora es anterior a la del último comprobante autorizado para este punto de "
+                              "venta y tipo. Corrija la fecha y la hora de la computadora e intente nuevamente.");
+    if (codigo == QLatin1String("601"))
+        return QStringLiteral("El CUIT configurado para la factura electrónica no es el del certificado con que se pidió el acceso "
+                              "(ni uno que lo haya autorizado). Revise el CUIT y el certificado en la configuración de la factura "
+                              "electrónica.");
+    return QString();
+}
+
+QString FE_falla_de_comunicacion(const QString& respuesta) {
+    static const QRegularExpression patron(QStringLiteral("^Error: (-?\\d+) - (.*)$"), QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = patron.match(respuesta);
+    if (!m.hasMatch()) return respuesta;
+    // The transport's numbers (Qt Network's): 5 is the wait the client itself ended.
+    switch (m.captured(1).toInt()) {
+        case 1: return QStringLiteral("el servidor de la AFIP rechazó la conexión");
+        case 2: return QStringLiteral("la AFIP cerró la conexión antes de responder");
+        case 3: return QStringLiteral("no se encontró el servidor de la AFIP; revise la conexión a Internet");
+        case 4:
+        case 5: return QStringLiteral("la AFIP no respondió a tiempo");
+        case 6: return QStringLiteral("no se pudo establecer la conexión segura con la AFIP");
+        case 99: return QStringLiteral("no hay conexión a Internet o la red no responde");
+        default: return QStringLiteral("falló la comunicación con la AFIP: ") + m.captured(2);
+    }
+}
+
+QString FE_respuesta_ajena(const QString& respuesta) {
+    static const QRegularExpression titulo(QStringLiteral("<(title|h1)[^>]*>\\s*([^<]*?)\\s*</\\1>"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = titulo.match(respuesta);
+    if (respuesta.contains(QLatin1String("<html"), Qt::CaseInsensitive) && m.hasMatch() && !m.captured(2).isEmpty())
+        return QStringLiteral("En lugar de la respuesta de la AFIP llegó una página de error (") + m.captured(2) + QLatin1Char(')');
+    return QStringLiteral("La respuesta de la AFIP llegó cortada o no es una respuesta de su servicio");
 }
 
 }  // namespace Factura_Electronica

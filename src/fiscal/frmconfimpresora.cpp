@@ -457,7 +457,14 @@ void frmConfImpresora::mostrar_simulada() {
     // An Epson library that is installed but does not load is said with its reason.
     const QString problema = !simulada && Impresora_Fiscal::es_modelo_TM(modelo) ? Impresora_Fiscal::problema_biblioteca() : QString();
     QString texto;
-    if (simulada)
+    // What the simulated printer keeps is what the model does: the TM-U220AFII prints no
+    // tickets from the program (a sale is refused), only its Z closing.
+    if (simulada && modelo == Impresora_Fiscal::kModeloTM220)
+        texto = QStringLiteral("Impresora fiscal simulada: el modelo '") + modelo +
+                QStringLiteral("' no imprime tickets desde Brisolvek, así que las ventas con impresión se rechazan; su cierre Z "
+                               "queda como archivo en la carpeta \"") +
+                ImpresoraFiscalSimulada::kCarpeta + QStringLiteral("\" y no es un cierre fiscal.");
+    else if (simulada)
         texto = QStringLiteral("Impresora fiscal simulada: el modelo '") + modelo +
                 QStringLiteral("' no imprime comprobantes fiscales en esta computadora; los tickets y cierres quedan como archivos en "
                                "la carpeta \"") +
@@ -629,15 +636,13 @@ void frmConfImpresora::probar() {
                   QStringLiteral("' dio resultado = '") + CF::texto_booleano(segundo) +
                   QStringLiteral("'"));
         }
-    } else if (CF::leer(CF::kModelo) != Impresora_Fiscal::kModeloFE) {
-        // The electronic invoice has no printer: its diagnostics told the clerk what failed.
-        // Otherwise the advice names the real cause: a library that does not load, or a simulated printer
-        // that is neither on nor off.
-        const QString modelo = CF::leer(CF::kModelo);
-        const QString problema = Impresora_Fiscal::es_modelo_TM(modelo) ? Impresora_Fiscal::problema_biblioteca() : QString();
+    } else if (const QString m = CF::leer(CF::kModelo); m != Impresora_Fiscal::kModeloFE && !Impresora_Fiscal::es_modelo_TM(m)) {
+        // The electronic invoice has no printer: its diagnostics told the clerk what failed;
+        // the test of an Epson TM model has said it in its own box, with the library's
+        // description (a library that does not load included). Otherwise the advice names
+        // the real cause: a simulated printer that is neither on nor off.
         const QString texto =
-            !problema.isEmpty() ? QStringLiteral("No se puede usar la biblioteca de Epson: ") + problema + QLatin1Char('.')
-            : Impresora_Fiscal::es_simulada(modelo)
+            Impresora_Fiscal::es_simulada(m)
                 ? QStringLiteral("La impresora fiscal simulada no aceptó la configuración. Por favor compruebe que el puerto y la "
                                  "velocidad sean correctos.")
                 : QStringLiteral("No se puede conectar con la impresora. Por favor compruebe que la impresora esta conectada y "

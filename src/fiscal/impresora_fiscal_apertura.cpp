@@ -187,8 +187,12 @@ bool IF_Open(const QString& letra, QString& razon_social, QString& domicilio, co
             cola(b, {kCola1, kCola2});
             if (e.IF_conectado != kSi)
                 log_P(QStringLiteral("Epson TM-T900FA - Intento abrir un ticket sin abrir antes a conexion a la impresora."));
+            // A buyer whose condition the library cannot state is refused, with or without a
+            // number (a number the box refused and emptied included): never printed as an
+            // anonymous final consumer in its place.
             const bool con_comprador = !numero_documento.isEmpty() && numero_documento != QLatin1String("0");
-            if (tipo_factura != 0 && con_comprador && letra != QLatin1String("A") && !codigo_iva_epson(condicion_IVA_comprador)) {
+            if (tipo_factura != 0 && (con_comprador || !condicion_IVA_comprador.isEmpty()) && letra != QLatin1String("A") &&
+                !codigo_iva_epson(condicion_IVA_comprador)) {
                 motivo = QStringLiteral("la biblioteca de Epson no tiene un código para la condición de IVA del comprador (") +
                          condicion_en_palabras(condicion_IVA_comprador) + QStringLiteral("). No se imprimió nada.");
                 log_P(QStringLiteral("Epson TM-T900FA - No cargo los datos del cliente: ") + motivo);
@@ -238,6 +242,7 @@ bool IF_Open(const QString& letra, QString& razon_social, QString& domicilio, co
             capturar([&] { b.Desconectar(); });
         };
         marco.reinicio = [] { estado().IF_ticket_abierto = kNo; };
+        if (m == kModeloHasar) cancelar_comprobante_hasar();
         return marco_error(marco, falla.value_or(Falla{}));
     }
     General_Functions::icono_estado(kLista);

@@ -190,6 +190,8 @@ bool IF_Close(const QString& letra_comprobante, const QString& total_mostrado, c
             estado().IF_conectado = kNo;
         };
         marco.reinicio = [] { estado().IF_conectado = kNo; };
+        // A receipt the Hasar did not close is cancelled: a retry must not print this cart with the next.
+        if (m == kModeloHasar) cancelar_comprobante_hasar();
         return marco_error(marco, falla.value_or(Falla{}));
     }
     General_Functions::icono_estado(kLista);

@@ -86,10 +86,8 @@ bool conectar(bool solo_biblioteca) {
         marco.codigo_biblioteca = codigo;
         marco.lineas_E << QStringLiteral("ERR CONN001 - Impresora '") + m + QStringLiteral("' en el puerto '") + p +
                               QStringLiteral("' con velocidad '") + v + QLatin1Char('\'');
-        marco.limpieza = [](BibliotecaEpsonFiscal& b, const QString& descripcion) {
-            caja_resultado_erroneo(descripcion);
-            capturar([&] { b.Desconectar(); });
-        };
+        // The frame's box has said it, with the library's description: no second box.
+        marco.limpieza = [](BibliotecaEpsonFiscal& b, const QString&) { capturar([&] { b.Desconectar(); }); };
         marco.reinicio = [] { estado().IF_conectado = kNo; };
         return marco_error(marco, falla.value_or(Falla{}));
     }

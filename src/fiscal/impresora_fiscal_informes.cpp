@@ -1,5 +1,6 @@
 // The fiscal device's work outside a sale: the Z closing, the X report and the download of
 // the pending fiscal reports.
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -8,6 +9,7 @@
 #include "core/escritura_archivos.h"
 #include "core/indicadores.h"
 #include "core/log.h"
+#include "fiscal/comprobante_abierto.h"
 #include "fiscal/dispositivos_fiscales.h"
 #include "fiscal/estado_impresora_fiscal.h"
 #include "fiscal/impresora_fiscal.h"
@@ -52,6 +54,7 @@ bool cierre(const Cierre& c) {
     bool resultado = false;
     qint32 codigo = 0;
     bool rechazado = false;
+    bool sin_conexion = false;  // the connection's own frame has told the clerk
     const QString m = modelo();
     const QString desde = QStringLiteral(" (Desde el cierre ") + letra + QLatin1Char(')');
     log_si_simulada(m);
@@ -60,6 +63,7 @@ bool cierre(const Cierre& c) {
         if (m == kModeloEpson) {
             resultado = control_epson().CierreFiscal(c.argumentos);
         } else if (m == kModeloHasar) {
+            cancelar_comprobante_abierto(m, letra);
             // The control raises when the printer did not make the report.
             ControlHasar& control = control_hasar();
             if (es_z) control.CierreZ();
@@ -68,14 +72,19 @@ bool cierre(const Cierre& c) {
         } else if (m == kModeloTM900 || (m == kModeloTM220 && c.en_TM220)) {
             log_P(QStringLiteral("Epson TM-T900FA - Intento hacer un cierre ") + letra);
             if (m == kModeloTM900) IF_Conectar_biblioteca();
-            if (estado().IF_conectado != kSi) {
+            else if (estado().IF_conectado != kSi) {
                 log_P(QStringLiteral("Epson TM-T900FA - Intento conectarme con la impresora") + desde);
                 IF_Conectar_biblioteca();
-            } else if (m == kModeloTM900) {
-                log_P(QStringLiteral("Epson TM-T900FA - la impresora esta ya conectada") + desde);
             }
-            log_P(QStringLiteral("Epson TM-T900FA - procedo con un cierre ") + letra);
+            // One try: a connection refused has said why in its own box, once.
+            if (estado().IF_conectado != kSi) {
+                sin_conexion = true;
+                return;
+            }
+            if (m == kModeloTM900) log_P(QStringLiteral("Epson TM-T900FA - la impresora esta ya conectada") + desde);
             BibliotecaEpsonFiscal& b = biblioteca();
+            cancelar_comprobante_abierto(m, letra);
+            log_P(QStringLiteral("Epson TM-T900FA - procedo con un cierre ") + letra);
             codigo = es_z ? b.ImprimirCierreZ() : b.ImprimirCierreX();
             if (codigo == 0) {
                 resultado = true;
@@ -92,13 +101,13 @@ bool cierre(const Cierre& c) {
             g_falla_informada = true;
         }
     });
+    if (sin_conexion) g_falla_informada = true;
     if (falla || rechazado) {
         MarcoError marco;
         marco.codigo = QStringLiteral("CLO00") + letra;
         marco.mensaje = QStringLiteral("ERR CLO00") + letra + QStringLiteral(": Se produjo un error de conexión. Intente nuevamente.");
         marco.codigo_biblioteca = codigo;
         marco.lineas_detalle = false;
-        marco.limpieza = [](BibliotecaEpsonFiscal&, const QString& descripcion) { caja_resultado_erroneo(descripcion); };
         g_falla_informada = true;
         const bool r = marco_error(marco, falla.value_or(Falla{}));
         desconectar_biblioteca(m);
@@ -154,13 +163,25 @@ bool IF_Generar_Reportes_Fiscales() {
                 throw ErrorBrisolvek(ErrorBrisolvek::kArchivo, QStringLiteral("No se puede crear la carpeta ") + carpeta,
                                      QStringLiteral("IF_Generar_Reportes_Fiscales"));
             log_P(QStringLiteral("Epson TM-T900FA - Intento generar los reportes"));
+            // What the folder holds before: only a file the download wrote is a report made now.
+            const auto archivos = [&carpeta] {
+                QStringList lista;
+                for (const QFileInfo& f : QDir(carpeta).entryInfoList(QDir::Files))
+                    lista << f.fileName() + QLatin1Char('|') + QString::number(f.lastModified().toMSecsSinceEpoch());
+                return lista;
+            };
+            const QStringList antes = archivos();
             codigo = biblioteca().DescargarPeriodoPendiente(ansi(carpeta));
             if (codigo == 0) {
                 desconectar_biblioteca(m);
-                Dialogos::instancia().mensaje(QStringLiteral("Se generarón los reportes en el directorio: ") + carpeta +
-                                                  (es_simulada(m) ? QStringLiteral("\nLos generó la impresora fiscal simulada: no son "
-                                                                                   "reportes fiscales.")
-                                                                  : QString()),
+                bool nuevos = false;
+                for (const QString& a : archivos()) nuevos = nuevos || !antes.contains(a);
+                const QString texto = nuevos ? QStringLiteral("Se generarón los reportes en el directorio: ") + carpeta
+                                             : QStringLiteral("La impresora no tenía reportes pendientes de descarga: no se generó "
+                                                              "ningún reporte en el directorio ") + carpeta;
+                Dialogos::instancia().mensaje(texto + (nuevos && es_simulada(m) ? QStringLiteral("\nLos generó la impresora fiscal "
+                                                                                                 "simulada: no son reportes fiscales.")
+                                                                                 : QString()),
                                               Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, QStringLiteral("Reportes"));
                 resultado = true;
             } else {

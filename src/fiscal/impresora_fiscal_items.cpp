@@ -71,9 +71,10 @@ bool IF_ADD_ELEMENT(const QString& descripcion, const QString& cantidad, const Q
             // The control answers a refused item with false: the sale stops and says so.
             rechazado = !resultado;
         } else if (m == kModeloHasar) {
-            resultado = true;
+            // The control raises an item the printer refused: the sale stops and says so.
             const QString d = descripcion_control(descripcion, 100);
             control_hasar().ImprimirItem(d, Numeros::a_numero(cantidad), Numeros::a_numero(precio), tasa_iva, 0);
+            resultado = true;
         } else if (m == kModeloFE) {
             Factura_Electronica::FE_sumar_item(Numeros::a_numero(cantidad), Numeros::a_numero(precio), tasa_iva);
             resultado = true;
@@ -153,6 +154,8 @@ bool IF_ADD_ELEMENT(const QString& descripcion, const QString& cantidad, const Q
             capturar([&] { b.Desconectar(); });
             estado().IF_conectado = kNo;
         };
+        // The Hasar's receipt the item was refused on is cancelled too: the retry opens a new one.
+        if (m == kModeloHasar) cancelar_comprobante_hasar();
         return marco_error(marco, falla.value_or(Falla{}));
     }
     General_Functions::icono_estado(kLista);

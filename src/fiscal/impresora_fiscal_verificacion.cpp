@@ -2,6 +2,7 @@
 // Epson library, or the electronic-invoice diagnostics.
 #include "core/indicadores.h"
 #include "core/log.h"
+#include "fiscal/comprobante_abierto.h"
 #include "fiscal/diagnostico_afip.h"
 #include "fiscal/dispositivos_fiscales.h"
 #include "fiscal/estado_impresora_fiscal.h"
@@ -64,10 +65,6 @@ bool IF_Test() {
             log_P(QStringLiteral("Se intenta conectar a la impresora ") + m + QStringLiteral(" con la DLL version: ") +
                   QString::number(mayor) + QLatin1Char('.') + QString::number(menor));
             log_resultado(false);
-            if (m == kModeloTM900) {
-                codigo = b.CerrarComprobante();
-                estado().IF_ticket_abierto = kNo;
-            }
             b.ConfigurarVelocidad(velocidad_biblioteca(velocidad()));
             b.ConfigurarPuerto(puerto_biblioteca(puerto()));
             // Only a plain success counts: "already connected" fails the test.
@@ -79,10 +76,14 @@ bool IF_Test() {
             resultado = true;
             log_P(QStringLiteral("Conexión con la impresora ") + impresora_y_resultado() + QStringLiteral(" = '") + booleano(resultado) +
                   QStringLiteral("' efectuada con exito."));
+            // A voucher the printer holds open is said, not closed: closing it would print a
+            // ticket no sale stands for.
+            const QString abierto = comprobante_en_curso(b);
             // The clerk reads it in words, and whether the printer is the simulated one.
             Dialogos::instancia().mensaje(
                 QStringLiteral("Conexión con ") + impresora_para_mensaje(m) + QStringLiteral(" efectuada con éxito.") +
-                (es_simulada(m) ? QStringLiteral(" Es la impresora fiscal simulada: sus tickets y cierres no son fiscales.") : QString()));
+                (es_simulada(m) ? QStringLiteral(" Es la impresora fiscal simulada: sus tickets y cierres no son fiscales.") : QString()) +
+                (abierto.isEmpty() ? QString() : QStringLiteral("\n\n") + aviso_comprobante_abierto(abierto)));
             codigo = b.Desconectar();
             estado().IF_conectado = kNo;
         });
@@ -94,13 +95,8 @@ bool IF_Test() {
         marco.mensaje = QStringLiteral("ERR TEST001: Se produjo un error de conexión. Intente nuevamente. ") + QString::number(f.numero) +
                         QLatin1Char(' ') + f.descripcion + QStringLiteral(" 0 ") + f.origen;
         marco.codigo_biblioteca = codigo;
-        // An error raised before the library answered any code is described by itself, not
-        // as the library's code 0 ("Sin error").
-        const bool sin_codigo = codigo == 0 && falla.has_value();
-        marco.limpieza = [sin_codigo, f](BibliotecaEpsonFiscal& b, const QString& descripcion) {
-            caja_resultado_erroneo(sin_codigo ? f.descripcion : descripcion);
-            capturar([&] { b.Desconectar(); });
-        };
+        // The frame's box has said it, with the library's description: no second box.
+        marco.limpieza = [](BibliotecaEpsonFiscal& b, const QString&) { capturar([&] { b.Desconectar(); }); };
         marco.reinicio = [] { estado().IF_conectado = kNo; };
         // The busy state stays on: the caller ends it.
         return marco_error(marco, f);

@@ -7,6 +7,7 @@
 #include "fiscal/dispositivos_fiscales.h"
 #include "fiscal/estado_impresora_fiscal.h"
 #include "platform/biblioteca_epson_fiscal.h"
+#include "platform/control_hasar.h"
 #include "platform/dialogos.h"
 #include "platform/error_dispositivo.h"
 
@@ -14,6 +15,9 @@ namespace Impresora_Fiscal {
 namespace {
 
 const QString kTituloError = QStringLiteral("Error en la conexión con la Impresora Fiscal");
+const QString kTituloRechazo = QStringLiteral("Error de la Impresora Fiscal");
+
+bool es_codigo_de_puerto(qint32 codigo) { return (static_cast<quint32>(codigo) & 0xFFFFFF00u) == 0x01000000u; }
 constexpr qint32 kLargoDescripcion = 200;
 
 }  // namespace
@@ -24,7 +28,7 @@ std::optional<Falla> capturar(const std::function<void()>& paso) {
     } catch (const ErrorBrisolvek& e) {
         return Falla{e.numero(), e.descripcion(), e.origen()};
     } catch (const ErrorDispositivo& e) {
-        return Falla{e.numero(), e.descripcion(), e.origen()};
+        return Falla{e.numero(), e.descripcion(), e.origen(), true};
     }
     return std::nullopt;
 }
@@ -33,19 +37,23 @@ void pasar_error(const std::function<void()>& paso) {
     if (const auto falla = capturar(paso)) throw ErrorBrisolvek(falla->numero, falla->descripcion, falla->origen);
 }
 
-void caja_resultado_erroneo(const QString& descripcion) {
-    Dialogos::instancia().mensaje(QStringLiteral("Conexión con ") + impresora_para_mensaje(modelo()) +
-                                  QStringLiteral(" dio resultado erroneo = '") + descripcion + QLatin1Char('\''));
-}
-
 QString mensaje_con_codigo(const QString& codigo_marco, qint32 codigo, const QString& descripcion) {
     const QString hexa = QStringLiteral("0x") + QString::number(static_cast<quint32>(codigo), 16).rightJustified(8, QLatin1Char('0')).toUpper();
-    const bool puerto = (static_cast<quint32>(codigo) & 0xFFFFFF00u) == 0x01000000u;
     return QStringLiteral("ERR ") + codigo_marco + QStringLiteral(": ") +
-           (puerto ? QStringLiteral("Se produjo un error de conexión con la impresora fiscal")
+           (es_codigo_de_puerto(codigo) ? QStringLiteral("Se produjo un error de conexión con la impresora fiscal")
                    : QStringLiteral("La impresora fiscal rechazó la operación")) +
            (descripcion.isEmpty() ? QString() : QStringLiteral(": ") + descripcion) + QStringLiteral(" (código ") + hexa +
            QStringLiteral("). Intente nuevamente.");
+}
+
+void cancelar_comprobante_hasar() {
+    const auto falla = capturar([] { control_hasar().Cancelar(); });
+    if (!falla) {
+        capturar([] { log_P(QStringLiteral("Hasar - Se cancelo el comprobante en curso")); });
+        return;
+    }
+    log_E(QStringLiteral("Hasar - No se pudo cancelar el comprobante en curso: ") + QString::number(falla->numero) + QLatin1Char(' ') +
+          falla->descripcion);
 }
 
 bool marco_error(const MarcoError& marco, const Falla& falla) {
@@ -65,10 +73,18 @@ bool marco_error(const MarcoError& marco, const Falla& falla) {
         });
     }
     if (marco.caja) {
-        const QString texto = descripcion && marco.codigo_biblioteca != 0
-                                  ? mensaje_con_codigo(marco.codigo, marco.codigo_biblioteca, *descripcion)
-                                  : marco.mensaje;
-        Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, kTituloError);
+        QString texto = marco.mensaje;
+        QString titulo = kTituloError;
+        if (descripcion && marco.codigo_biblioteca != 0) {
+            texto = mensaje_con_codigo(marco.codigo, marco.codigo_biblioteca, *descripcion);
+            if (!es_codigo_de_puerto(marco.codigo_biblioteca)) titulo = kTituloRechazo;
+        } else if (falla.dispositivo && !es_modelo_TM(m) && !falla.descripcion.isEmpty()) {
+            // A control's error says what the printer answered: its own words name the cause.
+            texto = QStringLiteral("ERR ") + marco.codigo + QStringLiteral(": La impresora fiscal respondió con un error: ") +
+                    falla.descripcion + QStringLiteral(" (código ") + QString::number(falla.numero) + QStringLiteral(").");
+            titulo = kTituloRechazo;
+        }
+        Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, titulo);
     }
     // The system's own error code after a library call is always 0 here.
     log_E(QStringLiteral("ERR ") + marco.codigo + QStringLiteral(" - ") + QString::number(falla.numero) + QLatin1Char(' ') +

@@ -17,6 +17,8 @@ struct Falla {
     long numero = 0;
     QString descripcion;
     QString origen;
+    // Raised by a device (a control or the library), which described its own error.
+    bool dispositivo = false;
 };
 
 // Runs the step; the error it raised (ErrorBrisolvek or a device's error), or nothing.
@@ -47,21 +49,22 @@ struct MarcoError {
     std::function<void()> reinicio;
 };
 
-// The clean-up box of the library models: "Conexión con la impresora <model>' en el puerto
-// '<port>' con velocidad '<speed>' dio resultado erroneo = '<description>'" (no icon, the
-// application's title), with the settings as they stand now.
-void caja_resultado_erroneo(const QString& descripcion);
-
 // What the clerk reads of a code the Epson library answered: the frame's code, the
 // library's own description and the code in hexadecimal ("ERR OPE001: La impresora fiscal
 // rechazó la operación: <description> (código 0x05000003). Intente nuevamente."); a port
 // error (0x010000xx) is said to be one of the connection.
 QString mensaje_con_codigo(const QString& codigo_marco, qint32 codigo, const QString& descripcion);
 
+// Ends the voucher the Hasar printer holds open after a refusal, so that no later close
+// prints it. An error of the cancel is logged; never raises.
+void cancelar_comprobante_hasar();
+
 // The error frame: for the Epson TM models the library's description of the code first;
 // the message box (with that description and the code when the library answered one),
 // "E" lines, the detail lines and the clean-up, the resets, the printer indicator back.
-// Returns false, the operation's result.
+// An error a control raised is shown with its own description instead of the frame's
+// text. Only a fault of the connection is titled as one. Returns false, the operation's
+// result.
 bool marco_error(const MarcoError& marco, const Falla& falla = {});
 
 }  // namespace Impresora_Fiscal

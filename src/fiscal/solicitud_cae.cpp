@@ -11,6 +11,7 @@
 #include "core/numeros.h"
 #include "core/texto.h"
 #include "fiscal/afip_login.h"
+#include "fiscal/codigos_afip.h"
 #include "fiscal/configuracion_fiscal.h"
 #include "platform/dialogos.h"
 
@@ -44,10 +45,12 @@ const QRegularExpression& patron_mensaje() {
 }
 
 // Whether the answer holds a check of the voucher's data: an observation, or an error of
-// the service's validations (codes from 1000 on; below are its own and the ticket's).
+// the service's validations (codes from 1000 on; below are its own and the ticket's). A
+// code with advice of its own is no fault of the data typed.
 bool hay_error_de_datos(const QString& respuesta) {
     for (auto it = patron_mensaje().globalMatch(respuesta); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
+        if (!FE_consejo_codigo(m.captured(2)).isEmpty()) continue;
         if (m.captured(1).compare(QLatin1String("Obs"), Qt::CaseInsensitive) == 0 || m.captured(2).toLongLong() >= 1000) return true;
     }
     return false;
@@ -90,6 +93,10 @@ QStringList mensajes_afip(const QString& respuesta) {
 
 QString texto_mensajes_afip(const QString& respuesta) {
     QStringList lineas = mensajes_afip(respuesta);
+    // After the service's own words, what they mean for the clerk where the manual tells it.
+    for (auto it = patron_mensaje().globalMatch(respuesta); it.hasNext();)
+        if (const QString consejo = FE_consejo_codigo(it.next().captured(2)); !consejo.isEmpty() && !lineas.contains(consejo))
+            lineas << consejo;
     if (respuesta.contains(kSinCredencial))
         lineas << QStringLiteral("La AFIP no aceptó el ticket de acceso ni uno nuevo. Revise que la fecha y la hora de esta computadora "
                                 "sean correctas, y que el ambiente (homologación o producción) sea el del certificado configurado.");
@@ -120,7 +127,7 @@ std::optional<qint64> proximo_numero(const QString& origen, bool origen_en_error
     bool numerico = false;
     const qint64 valor = ultimo.toLongLong(&numerico);
     QString causa;
-    if (error_de_transporte(respuesta)) causa = respuesta;
+    if (error_de_transporte(respuesta)) causa = FE_falla_de_comunicacion(respuesta) + QLatin1Char('.');
     else if (const QString falla = Internet_functions::texto_falla_soap(respuesta); !falla.isEmpty()) causa = falla;
     else if (respuesta.contains(QStringLiteral("<Errors>"))) causa = texto_mensajes_afip(respuesta);
     else if (!numerico || valor < 0)
@@ -142,7 +149,8 @@ std::optional<qint64> proximo_numero(const QString& origen, bool origen_en_error
 QString motivo_rechazo(const QString& respuesta) {
     if (const QString falla = Internet_functions::texto_falla_soap(respuesta); !falla.isEmpty())
         return QStringLiteral("La AFIP respondió con una falla de su servicio: ") + falla;
-    if (error_de_transporte(respuesta)) return QStringLiteral("No llegó la respuesta de la AFIP al pedido de CAE. ") + respuesta;
+    if (error_de_transporte(respuesta))
+        return QStringLiteral("No llegó la respuesta de la AFIP al pedido de CAE: ") + FE_falla_de_comunicacion(respuesta) + QLatin1Char('.');
     QString causa = texto_mensajes_afip(respuesta);
     if (causa.isEmpty() && respuesta.contains(QStringLiteral("<Msg>")))
         causa = Internet_functions::leer_tag_xml(QStringLiteral("Msg"), respuesta);
@@ -168,18 +176,21 @@ Facturacion::RespuestaCae leer_respuesta_cae(const QString& respuesta) {
         r.motivo = motivo;
         return r;
     };
-    if (error_de_transporte(respuesta)) return incierta(QStringLiteral("No llegó la respuesta de la AFIP (") + respuesta + QLatin1Char(')'));
+    if (error_de_transporte(respuesta)) return incierta(QStringLiteral("No llegó la respuesta de la AFIP: ") + FE_falla_de_comunicacion(respuesta));
     if (const QString falla = Internet_functions::texto_falla_soap(respuesta); !falla.isEmpty())
         return incierta(QStringLiteral("La AFIP respondió con una falla de su servicio (") + falla + QLatin1Char(')'));
     if (respuesta.trimmed().isEmpty()) return incierta(QStringLiteral("La respuesta de la AFIP llegó vacía"));
-    if (!respuesta_completa(respuesta)) return incierta(QStringLiteral("La respuesta de la AFIP llegó cortada o no es una respuesta de su servicio"));
+    if (!respuesta_completa(respuesta)) return incierta(FE_respuesta_ajena(respuesta));
     const QString cae = Internet_functions::leer_tag_xml(QStringLiteral("CAE"), respuesta).trimmed();
     const QString resultado = Internet_functions::leer_tag_xml(QStringLiteral("Resultado"), respuesta).trimmed();
     if (Numeros::es_numerico(cae) && resultado == QLatin1String("A")) {
         const QString vencimiento = Internet_functions::leer_tag_xml(QStringLiteral("CAEFchVto"), respuesta).trimmed();
-        if (!fecha_afip_valida(vencimiento))
-            return incierta(QStringLiteral("La AFIP otorgó el CAE ") + cae + QStringLiteral(" sin una fecha de vencimiento válida ('") +
-                            (vencimiento == Internet_functions::kNoDisponible ? QString() : vencimiento) + QStringLiteral("')"));
+        if (!fecha_afip_valida(vencimiento)) {
+            const bool sin_fecha = vencimiento.isEmpty() || vencimiento == Internet_functions::kNoDisponible;
+            return incierta(QStringLiteral("La AFIP otorgó el CAE ") + cae +
+                            (sin_fecha ? QStringLiteral(" sin fecha de vencimiento")
+                                       : QStringLiteral(" con una fecha de vencimiento que no es válida ('") + vencimiento + QStringLiteral("')")));
+        }
         r.estado = Estado::Autorizado;
         r.cae = cae;
         r.vencimiento = vencimiento;

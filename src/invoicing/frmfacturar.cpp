@@ -19,6 +19,7 @@
 #include "core/db_functions.h"
 #include "core/decimal_exacto.h"
 #include "core/filtro_caja_texto.h"
+#include "core/indicadores.h"
 #include "core/ini.h"
 #include "core/log.h"
 #include "core/numeros.h"
@@ -181,9 +182,9 @@ void frmFacturar::conectar() {
     connect(Command2_, &QPushButton::clicked, this, [this] { reject(); });
     connect(Command_agregarrs_, &QPushButton::clicked, this, [this] { Command_agregarrs_Click(); });
     connect(Command_recuperar_datos_CUIT_, &QPushButton::clicked, this, [this] { Command_recuperar_datos_CUIT_Click(); });
-    connect(Command_imprimir_, &QPushButton::clicked, this, [this] { Command_imprimir_Click(); });
-    connect(Command_nota_credito_, &QPushButton::clicked, this, [this] { Command_nota_credito_Click(); });
-    connect(Command_registrar_pedido_, &QPushButton::clicked, this, [this] { Command_registrar_pedido_Click(); });
+    connect(Command_imprimir_, &QPushButton::clicked, this, [this] { pulsar([this] { Command_imprimir_Click(); }); });
+    connect(Command_nota_credito_, &QPushButton::clicked, this, [this] { pulsar([this] { Command_nota_credito_Click(); }); });
+    connect(Command_registrar_pedido_, &QPushButton::clicked, this, [this] { pulsar([this] { Command_registrar_pedido_Click(); }); });
     for (const auto& [caja, campo] : {std::pair{Text_dom_, kCampoDireccion}, std::pair{Text_loc_, kCampoProvincia},
                                       std::pair{Text_dh_, kCampoDescuento}, std::pair{Text_email_, kCampoEmail},
                                       std::pair{Text_telefono_, kCampoTelefono}})
@@ -203,6 +204,17 @@ void frmFacturar::conectar() {
     ComprobacionSalida::instalar(Text_cuit_, [this] { return Text_cuit_LostFocus(); });
     ComprobacionSalida::instalar(Text_email_, [this] { return Text_email_Validate(); });
     ComprobacionSalida::sin_comprobacion(Command2_);
+}
+
+void frmFacturar::pulsar(const std::function<void()>& accion) {
+    try {
+        accion();
+    } catch (const General_Functions::ErrorLog& error) {
+        General_Functions::modo_ocupado(false);
+        setEnabled(true);
+        Command_imprimir_->setEnabled(true);
+        General_Functions::avisar_error_log(error);
+    }
 }
 
 ListGrid* frmFacturar::grilla_carrito() const {

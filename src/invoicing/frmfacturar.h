@@ -85,6 +85,10 @@ private:
     bool seleccionar_forma_de_pago(const QString& nombre);
     void seleccionar_forma_de_pago_vendida(const QString& nombre, const QString& recargo);
 
+    // A finishing button's work: a log that cannot take a line stops it there, and the
+    // dialog comes back usable (its button, the windows, the cursor) with the cause said once.
+    void pulsar(const std::function<void()>& accion);
+
     // Handlers.
     void Combo_iva_Click();
     void Combo_tipo_doc_Click();

@@ -181,8 +181,11 @@ void FrmNotadeCredito::Command_notadecredito_Click() {
         return;
     }
 
-    const QString resumen = QStringLiteral("por un total de $ ") + Numeros::texto_dinero(total) + QStringLiteral(" a favor del cliente '") +
-                            Text_Cliente_->text() + QStringLiteral("' por la factura ") + factura_.numero;
+    const QString cliente = Text_Cliente_->text().trimmed();
+    const QString resumen = QStringLiteral("por un total de $ ") + Numeros::texto_dinero(total) +
+                            (cliente.isEmpty() ? QStringLiteral(" a favor de un consumidor final no identificado")
+                                               : QStringLiteral(" a favor del cliente '") + cliente + QLatin1Char('\'')) +
+                            QStringLiteral(" por la factura ") + factura_.numero;
     if (preguntar(QStringLiteral("¿Está seguro de generar una Nota de Crédito ") + resumen + QLatin1Char('?')) != Dialogos::Respuesta::Si) {
         log(QStringLiteral("El usuario interrumpio la generacion de la Nota de Crédito ") + resumen + QLatin1Char('.'));
         return;

@@ -103,7 +103,10 @@ FacturaAcreditada leer_factura_acreditada(qint32 id) {
         const QDateTime fecha = QDateTime::fromString(campo(9), QStringLiteral("dd/MM/yyyy hh:mm:ss"));
         f.fecha = fecha.isValid() ? fecha.toString(QStringLiteral("yyyyMMdd")) : QString();
         f.forma_de_pago = campo(10);
-        f.linea_cliente = f.razon_social + QStringLiteral(" (") + campo(5) + QLatin1Char(')');
+        // Only what the invoice holds: no empty name or "()" for a consumer it did not identify.
+        const QString documento = campo(5).trimmed() == QLatin1String("0") ? QString() : campo(5).trimmed();
+        f.linea_cliente = (f.razon_social.trimmed() + (documento.isEmpty() ? QString() : QStringLiteral(" (") + documento + QLatin1Char(')')))
+                              .trimmed();
     } else if (f.error_lectura.isEmpty()) {
         log(QStringLiteral("El numero de factura pasado como parametro al formulario no produjo resultados (") + QString::number(id) +
                 QStringLiteral(")."),

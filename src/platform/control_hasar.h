@@ -2,9 +2,10 @@
 // The Hasar fiscal-printer control hosted by the main window: one method per member that
 // the fiscal facade calls (its dispatch identifier beside each). The facade passes fixed
 // values to members 85, 28, 119, 36 and property 26 whose meaning is the control's own.
-// A member that fails raises ErrorDispositivo; a command the printer refuses is not
-// reported, except the close and the closings: a receipt the printer could not close, or
-// an X or Z report it could not make, raises.
+// A member that fails raises ErrorDispositivo, and so does a command the printer refuses
+// (the control reports the error the printer answers in its status): a refused item, close
+// or report changed nothing, and the voucher in progress stays open until it is closed or
+// cancelled.
 #include <QString>
 #include <QtGlobal>
 
@@ -33,4 +34,9 @@ public:
     virtual void CierreX() = 0;            // member 20; raises when the report was not made
     // The number of the last voucher the printer printed, as text ("" when none).
     virtual QString UltimoComprobante() = 0;
+    // Whether the printer's status says a fiscal voucher is open.
+    virtual bool ComprobanteAbierto() = 0;
+    // Ends whatever voucher the printer holds open without issuing it (the control's
+    // TratarDeCancelarTodo); with none open it does nothing.
+    virtual void Cancelar() = 0;
 };

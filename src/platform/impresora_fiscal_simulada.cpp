@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cerrno>
 #include <cmath>
 
 #include "platform/error_dispositivo.h"
@@ -84,6 +85,7 @@ QString ImpresoraFiscalSimulada::descripcion_error(qint32 codigo) {
         case kCampoInvalido: return QStringLiteral("Un campo no tiene el formato que la impresora espera");
         case kPuertoInvalido: return QStringLiteral("No se pudo abrir el puerto de la impresora");
         case kSinArchivo: return QStringLiteral("La impresora no pudo guardar el comprobante");
+        case kSinEspacio: return QStringLiteral("La impresora no pudo guardar el comprobante: no queda espacio en el disco");
         case kYaConectada: return QStringLiteral("La impresora ya estaba conectada");
         default: return QStringLiteral("Error desconocido de la impresora (código ") + QString::number(codigo) + QLatin1Char(')');
     }
@@ -140,13 +142,19 @@ bool ImpresoraFiscalSimulada::guardar_contadores(const Contadores& c) const {
     o[QStringLiteral("comprobantes_dia")] = c.comprobantes_dia;
     o[QStringLiteral("ultimo_tipo")] = c.ultimo_tipo;
     o[QStringLiteral("z_descargados")] = c.z_descargados;
-    if (Escritura_Archivos::crear_carpeta(carpeta()) != 0) return false;
-    return Escritura_Archivos::escribir(QDir(carpeta()).filePath(kArchivoContadores), QJsonDocument(o).toJson()) == 0;
+    return escribir_en(carpeta(), kArchivoContadores, QJsonDocument(o).toJson());
 }
 
 bool ImpresoraFiscalSimulada::escribir_archivo(const QString& nombre, const QString& texto) const {
-    if (Escritura_Archivos::crear_carpeta(carpeta()) != 0) return false;
-    return Escritura_Archivos::escribir(QDir(carpeta()).filePath(nombre), texto.toUtf8()) == 0;
+    return escribir_en(carpeta(), nombre, texto.toUtf8());
+}
+
+bool ImpresoraFiscalSimulada::escribir_en(const QString& destino, const QString& nombre, const QByteArray& datos) const {
+    int error = Escritura_Archivos::crear_carpeta(destino);
+    if (error == 0) error = Escritura_Archivos::escribir(QDir(destino).filePath(nombre), datos);
+    if (error == 0) return true;
+    fallo_escritura_ = (error == ENOSPC || error == EFBIG || error == EDQUOT) ? kSinEspacio : kSinArchivo;
+    return false;
 }
 
 bool ImpresoraFiscalSimulada::abrir(const QString& tipo, bool credito, const QStringList& comprador) {
@@ -232,9 +240,7 @@ bool ImpresoraFiscalSimulada::periodo_pendiente(const QString& destino) const {
     const QStringList lineas = {
         kNoFiscal, QStringLiteral("Cierres Z del ") + QString::number(desde) + QStringLiteral(" al ") + QString::number(c.cierres_z),
         QStringLiteral("Fecha: ") + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))};
-    if (Escritura_Archivos::crear_carpeta(destino) != 0) return false;
-    if (Escritura_Archivos::escribir(QDir(destino).filePath(nombre), (lineas.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()) != 0)
-        return false;
+    if (!escribir_en(destino, nombre, (lineas.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8())) return false;
     c.z_descargados = c.cierres_z;
     return guardar_contadores(c);
 }

@@ -33,6 +33,8 @@ public:
     static constexpr qint32 kCampoInvalido = 0x2000004;
     static constexpr qint32 kPuertoInvalido = 0x1000001;
     static constexpr qint32 kSinArchivo = 0x2000006;
+    // The file could not be written because the disk is full (or the file may not grow).
+    static constexpr qint32 kSinEspacio = 0x2000007;
     // Conectar while already connected: the connection stands.
     static constexpr qint32 kYaConectada = 0x1000003;
 
@@ -137,8 +139,10 @@ private:
     void anotar(const QString& interfaz, const QString& funcion, const QStringList& argumentos, const QString& resultado);
 
     Contadores leer_contadores() const;
+    // False when the file cannot be written; fallo_escritura_ then tells why.
     bool guardar_contadores(const Contadores& contadores) const;
     bool escribir_archivo(const QString& nombre, const QString& texto) const;
+    bool escribir_en(const QString& carpeta, const QString& nombre, const QByteArray& datos) const;
 
     // Opens a voucher of the type; false when one is open already.
     bool abrir(const QString& tipo, bool credito, const QStringList& comprador);
@@ -161,4 +165,7 @@ private:
     QMap<QString, qint32> codigos_;
     QMap<QString, std::pair<long, QString>> errores_;
     bool sinBiblioteca_ = false;
+    // The refusal code of the last write that failed: kSinEspacio for a full disk,
+    // kSinArchivo for any other cause.
+    mutable qint32 fallo_escritura_ = kSinArchivo;
 };

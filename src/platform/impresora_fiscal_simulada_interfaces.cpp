@@ -224,7 +224,7 @@ public:
         return llamar(QStringLiteral("CerrarComprobante"), {}, [&] {
             if (!conectada_) return kNoConectada;
             if (!p_.abierto_) return kSinComprobante;
-            return p_.cerrar(QStringList(std::begin(cola_), std::end(cola_))) ? 0 : kSinArchivo;
+            return p_.cerrar(QStringList(std::begin(cola_), std::end(cola_))) ? 0 : p_.fallo_escritura_;
         });
     }
     // Ends the voucher in progress, if any, without issuing it: no number, no total.
@@ -241,7 +241,7 @@ public:
     qint32 DescargarPeriodoPendiente(const QByteArray& carpeta) override {
         return llamar(QStringLiteral("DescargarPeriodoPendiente"), {texto(carpeta)}, [&] {
             if (!conectada_) return kNoConectada;
-            return p_.periodo_pendiente(texto(carpeta)) ? 0 : kSinArchivo;
+            return p_.periodo_pendiente(texto(carpeta)) ? 0 : p_.fallo_escritura_;
         });
     }
 
@@ -257,7 +257,7 @@ private:
         return llamar(funcion, {}, [&] {
             if (!conectada_) return kNoConectada;
             if (p_.abierto_) return kComprobanteAbierto;
-            return p_.informe(cierre_z) ? 0 : kSinArchivo;
+            return p_.informe(cierre_z) ? 0 : p_.fallo_escritura_;
         });
     }
 
@@ -345,6 +345,9 @@ private:
 
 // --- The Hasar control ---
 
+// As the maker's control does, a command the printer answers with an error in its status
+// raises the error to the caller (the printer refused it and changed nothing); the voucher
+// it was working on stays open until it is closed or cancelled.
 class ImpresoraFiscalSimulada::Hasar : public ControlHasar {
 public:
     explicit Hasar(ImpresoraFiscalSimulada& p) : p_(p) {}
@@ -352,29 +355,29 @@ public:
     // The model code the simulated printer reports.
     static constexpr qint32 kModelo = 9;
 
-    void Puerto(qint32 puerto) override { llamar(QStringLiteral("Puerto"), {QString::number(puerto)}, [] { return 0; }); }
+    void Puerto(qint32 puerto) override { comando(QStringLiteral("Puerto"), {QString::number(puerto)}, [] { return 0; }); }
     void Velocidad(qint32 velocidad) override {
-        llamar(QStringLiteral("Velocidad"), {QString::number(velocidad)}, [] { return 0; });
+        comando(QStringLiteral("Velocidad"), {QString::number(velocidad)}, [] { return 0; });
     }
-    void Propiedad26(bool valor) override { llamar(QStringLiteral("Propiedad26"), {booleano(valor)}, [] { return 0; }); }
-    void Miembro85() override { llamar(QStringLiteral("Miembro85"), {}, [] { return 0; }); }
-    void Miembro28() override { llamar(QStringLiteral("Miembro28"), {}, [] { return 0; }); }
-    void Miembro119() override { llamar(QStringLiteral("Miembro119"), {}, [] { return 0; }); }
-    void Miembro36() override { llamar(QStringLiteral("Miembro36"), {}, [] { return 0; }); }
+    void Propiedad26(bool valor) override { comando(QStringLiteral("Propiedad26"), {booleano(valor)}, [] { return 0; }); }
+    void Miembro85() override { comando(QStringLiteral("Miembro85"), {}, [] { return 0; }); }
+    void Miembro28() override { comando(QStringLiteral("Miembro28"), {}, [] { return 0; }); }
+    void Miembro119() override { comando(QStringLiteral("Miembro119"), {}, [] { return 0; }); }
+    void Miembro36() override { comando(QStringLiteral("Miembro36"), {}, [] { return 0; }); }
     qint32 Modelo() override { return llamar(QStringLiteral("Modelo"), {}, [] { return kModelo; }); }
     qint32 Estado() override { return llamar(QStringLiteral("Estado"), {}, [] { return 1; }); }
     void DatosComprador(const QString& nombre, const QString& numero_documento, qint32 tipo_documento, qint32 responsabilidad_iva,
                         const QString& domicilio) override {
         const QStringList args = {nombre, numero_documento, QString::number(tipo_documento), QString::number(responsabilidad_iva),
                                   domicilio};
-        llamar(QStringLiteral("DatosComprador"), args, [&] {
+        comando(QStringLiteral("DatosComprador"), args, [&] {
             if (p_.abierto_) return kComprobanteAbierto;
             comprador_ = QStringList{nombre, numero_documento, domicilio};
             return 0;
         });
     }
     void AbrirComprobante(qint32 tipo) override {
-        llamar(QStringLiteral("AbrirComprobante"), {QString::number(tipo)}, [&] {
+        comando(QStringLiteral("AbrirComprobante"), {QString::number(tipo)}, [&] {
             if (tipo != 48 && tipo != 49 && tipo != 82 && tipo != 83) return kCampoInvalido;
             const bool credito = tipo == 82 || tipo == 83;
             const bool monotributo = p_.emisor_monotributo && p_.emisor_monotributo();
@@ -386,7 +389,7 @@ public:
         });
     }
     void Identificacion(const QString& t) override {
-        llamar(QStringLiteral("Identificacion"), {t}, [&] {
+        comando(QStringLiteral("Identificacion"), {t}, [&] {
             if (!p_.abierto_) return kSinComprobante;
             p_.abierto_->encabezado = t.split(QStringLiteral("\r\n"));
             return 0;
@@ -395,7 +398,7 @@ public:
     void ImprimirItem(const QString& descripcion, double cantidad, double precio, double tasa_iva, double extra) override {
         const QStringList args = {descripcion, QString::number(cantidad, 'g', 15), QString::number(precio, 'g', 15),
                                   QString::number(tasa_iva, 'g', 15), QString::number(extra, 'g', 15)};
-        llamar(QStringLiteral("ImprimirItem"), args, [&] {
+        comando(QStringLiteral("ImprimirItem"), args, [&] {
             if (!p_.abierto_) return kSinComprobante;
             // Quantities with up to three decimals, prices (VAT included) with up to two.
             const auto q = doble_con_decimales(cantidad, 3);
@@ -405,20 +408,13 @@ public:
             return 0;
         });
     }
-    // A close the printer could not make is reported: the receipt is not printed.
+    // A close the printer could not make leaves the voucher open: nothing is printed.
     void CerrarComprobante() override {
-        const qint32 codigo = llamar(QStringLiteral("CerrarComprobante"), {}, [&] {
+        comando(QStringLiteral("CerrarComprobante"), {}, [&] {
             if (!p_.abierto_) return kSinComprobante;
-            return p_.cerrar({}) ? 0 : kSinArchivo;
+            return p_.cerrar({}) ? 0 : p_.fallo_escritura_;
         });
-        if (codigo != 0) throw ErrorDispositivo(codigo, descripcion_error(codigo), QStringLiteral("FiscalPrinterLibCtl.HASAR"));
     }
-    void informe(const QString& funcion, bool cierre_z) {
-        const qint32 codigo =
-            llamar(funcion, {}, [&] { return p_.abierto_ ? kComprobanteAbierto : p_.informe(cierre_z) ? 0 : kSinArchivo; });
-        if (codigo != 0) throw ErrorDispositivo(codigo, descripcion_error(codigo), QStringLiteral("FiscalPrinterLibCtl.HASAR"));
-    }
-    // A report the printer could not make is reported, as a close is: no closing passes for done.
     void CierreZ() override { informe(QStringLiteral("CierreZ"), true); }
     void CierreX() override { informe(QStringLiteral("CierreX"), false); }
     QString UltimoComprobante() override {
@@ -430,15 +426,36 @@ public:
         });
         return numero;
     }
+    bool ComprobanteAbierto() override {
+        return llamar(QStringLiteral("ComprobanteAbierto"), {}, [&] { return p_.abierto_ ? 1 : 0; }) != 0;
+    }
+    // Ends whatever voucher is open without issuing it: no number, no total; nothing open
+    // is no error.
+    void Cancelar() override {
+        comando(QStringLiteral("Cancelar"), {}, [&] {
+            p_.abierto_.reset();
+            comprador_.clear();
+            return 0;
+        });
+    }
 
 private:
-    // A refused command is only journalled: the control does not report it.
+    // A query: its value, journalled.
     template <class Cuerpo>
     qint32 llamar(const QString& funcion, const QStringList& argumentos, Cuerpo cuerpo) {
         if (const auto codigo = p_.antes(kHasar, funcion, argumentos)) return *codigo;
         const qint32 resultado = cuerpo();
         p_.anotar(kHasar, funcion, argumentos, QString::number(resultado));
         return resultado;
+    }
+    // A command: journalled, and raised when the printer refused it.
+    template <class Cuerpo>
+    void comando(const QString& funcion, const QStringList& argumentos, Cuerpo cuerpo) {
+        const qint32 codigo = llamar(funcion, argumentos, cuerpo);
+        if (codigo != 0) throw ErrorDispositivo(codigo, descripcion_error(codigo), QStringLiteral("FiscalPrinterLibCtl.HASAR"));
+    }
+    void informe(const QString& funcion, bool cierre_z) {
+        comando(funcion, {}, [&] { return p_.abierto_ ? kComprobanteAbierto : p_.informe(cierre_z) ? 0 : p_.fallo_escritura_; });
     }
 
     ImpresoraFiscalSimulada& p_;

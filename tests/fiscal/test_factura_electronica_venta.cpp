@@ -488,8 +488,9 @@ TEST(CierreCae, CadaFormaDeLaRespuesta) {
         // issued to settle it the box says it is not known whether the voucher exists.
         {"sin vencimiento", Forma::SinVencimiento, QString(), false, false, QStringLiteral("La AFIP otorgó el CAE "), false, QString()},
         {"vencimiento vacio", Forma::VencimientoVacio, QString(), false, false, QStringLiteral("La AFIP otorgó el CAE "), false, QString()},
-        // Nothing answered: the transport's error, said as such.
-        {"sin respuesta", Forma::Normal, QString(), true, false, QStringLiteral("No llegó la respuesta de la AFIP (Error: "), false, QString()},
+        // Nothing answered: the transport's error, said in words.
+        {"sin respuesta", Forma::Normal, QString(), true, false,
+         QStringLiteral("No llegó la respuesta de la AFIP: el servidor de la AFIP rechazó la conexión"), false, QString()},
         // A SOAP 1.2 fault with status 500: the server failed, the data are not blamed.
         {"falla", Forma::Falla, QStringLiteral("Server was unable to process request."), false, false,
          QStringLiteral("La AFIP respondió con una falla de su servicio (Server was unable to process request.)"), false, QString()},
@@ -537,15 +538,22 @@ TEST(RespuestaCae, AutorizadaRechazadaOIncierta) {
         {"cortada", autorizada.left(autorizada.size() - 30), Estado::Incierto, "La respuesta de la AFIP llegó cortada"},
         {"vacia", QString(), Estado::Incierto, "La respuesta de la AFIP llegó vacía"},
         {"sin vencimiento", QString(autorizada).remove(QStringLiteral("<CAEFchVto>20261225</CAEFchVto>")), Estado::Incierto,
-         "La AFIP otorgó el CAE 75123456789012 sin una fecha de vencimiento válida ('')"},
+         "La AFIP otorgó el CAE 75123456789012 sin fecha de vencimiento"},
+        {"vencimiento vacio", QString(autorizada).replace(QStringLiteral("<CAEFchVto>20261225</CAEFchVto>"), QStringLiteral("<CAEFchVto />")),
+         Estado::Incierto, "La AFIP otorgó el CAE 75123456789012 sin fecha de vencimiento"},
         {"vencimiento que no es fecha", QString(autorizada).replace(QStringLiteral("20261225"), QStringLiteral("20261345")), Estado::Incierto,
-         "La AFIP otorgó el CAE 75123456789012 sin una fecha de vencimiento válida ('20261345')"},
-        {"pagina 502", QStringLiteral("<html><body><h1>502 Bad Gateway</h1></body></html>"), Estado::Incierto, "La respuesta de la AFIP llegó cortada"},
-        {"sin red", QStringLiteral("Error: 5 - Operation canceled"), Estado::Incierto, "No llegó la respuesta de la AFIP (Error: 5"},
+         "La AFIP otorgó el CAE 75123456789012 con una fecha de vencimiento que no es válida ('20261345')"},
+        // A gateway's page in place of the answer is named as such, by its title.
+        {"pagina 502", QStringLiteral("<html><head><title>502 Bad Gateway</title></head><body><h1>502 Bad Gateway</h1></body></html>"),
+         Estado::Incierto, "En lugar de la respuesta de la AFIP llegó una página de error (502 Bad Gateway)"},
+        {"cortada sin pagina", QStringLiteral("<html><body>"), Estado::Incierto, "La respuesta de la AFIP llegó cortada"},
+        // The client's own limit on the wait (the transport's 5, "Operation canceled").
+        {"sin respuesta a tiempo", QStringLiteral("Error: 5 - Operation canceled"), Estado::Incierto,
+         "No llegó la respuesta de la AFIP: la AFIP no respondió a tiempo"},
         {"falla", QStringLiteral("<soap:Envelope><soap:Body><soap:Fault><faultstring>Timeout</faultstring></soap:Fault></soap:Body></soap:Envelope>"),
          Estado::Incierto, "La AFIP respondió con una falla de su servicio (Timeout)"},
         {"rechazada", sobre(QStringLiteral("<FeCabResp><Resultado>R</Resultado></FeCabResp><FeDetResp><FECAEDetResponse><Resultado>R</Resultado>"
-                                           "<Observaciones><Obs><Code>10016</Code><Msg>Fecha</Msg></Obs></Observaciones><CAE /><CAEFchVto />"
+                                           "<Observaciones><Obs><Code>10013</Code><Msg>DocTipo</Msg></Obs></Observaciones><CAE /><CAEFchVto />"
                                            "</FECAEDetResponse></FeDetResp>")),
          Estado::Rechazado, "Hay un error en los datos ingresados"},
         {"sin resultado", sobre(QStringLiteral("<FeCabResp></FeCabResp>")), Estado::Incierto, "La respuesta de la AFIP no dice"},
@@ -554,6 +562,8 @@ TEST(RespuestaCae, AutorizadaRechazadaOIncierta) {
         SCOPED_TRACE(c.caso);
         const Facturacion::RespuestaCae r = FE::leer_respuesta_cae(c.respuesta);
         EXPECT_EQ(r.estado, c.estado);
+        // The clerk reads words: no transport code, no empty quotes.
+        EXPECT_FALSE(r.motivo.contains(QStringLiteral("Error: ")) || r.motivo.contains(QStringLiteral("('')"))) << r.motivo.toStdString();
         if (*c.motivo) {
             EXPECT_TRUE(r.motivo.startsWith(QString::fromUtf8(c.motivo))) << r.motivo.toStdString();
         } else {
@@ -573,7 +583,7 @@ TEST(RespuestaCae, SoloLosErroresDeDatosPidenRevisarLosDatos) {
         bool conConsejo;
         const char* contiene;
     } casos[] = {
-        {"observacion", QStringLiteral("<Obs><Code>10016</Code><Msg>Fecha</Msg></Obs>"), true, "10016: Fecha"},
+        {"observacion", QStringLiteral("<Obs><Code>10013</Code><Msg>DocTipo</Msg></Obs>"), true, "10013: DocTipo"},
         {"validacion", QStringLiteral("<Errors><Err><Code>10001</Code><Msg>CantReg</Msg></Err></Errors>"), true, "10001: CantReg"},
         {"ticket", QStringLiteral("<Errors><Err><Code>600</Code><Msg>ValidacionDeToken</Msg></Err></Errors>"), false,
          "La AFIP no aceptó el ticket de acceso"},
@@ -589,6 +599,53 @@ TEST(RespuestaCae, SoloLosErroresDeDatosPidenRevisarLosDatos) {
     }
 }
 
+// A code whose cause is not the voucher's data says what it means and what the clerk can
+// do, after the service's own words; the advice to check the CUIT and the VAT condition is
+// kept for the data's checks.
+TEST(RespuestaCae, CodigosConSuPropioConsejo) {
+    const QString consejo_datos = QStringLiteral("Hay un error en los datos ingresados");
+    const struct {
+        const char* caso;
+        QString respuesta;
+        const char* palabras;  // the service's own, with its code
+        const char* consejo;
+        bool con_consejo_datos;
+    } casos[] = {
+        {"10016", QStringLiteral("<Obs><Code>10016</Code><Msg>El numero o fecha del comprobante no se corresponde con el proximo a "
+                                 "autorizar.</Msg></Obs>"),
+         "10016: El numero o fecha", "presione de nuevo el botón y se pedirá el número siguiente", false},
+        {"10017", QStringLiteral("<Obs><Code>10017</Code><Msg>Si indica CbteFch, la fecha no puede ser anterior a la del ultimo "
+                                 "comprobante autorizado.</Msg></Obs>"),
+         "10017: Si indica CbteFch", "Corrija la fecha y la hora de la computadora", false},
+        {"601", QStringLiteral("<Errors><Err><Code>601</Code><Msg>CUIT representada 30700000008 no incluida en Token</Msg></Err></Errors>"),
+         "601: CUIT representada 30700000008 no incluida en Token", "Revise el CUIT y el certificado", false},
+        // With a data check beside it, both pieces of advice.
+        {"10016 y 10013", QStringLiteral("<Obs><Code>10013</Code><Msg>DocTipo</Msg></Obs><Obs><Code>10016</Code><Msg>Numero</Msg></Obs>"),
+         "10013: DocTipo", "presione de nuevo el botón", true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const QString motivo = FE::motivo_rechazo(c.respuesta);
+        EXPECT_EQ(motivo.startsWith(consejo_datos), c.con_consejo_datos) << motivo.toStdString();
+        EXPECT_TRUE(motivo.contains(QString::fromUtf8(c.palabras))) << motivo.toStdString();
+        EXPECT_TRUE(motivo.contains(QString::fromUtf8(c.consejo))) << motivo.toStdString();
+        EXPECT_LT(motivo.indexOf(QString::fromUtf8(c.palabras)), motivo.indexOf(QString::fromUtf8(c.consejo)));
+    }
+}
+
+// The configured CUIT is not the one the access ticket represents (601): after the
+// service's words, what to check.
+TEST(CierreCae, CuitQueElTicketNoRepresentaDiceQueRevisar) {
+    Tienda t;
+    CF::grabar(CF::kCuit, QStringLiteral("30-70000000-7"));
+    EXPECT_FALSE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
+    ASSERT_FALSE(t.cajas().isEmpty());
+    const QString caja = t.cajas().first();
+    EXPECT_TRUE(caja.contains(QStringLiteral("601: CUIT representada 30700000007 no incluida en Token\n"))) << caja.toStdString();
+    EXPECT_TRUE(caja.contains(QStringLiteral("Revise el CUIT y el certificado en la configuración de la factura electrónica.")))
+        << caja.toStdString();
+}
+
 TEST(CierreCae, ElServicioRechazaUnNumeroQueNoSigue) {
     Tienda t;
     ASSERT_TRUE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
@@ -597,7 +654,12 @@ TEST(CierreCae, ElServicioRechazaUnNumeroQueNoSigue) {
     t.afip.ultimos[ServidorAfipPrueba::clave(QStringLiteral("3"), QStringLiteral("6"))] = 1;
     EXPECT_FALSE(FE::FE_cerrar_comprobante());
     ASSERT_EQ(t.cajas().size(), 1);
-    EXPECT_TRUE(t.cajas().first().endsWith(QStringLiteral("Consultar metodo FECompUltimoAutorizado.")));
+    // The service's words, then what they mean: another voucher took the number; pressing
+    // again asks the next one. Not the advice to check the buyer's data.
+    const QString caja = t.cajas().first();
+    EXPECT_TRUE(caja.contains(QStringLiteral("Consultar metodo FECompUltimoAutorizado.\n"))) << caja.toStdString();
+    EXPECT_TRUE(caja.endsWith(QStringLiteral("presione de nuevo el botón y se pedirá el número siguiente."))) << caja.toStdString();
+    EXPECT_FALSE(caja.contains(QStringLiteral("condición del IVA"))) << caja.toStdString();
     QString cae, numero, vencimiento;
     EXPECT_FALSE(FE::FE_get_CAE(cae, numero, vencimiento));
 }

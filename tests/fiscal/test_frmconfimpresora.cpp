@@ -283,6 +283,15 @@ TEST(FrmConfImpresoraModelo, DiceSimuladaDondeLoEs) {
             EXPECT_TRUE(aviso->text().startsWith("Impresora fiscal simulada: el modelo '" + QString::fromLatin1(c.modelo) + "'"));
         }
     }
+    // The simulated TM-U220AFII says what it does: no tickets (a sale is refused), its Z
+    // closing as a file; never that tickets are kept.
+    biblioteca_real = false;
+    const int tm220 = modelo->findText(QStringLiteral("Epson TM-U220AFII"));
+    modelo->setCurrentIndex(tm220);
+    Q_EMIT modelo->activated(tm220);
+    EXPECT_EQ(aviso->text(), QStringLiteral("Impresora fiscal simulada: el modelo 'Epson TM-U220AFII' no imprime tickets desde Brisolvek, "
+                                            "así que las ventas con impresión se rechazan; su cierre Z queda como archivo en la carpeta "
+                                            "\"Impresora fiscal simulada\" y no es un cierre fiscal."));
     // Its port list offers the Windows names first, Epson's USB port, then this computer's devices.
     QComboBox* puertos = t.combo("Combo_port");
     const int com7 = puertos->findText(QStringLiteral("COM7"));

@@ -182,23 +182,31 @@ TEST(ImpresoraFiscalApertura, TM900CargaElCompradorSegunLetraYCondicion) {
 }
 
 // A buyer "IVA NO ALCANZADO" has no code in the library: nothing is sent for the voucher,
-// and the box names the condition.
+// and the box names the condition; with a CUIT, a DNI, or no number left (the CUIT box of
+// that condition empties a DNI typed into it): never an anonymous final consumer instead.
 TEST(ImpresoraFiscalApertura, TM900CondicionSinCodigoDeLaBibliotecaNoSeEnvia) {
-    ImpresoraPrueba p(QStringLiteral("Epson TM-T900FA"));
-    ASSERT_TRUE(IF::IF_Connect());
-    Comprador d;
-    d.letra = QStringLiteral("B");
-    d.tipo = QStringLiteral("CUIT");
-    d.numero = QStringLiteral("20-12345678-3");
-    d.nombre = QStringLiteral("Cliente");
-    d.iva = QStringLiteral("A");
-    EXPECT_FALSE(d.abrir());
-    EXPECT_TRUE(p.argumentos("CargarDatosCliente").isEmpty());
-    EXPECT_TRUE(p.argumentos("AbrirComprobante").isEmpty());
-    EXPECT_EQ(p.dialogos.mensajes().value(0),
-              QStringLiteral("ERR OPE001: No se puede abrir el ticket: la biblioteca de Epson no tiene un código para la condición de "
-                             "IVA del comprador (A - IVA NO ALCANZADO). No se imprimió nada."));
-    EXPECT_FALSE(p.sim().comprobante_abierto());
+    const struct {
+        const char* tipo;
+        const char* numero;
+    } casos[] = {{"CUIT", "20-12345678-3"}, {"DNI", "28123456"}, {"CUIT", ""}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.tipo) + " " + c.numero);
+        ImpresoraPrueba p(QStringLiteral("Epson TM-T900FA"));
+        ASSERT_TRUE(IF::IF_Connect());
+        Comprador d;
+        d.letra = QStringLiteral("B");
+        d.tipo = QString::fromLatin1(c.tipo);
+        d.numero = QString::fromLatin1(c.numero);
+        d.nombre = QStringLiteral("Cliente");
+        d.iva = QStringLiteral("A");
+        EXPECT_FALSE(d.abrir());
+        EXPECT_TRUE(p.argumentos("CargarDatosCliente").isEmpty());
+        EXPECT_TRUE(p.argumentos("AbrirComprobante").isEmpty());
+        EXPECT_EQ(p.dialogos.mensajes().value(0),
+                  QStringLiteral("ERR OPE001: No se puede abrir el ticket: la biblioteca de Epson no tiene un código para la condición de "
+                                 "IVA del comprador (A - IVA NO ALCANZADO). No se imprimió nada."));
+        EXPECT_FALSE(p.sim().comprobante_abierto());
+    }
 }
 
 TEST(ImpresoraFiscalApertura, TM900NotaDeCreditoNoCargaComprador) {
@@ -300,13 +308,15 @@ TEST(ImpresoraFiscalApertura, ModelosSinDispositivoYErroresDeLosControles) {
         EXPECT_TRUE(p.sim().diario().isEmpty());
         EXPECT_TRUE(p.log("PRN").contains("FACTURA - Inicializada"));
     }
-    // A control that raises an error: the frame without the library's part.
+    // A control that raises an error: the frame without the library's part, in the control's
+    // own words; whatever the printer holds open is cancelled.
     ImpresoraPrueba p(QStringLiteral("Hasar"));
     p.sim().lanzar(QStringLiteral("AbrirComprobante"), 1001, QStringLiteral("Impresora apagada"));
     IF::estado().IF_ticket_abierto = QStringLiteral("Si");
     Comprador d;
     EXPECT_FALSE(d.abrir());
-    EXPECT_EQ(p.dialogos.mensajes(), QStringList({kCajaApertura}));
+    EXPECT_EQ(p.dialogos.mensajes(), QStringList({"ERR OPE001: La impresora fiscal respondió con un error: Impresora apagada (código 1001)."}));
+    EXPECT_EQ(p.sim().funciones().last(), QStringLiteral("Cancelar"));
     EXPECT_EQ(p.log("ERR"), QStringList({"ERR OPE001 - 1001 Impresora apagada 0 FiscalPrinterLibCtl.HASAR"}));
     EXPECT_FALSE(p.sim().funciones().contains("ConsultarDescripcionDeError"));
     EXPECT_EQ(IF::estado().IF_ticket_abierto, QStringLiteral("No"));

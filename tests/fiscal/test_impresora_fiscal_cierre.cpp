@@ -221,6 +221,9 @@ TEST(ImpresoraFiscalCierre, TM900RechazosAlCerrar) {
                       QStringList({lanza ? kCajaCierre
                                          : QStringLiteral("ERR CLO001: La impresora fiscal rechazó la operación: La impresora no "
                                                           "pudo guardar el comprobante (código 0x02000006). Intente nuevamente.")}));
+            // Only a fault of the connection is titled as one; a full disk is the printer's.
+            EXPECT_EQ(p.dialogos.llamadas.value(0).titulo, lanza ? QStringLiteral("Error en la conexión con la Impresora Fiscal")
+                                                                 : QStringLiteral("Error de la Impresora Fiscal"));
             EXPECT_TRUE(p.log("PRN").contains(lanza ? "    Codigo de error    : 0" : "    Codigo de error    : 33554438")) << lanza;
             if (lanza) {
                 EXPECT_EQ(p.log("ERR").value(0), QStringLiteral("ERR CLO001 - 1002 Papel agotado 0 EpsonFiscalInterface"));
@@ -307,28 +310,49 @@ TEST(ImpresoraFiscalCierre, VentaCompletaEnElControlHasar) {
     EXPECT_TRUE(p.dialogos.llamadas.isEmpty());
 }
 
-// A close the Hasar could not make is a failed sale: no receipt open, or the printer unable
-// to keep the ticket (a full disk here: its folder cannot be written).
-TEST(ImpresoraFiscalCierre, HasarQueNoCierraFallaLaVenta) {
+// A close the Hasar could not make is a failed sale, said in the printer's own words (no
+// receipt open, its folder not writable, a full disk), and the receipt is cancelled: a retry
+// prints a ticket of its own, never this cart with the next.
+TEST(ImpresoraFiscalCierre, HasarQueNoCierraFallaLaVentaYCancela) {
     {
         ImpresoraPrueba p(QStringLiteral("Hasar"));
         Venta w;
         EXPECT_FALSE(w.cerrar());
-        EXPECT_EQ(p.dialogos.mensajes(), QStringList({kCajaCierre}));
+        EXPECT_EQ(p.dialogos.mensajes(),
+                  QStringList({"ERR CLO001: La impresora fiscal respondió con un error: No hay un comprobante abierto (código 33554434)."}));
         EXPECT_EQ(p.log("ERR").value(0), QStringLiteral("ERR CLO001 - ") + QString::number(ImpresoraFiscalSimulada::kSinComprobante) +
                                              QStringLiteral(" No hay un comprobante abierto 0 FiscalPrinterLibCtl.HASAR"));
     }
-    ImpresoraPrueba p(QStringLiteral("Hasar"));
-    QFile bloqueo(p.carpeta_impresora());
-    ASSERT_TRUE(bloqueo.open(QIODevice::WriteOnly));
-    bloqueo.close();
-    Venta v;
-    EXPECT_FALSE(v.vender());
-    EXPECT_EQ(p.dialogos.mensajes(), QStringList({kCajaCierre}));
-    EXPECT_EQ(p.log("ERR").value(0), QStringLiteral("ERR CLO001 - ") + QString::number(ImpresoraFiscalSimulada::kSinArchivo) +
-                                         QStringLiteral(" La impresora no pudo guardar el comprobante 0 FiscalPrinterLibCtl.HASAR"));
-    EXPECT_TRUE(p.log("PRN").filter("FACTURA - Fin").isEmpty());
-    EXPECT_EQ(p.sim().control_hasar().UltimoComprobante(), QString());
+    const struct {
+        const char* caso;
+        bool disco_lleno;  // else a file where the printer's folder should be
+        const char* causa;
+    } casos[] = {
+        {"carpeta", false, "La impresora no pudo guardar el comprobante (código 33554438)"},
+        // What the simulated printer answers on a full disk (the log would not take a line either).
+        {"disco lleno", true, "La impresora no pudo guardar el comprobante: no queda espacio en el disco (código 33554439)"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ImpresoraPrueba p(QStringLiteral("Hasar"));
+        if (c.disco_lleno) {
+            p.sim().fallar(QStringLiteral("CerrarComprobante"), ImpresoraFiscalSimulada::kSinEspacio);
+        } else {
+            QFile bloqueo(p.carpeta_impresora());
+            ASSERT_TRUE(bloqueo.open(QIODevice::WriteOnly));
+            bloqueo.close();
+        }
+        Venta v;
+        EXPECT_FALSE(v.vender());
+        p.sim().quitar_fallas();
+        EXPECT_EQ(p.dialogos.mensajes(),
+                  QStringList({QStringLiteral("ERR CLO001: La impresora fiscal respondió con un error: ") + QString::fromUtf8(c.causa) + "."}));
+        EXPECT_EQ(p.dialogos.llamadas.value(0).titulo, QStringLiteral("Error de la Impresora Fiscal"));
+        EXPECT_TRUE(p.log("PRN").filter("FACTURA - Fin").isEmpty());
+        EXPECT_EQ(p.sim().control_hasar().UltimoComprobante(), QString());
+        EXPECT_TRUE(p.sim().funciones().contains("Cancelar"));
+        EXPECT_FALSE(p.sim().comprobante_abierto());
+    }
 }
 
 TEST(ImpresoraFiscalCierre, ModelosSinDispositivoNoCierran) {

@@ -106,12 +106,10 @@ TEST(ImpresoraFiscalConexion, ConectarRechazadoCorreElMarcoConLaDescripcionDeLaB
     EXPECT_FALSE(IF::IF_Connect());
     EXPECT_EQ(p.argumentos("ConfigurarPuerto"), QList<QStringList>({{"com2"}}));
     const QString descripcion = ImpresoraFiscalSimulada::descripcion_error(ImpresoraFiscalSimulada::kPuertoInvalido);
-    EXPECT_EQ(p.dialogos.mensajes(),
-              QStringList({kCajaPuerto, "Conexión con la impresora 'Epson TM-T900FA' en el puerto 'com2' con velocidad '9600' dio "
-                                          "resultado erroneo = '" + descripcion + "'"}));
+    // One box: the library's description is in it; no second box repeats it.
+    EXPECT_EQ(p.dialogos.mensajes(), QStringList({kCajaPuerto}));
     EXPECT_EQ(p.dialogos.llamadas[0].titulo, QStringLiteral("Error en la conexión con la Impresora Fiscal"));
     EXPECT_EQ(p.dialogos.llamadas[0].icono, Dialogos::Icono::Critico);
-    EXPECT_EQ(p.dialogos.llamadas[1].icono, Dialogos::Icono::Ninguno);
     EXPECT_EQ(p.log("ERR"), QStringList({"ERR CONN001 - 0  0 ",
                                          "ERR CONN001 - Impresora 'Epson TM-T900FA' en el puerto 'com2' con velocidad '9600'"}));
     const QStringList prn = p.log("PRN");
@@ -131,10 +129,10 @@ TEST(ImpresoraFiscalConexion, LaImpresoraSimuladaSeNombraEnLugarDeSuPuerto) {
     IF::dispositivos().simulada = true;
     EXPECT_FALSE(IF::IF_Connect());
     const QString descripcion = ImpresoraFiscalSimulada::descripcion_error(ImpresoraFiscalSimulada::kPuertoInvalido);
-    EXPECT_EQ(p.dialogos.mensajes(),
-              QStringList({kCajaPuerto, "Conexión con la impresora fiscal simulada (modelo 'Epson TM-T900FA') dio resultado erroneo = '" +
-                                              descripcion + "'"}));
-    // The log says so too.
+    // One box, the library's own description in it, no port named in a second one.
+    EXPECT_EQ(p.dialogos.mensajes(), QStringList({kCajaPuerto}));
+    EXPECT_TRUE(kCajaPuerto.contains(descripcion));
+    // The log says it is the simulated printer.
     EXPECT_TRUE(p.log("PRN").contains("Impresora fiscal simulada (modelo 'Epson TM-T900FA'): sus comprobantes no son fiscales"));
 }
 

@@ -32,12 +32,17 @@ TEST(ImpresoraFiscalInformes, CierreZDeCadaModelo) {
         {"Sin impresora", {}, false},
         {"Factura Electronica A.F.I.P.", {}, false},
         {"Epson", {"CierreFiscal"}, true},
-        {"Hasar", {"CierreZ"}, true},
-        // The connection runs whatever the state; a second one only when the first failed; the
-        // library is disconnected once the closing is made.
-        {"Epson TM-T900FA", {"ConfigurarVelocidad", "ConfigurarPuerto", "Conectar", "ImprimirCierreZ", "Desconectar"}, true},
+        // The printer is asked first whether a voucher is left open.
+        {"Hasar", {"ComprobanteAbierto", "CierreZ"}, true},
+        // The connection runs whatever the state; the library is disconnected once the
+        // closing is made.
+        {"Epson TM-T900FA",
+         {"ConfigurarVelocidad", "ConfigurarPuerto", "Conectar", "ConsultarTipoComprobanteActual", "ImprimirCierreZ", "Desconectar"},
+         true},
         // Not connected: the library connection first, as for the TM-T900FA, then the closing.
-        {"Epson TM-U220AFII", {"ConfigurarVelocidad", "ConfigurarPuerto", "Conectar", "ImprimirCierreZ", "Desconectar"}, true},
+        {"Epson TM-U220AFII",
+         {"ConfigurarVelocidad", "ConfigurarPuerto", "Conectar", "ConsultarTipoComprobanteActual", "ImprimirCierreZ", "Desconectar"},
+         true},
     };
     for (const auto& c : casos) {
         ImpresoraPrueba p(c.modelo);
@@ -59,8 +64,10 @@ TEST(ImpresoraFiscalInformes, CierreXDeCadaModelo) {
         {QString(), {}, false},
         {"Sin impresora", {}, false},
         {"Epson", {"CierreFiscal"}, true},
-        {"Hasar", {"CierreX"}, true},
-        {"Epson TM-T900FA", {"ConfigurarVelocidad", "ConfigurarPuerto", "Conectar", "ImprimirCierreX", "Desconectar"}, true},
+        {"Hasar", {"ComprobanteAbierto", "CierreX"}, true},
+        {"Epson TM-T900FA",
+         {"ConfigurarVelocidad", "ConfigurarPuerto", "Conectar", "ConsultarTipoComprobanteActual", "ImprimirCierreX", "Desconectar"},
+         true},
     };
     for (const auto& c : casos) {
         ImpresoraPrueba p(c.modelo);
@@ -103,11 +110,12 @@ TEST(ImpresoraFiscalInformes, ArgumentosDelControlEpsonYSuNegativa) {
         EXPECT_FALSE(p.log("PRN").contains(kFinZ));
     }
     {
-        // A control that raises: the CLO00X frame, no library part, no end line.
+        // A control that raises: the CLO00X frame with the control's own words, no library
+        // part, no end line.
         ImpresoraPrueba p(QStringLiteral("Hasar"));
         p.sim().lanzar(QStringLiteral("CierreX"), 5, QStringLiteral("Puerto ocupado"));
         EXPECT_FALSE(IF::IF_Cierre_X());
-        EXPECT_EQ(p.dialogos.mensajes(), QStringList{"ERR CLO00X: Se produjo un error de conexión. Intente nuevamente."});
+        EXPECT_EQ(p.dialogos.mensajes(), QStringList{"ERR CLO00X: La impresora fiscal respondió con un error: Puerto ocupado (código 5)."});
         ASSERT_EQ(p.log("ERR").size(), 1);
         EXPECT_TRUE(p.log("ERR")[0].startsWith("ERR CLO00X - 5 Puerto ocupado 0 ")) << p.log("ERR")[0].toStdString();
         EXPECT_FALSE(p.log("PRN").contains(kFinX));
@@ -116,8 +124,9 @@ TEST(ImpresoraFiscalInformes, ArgumentosDelControlEpsonYSuNegativa) {
     }
 }
 
-// The simulated Hasar whose disk is full makes no report: the control raises, the closing
-// is a failure said in the frame's box, never a success, and no report file exists.
+// The simulated Hasar that cannot write makes no report: the control raises, the closing
+// is a failure said once in the frame's box with the printer's cause, never a success, and
+// no report file exists.
 TEST(ImpresoraFiscalInformes, HasarSinEspacioNoAnunciaElCierre) {
     for (const bool es_z : {true, false}) {
         ImpresoraPrueba p(QStringLiteral("Hasar"));
@@ -127,8 +136,10 @@ TEST(ImpresoraFiscalInformes, HasarSinEspacioNoAnunciaElCierre) {
         f.close();
         const QString letra = es_z ? QStringLiteral("Z") : QStringLiteral("X");
         EXPECT_FALSE(es_z ? IF::IF_Cierre_Z() : IF::IF_Cierre_X());
-        EXPECT_EQ(p.dialogos.mensajes(),
-                  QStringList({"ERR CLO00" + letra + ": Se produjo un error de conexión. Intente nuevamente."}));
+        EXPECT_EQ(p.dialogos.mensajes(), QStringList({"ERR CLO00" + letra +
+                                                      ": La impresora fiscal respondió con un error: La impresora no pudo guardar el "
+                                                      "comprobante (código 33554438)."}));
+        EXPECT_EQ(p.dialogos.llamadas.value(0).titulo, QStringLiteral("Error de la Impresora Fiscal"));
         EXPECT_TRUE(IF::IF_Cierre_falla_informada());
         const QString error = p.log("ERR").value(0);
         EXPECT_TRUE(error.startsWith("ERR CLO00" + letra + " - " + QString::number(ImpresoraFiscalSimulada::kSinArchivo) +
@@ -145,7 +156,8 @@ TEST(ImpresoraFiscalInformes, CierreZEnTM900YaConectadaLineasDelLog) {
     p.sim().limpiar_diario();
     ASSERT_TRUE(IF::IF_Cierre_Z());
     // IF_Connect still runs once: the printer answers "already connected", which counts.
-    EXPECT_EQ(p.sim().funciones(), QStringList({"ConfigurarVelocidad", "ConfigurarPuerto", "Conectar", "ImprimirCierreZ", "Desconectar"}));
+    EXPECT_EQ(p.sim().funciones(), QStringList({"ConfigurarVelocidad", "ConfigurarPuerto", "Conectar", "ConsultarTipoComprobanteActual",
+                                                "ImprimirCierreZ", "Desconectar"}));
     const QStringList log = p.log("PRN");
     const QStringList esperadas = {
         "Epson TM-T900FA - Intento hacer un cierre Z",
@@ -164,42 +176,75 @@ TEST(ImpresoraFiscalInformes, CierreZEnTM900YaConectadaLineasDelLog) {
     p.dialogos.llamadas.clear();
     EXPECT_TRUE(IF::IF_Test());
     EXPECT_EQ(p.argumentos("Conectar"), QList<QStringList>({{}}));
-    EXPECT_EQ(p.sim().diario().value(p.sim().diario().size() - 2).resultado, QStringLiteral("0"));
+    for (const auto& llamada : p.sim().diario())
+        if (llamada.funcion == QLatin1String("Conectar")) EXPECT_EQ(llamada.resultado, QStringLiteral("0"));
 }
 
+// A printer that does not connect: one try, said once in the connection's box with the
+// library's description; no closing is asked of it and none is announced.
 TEST(ImpresoraFiscalInformes, TM900QueNoConectaAntesDeUnCierre) {
     for (const bool es_z : {true, false}) {
         ImpresoraPrueba p(QStringLiteral("Epson TM-T900FA"));
         p.sim().fallar(QStringLiteral("Conectar"), ImpresoraFiscalSimulada::kPuertoInvalido);
         const QString letra = es_z ? QStringLiteral("Z") : QStringLiteral("X");
         EXPECT_FALSE(es_z ? IF::IF_Cierre_Z() : IF::IF_Cierre_X());
-        // Two connection attempts, each with its own frame, then the closing and its frame.
         EXPECT_EQ(p.sim().funciones(),
-                  QStringList({"ConfigurarVelocidad", "ConfigurarPuerto", "Conectar", "ConsultarDescripcionDeError", "Desconectar",
-                               "ConfigurarVelocidad", "ConfigurarPuerto", "Conectar", "ConsultarDescripcionDeError", "Desconectar",
-                               es_z ? "ImprimirCierreZ" : "ImprimirCierreX", "ConsultarDescripcionDeError"}));
-        const QString conn = QStringLiteral("ERR CONN001: Se produjo un error de conexión con la impresora fiscal: No se pudo abrir el "
-                                            "puerto de la impresora (código 0x01000001). Intente nuevamente.");
-        const QString erroneo = QStringLiteral("Conexión con la impresora 'Epson TM-T900FA' en el puerto 'COM2' con velocidad '9600' dio "
-                                               "resultado erroneo = '");
-        const QStringList cajas = p.dialogos.mensajes();
-        ASSERT_EQ(cajas.size(), 6);
-        EXPECT_EQ(cajas[0], conn);
-        EXPECT_EQ(cajas[2], conn);
-        EXPECT_EQ(cajas[4], QStringLiteral("ERR CLO00") + letra +
-                                QStringLiteral(": La impresora fiscal rechazó la operación: La impresora no está conectada (código "
-                                               "0x02000001). Intente nuevamente."));
-        EXPECT_EQ(cajas[5], erroneo + QStringLiteral("La impresora no está conectada'"));
+                  QStringList({"ConfigurarVelocidad", "ConfigurarPuerto", "Conectar", "ConsultarDescripcionDeError", "Desconectar"}));
+        EXPECT_EQ(p.dialogos.mensajes(),
+                  QStringList({"ERR CONN001: Se produjo un error de conexión con la impresora fiscal: No se pudo abrir el puerto de la "
+                               "impresora (código 0x01000001). Intente nuevamente."}));
+        EXPECT_EQ(p.dialogos.llamadas.value(0).titulo, QStringLiteral("Error en la conexión con la Impresora Fiscal"));
+        EXPECT_TRUE(IF::IF_Cierre_falla_informada());
         const QStringList prn = p.log("PRN");
-        EXPECT_TRUE(prn.contains(QStringLiteral("Epson TM-T900FA - Intento conectarme con la impresora (Desde el cierre ") + letra + ")"));
-        EXPECT_TRUE(prn.contains(QStringLiteral("ERR CLO00") + letra +
-                                 QStringLiteral(" - Error impresora modelo Epson TM-T900FA' en el puerto 'COM2' con velocidad '9600' "
-                                                "dio error = 'La impresora no está conectada'")));
-        // The closing's frame writes no detail lines: only those of the two connection frames.
-        EXPECT_EQ(prn.filter(QStringLiteral("    Modelo Impresora   : ")).size(), 2);
         EXPECT_FALSE(prn.contains(es_z ? kFinZ : kFinX));
-        EXPECT_EQ(p.log("ERR").filter(QStringLiteral("ERR CLO00") + letra + " - ").size(), 1);
+        EXPECT_TRUE(prn.contains(es_z ? kNoZ : kNoX));
+        EXPECT_EQ(p.log("ERR").filter(QStringLiteral("ERR CLO00") + letra).size(), 0);
+        EXPECT_EQ(IF::estado().IF_conectado, QStringLiteral("No"));
         EXPECT_EQ(p.imagen_impresora(), ImpresoraPrueba::kImagenLista);
+    }
+}
+
+// A voucher left open (a sale stopped halfway) does not hold the closings back: the printer
+// cancels it first, the clerk is told so once, and the closing is made; the voucher takes no
+// number and its items are in no total.
+TEST(ImpresoraFiscalInformes, CierreConUnComprobanteAbiertoLoCancelaYLoDice) {
+    const struct {
+        const char* modelo;
+        bool es_z;
+        const char* aviso;
+    } casos[] = {
+        {"Epson TM-T900FA", true, "La impresora tenía un comprobante abierto (Tique Factura B) que no se emitió: se canceló antes del cierre Z."},
+        {"Epson TM-T900FA", false, "La impresora tenía un comprobante abierto (Tique Factura B) que no se emitió: se canceló antes del cierre X."},
+        {"Hasar", true, "La impresora tenía un comprobante abierto que no se emitió: se canceló antes del cierre Z."},
+        {"Hasar", false, "La impresora tenía un comprobante abierto que no se emitió: se canceló antes del cierre X."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.modelo) + (c.es_z ? " Z" : " X"));
+        ImpresoraPrueba p(QString::fromUtf8(c.modelo));
+        ASSERT_TRUE(IF::IF_Connect());
+        QString nombre = QStringLiteral("Cliente"), domicilio = QStringLiteral("Calle 1"), numero = QStringLiteral("20123456"),
+                iva = QStringLiteral("F"), iva_comercio = QStringLiteral("I");
+        ASSERT_TRUE(IF::IF_Open(QStringLiteral("B"), nombre, domicilio, QStringLiteral("DNI"), numero, iva, iva_comercio, false, false));
+        ASSERT_TRUE(IF::IF_ADD_ELEMENT(QStringLiteral("Tornillo"), QStringLiteral("2"), QStringLiteral("121"), QStringLiteral("F"), 21));
+        ASSERT_TRUE(p.sim().comprobante_abierto());
+        p.dialogos.llamadas.clear();
+
+        EXPECT_TRUE(c.es_z ? IF::IF_Cierre_Z() : IF::IF_Cierre_X());
+        EXPECT_EQ(p.dialogos.mensajes(), QStringList({QString::fromUtf8(c.aviso)}));
+        EXPECT_EQ(p.dialogos.llamadas.value(0).titulo, QStringLiteral("Comprobante cancelado"));
+        EXPECT_FALSE(p.sim().comprobante_abierto());
+        EXPECT_EQ(c.es_z ? p.sim().cierres_z() : p.sim().informes_x(), 1);
+        EXPECT_EQ(p.sim().comprobantes_del_dia(), 0);
+        EXPECT_EQ(p.sim().total_del_dia(), 0);
+        EXPECT_TRUE(p.log("PRN").contains(c.es_z ? kFinZ : kFinX));
+        // A later sale is a ticket of its own, number 1.
+        p.dialogos.llamadas.clear();
+        ASSERT_TRUE(IF::IF_Connect());
+        ASSERT_TRUE(IF::IF_Open(QStringLiteral("B"), nombre, domicilio, QStringLiteral("DNI"), numero, iva, iva_comercio, false, false));
+        ASSERT_TRUE(IF::IF_ADD_ELEMENT(QStringLiteral("Arandela"), QStringLiteral("1"), QStringLiteral("110,5"), QStringLiteral("F"), 10.5));
+        ASSERT_TRUE(IF::IF_Close(QStringLiteral("B"), QStringLiteral("110,50"), QStringLiteral("B"), false, 0, 0));
+        EXPECT_DOUBLE_EQ(p.sim().total_del_dia(), 110.5);
+        EXPECT_EQ(p.sim().comprobantes_del_dia(), 1);
     }
 }
 
@@ -244,6 +289,29 @@ TEST(ImpresoraFiscalInformes, DescargaDeReportesEnTM900) {
         EXPECT_EQ(QDir(carpeta).entryList(QDir::Files), QStringList{"Periodo Z 0001 a 0001.txt"});
         EXPECT_EQ(IF::estado().IF_conectado, QStringLiteral("No"));
     }
+}
+
+// A download with nothing pending says so: no report is announced for an empty folder.
+TEST(ImpresoraFiscalInformes, DescargaSinReportesPendientesLoDice) {
+    ImpresoraPrueba p(QStringLiteral("Epson TM-T900FA"));
+    IF::dispositivos().simulada = true;
+    const QString carpeta = IF::carpeta_reportes();
+    EXPECT_TRUE(IF::IF_Generar_Reportes_Fiscales());
+    EXPECT_EQ(p.dialogos.mensajes(),
+              QStringList{QStringLiteral("La impresora no tenía reportes pendientes de descarga: no se generó ningún reporte en el "
+                                         "directorio ") + carpeta});
+    EXPECT_TRUE(QDir(carpeta).entryList(QDir::Files).isEmpty());
+    // After a Z closing there is one, and the simulated printer says what it is.
+    ASSERT_TRUE(IF::IF_Cierre_Z());
+    p.dialogos.llamadas.clear();
+    EXPECT_TRUE(IF::IF_Generar_Reportes_Fiscales());
+    EXPECT_EQ(p.dialogos.mensajes(), QStringList{QStringLiteral("Se generarón los reportes en el directorio: ") + carpeta +
+                                                 "\nLos generó la impresora fiscal simulada: no son reportes fiscales."});
+    EXPECT_EQ(QDir(carpeta).entryList(QDir::Files), QStringList{"Periodo Z 0001 a 0001.txt"});
+    // The same download again: nothing new.
+    p.dialogos.llamadas.clear();
+    EXPECT_TRUE(IF::IF_Generar_Reportes_Fiscales());
+    EXPECT_TRUE(p.dialogos.mensajes().value(0).startsWith("La impresora no tenía reportes pendientes")) << p.dialogos.mensajes().value(0).toStdString();
 }
 
 TEST(ImpresoraFiscalInformes, DescargaRechazadaPorLaImpresora) {

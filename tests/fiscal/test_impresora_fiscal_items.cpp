@@ -78,14 +78,25 @@ TEST(ImpresoraFiscalItems, DescripcionesDeLosControles) {
     }
 }
 
-TEST(ImpresoraFiscalItems, HasarEnviaNumerosYNoSeEnteraDeLosRechazos) {
+// The Hasar takes numbers; an item the printer refuses stops the sale with the printer's
+// own words and the receipt it was refused on is cancelled, so no later close prints it.
+TEST(ImpresoraFiscalItems, HasarRechazaElArticuloYCancelaElComprobante) {
     ImpresoraPrueba p(QStringLiteral("Hasar"));
-    // No receipt open: the printer refuses the item, the control does not say so.
+    abrir_epson();  // the Hasar's opening: the same facade call
+    ASSERT_TRUE(p.sim().comprobante_abierto());
     EXPECT_TRUE(IF::IF_ADD_ELEMENT(QStringLiteral("Tornillo"), QStringLiteral("2,5"), QStringLiteral("121,5"), QStringLiteral("I"), 10.5));
-    ASSERT_EQ(p.sim().diario().size(), 1);
-    EXPECT_EQ(p.sim().diario()[0].argumentos, QStringList({"Tornillo", "2.5", "121.5", "10.5", "0"}));
-    EXPECT_EQ(p.sim().diario()[0].resultado, QString::number(ImpresoraFiscalSimulada::kSinComprobante));
-    EXPECT_TRUE(p.dialogos.llamadas.isEmpty());
+    EXPECT_EQ(p.argumentos("ImprimirItem").value(0), QStringList({"Tornillo", "2.5", "121.5", "10.5", "0"}));
+    p.sim().limpiar_diario();
+
+    p.sim().fallar(QStringLiteral("ImprimirItem"), ImpresoraFiscalSimulada::kCampoInvalido);
+    EXPECT_FALSE(IF::IF_ADD_ELEMENT(QStringLiteral("Arandela"), QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("I"), 21));
+    EXPECT_EQ(p.sim().funciones(), QStringList({"ImprimirItem", "Cancelar"}));
+    EXPECT_FALSE(p.sim().comprobante_abierto());
+    EXPECT_EQ(p.dialogos.mensajes(), QStringList({"ERR ADD001: La impresora fiscal respondió con un error: Un campo no tiene el formato "
+                                                  "que la impresora espera (código 33554436)."}));
+    EXPECT_EQ(p.dialogos.llamadas[0].titulo, QStringLiteral("Error de la Impresora Fiscal"));
+    EXPECT_TRUE(p.log("PRN").contains("Hasar - Se cancelo el comprobante en curso"));
+    EXPECT_EQ(p.sim().control_hasar().UltimoComprobante(), QString());
 }
 
 TEST(ImpresoraFiscalItems, ModelosSinDispositivoDevuelvenFalso) {

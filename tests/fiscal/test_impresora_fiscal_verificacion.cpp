@@ -27,11 +27,15 @@ TEST(ImpresoraFiscalVerificacion, CadaModelo) {
         {"NCR 3140", {}, false, 0},
         {"Epson", {"Estado"}, true, 0},
         {"Hasar", {"Estado"}, true, 0},
+        // Connected, the library is asked whether a voucher is open; nothing is closed.
         {"Epson TM-T900FA",
-         {"ConsultarVersionDll", "CerrarComprobante", "ConfigurarVelocidad", "ConfigurarPuerto", "Conectar", "Desconectar"},
+         {"ConsultarVersionDll", "ConfigurarVelocidad", "ConfigurarPuerto", "Conectar", "ConsultarTipoComprobanteActual", "Desconectar"},
          true,
          1},
-        {"Epson TM-U220AFII", {"ConsultarVersionDll", "ConfigurarVelocidad", "ConfigurarPuerto", "Conectar", "Desconectar"}, true, 1},
+        {"Epson TM-U220AFII",
+         {"ConsultarVersionDll", "ConfigurarVelocidad", "ConfigurarPuerto", "Conectar", "ConsultarTipoComprobanteActual", "Desconectar"},
+         true,
+         1},
     };
     for (const auto& c : casos) {
         ImpresoraPrueba p(c.modelo);
@@ -42,8 +46,8 @@ TEST(ImpresoraFiscalVerificacion, CadaModelo) {
         EXPECT_EQ(p.sim().funciones(), c.llamadas) << m;
         EXPECT_EQ(p.dialogos.llamadas.size(), c.cajas) << m;
         EXPECT_EQ(IF::estado().IF_conectado, QStringLiteral("No")) << m;
-        // Only the TM-T900FA closes a voucher left open, and marks none open.
-        EXPECT_EQ(IF::estado().IF_ticket_abierto, c.modelo == QLatin1String("Epson TM-T900FA") ? "No" : "Si") << m;
+        // The test closes no voucher and marks none closed.
+        EXPECT_EQ(IF::estado().IF_ticket_abierto, QStringLiteral("Si")) << m;
         EXPECT_EQ(p.paneles.imagenes.value(kPanelImpresoraOcupada), kImagenLibre) << m;
         EXPECT_EQ(p.imagen_impresora(), ImpresoraPrueba::kImagenLista) << m;
         EXPECT_TRUE(p.log("ERR").isEmpty()) << m;
@@ -108,13 +112,11 @@ TEST(ImpresoraFiscalVerificacion, RechazosQueTerminanEnElMarco) {
     } casos[] = {
         // The connection codes IF_Connect accepts fail the test.
         {"ya conectada", "Conectar", 0x1000003,
-         {"ConsultarVersionDll", "CerrarComprobante", "ConfigurarVelocidad", "ConfigurarPuerto", "Conectar",
-          "ConsultarDescripcionDeError", "Desconectar"},
+         {"ConsultarVersionDll", "ConfigurarVelocidad", "ConfigurarPuerto", "Conectar", "ConsultarDescripcionDeError", "Desconectar"},
          "ERR TEST001: Se produjo un error de conexión con la impresora fiscal: La impresora ya estaba conectada (código 0x01000003). "
          "Intente nuevamente."},
         {"conexion 0x1000005", "Conectar", 0x1000005,
-         {"ConsultarVersionDll", "CerrarComprobante", "ConfigurarVelocidad", "ConfigurarPuerto", "Conectar",
-          "ConsultarDescripcionDeError", "Desconectar"},
+         {"ConsultarVersionDll", "ConfigurarVelocidad", "ConfigurarPuerto", "Conectar", "ConsultarDescripcionDeError", "Desconectar"},
          "ERR TEST001: Se produjo un error de conexión con la impresora fiscal: Error desconocido de la impresora (código 16777221) "
          "(código 0x01000005). Intente nuevamente."},
         {"version", "ConsultarVersionDll", ImpresoraFiscalSimulada::kCampoInvalido,
@@ -129,10 +131,8 @@ TEST(ImpresoraFiscalVerificacion, RechazosQueTerminanEnElMarco) {
         EXPECT_FALSE(IF::IF_Test()) << n;
         EXPECT_EQ(p.sim().funciones(), c.llamadas) << n;
         EXPECT_EQ(p.argumentos("ConsultarDescripcionDeError"), QList<QStringList>({{QString::number(c.codigo), "200"}})) << n;
-        const QStringList cajas = p.dialogos.mensajes();
-        ASSERT_EQ(cajas.size(), 2) << n;
-        EXPECT_EQ(cajas[0], c.caja) << n;
-        EXPECT_TRUE(cajas[1].contains("' dio resultado erroneo = '" + ImpresoraFiscalSimulada::descripcion_error(c.codigo) + "'")) << n;
+        // Said once: the library's description in the frame's box, no second box repeating it.
+        EXPECT_EQ(p.dialogos.mensajes(), QStringList({c.caja})) << n;
         EXPECT_EQ(p.log("ERR"), QStringList{"ERR TEST001 - 0  0 "}) << n;
         const QStringList prn = p.log("PRN");
         EXPECT_EQ(prn.last(), "    Mensaje de error   : " + ImpresoraFiscalSimulada::descripcion_error(c.codigo)) << n;
@@ -142,6 +142,26 @@ TEST(ImpresoraFiscalVerificacion, RechazosQueTerminanEnElMarco) {
         // The frame leaves the busy state to the caller.
         EXPECT_EQ(p.paneles.imagenes.value(kPanelImpresoraOcupada), kImagenOcupada) << n;
     }
+}
+
+// A voucher the TM-T900FA holds open is said in the check's box and left as it is: the
+// check closes nothing (closing it would print a ticket no sale stands for).
+TEST(ImpresoraFiscalVerificacion, TM900ConUnComprobanteAbiertoLoDice) {
+    ImpresoraPrueba p(QStringLiteral("Epson TM-T900FA"));
+    ASSERT_TRUE(IF::IF_Connect());
+    QString nombre = QStringLiteral("Cliente"), domicilio = QStringLiteral("Calle 1"), numero = QStringLiteral("20123456"),
+            iva = QStringLiteral("F"), iva_comercio = QStringLiteral("I");
+    ASSERT_TRUE(IF::IF_Open(QStringLiteral("B"), nombre, domicilio, QStringLiteral("DNI"), numero, iva, iva_comercio, false, false));
+    ASSERT_TRUE(IF::IF_Disconnect());
+    p.sim().limpiar_diario();
+    EXPECT_TRUE(IF::IF_Test());
+    EXPECT_EQ(p.dialogos.mensajes(),
+              QStringList({"Conexión con la impresora 'Epson TM-T900FA' en el puerto 'COM2' con velocidad '9600' efectuada con éxito.\n\n"
+                           "La impresora tiene un comprobante abierto (Tique Factura B) que no se emitió. Un cierre X o Z lo cancela "
+                           "antes de hacerse."}));
+    EXPECT_FALSE(p.sim().funciones().contains("CerrarComprobante"));
+    EXPECT_TRUE(p.sim().comprobante_abierto());
+    EXPECT_EQ(p.sim().ultimo_numero(QStringLiteral("Tique Factura B")), 0);
 }
 
 TEST(ImpresoraFiscalVerificacion, BibliotecaQueNoSePuedeCargar) {

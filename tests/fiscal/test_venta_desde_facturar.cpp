@@ -3,6 +3,7 @@
 // authority up to its completed dialog with the QR of the stored invoice.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <optional>
@@ -17,7 +19,9 @@
 
 #include "carts/carritos_prueba.h"
 #include "core/db_functions.h"
+#include "core/indicadores.h"
 #include "core/numeros.h"
+#include "core/validaciones.h"
 #include "core/servicios_afip.h"
 #include "fiscal/configuracion_fiscal.h"
 #include "fiscal/estado_impresora_fiscal.h"
@@ -231,36 +235,134 @@ TEST(VentaDesdeFacturar, CadaVentaGuardaElNumeroQueImprimio) {
 
 // A refused item, payment or close cancels the voucher in progress: the clerk's second try
 // prints exactly one ticket, for the one sale stored, and the printer's day holds it once.
+// The Hasar, whose control reports a refusal, cancels as the Epson library does: no ticket
+// of TOTAL 0.00 for a stored sale, no second cart on the first one's ticket.
 TEST(VentaDesdeFacturar, RechazoYSegundoIntentoImprimenUnSoloTicket) {
-    for (const char* funcion : {"ImprimirItem", "CargarPago", "CerrarComprobante"}) {
-        SCOPED_TRACE(funcion);
-        TiendaEpson tienda;
+    const struct {
+        const char* modelo;
+        const char* funcion;
+        const char* tipo;     // the ticket's voucher type, as its file is named
+        const char* rechazo;  // what the clerk reads of the refusal
+    } casos[] = {
+        {"Epson TM-T900FA", "ImprimirItem", "Tique Factura B", "Un campo no tiene el formato que la impresora espera (código 0x02000004)"},
+        {"Epson TM-T900FA", "CargarPago", "Tique Factura B", "Un campo no tiene el formato que la impresora espera (código 0x02000004)"},
+        {"Epson TM-T900FA", "CerrarComprobante", "Tique Factura B",
+         "Un campo no tiene el formato que la impresora espera (código 0x02000004)"},
+        {"Hasar", "ImprimirItem", "Factura B", "Un campo no tiene el formato que la impresora espera (código 33554436)"},
+        {"Hasar", "CerrarComprobante", "Factura B", "Un campo no tiene el formato que la impresora espera (código 33554436)"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.modelo) + " " + c.funcion);
+        TiendaEpson tienda(c.modelo);
         ImpresoraPrueba& p = tienda.p;
         Caja caja;
         auto d = caja.abrir();
         d->findChild<QComboBox*>(t("Combo_FdP"))->setCurrentText(t("Tarjeta de Débito"));
         QPushButton* imprimir = d->findChild<QPushButton*>(t("Command_imprimir"));
-        p.sim().fallar(t(funcion), ImpresoraFiscalSimulada::kCampoInvalido);
-        imprimir->click();
+        p.sim().fallar(t(c.funcion), ImpresoraFiscalSimulada::kCampoInvalido);
+        QTest::mouseClick(imprimir, Qt::LeftButton);
         ASSERT_EQ(p.dialogos.mensajes().size(), 1) << ImpresoraPrueba::texto(p.dialogos.mensajes());
-        EXPECT_TRUE(p.dialogos.mensajes()[0].contains(t("Un campo no tiene el formato que la impresora espera (código 0x02000004)")))
-            << p.dialogos.mensajes()[0].toStdString();
+        EXPECT_TRUE(p.dialogos.mensajes()[0].contains(t(c.rechazo))) << p.dialogos.mensajes()[0].toStdString();
         EXPECT_EQ(valor(t("SELECT COUNT(*) FROM Brisolvek_facturas")), t("0"));
         EXPECT_FALSE(p.sim().comprobante_abierto());
+        EXPECT_TRUE(QDir(p.carpeta_impresora()).entryList({t("*Factura*")}, QDir::Files).isEmpty());
         EXPECT_TRUE(caja.vaciados.isEmpty());
+        EXPECT_TRUE(imprimir->isEnabled());
 
         p.sim().quitar_fallas();
         p.dialogos.llamadas.clear();
-        imprimir->click();
+        QTest::mouseClick(imprimir, Qt::LeftButton);
         EXPECT_EQ(p.dialogos.mensajes(), QStringList({t("Se imprimio el Ticket Factura 1")}));
-        EXPECT_EQ(QDir(p.carpeta_impresora()).entryList({t("Tique*")}, QDir::Files), QStringList({t("Tique Factura B 0001-00000001.txt")}));
+        const QString archivo = t(c.tipo) + t(" 0001-00000001.txt");
+        EXPECT_EQ(QDir(p.carpeta_impresora()).entryList({t("*Factura*")}, QDir::Files), QStringList({archivo}));
+        const QString ticket = leer_archivo(QDir(p.carpeta_impresora()).filePath(archivo));
+        EXPECT_EQ(ticket.count(t("Tornillo")), 1) << ticket.toStdString();
+        EXPECT_TRUE(ticket.contains(t("TOTAL 352.50"))) << ticket.toStdString();
         EXPECT_EQ(p.sim().comprobantes_del_dia(), 1);
         EXPECT_EQ(Numeros::texto_numero(p.sim().total_del_dia()).toStdString(), "352,5");
-        EXPECT_EQ(valor(t("SELECT COUNT(*) FROM Brisolvek_facturas WHERE tipo = 'Factura' AND nro_referencia = '1'")), t("1"));
+        // The TM-T900FA's number is the sale's reference.
+        if (QLatin1String(c.modelo) == QLatin1String("Epson TM-T900FA"))
+            EXPECT_EQ(valor(t("SELECT COUNT(*) FROM Brisolvek_facturas WHERE tipo = 'Factura' AND nro_referencia = '1'")), t("1"));
+        EXPECT_EQ(valor(t("SELECT COUNT(*) FROM Brisolvek_facturas WHERE tipo = 'Factura'")), t("1"));
         EXPECT_EQ(valor(t("SELECT COUNT(*) FROM Brisolvek_facturas")), t("1"));
         EXPECT_EQ(valor(t("SELECT Total FROM Brisolvek_facturas")), t("352,5"));
         EXPECT_EQ(caja.vaciados, QList<int>{1});
         EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
+    }
+}
+
+// A buyer "IVA NO ALCANZADO" has no code in Epson's library. With a DNI typed, which the
+// CUIT box of that condition refuses and empties, the sale is refused naming the condition,
+// as with a CUIT: never a ticket to an anonymous final consumer in its place.
+TEST(VentaDesdeFacturar, CompradorIvaNoAlcanzadoConDniSeRechaza) {
+    TiendaEpson tienda;
+    ImpresoraPrueba& p = tienda.p;
+    Caja caja;
+    auto d = caja.abrir_sin_cliente();
+    d->show();
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    QComboBox* iva = d->findChild<QComboBox*>(t("Combo_iva"));
+    iva->setFocus();
+    QTest::keyClick(iva, Qt::Key_A);
+    ASSERT_EQ(iva->currentText(), t("A - IVA NO ALCANZADO"));
+    QLineEdit* nombre = d->findChild<QLineEdit*>(t("Text_rz"));
+    QTest::mouseClick(nombre, Qt::LeftButton);
+    QTest::keyClicks(nombre, t("Juan Perez"));
+    QLineEdit* cuit = d->findChild<QLineEdit*>(t("Text_cuit"));
+    QTest::mouseClick(cuit, Qt::LeftButton);
+    QTest::keyClicks(cuit, t("28123456"));
+    QTest::keyClick(cuit, Qt::Key_Tab);  // leaving the box: its check
+    EXPECT_EQ(p.dialogos.mensajes(), QStringList({General_Functions::kMensajeCuitLargo}));
+    EXPECT_EQ(cuit->text(), QString());
+    p.dialogos.llamadas.clear();
+    QPushButton* imprimir = d->findChild<QPushButton*>(t("Command_imprimir"));
+
+    QTest::mouseClick(imprimir, Qt::LeftButton);
+    EXPECT_EQ(p.dialogos.mensajes(),
+              QStringList({t("ERR OPE001: No se puede abrir el ticket: la biblioteca de Epson no tiene un código para la condición de IVA "
+                             "del comprador (A - IVA NO ALCANZADO). No se imprimió nada.")}));
+    EXPECT_TRUE(p.argumentos("CargarDatosCliente").isEmpty());
+    EXPECT_TRUE(p.argumentos("AbrirComprobante").isEmpty());
+    EXPECT_TRUE(QDir(p.carpeta_impresora()).entryList({t("Tique*")}, QDir::Files).isEmpty());
+    EXPECT_EQ(valor(t("SELECT COUNT(*) FROM Brisolvek_facturas")), t("0"));
+    EXPECT_TRUE(caja.vaciados.isEmpty());
+    EXPECT_TRUE(imprimir->isEnabled());
+    EXPECT_TRUE(d->isEnabled());
+}
+
+// At 0 KB free the log refuses the press's first line: the press stops there, says why once,
+// and the dialog comes back usable (its buttons, its window, no wait cursor); once the disk
+// has room, the same press sells.
+TEST(VentaDesdeFacturar, SinEspacioParaElLogElDialogoVuelveAUsarse) {
+    for (const char* boton : {"Command_imprimir", "Command_registrar_pedido"}) {
+        SCOPED_TRACE(boton);
+        TiendaEpson tienda;
+        ImpresoraPrueba& p = tienda.p;
+        Caja caja;
+        auto d = caja.abrir();
+        d->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+        QPushButton* pulsado = d->findChild<QPushButton*>(t(boton));
+        {
+            LimiteTamanoArchivos lleno(0);
+            QTest::mouseClick(pulsado, Qt::LeftButton);
+        }
+        ASSERT_EQ(p.dialogos.mensajes().size(), 1) << ImpresoraPrueba::texto(p.dialogos.mensajes());
+        EXPECT_TRUE(p.dialogos.mensajes()[0].endsWith(t(". La operación en curso se interrumpió; corrija la causa y vuelva a intentarla.")))
+            << p.dialogos.mensajes()[0].toStdString();
+        EXPECT_TRUE(pulsado->isEnabled());
+        EXPECT_TRUE(d->findChild<QPushButton*>(t("Command_imprimir"))->isEnabled());
+        EXPECT_TRUE(d->isEnabled());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_FALSE(General_Functions::en_modo_ocupado());
+        EXPECT_EQ(valor(t("SELECT COUNT(*) FROM Brisolvek_facturas")), t("0"));
+        EXPECT_EQ(p.sim().ultimo_numero(t("Tique Factura B")), 0);
+
+        p.dialogos.llamadas.clear();
+        QTest::mouseClick(pulsado, Qt::LeftButton);
+        EXPECT_EQ(valor(t("SELECT COUNT(*) FROM Brisolvek_facturas")), t("1"));
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
 }
 

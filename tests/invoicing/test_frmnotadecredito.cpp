@@ -194,6 +194,20 @@ TEST_F(NotaDeCredito, NoEnLaConfirmacionNoPideNada) {
     EXPECT_TRUE(notas_guardadas().isEmpty());
 }
 
+// An invoice to a consumer it did not identify: the question names no empty client, no "()".
+TEST_F(NotaDeCredito, ConsumidorSinNombreNiDocumentoNoSeNombraVacio) {
+    const qint32 id = factura_electronica(QStringLiteral("B"), {{21, 121}}, QStringLiteral("DNI"), QString());
+    DB_Functions::ejecutar_sql(QStringLiteral("UPDATE Brisolvek_facturas SET razon_social = '' WHERE ID = ") + QString::number(id),
+                               QStringLiteral("internal"));
+    auto d = abrir(id);
+    EXPECT_EQ(hijo<QLineEdit>(*d, "Text_Cliente")->text(), QString());
+    t.web.dialogos.respuestas = {Respuesta::No};
+    emitir(*d, QStringLiteral("121"), QStringLiteral("0"));
+    ASSERT_FALSE(t.cajas().isEmpty());
+    EXPECT_EQ(t.cajas().first(), QStringLiteral("¿Está seguro de generar una Nota de Crédito por un total de $ 121,00 a favor de un "
+                                                "consumidor final no identificado por la factura B 00003-00000042?"));
+}
+
 TEST_F(NotaDeCredito, EmiteYGuardaLaCabeceraYUnaFilaPorTasa) {
     const struct {
         const char* lleno;

@@ -9,6 +9,7 @@
 
 #include "platform/error_dispositivo.h"
 #include "platform/impresora_fiscal_simulada.h"
+#include "support/limites_prueba.h"
 
 namespace {
 
@@ -265,11 +266,87 @@ TEST(ImpresoraFiscalSimulada, FallasPedidasPorLaPrueba) {
     p.sim.quitar_fallas();
     EXPECT_EQ(p.b.CerrarComprobante(), 0);
 
-    // A control's refused command answers false; a Hasar's is only journalled.
+    // The Epson control's refused command answers false; the Hasar's raises the printer's error.
     p.sim.fallar("Estado", 1);
     EXPECT_FALSE(p.sim.control_epson().Estado());
     p.sim.lanzar("Modelo", 9, "Sin respuesta");
     EXPECT_THROW(p.sim.control_hasar().Modelo(), ErrorDispositivo);
+    p.sim.fallar("ImprimirItem", Sim::kCampoInvalido);
+    EXPECT_THROW(p.sim.control_hasar().ImprimirItem("x", 1, 1, 21, 0), ErrorDispositivo);
+}
+
+// The Hasar control reports every command the printer refuses with the printer's error, as
+// the maker's control does; the refusal changes nothing, the voucher stays open until it is
+// closed or cancelled, and a cancelled voucher takes no number.
+TEST(ImpresoraFiscalSimulada, HasarInformaCadaRechazoYCancelaElComprobante) {
+    QTemporaryDir dir;
+    Sim sim(dir.filePath(Sim::kCarpeta));
+    ControlHasar& h = sim.control_hasar();
+    const auto codigo = [](const std::function<void()>& orden) -> qint64 {
+        try {
+            orden();
+        } catch (const ErrorDispositivo& e) {
+            EXPECT_EQ(e.descripcion(), Sim::descripcion_error(static_cast<qint32>(e.numero())));
+            EXPECT_EQ(e.origen(), QStringLiteral("FiscalPrinterLibCtl.HASAR"));
+            return e.numero();
+        }
+        return 0;
+    };
+    EXPECT_EQ(codigo([&] { h.ImprimirItem("Tornillo", 1, 10, 21, 0); }), Sim::kSinComprobante);
+    EXPECT_EQ(codigo([&] { h.CerrarComprobante(); }), Sim::kSinComprobante);
+    EXPECT_EQ(codigo([&] { h.AbrirComprobante(7); }), Sim::kCampoInvalido);
+    EXPECT_FALSE(h.ComprobanteAbierto());
+
+    h.AbrirComprobante(49);
+    EXPECT_TRUE(h.ComprobanteAbierto());
+    EXPECT_EQ(codigo([&] { h.ImprimirItem("Tornillo", 1, 10.005, 21, 0); }), Sim::kCampoInvalido);
+    EXPECT_EQ(codigo([&] { h.DatosComprador("Juan", "20123456", 50, 67, "x"); }), Sim::kComprobanteAbierto);
+    EXPECT_EQ(codigo([&] { h.AbrirComprobante(49); }), Sim::kComprobanteAbierto);
+    EXPECT_EQ(codigo([&] { h.CierreZ(); }), Sim::kComprobanteAbierto);
+    EXPECT_EQ(codigo([&] { h.CierreX(); }), Sim::kComprobanteAbierto);
+    EXPECT_TRUE(h.ComprobanteAbierto());
+    h.ImprimirItem("Tornillo", 2, 121, 21, 0);
+
+    h.Cancelar();
+    EXPECT_FALSE(h.ComprobanteAbierto());
+    EXPECT_EQ(h.UltimoComprobante(), QString());
+    EXPECT_TRUE(QDir(sim.carpeta()).entryList({"Factura*"}, QDir::Files).isEmpty());
+    EXPECT_NO_THROW(h.Cancelar());  // nothing open: nothing to do
+
+    // The next voucher is number 1 and holds only its own items.
+    h.AbrirComprobante(49);
+    h.ImprimirItem("Arandela", 1, 110.5, 10.5, 0);
+    h.CerrarComprobante();
+    EXPECT_EQ(h.UltimoComprobante(), QStringLiteral("1"));
+    const QString factura = QString::fromUtf8(leer_archivo_sim(QDir(sim.carpeta()).filePath("Factura B 0001-00000001.txt")));
+    EXPECT_FALSE(factura.contains("Tornillo")) << factura.toStdString();
+    EXPECT_TRUE(factura.contains("TOTAL 110.50")) << factura.toStdString();
+}
+
+// A full disk is told as such, by every interface: the voucher is not kept and stays open.
+TEST(ImpresoraFiscalSimulada, DiscoLlenoSeNombra) {
+    Conectada p;
+    ControlHasar& h = p.sim.control_hasar();
+    ASSERT_EQ(p.b.AbrirComprobante(2), 0);
+    {
+        LimiteTamanoArchivos lleno(0);
+        EXPECT_EQ(p.b.CerrarComprobante(), Sim::kSinEspacio);
+        EXPECT_EQ(p.b.ImprimirCierreX(), Sim::kComprobanteAbierto);
+        ASSERT_EQ(p.b.Cancelar(), 0);
+        EXPECT_EQ(p.b.ImprimirCierreZ(), Sim::kSinEspacio);
+        h.AbrirComprobante(49);
+        try {
+            h.CerrarComprobante();
+            ADD_FAILURE() << "no error raised";
+        } catch (const ErrorDispositivo& e) {
+            EXPECT_EQ(e.numero(), Sim::kSinEspacio);
+        }
+        EXPECT_TRUE(h.ComprobanteAbierto());
+    }
+    EXPECT_EQ(Sim::descripcion_error(Sim::kSinEspacio),
+              QStringLiteral("La impresora no pudo guardar el comprobante: no queda espacio en el disco"));
+    EXPECT_EQ(p.sim.cierres_z(), 0);
+    EXPECT_EQ(p.sim.ultimo_numero("Factura B"), 0);
 }
 
 TEST(ImpresoraFiscalSimulada, LetraDeLosComprobantesQueEligeLaImpresora) {
@@ -381,7 +458,7 @@ TEST(ImpresoraFiscalSimulada, ItemsAlCentavoYTotalDelDiaExacto) {
     // The Hasar control: three decimals of quantity, two of price (VAT included).
     ControlHasar& hasar = sim.control_hasar();
     hasar.AbrirComprobante(49);
-    hasar.ImprimirItem("Cinta", 3, 36.663, 21, 0);  // refused: three decimals of price
+    EXPECT_THROW(hasar.ImprimirItem("Cinta", 3, 36.663, 21, 0), ErrorDispositivo);  // three decimals of price
     hasar.ImprimirItem("Cinta", 2, 36.66, 21, 0);
     hasar.ImprimirItem("Cinta", 1, 36.67, 21, 0);
     hasar.ImprimirItem("Cable", 1.5, 1230, 21, 0);

@@ -129,8 +129,8 @@ TEST(CierresFiscales, ResultadoYVentanaHabilitada) {
         {"Sin impresora", false, false, {t("Error al realizar el cierre X")}, t("Error al realizar el cierre X")},
         {"Sin impresora", true, false, {pregunta, t("Error al realizar el cierre Z")}, t("Error al realizar el cierre Z")},
         // A failure the device has explained in its own box is said once; never a success.
-        {"Hasar", false, true, {t("ERR CLO00X: Se produjo un error de conexión. Intente nuevamente.")},
-         t("Error en la conexión con la Impresora Fiscal")},
+        {"Hasar", false, true, {t("ERR CLO00X: La impresora fiscal respondió con un error: Puerto ocupado (código 5).")},
+         t("Error de la Impresora Fiscal")},
         {"Epson TM-U220AFII", false, false,
          {t("La impresora fiscal Epson TM-U220AFII no hace el cierre X desde Brisolvek: con este modelo el programa solo hace el "
             "cierre Z.")},
@@ -172,7 +172,9 @@ TEST(CierresFiscales, CierreQueLaImpresoraNoHizoNoSeAnuncia) {
     Tab_Configuracion::cierre_fiscal(ventana, true);
     const QStringList mensajes = p.dialogos.mensajes();
     ASSERT_EQ(mensajes.size(), 2);  // the question, then the failure once
-    EXPECT_EQ(mensajes[1], t("ERR CLO00Z: Se produjo un error de conexión. Intente nuevamente."));
+    // The printer's cause, not a connection error.
+    EXPECT_EQ(mensajes[1], t("ERR CLO00Z: La impresora fiscal respondió con un error: La impresora no pudo guardar el comprobante "
+                             "(código 33554438)."));
     EXPECT_EQ(p.sim().cierres_z(), 0);
     EXPECT_TRUE(ventana.isEnabled());
 }

@@ -1,0 +1,25 @@
+#pragma once
+// A voucher a printer holds open outside a sale (a sale that stopped halfway, a program that
+// was closed meanwhile): found before a closing or a configuration check, said to the clerk
+// and, before a closing, cancelled; never closed, which would print a ticket no sale stands
+// for.
+#include <QString>
+
+class BibliotecaEpsonFiscal;
+
+namespace Impresora_Fiscal {
+
+// The type of the voucher the Epson library holds open ("" when none is, or the library
+// does not tell). Never raises.
+QString comprobante_en_curso(BibliotecaEpsonFiscal& b);
+
+// What the configuration check says of an open voucher of that type (a type "" is not
+// named).
+QString aviso_comprobante_abierto(const QString& tipo);
+
+// Before the X or Z closing (letra): a voucher the configured printer holds open (Epson TM
+// models, their library connected; Hasar) is cancelled and the clerk is told so. Never
+// raises.
+void cancelar_comprobante_abierto(const QString& modelo, const QString& letra);
+
+}  // namespace Impresora_Fiscal
