@@ -127,12 +127,18 @@ std::optional<qint64> proximo_numero(const QString& origen, bool origen_en_error
     bool numerico = false;
     const qint64 valor = ultimo.toLongLong(&numerico);
     QString causa;
-    if (error_de_transporte(respuesta)) causa = FE_falla_de_comunicacion(respuesta) + QLatin1Char('.');
+    if (error_de_transporte(respuesta)) {
+        causa = FE_falla_de_comunicacion(respuesta) + QLatin1Char('.');
+        causa[0] = causa[0].toUpper();  // a sentence of its own here
+    }
     else if (const QString falla = Internet_functions::texto_falla_soap(respuesta); !falla.isEmpty()) causa = falla;
     else if (respuesta.contains(QStringLiteral("<Errors>"))) causa = texto_mensajes_afip(respuesta);
+    else if (!respuesta_completa(respuesta))
+        causa = FE_respuesta_ajena(respuesta) + QLatin1Char('.');
     else if (!numerico || valor < 0)
-        causa = QStringLiteral("La respuesta no trae un número de comprobante válido ('") +
-                (ultimo == Internet_functions::kNoDisponible ? QString() : ultimo) + QStringLiteral("').");
+        causa = ultimo.isEmpty() || ultimo == Internet_functions::kNoDisponible
+                    ? QStringLiteral("La respuesta no trae el número del último comprobante.")
+                    : QStringLiteral("La respuesta no trae un número de comprobante válido ('") + ultimo + QStringLiteral("').");
     if (!causa.isEmpty()) {
         const QString texto = QStringLiteral("No se pudo recuperar desde los servidores de la AFIP el número del último comprobante.");
         Dialogos::instancia().mensaje(texto + QLatin1Char(' ') + causa, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico,

@@ -197,8 +197,9 @@ TEST(PedidoCae, NumeroPedidoSegunLaRespuesta) {
         bool sin_red;
         const char* causa;
     } sin_numero[] = {
-        {"sin respuesta", Forma::Normal, true, "Error: "},
-        {"sin CbteNro", Forma::SinNumero, false, "La respuesta no trae un número de comprobante válido ('')."},
+        // In words: no transport code, no empty quotes.
+        {"sin respuesta", Forma::Normal, true, "El servidor de la AFIP rechazó la conexión."},
+        {"sin CbteNro", Forma::SinNumero, false, "La respuesta no trae el número del último comprobante."},
     };
     for (const auto& c : sin_numero) {
         SCOPED_TRACE(c.nombre);

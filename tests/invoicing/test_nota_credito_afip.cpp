@@ -207,8 +207,8 @@ TEST(NotaCreditoAfip, RespuestasQueNoAutorizan) {
         {"último número sin CbteNro",
          {{Forma::SinNumero, {}}},
          {kDatos},
-         QStringLiteral("No se pudo recuperar desde los servidores de la AFIP el número del último comprobante. La respuesta no trae un número "
-                        "de comprobante válido ('')."),
+         QStringLiteral("No se pudo recuperar desde los servidores de la AFIP el número del último comprobante. La respuesta no trae el "
+                        "número del último comprobante."),
          0},
         {"falla en el último número",
          {{Forma::Falla, QStringLiteral("Server was unable to process request.")}},
@@ -264,8 +264,8 @@ TEST(NotaCreditoAfip, SinServidorNoHayCae) {
     EXPECT_FALSE(autorizar(121, 0, f, nota));
     // The last number never came: the note stops there, saying why.
     EXPECT_EQ(t.titulos(), QStringList{QStringLiteral("Error en los datos de la facturación")});
-    EXPECT_TRUE(t.cajas().value(0).startsWith(
-        QStringLiteral("No se pudo recuperar desde los servidores de la AFIP el número del último comprobante. Error: ")));
+    EXPECT_EQ(t.cajas().value(0), QStringLiteral("No se pudo recuperar desde los servidores de la AFIP el número del último comprobante. "
+                                                 "El servidor de la AFIP rechazó la conexión."));
     EXPECT_TRUE(t.afip.llamadasWsfe.isEmpty());
 }
 
