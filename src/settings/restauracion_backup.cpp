@@ -149,6 +149,10 @@ QByteArray configuracion_del_backup(DB_Functions::Conexion& conexion) {
     if (texto.contains('\0') || utf8.hasError()) throw error(danada);
     if (!INI_Functions::dano_configuracion(texto).isEmpty())
         throw error(QStringLiteral("la configuración del backup no es una configuración válida de Brisolvek"));
+    // A backup with the summary's column writes a summary with every text: without one it
+    // cannot tell a text cut at a line end from the one it saved.
+    if (conResumen && resumen.trimmed().isEmpty())
+        throw error(QStringLiteral("la configuración guardada en el backup está dañada (falta la suma de control con que se guardó)"));
     // The backup keeps a summary of the text it saved: a text cut short or changed since
     // would restore with part of the settings at their factory values.
     if (!resumen.isEmpty() && resumen != Backup_Brisolvek::resumen_configuracion(texto))
