@@ -198,6 +198,9 @@ void guardar_documento(const QString& plantilla, const QByteArray& documento, co
                (sistema != 0 ? Escritura_Archivos::causa(sistema) : QString::fromLocal8Bit(zip_strerror(salida.get()))));
     }
     (void)salida.release();  // closed: nothing left to discard
+    // On the disk before it takes the name: a power cut must not leave an empty document.
+    if (const int e = Escritura_Archivos::sincronizar_archivo(temporal.fileName()))
+        fallar(QStringLiteral("No se puede escribir el documento: ") + Escritura_Archivos::causa(e));
 
     if (std::rename(rutaTemporal.constData(), QFile::encodeName(destino).constData()) != 0) {
         const int e = errno;
@@ -205,6 +208,7 @@ void guardar_documento(const QString& plantilla, const QByteArray& documento, co
                Escritura_Archivos::causa(e));
     }
     temporal.setAutoRemove(false);  // renamed into place
+    Escritura_Archivos::sincronizar_carpeta(info.absolutePath());
 }
 
 }  // namespace Documento_Word

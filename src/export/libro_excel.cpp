@@ -407,7 +407,7 @@ void LibroExcel::html_excel_pie(int columnas) {
 void LibroExcel::cerrar() {
     const Numeros_C::Ambito numerosC;
     // The rows still in the temporary file's buffer: a failure to write them shows here, with
-    // its cause. What the file holds then is about what the close writes out once more.
+    // its cause. The close then writes what the file holds once more, beside it.
     qint64 bytesFilas = 0;
     if (FILE* filas = hoja_->optimize_tmpfile) {
         errno = 0;
@@ -436,9 +436,11 @@ void LibroExcel::cerrar() {
     revisar(error, "cierre");
     if (const QString falta = falta_en_libro(ruta_, filas_escritas_); !falta.isEmpty()) {
         // The library's failed write left its cause in errno, unless a later call replaced
-        // it: a probe of the folder as large as the rows tells a disk without room for them.
-        const int causa = error_de_escritura(sistema) ? sistema
-                                                      : Escritura_Archivos::probar_carpeta(QFileInfo(ruta_).absolutePath(), bytesFilas);
+        // it: a probe of the folder as large as the rows and their copy tells a disk without
+        // room for both.
+        const int causa = error_de_escritura(sistema)
+                              ? sistema
+                              : Escritura_Archivos::probar_carpeta(QFileInfo(ruta_).absolutePath(), 2 * bytesFilas);
         throw error_escritura(causa, falta);
     }
     if (const int alDisco = Escritura_Archivos::sincronizar_archivo(ruta_)) throw error_escritura(alDisco, Escritura_Archivos::causa(alDisco));
