@@ -97,7 +97,7 @@ Rechazo reemplazar_listas(const QString& nuevo) {
     }
     if (codigos > 0)
         escribir_log(QStringLiteral("Se quitaron ") + QString::number(codigos) +
-                         QStringLiteral(" disparadores y vistas del archivo de listas importado: un archivo de listas solo trae datos."),
+                         QStringLiteral(" disparadores y vistas del archivo de listas importado: un archivo de listas solo trae datos"),
                      QStringLiteral("A"));
     revision = DB_Functions::revisar_base(temporal, {kTablasListas, DB_Functions::Integridad::Completa, false, kSentenciasListas});
     if (!revision.correcta()) {
