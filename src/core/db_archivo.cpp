@@ -13,10 +13,17 @@
 
 namespace DB_Functions {
 
+bool es_tabla(Conexion& conexion, const QString& tabla) {
+    Consulta consulta;
+    consulta.abrir(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), conexion, {tabla});
+    return !consulta.eof();
+}
+
 QString parametro_archivo_listas(const QString& ruta, const QString& clave) {
     try {
         Conexion conexion;
         conexion.abrir_archivo_listas(ruta);
+        if (!es_tabla(conexion, QStringLiteral("xls_parametros"))) return {};
         Consulta consulta;
         consulta.abrir(QStringLiteral("SELECT VALOR FROM xls_parametros WHERE CLAVE = ?"), conexion, {clave});
         return consulta.eof() ? QString() : consulta.valor(0).toString();
@@ -29,6 +36,7 @@ std::optional<qint64> articulos_archivo_listas(const QString& ruta) {
     try {
         Conexion conexion;
         conexion.abrir_archivo_listas(ruta);
+        if (!es_tabla(conexion, QStringLiteral("xls_listas"))) return std::nullopt;
         Consulta consulta;
         consulta.abrir(QStringLiteral("SELECT count(*) FROM xls_listas"), conexion);
         if (consulta.eof()) return std::nullopt;

@@ -5,9 +5,15 @@
 #include <QString>
 #include <optional>
 
+#include "core/db_functions.h"
 #include "core/db_revision.h"
 
 namespace DB_Functions {
+
+// Whether the file open on `conexion` holds `tabla` as a table: under that name a view of
+// a file from outside would run a query of its own at every read (an endless recursive one
+// hangs it).
+bool es_tabla(Conexion& conexion, const QString& tabla);
 
 // VALOR of the row of xls_parametros whose CLAVE is `clave`; "" when the file, the
 // table or the row cannot be read.

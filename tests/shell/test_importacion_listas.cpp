@@ -144,6 +144,23 @@ TEST_F(ImportacionListasTest, LaPreguntaDiceCuantosArticulosTieneCadaArchivo) {
         << dialogos.llamadas[0].texto.toStdString();
 }
 
+// A file whose articles are a view of an endless query: nothing of it runs, neither to count
+// the articles for the question nor to check the file; it is refused and the lists stay.
+TEST_F(ImportacionListasTest, UnaVistaEnLugarDeLaTablaNoSeEjecutaYSeRechaza) {
+    en_archivo(nuevo, {QStringLiteral("DROP TABLE xls_listas"),
+                       QStringLiteral("CREATE VIEW xls_listas AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
+                                      "SELECT n AS ID, 'p' AS Proveedor, '' AS FechaLista, '' AS Grupo, n AS Codigo, '' AS Descripcion, "
+                                      "'' AS Marca, '' AS UnidaddeMedida, 1 AS Precio, '' AS Moneda, '' AS Observaciones FROM r")});
+    const QByteArray antes = bases.leer(QStringLiteral("Brisolvek.zvqadb"));
+    dialogos.respuestas = {Dialogos::Respuesta::Si};
+    EXPECT_EQ(Importacion_Listas::importar(nuevo), Seguir);
+    ASSERT_EQ(dialogos.llamadas.size(), 2);
+    EXPECT_FALSE(dialogos.llamadas[0].texto.contains(QStringLiteral("El archivo a importar tiene")));
+    EXPECT_TRUE(dialogos.llamadas[1].texto.startsWith(QStringLiteral("No se pudo importar la nueva base de datos")))
+        << dialogos.llamadas[1].texto.toStdString();
+    EXPECT_EQ(bases.leer(QStringLiteral("Brisolvek.zvqadb")), antes);
+}
+
 TEST_F(ImportacionListasTest, RechazadaTerminaSinCambiarNada) {
     const QByteArray antes = bases.leer(QStringLiteral("Brisolvek.zvqadb"));
     dialogos.respuestas = {Dialogos::Respuesta::No};
