@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -15,6 +16,7 @@
 
 #include "core/errores.h"
 #include "core/escritura_archivos.h"
+#include "core/texto.h"
 
 namespace Documento_Word {
 
@@ -41,7 +43,13 @@ QString error_zip(int codigo) {
 
 Zip abrir_plantilla(const QString& plantilla) {
     QFile f(plantilla);
-    if (!QFileInfo(plantilla).isFile()) fallar(QStringLiteral("No existe el archivo del template."));
+    const QFileInfo info(plantilla);
+    if (!info.exists()) fallar(QStringLiteral("No existe el archivo del template."));
+    // A folder, a pipe or a device under the template's name: opened, a pipe would wait forever.
+    if (!info.isFile())
+        fallar(QStringLiteral("El template no es un archivo de documento (es ") +
+               (info.isDir() ? QStringLiteral("una carpeta") : QStringLiteral("un archivo especial del sistema")) +
+               QStringLiteral("): ") + QDir::toNativeSeparators(plantilla));
     if (!f.open(QIODevice::ReadOnly)) fallar(QStringLiteral("No se puede leer el archivo del template: ") + f.errorString());
     // The container library opens an empty file as an empty container.
     if (f.size() == 0) fallar(QStringLiteral("El template está vacío (0 bytes); no es un documento .docx."));
@@ -63,11 +71,14 @@ QByteArray leer_parte(zip_t* z, zip_int64_t indice) {
         fallar(QStringLiteral("No se puede leer ") + kParteDocumento + QStringLiteral(": ") + QString::fromLocal8Bit(zip_strerror(z)));
     // The size the container declares bounds the read (the library reads no more); a text
     // that large is no letter template and would not fit in memory once filled.
-    if (st.size > zip_uint64_t(kMaximoParteDocumento))
-        fallar(QStringLiteral("El template es demasiado grande: su texto (") + kParteDocumento + QStringLiteral(") ocupa %1 MB sin comprimir "
-                                                                                                       "y se admiten hasta %2 MB.")
-                   .arg(qulonglong((st.size + 1024 * 1024 - 1) / (1024 * 1024)))
-                   .arg(kMaximoParteDocumento / (1024 * 1024)));
+    if (st.size > zip_uint64_t(kMaximoParteDocumento)) {
+        // Both sizes in one unit, the text's rounded up: never shown as large as the bound.
+        constexpr double kMegabyte = 1024.0 * 1024.0;
+        const double mostrado = std::ceil(double(st.size) / kMegabyte * 100.0) / 100.0 * kMegabyte;
+        fallar(QStringLiteral("El template es demasiado grande: su texto (") + kParteDocumento + QStringLiteral(") ocupa %1 sin comprimir "
+                                                                                                       "y se admiten hasta %2.")
+                   .arg(General_Functions::formato_tamano(mostrado), General_Functions::formato_tamano(double(kMaximoParteDocumento))));
+    }
     zip_file_t* f = zip_fopen_index(z, zip_uint64_t(indice), 0);
     if (!f) fallar(QStringLiteral("No se puede leer ") + kParteDocumento + QStringLiteral(": ") + QString::fromLocal8Bit(zip_strerror(z)));
     QByteArray datos;
@@ -187,6 +198,9 @@ void guardar_documento(const QString& plantilla, const QByteArray& documento, co
                (sistema != 0 ? Escritura_Archivos::causa(sistema) : QString::fromLocal8Bit(zip_strerror(salida.get()))));
     }
     (void)salida.release();  // closed: nothing left to discard
+    // On the disk before it takes the name: a power cut must not leave an empty document.
+    if (const int e = Escritura_Archivos::sincronizar_archivo(temporal.fileName()))
+        fallar(QStringLiteral("No se puede escribir el documento: ") + Escritura_Archivos::causa(e));
 
     if (std::rename(rutaTemporal.constData(), QFile::encodeName(destino).constData()) != 0) {
         const int e = errno;
@@ -194,6 +208,7 @@ void guardar_documento(const QString& plantilla, const QByteArray& documento, co
                Escritura_Archivos::causa(e));
     }
     temporal.setAutoRemove(false);  // renamed into place
+    Escritura_Archivos::sincronizar_carpeta(info.absolutePath());
 }
 
 }  // namespace Documento_Word

@@ -5,21 +5,44 @@
 #include <QFile>
 #include <QUrl>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "core/comparacion_texto.h"
 #include "core/db_functions.h"
 
 namespace DB_Functions {
 
+bool es_tabla(Conexion& conexion, const QString& tabla) {
+    Consulta consulta;
+    consulta.abrir(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), conexion, {tabla});
+    return !consulta.eof();
+}
+
 QString parametro_archivo_listas(const QString& ruta, const QString& clave) {
     try {
         Conexion conexion;
         conexion.abrir_archivo_listas(ruta);
+        if (!es_tabla(conexion, QStringLiteral("xls_parametros"))) return {};
         Consulta consulta;
         consulta.abrir(QStringLiteral("SELECT VALOR FROM xls_parametros WHERE CLAVE = ?"), conexion, {clave});
         return consulta.eof() ? QString() : consulta.valor(0).toString();
     } catch (const ErrorBrisolvek&) {
         return {};
+    }
+}
+
+std::optional<qint64> articulos_archivo_listas(const QString& ruta) {
+    try {
+        Conexion conexion;
+        conexion.abrir_archivo_listas(ruta);
+        if (!es_tabla(conexion, QStringLiteral("xls_listas"))) return std::nullopt;
+        Consulta consulta;
+        consulta.abrir(QStringLiteral("SELECT count(*) FROM xls_listas"), conexion);
+        if (consulta.eof()) return std::nullopt;
+        return consulta.valor(0).toLongLong();
+    } catch (const ErrorBrisolvek&) {
+        return std::nullopt;
     }
 }
 
@@ -58,6 +81,47 @@ int ejecutar(sqlite3* base, const char* sql, const QStringList& valores = {}) {
 }
 
 }  // namespace
+
+RevisionBase quitar_codigo(const QString& ruta, int& quitados) {
+    quitados = 0;
+    sqlite3* abierta = nullptr;
+    int codigo = sqlite3_open_v2(QFile::encodeName(ruta).constData(), &abierta, SQLITE_OPEN_READWRITE, nullptr);
+    const std::unique_ptr<sqlite3, CerrarBase> base(abierta);
+    if (codigo != SQLITE_OK) return falla_del_motor(abierta, codigo);
+    sqlite3_extended_result_codes(abierta, 1);
+    sqlite3_busy_timeout(abierta, espera_bloqueo_ms());
+    Comparacion_Texto::registrar(abierta);  // the collation its indexes name
+    codigo = ejecutar(abierta, "BEGIN IMMEDIATE");
+    if (codigo != SQLITE_DONE) return falla_del_motor(abierta, codigo);
+    const auto fallar = [&](int codigoMotor) {
+        const RevisionBase falla = falla_del_motor(abierta, codigoMotor);
+        sqlite3_exec(abierta, "ROLLBACK", nullptr, nullptr, nullptr);
+        return falla;
+    };
+    std::vector<std::pair<QByteArray, QByteArray>> codigos;  // type, name
+    {
+        const SentenciaMotor s =
+            preparar(abierta, "SELECT type, name FROM sqlite_master WHERE type IN ('trigger', 'view')", {}, codigo);
+        if (!s) return fallar(codigo);
+        while ((codigo = sqlite3_step(s.get())) == SQLITE_ROW)
+            codigos.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0)),
+                                 reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 1)));
+        if (codigo != SQLITE_DONE) return fallar(codigo);
+    }
+    for (const auto& [tipo, nombre] : codigos) {
+        // The name as a quoted identifier, by the engine's own quoting.
+        const std::unique_ptr<char, decltype(&sqlite3_free)> sql(
+            sqlite3_mprintf(tipo == "view" ? "DROP VIEW IF EXISTS \"%w\"" : "DROP TRIGGER IF EXISTS \"%w\"", nombre.constData()),
+            &sqlite3_free);
+        if (!sql) return fallar(SQLITE_NOMEM);
+        codigo = ejecutar(abierta, sql.get());
+        if (codigo != SQLITE_DONE) return fallar(codigo);
+    }
+    codigo = ejecutar(abierta, "COMMIT");
+    if (codigo != SQLITE_DONE) return fallar(codigo);
+    quitados = int(codigos.size());
+    return {};
+}
 
 RevisionBase agregar_articulos_propios(const QString& rutaListas, const QString& rutaClientes, int& cantidad) {
     cantidad = 0;

@@ -138,6 +138,11 @@ QString causa_del_motor(int codigo, int sistema) {
     case SQLITE_LOCKED: return QStringLiteral("la base de datos está en uso por otro programa");
     case SQLITE_FULL: return Escritura_Archivos::causa(ENOSPC);
     case SQLITE_READONLY: return QStringLiteral("la base de datos es de solo lectura");
+    // A read or write the system refused, whose own cause the engine did not keep: still
+    // said in the program's words, never the engine's English "disk I/O error".
+    case SQLITE_IOERR:
+        if (sistema == 0) return Escritura_Archivos::causa(EIO);
+        break;
     default: break;
     }
     return Escritura_Archivos::causa(sistema);

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <QUuid>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -75,15 +76,17 @@ const QRegularExpression& carpeta_temporal() {
 
 }  // namespace
 
-int probar_carpeta(const QString& carpeta) {
+int probar_carpeta(const QString& carpeta, qint64 bytes) {
     const QByteArray ruta =
         QFile::encodeName(carpeta + QLatin1Char('/') + kPruebaCarpeta + QUuid::createUuid().toString(QUuid::Id128));
     const int fd = ::open(ruta.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return errno;
-    // A few blocks: a disk without room refuses them, as it would refuse the log.
-    const QByteArray bloque(16 * 1024, '\0');
+    // A few blocks at least: a disk without room refuses them, as it would refuse the log.
+    const QByteArray bloque(64 * 1024, '\0');
     int error = 0;
-    if (!escribir_todo(fd, bloque.constData(), bloque.size()) || ::fsync(fd) != 0) error = errno;
+    for (qint64 faltan = bytes; error == 0 && faltan > 0; faltan -= bloque.size())
+        if (!escribir_todo(fd, bloque.constData(), std::min<qint64>(faltan, bloque.size()))) error = errno;
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
     const int alCerrar = cerrar(fd);
     if (error == 0) error = alCerrar;
     if (::unlink(ruta.constData()) != 0 && error == 0) error = errno;
@@ -177,8 +180,9 @@ QString causa(int numeroError) {
     case EACCES:
     case EPERM: return QStringLiteral("permiso denegado");
     case EROFS: return QStringLiteral("el disco es de solo lectura");
-    case ENOENT:
-    case ENOTDIR: return QStringLiteral("no existe");
+    case ENOENT: return QStringLiteral("no existe");
+    // A file where a folder of the path should be.
+    case ENOTDIR: return QStringLiteral("hay un archivo en lugar de una de sus carpetas");
     case EIO: return QStringLiteral("se produjo un error de lectura o escritura en el disco");
     default: return QString::fromLocal8Bit(std::strerror(numeroError));
     }

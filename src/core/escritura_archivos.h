@@ -9,9 +9,11 @@
 
 namespace Escritura_Archivos {
 
-// 0 when a small file can be created, written and deleted in the folder; else the
-// system's error number (a folder that does not exist gives ENOENT).
-int probar_carpeta(const QString& carpeta);
+// 0 when a file of `bytes` can be created, written and deleted in the folder; else the
+// system's error number (a folder that does not exist gives ENOENT). After a write that
+// failed without its cause, a probe of the size of what was written tells a disk too full
+// for it.
+int probar_carpeta(const QString& carpeta, qint64 bytes = 16 * 1024);
 
 // Copies `origen` to `destino` through a temporary name beside `destino`, renamed into
 // place once the whole file is written; the copy is its owner's alone (the customer

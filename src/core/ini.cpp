@@ -43,9 +43,14 @@ struct Contenido {
         finales.insert(posicion, QStringLiteral("\r\n"));
     }
     // In the file's own encoding when every character has a code there, else in UTF-8.
+    // Every line ends, the last one too: a file without its last line end is a cut one.
     QByteArray bytes() const {
         QString texto;
-        for (qsizetype i = 0; i < lineas.size(); ++i) texto += lineas[i] + finales[i];
+        for (qsizetype i = 0; i < lineas.size(); ++i) {
+            // A last line without its end takes the end of the line before it.
+            const QString& fin = finales[i].isEmpty() && i > 0 ? finales[i - 1] : finales[i];
+            texto += lineas[i] + (fin.isEmpty() ? QStringLiteral("\r\n") : fin);
+        }
         if (ansi) {
             if (const auto enAnsi = General_Functions::bytes_ansi(texto)) return *enAnsi;
         }
@@ -279,6 +284,12 @@ QString dano_configuracion(const QByteArray& texto) {
     if (texto.trimmed().isEmpty()) return QStringLiteral("está vacío");
     if (texto.contains('\0')) return QStringLiteral("no es un archivo de texto (contiene bytes nulos)");
     if (!tiene_seccion(texto, QStringLiteral("PARAMETROS"))) return QStringLiteral("no tiene la sección [PARAMETROS] de la configuración");
+    return {};
+}
+
+QString dano_archivo_configuracion(const QByteArray& bytes) {
+    if (QString dano = dano_configuracion(bytes); !dano.isEmpty()) return dano;
+    if (!bytes.endsWith('\n')) return QStringLiteral("está cortado (su última línea no termina en un fin de línea)");
     return {};
 }
 

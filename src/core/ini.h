@@ -37,6 +37,10 @@ bool tiene_seccion(const QByteArray& texto, const QString& seccion);
 // byte (no text file holds one: zeros or binary noise), or no [PARAMETROS] section; ""
 // when it reads.
 QString dano_configuracion(const QByteArray& texto);
+// The same for the file "Config.zvqa" itself, and a last line without its line end: every
+// write of the file ends each line, so such a file was cut short (and every setting after
+// the cut would read as its factory value).
+QString dano_archivo_configuracion(const QByteArray& bytes);
 
 QString ruta_configuracion();
 

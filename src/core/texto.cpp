@@ -112,4 +112,14 @@ QString formato_tamano(const QVariant& bytes) {
     return Numeros::texto_numero(std::trunc(valor)) + QStringLiteral(" Bytes");
 }
 
+QString unir_oraciones(const QString& primera, const QString& siguiente) {
+    QString texto = primera;
+    while (!texto.isEmpty() && texto.back().isSpace()) texto.chop(1);
+    if (texto.isEmpty()) return siguiente;
+    if (siguiente.isEmpty()) return texto;
+    static const QString kFinales = QStringLiteral(".!?\u2026");
+    if (!kFinales.contains(texto.back())) texto += QLatin1Char('.');
+    return texto + QLatin1Char(' ') + siguiente;
+}
+
 }  // namespace General_Functions

@@ -43,4 +43,9 @@ QString replace_more255(const QString& texto, const QString& buscado, const QStr
 // else the whole bytes and " Bytes"; "0 Bytes" for a value that is not a number.
 QString formato_tamano(const QVariant& bytes);
 
+// Two sentences of a message, the first ended with a period unless it already ends a
+// sentence, then a blank: a cause given by another part of the program ("el disco está
+// lleno") is followed by what it means for the clerk. Either may be empty.
+QString unir_oraciones(const QString& primera, const QString& siguiente);
+
 }  // namespace General_Functions

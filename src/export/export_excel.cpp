@@ -47,8 +47,9 @@ void mover_a_destino(const QString& temporal, const QString& ruta) {
     std::filesystem::rename(std::filesystem::path(temporal.toStdString()), std::filesystem::path(ruta.toStdString()), error);
     if (error)
         throw ErrorBrisolvek(ErrorBrisolvek::kArchivo,
-                             QStringLiteral("No se pudo guardar el archivo %1: %2").arg(ruta, Escritura_Archivos::causa(error.value())),
+                             QStringLiteral("No se pudo guardar el archivo %1: %2.").arg(ruta, Escritura_Archivos::causa(error.value())),
                              kOrigen);
+    Escritura_Archivos::sincronizar_carpeta(QFileInfo(ruta).absolutePath());
 }
 
 // The text cells of a grid row and its numeric cells, by the grid bodies' rule.

@@ -1,6 +1,7 @@
 #include "export/libro_excel.h"
 
 #include <cerrno>
+#include <cstdio>
 
 #include <QColor>
 #include <QDate>
@@ -11,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <xlsxwriter.h>
+#include <zip.h>
 
 #include "core/carpetas.h"
 #include "core/errores.h"
@@ -51,6 +53,58 @@ double quince_cifras(double valor) {
 void bordes(lxw_format* f) {
     format_set_border(f, LXW_BORDER_THIN);
 }
+
+// The system's errors of a write that did not reach the disk; any other errno left over
+// from an earlier call says nothing about the write.
+bool error_de_escritura(int numero) { return numero == ENOSPC || numero == EDQUOT || numero == EFBIG || numero == EIO; }
+
+ErrorBrisolvek error_escritura(int sistema, const QString& detalle) {
+    return ErrorBrisolvek(ErrorBrisolvek::kArchivo,
+                          QStringLiteral("No se pudo escribir la planilla: ") +
+                              (error_de_escritura(sistema) ? Escritura_Archivos::causa(sistema) : detalle) + QLatin1Char('.'),
+                          QStringLiteral("export_excel"));
+}
+
+// What is wrong with the finished workbook at `ruta`, "" when it is whole: every part reads
+// back with its checksum, and the worksheet holds `filas` rows and its end. (The container's
+// own consistency check is not asked for: the library's zip64 headers fail it when whole.)
+QString falta_en_libro(const QString& ruta, qint64 filas) {
+    int codigo = 0;
+    zip_t* z = zip_open(QFile::encodeName(ruta).constData(), ZIP_RDONLY, &codigo);
+    if (!z) return QStringLiteral("el archivo escrito no se lee como planilla");
+    const std::unique_ptr<zip_t, void (*)(zip_t*)> cerrarZip(z, [](zip_t* p) { zip_discard(p); });
+    const zip_int64_t partes = zip_get_num_entries(z, 0);
+    bool conHoja = false;
+    QByteArray bloque(256 * 1024, Qt::Uninitialized);
+    for (zip_int64_t i = 0; i < partes; ++i) {
+        const char* nombre = zip_get_name(z, zip_uint64_t(i), 0);
+        if (!nombre) return QStringLiteral("el archivo escrito no se lee como planilla");
+        const bool hoja = qstrcmp(nombre, "xl/worksheets/sheet1.xml") == 0;
+        conHoja = conHoja || hoja;
+        zip_file_t* parte = zip_fopen_index(z, zip_uint64_t(i), 0);
+        if (!parte) return QStringLiteral("una parte del archivo escrito no se lee");
+        // "<row " across two reads: the last bytes of one read go before the next.
+        static constexpr QByteArrayView kFila("<row ");
+        QByteArray cola;
+        qint64 contadas = 0;
+        zip_int64_t leidos = 0;
+        while ((leidos = zip_fread(parte, bloque.data(), zip_uint64_t(bloque.size()))) > 0) {
+            if (!hoja) continue;
+            const QByteArray trozo = cola + QByteArray::fromRawData(bloque.constData(), qsizetype(leidos));
+            contadas += QByteArrayView(trozo).count(kFila);
+            cola = trozo.right(32);
+            // Keep no whole "<row " in the tail, so it is not counted twice.
+            if (const qsizetype ultima = cola.lastIndexOf(kFila); ultima >= 0) cola.remove(0, ultima + 1);
+        }
+        zip_fclose(parte);
+        // A part cut or changed fails its checksum at its end.
+        if (leidos < 0) return QStringLiteral("una parte del archivo escrito está dañada");
+        if (!hoja) continue;
+        if (!cola.trimmed().endsWith("</worksheet>")) return QStringLiteral("la hoja escrita está cortada");
+        if (contadas != filas) return QStringLiteral("la hoja escrita tiene %1 filas de %2").arg(contadas).arg(filas);
+    }
+    return conHoja ? QString() : QStringLiteral("el archivo escrito no tiene la hoja");
+}
 }  // namespace
 
 void revisar_filas(qint64 filas) {
@@ -80,10 +134,18 @@ LibroExcel::LibroExcel(const QString& ruta) : ruta_(ruta) {
     opciones.constant_memory = LXW_TRUE;
     opciones.tmpdir = carpeta.isEmpty() ? nullptr : const_cast<char*>(carpeta.constData());
     opciones.use_zip64 = LXW_TRUE;
+    errno = 0;
     libro_ = workbook_new_opt(ruta.toUtf8().constData(), &opciones);
-    if (!libro_)
-        throw ErrorBrisolvek(ErrorBrisolvek::kArchivo, QStringLiteral("No se pudo crear el archivo ") + ruta, QStringLiteral("export_excel"));
-    hoja_ = workbook_add_worksheet(libro_, "Brisolvek");
+    if (libro_) hoja_ = workbook_add_worksheet(libro_, "Brisolvek");
+    // The worksheet's rows go to a temporary file made here: a full disk refuses it.
+    if (!libro_ || !hoja_) {
+        const int sistema = errno;
+        throw ErrorBrisolvek(ErrorBrisolvek::kArchivo,
+                             QStringLiteral("No se pudo crear el archivo ") + ruta +
+                                 (error_de_escritura(sistema) ? QStringLiteral(": ") + Escritura_Archivos::causa(sistema) : QString()) +
+                                 QLatin1Char('.'),
+                             QStringLiteral("export_excel"));
+    }
     worksheet_select(hoja_);
     worksheet_activate(hoja_);
     worksheet_freeze_panes(hoja_, 1, 1);
@@ -128,6 +190,10 @@ LibroExcel::~LibroExcel() {
 }
 
 void LibroExcel::revisar(int error, const char* paso) {
+    // A cell that starts a row writes the previous row to the library's temporary file,
+    // whose failed writes only the file's error flag keeps.
+    if (FILE* filas = hoja_ ? hoja_->optimize_tmpfile : nullptr; filas && std::ferror(filas))
+        throw error_escritura(errno, QStringLiteral("no se pudo escribir su archivo temporal"));
     if (error == LXW_NO_ERROR) return;
     throw ErrorBrisolvek(ErrorBrisolvek::kArchivo,
                          QStringLiteral("No se pudo escribir la planilla (%1): %2")
@@ -196,6 +262,7 @@ void LibroExcel::medir_numero(int columna, double numero) {
 }
 
 void LibroExcel::texto(int fila, int columna, const QString& valor, lxw_format* f) {
+    escrita(fila);
     revisar(worksheet_write_string(hoja_, fila, static_cast<lxw_col_t>(columna), utf8(valor).constData(), f), "celda");
 }
 
@@ -204,6 +271,7 @@ void LibroExcel::rango(int fila, int primera, int ultima, const QString& valor, 
         texto(fila, primera, valor, f);
         return;
     }
+    escrita(fila);
     revisar(worksheet_merge_range(hoja_, fila, static_cast<lxw_col_t>(primera), fila, static_cast<lxw_col_t>(ultima),
                                   utf8(valor).constData(), f),
             "rango");
@@ -263,6 +331,7 @@ void LibroExcel::html_excel_celda(const QVariant& valor, const QString& color, c
     const int ultima = columna_ + std::max(columnas, 1) - 1;
     if (ultima > columna_) rango(fila_, columna_, ultima, numero ? QString() : t, f);
     if (numero) {
+        escrita(fila_);
         revisar(worksheet_write_number(hoja_, fila_, static_cast<lxw_col_t>(columna_), *numero, f), "número");
         medir_numero(columna_, *numero);
     } else {
@@ -315,6 +384,7 @@ bool LibroExcel::html_excel_celda_utf8(const char* texto, qsizetype largo) {
     }
     mayor = std::max(mayor, linea);
     const Numeros_C::Ambito numerosC;  // a new row writes out the one before, its numbers included
+    escrita(fila_);
     revisar(worksheet_write_string(hoja_, fila_, static_cast<lxw_col_t>(columna_), texto, formato(QString(), false, false, salto)), "celda");
     medir_largo(columna_, mayor);
     ++columna_;
@@ -336,6 +406,14 @@ void LibroExcel::html_excel_pie(int columnas) {
 
 void LibroExcel::cerrar() {
     const Numeros_C::Ambito numerosC;
+    // The rows still in the temporary file's buffer: a failure to write them shows here, with
+    // its cause. The close then writes what the file holds once more, beside it.
+    qint64 bytesFilas = 0;
+    if (FILE* filas = hoja_->optimize_tmpfile) {
+        errno = 0;
+        if (std::fflush(filas) != 0 || std::ferror(filas)) throw error_escritura(errno, QStringLiteral("no se pudo escribir su archivo temporal"));
+        bytesFilas = std::max<qint64>(0, std::ftell(filas));
+    }
     for (size_t c = 0; c < anchos_.size(); ++c) {
         if (c == 0 && logo_) continue;
         if (anchos_[c] == 0) continue;
@@ -345,15 +423,27 @@ void LibroExcel::cerrar() {
     }
     lxw_workbook* libro = libro_;
     libro_ = nullptr;
+    hoja_ = nullptr;  // the close frees it
     // The file is written here; the library answers only its own code, the system's cause
     // (a full disk) stays in errno.
     errno = 0;
     const int error = workbook_close(libro);
     const int sistema = errno;
     if (error != LXW_NO_ERROR && sistema != 0)
-        throw ErrorBrisolvek(ErrorBrisolvek::kArchivo, QStringLiteral("No se pudo escribir la planilla: ") + Escritura_Archivos::causa(sistema),
+        throw ErrorBrisolvek(ErrorBrisolvek::kArchivo,
+                             QStringLiteral("No se pudo escribir la planilla: ") + Escritura_Archivos::causa(sistema) + QLatin1Char('.'),
                              QStringLiteral("export_excel"));
     revisar(error, "cierre");
+    if (const QString falta = falta_en_libro(ruta_, filas_escritas_); !falta.isEmpty()) {
+        // The library's failed write left its cause in errno, unless a later call replaced
+        // it: a probe of the folder as large as the rows and their copy tells a disk without
+        // room for both.
+        const int causa = error_de_escritura(sistema)
+                              ? sistema
+                              : Escritura_Archivos::probar_carpeta(QFileInfo(ruta_).absolutePath(), 2 * bytesFilas);
+        throw error_escritura(causa, falta);
+    }
+    if (const int alDisco = Escritura_Archivos::sincronizar_archivo(ruta_)) throw error_escritura(alDisco, Escritura_Archivos::causa(alDisco));
 }
 
 }  // namespace Export_Excel

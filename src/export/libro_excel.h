@@ -56,7 +56,10 @@ public:
     // The footer row spanning `columnas` columns.
     void html_excel_pie(int columnas);
 
-    // Fits the columns and writes the file. Throws ErrorBrisolvek (kArchivo) on failure.
+    // Fits the columns, writes the file and reads it back: only a workbook holding every row
+    // written passes, since the library does not see a failed write to its temporary files
+    // (a full disk) and would close a well-formed workbook around a cut sheet. Throws
+    // ErrorBrisolvek (kArchivo) on failure.
     void cerrar();
 
     int fila() const { return fila_; }
@@ -74,6 +77,11 @@ private:
     void medir(int columna, const QString& valor);
     void medir_largo(int columna, int largo);
     void revisar(int error, const char* paso);
+    void escrita(int fila) {
+        if (fila == ultima_escrita_) return;
+        ultima_escrita_ = fila;
+        ++filas_escritas_;
+    }
 
     std::unique_ptr<QTemporaryDir> temporales_;  // outlives the library's close in the destructor
     lxw_workbook* libro_ = nullptr;
@@ -81,6 +89,8 @@ private:
     QString ruta_;
     int fila_ = 0;
     int columna_ = 0;
+    int ultima_escrita_ = -1;
+    qint64 filas_escritas_ = 0;  // rows holding a cell: the sheet's <row> elements
     bool logo_ = false;
     bool sin_avisos_ = false;
     std::vector<int> anchos_;

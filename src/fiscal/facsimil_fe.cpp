@@ -511,8 +511,9 @@ void imprimir_facsimil_FE(const ListGrid* grilla, qint32 id_factura, bool abrir,
     // The print copy first: the page stays the newest file of the folder.
     if (!imprimir_pdf(facsimil->pagina, facsimil->lineas, facsimil->codigo_barras, Internet_functions::kUrlPaginaQr + facsimil->qr_base64, ruta_pdf))
     {
-        // The printer does not say why: a probe of the folder does (a full disk, no permission).
-        const int error = Escritura_Archivos::probar_carpeta(carpeta);
+        // The printer does not say why: a probe of the folder as large as a copy does (a full
+        // disk, no permission, a file in place of the folder).
+        const int error = Escritura_Archivos::probar_carpeta(carpeta, 1024 * 1024);
         falla = QStringLiteral("no se pudo escribir ") + ruta_pdf + (error != 0 ? QStringLiteral(" (") + Escritura_Archivos::causa(error) + QLatin1Char(')') : QString());
     }
     else if (const QString error = guardar_pagina(facsimil->ruta, facsimil->pagina); !error.isEmpty())

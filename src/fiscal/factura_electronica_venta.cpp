@@ -190,7 +190,7 @@ bool FE_cerrar_comprobante(const QString& total) {
     try {
         Facturacion::anotar_solicitud_cae(cuerpo);
     } catch (const ErrorBrisolvek& error) {
-        const QString texto = error.descripcion() + QStringLiteral(" No se envió nada a la AFIP.");
+        const QString texto = General_Functions::unir_oraciones(error.descripcion(), QStringLiteral("No se envió nada a la AFIP."));
         caja_critica(texto, kTituloDatosFacturacion);
         escribir_log(QStringLiteral("FE_cerrar_comprobante: ") + texto, QStringLiteral("E"));
         return false;

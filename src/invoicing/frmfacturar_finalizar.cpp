@@ -15,6 +15,7 @@
 #include "core/ini.h"
 #include "core/log.h"
 #include "core/numeros.h"
+#include "core/texto.h"
 #include "grid/listgrid.h"
 #include "invoicing/carrito_venta_pendiente.h"
 #include "invoicing/clientes_venta.h"
@@ -409,8 +410,8 @@ bool frmFacturar::guardar_y_terminar(const std::function<ResultadoImpresion()>& 
         const QString motivo = causa.isEmpty() ? e.descripcion() : causa + QLatin1Char('.');
         if (!emitido) {
             informar(QStringLiteral("Error al guardar la venta"),
-                     QStringLiteral("No se pudo guardar la venta: ") + motivo +
-                         QStringLiteral(" No se guardó nada; el carrito queda como estaba."),
+                     General_Functions::unir_oraciones(QStringLiteral("No se pudo guardar la venta: ") + motivo,
+                                                       QStringLiteral("No se guardó nada; el carrito queda como estaba.")),
                      Dialogos::Icono::Critico);
             deshacer();
             return false;
@@ -422,8 +423,8 @@ bool frmFacturar::guardar_y_terminar(const std::function<ResultadoImpresion()>& 
                                   : ticket.isEmpty()     ? QStringLiteral("el ticket")
                                                          : QStringLiteral("el ticket número ") + ticket;
         informar(QStringLiteral("Error al guardar la venta"),
-                 QStringLiteral("Se emitió ") + documento + QStringLiteral(" pero no se pudo guardar la venta: ") +
-                     motivo + QStringLiteral(" La venta queda pendiente y se guardará al volver a facturar."),
+                 General_Functions::unir_oraciones(QStringLiteral("Se emitió ") + documento + QStringLiteral(" pero no se pudo guardar la venta: ") + motivo,
+                                                   QStringLiteral("La venta queda pendiente y se guardará al volver a facturar.")),
                  Dialogos::Icono::Critico);
         if (vaciar_carrito) vaciar_carrito(carrito);
         return true;

@@ -12,6 +12,7 @@
 #include "core/filtro_caja_texto.h"
 #include "core/log.h"
 #include "core/numeros.h"
+#include "core/texto.h"
 #include "invoicing/controles_twips.h"
 #include "invoicing/nota_credito_afip.h"
 #include "invoicing/servicios_fiscales.h"
@@ -238,8 +239,9 @@ void FrmNotadeCredito::Command_notadecredito_Click() {
         QString texto = QStringLiteral("La AFIP autorizó la Nota de Crédito número ") + QString::number(nota_.numero) +
                         QStringLiteral(" con el CAE '") + nota_.cae + QStringLiteral("', pero no se pudo guardar en la base de datos: ") +
                         guardada.error;
-        texto += guardada.pendiente ? QStringLiteral(" La Nota de Crédito queda guardada como pendiente y se guardará al volver a facturar.")
-                                    : QStringLiteral(" Anote el CAE y el número: la Nota de Crédito no pudo quedar pendiente.");
+        texto = General_Functions::unir_oraciones(
+            texto, guardada.pendiente ? QStringLiteral("La Nota de Crédito queda guardada como pendiente y se guardará al volver a facturar.")
+                                      : QStringLiteral("Anote el CAE y el número: la Nota de Crédito no pudo quedar pendiente."));
         Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico,
                                       QStringLiteral("Error al guardar la Nota de Crédito"));
         accept();

@@ -158,7 +158,7 @@ bool AFIP_Nota_de_Credito(double F, double H, qint32, const QString& codigo, con
         try {
             anotar_solicitud_cae(r);
         } catch (const ErrorVenta& e) {
-            caja_critica(e.descripcion() + QStringLiteral(" No se envió nada a la AFIP."), kTituloDatos);
+            caja_critica(General_Functions::unir_oraciones(e.descripcion(), QStringLiteral("No se envió nada a la AFIP.")), kTituloDatos);
             log(kOrigen + QStringLiteral(": ") + e.descripcion(), "E");
             listo();
             return false;

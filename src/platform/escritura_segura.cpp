@@ -31,6 +31,14 @@ void sincronizar_carpeta(const QString& carpeta) {
     ::close(fd);
 }
 
+int sincronizar_archivo(const QString& ruta) {
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int error = ::fsync(fd) == 0 ? 0 : errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    return error;
+}
+
 int crear_carpeta(const QString& carpeta) {
     if (carpeta.isEmpty()) return ENOENT;
     const QString limpia = QFileInfo(carpeta).absoluteFilePath();

@@ -29,6 +29,11 @@ bool escribir_todo(int fd, const char* datos, qint64 cantidad);
 // its mode. 0, or the system's error number.
 int crear_carpeta(const QString& carpeta);
 
+// Forces a file written by a library to the disk before it is renamed into place: a write
+// error the system reports late (a full disk, a cut connection to a network folder) shows
+// here. 0, or the system's error number.
+int sincronizar_archivo(const QString& ruta);
+
 // Makes a rename in `carpeta` last through a power cut; failures are not reported
 // (some file systems cannot sync a folder).
 void sincronizar_carpeta(const QString& carpeta);

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "core/archivo_con_base.h"
+#include "core/db_archivo.h"
 #include "core/db_functions.h"
 #include "core/db_revision.h"
 #include "core/escritura_archivos.h"
@@ -109,14 +110,6 @@ bool pasa_control(DB_Functions::Conexion& conexion, const QString& archivo) {
 // Opens a backup read-only by its path; throws when it is no database.
 void abrir_backup(DB_Functions::Conexion& conexion, const QString& archivo) { conexion.abrir_archivo_listas(archivo); }
 
-// Whether the backup holds `tabla` as a table: a view of that name would run its own query
-// (an endless recursive one hangs every read), and the program's backups hold tables only.
-bool es_tabla(DB_Functions::Conexion& conexion, const QString& tabla) {
-    DB_Functions::Consulta consulta;
-    consulta.abrir(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), conexion, {tabla});
-    return !consulta.eof();
-}
-
 QStringList columnas_en(DB_Functions::Conexion& conexion, const QString& esquema, const QString& tabla) {
     DB_Functions::Consulta consulta;
     consulta.abrir(QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"), conexion, {tabla, esquema});
@@ -131,7 +124,7 @@ QStringList columnas_en(DB_Functions::Conexion& conexion, const QString& esquema
 // so), or no "PARAMETROS".
 QByteArray configuracion_del_backup(DB_Functions::Conexion& conexion) {
     const auto error = [](const QString& motivo) { return ErrorBrisolvek(ErrorBrisolvek::kArchivo, motivo, QStringLiteral("Backup")); };
-    if (!es_tabla(conexion, Backup_Brisolvek::kTablaIni))
+    if (!DB_Functions::es_tabla(conexion, Backup_Brisolvek::kTablaIni))
         throw error(QStringLiteral("la configuración del backup no es una configuración válida de Brisolvek"));
     const bool conResumen = columnas_en(conexion, QStringLiteral("main"), Backup_Brisolvek::kTablaIni)
                                 .contains(Backup_Brisolvek::kColumnaResumenIni.toLower());
@@ -149,6 +142,10 @@ QByteArray configuracion_del_backup(DB_Functions::Conexion& conexion) {
     if (texto.contains('\0') || utf8.hasError()) throw error(danada);
     if (!INI_Functions::dano_configuracion(texto).isEmpty())
         throw error(QStringLiteral("la configuración del backup no es una configuración válida de Brisolvek"));
+    // A backup with the summary's column writes a summary with every text: without one it
+    // cannot tell a text cut at a line end from the one it saved.
+    if (conResumen && resumen.trimmed().isEmpty())
+        throw error(QStringLiteral("la configuración guardada en el backup está dañada (falta la suma de control con que se guardó)"));
     // The backup keeps a summary of the text it saved: a text cut short or changed since
     // would restore with part of the settings at their factory values.
     if (!resumen.isEmpty() && resumen != Backup_Brisolvek::resumen_configuracion(texto))
@@ -447,7 +444,7 @@ QString verificar_backup(const QString& archivo, const QStringList& nombres) {
         abrir_backup(conexion, archivo);
         if (!pasa_control(conexion, archivo)) return noValido();
         DB_Functions::Consulta consulta;
-        if (!es_tabla(conexion, Backup_Brisolvek::kTablaIni)) return noValido();
+        if (!DB_Functions::es_tabla(conexion, Backup_Brisolvek::kTablaIni)) return noValido();
         consulta.abrir(QStringLiteral("SELECT count(*), max(length(INI)) FROM Brisolvek_INI"), conexion);
         if (consulta.eof() || consulta.valor(0).toLongLong() != 1 || consulta.valor(1).toLongLong() <= 0) return noValido();
         consulta.cerrar();
@@ -455,7 +452,7 @@ QString verificar_backup(const QString& archivo, const QStringList& nombres) {
             for (const QString& tabla : tablas_de(nombre)) {
                 const QStringList presentes = columnas_en(conexion, QStringLiteral("main"), tabla);
                 QStringList faltan;
-                if (presentes.isEmpty() || !es_tabla(conexion, tabla)) {
+                if (presentes.isEmpty() || !DB_Functions::es_tabla(conexion, tabla)) {
                     faltan << tabla;
                 } else {
                     QStringList requeridas = columnas_tablas().value(tabla).requeridas;

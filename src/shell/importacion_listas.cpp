@@ -18,13 +18,12 @@
 namespace Importacion_Listas {
 
 QString archivo_a_importar(const QString& lineaComandos) {
-    const QStringList partes = lineaComandos.split(QLatin1Char('.'));
-    if (partes.size() < 2) return {};
-    QString ultima = partes.last();
-    ultima.remove(QLatin1Char('"'));
-    if (ultima != QLatin1String("zvqadb")) return {};
-    QString ruta = lineaComandos;
-    return ruta.remove(QLatin1Char('"'));
+    // The quotes around a name with blanks go; a quote inside the name is part of it.
+    const bool entreComillas =
+        lineaComandos.size() >= 2 && lineaComandos.startsWith(QLatin1Char('"')) && lineaComandos.endsWith(QLatin1Char('"'));
+    const QString ruta = entreComillas ? lineaComandos.mid(1, lineaComandos.size() - 2) : lineaComandos;
+    if (!ruta.contains(QLatin1Char('.')) || ruta.section(QLatin1Char('.'), -1) != QLatin1String("zvqadb")) return {};
+    return ruta;
 }
 
 bool CanAccessDir(const QString& carpeta) {
@@ -88,6 +87,18 @@ Rechazo reemplazar_listas(const QString& nuevo) {
         return {QStringLiteral("no se pudo copiar ") + elArchivo + QStringLiteral("(") + Escritura_Archivos::causa(error) +
                     QStringLiteral(")"),
                 {}};
+    // What the file brings besides its data goes before anything else opens the copy.
+    int codigos = 0;
+    revision = DB_Functions::quitar_codigo(temporal, codigos);
+    if (!revision.correcta()) {
+        borrar_temporal();
+        return {QStringLiteral("no se pudieron quitar sus disparadores y vistas: la copia de las listas ") + revision.causa,
+                revision.detalle};
+    }
+    if (codigos > 0)
+        escribir_log(QStringLiteral("Se quitaron ") + QString::number(codigos) +
+                         QStringLiteral(" disparadores y vistas del archivo de listas importado: un archivo de listas solo trae datos"),
+                     QStringLiteral("A"));
     revision = DB_Functions::revisar_base(temporal, {kTablasListas, DB_Functions::Integridad::Completa, false, kSentenciasListas});
     if (!revision.correcta()) {
         borrar_temporal();
@@ -154,12 +165,23 @@ Resultado importar(const QString& lineaComandos) {
     const QString cliente = DB_Functions::parametro_archivo_listas(archivo, QStringLiteral("CLIENTE"));
     const QString fecha = DB_Functions::parametro_archivo_listas(archivo, QStringLiteral("FECHA")).left(10);
     const bool conDatos = !cliente.isEmpty() && !fecha.isEmpty();
-    const QString pregunta =
+    QString pregunta =
         conDatos ? QStringLiteral("Está intentando importar una base de datos preparada especialmente para '") + cliente +
                        QStringLiteral("' con fecha '") + fecha +
                        QStringLiteral("'. ¿Está seguro que desea reemplazar los datos datos ya existentes?")
                  : QStringLiteral("Está intentando importar una nueva base de datos. ¿Está seguro que desea reemplazar los datos datos ya "
                                   "existentes?");
+    // How many articles each file holds, so that an empty or short file is not taken for the lists.
+    const auto articulos = [](const std::optional<qint64>& cantidad) {
+        return *cantidad == 1 ? QStringLiteral("1 artículo") : QString::number(*cantidad) + QStringLiteral(" artículos");
+    };
+    const std::optional<qint64> nuevos = DB_Functions::articulos_archivo_listas(archivo);
+    const std::optional<qint64> actuales = QFileInfo::exists(Carpetas::ruta_programa(kListas))
+                                               ? DB_Functions::articulos_archivo_listas(Carpetas::ruta_programa(kListas))
+                                               : std::nullopt;
+    if (nuevos)
+        pregunta += kCrLf + kCrLf + QStringLiteral("El archivo a importar tiene ") + articulos(nuevos) +
+                    (actuales ? QStringLiteral("; las listas actuales tienen ") + articulos(actuales) : QString()) + QLatin1Char('.');
     if (dialogos.mensaje(pregunta, Dialogos::Botones::SiNo, Dialogos::Icono::Ninguno, QStringLiteral("Importar Datos"), Dialogos::Respuesta::No) !=
         Dialogos::Respuesta::Si)
         return Resultado::Terminar;

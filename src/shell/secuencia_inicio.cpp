@@ -536,25 +536,31 @@ SecuenciaInicio::Resultado SecuenciaInicio::paso_configuracion_danada() {
     const QString ruta = INI_Functions::ruta_configuracion();
     QFile archivo(ruta);
     if (!archivo.exists() || !archivo.open(QIODevice::ReadOnly)) return Resultado::Continuar;
-    const QString dano = INI_Functions::dano_configuracion(archivo.readAll());
+    const QString dano = INI_Functions::dano_archivo_configuracion(archivo.readAll());
     archivo.close();
     if (dano.isEmpty()) return Resultado::Continuar;
     const QString apartado = ruta + QStringLiteral(".dañado-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString primera = QStringLiteral("El archivo de configuración (") + ruta + QStringLiteral(") ") + dano + QStringLiteral(".");
-    if (QFile::exists(apartado) || !QFile::rename(ruta, apartado)) {
+    const auto no_se_aparto = [&] {
         // Replaced by factory values while it stays, it would be lost: the start ends.
         return detener(primera + kCrLf + QStringLiteral("No se pudo guardar aparte. Reemplácelo por el de una copia de seguridad o muévalo a "
                                                         "otra carpeta e inicie Brisolvek nuevamente.") +
                            kCrLf + kSeCerrara,
                        primera + QStringLiteral(" No se pudo guardar aparte como ") + apartado);
-    }
-    sin_detener([&] { escribir_log(primera + QStringLiteral(" Se guardó aparte como ") + apartado, QStringLiteral("E")); });
+    };
+    if (QFile::exists(apartado)) return no_se_aparto();
+    // The clerk is told before the file is moved: a start ended while the message is open
+    // (closed from outside, a power cut) leaves the file where the next start finds it and
+    // tells again.
     Dialogos::instancia().mensaje(
-        primera + kCrLf + QStringLiteral("Se guardó aparte como \"") + QFileInfo(apartado).fileName() +
+        primera + kCrLf + QStringLiteral("Se guarda aparte como \"") + QFileInfo(apartado).fileName() +
             QStringLiteral("\" y Brisolvek empieza con la configuración de fábrica: la impresora fiscal, sus numeradores, los datos de "
                            "la factura electrónica y las demás opciones vuelven a sus valores iniciales. Revíselos en \"Configuración\" "
                            "o recupere la configuración de un backup con \"Importar Backup\"."),
         Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion, QStringLiteral("Brisolvek"));
+    if (QFile::exists(apartado) || !QFile::rename(ruta, apartado)) return no_se_aparto();
+    Escritura_Archivos::sincronizar_carpeta(QFileInfo(ruta).absolutePath());
+    sin_detener([&] { escribir_log(primera + QStringLiteral(" Se guardó aparte como ") + apartado, QStringLiteral("E")); });
     return Resultado::Continuar;
 }
 

@@ -2,6 +2,7 @@
 // breaks and markup characters; table placeholders turned into tables; the container
 // copied part by part with only its main text changed; broken templates refused.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -186,6 +187,9 @@ TEST_F(DocumentoWordZip, PlantillasQueNoSirvenFallanConSuMotivo) {
     QMap<QString, QByteArray> sinPrincipal = partes(QByteArray());
     sinPrincipal.remove(kParteDocumento);
     ASSERT_TRUE(escribir_zip(ruta(t("sin_documento.docx")), sinPrincipal));
+    // Under the template's name a folder, or a pipe (opened, it would wait for a writer).
+    ASSERT_TRUE(QDir(carpeta.ruta()).mkdir(t("carpeta.docx")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(ruta(t("tuberia.docx"))).constData(), 0600), 0);
 
     const struct {
         const char* archivo;
@@ -197,7 +201,10 @@ TEST_F(DocumentoWordZip, PlantillasQueNoSirvenFallanConSuMotivo) {
         {"roto.docx", "no es un documento .docx"},
         {"sin_documento.docx", "word/document.xml"},
         {"vacio.docx", "vacío"},
-        {"enorme.docx", "demasiado grande: su texto (word/document.xml) ocupa 33 MB sin comprimir y se admiten hasta 32 MB"},
+        {"carpeta.docx", "El template no es un archivo de documento (es una carpeta): "},
+        {"tuberia.docx", "El template no es un archivo de documento (es un archivo especial del sistema): "},
+        // Both sizes in one unit; one byte over the bound never reads as the bound itself.
+        {"enorme.docx", "demasiado grande: su texto (word/document.xml) ocupa 32,01 MB sin comprimir y se admiten hasta 32,00 MB"},
     };
     for (const auto& caso : casos) {
         try {

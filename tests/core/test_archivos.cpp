@@ -2,6 +2,8 @@
 // folder, a file's size and time, and safe file names.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -9,7 +11,9 @@
 
 #include "core/archivos.h"
 #include "core/errores.h"
+#include "core/escritura_archivos.h"
 #include "support/carpeta_temporal.h"
+#include "support/limites_prueba.h"
 
 using namespace General_Functions;
 
@@ -93,6 +97,24 @@ TEST(TamanioYHora, ComoLoDabaLaHoraLocalDelArchivoYNadaSinArchivo) {
     }
     EXPECT_EQ(tamanio_y_hora(carpeta.archivo(QStringLiteral("no_existe"))), QString());
     EXPECT_EQ(tamanio_y_hora(carpeta.ruta()), QString());
+}
+
+// A probe of a folder tells why a write there failed: a file in place of the folder, a disk
+// without room for a file of the size that was written (64 KB free refuse a document's copy
+// but not a small probe); it leaves nothing behind.
+TEST(ProbarCarpeta, NombraLaCausaDeUnaEscrituraFallida) {
+    CarpetaTemporal carpeta;
+    carpeta.escribir(QStringLiteral("Facturas"), "un archivo en lugar de la carpeta");
+    const int error = Escritura_Archivos::probar_carpeta(carpeta.archivo(QStringLiteral("Facturas")));
+    EXPECT_EQ(error, ENOTDIR);
+    EXPECT_EQ(Escritura_Archivos::causa(error), QStringLiteral("hay un archivo en lugar de una de sus carpetas"));
+    EXPECT_EQ(Escritura_Archivos::causa(ENOENT), QStringLiteral("no existe"));
+    {
+        LimiteTamanoArchivos limite(64 * 1024);
+        EXPECT_EQ(Escritura_Archivos::probar_carpeta(carpeta.ruta()), 0);
+        EXPECT_EQ(Escritura_Archivos::probar_carpeta(carpeta.ruta(), 1024 * 1024), EFBIG);
+    }
+    EXPECT_EQ(QDir(carpeta.ruta()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Facturas")});
 }
 
 TEST(LimpiarNombreArchivo, ReservadosYNoAsciiPasanAGuionBajo) {

@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+
 #include <QComboBox>
 #include <QFile>
 #include <QRegularExpression>
@@ -98,6 +100,25 @@ TEST_F(BaseDeDatos, LosValoresVanComoParametrosYLasComillasSeDuplican) {
                                 QStringLiteral("'"),
                             kInternal),
               QStringLiteral("1"));
+}
+
+// What the user reads of an engine failure: the program's words, never the engine's English.
+TEST(CausaDelMotor, EnPalabrasDelPrograma) {
+    const struct {
+        int codigo;
+        int sistema;
+        const char* causa;
+    } casos[] = {
+        {SQLITE_IOERR_WRITE, 0, "se produjo un error de lectura o escritura en el disco"},
+        {SQLITE_IOERR_FSYNC, 0, "se produjo un error de lectura o escritura en el disco"},
+        {SQLITE_IOERR_WRITE, EFBIG, "el archivo supera el tamaño máximo permitido"},
+        {SQLITE_IOERR_WRITE, ENOSPC, "el disco está lleno"},
+        {SQLITE_FULL, 0, "el disco está lleno"},
+        {SQLITE_BUSY, 0, "la base de datos está en uso por otro programa"},
+        {SQLITE_CONSTRAINT, 0, ""},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(DB_Functions::causa_del_motor(c.codigo, c.sistema), QString::fromUtf8(c.causa)) << c.codigo << " " << c.sistema;
 }
 
 TEST(EscaparComillas, DuplicaEnElTextoYEnLaVariable) {

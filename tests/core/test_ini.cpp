@@ -137,8 +137,10 @@ TEST(Ini, CadaCodificacionSeLeeYSeEscribeSinPerderNada) {
          QStringLiteral("Łódź"), "[PARAMETROS]\r\nnombre=Se\xC3\xB1or P\xC3\xA9rez\r\nescrito=\xC5\x81\xC3\xB3\x64\xC5\xBA\r\n"},
         {"utf-8 con marca de orden", "\xEF\xBB\xBF[PARAMETROS]\r\nnombre=Se\xC3\xB1or\r\n", "nombre", QStringLiteral("Señor"),
          QStringLiteral("ñ"), "\xEF\xBB\xBF[PARAMETROS]\r\nnombre=Se\xC3\xB1or\r\nescrito=\xC3\xB1\r\n"},
+        // Every write ends the last line too (with the file's own line end): a file without
+        // it is taken for a cut one.
         {"fines de línea de Unix y sin el último", "; nota\n[PARAMETROS]\nnombre=Ana\nescrito=viejo", "nombre", QStringLiteral("Ana"),
-         QStringLiteral("nuevo"), "; nota\n[PARAMETROS]\nnombre=Ana\nescrito=nuevo"},
+         QStringLiteral("nuevo"), "; nota\n[PARAMETROS]\nnombre=Ana\nescrito=nuevo\n"},
         {"vacío", "", "nombre", QString(), QStringLiteral("Señor"), "[PARAMETROS]\r\nescrito=Se\xC3\xB1or\r\n"},
         {"binario", binario, "nombre", QString(), QStringLiteral("1"), binario + "\r\n[PARAMETROS]\r\nescrito=1\r\n"},
     };
@@ -150,6 +152,33 @@ TEST(Ini, CadaCodificacionSeLeeYSeEscribeSinPerderNada) {
         EXPECT_EQ(carpeta.leer(QStringLiteral("Config.zvqa")), c.esperado) << c.nombre;
         EXPECT_EQ(leer_parametro_ini(QStringLiteral("escrito")), c.valor) << c.nombre;
         EXPECT_EQ(leer_parametro_ini(QString::fromLatin1(c.clave)), c.leido) << c.nombre;
+    }
+}
+
+// A configuration file whose last line lacks its end was cut short; every file the store
+// writes ends its last line, so none of them is taken for a cut one.
+TEST(Ini, UnArchivoSinElUltimoFinDeLineaEstaCortado) {
+    const QString kCortado = QStringLiteral("está cortado (su última línea no termina en un fin de línea)");
+    const struct {
+        const char* caso;
+        QByteArray texto;
+        QString dano;
+    } casos[] = {
+        {"entero", "[PARAMETROS]\r\niva=21\r\n", QString()},
+        {"entero con fines de Unix", "[PARAMETROS]\niva=21\n", QString()},
+        {"cortado dentro de una clave", "[PARAMETROS]\r\niva=21\r\nIF_Mod", kCortado},
+        {"sin el último fin de línea", "[PARAMETROS]\r\niva=21", kCortado},
+        {"cortado en el retorno de carro", "[PARAMETROS]\r\niva=21\r", kCortado},
+        {"vacío", "", QStringLiteral("está vacío")},
+    };
+    for (const auto& c : casos) EXPECT_EQ(dano_archivo_configuracion(c.texto), c.dano) << c.caso;
+    // Whatever the store was given, what it writes reads whole.
+    for (const QByteArray& original : {QByteArray("[PARAMETROS]\r\niva=21"), QByteArray("[PARAMETROS]\niva=21"), QByteArray()}) {
+        CarpetaTemporal carpeta;
+        carpeta.escribir(QStringLiteral("Config.zvqa"), original);
+        grabar_parametro_ini(QStringLiteral("iva"), QStringLiteral("10,5"));
+        EXPECT_EQ(dano_archivo_configuracion(carpeta.leer(QStringLiteral("Config.zvqa"))), QString()) << original.constData();
+        EXPECT_EQ(leer_parametro_ini(QStringLiteral("iva")), QStringLiteral("10,5"));
     }
 }
 

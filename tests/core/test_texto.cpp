@@ -27,6 +27,23 @@ TEST(RellenarCeros, CerosDelanteSinCortarNunca) {
     for (const Caso& c : casos) EXPECT_EQ(rellenar_ceros(t(c.texto), c.largo), t(c.esperado)) << c.texto << " " << c.largo;
 }
 
+// A cause from elsewhere followed by what it means: one period between the two, never none
+// and never two.
+TEST(UnirOraciones, UnPuntoEntreLasDos) {
+    struct Caso { const char* primera; const char* siguiente; const char* esperado; };
+    const Caso casos[] = {
+        {"No se pudo escribir: el disco está lleno", "No se envió nada a la AFIP.", "No se pudo escribir: el disco está lleno. No se envió nada a la AFIP."},
+        {"No se pudo escribir: el disco está lleno.", "No se envió nada a la AFIP.", "No se pudo escribir: el disco está lleno. No se envió nada a la AFIP."},
+        {"la base está en uso por otro programa  ", "Sigue.", "la base está en uso por otro programa. Sigue."},
+        {"¿Otra vez?", "Sí.", "¿Otra vez? Sí."},
+        {"Espere…", "Listo.", "Espere… Listo."},
+        {"(no existe)", "Listo.", "(no existe). Listo."},
+        {"", "Solo la segunda.", "Solo la segunda."},
+        {"Solo la primera", "", "Solo la primera"},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(unir_oraciones(t(c.primera), t(c.siguiente)), t(c.esperado)) << c.primera;
+}
+
 TEST(LimpiarTextoAscii, SoloCodigos32a127HastaElMaximo) {
     struct Caso { const char* texto; int maximo; const char* esperado; };
     const Caso casos[] = {

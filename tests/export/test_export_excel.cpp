@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <functional>
+#include <optional>
 
 #include "core/db_functions.h"
 #include "core/errores.h"
@@ -287,6 +289,98 @@ TEST(ExcelMarco, DiscoLlenoNombraLaCausaYNoDejaNada) {
     EXPECT_TRUE(dialogos.mensajes()[0].contains(QStringLiteral("el archivo supera el tamaño máximo permitido"))) << dialogos.mensajes()[0].toStdString();
     // Neither the workbook nor its temporary is left.
     EXPECT_EQ(QDir(carpeta.ruta()).entryList({QStringLiteral("*a.xlsx*")}, QDir::Files | QDir::Hidden), QStringList{});
+}
+
+namespace {
+
+// A long export: rows of text and numbers whose sheet, as the library writes it to its
+// temporary files, is some megabytes, and whose compressed workbook is far smaller. The
+// last data row says "fin".
+constexpr int kFilasLargas = 12000;
+Cuerpo cuerpo_largo(std::function<void()> antes_de_cerrar = {}) {
+    return [antes_de_cerrar](LibroExcel& libro) {
+        libro.html_excel_bloque_titulo(6, QStringLiteral("Reporte generado"), QStringLiteral("Largo"));
+        for (int c = 0; c < 6; ++c) libro.html_excel_celda_titulo(QStringLiteral("C%1").arg(c));
+        libro.fin_fila();
+        for (int i = 0; i < kFilasLargas; ++i) {
+            libro.html_excel_celda(QStringLiteral("Artículo %1 de la lista").arg(i));
+            libro.html_excel_celda(i * 1.25);
+            libro.html_excel_celda(QStringLiteral("Proveedor %1").arg(i % 97));
+            libro.html_excel_celda(QStringLiteral("Grupo %1").arg(i % 13));
+            libro.html_excel_celda(i);
+            libro.html_excel_celda(QStringLiteral("Observación"));
+            libro.fin_fila();
+        }
+        libro.html_excel_celda(QStringLiteral("fin"));
+        libro.fin_fila();
+        libro.html_excel_pie(6);
+        if (antes_de_cerrar) antes_de_cerrar();
+        return true;
+    };
+}
+
+// The export over an older file, under `cuerpo`: either the whole workbook with its last row,
+// told as done, or a refusal that names `causa` and keeps the older file; nothing else is left
+// in the folder. Answers whether the workbook was written.
+bool exportar_sobre_viejo(const Cuerpo& cuerpo, const QString& causa) {
+    CarpetaTemporal carpeta;
+    // A folder of its own: the working folder holds the log and the configuration too.
+    EXPECT_TRUE(QDir(carpeta.ruta()).mkdir(QStringLiteral("planillas")));
+    const QString ruta = carpeta.archivo(QStringLiteral("planillas/listas.xlsx"));
+    carpeta.escribir(QStringLiteral("planillas/listas.xlsx"), "la planilla anterior");
+    DialogosGuion dialogos;
+    dialogos.textos = {ruta};
+    dialogos.respuestas = {Dialogos::Respuesta::Si};
+    const QString escrita = exportar(cuerpo);
+    const QStringList mensajes = dialogos.mensajes();
+    EXPECT_EQ(QDir(carpeta.archivo(QStringLiteral("planillas"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join('|'),
+              QStringLiteral("listas.xlsx"));
+    if (escrita.isEmpty()) {
+        EXPECT_EQ(carpeta.leer(QStringLiteral("planillas/listas.xlsx")), QByteArray("la planilla anterior"));
+        EXPECT_EQ(mensajes.size(), 2);
+        EXPECT_TRUE(mensajes.last().startsWith(QStringLiteral("No se pudo"))) << mensajes.last().toStdString();
+        EXPECT_TRUE(mensajes.last().contains(causa)) << mensajes.last().toStdString();
+        EXPECT_FALSE(mensajes.contains(QStringLiteral("Se termino de exportar a Excel.")));
+        return false;
+    }
+    EXPECT_TRUE(mensajes.contains(QStringLiteral("Se termino de exportar a Excel.")));
+    const std::optional<HojaXlsx> hoja = leer_xlsx(ruta);
+    EXPECT_TRUE(hoja);
+    if (!hoja) return true;
+    // Title, blank, title row, blank, header, the rows, "fin", blank, footer.
+    EXPECT_EQ(hoja->valor(QStringLiteral("A%1").arg(5 + kFilasLargas + 1)), QStringLiteral("fin"));
+    EXPECT_EQ(hoja->valor(QStringLiteral("A%1").arg(5 + kFilasLargas)), QStringLiteral("Artículo %1 de la lista").arg(kFilasLargas - 1));
+    return true;
+}
+
+}  // namespace
+
+TEST(ExcelMarco, DiscoLlenoEnCadaTamanioDejaLaPlanillaEnteraOLaAnterior) {
+    // No file of the process may grow beyond the limit, as a disk with that room left: the
+    // library's temporary file of the rows is the first to reach it.
+    struct Caso {
+        rlim_t limite;
+        std::optional<bool> escrita;  // what must happen; nothing: whole or refused
+    };
+    for (const Caso& c : {Caso{64 * 1024, false}, Caso{512 * 1024, std::nullopt}, Caso{1536 * 1024, std::nullopt},
+                          Caso{3 * 1024 * 1024, std::nullopt}, Caso{8 * 1024 * 1024, std::nullopt}, Caso{256 * 1024 * 1024, true}}) {
+        SCOPED_TRACE(c.limite);
+        bool escrita = false;
+        {
+            LimiteTamanoArchivos limite(c.limite);
+            escrita = exportar_sobre_viejo(cuerpo_largo(), QStringLiteral("el archivo supera el tamaño máximo permitido"));
+        }
+        if (c.escrita) EXPECT_EQ(escrita, *c.escrita);
+    }
+}
+
+TEST(ExcelMarco, HojaCortadaAlCerrarSeRechaza) {
+    // The rows were written whole; the disk fills while the library puts the sheet together
+    // at its close, which reports no error: the workbook read back shows the cut.
+    std::optional<LimiteTamanoArchivos> limite;
+    EXPECT_FALSE(exportar_sobre_viejo(cuerpo_largo([&] { limite.emplace(1024 * 1024); }),
+                                      QStringLiteral("el archivo supera el tamaño máximo permitido")));
+    limite.reset();
 }
 
 TEST(ExcelCuerpos, GrillaDeReporte) {

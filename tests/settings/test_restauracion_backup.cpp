@@ -648,14 +648,24 @@ TEST_F(DialogoRestauracion, LoQueNoSeRestauraraComoEraSeRechazaAntes) {
         // Cut in half after the backup was made: it no longer matches the summary kept with it.
         {"configuración cortada", "UPDATE Brisolvek_INI SET INI = substr(INI, 1, length(INI) / 2)", "Check_ini",
          "no se puede importar: la configuración guardada en el backup está cortada o alterada"},
-        // A backup of an earlier version keeps no summary: cut, it does not end on a line end.
-        {"configuración cortada sin resumen", "UPDATE Brisolvek_INI SET INI = substr(INI, 1, length(INI) - 3), INI_SHA256 = NULL",
+        // A backup of an earlier version keeps no summary (nor its column): cut, it does not
+        // end on a line end.
+        {"configuración cortada sin resumen",
+         "UPDATE Brisolvek_INI SET INI = substr(INI, 1, length(INI) - 3); ALTER TABLE Brisolvek_INI DROP COLUMN INI_SHA256",
          "Check_ini", "no se puede importar: la configuración guardada en el backup está cortada (no termina en un fin de línea)"},
         // Cut before the backup was made: its last line is no whole line.
         {"configuración cortada antes del backup",
-         "UPDATE Brisolvek_INI SET INI = '[PARAMETROS]' || char(13, 10) || 'IF_CUIT=111' || char(13, 10) || 'IF_Mod', "
-         "INI_SHA256 = NULL",
+         "UPDATE Brisolvek_INI SET INI = '[PARAMETROS]' || char(13, 10) || 'IF_CUIT=111' || char(13, 10) || 'IF_Mod'; "
+         "ALTER TABLE Brisolvek_INI DROP COLUMN INI_SHA256",
          "Check_ini", "no se puede importar: la configuración guardada en el backup está cortada"},
+        // The column of the summary is there and empty: a text cut at a line end would pass
+        // every other check.
+        {"configuración cortada en un fin de línea con la suma vacía",
+         "UPDATE Brisolvek_INI SET INI = substr(INI, 1, length(INI) / 2 + instr(substr(INI, length(INI) / 2 + 1), char(10))), "
+         "INI_SHA256 = ''",
+         "Check_ini", "no se puede importar: la configuración guardada en el backup está dañada (falta la suma de control"},
+        {"suma nula", "UPDATE Brisolvek_INI SET INI_SHA256 = NULL", "Check_ini",
+         "no se puede importar: la configuración guardada en el backup está dañada (falta la suma de control"},
         {"total que no es un número",
          "INSERT INTO Brisolvek_facturas (fecha, tipo, Total_facturado, Total) VALUES ('01/01/2025 10:00:00', 'Factura', 10, 'doce')",
          "Check_facturacion", "importes que no son números (Brisolvek_facturas.Total)"},
@@ -663,7 +673,7 @@ TEST_F(DialogoRestauracion, LoQueNoSeRestauraraComoEraSeRechazaAntes) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         const QString copia = tienda.exportar(t("Backup_Brisolvek_20250102.zvqabup"));
-        modificar(copia, t(c.cambio));
+        for (const QString& sentencia : t(c.cambio).split(QLatin1Char(';'), Qt::SkipEmptyParts)) modificar(copia, sentencia);
         const QString facturas = valor(t("SELECT count(*) FROM Brisolvek_facturas"));
         frmBackupRestore d(nullptr, copia);
         d.check(indice(c.check))->setChecked(true);

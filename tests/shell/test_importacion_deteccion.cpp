@@ -14,6 +14,9 @@ TEST(ImportacionDeteccion, LineaDeComandos) {
         {QStringLiteral("/home/tienda/nueva.zvqadb"), QStringLiteral("/home/tienda/nueva.zvqadb")},
         {QStringLiteral("\"/home/mi tienda/nueva.zvqadb\""), QStringLiteral("/home/mi tienda/nueva.zvqadb")},
         {QStringLiteral("/home/Listas 2.0/nueva.zvqadb"), QStringLiteral("/home/Listas 2.0/nueva.zvqadb")},
+        // A quote inside the name is part of it.
+        {QStringLiteral("/home/tienda/Lista \"marzo\".zvqadb"), QStringLiteral("/home/tienda/Lista \"marzo\".zvqadb")},
+        {QStringLiteral("\"/home/tienda/Lista \"marzo\".zvqadb\""), QStringLiteral("/home/tienda/Lista \"marzo\".zvqadb")},
         {QStringLiteral("/home/tienda/nueva.ZVQADB"), QString()},
         {QStringLiteral("/home/tienda/nueva.zvqadb.bak"), QString()},
         {QStringLiteral("/home/tienda/nueva.zvqadb "), QString()},

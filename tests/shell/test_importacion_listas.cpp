@@ -67,13 +67,16 @@ protected:
 
 TEST_F(ImportacionListasTest, AceptadaReemplazaLasListasYAgregaPropiosYProveedores) {
     const QString linea = QLatin1Char('"') + nuevo + QLatin1Char('"');
+    const QString enNuevo = en_archivo(nuevo, {QStringLiteral("SELECT count(*) FROM xls_listas")});
+    const QString enActuales = en_archivo(listas, {QStringLiteral("SELECT count(*) FROM xls_listas")});
     dialogos.respuestas = {Dialogos::Respuesta::Si};
     EXPECT_EQ(Importacion_Listas::importar(linea), Seguir);
 
     ASSERT_GE(dialogos.llamadas.size(), 2);
     EXPECT_EQ(dialogos.llamadas[0].texto,
               QStringLiteral("Está intentando importar una base de datos preparada especialmente para 'Bazar Nuevo' con fecha '01/12/2026'. "
-                             "¿Está seguro que desea reemplazar los datos datos ya existentes?"));
+                             "¿Está seguro que desea reemplazar los datos datos ya existentes?\r\n\r\nEl archivo a importar tiene ") +
+                  enNuevo + QStringLiteral(" artículos; las listas actuales tienen ") + enActuales + QStringLiteral(" artículos."));
     EXPECT_EQ(dialogos.llamadas[0].titulo, QStringLiteral("Importar Datos"));
     EXPECT_EQ(dialogos.llamadas[0].botones, Dialogos::Botones::SiNo);
     EXPECT_EQ(dialogos.llamadas[0].porDefecto, Dialogos::Respuesta::No);
@@ -96,6 +99,66 @@ TEST_F(ImportacionListasTest, AceptadaReemplazaLasListasYAgregaPropiosYProveedor
     EXPECT_TRUE(log.contains(QStringLiteral("[ACT] - Se importaron 1 datos de la tabla Brisolvek_listas_custom..")));
     EXPECT_TRUE(log.contains(QStringLiteral("[INF] - Se actualizo los proveedores de las listas en la tabla de clientes..")));
     EXPECT_TRUE(QFile::exists(nuevo));  // the file given is left where it is
+}
+
+// A lists file brings data only: a trigger of its own (here one that empties the lists'
+// parameters when the shop's articles are added) and a view are dropped before anything
+// writes to the copy, and never reach the shop's lists.
+TEST_F(ImportacionListasTest, LosDisparadoresYVistasDelArchivoSeQuitan) {
+    en_archivo(nuevo, {QStringLiteral("CREATE TRIGGER \"borra \"\"todo\"\"\" AFTER INSERT ON xls_listas BEGIN DELETE FROM xls_parametros; END"),
+                       QStringLiteral("CREATE VIEW vista AS SELECT Codigo FROM xls_listas")});
+    dialogos.respuestas = {Dialogos::Respuesta::Si};
+    EXPECT_EQ(Importacion_Listas::importar(nuevo), Seguir);
+    ASSERT_EQ(dialogos.llamadas.size(), 2);
+    EXPECT_EQ(dialogos.llamadas[1].texto, QStringLiteral("Se importaron los datos correctamente."));
+    EXPECT_EQ(en_archivo(listas, {QStringLiteral("SELECT VALOR FROM xls_parametros WHERE CLAVE = 'CLIENTE'")}), QStringLiteral("Bazar Nuevo"));
+    EXPECT_EQ(en_archivo(listas, {QStringLiteral("SELECT count(*) FROM xls_listas WHERE Codigo = 'P-1'")}), QStringLiteral("1"));
+    EXPECT_EQ(en_archivo(listas, {QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type IN ('trigger', 'view')")}),
+              QStringLiteral("0"));
+    EXPECT_TRUE(log_de(bases).contains(QStringLiteral("[ACT] - Se quitaron 2 disparadores y vistas del archivo de listas importado")));
+    // The file given is not changed.
+    EXPECT_EQ(en_archivo(nuevo, {QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type IN ('trigger', 'view')")}), QStringLiteral("2"));
+}
+
+// The question says how many articles each file holds: an empty file is seen for what it is.
+TEST_F(ImportacionListasTest, LaPreguntaDiceCuantosArticulosTieneCadaArchivo) {
+    en_archivo(nuevo, {QStringLiteral("DELETE FROM xls_listas")});
+    const QString enActuales = en_archivo(listas, {QStringLiteral("SELECT count(*) FROM xls_listas")});
+    ASSERT_GT(enActuales.toInt(), 1);
+    const QByteArray antes = bases.leer(QStringLiteral("Brisolvek.zvqadb"));
+    dialogos.respuestas = {Dialogos::Respuesta::No};
+    EXPECT_EQ(Importacion_Listas::importar(nuevo), Terminar);
+    ASSERT_EQ(dialogos.llamadas.size(), 1);
+    EXPECT_TRUE(dialogos.llamadas[0].texto.endsWith(QStringLiteral("¿Está seguro que desea reemplazar los datos datos ya existentes?\r\n\r\n"
+                                                                   "El archivo a importar tiene 0 artículos; las listas actuales tienen ") +
+                                                    enActuales + QStringLiteral(" artículos.")))
+        << dialogos.llamadas[0].texto.toStdString();
+    EXPECT_EQ(bases.leer(QStringLiteral("Brisolvek.zvqadb")), antes);
+    // One article reads as one.
+    en_archivo(nuevo, {QStringLiteral("INSERT INTO xls_listas (Proveedor, Codigo, Descripcion) VALUES ('Uno', 'U-1', 'único')")});
+    dialogos.llamadas.clear();
+    dialogos.respuestas = {Dialogos::Respuesta::No};
+    EXPECT_EQ(Importacion_Listas::importar(nuevo), Terminar);
+    ASSERT_EQ(dialogos.llamadas.size(), 1);
+    EXPECT_TRUE(dialogos.llamadas[0].texto.contains(QStringLiteral("El archivo a importar tiene 1 artículo; ")))
+        << dialogos.llamadas[0].texto.toStdString();
+}
+
+// A file whose articles are a view of an endless query: nothing of it runs, neither to count
+// the articles for the question nor to check the file; it is refused and the lists stay.
+TEST_F(ImportacionListasTest, UnaVistaEnLugarDeLaTablaNoSeEjecutaYSeRechaza) {
+    en_archivo(nuevo, {QStringLiteral("DROP TABLE xls_listas"),
+                       QStringLiteral("CREATE VIEW xls_listas AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
+                                      "SELECT n AS ID, 'p' AS Proveedor, '' AS FechaLista, '' AS Grupo, n AS Codigo, '' AS Descripcion, "
+                                      "'' AS Marca, '' AS UnidaddeMedida, 1 AS Precio, '' AS Moneda, '' AS Observaciones FROM r")});
+    const QByteArray antes = bases.leer(QStringLiteral("Brisolvek.zvqadb"));
+    dialogos.respuestas = {Dialogos::Respuesta::Si};
+    EXPECT_EQ(Importacion_Listas::importar(nuevo), Seguir);
+    ASSERT_EQ(dialogos.llamadas.size(), 2);
+    EXPECT_FALSE(dialogos.llamadas[0].texto.contains(QStringLiteral("El archivo a importar tiene")));
+    EXPECT_TRUE(dialogos.llamadas[1].texto.startsWith(QStringLiteral("No se pudo importar la nueva base de datos")))
+        << dialogos.llamadas[1].texto.toStdString();
+    EXPECT_EQ(bases.leer(QStringLiteral("Brisolvek.zvqadb")), antes);
 }
 
 TEST_F(ImportacionListasTest, RechazadaTerminaSinCambiarNada) {
