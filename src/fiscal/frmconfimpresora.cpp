@@ -421,18 +421,23 @@ void frmConfImpresora::conectar() {
 
 bool frmConfImpresora::eventFilter(QObject* objeto, QEvent* evento) {
     if (cargado_ && evento->type() == QEvent::FocusOut) {
-        if (objeto == Combo_modelo_Impresora) {
+        // Leaving a list writes its setting only when the clerk changed it: tabbing through
+        // leaves the configuration file's lines as they are.
+        const auto cambiada = [objeto](const QComboBox* lista, const QString& clave) {
+            return objeto == lista && lista->currentText() != CF::leer(clave);
+        };
+        if (cambiada(Combo_modelo_Impresora, CF::kModelo)) {
             CF::grabar(CF::kModelo, Combo_modelo_Impresora->currentText());
             modelo_cambiado();
-        } else if (objeto == Combo_port) {
+        } else if (cambiada(Combo_port, CF::kPuerto)) {
             guardar(CF::kPuerto, Combo_port->currentText(), true);
             configurar_puerto();
-        } else if (objeto == Combo_vel) {
+        } else if (cambiada(Combo_vel, CF::kVelocidad)) {
             guardar(CF::kVelocidad, Combo_vel->currentText(), true);
             configurar_puerto();
-        } else if (objeto == Combo_desc_art) {
+        } else if (cambiada(Combo_desc_art, CF::kDescripcionArticulo)) {
             guardar(CF::kDescripcionArticulo, Combo_desc_art->currentText(), true);
-        } else if (objeto == Combo_FE_opracion) {
+        } else if (cambiada(Combo_FE_opracion, CF::kModoOperacion)) {
             guardar(CF::kModoOperacion, Combo_FE_opracion->currentText(), true);
         }
     }
