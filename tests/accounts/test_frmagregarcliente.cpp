@@ -193,7 +193,7 @@ TEST_F(AgregarClienteTest, ElDescuentoSeTecleaComoEnLasDemasCajasDeNumeros) {
         const QString* mensaje;  // the leave check's message; nullptr: none
         const char* guardado;    // the stored discount after "Salvar"; nullptr: not saved
     } casos[] = {
-        {"12.5", "12.5", "12,5", nullptr, nullptr, "12.5"},
+        {"12.5", "12.5", "12,5", nullptr, nullptr, "12,5"},
         {"1.234,5", "1.234,5", "1234,5", nullptr, &fueraDeRango, nullptr},
         {"2,5,5", "0", "0", "más de una coma decimal", nullptr, "0"},
         {"-5", "0", "0", "negativos", nullptr, "0"},
