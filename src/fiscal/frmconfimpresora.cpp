@@ -126,6 +126,7 @@ void frmConfImpresora::crear_controles() {
     identificacion_fiscal_ = new QPlainTextEdit;
     identificacion_fiscal_->setObjectName(QStringLiteral("identificacion_fiscal"));
     identificacion_fiscal_->setFixedHeight(60);
+    identificacion_fiscal_->setTabChangesFocus(true);  // Tab goes on through the dialog, typing nothing
     punto_de_venta = caja(QStringLiteral("punto_de_venta"));
     IF_mensaje = caja(QStringLiteral("IF_mensaje"));
     Text_cuit = caja(QStringLiteral("Text_cuit"));
@@ -362,7 +363,8 @@ void frmConfImpresora::conectar() {
     // certificate and key boxes are there to fill before anything is tried.
     connect(Combo_modelo_Impresora, &QComboBox::activated, this, [this](int) {
         if (!cargado_) return;
-        CF::grabar(CF::kModelo, Combo_modelo_Impresora->currentText());
+        // The box also reports its text as picked when the focus merely passes through it.
+        if (Combo_modelo_Impresora->currentText() != CF::leer(CF::kModelo)) CF::grabar(CF::kModelo, Combo_modelo_Impresora->currentText());
         modelo_cambiado();
     });
     connect(Combo_desc_art->lineEdit(), &QLineEdit::textEdited, this,
