@@ -24,11 +24,6 @@ using Numeros::Decimal;
 const QString kCliente = QStringLiteral("Internal");
 enum Boton { kImprimir = 0, kExportar = 1, kMail = 2, kEliminar = 3, kTransferencia = 9 };
 
-void buscar_de_nuevo(frmMain& ventana) {
-    int enter = 13;
-    buscar_pagos(ventana, enter);
-}
-
 }  // namespace
 
 void enganchar_acciones(Enganches_frmMain& e) {
@@ -38,7 +33,9 @@ void enganchar_acciones(Enganches_frmMain& e) {
     };
     e.Pagos_Acciones[kMail] = &exportar_egresos_mail;
     e.Pagos_Acciones[kEliminar] = &eliminar_movimiento_pagos;
-    e.Pagos_Acciones[kTransferencia] = [](frmMain&) { FrmPagosTransferencias::mostrar(QStringLiteral("AGREGAR_TRANSFERENCIA")); };
+    e.Pagos_Acciones[kTransferencia] = [](frmMain& v) {
+        if (FrmPagosTransferencias::mostrar(QStringLiteral("AGREGAR_TRANSFERENCIA"))) buscar_de_nuevo(v);
+    };
 }
 
 void habilitar_exportar_pagos(frmMain& ventana) {

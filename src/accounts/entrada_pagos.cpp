@@ -63,6 +63,9 @@ QString estado_pagado(Decimal total, Decimal anteriores) {
 }
 
 std::optional<QString> rechazo_importe(const QString& texto, const QString& campo) {
+    // Empty is what a box holds after its typed figure was refused: that is what to tell.
+    if (texto.trimmed().isEmpty())
+        return QStringLiteral("El campo '") + campo + QStringLiteral("' está vacío: escriba el importe, por favor intente nuevamente.");
     const auto importe = Numeros::Importe::leer(texto);
     if (!importe || !Decimal::leer(texto))
         return QStringLiteral("El valor del campo '") + campo + QStringLiteral("' no es numérico, por favor intente nuevamente.");

@@ -11,6 +11,7 @@
 
 #include "accounts/registro_clipro.h"
 #include "core/db_functions.h"
+#include "core/filtro_caja_texto.h"
 #include "accounts/controles.h"
 #include "core/numeros.h"
 #include "core/validaciones.h"
@@ -95,6 +96,7 @@ void FrmAgregarCliente::crear_controles() {
     connect(Combo_tipoivaCliente_, &QComboBox::currentIndexChanged, this, [this] { Combo_tipoivaCliente_Click(); });
     connect(Command_clipro_salvar_, &QPushButton::clicked, this, [this] { Command_clipro_salvar_Click(); });
     ComprobacionSalida::instalar(Text_razonsocialcliente_, [this] { return Text_razonsocialcliente_Validate(); });
+    General_Functions::instalar_filtro_numerico(TextBox_descuentoCliente_, QStringLiteral("real"));
     ComprobacionSalida::instalar(TextBox_descuentoCliente_, [this] { return TextBox_descuentoCliente_Validate(); });
     ComprobacionSalida::instalar(TextBox_doccliente_, [this] { return TextBox_doccliente_Validate(); });
     ComprobacionSalida::instalar(Combo_tipodocCliente_, [this] { return Combo_tipodocCliente_Validate(); });

@@ -267,14 +267,14 @@ void FrmPagos::crear_controles() {
     connect(Command_Agregar_, &QPushButton::clicked, this, [this] { Command_Agregar_Click(); });
 }
 
-void FrmPagos::mostrar(const QString& tipo_form, qint32 recuperar_id, const QString& default_destino, const QString& default_proveedor) {
+bool FrmPagos::mostrar(const QString& tipo_form, qint32 recuperar_id, const QString& default_destino, const QString& default_proveedor) {
     FrmPagos dialogo;
     dialogo.TIPO_FORM = tipo_form;
     dialogo.RECUPERAR_ID = recuperar_id;
     dialogo.DEFAULT_DESTINO = default_destino;
     dialogo.DEFAULT_PROVEEDOR = default_proveedor;
     dialogo.Form_Load();
-    dialogo.exec();
+    return dialogo.exec() == QDialog::Accepted;
 }
 
 void FrmPagos::Form_Load() {

@@ -23,8 +23,8 @@ class FrmPagos : public QDialog {
 public:
     explicit FrmPagos(QWidget* parent = nullptr);
 
-    // Shows the dialog modally, without owner, loaded for one showing.
-    static void mostrar(const QString& tipo_form, qint32 recuperar_id, const QString& default_destino = QString(),
+    // Shows the dialog modally, without owner, loaded for one showing; true when it stored.
+    static bool mostrar(const QString& tipo_form, qint32 recuperar_id, const QString& default_destino = QString(),
                         const QString& default_proveedor = QString());
 
     // Hand-over fields, set before Form_Load.

@@ -87,11 +87,11 @@ FrmPagosTransferencias::FrmPagosTransferencias(QWidget* parent) : QDialog(parent
     connect(Command_cancelar_, &QPushButton::clicked, this, [this] { Command_cancelar_Click(); });
 }
 
-void FrmPagosTransferencias::mostrar(const QString& tipo_form) {
+bool FrmPagosTransferencias::mostrar(const QString& tipo_form) {
     FrmPagosTransferencias dialogo;
     dialogo.TIPO_FORM = tipo_form;
     dialogo.Form_Load();
-    dialogo.exec();
+    return dialogo.exec() == QDialog::Accepted;
 }
 
 void FrmPagosTransferencias::Form_Load() {

@@ -16,8 +16,8 @@ class FrmPagosTransferencias : public QDialog {
 public:
     explicit FrmPagosTransferencias(QWidget* parent = nullptr);
 
-    // Shows the dialog modally, loaded anew for one showing.
-    static void mostrar(const QString& tipo_form);
+    // Shows the dialog modally, loaded anew for one showing; true when it stored.
+    static bool mostrar(const QString& tipo_form);
 
     QString TIPO_FORM;
     qint32 RECUPERAR_ID = 0;

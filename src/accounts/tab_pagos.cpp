@@ -63,14 +63,14 @@ void Modificar_Click(frmMain& ventana) {
     if (f.tipo == QLatin1String("FACTURA")) modo = QStringLiteral("MODIFICAR_FACTURA");
     else if (f.tipo == QLatin1String("GASTO")) modo = QStringLiteral("MODIFICAR_GASTO");
     if (modo.isEmpty() || f.id == 0) return;  // a transfer opens nothing
-    FrmPagos::mostrar(modo, f.id);
+    if (FrmPagos::mostrar(modo, f.id)) buscar_de_nuevo(ventana);
 }
 
 void AgregarPago_Click(frmMain& ventana) {
     const FilaActual f = fila_actual(ventana);
     // Only an expense or invoice still owing takes a payment.
     if (f.id == 0 || f.tipo == QLatin1String("TRANSFERENCIA") || f.pagada == QLatin1String("Si")) return;
-    FrmPagos::mostrar(QStringLiteral("AGREGAR_PAGO"), f.id);
+    if (FrmPagos::mostrar(QStringLiteral("AGREGAR_PAGO"), f.id)) buscar_de_nuevo(ventana);
 }
 
 }  // namespace
@@ -80,13 +80,14 @@ void enganchar(Enganches_frmMain& e) {
     e.Inicializar_controles_pagos = &Inicializar_controles_pagos;
     e.buscar_pagos = &buscar_pagos;
     e.DataGridViewPagos_SelectionChanged = &DataGridViewPagos_SelectionChanged;
-    e.Pagos_Acciones[kBuscar] = [](frmMain& v) {
-        int enter = 13;
-        buscar_pagos(v, enter);
+    e.Pagos_Acciones[kBuscar] = &buscar_de_nuevo;
+    e.Pagos_Acciones[kAgregarGasto] = [](frmMain& v) {
+        if (FrmPagos::mostrar(QStringLiteral("AGREGAR_GASTO"), -1)) buscar_de_nuevo(v);
     };
-    e.Pagos_Acciones[kAgregarGasto] = [](frmMain&) { FrmPagos::mostrar(QStringLiteral("AGREGAR_GASTO"), -1); };
     e.Pagos_Acciones[kModificar] = &Modificar_Click;
-    e.Pagos_Acciones[kAgregarFactura] = [](frmMain&) { FrmPagos::mostrar(QStringLiteral("AGREGAR_FACTURA"), -1); };
+    e.Pagos_Acciones[kAgregarFactura] = [](frmMain& v) {
+        if (FrmPagos::mostrar(QStringLiteral("AGREGAR_FACTURA"), -1)) buscar_de_nuevo(v);
+    };
     e.Pagos_Acciones[kAgregarPago] = &AgregarPago_Click;
 }
 
@@ -135,6 +136,11 @@ void buscar_pagos(frmMain& ventana, int& KeyAscii) {
             fecha_rango(c.DTPicker_Pagos_desde->date()) + QStringLiteral("' y '") + fecha_rango(c.DTPicker_Pagos_hasta->date()) +
             QStringLiteral("'."),
         "A");
+}
+
+void buscar_de_nuevo(frmMain& ventana) {
+    int enter = 13;
+    buscar_pagos(ventana, enter);
 }
 
 void populate_DataGridViewPagos(frmMain& ventana) {

@@ -16,6 +16,8 @@ void Inicializar_DataGridViewPagos(frmMain& ventana);
 void Inicializar_controles_pagos(frmMain& ventana);
 // Runs the search when KeyAscii is 13 (Enter); the key is left as it is.
 void buscar_pagos(frmMain& ventana, int& KeyAscii);
+// The search again with what the tab holds, so the list shows an entry just stored or deleted.
+void buscar_de_nuevo(frmMain& ventana);
 void populate_DataGridViewPagos(frmMain& ventana);
 // After a load: the row buttons follow the first row.
 void DataGridViewPagos_selection_changed(frmMain& ventana);

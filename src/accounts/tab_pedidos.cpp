@@ -50,6 +50,9 @@ Dialogos::Respuesta aviso(const QString& texto, const QString& titulo, Icono ico
 
 QString hoy() { return Regional::fecha_corta(QDate::currentDate()); }
 
+// The quantity ordered is a whole number, the price a regional number.
+General_Functions::ReglasNumero reglas_celda(int columna) { return {columna == kColCantidad, -1, false}; }
+
 // The lists tab's search again, so its order marks follow the orders.
 void refrescar_listas(frmMain& ventana) {
     Tab_Listas::ListasBusqueda* listas = Tab_Listas::ListasBusqueda::de(ventana);
@@ -101,22 +104,15 @@ void conectar(frmMain& ventana, PaginaPedidos& p) {
     // quantity, a regional number for the price; the edit is read as the number it means
     // ("1.500" is 1500) or refused, also what a paste brings.
     g->eventos.EditKeyPress = [g](int columna, int& KeyAscii) {
-        if (columna == kColCantidad || columna == kColPrecio)
-            General_Functions::filtrar_tecla_celda_numerica(*g, KeyAscii, {columna == kColCantidad, -1, false});
+        if (columna == kColCantidad || columna == kColPrecio) General_Functions::filtrar_tecla_celda_numerica(*g, KeyAscii, reglas_celda(columna));
     };
     g->eventos.AfterEdit = [v, g](int fila, int columna, QString& nuevo, bool& Cancel) {
         Q_UNUSED(Cancel);
         const QString anterior = g->CellText(fila, columna);
-        if ((columna == kColCantidad || columna == kColPrecio) && !nuevo.isEmpty()) {
-            const Numeros::NumeroEscrito numero = Numeros::leer_numero_escrito(nuevo, columna == kColCantidad);
-            if (!numero.valido()) {
-                aviso(QStringLiteral("El número \"") + nuevo + QStringLiteral("\" ") + numero.error +
-                          QStringLiteral(". La celda queda como estaba."),
-                      QStringLiteral("Error en los Datos"));
-                nuevo = anterior;
-                return;
-            }
-            nuevo = numero.texto;
+        if ((columna == kColCantidad || columna == kColPrecio) && !nuevo.isEmpty() &&
+            !General_Functions::tomar_numero_celda(*g, nuevo, reglas_celda(columna))) {
+            nuevo = anterior;
+            return;
         }
         if (!validar_celda_pedido(nuevo, columna)) {
             aviso(QStringLiteral("Hay un error en los datos ingresados. El formato no es numérico."), QStringLiteral("Error en los Datos"));

@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
 
     SecuenciaInicio secuencia(ganchos);
     if (secuencia.ejecutar(lineaComandos) == SecuenciaInicio::Resultado::Terminar) return 0;
+    if (ventana) ventana->carpeta_nueva = secuencia.carpeta_nueva();
     const int resultado = app.exec();
     // The windows have closed; the usage report now waits a couple of seconds at most.
     enviar_informe_salida();

@@ -20,16 +20,24 @@ namespace {
 
 bool mayor_que_cero(const QString& texto) { return Numeros::es_numerico(texto) && Numeros::a_numero(texto) > 0; }
 
+// The number a quantity box takes when its entry ends ("12.5" is 12,5, "1.234" is 1234), in
+// the box's own form; empty while what it holds is no number yet.
+QString lo_que_toma(const QString& texto) {
+    const Numeros::NumeroEscrito numero = Numeros::leer_numero_escrito(texto);
+    return numero.valido() ? numero.texto : QString();
+}
+
 }  // namespace
 
 Pantallas calcular_pantallas(const QString& precio, const QString& unidades, const QString& agregar) {
     Pantallas p;
-    const std::optional<PrecioUnidad> unidad = precio_por_unidad(precio, unidades);
-    if (unidad) p.precio_unidad = Pantalla{unidad->redondeado + QStringLiteral(" c/u"), unidad->ayuda};
-    if (unidad && mayor_que_cero(agregar)) {
+    const QString cantidad = lo_que_toma(agregar);
+    const std::optional<PrecioUnidad> unidad = precio_por_unidad(precio, lo_que_toma(unidades));
+    if (unidad) p.precio_unidad = {unidad->redondeado + QStringLiteral(" c/u"), unidad->ayuda};
+    if (unidad && mayor_que_cero(cantidad)) {
         // What the cart will charge for the line: its amount, rounded to cents.
-        const QString importe = texto_importe_linea(Numeros::a_numero(agregar), unidad->numero);
-        if (const auto exacto = Numeros::Importe::leer(importe)) p.total = Pantalla{exacto->a_centavos().texto_dinero(), importe};
+        const QString importe = texto_importe_linea(Numeros::a_numero(cantidad), unidad->numero);
+        if (const auto exacto = Numeros::Importe::leer(importe)) p.total = {exacto->a_centavos().texto_dinero(), importe};
     }
     return p;
 }

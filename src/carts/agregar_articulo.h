@@ -17,11 +17,12 @@ struct Pantalla {
     QString ayuda;
 };
 struct Pantallas {
-    std::optional<Pantalla> precio_unidad;  // Text_cantxprecio; nothing: left as it was
-    std::optional<Pantalla> total;          // total_por_articulos; nothing: left as it was
+    Pantalla precio_unidad;  // Text_cantxprecio
+    Pantalla total;          // total_por_articulos
 };
 // The displays for the working price (one price unit), the units per price and the units
-// to add.
+// to add, each box read as the number it takes when its entry ends; a display that cannot be
+// figured from them is empty, never the figure of an earlier text.
 Pantallas calcular_pantallas(const QString& precio, const QString& unidades, const QString& agregar);
 
 // A quantity box's text after a change: "1" when it is empty, or neither a number nor one

@@ -114,14 +114,10 @@ void frmAgregarArticulo::cargar() {
 
 void frmAgregarArticulo::recalcular() {
     const Pantallas p = calcular_pantallas(Text_pventa->text(), cant_unidades->text(), cant_agregar->text());
-    if (p.precio_unidad) {
-        Text_cantxprecio->setText(p.precio_unidad->texto);
-        Text_cantxprecio->setToolTip(p.precio_unidad->ayuda);
-    }
-    if (p.total) {
-        total_por_articulos->setText(p.total->texto);
-        total_por_articulos->setToolTip(p.total->ayuda);
-    }
+    Text_cantxprecio->setText(p.precio_unidad.texto);
+    Text_cantxprecio->setToolTip(p.precio_unidad.ayuda);
+    total_por_articulos->setText(p.total.texto);
+    total_por_articulos->setToolTip(p.total.ayuda);
 }
 
 void frmAgregarArticulo::cambio_cantidad(QLineEdit* caja) {

@@ -133,10 +133,11 @@ void carrito_KeyPress(ListGrid& g, int columna, int& KeyAscii) {
 }
 
 void carrito_AfterEdit(ListGrid& g, QLabel& total, int fila, int columna, QString& valor, bool& cancelar) {
-    // A number typed the shop's way ("1.234,5") is the number it means.
-    if (columna == kColCantidad || columna == kColPrecio) {
-        const Numeros::NumeroEscrito numero = Numeros::leer_numero_escrito(valor);
-        if (numero.valido()) valor = numero.texto;
+    // A number typed the shop's way ("1.234,5") is the number it means; one that is none is
+    // refused as a refused key is, and the cell keeps its text.
+    if ((columna == kColCantidad || columna == kColPrecio) && !General_Functions::tomar_numero_celda(g, valor, {})) {
+        valor = g.CellText(fila, columna);
+        return;
     }
     if (validar_celda_carrito(valor, columna)) {
         g.SetCellText(fila, columna, valor);

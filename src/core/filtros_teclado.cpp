@@ -84,7 +84,8 @@ TeclaEnNumero juzgar_tecla_numero(const QString& texto, int desde, int largo, in
                                                                      Numeros::nombre_separador() + QStringLiteral(" decimal."));
     }
     if (esSeparador && reglas.enteros)
-        return rechaza(TeclaEnNumero::RechazaEntrada, QStringLiteral("Aquí van solo números enteros, sin decimales ni separador de miles."));
+        return rechaza(TeclaEnNumero::RechazaEntrada, QStringLiteral("Aquí van solo números enteros, sin decimales (los miles se separan con \"") +
+                                                          otro + QStringLiteral("\": 1") + otro + QStringLiteral("234)."));
     QString nuevo = con(digito ? QChar(codigo) : esSeparador ? separador : otro);
     const QString motivo = Numeros::motivo_escritura_invalida(nuevo, reglas.enteros, reglas.decimales);
     if (!motivo.isEmpty()) return rechaza(TeclaEnNumero::RechazaEntrada, QStringLiteral("El número ") + motivo + QLatin1Char('.'));

@@ -126,6 +126,7 @@ void frmConfImpresora::crear_controles() {
     identificacion_fiscal_ = new QPlainTextEdit;
     identificacion_fiscal_->setObjectName(QStringLiteral("identificacion_fiscal"));
     identificacion_fiscal_->setFixedHeight(60);
+    identificacion_fiscal_->setTabChangesFocus(true);  // Tab goes on through the dialog, typing nothing
     punto_de_venta = caja(QStringLiteral("punto_de_venta"));
     IF_mensaje = caja(QStringLiteral("IF_mensaje"));
     Text_cuit = caja(QStringLiteral("Text_cuit"));
@@ -362,7 +363,8 @@ void frmConfImpresora::conectar() {
     // certificate and key boxes are there to fill before anything is tried.
     connect(Combo_modelo_Impresora, &QComboBox::activated, this, [this](int) {
         if (!cargado_) return;
-        CF::grabar(CF::kModelo, Combo_modelo_Impresora->currentText());
+        // The box also reports its text as picked when the focus merely passes through it.
+        if (Combo_modelo_Impresora->currentText() != CF::leer(CF::kModelo)) CF::grabar(CF::kModelo, Combo_modelo_Impresora->currentText());
         modelo_cambiado();
     });
     connect(Combo_desc_art->lineEdit(), &QLineEdit::textEdited, this,
@@ -421,18 +423,23 @@ void frmConfImpresora::conectar() {
 
 bool frmConfImpresora::eventFilter(QObject* objeto, QEvent* evento) {
     if (cargado_ && evento->type() == QEvent::FocusOut) {
-        if (objeto == Combo_modelo_Impresora) {
+        // Leaving a list writes its setting only when the clerk changed it: tabbing through
+        // leaves the configuration file's lines as they are.
+        const auto cambiada = [objeto](const QComboBox* lista, const QString& clave) {
+            return objeto == lista && lista->currentText() != CF::leer(clave);
+        };
+        if (cambiada(Combo_modelo_Impresora, CF::kModelo)) {
             CF::grabar(CF::kModelo, Combo_modelo_Impresora->currentText());
             modelo_cambiado();
-        } else if (objeto == Combo_port) {
+        } else if (cambiada(Combo_port, CF::kPuerto)) {
             guardar(CF::kPuerto, Combo_port->currentText(), true);
             configurar_puerto();
-        } else if (objeto == Combo_vel) {
+        } else if (cambiada(Combo_vel, CF::kVelocidad)) {
             guardar(CF::kVelocidad, Combo_vel->currentText(), true);
             configurar_puerto();
-        } else if (objeto == Combo_desc_art) {
+        } else if (cambiada(Combo_desc_art, CF::kDescripcionArticulo)) {
             guardar(CF::kDescripcionArticulo, Combo_desc_art->currentText(), true);
-        } else if (objeto == Combo_FE_opracion) {
+        } else if (cambiada(Combo_FE_opracion, CF::kModoOperacion)) {
             guardar(CF::kModoOperacion, Combo_FE_opracion->currentText(), true);
         }
     }

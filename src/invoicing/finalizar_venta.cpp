@@ -160,8 +160,11 @@ QString preparar_items(Impresion& im, const QList<LineaVenta>& lineas) {
                QStringLiteral("): la impresora fiscal no puede imprimir el artículo '") + l.articulo + QStringLiteral("' (cantidad ") +
                l.cantidad + QStringLiteral(", IVA ") + l.iva + QStringLiteral(" %) por su importe exacto de $ ") +
                Numeros::texto_dinero_centavos(importes.value(rechazada)) +
-               QStringLiteral(" con los decimales de cantidad y precio que admite. No se imprimió ni se guardó nada. Cambie la "
-                              "cantidad (hasta tres decimales), imprima el ticket sin detalle o emita el comprobante de otro modo.");
+               QStringLiteral(" con los decimales de cantidad y precio que admite. No se imprimió ni se guardó nada. ") +
+               // Only a quantity with more decimals than the printer's three is the clerk's to change.
+               (Numeros::leer_numero_escrito(l.cantidad, false, 3).valido() ? QStringLiteral("Imprima")
+                                                                          : QStringLiteral("Cambie la cantidad (hasta tres decimales), imprima")) +
+               QStringLiteral(" el ticket sin detalle o emita el comprobante de otro modo.");
     }
     im.items = *items;
     if (!im.detallado)

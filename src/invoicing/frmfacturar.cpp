@@ -55,6 +55,25 @@ QGroupBox* marco(QWidget* padre, const char* nombre, const QString& titulo, int 
     return m;
 }
 
+// A payment method with its surcharge ("Tarjeta de Crédito (Con recargo del 10%)") may be
+// wider than its list: the right-hand column of frames, what spans them and the window grow by
+// what the list lacks, so every method reads whole. Only ever grows.
+void dar_lugar_a_las_formas_de_pago(QDialog& dialogo, QComboBox& lista, QWidget& volver) {
+    lista.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    const int falta = lista.sizeHint().width() - lista.width();
+    if (falta <= 0) return;
+    for (const char* nombre : {"Frame_pago", "Frame_notas", "Frame_totales"}) {
+        auto* marco = dialogo.findChild<QGroupBox*>(QString::fromLatin1(nombre), Qt::FindDirectChildrenOnly);
+        if (!marco) continue;
+        // What reaches the frame's right margin grows with it.
+        for (QWidget* w : marco->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (w->geometry().right() >= marco->width() - tw(240)) w->resize(w->width() + falta, w->height());
+        marco->resize(marco->width() + falta, marco->height());
+    }
+    volver.move(volver.x() + falta, volver.y());
+    dialogo.setFixedSize(dialogo.width() + falta, dialogo.height());
+}
+
 constexpr int kAnchoCuitDiseno = 3000;
 constexpr int kAnchoCuitAncho = 3360;
 
@@ -272,6 +291,7 @@ void frmFacturar::Form_Load() {
             }
         Combo_FdP_->setCurrentIndex(-1);
     }
+    dar_lugar_a_las_formas_de_pago(*this, *Combo_FdP_, *Command2_);
     seleccionar_forma_de_pago(kEfectivo);
 
     log(QStringLiteral("Pongo los controles visibles y locked."));

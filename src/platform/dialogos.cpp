@@ -32,9 +32,15 @@ QString elegir_ruta(QWidget* padre, const QString& titulo, const QString& ruta, 
     dialogo.setFileMode(tipo);
     dialogo.setOptions(opciones);
     dialogo.setProxyModel(new ListadoArchivos(&dialogo));
-    // The detail list's date reads whole, year and time included, however narrow the dialog.
-    if (auto* detalle = dialogo.findChild<QTreeView*>(QStringLiteral("treeView")))
-        detalle->header()->setSectionResizeMode(ListadoArchivos::kColumnaFecha, QHeaderView::ResizeToContents);
+    // The detail list's size, type and date read whole ("100,5 KiB", "Archivo zvqabup", the year
+    // and time), however narrow the dialog; the names take the width left.
+    if (auto* detalle = dialogo.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* cabecera = detalle->header();
+        cabecera->setStretchLastSection(false);
+        cabecera->setSectionResizeMode(ListadoArchivos::kColumnaNombre, QHeaderView::Stretch);
+        for (const int columna : {ListadoArchivos::kColumnaTamanio, ListadoArchivos::kColumnaTipo, ListadoArchivos::kColumnaFecha})
+            cabecera->setSectionResizeMode(columna, QHeaderView::ResizeToContents);
+    }
     // Room for the names beside the whole date, within the screen.
     const QRect pantalla = dialogo.screen()->availableGeometry();
     dialogo.resize(std::min(800, pantalla.width() - 40), std::min(500, pantalla.height() - 80));

@@ -18,6 +18,8 @@ public:
     static void fijar_formato_fecha(const QString& formato);
 
     // The file system model's columns.
+    static constexpr int kColumnaNombre = 0;
+    static constexpr int kColumnaTamanio = 1;
     static constexpr int kColumnaTipo = 2;
     static constexpr int kColumnaFecha = 3;
 };

@@ -477,7 +477,6 @@ void frmMain::Picture1_Click() { frmTip::mostrar(nullptr); }
 
 bool frmMain::Form_Unload() {
     Enganches_frmMain& e = enganches();
-    llamar(e.recordatorio_backup, *this);
     // A cart's lines live only in its grid: exiting loses them, so that is asked even when
     // the exit question is off, and Enter keeps the program open.
     const QStringList carritos = e.carritos_con_lineas ? e.carritos_con_lineas(*this) : QStringList();
@@ -492,6 +491,8 @@ bool frmMain::Form_Unload() {
                                                              QStringLiteral("¿Salir del programa?"));
         if (respuesta == Dialogos::Respuesta::No) return false;
     }
+    // Only once the clerk is leaving, and not from a working folder this session made.
+    if (!carpeta_nueva) llamar(e.recordatorio_backup, *this);
     log_info(QStringLiteral("Cerrando aplicación Brisolvek"));
     if (e.handshake_backend) e.handshake_backend(*this, QStringLiteral("salida"), opening_time);
     return true;

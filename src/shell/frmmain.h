@@ -63,6 +63,7 @@ public:
     QString usuario;                    // the shop the lists were prepared for
     bool cambio_descuento = false;      // margin or discount edited in the article panel
     QDateTime opening_time;             // when the window began loading
+    bool carpeta_nueva = false;         // the working folder was made this session: nothing to back up before it
     bool dontlogcheckchanges = false;   // true while the window loads
     QString comentario;                 // comment stored by the document dialog
     bool load_completed = false;        // the load has ended (normally or after a failure)

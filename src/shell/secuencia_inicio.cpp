@@ -371,7 +371,8 @@ SecuenciaInicio::Resultado SecuenciaInicio::ejecutar(const QString& lineaComando
     progreso(QStringLiteral("Validando Existencia archivo cliente"));
     sin_detener([&] { log_i(QStringLiteral("Verifica la existencia del archivo con datos del cliente")); });
     // Before the customer database, so a first start cut short here copies them next time.
-    if (!QFileInfo::exists(Carpetas::ruta_programa(QStringLiteral("clientes.zvqa")))) sin_detener([&] { paso_templates_documentos(); });
+    carpeta_nueva_ = !QFileInfo::exists(Carpetas::ruta_programa(QStringLiteral("clientes.zvqa")));
+    if (carpeta_nueva_) sin_detener([&] { paso_templates_documentos(); });
     if (const int copia = paso_archivo_desde_instalacion(QStringLiteral("clientes.zvqa"), QStringLiteral("clientes.install")); copia > 0)
         return detener_por_copia(QStringLiteral("clientes.install"), QStringLiteral("clientes.zvqa"), copia);
     else if (copia < 0)

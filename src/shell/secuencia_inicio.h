@@ -46,6 +46,9 @@ public:
     // The lock that marks this copy as the running one; kept until the object ends.
     bool tomar_instancia_unica();
 
+    // This run made the working folder's customer database from its install copy.
+    bool carpeta_nueva() const { return carpeta_nueva_; }
+
 private:
     // A lock left by another computer (a copied working folder, a renamed PC): no process of
     // this one can hold it, so the user is told whose it is and may take it over. No answer
@@ -78,4 +81,5 @@ private:
 
     Ganchos ganchos_;
     QLockFile* bloqueo_ = nullptr;
+    bool carpeta_nueva_ = false;
 };

@@ -160,6 +160,7 @@ void enlazar(frmMain& ventana) {
             return comprobar ? comprobar(*v) : true;
         });
     };
+    General_Functions::instalar_filtro_numerico(c.TextBox_descuentoCliente, QStringLiteral("real"));
     al_salir(c.TextBox_descuentoCliente, &Enganches_frmMain::TextBox_descuentoCliente_Validate);
     al_salir(c.TextBox_doccliente, &Enganches_frmMain::TextBox_doccliente_Validate);
 }

@@ -2,10 +2,12 @@
 // leaving each field, the order of the save messages and the stored row.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "accounts/frmagregarcliente.h"
 #include "core/db_functions.h"
@@ -176,6 +178,60 @@ TEST_F(AgregarClienteTest, ElAltaGuardaLoEscritoConTelefonoYBorrableVacios) {
                                    "IFNULL(TELEFONO, '') || '|' || BORRABLE FROM Brisolvek_clientes WHERE NOMBRE = ?"),
                     {"D'Alessandro, José"}),
               QStringLiteral("Güemes 1'2|7.5|I - IVA RESPONSABLE INSCRIPTO|CUIT|jose@example.com||"));
+}
+
+// "Descuento" typed with real keys as in every number box, then left with a click on the
+// next box: the number meant, or the entry refused at the key with a notice; what the leave
+// check then says is about that number. "Salvar" stores what the box shows.
+TEST_F(AgregarClienteTest, ElDescuentoSeTecleaComoEnLasDemasCajasDeNumeros) {
+    const QString fueraDeRango = QStringLiteral("El valor del descuento cliente tiene que ser positivo y menor de 100.");
+    const struct {
+        const char* teclas;
+        const char* tecleado;  // what the box shows before it is left
+        const char* queda;     // after it is left
+        const char* aviso;     // part of the notice while typing; nullptr: none
+        const QString* mensaje;  // the leave check's message; nullptr: none
+        const char* guardado;    // the stored discount after "Salvar"; nullptr: not saved
+    } casos[] = {
+        {"12.5", "12.5", "12,5", nullptr, nullptr, "12,5"},
+        {"1.234,5", "1.234,5", "1234,5", nullptr, &fueraDeRango, nullptr},
+        {"2,5,5", "0", "0", "más de una coma decimal", nullptr, "0"},
+        {"-5", "0", "0", "negativos", nullptr, "0"},
+        {"1x0", "10", "10", "solo dígitos", nullptr, "10"},
+    };
+    int n = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.teclas);
+        dialogos.llamadas.clear();
+        dialogos.avisos.clear();
+        auto d = abrir();
+        d->show();
+        QApplication::setActiveWindow(d.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+        hijo<QLineEdit>(*d, "Text_razonsocialcliente")->setText(QStringLiteral("Cliente %1").arg(++n));
+        hijo<QLineEdit>(*d, "TextBox_doccliente")->setText(QStringLiteral("%1").arg(30000000 + n));
+        auto* descuento = hijo<QLineEdit>(*d, "TextBox_descuentoCliente");
+        QTest::mouseClick(descuento, Qt::LeftButton);
+        ASSERT_TRUE(descuento->hasFocus());
+        descuento->selectAll();
+        for (const char* k = c.teclas; *k; ++k) QTest::keyClick(descuento, *k);
+        EXPECT_EQ(descuento->text(), QString::fromUtf8(c.tecleado));
+        if (c.aviso) {
+            ASSERT_FALSE(dialogos.avisos.isEmpty());
+            EXPECT_TRUE(dialogos.avisos[0].contains(QString::fromUtf8(c.aviso))) << dialogos.avisos[0].toStdString();
+        } else {
+            EXPECT_EQ(dialogos.avisos, QStringList());
+        }
+        QTest::mouseClick(hijo<QLineEdit>(*d, "TextBox_emailCliente"), Qt::LeftButton);
+        EXPECT_EQ(descuento->text(), QString::fromUtf8(c.queda));
+        EXPECT_EQ(dialogos.mensajes(), c.mensaje ? QStringList{*c.mensaje} : QStringList());
+        if (!c.guardado) continue;
+        dialogos.llamadas.clear();
+        QTest::mouseClick(hijo<QPushButton>(*d, "Command_clipro_salvar"), Qt::LeftButton);
+        EXPECT_EQ(d->result(), QDialog::Accepted);
+        EXPECT_EQ(valor_interno(QStringLiteral("SELECT DESCUENTO FROM Brisolvek_clientes WHERE NOMBRE = ?"), {QStringLiteral("Cliente %1").arg(n)}),
+                  QString::fromUtf8(c.guardado));
+    }
 }
 
 TEST_F(AgregarClienteTest, SiLaConsultaFallaElNombreNoAvisaYElNumeroSeRechaza) {

@@ -200,7 +200,7 @@ TEST_F(FrmPagosTest, ReglasDeLosCampos) {
          {"El punto de venta de la factura tiene que ser un valor numérico"},
          [](FrmPagos& d) { EXPECT_EQ(caja(d, "Text_factura_sucursal_factura")->text(), QStringLiteral("000ab")); }},
         {"IVA vacío", "AGREGAR_FACTURA", -1, {}, "Text_IVA", "", false,
-         {"El valor del campo 'IVA' no es numérico, por favor intente nuevamente."}, {}},
+         {"El campo 'IVA' está vacío: escriba el importe, por favor intente nuevamente."}, {}},
         {"total de la factura", "AGREGAR_FACTURA", -1,
          [](FrmPagos& d) {
              caja(d, "Text_neto")->setText(QStringLiteral("1000"));

@@ -9,6 +9,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "accounts/frmpagos.h"
@@ -121,6 +122,40 @@ TEST_F(TabPagosTest, AgregarGastoAbreElDialogo) {
     });
     c().Pagos_Acciones[5]->click();
     EXPECT_EQ(titulo, QStringLiteral("Agregar Gasto"));
+}
+
+// An expense added from the tab is in the list when its dialog closes, without "Buscar".
+// On the way, as a clerk types it: "150000,505" is refused at its third decimal, the box is
+// left empty and leaving it says just that.
+TEST_F(TabPagosTest, UnGastoAgregadoSeVeEnLaListaAlCerrarElDialogo) {
+    cargar(true);
+    EXPECT_EQ(c().DataGridViewPagos->Rows(), 0);
+    QStringList avisos, al_salir;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<FrmPagos*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        QApplication::setActiveWindow(d);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        auto* total = d->findChild<QLineEdit*>(QStringLiteral("Text_Total_Gasto"));
+        QTest::mouseClick(total, Qt::LeftButton);
+        for (const char* k = "150000,505"; *k; ++k) QTest::keyClick(total, *k);
+        avisos = dialogos.avisos;
+        QTest::mouseClick(d->findChild<QWidget*>(QStringLiteral("Text_Notas")), Qt::LeftButton);
+        al_salir = dialogos.mensajes();
+        dialogos.llamadas.clear();
+        QTest::mouseClick(total, Qt::LeftButton);
+        QTest::keyClick(total, Qt::Key_Backspace);
+        QTest::keyClicks(total, QStringLiteral("1500"));
+        QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("Command_Agregar")), Qt::LeftButton);
+    });
+    c().Pagos_Acciones[5]->click();
+    ASSERT_FALSE(avisos.isEmpty());
+    EXPECT_TRUE(avisos[0].contains(QStringLiteral("tiene más de 2 decimales"))) << avisos[0].toStdString();
+    EXPECT_EQ(al_salir, QStringList{QStringLiteral("El campo 'Total Gasto' está vacío: escriba el importe, por favor intente nuevamente.")});
+    EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("Se agrego un Gasto correctamente")});
+    ASSERT_EQ(c().DataGridViewPagos->Rows(), 1);
+    EXPECT_EQ(c().DataGridViewPagos->CellText(0, 2), QStringLiteral("GASTO"));
+    EXPECT_EQ(Decimal::leer(c().DataGridViewPagos->CellText(0, 5)), Decimal::leer(QStringLiteral("1500")));
 }
 
 }  // namespace

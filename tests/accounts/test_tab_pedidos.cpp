@@ -8,6 +8,8 @@
 #include <QDate>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include "accounts/frmpagos.h"
@@ -260,7 +262,8 @@ TEST_F(TabPedidosTest, EdicionDePrecioYCantidad) {
     EXPECT_TRUE(g().RowChecked(0));
     EXPECT_EQ(valor_interno(QStringLiteral("SELECT Precio || '|' || Cantidad FROM Brisolvek_pedidos")), QStringLiteral("2.5|3"));
 
-    // Not a number (typed or pasted): refused saying why, the cell and the row stay as they were.
+    // Not a number (typed or pasted): refused as a number box refuses it, saying why; the cell
+    // and the row stay as they were.
     const struct {
         int columna;
         const char* texto;
@@ -275,8 +278,11 @@ TEST_F(TabPedidosTest, EdicionDePrecioYCantidad) {
         dialogos.llamadas.clear();
         const QString texto = QString::fromUtf8(r.texto);
         EXPECT_EQ(editar(r.columna, texto), r.columna == 6 ? QStringLiteral("2,5") : QStringLiteral("3"));
-        EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("El número \"") + texto + QStringLiteral("\" ") + QString::fromUtf8(r.motivo) +
-                                                   QStringLiteral(". La celda queda como estaba.")});
+        EXPECT_EQ(dialogos.mensajes(), QStringList());
+        EXPECT_EQ(dialogos.avisos, QStringList{QStringLiteral("El número \"") + texto + QStringLiteral("\" ") + QString::fromUtf8(r.motivo) +
+                                               QStringLiteral(". No se tomó lo escrito: la celda queda como estaba. Para escribir otro "
+                                                              "número, borre con Retroceso.")});
+        dialogos.avisos.clear();
     }
     EXPECT_EQ(valor_interno(QStringLiteral("SELECT Precio || '|' || Cantidad FROM Brisolvek_pedidos")), QStringLiteral("2.5|3"));
 
@@ -291,6 +297,56 @@ TEST_F(TabPedidosTest, EdicionDePrecioYCantidad) {
     EXPECT_EQ(editar(7, QStringLiteral("9")), QStringLiteral("0"));
     EXPECT_EQ(g().CellText(0, 7), QStringLiteral("0"));
     EXPECT_EQ(g().CellText(0, 8), QStringLiteral("0"));
+}
+
+// Price and quantity typed into the grid with real keys, then Enter, as a clerk types them:
+// the cell takes the number meant or refuses at the key (Enter included) saying what it takes,
+// and no message box stops the clerk.
+TEST_F(TabPedidosTest, CeldasTecleadasComoUnaCajaDeNumeros) {
+    const int precio = 6, cantidad = 7;
+    const struct {
+        int columna;
+        const char* teclas;
+        const char* queda;
+        const char* aviso;  // part of the first notice; nullptr: none
+    } casos[] = {
+        {cantidad, "12.5", "1", "\"12.5\" tiene decimales, y aquí van solo números enteros"},
+        {cantidad, "12,", "1", "Aquí van solo números enteros, sin decimales (los miles se separan con \".\": 1.234)."},
+        {cantidad, "12,5", "1", "sin decimales"},  // the 5 after the refusal is not taken either
+        {cantidad, "1.234", "1234", nullptr},
+        {cantidad, "1.2345", "1", "tiene decimales"},
+        {cantidad, "25", "25", nullptr},
+        {precio, "12.5", "12,5", nullptr},
+        {precio, "1.234,5", "1234,5", nullptr},
+        {precio, "2,5,5", "4", "más de una coma decimal"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::to_string(c.columna) + " " + c.teclas);
+        ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("DELETE FROM Brisolvek_pedidos"), kConexionClientes));
+        linea(QStringLiteral("A"), QStringLiteral("a1"), QStringLiteral("Pedido Pendiente"), 1, 4);
+        cargar();
+        ventana->SSTab1()->setCurrentIndex(frmMain::kPedidos);
+        ventana->show();
+        QApplication::setActiveWindow(ventana.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
+        filtrar(QStringLiteral("A"), QStringLiteral("Pedido Pendiente"));
+        ASSERT_EQ(g().Rows(), 1);
+        g().RowColSet(0, c.columna);
+        g().setFocus();
+        dialogos.llamadas.clear();
+        dialogos.avisos.clear();
+        for (const char* k = c.teclas; *k; ++k) QTest::keyClick(QApplication::focusWidget(), *k);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        if (g().EditPending()) g().UpdateCell(false);
+        EXPECT_EQ(g().CellText(0, c.columna), QString::fromUtf8(c.queda));
+        if (c.aviso) {
+            ASSERT_FALSE(dialogos.avisos.isEmpty());
+            EXPECT_TRUE(dialogos.avisos[0].contains(QString::fromUtf8(c.aviso))) << dialogos.avisos[0].toStdString();
+        } else {
+            EXPECT_EQ(dialogos.avisos, QStringList());
+        }
+        EXPECT_EQ(dialogos.mensajes(), QStringList());
+    }
 }
 
 TEST_F(TabPedidosTest, MailAlProveedor) {

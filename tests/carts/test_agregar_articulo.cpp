@@ -41,32 +41,35 @@ protected:
 TEST_F(AgregarArticulo, Pantallas) {
     const struct {
         const char *precio, *unidades, *agregar;
-        const char *unidad, *ayuda_unidad, *total, *ayuda_total;  // nullptr: left as it was
+        const char *unidad, *ayuda_unidad, *total, *ayuda_total;
     } casos[] = {
         {"120", "12", "3", "10,00 c/u", "10 c/u", "30,00", "30"},
         {"100", "3", "2", "33,33 c/u", "33,3333333333333 c/u", "66,66", "66,66"},  // total from the rounded unit price
         {"100", "2,5", "1", "40,00 c/u", "40 c/u", "40,00", "40"},
         // What the cart charges for the line: 12,5 × 8388,41 = 104855,125, a half cent up.
         {"8388,41", "1", "12,5", "8388,41 c/u", "8388,41 c/u", "104855,13", "104855,125"},
-        {"100", "0", "1", nullptr, nullptr, nullptr, nullptr},
-        {"100", "", "1", nullptr, nullptr, nullptr, nullptr},
-        {"100", "1", "0", "100,00 c/u", "100 c/u", nullptr, nullptr},
-        {"100", "1", "x", "100,00 c/u", "100 c/u", nullptr, nullptr},
-        {"no", "1", "1", nullptr, nullptr, nullptr, nullptr},
+        // A box read as it takes the number when its entry ends: "12.5" is 12,5 (12,5 × 3546,24),
+        // "1.234,56" and "1.234" group thousands, "1." is still 1, "100.5" units are 100,5.
+        {"3546,24", "1", "12.5", "3546,24 c/u", "3546,24 c/u", "44328,00", "44328"},
+        {"3546,24", "1", "1.234,56", "3546,24 c/u", "3546,24 c/u", "4378046,05", "4378046,0544"},
+        {"3546,24", "1", "1.234", "3546,24 c/u", "3546,24 c/u", "4376060,16", "4376060,16"},
+        {"3546,24", "1", "1.", "3546,24 c/u", "3546,24 c/u", "3546,24", "3546,24"},
+        {"201", "100.5", "1", "2,00 c/u", "2 c/u", "2,00", "2"},
+        // Nothing a box takes yet, or not above 0: the display is empty, never an earlier figure.
+        {"100", "1", ",", "100,00 c/u", "100 c/u", "", ""},
+        {"100", "0", "1", "", "", "", ""},
+        {"100", "", "1", "", "", "", ""},
+        {"100", "1", "0", "100,00 c/u", "100 c/u", "", ""},
+        {"100", "1", "x", "100,00 c/u", "100 c/u", "", ""},
+        {"no", "1", "1", "", "", "", ""},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.precio) + " / " + c.unidades + " x " + c.agregar);
         const Pantallas p = calcular_pantallas(t(c.precio), t(c.unidades), t(c.agregar));
-        ASSERT_EQ(bool(p.precio_unidad), c.unidad != nullptr);
-        if (p.precio_unidad) {
-            EXPECT_EQ(p.precio_unidad->texto, t(c.unidad));
-            EXPECT_EQ(p.precio_unidad->ayuda, t(c.ayuda_unidad));
-        }
-        ASSERT_EQ(bool(p.total), c.total != nullptr);
-        if (p.total) {
-            EXPECT_EQ(p.total->texto, t(c.total));
-            EXPECT_EQ(p.total->ayuda, t(c.ayuda_total));
-        }
+        EXPECT_EQ(p.precio_unidad.texto, t(c.unidad));
+        EXPECT_EQ(p.precio_unidad.ayuda, t(c.ayuda_unidad));
+        EXPECT_EQ(p.total.texto, t(c.total));
+        EXPECT_EQ(p.total.ayuda, t(c.ayuda_total));
     }
 }
 

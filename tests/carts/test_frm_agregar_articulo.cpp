@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <vector>
 
 #include "../pricelists/listas_busqueda_prueba.h"
 #include "carritos_prueba.h"
@@ -161,6 +162,61 @@ TEST_F(FrmAgregarArticuloTest, EnterEnLaCantidadAgregaElArticulo) {
     ASSERT_EQ(g.Rows(), 1);
     EXPECT_EQ(g.CellText(0, kColCantidad), t("2,5"));
     EXPECT_EQ(g.CellText(0, kColCodigoProveedor), t("C5"));
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());
+}
+
+// Cents of unit × cantidad, half a cent up, both given as the regional texts a person reads
+// ("3546,24", "12,5"; at most two decimals each): the figure worked by hand.
+QString centavos_por(const QString& unidad, const QString& cantidad) {
+    const auto centesimos = [](const QString& texto) {
+        const QStringList partes = texto.split(QLatin1Char(','));
+        const QString fraccion = (partes.value(1) + QStringLiteral("00")).left(2);
+        return partes[0].toLongLong() * 100 + fraccion.toLongLong();
+    };
+    const long long diezmilesimos = centesimos(unidad) * centesimos(cantidad);
+    const long long centavos = (diezmilesimos + 50) / 100;
+    return QStringLiteral("%1,%2").arg(centavos / 100).arg(centavos % 100, 2, 10, QLatin1Char('0'));
+}
+
+// The amount beside "Cantidad a agregar" follows, key by key, the number the box will take
+// when its entry ends ("12." is still 12, "1.234" is 1234), and Enter adds exactly that
+// quantity, so the cart charges the amount that was shown.
+TEST_F(FrmAgregarArticuloTest, ElImporteMostradoEsElDeLaCantidadQueSeAgrega) {
+    const struct {
+        const char* teclas;
+        std::vector<const char*> tomadas;  // the number the box takes after each key
+    } casos[] = {
+        {"12.5", {"1", "12", "12", "12,5"}},
+        {"1.234,56", {"1", "1", "1,2", "1,23", "1234", "1234", "1234,5", "1234,56"}},
+        {"0.5", {"0", "0", "0,5"}},
+    };
+    elegir("cable unipolar", "10");
+    int carrito = 1;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.teclas);
+        auto d = dialogo(carrito);
+        QApplication::setActiveWindow(d.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+        d->cant_unidades->setText(t("1"));
+        const QString unidad = d->Text_cantxprecio->text().remove(t(" c/u"));
+        ASSERT_FALSE(unidad.isEmpty());
+        ASSERT_TRUE(d->cant_agregar->hasFocus());
+        QTest::keyClick(d->cant_agregar, Qt::Key_A, Qt::ControlModifier);
+        const QString teclas = t(c.teclas);
+        for (int i = 0; i < teclas.size(); ++i) {
+            QTest::keyClicks(d->cant_agregar, teclas.mid(i, 1));
+            const QString tomada = t(c.tomadas[static_cast<size_t>(i)]);
+            EXPECT_EQ(d->total_por_articulos->text(), tomada == t("0") ? QString() : centavos_por(unidad, tomada))
+                << "after " << teclas.left(i + 1).toStdString();
+        }
+        const QString mostrado = d->total_por_articulos->text();
+        QTest::keyClick(d->cant_agregar, Qt::Key_Return);
+        EXPECT_EQ(d->result(), QDialog::Accepted);
+        const Carrito& destino = *carritos->carrito(carrito++);
+        ASSERT_EQ(destino.grilla->Rows(), 1);
+        EXPECT_EQ(destino.grilla->CellText(0, kColCantidad), t(c.tomadas.back()));
+        EXPECT_TRUE(destino.total->text().contains(mostrado)) << destino.total->text().toStdString();
+    }
     EXPECT_TRUE(dialogos.llamadas.isEmpty());
 }
 

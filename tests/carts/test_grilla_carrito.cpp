@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <functional>
 
 #include "carritos_prueba.h"
 #include "core/esquema_clientes.h"
@@ -139,10 +140,12 @@ TEST_F(GrillaCarrito, EdicionesAceptadasYRechazadasPorColumna) {
             EXPECT_EQ(c.grilla.CellValue(0, kColImporte).toDouble(), cantidad * precio) << caso.valor;
             EXPECT_FALSE(c.total.text().isEmpty());
         } else {
-            ASSERT_EQ(propios.llamadas.size(), 1);
-            EXPECT_EQ(propios.llamadas[0].texto, t("Hay un error en los datos ingresados. El formato no es numérico."));
-            EXPECT_EQ(propios.llamadas[0].titulo, t("Error en los Datos"));
-            EXPECT_EQ(propios.llamadas[0].icono, Dialogos::Icono::Exclamacion);
+            // Refused as a number box refuses an entry that is no number, saying why.
+            EXPECT_TRUE(propios.llamadas.isEmpty());
+            ASSERT_EQ(propios.avisos.size(), 1);
+            EXPECT_TRUE(propios.avisos[0].contains(t(*caso.valor ? "El número \"" : "La celda no puede quedar vacía.")))
+                << propios.avisos[0].toStdString();
+            EXPECT_TRUE(propios.avisos[0].contains(t("No se tomó lo escrito: la celda queda como estaba.")));
             // Refused: nothing recalculated.
             EXPECT_EQ(c.grilla.CellText(0, kColImporte), t("20"));
             EXPECT_TRUE(c.total.text().isEmpty());
@@ -226,6 +229,67 @@ TEST_F(GrillaCarrito, CeldasTecleadasGuardanElNumeroEscrito) {
         } else {
             EXPECT_TRUE(propios.avisos.isEmpty()) << propios.avisos.join(t(" | ")).toStdString();
         }
+        EXPECT_TRUE(propios.mensajes().isEmpty());
+    }
+}
+
+// A refused entry holds the cell only while the clerk goes on typing on it: Backspace,
+// leaving the cell (another cell, another control) and a new edit (a double click, F2,
+// Enter) start clean; the cell then takes "4".
+TEST_F(GrillaCarrito, UnaEdicionNuevaEmpiezaSinElRechazoAnterior) {
+    const auto teclear = [](Qt::Key tecla) { QTest::keyClick(QApplication::focusWidget(), tecla); };
+    struct Caso {
+        const char* nombre;
+        std::function<void(GrillaPrueba&, QLineEdit& otro_control)> despues;  // what the clerk does after the refusal
+        const char* queda;
+    };
+    const Caso casos[] = {
+        {"sigue tecleando", [](GrillaPrueba&, QLineEdit&) {}, "1"},
+        {"Retroceso", [&](GrillaPrueba&, QLineEdit&) { teclear(Qt::Key_Backspace); }, "4"},
+        {"doble clic en la misma celda", [](GrillaPrueba& g, QLineEdit&) { g.doble_clic(g.centro(0, kColCantidad)); }, "4"},
+        {"F2", [&](GrillaPrueba&, QLineEdit&) { teclear(Qt::Key_F2); }, "4"},
+        {"Enter", [&](GrillaPrueba&, QLineEdit&) { teclear(Qt::Key_Return); }, "4"},
+        {"sale a otra celda y vuelve con doble clic",
+         [](GrillaPrueba& g, QLineEdit&) {
+             QTest::mouseClick(g.viewport(), Qt::LeftButton, Qt::NoModifier, g.centro(1, kColCantidad));
+             g.doble_clic(g.centro(0, kColCantidad));
+         },
+         "4"},
+        {"sale a otro control y vuelve con doble clic",
+         [](GrillaPrueba& g, QLineEdit& otro_control) {
+             QTest::mouseClick(&otro_control, Qt::LeftButton);
+             EXPECT_TRUE(otro_control.hasFocus());
+             g.doble_clic(g.centro(0, kColCantidad));
+         },
+         "4"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        DialogosGuion propios;
+        QWidget ventana;
+        ventana.resize(820, 460);
+        QLineEdit otro_control(&ventana);
+        otro_control.move(0, 420);
+        CarritoSuelto c(1);
+        c.agregar({"1", "Caño", "10", "10"});
+        c.agregar({"3", "Codo", "5", "15"});
+        c.grilla.setParent(&ventana);
+        ventana.show();
+        QApplication::setActiveWindow(&ventana);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&ventana));
+        c.grilla.doble_clic(c.grilla.centro(0, kColCantidad));
+        ASSERT_TRUE(c.grilla.EditPending());
+        for (const char* k = "2,5,5"; *k; ++k) QTest::keyClick(QApplication::focusWidget(), *k);
+        // The second comma refuses the entry; the last "5", typed on, is refused too.
+        ASSERT_EQ(propios.avisos.size(), 2);
+        EXPECT_TRUE(propios.avisos[0].contains(t("más de una coma decimal")));
+        EXPECT_TRUE(propios.avisos[1].startsWith(t("No se tomó lo escrito en la celda")));
+        EXPECT_EQ(c.grilla.CellText(0, kColCantidad), t("1"));
+        caso.despues(c.grilla, otro_control);
+        QTest::keyClick(QApplication::focusWidget(), '4');
+        teclear(Qt::Key_Return);
+        if (c.grilla.EditPending()) c.grilla.UpdateCell(false);
+        EXPECT_EQ(c.grilla.CellText(0, kColCantidad), t(caso.queda));
         EXPECT_TRUE(propios.mensajes().isEmpty());
     }
 }

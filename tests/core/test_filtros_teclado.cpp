@@ -362,7 +362,7 @@ TEST(CajaConFiltro, CadaClaseDeCajaTomaElNumeroOLoRechazaDiciendoPorQue) {
         {cantidad, "", "1e3", "1", "1", true, 1, nullptr, "\"e\""},
         {unidades, "12.5", nullptr, "12.5", "1", false, 1, "tiene decimales, y aquí van solo números enteros", nullptr},
         {unidades, "1.500", nullptr, "1.500", "1500", true, 0, nullptr, nullptr},
-        {unidades, "12,5", nullptr, "1", "1", false, 3, "Aquí van solo números enteros, sin decimales ni separador de miles.", nullptr},
+        {unidades, "12,5", nullptr, "1", "1", false, 3, "Aquí van solo números enteros, sin decimales (los miles se separan con \".\": 1.234).", nullptr},
         {unidades, "3K", nullptr, "1", "1", false, 2, "Aquí van solo números enteros", nullptr},
         {unidades, "-5", nullptr, "1", "1", false, 3, "Aquí no se admiten números negativos.", nullptr},
         {unidades, "", "1.234.567", "1234567", "1234567", true, 0, nullptr, nullptr},

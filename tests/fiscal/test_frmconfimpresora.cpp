@@ -4,7 +4,9 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QImage>
@@ -13,8 +15,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTest>
 
+#include "core/carpetas.h"
 #include "fiscal/frmconfimpresora.h"
 #include "fiscal/impresora_prueba.h"
 #include "fiscal/reglas_conf_impresora.h"
@@ -178,6 +182,38 @@ TEST(FrmConfImpresoraManejadores, ListasOpcionesYCasilla) {
     EXPECT_EQ(t.ajuste(CF::kTipoIva), QStringLiteral("M - RESPONSABLE MONOTRIBUTO"));
     EXPECT_FALSE(t.caja("t_ticket_A")->isEnabled());
     EXPECT_TRUE(t.caja("T_ticket_C")->isEnabled());
+}
+
+// Tabbing through the whole dialog with real keys changes nothing the clerk did not change:
+// the configuration file keeps its lines as they were written ("IF_velocidad = 9600").
+TEST(FrmConfImpresoraManejadores, RecorrerConTabNoReescribeNada) {
+    ConfImpresora t(QStringLiteral("Epson"), {{CF::kIdFiscal, "Casa Pérez|Calle 1"}});
+    QFile archivo(Carpetas::ruta_programa(QStringLiteral("Config.zvqa")));
+    ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+    QByteArray escrito = archivo.readAll();
+    archivo.close();
+    for (const char* clave : {"IF_Modelo", "IF_Port", "IF_velocidad", "IF_desc_art", "IF_tipo_IVA"})
+        escrito.replace(QByteArray(clave) + '=', QByteArray(clave) + " = ");
+    ASSERT_TRUE(escrito.contains("IF_velocidad = 9600"));
+    ASSERT_TRUE(archivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    archivo.write(escrito);
+    archivo.close();
+
+    t.d->show();
+    QApplication::setActiveWindow(t.d);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(t.d));
+    t.combo("Combo_modelo_Impresora")->setFocus(Qt::TabFocusReason);
+    QSet<QWidget*> visitados;
+    for (int i = 0; i < 40; ++i) {
+        visitados << QApplication::focusWidget();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_TRUE(visitados.contains(t.combo("Combo_vel")));
+    EXPECT_TRUE(visitados.contains(t.c<QPlainTextEdit>("identificacion_fiscal")));
+    EXPECT_TRUE(visitados.contains(t.caja("IF_mensaje")));
+    ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(archivo.readAll()).split(QStringLiteral("\r\n")), QString::fromUtf8(escrito).split(QStringLiteral("\r\n")));
+    EXPECT_EQ(t.cambios(), QStringList());
 }
 
 TEST(FrmConfImpresoraManejadores, MaximoQueNoEsNumero) {

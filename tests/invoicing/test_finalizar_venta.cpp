@@ -184,6 +184,22 @@ TEST(FinalizarVentaReglas, LosLimitesDeLaImpresoraSoloParaLaImpresora) {
                 "comprobante de otro modo."));
     EXPECT_TRUE(ticket.items.isEmpty());
 
+    // A whole quantity the printer cannot print to its amount (a printer that takes no item
+    // at all): the quantity is no fault of the clerk's, so changing it is not what the
+    // message offers; three decimals are none either.
+    Facturacion::servicios_fiscales().IF_importe_item = [](const QString&, const QString&, const QString&, double) {
+        return std::optional<std::int64_t>();
+    };
+    for (const char* cantidad : {"3", "2,5", "1,250"}) {
+        Facturacion::Impresion entera;
+        entera.total = 10000;
+        const QString mensaje =
+            Facturacion::preparar_items(entera, {{t(cantidad), t("Cable"), t("81"), t("100"), t("21"), {}, {}, {}, {}, {}, {}, {}}});
+        EXPECT_TRUE(mensaje.endsWith(t("No se imprimió ni se guardó nada. Imprima el ticket sin detalle o emita el comprobante de otro modo.")))
+            << mensaje.toStdString();
+    }
+    Facturacion::servicios_fiscales().IF_importe_item = nullptr;
+
     Facturacion::Impresion electronica;
     electronica.electronica = true;
     electronica.total = 10000;

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 #include "carts/carritos_prueba.h"
@@ -136,6 +138,26 @@ TEST_F(FrmFacturarPrueba, FormaDePagoYDescuentoCambianElTotal) {
     QTest::keyClick(dh, Qt::Key_Backspace);  // takes the box again
     QTest::keyClicks(dh, t("-3"));
     EXPECT_EQ(dh->text(), t("5"));
+}
+
+// Every payment method reads whole in its list, surcharge included ("Tarjeta de Crédito (Con
+// recargo del 10%)"), and the list, its frame and the buttons stay inside the window.
+TEST_F(FrmFacturarPrueba, LasFormasDePagoSeLeenEnteras) {
+    llenar_carrito1();
+    auto d = abierto(1);
+    QComboBox* fdp = c<QComboBox>(*d, "Combo_FdP");
+    QStyleOptionComboBox opcion;
+    opcion.initFrom(fdp);
+    opcion.rect = fdp->rect();
+    const QRect campo = fdp->style()->subControlRect(QStyle::CC_ComboBox, &opcion, QStyle::SC_ComboBoxEditField, fdp);
+    ASSERT_GE(fdp->count(), 2);
+    for (int i = 0; i < fdp->count(); ++i)
+        EXPECT_LE(fdp->fontMetrics().horizontalAdvance(fdp->itemText(i)), campo.width()) << fdp->itemText(i).toStdString();
+    const QWidget* marco = fdp->parentWidget();
+    EXPECT_LE(fdp->geometry().right(), marco->width());
+    for (const QWidget* w : std::initializer_list<const QWidget*>{marco, c<QWidget>(*d, "Frame_notas"), c<QWidget>(*d, "Frame_totales"),
+                                                                   c<QWidget>(*d, "Command2")})
+        EXPECT_LE(w->geometry().right(), d->width()) << w->objectName().toStdString();
 }
 
 TEST_F(FrmFacturarPrueba, DisposicionEnElDialogo) {

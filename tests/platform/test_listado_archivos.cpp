@@ -11,7 +11,9 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QTemporaryDir>
+#include <QHeaderView>
 #include <QTimer>
+#include <QTreeView>
 
 #include "platform/dialogos.h"
 #include "platform/listado_archivos.h"
@@ -49,7 +51,52 @@ void leer_listado_y_aceptar(Listado& visto, const QString& archivo, const QStrin
     QMetaObject::invokeMethod(dialogo, "accept");
 }
 
+// The texts of `archivo`'s size, type and date that are wider than their column in the open
+// dialog's detail list, read once the file system has answered; then the dialog is cancelled.
+void leer_cortadas_y_cancelar(QStringList& cortadas, const QString& archivo) {
+    auto* dialogo = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    auto* proxy = dialogo ? dialogo->proxyModel() : nullptr;
+    auto* modelo = proxy ? qobject_cast<QFileSystemModel*>(proxy->sourceModel()) : nullptr;
+    auto* detalle = dialogo ? dialogo->findChild<QTreeView*>(QStringLiteral("treeView")) : nullptr;
+    if (!modelo || !detalle) {
+        QTimer::singleShot(20, [&cortadas, archivo] { leer_cortadas_y_cancelar(cortadas, archivo); });
+        return;
+    }
+    QElapsedTimer reloj;
+    reloj.start();
+    while (reloj.elapsed() < 5000 && proxy->mapFromSource(modelo->index(archivo)).siblingAtColumn(ListadoArchivos::kColumnaFecha).data().toString().isEmpty())
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QApplication::processEvents();
+    const QModelIndex a = proxy->mapFromSource(modelo->index(archivo));
+    for (const int columna : {ListadoArchivos::kColumnaTamanio, ListadoArchivos::kColumnaTipo, ListadoArchivos::kColumnaFecha}) {
+        const QString texto = a.siblingAtColumn(columna).data().toString();
+        // The text and a few pixels of the cell's margins.
+        if (texto.isEmpty() || detalle->fontMetrics().horizontalAdvance(texto) + 6 > detalle->header()->sectionSize(columna)) cortadas << texto;
+    }
+    QMetaObject::invokeMethod(dialogo, "reject");
+}
+
 }  // namespace
+
+// However narrow the screen, a backup's size ("100,5 KiB"), type ("Archivo zvqabup") and date
+// read whole in the file dialog; the names take the width left.
+TEST(DialogosFechas, TamanioTipoYFechaSeLeenEnteros) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString backup = dir.filePath(QStringLiteral("Backup_Brisolvek_20261216.zvqabup"));
+    {
+        QFile f(backup);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(102912, 'x'));
+    }
+    ListadoArchivos::fijar_formato_fecha(QStringLiteral("dd/MM/yyyy HH:mm"));
+    QStringList cortadas;
+    QTimer::singleShot(0, [&cortadas, backup] { leer_cortadas_y_cancelar(cortadas, backup); });
+    DialogosQt qt;
+    Dialogos& real = qt;
+    EXPECT_EQ(real.abrir_archivo(QStringLiteral("Importar Backup"), QStringLiteral("Backup de Brisolvek (*.zvqabup)"), dir.path()), QString());
+    EXPECT_EQ(cortadas, QStringList());
+}
 
 TEST(DialogosFechas, ListadoConAnioDeCuatroCifrasYPalabrasEnCastellano) {
     QTemporaryDir dir;

@@ -492,12 +492,15 @@ TEST_F(FrmMainTest, ElClicEnLaImagenAbreLaVentanaDeConsejosUnaSolaVez) {
 
 // --- Shutdown ---
 
+// The backup reminder comes once the clerk is leaving: after the exit question's "Sí", never
+// after its "No", and not from a working folder made this session.
 TEST_F(FrmMainTest, SalirConYSinPregunta) {
     struct Caso {
         QString preguntar;
         bool pregunta;
         Dialogos::Respuesta respuesta;
         bool cierra;
+        bool carpeta_nueva = false;
     };
     const Caso casos[] = {
         {"1", true, Dialogos::Respuesta::Si, true},
@@ -505,6 +508,8 @@ TEST_F(FrmMainTest, SalirConYSinPregunta) {
         {"0", false, Dialogos::Respuesta::Si, true},
         {"", false, Dialogos::Respuesta::Si, true},
         {"si", false, Dialogos::Respuesta::Si, true},
+        {"1", true, Dialogos::Respuesta::Si, true, true},
+        {"0", false, Dialogos::Respuesta::Si, true, true},
     };
     for (const Caso& c : casos) {
         CarpetaTemporal otra;
@@ -512,7 +517,10 @@ TEST_F(FrmMainTest, SalirConYSinPregunta) {
         guion.respuestas = {c.respuesta};
         INI_Functions::grabar_parametro_ini(QStringLiteral("preguntar_al_salir"), c.preguntar);
         QStringList pasos;
-        frmMain::enganches().recordatorio_backup = [&pasos](frmMain&) { pasos << QStringLiteral("backup"); };
+        frmMain::enganches().recordatorio_backup = [&pasos, &guion, &c](frmMain&) {
+            EXPECT_EQ(guion.llamadas.size(), c.pregunta ? 1 : 0) << "the question comes first";
+            pasos << QStringLiteral("backup");
+        };
         frmMain::enganches().handshake_backend = [&pasos](frmMain& v, const QString& tipo, const QDateTime& inicio) {
             if (tipo == QLatin1String("salida")) {
                 EXPECT_EQ(inicio, v.opening_time);
@@ -522,6 +530,7 @@ TEST_F(FrmMainTest, SalirConYSinPregunta) {
         QWidget otraVentana;
         otraVentana.show();
         frmMain ventana;
+        ventana.carpeta_nueva = c.carpeta_nueva;
         ventana.show();
         pasos.clear();
 
@@ -536,7 +545,8 @@ TEST_F(FrmMainTest, SalirConYSinPregunta) {
         }
         EXPECT_EQ(ventana.isVisible(), !c.cierra) << caso;
         EXPECT_EQ(otraVentana.isVisible(), !c.cierra) << caso;
-        EXPECT_EQ(pasos, c.cierra ? QStringList({"backup", "salida"}) : QStringList({"backup"})) << caso;
+        const QStringList cierre = c.carpeta_nueva ? QStringList({"salida"}) : QStringList({"backup", "salida"});
+        EXPECT_EQ(pasos, c.cierra ? cierre : QStringList()) << caso;
         EXPECT_EQ(lineas_log(otra).contains(QStringLiteral("INF|Cerrando aplicación Brisolvek")), c.cierra) << caso;
     }
 }

@@ -51,12 +51,6 @@ public:
     std::uint32_t reloj = 5000;
     std::uint32_t TickCount() const override { return reloj; }
 
-    // The centre of a cell (display row and column) in the client area.
-    QPoint centro(int fila, int col) {
-        Rectangulo r;
-        GetCellRect(col, r);
-        return QPoint((r.left + r.right) / 2, RowTop(fila) + FilaEn(fila).Height / 2);
-    }
     // The right edge of a display column in the client area.
     int borde_derecho(int col) {
         Rectangulo r;
@@ -68,12 +62,6 @@ public:
     void teclear(const QString& texto) { QTest::keyClicks(this, texto); }
     void clic(QPoint p, Qt::KeyboardModifiers m = Qt::NoModifier, Qt::MouseButton b = Qt::LeftButton) {
         QTest::mouseClick(viewport(), b, m, p);
-    }
-    // A double click as the window system reports it: press, release, double click, release.
-    void doble_clic(QPoint p) {
-        QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, p);
-        QTest::mouseDClick(viewport(), Qt::LeftButton, Qt::NoModifier, p);
-        QTest::mouseRelease(viewport(), Qt::LeftButton, Qt::NoModifier, p);
     }
 
     QStringList seleccionadas() const {

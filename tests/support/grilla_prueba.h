@@ -1,7 +1,9 @@
 #pragma once
 // A ListGrid for tests: opens an in-cell edit by hand and counts the events it raises.
 #include <QLineEdit>
+#include <QPoint>
 #include <QStringList>
+#include <QTest>
 #include <map>
 
 #include "grid/listgrid.h"
@@ -38,6 +40,19 @@ public:
         for (const QString& clave : claves) lista->agregar(QPixmap(16, 16), clave);
         SetImageList(lista);
         return lista;
+    }
+
+    // The centre of a cell (display row and column) in the client area.
+    QPoint centro(int fila, int col) {
+        Rectangulo r;
+        GetCellRect(col, r);
+        return QPoint((r.left + r.right) / 2, RowTop(fila) + FilaEn(fila).Height / 2);
+    }
+    // A double click as the window system reports it: press, release, double click, release.
+    void doble_clic(QPoint p) {
+        QTest::mouseClick(viewport(), Qt::LeftButton, Qt::NoModifier, p);
+        QTest::mouseDClick(viewport(), Qt::LeftButton, Qt::NoModifier, p);
+        QTest::mouseRelease(viewport(), Qt::LeftButton, Qt::NoModifier, p);
     }
 
     // The texts of one column, from the top.
