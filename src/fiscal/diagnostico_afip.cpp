@@ -63,12 +63,13 @@ bool FE_verificar_conexion_AFIP() {
         informe.ok(QStringLiteral("     ATENCION - El Certificado AFIP vence en menos de 30 días."));
 
     // A network interface is not Internet: the AFIP's own server must be found and answer.
+    // Without any interface each check below still says its own.
     const QString wsfe = Internet_functions::url_wsfe(QStringLiteral("FEDummy"));
     const QString servidor = QUrl(wsfe).host();
-    const auto alcance = Internet_functions::hay_conexion_internet() ? Internet_functions::alcanzar_servidor(wsfe)
-                                                                      : Internet_functions::Alcance::Alcanzado;
+    const bool interfaz = Internet_functions::hay_conexion_internet();
+    const auto alcance = interfaz ? Internet_functions::alcanzar_servidor(wsfe) : Internet_functions::Alcance::Alcanzado;
     const bool alcanzado = alcance == Internet_functions::Alcance::Alcanzado;
-    if (!Internet_functions::hay_conexion_internet())
+    if (!interfaz)
         informe.error(QStringLiteral("     ERROR - No hay conexión a Internet."),
                       QStringLiteral("     Para utilizar la factura electronica de la AFIP usted debe tener una conexión a Internet "
                                      "todo el tiempo activa."));
