@@ -37,15 +37,7 @@ protected:
                                                   "'Proveedor Mercadería'), ('Luz del Sur', 'Proveedor Servicios')"),
                                    kConexionClientes);
         // An invoice of 1000 (A-00001-00000123) with 300 and 200 paid, and an expense of 800 with 300 paid.
-        Tab_Pagos::DatosFactura f;
-        f.fecha = QDate(2024, 3, 5);
-        f.proveedor = QStringLiteral("Distribuidora O'Brien");
-        f.neto = dec("1000");
-        f.letra = QStringLiteral("A");
-        f.sucursal = QStringLiteral("00001");
-        f.numero = QStringLiteral("00000123");
-        f.destino_de_pago = QStringLiteral("Compra de mercadería");
-        f.proximo_vencimiento = QDate(2024, 4, 5);
+        const Tab_Pagos::DatosFactura f = factura_a("00000123", "1000", QDate(2024, 3, 5));
         factura = Tab_Pagos::agregar_factura(f).toInt();
         for (const char* parte : {"300", "200"}) {
             QDate vence(2024, 4, 20);
@@ -58,6 +50,20 @@ protected:
         QDate vence(2024, 5, 15);
         Tab_Pagos::agregar_pago(gasto, QDate(2024, 3, 2), QStringLiteral("Servicios"), QStringLiteral("Luz del Sur"),
                                 QStringLiteral("Efectivo"), QString(), dec("300"), vence);
+    }
+
+    // An invoice A-00001-`numero` of Distribuidora O'Brien's goods, due a month after `fecha`.
+    static Tab_Pagos::DatosFactura factura_a(const char* numero, const char* neto, QDate fecha) {
+        Tab_Pagos::DatosFactura f;
+        f.fecha = fecha;
+        f.proveedor = QStringLiteral("Distribuidora O'Brien");
+        f.neto = dec(neto);
+        f.letra = QStringLiteral("A");
+        f.sucursal = QStringLiteral("00001");
+        f.numero = QString::fromLatin1(numero);
+        f.destino_de_pago = QStringLiteral("Compra de mercadería");
+        f.proximo_vencimiento = fecha.addMonths(1);
+        return f;
     }
 
     std::unique_ptr<FrmPagos> abrir(const QString& modo, qint32 id = -1, const QString& destino = QString(),
@@ -392,16 +398,8 @@ TEST_F(FrmPagosEnPantallaTest, UnImporteRechazadoNoSeGuardaAlSegundoClic) {
 // Money as the clerk reads it, with two decimals: a stored invoice of 1000,5 + 210,1 and an
 // expense of 1234,5 opened to pay them, and amounts typed and left with a click elsewhere.
 TEST_F(FrmPagosEnPantallaTest, ImportesConDosDecimales) {
-    Tab_Pagos::DatosFactura f;
-    f.fecha = QDate(2024, 3, 6);
-    f.proveedor = QStringLiteral("Distribuidora O'Brien");
-    f.neto = dec("1000.5");
+    Tab_Pagos::DatosFactura f = factura_a("00000124", "1000.5", QDate(2024, 3, 6));
     f.iva = dec("210.1");
-    f.letra = QStringLiteral("A");
-    f.sucursal = QStringLiteral("00001");
-    f.numero = QStringLiteral("00000124");
-    f.destino_de_pago = QStringLiteral("Compra de mercadería");
-    f.proximo_vencimiento = QDate(2024, 4, 6);
     const qint32 otra = Tab_Pagos::agregar_factura(f).toInt();
     const qint32 luz = Tab_Pagos::agregar_gasto(QDate(2024, 3, 1), QStringLiteral("Servicios"), QStringLiteral("Luz del Sur"), QString(),
                                                 QString(), dec("1234.5"), QDate(2024, 5, 15), QStringLiteral("No"))
