@@ -61,6 +61,12 @@ void mostrar_entrada(QComboBox* combo, const QString& texto) {
 // passed their leave check are added).
 Decimal importe(const QLineEdit* caja) { return Entrada_Pagos::importe_o_cero(caja->text()).value_or(Decimal()); }
 
+// An accepted amount as money is read, with two decimals ("1000,5" shows "1000,50").
+void como_dinero(QLineEdit* caja) {
+    if (caja->text().trimmed().isEmpty()) return;
+    if (const auto valor = Entrada_Pagos::importe_o_cero(caja->text())) caja->setText(valor->texto_dinero());
+}
+
 QDateEdit* selector_fecha(QWidget* padre, const char* nombre) {
     auto* d = con_nombre<QDateEdit>(padre, nombre);
     d->setCalendarPopup(true);
@@ -428,7 +434,7 @@ void FrmPagos::recuperar_gasto() {
     mostrar_entrada(ComboBox_Proveedores_gasto_, e->proveedor);
     mostrar_entrada(Combo_mediosdePago_Gasto_, e->medio_de_pago);
     mostrar_entrada(Combo_destinosdepago_gasto_, e->destino_de_pago);
-    Text_Total_Gasto_->setText(e->total.texto());
+    Text_Total_Gasto_->setText(e->total.texto_dinero());
     Text_Notas_->setPlainText(e->notas);
     vencimientoGuardado_ = e->proximo_vencimiento;
     recuperar_pagos_anteriores();
@@ -452,10 +458,10 @@ void FrmPagos::recuperar_factura() {
     Combo_letra_factura_factura_->setCurrentText(e->letra);
     Text_factura_sucursal_factura_->setText(e->sucursal);
     Text_numero_factura_Factura_->setText(e->numero);
-    Text_neto_->setText(e->neto.texto());
-    Text_descuentos_->setText(e->descuentos.texto());
-    Text_IVA_->setText(e->iva.texto());
-    Text_OtrosImpuestos_->setText(e->otros_impuestos.texto());
+    Text_neto_->setText(e->neto.texto_dinero());
+    Text_descuentos_->setText(e->descuentos.texto_dinero());
+    Text_IVA_->setText(e->iva.texto_dinero());
+    Text_OtrosImpuestos_->setText(e->otros_impuestos.texto_dinero());
     vencimientoGuardado_ = e->proximo_vencimiento;
     recuperar_pagos_anteriores();
     proponer_pago();
@@ -475,7 +481,7 @@ void FrmPagos::recuperar_pagos_anteriores() {
 void FrmPagos::proponer_pago() {
     // Only one of the two totals is filled: the invoice's or the expense's.
     try {
-        Text_total_pago_->setText((importe(Text_total_) + importe(Text_Total_Gasto_) - importe(Text_pagos_anteriores_)).texto());
+        Text_total_pago_->setText((importe(Text_total_) + importe(Text_Total_Gasto_) - importe(Text_pagos_anteriores_)).texto_dinero());
     } catch (const ErrorBrisolvek&) {
         Text_total_pago_->clear();
     }
@@ -510,6 +516,7 @@ bool FrmPagos::importe_factura_Validate(QLineEdit* caja) {
         aviso(*rechazo, kTituloDatosIngresados);
         return false;
     }
+    como_dinero(caja);
     calcular_total_factura();
     return true;
 }
@@ -527,6 +534,7 @@ bool FrmPagos::Text_Total_Gasto_Validate() {
               kTituloDatosIngresados);
         return false;
     }
+    como_dinero(Text_Total_Gasto_);
     return true;
 }
 
@@ -553,6 +561,7 @@ bool FrmPagos::pago_admitido(Decimal& pago, Decimal& adeudado) {
 bool FrmPagos::Text_total_pago_Validate() {
     Decimal pago, adeudado;
     if (!pago_admitido(pago, adeudado)) return false;
+    como_dinero(Text_total_pago_);
     const bool parcial = pago < adeudado;
     Standard_label_[20]->setEnabled(parcial);
     DTPicker_proximo_vencimiento_->setEnabled(parcial);
@@ -608,8 +617,8 @@ bool FrmPagos::Combo_letra_factura_factura_Validate() {
     const bool aceptado = !existe_factura_proveedor();
     const bool a = Combo_letra_factura_factura_->currentText() == QLatin1String("A");
     if (!a) {
-        Text_IVA_->setText(QStringLiteral("0"));
-        Text_OtrosImpuestos_->setText(QStringLiteral("0"));
+        Text_IVA_->setText(Decimal().texto_dinero());
+        Text_OtrosImpuestos_->setText(Decimal().texto_dinero());
     }
     for (QWidget* w : {static_cast<QWidget*>(Text_IVA_), static_cast<QWidget*>(Text_OtrosImpuestos_),
                        static_cast<QWidget*>(Standard_label_[3]), static_cast<QWidget*>(Standard_label_[4])})

@@ -215,7 +215,7 @@ void Inicializar_ListGrid_pedidos(frmMain& ventana) {
     fija("Marca", 600, 4, 0);
     g.AddColumn(QStringLiteral("Precio"), 800, 4, 0);
     g.AddColumn(QStringLiteral("Cant."), 600, 4, 0);
-    g.AddColumn(QStringLiteral("Total"), 1300, 4, 1, QString(), QString(), 4, false, 0, true, true);
+    g.AddColumn(QStringLiteral("Total"), 1300, 4, 1, QStringLiteral("0.00"), QString(), 4, false, 0, true, true);
     fija("Fecha", 700, 4, 0);
     fija("Estado", 1200, 4, 0);
     fija("ID", 0, 6, 1);

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -107,6 +108,24 @@ Numeros::Importe cociente(const Numeros::Importe& a, const Numeros::Importe& b) 
     return exacto ? q : q.con_cifras(13);
 }
 
+// The cart's line amount from the stored one, which is that line times the factor kept to 15
+// significant digits: the figure with the fewest digits that, times the factor, gives the
+// stored amount to those digits. The quotient alone is sure to 13 digits only, and a line such
+// as 0,3333 × 4000000,617 holds 14.
+Numeros::Importe importe_de_la_linea(const Numeros::Importe& guardado, const Numeros::Importe& factor) {
+    bool exacto = false;
+    const Numeros::Importe q = guardado.dividido(factor, &exacto);
+    if (exacto) return q;
+    // Half a unit of the stored 15th digit, a little more for the binary product that made it,
+    // and never less than the last decimal a figure keeps.
+    const double tolerancia = std::max(0.6 * std::pow(10.0, std::floor(std::log10(std::fabs(guardado.a_double()))) - 14), 1e-12);
+    for (int cifras = 1; cifras < 15; ++cifras) {
+        const Numeros::Importe candidato = q.con_cifras(cifras);
+        if (std::fabs((candidato * factor - guardado).a_double()) <= tolerancia) return candidato;
+    }
+    return q.con_cifras(15);
+}
+
 // The row id of a listed article in the current lists, looked up on one connection.
 class BuscadorListas {
 public:
@@ -174,7 +193,7 @@ std::optional<QString> linea(const DB_Functions::Filas& items, int fila, const N
         if (cantidad == 0 || !std::isfinite(unitario)) return std::nullopt;
         // The cart's own line amount and unit price, the factor taken out exactly and nothing
         // rounded again: the cart charges what it showed when it was saved.
-        const Numeros::Importe importe = cociente(Numeros::Importe::de_double(total), factor);
+        const Numeros::Importe importe = importe_de_la_linea(Numeros::Importe::de_double(total), factor);
         const Numeros::Importe precio = cociente(importe, Numeros::Importe::de_double(cantidad));
         const QStringList celdas = {Numeros::texto_numero(cantidad),
                                     articulo,

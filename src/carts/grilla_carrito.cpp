@@ -61,9 +61,9 @@ void preparar_grilla_carrito(ListGrid& g, int nro_carrito) {
         g.AddColumn(QString::fromUtf8(caption), 0, kIzquierda, kTexto, QString(), QString(), 4, false, 0, false, false);
     g.SetTotalsLineCaption(kColImporte, QStringLiteral("Total:"));
     g.SetTotalsLineShow(true);
-    // Articles are counted by line: quantities in metres, kilos and units do not add up.
+    // The articles are the sum of the quantities (2,5 m of cable and 1 drill are 3,5), the
+    // count the documents print too.
     g.SetTotalsLineCaption(kColCantidad, QStringLiteral("Cant. Art.:"));
-    g.SetTotalsLineColCount(kColCantidad, true);
     g.ColForceFit();
     g.SetRedraw(true);
 }

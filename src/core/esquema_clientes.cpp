@@ -375,6 +375,11 @@ void agregar_campo_simulado_facturas() {
             QStringLiteral("Se agrego el campo Simulado a la tabla Brisolvek_facturas."));
 }
 
+void agregar_campo_sin_detalle_facturas() {
+    aplicar(agregar_faltantes(QStringLiteral("Brisolvek_facturas"), {QStringLiteral("Sin_detalle")}, Via::Valor, QStringLiteral(" INTEGER")),
+            QStringLiteral("Se agrego el campo Sin_detalle a la tabla Brisolvek_facturas."));
+}
+
 void crear_tabla_pagos() {
     QStringList columnas;
     for (const char* c : {"TIPO", "Proveedor", "Medio_de_pago", "Destino_de_pago", "Pagado", "Notas", "Total_Pago"})
@@ -387,8 +392,8 @@ void crear_tabla_pagos() {
     aplicar({{crear(QStringLiteral("Brisolvek_Pagos"), columnas), Via::Cambio}}, QStringLiteral("Se creó la tabla de [Brisolvek_Pagos]."));
 }
 
-const std::array<PasoEsquema, 26>& pasos() {
-    static const std::array<PasoEsquema, 26> lista = {{
+const std::array<PasoEsquema, 27>& pasos() {
+    static const std::array<PasoEsquema, 27> lista = {{
         {1, "crear_tabla_pedidos", [] { return falta_tabla(QStringLiteral("Brisolvek_pedidos")); }, crear_tabla_pedidos},
         {2, "agregar_campo_articulo_descuentos",
          [] { return faltan(QStringLiteral("Brisolvek_descuentos"), {QStringLiteral("articulo")}); }, agregar_campo_articulo_descuentos},
@@ -446,6 +451,10 @@ const std::array<PasoEsquema, 26>& pasos() {
         // fiscal voucher; older rows keep it empty.
         {26, "agregar_campo_simulado_facturas",
          [] { return faltan(QStringLiteral("Brisolvek_facturas"), {QStringLiteral("Simulado")}); }, agregar_campo_simulado_facturas},
+        // Whether a voucher was issued as one "Varios" line, so that its facsimile is made
+        // again as issued; older rows keep it empty (issued with their lines).
+        {27, "agregar_campo_sin_detalle_facturas",
+         [] { return faltan(QStringLiteral("Brisolvek_facturas"), {QStringLiteral("Sin_detalle")}); }, agregar_campo_sin_detalle_facturas},
     }};
     return lista;
 }

@@ -15,7 +15,7 @@ inline constexpr int kAnchoTexto = 255;
 
 // One step: what the start-up tests and, when missing, runs.
 struct PasoEsquema {
-    int numero;          // 1 to 26, the order in which they run
+    int numero;          // 1 to 27, the order in which they run
     const char* nombre;  // the step's procedure
     bool (*falta)();     // true when anything the step adds (table, columns, seed rows, file) is missing;
                          // a database that cannot be opened throws
@@ -23,7 +23,7 @@ struct PasoEsquema {
 };
 
 // The steps in their order.
-const std::array<PasoEsquema, 26>& pasos();
+const std::array<PasoEsquema, 27>& pasos();
 
 // What the start-up writes around the steps (its check and added lines).
 class ObservadorEsquema {

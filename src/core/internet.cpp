@@ -15,6 +15,7 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QStringDecoder>
+#include <QTcpSocket>
 #include <QTextDocumentFragment>
 #include <QTimer>
 #include <QUrl>
@@ -43,6 +44,7 @@ struct Estado {
     bool enCurso = false;
     AreaActualizacion* area = nullptr;
     QSslCertificate confiable;  // tests only
+    std::function<std::optional<QHostAddress>(const QString&)> resolver;  // tests only
 };
 
 Estado& estado() {
@@ -202,6 +204,48 @@ bool hay_conexion_internet() {
     return false;
 }
 
+Alcance alcanzar_servidor(const QString& url) {
+    const QUrl direccion(url);
+    const quint16 puerto = quint16(direccion.port(direccion.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 ? 80 : 443));
+    std::optional<Turno> turno;
+    try {
+        turno.emplace();
+    } catch (const ErrorBrisolvek& error) {
+        General_Functions::escribir_log(QStringLiteral("No se pudo probar la conexión con ") + direccion.host() + QStringLiteral(": ") +
+                                            error.descripcion(),
+                                        QStringLiteral("E"));
+        return Alcance::SinRespuesta;
+    }
+    QTcpSocket conexion;
+    QEventLoop espera;
+    QTimer limite;
+    limite.setSingleShot(true);
+    bool terminado = false;
+    const auto terminar = [&] {
+        terminado = true;
+        espera.quit();
+    };
+    QObject::connect(&conexion, &QTcpSocket::connected, &espera, terminar);
+    QObject::connect(&conexion, &QTcpSocket::errorOccurred, &espera, terminar);
+    QObject::connect(&limite, &QTimer::timeout, &espera, &QEventLoop::quit);
+    if (estado().resolver) {
+        const std::optional<QHostAddress> ip = estado().resolver(direccion.host());
+        if (!ip) return Alcance::NoEncontrado;
+        conexion.connectToHost(*ip, puerto);
+    } else {
+        conexion.connectToHost(direccion.host(), puerto);
+    }
+    limite.start(estado().limiteMs);
+    if (!terminado) espera.exec();
+    if (conexion.state() == QAbstractSocket::ConnectedState) return Alcance::Alcanzado;
+    switch (conexion.error()) {
+        case QAbstractSocket::HostNotFoundError: return Alcance::NoEncontrado;
+        // The server's machine answered: the way to it works, whatever runs on it.
+        case QAbstractSocket::ConnectionRefusedError: return Alcance::Alcanzado;
+        default: return Alcance::SinRespuesta;
+    }
+}
+
 QString get_url_text(const QString& url) { return leer_pagina(url).value_or(QString()); }
 
 std::optional<QString> leer_pagina(const QString& url) { return leer_pagina(url, estado().limiteMs); }
@@ -324,6 +368,7 @@ namespace pruebas {
 void fijar_conexion(int valor) { estado().conexionFija = valor; }
 void fijar_tiempo_limite(int milisegundos) { estado().limiteMs = milisegundos > 0 ? milisegundos : kLimiteNormalMs; }
 void confiar_certificado(const QSslCertificate& certificado) { estado().confiable = certificado; }
+void fijar_resolver(std::function<std::optional<QHostAddress>(const QString&)> resolver) { estado().resolver = std::move(resolver); }
 void fijar_limite_propio(int milisegundos) { estado().limitePropioMs = std::max(0, milisegundos); }
 }  // namespace pruebas
 

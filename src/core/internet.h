@@ -7,9 +7,11 @@
 // Addresses with https are checked against the system's certificates; redirects never
 // go from https to http.
 #include <QByteArray>
+#include <QHostAddress>
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QSslCertificate;
@@ -57,6 +59,12 @@ QString version_programa();
 // True when the computer has a network interface up with a routable address.
 // Nothing is sent over the network.
 bool hay_conexion_internet();
+
+// Whether this computer gets through to the server of `url`: its name found, and the server
+// answering a connection to its port (accepting or refusing it) within the request limit.
+// Another web operation in progress counts as no answer (it is logged).
+enum class Alcance { Alcanzado, NoEncontrado, SinRespuesta };
+Alcance alcanzar_servidor(const QString& url);
 
 // The text of the page at url (an HTML answer as its plain text), blanks around it
 // removed. A failure (no answer within the limit, an error status, a refused
@@ -115,6 +123,9 @@ void fijar_tiempo_limite(int milisegundos);
 // Bounds the exchanges that carry their own limit (OpcionesPost::limiteMs, the tax
 // authority's) to this many milliseconds at most (0 gives their own limit back).
 void fijar_limite_propio(int milisegundos);
+// Resolves host names with `resolver` (nullopt: the name is not found) instead of the
+// system's resolver; an empty function gives the system's back.
+void fijar_resolver(std::function<std::optional<QHostAddress>(const QString& nombre)> resolver);
 // Trusts this certificate as an authority besides the system's (a test server's own);
 // a null certificate forgets it. Hostnames and dates are still checked.
 void confiar_certificado(const QSslCertificate& certificado);

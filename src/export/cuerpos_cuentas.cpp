@@ -19,7 +19,7 @@ void titulos(LibroExcel& libro, std::initializer_list<const char*> captions) {
 void escribir_pedidos(LibroExcel& libro, const ListGrid& grilla) {
     // Supplier, group, code, description, unit, brand and quantity: price, total, date,
     // state and ID stay out.
-    static constexpr int kColumnas[] = {0, 1, 2, 3, 4, 5, 7};
+    static constexpr int kColumnas[] = {0, 1, 2, 3, 4, 5};
     int marcadas = 0;
     for (int r = 0; r < grilla.Rows(); ++r)
         if (grilla.RowChecked(r)) ++marcadas;
@@ -31,6 +31,7 @@ void escribir_pedidos(LibroExcel& libro, const ListGrid& grilla) {
     for (int r = 0; r < grilla.Rows(); ++r) {
         if (!grilla.RowChecked(r)) continue;
         for (int c : kColumnas) libro.html_excel_celda(grilla.CellText(r, c));
+        libro.html_excel_celda_cantidad(grilla.CellText(r, 7));
         libro.fin_fila();
     }
 }

@@ -201,8 +201,8 @@ void LibroExcel::revisar(int error, const char* paso) {
                          QStringLiteral("export_excel"));
 }
 
-lxw_format* LibroExcel::formato(const QString& color, bool negrita, bool numero, bool ajustar) {
-    const int indice = (negrita ? 4 : 0) | (numero ? 2 : 0) | (ajustar ? 1 : 0);
+lxw_format* LibroExcel::formato(const QString& color, bool negrita, bool numero, bool ajustar, bool cantidad) {
+    const int indice = (cantidad ? 8 : 0) | (negrita ? 4 : 0) | (numero ? 2 : 0) | (ajustar ? 1 : 0);
     const QString clave = color.isEmpty() ? QString() : QStringLiteral("%1|%2").arg(color).arg(indice);
     if (color.isEmpty()) {
         if (sin_color_[indice]) return sin_color_[indice];
@@ -218,7 +218,7 @@ lxw_format* LibroExcel::formato(const QString& color, bool negrita, bool numero,
         if (c.isValid()) format_set_font_color(f, static_cast<lxw_color_t>(c.rgb() & 0xFFFFFF));
     }
     if (negrita) format_set_bold(f);
-    if (numero) format_set_num_format(f, kFormatoNumero.toUtf8().constData());
+    if (numero) format_set_num_format(f, (cantidad ? kFormatoCantidad : kFormatoNumero).toUtf8().constData());
     if (ajustar) format_set_text_wrap(f);
     if (color.isEmpty()) sin_color_[indice] = f;
     else formatos_.insert(clave, f);
@@ -339,6 +339,16 @@ void LibroExcel::html_excel_celda(const QVariant& valor, const QString& color, c
         if (ultima == columna_) medir(columna_, t);
     }
     columna_ = ultima + 1;
+}
+
+void LibroExcel::html_excel_celda_cantidad(const QVariant& valor) {
+    const Numeros_C::Ambito numerosC;
+    const std::optional<double> numero = valor_numerico(valor);
+    if (!numero) return html_excel_celda(valor);
+    revisar(worksheet_write_number(hoja_, fila_, static_cast<lxw_col_t>(columna_), *numero, formato(QString(), false, true, false, true)),
+            "número");
+    medir_numero(columna_, *numero);
+    ++columna_;
 }
 
 bool LibroExcel::html_excel_celda_utf8(const char* texto, qsizetype largo) {

@@ -21,6 +21,8 @@ namespace Export_Excel {
 inline constexpr qint64 kMaximoFilas = 1048576;
 // The number format of numeric cells.
 inline const QString kFormatoNumero = QStringLiteral("#,##0.00_ ;[Red]-#,##0.00 ");
+// The number format of a count (an order's quantity): no decimals, not money.
+inline const QString kFormatoCantidad = QStringLiteral("#,##0");
 // The widest column (in characters) that the fitting gives.
 inline constexpr int kAnchoMaximo = 60;
 
@@ -46,6 +48,8 @@ public:
     // number of columns it spans (0 or 1 for none).
     void html_excel_celda(const QVariant& valor, const QString& color = QString(), const QString& negrita = QString(),
                           int columnas = 0);
+    // One data cell holding a count: a number in the count format (a text as html_excel_celda).
+    void html_excel_celda_cantidad(const QVariant& valor);
     // The same for a plain text cell (no colour, not bold, one column) given in UTF-8 as the
     // engine holds it, ending with a NUL at `largo`, that the caller knows reads as no
     // number: written without a copy. False, and nothing written, for a text that needs
@@ -70,7 +74,7 @@ public:
     bool sin_avisos() const { return sin_avisos_; }
 
 private:
-    lxw_format* formato(const QString& color, bool negrita, bool numero, bool ajustar);
+    lxw_format* formato(const QString& color, bool negrita, bool numero, bool ajustar, bool cantidad = false);
     void medir_numero(int columna, double numero);
     void texto(int fila, int columna, const QString& valor, lxw_format* f);
     void rango(int fila, int primera, int ultima, const QString& valor, lxw_format* f);
@@ -95,7 +99,7 @@ private:
     bool sin_avisos_ = false;
     std::vector<int> anchos_;
     QHash<QString, lxw_format*> formatos_;   // data cells with a colour
-    lxw_format* sin_color_[8] = {};          // data cells without colour, by bold, number and wrap
+    lxw_format* sin_color_[16] = {};         // data cells without colour, by count, bold, number and wrap
     lxw_format* f_banda_ = nullptr;
     lxw_format* f_banda_centro_ = nullptr;
     lxw_format* f_tienda_ = nullptr;

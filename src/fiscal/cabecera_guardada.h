@@ -11,7 +11,7 @@ namespace Impresora_Fiscal {
 enum CampoCabecera {
     kCampoLetra, kCampoTipo, kCampoCaeId, kCampoFecha, kCampoRazonSocial, kCampoDomicilio, kCampoProvincia, kCampoCliente,
     kCampoCuit, kCampoFormaDePago, kCampoTotalNeto, kCampoTotalIva, kCampoTotal, kCampoCae, kCampoCaeVencimiento, kCampoId,
-    kCampoInsertTimestamp, kCampoTipoDoc, kCampoPuntoVenta
+    kCampoInsertTimestamp, kCampoTipoDoc, kCampoPuntoVenta, kCampoSinDetalle
 };
 
 // The first stored header whose CAE is `cae` / whose ID is `id` (amounts as absolute values).

@@ -1,5 +1,7 @@
 #include "fiscal/diagnostico_afip.h"
 
+#include <QUrl>
+
 #include "core/archivos.h"
 #include "core/carpetas.h"
 #include "core/internet.h"
@@ -60,12 +62,36 @@ bool FE_verificar_conexion_AFIP() {
     else
         informe.ok(QStringLiteral("     ATENCION - El Certificado AFIP vence en menos de 30 días."));
 
-    if (!Internet_functions::hay_conexion_internet())
+    // A network interface is not Internet: the AFIP's own server must be found and answer.
+    // Without any interface each check below still says its own.
+    const QString wsfe = Internet_functions::url_wsfe(QStringLiteral("FEDummy"));
+    const QString servidor = QUrl(wsfe).host();
+    const bool interfaz = Internet_functions::hay_conexion_internet();
+    const auto alcance = interfaz ? Internet_functions::alcanzar_servidor(wsfe) : Internet_functions::Alcance::Alcanzado;
+    const bool alcanzado = alcance == Internet_functions::Alcance::Alcanzado;
+    if (!interfaz)
         informe.error(QStringLiteral("     ERROR - No hay conexión a Internet."),
                       QStringLiteral("     Para utilizar la factura electronica de la AFIP usted debe tener una conexión a Internet "
                                      "todo el tiempo activa."));
+    else if (alcance == Internet_functions::Alcance::NoEncontrado)
+        informe.error(QStringLiteral("     ERROR - No se encuentra el servidor de la AFIP (") + servidor +
+                          QStringLiteral("): no hay conexión a Internet o no se puede resolver su nombre."),
+                      QStringLiteral("     Revise la conexión a Internet de esta computadora (cable, Wi-Fi, módem) y su servidor de "
+                                     "nombres (DNS)."));
+    else if (!alcanzado)
+        informe.error(QStringLiteral("     ERROR - El servidor de la AFIP (") + servidor +
+                          QStringLiteral(") no contesta: no se puede llegar a él desde esta computadora."),
+                      QStringLiteral("     Revise la conexión a Internet de esta computadora y que ningún firewall o proxy impida "
+                                     "llegar a la AFIP."));
     else
         informe.ok(QStringLiteral("     OK - Hay conexión a Internet."));
+
+    // Without a way to the AFIP nothing more can be asked of it: its answer would blame the
+    // AFIP or the shop's data for what is the connection's.
+    if (!alcanzado) {
+        Dialogos::instancia().mensaje(informe.texto + kCrLf + informe.consejo);
+        return false;
+    }
 
     if (!FE_test_Dummy())
         informe.error(QStringLiteral("     ERROR - Los servidores de la AFIP no estan respondiendo."),

@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QString>
 #include <QtGlobal>
+#include <cstdint>
 
 namespace Impresora_Fiscal {
 
@@ -21,6 +22,9 @@ struct Estado {
     QString FE_CAE_request;
     double FE_importe_total = 0;
     double FE_importe_IVA = 0;
+    // The Epson TM-T900FA ticket's amounts with VAT as the printer charges them, in cents by
+    // the rate in hundredths of a percent: its "IVA Contenido" is worked from them.
+    QMap<std::int64_t, std::int64_t> IF_importes_por_tasa;
     double FE_importe_neto = 0;
     double FE_neto_IVA21 = 0;
     double FE_neto_IVA105 = 0;

@@ -243,10 +243,8 @@ void lineas_carrito_detalle(Contexto& c, const ListGrid* grilla) {
     sumas_de_estado(c);
 }
 
-void lineas_carrito_resumen(Contexto& c, const ListGrid* grilla) {
-    QList<LineaFiscal> lineas;
-    for (int r = 0; r < grilla->Rows(); ++r)
-        lineas << LineaFiscal{Numeros::Importe::de_double(numero_celda(grilla, r, 3)), numero_celda(grilla, r, 4), Numeros::Importe()};
+// The one "Varios" row of a voucher issued without detail: the total, or for letter A its net.
+void fila_varios(Contexto& c, const QList<LineaFiscal>& lineas) {
     c.reparto = repartir(lineas, c.total);
     std::int64_t neto = 0;
     for (const std::int64_t n : c.reparto.neto) neto += n;
@@ -260,8 +258,16 @@ void lineas_carrito_resumen(Contexto& c, const ListGrid* grilla) {
     sumas_de_estado(c);
 }
 
-// The stored lines. A quantity or amount that cannot be read counts 0.
-void lineas_guardadas(Contexto& c, qint32 id_factura) {
+void lineas_carrito_resumen(Contexto& c, const ListGrid* grilla) {
+    QList<LineaFiscal> lineas;
+    for (int r = 0; r < grilla->Rows(); ++r)
+        lineas << LineaFiscal{Numeros::Importe::de_double(numero_celda(grilla, r, 3)), numero_celda(grilla, r, 4), Numeros::Importe()};
+    fila_varios(c, lineas);
+}
+
+// The stored lines, one row each, or the one "Varios" row of a voucher issued without detail.
+// A quantity or amount that cannot be read counts 0.
+void lineas_guardadas(Contexto& c, qint32 id_factura, bool sin_detalle) {
     log_i(QStringLiteral("imprimir_facsimil_FE - recupero de la base de datos"));
     const DB_Functions::Filas filas = DB_Functions::obtener_filas(
         QStringLiteral("SELECT cantidad, Descripcion_nueva, precio_final, iva, Codigo FROM brisolvek_Factura_items WHERE Factura_ID = ? "
@@ -277,6 +283,10 @@ void lineas_guardadas(Contexto& c, qint32 id_factura) {
         numero_guardado(filas.valor(2, i), monto);
         numero_guardado(filas.valor(3, i), tasa);
         lineas << LineaFiscal{Numeros::Importe::de_double(monto), tasa, Numeros::Importe::de_double(std::fabs(cantidad))};
+    }
+    if (sin_detalle) {
+        fila_varios(c, lineas);
+        return;
     }
     c.reparto = repartir(lineas, c.total);
     for (int i = 0; i < cantidad_filas; ++i) {
@@ -399,7 +409,7 @@ std::optional<Facsimil> armar_facsimil_FE(const ListGrid* grilla, qint32 id_fact
         {QStringLiteral("%COMP_CUIT%"), escapar(campo(kCampoCuit))},
         {QStringLiteral("%VTA_COND%"), html(forma_de_pago)},
         {QStringLiteral("%VTA_STOT1%"), importe(total_neto)},
-        {QStringLiteral("%VTA_IBR%"), QStringLiteral("0.00")},
+        {QStringLiteral("%VTA_IBR%"), Numeros::texto_dinero_centavos(0)},
         {QStringLiteral("%VTA_STOT2%"), importe(total_neto)},
         {QStringLiteral("Total: $ %VTA_TOTAL%"), QStringLiteral("Total: ") + importe(total)},
         {QStringLiteral("%VTA_CAE%"), escapar(cae)},
@@ -423,7 +433,7 @@ std::optional<Facsimil> armar_facsimil_FE(const ListGrid* grilla, qint32 id_fact
     // The lines share the stored total (the cart's surcharge and discount are in it already).
     c.total = Numeros::centavos(std::fabs(total));
     if (desde_base) {
-        lineas_guardadas(c, id_factura);
+        lineas_guardadas(c, id_factura, cabecera.valor(kCampoSinDetalle, 0).toInt() == 1);
     } else {
         log_i(QStringLiteral("imprimir_facsimil_FE - recupero del carrito"));
         if (!grilla)

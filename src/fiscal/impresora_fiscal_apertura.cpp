@@ -174,6 +174,7 @@ bool IF_Open(const QString& letra, QString& razon_social, QString& domicilio, co
                                                      condicion_IVA_comprador, condicion_IVA_vendedor, nota_de_credito);
         } else if (m == kModeloTM900) {
             e.FE_importe_IVA = 0;
+            e.IF_importes_por_tasa.clear();
             log_P(QStringLiteral("Epson TM-T900FA - Intento abrir el ticket (IF_Open)."));
             if (!nota_de_credito) tipo_factura = tipo_afip_TM900(letra, false);
             e.IF_tipo_comprobante = tipo_afip_TM900(letra, nota_de_credito);

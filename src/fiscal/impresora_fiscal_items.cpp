@@ -1,4 +1,7 @@
 // One item of the receipt, per model.
+#include <cmath>
+
+#include "core/decimal_exacto.h"
 #include "core/decimales.h"
 #include "core/indicadores.h"
 #include "core/numeros.h"
@@ -83,7 +86,14 @@ bool IF_ADD_ELEMENT(const QString& descripcion, const QString& cantidad, const Q
             neto = neto_biblioteca(precio, tasa_iva);
             const double n = Numeros::a_numero(neto);
             const double q = Numeros::a_numero(cantidad);
-            e.FE_importe_IVA += (p - n) * q;
+            // The VAT contained is the stored sale's: per rate, the amount less its base (the
+            // amount over 1 + rate, to the cent), not one rounding of the items' VAT.
+            const std::int64_t tasa_centesimas = std::llround(tasa_iva * 100);
+            e.IF_importes_por_tasa[tasa_centesimas] += IF_importe_item(cantidad, precio, e.IF_letra_comprobante, tasa_iva).value_or(0);
+            std::int64_t iva = 0;
+            for (auto it = e.IF_importes_por_tasa.cbegin(); it != e.IF_importes_por_tasa.cend(); ++it)
+                iva += it.value() - Numeros::base_sin_iva(it.value(), it.key());
+            e.FE_importe_IVA = static_cast<double>(iva) / 100;
             if (e.IF_ticket_abierto == kNo) {
                 log_P(QStringLiteral("Epson TM-T900FA - se intento agregar un articulo y el ticket no esta abierto (en funcion "
                                      "IF_ADD_ELEMENT)"));

@@ -270,6 +270,7 @@ VentaCalculada calcular_venta(const Venta& v, const QList<LineaVenta>& lineas) {
     // The surcharge the prices carry, so that a reload takes out exactly that.
     c.Recargo = texto((v.recargo - 1) * 100);
     c.Simulado = v.simulado ? QStringLiteral("1") : QStringLiteral("0");
+    c.Sin_detalle = v.sin_detalle ? QStringLiteral("1") : QStringLiteral("0");
 
     for (const LineaVenta& l : lineas) {
         DatosItem i;

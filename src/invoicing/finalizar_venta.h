@@ -78,6 +78,7 @@ struct Venta {
     QString tipo;                  // "Factura", "Factura a emitir", "Crédito", "Carrito"
     bool credito = false;
     bool simulado = false;         // printed on the simulated printer: no fiscal voucher
+    bool sin_detalle = false;      // issued as one "Varios" item
     QString condicion_iva, punto_venta, cuit, razon_social, domicilio, provincia;
     std::int64_t total = 0;        // the sale's total in cents (negative for a credit)
     QString iva_ajuste, descuento_habitual, forma_de_pago, carro, referencia;

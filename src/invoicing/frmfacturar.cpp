@@ -301,7 +301,8 @@ void frmFacturar::Form_Load() {
     Combo_iva_Click();
 
     ListGrid* uno = grillas_ ? grillas_(1) : nullptr;
-    Label_articulos_->setText(QString::number(uno ? uno->Rows() : 0));
+    // The articles as the cart's "Cant. Art.:" counts them: the sum of the quantities.
+    Label_articulos_->setText(Numeros::texto_numero(uno ? uno->TotalsCol(Carritos::kColCantidad) : 0));
     log(QStringLiteral("Se preparo el layout del formulario por default."));
     Text_rz_->clear();
 

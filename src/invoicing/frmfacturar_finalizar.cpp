@@ -350,6 +350,7 @@ bool frmFacturar::guardar_y_terminar(const std::function<ResultadoImpresion()>& 
     v.fdp_cc = forma_de_pago_CC();
     v.recargo = recargo;
     v.descuento = descuento;
+    v.sin_detalle = imprimir && !Check_resumido_->isChecked();
     if (imprimir && INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo")) != kModeloFacturaElectronica) {
         const auto& simulada = servicios_fiscales().impresora_simulada;
         v.simulado = simulada && simulada();

@@ -43,7 +43,7 @@ constexpr Columna kCabecera[] = {
     {"insert_timestamp", Forma::Texto},  {"nro_referencia", Forma::Texto}, {"FE_CAE_numero", Forma::Texto},
     {"FE_CAE_fechaVencimiento", Forma::Texto}, {"FE_CAE_ID", Forma::Texto}, {"TIPO_DOC", Forma::Texto},
     {"NOTAS", Forma::Texto},             {"FDP_CC", Forma::Texto},      {"Recargo", Forma::NumeroONulo},
-    {"Simulado", Forma::NumeroONulo},
+    {"Simulado", Forma::NumeroONulo}, {"Sin_detalle", Forma::NumeroONulo},
 };
 
 constexpr Columna kItems[] = {
@@ -104,7 +104,7 @@ QStringList textos_cabecera(const DatosCabecera& c, const QString& maquina, cons
             c.letra, c.Puntoventa, c.tipo, c.cliente, c.codigo, c.cuit, c.razon_social, c.Domicilio, c.Provincia,
             c.Total_facturado, c.Descuentos, c.Iva, c.Total, c.Descuento_habitual, c.total_neto, c.Total_iva,
             c.forma_de_pago, c.carro, maquina, timestamp, c.nro_referencia,
-            c.FE_CAE_numero, c.FE_CAE_fechaVencimiento, caeId, c.TIPO_DOC, c.NOTAS, c.FDP_CC, c.Recargo, c.Simulado};
+            c.FE_CAE_numero, c.FE_CAE_fechaVencimiento, caeId, c.TIPO_DOC, c.NOTAS, c.FDP_CC, c.Recargo, c.Simulado, c.Sin_detalle};
 }
 
 QStringList textos_item(const DatosItem& i) {

@@ -28,6 +28,7 @@ struct DatosCabecera {
     QString forma_de_pago, carro, nro_referencia, FE_CAE_numero, FE_CAE_fechaVencimiento, FE_CAE_ID, TIPO_DOC, NOTAS, FDP_CC;
     QString Recargo;  // the payment surcharge (a percentage) the prices carry; empty: not known, stored as Null
     QString Simulado;  // "1" a ticket of the simulated printer, "0" any other document; empty: not known (Null)
+    QString Sin_detalle;  // "1" issued as one "Varios" line, "0" line by line; empty: not known (Null)
 };
 
 // One cart line's item columns 3 to 14 (the header's ID and the line's place are the writer's).
@@ -40,7 +41,7 @@ struct DatosItem {
 // A sale ready to store: the bound values of every row, in column order, and the IDs of
 // the stored documents it replaces.
 struct VentaArmada {
-    QVariantList cabecera;     // the 31 header columns, nro_ticket to Simulado
+    QVariantList cabecera;     // the 32 header columns, nro_ticket to Sin_detalle
     QList<QVariantList> items; // per line, the 12 item columns Proveedor to Unidades_por_precio
     QList<qint64> reemplaza;
 
@@ -61,8 +62,9 @@ public:
 const QStringList& columnas_cabecera();
 const QStringList& columnas_items();
 // How many of those columns, at the end of each list, a sale written down before they
-// existed lacks (Recargo and Simulado; Unidades_por_precio): such a sale stores them as Null.
-inline constexpr int kCabeceraAgregadas = 2;
+// existed lacks (Recargo, Simulado and Sin_detalle; Unidades_por_precio): such a sale stores
+// them as Null.
+inline constexpr int kCabeceraAgregadas = 3;
 inline constexpr int kItemsAgregadas = 1;
 // The widest text a text column takes.
 inline constexpr int kAnchoTexto = Esquema_Clientes::kAnchoTexto;

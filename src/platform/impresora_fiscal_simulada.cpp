@@ -70,7 +70,7 @@ qint64 ImpresoraFiscalSimulada::importe_item(qint64 cantidad, int decimales_cant
 
 QString ImpresoraFiscalSimulada::texto_importe(qint64 centavos) {
     const qint64 m = centavos < 0 ? -centavos : centavos;
-    return (centavos < 0 ? QStringLiteral("-") : QString()) + QString::number(m / 100) + QLatin1Char('.') +
+    return (centavos < 0 ? QStringLiteral("-") : QString()) + QString::number(m / 100) + QLatin1Char(',') +
            QStringLiteral("%1").arg(m % 100, 2, 10, QLatin1Char('0'));
 }
 
@@ -180,10 +180,13 @@ bool ImpresoraFiscalSimulada::cerrar(const QStringList& cola) {
         if (!l.trimmed().isEmpty()) lineas << l;
     lineas << kRaya;
     qint64 total = 0;
+    // Quantities, prices and rates as the buyer reads them, with a decimal comma.
+    const auto coma = [](QString numero) { return numero.replace(QLatin1Char('.'), QLatin1Char(',')); };
     for (const Item& i : c.items) {
         total += i.importe;
         lineas << i.descripcion
-               << QStringLiteral("  %1 x %2 (IVA %3 %)  %4").arg(i.cantidad, i.precio, QString::number(i.tasa), texto_importe(i.importe));
+               << QStringLiteral("  %1 x %2 (IVA %3 %)  %4").arg(coma(i.cantidad), coma(i.precio), coma(QString::number(i.tasa)),
+                                                                texto_importe(i.importe));
     }
     lineas << kRaya << QStringLiteral("TOTAL ") + texto_importe(total);
     lineas << c.pagos;

@@ -111,7 +111,8 @@ private:
     // The amount of q (in 10^-decimales_q) × p (in 10^-decimales_p) × (1 + rate in
     // hundredths of a percent / 10000), in cents, half away from zero.
     static qint64 importe_item(qint64 cantidad, int decimales_cantidad, qint64 precio, int decimales_precio, qint64 tasa_centesimas);
-    // Cents as an amount with two decimals and a point ("109.99", "-5.00").
+    // Cents as an amount with two decimals and a decimal comma, as the ticket prints it
+    // ("109,99", "-5,00").
     static QString texto_importe(qint64 centavos);
     struct Comprobante {
         QString tipo;  // "Tique Factura B", "Factura A", "Nota de Crédito B", ...

@@ -145,7 +145,11 @@ public:
             // The library's codes of VAT responsibility: 1 and 3 to 11 (there is no 2).
             if (!numero.match(args[6]).hasMatch() || tipo_documento < 0 || condicion_iva < 1 || condicion_iva == 2 || condicion_iva > 11)
                 return kCampoInvalido;
-            QStringList comprador = {args[0], args[2], args[5] + QLatin1Char(' ') + args[6]};
+            // The library's document types: 1 a DNI, 3 a CUIT.
+            const QString documento = tipo_documento == 3   ? QStringLiteral("CUIT")
+                                      : tipo_documento == 1 ? QStringLiteral("DNI")
+                                                            : QStringLiteral("Documento");
+            QStringList comprador = {args[0], args[2], documento + QStringLiteral(": ") + args[6]};
             if (!args[4].isEmpty()) comprador << args[4];
             cliente_ = comprador;
             inscripto_ = condicion_iva == 1;
@@ -196,7 +200,7 @@ public:
             const auto importe = decimal(monto);
             if (!importe || (codigo_pago != 20 && codigo_pago != 21)) return kCampoInvalido;
             p_.abierto_->pagos << (codigo_pago == 20 ? QStringLiteral("Tarjeta de crédito ") : QStringLiteral("Tarjeta de débito ")) +
-                                      QString::number(*importe, 'f', 2);
+                                      texto_importe(std::llround(*importe * 100));
             return 0;
         });
     }
@@ -291,7 +295,7 @@ public:
             if (c.size() != 19 || (c[0] != QLatin1String("T") && c[0] != QLatin1String("M")) || !letras.contains(c[2])) return false;
             const bool credito = c[0] == QLatin1String("M");
             const QString tipo = (credito ? QStringLiteral("Nota de Crédito ") : QStringLiteral("Factura ")) + c[2];
-            const QStringList comprador = {sin_marca(c[8]), c[10] + QLatin1Char(' ') + c[11], sin_marca(c[13]), sin_marca(c[14])};
+            const QStringList comprador = {sin_marca(c[8]), c[10] + QStringLiteral(": ") + c[11], sin_marca(c[13]), sin_marca(c[14])};
             return p_.abrir(tipo, credito, comprador);
         });
     }
@@ -372,7 +376,11 @@ public:
                                   domicilio};
         comando(QStringLiteral("DatosComprador"), args, [&] {
             if (p_.abierto_) return kComprobanteAbierto;
-            comprador_ = QStringList{nombre, numero_documento, domicilio};
+            // The control's document types: 67 ("C") a CUIT, 50 ("2") a DNI.
+            const QString documento = tipo_documento == 67   ? QStringLiteral("CUIT")
+                                      : tipo_documento == 50 ? QStringLiteral("DNI")
+                                                             : QStringLiteral("Documento");
+            comprador_ = QStringList{nombre, documento + QStringLiteral(": ") + numero_documento, domicilio};
             return 0;
         });
     }

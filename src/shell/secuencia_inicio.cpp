@@ -100,7 +100,7 @@ struct LineasEsquema {
     const char* verificacion;  // nullptr: the step has none
     const char* agregado;
 };
-constexpr std::array<LineasEsquema, 26> kLineasEsquema = {{
+constexpr std::array<LineasEsquema, 27> kLineasEsquema = {{
     {"Verifica de la existencia de la tabla de pedidos", "Tabla de pedidos creada"},
     {nullptr, "Campo de articulos agregado a la tabla Brisolvek_Descuentos"},
     {"Verifica de la existencia de la tabla de unidades por articulo", "Tabla de unidades por articulo creada"},
@@ -138,6 +138,8 @@ constexpr std::array<LineasEsquema, 26> kLineasEsquema = {{
      "se agregaron los campos Recargo y Unidades_por_precio de las ventas."},
     {"Verifica de la existencia del campo Simulado en la tabla Brisolvek_facturas",
      "se agrego el campo Simulado en la tabla Brisolvek_facturas."},
+    {"Verifica de la existencia del campo Sin_detalle en la tabla Brisolvek_facturas",
+     "se agrego el campo Sin_detalle en la tabla Brisolvek_facturas."},
 }};
 
 class LineasDelInicio : public Esquema_Clientes::ObservadorEsquema {

@@ -37,15 +37,7 @@ protected:
                                                   "'Proveedor Mercadería'), ('Luz del Sur', 'Proveedor Servicios')"),
                                    kConexionClientes);
         // An invoice of 1000 (A-00001-00000123) with 300 and 200 paid, and an expense of 800 with 300 paid.
-        Tab_Pagos::DatosFactura f;
-        f.fecha = QDate(2024, 3, 5);
-        f.proveedor = QStringLiteral("Distribuidora O'Brien");
-        f.neto = dec("1000");
-        f.letra = QStringLiteral("A");
-        f.sucursal = QStringLiteral("00001");
-        f.numero = QStringLiteral("00000123");
-        f.destino_de_pago = QStringLiteral("Compra de mercadería");
-        f.proximo_vencimiento = QDate(2024, 4, 5);
+        const Tab_Pagos::DatosFactura f = factura_a("00000123", "1000", QDate(2024, 3, 5));
         factura = Tab_Pagos::agregar_factura(f).toInt();
         for (const char* parte : {"300", "200"}) {
             QDate vence(2024, 4, 20);
@@ -58,6 +50,20 @@ protected:
         QDate vence(2024, 5, 15);
         Tab_Pagos::agregar_pago(gasto, QDate(2024, 3, 2), QStringLiteral("Servicios"), QStringLiteral("Luz del Sur"),
                                 QStringLiteral("Efectivo"), QString(), dec("300"), vence);
+    }
+
+    // An invoice A-00001-`numero` of Distribuidora O'Brien's goods, due a month after `fecha`.
+    static Tab_Pagos::DatosFactura factura_a(const char* numero, const char* neto, QDate fecha) {
+        Tab_Pagos::DatosFactura f;
+        f.fecha = fecha;
+        f.proveedor = QStringLiteral("Distribuidora O'Brien");
+        f.neto = dec(neto);
+        f.letra = QStringLiteral("A");
+        f.sucursal = QStringLiteral("00001");
+        f.numero = QString::fromLatin1(numero);
+        f.destino_de_pago = QStringLiteral("Compra de mercadería");
+        f.proximo_vencimiento = fecha.addMonths(1);
+        return f;
     }
 
     std::unique_ptr<FrmPagos> abrir(const QString& modo, qint32 id = -1, const QString& destino = QString(),
@@ -152,7 +158,7 @@ TEST_F(FrmPagosTest, CadaModoMuestraSusMarcosYTitulos) {
 TEST_F(FrmPagosTest, UnaFacturaSeCargaConSusPagos) {
     auto d = abrir(QStringLiteral("AGREGAR_PAGO"), factura);
     EXPECT_EQ(caja(*d, "Text_pagos_anteriores")->text(), QStringLiteral("500,00"));
-    EXPECT_EQ(caja(*d, "Text_total_pago")->text(), QStringLiteral("500"));
+    EXPECT_EQ(caja(*d, "Text_total_pago")->text(), QStringLiteral("500,00"));
     EXPECT_EQ(lista(*d, "Combo_pagada_factura")->currentText(), QStringLiteral("Parcialmente"));
     EXPECT_EQ(lista(*d, "ComboBox_Proveedores_factura")->currentText(), QStringLiteral("Distribuidora O'Brien"));
     EXPECT_EQ(caja(*d, "Text_total")->text(), QStringLiteral("1000,00"));
@@ -160,7 +166,7 @@ TEST_F(FrmPagosTest, UnaFacturaSeCargaConSusPagos) {
     EXPECT_EQ(hijo<QDateEdit>(*d, QStringLiteral("DTPicker_fecha_factura"))->date(), QDate(2024, 3, 5));
 
     auto g = abrir(QStringLiteral("MODIFICAR_GASTO"), gasto);
-    EXPECT_EQ(caja(*g, "Text_Total_Gasto")->text(), QStringLiteral("800"));
+    EXPECT_EQ(caja(*g, "Text_Total_Gasto")->text(), QStringLiteral("800,00"));
     EXPECT_EQ(caja(*g, "Text_pagos_anteriores")->text(), QStringLiteral("300,00"));
     EXPECT_EQ(hijo<QPlainTextEdit>(*g, QStringLiteral("Text_Notas"))->toPlainText(), QStringLiteral("luz"));
 }
@@ -216,7 +222,7 @@ TEST_F(FrmPagosTest, ReglasDeLosCampos) {
          },
          "Combo_letra_factura_factura", nullptr, true, {},
          [](FrmPagos& d) {
-             EXPECT_EQ(caja(d, "Text_IVA")->text(), QStringLiteral("0"));
+             EXPECT_EQ(caja(d, "Text_IVA")->text(), QStringLiteral("0,00"));
              EXPECT_FALSE(caja(d, "Text_IVA")->isEnabled());
              EXPECT_FALSE(control(d, "Standard_label_4")->isEnabled());
              EXPECT_EQ(caja(d, "Text_total")->text(), QStringLiteral("900,00"));
@@ -387,6 +393,50 @@ TEST_F(FrmPagosEnPantallaTest, UnImporteRechazadoNoSeGuardaAlSegundoClic) {
         EXPECT_EQ(estado(), antes);
         EXPECT_NE(d->result(), int(QDialog::Accepted));
     }
+}
+
+// Money as the clerk reads it, with two decimals: a stored invoice of 1000,5 + 210,1 and an
+// expense of 1234,5 opened to pay them, and amounts typed and left with a click elsewhere.
+TEST_F(FrmPagosEnPantallaTest, ImportesConDosDecimales) {
+    Tab_Pagos::DatosFactura f = factura_a("00000124", "1000.5", QDate(2024, 3, 6));
+    f.iva = dec("210.1");
+    const qint32 otra = Tab_Pagos::agregar_factura(f).toInt();
+    const qint32 luz = Tab_Pagos::agregar_gasto(QDate(2024, 3, 1), QStringLiteral("Servicios"), QStringLiteral("Luz del Sur"), QString(),
+                                                QString(), dec("1234.5"), QDate(2024, 5, 15), QStringLiteral("No"))
+                           .toInt();
+    {
+        auto d = mostrar(QStringLiteral("AGREGAR_PAGO"), otra);
+        EXPECT_EQ(caja(*d, "Text_neto")->text(), QStringLiteral("1000,50"));
+        EXPECT_EQ(caja(*d, "Text_IVA")->text(), QStringLiteral("210,10"));
+        EXPECT_EQ(caja(*d, "Text_OtrosImpuestos")->text(), QStringLiteral("0,00"));
+        EXPECT_EQ(caja(*d, "Text_total")->text(), QStringLiteral("1210,60"));
+        EXPECT_EQ(caja(*d, "Text_total_pago")->text(), QStringLiteral("1210,60"));
+    }
+    {
+        auto d = mostrar(QStringLiteral("AGREGAR_PAGO"), luz);
+        EXPECT_EQ(caja(*d, "Text_Total_Gasto")->text(), QStringLiteral("1234,50"));
+        EXPECT_EQ(caja(*d, "Text_total_pago")->text(), QStringLiteral("1234,50"));
+        QLineEdit* pago = caja(*d, "Text_total_pago");
+        clic(*d, pago);
+        pago->selectAll();
+        QTest::keyClicks(pago, QStringLiteral("600,5"));
+        clic(*d, hijo<QPlainTextEdit>(*d, QStringLiteral("Text_Notas")));
+        EXPECT_EQ(pago->text(), QStringLiteral("600,50"));
+    }
+    {
+        auto d = mostrar(QStringLiteral("AGREGAR_FACTURA"));
+        for (const auto& [nombre, tecleado, mostrado] :
+             {std::tuple{"Text_neto", "1000,5", "1000,50"}, {"Text_IVA", "210,1", "210,10"}, {"Text_descuentos", "1.000", "1000,00"}}) {
+            QLineEdit* importe = caja(*d, nombre);
+            clic(*d, importe);
+            importe->selectAll();
+            QTest::keyClicks(importe, QString::fromLatin1(tecleado));
+            clic(*d, hijo<QPlainTextEdit>(*d, QStringLiteral("Text_Notas")));
+            EXPECT_EQ(importe->text(), QString::fromLatin1(mostrado)) << nombre;
+        }
+        EXPECT_EQ(caja(*d, "Text_total")->text(), QStringLiteral("210,60"));
+    }
+    EXPECT_TRUE(dialogos.mensajes().isEmpty()) << dialogos.mensajes().join(QLatin1Char('|')).toStdString();
 }
 
 // Typed, the money boxes take cents and no more: a decimal past the cents refuses what was
@@ -590,7 +640,7 @@ TEST_F(FrmPagosTest, ConLaBaseOcupadaSeNombraLaCausaYLaVentanaQuedaConLoEscrito)
     EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("No se pudieron guardar los datos: la base de datos está en uso por otro programa.")});
     EXPECT_FALSE(dialogos.mensajes().contains(QStringLiteral("Se agrego un Gasto correctamente")));
     EXPECT_NE(d->result(), QDialog::Accepted);
-    EXPECT_EQ(caja(*d, "Text_Total_Gasto")->text(), QStringLiteral("1500"));
+    EXPECT_EQ(caja(*d, "Text_Total_Gasto")->text(), QStringLiteral("1500,00"));
     EXPECT_EQ(filas(), antes);
     // Once the other program lets go, the same window saves what it kept.
     dialogos.llamadas.clear();

@@ -15,8 +15,10 @@
 #include "accounts/frmpagos.h"
 #include "accounts/tab_pedidos.h"
 #include "core/db_functions.h"
+#include "core/numeros.h"
 #include "core/regional.h"
 #include "grid/listgrid.h"
+#include "grid/listgrid_formato.h"
 #include "pricelists/articulo_panel.h"
 #include "pricelists/cargar_grilla.h"
 #include "pricelists/tab_listas_busqueda.h"
@@ -415,4 +417,20 @@ TEST_F(TabPedidosTest, ElIdNoSeVeYElTotalSeLeeEntero) {
     const double ancho = g().ColWidth(8);
     g().ColWidthAutoSize(8);
     EXPECT_GE(ancho, g().ColWidth(8));
+}
+
+// An order's total is money as the clerk reads it, two decimals, also for a quantity of 0
+// and in the totals line.
+TEST_F(TabPedidosTest, ElTotalSeMuestraConDosDecimales) {
+    linea(QStringLiteral("A"), QStringLiteral("a1"), QStringLiteral("Pedido Pendiente"), 0, 3421.2);
+    linea(QStringLiteral("A"), QStringLiteral("a2"), QStringLiteral("Pedido Pendiente"), 2, 1676.1);
+    cargar();
+    filtrar(QStringLiteral("Todos"), QStringLiteral("Pedido Pendiente"));
+    ASSERT_EQ(g().Rows(), 2);
+    const auto mostrado = [this](const QString& texto) { return ListGridFormato::formatear(texto, g().ColFormat(8)); };
+    QStringList totales;
+    for (int r = 0; r < g().Rows(); ++r) totales << mostrado(g().CellText(r, 8));
+    totales.sort();
+    EXPECT_EQ(totales, (QStringList{QStringLiteral("0,00"), QStringLiteral("3352,20")}));
+    EXPECT_EQ(mostrado(Numeros::texto_numero(g().TotalsCol(8))), QStringLiteral("3352,20"));
 }

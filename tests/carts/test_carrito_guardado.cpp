@@ -120,8 +120,14 @@ TEST_F(CargarCarritoGuardado, DescuentoRecargoYRedondeo) {
         {"medio centavo con tarjeta 10,5 % y descuento 15", 15, "Tarjeta", "10,5", "2", 1.5, 17.39960625, "12,35", "18,525"},
         // 3,333 × 123456,79 = 411481,48107; × 0,93925 = 386483,9810949975, kept to 15 digits.
         {"importe guardado con sus 15 cifras", 15, "Tarjeta", "10,5", "2", 3.333, 386483.981094997, "123456,79", "411481,48107"},
-        // A stored amount that is no cart's line times the factor: 60 / 0,9 to 13 digits.
-        {"importe que no sale de un carrito", 10, "Efectivo", "", "2", 2, 60, "33,333333333335", "66,66666666667"},
+        // A line of 14 digits: 0,3333 × 4000000,617 = 1333200,2056461; × 0,85 = 1133220,174799185,
+        // kept to 15 digits; × 0,93925 = 1252208,293153099425, kept as 1252208,2931531.
+        {"14 cifras con descuento 15", 15, "Efectivo", "", "2", 0.3333, 1133220.17479919, "4000000,617", "1333200,2056461"},
+        {"14 cifras con tarjeta 10,5 % y descuento 15", 15, "Tarjeta", "10,5", "2", 0.3333, 1252208.2931531, "4000000,617",
+         "1333200,2056461"},
+        // A stored amount that is no cart's line times the factor: 60 / 0,9 to the twelve
+        // decimals a figure keeps, 66,666666666667 (× 0,9 = 60,0000000000003); its half to 13 digits.
+        {"importe que no sale de un carrito", 10, "Efectivo", "", "2", 2, 60, "33,33333333333", "66,666666666667"},
     };
     ASSERT_TRUE(DB_Functions::ejecutar_sql(t("UPDATE Brisolvek_FormasDePago SET Recargo = 10 WHERE Forma_de_pago = 'Tarjeta de Crédito'"),
                                            t("clientes")));

@@ -60,8 +60,8 @@ TEST_F(GrillaCarrito, ImportesSeMuestranEnCentavosYSeGuardanSinRedondear) {
 }
 
 // The unit price is money: two decimals at least, the further ones an unrounded price keeps;
-// "Cant. Art." counts the articles, one a line, whatever unit each is sold in.
-TEST_F(GrillaCarrito, PrecioConCentavosYArticulosContadosPorLinea) {
+// "Cant. Art." is the sum of the quantities: 2,5 + 1,454 + 23 = 26,954.
+TEST_F(GrillaCarrito, PrecioConCentavosYArticulosSumadosPorCantidad) {
     CarritoSuelto c(1);
     c.agregar({"2,5", "Cable (m)", "65,4"});
     c.agregar({"1,454", "Clavos (kg)", "645"});
@@ -72,7 +72,7 @@ TEST_F(GrillaCarrito, PrecioConCentavosYArticulosContadosPorLinea) {
     for (int r = 0; r < c.grilla.Rows(); ++r) mostrados << ListGridFormato::formatear(c.grilla.CellText(r, kColPrecio), formato);
     EXPECT_EQ(mostrados, (QStringList{t("65,40"), t("645,00"), t("0,3021")}));
     EXPECT_EQ(c.columna(kColPrecio), (QStringList{t("65,4"), t("645"), t("0,3021")}));  // the cells keep their texts
-    EXPECT_EQ(c.grilla.TotalsCol(kColCantidad), 3);
+    EXPECT_DOUBLE_EQ(c.grilla.TotalsCol(kColCantidad), 26.954);
 }
 
 TEST_F(GrillaCarrito, RecalculoEscribeImportesYElTotalQueSeCobra) {
@@ -90,7 +90,7 @@ TEST_F(GrillaCarrito, RecalculoEscribeImportesYElTotalQueSeCobra) {
     EXPECT_EQ(c.columna(kColImporte), (QStringList{t("3703,5"), t("77"), t("5")}));
     EXPECT_EQ(c.total.text(), t("3785,50"));
     EXPECT_EQ(otro.total.text(), t("sin tocar"));
-    EXPECT_DOUBLE_EQ(c.grilla.TotalsCol(kColCantidad), 3);  // three lines
+    EXPECT_DOUBLE_EQ(c.grilla.TotalsCol(kColCantidad), 5);  // 3 + 2: the quantity that is no number counts 0
 
     // The total is rounded once, halves away from zero, as the sale charges it.
     for (const auto& [precio, esperado] : {std::pair{"0,125", "0,13"}, {"0,375", "0,38"}, {"-0,125", "-0,13"}, {"0,1249", "0,12"}}) {

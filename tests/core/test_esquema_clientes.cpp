@@ -76,7 +76,7 @@ protected:
     DialogosGuion dialogos;
 };
 
-const QList<int> kTodosMenosListasYDescripcion = {1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26};
+const QList<int> kTodosMenosListasYDescripcion = {1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27};
 
 TEST_F(EsquemaClientes, DesdeLaSemillaCompletaTodoYLaSegundaVezNoHaceNada) {
     EXPECT_EQ(actualizar(), kTodosMenosListasYDescripcion);
@@ -99,7 +99,7 @@ TEST_F(EsquemaClientes, DesdeLaSemillaCompletaTodoYLaSegundaVezNoHaceNada) {
         {"Brisolvek_FormasDePago", {"ID", "Forma_de_Pago", "Descripcion", "cantidad_cuotas", "Recargo", "ReadOnly", "Tipo"}},
         {"Brisolvek_descuentos", {"Articulo"}},
         {"Brisolvek_facturas", {"nro_referencia", "Provincia", "FE_CAE_numero", "FE_CAE_fechaEmision", "FE_CAE_fechaVencimiento",
-                                "FE_CAE_ID", "TIPO_DOC", "NOTAS", "FDP_CC", "Recargo", "Simulado"}},
+                                "FE_CAE_ID", "TIPO_DOC", "NOTAS", "FDP_CC", "Recargo", "Simulado", "Sin_detalle"}},
         {"Brisolvek_factura_items", {"Unidades_por_precio"}},
         {"Brisolvek_clientes", {"tipo", "TIPO_DOC", "TIPO_RECORD", "EMAIL", "BORRABLE", "TELEFONO"}},
     };
@@ -157,6 +157,7 @@ TEST_F(EsquemaClientes, DesdeLaSemillaCompletaTodoYLaSegundaVezNoHaceNada) {
         "Se creó la tabla de [Brisolvek_Pagos]..",
         "Se agregaron los campos Recargo y Unidades_por_precio a las tablas Brisolvek_facturas y Brisolvek_factura_items..",
         "Se agrego el campo Simulado a la tabla Brisolvek_facturas..",
+        "Se agrego el campo Sin_detalle a la tabla Brisolvek_facturas..",
     };
     const QStringList actuales = lineas(QStringLiteral("ACT"));
     EXPECT_EQ(actuales.filter(QStringLiteral("update.bat")).size(), actuales.size() - acciones.size());
@@ -195,7 +196,8 @@ TEST_F(EsquemaClientes, DesdeUnArchivoAMedioActualizarLlenaLasFilasExistentes) {
               QStringList{QStringLiteral("F - CONSUMIDOR FINAL|CUIT|Cliente")});
     EXPECT_EQ(columna(QStringLiteral("SELECT TIPO_DOC FROM Brisolvek_facturas")), QStringList{QStringLiteral("CUIT")});
     // A sale stored before: nothing known of what it was priced with.
-    EXPECT_EQ(columna(QStringLiteral("SELECT count(*) FROM Brisolvek_facturas WHERE Simulado IS NULL")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(columna(QStringLiteral("SELECT count(*) FROM Brisolvek_facturas WHERE Simulado IS NULL AND Sin_detalle IS NULL")),
+              QStringList{QStringLiteral("1")});
     EXPECT_EQ(columna(QStringLiteral("SELECT (SELECT count(*) FROM Brisolvek_facturas WHERE Recargo IS NULL) || '|' || "
                                      "(SELECT count(*) FROM Brisolvek_factura_items WHERE Unidades_por_precio IS NULL)")),
               QStringList{QStringLiteral("1|1")});
@@ -228,11 +230,11 @@ TEST_F(EsquemaClientes, UnPasoQueFallaNoDetieneLaSecuencia) {
     const QList<int> corridos = actualizar();
     EXPECT_EQ(corridos, kTodosMenosListasYDescripcion);  // each invoice step tried, and the later ones ran
     EXPECT_TRUE(existe_tabla(QStringLiteral("Brisolvek_Pagos"), kSelectorClientes));
-    EXPECT_EQ(fallidos, (QList<int>{10, 11, 12, 14, 21, 22, 25, 26}));
+    EXPECT_EQ(fallidos, (QList<int>{10, 11, 12, 14, 21, 22, 25, 26, 27}));
     // Each failing step stops at its first statement. Step 10 runs through ejecutar_sql (a
     // message); the others through obtener_valor (a line each).
     EXPECT_EQ(dialogos.llamadas.size(), 1);
-    EXPECT_EQ(lineas(QStringLiteral("ERR")).filter(QStringLiteral("ER EXECQ1 - ")).size(), 7);
+    EXPECT_EQ(lineas(QStringLiteral("ERR")).filter(QStringLiteral("ER EXECQ1 - ")).size(), 8);
     // A step that failed does not say it succeeded.
     EXPECT_TRUE(lineas(QStringLiteral("ACT")).filter(QStringLiteral("Brisolvek_facturas")).isEmpty());
 }

@@ -537,6 +537,10 @@ TEST(ExcelCuentas, PedidosMarcados) {
             const int i = c.marcadas[k];
             EXPECT_EQ(hoja->fila(6 + k), (QStringList{c.proveedores[i], t("Grupo"), QString::number(i + 1), QStringLiteral("Artículo %1").arg(i + 1),
                                                       t("Unidad"), t("Marca"), QString::number(i + 2)}));
+            // The quantity is a count: a number without money's two decimals.
+            const CeldaXlsx cantidad = hoja->celdas.value(QStringLiteral("G%1").arg(6 + k));
+            EXPECT_TRUE(cantidad.numero);
+            EXPECT_EQ(cantidad.formato, t("#,##0"));
         }
         const int pie = 6 + int(c.marcadas.size()) + 1;
         EXPECT_EQ(hoja->ultima_fila, pie) << c.titulo;

@@ -123,7 +123,7 @@ TEST(BibliotecaEpsonEnlazada, VentaEnteraPorLaBibliotecaDeEpson) {
 
     const QString ticket = leer_ticket(QDir(e.p.carpeta_impresora()).filePath("Tique Factura B 0001-00000001.txt"));
     EXPECT_TRUE(ticket.contains("Juan Perez")) << ticket.toStdString();
-    EXPECT_TRUE(ticket.contains("TOTAL 242.00")) << ticket.toStdString();
+    EXPECT_TRUE(ticket.contains("TOTAL 242,00")) << ticket.toStdString();
 }
 
 TEST(BibliotecaEpsonEnlazada, CierresXYZ) {
@@ -234,7 +234,7 @@ TEST(BibliotecaEpsonEnlazada, RechazoCancelaYElSegundoIntentoImprimeUnTicket) {
         EXPECT_EQ(Impresora_Fiscal::estado().IF_numero_comprobante, QStringLiteral("1"));
         EXPECT_EQ(QDir(e.p.carpeta_impresora()).entryList({"Tique*"}, QDir::Files), QStringList({"Tique Factura B 0001-00000001.txt"}));
         const QString ticket = leer_ticket(QDir(e.p.carpeta_impresora()).filePath("Tique Factura B 0001-00000001.txt"));
-        EXPECT_TRUE(ticket.contains("TOTAL 242.00")) << ticket.toStdString();
+        EXPECT_TRUE(ticket.contains("TOTAL 242,00")) << ticket.toStdString();
     }
 }
 

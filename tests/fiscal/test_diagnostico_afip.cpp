@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTcpServer>
+#include <QUrl>
 
 #include "core/internet.h"
 #include "core/servicios_afip.h"
@@ -154,6 +155,39 @@ TEST(DiagnosticoAfip, CadaVerificacionQueFallaSola) {
                 "Se intento contactar con el Web Service Dummy de la factura electronica y se detecto un error"));
         }
     }
+}
+
+// A network interface up is not Internet: when the AFIP's server cannot be found the report
+// says so, asks nothing more of the AFIP and blames neither its servers nor the shop's data.
+// Found (refusing or accepting the connection), the report goes on as before.
+TEST(DiagnosticoAfip, SinEncontrarElServidorDeLaAfipLoDice) {
+    struct Resolver {
+        ~Resolver() { IA::pruebas::fijar_resolver({}); }
+    } resolver;
+    Diagnostico d;
+    d.afip.emitir_ticket();
+    const QString servidor = QUrl(IA::url_wsfe()).host();
+    QStringList buscados;
+    IA::pruebas::fijar_resolver([&buscados](const QString& nombre) -> std::optional<QHostAddress> {
+        buscados << nombre;
+        return std::nullopt;
+    });
+    EXPECT_FALSE(Factura_Electronica::FE_verificar_conexion_AFIP());
+    EXPECT_EQ(buscados, QStringList{servidor});
+    EXPECT_EQ(d.informe().toStdString(),
+              Diagnostico::esperado("",
+                                    {kOkCertificado, QStringLiteral("     ERROR - No se encuentra el servidor de la AFIP (") + servidor +
+                                                         QStringLiteral("): no hay conexión a Internet o no se puede resolver su nombre.")},
+                                    {QStringLiteral("     Revise la conexión a Internet de esta computadora (cable, Wi-Fi, módem) y su "
+                                                    "servidor de nombres (DNS).")})
+                  .toStdString());
+    EXPECT_TRUE(d.afip.llamadasWsfe.isEmpty());
+    EXPECT_TRUE(d.afip.logins.isEmpty());
+
+    IA::pruebas::fijar_resolver([](const QString&) -> std::optional<QHostAddress> { return QHostAddress(QHostAddress::LocalHost); });
+    d.web.dialogos.llamadas.clear();
+    EXPECT_TRUE(Factura_Electronica::FE_verificar_conexion_AFIP());
+    EXPECT_TRUE(d.informe().contains(kOkInternet + kCrLf + kOkServidores + kCrLf)) << d.informe().toStdString();
 }
 
 TEST(DiagnosticoAfip, SinCertificadoConfiguradoLoDice) {

@@ -277,10 +277,12 @@ TEST_F(Facsimil_FE, FacturaAConLasDosFormasDelIvaDiscriminado) {
         const QString p = pagina(id).pagina;
         EXPECT_EQ(p.contains(QStringLiteral("cellspacing=\"10\" cellpadding=\"7\" ><tbody><tr><td style=\"width: 124px;\">&nbsp;SubTotal (I)</td>")),
                   !comandera);
-        EXPECT_EQ(p.contains(QStringLiteral("SubTotal (I): 300,00</br>Impuesto (II): 0.00</br>Subtotal (I+II): 300,00<br>"
+        EXPECT_EQ(p.contains(QStringLiteral("SubTotal (I): 300,00</br>Impuesto (II): 0,00</br>Subtotal (I+II): 300,00<br>"
                                             "IVA 10,5%: 10,50</br>IVA 21,0: 42,00</br>IVA Total:52,50</p>")),
                   comandera);
         if (!comandera) {
+            EXPECT_TRUE(p.contains(QStringLiteral(">300,00&nbsp;</td><td style=\"width: 124px;border-radius: 10px;border: 1px solid #F4F4F4;"
+                                                  "background:#FFFFFF;text-align: center;\">0,00&nbsp;</td>")));
             EXPECT_TRUE(p.contains(QStringLiteral(">10,50&nbsp;</td><td") ));
             EXPECT_TRUE(p.contains(QStringLiteral(">42,00&nbsp;</td><td")));
             EXPECT_TRUE(p.contains(QStringLiteral(">52,50&nbsp;</td></tr></tbody></table>")));
@@ -454,6 +456,46 @@ TEST_F(Facsimil_FE, LineasDelCarrito) {
     }
 }
 
+// A voucher issued without detail showed one "Varios" line, made from the cart: made again
+// from the stored sale it is the same page, for each letter and layout (letter A: the net,
+// 200 + 42 = 242 at 21 %). A sale stored before this was kept shows its lines, as before.
+TEST_F(Facsimil_FE, SinDetalleSeRehaceComoSeEmitio) {
+    const Carrito carrito({fila_carrito(QStringLiteral("2"), QStringLiteral("Pincel"), QStringLiteral("100"), QStringLiteral("200"),
+                                        QStringLiteral("21")),
+                           fila_carrito(QStringLiteral("1"), QStringLiteral("Cinta"), QStringLiteral("42"), QStringLiteral("42"),
+                                        QStringLiteral("21"))});
+    const QList<LineaPrueba> lineas = {linea("2", "Pincel", "82,64", "21", "200"), linea("1", "Cinta", "34,71", "21", "42")};
+    const struct {
+        const char* letra;
+        const char* cae;
+        bool comandera;
+        const char* varios;  // the one line as the page shows it
+    } casos[] = {
+        {"B", "75123456789041", false, ">Varios</td><td style=\"width: 114px;height: 20px;background:#FFFFFF;color: #000000; text-align: right;\">242,00</td>"},
+        {"B", "75123456789042", true, ">1 x 242,00<br>Varios</td>"},
+        {"A", "75123456789043", false, ">Varios</td><td style=\"width: 114px;height: 20px;background:#FFFFFF;color: #000000; text-align: right;\">200,00</td>"},
+        {"A", "75123456789044", true, ">1 x 200,00<br>Varios</td>"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.cae);
+        CF::grabar(CF::kComandera, caso.comandera ? QStringLiteral("Si") : QStringLiteral("No"));
+        Facturacion::DatosCabecera c = cabecera_electronica(QString::fromLatin1(caso.letra), QStringLiteral("Factura"), QString::fromLatin1(caso.cae));
+        c.Sin_detalle = QStringLiteral("1");
+        const qint32 id = guardar_electronica(c, lineas);
+        const Facsimil emitido = armar_facsimil_FE(&carrito.grilla, id, 0, 0, false, false, QStringLiteral("DNI"), QString()).value();
+        const Facsimil recuperado = pagina(id);
+        EXPECT_TRUE(recuperado.lineas.contains(QString::fromLatin1(caso.varios))) << recuperado.lineas.toStdString();
+        EXPECT_FALSE(recuperado.lineas.contains(QStringLiteral("Pincel")));
+        EXPECT_EQ(recuperado.lineas, emitido.lineas);
+        EXPECT_EQ(recuperado.pagina, emitido.pagina);
+    }
+    CF::grabar(CF::kComandera, QStringLiteral("No"));
+    Facturacion::DatosCabecera anterior = cabecera_electronica(QStringLiteral("B"), QStringLiteral("Factura"), QStringLiteral("75123456789045"));
+    const Facsimil detallado = pagina(guardar_electronica(anterior, lineas));
+    EXPECT_TRUE(detallado.lineas.contains(QStringLiteral(">Pincel  (IVA 21%)</td>")));
+    EXPECT_FALSE(detallado.lineas.contains(QStringLiteral("Varios")));
+}
+
 // The stored and authorised figures, worked by hand: the lines share the stored total to the
 // cent, each unit price times its quantity gives its line, and the VAT of each rate is the
 // rate's amount less its base (the amount over 1 + rate, to the cent).
@@ -490,7 +532,7 @@ TEST_F(Facsimil_FE, CifrasGuardadasPorAlicuota) {
                                             linea("1", "Lija", "100", "21", "121")});
         CF::grabar(CF::kComandera, QStringLiteral("Si"));
         const QString comandera = pagina(id).pagina;
-        EXPECT_TRUE(comandera.contains(QStringLiteral("SubTotal (I): 250,00</br>Impuesto (II): 0.00</br>Subtotal (I+II): 250,00<br>"
+        EXPECT_TRUE(comandera.contains(QStringLiteral("SubTotal (I): 250,00</br>Impuesto (II): 0,00</br>Subtotal (I+II): 250,00<br>"
                                                       "IVA 10,5%: 0,00</br>IVA 21,0: 21,00</br>IVA 0%: 0,00</br>IVA 27%: 27,00</br>"
                                                       "IVA Total:48,00</p>")))
             << comandera.toStdString();

@@ -70,8 +70,8 @@ TEST(ImpresoraFiscalCierre, VentaCompletaEnLaTM900) {
 
     const QString ticket = leer(QDir(p.carpeta_impresora()).filePath("Tique Factura B 0001-00000001.txt"));
     EXPECT_TRUE(ticket.contains("Juan Perez")) << ticket.toStdString();
-    EXPECT_TRUE(ticket.contains("TOTAL 352.50")) << ticket.toStdString();
-    EXPECT_TRUE(ticket.contains("Tarjeta de crédito 352.50")) << ticket.toStdString();
+    EXPECT_TRUE(ticket.contains("TOTAL 352,50")) << ticket.toStdString();
+    EXPECT_TRUE(ticket.contains("Tarjeta de crédito 352,50")) << ticket.toStdString();
     EXPECT_TRUE(ticket.contains("IVA Contenido:52,50")) << ticket.toStdString();
     EXPECT_TRUE(ticket.contains("147 TELEFONO GRATUITO CABA")) << ticket.toStdString();
     const QStringList prn = p.log("PRN");
@@ -265,7 +265,7 @@ TEST(ImpresoraFiscalCierre, VentaCompletaEnElControlEpson) {
     ASSERT_TRUE(v.vender());
     EXPECT_EQ(p.argumentos("CerrarComprobante"), QList<QStringList>({{"T", "B ", "GRACIAS POR SU COMPR"}}));
     const QString ticket = leer(QDir(p.carpeta_impresora()).filePath("Factura B 0001-00000001.txt"));
-    EXPECT_TRUE(ticket.contains("TOTAL 352.50")) << ticket.toStdString();
+    EXPECT_TRUE(ticket.contains("TOTAL 352,50")) << ticket.toStdString();
     EXPECT_TRUE(ticket.contains("GRACIAS POR SU COMPR")) << ticket.toStdString();
     EXPECT_EQ(p.sim().control_epson().UltimoComprobante(), QStringLiteral("1"));
 
@@ -305,7 +305,7 @@ TEST(ImpresoraFiscalCierre, VentaCompletaEnElControlHasar) {
     // The simulated printer's mark, then the shop's lines in the printer's letters.
     EXPECT_TRUE(ticket.startsWith("*** NO FISCAL - IMPRESORA FISCAL SIMULADA ***\nFerreteria El Tornillo\nCUIT 30-70000000-1\nFactura B"))
         << ticket.toStdString();
-    EXPECT_TRUE(ticket.contains("TOTAL 352.50")) << ticket.toStdString();
+    EXPECT_TRUE(ticket.contains("TOTAL 352,50")) << ticket.toStdString();
     EXPECT_EQ(p.sim().control_hasar().UltimoComprobante(), QStringLiteral("1"));
     EXPECT_TRUE(p.dialogos.llamadas.isEmpty());
 }

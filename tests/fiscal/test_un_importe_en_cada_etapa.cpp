@@ -74,7 +74,7 @@ const std::vector<ArticuloLista>& articulos() {
         {1, "Taladro", "1198.099"},  {2, "Pincel", "82.6859"}, {3, "Cinta", "27.5454"},     {4, "Lija", "82.6446"},
         {5, "Cable", "1020.3"},      {6, "Alambre", "8.2727"}, {7, "Clavo", "8.3677"},      {8, "Escalera", "677.157"},
         {9, "Tornillo", "100"},      {10, "Arandela", "100", "101"},                        {11, "Rodillo", "82.6446"},
-        {12, "Chapa", "6932.57"},    {13, "Pintura", "100"},
+        {12, "Chapa", "6932.57"},    {13, "Pintura", "100"},     {14, "Libro", "90.516", "101"},
     };
     return a;
 }
@@ -165,6 +165,12 @@ const std::vector<Caso>& casos() {
         {"12,5 x 8388,41: 104855,125", kRecargoConDecimales,
          {{12, "12,5", "8388,41", "9269,19", "6932,57", "104855,13", "8388,41", "104855,125", "21"}}, "104855,13", kEfectivo, "0",
          kConsumidor, "104855,13", 10485513, 1819800, 10485513, 1819800},
+        // 1449,70 at 21 % and 100,02 at 10,5 % by card: 1549,72 × 1,1 = 1704,692, charged 1704,69,
+        // shared 1594,67 and 110,02; VAT per rate 1594,67 − 1317,91 = 276,76 and 110,02 − 99,57 =
+        // 10,45: 287,21 (the items' VAT rounded once, 276,7609 + 10,4544, would be 287,22).
+        {"IVA 21 y 10,5 con tarjeta: el IVA por alícuota", kCentavos,
+         {kTaladro, {14, "1", "100,02", "110,02", "90,52", "100,02", "100,02", "100,02", "10,5"}}, "1549,72", kTarjeta, "0",
+         kConsumidor, "1704,69", 170469, 28721, 170469, 28721},
         // A general VAT of 10,5 stays 10,5: 100 × 1,105 = 110,5.
         {"IVA general de 10,5: 3 x 110,50", kIvaGeneralReducido,
          {{13, "3", "110,50", "121,55", "100,00", "331,50", "110,5", "331,5", "10,5"}}, "331,50", kEfectivo, "0", kConsumidor, "331,50",
@@ -329,9 +335,10 @@ QString leer_texto(const QString& ruta) {
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-// The amount after `rotulo` in a printer's file ("TOTAL 109.99"), in cents.
+// The amount after `rotulo` in a printer's file, as the buyer reads it ("TOTAL 109,99"), in
+// cents; -1 when there is none in that form.
 qint64 importe_tras(const QString& texto, const QString& rotulo) {
-    const QRegularExpressionMatch m = QRegularExpression(QRegularExpression::escape(rotulo) + t("(-?[0-9.]+)")).match(texto);
+    const QRegularExpressionMatch m = QRegularExpression(QRegularExpression::escape(rotulo) + t("(-?[0-9]+,[0-9]{2})\\b")).match(texto);
     return m.hasMatch() ? centavos(m.captured(1)) : -1;
 }
 
@@ -381,6 +388,10 @@ TEST(UnImporteEnCadaEtapa, TicketDeCadaImpresoraYCierreDelDia) {
             ASSERT_EQ(caja.cerrados, 1) << "etapa: ticket (" << p.dialogos.mensajes().join(t(" | ")).toStdString() << ")";
             const QString impreso = ticket(p);
             EXPECT_EQ(importe_tras(impreso, t("TOTAL ")), caso.centavos) << "etapa: ticket\n" << impreso.toStdString();
+            // The VAT the TM-T900FA's B ticket prints is the stored sale's.
+            if (QString(t(modelo)) == t("Epson TM-T900FA") && QString(t(caso.comprador)) != t(kInscripto)) {
+                EXPECT_EQ(importe_tras(impreso, t("IVA Contenido:")), caso.iva) << "etapa: ticket (IVA contenido)\n" << impreso.toStdString();
+            }
             EXPECT_EQ(Numeros::centavos(p.sim().total_del_dia()), caso.centavos) << "etapa: total del día";
             revisar_venta_guardada(caso, "Factura", caso.centavos);
             cierre_z(p, modelo);
@@ -485,7 +496,7 @@ TEST(UnImporteEnCadaEtapa, NotaDeVentaYReporteConElTotalDeLaVenta) {
         const auto contenido =
             DocumentoWordPrueba::contenido(DocumentoWordPrueba::leer_zip(carpeta.filePath(hechos[0])).value(t("word/document.xml")));
         const QString total = contenido.parrafos.join(t("\n"));
-        EXPECT_EQ(importe_tras(QString(total).replace(QLatin1Char(','), QLatin1Char('.')), t("Total ")), caso.centavos)
+        EXPECT_EQ(importe_tras(total, t("Total ")), caso.centavos)
             << "etapa: nota de venta\n" << total.toStdString();
         // The table's amounts add up to the total shown.
         ASSERT_EQ(contenido.tablas.size(), 1u);

@@ -121,7 +121,7 @@ TEST(VentaDesdeFacturar, TicketEnLaImpresoraSimulada) {
     const QString ticket = leer_archivo(QDir(p.carpeta_impresora()).filePath(t("Tique Factura B 0001-00000001.txt")));
     EXPECT_TRUE(ticket.contains(t("Tornillo"))) << ticket.toStdString();
     EXPECT_TRUE(ticket.contains(t("Arandela"))) << ticket.toStdString();
-    EXPECT_TRUE(ticket.contains(t("TOTAL 352.50"))) << ticket.toStdString();
+    EXPECT_TRUE(ticket.contains(t("TOTAL 352,50"))) << ticket.toStdString();
     // Stored once, under the number the printer gave the ticket, with both lines.
     EXPECT_EQ(valor(t("SELECT COUNT(*) FROM Brisolvek_facturas WHERE tipo = 'Factura'")), t("1"));
     const QString id = valor(t("SELECT id FROM Brisolvek_facturas WHERE tipo = 'Factura' AND nro_referencia = '1'"));
@@ -143,7 +143,7 @@ TEST(VentaDesdeFacturar, TicketConLaCondicionComoAbreCobraLoQueSeGuarda) {
     d->findChild<QPushButton*>(t("Command_imprimir"))->click();
 
     const QString ticket = leer_archivo(QDir(p.carpeta_impresora()).filePath(t("Tique Factura B 0001-00000001.txt")));
-    EXPECT_TRUE(ticket.contains(t("TOTAL 352.50"))) << ticket.toStdString();
+    EXPECT_TRUE(ticket.contains(t("TOTAL 352,50"))) << ticket.toStdString();
     EXPECT_EQ(valor(t("SELECT Total FROM Brisolvek_facturas WHERE tipo = 'Factura'")), t("352,5"));
     EXPECT_EQ(valor(t("SELECT cliente FROM Brisolvek_facturas WHERE tipo = 'Factura'")), t("F - CONSUMIDOR FINAL"));
 

@@ -6,14 +6,18 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <memory>
 
 #include "carts/carritos_prueba.h"
+#include "core/carpetas.h"
 #include "fiscal/al_mostrarse_completado.h"
 #include "fiscal/comprobante_afip.h"
 #include "fiscal/configuracion_fiscal.h"
 #include "fiscal/fachada_real_prueba.h"
 #include "fiscal/enlace_facturacion.h"
+#include "fiscal/facsimil_fe.h"
 #include "fiscal/factura_electronica_venta.h"
 #include "fiscal/impresora_fiscal.h"
 #include "fiscal/plantillas_afip.h"
@@ -109,6 +113,52 @@ TEST_F(VentaElectronicaDialogo, VentaConDosAlicuotasQuedaGuardadaConSuCae) {
     EXPECT_EQ(valor_clientes(QStringLiteral("SELECT FE_CAE_numero FROM Brisolvek_facturas WHERE tipo = 'Factura' ORDER BY id DESC")),
               solicitud.cae);
     EXPECT_EQ(vaciados, QList<int>{1});
+}
+
+// An invoice issued without detail ("Factura con detalle" unticked) hands the buyer one
+// "Varios" line of 242,00; the facsimile made again from the stored sale, as the search's
+// "Recuperar Facsímil" makes it, is that same page. With detail, both show the lines.
+TEST_F(VentaElectronicaDialogo, FacsimilRecuperadoEsElEmitido) {
+    QFile::copy(Carpetas::ruta_instalacion(QStringLiteral("factura.install")), Carpetas::ruta_programa(QStringLiteral("factura.html")));
+    Facturacion::servicios_fiscales().imprimir_facsimil_FE = [](ListGrid* grilla, qint32 id, bool abrir, double recargo, double descuento,
+                                                                bool detallado, bool desde_base, const QString& tipo_doc,
+                                                                const QString& referencia) {
+        Impresora_Fiscal::imprimir_facsimil_FE(grilla, id, abrir, recargo, descuento, detallado, desde_base, tipo_doc, referencia);
+    };
+    QDir facturas(Carpetas::carpeta_programa() + QStringLiteral("/Facturas"));
+    const auto pagina = [&facturas] {
+        const QStringList paginas = facturas.entryList({QStringLiteral("*.html")}, QDir::Files);
+        EXPECT_EQ(paginas.size(), 1) << paginas.join(QLatin1Char(' ')).toStdString();
+        QFile f(facturas.filePath(paginas.value(0)));
+        const QString texto = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        f.close();
+        facturas.removeRecursively();
+        return texto;
+    };
+    for (const bool detalle : {false, true}) {
+        SCOPED_TRACE(detalle ? "con detalle" : "sin detalle");
+        carrito.grilla.Clear();
+        carrito.agregar({"2", "Pincel", "100", "200", "21"});
+        carrito.agregar({"1", "Cinta", "42", "42", "21"});
+        auto d = abierto();
+        d->findChild<QCheckBox*>(QStringLiteral("Check_resumido"))->setChecked(detalle);
+        AlMostrarseCompletado facsimil([](FrmFacturar_Completado& completado) { completado.Command_facsimil_Click(); });
+        d->imprimir_y_guardar(true, true, false, false);
+        ASSERT_FALSE(ultimo_cae().isEmpty()) << web.dialogos.mensajes().join('\n').toStdString();
+        EXPECT_EQ(guardado("Sin_detalle"), detalle ? QStringLiteral("0") : QStringLiteral("1"));
+        const QString emitida = pagina();
+        Impresora_Fiscal::imprimir_facsimil_FE(nullptr, guardado("id").toInt(), false, 0, 0, false, true, QStringLiteral("CUIT"), QString());
+        const QString recuperada = pagina();
+        for (const QString& p : {emitida, recuperada}) {
+            EXPECT_EQ(p.contains(QStringLiteral(">Varios</td>")), !detalle);
+            EXPECT_EQ(p.contains(QStringLiteral("Pincel  (IVA 21%)")), detalle);
+            EXPECT_TRUE(p.contains(QStringLiteral("Total: 242,00")));
+        }
+        if (!detalle) {
+            EXPECT_TRUE(emitida.contains(QStringLiteral(">242,00</td><td")));
+            EXPECT_EQ(recuperada, emitida);
+        }
+    }
 }
 
 // A quantity with four decimals: no printer takes part and the service receives amounts,

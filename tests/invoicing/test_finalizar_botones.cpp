@@ -550,6 +550,37 @@ TEST_F(FinalizarBotones, RecargoDelPagoNoCreceAlRecargarYGuardar) {
     }
 }
 
+// A line of 14 significant digits, 0,3333 × 4000000,617 = 1333200,2056461, beside
+// 0,3333 × 49,383 = 16,4593539: the cart totals 1333216,665, an exact half cent, so 1333216,67.
+// Saved with a usual discount of 15 % (its lines stored × 0,85, to 15 digits: 1133234,16525
+// charged as 1133234,17), it comes back with every digit of its lines and charges the same.
+TEST_F(FinalizarBotones, CarritoConUnaLineaDeCatorceCifrasVuelveConSuTotal) {
+    CarritoSuelto& carrito = carritos[1];
+    carrito.agregar({"0,3333", "Chapa", "4000000,617", "1333200,2056461", "21"});
+    carrito.agregar({"0,3333", "Cable", "49,383", "16,4593539", "21"});
+    {
+        auto d = abierto(2);
+        ASSERT_EQ(c<QLabel>(*d, "Label_total")->text(), t("1333216,67"));
+        QLineEdit* descuento = c<QLineEdit>(*d, "Text_dh");
+        descuento->setText(t("15"));
+        ComprobacionSalida::comprobar(descuento);
+        ASSERT_EQ(c<QLabel>(*d, "Label_total")->text(), t("1133234,17"));
+        c<QPushButton>(*d, "Command_registrar_pedido")->click();
+    }
+    const QString id = valor_clientes(t("SELECT id FROM Brisolvek_facturas WHERE tipo = 'Carrito'"));
+    ASSERT_FALSE(id.isEmpty()) << dialogos.mensajes().join(t(" | ")).toStdString();
+    carrito.grilla.Clear();
+    Carritos::cargar_carrito_guardado(id, carrito.carrito);
+    EXPECT_EQ(carrito.columna(Carritos::kColImporte), (QStringList{t("1333200,2056461"), t("16,4593539")}));
+    EXPECT_EQ(carrito.columna(Carritos::kColPrecio), (QStringList{t("4000000,617"), t("49,383")}));
+    EXPECT_EQ(carrito.total.text(), t("1333216,67"));
+    auto r = abierto(2);
+    QLineEdit* descuento = c<QLineEdit>(*r, "Text_dh");
+    descuento->setText(t("0"));
+    ComprobacionSalida::comprobar(descuento);
+    EXPECT_EQ(c<QLabel>(*r, "Label_total")->text(), t("1333216,67"));
+}
+
 // A line sold per unit is stored with its units per price and comes back with them, so a
 // later re-pricing keeps it per unit.
 TEST_F(FinalizarBotones, LineaPorUnidadSeGuardaYVuelvePorUnidad) {

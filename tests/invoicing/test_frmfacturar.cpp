@@ -83,8 +83,8 @@ TEST_F(FrmFacturarPrueba, CargaListasTotalYReferencia) {
     EXPECT_EQ(fdp->currentText(), t("Efectivo"));
     EXPECT_GE(fdp->findText(t("Tarjeta de Crédito (Con recargo del 10%)")), 0);
     EXPECT_GE(fdp->findText(t("Tarjeta de Débito")), 0);
-    // Two articles: one line each, whatever their quantities (1 and 2).
-    EXPECT_EQ(c<QLabel>(*d, "Label_articulos")->text(), t("2"));
+    // The articles are the sum of the quantities, as the cart's "Cant. Art.:": 1 + 2.
+    EXPECT_EQ(c<QLabel>(*d, "Label_articulos")->text(), t("3"));
     EXPECT_EQ(total(*d), t("300,00"));
     const QString ref = c<QLineEdit>(*d, "Text_referenciaExterna")->text();
     EXPECT_TRUE(ref == antes.toString(t("yyMMdd-HHmmss")) || ref == despues.toString(t("yyMMdd-HHmmss"))) << ref.toStdString();
@@ -236,7 +236,7 @@ TEST_F(FrmFacturarPrueba, LasCajasTomanLoQueSuColumnaGuarda) {
 TEST_F(FrmFacturarPrueba, SinCarritoMuestraLasLineasDelPrimero) {
     llenar_carrito1();
     auto d = abierto(0);
-    EXPECT_EQ(c<QLabel>(*d, "Label_articulos")->text(), t("2"));
+    EXPECT_EQ(c<QLabel>(*d, "Label_articulos")->text(), t("3"));
     EXPECT_EQ(total(*d), t("TOTAL"));
     EXPECT_EQ(c<QLineEdit>(*d, "Text_referenciaExterna")->text(), QString());
     d->recalcular_carrito(0, 10);

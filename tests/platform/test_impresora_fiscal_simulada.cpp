@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "platform/error_dispositivo.h"
@@ -161,7 +162,7 @@ TEST(ImpresoraFiscalSimulada, ContadoresYCierresSiguenTrasReiniciar) {
         EXPECT_EQ(sim.comprobantes_del_dia(), 0);
         const QString z = QString::fromUtf8(leer_archivo_sim(QDir(carpeta).filePath("Cierre Z 0001.txt")));
         EXPECT_TRUE(z.contains("Comprobantes: 4")) << z.toStdString();
-        EXPECT_TRUE(z.contains("Total: 192.55")) << z.toStdString();
+        EXPECT_TRUE(z.contains("Total: 192,55")) << z.toStdString();
         EXPECT_TRUE(QFile::exists(QDir(carpeta).filePath("Informe X 0001.txt")));
         EXPECT_TRUE(QFile::exists(QDir(carpeta).filePath("Tique 0001-00000001.txt")));
     }
@@ -205,6 +206,46 @@ TEST(ImpresoraFiscalSimulada, CancelarTerminaElComprobanteSinEmitirlo) {
     EXPECT_EQ(p.b.Cancelar(), Sim::kNoConectada);
 }
 
+// What the buyer reads on each interface's ticket: the document named by its kind, and every
+// quantity, price, rate and amount with a decimal comma (2,5 × 80 + 10,5 % = 221,00).
+TEST(ImpresoraFiscalSimulada, ElTicketSeLeeEnLaFormaArgentina) {
+    QTemporaryDir dir;
+    Sim sim(dir.filePath(Sim::kCarpeta));
+    const auto ticket = [&sim](const QString& nombre) { return QString::fromUtf8(leer_archivo_sim(QDir(sim.carpeta()).filePath(nombre))); };
+    const auto sin_puntos = [](const QString& t) {
+        static const QRegularExpression decimal_con_punto(QStringLiteral("\\d\\.\\d"));
+        return !decimal_con_punto.match(t).hasMatch();
+    };
+
+    BibliotecaEpsonFiscal& b = sim.biblioteca();
+    b.ConfigurarPuerto("2");
+    b.Conectar();
+    ASSERT_EQ(b.CargarDatosCliente("Obras SA", "", "Mitre 10", "", "", 3, "20123456786", 1), 0);
+    ASSERT_EQ(b.AbrirComprobante(2), 0);
+    ASSERT_EQ(b.ImprimirItem(200, "Cable", "2.5", "80.0000", 4, 0, "", 1, "", "", 7), 0);
+    ASSERT_EQ(b.CargarPago(200, 20, 1, "221.00", "", "", "", ""), 0);
+    ASSERT_EQ(b.CerrarComprobante(), 0);
+    const QString tique = ticket(QStringLiteral("Tique Factura A 0001-00000001.txt"));
+    EXPECT_TRUE(tique.contains(QStringLiteral("\nCUIT: 20123456786\n"))) << tique.toStdString();
+    EXPECT_TRUE(tique.contains(QStringLiteral("  2,5 x 80,0000 (IVA 10,5 %)  221,00\n"))) << tique.toStdString();
+    EXPECT_TRUE(tique.contains(QStringLiteral("TOTAL 221,00\nTarjeta de crédito 221,00"))) << tique.toStdString();
+    EXPECT_TRUE(sin_puntos(tique)) << tique.toStdString();
+
+    ControlHasar& hasar = sim.control_hasar();
+    hasar.DatosComprador(QStringLiteral("Juan Pérez"), QStringLiteral("28123456"), 50, 67, QStringLiteral("Mitre 10"));
+    hasar.AbrirComprobante(49);
+    hasar.ImprimirItem(QStringLiteral("Cable"), 2.5, 96.8, 21, 0);
+    hasar.CerrarComprobante();
+    const QString factura = ticket(QStringLiteral("Factura B 0001-00000001.txt"));
+    EXPECT_TRUE(factura.contains(QStringLiteral("\nDNI: 28123456\n"))) << factura.toStdString();
+    EXPECT_TRUE(factura.contains(QStringLiteral("  2,5 x 96,80 (IVA 21 %)  242,00\n"))) << factura.toStdString();
+    EXPECT_TRUE(sin_puntos(factura)) << factura.toStdString();
+
+    hasar.CierreZ();
+    const QString z = ticket(QStringLiteral("Cierre Z 0001.txt"));
+    EXPECT_TRUE(z.contains(QStringLiteral("Total: 463,00"))) << z.toStdString();
+}
+
 TEST(ImpresoraFiscalSimulada, CamposDeAnchoFijoDelControlEpson) {
     const QStringList bueno = {"Tornillo", "00001000", "000012100", "2100", "M", "00001", "00000000", "\x7f", "\x7f", "\x7f", "0000",
                                "000000000000000"};
@@ -230,7 +271,7 @@ TEST(ImpresoraFiscalSimulada, CamposDeAnchoFijoDelControlEpson) {
     ASSERT_TRUE(epson.CerrarComprobante("T", "B ", "Gracias"));
     const QString ticket = QString::fromUtf8(leer_archivo_sim(QDir(sim.carpeta()).filePath("Factura B 0001-00000001.txt")));
     EXPECT_EQ(ticket.count("Tornillo"), 1) << ticket.toStdString();
-    EXPECT_TRUE(ticket.contains("TOTAL 121.00")) << ticket.toStdString();
+    EXPECT_TRUE(ticket.contains("TOTAL 121,00")) << ticket.toStdString();
     EXPECT_FALSE(epson.CerrarComprobante("T", "B ", "Gracias")) << "nothing open";
     EXPECT_FALSE(epson.ImprimirItem(bueno)) << "nothing open";
     EXPECT_FALSE(epson.CierreFiscal({"Y"}));
@@ -440,7 +481,7 @@ TEST(ImpresoraFiscalSimulada, ItemsAlCentavoYTotalDelDiaExacto) {
     for (const auto& i : biblioteca) EXPECT_EQ(b.ImprimirItem(200, "x", i.cantidad, i.neto, 5, 0, "", 1, "", "", 7), i.codigo) << i.neto;
     ASSERT_EQ(b.CerrarComprobante(), 0);
     const QString tique = QString::fromUtf8(leer_archivo_sim(QDir(sim.carpeta()).filePath("Tique 0001-00000001.txt")));
-    EXPECT_TRUE(tique.contains("TOTAL 250.22")) << tique.toStdString();
+    EXPECT_TRUE(tique.contains("TOTAL 250,22")) << tique.toStdString();
     EXPECT_DOUBLE_EQ(sim.total_del_dia(), 250.22);
 
     // The Epson control: three decimals of quantity, two of price; an A voucher's net prices.
@@ -465,10 +506,10 @@ TEST(ImpresoraFiscalSimulada, ItemsAlCentavoYTotalDelDiaExacto) {
     hasar.CerrarComprobante();
     EXPECT_EQ(sim.diario()[sim.diario().size() - 5].resultado, QString::number(Sim::kCampoInvalido));
     const QString factura = QString::fromUtf8(leer_archivo_sim(QDir(sim.carpeta()).filePath("Factura B 0001-00000001.txt")));
-    EXPECT_TRUE(factura.contains("TOTAL 1954.99")) << factura.toStdString();
+    EXPECT_TRUE(factura.contains("TOTAL 1954,99")) << factura.toStdString();
     EXPECT_EQ(factura.count("Cinta"), 2) << factura.toStdString();
 
     hasar.CierreZ();
     const QString z = QString::fromUtf8(leer_archivo_sim(QDir(sim.carpeta()).filePath("Cierre Z 0001.txt")));
-    EXPECT_TRUE(z.contains("Total: 3205.15")) << z.toStdString();  // 250.22 + 999.94 + 1954.99
+    EXPECT_TRUE(z.contains("Total: 3205,15")) << z.toStdString();  // 250.22 + 999.94 + 1954.99
 }

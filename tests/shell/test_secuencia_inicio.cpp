@@ -116,6 +116,7 @@ TEST_F(SecuenciaInicioTest, PrimerInicioDesdeLasCopiasDeInstalacion) {
                                QStringLiteral("[INF] - Verifica de la existencia de los campos Recargo y Unidades_por_precio de las ventas."),
                                QStringLiteral("[ACT] - se agregaron los campos Recargo y Unidades_por_precio de las ventas.."),
                                QStringLiteral("[ACT] - se agrego el campo Simulado en la tabla Brisolvek_facturas.."),
+                               QStringLiteral("[ACT] - se agrego el campo Sin_detalle en la tabla Brisolvek_facturas.."),
                                QStringLiteral("[INF] - Nombre Ciente: Ferretería Demo."),
                                QStringLiteral("[INF] - No busco actualizaciones porque no hay internet."),
                                QStringLiteral("[ACT] - Se copio el archivo factura.install como factura.html."),
