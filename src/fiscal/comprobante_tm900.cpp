@@ -59,15 +59,15 @@ std::optional<QString> IF_consultar_ultimo(const QString& letra) {
     qint32 codigo = 0;
     const auto falla = capturar([&] {
         BibliotecaEpsonFiscal& b = biblioteca();
-        if (estado().IF_conectado == kSi) {
-            codigo = consultar_ultimo_TM900(b, tipo, numero);
-            return;
-        }
+        // During a receipt its connection is used, and stays.
+        const bool en_curso = estado().IF_conectado == kSi;
+        if (en_curso && (codigo = consultar_ultimo_TM900(b, tipo, numero)) == 0) return;
         b.ConfigurarVelocidad(velocidad_biblioteca(velocidad()));
         b.ConfigurarPuerto(puerto_biblioteca(puerto()));
         codigo = b.Conectar();
         if (!conexion_aceptada(codigo)) return;
         codigo = consultar_ultimo_TM900(b, tipo, numero);
+        if (en_curso) return;
         capturar([&] { b.Desconectar(); });
         estado().IF_conectado = kNo;
     });

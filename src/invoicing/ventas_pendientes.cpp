@@ -769,9 +769,11 @@ void anotar_solicitud_cae(const QString& pedido) {
     EnVuelo* vuelo = en_vuelo();
     if (!vuelo) return;
     vuelo->pendiente.afip = ComprobanteSolicitado::del_pedido(pedido);
-    // The same request sent again (a renewed ticket) keeps its one file.
-    if (vuelo->ruta.isEmpty()) vuelo->ruta = QDir(carpeta_ventas_pendientes()).filePath(nombre_nuevo());
-    escribir_en(vuelo->ruta, objeto_pendiente(vuelo->pendiente));
+    // The same request sent again (a renewed ticket) keeps its one file; a file that could
+    // not be written stands for no request.
+    const QString ruta = vuelo->ruta.isEmpty() ? QDir(carpeta_ventas_pendientes()).filePath(nombre_nuevo()) : vuelo->ruta;
+    escribir_en(ruta, objeto_pendiente(vuelo->pendiente));
+    vuelo->ruta = ruta;
 }
 
 bool anotar_respuesta_incierta(const QString& motivo) {

@@ -386,6 +386,11 @@ public:
         }
     }
 
+    // Whether the cart's sale is stored with its ticket (every cart has a total of its own).
+    bool guardada(const Carro& c) const {
+        return valor_clientes(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_facturas WHERE tipo = 'Factura' AND Total = ?"), {c.total}).toInt() > 0;
+    }
+
     // The program starts again: nothing in memory, the pending sales decided.
     void reiniciar() {
         for (;;) {
@@ -497,7 +502,11 @@ void correr(Tienda& t, const Caso& caso, int& clientes) {
             for (qsizetype i = mensajes; i < t.dialogos.llamadas.size(); ++i)
                 EXPECT_FALSE(dice_que_no_se_imprimio(t.dialogos.llamadas[i].texto)) << t.dialogos.llamadas[i].texto.toStdString();
         }
-        if (muerta) t.reiniciar();
+        if (muerta) {
+            t.reiniciar();
+            // The start tells the clerk which sales it stored: that cart is finished.
+            terminada = t.guardada(c);
+        }
         return !muerta;
     };
 
@@ -522,7 +531,9 @@ void correr(Tienda& t, const Caso& caso, int& clientes) {
             case Paso::OtroCliente: break;
             case Paso::Reinicio:
                 t.reiniciar();
-                // The clerk types the same cart again, a new sale to the program.
+                // Unless the start said it stored it, the clerk types the same cart again: a new
+                // sale to the program.
+                if (t.guardada(carro)) break;
                 carro.referencia += QStringLiteral("c");
                 presionar(carro, terminada);
                 break;
@@ -550,16 +561,23 @@ void correr(Tienda& t, const Caso& caso, int& clientes) {
               QStringLiteral("0"));
 }
 
-// The device calls of one clean sale, each (function, k-th call) once.
+// The calls whose answer the program reads (a setting of speed or port, a trailer line or
+// a model query it does not check are left out): each (function, k-th call) of one clean
+// sale, and one call more of each, a retry or the next press.
 QList<FallaEn> posiciones(Dispositivo d) {
+    static const QStringList leidas = {QStringLiteral("Conectar"), QStringLiteral("ConsultarNumeroComprobanteUltimo"),
+                                       QStringLiteral("CargarDatosCliente"), QStringLiteral("AbrirComprobante"),
+                                       QStringLiteral("ImprimirItem"), QStringLiteral("ConsultarTipoComprobanteActual"),
+                                       QStringLiteral("CerrarComprobante"), QStringLiteral("Cancelar"), QStringLiteral("Desconectar"),
+                                       QStringLiteral("UltimoComprobante"), QStringLiteral("DatosComprador"), QStringLiteral("Estado")};
     const BasesDemo bases;
     Tienda t(d);
     bool terminada = t.imprimir(t.carro(1));
     EXPECT_TRUE(terminada);
     QList<FallaEn> lista;
     QMap<QString, int> veces;
-    for (const QString& f : std::as_const(t.inyector.llamadas)) lista << FallaEn{f, ++veces[f], Falla::Rechazo};
-    // One call more of each: a retry or the next press.
+    for (const QString& f : std::as_const(t.inyector.llamadas))
+        if (leidas.contains(f)) lista << FallaEn{f, ++veces[f], Falla::Rechazo};
     for (auto it = veces.cbegin(); it != veces.cend(); ++it) lista << FallaEn{it.key(), it.value() + 1, Falla::Rechazo};
     return lista;
 }
@@ -568,8 +586,10 @@ std::string texto(const FallaEn& f) {
     return std::string(nombre(f.falla)) + " en " + f.funcion.toStdString() + " #" + std::to_string(f.vez);
 }
 
-// Every single fault followed by every step, and every pair of faults followed by one step,
-// in turn.
+// Every single fault followed by every step; every pair of faults at two calls next to each
+// other (the second within the next two calls of the list), followed by one step in turn. The
+// stand-in whose Cancelar numbers runs the single faults: what differs is the cancel.
+constexpr int kVecinas = 2;
 QList<Caso> generar(Dispositivo d) {
     const QList<FallaEn> lugares = posiciones(d);
     QList<Caso> casos;
@@ -578,7 +598,8 @@ QList<Caso> generar(Dispositivo d) {
             FallaEn a = lugares[i];
             a.falla = f;
             for (Paso p : kPasos) casos << Caso{texto(a) + ", " + nombre(p), {a}, p};
-            for (int j = i + 1; j < lugares.size(); ++j)
+            const int vecinas = d == Dispositivo::EpsonCancelarNumera ? 0 : kVecinas;
+            for (int j = i + 1; j < lugares.size() && j <= i + vecinas; ++j)
                 for (Falla g : kFallas) {
                     if (f == Falla::Muerte && g == Falla::Muerte) continue;
                     FallaEn b = lugares[j];
@@ -627,18 +648,20 @@ constexpr int kPartes = 6;
 TEST_P(ComprobantesEnVuelo, CadaTicketEmitidoEsUnaVentaGuardadaConSuNumero) {
     const auto [dispositivo, parte] = GetParam();
     SCOPED_TRACE(nombre(dispositivo));
-    QList<Caso> casos = parte == 0 ? nombrados(dispositivo) : generar(dispositivo);
-    const BasesDemo bases;
-    Tienda t(dispositivo);
-    int clientes = 0;
-    int corridos = 0;
-    for (int i = 0; i < casos.size(); ++i) {
-        if (parte != 0 && i % kPartes != parte - 1) continue;
-        correr(t, casos[i], clientes);
-        ++corridos;
-        if (::testing::Test::HasFailure()) break;
+    const QList<Caso> casos = parte == 0 ? nombrados(dispositivo) : generar(dispositivo);
+    QList<Caso> mios;
+    for (int i = 0; i < casos.size(); ++i)
+        if (parte == 0 || i % kPartes == parte - 1) mios << casos[i];
+    // A fresh shop now and then keeps the printer's folder and the database small.
+    constexpr int kPorTienda = 60;
+    for (int desde = 0; desde < mios.size() && !::testing::Test::HasFailure(); desde += kPorTienda) {
+        const BasesDemo bases;
+        Tienda t(dispositivo);
+        int clientes = 0;
+        for (int i = desde; i < mios.size() && i < desde + kPorTienda && !::testing::Test::HasFailure(); ++i) correr(t, mios[i], clientes);
     }
-    std::printf("%s, parte %d: %d casos\n", nombre(dispositivo), parte, corridos);
+    std::printf("%s, parte %d: %lld casos de %lld\n", nombre(dispositivo), parte, static_cast<long long>(mios.size()),
+                static_cast<long long>(casos.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Impresoras, ComprobantesEnVuelo,

@@ -11,9 +11,9 @@
 // "Funcion|argument|...=result", each byte outside printable ASCII as \xNN),
 // SustitutaBorrarDiario, SustitutaRechazar (a function answers a code from now on) and
 // SustitutaQuitarRechazos. Epson's documentation does not say whether Cancelar moves
-// "último": SustitutaCancelarNumera(1) makes a cancelled voucher take its number (it is
-// closed as a cancelled voucher, with no sale behind it), SustitutaCancelados lists those
-// numbers ("82:3,82:5"); by default Cancelar leaves "último" as it was.
+// "último": SustitutaCancelarNumera(1) makes a cancelled voucher take its number from now on
+// (it is closed as a cancelled voucher, with no sale behind it), SustitutaCancelados lists
+// those numbers since ("82:3,82:5"); by default Cancelar leaves "último" as it was.
 #include <QByteArray>
 #include <QDir>
 #include <QList>
@@ -201,7 +201,10 @@ SUSTITUTA_EXPORTA void SustitutaBorrarDiario() { sustituta().diario.clear(); }
 
 SUSTITUTA_EXPORTA void SustitutaQuitarRechazos() { sustituta().impresora.quitar_fallas(); }
 
-SUSTITUTA_EXPORTA void SustitutaCancelarNumera(int numera) { sustituta().cancelar_numera = numera != 0; }
+SUSTITUTA_EXPORTA void SustitutaCancelarNumera(int numera) {
+    sustituta().cancelar_numera = numera != 0;
+    sustituta().cancelados.clear();
+}
 
 SUSTITUTA_EXPORTA const char* SustitutaCancelados() { return sustituta().cancelados.constData(); }
 
