@@ -315,6 +315,30 @@ TEST_F(EsperaAfip, PendienteSinDecidirNoDejaPedirOtroNumero) {
     EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
 }
 
+// A voucher undecided at point of sale 3 holds no number of point of sale 7: a sale there is
+// asked and stored while the other stays waiting.
+TEST_F(EsperaAfip, PendienteDeOtroPuntoDeVentaNoLoDetiene) {
+    grilla(1)->AddItem(linea({"1", "Pintura", "121", "121", "21"}));
+    grilla(2)->AddItem(linea({"3", "Pincel", "50", "150", "21"}));
+    afip.guionWsfe = {{}, {Forma::Falla, QStringLiteral("Server was unable to process request.")}, {Forma::Normal, {}, Perdida::Retenida}};
+    ASSERT_TRUE(facturar(1, pulsar));
+    ASSERT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1);
+
+    CF::grabar(CF::kPuntoDeVenta, QStringLiteral("7"));
+    web.dialogos.llamadas.clear();
+    web.dialogos.respuestas = {Dialogos::Respuesta::No};
+    afip.guionWsfe = {{Forma::Normal, {}, Perdida::Retenida}};
+    AlMostrarseCompletado cerrar([](FrmFacturar_Completado& completado) { completado.Command_aceptar_Click(); });
+    ASSERT_TRUE(facturar(2, pulsar));
+    EXPECT_FALSE(mensajes().contains(QStringLiteral("podría ser el mismo"))) << mensajes().toStdString();
+    EXPECT_EQ(llamadas(QStringLiteral("FECAESolicitar")), 2);
+    EXPECT_EQ(facturas(), 1);
+    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT Puntoventa FROM Brisolvek_facturas WHERE tipo = 'Factura'")), QStringLiteral("7"));
+    EXPECT_EQ(grilla(2)->Rows(), 0);
+    EXPECT_EQ(grilla(1)->Rows(), 1);
+    EXPECT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1);
+}
+
 // The voucher is authorised and the sale stored, and the facsimile cannot be written (its
 // folder is a file): the clerk reads that, and how to get the document later; the sale is
 // finished (cart emptied, dialog closed), nothing half-written is left, and nothing is
