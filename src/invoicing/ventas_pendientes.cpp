@@ -607,17 +607,24 @@ struct Previas {
     bool informado = false;
 };
 
+// The pending files that can be read, each with its path (one that cannot is left for the
+// start, which logs it).
+QList<std::pair<QString, Pendiente>> pendientes_legibles() {
+    QList<std::pair<QString, Pendiente>> lista;
+    for (const QString& ruta : archivos_ventas_pendientes()) {
+        try {
+            lista.append({ruta, leer_pendiente(ruta)});
+        } catch (const ErrorBrisolvek&) {
+        }
+    }
+    return lista;
+}
+
 // Decides the files left asked of the tax authority, each told to the clerk; those of the
 // point of sale `punto` that stay undecided are listed.
 Previas decidir_solicitudes_pendientes(const VentaArmada& actual, const QString& punto) {
     Previas previas;
-    for (const QString& ruta : archivos_ventas_pendientes()) {
-        Pendiente pendiente;
-        try {
-            pendiente = leer_pendiente(ruta);
-        } catch (const ErrorBrisolvek&) {
-            continue;
-        }
+    for (auto& [ruta, pendiente] : pendientes_legibles()) {
         if (!pendiente.afip) continue;
         const bool misma = misma_venta(pendiente.venta, actual);
         const Resolucion r = decidir_solicitud(ruta, pendiente, !misma);
@@ -638,13 +645,7 @@ Previas decidir_solicitudes_pendientes(const VentaArmada& actual, const QString&
 // Decides the tickets left in flight on the printer `dispositivo`, each told to the clerk.
 Previas decidir_tickets_pendientes(const VentaArmada& actual, const QString& dispositivo) {
     Previas previas;
-    for (const QString& ruta : archivos_ventas_pendientes()) {
-        Pendiente pendiente;
-        try {
-            pendiente = leer_pendiente(ruta);
-        } catch (const ErrorBrisolvek&) {
-            continue;
-        }
+    for (auto& [ruta, pendiente] : pendientes_legibles()) {
         if (!pendiente.imprimiendo || (!pendiente.dispositivo.isEmpty() && pendiente.dispositivo != dispositivo)) continue;
         const bool misma = misma_venta(pendiente.venta, actual);
         const VentaArmada antes = pendiente.venta;
@@ -743,25 +744,15 @@ std::function<void(int)>& espera_consulta_dispositivo() {
 }
 
 bool hay_solicitud_pendiente(const QString& referencia) {
-    for (const QString& ruta : archivos_ventas_pendientes()) {
-        try {
-            const Pendiente p = leer_pendiente(ruta);
-            if ((p.afip || p.imprimiendo) && p.venta.nro_referencia() == referencia) return true;
-        } catch (const ErrorBrisolvek&) {
-        }
-    }
+    for (const auto& [ruta, p] : pendientes_legibles())
+        if ((p.afip || p.imprimiendo) && p.venta.nro_referencia() == referencia) return true;
     return false;
 }
 
 QStringList solicitudes_sin_decidir() {
     QStringList lista;
-    for (const QString& ruta : archivos_ventas_pendientes()) {
-        try {
-            const Pendiente p = leer_pendiente(ruta);
-            if (p.afip) lista << p.afip->nombre() + QStringLiteral(" (") + descripcion(p.venta) + QStringLiteral(", total ") + total_de(p.venta) + QLatin1Char(')');
-        } catch (const ErrorBrisolvek&) {
-        }
-    }
+    for (const auto& [ruta, p] : pendientes_legibles())
+        if (p.afip) lista << p.afip->nombre() + QStringLiteral(" (") + descripcion(p.venta) + QStringLiteral(", total ") + total_de(p.venta) + QLatin1Char(')');
     return lista;
 }
 

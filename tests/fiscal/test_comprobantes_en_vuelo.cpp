@@ -1,5 +1,5 @@
-// A voucher in flight through any two faults: for each printer (Epson's library as its stand-in
-// answers, the simulated Hasar control), every pair of faults over the calls of one sale —
+// A voucher in flight through any two faults: for each device (Epson's library as its stand-in
+// answers, the simulated Hasar control, the fake tax authority), every pair of faults over the calls of one sale —
 // refused, answer lost after the printer acted, answer lost before, busy, the program killed
 // at that call, the disk full from that call on — followed by the clerk's next step. Then the
 // faults end and the program starts once more. Checked in every case: the tickets the printer
@@ -34,9 +34,15 @@
 #include "platform/control_hasar.h"
 #include "platform/error_dispositivo.h"
 #include "platform/impresora_fiscal_simulada.h"
+#include "carts/carritos_prueba.h"
+#include "core/internet.h"
+#include "fiscal/fachada_real_prueba.h"
 #include "support/bases_demo.h"
+#include "support/cliente_web_prueba.h"
 #include "support/dialogos_guion.h"
 #include "support/limites_prueba.h"
+#include "support/servidor_afip_prueba.h"
+#include "support/tienda_afip_prueba.h"
 
 using namespace Facturacion;
 
@@ -261,6 +267,35 @@ F sustituta(const char* funcion) {
     return reinterpret_cast<F>(l.resolve(funcion));
 }
 
+// The program's writes refused from a moment on, as a full disk refuses them: its pending
+// sales (their folder made read-only) and the database (the sale's lines).
+class DiscoDeLaTienda {
+public:
+    ~DiscoDeLaTienda() { vaciar(); }
+    void llenar() {
+        if (lleno_) return;
+        const QString carpeta = carpeta_ventas_pendientes();
+        QDir().mkpath(carpeta);
+        QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        sinPrivilegios_ = std::make_unique<SinPrivilegiosDeArchivos>();
+        DB_Functions::ejecutar_sql(QStringLiteral("CREATE TRIGGER disco_lleno BEFORE INSERT ON Brisolvek_factura_items "
+                                                  "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"),
+                                   QStringLiteral("internal"));
+        lleno_ = true;
+    }
+    void vaciar() {
+        if (!lleno_) return;
+        sinPrivilegios_.reset();
+        QFile::setPermissions(carpeta_ventas_pendientes(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        DB_Functions::ejecutar_sql(QStringLiteral("DROP TRIGGER disco_lleno"), QStringLiteral("internal"));
+        lleno_ = false;
+    }
+
+private:
+    std::unique_ptr<SinPrivilegiosDeArchivos> sinPrivilegios_;
+    bool lleno_ = false;
+};
+
 enum class Dispositivo { Epson, EpsonCancelarNumera, Hasar };
 
 const char* nombre(Dispositivo d) {
@@ -343,14 +378,18 @@ public:
 
     // The invoicing button on a cart: whether the sale is finished (stored, or its ticket
     // printed), so the cart goes.
-    bool imprimir(const Carro& c) {
+    static DatosCabecera cabecera(const Carro& c, const QString& tipo, int hora) {
         DatosCabecera cab;
-        cab.fecha = QDateTime(QDate(2026, 12, 16), QTime(10, 0, 0).addSecs(c.n));
-        cab.tipo = QStringLiteral("Factura");
+        cab.fecha = QDateTime(QDate(2026, 12, 16), QTime(hora, 0, 0).addSecs(c.n));
+        cab.tipo = tipo;
         cab.letra = QStringLiteral("B");
         cab.cliente = QStringLiteral("F - CONSUMIDOR FINAL");
         cab.Total = cab.Total_facturado = QString::number(c.total);
         cab.nro_referencia = c.referencia;
+        return cab;
+    }
+    bool imprimir(const Carro& c) {
+        const DatosCabecera cab = cabecera(c, QStringLiteral("Factura"), 10);
         Impresion im;
         im.cliente = cliente_fiscal(cab.cliente, QString(), QString(), QString(), QString(), QStringLiteral("DNI"),
                                     INI_Functions::leer_parametro_ini(QStringLiteral("IF_tipo_IVA")));
@@ -371,15 +410,8 @@ public:
     // flight (as the invoicing dialog refuses it), else stored without a ticket.
     bool guardar_sin_imprimir(const Carro& c) {
         if (hay_solicitud_pendiente(c.referencia)) return false;
-        DatosCabecera cab;
-        cab.fecha = QDateTime(QDate(2026, 12, 16), QTime(11, 0, 0).addSecs(c.n));
-        cab.tipo = QStringLiteral("Factura a emitir");
-        cab.letra = QStringLiteral("B");
-        cab.cliente = QStringLiteral("F - CONSUMIDOR FINAL");
-        cab.Total = cab.Total_facturado = QString::number(c.total);
-        cab.nro_referencia = c.referencia;
         try {
-            guardar_venta(armar_venta(cab, c.items));
+            guardar_venta(armar_venta(cabecera(c, QStringLiteral("Factura a emitir"), 11), c.items));
             return true;
         } catch (const ErrorBrisolvek&) {
             return false;
@@ -438,24 +470,8 @@ public:
         return numeros;
     }
 
-    void llenar_disco() {
-        if (lleno_) return;
-        const QString carpeta = carpeta_ventas_pendientes();
-        QDir().mkpath(carpeta);
-        QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        sinPrivilegios_ = std::make_unique<SinPrivilegiosDeArchivos>();
-        DB_Functions::ejecutar_sql(QStringLiteral("CREATE TRIGGER disco_lleno BEFORE INSERT ON Brisolvek_factura_items "
-                                                  "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"),
-                                   QStringLiteral("internal"));
-        lleno_ = true;
-    }
-    void vaciar_disco() {
-        if (!lleno_) return;
-        sinPrivilegios_.reset();
-        QFile::setPermissions(carpeta_ventas_pendientes(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        DB_Functions::ejecutar_sql(QStringLiteral("DROP TRIGGER disco_lleno"), QStringLiteral("internal"));
-        lleno_ = false;
-    }
+    void llenar_disco() { disco.llenar(); }
+    void vaciar_disco() { disco.vaciar(); }
 
 private:
     Dispositivo dispositivo_;
@@ -465,8 +481,7 @@ private:
     std::unique_ptr<EpsonConFallas> epson_;
     std::unique_ptr<ImpresoraFiscalSimulada> simulada_;
     std::unique_ptr<HasarConFallas> hasar_;
-    std::unique_ptr<SinPrivilegiosDeArchivos> sinPrivilegios_;
-    bool lleno_ = false;
+    DiscoDeLaTienda disco;
     int referencias_ = 0;
 };
 
@@ -672,3 +687,256 @@ INSTANTIATE_TEST_SUITE_P(Impresoras, ComprobantesEnVuelo,
                              const std::string n = d == Dispositivo::Epson ? "Epson" : d == Dispositivo::Hasar ? "Hasar" : "EpsonCancelarNumera";
                              return n + (std::get<1>(info.param) == 0 ? std::string("_Nombrados") : "_Parte" + std::to_string(std::get<1>(info.param)));
                          });
+
+// ---------------------------------------------------------------------------------------
+// The tax authority as the device: the fake service on 127.0.0.1, each of its WSFEv1 calls
+// of one sale (and of the clerk's next step) answered as scripted: refused (an error block),
+// the answer lost after the service acted (cut halfway), or lost before (a fault, nothing
+// done), or the client's disk full from that call on. Checked: the vouchers authorised are the sales stored, each with its CAE and number,
+// once; none lost before the restart; no message of a press that got a voucher authorised
+// says that nothing was.
+
+namespace {
+
+using FormaWsfe = ServidorAfipPrueba::GuionWsfe::Forma;
+using PerdidaWsfe = ServidorAfipPrueba::GuionWsfe::Perdida;
+
+constexpr Falla kFallasAfip[] = {Falla::Rechazo, Falla::PerdidaDespues, Falla::PerdidaAntes, Falla::DiscoLleno};
+constexpr int kLlamadasAfip = 5;  // the WSFEv1 calls a fault may fall on, counted over the case
+
+ServidorAfipPrueba::GuionWsfe guion_de(Falla f) {
+    switch (f) {
+        case Falla::Rechazo: return {FormaWsfe::Errores, QStringLiteral("El campo  DocNro es invalido."), PerdidaWsfe::Ninguna};
+        case Falla::PerdidaDespues: return {FormaWsfe::Normal, {}, PerdidaWsfe::Cortada};
+        default: return {FormaWsfe::Falla, QStringLiteral("Server was unable to process request."), PerdidaWsfe::Ninguna};
+    }
+}
+
+class TiendaAfip {
+public:
+    TiendaAfip() {
+        CarritosPrueba::ajustes_base();
+        CarritosPrueba::ajustes({{"impresora_fiscal", "1"}, {"IF_max_efectivo", "100000"}, {"IF_max_tarjeta", "50000"},
+                 {"IF_Modelo", "Factura Electronica A.F.I.P."}});
+        preparar_tienda_afip();
+        afip.emitir_ticket();
+        Internet_functions::pruebas::fijar_limite_propio(400);
+    }
+    ClienteWebPrueba web{3000, std::make_unique<BasesDemo>()};
+    ServidorAfipPrueba afip;
+    FachadaReal fachada;
+
+    struct Carro {
+        int n = 0;
+        QString referencia;
+        QList<LineaVenta> lineas;
+        QList<DatosItem> items;
+    };
+    Carro carro(int n) {
+        Carro c;
+        c.n = n;
+        c.referencia = QStringLiteral("A%1-%2").arg(n).arg(++referencias_);
+        LineaVenta l;
+        l.cantidad = QString::number(n);
+        l.articulo = QStringLiteral("Pintura");
+        l.precio = QStringLiteral("121");
+        l.importe = QString::number(121 * n);
+        l.iva = QStringLiteral("21");
+        c.lineas << l;
+        DatosItem item;
+        item.Codigo = QStringLiteral("X");
+        item.Descripcion = item.descripcion_nueva = l.articulo;
+        item.cantidad = l.cantidad;
+        item.iva = l.iva;
+        item.venta_siva = QStringLiteral("100");
+        item.Precio_final = l.precio;
+        c.items << item;
+        return c;
+    }
+    static DatosCabecera cabecera(const Carro& c, const QString& tipo) {
+        DatosCabecera cab;
+        cab.fecha = QDateTime::currentDateTime();
+        cab.tipo = tipo;
+        cab.letra = QStringLiteral("B");
+        cab.Puntoventa = QStringLiteral("3");
+        cab.cliente = QStringLiteral("F - CONSUMIDOR FINAL");
+        cab.Total = cab.Total_facturado = QString::number(121 * c.n);
+        cab.total_neto = QString::number(100 * c.n);
+        cab.Total_iva = QString::number(21 * c.n);
+        cab.nro_referencia = c.referencia;
+        return cab;
+    }
+    // The invoicing button: whether the sale is finished (stored, or its voucher authorised).
+    bool pedir(const Carro& c) {
+        Impresion im;
+        im.cliente = cliente_fiscal(QStringLiteral("F - CONSUMIDOR FINAL"), QString(), QString(), QString(), QString(), QStringLiteral("DNI"),
+                                    INI_Functions::leer_parametro_ini(QStringLiteral("IF_tipo_IVA")));
+        im.electronica = true;
+        im.total = std::int64_t{12100} * c.n;
+        im.forma_de_pago = QStringLiteral("Efectivo");
+        if (!preparar_items(im, c.lineas).isEmpty()) ADD_FAILURE() << "el comprobante no suma el total";
+        bool emitido = false;
+        try {
+            const auto id = imprimir_y_guardar_venta(
+                cabecera(c, QStringLiteral("Factura")), c.items, {},
+                [&](DatosCabecera& cab) {
+                    const ResultadoImpresion r = imprimir_comprobante(im, c.lineas);
+                    if (!r.ok) return false;
+                    cab.FE_CAE_numero = r.cae;
+                    cab.FE_CAE_fechaVencimiento = r.vencimiento;
+                    cab.FE_CAE_ID = r.numero;
+                    return true;
+                },
+                &emitido);
+            return id.has_value() || emitido;
+        } catch (const ErrorBrisolvek&) {
+            return emitido;
+        }
+    }
+    bool guardar_sin_factura(const Carro& c) {
+        if (hay_solicitud_pendiente(c.referencia)) return false;
+        try {
+            guardar_venta(armar_venta(cabecera(c, QStringLiteral("Factura a emitir")), c.items));
+            return true;
+        } catch (const ErrorBrisolvek&) {
+            return false;
+        }
+    }
+    bool guardada(const Carro& c) const {
+        return valor_clientes(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_facturas WHERE tipo = 'Factura' AND Total = ?"), {121 * c.n}).toInt() > 0;
+    }
+    void reiniciar() {
+        web.dialogos.respuestas = {Dialogos::Respuesta::Si};
+        guardar_ventas_pendientes(true);
+    }
+    DiscoDeLaTienda disco;
+    // Each authorised voucher as "number CAE", and each stored sale's.
+    QStringList autorizados() const {
+        QStringList lista;
+        for (auto it = afip.autorizados.cbegin(); it != afip.autorizados.cend(); ++it)
+            lista << it.key().section(QLatin1Char('/'), 2) + QLatin1Char(' ') + it.value().cae;
+        lista.sort();
+        return lista;
+    }
+    QStringList vendidas() const {
+        QStringList lista = filas_clientes(QStringLiteral("SELECT FE_CAE_ID || ' ' || FE_CAE_numero FROM Brisolvek_facturas WHERE tipo = 'Factura'"));
+        lista.sort();
+        return lista;
+    }
+
+private:
+    int referencias_ = 0;
+};
+
+bool dice_que_no_se_autorizo(const QString& texto) {
+    static const QRegularExpression frases(QStringLiteral("no lo registró|no las registró|No se envió nada"), QRegularExpression::CaseInsensitiveOption);
+    return frases.match(texto).hasMatch();
+}
+
+struct CasoAfip {
+    std::string nombre;
+    QMap<int, Falla> fallas;  // by WSFEv1 call, 0-based over the case
+    Paso paso = Paso::OtraVez;
+};
+
+void correr_afip(TiendaAfip& t, const CasoAfip& caso, int& clientes) {
+    SCOPED_TRACE(caso.nombre);
+    t.afip.guionWsfe.clear();
+    for (int i = 0; i < kLlamadasAfip; ++i) {
+        const Falla f = caso.fallas.value(i, Falla::Muerte);
+        t.afip.guionWsfe << (f == Falla::Rechazo || f == Falla::PerdidaDespues || f == Falla::PerdidaAntes ? guion_de(f)
+                                                                                                            : ServidorAfipPrueba::GuionWsfe{});
+    }
+    int llamada = 0;
+    t.afip.alRecibirWsfe = [&](const QString&) {
+        if (caso.fallas.value(llamada++, Falla::Muerte) == Falla::DiscoLleno) t.disco.llenar();
+    };
+    const auto presionar = [&](const TiendaAfip::Carro& c, bool& terminada) {
+        const qsizetype mensajes = t.web.dialogos.llamadas.size();
+        const qsizetype antes = t.afip.autorizados.size();
+        const QStringList ya = t.afip.autorizados.keys();
+        terminada = t.pedir(c);
+        // A message that says a voucher was not authorised: the one it names was not, before
+        // this press (the number may be given to this sale afterwards); one that names none
+        // speaks of this press, which got none.
+        static const QRegularExpression comprobante(QStringLiteral("(\\d{5})-(\\d{8})"));
+        for (qsizetype i = mensajes; i < t.web.dialogos.llamadas.size(); ++i) {
+            const QString& texto = t.web.dialogos.llamadas[i].texto;
+            if (!dice_que_no_se_autorizo(texto)) continue;
+            const auto m = comprobante.match(texto);
+            if (!m.hasMatch()) {
+                EXPECT_EQ(t.afip.autorizados.size(), antes) << texto.toStdString();
+                continue;
+            }
+            const QString clave = QString::number(m.captured(1).toInt()) + QStringLiteral("/6/") + QString::number(m.captured(2).toLongLong());
+            EXPECT_FALSE(ya.contains(clave)) << texto.toStdString();
+        }
+    };
+    TiendaAfip::Carro carro = t.carro(++clientes);
+    bool terminada = false;
+    presionar(carro, terminada);
+    if (!terminada) {
+        switch (caso.paso) {
+            case Paso::OtraVez: presionar(carro, terminada); break;
+            case Paso::CerrarYAbrir:
+                if (!hay_solicitud_pendiente(carro.referencia)) carro.referencia += QStringLiteral("b");
+                presionar(carro, terminada);
+                break;
+            case Paso::GuardarVenta: terminada = t.guardar_sin_factura(carro); break;
+            case Paso::OtroCliente: break;
+            case Paso::Reinicio:
+                t.reiniciar();
+                if (t.guardada(carro)) break;
+                carro.referencia += QStringLiteral("c");
+                presionar(carro, terminada);
+                break;
+        }
+    }
+    if (caso.paso == Paso::OtroCliente) {
+        bool otra = false;
+        presionar(t.carro(++clientes), otra);
+    }
+    EXPECT_LE(t.autorizados().size(), t.vendidas().size() + archivos_ventas_pendientes().size());
+    t.afip.guionWsfe.clear();
+    t.afip.alRecibirWsfe = nullptr;
+    t.disco.vaciar();
+    t.reiniciar();
+    EXPECT_EQ(t.vendidas().join(QLatin1Char(',')).toStdString(), t.autorizados().join(QLatin1Char(',')).toStdString());
+    EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
+    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_facturas a JOIN Brisolvek_facturas b ON a.Total = b.Total AND "
+                                            "a.tipo = 'Factura' AND b.tipo = 'Factura a emitir'")),
+              QStringLiteral("0"));
+}
+
+std::string texto_afip(int llamada, Falla f) { return std::string(nombre(f)) + " en la llamada " + std::to_string(llamada + 1) + " a WSFEv1"; }
+
+QList<CasoAfip> generar_afip() {
+    QList<CasoAfip> casos;
+    // The named ones: a voucher authorised whose answer is cut, then the clerk saves the cart
+    // without invoice; the same after a restart; the answer and its query both lost.
+    casos << CasoAfip{"autorizado sin respuesta y Guardar Venta", {{1, Falla::PerdidaDespues}, {2, Falla::PerdidaAntes}}, Paso::GuardarVenta};
+    casos << CasoAfip{"autorizado sin respuesta y reinicio", {{1, Falla::PerdidaDespues}, {2, Falla::PerdidaAntes}}, Paso::Reinicio};
+    for (int i = 0; i < kLlamadasAfip; ++i)
+        for (Falla f : kFallasAfip) {
+            for (Paso p : kPasos) casos << CasoAfip{texto_afip(i, f) + ", " + nombre(p), {{i, f}}, p};
+            for (int j = i + 1; j < kLlamadasAfip; ++j)
+                for (Falla g : kFallasAfip) {
+                    const Paso p = kPasos[casos.size() % std::size(kPasos)];
+                    casos << CasoAfip{texto_afip(i, f) + " + " + texto_afip(j, g) + ", " + nombre(p), {{i, f}, {j, g}}, p};
+                }
+        }
+    return casos;
+}
+
+}  // namespace
+
+TEST(ComprobantesEnVueloAfip, CadaComprobanteAutorizadoEsUnaVentaGuardadaConSuCae) {
+    const QList<CasoAfip> casos = generar_afip();
+    constexpr int kPorTienda = 40;
+    for (int desde = 0; desde < casos.size() && !::testing::Test::HasFailure(); desde += kPorTienda) {
+        TiendaAfip t;
+        int clientes = 0;
+        for (int i = desde; i < casos.size() && i < desde + kPorTienda && !::testing::Test::HasFailure(); ++i) correr_afip(t, casos[i], clientes);
+    }
+    std::printf("AFIP: %lld casos\n", static_cast<long long>(casos.size()));
+}
