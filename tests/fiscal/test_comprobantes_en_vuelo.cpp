@@ -492,6 +492,44 @@ bool dice_que_no_se_imprimio(const QString& texto) {
     return frases.match(texto).hasMatch();
 }
 
+// The carts stored by "Guardar Venta" that were also stored with their voucher (every cart
+// has a total of its own).
+int guardadas_dos_veces() {
+    return valor_clientes(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_facturas a JOIN Brisolvek_facturas b ON a.Total = b.Total AND "
+                                         "a.tipo = 'Factura' AND b.tipo = 'Factura a emitir'"))
+        .toInt();
+}
+
+// The clerk's step after a first press that did not finish the sale (and the next customer
+// after any): `presionar` presses the invoicing button, `guardar` is "Guardar Venta".
+template <class TiendaT, class CarroT, class Presionar, class Guardar>
+void siguiente_paso(TiendaT& t, Paso paso, CarroT& carro, bool& terminada, int& clientes, Presionar&& presionar, Guardar&& guardar) {
+    if (!terminada) {
+        switch (paso) {
+            case Paso::OtraVez: presionar(carro, terminada); break;
+            case Paso::CerrarYAbrir:
+                // Reopened, the cart keeps its reference while its voucher is in flight.
+                if (!hay_solicitud_pendiente(carro.referencia)) carro.referencia += QStringLiteral("b");
+                presionar(carro, terminada);
+                break;
+            case Paso::GuardarVenta: terminada = guardar(carro); break;
+            case Paso::OtroCliente: break;
+            case Paso::Reinicio:
+                t.reiniciar();
+                // Unless the start said it stored it, the clerk types the same cart again: a new
+                // sale to the program.
+                if (t.guardada(carro)) break;
+                carro.referencia += QStringLiteral("c");
+                presionar(carro, terminada);
+                break;
+        }
+    }
+    if (paso == Paso::OtroCliente) {
+        bool otra = false;
+        presionar(t.carro(++clientes), otra);
+    }
+}
+
 // Runs one case on a shop whose earlier cases were all settled: the first customer's cart is
 // pressed under the faults, then the clerk's step, then the faults end and the program starts
 // again.
@@ -528,36 +566,14 @@ void correr(Tienda& t, const Caso& caso, int& clientes) {
     Tienda::Carro carro = t.carro(++clientes);
     bool terminada = false;
     presionar(carro, terminada);
-    if (!terminada) {
-        switch (caso.paso) {
-            case Paso::OtraVez: presionar(carro, terminada); break;
-            case Paso::CerrarYAbrir:
-                // Reopened, the cart keeps its reference while its voucher is in flight.
-                if (!hay_solicitud_pendiente(carro.referencia)) carro.referencia += QStringLiteral("b");
-                presionar(carro, terminada);
-                break;
-            case Paso::GuardarVenta:
-                try {
-                    terminada = t.guardar_sin_imprimir(carro);
-                } catch (const Muerte&) {
-                    t.reiniciar();
-                }
-                break;
-            case Paso::OtroCliente: break;
-            case Paso::Reinicio:
-                t.reiniciar();
-                // Unless the start said it stored it, the clerk types the same cart again: a new
-                // sale to the program.
-                if (t.guardada(carro)) break;
-                carro.referencia += QStringLiteral("c");
-                presionar(carro, terminada);
-                break;
+    siguiente_paso(t, caso.paso, carro, terminada, clientes, presionar, [&](const Tienda::Carro& c) {
+        try {
+            return t.guardar_sin_imprimir(c);
+        } catch (const Muerte&) {
+            t.reiniciar();
+            return false;
         }
-    }
-    if (caso.paso == Paso::OtroCliente) {
-        bool otra = false;
-        presionar(t.carro(++clientes), otra);
-    }
+    });
     // Before the faults end: every ticket issued is stored or waits in a pending file.
     const QStringList impresos = t.tickets();
     const qsizetype nuevos = impresos.size() - antes.size();
@@ -569,11 +585,7 @@ void correr(Tienda& t, const Caso& caso, int& clientes) {
     EXPECT_EQ(t.vendidas().join(QLatin1Char(' ')).toStdString(), impresos.join(QLatin1Char(' ')).toStdString())
         << "llamadas: " << t.inyector.llamadas.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
-    // The cart "Guardar Venta" stored was never printed as well.
-    // (every cart has a total of its own)
-    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_facturas a JOIN Brisolvek_facturas b ON a.Total = b.Total AND "
-                                            "a.tipo = 'Factura' AND b.tipo = 'Factura a emitir'")),
-              QStringLiteral("0"));
+    EXPECT_EQ(guardadas_dos_veces(), 0);
 }
 
 // The calls whose answer the program reads (a setting of speed or port, a trailer line or
@@ -875,27 +887,7 @@ void correr_afip(TiendaAfip& t, const CasoAfip& caso, int& clientes) {
     TiendaAfip::Carro carro = t.carro(++clientes);
     bool terminada = false;
     presionar(carro, terminada);
-    if (!terminada) {
-        switch (caso.paso) {
-            case Paso::OtraVez: presionar(carro, terminada); break;
-            case Paso::CerrarYAbrir:
-                if (!hay_solicitud_pendiente(carro.referencia)) carro.referencia += QStringLiteral("b");
-                presionar(carro, terminada);
-                break;
-            case Paso::GuardarVenta: terminada = t.guardar_sin_factura(carro); break;
-            case Paso::OtroCliente: break;
-            case Paso::Reinicio:
-                t.reiniciar();
-                if (t.guardada(carro)) break;
-                carro.referencia += QStringLiteral("c");
-                presionar(carro, terminada);
-                break;
-        }
-    }
-    if (caso.paso == Paso::OtroCliente) {
-        bool otra = false;
-        presionar(t.carro(++clientes), otra);
-    }
+    siguiente_paso(t, caso.paso, carro, terminada, clientes, presionar, [&](const TiendaAfip::Carro& c) { return t.guardar_sin_factura(c); });
     EXPECT_LE(t.autorizados().size(), t.vendidas().size() + archivos_ventas_pendientes().size());
     t.afip.guionWsfe.clear();
     t.afip.alRecibirWsfe = nullptr;
@@ -903,9 +895,7 @@ void correr_afip(TiendaAfip& t, const CasoAfip& caso, int& clientes) {
     t.reiniciar();
     EXPECT_EQ(t.vendidas().join(QLatin1Char(',')).toStdString(), t.autorizados().join(QLatin1Char(',')).toStdString());
     EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
-    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_facturas a JOIN Brisolvek_facturas b ON a.Total = b.Total AND "
-                                            "a.tipo = 'Factura' AND b.tipo = 'Factura a emitir'")),
-              QStringLiteral("0"));
+    EXPECT_EQ(guardadas_dos_veces(), 0);
 }
 
 std::string texto_afip(int llamada, Falla f) { return std::string(nombre(f)) + " en la llamada " + std::to_string(llamada + 1) + " a WSFEv1"; }
