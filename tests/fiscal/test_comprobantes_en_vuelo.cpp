@@ -446,7 +446,6 @@ public:
             if (const auto lista = sustituta<const char* (*)()>("SustitutaCancelados"))
                 for (const QString& c : QString::fromLatin1(lista()).split(QLatin1Char(','), Qt::SkipEmptyParts))
                     cancelados << QString::number(c.section(QLatin1Char(':'), 1).toLongLong());
-        if (qEnvironmentVariableIsSet("VUELO_DEPURAR")) std::fprintf(stderr, "cancelados: %s\n", qPrintable(cancelados.join(',')));
         QStringList numeros;
         for (const QString& archivo : QDir(Carpetas::ruta_programa(ImpresoraFiscalSimulada::kCarpeta)).entryList(QDir::Files, QDir::Name)) {
             const auto m = patron.match(archivo);
