@@ -4,6 +4,7 @@
 #include "fiscal/estado_impresora_fiscal.h"
 #include "fiscal/marco_error_fiscal.h"
 #include "fiscal/parametros_impresora_fiscal.h"
+#include "invoicing/ventas_pendientes.h"
 #include "platform/biblioteca_epson_fiscal.h"
 
 namespace Impresora_Fiscal {
@@ -31,8 +32,15 @@ qint32 consultar_ultimo_TM900(BibliotecaEpsonFiscal& b, qint32 tipo, QString& nu
 }
 
 void cancelar_comprobante(BibliotecaEpsonFiscal& b) {
+    if (!Facturacion::antes_de_cancelar()) {
+        capturar([] {
+            log_E(QStringLiteral("Epson TM-T900FA - No se cancela el comprobante en curso: no se sabe si la impresora ya lo cerro"));
+        });
+        return;
+    }
     qint32 codigo = -1;
     const auto falla = capturar([&] { codigo = b.Cancelar(); });
+    Facturacion::despues_de_cancelar();
     if (!falla && codigo == 0) {
         estado().IF_ticket_abierto = kNo;
         capturar([] { log_P(QStringLiteral("Epson TM-T900FA - Se cancelo el comprobante en curso")); });
@@ -42,30 +50,40 @@ void cancelar_comprobante(BibliotecaEpsonFiscal& b) {
           (falla ? QString::number(falla->numero) + QLatin1Char(' ') + falla->descripcion : QStringLiteral("codigo ") + QString::number(codigo)));
 }
 
-QString IF_ultimo_comprobante(const QString& letra) {
-    if (modelo() != kModeloTM900) return QString();
+QString IF_ultimo_comprobante(const QString& letra) { return IF_consultar_ultimo(letra).value_or(QString()); }
+
+std::optional<QString> IF_consultar_ultimo(const QString& letra) {
+    if (modelo() != kModeloTM900) return std::nullopt;
     const qint32 tipo = tipo_afip_TM900(letra, false);
     QString numero;
     qint32 codigo = 0;
     const auto falla = capturar([&] {
         BibliotecaEpsonFiscal& b = biblioteca();
+        // During a receipt its connection is used, and stays.
+        const bool en_curso = estado().IF_conectado == kSi;
+        if (en_curso && (codigo = consultar_ultimo_TM900(b, tipo, numero)) == 0) return;
         b.ConfigurarVelocidad(velocidad_biblioteca(velocidad()));
         b.ConfigurarPuerto(puerto_biblioteca(puerto()));
         codigo = b.Conectar();
         if (!conexion_aceptada(codigo)) return;
         codigo = consultar_ultimo_TM900(b, tipo, numero);
+        if (en_curso) return;
         capturar([&] { b.Desconectar(); });
         estado().IF_conectado = kNo;
     });
-    if (numero.isEmpty())
-        log_E(QStringLiteral("Epson TM-T900FA - No se pudo consultar el ultimo comprobante de tipo ") + QString::number(tipo) +
-              QStringLiteral(": ") + (falla ? QString::number(falla->numero) + QLatin1Char(' ') + falla->descripcion
-                                            : QStringLiteral("codigo ") + QString::number(codigo)));
-    else
+    if (falla || codigo != 0 || numero.isEmpty()) {
         capturar([&] {
-            log_P(QStringLiteral("Epson TM-T900FA - El ultimo comprobante de tipo ") + QString::number(tipo) + QStringLiteral(" es el '") +
-                  numero + QStringLiteral("'."));
+            log_E(QStringLiteral("Epson TM-T900FA - No se pudo consultar el ultimo comprobante de tipo ") + QString::number(tipo) +
+                  QStringLiteral(": ") +
+                  (falla ? QString::number(falla->numero) + QLatin1Char(' ') + falla->descripcion
+                         : QStringLiteral("codigo ") + QString::number(codigo)));
         });
+        return std::nullopt;
+    }
+    capturar([&] {
+        log_P(QStringLiteral("Epson TM-T900FA - El ultimo comprobante de tipo ") + QString::number(tipo) + QStringLiteral(" es el '") + numero +
+              QStringLiteral("'."));
+    });
     return numero;
 }
 

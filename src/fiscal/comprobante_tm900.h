@@ -3,6 +3,7 @@
 // number of the last one closed of each code.
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 
 class BibliotecaEpsonFiscal;
 
@@ -22,11 +23,18 @@ qint32 consultar_ultimo_TM900(BibliotecaEpsonFiscal& b, qint32 tipo, QString& nu
 
 // Ends the voucher in progress without issuing it (Cancelar): once the library accepts, the
 // receipt is no longer open. A refusal or an error is logged and changes nothing. Never raises.
+// A sale's voucher in flight is told first (Facturacion::antes_de_cancelar) and may forbid
+// the cancel: a close whose answer was lost may have printed, and a number that moves after
+// a cancel never counts as printed.
 void cancelar_comprobante(BibliotecaEpsonFiscal& b);
 
 // The number of the last voucher the TM-T900FA closed of the type a receipt of this letter
 // takes, asked over a connection of its own that ends after it: "" when the model is
 // another one or the printer does not tell (logged). Never raises.
 QString IF_ultimo_comprobante(const QString& letra);
+// The same, nullopt when the printer did not answer (the number "0" when it closed none of
+// that type). While a receipt is in progress the query goes over that connection, which
+// stays.
+std::optional<QString> IF_consultar_ultimo(const QString& letra);
 
 }  // namespace Impresora_Fiscal

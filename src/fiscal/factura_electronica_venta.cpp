@@ -201,6 +201,7 @@ bool FE_cerrar_comprobante(const QString& total) {
     const Facturacion::RespuestaCae leida = leer_respuesta_cae(respuesta);
     using Estado = Facturacion::RespuestaCae::Estado;
     if (leida.estado == Estado::Rechazado) {
+        Facturacion::anotar_rechazo_afip();
         // The clerk reads the service's own words; the device facade adds no box of its own.
         caja_critica(leida.motivo, kTituloDatosFacturacion);
         escribir_log(QStringLiteral("FE_cerrar_comprobante: ") + leida.motivo, QStringLiteral("E"));

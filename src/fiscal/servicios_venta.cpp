@@ -42,6 +42,22 @@ void enlazar_servicios_venta() {
         return numero;
     };
     s.ultimo_comprobante_de_letra = &IF_ultimo_comprobante;
+    s.consultar_ultimo_impresora = [](const QString& letra) -> std::optional<QString> {
+        const QString m = modelo();
+        if (m == kModeloTM900) return IF_consultar_ultimo(letra);
+        if (m != kModeloEpson && m != kModeloHasar) return std::nullopt;
+        QString numero;
+        const auto falla = capturar([&] {
+            numero = (m == kModeloEpson ? control_epson().UltimoComprobante() : control_hasar().UltimoComprobante()).trimmed();
+        });
+        if (!falla) return numero;
+        capturar([&] {
+            General_Functions::escribir_log(QStringLiteral("La impresora fiscal no informó su último comprobante: ") +
+                                                QString::number(falla->numero) + QLatin1Char(' ') + falla->descripcion,
+                                            QStringLiteral("E"));
+        });
+        return std::nullopt;
+    };
     s.numero_comprobante_cerrado = [] { return estado().IF_numero_comprobante; };
     s.impresora_simulada = [] { return es_simulada(modelo()); };
 }

@@ -356,10 +356,25 @@ bool frmFacturar::guardar_y_terminar(const std::function<ResultadoImpresion()>& 
         v.simulado = simulada && simulada();
     }
 
+    // While a voucher asked for this cart is undecided, the cart is that sale: stored any other
+    // way it would be stored twice once the device answers.
+    if (!imprimir && grilla) {
+        if (const QString pendiente = referencia_pendiente_del_carrito(*grilla); !pendiente.isEmpty()) {
+            informar(QStringLiteral("Guardar venta"),
+                     QStringLiteral("Este carrito es la venta ") + pendiente +
+                         QStringLiteral(", cuyo comprobante se pidió y todavía no se sabe si se emitió. No se guardó de otra forma: se "
+                                        "guardaría dos veces. Para saberlo, tilde \"Imprimir factura\" y presione el botón otra vez: se "
+                                        "consulta sin pedir otro comprobante. Si quiere vender otra cosa, use otro carrito."),
+                     Dialogos::Icono::Exclamacion);
+            Text_referenciaExterna_->setText(referencia_previa);
+            return false;
+        }
+    }
     const QList<LineaVenta> lineas = lineas_venta(*grilla);
     qint32 id = 0;
     ResultadoImpresion impreso;
     bool emitido = false;
+    QString numero_emitido;
     const auto deshacer = [&] { Text_referenciaExterna_->setText(referencia_previa); };
     try {
         const VentaCalculada calculada = calcular_venta(v, lineas);
@@ -377,7 +392,7 @@ bool frmFacturar::guardar_y_terminar(const std::function<ResultadoImpresion()>& 
                     cabecera.FE_CAE_ID = impreso.numero;
                     return true;
                 },
-                &emitido);
+                &emitido, &numero_emitido);
             if (!guardada) {
                 // Printed all the same: already stored from its pending file, and said so;
                 // the cart goes so it cannot be printed twice.
@@ -419,7 +434,7 @@ bool frmFacturar::guardar_y_terminar(const std::function<ResultadoImpresion()>& 
         }
         // The document exists: the sale stays in its pending file and is stored at the
         // next opening; the cart goes so it cannot be printed or authorised twice.
-        const QString ticket = numero_ticket_impreso();
+        const QString ticket = numero_emitido.isEmpty() ? numero_ticket_impreso() : numero_emitido;
         const QString documento = !impreso.cae.isEmpty() ? QStringLiteral("el CAE ") + impreso.cae
                                   : ticket.isEmpty()     ? QStringLiteral("el ticket")
                                                          : QStringLiteral("el ticket número ") + ticket;
@@ -471,7 +486,7 @@ bool frmFacturar::guardar_y_terminar(const std::function<ResultadoImpresion()>& 
         } else {
             const auto& simulada = servicios_fiscales().impresora_simulada;
             informar(QStringLiteral("Impresión Correcta"),
-                     QStringLiteral("Se imprimio el Ticket Factura ") + numero_ticket_impreso() +
+                     QStringLiteral("Se imprimio el Ticket Factura ") + (numero_emitido.isEmpty() ? numero_ticket_impreso() : numero_emitido) +
                          (simulada && simulada() ? QStringLiteral(" en la impresora fiscal simulada (no es un comprobante fiscal)")
                                                  : QString()));
         }

@@ -185,6 +185,7 @@ bool AFIP_Nota_de_Credito(double F, double H, qint32, const QString& codigo, con
             return true;
         }
         if (leida.estado == RespuestaCae::Estado::Rechazado) {
+            anotar_rechazo_afip();
             caja_critica(leida.motivo, kTituloDatos);
             mostrada = true;
         } else {

@@ -74,6 +74,11 @@ struct Servicios_Fiscales {
     // letter takes, asked of the printer now ("" when it does not tell): that printer numbers
     // each type apart and keeps no number outside the library.
     std::function<QString(const QString& letra)> ultimo_comprobante_de_letra;
+    // The last voucher number of the configured printer as it answers now: the controls' last
+    // voucher of any type ("" when it has printed none), the TM-T900FA's last one of the type
+    // a receipt of this letter takes. nullopt when the printer did not answer, or for a
+    // device that keeps no number.
+    std::function<std::optional<QString>(const QString& letra)> consultar_ultimo_impresora;
     // Whether the configured printer is the simulated one (its tickets are not fiscal).
     std::function<bool()> impresora_simulada;
     // The printer's number of the voucher the last close read (Epson TM-T900FA), kept until

@@ -9,6 +9,8 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QEventLoop>
+#include <QTimer>
 #include <atomic>
 #include <cmath>
 #include <exception>
@@ -34,6 +36,12 @@ constexpr int kVersion = 1;
 const QString kEstado = QStringLiteral("estado");
 const QString kImprimiendo = QStringLiteral("imprimiendo");
 const QString kUltimoImpresora = QStringLiteral("ultimo_impresora");
+// Keys kept beside those since the voucher in flight became one state: the printer a ticket
+// was asked of, a cancel the program made whose effect on the number is not known yet, and a
+// close the printer answered as done. Files without them read as before.
+const QString kDispositivo = QStringLiteral("dispositivo");
+const QString kCancelado = QStringLiteral("cancelado");
+const QString kCerrado = QStringLiteral("cerrado");
 // Keys of a file written before its voucher was asked of the tax authority.
 const QString kSolicitandoCae = QStringLiteral("solicitando_cae");
 const QString kComprobanteAfip = QStringLiteral("comprobante_afip");
@@ -41,8 +49,6 @@ const QString kModeloElectronico = QStringLiteral("Factura Electronica A.F.I.P."
 // The printer that numbers each voucher type apart, through its library; its number goes
 // into the sale's reference.
 const QString kModeloTM900 = QStringLiteral("Epson TM-T900FA");
-
-bool es_tm900() { return INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo")) == kModeloTM900; }
 
 void registrar(const QString& mensaje, const char* tipo) { General_Functions::escribir_log(mensaje, QString::fromLatin1(tipo)); }
 
@@ -91,10 +97,14 @@ void escribir_en(const QString& ruta, const QJsonObject& objeto) {
                          kOrigen);
 }
 
+// One pending file read back: the sale and, while its voucher is in flight, that state.
 struct Pendiente {
     VentaArmada venta;
-    bool imprimiendo = false;
-    QString ultimo_impresora;
+    bool imprimiendo = false;   // asked of a printer that keeps its last number
+    QString ultimo_impresora;   // that number before the print ("" in older files: none printed)
+    QString dispositivo;        // the printer asked ("" in older files: the configured one)
+    bool cancelado = false;     // the program cancelled a voucher and the number since is not known
+    bool cerrado = false;       // the printer answered the close as done
     std::optional<ComprobanteSolicitado> afip;  // asked of the tax authority, not decided yet
 };
 
@@ -128,6 +138,23 @@ ComprobanteSolicitado comprobante_de(const QJsonObject& o) {
     return c;
 }
 
+
+// The file of a voucher in flight: the sale as it was before the device was asked, and the state.
+QJsonObject objeto_pendiente(const Pendiente& p) {
+    QJsonObject objeto = objeto_venta(p.venta);
+    if (p.afip) {
+        objeto[kEstado] = kSolicitandoCae;
+        objeto[kComprobanteAfip] = objeto_comprobante(*p.afip);
+    } else if (p.imprimiendo) {
+        objeto[kEstado] = kImprimiendo;
+        objeto[kUltimoImpresora] = p.ultimo_impresora;
+        objeto[kDispositivo] = p.dispositivo;
+        if (p.cancelado) objeto[kCancelado] = true;
+        if (p.cerrado) objeto[kCerrado] = true;
+    }
+    return objeto;
+}
+
 Pendiente leer_pendiente(const QString& ruta) {
     QFile archivo(ruta);
     if (!archivo.open(QIODevice::ReadOnly)) throw no_es_venta(ruta, archivo.errorString());
@@ -155,36 +182,14 @@ Pendiente leer_pendiente(const QString& ruta) {
     for (const QJsonValue& id : objeto.value(QStringLiteral("reemplaza")).toArray()) venta.reemplaza << qint64(id.toDouble());
     pendiente.imprimiendo = objeto.value(kEstado).toString() == kImprimiendo;
     pendiente.ultimo_impresora = objeto.value(kUltimoImpresora).toString();
+    pendiente.dispositivo = objeto.value(kDispositivo).toString();
+    pendiente.cancelado = objeto.value(kCancelado).toBool();
+    pendiente.cerrado = objeto.value(kCerrado).toBool();
     if (objeto.value(kEstado).toString() == kSolicitandoCae) {
         pendiente.afip = comprobante_de(objeto.value(kComprobanteAfip).toObject());
         if (pendiente.afip->numero.toLongLong() <= 0) throw no_es_venta(ruta, QStringLiteral("el comprobante pedido a la AFIP no tiene número"));
     }
     return pendiente;
-}
-
-// The last voucher number of a printer that keeps it across runs ("" when it has printed none
-// or does not tell): the controls' last voucher of any type, the TM-T900FA's last one of the
-// type a receipt of `letra` takes. nullopt for any other device.
-std::optional<QString> ultimo_de_impresora(const QString& letra) {
-    const QString modelo = INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo"));
-    const Servicios_Fiscales& s = servicios_fiscales();
-    if (modelo == kModeloTM900) {
-        if (!s.ultimo_comprobante_de_letra) return std::nullopt;
-        return s.ultimo_comprobante_de_letra(letra).trimmed();
-    }
-    if ((modelo != QLatin1String("Epson") && modelo != QLatin1String("Hasar")) || !s.ultimo_comprobante_impresora) return std::nullopt;
-    return s.ultimo_comprobante_impresora().trimmed();
-}
-
-// Whether a pending file still waits for the printer to tell whether its ticket was printed.
-bool hay_venta_imprimiendo() {
-    for (const QString& ruta : archivos_ventas_pendientes()) {
-        try {
-            if (leer_pendiente(ruta).imprimiendo) return true;
-        } catch (const ErrorBrisolvek&) {
-        }
-    }
-    return false;
 }
 
 QVariant columna(const VentaArmada& venta, const char* nombre) {
@@ -215,75 +220,154 @@ QString que_se_guardo(const VentaArmada& venta) {
     return columna(venta, "tipo").toString() == QStringLiteral("Nota de Crédito") ? QStringLiteral("la nota de crédito") : QStringLiteral("la venta");
 }
 
-// How a voucher asked of the tax authority without a clear answer was decided.
-enum class Decision { Guardada, YaGuardada, NoRegistrada, SinSaber, NoGuardada };
-struct Resolucion {
-    Decision decision = Decision::SinSaber;
-    QString cae;
-    QString causa;    // why it is not known, not registered or not stored
-    QString carrito;  // what became of the cart that held the sale ("" when none did)
+QString total_de(const VentaArmada& venta) { return QStringLiteral("$ ") + Numeros::texto_dinero(std::fabs(columna(venta, "Total").toDouble())); }
+
+// The sale as the clerk recognises it: its total and its lines.
+QString detalle_venta(const VentaArmada& venta) {
+    QString texto = QStringLiteral("total ") + total_de(venta);
+    const qsizetype cantidad = columnas_items().indexOf(QLatin1String("cantidad")) - 2;
+    const qsizetype descripcion = columnas_items().indexOf(QLatin1String("descripcion_nueva")) - 2;
+    for (const QVariantList& item : venta.items)
+        texto += QStringLiteral("\n    ") + Numeros::texto_numero(item.value(cantidad).toDouble()) + QStringLiteral(" x ") + item.value(descripcion).toString();
+    return texto;
+}
+
+const QString kVenderSinFactura = QStringLiteral(
+    "Mientras tanto puede seguir vendiendo sin factura electrónica: en la facturación destilde \"Imprimir factura\" y use "
+    "\"Guardar Venta\".");
+
+// ---------------------------------------------------------------------------------------
+// The one state of a voucher in flight and how the device's answer moves it.
+
+enum class Estado { Emitido, NoEmitido, SinSaber };
+
+// What the device answered about one voucher in flight.
+struct Veredicto {
+    Estado estado = Estado::SinSaber;
+    QString numero;   // Emitido: the device's own number
+    QString cae, vencimiento;
+    QString causa;    // why not issued, or why it is not known
 };
 
-// Decides a pending file asked of the tax authority by the service's record of its voucher.
-// Authorised with the same amounts and document: numbered, rewritten as the finished sale and
-// stored (the file goes with the commit; a store that fails keeps it, finished). Not held
-// (or held as another voucher): the file goes. No answer: the file stays. A decided sale's
-// cart is finished here unless `su_carrito` is false (the caller finishes it).
-Resolucion decidir_solicitud(const QString& ruta, Pendiente& pendiente, bool su_carrito = true) {
+void esperar_ms(int ms) {
+    QEventLoop espera;
+    QTimer::singleShot(ms, &espera, &QEventLoop::quit);
+    espera.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+constexpr int kConsultasDispositivo = 3;
+constexpr int kPausaConsultaMs = 400;
+
+// The printer that keeps its last voucher number, as the configuration names it ("" for any
+// other device): the model and its port.
+QString impresora_configurada() {
+    const QString modelo = INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo"));
+    if (modelo != kModeloTM900 && modelo != QLatin1String("Epson") && modelo != QLatin1String("Hasar")) return QString();
+    const Servicios_Fiscales& s = servicios_fiscales();
+    const bool responde = s.consultar_ultimo_impresora || (modelo == kModeloTM900 ? bool(s.ultimo_comprobante_de_letra) : bool(s.ultimo_comprobante_impresora));
+    return responde ? modelo + QLatin1Char('|') + INI_Functions::leer_parametro_ini(QStringLiteral("IF_Port")) : QString();
+}
+
+// One question to the printer: its last number, nullopt when it did not answer.
+std::optional<QString> preguntar_ultimo(const QString& letra) {
+    const Servicios_Fiscales& s = servicios_fiscales();
+    if (s.consultar_ultimo_impresora) return s.consultar_ultimo_impresora(letra);
+    // Points that cannot say they were not answered: what they say is taken as the answer.
+    if (INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo")) == kModeloTM900)
+        return s.ultimo_comprobante_de_letra ? std::optional<QString>(s.ultimo_comprobante_de_letra(letra).trimmed()) : std::nullopt;
+    return s.ultimo_comprobante_impresora ? std::optional<QString>(s.ultimo_comprobante_impresora().trimmed()) : std::nullopt;
+}
+
+// The printer's last number, asked a few times with a short pause between when it does not answer.
+std::optional<QString> ultimo_de_impresora(const QString& letra) {
+    for (int intento = 1;; ++intento) {
+        if (auto numero = preguntar_ultimo(letra)) return numero->trimmed();
+        if (intento == kConsultasDispositivo) return std::nullopt;
+        espera_consulta_dispositivo()(kPausaConsultaMs * intento);
+    }
+}
+
+// The same number: "" (a control that printed none) and "0" (the library's) are one.
+bool mismo_numero(const QString& a, const QString& b) {
+    const auto normal = [](const QString& t) { return t.trimmed() == QLatin1String("0") ? QString() : t.trimmed(); };
+    return normal(a) == normal(b);
+}
+
+// The printer decides a ticket in flight: its number moved on since (the ticket exists
+// under it), or did not (never printed), or the printer does not answer.
+Veredicto decidir_ticket(const Pendiente& p) {
+    Veredicto v;
+    const auto ahora = ultimo_de_impresora(columna(p.venta, "letra").toString());
+    if (!ahora) {
+        v.causa = QStringLiteral("la impresora fiscal no informó su último comprobante");
+        return v;
+    }
+    // A printer's number never goes back to none: an empty answer after one is no answer.
+    if (ahora->isEmpty() && !mismo_numero(*ahora, p.ultimo_impresora)) {
+        v.causa = QStringLiteral("la impresora fiscal no informó su último comprobante");
+        return v;
+    }
+    if (mismo_numero(*ahora, p.ultimo_impresora)) {
+        if (p.cerrado) {
+            // It said it closed the ticket and its number did not move: only it can tell.
+            v.causa = QStringLiteral("la impresora fiscal dijo que cerró el ticket pero su último comprobante sigue siendo el ") + *ahora;
+            return v;
+        }
+        v.estado = Estado::NoEmitido;
+        v.causa = p.ultimo_impresora.isEmpty() ? QStringLiteral("todavía no imprimió ningún comprobante")
+                                               : QStringLiteral("su último comprobante sigue siendo el ") + *ahora;
+        return v;
+    }
+    if (p.cancelado && !p.cerrado) {
+        // The number moved after a voucher the program cancelled: that cancel, not a ticket.
+        v.estado = Estado::NoEmitido;
+        v.causa = QStringLiteral("el programa canceló el comprobante en curso; el número ") + *ahora + QStringLiteral(" no es un ticket de esta venta");
+        return v;
+    }
+    v.estado = Estado::Emitido;
+    v.numero = *ahora;
+    return v;
+}
+
+// How the state was settled for the clerk: the stored sale, the reason, the cart.
+struct Resolucion {
+    enum class Decision { Guardada, YaGuardada, NoRegistrada, SinSaber, NoGuardada };
+    Decision decision = Decision::SinSaber;
+    QString cae;
+    QString numero;
+    QString causa;
+    QString carrito;  // what became of the cart that held the sale ("" when none did)
+    bool emitido() const { return decision == Decision::Guardada || decision == Decision::YaGuardada || decision == Decision::NoGuardada; }
+};
+using Decision = Resolucion::Decision;
+
+// Numbers a printed sale under the printer's own number: the TM-T900FA's also goes into its
+// reference, as a sale printed on it is known by it.
+void numerar_por_impresora(VentaArmada& venta, const QString& numero) {
+    const QString letra = columna(venta, "letra").toString();
+    const QString tipo = columna(venta, "tipo").toString();
+    const QString modelo = INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo"));
+    const bool de_impresora = modelo == kModeloTM900 || modelo == QLatin1String("Epson") ||
+                              (modelo == QLatin1String("Hasar") && tipo == QLatin1String("Factura"));
+    venta.cabecera[0] = (de_impresora ? tomar_nro_impresora(letra, tipo, numero) : obtener_nro_ticket(letra, tipo)).toLongLong();
+    if (modelo == kModeloTM900) poner_columna(venta, "nro_referencia", numero);
+}
+
+// Stores an issued voucher's sale exactly once: numbered (`numerar`), its file rewritten as
+// the finished sale (a store that fails then keeps it finished for the next time), stored, the
+// file gone with the commit. The cart still holding it is finished unless `su_carrito` is false.
+Resolucion asentar_emitido(const QString& ruta, VentaArmada& venta, const std::function<void(VentaArmada&)>& numerar, bool su_carrito) {
     Resolucion r;
-    VentaArmada& venta = pendiente.venta;
-    const ComprobanteSolicitado& pedido = *pendiente.afip;
-    const auto& consultar = servicios_fiscales().FE_consultar_comprobante;
-    if (!consultar) {
-        r.causa = QStringLiteral("la consulta a la AFIP no está disponible");
-        return r;
-    }
-    const ComprobanteConsultado c = consultar(pedido.punto_de_venta, pedido.tipo, pedido.numero.toLongLong());
-    using Estado = ComprobanteConsultado::Estado;
-    if (c.estado == Estado::SinRespuesta) {
-        r.causa = c.causa;
-        registrar(QStringLiteral("ER VTA006 - No se sabe todavía si la AFIP autorizó el comprobante ") + pedido.nombre() +
-                      QStringLiteral(" de la venta pendiente (") + descripcion(venta) + QStringLiteral("): ") + c.causa +
-                      QStringLiteral("; se vuelve a consultar más adelante"),
-                  "E");
-        return r;
-    }
-    // A voucher with the same amounts may still be another sale's: one stored under another
-    // reference with that CAE took the number, so this request was never authorised.
-    const QString otra = c.estado == Estado::Autorizado && mismo_comprobante(pedido, c) ? otra_venta_con_cae(c.cae, venta.nro_referencia()) : QString();
-    if (c.estado == Estado::Inexistente || !mismo_comprobante(pedido, c) || !otra.isEmpty()) {
-        r.decision = Decision::NoRegistrada;
-        r.causa = c.estado == Estado::Inexistente ? c.causa
-                  : !otra.isEmpty()
-                      ? QStringLiteral("ese número es el de otra venta ya guardada (referencia ") + otra + QLatin1Char(')')
-                      : QStringLiteral("la AFIP tiene ese número con otros datos (total ") + c.imp_total + QStringLiteral(", neto ") +
-                            c.imp_neto + QStringLiteral(", documento ") + c.doc_tipo + QLatin1Char(' ') + c.doc_nro +
-                            QStringLiteral(", fecha ") + c.fecha + QLatin1Char(')');
-        QFile::remove(ruta);
-        r.carrito = terminar_carrito_pendiente(venta.nro_referencia(), false);
-        registrar(QStringLiteral("La AFIP no registró el comprobante ") + pedido.nombre() + QStringLiteral(" de la venta pendiente (") +
-                      descripcion(venta) + QStringLiteral("): ") + r.causa + QStringLiteral("; la venta no se guardó y se borra su archivo ") + ruta,
-                  "I");
-        return r;
-    }
-    r.cae = c.cae;
-    poner_columna(venta, "FE_CAE_numero", c.cae);
-    poner_columna(venta, "FE_CAE_fechaVencimiento", c.vencimiento);
-    poner_columna(venta, "FE_CAE_ID", QString::number(pedido.numero.toLongLong()));
-    // The voucher's own point of sale, whatever the setting says now.
-    if (!pedido.punto_de_venta.isEmpty()) poner_columna(venta, "Puntoventa", pedido.punto_de_venta);
-    // The voucher exists: the cart holding the sale goes whether or not it is stored now.
-    r.carrito = terminar_carrito_pendiente(venta.nro_referencia(), su_carrito);
+    const QString referencia = venta.nro_referencia();
+    r.carrito = terminar_carrito_pendiente(referencia, su_carrito);
     try {
-        if (venta.cabecera.value(0).toLongLong() == 0)
-            venta.cabecera[0] = obtener_nro_ticket(columna(venta, "letra").toString(), columna(venta, "tipo").toString()).toLongLong();
+        if (numerar) numerar(venta);
     } catch (const ErrorBrisolvek& error) {
         r.decision = Decision::NoGuardada;
         r.causa = error.descripcion();
         registrar(QStringLiteral("ER VTA003 - ") + error.descripcion() + QStringLiteral(" (") + descripcion(venta) + QLatin1Char(')'), "E");
         return r;
     }
-    // Numbered once, with its CAE: a store that fails keeps the finished sale.
     try {
         escribir_en(ruta, objeto_venta(venta));
     } catch (const ErrorBrisolvek& error) {
@@ -294,8 +378,8 @@ Resolucion decidir_solicitud(const QString& ruta, Pendiente& pendiente, bool su_
         const qint32 id = guardar_venta(venta, &yaGuardada);
         QFile::remove(ruta);
         r.decision = yaGuardada ? Decision::YaGuardada : Decision::Guardada;
-        registrar(QStringLiteral("La AFIP autorizó el comprobante ") + pedido.nombre() + QStringLiteral(" de la venta pendiente (") +
-                      descripcion(venta) + QStringLiteral("): se guardó con el ID '") + QString::number(id) + QLatin1Char('\''),
+        registrar(QStringLiteral("Se guardó la venta pendiente (") + descripcion(venta) + QStringLiteral(") con el ID '") + QString::number(id) +
+                      QLatin1Char('\''),
                   "I");
     } catch (const ErrorBrisolvek& error) {
         // guardar_venta has logged the failure; the finished file stays for the next time.
@@ -306,9 +390,147 @@ Resolucion decidir_solicitud(const QString& ruta, Pendiente& pendiente, bool su_
     return r;
 }
 
-const QString kVenderSinFactura = QStringLiteral(
-    "Mientras tanto puede seguir vendiendo sin factura electrónica: en la facturación destilde \"Imprimir factura\" y use "
-    "\"Guardar Venta\".");
+// Settles a ticket in flight by the printer's answer: stored under its number, removed, or kept.
+Resolucion asentar_ticket(const QString& ruta, Pendiente& p, bool su_carrito = true) {
+    const Veredicto v = decidir_ticket(p);
+    Resolucion r;
+    r.causa = v.causa;
+    if (v.estado == Estado::SinSaber) {
+        registrar(QStringLiteral("ER VTA004 - La venta pendiente (") + descripcion(p.venta) +
+                      QStringLiteral(") quedó sin saber si se imprimió su ticket: ") + v.causa + QStringLiteral("; se vuelve a consultar al volver a facturar"),
+                  "E");
+        return r;
+    }
+    if (v.estado == Estado::NoEmitido) {
+        QFile::remove(ruta);
+        terminar_carrito_pendiente(p.venta.nro_referencia(), false);
+        r.decision = Decision::NoRegistrada;
+        registrar(QStringLiteral("La venta (") + descripcion(p.venta) + QStringLiteral(") no se guardó: la impresora fiscal no imprimió su ticket (") + v.causa +
+                      QStringLiteral("); se borra su archivo ") + ruta,
+                  "I");
+        return r;
+    }
+    r = asentar_emitido(ruta, p.venta, [&](VentaArmada& venta) { numerar_por_impresora(venta, v.numero); }, su_carrito);
+    r.numero = v.numero;
+    return r;
+}
+
+// The fields a voucher the tax authority holds differs in from the one asked, as the clerk
+// reads them ("" when none).
+QString diferencias(const ComprobanteSolicitado& pedido, const ComprobanteConsultado& c) {
+    QStringList lista;
+    const auto ver = [&](const QString& nombre, const QString& pedido_v, const QString& afip_v) {
+        if (pedido_v.trimmed() != afip_v.trimmed() && !pedido_v.isEmpty() && !afip_v.isEmpty())
+            lista << nombre + QStringLiteral(": pedido ") + pedido_v + QStringLiteral(", en la AFIP ") + afip_v;
+    };
+    ver(QStringLiteral("neto"), pedido.imp_neto, c.imp_neto);
+    ver(QStringLiteral("IVA"), pedido.imp_iva, c.imp_iva);
+    if (pedido.alicuotas != c.alicuotas && !pedido.alicuotas.isEmpty() && !c.alicuotas.isEmpty())
+        lista << QStringLiteral("alícuotas de IVA: pedidas ") + pedido.alicuotas.join(QStringLiteral("; ")) + QStringLiteral(", en la AFIP ") +
+                     c.alicuotas.join(QStringLiteral("; "));
+    return lista.join(QStringLiteral("; "));
+}
+
+// Whether the service's voucher carries the same buyer's document, date and total as the
+// one asked: then it is that voucher or one only the clerk can tell apart, never "not held".
+bool mismo_documento_fecha_total(const ComprobanteSolicitado& pedido, const ComprobanteConsultado& c) {
+    ComprobanteSolicitado solo = pedido;
+    ComprobanteConsultado otro = c;
+    solo.imp_neto = otro.imp_neto = QStringLiteral("0");
+    solo.imp_iva = otro.imp_iva = QString();
+    solo.alicuotas.clear();
+    otro.alicuotas.clear();
+    return mismo_comprobante(solo, otro);
+}
+
+// The tax authority decides a voucher asked of it by its record (FECompConsultar).
+Veredicto decidir_afip(const Pendiente& p) {
+    Veredicto v;
+    const ComprobanteSolicitado& pedido = *p.afip;
+    const auto& consultar = servicios_fiscales().FE_consultar_comprobante;
+    if (!consultar) {
+        v.causa = QStringLiteral("la consulta a la AFIP no está disponible");
+        return v;
+    }
+    const ComprobanteConsultado c = consultar(pedido.punto_de_venta, pedido.tipo, pedido.numero.toLongLong());
+    using EstadoAfip = ComprobanteConsultado::Estado;
+    if (c.estado == EstadoAfip::SinRespuesta) {
+        v.causa = c.causa;
+        return v;
+    }
+    if (c.estado == EstadoAfip::Inexistente) {
+        v.estado = Estado::NoEmitido;
+        v.causa = c.causa;
+        return v;
+    }
+    if (mismo_comprobante(pedido, c)) {
+        // A voucher with the same amounts may still be another sale's: one stored under another
+        // reference with that CAE took the number, so this request was never authorised.
+        if (const QString otra = otra_venta_con_cae(c.cae, p.venta.nro_referencia()); !otra.isEmpty()) {
+            v.estado = Estado::NoEmitido;
+            v.causa = QStringLiteral("ese número es el de otra venta ya guardada (referencia ") + otra + QLatin1Char(')');
+            return v;
+        }
+        v.estado = Estado::Emitido;
+        v.numero = pedido.numero;
+        v.cae = c.cae;
+        v.vencimiento = c.vencimiento;
+        return v;
+    }
+    if (mismo_documento_fecha_total(pedido, c)) {
+        v.causa = QStringLiteral("la AFIP tiene ese comprobante con el mismo documento, fecha y total, pero distinto ") + diferencias(pedido, c) +
+                  QStringLiteral("; revíselo en el control de la AFIP");
+        return v;
+    }
+    v.estado = Estado::NoEmitido;
+    v.causa = QStringLiteral("la AFIP tiene ese número con otros datos (total ") + c.imp_total + QStringLiteral(", neto ") + c.imp_neto +
+              QStringLiteral(", documento ") + c.doc_tipo + QLatin1Char(' ') + c.doc_nro + QStringLiteral(", fecha ") + c.fecha + QLatin1Char(')');
+    return v;
+}
+
+// Settles a voucher asked of the tax authority by its record: stored with its CAE, removed, or kept.
+Resolucion decidir_solicitud(const QString& ruta, Pendiente& pendiente, bool su_carrito = true) {
+    VentaArmada& venta = pendiente.venta;
+    const ComprobanteSolicitado& pedido = *pendiente.afip;
+    const Veredicto v = decidir_afip(pendiente);
+    Resolucion r;
+    r.causa = v.causa;
+    if (v.estado == Estado::SinSaber) {
+        registrar(QStringLiteral("ER VTA006 - No se sabe todavía si la AFIP autorizó el comprobante ") + pedido.nombre() +
+                      QStringLiteral(" de la venta pendiente (") + descripcion(venta) + QStringLiteral("): ") + v.causa +
+                      QStringLiteral("; se vuelve a consultar más adelante"),
+                  "E");
+        return r;
+    }
+    if (v.estado == Estado::NoEmitido) {
+        r.decision = Decision::NoRegistrada;
+        QFile::remove(ruta);
+        r.carrito = terminar_carrito_pendiente(venta.nro_referencia(), false);
+        registrar(QStringLiteral("La AFIP no registró el comprobante ") + pedido.nombre() + QStringLiteral(" de la venta pendiente (") +
+                      descripcion(venta) + QStringLiteral("): ") + r.causa + QStringLiteral("; la venta no se guardó y se borra su archivo ") + ruta,
+                  "I");
+        return r;
+    }
+    poner_columna(venta, "FE_CAE_numero", v.cae);
+    poner_columna(venta, "FE_CAE_fechaVencimiento", v.vencimiento);
+    poner_columna(venta, "FE_CAE_ID", QString::number(pedido.numero.toLongLong()));
+    // The voucher's own point of sale, whatever the setting says now.
+    if (!pedido.punto_de_venta.isEmpty()) poner_columna(venta, "Puntoventa", pedido.punto_de_venta);
+    r = asentar_emitido(
+        ruta, venta,
+        [](VentaArmada& v) {
+            if (v.cabecera.value(0).toLongLong() == 0)
+                v.cabecera[0] = obtener_nro_ticket(columna(v, "letra").toString(), columna(v, "tipo").toString()).toLongLong();
+        },
+        su_carrito);
+    r.cae = v.cae;
+    r.numero = pedido.numero;
+    if (r.decision == Decision::Guardada || r.decision == Decision::YaGuardada)
+        registrar(QStringLiteral("La AFIP autorizó el comprobante ") + pedido.nombre() + QStringLiteral(" de la venta pendiente (") +
+                      descripcion(venta) + QLatin1Char(')'),
+                  "I");
+    return r;
+}
 
 // The sentence that says how a voucher was decided, and what became of its cart.
 QString texto_decision(const Resolucion& r, const ComprobanteSolicitado& pedido, const VentaArmada& venta) {
@@ -330,54 +552,122 @@ QString texto_decision(const Resolucion& r, const ComprobanteSolicitado& pedido,
         case Decision::SinSaber:
             break;
     }
-    return QStringLiteral("No se pudo consultar a la AFIP si autorizó el comprobante ") + pedido.nombre() + QStringLiteral(" (") + r.causa +
-           QStringLiteral("). Queda pendiente: se consultará a la AFIP antes de pedir otro comprobante y al abrir el programa. ") +
+    return QStringLiteral("No se sabe si la AFIP autorizó el comprobante ") + pedido.nombre() + QStringLiteral(" (") + r.causa +
+           QStringLiteral("). Queda pendiente: no vuelva a facturar esa venta; se consultará a la AFIP antes de pedir otro comprobante en "
+                          "ese punto de venta y al abrir el programa. ") +
            kVenderSinFactura;
 }
 
-void informar(const QString& texto, Dialogos::Icono icono) {
-    Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, icono, QStringLiteral("Factura electrónica"));
+void informar(const QString& texto, Dialogos::Icono icono, const QString& titulo = QStringLiteral("Factura electrónica")) {
+    Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, icono, titulo);
 }
 
 Dialogos::Icono icono_decision(Decision d) {
     return d == Decision::Guardada || d == Decision::YaGuardada ? Dialogos::Icono::Informacion : Dialogos::Icono::Exclamacion;
 }
 
-// The sale being issued by the tax authority, while its request runs.
-struct SolicitudEnCurso {
-    VentaArmada venta;
+// The voucher being asked of a device right now: its file and state, kept as the device's
+// facade reports a cancel, an unclear answer or a refusal.
+struct EnVuelo {
+    Pendiente pendiente;
     QString ruta;  // its pending file, once written
-    bool incierta = false;
+    bool incierta = false;   // the tax authority's answer did not tell
+    bool rechazada = false;  // the tax authority refused it, cleanly
     QString motivo;
-    QString punto_de_venta;  // the request's, once written
 };
-SolicitudEnCurso*& solicitud_en_curso() {
-    static SolicitudEnCurso* actual = nullptr;
+EnVuelo*& en_vuelo() {
+    static EnVuelo* actual = nullptr;
     return actual;
 }
 
-// Decides the files left asked of the tax authority; for one that is `actual`, answers its
-// decision (nullopt when none was). `sin_decidir` gets the vouchers of the others that stay.
-std::optional<Resolucion> decidir_solicitudes_pendientes(const VentaArmada& actual, QStringList& sin_decidir) {
-    std::optional<Resolucion> propia;
+// Runs `pedir` with `vuelo` as the voucher in flight; an error it raises is answered apart.
+bool con_vuelo(EnVuelo& vuelo, const std::function<bool()>& pedir, std::exception_ptr& error) {
+    en_vuelo() = &vuelo;
+    struct Fin {
+        ~Fin() { en_vuelo() = nullptr; }
+    } fin;
+    try {
+        return pedir();
+    } catch (const ErrorBrisolvek&) {
+        error = std::current_exception();
+    }
+    return false;
+}
+
+// The point of sale a request of the tax authority takes now.
+QString punto_de_venta_actual() { return INI_Functions::leer_parametro_ini(QStringLiteral("IF_PuntoDeVenta")).trimmed(); }
+
+bool mismo_punto(const QString& a, const QString& b) { return a.trimmed().toLongLong() == b.trimmed().toLongLong(); }
+
+// What the clerk reads of the earlier vouchers a press settled.
+struct Previas {
+    std::optional<Resolucion> propia;  // this same sale's
+    QStringList guardadas;             // each stored one: its voucher, total and lines
+    QStringList sin_decidir;           // those still undecided on this device
+    bool informado = false;
+};
+
+// The pending files that can be read, each with its path (one that cannot is left for the
+// start, which logs it).
+QList<std::pair<QString, Pendiente>> pendientes_legibles() {
+    QList<std::pair<QString, Pendiente>> lista;
     for (const QString& ruta : archivos_ventas_pendientes()) {
-        Pendiente pendiente;
         try {
-            pendiente = leer_pendiente(ruta);
+            lista.append({ruta, leer_pendiente(ruta)});
         } catch (const ErrorBrisolvek&) {
-            continue;
         }
+    }
+    return lista;
+}
+
+// Decides the files left asked of the tax authority, each told to the clerk; those of the
+// point of sale `punto` that stay undecided are listed.
+Previas decidir_solicitudes_pendientes(const VentaArmada& actual, const QString& punto) {
+    Previas previas;
+    for (auto& [ruta, pendiente] : pendientes_legibles()) {
         if (!pendiente.afip) continue;
         const bool misma = misma_venta(pendiente.venta, actual);
         const Resolucion r = decidir_solicitud(ruta, pendiente, !misma);
-        const QString texto = QStringLiteral("El pedido del comprobante ") + pendiente.afip->nombre() + QStringLiteral(" a la AFIP (") +
-                              descripcion(pendiente.venta) + QStringLiteral(") había quedado sin respuesta clara. ") +
-                              texto_decision(r, *pendiente.afip, pendiente.venta);
+        QString texto = QStringLiteral("El pedido del comprobante ") + pendiente.afip->nombre() + QStringLiteral(" a la AFIP (") +
+                        descripcion(pendiente.venta) + QStringLiteral(") había quedado sin respuesta clara. ") +
+                        texto_decision(r, *pendiente.afip, pendiente.venta);
+        if (r.emitido() && !misma) texto += QStringLiteral("\n\nLa venta guardada: ") + detalle_venta(pendiente.venta);
         informar(texto, icono_decision(r.decision));
-        if (misma) propia = r;
-        else if (r.decision == Decision::SinSaber) sin_decidir << pendiente.afip->nombre();
+        previas.informado = true;
+        if (misma) previas.propia = r;
+        else if (r.emitido()) previas.guardadas << pendiente.afip->nombre();
+        else if (r.decision == Decision::SinSaber && mismo_punto(pendiente.afip->punto_de_venta, punto))
+            previas.sin_decidir << pendiente.afip->nombre();
     }
-    return propia;
+    return previas;
+}
+
+// Decides the tickets left in flight on the printer `dispositivo`, each told to the clerk.
+Previas decidir_tickets_pendientes(const VentaArmada& actual, const QString& dispositivo) {
+    Previas previas;
+    for (auto& [ruta, pendiente] : pendientes_legibles()) {
+        if (!pendiente.imprimiendo || (!pendiente.dispositivo.isEmpty() && pendiente.dispositivo != dispositivo)) continue;
+        const bool misma = misma_venta(pendiente.venta, actual);
+        const VentaArmada antes = pendiente.venta;
+        const Resolucion r = asentar_ticket(ruta, pendiente, !misma);
+        if (r.decision == Decision::NoRegistrada) continue;  // never printed: nothing to tell
+        QString texto;
+        if (r.decision == Decision::SinSaber) {
+            previas.sin_decidir << descripcion(antes) + QStringLiteral(", ") + total_de(antes) + QStringLiteral(" (") + r.causa + QLatin1Char(')');
+            continue;
+        }
+        texto = QStringLiteral("La impresora fiscal había impreso el ticket ") + r.numero + QStringLiteral(" de una venta anterior (") + descripcion(antes) +
+                QStringLiteral(") sin que se guardara. ") +
+                (r.decision == Decision::NoGuardada
+                     ? QStringLiteral("No se pudo guardar todavía: ") + r.causa + QStringLiteral(" Queda pendiente y se guardará al volver a facturar.")
+                     : QStringLiteral("Se guardó ahora con ese número.")) +
+                QStringLiteral("\n\nLa venta: ") + detalle_venta(pendiente.venta) + (r.carrito.isEmpty() ? QString() : QStringLiteral("\n\n") + r.carrito);
+        informar(texto, r.decision == Decision::NoGuardada ? Dialogos::Icono::Exclamacion : Dialogos::Icono::Informacion, QStringLiteral("Ventas pendientes"));
+        previas.informado = true;
+        if (misma) previas.propia = r;
+        else previas.guardadas << r.numero;
+    }
+    return previas;
 }
 
 }  // namespace
@@ -448,49 +738,82 @@ bool mismo_comprobante(const ComprobanteSolicitado& pedido, const ComprobanteCon
     return por_tasa(pedido.alicuotas) == por_tasa(consultado.alicuotas);
 }
 
+std::function<void(int)>& espera_consulta_dispositivo() {
+    static std::function<void(int)> espera = esperar_ms;
+    return espera;
+}
+
 bool hay_solicitud_pendiente(const QString& referencia) {
-    for (const QString& ruta : archivos_ventas_pendientes()) {
-        try {
-            const Pendiente p = leer_pendiente(ruta);
-            if (p.afip && p.venta.nro_referencia() == referencia) return true;
-        } catch (const ErrorBrisolvek&) {
-        }
-    }
+    for (const auto& [ruta, p] : pendientes_legibles())
+        if ((p.afip || p.imprimiendo) && p.venta.nro_referencia() == referencia) return true;
     return false;
 }
 
 QStringList solicitudes_sin_decidir() {
     QStringList lista;
-    for (const QString& ruta : archivos_ventas_pendientes()) {
-        try {
-            const Pendiente p = leer_pendiente(ruta);
-            if (p.afip)
-                lista << p.afip->nombre() + QStringLiteral(" (") + descripcion(p.venta) + QStringLiteral(", total $ ") +
-                             Numeros::texto_dinero(std::fabs(columna(p.venta, "Total").toDouble())) + QLatin1Char(')');
-        } catch (const ErrorBrisolvek&) {
-        }
-    }
+    for (const auto& [ruta, p] : pendientes_legibles())
+        if (p.afip) lista << p.afip->nombre() + QStringLiteral(" (") + descripcion(p.venta) + QStringLiteral(", total ") + total_de(p.venta) + QLatin1Char(')');
     return lista;
 }
 
 void anotar_solicitud_cae(const QString& pedido) {
-    SolicitudEnCurso* solicitud = solicitud_en_curso();
-    if (!solicitud) return;
-    QJsonObject objeto = objeto_venta(solicitud->venta);
-    objeto[kEstado] = kSolicitandoCae;
-    objeto[kComprobanteAfip] = objeto_comprobante(ComprobanteSolicitado::del_pedido(pedido));
-    // The same request sent again (a renewed ticket) keeps its one file.
-    if (solicitud->ruta.isEmpty()) solicitud->ruta = QDir(carpeta_ventas_pendientes()).filePath(nombre_nuevo());
-    escribir_en(solicitud->ruta, objeto);
-    solicitud->punto_de_venta = objeto[kComprobanteAfip].toObject().value(QStringLiteral("punto_de_venta")).toString();
+    EnVuelo* vuelo = en_vuelo();
+    if (!vuelo) return;
+    vuelo->pendiente.afip = ComprobanteSolicitado::del_pedido(pedido);
+    // The same request sent again (a renewed ticket) keeps its one file; a file that could
+    // not be written stands for no request.
+    const QString ruta = vuelo->ruta.isEmpty() ? QDir(carpeta_ventas_pendientes()).filePath(nombre_nuevo()) : vuelo->ruta;
+    escribir_en(ruta, objeto_pendiente(vuelo->pendiente));
+    vuelo->ruta = ruta;
 }
 
 bool anotar_respuesta_incierta(const QString& motivo) {
-    SolicitudEnCurso* solicitud = solicitud_en_curso();
-    if (!solicitud || solicitud->ruta.isEmpty()) return false;
-    solicitud->incierta = true;
-    solicitud->motivo = motivo;
+    EnVuelo* vuelo = en_vuelo();
+    if (!vuelo || vuelo->ruta.isEmpty()) return false;
+    vuelo->incierta = true;
+    vuelo->motivo = motivo;
     return true;
+}
+
+void anotar_rechazo_afip() {
+    if (EnVuelo* vuelo = en_vuelo()) vuelo->rechazada = true;
+}
+
+bool antes_de_cancelar() {
+    EnVuelo* vuelo = en_vuelo();
+    if (!vuelo || !vuelo->pendiente.imprimiendo || vuelo->ruta.isEmpty()) return true;
+    Pendiente& p = vuelo->pendiente;
+    // A close whose answer was lost may have printed: its number then moved, and nothing is
+    // left to cancel. Not known: the voucher stays as it is, so that the number still tells.
+    const auto ahora = ultimo_de_impresora(columna(p.venta, "letra").toString());
+    if (!ahora || !mismo_numero(*ahora, p.ultimo_impresora)) return false;
+    p.cancelado = true;
+    try {
+        escribir_en(vuelo->ruta, objeto_pendiente(p));
+    } catch (const ErrorBrisolvek& error) {
+        registrar(QStringLiteral("ER VTA002 - ") + error.descripcion() + QStringLiteral(" (") + descripcion(p.venta) +
+                      QStringLiteral("); no se cancela el comprobante en curso"),
+                  "E");
+        p.cancelado = false;
+        return false;
+    }
+    return true;
+}
+
+void despues_de_cancelar() {
+    EnVuelo* vuelo = en_vuelo();
+    if (!vuelo || !vuelo->pendiente.imprimiendo || !vuelo->pendiente.cancelado) return;
+    Pendiente& p = vuelo->pendiente;
+    // The number the cancel left is the new "before": a later move is a printed ticket.
+    const auto ahora = ultimo_de_impresora(columna(p.venta, "letra").toString());
+    if (!ahora) return;
+    p.ultimo_impresora = *ahora;
+    p.cancelado = false;
+    try {
+        escribir_en(vuelo->ruta, objeto_pendiente(p));
+    } catch (const ErrorBrisolvek&) {
+        // The file keeps the cancel: a number that moved since is not counted as a ticket.
+    }
 }
 
 std::optional<qint32> solicitar_y_guardar_venta(DatosCabecera cabecera, const QList<DatosItem>& items, const QList<qint64>& reemplaza,
@@ -498,76 +821,97 @@ std::optional<qint32> solicitar_y_guardar_venta(DatosCabecera cabecera, const QL
                                                 bool* informado) {
     if (emitido) *emitido = false;
     if (informado) *informado = false;
-    SolicitudEnCurso solicitud{armar_venta_numerada(cabecera, items, 0, reemplaza), {}, false, {}, {}};
-    // A request of this same sale left without a clear answer is decided before another
-    // voucher is asked for it.
-    QStringList otras;
-    const std::optional<Resolucion> previa = decidir_solicitudes_pendientes(solicitud.venta, otras);
-    if (previa) {
-        if (informado) *informado = previa->decision != Decision::NoRegistrada;
-        if (previa->decision == Decision::Guardada || previa->decision == Decision::YaGuardada || previa->decision == Decision::NoGuardada) {
+    EnVuelo vuelo;
+    vuelo.pendiente.venta = armar_venta_numerada(cabecera, items, 0, reemplaza);
+    // Every earlier request left without a clear answer is decided first. A press that settles
+    // one stops there: the clerk reads what was stored, and the next press asks a new voucher.
+    const Previas previas = decidir_solicitudes_pendientes(vuelo.pendiente.venta, punto_de_venta_actual());
+    if (informado) *informado = previas.informado;
+    if (previas.propia) {
+        if (previas.propia->emitido()) {
             if (emitido) *emitido = true;
             return std::nullopt;
         }
-        if (previa->decision == Decision::SinSaber) return std::nullopt;
+        if (previas.propia->decision == Decision::SinSaber) return std::nullopt;
     }
-    // Another sale's request still undecided may hold the number this one would be given.
-    if (!otras.isEmpty()) {
+    if (!previas.guardadas.isEmpty()) {
+        informar(QStringLiteral("No se pidió todavía el comprobante de esta venta: antes se guardó la venta de ") +
+                     (previas.guardadas.size() == 1 ? QStringLiteral("el comprobante ") + previas.guardadas.first()
+                                                    : QStringLiteral("los comprobantes ") + previas.guardadas.join(QStringLiteral(", "))) +
+                     QStringLiteral(", como se indicó. Si esta venta es la misma, no la facture de nuevo; si es otra, presione otra vez para "
+                                    "pedir su comprobante."),
+                 Dialogos::Icono::Exclamacion);
+        if (informado) *informado = true;
+        return std::nullopt;
+    }
+    // Another sale's request still undecided on this point of sale may hold the number this
+    // one would be given.
+    if (!previas.sin_decidir.isEmpty()) {
         informar(QStringLiteral("No se pidió el comprobante de esta venta: antes hay que saber si la AFIP autorizó ") +
-                     (otras.size() == 1 ? QStringLiteral("el comprobante ") + otras.first()
-                                        : QStringLiteral("los comprobantes ") + otras.join(QStringLiteral(", "))) +
-                     QStringLiteral(", pedido para otra venta, porque el número que se pidiera ahora podría ser el mismo. Se volverá a "
-                                    "consultar al volver a facturar. ") +
+                     (previas.sin_decidir.size() == 1 ? QStringLiteral("el comprobante ") + previas.sin_decidir.first()
+                                                      : QStringLiteral("los comprobantes ") + previas.sin_decidir.join(QStringLiteral(", "))) +
+                     QStringLiteral(", pedido para otra venta en este punto de venta, porque el número que se pidiera ahora podría ser el mismo. Se "
+                                    "volverá a consultar al volver a facturar. ") +
                      kVenderSinFactura,
                  Dialogos::Icono::Exclamacion);
         if (informado) *informado = true;
         return std::nullopt;
     }
-    bool otorgado = false;
-    {
-        solicitud_en_curso() = &solicitud;
-        struct Fin {
-            ~Fin() { solicitud_en_curso() = nullptr; }
-        } fin;
-        otorgado = solicitar(cabecera);
-    }
+    std::exception_ptr error;
+    const bool otorgado = con_vuelo(vuelo, [&] { return solicitar(cabecera); }, error);
     if (!otorgado) {
-        if (solicitud.ruta.isEmpty()) return std::nullopt;  // nothing was asked
-        if (!solicitud.incierta) {
-            // A clean refusal: the service has no such voucher.
-            QFile::remove(solicitud.ruta);
+        if (vuelo.ruta.isEmpty()) {  // nothing was asked
+            if (error) std::rethrow_exception(error);
             return std::nullopt;
         }
+        if (vuelo.rechazada) {
+            // The service's own refusal: it holds no such voucher.
+            QFile::remove(vuelo.ruta);
+            if (error) std::rethrow_exception(error);
+            return std::nullopt;
+        }
+        // Posted and not refused: only the service's record tells (an unclear answer, or a
+        // failure here after the request left).
         Pendiente pendiente;
         try {
-            pendiente = leer_pendiente(solicitud.ruta);
-        } catch (const ErrorBrisolvek& error) {
-            registrar(QStringLiteral("ER VTA003 - ") + DB_Functions::detalle_error(error), "E");
-            return std::nullopt;
+            pendiente = leer_pendiente(vuelo.ruta);
+        } catch (const ErrorBrisolvek& e) {
+            registrar(QStringLiteral("ER VTA003 - ") + DB_Functions::detalle_error(e), "E");
+            pendiente = vuelo.pendiente;
         }
-        const Resolucion r = decidir_solicitud(solicitud.ruta, pendiente, false);
-        informar(solicitud.motivo + QStringLiteral(". Se consultó a la AFIP por el comprobante ") + pendiente.afip->nombre() +
-                     QStringLiteral(": ") + texto_decision(r, *pendiente.afip, pendiente.venta),
+        const Resolucion r = decidir_solicitud(vuelo.ruta, pendiente, false);
+        QString motivo = vuelo.motivo;
+        if (motivo.isEmpty() && error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const ErrorBrisolvek& e) {
+                motivo = QStringLiteral("Falló algo después de enviar el pedido a la AFIP (") + e.descripcion() + QLatin1Char(')');
+            }
+        }
+        if (motivo.isEmpty()) motivo = QStringLiteral("La AFIP no respondió con claridad");
+        informar(motivo + QStringLiteral(". Se consultó a la AFIP por el comprobante ") + pendiente.afip->nombre() + QStringLiteral(": ") +
+                     texto_decision(r, *pendiente.afip, pendiente.venta),
                  icono_decision(r.decision));
         if (informado) *informado = true;
-        if (emitido) *emitido = r.decision != Decision::NoRegistrada && r.decision != Decision::SinSaber;
+        if (emitido) *emitido = r.emitido();
         return std::nullopt;
     }
     if (emitido) *emitido = true;
     // From here on a failure leaves the file: the service's record decides it.
     VentaArmada venta = armar_venta(cabecera, items, reemplaza);
-    if (solicitud.ruta.isEmpty()) return guardar_venta_con_documento_fiscal(venta);
+    if (vuelo.ruta.isEmpty()) return guardar_venta_con_documento_fiscal(venta);
     // The voucher's own point of sale, as the request named it.
-    if (!solicitud.punto_de_venta.isEmpty()) poner_columna(venta, "Puntoventa", solicitud.punto_de_venta);
+    if (vuelo.pendiente.afip && !vuelo.pendiente.afip->punto_de_venta.isEmpty())
+        poner_columna(venta, "Puntoventa", vuelo.pendiente.afip->punto_de_venta);
     try {
-        escribir_en(solicitud.ruta, objeto_venta(venta));
-    } catch (const ErrorBrisolvek& error) {
-        registrar(QStringLiteral("ER VTA002 - ") + error.descripcion() + QStringLiteral(" (") + descripcion(venta) +
+        escribir_en(vuelo.ruta, objeto_venta(venta));
+    } catch (const ErrorBrisolvek& e) {
+        registrar(QStringLiteral("ER VTA002 - ") + e.descripcion() + QStringLiteral(" (") + descripcion(venta) +
                       QStringLiteral("); queda el archivo escrito antes de pedir el comprobante"),
                   "E");
     }
     const qint32 id = guardar_venta(venta);
-    QFile::remove(solicitud.ruta);
+    QFile::remove(vuelo.ruta);
     return id;
 }
 
@@ -588,11 +932,13 @@ QString escribir_venta_pendiente(const VentaArmada& venta) {
 }
 
 QString anotar_venta_imprimiendo(const VentaArmada& venta, const QString& ultimo_impresora) {
-    QJsonObject objeto = objeto_venta(venta);
-    objeto[kEstado] = kImprimiendo;
-    objeto[kUltimoImpresora] = ultimo_impresora;
+    Pendiente p;
+    p.venta = venta;
+    p.imprimiendo = true;
+    p.ultimo_impresora = ultimo_impresora;
+    p.dispositivo = impresora_configurada();
     const QString ruta = QDir(carpeta_ventas_pendientes()).filePath(nombre_nuevo());
-    escribir_en(ruta, objeto);
+    escribir_en(ruta, objeto_pendiente(p));
     return ruta;
 }
 
@@ -614,65 +960,116 @@ qint32 guardar_venta_con_documento_fiscal(const VentaArmada& venta) {
 
 std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QList<DatosItem>& items,
                                                const QList<qint64>& reemplaza,
-                                               const std::function<bool(DatosCabecera&)>& imprimir, bool* impresa) {
+                                               const std::function<bool(DatosCabecera&)>& imprimir, bool* impresa, QString* numero) {
     if (INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo")) == kModeloElectronico)
         return solicitar_y_guardar_venta(std::move(cabecera), items, reemplaza, imprimir, impresa);
     if (impresa) *impresa = false;
-    QString ruta;
-    const auto antes = ultimo_de_impresora(cabecera.letra);
-    if (antes) {
-        // One left undecided while the printer did not tell is decided before the printer
-        // prints again: afterwards its number would have moved on whatever became of it.
-        if (hay_venta_imprimiendo()) guardar_ventas_pendientes();
-        ruta = anotar_venta_imprimiendo(armar_venta_numerada(cabecera, items, 0, reemplaza), *antes);
-    }
-    bool ok = false;
-    std::exception_ptr error;
-    try {
-        ok = imprimir(cabecera);
-    } catch (const ErrorBrisolvek&) {
-        // Raised after the printer may have printed (a log that a full disk refuses): the
-        // printer's number tells, as for a print reported as failed.
-        if (ruta.isEmpty()) throw;
-        error = std::current_exception();
-    }
-    if (!ok) {
-        if (ruta.isEmpty()) return std::nullopt;
-        // A print reported as failed after the printer had closed the ticket still left a
-        // ticket: its number moved on, so the sale is stored the way one left while
-        // printing is, under the printer's number, and the caller is told it was printed.
-        const QString ahora = ultimo_de_impresora(cabecera.letra).value_or(QString());
-        if (ahora.isEmpty() || ahora == *antes) {
-            QFile::remove(ruta);
-            if (error) std::rethrow_exception(error);
-            return std::nullopt;
-        }
-        registrar(QStringLiteral("ER VTA005 - La impresora fiscal informó un error pero su último comprobante pasó de '") + *antes +
-                      QStringLiteral("' a '") + ahora + QStringLiteral("': se guarda la venta con su ticket (referencia ") + cabecera.nro_referencia +
-                      QLatin1Char(')'),
-                  "E");
+    const QString dispositivo = impresora_configurada();
+    if (dispositivo.isEmpty()) {
+        // A device that keeps no number: only its own answer to the print tells.
+        if (!imprimir(cabecera)) return std::nullopt;
         if (impresa) *impresa = true;
-        guardar_ventas_pendientes();
-        // Still pending (the store failed too): the caller tells the clerk the ticket exists
-        // and the sale waits in its file.
-        if (error && QFile::exists(ruta)) std::rethrow_exception(error);
+        return guardar_venta_con_documento_fiscal(armar_venta(cabecera, items, reemplaza));
+    }
+    const auto informar_impresora = [](const QString& texto, Dialogos::Icono icono) { informar(texto, icono, QStringLiteral("Impresora fiscal")); };
+    EnVuelo vuelo;
+    Pendiente& p = vuelo.pendiente;
+    p.venta = armar_venta_numerada(cabecera, items, 0, reemplaza);
+    p.imprimiendo = true;
+    p.dispositivo = dispositivo;
+    // Tickets left in flight on this printer are decided before it prints again: afterwards
+    // its number would have moved on whatever became of them. A press that settles one stops.
+    const Previas previas = decidir_tickets_pendientes(p.venta, dispositivo);
+    if (previas.propia) {
+        if (impresa) *impresa = previas.propia->emitido();
+        if (numero) *numero = previas.propia->numero;
         return std::nullopt;
     }
+    if (!previas.guardadas.isEmpty()) {
+        informar_impresora(QStringLiteral("No se imprimió todavía el ticket de esta venta: antes se guardó la venta del ticket ") +
+                               previas.guardadas.join(QStringLiteral(", ")) +
+                               QStringLiteral(", como se indicó. Si esta venta es la misma, no la facture de nuevo; si es otra, presione otra vez "
+                                              "para imprimir su ticket."),
+                           Dialogos::Icono::Exclamacion);
+        return std::nullopt;
+    }
+    if (!previas.sin_decidir.isEmpty()) {
+        informar_impresora(QStringLiteral("No se imprimió esta venta: la impresora fiscal todavía no dijo si imprimió el ticket de una venta "
+                                          "anterior:\n- ") +
+                               previas.sin_decidir.join(QStringLiteral("\n- ")) +
+                               QStringLiteral("\n\nNo vuelva a facturar ese carrito: puede que su ticket esté impreso. Revise la impresora (encendida, "
+                                              "conectada, con papel) y presione de nuevo: se le volverá a preguntar antes de imprimir."),
+                           Dialogos::Icono::Exclamacion);
+        return std::nullopt;
+    }
+    // The number before the print: without it a ticket printed now could not be told from none.
+    const auto antes = ultimo_de_impresora(cabecera.letra);
+    if (!antes) {
+        informar_impresora(QStringLiteral("No se imprimió el ticket: la impresora fiscal no respondió al consultar su último comprobante. No se "
+                                          "emitió nada y el carrito queda como estaba; revise la impresora y presione de nuevo."),
+                           Dialogos::Icono::Exclamacion);
+        return std::nullopt;
+    }
+    p.ultimo_impresora = *antes;
+    vuelo.ruta = QDir(carpeta_ventas_pendientes()).filePath(nombre_nuevo());
+    escribir_en(vuelo.ruta, objeto_pendiente(p));
+
+    std::exception_ptr error;
+    const bool ok = con_vuelo(vuelo, [&] { return imprimir(cabecera); }, error);
+    if (ok) p.cerrado = true;
+    Veredicto v = decidir_ticket(p);
+    if (v.estado == Estado::NoEmitido) {
+        QFile::remove(vuelo.ruta);
+        if (error) std::rethrow_exception(error);
+        return std::nullopt;
+    }
+    if (v.estado == Estado::SinSaber) {
+        try {
+            escribir_en(vuelo.ruta, objeto_pendiente(p));
+        } catch (const ErrorBrisolvek&) {
+            // The file written before the print stands: its number still decides.
+        }
+        registrar(QStringLiteral("ER VTA004 - No se sabe si se imprimió el ticket de la venta (") + descripcion(p.venta) + QStringLiteral("): ") +
+                      v.causa + QStringLiteral("; queda pendiente"),
+                  "E");
+        if (impresa) *impresa = ok;
+        informar_impresora(
+            (ok ? QStringLiteral("La impresora fiscal imprimió el ticket de esta venta pero no informó su número (")
+                : QStringLiteral("No se sabe si la impresora fiscal imprimió el ticket de esta venta (")) +
+                v.causa +
+                QStringLiteral("). La venta queda pendiente y se guardará con el número que la impresora informe, al volver a facturar o al "
+                               "abrir el programa. No vuelva a facturar este carrito."),
+            Dialogos::Icono::Exclamacion);
+        return std::nullopt;
+    }
+    // Issued: stored under the printer's number, once.
     if (impresa) *impresa = true;
-    // From here on a failure leaves the file: the marked one is decided by the printer's number.
-    const VentaArmada venta = armar_venta(cabecera, items, reemplaza);
-    if (ruta.isEmpty()) return guardar_venta_con_documento_fiscal(venta);
+    if (numero) *numero = v.numero;
+    if (!ok)
+        registrar(QStringLiteral("ER VTA005 - La impresora fiscal informó un error pero su último comprobante pasó de '") + p.ultimo_impresora +
+                      QStringLiteral("' a '") + v.numero + QStringLiteral("': se guarda la venta con su ticket (referencia ") +
+                      cabecera.nro_referencia + QLatin1Char(')'),
+                  "E");
+    VentaArmada venta = armar_venta_numerada(cabecera, items, 0, reemplaza);
+    numerar_por_impresora(venta, v.numero);
     try {
-        escribir_en(ruta, objeto_venta(venta));
-    } catch (const ErrorBrisolvek& error) {
-        // The marked file still stands for the sale, and its date finds it once stored.
-        registrar(QStringLiteral("ER VTA002 - ") + error.descripcion() + QStringLiteral(" (") + descripcion(venta) +
+        escribir_en(vuelo.ruta, objeto_venta(venta));
+    } catch (const ErrorBrisolvek& e) {
+        // The file written before the print still stands for the sale, and its number decides it.
+        registrar(QStringLiteral("ER VTA002 - ") + e.descripcion() + QStringLiteral(" (") + descripcion(venta) +
                       QStringLiteral("); queda el archivo escrito antes de imprimir"),
                   "E");
     }
     const qint32 id = guardar_venta(venta);
-    QFile::remove(ruta);
-    return id;
+    QFile::remove(vuelo.ruta);
+    if (ok) return id;
+    // The printer's error was shown already: the clerk reads that the ticket exists and its
+    // sale is stored, and the cart goes.
+    informar_impresora(QStringLiteral("La impresora fiscal informó un error, pero imprimió el ticket de esta venta: la venta se guardó con el "
+                                      "comprobante ") +
+                           v.numero + QLatin1Char('.'),
+                       Dialogos::Icono::Informacion);
+    return std::nullopt;
 }
 
 QStringList guardar_ventas_pendientes(bool preguntar) {
@@ -683,13 +1080,14 @@ QStringList guardar_ventas_pendientes(bool preguntar) {
     bool consultar = true;
     if (preguntar) {
         if (const QStringList esperan = solicitudes_sin_decidir(); !esperan.isEmpty()) {
+            // Each question may first wait for a login, then for its own answer.
             const QString texto =
                 QStringLiteral("Estos comprobantes se pidieron a la AFIP y no se sabe si los autorizó, porque su respuesta no llegó:\n- ") +
                 esperan.join(QStringLiteral("\n- ")) +
                 QStringLiteral("\n\nPara saberlo hay que consultar a la AFIP; si no responde, la consulta puede tardar hasta ") +
-                QString::number(Internet_functions::kLimiteSoapMs / 60000) +
+                QString::number(2 * Internet_functions::kLimiteSoapMs / 60000) +
                 QStringLiteral(" minutos por comprobante, y el programa espera sin poder usarse.\n\n¿Consultar a la AFIP ahora?\n\nSi "
-                               "responde No, se consultará al volver a facturar; no se pedirá otro comprobante hasta saberlo. ") +
+                               "responde No, se consultará al volver a facturar; no se pedirá otro comprobante en ese punto de venta hasta saberlo. ") +
                 kVenderSinFactura;
             consultar = Dialogos::instancia().mensaje(texto, Dialogos::Botones::SiNo, Dialogos::Icono::Pregunta,
                                                       QStringLiteral("Comprobantes sin respuesta de la AFIP"), Dialogos::Respuesta::Si) ==
@@ -704,6 +1102,7 @@ QStringList guardar_ventas_pendientes(bool preguntar) {
     QStringList lineas;
     QStringList noRegistradas;
     QStringList sinRespuesta;
+    QStringList ticketsSinSaber;
     for (const QString& ruta : archivos_ventas_pendientes()) {
         Pendiente pendiente;
         try {
@@ -727,54 +1126,20 @@ QStringList guardar_ventas_pendientes(bool preguntar) {
             }
             continue;
         }
-        QString impreso;
         if (pendiente.imprimiendo) {
-            // Numbers are kept by voucher type, so a ticket of another type may take a lower
-            // one: any change of the printer's last number is a ticket printed since. The same
-            // answer as before the print (also none at all) is a ticket never printed.
-            const QString ultimo = ultimo_de_impresora(columna(venta, "letra").toString()).value_or(QString());
-            if (ultimo.isEmpty() && !pendiente.ultimo_impresora.isEmpty()) {
-                registrar(QStringLiteral("ER VTA004 - La venta pendiente (") + descripcion(venta) +
-                              QStringLiteral(") quedó sin saber si se imprimió su ticket: la impresora fiscal no informó su último "
-                                             "comprobante; se vuelve a consultar al volver a facturar"),
-                          "E");
-                continue;
+            // A ticket asked of another printer than the one configured now waits for it.
+            if (!pendiente.dispositivo.isEmpty() && pendiente.dispositivo != impresora_configurada()) continue;
+            const VentaArmada antes = venta;
+            const Resolucion r = asentar_ticket(ruta, pendiente);
+            if (r.decision == Decision::Guardada) {
+                guardadas << pendiente.venta.nro_referencia();
+                lineas << QStringLiteral("- ") + descripcion(pendiente.venta) +
+                              QStringLiteral(" con su ticket impreso antes de que se cerrara el programa: comprobante ") + r.numero +
+                              (r.carrito.isEmpty() ? QString() : QLatin1Char(' ') + r.carrito);
+            } else if (r.decision == Decision::SinSaber) {
+                ticketsSinSaber << QStringLiteral("- ") + descripcion(antes) + QStringLiteral(", ") + total_de(antes) + QStringLiteral(" (") + r.causa + QLatin1Char(')');
             }
-            if (ultimo == pendiente.ultimo_impresora) {
-                QFile::remove(ruta);
-                registrar(QStringLiteral("La venta (") + descripcion(venta) +
-                              QStringLiteral(") no se guardó: el programa se cerró antes de que la impresora fiscal imprimiera su "
-                                             "ticket (") +
-                              (ultimo.isEmpty() ? QStringLiteral("todavía no imprimió ningún comprobante")
-                                                : QStringLiteral("su último comprobante sigue siendo el ") + ultimo) +
-                              QStringLiteral("); se borra su archivo ") + ruta,
-                          "I");
-                continue;
-            }
-            try {
-                // The number the printer gave the ticket, read just now. The TM-T900FA's goes
-                // into the reference, as a sale printed on it stores it, beside the counter's.
-                const QString letra = columna(venta, "letra").toString();
-                const QString tipo = columna(venta, "tipo").toString();
-                if (es_tm900()) {
-                    venta.cabecera[0] = obtener_nro_ticket(letra, tipo).toLongLong();
-                    poner_columna(venta, "nro_referencia", ultimo);
-                } else {
-                    venta.cabecera[0] = tomar_nro_impresora(letra, tipo, ultimo).toLongLong();
-                }
-            } catch (const ErrorBrisolvek& error) {
-                registrar(QStringLiteral("ER VTA003 - ") + error.descripcion() + QStringLiteral(" (") + descripcion(venta) + QLatin1Char(')'),
-                          "E");
-                continue;
-            }
-            // Numbered once: a store that fails again keeps the finished sale for the next time.
-            try {
-                escribir_en(ruta, objeto_venta(venta));
-            } catch (const ErrorBrisolvek& error) {
-                registrar(QStringLiteral("ER VTA002 - ") + error.descripcion() + QStringLiteral(" (") + descripcion(venta) + QLatin1Char(')'),
-                          "E");
-            }
-            impreso = QStringLiteral(" con su ticket impreso antes de que se cerrara el programa: comprobante ") + ultimo;
+            continue;
         }
         try {
             bool yaGuardada = false;
@@ -786,11 +1151,11 @@ QStringList guardar_ventas_pendientes(bool preguntar) {
                           "I");
                 continue;
             }
-            registrar(QStringLiteral("Se guardó la venta pendiente (") + descripcion(venta) + impreso + QStringLiteral(") con el ID '") +
+            registrar(QStringLiteral("Se guardó la venta pendiente (") + descripcion(venta) + QStringLiteral(") con el ID '") +
                           QString::number(id) + QStringLiteral("'"),
                       "I");
             guardadas << venta.nro_referencia();
-            lineas << QStringLiteral("- ") + descripcion(venta) + impreso;
+            lineas << QStringLiteral("- ") + descripcion(venta);
         } catch (const ErrorBrisolvek&) {
             // guardar_venta has logged the failure; the file stays for the next time.
         }
@@ -808,6 +1173,11 @@ QStringList guardar_ventas_pendientes(bool preguntar) {
         Dialogos::instancia().mensaje(QStringLiteral("La AFIP no respondió la consulta por estos comprobantes:\n") + sinRespuesta.join(QLatin1Char('\n')) +
                                           QStringLiteral("\n\nQuedan pendientes: se consultará a la AFIP antes de pedir otro comprobante. ") +
                                           kVenderSinFactura,
+                                      Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion, QStringLiteral("Ventas pendientes"));
+    if (preguntar && !ticketsSinSaber.isEmpty())
+        Dialogos::instancia().mensaje(QStringLiteral("La impresora fiscal no dijo si imprimió el ticket de estas ventas:\n") + ticketsSinSaber.join(QLatin1Char('\n')) +
+                                          QStringLiteral("\n\nQuedan pendientes: no las vuelva a facturar; se consultará a la impresora antes de imprimir otro "
+                                                         "ticket."),
                                       Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion, QStringLiteral("Ventas pendientes"));
     return guardadas;
 }

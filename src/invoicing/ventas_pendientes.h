@@ -4,17 +4,25 @@
 // of the working folder's "Ventas pendientes", then stored; the commit removes the file.
 // Files left behind are stored later, each in its own transaction.
 //
-// A voucher asked of the tax authority is written, not yet numbered and marked as being
-// asked for with the voucher the request names (point of sale, type, number, amounts,
-// buyer's document), right before the request is posted: an answer that does not tell
-// whether the voucher was authorised, or a program that dies meanwhile, leaves it behind,
-// and the service's own record of that voucher (FECompConsultar) then decides it.
-//
-// A ticket on a fiscal printer that keeps its last voucher number (the Epson and Hasar
-// controls; the Epson TM-T900FA, by voucher type) is written before the printer is asked,
-// not yet numbered and marked as being printed, with that number: a program that dies while
-// or just after the printer prints leaves it behind, and the printer's number then tells
-// whether the ticket exists.
+// A voucher in flight. A fiscal voucher exists outside the program the moment the device
+// issues it; between that and the stored sale its file holds one state, the same for the
+// tax authority (invoices and credit notes) and the printers that keep a last number (the
+// Epson and Hasar controls, the TM-T900FA by voucher type):
+//   pedido      written before the device is asked, with what it is asked (the voucher the
+//               request names; the printer and its last number, which must be known: a
+//               printer that does not tell it prints nothing);
+//   emitido     the device's own answer shows the voucher (its number moved on, its record
+//               holds it with the same amounts): stored once, under the device's number,
+//               its cart finished; a store that fails keeps the file, finished;
+//   no emitido  the device's answer shows none (a clean refusal, the same number as before,
+//               no such record): the file goes;
+//   sin saber   the device does not answer after a few tries: the file stays, never guessed,
+//               and no other voucher is asked of that device (the same printer, the same
+//               point of sale) until it answers, at the next sale, at the start or when the
+//               clerk presses again; the clerk is told not to issue that cart again.
+// A cancel the program makes while a ticket is in flight is noted in the file before the
+// call, and a number that moves after it is never a printed ticket. A press that settles an
+// earlier voucher stops there: asking a new one is the next press.
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -43,27 +51,37 @@ VentaArmada leer_venta_pendiente(const QString& ruta);
 // still runs.
 qint32 guardar_venta_con_documento_fiscal(const VentaArmada& venta);
 
+// How a device query that got no answer waits before it is asked again (a local event loop
+// by default); tests set an instant one.
+std::function<void(int ms)>& espera_consulta_dispositivo();
+
 // Writes a sale not numbered yet as being printed, with the printer's last voucher number
 // before the print, and answers its path. Throws ErrorVenta when it cannot be written.
 QString anotar_venta_imprimiendo(const VentaArmada& venta, const QString& ultimo_impresora);
 
-// A sale whose document the printer (or the tax authority) issues: with a printer that
-// keeps its last voucher number, the pending file marked as being printed goes first (not
-// written: ErrorVenta, nothing printed); one such file left undecided before is decided
-// first (guardar_ventas_pendientes). Then `imprimir` runs the print and, when it
-// printed, puts what the print gave (CAE, the printer's closed number) into the header.
-// A refused print removes the file and answers nullopt, unless the printer's last number
-// moved on all the same: that ticket exists, so the file is stored as a pending one (its
-// message included), `impresa` is set and the answer is still nullopt. A print that raises
-// ErrorBrisolvek is decided the same way, and the error passes on unless the sale got
-// stored (with `impresa` set when the ticket exists: the sale then waits in its file). A printed sale is numbered (as
-// armar_venta does), its file rewritten as the finished sale (or, without one, written
-// now) and stored; the file goes with the commit. `impresa` tells, also when ErrorVenta is
-// thrown, whether the document exists; the sale is then pending. With electronic invoicing
-// as the device, the sale goes as solicitar_y_guardar_venta says.
+// A sale whose document the printer (or the tax authority) issues. With a printer that
+// keeps its last voucher number: tickets left in flight on it are decided first (a press that
+// stores one, or finds one still undecided, stops there and says so); then its number is
+// asked (not known: nothing printed, the clerk told) and the pending file written as pedido
+// (not written: ErrorVenta, nothing printed). `imprimir` runs the print and, when it printed,
+// puts what the print gave into the header. Whatever it answered, the printer's number then
+// decides: moved on, the sale is stored under it (`impresa` and `numero` set); the same, the
+// file goes (a failure `imprimir` raised passes on); not known, the file stays and the clerk
+// is told not to issue the cart again (`impresa` tells whether the printer said it closed the
+// ticket). With a device that keeps no number, the print's answer alone decides. With
+// electronic invoicing as the device, the sale goes as solicitar_y_guardar_venta says.
 std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QList<DatosItem>& items,
                                                const QList<qint64>& reemplaza,
-                                               const std::function<bool(DatosCabecera&)>& imprimir, bool* impresa = nullptr);
+                                               const std::function<bool(DatosCabecera&)>& imprimir, bool* impresa = nullptr,
+                                               QString* numero = nullptr);
+
+// Called by the printer's facade right before it cancels the voucher in progress: while a
+// ticket is in flight, the printer's number is asked and the cancel noted in its file. False
+// (do not cancel) when the number moved on (the close printed: nothing is open) or is not
+// known (the voucher stays as it is, so that the number still tells).
+bool antes_de_cancelar();
+// Called right after that cancel: the number it left becomes the one before the ticket.
+void despues_de_cancelar();
 
 // The voucher an authorisation request asks for, read from the request as it is posted.
 struct ComprobanteSolicitado {
@@ -83,7 +101,8 @@ QStringList alicuotas_de(const QString& xml);
 // VAT, buyer's document, date and amounts per VAT rate (each when both tell it).
 bool mismo_comprobante(const ComprobanteSolicitado& pedido, const ComprobanteConsultado& consultado);
 
-// Whether the sale under `referencia` waits for the service's decision on its voucher.
+// Whether the sale under `referencia` has a voucher in flight (asked of the tax authority or
+// of a printer, and undecided).
 bool hay_solicitud_pendiente(const QString& referencia);
 
 // The vouchers asked of the tax authority still undecided, each as the clerk reads it.
@@ -98,23 +117,30 @@ void anotar_solicitud_cae(const QString& pedido);
 // voucher was authorised (RespuestaCae::Estado::Incierto), with what made it unclear. True
 // when a sale being issued will settle it (and tell the clerk); false when none is.
 bool anotar_respuesta_incierta(const QString& motivo);
+// Called by electronic invoicing when the service refused that request cleanly (a whole
+// answer that grants nothing): the only answer after which the pending file goes. Any other
+// end of a posted request, an error raised after it included, is settled by the service's
+// record.
+void anotar_rechazo_afip();
 
 // A sale whose voucher the tax authority authorises (an electronic invoice or credit note).
 // Every earlier request left without a clear answer is decided first (see
-// guardar_ventas_pendientes); when it was this same sale (its reference and machine)
-// nothing is asked again: stored, it sets `emitido` and answers nullopt; still undecided,
-// it is said and nullopt answered. While any other stays undecided nothing is asked either
-// (a new request could be given its number): the clerk is told so and that the sale can be
-// stored without invoice. Then `solicitar` runs the request, which writes the
-// pending file through anotar_solicitud_cae, and when granted puts the CAE, its due date and
-// the voucher number into the header: the sale is numbered, its file rewritten as the
-// finished sale and stored (the file goes with the commit). A clean refusal removes the
-// file; an unclear answer is settled at once by the service's record: authorised with the
-// same amounts and document, the sale is stored with that CAE ("AFIP autorizó el
-// comprobante N; la venta se guardó", `emitido` set, nullopt); not held, the file goes ("AFIP
-// no lo registró; puede intentar de nuevo"); no answer, the file stays for the next time.
-// `emitido` tells, also when ErrorVenta is thrown, whether the voucher exists; `informado`,
-// whether the clerk has been told how an earlier or this request was settled.
+// guardar_ventas_pendientes), each told to the clerk. When it was this same sale (its
+// reference and machine) nothing is asked again: stored, it sets `emitido`; undecided, it
+// stays. When another one got stored, the press stops there too (the clerk reads its
+// voucher, total and lines; the next press asks). While another one of the same point of
+// sale stays undecided nothing is asked either (a new request could be given its number).
+// Then `solicitar` runs the request, which writes the pending file through
+// anotar_solicitud_cae, and when granted puts the CAE, its due date and the voucher number
+// into the header: the sale is numbered, its file rewritten as the finished sale and stored
+// (the file goes with the commit). A clean refusal (anotar_rechazo_afip) removes the file;
+// any other end of a posted request (an unclear answer, an error raised after posting) is
+// settled at once by the service's record: authorised with the same amounts and document, the
+// sale is stored with that CAE (`emitido` set, nullopt); not held, the file goes ("AFIP no lo
+// registró; puede intentar de nuevo"); held with the same document, date and total but other
+// amounts, or no answer, the file stays undecided and the clerk is told how. `emitido` tells,
+// also when ErrorVenta is thrown, whether the voucher exists; `informado`, whether the clerk
+// has been told how an earlier or this request was settled.
 std::optional<qint32> solicitar_y_guardar_venta(DatosCabecera cabecera, const QList<DatosItem>& items,
                                                 const QList<qint64>& reemplaza,
                                                 const std::function<bool(DatosCabecera&)>& solicitar, bool* emitido = nullptr,
@@ -123,11 +149,11 @@ std::optional<qint32> solicitar_y_guardar_venta(DatosCabecera cabecera, const QL
 // Stores every pending sale, oldest first, each in its own transaction. One stored already
 // (same CAE, or same reference, date and machine) only loses its file. Each stored one is
 // logged and named in one information message; one that fails again keeps its file and
-// is logged (kind "E"). One marked as being printed is numbered and stored only when the
-// printer's last voucher number moved on from the one it holds (the ticket was printed;
-// on the Epson TM-T900FA that number becomes its reference, as a printed sale's does),
-// removed when it says what it said before the print (no voucher at all included), and
-// kept while it does not tell; each case is logged. One marked as being asked of the tax
+// is logged (kind "E"). One marked as being printed (on the printer configured now) is
+// numbered with the printer's number and stored only when that number moved on from the one
+// it holds (on the Epson TM-T900FA the number is also its reference, as a printed sale's is),
+// removed when it says what it said before the print (or moved after a cancel the program
+// made), and kept while it does not tell; each case is logged. One marked as being asked of the tax
 // authority is decided by the service's record of its voucher: held with the same amounts
 // and document, the sale is numbered and stored with that CAE; not held, its file goes and
 // the clerk is told the sale was not stored; no answer, it stays. A sale decided this way

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDirIterator>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -143,8 +145,9 @@ TEST_F(EsperaAfip, ReabrirTrasQuedaPendienteTerminaLaVentaSinOtroComprobante) {
 }
 
 // Customer 1's sale waits; customer 2's cart has the same lines and total. Customer 2's
-// press settles customer 1's record for customer 1 (cart 1 emptied, cart 2 untouched), then
-// gets a voucher of its own: two vouchers, two stored sales under their own references.
+// press settles customer 1's record for customer 1 (cart 1 emptied, cart 2 untouched) and
+// stops there, saying what was stored; the next press gets customer 2's own voucher: two
+// vouchers, two stored sales under their own references.
 TEST_F(EsperaAfip, DosClientesConCarritosIgualesCadaUnoConSuComprobante) {
     for (int n : {1, 2}) grilla(n)->AddItem(linea({"2", "Pintura", "150,25", "300,5", "21"}));
     afip.guionWsfe = {{}, {Forma::Normal, {}, Perdida::Cortada}, {Forma::Normal, {}, Perdida::Retenida}};
@@ -153,6 +156,14 @@ TEST_F(EsperaAfip, DosClientesConCarritosIgualesCadaUnoConSuComprobante) {
 
     web.dialogos.llamadas.clear();
     web.dialogos.respuestas = {Dialogos::Respuesta::No};  // the question at opening: later
+    ASSERT_TRUE(facturar(2, pulsar));
+    EXPECT_EQ(afip.autorizados.size(), 1);
+    EXPECT_EQ(facturas(), 1);
+    EXPECT_EQ(grilla(1)->Rows(), 0);
+    EXPECT_EQ(grilla(2)->Rows(), 1);
+    EXPECT_TRUE(mensajes().contains(QStringLiteral("Se vació el carrito"))) << mensajes().toStdString();
+    EXPECT_TRUE(mensajes().contains(QStringLiteral("presione otra vez"))) << mensajes().toStdString();
+
     AlMostrarseCompletado cerrar([](FrmFacturar_Completado& completado) { completado.Command_aceptar_Click(); });
     bool cerrado = false;
     ASSERT_TRUE(facturar(2, pulsar, &cerrado));
@@ -163,10 +174,108 @@ TEST_F(EsperaAfip, DosClientesConCarritosIgualesCadaUnoConSuComprobante) {
               QStringLiteral("2"));
     EXPECT_EQ(valor_clientes(QStringLiteral("SELECT COUNT(DISTINCT FE_CAE_numero) FROM Brisolvek_facturas WHERE tipo = 'Factura'")),
               QStringLiteral("2"));
-    EXPECT_EQ(grilla(1)->Rows(), 0);
     EXPECT_EQ(grilla(2)->Rows(), 0);
-    EXPECT_TRUE(mensajes().contains(QStringLiteral("Se vació el carrito"))) << mensajes().toStdString();
     EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
+}
+
+// "Queda pendiente", then the clerk unticks "Imprimir factura" and presses "Guardar Venta":
+// the cart is not stored another way while its voucher is undecided, and the clerk reads what
+// to do. Once the service answers, the sale is stored once, with its CAE.
+TEST_F(EsperaAfip, GuardarVentaConElComprobanteSinDecidirNoGuardaDosVeces) {
+    grilla(1)->AddItem(linea({"1", "Pintura", "121", "121", "21"}));
+    afip.guionWsfe = {{}, {Forma::Normal, {}, Perdida::Cortada}, {Forma::Normal, {}, Perdida::Retenida}};
+    ASSERT_TRUE(facturar(1, pulsar));
+    ASSERT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1);
+
+    web.dialogos.llamadas.clear();
+    web.dialogos.respuestas = {Dialogos::Respuesta::No};
+    ASSERT_TRUE(facturar(1, [](frmFacturar& d) {
+        d.findChild<QCheckBox*>(QStringLiteral("Check_Imprimir"))->click();
+        ASSERT_EQ(d.findChild<QPushButton*>(QStringLiteral("Command_imprimir"))->text(), QStringLiteral("Guardar Venta"));
+        pulsar(d);
+    }));
+    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_facturas")), QStringLiteral("0"));
+    EXPECT_EQ(grilla(1)->Rows(), 1);
+    EXPECT_TRUE(mensajes().contains(QStringLiteral("No se guardó de otra forma"))) << mensajes().toStdString();
+    EXPECT_TRUE(mensajes().contains(QStringLiteral("tilde \"Imprimir factura\""))) << mensajes().toStdString();
+
+    // The service answers: the sale is stored once, the cart emptied, no second voucher.
+    web.dialogos.llamadas.clear();
+    EXPECT_FALSE(facturar(1, pulsar));
+    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_facturas")), QStringLiteral("1"));
+    EXPECT_EQ(facturas(), 1);
+    EXPECT_EQ(afip.autorizados.size(), 1);
+    EXPECT_EQ(grilla(1)->Rows(), 0);
+    EXPECT_FALSE(mensajes().contains(QStringLiteral("cambió"))) << mensajes().toStdString();
+}
+
+// After a restart answered "No", the clerk types the same cart again: the press settles the
+// earlier voucher and stops there, showing what was stored (voucher, total, lines); no new
+// voucher is asked until the clerk presses again.
+TEST_F(EsperaAfip, LaPulsacionQueDecideUnComprobanteAnteriorSeDetiene) {
+    grilla(1)->AddItem(linea({"1", "Pintura", "121", "121", "21"}));
+    afip.guionWsfe = {{}, {Forma::Normal, {}, Perdida::Cortada}, {Forma::Normal, {}, Perdida::Retenida}};
+    ASSERT_TRUE(facturar(1, pulsar));
+    ASSERT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1);
+    // The program starts again; the question is answered "No".
+    web.dialogos.respuestas = {Dialogos::Respuesta::No};
+    Facturacion::guardar_ventas_pendientes(true);
+    grilla(1)->Clear();
+
+    grilla(2)->AddItem(linea({"1", "Pintura", "121", "121", "21"}));
+    web.dialogos.llamadas.clear();
+    web.dialogos.respuestas = {Dialogos::Respuesta::No};
+    ASSERT_TRUE(facturar(2, pulsar));
+    EXPECT_EQ(llamadas(QStringLiteral("FECAESolicitar")), 1);
+    EXPECT_EQ(afip.autorizados.size(), 1);
+    EXPECT_EQ(facturas(), 1);
+    EXPECT_EQ(grilla(2)->Rows(), 1);
+    const QString dicho = mensajes();
+    EXPECT_TRUE(dicho.contains(QStringLiteral("00003-00000001"))) << dicho.toStdString();
+    EXPECT_TRUE(dicho.contains(QStringLiteral("total $ 121,00"))) << dicho.toStdString();
+    EXPECT_TRUE(dicho.contains(QStringLiteral("1 x Pintura"))) << dicho.toStdString();
+    EXPECT_TRUE(dicho.contains(QStringLiteral("presione otra vez"))) << dicho.toStdString();
+}
+
+// The service holds the voucher under the number asked, with the same document, date and
+// total but VAT blocks a cent apart: never "not registered". The clerk reads how it differs,
+// the record stays undecided and no second voucher is asked.
+TEST_F(EsperaAfip, ComprobanteConOtroIvaQuedaSinDecidir) {
+    grilla(1)->AddItem(linea({"1", "Pintura", "121", "121", "21"}));
+    afip.guionWsfe = {{}, {Forma::Normal, {}, Perdida::Cortada}};
+    // The service's record of the voucher, changed as soon as it is kept: a cent apart.
+    bool cambiado = false;
+    const auto cambiar = [&] {
+        static const QRegularExpression importe(QStringLiteral("<Importe>([^<]*)</Importe>"));
+        for (auto& a : afip.autorizados) {
+            if (cambiado) return;
+            const auto m = importe.match(a.iva);
+            if (!m.hasMatch()) continue;
+            const double valor = QLocale::c().toDouble(m.captured(1)) - 0.01;
+            a.iva.replace(m.capturedStart(1), m.capturedLength(1), QString::number(valor, 'f', 2));
+            cambiado = true;
+        }
+    };
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, cambiar);
+    vigia.start(1);
+    ASSERT_TRUE(facturar(1, pulsar));
+    vigia.stop();
+    ASSERT_TRUE(cambiado);
+    const QString dicho = mensajes();
+    EXPECT_FALSE(dicho.contains(QStringLiteral("no lo registró"))) << dicho.toStdString();
+    EXPECT_TRUE(dicho.contains(QStringLiteral("mismo documento, fecha y total"))) << dicho.toStdString();
+    EXPECT_TRUE(dicho.contains(QStringLiteral("20.99"))) << dicho.toStdString();
+    EXPECT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1);
+    EXPECT_EQ(grilla(1)->Rows(), 1);
+
+    web.dialogos.llamadas.clear();
+    web.dialogos.respuestas = {Dialogos::Respuesta::Si};
+    ASSERT_TRUE(facturar(1, pulsar));
+    EXPECT_EQ(llamadas(QStringLiteral("FECAESolicitar")), 1);
+    EXPECT_EQ(afip.autorizados.size(), 1);
+    EXPECT_EQ(facturas(), 0);
+    EXPECT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1);
 }
 
 // Sale 1's request never reached the service and its record cannot be settled: sale 2 is
@@ -204,6 +313,30 @@ TEST_F(EsperaAfip, PendienteSinDecidirNoDejaPedirOtroNumero) {
     EXPECT_EQ(grilla(1)->Rows(), 1);
     EXPECT_EQ(grilla(2)->Rows(), 0);
     EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
+}
+
+// A voucher undecided at point of sale 3 holds no number of point of sale 7: a sale there is
+// asked and stored while the other stays waiting.
+TEST_F(EsperaAfip, PendienteDeOtroPuntoDeVentaNoLoDetiene) {
+    grilla(1)->AddItem(linea({"1", "Pintura", "121", "121", "21"}));
+    grilla(2)->AddItem(linea({"3", "Pincel", "50", "150", "21"}));
+    afip.guionWsfe = {{}, {Forma::Falla, QStringLiteral("Server was unable to process request.")}, {Forma::Normal, {}, Perdida::Retenida}};
+    ASSERT_TRUE(facturar(1, pulsar));
+    ASSERT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1);
+
+    CF::grabar(CF::kPuntoDeVenta, QStringLiteral("7"));
+    web.dialogos.llamadas.clear();
+    web.dialogos.respuestas = {Dialogos::Respuesta::No};
+    afip.guionWsfe = {{Forma::Normal, {}, Perdida::Retenida}};
+    AlMostrarseCompletado cerrar([](FrmFacturar_Completado& completado) { completado.Command_aceptar_Click(); });
+    ASSERT_TRUE(facturar(2, pulsar));
+    EXPECT_FALSE(mensajes().contains(QStringLiteral("podría ser el mismo"))) << mensajes().toStdString();
+    EXPECT_EQ(llamadas(QStringLiteral("FECAESolicitar")), 2);
+    EXPECT_EQ(facturas(), 1);
+    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT Puntoventa FROM Brisolvek_facturas WHERE tipo = 'Factura'")), QStringLiteral("7"));
+    EXPECT_EQ(grilla(2)->Rows(), 0);
+    EXPECT_EQ(grilla(1)->Rows(), 1);
+    EXPECT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1);
 }
 
 // The voucher is authorised and the sale stored, and the facsimile cannot be written (its
@@ -259,7 +392,8 @@ TEST_F(EsperaAfip, InicioConLaAfipCalladaDiceQueEsperaYDejaVender) {
     EXPECT_EQ(pregunta.botones, Dialogos::Botones::SiNo);
     EXPECT_TRUE(pregunta.texto.contains(QStringLiteral("00003-00000001"))) << pregunta.texto.toStdString();
     EXPECT_TRUE(pregunta.texto.contains(QStringLiteral("total $ 121,00"))) << pregunta.texto.toStdString();
-    EXPECT_TRUE(pregunta.texto.contains(QStringLiteral("hasta 2 minutos"))) << pregunta.texto.toStdString();
+    // A login and the query may each wait their whole limit.
+    EXPECT_TRUE(pregunta.texto.contains(QStringLiteral("hasta 4 minutos"))) << pregunta.texto.toStdString();
     EXPECT_TRUE(pregunta.texto.contains(QStringLiteral("\"Guardar Venta\""))) << pregunta.texto.toStdString();
     EXPECT_EQ(afip.llamadasWsfe.size(), antes);
     EXPECT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1);

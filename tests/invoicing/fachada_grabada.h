@@ -16,6 +16,7 @@ struct FachadaGrabada {
     QStringList llamadas;
     QString falla;
     QString numero_cerrado;  // the voucher number the printer's close read
+    int ultimo = 814;        // the printer's last voucher: each close that succeeds prints the next
     bool simulada = false;   // the device in use is the simulated printer
     // The facsimiles asked for: "<id> <abrir> <recargo> <descuento> <detallado> <tipo_doc>";
     // each writes a file into the working folder's "Facturas".
@@ -31,7 +32,9 @@ struct FachadaGrabada {
             return paso(QStringLiteral("item %1 %2 %3 %4").arg(d, q, p).arg(tasa));
         };
         s.IF_Close = [this](const QString&, const QString& total, const QString&, bool, double credito, double debito) {
-            return paso(QStringLiteral("close %1 %2 %3").arg(total).arg(credito).arg(debito));
+            const bool cerrado = paso(QStringLiteral("close %1 %2 %3").arg(total).arg(credito).arg(debito));
+            if (cerrado) ++ultimo;
+            return cerrado;
         };
         s.FE_get_CAE = [this](QString& cae, QString& numero, QString& vence) {
             cae = QStringLiteral("71234567890123");
@@ -40,7 +43,7 @@ struct FachadaGrabada {
             return paso(QStringLiteral("cae"));
         };
         s.IF_Disconnect = [this] { return paso(QStringLiteral("disconnect")); };
-        s.ultimo_comprobante_impresora = [] { return QStringLiteral("815"); };
+        s.ultimo_comprobante_impresora = [this] { return QString::number(ultimo); };
         s.numero_comprobante_cerrado = [this] { return numero_cerrado; };
         s.impresora_simulada = [this] { return simulada; };
         s.imprimir_facsimil_FE = [this](ListGrid*, qint32 id, bool abrir, double recargo, double descuento, bool detallado, bool,

@@ -4,8 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QFileInfo>
+#include <memory>
 
+#include "core/carpetas.h"
 #include "core/log.h"
+#include "invoicing/nota_credito.h"
+#include "invoicing/ventas_pendientes.h"
+#include "support/limites_prueba.h"
+#include "venta_prueba.h"
 #include "invoicing/nota_credito_afip.h"
 #include "afip_nota_credito_prueba.h"
 #include "support/ayudas_prueba.h"
@@ -318,4 +325,43 @@ TEST(NotaCreditoAfip, FallaAntesDeEnviarDiceSuCausaYQueNoSeEnvioNada) {
     EXPECT_EQ(t.cajas(), QStringList{QStringLiteral("No se pudo generar la Nota de Crédito: El servicio de factura electrónica "
                                                     "'FE_completar_importes' no está disponible. No se envió nada a la AFIP.")});
     EXPECT_EQ(t.titulos(), QStringList{QStringLiteral("Error al generar la Nota de Crédito")});
+}
+
+// A credit note the service authorises while the disk is all but full: the log cannot take
+// the answer. The request was posted, so its record stays undecided (never removed as a
+// refusal would be) and the service's record settles it: the note is stored once, with the
+// CAE granted.
+TEST(NotaCreditoAfip, FallaTrasEnviarQuedaPendienteYNoPideOtraNota) {
+    TiendaNotaCredito t;
+    const FacturaAcreditada f = leer_factura_acreditada(factura_electronica(QStringLiteral("B"), {{21, 121}}));
+    auto& servicios = servicios_fiscales();
+    const auto enviar = servicios.FE_enviar_wsfe;
+    const QString log = Carpetas::ruta_programa(QStringLiteral("Brisolvek.log"));
+    std::unique_ptr<LimiteTamanoArchivos> lleno;
+    servicios.FE_enviar_wsfe = [&](const QString& url, const QString& operacion, const QString& pedido) {
+        const QString respuesta = enviar(url, operacion, pedido);
+        // From the answer on, the log cannot grow.
+        if (operacion == QLatin1String("FECAESolicitar")) lleno = std::make_unique<LimiteTamanoArchivos>(QFileInfo(log).size());
+        return respuesta;
+    };
+    const auto pedir = [&] {
+        return salvar_Nota_de_Credito_en_DB(121, 0, f, QStringLiteral("Devolución"),
+                                            [&](NotaAutorizada& nota) { return autorizar(121, 0, f, nota); });
+    };
+    pedir();
+    lleno.reset();
+    servicios.FE_enviar_wsfe = enviar;
+    ASSERT_EQ(t.afip.autorizados.size(), 1);
+    const QString cae = t.afip.autorizados.first().cae;
+    const auto notas = [] { return valor_clientes(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_facturas WHERE tipo = 'Nota de Crédito'")); };
+    // Stored now, or waiting in its file for the start.
+    if (notas() == QLatin1String("0")) {
+        ASSERT_EQ(archivos_ventas_pendientes().size(), 1);
+        guardar_ventas_pendientes();
+    }
+    EXPECT_EQ(notas(), QStringLiteral("1"));
+    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT FE_CAE_numero FROM Brisolvek_facturas WHERE tipo = 'Nota de Crédito'")), cae);
+    EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
+    for (const QString& caja : t.cajas()) EXPECT_FALSE(caja.contains(QStringLiteral("No se envió nada"))) << caja.toStdString();
+    EXPECT_EQ(t.llamadas(QStringLiteral("FECAESolicitar")), 1);
 }

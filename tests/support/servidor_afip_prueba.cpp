@@ -495,6 +495,7 @@ RespuestaPrueba ServidorAfipPrueba::wsfe(const PeticionHttp& peticion, bool enPr
     const QString cuitAjeno = llamada.credencialValida && tag(QStringLiteral("Cuit"), cuerpo) != cuit_del_ticket(tag(QStringLiteral("Token"), cuerpo))
                                   ? tag(QStringLiteral("Cuit"), cuerpo)
                                   : QString();
+    if (alRecibirWsfe) alRecibirWsfe(llamada.operacion);
     const GuionWsfe paso = guionWsfe.isEmpty() ? GuionWsfe{} : guionWsfe.takeFirst();
     if (paso.forma == GuionWsfe::Forma::TicketRechazado) llamada.credencialValida = false;
     const QString puntoDeVenta = tag(QStringLiteral("PtoVta"), cuerpo);

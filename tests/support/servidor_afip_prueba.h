@@ -128,6 +128,9 @@ public:
     // as the one the client's program dies in.
     std::function<void()> alRecibirLogin;
     QList<GuionWsfe> guionWsfe;
+    // Runs when a WSFEv1 call of a known operation arrives, before the service acts on it: the
+    // moment a test changes the client's world (a disk that fills).
+    std::function<void(const QString& operacion)> alRecibirWsfe;
     QList<LlamadaWsfe> llamadasWsfe;
     // How many WSFEv1 calls of that operation were received.
     int llamadas(const QString& operacion) const {

@@ -10,7 +10,10 @@
 // For the tests only, it also exports SustitutaDiario (the journal: one line per call,
 // "Funcion|argument|...=result", each byte outside printable ASCII as \xNN),
 // SustitutaBorrarDiario, SustitutaRechazar (a function answers a code from now on) and
-// SustitutaQuitarRechazos.
+// SustitutaQuitarRechazos. Epson's documentation does not say whether Cancelar moves
+// "último": SustitutaCancelarNumera(1) makes a cancelled voucher take its number from now on
+// (it is closed as a cancelled voucher, with no sale behind it), SustitutaCancelados lists
+// those numbers since ("82:3,82:5"); by default Cancelar leaves "último" as it was.
 #include <QByteArray>
 #include <QDir>
 #include <QList>
@@ -30,6 +33,9 @@ struct Sustituta {
         return QDir(qEnvironmentVariable("BRISOLVEK_HOME")).filePath(ImpresoraFiscalSimulada::kCarpeta);
     }};
     QByteArray diario;
+    bool cancelar_numera = false;
+    bool abierto = false;  // a voucher is in progress
+    QByteArray cancelados;
 };
 
 Sustituta& sustituta() {
@@ -111,7 +117,11 @@ SUSTITUTA_EXPORTA int CargarDatosCliente(const char* nombre, const char* nombre2
     return anotar("CargarDatosCliente", a, simulada().CargarDatosCliente(a[0], a[1], a[2], a[3], a[4], tipo_documento, a[6], condicion_iva));
 }
 
-SUSTITUTA_EXPORTA int AbrirComprobante(int tipo) { return anotar("AbrirComprobante", {numero(tipo)}, simulada().AbrirComprobante(tipo)); }
+SUSTITUTA_EXPORTA int AbrirComprobante(int tipo) {
+    const int r = simulada().AbrirComprobante(tipo);
+    if (r == 0) sustituta().abierto = true;
+    return anotar("AbrirComprobante", {numero(tipo)}, r);
+}
 
 SUSTITUTA_EXPORTA int ImprimirItem(int id_modificador, const char* descripcion, const char* cantidad, const char* precio,
                                        int tasa_iva, int impuestos_extra, const char* valor7, int valor8,
@@ -146,9 +156,32 @@ SUSTITUTA_EXPORTA int ConsultarNumeroComprobanteUltimo(const char* tipo, char* b
     return anotar("ConsultarNumeroComprobanteUltimo", {clase, numero(largo)}, r);
 }
 
-SUSTITUTA_EXPORTA int CerrarComprobante() { return anotar("CerrarComprobante", {}, simulada().CerrarComprobante()); }
+SUSTITUTA_EXPORTA int CerrarComprobante() {
+    const int r = simulada().CerrarComprobante();
+    if (r == 0) sustituta().abierto = false;
+    return anotar("CerrarComprobante", {}, r);
+}
 
-SUSTITUTA_EXPORTA int Cancelar() { return anotar("Cancelar", {}, simulada().Cancelar()); }
+SUSTITUTA_EXPORTA int Cancelar() {
+    Sustituta& s = sustituta();
+    if (s.cancelar_numera && s.abierto) {
+        // The voucher in progress ends as cancelled, under the next number of its AFIP type.
+        QByteArray clase(64, '\0');
+        simulada().ConsultarTipoComprobanteActual(clase, 64);
+        const QByteArray nombre(clase.constData());
+        const QByteArray tipo = nombre == "Tique Factura A" ? "81" : nombre == "Tique Factura B" ? "82" : nombre == "Tique Factura C" ? "111" : "83";
+        if (simulada().CerrarComprobante() == 0) {
+            QByteArray ultimo(32, '\0');
+            simulada().ConsultarNumeroComprobanteUltimo(tipo, ultimo, 32);
+            s.cancelados += (s.cancelados.isEmpty() ? "" : ",") + tipo + ':' + QByteArray(ultimo.constData());
+            s.abierto = false;
+            return anotar("Cancelar", {}, 0);
+        }
+    }
+    const int r = simulada().Cancelar();
+    if (r == 0) s.abierto = false;
+    return anotar("Cancelar", {}, r);
+}
 
 SUSTITUTA_EXPORTA int ImprimirCierreZ() { return anotar("ImprimirCierreZ", {}, simulada().ImprimirCierreZ()); }
 
@@ -167,6 +200,13 @@ SUSTITUTA_EXPORTA const char* SustitutaDiario() { return sustituta().diario.cons
 SUSTITUTA_EXPORTA void SustitutaBorrarDiario() { sustituta().diario.clear(); }
 
 SUSTITUTA_EXPORTA void SustitutaQuitarRechazos() { sustituta().impresora.quitar_fallas(); }
+
+SUSTITUTA_EXPORTA void SustitutaCancelarNumera(int numera) {
+    sustituta().cancelar_numera = numera != 0;
+    sustituta().cancelados.clear();
+}
+
+SUSTITUTA_EXPORTA const char* SustitutaCancelados() { return sustituta().cancelados.constData(); }
 
 SUSTITUTA_EXPORTA void SustitutaRechazar(const char* funcion, int codigo) {
     sustituta().impresora.fallar(QString::fromLatin1(funcion), codigo);

@@ -1,0 +1,931 @@
+// A voucher in flight through any two faults: for each device (Epson's library as its stand-in
+// answers, the simulated Hasar control, the fake tax authority), every pair of faults over the calls of one sale —
+// refused, answer lost after the printer acted, answer lost before, busy, the program killed
+// at that call, the disk full from that call on — followed by the clerk's next step. Then the
+// faults end and the program starts once more. Checked in every case: the tickets the printer
+// issued are the sales stored, each under the printer's number and once; before the restart
+// every issued ticket is stored or pending; no message of a press that printed a ticket says
+// nothing was printed.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLibrary>
+#include <QRegularExpression>
+#include <functional>
+#include <optional>
+
+#include <QTemporaryDir>
+
+#include "core/carpetas.h"
+#include "core/db_functions.h"
+#include "core/numeros.h"
+#include "core/errores.h"
+#include "core/ini.h"
+#include "fiscal/configuracion_fiscal.h"
+#include "fiscal/dispositivos_fiscales.h"
+#include "fiscal/estado_impresora_fiscal.h"
+#include "fiscal/servicios_venta.h"
+#include "invoicing/finalizar_venta.h"
+#include "invoicing/servicios_fiscales.h"
+#include "invoicing/ventas_pendientes.h"
+#include "invoicing/venta_prueba.h"
+#include "platform/biblioteca_epson_enlazada.h"
+#include "platform/control_hasar.h"
+#include "platform/error_dispositivo.h"
+#include "platform/impresora_fiscal_simulada.h"
+#include "carts/carritos_prueba.h"
+#include "core/internet.h"
+#include "fiscal/fachada_real_prueba.h"
+#include "support/bases_demo.h"
+#include "support/cliente_web_prueba.h"
+#include "support/dialogos_guion.h"
+#include "support/limites_prueba.h"
+#include "support/servidor_afip_prueba.h"
+#include "support/tienda_afip_prueba.h"
+
+using namespace Facturacion;
+
+namespace {
+
+namespace CFE = Configuracion_Fiscal;
+
+// The program dies at a call: nothing of this process's flow goes on after it.
+struct Muerte {};
+
+enum class Falla { Rechazo, PerdidaDespues, PerdidaAntes, Ocupada, Muerte, DiscoLleno };
+constexpr Falla kFallas[] = {Falla::Rechazo, Falla::PerdidaDespues, Falla::PerdidaAntes, Falla::Ocupada, Falla::Muerte, Falla::DiscoLleno};
+
+const char* nombre(Falla f) {
+    switch (f) {
+        case Falla::Rechazo: return "rechazo";
+        case Falla::PerdidaDespues: return "respuesta perdida tras actuar";
+        case Falla::PerdidaAntes: return "respuesta perdida antes";
+        case Falla::Ocupada: return "ocupada";
+        case Falla::Muerte: return "programa muerto";
+        case Falla::DiscoLleno: return "disco lleno";
+    }
+    return "";
+}
+
+enum class Paso { OtraVez, CerrarYAbrir, GuardarVenta, OtroCliente, Reinicio };
+constexpr Paso kPasos[] = {Paso::OtraVez, Paso::CerrarYAbrir, Paso::GuardarVenta, Paso::OtroCliente, Paso::Reinicio};
+
+const char* nombre(Paso p) {
+    switch (p) {
+        case Paso::OtraVez: return "presiona otra vez";
+        case Paso::CerrarYAbrir: return "cierra y vuelve a abrir";
+        case Paso::GuardarVenta: return "Guardar Venta";
+        case Paso::OtroCliente: return "el cliente siguiente";
+        case Paso::Reinicio: return "reinicio";
+    }
+    return "";
+}
+
+// A fault at the k-th call (1-based, counted over the whole case) of one device function.
+struct FallaEn {
+    QString funcion;
+    int vez = 1;
+    Falla falla = Falla::Rechazo;
+};
+
+struct Caso {
+    std::string nombre;
+    QList<FallaEn> fallas;
+    Paso paso = Paso::OtraVez;
+};
+
+// Decides, call by call, which fault the device shows; counts the calls.
+class Inyector {
+public:
+    QList<FallaEn> fallas;
+    QMap<QString, int> veces;
+    QStringList llamadas;
+    std::function<void()> llenar_disco;
+
+    // The fault of this call (a kill is raised, a full disk starts here), nullopt when none.
+    std::optional<Falla> al_llamar(const QString& funcion) {
+        llamadas << funcion;
+        const int vez = ++veces[funcion];
+        for (const FallaEn& f : std::as_const(fallas)) {
+            if (f.funcion != funcion || f.vez != vez) continue;
+            if (f.falla == Falla::Muerte) throw Muerte{};
+            if (f.falla == Falla::DiscoLleno) {
+                if (llenar_disco) llenar_disco();
+                return std::nullopt;
+            }
+            return f.falla;
+        }
+        return std::nullopt;
+    }
+};
+
+// Epson's library between the program and the stand-in, showing the injected faults with the
+// library's codes: a refusal, "busy" (0x0500001E) and a timeout (0x0100000B).
+class EpsonConFallas : public BibliotecaEpsonFiscal {
+public:
+    static constexpr qint32 kRechazo = 0x05000003;
+    static constexpr qint32 kOcupada = 0x0500001E;
+    static constexpr qint32 kSinRespuesta = 0x0100000B;
+
+    EpsonConFallas(BibliotecaEpsonFiscal& b, Inyector& i) : b_(b), i_(i) {}
+
+    qint32 ConfigurarVelocidad(qint32 v) override { return llamar("ConfigurarVelocidad", [&] { return b_.ConfigurarVelocidad(v); }); }
+    qint32 ConfigurarPuerto(const QByteArray& p) override { return llamar("ConfigurarPuerto", [&] { return b_.ConfigurarPuerto(p); }); }
+    qint32 Conectar() override { return llamar("Conectar", [&] { return b_.Conectar(); }); }
+    qint32 Desconectar() override { return llamar("Desconectar", [&] { return b_.Desconectar(); }); }
+    qint32 ConsultarDescripcionDeError(qint32 c, QByteArray& buffer, qint32 largo) override {
+        return b_.ConsultarDescripcionDeError(c, buffer, largo);
+    }
+    qint32 ConsultarVersionDll(QByteArray& buffer, qint32 largo, qint32& mayor, qint32& menor) override {
+        return b_.ConsultarVersionDll(buffer, largo, mayor, menor);
+    }
+    qint32 EstablecerCola(qint32 l, const QByteArray& t) override { return llamar("EstablecerCola", [&] { return b_.EstablecerCola(l, t); }); }
+    qint32 CargarDatosCliente(const QByteArray& a, const QByteArray& b, const QByteArray& c, const QByteArray& d, const QByteArray& e, qint32 f,
+                              const QByteArray& g, qint32 h) override {
+        return llamar("CargarDatosCliente", [&] { return b_.CargarDatosCliente(a, b, c, d, e, f, g, h); });
+    }
+    qint32 AbrirComprobante(qint32 t) override { return llamar("AbrirComprobante", [&] { return b_.AbrirComprobante(t); }); }
+    qint32 ImprimirItem(qint32 a, const QByteArray& b, const QByteArray& c, const QByteArray& d, qint32 e, qint32 f, const QByteArray& g, qint32 h,
+                        const QByteArray& i, const QByteArray& j, qint32 k) override {
+        return llamar("ImprimirItem", [&] { return b_.ImprimirItem(a, b, c, d, e, f, g, h, i, j, k); });
+    }
+    qint32 CargarPago(qint32 a, qint32 b, qint32 c, const QByteArray& d, const QByteArray& e, const QByteArray& f, const QByteArray& g,
+                      const QByteArray& h) override {
+        return llamar("CargarPago", [&] { return b_.CargarPago(a, b, c, d, e, f, g, h); });
+    }
+    qint32 ConsultarTipoComprobanteActual(QByteArray& buffer, qint32 largo) override {
+        return llamar("ConsultarTipoComprobanteActual", [&] { return b_.ConsultarTipoComprobanteActual(buffer, largo); });
+    }
+    qint32 ConsultarNumeroComprobanteUltimo(const QByteArray& t, QByteArray& buffer, qint32 largo) override {
+        return llamar("ConsultarNumeroComprobanteUltimo", [&] { return b_.ConsultarNumeroComprobanteUltimo(t, buffer, largo); });
+    }
+    qint32 CerrarComprobante() override { return llamar("CerrarComprobante", [&] { return b_.CerrarComprobante(); }); }
+    qint32 Cancelar() override { return llamar("Cancelar", [&] { return b_.Cancelar(); }); }
+    qint32 ImprimirCierreZ() override { return b_.ImprimirCierreZ(); }
+    qint32 ImprimirCierreX() override { return b_.ImprimirCierreX(); }
+    qint32 DescargarPeriodoPendiente(const QByteArray& c) override { return b_.DescargarPeriodoPendiente(c); }
+
+private:
+    template <class F>
+    qint32 llamar(const char* funcion, F&& hacer) {
+        const auto falla = i_.al_llamar(QString::fromLatin1(funcion));
+        if (!falla) return hacer();
+        switch (*falla) {
+            case Falla::Rechazo: return kRechazo;
+            case Falla::Ocupada: return kOcupada;
+            case Falla::PerdidaAntes: return kSinRespuesta;
+            case Falla::PerdidaDespues: hacer(); return kSinRespuesta;
+            default: return hacer();
+        }
+    }
+    BibliotecaEpsonFiscal& b_;
+    Inyector& i_;
+};
+
+// The Hasar control between the program and the simulated printer: a member that fails
+// raises, as the control does; a command the printer refuses is not reported, except the
+// close, which raises.
+class HasarConFallas : public ControlHasar {
+public:
+    HasarConFallas(ControlHasar& c, Inyector& i) : c_(c), i_(i) {}
+
+    void Puerto(qint32 p) override { orden("Puerto", [&] { c_.Puerto(p); }); }
+    void Velocidad(qint32 v) override { orden("Velocidad", [&] { c_.Velocidad(v); }); }
+    void Propiedad26(bool v) override { orden("Propiedad26", [&] { c_.Propiedad26(v); }); }
+    void Miembro85() override { orden("Miembro85", [&] { c_.Miembro85(); }); }
+    void Miembro28() override { orden("Miembro28", [&] { c_.Miembro28(); }); }
+    void Miembro119() override { orden("Miembro119", [&] { c_.Miembro119(); }); }
+    void Miembro36() override { orden("Miembro36", [&] { c_.Miembro36(); }); }
+    qint32 Modelo() override {
+        qint32 r = 0;
+        consulta("Modelo", [&] { r = c_.Modelo(); });
+        return r;
+    }
+    qint32 Estado() override {
+        qint32 r = 0;
+        consulta("Estado", [&] { r = c_.Estado(); });
+        return r;
+    }
+    void DatosComprador(const QString& a, const QString& b, qint32 c, qint32 d, const QString& e) override {
+        orden("DatosComprador", [&] { c_.DatosComprador(a, b, c, d, e); });
+    }
+    void AbrirComprobante(qint32 t) override { orden("AbrirComprobante", [&] { c_.AbrirComprobante(t); }); }
+    void Identificacion(const QString& t) override { orden("Identificacion", [&] { c_.Identificacion(t); }); }
+    void ImprimirItem(const QString& a, double b, double c, double d, double e) override {
+        orden("ImprimirItem", [&] { c_.ImprimirItem(a, b, c, d, e); });
+    }
+    void CerrarComprobante() override { consulta("CerrarComprobante", [&] { c_.CerrarComprobante(); }); }
+    void CierreZ() override { c_.CierreZ(); }
+    void CierreX() override { c_.CierreX(); }
+    QString UltimoComprobante() override {
+        QString r;
+        consulta("UltimoComprobante", [&] { r = c_.UltimoComprobante(); });
+        return r;
+    }
+
+private:
+    [[noreturn]] static void error(const char* que) {
+        throw ErrorDispositivo(-2147352567, QString::fromLatin1(que), QStringLiteral("HASAR.Fiscal"));
+    }
+    // A command: a refusal goes unreported.
+    template <class F>
+    void orden(const char* funcion, F&& hacer) {
+        const auto falla = i_.al_llamar(QString::fromLatin1(funcion));
+        if (!falla) return hacer();
+        switch (*falla) {
+            case Falla::Rechazo: return;
+            case Falla::PerdidaDespues: hacer(); error("tiempo de espera agotado");
+            case Falla::PerdidaAntes: error("tiempo de espera agotado");
+            case Falla::Ocupada: error("impresora ocupada");
+            default: return hacer();
+        }
+    }
+    // A question, or the close: a refusal raises.
+    template <class F>
+    void consulta(const char* funcion, F&& hacer) {
+        const auto falla = i_.al_llamar(QString::fromLatin1(funcion));
+        if (!falla) return hacer();
+        switch (*falla) {
+            case Falla::Rechazo: error("comando rechazado");
+            case Falla::PerdidaDespues: hacer(); error("tiempo de espera agotado");
+            case Falla::PerdidaAntes: error("tiempo de espera agotado");
+            case Falla::Ocupada: error("impresora ocupada");
+            default: return hacer();
+        }
+    }
+    ControlHasar& c_;
+    Inyector& i_;
+};
+
+const QString kSustitutaCompleta = QStringLiteral(BRISOLVEK_SUSTITUTAS) + QStringLiteral("/completa");
+
+// The stand-in's own calls for tests.
+template <class F>
+F sustituta(const char* funcion) {
+    QLibrary l(QDir(kSustitutaCompleta).filePath(BibliotecaEpsonEnlazada::kArchivo));
+    return reinterpret_cast<F>(l.resolve(funcion));
+}
+
+// The program's writes refused from a moment on, as a full disk refuses them: its pending
+// sales (their folder made read-only) and the database (the sale's lines).
+class DiscoDeLaTienda {
+public:
+    ~DiscoDeLaTienda() { vaciar(); }
+    void llenar() {
+        if (lleno_) return;
+        const QString carpeta = carpeta_ventas_pendientes();
+        QDir().mkpath(carpeta);
+        QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        sinPrivilegios_ = std::make_unique<SinPrivilegiosDeArchivos>();
+        DB_Functions::ejecutar_sql(QStringLiteral("CREATE TRIGGER disco_lleno BEFORE INSERT ON Brisolvek_factura_items "
+                                                  "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"),
+                                   QStringLiteral("internal"));
+        lleno_ = true;
+    }
+    void vaciar() {
+        if (!lleno_) return;
+        sinPrivilegios_.reset();
+        QFile::setPermissions(carpeta_ventas_pendientes(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        DB_Functions::ejecutar_sql(QStringLiteral("DROP TRIGGER disco_lleno"), QStringLiteral("internal"));
+        lleno_ = false;
+    }
+
+private:
+    std::unique_ptr<SinPrivilegiosDeArchivos> sinPrivilegios_;
+    bool lleno_ = false;
+};
+
+enum class Dispositivo { Epson, EpsonCancelarNumera, Hasar };
+
+const char* nombre(Dispositivo d) {
+    switch (d) {
+        case Dispositivo::Epson: return "Epson TM-T900FA";
+        case Dispositivo::EpsonCancelarNumera: return "Epson TM-T900FA, Cancelar numera";
+        case Dispositivo::Hasar: return "Hasar";
+    }
+    return "";
+}
+
+// One shop selling on one printer, its faults injected.
+class Tienda {
+public:
+    explicit Tienda(Dispositivo d) : dispositivo_(d) {
+        const bool epson = d != Dispositivo::Hasar;
+        INI_Functions::grabar_parametro_ini(QStringLiteral("IF_ticket_B"), QStringLiteral("1"));
+        CFE::grabar(CFE::kModelo, epson ? QStringLiteral("Epson TM-T900FA") : QStringLiteral("Hasar"));
+        CFE::grabar(CFE::kPuerto, QStringLiteral("COM2"));
+        CFE::grabar(CFE::kVelocidad, QStringLiteral("9600"));
+        CFE::grabar(CFE::kTipoIva, QStringLiteral("I - RESPONSABLE INSCRIPTO"));
+        if (epson) {
+            CFE::grabar(CFE::kCarpetaEpson, kSustitutaCompleta);
+            enlazada_ = std::make_unique<BibliotecaEpsonEnlazada>([] { return CFE::leer(CFE::kCarpetaEpson); }, vacia_.path());
+            epson_ = std::make_unique<EpsonConFallas>(*enlazada_, inyector);
+            Impresora_Fiscal::dispositivos() = {epson_.get(), nullptr, nullptr, false};
+            if (const auto numera = sustituta<void (*)(int)>("SustitutaCancelarNumera"))
+                numera(d == Dispositivo::EpsonCancelarNumera ? 1 : 0);
+        } else {
+            simulada_ = std::make_unique<ImpresoraFiscalSimulada>(Carpetas::ruta_programa(ImpresoraFiscalSimulada::kCarpeta));
+            hasar_ = std::make_unique<HasarConFallas>(simulada_->control_hasar(), inyector);
+            Impresora_Fiscal::dispositivos() = {nullptr, nullptr, hasar_.get(), true};
+        }
+        Impresora_Fiscal::estado() = Impresora_Fiscal::Estado{};
+        Impresora_Fiscal::enlazar_servicios_venta();
+        espera_consulta_dispositivo() = [](int) {};
+        inyector.llenar_disco = [this] { llenar_disco(); };
+    }
+    ~Tienda() {
+        vaciar_disco();
+        Impresora_Fiscal::dispositivos() = {};
+        Impresora_Fiscal::estado() = Impresora_Fiscal::Estado{};
+        servicios_fiscales() = previos_;
+    }
+
+    Inyector inyector;
+    DialogosGuion dialogos;
+
+    // A cart: its lines, total and reference.
+    struct Carro {
+        int n = 0;
+        QString referencia;
+        QList<LineaVenta> lineas;
+        QList<DatosItem> items;
+        double total = 0;
+    };
+    Carro carro(int n) {
+        Carro c;
+        c.n = n;
+        c.referencia = QStringLiteral("R%1-%2").arg(n).arg(++referencias_);
+        for (int i = 0; i < 2; ++i) {
+            const double precio = 10 + n + i;
+            LineaVenta l;
+            l.cantidad = QStringLiteral("1");
+            l.articulo = QStringLiteral("Artículo %1-%2").arg(n).arg(i);
+            l.precio = l.importe = QString::number(precio);
+            l.iva = QStringLiteral("21");
+            c.lineas << l;
+            DatosItem item;
+            item.Codigo = QStringLiteral("X");
+            item.Descripcion = item.descripcion_nueva = l.articulo;
+            item.cantidad = l.cantidad;
+            item.iva = l.iva;
+            item.venta_siva = item.Precio_final = l.precio;
+            c.items << item;
+            c.total += precio;
+        }
+        return c;
+    }
+
+    // The invoicing button on a cart: whether the sale is finished (stored, or its ticket
+    // printed), so the cart goes.
+    static DatosCabecera cabecera(const Carro& c, const QString& tipo, int hora) {
+        DatosCabecera cab;
+        cab.fecha = QDateTime(QDate(2026, 12, 16), QTime(hora, 0, 0).addSecs(c.n));
+        cab.tipo = tipo;
+        cab.letra = QStringLiteral("B");
+        cab.cliente = QStringLiteral("F - CONSUMIDOR FINAL");
+        cab.Total = cab.Total_facturado = QString::number(c.total);
+        cab.nro_referencia = c.referencia;
+        return cab;
+    }
+    bool imprimir(const Carro& c) {
+        const DatosCabecera cab = cabecera(c, QStringLiteral("Factura"), 10);
+        Impresion im;
+        im.cliente = cliente_fiscal(cab.cliente, QString(), QString(), QString(), QString(), QStringLiteral("DNI"),
+                                    INI_Functions::leer_parametro_ini(QStringLiteral("IF_tipo_IVA")));
+        im.total = Numeros::centavos(c.total);
+        im.forma_de_pago = QStringLiteral("Efectivo");
+        if (!preparar_items(im, c.lineas).isEmpty()) ADD_FAILURE() << "el ticket no suma el total";
+        bool impresa = false;
+        try {
+            const auto id = imprimir_y_guardar_venta(cab, c.items, {}, [&](DatosCabecera&) { return imprimir_comprobante(im, c.lineas).ok; },
+                                                     &impresa);
+            return id.has_value() || impresa;
+        } catch (const ErrorBrisolvek&) {
+            return impresa;
+        }
+    }
+
+    // "Guardar Venta" with "Imprimir factura" unticked: refused while the cart's voucher is in
+    // flight (as the invoicing dialog refuses it), else stored without a ticket.
+    bool guardar_sin_imprimir(const Carro& c) {
+        if (hay_solicitud_pendiente(c.referencia)) return false;
+        try {
+            guardar_venta(armar_venta(cabecera(c, QStringLiteral("Factura a emitir"), 11), c.items));
+            return true;
+        } catch (const ErrorBrisolvek&) {
+            return false;
+        }
+    }
+
+    // Whether the cart's sale is stored with its ticket (every cart has a total of its own).
+    bool guardada(const Carro& c) const {
+        return valor_clientes(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_facturas WHERE tipo = 'Factura' AND Total = ?"), {c.total}).toInt() > 0;
+    }
+
+    // The program starts again: nothing in memory, the pending sales decided.
+    void reiniciar() {
+        for (;;) {
+            Impresora_Fiscal::estado() = Impresora_Fiscal::Estado{};
+            try {
+                guardar_ventas_pendientes(true);
+            } catch (const ErrorBrisolvek&) {
+            } catch (const Muerte&) {
+                continue;  // killed again while starting: it starts once more
+            }
+            return;
+        }
+    }
+
+    // The numbers of the tickets the printer issued for sales (a voucher it closed as
+    // cancelled excepted).
+    QStringList tickets() const {
+        static const QRegularExpression patron(QStringLiteral("^(?:Tique )?Factura B \\d+-(\\d+)\\.txt$"));
+        QStringList cancelados;
+        if (dispositivo_ != Dispositivo::Hasar)
+            if (const auto lista = sustituta<const char* (*)()>("SustitutaCancelados"))
+                for (const QString& c : QString::fromLatin1(lista()).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                    cancelados << QString::number(c.section(QLatin1Char(':'), 1).toLongLong());
+        QStringList numeros;
+        for (const QString& archivo : QDir(Carpetas::ruta_programa(ImpresoraFiscalSimulada::kCarpeta)).entryList(QDir::Files, QDir::Name)) {
+            const auto m = patron.match(archivo);
+            if (!m.hasMatch()) continue;
+            const QString numero = QString::number(m.captured(1).toLongLong());
+            if (!cancelados.contains(numero)) numeros << numero;
+        }
+        return numeros;
+    }
+    // The printed sales stored: each one's number (and, on the TM-T900FA, its reference, which
+    // must be that same number).
+    QStringList vendidas() const {
+        QStringList numeros;
+        for (const QString& fila : filas_clientes(QStringLiteral("SELECT nro_ticket, nro_referencia FROM Brisolvek_facturas WHERE tipo = "
+                                                                 "'Factura' ORDER BY CAST(nro_ticket AS INTEGER)"))) {
+            const QString numero = fila.section(QLatin1Char('|'), 0, 0);
+            if (dispositivo_ != Dispositivo::Hasar && fila.section(QLatin1Char('|'), 1, 1) != numero)
+                ADD_FAILURE() << "venta guardada con la referencia " << fila.toStdString() << " en vez del número de la impresora";
+            numeros << numero;
+        }
+        return numeros;
+    }
+
+    void llenar_disco() { disco.llenar(); }
+    void vaciar_disco() { disco.vaciar(); }
+
+private:
+    Dispositivo dispositivo_;
+    Servicios_Fiscales previos_ = servicios_fiscales();
+    QTemporaryDir vacia_;
+    std::unique_ptr<BibliotecaEpsonEnlazada> enlazada_;
+    std::unique_ptr<EpsonConFallas> epson_;
+    std::unique_ptr<ImpresoraFiscalSimulada> simulada_;
+    std::unique_ptr<HasarConFallas> hasar_;
+    DiscoDeLaTienda disco;
+    int referencias_ = 0;
+};
+
+// What a press must never say when it printed a ticket.
+bool dice_que_no_se_imprimio(const QString& texto) {
+    static const QRegularExpression frases(QStringLiteral("no se imprimi|no cerró el ticket|no se emitió nada|no imprimió su ticket"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return frases.match(texto).hasMatch();
+}
+
+// The carts stored by "Guardar Venta" that were also stored with their voucher (every cart
+// has a total of its own).
+int guardadas_dos_veces() {
+    return valor_clientes(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_facturas a JOIN Brisolvek_facturas b ON a.Total = b.Total AND "
+                                         "a.tipo = 'Factura' AND b.tipo = 'Factura a emitir'"))
+        .toInt();
+}
+
+// The clerk's step after a first press that did not finish the sale (and the next customer
+// after any): `presionar` presses the invoicing button, `guardar` is "Guardar Venta".
+template <class TiendaT, class CarroT, class Presionar, class Guardar>
+void siguiente_paso(TiendaT& t, Paso paso, CarroT& carro, bool& terminada, int& clientes, Presionar&& presionar, Guardar&& guardar) {
+    if (!terminada) {
+        switch (paso) {
+            case Paso::OtraVez: presionar(carro, terminada); break;
+            case Paso::CerrarYAbrir:
+                // Reopened, the cart keeps its reference while its voucher is in flight.
+                if (!hay_solicitud_pendiente(carro.referencia)) carro.referencia += QStringLiteral("b");
+                presionar(carro, terminada);
+                break;
+            case Paso::GuardarVenta: terminada = guardar(carro); break;
+            case Paso::OtroCliente: break;
+            case Paso::Reinicio:
+                t.reiniciar();
+                // Unless the start said it stored it, the clerk types the same cart again: a new
+                // sale to the program.
+                if (t.guardada(carro)) break;
+                carro.referencia += QStringLiteral("c");
+                presionar(carro, terminada);
+                break;
+        }
+    }
+    if (paso == Paso::OtroCliente) {
+        bool otra = false;
+        presionar(t.carro(++clientes), otra);
+    }
+}
+
+// Runs one case on a shop whose earlier cases were all settled: the first customer's cart is
+// pressed under the faults, then the clerk's step, then the faults end and the program starts
+// again.
+void correr(Tienda& t, const Caso& caso, int& clientes) {
+    SCOPED_TRACE(caso.nombre);
+    t.inyector.fallas = caso.fallas;
+    t.inyector.veces.clear();
+    t.inyector.llamadas.clear();
+    const QStringList antes = t.tickets();
+
+    // A press: its messages may not deny a ticket it printed.
+    const auto presionar = [&](const Tienda::Carro& c, bool& terminada) {
+        const qsizetype mensajes = t.dialogos.llamadas.size();
+        const qsizetype impresos = t.tickets().size();
+        bool muerta = false;
+        try {
+            terminada = t.imprimir(c);
+        } catch (const Muerte&) {
+            muerta = true;
+            terminada = false;
+        }
+        if (t.tickets().size() > impresos) {
+            for (qsizetype i = mensajes; i < t.dialogos.llamadas.size(); ++i)
+                EXPECT_FALSE(dice_que_no_se_imprimio(t.dialogos.llamadas[i].texto)) << t.dialogos.llamadas[i].texto.toStdString();
+        }
+        if (muerta) {
+            t.reiniciar();
+            // The start tells the clerk which sales it stored: that cart is finished.
+            terminada = t.guardada(c);
+        }
+        return !muerta;
+    };
+
+    Tienda::Carro carro = t.carro(++clientes);
+    bool terminada = false;
+    presionar(carro, terminada);
+    siguiente_paso(t, caso.paso, carro, terminada, clientes, presionar, [&](const Tienda::Carro& c) {
+        try {
+            return t.guardar_sin_imprimir(c);
+        } catch (const Muerte&) {
+            t.reiniciar();
+            return false;
+        }
+    });
+    // Before the faults end: every ticket issued is stored or waits in a pending file.
+    const QStringList impresos = t.tickets();
+    const qsizetype nuevos = impresos.size() - antes.size();
+    EXPECT_LE(nuevos, t.vendidas().size() - (antes.size()) + archivos_ventas_pendientes().size());
+
+    t.inyector.fallas.clear();
+    t.vaciar_disco();
+    t.reiniciar();
+    EXPECT_EQ(t.vendidas().join(QLatin1Char(' ')).toStdString(), impresos.join(QLatin1Char(' ')).toStdString())
+        << "llamadas: " << t.inyector.llamadas.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
+    EXPECT_EQ(guardadas_dos_veces(), 0);
+}
+
+// The calls whose answer the program reads (a setting of speed or port, a trailer line or
+// a model query it does not check are left out): each (function, k-th call) of one clean
+// sale, and one call more of each, a retry or the next press.
+QList<FallaEn> posiciones(Dispositivo d) {
+    static const QStringList leidas = {QStringLiteral("Conectar"), QStringLiteral("ConsultarNumeroComprobanteUltimo"),
+                                       QStringLiteral("CargarDatosCliente"), QStringLiteral("AbrirComprobante"),
+                                       QStringLiteral("ImprimirItem"), QStringLiteral("ConsultarTipoComprobanteActual"),
+                                       QStringLiteral("CerrarComprobante"), QStringLiteral("Cancelar"), QStringLiteral("Desconectar"),
+                                       QStringLiteral("UltimoComprobante"), QStringLiteral("DatosComprador"), QStringLiteral("Estado")};
+    const BasesDemo bases;
+    Tienda t(d);
+    bool terminada = t.imprimir(t.carro(1));
+    EXPECT_TRUE(terminada);
+    QList<FallaEn> lista;
+    QMap<QString, int> veces;
+    for (const QString& f : std::as_const(t.inyector.llamadas))
+        if (leidas.contains(f)) lista << FallaEn{f, ++veces[f], Falla::Rechazo};
+    for (auto it = veces.cbegin(); it != veces.cend(); ++it) lista << FallaEn{it.key(), it.value() + 1, Falla::Rechazo};
+    return lista;
+}
+
+std::string texto(const FallaEn& f) {
+    return std::string(nombre(f.falla)) + " en " + f.funcion.toStdString() + " #" + std::to_string(f.vez);
+}
+
+// Every single fault followed by every step; every pair of faults at two calls next to each
+// other (the second within the next two calls of the list), followed by one step in turn. The
+// stand-in whose Cancelar numbers runs the single faults: what differs is the cancel.
+constexpr int kVecinas = 2;
+QList<Caso> generar(Dispositivo d) {
+    const QList<FallaEn> lugares = posiciones(d);
+    QList<Caso> casos;
+    for (int i = 0; i < lugares.size(); ++i)
+        for (Falla f : kFallas) {
+            FallaEn a = lugares[i];
+            a.falla = f;
+            for (Paso p : kPasos) casos << Caso{texto(a) + ", " + nombre(p), {a}, p};
+            const int vecinas = d == Dispositivo::EpsonCancelarNumera ? 0 : kVecinas;
+            for (int j = i + 1; j < lugares.size() && j <= i + vecinas; ++j)
+                for (Falla g : kFallas) {
+                    if (f == Falla::Muerte && g == Falla::Muerte) continue;
+                    FallaEn b = lugares[j];
+                    b.falla = g;
+                    const Paso p = kPasos[casos.size() % std::size(kPasos)];
+                    casos << Caso{texto(a) + " + " + texto(b) + ", " + nombre(p), {a, b}, p};
+                }
+        }
+    return casos;
+}
+
+// The named failures, each in the table.
+QList<Caso> nombrados(Dispositivo d) {
+    const QString consulta = d == Dispositivo::Hasar ? QStringLiteral("UltimoComprobante") : QStringLiteral("ConsultarNumeroComprobanteUltimo");
+    const QString item = QStringLiteral("ImprimirItem");
+    const QString cierre = QStringLiteral("CerrarComprobante");
+    QList<Caso> casos;
+    // The number before printing is busy once, then the item is refused or the program dies.
+    casos << Caso{"consulta previa ocupada y artículo rechazado", {{consulta, 1, Falla::Ocupada}, {item, 1, Falla::Rechazo}}, Paso::OtraVez};
+    casos << Caso{"consulta previa ocupada y programa muerto", {{consulta, 1, Falla::Ocupada}, {item, 1, Falla::Muerte}}, Paso::Reinicio};
+    // The close prints and answers an error, and the query after it fails.
+    const int tras_cierre = d == Dispositivo::Hasar ? 2 : 3;
+    casos << Caso{"cierre impreso sin respuesta y consulta fallida",
+                  {{cierre, 1, Falla::PerdidaDespues}, {consulta, tras_cierre, Falla::Ocupada}}, Paso::OtraVez};
+    casos << Caso{"cierre impreso sin respuesta y consultas fallidas",
+                  {{cierre, 1, Falla::PerdidaDespues}, {consulta, tras_cierre, Falla::Ocupada}, {consulta, tras_cierre + 1, Falla::Ocupada},
+                   {consulta, tras_cierre + 2, Falla::Ocupada}, {consulta, tras_cierre + 3, Falla::Ocupada}},
+                  Paso::OtraVez};
+    // The query after a good close fails once.
+    casos << Caso{"consulta tras un buen cierre fallida", {{consulta, tras_cierre, Falla::Ocupada}}, Paso::OtroCliente};
+    // Killed while printing, recovered at the start; the next sales under the printer's numbers.
+    casos << Caso{"muerto al cerrar", {{cierre, 1, Falla::PerdidaDespues}, {consulta, tras_cierre, Falla::Muerte}}, Paso::OtroCliente};
+    // A voucher the program cancels (a refused item): never a sale, whatever Cancelar does to "último".
+    casos << Caso{"artículo rechazado y cancelado", {{item, 1, Falla::Rechazo}}, Paso::OtraVez};
+    casos << Caso{"cierre rechazado y cancelado", {{cierre, 1, Falla::Rechazo}}, Paso::CerrarYAbrir};
+    return casos;
+}
+
+class ComprobantesEnVuelo : public ::testing::TestWithParam<std::tuple<Dispositivo, int>> {};
+
+// The generated table is run in shards, so that the runner spreads it over its cores.
+constexpr int kPartes = 6;
+
+}  // namespace
+
+TEST_P(ComprobantesEnVuelo, CadaTicketEmitidoEsUnaVentaGuardadaConSuNumero) {
+    const auto [dispositivo, parte] = GetParam();
+    SCOPED_TRACE(nombre(dispositivo));
+    const QList<Caso> casos = parte == 0 ? nombrados(dispositivo) : generar(dispositivo);
+    QList<Caso> mios;
+    for (int i = 0; i < casos.size(); ++i)
+        if (parte == 0 || i % kPartes == parte - 1) mios << casos[i];
+    // A fresh shop now and then keeps the printer's folder and the database small.
+    constexpr int kPorTienda = 60;
+    for (int desde = 0; desde < mios.size() && !::testing::Test::HasFailure(); desde += kPorTienda) {
+        const BasesDemo bases;
+        Tienda t(dispositivo);
+        int clientes = 0;
+        for (int i = desde; i < mios.size() && i < desde + kPorTienda && !::testing::Test::HasFailure(); ++i) correr(t, mios[i], clientes);
+    }
+    std::printf("%s, parte %d: %lld casos de %lld\n", nombre(dispositivo), parte, static_cast<long long>(mios.size()),
+                static_cast<long long>(casos.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Impresoras, ComprobantesEnVuelo,
+                         ::testing::Combine(::testing::Values(Dispositivo::Epson, Dispositivo::EpsonCancelarNumera, Dispositivo::Hasar),
+                                            ::testing::Range(0, kPartes + 1)),
+                         [](const auto& info) {
+                             const Dispositivo d = std::get<0>(info.param);
+                             const std::string n = d == Dispositivo::Epson ? "Epson" : d == Dispositivo::Hasar ? "Hasar" : "EpsonCancelarNumera";
+                             return n + (std::get<1>(info.param) == 0 ? std::string("_Nombrados") : "_Parte" + std::to_string(std::get<1>(info.param)));
+                         });
+
+// ---------------------------------------------------------------------------------------
+// The tax authority as the device: the fake service on 127.0.0.1, each of its WSFEv1 calls
+// of one sale (and of the clerk's next step) answered as scripted: refused (an error block),
+// the answer lost after the service acted (cut halfway), or lost before (a fault, nothing
+// done), or the client's disk full from that call on. Checked: the vouchers authorised are the sales stored, each with its CAE and number,
+// once; none lost before the restart; no message of a press that got a voucher authorised
+// says that nothing was.
+
+namespace {
+
+using FormaWsfe = ServidorAfipPrueba::GuionWsfe::Forma;
+using PerdidaWsfe = ServidorAfipPrueba::GuionWsfe::Perdida;
+
+constexpr Falla kFallasAfip[] = {Falla::Rechazo, Falla::PerdidaDespues, Falla::PerdidaAntes, Falla::DiscoLleno};
+constexpr int kLlamadasAfip = 5;  // the WSFEv1 calls a fault may fall on, counted over the case
+
+ServidorAfipPrueba::GuionWsfe guion_de(Falla f) {
+    switch (f) {
+        case Falla::Rechazo: return {FormaWsfe::Errores, QStringLiteral("El campo  DocNro es invalido."), PerdidaWsfe::Ninguna};
+        case Falla::PerdidaDespues: return {FormaWsfe::Normal, {}, PerdidaWsfe::Cortada};
+        default: return {FormaWsfe::Falla, QStringLiteral("Server was unable to process request."), PerdidaWsfe::Ninguna};
+    }
+}
+
+class TiendaAfip {
+public:
+    TiendaAfip() {
+        CarritosPrueba::ajustes_base();
+        CarritosPrueba::ajustes({{"impresora_fiscal", "1"}, {"IF_max_efectivo", "100000"}, {"IF_max_tarjeta", "50000"},
+                 {"IF_Modelo", "Factura Electronica A.F.I.P."}});
+        preparar_tienda_afip();
+        afip.emitir_ticket();
+        Internet_functions::pruebas::fijar_limite_propio(400);
+    }
+    ClienteWebPrueba web{3000, std::make_unique<BasesDemo>()};
+    ServidorAfipPrueba afip;
+    FachadaReal fachada;
+
+    struct Carro {
+        int n = 0;
+        QString referencia;
+        QList<LineaVenta> lineas;
+        QList<DatosItem> items;
+    };
+    Carro carro(int n) {
+        Carro c;
+        c.n = n;
+        c.referencia = QStringLiteral("A%1-%2").arg(n).arg(++referencias_);
+        LineaVenta l;
+        l.cantidad = QString::number(n);
+        l.articulo = QStringLiteral("Pintura");
+        l.precio = QStringLiteral("121");
+        l.importe = QString::number(121 * n);
+        l.iva = QStringLiteral("21");
+        c.lineas << l;
+        DatosItem item;
+        item.Codigo = QStringLiteral("X");
+        item.Descripcion = item.descripcion_nueva = l.articulo;
+        item.cantidad = l.cantidad;
+        item.iva = l.iva;
+        item.venta_siva = QStringLiteral("100");
+        item.Precio_final = l.precio;
+        c.items << item;
+        return c;
+    }
+    static DatosCabecera cabecera(const Carro& c, const QString& tipo) {
+        DatosCabecera cab;
+        cab.fecha = QDateTime::currentDateTime();
+        cab.tipo = tipo;
+        cab.letra = QStringLiteral("B");
+        cab.Puntoventa = QStringLiteral("3");
+        cab.cliente = QStringLiteral("F - CONSUMIDOR FINAL");
+        cab.Total = cab.Total_facturado = QString::number(121 * c.n);
+        cab.total_neto = QString::number(100 * c.n);
+        cab.Total_iva = QString::number(21 * c.n);
+        cab.nro_referencia = c.referencia;
+        return cab;
+    }
+    // The invoicing button: whether the sale is finished (stored, or its voucher authorised).
+    bool pedir(const Carro& c) {
+        Impresion im;
+        im.cliente = cliente_fiscal(QStringLiteral("F - CONSUMIDOR FINAL"), QString(), QString(), QString(), QString(), QStringLiteral("DNI"),
+                                    INI_Functions::leer_parametro_ini(QStringLiteral("IF_tipo_IVA")));
+        im.electronica = true;
+        im.total = std::int64_t{12100} * c.n;
+        im.forma_de_pago = QStringLiteral("Efectivo");
+        if (!preparar_items(im, c.lineas).isEmpty()) ADD_FAILURE() << "el comprobante no suma el total";
+        bool emitido = false;
+        try {
+            const auto id = imprimir_y_guardar_venta(
+                cabecera(c, QStringLiteral("Factura")), c.items, {},
+                [&](DatosCabecera& cab) {
+                    const ResultadoImpresion r = imprimir_comprobante(im, c.lineas);
+                    if (!r.ok) return false;
+                    cab.FE_CAE_numero = r.cae;
+                    cab.FE_CAE_fechaVencimiento = r.vencimiento;
+                    cab.FE_CAE_ID = r.numero;
+                    return true;
+                },
+                &emitido);
+            return id.has_value() || emitido;
+        } catch (const ErrorBrisolvek&) {
+            return emitido;
+        }
+    }
+    bool guardar_sin_factura(const Carro& c) {
+        if (hay_solicitud_pendiente(c.referencia)) return false;
+        try {
+            guardar_venta(armar_venta(cabecera(c, QStringLiteral("Factura a emitir")), c.items));
+            return true;
+        } catch (const ErrorBrisolvek&) {
+            return false;
+        }
+    }
+    bool guardada(const Carro& c) const {
+        return valor_clientes(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_facturas WHERE tipo = 'Factura' AND Total = ?"), {121 * c.n}).toInt() > 0;
+    }
+    void reiniciar() {
+        web.dialogos.respuestas = {Dialogos::Respuesta::Si};
+        guardar_ventas_pendientes(true);
+    }
+    DiscoDeLaTienda disco;
+    // Each authorised voucher as "number CAE", and each stored sale's.
+    QStringList autorizados() const {
+        QStringList lista;
+        for (auto it = afip.autorizados.cbegin(); it != afip.autorizados.cend(); ++it)
+            lista << it.key().section(QLatin1Char('/'), 2) + QLatin1Char(' ') + it.value().cae;
+        lista.sort();
+        return lista;
+    }
+    QStringList vendidas() const {
+        QStringList lista = filas_clientes(QStringLiteral("SELECT FE_CAE_ID || ' ' || FE_CAE_numero FROM Brisolvek_facturas WHERE tipo = 'Factura'"));
+        lista.sort();
+        return lista;
+    }
+
+private:
+    int referencias_ = 0;
+};
+
+bool dice_que_no_se_autorizo(const QString& texto) {
+    static const QRegularExpression frases(QStringLiteral("no lo registró|no las registró|No se envió nada"), QRegularExpression::CaseInsensitiveOption);
+    return frases.match(texto).hasMatch();
+}
+
+struct CasoAfip {
+    std::string nombre;
+    QMap<int, Falla> fallas;  // by WSFEv1 call, 0-based over the case
+    Paso paso = Paso::OtraVez;
+};
+
+void correr_afip(TiendaAfip& t, const CasoAfip& caso, int& clientes) {
+    SCOPED_TRACE(caso.nombre);
+    t.afip.guionWsfe.clear();
+    for (int i = 0; i < kLlamadasAfip; ++i) {
+        const Falla f = caso.fallas.value(i, Falla::Muerte);
+        t.afip.guionWsfe << (f == Falla::Rechazo || f == Falla::PerdidaDespues || f == Falla::PerdidaAntes ? guion_de(f)
+                                                                                                            : ServidorAfipPrueba::GuionWsfe{});
+    }
+    int llamada = 0;
+    t.afip.alRecibirWsfe = [&](const QString&) {
+        if (caso.fallas.value(llamada++, Falla::Muerte) == Falla::DiscoLleno) t.disco.llenar();
+    };
+    const auto presionar = [&](const TiendaAfip::Carro& c, bool& terminada) {
+        const qsizetype mensajes = t.web.dialogos.llamadas.size();
+        const qsizetype antes = t.afip.autorizados.size();
+        const QStringList ya = t.afip.autorizados.keys();
+        terminada = t.pedir(c);
+        // A message that says a voucher was not authorised: the one it names was not, before
+        // this press (the number may be given to this sale afterwards); one that names none
+        // speaks of this press, which got none.
+        static const QRegularExpression comprobante(QStringLiteral("(\\d{5})-(\\d{8})"));
+        for (qsizetype i = mensajes; i < t.web.dialogos.llamadas.size(); ++i) {
+            const QString& texto = t.web.dialogos.llamadas[i].texto;
+            if (!dice_que_no_se_autorizo(texto)) continue;
+            const auto m = comprobante.match(texto);
+            if (!m.hasMatch()) {
+                EXPECT_EQ(t.afip.autorizados.size(), antes) << texto.toStdString();
+                continue;
+            }
+            const QString clave = QString::number(m.captured(1).toInt()) + QStringLiteral("/6/") + QString::number(m.captured(2).toLongLong());
+            EXPECT_FALSE(ya.contains(clave)) << texto.toStdString();
+        }
+    };
+    TiendaAfip::Carro carro = t.carro(++clientes);
+    bool terminada = false;
+    presionar(carro, terminada);
+    siguiente_paso(t, caso.paso, carro, terminada, clientes, presionar, [&](const TiendaAfip::Carro& c) { return t.guardar_sin_factura(c); });
+    EXPECT_LE(t.autorizados().size(), t.vendidas().size() + archivos_ventas_pendientes().size());
+    t.afip.guionWsfe.clear();
+    t.afip.alRecibirWsfe = nullptr;
+    t.disco.vaciar();
+    t.reiniciar();
+    EXPECT_EQ(t.vendidas().join(QLatin1Char(',')).toStdString(), t.autorizados().join(QLatin1Char(',')).toStdString());
+    EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
+    EXPECT_EQ(guardadas_dos_veces(), 0);
+}
+
+std::string texto_afip(int llamada, Falla f) { return std::string(nombre(f)) + " en la llamada " + std::to_string(llamada + 1) + " a WSFEv1"; }
+
+QList<CasoAfip> generar_afip() {
+    QList<CasoAfip> casos;
+    // The named ones: a voucher authorised whose answer is cut, then the clerk saves the cart
+    // without invoice; the same after a restart; the answer and its query both lost.
+    casos << CasoAfip{"autorizado sin respuesta y Guardar Venta", {{1, Falla::PerdidaDespues}, {2, Falla::PerdidaAntes}}, Paso::GuardarVenta};
+    casos << CasoAfip{"autorizado sin respuesta y reinicio", {{1, Falla::PerdidaDespues}, {2, Falla::PerdidaAntes}}, Paso::Reinicio};
+    for (int i = 0; i < kLlamadasAfip; ++i)
+        for (Falla f : kFallasAfip) {
+            for (Paso p : kPasos) casos << CasoAfip{texto_afip(i, f) + ", " + nombre(p), {{i, f}}, p};
+            for (int j = i + 1; j < kLlamadasAfip; ++j)
+                for (Falla g : kFallasAfip) {
+                    const Paso p = kPasos[casos.size() % std::size(kPasos)];
+                    casos << CasoAfip{texto_afip(i, f) + " + " + texto_afip(j, g) + ", " + nombre(p), {{i, f}, {j, g}}, p};
+                }
+        }
+    return casos;
+}
+
+}  // namespace
+
+TEST(ComprobantesEnVueloAfip, CadaComprobanteAutorizadoEsUnaVentaGuardadaConSuCae) {
+    const QList<CasoAfip> casos = generar_afip();
+    constexpr int kPorTienda = 40;
+    for (int desde = 0; desde < casos.size() && !::testing::Test::HasFailure(); desde += kPorTienda) {
+        TiendaAfip t;
+        int clientes = 0;
+        for (int i = desde; i < casos.size() && i < desde + kPorTienda && !::testing::Test::HasFailure(); ++i) correr_afip(t, casos[i], clientes);
+    }
+    std::printf("AFIP: %lld casos\n", static_cast<long long>(casos.size()));
+}
