@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "fiscal/dispositivos_fiscales.h"
 #include "fiscal/estado_impresora_fiscal.h"
+#include "invoicing/ventas_pendientes.h"
 #include "platform/biblioteca_epson_fiscal.h"
 #include "platform/control_hasar.h"
 #include "platform/dialogos.h"
@@ -47,7 +48,14 @@ QString mensaje_con_codigo(const QString& codigo_marco, qint32 codigo, const QSt
 }
 
 void cancelar_comprobante_hasar() {
+    // As on the Epson models: a sale's ticket in flight hears of the cancel first and may
+    // forbid it (its close may have printed, or the printer's number is not known).
+    if (!Facturacion::antes_de_cancelar()) {
+        capturar([] { log_E(QStringLiteral("Hasar - No se cancela el comprobante en curso: no se sabe si la impresora ya lo cerro")); });
+        return;
+    }
     const auto falla = capturar([] { control_hasar().Cancelar(); });
+    Facturacion::despues_de_cancelar();
     if (!falla) {
         capturar([] { log_P(QStringLiteral("Hasar - Se cancelo el comprobante en curso")); });
         return;

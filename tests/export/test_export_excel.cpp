@@ -370,7 +370,9 @@ TEST(ExcelMarco, DiscoLlenoEnCadaTamanioDejaLaPlanillaEnteraOLaAnterior) {
             LimiteTamanoArchivos limite(c.limite);
             escrita = exportar_sobre_viejo(cuerpo_largo(), QStringLiteral("el archivo supera el tamaño máximo permitido"));
         }
-        if (c.escrita) EXPECT_EQ(escrita, *c.escrita);
+        if (c.escrita) {
+            EXPECT_EQ(escrita, *c.escrita);
+        }
     }
 }
 

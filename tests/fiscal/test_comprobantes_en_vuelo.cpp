@@ -223,25 +223,22 @@ public:
         consulta("UltimoComprobante", [&] { r = c_.UltimoComprobante(); });
         return r;
     }
+    bool ComprobanteAbierto() override {
+        bool r = false;
+        consulta("ComprobanteAbierto", [&] { r = c_.ComprobanteAbierto(); });
+        return r;
+    }
+    void Cancelar() override { orden("Cancelar", [&] { c_.Cancelar(); }); }
 
 private:
     [[noreturn]] static void error(const char* que) {
         throw ErrorDispositivo(-2147352567, QString::fromLatin1(que), QStringLiteral("HASAR.Fiscal"));
     }
-    // A command: a refusal goes unreported.
+    // Every call: the control raises what the printer refused, as for a lost answer.
     template <class F>
     void orden(const char* funcion, F&& hacer) {
-        const auto falla = i_.al_llamar(QString::fromLatin1(funcion));
-        if (!falla) return hacer();
-        switch (*falla) {
-            case Falla::Rechazo: return;
-            case Falla::PerdidaDespues: hacer(); error("tiempo de espera agotado");
-            case Falla::PerdidaAntes: error("tiempo de espera agotado");
-            case Falla::Ocupada: error("impresora ocupada");
-            default: return hacer();
-        }
+        consulta(funcion, std::forward<F>(hacer));
     }
-    // A question, or the close: a refusal raises.
     template <class F>
     void consulta(const char* funcion, F&& hacer) {
         const auto falla = i_.al_llamar(QString::fromLatin1(funcion));

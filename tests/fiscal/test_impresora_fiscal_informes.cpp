@@ -177,7 +177,9 @@ TEST(ImpresoraFiscalInformes, CierreZEnTM900YaConectadaLineasDelLog) {
     EXPECT_TRUE(IF::IF_Test());
     EXPECT_EQ(p.argumentos("Conectar"), QList<QStringList>({{}}));
     for (const auto& llamada : p.sim().diario())
-        if (llamada.funcion == QLatin1String("Conectar")) EXPECT_EQ(llamada.resultado, QStringLiteral("0"));
+        if (llamada.funcion == QLatin1String("Conectar")) {
+            EXPECT_EQ(llamada.resultado, QStringLiteral("0"));
+        }
 }
 
 // A printer that does not connect: one try, said once in the connection's box with the

@@ -236,7 +236,7 @@ TEST(VentaDesdeFacturar, CadaVentaGuardaElNumeroQueImprimio) {
 // A refused item, payment or close cancels the voucher in progress: the clerk's second try
 // prints exactly one ticket, for the one sale stored, and the printer's day holds it once.
 // The Hasar, whose control reports a refusal, cancels as the Epson library does: no ticket
-// of TOTAL 0.00 for a stored sale, no second cart on the first one's ticket.
+// of TOTAL 0,00 for a stored sale, no second cart on the first one's ticket.
 TEST(VentaDesdeFacturar, RechazoYSegundoIntentoImprimenUnSoloTicket) {
     const struct {
         const char* modelo;
@@ -277,12 +277,13 @@ TEST(VentaDesdeFacturar, RechazoYSegundoIntentoImprimenUnSoloTicket) {
         EXPECT_EQ(QDir(p.carpeta_impresora()).entryList({t("*Factura*")}, QDir::Files), QStringList({archivo}));
         const QString ticket = leer_archivo(QDir(p.carpeta_impresora()).filePath(archivo));
         EXPECT_EQ(ticket.count(t("Tornillo")), 1) << ticket.toStdString();
-        EXPECT_TRUE(ticket.contains(t("TOTAL 352.50"))) << ticket.toStdString();
+        EXPECT_TRUE(ticket.contains(t("TOTAL 352,50"))) << ticket.toStdString();
         EXPECT_EQ(p.sim().comprobantes_del_dia(), 1);
         EXPECT_EQ(Numeros::texto_numero(p.sim().total_del_dia()).toStdString(), "352,5");
         // The TM-T900FA's number is the sale's reference.
-        if (QLatin1String(c.modelo) == QLatin1String("Epson TM-T900FA"))
+        if (QLatin1String(c.modelo) == QLatin1String("Epson TM-T900FA")) {
             EXPECT_EQ(valor(t("SELECT COUNT(*) FROM Brisolvek_facturas WHERE tipo = 'Factura' AND nro_referencia = '1'")), t("1"));
+        }
         EXPECT_EQ(valor(t("SELECT COUNT(*) FROM Brisolvek_facturas WHERE tipo = 'Factura'")), t("1"));
         EXPECT_EQ(valor(t("SELECT COUNT(*) FROM Brisolvek_facturas")), t("1"));
         EXPECT_EQ(valor(t("SELECT Total FROM Brisolvek_facturas")), t("352,5"));

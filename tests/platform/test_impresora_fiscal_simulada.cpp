@@ -361,7 +361,7 @@ TEST(ImpresoraFiscalSimulada, HasarInformaCadaRechazoYCancelaElComprobante) {
     EXPECT_EQ(h.UltimoComprobante(), QStringLiteral("1"));
     const QString factura = QString::fromUtf8(leer_archivo_sim(QDir(sim.carpeta()).filePath("Factura B 0001-00000001.txt")));
     EXPECT_FALSE(factura.contains("Tornillo")) << factura.toStdString();
-    EXPECT_TRUE(factura.contains("TOTAL 110.50")) << factura.toStdString();
+    EXPECT_TRUE(factura.contains("TOTAL 110,50")) << factura.toStdString();
 }
 
 // A full disk is told as such, by every interface: the voucher is not kept and stays open.
