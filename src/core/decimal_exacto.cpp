@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -40,6 +42,13 @@ Magnitud dividir(Magnitud a, Magnitud b) { return a / b + ((a % b) * 2 >= b ? 1 
 Entero dividir(Entero a, Entero b) { return a < 0 ? -Entero(dividir(magnitud(a), Magnitud(b))) : Entero(dividir(Magnitud(a), Magnitud(b))); }
 
 bool es_digito(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
+
+// The significant digits of a number that to_chars wrote in scientific form.
+int cifras_significativas(const char* inicio, const char* fin) {
+    int cifras = 0;
+    for (const char* c = inicio; c < fin && *c != 'e'; ++c) cifras += *c >= '0' && *c <= '9';
+    return cifras;
+}
 
 // A number text read as digitos × 10^exponente.
 struct TextoNumero {
@@ -200,9 +209,15 @@ std::optional<Importe> Importe::leer_punto(const QString& texto) {
 Importe Importe::de_double(double valor) {
     if (!std::isfinite(valor)) return Importe();
     // The 15 significant digits as "d.dddddddddddddde±xx", read straight from the characters:
-    // prices are taken by the million.
+    // prices are taken by the million. The shortest digits that read back as the value are
+    // those 15 digits (with zeros after them) when there are at most 15 of them: two
+    // decimals of 15 digits lie farther apart than neighbouring doubles of normal size, so
+    // only one can read back as the value, and it is the nearest. They come much cheaper
+    // than a given count of digits.
     char buffer[64];
-    const char* fin = std::to_chars(buffer, buffer + sizeof buffer, valor, std::chars_format::scientific, 14).ptr;
+    const char* fin = std::to_chars(buffer, buffer + sizeof buffer, valor, std::chars_format::scientific).ptr;
+    if (cifras_significativas(buffer, fin) > 15 || std::fabs(valor) < std::numeric_limits<double>::min())
+        fin = std::to_chars(buffer, buffer + sizeof buffer, valor, std::chars_format::scientific, 14).ptr;
     TextoNumero numero;
     const char* c = buffer;
     if (*c == '-') {
@@ -311,7 +326,26 @@ std::int64_t Importe::centavos() const {
 QString Importe::texto() const { return escribir(cantidad_, kDecimales, Regional::separador_decimal()); }
 
 double Importe::a_double() const {
-    // The trillionths' digits with the exponent that places them, read by from_chars.
+    // Without the trailing zeros of its trillionths, an amount of at most 2^53 units of the
+    // last decimal it has is a double exactly, and so is the power of ten that divides it:
+    // one division, rounded to the nearest as every division is, gives what from_chars
+    // gives for the amount's text. A price by the million takes this way.
+    static constexpr double kPotencias[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+    static_assert(std::size(kPotencias) == kDecimales + 1);
+    const Magnitud total = magnitud(cantidad_);
+    if (total <= std::numeric_limits<std::uint64_t>::max()) {
+        std::uint64_t unidades = static_cast<std::uint64_t>(total);
+        int decimales = kDecimales;
+        while (decimales > 0 && unidades % 10 == 0) {
+            unidades /= 10;
+            --decimales;
+        }
+        if (unidades <= (std::uint64_t(1) << 53)) {
+            const double valor = static_cast<double>(unidades) / kPotencias[decimales];
+            return cantidad_ < 0 ? -valor : valor;
+        }
+    }
+    // Otherwise the trillionths' digits with the exponent that places them, read by from_chars.
     char buffer[64];
     char* fin = buffer + sizeof buffer;
     char* inicio = fin;
