@@ -43,13 +43,6 @@ Entero dividir(Entero a, Entero b) { return a < 0 ? -Entero(dividir(magnitud(a),
 
 bool es_digito(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
 
-// The significant digits of a number that to_chars wrote in scientific form.
-int cifras_significativas(const char* inicio, const char* fin) {
-    int cifras = 0;
-    for (const char* c = inicio; c < fin && *c != 'e'; ++c) cifras += *c >= '0' && *c <= '9';
-    return cifras;
-}
-
 // A number text read as digitos × 10^exponente.
 struct TextoNumero {
     bool negativo = false;
@@ -209,15 +202,9 @@ std::optional<Importe> Importe::leer_punto(const QString& texto) {
 Importe Importe::de_double(double valor) {
     if (!std::isfinite(valor)) return Importe();
     // The 15 significant digits as "d.dddddddddddddde±xx", read straight from the characters:
-    // prices are taken by the million. The shortest digits that read back as the value are
-    // those 15 digits (with zeros after them) when there are at most 15 of them: two
-    // decimals of 15 digits lie farther apart than neighbouring doubles of normal size, so
-    // only one can read back as the value, and it is the nearest. They come much cheaper
-    // than a given count of digits.
+    // prices are taken by the million.
     char buffer[64];
-    const char* fin = std::to_chars(buffer, buffer + sizeof buffer, valor, std::chars_format::scientific).ptr;
-    if (cifras_significativas(buffer, fin) > 15 || std::fabs(valor) < std::numeric_limits<double>::min())
-        fin = std::to_chars(buffer, buffer + sizeof buffer, valor, std::chars_format::scientific, 14).ptr;
+    const char* fin = std::to_chars(buffer, buffer + sizeof buffer, valor, std::chars_format::scientific, 14).ptr;
     TextoNumero numero;
     const char* c = buffer;
     if (*c == '-') {
