@@ -1,8 +1,9 @@
 // The article search over a million articles with 1,000 marks of each kind and 1,000
 // order lines: the query plus filling the results grid with every hit's pictures, with
 // and without the search index, beside the bare engine reading the same rows with the
-// same word check and running the article panel's statements for the first row, and the
-// engine's own LIKE scanning the table.
+// same word check, Qt turning them into the grid's text, and the engine running the
+// article panel's statements for the first row, and the engine's own LIKE scanning the
+// table.
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
@@ -14,7 +15,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QStringDecoder>
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -166,19 +170,59 @@ BENCHMARK_CAPTURE(BM_buscar_y_llenar, una_letra, "w", false, true)
 BENCHMARK_CAPTURE(BM_buscar_y_llenar, dos_letras, "mm", false, true)
     ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The results grid's text of the article rows a reading keeps, made as the search makes it
+// with Qt and the C++ library alone: the article columns (ID, supplier, group, description,
+// currency, brand) as the engine gives their text, joined by TABs, the price rounded to
+// two decimals (halves to even) in 15 significant digits with the regional comma, then
+// "+"; turned from the engine's UTF-8 into Qt's UTF-16 at the end of one block that the
+// reading's rows share.
+class TextoGrilla {
+public:
+    void empezar() { bloque_.truncate(0); }
+    void agregar(sqlite3_stmt* s) {
+        utf8_.clear();
+        for (int c = 0; c < 6; ++c) {
+            if (sqlite3_column_type(s, c) != SQLITE_NULL)
+                utf8_.append(reinterpret_cast<const char*>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c));
+            utf8_ += '\t';
+        }
+        if (sqlite3_column_type(s, 6) != SQLITE_NULL) {
+            char numero[32];
+            const double precio = std::nearbyint(sqlite3_column_double(s, 6) * 100) / 100;
+            char* const fin = std::to_chars(numero, numero + sizeof numero, precio, std::chars_format::general, 15).ptr;
+            std::replace(numero, fin, '.', ',');
+            utf8_.append(numero, fin - numero);
+        }
+        utf8_ += "\t+";
+        const qsizetype desde = bloque_.size();
+        const qsizetype espacio = decodificador_.requiredSpace(utf8_.size());
+        if (bloque_.capacity() - desde < espacio) bloque_.reserve(std::max(bloque_.capacity() * 2, desde + espacio));
+        bloque_.resize(desde + espacio);
+        QChar* const fin = decodificador_.appendToBuffer(bloque_.data() + desde, utf8_);
+        bloque_.truncate(fin - bloque_.constData());
+    }
+    qsizetype largo() const { return bloque_.size(); }
+
+private:
+    QByteArray utf8_;
+    QString bloque_;
+    QStringDecoder decodificador_{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+};
+
 // The floor of a search: a bare engine connection kept open on the lists with the index
 // attached and the page cache the search's connection keeps, the statement kept prepared,
 // reading the rows the index narrows to and deciding the words on each with the same check
-// the search makes (every pattern on the searched fields joined by blanks), reading the
-// article columns of the rows that match in their own types, up to the limit of the hits a
-// search shows plus one; then the article panel's two statements for the first row (the
-// article, its marks); no grid, no marks looked up.
+// the search makes (every pattern on the searched fields joined by blanks), turning the
+// rows that match into the grid's text, up to the limit of the hits a search shows plus
+// one; then the article panel's two statements for the first row (the article, its
+// marks); no grid, no marks looked up.
 struct LecturaDesnuda {
     std::vector<Comparacion_Texto::PatronLike> patrones;
     std::unique_ptr<Piso_Motor::SentenciaDesnuda> sentencia;
     QVariantList valores;
     QByteArray unido;
     std::u32string plegado;
+    TextoGrilla texto;
 
     LecturaDesnuda(sqlite3* base, const QStringList& p, const Tab_Listas::Condicion& c) : valores(c.valores) {
         for (const QString& patron : p) patrones.emplace_back(QByteArrayView(patron.toUtf8()));
@@ -192,6 +236,7 @@ struct LecturaDesnuda {
     // Rows read that match, up to `maximo`.
     qint64 leer(qint64 maximo) {
         qint64 filas = 0;
+        texto.empezar();
         sentencia->recorrer(valores, [&](sqlite3_stmt* s) {
             unido.clear();
             for (int k = 8; k < 14; ++k) {
@@ -207,11 +252,12 @@ struct LecturaDesnuda {
                 for (const auto& p : patrones) coincide = coincide && p.coincide_plegado(plegado);
             }
             if (coincide) {
-                benchmark::DoNotOptimize(Piso_Motor::SentenciaDesnuda::leer_columnas(s, 8));
+                texto.agregar(s);
                 ++filas;
             }
             return filas < maximo;
         });
+        benchmark::DoNotOptimize(texto.largo());
         return filas;
     }
 };
@@ -313,7 +359,8 @@ private:
 // The floor of a search the index does not narrow (one or two letters): the program's
 // plain statement (the typed words' condition, the article columns in ID order, the limit
 // of the hits a search shows plus one) kept prepared on a bare engine connection with the
-// program's text comparison; then the article panel's statements.
+// program's text comparison, its rows turned into the grid's text; then the article
+// panel's statements.
 class PisoPlano : public Piso {
 public:
     explicit PisoPlano(const char* texto) : base_(Carpetas::ruta_programa(DB_Functions::kArchivoListas)), c_(consulta(texto, false)) {
@@ -330,13 +377,24 @@ public:
     }
 
 protected:
-    qint64 leer_filas() override { return sentencia_->filas(valores_); }
+    qint64 leer_filas() override {
+        qint64 filas = 0;
+        texto_.empezar();
+        sentencia_->recorrer(valores_, [&](sqlite3_stmt* s) {
+            texto_.agregar(s);
+            ++filas;
+            return true;
+        });
+        benchmark::DoNotOptimize(texto_.largo());
+        return filas;
+    }
 
 private:
     Piso_Motor::BaseDesnuda base_;
     Tab_Listas::ConsultaBusqueda c_;
     std::unique_ptr<Piso_Motor::SentenciaDesnuda> sentencia_;
     QVariantList valores_;
+    TextoGrilla texto_;
 };
 
 // The floor of a search: narrowed by the index when it narrows it, else plain; nothing

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -311,7 +313,26 @@ std::int64_t Importe::centavos() const {
 QString Importe::texto() const { return escribir(cantidad_, kDecimales, Regional::separador_decimal()); }
 
 double Importe::a_double() const {
-    // The trillionths' digits with the exponent that places them, read by from_chars.
+    // Without the trailing zeros of its trillionths, an amount of at most 2^53 units of the
+    // last decimal it has is a double exactly, and so is the power of ten that divides it:
+    // one division, rounded to the nearest as every division is, gives what from_chars
+    // gives for the amount's text. A price by the million takes this way.
+    static constexpr double kPotencias[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+    static_assert(std::size(kPotencias) == kDecimales + 1);
+    const Magnitud total = magnitud(cantidad_);
+    if (total <= std::numeric_limits<std::uint64_t>::max()) {
+        std::uint64_t unidades = static_cast<std::uint64_t>(total);
+        int decimales = kDecimales;
+        while (decimales > 0 && unidades % 10 == 0) {
+            unidades /= 10;
+            --decimales;
+        }
+        if (unidades <= (std::uint64_t(1) << 53)) {
+            const double valor = static_cast<double>(unidades) / kPotencias[decimales];
+            return cantidad_ < 0 ? -valor : valor;
+        }
+    }
+    // Otherwise the trillionths' digits with the exponent that places them, read by from_chars.
     char buffer[64];
     char* fin = buffer + sizeof buffer;
     char* inicio = fin;

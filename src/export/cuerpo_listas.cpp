@@ -98,13 +98,7 @@ public:
         default: break;
         }
         if (numero >= 116 && numero <= 123) return General_Functions::texto_entre_separadores(comentario(), marcador(numero));
-        TerminosFila t;
-        t.precio = valor_numerico(valor(kPrecio));
-        t.ganancia = formulas().porcentaje_ganancia;
-        t.descuento = formulas().porcentaje_descuento;
-        t.dolares = texto_celda(valor(kMoneda)) == QLatin1String("Dolares");
-        t.cajas = &entrada_.cajas;
-        return precios_.redondear(valor_calculado(Catalogo::Listas, numero, t));
+        return precios_.redondear(valor_calculado(Catalogo::Listas, numero, terminos()));
     }
 
 private:
@@ -126,12 +120,26 @@ private:
         return *formulas_;
     }
     QString comentario() const { return texto_celda(valor(kComentario)); }
+    // The terms of the computed prices, shared by the row's price columns.
+    const TerminosFila& terminos() {
+        if (!terminos_) {
+            TerminosFila t;
+            t.precio = valor_numerico(valor(kPrecio));
+            t.ganancia = formulas().porcentaje_ganancia;
+            t.descuento = formulas().porcentaje_descuento;
+            t.dolares = texto_celda(valor(kMoneda)) == QLatin1String("Dolares");
+            t.cajas = &entrada_.cajas;
+            terminos_ = t;
+        }
+        return *terminos_;
+    }
 
     const ConsultaAdelante& consulta_;
     const EntradaListas& entrada_;
     const Tab_Listas::ReglasPrecio& reglas_;
     const RedondeoExportacion& precios_;
     std::optional<Tab_Listas::FormulasArticulo> formulas_;
+    std::optional<TerminosFila> terminos_;
 };
 
 }  // namespace

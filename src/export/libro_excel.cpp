@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <xlsxwriter.h>
 #include <zip.h>
 
@@ -44,6 +45,16 @@ QByteArray utf8(const QString& texto) { return saltos(texto).toUtf8(); }
 double quince_cifras(double valor) {
     if (!std::isfinite(valor)) return valor;
     char buffer[64];
+    // A value whose shortest digits that read back as it are at most 15 is its own value at
+    // 15 digits (two decimals of 15 digits lie farther apart than neighbouring doubles of
+    // normal size): a rounded price, most numbers of a workbook, is told by these cheaper
+    // digits alone.
+    if (std::fabs(valor) >= std::numeric_limits<double>::min()) {
+        const char* const corto = std::to_chars(buffer, buffer + sizeof buffer, valor, std::chars_format::scientific).ptr;
+        int cifras = 0;
+        for (const char* c = buffer; c < corto && *c != 'e'; ++c) cifras += *c >= '0' && *c <= '9';
+        if (cifras <= 15) return valor;
+    }
     const auto fin = std::to_chars(buffer, buffer + sizeof buffer, valor, std::chars_format::scientific, 14).ptr;
     double guardado = valor;
     std::from_chars(buffer, fin, guardado);

@@ -46,7 +46,7 @@ void AccionesListas::conectar_panel() {
             if (codigo == 0) calcular();
         });
     }
-    for (QLineEdit* caja : {p.TextBox_PLista, p.TextBox_Ganancia, p.TextBox_Descuento, p.Textbox_desusr}) caja->installEventFilter(this);
+    for (QLineEdit* caja : {p.TextBox_PLista, p.TextBox_Ganancia, p.TextBox_Descuento, p.Textbox_desusr}) ventana_.filtrar_eventos(caja, this);
 
     if (p.preciodetalle) {
         connect(p.preciodetalle, &QCheckBox::toggled, this, [this] { preciodetalle_Click(); });

@@ -52,10 +52,10 @@ ReglaRedondeo::ReglaRedondeo(const AjustesRedondeo& ajustes) {
     tolerancia_ = leer_tolerancia(ajustes.tolerancia);
 }
 
-std::pair<double, int> ReglaRedondeo::redondeado(double precio) const {
+ReglaRedondeo::Redondeado ReglaRedondeo::redondeado(double precio) const {
     using Numeros::Importe;
     constexpr int kSinRedondeo = 3;  // the decimals "Todos" shows
-    if (decimales_ == Decimales::Sin) return {precio, kSinRedondeo};
+    if (decimales_ == Decimales::Sin) return {precio, kSinRedondeo, false};
     // Steps of 5, 50 and 500: twice the price to tens, hundreds or thousands, halved.
     const auto de_a = [this](const Importe& p, int decimales) {
         return deCinco_ ? p.por_fraccion(2, 1).redondeado_par(decimales - 1).por_fraccion(1, 2) : p.redondeado_par(decimales);
@@ -84,24 +84,28 @@ std::pair<double, int> ReglaRedondeo::redondeado(double precio) const {
             break;
         }
     } catch (const ErrorBrisolvek&) {
-        return {precio, mostrados};  // beyond any price: as it is
+        return {precio, mostrados, false};  // beyond any price: as it is
     }
     const double valor = r.a_double();
     // A small price is never shown as 0, nor a price moved by more than the tolerance: such a
     // price stays unrounded.
-    if (valor == 0 && precio != 0) return {precio, kSinRedondeo};
-    if (valor != 0 && tolerancia_ && std::fabs(valor - precio) / precio > *tolerancia_) return {precio, kSinRedondeo};
-    return {valor, mostrados};
+    if (valor == 0 && precio != 0) return {precio, kSinRedondeo, false};
+    if (valor != 0 && tolerancia_ && std::fabs(valor - precio) / precio > *tolerancia_) return {precio, kSinRedondeo, false};
+    return {valor, mostrados, true};
 }
 
 QString ReglaRedondeo::aplicar(double precio) const {
-    const auto [r, mostrados] = redondeado(precio);
-    return Numeros::formato_fijo(r, mostrados);
+    const Redondeado r = redondeado(precio);
+    return Numeros::formato_fijo(r.valor, r.mostrados);
 }
 
 double ReglaRedondeo::aplicar_numero(double precio) const {
-    const auto [r, mostrados] = redondeado(precio);
-    return Numeros::valor_fijo(r, mostrados);
+    const Redondeado r = redondeado(precio);
+    // A rounded price below 10^13 is a decimal of at most 15 significant digits: its text
+    // at 15 digits shows that decimal, which reads back as the same double. The text is
+    // spared for the prices an export rounds by the million.
+    if (r.decimal && std::fabs(r.valor) < 1e13) return r.valor;
+    return Numeros::valor_fijo(r.valor, r.mostrados);
 }
 
 QString redondear_precio(double precio, const AjustesRedondeo& ajustes) { return ReglaRedondeo(ajustes).aplicar(precio); }

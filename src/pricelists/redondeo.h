@@ -35,7 +35,12 @@ public:
     double aplicar_numero(double precio) const;
 
 private:
-    std::pair<double, int> redondeado(double precio) const;  // the rounded price and its decimals shown
+    struct Redondeado {
+        double valor;   // the rounded price
+        int mostrados;  // its decimals shown
+        bool decimal;   // the double nearest to a decimal of at most `mostrados` decimals
+    };
+    Redondeado redondeado(double precio) const;
     enum class Decimales { Sin, Dos, Uno, Cero, Decenas, Centenas };
     Decimales decimales_ = Decimales::Sin;
     Numeros::Importe desplazamiento_;

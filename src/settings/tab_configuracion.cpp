@@ -425,7 +425,7 @@ void Tab_configuracion::crear_pagina() {
 void Tab_configuracion::conectar() {
     frmMain& v = ventana_;
     for (QComboBox* combo : {Combo_digitos_significativos, Combo_modo_redondeo, Combo_tipo_redondeo, Combo_precioantiguo})
-        combo->installEventFilter(this);
+        v.filtrar_eventos(combo, this);
     for (QCheckBox* caja : {Check_precioantiguo, Check_pestanalistas, Check_salir, Check_tips, Check_descuentos, v.Check_carritos(),
                             Check_precios, Check_letra, v.Check_controlar_repetidos(), Check_actualizarOnline, v.Check_impresora()})
         connect(caja, &QCheckBox::toggled, this, [this, caja] { Check_Click(caja); });
@@ -434,7 +434,7 @@ void Tab_configuracion::conectar() {
     // number meant ("1.234,5" read as 1234,5) or the stored value back.
     for (QLineEdit* caja : {v.Text_dolar(), v.Tex_tarjeta(), v.Text_IVA()}) {
         connect(caja, &QLineEdit::returnPressed, this, [this, caja] { guardar_numero(caja); });
-        caja->installEventFilter(this);
+        v.filtrar_eventos(caja, this);
         General_Functions::instalar_filtro_numerico(caja, QStringLiteral("real"));
     }
     // The lock box reacts to the user's clicks only.

@@ -97,11 +97,18 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
 }
 
 frmMain::~frmMain() {
+    for (const auto& [control, filtro] : filtros_)
+        if (control && filtro) control->removeEventFilter(filtro);
     General_Functions::registrar_paneles_estado(nullptr);
     if (ventana_principal() == this) ventana_principal() = nullptr;
 }
 
 frmMain* frmMain::principal() { return ventana_principal(); }
+
+void frmMain::filtrar_eventos(QObject* control, QObject* filtro) {
+    control->installEventFilter(filtro);
+    filtros_.emplace_back(control, filtro);
+}
 
 Enganches_frmMain& frmMain::enganches() {
     static Enganches_frmMain e;

@@ -7,10 +7,13 @@
 // enganches().
 #include <QDateTime>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "core/indicadores.h"
 #include "shell/controles_reglas.h"
@@ -113,6 +116,12 @@ public:
 
     void mostrar_imagen_panel(int panel, int imagen) override;
 
+    // Installs `filtro` (a tab's object) as an event filter of `control`, one of this
+    // window's controls, until this window's destruction begins. A tab's filter reaches this
+    // window and its other controls; the controls' own destruction comes later and moves the
+    // focus among them, and a box losing it then must not be taken for the clerk leaving it.
+    void filtrar_eventos(QObject* control, QObject* filtro);
+
     // Window events, also run by code exactly as the user would raise them.
     void Form_KeyDown(int tecla);
     void StatusBar_PanelClick(int panel);
@@ -173,4 +182,5 @@ private:
     bool diferir_ = false;
     std::array<QList<std::function<void()>>, kSolapas> pendientes_;
     std::array<bool, kSolapas> mostradas_{};
+    std::vector<std::pair<QPointer<QObject>, QPointer<QObject>>> filtros_;  // control, filter
 };

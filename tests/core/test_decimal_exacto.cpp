@@ -1,7 +1,11 @@
 // Exact amounts: regional box texts, store texts, rounding, range and integer sums.
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
 #include <functional>
+#include <iomanip>
+#include <random>
 #include <limits>
 #include <string>
 
@@ -346,5 +350,36 @@ TEST(Importe, RepartirCentavosSumaElTotal) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
         EXPECT_EQ(Numeros::repartir_centavos(c.total, c.pesos), c.partes);
+    }
+}
+
+// A double becomes the amount its 15 significant digits show, and an amount becomes the
+// double nearest to it: both as the C++ library writes and reads those digits.
+TEST(Importe, DeYADoubleComoLosDigitosQueSeMuestran) {
+    std::mt19937_64 azar(16122025);
+    for (int i = 0; i < 50000; ++i) {
+        // Values from 1000 up to 10^13 (their 15 digits need no more than twelve decimals),
+        // half of them whole cents as prices are.
+        const double escala = std::pow(10.0, double(3 + azar() % 10));
+        double valor = (1 + double(azar() % 1000000007) / 1000000007.0 * 9) * escala;
+        if (i % 2) valor = std::round(valor * 100) / 100;
+        if (i % 5 == 0) valor = -valor;
+        char quince[64];
+        char* const fin = std::to_chars(quince, quince + sizeof quince - 1, valor, std::chars_format::scientific, 14).ptr;
+        *fin = '\0';
+        double esperado = 0;
+        std::from_chars(quince, fin, esperado);
+        const Importe importe = Importe::de_double(valor);
+        ASSERT_EQ(importe.a_double(), esperado) << std::setprecision(17) << valor << " " << quince;
+        // The amount's own text reads back as the same double.
+        bool ok = false;
+        const double leido = importe.texto().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        ASSERT_TRUE(ok);
+        ASSERT_EQ(leido, esperado) << quince;
+    }
+    // Amounts past 2^53 units of their last decimal.
+    for (const char* texto : {"9007199254,740993", "123456789012,345678901", "-98765432109876,5", "0,000000000001"}) {
+        const Importe importe = figura(texto);
+        EXPECT_EQ(importe.a_double(), QString::fromUtf8(texto).replace(QLatin1Char(','), QLatin1Char('.')).toDouble()) << texto;
     }
 }

@@ -66,6 +66,7 @@ void cortes_al_imprimir(const QString& modelo) {
             ::kill(static_cast<pid_t>(proceso.processId()), SIGKILL);
         }
         ASSERT_TRUE(proceso.waitForFinished(30000));
+        Proceso_Hijo::revisar_salida(ayudante, proceso.readAllStandardError());
         EXPECT_EQ(proceso.exitStatus(), QProcess::CrashExit);
         for (const QString& linea : QString::fromUtf8(proceso.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
             const QStringList partes = linea.split(QLatin1Char(' '));

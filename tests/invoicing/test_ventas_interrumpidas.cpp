@@ -13,6 +13,7 @@
 #include "invoicing/ventas_pendientes.h"
 #include "support/bases_demo.h"
 #include "support/dialogos_guion.h"
+#include "support/proceso_hijo.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ TEST(VentasInterrumpidas, UnCorteEnCualquierMomentoNoDejaMediaVenta) {
         ASSERT_FALSE(proceso.waitForFinished(demora)) << proceso.readAllStandardOutput().toStdString();
         ::kill(static_cast<pid_t>(proceso.processId()), SIGKILL);
         proceso.waitForFinished();
+        Proceso_Hijo::revisar_salida(ayudante, proceso.readAllStandardError());
         for (const QString& linea : QString::fromUtf8(proceso.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
             const QStringList partes = linea.split(QLatin1Char(' '));
             ASSERT_NE(partes[0], QStringLiteral("ERROR")) << linea.toStdString();

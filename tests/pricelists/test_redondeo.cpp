@@ -1,6 +1,11 @@
 // Price rounding by the shop's settings.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iomanip>
+#include <random>
+#include <vector>
+
 #include "core/errores.h"
 #include "core/ini.h"
 #include "pricelists/redondeo.h"
@@ -54,6 +59,39 @@ TEST(Redondeo, TablaDeAjustes) {
         EXPECT_EQ(redondear_precio(c.precio, ajustes), t(c.texto))
             << c.precio << " decimales=" << c.decimales << " redondeo=" << c.redondeo << " tipo=" << c.tipo
             << " tolerancia=" << c.tolerancia;
+    }
+}
+
+// The number a spreadsheet cell takes is the number the rounded text shows, for prices of
+// every size the settings meet (a million of them go into an export), negative and huge
+// ones included.
+TEST(Redondeo, ElNumeroEsElQueMuestraElTexto) {
+    std::mt19937_64 azar(20251216);
+    std::vector<double> precios = {0, 0.001, 0.005, 0.125, 0.375, 1213.025, 1002.5 * 1.21, 9999999999999.99, 1e13 - 0.005,
+                                   12345678901234.5, 1e15, 3e17, -1234.565, -0.004};
+    for (int i = 0; i < 20000; ++i) {
+        const double escala = std::pow(10.0, double(azar() % 16) - 3);
+        double precio = double(azar() % 1000000007) / 1000000007.0 * escala;
+        if (i % 3 == 0) precio = double(azar() % 100000000) / 100.0 * (escala < 1 ? 1 : escala / 100);  // whole cents
+        if (i % 7 == 0) precio *= 1.21;
+        if (i % 11 == 0) precio = -precio;
+        precios.push_back(precio);
+    }
+    const char* const ajustes[][4] = {{"2", "1", "", ""},  {"2", "0", "", ""},   {"2", "2", "", ""},          {"1", "1", "", ""},
+                                      {"1", "2", "", ""},  {"0", "1", "", ""},   {"0", "1", "De 5 en 5", ""}, {"-1", "1", "", ""},
+                                      {"-2", "1", "De 5 en 5", ""}, {"3", "1", "", ""}, {"2", "1", "", "0.05"}};
+    for (const auto& a : ajustes) {
+        const ReglaRedondeo regla(AjustesRedondeo{t(a[0]), t(a[1]), t(a[2]), t(a[3])});
+        int distintos = 0;
+        for (const double precio : precios) {
+            const QString texto = regla.aplicar(precio);
+            bool ok = false;
+            const double mostrado = QString(texto).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+            ASSERT_TRUE(ok) << texto.toStdString();
+            if (regla.aplicar_numero(precio) != mostrado && ++distintos <= 5)
+                ADD_FAILURE() << "decimales=" << a[0] << " redondeo=" << a[1] << " " << a[2] << ": " << std::setprecision(17) << precio
+                              << " muestra " << texto.toStdString() << " y da " << regla.aplicar_numero(precio);
+        }
     }
 }
 

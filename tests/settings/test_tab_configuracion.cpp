@@ -608,6 +608,31 @@ TEST_F(TabConfiguracion, CajasDeNumerosGuardanSoloUnValorCompletoYValido) {
     EXPECT_EQ(tab->imagen_icono(5), 14);
 }
 
+// A number typed and not yet left is not the clerk leaving the box: the window going
+// away (the program closing with the focus in the box) stores nothing and asks nothing.
+TEST_F(TabConfiguracion, UnNumeroEscritoNoSeGuardaAlCerrarseLaVentana) {
+    configuracion("advertencia_precio_antiguo=0\niva=21\nrecargo_tarjeta=5\nValor_Dolar=1000");
+    for (const char* nombre : {"Text_dolar", "Text_IVA", "Tex_tarjeta"}) {
+        SCOPED_TRACE(nombre);
+        abrir();
+        ventana->SSTab1()->setCurrentIndex(frmMain::kConfiguracion);
+        ventana->show();
+        QApplication::setActiveWindow(ventana.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
+        auto* caja = control<QLineEdit>(nombre);
+        caja->setFocus();
+        ASSERT_TRUE(caja->hasFocus());
+        QTest::keyClick(caja, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(caja, "7");
+        const std::string antes = bases.leer(t("Config.zvqa")).toStdString();
+        dialogos.llamadas.clear();
+        tab = nullptr;
+        ventana.reset();
+        EXPECT_EQ(bases.leer(t("Config.zvqa")).toStdString(), antes);
+        EXPECT_TRUE(dialogos.llamadas.isEmpty()) << dialogos.mensajes().join(t(" | ")).toStdString();
+    }
+}
+
 TEST_F(TabConfiguracion, RecargoDeTarjetaAlSalirDeLaCaja) {
     configuracion("advertencia_precio_antiguo=0\niva=21\nrecargo_tarjeta=5\nValor_Dolar=1000");
     abrir();

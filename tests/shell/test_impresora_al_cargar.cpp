@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "support/proceso_hijo.h"
+
 namespace {
 
 const QString kProgramaCarga = QStringLiteral(BRISOLVEK_PROGRAMA);
@@ -50,6 +52,7 @@ QStringList cargar_con(const QByteArray& fiscal) {
         programa.kill();
         programa.waitForFinished();
     }
+    Proceso_Hijo::revisar_salida(kProgramaCarga, programa.readAll());
     return lineas;
 }
 

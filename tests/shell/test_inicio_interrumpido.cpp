@@ -16,6 +16,8 @@
 #include <array>
 #include <iostream>
 
+#include "support/proceso_hijo.h"
+
 namespace {
 
 const QString kPrograma = QStringLiteral(BRISOLVEK_PROGRAMA);
@@ -75,12 +77,14 @@ bool esperar_ventana(QProcess& programa, const Instalacion& instalacion, qint64 
 
 // There is no way to ask the running program to end without a window to click: once its
 // database is ready and its window opening, a plain SIGTERM is enough.
+// What it wrote stays to be read.
 void terminar(QProcess& programa) {
     programa.terminate();
     if (!programa.waitForFinished(10000)) {
         programa.kill();
         programa.waitForFinished();
     }
+    Proceso_Hijo::revisar_salida(kPrograma, programa.peek(programa.bytesAvailable()));
 }
 
 // The customer database as a start leaves it: the engine's integrity check, then every
@@ -194,6 +198,7 @@ TEST(InicioInterrumpido, UnaMuerteEnCualquierMomentoDelPrimerInicioSeReparaAlSig
         }
         for (Ronda& r : rondas) {
             r.primero.waitForFinished();
+            Proceso_Hijo::revisar_salida(kPrograma, r.primero.readAll());
             r.desde = r.instalacion.largo_log();
             iniciar(r.segundo, r.instalacion);
         }

@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "support/proceso_hijo.h"
+
 namespace {
 
 const QString kCMake = QStringLiteral(BRISOLVEK_CMAKE);
@@ -58,6 +60,7 @@ QString arrancar_instalado(const QString& programa, const QTemporaryDir& trabajo
         proceso.waitForFinished();
     }
     salida = QString::fromLocal8Bit(proceso.readAll());
+    Proceso_Hijo::revisar_salida(programa, salida.toLocal8Bit());
     return log;
 }
 

@@ -1,8 +1,11 @@
 #include "support/proceso_hijo.h"
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <csignal>
 #include <cstdio>
 #include <random>
@@ -17,6 +20,22 @@ QElapsedTimer& reloj() {
 
 }  // namespace
 
+QString informe_sanitizador(const QByteArray& salida) {
+    // The sanitizers' first line of a finding: "==123==ERROR: AddressSanitizer: …",
+    // "file.cpp:12:3: runtime error: …", "SUMMARY: UndefinedBehaviorSanitizer: …".
+    static const QRegularExpression kHallazgo(
+        QStringLiteral("^.*((ERROR|WARNING): [A-Za-z]+Sanitizer|SUMMARY: [A-Za-z]+Sanitizer|: runtime error: )"),
+        QRegularExpression::MultilineOption);
+    const QString texto = QString::fromUtf8(salida);
+    const QRegularExpressionMatch m = kHallazgo.match(texto);
+    return m.hasMatch() ? texto.mid(m.capturedStart()) : QString();
+}
+
+void revisar_salida(const QString& programa, const QByteArray& salida) {
+    const QString informe = informe_sanitizador(salida);
+    if (!informe.isEmpty()) ADD_FAILURE() << "informe de un sanitizador en " << programa.toStdString() << ":\n" << informe.toStdString();
+}
+
 bool ejecutar(const QString& prueba, const QMap<QString, QString>& entorno, int demora, QString* salida) {
     QProcess proceso;
     QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
@@ -24,7 +43,10 @@ bool ejecutar(const QString& prueba, const QMap<QString, QString>& entorno, int 
     proceso.setProcessEnvironment(variables);
     proceso.start(QCoreApplication::applicationFilePath(),
                   {QStringLiteral("--gtest_filter=") + prueba, QStringLiteral("--gtest_also_run_disabled_tests")});
-    if (!proceso.waitForStarted()) return false;
+    if (!proceso.waitForStarted()) {
+        ADD_FAILURE() << "no arrancó " << prueba.toStdString() << ": " << proceso.errorString().toStdString();
+        return false;
+    }
     // The moment counts from the start of the work, not of the program.
     QByteArray leido;
     while (!leido.contains("HIJO EMPIEZA") && proceso.state() == QProcess::Running) {
@@ -36,9 +58,22 @@ bool ejecutar(const QString& prueba, const QMap<QString, QString>& entorno, int 
         ::kill(static_cast<pid_t>(proceso.processId()), SIGKILL);
         terminado = false;
     }
-    proceso.waitForFinished(120000);
-    const QString texto = QString::fromUtf8(leido + proceso.readAllStandardOutput());
+    if (!proceso.waitForFinished(120000)) {
+        ::kill(static_cast<pid_t>(proceso.processId()), SIGKILL);
+        proceso.waitForFinished();
+        ADD_FAILURE() << prueba.toStdString() << " no terminó en dos minutos";
+        terminado = false;
+    }
+    leido += proceso.readAllStandardOutput();
+    const QByteArray errores = proceso.readAllStandardError();
+    const QString texto = QString::fromUtf8(leido);
     if (salida) *salida = texto;
+    revisar_salida(prueba, errores);
+    // A child that ended by itself ended cleanly: its own test passed and nothing stopped it.
+    if (terminado && (proceso.exitStatus() != QProcess::NormalExit || proceso.exitCode() != 0))
+        ADD_FAILURE() << prueba.toStdString() << " terminó mal ("
+                      << (proceso.exitStatus() == QProcess::NormalExit ? "código " + std::to_string(proceso.exitCode()) : std::string("señal"))
+                      << "):\n" << texto.toStdString() << "\n" << QString::fromUtf8(errores).toStdString();
     return terminado && texto.contains(QStringLiteral("HIJO LISTO"));
 }
 
