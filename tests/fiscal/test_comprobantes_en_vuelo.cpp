@@ -53,7 +53,9 @@ namespace CFE = Configuracion_Fiscal;
 // The program dies at a call: nothing of this process's flow goes on after it.
 struct Muerte {};
 
-enum class Falla { Rechazo, PerdidaDespues, PerdidaAntes, Ocupada, Muerte, DiscoLleno };
+// The tax authority's kills: Muerte before the call reaches it, MuerteTrasActuar once it acted
+// and before its answer is read, MuerteAlGuardar at the store of the next voucher it grants.
+enum class Falla { Rechazo, PerdidaDespues, PerdidaAntes, Ocupada, Muerte, DiscoLleno, MuerteTrasActuar, MuerteAlGuardar };
 constexpr Falla kFallas[] = {Falla::Rechazo, Falla::PerdidaDespues, Falla::PerdidaAntes, Falla::Ocupada, Falla::Muerte, Falla::DiscoLleno};
 
 const char* nombre(Falla f) {
@@ -64,6 +66,8 @@ const char* nombre(Falla f) {
         case Falla::Ocupada: return "ocupada";
         case Falla::Muerte: return "programa muerto";
         case Falla::DiscoLleno: return "disco lleno";
+        case Falla::MuerteTrasActuar: return "programa muerto tras actuar el servicio";
+        case Falla::MuerteAlGuardar: return "programa muerto al guardar la venta";
     }
     return "";
 }
@@ -266,31 +270,41 @@ F sustituta(const char* funcion) {
 
 // The program's writes refused from a moment on, as a full disk refuses them: its pending
 // sales (their folder made read-only) and the database (the sale's lines).
+// Without `carpeta`, only the database refuses.
 class DiscoDeLaTienda {
 public:
     ~DiscoDeLaTienda() { vaciar(); }
-    void llenar() {
-        if (lleno_) return;
-        const QString carpeta = carpeta_ventas_pendientes();
-        QDir().mkpath(carpeta);
-        QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        sinPrivilegios_ = std::make_unique<SinPrivilegiosDeArchivos>();
-        DB_Functions::ejecutar_sql(QStringLiteral("CREATE TRIGGER disco_lleno BEFORE INSERT ON Brisolvek_factura_items "
-                                                  "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"),
-                                   QStringLiteral("internal"));
-        lleno_ = true;
+    void llenar(bool carpeta = true) {
+        if (carpeta && !carpetaLlena_) {
+            const QString dir = carpeta_ventas_pendientes();
+            QDir().mkpath(dir);
+            QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            sinPrivilegios_ = std::make_unique<SinPrivilegiosDeArchivos>();
+            carpetaLlena_ = true;
+        }
+        if (!baseLlena_) {
+            DB_Functions::ejecutar_sql(QStringLiteral("CREATE TRIGGER disco_lleno BEFORE INSERT ON Brisolvek_factura_items "
+                                                      "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"),
+                                       QStringLiteral("internal"));
+            baseLlena_ = true;
+        }
     }
     void vaciar() {
-        if (!lleno_) return;
-        sinPrivilegios_.reset();
-        QFile::setPermissions(carpeta_ventas_pendientes(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        DB_Functions::ejecutar_sql(QStringLiteral("DROP TRIGGER disco_lleno"), QStringLiteral("internal"));
-        lleno_ = false;
+        if (carpetaLlena_) {
+            sinPrivilegios_.reset();
+            QFile::setPermissions(carpeta_ventas_pendientes(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            carpetaLlena_ = false;
+        }
+        if (baseLlena_) {
+            DB_Functions::ejecutar_sql(QStringLiteral("DROP TRIGGER disco_lleno"), QStringLiteral("internal"));
+            baseLlena_ = false;
+        }
     }
+    bool lleno() const { return carpetaLlena_ || baseLlena_; }
 
 private:
     std::unique_ptr<SinPrivilegiosDeArchivos> sinPrivilegios_;
-    bool lleno_ = false;
+    bool carpetaLlena_ = false, baseLlena_ = false;
 };
 
 enum class Dispositivo { Epson, EpsonCancelarNumera, Hasar };
@@ -700,7 +714,11 @@ INSTANTIATE_TEST_SUITE_P(Impresoras, ComprobantesEnVuelo,
 // The tax authority as the device: the fake service on 127.0.0.1, each of its WSFEv1 calls
 // of one sale (and of the clerk's next step) answered as scripted: refused (an error block),
 // the answer lost after the service acted (cut halfway), or lost before (a fault, nothing
-// done), or the client's disk full from that call on. Checked: the vouchers authorised are the sales stored, each with its CAE and number,
+// done), the client's disk full from that call on, or the program killed at it (before the
+// call arrives, after the service acted, or at the store of the voucher it grants), then
+// started again. A kill between those moments leaves what one of them leaves: the pending
+// file is written before the request leaves (a kill before it is one at the call before,
+// after it one at this call), and the log holds nothing the start reads. Checked: the vouchers authorised are the sales stored, each with its CAE and number,
 // once; none lost before the restart; no message of a press that got a voucher authorised
 // says that nothing was.
 
@@ -709,7 +727,8 @@ namespace {
 using FormaWsfe = ServidorAfipPrueba::GuionWsfe::Forma;
 using PerdidaWsfe = ServidorAfipPrueba::GuionWsfe::Perdida;
 
-constexpr Falla kFallasAfip[] = {Falla::Rechazo, Falla::PerdidaDespues, Falla::PerdidaAntes, Falla::DiscoLleno};
+constexpr Falla kFallasAfip[] = {Falla::Rechazo, Falla::PerdidaDespues, Falla::PerdidaAntes, Falla::DiscoLleno,
+                                 Falla::Muerte, Falla::MuerteTrasActuar, Falla::MuerteAlGuardar};
 constexpr int kLlamadasAfip = 5;  // the WSFEv1 calls a fault may fall on, counted over the case
 
 ServidorAfipPrueba::GuionWsfe guion_de(Falla f) {
@@ -719,6 +738,12 @@ ServidorAfipPrueba::GuionWsfe guion_de(Falla f) {
         default: return {FormaWsfe::Falla, QStringLiteral("Server was unable to process request."), PerdidaWsfe::Ninguna};
     }
 }
+
+class TiendaAfip;
+// The messages from `desde` on, of a press or a start: one that says a voucher was not
+// authorised names one that was not before (`ya`; the number may be given to this sale
+// afterwards), and one that names none speaks of that press, which got none (`antes`).
+void revisar_mensajes(const TiendaAfip& t, qsizetype desde, qsizetype antes, const QStringList& ya);
 
 class TiendaAfip {
 public:
@@ -813,11 +838,52 @@ public:
     bool guardada(const Carro& c) const {
         return valor_clientes(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_facturas WHERE tipo = 'Factura' AND Total = ?"), {121 * c.n}).toInt() > 0;
     }
+    // The program starts again: nothing of a killed one's memory is left (its voucher state,
+    // the clerk's scripted answers), the pending sales are decided. Killed again while
+    // starting, it starts once more.
     void reiniciar() {
-        web.dialogos.respuestas = {Dialogos::Respuesta::Si};
-        guardar_ventas_pendientes(true);
+        do {
+            revivir();
+            Impresora_Fiscal::estado() = Impresora_Fiscal::Estado{};
+            web.dialogos.respuestas = {Dialogos::Respuesta::Si};
+            const qsizetype mensajes = web.dialogos.llamadas.size();
+            const qsizetype antes = afip.autorizados.size();
+            const QStringList ya = afip.autorizados.keys();
+            guardar_ventas_pendientes(true);
+            callar_muerta();
+            revisar_mensajes(*this, mensajes, antes, ya);
+        } while (muerta);
     }
     DiscoDeLaTienda disco;
+
+    // A killed program, without throwing through the event loop the client waits in: from the
+    // moment it dies nothing it still does reaches the service (each later call fails there
+    // before the service acts), its pending files or its database, and what it shows is not
+    // shown; its flow runs out on its own and reiniciar() starts a new one. With `soloBase`
+    // it dies at the database's write of the sale: the pending file it wrote before stays.
+    bool muerta = false;
+    qsizetype mensajesAlMorir = -1;  // the messages shown before the death (-1: all count)
+    void morir(bool soloBase = false) {
+        if (muerta) return;
+        muerta = true;
+        discoPrevio_ = disco.lleno();
+        disco.llenar(!soloBase);
+        mensajesAlMorir = soloBase ? -1 : web.dialogos.llamadas.size();
+        esperaPrevia_ = espera_consulta_dispositivo();
+        espera_consulta_dispositivo() = [](int) {};
+    }
+    // What a dead program showed after its death never reached the clerk.
+    void callar_muerta() {
+        if (muerta && mensajesAlMorir >= 0 && web.dialogos.llamadas.size() > mensajesAlMorir)
+            web.dialogos.llamadas.resize(mensajesAlMorir);
+    }
+    void revivir() {
+        if (!muerta) return;
+        callar_muerta();
+        muerta = false;
+        if (!discoPrevio_) disco.vaciar();
+        espera_consulta_dispositivo() = esperaPrevia_;
+    }
     // Each authorised voucher as "number CAE", and each stored sale's.
     QStringList autorizados() const {
         QStringList lista;
@@ -834,11 +900,28 @@ public:
 
 private:
     int referencias_ = 0;
+    bool discoPrevio_ = false;
+    std::function<void(int)> esperaPrevia_;
 };
 
 bool dice_que_no_se_autorizo(const QString& texto) {
     static const QRegularExpression frases(QStringLiteral("no lo registró|no las registró|No se envió nada"), QRegularExpression::CaseInsensitiveOption);
     return frases.match(texto).hasMatch();
+}
+
+void revisar_mensajes(const TiendaAfip& t, qsizetype desde, qsizetype antes, const QStringList& ya) {
+    static const QRegularExpression comprobante(QStringLiteral("(\\d{5})-(\\d{8})"));
+    for (qsizetype i = desde; i < t.web.dialogos.llamadas.size(); ++i) {
+        const QString& texto = t.web.dialogos.llamadas[i].texto;
+        if (!dice_que_no_se_autorizo(texto)) continue;
+        const auto m = comprobante.match(texto);
+        if (!m.hasMatch()) {
+            EXPECT_EQ(t.afip.autorizados.size(), antes) << texto.toStdString();
+            continue;
+        }
+        const QString clave = QString::number(m.captured(1).toInt()) + QStringLiteral("/6/") + QString::number(m.captured(2).toLongLong());
+        EXPECT_FALSE(ya.contains(clave)) << texto.toStdString();
+    }
 }
 
 struct CasoAfip {
@@ -851,33 +934,51 @@ void correr_afip(TiendaAfip& t, const CasoAfip& caso, int& clientes) {
     SCOPED_TRACE(caso.nombre);
     t.afip.guionWsfe.clear();
     for (int i = 0; i < kLlamadasAfip; ++i) {
-        const Falla f = caso.fallas.value(i, Falla::Muerte);
-        t.afip.guionWsfe << (f == Falla::Rechazo || f == Falla::PerdidaDespues || f == Falla::PerdidaAntes ? guion_de(f)
-                                                                                                            : ServidorAfipPrueba::GuionWsfe{});
+        const auto f = caso.fallas.constFind(i);
+        t.afip.guionWsfe << (f != caso.fallas.cend() && (*f == Falla::Rechazo || *f == Falla::PerdidaDespues || *f == Falla::PerdidaAntes)
+                                 ? guion_de(*f)
+                                 : ServidorAfipPrueba::GuionWsfe{});
     }
+    // Each call the service receives from a living program counts; a dead one's never arrives.
     int llamada = 0;
-    t.afip.alRecibirWsfe = [&](const QString&) {
-        if (caso.fallas.value(llamada++, Falla::Muerte) == Falla::DiscoLleno) t.disco.llenar();
+    bool morirAlGuardar = false;
+    t.afip.alRecibirWsfe = [&](const QString& operacion) {
+        const ServidorAfipPrueba::GuionWsfe noLlega = guion_de(Falla::PerdidaAntes);
+        if (t.muerta) {
+            t.afip.guionWsfe.prepend(noLlega);
+            return;
+        }
+        const auto f = caso.fallas.constFind(llamada++);
+        if (f != caso.fallas.cend()) {
+            if (*f == Falla::DiscoLleno) t.disco.llenar();
+            if (*f == Falla::MuerteAlGuardar) morirAlGuardar = true;
+            if (*f == Falla::Muerte) {
+                t.morir();
+                t.afip.guionWsfe.first() = noLlega;
+                return;
+            }
+            if (*f == Falla::MuerteTrasActuar) t.morir();
+        }
+        // Killed at the sale's store: the service grants the voucher, the answer is read and
+        // the program dies writing the sale to its database.
+        if (morirAlGuardar && operacion == QLatin1String("FECAESolicitar")) {
+            morirAlGuardar = false;
+            t.morir(true);
+        }
     };
     const auto presionar = [&](const TiendaAfip::Carro& c, bool& terminada) {
         const qsizetype mensajes = t.web.dialogos.llamadas.size();
         const qsizetype antes = t.afip.autorizados.size();
         const QStringList ya = t.afip.autorizados.keys();
         terminada = t.pedir(c);
-        // A message that says a voucher was not authorised: the one it names was not, before
-        // this press (the number may be given to this sale afterwards); one that names none
-        // speaks of this press, which got none.
-        static const QRegularExpression comprobante(QStringLiteral("(\\d{5})-(\\d{8})"));
-        for (qsizetype i = mensajes; i < t.web.dialogos.llamadas.size(); ++i) {
-            const QString& texto = t.web.dialogos.llamadas[i].texto;
-            if (!dice_que_no_se_autorizo(texto)) continue;
-            const auto m = comprobante.match(texto);
-            if (!m.hasMatch()) {
-                EXPECT_EQ(t.afip.autorizados.size(), antes) << texto.toStdString();
-                continue;
-            }
-            const QString clave = QString::number(m.captured(1).toInt()) + QStringLiteral("/6/") + QString::number(m.captured(2).toLongLong());
-            EXPECT_FALSE(ya.contains(clave)) << texto.toStdString();
+        t.callar_muerta();
+        revisar_mensajes(t, mensajes, antes, ya);
+        if (t.muerta) {
+            // Dead: every voucher issued so far is stored or waits in a pending file.
+            EXPECT_LE(t.autorizados().size(), t.vendidas().size() + archivos_ventas_pendientes().size());
+            t.reiniciar();
+            // The start tells the clerk which sales it stored: that cart is finished.
+            terminada = t.guardada(c);
         }
     };
     TiendaAfip::Carro carro = t.carro(++clientes);
@@ -885,6 +986,7 @@ void correr_afip(TiendaAfip& t, const CasoAfip& caso, int& clientes) {
     presionar(carro, terminada);
     siguiente_paso(t, caso.paso, carro, terminada, clientes, presionar, [&](const TiendaAfip::Carro& c) { return t.guardar_sin_factura(c); });
     EXPECT_LE(t.autorizados().size(), t.vendidas().size() + archivos_ventas_pendientes().size());
+    t.revivir();
     t.afip.guionWsfe.clear();
     t.afip.alRecibirWsfe = nullptr;
     t.disco.vaciar();
