@@ -230,6 +230,7 @@ bool IF_Open(const QString& letra, QString& razon_social, QString& domicilio, co
         marco.mensaje = motivo.isEmpty() ? QStringLiteral("ERR OPE001: Se produjo un error de conexión. Intente nuevamente.")
                                          : QStringLiteral("ERR OPE001: No se puede abrir el ticket: ") + motivo;
         marco.codigo_biblioteca = codigo;
+        marco.rechazo_propio = !motivo.isEmpty();
         marco.detalle << QStringLiteral("    Tipo factura a usar: ") + QString::number(tipo_factura)
                       << QStringLiteral("    Letra factura      : ") + letra
                       << QStringLiteral("    Nota de Credito    : ") + booleano(nota_de_credito)

@@ -142,6 +142,7 @@ bool IF_ADD_ELEMENT(const QString& descripcion, const QString& cantidad, const Q
                                               : QStringLiteral("ERR ADD001: La impresora fiscal no puede imprimir el artículo '") +
                                                     descripcion + QStringLiteral("' porque ") + no_admitido + QLatin1Char('.');
         marco.codigo_biblioteca = codigo;
+        marco.rechazo_propio = !no_admitido.isEmpty();
         marco.linea_ticket_abierto = true;
         marco.detalle << QStringLiteral("    id Modificador     : ") + QString::number(kIdModificador)
                       << QStringLiteral("    Descripcion (Impr) : ") + General_Functions::texto_impresora_fiscal(descripcion, 20)

@@ -82,7 +82,7 @@ bool marco_error(const MarcoError& marco, const Falla& falla) {
     }
     if (marco.caja) {
         QString texto = marco.mensaje;
-        QString titulo = kTituloError;
+        QString titulo = marco.rechazo_propio ? kTituloRechazo : kTituloError;
         if (descripcion && marco.codigo_biblioteca != 0) {
             texto = mensaje_con_codigo(marco.codigo, marco.codigo_biblioteca, *descripcion);
             if (!es_codigo_de_puerto(marco.codigo_biblioteca)) titulo = kTituloRechazo;

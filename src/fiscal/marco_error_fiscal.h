@@ -37,6 +37,9 @@ struct MarcoError {
     bool caja = true;
     // The result of the operation's last library call that returns one (0 when none).
     qint32 codigo_biblioteca = 0;
+    // The operation itself refused, for the reason its text gives (nothing was sent): the
+    // box is not titled as a fault of the connection.
+    bool rechazo_propio = false;
     bool linea_ticket_abierto = false;
     // The closings write none of the detail lines (model, port, ..., message).
     bool lineas_detalle = true;

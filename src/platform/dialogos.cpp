@@ -170,6 +170,10 @@ void DialogosQt::aviso(const QString& texto, QWidget* junto_a) {
     QWidget* control = junto_a ? junto_a : QApplication::focusWidget();
     if (!control) return;
     // Below the control, where the eye is while typing; it stays a few seconds or until the
-    // next key or click.
-    QToolTip::showText(control->mapToGlobal(QPoint(0, control->height())), texto, control, QRect(), 4000);
+    // next key or click. Shown once the event that gave it is over: a refusal read as a grid
+    // cell's editor closes would otherwise be hidden at once by the focus going back.
+    QTimer::singleShot(0, control, [control, texto] {
+        if (control->isVisible())
+            QToolTip::showText(control->mapToGlobal(QPoint(0, control->height())), texto, control, QRect(), 4000);
+    });
 }

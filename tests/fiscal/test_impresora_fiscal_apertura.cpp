@@ -205,6 +205,8 @@ TEST(ImpresoraFiscalApertura, TM900CondicionSinCodigoDeLaBibliotecaNoSeEnvia) {
         EXPECT_EQ(p.dialogos.mensajes().value(0),
                   QStringLiteral("ERR OPE001: No se puede abrir el ticket: la biblioteca de Epson no tiene un código para la condición de "
                                  "IVA del comprador (A - IVA NO ALCANZADO). No se imprimió nada."));
+        // Refused before anything was sent: nothing of the connection failed.
+        EXPECT_EQ(p.dialogos.llamadas.value(0).titulo, QStringLiteral("Error de la Impresora Fiscal"));
         EXPECT_FALSE(p.sim().comprobante_abierto());
     }
 }

@@ -251,6 +251,7 @@ TEST(ImpresoraFiscalItems, TM900SoloLasTasasDeLaBiblioteca) {
                   QStringList({"ERR ADD001: La impresora fiscal no puede imprimir el artículo 'Tuerca' porque tiene IVA " +
                                QString::fromLatin1(c.en_la_caja) +
                                " % y Brisolvek envía a la impresora Epson TM-T900FA solo artículos con IVA 21 % o 10,5 %."}));
+        EXPECT_EQ(p.dialogos.llamadas.value(0).titulo, QStringLiteral("Error de la Impresora Fiscal"));
     }
 }
 
@@ -285,6 +286,7 @@ TEST(ImpresoraFiscalItems, ControlEpsonNoRecortaLasCifras) {
         EXPECT_TRUE(p.argumentos("ImprimirItem").isEmpty());
         EXPECT_EQ(p.dialogos.mensajes(), QStringList({"ERR ADD001: La impresora fiscal no puede imprimir el artículo 'Tornillo' porque " +
                                                       QString::fromLatin1(c.en_la_caja) + "."}));
+        EXPECT_EQ(p.dialogos.llamadas.value(0).titulo, QStringLiteral("Error de la Impresora Fiscal"));
     }
     // An item the control itself refuses is a failure the clerk reads.
     ImpresoraPrueba p(QStringLiteral("Epson"));

@@ -3,10 +3,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include "platform/dialogos.h"
@@ -95,6 +98,34 @@ TEST(DialogosQtCaja, EnterRespondeElBotonPorDefecto) {
             << c.boton.toStdString();
         EXPECT_EQ(defecto, c.boton);
     }
+}
+
+// A notice given while an editor is closing (a grid cell's entry refused on Enter): the
+// focus goes back to the grid in the same event, and the notice is still there after it.
+TEST(DialogosQtAviso, SigueVisibleCuandoElFocoVuelveAlCerrarseElEditor) {
+    QWidget ventana;
+    auto* layout = new QVBoxLayout(&ventana);
+    auto* grilla = new QLineEdit(&ventana);
+    auto* editor = new QLineEdit(&ventana);
+    layout->addWidget(grilla);
+    layout->addWidget(editor);
+    ventana.show();
+    ventana.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ventana));
+    editor->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), editor);
+
+    DialogosQt qt;
+    Dialogos& real = qt;
+    const QString texto = QStringLiteral("El número \"12.5\" no es un número entero. No se tomó lo escrito.");
+    real.aviso(texto, grilla);
+    editor->hide();  // the editor closes: the focus moves back
+    ASSERT_EQ(QApplication::focusWidget(), grilla);
+    QApplication::processEvents();
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), texto);
+    QToolTip::hideText();
 }
 
 }  // namespace
