@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 #include "support/proceso_hijo.h"
 
@@ -38,6 +39,16 @@ TEST(ProcesoHijo, DISABLED_Hijo) {
 TEST(ProcesoHijo, UnHijoQueTerminaBienNoFallaLaPrueba) {
     QString salida;
     EXPECT_TRUE(Proceso_Hijo::ejecutar(hijo(), modo("bien"), -1, &salida)) << salida.toStdString();
+    EXPECT_TRUE(salida.contains(QStringLiteral("HIJO LISTO")));
+}
+
+// A child that ends by itself before the moment it was to be killed is not killed: with no
+// child left, a kill would go to this process's whole group. The test runs in a group of its
+// own, so that such a kill ends this test (a crash) and not the runner with it.
+TEST(ProcesoHijo, UnHijoQueTerminaAntesDeSuMuerteNoMataANadieMas) {
+    ASSERT_EQ(::setpgid(0, 0), 0);
+    QString salida;
+    EXPECT_TRUE(Proceso_Hijo::ejecutar(hijo(), modo("bien"), 60000, &salida)) << salida.toStdString();
     EXPECT_TRUE(salida.contains(QStringLiteral("HIJO LISTO")));
 }
 

@@ -18,6 +18,13 @@ QElapsedTimer& reloj() {
     return r;
 }
 
+// SIGKILL to the child alone. A child that has ended has no id (0), and kill(0, …) would
+// reach the whole process group: the test runner and the shell that started it.
+void matar(QProcess& proceso) {
+    const auto id = static_cast<pid_t>(proceso.processId());
+    if (proceso.state() != QProcess::NotRunning && id > 0) ::kill(id, SIGKILL);
+}
+
 }  // namespace
 
 QString informe_sanitizador(const QByteArray& salida) {
@@ -54,12 +61,13 @@ bool ejecutar(const QString& prueba, const QMap<QString, QString>& entorno, int 
         leido += proceso.readAllStandardOutput();
     }
     bool terminado = true;
-    if (demora >= 0 && !proceso.waitForFinished(demora)) {
-        ::kill(static_cast<pid_t>(proceso.processId()), SIGKILL);
+    if (demora >= 0 && proceso.state() != QProcess::NotRunning && !proceso.waitForFinished(demora)) {
+        matar(proceso);
         terminado = false;
     }
-    if (!proceso.waitForFinished(120000)) {
-        ::kill(static_cast<pid_t>(proceso.processId()), SIGKILL);
+    // waitForFinished answers false for a child that has already ended too.
+    if (proceso.state() != QProcess::NotRunning && !proceso.waitForFinished(120000)) {
+        matar(proceso);
         proceso.waitForFinished();
         ADD_FAILURE() << prueba.toStdString() << " no terminó en dos minutos";
         terminado = false;
