@@ -7,6 +7,7 @@
 
 #include "app/aplicacion.h"
 #include "app/enlaces.h"
+#include "core/db_functions.h"
 #include "core/memoria.h"
 #include "shell/frmmain.h"
 #include "shell/frmsplash.h"
@@ -58,5 +59,6 @@ int main(int argc, char** argv) {
     const int resultado = app.exec();
     // The windows have closed; the usage report now waits a couple of seconds at most.
     enviar_informe_salida();
+    DB_Functions::cerrar_conexiones_del_hilo();
     return resultado;
 }

@@ -300,6 +300,19 @@ Guardadas& guardadas() {
     return g;
 }
 
+}  // namespace
+
+void cerrar_conexiones_del_hilo() noexcept {
+    for (auto* g : {&guardadas().listas, &guardadas().clientes}) {
+        if (*g && !(*g)->en_uso) {
+            (*g)->cerrar();
+            g->reset();
+        }
+    }
+}
+
+namespace {
+
 // Whether a kept connection still reads the file under its name as it left it, with the
 // files attached to it: an attached file that was replaced, or the lists attached with
 // other rights than the import's permission gives now, is separated (attached again when

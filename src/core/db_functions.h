@@ -58,6 +58,10 @@ QString causa_para_usuario(const ErrorBrisolvek& error);
 // none), for a caller of the engine's own interface.
 QString causa_del_motor(int codigo, int sistema);
 
+// Closes the connections this thread keeps open (those no caller holds): called before the
+// application object goes, while the SQL drivers can still close them.
+void cerrar_conexiones_del_hilo() noexcept;
+
 // How long a connection waits for another program's lock before a statement fails as busy.
 int espera_ocupada_ms();
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "core/db_functions.h"
 #include "core/regional.h"
 
 int main(int argc, char** argv) {
@@ -18,5 +19,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brisolvek"));
     Regional::fijar(Regional::es_AR());
-    return RUN_ALL_TESTS();
+    const int resultado = RUN_ALL_TESTS();
+    DB_Functions::cerrar_conexiones_del_hilo();
+    return resultado;
 }
