@@ -55,7 +55,8 @@ struct Muerte {};
 
 // The tax authority's kills: Muerte before the call reaches it, MuerteTrasActuar once it acted
 // and before its answer is read, MuerteAlGuardar at the store of the next voucher it grants.
-enum class Falla { Rechazo, PerdidaDespues, PerdidaAntes, Ocupada, Muerte, DiscoLleno, MuerteTrasActuar, MuerteAlGuardar };
+// MuerteTrasGuardar: once the sale is committed, before its pending file is removed.
+enum class Falla { Rechazo, PerdidaDespues, PerdidaAntes, Ocupada, Muerte, DiscoLleno, MuerteTrasActuar, MuerteAlGuardar, MuerteTrasGuardar };
 constexpr Falla kFallas[] = {Falla::Rechazo, Falla::PerdidaDespues, Falla::PerdidaAntes, Falla::Ocupada, Falla::Muerte, Falla::DiscoLleno};
 
 const char* nombre(Falla f) {
@@ -68,6 +69,7 @@ const char* nombre(Falla f) {
         case Falla::DiscoLleno: return "disco lleno";
         case Falla::MuerteTrasActuar: return "programa muerto tras actuar el servicio";
         case Falla::MuerteAlGuardar: return "programa muerto al guardar la venta";
+        case Falla::MuerteTrasGuardar: return "programa muerto tras guardar la venta";
     }
     return "";
 }
