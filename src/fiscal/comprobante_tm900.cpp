@@ -32,22 +32,12 @@ qint32 consultar_ultimo_TM900(BibliotecaEpsonFiscal& b, qint32 tipo, QString& nu
 }
 
 void cancelar_comprobante(BibliotecaEpsonFiscal& b) {
-    if (!Facturacion::antes_de_cancelar()) {
-        capturar([] {
-            log_E(QStringLiteral("Epson TM-T900FA - No se cancela el comprobante en curso: no se sabe si la impresora ya lo cerro"));
-        });
-        return;
-    }
-    qint32 codigo = -1;
-    const auto falla = capturar([&] { codigo = b.Cancelar(); });
-    Facturacion::despues_de_cancelar();
-    if (!falla && codigo == 0) {
-        estado().IF_ticket_abierto = kNo;
-        capturar([] { log_P(QStringLiteral("Epson TM-T900FA - Se cancelo el comprobante en curso")); });
-        return;
-    }
-    log_E(QStringLiteral("Epson TM-T900FA - No se pudo cancelar el comprobante en curso: ") +
-          (falla ? QString::number(falla->numero) + QLatin1Char(' ') + falla->descripcion : QStringLiteral("codigo ") + QString::number(codigo)));
+    const bool cancelado = cancelar_comprobante_en_curso(QStringLiteral("Epson TM-T900FA"), [&]() -> std::optional<Falla> {
+        const qint32 codigo = b.Cancelar();
+        if (codigo == 0) return std::nullopt;
+        return Falla{codigo, {}};
+    });
+    if (cancelado) estado().IF_ticket_abierto = kNo;
 }
 
 QString IF_ultimo_comprobante(const QString& letra) { return IF_consultar_ultimo(letra).value_or(QString()); }

@@ -47,21 +47,28 @@ QString mensaje_con_codigo(const QString& codigo_marco, qint32 codigo, const QSt
            QStringLiteral("). Intente nuevamente.");
 }
 
-void cancelar_comprobante_hasar() {
-    // As on the Epson models: a sale's ticket in flight hears of the cancel first and may
-    // forbid it (its close may have printed, or the printer's number is not known).
+bool cancelar_comprobante_en_curso(const QString& impresora, const std::function<std::optional<Falla>()>& cancelar) {
     if (!Facturacion::antes_de_cancelar()) {
-        capturar([] { log_E(QStringLiteral("Hasar - No se cancela el comprobante en curso: no se sabe si la impresora ya lo cerro")); });
-        return;
+        capturar([&] { log_E(impresora + QStringLiteral(" - No se cancela el comprobante en curso: no se sabe si la impresora ya lo cerro")); });
+        return false;
     }
-    const auto falla = capturar([] { control_hasar().Cancelar(); });
+    std::optional<Falla> falla;
+    if (const auto error = capturar([&] { falla = cancelar(); })) falla = error;
     Facturacion::despues_de_cancelar();
     if (!falla) {
-        capturar([] { log_P(QStringLiteral("Hasar - Se cancelo el comprobante en curso")); });
-        return;
+        capturar([&] { log_P(impresora + QStringLiteral(" - Se cancelo el comprobante en curso")); });
+        return true;
     }
-    log_E(QStringLiteral("Hasar - No se pudo cancelar el comprobante en curso: ") + QString::number(falla->numero) + QLatin1Char(' ') +
-          falla->descripcion);
+    capturar([&] {
+        log_E(impresora + QStringLiteral(" - No se pudo cancelar el comprobante en curso: ") +
+              (falla->descripcion.isEmpty() ? QStringLiteral("codigo ") + QString::number(falla->numero)
+                                            : QString::number(falla->numero) + QLatin1Char(' ') + falla->descripcion));
+    });
+    return false;
+}
+
+void cancelar_comprobante_hasar() {
+    cancelar_comprobante_en_curso(QStringLiteral("Hasar"), [] { return capturar([] { control_hasar().Cancelar(); }); });
 }
 
 bool marco_error(const MarcoError& marco, const Falla& falla) {

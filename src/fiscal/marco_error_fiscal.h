@@ -58,6 +58,13 @@ struct MarcoError {
 // error (0x010000xx) is said to be one of the connection.
 QString mensaje_con_codigo(const QString& codigo_marco, qint32 codigo, const QString& descripcion);
 
+// Cancels the voucher a printer holds open (`cancelar` answers the failure, nullopt when the
+// printer accepted), `impresora` naming it in the log. A sale's ticket in flight hears of the
+// cancel first and may forbid it (its close may have printed, or the printer's number is not
+// known), and takes the number the cancel leaves as its own. True when cancelled; a refusal
+// or an error is logged. Never raises.
+bool cancelar_comprobante_en_curso(const QString& impresora, const std::function<std::optional<Falla>()>& cancelar);
+
 // Ends the voucher the Hasar printer holds open after a refusal, so that no later close
 // prints it. An error of the cancel is logged; never raises.
 void cancelar_comprobante_hasar();
