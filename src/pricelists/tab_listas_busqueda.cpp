@@ -106,10 +106,14 @@ void ListasBusqueda::crear_controles() {
         columna->setStretchFactor(ventana_.TabChangos(), 2);
     }
 
-    panel_ = new PanelArticulo(ventana_.preciodetalle(), ventana_.pagina_TabChangos(0));
-    auto* disposicion = new QHBoxLayout(ventana_.pagina_TabChangos(0));
+    // The article panel comes first on its page, before the carts' add buttons, whichever of
+    // the two is made first (a second layout given to the page would never be installed).
+    QWidget* articulo = ventana_.pagina_TabChangos(0);
+    panel_ = new PanelArticulo(ventana_.preciodetalle(), articulo);
+    auto* disposicion = qobject_cast<QBoxLayout*>(articulo->layout());
+    if (!disposicion) disposicion = new QHBoxLayout(articulo);
     disposicion->setContentsMargins(0, 0, 0, 0);
-    disposicion->addWidget(panel_);
+    disposicion->insertWidget(0, panel_);
 
     connect(caja, &QLineEdit::returnPressed, this, [this] {
         int tecla = 13;

@@ -5,12 +5,17 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QTabWidget>
 
 #include "carritos_prueba.h"
 #include "carts/tab_carritos.h"
+#include "pricelists/articulo_panel.h"
+#include "pricelists/indice_busqueda.h"
+#include "pricelists/tab_listas_busqueda.h"
 #include "shell/frmmain.h"
+#include "support/bases_demo.h"
 #include "support/carpeta_temporal.h"
 #include "support/dialogos_guion.h"
 
@@ -142,6 +147,29 @@ TEST_F(TabCarritosVentana, CarritoUnoDesdeLasListas) {
     TabCarritos::vaciar_lineas_carrito1(*ventana);
     EXPECT_EQ(c.grilla->Rows(), 0);
     EXPECT_EQ(c.total->text(), t("24,20"));
+}
+
+// The article panel and the carts' add buttons share the lists' page: the panel first, the
+// buttons beside it, whichever of the two is made first (the program makes the panel first).
+TEST(PaginaDelArticulo, PanelYBotonesDeAgregarEnCualquierOrden) {
+    const BasesDemo bases;
+    for (const bool listas_primero : {true, false}) {
+        SCOPED_TRACE(listas_primero ? "listas primero" : "carritos primero");
+        frmMain::enganches() = {};
+        Carritos::enganches() = {};
+        auto ventana = std::make_unique<frmMain>();
+        if (listas_primero) Tab_Listas::ListasBusqueda::Inicializar_ListGrid_listas(*ventana);
+        TabCarritos::Inicializar_ListGrid_carritos(*ventana);
+        if (!listas_primero) Tab_Listas::ListasBusqueda::Inicializar_ListGrid_listas(*ventana);
+        Tab_Listas::Indice_Busqueda::esperar();
+        const QLayout* disposicion = ventana->pagina_TabChangos(0)->layout();
+        ASSERT_NE(disposicion, nullptr);
+        EXPECT_EQ(disposicion->indexOf(Tab_Listas::ListasBusqueda::de(*ventana)->panel()), 0);
+        EXPECT_EQ(disposicion->indexOf(ventana->findChild<QWidget*>(QStringLiteral("botones_agregar_carrito"))), 1);
+        ventana.reset();
+        frmMain::enganches() = {};
+        Carritos::enganches() = {};
+    }
 }
 
 }  // namespace

@@ -243,24 +243,21 @@ TEST_F(EsperaAfip, LaPulsacionQueDecideUnComprobanteAnteriorSeDetiene) {
 TEST_F(EsperaAfip, ComprobanteConOtroIvaQuedaSinDecidir) {
     grilla(1)->AddItem(linea({"1", "Pintura", "121", "121", "21"}));
     afip.guionWsfe = {{}, {Forma::Normal, {}, Perdida::Cortada}};
-    // The service's record of the voucher, changed as soon as it is kept: a cent apart.
+    // The service's record of the voucher, a cent apart by the time it is asked for it.
     bool cambiado = false;
-    const auto cambiar = [&] {
+    afip.alRecibirWsfe = [&](const QString& operacion) {
         static const QRegularExpression importe(QStringLiteral("<Importe>([^<]*)</Importe>"));
+        if (cambiado || operacion != QLatin1String("FECompConsultar")) return;
         for (auto& a : afip.autorizados) {
-            if (cambiado) return;
             const auto m = importe.match(a.iva);
             if (!m.hasMatch()) continue;
             const double valor = QLocale::c().toDouble(m.captured(1)) - 0.01;
             a.iva.replace(m.capturedStart(1), m.capturedLength(1), QString::number(valor, 'f', 2));
             cambiado = true;
+            return;
         }
     };
-    QTimer vigia;
-    QObject::connect(&vigia, &QTimer::timeout, cambiar);
-    vigia.start(1);
     ASSERT_TRUE(facturar(1, pulsar));
-    vigia.stop();
     ASSERT_TRUE(cambiado);
     const QString dicho = mensajes();
     EXPECT_FALSE(dicho.contains(QStringLiteral("no lo registró"))) << dicho.toStdString();
@@ -276,6 +273,7 @@ TEST_F(EsperaAfip, ComprobanteConOtroIvaQuedaSinDecidir) {
     EXPECT_EQ(afip.autorizados.size(), 1);
     EXPECT_EQ(facturas(), 0);
     EXPECT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1);
+    afip.alRecibirWsfe = nullptr;
 }
 
 // Sale 1's request never reached the service and its record cannot be settled: sale 2 is
