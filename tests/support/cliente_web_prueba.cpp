@@ -8,7 +8,7 @@ ClienteWebPrueba::ClienteWebPrueba(int limiteMs, std::unique_ptr<CarpetaTemporal
     : carpeta_(carpetaPreparada ? std::move(carpetaPreparada) : std::make_unique<CarpetaTemporal>()), carpeta(*carpeta_) {
     INI_Functions::grabar_parametro_ini(Internet_functions::kClaveServidor, servidor.url());
     Internet_functions::pruebas::fijar_conexion(1);
-    Internet_functions::pruebas::fijar_tiempo_limite(limiteMs);
+    Internet_functions::pruebas::fijar_tiempo_limite(espera_prueba(limiteMs));
 }
 
 ClienteWebPrueba::~ClienteWebPrueba() {

@@ -10,6 +10,13 @@
 #include "support/dialogos_guion.h"
 #include "support/servidor_http_prueba.h"
 
+// A test's wait for the network: longer under the sanitizers, which run every step a few times
+// slower (a busy machine then stretches a 3 s exchange past its limit).
+#ifndef BRISOLVEK_FACTOR_ESPERA_PRUEBA
+#define BRISOLVEK_FACTOR_ESPERA_PRUEBA 1
+#endif
+constexpr int espera_prueba(int milisegundos) { return milisegundos * BRISOLVEK_FACTOR_ESPERA_PRUEBA; }
+
 class ClienteWebPrueba {
 public:
     explicit ClienteWebPrueba(int limiteMs = 3000, std::unique_ptr<CarpetaTemporal> carpetaPreparada = nullptr);

@@ -18,6 +18,7 @@
 #include "core/ini.h"
 #include "core/internet.h"
 #include "core/servicios_afip.h"
+#include "support/cliente_web_prueba.h"
 #include "core/soap.h"
 #include "support/certificados_prueba.h"
 
@@ -108,7 +109,7 @@ ServidorAfipPrueba::ServidorAfipPrueba(const QString& servicioEsperado)
       servicioEsperado_(servicioEsperado) {
     Internet_functions::pruebas::confiar_certificado(CertificadosPrueba::autoridad());
     // An answer the fake withholds ends the client's wait soon, not after the service's limit.
-    Internet_functions::pruebas::fijar_limite_propio(kLimiteRespuestaMs);
+    Internet_functions::pruebas::fijar_limite_propio(espera_prueba(kLimiteRespuestaMs));
     for (const QString& clave : {Internet_functions::kClaveUrlWsaaHomologacion, Internet_functions::kClaveUrlWsfeHomologacion,
                                  Internet_functions::kClaveUrlPadronHomologacion})
         INI_Functions::grabar_parametro_ini(clave, url_base());
