@@ -517,10 +517,11 @@ public:
     QStringList tickets() const {
         static const QRegularExpression patron(QStringLiteral("^(?:Tique )?Factura B \\d+-(\\d+)\\.txt$"));
         QStringList cancelados;
-        if (dispositivo_ != Dispositivo::Hasar)
-            if (const auto lista = sustituta<const char* (*)()>("SustitutaCancelados"))
-                for (const QString& c : QString::fromLatin1(lista()).split(QLatin1Char(','), Qt::SkipEmptyParts))
-                    cancelados << QString::number(c.section(QLatin1Char(':'), 1).toLongLong());
+        // Resolved once: each resolve looks the library up again by its file.
+        static const auto lista = sustituta<const char* (*)()>("SustitutaCancelados");
+        if (dispositivo_ != Dispositivo::Hasar && lista)
+            for (const QString& c : QString::fromLatin1(lista()).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                cancelados << QString::number(c.section(QLatin1Char(':'), 1).toLongLong());
         QStringList numeros;
         for (const QString& archivo : QDir(Carpetas::ruta_programa(ImpresoraFiscalSimulada::kCarpeta)).entryList(QDir::Files, QDir::Name)) {
             const auto m = patron.match(archivo);
@@ -710,9 +711,10 @@ Caso caso_de(const QList<FallaEn>& fallas, Paso p) {
     return Caso{n + ", " + nombre(p), fallas, p};
 }
 
-// Every pair of faults at any two calls of the list, each followed by every step.
-QList<Caso> todos_los_pares(const QList<FallaEn>& lugares) {
-    QList<Caso> casos;
+// Every pair of faults at any two calls of the list, each followed by every step; with
+// `muestra`, that many of them, drawn with a fixed seed.
+QList<Caso> pares(const QList<FallaEn>& lugares, std::optional<qsizetype> muestra = std::nullopt) {
+    QList<std::pair<FallaEn, FallaEn>> fallas;
     for (int i = 0; i < lugares.size(); ++i)
         for (int j = i + 1; j < lugares.size(); ++j)
             for (Falla f : fallas_en(lugares[i]))
@@ -720,8 +722,18 @@ QList<Caso> todos_los_pares(const QList<FallaEn>& lugares) {
                     FallaEn a = lugares[i], b = lugares[j];
                     a.falla = f;
                     b.falla = g;
-                    for (Paso p : kPasos) casos << caso_de({a, b}, p);
+                    fallas << std::pair{a, b};
                 }
+    QList<std::pair<qsizetype, Paso>> elegidos;
+    for (qsizetype k = 0; k < fallas.size(); ++k)
+        for (Paso p : kPasos) elegidos << std::pair{k, p};
+    if (muestra) {
+        std::mt19937 azar(81);
+        std::shuffle(elegidos.begin(), elegidos.end(), azar);
+        elegidos.resize(std::min(*muestra, elegidos.size()));
+    }
+    QList<Caso> casos;
+    for (const auto& [k, p] : std::as_const(elegidos)) casos << caso_de({fallas[k].first, fallas[k].second}, p);
     return casos;
 }
 
@@ -731,7 +743,7 @@ QList<Caso> todos_los_pares(const QList<FallaEn>& lugares) {
 // a fixed sample of the pairs at any two calls, any two faults, any step. With
 // BRISOLVEK_TODOS_LOS_PARES=1 the pairs are all of them instead (by hand, see the README).
 constexpr int kVecinas = 2;
-constexpr qsizetype kMuestraDePares = 2000;
+constexpr qsizetype kMuestraDePares = 4000;
 QList<Caso> generar(Dispositivo d) {
     const QList<FallaEn> lugares = posiciones(d);
     QList<Caso> casos;
@@ -749,11 +761,8 @@ QList<Caso> generar(Dispositivo d) {
                     casos << caso_de({a, b}, kPasos[casos.size() % std::size(kPasos)]);
                 }
         }
-    QList<Caso> pares = todos_los_pares(lugares);
-    if (qEnvironmentVariableIntValue("BRISOLVEK_TODOS_LOS_PARES") == 1) return casos + pares;
-    std::mt19937 azar(81);
-    std::shuffle(pares.begin(), pares.end(), azar);
-    return casos + pares.first(std::min(kMuestraDePares, pares.size()));
+    if (qEnvironmentVariableIntValue("BRISOLVEK_TODOS_LOS_PARES") == 1) return casos + pares(lugares);
+    return casos + pares(lugares, kMuestraDePares);
 }
 
 // The named failures, each in the table.
@@ -810,6 +819,29 @@ private:
     bool habia_;
 };
 
+// A shop's working folder: the demo databases as BasesDemo leaves them, copied from the first
+// one made in this process (bringing the schema up to date is most of a fresh folder's cost).
+class BasesDeLaTienda : public CarpetaTemporal {
+public:
+    BasesDeLaTienda() {
+        static const std::unique_ptr<QTemporaryDir> plantilla = [] {
+            auto dir = std::make_unique<QTemporaryDir>();
+            const BasesDemo bases;
+            copiar(bases.ruta(), dir->path());
+            return dir;
+        }();
+        copiar(plantilla->path(), ruta());
+    }
+
+private:
+    static void copiar(const QString& de, const QString& a) {
+        for (const QString& archivo : QDir(de).entryList(QDir::Files)) {
+            if (!QFile::copy(QDir(de).filePath(archivo), QDir(a).filePath(archivo))) ADD_FAILURE() << "no se copió " << archivo.toStdString();
+            QFile::setPermissions(QDir(a).filePath(archivo), QFile::ReadOwner | QFile::WriteOwner);
+        }
+    }
+};
+
 class ComprobantesEnVuelo : public ::testing::TestWithParam<std::tuple<Dispositivo, int>> {};
 
 // The generated table is run in shards, so that the runner spreads it over its cores.
@@ -823,16 +855,23 @@ TEST_P(ComprobantesEnVuelo, CadaTicketEmitidoEsUnaVentaGuardadaConSuNumero) {
     const TiendasEnMemoria memoria;
     confirmaciones::instalar();
     const QList<Caso> casos = parte == 0 ? nombrados(dispositivo) : generar(dispositivo);
+    // By hand, BRISOLVEK_TANDA=j/m runs the j-th (from 0) of m batches of each part.
+    const QStringList tanda = qEnvironmentVariable("BRISOLVEK_TANDA", QStringLiteral("0/1")).split(QLatin1Char('/'));
+    const int tandas = std::max(1, tanda.value(1).toInt()), esta = tanda.value(0).toInt();
     QList<Caso> mios;
     for (int i = 0; i < casos.size(); ++i)
-        if (parte == 0 || i % kPartes == parte - 1) mios << casos[i];
-    // A fresh shop now and then keeps the printer's folder and the database small.
+        if (parte == 0 || (i % kPartes == parte - 1 && i / kPartes % tandas == esta)) mios << casos[i];
+    // A fresh shop now and then keeps the printer's folder and the database small. The table
+    // stops at its first failing case; all the pairs, run by hand, go on after it in a fresh shop.
+    const bool todos = qEnvironmentVariableIntValue("BRISOLVEK_TODOS_LOS_PARES") == 1;
+    const auto fallas = [] { return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count(); };
     constexpr int kPorTienda = 60;
-    for (int desde = 0; desde < mios.size() && !::testing::Test::HasFailure(); desde += kPorTienda) {
-        const BasesDemo bases;
+    for (qsizetype i = 0; i < mios.size() && (todos || !::testing::Test::HasFailure());) {
+        const BasesDeLaTienda bases;
         Tienda t(dispositivo);
         int clientes = 0;
-        for (int i = desde; i < mios.size() && i < desde + kPorTienda && !::testing::Test::HasFailure(); ++i) correr(t, mios[i], clientes);
+        const int antes = fallas();
+        for (const qsizetype hasta = i + kPorTienda; i < mios.size() && i < hasta && fallas() == antes;) correr(t, mios[i++], clientes);
     }
     std::printf("%s, parte %d: %lld casos de %lld\n", nombre(dispositivo), parte, static_cast<long long>(mios.size()),
                 static_cast<long long>(casos.size()));
