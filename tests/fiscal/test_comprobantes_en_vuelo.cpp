@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QLibrary>
 #include <QRegularExpression>
+#include <QStorageInfo>
 #include <algorithm>
 #include <functional>
 #include <random>
@@ -805,9 +806,11 @@ QList<Caso> nombrados(Dispositivo d) {
 class TiendasEnMemoria {
 public:
     TiendasEnMemoria() : anterior_(qgetenv("TMPDIR")), habia_(qEnvironmentVariableIsSet("TMPDIR")) {
+        // A few shops of some 2 MB each live at once per process.
         const QString memoria = QStringLiteral("/dev/shm");
         const QFileInfo info(memoria);
-        if (info.isDir() && info.isWritable()) qputenv("TMPDIR", memoria.toUtf8());
+        if (info.isDir() && info.isWritable() && QStorageInfo(memoria).bytesAvailable() > (qint64(32) << 20))
+            qputenv("TMPDIR", memoria.toUtf8());
     }
     ~TiendasEnMemoria() {
         if (habia_) qputenv("TMPDIR", anterior_);
