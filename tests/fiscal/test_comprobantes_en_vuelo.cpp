@@ -714,7 +714,7 @@ Caso caso_de(const QList<FallaEn>& fallas, Paso p) {
 
 // Every pair of faults at any two calls of the list, each followed by every step; with
 // `muestra`, that many of them, drawn with a fixed seed.
-QList<Caso> pares(const QList<FallaEn>& lugares, std::optional<qsizetype> muestra = std::nullopt) {
+QList<Caso> pares_de(const QList<FallaEn>& lugares, std::optional<qsizetype> muestra = std::nullopt) {
     QList<std::pair<FallaEn, FallaEn>> fallas;
     for (int i = 0; i < lugares.size(); ++i)
         for (int j = i + 1; j < lugares.size(); ++j)
@@ -762,8 +762,8 @@ QList<Caso> generar(Dispositivo d) {
                     casos << caso_de({a, b}, kPasos[casos.size() % std::size(kPasos)]);
                 }
         }
-    if (qEnvironmentVariableIntValue("BRISOLVEK_TODOS_LOS_PARES") == 1) return casos + pares(lugares);
-    return casos + pares(lugares, kMuestraDePares);
+    if (qEnvironmentVariableIntValue("BRISOLVEK_TODOS_LOS_PARES") == 1) return casos + pares_de(lugares);
+    return casos + pares_de(lugares, kMuestraDePares);
 }
 
 // The named failures, each in the table.
