@@ -7,12 +7,17 @@
 // every issued ticket is stored or pending; no message of a press that printed a ticket says
 // nothing was printed.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QRegularExpression>
+#include <QStorageInfo>
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <optional>
 
 #include <QTemporaryDir>
@@ -108,9 +113,11 @@ public:
     QMap<QString, int> veces;
     QStringList llamadas;
     std::function<void()> llenar_disco;
+    bool muerta = false;  // killed where no exception can be thrown: every later call is raised there
 
     // The fault of this call (a kill is raised, a full disk starts here), nullopt when none.
     std::optional<Falla> al_llamar(const QString& funcion) {
+        if (muerta) throw Muerte{};
         llamadas << funcion;
         const int vez = ++veces[funcion];
         for (const FallaEn& f : std::as_const(fallas)) {
@@ -320,6 +327,34 @@ const char* nombre(Dispositivo d) {
     return "";
 }
 
+// The commit of a sale (a new row of Brisolvek_facturas), counted as a call of the list: the
+// program may be killed right after it, before the sale's pending file is removed.
+const QString kGuardado = QStringLiteral("COMMIT de la venta");
+
+// SQLite's own hooks on every connection the database layer opens, so that a commit is seen
+// without a seam in the program. `al_confirmar` is told whether the commit holds a new sale and
+// answers whether the commit is refused (turned into a rollback, as for a dead program).
+namespace confirmaciones {
+std::function<bool(bool venta)> al_confirmar;
+bool venta = false;
+
+void al_cambiar(void*, int operacion, const char*, const char* tabla, sqlite3_int64) {
+    if (operacion == SQLITE_INSERT && qstrcmp(tabla, "Brisolvek_facturas") == 0) venta = true;
+}
+int al_terminar(void*) { return al_confirmar && al_confirmar(std::exchange(venta, false)) ? 1 : 0; }
+void al_deshacer(void*) { venta = false; }
+int enganchar(sqlite3* db, char**, const sqlite3_api_routines*) {
+    sqlite3_update_hook(db, al_cambiar, nullptr);
+    sqlite3_commit_hook(db, al_terminar, nullptr);
+    sqlite3_rollback_hook(db, al_deshacer, nullptr);
+    return SQLITE_OK;
+}
+// Once per process, before the first shop opens its databases.
+void instalar() {
+    [[maybe_unused]] static const int hecho = sqlite3_auto_extension(reinterpret_cast<void (*)()>(enganchar));
+}
+}  // namespace confirmaciones
+
 // One shop selling on one printer, its faults injected.
 class Tienda {
 public:
@@ -346,8 +381,15 @@ public:
         Impresora_Fiscal::enlazar_servicios_venta();
         espera_consulta_dispositivo() = [](int) {};
         inyector.llenar_disco = [this] { llenar_disco(); };
+        confirmaciones::al_confirmar = [this](bool venta) {
+            if (inyector.muerta) return true;  // a dead program stores nothing
+            if (venta && inyector.al_llamar(kGuardado) == Falla::MuerteTrasGuardar) morir();
+            return false;
+        };
     }
     ~Tienda() {
+        confirmaciones::al_confirmar = nullptr;
+        revivir();
         vaciar_disco();
         Impresora_Fiscal::dispositivos() = {};
         Impresora_Fiscal::estado() = Impresora_Fiscal::Estado{};
@@ -439,6 +481,7 @@ public:
     // The program starts again: nothing in memory, the pending sales decided.
     void reiniciar() {
         for (;;) {
+            revivir();
             Impresora_Fiscal::estado() = Impresora_Fiscal::Estado{};
             try {
                 guardar_ventas_pendientes(true);
@@ -446,8 +489,28 @@ public:
             } catch (const Muerte&) {
                 continue;  // killed again while starting: it starts once more
             }
+            if (inyector.muerta) continue;
             return;
         }
+    }
+
+    // Killed right after a commit, where nothing can be thrown: from then on its pending files
+    // and its database refuse every write, its calls to the printer are raised as the kill, and
+    // what it shows never reaches the clerk; reiniciar() starts a new one.
+    void morir() {
+        inyector.muerta = true;
+        mensajesAlMorir_ = dialogos.llamadas.size();
+        if (disco.lleno()) return;  // the folder refuses writes already
+        QFile::setPermissions(carpeta_ventas_pendientes(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        sinPrivilegios_ = std::make_unique<SinPrivilegiosDeArchivos>();
+    }
+    void revivir() {
+        if (!inyector.muerta) return;
+        if (dialogos.llamadas.size() > mensajesAlMorir_) dialogos.llamadas.resize(mensajesAlMorir_);
+        inyector.muerta = false;
+        if (!sinPrivilegios_) return;
+        sinPrivilegios_.reset();
+        QFile::setPermissions(carpeta_ventas_pendientes(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
     // The numbers of the tickets the printer issued for sales (a voucher it closed as
@@ -455,10 +518,11 @@ public:
     QStringList tickets() const {
         static const QRegularExpression patron(QStringLiteral("^(?:Tique )?Factura B \\d+-(\\d+)\\.txt$"));
         QStringList cancelados;
-        if (dispositivo_ != Dispositivo::Hasar)
-            if (const auto lista = sustituta<const char* (*)()>("SustitutaCancelados"))
-                for (const QString& c : QString::fromLatin1(lista()).split(QLatin1Char(','), Qt::SkipEmptyParts))
-                    cancelados << QString::number(c.section(QLatin1Char(':'), 1).toLongLong());
+        // Resolved once: each resolve looks the library up again by its file.
+        static const auto lista = sustituta<const char* (*)()>("SustitutaCancelados");
+        if (dispositivo_ != Dispositivo::Hasar && lista)
+            for (const QString& c : QString::fromLatin1(lista()).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                cancelados << QString::number(c.section(QLatin1Char(':'), 1).toLongLong());
         QStringList numeros;
         for (const QString& archivo : QDir(Carpetas::ruta_programa(ImpresoraFiscalSimulada::kCarpeta)).entryList(QDir::Files, QDir::Name)) {
             const auto m = patron.match(archivo);
@@ -495,6 +559,8 @@ private:
     std::unique_ptr<HasarConFallas> hasar_;
     DiscoDeLaTienda disco;
     int referencias_ = 0;
+    qsizetype mensajesAlMorir_ = 0;
+    std::unique_ptr<SinPrivilegiosDeArchivos> sinPrivilegios_;
 };
 
 // What a press must never say when it printed a ticket.
@@ -563,6 +629,11 @@ void correr(Tienda& t, const Caso& caso, int& clientes) {
             muerta = true;
             terminada = false;
         }
+        if (t.inyector.muerta) {
+            muerta = true;
+            terminada = false;
+            t.revivir();
+        }
         if (t.tickets().size() > impresos) {
             for (qsizetype i = mensajes; i < t.dialogos.llamadas.size(); ++i)
                 EXPECT_FALSE(dice_que_no_se_imprimio(t.dialogos.llamadas[i].texto)) << t.dialogos.llamadas[i].texto.toStdString();
@@ -579,12 +650,14 @@ void correr(Tienda& t, const Caso& caso, int& clientes) {
     bool terminada = false;
     presionar(carro, terminada);
     siguiente_paso(t, caso.paso, carro, terminada, clientes, presionar, [&](const Tienda::Carro& c) {
+        bool muerta = false;
         try {
-            return t.guardar_sin_imprimir(c);
+            if (t.guardar_sin_imprimir(c) && !t.inyector.muerta) return true;
         } catch (const Muerte&) {
-            t.reiniciar();
-            return false;
+            muerta = true;
         }
+        if (muerta || t.inyector.muerta) t.reiniciar();
+        return false;
     });
     // Before the faults end: every ticket issued is stored or waits in a pending file.
     const QStringList impresos = t.tickets();
@@ -601,14 +674,16 @@ void correr(Tienda& t, const Caso& caso, int& clientes) {
 }
 
 // The calls whose answer the program reads (a setting of speed or port, a trailer line or
-// a model query it does not check are left out): each (function, k-th call) of one clean
-// sale, and one call more of each, a retry or the next press.
+// a model query it does not check are left out) and the sale's commit: each (function, k-th
+// call) of one clean sale, and one call more of each, a retry or the next press.
 QList<FallaEn> posiciones(Dispositivo d) {
     static const QStringList leidas = {QStringLiteral("Conectar"), QStringLiteral("ConsultarNumeroComprobanteUltimo"),
                                        QStringLiteral("CargarDatosCliente"), QStringLiteral("AbrirComprobante"),
                                        QStringLiteral("ImprimirItem"), QStringLiteral("ConsultarTipoComprobanteActual"),
                                        QStringLiteral("CerrarComprobante"), QStringLiteral("Cancelar"), QStringLiteral("Desconectar"),
-                                       QStringLiteral("UltimoComprobante"), QStringLiteral("DatosComprador"), QStringLiteral("Estado")};
+                                       QStringLiteral("UltimoComprobante"), QStringLiteral("DatosComprador"), QStringLiteral("Estado"),
+                                       kGuardado};
+    confirmaciones::instalar();
     const BasesDemo bases;
     Tienda t(d);
     bool terminada = t.imprimir(t.carro(1));
@@ -625,29 +700,70 @@ std::string texto(const FallaEn& f) {
     return std::string(nombre(f.falla)) + " en " + f.funcion.toStdString() + " #" + std::to_string(f.vez);
 }
 
+// The faults that may fall on a call of the list.
+QList<Falla> fallas_en(const FallaEn& lugar) {
+    if (lugar.funcion == kGuardado) return {Falla::MuerteTrasGuardar};
+    return {std::begin(kFallas), std::end(kFallas)};
+}
+
+Caso caso_de(const QList<FallaEn>& fallas, Paso p) {
+    std::string n;
+    for (const FallaEn& f : fallas) n += (n.empty() ? "" : " + ") + texto(f);
+    return Caso{n + ", " + nombre(p), fallas, p};
+}
+
+// Every pair of faults at any two calls of the list, each followed by every step; with
+// `muestra`, that many of them, drawn with a fixed seed.
+QList<Caso> pares_de(const QList<FallaEn>& lugares, std::optional<qsizetype> muestra = std::nullopt) {
+    QList<std::pair<FallaEn, FallaEn>> fallas;
+    for (int i = 0; i < lugares.size(); ++i)
+        for (int j = i + 1; j < lugares.size(); ++j)
+            for (Falla f : fallas_en(lugares[i]))
+                for (Falla g : fallas_en(lugares[j])) {
+                    FallaEn a = lugares[i], b = lugares[j];
+                    a.falla = f;
+                    b.falla = g;
+                    fallas << std::pair{a, b};
+                }
+    QList<std::pair<qsizetype, Paso>> elegidos;
+    for (qsizetype k = 0; k < fallas.size(); ++k)
+        for (Paso p : kPasos) elegidos << std::pair{k, p};
+    if (muestra) {
+        std::mt19937 azar(81);
+        std::shuffle(elegidos.begin(), elegidos.end(), azar);
+        elegidos.resize(std::min(*muestra, elegidos.size()));
+    }
+    QList<Caso> casos;
+    for (const auto& [k, p] : std::as_const(elegidos)) casos << caso_de({fallas[k].first, fallas[k].second}, p);
+    return casos;
+}
+
 // Every single fault followed by every step; every pair of faults at two calls next to each
-// other (the second within the next two calls of the list), followed by one step in turn. The
-// stand-in whose Cancelar numbers runs the single faults: what differs is the cancel.
+// other (the second within the next two calls of the list), followed by one step in turn (on the
+// stand-in whose Cancelar numbers, where what differs is the cancel, only the single faults); and
+// a fixed sample of the pairs at any two calls, any two faults, any step. With
+// BRISOLVEK_TODOS_LOS_PARES=1 the pairs are all of them instead (by hand, see the README).
 constexpr int kVecinas = 2;
+constexpr qsizetype kMuestraDePares = 4000;
 QList<Caso> generar(Dispositivo d) {
     const QList<FallaEn> lugares = posiciones(d);
     QList<Caso> casos;
     for (int i = 0; i < lugares.size(); ++i)
-        for (Falla f : kFallas) {
+        for (Falla f : fallas_en(lugares[i])) {
             FallaEn a = lugares[i];
             a.falla = f;
-            for (Paso p : kPasos) casos << Caso{texto(a) + ", " + nombre(p), {a}, p};
+            for (Paso p : kPasos) casos << caso_de({a}, p);
             const int vecinas = d == Dispositivo::EpsonCancelarNumera ? 0 : kVecinas;
             for (int j = i + 1; j < lugares.size() && j <= i + vecinas; ++j)
-                for (Falla g : kFallas) {
+                for (Falla g : fallas_en(lugares[j])) {
                     if (f == Falla::Muerte && g == Falla::Muerte) continue;
                     FallaEn b = lugares[j];
                     b.falla = g;
-                    const Paso p = kPasos[casos.size() % std::size(kPasos)];
-                    casos << Caso{texto(a) + " + " + texto(b) + ", " + nombre(p), {a, b}, p};
+                    casos << caso_de({a, b}, kPasos[casos.size() % std::size(kPasos)]);
                 }
         }
-    return casos;
+    if (qEnvironmentVariableIntValue("BRISOLVEK_TODOS_LOS_PARES") == 1) return casos + pares_de(lugares);
+    return casos + pares_de(lugares, kMuestraDePares);
 }
 
 // The named failures, each in the table.
@@ -674,8 +790,60 @@ QList<Caso> nombrados(Dispositivo d) {
     // A voucher the program cancels (a refused item): never a sale, whatever Cancelar does to "último".
     casos << Caso{"artículo rechazado y cancelado", {{item, 1, Falla::Rechazo}}, Paso::OtraVez};
     casos << Caso{"cierre rechazado y cancelado", {{cierre, 1, Falla::Rechazo}}, Paso::CerrarYAbrir};
+    // Killed once the sale is committed, before its pending file goes: the start finds the
+    // finished file of a sale stored already and only removes it.
+    casos << Caso{"programa muerto tras guardar la venta", {{kGuardado, 1, Falla::MuerteTrasGuardar}}, Paso::OtraVez};
+    casos << Caso{"programa muerto tras guardar la venta, el cliente siguiente", {{kGuardado, 1, Falla::MuerteTrasGuardar}}, Paso::OtroCliente};
+    casos << Caso{"cierre impreso sin respuesta y programa muerto tras guardar la venta",
+                  {{cierre, 1, Falla::PerdidaDespues}, {kGuardado, 1, Falla::MuerteTrasGuardar}}, Paso::Reinicio};
     return casos;
 }
+
+// The shops' folders in memory while it lives: the table makes and deletes thousands of small
+// files, each synced, and on a disk the file system's own work is most of a case's time. What the
+// program writes and syncs is the same; only a real power loss would tell the difference, and no
+// case makes one.
+class TiendasEnMemoria {
+public:
+    TiendasEnMemoria() : anterior_(qgetenv("TMPDIR")), habia_(qEnvironmentVariableIsSet("TMPDIR")) {
+        // A few shops of some 2 MB each live at once per process.
+        const QString memoria = QStringLiteral("/dev/shm");
+        const QFileInfo info(memoria);
+        if (info.isDir() && info.isWritable() && QStorageInfo(memoria).bytesAvailable() > (qint64(32) << 20))
+            qputenv("TMPDIR", memoria.toUtf8());
+    }
+    ~TiendasEnMemoria() {
+        if (habia_) qputenv("TMPDIR", anterior_);
+        else qunsetenv("TMPDIR");
+    }
+
+private:
+    QByteArray anterior_;
+    bool habia_;
+};
+
+// A shop's working folder: the demo databases as BasesDemo leaves them, copied from the first
+// one made in this process (bringing the schema up to date is most of a fresh folder's cost).
+class BasesDeLaTienda : public CarpetaTemporal {
+public:
+    BasesDeLaTienda() {
+        static const std::unique_ptr<QTemporaryDir> plantilla = [] {
+            auto dir = std::make_unique<QTemporaryDir>();
+            const BasesDemo bases;
+            copiar(bases.ruta(), dir->path());
+            return dir;
+        }();
+        copiar(plantilla->path(), ruta());
+    }
+
+private:
+    static void copiar(const QString& de, const QString& a) {
+        for (const QString& archivo : QDir(de).entryList(QDir::Files)) {
+            if (!QFile::copy(QDir(de).filePath(archivo), QDir(a).filePath(archivo))) ADD_FAILURE() << "no se copió " << archivo.toStdString();
+            QFile::setPermissions(QDir(a).filePath(archivo), QFile::ReadOwner | QFile::WriteOwner);
+        }
+    }
+};
 
 class ComprobantesEnVuelo : public ::testing::TestWithParam<std::tuple<Dispositivo, int>> {};
 
@@ -687,17 +855,26 @@ constexpr int kPartes = 6;
 TEST_P(ComprobantesEnVuelo, CadaTicketEmitidoEsUnaVentaGuardadaConSuNumero) {
     const auto [dispositivo, parte] = GetParam();
     SCOPED_TRACE(nombre(dispositivo));
+    const TiendasEnMemoria memoria;
+    confirmaciones::instalar();
     const QList<Caso> casos = parte == 0 ? nombrados(dispositivo) : generar(dispositivo);
+    // By hand, BRISOLVEK_TANDA=j/m runs the j-th (from 0) of m batches of each part.
+    const QStringList tanda = qEnvironmentVariable("BRISOLVEK_TANDA", QStringLiteral("0/1")).split(QLatin1Char('/'));
+    const int tandas = std::max(1, tanda.value(1).toInt()), esta = tanda.value(0).toInt();
     QList<Caso> mios;
     for (int i = 0; i < casos.size(); ++i)
-        if (parte == 0 || i % kPartes == parte - 1) mios << casos[i];
-    // A fresh shop now and then keeps the printer's folder and the database small.
+        if (parte == 0 || (i % kPartes == parte - 1 && i / kPartes % tandas == esta)) mios << casos[i];
+    // A fresh shop now and then keeps the printer's folder and the database small. The table
+    // stops at its first failing case; all the pairs, run by hand, go on after it in a fresh shop.
+    const bool todos = qEnvironmentVariableIntValue("BRISOLVEK_TODOS_LOS_PARES") == 1;
+    const auto fallas = [] { return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count(); };
     constexpr int kPorTienda = 60;
-    for (int desde = 0; desde < mios.size() && !::testing::Test::HasFailure(); desde += kPorTienda) {
-        const BasesDemo bases;
+    for (qsizetype i = 0; i < mios.size() && (todos || !::testing::Test::HasFailure());) {
+        const BasesDeLaTienda bases;
         Tienda t(dispositivo);
         int clientes = 0;
-        for (int i = desde; i < mios.size() && i < desde + kPorTienda && !::testing::Test::HasFailure(); ++i) correr(t, mios[i], clientes);
+        const int antes = fallas();
+        for (const qsizetype hasta = i + kPorTienda; i < mios.size() && i < hasta && fallas() == antes;) correr(t, mios[i++], clientes);
     }
     std::printf("%s, parte %d: %lld casos de %lld\n", nombre(dispositivo), parte, static_cast<long long>(mios.size()),
                 static_cast<long long>(casos.size()));
