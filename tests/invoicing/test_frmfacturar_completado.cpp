@@ -124,7 +124,9 @@ TEST_F(FrmFacturarCompletadoPrueba, AvisoDelCertificadoPorElAjuste) {
             EXPECT_EQ(etiqueta->text().contains(t("(Ultimo vencimiento 15/04/2025)")), caso.aviso) << caso.vence;
             // Seen whole or not at all: no strip of the template under the buttons.
             EXPECT_EQ(etiqueta->isVisible(), caso.aviso) << caso.vence;
-            if (caso.aviso) EXPECT_LE(etiqueta->geometry().bottom(), d.rect().bottom()) << caso.vence;
+            if (caso.aviso) {
+                EXPECT_LE(etiqueta->geometry().bottom(), d.rect().bottom()) << caso.vence;
+            }
         });
     }
 }
