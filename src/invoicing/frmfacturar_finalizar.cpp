@@ -419,8 +419,9 @@ bool frmFacturar::guardar_y_terminar(const std::function<ResultadoImpresion()>& 
             const VentaArmada venta = armar_venta(calculada.cabecera, calculada.items, reemplaza);
             // The same lines and total as a sale whose voucher is undecided (typed again after a
             // restart): stored this way as well, it would be stored twice once the device answers.
-            // The clerk is told once; pressed again, it is another sale.
-            const QStringList iguales = solicitudes_iguales_sin_decidir(venta);
+            // The clerk is told once; pressed again, it is another sale. A saved cart or a
+            // credit is no second sale.
+            const QStringList iguales = tipo == QLatin1String("Factura a emitir") ? solicitudes_iguales_sin_decidir(venta) : QStringList();
             if (!iguales.isEmpty() && iguales != iguales_avisados_) {
                 iguales_avisados_ = iguales;
                 informar(QStringLiteral("Guardar venta"),

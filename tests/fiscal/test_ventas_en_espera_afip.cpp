@@ -246,6 +246,14 @@ TEST_F(EsperaAfip, GuardarVentaDelMismoCarritoTrasReiniciarAvisaAntesDeGuardar) 
     EXPECT_EQ(valor_clientes(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_facturas WHERE tipo = 'Factura a emitir'")), QStringLiteral("1"));
     EXPECT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1);
     EXPECT_EQ(llamadas(QStringLiteral("FECAESolicitar")), 1);
+
+    // A cart saved with those lines is no second sale: saved without a word about the voucher.
+    grilla(3)->AddItem(linea({"1", "Pintura", "121", "121", "21"}));
+    web.dialogos.llamadas.clear();
+    web.dialogos.respuestas = {Dialogos::Respuesta::No};
+    ASSERT_TRUE(facturar(3, [](frmFacturar& d) { d.findChild<QPushButton*>(QStringLiteral("Command_registrar_pedido"))->click(); }));
+    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_facturas WHERE tipo = 'Carrito'")), QStringLiteral("1"));
+    EXPECT_FALSE(mensajes().contains(QStringLiteral("mismos artículos"))) << mensajes().toStdString();
 }
 
 // After a restart answered "No", the clerk types the same cart again: the press settles the
