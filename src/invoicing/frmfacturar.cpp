@@ -262,6 +262,7 @@ bool frmFacturar::seleccionar_forma_de_pago(const QString& nombre) {
 
 void frmFacturar::Form_Load() {
     log(QStringLiteral("Se abre el formulario de Facturación."));
+    iguales_avisados_.clear();
     log(QStringLiteral("Cargo los combobox del formulario."));
     {
         const QSignalBlocker bloqueo(Combo_iva_);

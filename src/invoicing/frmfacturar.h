@@ -7,6 +7,7 @@
 // The caller sets `carrito` (1 to 4; any other number: no cart), calls Form_Load and
 // shows the dialog. The carts are reached through the grids the caller hands over.
 #include <QDialog>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 
@@ -114,6 +115,9 @@ private:
     // The reference of the stored sale the cart was loaded from (its saved-cart mark at the
     // load); the only stored sale a finishing button may replace.
     QString referencia_cargada_;
+    // The undecided vouchers with this cart's lines and total the clerk was told of at the last
+    // "Guardar Venta": pressed again, the cart is another sale.
+    QStringList iguales_avisados_;
     // The customer fields (CampoCliente) neither loaded nor typed since the dialog opened:
     // a save keeps what the register holds for them.
     unsigned sin_cargar_ = ~0u;

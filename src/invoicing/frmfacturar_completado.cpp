@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QWindow>
+#include <algorithm>
 
 #include "core/ini.h"
 #include "core/log.h"
@@ -104,11 +105,16 @@ void FrmFacturar_Completado::crear_controles() {
         new QLabel(QStringLiteral("Enviar la factura por Emaill o Whatsapp son las soluciones más ecologicas."), Frame_AFIP);
     colocar(Label2, "Label2", 5160, 2040, 3375, 855);
     Label2->setWordWrap(true);
+    // Its box reaches into the note below: the text starts at the top, as drawn.
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto* Label4 = new QLabel(QStringLiteral("* Para enviar la factura por Whatsapp tiene que tener el cliente de whasapp instalado "
                                              "en esta computadora."),
                               Frame_AFIP);
     colocar(Label4, "Label4", 4440, 2640, 4095, 495);
     Label4->setWordWrap(true);
+    Label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // This font wraps the note to three lines: the box takes them all (the frame has room).
+    Label4->resize(Label4->width(), std::max(Label4->height(), Label4->heightForWidth(Label4->width())));
 
     const auto boton = [&](QPushButton*& b, const char* nombre, const QString& texto, int x) {
         b = new QPushButton(texto, this);
@@ -172,6 +178,8 @@ void FrmFacturar_Completado::Form_Load() {
         setFixedSize(px(kAncho), px(kAlto));
         Label_certificado_->setText(kPlantillaAvisoCertificado);
     }
+    // The window's height here is its inside: the warning's top would show below the buttons.
+    Label_certificado_->setVisible(!aviso.isEmpty());
     Label_text_->setText(QStringLiteral("Factura generada en AFIP con CAE ") + CAE);
     Command_mail_->setEnabled(!Text_email_->text().isEmpty());
     Command_whatsapp_->setEnabled(!Text_telefono_->text().isEmpty());

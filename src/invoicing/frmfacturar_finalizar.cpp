@@ -416,7 +416,27 @@ bool frmFacturar::guardar_y_terminar(const std::function<ResultadoImpresion()>& 
             }
             id = *guardada;
         } else {
-            id = guardar_venta(armar_venta(calculada.cabecera, calculada.items, reemplaza));
+            const VentaArmada venta = armar_venta(calculada.cabecera, calculada.items, reemplaza);
+            // The same lines and total as a sale whose voucher is undecided (typed again after a
+            // restart): stored this way as well, it would be stored twice once the device answers.
+            // The clerk is told once; pressed again, it is another sale. A saved cart or a
+            // credit is no second sale.
+            const QStringList iguales = tipo == QLatin1String("Factura a emitir") ? solicitudes_iguales_sin_decidir(venta) : QStringList();
+            if (!iguales.isEmpty() && iguales != iguales_avisados_) {
+                iguales_avisados_ = iguales;
+                informar(QStringLiteral("Guardar venta"),
+                         QStringLiteral("No se guardó: este carrito tiene los mismos artículos y total que una venta cuyo comprobante se "
+                                        "pidió y todavía no se sabe si se emitió:\n- ") +
+                             iguales.join(QStringLiteral("\n- ")) +
+                             QStringLiteral("\n\nSi es la misma venta, no la guarde: se guardaría dos veces. Para saber si se emitió, tilde "
+                                            "\"Imprimir factura\" y presione el botón: se consulta antes de pedir otro comprobante. Si es "
+                                            "otra venta, presione \"Guardar Venta\" otra vez."),
+                         Dialogos::Icono::Exclamacion);
+                deshacer();
+                return false;
+            }
+            iguales_avisados_.clear();
+            id = guardar_venta(venta);
         }
     } catch (const ErrorBrisolvek& e) {
         log(QStringLiteral("No se pudo guardar la venta: ") + DB_Functions::detalle_error(e), "E");

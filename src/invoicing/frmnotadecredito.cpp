@@ -77,6 +77,14 @@ void FrmNotadeCredito::crear_controles() {
     Command_cerrar_ = boton(this, "Command_cerrar", QStringLiteral("Volver"), QStyle::SP_ArrowBack, 20, 3360, 855, 615);
     Command_notadecredito_ = boton(this, "Command_notadecredito", QStringLiteral("Emitir Nota de Crédito"), QStyle::SP_DialogApplyButton,
                                    4920, 3360, 1935, 615);
+    // At this font a caption and its picture may need more than the drawn width: each button
+    // grows away from the window's edge it stands by, so its caption reads whole.
+    const auto dar_lugar = [](QPushButton* b, bool hacia_la_izquierda) {
+        const int falta = b->sizeHint().width() - b->width();
+        if (falta > 0) b->setGeometry(b->geometry().adjusted(hacia_la_izquierda ? -falta : 0, 0, hacia_la_izquierda ? 0 : falta, 0));
+    };
+    dar_lugar(Command_cerrar_, false);
+    dar_lugar(Command_notadecredito_, true);
 
     setTabOrder(Command_cerrar_, Command_notadecredito_);
     setTabOrder(Command_notadecredito_, Text_iva_lleno_);

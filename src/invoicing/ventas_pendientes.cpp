@@ -232,9 +232,10 @@ QString detalle_venta(const VentaArmada& venta) {
     return texto;
 }
 
+// Only other sales: the one waiting, stored that way too, would be stored twice.
 const QString kVenderSinFactura = QStringLiteral(
-    "Mientras tanto puede seguir vendiendo sin factura electrónica: en la facturación destilde \"Imprimir factura\" y use "
-    "\"Guardar Venta\".");
+    "Mientras tanto puede seguir vendiendo otros carritos sin factura electrónica: en la facturación destilde \"Imprimir factura\" y "
+    "use \"Guardar Venta\". La venta que espera la respuesta no se guarda así: quedaría guardada dos veces.");
 
 // ---------------------------------------------------------------------------------------
 // The one state of a voucher in flight and how the device's answer moves it.
@@ -756,6 +757,18 @@ QStringList solicitudes_sin_decidir() {
     return lista;
 }
 
+QStringList solicitudes_iguales_sin_decidir(const VentaArmada& venta) {
+    const QString detalle = detalle_venta(venta);
+    QStringList lista;
+    for (const auto& [ruta, p] : pendientes_legibles()) {
+        if ((!p.afip && !p.imprimiendo) || detalle_venta(p.venta) != detalle) continue;
+        const QString cual = descripcion(p.venta) + QStringLiteral(", total ") + total_de(p.venta);
+        lista << (p.afip ? QStringLiteral("comprobante ") + p.afip->nombre() + QStringLiteral(" (") + cual + QLatin1Char(')')
+                         : QStringLiteral("ticket de la ") + cual);
+    }
+    return lista;
+}
+
 void anotar_solicitud_cae(const QString& pedido) {
     EnVuelo* vuelo = en_vuelo();
     if (!vuelo) return;
@@ -835,9 +848,9 @@ std::optional<qint32> solicitar_y_guardar_venta(DatosCabecera cabecera, const QL
         if (previas.propia->decision == Decision::SinSaber) return std::nullopt;
     }
     if (!previas.guardadas.isEmpty()) {
-        informar(QStringLiteral("No se pidió todavía el comprobante de esta venta: antes se guardó la venta de ") +
-                     (previas.guardadas.size() == 1 ? QStringLiteral("el comprobante ") + previas.guardadas.first()
-                                                    : QStringLiteral("los comprobantes ") + previas.guardadas.join(QStringLiteral(", "))) +
+        informar(QStringLiteral("No se pidió todavía el comprobante de esta venta: antes se guardó ") +
+                     (previas.guardadas.size() == 1 ? QStringLiteral("la venta del comprobante ") + previas.guardadas.first()
+                                                    : QStringLiteral("las ventas de los comprobantes ") + previas.guardadas.join(QStringLiteral(", "))) +
                      QStringLiteral(", como se indicó. Si esta venta es la misma, no la facture de nuevo; si es otra, presione otra vez para "
                                     "pedir su comprobante."),
                  Dialogos::Icono::Exclamacion);

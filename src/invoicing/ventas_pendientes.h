@@ -108,6 +108,11 @@ bool hay_solicitud_pendiente(const QString& referencia);
 // The vouchers asked of the tax authority still undecided, each as the clerk reads it.
 QStringList solicitudes_sin_decidir();
 
+// The undecided vouchers (of the tax authority or of a printer) whose sale has the same total
+// and lines as `venta`, each as the clerk reads it: a cart typed again after a restart is that
+// sale to the clerk, and stored another way it would be stored twice once the device answers.
+QStringList solicitudes_iguales_sin_decidir(const VentaArmada& venta);
+
 // Called by electronic invoicing right before it posts an authorisation request: while a
 // sale is being issued (solicitar_y_guardar_venta), writes its pending file marked as being
 // asked for with the voucher of `pedido`; otherwise does nothing. Throws ErrorVenta when the

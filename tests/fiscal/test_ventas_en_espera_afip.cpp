@@ -209,6 +209,53 @@ TEST_F(EsperaAfip, GuardarVentaConElComprobanteSinDecidirNoGuardaDosVeces) {
     EXPECT_FALSE(mensajes().contains(QStringLiteral("cambió"))) << mensajes().toStdString();
 }
 
+// After a restart answered "No", the clerk types the same cart again, unticks "Imprimir
+// factura" and presses "Guardar Venta", as the waiting message allows for other sales: the cart
+// has the waiting sale's lines and total, so the first press stores nothing and says why and
+// what to do; pressed again, it is another sale and is stored.
+TEST_F(EsperaAfip, GuardarVentaDelMismoCarritoTrasReiniciarAvisaAntesDeGuardar) {
+    grilla(1)->AddItem(linea({"1", "Pintura", "121", "121", "21"}));
+    afip.guionWsfe = {{}, {Forma::Normal, {}, Perdida::Cortada}, {Forma::Normal, {}, Perdida::Retenida}};
+    ASSERT_TRUE(facturar(1, pulsar));
+    ASSERT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1);
+    // The waiting message offers "Guardar Venta" for the other carts only.
+    EXPECT_TRUE(mensajes().contains(QStringLiteral("otros carritos"))) << mensajes().toStdString();
+    EXPECT_TRUE(mensajes().contains(QStringLiteral("quedaría guardada dos veces"))) << mensajes().toStdString();
+    web.dialogos.respuestas = {Dialogos::Respuesta::No};
+    Facturacion::guardar_ventas_pendientes(true);
+    grilla(1)->Clear();
+
+    grilla(2)->AddItem(linea({"1", "Pintura", "121", "121", "21"}));
+    web.dialogos.llamadas.clear();
+    web.dialogos.respuestas = {Dialogos::Respuesta::No};  // the question at opening: later
+    QString primera;
+    int guardadas = -1;
+    ASSERT_TRUE(facturar(2, [&](frmFacturar& d) {
+        d.findChild<QCheckBox*>(QStringLiteral("Check_Imprimir"))->click();
+        pulsar(d);
+        guardadas = valor_clientes(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_facturas")).toInt();
+        primera = web.dialogos.llamadas.isEmpty() ? QString() : web.dialogos.llamadas.last().texto;
+        EXPECT_TRUE(d.isVisible());
+        pulsar(d);
+    }));
+    EXPECT_EQ(guardadas, 0);
+    EXPECT_TRUE(primera.contains(QStringLiteral("mismos artículos y total"))) << primera.toStdString();
+    EXPECT_TRUE(primera.contains(QStringLiteral("00003-00000001"))) << primera.toStdString();
+    EXPECT_TRUE(primera.contains(QStringLiteral("presione \"Guardar Venta\" otra vez"))) << primera.toStdString();
+    // Pressed again: another sale, stored without a voucher; the waiting one still waits.
+    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_facturas WHERE tipo = 'Factura a emitir'")), QStringLiteral("1"));
+    EXPECT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1);
+    EXPECT_EQ(llamadas(QStringLiteral("FECAESolicitar")), 1);
+
+    // A cart saved with those lines is no second sale: saved without a word about the voucher.
+    grilla(3)->AddItem(linea({"1", "Pintura", "121", "121", "21"}));
+    web.dialogos.llamadas.clear();
+    web.dialogos.respuestas = {Dialogos::Respuesta::No};
+    ASSERT_TRUE(facturar(3, [](frmFacturar& d) { d.findChild<QPushButton*>(QStringLiteral("Command_registrar_pedido"))->click(); }));
+    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_facturas WHERE tipo = 'Carrito'")), QStringLiteral("1"));
+    EXPECT_FALSE(mensajes().contains(QStringLiteral("mismos artículos"))) << mensajes().toStdString();
+}
+
 // After a restart answered "No", the clerk types the same cart again: the press settles the
 // earlier voucher and stops there, showing what was stored (voucher, total, lines); no new
 // voucher is asked until the clerk presses again.

@@ -120,10 +120,30 @@ TEST_F(FrmFacturarCompletadoPrueba, AvisoDelCertificadoPorElAjuste) {
         ajustes({{"FE_cert_vence_en_30", caso.vence}, {"FE_cert_fcha_vto", "15/04/2025"}});
         abrir([&] {
             EXPECT_EQ(d.height(), px(caso.aviso ? 6570 : 5355)) << caso.vence;
-            const QString aviso = c<QLabel>("Label_certificado")->text();
-            EXPECT_EQ(aviso.contains(t("(Ultimo vencimiento 15/04/2025)")), caso.aviso) << caso.vence;
+            const QLabel* etiqueta = c<QLabel>("Label_certificado");
+            EXPECT_EQ(etiqueta->text().contains(t("(Ultimo vencimiento 15/04/2025)")), caso.aviso) << caso.vence;
+            // Seen whole or not at all: no strip of the template under the buttons.
+            EXPECT_EQ(etiqueta->isVisible(), caso.aviso) << caso.vence;
+            if (caso.aviso) {
+                EXPECT_LE(etiqueta->geometry().bottom(), d.rect().bottom()) << caso.vence;
+            }
         });
     }
+}
+
+TEST_F(FrmFacturarCompletadoPrueba, LasNotasDeEnvioSeLeenEnterasSinPisarse) {
+    abrir([&] {
+        const QLabel* ecologia = c<QLabel>("Label2");
+        const QLabel* whatsapp = c<QLabel>("Label4");
+        for (const QLabel* nota : {ecologia, whatsapp}) {
+            // Every wrapped line inside its box and its frame.
+            EXPECT_LE(nota->heightForWidth(nota->width()), nota->height()) << nota->objectName().toStdString();
+            EXPECT_LE(nota->geometry().bottom(), nota->parentWidget()->rect().bottom()) << nota->objectName().toStdString();
+            EXPECT_TRUE(nota->alignment() & Qt::AlignTop) << nota->objectName().toStdString();
+        }
+        // The first note's lines end above the second's.
+        EXPECT_LE(ecologia->y() + ecologia->heightForWidth(ecologia->width()), whatsapp->y());
+    });
 }
 
 TEST_F(FrmFacturarCompletadoPrueba, CadaBotonDejaSuEleccion) {

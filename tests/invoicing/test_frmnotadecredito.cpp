@@ -179,6 +179,17 @@ TEST_F(NotaDeCredito, ControlesDelBotonEnOrden) {
     EXPECT_NE(d->result(), QDialog::Accepted);
 }
 
+TEST_F(NotaDeCredito, LosBotonesMuestranSuTextoEntero) {
+    auto d = abrir(factura_electronica(QStringLiteral("B"), {{21, 121}}));
+    QPushButton* volver = hijo<QPushButton>(*d, "Command_cerrar");
+    QPushButton* emitir = hijo<QPushButton>(*d, "Command_notadecredito");
+    for (QPushButton* b : {volver, emitir}) {
+        EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+        EXPECT_TRUE(d->rect().contains(b->geometry())) << b->text().toStdString();
+    }
+    EXPECT_FALSE(volver->geometry().intersects(emitir->geometry()));
+}
+
 TEST_F(NotaDeCredito, NoEnLaConfirmacionNoPideNada) {
     auto d = abrir(factura_electronica(QStringLiteral("B"), {{21, 121}, {10.5, 110.5}}));
     t.web.dialogos.respuestas = {Respuesta::No};

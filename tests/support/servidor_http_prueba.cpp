@@ -45,6 +45,11 @@ void ServidorHttpPrueba::escuchar() {
     QObject::connect(servidor_.get(), &QTcpServer::pendingConnectionAvailable, this, [this] { nueva_conexion(); });
 }
 
+void ServidorHttpPrueba::escuchar_en(quint16 puerto) {
+    servidor_->close();
+    if (!servidor_->listen(QHostAddress::LocalHost, puerto)) throw std::runtime_error("the test server cannot listen at that port");
+}
+
 ServidorHttpPrueba::~ServidorHttpPrueba() {
     for (QTcpSocket* socket : pendientes_.keys()) socket->abort();
 }

@@ -69,6 +69,9 @@ public:
     bool tls() const { return tls_; }
     // "http://127.0.0.1:<port>" (https for a TLS server) followed by ruta.
     QString url(const QString& ruta = QString()) const;
+    // Listens at this port instead of the random one (a server tried by hand, whose address
+    // is typed into a program's settings once). Throws when the port is taken.
+    void escuchar_en(quint16 puerto);
 
     // A fixed answer for every request whose path is ruta.
     void responder(const QString& ruta, const RespuestaPrueba& respuesta);
