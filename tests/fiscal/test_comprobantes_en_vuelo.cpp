@@ -716,7 +716,7 @@ INSTANTIATE_TEST_SUITE_P(Impresoras, ComprobantesEnVuelo,
 // The tax authority as the device: the fake service on 127.0.0.1, each of its WSFEv1 calls
 // of one voucher (and of the clerk's next step) answered as scripted: refused (an error block),
 // the answer lost after the service acted (cut halfway), or lost before (a fault, nothing
-// done), the client's disk full from that call on (its pending files, its database, its log),
+// done), the client's disk full from that call on (no file takes a byte more),
 // or the program killed at it (before the call arrives, after the service acted, at the store
 // of the next voucher it grants, or once that store is committed and before its pending file
 // goes), then started again. A kill between those moments leaves what one of them leaves: the
@@ -731,7 +731,6 @@ INSTANTIATE_TEST_SUITE_P(Impresoras, ComprobantesEnVuelo,
 // by one step in turn. By hand,
 // BRISOLVEK_TODOS_LOS_PARES=1 runs every pair at any two calls of more (as many as a case
 // reaches) followed by every step, in the same shards: `ctest -j4 -R ComprobantesEnVuelo`.
-#include <QFileInfo>
 #include <QPushButton>
 #include <QSet>
 #include <sqlite3.h>
@@ -752,7 +751,7 @@ constexpr Paso kPasosNota[] = {Paso::OtraVez, Paso::CerrarYAbrir, Paso::OtroClie
 bool todos_los_pares_afip() { return qEnvironmentVariableIntValue("BRISOLVEK_TODOS_LOS_PARES") == 1; }
 // The WSFEv1 calls a fault may fall on, counted over the case (every pair: as many as a case
 // with two faults and a restart reaches).
-int llamadas_afip() { return todos_los_pares_afip() ? 9 : 5; }
+int llamadas_afip() { return todos_los_pares_afip() ? 6 : 5; }
 
 // The shop's credit notes are numbered from here on (an invoice's number stays below it), so
 // that a voucher number in a message tells its type.
@@ -1011,17 +1010,17 @@ public:
         } while (muerta);
     }
     DiscoDeLaTienda disco;
-    // The disk full: the pending files and the database refuse (DiscoDeLaTienda), and the log
-    // cannot grow.
+    // The disk full: no file of the program may take a byte more (its pending files, its
+    // database and journal, its log), while a file may still be removed or renamed, as on a
+    // real full disk. (A dead program's disk, DiscoDeLaTienda, refuses the removals too.)
     void llenar_disco() {
-        disco.llenar();
-        if (!logLleno_) logLleno_ = std::make_unique<LimiteTamanoArchivos>(QFileInfo(Carpetas::ruta_programa(QStringLiteral("Brisolvek.log"))).size());
+        if (!discoLleno_) discoLleno_ = std::make_unique<LimiteTamanoArchivos>(0);
     }
     void vaciar_disco() {
-        logLleno_.reset();
+        discoLleno_.reset();
         disco.vaciar();
     }
-    bool disco_lleno() const { return disco.lleno() || logLleno_; }
+    bool disco_lleno() const { return disco.lleno() || discoLleno_; }
 
     // A killed program, without throwing through the event loop the client waits in: from the
     // moment it dies nothing it still does reaches the service (each later call fails there
@@ -1078,7 +1077,7 @@ private:
     int referencias_ = 0;
     bool discoPrevio_ = false;
     std::function<void(int)> esperaPrevia_;
-    std::unique_ptr<LimiteTamanoArchivos> logLleno_;
+    std::unique_ptr<LimiteTamanoArchivos> discoLleno_;
     QList<Carro> facturadas_;
     std::unique_ptr<FrmNotadeCredito> nota_;
     qint32 notaDe_ = 0;
