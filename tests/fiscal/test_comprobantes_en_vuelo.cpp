@@ -716,10 +716,10 @@ INSTANTIATE_TEST_SUITE_P(Impresoras, ComprobantesEnVuelo,
 // The tax authority as the device: the fake service on 127.0.0.1, each of its WSFEv1 calls
 // of one voucher (and of the clerk's next step) answered as scripted: refused (an error block),
 // the answer lost after the service acted (cut halfway), or lost before (a fault, nothing
-// done), the client's disk full from that call on (no file takes a byte more),
-// or the program killed at it (before the call arrives, after the service acted, at the store
-// of the next voucher it grants, or once that store is committed and before its pending file
-// goes), then started again. A kill between those moments leaves what one of them leaves: the
+// done), the client's disk full from that call on (no file takes a byte more), or the
+// program killed at it (before the call arrives, after the service acted, at the store of the
+// next voucher it grants, or once that store is committed and before its pending file goes),
+// then started again. A kill between those moments leaves what one of them leaves: the
 // pending file is written before the request leaves (a kill before it is one at the call
 // before, after it one at this call), and the log holds nothing the start reads. The voucher
 // is an invoice (the invoicing button) or a credit note of a stored invoice (the credit-note
@@ -727,10 +727,10 @@ INSTANTIATE_TEST_SUITE_P(Impresoras, ComprobantesEnVuelo,
 // and number, once; none lost before the restart; no message of a press that got a voucher
 // authorised says that nothing was.
 //
-// ./test.sh runs every single fault followed by every step, and each pair of faults followed
-// by one step in turn. By hand,
-// BRISOLVEK_TODOS_LOS_PARES=1 runs every pair at any two calls of more (as many as a case
-// reaches) followed by every step, in the same shards: `ctest -j4 -R ComprobantesEnVuelo`.
+// ./test.sh runs every single fault followed by every step, and each pair of faults (for a
+// credit note, at two calls one after the other) followed by one step in turn. By hand, BRISOLVEK_TODOS_LOS_PARES=1 runs every pair over more calls
+// (as many as a case reaches) followed by every step, in the same shards:
+// `BRISOLVEK_TODOS_LOS_PARES=1 ctest -j4 -R ComprobantesEnVuelo`.
 #include <QPushButton>
 #include <QSet>
 #include <sqlite3.h>
@@ -743,8 +743,8 @@ namespace {
 using FormaWsfe = ServidorAfipPrueba::GuionWsfe::Forma;
 using PerdidaWsfe = ServidorAfipPrueba::GuionWsfe::Perdida;
 
-constexpr Falla kFallasAfip[] = {Falla::Rechazo,          Falla::PerdidaDespues, Falla::PerdidaAntes,    Falla::DiscoLleno,
-                                 Falla::Muerte,           Falla::MuerteTrasActuar, Falla::MuerteAlGuardar, Falla::MuerteTrasGuardar};
+constexpr Falla kFallasAfip[] = {Falla::Rechazo, Falla::PerdidaDespues, Falla::PerdidaAntes, Falla::DiscoLleno,
+                                 Falla::Muerte, Falla::MuerteTrasActuar, Falla::MuerteAlGuardar, Falla::MuerteTrasGuardar};
 // A credit note has no "Guardar Venta": its dialog only issues it.
 constexpr Paso kPasosNota[] = {Paso::OtraVez, Paso::CerrarYAbrir, Paso::OtroCliente, Paso::Reinicio};
 
@@ -1219,7 +1219,9 @@ QList<CasoAfip> generar_afip() {
         for (int i = 0; i < llamadas; ++i)
             for (Falla f : kFallasAfip) {
                 for (Paso p : pasos) casos << CasoAfip{clase + texto_afip(i, f) + ", " + nombre(p), {{i, f}}, p, nota};
-                for (int j = i + 1; j < llamadas; ++j)
+                // A credit note's pairs in ./test.sh: at two calls one after the other.
+                const int hasta = todos || !nota ? llamadas : std::min(llamadas, i + 2);
+                for (int j = i + 1; j < hasta; ++j)
                     for (Falla g : kFallasAfip) {
                         const std::string par = clase + texto_afip(i, f) + " + " + texto_afip(j, g) + ", ";
                         if (todos)
@@ -1235,7 +1237,7 @@ QList<CasoAfip> generar_afip() {
 }
 
 // The generated table is run in shards, so that the runner spreads it over its cores.
-constexpr int kPartesAfip = 12;
+constexpr int kPartesAfip = 24;
 class ComprobantesEnVueloAfip : public ::testing::TestWithParam<int> {};
 
 }  // namespace
