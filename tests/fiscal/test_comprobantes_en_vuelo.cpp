@@ -1115,7 +1115,7 @@ struct CasoAfip {
 // Answers the WSFEv1 calls the case made before the faults ended.
 int correr_afip(TiendaAfip& t, const CasoAfip& caso, int& clientes) {
     SCOPED_TRACE(caso.nombre);
-    // The invoices a credit note credits are issued before the faults.
+    // The invoices a credit note credits are stored before the faults.
     t.notas = caso.nota;
     if (caso.nota) t.facturar_para_notas(clientes, caso.paso == Paso::OtroCliente ? 2 : 1);
     t.afip.guionWsfe.clear();
