@@ -216,6 +216,20 @@ void FrmNotadeCredito::Command_notadecredito_Click() {
 
     afip_avisada_ = false;
     nota_ = NotaAutorizada{};
+    try {
+        emitir_y_guardar(lleno, mitad);
+    } catch (const General_Functions::ErrorLog& e) {
+        if (!nota_.solicitada) throw;  // nothing was asked: the application says so, the dialog stays
+        // Once the request went out the note may exist, stored or waiting in its file: the
+        // dialog does not stay to ask for another one.
+        Dialogos::instancia().mensaje(e.descripcion() + QStringLiteral(". La AFIP pudo haber autorizado la Nota de Crédito: búsquela en "
+                                                                       "\"Búsqueda de Comprobantes\" antes de volver a generarla."),
+                                      Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, kTitulo);
+        accept();
+    }
+}
+
+void FrmNotadeCredito::emitir_y_guardar(double lleno, double mitad) {
     const NotaGuardada guardada = salvar_Nota_de_Credito_en_DB(lleno, mitad, ID_Factura, factura_.codigo);
     if (!guardada.autorizada) {
         // A request settled as not registered, or one that ended in its own message before

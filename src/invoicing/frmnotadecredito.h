@@ -33,6 +33,8 @@ public:
 private:
     void crear_controles();
     void Command_notadecredito_Click();
+    // The issue once confirmed and checked: asked, stored, told, the facsimile offered.
+    void emitir_y_guardar(double lleno, double mitad);
     void salir_de_importe(QLineEdit* caja, double maximo, const QString& que);
 
     Facturacion::FacturaAcreditada factura_;

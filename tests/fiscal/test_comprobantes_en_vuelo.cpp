@@ -279,11 +279,11 @@ F sustituta(const char* funcion) {
 
 // The program's writes refused from a moment on, as a full disk refuses them: its pending
 // sales (their folder made read-only) and the database (the sale's lines).
-// Without `carpeta`, only the database refuses.
+// Without `carpeta`, only the database refuses; without `base`, only the folder.
 class DiscoDeLaTienda {
 public:
     ~DiscoDeLaTienda() { vaciar(); }
-    void llenar(bool carpeta = true) {
+    void llenar(bool carpeta = true, bool base = true) {
         if (carpeta && !carpetaLlena_) {
             const QString dir = carpeta_ventas_pendientes();
             QDir().mkpath(dir);
@@ -291,7 +291,7 @@ public:
             sinPrivilegios_ = std::make_unique<SinPrivilegiosDeArchivos>();
             carpetaLlena_ = true;
         }
-        if (!baseLlena_) {
+        if (base && !baseLlena_) {
             DB_Functions::ejecutar_sql(QStringLiteral("CREATE TRIGGER disco_lleno BEFORE INSERT ON Brisolvek_factura_items "
                                                       "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"),
                                        QStringLiteral("internal"));
@@ -891,15 +891,29 @@ INSTANTIATE_TEST_SUITE_P(Impresoras, ComprobantesEnVuelo,
 
 // ---------------------------------------------------------------------------------------
 // The tax authority as the device: the fake service on 127.0.0.1, each of its WSFEv1 calls
-// of one sale (and of the clerk's next step) answered as scripted: refused (an error block),
+// of one voucher (and of the clerk's next step) answered as scripted: refused (an error block),
 // the answer lost after the service acted (cut halfway), or lost before (a fault, nothing
-// done), the client's disk full from that call on, or the program killed at it (before the
-// call arrives, after the service acted, or at the store of the voucher it grants), then
-// started again. A kill between those moments leaves what one of them leaves: the pending
-// file is written before the request leaves (a kill before it is one at the call before,
-// after it one at this call), and the log holds nothing the start reads. Checked: the vouchers authorised are the sales stored, each with its CAE and number,
-// once; none lost before the restart; no message of a press that got a voucher authorised
-// says that nothing was.
+// done), the client's disk full from that call on (no file takes a byte more), or the
+// program killed at it (before the call arrives, after the service acted, at the store of the
+// next voucher it grants, or once that store is committed and before its pending file goes),
+// then started again. A kill between those moments leaves what one of them leaves: the
+// pending file is written before the request leaves (a kill before it is one at the call
+// before, after it one at this call), and the log holds nothing the start reads. The voucher
+// is an invoice (the invoicing button) or a credit note of a stored invoice (the credit-note
+// dialog's button). Checked: the vouchers authorised are the sales stored, each with its CAE
+// and number, once; none lost before the restart; no message of a press that got a voucher
+// authorised says that nothing was.
+//
+// ./test.sh runs every single fault followed by every step, and each pair of faults (for a
+// credit note, at two calls one after the other) followed by one step in turn. By hand, BRISOLVEK_TODOS_LOS_PARES=1 runs every pair over more calls
+// (as many as a case reaches) followed by every step, in the same shards:
+// `BRISOLVEK_TODOS_LOS_PARES=1 ctest -j4 -R ComprobantesEnVuelo`.
+#include <QPushButton>
+#include <QSet>
+#include <sqlite3.h>
+
+#include "core/log.h"
+#include "invoicing/frmnotadecredito.h"
 
 namespace {
 
@@ -907,8 +921,21 @@ using FormaWsfe = ServidorAfipPrueba::GuionWsfe::Forma;
 using PerdidaWsfe = ServidorAfipPrueba::GuionWsfe::Perdida;
 
 constexpr Falla kFallasAfip[] = {Falla::Rechazo, Falla::PerdidaDespues, Falla::PerdidaAntes, Falla::DiscoLleno,
-                                 Falla::Muerte, Falla::MuerteTrasActuar, Falla::MuerteAlGuardar};
-constexpr int kLlamadasAfip = 5;  // the WSFEv1 calls a fault may fall on, counted over the case
+                                 Falla::Muerte, Falla::MuerteTrasActuar, Falla::MuerteAlGuardar, Falla::MuerteTrasGuardar};
+// A credit note has no "Guardar Venta": its dialog only issues it.
+constexpr Paso kPasosNota[] = {Paso::OtraVez, Paso::CerrarYAbrir, Paso::OtroCliente, Paso::Reinicio};
+
+bool todos_los_pares_afip() { return qEnvironmentVariableIntValue("BRISOLVEK_TODOS_LOS_PARES") == 1; }
+// The WSFEv1 calls a fault may fall on, counted over the case (every pair: as many as a case
+// with two faults and a restart reaches).
+int llamadas_afip() { return todos_los_pares_afip() ? 6 : 5; }
+
+// The shop's credit notes are numbered from here on (an invoice's number stays below it), so
+// that a voucher number in a message tells its type.
+constexpr qint64 kNotasDesde = 50000;
+const QString kTipoNota = QStringLiteral("008");  // a class B credit note, as the request names it
+// The point of sale the credited invoices were issued from, before this table's.
+const QString kPuntoAnterior = QStringLiteral("2");
 
 ServidorAfipPrueba::GuionWsfe guion_de(Falla f) {
     switch (f) {
@@ -917,6 +944,58 @@ ServidorAfipPrueba::GuionWsfe guion_de(Falla f) {
         default: return {FormaWsfe::Falla, QStringLiteral("Server was unable to process request."), PerdidaWsfe::Ninguna};
     }
 }
+
+// The customer database as the engine commits it, on every connection (the kept one and any
+// opened later): `trasGuardarVenta` runs once, at the commit of the next transaction that
+// stores a sale, once that commit is decided (the program killed right after it, without
+// touching the connection); a dead program's commits are rolled back, as they never reach the
+// disk.
+class BaseVigilada {
+public:
+    BaseVigilada() {
+        actual() = this;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&vigilar));
+        DB_Functions::Conexion c;
+        c.abrir(QStringLiteral("internal"));
+        if (sqlite3* h = DB_Functions::manejador_sqlite(c.base())) vigilar(h, nullptr, nullptr);
+    }
+    ~BaseVigilada() {
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&vigilar));
+        actual() = nullptr;
+    }
+    BaseVigilada(const BaseVigilada&) = delete;
+    BaseVigilada& operator=(const BaseVigilada&) = delete;
+
+    std::function<void()> trasGuardarVenta;
+    bool muerta = false;
+
+private:
+    static BaseVigilada*& actual() {
+        static BaseVigilada* b = nullptr;
+        return b;
+    }
+    static int vigilar(sqlite3* base, char**, const sqlite3_api_routines*) {
+        sqlite3_update_hook(base, &fila, base);
+        sqlite3_commit_hook(base, &confirmar, base);
+        sqlite3_rollback_hook(base, &deshacer, base);
+        return SQLITE_OK;
+    }
+    static void fila(void* base, int operacion, const char*, const char* tabla, sqlite3_int64) {
+        if (BaseVigilada* b = actual(); b && operacion == SQLITE_INSERT && qstrcmp(tabla, "Brisolvek_facturas") == 0) b->conVenta_.insert(base);
+    }
+    static int confirmar(void* base) {
+        BaseVigilada* b = actual();
+        if (!b) return 0;
+        const bool venta = b->conVenta_.remove(base);
+        if (b->muerta) return 1;
+        if (venta && b->trasGuardarVenta) std::exchange(b->trasGuardarVenta, nullptr)();
+        return 0;
+    }
+    static void deshacer(void* base) {
+        if (BaseVigilada* b = actual()) b->conVenta_.remove(base);
+    }
+    QSet<void*> conVenta_;
+};
 
 class TiendaAfip;
 // The messages from `desde` on, of a press or a start: one that says a voucher was not
@@ -929,22 +1008,33 @@ public:
     TiendaAfip() {
         CarritosPrueba::ajustes_base();
         CarritosPrueba::ajustes({{"impresora_fiscal", "1"}, {"IF_max_efectivo", "100000"}, {"IF_max_tarjeta", "50000"},
-                 {"IF_Modelo", "Factura Electronica A.F.I.P."}});
+                 {"IF_Modelo", "Factura Electronica A.F.I.P."}, {"iva", "21"}});
         preparar_tienda_afip();
         afip.emitir_ticket();
+        afip.ultimos[ServidorAfipPrueba::clave(QStringLiteral("3"), kTipoNota)] = kNotasDesde;
         Internet_functions::pruebas::fijar_limite_propio(400);
+    }
+    ~TiendaAfip() {
+        cerrar_nota();
+        base.muerta = false;
     }
     ClienteWebPrueba web{3000, std::make_unique<BasesDemo>()};
     ServidorAfipPrueba afip;
     FachadaReal fachada;
+    BaseVigilada base;
 
+    // A cart; with `factura`, a credit note of that stored invoice for the whole of it.
     struct Carro {
         int n = 0;
         QString referencia;
         QList<LineaVenta> lineas;
         QList<DatosItem> items;
+        qint32 factura = 0;
     };
+    // While `notas`, each cart is a credit note of an invoice made ready by facturar_para_notas.
+    bool notas = false;
     Carro carro(int n) {
+        if (notas && !facturadas_.isEmpty()) return facturadas_.takeFirst();
         Carro c;
         c.n = n;
         c.referencia = QStringLiteral("A%1-%2").arg(n).arg(++referencias_);
@@ -965,6 +1055,25 @@ public:
         c.items << item;
         return c;
     }
+    // Invoices to credit, until `cuantas` wait: issued the day before at point of sale 2 and
+    // stored as the sale writer stores them (not this table's vouchers: see vendidas()).
+    void facturar_para_notas(int& clientes, qsizetype cuantas) {
+        while (facturadas_.size() < cuantas) {
+            const bool eran = std::exchange(notas, false);
+            Carro c = carro(++clientes);
+            notas = eran;
+            DatosCabecera cab = cabecera(c, QStringLiteral("Factura"));
+            cab.fecha = cab.fecha.addDays(-1);
+            cab.Puntoventa = kPuntoAnterior;
+            cab.TIPO_DOC = QStringLiteral("DNI");
+            cab.forma_de_pago = QStringLiteral("Efectivo");
+            cab.FE_CAE_numero = QStringLiteral("7%1").arg(c.n, 13, 10, QLatin1Char('0'));
+            cab.FE_CAE_fechaVencimiento = cab.fecha.addDays(10).toString(QStringLiteral("yyyyMMdd"));
+            cab.FE_CAE_ID = QString::number(c.n);
+            c.factura = guardar_venta(armar_venta(cab, c.items));
+            facturadas_ << c;
+        }
+    }
     static DatosCabecera cabecera(const Carro& c, const QString& tipo) {
         DatosCabecera cab;
         cab.fecha = QDateTime::currentDateTime();
@@ -978,8 +1087,10 @@ public:
         cab.nro_referencia = c.referencia;
         return cab;
     }
-    // The invoicing button: whether the sale is finished (stored, or its voucher authorised).
+    // The invoicing button (or the credit-note dialog's): whether the sale is finished (stored,
+    // or its voucher authorised).
     bool pedir(const Carro& c) {
+        if (c.factura) return pedir_nota(c);
         Impresion im;
         im.cliente = cliente_fiscal(QStringLiteral("F - CONSUMIDOR FINAL"), QString(), QString(), QString(), QString(), QStringLiteral("DNI"),
                                     INI_Functions::leer_parametro_ini(QStringLiteral("IF_tipo_IVA")));
@@ -1005,6 +1116,37 @@ public:
             return emitido;
         }
     }
+    // "Emitir Nota de Crédito" on the dialog open for that invoice (opened, with the whole
+    // invoice to credit as it proposes, when none is): finished when the dialog closes.
+    bool pedir_nota(const Carro& c) {
+        // A log that cannot take a line stops the click (or the opening) where it is, and the
+        // application says so.
+        try {
+            if (!nota_ || notaDe_ != c.factura) {
+                cerrar_nota();
+                nota_ = std::make_unique<FrmNotadeCredito>();
+                nota_->ID_Factura = c.factura;
+                if (!nota_->Form_Load()) {
+                    cerrar_nota();
+                    return false;
+                }
+                notaDe_ = c.factura;  // shown
+            }
+            nota_->findChild<QPushButton*>(QStringLiteral("Command_notadecredito"))->click();
+        } catch (const General_Functions::ErrorLog& e) {
+            General_Functions::avisar_error_log(e);
+        } catch (const ErrorBrisolvek& e) {
+            if (!muerta) ADD_FAILURE() << "un error salió de la nota de crédito: " << e.descripcion().toStdString();
+        }
+        const bool cerrada = nota_ && nota_->result() == QDialog::Accepted;
+        if (cerrada || !notaDe_) cerrar_nota();
+        return cerrada;
+    }
+    // The credit-note dialog closed ("Volver"), or gone with the program.
+    void cerrar_nota() {
+        nota_.reset();
+        notaDe_ = 0;
+    }
     bool guardar_sin_factura(const Carro& c) {
         if (hay_solicitud_pendiente(c.referencia)) return false;
         try {
@@ -1015,25 +1157,47 @@ public:
         }
     }
     bool guardada(const Carro& c) const {
-        return valor_clientes(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_facturas WHERE tipo = 'Factura' AND Total = ?"), {121 * c.n}).toInt() > 0;
+        return c.factura ? valor_clientes(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_facturas WHERE tipo = 'Nota de Crédito' AND Total = ?"),
+                                          {-121 * c.n})
+                                   .toInt() > 0
+                         : valor_clientes(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_facturas WHERE tipo = 'Factura' AND Total = ?"), {121 * c.n})
+                                   .toInt() > 0;
     }
     // The program starts again: nothing of a killed one's memory is left (its voucher state,
-    // the clerk's scripted answers), the pending sales are decided. Killed again while
-    // starting, it starts once more.
+    // its windows, the clerk's scripted answers), the pending sales are decided. Killed again
+    // while starting, it starts once more.
     void reiniciar() {
         do {
             revivir();
+            cerrar_nota();
             Impresora_Fiscal::estado() = Impresora_Fiscal::Estado{};
             web.dialogos.respuestas = {Dialogos::Respuesta::Si};
             const qsizetype mensajes = web.dialogos.llamadas.size();
             const qsizetype antes = afip.autorizados.size();
             const QStringList ya = afip.autorizados.keys();
-            guardar_ventas_pendientes(true);
+            // The start runs from the main window's first show: a log that cannot take a line
+            // stops it there, and the application says so.
+            try {
+                guardar_ventas_pendientes(true);
+            } catch (const General_Functions::ErrorLog& e) {
+                General_Functions::avisar_error_log(e);
+            }
             callar_muerta();
             revisar_mensajes(*this, mensajes, antes, ya);
         } while (muerta);
     }
     DiscoDeLaTienda disco;
+    // The disk full: no file of the program may take a byte more (its pending files, its
+    // database and journal, its log), while a file may still be removed or renamed, as on a
+    // real full disk. (A dead program's disk, DiscoDeLaTienda, refuses the removals too.)
+    void llenar_disco() {
+        if (!discoLleno_) discoLleno_ = std::make_unique<LimiteTamanoArchivos>(0);
+    }
+    void vaciar_disco() {
+        discoLleno_.reset();
+        disco.vaciar();
+    }
+    bool disco_lleno() const { return disco.lleno() || discoLleno_; }
 
     // A killed program, without throwing through the event loop the client waits in: from the
     // moment it dies nothing it still does reaches the service (each later call fails there
@@ -1042,15 +1206,10 @@ public:
     // it dies at the database's write of the sale: the pending file it wrote before stays.
     bool muerta = false;
     qsizetype mensajesAlMorir = -1;  // the messages shown before the death (-1: all count)
-    void morir(bool soloBase = false) {
-        if (muerta) return;
-        muerta = true;
-        discoPrevio_ = disco.lleno();
-        disco.llenar(!soloBase);
-        mensajesAlMorir = soloBase ? -1 : web.dialogos.llamadas.size();
-        esperaPrevia_ = espera_consulta_dispositivo();
-        espera_consulta_dispositivo() = [](int) {};
-    }
+    void morir(bool soloBase = false) { morir_(!soloBase, true, !soloBase); }
+    // Killed at a commit of its database (from the engine's hook, which must not use the
+    // connection): only the pending files are shut; the later commits are rolled back.
+    void morir_tras_guardar() { morir_(true, false, true); }
     // What a dead program showed after its death never reached the clerk.
     void callar_muerta() {
         if (muerta && mensajesAlMorir >= 0 && web.dialogos.llamadas.size() > mensajesAlMorir)
@@ -1060,10 +1219,12 @@ public:
         if (!muerta) return;
         callar_muerta();
         muerta = false;
-        if (!discoPrevio_) disco.vaciar();
+        base.muerta = false;
+        if (!discoPrevio_) vaciar_disco();
         espera_consulta_dispositivo() = esperaPrevia_;
     }
-    // Each authorised voucher as "number CAE", and each stored sale's.
+    // Each authorised voucher as "number CAE", and each stored sale's (invoices and credit
+    // notes, those credited excepted).
     QStringList autorizados() const {
         QStringList lista;
         for (auto it = afip.autorizados.cbegin(); it != afip.autorizados.cend(); ++it)
@@ -1072,15 +1233,31 @@ public:
         return lista;
     }
     QStringList vendidas() const {
-        QStringList lista = filas_clientes(QStringLiteral("SELECT FE_CAE_ID || ' ' || FE_CAE_numero FROM Brisolvek_facturas WHERE tipo = 'Factura'"));
+        QStringList lista = filas_clientes(QStringLiteral("SELECT FE_CAE_ID || ' ' || FE_CAE_numero FROM Brisolvek_facturas WHERE tipo IN "
+                                                          "('Factura', 'Nota de Crédito') AND Puntoventa <> ?"),
+                                           {kPuntoAnterior});
         lista.sort();
         return lista;
     }
 
 private:
+    void morir_(bool carpeta, bool base_, bool callar) {
+        if (muerta) return;
+        muerta = true;
+        discoPrevio_ = disco_lleno();
+        disco.llenar(carpeta, base_);
+        mensajesAlMorir = callar ? web.dialogos.llamadas.size() : -1;
+        esperaPrevia_ = espera_consulta_dispositivo();
+        espera_consulta_dispositivo() = [](int) {};
+        base.muerta = true;
+    }
     int referencias_ = 0;
     bool discoPrevio_ = false;
     std::function<void(int)> esperaPrevia_;
+    std::unique_ptr<LimiteTamanoArchivos> discoLleno_;
+    QList<Carro> facturadas_;
+    std::unique_ptr<FrmNotadeCredito> nota_;
+    qint32 notaDe_ = 0;
 };
 
 bool dice_que_no_se_autorizo(const QString& texto) {
@@ -1098,7 +1275,9 @@ void revisar_mensajes(const TiendaAfip& t, qsizetype desde, qsizetype antes, con
             EXPECT_EQ(t.afip.autorizados.size(), antes) << texto.toStdString();
             continue;
         }
-        const QString clave = QString::number(m.captured(1).toInt()) + QStringLiteral("/6/") + QString::number(m.captured(2).toLongLong());
+        const qint64 numero = m.captured(2).toLongLong();
+        const QString clave = ServidorAfipPrueba::comprobante(QString::number(m.captured(1).toInt()),
+                                                              numero > kNotasDesde ? kTipoNota : QStringLiteral("6"), QString::number(numero));
         EXPECT_FALSE(ya.contains(clave)) << texto.toStdString();
     }
 }
@@ -1107,12 +1286,17 @@ struct CasoAfip {
     std::string nombre;
     QMap<int, Falla> fallas;  // by WSFEv1 call, 0-based over the case
     Paso paso = Paso::OtraVez;
+    bool nota = false;  // a credit note, else an invoice
 };
 
-void correr_afip(TiendaAfip& t, const CasoAfip& caso, int& clientes) {
+// Answers the WSFEv1 calls the case made before the faults ended.
+int correr_afip(TiendaAfip& t, const CasoAfip& caso, int& clientes) {
     SCOPED_TRACE(caso.nombre);
+    // The invoices a credit note credits are stored before the faults.
+    t.notas = caso.nota;
+    if (caso.nota) t.facturar_para_notas(clientes, caso.paso == Paso::OtroCliente ? 2 : 1);
     t.afip.guionWsfe.clear();
-    for (int i = 0; i < kLlamadasAfip; ++i) {
+    for (int i = 0; i < llamadas_afip(); ++i) {
         const auto f = caso.fallas.constFind(i);
         t.afip.guionWsfe << (f != caso.fallas.cend() && (*f == Falla::Rechazo || *f == Falla::PerdidaDespues || *f == Falla::PerdidaAntes)
                                  ? guion_de(*f)
@@ -1129,8 +1313,10 @@ void correr_afip(TiendaAfip& t, const CasoAfip& caso, int& clientes) {
         }
         const auto f = caso.fallas.constFind(llamada++);
         if (f != caso.fallas.cend()) {
-            if (*f == Falla::DiscoLleno) t.disco.llenar();
+            if (*f == Falla::DiscoLleno) t.llenar_disco();
             if (*f == Falla::MuerteAlGuardar) morirAlGuardar = true;
+            // Killed once the next sale stored is committed, before its pending file goes.
+            if (*f == Falla::MuerteTrasGuardar) t.base.trasGuardarVenta = [&t] { t.morir_tras_guardar(); };
             if (*f == Falla::Muerte) {
                 t.morir();
                 t.afip.guionWsfe.first() = noLlega;
@@ -1163,16 +1349,26 @@ void correr_afip(TiendaAfip& t, const CasoAfip& caso, int& clientes) {
     TiendaAfip::Carro carro = t.carro(++clientes);
     bool terminada = false;
     presionar(carro, terminada);
+    // Pressed again, the credit note's dialog is the one still open; any other step closes it.
+    if (caso.paso != Paso::OtraVez) t.cerrar_nota();
     siguiente_paso(t, caso.paso, carro, terminada, clientes, presionar, [&](const TiendaAfip::Carro& c) { return t.guardar_sin_factura(c); });
+    t.cerrar_nota();
     EXPECT_LE(t.autorizados().size(), t.vendidas().size() + archivos_ventas_pendientes().size());
+    const int hechas = llamada;
+    t.base.trasGuardarVenta = nullptr;
     t.revivir();
     t.afip.guionWsfe.clear();
     t.afip.alRecibirWsfe = nullptr;
-    t.disco.vaciar();
+    t.vaciar_disco();
     t.reiniciar();
     EXPECT_EQ(t.vendidas().join(QLatin1Char(',')).toStdString(), t.autorizados().join(QLatin1Char(',')).toStdString());
     EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
     EXPECT_EQ(guardadas_dos_veces(), 0);
+    // Each credit note credits the whole of its invoice: a second one is a note issued twice.
+    EXPECT_EQ(filas_clientes(QStringLiteral("SELECT nro_referencia FROM Brisolvek_facturas WHERE tipo = 'Nota de Crédito' "
+                                            "GROUP BY nro_referencia HAVING COUNT(*) > 1")),
+              QStringList());
+    return hechas;
 }
 
 std::string texto_afip(int llamada, Falla f) { return std::string(nombre(f)) + " en la llamada " + std::to_string(llamada + 1) + " a WSFEv1"; }
@@ -1183,27 +1379,63 @@ QList<CasoAfip> generar_afip() {
     // without invoice; the same after a restart; the answer and its query both lost.
     casos << CasoAfip{"autorizado sin respuesta y Guardar Venta", {{1, Falla::PerdidaDespues}, {2, Falla::PerdidaAntes}}, Paso::GuardarVenta};
     casos << CasoAfip{"autorizado sin respuesta y reinicio", {{1, Falla::PerdidaDespues}, {2, Falla::PerdidaAntes}}, Paso::Reinicio};
-    for (int i = 0; i < kLlamadasAfip; ++i)
-        for (Falla f : kFallasAfip) {
-            for (Paso p : kPasos) casos << CasoAfip{texto_afip(i, f) + ", " + nombre(p), {{i, f}}, p};
-            for (int j = i + 1; j < kLlamadasAfip; ++j)
-                for (Falla g : kFallasAfip) {
-                    const Paso p = kPasos[casos.size() % std::size(kPasos)];
-                    casos << CasoAfip{texto_afip(i, f) + " + " + texto_afip(j, g) + ", " + nombre(p), {{i, f}, {j, g}}, p};
-                }
-        }
+    // A credit note authorised whose answer is lost, or whose log cannot take the answer on a
+    // full disk: undecided, settled by the service's record, never asked again.
+    casos << CasoAfip{"nota de crédito autorizada sin respuesta, otra vez", {{1, Falla::PerdidaDespues}, {2, Falla::PerdidaAntes}}, Paso::OtraVez, true};
+    casos << CasoAfip{"nota de crédito con el disco lleno al pedirla, otra vez", {{1, Falla::DiscoLleno}}, Paso::OtraVez, true};
+    // Killed once the sale is committed: the start finds it stored and only removes the file.
+    casos << CasoAfip{"muerto tras guardar la venta", {{1, Falla::MuerteTrasGuardar}}, Paso::OtroCliente};
+    casos << CasoAfip{"nota de crédito: muerto tras guardarla", {{1, Falla::MuerteTrasGuardar}}, Paso::OtroCliente, true};
+    const bool todos = todos_los_pares_afip();
+    const int llamadas = llamadas_afip();
+    for (const bool nota : {false, true}) {
+        QList<Paso> pasos;
+        for (Paso p : kPasos)
+            if (!nota || std::find(std::begin(kPasosNota), std::end(kPasosNota), p) != std::end(kPasosNota)) pasos << p;
+        const std::string clase = nota ? "nota de crédito: " : "";
+        for (int i = 0; i < llamadas; ++i)
+            for (Falla f : kFallasAfip) {
+                for (Paso p : pasos) casos << CasoAfip{clase + texto_afip(i, f) + ", " + nombre(p), {{i, f}}, p, nota};
+                // A credit note's pairs in ./test.sh: at two calls one after the other.
+                const int hasta = todos || !nota ? llamadas : std::min(llamadas, i + 2);
+                for (int j = i + 1; j < hasta; ++j)
+                    for (Falla g : kFallasAfip) {
+                        const std::string par = clase + texto_afip(i, f) + " + " + texto_afip(j, g) + ", ";
+                        if (todos)
+                            for (Paso p : pasos) casos << CasoAfip{par + nombre(p), {{i, f}, {j, g}}, p, nota};
+                        else {
+                            const Paso p = pasos[casos.size() % pasos.size()];
+                            casos << CasoAfip{par + nombre(p), {{i, f}, {j, g}}, p, nota};
+                        }
+                    }
+            }
+    }
     return casos;
 }
 
+// The generated table is run in shards, so that the runner spreads it over its cores.
+constexpr int kPartesAfip = 24;
+class ComprobantesEnVueloAfip : public ::testing::TestWithParam<int> {};
+
 }  // namespace
 
-TEST(ComprobantesEnVueloAfip, CadaComprobanteAutorizadoEsUnaVentaGuardadaConSuCae) {
+TEST_P(ComprobantesEnVueloAfip, CadaComprobanteAutorizadoEsUnaVentaGuardadaConSuCae) {
+    const int parte = GetParam();
     const QList<CasoAfip> casos = generar_afip();
+    QList<CasoAfip> mios;
+    for (int i = parte; i < casos.size(); i += kPartesAfip) mios << casos[i];
+    // A fresh shop now and then keeps the database and the log small.
     constexpr int kPorTienda = 40;
-    for (int desde = 0; desde < casos.size() && !::testing::Test::HasFailure(); desde += kPorTienda) {
+    int alcanzadas = 0;  // the most calls a case made: faults reach them all when within llamadas_afip()
+    for (int desde = 0; desde < mios.size() && !::testing::Test::HasFailure(); desde += kPorTienda) {
         TiendaAfip t;
         int clientes = 0;
-        for (int i = desde; i < casos.size() && i < desde + kPorTienda && !::testing::Test::HasFailure(); ++i) correr_afip(t, casos[i], clientes);
+        for (int i = desde; i < mios.size() && i < desde + kPorTienda && !::testing::Test::HasFailure(); ++i)
+            alcanzadas = std::max(alcanzadas, correr_afip(t, mios[i], clientes));
     }
-    std::printf("AFIP: %lld casos\n", static_cast<long long>(casos.size()));
+    std::printf("AFIP, parte %d: %lld casos de %lld, hasta %d llamadas a WSFEv1 por caso\n", parte, static_cast<long long>(mios.size()),
+                static_cast<long long>(casos.size()), alcanzadas);
 }
+
+INSTANTIATE_TEST_SUITE_P(Afip, ComprobantesEnVueloAfip, ::testing::Range(0, kPartesAfip),
+                         [](const auto& info) { return "Parte" + std::to_string(info.param); });

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,8 @@
 #include "platform/comprobacion_salida.h"
 #include "afip_nota_credito_prueba.h"
 #include "support/base_tomada.h"
+#include "support/limites_prueba.h"
+#include <sqlite3.h>
 #include "venta_prueba.h"
 
 using namespace Facturacion;
@@ -509,4 +512,75 @@ TEST_F(NotaDeCredito, BaseOcupadaTrasAutorizarEnCastellano) {
     EXPECT_FALSE(t.cajas().last().contains(QStringLiteral("database is locked")));
     EXPECT_EQ(d->result(), QDialog::Accepted);
     EXPECT_EQ(archivos_ventas_pendientes().size(), 1);
+}
+
+// The log runs out of room at two moments of an authorised note (the database, smaller, still
+// stores): right after the answer, or once the note is committed. Either way the note is
+// stored once, and a press of the clerk after the log takes lines again issues no second one.
+TEST_F(NotaDeCredito, LogSinLugarTrasAutorizarNoEmiteOtraNota) {
+    const QString log = General_Functions::ruta_log();
+    for (const bool trasGuardar : {false, true}) {
+        SCOPED_TRACE(trasGuardar ? "tras guardar" : "tras la respuesta");
+        t.web.dialogos.llamadas.clear();
+        auto d = abrir(factura_electronica(QStringLiteral("B"), {{21, 121}}));
+        const qsizetype antes = notas_guardadas().size();
+        const int pedidas = t.llamadas(QStringLiteral("FECAESolicitar"));
+        // A log longer than the database and its journal can grow to: limited to its own size,
+        // only the log refuses.
+        {
+            QFile archivo(log);
+            ASSERT_TRUE(archivo.open(QIODevice::Append));
+            const qint64 base = QFileInfo(DB_Functions::cadena_conexion_clientes()).size();
+            const QByteArray linea(1000, 'x');
+            while (archivo.size() < 2 * base + 4000000) archivo.write(linea + '\n');
+        }
+        std::unique_ptr<LimiteTamanoArchivos> lleno;
+        const auto llenar = [&] {
+            if (!lleno) lleno = std::make_unique<LimiteTamanoArchivos>(QFileInfo(log).size());
+        };
+        auto& servicios = servicios_fiscales();
+        const auto enviar = servicios.FE_enviar_wsfe;
+        servicios.FE_enviar_wsfe = [&](const QString& url, const QString& operacion, const QString& pedido) {
+            const QString respuesta = enviar(url, operacion, pedido);
+            if (!trasGuardar && operacion == QLatin1String("FECAESolicitar")) llenar();
+            return respuesta;
+        };
+        // The kept connection, which the store uses once this one lets it go.
+        sqlite3* manejador = nullptr;
+        {
+            DB_Functions::Conexion conexion;
+            conexion.abrir(QStringLiteral("internal"));
+            manejador = DB_Functions::manejador_sqlite(conexion.base());
+        }
+        std::function<void()> alConfirmar = [&] {
+            if (trasGuardar) llenar();
+        };
+        sqlite3_commit_hook(
+            manejador, [](void* f) { return (*static_cast<std::function<void()>*>(f))(), 0; }, &alConfirmar);
+        t.web.dialogos.respuestas = {Respuesta::Si, Respuesta::No};
+        // The button clicked on the dialog shown; a log error that left the click would reach
+        // the application, which says so.
+        d->show();
+        hijo<QLineEdit>(*d, "Text_iva_lleno")->setText(QStringLiteral("121"));
+        hijo<QLineEdit>(*d, "Text_iva_mitad")->setText(QStringLiteral("0"));
+        try {
+            QTest::mouseClick(hijo<QPushButton>(*d, "Command_notadecredito"), Qt::LeftButton);
+        } catch (const General_Functions::ErrorLog& e) {
+            General_Functions::avisar_error_log(e);
+        }
+        sqlite3_commit_hook(manejador, nullptr, nullptr);
+        lleno.reset();
+        servicios.FE_enviar_wsfe = enviar;
+        ASSERT_EQ(t.llamadas(QStringLiteral("FECAESolicitar")), pedidas + 1);
+        // The note exists: nothing tells the clerk to try again.
+        for (const QString& caja : t.cajas()) EXPECT_FALSE(caja.contains(QStringLiteral("vuelva a intentar"))) << caja.toStdString();
+        // The clerk presses again while the dialog is still there.
+        if (d->result() != QDialog::Accepted) {
+            t.web.dialogos.respuestas = {Respuesta::Si, Respuesta::No};
+            emitir(*d, QStringLiteral("121"), QStringLiteral("0"));
+        }
+        guardar_ventas_pendientes();
+        EXPECT_EQ(t.llamadas(QStringLiteral("FECAESolicitar")), pedidas + 1);
+        EXPECT_EQ(notas_guardadas().size(), antes + 1);
+    }
 }
