@@ -13,7 +13,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStorageInfo>
 #include <algorithm>
 #include <functional>
@@ -27,11 +29,13 @@
 #include "core/numeros.h"
 #include "core/errores.h"
 #include "core/ini.h"
+#include "core/log.h"
 #include "fiscal/configuracion_fiscal.h"
 #include "fiscal/dispositivos_fiscales.h"
 #include "fiscal/estado_impresora_fiscal.h"
 #include "fiscal/servicios_venta.h"
 #include "invoicing/finalizar_venta.h"
+#include "invoicing/frmnotadecredito.h"
 #include "invoicing/servicios_fiscales.h"
 #include "invoicing/ventas_pendientes.h"
 #include "invoicing/venta_prueba.h"
@@ -331,29 +335,57 @@ const char* nombre(Dispositivo d) {
 // program may be killed right after it, before the sale's pending file is removed.
 const QString kGuardado = QStringLiteral("COMMIT de la venta");
 
-// SQLite's own hooks on every connection the database layer opens, so that a commit is seen
-// without a seam in the program. `al_confirmar` is told whether the commit holds a new sale and
-// answers whether the commit is refused (turned into a rollback, as for a dead program).
-namespace confirmaciones {
-std::function<bool(bool venta)> al_confirmar;
-bool venta = false;
+// The customer database as the engine commits it, on every connection (the kept one and any
+// opened later): `trasGuardarVenta` runs once, at the commit of the next transaction that
+// stores a sale, once that commit is decided (the program killed right after it, without
+// touching the connection); a dead program's commits are rolled back, as they never reach the
+// disk.
+class BaseVigilada {
+public:
+    BaseVigilada() {
+        actual() = this;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&vigilar));
+        DB_Functions::Conexion c;
+        c.abrir(QStringLiteral("internal"));
+        if (sqlite3* h = DB_Functions::manejador_sqlite(c.base())) vigilar(h, nullptr, nullptr);
+    }
+    ~BaseVigilada() {
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&vigilar));
+        actual() = nullptr;
+    }
+    BaseVigilada(const BaseVigilada&) = delete;
+    BaseVigilada& operator=(const BaseVigilada&) = delete;
 
-void al_cambiar(void*, int operacion, const char*, const char* tabla, sqlite3_int64) {
-    if (operacion == SQLITE_INSERT && qstrcmp(tabla, "Brisolvek_facturas") == 0) venta = true;
-}
-int al_terminar(void*) { return al_confirmar && al_confirmar(std::exchange(venta, false)) ? 1 : 0; }
-void al_deshacer(void*) { venta = false; }
-int enganchar(sqlite3* db, char**, const sqlite3_api_routines*) {
-    sqlite3_update_hook(db, al_cambiar, nullptr);
-    sqlite3_commit_hook(db, al_terminar, nullptr);
-    sqlite3_rollback_hook(db, al_deshacer, nullptr);
-    return SQLITE_OK;
-}
-// Once per process, before the first shop opens its databases.
-void instalar() {
-    [[maybe_unused]] static const int hecho = sqlite3_auto_extension(reinterpret_cast<void (*)()>(enganchar));
-}
-}  // namespace confirmaciones
+    std::function<void()> trasGuardarVenta;
+    bool muerta = false;
+
+private:
+    static BaseVigilada*& actual() {
+        static BaseVigilada* b = nullptr;
+        return b;
+    }
+    static int vigilar(sqlite3* base, char**, const sqlite3_api_routines*) {
+        sqlite3_update_hook(base, &fila, base);
+        sqlite3_commit_hook(base, &confirmar, base);
+        sqlite3_rollback_hook(base, &deshacer, base);
+        return SQLITE_OK;
+    }
+    static void fila(void* base, int operacion, const char*, const char* tabla, sqlite3_int64) {
+        if (BaseVigilada* b = actual(); b && operacion == SQLITE_INSERT && qstrcmp(tabla, "Brisolvek_facturas") == 0) b->conVenta_.insert(base);
+    }
+    static int confirmar(void* base) {
+        BaseVigilada* b = actual();
+        if (!b) return 0;
+        const bool venta = b->conVenta_.remove(base);
+        if (b->muerta) return 1;
+        if (venta && b->trasGuardarVenta) std::exchange(b->trasGuardarVenta, nullptr)();
+        return 0;
+    }
+    static void deshacer(void* base) {
+        if (BaseVigilada* b = actual()) b->conVenta_.remove(base);
+    }
+    QSet<void*> conVenta_;
+};
 
 // One shop selling on one printer, its faults injected.
 class Tienda {
@@ -381,14 +413,10 @@ public:
         Impresora_Fiscal::enlazar_servicios_venta();
         espera_consulta_dispositivo() = [](int) {};
         inyector.llenar_disco = [this] { llenar_disco(); };
-        confirmaciones::al_confirmar = [this](bool venta) {
-            if (inyector.muerta) return true;  // a dead program stores nothing
-            if (venta && inyector.al_llamar(kGuardado) == Falla::MuerteTrasGuardar) morir();
-            return false;
-        };
+        vigilar_guardados();
     }
     ~Tienda() {
-        confirmaciones::al_confirmar = nullptr;
+        base.trasGuardarVenta = nullptr;
         revivir();
         vaciar_disco();
         Impresora_Fiscal::dispositivos() = {};
@@ -398,6 +426,15 @@ public:
 
     Inyector inyector;
     DialogosGuion dialogos;
+    BaseVigilada base;
+
+    // Each commit that stores a sale is a call of the list, where the program may be killed.
+    void vigilar_guardados() {
+        base.trasGuardarVenta = [this] {
+            vigilar_guardados();
+            if (inyector.al_llamar(kGuardado) == Falla::MuerteTrasGuardar) morir();
+        };
+    }
 
     // A cart: its lines, total and reference.
     struct Carro {
@@ -498,7 +535,7 @@ public:
     // and its database refuse every write, its calls to the printer are raised as the kill, and
     // what it shows never reaches the clerk; reiniciar() starts a new one.
     void morir() {
-        inyector.muerta = true;
+        inyector.muerta = base.muerta = true;
         mensajesAlMorir_ = dialogos.llamadas.size();
         if (disco.lleno()) return;  // the folder refuses writes already
         QFile::setPermissions(carpeta_ventas_pendientes(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
@@ -507,7 +544,7 @@ public:
     void revivir() {
         if (!inyector.muerta) return;
         if (dialogos.llamadas.size() > mensajesAlMorir_) dialogos.llamadas.resize(mensajesAlMorir_);
-        inyector.muerta = false;
+        inyector.muerta = base.muerta = false;
         if (!sinPrivilegios_) return;
         sinPrivilegios_.reset();
         QFile::setPermissions(carpeta_ventas_pendientes(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -683,7 +720,6 @@ QList<FallaEn> posiciones(Dispositivo d) {
                                        QStringLiteral("CerrarComprobante"), QStringLiteral("Cancelar"), QStringLiteral("Desconectar"),
                                        QStringLiteral("UltimoComprobante"), QStringLiteral("DatosComprador"), QStringLiteral("Estado"),
                                        kGuardado};
-    confirmaciones::instalar();
     const BasesDemo bases;
     Tienda t(d);
     bool terminada = t.imprimir(t.carro(1));
@@ -856,7 +892,6 @@ TEST_P(ComprobantesEnVuelo, CadaTicketEmitidoEsUnaVentaGuardadaConSuNumero) {
     const auto [dispositivo, parte] = GetParam();
     SCOPED_TRACE(nombre(dispositivo));
     const TiendasEnMemoria memoria;
-    confirmaciones::instalar();
     const QList<Caso> casos = parte == 0 ? nombrados(dispositivo) : generar(dispositivo);
     // By hand, BRISOLVEK_TANDA=j/m runs the j-th (from 0) of m batches of each part.
     const QStringList tanda = qEnvironmentVariable("BRISOLVEK_TANDA", QStringLiteral("0/1")).split(QLatin1Char('/'));
@@ -908,13 +943,6 @@ INSTANTIATE_TEST_SUITE_P(Impresoras, ComprobantesEnVuelo,
 // credit note, at two calls one after the other) followed by one step in turn. By hand, BRISOLVEK_TODOS_LOS_PARES=1 runs every pair over more calls
 // (as many as a case reaches) followed by every step, in the same shards:
 // `BRISOLVEK_TODOS_LOS_PARES=1 ctest -j4 -R ComprobantesEnVuelo`.
-#include <QPushButton>
-#include <QSet>
-#include <sqlite3.h>
-
-#include "core/log.h"
-#include "invoicing/frmnotadecredito.h"
-
 namespace {
 
 using FormaWsfe = ServidorAfipPrueba::GuionWsfe::Forma;
@@ -945,58 +973,6 @@ ServidorAfipPrueba::GuionWsfe guion_de(Falla f) {
     }
 }
 
-// The customer database as the engine commits it, on every connection (the kept one and any
-// opened later): `trasGuardarVenta` runs once, at the commit of the next transaction that
-// stores a sale, once that commit is decided (the program killed right after it, without
-// touching the connection); a dead program's commits are rolled back, as they never reach the
-// disk.
-class BaseVigilada {
-public:
-    BaseVigilada() {
-        actual() = this;
-        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&vigilar));
-        DB_Functions::Conexion c;
-        c.abrir(QStringLiteral("internal"));
-        if (sqlite3* h = DB_Functions::manejador_sqlite(c.base())) vigilar(h, nullptr, nullptr);
-    }
-    ~BaseVigilada() {
-        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&vigilar));
-        actual() = nullptr;
-    }
-    BaseVigilada(const BaseVigilada&) = delete;
-    BaseVigilada& operator=(const BaseVigilada&) = delete;
-
-    std::function<void()> trasGuardarVenta;
-    bool muerta = false;
-
-private:
-    static BaseVigilada*& actual() {
-        static BaseVigilada* b = nullptr;
-        return b;
-    }
-    static int vigilar(sqlite3* base, char**, const sqlite3_api_routines*) {
-        sqlite3_update_hook(base, &fila, base);
-        sqlite3_commit_hook(base, &confirmar, base);
-        sqlite3_rollback_hook(base, &deshacer, base);
-        return SQLITE_OK;
-    }
-    static void fila(void* base, int operacion, const char*, const char* tabla, sqlite3_int64) {
-        if (BaseVigilada* b = actual(); b && operacion == SQLITE_INSERT && qstrcmp(tabla, "Brisolvek_facturas") == 0) b->conVenta_.insert(base);
-    }
-    static int confirmar(void* base) {
-        BaseVigilada* b = actual();
-        if (!b) return 0;
-        const bool venta = b->conVenta_.remove(base);
-        if (b->muerta) return 1;
-        if (venta && b->trasGuardarVenta) std::exchange(b->trasGuardarVenta, nullptr)();
-        return 0;
-    }
-    static void deshacer(void* base) {
-        if (BaseVigilada* b = actual()) b->conVenta_.remove(base);
-    }
-    QSet<void*> conVenta_;
-};
-
 class TiendaAfip;
 // The messages from `desde` on, of a press or a start: one that says a voucher was not
 // authorised names one that was not before (`ya`; the number may be given to this sale
@@ -1012,7 +988,7 @@ public:
         preparar_tienda_afip();
         afip.emitir_ticket();
         afip.ultimos[ServidorAfipPrueba::clave(QStringLiteral("3"), kTipoNota)] = kNotasDesde;
-        Internet_functions::pruebas::fijar_limite_propio(400);
+        Internet_functions::pruebas::fijar_limite_propio(espera_prueba(400));
     }
     ~TiendaAfip() {
         cerrar_nota();
