@@ -7,6 +7,16 @@
 #include "core/db_functions.h"
 #include "core/regional.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Leaks the sanitizer build's tests do not fail on: allocations made and lost inside Qt. Qt's
+// accessibility makes an interface for a button whose text is set while it is built
+// (QAbstractButton::setText); the shared count of the guarded pointer it keeps there (16 bytes
+// a button) is never freed, though the button and the interface are. The sanitizer's fast stack
+// walk stops inside Qt at the count's own allocation, so that frame is the one named; an object
+// of ours that leaks with a guarded pointer in it is still reported by its own allocation.
+extern "C" const char* __lsan_default_suppressions() { return "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n"; }
+#endif
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt wants a private runtime folder; CI and test shells have none.
