@@ -456,13 +456,7 @@ public:
             l.precio = l.importe = QString::number(precio);
             l.iva = QStringLiteral("21");
             c.lineas << l;
-            DatosItem item;
-            item.Codigo = QStringLiteral("X");
-            item.Descripcion = item.descripcion_nueva = l.articulo;
-            item.cantidad = l.cantidad;
-            item.iva = l.iva;
-            item.venta_siva = item.Precio_final = l.precio;
-            c.items << item;
+            c.items << item_de_linea(l);
             c.total += precio;
         }
         return c;
@@ -1021,14 +1015,7 @@ public:
         l.importe = QString::number(121 * n);
         l.iva = QStringLiteral("21");
         c.lineas << l;
-        DatosItem item;
-        item.Codigo = QStringLiteral("X");
-        item.Descripcion = item.descripcion_nueva = l.articulo;
-        item.cantidad = l.cantidad;
-        item.iva = l.iva;
-        item.venta_siva = QStringLiteral("100");
-        item.Precio_final = l.precio;
-        c.items << item;
+        c.items << item_de_linea(l, QStringLiteral("100"));
         return c;
     }
     // Invoices to credit, until `cuantas` wait: issued the day before at point of sale 2 and

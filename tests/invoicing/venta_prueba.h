@@ -6,6 +6,7 @@
 
 #include "core/carpetas.h"
 #include "core/db_functions.h"
+#include "invoicing/finalizar_venta.h"
 #include "invoicing/venta_guardada.h"
 
 namespace {
@@ -42,6 +43,19 @@ inline Facturacion::DatosItem item_prueba(const QString& descripcion) {
     i.Precio_final = QStringLiteral("121");
     i.ganancia = QStringLiteral("100");
     i.descuento = QStringLiteral("0");
+    return i;
+}
+
+// The sale's line of a cart's line as the fiscal tests sell it: code "X", `venta_siva` the unit
+// price without VAT (the line's price when not given).
+inline Facturacion::DatosItem item_de_linea(const Facturacion::LineaVenta& l, const QString& venta_siva = QString()) {
+    Facturacion::DatosItem i;
+    i.Codigo = QStringLiteral("X");
+    i.Descripcion = i.descripcion_nueva = l.articulo;
+    i.cantidad = l.cantidad;
+    i.iva = l.iva;
+    i.Precio_final = l.precio;
+    i.venta_siva = venta_siva.isEmpty() ? l.precio : venta_siva;
     return i;
 }
 

@@ -18,6 +18,7 @@
 #include "fiscal/dispositivos_fiscales.h"
 #include "fiscal/servicios_venta.h"
 #include "invoicing/finalizar_venta.h"
+#include "invoicing/venta_prueba.h"
 #include "invoicing/servicios_fiscales.h"
 #include "invoicing/ventas_pendientes.h"
 #include "platform/impresora_fiscal_simulada.h"
@@ -64,13 +65,7 @@ int main(int argc, char** argv) {
             l.importe = QString::number(unidades * precio);
             l.iva = QStringLiteral("21");
             lineas << l;
-            DatosItem item;
-            item.Codigo = QStringLiteral("X");
-            item.Descripcion = item.descripcion_nueva = l.articulo;
-            item.cantidad = l.cantidad;
-            item.iva = l.iva;
-            item.venta_siva = item.Precio_final = l.precio;
-            items << item;
+            items << item_de_linea(l);
         }
         DatosCabecera c;
         c.fecha = QDateTime::currentDateTime();
