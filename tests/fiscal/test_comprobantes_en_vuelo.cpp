@@ -531,17 +531,13 @@ public:
     void morir() {
         inyector.muerta = base.muerta = true;
         mensajesAlMorir_ = dialogos.llamadas.size();
-        if (disco.lleno()) return;  // the folder refuses writes already
-        QFile::setPermissions(carpeta_ventas_pendientes(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        sinPrivilegios_ = std::make_unique<SinPrivilegiosDeArchivos>();
+        if (!disco.lleno()) muerte_.llenar(true, false);  // else the folder refuses writes already
     }
     void revivir() {
         if (!inyector.muerta) return;
         if (dialogos.llamadas.size() > mensajesAlMorir_) dialogos.llamadas.resize(mensajesAlMorir_);
         inyector.muerta = base.muerta = false;
-        if (!sinPrivilegios_) return;
-        sinPrivilegios_.reset();
-        QFile::setPermissions(carpeta_ventas_pendientes(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        muerte_.vaciar();
     }
 
     // The numbers of the tickets the printer issued for sales (a voucher it closed as
@@ -591,7 +587,7 @@ private:
     DiscoDeLaTienda disco;
     int referencias_ = 0;
     qsizetype mensajesAlMorir_ = 0;
-    std::unique_ptr<SinPrivilegiosDeArchivos> sinPrivilegios_;
+    DiscoDeLaTienda muerte_;  // the pending folder a dead program can no longer write
 };
 
 // What a press must never say when it printed a ticket.
