@@ -23,6 +23,7 @@
 #include "core/numeros.h"
 #include "core/soap.h"
 #include "invoicing/carrito_venta_pendiente.h"
+#include "invoicing/decision_comprobante.h"
 #include "invoicing/servicios_fiscales.h"
 #include "platform/dialogos.h"
 
@@ -248,7 +249,21 @@ struct Veredicto {
     QString numero;   // Emitido: the device's own number
     QString cae, vencimiento;
     QString causa;    // why not issued, or why it is not known
+    bool por_el_usuario = false;  // the device's answer left it open and the clerk settled it
 };
+
+// The sale as the clerk is shown it beside a voucher: its reference, date, total and lines.
+QString venta_para_usuario(const VentaArmada& venta) { return descripcion(venta) + QStringLiteral(", ") + detalle_venta(venta); }
+
+// The clerk's answer about a voucher the device's answer leaves open (its number, CAE and
+// due date already in `v`): issued or not as the clerk says, or still not known.
+Veredicto segun_el_usuario(Veredicto v, DecisionCajero decision) {
+    if (decision == DecisionCajero::MasTarde) return v;
+    v.por_el_usuario = true;
+    v.estado = decision == DecisionCajero::EsEstaVenta ? Estado::Emitido : Estado::NoEmitido;
+    if (v.estado == Estado::NoEmitido) v.causa = QStringLiteral("el usuario indicó que no es el comprobante de esta venta");
+    return v;
+}
 
 void esperar_ms(int ms) {
     QEventLoop espera;
@@ -310,9 +325,12 @@ Veredicto decidir_ticket(const Pendiente& p) {
     }
     if (mismo_numero(*ahora, p.ultimo_impresora)) {
         if (p.cerrado) {
-            // It said it closed the ticket and its number did not move: only it can tell.
+            // It said it closed the ticket and its number did not move: only the clerk, shown
+            // both numbers, can tell.
             v.causa = QStringLiteral("la impresora fiscal dijo que cerró el ticket pero su último comprobante sigue siendo el ") + *ahora;
-            return v;
+            v.numero = *ahora;
+            return segun_el_usuario(v, decidir_ticket_impresora(venta_para_usuario(p.venta), columna(p.venta, "letra").toString(),
+                                                                p.ultimo_impresora, *ahora, v.causa));
         }
         v.estado = Estado::NoEmitido;
         v.causa = p.ultimo_impresora.isEmpty() ? QStringLiteral("todavía no imprimió ningún comprobante")
@@ -338,6 +356,7 @@ struct Resolucion {
     QString numero;
     QString causa;
     QString carrito;  // what became of the cart that held the sale ("" when none did)
+    bool por_el_usuario = false;  // released by the clerk (Veredicto::por_el_usuario)
     bool emitido() const { return decision == Decision::Guardada || decision == Decision::YaGuardada || decision == Decision::NoGuardada; }
 };
 using Decision = Resolucion::Decision;
@@ -406,8 +425,10 @@ Resolucion asentar_ticket(const QString& ruta, Pendiente& p, bool su_carrito = t
         QFile::remove(ruta);
         terminar_carrito_pendiente(p.venta.nro_referencia(), false);
         r.decision = Decision::NoRegistrada;
-        registrar(QStringLiteral("La venta (") + descripcion(p.venta) + QStringLiteral(") no se guardó: la impresora fiscal no imprimió su ticket (") + v.causa +
-                      QStringLiteral("); se borra su archivo ") + ruta,
+        r.por_el_usuario = v.por_el_usuario;
+        registrar(QStringLiteral("La venta (") + descripcion(p.venta) + QStringLiteral(") no se guardó: ") +
+                      (v.por_el_usuario ? QString() : QStringLiteral("la impresora fiscal no imprimió su ticket (")) + v.causa +
+                      (v.por_el_usuario ? QString() : QStringLiteral(")")) + QStringLiteral("; se borra su archivo ") + ruta,
                   "I");
         return r;
     }
@@ -464,24 +485,27 @@ Veredicto decidir_afip(const Pendiente& p) {
         v.causa = c.causa;
         return v;
     }
-    if (mismo_comprobante(pedido, c)) {
-        // A voucher with the same amounts may still be another sale's: one stored under another
+    const bool mismo = mismo_comprobante(pedido, c);
+    if (mismo || mismo_documento_fecha_total(pedido, c)) {
+        // A voucher like this one may still be another sale's: one stored under another
         // reference with that CAE took the number, so this request was never authorised.
         if (const QString otra = otra_venta_con_cae(c.cae, p.venta.nro_referencia()); !otra.isEmpty()) {
             v.estado = Estado::NoEmitido;
             v.causa = QStringLiteral("ese número es el de otra venta ya guardada (referencia ") + otra + QLatin1Char(')');
             return v;
         }
-        v.estado = Estado::Emitido;
         v.numero = pedido.numero;
         v.cae = c.cae;
         v.vencimiento = c.vencimiento;
-        return v;
-    }
-    if (mismo_documento_fecha_total(pedido, c)) {
+        if (mismo) {
+            v.estado = Estado::Emitido;
+            return v;
+        }
+        // The same document, date and total with other VAT amounts: only the clerk, shown the
+        // request beside the record, can tell.
         v.causa = QStringLiteral("la AFIP tiene ese comprobante con el mismo documento, fecha y total, pero distinto ") + diferencias(pedido, c) +
                   QStringLiteral("; revíselo en el control de la AFIP");
-        return v;
+        return segun_el_usuario(v, decidir_comprobante_afip(venta_para_usuario(p.venta), pedido, c, v.causa));
     }
     v.estado = Estado::NoEmitido;
     v.causa = QStringLiteral("la AFIP tiene ese número con otros datos (total ") + c.imp_total + QStringLiteral(", neto ") + c.imp_neto +
@@ -505,9 +529,10 @@ Resolucion decidir_solicitud(const QString& ruta, Pendiente& pendiente, bool su_
     }
     if (v.estado == Estado::NoEmitido) {
         r.decision = Decision::NoRegistrada;
+        r.por_el_usuario = v.por_el_usuario;
         QFile::remove(ruta);
         r.carrito = terminar_carrito_pendiente(venta.nro_referencia(), false);
-        registrar(QStringLiteral("La AFIP no registró el comprobante ") + pedido.nombre() + QStringLiteral(" de la venta pendiente (") +
+        registrar((v.por_el_usuario ? QStringLiteral("Se liberó el comprobante ") : QStringLiteral("La AFIP no registró el comprobante ")) + pedido.nombre() + QStringLiteral(" de la venta pendiente (") +
                       descripcion(venta) + QStringLiteral("): ") + r.causa + QStringLiteral("; la venta no se guardó y se borra su archivo ") + ruta,
                   "I");
         return r;
@@ -545,6 +570,10 @@ QString texto_decision(const Resolucion& r, const ComprobanteSolicitado& pedido,
                    QStringLiteral(" Para imprimir o enviar el comprobante búsquelo en \"Búsqueda de Comprobantes\" y use \"Recuperar "
                                   "Facsímil\".");
         case Decision::NoRegistrada:
+            if (r.por_el_usuario)
+                return QStringLiteral("Como indicó, no es el comprobante de esta venta: se liberó el pedido y la venta no se guardó; puede "
+                                      "facturarla de nuevo.") +
+                       carrito;
             return QStringLiteral("AFIP no lo registró; puede intentar de nuevo.") + carrito;
         case Decision::NoGuardada:
             return QStringLiteral("AFIP autorizó el comprobante ") + pedido.nombre() + QStringLiteral(" con el CAE ") + r.cae +
@@ -1131,7 +1160,7 @@ QStringList guardar_ventas_pendientes(bool preguntar) {
             if (r.decision == Decision::Guardada) {
                 guardadas << venta.nro_referencia();
                 lineas << QStringLiteral("- ") + descripcion(venta) + QStringLiteral(": ") + texto_decision(r, *pendiente.afip, venta);
-            } else if (r.decision == Decision::NoRegistrada) {
+            } else if (r.decision == Decision::NoRegistrada && !r.por_el_usuario) {
                 noRegistradas << QStringLiteral("- ") + descripcion(venta) + QStringLiteral(", comprobante ") + pendiente.afip->nombre() +
                                      (r.carrito.isEmpty() ? QString() : QStringLiteral(". ") + r.carrito);
             } else if (r.decision == Decision::SinSaber) {

@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "carts/carritos_prueba.h"
+#include "core/carpetas.h"
 #include "core/db_functions.h"
 #include "core/indicadores.h"
 #include "core/numeros.h"
@@ -34,10 +35,12 @@
 #include "fiscal/al_mostrarse_completado.h"
 #include "invoicing/frmfacturar_completado.h"
 #include "invoicing/servicios_fiscales.h"
+#include "invoicing/venta_prueba.h"
 #include "invoicing/ventas_pendientes.h"
 #include "platform/impresora_fiscal_simulada.h"
 #include "support/bases_demo.h"
 #include "support/cliente_web_prueba.h"
+#include "support/dialogos_guion.h"
 #include "support/limites_prueba.h"
 #include "support/servidor_afip_prueba.h"
 
@@ -232,6 +235,91 @@ TEST(VentaDesdeFacturar, CadaVentaGuardaElNumeroQueImprimio) {
     }
     EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
 }
+
+namespace {
+
+// The boxes of the clerk's decision on an undecided voucher.
+QList<DialogosGuion::Llamada> preguntas_decision(const DialogosGuion& dialogos) {
+    QList<DialogosGuion::Llamada> lista;
+    for (const auto& l : dialogos.llamadas)
+        if (l.titulo == t("Comprobante sin decidir")) lista << l;
+    return lista;
+}
+
+// The Epson control tells its last voucher of any type: a B ticket numbered 1 printed after an
+// A invoice numbered 1 leaves that number where it was, although the printer said it closed the
+// ticket. Only the clerk, shown the number before and now, can tell; asked at the print, the
+// clerk leaves it for later, and at the next sale's press answers `respuesta`. Either way the
+// printer then prints that sale's ticket, number 2.
+void ticket_sin_decidir(Dialogos::Respuesta respuesta) {
+    const bool es_esta = respuesta == Dialogos::Respuesta::Si;
+    TiendaEpson tienda("Epson");
+    ImpresoraPrueba& p = tienda.p;
+    Caja caja;
+    ajustes({{"IF_tipo_IVA", "I - IVA RESPONSABLE INSCRIPTO"}});
+    auto a = caja.abrir_sin_cliente();
+    a->findChild<QComboBox*>(t("Combo_iva"))->setCurrentText(t("I - IVA RESPONSABLE INSCRIPTO"));
+    a->findChild<QLineEdit*>(t("Text_rz"))->setText(t("Obras SA"));
+    a->findChild<QLineEdit*>(t("Text_cuit"))->setText(t("30712345671"));
+    a->findChild<QLineEdit*>(t("Text_dom"))->setText(t("Mitre 10"));
+    a->findChild<QPushButton*>(t("Command_imprimir"))->click();
+    ASSERT_EQ(p.sim().ultimo_numero(t("Factura A")), 1) << p.dialogos.mensajes().join(t("|")).toStdString();
+
+    p.dialogos.llamadas.clear();
+    p.dialogos.respuestas = {Dialogos::Respuesta::Cancelar};
+    auto b = caja.abrir();
+    b->findChild<QPushButton*>(t("Command_imprimir"))->click();
+    const QString referencia = b->findChild<QLineEdit*>(t("Text_referenciaExterna"))->text();
+    ASSERT_EQ(p.sim().ultimo_numero(t("Factura B")), 1);
+    ASSERT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1) << p.dialogos.mensajes().join(t("|")).toStdString();
+    ASSERT_EQ(preguntas_decision(p.dialogos).size(), 1) << p.dialogos.mensajes().join(t("|")).toStdString();
+    const DialogosGuion::Llamada pregunta = preguntas_decision(p.dialogos).first();
+    EXPECT_EQ(pregunta.botones, Dialogos::Botones::SiNoCancelar);
+    EXPECT_EQ(pregunta.porDefecto, Dialogos::Respuesta::Cancelar);
+    for (const QString& parte : {t("letra B"), t("era el 1\n"), t("de la letra B el 1."), t("2 x Tornillo"), t("referencia ") + referencia})
+        EXPECT_TRUE(pregunta.texto.contains(parte)) << parte.toStdString() << "\n" << pregunta.texto.toStdString();
+    EXPECT_EQ(valor(t("SELECT COUNT(*) FROM Brisolvek_facturas WHERE letra = 'B'")), t("0"));
+    QFile archivo(Facturacion::archivos_ventas_pendientes().first());
+    ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+    const QByteArray pendiente = archivo.readAll();
+    archivo.close();
+
+    // The next sale's press asks the clerk again before anything is printed.
+    p.dialogos.llamadas.clear();
+    p.dialogos.respuestas = {respuesta};
+    auto c = caja.abrir();
+    QPushButton* imprimir = c->findChild<QPushButton*>(t("Command_imprimir"));
+    imprimir->click();
+    EXPECT_EQ(preguntas_decision(p.dialogos).size(), 1) << p.dialogos.mensajes().join(t("|")).toStdString();
+    EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
+    const QString registro = leer_archivo(Carpetas::ruta_programa(t("Brisolvek.log")));
+    EXPECT_TRUE(registro.contains(es_esta ? t("es el de esa venta: se guarda con el número 1 de la impresora") : t("no es el de esa venta: se libera")))
+        << registro.toStdString();
+    if (es_esta) {
+        // That press stored the earlier sale and stopped there. Its record back, as if a cut had
+        // come before its removal, settled again the same way: stored already, not twice.
+        EXPECT_EQ(p.sim().ultimo_numero(t("Factura B")), 1);
+        archivo.open(QIODevice::WriteOnly);
+        archivo.write(pendiente);
+        archivo.close();
+        p.dialogos.llamadas.clear();
+        p.dialogos.respuestas = {Dialogos::Respuesta::Si};
+        Facturacion::guardar_ventas_pendientes();
+        EXPECT_EQ(preguntas_decision(p.dialogos).size(), 1);
+        EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
+        imprimir->click();
+    }
+    EXPECT_EQ(p.sim().ultimo_numero(t("Factura B")), 2);
+    const QString siguiente = c->findChild<QLineEdit*>(t("Text_referenciaExterna"))->text();
+    EXPECT_EQ(filas_clientes(t("SELECT nro_ticket || '|' || nro_referencia FROM Brisolvek_facturas WHERE letra = 'B' ORDER BY nro_ticket")),
+              es_esta ? QStringList({t("1|") + referencia, t("2|") + siguiente}) : QStringList{t("2|") + siguiente});
+}
+
+}  // namespace
+
+TEST(VentaDesdeFacturar, TicketSinDecidirElUsuarioLoGuardaComoEstaVenta) { ticket_sin_decidir(Dialogos::Respuesta::Si); }
+
+TEST(VentaDesdeFacturar, TicketSinDecidirElUsuarioLoLibera) { ticket_sin_decidir(Dialogos::Respuesta::No); }
 
 // A refused item, payment or close cancels the voucher in progress: the clerk's second try
 // prints exactly one ticket, for the one sale stored, and the printer's day holds it once.
