@@ -122,6 +122,16 @@ protected:
         return lista;
     }
 
+    // Cart 1's sale is invoiced, its voucher authorised and the answer cut; the service then
+    // holds it with other VAT amounts, and asked whether it is this sale's the clerk leaves it
+    // for later. Whether the dialog opened and the record changed.
+    bool comprobante_con_otro_iva_sin_decidir() {
+        grilla(1)->AddItem(linea({"1", "Pintura", "121", "121", "21"}));
+        afip.guionWsfe = {{}, {Forma::Normal, {}, Perdida::Cortada}};
+        iva_distinto_al_consultar();
+        web.dialogos.respuestas = {Dialogos::Respuesta::Cancelar};
+        return facturar(1, pulsar) && cambiado;
+    }
     // Sale 1's voucher is held with other VAT amounts; the clerk leaves it for later at the
     // press, then settles it with `respuesta` when cart 2 is invoiced, and cart 2's sale follows.
     void decidir_comprobante_con_otro_iva(Dialogos::Respuesta respuesta);
@@ -321,13 +331,8 @@ TEST_F(EsperaAfip, LaPulsacionQueDecideUnComprobanteAnteriorSeDetiene) {
 // total but VAT blocks a cent apart: never "not registered". The clerk reads how it differs,
 // the record stays undecided and no second voucher is asked.
 TEST_F(EsperaAfip, ComprobanteConOtroIvaQuedaSinDecidir) {
-    grilla(1)->AddItem(linea({"1", "Pintura", "121", "121", "21"}));
-    afip.guionWsfe = {{}, {Forma::Normal, {}, Perdida::Cortada}};
-    iva_distinto_al_consultar();
     // Asked whether the voucher is this sale's, the clerk leaves it for later each time.
-    web.dialogos.respuestas = {Dialogos::Respuesta::Cancelar};
-    ASSERT_TRUE(facturar(1, pulsar));
-    ASSERT_TRUE(cambiado);
+    ASSERT_TRUE(comprobante_con_otro_iva_sin_decidir());
     const QString dicho = mensajes();
     EXPECT_FALSE(dicho.contains(QStringLiteral("no lo registró"))) << dicho.toStdString();
     EXPECT_TRUE(dicho.contains(QStringLiteral("mismo documento, fecha y total"))) << dicho.toStdString();
@@ -349,13 +354,8 @@ TEST_F(EsperaAfip, ComprobanteConOtroIvaQuedaSinDecidir) {
 
 void EsperaAfip::decidir_comprobante_con_otro_iva(Dialogos::Respuesta respuesta) {
     const bool es_esta = respuesta == Dialogos::Respuesta::Si;
-    grilla(1)->AddItem(linea({"1", "Pintura", "121", "121", "21"}));
     grilla(2)->AddItem(linea({"3", "Pincel", "50", "150", "21"}));
-    afip.guionWsfe = {{}, {Forma::Normal, {}, Perdida::Cortada}};
-    iva_distinto_al_consultar();
-    web.dialogos.respuestas = {Dialogos::Respuesta::Cancelar};
-    ASSERT_TRUE(facturar(1, pulsar));
-    ASSERT_TRUE(cambiado);
+    ASSERT_TRUE(comprobante_con_otro_iva_sin_decidir());
     ASSERT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1);
     const QString cae = afip.autorizados.value(ServidorAfipPrueba::comprobante(QStringLiteral("3"), QStringLiteral("6"), QStringLiteral("1"))).cae;
     ASSERT_FALSE(cae.isEmpty());
