@@ -6,7 +6,9 @@
 // was asked beside what the device holds, says whether it is this sale (stored once under the
 // device's number and CAE, its cart finished), not this sale (the record released, nothing
 // stored), or leaves it for later (it stays undecided and keeps blocking that device). Each
-// answer is logged.
+// answer is logged. A number a stored sale of the same point of sale, letter and kind already
+// holds is never offered as this sale's: a voucher is stored once, so the clerk is told which
+// sale holds it and may only release the request or leave it for later.
 #include <QString>
 
 #include "invoicing/servicios_fiscales.h"
@@ -14,16 +16,25 @@
 namespace Facturacion {
 
 struct ComprobanteSolicitado;
+struct VentaArmada;
 
 enum class DecisionCajero { EsEstaVenta, NoEsEstaVenta, MasTarde };
 
+// The stored sale, other than `venta` (another reference), of the same letter and kind that
+// already holds the voucher, as the clerk reads it (its reference, date, CAE and total); ""
+// when none does. The printer's number at the sale's point of sale:
+QString venta_guardada_con_ticket(const VentaArmada& venta, const QString& numero);
+// The tax authority's number asked in `pedido` at its point of sale:
+QString venta_guardada_con_comprobante(const VentaArmada& venta, const ComprobanteSolicitado& pedido);
+
 // The voucher of the tax authority: `venta` the sale as the clerk reads it (reference, total,
-// lines), `motivo` why it stays undecided.
+// lines), `motivo` why it stays undecided, `guardada` the stored sale that already holds its
+// number ("" when none).
 DecisionCajero decidir_comprobante_afip(const QString& venta, const ComprobanteSolicitado& pedido, const ComprobanteConsultado& afip,
-                                        const QString& motivo);
+                                        const QString& motivo, const QString& guardada);
 
 // The printer's ticket of a receipt of `letra`: its last number before the print and now.
 DecisionCajero decidir_ticket_impresora(const QString& venta, const QString& letra, const QString& ultimo_antes, const QString& ultimo_ahora,
-                                        const QString& motivo);
+                                        const QString& motivo, const QString& guardada);
 
 }  // namespace Facturacion

@@ -346,7 +346,8 @@ Veredicto decidir_ticket(const Pendiente& p) {
             v.causa = QStringLiteral("la impresora fiscal dijo que cerró el ticket pero su último comprobante sigue siendo el ") + *ahora;
             v.numero = *ahora;
             return segun_el_usuario(v, decidir_ticket_impresora(venta_para_usuario(p.venta), columna(p.venta, "letra").toString(),
-                                                                p.ultimo_impresora, *ahora, v.causa));
+                                                                p.ultimo_impresora, *ahora, v.causa,
+                                                                venta_guardada_con_ticket(p.venta, *ahora)));
         }
         v.estado = Estado::NoEmitido;
         v.causa = p.ultimo_impresora.isEmpty() ? QStringLiteral("todavía no imprimió ningún comprobante")
@@ -521,7 +522,8 @@ Veredicto decidir_afip(const Pendiente& p) {
         // request beside the record, can tell.
         v.causa = QStringLiteral("la AFIP tiene ese comprobante con el mismo documento, fecha y total, pero distinto ") + diferencias(pedido, c) +
                   QStringLiteral("; revíselo en el control de la AFIP");
-        return segun_el_usuario(v, decidir_comprobante_afip(venta_para_usuario(p.venta), pedido, c, v.causa));
+        return segun_el_usuario(
+            v, decidir_comprobante_afip(venta_para_usuario(p.venta), pedido, c, v.causa, venta_guardada_con_comprobante(p.venta, pedido)));
     }
     v.estado = Estado::NoEmitido;
     v.causa = QStringLiteral("la AFIP tiene ese número con otros datos (total ") + c.imp_total + QStringLiteral(", neto ") + c.imp_neto +
