@@ -19,6 +19,7 @@
 #include "carts/carritos_prueba.h"
 #include "carts/tab_carritos.h"
 #include "core/carpetas.h"
+#include "core/db_functions.h"
 #include "core/internet.h"
 #include "fiscal/al_mostrarse_completado.h"
 #include "fiscal/configuracion_fiscal.h"
@@ -426,6 +427,43 @@ TEST_F(EsperaAfip, ElUsuarioGuardaElComprobanteConOtroIvaComoEstaVenta) { decidi
 // The same, and the clerk says it is not that sale: released, nothing stored for it, cart 1
 // kept to invoice again; cart 2 gets voucher 2 all the same.
 TEST_F(EsperaAfip, ElUsuarioLiberaElComprobanteConOtroIva) { decidir_comprobante_con_otro_iva(Dialogos::Respuesta::No); }
+
+// The same, while a stored sale under another reference already holds voucher 00003-00000001
+// (another machine's, with its own CAE): a voucher is stored once, so "it is this sale" is not
+// offered. The clerk is told which sale holds it and releases the request; cart 2 gets voucher 2.
+TEST_F(EsperaAfip, ComprobanteConOtroIvaYaGuardadoSoloSeLibera) {
+    grilla(2)->AddItem(linea({"3", "Pincel", "50", "150", "21"}));
+    ASSERT_TRUE(comprobante_con_otro_iva_sin_decidir());
+    ASSERT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1);
+    ASSERT_TRUE(DB_Functions::ejecutar_sql(
+        QStringLiteral("INSERT INTO Brisolvek_facturas (nro_ticket, fecha, letra, Puntoventa, tipo, nro_referencia, FE_CAE_numero, FE_CAE_ID, Total) "
+                       "VALUES (9, '20260101', 'B', '3', 'Factura', 'OTRA-1', '70000000000001', '1', 121)"),
+        QStringLiteral("internal")));
+
+    web.dialogos.llamadas.clear();
+    web.dialogos.respuestas = {Dialogos::Respuesta::Si, Dialogos::Respuesta::Aceptar};
+    AlMostrarseCompletado cerrar([](FrmFacturar_Completado& completado) { completado.Command_aceptar_Click(); });
+    bool cerrado = false;
+    ASSERT_TRUE(facturar(2, pulsar, &cerrado));
+    EXPECT_TRUE(cerrado) << mensajes().toStdString();
+    ASSERT_EQ(preguntas_decision().size(), 1) << mensajes().toStdString();
+    const DialogosGuion::Llamada pregunta = preguntas_decision().first();
+    EXPECT_EQ(pregunta.botones, Dialogos::Botones::AceptarCancelar);
+    EXPECT_EQ(pregunta.porDefecto, Dialogos::Respuesta::Cancelar);
+    EXPECT_FALSE(pregunta.texto.contains(QStringLiteral("Sí: es esta venta"))) << pregunta.texto.toStdString();
+    EXPECT_TRUE(pregunta.texto.contains(QStringLiteral("ya es el de la venta guardada (referencia OTRA-1 del 20260101, CAE 70000000000001")))
+        << pregunta.texto.toStdString();
+    EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
+    EXPECT_EQ(grilla(1)->Rows(), 1);
+    EXPECT_EQ(grilla(2)->Rows(), 0);
+    EXPECT_EQ(filas_clientes(QStringLiteral("SELECT FE_CAE_ID || '|' || nro_referencia FROM Brisolvek_facturas WHERE tipo = 'Factura' "
+                                            "AND FE_CAE_ID = '1'")),
+              QStringList{QStringLiteral("1|OTRA-1")});
+    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_facturas WHERE FE_CAE_ID = '2'")), QStringLiteral("1"));
+    const QString registro = QString::fromUtf8(web.carpeta.leer(QStringLiteral("Brisolvek.log")));
+    EXPECT_TRUE(registro.contains(QStringLiteral("No se ofrece guardar el comprobante 00003-00000001 de la AFIP"))) << registro.toStdString();
+    EXPECT_TRUE(registro.contains(QStringLiteral("no es el de esa venta: se libera"))) << registro.toStdString();
+}
 
 // Sale 1's request never reached the service and its record cannot be settled: sale 2 is
 // not given a number meanwhile (it could be sale 1's). Once the service answers that it
