@@ -15,6 +15,7 @@
 #include "core/ini.h"
 #include "grid/listgrid.h"
 #include "support/bases_demo.h"
+#include "support/descuentos_prueba.h"
 #include "support/dialogos_guion.h"
 
 namespace {
@@ -285,3 +286,31 @@ TEST_F(FrmComentarioReportPrueba, GuardarClienteConocidoConservaLoQueNoSeEscribi
 }
 
 }  // namespace
+
+// A document's additional discount above 100, typed or pasted: refused on leaving its box and
+// by every confirmation of the template output, each time with one message; the dialog stays.
+TEST_F(FrmComentarioReportPrueba, UnDescuentoAdicionalSobreCienSeRechaza) {
+    using namespace DescuentosPrueba;
+    const QString mensaje = QStringLiteral("El valor del descuento adicional tiene que ser positivo y menor de 100.");
+    for (const char* texto : kSobreCien) {
+        for (const Entrada entrada : {Entrada::Tecleado, Entrada::Pegado}) {
+            SCOPED_TRACE(std::string(texto) + " " + nombre(entrada));
+            dialogos.llamadas.clear();
+            d.Form_Load();
+            ASSERT_TRUE(activar(d));
+            c<QRadioButton>("Option_exp_template")->setChecked(true);
+            auto* descuento = c<QLineEdit>("Text_descuento");
+            poner(descuento, QString::fromUtf8(texto), entrada);
+            clic(c<QLineEdit>("Text_rz"));
+            EXPECT_TRUE(descuento->hasFocus());
+            EXPECT_EQ(dialogos.mensajes(), QStringList{mensaje});
+            for (int vez = 1; vez <= 3; ++vez) {
+                clic(c<QPushButton>("cmd_next"));
+                EXPECT_EQ(dialogos.mensajes().size(), 1 + vez) << vez;
+            }
+            EXPECT_EQ(dialogos.mensajes().count(mensaje), dialogos.mensajes().size());
+            EXPECT_TRUE(d.isVisible());
+            d.hide();
+        }
+    }
+}
