@@ -241,30 +241,22 @@ TEST_F(AgregarClienteTest, UnDescuentoSobreCienNoSeGuardaNiConSalvar) {
     using namespace DescuentosPrueba;
     const QString mensaje = QStringLiteral("El valor del descuento cliente tiene que ser positivo y menor de 100.");
     int n = 0;
-    for (const char* texto : kSobreCien) {
-        for (const Entrada entrada : {Entrada::Tecleado, Entrada::Pegado}) {
-            SCOPED_TRACE(std::string(texto) + " " + nombre(entrada));
-            dialogos.llamadas.clear();
-            auto d = abrir();
-            ASSERT_TRUE(activar(*d));
-            const QString cliente = QStringLiteral("Cliente %1").arg(++n);
-            hijo<QLineEdit>(*d, "Text_razonsocialcliente")->setText(cliente);
-            hijo<QLineEdit>(*d, "TextBox_doccliente")->setText(QString::number(30000000 + n));
-            auto* descuento = hijo<QLineEdit>(*d, "TextBox_descuentoCliente");
-            poner(descuento, QString::fromUtf8(texto), entrada);
-            clic(hijo<QLineEdit>(*d, "TextBox_emailCliente"));
-            EXPECT_TRUE(descuento->hasFocus());
-            EXPECT_EQ(dialogos.mensajes(), QStringList{mensaje});
-            for (int vez = 1; vez <= 3; ++vez) {
-                clic(hijo<QPushButton>(*d, "Command_clipro_salvar"));
-                EXPECT_EQ(dialogos.mensajes().size(), 1 + vez) << vez;
-            }
-            EXPECT_EQ(dialogos.mensajes().count(mensaje), dialogos.mensajes().size());
-            EXPECT_NE(d->result(), QDialog::Accepted);
-            EXPECT_EQ(valor_interno(QStringLiteral("SELECT count(*) FROM Brisolvek_clientes WHERE NOMBRE = ?"), {cliente}),
-                      QStringLiteral("0"));
-        }
-    }
+    cada_descuento([&](const QString& texto, Entrada entrada) {
+        dialogos.llamadas.clear();
+        auto d = abrir();
+        ASSERT_TRUE(activar(*d));
+        const QString cliente = QStringLiteral("Cliente %1").arg(++n);
+        hijo<QLineEdit>(*d, "Text_razonsocialcliente")->setText(cliente);
+        hijo<QLineEdit>(*d, "TextBox_doccliente")->setText(QString::number(30000000 + n));
+        auto* descuento = hijo<QLineEdit>(*d, "TextBox_descuentoCliente");
+        poner(descuento, texto, entrada);
+        clic(hijo<QLineEdit>(*d, "TextBox_emailCliente"));
+        EXPECT_TRUE(descuento->hasFocus());
+        EXPECT_EQ(dialogos.mensajes(), QStringList{mensaje});
+        tres_clics_un_mensaje_cada_uno(hijo<QPushButton>(*d, "Command_clipro_salvar"), dialogos, mensaje);
+        EXPECT_NE(d->result(), QDialog::Accepted);
+        EXPECT_EQ(valor_interno(QStringLiteral("SELECT count(*) FROM Brisolvek_clientes WHERE NOMBRE = ?"), {cliente}), QStringLiteral("0"));
+    });
 }
 
 TEST_F(AgregarClienteTest, SiLaConsultaFallaElNombreNoAvisaYElNumeroSeRechaza) {

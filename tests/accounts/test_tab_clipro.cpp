@@ -194,24 +194,16 @@ TEST_F(TabCliproTest, UnDescuentoSobreCienNoSeGuardaNiConSalvar) {
     ASSERT_TRUE(activar(*ventana));
     buscar(QStringLiteral("Cliente"), QStringLiteral("García"));
     ASSERT_EQ(c().TextBox_descuentoCliente->text(), QStringLiteral("5"));
-    for (const char* texto : kSobreCien) {
-        for (const Entrada entrada : {Entrada::Tecleado, Entrada::Pegado}) {
-            SCOPED_TRACE(std::string(texto) + " " + nombre(entrada));
-            dialogos.llamadas.clear();
-            dialogos.respuestas = {Respuesta::Si, Respuesta::Si, Respuesta::Si};
-            poner(c().TextBox_descuentoCliente, QString::fromUtf8(texto), entrada);
-            clic(c().TextBox_emailCliente);
-            EXPECT_TRUE(c().TextBox_descuentoCliente->hasFocus());
-            EXPECT_EQ(dialogos.mensajes(), QStringList{mensaje});
-            for (int vez = 1; vez <= 3; ++vez) {
-                clic(c().Command_clipro_salvar);
-                EXPECT_EQ(dialogos.mensajes().size(), 1 + vez) << vez;
-            }
-            EXPECT_EQ(dialogos.mensajes().count(mensaje), dialogos.mensajes().size());
-            EXPECT_EQ(valor_interno(QStringLiteral("SELECT DESCUENTO FROM Brisolvek_clientes WHERE NOMBRE = 'García Inés'")),
-                      QStringLiteral("5"));
-        }
-    }
+    cada_descuento([&](const QString& texto, Entrada entrada) {
+        dialogos.llamadas.clear();
+        dialogos.respuestas = {Respuesta::Si, Respuesta::Si, Respuesta::Si};
+        poner(c().TextBox_descuentoCliente, texto, entrada);
+        clic(c().TextBox_emailCliente);
+        EXPECT_TRUE(c().TextBox_descuentoCliente->hasFocus());
+        EXPECT_EQ(dialogos.mensajes(), QStringList{mensaje});
+        tres_clics_un_mensaje_cada_uno(c().Command_clipro_salvar, dialogos, mensaje);
+        EXPECT_EQ(valor_interno(QStringLiteral("SELECT DESCUENTO FROM Brisolvek_clientes WHERE NOMBRE = 'García Inés'")), QStringLiteral("5"));
+    });
 }
 
 TEST_F(TabCliproTest, UnaComillaSeBuscaComoTextoYUnaBusquedaVaciaDejaElPanelVacio) {

@@ -292,25 +292,18 @@ TEST_F(FrmComentarioReportPrueba, GuardarClienteConocidoConservaLoQueNoSeEscribi
 TEST_F(FrmComentarioReportPrueba, UnDescuentoAdicionalSobreCienSeRechaza) {
     using namespace DescuentosPrueba;
     const QString mensaje = QStringLiteral("El valor del descuento adicional tiene que ser positivo y menor de 100.");
-    for (const char* texto : kSobreCien) {
-        for (const Entrada entrada : {Entrada::Tecleado, Entrada::Pegado}) {
-            SCOPED_TRACE(std::string(texto) + " " + nombre(entrada));
-            dialogos.llamadas.clear();
-            d.Form_Load();
-            ASSERT_TRUE(activar(d));
-            c<QRadioButton>("Option_exp_template")->setChecked(true);
-            auto* descuento = c<QLineEdit>("Text_descuento");
-            poner(descuento, QString::fromUtf8(texto), entrada);
-            clic(c<QLineEdit>("Text_rz"));
-            EXPECT_TRUE(descuento->hasFocus());
-            EXPECT_EQ(dialogos.mensajes(), QStringList{mensaje});
-            for (int vez = 1; vez <= 3; ++vez) {
-                clic(c<QPushButton>("cmd_next"));
-                EXPECT_EQ(dialogos.mensajes().size(), 1 + vez) << vez;
-            }
-            EXPECT_EQ(dialogos.mensajes().count(mensaje), dialogos.mensajes().size());
-            EXPECT_TRUE(d.isVisible());
-            d.hide();
-        }
-    }
+    cada_descuento([&](const QString& texto, Entrada entrada) {
+        dialogos.llamadas.clear();
+        d.Form_Load();
+        ASSERT_TRUE(activar(d));
+        c<QRadioButton>("Option_exp_template")->setChecked(true);
+        auto* descuento = c<QLineEdit>("Text_descuento");
+        poner(descuento, texto, entrada);
+        clic(c<QLineEdit>("Text_rz"));
+        EXPECT_TRUE(descuento->hasFocus());
+        EXPECT_EQ(dialogos.mensajes(), QStringList{mensaje});
+        tres_clics_un_mensaje_cada_uno(c<QPushButton>("cmd_next"), dialogos, mensaje);
+        EXPECT_TRUE(d.isVisible());
+        d.hide();
+    });
 }

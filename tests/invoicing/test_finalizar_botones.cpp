@@ -313,32 +313,29 @@ TEST_F(FinalizarBotones, UnDescuentoHabitualSobreCienNoGuardaNada) {
     const auto filas = [](const char* tabla) { return valor_clientes(QStringLiteral("SELECT count(*) FROM ") + QString::fromLatin1(tabla)); };
     const QString ventasAntes = filas("Brisolvek_facturas");
     const QString clientesAntes = filas("Brisolvek_clientes");
-    for (const char* texto : kSobreCien) {
-        for (const Entrada entrada : {Entrada::Tecleado, Entrada::Pegado}) {
-            SCOPED_TRACE(std::string(texto) + " " + nombre(entrada));
-            dialogos.llamadas.clear();
-            auto d = abierto();
-            ASSERT_TRUE(activar(*d));
-            cliente(*d, "I - IVA RESPONSABLE INSCRIPTO", "Obras SA", "30712345671", "Mitre 10");
-            QLineEdit* dh = c<QLineEdit>(*d, "Text_dh");
-            poner(dh, QString::fromUtf8(texto), entrada);
-            clic(c<QLineEdit>(*d, "Text_email"));
-            EXPECT_TRUE(dh->hasFocus());
-            EXPECT_EQ(dialogos.mensajes(), QStringList{mensaje});
-            EXPECT_EQ(c<QLabel>(*d, "Label_total")->text(), t("300,00"));
-            int clics = 0;
-            for (const char* boton :
-                 {"Command_imprimir", "Command_registrar_pedido", "Command_agregarrs", "Command_imprimir", "Command_nota_credito"}) {
-                if (QLatin1String(boton) == QLatin1String("Command_nota_credito")) c<QCheckBox>(*d, "Check_CC")->setChecked(true);
-                clic(c<QPushButton>(*d, boton));
-                EXPECT_EQ(dialogos.mensajes().size(), 2 + clics++) << boton;
-            }
-            EXPECT_EQ(dialogos.mensajes().count(mensaje), dialogos.mensajes().size());
-            EXPECT_EQ(cerrados, 0);
-            EXPECT_EQ(filas("Brisolvek_facturas"), ventasAntes);
-            EXPECT_EQ(filas("Brisolvek_clientes"), clientesAntes);
+    cada_descuento([&](const QString& texto, Entrada entrada) {
+        dialogos.llamadas.clear();
+        auto d = abierto();
+        ASSERT_TRUE(activar(*d));
+        cliente(*d, "I - IVA RESPONSABLE INSCRIPTO", "Obras SA", "30712345671", "Mitre 10");
+        QLineEdit* dh = c<QLineEdit>(*d, "Text_dh");
+        poner(dh, texto, entrada);
+        clic(c<QLineEdit>(*d, "Text_email"));
+        EXPECT_TRUE(dh->hasFocus());
+        EXPECT_EQ(dialogos.mensajes(), QStringList{mensaje});
+        EXPECT_EQ(c<QLabel>(*d, "Label_total")->text(), t("300,00"));
+        int clics = 0;
+        for (const char* boton :
+             {"Command_imprimir", "Command_registrar_pedido", "Command_agregarrs", "Command_imprimir", "Command_nota_credito"}) {
+            if (QLatin1String(boton) == QLatin1String("Command_nota_credito")) c<QCheckBox>(*d, "Check_CC")->setChecked(true);
+            clic(c<QPushButton>(*d, boton));
+            EXPECT_EQ(dialogos.mensajes().size(), 2 + clics++) << boton;
         }
-    }
+        EXPECT_EQ(dialogos.mensajes().count(mensaje), dialogos.mensajes().size());
+        EXPECT_EQ(cerrados, 0);
+        EXPECT_EQ(filas("Brisolvek_facturas"), ventasAntes);
+        EXPECT_EQ(filas("Brisolvek_clientes"), clientesAntes);
+    });
 }
 
 TEST_F(FinalizarBotones, CarritoNuevoYRecargadoAlGuardarlo) {

@@ -1,6 +1,8 @@
 #pragma once
 // Discounts above 100 % as a clerk puts them in a box: typed key by key or pasted from the
 // clipboard, after a click into the box; and a box left by a click on another control.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -9,6 +11,10 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QWidget>
+#include <functional>
+#include <string>
+
+#include "support/dialogos_guion.h"
 
 namespace DescuentosPrueba {
 
@@ -17,7 +23,15 @@ inline const char* const kSobreCien[] = {"100,01", "101", "150", "250,5", "999",
 
 enum class Entrada { Tecleado, Pegado };
 
-inline const char* nombre(Entrada e) { return e == Entrada::Tecleado ? "tecleado" : "pegado"; }
+// Each text above 100, typed and then pasted.
+inline void cada_descuento(const std::function<void(const QString& texto, Entrada entrada)>& caso) {
+    for (const char* texto : kSobreCien) {
+        for (const Entrada entrada : {Entrada::Tecleado, Entrada::Pegado}) {
+            SCOPED_TRACE(std::string(texto) + (entrada == Entrada::Tecleado ? " tecleado" : " pegado"));
+            caso(QString::fromUtf8(texto), entrada);
+        }
+    }
+}
 
 // A window shown and active, so that clicks move the focus as they do for a clerk.
 inline bool activar(QWidget& ventana) {
@@ -52,6 +66,17 @@ inline void poner(QLineEdit* caja, const QString& texto, Entrada entrada) {
 inline void clic(QWidget* control) {
     QTest::mouseClick(control, Qt::LeftButton);
     QApplication::processEvents();
+}
+
+// Three clicks on a button that stores what the refused box holds: each says `mensaje` once
+// more, and nothing else is said.
+inline void tres_clics_un_mensaje_cada_uno(QWidget* boton, const DialogosGuion& dialogos, const QString& mensaje) {
+    const qsizetype antes = dialogos.mensajes().size();
+    for (int vez = 1; vez <= 3; ++vez) {
+        clic(boton);
+        EXPECT_EQ(dialogos.mensajes().size(), antes + vez) << vez;
+    }
+    EXPECT_EQ(dialogos.mensajes().count(mensaje), dialogos.mensajes().size());
 }
 
 }  // namespace DescuentosPrueba
