@@ -235,9 +235,9 @@ public:
     void CerrarComprobante() override { consulta("CerrarComprobante", [&] { c_.CerrarComprobante(); }); }
     void CierreZ() override { c_.CierreZ(); }
     void CierreX() override { c_.CierreX(); }
-    QString UltimoComprobante() override {
+    QString UltimoComprobante(const QString& letra, bool nota_de_credito) override {
         QString r;
-        consulta("UltimoComprobante", [&] { r = c_.UltimoComprobante(); });
+        consulta("UltimoComprobante", [&] { r = c_.UltimoComprobante(letra, nota_de_credito); });
         return r;
     }
     bool ComprobanteAbierto() override {

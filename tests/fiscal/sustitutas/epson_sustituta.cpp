@@ -9,8 +9,9 @@
 //
 // For the tests only, it also exports SustitutaDiario (the journal: one line per call,
 // "Funcion|argument|...=result", each byte outside printable ASCII as \xNN),
-// SustitutaBorrarDiario, SustitutaRechazar (a function answers a code from now on) and
-// SustitutaQuitarRechazos. Epson's documentation does not say whether Cancelar moves
+// SustitutaBorrarDiario, SustitutaRechazar (a function answers a code from now on),
+// SustitutaQuitarRechazos, SustitutaMonotributo (the printer is registered as a monotributo
+// issuer: its invoices are letter C). Epson's documentation does not say whether Cancelar moves
 // "último": SustitutaCancelarNumera(1) makes a cancelled voucher take its number from now on
 // (it is closed as a cancelled voucher, with no sale behind it), SustitutaCancelados lists
 // those numbers since ("82:3,82:5"); by default Cancelar leaves "último" as it was.
@@ -210,4 +211,8 @@ SUSTITUTA_EXPORTA const char* SustitutaCancelados() { return sustituta().cancela
 
 SUSTITUTA_EXPORTA void SustitutaRechazar(const char* funcion, int codigo) {
     sustituta().impresora.fallar(QString::fromLatin1(funcion), codigo);
+}
+
+SUSTITUTA_EXPORTA void SustitutaMonotributo(int monotributo) {
+    sustituta().impresora.emisor_monotributo = [monotributo] { return monotributo != 0; };
 }
