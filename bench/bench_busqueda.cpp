@@ -81,8 +81,9 @@ struct Entorno {
 
         QElapsedTimer reloj;
         reloj.start();
-        listo = Tab_Listas::Indice_Busqueda::construir();
-        std::printf("Índice de búsqueda: %s en %lld ms\n", listo ? "generado" : "FALLÓ", static_cast<long long>(reloj.elapsed()));
+        // A kept folder keeps its index while it is current.
+        listo = indice_al_dia() || Tab_Listas::Indice_Busqueda::construir();
+        std::printf("Índice de búsqueda: %s en %lld ms\n", listo ? "listo" : "FALLÓ", static_cast<long long>(reloj.elapsed()));
 
         ventana = std::make_unique<frmMain>();
         Tab_Listas::ListasBusqueda::Inicializar_ListGrid_listas(*ventana);
@@ -98,6 +99,16 @@ struct Entorno {
         }
     }
     ~Entorno() { Dialogos::instalar(nullptr); }
+
+    // Whether the folder's index is there and current (it then narrows a search).
+    static bool indice_al_dia() {
+        const Piso_Motor::BaseDesnuda base(Carpetas::ruta_programa(DB_Functions::kArchivoListas));
+        const bool al_dia = !Tab_Listas::Indice_Busqueda::filtro(base.base(), {QStringLiteral("%cinta%")}).sql.isEmpty();
+        Tab_Listas::Indice_Busqueda::soltar(base.base());
+        // A stale one is being built again in the background: that build is waited for.
+        Tab_Listas::Indice_Busqueda::esperar();
+        return al_dia;
+    }
 
     // 1,000 marks of each kind and 1,000 order lines on articles spread over the list.
     static void marcar() {

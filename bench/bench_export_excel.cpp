@@ -31,6 +31,7 @@
 #include "core/db_functions.h"
 #include "core/funciones_jet.h"
 #include "core/ini.h"
+#include "core/numeros_c.h"
 #include "entorno_bench.h"
 #include "export/cuerpos_excel.h"
 #include "export/libro_excel.h"
@@ -230,7 +231,9 @@ private:
             } else {
                 const std::size_t desde = xml.find("<v>", cierre) + 3;
                 c.tipo = Celda::Numero;
-                c.numero = std::strtod(xml.data() + desde, nullptr);
+                // The sheet's own number form, whatever the process's locale.
+                const char* fin = xml.data() + xml.find('<', desde);
+                std::from_chars(xml.data() + desde, fin, c.numero);
             }
             celdas.push_back(c);
         }
@@ -316,6 +319,8 @@ public:
 
     // One export into `ruta`.
     void escribir(const QString& ruta) {
+        // The library writes the sheet's numbers with printf: "C" numbers for this thread.
+        const Numeros_C::Ambito numerosC;
         QFile::remove(ruta);
         const QByteArray carpeta = QFileInfo(ruta).absolutePath().toUtf8();
         lxw_workbook_options opciones{};
@@ -461,6 +466,17 @@ private:
         for (Cinta::Celda& c : pie_) c.fila -= filas;
     }
 
+    // A cell as the difference shows it.
+    static std::string descripcion(const Cinta& cinta, const Cinta::Celda& c) {
+        char texto[64];
+        switch (c.tipo) {
+        case Cinta::Celda::Numero: std::snprintf(texto, sizeof texto, "%.6f", c.numero); return texto;
+        case Cinta::Celda::Texto: return '"' + std::string(cinta.textos.data() + c.texto) + '"';
+        case Cinta::Celda::Vacia: break;
+        }
+        return "(vacía)";
+    }
+
     // Whether two workbooks hold the same cells: texts equal, numbers within a cent (the
     // program rounds exact decimals, the floor binary ones).
     static bool iguales(const Cinta& a, const Cinta& b) {
@@ -468,17 +484,19 @@ private:
             std::printf("El piso escribió %zu celdas y el programa %zu\n", b.celdas.size(), a.celdas.size());
             return false;
         }
-        for (std::size_t i = 0; i < a.celdas.size(); ++i) {
+        int diferencias = 0;
+        for (std::size_t i = 0; i < a.celdas.size() && diferencias < 40; ++i) {
             const Cinta::Celda &x = a.celdas[i], &y = b.celdas[i];
             const bool igual = x.fila == y.fila && x.columna == y.columna && x.tipo == y.tipo &&
                                (x.tipo != Cinta::Celda::Numero || std::fabs(x.numero - y.numero) <= 0.0100001) &&
                                (x.tipo != Cinta::Celda::Texto || std::strcmp(a.textos.data() + x.texto, b.textos.data() + y.texto) == 0);
             if (!igual) {
-                std::printf("El piso difiere del programa en la fila %u, columna %u\n", unsigned(x.fila) + 1, unsigned(x.columna) + 1);
-                return false;
+                std::printf("El piso difiere del programa en la fila %u, columna %u: %s frente a %s\n", unsigned(x.fila) + 1,
+                            unsigned(x.columna) + 1, descripcion(b, y).c_str(), descripcion(a, x).c_str());
+                ++diferencias;
             }
         }
-        return true;
+        return diferencias == 0;
     }
 
     Piso_Motor::BaseDesnuda listas_;
