@@ -74,10 +74,13 @@ TEST(SalidaDelPrograma, CerrarLaVentanaYContestarLaPreguntaLoTerminaLimpio) {
     ASSERT_TRUE(programa.waitForStarted());
     const auto salida = [&] { return QString::fromLocal8Bit(programa.readAll()).toStdString(); };
 
-    // The main window, once the start-up has opened it and the splash has gone.
+    // The main window, once the start-up has opened it and the splash has gone: the one
+    // whose title bears the shop's name (the splash is "Brisolvek" only).
     const std::optional<Pantalla_X::Ventana> principal =
         esperar_ventana_x(programa, pantalla.display(), [&](const QList<Pantalla_X::Ventana>& ventanas, Pantalla_X::Ventana& v) {
-            if (ventanas.size() != 1 || !log_de_salida(dir).contains(QStringLiteral("Abriendo programa principal"))) return false;
+            if (ventanas.size() != 1 || !ventanas.first().titulo.startsWith(QStringLiteral("Brisolvek - ")) ||
+                !log_de_salida(dir).contains(QStringLiteral("Abriendo programa principal")))
+                return false;
             v = ventanas.first();
             return true;
         });
