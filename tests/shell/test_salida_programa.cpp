@@ -68,6 +68,13 @@ TEST(SalidaDelPrograma, CerrarLaVentanaYContestarLaPreguntaLoTerminaLimpio) {
     entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     entorno.insert(QStringLiteral("DISPLAY"), pantalla.display());
     entorno.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    // Under the sanitizer build the program's exit is checked for leaks: the D-Bus
+    // library that Qt's X platform loads keeps an allocation of its own to the end.
+    QFile supresiones(dir.filePath(QStringLiteral("lsan.supp")));
+    ASSERT_TRUE(supresiones.open(QIODevice::WriteOnly));
+    supresiones.write("leak:libdbus-1.so\n");
+    supresiones.close();
+    entorno.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=") + supresiones.fileName());
     programa.setProcessEnvironment(entorno);
     programa.setProcessChannelMode(QProcess::MergedChannels);
     programa.start(kProgramaSalida, {});

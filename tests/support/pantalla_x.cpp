@@ -54,8 +54,10 @@ Servidor::Servidor() {
     // A display number of this process's own range, the next one when it is taken.
     for (int n = 70 + int(QCoreApplication::applicationPid() % 200) * 4, intentos = 0; intentos < 8; ++n, ++intentos) {
         const QString candidato = QStringLiteral(":%1").arg(n);
-        proceso_.start(QStringLiteral("Xvfb"), {candidato, QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
-                                                 QStringLiteral("0"), QStringLiteral("1024x768x24")});
+        // Without -noreset the server starts again whenever its last client leaves (this
+        // check's own connection), and a program connecting meanwhile is refused.
+        proceso_.start(QStringLiteral("Xvfb"), {candidato, QStringLiteral("-noreset"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                                 QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24")});
         if (!proceso_.waitForStarted()) return;
         QElapsedTimer reloj;
         reloj.start();
