@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -35,6 +36,7 @@
 #include "fiscal/estado_impresora_fiscal.h"
 #include "fiscal/servicios_venta.h"
 #include "invoicing/finalizar_venta.h"
+#include "invoicing/frmfacturar.h"
 #include "invoicing/frmnotadecredito.h"
 #include "invoicing/servicios_fiscales.h"
 #include "invoicing/ventas_pendientes.h"
@@ -65,8 +67,13 @@ struct Muerte {};
 // The tax authority's kills: Muerte before the call reaches it, MuerteTrasActuar once it acted
 // and before its answer is read, MuerteAlGuardar at the store of the next voucher it grants.
 // MuerteTrasGuardar: once the sale is committed, before its pending file is removed.
-enum class Falla { Rechazo, PerdidaDespues, PerdidaAntes, Ocupada, Muerte, DiscoLleno, MuerteTrasActuar, MuerteAlGuardar, MuerteTrasGuardar };
-constexpr Falla kFallas[] = {Falla::Rechazo, Falla::PerdidaDespues, Falla::PerdidaAntes, Falla::Ocupada, Falla::Muerte, Falla::DiscoLleno};
+// Lasting faults, from their call on until the faults end: Apagada, the printer switched off
+// (every call fails); Muda, a device that stays silent (every command fails, every query
+// answers nothing: an empty number, no status).
+enum class Falla { Rechazo, PerdidaDespues, PerdidaAntes, Ocupada, Muerte, DiscoLleno, MuerteTrasActuar, MuerteAlGuardar, MuerteTrasGuardar, Apagada, Muda };
+constexpr Falla kFallas[] = {Falla::Rechazo, Falla::PerdidaDespues, Falla::PerdidaAntes, Falla::Ocupada,
+                             Falla::Muerte,  Falla::DiscoLleno,     Falla::Apagada,      Falla::Muda};
+bool duradera(Falla f) { return f == Falla::Apagada || f == Falla::Muda; }
 
 const char* nombre(Falla f) {
     switch (f) {
@@ -79,6 +86,8 @@ const char* nombre(Falla f) {
         case Falla::MuerteTrasActuar: return "programa muerto tras actuar el servicio";
         case Falla::MuerteAlGuardar: return "programa muerto al guardar la venta";
         case Falla::MuerteTrasGuardar: return "programa muerto tras guardar la venta";
+        case Falla::Apagada: return "impresora apagada desde";
+        case Falla::Muda: return "dispositivo callado desde";
     }
     return "";
 }
@@ -108,6 +117,9 @@ struct Caso {
     std::string nombre;
     QList<FallaEn> fallas;
     Paso paso = Paso::OtraVez;
+    // The first press stores the sale: the faults leave the printer's answer to be had by
+    // asking again.
+    bool guardadaAlPresionar = false;
 };
 
 // Decides, call by call, which fault the device shows; counts the calls.
@@ -118,12 +130,20 @@ public:
     QStringList llamadas;
     std::function<void()> llenar_disco;
     bool muerta = false;  // killed where no exception can be thrown: every later call is raised there
+    std::optional<Falla> dura;  // a lasting fault begun
+
+    // The faults of a case (none: the faults end).
+    void fijar(const QList<FallaEn>& nuevas) {
+        fallas = nuevas;
+        dura.reset();
+    }
 
     // The fault of this call (a kill is raised, a full disk starts here), nullopt when none.
     std::optional<Falla> al_llamar(const QString& funcion) {
         if (muerta) throw Muerte{};
         llamadas << funcion;
         const int vez = ++veces[funcion];
+        if (dura) return dura;
         for (const FallaEn& f : std::as_const(fallas)) {
             if (f.funcion != funcion || f.vez != vez) continue;
             if (f.falla == Falla::Muerte) throw Muerte{};
@@ -131,6 +151,7 @@ public:
                 if (llenar_disco) llenar_disco();
                 return std::nullopt;
             }
+            if (duradera(f.falla)) dura = f.falla;
             return f.falla;
         }
         return std::nullopt;
@@ -171,11 +192,13 @@ public:
                       const QByteArray& h) override {
         return llamar("CargarPago", [&] { return b_.CargarPago(a, b, c, d, e, f, g, h); });
     }
+    // A silent printer's queries answer with nothing in the buffer.
     qint32 ConsultarTipoComprobanteActual(QByteArray& buffer, qint32 largo) override {
-        return llamar("ConsultarTipoComprobanteActual", [&] { return b_.ConsultarTipoComprobanteActual(buffer, largo); });
+        return llamar("ConsultarTipoComprobanteActual", [&] { return b_.ConsultarTipoComprobanteActual(buffer, largo); }, [&] { return nada(buffer); });
     }
     qint32 ConsultarNumeroComprobanteUltimo(const QByteArray& t, QByteArray& buffer, qint32 largo) override {
-        return llamar("ConsultarNumeroComprobanteUltimo", [&] { return b_.ConsultarNumeroComprobanteUltimo(t, buffer, largo); });
+        return llamar("ConsultarNumeroComprobanteUltimo", [&] { return b_.ConsultarNumeroComprobanteUltimo(t, buffer, largo); },
+                      [&] { return nada(buffer); });
     }
     qint32 CerrarComprobante() override { return llamar("CerrarComprobante", [&] { return b_.CerrarComprobante(); }); }
     qint32 Cancelar() override { return llamar("Cancelar", [&] { return b_.Cancelar(); }); }
@@ -184,14 +207,20 @@ public:
     qint32 DescargarPeriodoPendiente(const QByteArray& c) override { return b_.DescargarPeriodoPendiente(c); }
 
 private:
+    static qint32 nada(QByteArray& buffer) {
+        buffer.fill('\0');
+        return 0;
+    }
     template <class F>
-    qint32 llamar(const char* funcion, F&& hacer) {
+    qint32 llamar(const char* funcion, F&& hacer, const std::function<qint32()>& callada = nullptr) {
         const auto falla = i_.al_llamar(QString::fromLatin1(funcion));
         if (!falla) return hacer();
         switch (*falla) {
             case Falla::Rechazo: return kRechazo;
             case Falla::Ocupada: return kOcupada;
-            case Falla::PerdidaAntes: return kSinRespuesta;
+            case Falla::PerdidaAntes:
+            case Falla::Apagada: return kSinRespuesta;
+            case Falla::Muda: return callada ? callada() : kSinRespuesta;
             case Falla::PerdidaDespues: hacer(); return kSinRespuesta;
             default: return hacer();
         }
@@ -216,12 +245,12 @@ public:
     void Miembro36() override { orden("Miembro36", [&] { c_.Miembro36(); }); }
     qint32 Modelo() override {
         qint32 r = 0;
-        consulta("Modelo", [&] { r = c_.Modelo(); });
+        pregunta("Modelo", [&] { r = c_.Modelo(); });
         return r;
     }
     qint32 Estado() override {
         qint32 r = 0;
-        consulta("Estado", [&] { r = c_.Estado(); });
+        pregunta("Estado", [&] { r = c_.Estado(); });
         return r;
     }
     void DatosComprador(const QString& a, const QString& b, qint32 c, qint32 d, const QString& e) override {
@@ -237,12 +266,12 @@ public:
     void CierreX() override { c_.CierreX(); }
     QString UltimoComprobante() override {
         QString r;
-        consulta("UltimoComprobante", [&] { r = c_.UltimoComprobante(); });
+        pregunta("UltimoComprobante", [&] { r = c_.UltimoComprobante(); });
         return r;
     }
     bool ComprobanteAbierto() override {
         bool r = false;
-        consulta("ComprobanteAbierto", [&] { r = c_.ComprobanteAbierto(); });
+        pregunta("ComprobanteAbierto", [&] { r = c_.ComprobanteAbierto(); });
         return r;
     }
     void Cancelar() override { orden("Cancelar", [&] { c_.Cancelar(); }); }
@@ -257,16 +286,26 @@ private:
         consulta(funcion, std::forward<F>(hacer));
     }
     template <class F>
-    void consulta(const char* funcion, F&& hacer) {
+    void consulta(const char* funcion, F&& hacer, bool callada_vacia = false) {
         const auto falla = i_.al_llamar(QString::fromLatin1(funcion));
         if (!falla) return hacer();
         switch (*falla) {
             case Falla::Rechazo: error("comando rechazado");
             case Falla::PerdidaDespues: hacer(); error("tiempo de espera agotado");
-            case Falla::PerdidaAntes: error("tiempo de espera agotado");
+            case Falla::PerdidaAntes:
+            case Falla::Apagada: error("tiempo de espera agotado");
             case Falla::Ocupada: error("impresora ocupada");
+            case Falla::Muda:
+                if (callada_vacia) return;
+                error("tiempo de espera agotado");
             default: return hacer();
         }
+    }
+    // A question whose value the control gives: a silent printer's is empty (no number, no
+    // status), without an error.
+    template <class F>
+    void pregunta(const char* funcion, F&& hacer) {
+        consulta(funcion, std::forward<F>(hacer), true);
     }
     ControlHasar& c_;
     Inyector& i_;
@@ -282,18 +321,27 @@ F sustituta(const char* funcion) {
 }
 
 // The program's writes refused from a moment on, as a full disk refuses them: its pending
-// sales (their folder made read-only) and the database (the sale's lines).
-// Without `carpeta`, only the database refuses; without `base`, only the folder.
+// sales (their folder made read-only), the database (the sale's lines) and, with `log`, its
+// log (a file in its place that takes no line). Without `carpeta`, the folder still takes
+// writes; without `base`, the database.
 class DiscoDeLaTienda {
 public:
     ~DiscoDeLaTienda() { vaciar(); }
-    void llenar(bool carpeta = true, bool base = true) {
+    void llenar(bool carpeta = true, bool base = true, bool log = false) {
+        if ((carpeta || log) && !sinPrivilegios_) sinPrivilegios_ = std::make_unique<SinPrivilegiosDeArchivos>();
         if (carpeta && !carpetaLlena_) {
             const QString dir = carpeta_ventas_pendientes();
             QDir().mkpath(dir);
             QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-            sinPrivilegios_ = std::make_unique<SinPrivilegiosDeArchivos>();
             carpetaLlena_ = true;
+        }
+        if (log && !logLleno_) {
+            const QString ruta = General_Functions::ruta_log();
+            QFile::rename(ruta, ruta + QStringLiteral(".aparte"));
+            QFile nuevo(ruta);
+            if (nuevo.open(QIODevice::WriteOnly)) nuevo.close();
+            QFile::setPermissions(ruta, QFileDevice::ReadOwner);
+            logLleno_ = true;
         }
         if (base && !baseLlena_) {
             DB_Functions::ejecutar_sql(QStringLiteral("CREATE TRIGGER disco_lleno BEFORE INSERT ON Brisolvek_factura_items "
@@ -303,21 +351,28 @@ public:
         }
     }
     void vaciar() {
+        sinPrivilegios_.reset();
         if (carpetaLlena_) {
-            sinPrivilegios_.reset();
             QFile::setPermissions(carpeta_ventas_pendientes(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
             carpetaLlena_ = false;
+        }
+        if (logLleno_) {
+            const QString ruta = General_Functions::ruta_log();
+            QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            QFile::remove(ruta);
+            QFile::rename(ruta + QStringLiteral(".aparte"), ruta);
+            logLleno_ = false;
         }
         if (baseLlena_) {
             DB_Functions::ejecutar_sql(QStringLiteral("DROP TRIGGER disco_lleno"), QStringLiteral("internal"));
             baseLlena_ = false;
         }
     }
-    bool lleno() const { return carpetaLlena_ || baseLlena_; }
+    bool lleno() const { return carpetaLlena_ || baseLlena_ || logLleno_; }
 
 private:
     std::unique_ptr<SinPrivilegiosDeArchivos> sinPrivilegios_;
-    bool carpetaLlena_ = false, baseLlena_ = false;
+    bool carpetaLlena_ = false, baseLlena_ = false, logLleno_ = false;
 };
 
 enum class Dispositivo { Epson, EpsonCancelarNumera, Hasar };
@@ -387,16 +442,18 @@ private:
     QSet<void*> conVenta_;
 };
 
-// One shop selling on one printer, its faults injected.
+// One shop selling on one printer, its faults injected: a shop registered for VAT sells
+// tickets A (to a registered buyer) and B (to a final consumer) in turns, one under the
+// monotributo tickets C; now and then the day ends with a Z closing.
 class Tienda {
 public:
-    explicit Tienda(Dispositivo d) : dispositivo_(d) {
+    Tienda(Dispositivo d, bool monotributo) : dispositivo_(d), monotributo_(monotributo) {
         const bool epson = d != Dispositivo::Hasar;
         INI_Functions::grabar_parametro_ini(QStringLiteral("IF_ticket_B"), QStringLiteral("1"));
         CFE::grabar(CFE::kModelo, epson ? QStringLiteral("Epson TM-T900FA") : QStringLiteral("Hasar"));
         CFE::grabar(CFE::kPuerto, QStringLiteral("COM2"));
         CFE::grabar(CFE::kVelocidad, QStringLiteral("9600"));
-        CFE::grabar(CFE::kTipoIva, QStringLiteral("I - RESPONSABLE INSCRIPTO"));
+        CFE::grabar(CFE::kTipoIva, monotributo ? QStringLiteral("M - RESPONSABLE MONOTRIBUTO") : QStringLiteral("I - RESPONSABLE INSCRIPTO"));
         if (epson) {
             CFE::grabar(CFE::kCarpetaEpson, kSustitutaCompleta);
             enlazada_ = std::make_unique<BibliotecaEpsonEnlazada>([] { return CFE::leer(CFE::kCarpetaEpson); }, vacia_.path());
@@ -404,8 +461,10 @@ public:
             Impresora_Fiscal::dispositivos() = {epson_.get(), nullptr, nullptr, false};
             if (const auto numera = sustituta<void (*)(int)>("SustitutaCancelarNumera"))
                 numera(d == Dispositivo::EpsonCancelarNumera ? 1 : 0);
+            if (const auto comercio = sustituta<void (*)(int)>("SustitutaComercioMonotributo")) comercio(monotributo ? 1 : 0);
         } else {
             simulada_ = std::make_unique<ImpresoraFiscalSimulada>(Carpetas::ruta_programa(ImpresoraFiscalSimulada::kCarpeta));
+            simulada_->emisor_monotributo = [monotributo] { return monotributo; };
             hasar_ = std::make_unique<HasarConFallas>(simulada_->control_hasar(), inyector);
             Impresora_Fiscal::dispositivos() = {nullptr, nullptr, hasar_.get(), true};
         }
@@ -436,17 +495,19 @@ public:
         };
     }
 
-    // A cart: its lines, total and reference.
+    // A cart: its lines, total, reference and buyer (the voucher's letter).
     struct Carro {
         int n = 0;
         QString referencia;
         QList<LineaVenta> lineas;
         QList<DatosItem> items;
         double total = 0;
+        QString letra;
     };
     Carro carro(int n) {
         Carro c;
         c.n = n;
+        c.letra = monotributo_ ? QStringLiteral("C") : n % 2 == 1 ? QStringLiteral("A") : QStringLiteral("B");
         c.referencia = QStringLiteral("R%1-%2").arg(n).arg(++referencias_);
         for (int i = 0; i < 2; ++i) {
             const double precio = 10 + n + i;
@@ -468,8 +529,15 @@ public:
         DatosCabecera cab;
         cab.fecha = QDateTime(QDate(2026, 12, 16), QTime(hora, 0, 0).addSecs(c.n));
         cab.tipo = tipo;
-        cab.letra = QStringLiteral("B");
+        cab.letra = c.letra;
         cab.cliente = QStringLiteral("F - CONSUMIDOR FINAL");
+        if (c.letra == QLatin1String("A")) {
+            cab.cliente = QStringLiteral("I - RESPONSABLE INSCRIPTO");
+            cab.razon_social = QStringLiteral("Ferretería Sur SA");
+            cab.cuit = QStringLiteral("30-71234567-1");
+            cab.TIPO_DOC = QStringLiteral("CUIT");
+            cab.Domicilio = QStringLiteral("Mitre 1");
+        }
         cab.Total = cab.Total_facturado = QString::number(c.total);
         cab.nro_referencia = c.referencia;
         return cab;
@@ -477,8 +545,10 @@ public:
     bool imprimir(const Carro& c) {
         const DatosCabecera cab = cabecera(c, QStringLiteral("Factura"), 10);
         Impresion im;
-        im.cliente = cliente_fiscal(cab.cliente, QString(), QString(), QString(), QString(), QStringLiteral("DNI"),
+        im.cliente = cliente_fiscal(cab.cliente, cab.razon_social, cab.Domicilio, QString(), cab.cuit,
+                                    cab.TIPO_DOC.isEmpty() ? QStringLiteral("DNI") : cab.TIPO_DOC,
                                     INI_Functions::leer_parametro_ini(QStringLiteral("IF_tipo_IVA")));
+        if (im.cliente.letra != c.letra) ADD_FAILURE() << "el ticket sale con la letra " << im.cliente.letra.toStdString();
         im.total = Numeros::centavos(c.total);
         im.forma_de_pago = QStringLiteral("Efectivo");
         if (!preparar_items(im, c.lineas).isEmpty()) ADD_FAILURE() << "el ticket no suma el total";
@@ -487,6 +557,11 @@ public:
             const auto id = imprimir_y_guardar_venta(cab, c.items, {}, [&](DatosCabecera&) { return imprimir_comprobante(im, c.lineas).ok; },
                                                      &impresa);
             return id.has_value() || impresa;
+        } catch (const General_Functions::ErrorLog& e) {
+            // A log that cannot take a line stops the press where it is, and the application
+            // says so.
+            General_Functions::avisar_error_log(e);
+            return impresa;
         } catch (const ErrorBrisolvek&) {
             return impresa;
         }
@@ -540,44 +615,79 @@ public:
         muerte_.vaciar();
     }
 
-    // The numbers of the tickets the printer issued for sales (a voucher it closed as
-    // cancelled excepted).
-    QStringList tickets() const {
-        static const QRegularExpression patron(QStringLiteral("^(?:Tique )?Factura B \\d+-(\\d+)\\.txt$"));
-        QStringList cancelados;
-        // Resolved once: each resolve looks the library up again by its file.
-        static const auto lista = sustituta<const char* (*)()>("SustitutaCancelados");
-        if (dispositivo_ != Dispositivo::Hasar && lista)
-            for (const QString& c : QString::fromLatin1(lista()).split(QLatin1Char(','), Qt::SkipEmptyParts))
-                cancelados << QString::number(c.section(QLatin1Char(':'), 1).toLongLong());
-        QStringList numeros;
-        for (const QString& archivo : QDir(Carpetas::ruta_programa(ImpresoraFiscalSimulada::kCarpeta)).entryList(QDir::Files, QDir::Name)) {
-            const auto m = patron.match(archivo);
-            if (!m.hasMatch()) continue;
-            const QString numero = QString::number(m.captured(1).toLongLong());
-            if (!cancelados.contains(numero)) numeros << numero;
-        }
-        return numeros;
+    // A voucher as "letter number", the number to eight digits, so that the lists sort alike.
+    static QString comprobante(const QString& letra, qint64 numero) {
+        return letra + QLatin1Char(' ') + QStringLiteral("%1").arg(numero, 8, 10, QLatin1Char('0'));
     }
-    // The printed sales stored: each one's number (and, on the TM-T900FA, its reference, which
-    // must be that same number).
-    QStringList vendidas() const {
-        QStringList numeros;
-        for (const QString& fila : filas_clientes(QStringLiteral("SELECT nro_ticket, nro_referencia FROM Brisolvek_facturas WHERE tipo = "
-                                                                 "'Factura' ORDER BY CAST(nro_ticket AS INTEGER)"))) {
-            const QString numero = fila.section(QLatin1Char('|'), 0, 0);
-            if (dispositivo_ != Dispositivo::Hasar && fila.section(QLatin1Char('|'), 1, 1) != numero)
-                ADD_FAILURE() << "venta guardada con la referencia " << fila.toStdString() << " en vez del número de la impresora";
-            numeros << numero;
+    // The tickets the printer issued for sales (a voucher it closed as cancelled excepted), as
+    // the printer tells them: the stand-in's list, the simulated Hasar's ticket files.
+    QStringList tickets() const {
+        QStringList lista;
+        if (dispositivo_ != Dispositivo::Hasar) {
+            // Resolved once: each resolve looks the library up again by its file.
+            static const auto emitidos = sustituta<const char* (*)()>("SustitutaEmitidos");
+            static const QMap<QString, QString> letras = {{"81", "A"}, {"82", "B"}, {"111", "C"}, {"83", "T"}};
+            for (const QString& e : QString::fromLatin1(emitidos()).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                lista << comprobante(letras.value(e.section(QLatin1Char(':'), 0, 0), e), e.section(QLatin1Char(':'), 1).toLongLong());
+        } else {
+            static const QRegularExpression patron(QStringLiteral("^Factura ([ABC]) \\d+-(\\d+)\\.txt$"));
+            for (const QString& archivo : QDir(Carpetas::ruta_programa(ImpresoraFiscalSimulada::kCarpeta)).entryList(QDir::Files)) {
+                const auto m = patron.match(archivo);
+                if (m.hasMatch()) lista << comprobante(m.captured(1), m.captured(2).toLongLong());
+            }
         }
-        return numeros;
+        lista.sort();
+        return lista;
+    }
+    // The printed sales stored: each one's letter and number (and, on the TM-T900FA, its
+    // reference, which must be that same number).
+    QStringList vendidas() const {
+        QStringList lista;
+        for (const QString& fila :
+             filas_clientes(QStringLiteral("SELECT letra, nro_ticket, nro_referencia FROM Brisolvek_facturas WHERE tipo = 'Factura'"))) {
+            const QString numero = fila.section(QLatin1Char('|'), 1, 1);
+            if (dispositivo_ != Dispositivo::Hasar && fila.section(QLatin1Char('|'), 2, 2) != numero)
+                ADD_FAILURE() << "venta guardada con la referencia " << fila.toStdString() << " en vez del número de la impresora";
+            lista << comprobante(fila.section(QLatin1Char('|'), 0, 0), numero.toLongLong());
+        }
+        lista.sort();
+        return lista;
+    }
+    // The day ends: the Z closing through the program. Every Z's total, added up, is the
+    // total of the sales stored (called when every ticket is stored).
+    void cierre_z() {
+        const qsizetype mensajes = dialogos.llamadas.size();
+        EXPECT_TRUE(Impresora_Fiscal::IF_Cierre_Z());
+        // A voucher a fault left open is cancelled first, and the clerk told so.
+        static const QRegularExpression cancelado(
+            QStringLiteral("^La impresora tenía un comprobante abierto(?: \\(Tique(?: Factura [ABC])?\\))? que no se emitió: se canceló antes del cierre Z\\.$"));
+        for (qsizetype i = mensajes; i < dialogos.llamadas.size(); ++i)
+            if (!cancelado.match(dialogos.llamadas[i].texto).hasMatch()) ADD_FAILURE() << dialogos.llamadas[i].texto.toStdString();
+        qint64 impresora = 0;
+        if (dispositivo_ != Dispositivo::Hasar) {
+            static const auto cierres = sustituta<const char* (*)()>("SustitutaCierresZ");
+            for (const QByteArray& z : QByteArray(cierres()).split(',')) impresora += z.toLongLong();
+        } else {
+            static const QRegularExpression total(QStringLiteral("^Total: (-?\\d+),(\\d\\d)$"), QRegularExpression::MultilineOption);
+            const QDir carpeta(Carpetas::ruta_programa(ImpresoraFiscalSimulada::kCarpeta));
+            for (const QString& archivo : carpeta.entryList({QStringLiteral("Cierre Z *.txt")}, QDir::Files)) {
+                QFile f(carpeta.filePath(archivo));
+                const auto m = f.open(QIODevice::ReadOnly) ? total.match(QString::fromUtf8(f.readAll())) : QRegularExpressionMatch();
+                if (m.hasMatch()) impresora += m.captured(1).toLongLong() * 100 + m.captured(2).toLongLong();
+                else ADD_FAILURE() << "cierre Z sin total: " << archivo.toStdString();
+            }
+        }
+        const qint64 guardado = std::llround(
+            valor_clientes(QStringLiteral("SELECT COALESCE(SUM(Total), 0) FROM Brisolvek_facturas WHERE tipo = 'Factura'")).toDouble() * 100);
+        EXPECT_EQ(impresora, guardado) << "los cierres Z suman otro total que las ventas guardadas";
     }
 
-    void llenar_disco() { disco.llenar(); }
+    void llenar_disco() { disco.llenar(true, true, true); }
     void vaciar_disco() { disco.vaciar(); }
 
 private:
     Dispositivo dispositivo_;
+    bool monotributo_;
     Servicios_Fiscales previos_ = servicios_fiscales();
     QTemporaryDir vacia_;
     std::unique_ptr<BibliotecaEpsonEnlazada> enlazada_;
@@ -640,7 +750,7 @@ void siguiente_paso(TiendaT& t, Paso paso, CarroT& carro, bool& terminada, int& 
 // again.
 void correr(Tienda& t, const Caso& caso, int& clientes) {
     SCOPED_TRACE(caso.nombre);
-    t.inyector.fallas = caso.fallas;
+    t.inyector.fijar(caso.fallas);
     t.inyector.veces.clear();
     t.inyector.llamadas.clear();
     const QStringList antes = t.tickets();
@@ -676,6 +786,10 @@ void correr(Tienda& t, const Caso& caso, int& clientes) {
     Tienda::Carro carro = t.carro(++clientes);
     bool terminada = false;
     presionar(carro, terminada);
+    if (caso.guardadaAlPresionar) {
+        EXPECT_TRUE(terminada && t.guardada(carro)) << "la primera vez no se guardó la venta";
+        EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
+    }
     siguiente_paso(t, caso.paso, carro, terminada, clientes, presionar, [&](const Tienda::Carro& c) {
         bool muerta = false;
         try {
@@ -691,7 +805,7 @@ void correr(Tienda& t, const Caso& caso, int& clientes) {
     const qsizetype nuevos = impresos.size() - antes.size();
     EXPECT_LE(nuevos, t.vendidas().size() - (antes.size()) + archivos_ventas_pendientes().size());
 
-    t.inyector.fallas.clear();
+    t.inyector.fijar({});
     t.vaciar_disco();
     t.reiniciar();
     EXPECT_EQ(t.vendidas().join(QLatin1Char(' ')).toStdString(), impresos.join(QLatin1Char(' ')).toStdString())
@@ -711,7 +825,7 @@ QList<FallaEn> posiciones(Dispositivo d) {
                                        QStringLiteral("UltimoComprobante"), QStringLiteral("DatosComprador"), QStringLiteral("Estado"),
                                        kGuardado};
     const BasesDemo bases;
-    Tienda t(d);
+    Tienda t(d, false);
     bool terminada = t.imprimir(t.carro(1));
     EXPECT_TRUE(terminada);
     QList<FallaEn> lista;
@@ -746,6 +860,7 @@ QList<Caso> pares_de(const QList<FallaEn>& lugares, std::optional<qsizetype> mue
         for (int j = i + 1; j < lugares.size(); ++j)
             for (Falla f : fallas_en(lugares[i]))
                 for (Falla g : fallas_en(lugares[j])) {
+                    if (duradera(f)) continue;  // nothing falls after a lasting fault
                     FallaEn a = lugares[i], b = lugares[j];
                     a.falla = f;
                     b.falla = g;
@@ -764,10 +879,11 @@ QList<Caso> pares_de(const QList<FallaEn>& lugares, std::optional<qsizetype> mue
     return casos;
 }
 
-// Every single fault followed by every step; every pair of faults at two calls next to each
-// other (the second within the next two calls of the list), followed by one step in turn (on the
-// stand-in whose Cancelar numbers, where what differs is the cancel, only the single faults); and
-// a fixed sample of the pairs at any two calls, any two faults, any step. With
+// Every single fault followed by every step; every pair of passing faults at two calls next to
+// each other (the second within the next two calls of the list), followed by one step in turn (on
+// the stand-in whose Cancelar numbers, where what differs is the cancel, only the single faults);
+// and a fixed sample of the pairs at any two calls, any two faults (a lasting one second), any
+// step. With
 // BRISOLVEK_TODOS_LOS_PARES=1 the pairs are all of them instead (by hand, see the README).
 constexpr int kVecinas = 2;
 constexpr qsizetype kMuestraDePares = 4000;
@@ -779,10 +895,11 @@ QList<Caso> generar(Dispositivo d) {
             FallaEn a = lugares[i];
             a.falla = f;
             for (Paso p : kPasos) casos << caso_de({a}, p);
-            const int vecinas = d == Dispositivo::EpsonCancelarNumera ? 0 : kVecinas;
+            const int vecinas = d == Dispositivo::EpsonCancelarNumera || duradera(f) ? 0 : kVecinas;
             for (int j = i + 1; j < lugares.size() && j <= i + vecinas; ++j)
                 for (Falla g : fallas_en(lugares[j])) {
-                    if (f == Falla::Muerte && g == Falla::Muerte) continue;
+                    // A lasting fault after another: in the sample of pairs.
+                    if ((f == Falla::Muerte && g == Falla::Muerte) || duradera(g)) continue;
                     FallaEn b = lugares[j];
                     b.falla = g;
                     casos << caso_de({a, b}, kPasos[casos.size() % std::size(kPasos)]);
@@ -810,7 +927,7 @@ QList<Caso> nombrados(Dispositivo d) {
                    {consulta, tras_cierre + 2, Falla::Ocupada}, {consulta, tras_cierre + 3, Falla::Ocupada}},
                   Paso::OtraVez};
     // The query after a good close fails once.
-    casos << Caso{"consulta tras un buen cierre fallida", {{consulta, tras_cierre, Falla::Ocupada}}, Paso::OtroCliente};
+    casos << Caso{"consulta tras un buen cierre fallida", {{consulta, tras_cierre, Falla::Ocupada}}, Paso::OtroCliente, true};
     // Killed while printing, recovered at the start; the next sales under the printer's numbers.
     casos << Caso{"muerto al cerrar", {{cierre, 1, Falla::PerdidaDespues}, {consulta, tras_cierre, Falla::Muerte}}, Paso::OtroCliente};
     // A voucher the program cancels (a refused item): never a sale, whatever Cancelar does to "último".
@@ -822,6 +939,17 @@ QList<Caso> nombrados(Dispositivo d) {
     casos << Caso{"programa muerto tras guardar la venta, el cliente siguiente", {{kGuardado, 1, Falla::MuerteTrasGuardar}}, Paso::OtroCliente};
     casos << Caso{"cierre impreso sin respuesta y programa muerto tras guardar la venta",
                   {{cierre, 1, Falla::PerdidaDespues}, {kGuardado, 1, Falla::MuerteTrasGuardar}}, Paso::Reinicio};
+    // Three busy questions before printing, then a refused item on the next press.
+    casos << Caso{"tres consultas previas ocupadas y artículo rechazado",
+                  {{consulta, 1, Falla::Ocupada}, {consulta, 2, Falla::Ocupada}, {consulta, 3, Falla::Ocupada}, {item, 1, Falla::Rechazo}},
+                  Paso::OtraVez};
+    // Lasting: switched off while printing or once the ticket is closed; silent once it is
+    // closed (its number comes back empty): the ticket waits, blocks the next, and is stored
+    // when the printer answers.
+    casos << Caso{"impresora apagada en el artículo", {{item, 1, Falla::Apagada}}, Paso::OtraVez};
+    casos << Caso{"impresora apagada tras el cierre", {{consulta, tras_cierre, Falla::Apagada}}, Paso::OtroCliente};
+    casos << Caso{"impresora callada tras el cierre", {{consulta, tras_cierre, Falla::Muda}}, Paso::OtraVez};
+    casos << Caso{"impresora callada tras el cierre, el cliente siguiente", {{consulta, tras_cierre, Falla::Muda}}, Paso::OtroCliente};
     return casos;
 }
 
@@ -889,17 +1017,28 @@ TEST_P(ComprobantesEnVuelo, CadaTicketEmitidoEsUnaVentaGuardadaConSuNumero) {
     QList<Caso> mios;
     for (int i = 0; i < casos.size(); ++i)
         if (parte == 0 || (i % kPartes == parte - 1 && i / kPartes % tandas == esta)) mios << casos[i];
-    // A fresh shop now and then keeps the printer's folder and the database small. The table
-    // stops at its first failing case; all the pairs, run by hand, go on after it in a fresh shop.
+    // A fresh shop now and then keeps the printer's folder and the database small; every third
+    // one is under the monotributo (the named cases run in one of each). The day ends with a Z
+    // closing every few cases. The table stops at its first failing case; all the pairs, run by
+    // hand, go on after it in a fresh shop.
     const bool todos = qEnvironmentVariableIntValue("BRISOLVEK_TODOS_LOS_PARES") == 1;
     const auto fallas = [] { return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count(); };
     constexpr int kPorTienda = 60;
-    for (qsizetype i = 0; i < mios.size() && (todos || !::testing::Test::HasFailure());) {
+    constexpr int kPorDia = 7;
+    if (parte == 0) mios += mios;
+    for (qsizetype i = 0, tiendas = 0; i < mios.size() && (todos || !::testing::Test::HasFailure()); ++tiendas) {
         const BasesDeLaTienda bases;
-        Tienda t(dispositivo);
+        const bool monotributo = parte == 0 ? i > 0 : tiendas % 3 == 2;
+        SCOPED_TRACE(monotributo ? "comercio monotributista" : "comercio responsable inscripto");
+        Tienda t(dispositivo, monotributo);
         int clientes = 0;
         const int antes = fallas();
-        for (const qsizetype hasta = i + kPorTienda; i < mios.size() && i < hasta && fallas() == antes;) correr(t, mios[i++], clientes);
+        const qsizetype hasta = parte == 0 && i == 0 ? mios.size() / 2 : i + kPorTienda;
+        for (int dia = 1; i < mios.size() && i < hasta && fallas() == antes; ++dia) {
+            correr(t, mios[i++], clientes);
+            if (dia % kPorDia == 0 && fallas() == antes) t.cierre_z();
+        }
+        if (fallas() == antes) t.cierre_z();
     }
     std::printf("%s, parte %d: %lld casos de %lld\n", nombre(dispositivo), parte, static_cast<long long>(mios.size()),
                 static_cast<long long>(casos.size()));
@@ -1106,14 +1245,34 @@ public:
         nota_.reset();
         notaDe_ = 0;
     }
+    // "Guardar Venta" in the invoicing dialog, opened as the clerk opens it on a cart typed
+    // again with the same lines (the question about the vouchers waiting answered "later"):
+    // "Imprimir factura" unticked, the button pressed once. Whether the sale was stored (the
+    // dialog closed).
     bool guardar_sin_factura(const Carro& c) {
-        if (hay_solicitud_pendiente(c.referencia)) return false;
+        CarritosPrueba::CarritoSuelto carrito;
+        QStringList celdas = {QString::number(c.n), QStringLiteral("Pintura"), QStringLiteral("121"), QString::number(121 * c.n), QStringLiteral("21")};
+        while (celdas.size() < Carritos::kColumnas) celdas << QString();
+        carrito.grilla.AddItem(celdas.join(QLatin1Char('\t')));
+        frmFacturar dialogo([&carrito](int n) -> ListGrid* { return n == 1 ? &carrito.grilla : nullptr; });
+        dialogo.carrito = 1;
+        dialogo.vaciar_carrito = [&carrito](int) { carrito.grilla.Clear(); };
+        // A log that cannot take a line stops the opening or the click where it is, and the
+        // application says so.
         try {
-            guardar_venta(armar_venta(cabecera(c, QStringLiteral("Factura a emitir")), c.items));
-            return true;
-        } catch (const ErrorBrisolvek&) {
-            return false;
+            web.dialogos.respuestas = {Dialogos::Respuesta::No};
+            guardar_ventas_pendientes(true);
+            web.dialogos.respuestas.clear();
+            dialogo.Form_Load();
+            dialogo.findChild<QCheckBox*>(QStringLiteral("Check_Imprimir"))->click();
+            auto* boton = dialogo.findChild<QPushButton*>(QStringLiteral("Command_imprimir"));
+            if (boton->text() != QLatin1String("Guardar Venta")) ADD_FAILURE() << "el botón dice " << boton->text().toStdString();
+            boton->click();
+        } catch (const General_Functions::ErrorLog& e) {
+            General_Functions::avisar_error_log(e);
         }
+        web.dialogos.respuestas.clear();
+        return dialogo.result() == QDialog::Accepted;
     }
     bool guardada(const Carro& c) const {
         return c.factura ? valor_clientes(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_facturas WHERE tipo = 'Nota de Crédito' AND Total = ?"),
