@@ -700,11 +700,64 @@ private:
     DiscoDeLaTienda muerte_;  // the pending folder a dead program can no longer write
 };
 
-// What a press must never say when it printed a ticket.
-bool dice_que_no_se_imprimio(const QString& texto) {
-    static const QRegularExpression frases(QStringLiteral("no se imprimi|no cerró el ticket|no se emitió nada|no imprimió su ticket"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    return frases.match(texto).hasMatch();
+// What a box of a press says of the press's own ticket: that it was printed, that it was
+// not, that it is not known, or nothing (an error frame, a ticket of an earlier sale, a log
+// that cannot take a line). Each box must be one of the program's texts, whole.
+enum class Dice { Impreso, NoImpreso, SinSaber, Nada, Desconocida };
+
+Dice que_dice(const QString& texto) {
+    static const auto patron = [](const char* p) { return QRegularExpression(QStringLiteral("^(?:") + QString::fromUtf8(p) + QStringLiteral(")$"),
+                                                                             QRegularExpression::DotMatchesEverythingOption); };
+    static const QList<std::pair<QRegularExpression, Dice>> cajas = {
+        {patron("La impresora fiscal imprimió el ticket de esta venta pero no informó su número \\(.+\\)\\. La venta queda pendiente y se "
+                "guardará con el número que la impresora informe, al volver a facturar o al abrir el programa\\. No vuelva a facturar este "
+                "carrito\\."),
+         Dice::Impreso},
+        {patron("La impresora fiscal informó un error, pero imprimió el ticket de esta venta: la venta se guardó con el comprobante \\d+\\."),
+         Dice::Impreso},
+        {patron("No se sabe si la impresora fiscal imprimió el ticket de esta venta \\(.+\\)\\. La venta queda pendiente y se guardará con el "
+                "número que la impresora informe, al volver a facturar o al abrir el programa\\. No vuelva a facturar este carrito\\."),
+         Dice::SinSaber},
+        {patron("No se imprimió el ticket: la impresora fiscal no respondió al consultar su último comprobante\\. No se emitió nada y el "
+                "carrito queda como estaba; revise la impresora y presione de nuevo\\."),
+         Dice::NoImpreso},
+        {patron("No se imprimió esta venta: la impresora fiscal todavía no dijo si imprimió el ticket de una venta anterior:\n(?:- .+\n)+\n"
+                "No vuelva a facturar ese carrito: puede que su ticket esté impreso\\. Revise la impresora \\(encendida, conectada, con "
+                "papel\\) y presione de nuevo: se le volverá a preguntar antes de imprimir\\."),
+         Dice::NoImpreso},
+        {patron("No se imprimió todavía el ticket de esta venta: antes se guardó la venta del ticket [\\d, ]+, como se indicó\\. Si esta "
+                "venta es la misma, no la facture de nuevo; si es otra, presione otra vez para imprimir su ticket\\."),
+         Dice::NoImpreso},
+        {patron("ERR CLO001: La impresora fiscal no cerró el ticket\\. No se guardó la venta; el carrito queda como estaba\\."), Dice::NoImpreso},
+        {patron("La impresora fiscal había impreso el ticket \\d+ de una venta anterior \\(.+\\) sin que se guardara\\. (?:Se guardó ahora "
+                "con ese número\\.|No se pudo guardar todavía: .+ Queda pendiente y se guardará al volver a facturar\\.)\n\nLa venta: .+"),
+         Dice::Nada},
+        {patron("ERR [A-Z]+\\d+: (?:Se produjo un error(?: de conexión)?(?: con la impresora fiscal: .+ \\(código 0x[0-9A-F]{8}\\))?\\. "
+                "Intente nuevamente\\.|La impresora fiscal rechazó la operación: .+ \\(código 0x[0-9A-F]{8}\\)\\. Intente nuevamente\\.|"
+                "La impresora fiscal respondió con un error: .+ \\(código -?\\d+\\)\\.)"),
+         Dice::Nada},
+        {patron("No se puede escribir el archivo de log .+ \\(.+\\)\\. La operación en curso se interrumpió; corrija la causa y vuelva a "
+                "intentarla\\."),
+         Dice::Nada},
+    };
+    for (const auto& [re, dice] : cajas)
+        if (re.match(texto).hasMatch()) return dice;
+    return Dice::Desconocida;
+}
+
+// The boxes of one press: each a text of the program; at most one says what became of the
+// press's ticket, and that one is true (`imprimio`: the printer issued a ticket during it).
+void revisar_cajas(const QList<DialogosGuion::Llamada>& llamadas, qsizetype desde, bool imprimio) {
+    QStringList veredictos;
+    for (qsizetype i = desde; i < llamadas.size(); ++i) {
+        const QString& texto = llamadas[i].texto;
+        const Dice dice = que_dice(texto);
+        if (dice == Dice::Desconocida) ADD_FAILURE() << "una caja que no es del programa: " << texto.toStdString();
+        if (dice == Dice::NoImpreso && imprimio) ADD_FAILURE() << "dice que no se imprimió un ticket impreso: " << texto.toStdString();
+        if (dice == Dice::Impreso && !imprimio) ADD_FAILURE() << "dice que se imprimió un ticket que no existe: " << texto.toStdString();
+        if (dice != Dice::Nada && dice != Dice::Desconocida) veredictos << texto;
+    }
+    if (veredictos.size() > 1) ADD_FAILURE() << "cajas que se contradicen:\n" << veredictos.join(QStringLiteral("\n---\n")).toStdString();
 }
 
 // The carts stored by "Guardar Venta" that were also stored with their voucher (every cart
@@ -771,10 +824,7 @@ void correr(Tienda& t, const Caso& caso, int& clientes) {
             terminada = false;
             t.revivir();
         }
-        if (t.tickets().size() > impresos) {
-            for (qsizetype i = mensajes; i < t.dialogos.llamadas.size(); ++i)
-                EXPECT_FALSE(dice_que_no_se_imprimio(t.dialogos.llamadas[i].texto)) << t.dialogos.llamadas[i].texto.toStdString();
-        }
+        revisar_cajas(t.dialogos.llamadas, mensajes, t.tickets().size() > impresos);
         if (muerta) {
             t.reiniciar();
             // The start tells the clerk which sales it stored: that cart is finished.
