@@ -86,8 +86,8 @@ const char* nombre(Falla f) {
         case Falla::MuerteTrasActuar: return "programa muerto tras actuar el servicio";
         case Falla::MuerteAlGuardar: return "programa muerto al guardar la venta";
         case Falla::MuerteTrasGuardar: return "programa muerto tras guardar la venta";
-        case Falla::Apagada: return "impresora apagada desde";
-        case Falla::Muda: return "dispositivo callado desde";
+        case Falla::Apagada: return "impresora apagada";
+        case Falla::Muda: return "dispositivo callado";
     }
     return "";
 }
@@ -887,7 +887,7 @@ QList<FallaEn> posiciones(Dispositivo d) {
 }
 
 std::string texto(const FallaEn& f) {
-    return std::string(nombre(f.falla)) + " en " + f.funcion.toStdString() + " #" + std::to_string(f.vez);
+    return std::string(nombre(f.falla)) + (duradera(f.falla) ? " desde " : " en ") + f.funcion.toStdString() + " #" + std::to_string(f.vez);
 }
 
 // The faults that may fall on a call of the list.
