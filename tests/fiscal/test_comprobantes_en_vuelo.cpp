@@ -1433,8 +1433,73 @@ bool dice_que_no_se_autorizo(const QString& texto) {
     return frases.match(texto).hasMatch();
 }
 
+// What a box says of the voucher of the press (Impreso: authorised), read whole as one of the
+// program's texts; the boxes of the start and those about earlier vouchers say Nada here.
+Dice que_dice_afip(const QString& texto) {
+    static const auto patron = [](const char* p) { return QRegularExpression(QStringLiteral("^(?:") + QString::fromUtf8(p) + QStringLiteral(")$"),
+                                                                             QRegularExpression::DotMatchesEverythingOption); };
+    static const QRegularExpression consultado(QStringLiteral("^.+\\. Se consultó a la AFIP por el comprobante \\d+-\\d+: (.+)$"),
+                                               QRegularExpression::DotMatchesEverythingOption);
+    static const QList<std::pair<QRegularExpression, Dice>> cajas = {
+        {patron("AFIP autorizó el comprobante .+"), Dice::Impreso},
+        {patron("AFIP no lo registró; puede intentar de nuevo\\."), Dice::NoImpreso},
+        {patron("No se sabe si la AFIP autorizó el comprobante .+"), Dice::SinSaber},
+        {patron("Se generó correctamente la Nota de Crédito\\. ¿Desea imprimir un facsimil del documento\\?"), Dice::Impreso},
+        {patron("La AFIP autorizó la Nota de Crédito número \\d+ con el CAE '\\d+', pero no se pudo guardar en la base de datos: .+"), Dice::Impreso},
+        {patron("No se pudo generar la Nota de Crédito: .+ No se envió nada a la AFIP\\."), Dice::NoImpreso},
+        {patron("No se pudo generar la Nota de Crédito: .+ No se sabe si la AFIP la autorizó: revísela en el control de la AFIP antes de "
+                "volver a pedirla\\."),
+         Dice::SinSaber},
+        {patron("No se pudo recuperar desde los servidores de la AFIP el número del último comprobante\\. .+"), Dice::NoImpreso},
+        {patron("Hay un error en los datos ingresados, por favor controle los datos \\(por ejemplo que el CUIT coincida con la condición del "
+                "IVA\\) e intente nuevamente\\.\n.+"),
+         Dice::NoImpreso},
+        {patron("No se pidió todavía el comprobante de esta venta: antes se guardó .+"), Dice::NoImpreso},
+        {patron("No se pidió el comprobante de esta venta: antes hay que saber si la AFIP autorizó .+"), Dice::NoImpreso},
+        {patron("¿Está seguro de generar una Nota de Crédito por un total de \\$ [\\d.,]+ a favor de .+\\?"), Dice::Nada},
+        {patron("Se produjo un error al intentar generar la Nota de Crédito en los servidores de la AFIP\\. Consulte el LOG para más "
+                "información\\."),
+         Dice::Nada},
+        {patron("Estos comprobantes se pidieron a la AFIP y no se sabe si los autorizó, porque su respuesta no llegó:\n.+"), Dice::Nada},
+        {patron("Se guardaron las ventas que habían quedado pendientes:\n.+"), Dice::Nada},
+        {patron("Estas ventas habían quedado esperando la respuesta de la AFIP\\. AFIP no las registró, así que no se guardaron; puede "
+                "facturarlas de nuevo:\n.+"),
+         Dice::Nada},
+        {patron("La AFIP no respondió la consulta por estos comprobantes:\n.+"), Dice::Nada},
+        {patron("El pedido del comprobante \\d+-\\d+ a la AFIP \\(.+\\) había quedado sin respuesta clara\\. .+"), Dice::Nada},
+        {patron("No se guardó: este carrito tiene los mismos artículos y total que una venta cuyo comprobante se pidió y todavía no se sabe si "
+                "se emitió:\n.+"),
+         Dice::Nada},
+        {patron("No se pudieron guardar los datos: .+"), Dice::Nada},
+        {patron("No se pudo guardar la venta: .+"), Dice::Nada},
+        {patron("ERR [A-Z]+\\d+: Se produjo un error de conexión\\. Intente nuevamente\\."), Dice::Nada},
+        {patron("No se puede escribir el archivo de log .+ \\(.+\\)\\. La operación en curso se interrumpió; corrija la causa y vuelva a "
+                "intentarla\\."),
+         Dice::Nada},
+    };
+    const auto m = consultado.match(texto);
+    const QString dicho = m.hasMatch() ? m.captured(1) : texto;
+    for (const auto& [re, dice] : cajas)
+        if (re.match(dicho).hasMatch()) return dice;
+    return Dice::Desconocida;
+}
+
 void revisar_mensajes(const TiendaAfip& t, qsizetype desde, qsizetype antes, const QStringList& ya) {
     static const QRegularExpression comprobante(QStringLiteral("(\\d{5})-(\\d{8})"));
+    // Each box one of the program's texts; the verdicts on the press's voucher agree.
+    QSet<Dice> veredictos;
+    QStringList dichos;
+    for (qsizetype i = desde; i < t.web.dialogos.llamadas.size(); ++i) {
+        const QString& texto = t.web.dialogos.llamadas[i].texto;
+        const Dice dice = que_dice_afip(texto);
+        if (dice == Dice::Desconocida) ADD_FAILURE() << "una caja que no es del programa: " << texto.toStdString();
+        if (dice != Dice::Nada && dice != Dice::Desconocida) {
+            veredictos << dice;
+            dichos << texto;
+        }
+    }
+    if (veredictos.contains(Dice::Impreso) && veredictos.size() > 1)
+        ADD_FAILURE() << "cajas que se contradicen:\n" << dichos.join(QStringLiteral("\n---\n")).toStdString();
     for (qsizetype i = desde; i < t.web.dialogos.llamadas.size(); ++i) {
         const QString& texto = t.web.dialogos.llamadas[i].texto;
         if (!dice_que_no_se_autorizo(texto)) continue;
