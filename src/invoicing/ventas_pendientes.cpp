@@ -42,6 +42,10 @@ const QString kUltimoImpresora = QStringLiteral("ultimo_impresora");
 const QString kDispositivo = QStringLiteral("dispositivo");
 const QString kCancelado = QStringLiteral("cancelado");
 const QString kCerrado = QStringLiteral("cerrado");
+// The letter and kind whose last number the printer was asked, beside that number: the
+// printer numbers each letter (and credit notes) apart. Files without them take the sale's.
+const QString kLetraImpresora = QStringLiteral("letra_impresora");
+const QString kNotaDeCredito = QStringLiteral("nota_de_credito");
 // Keys of a file written before its voucher was asked of the tax authority.
 const QString kSolicitandoCae = QStringLiteral("solicitando_cae");
 const QString kComprobanteAfip = QStringLiteral("comprobante_afip");
@@ -97,11 +101,20 @@ void escribir_en(const QString& ruta, const QJsonObject& objeto) {
                          kOrigen);
 }
 
+QVariant columna(const VentaArmada& venta, const char* nombre) {
+    return venta.cabecera.value(columnas_cabecera().indexOf(QLatin1String(nombre)));
+}
+
+// Whether a sale of this kind is a credit note, which the printers number apart.
+bool es_nota_de_credito(const QString& tipo) { return tipo == QStringLiteral("Nota de Crédito"); }
+
 // One pending file read back: the sale and, while its voucher is in flight, that state.
 struct Pendiente {
     VentaArmada venta;
     bool imprimiendo = false;   // asked of a printer that keeps its last number
     QString ultimo_impresora;   // that number before the print ("" in older files: none printed)
+    QString letra;              // the letter whose number that is
+    bool nota_de_credito = false;  // and whether of the credit notes'
     QString dispositivo;        // the printer asked ("" in older files: the configured one)
     bool cancelado = false;     // the program cancelled a voucher and the number since is not known
     bool cerrado = false;       // the printer answered the close as done
@@ -148,6 +161,8 @@ QJsonObject objeto_pendiente(const Pendiente& p) {
     } else if (p.imprimiendo) {
         objeto[kEstado] = kImprimiendo;
         objeto[kUltimoImpresora] = p.ultimo_impresora;
+        objeto[kLetraImpresora] = p.letra;
+        objeto[kNotaDeCredito] = p.nota_de_credito;
         objeto[kDispositivo] = p.dispositivo;
         if (p.cancelado) objeto[kCancelado] = true;
         if (p.cerrado) objeto[kCerrado] = true;
@@ -182,6 +197,9 @@ Pendiente leer_pendiente(const QString& ruta) {
     for (const QJsonValue& id : objeto.value(QStringLiteral("reemplaza")).toArray()) venta.reemplaza << qint64(id.toDouble());
     pendiente.imprimiendo = objeto.value(kEstado).toString() == kImprimiendo;
     pendiente.ultimo_impresora = objeto.value(kUltimoImpresora).toString();
+    pendiente.letra = objeto.contains(kLetraImpresora) ? objeto.value(kLetraImpresora).toString() : columna(venta, "letra").toString();
+    pendiente.nota_de_credito =
+        objeto.contains(kNotaDeCredito) ? objeto.value(kNotaDeCredito).toBool() : es_nota_de_credito(columna(venta, "tipo").toString());
     pendiente.dispositivo = objeto.value(kDispositivo).toString();
     pendiente.cancelado = objeto.value(kCancelado).toBool();
     pendiente.cerrado = objeto.value(kCerrado).toBool();
@@ -190,10 +208,6 @@ Pendiente leer_pendiente(const QString& ruta) {
         if (pendiente.afip->numero.toLongLong() <= 0) throw no_es_venta(ruta, QStringLiteral("el comprobante pedido a la AFIP no tiene número"));
     }
     return pendiente;
-}
-
-QVariant columna(const VentaArmada& venta, const char* nombre) {
-    return venta.cabecera.value(columnas_cabecera().indexOf(QLatin1String(nombre)));
 }
 
 void poner_columna(VentaArmada& venta, const char* nombre, const QVariant& valor) {
@@ -269,20 +283,22 @@ QString impresora_configurada() {
     return responde ? modelo + QLatin1Char('|') + INI_Functions::leer_parametro_ini(QStringLiteral("IF_Port")) : QString();
 }
 
-// One question to the printer: its last number, nullopt when it did not answer.
-std::optional<QString> preguntar_ultimo(const QString& letra) {
+// One question to the printer: its last number of the letter and kind, nullopt when it did
+// not answer.
+std::optional<QString> preguntar_ultimo(const QString& letra, bool nota_de_credito) {
     const Servicios_Fiscales& s = servicios_fiscales();
-    if (s.consultar_ultimo_impresora) return s.consultar_ultimo_impresora(letra);
+    if (s.consultar_ultimo_impresora) return s.consultar_ultimo_impresora(letra, nota_de_credito);
     // Points that cannot say they were not answered: what they say is taken as the answer.
     if (INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo")) == kModeloTM900)
         return s.ultimo_comprobante_de_letra ? std::optional<QString>(s.ultimo_comprobante_de_letra(letra).trimmed()) : std::nullopt;
     return s.ultimo_comprobante_impresora ? std::optional<QString>(s.ultimo_comprobante_impresora().trimmed()) : std::nullopt;
 }
 
-// The printer's last number, asked a few times with a short pause between when it does not answer.
-std::optional<QString> ultimo_de_impresora(const QString& letra) {
+// The printer's last number of the letter and kind, asked a few times with a short pause
+// between when it does not answer.
+std::optional<QString> ultimo_de_impresora(const QString& letra, bool nota_de_credito) {
     for (int intento = 1;; ++intento) {
-        if (auto numero = preguntar_ultimo(letra)) return numero->trimmed();
+        if (auto numero = preguntar_ultimo(letra, nota_de_credito)) return numero->trimmed();
         if (intento == kConsultasDispositivo) return std::nullopt;
         espera_consulta_dispositivo()(kPausaConsultaMs * intento);
     }
@@ -298,7 +314,7 @@ bool mismo_numero(const QString& a, const QString& b) {
 // under it), or did not (never printed), or the printer does not answer.
 Veredicto decidir_ticket(const Pendiente& p) {
     Veredicto v;
-    const auto ahora = ultimo_de_impresora(columna(p.venta, "letra").toString());
+    const auto ahora = ultimo_de_impresora(p.letra, p.nota_de_credito);
     if (!ahora) {
         v.causa = QStringLiteral("la impresora fiscal no informó su último comprobante");
         return v;
@@ -798,7 +814,7 @@ bool antes_de_cancelar() {
     Pendiente& p = vuelo->pendiente;
     // A close whose answer was lost may have printed: its number then moved, and nothing is
     // left to cancel. Not known: the voucher stays as it is, so that the number still tells.
-    const auto ahora = ultimo_de_impresora(columna(p.venta, "letra").toString());
+    const auto ahora = ultimo_de_impresora(p.letra, p.nota_de_credito);
     if (!ahora || !mismo_numero(*ahora, p.ultimo_impresora)) return false;
     p.cancelado = true;
     try {
@@ -818,7 +834,7 @@ void despues_de_cancelar() {
     if (!vuelo || !vuelo->pendiente.imprimiendo || !vuelo->pendiente.cancelado) return;
     Pendiente& p = vuelo->pendiente;
     // The number the cancel left is the new "before": a later move is a printed ticket.
-    const auto ahora = ultimo_de_impresora(columna(p.venta, "letra").toString());
+    const auto ahora = ultimo_de_impresora(p.letra, p.nota_de_credito);
     if (!ahora) return;
     p.ultimo_impresora = *ahora;
     p.cancelado = false;
@@ -949,6 +965,8 @@ QString anotar_venta_imprimiendo(const VentaArmada& venta, const QString& ultimo
     p.venta = venta;
     p.imprimiendo = true;
     p.ultimo_impresora = ultimo_impresora;
+    p.letra = columna(venta, "letra").toString();
+    p.nota_de_credito = es_nota_de_credito(columna(venta, "tipo").toString());
     p.dispositivo = impresora_configurada();
     const QString ruta = QDir(carpeta_ventas_pendientes()).filePath(nombre_nuevo());
     escribir_en(ruta, objeto_pendiente(p));
@@ -990,6 +1008,8 @@ std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QLi
     p.venta = armar_venta_numerada(cabecera, items, 0, reemplaza);
     p.imprimiendo = true;
     p.dispositivo = dispositivo;
+    p.letra = cabecera.letra;
+    p.nota_de_credito = es_nota_de_credito(cabecera.tipo);
     // Tickets left in flight on this printer are decided before it prints again: afterwards
     // its number would have moved on whatever became of them. A press that settles one stops.
     const Previas previas = decidir_tickets_pendientes(p.venta, dispositivo);
@@ -1016,7 +1036,7 @@ std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QLi
         return std::nullopt;
     }
     // The number before the print: without it a ticket printed now could not be told from none.
-    const auto antes = ultimo_de_impresora(cabecera.letra);
+    const auto antes = ultimo_de_impresora(p.letra, p.nota_de_credito);
     if (!antes) {
         informar_impresora(QStringLiteral("No se imprimió el ticket: la impresora fiscal no respondió al consultar su último comprobante. No se "
                                           "emitió nada y el carrito queda como estaba; revise la impresora y presione de nuevo."),

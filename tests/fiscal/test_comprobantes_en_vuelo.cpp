@@ -264,9 +264,9 @@ public:
     void CerrarComprobante() override { consulta("CerrarComprobante", [&] { c_.CerrarComprobante(); }); }
     void CierreZ() override { c_.CierreZ(); }
     void CierreX() override { c_.CierreX(); }
-    QString UltimoComprobante() override {
+    QString UltimoComprobante(const QString& letra, bool nota_de_credito) override {
         QString r;
-        pregunta("UltimoComprobante", [&] { r = c_.UltimoComprobante(); });
+        pregunta("UltimoComprobante", [&] { r = c_.UltimoComprobante(letra, nota_de_credito); });
         return r;
     }
     bool ComprobanteAbierto() override {
@@ -461,7 +461,7 @@ public:
             Impresora_Fiscal::dispositivos() = {epson_.get(), nullptr, nullptr, false};
             if (const auto numera = sustituta<void (*)(int)>("SustitutaCancelarNumera"))
                 numera(d == Dispositivo::EpsonCancelarNumera ? 1 : 0);
-            if (const auto comercio = sustituta<void (*)(int)>("SustitutaComercioMonotributo")) comercio(monotributo ? 1 : 0);
+            if (const auto comercio = sustituta<void (*)(int)>("SustitutaMonotributo")) comercio(monotributo ? 1 : 0);
         } else {
             simulada_ = std::make_unique<ImpresoraFiscalSimulada>(Carpetas::ruta_programa(ImpresoraFiscalSimulada::kCarpeta));
             simulada_->emisor_monotributo = [monotributo] { return monotributo; };

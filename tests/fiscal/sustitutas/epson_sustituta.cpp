@@ -26,7 +26,7 @@
 // SustitutaQuitarRechazos, SustitutaPapel (what the printer printed: each voucher and report,
 // its title on the first line, "\f" between them), SustitutaEmitidos (the vouchers issued, as
 // "82:1,81:1"), SustitutaCierresZ (each Z closing's total in cents, "24200,0"),
-// SustitutaComercioMonotributo (the shop's condition the printer was set up with).
+// SustitutaMonotributo (the shop's condition the printer was set up with).
 // Epson's documentation does not say whether Cancelar moves "último":
 // SustitutaCancelarNumera(1) makes a cancelled voucher take its number from now on (it is
 // closed as a cancelled voucher, with no sale behind it), SustitutaCancelados lists those
@@ -409,7 +409,7 @@ SUSTITUTA_EXPORTA const char* SustitutaEmitidos() { return respuesta(impresora()
 
 SUSTITUTA_EXPORTA const char* SustitutaCierresZ() { return respuesta(impresora().totalesZ.join(',')); }
 
-SUSTITUTA_EXPORTA void SustitutaComercioMonotributo(int monotributo) { impresora().monotributo = monotributo != 0; }
+SUSTITUTA_EXPORTA void SustitutaMonotributo(int monotributo) { impresora().monotributo = monotributo != 0; }
 
 SUSTITUTA_EXPORTA void SustitutaCancelarNumera(int numera) {
     sustituta().cancelarNumera = numera != 0;
