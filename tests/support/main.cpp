@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 
 #include "core/db_functions.h"
@@ -17,8 +19,24 @@
 extern "C" const char* __lsan_default_suppressions() { return "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n"; }
 #endif
 
+namespace {
+
+// The tests' temporary folders in memory where there is room for them (not in a container
+// whose /dev/shm is a few megabytes): every test makes a shop whose databases and files are
+// written and synced, and on a busy disk the syncs were most of the suite's waiting. What the
+// program writes and syncs is the same; only a power cut, which no test makes, would tell.
+void carpetas_temporales_en_memoria() {
+    const QString memoria = QStringLiteral("/dev/shm");
+    const QFileInfo info(memoria);
+    if (info.isDir() && info.isWritable() && QStorageInfo(memoria).bytesAvailable() > (qint64(512) << 20))
+        qputenv("TMPDIR", memoria.toUtf8());
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    carpetas_temporales_en_memoria();
     // Qt wants a private runtime folder; CI and test shells have none.
     QTemporaryDir runtime;
     if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR") && runtime.isValid()) {
