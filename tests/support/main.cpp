@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <QTemporaryDir>
+#include <optional>
 
 #include "core/db_functions.h"
 #include "core/regional.h"
@@ -37,11 +38,13 @@ void carpetas_temporales_en_memoria() {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     carpetas_temporales_en_memoria();
-    // Qt wants a private runtime folder; CI and test shells have none.
-    QTemporaryDir runtime;
-    if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR") && runtime.isValid()) {
-        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    // Qt wants a private runtime folder; CI and test shells have none. A test's child process
+    // inherits its parent's (made here only when there is none: a child killed on purpose
+    // leaves no folder behind).
+    std::optional<QTemporaryDir> runtime;
+    if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR") && runtime.emplace().isValid()) {
+        QFile::setPermissions(runtime->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime->path().toUtf8());
     }
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
