@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLibrary>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -88,10 +89,25 @@ struct Comercio {
         Facturacion::servicios_fiscales() = previos;
     }
 
-    // The folder of the printer that prints: the stand-in's lies in the working folder.
-    QString carpeta_impresora() const {
-        return dispositivo == Dispositivo::BibliotecaSustituta ? Carpetas::ruta_programa(ImpresoraFiscalSimulada::kCarpeta)
-                                                               : p.carpeta_impresora();
+    // What the printer printed, each document by its name: the simulated printer's files, the
+    // stand-in's paper (each document's first line its title).
+    QMap<QString, QString> papel() const {
+        QMap<QString, QString> documentos;
+        if (dispositivo == Dispositivo::BibliotecaSustituta) {
+            QLibrary l(QDir(kCompletaSustituta).filePath(BibliotecaEpsonEnlazada::kArchivo));
+            const auto leer = reinterpret_cast<const char* (*)()>(l.resolve("SustitutaPapel"));
+            EXPECT_NE(leer, nullptr);
+            if (leer)
+                for (const QString& d : QString::fromLatin1(leer()).split(QLatin1Char('\f'), Qt::SkipEmptyParts))
+                    documentos[d.section(QLatin1Char('\n'), 0, 0) + t(".txt")] = d;
+            return documentos;
+        }
+        const QDir dir(p.carpeta_impresora());
+        for (const QString& archivo : dir.entryList(QDir::Files, QDir::Name)) {
+            QFile f(dir.filePath(archivo));
+            documentos[archivo] = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        }
+        return documentos;
     }
 
     // One sale from the invoicing dialog: `tornillos` screws and a washer, to a registered
@@ -125,12 +141,11 @@ struct Comercio {
         static const QRegularExpression nombre(t("^(?:Tique )?Factura ([ABC]) \\d+-(\\d+)\\.txt$"));
         static const QRegularExpression total(t("^TOTAL (-?\\d+),(\\d\\d)$"), QRegularExpression::MultilineOption);
         QStringList lista;
-        const QDir dir(carpeta_impresora());
-        for (const QString& archivo : dir.entryList(QDir::Files, QDir::Name)) {
-            const auto m = nombre.match(archivo);
+        const QMap<QString, QString> documentos = papel();
+        for (auto it = documentos.cbegin(); it != documentos.cend(); ++it) {
+            const auto m = nombre.match(it.key());
             if (!m.hasMatch()) continue;
-            QFile f(dir.filePath(archivo));
-            const auto importe = total.match(f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString());
+            const auto importe = total.match(it.value());
             lista << m.captured(1) + QLatin1Char(' ') + QString::number(m.captured(2).toLongLong()) + QLatin1Char(' ') +
                          QString::number(importe.captured(1).toLongLong() * 100 + importe.captured(2).toLongLong());
         }
@@ -152,9 +167,9 @@ struct Comercio {
 
     // A line of the day's Z closing report ("Comprobantes", "Total").
     QString linea_cierre_z(const QString& clave) const {
-        QFile f(QDir(carpeta_impresora()).filePath(t("Cierre Z 0001.txt")));
-        if (!f.open(QIODevice::ReadOnly)) return t("sin cierre Z");
-        for (const QString& linea : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')))
+        const QMap<QString, QString> documentos = papel();
+        if (!documentos.contains(t("Cierre Z 0001.txt"))) return t("sin cierre Z");
+        for (const QString& linea : documentos.value(t("Cierre Z 0001.txt")).split(QLatin1Char('\n')))
             if (linea.startsWith(clave + t(": "))) return linea.mid(clave.size() + 2);
         return QString();
     }
