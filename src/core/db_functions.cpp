@@ -38,6 +38,12 @@ namespace {
 // before the engine starts, which is when the program's objects are made.
 const bool kSinEstadisticasDeMemoria = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
 
+const QString kOrigen = QStringLiteral("DB_Functions");
+// How long a statement waits for another program's lock before it fails as busy: room for
+// that program's commit, short enough that the user hears at once of a lock held longer
+// (the engine driver's own default is 5 s, and a change may meet the lock more than once).
+constexpr int kEsperaOcupadaMs = 1000;
+
 // What the clerk is told is stored survives a power cut. The files keep the engine's
 // rollback journal, and every connection (the layer's, and those of the engine's own
 // interface that check, import, back up or restore a file) commits with
@@ -51,17 +57,23 @@ const bool kSinEstadisticasDeMemoria = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0
 // journal, the file alone holds every commit, and copies of it are taken under the
 // engine's lock (the backup reads through the engine; the restore writes in one
 // transaction).
+// The setting reads the file's schema, so it waits for another program's commit as any
+// statement does. A file held by another program past the wait does not open (the engine
+// gives the opening that failure), never as a connection that would commit without it. A
+// file that cannot be read as a database, which nothing can write either, opens as before,
+// and its first statement tells why.
 int conexion_duradera(sqlite3* base, const char**, const sqlite3_api_routines*) {
-    return sqlite3_exec(base, "PRAGMA synchronous = EXTRA", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(base, kEsperaOcupadaMs);
+    const int codigo = sqlite3_exec(base, "PRAGMA synchronous = EXTRA", nullptr, nullptr, nullptr);
+    if ((codigo & 0xff) == SQLITE_BUSY || (codigo & 0xff) == SQLITE_LOCKED) return codigo;
+    // The connection's last error is what the opening reports: a statement that reads no
+    // file clears it.
+    if (codigo != SQLITE_OK) sqlite3_exec(base, "SELECT 1", nullptr, nullptr, nullptr);
+    return SQLITE_OK;
 }
 // Registered once, before any connection opens: the engine runs it on every connection.
 const bool kConexionesDuraderas = sqlite3_auto_extension(reinterpret_cast<void (*)()>(&conexion_duradera)) == SQLITE_OK;
 
-const QString kOrigen = QStringLiteral("DB_Functions");
-// How long a statement waits for another program's lock before it fails as busy: room for
-// that program's commit, short enough that the user hears at once of a lock held longer
-// (the engine driver's own default is 5 s, and a change may meet the lock more than once).
-constexpr int kEsperaOcupadaMs = 1000;
 const QString kNivelAlto = QStringLiteral("High");
 
 QString& nivel() {

@@ -529,7 +529,7 @@ void crear_referencia_unica_carritos() {
 
 void referencias_unicas_carritos(DB_Functions::Transaccion& t) {
     const QList<QVariantList> repetidos =
-        t.filas(QStringLiteral("SELECT ID, nro_referencia FROM Brisolvek_facturas WHERE tipo = 'Carrito' AND nro_referencia IN "
+        t.filas(QStringLiteral("SELECT ID, nro_referencia FROM Brisolvek_facturas WHERE tipo = 'Carrito' AND nro_referencia <> '' AND nro_referencia IN "
                                "(SELECT nro_referencia FROM Brisolvek_facturas WHERE tipo = 'Carrito' GROUP BY nro_referencia "
                                "HAVING count(*) > 1) ORDER BY nro_referencia, ID"));
     QString anterior;
@@ -551,7 +551,7 @@ void referencias_unicas_carritos(DB_Functions::Transaccion& t) {
                referencia + QStringLiteral(" de otro carrito: pasa a tener el número ") + nueva);
     }
     t.ejecutar(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ") + kIndiceReferenciaCarritos +
-               QStringLiteral(" ON Brisolvek_facturas (nro_referencia) WHERE tipo = 'Carrito'"));
+               QStringLiteral(" ON Brisolvek_facturas (nro_referencia) WHERE tipo = 'Carrito' AND nro_referencia <> ''"));
 }
 
 }  // namespace Esquema_Clientes

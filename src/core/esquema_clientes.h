@@ -79,7 +79,7 @@ void crear_indices_faltantes();
 inline const QString kIndiceReferenciaCarritos = QStringLiteral("idx_facturas_referencia_carrito");
 
 // After the steps: the database keeps saved carts' references unique, whoever saves at the
-// same instant (two tills on one folder). Carts stored under one reference before keep the
+// same instant (two tills on one folder); carts stored without one are left as they are. Carts stored under one reference before keep the
 // oldest under it; each other one takes the reference with "-2", "-3"… after it (a form the
 // clock never gives), logged. All in one transaction; a failure is logged.
 void crear_referencia_unica_carritos();
