@@ -10,17 +10,16 @@
 #include <memory>
 
 #include "accounts/tab_pagos_almacen.h"
-#include "carts/carritos_prueba.h"
 #include "core/db_functions.h"
 #include "core/db_revision.h"
 #include "core/decimal_exacto.h"
-#include "invoicing/frmfacturar.h"
+#include "invoicing/caja_prueba.h"
 #include "invoicing/venta_prueba.h"
 #include "support/bases_demo.h"
 #include "support/corte_de_luz.h"
 #include "support/dialogos_guion.h"
 
-using namespace CarritosPrueba;
+using CarritosPrueba::CarritoSuelto;
 
 namespace {
 
@@ -38,22 +37,11 @@ public:
 class CorteTrasElAviso : public ::testing::Test {
 protected:
     CorteTrasElAviso() {
-        ajustes_base();
-        ajustes({{"impresora_fiscal", "0"}, {"IF_max_efectivo", "100000"}, {"IF_max_tarjeta", "50000"}, {"IF_NOTA_DE_VENTA", "No"},
-                 {"IF_Modelo", ""}});
-        carrito.agregar({"1", "Pintura", "100", "100", "21"});
-        carrito.agregar({"2", "Rodillo", "100", "200", "21"});
+        CajaPrueba::ajustes_sin_impresora();
+        CajaPrueba::carrito_de_300(carrito);
     }
     // The connections opened through the cutting layer close while it is there.
     ~CorteTrasElAviso() override { DB_Functions::cerrar_conexiones_del_hilo(); }
-
-    std::unique_ptr<frmFacturar> facturar() {
-        auto d = std::make_unique<frmFacturar>([this](int n) -> ListGrid* { return n == 1 ? &carrito.grilla : nullptr; });
-        d->carrito = 1;
-        d->nombre_carrito = [](int n) { return QStringLiteral("Carrito %1").arg(n); };
-        d->Form_Load();
-        return d;
-    }
 
     // Runs `accion` over the cutting file layer. `avisado(texto)` tells the message that
     // says the record is stored; `accion` may also say it by calling `dicho()`. Answers what
@@ -111,7 +99,7 @@ protected:
 
 TEST_F(CorteTrasElAviso, LaVentaGuardadaSigueAhi) {
     const int antes = valor_clientes(t("SELECT count(*) FROM Brisolvek_facturas WHERE tipo = 'Factura a emitir'")).toInt();
-    auto d = facturar();
+    auto d = CajaPrueba::facturar(carrito);
     const QList<CorteDeLuz::Foto> fotos = cortes([](const QString& texto) { return texto.startsWith(t("Se guardó la venta correctamente")); },
                                                  [&](const auto&) { d->findChild<QPushButton*>(t("Command_imprimir"))->click(); });
     d.reset();
@@ -123,7 +111,7 @@ TEST_F(CorteTrasElAviso, LaVentaGuardadaSigueAhi) {
 
 TEST_F(CorteTrasElAviso, ElCarritoGuardadoSigueAhi) {
     const QString aviso = t("Se guardaron los datos del carrito correctamente con número de referencia: ");
-    auto d = facturar();
+    auto d = CajaPrueba::facturar(carrito);
     const QList<CorteDeLuz::Foto> fotos = cortes([&](const QString& texto) { return texto.startsWith(aviso); },
                                                  [&](const auto&) { d->Command_registrar_pedido_Click(); });
     d.reset();

@@ -32,6 +32,7 @@
 #include "support/dialogos_guion.h"
 #include "support/proceso_hijo.h"
 #include "fachada_grabada.h"
+#include "caja_prueba.h"
 #include "venta_prueba.h"
 
 using namespace CarritosPrueba;
@@ -42,11 +43,8 @@ namespace {
 class FinalizarBotones : public ::testing::Test {
 protected:
     FinalizarBotones() {
-        ajustes_base();
-        ajustes({{"impresora_fiscal", "0"}, {"IF_max_efectivo", "100000"}, {"IF_max_tarjeta", "50000"}, {"IF_NOTA_DE_VENTA", "No"},
-                 {"IF_Modelo", ""}});
-        carritos[0].agregar({"1", "Pintura", "100", "100", "21"});
-        carritos[0].agregar({"2", "Rodillo", "100", "200", "21"});
+        CajaPrueba::ajustes_sin_impresora();
+        CajaPrueba::carrito_de_300(carritos[0]);
     }
     std::unique_ptr<frmFacturar> abierto(int carrito = 1) {
         auto d = std::make_unique<frmFacturar>([this](int n) -> ListGrid* {
@@ -900,12 +898,9 @@ TEST(DosCajas, DISABLED_Hijo) {
     // nothing of the cart is stored: the clerk saves it again.
     const QString ocupada = t("No se pudo guardar la venta: la base de datos está en uso por otro programa.");
     while (QDateTime::currentMSecsSinceEpoch() < hasta) {
-        frmFacturar d([&carrito](int n) -> ListGrid* { return n == 1 ? &carrito.grilla : nullptr; });
-        d.carrito = 1;
-        d.nombre_carrito = [](int n) { return QStringLiteral("Carrito %1").arg(n); };
-        d.Form_Load();
+        const auto d = CajaPrueba::facturar(carrito);
         dialogos.llamadas.clear();
-        d.Command_registrar_pedido_Click();
+        d->Command_registrar_pedido_Click();
         for (const QString& m : dialogos.mensajes())
             if (m.startsWith(aviso)) std::printf("GUARDADO %s\n", qPrintable(m.mid(aviso.size())));
             else if (!m.startsWith(ocupada)) ADD_FAILURE() << m.toStdString();
@@ -916,9 +911,7 @@ TEST(DosCajas, DISABLED_Hijo) {
 
 TEST(DosCajas, CarritosGuardadosAlMismoTiempoNoRepitenReferencia) {
     BasesDemo bases;
-    ajustes_base();
-    ajustes({{"impresora_fiscal", "0"}, {"IF_max_efectivo", "100000"}, {"IF_max_tarjeta", "50000"}, {"IF_NOTA_DE_VENTA", "No"},
-             {"IF_Modelo", ""}});
+    CajaPrueba::ajustes_sin_impresora();
     DB_Functions::cerrar_conexiones_del_hilo();
     // Both tills start saving at the same instant, once both programs are up.
     const qint64 desde = QDateTime::currentMSecsSinceEpoch() + 4000;
