@@ -18,6 +18,7 @@
 
 #include "core/carpetas.h"
 #include "core/db_functions.h"
+#include "core/esquema_clientes.h"
 #include "core/ini.h"
 #include "settings/archivo_backup.h"
 #include "settings/frmbackuprestore.h"
@@ -316,6 +317,8 @@ TEST(RestauracionBackup, CarritosGuardadosConLaMismaReferencia) {
         const QString backup = tienda.exportar();
         if (c.modo == Modo::Agregar) ejecutar(t("DELETE FROM Brisolvek_facturas"));
         for (const auto& [ticket, referencia] : c.despues) carrito(ticket, referencia);
+        // The shop's file is under the rule by the time it restores.
+        Esquema_Clientes::crear_referencia_unica_carritos();
         Restauracion_Backup::restaurar_tablas(backup, {{t("facturas"), c.modo}});
         const DB_Functions::Filas f = DB_Functions::obtener_filas(
             t("SELECT nro_ticket || '|' || IFNULL(nro_referencia, '') FROM Brisolvek_facturas ORDER BY nro_ticket"), t("internal"));
