@@ -284,6 +284,8 @@ void enlazar_subsistemas() {
     };
     for (SecuenciaInicio::Plantilla& plantilla : SecuenciaInicio::plantillas())
         plantilla.second = escritores.value(plantilla.first);
+    // A facsimile PDF a kill cut short: removed, and its invoice named.
+    SecuenciaInicio::recuperaciones() = {&Impresora_Fiscal::avisar_facsimiles_interrumpidos};
     // Access tickets cached by an earlier run never reach the log.
     Factura_Electronica::registrar_secretos_guardados();
 }

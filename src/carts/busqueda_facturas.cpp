@@ -161,7 +161,7 @@ QString sentencia_union(int cantidad) {
            maximo("Descuento_habitual", "N_Descuento_habitual") + suma("Total_neto", "N_Total_neto") +
            suma("Total_iva", "N_Total_iva") + maximo("Forma_de_pago", "N_Forma_de_pago") + maximo("carro", "N_Carro") +
            maximo("maquina", "N_maquina") + QStringLiteral("? as N_insert_timestamp,\r\n1 as N_nro_ticket,\r\n") +
-           maximo("nro_referencia", "N_nro_referencia") + maximo("Provincia", "N_PRovincia") +
+           QStringLiteral("NULL as N_nro_referencia,\r\n") + maximo("Provincia", "N_PRovincia") +
            maximo("FE_CAE_numero", "N_FE_CAE_numero") + maximo("FE_CAE_fechaEmision", "N_FE_CAE_fechaEmision") +
            maximo("FE_CAE_fechaVencimiento", "N_FE_CAE_fechaVencimiento") + maximo("FE_CAE_ID", "N_FE_CAE_ID") +
            QStringLiteral("MAX(Brisolvek_facturas.tipo_doc) as N_TIPO_DOC,\r\n") + comun("Recargo", "N_Recargo") +
@@ -230,6 +230,10 @@ qint64 unir_carritos(const QList<FilaElegida>& seleccion, const QDateTime& ahora
         paso = QStringLiteral("ER BUS005 - Se produjo un error al intentar unir los encabezados de las facturas en unir carrito.");
         DB_Functions::Parametros valores{ahora.toString(QStringLiteral("dd/MM/yyyy h:mm:ss")),
                                          ahora.toString(QStringLiteral("yyyyMMddhhmm"))};
+        // The merged cart takes the largest reference of the merged ones once they are gone:
+        // the database keeps one saved cart per reference.
+        const QVariant referencia =
+            t.filas(QStringLiteral("SELECT MAX(nro_referencia) FROM Brisolvek_facturas WHERE ID IN ") + en, ids).value(0).value(0);
         t.ejecutar(sentencia_union(int(ids.size())), valores + ids);
         log_i(QStringLiteral("Se un unieron los carritos a nivel de facturas cabecera."));
         nuevo = t.ultimo_id();
@@ -243,6 +247,7 @@ qint64 unir_carritos(const QList<FilaElegida>& seleccion, const QDateTime& ahora
         paso = QStringLiteral("ER BUS005 - Se produjo un error al intentar unir eliminar los ID no en uso (") + lista +
                QStringLiteral(") de la factura encabezados.");
         t.ejecutar(QStringLiteral("DELETE FROM Brisolvek_facturas WHERE Id IN ") + en, ids);
+        t.ejecutar(QStringLiteral("UPDATE Brisolvek_facturas SET nro_referencia = ? WHERE ID = ?"), {referencia, nuevo});
         t.confirmar();
     } catch (const ErrorBrisolvek& error) {
         fallo_union(paso, error);

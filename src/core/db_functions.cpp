@@ -43,6 +43,37 @@ const QString kOrigen = QStringLiteral("DB_Functions");
 // that program's commit, short enough that the user hears at once of a lock held longer
 // (the engine driver's own default is 5 s, and a change may meet the lock more than once).
 constexpr int kEsperaOcupadaMs = 1000;
+
+// What the clerk is told is stored survives a power cut. The files keep the engine's
+// rollback journal, and every connection (the layer's, and those of the engine's own
+// interface that check, import, back up or restore a file) commits with
+// synchronous=EXTRA: the commit is the journal's deletion, and EXTRA syncs the folder
+// after it, so the journal cannot come back after a cut and undo the change at the next
+// start. A write-ahead log with synchronous=FULL would be durable too, but it keeps
+// committed changes in a second file until a checkpoint, so the whole-file steps (the
+// lists import renaming its finished copy into place, a backup or an older copy put in
+// place of a file) would have to carry both files; and it needs memory shared by every
+// process on the file, which two tills on one network folder do not have. With the
+// journal, the file alone holds every commit, and copies of it are taken under the
+// engine's lock (the backup reads through the engine; the restore writes in one
+// transaction).
+// The setting reads the file's schema, so it waits for another program's commit as any
+// statement does. A file held by another program past the wait does not open (the engine
+// gives the opening that failure), never as a connection that would commit without it. A
+// file that cannot be read as a database, which nothing can write either, opens as before,
+// and its first statement tells why.
+int conexion_duradera(sqlite3* base, const char**, const sqlite3_api_routines*) {
+    sqlite3_busy_timeout(base, kEsperaOcupadaMs);
+    const int codigo = sqlite3_exec(base, "PRAGMA synchronous = EXTRA", nullptr, nullptr, nullptr);
+    if ((codigo & 0xff) == SQLITE_BUSY || (codigo & 0xff) == SQLITE_LOCKED) return codigo;
+    // The connection's last error is what the opening reports: a statement that reads no
+    // file clears it.
+    if (codigo != SQLITE_OK) sqlite3_exec(base, "SELECT 1", nullptr, nullptr, nullptr);
+    return SQLITE_OK;
+}
+// Registered once, before any connection opens: the engine runs it on every connection.
+const bool kConexionesDuraderas = sqlite3_auto_extension(reinterpret_cast<void (*)()>(&conexion_duradera)) == SQLITE_OK;
+
 const QString kNivelAlto = QStringLiteral("High");
 
 QString& nivel() {
@@ -146,6 +177,12 @@ QString causa_del_motor(int codigo, int sistema) {
     default: break;
     }
     return Escritura_Archivos::causa(sistema);
+}
+
+bool es_conflicto(const ErrorBrisolvek& error) {
+    const auto* deBase = dynamic_cast<const ErrorBaseDatos*>(&error);
+    if (!deBase && error.origen() != QLatin1String("SQLite")) return false;
+    return (error.numero() & 0xff) == SQLITE_CONSTRAINT;
 }
 
 int espera_ocupada_ms() { return kEsperaOcupadaMs; }

@@ -58,6 +58,10 @@ QString causa_para_usuario(const ErrorBrisolvek& error);
 // none), for a caller of the engine's own interface.
 QString causa_del_motor(int codigo, int sistema);
 
+// Whether the engine refused a change because a row would break a rule of the table (a
+// unique index above all): the change may be tried again with other values.
+bool es_conflicto(const ErrorBrisolvek& error);
+
 // Closes the connections this thread keeps open (those no caller holds): called before the
 // application object goes, while the SQL drivers can still close them.
 void cerrar_conexiones_del_hilo() noexcept;

@@ -476,6 +476,7 @@ void actualizar_esquema(ObservadorEsquema* observador) {
         else observador->paso_incompleto(paso);
     }
     crear_indices_faltantes();
+    crear_referencia_unica_carritos();
 }
 
 void crear_indices_faltantes() {
@@ -510,6 +511,47 @@ void crear_indices_faltantes() {
                                             QStringLiteral("E"));
         }
     }
+}
+
+void crear_referencia_unica_carritos() {
+    try {
+        if (!existe_campo(QStringLiteral("Brisolvek_facturas"), QStringLiteral("nro_referencia"))) return;
+        DB_Functions::Transaccion t(kInternal);
+        if (!t.filas(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"), {kIndiceReferenciaCarritos}).isEmpty())
+            return;
+        referencias_unicas_carritos(t);
+        t.confirmar();
+    } catch (const ErrorBrisolvek& error) {
+        General_Functions::escribir_log(QStringLiteral("crear_referencia_unica_carritos - ") + DB_Functions::detalle_error(error),
+                                        QStringLiteral("E"));
+    }
+}
+
+void referencias_unicas_carritos(DB_Functions::Transaccion& t) {
+    const QList<QVariantList> repetidos =
+        t.filas(QStringLiteral("SELECT ID, nro_referencia FROM Brisolvek_facturas WHERE tipo = 'Carrito' AND nro_referencia <> '' AND nro_referencia IN "
+                               "(SELECT nro_referencia FROM Brisolvek_facturas WHERE tipo = 'Carrito' GROUP BY nro_referencia "
+                               "HAVING count(*) > 1) ORDER BY nro_referencia, ID"));
+    QString anterior;
+    for (const QVariantList& fila : repetidos) {
+        const QString referencia = fila[1].toString();
+        if (referencia != anterior) {
+            anterior = referencia;  // the oldest keeps it
+            continue;
+        }
+        QString nueva;
+        for (int n = 2;; ++n) {
+            nueva = referencia + QStringLiteral("-%1").arg(n);
+            if (t.filas(QStringLiteral("SELECT 1 FROM Brisolvek_facturas WHERE tipo = 'Carrito' AND nro_referencia = ?"), {nueva})
+                    .isEmpty())
+                break;
+        }
+        t.ejecutar(QStringLiteral("UPDATE Brisolvek_facturas SET nro_referencia = ? WHERE ID = ?"), {nueva, fila[0]});
+        accion(QStringLiteral("El carrito guardado con ID ") + fila[0].toString() + QStringLiteral(" repetía el número de referencia ") +
+               referencia + QStringLiteral(" de otro carrito: pasa a tener el número ") + nueva);
+    }
+    t.ejecutar(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ") + kIndiceReferenciaCarritos +
+               QStringLiteral(" ON Brisolvek_facturas (nro_referencia) WHERE tipo = 'Carrito' AND nro_referencia <> ''"));
 }
 
 }  // namespace Esquema_Clientes

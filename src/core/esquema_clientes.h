@@ -7,6 +7,10 @@
 #include <QString>
 #include <array>
 
+namespace DB_Functions {
+class Transaccion;
+}
+
 namespace Esquema_Clientes {
 
 // The widest text the customer database's text columns take, as the original database
@@ -70,5 +74,17 @@ void agregar_campos_precio_venta();
 // buyer's document number) and the look-ups of an article's marks, orders and units rely
 // on, each made when missing. A failure is logged.
 void crear_indices_faltantes();
+
+// The name of the index that keeps the references of saved carts unique.
+inline const QString kIndiceReferenciaCarritos = QStringLiteral("idx_facturas_referencia_carrito");
+
+// After the steps: the database keeps saved carts' references unique, whoever saves at the
+// same instant (two tills on one folder); carts stored without one are left as they are. Carts stored under one reference before keep the
+// oldest under it; each other one takes the reference with "-2", "-3"… after it (a form the
+// clock never gives), logged. All in one transaction; a failure is logged.
+void crear_referencia_unica_carritos();
+// The same inside a change of the caller's (a restore drops the index, copies the backup's
+// carts, and calls this before it commits).
+void referencias_unicas_carritos(DB_Functions::Transaccion& t);
 
 }  // namespace Esquema_Clientes

@@ -33,7 +33,10 @@ namespace {
 const QString kOrigen = QStringLiteral("export_excel");
 
 void fallar(const ErrorBrisolvek& error) {
-    Dialogos::instancia().mensaje(error.descripcion());
+    // A failure of the database is told in the program's words; the engine's text is in the log.
+    const QString causa = DB_Functions::causa_para_usuario(error);
+    Dialogos::instancia().mensaje(causa.isEmpty() ? error.descripcion()
+                                                  : QStringLiteral("No se pudo exportar a Excel: ") + causa + QLatin1Char('.'));
     General_Functions::escribir_log(QStringLiteral("ER EX001 - ") + DB_Functions::detalle_error(error), QStringLiteral("E"));
 }
 

@@ -572,4 +572,19 @@ void imprimir_facsimil_FE(const ListGrid* grilla, qint32 id_factura, bool abrir,
     if (abrir) Dialogos::instancia().abrir_documento(ruta_pdf);
 }
 
+void avisar_facsimiles_interrumpidos() {
+    const QStringList faltan = borrar_pdf_interrumpidos(Carpetas::ruta_programa(QStringLiteral("Facturas")));
+    if (faltan.isEmpty()) return;
+    for (const QString& pdf : faltan)
+        escribir_log(QStringLiteral("Falta el facsímil ") + pdf + QStringLiteral(" de una factura guardada: su escritura se interrumpió"),
+                     QStringLiteral("E"));
+    Dialogos::instancia().mensaje(
+        QStringLiteral("Se interrumpió la escritura del facsímil de ") +
+            (faltan.size() == 1 ? QStringLiteral("esta factura guardada, que quedó sin él:\n- ")
+                                : QStringLiteral("estas facturas guardadas, que quedaron sin él:\n- ")) +
+            faltan.join(QStringLiteral("\n- ")) +
+            QStringLiteral("\n\nLa factura está guardada; su facsímil puede imprimirse otra vez desde la Búsqueda de Facturas."),
+        Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion, QStringLiteral("Brisolvek"));
+}
+
 }  // namespace Impresora_Fiscal

@@ -1,6 +1,7 @@
 #include "fiscal/facsimil_impresion.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -22,6 +23,8 @@
 #include <qrcodegen/qrcodegen.hpp>
 #include <system_error>
 #include <zint.h>
+
+#include "core/escritura_archivos.h"
 
 namespace Impresora_Fiscal {
 namespace {
@@ -417,7 +420,7 @@ bool pdf_completo(const QString& ruta) {
 }
 
 bool imprimir_pdf(const QString& pagina, const QString& lineas, const QString& digitos, const QString& direccion_qr, const QString& ruta) {
-    const QString temporal = ruta + QStringLiteral(".parcial");
+    const QString temporal = ruta + kSufijoPdfParcial;
     // Made owner-only before the PDF engine writes into it: the engine keeps the mode of a
     // file that is there, and would make a new one readable by everyone.
     QFile::remove(temporal);
@@ -443,8 +446,9 @@ bool imprimir_pdf(const QString& pagina, const QString& lineas, const QString& d
         }
     }
     // A full disk may cut the file without the printer noticing: a whole PDF ends with its
-    // end-of-file marker, and nothing less goes under the final name.
-    if (!pdf_completo(temporal)) {
+    // end-of-file marker, and nothing less goes under the final name. Its bytes reach the
+    // disk before the name does, and the name outlasts a power cut.
+    if (!pdf_completo(temporal) || Escritura_Archivos::sincronizar_archivo(temporal) != 0) {
         QFile::remove(temporal);
         return false;
     }
@@ -454,7 +458,21 @@ bool imprimir_pdf(const QString& pagina, const QString& lineas, const QString& d
         QFile::remove(temporal);
         return false;
     }
+    Escritura_Archivos::sincronizar_carpeta(QFileInfo(ruta).absolutePath());
     return true;
+}
+
+QStringList borrar_pdf_interrumpidos(const QString& carpeta) {
+    QStringList faltan;
+    const QDir dir(carpeta);
+    for (const QString& nombre : dir.entryList({QStringLiteral("*.pdf") + kSufijoPdfParcial}, QDir::Files | QDir::Hidden)) {
+        if (!QFile::remove(dir.filePath(nombre))) continue;
+        const QString pdf = nombre.chopped(kSufijoPdfParcial.size());
+        // A copy written whole before (the same invoice printed again) is still there.
+        if (!dir.exists(pdf)) faltan << pdf;
+    }
+    if (!faltan.isEmpty()) Escritura_Archivos::sincronizar_carpeta(carpeta);
+    return faltan;
 }
 
 }  // namespace Impresora_Fiscal

@@ -98,9 +98,17 @@ private:
 // Whether the file is a whole PDF: not empty and ending with its end-of-file marker.
 bool pdf_completo(const QString& ruta);
 
+// The ending of the temporary name a PDF is written under: such a file is a write a kill cut short.
+inline const QString kSufijoPdfParcial = QStringLiteral(".parcial");
+
 // Prints the copy to an A4 PDF at `ruta`, through a temporary name beside it that is
-// renamed into place once the whole file is written. False when it could not be written
-// (nothing is left under either name). `lineas` as for Copia_Paginada.
+// synced and renamed into place once the whole file is written, its folder synced. False
+// when it could not be written (nothing is left under either name). `lineas` as for
+// Copia_Paginada.
 bool imprimir_pdf(const QString& pagina, const QString& lineas, const QString& digitos, const QString& direccion_qr, const QString& ruta);
+
+// Removes from `carpeta` the PDFs whose write a kill cut short; for the start, while no
+// other instance is at work. Answers the names of the PDFs that are missing because of it.
+QStringList borrar_pdf_interrumpidos(const QString& carpeta);
 
 }  // namespace Impresora_Fiscal

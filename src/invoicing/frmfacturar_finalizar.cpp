@@ -79,6 +79,23 @@ QString referencia_libre(QDateTime desde) {
     return referencia;
 }
 
+// Stores a saved cart under `referencia`. The database keeps saved carts' references
+// unique, whoever saves at the same instant (another till on the same folder): when it
+// refuses the cart for that, the cart takes the next free reference and is stored again.
+// `referencia` ends as the one it was stored under.
+qint32 guardar_carrito(DatosCabecera cabecera, const QList<DatosItem>& items, const QList<qint64>& reemplaza, QString& referencia) {
+    constexpr int kIntentos = 5;
+    for (int intento = 1;; ++intento) {
+        cabecera.nro_referencia = referencia;
+        try {
+            return guardar_venta(armar_venta(cabecera, items, reemplaza));
+        } catch (const ErrorBrisolvek& e) {
+            if (intento == kIntentos || !DB_Functions::es_conflicto(e)) throw;
+            referencia = referencia_libre(QDateTime::currentDateTime());
+        }
+    }
+}
+
 }  // namespace
 
 void frmFacturar::Command_imprimir_Click() {
@@ -439,7 +456,12 @@ bool frmFacturar::guardar_y_terminar(const std::function<ResultadoImpresion()>& 
                 return false;
             }
             iguales_avisados_.clear();
-            id = guardar_venta(venta);
+            if (carrito_guardado) {
+                id = guardar_carrito(calculada.cabecera, calculada.items, reemplaza, v.referencia);
+                Text_referenciaExterna_->setText(v.referencia);
+            } else {
+                id = guardar_venta(venta);
+            }
         }
     } catch (const ErrorBrisolvek& e) {
         log(QStringLiteral("No se pudo guardar la venta: ") + DB_Functions::detalle_error(e), "E");

@@ -13,6 +13,7 @@
 #include "core/db_functions.h"
 #include "core/db_revision.h"
 #include "core/escritura_archivos.h"
+#include "core/esquema_clientes.h"
 #include "core/ini.h"
 #include "core/log.h"
 #include "settings/archivo_backup.h"
@@ -510,6 +511,10 @@ void restaurar_tablas(const QString& archivo, const QList<Pedido>& pedidos, cons
         DB_Functions::Transaccion tx(conexion);
         Restauracion restauracion(conexion, tx);
         restauracion.indices();
+        // The backup may hold carts under references the file holds too (or, from before the
+        // rule, under one reference): the index goes while they are copied, and comes back
+        // with each repeated cart under a reference of its own.
+        tx.ejecutar(QStringLiteral("DROP INDEX IF EXISTS ") + Esquema_Clientes::kIndiceReferenciaCarritos);
         int hechos = 0;
         for (const Pedido& p : pedidos) {
             restauracion.ejecutar(p);
@@ -517,6 +522,7 @@ void restaurar_tablas(const QString& archivo, const QList<Pedido>& pedidos, cons
         }
         tx.ejecutar(QStringLiteral("DROP TABLE IF EXISTS temp.bvk_mapa"));
         tx.ejecutar(QStringLiteral("DROP TABLE IF EXISTS temp.bvk_nuevos"));
+        Esquema_Clientes::referencias_unicas_carritos(tx);
         tx.confirmar();
     } catch (...) {
         conexion.separar(kEsquema);

@@ -162,6 +162,11 @@ bool bloqueo_vacio(const QString& ruta) {
 
 }  // namespace
 
+QList<std::function<void()>>& SecuenciaInicio::recuperaciones() {
+    static QList<std::function<void()>> lista;
+    return lista;
+}
+
 QList<SecuenciaInicio::Plantilla>& SecuenciaInicio::plantillas() {
     static QList<Plantilla> lista = {
         {QStringLiteral("wefe_dummy.xml"), {}},      {QStringLiteral("wsaa_cae.xml"), {}},
@@ -315,6 +320,7 @@ SecuenciaInicio::Resultado SecuenciaInicio::ejecutar(const QString& lineaComando
         Escritura_Archivos::borrar_temporales(Carpetas::ruta_programa(ImpresoraFiscalSimulada::kCarpeta));
         // Those of backups, spreadsheets and documents, in the folders they were written to.
         Escritura_Archivos::borrar_temporales_recordados();
+        for (const std::function<void()>& recuperar : std::as_const(recuperaciones())) recuperar();
         // Where an earlier version made a restored configuration.
         QFile::remove(INI_Functions::ruta_configuracion() + QStringLiteral(".restaurar"));
         Importacion_Listas::completar_interrumpida();

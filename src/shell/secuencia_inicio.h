@@ -33,6 +33,9 @@ public:
     using Plantilla = QPair<QString, std::function<void()>>;
     // The five request templates, in order; the fiscal subsystem registers them.
     static QList<Plantilla>& plantillas();
+    // What later subsystems clear of a write a kill cut short, run with the start's own
+    // clearing while no other instance can be at work; each tells what it found.
+    static QList<std::function<void()>>& recuperaciones();
 
     enum class Resultado { Continuar, Terminar };
 

@@ -57,6 +57,7 @@ protected:
         carrito.razon_social = t("Obras SA");
         carrito.fecha = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")) + t(" 10:00:00");
         carrito.Total_facturado = 100.0;
+        carrito.nro_referencia = t("250301-100000");
         id_carrito = VentasGuardadasPrueba::guardar(carrito);
         Cabecera factura = carrito;
         factura.tipo = t("Factura");

@@ -324,3 +324,51 @@ TEST_F(EsquemaClientes, LaTablaDeListasViejasSeBuscaEnLaBaseDeListas) {
 }
 
 }  // namespace
+
+TEST(ReferenciaUnicaCarritos, CarritosRepetidosTomanOtraReferenciaYLaBaseNoAdmiteMas) {
+    BasesDemo bases;
+    DialogosGuion dialogos;
+    const auto ejecutar = [](const QString& sql, const Parametros& valores = {}) {
+        Transaccion t(QStringLiteral("internal"));
+        t.ejecutar(sql, valores);
+        t.confirmar();
+    };
+    const auto guardar = [&](const char* tipo, const char* referencia) {
+        ejecutar(QStringLiteral("INSERT INTO Brisolvek_facturas (tipo, nro_referencia) VALUES (?, ?)"),
+                 {QString::fromUtf8(tipo), QString::fromUtf8(referencia)});
+    };
+    // A file of before the rule, where two tills stored carts under one reference.
+    ejecutar(QStringLiteral("DROP INDEX ") + Esquema_Clientes::kIndiceReferenciaCarritos);
+    for (const char* tipo : {"Carrito", "Factura a emitir", "Carrito", "Carrito"}) guardar(tipo, "240101-101010");
+    guardar("Carrito", "240101-101010-2");
+    guardar("Carrito", "240101-101011");
+
+    Esquema_Clientes::crear_referencia_unica_carritos();
+
+    const Filas filas = obtener_filas(QStringLiteral("SELECT tipo || ' ' || nro_referencia FROM Brisolvek_facturas WHERE nro_referencia LIKE '240101-%' ORDER BY ID"),
+                                      QStringLiteral("internal"));
+    QStringList guardadas;
+    for (int f = 0; f < filas.cantidad_filas(); ++f) guardadas << filas.valor(0, f).toString();
+    // The oldest keeps it, and so does the sale; no cart takes a reference another holds.
+    EXPECT_EQ(guardadas, (QStringList{QStringLiteral("Carrito 240101-101010"), QStringLiteral("Factura a emitir 240101-101010"),
+                                      QStringLiteral("Carrito 240101-101010-3"), QStringLiteral("Carrito 240101-101010-4"),
+                                      QStringLiteral("Carrito 240101-101010-2"), QStringLiteral("Carrito 240101-101011")}));
+    EXPECT_TRUE(QString::fromUtf8(bases.leer(QStringLiteral("Brisolvek.log")))
+                    .contains(QStringLiteral("repetía el número de referencia 240101-101010 de otro carrito: pasa a tener el número "
+                                             "240101-101010-3")));
+
+    // From now on the database refuses a second cart under a reference, and nothing else.
+    try {
+        guardar("Carrito", "240101-101011");
+        ADD_FAILURE() << "se guardó un segundo carrito con la misma referencia";
+    } catch (const ErrorBrisolvek& error) {
+        EXPECT_TRUE(es_conflicto(error)) << detalle_error(error).toStdString();
+    }
+    guardar("Factura a emitir", "240101-101011");
+    guardar("Carrito", "240101-101012");
+    // Run again (every start), it changes nothing.
+    Esquema_Clientes::crear_referencia_unica_carritos();
+    EXPECT_EQ(obtener_filas(QStringLiteral("SELECT ID FROM Brisolvek_facturas WHERE nro_referencia LIKE '240101-%'"), QStringLiteral("internal"))
+                  .cantidad_filas(),
+              8);
+}

@@ -85,6 +85,7 @@ TEST(IndicesClientes, SeCreanCuandoFaltanUnaVez) {
                                 QStringLiteral("Brisolvek_factura_items:idx_items_factura"),
                                 QStringLiteral("Brisolvek_facturas:idx_facturas_cuit"),
                                 QStringLiteral("Brisolvek_facturas:idx_facturas_nro_referencia"),
+                                QStringLiteral("Brisolvek_facturas:idx_facturas_referencia_carrito"),
                                 QStringLiteral("Brisolvek_pedidos:idx_pedidos_articulo"),
                                 QStringLiteral("Brisolvek_unidades_articulo:idx_unidades_articulo_articulo")};
     EXPECT_EQ(nombres(), esperados.join(QLatin1Char(' ')).toStdString());

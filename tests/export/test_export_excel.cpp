@@ -18,6 +18,7 @@
 #include "export/celdas_excel.h"
 #include "export/export_excel.h"
 #include "export/libro_excel.h"
+#include "support/base_tomada.h"
 #include "support/bases_demo.h"
 #include "support/carpeta_temporal.h"
 #include "support/dialogos_guion.h"
@@ -474,4 +475,26 @@ TEST(ExcelCuerpos, ReporteQueEscribeORechazaNoDejaArchivo) {
         EXPECT_EQ(dialogos.mensajes().size(), 1) << sql.toStdString();
     }
     EXPECT_NE(DB_Functions::obtener_valor(QStringLiteral("SELECT COUNT(*) FROM xls_reportes"), QStringLiteral("external")), QStringLiteral("0"));
+}
+
+TEST(ExcelCuerpos, ReporteConLaBaseTomadaPorOtroProgramaLoDiceEnEspanol) {
+    BasesDemo bases;
+    DialogosGuion dialogos;
+    const QString ruta = bases.archivo(QStringLiteral("rep.xlsx"));
+    dialogos.textos = {ruta};
+    {
+        BaseTomadaPorOtroPrograma otro;
+        ASSERT_TRUE(otro.tomada());
+        EXPECT_EQ(exportar([](LibroExcel& libro) {
+                      escribir_reporte(libro, QStringLiteral("Pedidos"), QStringLiteral("internal"),
+                                       {QStringLiteral("SELECT count(*) FROM sqlite_master"), {}});
+                      return true;
+                  }),
+                  QString());
+    }
+    ASSERT_EQ(dialogos.mensajes().size(), 1);
+    EXPECT_EQ(dialogos.mensajes()[0], QStringLiteral("No se pudo exportar a Excel: la base de datos está en uso por otro programa."));
+    EXPECT_FALSE(QFile::exists(ruta));
+    // The engine's own words stay in the log.
+    EXPECT_TRUE(ultimas_lineas_log().contains(QStringLiteral("ER EX001 - ")));
 }

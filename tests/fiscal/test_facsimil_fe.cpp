@@ -653,3 +653,36 @@ TEST_F(Facsimil_FE, CifrasGuardadasPorAlicuota) {
         EXPECT_TRUE(tabla.contains(QStringLiteral(">48,00&nbsp;</td></tr></tbody></table>")));
     }
 }
+
+TEST_F(Facsimil_FE, PdfQueUnCorteDejoAMediasSeBorraAlIniciarYSeAvisa) {
+    QDir().mkpath(carpeta_facturas());
+    const auto escribir = [](const QString& nombre, const QByteArray& datos) {
+        QFile f(carpeta_facturas() + QLatin1Char('/') + nombre);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(datos);
+    };
+    // A kill while the PDF was written: an empty temporary and no PDF.
+    escribir(t("Factura_Electronica_7_0000042_Juan_Perez.pdf.parcial"), QByteArray());
+    // A facsimile printed again and cut: the earlier whole copy stays, and nothing is missing.
+    escribir(t("Factura_Electronica_8_0000043_Ana.pdf"), "%PDF-1.4\n%%EOF\n");
+    escribir(t("Factura_Electronica_8_0000043_Ana.pdf.parcial"), "%PDF-1.4\n");
+    // Files of others are no business of the start.
+    escribir(t("notas.parcial"), "x");
+    escribir(t("Factura_Electronica_9_0000044_Luis.html"), "<html>");
+
+    avisar_facsimiles_interrumpidos();
+
+    EXPECT_EQ(archivos_facturas(), (QStringList{t("Factura_Electronica_8_0000043_Ana.pdf"), t("Factura_Electronica_9_0000044_Luis.html"),
+                                                t("notas.parcial")}));
+    ASSERT_EQ(dialogos.mensajes().size(), 1);
+    EXPECT_EQ(dialogos.mensajes()[0],
+              t("Se interrumpió la escritura del facsímil de esta factura guardada, que quedó sin él:\n"
+                "- Factura_Electronica_7_0000042_Juan_Perez.pdf\n\n"
+                "La factura está guardada; su facsímil puede imprimirse otra vez desde la Búsqueda de Facturas."));
+    EXPECT_TRUE(log().contains(t("Falta el facsímil Factura_Electronica_7_0000042_Juan_Perez.pdf de una factura guardada: su escritura se "
+                                 "interrumpió")));
+    // Nothing left: the next start says nothing.
+    dialogos.llamadas.clear();
+    avisar_facsimiles_interrumpidos();
+    EXPECT_TRUE(dialogos.mensajes().isEmpty());
+}

@@ -13,7 +13,11 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QDateTime>
+#include <QThread>
 #include <QTimer>
+#include <cstdio>
+#include <thread>
 
 #include "carts/carrito_guardado.h"
 #include "carts/carritos_prueba.h"
@@ -27,7 +31,9 @@
 #include "support/cliente_web_prueba.h"
 #include "support/descuentos_prueba.h"
 #include "support/dialogos_guion.h"
+#include "support/proceso_hijo.h"
 #include "fachada_grabada.h"
+#include "caja_prueba.h"
 #include "venta_prueba.h"
 
 using namespace CarritosPrueba;
@@ -38,11 +44,8 @@ namespace {
 class FinalizarBotones : public ::testing::Test {
 protected:
     FinalizarBotones() {
-        ajustes_base();
-        ajustes({{"impresora_fiscal", "0"}, {"IF_max_efectivo", "100000"}, {"IF_max_tarjeta", "50000"}, {"IF_NOTA_DE_VENTA", "No"},
-                 {"IF_Modelo", ""}});
-        carritos[0].agregar({"1", "Pintura", "100", "100", "21"});
-        carritos[0].agregar({"2", "Rodillo", "100", "200", "21"});
+        CajaPrueba::ajustes_sin_impresora();
+        CajaPrueba::carrito_de_300(carritos[0]);
     }
     std::unique_ptr<frmFacturar> abierto(int carrito = 1) {
         auto d = std::make_unique<frmFacturar>([this](int n) -> ListGrid* {
@@ -897,4 +900,71 @@ TEST_F(FinalizarFacturaElectronica, SubidaFallidaOCierreNoEnvianNada) {
     EXPECT_TRUE(fachada.facsimiles.value(0).startsWith(id + t(" 0 ")));
     EXPECT_EQ(web.servidor.peticiones().size(), 1);  // only the failed one before
     EXPECT_EQ(vaciados, (QList<int>{1, 1}));
+}
+
+namespace {
+
+const QString kDesdeCaja = QStringLiteral("BRISOLVEK_CAJA_DESDE");
+const QString kHastaCaja = QStringLiteral("BRISOLVEK_CAJA_HASTA");
+
+// The references the clerk of a till was told its saved carts are stored under, one
+// "GUARDADO <referencia>" line each.
+QStringList referencias_anunciadas(const QString& salida) {
+    QStringList r;
+    for (const QString& linea : salida.split(QLatin1Char('\n')))
+        if (linea.startsWith(t("GUARDADO "))) r << linea.mid(9).trimmed();
+    return r;
+}
+
+}  // namespace
+
+// One till of two on the same working folder: from the instant given it saves cart 1 as a
+// saved cart, again and again, until the end given, and prints what the clerk was told.
+TEST(DosCajas, DISABLED_Hijo) {
+    DialogosGuion dialogos;
+    CarritoSuelto carrito(1);
+    carrito.agregar({"1", "Pintura", "100", "100", "21"});
+    const qint64 desde = qEnvironmentVariable(kDesdeCaja.toLatin1().constData()).toLongLong();
+    const qint64 hasta = qEnvironmentVariable(kHastaCaja.toLatin1().constData()).toLongLong();
+    Proceso_Hijo::empezar();
+    while (QDateTime::currentMSecsSinceEpoch() < desde) QThread::msleep(1);
+    const QString aviso = t("Se guardaron los datos del carrito correctamente con número de referencia: ");
+    // A commit of the other till held longer than the wait for it is refused, said, and
+    // nothing of the cart is stored: the clerk saves it again.
+    const QString ocupada = t("No se pudo guardar la venta: la base de datos está en uso por otro programa.");
+    while (QDateTime::currentMSecsSinceEpoch() < hasta) {
+        const auto d = CajaPrueba::facturar(carrito);
+        dialogos.llamadas.clear();
+        d->Command_registrar_pedido_Click();
+        for (const QString& m : dialogos.mensajes())
+            if (m.startsWith(aviso)) std::printf("GUARDADO %s\n", qPrintable(m.mid(aviso.size())));
+            else if (!m.startsWith(ocupada)) ADD_FAILURE() << m.toStdString();
+    }
+    std::fflush(stdout);
+    Proceso_Hijo::terminar();
+}
+
+TEST(DosCajas, CarritosGuardadosAlMismoTiempoNoRepitenReferencia) {
+    BasesDemo bases;
+    CajaPrueba::ajustes_sin_impresora();
+    DB_Functions::cerrar_conexiones_del_hilo();
+    // Both tills start saving at the same instant, once both programs are up.
+    const qint64 desde = QDateTime::currentMSecsSinceEpoch() + 4000;
+    const QMap<QString, QString> entorno = {{kDesdeCaja, QString::number(desde)}, {kHastaCaja, QString::number(desde + 4000)}};
+    QString salidas[2];
+    bool terminadas[2] = {false, false};
+    {
+        std::thread otra([&] { terminadas[1] = Proceso_Hijo::ejecutar(t("DosCajas.DISABLED_Hijo"), entorno, -1, &salidas[1]); });
+        terminadas[0] = Proceso_Hijo::ejecutar(t("DosCajas.DISABLED_Hijo"), entorno, -1, &salidas[0]);
+        otra.join();
+    }
+    ASSERT_TRUE(terminadas[0] && terminadas[1]) << salidas[0].toStdString() << salidas[1].toStdString();
+    const QStringList anunciadas = referencias_anunciadas(salidas[0]) + referencias_anunciadas(salidas[1]);
+    ASSERT_GT(referencias_anunciadas(salidas[0]).size(), 1);
+    ASSERT_GT(referencias_anunciadas(salidas[1]).size(), 1);
+    // Every cart the clerks were told of is stored, each under its own reference.
+    const QStringList guardadas = filas_clientes(t("SELECT nro_referencia FROM Brisolvek_facturas WHERE tipo = 'Carrito' ORDER BY ID"));
+    EXPECT_EQ(QSet<QString>(guardadas.begin(), guardadas.end()).size(), guardadas.size()) << guardadas.join(t(" ")).toStdString();
+    EXPECT_EQ(QSet<QString>(anunciadas.begin(), anunciadas.end()), QSet<QString>(guardadas.begin(), guardadas.end()));
+    EXPECT_EQ(anunciadas.size(), guardadas.size());
 }

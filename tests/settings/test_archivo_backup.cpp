@@ -127,7 +127,9 @@ TEST_F(ArchivoBackup, LaBaseEnUsoPorOtroProgramaSeNombra) {
         dialogos.textos << carpeta();
         Tab_Configuracion::exportar_backup(kAhora);
     }
-    EXPECT_EQ(dialogos.mensajes(), QStringList{t("No se pudo generar el backup. No se pudo copiar la base de clientes: la base de datos está "
+    // A connection opens only when it can commit durably, which reads the file: the held
+    // file is met at the opening.
+    EXPECT_EQ(dialogos.mensajes(), QStringList{t("No se pudo generar el backup. No se pudo abrir la base de clientes: la base de datos está "
                                                  "en uso por otro programa.")});
     EXPECT_TRUE(archivos().isEmpty());
     EXPECT_EQ(INI_Functions::leer_parametro_ini(t("ultimo_backup")), t("02/01/2025 10:00:00"));

@@ -18,6 +18,7 @@
 
 #include "core/carpetas.h"
 #include "core/db_functions.h"
+#include "core/esquema_clientes.h"
 #include "core/ini.h"
 #include "settings/archivo_backup.h"
 #include "settings/frmbackuprestore.h"
@@ -275,6 +276,59 @@ TEST(RestauracionBackup, VentasConSusLineas) {
         Restauracion_Backup::restaurar_tablas(backup, {{t("facturas"), Modo::Sobreescribir}});
         EXPECT_EQ(filas(consulta), QStringList({"10|100.0|||2/2.0/", "11|100.0|nota 11||1/1.0/", "14|100.0|nota 14||3/3.0/"}));
         EXPECT_TRUE(tienda.dialogos.llamadas.isEmpty());
+    }
+}
+
+// Saved carts keep one reference each: a restore that brings a cart under a reference the
+// shop's file holds too (appended), or a backup from before the rule holding two carts under
+// one reference, ends with the oldest cart under it and each other one under "-2", "-3"…;
+// carts without a reference stay as they are, and the rule holds again afterwards.
+TEST(RestauracionBackup, CarritosGuardadosConLaMismaReferencia) {
+    const auto carrito = [](int ticket, const char* referencia) {
+        ejecutar(QStringLiteral("INSERT INTO Brisolvek_facturas (fecha, letra, PuntoVenta, carro, maquina, nro_ticket, insert_timestamp, "
+                                "tipo, nro_referencia) VALUES ('01/01/2025 10:00:00', 'B', '0001', 'Carrito 1', 'caja', %1, "
+                                "'202501011000', 'Carrito', %2)")
+                     .arg(ticket)
+                     .arg(referencia ? QStringLiteral("'%1'").arg(QString::fromUtf8(referencia)) : QStringLiteral("NULL")));
+    };
+    struct Caso {
+        const char* nombre;
+        Modo modo;
+        QList<std::pair<int, const char*>> en_el_backup;
+        QList<std::pair<int, const char*>> despues;  // saved by the shop after the backup
+        QStringList carritos;                         // ticket|reference after the restore, by ID
+    };
+    const Caso casos[] = {
+        {"agregado bajo la referencia de un carrito de la tienda", Modo::Agregar, {{1, "250101-100000"}, {2, "250101-110000"}},
+         {{3, "250101-100000"}},
+         {"1|250101-100000-2", "2|250101-110000", "3|250101-100000"}},  // the shop's own cart is the older
+        {"backup de antes de la regla, sobreescrito", Modo::Sobreescribir,
+         {{1, "250101-100000"}, {2, "250101-100000"}, {3, "250101-100000-2"}, {4, "250101-100000"}, {5, nullptr}, {6, nullptr}},
+         {},
+         {"1|250101-100000", "2|250101-100000-3", "3|250101-100000-2", "4|250101-100000-4", "5|", "6|"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Tienda tienda;
+        ejecutar(t("DELETE FROM Brisolvek_facturas"));
+        // The shop's file as an earlier version left it: no rule yet.
+        ejecutar(t("DROP INDEX IF EXISTS idx_facturas_referencia_carrito"));
+        for (const auto& [ticket, referencia] : c.en_el_backup) carrito(ticket, referencia);
+        const QString backup = tienda.exportar();
+        if (c.modo == Modo::Agregar) ejecutar(t("DELETE FROM Brisolvek_facturas"));
+        for (const auto& [ticket, referencia] : c.despues) carrito(ticket, referencia);
+        // The shop's file is under the rule by the time it restores.
+        Esquema_Clientes::crear_referencia_unica_carritos();
+        Restauracion_Backup::restaurar_tablas(backup, {{t("facturas"), c.modo}});
+        const DB_Functions::Filas f = DB_Functions::obtener_filas(
+            t("SELECT nro_ticket || '|' || IFNULL(nro_referencia, '') FROM Brisolvek_facturas ORDER BY nro_ticket"), t("internal"));
+        QStringList carritos;
+        for (int i = 0; i < f.cantidad_filas(); ++i) carritos << DB_Functions::texto_o_vacio(f.valor(0, i));
+        EXPECT_EQ(carritos, c.carritos);
+        // The rule holds again: another cart under a reference in use is refused.
+        EXPECT_FALSE(DB_Functions::ejecutar_sql(t("INSERT INTO Brisolvek_facturas (nro_ticket, tipo, nro_referencia) VALUES "
+                                                  "(9, 'Carrito', '250101-100000')"),
+                                                t("internal")));
     }
 }
 

@@ -303,6 +303,10 @@ TEST_F(ImportacionListasTest, UnCorteEnCualquierMomentoDejaLasListasViejasOLasNu
     const auto reponer = [&] {
         for (const QString& sobra : QDir(bases.ruta()).entryList({QStringLiteral("Brisolvek.zvqadb*"), QStringLiteral("clientes.zvqa*")}))
             QFile::remove(bases.archivo(sobra));
+        // A kill between the folder's write probe and its removal leaves the probe, which
+        // refuses the next import as an unwritable folder (the probe's own test): the lists
+        // are untouched then, and the next round starts from a folder without it.
+        QFile::remove(bases.archivo(QStringLiteral("000.$000000000000000000000000000$")));
         ASSERT_TRUE(QFile::copy(viejasListas, listas));
         ASSERT_TRUE(QFile::copy(viejosClientes, clientes));
     };

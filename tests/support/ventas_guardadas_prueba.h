@@ -29,7 +29,7 @@ struct Cabecera {
     QString carro = QStringLiteral("Carrito 1");
     QString maquina = QStringLiteral("CAJA1");
     QString insert_timestamp = QStringLiteral("202503011000");
-    QString nro_referencia = QStringLiteral("250301-100000");
+    QString nro_referencia;  // none: the program keeps one saved cart per reference
     QString Provincia;
     QString FE_CAE_numero;
     QString FE_CAE_fechaVencimiento;
