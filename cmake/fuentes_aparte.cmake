@@ -1,11 +1,14 @@
 # Library sources compiled on their own in a batched build: each still repeats a name at
-# file scope (a helper, a constant) that another source of its subsystem has too.
+# file scope (a helper, a constant) that another source of its subsystem has too, or gives a
+# class a member of a type of its own anonymous namespace, which a batch warns about.
 set(BRISOLVEK_FUENTES_APARTE
   src/accounts/frmmediosdepago.cpp
   src/accounts/frmpagostransferencias.cpp
   src/carts/carrito_guardado.cpp
   src/carts/documentos_busqueda.cpp
+  src/core/comparacion_texto.cpp
   src/core/componentes.cpp
+  src/core/db_functions.cpp
   src/core/db_revision.cpp
   src/export/cuerpo_novedades.cpp
   src/export/export_excel.cpp

@@ -16,7 +16,15 @@ namespace {
 
 using Conexion = std::unique_ptr<Display, int (*)(Display*)>;
 
-Conexion conectar(const QString& display) { return Conexion(XOpenDisplay(display.toLocal8Bit().constData()), &XCloseDisplay); }
+// A window listed by the tree may be gone when its attributes are asked (the splash closing):
+// its error then means "not that window", never the end of the test process, as Xlib's own
+// handler would make it.
+int ignorar_error(Display*, XErrorEvent*) { return 0; }
+
+Conexion conectar(const QString& display) {
+    XSetErrorHandler(&ignorar_error);
+    return Conexion(XOpenDisplay(display.toLocal8Bit().constData()), &XCloseDisplay);
+}
 
 // A window's 32-bit property `nombre` (its first value), nothing when it has none.
 std::optional<unsigned long> cardinal(Display* d, Window w, const char* nombre) {
