@@ -35,7 +35,9 @@ void cancelar_comprobante(BibliotecaEpsonFiscal& b) {
     const bool cancelado = cancelar_comprobante_en_curso(QStringLiteral("Epson TM-T900FA"), [&]() -> std::optional<Falla> {
         const qint32 codigo = b.Cancelar();
         if (codigo == 0) return std::nullopt;
-        return Falla{codigo, {}};
+        Falla falla;
+        falla.numero = codigo;
+        return falla;
     });
     if (cancelado) estado().IF_ticket_abierto = kNo;
 }

@@ -19,6 +19,8 @@ struct Falla {
     QString origen;
     // Raised by a device (a control or the library), which described its own error.
     bool dispositivo = false;
+    // The log refused a line: the program's own fault, neither the printer's nor the port's.
+    bool del_log = false;
 };
 
 // Runs the step; the error it raised (ErrorBrisolvek or a device's error), or nothing.

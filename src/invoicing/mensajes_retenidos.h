@@ -1,0 +1,38 @@
+#pragma once
+// The boxes of the printer's faults during one press that prints a ticket. The printer's
+// error frame hands its box here instead of showing it; once the ticket is decided the press
+// shows the first one only when nothing was issued and nothing waits, where it is the one true
+// box. When the ticket exists or its sale waits, the press has said so in its own box, and the
+// printer's "try again" would contradict it (the log keeps every fault).
+#include <QList>
+#include <QString>
+
+#include "platform/dialogos.h"
+
+namespace Facturacion {
+
+class MensajesRetenidos {
+public:
+    // Holds the printer's boxes from now until it goes (one press at a time).
+    MensajesRetenidos();
+    ~MensajesRetenidos();
+    MensajesRetenidos(const MensajesRetenidos&) = delete;
+    MensajesRetenidos& operator=(const MensajesRetenidos&) = delete;
+
+    // Shows the first box held, once.
+    void mostrar();
+
+    // Called by the printer's error frame: true when a press holds the boxes (it took this one).
+    static bool retener(const QString& texto, Dialogos::Icono icono, const QString& titulo);
+
+private:
+    struct Caja {
+        QString texto;
+        Dialogos::Icono icono;
+        QString titulo;
+    };
+    QList<Caja> cajas_;
+    MensajesRetenidos* anterior_;
+};
+
+}  // namespace Facturacion
