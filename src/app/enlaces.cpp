@@ -49,6 +49,7 @@
 #include "fiscal/plantillas_afip.h"
 #include "fiscal/servicios_venta.h"
 #include "invoicing/apertura_facturar.h"
+#include "invoicing/carrito_venta_pendiente.h"
 #include "invoicing/frmfacturar_completado.h"
 #include "invoicing/frmnotadecredito.h"
 #include "invoicing/servicios_fiscales.h"
@@ -177,6 +178,8 @@ void enlazar_subsistemas() {
     };
     // Each cart's invoice button opens the invoicing dialog on that cart.
     Carritos::enganches().facturar = &Facturacion::facturar_carrito;
+    Carritos::enganches().venta_sin_decidir = &Facturacion::venta_sin_decidir_del_carrito;
+    Carritos::enganches().carrito_vaciado = &Facturacion::carrito_vaciado;
     // The lists tab's invoice button: the same dialog without a cart.
     main.frmFacturar = [](frmMain& ventana, int nro_carrito) {
         if (nro_carrito == 0) Facturacion::facturar_sin_carrito(ventana);
