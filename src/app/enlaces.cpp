@@ -54,6 +54,7 @@
 #include "invoicing/frmnotadecredito.h"
 #include "invoicing/servicios_fiscales.h"
 #include "invoicing/ventas_pendientes.h"
+#include "invoicing/ventas_pendientes_al_salir.h"
 #include "settings/exportacion_backup.h"
 #include "settings/frmbackuprestore.h"
 #include "settings/tab_configuracion.h"
@@ -164,6 +165,7 @@ void enlazar_subsistemas() {
     main.sumar_unidad_carrito1 = &Carritos::TabCarritos::sumar_unidad_carrito1;
     main.vaciar_lineas_carrito1 = &Carritos::TabCarritos::vaciar_lineas_carrito1;
     main.carritos_con_lineas = &Carritos::carritos_con_lineas;
+    main.ventas_pendientes = [](const frmMain&) { return Facturacion::ventas_pendientes_al_salir(); };
     // "Novedades": the news tab (the backup restore sets it up again through this call).
     main.Inicializar_tab_novedades = &Tab_Novedades::SolapaNovedades::Inicializar_tab_novedades;
     // The article panel's add buttons, and the units per price of the lists tab.

@@ -28,4 +28,13 @@ bool MensajesRetenidos::retener(const QString& texto, Dialogos::Icono icono, con
     return true;
 }
 
+void MensajesRetenidos::anotar_cierre() {
+    if (MensajesRetenidos* m = actual()) m->cierre_ = true;
+}
+
+bool MensajesRetenidos::cierre_pedido() {
+    const MensajesRetenidos* m = actual();
+    return !m || m->cierre_;
+}
+
 }  // namespace Facturacion

@@ -1,5 +1,6 @@
 #pragma once
-// The boxes of the printer's faults during one press that prints a ticket. The printer's
+// What one press that prints a ticket hears from the printer's facade: the boxes of its faults,
+// and whether the ticket's close was asked for. The printer's
 // error frame hands its box here instead of showing it; once the ticket is decided the press
 // shows the first one only when nothing was issued and nothing waits, where it is the one true
 // box. When the ticket exists or its sale waits, the press has said so in its own box, and the
@@ -25,6 +26,11 @@ public:
     // Called by the printer's error frame: true when a press holds the boxes (it took this one).
     static bool retener(const QString& texto, Dialogos::Icono icono, const QString& titulo);
 
+    // Called by the printer's facade right before it asks the printer to close the ticket.
+    static void anotar_cierre();
+    // Whether the press asked the printer to close its ticket; true outside a press (not known).
+    static bool cierre_pedido();
+
 private:
     struct Caja {
         QString texto;
@@ -32,6 +38,7 @@ private:
         QString titulo;
     };
     QList<Caja> cajas_;
+    bool cierre_ = false;
     MensajesRetenidos* anterior_;
 };
 

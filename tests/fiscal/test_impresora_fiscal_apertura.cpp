@@ -259,8 +259,8 @@ TEST(ImpresoraFiscalApertura, TM900CompradorRechazadoCancelaYDesconecta) {
 }
 
 // A voucher the printer still holds open (a sale that stopped halfway, a cancel that did not
-// get through) is cancelled before the next open, never closed: nothing of it is printed, and
-// the open itself goes through, with no box.
+// get through) is cancelled before the next open, never closed: nothing of it is printed. That
+// open stops there with one box that says why, and the next one opens.
 TEST(ImpresoraFiscalApertura, TM900ComprobanteQueQuedoAbiertoSeCancela) {
     ImpresoraPrueba p(QStringLiteral("Epson TM-T900FA"));
     ASSERT_TRUE(IF::IF_Connect());
@@ -269,14 +269,21 @@ TEST(ImpresoraFiscalApertura, TM900ComprobanteQueQuedoAbiertoSeCancela) {
     ASSERT_EQ(b.ImprimirItem(200, "Olvidado", "1", "100", 5, 0, "", 1, "", "", 7), 0);
     p.sim().limpiar_diario();
     Comprador d;
-    EXPECT_TRUE(d.abrir());
-    EXPECT_TRUE(p.dialogos.llamadas.isEmpty());
-    EXPECT_EQ(p.sim().funciones().mid(0, 2), QStringList({"ConsultarTipoComprobanteActual", "Cancelar"}));
+    EXPECT_FALSE(d.abrir());
+    EXPECT_EQ(p.dialogos.mensajes(),
+              QStringList({"ERR OPE001: No se puede abrir el ticket: la impresora fiscal tenía abierto un comprobante (Tique"
+                           ") de una venta que no se emitió, y se canceló. No se imprimió nada de esta venta: presione de nuevo para "
+                           "imprimir su ticket."}));
+    EXPECT_TRUE(p.argumentos("CargarDatosCliente").isEmpty());
     EXPECT_FALSE(p.sim().funciones().contains("CerrarComprobante"));
-    EXPECT_TRUE(p.sim().comprobante_abierto());
+    EXPECT_FALSE(p.sim().comprobante_abierto());
     EXPECT_TRUE(QDir(p.carpeta_impresora()).entryList({"Tique*"}, QDir::Files).isEmpty());
     EXPECT_EQ(p.sim().comprobantes_del_dia(), 0);
-    EXPECT_TRUE(p.log("PRN").contains("Epson TM-T900FA - Se cancelo el comprobante en curso"));
+    p.dialogos.llamadas.clear();
+    ASSERT_TRUE(IF::IF_Connect());
+    EXPECT_TRUE(d.abrir());
+    EXPECT_TRUE(p.dialogos.llamadas.isEmpty());
+    EXPECT_TRUE(p.sim().comprobante_abierto());
 }
 
 TEST(ImpresoraFiscalApertura, TM900SinConexionAvisaYLlamaIgual) {

@@ -25,6 +25,7 @@
 #include "invoicing/frmfacturar.h"
 #include "invoicing/servicios_fiscales.h"
 #include "invoicing/ventas_pendientes.h"
+#include "invoicing/ventas_pendientes_al_salir.h"
 #include "platform/biblioteca_epson_fiscal.h"
 #include "platform/impresora_fiscal_simulada.h"
 #include "support/bases_demo.h"
@@ -196,26 +197,27 @@ TEST(UnMensajePorFalla, CadaFallaDaUnaSolaCajaVerdadera) {
         QString caja;  // "%1": the log's path
         int tickets;
         const char* guardadas;
+        bool abierto;  // the printer holds the voucher open after it
         QString siguiente;
     } casos[] = {
         // The printer closed the ticket and its answer was lost: its "try again" is untrue.
-        {"cierre impreso sin respuesta", {{t("CerrarComprobante"), F::ActuaYNoResponde}}, impreso_con_error, 1, "1",
+        {"cierre impreso sin respuesta", {{t("CerrarComprobante"), F::ActuaYNoResponde}}, impreso_con_error, 1, "1", false,
          t("Se imprimio el Ticket Factura 2")},
         // It refused the close: nothing was issued, and the printer's own words say why.
         {"cierre rechazado", {{t("CerrarComprobante"), F::Rechaza}},
          t("ERR CLO001: La impresora fiscal rechazó la operación: Un campo no tiene el formato que la impresora espera (código "
            "0x02000004). Intente nuevamente."),
-         0, "0", t("Se imprimio el Ticket Factura 1")},
+         0, "0", false, t("Se imprimio el Ticket Factura 1")},
         // The disk fills halfway through the ticket: the one cause, told once; the voucher the
-        // printer could not be told to cancel is cancelled before the next ticket.
+        // program could not note as cancelled stays open until the next press cancels it.
         {"disco lleno en un artículo", {{t("ImprimirItem"), F::DiscoLleno}},
          t("No se puede escribir el archivo de log %1 (el archivo supera el tamaño máximo permitido). La operación en curso se "
            "interrumpió; corrija la causa y vuelva a intentarla."),
-         0, "0", t("Se imprimio el Ticket Factura 1")},
+         0, "0", true, t("Se imprimio el Ticket Factura 1")},
         {"disco lleno al abrir", {{t("AbrirComprobante"), F::DiscoLleno}},
          t("No se puede escribir el archivo de log %1 (el archivo supera el tamaño máximo permitido). La operación en curso se "
            "interrumpió; corrija la causa y vuelva a intentarla."),
-         0, "0", t("Se imprimio el Ticket Factura 1")},
+         0, "0", true, t("Se imprimio el Ticket Factura 1")},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -231,6 +233,15 @@ TEST(UnMensajePorFalla, CadaFallaDaUnaSolaCajaVerdadera) {
 
         m.epson.fallas.clear();
         m.carrito.agregar({"1", "Arandela", "110,5", "110,5", "10,5"});
+        // A voucher the fault left open is cancelled first, and that press says so.
+        if (c.abierto) {
+            const QStringList cancelado = m.pulsar();
+            EXPECT_EQ(cancelado, QStringList{t("ERR OPE001: No se puede abrir el ticket: la impresora fiscal tenía abierto un comprobante "
+                                               "(Tique Factura B) de una venta que no se emitió, y se canceló. No se imprimió nada de esta "
+                                               "venta: presione de nuevo para imprimir su ticket.")})
+                << ImpresoraPrueba::texto(cancelado);
+            EXPECT_EQ(m.tickets(), c.tickets);
+        }
         const QStringList despues = m.pulsar();
         EXPECT_EQ(despues, QStringList{c.siguiente}) << ImpresoraPrueba::texto(despues);
         EXPECT_EQ(m.tickets(), c.tickets + 1);
@@ -259,6 +270,10 @@ TEST(UnMensajePorFalla, CierreSinRespuestaNiNumeroYElCarritoVaciado) {
     EXPECT_EQ(m.guardadas(), t("0"));
     ASSERT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1);
     const QString referencia = m.referencia();
+    // Leaving the program now, the exit question names that sale.
+    const QString fecha = Facturacion::leer_venta_pendiente(Facturacion::archivos_ventas_pendientes().first()).fecha();
+    EXPECT_EQ(Facturacion::ventas_pendientes_al_salir(),
+              QStringList{t("ticket de la referencia ") + referencia + t(" del ") + fecha + t(", total $ 242,00")});
 
     m.impresora.dialogos.llamadas.clear();
     m.impresora.dialogos.respuestas = {Dialogos::Respuesta::Si};
