@@ -45,6 +45,7 @@
 #include "platform/impresora_fiscal_simulada.h"
 #include "carts/carritos_prueba.h"
 #include "core/internet.h"
+#include "fiscal/epson_intermedia_prueba.h"
 #include "fiscal/fachada_real_prueba.h"
 #include "support/bases_demo.h"
 #include "support/cliente_web_prueba.h"
@@ -139,54 +140,17 @@ public:
 
 // Epson's library between the program and the stand-in, showing the injected faults with the
 // library's codes: a refusal, "busy" (0x0500001E) and a timeout (0x0100000B).
-class EpsonConFallas : public BibliotecaEpsonFiscal {
+class EpsonConFallas : public EpsonIntermedia {
 public:
     static constexpr qint32 kRechazo = 0x05000003;
     static constexpr qint32 kOcupada = 0x0500001E;
     static constexpr qint32 kSinRespuesta = 0x0100000B;
 
-    EpsonConFallas(BibliotecaEpsonFiscal& b, Inyector& i) : b_(b), i_(i) {}
-
-    qint32 ConfigurarVelocidad(qint32 v) override { return llamar("ConfigurarVelocidad", [&] { return b_.ConfigurarVelocidad(v); }); }
-    qint32 ConfigurarPuerto(const QByteArray& p) override { return llamar("ConfigurarPuerto", [&] { return b_.ConfigurarPuerto(p); }); }
-    qint32 Conectar() override { return llamar("Conectar", [&] { return b_.Conectar(); }); }
-    qint32 Desconectar() override { return llamar("Desconectar", [&] { return b_.Desconectar(); }); }
-    qint32 ConsultarDescripcionDeError(qint32 c, QByteArray& buffer, qint32 largo) override {
-        return b_.ConsultarDescripcionDeError(c, buffer, largo);
-    }
-    qint32 ConsultarVersionDll(QByteArray& buffer, qint32 largo, qint32& mayor, qint32& menor) override {
-        return b_.ConsultarVersionDll(buffer, largo, mayor, menor);
-    }
-    qint32 EstablecerCola(qint32 l, const QByteArray& t) override { return llamar("EstablecerCola", [&] { return b_.EstablecerCola(l, t); }); }
-    qint32 CargarDatosCliente(const QByteArray& a, const QByteArray& b, const QByteArray& c, const QByteArray& d, const QByteArray& e, qint32 f,
-                              const QByteArray& g, qint32 h) override {
-        return llamar("CargarDatosCliente", [&] { return b_.CargarDatosCliente(a, b, c, d, e, f, g, h); });
-    }
-    qint32 AbrirComprobante(qint32 t) override { return llamar("AbrirComprobante", [&] { return b_.AbrirComprobante(t); }); }
-    qint32 ImprimirItem(qint32 a, const QByteArray& b, const QByteArray& c, const QByteArray& d, qint32 e, qint32 f, const QByteArray& g, qint32 h,
-                        const QByteArray& i, const QByteArray& j, qint32 k) override {
-        return llamar("ImprimirItem", [&] { return b_.ImprimirItem(a, b, c, d, e, f, g, h, i, j, k); });
-    }
-    qint32 CargarPago(qint32 a, qint32 b, qint32 c, const QByteArray& d, const QByteArray& e, const QByteArray& f, const QByteArray& g,
-                      const QByteArray& h) override {
-        return llamar("CargarPago", [&] { return b_.CargarPago(a, b, c, d, e, f, g, h); });
-    }
-    qint32 ConsultarTipoComprobanteActual(QByteArray& buffer, qint32 largo) override {
-        return llamar("ConsultarTipoComprobanteActual", [&] { return b_.ConsultarTipoComprobanteActual(buffer, largo); });
-    }
-    qint32 ConsultarNumeroComprobanteUltimo(const QByteArray& t, QByteArray& buffer, qint32 largo) override {
-        return llamar("ConsultarNumeroComprobanteUltimo", [&] { return b_.ConsultarNumeroComprobanteUltimo(t, buffer, largo); });
-    }
-    qint32 CerrarComprobante() override { return llamar("CerrarComprobante", [&] { return b_.CerrarComprobante(); }); }
-    qint32 Cancelar() override { return llamar("Cancelar", [&] { return b_.Cancelar(); }); }
-    qint32 ImprimirCierreZ() override { return b_.ImprimirCierreZ(); }
-    qint32 ImprimirCierreX() override { return b_.ImprimirCierreX(); }
-    qint32 DescargarPeriodoPendiente(const QByteArray& c) override { return b_.DescargarPeriodoPendiente(c); }
+    EpsonConFallas(BibliotecaEpsonFiscal& b, Inyector& i) : EpsonIntermedia(b), i_(i) {}
 
 private:
-    template <class F>
-    qint32 llamar(const char* funcion, F&& hacer) {
-        const auto falla = i_.al_llamar(QString::fromLatin1(funcion));
+    qint32 llamar(const QString& funcion, const std::function<qint32()>& hacer) override {
+        const auto falla = i_.al_llamar(funcion);
         if (!falla) return hacer();
         switch (*falla) {
             case Falla::Rechazo: return kRechazo;
@@ -196,7 +160,6 @@ private:
             default: return hacer();
         }
     }
-    BibliotecaEpsonFiscal& b_;
     Inyector& i_;
 };
 

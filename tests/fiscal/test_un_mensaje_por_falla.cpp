@@ -19,6 +19,7 @@
 #include "core/carpetas.h"
 #include "core/db_functions.h"
 #include "fiscal/dispositivos_fiscales.h"
+#include "fiscal/epson_intermedia_prueba.h"
 #include "fiscal/impresora_prueba.h"
 #include "fiscal/servicios_venta.h"
 #include "invoicing/carrito_venta_pendiente.h"
@@ -26,7 +27,6 @@
 #include "invoicing/servicios_fiscales.h"
 #include "invoicing/ventas_pendientes.h"
 #include "invoicing/ventas_pendientes_al_salir.h"
-#include "platform/biblioteca_epson_fiscal.h"
 #include "platform/impresora_fiscal_simulada.h"
 #include "support/bases_demo.h"
 #include "support/limites_prueba.h"
@@ -44,7 +44,7 @@ enum class FallaLlamada {
     DiscoLleno,        // the disk is full from this call on
 };
 
-// The port's timeout and a field the printer refuses, as Epson's library codes them.
+// The port's timeout, as Epson's library codes it.
 constexpr qint32 kSinRespuestaPuerto = 0x0100000B;
 
 // One fault: the named call fails its `vez`-th time as told; with `siempre`, every later
@@ -57,53 +57,15 @@ struct FallaEnLlamada {
 };
 
 // Epson's library between the program and the simulated printer, failing as told.
-class EpsonConUnaFalla : public BibliotecaEpsonFiscal {
+class EpsonConUnaFalla : public EpsonIntermedia {
 public:
-    explicit EpsonConUnaFalla(BibliotecaEpsonFiscal& b) : b_(b) {}
+    using EpsonIntermedia::EpsonIntermedia;
 
     QList<FallaEnLlamada> fallas;
     std::function<void()> llenar_disco;
 
-    qint32 ConfigurarVelocidad(qint32 v) override { return b_.ConfigurarVelocidad(v); }
-    qint32 ConfigurarPuerto(const QByteArray& p) override { return b_.ConfigurarPuerto(p); }
-    qint32 Conectar() override { return llamar("Conectar", [&] { return b_.Conectar(); }); }
-    qint32 Desconectar() override { return b_.Desconectar(); }
-    qint32 ConsultarDescripcionDeError(qint32 c, QByteArray& buffer, qint32 largo) override {
-        return b_.ConsultarDescripcionDeError(c, buffer, largo);
-    }
-    qint32 ConsultarVersionDll(QByteArray& buffer, qint32 largo, qint32& mayor, qint32& menor) override {
-        return b_.ConsultarVersionDll(buffer, largo, mayor, menor);
-    }
-    qint32 EstablecerCola(qint32 l, const QByteArray& x) override { return llamar("EstablecerCola", [&] { return b_.EstablecerCola(l, x); }); }
-    qint32 CargarDatosCliente(const QByteArray& a, const QByteArray& b, const QByteArray& c, const QByteArray& d, const QByteArray& e, qint32 f,
-                              const QByteArray& g, qint32 h) override {
-        return llamar("CargarDatosCliente", [&] { return b_.CargarDatosCliente(a, b, c, d, e, f, g, h); });
-    }
-    qint32 AbrirComprobante(qint32 x) override { return llamar("AbrirComprobante", [&] { return b_.AbrirComprobante(x); }); }
-    qint32 ImprimirItem(qint32 a, const QByteArray& b, const QByteArray& c, const QByteArray& d, qint32 e, qint32 f, const QByteArray& g, qint32 h,
-                        const QByteArray& i, const QByteArray& j, qint32 k) override {
-        return llamar("ImprimirItem", [&] { return b_.ImprimirItem(a, b, c, d, e, f, g, h, i, j, k); });
-    }
-    qint32 CargarPago(qint32 a, qint32 b, qint32 c, const QByteArray& d, const QByteArray& e, const QByteArray& f, const QByteArray& g,
-                      const QByteArray& h) override {
-        return llamar("CargarPago", [&] { return b_.CargarPago(a, b, c, d, e, f, g, h); });
-    }
-    qint32 ConsultarTipoComprobanteActual(QByteArray& buffer, qint32 largo) override {
-        return llamar("ConsultarTipoComprobanteActual", [&] { return b_.ConsultarTipoComprobanteActual(buffer, largo); });
-    }
-    qint32 ConsultarNumeroComprobanteUltimo(const QByteArray& x, QByteArray& buffer, qint32 largo) override {
-        return llamar("ConsultarNumeroComprobanteUltimo", [&] { return b_.ConsultarNumeroComprobanteUltimo(x, buffer, largo); });
-    }
-    qint32 CerrarComprobante() override { return llamar("CerrarComprobante", [&] { return b_.CerrarComprobante(); }); }
-    qint32 Cancelar() override { return llamar("Cancelar", [&] { return b_.Cancelar(); }); }
-    qint32 ImprimirCierreZ() override { return b_.ImprimirCierreZ(); }
-    qint32 ImprimirCierreX() override { return b_.ImprimirCierreX(); }
-    qint32 DescargarPeriodoPendiente(const QByteArray& c) override { return b_.DescargarPeriodoPendiente(c); }
-
 private:
-    template <class F>
-    qint32 llamar(const char* nombre, F&& hacer) {
-        const QString funcion = QString::fromLatin1(nombre);
+    qint32 llamar(const QString& funcion, const std::function<qint32()>& hacer) override {
         const int n = ++veces_[funcion];
         for (const FallaEnLlamada& f : std::as_const(fallas)) {
             if (f.funcion != funcion || n < f.vez || (n > f.vez && !f.siempre)) continue;
@@ -118,7 +80,6 @@ private:
         }
         return hacer();
     }
-    BibliotecaEpsonFiscal& b_;
     QMap<QString, int> veces_;
 };
 
