@@ -23,6 +23,7 @@
 #include "core/numeros.h"
 #include "core/soap.h"
 #include "invoicing/carrito_venta_pendiente.h"
+#include "invoicing/mensajes_retenidos.h"
 #include "invoicing/servicios_fiscales.h"
 #include "platform/dialogos.h"
 
@@ -479,7 +480,7 @@ Veredicto decidir_afip(const Pendiente& p) {
         return v;
     }
     if (mismo_documento_fecha_total(pedido, c)) {
-        v.causa = QStringLiteral("la AFIP tiene ese comprobante con el mismo documento, fecha y total, pero distinto ") + diferencias(pedido, c) +
+        v.causa = QStringLiteral("la AFIP tiene ese comprobante con el mismo documento, fecha y total, pero con otros valores: ") + diferencias(pedido, c) +
                   QStringLiteral("; revíselo en el control de la AFIP");
         return v;
     }
@@ -533,6 +534,19 @@ Resolucion decidir_solicitud(const QString& ruta, Pendiente& pendiente, bool su_
     return r;
 }
 
+// A credit note is named as such, under its own title: the clerk never reads it as the invoice
+// of the same number.
+bool es_nota_de_credito(const ComprobanteSolicitado& c) {
+    const int tipo = c.tipo.toInt();
+    return tipo == 3 || tipo == 8 || tipo == 13;
+}
+QString el_comprobante(const ComprobanteSolicitado& c) {
+    return (es_nota_de_credito(c) ? QStringLiteral("la nota de crédito ") : QStringLiteral("el comprobante ")) + c.nombre();
+}
+QString titulo_afip(const ComprobanteSolicitado& c) {
+    return es_nota_de_credito(c) ? QStringLiteral("Nota de crédito electrónica") : QStringLiteral("Factura electrónica");
+}
+
 // The sentence that says how a voucher was decided, and what became of its cart.
 QString texto_decision(const Resolucion& r, const ComprobanteSolicitado& pedido, const VentaArmada& venta) {
     const QString carrito = r.carrito.isEmpty() ? QString() : QLatin1Char(' ') + r.carrito;
@@ -540,20 +554,22 @@ QString texto_decision(const Resolucion& r, const ComprobanteSolicitado& pedido,
         case Decision::Guardada:
         case Decision::YaGuardada:
             // Settled this way the sale got no document: the search of stored sales makes it.
-            return QStringLiteral("AFIP autorizó el comprobante ") + pedido.nombre() + QStringLiteral("; ") + que_se_guardo(venta) +
+            return QStringLiteral("AFIP autorizó ") + el_comprobante(pedido) + QStringLiteral("; ") + que_se_guardo(venta) +
                    QStringLiteral(" se guardó con el CAE ") + r.cae + QLatin1Char('.') + carrito +
                    QStringLiteral(" Para imprimir o enviar el comprobante búsquelo en \"Búsqueda de Comprobantes\" y use \"Recuperar "
                                   "Facsímil\".");
         case Decision::NoRegistrada:
-            return QStringLiteral("AFIP no lo registró; puede intentar de nuevo.") + carrito;
+            return (es_nota_de_credito(pedido) ? QStringLiteral("AFIP no registró ") + el_comprobante(pedido) + QStringLiteral("; puede intentar de nuevo.")
+                                               : QStringLiteral("AFIP no lo registró; puede intentar de nuevo.")) +
+                   carrito;
         case Decision::NoGuardada:
-            return QStringLiteral("AFIP autorizó el comprobante ") + pedido.nombre() + QStringLiteral(" con el CAE ") + r.cae +
+            return QStringLiteral("AFIP autorizó ") + el_comprobante(pedido) + QStringLiteral(" con el CAE ") + r.cae +
                    QStringLiteral(", pero no se pudo guardar ") + que_se_guardo(venta) + QStringLiteral(": ") + r.causa +
                    QStringLiteral(" Queda pendiente y se guardará al volver a facturar.") + carrito;
         case Decision::SinSaber:
             break;
     }
-    return QStringLiteral("No se sabe si la AFIP autorizó el comprobante ") + pedido.nombre() + QStringLiteral(" (") + r.causa +
+    return QStringLiteral("No se sabe si la AFIP autorizó ") + el_comprobante(pedido) + QStringLiteral(" (") + r.causa +
            QStringLiteral("). Queda pendiente: no vuelva a facturar esa venta; se consultará a la AFIP antes de pedir otro comprobante en "
                           "ese punto de venta y al abrir el programa. ") +
            kVenderSinFactura;
@@ -629,11 +645,11 @@ Previas decidir_solicitudes_pendientes(const VentaArmada& actual, const QString&
         if (!pendiente.afip) continue;
         const bool misma = misma_venta(pendiente.venta, actual);
         const Resolucion r = decidir_solicitud(ruta, pendiente, !misma);
-        QString texto = QStringLiteral("El pedido del comprobante ") + pendiente.afip->nombre() + QStringLiteral(" a la AFIP (") +
+        QString texto = QStringLiteral("El pedido de ") + el_comprobante(*pendiente.afip) + QStringLiteral(" a la AFIP (") +
                         descripcion(pendiente.venta) + QStringLiteral(") había quedado sin respuesta clara. ") +
                         texto_decision(r, *pendiente.afip, pendiente.venta);
         if (r.emitido() && !misma) texto += QStringLiteral("\n\nLa venta guardada: ") + detalle_venta(pendiente.venta);
-        informar(texto, icono_decision(r.decision));
+        informar(texto, icono_decision(r.decision), titulo_afip(*pendiente.afip));
         previas.informado = true;
         if (misma) previas.propia = r;
         else if (r.emitido()) previas.guardadas << pendiente.afip->nombre();
@@ -902,9 +918,9 @@ std::optional<qint32> solicitar_y_guardar_venta(DatosCabecera cabecera, const QL
             }
         }
         if (motivo.isEmpty()) motivo = QStringLiteral("La AFIP no respondió con claridad");
-        informar(motivo + QStringLiteral(". Se consultó a la AFIP por el comprobante ") + pendiente.afip->nombre() + QStringLiteral(": ") +
+        informar(motivo + QStringLiteral(". Se consultó a la AFIP por ") + el_comprobante(*pendiente.afip) + QStringLiteral(": ") +
                      texto_decision(r, *pendiente.afip, pendiente.venta),
-                 icono_decision(r.decision));
+                 icono_decision(r.decision), titulo_afip(*pendiente.afip));
         if (informado) *informado = true;
         if (emitido) *emitido = r.emitido();
         return std::nullopt;
@@ -1047,11 +1063,15 @@ std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QLi
                   "E");
         if (impresa) *impresa = ok;
         informar_impresora(
-            (ok ? QStringLiteral("La impresora fiscal imprimió el ticket de esta venta pero no informó su número (")
-                : QStringLiteral("No se sabe si la impresora fiscal imprimió el ticket de esta venta (")) +
-                v.causa +
-                QStringLiteral("). La venta queda pendiente y se guardará con el número que la impresora informe, al volver a facturar o al "
-                               "abrir el programa. No vuelva a facturar este carrito."),
+            !ok && !MensajesRetenidos::cierre_pedido()
+                ? QStringLiteral("La impresora fiscal dejó de responder antes de que se le pidiera cerrar el ticket de esta venta (") + v.causa +
+                      QStringLiteral("), así que el ticket no se emitió. Revise la impresora (encendida, conectada, con papel) y presione de "
+                                     "nuevo: antes de imprimir se confirmará con la impresora.")
+                : (ok ? QStringLiteral("La impresora fiscal imprimió el ticket de esta venta pero no informó su número (")
+                      : QStringLiteral("No se sabe si la impresora fiscal imprimió el ticket de esta venta (")) +
+                      v.causa +
+                      QStringLiteral("). La venta queda pendiente y se guardará con el número que la impresora informe, al volver a facturar "
+                                     "o al abrir el programa. No vuelva a facturar este carrito."),
             Dialogos::Icono::Exclamacion);
         return std::nullopt;
     }
@@ -1147,7 +1167,7 @@ QStringList guardar_ventas_pendientes(bool preguntar) {
             if (r.decision == Decision::Guardada) {
                 guardadas << pendiente.venta.nro_referencia();
                 lineas << QStringLiteral("- ") + descripcion(pendiente.venta) +
-                              QStringLiteral(" con su ticket impreso antes de que se cerrara el programa: comprobante ") + r.numero +
+                              QStringLiteral(" con el ticket que la impresora había impreso sin que se guardara la venta: comprobante ") + r.numero +
                               (r.carrito.isEmpty() ? QString() : QLatin1Char(' ') + r.carrito);
             } else if (r.decision == Decision::SinSaber) {
                 ticketsSinSaber << QStringLiteral("- ") + descripcion(antes) + QStringLiteral(", ") + total_de(antes) + QStringLiteral(" (") + r.causa + QLatin1Char(')');

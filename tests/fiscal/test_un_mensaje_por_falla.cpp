@@ -249,9 +249,42 @@ TEST(UnMensajePorFalla, CierreSinRespuestaNiNumeroYElCarritoVaciado) {
     m.epson.fallas.clear();
     m.impresora.dialogos.llamadas.clear();
     EXPECT_EQ(Facturacion::guardar_ventas_pendientes(true).size(), 1);
+    // The program did not close in between: the box says nothing of a closing, nor of a cart.
     const QStringList cajas = m.impresora.dialogos.mensajes();
-    ASSERT_EQ(cajas.size(), 1);
-    EXPECT_FALSE(cajas[0].contains(t("carrito"))) << cajas[0].toStdString();
+    // Stored, the sale on this printer is known by the ticket's number.
+    EXPECT_EQ(cajas, QStringList{t("Se guardaron las ventas que habían quedado pendientes:\n- referencia 1 del ") + fecha +
+                                 t(" con el ticket que la impresora había impreso sin que se guardara la venta: comprobante 1")})
+        << ImpresoraPrueba::texto(cajas);
     EXPECT_EQ(m.guardadas(), t("1"));
     EXPECT_EQ(m.tickets(), 1);
+}
+
+// The printer stopped answering before the ticket's close was asked for: the ticket was not
+// issued, and the one box says so, not that it may have printed. Once the printer answers, the
+// press settles that sale as not printed, cancels the voucher left open (and says so), and the
+// press after prints the ticket.
+TEST(UnMensajePorFalla, SinRespuestaAntesDelCierreElTicketNoSeEmitio) {
+    MostradorConFalla m;
+    m.epson.fallas = {{t("ImprimirItem"), FallaLlamada::NoResponde},
+                      {t("ConsultarNumeroComprobanteUltimo"), FallaLlamada::NoResponde, 2, true}};
+    const QStringList cajas = m.pulsar();
+    EXPECT_EQ(cajas, QStringList{t("La impresora fiscal dejó de responder antes de que se le pidiera cerrar el ticket de esta venta (la "
+                                   "impresora fiscal no informó su último comprobante), así que el ticket no se emitió. Revise la impresora "
+                                   "(encendida, conectada, con papel) y presione de nuevo: antes de imprimir se confirmará con la "
+                                   "impresora.")})
+        << ImpresoraPrueba::texto(cajas);
+    EXPECT_EQ(m.tickets(), 0);
+    EXPECT_EQ(m.guardadas(), t("0"));
+    EXPECT_FALSE(m.impresora.sim().funciones().contains(t("CerrarComprobante")));
+
+    m.epson.fallas.clear();
+    const QStringList cancelado = m.pulsar();
+    EXPECT_EQ(cancelado, QStringList{t("ERR OPE001: No se puede abrir el ticket: la impresora fiscal tenía abierto un comprobante (Tique "
+                                       "Factura B) de una venta que no se emitió, y se canceló. No se imprimió nada de esta venta: presione "
+                                       "de nuevo para imprimir su ticket.")})
+        << ImpresoraPrueba::texto(cancelado);
+    EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
+    EXPECT_EQ(m.pulsar(), QStringList{t("Se imprimio el Ticket Factura 1")});
+    EXPECT_EQ(m.tickets(), 1);
+    EXPECT_EQ(m.guardadas(), t("1"));
 }

@@ -401,9 +401,11 @@ TEST_F(NotaDeCredito, RespuestaPerdidaTrasAutorizarGuardaLaNotaUnaVez) {
                   autorizado.cae + QLatin1Char('|') + QString::number(numero) + QLatin1Char('|') + autorizado.vencimiento + QStringLiteral("|-121"));
         EXPECT_FALSE(autorizado.cae.isEmpty());
         ASSERT_EQ(t.cajas().size(), 2) << t.cajas().join(QLatin1Char('|')).toStdString();
-        EXPECT_TRUE(t.cajas().last().contains(QStringLiteral("AFIP autorizó el comprobante 00003-%1; la nota de crédito se guardó")
+        // The note is named as such, under its own title: never read as the invoice of its number.
+        EXPECT_TRUE(t.cajas().last().contains(QStringLiteral("AFIP autorizó la nota de crédito 00003-%1; la nota de crédito se guardó")
                                                   .arg(numero, 8, 10, QLatin1Char('0'))))
             << t.cajas().last().toStdString();
+        EXPECT_EQ(t.web.dialogos.llamadas.last().titulo, QStringLiteral("Nota de crédito electrónica"));
         EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
         guardar_ventas_pendientes();
         EXPECT_EQ(notas_guardadas().size(), antes + 1);
