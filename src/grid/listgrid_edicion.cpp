@@ -217,12 +217,10 @@ void ListGrid::txtEdit_KeyPress(int& KeyAscii) {
     const bool valida = editCol >= 0 && editCol < static_cast<int>(m_ColOrder.size());
     const int col = valida ? m_ColOrder[static_cast<std::size_t>(editCol)] : -1;
     const QString filtro = valida ? m_ColumnTable[static_cast<std::size_t>(col)].InputFilter : QString();
-    // The host judges the key as typed first, so that one it refuses can be told why; the
-    // column's filter then drops what the host let through and the column does not take.
-    lanzar(eventos.EditKeyPress, col, KeyAscii);
-    if (KeyAscii != 0 && !filtro.isEmpty() && filtro != QLatin1String("<") && filtro != QLatin1String(">")) {
+    if (!filtro.isEmpty() && filtro != QLatin1String("<") && filtro != QLatin1String(">")) {
         if (KeyAscii != 8 && KeyAscii != 46 && !filtro.contains(QChar(static_cast<char16_t>(KeyAscii)))) KeyAscii = 0;
     }
+    lanzar(eventos.EditKeyPress, col, KeyAscii);
 }
 
 QString ListGrid::CaracterDeCaja(int KeyAscii) const {
