@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "arranque_bench.h"
+#include "pricelists/indice_busqueda.h"
 
 namespace {
 
@@ -70,7 +71,10 @@ void BM_segundo_arranque_proceso(benchmark::State& state) {
         QCoreApplication::processEvents();
     }
     constexpr double kPausaMs = 100;  // the splash's own pause at each step
-    // A copy of the working folder: this process holds the lock of its own.
+    // A copy of the working folder: this process holds the lock of its own. The starts
+    // above may have begun building the search index, which renames its file into place
+    // when it ends: the copy waits for that, or it could meet a file that is gone.
+    Tab_Listas::Indice_Busqueda::esperar();
     QTemporaryDir copia;
     if (QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), e.carpeta.path() + QStringLiteral("/."), copia.path()}) != 0) {
         state.SkipWithError("no se pudo copiar la carpeta de trabajo");

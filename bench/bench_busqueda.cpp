@@ -21,8 +21,10 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "entorno_bench.h"
@@ -45,6 +47,14 @@ namespace {
 
 constexpr qint64 kMillon = 1000000;
 
+// A million articles unless BRISOLVEK_BENCH_ARTICULOS asks for another number (to see how
+// a search's cost follows the size of the lists).
+qint64 articulos() {
+    bool ok = false;
+    const qint64 n = qEnvironmentVariable("BRISOLVEK_BENCH_ARTICULOS").toLongLong(&ok);
+    return ok && n > 0 ? n : kMillon;
+}
+
 struct Entorno {
     QTemporaryDir temporal;
     QDir carpeta{carpeta_de_trabajo(temporal)};
@@ -56,7 +66,7 @@ struct Entorno {
     Entorno() {
         qputenv("BRISOLVEK_HOME", carpeta.path().toUtf8());
         Dialogos::instalar(&dialogos);
-        if (!listas_en_carpeta(carpeta, kMillon)) return;
+        if (!listas_en_carpeta(carpeta, articulos())) return;
         const QString clientes = carpeta.filePath(DB_Functions::kArchivoClientes);
         if (!QFileInfo::exists(clientes)) {
             QFile::copy(Carpetas::ruta_instalacion(QStringLiteral("clientes.install")), clientes);
@@ -71,8 +81,9 @@ struct Entorno {
 
         QElapsedTimer reloj;
         reloj.start();
-        listo = Tab_Listas::Indice_Busqueda::construir();
-        std::printf("Índice de búsqueda: %s en %lld ms\n", listo ? "generado" : "FALLÓ", static_cast<long long>(reloj.elapsed()));
+        // A kept folder keeps its index while it is current.
+        listo = indice_al_dia() || Tab_Listas::Indice_Busqueda::construir();
+        std::printf("Índice de búsqueda: %s en %lld ms\n", listo ? "listo" : "FALLÓ", static_cast<long long>(reloj.elapsed()));
 
         ventana = std::make_unique<frmMain>();
         Tab_Listas::ListasBusqueda::Inicializar_ListGrid_listas(*ventana);
@@ -89,6 +100,16 @@ struct Entorno {
     }
     ~Entorno() { Dialogos::instalar(nullptr); }
 
+    // Whether the folder's index is there and current (it then narrows a search).
+    static bool indice_al_dia() {
+        const Piso_Motor::BaseDesnuda base(Carpetas::ruta_programa(DB_Functions::kArchivoListas));
+        const bool al_dia = !Tab_Listas::Indice_Busqueda::filtro(base.base(), {QStringLiteral("%cinta%")}).sql.isEmpty();
+        Tab_Listas::Indice_Busqueda::soltar(base.base());
+        // A stale one is being built again in the background: that build is waited for.
+        Tab_Listas::Indice_Busqueda::esperar();
+        return al_dia;
+    }
+
     // 1,000 marks of each kind and 1,000 order lines on articles spread over the list.
     static void marcar() {
         QList<DB_Functions::Sentencia> sentencias;
@@ -97,12 +118,12 @@ struct Entorno {
                               DB_Functions::tabla_listas_externa() + QStringLiteral(" WHERE ID = ?");
         const char* tipos[] = {"F", "C", "T", "U"};
         for (int k = 0; k < 4; ++k)
-            for (qint64 i = 0; i < 1000; ++i) sentencias << DB_Functions::Sentencia{copia, {QString::fromLatin1(tipos[k]), (i * 997 + k * 131) % kMillon + 1}};
+            for (qint64 i = 0; i < 1000; ++i) sentencias << DB_Functions::Sentencia{copia, {QString::fromLatin1(tipos[k]), (i * 997 + k * 131) % articulos() + 1}};
         const QString pedido = QStringLiteral("INSERT INTO Brisolvek_pedidos (Proveedor, Codigo, Descripcion, Grupo, Estado) "
                                               "SELECT Proveedor, Codigo, Descripcion, Grupo, ? FROM ") +
                                DB_Functions::tabla_listas_externa() + QStringLiteral(" WHERE ID = ?");
         for (qint64 i = 0; i < 1000; ++i)
-            sentencias << DB_Functions::Sentencia{pedido, {i % 2 ? QStringLiteral("Pedido") : QStringLiteral("Pedido Pendiente"), (i * 7919) % kMillon + 1}};
+            sentencias << DB_Functions::Sentencia{pedido, {i % 2 ? QStringLiteral("Pedido") : QStringLiteral("Pedido Pendiente"), (i * 7919) % articulos() + 1}};
         DB_Functions::ejecutar_en_transaccion(sentencias, QStringLiteral("internal"));
     }
 };
@@ -226,10 +247,11 @@ struct LecturaDesnuda {
 
     LecturaDesnuda(sqlite3* base, const QStringList& p, const Tab_Listas::Condicion& c) : valores(c.valores) {
         for (const QString& patron : p) patrones.emplace_back(QByteArrayView(patron.toUtf8()));
-        const QByteArray sql = (QStringLiteral("SELECT") + Tab_Listas::columnas_articulo() +
-                                QStringLiteral(", l.Proveedor, l.Grupo, l.observaciones, l.Descripcion, l.Marca, l.codigo FROM xls_listas AS l WHERE ") +
-                                c.sql + QStringLiteral(" ORDER BY l.ID"))
-                                   .toUtf8();
+        // The statement the search steps through the index's rows.
+        const QByteArray sql =
+            Tab_Listas::Indice_Busqueda::lectura_ordenada(Tab_Listas::columnas_articulo() +
+                                                          QStringLiteral(", l.Proveedor, l.Grupo, l.observaciones, l.Descripcion, l.Marca, l.codigo"))
+                .toUtf8();
         sentencia = std::make_unique<Piso_Motor::SentenciaDesnuda>(base, sql);
     }
 
@@ -398,23 +420,29 @@ private:
 };
 
 // The floor of a search: narrowed by the index when it narrows it, else plain; nothing
-// when it cannot be measured (the benchmark is skipped with the reason).
-std::unique_ptr<Piso> piso_de(benchmark::State& state, const char* texto, bool limitada) {
+// when it cannot be measured (the benchmark is skipped with the reason). One floor per
+// search for the whole run, read once when made: the program's search connection stays
+// open and warm from search to search, and so does its floor (a floor made again for each
+// repetition would time its cold first reading against the program's warm ones).
+Piso* piso_de(benchmark::State& state, const char* texto, bool limitada) {
     if (!entorno().listo) {
         state.SkipWithError("no se pudo preparar la base de un millón");
         return nullptr;
     }
-    auto piso = std::make_unique<PisoBusqueda>(texto, limitada);
-    if (piso->valido()) return piso;
-    if (limitada) {
-        state.SkipWithError("el índice no acota esta búsqueda");
-        return nullptr;
+    static std::map<std::pair<std::string, bool>, std::unique_ptr<Piso>> pisos;
+    std::unique_ptr<Piso>& piso = pisos[{texto, limitada}];
+    if (!piso) {
+        auto acotado = std::make_unique<PisoBusqueda>(texto, limitada);
+        if (acotado->valido()) piso = std::move(acotado);
+        else if (!limitada) piso = std::make_unique<PisoPlano>(texto);
+        if (piso) piso->leer();
     }
-    return std::make_unique<PisoPlano>(texto);
+    if (!piso) state.SkipWithError("el índice no acota esta búsqueda");
+    return piso.get();
 }
 
 void BM_busqueda_motor(benchmark::State& state, const char* texto, bool limitada) {
-    const std::unique_ptr<Piso> piso = piso_de(state, texto, limitada);
+    Piso* const piso = piso_de(state, texto, limitada);
     if (!piso) return;
     qint64 filas = 0;
     for (auto _ : state) filas = piso->leer();
@@ -427,43 +455,30 @@ BENCHMARK_CAPTURE(BM_busqueda_motor, cinta_metrica_limite_10, "cinta métrica", 
 BENCHMARK_CAPTURE(BM_busqueda_motor, una_letra, "w", false)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_busqueda_motor, dos_letras, "mm", false)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The search and its floor taken in turns, one of each per iteration, so that both meet
-// the machine in the same state (on a shared machine the time of either can change by
-// half from one moment to the next): "razon" is the median of the pairs' ratios. With
-// `mostrada` the main window is on screen and the search's time includes the event
-// loop's turn that paints what it changed, as the clerk waits for it.
+// The search and its floor taken in turns, one of each per iteration, the one that goes
+// first changing from turn to turn (piso_motor.h): "razon" is the median of the turns'
+// ratios, "razon_medias" the ratio of the means. With `mostrada` the main window is on
+// screen and the search's time includes the event loop's turn that paints what it
+// changed, as the clerk waits for it.
 void BM_busqueda_y_piso_alternados(benchmark::State& state, const char* texto, bool limitada, bool mostrada = false) {
-    const std::unique_ptr<Piso> piso = piso_de(state, texto, limitada);
+    Piso* const piso = piso_de(state, texto, limitada);
     if (!piso) return;
     Entorno& e = entorno();
     const Tab_Listas::ConsultaBusqueda c = consulta(texto, limitada);
-    std::vector<double> razones;
-    double busqueda = 0, motor = 0;
-    QElapsedTimer reloj;
     if (mostrada) {
         e.ventana->resize(1024, 740);
         e.ventana->show();
         QCoreApplication::processEvents();
     }
-    for (auto _ : state) {
-        reloj.start();
+    const auto buscar = [&] {
         e.listas->populate_grilla_listas(c);
         if (mostrada) QCoreApplication::processEvents();
-        const double b = double(reloj.nsecsElapsed());
-        reloj.start();
-        benchmark::DoNotOptimize(piso->leer());
-        const double p = double(reloj.nsecsElapsed());
-        busqueda += b;
-        motor += p;
-        razones.push_back(b / p);
-    }
+    };
+    // Both warm before the first turn.
+    buscar();
+    benchmark::DoNotOptimize(piso->leer());
+    Piso_Motor::en_turnos(state, 1, buscar, [&] { benchmark::DoNotOptimize(piso->leer()); });
     if (mostrada) e.ventana->hide();
-    if (razones.empty()) return;
-    std::nth_element(razones.begin(), razones.begin() + std::ptrdiff_t(razones.size() / 2), razones.end());
-    const double n = double(state.iterations());
-    state.counters["busqueda_ms"] = busqueda / n / 1e6;
-    state.counters["piso_ms"] = motor / n / 1e6;
-    state.counters["razon"] = razones[razones.size() / 2];
 }
 BENCHMARK_CAPTURE(BM_busqueda_y_piso_alternados, cinta_metrica, "cinta métrica", false)
     ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,13 +22,16 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "core/comparacion_texto.h"
 #include "core/db_functions.h"
 #include "core/funciones_jet.h"
 #include "core/ini.h"
+#include "core/numeros_c.h"
 #include "entorno_bench.h"
 #include "export/cuerpos_excel.h"
 #include "export/libro_excel.h"
@@ -226,7 +231,9 @@ private:
             } else {
                 const std::size_t desde = xml.find("<v>", cierre) + 3;
                 c.tipo = Celda::Numero;
-                c.numero = std::strtod(xml.data() + desde, nullptr);
+                // The sheet's own number form, whatever the process's locale.
+                const char* fin = xml.data() + xml.find('<', desde);
+                std::from_chars(xml.data() + desde, fin, c.numero);
             }
             celdas.push_back(c);
         }
@@ -241,12 +248,31 @@ private:
     }
 };
 
+// A compound percentage as a rule's formula gives it ("10+5": 10 %, then 5 % on the
+// rest), worked out here: the factor a margin multiplies a price by, or a discount.
+double factor_compuesto(const QString& formula, bool ganancia) {
+    double factor = 1;
+    for (const QString& parte : formula.split(QLatin1Char('+'), Qt::SkipEmptyParts)) {
+        const double p = parte.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble() / 100;
+        factor *= ganancia ? 1 + p : 1 - p;
+    }
+    return factor;
+}
+
+// Rounded to cents, halves to even, as a shop's prices are.
+double a_centavos(double x) { return std::nearbyint(x * 100) / 100; }
+
 // The floor of the export: the same statement on bare engine connections kept open (the
 // customer file attached as the program attaches it, the same text comparison and
-// functions), each row stepped with every column read in its own type, and the cells of
-// the program's workbook written in order through libxlsxwriter's C API with formats of
-// the same kinds (the data cells' white background, thin border and top alignment, the
-// number format, line wrapping), the same merged ranges, widths and frozen pane.
+// functions), each row stepped and turned into its cells as it comes: the ten listed
+// fields (numbers, and texts that read as numbers, as numbers to the cent; other texts as
+// they are), and the ten computed prices worked out from the row's price and currency and
+// the margin and discount of its supplier's or group's rule. The rows are counted as they
+// are written, and the footer goes after them. What the program writes once whatever the
+// rows (the title block, the footer's texts, the columns' widths, the frozen pane) is
+// taken from a workbook the program wrote, with formats of the same kinds (the data cells'
+// white background, thin border and top alignment, the number format, line wrapping).
+// Once made, the floor's workbook is checked against the program's, cell by cell.
 class PisoExportacion {
 public:
     explicit PisoExportacion(const Entorno& e)
@@ -259,23 +285,42 @@ public:
         sqlite3_exec(listas_.base(), adjuntar.constData(), nullptr, nullptr, nullptr);
         const QByteArray sql = sentencia_.sql.toUtf8();
         sqlite3_prepare_v3(listas_.base(), sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &s_, nullptr);
-        // What the program wrote: the cells to write again, and its data rows.
+        iva_ = 1 + e.entrada.cajas.iva.numero() / 100;
+        tarjeta_ = 1 + e.entrada.cajas.tarjeta.numero() / 100;
+        dolar_ = e.entrada.cajas.dolar.numero();
+        for (const Tab_Listas::FilaRegla& r : e.entrada.reglas) {
+            Regla& regla = reglas_[r.proveedor.toStdString()];
+            const Factores f{factor_compuesto(r.ganancia, true), factor_compuesto(r.descuento, false)};
+            if (r.grupo == Tab_Listas::kGrupoGeneral) regla.general = f;
+            else regla.grupos[r.grupo.toStdString()] = f;
+        }
+        // What the program wrote: the layout of its workbook.
         const QString muestra = e.carpeta.filePath(QStringLiteral("muestra_piso.xlsx"));
         exportar(e, muestra);
-        listo_ = s_ && cinta_.leer(muestra);
-        QFile::remove(muestra);
+        // Its data rows, to tell its footer from them (counted here once; each export
+        // counts the rows it writes).
         std::uint32_t filas = 0;
         while (s_ && sqlite3_step(s_) == SQLITE_ROW) ++filas;
         if (s_) sqlite3_reset(s_);
-        filas_consulta_ = filas;
-        // The data rows end before the blank row and the footer.
-        primera_datos_ = cinta_.ultima_fila >= filas + 1 ? cinta_.ultima_fila - 1 - filas : 0;
+        listo_ = s_ && cinta_.leer(muestra) && filas > 0;
+        if (listo_) disponer(filas);
+        // The floor writes what the program wrote.
+        const QString propia = e.carpeta.filePath(QStringLiteral("muestra_propia.xlsx"));
+        if (listo_) {
+            escribir(propia);
+            Cinta escrita;
+            listo_ = escrita.leer(propia) && iguales(cinta_, escrita);
+        }
+        QFile::remove(muestra);
+        QFile::remove(propia);
     }
     ~PisoExportacion() { sqlite3_finalize(s_); }
-    bool listo() const { return listo_ && filas_consulta_ > 0; }
+    bool listo() const { return listo_; }
 
     // One export into `ruta`.
     void escribir(const QString& ruta) {
+        // The library writes the sheet's numbers with printf: "C" numbers for this thread.
+        const Numeros_C::Ambito numerosC;
         QFile::remove(ruta);
         const QByteArray carpeta = QFileInfo(ruta).absolutePath().toUtf8();
         lxw_workbook_options opciones{};
@@ -287,56 +332,182 @@ public:
         worksheet_select(hoja);
         worksheet_activate(hoja);
         worksheet_freeze_panes(hoja, 1, 1);
-        std::map<int, lxw_format*> formatos;
-        const auto formato = [&](const Cinta::Celda& c) {
-            lxw_format*& f = formatos[c.estilo];
+        std::map<std::tuple<int, bool, bool>, lxw_format*> formatos;
+        const auto formato = [&](int estilo, bool numero, bool ajustar) {
+            lxw_format*& f = formatos[{estilo, numero, ajustar}];
             if (f) return f;
             f = workbook_add_format(libro);
             format_set_bg_color(f, LXW_COLOR_WHITE);
             format_set_border(f, LXW_BORDER_THIN);
             format_set_align(f, LXW_ALIGN_VERTICAL_TOP);
-            if (c.tipo == Cinta::Celda::Numero) format_set_num_format(f, "#,##0.00_ ;[Red]-#,##0.00 ");
-            if (c.tipo == Cinta::Celda::Texto && std::strchr(cinta_.textos.data() + c.texto, '\n')) format_set_text_wrap(f);
+            if (numero) format_set_num_format(f, "#,##0.00_ ;[Red]-#,##0.00 ");
+            if (ajustar) format_set_text_wrap(f);
             return f;
         };
-        std::size_t combinada = 0;
-        std::uint32_t fila_leida = ~0u;
-        double suma = 0;
-        for (std::size_t i = 0; i < cinta_.celdas.size(); ++i) {
-            const Cinta::Celda& c = cinta_.celdas[i];
-            if (c.fila != fila_leida && c.fila >= primera_datos_ && c.fila < primera_datos_ + filas_consulta_) {
-                fila_leida = c.fila;
-                suma += leer_fila();
+        const auto copiar = [&](const std::vector<Cinta::Celda>& celdas, std::uint32_t desplazamiento) {
+            for (std::size_t i = 0; i < celdas.size(); ++i) {
+                const Cinta::Celda& c = celdas[i];
+                const char* texto = c.tipo == Cinta::Celda::Texto ? cinta_.textos.data() + c.texto : "";
+                lxw_format* f = formato(c.estilo, c.tipo == Cinta::Celda::Numero, std::strchr(texto, '\n') != nullptr);
+                const std::uint32_t fila = c.fila + desplazamiento;
+                if (const auto r = std::find_if(cinta_.combinadas.begin(), cinta_.combinadas.end(),
+                                                [&](const Cinta::Combinada& m) { return m.fila == c.fila && m.primera == c.columna; });
+                    r != cinta_.combinadas.end()) {
+                    worksheet_merge_range(hoja, fila, r->primera, fila, r->ultima, texto, f);
+                    while (i + 1 < celdas.size() && celdas[i + 1].fila == c.fila && celdas[i + 1].columna <= r->ultima) ++i;
+                    continue;
+                }
+                switch (c.tipo) {
+                case Cinta::Celda::Numero: worksheet_write_number(hoja, fila, c.columna, c.numero, f); break;
+                case Cinta::Celda::Texto: worksheet_write_string(hoja, fila, c.columna, texto, f); break;
+                case Cinta::Celda::Vacia: worksheet_write_blank(hoja, fila, c.columna, f); break;
+                }
             }
-            if (combinada < cinta_.combinadas.size() && cinta_.combinadas[combinada].fila == c.fila &&
-                cinta_.combinadas[combinada].primera == c.columna) {
-                const Cinta::Combinada& r = cinta_.combinadas[combinada++];
-                worksheet_merge_range(hoja, r.fila, r.primera, r.fila, r.ultima,
-                                      c.tipo == Cinta::Celda::Texto ? cinta_.textos.data() + c.texto : "", formato(c));
-                while (i + 1 < cinta_.celdas.size() && cinta_.celdas[i + 1].fila == r.fila && cinta_.celdas[i + 1].columna <= r.ultima) ++i;
-                continue;
+        };
+        copiar(titulo_, 0);
+        lxw_format* const numero = formato(estilo_numero_, true, false);
+        lxw_format* const texto = formato(estilo_texto_, false, false);
+        std::uint32_t fila = primera_datos_;
+        for (; sqlite3_step(s_) == SQLITE_ROW; ++fila) {
+            lxw_col_t columna = 0;
+            for (int posicion = 1; posicion <= 10; ++posicion, ++columna) {
+                const int tipo = sqlite3_column_type(s_, posicion);
+                if (tipo == SQLITE_NULL) {
+                    worksheet_write_blank(hoja, fila, columna, texto);
+                    continue;
+                }
+                const std::optional<double> n = tipo == SQLITE_TEXT ? numero_de(s_, posicion) : sqlite3_column_double(s_, posicion);
+                if (n) {
+                    worksheet_write_number(hoja, fila, columna, a_centavos(*n), numero);
+                    continue;
+                }
+                const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s_, posicion));
+                worksheet_write_string(hoja, fila, columna, t, std::strchr(t, '\n') ? formato(estilo_texto_, false, true) : texto);
             }
-            switch (c.tipo) {
-            case Cinta::Celda::Numero: worksheet_write_number(hoja, c.fila, c.columna, c.numero, formato(c)); break;
-            case Cinta::Celda::Texto: worksheet_write_string(hoja, c.fila, c.columna, cinta_.textos.data() + c.texto, formato(c)); break;
-            case Cinta::Celda::Vacia: worksheet_write_blank(hoja, c.fila, c.columna, formato(c)); break;
+            const Factores f = factores(s_);
+            const bool conPrecio = sqlite3_column_type(s_, kPrecio) != SQLITE_NULL;
+            const double p = sqlite3_column_double(s_, kPrecio);
+            const double m = f.ganancia, d = f.descuento;
+            const char* const moneda = reinterpret_cast<const char*>(sqlite3_column_text(s_, kMoneda));
+            const bool dolares = moneda && std::strcmp(moneda, "Dolares") == 0;
+            const double precios[10] = {p * iva_,
+                                        p * m * d,
+                                        p * m * d * iva_,
+                                        p * d,
+                                        (m * tarjeta_ - 1) * 100,
+                                        p * m * d * tarjeta_,
+                                        p * m * d * iva_ * tarjeta_,
+                                        (m - 1) * 100,
+                                        (1 - d) * 100,
+                                        (dolares ? p * dolar_ : p) * m * d * iva_};
+            for (int k = 0; k < 10; ++k, ++columna) {
+                // Without a price only the percentages can be worked out.
+                if (conPrecio || k == 4 || k == 7 || k == 8) worksheet_write_number(hoja, fila, columna, a_centavos(precios[k]), numero);
+                else worksheet_write_blank(hoja, fila, columna, texto);
             }
         }
         sqlite3_reset(s_);
-        benchmark::DoNotOptimize(suma);
+        // The footer after the rows written.
+        copiar(pie_, fila - primera_datos_);
         for (const auto& [columna, ancho] : cinta_.anchos) worksheet_set_column(hoja, lxw_col_t(columna), lxw_col_t(columna), ancho, nullptr);
         workbook_close(libro);
     }
 
 private:
-    // Steps to the next row, reading every column in its own type.
-    double leer_fila() { return sqlite3_step(s_) == SQLITE_ROW ? Piso_Motor::SentenciaDesnuda::leer_columnas(s_) : 0; }
+    static constexpr int kPrecio = 8, kMoneda = 9;
+    struct Factores {
+        double ganancia = 1, descuento = 1;
+    };
+    struct Regla {
+        Factores general;
+        std::unordered_map<std::string, Factores> grupos;
+    };
+
+    // The margin and discount of the row's supplier's rules: its group's when it has one.
+    Factores factores(sqlite3_stmt* s) const {
+        const auto texto = [s](int c) {
+            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+            return std::string(t ? t : "", std::size_t(sqlite3_column_bytes(s, c)));
+        };
+        const auto r = reglas_.find(texto(1));
+        if (r == reglas_.end()) return {};
+        const auto g = r->second.grupos.find(texto(3));
+        return g == r->second.grupos.end() ? r->second.general : g->second;
+    }
+
+    // A text that reads whole as a number (blanks around it, a decimal comma or point).
+    static std::optional<double> numero_de(sqlite3_stmt* s, int c) {
+        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+        std::string_view v(t, std::size_t(sqlite3_column_bytes(s, c)));
+        while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+        while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+        if (v.empty() || !((v.front() >= '0' && v.front() <= '9') || v.front() == '-' || v.front() == '+' || v.front() == ',')) return std::nullopt;
+        char copia[64];
+        if (v.size() >= sizeof copia) return std::nullopt;
+        std::replace_copy(v.begin(), v.end(), copia, ',', '.');
+        const char* inicio = copia[0] == '+' ? copia + 1 : copia;
+        double x = 0;
+        const auto r = std::from_chars(inicio, copia + v.size(), x);
+        if (r.ec != std::errc() || r.ptr != copia + v.size()) return std::nullopt;
+        return x;
+    }
+
+    // The program's workbook split into its title block, its data rows' formats and its
+    // footer (placed from the end of the data, `filas` rows).
+    void disponer(std::uint32_t filas) {
+        primera_datos_ = cinta_.ultima_fila >= filas + 1 ? cinta_.ultima_fila - 1 - filas : 0;
+        const std::uint32_t fin = primera_datos_ + filas;
+        for (const Cinta::Celda& c : cinta_.celdas) {
+            if (c.fila < primera_datos_) titulo_.push_back(c);
+            else if (c.fila >= fin) pie_.push_back(c);
+            else if (c.tipo == Cinta::Celda::Numero) estilo_numero_ = c.estilo;
+            else estilo_texto_ = c.estilo;
+        }
+        for (Cinta::Celda& c : pie_) c.fila -= filas;
+    }
+
+    // A cell as the difference shows it.
+    static std::string descripcion(const Cinta& cinta, const Cinta::Celda& c) {
+        char texto[64];
+        switch (c.tipo) {
+        case Cinta::Celda::Numero: std::snprintf(texto, sizeof texto, "%.6f", c.numero); return texto;
+        case Cinta::Celda::Texto: return '"' + std::string(cinta.textos.data() + c.texto) + '"';
+        case Cinta::Celda::Vacia: break;
+        }
+        return "(vacía)";
+    }
+
+    // Whether two workbooks hold the same cells: texts equal, numbers within a cent (the
+    // program rounds exact decimals, the floor binary ones).
+    static bool iguales(const Cinta& a, const Cinta& b) {
+        if (a.celdas.size() != b.celdas.size()) {
+            std::printf("El piso escribió %zu celdas y el programa %zu\n", b.celdas.size(), a.celdas.size());
+            return false;
+        }
+        int diferencias = 0;
+        for (std::size_t i = 0; i < a.celdas.size() && diferencias < 40; ++i) {
+            const Cinta::Celda &x = a.celdas[i], &y = b.celdas[i];
+            const bool igual = x.fila == y.fila && x.columna == y.columna && x.tipo == y.tipo &&
+                               (x.tipo != Cinta::Celda::Numero || std::fabs(x.numero - y.numero) <= 0.0100001) &&
+                               (x.tipo != Cinta::Celda::Texto || std::strcmp(a.textos.data() + x.texto, b.textos.data() + y.texto) == 0);
+            if (!igual) {
+                std::printf("El piso difiere del programa en la fila %u, columna %u: %s frente a %s\n", unsigned(x.fila) + 1,
+                            unsigned(x.columna) + 1, descripcion(b, y).c_str(), descripcion(a, x).c_str());
+                ++diferencias;
+            }
+        }
+        return diferencias == 0;
+    }
 
     Piso_Motor::BaseDesnuda listas_;
     DB_Functions::Sentencia sentencia_;
     sqlite3_stmt* s_ = nullptr;
     Cinta cinta_;
-    std::uint32_t filas_consulta_ = 0, primera_datos_ = 0;
+    std::vector<Cinta::Celda> titulo_, pie_;
+    std::uint32_t primera_datos_ = 0;
+    int estilo_numero_ = 0, estilo_texto_ = 0;
+    double iva_ = 1, tarjeta_ = 1, dolar_ = 0;
+    std::unordered_map<std::string, Regla> reglas_;
     bool listo_ = false;
 };
 
@@ -348,7 +519,7 @@ PisoExportacion* piso_de(benchmark::State& state) {
     }
     static PisoExportacion piso(e);
     if (!piso.listo()) {
-        state.SkipWithError("no se pudo leer lo que exportó el programa");
+        state.SkipWithError("el piso no escribe lo que escribe el programa");
         return nullptr;
     }
     return &piso;

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <vector>
 
 #include "core/carpetas.h"
 #include "core/db_functions.h"
@@ -77,50 +78,67 @@ QString documento_al_azar(quint64& semilla) {
     return QStringLiteral("20%1%2").arg(10000000 + cliente).arg(cliente % 10);
 }
 
+// The values a look-up is asked with, made before any timing (making one costs a fifth of
+// the floor's look-up): the same sequence on every benchmark, taken in a ring.
+class Valores {
+public:
+    Valores(QString (*valor)(quint64&), quint64 semilla) {
+        lista_.reserve(kCantidad);
+        for (int i = 0; i < kCantidad; ++i) lista_.push_back({valor(semilla)});
+    }
+    const QVariantList& siguiente() {
+        const QVariantList& v = lista_[siguiente_];
+        siguiente_ = (siguiente_ + 1) % kCantidad;
+        return v;
+    }
+
+private:
+    static constexpr int kCantidad = 4096;
+    std::vector<QVariantList> lista_;
+    int siguiente_ = 0;
+};
+
 const QString kPorReferencia = QStringLiteral("SELECT * FROM Brisolvek_facturas WHERE nro_referencia = ?");
 const QString kUltimaDeDocumento = QStringLiteral("SELECT * FROM Brisolvek_facturas WHERE cuit = ? ORDER BY id DESC LIMIT 1");
 
-void BM_venta_por_referencia(benchmark::State& state) {
+void BM_consulta_programa(benchmark::State& state, const QString& sql, QString (*valor)(quint64&), quint64 semilla) {
     if (!preparar()) return state.SkipWithError("no se pudieron generar las bases");
-    quint64 semilla = 7;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(DB_Functions::obtener_filas(kPorReferencia, QStringLiteral("internal"), {referencia_al_azar(semilla)}));
+    Valores valores(valor, semilla);
+    for (auto _ : state) benchmark::DoNotOptimize(DB_Functions::obtener_filas(sql, QStringLiteral("internal"), valores.siguiente()));
 }
-BENCHMARK(BM_venta_por_referencia)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-void BM_ultima_venta_de_un_documento(benchmark::State& state) {
-    if (!preparar()) return state.SkipWithError("no se pudieron generar las bases");
-    quint64 semilla = 11;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(DB_Functions::obtener_filas(kUltimaDeDocumento, QStringLiteral("internal"), {documento_al_azar(semilla)}));
-}
-BENCHMARK(BM_ultima_venta_de_un_documento)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_consulta_programa, venta_por_referencia, kPorReferencia, &referencia_al_azar, 7)
+    ->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_consulta_programa, ultima_venta_de_un_documento, kUltimaDeDocumento, &documento_al_azar, 11)
+    ->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The floors: the same statements, prepared once on a bare engine connection kept open
-// (as the program keeps its statements), with the same values bound.
+// (as the program keeps its statements), with the same values bound, each row's columns
+// made the QVariants the program's layer hands its caller.
 void BM_consulta_motor(benchmark::State& state, const QString& sql, QString (*valor)(quint64&), quint64 semilla) {
     if (!preparar()) return state.SkipWithError("no se pudieron generar las bases");
     const Piso_Motor::BaseDesnuda base(DB_Functions::cadena_conexion_clientes());
     Piso_Motor::SentenciaDesnuda sentencia(base.base(), sql.toUtf8());
-    for (auto _ : state) benchmark::DoNotOptimize(sentencia.filas({valor(semilla)}));
+    Valores valores(valor, semilla);
+    for (auto _ : state) benchmark::DoNotOptimize(sentencia.filas_en_variantes(valores.siguiente()));
 }
 BENCHMARK_CAPTURE(BM_consulta_motor, venta_por_referencia, kPorReferencia, &referencia_al_azar, 7)
     ->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_consulta_motor, ultima_venta_de_un_documento, kUltimaDeDocumento, &documento_al_azar, 11)
     ->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-[[maybe_unused]] const bool kPisos = Piso_Motor::comparar("BM_venta_por_referencia", "BM_consulta_motor/venta_por_referencia") &&
-                                    Piso_Motor::comparar("BM_ultima_venta_de_un_documento", "BM_consulta_motor/ultima_venta_de_un_documento");
+[[maybe_unused]] const bool kPisos =
+    Piso_Motor::comparar("BM_consulta_programa/venta_por_referencia", "BM_consulta_motor/venta_por_referencia") &&
+    Piso_Motor::comparar("BM_consulta_programa/ultima_venta_de_un_documento", "BM_consulta_motor/ultima_venta_de_un_documento");
 
 // The look-up and its floor in turns, 200 calls of each per turn, on the same values.
 void BM_consulta_y_piso_en_turnos(benchmark::State& state, const QString& sql, QString (*valor)(quint64&), quint64 semilla) {
     if (!preparar()) return state.SkipWithError("no se pudieron generar las bases");
     const Piso_Motor::BaseDesnuda base(DB_Functions::cadena_conexion_clientes());
     Piso_Motor::SentenciaDesnuda sentencia(base.base(), sql.toUtf8());
-    quint64 programa = semilla, piso = semilla;
+    Valores programa(valor, semilla), piso(valor, semilla);
     Piso_Motor::en_turnos(
         state, 200,
-        [&] { benchmark::DoNotOptimize(DB_Functions::obtener_filas(sql, QStringLiteral("internal"), {valor(programa)})); },
-        [&] { benchmark::DoNotOptimize(sentencia.filas({valor(piso)})); });
+        [&] { benchmark::DoNotOptimize(DB_Functions::obtener_filas(sql, QStringLiteral("internal"), programa.siguiente())); },
+        [&] { benchmark::DoNotOptimize(sentencia.filas_en_variantes(piso.siguiente())); });
 }
 BENCHMARK_CAPTURE(BM_consulta_y_piso_en_turnos, venta_por_referencia, kPorReferencia, &referencia_al_azar, 7)
     ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -29,6 +29,8 @@ inline bool comparar(std::string medido, std::string piso) {
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QString>
+#include <QList>
+#include <QVariant>
 #include <QVariantList>
 #include <algorithm>
 
@@ -97,6 +99,33 @@ public:
         return filas;
     }
 
+    // Every row read as a caller of the program's database layer gets it: each column's
+    // value made a QVariant (a whole number a qlonglong, a real a double, a text a QString,
+    // a blob a QByteArray, Null a null one), one list per column. Values made.
+    qsizetype filas_en_variantes(const QVariantList& valores = {}) {
+        QList<QVariantList> columnas;
+        recorrer(valores, [&](sqlite3_stmt* s) {
+            if (columnas.isEmpty()) columnas.resize(sqlite3_column_count(s));
+            for (int c = 0; c < columnas.size(); ++c) {
+                switch (sqlite3_column_type(s, c)) {
+                case SQLITE_NULL: columnas[c].append(QVariant()); break;
+                case SQLITE_INTEGER: columnas[c].append(QVariant(qlonglong(sqlite3_column_int64(s, c)))); break;
+                case SQLITE_FLOAT: columnas[c].append(QVariant(sqlite3_column_double(s, c))); break;
+                case SQLITE_BLOB:
+                    columnas[c].append(QByteArray(static_cast<const char*>(sqlite3_column_blob(s, c)), sqlite3_column_bytes(s, c)));
+                    break;
+                default:
+                    columnas[c].append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)), sqlite3_column_bytes(s, c)));
+                }
+            }
+            return true;
+        });
+        qsizetype hechos = 0;
+        for (const QVariantList& columna : columnas) hechos += columna.size();
+        benchmark::DoNotOptimize(columnas);
+        return hechos;
+    }
+
     // Binds `valores` and hands each row to `fila` while it answers true; then resets.
     template <class Fila>
     void recorrer(const QVariantList& valores, Fila&& fila) {
@@ -134,32 +163,57 @@ private:
     sqlite3_stmt* s_ = nullptr;
 };
 
+// The median of some times (0 for none).
+inline double mediana(std::vector<double> valores) {
+    if (valores.empty()) return 0;
+    const auto medio = valores.begin() + std::ptrdiff_t(valores.size() / 2);
+    std::nth_element(valores.begin(), medio, valores.end());
+    return *medio;
+}
+
 // The program's work and its floor taken in turns, `veces` calls of each per turn and one
 // turn per iteration, so that both meet the machine in the same state (on a shared machine
-// either's time can change by half from one moment to the next). Counters: each one's time
-// per call and "razon", the median of the turns' ratios, which the shared main reports.
+// either's time can change by half from one moment to the next); the one that goes first
+// changes from turn to turn, so neither always finds the caches as the other left them.
+// Counters: each one's time per call, mean and median ("programa_us", "programa_mediana_us",
+// "piso_us", "piso_mediana_us"), "razon", the median of the turns' ratios, and
+// "razon_medias", the ratio of the means, which the shared main reports.
 template <class Programa, class Piso>
 void en_turnos(benchmark::State& state, int veces, Programa&& programa, Piso&& piso) {
-    std::vector<double> razones;
-    double tiempo_programa = 0, tiempo_piso = 0;
+    std::vector<double> tiempos_programa, tiempos_piso, razones;
     QElapsedTimer reloj;
+    const auto medir = [&](auto& trabajo) {
+        reloj.start();
+        for (int i = 0; i < veces; ++i) trabajo();
+        return double(reloj.nsecsElapsed()) / veces;
+    };
+    bool programaPrimero = true;
     for (auto _ : state) {
-        reloj.start();
-        for (int i = 0; i < veces; ++i) programa();
-        const double p = double(reloj.nsecsElapsed());
-        reloj.start();
-        for (int i = 0; i < veces; ++i) piso();
-        const double f = double(reloj.nsecsElapsed());
-        tiempo_programa += p;
-        tiempo_piso += f;
+        double p = 0, f = 0;
+        if (programaPrimero) {
+            p = medir(programa);
+            f = medir(piso);
+        } else {
+            f = medir(piso);
+            p = medir(programa);
+        }
+        programaPrimero = !programaPrimero;
+        tiempos_programa.push_back(p);
+        tiempos_piso.push_back(f);
         if (f > 0) razones.push_back(p / f);
     }
     if (razones.empty()) return;
-    std::nth_element(razones.begin(), razones.begin() + std::ptrdiff_t(razones.size() / 2), razones.end());
-    const double llamadas = double(state.iterations()) * veces;
-    state.counters["programa_us"] = tiempo_programa / llamadas / 1e3;
-    state.counters["piso_us"] = tiempo_piso / llamadas / 1e3;
-    state.counters["razon"] = razones[razones.size() / 2];
+    const auto media = [](const std::vector<double>& v) {
+        double suma = 0;
+        for (const double x : v) suma += x;
+        return suma / double(v.size());
+    };
+    state.counters["programa_us"] = media(tiempos_programa) / 1e3;
+    state.counters["programa_mediana_us"] = mediana(tiempos_programa) / 1e3;
+    state.counters["piso_us"] = media(tiempos_piso) / 1e3;
+    state.counters["piso_mediana_us"] = mediana(tiempos_piso) / 1e3;
+    state.counters["razon"] = mediana(razones);
+    state.counters["razon_medias"] = media(tiempos_programa) / media(tiempos_piso);
 }
 
 }  // namespace Piso_Motor

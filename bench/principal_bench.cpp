@@ -36,7 +36,10 @@ public:
             const double segundos = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
             if (mediana || !medianas_.count(nombre)) {
                 tiempos_[nombre] = segundos;
-                if (const auto razon = r.counters.find("razon"); razon != r.counters.end()) en_turnos_[nombre] = razon->second;
+                if (const auto razon = r.counters.find("razon"); razon != r.counters.end()) {
+                    const auto medias = r.counters.find("razon_medias");
+                    en_turnos_[nombre] = {razon->second, medias == r.counters.end() ? 0.0 : medias->second.value};
+                }
             }
             if (mediana) medianas_[nombre] = true;
         }
@@ -50,15 +53,18 @@ public:
             GetOutputStream() << "Razón al piso del motor: " << medido << " / " << piso << " = " << texto_razon(m->second / p->second)
                               << std::endl;
         }
-        for (const auto& [nombre, razon] : en_turnos_) {
-            GetOutputStream() << "Razón al piso, en turnos: " << nombre << " = " << texto_razon(razon) << std::endl;
+        for (const auto& [nombre, razones] : en_turnos_) {
+            GetOutputStream() << "Razón al piso, en turnos: " << nombre << " = " << texto_razon(razones.first);
+            if (razones.second > 0) GetOutputStream() << " (mediana de los turnos; de las medias: " << texto_razon(razones.second) << ")";
+            GetOutputStream() << std::endl;
         }
     }
 
 private:
     std::map<std::string, double> tiempos_;
     std::map<std::string, bool> medianas_;
-    std::map<std::string, double> en_turnos_;  // benchmarks that take their floor in turns: "razon"
+    // Benchmarks that take their floor in turns: "razon" (the turns' median) and "razon_medias".
+    std::map<std::string, std::pair<double, double>> en_turnos_;
 };
 
 }  // namespace

@@ -18,7 +18,12 @@ set(BRISOLVEK_FUENTES_APARTE
   src/invoicing/frmnotadecredito.cpp
   src/invoicing/nota_credito_afip.cpp
   src/invoicing/venta_guardada.cpp
+  src/invoicing/archivo_venta_pendiente.cpp
+  src/invoicing/asiento_venta_pendiente.cpp
+  src/invoicing/comprobante_en_vuelo.cpp
+  src/invoicing/mensajes_ventas_pendientes.cpp
   src/invoicing/ventas_pendientes.cpp
+  src/invoicing/veredictos_dispositivo.cpp
   src/pricelists/detalle_articulo.cpp
   src/pricelists/edicion_precios.cpp
 )

@@ -6,7 +6,7 @@ BRISOLVEK_PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache lld
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-charts-dev libqt6opengl6-dev qt6-svg-dev qt6-translations-l10n
   libgl-dev libicu-dev libsqlite3-dev sqlite3 libssl-dev libqrcodegencpp-dev libzint-dev libzip-dev libxlsxwriter-dev libgtest-dev libgmock-dev libbenchmark-dev
-  openssl xvfb xauth
+  openssl xvfb xauth libx11-dev
   locales python3-openpyxl
 )
 

@@ -204,8 +204,14 @@ void FrmAgregarCliente::Command_clipro_salvar_Click() {
                                       Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion, titulo);
         return;
     }
-    log(QStringLiteral("Se procede a insertar los datos."), "I");
     if (!Numeros::es_numerico(TextBox_descuentoCliente_->text())) TextBox_descuentoCliente_->setText(QStringLiteral("0"));
+    // A discount refused on leaving its box may still be there: nothing is saved with it.
+    if (const QString motivo = Registro_Clipro::comprobar_descuento_alta(TextBox_descuentoCliente_->text()); !motivo.isEmpty()) {
+        log(QStringLiteral("No se inserta el cliente / proveedor: ") + motivo, "A");
+        aviso(motivo);
+        return;
+    }
+    log(QStringLiteral("Se procede a insertar los datos."), "I");
 
     Registro_Clipro::Registro r;
     r.nombre = Text_razonsocialcliente_->text();

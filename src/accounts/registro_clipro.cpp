@@ -1,6 +1,7 @@
 #include "accounts/registro_clipro.h"
 
 #include "core/numeros.h"
+#include "core/validaciones.h"
 
 namespace Registro_Clipro {
 namespace {
@@ -92,10 +93,7 @@ QString cantidad_con_documento(const QString& cuit, const QString& tipoDoc) {
 }
 
 QString comprobar_descuento_alta(const QString& textoDescuento) {
-    if (!Numeros::es_numerico(textoDescuento)) return QStringLiteral("El valor del descuento cliente no es un númerico.");
-    const double v = Numeros::a_numero(textoDescuento);
-    if (v < 0.0 || v > 100.0) return QStringLiteral("El valor del descuento cliente tiene que ser positivo y menor de 100.");
-    return QString();
+    return General_Functions::motivo_descuento(textoDescuento, QStringLiteral("cliente"));
 }
 
 QString comprobar_email(const QString& email) {

@@ -74,6 +74,11 @@ Registro registro_del_panel(const ControlesClipro& c) {
     return r;
 }
 
+// Why the panel's discount is refused; a box that is not a number is saved as 0.
+QString motivo_descuento(const ControlesClipro& c) {
+    return General_Functions::descuento_fuera_de_rango(c.TextBox_descuentoCliente->text(), QStringLiteral("cliente"));
+}
+
 QString pregunta(const QString& inicio, const ControlesClipro& c) {
     return inicio + c.Text_razonsocialcliente->text() + QStringLiteral("' con ") + c.Combo_tipodocCliente->currentText() +
            QStringLiteral(" '") + c.TextBox_doccliente->text() +
@@ -284,6 +289,12 @@ void modificar_clipro(frmMain& ventana) {
         mensaje(QStringLiteral("Seleccione un cliente / proveedor a modificar."), kTituloSalvar);
         return;
     }
+    // A discount refused on leaving its box may still be there: nothing is saved with it.
+    if (const QString motivo = motivo_descuento(c); !motivo.isEmpty()) {
+        log(QStringLiteral("No se modifica el cliente con ID ") + id + QStringLiteral(": ") + motivo, "A");
+        mensaje(motivo, kTituloSalvar, Dialogos::Icono::Exclamacion);
+        return;
+    }
     const auto respuesta = mensaje(pregunta(QStringLiteral("¿Está seguro que modificar los datos de '"), c), kTituloSalvar,
                                    Dialogos::Icono::Ninguno, Dialogos::Botones::SiNo);
     if (respuesta != Dialogos::Respuesta::Si) {
@@ -311,7 +322,13 @@ void Combo_tipoivaCliente_Click(frmMain& ventana) {
 }
 
 bool TextBox_descuentoCliente_Validate(frmMain& ventana) {
-    return Numeros::es_numerico(ventana.clipro().TextBox_descuentoCliente->text());
+    const ControlesClipro& c = ventana.clipro();
+    if (!Numeros::es_numerico(c.TextBox_descuentoCliente->text())) return false;
+    if (const QString motivo = motivo_descuento(c); !motivo.isEmpty()) {
+        mensaje(motivo, kTituloSalvar, Dialogos::Icono::Exclamacion);
+        return false;
+    }
+    return true;
 }
 
 bool TextBox_doccliente_Validate(frmMain& ventana) {

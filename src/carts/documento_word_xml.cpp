@@ -61,10 +61,16 @@ std::unique_ptr<Nodo> nodo_texto(Nodo::Tipo tipo, const QString& texto) {
     return n;
 }
 
+// The tree is walked, copied and freed level by level; a text nested deeper than any word
+// processor writes (its tables within tables and text boxes stay within a few dozen levels)
+// is refused before it is built.
+constexpr int kProfundidadMaxima = 1000;
+
 Documento leer(const QByteArray& xml) {
     Documento doc;
     QXmlStreamReader r(xml);
     Nodo* actual = nullptr;
+    int profundidad = 0;
     while (!r.atEnd()) {
         switch (r.readNext()) {
         case QXmlStreamReader::StartDocument:
@@ -74,6 +80,14 @@ Documento leer(const QByteArray& xml) {
             doc.standalone = r.isStandaloneDocument();
             break;
         case QXmlStreamReader::StartElement: {
+            if (++profundidad > kProfundidadMaxima)
+                throw ErrorBrisolvek(ErrorBrisolvek::kArchivo,
+                                     QStringLiteral("El contenido del documento (word/document.xml) tiene más de ") +
+                                         QString::number(kProfundidadMaxima) +
+                                         QStringLiteral(" elementos anidados uno dentro de otro (línea ") +
+                                         QString::number(r.lineNumber()) +
+                                         QStringLiteral("); ningún documento de un procesador de textos llega a tanto: elija otro template."),
+                                     QStringLiteral("replace_word"));
             auto n = std::make_unique<Nodo>();
             n->ns = r.namespaceUri().toString();
             n->local = r.name().toString();
@@ -92,6 +106,7 @@ Documento leer(const QByteArray& xml) {
             break;
         }
         case QXmlStreamReader::EndElement:
+            --profundidad;
             if (actual) actual = actual->padre;
             break;
         case QXmlStreamReader::Characters:

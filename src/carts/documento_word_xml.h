@@ -30,7 +30,7 @@ struct TablaMarcador {
 
 // The part filled in: every replacement in its order, each over the result of the ones
 // before, then every table placeholder in its order. Throws ErrorBrisolvek when the text
-// is not well-formed XML.
+// is not well-formed XML or nests elements deeper than a word processor ever does.
 QByteArray rellenar_documento(const QByteArray& xml, const std::vector<Reemplazo>& reemplazos,
                               const std::vector<TablaMarcador>& tablas);
 

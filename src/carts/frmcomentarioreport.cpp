@@ -25,6 +25,7 @@
 #include "core/numeros.h"
 #include "core/validaciones.h"
 #include "grid/listgrid.h"
+#include "platform/comprobacion_salida.h"
 #include "platform/dialogos.h"
 #include "shell/frmmain.h"
 
@@ -157,6 +158,7 @@ void frmComentarioReport::crear_controles() {
     DataGridViewClientes_->eventos.Click = [this] { DataGridViewClientes_Click(); };
     Text_buscar_->installEventFilter(this);
     General_Functions::instalar_filtro_numerico(Text_descuento_, QStringLiteral("real"));
+    ComprobacionSalida::instalar(Text_descuento_, [this] { return descuento_aceptado(); });
     Text_cuit_->installEventFilter(this);
 }
 
@@ -316,7 +318,7 @@ void frmComentarioReport::cmd_next_Click() {
         Cancel = false;
     } else if (Option_exp_template_->isChecked()) {
         // No document made: the dialog stays open with everything typed in it.
-        if (!exportar_con_template()) return;
+        if (!descuento_aceptado() || !exportar_con_template()) return;
         Cancel = false;
     } else {
         Cancel = false;
@@ -324,6 +326,15 @@ void frmComentarioReport::cmd_next_Click() {
     vaciar_cliente();
     if (!salidaImpresion_) comentario.clear();
     cerrar();
+}
+
+bool frmComentarioReport::descuento_aceptado() {
+    const QString motivo = General_Functions::descuento_fuera_de_rango(Text_descuento_->text(), QStringLiteral("adicional"));
+    if (motivo.isEmpty()) return true;
+    General_Functions::escribir_log(QStringLiteral("Se rechaza el descuento adicional '") + Text_descuento_->text() + QStringLiteral("': ") + motivo,
+                                    QStringLiteral("I"));
+    Dialogos::instancia().mensaje(motivo, Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion, QStringLiteral("Descuento Adicional"));
+    return false;
 }
 
 bool frmComentarioReport::exportar_con_template() {

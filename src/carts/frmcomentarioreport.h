@@ -82,6 +82,9 @@ private:
     QString texto_templates() const;
     // The template output: true when the document was saved.
     bool exportar_con_template();
+    // Whether the additional discount is a number from 0 to 100 or no number (applied as
+    // none); otherwise the clerk is told and false is answered.
+    bool descuento_aceptado();
 
     QGroupBox* Frame1_ = nullptr;
     QGroupBox* Frame2_ = nullptr;

@@ -91,7 +91,7 @@ std::optional<Entero> escalar(const TextoNumero& numero, int decimales, Magnitud
             digitos.clear();
         } else {
             subir = digitos[digitos.size() - quitar] >= '5';
-            digitos.resize(digitos.size() - quitar);
+            digitos.erase(digitos.size() - quitar);
         }
     }
     digitos.erase(0, std::min(digitos.find_first_not_of('0'), digitos.size()));

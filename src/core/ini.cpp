@@ -31,7 +31,7 @@ struct Contenido {
     bool ansi = false;
     bool bom = false;
     QStringList lineas;
-    QStringList finales;  // "\r\n", "\n", or "" for a last line without one
+    QStringList finales;  // "\r\n", "\n", "\r", or "" for a last line without one
 
     // A line end after the last line, before more lines go after it.
     void terminar_ultima() {
@@ -100,17 +100,15 @@ Contenido leer_contenido(const QString& archivo) {
 Contenido contenido_de(const QByteArray& bytes) {
     Contenido contenido;
     const QString texto = decodificar(bytes, contenido);
+    // A line ends at CR LF, at LF or at a CR alone (files edited on other systems mix them).
     qsizetype inicio = 0;
     while (inicio < texto.size()) {
-        qsizetype fin = texto.indexOf(QLatin1Char('\n'), inicio);
+        qsizetype fin = inicio;
+        while (fin < texto.size() && texto.at(fin) != QLatin1Char('\n') && texto.at(fin) != QLatin1Char('\r')) ++fin;
         QString finLinea;
-        if (fin < 0) {
-            fin = texto.size();
-        } else if (fin > inicio && texto.at(fin - 1) == QLatin1Char('\r')) {
-            finLinea = QStringLiteral("\r\n");
-            --fin;
-        } else {
-            finLinea = QStringLiteral("\n");
+        if (fin < texto.size()) {
+            const bool crlf = texto.at(fin) == QLatin1Char('\r') && fin + 1 < texto.size() && texto.at(fin + 1) == QLatin1Char('\n');
+            finLinea = crlf ? QStringLiteral("\r\n") : QString(texto.at(fin));
         }
         contenido.lineas << texto.mid(inicio, fin - inicio);
         contenido.finales << finLinea;
@@ -289,7 +287,14 @@ QString dano_configuracion(const QByteArray& texto) {
 
 QString dano_archivo_configuracion(const QByteArray& bytes) {
     if (QString dano = dano_configuracion(bytes); !dano.isEmpty()) return dano;
-    if (!bytes.endsWith('\n')) return QStringLiteral("está cortado (su última línea no termina en un fin de línea)");
+    const QString kCortado = QStringLiteral("está cortado (su última línea no termina en un fin de línea)");
+    if (!bytes.endsWith('\n') && !bytes.endsWith('\r')) return kCortado;
+    // A CR at the very end ends the last line only in a file whose lines end in a CR alone
+    // elsewhere too; after lines ended by LF it is the first half of a CR LF cut short.
+    if (bytes.endsWith('\r')) {
+        const QStringList finales = contenido_de(bytes).finales;
+        if (!finales.mid(0, finales.size() - 1).contains(QStringLiteral("\r"))) return kCortado;
+    }
     return {};
 }
 

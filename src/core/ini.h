@@ -1,7 +1,8 @@
 #pragma once
 // The configuration store "Config.zvqa" of the working folder, with the rules of a
 // private-profile file: section and key matched without regard to case, blanks around
-// keys and values ignored, missing reads as "", at most 1023 characters returned.
+// keys and values ignored, missing reads as "", at most 1023 characters returned. A line
+// ends at CR LF, LF or a CR alone, and a write keeps each line's own end.
 // Nothing is cached: every read goes to the file, every write reaches it at once.
 // A file that is not valid UTF-8 (as earlier Windows versions wrote it) reads as
 // Windows-1252; a write keeps the file's encoding and every line it does not replace.

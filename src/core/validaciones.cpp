@@ -1,6 +1,7 @@
 #include "core/validaciones.h"
 
 #include "core/decimales.h"
+#include "core/numeros.h"
 #include "platform/dialogos.h"
 
 namespace General_Functions {
@@ -52,6 +53,18 @@ Documento comprobar_documento(const QString& tipo, const QString& numero) {
     }
     if (tipo == QLatin1String("DNI") && !validar_dni(numero)) return Documento::Vaciar;
     return Documento::Valido;
+}
+
+QString motivo_descuento(const QString& texto, const QString& de_que) {
+    if (!Numeros::es_numerico(texto)) return QStringLiteral("El valor del descuento ") + de_que + QStringLiteral(" no es un númerico.");
+    return descuento_fuera_de_rango(texto, de_que);
+}
+
+QString descuento_fuera_de_rango(const QString& texto, const QString& de_que) {
+    if (!Numeros::es_numerico(texto)) return QString();
+    const double valor = Numeros::a_numero(texto);
+    if (valor >= 0.0 && valor <= 100.0) return QString();
+    return QStringLiteral("El valor del descuento ") + de_que + QStringLiteral(" tiene que ser positivo y menor de 100.");
 }
 
 }  // namespace General_Functions

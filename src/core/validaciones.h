@@ -34,4 +34,13 @@ enum class Documento { Valido, Vaciar, Conservar };
 // what was typed (a slip to mend); any other refused number is emptied.
 Documento comprobar_documento(const QString& tipo, const QString& numero);
 
+// A discount in percent is a number from 0 to 100 wherever it is typed. Why the text of the
+// discount box `de_que` ("cliente", "habitual", …) is refused: "El valor del descuento
+// <de_que> no es un númerico." or "El valor del descuento <de_que> tiene que ser positivo y
+// menor de 100."; "" for a number in that range.
+QString motivo_descuento(const QString& texto, const QString& de_que);
+// The same for a box whose text, when no number, counts as 0: only a number out of range is
+// refused.
+QString descuento_fuera_de_rango(const QString& texto, const QString& de_que);
+
 }  // namespace General_Functions

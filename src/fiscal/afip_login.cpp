@@ -380,7 +380,7 @@ bool AfipLogin::intento(int numero, const QString& url, QString& respuesta) {
     return true;
 }
 
-bool AfipLogin::FE_get_TRA() {
+bool AfipLogin::FE_get_TRA(QString* motivo) {
     General_Functions::registrar_secreto(CF::leer(servicio_.claveToken));
     General_Functions::registrar_secreto(CF::leer(servicio_.claveSign));
 
@@ -440,7 +440,8 @@ bool AfipLogin::FE_get_TRA() {
                      : QStringLiteral("Se detectaron Errores durante la autenticación mediante WSAA a los servidores de la AFIP. Por "
                                       "favor verifique que esta conectado a Internet y que la configuración de Brisolvek es correcta. "
                                       "Los detalles del intercambio de mensajes estan disponibles en el Log");
-        Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("Error WSAA"));
+        if (motivo) *motivo = texto;
+        else Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("Error WSAA"));
         return false;
     }
     General_Functions::escribir_log(

@@ -41,8 +41,9 @@ public:
     explicit AfipLogin(Servicio servicio);
 
     // True when a usable ticket is stored at the end (the cached one was valid, or one of
-    // at most two logins found all four values); False after a critical box.
-    bool FE_get_TRA();
+    // at most two logins found all four values); False after a critical box, or with
+    // `motivo` given, after putting that box's text there instead (its caller tells it).
+    bool FE_get_TRA(QString* motivo = nullptr);
 
     // True when the cached ticket was issued for the settings in force (environment, login
     // address, certificate, CUIT) and has not expired. A ticket issued for other settings is

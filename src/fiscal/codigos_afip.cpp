@@ -25,7 +25,12 @@ QString FE_codigo_condicion_IVA(const QString& letra) {
     return codigos.value(letra);
 }
 
-QString FE_consejo_codigo(const QString& codigo) {
+QString FE_consejo_codigo(const QString& codigo, const QString& mensaje) {
+    // 10016 also refuses a voucher's date outside the days around the request's own.
+    if (codigo == QLatin1String("10016") && mensaje.contains(QLatin1String("rango N-")))
+        return QStringLiteral("La fecha del comprobante, que es la de esta computadora, está fuera de los días que la AFIP admite "
+                              "alrededor de la fecha en que recibió el pedido (5 días para productos). Corrija la fecha de la "
+                              "computadora e intente nuevamente.");
     if (codigo == QLatin1String("10016"))
         return QStringLiteral("El número que se pidió ya no es el próximo a autorizar: otro comprobante de este punto de venta se "
                               "autorizó mientras tanto (por ejemplo, desde otra computadora). Este no se autorizó; presione de nuevo "

@@ -16,9 +16,11 @@ QString FE_codigo_condicion_IVA(const QString& letra);
 
 // What the clerk can do about a code of the service's answer whose cause is not in the
 // voucher's data ("" for any other code), as the service's manual gives its meaning: 10016
-// (the number is not the next to authorise: another voucher took it meanwhile), 10017 (the
-// date is before the last voucher's), 601 (the CUIT is not one the access ticket represents).
-QString FE_consejo_codigo(const QString& codigo);
+// (the number is not the next to authorise: another voucher took it meanwhile; or, when its
+// message `mensaje` names its range ("rango N-5 y N+5"), the voucher's date is too far from the
+// request's), 10017 (the date is before the last voucher's), 601 (the CUIT is not one the
+// access ticket represents).
+QString FE_consejo_codigo(const QString& codigo, const QString& mensaje = QString());
 
 // A post that got no answer ("Error: <number> - <description>" of the transport) in words:
 // "la AFIP no respondió a tiempo" for the wait that ended, the cause for the others.

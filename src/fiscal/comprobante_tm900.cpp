@@ -42,11 +42,11 @@ void cancelar_comprobante(BibliotecaEpsonFiscal& b) {
     if (cancelado) estado().IF_ticket_abierto = kNo;
 }
 
-QString IF_ultimo_comprobante(const QString& letra) { return IF_consultar_ultimo(letra).value_or(QString()); }
+QString IF_ultimo_comprobante(const QString& letra) { return IF_consultar_ultimo(letra, false).value_or(QString()); }
 
-std::optional<QString> IF_consultar_ultimo(const QString& letra) {
+std::optional<QString> IF_consultar_ultimo(const QString& letra, bool nota_de_credito) {
     if (modelo() != kModeloTM900) return std::nullopt;
-    const qint32 tipo = tipo_afip_TM900(letra, false);
+    const qint32 tipo = tipo_afip_TM900(letra, nota_de_credito);
     QString numero;
     qint32 codigo = 0;
     const auto falla = capturar([&] {

@@ -32,9 +32,9 @@ void cancelar_comprobante(BibliotecaEpsonFiscal& b);
 // takes, asked over a connection of its own that ends after it: "" when the model is
 // another one or the printer does not tell (logged). Never raises.
 QString IF_ultimo_comprobante(const QString& letra);
-// The same, nullopt when the printer did not answer (the number "0" when it closed none of
-// that type). While a receipt is in progress the query goes over that connection, which
-// stays.
-std::optional<QString> IF_consultar_ultimo(const QString& letra);
+// The number of the last voucher of the type a receipt of this letter and kind takes,
+// nullopt when the printer did not answer (the number "0" when it closed none of that type).
+// While a receipt is in progress the query goes over that connection, which stays.
+std::optional<QString> IF_consultar_ultimo(const QString& letra, bool nota_de_credito);
 
 }  // namespace Impresora_Fiscal

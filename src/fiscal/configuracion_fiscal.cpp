@@ -1,5 +1,9 @@
 #include "fiscal/configuracion_fiscal.h"
 
+#include <QRegularExpression>
+#include <QStringList>
+#include <optional>
+
 #include "core/ini.h"
 
 namespace Configuracion_Fiscal {
@@ -13,6 +17,19 @@ QString numero_o_defecto(const QString& clave, const QString& defecto) {
     bool esNumero = false;
     QString(valor).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&esNumero);
     return esNumero ? valor : defecto;
+}
+
+// A label at the start of a line, then what separates it from its value.
+QRegularExpression etiqueta(const QString& patron) {
+    return QRegularExpression(QStringLiteral("^(?:") + patron + QStringLiteral(")(?:\\s*(?:n[º°o]|nro|n[uú]mero)\\.?)?(?:\\s*[:.#\\-]\\s*|\\s+|$)"),
+                              QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+}
+
+// What follows the label when the line starts with it.
+std::optional<QString> valor_tras(const QRegularExpression& patron, const QString& linea) {
+    const QRegularExpressionMatch m = patron.match(linea);
+    if (!m.hasMatch()) return std::nullopt;
+    return linea.mid(m.capturedEnd()).trimmed();
 }
 
 }  // namespace
@@ -34,5 +51,43 @@ QString maximo_tarjeta() { return numero_o_defecto(kMaximoTarjeta, kDefectoMaxim
 
 QString texto_booleano(bool valor) { return valor ? QStringLiteral("True") : QStringLiteral("False"); }
 bool certificado_vigente_30_dias() { return leer(kCertificadoVenceEn30).toUpper() != QLatin1String("FALSE"); }
+
+Emisor emisor_de(const QString& lineas_guardadas, const QString& letra) {
+    static const QRegularExpression kIngresosBrutos =
+        etiqueta(QStringLiteral("ingresos\\s+brutos|ing\\.?\\s*brutos|ii\\.?\\s*bb\\.?|iibb"));
+    static const QRegularExpression kInicio =
+        etiqueta(QStringLiteral("(?:fecha\\s+de\\s+)?inicio\\s+(?:de\\s+)?(?:las\\s+)?act(?:ividades|\\.)?"));
+    static const QRegularExpression kCuit = etiqueta(QStringLiteral("c\\.?\\s*u\\.?\\s*i\\.?\\s*t\\.?"));
+    static const QRegularExpression kCondicion =
+        etiqueta(QStringLiteral("condici[oó]n\\s+(?:frente\\s+al|ante\\s+el|de)\\s+i\\.?v\\.?a\\.?|cond\\.?\\s*i\\.?v\\.?a\\.?"));
+    static const QRegularExpression kSoloCondicion(
+        QStringLiteral("^(?:i\\.?v\\.?a\\.?\\s+)?(?:responsable\\s+inscripto|responsable\\s+monotributo|monotributo|monotributista|exento)$"),
+        QRegularExpression::CaseInsensitiveOption);
+
+    Emisor e;
+    e.condicion_iva = letra.trimmed().compare(QLatin1String("C"), Qt::CaseInsensitive) == 0
+                               ? QStringLiteral("RESPONSABLE MONOTRIBUTO")
+                               : QStringLiteral("IVA RESPONSABLE INSCRIPTO");
+    QStringList domicilio;
+    for (const QString& crudo : lineas_guardadas.split(QLatin1Char('|'))) {
+        const QString linea = crudo.trimmed();
+        if (linea.isEmpty()) continue;
+        if (e.razon_social.isEmpty()) {
+            e.razon_social = linea;
+        } else if (const auto v = valor_tras(kIngresosBrutos, linea)) {
+            e.ingresos_brutos = *v;
+        } else if (const auto v = valor_tras(kInicio, linea)) {
+            e.inicio_actividades = *v;
+        } else if (kCuit.match(linea).hasMatch() || kCondicion.match(linea).hasMatch() || kSoloCondicion.match(linea).hasMatch()) {
+            continue;
+        } else {
+            domicilio << linea;
+        }
+    }
+    e.domicilio = domicilio.join(QStringLiteral(" - "));
+    return e;
+}
+
+Emisor emisor(const QString& letra) { return emisor_de(leer(kIdFiscal), letra); }
 
 }  // namespace Configuracion_Fiscal

@@ -15,6 +15,8 @@ struct Estado {
     // The letter of the receipt last opened (A, B or C): an A receipt takes its prices without
     // VAT and adds it, B and C receipts take the final prices.
     QString IF_letra_comprobante;
+    // Whether the receipt last opened is a credit note: the printers number those apart.
+    bool IF_nota_de_credito = false;
     // The AFIP code of the receipt last opened on the Epson TM-T900FA: the type whose last
     // number its close asks for.
     qint32 IF_tipo_comprobante = 0;

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QMap>
+#include <QRegularExpression>
 #include <cmath>
 
 #include "core/archivos.h"
@@ -128,6 +129,31 @@ QString bloque_iva_discriminado(bool comandera) {
            celda(valor125, QStringLiteral("%VTA_STOT2%&nbsp;")) + celda(valor125, QStringLiteral("%VTA_IVA105%&nbsp;")) +
            celda(valor125, QStringLiteral("%VTA_IVA21%&nbsp;")) + kMarcaOtrasValores + celda(valor125, QStringLiteral("%VTA_IVA%&nbsp;")) +
            QStringLiteral("</tr></tbody></table>");
+}
+
+// A line of the issuer that the shop may lack: with a value, its placeholder replaced; without
+// one, the paragraph that holds the placeholder is left out whole (with its own line).
+void linea_del_emisor(QString& pagina, const QString& marcador, const QString& valor) {
+    static const QRegularExpression inicio(QStringLiteral("<p[\\s>]"), QRegularExpression::CaseInsensitiveOption);
+    if (!valor.isEmpty()) {
+        pagina.replace(marcador, valor);
+        return;
+    }
+    for (qsizetype en = pagina.indexOf(marcador); en >= 0; en = pagina.indexOf(marcador, en)) {
+        qsizetype desde = pagina.lastIndexOf(inicio, en);
+        qsizetype hasta = pagina.indexOf(QStringLiteral("</p>"), en, Qt::CaseInsensitive);
+        // Not inside a paragraph of its own: only the placeholder goes.
+        if (desde < 0 || hasta < 0 || pagina.lastIndexOf(QStringLiteral("</p>"), en, Qt::CaseInsensitive) > desde) {
+            pagina.remove(en, marcador.size());
+            continue;
+        }
+        hasta += 4;
+        while (desde > 0 && (pagina.at(desde - 1) == QLatin1Char(' ') || pagina.at(desde - 1) == QLatin1Char('\t'))) --desde;
+        if (pagina.mid(hasta, 2) == QLatin1String("\r\n")) hasta += 2;
+        else if (pagina.mid(hasta, 1) == QLatin1String("\n")) hasta += 1;
+        pagina.remove(desde, hasta - desde);
+        en = desde;
+    }
 }
 
 // The description a cart line shows under the setting IF_desc_art.
@@ -392,7 +418,15 @@ std::optional<Facsimil> armar_facsimil_FE(const ListGrid* grilla, qint32 id_fact
     if (punto_de_venta.isEmpty()) punto_de_venta = CF::leer(CF::kPuntoDeVenta);
     const QString tipo_visible = CF::modo_produccion() ? html(tipo) : html(tipo.toUpper()) + QStringLiteral(" SIN VALOR FISCAL");
     const QString codigo_barras = armar_codigo_de_barras_AFIP(cuit_comercio, letra, punto_de_venta, cae, vencimiento, tipo);
+    // The issuer, as the printed form of an electronic voucher names it (a template without
+    // these placeholders is filled as before).
+    const CF::Emisor emisor = CF::emisor(letra);
+    linea_del_emisor(pagina, QStringLiteral("%EMISOR_IIBB%"), html(emisor.ingresos_brutos));
+    linea_del_emisor(pagina, QStringLiteral("%EMISOR_INICIO_ACT%"), html(emisor.inicio_actividades));
     const QList<QPair<QString, QString>> reemplazos = {
+        {QStringLiteral("%EMISOR_RS%"), html(emisor.razon_social)},
+        {QStringLiteral("%EMISOR_DOM%"), html(emisor.domicilio)},
+        {QStringLiteral("%EMISOR_T_IVA%"), escapar(emisor.condicion_iva)},
         {QStringLiteral("%T_FAC%"), escapar(letra)},
         {QStringLiteral("%C_FAC%"), Factura_Electronica::FE_codigo_tipo_comprobante(letra, tipo)},
         {QStringLiteral("%T_DOC%"), tipo_visible},

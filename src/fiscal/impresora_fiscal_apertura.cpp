@@ -157,6 +157,7 @@ bool IF_Open(const QString& letra, QString& razon_social, QString& domicilio, co
     Estado& e = estado();
     e.IF_numero_comprobante.clear();
     e.IF_letra_comprobante = letra;
+    e.IF_nota_de_credito = nota_de_credito;
     const QString m = modelo();
     qint32 codigo = 0;
     qint32 tipo_factura = 0;

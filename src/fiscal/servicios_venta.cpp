@@ -14,6 +14,29 @@
 #include "platform/control_hasar.h"
 
 namespace Impresora_Fiscal {
+namespace {
+
+// The last number of a letter and kind, as the Epson or Hasar control answers it ("" when the
+// printer closed none); nullopt when it did not answer (logged) or for another model.
+std::optional<QString> consultar_ultimo_control(const QString& letra, bool nota_de_credito) {
+    const QString m = modelo();
+    if (m != kModeloEpson && m != kModeloHasar) return std::nullopt;
+    QString numero;
+    const auto falla = capturar([&] {
+        numero = (m == kModeloEpson ? control_epson().UltimoComprobante(letra, nota_de_credito)
+                                    : control_hasar().UltimoComprobante(letra, nota_de_credito))
+                     .trimmed();
+    });
+    if (!falla) return numero;
+    capturar([&] {
+        General_Functions::escribir_log(QStringLiteral("La impresora fiscal no informó su último comprobante: ") +
+                                            QString::number(falla->numero) + QLatin1Char(' ') + falla->descripcion,
+                                        QStringLiteral("E"));
+    });
+    return std::nullopt;
+}
+
+}  // namespace
 
 void enlazar_servicios_venta() {
     Facturacion::Servicios_Fiscales& s = Facturacion::servicios_fiscales();
@@ -25,38 +48,16 @@ void enlazar_servicios_venta() {
     s.IF_Close = &IF_Close;
     s.FE_get_CAE = &Factura_Electronica::FE_get_CAE;
     s.IF_Disconnect = &IF_Disconnect;
-    // The number of the voucher just printed, as the device in use reports it: the
-    // controls keep their last voucher, the TM-T900FA's close reads it.
+    // The number of the voucher just printed, as the device in use reports it: the controls'
+    // last one of the letter and kind of the receipt last opened, the TM-T900FA's close reads it.
     s.ultimo_comprobante_impresora = []() -> QString {
-        const QString m = modelo();
-        if (m == kModeloTM900) return estado().IF_numero_comprobante;
-        QString numero;
-        const auto falla = capturar([&] {
-            if (m == kModeloEpson) numero = control_epson().UltimoComprobante();
-            else if (m == kModeloHasar) numero = control_hasar().UltimoComprobante();
-        });
-        if (falla)
-            General_Functions::escribir_log(QStringLiteral("La impresora fiscal no informó su último comprobante: ") +
-                                                QString::number(falla->numero) + QLatin1Char(' ') + falla->descripcion,
-                                            QStringLiteral("E"));
-        return numero;
+        if (modelo() == kModeloTM900) return estado().IF_numero_comprobante;
+        return consultar_ultimo_control(estado().IF_letra_comprobante, estado().IF_nota_de_credito).value_or(QString());
     };
     s.ultimo_comprobante_de_letra = &IF_ultimo_comprobante;
-    s.consultar_ultimo_impresora = [](const QString& letra) -> std::optional<QString> {
-        const QString m = modelo();
-        if (m == kModeloTM900) return IF_consultar_ultimo(letra);
-        if (m != kModeloEpson && m != kModeloHasar) return std::nullopt;
-        QString numero;
-        const auto falla = capturar([&] {
-            numero = (m == kModeloEpson ? control_epson().UltimoComprobante() : control_hasar().UltimoComprobante()).trimmed();
-        });
-        if (!falla) return numero;
-        capturar([&] {
-            General_Functions::escribir_log(QStringLiteral("La impresora fiscal no informó su último comprobante: ") +
-                                                QString::number(falla->numero) + QLatin1Char(' ') + falla->descripcion,
-                                            QStringLiteral("E"));
-        });
-        return std::nullopt;
+    s.consultar_ultimo_impresora = [](const QString& letra, bool nota_de_credito) -> std::optional<QString> {
+        if (modelo() == kModeloTM900) return IF_consultar_ultimo(letra, nota_de_credito);
+        return consultar_ultimo_control(letra, nota_de_credito);
     };
     s.numero_comprobante_cerrado = [] { return estado().IF_numero_comprobante; };
     s.impresora_simulada = [] { return es_simulada(modelo()); };

@@ -37,6 +37,13 @@ namespace {
 
 const QString kSinCredencial = QStringLiteral("<Code>600</Code>");
 
+// Why the ticket a refused one (600) was to be replaced by could not be had, for the one box
+// that tells the refusal ("" when it was had, or nothing was refused).
+QString& motivo_sin_ticket_nuevo() {
+    static QString motivo;
+    return motivo;
+}
+
 const QRegularExpression& patron_mensaje() {
     static const QRegularExpression mensaje(
         QStringLiteral("<(Err|Obs)>\\s*<Code>\\s*([^<]*?)\\s*</Code>\\s*<Msg>(.*?)</Msg>\\s*</\\1>"),
@@ -71,6 +78,7 @@ QString mayuscula_inicial(QString texto) {
 
 QString enviar_wsfe(const QString& url, const QString& operacion, const QString& pedido) {
     const QString accion = Internet_functions::accion_wsfe(operacion);
+    motivo_sin_ticket_nuevo().clear();
     const QString respuesta = Internet_functions::enviar_SOAP(QString(), url, accion, pedido, false);
     if (!respuesta.contains(kSinCredencial)) return respuesta;
     // The service no longer takes the ticket (issued elsewhere, expired by its clock): a new
@@ -81,7 +89,8 @@ QString enviar_wsfe(const QString& url, const QString& operacion, const QString&
     const QString sign = escapar_xml(CF::leer(CF::kSign));
     AfipLogin login(AfipLogin::facturacion());
     login.descartar_ticket_rechazado();
-    if (!login.FE_get_TRA()) return respuesta;
+    // A login that fails says why in the box of the refusal, not in a box of its own.
+    if (!login.FE_get_TRA(&motivo_sin_ticket_nuevo())) return respuesta;
     QString nuevo = pedido;
     if (!token.isEmpty()) nuevo = General_Functions::replace_more255(nuevo, token, escapar_xml(CF::leer(CF::kToken)));
     if (!sign.isEmpty()) nuevo = General_Functions::replace_more255(nuevo, sign, escapar_xml(CF::leer(CF::kSign)));
@@ -100,10 +109,14 @@ QStringList mensajes_afip(const QString& respuesta) {
 QString texto_mensajes_afip(const QString& respuesta) {
     QStringList lineas = mensajes_afip(respuesta);
     // After the service's own words, what they mean for the clerk where the manual tells it.
-    for (auto it = patron_mensaje().globalMatch(respuesta); it.hasNext();)
-        if (const QString consejo = FE_consejo_codigo(it.next().captured(2)); !consejo.isEmpty() && !lineas.contains(consejo))
+    for (auto it = patron_mensaje().globalMatch(respuesta); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (const QString consejo = FE_consejo_codigo(m.captured(2), m.captured(3)); !consejo.isEmpty() && !lineas.contains(consejo))
             lineas << consejo;
-    if (respuesta.contains(kSinCredencial))
+    }
+    if (respuesta.contains(kSinCredencial) && !motivo_sin_ticket_nuevo().isEmpty())
+        lineas << motivo_sin_ticket_nuevo();
+    else if (respuesta.contains(kSinCredencial))
         lineas << QStringLiteral("La AFIP no aceptó el ticket de acceso ni uno nuevo. Revise que la fecha y la hora de esta computadora "
                                 "sean correctas, y que el ambiente (homologación o producción) sea el del certificado configurado.");
     return lineas.join(QLatin1Char('\n'));

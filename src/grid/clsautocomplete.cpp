@@ -242,7 +242,13 @@ void clsAutoComplete::DropDown_DblClick() {
 }
 
 bool clsAutoComplete::eventFilter(QObject* objeto, QEvent* evento) {
-    if (TB && objeto == TB.data()) {
+    // A box or list being destroyed still sends events (its focus going) after its own
+    // class has gone: it is no box or list any more then, and neither guarded pointer may
+    // be cast to it. qobject_cast asks the object what it is now.
+    QLineEdit* const caja = qobject_cast<QLineEdit*>(objeto);
+    QListWidget* const lista = caja ? nullptr : qobject_cast<QListWidget*>(objeto);
+    if (!caja && !lista) return QObject::eventFilter(objeto, evento);
+    if (caja && caja == TB) {
         switch (evento->type()) {
         case QEvent::KeyPress: {
             auto* tecla = static_cast<QKeyEvent*>(evento);
@@ -254,7 +260,7 @@ bool clsAutoComplete::eventFilter(QObject* objeto, QEvent* evento) {
         }
         case QEvent::FocusIn:
             // The box takes the focus first (it sets its own selection), then the whole text is selected.
-            static_cast<QObject*>(TB.data())->event(evento);
+            static_cast<QObject*>(caja)->event(evento);
             TB_GotFocus();
             return true;
         case QEvent::FocusOut:
@@ -264,7 +270,7 @@ bool clsAutoComplete::eventFilter(QObject* objeto, QEvent* evento) {
         default: return false;
         }
     }
-    if (m_DropDown && objeto == m_DropDown.data() && evento->type() == QEvent::KeyPress) {
+    if (lista && lista == m_DropDown && evento->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent*>(evento)->key();
         if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
             DropDown_KeyPress(kTeclaEnter);

@@ -23,6 +23,7 @@
 #include "core/ini.h"
 #include "core/log.h"
 #include "core/numeros.h"
+#include "core/validaciones.h"
 #include "grid/listgrid.h"
 #include "invoicing/carrito_venta_pendiente.h"
 #include "invoicing/clientes_venta.h"
@@ -216,10 +217,7 @@ void frmFacturar::conectar() {
     PreguntaAlCerrar::instalar(this);
     PreguntaAlCerrar::sin_pregunta(Text_buscar_);
     General_Functions::instalar_filtro_numerico(Text_dh_, QStringLiteral("real"));
-    ComprobacionSalida::instalar(Text_dh_, [this] {
-        Text_dh_Validate();
-        return true;  // the discount never holds the focus
-    });
+    ComprobacionSalida::instalar(Text_dh_, [this] { return Text_dh_Validate(); });
     ComprobacionSalida::instalar(Text_cuit_, [this] { return Text_cuit_LostFocus(); });
     ComprobacionSalida::instalar(Text_email_, [this] { return Text_email_Validate(); });
     ComprobacionSalida::sin_comprobacion(Command2_);
@@ -491,6 +489,22 @@ double frmFacturar::obtener_descuento_habitual() {
     return descuento;
 }
 
+namespace {
+
+QString descuento_fuera_de_rango(const QString& texto) {
+    return General_Functions::descuento_fuera_de_rango(texto, QStringLiteral("habitual"));
+}
+
+}  // namespace
+
+bool frmFacturar::descuento_habitual_aceptado() {
+    const QString motivo = descuento_fuera_de_rango(Text_dh_->text());
+    if (motivo.isEmpty()) return true;
+    log(QStringLiteral("Se rechaza el descuento habitual '") + Text_dh_->text() + QStringLiteral("': ") + motivo);
+    Dialogos::instancia().mensaje(motivo, Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion, QStringLiteral("Descuento Habitual"));
+    return false;
+}
+
 QString frmFacturar::obtener_forma_de_pago() const {
     return es_venta_en_CC() ? kCuentaCorriente : nombre_forma_de_pago(Combo_FdP_->currentText());
 }
@@ -514,6 +528,12 @@ void frmFacturar::fijar_total(std::int64_t centavos) {
 
 void frmFacturar::recalcular_desde(const QString& lineaLog) {
     log(lineaLog);
+    // A discount out of range is never applied: the total keeps its last figure until the
+    // box holds one that is (nothing is stored meanwhile).
+    if (const QString motivo = descuento_fuera_de_rango(Text_dh_->text()); !motivo.isEmpty()) {
+        log(QStringLiteral("No se recalcula el total: ") + motivo);
+        return;
+    }
     const QString fp = obtener_forma_de_pago();
     const double recargo = Numeros::a_numero_o_cero(recargo_forma_de_pago());
     const double descuento = obtener_descuento_habitual();
@@ -527,6 +547,7 @@ void frmFacturar::Combo_FdP_Click() {
     recalcular_desde(QStringLiteral("Se modifica la forma de pago a '") + Combo_FdP_->currentText() + QStringLiteral("'."));
 }
 
-void frmFacturar::Text_dh_Validate() {
+bool frmFacturar::Text_dh_Validate() {
     recalcular_desde(QStringLiteral("Se modifica el descuento a  '") + Text_dh_->text() + QStringLiteral("'."));
+    return descuento_habitual_aceptado();
 }

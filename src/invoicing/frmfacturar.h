@@ -42,6 +42,9 @@ public:
     void recalcular_carrito(double descuento, double recargo);
     QString recargo_forma_de_pago() const;
     double obtener_descuento_habitual();
+    // Whether the usual discount may be applied: a number out of 0 to 100 is told to the
+    // clerk and false is answered.
+    bool descuento_habitual_aceptado();
     QString obtener_forma_de_pago() const;
     QString forma_de_pago_CC() const;
 
@@ -94,7 +97,7 @@ private:
     void Combo_iva_Click();
     void Combo_tipo_doc_Click();
     void Combo_FdP_Click();
-    void Text_dh_Validate();
+    bool Text_dh_Validate();
     void recalcular_desde(const QString& lineaLog);
     void Check_CC_Click();
     void Check_Imprimir_Click();

@@ -124,6 +124,7 @@ bool frmFacturar::Text_email_Validate() {
 }
 
 void frmFacturar::Command_agregarrs_Click() {
+    if (!descuento_habitual_aceptado()) return;
     const QString cuit = Text_cuit_->text();
     const QString titulo = QStringLiteral("Error en los datos");
     if (!cuit.isEmpty()) {

@@ -83,8 +83,9 @@ QString referencia_libre(QDateTime desde) {
 }  // namespace
 
 void frmFacturar::Command_imprimir_Click() {
-    Command_imprimir_->setEnabled(false);
     log(QStringLiteral("Accion del boton 'Imprimir y Guardar'."));
+    if (!descuento_habitual_aceptado()) return;
+    Command_imprimir_->setEnabled(false);
     log(QStringLiteral("Controlo si es necesario guardar los datos del cliente."));
     if (!Text_rz_->text().isEmpty() && !Text_cuit_->text().isEmpty()) {
         log(QStringLiteral("Es necesario guardar los datos del cliente. Procedo a borrarlo e insertarlo nuevamente."));
@@ -132,6 +133,7 @@ void frmFacturar::Command_imprimir_Click() {
 }
 
 void frmFacturar::Command_nota_credito_Click() {
+    if (!descuento_habitual_aceptado()) return;
     // The credit goes on a client's current account, found by the document number: without
     // the client it would credit nobody.
     if (const QString faltan = datos_faltantes(Text_rz_->text().trimmed(), Text_cuit_->text().trimmed(), QStringLiteral("-"));
@@ -177,6 +179,7 @@ void frmFacturar::Command_nota_credito_Click() {
 }
 
 void frmFacturar::Command_registrar_pedido_Click() {
+    if (!descuento_habitual_aceptado()) return;
     if (Combo_iva_->currentText() != kConsumidorFinal && !Text_rz_->text().isEmpty() && !Text_cuit_->text().isEmpty() &&
         !Text_dom_->text().isEmpty())
         salvar_cliente();

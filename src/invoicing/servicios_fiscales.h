@@ -68,17 +68,19 @@ struct Servicios_Fiscales {
     // false and nothing filled when none is held.
     std::function<bool(QString& cae, QString& numero, QString& vencimiento)> FE_get_CAE;
     std::function<bool()> IF_Disconnect;
-    // The number of the last voucher the Epson printer control printed ("" when none).
+    // The number of the voucher the printer printed last: the controls' last one of the letter
+    // and kind of the receipt last opened, the TM-T900FA's close read ("" when none).
     std::function<QString()> ultimo_comprobante_impresora;
     // The number of the last voucher the Epson TM-T900FA closed of the type a receipt of this
     // letter takes, asked of the printer now ("" when it does not tell): that printer numbers
     // each type apart and keeps no number outside the library.
     std::function<QString(const QString& letra)> ultimo_comprobante_de_letra;
-    // The last voucher number of the configured printer as it answers now: the controls' last
-    // voucher of any type ("" when it has printed none), the TM-T900FA's last one of the type
-    // a receipt of this letter takes. nullopt when the printer did not answer, or for a
-    // device that keeps no number.
-    std::function<std::optional<QString>(const QString& letra)> consultar_ultimo_impresora;
+    // The last voucher number of the configured printer as it answers now, of the letter and
+    // kind (credit note or invoice) asked, as the printer numbers them: the controls' ("" when
+    // it has printed none of that letter and kind), the TM-T900FA's of the type a receipt of
+    // this letter and kind takes. nullopt when the printer did not answer, or for a device
+    // that keeps no number.
+    std::function<std::optional<QString>(const QString& letra, bool nota_de_credito)> consultar_ultimo_impresora;
     // Whether the configured printer is the simulated one (its tickets are not fiscal).
     std::function<bool()> impresora_simulada;
     // The printer's number of the voucher the last close read (Epson TM-T900FA), kept until

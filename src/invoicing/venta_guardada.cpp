@@ -118,7 +118,20 @@ struct Filas {
     QList<QVariantList> items;
 };
 
+// Only a credit carries a total below zero: a sale never does, whatever its discount.
+void revisar_total(const DatosCabecera& cabecera) {
+    if (cabecera.tipo == QStringLiteral("Nota de Crédito") || cabecera.tipo == QStringLiteral("Crédito")) return;
+    const double total = numero(QStringLiteral("Total"), cabecera.Total);
+    if (total >= 0) return;
+    throw ErrorVenta(ErrorBrisolvek::kConversion,
+                     QStringLiteral("El total de la venta es negativo ($ ") + Numeros::texto_dinero(total) +
+                         QStringLiteral(") y una venta no se guarda con un total menor que cero. Revise el descuento habitual (tiene "
+                                        "que ser positivo y menor de 100) y los importes del carrito."),
+                     kOrigen);
+}
+
 Filas en_formas(const DatosCabecera& cabecera, const QList<DatosItem>& items) {
+    revisar_total(cabecera);
     Filas filas;
     filas.cabecera = en_forma(kCabecera + 1, textos_cabecera(cabecera, General_Functions::obtener_nombre_equipo(),
                                                              QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmm"))),

@@ -4,25 +4,8 @@
 // of the working folder's "Ventas pendientes", then stored; the commit removes the file.
 // Files left behind are stored later, each in its own transaction.
 //
-// A voucher in flight. A fiscal voucher exists outside the program the moment the device
-// issues it; between that and the stored sale its file holds one state, the same for the
-// tax authority (invoices and credit notes) and the printers that keep a last number (the
-// Epson and Hasar controls, the TM-T900FA by voucher type):
-//   pedido      written before the device is asked, with what it is asked (the voucher the
-//               request names; the printer and its last number, which must be known: a
-//               printer that does not tell it prints nothing);
-//   emitido     the device's own answer shows the voucher (its number moved on, its record
-//               holds it with the same amounts): stored once, under the device's number,
-//               its cart finished; a store that fails keeps the file, finished;
-//   no emitido  the device's answer shows none (a clean refusal, the same number as before,
-//               no such record): the file goes;
-//   sin saber   the device does not answer after a few tries: the file stays, never guessed,
-//               and no other voucher is asked of that device (the same printer, the same
-//               point of sale) until it answers, at the next sale, at the start or when the
-//               clerk presses again; the clerk is told not to issue that cart again.
-// A cancel the program makes while a ticket is in flight is noted in the file before the
-// call, and a number that moves after it is never a printed ticket. A press that settles an
-// earlier voucher stops there: asking a new one is the next press.
+// While its device is asked, a sale's voucher is in flight: its one state, and the files
+// that keep, decide, store and tell it, are in comprobante_en_vuelo.h.
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -55,14 +38,14 @@ qint32 guardar_venta_con_documento_fiscal(const VentaArmada& venta);
 // by default); tests set an instant one.
 std::function<void(int ms)>& espera_consulta_dispositivo();
 
-// Writes a sale not numbered yet as being printed, with the printer's last voucher number
-// before the print, and answers its path. Throws ErrorVenta when it cannot be written.
+// Writes a sale not numbered yet as being printed, with the printer's last voucher number of
+// the sale's letter and kind before the print, and answers its path. Throws ErrorVenta when it cannot be written.
 QString anotar_venta_imprimiendo(const VentaArmada& venta, const QString& ultimo_impresora);
 
 // A sale whose document the printer (or the tax authority) issues. With a printer that
 // keeps its last voucher number: tickets left in flight on it are decided first (a press that
-// stores one, or finds one still undecided, stops there and says so); then its number is
-// asked (not known: nothing printed, the clerk told) and the pending file written as pedido
+// stores one, or finds one still undecided, stops there and says so); then its number of the
+// sale's letter and kind is asked (not known: nothing printed, the clerk told) and the pending file written as pedido
 // (not written: ErrorVenta, nothing printed). `imprimir` runs the print and, when it printed,
 // puts what the print gave into the header. Whatever it answered, the printer's number then
 // decides: moved on, the sale is stored under it (`impresa` and `numero` set); the same, the

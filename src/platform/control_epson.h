@@ -21,6 +21,8 @@ public:
     virtual bool CerrarComprobante(const QString& tipo, const QString& texto, const QString& pie) = 0;
     // Method 0x60030016: "Z" for the daily closing, "X", "P" for the X report.
     virtual bool CierreFiscal(const QStringList& argumentos) = 0;
-    // The number of the last voucher the printer printed, as text ("" when none).
-    virtual QString UltimoComprobante() = 0;
+    // The number of the last voucher of this letter and kind (a credit note or an invoice) the
+    // printer closed, as its status reports it, as text ("" when none). The printer numbers
+    // letter A apart from B and C, which share one count, and credit notes apart from invoices.
+    virtual QString UltimoComprobante(const QString& letra, bool nota_de_credito) = 0;
 };

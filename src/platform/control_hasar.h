@@ -32,8 +32,10 @@ public:
     virtual void CerrarComprobante() = 0;  // member 9; raises when the receipt was not closed
     virtual void CierreZ() = 0;            // member 19; raises when the report was not made
     virtual void CierreX() = 0;            // member 20; raises when the report was not made
-    // The number of the last voucher the printer printed, as text ("" when none).
-    virtual QString UltimoComprobante() = 0;
+    // The number of the last voucher of this letter and kind (a credit note or an invoice) the
+    // printer closed, as its status reports it, as text ("" when none). The printer numbers
+    // letter A apart from B and C, which share one count, and credit notes apart from invoices.
+    virtual QString UltimoComprobante(const QString& letra, bool nota_de_credito) = 0;
     // Whether the printer's status says a fiscal voucher is open.
     virtual bool ComprobanteAbierto() = 0;
     // Ends whatever voucher the printer holds open without issuing it (the control's

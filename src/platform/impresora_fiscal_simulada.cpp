@@ -49,7 +49,13 @@ QString ImpresoraFiscalSimulada::carpeta() const { return carpeta_(); }
 
 bool ImpresoraFiscalSimulada::comprobante_abierto() const { return abierto_.has_value(); }
 
-qint32 ImpresoraFiscalSimulada::ultimo_numero(const QString& tipo) const { return leer_contadores().numeros.value(tipo); }
+qint32 ImpresoraFiscalSimulada::ultimo_numero(const QString& tipo) const { return leer_contadores().numeros.value(numeracion(tipo)); }
+
+QString ImpresoraFiscalSimulada::numeracion(const QString& tipo) {
+    for (const QString& clase : {QStringLiteral("Factura "), QStringLiteral("Nota de Crédito ")})
+        if (tipo == clase + QLatin1Char('B') || tipo == clase + QLatin1Char('C')) return clase + QStringLiteral("B/C");
+    return tipo;
+}
 
 int ImpresoraFiscalSimulada::cierres_z() const { return leer_contadores().cierres_z; }
 
@@ -126,7 +132,6 @@ ImpresoraFiscalSimulada::Contadores ImpresoraFiscalSimulada::leer_contadores() c
     c.informes_x = o.value(QStringLiteral("informes_x")).toInt();
     c.total_dia = std::llround(o.value(QStringLiteral("total_dia")).toDouble() * 100);
     c.comprobantes_dia = o.value(QStringLiteral("comprobantes_dia")).toInt();
-    c.ultimo_tipo = o.value(QStringLiteral("ultimo_tipo")).toString();
     c.z_descargados = o.value(QStringLiteral("z_descargados")).toInt();
     return c;
 }
@@ -140,7 +145,6 @@ bool ImpresoraFiscalSimulada::guardar_contadores(const Contadores& c) const {
     o[QStringLiteral("informes_x")] = c.informes_x;
     o[QStringLiteral("total_dia")] = static_cast<double>(c.total_dia) / 100;
     o[QStringLiteral("comprobantes_dia")] = c.comprobantes_dia;
-    o[QStringLiteral("ultimo_tipo")] = c.ultimo_tipo;
     o[QStringLiteral("z_descargados")] = c.z_descargados;
     return escribir_en(carpeta(), kArchivoContadores, QJsonDocument(o).toJson());
 }
@@ -162,7 +166,7 @@ bool ImpresoraFiscalSimulada::abrir(const QString& tipo, bool credito, const QSt
     Comprobante c;
     c.tipo = tipo;
     c.credito = credito;
-    c.numero = leer_contadores().numeros.value(tipo) + 1;
+    c.numero = leer_contadores().numeros.value(numeracion(tipo)) + 1;
     c.comprador = comprador;
     abierto_ = c;
     return true;
@@ -194,8 +198,7 @@ bool ImpresoraFiscalSimulada::cerrar(const QStringList& cola) {
         if (!l.isEmpty()) lineas << l;
 
     Contadores contadores = leer_contadores();
-    contadores.numeros[c.tipo] = c.numero;
-    contadores.ultimo_tipo = c.tipo;
+    contadores.numeros[numeracion(c.tipo)] = c.numero;
     contadores.total_dia += c.credito ? -total : total;
     ++contadores.comprobantes_dia;
     const QString nombre = c.tipo + QLatin1Char(' ') + numero + QStringLiteral(".txt");
@@ -248,7 +251,8 @@ bool ImpresoraFiscalSimulada::periodo_pendiente(const QString& destino) const {
     return guardar_contadores(c);
 }
 
-qint32 ImpresoraFiscalSimulada::ultimo_numero_cerrado() const {
-    const Contadores c = leer_contadores();
-    return c.ultimo_tipo.isEmpty() ? 0 : c.numeros.value(c.ultimo_tipo);
+QString ImpresoraFiscalSimulada::ultimo_de_letra(const QString& letra, bool nota_de_credito) const {
+    const QString tipo = (nota_de_credito ? QStringLiteral("Nota de Crédito ") : QStringLiteral("Factura ")) + letra;
+    const qint32 n = ultimo_numero(tipo);
+    return n > 0 ? QString::number(n) : QString();
 }

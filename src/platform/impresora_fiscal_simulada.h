@@ -83,6 +83,11 @@ public:
     bool comprobante_abierto() const;
     // The last number given to a voucher type ("Tique Factura B", "Factura A", ...), 0 when none.
     qint32 ultimo_numero(const QString& tipo) const;
+    // The count a voucher type is numbered on. The printers behind the controls number as
+    // their makers' status reports it: letter A apart from B and C, which share one count (a
+    // printer issues B or C as its owner is registered, never both), and credit notes apart
+    // from invoices. The library's printer numbers each AFIP voucher type apart.
+    static QString numeracion(const QString& tipo);
     int cierres_z() const;
     int informes_x() const;
     double total_del_dia() const;
@@ -129,7 +134,6 @@ private:
         int informes_x = 0;
         qint64 total_dia = 0;  // cents
         int comprobantes_dia = 0;
-        QString ultimo_tipo;  // the type of the last voucher closed
         int z_descargados = 0;  // Z closings whose report has been downloaded
     };
 
@@ -154,7 +158,8 @@ private:
     bool informe(bool cierre_z);
     // The report of the closings not yet downloaded, written into the given folder.
     bool periodo_pendiente(const QString& destino) const;
-    qint32 ultimo_numero_cerrado() const;
+    // A control's last number of a letter and kind, as text ("" when none).
+    QString ultimo_de_letra(const QString& letra, bool nota_de_credito) const;
 
     std::function<QString()> carpeta_;
     std::unique_ptr<Biblioteca> biblioteca_;

@@ -325,11 +325,10 @@ public:
             return false;
         });
     }
-    QString UltimoComprobante() override {
+    QString UltimoComprobante(const QString& letra, bool nota_de_credito) override {
         QString numero;
-        llamar(QStringLiteral("UltimoComprobante"), {}, [&] {
-            const qint32 n = p_.ultimo_numero_cerrado();
-            if (n > 0) numero = QString::number(n);
+        llamar(QStringLiteral("UltimoComprobante"), {letra, booleano(nota_de_credito)}, [&] {
+            numero = p_.ultimo_de_letra(letra, nota_de_credito);
             return true;
         });
         return numero;
@@ -425,11 +424,10 @@ public:
     }
     void CierreZ() override { informe(QStringLiteral("CierreZ"), true); }
     void CierreX() override { informe(QStringLiteral("CierreX"), false); }
-    QString UltimoComprobante() override {
+    QString UltimoComprobante(const QString& letra, bool nota_de_credito) override {
         QString numero;
-        llamar(QStringLiteral("UltimoComprobante"), {}, [&] {
-            const qint32 n = p_.ultimo_numero_cerrado();
-            if (n > 0) numero = QString::number(n);
+        llamar(QStringLiteral("UltimoComprobante"), {letra, booleano(nota_de_credito)}, [&] {
+            numero = p_.ultimo_de_letra(letra, nota_de_credito);
             return 0;
         });
         return numero;

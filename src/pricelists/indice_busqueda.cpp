@@ -347,6 +347,13 @@ QString condicion_trigramas() {
 
 }  // namespace
 
+QString lectura_ordenada(const QString& columnas) {
+    // The index's row list walked in its own order drives the reading; each row is looked
+    // up by its ID.
+    return QStringLiteral("SELECT ") + columnas + QStringLiteral(" FROM ") + kEsquema +
+           QStringLiteral(".trigramas AS t CROSS JOIN xls_listas AS l ON l.ID = t.rowid WHERE t.trigramas MATCH ? ORDER BY t.rowid");
+}
+
 Condicion filtro(sqlite3* base, const QStringList& patrones) {
     if (consulta_trigramas(patrones).isEmpty()) return {};
     const QString ruta = Carpetas::ruta_programa(kArchivo);

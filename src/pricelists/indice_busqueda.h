@@ -55,6 +55,11 @@ QString consulta_elegida(const QStringList& patrones, const std::function<qint64
 // An empty condition when the index cannot narrow (then a stale or unreadable index is
 // set for rebuilding).
 Condicion filtro(sqlite3* base, const QStringList& patrones);
+// The statement reading `columnas` of the lists rows `l` a narrowing gives (its values bound
+// as they are), in ID order as the index keeps its rows: the rows come one by one as they
+// are stepped, so a reading that stops after a few rows reads only those, however many the
+// narrowing holds (its `sql` as a condition gathers them all first).
+QString lectura_ordenada(const QString& columnas);
 // Detaches the index from `base` when it is attached.
 void soltar(sqlite3* base);
 

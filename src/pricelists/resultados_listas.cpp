@@ -635,8 +635,8 @@ RegistrosLeidos leer_rapido(const ConsultaBusqueda& consulta, const Condicion& f
     QString sql = QStringLiteral("SELECT ") + columnas_articulo();
     QVariantList valores;
     if (decidirPalabras) {
-        sql += QStringLiteral(", ") + PalabrasBuscadas::kColumnas + QStringLiteral(" FROM xls_listas AS l WHERE ") + filtro.sql +
-               QStringLiteral(" ORDER BY l.ID");
+        // The rows come as they are stepped: the reading stops at the limit.
+        sql = Indice_Busqueda::lectura_ordenada(columnas_articulo() + QStringLiteral(", ") + PalabrasBuscadas::kColumnas);
         valores = filtro.valores;
     } else {
         const Condicion cond = condicion_de(consulta.texto, consulta.ajustes);

@@ -16,6 +16,7 @@
 #include "support/bases_demo.h"
 #include "support/dialogos_guion.h"
 #include "support/ayudas_prueba.h"
+#include "support/descuentos_prueba.h"
 
 namespace {
 
@@ -232,6 +233,30 @@ TEST_F(AgregarClienteTest, ElDescuentoSeTecleaComoEnLasDemasCajasDeNumeros) {
         EXPECT_EQ(valor_interno(QStringLiteral("SELECT DESCUENTO FROM Brisolvek_clientes WHERE NOMBRE = ?"), {QStringLiteral("Cliente %1").arg(n)}),
                   QString::fromUtf8(c.guardado));
     }
+}
+
+// A discount above 100, typed or pasted, is refused on leaving its box and by every "Salvar"
+// click after it, each time with one message; the client is not stored.
+TEST_F(AgregarClienteTest, UnDescuentoSobreCienNoSeGuardaNiConSalvar) {
+    using namespace DescuentosPrueba;
+    const QString mensaje = QStringLiteral("El valor del descuento cliente tiene que ser positivo y menor de 100.");
+    int n = 0;
+    cada_descuento([&](const QString& texto, Entrada entrada) {
+        dialogos.llamadas.clear();
+        auto d = abrir();
+        ASSERT_TRUE(activar(*d));
+        const QString cliente = QStringLiteral("Cliente %1").arg(++n);
+        hijo<QLineEdit>(*d, "Text_razonsocialcliente")->setText(cliente);
+        hijo<QLineEdit>(*d, "TextBox_doccliente")->setText(QString::number(30000000 + n));
+        auto* descuento = hijo<QLineEdit>(*d, "TextBox_descuentoCliente");
+        poner(descuento, texto, entrada);
+        clic(hijo<QLineEdit>(*d, "TextBox_emailCliente"));
+        EXPECT_TRUE(descuento->hasFocus());
+        EXPECT_EQ(dialogos.mensajes(), QStringList{mensaje});
+        tres_clics_un_mensaje_cada_uno(hijo<QPushButton>(*d, "Command_clipro_salvar"), dialogos, mensaje);
+        EXPECT_NE(d->result(), QDialog::Accepted);
+        EXPECT_EQ(valor_interno(QStringLiteral("SELECT count(*) FROM Brisolvek_clientes WHERE NOMBRE = ?"), {cliente}), QStringLiteral("0"));
+    });
 }
 
 TEST_F(AgregarClienteTest, SiLaConsultaFallaElNombreNoAvisaYElNumeroSeRechaza) {

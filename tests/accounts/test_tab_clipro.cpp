@@ -20,6 +20,7 @@
 #include "support/bases_demo.h"
 #include "support/dialogos_guion.h"
 #include "support/ayudas_prueba.h"
+#include "support/descuentos_prueba.h"
 
 namespace {
 
@@ -156,23 +157,53 @@ TEST_F(TabCliproTest, UnDescuentoConComaSeGuardaYLaGrillaConservaSuTexto) {
     EXPECT_EQ(g.CellText(0, 2), QStringLiteral("Zapata Luis"));
 }
 
-TEST_F(TabCliproTest, ElDescuentoNoNumericoRetieneElFocoSinMensaje) {
+TEST_F(TabCliproTest, ElDescuentoNoNumericoRetieneElFocoSinMensajeYFueraDeRangoConElSuyo) {
     buscar(QStringLiteral("Cliente"), QStringLiteral("Zapata"));
     for (const char* texto : {"", "abc"}) {
         c().TextBox_descuentoCliente->setText(QString::fromLatin1(texto));
         EXPECT_FALSE(ComprobacionSalida::comprobar(c().TextBox_descuentoCliente)) << texto;
     }
-    for (const char* texto : {"150", "-5"}) {
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());
+    for (const char* texto : {"0", "7,5", "100"}) {
         c().TextBox_descuentoCliente->setText(QString::fromLatin1(texto));
         EXPECT_TRUE(ComprobacionSalida::comprobar(c().TextBox_descuentoCliente)) << texto;
     }
     EXPECT_TRUE(dialogos.llamadas.isEmpty());
+    for (const char* texto : {"150", "-5", "100,01"}) {
+        dialogos.llamadas.clear();
+        c().TextBox_descuentoCliente->setText(QString::fromLatin1(texto));
+        EXPECT_FALSE(ComprobacionSalida::comprobar(c().TextBox_descuentoCliente)) << texto;
+        EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("El valor del descuento cliente tiene que ser positivo y menor de 100.")})
+            << texto;
+    }
+    dialogos.llamadas.clear();
 
     // A number that fails its kind's check is emptied; the focus moves on.
     c().TextBox_doccliente->setText(QStringLiteral("123"));
     EXPECT_TRUE(ComprobacionSalida::comprobar(c().TextBox_doccliente));
     EXPECT_TRUE(c().TextBox_doccliente->text().isEmpty());
     EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("El DNI ingresado es Incorrecto. Controle que sea un valor numeríco.")});
+}
+
+// A client's discount above 100, typed or pasted in the panel: refused on leaving the box and
+// by every "Salvar" click after it, before the question; the stored discount stays.
+TEST_F(TabCliproTest, UnDescuentoSobreCienNoSeGuardaNiConSalvar) {
+    using namespace DescuentosPrueba;
+    const QString mensaje = QStringLiteral("El valor del descuento cliente tiene que ser positivo y menor de 100.");
+    a_la_vista(c().TextBox_descuentoCliente);
+    ASSERT_TRUE(activar(*ventana));
+    buscar(QStringLiteral("Cliente"), QStringLiteral("García"));
+    ASSERT_EQ(c().TextBox_descuentoCliente->text(), QStringLiteral("5"));
+    cada_descuento([&](const QString& texto, Entrada entrada) {
+        dialogos.llamadas.clear();
+        dialogos.respuestas = {Respuesta::Si, Respuesta::Si, Respuesta::Si};
+        poner(c().TextBox_descuentoCliente, texto, entrada);
+        clic(c().TextBox_emailCliente);
+        EXPECT_TRUE(c().TextBox_descuentoCliente->hasFocus());
+        EXPECT_EQ(dialogos.mensajes(), QStringList{mensaje});
+        tres_clics_un_mensaje_cada_uno(c().Command_clipro_salvar, dialogos, mensaje);
+        EXPECT_EQ(valor_interno(QStringLiteral("SELECT DESCUENTO FROM Brisolvek_clientes WHERE NOMBRE = 'García Inés'")), QStringLiteral("5"));
+    });
 }
 
 TEST_F(TabCliproTest, UnaComillaSeBuscaComoTextoYUnaBusquedaVaciaDejaElPanelVacio) {

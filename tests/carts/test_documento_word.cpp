@@ -109,6 +109,31 @@ TEST(DocumentoWordXml, TextoQueNoEsXmlSeRechaza) {
     EXPECT_THROW(rellenar_documento(QByteArray("<w:document><w:body>"), valores(), {}), ErrorBrisolvek);
 }
 
+// Block containers nested `niveles` deep in the body, a placeholder's paragraph innermost:
+// the text has 5 + niveles levels (document, body, the containers, paragraph, run, text).
+QByteArray anidado(int niveles) {
+    return documento(QStringLiteral("<w:customXml>").repeated(niveles) + parrafo(t("%BVK_FECHA%")) +
+                     QStringLiteral("</w:customXml>").repeated(niveles));
+}
+
+// A text nested deeper than any word processor writes is refused with its reason before
+// it is built (walked level by level, it would exhaust the stack); up to the bound it fills.
+TEST(DocumentoWordXml, UnTextoAnidadoSinFinSeRechazaConSuMotivo) {
+    const Contenido lleno = contenido(rellenar_documento(anidado(995), valores(), {}));
+    EXPECT_EQ(lleno.parrafos, QStringList{t("05/03/2026")}) << lleno.error.toStdString();
+    for (const int niveles : {996, 50000}) {
+        try {
+            rellenar_documento(anidado(niveles), valores(), {});
+            ADD_FAILURE() << niveles;
+        } catch (const ErrorBrisolvek& e) {
+            EXPECT_TRUE(e.descripcion().startsWith(
+                t("El contenido del documento (word/document.xml) tiene más de 1000 elementos anidados uno dentro de otro (línea ")))
+                << e.descripcion().toStdString();
+            EXPECT_TRUE(e.descripcion().endsWith(t("elija otro template."))) << e.descripcion().toStdString();
+        }
+    }
+}
+
 class DocumentoWordZip : public ::testing::Test {
 protected:
     QString ruta(const QString& nombre) const { return carpeta.archivo(nombre); }

@@ -239,6 +239,11 @@ TEST_F(ReplaceWordExport, FallasNoEscribenNadaYDejanElDialogoAbierto) {
     QMap<QString, QByteArray> sinPrincipal = DocumentoWordPrueba::partes(QByteArray());
     sinPrincipal.remove(t("word/document.xml"));
     ASSERT_TRUE(DocumentoWordPrueba::escribir_zip(carpeta.archivo(t("sin_documento.docx")), sinPrincipal));
+    // 50.000 elements one inside the other: a few KB once compressed.
+    ASSERT_TRUE(DocumentoWordPrueba::escribir_zip(
+        carpeta.archivo(t("anidado.docx")),
+        DocumentoWordPrueba::partes(DocumentoWordPrueba::documento(t("<w:sdt><w:sdtContent>").repeated(25000) + t("<w:p/>") +
+                                                                   t("</w:sdtContent></w:sdt>").repeated(25000)))));
     const struct {
         const char* caso;
         const char* plantilla;  // empty: the fixture's
@@ -252,6 +257,7 @@ TEST_F(ReplaceWordExport, FallasNoEscribenNadaYDejanElDialogoAbierto) {
         {"vacio", "vacio.docx", "Cliente", "21", false, false},
         {"doc viejo", "viejo.docx", "Cliente", "21", false, false},
         {"sin texto principal", "sin_documento.docx", "Cliente", "21", false, false},
+        {"anidado sin fin", "anidado.docx", "Cliente", "21", false, false},
         {"iva no numerico", "", "Cliente", "veintiuno", false, false},
         {"carpeta ocupada por un archivo", "", "Cliente", "21", true, true},
         {"nombre con barra", "", "../../fuera", "21", false, true},

@@ -15,6 +15,7 @@
 #include "core/ini.h"
 #include "grid/listgrid.h"
 #include "support/bases_demo.h"
+#include "support/descuentos_prueba.h"
 #include "support/dialogos_guion.h"
 
 namespace {
@@ -285,3 +286,24 @@ TEST_F(FrmComentarioReportPrueba, GuardarClienteConocidoConservaLoQueNoSeEscribi
 }
 
 }  // namespace
+
+// A document's additional discount above 100, typed or pasted: refused on leaving its box and
+// by every confirmation of the template output, each time with one message; the dialog stays.
+TEST_F(FrmComentarioReportPrueba, UnDescuentoAdicionalSobreCienSeRechaza) {
+    using namespace DescuentosPrueba;
+    const QString mensaje = QStringLiteral("El valor del descuento adicional tiene que ser positivo y menor de 100.");
+    cada_descuento([&](const QString& texto, Entrada entrada) {
+        dialogos.llamadas.clear();
+        d.Form_Load();
+        ASSERT_TRUE(activar(d));
+        c<QRadioButton>("Option_exp_template")->setChecked(true);
+        auto* descuento = c<QLineEdit>("Text_descuento");
+        poner(descuento, texto, entrada);
+        clic(c<QLineEdit>("Text_rz"));
+        EXPECT_TRUE(descuento->hasFocus());
+        EXPECT_EQ(dialogos.mensajes(), QStringList{mensaje});
+        tres_clics_un_mensaje_cada_uno(c<QPushButton>("cmd_next"), dialogos, mensaje);
+        EXPECT_TRUE(d.isVisible());
+        d.hide();
+    });
+}

@@ -169,6 +169,7 @@ TEST(Ini, UnArchivoSinElUltimoFinDeLineaEstaCortado) {
         {"cortado dentro de una clave", "[PARAMETROS]\r\niva=21\r\nIF_Mod", kCortado},
         {"sin el último fin de línea", "[PARAMETROS]\r\niva=21", kCortado},
         {"cortado en el retorno de carro", "[PARAMETROS]\r\niva=21\r", kCortado},
+        {"entero con retornos de carro solos", "[PARAMETROS]\riva=21\r", QString()},
         {"vacío", "", QStringLiteral("está vacío")},
     };
     for (const auto& c : casos) EXPECT_EQ(dano_archivo_configuracion(c.texto), c.dano) << c.caso;
@@ -180,6 +181,44 @@ TEST(Ini, UnArchivoSinElUltimoFinDeLineaEstaCortado) {
         EXPECT_EQ(dano_archivo_configuracion(carpeta.leer(QStringLiteral("Config.zvqa"))), QString()) << original.constData();
         EXPECT_EQ(leer_parametro_ini(QStringLiteral("iva")), QStringLiteral("10,5"));
     }
+}
+
+// A file edited on several systems ends its lines in CR LF, LF and a CR alone: each of them
+// ends a line, so every setting reads as written, a write changes only its own line, and
+// the file is not taken for a cut one.
+TEST(Ini, LasLineasTerminanEnCrLfEnLfYEnUnCrSolo) {
+    const QByteArray mezclado =
+        "[PARAMETROS]\r\n"
+        "IF_PuntoDeVenta=3\r"
+        "iva=21\n"
+        "decimales=2\r"
+        "\r"
+        "IF_comandera=0\r\n"
+        "detalle_precios=0\r"
+        "[PROVEEDORES]\r"
+        "iva=99\n"
+        "[OTRA]\n"
+        "decimales=4\r";
+    const struct {
+        const char* seccion;
+        const char* clave;
+        const char* valor;
+    } casos[] = {
+        {"PARAMETROS", "IF_PuntoDeVenta", "3"}, {"PARAMETROS", "iva", "21"},           {"PARAMETROS", "decimales", "2"},
+        {"PARAMETROS", "IF_comandera", "0"},    {"PARAMETROS", "detalle_precios", "0"}, {"PROVEEDORES", "iva", "99"},
+        {"OTRA", "decimales", "4"},
+    };
+    CarpetaTemporal carpeta;
+    carpeta.escribir(QStringLiteral("Config.zvqa"), mezclado);
+    EXPECT_EQ(dano_archivo_configuracion(mezclado), QString());
+    for (const auto& c : casos)
+        EXPECT_EQ(leer_ini(QString::fromLatin1(c.seccion), QString::fromLatin1(c.clave)), QString::fromLatin1(c.valor)) << c.clave;
+    grabar_parametro_ini(QStringLiteral("decimales"), QStringLiteral("3"));
+    QByteArray esperado = mezclado;
+    esperado.replace("decimales=2\r", "decimales=3\r");
+    EXPECT_EQ(carpeta.leer(QStringLiteral("Config.zvqa")), esperado);
+    EXPECT_EQ(leer_parametro_ini(QStringLiteral("iva")), QStringLiteral("21"));
+    EXPECT_EQ(leer_ini(QStringLiteral("OTRA"), QStringLiteral("decimales")), QStringLiteral("4"));
 }
 
 TEST(Ini, LasClavesAcentuadasDeWindows1252SeEncuentranSinDistinguirMayusculas) {

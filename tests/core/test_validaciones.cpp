@@ -106,3 +106,24 @@ TEST(ComprobarDocumento, QueHaceLaCajaYCuantosMensajes) {
 }
 
 }  // namespace
+
+// A discount is a number from 0 to 100 (both allowed) in the regional form; the box that
+// counts a text that is no number as 0 refuses only a number out of range.
+TEST(Descuento, UnNumeroDeCeroACien) {
+    const QString fuera = QStringLiteral("El valor del descuento habitual tiene que ser positivo y menor de 100.");
+    const QString noNumero = QStringLiteral("El valor del descuento habitual no es un númerico.");
+    const struct {
+        const char* texto;
+        QString motivo;        // motivo_descuento
+        QString fueraDeRango;  // descuento_fuera_de_rango
+    } casos[] = {
+        {"0", QString(), QString()},          {"100", QString(), QString()},  {"99,99", QString(), QString()},
+        {"100,01", fuera, fuera},             {"150", fuera, fuera},          {"1234,56", fuera, fuera},
+        {"-0,5", fuera, fuera},               {"-100", fuera, fuera},         {"", noNumero, QString()},
+        {"abc", noNumero, QString()},         {"12.5", noNumero, QString()},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(motivo_descuento(QString::fromLatin1(c.texto), QStringLiteral("habitual")), c.motivo) << c.texto;
+        EXPECT_EQ(descuento_fuera_de_rango(QString::fromLatin1(c.texto), QStringLiteral("habitual")), c.fueraDeRango) << c.texto;
+    }
+}

@@ -2,7 +2,8 @@
 // Epson's library between the program and another one (the stand-in, the simulated printer):
 // every call of a voucher or of the connection goes through `llamar` with its name, which
 // runs it (`hacer`) or answers something else, as the test's faults decide; the description
-// of a code, the version and the reports go straight through.
+// of a code, the version and the reports go straight through. The queries also say what a
+// silent printer answers (`callada`: nothing in the buffer), for the faults that need it.
 #include <QString>
 #include <functional>
 
@@ -39,10 +40,12 @@ public:
         return llamar(QStringLiteral("CargarPago"), [&] { return b_.CargarPago(a, b, c, d, e, f, g, h); });
     }
     qint32 ConsultarTipoComprobanteActual(QByteArray& buffer, qint32 largo) override {
-        return llamar(QStringLiteral("ConsultarTipoComprobanteActual"), [&] { return b_.ConsultarTipoComprobanteActual(buffer, largo); });
+        return llamar(QStringLiteral("ConsultarTipoComprobanteActual"), [&] { return b_.ConsultarTipoComprobanteActual(buffer, largo); },
+                      [&] { return nada(buffer); });
     }
     qint32 ConsultarNumeroComprobanteUltimo(const QByteArray& t, QByteArray& buffer, qint32 largo) override {
-        return llamar(QStringLiteral("ConsultarNumeroComprobanteUltimo"), [&] { return b_.ConsultarNumeroComprobanteUltimo(t, buffer, largo); });
+        return llamar(QStringLiteral("ConsultarNumeroComprobanteUltimo"), [&] { return b_.ConsultarNumeroComprobanteUltimo(t, buffer, largo); },
+                      [&] { return nada(buffer); });
     }
     qint32 CerrarComprobante() override { return llamar(QStringLiteral("CerrarComprobante"), [&] { return b_.CerrarComprobante(); }); }
     qint32 Cancelar() override { return llamar(QStringLiteral("Cancelar"), [&] { return b_.Cancelar(); }); }
@@ -51,9 +54,14 @@ public:
     qint32 DescargarPeriodoPendiente(const QByteArray& c) override { return b_.DescargarPeriodoPendiente(c); }
 
 protected:
-    // The call named `funcion`: `hacer` runs it on the library behind.
-    virtual qint32 llamar(const QString& funcion, const std::function<qint32()>& hacer) = 0;
+    // The call named `funcion`: `hacer` runs it on the library behind; `callada`, where given,
+    // answers as a silent printer does.
+    virtual qint32 llamar(const QString& funcion, const std::function<qint32()>& hacer, const std::function<qint32()>& callada = nullptr) = 0;
 
 private:
+    static qint32 nada(QByteArray& buffer) {
+        buffer.fill('\0');
+        return 0;
+    }
     BibliotecaEpsonFiscal& b_;
 };

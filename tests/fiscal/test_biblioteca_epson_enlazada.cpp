@@ -1,6 +1,6 @@
 // Epson's fiscal library bound by name: the facade drives a stand-in of ours built as
-// "libEpsonFiscalInterface.so" (tests/fiscal/sustitutas), which answers as the simulated
-// printer and keeps the bytes of every call. A whole sale, the X and Z closings, a refused
+// "libEpsonFiscalInterface.so" (tests/fiscal/sustitutas), which answers as Epson documents the
+// calls and keeps the bytes of every call and what it printed. A whole sale, the X and Z closings, a refused
 // command, a library lacking a function, built for another computer or not there at all
 // (named with its reason wherever it lies), the device test that asks the library the
 // sales use, and the ports of this computer.
@@ -64,6 +64,24 @@ struct EnlazadaPrueba {
         ASSERT_NE(q, nullptr);
         q();
     }
+    // What the printer printed: the document whose first line is `titulo` ("" when none), and
+    // the titles of all.
+    static QStringList papel() {
+        QLibrary l(QDir(kCompleta).filePath(BibliotecaEpsonEnlazada::kArchivo));
+        const auto leer = reinterpret_cast<const char* (*)()>(l.resolve("SustitutaPapel"));
+        return leer ? QString::fromLatin1(leer()).split(QLatin1Char('\f'), Qt::SkipEmptyParts) : QStringList();
+    }
+    static QString documento(const QString& titulo) {
+        for (const QString& d : papel())
+            if (d.section(QLatin1Char('\n'), 0, 0) == titulo) return d;
+        return QString();
+    }
+    static QStringList tiques() {
+        QStringList titulos;
+        for (const QString& d : papel())
+            if (d.startsWith(QLatin1String("Tique"))) titulos << d.section(QLatin1Char('\n'), 0, 0);
+        return titulos;
+    }
     // The journal lines of one function.
     QStringList llamadas(const QString& funcion) const {
         QStringList lineas;
@@ -88,11 +106,6 @@ bool vender_enlazada(QString nombre, QString domicilio, double credito = 0) {
     if (ok) ok = Impresora_Fiscal::IF_Close(QStringLiteral("B"), QStringLiteral("242"), QStringLiteral("B"), false, credito, 0);
     if (ok) ok = Impresora_Fiscal::IF_Disconnect();
     return ok;
-}
-
-QString leer_ticket(const QString& ruta) {
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 TEST(BibliotecaEpsonEnlazada, VentaEnteraPorLaBibliotecaDeEpson) {
@@ -121,7 +134,7 @@ TEST(BibliotecaEpsonEnlazada, VentaEnteraPorLaBibliotecaDeEpson) {
     EXPECT_EQ(e.llamadas("ConsultarNumeroComprobanteUltimo"), QStringList({"ConsultarNumeroComprobanteUltimo|82|200=0"}));
     EXPECT_EQ(Impresora_Fiscal::estado().IF_numero_comprobante, QStringLiteral("1"));
 
-    const QString ticket = leer_ticket(QDir(e.p.carpeta_impresora()).filePath("Tique Factura B 0001-00000001.txt"));
+    const QString ticket = EnlazadaPrueba::documento("Tique Factura B 0001-00000001");
     EXPECT_TRUE(ticket.contains("Juan Perez")) << ticket.toStdString();
     EXPECT_TRUE(ticket.contains("TOTAL 242,00")) << ticket.toStdString();
 }
@@ -134,29 +147,29 @@ TEST(BibliotecaEpsonEnlazada, CierresXYZ) {
     EXPECT_TRUE(Impresora_Fiscal::IF_Cierre_Z());
     EXPECT_EQ(e.llamadas("ImprimirCierreX"), QStringList({"ImprimirCierreX=0"}));
     EXPECT_EQ(e.llamadas("ImprimirCierreZ"), QStringList({"ImprimirCierreZ=0"}));
-    EXPECT_TRUE(QFile::exists(QDir(e.p.carpeta_impresora()).filePath("Informe X 0001.txt")));
-    const QString z = leer_ticket(QDir(e.p.carpeta_impresora()).filePath("Cierre Z 0001.txt"));
+    EXPECT_FALSE(EnlazadaPrueba::documento("Informe X 0001").isEmpty()) << EnlazadaPrueba::papel().join('\n').toStdString();
+    const QString z = EnlazadaPrueba::documento("Cierre Z 0001");
     EXPECT_TRUE(z.contains("Comprobantes: 1")) << z.toStdString();
     EXPECT_TRUE(e.p.dialogos.llamadas.isEmpty());
 }
 
 TEST(BibliotecaEpsonEnlazada, ComandoRechazadoConLaDescripcionDeLaBiblioteca) {
     EnlazadaPrueba e(kCompleta);
-    EnlazadaPrueba::rechazar("AbrirComprobante", ImpresoraFiscalSimulada::kCampoInvalido);
+    EnlazadaPrueba::rechazar("AbrirComprobante", 0x05000003);
     EXPECT_FALSE(vender_enlazada(QStringLiteral("Ana"), QStringLiteral("Mitre 1")));
     // The clerk reads the library's own description with the code.
-    EXPECT_EQ(e.p.dialogos.mensajes(), QStringList({"ERR OPE001: La impresora fiscal rechazó la operación: Un campo no tiene el "
-                                                    "formato que la impresora espera (código 0x02000004). Intente nuevamente."}));
-    EXPECT_EQ(e.llamadas("AbrirComprobante"), QStringList({"AbrirComprobante|2=" + QString::number(ImpresoraFiscalSimulada::kCampoInvalido)}));
+    EXPECT_EQ(e.p.dialogos.mensajes(),
+              QStringList({"ERR OPE001: La impresora fiscal rechazó la operación: Campo invalido (código 0x05000003). Intente nuevamente."}));
+    EXPECT_EQ(e.llamadas("AbrirComprobante"), QStringList({"AbrirComprobante|2=" + QString::number(0x05000003)}));
     // The voucher left open, if any, is cancelled, never closed.
     EXPECT_EQ(e.llamadas("Cancelar"), QStringList({"Cancelar=0"}));
     EXPECT_TRUE(e.llamadas("CerrarComprobante").isEmpty());
     // The frame asked the library for the code's description, and logged it.
     EXPECT_EQ(e.llamadas("ConsultarDescripcionDeError").size(), 1);
-    EXPECT_TRUE(e.p.log("PRN").contains("    Mensaje de error   : Un campo no tiene el formato que la impresora espera"))
+    EXPECT_TRUE(e.p.log("PRN").contains("    Mensaje de error   : Campo invalido"))
         << ImpresoraPrueba::texto(e.p.log("PRN"));
     EXPECT_TRUE(e.llamadas("ImprimirItem").isEmpty());
-    EXPECT_TRUE(QDir(e.p.carpeta_impresora()).entryList({"Tique*"}, QDir::Files).isEmpty());
+    EXPECT_TRUE(EnlazadaPrueba::tiques().isEmpty());
 }
 
 // Every result is the library's `int`: a code above 16 bits comes back whole, and "Error
@@ -190,7 +203,7 @@ TEST(BibliotecaEpsonEnlazada, ResultadosEnterosDeLaBiblioteca) {
         << f.p.dialogos.mensajes()[0].toStdString();
     EXPECT_TRUE(f.p.dialogos.mensajes()[0].endsWith(" (código 0x0500001C). Intente nuevamente."))
         << f.p.dialogos.mensajes()[0].toStdString();
-    EXPECT_TRUE(QDir(f.p.carpeta_impresora()).entryList({"Tique*"}, QDir::Files).isEmpty());
+    EXPECT_TRUE(EnlazadaPrueba::tiques().isEmpty());
 }
 
 // "Conexión" only for the port errors (0x010000xx); any other refusal is the printer's.
@@ -224,7 +237,7 @@ TEST(BibliotecaEpsonEnlazada, RechazoCancelaYElSegundoIntentoImprimeUnTicket) {
         EXPECT_FALSE(vender_enlazada(QStringLiteral("Ana"), QStringLiteral("Mitre 1")));
         EXPECT_EQ(e.llamadas("Cancelar"), QStringList({"Cancelar=0"}));
         EXPECT_EQ(e.llamadas("CerrarComprobante").size(), QLatin1String(funcion) == QLatin1String("CerrarComprobante") ? 1 : 0);
-        EXPECT_TRUE(QDir(e.p.carpeta_impresora()).entryList({"Tique*"}, QDir::Files).isEmpty());
+        EXPECT_TRUE(EnlazadaPrueba::tiques().isEmpty());
 
         EnlazadaPrueba::quitar_rechazos();
         EnlazadaPrueba::borrar_diario();
@@ -232,8 +245,8 @@ TEST(BibliotecaEpsonEnlazada, RechazoCancelaYElSegundoIntentoImprimeUnTicket) {
         EXPECT_EQ(e.llamadas("CerrarComprobante"), QStringList({"CerrarComprobante=0"}));
         EXPECT_EQ(e.llamadas("ConsultarNumeroComprobanteUltimo"), QStringList({"ConsultarNumeroComprobanteUltimo|82|200=0"}));
         EXPECT_EQ(Impresora_Fiscal::estado().IF_numero_comprobante, QStringLiteral("1"));
-        EXPECT_EQ(QDir(e.p.carpeta_impresora()).entryList({"Tique*"}, QDir::Files), QStringList({"Tique Factura B 0001-00000001.txt"}));
-        const QString ticket = leer_ticket(QDir(e.p.carpeta_impresora()).filePath("Tique Factura B 0001-00000001.txt"));
+        EXPECT_EQ(EnlazadaPrueba::tiques(), QStringList({"Tique Factura B 0001-00000001"}));
+        const QString ticket = EnlazadaPrueba::documento("Tique Factura B 0001-00000001");
         EXPECT_TRUE(ticket.contains("TOTAL 242,00")) << ticket.toStdString();
     }
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -35,6 +36,7 @@
 #include "fiscal/estado_impresora_fiscal.h"
 #include "fiscal/servicios_venta.h"
 #include "invoicing/finalizar_venta.h"
+#include "invoicing/frmfacturar.h"
 #include "invoicing/frmnotadecredito.h"
 #include "invoicing/servicios_fiscales.h"
 #include "invoicing/ventas_pendientes.h"
@@ -66,8 +68,13 @@ struct Muerte {};
 // The tax authority's kills: Muerte before the call reaches it, MuerteTrasActuar once it acted
 // and before its answer is read, MuerteAlGuardar at the store of the next voucher it grants.
 // MuerteTrasGuardar: once the sale is committed, before its pending file is removed.
-enum class Falla { Rechazo, PerdidaDespues, PerdidaAntes, Ocupada, Muerte, DiscoLleno, MuerteTrasActuar, MuerteAlGuardar, MuerteTrasGuardar };
-constexpr Falla kFallas[] = {Falla::Rechazo, Falla::PerdidaDespues, Falla::PerdidaAntes, Falla::Ocupada, Falla::Muerte, Falla::DiscoLleno};
+// Lasting faults, from their call on until the faults end: Apagada, the printer switched off
+// (every call fails); Muda, a device that stays silent (every command fails, every query
+// answers nothing: an empty number, no status).
+enum class Falla { Rechazo, PerdidaDespues, PerdidaAntes, Ocupada, Muerte, DiscoLleno, MuerteTrasActuar, MuerteAlGuardar, MuerteTrasGuardar, Apagada, Muda };
+constexpr Falla kFallas[] = {Falla::Rechazo, Falla::PerdidaDespues, Falla::PerdidaAntes, Falla::Ocupada,
+                             Falla::Muerte,  Falla::DiscoLleno,     Falla::Apagada,      Falla::Muda};
+bool duradera(Falla f) { return f == Falla::Apagada || f == Falla::Muda; }
 
 const char* nombre(Falla f) {
     switch (f) {
@@ -80,6 +87,8 @@ const char* nombre(Falla f) {
         case Falla::MuerteTrasActuar: return "programa muerto tras actuar el servicio";
         case Falla::MuerteAlGuardar: return "programa muerto al guardar la venta";
         case Falla::MuerteTrasGuardar: return "programa muerto tras guardar la venta";
+        case Falla::Apagada: return "impresora apagada";
+        case Falla::Muda: return "dispositivo callado";
     }
     return "";
 }
@@ -109,6 +118,9 @@ struct Caso {
     std::string nombre;
     QList<FallaEn> fallas;
     Paso paso = Paso::OtraVez;
+    // The first press stores the sale: the faults leave the printer's answer to be had by
+    // asking again.
+    bool guardadaAlPresionar = false;
 };
 
 // Decides, call by call, which fault the device shows; counts the calls.
@@ -119,12 +131,20 @@ public:
     QStringList llamadas;
     std::function<void()> llenar_disco;
     bool muerta = false;  // killed where no exception can be thrown: every later call is raised there
+    std::optional<Falla> dura;  // a lasting fault begun
+
+    // The faults of a case (none: the faults end).
+    void fijar(const QList<FallaEn>& nuevas) {
+        fallas = nuevas;
+        dura.reset();
+    }
 
     // The fault of this call (a kill is raised, a full disk starts here), nullopt when none.
     std::optional<Falla> al_llamar(const QString& funcion) {
         if (muerta) throw Muerte{};
         llamadas << funcion;
         const int vez = ++veces[funcion];
+        if (dura) return dura;
         for (const FallaEn& f : std::as_const(fallas)) {
             if (f.funcion != funcion || f.vez != vez) continue;
             if (f.falla == Falla::Muerte) throw Muerte{};
@@ -132,6 +152,7 @@ public:
                 if (llenar_disco) llenar_disco();
                 return std::nullopt;
             }
+            if (duradera(f.falla)) dura = f.falla;
             return f.falla;
         }
         return std::nullopt;
@@ -149,13 +170,15 @@ public:
     EpsonConFallas(BibliotecaEpsonFiscal& b, Inyector& i) : EpsonIntermedia(b), i_(i) {}
 
 private:
-    qint32 llamar(const QString& funcion, const std::function<qint32()>& hacer) override {
+    qint32 llamar(const QString& funcion, const std::function<qint32()>& hacer, const std::function<qint32()>& callada) override {
         const auto falla = i_.al_llamar(funcion);
         if (!falla) return hacer();
         switch (*falla) {
             case Falla::Rechazo: return kRechazo;
             case Falla::Ocupada: return kOcupada;
-            case Falla::PerdidaAntes: return kSinRespuesta;
+            case Falla::PerdidaAntes:
+            case Falla::Apagada: return kSinRespuesta;
+            case Falla::Muda: return callada ? callada() : kSinRespuesta;
             case Falla::PerdidaDespues: hacer(); return kSinRespuesta;
             default: return hacer();
         }
@@ -179,12 +202,12 @@ public:
     void Miembro36() override { orden("Miembro36", [&] { c_.Miembro36(); }); }
     qint32 Modelo() override {
         qint32 r = 0;
-        consulta("Modelo", [&] { r = c_.Modelo(); });
+        pregunta("Modelo", [&] { r = c_.Modelo(); });
         return r;
     }
     qint32 Estado() override {
         qint32 r = 0;
-        consulta("Estado", [&] { r = c_.Estado(); });
+        pregunta("Estado", [&] { r = c_.Estado(); });
         return r;
     }
     void DatosComprador(const QString& a, const QString& b, qint32 c, qint32 d, const QString& e) override {
@@ -198,14 +221,14 @@ public:
     void CerrarComprobante() override { consulta("CerrarComprobante", [&] { c_.CerrarComprobante(); }); }
     void CierreZ() override { c_.CierreZ(); }
     void CierreX() override { c_.CierreX(); }
-    QString UltimoComprobante() override {
+    QString UltimoComprobante(const QString& letra, bool nota_de_credito) override {
         QString r;
-        consulta("UltimoComprobante", [&] { r = c_.UltimoComprobante(); });
+        pregunta("UltimoComprobante", [&] { r = c_.UltimoComprobante(letra, nota_de_credito); });
         return r;
     }
     bool ComprobanteAbierto() override {
         bool r = false;
-        consulta("ComprobanteAbierto", [&] { r = c_.ComprobanteAbierto(); });
+        pregunta("ComprobanteAbierto", [&] { r = c_.ComprobanteAbierto(); });
         return r;
     }
     void Cancelar() override { orden("Cancelar", [&] { c_.Cancelar(); }); }
@@ -220,16 +243,26 @@ private:
         consulta(funcion, std::forward<F>(hacer));
     }
     template <class F>
-    void consulta(const char* funcion, F&& hacer) {
+    void consulta(const char* funcion, F&& hacer, bool callada_vacia = false) {
         const auto falla = i_.al_llamar(QString::fromLatin1(funcion));
         if (!falla) return hacer();
         switch (*falla) {
             case Falla::Rechazo: error("comando rechazado");
             case Falla::PerdidaDespues: hacer(); error("tiempo de espera agotado");
-            case Falla::PerdidaAntes: error("tiempo de espera agotado");
+            case Falla::PerdidaAntes:
+            case Falla::Apagada: error("tiempo de espera agotado");
             case Falla::Ocupada: error("impresora ocupada");
+            case Falla::Muda:
+                if (callada_vacia) return;
+                error("tiempo de espera agotado");
             default: return hacer();
         }
+    }
+    // A question whose value the control gives: a silent printer's is empty (no number, no
+    // status), without an error.
+    template <class F>
+    void pregunta(const char* funcion, F&& hacer) {
+        consulta(funcion, std::forward<F>(hacer), true);
     }
     ControlHasar& c_;
     Inyector& i_;
@@ -245,18 +278,27 @@ F sustituta(const char* funcion) {
 }
 
 // The program's writes refused from a moment on, as a full disk refuses them: its pending
-// sales (their folder made read-only) and the database (the sale's lines).
-// Without `carpeta`, only the database refuses; without `base`, only the folder.
+// sales (their folder made read-only), the database (the sale's lines) and, with `log`, its
+// log (a file in its place that takes no line). Without `carpeta`, the folder still takes
+// writes; without `base`, the database.
 class DiscoDeLaTienda {
 public:
     ~DiscoDeLaTienda() { vaciar(); }
-    void llenar(bool carpeta = true, bool base = true) {
+    void llenar(bool carpeta = true, bool base = true, bool log = false) {
+        if ((carpeta || log) && !sinPrivilegios_) sinPrivilegios_ = std::make_unique<SinPrivilegiosDeArchivos>();
         if (carpeta && !carpetaLlena_) {
             const QString dir = carpeta_ventas_pendientes();
             QDir().mkpath(dir);
             QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-            sinPrivilegios_ = std::make_unique<SinPrivilegiosDeArchivos>();
             carpetaLlena_ = true;
+        }
+        if (log && !logLleno_) {
+            const QString ruta = General_Functions::ruta_log();
+            QFile::rename(ruta, ruta + QStringLiteral(".aparte"));
+            QFile nuevo(ruta);
+            if (nuevo.open(QIODevice::WriteOnly)) nuevo.close();
+            QFile::setPermissions(ruta, QFileDevice::ReadOwner);
+            logLleno_ = true;
         }
         if (base && !baseLlena_) {
             DB_Functions::ejecutar_sql(QStringLiteral("CREATE TRIGGER disco_lleno BEFORE INSERT ON Brisolvek_factura_items "
@@ -266,21 +308,28 @@ public:
         }
     }
     void vaciar() {
+        sinPrivilegios_.reset();
         if (carpetaLlena_) {
-            sinPrivilegios_.reset();
             QFile::setPermissions(carpeta_ventas_pendientes(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
             carpetaLlena_ = false;
+        }
+        if (logLleno_) {
+            const QString ruta = General_Functions::ruta_log();
+            QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            QFile::remove(ruta);
+            QFile::rename(ruta + QStringLiteral(".aparte"), ruta);
+            logLleno_ = false;
         }
         if (baseLlena_) {
             DB_Functions::ejecutar_sql(QStringLiteral("DROP TRIGGER disco_lleno"), QStringLiteral("internal"));
             baseLlena_ = false;
         }
     }
-    bool lleno() const { return carpetaLlena_ || baseLlena_; }
+    bool lleno() const { return carpetaLlena_ || baseLlena_ || logLleno_; }
 
 private:
     std::unique_ptr<SinPrivilegiosDeArchivos> sinPrivilegios_;
-    bool carpetaLlena_ = false, baseLlena_ = false;
+    bool carpetaLlena_ = false, baseLlena_ = false, logLleno_ = false;
 };
 
 enum class Dispositivo { Epson, EpsonCancelarNumera, Hasar };
@@ -350,16 +399,18 @@ private:
     QSet<void*> conVenta_;
 };
 
-// One shop selling on one printer, its faults injected.
+// One shop selling on one printer, its faults injected: a shop registered for VAT sells
+// tickets A (to a registered buyer) and B (to a final consumer) in turns, one under the
+// monotributo tickets C; now and then the day ends with a Z closing.
 class Tienda {
 public:
-    explicit Tienda(Dispositivo d) : dispositivo_(d) {
+    Tienda(Dispositivo d, bool monotributo) : dispositivo_(d), monotributo_(monotributo) {
         const bool epson = d != Dispositivo::Hasar;
         INI_Functions::grabar_parametro_ini(QStringLiteral("IF_ticket_B"), QStringLiteral("1"));
         CFE::grabar(CFE::kModelo, epson ? QStringLiteral("Epson TM-T900FA") : QStringLiteral("Hasar"));
         CFE::grabar(CFE::kPuerto, QStringLiteral("COM2"));
         CFE::grabar(CFE::kVelocidad, QStringLiteral("9600"));
-        CFE::grabar(CFE::kTipoIva, QStringLiteral("I - RESPONSABLE INSCRIPTO"));
+        CFE::grabar(CFE::kTipoIva, monotributo ? QStringLiteral("M - RESPONSABLE MONOTRIBUTO") : QStringLiteral("I - RESPONSABLE INSCRIPTO"));
         if (epson) {
             CFE::grabar(CFE::kCarpetaEpson, kSustitutaCompleta);
             enlazada_ = std::make_unique<BibliotecaEpsonEnlazada>([] { return CFE::leer(CFE::kCarpetaEpson); }, vacia_.path());
@@ -367,8 +418,10 @@ public:
             Impresora_Fiscal::dispositivos() = {epson_.get(), nullptr, nullptr, false};
             if (const auto numera = sustituta<void (*)(int)>("SustitutaCancelarNumera"))
                 numera(d == Dispositivo::EpsonCancelarNumera ? 1 : 0);
+            if (const auto comercio = sustituta<void (*)(int)>("SustitutaMonotributo")) comercio(monotributo ? 1 : 0);
         } else {
             simulada_ = std::make_unique<ImpresoraFiscalSimulada>(Carpetas::ruta_programa(ImpresoraFiscalSimulada::kCarpeta));
+            simulada_->emisor_monotributo = [monotributo] { return monotributo; };
             hasar_ = std::make_unique<HasarConFallas>(simulada_->control_hasar(), inyector);
             Impresora_Fiscal::dispositivos() = {nullptr, nullptr, hasar_.get(), true};
         }
@@ -399,17 +452,19 @@ public:
         };
     }
 
-    // A cart: its lines, total and reference.
+    // A cart: its lines, total, reference and buyer (the voucher's letter).
     struct Carro {
         int n = 0;
         QString referencia;
         QList<LineaVenta> lineas;
         QList<DatosItem> items;
         double total = 0;
+        QString letra;
     };
     Carro carro(int n) {
         Carro c;
         c.n = n;
+        c.letra = monotributo_ ? QStringLiteral("C") : n % 2 == 1 ? QStringLiteral("A") : QStringLiteral("B");
         c.referencia = QStringLiteral("R%1-%2").arg(n).arg(++referencias_);
         for (int i = 0; i < 2; ++i) {
             const double precio = 10 + n + i;
@@ -431,8 +486,15 @@ public:
         DatosCabecera cab;
         cab.fecha = QDateTime(QDate(2026, 12, 16), QTime(hora, 0, 0).addSecs(c.n));
         cab.tipo = tipo;
-        cab.letra = QStringLiteral("B");
+        cab.letra = c.letra;
         cab.cliente = QStringLiteral("F - CONSUMIDOR FINAL");
+        if (c.letra == QLatin1String("A")) {
+            cab.cliente = QStringLiteral("I - RESPONSABLE INSCRIPTO");
+            cab.razon_social = QStringLiteral("Ferretería Sur SA");
+            cab.cuit = QStringLiteral("30-71234567-1");
+            cab.TIPO_DOC = QStringLiteral("CUIT");
+            cab.Domicilio = QStringLiteral("Mitre 1");
+        }
         cab.Total = cab.Total_facturado = QString::number(c.total);
         cab.nro_referencia = c.referencia;
         return cab;
@@ -440,8 +502,10 @@ public:
     bool imprimir(const Carro& c) {
         const DatosCabecera cab = cabecera(c, QStringLiteral("Factura"), 10);
         Impresion im;
-        im.cliente = cliente_fiscal(cab.cliente, QString(), QString(), QString(), QString(), QStringLiteral("DNI"),
+        im.cliente = cliente_fiscal(cab.cliente, cab.razon_social, cab.Domicilio, QString(), cab.cuit,
+                                    cab.TIPO_DOC.isEmpty() ? QStringLiteral("DNI") : cab.TIPO_DOC,
                                     INI_Functions::leer_parametro_ini(QStringLiteral("IF_tipo_IVA")));
+        if (im.cliente.letra != c.letra) ADD_FAILURE() << "el ticket sale con la letra " << im.cliente.letra.toStdString();
         im.total = Numeros::centavos(c.total);
         im.forma_de_pago = QStringLiteral("Efectivo");
         if (!preparar_items(im, c.lineas).isEmpty()) ADD_FAILURE() << "el ticket no suma el total";
@@ -450,6 +514,11 @@ public:
             const auto id = imprimir_y_guardar_venta(cab, c.items, {}, [&](DatosCabecera&) { return imprimir_comprobante(im, c.lineas).ok; },
                                                      &impresa);
             return id.has_value() || impresa;
+        } catch (const General_Functions::ErrorLog& e) {
+            // A log that cannot take a line stops the press where it is, and the application
+            // says so.
+            General_Functions::avisar_error_log(e);
+            return impresa;
         } catch (const ErrorBrisolvek&) {
             return impresa;
         }
@@ -503,44 +572,79 @@ public:
         muerte_.vaciar();
     }
 
-    // The numbers of the tickets the printer issued for sales (a voucher it closed as
-    // cancelled excepted).
-    QStringList tickets() const {
-        static const QRegularExpression patron(QStringLiteral("^(?:Tique )?Factura B \\d+-(\\d+)\\.txt$"));
-        QStringList cancelados;
-        // Resolved once: each resolve looks the library up again by its file.
-        static const auto lista = sustituta<const char* (*)()>("SustitutaCancelados");
-        if (dispositivo_ != Dispositivo::Hasar && lista)
-            for (const QString& c : QString::fromLatin1(lista()).split(QLatin1Char(','), Qt::SkipEmptyParts))
-                cancelados << QString::number(c.section(QLatin1Char(':'), 1).toLongLong());
-        QStringList numeros;
-        for (const QString& archivo : QDir(Carpetas::ruta_programa(ImpresoraFiscalSimulada::kCarpeta)).entryList(QDir::Files, QDir::Name)) {
-            const auto m = patron.match(archivo);
-            if (!m.hasMatch()) continue;
-            const QString numero = QString::number(m.captured(1).toLongLong());
-            if (!cancelados.contains(numero)) numeros << numero;
-        }
-        return numeros;
+    // A voucher as "letter number", the number to eight digits, so that the lists sort alike.
+    static QString comprobante(const QString& letra, qint64 numero) {
+        return letra + QLatin1Char(' ') + QStringLiteral("%1").arg(numero, 8, 10, QLatin1Char('0'));
     }
-    // The printed sales stored: each one's number (and, on the TM-T900FA, its reference, which
-    // must be that same number).
-    QStringList vendidas() const {
-        QStringList numeros;
-        for (const QString& fila : filas_clientes(QStringLiteral("SELECT nro_ticket, nro_referencia FROM Brisolvek_facturas WHERE tipo = "
-                                                                 "'Factura' ORDER BY CAST(nro_ticket AS INTEGER)"))) {
-            const QString numero = fila.section(QLatin1Char('|'), 0, 0);
-            if (dispositivo_ != Dispositivo::Hasar && fila.section(QLatin1Char('|'), 1, 1) != numero)
-                ADD_FAILURE() << "venta guardada con la referencia " << fila.toStdString() << " en vez del número de la impresora";
-            numeros << numero;
+    // The tickets the printer issued for sales (a voucher it closed as cancelled excepted), as
+    // the printer tells them: the stand-in's list, the simulated Hasar's ticket files.
+    QStringList tickets() const {
+        QStringList lista;
+        if (dispositivo_ != Dispositivo::Hasar) {
+            // Resolved once: each resolve looks the library up again by its file.
+            static const auto emitidos = sustituta<const char* (*)()>("SustitutaEmitidos");
+            static const QMap<QString, QString> letras = {{"81", "A"}, {"82", "B"}, {"111", "C"}, {"83", "T"}};
+            for (const QString& e : QString::fromLatin1(emitidos()).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                lista << comprobante(letras.value(e.section(QLatin1Char(':'), 0, 0), e), e.section(QLatin1Char(':'), 1).toLongLong());
+        } else {
+            static const QRegularExpression patron(QStringLiteral("^Factura ([ABC]) \\d+-(\\d+)\\.txt$"));
+            for (const QString& archivo : QDir(Carpetas::ruta_programa(ImpresoraFiscalSimulada::kCarpeta)).entryList(QDir::Files)) {
+                const auto m = patron.match(archivo);
+                if (m.hasMatch()) lista << comprobante(m.captured(1), m.captured(2).toLongLong());
+            }
         }
-        return numeros;
+        lista.sort();
+        return lista;
+    }
+    // The printed sales stored: each one's letter and number (and, on the TM-T900FA, its
+    // reference, which must be that same number).
+    QStringList vendidas() const {
+        QStringList lista;
+        for (const QString& fila :
+             filas_clientes(QStringLiteral("SELECT letra, nro_ticket, nro_referencia FROM Brisolvek_facturas WHERE tipo = 'Factura'"))) {
+            const QString numero = fila.section(QLatin1Char('|'), 1, 1);
+            if (dispositivo_ != Dispositivo::Hasar && fila.section(QLatin1Char('|'), 2, 2) != numero)
+                ADD_FAILURE() << "venta guardada con la referencia " << fila.toStdString() << " en vez del número de la impresora";
+            lista << comprobante(fila.section(QLatin1Char('|'), 0, 0), numero.toLongLong());
+        }
+        lista.sort();
+        return lista;
+    }
+    // The day ends: the Z closing through the program. Every Z's total, added up, is the
+    // total of the sales stored (called when every ticket is stored).
+    void cierre_z() {
+        const qsizetype mensajes = dialogos.llamadas.size();
+        EXPECT_TRUE(Impresora_Fiscal::IF_Cierre_Z());
+        // A voucher a fault left open is cancelled first, and the clerk told so.
+        static const QRegularExpression cancelado(
+            QStringLiteral("^La impresora tenía un comprobante abierto(?: \\(Tique(?: Factura [ABC])?\\))? que no se emitió: se canceló antes del cierre Z\\.$"));
+        for (qsizetype i = mensajes; i < dialogos.llamadas.size(); ++i)
+            if (!cancelado.match(dialogos.llamadas[i].texto).hasMatch()) ADD_FAILURE() << dialogos.llamadas[i].texto.toStdString();
+        qint64 impresora = 0;
+        if (dispositivo_ != Dispositivo::Hasar) {
+            static const auto cierres = sustituta<const char* (*)()>("SustitutaCierresZ");
+            for (const QByteArray& z : QByteArray(cierres()).split(',')) impresora += z.toLongLong();
+        } else {
+            static const QRegularExpression total(QStringLiteral("^Total: (-?\\d+),(\\d\\d)$"), QRegularExpression::MultilineOption);
+            const QDir carpeta(Carpetas::ruta_programa(ImpresoraFiscalSimulada::kCarpeta));
+            for (const QString& archivo : carpeta.entryList({QStringLiteral("Cierre Z *.txt")}, QDir::Files)) {
+                QFile f(carpeta.filePath(archivo));
+                const auto m = f.open(QIODevice::ReadOnly) ? total.match(QString::fromUtf8(f.readAll())) : QRegularExpressionMatch();
+                if (m.hasMatch()) impresora += m.captured(1).toLongLong() * 100 + m.captured(2).toLongLong();
+                else ADD_FAILURE() << "cierre Z sin total: " << archivo.toStdString();
+            }
+        }
+        const qint64 guardado = std::llround(
+            valor_clientes(QStringLiteral("SELECT COALESCE(SUM(Total), 0) FROM Brisolvek_facturas WHERE tipo = 'Factura'")).toDouble() * 100);
+        EXPECT_EQ(impresora, guardado) << "los cierres Z suman otro total que las ventas guardadas";
     }
 
-    void llenar_disco() { disco.llenar(); }
+    void llenar_disco() { disco.llenar(true, true, true); }
     void vaciar_disco() { disco.vaciar(); }
 
 private:
     Dispositivo dispositivo_;
+    bool monotributo_;
     Servicios_Fiscales previos_ = servicios_fiscales();
     QTemporaryDir vacia_;
     std::unique_ptr<BibliotecaEpsonEnlazada> enlazada_;
@@ -553,11 +657,64 @@ private:
     DiscoDeLaTienda muerte_;  // the pending folder a dead program can no longer write
 };
 
-// What a press must never say when it printed a ticket.
-bool dice_que_no_se_imprimio(const QString& texto) {
-    static const QRegularExpression frases(QStringLiteral("no se imprimi|no cerró el ticket|no se emitió nada|no imprimió su ticket"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    return frases.match(texto).hasMatch();
+// What a box of a press says of the press's own ticket: that it was printed, that it was
+// not, that it is not known, or nothing (an error frame, a ticket of an earlier sale, a log
+// that cannot take a line). Each box must be one of the program's texts, whole.
+enum class Dice { Impreso, NoImpreso, SinSaber, Nada, Desconocida };
+
+Dice que_dice(const QString& texto) {
+    static const auto patron = [](const char* p) { return QRegularExpression(QStringLiteral("^(?:") + QString::fromUtf8(p) + QStringLiteral(")$"),
+                                                                             QRegularExpression::DotMatchesEverythingOption); };
+    static const QList<std::pair<QRegularExpression, Dice>> cajas = {
+        {patron("La impresora fiscal imprimió el ticket de esta venta pero no informó su número \\(.+\\)\\. La venta queda pendiente y se "
+                "guardará con el número que la impresora informe, al volver a facturar o al abrir el programa\\. No vuelva a facturar este "
+                "carrito\\."),
+         Dice::Impreso},
+        {patron("La impresora fiscal informó un error, pero imprimió el ticket de esta venta: la venta se guardó con el comprobante \\d+\\."),
+         Dice::Impreso},
+        {patron("No se sabe si la impresora fiscal imprimió el ticket de esta venta \\(.+\\)\\. La venta queda pendiente y se guardará con el "
+                "número que la impresora informe, al volver a facturar o al abrir el programa\\. No vuelva a facturar este carrito\\."),
+         Dice::SinSaber},
+        {patron("No se imprimió el ticket: la impresora fiscal no respondió al consultar su último comprobante\\. No se emitió nada y el "
+                "carrito queda como estaba; revise la impresora y presione de nuevo\\."),
+         Dice::NoImpreso},
+        {patron("No se imprimió esta venta: la impresora fiscal todavía no dijo si imprimió el ticket de una venta anterior:\n(?:- .+\n)+\n"
+                "No vuelva a facturar ese carrito: puede que su ticket esté impreso\\. Revise la impresora \\(encendida, conectada, con "
+                "papel\\) y presione de nuevo: se le volverá a preguntar antes de imprimir\\."),
+         Dice::NoImpreso},
+        {patron("No se imprimió todavía el ticket de esta venta: antes se guardó la venta del ticket [\\d, ]+, como se indicó\\. Si esta "
+                "venta es la misma, no la facture de nuevo; si es otra, presione otra vez para imprimir su ticket\\."),
+         Dice::NoImpreso},
+        {patron("ERR CLO001: La impresora fiscal no cerró el ticket\\. No se guardó la venta; el carrito queda como estaba\\."), Dice::NoImpreso},
+        {patron("La impresora fiscal había impreso el ticket \\d+ de una venta anterior \\(.+\\) sin que se guardara\\. (?:Se guardó ahora "
+                "con ese número\\.|No se pudo guardar todavía: .+ Queda pendiente y se guardará al volver a facturar\\.)\n\nLa venta: .+"),
+         Dice::Nada},
+        {patron("ERR [A-Z]+\\d+: (?:Se produjo un error(?: de conexión)?(?: con la impresora fiscal: .+ \\(código 0x[0-9A-F]{8}\\))?\\. "
+                "Intente nuevamente\\.|La impresora fiscal rechazó la operación: .+ \\(código 0x[0-9A-F]{8}\\)\\. Intente nuevamente\\.|"
+                "La impresora fiscal respondió con un error: .+ \\(código -?\\d+\\)\\.)"),
+         Dice::Nada},
+        {patron("No se puede escribir el archivo de log .+ \\(.+\\)\\. La operación en curso se interrumpió; corrija la causa y vuelva a "
+                "intentarla\\."),
+         Dice::Nada},
+    };
+    for (const auto& [re, dice] : cajas)
+        if (re.match(texto).hasMatch()) return dice;
+    return Dice::Desconocida;
+}
+
+// The boxes of one press: each a text of the program; at most one says what became of the
+// press's ticket, and that one is true (`imprimio`: the printer issued a ticket during it).
+void revisar_cajas(const QList<DialogosGuion::Llamada>& llamadas, qsizetype desde, bool imprimio) {
+    QStringList veredictos;
+    for (qsizetype i = desde; i < llamadas.size(); ++i) {
+        const QString& texto = llamadas[i].texto;
+        const Dice dice = que_dice(texto);
+        if (dice == Dice::Desconocida) ADD_FAILURE() << "una caja que no es del programa: " << texto.toStdString();
+        if (dice == Dice::NoImpreso && imprimio) ADD_FAILURE() << "dice que no se imprimió un ticket impreso: " << texto.toStdString();
+        if (dice == Dice::Impreso && !imprimio) ADD_FAILURE() << "dice que se imprimió un ticket que no existe: " << texto.toStdString();
+        if (dice != Dice::Nada && dice != Dice::Desconocida) veredictos << texto;
+    }
+    if (veredictos.size() > 1) ADD_FAILURE() << "cajas que se contradicen:\n" << veredictos.join(QStringLiteral("\n---\n")).toStdString();
 }
 
 // The carts stored by "Guardar Venta" that were also stored with their voucher (every cart
@@ -603,7 +760,7 @@ void siguiente_paso(TiendaT& t, Paso paso, CarroT& carro, bool& terminada, int& 
 // again.
 void correr(Tienda& t, const Caso& caso, int& clientes) {
     SCOPED_TRACE(caso.nombre);
-    t.inyector.fallas = caso.fallas;
+    t.inyector.fijar(caso.fallas);
     t.inyector.veces.clear();
     t.inyector.llamadas.clear();
     const QStringList antes = t.tickets();
@@ -624,10 +781,7 @@ void correr(Tienda& t, const Caso& caso, int& clientes) {
             terminada = false;
             t.revivir();
         }
-        if (t.tickets().size() > impresos) {
-            for (qsizetype i = mensajes; i < t.dialogos.llamadas.size(); ++i)
-                EXPECT_FALSE(dice_que_no_se_imprimio(t.dialogos.llamadas[i].texto)) << t.dialogos.llamadas[i].texto.toStdString();
-        }
+        revisar_cajas(t.dialogos.llamadas, mensajes, t.tickets().size() > impresos);
         if (muerta) {
             t.reiniciar();
             // The start tells the clerk which sales it stored: that cart is finished.
@@ -639,6 +793,10 @@ void correr(Tienda& t, const Caso& caso, int& clientes) {
     Tienda::Carro carro = t.carro(++clientes);
     bool terminada = false;
     presionar(carro, terminada);
+    if (caso.guardadaAlPresionar) {
+        EXPECT_TRUE(terminada && t.guardada(carro)) << "la primera vez no se guardó la venta";
+        EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
+    }
     siguiente_paso(t, caso.paso, carro, terminada, clientes, presionar, [&](const Tienda::Carro& c) {
         bool muerta = false;
         try {
@@ -654,7 +812,7 @@ void correr(Tienda& t, const Caso& caso, int& clientes) {
     const qsizetype nuevos = impresos.size() - antes.size();
     EXPECT_LE(nuevos, t.vendidas().size() - (antes.size()) + archivos_ventas_pendientes().size());
 
-    t.inyector.fallas.clear();
+    t.inyector.fijar({});
     t.vaciar_disco();
     t.reiniciar();
     EXPECT_EQ(t.vendidas().join(QLatin1Char(' ')).toStdString(), impresos.join(QLatin1Char(' ')).toStdString())
@@ -674,7 +832,7 @@ QList<FallaEn> posiciones(Dispositivo d) {
                                        QStringLiteral("UltimoComprobante"), QStringLiteral("DatosComprador"), QStringLiteral("Estado"),
                                        kGuardado};
     const BasesDemo bases;
-    Tienda t(d);
+    Tienda t(d, false);
     bool terminada = t.imprimir(t.carro(1));
     EXPECT_TRUE(terminada);
     QList<FallaEn> lista;
@@ -686,7 +844,7 @@ QList<FallaEn> posiciones(Dispositivo d) {
 }
 
 std::string texto(const FallaEn& f) {
-    return std::string(nombre(f.falla)) + " en " + f.funcion.toStdString() + " #" + std::to_string(f.vez);
+    return std::string(nombre(f.falla)) + (duradera(f.falla) ? " desde " : " en ") + f.funcion.toStdString() + " #" + std::to_string(f.vez);
 }
 
 // The faults that may fall on a call of the list.
@@ -709,6 +867,7 @@ QList<Caso> pares_de(const QList<FallaEn>& lugares, std::optional<qsizetype> mue
         for (int j = i + 1; j < lugares.size(); ++j)
             for (Falla f : fallas_en(lugares[i]))
                 for (Falla g : fallas_en(lugares[j])) {
+                    if (duradera(f)) continue;  // nothing falls after a lasting fault
                     FallaEn a = lugares[i], b = lugares[j];
                     a.falla = f;
                     b.falla = g;
@@ -727,10 +886,11 @@ QList<Caso> pares_de(const QList<FallaEn>& lugares, std::optional<qsizetype> mue
     return casos;
 }
 
-// Every single fault followed by every step; every pair of faults at two calls next to each
-// other (the second within the next two calls of the list), followed by one step in turn (on the
-// stand-in whose Cancelar numbers, where what differs is the cancel, only the single faults); and
-// a fixed sample of the pairs at any two calls, any two faults, any step. With
+// Every single fault followed by every step; every pair of passing faults at two calls next to
+// each other (the second within the next two calls of the list), followed by one step in turn (on
+// the stand-in whose Cancelar numbers, where what differs is the cancel, only the single faults);
+// and a fixed sample of the pairs at any two calls, any two faults (a lasting one second), any
+// step. With
 // BRISOLVEK_TODOS_LOS_PARES=1 the pairs are all of them instead (by hand, see the README).
 constexpr int kVecinas = 2;
 constexpr qsizetype kMuestraDePares = 4000;
@@ -742,10 +902,11 @@ QList<Caso> generar(Dispositivo d) {
             FallaEn a = lugares[i];
             a.falla = f;
             for (Paso p : kPasos) casos << caso_de({a}, p);
-            const int vecinas = d == Dispositivo::EpsonCancelarNumera ? 0 : kVecinas;
+            const int vecinas = d == Dispositivo::EpsonCancelarNumera || duradera(f) ? 0 : kVecinas;
             for (int j = i + 1; j < lugares.size() && j <= i + vecinas; ++j)
                 for (Falla g : fallas_en(lugares[j])) {
-                    if (f == Falla::Muerte && g == Falla::Muerte) continue;
+                    // A lasting fault after another: in the sample of pairs.
+                    if ((f == Falla::Muerte && g == Falla::Muerte) || duradera(g)) continue;
                     FallaEn b = lugares[j];
                     b.falla = g;
                     casos << caso_de({a, b}, kPasos[casos.size() % std::size(kPasos)]);
@@ -773,7 +934,7 @@ QList<Caso> nombrados(Dispositivo d) {
                    {consulta, tras_cierre + 2, Falla::Ocupada}, {consulta, tras_cierre + 3, Falla::Ocupada}},
                   Paso::OtraVez};
     // The query after a good close fails once.
-    casos << Caso{"consulta tras un buen cierre fallida", {{consulta, tras_cierre, Falla::Ocupada}}, Paso::OtroCliente};
+    casos << Caso{"consulta tras un buen cierre fallida", {{consulta, tras_cierre, Falla::Ocupada}}, Paso::OtroCliente, true};
     // Killed while printing, recovered at the start; the next sales under the printer's numbers.
     casos << Caso{"muerto al cerrar", {{cierre, 1, Falla::PerdidaDespues}, {consulta, tras_cierre, Falla::Muerte}}, Paso::OtroCliente};
     // A voucher the program cancels (a refused item): never a sale, whatever Cancelar does to "último".
@@ -785,6 +946,17 @@ QList<Caso> nombrados(Dispositivo d) {
     casos << Caso{"programa muerto tras guardar la venta, el cliente siguiente", {{kGuardado, 1, Falla::MuerteTrasGuardar}}, Paso::OtroCliente};
     casos << Caso{"cierre impreso sin respuesta y programa muerto tras guardar la venta",
                   {{cierre, 1, Falla::PerdidaDespues}, {kGuardado, 1, Falla::MuerteTrasGuardar}}, Paso::Reinicio};
+    // Three busy questions before printing, then a refused item on the next press.
+    casos << Caso{"tres consultas previas ocupadas y artículo rechazado",
+                  {{consulta, 1, Falla::Ocupada}, {consulta, 2, Falla::Ocupada}, {consulta, 3, Falla::Ocupada}, {item, 1, Falla::Rechazo}},
+                  Paso::OtraVez};
+    // Lasting: switched off while printing or once the ticket is closed; silent once it is
+    // closed (its number comes back empty): the ticket waits, blocks the next, and is stored
+    // when the printer answers.
+    casos << Caso{"impresora apagada en el artículo", {{item, 1, Falla::Apagada}}, Paso::OtraVez};
+    casos << Caso{"impresora apagada tras el cierre", {{consulta, tras_cierre, Falla::Apagada}}, Paso::OtroCliente};
+    casos << Caso{"impresora callada tras el cierre", {{consulta, tras_cierre, Falla::Muda}}, Paso::OtraVez};
+    casos << Caso{"impresora callada tras el cierre, el cliente siguiente", {{consulta, tras_cierre, Falla::Muda}}, Paso::OtroCliente};
     return casos;
 }
 
@@ -852,17 +1024,28 @@ TEST_P(ComprobantesEnVuelo, CadaTicketEmitidoEsUnaVentaGuardadaConSuNumero) {
     QList<Caso> mios;
     for (int i = 0; i < casos.size(); ++i)
         if (parte == 0 || (i % kPartes == parte - 1 && i / kPartes % tandas == esta)) mios << casos[i];
-    // A fresh shop now and then keeps the printer's folder and the database small. The table
-    // stops at its first failing case; all the pairs, run by hand, go on after it in a fresh shop.
+    // A fresh shop now and then keeps the printer's folder and the database small; every third
+    // one is under the monotributo (the named cases run in one of each). The day ends with a Z
+    // closing every few cases. The table stops at its first failing case; all the pairs, run by
+    // hand, go on after it in a fresh shop.
     const bool todos = qEnvironmentVariableIntValue("BRISOLVEK_TODOS_LOS_PARES") == 1;
     const auto fallas = [] { return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count(); };
     constexpr int kPorTienda = 60;
-    for (qsizetype i = 0; i < mios.size() && (todos || !::testing::Test::HasFailure());) {
+    constexpr int kPorDia = 7;
+    if (parte == 0) mios += mios;
+    for (qsizetype i = 0, tiendas = 0; i < mios.size() && (todos || !::testing::Test::HasFailure()); ++tiendas) {
         const BasesDeLaTienda bases;
-        Tienda t(dispositivo);
+        const bool monotributo = parte == 0 ? i > 0 : tiendas % 3 == 2;
+        SCOPED_TRACE(monotributo ? "comercio monotributista" : "comercio responsable inscripto");
+        Tienda t(dispositivo, monotributo);
         int clientes = 0;
         const int antes = fallas();
-        for (const qsizetype hasta = i + kPorTienda; i < mios.size() && i < hasta && fallas() == antes;) correr(t, mios[i++], clientes);
+        const qsizetype hasta = parte == 0 && i == 0 ? mios.size() / 2 : i + kPorTienda;
+        for (int dia = 1; i < mios.size() && i < hasta && fallas() == antes; ++dia) {
+            correr(t, mios[i++], clientes);
+            if (dia % kPorDia == 0 && fallas() == antes) t.cierre_z();
+        }
+        if (fallas() == antes) t.cierre_z();
     }
     std::printf("%s, parte %d: %lld casos de %lld\n", nombre(dispositivo), parte, static_cast<long long>(mios.size()),
                 static_cast<long long>(casos.size()));
@@ -1069,14 +1252,34 @@ public:
         nota_.reset();
         notaDe_ = 0;
     }
+    // "Guardar Venta" in the invoicing dialog, opened as the clerk opens it on a cart typed
+    // again with the same lines (the question about the vouchers waiting answered "later"):
+    // "Imprimir factura" unticked, the button pressed once. Whether the sale was stored (the
+    // dialog closed).
     bool guardar_sin_factura(const Carro& c) {
-        if (hay_solicitud_pendiente(c.referencia)) return false;
+        CarritosPrueba::CarritoSuelto carrito;
+        QStringList celdas = {QString::number(c.n), QStringLiteral("Pintura"), QStringLiteral("121"), QString::number(121 * c.n), QStringLiteral("21")};
+        while (celdas.size() < Carritos::kColumnas) celdas << QString();
+        carrito.grilla.AddItem(celdas.join(QLatin1Char('\t')));
+        frmFacturar dialogo([&carrito](int n) -> ListGrid* { return n == 1 ? &carrito.grilla : nullptr; });
+        dialogo.carrito = 1;
+        dialogo.vaciar_carrito = [&carrito](int) { carrito.grilla.Clear(); };
+        // A log that cannot take a line stops the opening or the click where it is, and the
+        // application says so.
         try {
-            guardar_venta(armar_venta(cabecera(c, QStringLiteral("Factura a emitir")), c.items));
-            return true;
-        } catch (const ErrorBrisolvek&) {
-            return false;
+            web.dialogos.respuestas = {Dialogos::Respuesta::No};
+            guardar_ventas_pendientes(true);
+            web.dialogos.respuestas.clear();
+            dialogo.Form_Load();
+            dialogo.findChild<QCheckBox*>(QStringLiteral("Check_Imprimir"))->click();
+            auto* boton = dialogo.findChild<QPushButton*>(QStringLiteral("Command_imprimir"));
+            if (boton->text() != QLatin1String("Guardar Venta")) ADD_FAILURE() << "el botón dice " << boton->text().toStdString();
+            boton->click();
+        } catch (const General_Functions::ErrorLog& e) {
+            General_Functions::avisar_error_log(e);
         }
+        web.dialogos.respuestas.clear();
+        return dialogo.result() == QDialog::Accepted;
     }
     bool guardada(const Carro& c) const {
         return c.factura ? valor_clientes(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_facturas WHERE tipo = 'Nota de Crédito' AND Total = ?"),
@@ -1187,8 +1390,73 @@ bool dice_que_no_se_autorizo(const QString& texto) {
     return frases.match(texto).hasMatch();
 }
 
+// What a box says of the voucher of the press (Impreso: authorised), read whole as one of the
+// program's texts; the boxes of the start and those about earlier vouchers say Nada here.
+Dice que_dice_afip(const QString& texto) {
+    static const auto patron = [](const char* p) { return QRegularExpression(QStringLiteral("^(?:") + QString::fromUtf8(p) + QStringLiteral(")$"),
+                                                                             QRegularExpression::DotMatchesEverythingOption); };
+    static const QRegularExpression consultado(QStringLiteral("^.+\\. Se consultó a la AFIP por el comprobante \\d+-\\d+: (.+)$"),
+                                               QRegularExpression::DotMatchesEverythingOption);
+    static const QList<std::pair<QRegularExpression, Dice>> cajas = {
+        {patron("AFIP autorizó el comprobante .+"), Dice::Impreso},
+        {patron("AFIP no lo registró; puede intentar de nuevo\\."), Dice::NoImpreso},
+        {patron("No se sabe si la AFIP autorizó el comprobante .+"), Dice::SinSaber},
+        {patron("Se generó correctamente la Nota de Crédito\\. ¿Desea imprimir un facsimil del documento\\?"), Dice::Impreso},
+        {patron("La AFIP autorizó la Nota de Crédito número \\d+ con el CAE '\\d+', pero no se pudo guardar en la base de datos: .+"), Dice::Impreso},
+        {patron("No se pudo generar la Nota de Crédito: .+ No se envió nada a la AFIP\\."), Dice::NoImpreso},
+        {patron("No se pudo generar la Nota de Crédito: .+ No se sabe si la AFIP la autorizó: revísela en el control de la AFIP antes de "
+                "volver a pedirla\\."),
+         Dice::SinSaber},
+        {patron("No se pudo recuperar desde los servidores de la AFIP el número del último comprobante\\. .+"), Dice::NoImpreso},
+        {patron("Hay un error en los datos ingresados, por favor controle los datos \\(por ejemplo que el CUIT coincida con la condición del "
+                "IVA\\) e intente nuevamente\\.\n.+"),
+         Dice::NoImpreso},
+        {patron("No se pidió todavía el comprobante de esta venta: antes se guardó .+"), Dice::NoImpreso},
+        {patron("No se pidió el comprobante de esta venta: antes hay que saber si la AFIP autorizó .+"), Dice::NoImpreso},
+        {patron("¿Está seguro de generar una Nota de Crédito por un total de \\$ [\\d.,]+ a favor de .+\\?"), Dice::Nada},
+        {patron("Se produjo un error al intentar generar la Nota de Crédito en los servidores de la AFIP\\. Consulte el LOG para más "
+                "información\\."),
+         Dice::Nada},
+        {patron("Estos comprobantes se pidieron a la AFIP y no se sabe si los autorizó, porque su respuesta no llegó:\n.+"), Dice::Nada},
+        {patron("Se guardaron las ventas que habían quedado pendientes:\n.+"), Dice::Nada},
+        {patron("Estas ventas habían quedado esperando la respuesta de la AFIP\\. AFIP no las registró, así que no se guardaron; puede "
+                "facturarlas de nuevo:\n.+"),
+         Dice::Nada},
+        {patron("La AFIP no respondió la consulta por estos comprobantes:\n.+"), Dice::Nada},
+        {patron("El pedido del comprobante \\d+-\\d+ a la AFIP \\(.+\\) había quedado sin respuesta clara\\. .+"), Dice::Nada},
+        {patron("No se guardó: este carrito tiene los mismos artículos y total que una venta cuyo comprobante se pidió y todavía no se sabe si "
+                "se emitió:\n.+"),
+         Dice::Nada},
+        {patron("No se pudieron guardar los datos: .+"), Dice::Nada},
+        {patron("No se pudo guardar la venta: .+"), Dice::Nada},
+        {patron("ERR [A-Z]+\\d+: Se produjo un error de conexión\\. Intente nuevamente\\."), Dice::Nada},
+        {patron("No se puede escribir el archivo de log .+ \\(.+\\)\\. La operación en curso se interrumpió; corrija la causa y vuelva a "
+                "intentarla\\."),
+         Dice::Nada},
+    };
+    const auto m = consultado.match(texto);
+    const QString dicho = m.hasMatch() ? m.captured(1) : texto;
+    for (const auto& [re, dice] : cajas)
+        if (re.match(dicho).hasMatch()) return dice;
+    return Dice::Desconocida;
+}
+
 void revisar_mensajes(const TiendaAfip& t, qsizetype desde, qsizetype antes, const QStringList& ya) {
     static const QRegularExpression comprobante(QStringLiteral("(\\d{5})-(\\d{8})"));
+    // Each box one of the program's texts; the verdicts on the press's voucher agree.
+    QSet<Dice> veredictos;
+    QStringList dichos;
+    for (qsizetype i = desde; i < t.web.dialogos.llamadas.size(); ++i) {
+        const QString& texto = t.web.dialogos.llamadas[i].texto;
+        const Dice dice = que_dice_afip(texto);
+        if (dice == Dice::Desconocida) ADD_FAILURE() << "una caja que no es del programa: " << texto.toStdString();
+        if (dice != Dice::Nada && dice != Dice::Desconocida) {
+            veredictos << dice;
+            dichos << texto;
+        }
+    }
+    if (veredictos.contains(Dice::Impreso) && veredictos.size() > 1)
+        ADD_FAILURE() << "cajas que se contradicen:\n" << dichos.join(QStringLiteral("\n---\n")).toStdString();
     for (qsizetype i = desde; i < t.web.dialogos.llamadas.size(); ++i) {
         const QString& texto = t.web.dialogos.llamadas[i].texto;
         if (!dice_que_no_se_autorizo(texto)) continue;

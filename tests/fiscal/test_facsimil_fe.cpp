@@ -3,12 +3,15 @@
 // template, a folder that takes no file, and the PDF print copy with its two images.
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
+#include <QPrinter>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
@@ -162,6 +165,110 @@ TEST_F(Facsimil_FE, FacturaBGuardadaEscritaComoPaginaYPdf) {
     const QString l = log();
     EXPECT_TRUE(l.contains(QStringLiteral("imprimir_facsimil_FE - se salvo a factura: ") + ruta));
     EXPECT_TRUE(l.contains(QStringLiteral("imprimir_facsimil_FE - armo el html del cuerpo de la factura ('1' elementos)")));
+}
+
+// The issuer as the printed form of an electronic voucher names it, from the shop's
+// identification lines and CUIT: its name, commercial address and VAT condition (the one the
+// letter was issued under), its CUIT, and the gross-income number and start of activities
+// only where the shop has them; on the page and on its print copy.
+TEST_F(Facsimil_FE, LaFacturaNombraAlComercio) {
+    CF::grabar_id_fiscal(QStringLiteral("Pinturería Ñandú S.R.L.\r\nAv. Rivadavia 1234\r\nC.A.B.A. (1406)\r\nIVA Responsable Inscripto\r\n"
+                                        "Ingresos Brutos: 901-234567-8\r\nInicio de Actividades: 01/03/2015"));
+    const QString nombre = QStringLiteral("Pinturer&iacute;a &Ntilde;and&uacute; S.R.L.");
+    const struct {
+        const char* letra;
+        const char* cae;
+        const char* condicion;
+    } casos[] = {{"B", "75123456789021", "IVA RESPONSABLE INSCRIPTO"}, {"C", "75123456789022", "RESPONSABLE MONOTRIBUTO"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.letra);
+        const qint32 id = guardar_electronica(
+            cabecera_electronica(QString::fromLatin1(c.letra), QStringLiteral("Factura"), QString::fromLatin1(c.cae)),
+            {{QStringLiteral("1"), QStringLiteral("Pincel"), QStringLiteral("100"), QStringLiteral("21"), QStringLiteral("121"), QString()}});
+        const Facsimil f = pagina(id);
+        const QString& p = f.pagina;
+        EXPECT_FALSE(p.contains(QRegularExpression(QStringLiteral("%[A-Z0-9_]+( [A-Z0-9_]+)?%")))) << p.toStdString();
+        for (const QString& linea :
+             {QStringLiteral("<p class=\"emisor\">") + nombre + QStringLiteral("</p>"),
+              QStringLiteral("Raz&oacute;n Social:</span> ") + nombre + QStringLiteral("</p>"),
+              QStringLiteral("Domicilio Comercial:</span> Av. Rivadavia 1234 - C.A.B.A. (1406)</p>"),
+              QStringLiteral("Condici&oacute;n frente al IVA:</span> ") + QString::fromLatin1(c.condicion) + QStringLiteral("</p>"),
+              QStringLiteral("C.U.I.T.:</span> 20-12345678-6</p>"), QStringLiteral("Ingresos Brutos:</span> 901-234567-8</p>"),
+              QStringLiteral("Fecha de Inicio de Actividades:</span> 01/03/2015</p>")})
+            EXPECT_EQ(p.count(linea), 1) << linea.toStdString();
+        // The shop's own line of its condition is not printed beside the voucher's.
+        EXPECT_FALSE(p.contains(QStringLiteral("IVA Responsable Inscripto")));
+        QTextDocument copia;
+        preparar_documento(copia, p, f.codigo_barras, Internet_functions::kUrlPaginaQr + f.qr_base64);
+        const QString texto = copia.toPlainText();
+        for (const char* linea : {"Pinturería Ñandú S.R.L.", "Domicilio Comercial: Av. Rivadavia 1234 - C.A.B.A. (1406)",
+                                  "C.U.I.T.: 20-12345678-6", "Ingresos Brutos: 901-234567-8", "Fecha de Inicio de Actividades: 01/03/2015"})
+            EXPECT_TRUE(texto.contains(QString::fromUtf8(linea))) << linea;
+    }
+
+    // A shop without those two: their lines are left out whole, the others stay.
+    CF::grabar_id_fiscal(QStringLiteral("Ferretería Sur\r\nMitre 10"));
+    const qint32 id = guardar_electronica(cabecera_electronica(QStringLiteral("B"), QStringLiteral("Factura"), QStringLiteral("75123456789023")), {});
+    const QString p = pagina(id).pagina;
+    EXPECT_FALSE(p.contains(QStringLiteral("Ingresos Brutos")));
+    EXPECT_FALSE(p.contains(QStringLiteral("Inicio de Actividades")));
+    EXPECT_TRUE(p.contains(QStringLiteral("C.U.I.T.:</span> 20-12345678-6</p>\n    <p class=\"origen\">"))) << p.toStdString();
+    EXPECT_TRUE(p.contains(QStringLiteral("Domicilio Comercial:</span> Mitre 10</p>")));
+}
+
+// The heads of the lines table, laid out as the PDF print copy lays them out (an A4 page
+// inside the printer's margins, the copy's own 2 cm around): no word is cut.
+TEST_F(Facsimil_FE, LosTitulosDeLasLineasNoSeCortanEnLaCopiaDeImpresion) {
+    const qint32 id = guardar_electronica(cabecera_electronica(QStringLiteral("B"), QStringLiteral("Factura"), QStringLiteral("75123456789025")),
+                                          {{QStringLiteral("3"), QStringLiteral("Pincel"), QStringLiteral("100"), QStringLiteral("21"),
+                                            QStringLiteral("363"), QString()}});
+    const Facsimil f = pagina(id);
+    QPrinter impresora(QPrinter::HighResolution);
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    impresora.setPageSize(QPageSize(QPageSize::A4));
+    impresora.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    QTextDocument copia;
+    preparar_documento(copia, f.pagina, f.codigo_barras, Internet_functions::kUrlPaginaQr + f.qr_base64);
+    copia.documentLayout()->setPaintDevice(&impresora);
+    QTextFrameFormat marco = copia.rootFrame()->frameFormat();
+    marco.setMargin(2 / 2.54 * 96);
+    copia.rootFrame()->setFrameFormat(marco);
+    copia.setTextWidth(impresora.width());
+    QStringList titulos;
+    for (QTextBlock b = copia.begin(); b.isValid(); b = b.next()) {
+        const QTextTable* tabla = QTextCursor(b).currentTable();
+        if (!tabla || tabla->format().headerRowCount() == 0 || tabla->cellAt(b.position()).row() != 0) continue;
+        titulos << b.text();
+        // A line of the head may end only after a blank.
+        for (int i = 0; i + 1 < b.layout()->lineCount(); ++i) {
+            const QTextLine linea = b.layout()->lineAt(i);
+            EXPECT_EQ(b.text().at(linea.textStart() + linea.textLength() - 1), QLatin1Char(' '))
+                << b.text().toStdString() << " cortado tras " << b.text().left(linea.textStart() + linea.textLength()).toStdString();
+        }
+    }
+    EXPECT_EQ(titulos, (QStringList{QStringLiteral("Cantidad"), QStringLiteral("Descripción"), QStringLiteral("Precio Unit."),
+                                    QStringLiteral("Importe")}));
+}
+
+// A template the shop edited before the issuer's lines existed is filled as it always was:
+// its own text stays, nothing is added.
+TEST_F(Facsimil_FE, UnaPlantillaAnteriorQuedaComoEra) {
+    CF::grabar_id_fiscal(QStringLiteral("Pinturería Ñandú S.R.L.\r\nAv. Rivadavia 1234\r\nIngresos Brutos: 901-234567-8"));
+    bases.escribir(QStringLiteral("factura.html"),
+                   "<p class=\"original\">ORIGINAL</p>\n"
+                   "<!-- Nombre, domicilio y condici&oacute;n frente al IVA del comercio: se pueden agregar en este bloque. -->\n"
+                   "<p>Mi Comercio de Siempre - Mitre 10 - IIBB 123</p>\n"
+                   "<p><span class=\"etiqueta\">C.U.I.T.:</span> %NRO_CUIT%</p>\n"
+                   "<p><span class=\"etiqueta\">Punto de Venta:</span> %NRO_PTO_VENTA%</p>\n"
+                   "<p>%T_DOC% N&ordm; %NRO_PTO_VENTA%-%NRO_FACTURA%</p>");
+    const qint32 id = guardar_electronica(cabecera_electronica(QStringLiteral("B"), QStringLiteral("Factura"), QStringLiteral("75123456789024")), {});
+    EXPECT_EQ(pagina(id).pagina,
+              QStringLiteral("<p class=\"original\">ORIGINAL</p>\n"
+                             "<!-- Nombre, domicilio y condici&oacute;n frente al IVA del comercio: se pueden agregar en este bloque. -->\n"
+                             "<p>Mi Comercio de Siempre - Mitre 10 - IIBB 123</p>\n"
+                             "<p><span class=\"etiqueta\">C.U.I.T.:</span> 20-12345678-6</p>\n"
+                             "<p><span class=\"etiqueta\">Punto de Venta:</span> 00003</p>\n"
+                             "<p>FACTURA SIN VALOR FISCAL N&ordm; 00003-00000042</p>"));
 }
 
 TEST_F(Facsimil_FE, CopiaDeImpresionConSusDosImagenes) {

@@ -334,7 +334,10 @@ TEST(TicketDeAcceso, Error600RenuevaElTicketUnaVez) {
         ASSERT_EQ(t.afip.logins.size(), 2);  // two login attempts, both refused
         EXPECT_TRUE(t.afip.logins[0].token.isEmpty());
         const QString vence = t.afip.tickets.first().vence.toLocalTime().toString(QStringLiteral("dd/MM/yyyy 'a las' HH:mm"));
+        // One box, the refusal's, with the login's reason instead of advice about the clock.
+        ASSERT_EQ(t.cajas().size(), 1) << t.cajas().join(QLatin1Char('|')).toStdString();
         const QString cajas = t.cajas().join(QLatin1Char('|'));
+        EXPECT_FALSE(cajas.contains(QStringLiteral("Revise que la fecha y la hora"))) << cajas.toStdString();
         EXPECT_TRUE(cajas.contains(QStringLiteral("La AFIP rechazó el Ticket de Acceso que este programa tenía, pero lo sigue considerando "
                                                   "vigente y no emitirá otro hasta que venza, el ") +
                                    vence))
@@ -611,10 +614,15 @@ TEST(RespuestaCae, CodigosConSuPropioConsejo) {
         const char* palabras;  // the service's own, with its code
         const char* consejo;
         bool con_consejo_datos;
+        const char* no_dice = nullptr;  // advice that does not fit the code's cause
     } casos[] = {
         {"10016", QStringLiteral("<Obs><Code>10016</Code><Msg>El numero o fecha del comprobante no se corresponde con el proximo a "
                                  "autorizar.</Msg></Obs>"),
-         "10016: El numero o fecha", "presione de nuevo el botón y se pedirá el número siguiente", false},
+         "10016: El numero o fecha", "presione de nuevo el botón y se pedirá el número siguiente", false, "fecha de la computadora"},
+        // The same code for a date outside the days around the request's (AFIP's manual: "rango N-5 y N+5").
+        {"10016 por la fecha", QStringLiteral("<Obs><Code>10016</Code><Msg>El campo CbteFch podra ser nulo o comprendido en el rango N-5 y "
+                                              "N+5 siendo N la fecha de envio del pedido de autorizacion.</Msg></Obs>"),
+         "10016: El campo CbteFch", "Corrija la fecha de la computadora", false, "presione de nuevo"},
         {"10017", QStringLiteral("<Obs><Code>10017</Code><Msg>Si indica CbteFch, la fecha no puede ser anterior a la del ultimo "
                                  "comprobante autorizado.</Msg></Obs>"),
          "10017: Si indica CbteFch", "Corrija la fecha y la hora de la computadora", false},
@@ -631,6 +639,9 @@ TEST(RespuestaCae, CodigosConSuPropioConsejo) {
         EXPECT_TRUE(motivo.contains(QString::fromUtf8(c.palabras))) << motivo.toStdString();
         EXPECT_TRUE(motivo.contains(QString::fromUtf8(c.consejo))) << motivo.toStdString();
         EXPECT_LT(motivo.indexOf(QString::fromUtf8(c.palabras)), motivo.indexOf(QString::fromUtf8(c.consejo)));
+        if (c.no_dice) {
+            EXPECT_FALSE(motivo.contains(QString::fromUtf8(c.no_dice))) << motivo.toStdString();
+        }
     }
 }
 

@@ -267,7 +267,7 @@ TEST(ImpresoraFiscalCierre, VentaCompletaEnElControlEpson) {
     const QString ticket = leer(QDir(p.carpeta_impresora()).filePath("Factura B 0001-00000001.txt"));
     EXPECT_TRUE(ticket.contains("TOTAL 352,50")) << ticket.toStdString();
     EXPECT_TRUE(ticket.contains("GRACIAS POR SU COMPR")) << ticket.toStdString();
-    EXPECT_EQ(p.sim().control_epson().UltimoComprobante(), QStringLiteral("1"));
+    EXPECT_EQ(p.sim().control_epson().UltimoComprobante("B", false), QStringLiteral("1"));
 
     // An empty message goes as the empty-field marker; the number goes on after a restart.
     CF::grabar(CF::kMensaje, QString());
@@ -275,7 +275,7 @@ TEST(ImpresoraFiscalCierre, VentaCompletaEnElControlEpson) {
     Venta w;
     ASSERT_TRUE(w.vender());
     EXPECT_EQ(p.argumentos("CerrarComprobante").value(0).value(2), QString(QChar(127)));
-    EXPECT_EQ(p.sim().control_epson().UltimoComprobante(), QStringLiteral("2"));
+    EXPECT_EQ(p.sim().control_epson().UltimoComprobante("B", false), QStringLiteral("2"));
 
     // A close the printer refuses (nothing open, or a full disk) answers False and says so, once.
     for (const bool lleno : {false, true}) {
@@ -292,7 +292,7 @@ TEST(ImpresoraFiscalCierre, VentaCompletaEnElControlEpson) {
         EXPECT_EQ(q.dialogos.mensajes(),
                   QStringList({"ERR CLO001: La impresora fiscal no cerró el ticket. No se guardó la venta; el carrito queda como estaba."}));
         EXPECT_TRUE(q.log("PRN").filter("FACTURA - Fin").isEmpty());
-        EXPECT_EQ(q.sim().control_epson().UltimoComprobante(), QString());
+        EXPECT_EQ(q.sim().control_epson().UltimoComprobante("B", false), QString());
     }
 }
 
@@ -306,7 +306,7 @@ TEST(ImpresoraFiscalCierre, VentaCompletaEnElControlHasar) {
     EXPECT_TRUE(ticket.startsWith("*** NO FISCAL - IMPRESORA FISCAL SIMULADA ***\nFerreteria El Tornillo\nCUIT 30-70000000-1\nFactura B"))
         << ticket.toStdString();
     EXPECT_TRUE(ticket.contains("TOTAL 352,50")) << ticket.toStdString();
-    EXPECT_EQ(p.sim().control_hasar().UltimoComprobante(), QStringLiteral("1"));
+    EXPECT_EQ(p.sim().control_hasar().UltimoComprobante("B", false), QStringLiteral("1"));
     EXPECT_TRUE(p.dialogos.llamadas.isEmpty());
 }
 
@@ -349,7 +349,7 @@ TEST(ImpresoraFiscalCierre, HasarQueNoCierraFallaLaVentaYCancela) {
                   QStringList({QStringLiteral("ERR CLO001: La impresora fiscal respondió con un error: ") + QString::fromUtf8(c.causa) + "."}));
         EXPECT_EQ(p.dialogos.llamadas.value(0).titulo, QStringLiteral("Error de la Impresora Fiscal"));
         EXPECT_TRUE(p.log("PRN").filter("FACTURA - Fin").isEmpty());
-        EXPECT_EQ(p.sim().control_hasar().UltimoComprobante(), QString());
+        EXPECT_EQ(p.sim().control_hasar().UltimoComprobante("B", false), QString());
         EXPECT_TRUE(p.sim().funciones().contains("Cancelar"));
         EXPECT_FALSE(p.sim().comprobante_abierto());
     }

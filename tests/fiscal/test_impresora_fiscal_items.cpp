@@ -96,7 +96,7 @@ TEST(ImpresoraFiscalItems, HasarRechazaElArticuloYCancelaElComprobante) {
                                                   "que la impresora espera (código 33554436)."}));
     EXPECT_EQ(p.dialogos.llamadas[0].titulo, QStringLiteral("Error de la Impresora Fiscal"));
     EXPECT_TRUE(p.log("PRN").contains("Hasar - Se cancelo el comprobante en curso"));
-    EXPECT_EQ(p.sim().control_hasar().UltimoComprobante(), QString());
+    EXPECT_EQ(p.sim().control_hasar().UltimoComprobante("B", false), QString());
 }
 
 TEST(ImpresoraFiscalItems, ModelosSinDispositivoDevuelvenFalso) {

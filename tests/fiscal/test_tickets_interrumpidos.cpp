@@ -37,7 +37,10 @@ struct MismaImpresora {
         Impresora_Fiscal::dispositivos() = {};
         Facturacion::servicios_fiscales() = previos;
     }
-    int ultimo() const { return Facturacion::servicios_fiscales().ultimo_comprobante_impresora().toInt(); }
+    // The printer's last ticket B, the letter the helper sells.
+    int ultimo() const {
+        return Facturacion::servicios_fiscales().consultar_ultimo_impresora(QStringLiteral("B"), false).value_or(QString()).toInt();
+    }
 };
 
 // The helper sells on the model's control and is killed; after each recovery the stored

@@ -65,7 +65,7 @@ public:
     std::function<void()> llenar_disco;
 
 private:
-    qint32 llamar(const QString& funcion, const std::function<qint32()>& hacer) override {
+    qint32 llamar(const QString& funcion, const std::function<qint32()>& hacer, const std::function<qint32()>&) override {
         const int n = ++veces_[funcion];
         for (const FallaEnLlamada& f : std::as_const(fallas)) {
             if (f.funcion != funcion || n < f.vez || (n > f.vez && !f.siempre)) continue;

@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "carts/carritos_prueba.h"
+#include "core/carpetas.h"
 #include "core/db_functions.h"
 #include "core/indicadores.h"
 #include "core/numeros.h"
@@ -34,10 +35,12 @@
 #include "fiscal/al_mostrarse_completado.h"
 #include "invoicing/frmfacturar_completado.h"
 #include "invoicing/servicios_fiscales.h"
+#include "invoicing/venta_prueba.h"
 #include "invoicing/ventas_pendientes.h"
 #include "platform/impresora_fiscal_simulada.h"
 #include "support/bases_demo.h"
 #include "support/cliente_web_prueba.h"
+#include "support/dialogos_guion.h"
 #include "support/limites_prueba.h"
 #include "support/servidor_afip_prueba.h"
 
@@ -231,6 +234,116 @@ TEST(VentaDesdeFacturar, CadaVentaGuardaElNumeroQueImprimio) {
         p.dialogos.llamadas.clear();
     }
     EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
+}
+
+namespace {
+
+// The boxes of the clerk's decision on an undecided voucher.
+QList<DialogosGuion::Llamada> preguntas_decision(const DialogosGuion& dialogos) {
+    QList<DialogosGuion::Llamada> lista;
+    for (const auto& l : dialogos.llamadas)
+        if (l.titulo == t("Comprobante sin decidir")) lista << l;
+    return lista;
+}
+
+// A first B ticket (sale a) is printed as B 1; then the printer answers the close of sale b's
+// ticket without printing it (a switch-off then drops the receipt it held open), so its last B
+// number stays 1. Only the clerk, shown the number before and now, can tell; asked at the
+// print, the clerk leaves it for later, and at the next sale's press answers `respuesta`.
+// Either way the printer then prints that sale's ticket, number 2. When sale a is still stored
+// under B 1 (`guardada`), B 1 is not offered as sale b's: a voucher is stored once.
+struct TicketSinDecidir {
+    const char* caso;
+    bool guardada;
+    Dialogos::Respuesta respuesta;
+};
+
+void ticket_sin_decidir(const TicketSinDecidir& caso) {
+    SCOPED_TRACE(caso.caso);
+    const bool es_esta = caso.respuesta == Dialogos::Respuesta::Si;
+    TiendaEpson tienda("Epson");
+    ImpresoraPrueba& p = tienda.p;
+    Caja caja;
+    auto a = caja.abrir();
+    a->findChild<QPushButton*>(t("Command_imprimir"))->click();
+    const QString primera = a->findChild<QLineEdit*>(t("Text_referenciaExterna"))->text();
+    ASSERT_EQ(p.sim().ultimo_numero(t("Factura B")), 1) << p.dialogos.mensajes().join(t("|")).toStdString();
+    ASSERT_EQ(valor(t("SELECT COUNT(*) FROM Brisolvek_facturas WHERE letra = 'B' AND nro_ticket = 1")), t("1"));
+    // Otherwise the printer's B 1 is no sale of this database (one restored from before it).
+    if (!caso.guardada) {
+        ASSERT_TRUE(DB_Functions::ejecutar_sql(t("DELETE FROM Brisolvek_facturas WHERE letra = 'B'"), t("internal")));
+    }
+
+    auto& servicios = Facturacion::servicios_fiscales();
+    const auto cerrar = servicios.IF_Close;
+    servicios.IF_Close = [](const QString&, const QString&, const QString&, bool, double, double) { return true; };
+    p.dialogos.llamadas.clear();
+    p.dialogos.respuestas = {Dialogos::Respuesta::Cancelar};
+    auto b = caja.abrir();
+    b->findChild<QPushButton*>(t("Command_imprimir"))->click();
+    servicios.IF_Close = cerrar;
+    p.reiniciar();
+    const QString referencia = b->findChild<QLineEdit*>(t("Text_referenciaExterna"))->text();
+    ASSERT_EQ(p.sim().ultimo_numero(t("Factura B")), 1);
+    ASSERT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1) << p.dialogos.mensajes().join(t("|")).toStdString();
+    ASSERT_EQ(preguntas_decision(p.dialogos).size(), 1) << p.dialogos.mensajes().join(t("|")).toStdString();
+    const DialogosGuion::Llamada pregunta = preguntas_decision(p.dialogos).first();
+    EXPECT_EQ(pregunta.botones, caso.guardada ? Dialogos::Botones::AceptarCancelar : Dialogos::Botones::SiNoCancelar);
+    EXPECT_EQ(pregunta.porDefecto, Dialogos::Respuesta::Cancelar);
+    QStringList partes{t("letra B"), t("era el 1\n"), t("de la letra B el 1."), t("2 x Tornillo"), t("referencia ") + referencia};
+    if (caso.guardada) partes << t("el número 1 de la impresora ya es el de la venta guardada (referencia ") + primera;
+    for (const QString& parte : partes)
+        EXPECT_TRUE(pregunta.texto.contains(parte)) << parte.toStdString() << "\n" << pregunta.texto.toStdString();
+    EXPECT_EQ(pregunta.texto.contains(t("Sí: es esta venta")), !caso.guardada) << pregunta.texto.toStdString();
+    EXPECT_EQ(valor(t("SELECT COUNT(*) FROM Brisolvek_facturas WHERE letra = 'B'")), caso.guardada ? t("1") : t("0"));
+    QFile archivo(Facturacion::archivos_ventas_pendientes().first());
+    ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+    const QByteArray pendiente = archivo.readAll();
+    archivo.close();
+
+    // The next sale's press asks the clerk again before anything is printed.
+    p.dialogos.llamadas.clear();
+    p.dialogos.respuestas = {caso.respuesta};
+    auto c = caja.abrir();
+    QPushButton* imprimir = c->findChild<QPushButton*>(t("Command_imprimir"));
+    imprimir->click();
+    EXPECT_EQ(preguntas_decision(p.dialogos).size(), 1) << p.dialogos.mensajes().join(t("|")).toStdString();
+    EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
+    const QString registro = leer_archivo(Carpetas::ruta_programa(t("Brisolvek.log")));
+    EXPECT_TRUE(registro.contains(es_esta ? t("es el de esa venta: se guarda con el número 1 de la impresora") : t("no es el de esa venta: se libera")))
+        << registro.toStdString();
+    EXPECT_EQ(registro.contains(t("No se ofrece guardar el ticket 1 de la impresora fiscal (referencia ") + referencia), caso.guardada)
+        << registro.toStdString();
+    if (es_esta) {
+        // That press stored the earlier sale and stopped there. Its record back, as if a cut had
+        // come before its removal, settled again the same way: stored already, not twice.
+        EXPECT_EQ(p.sim().ultimo_numero(t("Factura B")), 1);
+        archivo.open(QIODevice::WriteOnly);
+        archivo.write(pendiente);
+        archivo.close();
+        p.dialogos.llamadas.clear();
+        p.dialogos.respuestas = {Dialogos::Respuesta::Si};
+        Facturacion::guardar_ventas_pendientes();
+        EXPECT_EQ(preguntas_decision(p.dialogos).size(), 1);
+        EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
+        imprimir->click();
+    }
+    EXPECT_EQ(p.sim().ultimo_numero(t("Factura B")), 2);
+    const QString siguiente = c->findChild<QLineEdit*>(t("Text_referenciaExterna"))->text();
+    QStringList esperadas{t("2|") + siguiente};
+    if (caso.guardada) esperadas.prepend(t("1|") + primera);
+    if (es_esta) esperadas.prepend(t("1|") + referencia);
+    EXPECT_EQ(filas_clientes(t("SELECT nro_ticket || '|' || nro_referencia FROM Brisolvek_facturas WHERE letra = 'B' ORDER BY nro_ticket")),
+              esperadas);
+}
+
+}  // namespace
+
+TEST(VentaDesdeFacturar, TicketSinDecidirElUsuarioLoGuardaOLoLibera) {
+    for (const TicketSinDecidir& caso : {TicketSinDecidir{"B 1 de ninguna venta guardada: es esta venta", false, Dialogos::Respuesta::Si},
+                                         TicketSinDecidir{"B 1 de ninguna venta guardada: no es esta venta", false, Dialogos::Respuesta::No},
+                                         TicketSinDecidir{"B 1 ya guardado: sólo se libera", true, Dialogos::Respuesta::Aceptar}})
+        ticket_sin_decidir(caso);
 }
 
 // A refused item, payment or close cancels the voucher in progress: the clerk's second try

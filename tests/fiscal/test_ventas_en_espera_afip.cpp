@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "carts/carritos_prueba.h"
 #include "carts/tab_carritos.h"
 #include "core/carpetas.h"
+#include "core/db_functions.h"
 #include "core/internet.h"
 #include "fiscal/al_mostrarse_completado.h"
 #include "fiscal/configuracion_fiscal.h"
@@ -32,6 +34,7 @@
 #include "shell/frmmain.h"
 #include "support/bases_demo.h"
 #include "support/cliente_web_prueba.h"
+#include "support/dialogos_guion.h"
 #include "support/servidor_afip_prueba.h"
 #include "support/tienda_afip_prueba.h"
 #include "venta_electronica_prueba.h"
@@ -67,6 +70,8 @@ protected:
     }
 
     ListGrid* grilla(int n) const { return Carritos::CarritosVentana::de(*ventana)->carrito(n)->grilla; }
+    // The cart's name, as its stored sale keeps it.
+    QString carro(int n) const { return ventana->TabChangos()->tabText(n); }
 
     // Presses cart n's invoice button; `en_dialogo` runs on the invoicing dialog once it is
     // up, which is then closed if still open. Answers whether the dialog opened; `cerrado`
@@ -93,6 +98,45 @@ protected:
 
     static int facturas() { return valor_clientes(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_facturas WHERE tipo = 'Factura'")).toInt(); }
     int llamadas(const QString& operacion) const { return afip.llamadas(operacion); }
+
+    // The service's record of the first voucher it holds, a cent apart in its VAT by the time it
+    // is asked for it; `cambiado` tells once it is.
+    void iva_distinto_al_consultar() {
+        afip.alRecibirWsfe = [this](const QString& operacion) {
+            static const QRegularExpression importe(QStringLiteral("<Importe>([^<]*)</Importe>"));
+            if (cambiado || operacion != QLatin1String("FECompConsultar")) return;
+            for (auto& a : afip.autorizados) {
+                const auto m = importe.match(a.iva);
+                if (!m.hasMatch()) continue;
+                const double valor = QLocale::c().toDouble(m.captured(1)) - 0.01;
+                a.iva.replace(m.capturedStart(1), m.capturedLength(1), QString::number(valor, 'f', 2));
+                cambiado = true;
+                return;
+            }
+        };
+    }
+    // The boxes of the clerk's decision on an undecided voucher.
+    QList<DialogosGuion::Llamada> preguntas_decision() const {
+        QList<DialogosGuion::Llamada> lista;
+        for (const auto& l : web.dialogos.llamadas)
+            if (l.titulo == QStringLiteral("Comprobante sin decidir")) lista << l;
+        return lista;
+    }
+
+    // Cart 1's sale is invoiced, its voucher authorised and the answer cut; the service then
+    // holds it with other VAT amounts, and asked whether it is this sale's the clerk leaves it
+    // for later. Whether the dialog opened and the record changed.
+    bool comprobante_con_otro_iva_sin_decidir() {
+        grilla(1)->AddItem(linea({"1", "Pintura", "121", "121", "21"}));
+        afip.guionWsfe = {{}, {Forma::Normal, {}, Perdida::Cortada}};
+        iva_distinto_al_consultar();
+        web.dialogos.respuestas = {Dialogos::Respuesta::Cancelar};
+        return facturar(1, pulsar) && cambiado;
+    }
+    // Sale 1's voucher is held with other VAT amounts; the clerk leaves it for later at the
+    // press, then settles it with `respuesta` when cart 2 is invoiced, and cart 2's sale follows.
+    void decidir_comprobante_con_otro_iva(Dialogos::Respuesta respuesta);
+    bool cambiado = false;
     QString mensajes() const { return web.dialogos.mensajes().join(QStringLiteral("\n---\n")); }
 
     ClienteWebPrueba web{3000, std::make_unique<BasesDemo>()};
@@ -288,24 +332,8 @@ TEST_F(EsperaAfip, LaPulsacionQueDecideUnComprobanteAnteriorSeDetiene) {
 // total but VAT blocks a cent apart: never "not registered". The clerk reads how it differs,
 // the record stays undecided and no second voucher is asked.
 TEST_F(EsperaAfip, ComprobanteConOtroIvaQuedaSinDecidir) {
-    grilla(1)->AddItem(linea({"1", "Pintura", "121", "121", "21"}));
-    afip.guionWsfe = {{}, {Forma::Normal, {}, Perdida::Cortada}};
-    // The service's record of the voucher, a cent apart by the time it is asked for it.
-    bool cambiado = false;
-    afip.alRecibirWsfe = [&](const QString& operacion) {
-        static const QRegularExpression importe(QStringLiteral("<Importe>([^<]*)</Importe>"));
-        if (cambiado || operacion != QLatin1String("FECompConsultar")) return;
-        for (auto& a : afip.autorizados) {
-            const auto m = importe.match(a.iva);
-            if (!m.hasMatch()) continue;
-            const double valor = QLocale::c().toDouble(m.captured(1)) - 0.01;
-            a.iva.replace(m.capturedStart(1), m.capturedLength(1), QString::number(valor, 'f', 2));
-            cambiado = true;
-            return;
-        }
-    };
-    ASSERT_TRUE(facturar(1, pulsar));
-    ASSERT_TRUE(cambiado);
+    // Asked whether the voucher is this sale's, the clerk leaves it for later each time.
+    ASSERT_TRUE(comprobante_con_otro_iva_sin_decidir());
     const QString dicho = mensajes();
     EXPECT_FALSE(dicho.contains(QStringLiteral("no lo registró"))) << dicho.toStdString();
     EXPECT_TRUE(dicho.contains(QStringLiteral("mismo documento, fecha y total"))) << dicho.toStdString();
@@ -314,13 +342,127 @@ TEST_F(EsperaAfip, ComprobanteConOtroIvaQuedaSinDecidir) {
     EXPECT_EQ(grilla(1)->Rows(), 1);
 
     web.dialogos.llamadas.clear();
-    web.dialogos.respuestas = {Dialogos::Respuesta::Si};
+    web.dialogos.respuestas = {Dialogos::Respuesta::Si, Dialogos::Respuesta::Cancelar, Dialogos::Respuesta::Aceptar,
+                               Dialogos::Respuesta::Cancelar};
     ASSERT_TRUE(facturar(1, pulsar));
+    EXPECT_EQ(preguntas_decision().size(), 2) << mensajes().toStdString();
     EXPECT_EQ(llamadas(QStringLiteral("FECAESolicitar")), 1);
     EXPECT_EQ(afip.autorizados.size(), 1);
     EXPECT_EQ(facturas(), 0);
     EXPECT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1);
     afip.alRecibirWsfe = nullptr;
+}
+
+void EsperaAfip::decidir_comprobante_con_otro_iva(Dialogos::Respuesta respuesta) {
+    const bool es_esta = respuesta == Dialogos::Respuesta::Si;
+    grilla(2)->AddItem(linea({"3", "Pincel", "50", "150", "21"}));
+    ASSERT_TRUE(comprobante_con_otro_iva_sin_decidir());
+    ASSERT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1);
+    const QString cae = afip.autorizados.value(ServidorAfipPrueba::comprobante(QStringLiteral("3"), QStringLiteral("6"), QStringLiteral("1"))).cae;
+    ASSERT_FALSE(cae.isEmpty());
+    // Asked at once: the request beside the service's record, and what each answer does.
+    ASSERT_EQ(preguntas_decision().size(), 1) << mensajes().toStdString();
+    const DialogosGuion::Llamada pregunta = preguntas_decision().first();
+    EXPECT_EQ(pregunta.botones, Dialogos::Botones::SiNoCancelar);
+    EXPECT_EQ(pregunta.porDefecto, Dialogos::Respuesta::Cancelar);
+    for (const QString& parte : {QStringLiteral("00003-00000001"), QStringLiteral("1 x Pintura"), QStringLiteral("base 100, IVA 21\n"),
+                                 QStringLiteral("base 100, IVA 20.99\n"), QStringLiteral("CAE ") + cae, QStringLiteral("Sí: es esta venta"),
+                                 QStringLiteral("No: no es esta venta")})
+        EXPECT_TRUE(pregunta.texto.contains(parte)) << parte.toStdString() << "\n" << pregunta.texto.toStdString();
+    EXPECT_LT(pregunta.texto.indexOf(QStringLiteral("base 100, IVA 21\n")), pregunta.texto.indexOf(QStringLiteral("base 100, IVA 20.99\n")));
+    EXPECT_EQ(facturas(), 0);
+    const QString ruta = Facturacion::archivos_ventas_pendientes().first();
+    QFile archivo(ruta);
+    ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+    const QByteArray pendiente = archivo.readAll();
+    archivo.close();
+
+    // Cart 2 is invoiced: at the opening the clerk is asked again and decides; cart 2's sale
+    // then gets the next number of the point of sale.
+    web.dialogos.llamadas.clear();
+    web.dialogos.respuestas = {Dialogos::Respuesta::Si, respuesta};
+    AlMostrarseCompletado cerrar([](FrmFacturar_Completado& completado) { completado.Command_aceptar_Click(); });
+    bool cerrado = false;
+    ASSERT_TRUE(facturar(2, pulsar, &cerrado));
+    EXPECT_TRUE(cerrado) << mensajes().toStdString();
+    EXPECT_EQ(preguntas_decision().size(), 1) << mensajes().toStdString();
+    EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
+    EXPECT_EQ(llamadas(QStringLiteral("FECAESolicitar")), 2);
+    EXPECT_EQ(afip.autorizados.size(), 2);
+    EXPECT_EQ(grilla(2)->Rows(), 0);
+    EXPECT_EQ(grilla(1)->Rows(), es_esta ? 0 : 1);
+    EXPECT_EQ(filas_clientes(QStringLiteral("SELECT FE_CAE_ID || '|' || FE_CAE_numero || '|' || carro FROM Brisolvek_facturas WHERE tipo = "
+                                            "'Factura' ORDER BY CAST(FE_CAE_ID AS INTEGER)"))
+                  .join(QLatin1Char(' ')),
+              (es_esta ? QStringLiteral("1|") + cae + QLatin1Char('|') + carro(1) + QLatin1Char(' ') : QString()) + QStringLiteral("2|") +
+                  afip.autorizados.value(ServidorAfipPrueba::comprobante(QStringLiteral("3"), QStringLiteral("6"), QStringLiteral("2"))).cae +
+                  QLatin1Char('|') + carro(2));
+    EXPECT_FALSE(mensajes().contains(QStringLiteral("no lo registró"))) << mensajes().toStdString();
+    const QString registro = QString::fromUtf8(web.carpeta.leer(QStringLiteral("Brisolvek.log")));
+    EXPECT_TRUE(registro.contains(es_esta ? QStringLiteral("es el de esa venta: se guarda con el comprobante 00003-00000001")
+                                          : QStringLiteral("no es el de esa venta: se libera")))
+        << registro.toStdString();
+    if (!es_esta) return;
+
+    // Its record back, as if a cut had come before its removal, and settled again the same way:
+    // the sale is stored already, so nothing is stored twice.
+    {
+        QFile otra_vez(ruta);
+        ASSERT_TRUE(otra_vez.open(QIODevice::WriteOnly));
+        otra_vez.write(pendiente);
+    }
+    web.dialogos.respuestas = {Dialogos::Respuesta::Si, Dialogos::Respuesta::Si};
+    Facturacion::guardar_ventas_pendientes(true);
+    EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
+    EXPECT_EQ(facturas(), 2);
+    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_facturas WHERE FE_CAE_numero = '") + cae + QLatin1Char('\'')),
+              QStringLiteral("1"));
+}
+
+// The service holds the voucher with the same document, date and total but other VAT amounts:
+// the clerk says it is that sale. Stored once, under its number and the CAE the service holds,
+// cart 1 emptied; cart 2 gets voucher 2.
+TEST_F(EsperaAfip, ElUsuarioGuardaElComprobanteConOtroIvaComoEstaVenta) { decidir_comprobante_con_otro_iva(Dialogos::Respuesta::Si); }
+
+// The same, and the clerk says it is not that sale: released, nothing stored for it, cart 1
+// kept to invoice again; cart 2 gets voucher 2 all the same.
+TEST_F(EsperaAfip, ElUsuarioLiberaElComprobanteConOtroIva) { decidir_comprobante_con_otro_iva(Dialogos::Respuesta::No); }
+
+// The same, while a stored sale under another reference already holds voucher 00003-00000001
+// (another machine's, with its own CAE): a voucher is stored once, so "it is this sale" is not
+// offered. The clerk is told which sale holds it and releases the request; cart 2 gets voucher 2.
+TEST_F(EsperaAfip, ComprobanteConOtroIvaYaGuardadoSoloSeLibera) {
+    grilla(2)->AddItem(linea({"3", "Pincel", "50", "150", "21"}));
+    ASSERT_TRUE(comprobante_con_otro_iva_sin_decidir());
+    ASSERT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1);
+    ASSERT_TRUE(DB_Functions::ejecutar_sql(
+        QStringLiteral("INSERT INTO Brisolvek_facturas (nro_ticket, fecha, letra, Puntoventa, tipo, nro_referencia, FE_CAE_numero, FE_CAE_ID, Total) "
+                       "VALUES (9, '20260101', 'B', '3', 'Factura', 'OTRA-1', '70000000000001', '1', 121)"),
+        QStringLiteral("internal")));
+
+    web.dialogos.llamadas.clear();
+    web.dialogos.respuestas = {Dialogos::Respuesta::Si, Dialogos::Respuesta::Aceptar};
+    AlMostrarseCompletado cerrar([](FrmFacturar_Completado& completado) { completado.Command_aceptar_Click(); });
+    bool cerrado = false;
+    ASSERT_TRUE(facturar(2, pulsar, &cerrado));
+    EXPECT_TRUE(cerrado) << mensajes().toStdString();
+    ASSERT_EQ(preguntas_decision().size(), 1) << mensajes().toStdString();
+    const DialogosGuion::Llamada pregunta = preguntas_decision().first();
+    EXPECT_EQ(pregunta.botones, Dialogos::Botones::AceptarCancelar);
+    EXPECT_EQ(pregunta.porDefecto, Dialogos::Respuesta::Cancelar);
+    EXPECT_FALSE(pregunta.texto.contains(QStringLiteral("Sí: es esta venta"))) << pregunta.texto.toStdString();
+    EXPECT_TRUE(pregunta.texto.contains(QStringLiteral("ya es el de la venta guardada (referencia OTRA-1 del 20260101, CAE 70000000000001")))
+        << pregunta.texto.toStdString();
+    EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
+    EXPECT_EQ(grilla(1)->Rows(), 1);
+    EXPECT_EQ(grilla(2)->Rows(), 0);
+    EXPECT_EQ(filas_clientes(QStringLiteral("SELECT FE_CAE_ID || '|' || nro_referencia FROM Brisolvek_facturas WHERE tipo = 'Factura' "
+                                            "AND FE_CAE_ID = '1'")),
+              QStringList{QStringLiteral("1|OTRA-1")});
+    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_facturas WHERE FE_CAE_ID = '2'")), QStringLiteral("1"));
+    const QString registro = QString::fromUtf8(web.carpeta.leer(QStringLiteral("Brisolvek.log")));
+    EXPECT_TRUE(registro.contains(QStringLiteral("No se ofrece guardar el comprobante 00003-00000001 de la AFIP"))) << registro.toStdString();
+    EXPECT_TRUE(registro.contains(QStringLiteral("no es el de esa venta: se libera"))) << registro.toStdString();
 }
 
 // Sale 1's request never reached the service and its record cannot be settled: sale 2 is

@@ -1,6 +1,7 @@
 // The text completion helper: the word list, completion while typing and the drop-down list.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -150,4 +151,46 @@ TEST_F(Completado, SinListaDesplegableSoloCompletaLaCaja) {
     ASSERT_NE(completado.DropDown(), nullptr);
     completado.SetUseDropDownList(false);
     EXPECT_EQ(ventana.findChild<QListWidget*>(QStringLiteral("lstDropDownAutoC1")), nullptr);
+}
+
+// The box, or its whole window with the list, destroyed while it has the focus and the
+// completer lives on: the events the dying widgets still send (the focus leaving them)
+// reach the completer when they are no box or list any more. The sanitizer build reports
+// a cast of such a widget to a box; the completer then goes on with another box.
+TEST(CompletadoQueSobrevive, LaCajaOSuVentanaMuerenAntes) {
+    for (const bool ventanaEntera : {false, true}) {
+        SCOPED_TRACE(ventanaEntera ? "la ventana con la caja y la lista" : "la caja sola");
+        clsAutoComplete completado;
+        completado.AddItems({QStringLiteral("Banana"), QStringLiteral("Banco"), QStringLiteral("Pera")});
+        auto* ventana = new QWidget;
+        ventana->resize(300, 200);
+        const auto caja_nueva = [&] {
+            auto* caja = new QLineEdit(ventana);
+            caja->setGeometry(10, 10, 120, 24);
+            completado.SetAutoCompleteTextbox(caja);
+            caja->show();
+            caja->setFocus();
+            return caja;
+        };
+        QLineEdit* caja = caja_nueva();
+        ventana->show();
+        ventana->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(ventana));
+        ASSERT_EQ(QApplication::focusWidget(), caja);
+        QTest::keyClicks(caja, QStringLiteral("ba"));
+        ASSERT_EQ(completado.SugerenciaActual(), QStringLiteral("Banana"));
+        ASSERT_FALSE(completado.DropDown()->isHidden());
+
+        if (!ventanaEntera) {
+            delete caja;
+            EXPECT_EQ(completado.AutoCompleteTextbox(), nullptr);
+            caja = caja_nueva();
+            ASSERT_EQ(QApplication::focusWidget(), caja);
+            QTest::keyClicks(caja, QStringLiteral("p"));
+            EXPECT_EQ(caja->text(), QStringLiteral("pera"));
+        }
+        delete ventana;
+        EXPECT_EQ(completado.AutoCompleteTextbox(), nullptr);
+        EXPECT_EQ(completado.DropDown(), nullptr);
+    }
 }

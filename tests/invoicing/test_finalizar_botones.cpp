@@ -25,6 +25,7 @@
 #include "platform/comprobacion_salida.h"
 #include "support/bases_demo.h"
 #include "support/cliente_web_prueba.h"
+#include "support/descuentos_prueba.h"
 #include "support/dialogos_guion.h"
 #include "fachada_grabada.h"
 #include "venta_prueba.h"
@@ -301,6 +302,40 @@ TEST_F(FinalizarBotones, CreditoConDescuentoHabitualSegunLaRespuesta) {
             << dialogos.mensajes().join(t(" | ")).toStdString();
         EXPECT_EQ(vaciados, QList<int>{1});
     }
+}
+
+// A usual discount above 100, typed or pasted: refused on leaving the box (the total keeps
+// its figure) and by every button that would store the sale, a credit or the client, each
+// click with one message; nothing is stored.
+TEST_F(FinalizarBotones, UnDescuentoHabitualSobreCienNoGuardaNada) {
+    using namespace DescuentosPrueba;
+    const QString mensaje = t("El valor del descuento habitual tiene que ser positivo y menor de 100.");
+    const auto filas = [](const char* tabla) { return valor_clientes(QStringLiteral("SELECT count(*) FROM ") + QString::fromLatin1(tabla)); };
+    const QString ventasAntes = filas("Brisolvek_facturas");
+    const QString clientesAntes = filas("Brisolvek_clientes");
+    cada_descuento([&](const QString& texto, Entrada entrada) {
+        dialogos.llamadas.clear();
+        auto d = abierto();
+        ASSERT_TRUE(activar(*d));
+        cliente(*d, "I - IVA RESPONSABLE INSCRIPTO", "Obras SA", "30712345671", "Mitre 10");
+        QLineEdit* dh = c<QLineEdit>(*d, "Text_dh");
+        poner(dh, texto, entrada);
+        clic(c<QLineEdit>(*d, "Text_email"));
+        EXPECT_TRUE(dh->hasFocus());
+        EXPECT_EQ(dialogos.mensajes(), QStringList{mensaje});
+        EXPECT_EQ(c<QLabel>(*d, "Label_total")->text(), t("300,00"));
+        int clics = 0;
+        for (const char* boton :
+             {"Command_imprimir", "Command_registrar_pedido", "Command_agregarrs", "Command_imprimir", "Command_nota_credito"}) {
+            if (QLatin1String(boton) == QLatin1String("Command_nota_credito")) c<QCheckBox>(*d, "Check_CC")->setChecked(true);
+            clic(c<QPushButton>(*d, boton));
+            EXPECT_EQ(dialogos.mensajes().size(), 2 + clics++) << boton;
+        }
+        EXPECT_EQ(dialogos.mensajes().count(mensaje), dialogos.mensajes().size());
+        EXPECT_EQ(cerrados, 0);
+        EXPECT_EQ(filas("Brisolvek_facturas"), ventasAntes);
+        EXPECT_EQ(filas("Brisolvek_clientes"), clientesAntes);
+    });
 }
 
 TEST_F(FinalizarBotones, CarritoNuevoYRecargadoAlGuardarlo) {

@@ -243,6 +243,42 @@ TEST_F(VentaGuardada, LaVerificacionPreviaRechazaSinTomarNumeroNiEscribir) {
     EXPECT_NO_THROW(verificar_venta(c, items_prueba(1)));
 }
 
+// A sale of any kind is never stored with a total below zero, whatever discount brought it
+// there: refused before a number is taken; only a credit carries a negative total.
+TEST_F(VentaGuardada, SoloUnCreditoLlevaUnTotalNegativo) {
+    const struct {
+        const char* tipo;
+        const char* total;
+        bool guarda;
+    } casos[] = {
+        {"Factura", "-744,27", false},     {"Factura a emitir", "-0,01", false}, {"Carrito", "-1243,5", false},
+        {"Factura a emitir", "0", true},   {"Crédito", "-270", true},            {"Nota de Crédito", "-242", true},
+    };
+    int n = 0;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(std::string(caso.tipo) + " " + caso.total);
+        poner("IF_ticket_B", QStringLiteral("7"));
+        DatosCabecera c = cabecera_prueba(QStringLiteral("N%1").arg(++n), QString::fromUtf8(caso.tipo));
+        c.Total = c.Total_facturado = QString::fromLatin1(caso.total);
+        const QString antes = valor_clientes(QStringLiteral("SELECT count(*) FROM Brisolvek_facturas"));
+        if (caso.guarda) {
+            EXPECT_GT(guardar(c, items_prueba(1)), 0);
+            continue;
+        }
+        try {
+            verificar_venta(c, items_prueba(1));
+            ADD_FAILURE() << "verificar_venta aceptó";
+        } catch (const ErrorVenta& e) {
+            EXPECT_EQ(e.descripcion(), QStringLiteral("El total de la venta es negativo ($ ") + QString::fromLatin1(caso.total).replace(QStringLiteral("-1243,5"), QStringLiteral("-1243,50")) +
+                                           QStringLiteral(") y una venta no se guarda con un total menor que cero. Revise el descuento "
+                                                          "habitual (tiene que ser positivo y menor de 100) y los importes del carrito."));
+        }
+        EXPECT_THROW(guardar(c, items_prueba(1)), ErrorVenta);
+        EXPECT_EQ(ini("IF_ticket_B"), QStringLiteral("7"));
+        EXPECT_EQ(valor_clientes(QStringLiteral("SELECT count(*) FROM Brisolvek_facturas")), antes);
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // One transaction
 

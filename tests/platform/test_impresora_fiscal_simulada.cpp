@@ -350,7 +350,7 @@ TEST(ImpresoraFiscalSimulada, HasarInformaCadaRechazoYCancelaElComprobante) {
 
     h.Cancelar();
     EXPECT_FALSE(h.ComprobanteAbierto());
-    EXPECT_EQ(h.UltimoComprobante(), QString());
+    EXPECT_EQ(h.UltimoComprobante("B", false), QString());
     EXPECT_TRUE(QDir(sim.carpeta()).entryList({"Factura*"}, QDir::Files).isEmpty());
     EXPECT_NO_THROW(h.Cancelar());  // nothing open: nothing to do
 
@@ -358,7 +358,7 @@ TEST(ImpresoraFiscalSimulada, HasarInformaCadaRechazoYCancelaElComprobante) {
     h.AbrirComprobante(49);
     h.ImprimirItem("Arandela", 1, 110.5, 10.5, 0);
     h.CerrarComprobante();
-    EXPECT_EQ(h.UltimoComprobante(), QStringLiteral("1"));
+    EXPECT_EQ(h.UltimoComprobante("B", false), QStringLiteral("1"));
     const QString factura = QString::fromUtf8(leer_archivo_sim(QDir(sim.carpeta()).filePath("Factura B 0001-00000001.txt")));
     EXPECT_FALSE(factura.contains("Tornillo")) << factura.toStdString();
     EXPECT_TRUE(factura.contains("TOTAL 110,50")) << factura.toStdString();

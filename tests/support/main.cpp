@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QStorageInfo>
 #include <QTemporaryDir>
+#include <optional>
 
 #include "core/db_functions.h"
 #include "core/regional.h"
@@ -17,13 +20,31 @@
 extern "C" const char* __lsan_default_suppressions() { return "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n"; }
 #endif
 
+namespace {
+
+// The tests' temporary folders in memory where there is room for them (not in a container
+// whose /dev/shm is a few megabytes): every test makes a shop whose databases and files are
+// written and synced, and on a busy disk the syncs were most of the suite's waiting. What the
+// program writes and syncs is the same; only a power cut, which no test makes, would tell.
+void carpetas_temporales_en_memoria() {
+    const QString memoria = QStringLiteral("/dev/shm");
+    const QFileInfo info(memoria);
+    if (info.isDir() && info.isWritable() && QStorageInfo(memoria).bytesAvailable() > (qint64(512) << 20))
+        qputenv("TMPDIR", memoria.toUtf8());
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Qt wants a private runtime folder; CI and test shells have none.
-    QTemporaryDir runtime;
-    if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR") && runtime.isValid()) {
-        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    carpetas_temporales_en_memoria();
+    // Qt wants a private runtime folder; CI and test shells have none. A test's child process
+    // inherits its parent's (made here only when there is none: a child killed on purpose
+    // leaves no folder behind).
+    std::optional<QTemporaryDir> runtime;
+    if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR") && runtime.emplace().isValid()) {
+        QFile::setPermissions(runtime->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime->path().toUtf8());
     }
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);

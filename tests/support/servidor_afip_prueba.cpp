@@ -353,8 +353,8 @@ QString revisar_clase_y_fechas(const QString& detalle, const QString& tipo, doub
     if (!dia.isValid() || fecha.size() != 8)
         return QStringLiteral("(10016) El campo CbteFch debe tener el formato yyyymmdd.");
     if (concepto == QLatin1String("1") && std::llabs(dia.daysTo(QDate::currentDate())) > 5)
-        return QStringLiteral("(10016) Para Concepto 1 (productos) la fecha del comprobante puede ser hasta 5 dias anterior o posterior "
-                              "a la fecha de generacion.");
+        return QStringLiteral("(10016) El campo CbteFch podra ser nulo o comprendido en el rango N-5 y N+5 siendo N la fecha de envio "
+                              "del pedido de autorizacion.");
     if (tag(QStringLiteral("MonId"), detalle) == QLatin1String("PES") && centavos(tag(QStringLiteral("MonCotiz"), detalle)) != 100)
         return QStringLiteral("(10039) Si MonId es PES, MonCotiz debe ser 1.");
     if ((concepto == QLatin1String("2") || concepto == QLatin1String("3")) &&

@@ -1,0 +1,244 @@
+#include "invoicing/archivo_venta_pendiente.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <atomic>
+
+#include "core/carpetas.h"
+#include "core/escritura_archivos.h"
+#include "core/soap.h"
+
+namespace Facturacion {
+using namespace En_Vuelo;
+namespace {
+
+const QString kOrigen = QStringLiteral("Ventas pendientes");
+const QString kExtension = QStringLiteral(".venta");
+constexpr int kVersion = 1;
+// Optional keys of a file written before its ticket was printed (older files have neither).
+const QString kEstado = QStringLiteral("estado");
+const QString kImprimiendo = QStringLiteral("imprimiendo");
+const QString kUltimoImpresora = QStringLiteral("ultimo_impresora");
+// Keys kept beside those since the voucher in flight became one state: the printer a ticket
+// was asked of, a cancel the program made whose effect on the number is not known yet, and a
+// close the printer answered as done. Files without them read as before.
+const QString kDispositivo = QStringLiteral("dispositivo");
+const QString kCancelado = QStringLiteral("cancelado");
+const QString kCerrado = QStringLiteral("cerrado");
+// The letter and kind whose last number the printer was asked, beside that number: the
+// printer numbers each letter (and credit notes) apart. Files without them take the sale's.
+const QString kLetraImpresora = QStringLiteral("letra_impresora");
+const QString kNotaDeCredito = QStringLiteral("nota_de_credito");
+// Keys of a file written before its voucher was asked of the tax authority.
+const QString kSolicitandoCae = QStringLiteral("solicitando_cae");
+const QString kComprobanteAfip = QStringLiteral("comprobante_afip");
+
+QJsonArray arreglo(const QVariantList& valores) { return QJsonArray::fromVariantList(valores); }
+
+QString nombre_nuevo() {
+    static std::atomic<int> contador{0};
+    return QStringLiteral("venta_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz")) + QLatin1Char('_') +
+           QString::number(QCoreApplication::applicationPid()) + QLatin1Char('_') +
+           QStringLiteral("%1").arg(++contador, 6, 10, QLatin1Char('0')) + kExtension;
+}
+
+ErrorVenta no_es_venta(const QString& ruta, const QString& motivo) {
+    return ErrorVenta(ErrorBrisolvek::kArchivo,
+                      QStringLiteral("El archivo de venta pendiente ") + ruta + QStringLiteral(" no se puede leer: ") + motivo, kOrigen);
+}
+
+QJsonObject objeto_comprobante(const ComprobanteSolicitado& c) {
+    QJsonObject o;
+    o[QStringLiteral("punto_de_venta")] = c.punto_de_venta;
+    o[QStringLiteral("tipo")] = c.tipo;
+    o[QStringLiteral("numero")] = c.numero;
+    o[QStringLiteral("imp_total")] = c.imp_total;
+    o[QStringLiteral("imp_neto")] = c.imp_neto;
+    o[QStringLiteral("imp_iva")] = c.imp_iva;
+    o[QStringLiteral("doc_tipo")] = c.doc_tipo;
+    o[QStringLiteral("doc_nro")] = c.doc_nro;
+    o[QStringLiteral("fecha")] = c.fecha;
+    o[QStringLiteral("alicuotas")] = QJsonArray::fromStringList(c.alicuotas);
+    return o;
+}
+
+ComprobanteSolicitado comprobante_de(const QJsonObject& o) {
+    ComprobanteSolicitado c;
+    c.punto_de_venta = o.value(QStringLiteral("punto_de_venta")).toString();
+    c.tipo = o.value(QStringLiteral("tipo")).toString();
+    c.numero = o.value(QStringLiteral("numero")).toString();
+    c.imp_total = o.value(QStringLiteral("imp_total")).toString();
+    c.imp_neto = o.value(QStringLiteral("imp_neto")).toString();
+    c.imp_iva = o.value(QStringLiteral("imp_iva")).toString();
+    c.doc_tipo = o.value(QStringLiteral("doc_tipo")).toString();
+    c.doc_nro = o.value(QStringLiteral("doc_nro")).toString();
+    c.fecha = o.value(QStringLiteral("fecha")).toString();
+    for (const QJsonValue& v : o.value(QStringLiteral("alicuotas")).toArray()) c.alicuotas << v.toString();
+    return c;
+}
+
+}  // namespace
+
+namespace En_Vuelo {
+
+QString ruta_nueva() { return QDir(carpeta_ventas_pendientes()).filePath(nombre_nuevo()); }
+
+void escribir_en(const QString& ruta, const QJsonObject& objeto) {
+    const QString carpeta = QFileInfo(ruta).path();
+    const int error = Escritura_Archivos::crear_carpeta(carpeta) == 0 ? Escritura_Archivos::escribir(ruta, QJsonDocument(objeto).toJson(QJsonDocument::Compact))
+                                             : Escritura_Archivos::probar_carpeta(carpeta);
+    if (error != 0)
+        throw ErrorVenta(ErrorBrisolvek::kArchivo,
+                         QStringLiteral("No se pudo escribir el archivo de venta pendiente ") + ruta + QStringLiteral(": ") +
+                             Escritura_Archivos::causa(error),
+                         kOrigen);
+}
+
+QJsonObject objeto_venta(const VentaArmada& venta) {
+    QJsonObject objeto;
+    objeto[QStringLiteral("version")] = kVersion;
+    objeto[QStringLiteral("cabecera")] = arreglo(venta.cabecera);
+    QJsonArray items;
+    for (const QVariantList& item : venta.items) items.append(arreglo(item));
+    objeto[QStringLiteral("items")] = items;
+    QJsonArray reemplaza;
+    for (qint64 id : venta.reemplaza) reemplaza.append(id);
+    objeto[QStringLiteral("reemplaza")] = reemplaza;
+    return objeto;
+}
+
+QJsonObject objeto_pendiente(const Pendiente& p) {
+    QJsonObject objeto = objeto_venta(p.venta);
+    if (p.afip) {
+        objeto[kEstado] = kSolicitandoCae;
+        objeto[kComprobanteAfip] = objeto_comprobante(*p.afip);
+    } else if (p.imprimiendo) {
+        objeto[kEstado] = kImprimiendo;
+        objeto[kUltimoImpresora] = p.ultimo_impresora;
+        objeto[kLetraImpresora] = p.letra;
+        objeto[kNotaDeCredito] = p.nota_de_credito;
+        objeto[kDispositivo] = p.dispositivo;
+        if (p.cancelado) objeto[kCancelado] = true;
+        if (p.cerrado) objeto[kCerrado] = true;
+    }
+    return objeto;
+}
+
+Pendiente leer_pendiente(const QString& ruta) {
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly)) throw no_es_venta(ruta, archivo.errorString());
+    QJsonParseError error;
+    const QJsonDocument documento = QJsonDocument::fromJson(archivo.readAll(), &error);
+    if (documento.isNull()) throw no_es_venta(ruta, error.errorString());
+    const QJsonObject objeto = documento.object();
+    if (objeto.value(QStringLiteral("version")).toInt() != kVersion) throw no_es_venta(ruta, QStringLiteral("versión desconocida"));
+    Pendiente pendiente;
+    VentaArmada& venta = pendiente.venta;
+    // A file written before the last columns existed lacks them: they go as Null.
+    const auto completa = [](QVariantList& valores, qsizetype columnas, int agregadas) {
+        if (valores.size() < columnas - agregadas || valores.size() > columnas) return false;
+        valores.resize(columnas);
+        return true;
+    };
+    venta.cabecera = objeto.value(QStringLiteral("cabecera")).toArray().toVariantList();
+    if (!completa(venta.cabecera, columnas_cabecera().size(), kCabeceraAgregadas))
+        throw no_es_venta(ruta, QStringLiteral("la cabecera está incompleta"));
+    for (const QJsonValue& item : objeto.value(QStringLiteral("items")).toArray()) {
+        venta.items << item.toArray().toVariantList();
+        if (!completa(venta.items.last(), columnas_items().size() - 2, kItemsAgregadas))
+            throw no_es_venta(ruta, QStringLiteral("una línea está incompleta"));
+    }
+    for (const QJsonValue& id : objeto.value(QStringLiteral("reemplaza")).toArray()) venta.reemplaza << qint64(id.toDouble());
+    pendiente.imprimiendo = objeto.value(kEstado).toString() == kImprimiendo;
+    pendiente.ultimo_impresora = objeto.value(kUltimoImpresora).toString();
+    pendiente.letra = objeto.contains(kLetraImpresora) ? objeto.value(kLetraImpresora).toString() : columna(venta, "letra").toString();
+    pendiente.nota_de_credito =
+        objeto.contains(kNotaDeCredito) ? objeto.value(kNotaDeCredito).toBool() : es_nota_de_credito(columna(venta, "tipo").toString());
+    pendiente.dispositivo = objeto.value(kDispositivo).toString();
+    pendiente.cancelado = objeto.value(kCancelado).toBool();
+    pendiente.cerrado = objeto.value(kCerrado).toBool();
+    if (objeto.value(kEstado).toString() == kSolicitandoCae) {
+        pendiente.afip = comprobante_de(objeto.value(kComprobanteAfip).toObject());
+        if (pendiente.afip->numero.toLongLong() <= 0) throw no_es_venta(ruta, QStringLiteral("el comprobante pedido a la AFIP no tiene número"));
+    }
+    return pendiente;
+}
+
+QList<std::pair<QString, Pendiente>> pendientes_legibles() {
+    QList<std::pair<QString, Pendiente>> lista;
+    for (const QString& ruta : archivos_ventas_pendientes()) {
+        try {
+            lista.append({ruta, leer_pendiente(ruta)});
+        } catch (const ErrorBrisolvek&) {
+        }
+    }
+    return lista;
+}
+
+}  // namespace En_Vuelo
+
+QString carpeta_ventas_pendientes() { return Carpetas::ruta_programa(kCarpetaVentasPendientes); }
+
+QStringList archivos_ventas_pendientes() {
+    const QDir dir(carpeta_ventas_pendientes());
+    QStringList rutas;
+    for (const QString& nombre : dir.entryList({QLatin1Char('*') + kExtension}, QDir::Files, QDir::Name)) rutas << dir.filePath(nombre);
+    return rutas;
+}
+
+QString escribir_venta_pendiente(const VentaArmada& venta) {
+    const QString carpeta = carpeta_ventas_pendientes();
+    const QString ruta = QDir(carpeta).filePath(nombre_nuevo());
+    escribir_en(ruta, objeto_venta(venta));
+    return ruta;
+}
+
+VentaArmada leer_venta_pendiente(const QString& ruta) { return leer_pendiente(ruta).venta; }
+
+ComprobanteSolicitado ComprobanteSolicitado::del_pedido(const QString& pedido) {
+    // The templates keep examples of elements inside comments: only the elements sent count.
+    static const QRegularExpression comentario(QStringLiteral("<!--.*?-->"), QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression prefijo(QStringLiteral("<(/?)[A-Za-z0-9_]+:"));
+    const QString texto = QString(pedido).remove(comentario).replace(prefijo, QStringLiteral("<\\1"));
+    const auto valor = [&](const char* tag) {
+        const QString v = Internet_functions::leer_tag_xml(QString::fromLatin1(tag), texto);
+        return v == Internet_functions::kNoDisponible ? QString() : v.trimmed();
+    };
+    ComprobanteSolicitado c;
+    c.punto_de_venta = valor("PtoVta");
+    c.tipo = valor("CbteTipo");
+    c.numero = valor("CbteDesde");
+    c.imp_total = valor("ImpTotal");
+    c.imp_neto = valor("ImpNeto");
+    c.imp_iva = valor("ImpIVA");
+    c.doc_tipo = valor("DocTipo");
+    c.doc_nro = valor("DocNro");
+    c.fecha = valor("CbteFch");
+    c.alicuotas = alicuotas_de(texto);
+    return c;
+}
+
+QStringList alicuotas_de(const QString& xml) {
+    static const QRegularExpression bloque(QStringLiteral("<(?:[A-Za-z0-9_]+:)?AlicIva>(.*?)</(?:[A-Za-z0-9_]+:)?AlicIva>"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression prefijo(QStringLiteral("<(/?)[A-Za-z0-9_]+:"));
+    QStringList alicuotas;
+    for (auto it = bloque.globalMatch(xml); it.hasNext();) {
+        const QString texto = it.next().captured(1).replace(prefijo, QStringLiteral("<\\1"));
+        const auto valor = [&](const char* tag) { return Internet_functions::leer_tag_xml(QString::fromLatin1(tag), texto).trimmed(); };
+        alicuotas << valor("Id") + QLatin1Char('|') + valor("BaseImp") + QLatin1Char('|') + valor("Importe");
+    }
+    return alicuotas;
+}
+
+QString ComprobanteSolicitado::nombre() const {
+    return punto_de_venta.rightJustified(5, QLatin1Char('0')) + QLatin1Char('-') + numero.rightJustified(8, QLatin1Char('0'));
+}
+
+}  // namespace Facturacion

@@ -1,0 +1,212 @@
+#include "invoicing/asiento_venta_pendiente.h"
+
+#include <QFile>
+
+#include "core/db_functions.h"
+#include "core/ini.h"
+#include "invoicing/archivo_venta_pendiente.h"
+#include "invoicing/carrito_venta_pendiente.h"
+#include "invoicing/mensajes_ventas_pendientes.h"
+#include "invoicing/veredictos_dispositivo.h"
+
+namespace Facturacion {
+namespace En_Vuelo {
+namespace {
+
+// Numbers a printed sale under the printer's own number: the TM-T900FA's also goes into its
+// reference, as a sale printed on it is known by it.
+void numerar_por_impresora(VentaArmada& venta, const QString& numero) {
+    const QString letra = columna(venta, "letra").toString();
+    const QString tipo = columna(venta, "tipo").toString();
+    const QString modelo = INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo"));
+    const bool de_impresora = modelo == kModeloTM900 || modelo == QLatin1String("Epson") ||
+                              (modelo == QLatin1String("Hasar") && tipo == QLatin1String("Factura"));
+    venta.cabecera[0] = (de_impresora ? tomar_nro_impresora(letra, tipo, numero) : obtener_nro_ticket(letra, tipo)).toLongLong();
+    if (modelo == kModeloTM900) poner_columna(venta, "nro_referencia", numero);
+}
+
+// Stores an issued voucher's sale exactly once: numbered (`numerar`), its file rewritten as
+// the finished sale (a store that fails then keeps it finished for the next time), stored, the
+// file gone with the commit. The cart still holding it is finished unless `su_carrito` is false.
+Resolucion asentar_emitido(const QString& ruta, VentaArmada& venta, const std::function<void(VentaArmada&)>& numerar, bool su_carrito) {
+    Resolucion r;
+    const QString referencia = venta.nro_referencia();
+    r.carrito = terminar_carrito_pendiente(referencia, su_carrito);
+    try {
+        if (numerar) numerar(venta);
+    } catch (const ErrorBrisolvek& error) {
+        r.decision = Decision::NoGuardada;
+        r.causa = error.descripcion();
+        registrar(QStringLiteral("ER VTA003 - ") + error.descripcion() + QStringLiteral(" (") + descripcion(venta) + QLatin1Char(')'), "E");
+        return r;
+    }
+    try {
+        escribir_en(ruta, objeto_venta(venta));
+    } catch (const ErrorBrisolvek& error) {
+        registrar(QStringLiteral("ER VTA002 - ") + error.descripcion() + QStringLiteral(" (") + descripcion(venta) + QLatin1Char(')'), "E");
+    }
+    try {
+        bool yaGuardada = false;
+        const qint32 id = guardar_venta(venta, &yaGuardada);
+        QFile::remove(ruta);
+        r.decision = yaGuardada ? Decision::YaGuardada : Decision::Guardada;
+        registrar(QStringLiteral("Se guardó la venta pendiente (") + descripcion(venta) + QStringLiteral(") con el ID '") + QString::number(id) +
+                      QLatin1Char('\''),
+                  "I");
+    } catch (const ErrorBrisolvek& error) {
+        // guardar_venta has logged the failure; the finished file stays for the next time.
+        r.decision = Decision::NoGuardada;
+        r.causa = DB_Functions::causa_para_usuario(error);
+        if (r.causa.isEmpty()) r.causa = error.descripcion();
+    }
+    return r;
+}
+
+// The finished sale written over its pending file (when it cannot be, the file as written
+// before the device was asked stands, and `queda` says so in the log), stored, the file gone.
+// Throws as guardar_venta does, the file left.
+qint32 guardar_terminada(const QString& ruta, const VentaArmada& venta, const QString& queda) {
+    try {
+        escribir_en(ruta, objeto_venta(venta));
+    } catch (const ErrorBrisolvek& e) {
+        registrar(QStringLiteral("ER VTA002 - ") + e.descripcion() + QStringLiteral(" (") + descripcion(venta) + QStringLiteral("); ") + queda,
+                  "E");
+    }
+    const qint32 id = guardar_venta(venta);
+    QFile::remove(ruta);
+    return id;
+}
+
+}  // namespace
+
+Resolucion asentar_ticket(const QString& ruta, Pendiente& p, bool su_carrito) {
+    const Veredicto v = decidir_ticket(p);
+    Resolucion r;
+    r.causa = v.causa;
+    if (v.estado == Estado::SinSaber) {
+        registrar(QStringLiteral("ER VTA004 - La venta pendiente (") + descripcion(p.venta) +
+                      QStringLiteral(") quedó sin saber si se imprimió su ticket: ") + v.causa + QStringLiteral("; se vuelve a consultar al volver a facturar"),
+                  "E");
+        return r;
+    }
+    if (v.estado == Estado::NoEmitido) {
+        QFile::remove(ruta);
+        terminar_carrito_pendiente(p.venta.nro_referencia(), false);
+        r.decision = Decision::NoRegistrada;
+        r.por_el_usuario = v.por_el_usuario;
+        registrar(QStringLiteral("La venta (") + descripcion(p.venta) + QStringLiteral(") no se guardó: ") +
+                      (v.por_el_usuario ? QString() : QStringLiteral("la impresora fiscal no imprimió su ticket (")) + v.causa +
+                      (v.por_el_usuario ? QString() : QStringLiteral(")")) + QStringLiteral("; se borra su archivo ") + ruta,
+                  "I");
+        return r;
+    }
+    r = asentar_emitido(ruta, p.venta, [&](VentaArmada& venta) { numerar_por_impresora(venta, v.numero); }, su_carrito);
+    r.numero = v.numero;
+    return r;
+}
+
+Resolucion asentar_solicitud(const QString& ruta, Pendiente& pendiente, bool su_carrito) {
+    VentaArmada& venta = pendiente.venta;
+    const ComprobanteSolicitado& pedido = *pendiente.afip;
+    const Veredicto v = decidir_afip(pendiente);
+    Resolucion r;
+    r.causa = v.causa;
+    if (v.estado == Estado::SinSaber) {
+        registrar(QStringLiteral("ER VTA006 - No se sabe todavía si la AFIP autorizó el comprobante ") + pedido.nombre() +
+                      QStringLiteral(" de la venta pendiente (") + descripcion(venta) + QStringLiteral("): ") + v.causa +
+                      QStringLiteral("; se vuelve a consultar más adelante"),
+                  "E");
+        return r;
+    }
+    if (v.estado == Estado::NoEmitido) {
+        r.decision = Decision::NoRegistrada;
+        r.por_el_usuario = v.por_el_usuario;
+        QFile::remove(ruta);
+        r.carrito = terminar_carrito_pendiente(venta.nro_referencia(), false);
+        registrar((v.por_el_usuario ? QStringLiteral("Se liberó el comprobante ") : QStringLiteral("La AFIP no registró el comprobante ")) +
+                      pedido.nombre() + QStringLiteral(" de la venta pendiente (") +
+                      descripcion(venta) + QStringLiteral("): ") + r.causa + QStringLiteral("; la venta no se guardó y se borra su archivo ") + ruta,
+                  "I");
+        return r;
+    }
+    poner_columna(venta, "FE_CAE_numero", v.cae);
+    poner_columna(venta, "FE_CAE_fechaVencimiento", v.vencimiento);
+    poner_columna(venta, "FE_CAE_ID", QString::number(pedido.numero.toLongLong()));
+    // The voucher's own point of sale, whatever the setting says now.
+    if (!pedido.punto_de_venta.isEmpty()) poner_columna(venta, "Puntoventa", pedido.punto_de_venta);
+    r = asentar_emitido(
+        ruta, venta,
+        [](VentaArmada& v) {
+            if (v.cabecera.value(0).toLongLong() == 0)
+                v.cabecera[0] = obtener_nro_ticket(columna(v, "letra").toString(), columna(v, "tipo").toString()).toLongLong();
+        },
+        su_carrito);
+    r.cae = v.cae;
+    r.numero = pedido.numero;
+    if (r.decision == Decision::Guardada || r.decision == Decision::YaGuardada)
+        registrar(QStringLiteral("La AFIP autorizó el comprobante ") + pedido.nombre() + QStringLiteral(" de la venta pendiente (") +
+                      descripcion(venta) + QLatin1Char(')'),
+                  "I");
+    return r;
+}
+
+Resolucion asentar_archivo(const QString& ruta, const VentaArmada& venta) {
+    Resolucion r;
+    try {
+        bool yaGuardada = false;
+        const qint32 id = guardar_venta(venta, &yaGuardada);
+        QFile::remove(ruta);
+        if (yaGuardada) {
+            r.decision = Decision::YaGuardada;
+            registrar(QStringLiteral("La venta pendiente (") + descripcion(venta) + QStringLiteral(") ya estaba guardada con el ID '") +
+                          QString::number(id) + QStringLiteral("'; se borra su archivo ") + ruta,
+                      "I");
+            return r;
+        }
+        r.decision = Decision::Guardada;
+        registrar(QStringLiteral("Se guardó la venta pendiente (") + descripcion(venta) + QStringLiteral(") con el ID '") +
+                      QString::number(id) + QStringLiteral("'"),
+                  "I");
+    } catch (const ErrorBrisolvek&) {
+        // guardar_venta has logged the failure; the file stays for the next time.
+        r.decision = Decision::NoGuardada;
+    }
+    return r;
+}
+
+qint32 guardar_venta_impresa(const QString& ruta, const DatosCabecera& cabecera, const QList<DatosItem>& items,
+                             const QList<qint64>& reemplaza, const QString& numero) {
+    VentaArmada venta = armar_venta_numerada(cabecera, items, 0, reemplaza);
+    numerar_por_impresora(venta, numero);
+    // The file written before the print still stands for the sale, and its number decides it.
+    return guardar_terminada(ruta, venta, QStringLiteral("queda el archivo escrito antes de imprimir"));
+}
+
+qint32 guardar_venta_autorizada(const QString& ruta, const DatosCabecera& cabecera, const QList<DatosItem>& items,
+                                const QList<qint64>& reemplaza, const QString& punto_de_venta) {
+    VentaArmada venta = armar_venta(cabecera, items, reemplaza);
+    if (ruta.isEmpty()) return guardar_venta_con_documento_fiscal(venta);
+    // The voucher's own point of sale, as the request named it.
+    if (!punto_de_venta.isEmpty()) poner_columna(venta, "Puntoventa", punto_de_venta);
+    return guardar_terminada(ruta, venta, QStringLiteral("queda el archivo escrito antes de pedir el comprobante"));
+}
+
+}  // namespace En_Vuelo
+
+using namespace En_Vuelo;
+
+qint32 guardar_venta_con_documento_fiscal(const VentaArmada& venta) {
+    QString ruta;
+    try {
+        ruta = escribir_venta_pendiente(venta);
+    } catch (const ErrorBrisolvek& error) {
+        registrar(QStringLiteral("ER VTA002 - ") + error.descripcion() + QStringLiteral(" (") + descripcion(venta) +
+                QStringLiteral("); se guarda la venta sin él"),
+            "E");
+    }
+    const qint32 id = guardar_venta(venta);
+    if (!ruta.isEmpty()) QFile::remove(ruta);
+    return id;
+}
+
+}  // namespace Facturacion

@@ -1,0 +1,122 @@
+#pragma once
+// A voucher in flight. A fiscal voucher exists outside the program the moment the device
+// issues it; between that and the stored sale its file holds one state, the same for the
+// tax authority (invoices and credit notes) and the printers that keep a last number (the
+// Epson and Hasar controls, the TM-T900FA by voucher type):
+//   pedido      written before the device is asked, with what it is asked (the voucher the
+//               request names; the printer, the letter and kind of the ticket and the
+//               printer's last number of that letter and kind, which must be known: a printer
+//               that does not tell it prints nothing);
+//   emitido     the device's own answer shows the voucher (its number moved on, its record
+//               holds it with the same amounts): stored once, under the device's number,
+//               its cart finished; a store that fails keeps the file, finished;
+//   no emitido  the device's answer shows none (a clean refusal, the same number as before,
+//               no such record): the file goes;
+//   sin saber   the device does not answer after a few tries: the file stays, never guessed,
+//               and no other voucher is asked of that device (the same printer, the same
+//               point of sale) until it answers, at the next sale, at the start or when the
+//               clerk presses again; the clerk is told not to issue that cart again.
+// A cancel the program makes while a ticket is in flight is noted in the file before the
+// call, and a number that moves after it is never a printed ticket. A press that settles an
+// earlier voucher stops there: asking a new one is the next press.
+//
+// The machinery lives in namespace En_Vuelo, one job a file, each below this header:
+//   archivo_venta_pendiente   the pending record's file form (pedido as written, read back)
+//   veredictos_dispositivo    each device's verdict (the printer's number of the ticket's
+//                             letter, the tax authority's record of the voucher asked)
+//   asiento_venta_pendiente   storing what a verdict says was issued, exactly once
+//   mensajes_ventas_pendientes  what the clerk is told
+// and the flows of a sale (ventas_pendientes.h) use them from above.
+#include <QString>
+#include <QStringList>
+#include <exception>
+#include <functional>
+#include <optional>
+
+#include "core/log.h"
+#include "invoicing/ventas_pendientes.h"
+
+namespace Facturacion {
+namespace En_Vuelo {
+
+// The devices as the configuration names them.
+inline const QString kModeloElectronico = QStringLiteral("Factura Electronica A.F.I.P.");
+// The printer that numbers each voucher type apart, through its library; its number goes
+// into the sale's reference.
+inline const QString kModeloTM900 = QStringLiteral("Epson TM-T900FA");
+
+// One pending file read back: the sale and, while its voucher is in flight, that state.
+struct Pendiente {
+    VentaArmada venta;
+    bool imprimiendo = false;   // asked of a printer that keeps its last number
+    QString ultimo_impresora;   // that number before the print ("" in older files: none printed)
+    QString letra;              // the letter whose number that is
+    bool nota_de_credito = false;  // and whether of the credit notes'
+    QString dispositivo;        // the printer asked ("" in older files: the configured one)
+    bool cancelado = false;     // the program cancelled a voucher and the number since is not known
+    bool cerrado = false;       // the printer answered the close as done
+    std::optional<ComprobanteSolicitado> afip;  // asked of the tax authority, not decided yet
+};
+
+// Where a device's answer moves a voucher asked of it (pedido is its file, written before).
+enum class Estado { Emitido, NoEmitido, SinSaber };
+
+// What the device answered about one voucher in flight.
+struct Veredicto {
+    Estado estado = Estado::SinSaber;
+    QString numero;   // Emitido: the device's own number
+    QString cae, vencimiento;
+    QString causa;    // why not issued, or why it is not known
+    bool por_el_usuario = false;  // the device's answer left it open and the clerk settled it
+};
+
+// How the state was settled for the clerk: the stored sale, the reason, the cart.
+struct Resolucion {
+    enum class Decision { Guardada, YaGuardada, NoRegistrada, SinSaber, NoGuardada };
+    Decision decision = Decision::SinSaber;
+    QString cae;
+    QString numero;
+    QString causa;
+    QString carrito;  // what became of the cart that held the sale ("" when none did)
+    bool por_el_usuario = false;  // released by the clerk (Veredicto::por_el_usuario)
+    bool emitido() const { return decision == Decision::Guardada || decision == Decision::YaGuardada || decision == Decision::NoGuardada; }
+};
+using Decision = Resolucion::Decision;
+
+// The voucher being asked of a device right now: its file and state, kept as the device's
+// facade reports a cancel, an unclear answer or a refusal.
+struct EnVuelo {
+    Pendiente pendiente;
+    QString ruta;  // its pending file, once written
+    bool incierta = false;   // the tax authority's answer did not tell
+    bool rechazada = false;  // the tax authority refused it, cleanly
+    QString motivo;
+};
+
+// The voucher in flight now, nullptr when none.
+EnVuelo*& en_vuelo();
+// Runs `pedir` with `vuelo` as the voucher in flight; an error it raises is answered apart.
+bool con_vuelo(EnVuelo& vuelo, const std::function<bool()>& pedir, std::exception_ptr& error);
+
+// What the clerk reads of the earlier vouchers a press settled.
+struct Previas {
+    std::optional<Resolucion> propia;  // this same sale's
+    QStringList guardadas;             // each stored one: its voucher, total and lines
+    QStringList sin_decidir;           // those still undecided on this device
+    bool informado = false;
+};
+
+// A header column of the sale by name, and set.
+QVariant columna(const VentaArmada& venta, const char* nombre);
+void poner_columna(VentaArmada& venta, const char* nombre, const QVariant& valor);
+// Whether a sale of this kind is a credit note, which the printers number apart.
+inline bool es_nota_de_credito(const QString& tipo) { return tipo == QStringLiteral("Nota de Crédito"); }
+
+// The same sale: its own reference on the same machine. Another customer's cart with the
+// same lines and total is another sale.
+bool misma_venta(const VentaArmada& a, const VentaArmada& b);
+
+inline void registrar(const QString& mensaje, const char* tipo) { General_Functions::escribir_log(mensaje, QString::fromLatin1(tipo)); }
+
+}  // namespace En_Vuelo
+}  // namespace Facturacion

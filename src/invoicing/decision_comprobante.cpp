@@ -1,0 +1,167 @@
+#include "invoicing/decision_comprobante.h"
+
+#include <cmath>
+
+#include <QDate>
+#include <QVariant>
+#include <QStringList>
+
+#include "core/db_functions.h"
+#include "core/log.h"
+#include "core/numeros.h"
+#include "invoicing/venta_guardada.h"
+#include "invoicing/ventas_pendientes.h"
+#include "platform/dialogos.h"
+
+namespace Facturacion {
+namespace {
+
+const QString kTituloDecision = QStringLiteral("Comprobante sin decidir");
+
+// A voucher's date "yyyymmdd" as the clerk reads it.
+QString fecha_legible(const QString& fecha) {
+    const QDate d = QDate::fromString(fecha.trimmed(), QStringLiteral("yyyyMMdd"));
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : fecha;
+}
+
+// The amounts of a voucher of the tax authority, as asked or as held, one per line.
+QString importes_afip(const QString& total, const QString& neto, const QString& iva, const QString& doc_tipo, const QString& doc_nro,
+                      const QString& fecha, const QStringList& alicuotas) {
+    QStringList lineas;
+    lineas << QStringLiteral("    total ") + total + QStringLiteral(", neto ") + neto + QStringLiteral(", IVA ") + iva;
+    QStringList bloques;
+    for (const QString& a : alicuotas)
+        bloques << QStringLiteral("código ") + a.section(QLatin1Char('|'), 0, 0) + QStringLiteral(": base ") + a.section(QLatin1Char('|'), 1, 1) +
+                       QStringLiteral(", IVA ") + a.section(QLatin1Char('|'), 2, 2);
+    if (!bloques.isEmpty()) lineas << QStringLiteral("    alícuotas: ") + bloques.join(QStringLiteral("; "));
+    lineas << QStringLiteral("    documento ") + doc_tipo + QLatin1Char(' ') + doc_nro + QStringLiteral(", fecha ") + fecha_legible(fecha);
+    return lineas.join(QLatin1Char('\n'));
+}
+
+// Asks the clerk; Enter leaves the voucher as it is. When `guardada` (the stored sale that
+// holds the number) is not empty the voucher cannot be this sale: only releasing the request
+// or leaving it for later is offered.
+DecisionCajero preguntar(const QString& motivo, const QString& pedido, const QString& tiene, const QString& guardar_con, const QString& bloquea,
+                         const QString& guardada) {
+    const QString liberar =
+        QStringLiteral(": no es esta venta. Se libera el pedido: la venta no se guarda y su carrito puede facturarse de nuevo.\n"
+                       "Cancelar: decidirlo más tarde. ") +
+        bloquea;
+    const QString comienzo = motivo + QStringLiteral("\n\nSe pidió:\n") + pedido + QStringLiteral("\n\n") + tiene + QStringLiteral("\n\n");
+    if (!guardada.isEmpty()) {
+        const QString texto = comienzo + QStringLiteral("No puede guardarse como esta venta: ") + guardar_con +
+                              QStringLiteral(" ya es el de la venta guardada (") + guardada +
+                              QStringLiteral("), y un comprobante se guarda una sola vez.\nAceptar") + liberar;
+        return Dialogos::instancia().mensaje(texto, Dialogos::Botones::AceptarCancelar, Dialogos::Icono::Exclamacion, kTituloDecision,
+                                             Dialogos::Respuesta::Cancelar) == Dialogos::Respuesta::Aceptar
+                   ? DecisionCajero::NoEsEstaVenta
+                   : DecisionCajero::MasTarde;
+    }
+    const QString texto = comienzo + QStringLiteral("Sólo usted puede decidirlo (revise el comprobante emitido):\nSí: es esta venta. Se guarda una sola vez con ") +
+                          guardar_con + QStringLiteral(" y su carrito queda terminado.\nNo") + liberar;
+    switch (Dialogos::instancia().mensaje(texto, Dialogos::Botones::SiNoCancelar, Dialogos::Icono::Pregunta, kTituloDecision,
+                                          Dialogos::Respuesta::Cancelar)) {
+        case Dialogos::Respuesta::Si: return DecisionCajero::EsEstaVenta;
+        case Dialogos::Respuesta::No: return DecisionCajero::NoEsEstaVenta;
+        default: return DecisionCajero::MasTarde;
+    }
+}
+
+void anotar_decision(DecisionCajero decision, const QString& cual, const QString& venta, const QString& guardar_con, const QString& guardada) {
+    const QString sobre = cual + QStringLiteral(" (") + venta.section(QLatin1Char('\n'), 0, 0) + QLatin1Char(')');
+    if (!guardada.isEmpty())
+        General_Functions::escribir_log(QStringLiteral("No se ofrece guardar ") + sobre + QStringLiteral(" como esa venta: ") + guardar_con +
+                                            QStringLiteral(" ya es el de la venta guardada (") + guardada + QLatin1Char(')'),
+                                        QStringLiteral("I"));
+    switch (decision) {
+        case DecisionCajero::EsEstaVenta:
+            General_Functions::escribir_log(QStringLiteral("El usuario indicó que ") + sobre + QStringLiteral(" es el de esa venta: se guarda con ") +
+                                                guardar_con,
+                                            QStringLiteral("I"));
+            break;
+        case DecisionCajero::NoEsEstaVenta:
+            General_Functions::escribir_log(QStringLiteral("El usuario indicó que ") + sobre + QStringLiteral(" no es el de esa venta: se libera sin guardarla"),
+                                            QStringLiteral("I"));
+            break;
+        case DecisionCajero::MasTarde:
+            General_Functions::escribir_log(QStringLiteral("El usuario dejó para más tarde decidir si ") + sobre + QStringLiteral(" es el de esa venta"),
+                                            QStringLiteral("I"));
+            break;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The stored sale, other than `venta`, of its letter and kind at `punto_de_venta` whose
+// `columna_numero` (a fixed column name) holds `numero`, as the clerk reads it.
+QString guardada_con(const VentaArmada& venta, const char* columna_numero, const QVariant& numero, const QString& punto_de_venta) {
+    const auto columna = [&](const char* nombre) { return venta.cabecera.value(columnas_cabecera().indexOf(QLatin1String(nombre))); };
+    const DB_Functions::Filas filas = DB_Functions::obtener_filas(
+        QStringLiteral("SELECT nro_referencia, fecha, FE_CAE_numero, Total FROM Brisolvek_facturas WHERE ") + QLatin1String(columna_numero) +
+            QStringLiteral(" = ? AND letra = ? AND tipo = ? AND IFNULL(Puntoventa, '') = ? AND IFNULL(nro_referencia, '') <> ? ORDER BY id LIMIT 1"),
+        QStringLiteral("internal"), {numero, columna("letra"), columna("tipo"), punto_de_venta, venta.nro_referencia()});
+    if (!filas.es_tabla() || filas.cantidad_filas() == 0) return QString();
+    const QString cae = DB_Functions::texto_o_vacio(filas.valor(2, 0));
+    return QStringLiteral("referencia ") + DB_Functions::texto_o_vacio(filas.valor(0, 0)) + QStringLiteral(" del ") +
+           DB_Functions::texto_o_vacio(filas.valor(1, 0)) + (cae.isEmpty() ? QString() : QStringLiteral(", CAE ") + cae) + QStringLiteral(", total $ ") +
+           Numeros::texto_dinero(std::fabs(filas.valor(3, 0).toDouble()));
+}
+
+qlonglong numero_de(const QString& texto) {
+    bool entero = false;
+    const qlonglong n = texto.trimmed().toLongLong(&entero);
+    return entero ? n : 0;
+}
+
+}  // namespace
+
+QString venta_guardada_con_ticket(const VentaArmada& venta, const QString& numero) {
+    const qlonglong n = numero_de(numero);
+    if (n <= 0) return QString();
+    return guardada_con(venta, "nro_ticket", n, venta.cabecera.value(columnas_cabecera().indexOf(QLatin1String("Puntoventa"))).toString());
+}
+
+QString venta_guardada_con_comprobante(const VentaArmada& venta, const ComprobanteSolicitado& pedido) {
+    const qlonglong n = numero_de(pedido.numero);
+    if (n <= 0) return QString();
+    return guardada_con(venta, "FE_CAE_ID", QString::number(n), pedido.punto_de_venta);
+}
+
+DecisionCajero decidir_comprobante_afip(const QString& venta, const ComprobanteSolicitado& pedido, const ComprobanteConsultado& afip,
+                                        const QString& motivo, const QString& guardada) {
+    const QString pedido_texto = QStringLiteral("    comprobante ") + pedido.nombre() + QStringLiteral(" para la venta ") + venta + QLatin1Char('\n') +
+                                 importes_afip(pedido.imp_total, pedido.imp_neto, pedido.imp_iva, pedido.doc_tipo, pedido.doc_nro, pedido.fecha,
+                                               pedido.alicuotas);
+    const QString tiene = QStringLiteral("La AFIP tiene (consulta del comprobante ") + pedido.nombre() + QStringLiteral("):\n    CAE ") + afip.cae +
+                          QStringLiteral(", vence ") + fecha_legible(afip.vencimiento) + QLatin1Char('\n') +
+                          importes_afip(afip.imp_total, afip.imp_neto, afip.imp_iva, afip.doc_tipo, afip.doc_nro, afip.fecha, afip.alicuotas);
+    const QString guardar_con = QStringLiteral("el comprobante ") + pedido.nombre() + QStringLiteral(" y el CAE ") + afip.cae;
+    const DecisionCajero decision =
+        preguntar(QStringLiteral("No se sabe si el comprobante ") + pedido.nombre() + QStringLiteral(" que autorizó la AFIP es el de esta venta: ") + motivo +
+                      QLatin1Char('.'),
+                  pedido_texto, tiene, guardar_con,
+                  QStringLiteral("Mientras tanto no se pide otro comprobante en el punto de venta ") + pedido.punto_de_venta + QLatin1Char('.'),
+                  guardada);
+    anotar_decision(decision, QStringLiteral("el comprobante ") + pedido.nombre() + QStringLiteral(" de la AFIP"), venta, guardar_con, guardada);
+    return decision;
+}
+
+DecisionCajero decidir_ticket_impresora(const QString& venta, const QString& letra, const QString& ultimo_antes, const QString& ultimo_ahora,
+                                        const QString& motivo, const QString& guardada) {
+    const auto numero = [](const QString& n) { return n.trimmed().isEmpty() ? QStringLiteral("ninguno") : n.trimmed(); };
+    const QString pedido_texto = QStringLiteral("    el ticket (letra ") + letra + QStringLiteral(") de la venta ") + venta +
+                                 QStringLiteral("\n    cuando el último comprobante de la impresora era el ") + numero(ultimo_antes);
+    const QString tiene = QStringLiteral("La impresora fiscal tiene ahora como último comprobante de la letra ") + letra + QStringLiteral(" el ") +
+                          numero(ultimo_ahora) + QLatin1Char('.');
+    const QString guardar_con = QStringLiteral("el número ") + numero(ultimo_ahora) + QStringLiteral(" de la impresora");
+    const DecisionCajero decision = preguntar(
+        QStringLiteral("No se sabe si la impresora fiscal imprimió el ticket de esta venta: ") + motivo + QLatin1Char('.'), pedido_texto, tiene,
+        guardar_con, QStringLiteral("Mientras tanto no se imprime otro ticket en esta impresora."), guardada);
+    anotar_decision(decision, QStringLiteral("el ticket ") + numero(ultimo_ahora) + QStringLiteral(" de la impresora fiscal"), venta, guardar_con,
+                    guardada);
+    return decision;
+}
+
+}  // namespace Facturacion

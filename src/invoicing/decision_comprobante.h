@@ -1,0 +1,40 @@
+#pragma once
+// The clerk's decision on a voucher in flight that the device's own answer leaves undecided:
+// the tax authority holds the number asked with the same document, date and total but other
+// VAT amounts, or the printer said it closed the ticket while its last number for the letter
+// did not move. The program does not guess which sale that voucher is; the clerk, shown what
+// was asked beside what the device holds, says whether it is this sale (stored once under the
+// device's number and CAE, its cart finished), not this sale (the record released, nothing
+// stored), or leaves it for later (it stays undecided and keeps blocking that device). Each
+// answer is logged. A number a stored sale of the same point of sale, letter and kind already
+// holds is never offered as this sale's: a voucher is stored once, so the clerk is told which
+// sale holds it and may only release the request or leave it for later.
+#include <QString>
+
+#include "invoicing/servicios_fiscales.h"
+
+namespace Facturacion {
+
+struct ComprobanteSolicitado;
+struct VentaArmada;
+
+enum class DecisionCajero { EsEstaVenta, NoEsEstaVenta, MasTarde };
+
+// The stored sale, other than `venta` (another reference), of the same letter and kind that
+// already holds the voucher, as the clerk reads it (its reference, date, CAE and total); ""
+// when none does. The printer's number at the sale's point of sale:
+QString venta_guardada_con_ticket(const VentaArmada& venta, const QString& numero);
+// The tax authority's number asked in `pedido` at its point of sale:
+QString venta_guardada_con_comprobante(const VentaArmada& venta, const ComprobanteSolicitado& pedido);
+
+// The voucher of the tax authority: `venta` the sale as the clerk reads it (reference, total,
+// lines), `motivo` why it stays undecided, `guardada` the stored sale that already holds its
+// number ("" when none).
+DecisionCajero decidir_comprobante_afip(const QString& venta, const ComprobanteSolicitado& pedido, const ComprobanteConsultado& afip,
+                                        const QString& motivo, const QString& guardada);
+
+// The printer's ticket of a receipt of `letra`: its last number before the print and now.
+DecisionCajero decidir_ticket_impresora(const QString& venta, const QString& letra, const QString& ultimo_antes, const QString& ultimo_ahora,
+                                        const QString& motivo, const QString& guardada);
+
+}  // namespace Facturacion

@@ -1,0 +1,171 @@
+#include "invoicing/mensajes_ventas_pendientes.h"
+
+#include <cmath>
+
+#include "core/numeros.h"
+#include "core/soap.h"
+#include "invoicing/mensajes_retenidos.h"
+
+namespace Facturacion {
+namespace En_Vuelo {
+
+QString descripcion(const VentaArmada& venta) {
+    QString texto = QStringLiteral("referencia ") + venta.nro_referencia() + QStringLiteral(" del ") + venta.fecha();
+    if (!venta.cae().isEmpty()) texto += QStringLiteral(", CAE ") + venta.cae();
+    return texto;
+}
+
+QString que_se_guardo(const VentaArmada& venta) {
+    return columna(venta, "tipo").toString() == QStringLiteral("Nota de Crédito") ? QStringLiteral("la nota de crédito") : QStringLiteral("la venta");
+}
+
+QString total_de(const VentaArmada& venta) { return QStringLiteral("$ ") + Numeros::texto_dinero(std::fabs(columna(venta, "Total").toDouble())); }
+
+QString detalle_venta(const VentaArmada& venta) {
+    QString texto = QStringLiteral("total ") + total_de(venta);
+    const qsizetype cantidad = columnas_items().indexOf(QLatin1String("cantidad")) - 2;
+    const qsizetype descripcion = columnas_items().indexOf(QLatin1String("descripcion_nueva")) - 2;
+    for (const QVariantList& item : venta.items)
+        texto += QStringLiteral("\n    ") + Numeros::texto_numero(item.value(cantidad).toDouble()) + QStringLiteral(" x ") + item.value(descripcion).toString();
+    return texto;
+}
+
+bool es_nota_de_credito(const ComprobanteSolicitado& c) {
+    const int tipo = c.tipo.toInt();
+    return tipo == 3 || tipo == 8 || tipo == 13;
+}
+
+QString el_comprobante(const ComprobanteSolicitado& c) {
+    return (es_nota_de_credito(c) ? QStringLiteral("la nota de crédito ") : QStringLiteral("el comprobante ")) + c.nombre();
+}
+
+QString titulo_afip(const ComprobanteSolicitado& c) {
+    return es_nota_de_credito(c) ? QStringLiteral("Nota de crédito electrónica") : QStringLiteral("Factura electrónica");
+}
+
+QString texto_decision(const Resolucion& r, const ComprobanteSolicitado& pedido, const VentaArmada& venta) {
+    const QString carrito = r.carrito.isEmpty() ? QString() : QLatin1Char(' ') + r.carrito;
+    switch (r.decision) {
+        case Decision::Guardada:
+        case Decision::YaGuardada:
+            // Settled this way the sale got no document: the search of stored sales makes it.
+            return QStringLiteral("AFIP autorizó ") + el_comprobante(pedido) + QStringLiteral("; ") + que_se_guardo(venta) +
+                   QStringLiteral(" se guardó con el CAE ") + r.cae + QLatin1Char('.') + carrito +
+                   QStringLiteral(" Para imprimir o enviar el comprobante búsquelo en \"Búsqueda de Comprobantes\" y use \"Recuperar "
+                                  "Facsímil\".");
+        case Decision::NoRegistrada:
+            if (r.por_el_usuario)
+                return QStringLiteral("Como indicó, no es el comprobante de esta venta: se liberó el pedido y la venta no se guardó; puede "
+                                      "facturarla de nuevo.") +
+                       carrito;
+            return (es_nota_de_credito(pedido) ? QStringLiteral("AFIP no registró ") + el_comprobante(pedido) + QStringLiteral("; puede intentar de nuevo.")
+                                               : QStringLiteral("AFIP no lo registró; puede intentar de nuevo.")) +
+                   carrito;
+        case Decision::NoGuardada:
+            return QStringLiteral("AFIP autorizó ") + el_comprobante(pedido) + QStringLiteral(" con el CAE ") + r.cae +
+                   QStringLiteral(", pero no se pudo guardar ") + que_se_guardo(venta) + QStringLiteral(": ") + r.causa +
+                   QStringLiteral(" Queda pendiente y se guardará al volver a facturar.") + carrito;
+        case Decision::SinSaber:
+            break;
+    }
+    return QStringLiteral("No se sabe si la AFIP autorizó ") + el_comprobante(pedido) + QStringLiteral(" (") + r.causa +
+           QStringLiteral("). Queda pendiente: no vuelva a facturar esa venta; se consultará a la AFIP antes de pedir otro comprobante en "
+                          "ese punto de venta y al abrir el programa. ") +
+           kVenderSinFactura;
+}
+
+void informar(const QString& texto, Dialogos::Icono icono, const QString& titulo) {
+    Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, icono, titulo);
+}
+
+Dialogos::Icono icono_decision(Decision d) {
+    return d == Decision::Guardada || d == Decision::YaGuardada ? Dialogos::Icono::Informacion : Dialogos::Icono::Exclamacion;
+}
+
+bool preguntar_consulta_afip(const QStringList& esperan) {
+    // Each question may first wait for a login, then for its own answer.
+    const QString texto =
+        QStringLiteral("Estos comprobantes se pidieron a la AFIP y no se sabe si los autorizó, porque su respuesta no llegó:\n- ") +
+        esperan.join(QStringLiteral("\n- ")) +
+        QStringLiteral("\n\nPara saberlo hay que consultar a la AFIP; si no responde, la consulta puede tardar hasta ") +
+        QString::number(2 * Internet_functions::kLimiteSoapMs / 60000) +
+        QStringLiteral(" minutos por comprobante, y el programa espera sin poder usarse.\n\n¿Consultar a la AFIP ahora?\n\nSi "
+                       "responde No, se consultará al volver a facturar; no se pedirá otro comprobante en ese punto de venta hasta saberlo. ") +
+        kVenderSinFactura;
+    return Dialogos::instancia().mensaje(texto, Dialogos::Botones::SiNo, Dialogos::Icono::Pregunta,
+                                         QStringLiteral("Comprobantes sin respuesta de la AFIP"), Dialogos::Respuesta::Si) ==
+           Dialogos::Respuesta::Si;
+}
+
+void informar_ventas_pendientes(const QStringList& guardadas, const QStringList& no_registradas, const QStringList& sin_respuesta,
+                                const QStringList& tickets_sin_saber) {
+    if (!guardadas.isEmpty())
+        Dialogos::instancia().mensaje(QStringLiteral("Se guardaron las ventas que habían quedado pendientes:\n") + guardadas.join(QLatin1Char('\n')),
+                                      Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, QStringLiteral("Ventas pendientes"));
+    if (!no_registradas.isEmpty())
+        Dialogos::instancia().mensaje(QStringLiteral("Estas ventas habían quedado esperando la respuesta de la AFIP. AFIP no las registró, así "
+                                                     "que no se guardaron; puede facturarlas de nuevo:\n") +
+                                          no_registradas.join(QLatin1Char('\n')),
+                                      Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion, QStringLiteral("Ventas pendientes"));
+    if (!sin_respuesta.isEmpty())
+        Dialogos::instancia().mensaje(QStringLiteral("La AFIP no respondió la consulta por estos comprobantes:\n") + sin_respuesta.join(QLatin1Char('\n')) +
+                                          QStringLiteral("\n\nQuedan pendientes: se consultará a la AFIP antes de pedir otro comprobante. ") +
+                                          kVenderSinFactura,
+                                      Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion, QStringLiteral("Ventas pendientes"));
+    if (!tickets_sin_saber.isEmpty())
+        Dialogos::instancia().mensaje(QStringLiteral("La impresora fiscal no dijo si imprimió el ticket de estas ventas:\n") + tickets_sin_saber.join(QLatin1Char('\n')) +
+                                          QStringLiteral("\n\nQuedan pendientes: no las vuelva a facturar; se consultará a la impresora antes de imprimir otro "
+                                                         "ticket."),
+                                      Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion, QStringLiteral("Ventas pendientes"));
+}
+
+void informar_impresora(const QString& texto, Dialogos::Icono icono) { informar(texto, icono, QStringLiteral("Impresora fiscal")); }
+
+void informar_ticket_tras_guardadas(const QStringList& guardadas) {
+    informar_impresora(QStringLiteral("No se imprimió todavía el ticket de esta venta: antes se guardó la venta del ticket ") +
+                           guardadas.join(QStringLiteral(", ")) +
+                           QStringLiteral(", como se indicó. Si esta venta es la misma, no la facture de nuevo; si es otra, presione otra vez "
+                                          "para imprimir su ticket."),
+                       Dialogos::Icono::Exclamacion);
+}
+
+void informar_ticket_tras_sin_decidir(const QStringList& sin_decidir) {
+    informar_impresora(QStringLiteral("No se imprimió esta venta: la impresora fiscal todavía no dijo si imprimió el ticket de una venta "
+                                      "anterior:\n- ") +
+                           sin_decidir.join(QStringLiteral("\n- ")) +
+                           QStringLiteral("\n\nNo vuelva a facturar ese carrito: puede que su ticket esté impreso. Revise la impresora (encendida, "
+                                          "conectada, con papel) y presione de nuevo: se le volverá a preguntar antes de imprimir."),
+                       Dialogos::Icono::Exclamacion);
+}
+
+void informar_impresora_sin_numero() {
+    informar_impresora(QStringLiteral("No se imprimió el ticket: la impresora fiscal no respondió al consultar su último comprobante. No se "
+                                      "emitió nada y el carrito queda como estaba; revise la impresora y presione de nuevo."),
+                       Dialogos::Icono::Exclamacion);
+}
+
+void informar_ticket_sin_saber(bool ok, const QString& causa) {
+    // A ticket is issued only by its close: one never asked to close was not issued, though the
+    // record stays until the printer's number says so.
+    informar_impresora(
+        !ok && !MensajesRetenidos::cierre_pedido()
+            ? QStringLiteral("La impresora fiscal dejó de responder antes de que se le pidiera cerrar el ticket de esta venta (") + causa +
+                  QStringLiteral("), así que el ticket no se emitió. Revise la impresora (encendida, conectada, con papel) y presione de "
+                                 "nuevo: antes de imprimir se confirmará con la impresora.")
+            : (ok ? QStringLiteral("La impresora fiscal imprimió el ticket de esta venta pero no informó su número (")
+                  : QStringLiteral("No se sabe si la impresora fiscal imprimió el ticket de esta venta (")) +
+                  causa +
+                  QStringLiteral("). La venta queda pendiente y se guardará con el número que la impresora informe, al volver a facturar "
+                                 "o al abrir el programa. No vuelva a facturar este carrito."),
+        Dialogos::Icono::Exclamacion);
+}
+
+void informar_ticket_con_error(const QString& numero) {
+    informar_impresora(QStringLiteral("La impresora fiscal informó un error, pero imprimió el ticket de esta venta: la venta se guardó con el "
+                                      "comprobante ") +
+                           numero + QLatin1Char('.'),
+                       Dialogos::Icono::Informacion);
+}
+
+}  // namespace En_Vuelo
+}  // namespace Facturacion

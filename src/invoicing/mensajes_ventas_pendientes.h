@@ -1,0 +1,66 @@
+#pragma once
+// What the clerk reads about a voucher in flight (see comprobante_en_vuelo.h): the sale as
+// the clerk recognises it, how a voucher was settled, and the boxes that say it.
+#include <QString>
+
+#include "invoicing/comprobante_en_vuelo.h"
+#include "platform/dialogos.h"
+
+namespace Facturacion {
+namespace En_Vuelo {
+
+// A voucher asked of the tax authority, as the clerk reads it: a credit note is named as such,
+// under its own title, never read as the invoice of the same number.
+bool es_nota_de_credito(const ComprobanteSolicitado& c);
+QString el_comprobante(const ComprobanteSolicitado& c);
+QString titulo_afip(const ComprobanteSolicitado& c);
+// The sale as the log and the clerk name it: its reference, date and CAE.
+QString descripcion(const VentaArmada& venta);
+// What one sale's document is called in the clerk's messages.
+QString que_se_guardo(const VentaArmada& venta);
+// Its total as money ("$ 1.234,50").
+QString total_de(const VentaArmada& venta);
+// The sale as the clerk recognises it: its total and its lines.
+QString detalle_venta(const VentaArmada& venta);
+
+// Only other sales: the one waiting, stored that way too, would be stored twice.
+inline const QString kVenderSinFactura = QStringLiteral(
+    "Mientras tanto puede seguir vendiendo otros carritos sin factura electrónica: en la facturación destilde \"Imprimir factura\" y "
+    "use \"Guardar Venta\". La venta que espera la respuesta no se guarda así: quedaría guardada dos veces.");
+
+// The sentence that says how a voucher was decided, and what became of its cart.
+QString texto_decision(const Resolucion& r, const ComprobanteSolicitado& pedido, const VentaArmada& venta);
+// A box with the clerk's one button.
+void informar(const QString& texto, Dialogos::Icono icono, const QString& titulo = QStringLiteral("Factura electrónica"));
+// Information for a sale stored, a warning otherwise.
+Dialogos::Icono icono_decision(Decision d);
+
+// Before the tax authority is asked at the start about the vouchers that wait: which ones, and
+// how long the question may take. Whether to ask now.
+bool preguntar_consulta_afip(const QStringList& esperan);
+
+// What the start settled, each kind in its box: the sales stored, those the tax authority
+// did not register, and (when the clerk chose to wait for them) the vouchers still undecided.
+void informar_ventas_pendientes(const QStringList& guardadas, const QStringList& no_registradas, const QStringList& sin_respuesta,
+                                const QStringList& tickets_sin_saber);
+
+// A box of the printed sale, under the printer's title.
+void informar_impresora(const QString& texto, Dialogos::Icono icono);
+
+// A press that stored earlier tickets instead of printing this one.
+void informar_ticket_tras_guardadas(const QStringList& guardadas);
+
+// A press that found earlier tickets on the printer still undecided.
+void informar_ticket_tras_sin_decidir(const QStringList& sin_decidir);
+
+// The printer did not tell its number before the print: nothing printed.
+void informar_impresora_sin_numero();
+
+// The printer did not tell whether it printed the ticket (`ok`: it said it closed it).
+void informar_ticket_sin_saber(bool ok, const QString& causa);
+
+// The printer reported an error but printed the ticket, stored under its number.
+void informar_ticket_con_error(const QString& numero);
+
+}  // namespace En_Vuelo
+}  // namespace Facturacion

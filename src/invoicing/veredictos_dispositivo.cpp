@@ -1,0 +1,231 @@
+#include "invoicing/veredictos_dispositivo.h"
+
+#include <QEventLoop>
+#include <QLocale>
+#include <QMap>
+#include <QTimer>
+#include <cmath>
+
+#include "core/db_functions.h"
+#include "core/ini.h"
+#include "invoicing/decision_comprobante.h"
+#include "invoicing/mensajes_ventas_pendientes.h"
+#include "invoicing/servicios_fiscales.h"
+
+namespace Facturacion {
+using namespace En_Vuelo;
+namespace {
+
+// The sale as the clerk is shown it beside a voucher: its reference, date, total and lines.
+QString venta_para_usuario(const VentaArmada& venta) { return descripcion(venta) + QStringLiteral(", ") + detalle_venta(venta); }
+
+// The clerk's answer about a voucher the device's answer leaves open (its number, CAE and
+// due date already in `v`): issued or not as the clerk says, or still not known.
+Veredicto segun_el_usuario(Veredicto v, DecisionCajero decision) {
+    if (decision == DecisionCajero::MasTarde) return v;
+    v.por_el_usuario = true;
+    v.estado = decision == DecisionCajero::EsEstaVenta ? Estado::Emitido : Estado::NoEmitido;
+    if (v.estado == Estado::NoEmitido) v.causa = QStringLiteral("el usuario indicó que no es el comprobante de esta venta");
+    return v;
+}
+
+void esperar_ms(int ms) {
+    QEventLoop espera;
+    QTimer::singleShot(ms, &espera, &QEventLoop::quit);
+    espera.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+constexpr int kConsultasDispositivo = 3;
+constexpr int kPausaConsultaMs = 400;
+
+// One question to the printer: its last number of the letter and kind, nullopt when it did
+// not answer.
+std::optional<QString> preguntar_ultimo(const QString& letra, bool nota_de_credito) {
+    const Servicios_Fiscales& s = servicios_fiscales();
+    if (s.consultar_ultimo_impresora) return s.consultar_ultimo_impresora(letra, nota_de_credito);
+    // Points that cannot say they were not answered: what they say is taken as the answer.
+    if (INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo")) == kModeloTM900)
+        return s.ultimo_comprobante_de_letra ? std::optional<QString>(s.ultimo_comprobante_de_letra(letra).trimmed()) : std::nullopt;
+    return s.ultimo_comprobante_impresora ? std::optional<QString>(s.ultimo_comprobante_impresora().trimmed()) : std::nullopt;
+}
+
+// The reference of the stored sale that holds this CAE under another reference ("" when none).
+QString otra_venta_con_cae(const QString& cae, const QString& referencia) {
+    const DB_Functions::Filas filas = DB_Functions::obtener_filas(
+        QStringLiteral("SELECT nro_referencia FROM Brisolvek_facturas WHERE FE_CAE_numero = ? AND IFNULL(nro_referencia, '') <> ?"),
+        QStringLiteral("internal"), {cae, referencia});
+    return filas.es_tabla() && filas.cantidad_filas() > 0 ? DB_Functions::texto_o_vacio(filas.valor(0, 0)) : QString();
+}
+
+// The fields a voucher the tax authority holds differs in from the one asked, as the clerk
+// reads them ("" when none).
+QString diferencias(const ComprobanteSolicitado& pedido, const ComprobanteConsultado& c) {
+    QStringList lista;
+    const auto ver = [&](const QString& nombre, const QString& pedido_v, const QString& afip_v) {
+        if (pedido_v.trimmed() != afip_v.trimmed() && !pedido_v.isEmpty() && !afip_v.isEmpty())
+            lista << nombre + QStringLiteral(": pedido ") + pedido_v + QStringLiteral(", en la AFIP ") + afip_v;
+    };
+    ver(QStringLiteral("neto"), pedido.imp_neto, c.imp_neto);
+    ver(QStringLiteral("IVA"), pedido.imp_iva, c.imp_iva);
+    if (pedido.alicuotas != c.alicuotas && !pedido.alicuotas.isEmpty() && !c.alicuotas.isEmpty())
+        lista << QStringLiteral("alícuotas de IVA: pedidas ") + pedido.alicuotas.join(QStringLiteral("; ")) + QStringLiteral(", en la AFIP ") +
+                     c.alicuotas.join(QStringLiteral("; "));
+    return lista.join(QStringLiteral("; "));
+}
+
+// Whether the service's voucher carries the same buyer's document, date and total as the
+// one asked: then it is that voucher or one only the clerk can tell apart, never "not held".
+bool mismo_documento_fecha_total(const ComprobanteSolicitado& pedido, const ComprobanteConsultado& c) {
+    ComprobanteSolicitado solo = pedido;
+    ComprobanteConsultado otro = c;
+    solo.imp_neto = otro.imp_neto = QStringLiteral("0");
+    solo.imp_iva = otro.imp_iva = QString();
+    solo.alicuotas.clear();
+    otro.alicuotas.clear();
+    return mismo_comprobante(solo, otro);
+}
+
+}  // namespace
+
+namespace En_Vuelo {
+
+QString impresora_configurada() {
+    const QString modelo = INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo"));
+    if (modelo != kModeloTM900 && modelo != QLatin1String("Epson") && modelo != QLatin1String("Hasar")) return QString();
+    const Servicios_Fiscales& s = servicios_fiscales();
+    const bool responde = s.consultar_ultimo_impresora || (modelo == kModeloTM900 ? bool(s.ultimo_comprobante_de_letra) : bool(s.ultimo_comprobante_impresora));
+    return responde ? modelo + QLatin1Char('|') + INI_Functions::leer_parametro_ini(QStringLiteral("IF_Port")) : QString();
+}
+
+std::optional<QString> ultimo_de_impresora(const QString& letra, bool nota_de_credito) {
+    for (int intento = 1;; ++intento) {
+        if (auto numero = preguntar_ultimo(letra, nota_de_credito)) return numero->trimmed();
+        if (intento == kConsultasDispositivo) return std::nullopt;
+        espera_consulta_dispositivo()(kPausaConsultaMs * intento);
+    }
+}
+
+bool mismo_numero(const QString& a, const QString& b) {
+    const auto normal = [](const QString& t) { return t.trimmed() == QLatin1String("0") ? QString() : t.trimmed(); };
+    return normal(a) == normal(b);
+}
+
+Veredicto decidir_ticket(const Pendiente& p) {
+    Veredicto v;
+    const auto ahora = ultimo_de_impresora(p.letra, p.nota_de_credito);
+    if (!ahora) {
+        v.causa = QStringLiteral("la impresora fiscal no informó su último comprobante");
+        return v;
+    }
+    // A printer's number never goes back to none: an empty answer after one is no answer.
+    if (ahora->isEmpty() && !mismo_numero(*ahora, p.ultimo_impresora)) {
+        v.causa = QStringLiteral("la impresora fiscal no informó su último comprobante");
+        return v;
+    }
+    if (mismo_numero(*ahora, p.ultimo_impresora)) {
+        if (p.cerrado) {
+            // It said it closed the ticket and its number did not move: only the clerk, shown
+            // both numbers, can tell.
+            v.causa = QStringLiteral("la impresora fiscal dijo que cerró el ticket pero su último comprobante sigue siendo el ") + *ahora;
+            v.numero = *ahora;
+            return segun_el_usuario(v, decidir_ticket_impresora(venta_para_usuario(p.venta), p.letra, p.ultimo_impresora, *ahora, v.causa,
+                                                                venta_guardada_con_ticket(p.venta, *ahora)));
+        }
+        v.estado = Estado::NoEmitido;
+        v.causa = p.ultimo_impresora.isEmpty() ? QStringLiteral("todavía no imprimió ningún comprobante")
+                                               : QStringLiteral("su último comprobante sigue siendo el ") + *ahora;
+        return v;
+    }
+    if (p.cancelado && !p.cerrado) {
+        // The number moved after a voucher the program cancelled: that cancel, not a ticket.
+        v.estado = Estado::NoEmitido;
+        v.causa = QStringLiteral("el programa canceló el comprobante en curso; el número ") + *ahora + QStringLiteral(" no es un ticket de esta venta");
+        return v;
+    }
+    v.estado = Estado::Emitido;
+    v.numero = *ahora;
+    return v;
+}
+
+Veredicto decidir_afip(const Pendiente& p) {
+    Veredicto v;
+    const ComprobanteSolicitado& pedido = *p.afip;
+    const auto& consultar = servicios_fiscales().FE_consultar_comprobante;
+    if (!consultar) {
+        v.causa = QStringLiteral("la consulta a la AFIP no está disponible");
+        return v;
+    }
+    const ComprobanteConsultado c = consultar(pedido.punto_de_venta, pedido.tipo, pedido.numero.toLongLong());
+    using EstadoAfip = ComprobanteConsultado::Estado;
+    if (c.estado == EstadoAfip::SinRespuesta) {
+        v.causa = c.causa;
+        return v;
+    }
+    if (c.estado == EstadoAfip::Inexistente) {
+        v.estado = Estado::NoEmitido;
+        v.causa = c.causa;
+        return v;
+    }
+    const bool mismo = mismo_comprobante(pedido, c);
+    if (mismo || mismo_documento_fecha_total(pedido, c)) {
+        // A voucher like this one may still be another sale's: one stored under another
+        // reference with that CAE took the number, so this request was never authorised.
+        if (const QString otra = otra_venta_con_cae(c.cae, p.venta.nro_referencia()); !otra.isEmpty()) {
+            v.estado = Estado::NoEmitido;
+            v.causa = QStringLiteral("ese número es el de otra venta ya guardada (referencia ") + otra + QLatin1Char(')');
+            return v;
+        }
+        v.numero = pedido.numero;
+        v.cae = c.cae;
+        v.vencimiento = c.vencimiento;
+        if (mismo) {
+            v.estado = Estado::Emitido;
+            return v;
+        }
+        // The same document, date and total with other VAT amounts: only the clerk, shown the
+        // request beside the record, can tell.
+        v.causa = QStringLiteral("la AFIP tiene ese comprobante con el mismo documento, fecha y total, pero con otros valores: ") + diferencias(pedido, c) +
+                  QStringLiteral("; revíselo en el control de la AFIP");
+        return segun_el_usuario(
+            v, decidir_comprobante_afip(venta_para_usuario(p.venta), pedido, c, v.causa, venta_guardada_con_comprobante(p.venta, pedido)));
+    }
+    v.estado = Estado::NoEmitido;
+    v.causa = QStringLiteral("la AFIP tiene ese número con otros datos (total ") + c.imp_total + QStringLiteral(", neto ") + c.imp_neto +
+              QStringLiteral(", documento ") + c.doc_tipo + QLatin1Char(' ') + c.doc_nro + QStringLiteral(", fecha ") + c.fecha + QLatin1Char(')');
+    return v;
+}
+
+}  // namespace En_Vuelo
+
+std::function<void(int)>& espera_consulta_dispositivo() {
+    static std::function<void(int)> espera = esperar_ms;
+    return espera;
+}
+
+bool mismo_comprobante(const ComprobanteSolicitado& pedido, const ComprobanteConsultado& consultado) {
+    const auto centavos = [](const QString& texto) -> std::optional<qint64> {
+        bool ok = false;
+        const double valor = QLocale::c().toDouble(texto.trimmed(), &ok);
+        if (!ok) return std::nullopt;
+        return std::llround(valor * 100.0);
+    };
+    const auto numero = [](const QString& texto) { return texto.trimmed().toLongLong(); };
+    const auto igual = [&](const QString& a, const QString& b) {
+        const auto x = centavos(a), y = centavos(b);
+        return x && y && *x == *y;
+    };
+    if (!igual(pedido.imp_total, consultado.imp_total) || !igual(pedido.imp_neto, consultado.imp_neto)) return false;
+    if (!pedido.imp_iva.isEmpty() && !consultado.imp_iva.isEmpty() && !igual(pedido.imp_iva, consultado.imp_iva)) return false;
+    if (pedido.doc_tipo.trimmed() != consultado.doc_tipo.trimmed() || numero(pedido.doc_nro) != numero(consultado.doc_nro)) return false;
+    if (!pedido.fecha.isEmpty() && !consultado.fecha.isEmpty() && pedido.fecha.trimmed() != consultado.fecha.trimmed()) return false;
+    if (pedido.alicuotas.isEmpty() || consultado.alicuotas.isEmpty()) return true;
+    // Base and VAT of each rate, in cents, whatever order the blocks come in.
+    const auto por_tasa = [&](const QStringList& alicuotas) {
+        QMap<qint64, QPair<std::optional<qint64>, std::optional<qint64>>> mapa;
+        for (const QString& a : alicuotas) mapa[numero(a.section(QLatin1Char('|'), 0, 0))] = {centavos(a.section(QLatin1Char('|'), 1, 1)), centavos(a.section(QLatin1Char('|'), 2, 2))};
+        return mapa;
+    };
+    return por_tasa(pedido.alicuotas) == por_tasa(consultado.alicuotas);
+}
+
+}  // namespace Facturacion

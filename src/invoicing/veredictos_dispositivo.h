@@ -1,0 +1,28 @@
+#pragma once
+// Each device's verdict on a voucher in flight (see comprobante_en_vuelo.h): only its own
+// answer decides. A printer by its last number of the ticket's letter and kind, asked a few
+// times; the tax authority by its record of the voucher asked (FECompConsultar).
+#include <QString>
+#include <optional>
+
+#include "invoicing/comprobante_en_vuelo.h"
+
+namespace Facturacion {
+namespace En_Vuelo {
+
+// The printer that keeps its last voucher number, as the configuration names it ("" for any
+// other device): the model and its port.
+QString impresora_configurada();
+// The printer's last number of the letter and kind, asked a few times with a short pause
+// between when it does not answer; nullopt when it never did.
+std::optional<QString> ultimo_de_impresora(const QString& letra, bool nota_de_credito);
+// The same number: "" (a control that printed none) and "0" (the library's) are one.
+bool mismo_numero(const QString& a, const QString& b);
+// The printer decides a ticket in flight: its number of the ticket's letter and kind moved on
+// since (the ticket exists under it), or did not (never printed), or the printer does not answer.
+Veredicto decidir_ticket(const Pendiente& p);
+// The tax authority decides a voucher asked of it by its record (FECompConsultar).
+Veredicto decidir_afip(const Pendiente& p);
+
+}  // namespace En_Vuelo
+}  // namespace Facturacion

@@ -1,0 +1,233 @@
+// A printer day on each model, as a shop lives it: from the invoicing dialog, tickets of the
+// letters the shop issues alternate (A and B for a registered shop, C under the monotributo),
+// then the Z closing. A fiscal printer numbers each letter apart, so the first B ticket after
+// an A one is B number 1. Checked: every ticket printed is one sale stored under the printer's
+// number of its letter, the clerk reads that number, nothing is left pending, and the Z
+// closing counts those tickets and totals the books' amount.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLibrary>
+#include <QLineEdit>
+#include <QMap>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <cmath>
+#include <memory>
+
+#include "carts/carritos_prueba.h"
+#include "core/carpetas.h"
+#include "core/db_functions.h"
+#include "fiscal/configuracion_fiscal.h"
+#include "fiscal/dispositivos_fiscales.h"
+#include "fiscal/impresora_fiscal.h"
+#include "fiscal/impresora_prueba.h"
+#include "fiscal/servicios_venta.h"
+#include "invoicing/frmfacturar.h"
+#include "invoicing/servicios_fiscales.h"
+#include "invoicing/ventas_pendientes.h"
+#include "platform/biblioteca_epson_enlazada.h"
+#include "platform/impresora_fiscal_simulada.h"
+#include "support/bases_demo.h"
+
+namespace dia_de_impresora {
+
+namespace CFE = Configuracion_Fiscal;
+using CarritosPrueba::ajustes;
+using CarritosPrueba::t;
+
+const QString kMonotributo = QStringLiteral("M - RESPONSABLE MONOTRIBUTO");
+const QString kInscripto = QStringLiteral("I - IVA RESPONSABLE INSCRIPTO");
+const QString kCompletaSustituta = QStringLiteral(BRISOLVEK_SUSTITUTAS) + QStringLiteral("/completa");
+
+// Epson's library as the stand-in built by the tests, bound by name like the real one.
+enum class Dispositivo { ControlEpson, ControlHasar, BibliotecaSimulada, BibliotecaSustituta };
+
+// The stand-in's own call that registers its printer as a monotributo issuer's.
+void sustituta_monotributo(bool monotributo) {
+    QLibrary l(QDir(kCompletaSustituta).filePath(BibliotecaEpsonEnlazada::kArchivo));
+    const auto fijar = reinterpret_cast<void (*)(int)>(l.resolve("SustitutaMonotributo"));
+    ASSERT_NE(fijar, nullptr);
+    fijar(monotributo ? 1 : 0);
+}
+
+// One shop for the day: the printer of the case, the demo databases, the shop's VAT condition,
+// the sale points bound as the program binds them.
+struct Comercio {
+    Facturacion::Servicios_Fiscales previos = Facturacion::servicios_fiscales();
+    ImpresoraPrueba p;
+    BasesDemo bases;
+    QTemporaryDir vacia;
+    std::unique_ptr<BibliotecaEpsonEnlazada> enlazada;
+    Dispositivo dispositivo;
+
+    Comercio(const QString& modelo, Dispositivo d, const QString& condicion) : p(modelo), dispositivo(d) {
+        ImpresoraPrueba::configurar(modelo, t("COM2"), t("9600"));
+        CarritosPrueba::ajustes_base();
+        const QByteArray m = modelo.toUtf8(), iva = condicion.toUtf8();
+        ajustes({{"IF_Modelo", m.constData()},
+                 {"impresora_fiscal", "1"},
+                 {"IF_max_efectivo", "100000"},
+                 {"IF_max_tarjeta", "50000"},
+                 {"IF_tipo_IVA", iva.constData()}});
+        // The printer's registration, as the program wires the simulated one.
+        p.sim().emisor_monotributo = [] { return CFE::leer(CFE::kTipoIva) == kMonotributo; };
+        if (d == Dispositivo::BibliotecaSustituta) {
+            CFE::grabar(CFE::kCarpetaEpson, kCompletaSustituta);
+            enlazada = std::make_unique<BibliotecaEpsonEnlazada>([] { return CFE::leer(CFE::kCarpetaEpson); }, vacia.path());
+            Impresora_Fiscal::dispositivos() = {enlazada.get(), nullptr, nullptr};
+            sustituta_monotributo(condicion == kMonotributo);
+        }
+        Impresora_Fiscal::enlazar_servicios_venta();
+        Facturacion::espera_consulta_dispositivo() = [](int) {};
+    }
+    ~Comercio() {
+        if (dispositivo == Dispositivo::BibliotecaSustituta) sustituta_monotributo(false);
+        Facturacion::servicios_fiscales() = previos;
+    }
+
+    // What the printer printed, each document by its name: the simulated printer's files, the
+    // stand-in's paper (each document's first line its title).
+    QMap<QString, QString> papel() const {
+        QMap<QString, QString> documentos;
+        if (dispositivo == Dispositivo::BibliotecaSustituta) {
+            QLibrary l(QDir(kCompletaSustituta).filePath(BibliotecaEpsonEnlazada::kArchivo));
+            const auto leer = reinterpret_cast<const char* (*)()>(l.resolve("SustitutaPapel"));
+            EXPECT_NE(leer, nullptr);
+            if (leer)
+                for (const QString& d : QString::fromLatin1(leer()).split(QLatin1Char('\f'), Qt::SkipEmptyParts))
+                    documentos[d.section(QLatin1Char('\n'), 0, 0) + t(".txt")] = d;
+            return documentos;
+        }
+        const QDir dir(p.carpeta_impresora());
+        for (const QString& archivo : dir.entryList(QDir::Files, QDir::Name)) {
+            QFile f(dir.filePath(archivo));
+            documentos[archivo] = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        }
+        return documentos;
+    }
+
+    // One sale from the invoicing dialog: `tornillos` screws and a washer, to a registered
+    // company or to a consumer. Answers the last message the clerk read.
+    QString vender(int tornillos, bool a_inscripto) {
+        CarritosPrueba::CarritoSuelto carrito{1};
+        carrito.agregar({QByteArray::number(tornillos).constData(), "Tornillo", "121", QByteArray::number(121 * tornillos).constData(), "21"});
+        carrito.agregar({"1", "Arandela", "110,5", "110,5", "10,5"});
+        frmFacturar d([&carrito](int n) -> ListGrid* { return n == 1 ? &carrito.grilla : nullptr; });
+        d.carrito = 1;
+        d.vaciar_carrito = [](int) {};
+        d.Form_Load();
+        if (a_inscripto) {
+            d.findChild<QComboBox*>(t("Combo_iva"))->setCurrentText(kInscripto);
+            d.findChild<QLineEdit*>(t("Text_rz"))->setText(t("Obras SA"));
+            d.findChild<QLineEdit*>(t("Text_cuit"))->setText(t("30712345671"));
+            d.findChild<QLineEdit*>(t("Text_dom"))->setText(t("Mitre 10"));
+        } else {
+            d.findChild<QComboBox*>(t("Combo_iva"))->setCurrentText(t("F - CONSUMIDOR FINAL"));
+            d.findChild<QLineEdit*>(t("Text_rz"))->setText(QStringLiteral("Juan Pérez"));
+            d.findChild<QLineEdit*>(t("Text_cuit"))->setText(t("28123456"));
+            d.findChild<QComboBox*>(t("Combo_tipo_doc"))->setCurrentText(t("DNI"));
+        }
+        p.dialogos.llamadas.clear();
+        d.findChild<QPushButton*>(t("Command_imprimir"))->click();
+        return p.dialogos.mensajes().join(t(" | "));
+    }
+
+    // The tickets the printer wrote, each as "letter number cents", sorted.
+    QStringList tickets_impresos() const {
+        static const QRegularExpression nombre(t("^(?:Tique )?Factura ([ABC]) \\d+-(\\d+)\\.txt$"));
+        static const QRegularExpression total(t("^TOTAL (-?\\d+),(\\d\\d)$"), QRegularExpression::MultilineOption);
+        QStringList lista;
+        const QMap<QString, QString> documentos = papel();
+        for (auto it = documentos.cbegin(); it != documentos.cend(); ++it) {
+            const auto m = nombre.match(it.key());
+            if (!m.hasMatch()) continue;
+            const auto importe = total.match(it.value());
+            lista << m.captured(1) + QLatin1Char(' ') + QString::number(m.captured(2).toLongLong()) + QLatin1Char(' ') +
+                         QString::number(importe.captured(1).toLongLong() * 100 + importe.captured(2).toLongLong());
+        }
+        lista.sort();
+        return lista;
+    }
+
+    // The stored printed sales, each as "letter number cents", sorted.
+    static QStringList ventas_guardadas() {
+        const DB_Functions::Filas filas = DB_Functions::obtener_filas(
+            t("SELECT letra, nro_ticket, Total FROM Brisolvek_facturas WHERE tipo = 'Factura'"), t("internal"), {});
+        QStringList lista;
+        for (int i = 0; filas.es_tabla() && i < filas.cantidad_filas(); ++i)
+            lista << DB_Functions::texto_o_vacio(filas.valor(0, i)) + QLatin1Char(' ') + QString::number(filas.valor(1, i).toLongLong()) +
+                         QLatin1Char(' ') + QString::number(std::llround(filas.valor(2, i).toDouble() * 100));
+        lista.sort();
+        return lista;
+    }
+
+    // A line of the day's Z closing report ("Comprobantes", "Total").
+    QString linea_cierre_z(const QString& clave) const {
+        const QMap<QString, QString> documentos = papel();
+        if (!documentos.contains(t("Cierre Z 0001.txt"))) return t("sin cierre Z");
+        for (const QString& linea : documentos.value(t("Cierre Z 0001.txt")).split(QLatin1Char('\n')))
+            if (linea.startsWith(clave + t(": "))) return linea.mid(clave.size() + 2);
+        return QString();
+    }
+};
+
+}  // namespace dia_de_impresora
+
+TEST(DiaDeImpresora, CadaLetraConSuNumeroHastaElCierreZ) {
+    namespace dia = dia_de_impresora;
+    using dia::Dispositivo;
+    using CarritosPrueba::t;
+    const struct {
+        const char* modelo;
+        Dispositivo dispositivo;
+    } impresoras[] = {
+        {"Epson", Dispositivo::ControlEpson},
+        {"Hasar", Dispositivo::ControlHasar},
+        {"Epson TM-T900FA", Dispositivo::BibliotecaSimulada},
+        {"Epson TM-T900FA", Dispositivo::BibliotecaSustituta},
+    };
+    // The day's buyers in order (a registered company, or a consumer), and the letter and
+    // number of each ticket as the printer numbers its letters: a registered shop's A and B
+    // apart, a monotributo shop's all C. The A ticket comes first: the first B is number 1.
+    const bool compradores[] = {true, false, false, true, false};
+    const struct {
+        QString condicion;
+        QStringList esperados;
+    } comercios[] = {
+        {dia::kInscripto, {t("A 1"), t("B 1"), t("B 2"), t("A 2"), t("B 3")}},
+        {dia::kMonotributo, {t("C 1"), t("C 2"), t("C 3"), t("C 4"), t("C 5")}},
+    };
+    for (const auto& impresora : impresoras) {
+        for (const auto& comercio : comercios) {
+            SCOPED_TRACE(std::string(impresora.modelo) + (impresora.dispositivo == Dispositivo::BibliotecaSustituta ? " (sustituta)" : "") +
+                         " / " + comercio.condicion.toStdString());
+            dia::Comercio c(t(impresora.modelo), impresora.dispositivo, comercio.condicion);
+            qint64 total = 0;
+            for (int i = 0; i < static_cast<int>(std::size(compradores)); ++i) {
+                const QString mensajes = c.vender(i + 1, compradores[i]);
+                const QString numero = comercio.esperados[i].section(QLatin1Char(' '), 1);
+                EXPECT_TRUE(mensajes.startsWith(t("Se imprimio el Ticket Factura ") + numero))
+                    << "venta " << i + 1 << ": " << mensajes.toStdString();
+                // 121 a screw and 110,50 the washer, VAT included.
+                total += 12100 * (i + 1) + 11050;
+            }
+            const QStringList impresos = c.tickets_impresos();
+            QStringList esperados;
+            for (int i = 0; i < static_cast<int>(std::size(compradores)); ++i)
+                esperados << comercio.esperados[i] + QLatin1Char(' ') + QString::number(12100 * (i + 1) + 11050);
+            esperados.sort();
+            EXPECT_EQ(impresos.join(t(", ")).toStdString(), esperados.join(t(", ")).toStdString());
+            EXPECT_EQ(dia::Comercio::ventas_guardadas().join(t(", ")).toStdString(), impresos.join(t(", ")).toStdString());
+            EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
+
+            ASSERT_TRUE(Impresora_Fiscal::IF_Cierre_Z());
+            EXPECT_EQ(c.linea_cierre_z(t("Comprobantes")).toStdString(), std::to_string(std::size(compradores)));
+            EXPECT_EQ(c.linea_cierre_z(t("Total")).toStdString(),
+                      (QString::number(total / 100) + QLatin1Char(',') + QString::number(total % 100).rightJustified(2, QLatin1Char('0'))).toStdString());
+        }
+    }
+}
