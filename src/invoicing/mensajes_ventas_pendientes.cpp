@@ -39,6 +39,10 @@ QString el_comprobante(const ComprobanteSolicitado& c) {
     return (es_nota_de_credito(c) ? QStringLiteral("la nota de crédito ") : QStringLiteral("el comprobante ")) + c.nombre();
 }
 
+QString del_comprobante(const ComprobanteSolicitado& c) {
+    return (es_nota_de_credito(c) ? QStringLiteral("de la nota de crédito ") : QStringLiteral("del comprobante ")) + c.nombre();
+}
+
 QString titulo_afip(const ComprobanteSolicitado& c) {
     return es_nota_de_credito(c) ? QStringLiteral("Nota de crédito electrónica") : QStringLiteral("Factura electrónica");
 }

@@ -13,6 +13,7 @@ namespace En_Vuelo {
 // under its own title, never read as the invoice of the same number.
 bool es_nota_de_credito(const ComprobanteSolicitado& c);
 QString el_comprobante(const ComprobanteSolicitado& c);
+QString del_comprobante(const ComprobanteSolicitado& c);
 QString titulo_afip(const ComprobanteSolicitado& c);
 // The sale as the log and the clerk name it: its reference, date and CAE.
 QString descripcion(const VentaArmada& venta);

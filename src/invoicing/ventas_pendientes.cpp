@@ -32,7 +32,7 @@ Previas decidir_solicitudes_pendientes(const VentaArmada& actual, const QString&
         if (!pendiente.afip) continue;
         const bool misma = misma_venta(pendiente.venta, actual);
         const Resolucion r = asentar_solicitud(ruta, pendiente, !misma);
-        QString texto = QStringLiteral("El pedido de ") + el_comprobante(*pendiente.afip) + QStringLiteral(" a la AFIP (") +
+        QString texto = QStringLiteral("El pedido ") + del_comprobante(*pendiente.afip) + QStringLiteral(" a la AFIP (") +
                         descripcion(pendiente.venta) + QStringLiteral(") había quedado sin respuesta clara. ") +
                         texto_decision(r, *pendiente.afip, pendiente.venta);
         if (r.emitido() && !misma) texto += QStringLiteral("\n\nLa venta guardada: ") + detalle_venta(pendiente.venta);

@@ -686,6 +686,13 @@ Dice que_dice(const QString& texto) {
                 "venta es la misma, no la facture de nuevo; si es otra, presione otra vez para imprimir su ticket\\."),
          Dice::NoImpreso},
         {patron("ERR CLO001: La impresora fiscal no cerró el ticket\\. No se guardó la venta; el carrito queda como estaba\\."), Dice::NoImpreso},
+        {patron("ERR [A-Z]+\\d+: No se puede abrir el ticket: la impresora fiscal tenía abierto un comprobante \\(.+\\) de una venta que no se "
+                "emitió, y se canceló\\. No se imprimió nada de esta venta: presione de nuevo para imprimir su ticket\\."),
+         Dice::NoImpreso},
+        {patron("La impresora fiscal dejó de responder antes de que se le pidiera cerrar el ticket de esta venta \\(.+\\), así que el ticket "
+                "no se emitió\\. Revise la impresora \\(encendida, conectada, con papel\\) y presione de nuevo: antes de imprimir se "
+                "confirmará con la impresora\\."),
+         Dice::NoImpreso},
         {patron("La impresora fiscal había impreso el ticket \\d+ de una venta anterior \\(.+\\) sin que se guardara\\. (?:Se guardó ahora "
                 "con ese número\\.|No se pudo guardar todavía: .+ Queda pendiente y se guardará al volver a facturar\\.)\n\nLa venta: .+"),
          Dice::Nada},
@@ -695,6 +702,9 @@ Dice que_dice(const QString& texto) {
          Dice::Nada},
         {patron("No se puede escribir el archivo de log .+ \\(.+\\)\\. La operación en curso se interrumpió; corrija la causa y vuelva a "
                 "intentarla\\."),
+         Dice::Nada},
+        {patron("ERR [A-Z]+\\d+: No se puede escribir el archivo de log .+ \\(.+\\)\\. La operación con la impresora fiscal se interrumpió; "
+                "corrija la causa y vuelva a intentarla\\."),
          Dice::Nada},
     };
     for (const auto& [re, dice] : cajas)
@@ -1398,9 +1408,9 @@ Dice que_dice_afip(const QString& texto) {
     static const QRegularExpression consultado(QStringLiteral("^.+\\. Se consultó a la AFIP por el comprobante \\d+-\\d+: (.+)$"),
                                                QRegularExpression::DotMatchesEverythingOption);
     static const QList<std::pair<QRegularExpression, Dice>> cajas = {
-        {patron("AFIP autorizó el comprobante .+"), Dice::Impreso},
-        {patron("AFIP no lo registró; puede intentar de nuevo\\."), Dice::NoImpreso},
-        {patron("No se sabe si la AFIP autorizó el comprobante .+"), Dice::SinSaber},
+        {patron("AFIP autorizó (?:el comprobante|la nota de crédito) .+"), Dice::Impreso},
+        {patron("AFIP no (?:lo registró|registró la nota de crédito \\d+-\\d+); puede intentar de nuevo\\."), Dice::NoImpreso},
+        {patron("No se sabe si la AFIP autorizó (?:el comprobante|la nota de crédito) .+"), Dice::SinSaber},
         {patron("Se generó correctamente la Nota de Crédito\\. ¿Desea imprimir un facsimil del documento\\?"), Dice::Impreso},
         {patron("La AFIP autorizó la Nota de Crédito número \\d+ con el CAE '\\d+', pero no se pudo guardar en la base de datos: .+"), Dice::Impreso},
         {patron("No se pudo generar la Nota de Crédito: .+ No se envió nada a la AFIP\\."), Dice::NoImpreso},
@@ -1423,7 +1433,7 @@ Dice que_dice_afip(const QString& texto) {
                 "facturarlas de nuevo:\n.+"),
          Dice::Nada},
         {patron("La AFIP no respondió la consulta por estos comprobantes:\n.+"), Dice::Nada},
-        {patron("El pedido del comprobante \\d+-\\d+ a la AFIP \\(.+\\) había quedado sin respuesta clara\\. .+"), Dice::Nada},
+        {patron("El pedido (?:del comprobante|de la nota de crédito) \\d+-\\d+ a la AFIP \\(.+\\) había quedado sin respuesta clara\\. .+"), Dice::Nada},
         {patron("No se guardó: este carrito tiene los mismos artículos y total que una venta cuyo comprobante se pidió y todavía no se sabe si "
                 "se emitió:\n.+"),
          Dice::Nada},
