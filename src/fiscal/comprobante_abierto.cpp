@@ -45,8 +45,7 @@ void cancelar_comprobante_abierto(const QString& modelo, const QString& letra) {
                 log_P(QStringLiteral("Epson TM-T900FA - Hay un comprobante abierto (") + tipo +
                       QStringLiteral("): se cancela antes del cierre ") + letra);
             });
-            cancelar_comprobante(b);
-            cancelado = comprobante_en_curso(b).isEmpty();
+            cancelado = cancelar_comprobante(b);
         });
     } else if (modelo == kModeloHasar) {
         capturar([&] {

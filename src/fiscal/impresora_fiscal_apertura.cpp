@@ -194,8 +194,9 @@ bool IF_Open(const QString& letra, QString& razon_social, QString& domicilio, co
             if (const QString abierto = comprobante_en_curso(b); !abierto.isEmpty()) {
                 log_P(QStringLiteral("Epson TM-T900FA - Hay un comprobante abierto (") + abierto +
                       QStringLiteral(") que no se emitió: se cancela antes de abrir el ticket"));
-                cancelar_comprobante(b);
-                if (comprobante_en_curso(b).isEmpty()) {
+                // Said cancelled only when the printer accepted the cancel: one that stopped
+                // answering may still hold the voucher, and the open below says why not.
+                if (cancelar_comprobante(b)) {
                     motivo = QStringLiteral("la impresora fiscal tenía abierto un comprobante (") + abierto +
                              QStringLiteral(") de una venta que no se emitió, y se canceló. No se imprimió nada de esta venta: presione de "
                                             "nuevo para imprimir su ticket.");

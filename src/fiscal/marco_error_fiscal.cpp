@@ -97,10 +97,13 @@ bool marco_error(const MarcoError& marco, const Falla& falla) {
             if (!es_codigo_de_puerto(marco.codigo_biblioteca)) titulo = kTituloRechazo;
         } else if (falla.del_log) {
             // The log that refused a line (a full disk) is not the printer nor the port: its own
-            // words name the cause.
-            texto = QStringLiteral("ERR ") + marco.codigo + QStringLiteral(": ") +
-                    General_Functions::unir_oraciones(falla.descripcion, QStringLiteral("La operación con la impresora fiscal se interrumpió; "
-                                                                                        "corrija la causa y vuelva a intentarla."));
+            // words name the cause. Electronic invoicing involves no printer: the box is the one
+            // any operation the log stopped gives.
+            texto = m == kModeloFE ? General_Functions::texto_error_log(falla.descripcion)
+                                   : QStringLiteral("ERR ") + marco.codigo + QStringLiteral(": ") +
+                                         General_Functions::unir_oraciones(falla.descripcion,
+                                                                           QStringLiteral("La operación con la impresora fiscal se interrumpió; "
+                                                                                          "corrija la causa y vuelva a intentarla."));
             titulo = Dialogos::kTitulo;
         } else if (falla.dispositivo && !es_modelo_TM(m) && !falla.descripcion.isEmpty()) {
             // A control's error says what the printer answered: its own words name the cause.

@@ -12,6 +12,7 @@
 #include "invoicing/archivo_venta_pendiente.h"
 #include "invoicing/asiento_venta_pendiente.h"
 #include "invoicing/comprobante_en_vuelo.h"
+#include "invoicing/mensajes_retenidos.h"
 #include "invoicing/mensajes_ventas_pendientes.h"
 #include "invoicing/veredictos_dispositivo.h"
 
@@ -306,6 +307,9 @@ std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QLi
     vuelo.ruta = ruta_nueva();
     escribir_en(vuelo.ruta, objeto_pendiente(p));
 
+    // The printer's boxes wait for the ticket's verdict: one that says "try again" is the true
+    // one only when nothing was issued and nothing waits.
+    MensajesRetenidos retenidos;
     std::exception_ptr error;
     const bool ok = con_vuelo(vuelo, [&] { return imprimir(cabecera); }, error);
     if (ok) p.cerrado = true;
@@ -313,6 +317,7 @@ std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QLi
     if (v.estado == Estado::NoEmitido) {
         QFile::remove(vuelo.ruta);
         if (error) std::rethrow_exception(error);
+        retenidos.mostrar();
         return std::nullopt;
     }
     if (v.estado == Estado::SinSaber) {

@@ -1405,13 +1405,13 @@ bool dice_que_no_se_autorizo(const QString& texto) {
 Dice que_dice_afip(const QString& texto) {
     static const auto patron = [](const char* p) { return QRegularExpression(QStringLiteral("^(?:") + QString::fromUtf8(p) + QStringLiteral(")$"),
                                                                              QRegularExpression::DotMatchesEverythingOption); };
-    static const QRegularExpression consultado(QStringLiteral("^.+\\. Se consultó a la AFIP por el comprobante \\d+-\\d+: (.+)$"),
+    static const QRegularExpression consultado(QStringLiteral("^.+\\. Se consultó a la AFIP por (?:el comprobante|la nota de crédito) \\d+-\\d+: (.+)$"),
                                                QRegularExpression::DotMatchesEverythingOption);
     static const QList<std::pair<QRegularExpression, Dice>> cajas = {
         {patron("AFIP autorizó (?:el comprobante|la nota de crédito) .+"), Dice::Impreso},
         {patron("AFIP no (?:lo registró|registró la nota de crédito \\d+-\\d+); puede intentar de nuevo\\."), Dice::NoImpreso},
         {patron("No se sabe si la AFIP autorizó (?:el comprobante|la nota de crédito) .+"), Dice::SinSaber},
-        {patron("Se generó correctamente la Nota de Crédito\\. ¿Desea imprimir un facsimil del documento\\?"), Dice::Impreso},
+        {patron("La AFIP autorizó la nota de crédito \\d+-\\d+ con el CAE \\d+\\.\n\n¿Desea imprimir un facsímil del documento\\?"), Dice::Impreso},
         {patron("La AFIP autorizó la Nota de Crédito número \\d+ con el CAE '\\d+', pero no se pudo guardar en la base de datos: .+"), Dice::Impreso},
         {patron("No se pudo generar la Nota de Crédito: .+ No se envió nada a la AFIP\\."), Dice::NoImpreso},
         {patron("No se pudo generar la Nota de Crédito: .+ No se sabe si la AFIP la autorizó: revísela en el control de la AFIP antes de "
