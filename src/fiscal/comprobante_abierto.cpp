@@ -51,8 +51,8 @@ void cancelar_comprobante_abierto(const QString& modelo, const QString& letra) {
         capturar([&] {
             ControlHasar& control = control_hasar();
             if (!control.ComprobanteAbierto()) return;
-            cancelar_comprobante_hasar();
-            cancelado = !control.ComprobanteAbierto();
+            // A silent printer answers "none open" to anything: only its accepting the cancel tells.
+            cancelado = cancelar_comprobante_hasar();
         });
     }
     if (!cancelado) return;

@@ -69,8 +69,8 @@ bool cancelar_comprobante_en_curso(const QString& impresora, const std::function
     return false;
 }
 
-void cancelar_comprobante_hasar() {
-    cancelar_comprobante_en_curso(QStringLiteral("Hasar"), [] { return capturar([] { control_hasar().Cancelar(); }); });
+bool cancelar_comprobante_hasar() {
+    return cancelar_comprobante_en_curso(QStringLiteral("Hasar"), [] { return capturar([] { control_hasar().Cancelar(); }); });
 }
 
 bool marco_error(const MarcoError& marco, const Falla& falla) {

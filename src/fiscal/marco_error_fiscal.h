@@ -68,8 +68,9 @@ QString mensaje_con_codigo(const QString& codigo_marco, qint32 codigo, const QSt
 bool cancelar_comprobante_en_curso(const QString& impresora, const std::function<std::optional<Falla>()>& cancelar);
 
 // Ends the voucher the Hasar printer holds open after a refusal, so that no later close
-// prints it. An error of the cancel is logged; never raises.
-void cancelar_comprobante_hasar();
+// prints it. An error of the cancel is logged; never raises. True when the printer accepted
+// the cancel.
+bool cancelar_comprobante_hasar();
 
 // The error frame: for the Epson TM models the library's description of the code first;
 // the message box (with that description and the code when the library answered one),
