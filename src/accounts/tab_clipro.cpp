@@ -107,12 +107,15 @@ void Inicializar_ListGrid_clipro(frmMain& ventana) {
     g.ClearAll();
     g.AddColumn(QStringLiteral("ID"), 0, 6, 1);
     g.AddColumn(QStringLiteral("TIPO"), 0, 6, 0);
-    g.AddColumn(QStringLiteral("Razón Social"), 2500, 4, 0);
-    g.AddColumn(QStringLiteral("Tipo Documento"), 500, 4, 0);
-    g.AddColumn(QStringLiteral("Número de Documento"), 1200, 4, 0);
-    g.AddColumn(QStringLiteral("Condición frente al IVA "), 2000, 4, 0);
-    g.AddColumn(QStringLiteral("Domicilio"), 2000, 4, 0);
-    g.AddColumn(QStringLiteral("Localidad"), 2000, 4, 0);
+    // The headers take two lines, and each column the room its longest word needs at the
+    // narrowest window (1024×768): no header is cut.
+    g.AddColumn(QStringLiteral("Razón Social"), 2350, 4, 0);
+    g.AddColumn(QStringLiteral("Tipo Documento"), 1650, 4, 0);
+    g.AddColumn(QStringLiteral("Número de Documento"), 1650, 4, 0);
+    g.AddColumn(QStringLiteral("Condición frente al IVA "), 1950, 4, 0);
+    g.AddColumn(QStringLiteral("Domicilio"), 1300, 4, 0);
+    g.AddColumn(QStringLiteral("Localidad"), 1300, 4, 0);
+    g.SetColumnHeaderLines(2);
     g.SetRedraw(true);
     g.ColForceFit();
     log(QStringLiteral("Se inicializaron las columnas de la grilla 'ListGrid_clipro'"), "I");

@@ -207,16 +207,16 @@ void Inicializar_ListGrid_pedidos(frmMain& ventana) {
     };
     fija("Proveedor", 1400, 4, 0);
     fija("Rubro", 1000, 4, 0);
-    fija("Codigo", 600, 4, 0);
+    fija("Codigo", 800, 4, 0);
     // Price and total take room from the description: both hold whole amounts, and the total's
-    // column carries the sum of the orders under it.
-    fija("Descripción", 3000, 4, 0);
+    // column carries the sum of the orders under it; so do the code's header and the dates.
+    fija("Descripción", 2550, 4, 0);
     fija("U.M.", 600, 4, 0);
     fija("Marca", 600, 4, 0);
     g.AddColumn(QStringLiteral("Precio"), 800, 4, 0);
     g.AddColumn(QStringLiteral("Cant."), 600, 4, 0);
     g.AddColumn(QStringLiteral("Total"), 1300, 4, 1, QStringLiteral("0.00"), QString(), 4, false, 0, true, true);
-    fija("Fecha", 700, 4, 0);
+    fija("Fecha", 950, 4, 0);
     fija("Estado", 1200, 4, 0);
     fija("ID", 0, 6, 1);
     g.SetRowCheckBoxes(true);

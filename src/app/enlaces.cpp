@@ -49,10 +49,12 @@
 #include "fiscal/plantillas_afip.h"
 #include "fiscal/servicios_venta.h"
 #include "invoicing/apertura_facturar.h"
+#include "invoicing/carrito_venta_pendiente.h"
 #include "invoicing/frmfacturar_completado.h"
 #include "invoicing/frmnotadecredito.h"
 #include "invoicing/servicios_fiscales.h"
 #include "invoicing/ventas_pendientes.h"
+#include "invoicing/ventas_pendientes_al_salir.h"
 #include "settings/exportacion_backup.h"
 #include "settings/frmbackuprestore.h"
 #include "settings/tab_configuracion.h"
@@ -163,6 +165,7 @@ void enlazar_subsistemas() {
     main.sumar_unidad_carrito1 = &Carritos::TabCarritos::sumar_unidad_carrito1;
     main.vaciar_lineas_carrito1 = &Carritos::TabCarritos::vaciar_lineas_carrito1;
     main.carritos_con_lineas = &Carritos::carritos_con_lineas;
+    main.ventas_pendientes = [](const frmMain&) { return Facturacion::ventas_pendientes_al_salir(); };
     // "Novedades": the news tab (the backup restore sets it up again through this call).
     main.Inicializar_tab_novedades = &Tab_Novedades::SolapaNovedades::Inicializar_tab_novedades;
     // The article panel's add buttons, and the units per price of the lists tab.
@@ -177,6 +180,8 @@ void enlazar_subsistemas() {
     };
     // Each cart's invoice button opens the invoicing dialog on that cart.
     Carritos::enganches().facturar = &Facturacion::facturar_carrito;
+    Carritos::enganches().venta_sin_decidir = &Facturacion::venta_sin_decidir_del_carrito;
+    Carritos::enganches().carrito_vaciado = &Facturacion::carrito_vaciado;
     // The lists tab's invoice button: the same dialog without a cart.
     main.frmFacturar = [](frmMain& ventana, int nro_carrito) {
         if (nro_carrito == 0) Facturacion::facturar_sin_carrito(ventana);

@@ -80,6 +80,11 @@ struct Enganches_carritos {
     Accion imprimir;                // cN_imprimir
     Accion mail;                    // CN_mail
     Accion abrir;                   // c_abrir: the saved sales search for the cart
+    // The sale a cart holds while the device has not told whether its voucher was issued, as
+    // the clerk reads it ("" when none): emptying that cart asks with it in view. Then the
+    // clerk's emptying is told back, and that sale no longer finishes the cart.
+    std::function<QString(const ListGrid&)> venta_sin_decidir;
+    std::function<void(const ListGrid&)> carrito_vaciado;
 };
 Enganches_carritos& enganches();
 

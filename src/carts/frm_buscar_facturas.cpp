@@ -158,7 +158,7 @@ void FrmBuscarFacturas::cargar() {
     ID_Factura = QStringLiteral("0");
     Command_Factura_Electronica_->setVisible(false);
     Command_notadecredito_->setVisible(false);
-    Label_tot_sel_->setText(QStringLiteral("Total seleccionado: $ 0"));
+    Label_tot_sel_->setText(texto_total_seleccionado({}));
     es_factura_electronica_ = es_factura_electronica();
 }
 

@@ -48,12 +48,21 @@ void borrar_seleccion(const Carrito& c) {
 }
 
 void vaciar(const Carrito& c, const QString& nro_carrito, bool confirmar) {
+    ListGrid& g = *c.grilla;
+    const Enganches_carritos& e = enganches();
+    // A cart whose voucher may exist: the question says that its sale is settled all the same.
+    const QString en_vuelo = e.venta_sin_decidir ? e.venta_sin_decidir(g) : QString();
+    const QString pregunta = QStringLiteral("¿Está seguro de vaciar el carrito de compras?");
     if (confirmar &&
-        Dialogos::instancia().mensaje(QStringLiteral("¿Está seguro de vaciar el carrito de compras?"), Dialogos::Botones::SiNo,
-                                      Dialogos::Icono::Pregunta, Dialogos::kTitulo,
+        Dialogos::instancia().mensaje(en_vuelo.isEmpty() ? pregunta
+                                                         : en_vuelo + QStringLiteral(" Vaciar el carrito no la anula: si el comprobante se "
+                                                                                     "emitió, la venta se guardará igual; no la vuelva a "
+                                                                                     "facturar.\n\n") +
+                                                               pregunta,
+                                      Dialogos::Botones::SiNo, Dialogos::Icono::Pregunta, Dialogos::kTitulo,
                                       Dialogos::Respuesta::No) != Dialogos::Respuesta::Si)
         return;
-    ListGrid& g = *c.grilla;
+    if (!en_vuelo.isEmpty() && e.carrito_vaciado) e.carrito_vaciado(g);
     g.SetRedraw(true);
     g.SetTotalsLineCaption(kColArticulo, QString());
     g.SetTotalsLineCaption(kColPrecio, QString());

@@ -62,6 +62,11 @@ void filtrar_tecla_numerica(const QString& texto, int& codigo, const QString& ti
     if (!motivo.isEmpty()) rechazar(codigo, motivo);
 }
 
+QString motivo_no_es_numero(const ReglasNumero& reglas) {
+    return reglas.enteros ? QStringLiteral("Aquí se escriben solo dígitos.")
+                          : QStringLiteral("Aquí se escriben solo dígitos y ") + Numeros::nombre_separador() + QStringLiteral(" decimal.");
+}
+
 TeclaEnNumero juzgar_tecla_numero(const QString& texto, int desde, int largo, int codigo, bool decimal_del_teclado,
                                   const ReglasNumero& reglas) {
     const QChar separador = separador_decimal().at(0);
@@ -79,9 +84,7 @@ TeclaEnNumero juzgar_tecla_numero(const QString& texto, int desde, int largo, in
         if (codigo == '-')
             return rechaza(reglas.descarta_menos ? TeclaEnNumero::Descarta : TeclaEnNumero::RechazaEntrada,
                            QStringLiteral("Aquí no se admiten números negativos."));
-        return rechaza(TeclaEnNumero::Descarta, reglas.enteros ? QStringLiteral("Aquí se escriben solo dígitos.")
-                                                               : QStringLiteral("Aquí se escriben solo dígitos y ") +
-                                                                     Numeros::nombre_separador() + QStringLiteral(" decimal."));
+        return rechaza(TeclaEnNumero::Descarta, motivo_no_es_numero(reglas));
     }
     if (esSeparador && reglas.enteros)
         return rechaza(TeclaEnNumero::RechazaEntrada, QStringLiteral("Aquí van solo números enteros, sin decimales (los miles se separan con \"") +

@@ -52,6 +52,9 @@ struct TeclaEnNumero {
     int cursor = 0;   // Escribe: where the cursor ends
     QString motivo;   // Descarta, RechazaEntrada: what the notice says
 };
+// Why a character that is no part of a number is dropped from a box with these rules.
+QString motivo_no_es_numero(const ReglasNumero& reglas);
+
 TeclaEnNumero juzgar_tecla_numero(const QString& texto, int desde, int largo, int codigo, bool decimal_del_teclado,
                                   const ReglasNumero& reglas);
 

@@ -151,10 +151,12 @@ QString preparar_mensaje_log(const QString& mensaje) {
     return texto;
 }
 
+QString texto_error_log(const QString& descripcion) {
+    return descripcion + QStringLiteral(". La operación en curso se interrumpió; corrija la causa y vuelva a intentarla.");
+}
+
 void avisar_error_log(const ErrorLog& error) {
-    Dialogos::instancia().mensaje(error.descripcion() + QStringLiteral(". La operación en curso se interrumpió; corrija la causa y vuelva "
-                                                                       "a intentarla."),
-                                  Dialogos::Botones::Aceptar, Dialogos::Icono::Critico);
+    Dialogos::instancia().mensaje(texto_error_log(error.descripcion()), Dialogos::Botones::Aceptar, Dialogos::Icono::Critico);
 }
 
 void escribir_log(const QString& mensaje, const QString& tipo) {

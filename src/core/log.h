@@ -14,8 +14,10 @@ public:
     explicit ErrorLog(const QString& descripcion) : ErrorBrisolvek(kArchivo, descripcion, QStringLiteral("escribir_log")) {}
 };
 
-// Tells the user a log that cannot take a line: the file and the cause, and that what was
-// being done stopped there (a box, no log line).
+// What the user reads of a log that cannot take a line (descripcion: ErrorLog's): the file
+// and the cause, and that what was being done stopped there.
+QString texto_error_log(const QString& descripcion);
+// Tells it in a box (no log line).
 void avisar_error_log(const ErrorLog& error);
 
 // Appends one line. An empty message writes nothing. Kind "E" lights the error

@@ -62,6 +62,12 @@ QString FE_falla_de_comunicacion(const QString& respuesta) {
     }
 }
 
+QString FE_falla_del_servicio(const QString& falla) {
+    QString texto = falla.trimmed();
+    while (texto.endsWith(QLatin1Char('.'))) texto.chop(1);
+    return QStringLiteral("la AFIP respondió con una falla de su servicio: ") + texto;
+}
+
 QString FE_respuesta_ajena(const QString& respuesta) {
     static const QRegularExpression titulo(QStringLiteral("<(title|h1)[^>]*>\\s*([^<]*?)\\s*</\\1>"),
                                            QRegularExpression::CaseInsensitiveOption);

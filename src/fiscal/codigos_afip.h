@@ -26,6 +26,10 @@ QString FE_consejo_codigo(const QString& codigo, const QString& mensaje = QStrin
 // "la AFIP no respondió a tiempo" for the wait that ended, the cause for the others.
 QString FE_falla_de_comunicacion(const QString& respuesta);
 
+// A SOAP fault of the service in words, as a clause that another sentence may go on
+// from: "la AFIP respondió con una falla de su servicio: <its text without a final period>".
+QString FE_falla_del_servicio(const QString& falla);
+
 // An answer that is not the service's: a page of an error of the way there ("502 Bad
 // Gateway") named by its title, else said to be cut or foreign.
 QString FE_respuesta_ajena(const QString& respuesta);

@@ -45,15 +45,14 @@ void cancelar_comprobante_abierto(const QString& modelo, const QString& letra) {
                 log_P(QStringLiteral("Epson TM-T900FA - Hay un comprobante abierto (") + tipo +
                       QStringLiteral("): se cancela antes del cierre ") + letra);
             });
-            cancelar_comprobante(b);
-            cancelado = comprobante_en_curso(b).isEmpty();
+            cancelado = cancelar_comprobante(b);
         });
     } else if (modelo == kModeloHasar) {
         capturar([&] {
             ControlHasar& control = control_hasar();
             if (!control.ComprobanteAbierto()) return;
-            cancelar_comprobante_hasar();
-            cancelado = !control.ComprobanteAbierto();
+            // A silent printer answers "none open" to anything: only its accepting the cancel tells.
+            cancelado = cancelar_comprobante_hasar();
         });
     }
     if (!cancelado) return;

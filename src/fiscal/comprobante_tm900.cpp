@@ -31,13 +31,14 @@ qint32 consultar_ultimo_TM900(BibliotecaEpsonFiscal& b, qint32 tipo, QString& nu
     return r;
 }
 
-void cancelar_comprobante(BibliotecaEpsonFiscal& b) {
+bool cancelar_comprobante(BibliotecaEpsonFiscal& b) {
     const bool cancelado = cancelar_comprobante_en_curso(QStringLiteral("Epson TM-T900FA"), [&]() -> std::optional<Falla> {
         const qint32 codigo = b.Cancelar();
         if (codigo == 0) return std::nullopt;
         return Falla{codigo, {}, {}};
     });
     if (cancelado) estado().IF_ticket_abierto = kNo;
+    return cancelado;
 }
 
 QString IF_ultimo_comprobante(const QString& letra) { return IF_consultar_ultimo(letra, false).value_or(QString()); }

@@ -23,10 +23,12 @@ qint32 consultar_ultimo_TM900(BibliotecaEpsonFiscal& b, qint32 tipo, QString& nu
 
 // Ends the voucher in progress without issuing it (Cancelar): once the library accepts, the
 // receipt is no longer open. A refusal or an error is logged and changes nothing. Never raises.
+// True only when the library accepted the cancel: a query afterwards cannot tell a voucher
+// cancelled from a printer that stopped answering.
 // A sale's voucher in flight is told first (Facturacion::antes_de_cancelar) and may forbid
 // the cancel: a close whose answer was lost may have printed, and a number that moves after
 // a cancel never counts as printed.
-void cancelar_comprobante(BibliotecaEpsonFiscal& b);
+bool cancelar_comprobante(BibliotecaEpsonFiscal& b);
 
 // The number of the last voucher the TM-T900FA closed of the type a receipt of this letter
 // takes, asked over a connection of its own that ends after it: "" when the model is

@@ -9,6 +9,7 @@
 #include "core/servicios_afip.h"
 #include "core/soap.h"
 #include "core/texto.h"
+#include "fiscal/codigos_afip.h"
 #include "fiscal/configuracion_fiscal.h"
 #include "fiscal/solicitud_cae.h"
 #include "invoicing/ventas_pendientes.h"
@@ -56,9 +57,9 @@ QString pedido_consulta(const QString& plantilla, const QString& tipo, const QSt
 
 ComprobanteConsultado leer_consulta(const QString& respuesta) {
     if (respuesta.startsWith(QLatin1String("Error: ")) || respuesta == Internet_functions::kSoapRechazado)
-        return sin_respuesta(QStringLiteral("no llegó la respuesta de la AFIP (") + respuesta + QLatin1Char(')'));
+        return sin_respuesta(QStringLiteral("no llegó la respuesta de la AFIP: ") + FE_falla_de_comunicacion(respuesta));
     if (const QString falla = Internet_functions::texto_falla_soap(respuesta); !falla.isEmpty())
-        return sin_respuesta(QStringLiteral("la AFIP respondió con una falla de su servicio (") + falla + QLatin1Char(')'));
+        return sin_respuesta(FE_falla_del_servicio(falla));
     if (!respuesta_completa(respuesta)) return sin_respuesta(QStringLiteral("la respuesta de la AFIP llegó vacía o cortada"));
     const QStringList mensajes = mensajes_afip(respuesta);
     if (respuesta.contains(QStringLiteral("<Errors>")) || respuesta.contains(QStringLiteral("<BFEErr>"))) {

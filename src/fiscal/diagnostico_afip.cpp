@@ -101,8 +101,13 @@ bool FE_verificar_conexion_AFIP() {
         informe.ok(QStringLiteral("     OK - Los servidores de la AFIP Responden."));
 
     // Without a certificate the ticket cannot be signed: asking for it would blame the CUIT.
+    // A ticket kept from an earlier login is not one the servers gave now: the report says
+    // which of the two it found, so an unreachable service is never reported as having answered.
     if (sinCertificado || ilegible)
         informe.texto += QStringLiteral("     ERROR - No se puede obtener un TRA sin el certificado.") + kCrLf;
+    else if (AfipLogin(AfipLogin::facturacion()).ticket_vigente())
+        informe.ok(QStringLiteral("     OK - Ya había un TRA vigente, obtenido antes (no se pidió otro a la AFIP), con validez hasta: ") +
+                   CF::leer(CF::kExpirationTime));
     else if (FE_get_TRA())
         informe.ok(QStringLiteral("     OK - Se pudo obtener un TRA desde los servidores de la AFIP Con validez hasta: ") +
                    CF::leer(CF::kExpirationTime));

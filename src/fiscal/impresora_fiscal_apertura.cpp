@@ -4,6 +4,7 @@
 
 #include "core/indicadores.h"
 #include "core/texto.h"
+#include "fiscal/comprobante_abierto.h"
 #include "fiscal/comprobante_tm900.h"
 #include "fiscal/configuracion_fiscal.h"
 #include "fiscal/dispositivos_fiscales.h"
@@ -186,6 +187,24 @@ bool IF_Open(const QString& letra, QString& razon_social, QString& domicilio, co
                                      "conexion a la impresora."));
             log_I(QStringLiteral("Establece una cola de factura con el numero 147 de area de defensa al consumidor."));
             BibliotecaEpsonFiscal& b = biblioteca();
+            // A voucher a sale that stopped halfway left open would refuse this one. That sale
+            // was settled before this print as not issued: its voucher is cancelled, never closed,
+            // and this press stops there and says why; the next one prints with the printer's
+            // number read afresh.
+            if (const QString abierto = comprobante_en_curso(b); !abierto.isEmpty()) {
+                log_P(QStringLiteral("Epson TM-T900FA - Hay un comprobante abierto (") + abierto +
+                      QStringLiteral(") que no se emitió: se cancela antes de abrir el ticket"));
+                // Said cancelled only when the printer accepted the cancel: one that stopped
+                // answering may still hold the voucher, and the open below says why not.
+                if (cancelar_comprobante(b)) {
+                    motivo = QStringLiteral("la impresora fiscal tenía abierto un comprobante (") + abierto +
+                             QStringLiteral(") de una venta que no se emitió, y se canceló. No se imprimió nada de esta venta: presione de "
+                                            "nuevo para imprimir su ticket.");
+                    e.IF_ticket_abierto = kNo;
+                    rechazado = true;
+                    return;
+                }
+            }
             cola(b, {kCola1, kCola2});
             if (e.IF_conectado != kSi)
                 log_P(QStringLiteral("Epson TM-T900FA - Intento abrir un ticket sin abrir antes a conexion a la impresora."));

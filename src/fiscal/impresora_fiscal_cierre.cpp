@@ -10,6 +10,7 @@
 #include "fiscal/factura_electronica_venta.h"
 #include "fiscal/impresora_fiscal.h"
 #include "fiscal/marco_error_fiscal.h"
+#include "invoicing/mensajes_retenidos.h"
 #include "platform/biblioteca_epson_fiscal.h"
 #include "platform/control_epson.h"
 #include "platform/control_hasar.h"
@@ -107,6 +108,7 @@ bool IF_Close(const QString& letra_comprobante, const QString& total_mostrado, c
         if (m == kModeloEpson) {
             QString pie = General_Functions::texto_impresora_fiscal(Configuracion_Fiscal::leer(Configuracion_Fiscal::kMensaje), 20);
             if (pie.isEmpty()) pie = kMarcaVacio;
+            Facturacion::MensajesRetenidos::anotar_cierre();
             resultado = control_epson().CerrarComprobante(nota_de_credito ? QStringLiteral("M") : QStringLiteral("T"),
                                                           General_Functions::texto_impresora_fiscal(texto_cierre + QLatin1Char(' '), 20), pie);
             // A close the control refused is a failure the clerk reads, once.
@@ -114,6 +116,7 @@ bool IF_Close(const QString& letra_comprobante, const QString& total_mostrado, c
             rechazado = !resultado;
         } else if (m == kModeloHasar) {
             // Only a close the control took is a printed receipt.
+            Facturacion::MensajesRetenidos::anotar_cierre();
             control_hasar().CerrarComprobante();
             resultado = cerrado = true;
         } else if (m == kModeloTM900) {
@@ -150,6 +153,7 @@ bool IF_Close(const QString& letra_comprobante, const QString& total_mostrado, c
             }
             log_P(QStringLiteral("Epson TM-T900FA - Intento cerrar el ticket (en funcion IF_Close)"));
             // An error raised by the close itself fails the close: the voucher may still be open.
+            Facturacion::MensajesRetenidos::anotar_cierre();
             codigo = b.CerrarComprobante();
             if (codigo != 0) {
                 rechazado = true;

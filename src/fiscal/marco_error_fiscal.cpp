@@ -4,8 +4,10 @@
 #include "core/errores.h"
 #include "core/indicadores.h"
 #include "core/log.h"
+#include "core/texto.h"
 #include "fiscal/dispositivos_fiscales.h"
 #include "fiscal/estado_impresora_fiscal.h"
+#include "invoicing/mensajes_retenidos.h"
 #include "invoicing/ventas_pendientes.h"
 #include "platform/biblioteca_epson_fiscal.h"
 #include "platform/control_hasar.h"
@@ -27,7 +29,7 @@ std::optional<Falla> capturar(const std::function<void()>& paso) {
     try {
         paso();
     } catch (const ErrorBrisolvek& e) {
-        return Falla{e.numero(), e.descripcion(), e.origen()};
+        return Falla{e.numero(), e.descripcion(), e.origen(), false, dynamic_cast<const General_Functions::ErrorLog*>(&e) != nullptr};
     } catch (const ErrorDispositivo& e) {
         return Falla{e.numero(), e.descripcion(), e.origen(), true};
     }
@@ -67,8 +69,8 @@ bool cancelar_comprobante_en_curso(const QString& impresora, const std::function
     return false;
 }
 
-void cancelar_comprobante_hasar() {
-    cancelar_comprobante_en_curso(QStringLiteral("Hasar"), [] { return capturar([] { control_hasar().Cancelar(); }); });
+bool cancelar_comprobante_hasar() {
+    return cancelar_comprobante_en_curso(QStringLiteral("Hasar"), [] { return capturar([] { control_hasar().Cancelar(); }); });
 }
 
 bool marco_error(const MarcoError& marco, const Falla& falla) {
@@ -93,13 +95,25 @@ bool marco_error(const MarcoError& marco, const Falla& falla) {
         if (descripcion && marco.codigo_biblioteca != 0) {
             texto = mensaje_con_codigo(marco.codigo, marco.codigo_biblioteca, *descripcion);
             if (!es_codigo_de_puerto(marco.codigo_biblioteca)) titulo = kTituloRechazo;
+        } else if (falla.del_log) {
+            // The log that refused a line (a full disk) is not the printer nor the port: its own
+            // words name the cause. Electronic invoicing involves no printer: the box is the one
+            // any operation the log stopped gives.
+            texto = m == kModeloFE ? General_Functions::texto_error_log(falla.descripcion)
+                                   : QStringLiteral("ERR ") + marco.codigo + QStringLiteral(": ") +
+                                         General_Functions::unir_oraciones(falla.descripcion,
+                                                                           QStringLiteral("La operación con la impresora fiscal se interrumpió; "
+                                                                                          "corrija la causa y vuelva a intentarla."));
+            titulo = Dialogos::kTitulo;
         } else if (falla.dispositivo && !es_modelo_TM(m) && !falla.descripcion.isEmpty()) {
             // A control's error says what the printer answered: its own words name the cause.
             texto = QStringLiteral("ERR ") + marco.codigo + QStringLiteral(": La impresora fiscal respondió con un error: ") +
                     falla.descripcion + QStringLiteral(" (código ") + QString::number(falla.numero) + QStringLiteral(").");
             titulo = kTituloRechazo;
         }
-        Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, titulo);
+        // During a press that prints a ticket, the ticket's outcome decides whether this box is the one to read.
+        if (!Facturacion::MensajesRetenidos::retener(texto, Dialogos::Icono::Critico, titulo))
+            Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, titulo);
     }
     // The system's own error code after a library call is always 0 here.
     log_E(QStringLiteral("ERR ") + marco.codigo + QStringLiteral(" - ") + QString::number(falla.numero) + QLatin1Char(' ') +

@@ -19,6 +19,8 @@ struct Falla {
     QString origen;
     // Raised by a device (a control or the library), which described its own error.
     bool dispositivo = false;
+    // The log refused a line: the program's own fault, neither the printer's nor the port's.
+    bool del_log = false;
 };
 
 // Runs the step; the error it raised (ErrorBrisolvek or a device's error), or nothing.
@@ -66,8 +68,9 @@ QString mensaje_con_codigo(const QString& codigo_marco, qint32 codigo, const QSt
 bool cancelar_comprobante_en_curso(const QString& impresora, const std::function<std::optional<Falla>()>& cancelar);
 
 // Ends the voucher the Hasar printer holds open after a refusal, so that no later close
-// prints it. An error of the cancel is logged; never raises.
-void cancelar_comprobante_hasar();
+// prints it. An error of the cancel is logged; never raises. True when the printer accepted
+// the cancel.
+bool cancelar_comprobante_hasar();
 
 // The error frame: for the Epson TM models the library's description of the code first;
 // the message box (with that description and the code when the library answered one),

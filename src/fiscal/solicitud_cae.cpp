@@ -68,6 +68,12 @@ bool error_de_transporte(const QString& respuesta) {
     return respuesta.startsWith(QLatin1String("Error: ")) || respuesta == Internet_functions::kSoapRechazado;
 }
 
+// A clause said as a sentence of its own.
+QString mayuscula_inicial(QString texto) {
+    if (!texto.isEmpty()) texto[0] = texto[0].toUpper();
+    return texto;
+}
+
 }  // namespace
 
 QString enviar_wsfe(const QString& url, const QString& operacion, const QString& pedido) {
@@ -141,8 +147,7 @@ std::optional<qint64> proximo_numero(const QString& origen, bool origen_en_error
     const qint64 valor = ultimo.toLongLong(&numerico);
     QString causa;
     if (error_de_transporte(respuesta)) {
-        causa = FE_falla_de_comunicacion(respuesta) + QLatin1Char('.');
-        causa[0] = causa[0].toUpper();  // a sentence of its own here
+        causa = mayuscula_inicial(FE_falla_de_comunicacion(respuesta)) + QLatin1Char('.');
     }
     else if (const QString falla = Internet_functions::texto_falla_soap(respuesta); !falla.isEmpty()) causa = falla;
     else if (respuesta.contains(QStringLiteral("<Errors>"))) causa = texto_mensajes_afip(respuesta);
@@ -167,7 +172,7 @@ std::optional<qint64> proximo_numero(const QString& origen, bool origen_en_error
 
 QString motivo_rechazo(const QString& respuesta) {
     if (const QString falla = Internet_functions::texto_falla_soap(respuesta); !falla.isEmpty())
-        return QStringLiteral("La AFIP respondió con una falla de su servicio: ") + falla;
+        return mayuscula_inicial(FE_falla_del_servicio(falla));
     if (error_de_transporte(respuesta))
         return QStringLiteral("No llegó la respuesta de la AFIP al pedido de CAE: ") + FE_falla_de_comunicacion(respuesta) + QLatin1Char('.');
     QString causa = texto_mensajes_afip(respuesta);
@@ -197,7 +202,7 @@ Facturacion::RespuestaCae leer_respuesta_cae(const QString& respuesta) {
     };
     if (error_de_transporte(respuesta)) return incierta(QStringLiteral("No llegó la respuesta de la AFIP: ") + FE_falla_de_comunicacion(respuesta));
     if (const QString falla = Internet_functions::texto_falla_soap(respuesta); !falla.isEmpty())
-        return incierta(QStringLiteral("La AFIP respondió con una falla de su servicio (") + falla + QLatin1Char(')'));
+        return incierta(mayuscula_inicial(FE_falla_del_servicio(falla)));
     if (respuesta.trimmed().isEmpty()) return incierta(QStringLiteral("La respuesta de la AFIP llegó vacía"));
     if (!respuesta_completa(respuesta)) return incierta(FE_respuesta_ajena(respuesta));
     const QString cae = Internet_functions::leer_tag_xml(QStringLiteral("CAE"), respuesta).trimmed();

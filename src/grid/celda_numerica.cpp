@@ -83,7 +83,14 @@ void filtrar_tecla_celda_numerica(ListGrid& grilla, int& KeyAscii, const ReglasN
     const QPoint celda(grilla.row(), grilla.Col());
     const QVariant rechazada = grilla.property(kCeldaRechazada);
     if (rechazada.isValid() && (rechazada.toPoint() != celda || KeyAscii == kTeclaBorrar)) grilla.setProperty(kCeldaRechazada, QVariant());
-    if (KeyAscii < 32) return;  // backspace, Enter, Tab and the keys a caller refused
+    if (KeyAscii == 0) {
+        // The column's own filter refused a character that is no part of a number ("$"): it is
+        // told as any such key is.
+        sonar_pitido();
+        Dialogos::instancia().aviso(motivo_no_es_numero(reglas), grilla.EditBox());
+        return;
+    }
+    if (KeyAscii < 32) return;  // backspace, Enter, Tab
     QLineEdit* caja = grilla.EditBox();
     if (grilla.property(kCeldaRechazada).isValid()) {
         KeyAscii = 0;

@@ -49,6 +49,17 @@ QString referencia_pendiente_del_carrito(const ListGrid& grilla) {
     return QString();
 }
 
+QString venta_sin_decidir_del_carrito(const ListGrid& grilla) {
+    const QString referencia = referencia_pendiente_del_carrito(grilla);
+    if (referencia.isEmpty()) return QString();
+    return QStringLiteral("La venta de este carrito (referencia ") + referencia +
+           QStringLiteral(") espera saber si se emitió su comprobante.");
+}
+
+void carrito_vaciado(const ListGrid& grilla) {
+    enlaces().removeIf([&](const Enlace& e) { return e.grilla == &grilla; });
+}
+
 QString terminar_carrito_pendiente(const QString& referencia, bool emitido) {
     olvidar_cerrados();
     QString dicho;

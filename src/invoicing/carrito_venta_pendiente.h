@@ -19,6 +19,13 @@ void recordar_carrito_pendiente(ListGrid& grilla, const QString& referencia, con
 // lines unchanged and the sale's record still waiting. "" otherwise.
 QString referencia_pendiente_del_carrito(const ListGrid& grilla);
 
+// For the clerk about to empty the cart `grilla`: the sale it holds whose voucher is undecided
+// ("La venta de este carrito (referencia …) espera saber si se emitió su comprobante."), ""
+// when none.
+QString venta_sin_decidir_del_carrito(const ListGrid& grilla);
+// The clerk emptied the cart `grilla`: no sale finishes it any longer, and nothing is said of it.
+void carrito_vaciado(const ListGrid& grilla);
+
 // The record of the sale `referencia` was decided. When its voucher exists (`emitido`) the
 // cart still holding that sale is emptied; the link goes either way. Answers the sentence
 // that tells the clerk ("" when no cart held it).

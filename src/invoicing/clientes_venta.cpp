@@ -226,6 +226,10 @@ const QStringList& condiciones_iva() {
     return lista;
 }
 
+bool admite_dni(const QString& condicion) {
+    return condicion == kConsumidorFinal || condicion == QLatin1String("A - IVA NO ALCANZADO");
+}
+
 QString condicion_para_lista(const QString& condicion) {
     if (condicion.isEmpty()) return kConsumidorFinal;
     if (condiciones_iva().contains(condicion)) return condicion;

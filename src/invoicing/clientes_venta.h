@@ -11,6 +11,10 @@ namespace Facturacion {
 
 inline const QString kConsumidorFinal = QStringLiteral("F - CONSUMIDOR FINAL");
 
+// Whether a buyer of this condition may be identified by a DNI: a final consumer and one
+// not reached by VAT ("A - IVA NO ALCANZADO"); every other condition by its CUIT.
+bool admite_dni(const QString& condicion);
+
 // The six VAT conditions of the dialog, in their order.
 const QStringList& condiciones_iva();
 // The entry a stored condition selects: "F - CONSUMIDOR FINAL" for an empty one, the

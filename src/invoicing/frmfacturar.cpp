@@ -438,7 +438,7 @@ void frmFacturar::leer_limites() {
 bool frmFacturar::es_venta_en_CC() const { return Check_CC_->isChecked(); }
 
 void frmFacturar::Combo_iva_Click() {
-    if (Combo_iva_->currentText() == kConsumidorFinal) {
+    if (admite_dni(Combo_iva_->currentText())) {
         Combo_tipo_doc_->setEnabled(true);
     } else {
         seleccionar(Combo_tipo_doc_, QStringLiteral("CUIT"));

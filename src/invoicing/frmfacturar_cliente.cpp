@@ -87,7 +87,7 @@ void frmFacturar::DataGridViewClientes_Click() {
     Text_dh_->setText(celda(4));
     seleccionar(Combo_iva_, condicion_para_lista(celda(5)));
     seleccionar(Combo_tipo_doc_, celda(6));
-    if (Combo_iva_->currentText() == kConsumidorFinal) {
+    if (admite_dni(Combo_iva_->currentText())) {
         Combo_tipo_doc_->setEnabled(true);
         seleccionar(Combo_tipo_doc_, celda(6));
     } else {

@@ -25,6 +25,7 @@
 #include "invoicing/frmfacturar.h"
 #include "invoicing/frmfacturar_completado.h"
 #include "invoicing/letra_totales.h"
+#include "invoicing/mensajes_retenidos.h"
 #include "invoicing/servicios_fiscales.h"
 #include "invoicing/total_venta.h"
 #include "invoicing/venta_guardada.h"
@@ -399,6 +400,7 @@ bool frmFacturar::guardar_y_terminar(const std::function<ResultadoImpresion()>& 
     try {
         const VentaCalculada calculada = calcular_venta(v, lineas);
         if (imprimir) {
+            MensajesRetenidos retenidos;
             const auto guardada = imprimir_y_guardar_venta(
                 calculada.cabecera, calculada.items, reemplaza,
                 [&](DatosCabecera& cabecera) {
@@ -431,6 +433,8 @@ bool frmFacturar::guardar_y_terminar(const std::function<ResultadoImpresion()>& 
                                                });
                     return false;
                 }
+                // Nothing was issued and nothing waits: the printer's own words are the true ones.
+                retenidos.mostrar();
                 deshacer();
                 return false;
             }
@@ -469,6 +473,12 @@ bool frmFacturar::guardar_y_terminar(const std::function<ResultadoImpresion()>& 
         // The user is told the cause in the program's words; the engine's text is in the log.
         const QString causa = DB_Functions::causa_para_usuario(e);
         const QString motivo = causa.isEmpty() ? e.descripcion() : causa + QLatin1Char('.');
+        // Nothing issued and the log itself refused a line: that is the one cause, told once
+        // by the press with what it means (it stopped there).
+        if (!emitido && dynamic_cast<const General_Functions::ErrorLog*>(&e)) {
+            deshacer();
+            throw;
+        }
         if (!emitido) {
             informar(QStringLiteral("Error al guardar la venta"),
                      General_Functions::unir_oraciones(QStringLiteral("No se pudo guardar la venta: ") + motivo,

@@ -10,12 +10,14 @@
 #include <QStyle>
 
 #include "core/filtro_caja_texto.h"
+#include "core/ini.h"
 #include "core/log.h"
 #include "core/numeros.h"
 #include "core/texto.h"
 #include "invoicing/controles_twips.h"
 #include "invoicing/nota_credito_afip.h"
 #include "invoicing/servicios_fiscales.h"
+#include "invoicing/ventas_pendientes.h"
 #include "platform/comprobacion_salida.h"
 #include "platform/dialogos.h"
 #include "platform/pregunta_al_cerrar.h"
@@ -66,11 +68,14 @@ void FrmNotadeCredito::crear_controles() {
     Text_Cliente_ = control<QLineEdit>(f, "Text_Cliente", 3960, 840, 2775, 375);
     Text_Cliente_->setReadOnly(true);
     Label_IVA_lleno_ = rotulo(f, "Label_IVA_lleno", QStringLiteral("Total a acreditar con IVA al  %IVA% % incluido:"), 120, 1360, 3495, 375);
-    Text_iva_lleno_ = control<QLineEdit>(f, "Text_iva_lleno", 3960, 1320, 1455, 375);
-    Label_de_IVA_LLENO_ = rotulo(f, "Label_de_IVA_LLENO", QStringLiteral("de $"), 5520, 1390, 1215, 255);
+    // Each box's maximum ("de $" and the amount) stays on one line beside it, whole for any
+    // invoice's amount: the box gives it room.
+    Text_iva_lleno_ = control<QLineEdit>(f, "Text_iva_lleno", 3960, 1320, 1095, 375);
+    Label_de_IVA_LLENO_ = rotulo(f, "Label_de_IVA_LLENO", QStringLiteral("de $"), 5160, 1390, 1575, 255);
     Label_IVA_Mitad_ = rotulo(f, "Label_IVA_Mitad", QStringLiteral("Total a acreditar con IVA al  %IVA% % incluido"), 120, 1840, 3495, 375);
-    Text_iva_mitad_ = control<QLineEdit>(f, "Text_iva_mitad", 3960, 1800, 1455, 375);
-    Label_de_IVA_MITAD_ = rotulo(f, "Label_de_IVA_MITAD", QStringLiteral("de $"), 5520, 1880, 1095, 255);
+    Text_iva_mitad_ = control<QLineEdit>(f, "Text_iva_mitad", 3960, 1800, 1095, 375);
+    Label_de_IVA_MITAD_ = rotulo(f, "Label_de_IVA_MITAD", QStringLiteral("de $"), 5160, 1880, 1575, 255);
+    for (QLabel* maximo : {Label_de_IVA_LLENO_, Label_de_IVA_MITAD_}) maximo->setWordWrap(false);
     rotulo(f, "Label1", QStringLiteral("Descripción"), 120, 2280, 3495, 375);
     Text_descripcion_ = control<QPlainTextEdit>(f, "Text_descripcion", 3960, 2280, 2775, 735);
     Text_descripcion_->setTabChangesFocus(true);
@@ -271,8 +276,12 @@ void FrmNotadeCredito::emitir_y_guardar(double lleno, double mitad) {
     }
     log(QStringLiteral("Se salvo la factura ID = '") + QString::number(guardada.id) + QStringLiteral("' en la base de datos como una Nota de Crédito."));
 
-    if (preguntar(QStringLiteral("Se generó correctamente la Nota de Crédito. ¿Desea imprimir un facsimil del documento?")) ==
-        Dialogos::Respuesta::Si) {
+    // The clerk reads the note's own number and CAE: the note, not the invoice it credits.
+    ComprobanteSolicitado emitida;
+    emitida.punto_de_venta = INI_Functions::leer_parametro_ini(QStringLiteral("IF_PuntoDeVenta")).trimmed();
+    emitida.numero = QString::number(nota_.numero);
+    if (preguntar(QStringLiteral("La AFIP autorizó la nota de crédito ") + emitida.nombre() + QStringLiteral(" con el CAE ") + nota_.cae +
+                  QStringLiteral(".\n\n¿Desea imprimir un facsímil del documento?")) == Dialogos::Respuesta::Si) {
         log(QStringLiteral("El usuario quiere imprimir un facsimil de la Nota de Crédito."));
         if (const auto& facsimil = servicios_fiscales().imprimir_facsimil_FE)
             facsimil(nullptr, guardada.id, true, 0, 0, false, true, QStringLiteral("CUIT"),

@@ -4,6 +4,7 @@
 
 #include "core/numeros.h"
 #include "core/soap.h"
+#include "invoicing/mensajes_retenidos.h"
 
 namespace Facturacion {
 namespace En_Vuelo {
@@ -29,13 +30,30 @@ QString detalle_venta(const VentaArmada& venta) {
     return texto;
 }
 
+bool es_nota_de_credito(const ComprobanteSolicitado& c) {
+    const int tipo = c.tipo.toInt();
+    return tipo == 3 || tipo == 8 || tipo == 13;
+}
+
+QString el_comprobante(const ComprobanteSolicitado& c) {
+    return (es_nota_de_credito(c) ? QStringLiteral("la nota de crédito ") : QStringLiteral("el comprobante ")) + c.nombre();
+}
+
+QString del_comprobante(const ComprobanteSolicitado& c) {
+    return (es_nota_de_credito(c) ? QStringLiteral("de la nota de crédito ") : QStringLiteral("del comprobante ")) + c.nombre();
+}
+
+QString titulo_afip(const ComprobanteSolicitado& c) {
+    return es_nota_de_credito(c) ? QStringLiteral("Nota de crédito electrónica") : QStringLiteral("Factura electrónica");
+}
+
 QString texto_decision(const Resolucion& r, const ComprobanteSolicitado& pedido, const VentaArmada& venta) {
     const QString carrito = r.carrito.isEmpty() ? QString() : QLatin1Char(' ') + r.carrito;
     switch (r.decision) {
         case Decision::Guardada:
         case Decision::YaGuardada:
             // Settled this way the sale got no document: the search of stored sales makes it.
-            return QStringLiteral("AFIP autorizó el comprobante ") + pedido.nombre() + QStringLiteral("; ") + que_se_guardo(venta) +
+            return QStringLiteral("AFIP autorizó ") + el_comprobante(pedido) + QStringLiteral("; ") + que_se_guardo(venta) +
                    QStringLiteral(" se guardó con el CAE ") + r.cae + QLatin1Char('.') + carrito +
                    QStringLiteral(" Para imprimir o enviar el comprobante búsquelo en \"Búsqueda de Comprobantes\" y use \"Recuperar "
                                   "Facsímil\".");
@@ -44,15 +62,17 @@ QString texto_decision(const Resolucion& r, const ComprobanteSolicitado& pedido,
                 return QStringLiteral("Como indicó, no es el comprobante de esta venta: se liberó el pedido y la venta no se guardó; puede "
                                       "facturarla de nuevo.") +
                        carrito;
-            return QStringLiteral("AFIP no lo registró; puede intentar de nuevo.") + carrito;
+            return (es_nota_de_credito(pedido) ? QStringLiteral("AFIP no registró ") + el_comprobante(pedido) + QStringLiteral("; puede intentar de nuevo.")
+                                               : QStringLiteral("AFIP no lo registró; puede intentar de nuevo.")) +
+                   carrito;
         case Decision::NoGuardada:
-            return QStringLiteral("AFIP autorizó el comprobante ") + pedido.nombre() + QStringLiteral(" con el CAE ") + r.cae +
+            return QStringLiteral("AFIP autorizó ") + el_comprobante(pedido) + QStringLiteral(" con el CAE ") + r.cae +
                    QStringLiteral(", pero no se pudo guardar ") + que_se_guardo(venta) + QStringLiteral(": ") + r.causa +
                    QStringLiteral(" Queda pendiente y se guardará al volver a facturar.") + carrito;
         case Decision::SinSaber:
             break;
     }
-    return QStringLiteral("No se sabe si la AFIP autorizó el comprobante ") + pedido.nombre() + QStringLiteral(" (") + r.causa +
+    return QStringLiteral("No se sabe si la AFIP autorizó ") + el_comprobante(pedido) + QStringLiteral(" (") + r.causa +
            QStringLiteral("). Queda pendiente: no vuelva a facturar esa venta; se consultará a la AFIP antes de pedir otro comprobante en "
                           "ese punto de venta y al abrir el programa. ") +
            kVenderSinFactura;
@@ -129,12 +149,18 @@ void informar_impresora_sin_numero() {
 }
 
 void informar_ticket_sin_saber(bool ok, const QString& causa) {
+    // A ticket is issued only by its close: one never asked to close was not issued, though the
+    // record stays until the printer's number says so.
     informar_impresora(
-        (ok ? QStringLiteral("La impresora fiscal imprimió el ticket de esta venta pero no informó su número (")
-            : QStringLiteral("No se sabe si la impresora fiscal imprimió el ticket de esta venta (")) +
-            causa +
-            QStringLiteral("). La venta queda pendiente y se guardará con el número que la impresora informe, al volver a facturar o al "
-                           "abrir el programa. No vuelva a facturar este carrito."),
+        !ok && !MensajesRetenidos::cierre_pedido()
+            ? QStringLiteral("La impresora fiscal dejó de responder antes de que se le pidiera cerrar el ticket de esta venta (") + causa +
+                  QStringLiteral("), así que el ticket no se emitió. Revise la impresora (encendida, conectada, con papel) y presione de "
+                                 "nuevo: antes de imprimir se confirmará con la impresora.")
+            : (ok ? QStringLiteral("La impresora fiscal imprimió el ticket de esta venta pero no informó su número (")
+                  : QStringLiteral("No se sabe si la impresora fiscal imprimió el ticket de esta venta (")) +
+                  causa +
+                  QStringLiteral("). La venta queda pendiente y se guardará con el número que la impresora informe, al volver a facturar "
+                                 "o al abrir el programa. No vuelva a facturar este carrito."),
         Dialogos::Icono::Exclamacion);
 }
 

@@ -9,6 +9,12 @@
 namespace Facturacion {
 namespace En_Vuelo {
 
+// A voucher asked of the tax authority, as the clerk reads it: a credit note is named as such,
+// under its own title, never read as the invoice of the same number.
+bool es_nota_de_credito(const ComprobanteSolicitado& c);
+QString el_comprobante(const ComprobanteSolicitado& c);
+QString del_comprobante(const ComprobanteSolicitado& c);
+QString titulo_afip(const ComprobanteSolicitado& c);
 // The sale as the log and the clerk name it: its reference, date and CAE.
 QString descripcion(const VentaArmada& venta);
 // What one sale's document is called in the clerk's messages.

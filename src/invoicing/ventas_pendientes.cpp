@@ -12,6 +12,7 @@
 #include "invoicing/archivo_venta_pendiente.h"
 #include "invoicing/asiento_venta_pendiente.h"
 #include "invoicing/comprobante_en_vuelo.h"
+#include "invoicing/mensajes_retenidos.h"
 #include "invoicing/mensajes_ventas_pendientes.h"
 #include "invoicing/veredictos_dispositivo.h"
 
@@ -32,11 +33,11 @@ Previas decidir_solicitudes_pendientes(const VentaArmada& actual, const QString&
         if (!pendiente.afip) continue;
         const bool misma = misma_venta(pendiente.venta, actual);
         const Resolucion r = asentar_solicitud(ruta, pendiente, !misma);
-        QString texto = QStringLiteral("El pedido del comprobante ") + pendiente.afip->nombre() + QStringLiteral(" a la AFIP (") +
+        QString texto = QStringLiteral("El pedido ") + del_comprobante(*pendiente.afip) + QStringLiteral(" a la AFIP (") +
                         descripcion(pendiente.venta) + QStringLiteral(") había quedado sin respuesta clara. ") +
                         texto_decision(r, *pendiente.afip, pendiente.venta);
         if (r.emitido() && !misma) texto += QStringLiteral("\n\nLa venta guardada: ") + detalle_venta(pendiente.venta);
-        informar(texto, icono_decision(r.decision));
+        informar(texto, icono_decision(r.decision), titulo_afip(*pendiente.afip));
         previas.informado = true;
         if (misma) previas.propia = r;
         else if (r.emitido()) previas.guardadas << pendiente.afip->nombre();
@@ -234,9 +235,9 @@ std::optional<qint32> solicitar_y_guardar_venta(DatosCabecera cabecera, const QL
             }
         }
         if (motivo.isEmpty()) motivo = QStringLiteral("La AFIP no respondió con claridad");
-        informar(motivo + QStringLiteral(". Se consultó a la AFIP por el comprobante ") + pendiente.afip->nombre() + QStringLiteral(": ") +
+        informar(motivo + QStringLiteral(". Se consultó a la AFIP por ") + el_comprobante(*pendiente.afip) + QStringLiteral(": ") +
                      texto_decision(r, *pendiente.afip, pendiente.venta),
-                 icono_decision(r.decision));
+                 icono_decision(r.decision), titulo_afip(*pendiente.afip));
         if (informado) *informado = true;
         if (emitido) *emitido = r.emitido();
         return std::nullopt;
@@ -306,6 +307,9 @@ std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QLi
     vuelo.ruta = ruta_nueva();
     escribir_en(vuelo.ruta, objeto_pendiente(p));
 
+    // The printer's boxes wait for the ticket's verdict: one that says "try again" is the true
+    // one only when nothing was issued and nothing waits.
+    MensajesRetenidos retenidos;
     std::exception_ptr error;
     const bool ok = con_vuelo(vuelo, [&] { return imprimir(cabecera); }, error);
     if (ok) p.cerrado = true;
@@ -313,6 +317,7 @@ std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QLi
     if (v.estado == Estado::NoEmitido) {
         QFile::remove(vuelo.ruta);
         if (error) std::rethrow_exception(error);
+        retenidos.mostrar();
         return std::nullopt;
     }
     if (v.estado == Estado::SinSaber) {
@@ -395,7 +400,7 @@ QStringList guardar_ventas_pendientes(bool preguntar) {
             if (r.decision == Decision::Guardada) {
                 guardadas << pendiente.venta.nro_referencia();
                 lineas << QStringLiteral("- ") + descripcion(pendiente.venta) +
-                              QStringLiteral(" con su ticket impreso antes de que se cerrara el programa: comprobante ") + r.numero +
+                              QStringLiteral(" con el ticket que la impresora había impreso sin que se guardara la venta: comprobante ") + r.numero +
                               (r.carrito.isEmpty() ? QString() : QLatin1Char(' ') + r.carrito);
             } else if (r.decision == Decision::SinSaber) {
                 ticketsSinSaber << QStringLiteral("- ") + descripcion(antes) + QStringLiteral(", ") + total_de(antes) + QStringLiteral(" (") + r.causa + QLatin1Char(')');

@@ -184,7 +184,7 @@ Veredicto decidir_afip(const Pendiente& p) {
         }
         // The same document, date and total with other VAT amounts: only the clerk, shown the
         // request beside the record, can tell.
-        v.causa = QStringLiteral("la AFIP tiene ese comprobante con el mismo documento, fecha y total, pero distinto ") + diferencias(pedido, c) +
+        v.causa = QStringLiteral("la AFIP tiene ese comprobante con el mismo documento, fecha y total, pero con otros valores: ") + diferencias(pedido, c) +
                   QStringLiteral("; revíselo en el control de la AFIP");
         return segun_el_usuario(
             v, decidir_comprobante_afip(venta_para_usuario(p.venta), pedido, c, v.causa, venta_guardada_con_comprobante(p.venta, pedido)));

@@ -108,4 +108,7 @@ struct Enganches_frmMain {
     Paso recordatorio_backup;
     // The carts that hold lines, named for the exit question (they are lost at exit).
     std::function<QStringList(const frmMain&)> carritos_con_lineas;
+    // The sales waiting in "Ventas pendientes" (a voucher the device has not decided, a
+    // printed ticket not stored yet), each as the clerk reads it, for the exit question.
+    std::function<QStringList(const frmMain&)> ventas_pendientes;
 };

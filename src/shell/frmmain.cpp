@@ -486,9 +486,18 @@ bool frmMain::Form_Unload() {
     Enganches_frmMain& e = enganches();
     // A cart's lines live only in its grid: exiting loses them, so that is asked even when
     // the exit question is off, and Enter keeps the program open.
+    // A sale waiting to be decided is told too: the clerk must not sell it again meanwhile.
     const QStringList carritos = e.carritos_con_lineas ? e.carritos_con_lineas(*this) : QStringList();
-    if (!carritos.isEmpty()) {
-        const QString texto = QStringLiteral("Hay artículos en ") + carritos.join(QStringLiteral(", ")) + QStringLiteral(". Los carritos no se guardan al salir: se perderán.\n\n¿Está seguro que desea salir de Brisolvek?");
+    const QStringList ventas = e.ventas_pendientes ? e.ventas_pendientes(*this) : QStringList();
+    QStringList avisos;
+    if (!carritos.isEmpty())
+        avisos << QStringLiteral("Hay artículos en ") + carritos.join(QStringLiteral(", ")) +
+                      QStringLiteral(". Los carritos no se guardan al salir: se perderán.");
+    if (!ventas.isEmpty())
+        avisos << QStringLiteral("Estas ventas esperan en \"Ventas pendientes\":\n- ") + ventas.join(QStringLiteral("\n- ")) +
+                      QStringLiteral("\nSe decidirán al abrir el programa otra vez o al volver a facturar; no las facture de nuevo.");
+    if (!avisos.isEmpty()) {
+        const QString texto = avisos.join(QStringLiteral("\n\n")) + QStringLiteral("\n\n¿Está seguro que desea salir de Brisolvek?");
         const auto respuesta = Dialogos::instancia().mensaje(texto, Dialogos::Botones::SiNo, Dialogos::Icono::Exclamacion,
                                                              QStringLiteral("¿Salir del programa?"), Dialogos::Respuesta::No);
         if (respuesta != Dialogos::Respuesta::Si) return false;

@@ -187,6 +187,8 @@ TEST_F(FrmBuscarFacturasUso, BotonesDeDocumentosSegunPuntos) {
 }
 
 TEST_F(FrmBuscarFacturasUso, TotalDeLaSeleccion) {
+    // Before any search the total is money too, with its two decimals.
+    EXPECT_EQ(f.Label_tot_sel()->text(), t("Total seleccionado: $ 0,00"));
     buscar(t("obras"));
     ListGrid& g = *f.DataGridViewFacturas();
     g.SetRowSelected(0, true);

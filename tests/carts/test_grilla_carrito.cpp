@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolTip>
 #include <functional>
 
 #include "carritos_prueba.h"
@@ -292,6 +293,40 @@ TEST_F(GrillaCarrito, UnaEdicionNuevaEmpiezaSinElRechazoAnterior) {
         EXPECT_EQ(c.grilla.CellText(0, kColCantidad), t(caso.queda));
         EXPECT_TRUE(propios.mensajes().isEmpty());
     }
+}
+
+// A "$" in the quantity is no part of a number: it is dropped and the clerk reads why, through
+// the real notice beside the cell, whether the cell was being edited or the key started it.
+TEST_F(GrillaCarrito, UnSignoPesosEnLaCantidadSeAvisa) {
+    // The real dialog service while the key is typed; the fixture's scripted one afterwards.
+    struct DialogosReales {
+        explicit DialogosReales(Dialogos& guion) : guion_(guion) { Dialogos::instalar(nullptr); }
+        ~DialogosReales() { Dialogos::instalar(&guion_); }
+        Dialogos& guion_;
+    };
+    for (const bool editando : {true, false}) {
+        SCOPED_TRACE(editando);
+        QToolTip::hideText();
+        CarritoSuelto c(1);
+        c.agregar({"1", "Caño", "10", "10"});
+        c.grilla.resize(820, 300);
+        c.grilla.show();
+        QApplication::setActiveWindow(&c.grilla);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&c.grilla));
+        QTest::mouseClick(c.grilla.viewport(), Qt::LeftButton, Qt::NoModifier, c.grilla.centro(0, kColCantidad));
+        if (editando) c.grilla.doble_clic(c.grilla.centro(0, kColCantidad));
+        {
+            const DialogosReales reales(dialogos);
+            QTest::keyClick(QApplication::focusWidget(), '$');
+            QTest::qWait(20);
+            EXPECT_TRUE(QToolTip::isVisible());
+            EXPECT_EQ(QToolTip::text(), t("Aquí se escriben solo dígitos y la coma decimal."));
+        }
+        if (c.grilla.EditPending()) c.grilla.UpdateCell(false);
+        EXPECT_EQ(c.grilla.CellText(0, kColCantidad), t("1"));
+        EXPECT_TRUE(dialogos.mensajes().isEmpty());
+    }
+    QToolTip::hideText();
 }
 
 TEST_F(GrillaCarrito, IvaMezcladoSeComparaComoNumero) {

@@ -120,8 +120,8 @@ TEST(BibliotecaEpsonEnlazada, VentaEnteraPorLaBibliotecaDeEpson) {
     for (const QString& l : e.diario()) funciones << l.section(QLatin1Char('|'), 0, 0).section(QLatin1Char('='), 0, 0);
     funciones.removeDuplicates();
     EXPECT_EQ(ImpresoraPrueba::texto(funciones),
-              ImpresoraPrueba::texto({"ConfigurarVelocidad", "ConfigurarPuerto", "Conectar", "EstablecerCola", "CargarDatosCliente",
-                                      "AbrirComprobante", "ImprimirItem", "CargarPago", "ConsultarTipoComprobanteActual",
+              ImpresoraPrueba::texto({"ConfigurarVelocidad", "ConfigurarPuerto", "Conectar", "ConsultarTipoComprobanteActual",
+                                      "EstablecerCola", "CargarDatosCliente", "AbrirComprobante", "ImprimirItem", "CargarPago",
                                       "CerrarComprobante", "ConsultarNumeroComprobanteUltimo", "Desconectar"}));
     EXPECT_EQ(e.llamadas("ConfigurarVelocidad"), QStringList({"ConfigurarVelocidad|9600=0"}));
     EXPECT_EQ(e.llamadas("ConfigurarPuerto"), QStringList({"ConfigurarPuerto|2=0"}));

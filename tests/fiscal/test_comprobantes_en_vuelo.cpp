@@ -47,6 +47,7 @@
 #include "platform/impresora_fiscal_simulada.h"
 #include "carts/carritos_prueba.h"
 #include "core/internet.h"
+#include "fiscal/epson_intermedia_prueba.h"
 #include "fiscal/fachada_real_prueba.h"
 #include "support/bases_demo.h"
 #include "support/cliente_web_prueba.h"
@@ -160,60 +161,17 @@ public:
 
 // Epson's library between the program and the stand-in, showing the injected faults with the
 // library's codes: a refusal, "busy" (0x0500001E) and a timeout (0x0100000B).
-class EpsonConFallas : public BibliotecaEpsonFiscal {
+class EpsonConFallas : public EpsonIntermedia {
 public:
     static constexpr qint32 kRechazo = 0x05000003;
     static constexpr qint32 kOcupada = 0x0500001E;
     static constexpr qint32 kSinRespuesta = 0x0100000B;
 
-    EpsonConFallas(BibliotecaEpsonFiscal& b, Inyector& i) : b_(b), i_(i) {}
-
-    qint32 ConfigurarVelocidad(qint32 v) override { return llamar("ConfigurarVelocidad", [&] { return b_.ConfigurarVelocidad(v); }); }
-    qint32 ConfigurarPuerto(const QByteArray& p) override { return llamar("ConfigurarPuerto", [&] { return b_.ConfigurarPuerto(p); }); }
-    qint32 Conectar() override { return llamar("Conectar", [&] { return b_.Conectar(); }); }
-    qint32 Desconectar() override { return llamar("Desconectar", [&] { return b_.Desconectar(); }); }
-    qint32 ConsultarDescripcionDeError(qint32 c, QByteArray& buffer, qint32 largo) override {
-        return b_.ConsultarDescripcionDeError(c, buffer, largo);
-    }
-    qint32 ConsultarVersionDll(QByteArray& buffer, qint32 largo, qint32& mayor, qint32& menor) override {
-        return b_.ConsultarVersionDll(buffer, largo, mayor, menor);
-    }
-    qint32 EstablecerCola(qint32 l, const QByteArray& t) override { return llamar("EstablecerCola", [&] { return b_.EstablecerCola(l, t); }); }
-    qint32 CargarDatosCliente(const QByteArray& a, const QByteArray& b, const QByteArray& c, const QByteArray& d, const QByteArray& e, qint32 f,
-                              const QByteArray& g, qint32 h) override {
-        return llamar("CargarDatosCliente", [&] { return b_.CargarDatosCliente(a, b, c, d, e, f, g, h); });
-    }
-    qint32 AbrirComprobante(qint32 t) override { return llamar("AbrirComprobante", [&] { return b_.AbrirComprobante(t); }); }
-    qint32 ImprimirItem(qint32 a, const QByteArray& b, const QByteArray& c, const QByteArray& d, qint32 e, qint32 f, const QByteArray& g, qint32 h,
-                        const QByteArray& i, const QByteArray& j, qint32 k) override {
-        return llamar("ImprimirItem", [&] { return b_.ImprimirItem(a, b, c, d, e, f, g, h, i, j, k); });
-    }
-    qint32 CargarPago(qint32 a, qint32 b, qint32 c, const QByteArray& d, const QByteArray& e, const QByteArray& f, const QByteArray& g,
-                      const QByteArray& h) override {
-        return llamar("CargarPago", [&] { return b_.CargarPago(a, b, c, d, e, f, g, h); });
-    }
-    // A silent printer's queries answer with nothing in the buffer.
-    qint32 ConsultarTipoComprobanteActual(QByteArray& buffer, qint32 largo) override {
-        return llamar("ConsultarTipoComprobanteActual", [&] { return b_.ConsultarTipoComprobanteActual(buffer, largo); }, [&] { return nada(buffer); });
-    }
-    qint32 ConsultarNumeroComprobanteUltimo(const QByteArray& t, QByteArray& buffer, qint32 largo) override {
-        return llamar("ConsultarNumeroComprobanteUltimo", [&] { return b_.ConsultarNumeroComprobanteUltimo(t, buffer, largo); },
-                      [&] { return nada(buffer); });
-    }
-    qint32 CerrarComprobante() override { return llamar("CerrarComprobante", [&] { return b_.CerrarComprobante(); }); }
-    qint32 Cancelar() override { return llamar("Cancelar", [&] { return b_.Cancelar(); }); }
-    qint32 ImprimirCierreZ() override { return b_.ImprimirCierreZ(); }
-    qint32 ImprimirCierreX() override { return b_.ImprimirCierreX(); }
-    qint32 DescargarPeriodoPendiente(const QByteArray& c) override { return b_.DescargarPeriodoPendiente(c); }
+    EpsonConFallas(BibliotecaEpsonFiscal& b, Inyector& i) : EpsonIntermedia(b), i_(i) {}
 
 private:
-    static qint32 nada(QByteArray& buffer) {
-        buffer.fill('\0');
-        return 0;
-    }
-    template <class F>
-    qint32 llamar(const char* funcion, F&& hacer, const std::function<qint32()>& callada = nullptr) {
-        const auto falla = i_.al_llamar(QString::fromLatin1(funcion));
+    qint32 llamar(const QString& funcion, const std::function<qint32()>& hacer, const std::function<qint32()>& callada) override {
+        const auto falla = i_.al_llamar(funcion);
         if (!falla) return hacer();
         switch (*falla) {
             case Falla::Rechazo: return kRechazo;
@@ -225,7 +183,6 @@ private:
             default: return hacer();
         }
     }
-    BibliotecaEpsonFiscal& b_;
     Inyector& i_;
 };
 
@@ -729,6 +686,13 @@ Dice que_dice(const QString& texto) {
                 "venta es la misma, no la facture de nuevo; si es otra, presione otra vez para imprimir su ticket\\."),
          Dice::NoImpreso},
         {patron("ERR CLO001: La impresora fiscal no cerró el ticket\\. No se guardó la venta; el carrito queda como estaba\\."), Dice::NoImpreso},
+        {patron("ERR [A-Z]+\\d+: No se puede abrir el ticket: la impresora fiscal tenía abierto un comprobante \\(.+\\) de una venta que no se "
+                "emitió, y se canceló\\. No se imprimió nada de esta venta: presione de nuevo para imprimir su ticket\\."),
+         Dice::NoImpreso},
+        {patron("La impresora fiscal dejó de responder antes de que se le pidiera cerrar el ticket de esta venta \\(.+\\), así que el ticket "
+                "no se emitió\\. Revise la impresora \\(encendida, conectada, con papel\\) y presione de nuevo: antes de imprimir se "
+                "confirmará con la impresora\\."),
+         Dice::NoImpreso},
         {patron("La impresora fiscal había impreso el ticket \\d+ de una venta anterior \\(.+\\) sin que se guardara\\. (?:Se guardó ahora "
                 "con ese número\\.|No se pudo guardar todavía: .+ Queda pendiente y se guardará al volver a facturar\\.)\n\nLa venta: .+"),
          Dice::Nada},
@@ -738,6 +702,9 @@ Dice que_dice(const QString& texto) {
          Dice::Nada},
         {patron("No se puede escribir el archivo de log .+ \\(.+\\)\\. La operación en curso se interrumpió; corrija la causa y vuelva a "
                 "intentarla\\."),
+         Dice::Nada},
+        {patron("ERR [A-Z]+\\d+: No se puede escribir el archivo de log .+ \\(.+\\)\\. La operación con la impresora fiscal se interrumpió; "
+                "corrija la causa y vuelva a intentarla\\."),
          Dice::Nada},
     };
     for (const auto& [re, dice] : cajas)
@@ -1438,13 +1405,13 @@ bool dice_que_no_se_autorizo(const QString& texto) {
 Dice que_dice_afip(const QString& texto) {
     static const auto patron = [](const char* p) { return QRegularExpression(QStringLiteral("^(?:") + QString::fromUtf8(p) + QStringLiteral(")$"),
                                                                              QRegularExpression::DotMatchesEverythingOption); };
-    static const QRegularExpression consultado(QStringLiteral("^.+\\. Se consultó a la AFIP por el comprobante \\d+-\\d+: (.+)$"),
+    static const QRegularExpression consultado(QStringLiteral("^.+\\. Se consultó a la AFIP por (?:el comprobante|la nota de crédito) \\d+-\\d+: (.+)$"),
                                                QRegularExpression::DotMatchesEverythingOption);
     static const QList<std::pair<QRegularExpression, Dice>> cajas = {
-        {patron("AFIP autorizó el comprobante .+"), Dice::Impreso},
-        {patron("AFIP no lo registró; puede intentar de nuevo\\."), Dice::NoImpreso},
-        {patron("No se sabe si la AFIP autorizó el comprobante .+"), Dice::SinSaber},
-        {patron("Se generó correctamente la Nota de Crédito\\. ¿Desea imprimir un facsimil del documento\\?"), Dice::Impreso},
+        {patron("AFIP autorizó (?:el comprobante|la nota de crédito) .+"), Dice::Impreso},
+        {patron("AFIP no (?:lo registró|registró la nota de crédito \\d+-\\d+); puede intentar de nuevo\\."), Dice::NoImpreso},
+        {patron("No se sabe si la AFIP autorizó (?:el comprobante|la nota de crédito) .+"), Dice::SinSaber},
+        {patron("La AFIP autorizó la nota de crédito \\d+-\\d+ con el CAE \\d+\\.\n\n¿Desea imprimir un facsímil del documento\\?"), Dice::Impreso},
         {patron("La AFIP autorizó la Nota de Crédito número \\d+ con el CAE '\\d+', pero no se pudo guardar en la base de datos: .+"), Dice::Impreso},
         {patron("No se pudo generar la Nota de Crédito: .+ No se envió nada a la AFIP\\."), Dice::NoImpreso},
         {patron("No se pudo generar la Nota de Crédito: .+ No se sabe si la AFIP la autorizó: revísela en el control de la AFIP antes de "
@@ -1466,7 +1433,7 @@ Dice que_dice_afip(const QString& texto) {
                 "facturarlas de nuevo:\n.+"),
          Dice::Nada},
         {patron("La AFIP no respondió la consulta por estos comprobantes:\n.+"), Dice::Nada},
-        {patron("El pedido del comprobante \\d+-\\d+ a la AFIP \\(.+\\) había quedado sin respuesta clara\\. .+"), Dice::Nada},
+        {patron("El pedido (?:del comprobante|de la nota de crédito) \\d+-\\d+ a la AFIP \\(.+\\) había quedado sin respuesta clara\\. .+"), Dice::Nada},
         {patron("No se guardó: este carrito tiene los mismos artículos y total que una venta cuyo comprobante se pidió y todavía no se sabe si "
                 "se emitió:\n.+"),
          Dice::Nada},

@@ -31,6 +31,9 @@ const QString kOkCertificado = QStringLiteral("     OK - Certificado AFIP válid
 const QString kOkInternet = QStringLiteral("     OK - Hay conexión a Internet.");
 const QString kOkServidores = QStringLiteral("     OK - Los servidores de la AFIP Responden.");
 const QString kOkTra = QStringLiteral("     OK - Se pudo obtener un TRA desde los servidores de la AFIP Con validez hasta: ");
+// A ticket kept from an earlier login: nothing was asked of the AFIP for it.
+const QString kOkTraVigente =
+    QStringLiteral("     OK - Ya había un TRA vigente, obtenido antes (no se pidió otro a la AFIP), con validez hasta: ");
 const QString kErrorCertificado = QStringLiteral("     ERROR - El certificado AFIP esta vencido.");
 const QString kConsejoCertificado = QStringLiteral(
     "     Para utilizar la factura electronica de la AFIP usted debe tener un certificado válido. Consulte a su contador para "
@@ -111,24 +114,25 @@ TEST(DiagnosticoAfip, CadaVerificacionQueFallaSola) {
         QStringList consejos;
         bool veredicto;
     } casos[] = {
-        {Falla::Certificado, {kErrorCertificado, kOkInternet, kOkServidores, kOkTra}, {kConsejoCertificado}, false},
-        {Falla::Internet, {kOkCertificado, kErrorInternet, kOkServidores, kOkTra}, {kConsejoInternet}, false},
-        {Falla::Servidores, {kOkCertificado, kOkInternet, kErrorServidores, kOkTra}, {kConsejoServidores}, false},
+        {Falla::Certificado, {kErrorCertificado, kOkInternet, kOkServidores, kOkTraVigente}, {kConsejoCertificado}, false},
+        {Falla::Internet, {kOkCertificado, kErrorInternet, kOkServidores, kOkTraVigente}, {kConsejoInternet}, false},
+        {Falla::Servidores, {kOkCertificado, kOkInternet, kErrorServidores, kOkTraVigente}, {kConsejoServidores}, false},
         {Falla::Ticket, {kOkCertificado, kOkInternet, kOkServidores, kErrorTra}, {kConsejoTra}, false},
         // A certificate near its end is a warning only.
         {Falla::Aviso30Dias,
-         {"     ATENCION - El Certificado AFIP vence en menos de 30 días.", kOkInternet, kOkServidores, kOkTra},
+         {"     ATENCION - El Certificado AFIP vence en menos de 30 días.", kOkInternet, kOkServidores, kOkTraVigente},
          {},
          true},
         // A fault, or any of its three servers not "OK": the service is down.
-        {Falla::FallaDelServicio, {kOkCertificado, kOkInternet, kErrorServidores, kOkTra}, {kConsejoServidores}, false},
-        {Falla::AppServer, {kOkCertificado, kOkInternet, kErrorServidores, kOkTra}, {kConsejoServidores}, false},
-        {Falla::DbServer, {kOkCertificado, kOkInternet, kErrorServidores, kOkTra}, {kConsejoServidores}, false},
-        {Falla::AuthServer, {kOkCertificado, kOkInternet, kErrorServidores, kOkTra}, {kConsejoServidores}, false},
+        {Falla::FallaDelServicio, {kOkCertificado, kOkInternet, kErrorServidores, kOkTraVigente}, {kConsejoServidores}, false},
+        {Falla::AppServer, {kOkCertificado, kOkInternet, kErrorServidores, kOkTraVigente}, {kConsejoServidores}, false},
+        {Falla::DbServer, {kOkCertificado, kOkInternet, kErrorServidores, kOkTraVigente}, {kConsejoServidores}, false},
+        {Falla::AuthServer, {kOkCertificado, kOkInternet, kErrorServidores, kOkTraVigente}, {kConsejoServidores}, false},
     };
     for (const auto& c : casos) {
         const int n = static_cast<int>(c.falla);
         Diagnostico d(c.falla == Falla::Certificado ? -1 : c.falla == Falla::Aviso30Dias ? 10 : 365);
+        // A ticket kept from an earlier login: the report never says the servers gave it now.
         if (c.falla != Falla::Ticket) d.afip.emitir_ticket();
         if (c.falla == Falla::Ticket) d.afip.guion = {{QStringLiteral("Servicio no disponible"), {}}, {QStringLiteral("Servicio no disponible"), {}}};
         if (c.falla == Falla::Internet) IA::pruebas::fijar_conexion(0);
@@ -140,7 +144,7 @@ TEST(DiagnosticoAfip, CadaVerificacionQueFallaSola) {
         if (c.falla == Falla::AuthServer) d.afip.authServer = QString();
         QStringList lineas = c.lineas;
         for (QString& l : lineas)
-            if (l == kOkTra) l += CF::leer(CF::kExpirationTime);
+            if (l == kOkTraVigente) l += CF::leer(CF::kExpirationTime);
         EXPECT_EQ(Factura_Electronica::FE_verificar_conexion_AFIP(), c.veredicto) << n;
         EXPECT_EQ(d.informe().toStdString(), Diagnostico::esperado("", lineas, c.consejos).toStdString()) << n;
         // Every check ran: the ping was posted whatever came before.

@@ -497,7 +497,7 @@ TEST(CierreCae, CadaFormaDeLaRespuesta) {
          QStringLiteral("No llegó la respuesta de la AFIP: el servidor de la AFIP rechazó la conexión"), false, QString()},
         // A SOAP 1.2 fault with status 500: the server failed, the data are not blamed.
         {"falla", Forma::Falla, QStringLiteral("Server was unable to process request."), false, false,
-         QStringLiteral("La AFIP respondió con una falla de su servicio (Server was unable to process request.)"), false, QString()},
+         QStringLiteral("La AFIP respondió con una falla de su servicio: Server was unable to process request"), false, QString()},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -555,7 +555,7 @@ TEST(RespuestaCae, AutorizadaRechazadaOIncierta) {
         {"sin respuesta a tiempo", QStringLiteral("Error: 5 - Operation canceled"), Estado::Incierto,
          "No llegó la respuesta de la AFIP: la AFIP no respondió a tiempo"},
         {"falla", QStringLiteral("<soap:Envelope><soap:Body><soap:Fault><faultstring>Timeout</faultstring></soap:Fault></soap:Body></soap:Envelope>"),
-         Estado::Incierto, "La AFIP respondió con una falla de su servicio (Timeout)"},
+         Estado::Incierto, "La AFIP respondió con una falla de su servicio: Timeout"},
         {"rechazada", sobre(QStringLiteral("<FeCabResp><Resultado>R</Resultado></FeCabResp><FeDetResp><FECAEDetResponse><Resultado>R</Resultado>"
                                            "<Observaciones><Obs><Code>10013</Code><Msg>DocTipo</Msg></Obs></Observaciones><CAE /><CAEFchVto />"
                                            "</FECAEDetResponse></FeDetResp>")),

@@ -234,7 +234,7 @@ TEST(ImpresoraFiscalApertura, TM900CompradorRechazadoCancelaYDesconecta) {
     EXPECT_FALSE(d.abrir());
     EXPECT_TRUE(p.argumentos("AbrirComprobante").isEmpty());
     // A voucher left in progress is cancelled, never closed (a close would print it).
-    EXPECT_EQ(p.sim().funciones().mid(7), QStringList({"CargarDatosCliente", "ConsultarDescripcionDeError", "Cancelar",
+    EXPECT_EQ(p.sim().funciones().mid(8), QStringList({"CargarDatosCliente", "ConsultarDescripcionDeError", "Cancelar",
                                                        "Desconectar"}));
     EXPECT_EQ(p.dialogos.mensajes(), QStringList({"ERR OPE001: La impresora fiscal rechazó la operación: Un campo no tiene el "
                                                   "formato que la impresora espera (código 0x02000004). Intente nuevamente."}));
@@ -258,23 +258,31 @@ TEST(ImpresoraFiscalApertura, TM900CompradorRechazadoCancelaYDesconecta) {
     EXPECT_EQ(p.imagen_impresora(), ImpresoraPrueba::kImagenLista);
 }
 
-// A voucher the printer still holds open (a refusal whose cancel did not get through) is
-// cancelled at the next open: nothing of it is printed, and the try after opens.
+// A voucher the printer still holds open (a sale that stopped halfway, a cancel that did not
+// get through) is cancelled before the next open, never closed: nothing of it is printed. That
+// open stops there with one box that says why, and the next one opens.
 TEST(ImpresoraFiscalApertura, TM900ComprobanteQueQuedoAbiertoSeCancela) {
     ImpresoraPrueba p(QStringLiteral("Epson TM-T900FA"));
     ASSERT_TRUE(IF::IF_Connect());
     BibliotecaEpsonFiscal& b = p.sim().biblioteca();
     ASSERT_EQ(b.AbrirComprobante(2), 0);
     ASSERT_EQ(b.ImprimirItem(200, "Olvidado", "1", "100", 5, 0, "", 1, "", "", 7), 0);
+    p.sim().limpiar_diario();
     Comprador d;
     EXPECT_FALSE(d.abrir());
-    EXPECT_EQ(p.argumentos("CargarDatosCliente").size(), 1);
+    EXPECT_EQ(p.dialogos.mensajes(),
+              QStringList({"ERR OPE001: No se puede abrir el ticket: la impresora fiscal tenía abierto un comprobante (Tique"
+                           ") de una venta que no se emitió, y se canceló. No se imprimió nada de esta venta: presione de nuevo para "
+                           "imprimir su ticket."}));
+    EXPECT_TRUE(p.argumentos("CargarDatosCliente").isEmpty());
     EXPECT_FALSE(p.sim().funciones().contains("CerrarComprobante"));
     EXPECT_FALSE(p.sim().comprobante_abierto());
     EXPECT_TRUE(QDir(p.carpeta_impresora()).entryList({"Tique*"}, QDir::Files).isEmpty());
     EXPECT_EQ(p.sim().comprobantes_del_dia(), 0);
+    p.dialogos.llamadas.clear();
     ASSERT_TRUE(IF::IF_Connect());
     EXPECT_TRUE(d.abrir());
+    EXPECT_TRUE(p.dialogos.llamadas.isEmpty());
     EXPECT_TRUE(p.sim().comprobante_abierto());
 }
 

@@ -405,9 +405,10 @@ TEST(VentaDesdeFacturar, RechazoYSegundoIntentoImprimenUnSoloTicket) {
     }
 }
 
-// A buyer "IVA NO ALCANZADO" has no code in Epson's library. With a DNI typed, which the
-// CUIT box of that condition refuses and empties, the sale is refused naming the condition,
-// as with a CUIT: never a ticket to an anonymous final consumer in its place.
+// A buyer "IVA NO ALCANZADO" has no code in Epson's library. Such a buyer may be identified
+// by a DNI, as a final consumer is: the document box takes it without a word, and the sale is
+// refused once, naming the condition, as with a CUIT: never a ticket to an anonymous final
+// consumer in its place.
 TEST(VentaDesdeFacturar, CompradorIvaNoAlcanzadoConDniSeRechaza) {
     TiendaEpson tienda;
     ImpresoraPrueba& p = tienda.p;
@@ -423,12 +424,17 @@ TEST(VentaDesdeFacturar, CompradorIvaNoAlcanzadoConDniSeRechaza) {
     QLineEdit* nombre = d->findChild<QLineEdit*>(t("Text_rz"));
     QTest::mouseClick(nombre, Qt::LeftButton);
     QTest::keyClicks(nombre, t("Juan Perez"));
+    QComboBox* tipo = d->findChild<QComboBox*>(t("Combo_tipo_doc"));
+    ASSERT_TRUE(tipo->isEnabled());
+    tipo->setFocus();
+    QTest::keyClick(tipo, Qt::Key_D);
+    ASSERT_EQ(tipo->currentText(), t("DNI"));
     QLineEdit* cuit = d->findChild<QLineEdit*>(t("Text_cuit"));
     QTest::mouseClick(cuit, Qt::LeftButton);
     QTest::keyClicks(cuit, t("28123456"));
     QTest::keyClick(cuit, Qt::Key_Tab);  // leaving the box: its check
-    EXPECT_EQ(p.dialogos.mensajes(), QStringList({General_Functions::kMensajeCuitLargo}));
-    EXPECT_EQ(cuit->text(), QString());
+    EXPECT_EQ(p.dialogos.mensajes(), QStringList());
+    EXPECT_EQ(cuit->text(), t("28123456"));
     p.dialogos.llamadas.clear();
     QPushButton* imprimir = d->findChild<QPushButton*>(t("Command_imprimir"));
 

@@ -301,7 +301,7 @@ TEST_F(VentaElectronicaDialogo, NoRegistradoSePuedeIntentarDeNuevo) {
     EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
     ASSERT_EQ(web.dialogos.mensajes().size(), 1);
     const QString caja = web.dialogos.mensajes().first();
-    EXPECT_TRUE(caja.startsWith(QStringLiteral("La AFIP respondió con una falla de su servicio (Server was unable to process request.)")))
+    EXPECT_TRUE(caja.startsWith(QStringLiteral("La AFIP respondió con una falla de su servicio: Server was unable to process request")))
         << caja.toStdString();
     EXPECT_TRUE(caja.contains(QStringLiteral("AFIP no lo registró; puede intentar de nuevo."))) << caja.toStdString();
 

@@ -249,7 +249,11 @@ TEST_F(NotaDeCredito, EmiteYGuardaLaCabeceraYUnaFilaPorTasa) {
         emitir(*d, QString::fromLatin1(c.lleno), QString::fromLatin1(c.mitad));
         ASSERT_EQ(d->result(), QDialog::Accepted) << t.cajas().join(QLatin1Char('|')).toStdString();
         ASSERT_EQ(t.cajas().size(), 2);
-        EXPECT_EQ(t.cajas().last(), QStringLiteral("Se generó correctamente la Nota de Crédito. ¿Desea imprimir un facsimil del documento?"));
+        // The note's own number at the shop's point of sale, and its CAE.
+        EXPECT_EQ(t.cajas().last(), QStringLiteral("La AFIP autorizó la nota de crédito 00003-") +
+                                        QString::number(d->nota().numero).rightJustified(8, QLatin1Char('0')) + QStringLiteral(" con el CAE ") +
+                                        d->nota().cae + QStringLiteral(".\n\n¿Desea imprimir un facsímil del documento?"));
+        EXPECT_FALSE(d->nota().cae.isEmpty());
 
         const QString id = valor_clientes(QStringLiteral("SELECT max(id) FROM Brisolvek_facturas WHERE tipo = 'Nota de Crédito'"));
         EXPECT_EQ(valor_clientes(QStringLiteral("SELECT Total_facturado, Total, total_neto, Total_iva, Iva FROM Brisolvek_facturas WHERE id = ?"),
@@ -397,9 +401,11 @@ TEST_F(NotaDeCredito, RespuestaPerdidaTrasAutorizarGuardaLaNotaUnaVez) {
                   autorizado.cae + QLatin1Char('|') + QString::number(numero) + QLatin1Char('|') + autorizado.vencimiento + QStringLiteral("|-121"));
         EXPECT_FALSE(autorizado.cae.isEmpty());
         ASSERT_EQ(t.cajas().size(), 2) << t.cajas().join(QLatin1Char('|')).toStdString();
-        EXPECT_TRUE(t.cajas().last().contains(QStringLiteral("AFIP autorizó el comprobante 00003-%1; la nota de crédito se guardó")
+        // The note is named as such, under its own title: never read as the invoice of its number.
+        EXPECT_TRUE(t.cajas().last().contains(QStringLiteral("AFIP autorizó la nota de crédito 00003-%1; la nota de crédito se guardó")
                                                   .arg(numero, 8, 10, QLatin1Char('0'))))
             << t.cajas().last().toStdString();
+        EXPECT_EQ(t.web.dialogos.llamadas.last().titulo, QStringLiteral("Nota de crédito electrónica"));
         EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
         guardar_ventas_pendientes();
         EXPECT_EQ(notas_guardadas().size(), antes + 1);
@@ -582,5 +588,17 @@ TEST_F(NotaDeCredito, LogSinLugarTrasAutorizarNoEmiteOtraNota) {
         guardar_ventas_pendientes();
         EXPECT_EQ(t.llamadas(QStringLiteral("FECAESolicitar")), pedidas + 1);
         EXPECT_EQ(notas_guardadas().size(), antes + 1);
+    }
+}
+
+// The most each box may credit reads whole beside it, on one line, for an invoice of millions.
+TEST_F(NotaDeCredito, ElMaximoDeCadaCajaSeLeeEntero) {
+    auto d = abrir(factura_electronica(QStringLiteral("B"), {{21, 9876543.21}, {10.5, 1234567.89}}));
+    for (const char* nombre : {"Label_de_IVA_LLENO", "Label_de_IVA_MITAD"}) {
+        SCOPED_TRACE(nombre);
+        const QLabel* maximo = hijo<QLabel>(*d, nombre);
+        EXPECT_TRUE(maximo->text().startsWith(QStringLiteral("de $"))) << maximo->text().toStdString();
+        EXPECT_FALSE(maximo->wordWrap());
+        EXPECT_LE(maximo->fontMetrics().horizontalAdvance(maximo->text()), maximo->width()) << maximo->text().toStdString();
     }
 }

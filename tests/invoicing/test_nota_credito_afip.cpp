@@ -234,7 +234,7 @@ TEST(NotaCreditoAfip, RespuestasQueNoAutorizan) {
         {"falla del servicio",
          {{Forma::Normal, {}}, {Forma::Falla, QStringLiteral("Server was unable to process request.")}},
          {kDatos},
-         QStringLiteral("La AFIP respondió con una falla de su servicio (Server was unable to process request.). No se sabe si la AFIP "
+         QStringLiteral("La AFIP respondió con una falla de su servicio: Server was unable to process request. No se sabe si la AFIP "
                         "autorizó la nota de crédito 1"),
          1},
     };

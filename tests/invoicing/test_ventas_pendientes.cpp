@@ -245,7 +245,7 @@ TEST_F(VentasImpresas, LaVentaDejadaAlImprimirSeGuardaSoloSiLaImpresoraAvanzo) {
                   qstrcmp(caso.modelo, "Hasar") == 0 ? QStringLiteral("4") : QStringLiteral("17"));
         EXPECT_EQ(dialogos.llamadas.size(), guardar ? 1 : 0);
         if (guardar) {
-            EXPECT_TRUE(dialogos.llamadas.value(0).texto.contains(QStringLiteral("con su ticket impreso antes de que se cerrara el programa: comprobante ") + QString::fromLatin1(caso.ahora)))
+            EXPECT_TRUE(dialogos.llamadas.value(0).texto.contains(QStringLiteral("con el ticket que la impresora había impreso sin que se guardara la venta: comprobante ") + QString::fromLatin1(caso.ahora)))
                 << dialogos.llamadas.value(0).texto.toStdString();
         }
         const QStringList lineas = lineas_log(caso.queda ? QStringLiteral("ERR") : QStringLiteral("INF"));

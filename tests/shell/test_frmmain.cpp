@@ -587,6 +587,40 @@ TEST_F(FrmMainTest, SalirConCarritosConArticulosPregunta) {
     EXPECT_FALSE(ventana.isVisible());
 }
 
+// A sale waiting in "Ventas pendientes" is named in the exit question, with the exit question
+// off too, alone or after the carts; Enter answers No. The question's whole text is checked.
+TEST_F(FrmMainTest, SalirConVentasPendientesLasNombra) {
+    const QString venta = QStringLiteral("ticket de la referencia R1 del 16/12/2026 10:00:00, total $ 23,00");
+    const QString ventas = QStringLiteral("Estas ventas esperan en \"Ventas pendientes\":\n- ") + venta +
+                           QStringLiteral("\nSe decidirán al abrir el programa otra vez o al volver a facturar; no las facture de nuevo.");
+    const QString carritos =
+        QStringLiteral("Hay artículos en Carrito 1 (2 renglones). Los carritos no se guardan al salir: se perderán.");
+    const QString pregunta = QStringLiteral("\n\n¿Está seguro que desea salir de Brisolvek?");
+    const struct {
+        bool con_carrito;
+        QString texto;
+    } casos[] = {{false, ventas + pregunta}, {true, carritos + QStringLiteral("\n\n") + ventas + pregunta}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.con_carrito);
+        CarpetaTemporal otra;
+        DialogosGuion guion;
+        guion.respuestas = {Dialogos::Respuesta::No};
+        INI_Functions::grabar_parametro_ini(QStringLiteral("preguntar_al_salir"), QStringLiteral("0"));
+        frmMain::enganches().carritos_con_lineas = [&c](const frmMain&) {
+            return c.con_carrito ? QStringList{QStringLiteral("Carrito 1 (2 renglones)")} : QStringList();
+        };
+        frmMain::enganches().ventas_pendientes = [&venta](const frmMain&) { return QStringList{venta}; };
+        frmMain ventana;
+        ventana.show();
+        ventana.close();
+        frmMain::enganches().ventas_pendientes = nullptr;
+        ASSERT_EQ(guion.llamadas.size(), 1);
+        EXPECT_EQ(guion.llamadas[0].texto, c.texto);
+        EXPECT_EQ(guion.llamadas[0].porDefecto, std::optional(Dialogos::Respuesta::No));
+        EXPECT_TRUE(ventana.isVisible());
+    }
+}
+
 // --- Screen ---
 
 TEST_F(FrmMainTest, EnUnaPantallaMasChicaCabeConSuBarraDeEstado) {
