@@ -4,7 +4,6 @@
 
 #include "core/numeros.h"
 #include "core/soap.h"
-#include "invoicing/mensajes_retenidos.h"
 
 namespace Facturacion {
 namespace En_Vuelo {
@@ -148,11 +147,11 @@ void informar_impresora_sin_numero() {
                        Dialogos::Icono::Exclamacion);
 }
 
-void informar_ticket_sin_saber(bool ok, const QString& causa) {
+void informar_ticket_sin_saber(bool ok, bool cierre_pedido, const QString& causa) {
     // A ticket is issued only by its close: one never asked to close was not issued, though the
     // record stays until the printer's number says so.
     informar_impresora(
-        !ok && !MensajesRetenidos::cierre_pedido()
+        !ok && !cierre_pedido
             ? QStringLiteral("La impresora fiscal dejó de responder antes de que se le pidiera cerrar el ticket de esta venta (") + causa +
                   QStringLiteral("), así que el ticket no se emitió. Revise la impresora (encendida, conectada, con papel) y presione de "
                                  "nuevo: antes de imprimir se confirmará con la impresora.")

@@ -57,8 +57,9 @@ void informar_ticket_tras_sin_decidir(const QStringList& sin_decidir);
 // The printer did not tell its number before the print: nothing printed.
 void informar_impresora_sin_numero();
 
-// The printer did not tell whether it printed the ticket (`ok`: it said it closed it).
-void informar_ticket_sin_saber(bool ok, const QString& causa);
+// The printer did not tell whether it printed the ticket (`ok`: it said it closed it;
+// `cierre_pedido`: the close was asked, without it no ticket was issued).
+void informar_ticket_sin_saber(bool ok, bool cierre_pedido, const QString& causa);
 
 // The printer reported an error but printed the ticket, stored under its number.
 void informar_ticket_con_error(const QString& numero);

@@ -330,7 +330,7 @@ std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QLi
                       v.causa + QStringLiteral("; queda pendiente"),
                   "E");
         if (impresa) *impresa = ok;
-        informar_ticket_sin_saber(ok, v.causa);
+        informar_ticket_sin_saber(ok, MensajesRetenidos::cierre_pedido(), v.causa);
         return std::nullopt;
     }
     // Issued: stored under the printer's number, once.
