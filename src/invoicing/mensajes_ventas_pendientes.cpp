@@ -141,6 +141,18 @@ void informar_ticket_tras_sin_decidir(const QStringList& sin_decidir) {
                        Dialogos::Icono::Exclamacion);
 }
 
+void informar_ticket_recuperado(const Resolucion& r, const VentaArmada& antes, const VentaArmada& venta, bool de_este_carrito) {
+    const bool guardada = r.decision != Decision::NoGuardada;
+    const QString texto =
+        QStringLiteral("La impresora fiscal había impreso el ticket ") + r.numero +
+        (de_este_carrito ? QStringLiteral(" de este carrito (") + descripcion(antes) + QStringLiteral(") sin que se guardara la venta. ")
+                         : QStringLiteral(" de una venta anterior (") + descripcion(antes) + QStringLiteral(") sin que se guardara. ")) +
+        (guardada ? QStringLiteral("Se guardó ahora con ese número.")
+                  : QStringLiteral("No se pudo guardar todavía: ") + r.causa + QStringLiteral(" Queda pendiente y se guardará al volver a facturar.")) +
+        QStringLiteral("\n\nLa venta: ") + detalle_venta(venta) + (r.carrito.isEmpty() ? QString() : QStringLiteral("\n\n") + r.carrito);
+    informar(texto, guardada ? Dialogos::Icono::Informacion : Dialogos::Icono::Exclamacion, QStringLiteral("Ventas pendientes"));
+}
+
 void informar_impresora_sin_numero() {
     informar_impresora(QStringLiteral("No se imprimió el ticket: la impresora fiscal no respondió al consultar su último comprobante. No se "
                                       "emitió nada y el carrito queda como estaba; revise la impresora y presione de nuevo."),

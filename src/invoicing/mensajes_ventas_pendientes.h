@@ -54,6 +54,11 @@ void informar_ticket_tras_guardadas(const QStringList& guardadas);
 // A press that found earlier tickets on the printer still undecided.
 void informar_ticket_tras_sin_decidir(const QStringList& sin_decidir);
 
+// A ticket the printer had printed without its sale being stored, found before the next print
+// and stored now (or waiting, `r` says): `antes` the sale as its file named it, `venta` as
+// stored; `de_este_carrito` when it is the sale being pressed, not an earlier one.
+void informar_ticket_recuperado(const Resolucion& r, const VentaArmada& antes, const VentaArmada& venta, bool de_este_carrito);
+
 // The printer did not tell its number before the print: nothing printed.
 void informar_impresora_sin_numero();
 

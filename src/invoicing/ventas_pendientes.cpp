@@ -56,18 +56,11 @@ Previas decidir_tickets_pendientes(const VentaArmada& actual, const QString& dis
         const VentaArmada antes = pendiente.venta;
         const Resolucion r = asentar_ticket(ruta, pendiente, !misma);
         if (r.decision == Decision::NoRegistrada) continue;  // never printed: nothing to tell
-        QString texto;
         if (r.decision == Decision::SinSaber) {
             previas.sin_decidir << descripcion(antes) + QStringLiteral(", ") + total_de(antes) + QStringLiteral(" (") + r.causa + QLatin1Char(')');
             continue;
         }
-        texto = QStringLiteral("La impresora fiscal había impreso el ticket ") + r.numero + QStringLiteral(" de una venta anterior (") + descripcion(antes) +
-                QStringLiteral(") sin que se guardara. ") +
-                (r.decision == Decision::NoGuardada
-                     ? QStringLiteral("No se pudo guardar todavía: ") + r.causa + QStringLiteral(" Queda pendiente y se guardará al volver a facturar.")
-                     : QStringLiteral("Se guardó ahora con ese número.")) +
-                QStringLiteral("\n\nLa venta: ") + detalle_venta(pendiente.venta) + (r.carrito.isEmpty() ? QString() : QStringLiteral("\n\n") + r.carrito);
-        informar(texto, r.decision == Decision::NoGuardada ? Dialogos::Icono::Exclamacion : Dialogos::Icono::Informacion, QStringLiteral("Ventas pendientes"));
+        informar_ticket_recuperado(r, antes, pendiente.venta, misma);
         previas.informado = true;
         if (misma) previas.propia = r;
         else previas.guardadas << r.numero;

@@ -693,7 +693,9 @@ Dice que_dice(const QString& texto) {
                 "no se emitió\\. Revise la impresora \\(encendida, conectada, con papel\\) y presione de nuevo: antes de imprimir se "
                 "confirmará con la impresora\\."),
          Dice::NoImpreso},
-        {patron("La impresora fiscal había impreso el ticket \\d+ de una venta anterior \\(.+\\) sin que se guardara\\. (?:Se guardó ahora "
+        // A ticket an earlier press printed (this cart's or another sale's), found before this press prints.
+        {patron("La impresora fiscal había impreso el ticket \\d+ (?:de una venta anterior \\(.+\\) sin que se guardara|de este carrito "
+                "\\(.+\\) sin que se guardara la venta)\\. (?:Se guardó ahora "
                 "con ese número\\.|No se pudo guardar todavía: .+ Queda pendiente y se guardará al volver a facturar\\.)\n\nLa venta: .+"),
          Dice::Nada},
         {patron("ERR [A-Z]+\\d+: (?:Se produjo un error(?: de conexión)?(?: con la impresora fiscal: .+ \\(código 0x[0-9A-F]{8}\\))?\\. "

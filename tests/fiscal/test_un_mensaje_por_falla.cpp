@@ -143,6 +143,15 @@ private:
     std::unique_ptr<frmFacturar> dialogo_;
 };
 
+// The carts' hooks on a voucher in flight, as the application connects them at its start.
+struct EnganchesDelCarrito {
+    EnganchesDelCarrito() {
+        Carritos::enganches().venta_sin_decidir = &Facturacion::venta_sin_decidir_del_carrito;
+        Carritos::enganches().carrito_vaciado = &Facturacion::carrito_vaciado;
+    }
+    ~EnganchesDelCarrito() { Carritos::enganches() = {}; }
+};
+
 }  // namespace
 
 // Each fault and the one box the press gives, the ticket and the stored sale beside it; then the
@@ -216,11 +225,7 @@ TEST(UnMensajePorFalla, CadaFallaDaUnaSolaCajaVerdadera) {
 // the clerk emptied.
 TEST(UnMensajePorFalla, CierreSinRespuestaNiNumeroYElCarritoVaciado) {
     MostradorConFalla m;
-    Carritos::enganches().venta_sin_decidir = &Facturacion::venta_sin_decidir_del_carrito;
-    Carritos::enganches().carrito_vaciado = &Facturacion::carrito_vaciado;
-    struct Desenganchar {
-        ~Desenganchar() { Carritos::enganches() = {}; }
-    } desenganchar;
+    const EnganchesDelCarrito enganches;
     m.epson.fallas = {{t("CerrarComprobante"), FallaLlamada::ActuaYNoResponde},
                       {t("ConsultarNumeroComprobanteUltimo"), FallaLlamada::NoResponde, 2, true}};
     EXPECT_EQ(m.pulsar(), QStringList{t("No se sabe si la impresora fiscal imprimió el ticket de esta venta (la impresora fiscal no "
@@ -287,4 +292,55 @@ TEST(UnMensajePorFalla, SinRespuestaAntesDelCierreElTicketNoSeEmitio) {
     EXPECT_EQ(m.pulsar(), QStringList{t("Se imprimio el Ticket Factura 1")});
     EXPECT_EQ(m.tickets(), 1);
     EXPECT_EQ(m.guardadas(), t("1"));
+}
+
+// A ticket the printer printed while the program did not learn it (the close answered nothing,
+// nor did the number after it), found at the next press once the printer answers: pressed on
+// the same cart, it is this cart's ticket and the box says so; on a cart emptied and filled
+// with another sale, it is an earlier sale's. Either way it is stored once under its number.
+TEST(UnMensajePorFalla, TicketRecuperadoDiceDeQueVentaEs) {
+    const struct {
+        const char* caso;
+        bool otra_venta;
+        QString ticket;  // "%1": the pending sale's reference and date; "%2": its lines
+        QStringList despues;
+        int tickets;
+    } casos[] = {
+        {"el mismo carrito, presionado otra vez", false,
+         t("La impresora fiscal había impreso el ticket 1 de este carrito (%1) sin que se guardara la venta. Se guardó ahora con ese "
+           "número.\n\nLa venta: %2"),
+         {}, 1},
+        {"otra venta en el carrito vaciado", true,
+         t("La impresora fiscal había impreso el ticket 1 de una venta anterior (%1) sin que se guardara. Se guardó ahora con ese "
+           "número.\n\nLa venta: %2"),
+         {t("No se imprimió todavía el ticket de esta venta: antes se guardó la venta del ticket 1, como se indicó. Si esta venta es la "
+            "misma, no la facture de nuevo; si es otra, presione otra vez para imprimir su ticket.")},
+         1},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        MostradorConFalla m;
+        const EnganchesDelCarrito enganches;
+        m.epson.fallas = {{t("CerrarComprobante"), FallaLlamada::ActuaYNoResponde},
+                          {t("ConsultarNumeroComprobanteUltimo"), FallaLlamada::NoResponde, 2, true}};
+        const QStringList primera = m.pulsar();
+        ASSERT_EQ(primera.size(), 1);
+        EXPECT_TRUE(primera.first().startsWith(t("No se sabe si la impresora fiscal imprimió el ticket de esta venta"))) << primera.first().toStdString();
+        ASSERT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1);
+        const QString pendiente = t("referencia ") + m.referencia() + t(" del ") +
+                                  Facturacion::leer_venta_pendiente(Facturacion::archivos_ventas_pendientes().first()).fecha();
+
+        m.epson.fallas.clear();
+        if (c.otra_venta) {
+            Carritos::operacion_carrito(m.carrito.carrito, t("vaciar"), t("1"), false);
+            m.carrito.agregar({"1", "Arandela", "110,5", "110,5", "10,5"});
+        }
+        const QStringList cajas = m.pulsar();
+        EXPECT_EQ(cajas, QStringList{c.ticket.arg(pendiente, t("total $ 242,00\n    2 x Tornillo"))} + c.despues) << ImpresoraPrueba::texto(cajas);
+        EXPECT_EQ(m.tickets(), c.tickets);
+        EXPECT_EQ(m.guardadas(), t("1"));
+        EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
+        // This cart's ticket finishes the cart; another sale's leaves this one to be printed.
+        EXPECT_EQ(m.vaciados, c.otra_venta ? QList<int>{} : QList<int>{1});
+    }
 }
