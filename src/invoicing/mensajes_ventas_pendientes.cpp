@@ -14,10 +14,6 @@ QString descripcion(const VentaArmada& venta) {
     return texto;
 }
 
-QString que_se_guardo(const VentaArmada& venta) {
-    return columna(venta, "tipo").toString() == QStringLiteral("Nota de Crédito") ? QStringLiteral("la nota de crédito") : QStringLiteral("la venta");
-}
-
 QString total_de(const VentaArmada& venta) { return QStringLiteral("$ ") + Numeros::texto_dinero(std::fabs(columna(venta, "Total").toDouble())); }
 
 QString detalle_venta(const VentaArmada& venta) {
@@ -46,14 +42,17 @@ QString titulo_afip(const ComprobanteSolicitado& c) {
     return es_nota_de_credito(c) ? QStringLiteral("Nota de crédito electrónica") : QStringLiteral("Factura electrónica");
 }
 
-QString texto_decision(const Resolucion& r, const ComprobanteSolicitado& pedido, const VentaArmada& venta) {
+QString texto_decision(const Resolucion& r, const ComprobanteSolicitado& pedido) {
     const QString carrito = r.carrito.isEmpty() ? QString() : QLatin1Char(' ') + r.carrito;
+    // A credit note is what was stored; an invoice's is the sale.
+    const bool nota = es_nota_de_credito(pedido);
     switch (r.decision) {
         case Decision::Guardada:
         case Decision::YaGuardada:
             // Settled this way the sale got no document: the search of stored sales makes it.
-            return QStringLiteral("AFIP autorizó ") + el_comprobante(pedido) + QStringLiteral("; ") + que_se_guardo(venta) +
-                   QStringLiteral(" se guardó con el CAE ") + r.cae + QLatin1Char('.') + carrito +
+            return QStringLiteral("AFIP autorizó ") + el_comprobante(pedido) +
+                   (nota ? QStringLiteral(" y se guardó con el CAE ") : QStringLiteral("; la venta se guardó con el CAE ")) + r.cae + QLatin1Char('.') +
+                   carrito +
                    QStringLiteral(" Para imprimir o enviar el comprobante búsquelo en \"Búsqueda de Comprobantes\" y use \"Recuperar "
                                   "Facsímil\".");
         case Decision::NoRegistrada:
@@ -61,12 +60,12 @@ QString texto_decision(const Resolucion& r, const ComprobanteSolicitado& pedido,
                 return QStringLiteral("Como indicó, no es el comprobante de esta venta: se liberó el pedido y la venta no se guardó; puede "
                                       "facturarla de nuevo.") +
                        carrito;
-            return (es_nota_de_credito(pedido) ? QStringLiteral("AFIP no registró ") + el_comprobante(pedido) + QStringLiteral("; puede intentar de nuevo.")
+            return (nota ? QStringLiteral("AFIP no registró ") + el_comprobante(pedido) + QStringLiteral("; puede intentar de nuevo.")
                                                : QStringLiteral("AFIP no lo registró; puede intentar de nuevo.")) +
                    carrito;
         case Decision::NoGuardada:
             return QStringLiteral("AFIP autorizó ") + el_comprobante(pedido) + QStringLiteral(" con el CAE ") + r.cae +
-                   QStringLiteral(", pero no se pudo guardar ") + que_se_guardo(venta) + QStringLiteral(": ") + r.causa +
+                   (nota ? QStringLiteral(", pero no se pudo guardar: ") : QStringLiteral(", pero no se pudo guardar la venta: ")) + r.causa +
                    QStringLiteral(" Queda pendiente y se guardará al volver a facturar.") + carrito;
         case Decision::SinSaber:
             break;
@@ -75,6 +74,13 @@ QString texto_decision(const Resolucion& r, const ComprobanteSolicitado& pedido,
            QStringLiteral("). Queda pendiente: no vuelva a facturar esa venta; se consultará a la AFIP antes de pedir otro comprobante en "
                           "ese punto de venta y al abrir el programa. ") +
            kVenderSinFactura;
+}
+
+QString texto_consultado(const QString& motivo, const Resolucion& r, const ComprobanteSolicitado& pedido) {
+    const QString decision = texto_decision(r, pedido);
+    const QString cual = el_comprobante(pedido);
+    return motivo + (decision.contains(cual) ? QStringLiteral(". Se consultó a la AFIP: ") : QStringLiteral(". Se consultó a la AFIP por ") + cual + QStringLiteral(": ")) +
+           decision;
 }
 
 void informar(const QString& texto, Dialogos::Icono icono, const QString& titulo) {

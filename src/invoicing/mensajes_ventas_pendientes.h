@@ -17,8 +17,6 @@ QString del_comprobante(const ComprobanteSolicitado& c);
 QString titulo_afip(const ComprobanteSolicitado& c);
 // The sale as the log and the clerk name it: its reference, date and CAE.
 QString descripcion(const VentaArmada& venta);
-// What one sale's document is called in the clerk's messages.
-QString que_se_guardo(const VentaArmada& venta);
 // Its total as money ("$ 1.234,50").
 QString total_de(const VentaArmada& venta);
 // The sale as the clerk recognises it: its total and its lines.
@@ -29,8 +27,12 @@ inline const QString kVenderSinFactura = QStringLiteral(
     "Mientras tanto puede seguir vendiendo otros carritos sin factura electrónica: en la facturación destilde \"Imprimir factura\" y "
     "use \"Guardar Venta\". La venta que espera la respuesta no se guarda así: quedaría guardada dos veces.");
 
-// The sentence that says how a voucher was decided, and what became of its cart.
-QString texto_decision(const Resolucion& r, const ComprobanteSolicitado& pedido, const VentaArmada& venta);
+// The sentence that says how a voucher was decided, and what became of its cart. It names the
+// voucher, once, except where the tax authority did not register an invoice ("no lo registró").
+QString texto_decision(const Resolucion& r, const ComprobanteSolicitado& pedido);
+// The box of a request whose answer did not tell (`motivo`), settled by asking the tax
+// authority for its record: the voucher named once.
+QString texto_consultado(const QString& motivo, const Resolucion& r, const ComprobanteSolicitado& pedido);
 // A box with the clerk's one button.
 void informar(const QString& texto, Dialogos::Icono icono, const QString& titulo = QStringLiteral("Factura electrónica"));
 // Information for a sale stored, a warning otherwise.

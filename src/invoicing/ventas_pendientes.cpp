@@ -35,7 +35,7 @@ Previas decidir_solicitudes_pendientes(const VentaArmada& actual, const QString&
         const Resolucion r = asentar_solicitud(ruta, pendiente, !misma);
         QString texto = QStringLiteral("El pedido ") + del_comprobante(*pendiente.afip) + QStringLiteral(" a la AFIP (") +
                         descripcion(pendiente.venta) + QStringLiteral(") había quedado sin respuesta clara. ") +
-                        texto_decision(r, *pendiente.afip, pendiente.venta);
+                        texto_decision(r, *pendiente.afip);
         if (r.emitido() && !misma) texto += QStringLiteral("\n\nLa venta guardada: ") + detalle_venta(pendiente.venta);
         informar(texto, icono_decision(r.decision), titulo_afip(*pendiente.afip));
         previas.informado = true;
@@ -228,9 +228,7 @@ std::optional<qint32> solicitar_y_guardar_venta(DatosCabecera cabecera, const QL
             }
         }
         if (motivo.isEmpty()) motivo = QStringLiteral("La AFIP no respondió con claridad");
-        informar(motivo + QStringLiteral(". Se consultó a la AFIP por ") + el_comprobante(*pendiente.afip) + QStringLiteral(": ") +
-                     texto_decision(r, *pendiente.afip, pendiente.venta),
-                 icono_decision(r.decision), titulo_afip(*pendiente.afip));
+        informar(texto_consultado(motivo, r, *pendiente.afip), icono_decision(r.decision), titulo_afip(*pendiente.afip));
         if (informado) *informado = true;
         if (emitido) *emitido = r.emitido();
         return std::nullopt;
@@ -376,7 +374,7 @@ QStringList guardar_ventas_pendientes(bool preguntar) {
             const Resolucion r = asentar_solicitud(ruta, pendiente);
             if (r.decision == Decision::Guardada) {
                 guardadas << venta.nro_referencia();
-                lineas << QStringLiteral("- ") + descripcion(venta) + QStringLiteral(": ") + texto_decision(r, *pendiente.afip, venta);
+                lineas << QStringLiteral("- ") + descripcion(venta) + QStringLiteral(": ") + texto_decision(r, *pendiente.afip);
             } else if (r.decision == Decision::NoRegistrada && !r.por_el_usuario) {
                 noRegistradas << QStringLiteral("- ") + descripcion(venta) + QStringLiteral(", comprobante ") + pendiente.afip->nombre() +
                                      (r.carrito.isEmpty() ? QString() : QStringLiteral(". ") + r.carrito);

@@ -1407,7 +1407,7 @@ bool dice_que_no_se_autorizo(const QString& texto) {
 Dice que_dice_afip(const QString& texto) {
     static const auto patron = [](const char* p) { return QRegularExpression(QStringLiteral("^(?:") + QString::fromUtf8(p) + QStringLiteral(")$"),
                                                                              QRegularExpression::DotMatchesEverythingOption); };
-    static const QRegularExpression consultado(QStringLiteral("^.+\\. Se consultó a la AFIP por (?:el comprobante|la nota de crédito) \\d+-\\d+: (.+)$"),
+    static const QRegularExpression consultado(QStringLiteral("^.+\\. Se consultó a la AFIP(?: por (?:el comprobante|la nota de crédito) \\d+-\\d+)?: (.+)$"),
                                                QRegularExpression::DotMatchesEverythingOption);
     static const QList<std::pair<QRegularExpression, Dice>> cajas = {
         {patron("AFIP autorizó (?:el comprobante|la nota de crédito) .+"), Dice::Impreso},

@@ -381,12 +381,20 @@ TEST_F(NotaDeCredito, AutorizadaPeroNoGuardadaQuedaPendienteYSeGuardaUnaVez) {
 TEST_F(NotaDeCredito, RespuestaPerdidaTrasAutorizarGuardaLaNotaUnaVez) {
     using Perdida = ServidorAfipPrueba::GuionWsfe::Perdida;
     int numero = 0;
-    for (const Perdida perdida : {Perdida::Retenida, Perdida::Cortada, Perdida::Http502}) {
-        SCOPED_TRACE(static_cast<int>(perdida));
+    const struct {
+        Perdida perdida;
+        const char* motivo;  // the box's first sentence: how the answer was lost
+    } casos[] = {
+        {Perdida::Retenida, "No llegó la respuesta de la AFIP: la AFIP no respondió a tiempo."},
+        {Perdida::Cortada, "La respuesta de la AFIP llegó cortada o no es una respuesta de su servicio."},
+        {Perdida::Http502, "En lugar de la respuesta de la AFIP llegó una página de error (502 Bad Gateway)."},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.motivo);
         t.web.dialogos.llamadas.clear();
         auto d = abrir(factura_electronica(QStringLiteral("B"), {{21, 121}}));
         const int antes = notas_guardadas().size();
-        t.afip.guionWsfe = {{}, {Forma::Normal, {}, perdida}};
+        t.afip.guionWsfe = {{}, {Forma::Normal, {}, caso.perdida}};
         t.web.dialogos.respuestas = {Respuesta::Si};
         emitir(*d, QStringLiteral("121"), QStringLiteral("0"));
         ++numero;
@@ -401,10 +409,13 @@ TEST_F(NotaDeCredito, RespuestaPerdidaTrasAutorizarGuardaLaNotaUnaVez) {
                   autorizado.cae + QLatin1Char('|') + QString::number(numero) + QLatin1Char('|') + autorizado.vencimiento + QStringLiteral("|-121"));
         EXPECT_FALSE(autorizado.cae.isEmpty());
         ASSERT_EQ(t.cajas().size(), 2) << t.cajas().join(QLatin1Char('|')).toStdString();
-        // The note is named as such, under its own title: never read as the invoice of its number.
-        EXPECT_TRUE(t.cajas().last().contains(QStringLiteral("AFIP autorizó la nota de crédito 00003-%1; la nota de crédito se guardó")
-                                                  .arg(numero, 8, 10, QLatin1Char('0'))))
-            << t.cajas().last().toStdString();
+        // The note is named as such, once, under its own title: never read as the invoice of its number.
+        EXPECT_EQ(t.cajas().last(), QString::fromUtf8(caso.motivo) + QStringLiteral(" Se consultó a la AFIP: AFIP autorizó la nota de crédito 00003-%1 "
+                                                                               "y se guardó con el CAE %2. Para imprimir o enviar el "
+                                                                               "comprobante búsquelo en \"Búsqueda de Comprobantes\" y use "
+                                                                               "\"Recuperar Facsímil\".")
+                                                                    .arg(numero, 8, 10, QLatin1Char('0'))
+                                                                    .arg(autorizado.cae));
         EXPECT_EQ(t.web.dialogos.llamadas.last().titulo, QStringLiteral("Nota de crédito electrónica"));
         EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
         guardar_ventas_pendientes();
