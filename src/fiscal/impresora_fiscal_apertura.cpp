@@ -194,16 +194,18 @@ bool IF_Open(const QString& letra, QString& razon_social, QString& domicilio, co
             if (const QString abierto = comprobante_en_curso(b); !abierto.isEmpty()) {
                 log_P(QStringLiteral("Epson TM-T900FA - Hay un comprobante abierto (") + abierto +
                       QStringLiteral(") que no se emitió: se cancela antes de abrir el ticket"));
-                // Said cancelled only when the printer accepted the cancel: one that stopped
-                // answering may still hold the voucher, and the open below says why not.
-                if (cancelar_comprobante(b)) {
-                    motivo = QStringLiteral("la impresora fiscal tenía abierto un comprobante (") + abierto +
-                             QStringLiteral(") de una venta que no se emitió, y se canceló. No se imprimió nada de esta venta: presione de "
-                                            "nuevo para imprimir su ticket.");
-                    e.IF_ticket_abierto = kNo;
-                    rechazado = true;
-                    return;
-                }
+                // Said cancelled only when the printer accepted the cancel. One that stopped
+                // answering may still hold the voucher: nothing of this sale is sent over it.
+                const bool cancelado = cancelar_comprobante(b);
+                motivo = QStringLiteral("la impresora fiscal tenía abierto un comprobante (") + abierto +
+                         (cancelado ? QStringLiteral(") de una venta que no se emitió, y se canceló. No se imprimió nada de esta venta: presione "
+                                                     "de nuevo para imprimir su ticket.")
+                                    : QStringLiteral(") de una venta que no se emitió, y no se pudo cancelar: puede seguir abierto. No se "
+                                                     "imprimió nada de esta venta: revise la impresora (encendida, conectada, con papel) y "
+                                                     "presione de nuevo."));
+                e.IF_ticket_abierto = kNo;
+                rechazado = true;
+                return;
             }
             cola(b, {kCola1, kCola2});
             if (e.IF_conectado != kSi)

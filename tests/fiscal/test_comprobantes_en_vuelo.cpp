@@ -687,7 +687,9 @@ Dice que_dice(const QString& texto) {
          Dice::NoImpreso},
         {patron("ERR CLO001: La impresora fiscal no cerró el ticket\\. No se guardó la venta; el carrito queda como estaba\\."), Dice::NoImpreso},
         {patron("ERR [A-Z]+\\d+: No se puede abrir el ticket: la impresora fiscal tenía abierto un comprobante \\(.+\\) de una venta que no se "
-                "emitió, y se canceló\\. No se imprimió nada de esta venta: presione de nuevo para imprimir su ticket\\."),
+                "emitió, (?:y se canceló\\. No se imprimió nada de esta venta: presione de nuevo para imprimir su ticket\\.|y no se pudo "
+                "cancelar: puede seguir abierto\\. No se imprimió nada de esta venta: revise la impresora \\(encendida, conectada, con "
+                "papel\\) y presione de nuevo\\.)"),
          Dice::NoImpreso},
         {patron("La impresora fiscal dejó de responder antes de que se le pidiera cerrar el ticket de esta venta \\(.+\\), así que el ticket "
                 "no se emitió\\. Revise la impresora \\(encendida, conectada, con papel\\) y presione de nuevo: antes de imprimir se "
@@ -1071,6 +1073,73 @@ INSTANTIATE_TEST_SUITE_P(Impresoras, ComprobantesEnVuelo,
                              const std::string n = d == Dispositivo::Epson ? "Epson" : d == Dispositivo::Hasar ? "Hasar" : "EpsonCancelarNumera";
                              return n + (std::get<1>(info.param) == 0 ? std::string("_Nombrados") : "_Parte" + std::to_string(std::get<1>(info.param)));
                          });
+
+// A voucher an earlier sale left open in the printer, and the printer switched off between
+// answering that it holds one and the cancel (or at the cancel): the press does not say it was
+// cancelled, sends nothing of this sale over it, and gives one box, the true one. Once the
+// printer answers, the next press cancels it and says so, and the one after prints.
+TEST(ComprobanteAbiertoYApagada, NiSeDiceCanceladoNiSeImprimeEncima) {
+    const QString sin_respuesta = QStringLiteral(
+        "La impresora fiscal dejó de responder antes de que se le pidiera cerrar el ticket de esta venta (la impresora fiscal no informó su "
+        "último comprobante), así que el ticket no se emitió. Revise la impresora (encendida, conectada, con papel) y presione de nuevo: "
+        "antes de imprimir se confirmará con la impresora.");
+    const struct {
+        const char* caso;
+        const char* funcion;  // the printer goes silent at (or right after) its first call
+        bool tras;
+        bool rechaza;  // instead, it answers and refuses the cancel
+        QString caja;
+    } casos[] = {
+        {"apagada tras decir que hay uno abierto", "ConsultarTipoComprobanteActual", true, false, sin_respuesta},
+        {"apagada al cancelarlo", "Cancelar", false, false, sin_respuesta},
+        {"cancelación rechazada", "", false, true,
+         QStringLiteral("ERR OPE001: No se puede abrir el ticket: la impresora fiscal tenía abierto un comprobante (Tique) de una venta que "
+                        "no se emitió, y no se pudo cancelar: puede seguir abierto. No se imprimió nada de esta venta: revise la impresora "
+                        "(encendida, conectada, con papel) y presione de nuevo.")},
+    };
+    const auto callar = sustituta<void (*)(const char*, int, int)>("SustitutaCallarDesde");
+    const auto rechazar = sustituta<void (*)(const char*, int)>("SustitutaRechazar");
+    const auto quitar_rechazos = sustituta<void (*)()>("SustitutaQuitarRechazos");
+    const auto diario = sustituta<const char* (*)()>("SustitutaDiario");
+    const auto borrar_diario = sustituta<void (*)()>("SustitutaBorrarDiario");
+    ASSERT_TRUE(callar && rechazar && quitar_rechazos && diario && borrar_diario);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const BasesDeLaTienda bases;
+        Tienda t(Dispositivo::Epson, false);
+        // The earlier sale's voucher, opened and never closed.
+        ASSERT_EQ(sustituta<int (*)()>("Conectar")(), 0);
+        ASSERT_EQ(sustituta<int (*)(int)>("AbrirComprobante")(2), 0);
+        const Tienda::Carro carro = t.carro(1);
+
+        callar(c.funcion, 1, c.tras ? 1 : 0);
+        if (c.rechaza) rechazar("Cancelar", 0x05000010);
+        borrar_diario();
+        EXPECT_FALSE(t.imprimir(carro));
+        EXPECT_EQ(t.dialogos.mensajes(), QStringList{c.caja});
+        const QString llamadas = QString::fromLatin1(diario());
+        const qsizetype consulta = llamadas.indexOf(QStringLiteral("ConsultarTipoComprobanteActual|"));
+        ASSERT_GE(consulta, 0) << llamadas.toStdString();
+        for (const char* comienzo : {"CargarDatosCliente|", "AbrirComprobante|", "ImprimirItem|", "CerrarComprobante"})
+            EXPECT_FALSE(llamadas.mid(consulta).contains(QLatin1String(comienzo))) << comienzo << " sobre el comprobante abierto:\n"
+                                                                                    << llamadas.toStdString();
+        EXPECT_TRUE(t.tickets().isEmpty());
+
+        // The printer answers again.
+        callar("", 0, 0);
+        quitar_rechazos();
+        t.dialogos.llamadas.clear();
+        EXPECT_FALSE(t.imprimir(carro));
+        EXPECT_EQ(t.dialogos.mensajes(),
+                  QStringList{QStringLiteral("ERR OPE001: No se puede abrir el ticket: la impresora fiscal tenía abierto un comprobante (Tique) de "
+                                             "una venta que no se emitió, y se canceló. No se imprimió nada de esta venta: presione de nuevo "
+                                             "para imprimir su ticket.")});
+        EXPECT_TRUE(t.imprimir(carro));
+        EXPECT_EQ(t.tickets(), QStringList{Tienda::comprobante(QStringLiteral("A"), 1)});
+        EXPECT_EQ(t.vendidas(), t.tickets());
+        EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
+    }
+}
 
 // ---------------------------------------------------------------------------------------
 // The tax authority as the device: the fake service on 127.0.0.1, each of its WSFEv1 calls

@@ -26,7 +26,8 @@
 // SustitutaQuitarRechazos, SustitutaPapel (what the printer printed: each voucher and report,
 // its title on the first line, "\f" between them), SustitutaEmitidos (the vouchers issued, as
 // "82:1,81:1"), SustitutaCierresZ (each Z closing's total in cents, "24200,0"),
-// SustitutaMonotributo (the shop's condition the printer was set up with).
+// SustitutaMonotributo (the shop's condition the printer was set up with), SustitutaCallarDesde
+// (the printer goes silent from a given call on, as one switched off between two calls).
 // Epson's documentation does not say whether Cancelar moves "último":
 // SustitutaCancelarNumera(1) makes a cancelled voucher take its number from now on (it is
 // closed as a cancelled voucher, with no sale behind it), SustitutaCancelados lists those
@@ -48,6 +49,8 @@ namespace {
 constexpr int kNoConectada = 0x01000004;
 constexpr int kCampoInvalido = 0x05000003;
 constexpr int kEstadoInvalido = 0x05000010;
+// The port's timeout: the printer did not answer.
+constexpr int kSinRespuesta = 0x0100000B;
 
 struct Item {
     QByteArray descripcion, cantidad, precio;
@@ -75,10 +78,21 @@ struct Impresora {
     QList<QByteArray> papel, emitidos, cancelados, totalesZ;
 };
 
+// Where the printer stops answering: at the `vez`-th call of `funcion` counted since it was
+// set, or (`tras`) right after that call answered.
+struct Silencio {
+    QByteArray funcion;
+    int vez = 1;
+    bool tras = false;
+    int vistas = 0;
+};
+
 struct Sustituta {
     QMap<QByteArray, Impresora> impresoras;  // by working folder
     QByteArray diario;
     QMap<QByteArray, int> rechazos;
+    std::optional<Silencio> silencio;
+    bool callada = false;  // from then on no call reaches the printer
     bool cancelarNumera = false;
     // The strings handed out to the tests, kept until the next call.
     QByteArray respuesta;
@@ -104,13 +118,28 @@ QByteArray bytes(const QByteArray& valor) {
 QByteArray texto(const char* valor) { return valor ? QByteArray(valor) : QByteArray(); }
 QByteArray numero(qint64 valor) { return QByteArray::number(valor); }
 
-// Journals the call and answers its result, or the code a test asked this function to answer
-// (then nothing was done: `hacer` does not run).
+// The library's own calls, answered without the printer: its settings, its port's closing, its
+// texts.
+bool sin_impresora(const char* funcion) {
+    static const QList<QByteArray> propias = {"ConfigurarVelocidad", "ConfigurarPuerto", "Desconectar", "ConsultarDescripcionDeError",
+                                              "ConsultarVersionDll"};
+    return propias.contains(QByteArray(funcion));
+}
+
+// Journals the call and answers its result, or the code a test asked this function to answer,
+// or the port's timeout once the printer went silent (then nothing was done: `hacer` does not
+// run).
 template <class F>
 int llamar(const char* funcion, const QList<QByteArray>& argumentos, F&& hacer) {
     Sustituta& s = sustituta();
+    bool callar_despues = false;
+    if (s.silencio && !s.callada && s.silencio->funcion == funcion && ++s.silencio->vistas == s.silencio->vez) {
+        if (s.silencio->tras) callar_despues = true;
+        else s.callada = true;
+    }
     const auto rechazo = s.rechazos.constFind(funcion);
-    const int resultado = rechazo != s.rechazos.cend() ? *rechazo : hacer();
+    const int resultado = s.callada && !sin_impresora(funcion) ? kSinRespuesta : rechazo != s.rechazos.cend() ? *rechazo : hacer();
+    if (callar_despues) s.callada = true;
     QByteArray linea = funcion;
     for (const QByteArray& a : argumentos) linea += '|' + bytes(a);
     s.diario += linea + '=' + numero(resultado) + '\n';
@@ -212,6 +241,7 @@ SUSTITUTA_EXPORTA int ConsultarDescripcionDeError(int codigo, char* buffer, int 
         else if (codigo == kNoConectada) d = "La impresora no esta conectada";
         else if (codigo == kCampoInvalido) d = "Campo invalido";
         else if (codigo == kEstadoInvalido) d = "Comando invalido para el estado actual";
+        else if (codigo == kSinRespuesta) d = "La impresora no responde";
         escribir(d, buffer, largo);
         return 0;
     });
@@ -417,3 +447,14 @@ SUSTITUTA_EXPORTA void SustitutaCancelarNumera(int numera) {
 }
 
 SUSTITUTA_EXPORTA const char* SustitutaCancelados() { return respuesta(impresora().cancelados.join(',')); }
+
+// From the `vez`-th call of `funcion` on (with `tras`, from the call after it), counted from now,
+// the printer answers nothing: every call that needs it answers the port's timeout and does
+// nothing, the library's own calls still answer. An empty `funcion` makes it answer again.
+SUSTITUTA_EXPORTA void SustitutaCallarDesde(const char* funcion, int vez, int tras) {
+    Sustituta& s = sustituta();
+    s.callada = false;
+    s.silencio.reset();
+    if (texto(funcion).isEmpty()) return;
+    s.silencio = Silencio{texto(funcion), vez, tras != 0};
+}
