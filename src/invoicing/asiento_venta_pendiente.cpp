@@ -84,6 +84,7 @@ Resolucion asentar_ticket(const QString& ruta, Pendiente& p, bool su_carrito) {
     Resolucion r;
     r.causa = v.causa;
     if (v.estado == Estado::SinSaber) {
+        r.para_mas_tarde = v.para_mas_tarde;
         registrar(QStringLiteral("ER VTA004 - La venta pendiente (") + descripcion(p.venta) +
                       QStringLiteral(") quedó sin saber si se imprimió su ticket: ") + v.causa + QStringLiteral("; se vuelve a consultar al volver a facturar"),
                   "E");

@@ -68,6 +68,7 @@ struct Veredicto {
     QString cae, vencimiento;
     QString causa;    // why not issued, or why it is not known
     bool por_el_usuario = false;  // the device's answer left it open and the clerk settled it
+    bool para_mas_tarde = false;  // the device's answer left it open and the clerk left it so
 };
 
 // How the state was settled for the clerk: the stored sale, the reason, the cart.
@@ -79,6 +80,7 @@ struct Resolucion {
     QString causa;
     QString carrito;  // what became of the cart that held the sale ("" when none did)
     bool por_el_usuario = false;  // released by the clerk (Veredicto::por_el_usuario)
+    bool para_mas_tarde = false;  // left undecided by the clerk (Veredicto::para_mas_tarde)
     bool emitido() const { return decision == Decision::Guardada || decision == Decision::YaGuardada || decision == Decision::NoGuardada; }
 };
 using Decision = Resolucion::Decision;

@@ -38,20 +38,25 @@ QString importes_afip(const QString& total, const QString& neto, const QString& 
     return lineas.join(QLatin1Char('\n'));
 }
 
-// Asks the clerk; Enter leaves the voucher as it is. When `guardada` (the stored sale that
-// holds the number) is not empty the voucher cannot be this sale: only releasing the request
-// or leaving it for later is offered.
+// Why the voucher cannot be stored as this sale ("" when it can): its number is already the
+// stored sale `guardada`'s, as `guardar_con` names it.
+QString ya_guardado(const QString& guardar_con, const QString& guardada) {
+    return guardada.isEmpty() ? QString()
+                              : guardar_con + QStringLiteral(" ya es el de la venta guardada (") + guardada +
+                                    QStringLiteral("), y un comprobante se guarda una sola vez");
+}
+
+// Asks the clerk; Enter leaves the voucher as it is. When `impide` (why the voucher cannot be
+// this sale) is not empty, only releasing the request or leaving it for later is offered.
 DecisionCajero preguntar(const QString& motivo, const QString& pedido, const QString& tiene, const QString& guardar_con, const QString& bloquea,
-                         const QString& guardada) {
+                         const QString& impide) {
     const QString liberar =
         QStringLiteral(": no es esta venta. Se libera el pedido: la venta no se guarda y su carrito puede facturarse de nuevo.\n"
                        "Cancelar: decidirlo más tarde. ") +
         bloquea;
     const QString comienzo = motivo + QStringLiteral("\n\nSe pidió:\n") + pedido + QStringLiteral("\n\n") + tiene + QStringLiteral("\n\n");
-    if (!guardada.isEmpty()) {
-        const QString texto = comienzo + QStringLiteral("No puede guardarse como esta venta: ") + guardar_con +
-                              QStringLiteral(" ya es el de la venta guardada (") + guardada +
-                              QStringLiteral("), y un comprobante se guarda una sola vez.\nAceptar") + liberar;
+    if (!impide.isEmpty()) {
+        const QString texto = comienzo + QStringLiteral("No puede guardarse como esta venta: ") + impide + QStringLiteral(".\nAceptar") + liberar;
         return Dialogos::instancia().mensaje(texto, Dialogos::Botones::AceptarCancelar, Dialogos::Icono::Exclamacion, kTituloDecision,
                                              Dialogos::Respuesta::Cancelar) == Dialogos::Respuesta::Aceptar
                    ? DecisionCajero::NoEsEstaVenta
@@ -67,11 +72,10 @@ DecisionCajero preguntar(const QString& motivo, const QString& pedido, const QSt
     }
 }
 
-void anotar_decision(DecisionCajero decision, const QString& cual, const QString& venta, const QString& guardar_con, const QString& guardada) {
+void anotar_decision(DecisionCajero decision, const QString& cual, const QString& venta, const QString& guardar_con, const QString& impide) {
     const QString sobre = cual + QStringLiteral(" (") + venta.section(QLatin1Char('\n'), 0, 0) + QLatin1Char(')');
-    if (!guardada.isEmpty())
-        General_Functions::escribir_log(QStringLiteral("No se ofrece guardar ") + sobre + QStringLiteral(" como esa venta: ") + guardar_con +
-                                            QStringLiteral(" ya es el de la venta guardada (") + guardada + QLatin1Char(')'),
+    if (!impide.isEmpty())
+        General_Functions::escribir_log(QStringLiteral("No se ofrece guardar ") + sobre + QStringLiteral(" como esa venta: ") + impide,
                                         QStringLiteral("I"));
     switch (decision) {
         case DecisionCajero::EsEstaVenta:
@@ -138,29 +142,39 @@ DecisionCajero decidir_comprobante_afip(const QString& venta, const ComprobanteS
                           QStringLiteral(", vence ") + fecha_legible(afip.vencimiento) + QLatin1Char('\n') +
                           importes_afip(afip.imp_total, afip.imp_neto, afip.imp_iva, afip.doc_tipo, afip.doc_nro, afip.fecha, afip.alicuotas);
     const QString guardar_con = QStringLiteral("el comprobante ") + pedido.nombre() + QStringLiteral(" y el CAE ") + afip.cae;
+    const QString impide = ya_guardado(guardar_con, guardada);
     const DecisionCajero decision =
         preguntar(QStringLiteral("No se sabe si el comprobante ") + pedido.nombre() + QStringLiteral(" que autorizó la AFIP es el de esta venta: ") + motivo +
                       QLatin1Char('.'),
                   pedido_texto, tiene, guardar_con,
                   QStringLiteral("Mientras tanto no se pide otro comprobante en el punto de venta ") + pedido.punto_de_venta + QLatin1Char('.'),
-                  guardada);
-    anotar_decision(decision, QStringLiteral("el comprobante ") + pedido.nombre() + QStringLiteral(" de la AFIP"), venta, guardar_con, guardada);
+                  impide);
+    anotar_decision(decision, QStringLiteral("el comprobante ") + pedido.nombre() + QStringLiteral(" de la AFIP"), venta, guardar_con, impide);
     return decision;
 }
 
 DecisionCajero decidir_ticket_impresora(const QString& venta, const QString& letra, const QString& ultimo_antes, const QString& ultimo_ahora,
                                         const QString& motivo, const QString& guardada) {
-    const auto numero = [](const QString& n) { return n.trimmed().isEmpty() ? QStringLiteral("ninguno") : n.trimmed(); };
+    // A printer's "0" or nothing: no ticket of that letter yet, and no number to store a sale under.
+    const auto ninguno = [](const QString& n) { return n.trimmed().isEmpty() || n.trimmed() == QLatin1String("0"); };
+    const QString ahora = ultimo_ahora.trimmed();
     const QString pedido_texto = QStringLiteral("    el ticket (letra ") + letra + QStringLiteral(") de la venta ") + venta +
-                                 QStringLiteral("\n    cuando el último comprobante de la impresora era el ") + numero(ultimo_antes);
-    const QString tiene = QStringLiteral("La impresora fiscal tiene ahora como último comprobante de la letra ") + letra + QStringLiteral(" el ") +
-                          numero(ultimo_ahora) + QLatin1Char('.');
-    const QString guardar_con = QStringLiteral("el número ") + numero(ultimo_ahora) + QStringLiteral(" de la impresora");
+                                 (ninguno(ultimo_antes) ? QStringLiteral("\n    cuando la impresora no tenía ningún comprobante de esa letra")
+                                                        : QStringLiteral("\n    cuando el último comprobante de la impresora era el ") + ultimo_antes.trimmed());
+    const QString tiene = ninguno(ahora) ? QStringLiteral("La impresora fiscal no tiene ningún comprobante de la letra ") + letra + QLatin1Char('.')
+                                         : QStringLiteral("La impresora fiscal tiene ahora como último comprobante de la letra ") + letra +
+                                               QStringLiteral(" el ") + ahora + QLatin1Char('.');
+    const QString guardar_con = QStringLiteral("el número ") + ahora + QStringLiteral(" de la impresora");
+    const QString impide = ninguno(ahora) ? QStringLiteral("sin ningún ticket de la letra ") + letra +
+                                                QStringLiteral(" en la impresora no hay un número con que guardarla")
+                                          : ya_guardado(guardar_con, guardada);
     const DecisionCajero decision = preguntar(
         QStringLiteral("No se sabe si la impresora fiscal imprimió el ticket de esta venta: ") + motivo + QLatin1Char('.'), pedido_texto, tiene,
-        guardar_con, QStringLiteral("Mientras tanto no se imprime otro ticket en esta impresora."), guardada);
-    anotar_decision(decision, QStringLiteral("el ticket ") + numero(ultimo_ahora) + QStringLiteral(" de la impresora fiscal"), venta, guardar_con,
-                    guardada);
+        guardar_con, QStringLiteral("Mientras tanto no se imprime otro ticket en esta impresora."), impide);
+    anotar_decision(decision,
+                    ninguno(ahora) ? QStringLiteral("el ticket que la impresora fiscal dijo cerrar")
+                                   : QStringLiteral("el ticket ") + ahora + QStringLiteral(" de la impresora fiscal"),
+                    venta, guardar_con, impide);
     return decision;
 }
 

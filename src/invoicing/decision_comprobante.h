@@ -8,7 +8,8 @@
 // stored), or leaves it for later (it stays undecided and keeps blocking that device). Each
 // answer is logged. A number a stored sale of the same point of sale, letter and kind already
 // holds is never offered as this sale's: a voucher is stored once, so the clerk is told which
-// sale holds it and may only release the request or leave it for later.
+// sale holds it and may only release the request or leave it for later. Neither is a printer
+// that holds no ticket of the letter at all ("0"): there is no number to store the sale under.
 #include <QString>
 
 #include "invoicing/servicios_fiscales.h"

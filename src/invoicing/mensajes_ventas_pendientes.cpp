@@ -159,6 +159,14 @@ void informar_ticket_recuperado(const Resolucion& r, const VentaArmada& antes, c
     informar(texto, guardada ? Dialogos::Icono::Informacion : Dialogos::Icono::Exclamacion, QStringLiteral("Ventas pendientes"));
 }
 
+void informar_ticket_propio_sin_decidir(const QString& causa) {
+    informar_impresora(QStringLiteral("No se imprimió otro ticket: la impresora fiscal todavía no dijo si imprimió el ticket de este carrito (") +
+                           causa +
+                           QStringLiteral("). No lo facture de otra forma: puede que su ticket esté impreso. Revise la impresora (encendida, "
+                                          "conectada, con papel) y presione de nuevo: se le volverá a preguntar antes de imprimir."),
+                       Dialogos::Icono::Exclamacion);
+}
+
 void informar_impresora_sin_numero() {
     informar_impresora(QStringLiteral("No se imprimió el ticket: la impresora fiscal no respondió al consultar su último comprobante. No se "
                                       "emitió nada y el carrito queda como estaba; revise la impresora y presione de nuevo."),
@@ -179,6 +187,14 @@ void informar_ticket_sin_saber(bool ok, bool cierre_pedido, const QString& causa
                   QStringLiteral("). La venta queda pendiente y se guardará con el número que la impresora informe, al volver a facturar "
                                  "o al abrir el programa. No vuelva a facturar este carrito."),
         Dialogos::Icono::Exclamacion);
+}
+
+void informar_ticket_para_mas_tarde() {
+    informar_impresora(QStringLiteral("La impresora fiscal dijo que cerró el ticket de esta venta, pero su último comprobante no cambió. Como "
+                                      "indicó, queda sin decidir si es el de esta venta: se le volverá a preguntar al volver a facturar y al "
+                                      "abrir el programa, y mientras tanto no se imprime otro ticket en esta impresora. No guarde este carrito "
+                                      "de otra forma: la venta quedaría guardada dos veces."),
+                       Dialogos::Icono::Exclamacion);
 }
 
 void informar_ticket_con_error(const QString& numero) {

@@ -61,12 +61,19 @@ void informar_ticket_tras_sin_decidir(const QStringList& sin_decidir);
 // stored; `de_este_carrito` when it is the sale being pressed, not an earlier one.
 void informar_ticket_recuperado(const Resolucion& r, const VentaArmada& antes, const VentaArmada& venta, bool de_este_carrito);
 
+// A press that found this cart's own ticket still undecided on the printer (`causa`: why).
+void informar_ticket_propio_sin_decidir(const QString& causa);
+
 // The printer did not tell its number before the print: nothing printed.
 void informar_impresora_sin_numero();
 
 // The printer did not tell whether it printed the ticket (`ok`: it said it closed it;
 // `cierre_pedido`: the close was asked, without it no ticket was issued).
 void informar_ticket_sin_saber(bool ok, bool cierre_pedido, const QString& causa);
+
+// The printer said it closed the ticket and its number did not move; asked, the clerk left it
+// for later.
+void informar_ticket_para_mas_tarde();
 
 // The printer reported an error but printed the ticket, stored under its number.
 void informar_ticket_con_error(const QString& numero);

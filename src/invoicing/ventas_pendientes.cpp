@@ -57,7 +57,9 @@ Previas decidir_tickets_pendientes(const VentaArmada& actual, const QString& dis
         const Resolucion r = asentar_ticket(ruta, pendiente, !misma);
         if (r.decision == Decision::NoRegistrada) continue;  // never printed: nothing to tell
         if (r.decision == Decision::SinSaber) {
-            previas.sin_decidir << descripcion(antes) + QStringLiteral(", ") + total_de(antes) + QStringLiteral(" (") + r.causa + QLatin1Char(')');
+            // This cart's own ticket is told apart: it is no earlier sale's.
+            if (misma) previas.propia = r;
+            else previas.sin_decidir << descripcion(antes) + QStringLiteral(", ") + total_de(antes) + QStringLiteral(" (") + r.causa + QLatin1Char(')');
             continue;
         }
         informar_ticket_recuperado(r, antes, pendiente.venta, misma);
@@ -276,6 +278,10 @@ std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QLi
     // its number would have moved on whatever became of them. A press that settles one stops.
     const Previas previas = decidir_tickets_pendientes(p.venta, dispositivo);
     if (previas.propia) {
+        if (previas.propia->decision == Decision::SinSaber) {
+            if (previas.propia->para_mas_tarde) informar_ticket_para_mas_tarde();
+            else informar_ticket_propio_sin_decidir(previas.propia->causa);
+        }
         if (impresa) *impresa = previas.propia->emitido();
         if (numero) *numero = previas.propia->numero;
         return std::nullopt;
@@ -320,8 +326,10 @@ std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QLi
         registrar(QStringLiteral("ER VTA004 - No se sabe si se imprimió el ticket de la venta (") + descripcion(p.venta) + QStringLiteral("): ") +
                       v.causa + QStringLiteral("; queda pendiente"),
                   "E");
-        if (impresa) *impresa = ok;
-        informar_ticket_sin_saber(ok, MensajesRetenidos::cierre_pedido(), v.causa);
+        // Left for later by the clerk, the ticket is not known printed: the cart stays this sale.
+        if (impresa) *impresa = ok && !v.para_mas_tarde;
+        if (v.para_mas_tarde) informar_ticket_para_mas_tarde();
+        else informar_ticket_sin_saber(ok, MensajesRetenidos::cierre_pedido(), v.causa);
         return std::nullopt;
     }
     // Issued: stored under the printer's number, once.

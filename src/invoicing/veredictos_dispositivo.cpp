@@ -22,7 +22,10 @@ QString venta_para_usuario(const VentaArmada& venta) { return descripcion(venta)
 // The clerk's answer about a voucher the device's answer leaves open (its number, CAE and
 // due date already in `v`): issued or not as the clerk says, or still not known.
 Veredicto segun_el_usuario(Veredicto v, DecisionCajero decision) {
-    if (decision == DecisionCajero::MasTarde) return v;
+    if (decision == DecisionCajero::MasTarde) {
+        v.para_mas_tarde = true;
+        return v;
+    }
     v.por_el_usuario = true;
     v.estado = decision == DecisionCajero::EsEstaVenta ? Estado::Emitido : Estado::NoEmitido;
     if (v.estado == Estado::NoEmitido) v.causa = QStringLiteral("el usuario indicó que no es el comprobante de esta venta");
@@ -126,7 +129,9 @@ Veredicto decidir_ticket(const Pendiente& p) {
         if (p.cerrado) {
             // It said it closed the ticket and its number did not move: only the clerk, shown
             // both numbers, can tell.
-            v.causa = QStringLiteral("la impresora fiscal dijo que cerró el ticket pero su último comprobante sigue siendo el ") + *ahora;
+            v.causa = mismo_numero(*ahora, QString())
+                          ? QStringLiteral("la impresora fiscal dijo que cerró el ticket pero no tiene ningún comprobante de la letra ") + p.letra
+                          : QStringLiteral("la impresora fiscal dijo que cerró el ticket pero su último comprobante sigue siendo el ") + *ahora;
             v.numero = *ahora;
             return segun_el_usuario(v, decidir_ticket_impresora(venta_para_usuario(p.venta), p.letra, p.ultimo_impresora, *ahora, v.causa,
                                                                 venta_guardada_con_ticket(p.venta, *ahora)));

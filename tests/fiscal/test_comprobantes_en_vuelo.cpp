@@ -682,6 +682,10 @@ Dice que_dice(const QString& texto) {
                 "No vuelva a facturar ese carrito: puede que su ticket esté impreso\\. Revise la impresora \\(encendida, conectada, con "
                 "papel\\) y presione de nuevo: se le volverá a preguntar antes de imprimir\\."),
          Dice::NoImpreso},
+        {patron("No se imprimió otro ticket: la impresora fiscal todavía no dijo si imprimió el ticket de este carrito \\(.+\\)\\. No lo facture "
+                "de otra forma: puede que su ticket esté impreso\\. Revise la impresora \\(encendida, conectada, con papel\\) y presione de "
+                "nuevo: se le volverá a preguntar antes de imprimir\\."),
+         Dice::NoImpreso},
         {patron("No se imprimió todavía el ticket de esta venta: antes se guardó la venta del ticket [\\d, ]+, como se indicó\\. Si esta "
                 "venta es la misma, no la facture de nuevo; si es otra, presione otra vez para imprimir su ticket\\."),
          Dice::NoImpreso},

@@ -344,3 +344,37 @@ TEST(UnMensajePorFalla, TicketRecuperadoDiceDeQueVentaEs) {
         EXPECT_EQ(m.vaciados, c.otra_venta ? QList<int>{} : QList<int>{1});
     }
 }
+
+// The same cart pressed again while the printer still tells nothing of its ticket: the box
+// speaks of this cart's ticket, not of an earlier sale's, and nothing is printed; once the
+// printer answers, the next press stores that ticket's sale once.
+TEST(UnMensajePorFalla, TicketDeEsteCarritoSinDecidirNoEsDeOtraVenta) {
+    MostradorConFalla m;
+    const EnganchesDelCarrito enganches;
+    m.epson.fallas = {{t("CerrarComprobante"), FallaLlamada::ActuaYNoResponde},
+                      {t("ConsultarNumeroComprobanteUltimo"), FallaLlamada::NoResponde, 2, true}};
+    ASSERT_EQ(m.pulsar().size(), 1);
+    ASSERT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1);
+    const QString pendiente = t("referencia ") + m.referencia() + t(" del ") +
+                              Facturacion::leer_venta_pendiente(Facturacion::archivos_ventas_pendientes().first()).fecha();
+
+    const QStringList otra_vez = m.pulsar();
+    EXPECT_EQ(otra_vez, QStringList{t("No se imprimió otro ticket: la impresora fiscal todavía no dijo si imprimió el ticket de este carrito (la "
+                                      "impresora fiscal no informó su último comprobante). No lo facture de otra forma: puede que su ticket "
+                                      "esté impreso. Revise la impresora (encendida, conectada, con papel) y presione de nuevo: se le "
+                                      "volverá a preguntar antes de imprimir.")})
+        << ImpresoraPrueba::texto(otra_vez);
+    EXPECT_EQ(m.tickets(), 1);
+    EXPECT_EQ(m.guardadas(), t("0"));
+    EXPECT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1);
+    EXPECT_TRUE(m.vaciados.isEmpty());
+
+    m.epson.fallas.clear();
+    const QStringList cajas = m.pulsar();
+    EXPECT_EQ(cajas, QStringList{t("La impresora fiscal había impreso el ticket 1 de este carrito (") + pendiente +
+                                 t(") sin que se guardara la venta. Se guardó ahora con ese número.\n\nLa venta: total $ 242,00\n    2 x Tornillo")})
+        << ImpresoraPrueba::texto(cajas);
+    EXPECT_EQ(m.tickets(), 1);
+    EXPECT_EQ(m.guardadas(), t("1"));
+    EXPECT_EQ(m.vaciados, QList<int>{1});
+}

@@ -238,6 +238,12 @@ TEST(VentaDesdeFacturar, CadaVentaGuardaElNumeroQueImprimio) {
 
 namespace {
 
+// The press's box once the clerk left the printer's undecided ticket for later.
+const QString kParaMasTarde = t(
+    "La impresora fiscal dijo que cerró el ticket de esta venta, pero su último comprobante no cambió. Como indicó, queda sin decidir si es "
+    "el de esta venta: se le volverá a preguntar al volver a facturar y al abrir el programa, y mientras tanto no se imprime otro ticket en "
+    "esta impresora. No guarde este carrito de otra forma: la venta quedaría guardada dos veces.");
+
 // The boxes of the clerk's decision on an undecided voucher.
 QList<DialogosGuion::Llamada> preguntas_decision(const DialogosGuion& dialogos) {
     QList<DialogosGuion::Llamada> lista;
@@ -296,6 +302,9 @@ void ticket_sin_decidir(const TicketSinDecidir& caso) {
         EXPECT_TRUE(pregunta.texto.contains(parte)) << parte.toStdString() << "\n" << pregunta.texto.toStdString();
     EXPECT_EQ(pregunta.texto.contains(t("Sí: es esta venta")), !caso.guardada) << pregunta.texto.toStdString();
     EXPECT_EQ(valor(t("SELECT COUNT(*) FROM Brisolvek_facturas WHERE letra = 'B'")), caso.guardada ? t("1") : t("0"));
+    // Left for later, the press says so and keeps the cart as that sale: not known printed.
+    EXPECT_EQ(p.dialogos.mensajes().mid(1), QStringList{kParaMasTarde}) << p.dialogos.mensajes().join(t("|")).toStdString();
+    EXPECT_EQ(caja.vaciados, QList<int>{1});  // sale a's only
     QFile archivo(Facturacion::archivos_ventas_pendientes().first());
     ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
     const QByteArray pendiente = archivo.readAll();
@@ -344,6 +353,60 @@ TEST(VentaDesdeFacturar, TicketSinDecidirElUsuarioLoGuardaOLoLibera) {
                                          TicketSinDecidir{"B 1 de ninguna venta guardada: no es esta venta", false, Dialogos::Respuesta::No},
                                          TicketSinDecidir{"B 1 ya guardado: sólo se libera", true, Dialogos::Respuesta::Aceptar}})
         ticket_sin_decidir(caso);
+}
+
+// The printer answers the close of the shop's first B ticket as done without printing it: it
+// holds no B ticket at all, so there is no number to store the sale under (a ticket 0 does not
+// exist). The clerk is shown that, and may only release the sale or leave it for later; left
+// for later, the cart stays that sale. Pressed again and released, the same press prints it as
+// B 1.
+TEST(VentaDesdeFacturar, TicketSinDecidirSinNingunTicketDeLaLetraNoSeOfreceGuardar) {
+    TiendaEpson tienda("Epson");
+    ImpresoraPrueba& p = tienda.p;
+    Caja caja;
+    auto& servicios = Facturacion::servicios_fiscales();
+    const auto cerrar = servicios.IF_Close;
+    servicios.IF_Close = [](const QString&, const QString&, const QString&, bool, double, double) { return true; };
+    p.dialogos.respuestas = {Dialogos::Respuesta::Cancelar};
+    auto d = caja.abrir();
+    QPushButton* imprimir = d->findChild<QPushButton*>(t("Command_imprimir"));
+    imprimir->click();
+    servicios.IF_Close = cerrar;
+    p.reiniciar();
+    const QString referencia = d->findChild<QLineEdit*>(t("Text_referenciaExterna"))->text();
+    ASSERT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1) << p.dialogos.mensajes().join(t("|")).toStdString();
+    const QString fecha = Facturacion::leer_venta_pendiente(Facturacion::archivos_ventas_pendientes().first()).fecha();
+    ASSERT_EQ(preguntas_decision(p.dialogos).size(), 1) << p.dialogos.mensajes().join(t("|")).toStdString();
+    const DialogosGuion::Llamada pregunta = preguntas_decision(p.dialogos).first();
+    EXPECT_EQ(pregunta.botones, Dialogos::Botones::AceptarCancelar);
+    EXPECT_EQ(pregunta.porDefecto, Dialogos::Respuesta::Cancelar);
+    EXPECT_EQ(pregunta.texto,
+              t("No se sabe si la impresora fiscal imprimió el ticket de esta venta: la impresora fiscal dijo que cerró el ticket pero no tiene "
+                "ningún comprobante de la letra B.\n\nSe pidió:\n    el ticket (letra B) de la venta referencia ") +
+                  referencia + t(" del ") + fecha +
+                  t(", total $ 352,50\n    2 x Tornillo\n    1 x Arandela\n    cuando la impresora no tenía ningún comprobante de esa letra\n\n"
+                    "La impresora fiscal no tiene ningún comprobante de la letra B.\n\nNo puede guardarse como esta venta: sin ningún ticket de "
+                    "la letra B en la impresora no hay un número con que guardarla.\nAceptar: no es esta venta. Se libera el pedido: la venta "
+                    "no se guarda y su carrito puede facturarse de nuevo.\nCancelar: decidirlo más tarde. Mientras tanto no se imprime otro "
+                    "ticket en esta impresora."));
+    EXPECT_EQ(p.dialogos.mensajes().mid(1), QStringList{kParaMasTarde});
+    EXPECT_TRUE(caja.vaciados.isEmpty());
+    EXPECT_EQ(valor(t("SELECT COUNT(*) FROM Brisolvek_facturas")), t("0"));
+    EXPECT_TRUE(leer_archivo(Carpetas::ruta_programa(t("Brisolvek.log")))
+                    .contains(t("No se ofrece guardar el ticket que la impresora fiscal dijo cerrar (referencia ") + referencia));
+
+    // The same cart pressed again: asked again, released, and printed in that press.
+    p.dialogos.llamadas.clear();
+    p.dialogos.respuestas = {Dialogos::Respuesta::Aceptar};
+    imprimir->click();
+    EXPECT_EQ(preguntas_decision(p.dialogos).size(), 1) << p.dialogos.mensajes().join(t("|")).toStdString();
+    EXPECT_EQ(p.dialogos.mensajes().mid(1), QStringList{t("Se imprimio el Ticket Factura 1")});
+    EXPECT_TRUE(leer_archivo(Carpetas::ruta_programa(t("Brisolvek.log")))
+                    .contains(t("El usuario indicó que el ticket que la impresora fiscal dijo cerrar (referencia ") + referencia +
+                              t(" del ") + fecha + t(";; total $ 352;;50) no es el de esa venta: se libera sin guardarla")));
+    EXPECT_EQ(filas_clientes(t("SELECT nro_ticket || '|' || letra FROM Brisolvek_facturas")), QStringList{t("1|B")});
+    EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
+    EXPECT_EQ(caja.vaciados, QList<int>{1});
 }
 
 // A refused item, payment or close cancels the voucher in progress: the clerk's second try
