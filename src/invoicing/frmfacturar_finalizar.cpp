@@ -422,12 +422,13 @@ bool frmFacturar::guardar_y_terminar(const std::function<ResultadoImpresion()>& 
                     if (vaciar_carrito) vaciar_carrito(carrito);
                     return true;
                 }
-                // Still waiting for the service's decision: the cart stays this sale, under
-                // its reference, until that record is settled.
-                if (hay_solicitud_pendiente(v.referencia)) {
+                // Still waiting for the device's decision: the cart stays this sale, under the
+                // reference its record was written with (not a number the close read, which
+                // did not turn out to be its ticket), until that record is settled.
+                if (const QString pedida = calculada.cabecera.nro_referencia; hay_solicitud_pendiente(pedida)) {
                     const auto vaciar = vaciar_carrito;
                     const int numero = carrito;
-                    recordar_carrito_pendiente(*grilla, v.referencia, nombre_carrito ? nombre_carrito(carrito) : QString(),
+                    recordar_carrito_pendiente(*grilla, pedida, nombre_carrito ? nombre_carrito(carrito) : QString(),
                                                [vaciar, numero] {
                                                    if (vaciar) vaciar(numero);
                                                });

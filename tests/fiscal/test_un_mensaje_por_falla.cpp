@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -42,6 +43,7 @@ enum class FallaLlamada {
     NoResponde,        // nothing reaches the printer (a port timeout)
     Rechaza,           // the printer refuses it (a field it does not take)
     DiscoLleno,        // the disk is full from this call on
+    CierraSinImprimir, // the printer answers the close as done, then a switch-off drops the receipt it held
 };
 
 // The port's timeout, as Epson's library codes it.
@@ -59,7 +61,7 @@ struct FallaEnLlamada {
 // Epson's library between the program and the simulated printer, failing as told.
 class EpsonConUnaFalla : public EpsonIntermedia {
 public:
-    using EpsonIntermedia::EpsonIntermedia;
+    explicit EpsonConUnaFalla(BibliotecaEpsonFiscal& b) : EpsonIntermedia(b), b_(b) {}
 
     QList<FallaEnLlamada> fallas;
     std::function<void()> llenar_disco;
@@ -76,10 +78,12 @@ private:
                 case FallaLlamada::DiscoLleno:
                     if (n == f.vez && llenar_disco) llenar_disco();
                     return hacer();
+                case FallaLlamada::CierraSinImprimir: b_.Cancelar(); return 0;
             }
         }
         return hacer();
     }
+    BibliotecaEpsonFiscal& b_;
     QMap<QString, int> veces_;
 };
 
@@ -376,5 +380,48 @@ TEST(UnMensajePorFalla, TicketDeEsteCarritoSinDecidirNoEsDeOtraVenta) {
         << ImpresoraPrueba::texto(cajas);
     EXPECT_EQ(m.tickets(), 1);
     EXPECT_EQ(m.guardadas(), t("1"));
+    EXPECT_EQ(m.vaciados, QList<int>{1});
+}
+
+// The printer answers the close of the shop's first B ticket as done and prints nothing: no B
+// ticket exists, so the clerk may only release the sale or leave it for later. Left for later,
+// the cart stays that very sale (under the reference its record was written with), so the next
+// press asks about this cart's ticket again, never an earlier sale's; released, that press
+// prints it, once.
+TEST(UnMensajePorFalla, CierreSinImprimirElCarritoSigueSiendoEsaVenta) {
+    MostradorConFalla m;
+    const EnganchesDelCarrito enganches;
+    const QString para_mas_tarde = t(
+        "La impresora fiscal dijo que cerró el ticket de esta venta, pero su último comprobante no cambió. Como indicó, queda sin decidir si "
+        "es el de esta venta: se le volverá a preguntar al volver a facturar y al abrir el programa, y mientras tanto no se imprime otro "
+        "ticket en esta impresora. No guarde este carrito de otra forma: la venta quedaría guardada dos veces.");
+    const auto decisiones = [&] {
+        return std::count_if(m.impresora.dialogos.llamadas.cbegin(), m.impresora.dialogos.llamadas.cend(),
+                             [](const DialogosGuion::Llamada& l) { return l.titulo == t("Comprobante sin decidir"); });
+    };
+    m.epson.fallas = {{t("CerrarComprobante"), FallaLlamada::CierraSinImprimir}};
+    const QString referencia = m.referencia();
+    const struct {
+        const char* paso;
+        Dialogos::Respuesta respuesta;
+        QString caja;  // the press's own box after the question
+    } pasos[] = {
+        {"se deja para más tarde al imprimir", Dialogos::Respuesta::Cancelar, para_mas_tarde},
+        {"se deja para más tarde otra vez", Dialogos::Respuesta::Cancelar, para_mas_tarde},
+        {"no es esta venta: se imprime", Dialogos::Respuesta::Aceptar, t("Se imprimio el Ticket Factura 1")},
+    };
+    for (const auto& p : pasos) {
+        SCOPED_TRACE(p.paso);
+        m.impresora.dialogos.respuestas = {p.respuesta};
+        const QStringList cajas = m.pulsar();
+        m.epson.fallas.clear();
+        EXPECT_EQ(decisiones(), 1);
+        EXPECT_EQ(cajas.mid(1), QStringList{p.caja}) << ImpresoraPrueba::texto(cajas);
+        // Undecided, the dialog keeps the sale's own reference.
+        if (p.respuesta == Dialogos::Respuesta::Cancelar) EXPECT_EQ(m.referencia(), referencia);
+    }
+    EXPECT_EQ(m.tickets(), 1);
+    EXPECT_EQ(m.guardadas(), t("1"));
+    EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
     EXPECT_EQ(m.vaciados, QList<int>{1});
 }
