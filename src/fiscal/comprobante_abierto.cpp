@@ -31,9 +31,9 @@ QString aviso_comprobante_abierto(const QString& tipo) {
            QStringLiteral(" que no se emitió. Un cierre X o Z lo cancela antes de hacerse.");
 }
 
-void cancelar_comprobante_abierto(const QString& modelo, const QString& letra) {
-    // Said only once the voucher is gone; a cancel that fails leaves the closing to be
-    // refused and its frame to say why.
+bool cancelar_comprobante_abierto(const QString& modelo, const QString& letra) {
+    // Said cancelled only once the printer accepted the cancel.
+    bool abierto = false;
     bool cancelado = false;
     QString tipo;
     if (es_modelo_TM(modelo)) {
@@ -41,6 +41,7 @@ void cancelar_comprobante_abierto(const QString& modelo, const QString& letra) {
             BibliotecaEpsonFiscal& b = biblioteca();
             tipo = comprobante_en_curso(b);
             if (tipo.isEmpty()) return;
+            abierto = true;
             capturar([&] {
                 log_P(QStringLiteral("Epson TM-T900FA - Hay un comprobante abierto (") + tipo +
                       QStringLiteral("): se cancela antes del cierre ") + letra);
@@ -51,14 +52,25 @@ void cancelar_comprobante_abierto(const QString& modelo, const QString& letra) {
         capturar([&] {
             ControlHasar& control = control_hasar();
             if (!control.ComprobanteAbierto()) return;
+            abierto = true;
             // A silent printer answers "none open" to anything: only its accepting the cancel tells.
             cancelado = cancelar_comprobante_hasar();
         });
     }
-    if (!cancelado) return;
+    if (!abierto) return true;
+    if (!cancelado) {
+        // A closing over it would be refused, or printed over a voucher no sale stands for.
+        Dialogos::instancia().mensaje(QStringLiteral("La impresora tiene un comprobante abierto") + nombrado(tipo) +
+                                          QStringLiteral(" que no se emitió, y no se pudo cancelar: puede seguir abierto. No se hizo el "
+                                                         "cierre ") +
+                                          letra + QStringLiteral("; revise la impresora (encendida, conectada, con papel) e intente de nuevo."),
+                                      Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion, QStringLiteral("Comprobante abierto"));
+        return false;
+    }
     Dialogos::instancia().mensaje(QStringLiteral("La impresora tenía un comprobante abierto") + nombrado(tipo) +
                                       QStringLiteral(" que no se emitió: se canceló antes del cierre ") + letra + QLatin1Char('.'),
                                   Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, QStringLiteral("Comprobante cancelado"));
+    return true;
 }
 
 }  // namespace Impresora_Fiscal

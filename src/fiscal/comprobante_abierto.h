@@ -18,8 +18,9 @@ QString comprobante_en_curso(BibliotecaEpsonFiscal& b);
 QString aviso_comprobante_abierto(const QString& tipo);
 
 // Before the X or Z closing (letra): a voucher the configured printer holds open (Epson TM
-// models, their library connected; Hasar) is cancelled and the clerk is told so. Never
-// raises.
-void cancelar_comprobante_abierto(const QString& modelo, const QString& letra);
+// models, their library connected; Hasar) is cancelled and the clerk is told so. One the
+// printer did not let cancel (it stopped answering, or refused) may still be open: the clerk
+// is told so, and false says the closing is not to be made. Never raises.
+bool cancelar_comprobante_abierto(const QString& modelo, const QString& letra);
 
 }  // namespace Impresora_Fiscal

@@ -63,7 +63,11 @@ bool cierre(const Cierre& c) {
         if (m == kModeloEpson) {
             resultado = control_epson().CierreFiscal(c.argumentos);
         } else if (m == kModeloHasar) {
-            cancelar_comprobante_abierto(m, letra);
+            // A voucher that may still be open has been told: no closing over it.
+            if (!cancelar_comprobante_abierto(m, letra)) {
+                g_falla_informada = true;
+                return;
+            }
             // The control raises when the printer did not make the report.
             ControlHasar& control = control_hasar();
             if (es_z) control.CierreZ();
@@ -83,7 +87,10 @@ bool cierre(const Cierre& c) {
             }
             if (m == kModeloTM900) log_P(QStringLiteral("Epson TM-T900FA - la impresora esta ya conectada") + desde);
             BibliotecaEpsonFiscal& b = biblioteca();
-            cancelar_comprobante_abierto(m, letra);
+            if (!cancelar_comprobante_abierto(m, letra)) {
+                g_falla_informada = true;
+                return;
+            }
             log_P(QStringLiteral("Epson TM-T900FA - procedo con un cierre ") + letra);
             codigo = es_z ? b.ImprimirCierreZ() : b.ImprimirCierreX();
             if (codigo == 0) {

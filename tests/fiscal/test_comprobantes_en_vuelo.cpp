@@ -219,8 +219,8 @@ public:
         orden("ImprimirItem", [&] { c_.ImprimirItem(a, b, c, d, e); });
     }
     void CerrarComprobante() override { consulta("CerrarComprobante", [&] { c_.CerrarComprobante(); }); }
-    void CierreZ() override { c_.CierreZ(); }
-    void CierreX() override { c_.CierreX(); }
+    void CierreZ() override { orden("CierreZ", [&] { c_.CierreZ(); }); }
+    void CierreX() override { orden("CierreX", [&] { c_.CierreX(); }); }
     QString UltimoComprobante(const QString& letra, bool nota_de_credito) override {
         QString r;
         pregunta("UltimoComprobante", [&] { r = c_.UltimoComprobante(letra, nota_de_credito); });
@@ -1142,6 +1142,54 @@ TEST(ComprobanteAbiertoYApagada, NiSeDiceCanceladoNiSeImprimeEncima) {
         EXPECT_EQ(t.tickets(), QStringList{Tienda::comprobante(QStringLiteral("A"), 1)});
         EXPECT_EQ(t.vendidas(), t.tickets());
         EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
+    }
+}
+
+// Before a closing, the printer says it holds a voucher open and goes silent at the cancel
+// (the Epson stand-in, the simulated Hasar): the voucher is not said cancelled, no closing is
+// made over it, and one box says it may still be open. Once the printer answers, the closing
+// cancels it, says so, and is made once.
+TEST(ComprobanteAbiertoYApagada, AntesDelCierreNoSeCierraEncima) {
+    const auto callar = sustituta<void (*)(const char*, int, int)>("SustitutaCallarDesde");
+    const auto cierres = sustituta<const char* (*)()>("SustitutaCierresZ");
+    ASSERT_TRUE(callar && cierres);
+    for (const auto& [dispositivo, tipo] : {std::pair{Dispositivo::Epson, " (Tique Factura B)"}, std::pair{Dispositivo::Hasar, ""}}) {
+        SCOPED_TRACE(nombre(dispositivo));
+        const BasesDeLaTienda bases;
+        Tienda t(dispositivo, false);
+        const auto cierres_z = [&] {
+            return dispositivo == Dispositivo::Hasar
+                       ? QDir(Carpetas::ruta_programa(ImpresoraFiscalSimulada::kCarpeta)).entryList({QStringLiteral("Cierre Z *.txt")}, QDir::Files).size()
+                       : QString::fromLatin1(cierres()).split(QLatin1Char(','), Qt::SkipEmptyParts).size();
+        };
+        // A sale that stopped halfway: its voucher open, an item on it.
+        ASSERT_TRUE(Impresora_Fiscal::IF_Connect());
+        QString nombre = QStringLiteral("Cliente"), domicilio = QStringLiteral("Calle 1"), numero = QStringLiteral("20123456"),
+                iva = QStringLiteral("F"), iva_comercio = QStringLiteral("I");
+        ASSERT_TRUE(Impresora_Fiscal::IF_Open(QStringLiteral("B"), nombre, domicilio, QStringLiteral("DNI"), numero, iva, iva_comercio, false, false));
+        ASSERT_TRUE(Impresora_Fiscal::IF_ADD_ELEMENT(QStringLiteral("Tornillo"), QStringLiteral("2"), QStringLiteral("121"), QStringLiteral("F"), 21));
+        t.dialogos.llamadas.clear();
+
+        t.inyector.veces.clear();
+        if (dispositivo == Dispositivo::Hasar) t.inyector.fijar({{QStringLiteral("Cancelar"), 1, decltype(FallaEn::falla)::Apagada}});
+        else callar("Cancelar", 1, 0);
+        EXPECT_FALSE(Impresora_Fiscal::IF_Cierre_Z());
+        EXPECT_TRUE(Impresora_Fiscal::IF_Cierre_falla_informada());
+        EXPECT_EQ(t.dialogos.mensajes(),
+                  QStringList{QStringLiteral("La impresora tiene un comprobante abierto") + QString::fromLatin1(tipo) +
+                              QStringLiteral(" que no se emitió, y no se pudo cancelar: puede seguir abierto. No se hizo el cierre Z; revise la "
+                                             "impresora (encendida, conectada, con papel) e intente de nuevo.")});
+        EXPECT_EQ(cierres_z(), 0);
+
+        // The printer answers again.
+        t.inyector.fijar({});
+        callar("", 0, 0);
+        t.dialogos.llamadas.clear();
+        EXPECT_TRUE(Impresora_Fiscal::IF_Cierre_Z());
+        EXPECT_EQ(t.dialogos.mensajes(), QStringList{QStringLiteral("La impresora tenía un comprobante abierto") + QString::fromLatin1(tipo) +
+                                                     QStringLiteral(" que no se emitió: se canceló antes del cierre Z.")});
+        EXPECT_EQ(cierres_z(), 1);
+        EXPECT_TRUE(t.tickets().isEmpty());
     }
 }
 
