@@ -130,6 +130,17 @@ public:
         return impresora.dialogos.mensajes();
     }
     QString referencia() { return dialogo().findChild<QLineEdit*>(t("Text_referenciaExterna"))->text(); }
+    // The printer closes the ticket and then tells nothing, not even its number.
+    void cierre_sin_respuesta_ni_numero() {
+        epson.fallas = {{t("CerrarComprobante"), FallaLlamada::ActuaYNoResponde},
+                        {t("ConsultarNumeroComprobanteUltimo"), FallaLlamada::NoResponde, 2, true}};
+    }
+    // The one sale waiting, as the boxes name it: its reference and date.
+    QString venta_pendiente() {
+        const QStringList archivos = Facturacion::archivos_ventas_pendientes();
+        return archivos.size() == 1 ? t("referencia ") + referencia() + t(" del ") + Facturacion::leer_venta_pendiente(archivos.first()).fecha()
+                                    : QString();
+    }
     int tickets() const { return QDir(impresora.carpeta_impresora()).entryList({t("Tique Factura B*")}, QDir::Files).size(); }
     QString guardadas() const {
         return DB_Functions::obtener_valor(t("SELECT COUNT(*) FROM Brisolvek_facturas WHERE tipo = 'Factura'"), t("internal"));
@@ -230,8 +241,7 @@ TEST(UnMensajePorFalla, CadaFallaDaUnaSolaCajaVerdadera) {
 TEST(UnMensajePorFalla, CierreSinRespuestaNiNumeroYElCarritoVaciado) {
     MostradorConFalla m;
     const EnganchesDelCarrito enganches;
-    m.epson.fallas = {{t("CerrarComprobante"), FallaLlamada::ActuaYNoResponde},
-                      {t("ConsultarNumeroComprobanteUltimo"), FallaLlamada::NoResponde, 2, true}};
+    m.cierre_sin_respuesta_ni_numero();
     EXPECT_EQ(m.pulsar(), QStringList{t("No se sabe si la impresora fiscal imprimió el ticket de esta venta (la impresora fiscal no "
                                         "informó su último comprobante). La venta queda pendiente y se guardará con el número que la "
                                         "impresora informe, al volver a facturar o al abrir el programa. No vuelva a facturar este "
@@ -325,14 +335,12 @@ TEST(UnMensajePorFalla, TicketRecuperadoDiceDeQueVentaEs) {
         SCOPED_TRACE(c.caso);
         MostradorConFalla m;
         const EnganchesDelCarrito enganches;
-        m.epson.fallas = {{t("CerrarComprobante"), FallaLlamada::ActuaYNoResponde},
-                          {t("ConsultarNumeroComprobanteUltimo"), FallaLlamada::NoResponde, 2, true}};
+        m.cierre_sin_respuesta_ni_numero();
         const QStringList primera = m.pulsar();
         ASSERT_EQ(primera.size(), 1);
         EXPECT_TRUE(primera.first().startsWith(t("No se sabe si la impresora fiscal imprimió el ticket de esta venta"))) << primera.first().toStdString();
-        ASSERT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1);
-        const QString pendiente = t("referencia ") + m.referencia() + t(" del ") +
-                                  Facturacion::leer_venta_pendiente(Facturacion::archivos_ventas_pendientes().first()).fecha();
+        const QString pendiente = m.venta_pendiente();
+        ASSERT_FALSE(pendiente.isEmpty());
 
         m.epson.fallas.clear();
         if (c.otra_venta) {
@@ -355,12 +363,10 @@ TEST(UnMensajePorFalla, TicketRecuperadoDiceDeQueVentaEs) {
 TEST(UnMensajePorFalla, TicketDeEsteCarritoSinDecidirNoEsDeOtraVenta) {
     MostradorConFalla m;
     const EnganchesDelCarrito enganches;
-    m.epson.fallas = {{t("CerrarComprobante"), FallaLlamada::ActuaYNoResponde},
-                      {t("ConsultarNumeroComprobanteUltimo"), FallaLlamada::NoResponde, 2, true}};
+    m.cierre_sin_respuesta_ni_numero();
     ASSERT_EQ(m.pulsar().size(), 1);
-    ASSERT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1);
-    const QString pendiente = t("referencia ") + m.referencia() + t(" del ") +
-                              Facturacion::leer_venta_pendiente(Facturacion::archivos_ventas_pendientes().first()).fecha();
+    const QString pendiente = m.venta_pendiente();
+    ASSERT_FALSE(pendiente.isEmpty());
 
     const QStringList otra_vez = m.pulsar();
     EXPECT_EQ(otra_vez, QStringList{t("No se imprimió otro ticket: la impresora fiscal todavía no dijo si imprimió el ticket de este carrito (la "
@@ -418,7 +424,9 @@ TEST(UnMensajePorFalla, CierreSinImprimirElCarritoSigueSiendoEsaVenta) {
         EXPECT_EQ(decisiones(), 1);
         EXPECT_EQ(cajas.mid(1), QStringList{p.caja}) << ImpresoraPrueba::texto(cajas);
         // Undecided, the dialog keeps the sale's own reference.
-        if (p.respuesta == Dialogos::Respuesta::Cancelar) EXPECT_EQ(m.referencia(), referencia);
+        if (p.respuesta == Dialogos::Respuesta::Cancelar) {
+            EXPECT_EQ(m.referencia(), referencia);
+        }
     }
     EXPECT_EQ(m.tickets(), 1);
     EXPECT_EQ(m.guardadas(), t("1"));
