@@ -231,3 +231,5 @@ void FrmAgregarCliente::Command_clipro_salvar_Click() {
                                   QStringLiteral("Agregar Cliente / Proveedor"));
     accept();
 }
+
+#include "moc_frmagregarcliente.cpp"

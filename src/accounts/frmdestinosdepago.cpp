@@ -151,3 +151,5 @@ void FrmDestinosDePago::DataGridViewFdP_CellClick(int row, int col) {
     Inicializar_DataGridViewFdP();
     Dialogos::instancia().mensaje(hecho, Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, kTituloEliminar);
 }
+
+#include "moc_frmdestinosdepago.cpp"

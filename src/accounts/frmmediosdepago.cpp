@@ -236,3 +236,5 @@ void frmMediosDePago::DataGridViewFdP_AfterEdit(int row, int col, QString& nuevo
         nuevo = tipo;  // the cell shows the chosen use
     }
 }
+
+#include "moc_frmmediosdepago.cpp"

@@ -838,3 +838,5 @@ bool FrmPagos::guardar(const QString& palabra) {
         return false;
     }
 }
+
+#include "moc_frmpagos.cpp"

@@ -155,3 +155,5 @@ void FrmPagos_anteriores::eliminar_Pago() {
     PAGO_BORRADO = true;
     log(QStringLiteral("Pagos - Se Elimino el pago con ID = ") + x, "A");
 }
+
+#include "moc_frmpagos_anteriores.cpp"

@@ -190,3 +190,5 @@ void FrmPagosTransferencias::Command_cancelar_Click() {
     TIPO_FORM.clear();
     reject();
 }
+
+#include "moc_frmpagostransferencias.cpp"

@@ -479,3 +479,5 @@ void imprimir_pedidos(frmMain& ventana) {
 }
 
 }  // namespace Tab_Pedidos
+
+#include "moc_tab_pedidos.cpp"

@@ -75,3 +75,5 @@ QStringList carritos_con_lineas(const frmMain& ventana) {
 }
 
 }  // namespace Carritos
+
+#include "moc_carritos.cpp"

@@ -176,3 +176,5 @@ void DialogoArticulo::refrescar_panel() {
 }
 
 }  // namespace Carritos
+
+#include "moc_dialogo_articulo.cpp"

@@ -205,3 +205,5 @@ void abrir_agregar_articulo(frmMain& ventana, int nro_carrito) {
 }
 
 }  // namespace Carritos
+
+#include "moc_frm_agregar_articulo.cpp"

@@ -115,3 +115,5 @@ void abrir_unidades_articulo(frmMain& ventana, bool modal) {
 }
 
 }  // namespace Carritos
+
+#include "moc_frm_agregar_udem.cpp"

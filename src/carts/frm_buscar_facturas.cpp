@@ -291,3 +291,5 @@ void abrir_carrito_guardado(QWidget* duenio, const Carrito& carrito) {
 }
 
 }  // namespace Carritos
+
+#include "moc_frm_buscar_facturas.cpp"

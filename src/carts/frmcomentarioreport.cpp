@@ -528,3 +528,5 @@ bool frmComentarioReport::eventFilter(QObject* objeto, QEvent* evento) {
     }
     return QDialog::eventFilter(objeto, evento);
 }
+
+#include "moc_frmcomentarioreport.cpp"

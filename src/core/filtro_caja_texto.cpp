@@ -292,3 +292,5 @@ FiltroCajaTexto* instalar_filtro_formula(QLineEdit* caja, const QString& tipo) {
 }
 
 }  // namespace General_Functions
+
+#include "moc_filtro_caja_texto.cpp"

@@ -221,3 +221,5 @@ void FrmAFIP::controlar() {
         }
     }
 }
+
+#include "moc_frmafip.cpp"

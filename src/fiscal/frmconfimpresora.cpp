@@ -658,3 +658,5 @@ void frmConfImpresora::probar() {
     }
     General_Functions::modo_ocupado(false);
 }
+
+#include "moc_frmconfimpresora.cpp"

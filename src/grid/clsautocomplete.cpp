@@ -279,3 +279,5 @@ bool clsAutoComplete::eventFilter(QObject* objeto, QEvent* evento) {
     }
     return QObject::eventFilter(objeto, evento);
 }
+
+#include "moc_clsautocomplete.cpp"

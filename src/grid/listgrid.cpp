@@ -245,3 +245,5 @@ int ListGrid::VisibleWidth() {
     const int barra = IsBarShown(1) ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) * kTwipsPorPixel : 0;
     return width() * kTwipsPorPixel - borde - barra - kTwipsPorPixel - m_RowNumberWidth * kTwipsPorPixel;
 }
+
+#include "moc_listgrid.cpp"

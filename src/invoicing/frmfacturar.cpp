@@ -551,3 +551,5 @@ bool frmFacturar::Text_dh_Validate() {
     recalcular_desde(QStringLiteral("Se modifica el descuento a  '") + Text_dh_->text() + QStringLiteral("'."));
     return descuento_habitual_aceptado();
 }
+
+#include "moc_frmfacturar.cpp"

@@ -283,3 +283,5 @@ Carritos::ResultadoCompletado mostrar_factura_completada(QWidget* duenio, const 
 }
 
 }  // namespace Facturacion
+
+#include "moc_frmfacturar_completado.cpp"

@@ -291,3 +291,5 @@ void FrmNotadeCredito::emitir_y_guardar(double lleno, double mitad) {
     }
     accept();
 }
+
+#include "moc_frmnotadecredito.cpp"

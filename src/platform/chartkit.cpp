@@ -317,3 +317,5 @@ bool ChartKit::SaveChartAsPng(const QString& ruta) {
     const QPixmap imagen = vista_->grab();
     return imagen.save(ruta, "PNG");
 }
+
+#include "moc_chartkit.cpp"

@@ -173,3 +173,5 @@ bool ComprobacionSalida::eventFilter(QObject* objeto, QEvent* evento) {
             return false;
     }
 }
+
+#include "moc_comprobacion_salida.cpp"

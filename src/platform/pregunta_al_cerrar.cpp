@@ -100,3 +100,5 @@ bool PreguntaAlCerrar::eventFilter(QObject* objeto, QEvent* evento) {
     }
     return false;
 }
+
+#include "moc_pregunta_al_cerrar.cpp"

@@ -156,3 +156,5 @@ void AccionesListas::Btn_ExcelExport_Click() {
 void AccionesListas::Btn_Print_listas_Click() { imprimir_grilla(ventana_, *listas_.DataGridViewListas(), QStringLiteral("listas")); }
 
 }  // namespace Tab_Listas
+
+#include "moc_acciones_listas.cpp"

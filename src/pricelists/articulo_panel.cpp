@@ -264,3 +264,5 @@ void PanelArticulo::fijar_color_precios(const QColor& color) {
 }
 
 }  // namespace Tab_Listas
+
+#include "moc_articulo_panel.cpp"

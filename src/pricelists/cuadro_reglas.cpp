@@ -250,3 +250,5 @@ bool CuadroReglas::eventFilter(QObject* objeto, QEvent* evento) {
 }
 
 }  // namespace Tab_Listas
+
+#include "moc_cuadro_reglas.cpp"

@@ -128,3 +128,5 @@ void FrmConfiguracionBusqueda::mostrar_imagen(int i, int imagen) {
     mostradas_[i] = imagen;
     imagenes_.at(i)->setPixmap(ImageList1_->imagen(imagen));
 }
+
+#include "moc_frmconfiguracionbusqueda.cpp"

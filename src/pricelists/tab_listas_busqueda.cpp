@@ -414,3 +414,5 @@ void ListasBusqueda::limpiar_detalle_articulo() {
 }
 
 }  // namespace Tab_Listas
+
+#include "moc_tab_listas_busqueda.cpp"

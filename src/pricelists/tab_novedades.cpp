@@ -198,3 +198,5 @@ void SolapaNovedades::btn_calc_Click() {
 }
 
 }  // namespace Tab_Novedades
+
+#include "moc_tab_novedades.cpp"

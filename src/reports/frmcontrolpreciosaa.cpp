@@ -259,3 +259,5 @@ void FrmControlPreciosAA::Command_Agregar_Click() {
 }
 
 void FrmControlPreciosAA::cmd_volver_Click() { close(); }
+
+#include "moc_frmcontrolpreciosaa.cpp"

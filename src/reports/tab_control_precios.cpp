@@ -420,3 +420,5 @@ void DataGridViewControl_testigo_RowColChanged(frmMain& ventana) {
 }
 
 }  // namespace Control_Precios
+
+#include "moc_tab_control_precios.cpp"

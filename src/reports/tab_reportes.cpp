@@ -467,3 +467,5 @@ void TabReportes::Command_rep_export_Click() {
     const bool integrado = n == Reportes::kControlPrecios || n == Reportes::kControlPreciosDetalle;
     exportar(ventana_, QStringLiteral("reportes"), integrado ? ListGrid_reportes_ : nullptr, QString(), QString());
 }
+
+#include "moc_tab_reportes.cpp"

@@ -289,3 +289,5 @@ void importar_backup(frmMain& ventana) {
 }
 
 }  // namespace Tab_Configuracion
+
+#include "moc_frmbackuprestore.cpp"

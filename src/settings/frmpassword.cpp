@@ -183,3 +183,5 @@ void frmPassword::vaciar_cajas() {
     for (QLineEdit* caja : {Text_pass, Text_pass1, Text_pass_unblock})
         if (caja) caja->clear();
 }
+
+#include "moc_frmpassword.cpp"

@@ -912,3 +912,5 @@ void Tab_configuracion::boton(const QString& texto, bool habilitado) {
     Command_actualizar->setText(texto);
     Command_actualizar->setEnabled(habilitado);
 }
+
+#include "moc_tab_configuracion.cpp"

@@ -215,3 +215,5 @@ void FrmLog::ListGrid_log_SelectionChanged() {
     else
         log_detail_->setPlainText(ListGrid_log_->CellText(fila, 2));
 }
+
+#include "moc_frmlog.cpp"

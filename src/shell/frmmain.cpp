@@ -529,3 +529,5 @@ void frmMain::closeEvent(QCloseEvent* evento) {
     for (QWidget* ventana : QApplication::topLevelWidgets())
         if (ventana != this) ventana->close();
 }
+
+#include "moc_frmmain.cpp"

@@ -85,3 +85,5 @@ void frmSplash::update_bar(const QString& texto) {
     splash_pb_->setValue(splash_pb_->value() + kPaso > splash_pb_->maximum() ? splash_pb_->maximum() : splash_pb_->value() + kPaso);
     splash_pb_->repaint();
 }
+
+#include "moc_frmsplash.cpp"

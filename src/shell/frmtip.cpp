@@ -115,3 +115,5 @@ void frmTip::PickRandomTip() {
 void frmTip::DisplayCurrentTip() {
     if (!TipList_.isEmpty() && TipIndex_ >= 1 && TipIndex_ <= TipList_.size()) lblTipText_->setText(TipList_.at(TipIndex_ - 1));
 }
+
+#include "moc_frmtip.cpp"

@@ -42,3 +42,5 @@ bool ArregloPicture1::eventFilter(QObject* objeto, QEvent* evento) {
     }
     return QWidget::eventFilter(objeto, evento);
 }
+
+#include "moc_picture1.cpp"
