@@ -51,7 +51,7 @@ QString ya_guardado(const QString& guardar_con, const QString& guardada) {
 DecisionCajero preguntar(const QString& motivo, const QString& pedido, const QString& tiene, const QString& guardar_con, const QString& bloquea,
                          const QString& impide) {
     const QString liberar =
-        QStringLiteral(": no es esta venta. Se libera el pedido: la venta no se guarda y su carrito puede facturarse de nuevo.\n"
+        QStringLiteral(": no es esta venta. Se libera el pedido: la venta no se guarda, y su carrito, si sigue abierto, puede facturarse de nuevo.\n"
                        "Cancelar: decidirlo más tarde. ") +
         bloquea;
     const QString comienzo = motivo + QStringLiteral("\n\nSe pidió:\n") + pedido + QStringLiteral("\n\n") + tiene + QStringLiteral("\n\n");
