@@ -254,13 +254,17 @@ void PanelArticulo::escribir_ayuda(Campo campo, const QString& ayuda) {
     else if (QLabel* e = etiqueta(campo)) e->setToolTip(ayuda);
 }
 
+void fijar_color(QWidget& w, const QColor& color, std::initializer_list<QPalette::ColorRole> roles) {
+    const QPalette& actual = w.palette();
+    QPalette paleta = actual;
+    for (const QPalette::ColorRole rol : roles) paleta.setColor(rol, color);
+    if (paleta == actual && paleta.resolveMask() == actual.resolveMask()) return;
+    w.setPalette(paleta);
+}
+
 void PanelArticulo::fijar_color_precios(const QColor& color) {
-    for (QWidget* w : std::initializer_list<QWidget*>{TextBox_PTotal, TextBox_PTotal_civa, TextBox_PLista, TextBox_Costo, lPrecioSolo}) {
-        QPalette paleta = w->palette();
-        paleta.setColor(QPalette::Text, color);
-        paleta.setColor(QPalette::WindowText, color);
-        w->setPalette(paleta);
-    }
+    for (QWidget* w : std::initializer_list<QWidget*>{TextBox_PTotal, TextBox_PTotal_civa, TextBox_PLista, TextBox_Costo, lPrecioSolo})
+        fijar_color(*w, color, {QPalette::Text, QPalette::WindowText});
 }
 
 }  // namespace Tab_Listas

@@ -330,11 +330,7 @@ void ListasBusqueda::mostrar_detalle_articulo() {
     p.Label50->setText(precio.label50);
     p.articulo_label_16->setText(precio.label_iva);
     fijar_iva_articulo(precio.iva_articulo);
-    for (QLineEdit* caja : {p.TextBox_Descuento, p.TextBox_Ganancia}) {
-        QPalette paleta = caja->palette();
-        paleta.setColor(QPalette::Text, Qt::black);
-        caja->setPalette(paleta);
-    }
+    for (QLineEdit* caja : {p.TextBox_Descuento, p.TextBox_Ganancia}) fijar_color(*caja, Qt::black, {QPalette::Text});
     p.TextBox_articulo[5]->setText(nombre_moneda(a.moneda));
     p.TextBox_articulo[2]->setText(a.marca);
     p.TextBox_articulo[8]->setText(a.proveedor);
