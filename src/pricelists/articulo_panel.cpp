@@ -245,7 +245,7 @@ QString PanelArticulo::texto(Campo campo) const {
 }
 
 void PanelArticulo::escribir_texto(Campo campo, const QString& valor) {
-    if (QLineEdit* c = caja(campo)) c->setText(valor);
+    if (QLineEdit* c = caja(campo)) poner_texto(*c, valor);
     else if (QLabel* e = etiqueta(campo)) e->setText(valor);
 }
 
@@ -260,6 +260,11 @@ void fijar_color(QWidget& w, const QColor& color, std::initializer_list<QPalette
     for (const QPalette::ColorRole rol : roles) paleta.setColor(rol, color);
     if (paleta == actual && paleta.resolveMask() == actual.resolveMask()) return;
     w.setPalette(paleta);
+}
+
+void poner_texto(QLineEdit& caja, const QString& texto) {
+    if (caja.isReadOnly() && caja.text() == texto) return;
+    caja.setText(texto);
 }
 
 void PanelArticulo::fijar_color_precios(const QColor& color) {

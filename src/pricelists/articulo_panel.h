@@ -21,6 +21,11 @@ namespace Tab_Listas {
 // nothing, yet the widget works its whole palette out anew: only a change is set.
 void fijar_color(QWidget& w, const QColor& color, std::initializer_list<QPalette::ColorRole> roles);
 
+// Sets the text of a box. A read-only box that already shows it is left alone: setting it
+// again would move its cursor to the end and back, and draw the box and all behind it again
+// unchanged.
+void poner_texto(QLineEdit& caja, const QString& texto);
+
 class PanelArticulo : public QWidget, public PanelPrecioVenta {
     Q_OBJECT
 public:
