@@ -14,9 +14,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRawFont>
 #include <QWidget>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -482,10 +484,11 @@ BENCHMARK_CAPTURE(BM_busqueda_motor, dos_letras, "mm", false)->Unit(benchmark::k
 // What a clerk must at least wait for, beyond the engine's reading, to see a search's
 // answer: the article panel's texts set, each once, in bare boxes of the same kinds, fonts
 // and sizes as the panel's boxes that show them; and, on screen, the text of the rows'
-// visible cells drawn with QPainter::drawText in the grid's font on a bare widget of the
-// grid's size, each cell clipped to its column, as many rows as the grid shows (the rows
-// read again from the top when the favourites made the grid longer), the event loop's
-// turn then painting what changed. Nothing more: no header, lines, pictures, selection, busy state or layout, no
+// visible cells drawn on a bare widget of the grid's size in the grid's font, as glyphs
+// (QPainter::drawText would shape and lay out every cell, more than the least), each cell
+// cut at its column's edge, as many rows as the grid shows (the rows read again from the
+// top when the favourites made the grid longer), the event loop's turn then painting what
+// changed. Nothing more: no header, lines, pictures, selection, busy state or layout, no
 // signals; the panel's texts are the ones the program showed (working them out is the
 // program's own business).
 class PantallaDesnuda {
@@ -494,6 +497,7 @@ public:
         lienzo_ = new Lienzo(&ventana_);
         lienzo_->resize(grilla.viewport()->size());
         lienzo_->fuente = *grilla.Font();
+        lienzo_->cruda = QRawFont::fromFont(lienzo_->fuente);
         lienzo_->filas = grilla.Rows();
         // The visible columns share the width as the grid's widths do.
         double total = 0;
@@ -548,20 +552,36 @@ private:
         };
         std::vector<Columna> columnas;
         QFont fuente;
+        QRawFont cruda;
         int filas = 0;  // as many as the grid shows: its favourites may add to the rows read
         const TextoGrilla* texto = nullptr;
 
+        // Each cell's characters as the font's glyphs, placed by their advances and cut at
+        // the cell's edge: no shaping, no line layout, no clipping.
         void paintEvent(QPaintEvent*) override {
             if (!texto || texto->filas() == 0) return;
             QPainter p(this);
-            p.setFont(fuente);
             const int alto = QFontMetrics(fuente).height() + 4;
+            QGlyphRun corrida;
+            corrida.setRawFont(cruda);
+            QList<QPointF> posiciones;
             for (int r = 0; r < filas && r * alto < height(); ++r) {
                 std::size_t c = 0;
                 for (const QStringView celda : texto->fila(r % texto->filas()).tokenize(u'\t')) {
-                    if (c < columnas.size() && columnas[c].ancho > 0)
-                        p.drawText(QRect(columnas[c].x, r * alto, columnas[c].ancho, alto), Qt::AlignLeft | Qt::AlignVCenter,
-                                   celda.toString());
+                    if (c < columnas.size() && columnas[c].ancho > 0) {
+                        QList<quint32> glifos = cruda.glyphIndexesForString(celda.toString());
+                        const QList<QPointF> avances = cruda.advancesForGlyphIndexes(glifos);
+                        posiciones.clear();
+                        qreal x = 0;
+                        for (qsizetype g = 0; g < glifos.size() && x + avances[g].x() <= columnas[c].ancho; ++g) {
+                            posiciones << QPointF(x, 0);
+                            x += avances[g].x();
+                        }
+                        glifos.resize(posiciones.size());
+                        corrida.setGlyphIndexes(glifos);
+                        corrida.setPositions(posiciones);
+                        p.drawGlyphRun(QPointF(columnas[c].x, r * alto + 2 + cruda.ascent()), corrida);
+                    }
                     ++c;
                 }
             }
