@@ -130,6 +130,36 @@ TEST_F(TabListasBusqueda, PanelDelArticuloYPrecioAntiguo) {
     EXPECT_EQ(ventana->findChild<QLabel*>(t("Label_PListacustom"))->text(), t("(Por 12 unidades)"));
 }
 
+// One article after another: the panel shows each one's texts, its units caption or none,
+// and the colour of its currency on the prices, whatever the one before showed.
+TEST_F(TabListasBusqueda, ElPanelSigueAlArticuloQueCambia) {
+    struct Paso {
+        const char* busqueda;
+        const char* descripcion;
+        const char* unidades;
+        QColor color;
+    };
+    const QColor negro(0, 0, 0), rojo(255, 0, 0), azul(0, 0, 255);
+    const Paso pasos[] = {
+        {"C5", "Cable unipolar", "(Por 12 unidades)", negro},
+        {"llave repetida", "Llave repetida", "", rojo},
+        {"llave repetida", "Llave repetida", "", rojo},
+        {"C5", "Cable unipolar", "(Por 12 unidades)", negro},
+        {"LED 9", "Lámpara LED 9 W", "", azul},
+        {"cobre", "Caño de cobre 1/2\"", "", negro},
+    };
+    for (const Paso& p : pasos) {
+        buscar(p.busqueda);
+        QLineEdit* descripcion = ventana->findChild<QLineEdit*>(t("TextBox_articulo_3"));
+        EXPECT_EQ(descripcion->text(), QString::fromUtf8(p.descripcion)) << p.busqueda;
+        EXPECT_EQ(descripcion->cursorPosition(), 0) << p.busqueda;
+        EXPECT_EQ(ventana->findChild<QLabel*>(t("Label_PListacustom"))->text(), QString::fromUtf8(p.unidades)) << p.busqueda;
+        for (const char* precio : {"TextBox_PTotal", "TextBox_PTotal_civa", "TextBox_PLista", "TextBox_Costo"})
+            EXPECT_EQ(ventana->findChild<QLineEdit*>(t(precio))->palette().color(QPalette::Text), p.color) << p.busqueda << " " << precio;
+        EXPECT_EQ(ventana->findChild<QLabel*>(t("lPrecioSolo"))->palette().color(QPalette::WindowText), p.color) << p.busqueda;
+    }
+}
+
 TEST_F(TabListasBusqueda, TextoVacioNoBusca) {
     buscar("cobre");
     buscar("");
