@@ -148,6 +148,10 @@ TEST(Numeros, SeparadorDelSistemaPunto) {
     EXPECT_TRUE(es_numerico(QStringLiteral("10.5")));
     EXPECT_FALSE(es_numerico(QStringLiteral("10,5")));
     Regional::fijar(Regional::es_AR());
+    // Back to the comma, the check follows it.
+    EXPECT_TRUE(es_numerico(QStringLiteral("10,5")));
+    EXPECT_FALSE(es_numerico(QStringLiteral("10.5")));
+    EXPECT_DOUBLE_EQ(a_numero(QStringLiteral("10,5")), 10.5);
 }
 
 // What a person types or pastes into an amount box: the number meant, or why it is none.
