@@ -2,8 +2,9 @@
 // order lines: the query plus filling the results grid with every hit's pictures, with
 // and without the search index, beside the bare engine reading the same rows with the
 // same word check, Qt turning them into the grid's text, and the engine running the
-// article panel's statements for the first row, and the engine's own LIKE scanning the
-// table.
+// article panel's statements for the first row (in turns, also the panel's texts set and,
+// on screen, the rows' cells drawn: PantallaDesnuda), and the engine's own LIKE scanning
+// the table.
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
