@@ -2,8 +2,9 @@
 // order lines: the query plus filling the results grid with every hit's pictures, with
 // and without the search index, beside the bare engine reading the same rows with the
 // same word check, Qt turning them into the grid's text, and the engine running the
-// article panel's statements for the first row, and the engine's own LIKE scanning the
-// table.
+// article panel's statements for the first row (in turns, also the panel's texts set and,
+// on screen, the rows' cells drawn: PantallaDesnuda), and the engine's own LIKE scanning
+// the table.
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
@@ -13,6 +14,13 @@
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontMetrics>
+#include <QGlyphRun>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QRawFont>
+#include <QWidget>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QStringDecoder>
@@ -34,7 +42,9 @@
 #include "core/esquema_clientes.h"
 #include "core/ini.h"
 #include "core/sentencia_sqlite.h"
+#include "grid/listgrid.h"
 #include "platform/dialogos.h"
+#include "pricelists/articulo_panel.h"
 #include "pricelists/busqueda_articulos.h"
 #include "pricelists/detalle_articulo.h"
 #include "pricelists/indice_busqueda.h"
@@ -199,8 +209,12 @@ BENCHMARK_CAPTURE(BM_buscar_y_llenar, dos_letras, "mm", false, true)
 // reading's rows share.
 class TextoGrilla {
 public:
-    void empezar() { bloque_.truncate(0); }
+    void empezar() {
+        bloque_.truncate(0);
+        inicios_.clear();
+    }
     void agregar(sqlite3_stmt* s) {
+        inicios_.push_back(bloque_.size());
         utf8_.clear();
         for (int c = 0; c < 6; ++c) {
             if (sqlite3_column_type(s, c) != SQLITE_NULL)
@@ -223,10 +237,18 @@ public:
         bloque_.truncate(fin - bloque_.constData());
     }
     qsizetype largo() const { return bloque_.size(); }
+    qsizetype filas() const { return qsizetype(inicios_.size()); }
+    // The text of row `r` (its cells joined by TABs).
+    QStringView fila(qsizetype r) const {
+        const qsizetype desde = inicios_[std::size_t(r)];
+        const qsizetype hasta = r + 1 < filas() ? inicios_[std::size_t(r + 1)] : bloque_.size();
+        return QStringView(bloque_).sliced(desde, hasta - desde);
+    }
 
 private:
     QByteArray utf8_;
     QString bloque_;
+    std::vector<qsizetype> inicios_;
     QStringDecoder decodificador_{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
 };
 
@@ -339,6 +361,8 @@ public:
         if (panel_) panel_->leer();
         return std::min(filas, maximo_);
     }
+    // The grid's text of the rows the last reading kept.
+    virtual const TextoGrilla& texto() const = 0;
 
 protected:
     virtual qint64 leer_filas() = 0;
@@ -367,6 +391,8 @@ public:
     }
     // False when the index does not narrow this search.
     bool valido() const { return !filtro_.sql.isEmpty(); }
+
+    const TextoGrilla& texto() const override { return lectura_->texto; }
 
 protected:
     qint64 leer_filas() override { return lectura_->leer(maximo_); }
@@ -397,6 +423,7 @@ public:
         valores_ = cond.valores;
         panel_ = std::make_unique<PanelDesnudo>(c_);
     }
+    const TextoGrilla& texto() const override { return texto_; }
 
 protected:
     qint64 leer_filas() override {
@@ -455,18 +482,133 @@ BENCHMARK_CAPTURE(BM_busqueda_motor, cinta_metrica_limite_10, "cinta métrica", 
 BENCHMARK_CAPTURE(BM_busqueda_motor, una_letra, "w", false)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_busqueda_motor, dos_letras, "mm", false)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// What a clerk must at least wait for, beyond the engine's reading, to see a search's
+// answer: the article panel's texts set, each once, in bare boxes of the same kinds, fonts
+// and sizes as the panel's boxes that show them; and, on screen, the text of the rows'
+// visible cells drawn on a bare widget of the grid's size in the grid's font, as glyphs
+// (QPainter::drawText would shape and lay out every cell, more than the least), each cell
+// cut at its column's edge, as many rows as the grid shows (the rows read again from the
+// top when the favourites made the grid longer), the event loop's turn then painting what
+// changed. Nothing more: no header, lines, pictures, selection, busy state or layout, no
+// signals; the panel's texts are the ones the program showed (working them out is the
+// program's own business).
+class PantallaDesnuda {
+public:
+    PantallaDesnuda(const ListGrid& grilla, const Tab_Listas::PanelArticulo& panel) {
+        lienzo_ = new Lienzo(&ventana_);
+        lienzo_->resize(grilla.viewport()->size());
+        lienzo_->fuente = *grilla.Font();
+        lienzo_->cruda = QRawFont::fromFont(lienzo_->fuente);
+        lienzo_->filas = grilla.Rows();
+        // The visible columns share the width as the grid's widths do.
+        double total = 0;
+        for (int c = 0; c < grilla.Cols(); ++c) total += std::max(0.0, grilla.ColWidth(c));
+        double x = 0;
+        for (int c = 0; c < grilla.Cols() && total > 0; ++c) {
+            const double ancho = std::max(0.0, grilla.ColWidth(c)) * lienzo_->width() / total;
+            lienzo_->columnas.push_back({int(x), int(ancho)});
+            x += ancho;
+        }
+        // The boxes a search fills, as far as the panel shows them.
+        QList<QWidget*> controles(panel.TextBox_articulo.cbegin(), panel.TextBox_articulo.cend());
+        controles << panel.TextBox_PLista << panel.TextBox_Descuento << panel.TextBox_Ganancia << panel.Textbox_desusr
+                  << panel.TextBox_Costo << panel.TextBox_PTotal << panel.TextBox_PTotal_civa << panel.lPrecioSolo
+                  << panel.lPrecioSolotarjeta << panel.Label50 << panel.articulo_label_16;
+        int y = lienzo_->height();
+        for (QWidget* control : controles) {
+            if (!control->isVisibleTo(panel.window())) continue;
+            QWidget* caja = nullptr;
+            if (const auto* linea = qobject_cast<QLineEdit*>(control)) {
+                auto* propia = new QLineEdit(&ventana_);
+                lineas_.push_back({propia, linea->text()});
+                caja = propia;
+            } else if (const auto* rotulo = qobject_cast<QLabel*>(control)) {
+                auto* propio = new QLabel(&ventana_);
+                rotulos_.push_back({propio, rotulo->text()});
+                caja = propio;
+            } else {
+                continue;
+            }
+            caja->setFont(control->font());
+            caja->setFocusPolicy(Qt::NoFocus);
+            caja->setGeometry(0, y, control->width(), control->height());
+            y += control->height();
+        }
+        ventana_.resize(std::max(lienzo_->width(), 1), std::max(y, 1));
+    }
+    void mostrar(bool visible) { ventana_.setVisible(visible); }
+    // The rows of `texto` drawn at the next paint, the panel's texts set.
+    void poner(const TextoGrilla& texto) {
+        lienzo_->texto = &texto;
+        lienzo_->update();
+        for (const auto& [caja, valor] : lineas_) caja->setText(valor);
+        for (const auto& [caja, valor] : rotulos_) caja->setText(valor);
+    }
+
+private:
+    struct Lienzo : QWidget {
+        using QWidget::QWidget;
+        struct Columna {
+            int x, ancho;
+        };
+        std::vector<Columna> columnas;
+        QFont fuente;
+        QRawFont cruda;
+        int filas = 0;  // as many as the grid shows: its favourites may add to the rows read
+        const TextoGrilla* texto = nullptr;
+
+        // Each cell's characters as the font's glyphs, placed by their advances and cut at
+        // the cell's edge: no shaping, no line layout, no clipping.
+        void paintEvent(QPaintEvent*) override {
+            if (!texto || texto->filas() == 0) return;
+            QPainter p(this);
+            const int alto = QFontMetrics(fuente).height() + 4;
+            QGlyphRun corrida;
+            corrida.setRawFont(cruda);
+            QList<QPointF> posiciones;
+            for (int r = 0; r < filas && r * alto < height(); ++r) {
+                std::size_t c = 0;
+                for (const QStringView celda : texto->fila(r % texto->filas()).tokenize(u'\t')) {
+                    if (c < columnas.size() && columnas[c].ancho > 0) {
+                        QList<quint32> glifos = cruda.glyphIndexesForString(celda.toString());
+                        const QList<QPointF> avances = cruda.advancesForGlyphIndexes(glifos);
+                        posiciones.clear();
+                        qreal x = 0;
+                        for (qsizetype g = 0; g < glifos.size() && x + avances[g].x() <= columnas[c].ancho; ++g) {
+                            posiciones << QPointF(x, 0);
+                            x += avances[g].x();
+                        }
+                        glifos.resize(posiciones.size());
+                        corrida.setGlyphIndexes(glifos);
+                        corrida.setPositions(posiciones);
+                        p.drawGlyphRun(QPointF(columnas[c].x, r * alto + 2 + cruda.ascent()), corrida);
+                    }
+                    ++c;
+                }
+            }
+        }
+    };
+    QWidget ventana_;
+    Lienzo* lienzo_ = nullptr;
+    std::vector<std::pair<QLineEdit*, QString>> lineas_;
+    std::vector<std::pair<QLabel*, QString>> rotulos_;
+};
+
 // The search and its floor taken in turns, one of each per iteration, the one that goes
 // first changing from turn to turn (piso_motor.h): "razon" is the median of the turns'
-// ratios, "razon_medias" the ratio of the means. With `mostrada` the main window is on
-// screen and the search's time includes the event loop's turn that paints what it
-// changed, as the clerk waits for it.
+// ratios, "razon_medias" the ratio of the means. The floor is the engine's reading and
+// PantallaDesnuda's texts. With `mostrada` the main window is on screen and the search's
+// time includes the event loop's turn that paints what it changed, as the clerk waits for
+// it; so does the floor's, with PantallaDesnuda on screen beside it.
 void BM_busqueda_y_piso_alternados(benchmark::State& state, const char* texto, bool limitada, bool mostrada = false) {
     Piso* const piso = piso_de(state, texto, limitada);
     if (!piso) return;
     Entorno& e = entorno();
     const Tab_Listas::ConsultaBusqueda c = consulta(texto, limitada);
     if (mostrada) {
+        // The "Listas" tab in front, as the clerk searches it.
         e.ventana->resize(1024, 740);
+        e.ventana->SSTab1()->setCurrentIndex(frmMain::kListas);
         e.ventana->show();
         QCoreApplication::processEvents();
     }
@@ -474,10 +616,18 @@ void BM_busqueda_y_piso_alternados(benchmark::State& state, const char* texto, b
         e.listas->populate_grilla_listas(c);
         if (mostrada) QCoreApplication::processEvents();
     };
-    // Both warm before the first turn.
+    // Both warm before the first turn; the floor's screen takes the sizes and texts the
+    // program's first search left.
     buscar();
-    benchmark::DoNotOptimize(piso->leer());
-    Piso_Motor::en_turnos(state, 1, buscar, [&] { benchmark::DoNotOptimize(piso->leer()); });
+    PantallaDesnuda pantalla(*e.listas->DataGridViewListas(), *e.listas->panel());
+    pantalla.mostrar(mostrada);
+    const auto leer = [&] {
+        benchmark::DoNotOptimize(piso->leer());
+        pantalla.poner(piso->texto());
+        if (mostrada) QCoreApplication::processEvents();
+    };
+    leer();
+    Piso_Motor::en_turnos(state, 1, buscar, leer);
     if (mostrada) e.ventana->hide();
 }
 BENCHMARK_CAPTURE(BM_busqueda_y_piso_alternados, cinta_metrica, "cinta métrica", false)

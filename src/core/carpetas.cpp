@@ -42,16 +42,21 @@ std::pair<QString, bool> resolver_carpeta_programa(const QString& desdeEntorno) 
 }  // namespace
 
 QString carpeta_programa() {
-    // Every file path asks for it (each setting read, each log line): worked out and made
-    // once for the same environment and application names.
-    const QString entorno = qEnvironmentVariable("BRISOLVEK_HOME");
-    const QString clave = entorno + QChar(u'\0') + qEnvironmentVariable("XDG_DATA_HOME") + QChar(u'\0') + qEnvironmentVariable("HOME") +
-                          QChar(u'\0') + QCoreApplication::organizationName() + QChar(u'\0') + QCoreApplication::applicationName();
+    // Every file path asks for it (each setting read, each log line, a dozen times a
+    // search): worked out and made once for the same environment and application names.
+    // The environment is compared as the bytes it holds, without making text of it.
+    struct Clave {
+        QByteArray entorno, datos, casa;
+        QString organizacion, aplicacion;
+        bool operator==(const Clave&) const = default;
+    };
+    const Clave clave{qgetenv("BRISOLVEK_HOME"), qgetenv("XDG_DATA_HOME"), qgetenv("HOME"), QCoreApplication::organizationName(),
+                      QCoreApplication::applicationName()};
     static QMutex mutex;
-    static std::optional<std::pair<QString, QString>> resuelta;  // the key above, the folder
+    static std::optional<std::pair<Clave, QString>> resuelta;  // the key above, the folder
     const QMutexLocker bloqueo(&mutex);
     if (resuelta && resuelta->first == clave) return resuelta->second;
-    const auto [carpeta, estable] = resolver_carpeta_programa(entorno);
+    const auto [carpeta, estable] = resolver_carpeta_programa(QString::fromLocal8Bit(clave.entorno));
     if (estable) resuelta = std::pair{clave, carpeta};
     else resuelta.reset();
     return carpeta;

@@ -508,10 +508,22 @@ ErrorBaseDatos Conexion::error_de(const QSqlError& error) const {
     return ErrorBaseDatos(numero, descripcion, QStringLiteral("SQLite"), h ? sqlite3_system_errno(h) : 0);
 }
 
+namespace {
+
+// Whether `sql` names a table of `esquema` ("esquema." in any case). Every statement run
+// asks it twice: the few dots of the text are found first, and only the name before each
+// is compared, instead of comparing the name ignoring case at every character.
+bool menciona_esquema(QStringView sql, QStringView esquema) {
+    for (qsizetype punto = sql.indexOf(u'.', esquema.size()); punto >= 0; punto = sql.indexOf(u'.', punto + 1))
+        if (sql.sliced(punto - esquema.size(), esquema.size()).compare(esquema, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
 void Conexion::preparar(const QString& sql) {
-    if (sql.contains(kEsquemaListas + QLatin1Char('.'), Qt::CaseInsensitive)) adjuntar(kEsquemaListas, cadena_conexion_listas());
-    if (sql.contains(kEsquemaClientes + QLatin1Char('.'), Qt::CaseInsensitive))
-        adjuntar(kEsquemaClientes, cadena_conexion_clientes());
+    if (menciona_esquema(sql, kEsquemaListas)) adjuntar(kEsquemaListas, cadena_conexion_listas());
+    if (menciona_esquema(sql, kEsquemaClientes)) adjuntar(kEsquemaClientes, cadena_conexion_clientes());
 }
 
 void Conexion::adjuntar(const QString& esquema, const QString& archivo) {

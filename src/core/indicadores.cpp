@@ -144,9 +144,8 @@ void icono_estado(const QString& icono) {
 }
 
 void modo_ocupado(bool ocupado) {
-    const QString desactivar = INI_Functions::leer_parametro_ini(QStringLiteral("disable_while_processing"));
     if (ocupado) {
-        if (!desactivar.isEmpty()) return;
+        if (!INI_Functions::leer_parametro_ini(QStringLiteral("disable_while_processing")).isEmpty()) return;
         if (qobject_cast<QApplication*>(qApp) && !estado().cursorPuesto) {
             QApplication::setOverrideCursor(Qt::WaitCursor);
             estado().cursorPuesto = true;

@@ -203,12 +203,14 @@ double val(const QString& texto) {
 bool es_numerico(const QString& texto) {
     const QString t = texto.trimmed();
     if (t.isEmpty()) return false;
-    const QString sep = QRegularExpression::escape(QString(Regional::separador_decimal()));
-    static QString ultimoSep;
+    // Made again only when the regional separator changes.
+    const QChar sep = Regional::separador_decimal();
+    static QChar ultimoSep;
     static QRegularExpression patron;
     if (ultimoSep != sep) {
         ultimoSep = sep;
-        patron = QRegularExpression(QStringLiteral("^[+-]?(\\d+(%1\\d*)?|%1\\d+)([eE][+-]?\\d+)?$").arg(sep));
+        patron = QRegularExpression(
+            QStringLiteral("^[+-]?(\\d+(%1\\d*)?|%1\\d+)([eE][+-]?\\d+)?$").arg(QRegularExpression::escape(QString(sep))));
     }
     return patron.match(t).hasMatch();
 }
@@ -218,6 +220,18 @@ double a_numero(const QString& texto) {
         throw ErrorBrisolvek(ErrorBrisolvek::kConversion, QStringLiteral("No coinciden los tipos"));
     QString t = texto.trimmed();
     t.replace(Regional::separador_decimal(), QLatin1Char('.'));
+    // Only digits, a sign, the point and an exponent are left: the C++ library reads them to
+    // the same double as QString::toDouble, at a fraction of its cost. A value beyond a
+    // double's range (or below its smallest) is left to toDouble, as before.
+    char ascii[64];
+    if (t.size() < qsizetype(sizeof ascii)) {
+        for (qsizetype i = 0; i < t.size(); ++i) ascii[i] = char(t.at(i).unicode());
+        const char* desde = ascii + (t.startsWith(QLatin1Char('+')) ? 1 : 0);
+        const char* fin = ascii + t.size();
+        double valor = 0;
+        const auto leido = std::from_chars(desde, fin, valor);
+        if (leido.ec == std::errc() && leido.ptr == fin) return valor;
+    }
     return t.toDouble();
 }
 

@@ -7,6 +7,7 @@
 // button whose call is empty stays disabled.
 #include <QObject>
 #include <QString>
+#include <optional>
 
 class frmMain;
 class QPushButton;
@@ -74,8 +75,9 @@ private:
 // The panel runs it before it loads another article while frmMain::cambio_descuento is set.
 void salvar_ganancia_descuento_articulo(ListasBusqueda& listas);
 
-// After a fill: the panel's units and pending-order buttons stay disabled while their
-// operations are not wired in.
-void ajustar_botones_panel(PanelArticulo& panel);
+// A fill's units and pending-order buttons: enabled as the article asks (as they were when
+// it does not say), disabled while their operations are not wired in. Each is set once: a
+// button switched off and on again within a fill would be drawn again unchanged.
+void ajustar_botones_panel(PanelArticulo& panel, std::optional<bool> unidades, std::optional<bool> faltante);
 
 }  // namespace Tab_Listas

@@ -244,10 +244,14 @@ void salvar_ganancia_descuento_articulo(ListasBusqueda& listas) {
     }
 }
 
-void ajustar_botones_panel(PanelArticulo& p) {
+void ajustar_botones_panel(PanelArticulo& p, std::optional<bool> unidades, std::optional<bool> faltante) {
     const Enganches_frmMain& e = frmMain::enganches();
-    if (!e.frmAgregarUdeM) p.Command_unudaddemedida->setEnabled(false);
-    if (!e.agregar_pedido) p.Command_Faltante->setEnabled(false);
+    const auto ajustar = [](QPushButton* boton, std::optional<bool> articulo, bool conectado) {
+        if (!conectado) boton->setEnabled(false);
+        else if (articulo) boton->setEnabled(*articulo);
+    };
+    ajustar(p.Command_unudaddemedida, unidades, bool(e.frmAgregarUdeM));
+    ajustar(p.Command_Faltante, faltante, bool(e.agregar_pedido));
 }
 
 }  // namespace Tab_Listas

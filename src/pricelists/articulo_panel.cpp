@@ -245,7 +245,7 @@ QString PanelArticulo::texto(Campo campo) const {
 }
 
 void PanelArticulo::escribir_texto(Campo campo, const QString& valor) {
-    if (QLineEdit* c = caja(campo)) c->setText(valor);
+    if (QLineEdit* c = caja(campo)) poner_texto(*c, valor);
     else if (QLabel* e = etiqueta(campo)) e->setText(valor);
 }
 
@@ -254,13 +254,22 @@ void PanelArticulo::escribir_ayuda(Campo campo, const QString& ayuda) {
     else if (QLabel* e = etiqueta(campo)) e->setToolTip(ayuda);
 }
 
+void fijar_color(QWidget& w, const QColor& color, std::initializer_list<QPalette::ColorRole> roles) {
+    const QPalette& actual = w.palette();
+    QPalette paleta = actual;
+    for (const QPalette::ColorRole rol : roles) paleta.setColor(rol, color);
+    if (paleta == actual && paleta.resolveMask() == actual.resolveMask()) return;
+    w.setPalette(paleta);
+}
+
+void poner_texto(QLineEdit& caja, const QString& texto) {
+    if (caja.isReadOnly() && caja.text() == texto) return;
+    caja.setText(texto);
+}
+
 void PanelArticulo::fijar_color_precios(const QColor& color) {
-    for (QWidget* w : std::initializer_list<QWidget*>{TextBox_PTotal, TextBox_PTotal_civa, TextBox_PLista, TextBox_Costo, lPrecioSolo}) {
-        QPalette paleta = w->palette();
-        paleta.setColor(QPalette::Text, color);
-        paleta.setColor(QPalette::WindowText, color);
-        w->setPalette(paleta);
-    }
+    for (QWidget* w : std::initializer_list<QWidget*>{TextBox_PTotal, TextBox_PTotal_civa, TextBox_PLista, TextBox_Costo, lPrecioSolo})
+        fijar_color(*w, color, {QPalette::Text, QPalette::WindowText});
 }
 
 }  // namespace Tab_Listas

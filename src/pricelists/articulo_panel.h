@@ -2,8 +2,10 @@
 // The article panel on page 0 of the cart tab strip: the article's list data, its mark
 // pictures and buttons, and the two price views (short and detailed) that the sale-price
 // calculation writes. Every control carries the name the rest of the program uses.
+#include <QPalette>
 #include <QWidget>
 #include <array>
+#include <initializer_list>
 
 #include "pricelists/panel_precio_venta.h"
 
@@ -14,6 +16,15 @@ class QLineEdit;
 class QPushButton;
 
 namespace Tab_Listas {
+
+// Sets `roles` of `w`'s palette to `color`. A palette set again as it stands changes
+// nothing, yet the widget works its whole palette out anew: only a change is set.
+void fijar_color(QWidget& w, const QColor& color, std::initializer_list<QPalette::ColorRole> roles);
+
+// Sets the text of a box. A read-only box that already shows it is left alone: setting it
+// again would move its cursor to the end and back, and draw the box and all behind it again
+// unchanged.
+void poner_texto(QLineEdit& caja, const QString& texto);
 
 class PanelArticulo : public QWidget, public PanelPrecioVenta {
     Q_OBJECT

@@ -325,7 +325,12 @@ struct Adjunto {
     qint64 total = 0;
     // The rows of each trigram asked for, as the attached file gives them.
     QHash<QString, qint64> frecuencias;
+    // The query chosen for each search's patterns: a clerk repeats a few searches.
+    QHash<QStringList, QString> elegidas;
 };
+
+// Bounds the queries kept against an endless stream of different searches.
+constexpr qsizetype kMaximoElegidas = 4096;
 
 Adjunto& adjunto() {
     static Adjunto a;
@@ -355,7 +360,8 @@ QString lectura_ordenada(const QString& columnas) {
 }
 
 Condicion filtro(sqlite3* base, const QStringList& patrones) {
-    if (consulta_trigramas(patrones).isEmpty()) return {};
+    // Whether the patterns give any trigram (each run of three characters gives one).
+    if (std::all_of(patrones.cbegin(), patrones.cend(), [](const QString& p) { return tramos(p).isEmpty(); })) return {};
     const QString ruta = Carpetas::ruta_programa(kArchivo);
     const QString actual = sello_indice(DB_Functions::cadena_conexion_listas());
     // One look at the index file answers whether it is there and what it is now.
@@ -385,8 +391,9 @@ Condicion filtro(sqlite3* base, const QStringList& patrones) {
             actualizar_en_segundo_plano();
             return {};
         }
-        a = {base, huella, leer_sello(base, "filas").value_or(QString()).toLongLong(), {}};
+        a = {base, huella, leer_sello(base, "filas").value_or(QString()).toLongLong(), {}, {}};
     }
+    if (const auto elegida = a.elegidas.constFind(patrones); elegida != a.elegidas.cend()) return {condicion_trigramas(), {*elegida}};
     sqlite3_stmt* s = nullptr;
     const QByteArray sql = QStringLiteral("SELECT filas FROM %1.frecuencias WHERE trigrama=?").arg(kEsquema).toUtf8();
     bool legible = true;
@@ -411,6 +418,8 @@ Condicion filtro(sqlite3* base, const QStringList& patrones) {
         actualizar_en_segundo_plano();
         return {};
     }
+    if (a.elegidas.size() >= kMaximoElegidas) a.elegidas.clear();
+    a.elegidas.insert(patrones, consulta);
     return {condicion_trigramas(), {consulta}};
 }
 

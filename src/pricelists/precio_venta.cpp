@@ -100,7 +100,7 @@ SalidaPrecioVenta calcular_precio_venta(const EntradaPrecioVenta& e) {
         s.ptotal_civa = {conIvaRedondeado, texto_numero(conIva)};
         // Worked back from the rounded price, so that the two prices shown agree.
         s.ptotal = {redondeado(Numeros::a_numero(conIvaRedondeado) / factorIva), texto_numero(precios.sin_iva)};
-        s.precio_solo = TextoConAyuda{redondear_precio(conIva, e.redondeo), texto_numero(conIva)};
+        s.precio_solo = s.ptotal_civa;
 
         // A surcharge that is not a number leaves the card price empty, not an earlier article's.
         s.precio_tarjeta = TextoConAyuda{};

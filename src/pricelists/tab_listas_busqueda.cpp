@@ -51,12 +51,19 @@ void mostrar(QWidget* w, const std::optional<bool>& visible) {
     if (visible) w->setVisible(*visible);
 }
 
+// Empties a box or caption. One already empty is left alone: emptying a caption again
+// would still lay the panel out anew, and the cart tabs around it repaint whole.
+template <class Control>
+void vaciar(Control* c) {
+    if (!c->text().isEmpty()) c->clear();
+}
+
 // The article's list price in the panel's boxes, and its units captions.
 void poner_precio_lista(PanelArticulo& p, const EstadoPrecio& precio) {
-    p.TextBox_PLista->setText(precio.plista);
-    p.TextBox_PLista_original->setText(precio.plista_grilla);
-    p.TextBox_PLista_grilla->setText(precio.plista_grilla);
-    p.TextBox_PLista_grilla_unidad->setText(precio.plista_grilla_unidad);
+    poner_texto(*p.TextBox_PLista, precio.plista);
+    poner_texto(*p.TextBox_PLista_original, precio.plista_grilla);
+    poner_texto(*p.TextBox_PLista_grilla, precio.plista_grilla);
+    poner_texto(*p.TextBox_PLista_grilla_unidad, precio.plista_grilla_unidad);
     if (precio.label_unidades_big) p.Label_PListacustomBig->setText(*precio.label_unidades_big);
     if (precio.label_unidades) p.Label_PListacustom->setText(*precio.label_unidades);
 }
@@ -296,14 +303,14 @@ void ListasBusqueda::mostrar_detalle_articulo() {
     const QString id = g.CellText(g.row(), 0);
     const DatosArticulo a = leer_articulo(id);
 
-    p.TextBox_ID->setText(id);
+    poner_texto(*p.TextBox_ID, id);
     ventana_.TabChangos()->setCurrentIndex(0);
-    p.TextBox_articulo[0]->setText(a.grupo);
-    p.TextBox_articulo[3]->setText(a.descripcion);
-    p.TextBox_articulo[1]->setText(a.codigo);
-    p.Label_PListacustom->clear();
-    p.Label_PListacustomBig->clear();
-    p.TextBox_articulo[9]->clear();
+    poner_texto(*p.TextBox_articulo[0], a.grupo);
+    poner_texto(*p.TextBox_articulo[3], a.descripcion);
+    poner_texto(*p.TextBox_articulo[1], a.codigo);
+    vaciar(p.Label_PListacustom);
+    vaciar(p.Label_PListacustomBig);
+    vaciar(p.TextBox_articulo[9]);
     p.TextBox_Descuento->setText(QStringLiteral("0"));
     p.TextBox_Ganancia->setText(QStringLiteral("0"));
     p.Textbox_desusr->setText(QStringLiteral("0"));
@@ -317,12 +324,10 @@ void ListasBusqueda::mostrar_detalle_articulo() {
     p.Command_testigo[0]->setEnabled(e.favorito_habilitado);
     p.Command_testigo[1]->setText(e.caption_control);
     p.Command_testigo[1]->setEnabled(e.control_habilitado);
-    if (e.unidades_habilitado) p.Command_unudaddemedida->setEnabled(*e.unidades_habilitado);
     p.Command_user_comments->setEnabled(e.comentarios_habilitado);
     p.TextBox_articulo[9]->setReadOnly(false);
-    if (e.faltante_habilitado) p.Command_Faltante->setEnabled(*e.faltante_habilitado);
     if (e.etiqueta_repetido) p.articulo_label_22->setVisible(*e.etiqueta_repetido);
-    ajustar_botones_panel(p);
+    ajustar_botones_panel(p, e.unidades_habilitado, e.faltante_habilitado);
 
     // Second stage: every step runs; the sale price is always computed.
     const QString valorDolar = INI_Functions::leer_parametro_ini(QStringLiteral("Valor_Dolar"));
@@ -330,17 +335,13 @@ void ListasBusqueda::mostrar_detalle_articulo() {
     p.Label50->setText(precio.label50);
     p.articulo_label_16->setText(precio.label_iva);
     fijar_iva_articulo(precio.iva_articulo);
-    for (QLineEdit* caja : {p.TextBox_Descuento, p.TextBox_Ganancia}) {
-        QPalette paleta = caja->palette();
-        paleta.setColor(QPalette::Text, Qt::black);
-        caja->setPalette(paleta);
-    }
-    p.TextBox_articulo[5]->setText(nombre_moneda(a.moneda));
-    p.TextBox_articulo[2]->setText(a.marca);
-    p.TextBox_articulo[8]->setText(a.proveedor);
-    p.TextBox_articulo[4]->setText(a.unidad);
-    p.TextBox_articulo[7]->setText(a.observaciones);
-    p.TextBox_articulo[6]->setText(a.fechalista);
+    for (QLineEdit* caja : {p.TextBox_Descuento, p.TextBox_Ganancia}) fijar_color(*caja, Qt::black, {QPalette::Text});
+    poner_texto(*p.TextBox_articulo[5], nombre_moneda(a.moneda));
+    poner_texto(*p.TextBox_articulo[2], a.marca);
+    poner_texto(*p.TextBox_articulo[8], a.proveedor);
+    poner_texto(*p.TextBox_articulo[4], a.unidad);
+    poner_texto(*p.TextBox_articulo[7], a.observaciones);
+    poner_texto(*p.TextBox_articulo[6], a.fechalista);
     p.Textbox_desusr->setText(QStringLiteral("0"));
     poner_precio_lista(p, precio);
     p.TextBox_PLista->setReadOnly(!precio.plista_editable);

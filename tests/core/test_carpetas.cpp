@@ -80,6 +80,25 @@ TEST(CarpetaPrograma, LosDatosDeLaCarpetaAnteriorNoSeAbandonan) {
     QCoreApplication::setOrganizationName(organizacion);
 }
 
+// Without a data folder of its own in the environment, the user's home decides: another
+// home, another working folder.
+TEST(CarpetaPrograma, SinCarpetaDeDatosElHogarDecide) {
+    QTemporaryDir uno, otro;
+    ASSERT_TRUE(uno.isValid() && otro.isValid());
+    const QString organizacion = QCoreApplication::organizationName();
+    QCoreApplication::setOrganizationName(QStringLiteral("Brisolvek"));
+    {
+        VariableEntorno home("BRISOLVEK_HOME", QByteArray());
+        VariableEntorno xdg("XDG_DATA_HOME", QByteArray());
+        for (const QTemporaryDir* hogar : {&uno, &otro, &uno}) {
+            VariableEntorno casa("HOME", hogar->path().toUtf8());
+            EXPECT_EQ(Carpetas::carpeta_programa().toStdString(),
+                      QDir::cleanPath(hogar->path() + QStringLiteral("/.local/share/Brisolvek")).toStdString());
+        }
+    }
+    QCoreApplication::setOrganizationName(organizacion);
+}
+
 TEST(CarpetaPrograma, LaVariablePropiaManda) {
     QTemporaryDir propia;
     ASSERT_TRUE(propia.isValid());

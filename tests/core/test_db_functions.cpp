@@ -187,6 +187,34 @@ TEST_F(BaseDeDatos, UnaTablaDelOtroArchivoSeNombraConSuReferencia) {
             << referencia.toStdString();
 }
 
+// A statement names a table of the other file by the schema and its dot, in any letter
+// case, wherever in the text: that file is attached for it, and only then.
+TEST_F(BaseDeDatos, ElOtroArchivoSeAdjuntaCuandoLaSentenciaLoNombra) {
+    struct Caso {
+        const char* sql;
+        bool adjunto;
+    };
+    const Caso casos[] = {
+        {"SELECT count(*) FROM bvk_clientes.Brisolvek_pedidos", true},
+        {"SELECT count(*) FROM BVK_CLIENTES.Brisolvek_pedidos", true},
+        {"SELECT count(*)\r\nFROM\r\n       Bvk_Clientes.Brisolvek_pedidos AS p WHERE p.Estado = 'x'", true},
+        {"bvk_clientes.", true},
+        {"SELECT l.ID FROM xls_listas AS l WHERE l.Descripcion = 'bvk_clientes'", false},
+        {"SELECT count(*) FROM bvk_clientes .Brisolvek_pedidos", false},
+        {".bvk_clientes", false},
+        {"SELECT l.ID FROM xls_listas AS l, bvk_listas.xls_listas AS o", false},
+    };
+    for (const Caso& c : casos) {
+        Conexion conexion;
+        conexion.abrir(kSelectorListas);
+        conexion.separar(kEsquemaClientes);
+        conexion.preparar(QString::fromUtf8(c.sql));
+        const QByteArray esquema = kEsquemaClientes.toUtf8();
+        EXPECT_EQ(sqlite3_db_filename(manejador_sqlite(conexion.base()), esquema.constData()) != nullptr, c.adjunto) << c.sql;
+        conexion.separar(kEsquemaClientes);
+    }
+}
+
 TEST_F(BaseDeDatos, ResultadosVaciosONulosDanTextoVacio) {
     PanelesFalsos paneles;
     marcar_log();

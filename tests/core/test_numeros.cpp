@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "core/errores.h"
 #include "core/numeros.h"
@@ -100,6 +101,36 @@ TEST(Numeros, TextoRegionalANumero) {
     }
 }
 
+// A number's text reads as the double nearest to it, exactly, up to the limits of the type:
+// beyond the largest it is infinite, below the smallest 0.
+TEST(Numeros, SeLeeElDoubleMasCercano) {
+    struct Caso {
+        const char* texto;
+        double valor;
+    };
+    const double infinito = std::numeric_limits<double>::infinity();
+    const Caso casos[] = {
+        {"0,1", 0.1},
+        {"0,30000000000000004", 0.30000000000000004},
+        {"9007199254740993", 9007199254740992.0},
+        {"1E23", 1e23},
+        {"+,5e2", 50},
+        {"-0", -0.0},
+        {"123456789012345678901234567890", 123456789012345678901234567890.0},
+        {"4,9E-324", 4.9e-324},
+        {"1,7976931348623157E308", 1.7976931348623157e308},
+        {"1E400", infinito},
+        {"-1E400", -infinito},
+        {"2E-324", 0},
+        {"0,000000000000000000000000000000000000000000000000000000000000000000000000000000000001", 1e-84},
+    };
+    for (const Caso& c : casos) {
+        const double leido = a_numero(QString::fromLatin1(c.texto));
+        EXPECT_EQ(leido, c.valor) << c.texto;
+        EXPECT_EQ(std::signbit(leido), std::signbit(c.valor)) << c.texto;
+    }
+}
+
 TEST(Numeros, ElTextoDeUnNumeroSeLeeIgual) {
     for (double v : {85.5, 134.4915, -0.001, 1e-7, 123456.789, 1.0 / 7.0}) {
         EXPECT_NEAR(a_numero(texto_numero(v)), v, std::fabs(v) * 1e-14) << v;
@@ -117,6 +148,10 @@ TEST(Numeros, SeparadorDelSistemaPunto) {
     EXPECT_TRUE(es_numerico(QStringLiteral("10.5")));
     EXPECT_FALSE(es_numerico(QStringLiteral("10,5")));
     Regional::fijar(Regional::es_AR());
+    // Back to the comma, the check follows it.
+    EXPECT_TRUE(es_numerico(QStringLiteral("10,5")));
+    EXPECT_FALSE(es_numerico(QStringLiteral("10.5")));
+    EXPECT_DOUBLE_EQ(a_numero(QStringLiteral("10,5")), 10.5);
 }
 
 // What a person types or pastes into an amount box: the number meant, or why it is none.

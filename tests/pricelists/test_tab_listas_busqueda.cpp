@@ -130,6 +130,46 @@ TEST_F(TabListasBusqueda, PanelDelArticuloYPrecioAntiguo) {
     EXPECT_EQ(ventana->findChild<QLabel*>(t("Label_PListacustom"))->text(), t("(Por 12 unidades)"));
 }
 
+// One article after another, by a new search or by moving along the grid's rows: the panel
+// shows each one's texts, its units caption or none, and the colour of its currency on the
+// prices, whatever the one before showed.
+TEST_F(TabListasBusqueda, ElPanelSigueAlArticuloQueCambia) {
+    struct Paso {
+        const char* busqueda;  // nullptr: the grid's row `fila` chosen
+        int fila;
+        const char* descripcion;
+        const char* proveedor;
+        const char* unidades;
+        QColor color;
+    };
+    const QColor negro(0, 0, 0), rojo(255, 0, 0), azul(0, 0, 255);
+    const Paso pasos[] = {
+        {"cable", 0, "Cable [unipolar]", "Luz", "", negro},
+        {nullptr, 1, "Cable unipolar", "Luz", "(Por 12 unidades)", negro},
+        {nullptr, 0, "Cable [unipolar]", "Luz", "", negro},
+        {" ", 0, "Tubo LED 50%", "Luz", "", negro},
+        {nullptr, 1, "Llave repetida", "Ferro", "", rojo},
+        {nullptr, 2, "Llave D'Angelo [x]", "Ferro", "", rojo},
+        {nullptr, 0, "Tubo LED 50%", "Luz", "", negro},
+        {"LED 9", 0, "Lámpara LED 9 W", "Luz", "", azul},
+        {"C5", 0, "Cable unipolar", "Luz", "(Por 12 unidades)", negro},
+        {"C5", 0, "Cable unipolar", "Luz", "(Por 12 unidades)", negro},
+    };
+    for (const Paso& p : pasos) {
+        const std::string paso = p.busqueda ? std::string(p.busqueda) : "fila " + std::to_string(p.fila);
+        if (p.busqueda) buscar(p.busqueda);
+        else grilla().RowColSet(p.fila, 1);
+        QLineEdit* descripcion = ventana->findChild<QLineEdit*>(t("TextBox_articulo_3"));
+        EXPECT_EQ(descripcion->text(), QString::fromUtf8(p.descripcion)) << paso;
+        EXPECT_EQ(descripcion->cursorPosition(), 0) << paso;
+        EXPECT_EQ(caja("TextBox_articulo_8"), QString::fromUtf8(p.proveedor)) << paso;
+        EXPECT_EQ(ventana->findChild<QLabel*>(t("Label_PListacustom"))->text(), QString::fromUtf8(p.unidades)) << paso;
+        for (const char* precio : {"TextBox_PTotal", "TextBox_PTotal_civa", "TextBox_PLista", "TextBox_Costo"})
+            EXPECT_EQ(ventana->findChild<QLineEdit*>(t(precio))->palette().color(QPalette::Text), p.color) << paso << " " << precio;
+        EXPECT_EQ(ventana->findChild<QLabel*>(t("lPrecioSolo"))->palette().color(QPalette::WindowText), p.color) << paso;
+    }
+}
+
 TEST_F(TabListasBusqueda, TextoVacioNoBusca) {
     buscar("cobre");
     buscar("");
