@@ -132,10 +132,14 @@ int copiar(const QString& origen, const QString& destino) {
 int borrar_temporales(const QString& carpeta) {
     const QDir dir(carpeta);
     int borrados = 0;
-    const QStringList patrones = {QLatin1Char('*') + kSufijoTemporal, QStringLiteral("*") + kSufijoCopia,
-                                  kPruebaCarpeta + QLatin1Char('*')};
-    for (const QString& nombre : dir.entryList(patrones, QDir::Files | QDir::Hidden | QDir::System))
-        if (QFile::remove(dir.filePath(nombre))) ++borrados;
+    // Picked by their ending or start here rather than by name filters, which the listing turns
+    // into regular expressions compiled on every call (the pending folder's at each start).
+    const auto temporal = [](const QString& nombre) {
+        return nombre.endsWith(kSufijoTemporal, Qt::CaseInsensitive) || nombre.endsWith(kSufijoCopia, Qt::CaseInsensitive) ||
+               nombre.startsWith(kPruebaCarpeta, Qt::CaseInsensitive);
+    };
+    for (const QString& nombre : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (temporal(nombre) && QFile::remove(dir.filePath(nombre))) ++borrados;
     return borrados;
 }
 

@@ -1,9 +1,12 @@
 #include "core/ini.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <ctime>
 
 #include <QFile>
+#include <atomic>
 #include <QHash>
 #include <optional>
 #include <cerrno>
@@ -186,23 +189,52 @@ struct SelloArchivo {
     }
 };
 
-std::optional<SelloArchivo> sello_archivo(const QString& archivo) {
+std::optional<SelloArchivo> sello_archivo(const QByteArray& camino) {
     struct stat datos {};
-    if (::stat(QFile::encodeName(archivo).constData(), &datos) != 0) return std::nullopt;
+    if (::stat(camino.constData(), &datos) != 0) return std::nullopt;
     return SelloArchivo{datos.st_dev, datos.st_ino, datos.st_size, datos.st_mtim, datos.st_ctim};
+}
+
+// The file's bytes for a read, or nothing when it is not there or cannot be read (a read
+// answers both alike). Straight from the system: a setting is read a dozen times in one step,
+// and a file object's checks and buffers cost more than the file's few hundred bytes.
+std::optional<QByteArray> bytes_para_leer(const QByteArray& camino, off_t tamanio) {
+    const int fd = ::open(camino.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(tamanio) + 1);
+    char bloque[4096];
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(fd, bloque, sizeof bloque);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        bytes.append(bloque, n);
+    }
+    ::close(fd);
+    if (!ok) return std::nullopt;
+    return bytes;
 }
 
 // Whether a stamp can stand for the bytes read with it: the file's times move in coarse
 // steps, so a file written in the last seconds may be written again without its stamp
 // changing.
+std::atomic<int> adelanto_reloj{0};
+
 bool sello_asentado(const SelloArchivo& sello) {
     timespec ahora{};
     clock_gettime(CLOCK_REALTIME, &ahora);
+    ahora.tv_sec += adelanto_reloj.load(std::memory_order_relaxed);
     constexpr time_t kSegundos = 2;
     return ahora.tv_sec - sello.modificado.tv_sec > kSegundos && ahora.tv_sec - sello.cambiado.tv_sec > kSegundos;
 }
 
 }  // namespace
+
+void pruebas::adelantar_reloj(int segundos) { adelanto_reloj.store(segundos, std::memory_order_relaxed); }
 
 QString leer_ini_archivo(const QString& archivo, const QString& seccion, const QString& clave) {
     // A single step asks for a dozen settings one by one (a search, a sale price) from a
@@ -215,10 +247,10 @@ QString leer_ini_archivo(const QString& archivo, const QString& seccion, const Q
         QHash<QString, QString> valores;
     };
     thread_local Leidos leidos;
-    const std::optional<SelloArchivo> sello = sello_archivo(archivo);
+    const QByteArray camino = QFile::encodeName(archivo);
+    const std::optional<SelloArchivo> sello = sello_archivo(camino);
     if (!sello || leidos.archivo != archivo || leidos.sello != sello) {
-        Contenido sinLeer;
-        const std::optional<QByteArray> bytes = leer_bytes(archivo, sinLeer);
+        const std::optional<QByteArray> bytes = sello ? bytes_para_leer(camino, sello->tamanio) : std::nullopt;
         if (!bytes) {
             leidos = {};
             return {};

@@ -45,4 +45,12 @@ QString dano_archivo_configuracion(const QByteArray& bytes);
 
 QString ruta_configuracion();
 
+// Switches for tests only; nothing in the program or its settings calls them.
+namespace pruebas {
+// Judges whether a file's stamp has settled by a clock this many seconds ahead of the
+// system's: a file written just now counts as written that long ago (0 gives the real clock
+// back).
+void adelantar_reloj(int segundos);
+}  // namespace pruebas
+
 }  // namespace INI_Functions

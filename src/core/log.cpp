@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,9 +26,29 @@ QMap<QString, QString>& secretos() {
     return valores;
 }
 
+// The local date and time now. Turning the system's clock into local time looks the time zone
+// up again each time, as much as the rest of a line; lines come many to a second, and within
+// one second the local time only moves on by the milliseconds (a zone's changes fall on whole
+// seconds).
+std::pair<QDate, QTime> ahora_local() {
+    struct Segundo {
+        qint64 desde = -1;  // seconds since the epoch
+        QDate fecha;
+        QTime hora;  // at the start of that second
+    };
+    thread_local Segundo segundo;
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    const qint64 desde = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
+    if (desde != segundo.desde) {
+        const QDateTime local = QDateTime::fromMSecsSinceEpoch(desde * 1000);
+        segundo = {desde, local.date(), local.time()};
+    }
+    return {segundo.fecha, segundo.hora.addMSecs(static_cast<int>(ms - desde * 1000))};
+}
+
 QString linea_log(const QString& mensaje, const QString& etiqueta) {
-    const QDateTime ahora = QDateTime::currentDateTime();
-    return QStringLiteral("[") + Regional::fecha_corta(ahora.date()) + QLatin1Char(' ') + Regional::hora_larga(ahora.time()) +
+    const auto [fecha, hora] = ahora_local();
+    return QStringLiteral("[") + Regional::fecha_corta(fecha) + QLatin1Char(' ') + Regional::hora_larga(hora) +
            QStringLiteral("] [") + etiqueta + QStringLiteral("] - ") + mensaje + QStringLiteral(".");
 }
 

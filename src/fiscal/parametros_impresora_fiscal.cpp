@@ -65,7 +65,8 @@ QString con_ceros(double valor, int enteros, int decimales) {
     QString texto = Numeros::formato_fijo(std::fabs(valor), decimales);
     const qsizetype separador = decimales > 0 ? texto.size() - decimales - 1 : texto.size();
     if (separador < enteros) texto.prepend(QString(enteros - separador, QLatin1Char('0')));
-    return valor < 0 && texto.contains(QRegularExpression(QStringLiteral("[1-9]"))) ? QLatin1Char('-') + texto : texto;
+    static const QRegularExpression noCero(QStringLiteral("[1-9]"));
+    return valor < 0 && texto.contains(noCero) ? QLatin1Char('-') + texto : texto;
 }
 
 void log_P(const QString& mensaje) { General_Functions::escribir_log(mensaje, QStringLiteral("P")); }

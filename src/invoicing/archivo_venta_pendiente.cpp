@@ -188,7 +188,10 @@ QString carpeta_ventas_pendientes() { return Carpetas::ruta_programa(kCarpetaVen
 QStringList archivos_ventas_pendientes() {
     const QDir dir(carpeta_ventas_pendientes());
     QStringList rutas;
-    for (const QString& nombre : dir.entryList({QLatin1Char('*') + kExtension}, QDir::Files, QDir::Name)) rutas << dir.filePath(nombre);
+    // Picked by their ending here rather than by a name filter, which the listing turns into
+    // a regular expression compiled on every call (the folder is listed at each press and start).
+    for (const QString& nombre : dir.entryList(QDir::Files, QDir::Name))
+        if (nombre.endsWith(kExtension, Qt::CaseInsensitive)) rutas << dir.filePath(nombre);
     return rutas;
 }
 

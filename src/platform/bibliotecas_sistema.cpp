@@ -44,8 +44,9 @@ std::optional<QByteArray> cabecera_elf(const QString& archivo) {
 }  // namespace
 
 QStringList carpetas(const QString& configuracion) {
+    static const QRegularExpression separador(QStringLiteral("[:;]"));
     QStringList lista;
-    for (const QString& c : qEnvironmentVariable("LD_LIBRARY_PATH").split(QRegularExpression(QStringLiteral("[:;]")), Qt::SkipEmptyParts))
+    for (const QString& c : qEnvironmentVariable("LD_LIBRARY_PATH").split(separador, Qt::SkipEmptyParts))
         if (!lista.contains(c)) lista << c;
     QStringList leidos;
     leer_configuracion(configuracion, lista, leidos);

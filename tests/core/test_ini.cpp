@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QThread>
+#include <QScopeGuard>
 
 #include "core/ini.h"
 #include "support/carpeta_temporal.h"
@@ -48,8 +48,11 @@ TEST(Ini, CadaLecturaVeElArchivoComoEstaAhora) {
     const QString archivo = QStringLiteral("Config.zvqa");
     carpeta.escribir(archivo, "[PARAMETROS]\r\niva=21\r\n");
     // Old enough for its stamp to stand for its bytes (a file written in the last seconds
-    // is read every time).
-    QThread::msleep(3100);
+    // is read every time): judged by a clock three seconds ahead, as after a wait of three
+    // seconds. The file's own times cannot be set back instead: its change time always
+    // moves to now.
+    INI_Functions::pruebas::adelantar_reloj(3);
+    const auto relojReal = qScopeGuard([] { INI_Functions::pruebas::adelantar_reloj(0); });
     EXPECT_EQ(leer_parametro_ini(QStringLiteral("iva")), QStringLiteral("21"));
     EXPECT_EQ(leer_parametro_ini(QStringLiteral("iva")), QStringLiteral("21"));
     {

@@ -17,11 +17,11 @@ using namespace Internet_functions;
 namespace {
 
 TEST(Conexion, LaRespuestaFijadaManda) {
-    pruebas::fijar_conexion(0);
+    Internet_functions::pruebas::fijar_conexion(0);
     EXPECT_FALSE(hay_conexion_internet());
-    pruebas::fijar_conexion(1);
+    Internet_functions::pruebas::fijar_conexion(1);
     EXPECT_TRUE(hay_conexion_internet());
-    pruebas::fijar_conexion(-1);
+    Internet_functions::pruebas::fijar_conexion(-1);
 }
 
 TEST(ServidorWeb, DireccionDeLaConfiguracionOPorDefecto) {

@@ -12,6 +12,7 @@
 
 #include "carts/carritos_prueba.h"
 #include "core/carpetas.h"
+#include "core/internet.h"
 #include "fiscal/al_mostrarse_completado.h"
 #include "fiscal/comprobante_afip.h"
 #include "fiscal/configuracion_fiscal.h"
@@ -185,6 +186,8 @@ TEST_F(VentaElectronicaDialogo, CantidadConCuatroDecimalesSeAutoriza) {
 // cart goes, and neither a restart nor anything else asks for another voucher.
 TEST_F(VentaElectronicaDialogo, RespuestaPerdidaTrasAutorizarGuardaLaVentaUnaVez) {
     carrito.agregar({"1", "Pintura", "121", "121", "21"});
+    // A withheld answer ends the client's wait within a second, not the fixture's limit.
+    Internet_functions::pruebas::fijar_limite_propio(espera_prueba(1000));
     const struct {
         const char* nombre;
         Perdida perdida;
@@ -252,6 +255,8 @@ TEST_F(VentaElectronicaDialogo, SinSaberSiSeAutorizoLaSegundaPulsacionNoPideOtro
 // the sale with its CAE, or, for a voucher the service does not hold, drops it and says so.
 TEST_F(VentaElectronicaDialogo, SinSaberAlCerrarSeDecideAlAbrir) {
     carrito.agregar({"1", "Pintura", "121", "121", "21"});
+    // A withheld answer ends the client's wait within a second, not the fixture's limit.
+    Internet_functions::pruebas::fijar_limite_propio(espera_prueba(1000));
     const struct {
         const char* nombre;
         Forma forma;  // what the voucher request met
