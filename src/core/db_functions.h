@@ -29,6 +29,8 @@ namespace DB_Functions {
 using Parametros = QVariantList;
 
 inline const QString kSelectorListas = QStringLiteral("external");
+// Any other selector names the customer database; this is the one its readers pass.
+inline const QString kSelectorClientes = QStringLiteral("cliente");
 inline const QString kArchivoListas = QStringLiteral("Brisolvek.zvqadb");
 inline const QString kArchivoClientes = QStringLiteral("clientes.zvqa");
 // Schema names under which the other file is attached.
