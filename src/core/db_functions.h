@@ -320,6 +320,8 @@ QString escapar_comillas(QVariant& valor);
 QString texto_valor(const QVariant& valor);
 // The same, with Null as the empty text (as a field joined into a text shows it).
 QString texto_o_vacio(const QVariant& valor);
+// The other way: a text as a statement's value, a null text bound as the empty text, not Null.
+inline QVariant valor_o_vacio(const QString& texto) { return texto.isNull() ? QVariant(QStringLiteral("")) : QVariant(texto); }
 
 // "OK" when the lists database opens; "" and the line "ER DBCONN001 - ..." when not.
 QString probar_conexion_db();
