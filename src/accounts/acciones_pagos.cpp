@@ -21,8 +21,6 @@ namespace {
 using Controles::log;
 using Numeros::Decimal;
 
-const QString kCliente = QStringLiteral("Internal");
-enum Boton { kImprimir = 0, kExportar = 1, kMail = 2, kEliminar = 3, kTransferencia = 9 };
 
 }  // namespace
 
@@ -46,13 +44,13 @@ void habilitar_exportar_pagos(frmMain& ventana) {
 void imprimir_pagos(frmMain& ventana) { Tab_Listas::imprimir_grilla(ventana, *ventana.pagos().DataGridViewPagos, QStringLiteral("Pagos")); }
 
 QString pregunta_eliminar(qint64 id, QString* tipo_leido) {
-    const QString tipo = DB_Functions::obtener_valor(QStringLiteral("SELECT TIPO FROM Brisolvek_pagos WHERE ID = ?"), kCliente, {id});
+    const QString tipo = DB_Functions::obtener_valor(QStringLiteral("SELECT TIPO FROM Brisolvek_pagos WHERE ID = ?"), DB_Functions::kSelectorClientes, {id});
     if (tipo_leido) *tipo_leido = tipo;
     // The linked amounts added exactly (negative when payments exist).
     Decimal suma;
     bool hay = false;
     const DB_Functions::Filas filas =
-        DB_Functions::obtener_filas(QStringLiteral("SELECT Total_Pago FROM Brisolvek_pagos WHERE ID_Factura_pagos = ?"), kCliente, {id});
+        DB_Functions::obtener_filas(QStringLiteral("SELECT Total_Pago FROM Brisolvek_pagos WHERE ID_Factura_pagos = ?"), DB_Functions::kSelectorClientes, {id});
     if (filas.es_tabla())
         for (int r = 0; r < filas.cantidad_filas(); ++r)
             if (const std::optional<Decimal> d = Decimal::leer_punto(DB_Functions::texto_o_vacio(filas.valor(0, r)).replace(QLatin1Char(','), QLatin1Char('.')))) {
@@ -93,7 +91,7 @@ void eliminar_movimiento_pagos(frmMain& ventana) {
     bool ok = false;
     if (tipo == QLatin1String("TRANSFERENCIA")) {
         const QString y =
-            DB_Functions::obtener_valor(QStringLiteral("SELECT ID_Factura_pagos FROM Brisolvek_pagos WHERE ID = ?"), kCliente, {id});
+            DB_Functions::obtener_valor(QStringLiteral("SELECT ID_Factura_pagos FROM Brisolvek_pagos WHERE ID = ?"), DB_Functions::kSelectorClientes, {id});
         log(QStringLiteral("Pagos - Se eliminarán las transferencias con ID '") + y + QStringLiteral("' y con ID = ") + x +
                 QStringLiteral(" y todos sus pagos asociados."),
             "A");

@@ -8,6 +8,20 @@ class frmMain;
 
 namespace Tab_Pagos {
 
+// The tab's action buttons, by their index in the button array.
+enum BotonPagos {
+    kImprimir = 0,
+    kExportar = 1,
+    kMail = 2,
+    kEliminar = 3,
+    kBuscar = 4,
+    kAgregarGasto = 5,
+    kModificar = 6,
+    kAgregarFactura = 7,
+    kAgregarPago = 8,
+    kTransferencia = 9,
+};
+
 // Registers buttons 0, 2, 3 and 9, and 1 (the export) which stays disabled while the
 // spreadsheet export is not registered.
 void enganchar_acciones(Enganches_frmMain& e);

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "platform/comprobacion_salida.h"
+#include "platform/dialogos.h"
 #include "platform/pregunta_al_cerrar.h"
 
 #include "core/log.h"
@@ -32,6 +33,11 @@ inline QPushButton* boton_volver(QDialog* dialogo, QBoxLayout* disposicion) {
     disposicion->addWidget(volver, 0, Qt::AlignRight);
     PreguntaAlCerrar::instalar(dialogo);
     return volver;
+}
+
+// A message with an OK button, titled `titulo`.
+inline void aviso(const QString& texto, const QString& titulo, Dialogos::Icono icono = Dialogos::Icono::Exclamacion) {
+    Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, icono, titulo);
 }
 
 inline void log(const QString& mensaje, const char* tipo) { General_Functions::escribir_log(mensaje, QString::fromLatin1(tipo)); }

@@ -9,7 +9,7 @@
 namespace General_Functions {
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
+using General_Functions::kCrLf;
 const QString kTab = QStringLiteral("\t");
 
 QString campo(const QString& texto, int ancho) { return rellenar_columna(texto, ancho, QStringLiteral(" "), false); }

@@ -24,7 +24,7 @@ namespace {
 using Controles::log;
 
 // The field checks' messages: an OK button, no icon, the program's title.
-void aviso(const QString& texto) { Dialogos::instancia().mensaje(texto); }
+void aviso_campo(const QString& texto) { Dialogos::instancia().mensaje(texto); }
 
 using Controles::con_nombre;
 
@@ -151,14 +151,14 @@ void FrmAgregarCliente::Combo_tipoivaCliente_Click() {
 bool FrmAgregarCliente::Text_razonsocialcliente_Validate() {
     const QString nombre = Text_razonsocialcliente_->text();
     const QString cuit = Registro_Clipro::cuit_por_nombre(nombre);
-    if (!cuit.isEmpty()) aviso(Registro_Clipro::mensaje_nombre_existente(nombre, cuit));
+    if (!cuit.isEmpty()) aviso_campo(Registro_Clipro::mensaje_nombre_existente(nombre, cuit));
     return true;  // a warning only
 }
 
 bool FrmAgregarCliente::TextBox_descuentoCliente_Validate() {
     const QString mensaje = Registro_Clipro::comprobar_descuento_alta(TextBox_descuentoCliente_->text());
     if (mensaje.isEmpty()) return true;
-    aviso(mensaje);
+    aviso_campo(mensaje);
     return false;
 }
 
@@ -167,7 +167,7 @@ bool FrmAgregarCliente::documento_libre() {
     const QString tipoDoc = Combo_tipodocCliente_->currentText();
     // A failed count answers "": refused as if the number existed.
     if (Registro_Clipro::cantidad_con_documento(numero, tipoDoc) == QLatin1String("0")) return true;
-    aviso(Registro_Clipro::mensaje_documento_existente(tipoDoc, numero));
+    aviso_campo(Registro_Clipro::mensaje_documento_existente(tipoDoc, numero));
     return false;
 }
 
@@ -187,7 +187,7 @@ bool FrmAgregarCliente::Combo_tipodocCliente_Validate() {
 bool FrmAgregarCliente::TextBox_emailCliente_Validate() {
     const QString mensaje = Registro_Clipro::comprobar_email(TextBox_emailCliente_->text());
     if (mensaje.isEmpty()) return true;
-    aviso(mensaje);
+    aviso_campo(mensaje);
     return false;
 }
 
@@ -208,7 +208,7 @@ void FrmAgregarCliente::Command_clipro_salvar_Click() {
     // A discount refused on leaving its box may still be there: nothing is saved with it.
     if (const QString motivo = Registro_Clipro::comprobar_descuento_alta(TextBox_descuentoCliente_->text()); !motivo.isEmpty()) {
         log(QStringLiteral("No se inserta el cliente / proveedor: ") + motivo, "A");
-        aviso(motivo);
+        aviso_campo(motivo);
         return;
     }
     log(QStringLiteral("Se procede a insertar los datos."), "I");

@@ -19,10 +19,10 @@ namespace {
 
 using Controles::log;
 
-const QString kTituloSalvar = QStringLiteral("Salvar Destino de Pago");
-const QString kTituloEliminar = QStringLiteral("Eliminar Destino de Pago");
+const QString kTituloSalvarDestino = QStringLiteral("Salvar Destino de Pago");
+const QString kTituloEliminarDestino = QStringLiteral("Eliminar Destino de Pago");
 
-enum Columna { kId = 0, kReadonly = 1, kNombre = 2, kEliminar = 5 };
+enum ColumnaDestino { kDestinoId = 0, kDestinoReadonly = 1, kDestinoNombre = 2, kDestinoEliminar = 5 };
 
 using Controles::con_nombre;
 
@@ -109,7 +109,7 @@ void FrmDestinosDePago::Inicializar_DataGridViewFdP() {
         for (const Catalogos_Pago::FilaDestino& d : *destinos) {
             const QStringList celdas{QString::number(d.id), d.readonly, d.nombre, d.descripcion, d.requiere_proveedor, QString()};
             const int fila = g.AddItem(celdas.join(QLatin1Char('\t')), -1, false, true);
-            g.SetCellImage(fila, kEliminar,
+            g.SetCellImage(fila, kDestinoEliminar,
                            d.readonly == Catalogos_Pago::kVerdadero ? Grilla_Catalogo::kImagenFija : Grilla_Catalogo::kImagenBorrable);
         }
     }
@@ -124,7 +124,7 @@ void FrmDestinosDePago::Command_clipro_salvar_Click() {
         return;
     }
     const auto respuesta = Dialogos::instancia().mensaje(QStringLiteral("¿Desea salvar el destino de Pago ") + nombre + QStringLiteral("'?"),
-                                                         Dialogos::Botones::SiNo, Dialogos::Icono::Pregunta, kTituloSalvar);
+                                                         Dialogos::Botones::SiNo, Dialogos::Icono::Pregunta, kTituloSalvarDestino);
     if (respuesta != Dialogos::Respuesta::Si) return;
     log(QStringLiteral("El usuario selecciono salvar un nuevo Destino de Pago"), "I");
     if (!Catalogos_Pago::insertar_destino(nombre, Text_descripcion_->text(), Combo_proveedor_->currentText())) return;
@@ -132,24 +132,24 @@ void FrmDestinosDePago::Command_clipro_salvar_Click() {
     const QString hecho = QStringLiteral("Se registro correctamente el destino de pago '") + nombre + QStringLiteral("'.");
     log(hecho, "A");
     Inicializar_DataGridViewFdP();
-    Dialogos::instancia().mensaje(hecho, Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, kTituloSalvar);
+    Dialogos::instancia().mensaje(hecho, Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, kTituloSalvarDestino);
     vaciar_Controles();
     log(QStringLiteral("Se salvo correctamente un nuevo Destino de Pago"), "I");
 }
 
 void FrmDestinosDePago::DataGridViewFdP_CellClick(int row, int col) {
     ListGrid& g = *DataGridViewFdP_;
-    if (col != kEliminar || !Catalogos_Pago::es_borrable(g.CellText(row, kReadonly))) return;
-    const QString nombre = g.CellText(row, kNombre);
+    if (col != kDestinoEliminar || !Catalogos_Pago::es_borrable(g.CellText(row, kDestinoReadonly))) return;
+    const QString nombre = g.CellText(row, kDestinoNombre);
     const auto respuesta = Dialogos::instancia().mensaje(
         QStringLiteral("¿Quiere eliminar el destino de pago '") + nombre + QStringLiteral("'? Las operaciones registradas no se veran afectados."),
-        Dialogos::Botones::SiNo, Dialogos::Icono::Pregunta, kTituloEliminar, Dialogos::Respuesta::No);
+        Dialogos::Botones::SiNo, Dialogos::Icono::Pregunta, kTituloEliminarDestino, Dialogos::Respuesta::No);
     if (respuesta != Dialogos::Respuesta::Si) return;
-    if (!Catalogos_Pago::eliminar_destino(g.CellText(row, kId).toLongLong())) return;
+    if (!Catalogos_Pago::eliminar_destino(g.CellText(row, kDestinoId).toLongLong())) return;
     const QString hecho = QStringLiteral("Se elimino correctamente el destino de Pago '") + nombre + QStringLiteral("'.");
     log(hecho, "A");
     Inicializar_DataGridViewFdP();
-    Dialogos::instancia().mensaje(hecho, Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, kTituloEliminar);
+    Dialogos::instancia().mensaje(hecho, Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, kTituloEliminarDestino);
 }
 
 #include "moc_frmdestinosdepago.cpp"

@@ -28,11 +28,11 @@
 
 namespace {
 
+using Controles::aviso;
 using Controles::con_nombre;
 using Controles::log;
 using Numeros::Decimal;
 
-const QString kCliente = QStringLiteral("Internal");
 constexpr int kTwipsPorPixel = 15;
 constexpr int kSeparacion = 105;  // twips between frames
 const QString kTituloDatosIngresados = QStringLiteral("Error en los datos ingresados");
@@ -42,10 +42,6 @@ const QString kCampoPago = QStringLiteral("Total Pago");
 constexpr int kDecimalesImporte = 2;
 
 int px(int twips) { return (twips + kTwipsPorPixel / 2) / kTwipsPorPixel; }
-
-void aviso(const QString& texto, const QString& titulo, Dialogos::Icono icono = Dialogos::Icono::Exclamacion) {
-    Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, icono, titulo);
-}
 
 // Shows `texto` in the list box, added as an entry when the list lacks it.
 void mostrar_entrada(QComboBox* combo, const QString& texto) {
@@ -293,19 +289,19 @@ void FrmPagos::Form_Load() {
     log(QStringLiteral("Cargo los dropdown de la seccion 'Agregar'"), "I");
     try {
         // Each filled list raises its choice once, so the selection rules start from it.
-        DB_Functions::llenar_combo(kSqlProveedores, ComboBox_Proveedores_gasto_, QString(), kCliente);
-        DB_Functions::llenar_combo(kSqlProveedores, ComboBox_Proveedores_factura_, QString(), kCliente);
-        DB_Functions::llenar_combo(kSqlMedios, Combo_mediosdePago_Gasto_, QString(), kCliente);
-        DB_Functions::llenar_combo(kSqlMedios, Combo_mediosdePago_Pago_, QString(), kCliente);
-        DB_Functions::llenar_combo(kSqlMedios, Combo_mediosdePago_factura_, QString(), kCliente);
-        DB_Functions::llenar_combo(kSqlDestinos, Combo_destinosdepago_gasto_, QString(), kCliente);
-        DB_Functions::llenar_combo(kSqlDestinos, Combo_destinosdepago_factura_, QString(), kCliente);
+        DB_Functions::llenar_combo(kSqlProveedores, ComboBox_Proveedores_gasto_, QString(), DB_Functions::kSelectorClientes);
+        DB_Functions::llenar_combo(kSqlProveedores, ComboBox_Proveedores_factura_, QString(), DB_Functions::kSelectorClientes);
+        DB_Functions::llenar_combo(kSqlMedios, Combo_mediosdePago_Gasto_, QString(), DB_Functions::kSelectorClientes);
+        DB_Functions::llenar_combo(kSqlMedios, Combo_mediosdePago_Pago_, QString(), DB_Functions::kSelectorClientes);
+        DB_Functions::llenar_combo(kSqlMedios, Combo_mediosdePago_factura_, QString(), DB_Functions::kSelectorClientes);
+        DB_Functions::llenar_combo(kSqlDestinos, Combo_destinosdepago_gasto_, QString(), DB_Functions::kSelectorClientes);
+        DB_Functions::llenar_combo(kSqlDestinos, Combo_destinosdepago_factura_, QString(), DB_Functions::kSelectorClientes);
     } catch (const ErrorBrisolvek& error) {
         DB_Functions::informar_error_ejecutar(error);
     }
     for (QComboBox* pagada : {Combo_pagada_pago_, Combo_pagada_factura_})
-        DB_Functions::llenar_combo(QString(), pagada, QStringLiteral("No,Si"), kCliente);
-    DB_Functions::llenar_combo(QString(), Combo_letra_factura_factura_, QStringLiteral("A,B,C,X"), kCliente);
+        DB_Functions::llenar_combo(QString(), pagada, QStringLiteral("No,Si"), DB_Functions::kSelectorClientes);
+    DB_Functions::llenar_combo(QString(), Combo_letra_factura_factura_, QStringLiteral("A,B,C,X"), DB_Functions::kSelectorClientes);
 
     const QDate hoy = QDate::currentDate();
     for (QDateEdit* d : {DTPicker_fecha_pago_, DTPicker_fecha_factura_, DTPicker_Pago_, DTPicker_proximo_vencimiento_, DTPicker_factura_prox_vto_})

@@ -23,16 +23,12 @@
 
 namespace {
 
+using Controles::aviso;
 using Controles::con_nombre;
 using Controles::log;
 using Numeros::Decimal;
 
-const QString kCliente = QStringLiteral("Internal");
 const QString kAgregar = QStringLiteral("AGREGAR_TRANSFERENCIA");
-
-void aviso(const QString& texto, const QString& titulo, Dialogos::Icono icono) {
-    Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, icono, titulo);
-}
 
 }  // namespace
 
@@ -100,7 +96,7 @@ void FrmPagosTransferencias::Form_Load() {
     const QString sql = QStringLiteral("SELECT forma_de_pago   FROM Brisolvek_FormasDePago  WHERE tipo <> 'Solo Cobro'     ORDER by forma_de_pago  ");
     for (QComboBox* combo : {Combo_origen_mdp_, Combo_destino_mdp_}) {
         try {
-            DB_Functions::llenar_combo(sql, combo, QString(), kCliente);
+            DB_Functions::llenar_combo(sql, combo, QString(), DB_Functions::kSelectorClientes);
         } catch (const ErrorBrisolvek& error) {
             log(QStringLiteral("ER TRANSF01 - ") + DB_Functions::detalle_error(error), "E");
         }

@@ -24,8 +24,6 @@ namespace {
 
 using Controles::log;
 
-enum Boton { kEliminar = 3, kBuscar = 4, kAgregarGasto = 5, kModificar = 6, kAgregarFactura = 7, kAgregarPago = 8 };
-
 QString fecha_rango(const QDate& d) { return QStringLiteral("%1/%2/%3").arg(d.month()).arg(d.day()).arg(d.year()); }
 
 // The selected row's ID and kind; a zero ID when there is none.

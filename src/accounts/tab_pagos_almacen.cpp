@@ -10,8 +10,6 @@ namespace {
 
 using DB_Functions::Transaccion;
 
-const QString kCliente = QStringLiteral("Internal");
-
 QVariant valor_fecha(const QDate& fecha) { return fecha.isValid() ? QVariant(fecha.toString(Qt::ISODate)) : QVariant(); }
 QVariant valor_importe(Decimal importe) { return importe.texto_punto(); }
 
@@ -24,7 +22,7 @@ QString como_transaccion(const QString& nombre, Cuerpo&& cuerpo) {
     causaUltimoFallo.clear();
     General_Functions::escribir_log(nombre + QStringLiteral(" - inicia la funcion '") + nombre + QStringLiteral("'."), QStringLiteral("A"));
     try {
-        Transaccion transaccion(kCliente);
+        Transaccion transaccion(DB_Functions::kSelectorClientes);
         const QString resultado = cuerpo(transaccion);
         transaccion.confirmar();
         General_Functions::escribir_log(nombre + QStringLiteral(" - termino la funcion '") + nombre + QStringLiteral("' correctamente."),
@@ -157,12 +155,12 @@ QString agregar_transferencia(const QDate& fecha, const QString& medio_de_pago, 
 
 bool eliminar_entrada(qint64 id) {
     return DB_Functions::ejecutar_en_transaccion(
-        {{QStringLiteral("DELETE FROM Brisolvek_Pagos WHERE ID = ? OR ID_Factura_pagos = ?"), {id, id}}}, kCliente);
+        {{QStringLiteral("DELETE FROM Brisolvek_Pagos WHERE ID = ? OR ID_Factura_pagos = ?"), {id, id}}}, DB_Functions::kSelectorClientes);
 }
 
 bool eliminar_transferencia(qint64 id) {
     try {
-        Transaccion t(kCliente);
+        Transaccion t(DB_Functions::kSelectorClientes);
         const QList<QVariantList> gemela =
             t.filas(QStringLiteral("SELECT ID_Factura_pagos FROM Brisolvek_Pagos WHERE ID = ?"), {id});
         const QString borrar = QStringLiteral("DELETE FROM Brisolvek_Pagos WHERE ID = ? OR ID_Factura_pagos = ?");
@@ -181,7 +179,7 @@ bool eliminar_transferencia(qint64 id) {
 
 bool eliminar_pago(qint64 id, qint64 id_entrada) {
     try {
-        Transaccion t(kCliente);
+        Transaccion t(DB_Functions::kSelectorClientes);
         t.ejecutar(QStringLiteral("DELETE FROM Brisolvek_Pagos WHERE ID = ?"), {id});
         const QList<QVariantList> ultimo = t.filas(
             QStringLiteral("SELECT ID, Proximo_Vencimiento FROM Brisolvek_Pagos WHERE ID_Factura_pagos = ? ORDER BY ID DESC LIMIT 1"),
@@ -205,7 +203,7 @@ bool eliminar_pago(qint64 id, qint64 id_entrada) {
 void crear_indices() {
     try {
         DB_Functions::Conexion conexion;
-        conexion.abrir(kCliente);
+        conexion.abrir(DB_Functions::kSelectorClientes);
         conexion.ejecutar(QStringLiteral("CREATE INDEX IF NOT EXISTS Brisolvek_Pagos_ID_Factura_pagos ON Brisolvek_Pagos (ID_Factura_pagos)"));
         conexion.ejecutar(QStringLiteral("CREATE INDEX IF NOT EXISTS Brisolvek_Pagos_Fecha ON Brisolvek_Pagos (Fecha)"));
     } catch (const ErrorBrisolvek&) {

@@ -16,12 +16,9 @@ namespace Carritos {
 
 namespace {
 
-const QString kCliente = QStringLiteral("cliente");
-const QString kTituloCarritos = QStringLiteral("Búsqueda de Carritos");
 const QString kTituloBorrar = QStringLiteral("Borrar Carritos");
 const QString kTituloUnir = QStringLiteral("Error al intentar unir carritos.");
 
-void log_i(const QString& texto) { General_Functions::escribir_log(texto, QStringLiteral("I")); }
 void informar(const QString& texto, const QString& titulo) {
     Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, titulo);
 }
@@ -62,7 +59,7 @@ DB_Functions::Filas buscar_facturas(const QString& texto, const QDate& inicio, c
     try {
         // Read once, forward only: a search may return every stored sale.
         DB_Functions::Conexion conexion;
-        conexion.abrir(kCliente);
+        conexion.abrir(DB_Functions::kSelectorClientes);
         QSqlQuery q(conexion.base());
         q.setForwardOnly(true);
         if (!q.prepare(sql)) throw conexion.error_de(q.lastError());
@@ -112,7 +109,7 @@ bool eliminar_comprobante(const QList<FilaElegida>& seleccion, const std::functi
     const FilaElegida& fila = seleccion.first();
     bool es_numero = false;
     const qint64 id = fila.id.toLongLong(&es_numero);
-    log_i(QStringLiteral("El usuario quere borrar el carrito: ") + fila.id);
+    General_Functions::escribir_log(QStringLiteral("El usuario quere borrar el carrito: ") + fila.id, "I");
     if (!es_numero || (fila.tipo != QLatin1String("Carrito") && fila.tipo != QLatin1String("Factura a emitir"))) {
         informar(QStringLiteral("Solo se pueden borrar 'Carritos'. Las Facturas no pueden ser eliminadas."), kTituloBorrar);
         return false;
@@ -121,9 +118,9 @@ bool eliminar_comprobante(const QList<FilaElegida>& seleccion, const std::functi
     const bool borrado = DB_Functions::ejecutar_en_transaccion(
         {{QStringLiteral("DELETE FROM Brisolvek_facturas WHERE ID = ?"), {id}},
          {QStringLiteral("DELETE FROM Brisolvek_factura_items WHERE Factura_Id = ?"), {id}}},
-        kCliente);
+        DB_Functions::kSelectorClientes);
     if (!borrado) return false;
-    log_i(QStringLiteral("El elimino el carrito: ") + fila.id);
+    General_Functions::escribir_log(QStringLiteral("El elimino el carrito: ") + fila.id, "I");
     if (rebuscar) rebuscar();
     Dialogos::instancia().mensaje(QStringLiteral("Se eliminó el comprobante seleccionado."), Dialogos::Botones::Aceptar,
                                   Dialogos::Icono::Informacion, QStringLiteral("Eliminar datos"));
@@ -187,7 +184,7 @@ qint64 unir_carritos(const QList<FilaElegida>& seleccion, const QDateTime& ahora
                  kTituloUnir);
         return 0;
     }
-    log_i(QStringLiteral("El usuario quere unir carritos y hay mas de uno seleccionado en la grilla."));
+    General_Functions::escribir_log(QStringLiteral("El usuario quere unir carritos y hay mas de uno seleccionado en la grilla."), "I");
     for (const FilaElegida& f : seleccion)
         if (f.tipo != QLatin1String("Carrito")) {
             informar(QStringLiteral("Para usar esta funcionalidad todas las filas seleccionadas tienen que ser de tipo carrito. No se "
@@ -226,7 +223,7 @@ qint64 unir_carritos(const QList<FilaElegida>& seleccion, const QDateTime& ahora
     QString paso;
     qint64 nuevo = 0;
     try {
-        DB_Functions::Transaccion t(kCliente);
+        DB_Functions::Transaccion t(DB_Functions::kSelectorClientes);
         paso = QStringLiteral("ER BUS005 - Se produjo un error al intentar unir los encabezados de las facturas en unir carrito.");
         DB_Functions::Parametros valores{ahora.toString(QStringLiteral("dd/MM/yyyy h:mm:ss")),
                                          ahora.toString(QStringLiteral("yyyyMMddhhmm"))};
@@ -235,15 +232,15 @@ qint64 unir_carritos(const QList<FilaElegida>& seleccion, const QDateTime& ahora
         const QVariant referencia =
             t.filas(QStringLiteral("SELECT MAX(nro_referencia) FROM Brisolvek_facturas WHERE ID IN ") + en, ids).value(0).value(0);
         t.ejecutar(sentencia_union(int(ids.size())), valores + ids);
-        log_i(QStringLiteral("Se un unieron los carritos a nivel de facturas cabecera."));
+        General_Functions::escribir_log(QStringLiteral("Se un unieron los carritos a nivel de facturas cabecera."), "I");
         nuevo = t.ultimo_id();
-        log_i(QStringLiteral("El nuevo ID de factura cabecera es '") + QString::number(nuevo) + QStringLiteral("' que reemplaza los IDs = ") +
-              lista + QStringLiteral("."));
+        General_Functions::escribir_log(QStringLiteral("El nuevo ID de factura cabecera es '") + QString::number(nuevo) + QStringLiteral("' que reemplaza los IDs = ") +
+              lista + QStringLiteral("."), "I");
         paso = QStringLiteral("ER BUS005 - Se produjo un error al intentar unir los encabezados de las facturas en unir carrito.");
         t.ejecutar(QStringLiteral("UPDATE Brisolvek_factura_items SET Factura_Id = ? WHERE Factura_Id IN ") + en,
                    DB_Functions::Parametros{nuevo} + ids);
-        log_i(QStringLiteral("Se actualizaron los ID de factura cabecera ('") + QString::number(nuevo) +
-              QStringLiteral("') en la tabla de factura items. Los IDs = (") + lista + QStringLiteral(") ya no estan mas disponibles."));
+        General_Functions::escribir_log(QStringLiteral("Se actualizaron los ID de factura cabecera ('") + QString::number(nuevo) +
+              QStringLiteral("') en la tabla de factura items. Los IDs = (") + lista + QStringLiteral(") ya no estan mas disponibles."), "I");
         paso = QStringLiteral("ER BUS005 - Se produjo un error al intentar unir eliminar los ID no en uso (") + lista +
                QStringLiteral(") de la factura encabezados.");
         t.ejecutar(QStringLiteral("DELETE FROM Brisolvek_facturas WHERE Id IN ") + en, ids);
@@ -253,12 +250,12 @@ qint64 unir_carritos(const QList<FilaElegida>& seleccion, const QDateTime& ahora
         fallo_union(paso, error);
         return 0;
     }
-    log_i(QStringLiteral("Se eliminaron los ID de factura cabecera (") + lista + QStringLiteral(")."));
+    General_Functions::escribir_log(QStringLiteral("Se eliminaron los ID de factura cabecera (") + lista + QStringLiteral(")."), "I");
     if (rebuscar) rebuscar();
     Dialogos::instancia().mensaje(QStringLiteral("Se unieron los carritos seleccionados."), Dialogos::Botones::Aceptar,
                                   Dialogos::Icono::Informacion, QStringLiteral("Unir carritos"));
-    log_i(QStringLiteral("Se unieron correctamente los carritos con IDs = (") + lista + QStringLiteral(") en el nuevo carrito '") +
-          QString::number(nuevo) + QStringLiteral("'."));
+    General_Functions::escribir_log(QStringLiteral("Se unieron correctamente los carritos con IDs = (") + lista + QStringLiteral(") en el nuevo carrito '") +
+          QString::number(nuevo) + QStringLiteral("'."), "I");
     return nuevo;
 }
 

@@ -17,6 +17,9 @@ class QWidget;
 
 namespace Carritos {
 
+// The title of the search's messages.
+inline const QString kTituloCarritos = QStringLiteral("Búsqueda de Carritos");
+
 // The result grid's columns, counted from 0.
 enum ColumnaBusqueda {
     kBusId = 0,

@@ -22,9 +22,7 @@ namespace Carritos {
 
 namespace {
 
-const QString kCliente = QStringLiteral("cliente");
 
-void log_i(const QString& texto) { General_Functions::escribir_log(texto, QStringLiteral("I")); }
 
 // A stored number: a number as it is, a text in the regional form; anything else (Null,
 // a text that is no number) throws a conversion error.
@@ -43,7 +41,7 @@ double numero(const QVariant& valor) {
 }
 
 // A stored number as plain number text; a value that is no number stays as it is.
-QString texto(const QVariant& valor) {
+QString texto_numero_guardado(const QVariant& valor) {
     if (valor.isNull()) return QString();
     try {
         return Numeros::texto_numero(numero(valor));
@@ -67,7 +65,7 @@ struct Cabecera {
 double recargo_de_la_venta(const QVariant& guardado, const QString& forma_de_pago) {
     if (!guardado.isNull()) return numero(guardado);
     const DB_Functions::Filas filas = DB_Functions::obtener_filas(
-        QStringLiteral("SELECT Recargo FROM Brisolvek_FormasDePago WHERE Forma_de_pago = ? ORDER BY ID LIMIT 1"), kCliente,
+        QStringLiteral("SELECT Recargo FROM Brisolvek_FormasDePago WHERE Forma_de_pago = ? ORDER BY ID LIMIT 1"), DB_Functions::kSelectorClientes,
         {forma_de_pago});
     if (filas.es_tabla() && filas.cantidad_filas() > 0) {
         const QVariant recargo = filas.valor(0, 0);
@@ -80,7 +78,7 @@ double recargo_de_la_venta(const QVariant& guardado, const QString& forma_de_pag
 
 Cabecera leer_cabecera(const QString& id) {
     DB_Functions::Conexion conexion;
-    conexion.abrir(kCliente);
+    conexion.abrir(DB_Functions::kSelectorClientes);
     DB_Functions::Consulta q;
     q.abrir(QStringLiteral("SELECT Descuento_habitual, forma_de_pago, tipo, nro_referencia, Recargo FROM Brisolvek_facturas WHERE ID = ?"),
             conexion, {id.toLongLong()});
@@ -88,11 +86,11 @@ Cabecera leer_cabecera(const QString& id) {
         throw ErrorBrisolvek(ErrorBrisolvek::kConversion, QStringLiteral("No existe la factura con ID=") + id, QStringLiteral("Brisolvek"));
     const double d = numero(q.valor(0));
     if (d == 100) throw ErrorBrisolvek(11, QStringLiteral("Division by zero"), QStringLiteral("Brisolvek"));
-    log_i(QStringLiteral("Se aplica el descuento habitual de=") + Numeros::texto_numero(1 / (1 - d / 100)));
+    General_Functions::escribir_log(QStringLiteral("Se aplica el descuento habitual de=") + Numeros::texto_numero(1 / (1 - d / 100)), "I");
 
     const double r = recargo_de_la_venta(q.valor(4), DB_Functions::texto_o_vacio(q.valor(1)));
     if (r == -100) throw ErrorBrisolvek(11, QStringLiteral("Division by zero"), QStringLiteral("Brisolvek"));
-    log_i(QStringLiteral("Se aplica el recargo con tarjeta de=") + Numeros::texto_numero(1 / (1 + r / 100)));
+    General_Functions::escribir_log(QStringLiteral("Se aplica el recargo con tarjeta de=") + Numeros::texto_numero(1 / (1 + r / 100)), "I");
     // The factor in exact decimals, as the stored percentages read, so that dividing it out
     // gives back the cart's own amounts.
     using Numeros::Importe;
@@ -165,18 +163,18 @@ std::optional<QString> linea(const DB_Functions::Filas& items, int fila, const N
         const auto hallado = listas.id(proveedor, codigo);
         if (hallado) {
             id = *hallado;
-            log_i(QStringLiteral("Se encontró el código del artículo guardado en el carrito con proveedor: ") + proveedor +
-                  QStringLiteral(" y código de proveedor: ") + codigo + QStringLiteral(". El ID de artículo es: ") + id + QStringLiteral("."));
+            General_Functions::escribir_log(QStringLiteral("Se encontró el código del artículo guardado en el carrito con proveedor: ") + proveedor +
+                  QStringLiteral(" y código de proveedor: ") + codigo + QStringLiteral(". El ID de artículo es: ") + id + QStringLiteral("."), "I");
         } else {
             id = QStringLiteral("0");
-            log_i(QStringLiteral("No se encontro el código del artículo guardado en el carrito con proveedor: ") + proveedor +
+            General_Functions::escribir_log(QStringLiteral("No se encontro el código del artículo guardado en el carrito con proveedor: ") + proveedor +
                   QStringLiteral(" y código de proveedor: ") + codigo +
-                  QStringLiteral(". Se lo cargará como un artículo ingresado a mano."));
+                  QStringLiteral(". Se lo cargará como un artículo ingresado a mano."), "I");
         }
     } else {
         articulo = DB_Functions::texto_o_vacio(campo(6));
-        log_i(QStringLiteral("El artículo guardado en el carrito con descripción: ") + articulo +
-              QStringLiteral(" fue ingresado manualmente y por lo tanto no puede recuperarse su correspectivo ID en la lista actual."));
+        General_Functions::escribir_log(QStringLiteral("El artículo guardado en el carrito con descripción: ") + articulo +
+              QStringLiteral(" fue ingresado manualmente y por lo tanto no puede recuperarse su correspectivo ID en la lista actual."), "I");
     }
     try {
         const double cantidad = numero(campo(0));
@@ -184,8 +182,8 @@ std::optional<QString> linea(const DB_Functions::Filas& items, int fila, const N
         const double costo = numero(campo(9));
         const double unitario = total / cantidad;
         auto diagnostico = [](const char* nombre, const QVariant& valor, double n) {
-            log_i(QString::fromUtf8(nombre) + DB_Functions::texto_o_vacio(valor) + QStringLiteral("' en version string y '") +
-                  Numeros::texto_numero(n) + QStringLiteral("' en version numerica."));
+            General_Functions::escribir_log(QString::fromUtf8(nombre) + DB_Functions::texto_o_vacio(valor) + QStringLiteral("' en version string y '") +
+                  Numeros::texto_numero(n) + QStringLiteral("' en version numerica."), "I");
         };
         diagnostico("El campo cantidad es '", campo(0), cantidad);
         diagnostico("El campo precio unit es '", Numeros::texto_numero(unitario), unitario);
@@ -199,10 +197,10 @@ std::optional<QString> linea(const DB_Functions::Filas& items, int fila, const N
                                     articulo,
                                     precio.texto(),
                                     importe.texto(),
-                                    texto(campo(3)),
+                                    texto_numero_guardado(campo(3)),
                                     id,
-                                    texto(campo(7)),
-                                    texto(campo(8)),
+                                    texto_numero_guardado(campo(7)),
+                                    texto_numero_guardado(campo(8)),
                                     QStringLiteral("0"),
                                     Numeros::texto_numero(costo),
                                     codigo,
@@ -225,7 +223,7 @@ void marcar(const Carrito& carrito, const Cabecera& cabecera) {
     }
     if (!cabecera.referencia.isEmpty()) {
         g.SetTotalsLineCaption(kColArticulo, kMarcaCarritoGuardado + cabecera.referencia);
-        log_i(QStringLiteral("Se pone como ID de carrito al numero") + cabecera.referencia);
+        General_Functions::escribir_log(QStringLiteral("Se pone como ID de carrito al numero") + cabecera.referencia, "I");
     } else {
         General_Functions::escribir_log(
             QStringLiteral("Se intento cargar un carrito que por algun motivo NO TIENE nro_referencia. Se cargan los items como si fuera "
@@ -240,7 +238,7 @@ void marcar(const Carrito& carrito, const Cabecera& cabecera) {
 void cargar_carrito_guardado(const QString& id_factura, const Carrito& carrito) {
     ListGrid& g = *carrito.grilla;
     General_Functions::modo_ocupado(true);
-    log_i(QStringLiteral("Recuperando factura cabecera ID=") + id_factura);
+    General_Functions::escribir_log(QStringLiteral("Recuperando factura cabecera ID=") + id_factura, "I");
     g.SetRedraw(false);
     if (g.Rows() > 0) g.RowColSet(0, 0);
     g.Clear();
@@ -268,10 +266,10 @@ void cargar_carrito_guardado(const QString& id_factura, const Carrito& carrito) 
         "SELECT cantidad, descripcion, precio_final, iva, proveedor, codigo, descripcion_nueva, ganancia, descuento, costo_siva, "
         "Unidades_por_precio FROM Brisolvek_factura_items WHERE factura_ID = ? ORDER BY offset, ID");
     General_Functions::escribir_log(sql + QStringLiteral(" [") + id_factura + QStringLiteral("]"), QStringLiteral("Q"));
-    const DB_Functions::Filas items = DB_Functions::obtener_filas(sql, kCliente, {id_factura.toLongLong()});
+    const DB_Functions::Filas items = DB_Functions::obtener_filas(sql, DB_Functions::kSelectorClientes, {id_factura.toLongLong()});
     if (items.es_tabla() && items.cantidad_filas() > 0) {
-        log_i(QStringLiteral("Se encontraron '") + QString::number(items.cantidad_filas()) +
-              QStringLiteral("' filas en la tabla de factura items"));
+        General_Functions::escribir_log(QStringLiteral("Se encontraron '") + QString::number(items.cantidad_filas()) +
+              QStringLiteral("' filas en la tabla de factura items"), "I");
         BuscadorListas listas;
         for (int i = 0; i < items.cantidad_filas(); ++i)
             if (const auto fila = linea(items, i, cabecera.factor, listas)) g.AddItem(*fila);

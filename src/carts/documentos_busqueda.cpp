@@ -12,15 +12,13 @@ namespace Carritos {
 
 namespace {
 
-const QString kCliente = QStringLiteral("cliente");
-void log_i(const QString& texto) { General_Functions::escribir_log(texto, QStringLiteral("I")); }
 
 // A value of the customer registered with the document number of stored sale `id`.
 QString del_cliente(const QString& campo, qint64 id) {
     return DB_Functions::obtener_valor(QStringLiteral("SELECT ") + campo +
                                            QStringLiteral(" FROM Brisolvek_Clientes c WHERE c.CUIT = (SELECT CUIT FROM Brisolvek_facturas f "
                                                           "WHERE f.ID = ?)"),
-                                       kCliente, {id});
+                                       DB_Functions::kSelectorClientes, {id});
 }
 
 }  // namespace
@@ -33,14 +31,14 @@ Enganches_busqueda_facturas& enganches_busqueda() {
 QString factura_asociada(const QString& id, const QString& tipo) {
     if (tipo != QStringLiteral("Nota de Crédito")) return QString();
     const QString acreditada =
-        DB_Functions::obtener_valor(QStringLiteral("SELECT nro_referencia FROM Brisolvek_facturas WHERE ID = ?"), kCliente, {id.toLongLong()});
+        DB_Functions::obtener_valor(QStringLiteral("SELECT nro_referencia FROM Brisolvek_facturas WHERE ID = ?"), DB_Functions::kSelectorClientes, {id.toLongLong()});
     bool es_numero = false;
     const qint64 id_factura = acreditada.trimmed().toLongLong(&es_numero);
     if (!es_numero) return QString();
     QString numero = DB_Functions::obtener_valor(
         QStringLiteral("SELECT ifnull(letra,'') || ' ' || substr('00000' || ifnull(puntoventa,''),-5) || '-' || "
                        "substr('0000000' || trim(ifnull(FE_CAE_ID,'')),-8) FROM Brisolvek_facturas WHERE ID = ?"),
-        kCliente, {id_factura});
+        DB_Functions::kSelectorClientes, {id_factura});
     if (numero.isEmpty()) return QString();
     numero.remove(QLatin1Char(' '));
     return QStringLiteral("Fac. ") + numero;
@@ -49,8 +47,8 @@ QString factura_asociada(const QString& id, const QString& tipo) {
 void recuperar_facsimil(QWidget* duenio, const FilaFacsimil& fila) {
     const Enganches_busqueda_facturas& e = enganches_busqueda();
     if (!e.imprimir_facsimil) return;
-    log_i(QStringLiteral("hay una fila seleccionada... se procede a imprimir el facsimil."));
-    log_i(QStringLiteral("el ID de factura a recuperar es: ") + fila.id);
+    General_Functions::escribir_log(QStringLiteral("hay una fila seleccionada... se procede a imprimir el facsimil."), "I");
+    General_Functions::escribir_log(QStringLiteral("el ID de factura a recuperar es: ") + fila.id, "I");
     const qint64 id = fila.id.toLongLong();
     const QString asociada = factura_asociada(fila.id, fila.tipo);
 
@@ -68,25 +66,25 @@ void recuperar_facsimil(QWidget* duenio, const FilaFacsimil& fila) {
     if (e.factura_completada) r = e.factura_completada(duenio, datos);
 
     if (r.print_facsimil) {
-        log_i(QStringLiteral("Se procede a generar el facsimil de la factura y mostrarlo."));
+        General_Functions::escribir_log(QStringLiteral("Se procede a generar el facsimil de la factura y mostrarlo."), "I");
         e.imprimir_facsimil(qint32(id), true, asociada);
         return;
     }
     // Only a chosen sending uploads the document: a dialog just closed leaves it unpublished.
     if (!r.sendbymail && !r.sendbywhatsapp) return;
-    log_i(QStringLiteral("Se procede a generar el facsimil de la factura y salvarlo (sin mostrarlo)."));
+    General_Functions::escribir_log(QStringLiteral("Se procede a generar el facsimil de la factura y salvarlo (sin mostrarlo)."), "I");
     e.imprimir_facsimil(qint32(id), false, asociada);
     const QString archivo = General_Functions::archivo_mas_reciente(Carpetas::ruta_programa(QStringLiteral("Facturas")));
-    log_i(QStringLiteral("El archivo a cargar en el sitio es: ") + archivo);
+    General_Functions::escribir_log(QStringLiteral("El archivo a cargar en el sitio es: ") + archivo, "I");
     const QString link = Internet_functions::upload_factura(archivo);
-    log_i(QStringLiteral("se cargo la factura al sitio en el link: ") + link);
+    General_Functions::escribir_log(QStringLiteral("se cargo la factura al sitio en el link: ") + link, "I");
     if (link == QLatin1String("ERROR") || link.isEmpty()) return;
     const QString nombre = fila.nombre == QLatin1String("F - CONSUMIDOR FINAL") ? QString() : fila.nombre;
     if (r.sendbymail) {
-        log_i(QStringLiteral("pidieron mandar por mail la factura."));
+        General_Functions::escribir_log(QStringLiteral("pidieron mandar por mail la factura."), "I");
         Internet_functions::enviar_factura_por_mail(link, nombre, r.Cliente_mail);
     } else {
-        log_i(QStringLiteral("pidieron mandar por whatsapp la factura."));
+        General_Functions::escribir_log(QStringLiteral("pidieron mandar por whatsapp la factura."), "I");
         Internet_functions::enviar_factura_por_whatsapp(link, nombre, r.Cliente_Telefono);
     }
 }

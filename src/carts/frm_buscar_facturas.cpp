@@ -23,9 +23,7 @@ namespace Carritos {
 
 namespace {
 
-const QString kTituloCarritos = QStringLiteral("Búsqueda de Carritos");
-
-QPushButton* boton(QWidget* padre, const char* nombre, const QString& texto) {
+QPushButton* boton_busqueda(QWidget* padre, const char* nombre, const QString& texto) {
     auto* b = new QPushButton(texto, padre);
     b->setObjectName(QString::fromLatin1(nombre));
     b->setAutoDefault(false);
@@ -73,7 +71,7 @@ void FrmBuscarFacturas::crear_controles() {
     DTP_Inicio_->setCalendarPopup(true);
     DTP_Inicio_->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     criterios->addWidget(DTP_Inicio_);
-    Btn_BuscarListas_ = boton(Frame1_, "Btn_BuscarListas", QStringLiteral("Buscar"));
+    Btn_BuscarListas_ = boton_busqueda(Frame1_, "Btn_BuscarListas", QStringLiteral("Buscar"));
     Btn_BuscarListas_->setToolTip(QStringLiteral("Buscar artículo"));
     criterios->addWidget(Btn_BuscarListas_);
     marco->addLayout(criterios);
@@ -90,12 +88,12 @@ void FrmBuscarFacturas::crear_controles() {
     marco->addWidget(Label_tot_sel_);
 
     auto* botones = new QHBoxLayout;
-    Command_ponerenelcarrito_ = boton(this, "Command_ponerenelcarrito", QStringLiteral("Cargar Carrito"));
-    Command_borrar_ = boton(this, "Command_borrar", QStringLiteral("Eliminar Carrito"));
-    Command_unir_carritos_ = boton(this, "Command_unir_carritos", QStringLiteral("Unir carritos"));
-    Command_Factura_Electronica_ = boton(this, "Command_Factura_Electronica", QStringLiteral("Recuperar Facsímil"));
-    Command_notadecredito_ = boton(this, "Command_notadecredito", QStringLiteral("Nota de Crédito"));
-    Command2_ = boton(this, "Command2", QStringLiteral("Volver"));
+    Command_ponerenelcarrito_ = boton_busqueda(this, "Command_ponerenelcarrito", QStringLiteral("Cargar Carrito"));
+    Command_borrar_ = boton_busqueda(this, "Command_borrar", QStringLiteral("Eliminar Carrito"));
+    Command_unir_carritos_ = boton_busqueda(this, "Command_unir_carritos", QStringLiteral("Unir carritos"));
+    Command_Factura_Electronica_ = boton_busqueda(this, "Command_Factura_Electronica", QStringLiteral("Recuperar Facsímil"));
+    Command_notadecredito_ = boton_busqueda(this, "Command_notadecredito", QStringLiteral("Nota de Crédito"));
+    Command2_ = boton_busqueda(this, "Command2", QStringLiteral("Volver"));
     for (QPushButton* b : {Command_ponerenelcarrito_, Command_borrar_, Command_unir_carritos_, Command_Factura_Electronica_,
                            Command_notadecredito_})
         botones->addWidget(b);

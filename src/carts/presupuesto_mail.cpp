@@ -14,7 +14,7 @@ namespace Presupuesto_Mail {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
+using General_Functions::kCrLf;
 
 // One column of a mail line: its cell (or caption), its width and its side.
 struct Columna {

@@ -37,8 +37,6 @@ Ganchos& ganchos() {
     return g;
 }
 
-void log(const QString& mensaje, const char* tipo) { General_Functions::escribir_log(mensaje, QString::fromLatin1(tipo)); }
-
 Dialogos::Respuesta mensaje(const QString& texto, Dialogos::Botones botones, Dialogos::Icono icono, const QString& titulo) {
     return Dialogos::instancia().mensaje(texto, botones, icono, titulo);
 }
@@ -82,12 +80,12 @@ void descargar_version(const QString& nueva) {
         area->progreso(0);
         area->mostrar_progreso(true);
     }
-    log(QStringLiteral("Descargando la nueva version de Brisolvek (") + nueva + QLatin1Char(')'), "A");
+    General_Functions::escribir_log(QStringLiteral("Descargando la nueva version de Brisolvek (") + nueva + QLatin1Char(')'), "A");
     descartar_descarga();
     try {
         download_file(url_servidor(QStringLiteral("/Descargas/Brisolvekv2.exe")), ruta_descarga());
     } catch (const ErrorBrisolvek& e) {
-        log(QStringLiteral("No se pudo descargar la nueva versión de Brisolvek: ") + e.descripcion(), "E");
+        General_Functions::escribir_log(QStringLiteral("No se pudo descargar la nueva versión de Brisolvek: ") + e.descripcion(), "E");
     }
     const std::optional<qint64> anunciado = tamano_anunciado();
     const QFileInfo archivo(ruta_descarga());
@@ -104,12 +102,12 @@ void descargar_version(const QString& nueva) {
         mensaje(QStringLiteral("Se descargo correctamente la ultima versión de Brisolvek. Presione el botón \"Instalar\" "
                                "de la solapa \"Configuración\" para finalizar el proceso."),
                 Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, QStringLiteral("Descarga completa"));
-        log(QStringLiteral("Se descargó con éxito la nueva versión de Brisolvek (") + nueva + QLatin1Char(')'), "I");
+        General_Functions::escribir_log(QStringLiteral("Se descargó con éxito la nueva versión de Brisolvek (") + nueva + QLatin1Char(')'), "I");
         return;
     }
     descartar_descarga();
     area_en_reposo();
-    log(QStringLiteral("La descarga de la nueva versión de Brisolvek (") + nueva +
+    General_Functions::escribir_log(QStringLiteral("La descarga de la nueva versión de Brisolvek (") + nueva +
             QStringLiteral(") no coincide con el tamaño anunciado por el servidor y fue descartada"),
         "E");
     mensaje(QStringLiteral("Se presento un problema al descargar la actualización, por favor intentelo nuevamente."),
@@ -117,19 +115,19 @@ void descargar_version(const QString& nueva) {
 }
 
 void verificar_y_ofrecer() {
-    log(QStringLiteral("Se verifica si hay una nueva versión de Brisolvek en internet."), "A");
+    General_Functions::escribir_log(QStringLiteral("Se verifica si hay una nueva versión de Brisolvek en internet."), "A");
     if (!hay_conexion_internet()) {
         mensaje(QStringLiteral("Brisolvek no puede conectarse a Internet ni verificar si existen actualizaciones "
                                "disponibles. Por favor conéctese a internet e inténtelo nuevamente"),
                 Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("Error al conectarse a Internet"));
-        log(QStringLiteral("No se puede conectar a Internet"), "E");
+        General_Functions::escribir_log(QStringLiteral("No se puede conectar a Internet"), "E");
         return;
     }
     const QString nueva = get_url_text(consulta_version(QStringLiteral("GET_VERSION")));
     const QString limpia = get_url_text(consulta_version(QStringLiteral("NEED_CLEAN_INSTALL")));
     if (!leer_version(nueva)) {
         // No answer, an error or garbage: say so instead of naming a version.
-        log(QStringLiteral("No se pudo obtener la última versión de Brisolvek del servidor"), "E");
+        General_Functions::escribir_log(QStringLiteral("No se pudo obtener la última versión de Brisolvek del servidor"), "E");
         mensaje(QStringLiteral("No se pudo consultar la última versión de Brisolvek. Por favor inténtelo nuevamente más tarde."),
                 Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("Error al buscar actualizaciones"));
         return;
@@ -145,12 +143,12 @@ void verificar_y_ofrecer() {
         else
             mensaje(QStringLiteral("Ya posee la versión más reciente de Brisolvek"), Dialogos::Botones::Aceptar,
                     Dialogos::Icono::Informacion, kTituloActualizado);
-        log(QStringLiteral("No hay versiones nuevas de Brisolvek (") + nueva + QLatin1Char(')'), "I");
+        General_Functions::escribir_log(QStringLiteral("No hay versiones nuevas de Brisolvek (") + nueva + QLatin1Char(')'), "I");
         return;
     }
     const QString urlPrograma = url_servidor(QStringLiteral("/Descargas/Brisolvekv2.exe"));
     if (!descarga_segura(urlPrograma)) {
-        log(QStringLiteral("La actualización solo se descarga por una conexión segura (https): ") + urlPrograma, "E");
+        General_Functions::escribir_log(QStringLiteral("La actualización solo se descarga por una conexión segura (https): ") + urlPrograma, "E");
         mensaje(QStringLiteral("Brisolvek solo descarga actualizaciones por una conexión segura (https). Revise la "
                                "dirección del servidor en la configuración."),
                 Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, kTituloErrorDescarga);
@@ -183,7 +181,7 @@ void terminar_programa() {
 
 void instalar() {
     if (!descarga_lista_para_instalar()) {
-        log(QStringLiteral("La actualización descargada no fue verificada y se descarta"), "E");
+        General_Functions::escribir_log(QStringLiteral("La actualización descargada no fue verificada y se descarta"), "E");
         descartar_descarga();
         area_en_reposo();
         mensaje(QStringLiteral("La actualización descargada no es válida y fue descartada. Por favor busque "
@@ -197,7 +195,7 @@ void instalar() {
                 Dialogos::Botones::SiNo, Dialogos::Icono::Ninguno, QStringLiteral("Nueva versión de Brisolvek lista para instalar"));
     if (respuesta != Dialogos::Respuesta::Si) return;
 
-    log(QStringLiteral("Instalando la nueva versión de Brisolvek (") +
+    General_Functions::escribir_log(QStringLiteral("Instalando la nueva versión de Brisolvek (") +
             INI_Functions::leer_parametro_ini(kClaveVersionDescarga) + QLatin1Char(')'),
         "A");
     const QString script = Carpetas::ruta_programa(QStringLiteral("update.sh"));
@@ -209,7 +207,7 @@ void instalar() {
                                     QString::number(QCoreApplication::applicationPid())},
                                    Carpetas::carpeta_programa());
     if (!iniciado) {
-        log(QStringLiteral("No se pudo iniciar la instalación de la nueva versión de Brisolvek"), "E");
+        General_Functions::escribir_log(QStringLiteral("No se pudo iniciar la instalación de la nueva versión de Brisolvek"), "E");
         mensaje(QStringLiteral("No se pudo iniciar la instalación de la nueva versión de Brisolvek."),
                 Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("Error al instalar la actualización"));
         return;

@@ -98,13 +98,18 @@ int comparar_por(QByteArrayView a, QByteArrayView b, Peso peso) {
     return 0;
 }
 
-// One element of a compiled LIKE pattern.
+}  // namespace
+
+// One element of a compiled LIKE pattern; named outside the anonymous namespace, as a
+// compiled pattern (PatronLike::Compilado) holds them.
 struct Elemento {
     enum class Tipo { Literal, Cualquiera, Conjunto, Serie } tipo = Tipo::Literal;
     char32_t caracter = 0;
     bool negado = false;
     std::u32string miembros;  // pairs: first, last of each range (a single character twice)
 };
+
+namespace {
 
 std::u32string plegado_de(const QString& texto) {
     std::u32string salida;

@@ -11,45 +11,40 @@
 #include "core/log.h"
 
 namespace Internet_functions {
-namespace {
-
-void log(const QString& mensaje, const char* tipo) { General_Functions::escribir_log(mensaje, QString::fromLatin1(tipo)); }
-
-}  // namespace
 
 void descargar_dll(const QString& archivo) {
     for (const QString& carpeta : {Carpetas::carpeta_instalacion(), Carpetas::carpeta_programa()}) {
         if (QFileInfo(carpeta + QLatin1Char('/') + archivo).isFile()) {
-            log(archivo + QStringLiteral(" No me bajo la DLL '") + archivo +
+            General_Functions::escribir_log(archivo + QStringLiteral(" No me bajo la DLL '") + archivo +
                     QStringLiteral("' porque ya se encuentra presente en el directorio ") + carpeta,
                 "I");
             return;
         }
     }
     if (!hay_conexion_internet()) {
-        log(QStringLiteral("Brisolvek no puede contectarse a Internet para descargar la DLL:") + archivo, "E");
+        General_Functions::escribir_log(QStringLiteral("Brisolvek no puede contectarse a Internet para descargar la DLL:") + archivo, "E");
         return;
     }
     const QString url = url_servidor(QStringLiteral("/brisolvek_dll/") + codificar_valor_consulta(archivo));
-    log(QStringLiteral("Intento descargar la dll de: ") + url, "I");
+    General_Functions::escribir_log(QStringLiteral("Intento descargar la dll de: ") + url, "I");
     const QString destino = Carpetas::ruta_programa(archivo);
     if (!descarga_segura(url)) {
-        log(QStringLiteral("Los componentes solo se descargan por una conexión segura (https): ") + url, "E");
+        General_Functions::escribir_log(QStringLiteral("Los componentes solo se descargan por una conexión segura (https): ") + url, "E");
     } else {
         try {
             download_file(url, destino);
         } catch (const ErrorBrisolvek& e) {
-            log(QStringLiteral("No se pudo descargar la DLL ") + archivo + QStringLiteral(": ") + e.descripcion(), "E");
+            General_Functions::escribir_log(QStringLiteral("No se pudo descargar la DLL ") + archivo + QStringLiteral(": ") + e.descripcion(), "E");
         }
     }
     const QFileInfo descargado(destino);
     if (descargado.isFile() && descargado.size() >= 2) {
-        log(QStringLiteral("Brisolvek descargó la DLL: ") + archivo + QStringLiteral(" en el directorio: ") +
+        General_Functions::escribir_log(QStringLiteral("Brisolvek descargó la DLL: ") + archivo + QStringLiteral(" en el directorio: ") +
                 Carpetas::carpeta_programa(),
             "I");
         return;
     }
-    log(QStringLiteral("Brisolvek no puede se conecto a Internet para descargar la DLL:") + archivo +
+    General_Functions::escribir_log(QStringLiteral("Brisolvek no puede se conecto a Internet para descargar la DLL:") + archivo +
             QStringLiteral(" pero algo salio mal y no se pudo descargar"),
         "E");
 }

@@ -48,9 +48,6 @@ std::optional<qint64> articulos_archivo_listas(const QString& ruta) {
 
 namespace {
 
-struct CerrarBase {
-    void operator()(sqlite3* base) const { sqlite3_close_v2(base); }
-};
 struct Finalizar {
     void operator()(sqlite3_stmt* sentencia) const { sqlite3_finalize(sentencia); }
 };
@@ -71,7 +68,7 @@ SentenciaMotor preparar(sqlite3* base, const char* sql, const QStringList& valor
 }
 
 // Runs a statement to its end: SQLITE_DONE, or the engine's code.
-int ejecutar(sqlite3* base, const char* sql, const QStringList& valores = {}) {
+int ejecutar_hasta_el_fin(sqlite3* base, const char* sql, const QStringList& valores = {}) {
     int codigo = SQLITE_OK;
     const SentenciaMotor sentencia = preparar(base, sql, valores, codigo);
     if (!sentencia) return codigo;
@@ -86,12 +83,12 @@ RevisionBase quitar_codigo(const QString& ruta, int& quitados) {
     quitados = 0;
     sqlite3* abierta = nullptr;
     int codigo = sqlite3_open_v2(QFile::encodeName(ruta).constData(), &abierta, SQLITE_OPEN_READWRITE, nullptr);
-    const std::unique_ptr<sqlite3, CerrarBase> base(abierta);
+    const BaseMotor base(abierta);
     if (codigo != SQLITE_OK) return falla_del_motor(abierta, codigo);
     sqlite3_extended_result_codes(abierta, 1);
     sqlite3_busy_timeout(abierta, espera_bloqueo_ms());
     Comparacion_Texto::registrar(abierta);  // the collation its indexes name
-    codigo = ejecutar(abierta, "BEGIN IMMEDIATE");
+    codigo = ejecutar_hasta_el_fin(abierta, "BEGIN IMMEDIATE");
     if (codigo != SQLITE_DONE) return falla_del_motor(abierta, codigo);
     const auto fallar = [&](int codigoMotor) {
         const RevisionBase falla = falla_del_motor(abierta, codigoMotor);
@@ -114,10 +111,10 @@ RevisionBase quitar_codigo(const QString& ruta, int& quitados) {
             sqlite3_mprintf(tipo == "view" ? "DROP VIEW IF EXISTS \"%w\"" : "DROP TRIGGER IF EXISTS \"%w\"", nombre.constData()),
             &sqlite3_free);
         if (!sql) return fallar(SQLITE_NOMEM);
-        codigo = ejecutar(abierta, sql.get());
+        codigo = ejecutar_hasta_el_fin(abierta, sql.get());
         if (codigo != SQLITE_DONE) return fallar(codigo);
     }
-    codigo = ejecutar(abierta, "COMMIT");
+    codigo = ejecutar_hasta_el_fin(abierta, "COMMIT");
     if (codigo != SQLITE_DONE) return fallar(codigo);
     quitados = int(codigos.size());
     return {};
@@ -127,14 +124,14 @@ RevisionBase agregar_articulos_propios(const QString& rutaListas, const QString&
     cantidad = 0;
     sqlite3* abierta = nullptr;
     int codigo = sqlite3_open_v2(QFile::encodeName(rutaListas).constData(), &abierta, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
-    const std::unique_ptr<sqlite3, CerrarBase> base(abierta);
+    const BaseMotor base(abierta);
     if (codigo != SQLITE_OK) return falla_del_motor(abierta, codigo);
     sqlite3_extended_result_codes(abierta, 1);
     sqlite3_busy_timeout(abierta, espera_bloqueo_ms());
     // The lists' indexes are ordered by the program's comparison of texts.
     Comparacion_Texto::registrar(abierta);
     const QString uri = QUrl::fromLocalFile(rutaClientes).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro");
-    codigo = ejecutar(abierta, "ATTACH DATABASE ? AS clientes", {uri});
+    codigo = ejecutar_hasta_el_fin(abierta, "ATTACH DATABASE ? AS clientes", {uri});
     if (codigo != SQLITE_DONE) return falla_del_motor(abierta, codigo);
     // A customer database of the early layout has no articles of its own yet.
     int hayTabla = 0;
@@ -149,14 +146,14 @@ RevisionBase agregar_articulos_propios(const QString& rutaListas, const QString&
         hayTabla = sqlite3_column_int(s.get(), 0);
     }
     if (hayTabla == 0) return {};
-    codigo = ejecutar(abierta, "BEGIN IMMEDIATE");
+    codigo = ejecutar_hasta_el_fin(abierta, "BEGIN IMMEDIATE");
     if (codigo != SQLITE_DONE) return falla_del_motor(abierta, codigo);
-    codigo = ejecutar(abierta,
+    codigo = ejecutar_hasta_el_fin(abierta,
                       "INSERT INTO main.xls_listas (Proveedor, FechaLista, Grupo, Codigo, Descripcion, Marca, Unidaddemedida, Precio, "
                       "Moneda, Observaciones) SELECT Proveedor, FechaLista, Grupo, Codigo, Descripcion, Marca, Unidaddemedida, Precio, "
                       "Moneda, Observaciones FROM clientes.Brisolvek_listas_custom");
     const int agregados = sqlite3_changes(abierta);
-    if (codigo == SQLITE_DONE) codigo = ejecutar(abierta, "COMMIT");
+    if (codigo == SQLITE_DONE) codigo = ejecutar_hasta_el_fin(abierta, "COMMIT");
     if (codigo != SQLITE_DONE) {
         const RevisionBase falla = falla_del_motor(abierta, codigo);
         sqlite3_exec(abierta, "ROLLBACK", nullptr, nullptr, nullptr);

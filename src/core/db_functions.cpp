@@ -211,13 +211,12 @@ PermisoEscrituraListas::~PermisoEscrituraListas() { --permisos_escritura_listas(
 // ---------------------------------------------------------------------------------------
 // Conexion
 
-namespace {
-
 // Which file a path names now (its device and inode) and its state (size, and times of
 // its last write and last change of rights). While a connection is open the engine holds
 // its file open, so no other file can have that inode: another file moved in under the
 // same name (an import, a restore) always tells apart from it, and so does a write by any
 // other program or a change of the file's rights (a connection opened now could not write).
+// Named outside the anonymous namespace: a connection (Conexion::Abierta) holds one.
 struct Identidad {
     dev_t dispositivo = 0;
     ino_t nodo = 0;
@@ -227,6 +226,8 @@ struct Identidad {
     bool mismo_archivo(const Identidad& otra) const { return dispositivo == otra.dispositivo && nodo == otra.nodo; }
     bool operator==(const Identidad&) const = default;
 };
+
+namespace {
 
 std::optional<Identidad> identidad_de(const QByteArray& ruta_local) {
     struct stat datos {};

@@ -29,6 +29,8 @@ namespace DB_Functions {
 using Parametros = QVariantList;
 
 inline const QString kSelectorListas = QStringLiteral("external");
+// Any other selector names the customer database; this is the one its readers pass.
+inline const QString kSelectorClientes = QStringLiteral("cliente");
 inline const QString kArchivoListas = QStringLiteral("Brisolvek.zvqadb");
 inline const QString kArchivoClientes = QStringLiteral("clientes.zvqa");
 // Schema names under which the other file is attached.
@@ -318,6 +320,8 @@ QString escapar_comillas(QVariant& valor);
 QString texto_valor(const QVariant& valor);
 // The same, with Null as the empty text (as a field joined into a text shows it).
 QString texto_o_vacio(const QVariant& valor);
+// The other way: a text as a statement's value, a null text bound as the empty text, not Null.
+inline QVariant valor_o_vacio(const QString& texto) { return texto.isNull() ? QVariant(QStringLiteral("")) : QVariant(texto); }
 
 // "OK" when the lists database opens; "" and the line "ER DBCONN001 - ..." when not.
 QString probar_conexion_db();

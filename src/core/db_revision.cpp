@@ -28,11 +28,6 @@ const QString kDanada = QStringLiteral("está dañado");
 
 quint32 entero_32(const uchar* p) { return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | quint32(p[3]); }
 
-struct CerrarBase {
-    void operator()(sqlite3* base) const { sqlite3_close_v2(base); }
-};
-using Base = std::unique_ptr<sqlite3, CerrarBase>;
-
 // What a failing engine call says about the file.
 RevisionBase por_codigo(sqlite3* base, int codigo) {
     const int extendido = base ? sqlite3_extended_errcode(base) : codigo;
@@ -68,7 +63,7 @@ RevisionBase por_codigo(sqlite3* base, int codigo) {
     }
 }
 
-RevisionBase ejecutar(sqlite3* base, const char* sql) {
+RevisionBase ejecutar_revisado(sqlite3* base, const char* sql) {
     const int codigo = sqlite3_exec(base, sql, nullptr, nullptr, nullptr);
     return codigo == SQLITE_OK ? RevisionBase{} : por_codigo(base, codigo);
 }
@@ -119,9 +114,9 @@ RevisionBase revisar_sentencia(sqlite3* base, const QString& sql) {
 RevisionBase revisar_escritura(sqlite3* base) {
     if (sqlite3_db_readonly(base, "main") == 1)
         return {FallaBase::SoloLectura, QStringLiteral("es de solo lectura"), QStringLiteral("abierto por el motor solo para lectura")};
-    RevisionBase r = ejecutar(base, "BEGIN IMMEDIATE");
+    RevisionBase r = ejecutar_revisado(base, "BEGIN IMMEDIATE");
     if (!r.correcta()) return r;
-    r = ejecutar(base, "CREATE TABLE bvk_prueba_escritura (x)");
+    r = ejecutar_revisado(base, "CREATE TABLE bvk_prueba_escritura (x)");
     sqlite3_exec(base, "ROLLBACK", nullptr, nullptr, nullptr);
     return r;
 }
@@ -235,13 +230,15 @@ void recuperar_diario(const QString& ruta) {
     if (!QFileInfo::exists(diario.filePath())) return;
     sqlite3* abierta = nullptr;
     const int codigo = sqlite3_open_v2(QFile::encodeName(ruta).constData(), &abierta, SQLITE_OPEN_READWRITE, nullptr);
-    const Base base(abierta);
+    const BaseMotor base(abierta);
     if (codigo != SQLITE_OK) return;  // the checks below name the cause
     sqlite3_busy_timeout(abierta, espera_bloqueo_ms());
     sqlite3_exec(abierta, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
 }
 
 RevisionBase falla_del_motor(sqlite3* base, int codigo) { return por_codigo(base, codigo); }
+
+void CerrarBaseMotor::operator()(sqlite3* base) const { sqlite3_close_v2(base); }
 
 int espera_bloqueo_ms() { return espera_fijada() > 0 ? espera_fijada() : kEsperaNormalMs; }
 
@@ -284,7 +281,7 @@ RevisionBase revisar_base(const QString& ruta, const AlcanceRevision& alcance) {
     sqlite3* abierta = nullptr;
     const int banderas = alcance.escritura ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
     const int codigo = sqlite3_open_v2(QFile::encodeName(ruta).constData(), &abierta, banderas, nullptr);
-    const Base base(abierta);
+    const BaseMotor base(abierta);
     if (codigo != SQLITE_OK) return por_codigo(abierta, codigo);
     sqlite3_extended_result_codes(abierta, 1);
     sqlite3_busy_timeout(abierta, espera_bloqueo_ms());
@@ -292,7 +289,7 @@ RevisionBase revisar_base(const QString& ruta, const AlcanceRevision& alcance) {
     // they would look out of order.
     Comparacion_Texto::registrar(abierta);
     // Reading the schema tells a database from any other file and meets another writer's lock.
-    r = ejecutar(abierta, "SELECT count(*) FROM sqlite_master");
+    r = ejecutar_revisado(abierta, "SELECT count(*) FROM sqlite_master");
     if (!r.correcta()) return r;
     if (alcance.integridad != Integridad::Ninguna) {
         r = revisar_integridad(abierta, alcance.integridad);

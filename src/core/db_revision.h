@@ -5,6 +5,7 @@
 // for rolling back a change that was cut short.
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 struct sqlite3;
 
@@ -85,6 +86,13 @@ QString apartar_diario_ajeno(const QString& ruta);
 
 // What a failing engine call on an open file says about it, worded as the checks word it.
 RevisionBase falla_del_motor(sqlite3* base, int codigo);
+
+// An engine connection opened for a check or a change outside the database layer's own
+// connections, closed on every way out.
+struct CerrarBaseMotor {
+    void operator()(sqlite3* base) const;
+};
+using BaseMotor = std::unique_ptr<sqlite3, CerrarBaseMotor>;
 
 namespace pruebas {
 // The wait for another program's lock in milliseconds (0 restores the normal wait).

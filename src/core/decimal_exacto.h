@@ -10,6 +10,7 @@
 // - sums, differences and comparisons are integer ones; a sum out of range throws.
 #include <QList>
 #include <QString>
+#include <cmath>
 #include <compare>
 #include <cstdint>
 #include <optional>
@@ -131,6 +132,8 @@ QString texto_dinero_centavos(std::int64_t centavos);
 // (2100 for 21 %): the amount over 1 + rate, to the cent, half away from zero. The VAT is the
 // amount less it: the rule of the stored sale, the electronic voucher and their documents.
 std::int64_t base_sin_iva(std::int64_t centavos, std::int64_t tasa_centesimas);
+// A rate in percent as those hundredths (21 → 2100, 10,5 → 1050), to the nearest.
+inline std::int64_t centesimas_tasa(double tasa) { return std::llround(tasa * 100); }
 
 // The unit price a document prints beside a line's amount (cents) so that the quantity times
 // it gives that amount to the cent (half away from zero): the amount ÷ quantity with the

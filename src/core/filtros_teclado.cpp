@@ -12,7 +12,7 @@ bool es_digito(int codigo) { return codigo >= '0' && codigo <= '9'; }
 
 int codigo_separador() { return separador_decimal().at(0).unicode(); }
 
-void rechazar(int& codigo, const QString& motivo) {
+void rechazar_tecla(int& codigo, const QString& motivo) {
     codigo = 0;
     sonar_pitido();
     if (!motivo.isEmpty()) Dialogos::instancia().aviso(motivo);
@@ -47,19 +47,19 @@ bool pasa_formula(int codigo, const QString& tipo) {
 
 void filtrar_tecla_formula(const QString&, int& codigo, const QString& tipo) {
     if (pasa_formula(codigo, tipo)) return;
-    rechazar(codigo, QString());
+    rechazar_tecla(codigo, QString());
 }
 
 void filtrar_tecla_numerica(const QString& texto, int& codigo, const QString& tipo) {
     if (codigo == 0) {
-        rechazar(codigo, QString());
+        rechazar_tecla(codigo, QString());
         return;
     }
     const bool real = tipo == QLatin1String("real");
     // "." types the separator (on es_AR, as spreadsheet programs do).
     if (real && codigo == '.') codigo = codigo_separador();
     const QString motivo = rechazo_numerico(texto, codigo, real);
-    if (!motivo.isEmpty()) rechazar(codigo, motivo);
+    if (!motivo.isEmpty()) rechazar_tecla(codigo, motivo);
 }
 
 QString motivo_no_es_numero(const ReglasNumero& reglas) {

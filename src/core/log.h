@@ -24,6 +24,8 @@ void avisar_error_log(const ErrorLog& error);
 // indicator first and then ignores every failure; for the other kinds a file that
 // cannot be written throws ErrorLog.
 void escribir_log(const QString& mensaje, const QString& tipo);
+// The same with the kind as a letter ("I", "E", "A"), as most callers write it.
+inline void escribir_log(const QString& mensaje, const char* tipo) { escribir_log(mensaje, QString::fromLatin1(tipo)); }
 
 // Once per run, before any other line: restarts the file (copy to "Brisolvek.old")
 // when it has reached 100000 bytes, then writes the start line. Never fails.

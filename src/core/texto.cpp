@@ -10,6 +10,13 @@
 
 namespace General_Functions {
 
+bool son_digitos(const QString& texto) {
+    if (texto.isEmpty()) return false;
+    for (const QChar c : texto)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return true;
+}
+
 QString limpiar_texto_ascii(const QString& texto, int maximo) {
     QString limpio;
     for (const QChar c : texto) {

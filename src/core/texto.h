@@ -7,6 +7,12 @@
 
 namespace General_Functions {
 
+// True when texto is not empty and every character is a digit 0 to 9.
+bool son_digitos(const QString& texto);
+
+// The line end of the texts the system writes and shows, as Windows writes it.
+inline const QString kCrLf = QStringLiteral("\r\n");
+
 // The characters of texto whose ANSI code is 32 to 127, in order; the scan stops as
 // soon as maximo characters are kept (maximo 0 or less keeps them all).
 QString limpiar_texto_ascii(const QString& texto, int maximo);

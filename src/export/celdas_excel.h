@@ -8,6 +8,9 @@
 
 namespace Export_Excel {
 
+// The source an export's errors name.
+inline const QString kOrigen = QStringLiteral("export_excel");
+
 // The number a cell value stands for: a number, or a text that the regional number test
 // accepts ("12,5", "007"); nothing for letters, an empty text or a Null value.
 std::optional<double> valor_numerico(const QVariant& valor);

@@ -10,8 +10,6 @@ namespace Export_Excel {
 
 namespace {
 
-const QString kOrigen = QStringLiteral("export_excel");
-
 ErrorBrisolvek error_conversion(const QString& texto) { return ErrorBrisolvek(ErrorBrisolvek::kConversion, texto, kOrigen); }
 
 // Captions of the article search's catalogue: 0 to 18 (query positions), 101 to 124.

@@ -17,17 +17,17 @@ namespace {
 
 // Query positions.
 enum : int {
-    kProveedor = 1,
-    kCodigo = 3,
-    kGrupo = 4,
+    kProveedorNovedad = 1,
+    kCodigoNovedad = 3,
+    kGrupoNovedad = 4,
     kPrecioAnterior = 8,
     kPrecioNuevo = 9,
-    kPosiciones = 21,
+    kPosicionesNovedad = 21,
 };
 
-QVariant celda_novedad(int numero, const std::array<QVariant, kPosiciones>& valores, const EntradaListas& entrada,
+QVariant celda_novedad(int numero, const std::array<QVariant, kPosicionesNovedad>& valores, const EntradaListas& entrada,
                        const Tab_Listas::ReglasPrecio& reglas, const RedondeoExportacion& precios) {
-    if (numero < kPosiciones) return precios.campo(valores[size_t(numero)]);
+    if (numero < kPosicionesNovedad) return precios.campo(valores[size_t(numero)]);
     switch (numero) {
     case 103: return entrada.cajas.tarjeta.texto();
     case 104: return entrada.cajas.dolar.texto();
@@ -36,7 +36,7 @@ QVariant celda_novedad(int numero, const std::array<QVariant, kPosiciones>& valo
     default: break;
     }
     const Tab_Listas::FormulasArticulo f =
-        reglas.buscar(texto_celda(valores[kProveedor]), texto_celda(valores[kGrupo]), texto_celda(valores[kCodigo]));
+        reglas.buscar(texto_celda(valores[kProveedorNovedad]), texto_celda(valores[kGrupoNovedad]), texto_celda(valores[kCodigoNovedad]));
     if (numero == 101) return f.ganancia;
     if (numero == 102) return f.descuento;
     TerminosFila t;
@@ -53,7 +53,7 @@ QVariant celda_novedad(int numero, const std::array<QVariant, kPosiciones>& valo
 void escribir_novedades(LibroExcel& libro, const EntradaListas& entrada) {
     const Tab_Novedades::FiltroNovedades filtro = Tab_Novedades::filtro_novedades(entrada.proveedor, entrada.tipo);
     const QList<int> columnas = lista_columnas(INI_Functions::leer_parametro_ini(QStringLiteral("excel_campos_novedades")),
-                                               QStringLiteral("2,3,4,5,6,7"), kPosiciones);
+                                               QStringLiteral("2,3,4,5,6,7"), kPosicionesNovedad);
     const QString sql = Tab_Novedades::consulta_novedades_completa(filtro.condicion_sql);
     const int cantidad = int(columnas.size());
     const qint64 filas = contar_filas(DB_Functions::kSelectorListas, sql, filtro.valores);
@@ -67,9 +67,9 @@ void escribir_novedades(LibroExcel& libro, const EntradaListas& entrada) {
         ConsultaAdelante consulta(DB_Functions::kSelectorListas, sql, filtro.valores);
         const Tab_Listas::ReglasPrecio reglas(entrada.reglas);
         const RedondeoExportacion precios;
-        std::array<QVariant, kPosiciones> valores;
+        std::array<QVariant, kPosicionesNovedad> valores;
         while (consulta.siguiente()) {
-            for (int i = 0; i < kPosiciones; ++i) valores[size_t(i)] = consulta.valor(i);
+            for (int i = 0; i < kPosicionesNovedad; ++i) valores[size_t(i)] = consulta.valor(i);
             for (int n : columnas)
                 if (da_celda(Catalogo::Novedades, n)) libro.html_excel_celda(celda_novedad(n, valores, entrada, reglas, precios));
             libro.fin_fila();

@@ -30,8 +30,6 @@ namespace Export_Excel {
 
 namespace {
 
-const QString kOrigen = QStringLiteral("export_excel");
-
 void fallar(const ErrorBrisolvek& error) {
     // A failure of the database is told in the program's words; the engine's text is in the log.
     const QString causa = DB_Functions::causa_para_usuario(error);

@@ -15,6 +15,7 @@
 #include "core/log.h"
 #include "core/servicios_afip.h"
 #include "core/soap.h"
+#include "core/texto.h"
 #include "fiscal/configuracion_fiscal.h"
 #include "fiscal/firma_cms.h"
 #include "platform/dialogos.h"
@@ -23,7 +24,7 @@ namespace {
 
 namespace CF = Configuracion_Fiscal;
 
-const QString kCrLf = QStringLiteral("\r\n");
+using General_Functions::kCrLf;
 constexpr int kOffsetAfipSegundos = -3 * 3600;
 constexpr qint64 kMargenTicketSegundos = 600;
 constexpr long long kTreintaDias = 2592000;

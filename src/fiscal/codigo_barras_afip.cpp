@@ -1,6 +1,7 @@
 #include "fiscal/codigo_barras_afip.h"
 
 #include "core/errores.h"
+#include "core/texto.h"
 #include "fiscal/codigos_afip.h"
 #include "platform/dialogos.h"
 
@@ -8,14 +9,6 @@ namespace Impresora_Fiscal {
 namespace {
 
 const QString kTitulo = QStringLiteral("Error al generar la factura");
-
-// Digits only: signs, separators and blanks would pass a numeric test and then break the check digit.
-bool solo_digitos(const QString& texto) {
-    if (texto.isEmpty()) return false;
-    for (const QChar c : texto)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-    return true;
-}
 
 QString rechazar(const QString& mensaje) {
     Dialogos::instancia().mensaje(mensaje, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, kTitulo);
@@ -34,25 +27,26 @@ QString cinco_digitos(const QString& digitos) {
 QString armar_codigo_de_barras_AFIP(const QString& cuit, const QString& letra, QString& punto_de_venta, const QString& cae,
                                     const QString& vencimiento_cae, const QString& tipo) {
     const QString cuit_digitos = QString(cuit).remove(QLatin1Char('-'));
-    if (!solo_digitos(cuit_digitos))
+    // Digits only: signs, separators and blanks would pass a numeric test and then break the check digit.
+    if (!General_Functions::son_digitos(cuit_digitos))
         return rechazar(QStringLiteral("El cuit ingresado como parámetro a la funcion (") + cuit + QStringLiteral(") no es correcto."));
 
     const QString codigo = Factura_Electronica::FE_codigo_tipo_comprobante(letra, tipo);
-    if (codigo.size() != 3 || !solo_digitos(codigo))
+    if (codigo.size() != 3 || !General_Functions::son_digitos(codigo))
         return rechazar(QStringLiteral("El tipo de comprobante ingresado como parámetro a la funcion (") + letra +
                         QStringLiteral(") no es correcto o no pudo ser mapeado a un valor numerico (") + codigo +
                         QStringLiteral(") que tenga 3 caracteres numericos."));
 
-    if (!solo_digitos(punto_de_venta))
+    if (!General_Functions::son_digitos(punto_de_venta))
         return rechazar(QStringLiteral("El punto de venta ingresado como parámetro a la funcion (") + punto_de_venta +
                         QStringLiteral(") no es correcto."));
 
-    if (cae.size() != 14 || !solo_digitos(cae))
+    if (cae.size() != 14 || !General_Functions::son_digitos(cae))
         return rechazar(QStringLiteral("El tipo CAE ingresado como parámetro a la funcion (") + cae +
                         QStringLiteral(") no es correcto o no es un valor numerico de 14 digitos."));
 
     const QString vencimiento = QString(vencimiento_cae).remove(QLatin1Char('/'));
-    if (vencimiento.size() != 8 || !solo_digitos(vencimiento))
+    if (vencimiento.size() != 8 || !General_Functions::son_digitos(vencimiento))
         return rechazar(QStringLiteral("La fecha de vencimiento del CAE ingresada como parámetro a la funcion (") + vencimiento +
                         QStringLiteral(") no es correcta o no es una fecha de 8 digitos (aaaammdd)."));
 

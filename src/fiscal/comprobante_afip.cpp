@@ -9,13 +9,14 @@
 #include "core/carpetas.h"
 #include "core/decimal_exacto.h"
 #include "core/numeros.h"
+#include "core/texto.h"
 #include "fiscal/codigos_afip.h"
 #include "fiscal/configuracion_fiscal.h"
 
 namespace Factura_Electronica {
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
+using General_Functions::kCrLf;
 const QString kMonotributo = QStringLiteral("M - RESPONSABLE MONOTRIBUTO");
 
 struct IdAlicuota {

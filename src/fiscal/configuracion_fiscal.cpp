@@ -5,11 +5,12 @@
 #include <optional>
 
 #include "core/ini.h"
+#include "core/texto.h"
 
 namespace Configuracion_Fiscal {
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
+using General_Functions::kCrLf;
 
 QString numero_o_defecto(const QString& clave, const QString& defecto) {
     const QString valor = leer(clave).trimmed();

@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "core/servicios_afip.h"
 #include "core/soap.h"
+#include "core/texto.h"
 #include "fiscal/afip_login.h"
 #include "fiscal/configuracion_fiscal.h"
 #include "fiscal/firma_cms.h"
@@ -18,7 +19,7 @@ namespace {
 
 namespace CF = Configuracion_Fiscal;
 
-const QString kCrLf = QStringLiteral("\r\n");
+using General_Functions::kCrLf;
 
 // The report and the advice as they grow, and the verdict.
 struct Informe {

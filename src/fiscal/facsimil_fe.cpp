@@ -43,7 +43,7 @@ QString fecha_cae(const QString& vencimiento) {
     return fecha.isValid() ? fecha.toString(QStringLiteral("dd/MM/yyyy")) : vencimiento;
 }
 
-const QString kTituloError = QStringLiteral("Error al generar la factura");
+const QString kTituloErrorFactura = QStringLiteral("Error al generar la factura");
 
 // The six cell styles of the line table.
 const QString kEstiloCantidad = QStringLiteral("width: 79px ;height: 20px;background:#FFFFFF;color: #000000; text-align: center;");
@@ -55,7 +55,7 @@ const QString kEstiloMonoTexto = QStringLiteral(
 const QString kEstiloMonoImporte = QStringLiteral(
     "width: 109px;height: 20px;background:#FFFFFF;color: #000000; text-align: right;font-family: monospace;font-size: 15px;");
 const QString kFila = QStringLiteral("<tr style=\"height: 25px;\">");
-const QString kRaya = QStringLiteral("<hr style=\"margin-bottom:0;padding-top:0;\">");
+const QString kRayaHtml = QStringLiteral("<hr style=\"margin-bottom:0;padding-top:0;\">");
 
 void log_i(const QString& texto) { escribir_log(texto, QStringLiteral("I")); }
 
@@ -76,10 +76,10 @@ QString html(const QString& texto) { return Internet_functions::html_entities_en
 
 // "####0.00": two decimals, the regional separator, rounded to cents by the rule of money
 // totals (half away from zero).
-QString importe(double valor) { return Numeros::texto_dinero_centavos(Numeros::centavos(valor)); }
+QString importe_texto(double valor) { return Numeros::texto_dinero_centavos(Numeros::centavos(valor)); }
 
 // A whole number padded with zeros to `digitos`; a text that is not a number stays as it is.
-QString con_ceros(const QString& texto, int digitos) {
+QString con_ceros_texto(const QString& texto, int digitos) {
     const QString t = texto.trimmed();
     if (!Numeros::es_numerico(t)) return texto;
     const double valor = Numeros::redondear(Numeros::a_numero(t), 0);
@@ -112,7 +112,7 @@ const QString kMarcaOtrasValores = QStringLiteral("<!-- IVA otras tasas, importe
 
 QString bloque_iva_discriminado(bool comandera) {
     if (comandera)
-        return kRaya + QStringLiteral("<p style=\"font-family: monospace;font-size: 15px;text-align: left;margin-bottom:0;\">") +
+        return kRayaHtml + QStringLiteral("<p style=\"font-family: monospace;font-size: 15px;text-align: left;margin-bottom:0;\">") +
                QStringLiteral("SubTotal (I): %VTA_STOT1%</br>Impuesto (II): %VTA_IBR%</br>Subtotal (I+II): %VTA_STOT2%<br>"
                               "IVA 10,5%: %VTA_IVA105%</br>IVA 21,0: %VTA_IVA21%</br>") +
                kMarcaOtrasTasas + QStringLiteral("IVA Total:%VTA_IVA%</p>");
@@ -190,7 +190,6 @@ struct Reparto {
     QMap<std::int64_t, TasaFiscal> tasas;  // by the rate in hundredths of a percent
 };
 
-std::int64_t centesimas(double tasa) { return std::llround(tasa * 100); }
 
 Reparto repartir(const QList<LineaFiscal>& lineas, std::int64_t total) {
     using Numeros::Importe;
@@ -200,7 +199,7 @@ Reparto repartir(const QList<LineaFiscal>& lineas, std::int64_t total) {
     r.con_iva = Numeros::repartir_centavos(total, pesos);
     r.neto = QList<std::int64_t>(lineas.size(), 0);
     for (qsizetype i = 0; i < lineas.size(); ++i) {
-        TasaFiscal& t = r.tasas[centesimas(lineas[i].tasa)];
+        TasaFiscal& t = r.tasas[Numeros::centesimas_tasa(lineas[i].tasa)];
         t.tasa = lineas[i].tasa;
         t.importe += r.con_iva[i];
     }
@@ -209,7 +208,7 @@ Reparto repartir(const QList<LineaFiscal>& lineas, std::int64_t total) {
         QList<qsizetype> de_la_tasa;
         QList<Importe> partes;
         for (qsizetype i = 0; i < lineas.size(); ++i)
-            if (centesimas(lineas[i].tasa) == it.key()) {
+            if (Numeros::centesimas_tasa(lineas[i].tasa) == it.key()) {
                 de_la_tasa << i;
                 partes << Importe::de_centavos(r.con_iva[i]);
             }
@@ -348,7 +347,7 @@ void falta_plantilla() {
     const QString texto = QStringLiteral("Brisolvek no puede encontrar el archivo de template de factura. El archivo no se encuentra en la ruta "
                                          "esperada: ") +
                           Carpetas::carpeta_programa() + QStringLiteral(". Por favor pongase en contacto con Brisolvek para ayudarlo.");
-    Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, kTituloError);
+    Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, kTituloErrorFactura);
     escribir_log(QStringLiteral("imprimir_facsimil_FE - ") + texto, QStringLiteral("E"));
     General_Functions::icono_estado(QStringLiteral("impresora_on"));
 }
@@ -430,8 +429,8 @@ std::optional<Facsimil> armar_facsimil_FE(const ListGrid* grilla, qint32 id_fact
         {QStringLiteral("%T_FAC%"), escapar(letra)},
         {QStringLiteral("%C_FAC%"), Factura_Electronica::FE_codigo_tipo_comprobante(letra, tipo)},
         {QStringLiteral("%T_DOC%"), tipo_visible},
-        {QStringLiteral("%NRO_FACTURA%"), escapar(con_ceros(numero, 8))},
-        {QStringLiteral("%NRO_PTO_VENTA%"), escapar(con_ceros(punto_de_venta, 5))},
+        {QStringLiteral("%NRO_FACTURA%"), escapar(con_ceros_texto(numero, 8))},
+        {QStringLiteral("%NRO_PTO_VENTA%"), escapar(con_ceros_texto(punto_de_venta, 5))},
         {QStringLiteral("%DD%"), escapar(marca.mid(6, 2))},
         {QStringLiteral("%MM%"), escapar(marca.mid(4, 2))},
         {QStringLiteral("%YYYY%"), escapar(marca.mid(0, 4))},
@@ -442,10 +441,10 @@ std::optional<Facsimil> armar_facsimil_FE(const ListGrid* grilla, qint32 id_fact
         {QStringLiteral("%COMP_T_IVA%"), escapar(cliente.mid(4))},
         {QStringLiteral("%COMP_CUIT%"), escapar(campo(kCampoCuit))},
         {QStringLiteral("%VTA_COND%"), html(forma_de_pago)},
-        {QStringLiteral("%VTA_STOT1%"), importe(total_neto)},
+        {QStringLiteral("%VTA_STOT1%"), importe_texto(total_neto)},
         {QStringLiteral("%VTA_IBR%"), Numeros::texto_dinero_centavos(0)},
-        {QStringLiteral("%VTA_STOT2%"), importe(total_neto)},
-        {QStringLiteral("Total: $ %VTA_TOTAL%"), QStringLiteral("Total: ") + importe(total)},
+        {QStringLiteral("%VTA_STOT2%"), importe_texto(total_neto)},
+        {QStringLiteral("Total: $ %VTA_TOTAL%"), QStringLiteral("Total: ") + importe_texto(total)},
         {QStringLiteral("%VTA_CAE%"), escapar(cae)},
         {QStringLiteral("%VTA_CAE_CONFECHAYCUIT_ESPACIO%"), codigo_barras},
         {QStringLiteral("%VTA_CAE_FV%"), escapar(fecha_cae(vencimiento))},
@@ -515,14 +514,14 @@ std::optional<Facsimil> armar_facsimil_FE(const ListGrid* grilla, qint32 id_fact
             pagina.replace(QStringLiteral("%VTA_TOTAL%"), texto_iva);
         } else {
             pagina.replace(QStringLiteral("<!-- CAE -->"),
-                           kRaya + QStringLiteral("<p style=\"font-family: monospace;font-size: 15px;text-align: left;text-decoration:bold;"
+                           kRayaHtml + QStringLiteral("<p style=\"font-family: monospace;font-size: 15px;text-align: left;text-decoration:bold;"
                                                   "margin-bottom:0;\">R&eacute;gimen de Transparencia Fiscal al Consumidor (Ley 27.743)<br>"
                                                   "&nbsp;&nbsp;&nbsp;IVA Contenido: ") +
                                texto_iva + QStringLiteral("<!-- CAE -->"));
         }
     }
     pagina.replace(QStringLiteral("%FORMA_DE_PAGO%"), html(forma_de_pago));
-    pagina.replace(QStringLiteral("%VTA_TOTAL%"), importe(total));
+    pagina.replace(QStringLiteral("%VTA_TOTAL%"), importe_texto(total));
     pagina.replace(QStringLiteral("%TABLA_ARTICULOS%"), c.tabla);
 
     pagina.replace(QStringLiteral("Administración Federal"), QStringLiteral("Agencia"));
@@ -534,7 +533,7 @@ std::optional<Facsimil> armar_facsimil_FE(const ListGrid* grilla, qint32 id_fact
     Facsimil facsimil;
     facsimil.pagina = pagina;
     facsimil.ruta = Carpetas::carpeta_programa() + QStringLiteral("/Facturas/Factura_Electronica_") + QString::number(id_factura) +
-                    QLatin1Char('_') + con_ceros(numero, 7) + QLatin1Char('_') + nombre_archivo_facsimil(razon_social) + QStringLiteral(".html");
+                    QLatin1Char('_') + con_ceros_texto(numero, 7) + QLatin1Char('_') + nombre_archivo_facsimil(razon_social) + QStringLiteral(".html");
     facsimil.codigo_barras = codigo_barras;
     facsimil.qr_base64 = base64;
     facsimil.lineas = c.tabla;

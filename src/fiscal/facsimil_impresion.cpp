@@ -25,15 +25,10 @@
 #include <zint.h>
 
 #include "core/escritura_archivos.h"
+#include "core/texto.h"
 
 namespace Impresora_Fiscal {
 namespace {
-
-bool solo_digitos(const QString& texto) {
-    for (const QChar c : texto)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-    return !texto.isEmpty();
-}
 
 QString etiqueta_imagen(const QString& nombre, int ancho, int alto) {
     return QStringLiteral("<img src=\"") + nombre + QStringLiteral("\" width=\"") + QString::number(ancho) + QStringLiteral("\" height=\"") +
@@ -114,7 +109,7 @@ void reunir_tablas(const QAbstractTextDocumentLayout& diseno, const QTextFrame& 
 }  // namespace
 
 QImage imagen_codigo_barras(const QString& digitos) {
-    if (!solo_digitos(digitos) || digitos.size() % 2 != 0) return QImage();
+    if (!General_Functions::son_digitos(digitos) || digitos.size() % 2 != 0) return QImage();
     zint_symbol* simbolo = ZBarcode_Create();
     if (!simbolo) return QImage();
     simbolo->symbology = BARCODE_C25INTER;

@@ -26,6 +26,7 @@
 #include "core/indicadores.h"
 #include "core/log.h"
 #include "core/numeros.h"
+#include "core/texto.h"
 #include "fiscal/configuracion_fiscal.h"
 #include "fiscal/dispositivos_fiscales.h"
 #include "fiscal/impresora_fiscal.h"
@@ -44,7 +45,7 @@ namespace {
 
 frmConfImpresora* g_instancia = nullptr;
 
-const QString kCrLf = QStringLiteral("\r\n");
+using General_Functions::kCrLf;
 const int kAltoFrames = 150;
 // Wide enough for the VAT conditions and the final message to read whole on a 1024-pixel screen.
 const int kAncho = 760;

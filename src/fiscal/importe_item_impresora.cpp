@@ -13,15 +13,13 @@ namespace {
 using Numeros::Decimal;
 using Numeros::Importe;
 
-std::int64_t centesimas(double tasa) { return std::llround(tasa * 100); }
-
 // The price over 1 + rate in units of 10^-decimales, half away from zero.
 std::optional<std::int64_t> neto(const QString& precio, double tasa, int decimales) {
     const std::optional<Importe> p = Importe::leer(precio);
     if (!p) return std::nullopt;
     std::int64_t escala = 1;
     for (int i = 2; i < decimales; ++i) escala *= 10;
-    return p->por_fraccion(10000 * escala, 10000 + centesimas(tasa)).centavos();
+    return p->por_fraccion(10000 * escala, 10000 + Numeros::centesimas_tasa(tasa)).centavos();
 }
 
 // A quantity with at most `decimales` decimals, in ten-thousandths.
@@ -40,7 +38,7 @@ std::int64_t importe(std::int64_t q, std::int64_t precio, int decimales, double 
     return Importe::de_centavos(precio)
         .por_fraccion(1, centesimos)
         .por_fraccion(q, Decimal::kEscala)
-        .por_fraccion(10000 + centesimas(tasa_agregada), 10000)
+        .por_fraccion(10000 + Numeros::centesimas_tasa(tasa_agregada), 10000)
         .centavos();
 }
 
@@ -56,7 +54,7 @@ QString neto_biblioteca(const QString& precio, double tasa_iva) {
 }
 
 std::optional<qint32> id_tasa_biblioteca(double tasa_iva) {
-    const std::int64_t c = centesimas(tasa_iva);
+    const std::int64_t c = Numeros::centesimas_tasa(tasa_iva);
     if (c == 2100) return 5;
     if (c == 1050) return 4;
     return std::nullopt;

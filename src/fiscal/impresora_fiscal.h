@@ -8,6 +8,9 @@
 
 namespace Impresora_Fiscal {
 
+// The modifier identifier sent to the Epson library with every item and payment.
+inline constexpr qint32 kIdModificador = 200;
+
 // Prepares the configured device for a receipt: true unless the error frame ran. The
 // TM-U220AFII, which prints no tickets from the program, refuses the sale here with a
 // message that says so (false, nothing sent).

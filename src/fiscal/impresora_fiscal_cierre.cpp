@@ -18,9 +18,8 @@
 namespace Impresora_Fiscal {
 namespace {
 
-constexpr qint32 kIdModificador = 200;
 constexpr qint32 kLargoBuffer = 200;
-const QString kRaya = QString(36, QLatin1Char('-'));
+const QString kRayaTicket = QString(36, QLatin1Char('-'));
 
 QString texto_punto(double valor) { return General_Functions::punto_decimal(Numeros::texto_numero(valor)); }
 
@@ -142,11 +141,11 @@ bool IF_Close(const QString& letra_comprobante, const QString& total_mostrado, c
             leer_tipo(b, codigo);
             log_I(QStringLiteral("Establece una cola de factura con el numero 147 de area de defensa al consumidor."));
             if (letra_comprobante != QLatin1String("A")) {
-                const QStringList lineas = {kRaya,
+                const QStringList lineas = {kRayaTicket,
                                             QStringLiteral("Regimen de Transparencia Fiscal al"),
                                             QStringLiteral("Consumidor (Ley 27.743)"),
                                             QStringLiteral("IVA Contenido:") + con_ceros(e.FE_importe_IVA, 1, 2),
-                                            kRaya,
+                                            kRayaTicket,
                                             QStringLiteral("147 TELEFONO GRATUITO CABA"),
                                             QStringLiteral("AREA DE DEFENSA Y PROT AL CONSUMIDOR")};
                 for (int i = 0; i < lineas.size(); ++i) capturar([&] { b.EstablecerCola(i + 1, ansi(lineas[i])); });

@@ -20,8 +20,6 @@
 namespace Impresora_Fiscal {
 namespace {
 
-constexpr qint32 kIdModificador = 200;
-
 QString descripcion_control(const QString& descripcion, int largo) {
     const QString d = descripcion.isEmpty() ? QStringLiteral(" ") : descripcion;
     return General_Functions::texto_impresora_fiscal(d.left(largo), largo);

@@ -7,11 +7,12 @@
 #include "core/errores.h"
 #include "core/log.h"
 #include "core/servicios_afip.h"
+#include "core/texto.h"
 
 namespace General_Functions {
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
+using General_Functions::kCrLf;
 
 struct Linea {
     int blancos;

@@ -17,12 +17,13 @@
 #include "core/ini.h"
 #include "core/numeros.h"
 #include "core/regional.h"
+#include "core/texto.h"
 #include "grid/listgrid.h"
 #include "grid/listgrid_formato.h"
 
 namespace {
 
-const QString kFinLinea = QStringLiteral("\r\n");
+using General_Functions::kCrLf;
 
 void vista_previa(QTextDocument& pagina, int PreviewType) {
     if (PreviewType == 0) {
@@ -173,32 +174,32 @@ QString clsGridPrint::BuildReportHead(const QString& comment) const {
     if (comment.isEmpty()) return cabeza + QStringLiteral("<br><br><br>");
     // Each line of the comment is a paragraph (lines typed here end in LF alone).
     QString parrafos = comment;
-    parrafos.replace(kFinLinea, QStringLiteral("</p><p>"));
+    parrafos.replace(kCrLf, QStringLiteral("</p><p>"));
     parrafos.replace(QLatin1Char('\n'), QStringLiteral("</p><p>"));
     return cabeza + QStringLiteral("<br><br><br><p>") + parrafos + QStringLiteral("</p><br><br>");
 }
 
 void clsGridPrint::WriteReportFile(const QString& comment) {
-    QString pagina = QStringLiteral("<html><head>") + kFinLinea;
-    pagina += QStringLiteral("<title>") + m_DocTitle + QStringLiteral("</title>") + kFinLinea;
+    QString pagina = QStringLiteral("<html><head>") + kCrLf;
+    pagina += QStringLiteral("<title>") + m_DocTitle + QStringLiteral("</title>") + kCrLf;
     pagina += BuildReportHead(comment);
-    pagina += QStringLiteral("<table border=\"1\" cellpadding=\"0\" cellspacing=\"0\">") + kFinLinea;
-    pagina += QStringLiteral("<tr>") + kFinLinea;
+    pagina += QStringLiteral("<table border=\"1\" cellpadding=\"0\" cellspacing=\"0\">") + kCrLf;
+    pagina += QStringLiteral("<tr>") + kCrLf;
     for (int k = 0; k < m_Headers.size(); ++k)
         if (PosicionImpresa(k))
             pagina += QStringLiteral("   <td align=\"center\" bgcolor=\"#2989A2\"><b>&nbsp;&nbsp;") + m_Headers[k] +
-                      QStringLiteral("&nbsp;&nbsp;</b></td>") + kFinLinea;
-    pagina += QStringLiteral("</tr>") + kFinLinea;
+                      QStringLiteral("&nbsp;&nbsp;</b></td>") + kCrLf;
+    pagina += QStringLiteral("</tr>") + kCrLf;
     for (int r = 0; r < m_Filas; ++r) {
-        pagina += QStringLiteral("<tr>") + kFinLinea;
+        pagina += QStringLiteral("<tr>") + kCrLf;
         for (std::size_t k = 0; k < m_Cells.size(); ++k)
             if (PosicionImpresa(static_cast<int>(k)))
                 // Printed as the grid shows it, by the column's format (money with its cents); the
                 // CSV export keeps the cell texts.
                 pagina += QStringLiteral("   <td align=\"left\" bgcolor=\"#999999\">&nbsp;&nbsp;") +
                           ListGridFormato::formatear(m_Cells[k][r], m_Formatos.value(static_cast<qsizetype>(k))) +
-                          QStringLiteral("&nbsp;&nbsp;</td>") + kFinLinea;
-        pagina += QStringLiteral("</tr>") + kFinLinea;
+                          QStringLiteral("&nbsp;&nbsp;</td>") + kCrLf;
+        pagina += QStringLiteral("</tr>") + kCrLf;
     }
     pagina += QStringLiteral("</table><br><table>") + BuildReportTail() + QStringLiteral("</table></head></html>");
     escribir_texto(m_ReportFile, pagina);
@@ -220,11 +221,11 @@ void clsGridPrint::ListGridExportToCSV(ListGrid& ListGrid1, const QString& fileP
                                        bool exportColHeaders, bool VisibleColumnsOnly) {
     CopyGridData(ListGrid1, VisibleColumnsOnly);
     QString texto;
-    if (!strHeader.isEmpty()) texto += entre_comillas(strHeader) + kFinLinea;
+    if (!strHeader.isEmpty()) texto += entre_comillas(strHeader) + kCrLf;
     auto linea = [](const QStringList& valores) {
         QStringList citados;
         for (const QString& v : valores) citados << entre_comillas(v);
-        return citados.join(QLatin1Char(',')) + kFinLinea;
+        return citados.join(QLatin1Char(',')) + kCrLf;
     };
     if (exportColHeaders) texto += linea(m_Headers);
     for (int r = 0; r < m_Filas; ++r) {

@@ -1,5 +1,6 @@
 // ListGrid: the comma-separated export of the grid's content and the saved column order
 // and widths (per-user settings store, one section per grid).
+#include "core/texto.h"
 #include "grid/listgrid_csv.h"
 
 #include <QDir>
@@ -19,7 +20,7 @@ using namespace ListGridCodigos;
 
 namespace {
 
-const QString kFinLinea = QStringLiteral("\r\n");
+using General_Functions::kCrLf;
 
 QString& carpeta_pruebas() {
     static QString carpeta;
@@ -110,13 +111,13 @@ void ListGrid::ExportGrid(const QString& strGridName, bool vbVisibleColsOnly, bo
     ArchivoExportacion archivo(ruta);
     try {
         archivo.abrir();
-        if (!m_Caption.isEmpty()) archivo.escribir(m_Caption + kFinLinea);
+        if (!m_Caption.isEmpty()) archivo.escribir(m_Caption + kCrLf);
 
         QString linea;
         for (const int col : m_ColOrder)
             if (exportada(col))
                 linea += QLatin1Char(',') + QString(m_ColumnTable[static_cast<std::size_t>(col)].Caption).replace(QLatin1Char(','), QLatin1Char(' '));
-        archivo.escribir(linea + kFinLinea);
+        archivo.escribir(linea + kCrLf);
 
         for (int i = 0; i <= LastRow(); ++i) {
             const RowInfo& fila = FilaEn(i);
@@ -135,7 +136,7 @@ void ListGrid::ExportGrid(const QString& strGridName, bool vbVisibleColsOnly, bo
                     }
                 }
             }
-            archivo.escribir(linea + kFinLinea);
+            archivo.escribir(linea + kCrLf);
         }
 
         if (m_TotalsLineShow) {
@@ -156,13 +157,13 @@ void ListGrid::ExportGrid(const QString& strGridName, bool vbVisibleColsOnly, bo
         archivo.cerrar();
     } catch (const ErrorBrisolvek& error) {
         archivo.cerrar();
-        dialogos.mensaje(QStringLiteral("Error# ") + QString::number(error.numero()) + kFinLinea + error.descripcion(),
+        dialogos.mensaje(QStringLiteral("Error# ") + QString::number(error.numero()) + kCrLf + error.descripcion(),
                          Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("ListGrid.Export"));
         return;
     }
 
     const auto respuesta = dialogos.mensaje(QStringLiteral("File ") + nombre + QStringLiteral(" was saved to your desktop.") +
-                                                kFinLinea + QStringLiteral("Do you want to open it?"),
+                                                kCrLf + QStringLiteral("Do you want to open it?"),
                                             Dialogos::Botones::SiNo, Dialogos::Icono::Pregunta);
     if (respuesta == Dialogos::Respuesta::Si) ListGridCsv::OpenWithShell(ruta);
 }

@@ -18,7 +18,7 @@ namespace Facturacion {
 using namespace En_Vuelo;
 namespace {
 
-const QString kOrigen = QStringLiteral("Ventas pendientes");
+const QString kOrigenPendientes = QStringLiteral("Ventas pendientes");
 const QString kExtension = QStringLiteral(".venta");
 constexpr int kVersion = 1;
 // Optional keys of a file written before its ticket was printed (older files have neither).
@@ -50,7 +50,7 @@ QString nombre_nuevo() {
 
 ErrorVenta no_es_venta(const QString& ruta, const QString& motivo) {
     return ErrorVenta(ErrorBrisolvek::kArchivo,
-                      QStringLiteral("El archivo de venta pendiente ") + ruta + QStringLiteral(" no se puede leer: ") + motivo, kOrigen);
+                      QStringLiteral("El archivo de venta pendiente ") + ruta + QStringLiteral(" no se puede leer: ") + motivo, kOrigenPendientes);
 }
 
 QJsonObject objeto_comprobante(const ComprobanteSolicitado& c) {
@@ -97,7 +97,7 @@ void escribir_en(const QString& ruta, const QJsonObject& objeto) {
         throw ErrorVenta(ErrorBrisolvek::kArchivo,
                          QStringLiteral("No se pudo escribir el archivo de venta pendiente ") + ruta + QStringLiteral(": ") +
                              Escritura_Archivos::causa(error),
-                         kOrigen);
+                         kOrigenPendientes);
 }
 
 QJsonObject objeto_venta(const VentaArmada& venta) {

@@ -23,9 +23,8 @@ namespace Facturacion {
 
 namespace {
 
-const QString kInterna = QStringLiteral("Internal");
 
-QString texto(const DB_Functions::Filas& filas, int columna, int fila) {
+QString texto_celda(const DB_Functions::Filas& filas, int columna, int fila) {
     return DB_Functions::texto_o_vacio(filas.valor(columna, fila));
 }
 
@@ -137,7 +136,7 @@ struct FilaCliente {
     bool buscable = true;     // false when the joined text is missing (like() gives Null)
 };
 
-QString huella(const QString& ruta) { return ruta + QLatin1Char('|') + General_Functions::tamanio_y_hora(ruta); }
+QString huella_archivo(const QString& ruta) { return ruta + QLatin1Char('|') + General_Functions::tamanio_y_hora(ruta); }
 
 // The customer database kept open between keys while its file stays the same (its path,
 // size and time; any change written moves them), with the client rows read once and read
@@ -149,13 +148,13 @@ public:
 
     // Opens the connection again when the file changed. Throws.
     void abrir() {
-        const QString actual = huella(DB_Functions::cadena_conexion_clientes());
+        const QString actual = huella_archivo(DB_Functions::cadena_conexion_clientes());
         if (conexion.abierta() && huella_ == actual) return;
         conexion.cerrar();
         filas_.clear();
         leidas_ = false;
         huella_.clear();
-        conexion.abrir_propia(kInterna);
+        conexion.abrir_propia(DB_Functions::kSelectorClientes);
         huella_ = actual;
     }
 
@@ -273,11 +272,11 @@ QString ultima_forma_de_pago(const QString& cuit) {
     return DB_Functions::obtener_valor(
         QStringLiteral("SELECT Forma_de_pago FROM Brisolvek_facturas WHERE cuit = ? AND ID = "
                        "(SELECT max(ID) FROM Brisolvek_facturas WHERE cuit = ?)"),
-        kInterna, {cuit, cuit});
+        DB_Functions::kSelectorClientes, {cuit, cuit});
 }
 
 QString nombre_con_documento(const QString& cuit) {
-    return DB_Functions::obtener_valor(QStringLiteral("SELECT nombre FROM Brisolvek_clientes WHERE cuit = ?"), kInterna, {cuit});
+    return DB_Functions::obtener_valor(QStringLiteral("SELECT nombre FROM Brisolvek_clientes WHERE cuit = ?"), DB_Functions::kSelectorClientes, {cuit});
 }
 
 QString motivo_rechazo_cliente(const QString& condicion, const QString& nombre, const QString& cuit,
@@ -308,7 +307,7 @@ bool salvar_cliente(const ClienteVenta& c, int posicion_iva, unsigned sin_cargar
             return false;
         }
     try {
-        DB_Functions::Transaccion cambio(kInterna);
+        DB_Functions::Transaccion cambio(DB_Functions::kSelectorClientes);
         const DB_Functions::Parametros clave = {c.nombre, c.cuit};
         const QList<QVariantList> previas = cambio.filas(
             QStringLiteral("SELECT BORRABLE, DIRECCION, PROVINCIA, DESCUENTO, TIPO, EMAIL, TELEFONO FROM Brisolvek_clientes "
@@ -348,21 +347,21 @@ std::optional<ClienteVenta> cliente_registrado(const QString& nombre, const QStr
         QStringLiteral("SELECT ") + kColumnasBuscadas +
             QStringLiteral(" FROM Brisolvek_clientes WHERE nombre = ? AND ifnull(CUIT, '') = ? AND TIPO_RECORD = 'Cliente' "
                            "ORDER BY rowid LIMIT 1"),
-        kInterna, {nombre, cuit});
+        DB_Functions::kSelectorClientes, {nombre, cuit});
     if (!filas.es_tabla() || filas.cantidad_filas() == 0) return std::nullopt;
-    return ClienteVenta{texto(filas, 0, 0), texto(filas, 1, 0), texto(filas, 2, 0), texto(filas, 3, 0), texto(filas, 4, 0),
-                        texto(filas, 5, 0), texto(filas, 6, 0), texto(filas, 7, 0), texto(filas, 8, 0)};
+    return ClienteVenta{texto_celda(filas, 0, 0), texto_celda(filas, 1, 0), texto_celda(filas, 2, 0), texto_celda(filas, 3, 0), texto_celda(filas, 4, 0),
+                        texto_celda(filas, 5, 0), texto_celda(filas, 6, 0), texto_celda(filas, 7, 0), texto_celda(filas, 8, 0)};
 }
 
 std::optional<CabeceraGuardada> leer_cabecera_guardada(const QString& referencia) {
     const DB_Functions::Filas filas = DB_Functions::obtener_filas(
         QStringLiteral("SELECT cliente, cuit, razon_social, domicilio, Descuento_habitual, Provincia, Notas, TIPO_DOC, "
                        "forma_de_pago, FDP_CC, Recargo FROM Brisolvek_Facturas WHERE nro_referencia = ? ORDER BY ID LIMIT 1"),
-        kInterna, {referencia});
+        DB_Functions::kSelectorClientes, {referencia});
     if (!filas.es_tabla() || filas.cantidad_filas() == 0) return std::nullopt;
-    return CabeceraGuardada{texto(filas, 0, 0), texto(filas, 1, 0), texto(filas, 2, 0), texto(filas, 3, 0), texto(filas, 4, 0),
-                            texto(filas, 5, 0), texto(filas, 6, 0), texto(filas, 7, 0), texto(filas, 8, 0),
-                            texto(filas, 9, 0), texto(filas, 10, 0)};
+    return CabeceraGuardada{texto_celda(filas, 0, 0), texto_celda(filas, 1, 0), texto_celda(filas, 2, 0), texto_celda(filas, 3, 0), texto_celda(filas, 4, 0),
+                            texto_celda(filas, 5, 0), texto_celda(filas, 6, 0), texto_celda(filas, 7, 0), texto_celda(filas, 8, 0),
+                            texto_celda(filas, 9, 0), texto_celda(filas, 10, 0)};
 }
 
 }  // namespace Facturacion

@@ -6,13 +6,14 @@
 #include "core/log.h"
 #include "core/servicios_afip.h"
 #include "core/soap.h"
+#include "core/texto.h"
 #include "invoicing/servicios_fiscales.h"
 
 namespace Facturacion {
 namespace {
 
 const QString kNoDisponible = QStringLiteral("N/A");
-const QString kCrLf = QStringLiteral("\r\n");
+using General_Functions::kCrLf;
 
 QString tag(const QString& nombre, const QString& texto) { return Internet_functions::leer_tag_xml(nombre, texto); }
 

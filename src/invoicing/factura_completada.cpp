@@ -8,13 +8,10 @@
 #include "core/numeros.h"
 #include "core/servicios_afip.h"
 #include "core/subidas.h"
+#include "invoicing/log_facturacion.h"
 #include "invoicing/servicios_fiscales.h"
 
 namespace Facturacion {
-
-namespace {
-void log(const QString& mensaje, const char* tipo = "I") { General_Functions::escribir_log(mensaje, QString::fromLatin1(tipo)); }
-}  // namespace
 
 QString texto_qr_factura(const QString& cae) {
     const Servicios_Fiscales& s = servicios_fiscales();

@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "core/numeros.h"
 #include "grid/listgrid.h"
+#include "invoicing/log_facturacion.h"
 #include "invoicing/servicios_fiscales.h"
 #include "invoicing/importes_venta.h"
 #include "invoicing/letra_totales.h"
@@ -13,10 +14,6 @@
 namespace Facturacion {
 namespace {
 
-void log(const QString& mensaje, const char* tipo = "I") {
-    General_Functions::escribir_log(mensaje, QString::fromLatin1(tipo));
-}
-
 const QString kConsumidorFinalFiscal = QStringLiteral("F - CONSUMIDOR FINAL");
 
 bool vacio_o_cero(const QString& texto) {
@@ -24,7 +21,7 @@ bool vacio_o_cero(const QString& texto) {
     return t.isEmpty() || t == QLatin1String("0");
 }
 
-QString texto(double valor) { return Numeros::texto_numero(valor); }
+QString texto_de(double valor) { return Numeros::texto_numero(valor); }
 
 }  // namespace
 
@@ -236,8 +233,8 @@ VentaCalculada calcular_venta(const Venta& v, const QList<LineaVenta>& lineas) {
     const double factor = v.recargo * v.descuento;
     double costo = 0;
     for (const LineaVenta& l : lineas) costo += Numeros::a_numero_o_cero(l.costo);
-    log(QStringLiteral("El valor de la variable tot_iva es: '") + texto(r.iva_contenido) + QStringLiteral("' como string y '") +
-        texto(r.iva_contenido) + QStringLiteral("' como valor numerico"));
+    log(QStringLiteral("El valor de la variable tot_iva es: '") + texto_de(r.iva_contenido) + QStringLiteral("' como string y '") +
+        texto_de(r.iva_contenido) + QStringLiteral("' como valor numerico"));
     log(QStringLiteral("El total es : '") + Numeros::texto_centavos(total) + QStringLiteral("' como string y '") +
         Numeros::texto_centavos(total < 0 ? -iva.neto : iva.neto) + QStringLiteral("' como valor numerico"));
 
@@ -253,7 +250,7 @@ VentaCalculada calcular_venta(const Venta& v, const QList<LineaVenta>& lineas) {
     c.Provincia = v.provincia;
     // Stored as the plain number text of its cents ("1045", "109,99", "-1210").
     c.Total_facturado = c.Total = Numeros::texto_centavos(total);
-    c.Descuentos = texto(costo);
+    c.Descuentos = texto_de(costo);
     c.Iva = v.iva_ajuste;
     c.Descuento_habitual = v.descuento_habitual;
     c.total_neto = Numeros::texto_centavos(total < 0 ? -iva.neto : iva.neto);
@@ -268,7 +265,7 @@ VentaCalculada calcular_venta(const Venta& v, const QList<LineaVenta>& lineas) {
     c.NOTAS = v.notas;
     c.FDP_CC = v.fdp_cc;
     // The surcharge the prices carry, so that a reload takes out exactly that.
-    c.Recargo = texto((v.recargo - 1) * 100);
+    c.Recargo = texto_de((v.recargo - 1) * 100);
     c.Simulado = v.simulado ? QStringLiteral("1") : QStringLiteral("0");
     c.Sin_detalle = v.sin_detalle ? QStringLiteral("1") : QStringLiteral("0");
 
@@ -291,16 +288,16 @@ VentaCalculada calcular_venta(const Venta& v, const QList<LineaVenta>& lineas) {
         }
         if (vacio_o_cero(i.Descripcion)) i.Descripcion = QStringLiteral("Art. S/D");
         const double tasa = Numeros::a_numero_o_cero(l.iva);
-        i.venta_siva = texto(Numeros::a_numero_o_cero(l.precio) * factor / (1 + tasa / 100));
+        i.venta_siva = texto_de(Numeros::a_numero_o_cero(l.precio) * factor / (1 + tasa / 100));
         i.cantidad = l.cantidad;
         i.iva = l.iva;
         // Unrounded, as a reload divides it back into the cart's own price; the items add up
         // to the header's total once rounded.
         const double final_ = Numeros::a_numero_o_cero(l.importe) * factor;
-        i.Precio_final = texto(v.credito ? -final_ : final_);
+        i.Precio_final = texto_de(v.credito ? -final_ : final_);
         i.descripcion_nueva = l.articulo;
-        i.ganancia = texto(Tab_Listas::calcular_porcentaje_compuesto(l.ganancia, QStringLiteral("ganancia")));
-        i.descuento = texto(Tab_Listas::calcular_porcentaje_compuesto(l.descuento, QStringLiteral("descuento")));
+        i.ganancia = texto_de(Tab_Listas::calcular_porcentaje_compuesto(l.ganancia, QStringLiteral("ganancia")));
+        i.descuento = texto_de(Tab_Listas::calcular_porcentaje_compuesto(l.descuento, QStringLiteral("descuento")));
         i.Unidades_por_precio = l.unidades_por_precio.trimmed().isEmpty() ? QStringLiteral("1") : l.unidades_por_precio;
         r.items << i;
     }

@@ -30,6 +30,7 @@
 #include "invoicing/controles_twips.h"
 #include "invoicing/disposicion_facturar.h"
 #include "invoicing/letra_totales.h"
+#include "invoicing/log_facturacion.h"
 #include "invoicing/total_venta.h"
 #include "invoicing/venta_guardada.h"
 #include "platform/comprobacion_salida.h"
@@ -39,10 +40,6 @@
 using namespace Facturacion;
 
 namespace {
-
-void log(const QString& mensaje, const char* tipo = "I") {
-    General_Functions::escribir_log(mensaje, QString::fromLatin1(tipo));
-}
 
 QLabel* rotulo(QWidget* padre, const QString& texto, int x, int y, int ancho, int alto = 255) {
     auto* l = new QLabel(texto, padre);

@@ -14,18 +14,11 @@
 #include "grid/listgrid.h"
 #include "invoicing/clientes_venta.h"
 #include "invoicing/frmfacturar.h"
+#include "invoicing/log_facturacion.h"
 #include "invoicing/total_venta.h"
 #include "platform/dialogos.h"
 
 using namespace Facturacion;
-
-namespace {
-
-void log(const QString& mensaje, const char* tipo = "I") {
-    General_Functions::escribir_log(mensaje, QString::fromLatin1(tipo));
-}
-
-}  // namespace
 
 bool frmFacturar::eventFilter(QObject* objeto, QEvent* evento) {
     if (objeto == Text_buscar_ && evento->type() == QEvent::KeyPress) {

@@ -16,14 +16,13 @@
 #include "core/log.h"
 #include "core/simbolo_qr.h"
 #include "invoicing/factura_completada.h"
+#include "invoicing/log_facturacion.h"
 #include "platform/comprobacion_salida.h"
 #include "platform/dialogos.h"
 
 using namespace Facturacion;
 
 namespace {
-
-void log(const QString& mensaje) { General_Functions::escribir_log(mensaje, QStringLiteral("I")); }
 
 constexpr int kAncho = 9060;
 constexpr int kAlto = 5355;

@@ -25,6 +25,7 @@
 #include "invoicing/frmfacturar.h"
 #include "invoicing/frmfacturar_completado.h"
 #include "invoicing/letra_totales.h"
+#include "invoicing/log_facturacion.h"
 #include "invoicing/mensajes_retenidos.h"
 #include "invoicing/servicios_fiscales.h"
 #include "invoicing/total_venta.h"
@@ -36,13 +37,9 @@ using namespace Facturacion;
 
 namespace {
 
-void log(const QString& mensaje, const char* tipo = "I") {
-    General_Functions::escribir_log(mensaje, QString::fromLatin1(tipo));
-}
-
 QString booleano(bool valor) { return valor ? QStringLiteral("True") : QStringLiteral("False"); }
 
-void informar(const QString& titulo, const QString& texto, Dialogos::Icono icono = Dialogos::Icono::Informacion) {
+void informar_venta(const QString& titulo, const QString& texto, Dialogos::Icono icono = Dialogos::Icono::Informacion) {
     Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, icono, titulo);
 }
 
@@ -117,7 +114,7 @@ void frmFacturar::Command_imprimir_Click() {
     const bool efectivo = fp == kEfectivo || Check_CC_->isChecked();
     const QString faltan = datos_faltantes(Text_rz_->text(), Text_cuit_->text(), Text_dom_->text());
     const auto rechazar = [&](const QString& texto) {
-        informar(kTituloFaltanDatos, texto + faltan + QStringLiteral("."), Dialogos::Icono::Exclamacion);
+        informar_venta(kTituloFaltanDatos, texto + faltan + QStringLiteral("."), Dialogos::Icono::Exclamacion);
         log(QStringLiteral("Se intento guardar una factura a consumidor final de importe mayor al permitido sin cargar los datos "
                            "del consumidor final."));
         Command_imprimir_->setEnabled(true);
@@ -155,7 +152,7 @@ void frmFacturar::Command_nota_credito_Click() {
     // the client it would credit nobody.
     if (const QString faltan = datos_faltantes(Text_rz_->text().trimmed(), Text_cuit_->text().trimmed(), QStringLiteral("-"));
         !faltan.isEmpty()) {
-        informar(kTituloCredito,
+        informar_venta(kTituloCredito,
                  QStringLiteral("Un crédito se registra en la cuenta corriente de un cliente: elija el cliente en la búsqueda o "
                                 "escriba su nombre y su número de documento. Falta llenar los datos de:") +
                      faltan + QStringLiteral("."),
@@ -216,7 +213,7 @@ void frmFacturar::imprimir_y_guardar(bool guardar, bool imprimir, bool nota_cred
     };
     ListGrid* grilla = grilla_carrito();
     if (!grilla) {
-        informar(QStringLiteral("Brisolvek"),
+        informar_venta(QStringLiteral("Brisolvek"),
                  QStringLiteral("No hay un carrito para facturar. Abra la facturación desde el botón 'Emitir comprobante' de un "
                                 "carrito."),
                  Dialogos::Icono::Critico);
@@ -252,7 +249,7 @@ void frmFacturar::imprimir_y_guardar(bool guardar, bool imprimir, bool nota_cred
             const VentaCalculada c = calcular_venta(v, lineas);
             verificar_venta(c.cabecera, c.items);
         } catch (const ErrorVenta& e) {
-            informar(QStringLiteral("Error"), e.descripcion(), Dialogos::Icono::Critico);
+            informar_venta(QStringLiteral("Error"), e.descripcion(), Dialogos::Icono::Critico);
             fallar();
             return;
         }
@@ -271,13 +268,13 @@ void frmFacturar::imprimir_y_guardar(bool guardar, bool imprimir, bool nota_cred
         im.descuento = descuento;
         // What the tax authority would refuse stops the sale here: nothing sent, nothing stored.
         if (const QString motivo = revisar_comprobante_electronico(im, lineas); !motivo.isEmpty()) {
-            informar(QStringLiteral("Error en los datos de la facturación"), motivo, Dialogos::Icono::Critico);
+            informar_venta(QStringLiteral("Error en los datos de la facturación"), motivo, Dialogos::Icono::Critico);
             fallar();
             return;
         }
         // A ticket that would not total the sale's figure is not printed at all.
         if (const QString motivo = preparar_items(im, lineas); !motivo.isEmpty()) {
-            informar(QStringLiteral("El ticket no se puede imprimir"), motivo, Dialogos::Icono::Critico);
+            informar_venta(QStringLiteral("El ticket no se puede imprimir"), motivo, Dialogos::Icono::Critico);
             fallar();
             return;
         }
@@ -381,7 +378,7 @@ bool frmFacturar::guardar_y_terminar(const std::function<ResultadoImpresion()>& 
     // way it would be stored twice once the device answers.
     if (!imprimir && grilla) {
         if (const QString pendiente = referencia_pendiente_del_carrito(*grilla); !pendiente.isEmpty()) {
-            informar(QStringLiteral("Guardar venta"),
+            informar_venta(QStringLiteral("Guardar venta"),
                      QStringLiteral("Este carrito es la venta ") + pendiente +
                          QStringLiteral(", cuyo comprobante se pidió y todavía no se sabe si se emitió. No se guardó de otra forma: se "
                                         "guardaría dos veces. Para saberlo, tilde \"Imprimir factura\" y presione el botón otra vez: se "
@@ -449,7 +446,7 @@ bool frmFacturar::guardar_y_terminar(const std::function<ResultadoImpresion()>& 
             const QStringList iguales = tipo == QLatin1String("Factura a emitir") ? solicitudes_iguales_sin_decidir(venta) : QStringList();
             if (!iguales.isEmpty() && iguales != iguales_avisados_) {
                 iguales_avisados_ = iguales;
-                informar(QStringLiteral("Guardar venta"),
+                informar_venta(QStringLiteral("Guardar venta"),
                          QStringLiteral("No se guardó: este carrito tiene los mismos artículos y total que una venta cuyo comprobante se "
                                         "pidió y todavía no se sabe si se emitió:\n- ") +
                              iguales.join(QStringLiteral("\n- ")) +
@@ -481,7 +478,7 @@ bool frmFacturar::guardar_y_terminar(const std::function<ResultadoImpresion()>& 
             throw;
         }
         if (!emitido) {
-            informar(QStringLiteral("Error al guardar la venta"),
+            informar_venta(QStringLiteral("Error al guardar la venta"),
                      General_Functions::unir_oraciones(QStringLiteral("No se pudo guardar la venta: ") + motivo,
                                                        QStringLiteral("No se guardó nada; el carrito queda como estaba.")),
                      Dialogos::Icono::Critico);
@@ -494,7 +491,7 @@ bool frmFacturar::guardar_y_terminar(const std::function<ResultadoImpresion()>& 
         const QString documento = !impreso.cae.isEmpty() ? QStringLiteral("el CAE ") + impreso.cae
                                   : ticket.isEmpty()     ? QStringLiteral("el ticket")
                                                          : QStringLiteral("el ticket número ") + ticket;
-        informar(QStringLiteral("Error al guardar la venta"),
+        informar_venta(QStringLiteral("Error al guardar la venta"),
                  General_Functions::unir_oraciones(QStringLiteral("Se emitió ") + documento + QStringLiteral(" pero no se pudo guardar la venta: ") + motivo,
                                                    QStringLiteral("La venta queda pendiente y se guardará al volver a facturar.")),
                  Dialogos::Icono::Critico);
@@ -533,7 +530,7 @@ bool frmFacturar::guardar_y_terminar(const std::function<ResultadoImpresion()>& 
                         DB_Functions::detalle_error(e),
                     "E");
                 const QString causa = e.descripcion();
-                informar(QStringLiteral("Factura electrónica"),
+                informar_venta(QStringLiteral("Factura electrónica"),
                          QStringLiteral("La factura está autorizada y guardada; no se pudo escribir el facsímil: ") + causa +
                              QStringLiteral(". Para imprimirlo o enviarlo, búsquelo en \"Búsqueda de Comprobantes\" y use \"Recuperar "
                                             "Facsímil\"."),
@@ -541,17 +538,17 @@ bool frmFacturar::guardar_y_terminar(const std::function<ResultadoImpresion()>& 
             }
         } else {
             const auto& simulada = servicios_fiscales().impresora_simulada;
-            informar(QStringLiteral("Impresión Correcta"),
+            informar_venta(QStringLiteral("Impresión Correcta"),
                      QStringLiteral("Se imprimio el Ticket Factura ") + (numero_emitido.isEmpty() ? numero_ticket_impreso() : numero_emitido) +
                          (simulada && simulada() ? QStringLiteral(" en la impresora fiscal simulada (no es un comprobante fiscal)")
                                                  : QString()));
         }
     } else if (carrito_guardado) {
-        informar(QStringLiteral("Salvar carrito"),
+        informar_venta(QStringLiteral("Salvar carrito"),
                  QStringLiteral("Se guardaron los datos del carrito correctamente con número de referencia: ") + v.referencia);
     } else if (nota_credito) {
         // No credit note: a credit on the client's account, without a voucher.
-        informar(kTituloCredito, QStringLiteral("Se registró un crédito de $ ") + Numeros::texto_dinero_centavos(total_) +
+        informar_venta(kTituloCredito, QStringLiteral("Se registró un crédito de $ ") + Numeros::texto_dinero_centavos(total_) +
                                      QStringLiteral(" en la cuenta corriente de ") + Text_rz_->text().trimmed() +
                                      QStringLiteral(" (") + Text_cuit_->text().trimmed() + QStringLiteral(")."));
     } else if (!Check_NDV_->isHidden() && Check_NDV_->isChecked()) {
@@ -572,7 +569,7 @@ bool frmFacturar::guardar_y_terminar(const std::function<ResultadoImpresion()>& 
         General_Functions::modo_ocupado(false);
         nota.mostrar(this);
         // The note is a document saved in its folder, not printed: the message says where it is.
-        informar(QStringLiteral("Nota de Venta"),
+        informar_venta(QStringLiteral("Nota de Venta"),
                  nota.Cancel ? QStringLiteral("Se guardó la venta correctamente y NO se imprimió la nota de venta a pedido del "
                                               "usuario.")
                  : nota.documento.isEmpty()
@@ -580,7 +577,7 @@ bool frmFacturar::guardar_y_terminar(const std::function<ResultadoImpresion()>& 
                      : QStringLiteral("Se guardó la venta correctamente y se generó la nota de venta en el archivo: ") +
                            QDir::toNativeSeparators(nota.documento));
     } else {
-        informar(QStringLiteral("Guardar venta"), QStringLiteral("Se guardó la venta correctamente."));
+        informar_venta(QStringLiteral("Guardar venta"), QStringLiteral("Se guardó la venta correctamente."));
     }
     if (vaciar_carrito) vaciar_carrito(carrito);
     return true;

@@ -15,6 +15,7 @@
 #include "core/numeros.h"
 #include "core/texto.h"
 #include "invoicing/controles_twips.h"
+#include "invoicing/log_facturacion.h"
 #include "invoicing/nota_credito_afip.h"
 #include "invoicing/servicios_fiscales.h"
 #include "invoicing/ventas_pendientes.h"
@@ -28,16 +29,14 @@ namespace {
 
 const QString kTitulo = QStringLiteral("Generar Nota de Crédito");
 
-void log(const QString& texto, const char* tipo = "I") { General_Functions::escribir_log(texto, QString::fromLatin1(tipo)); }
-
-QLabel* rotulo(QWidget* padre, const char* nombre, const QString& texto, int x, int y, int ancho, int alto) {
+QLabel* rotulo_nota(QWidget* padre, const char* nombre, const QString& texto, int x, int y, int ancho, int alto) {
     auto* l = control<QLabel>(padre, nombre, x, y, ancho, alto);
     l->setText(texto);
     l->setWordWrap(true);
     return l;
 }
 
-Dialogos::Respuesta preguntar(const QString& texto) {
+Dialogos::Respuesta preguntar_nota(const QString& texto) {
     return Dialogos::instancia().mensaje(texto, Dialogos::Botones::SiNo, Dialogos::Icono::Ninguno, kTitulo);
 }
 
@@ -61,22 +60,22 @@ void FrmNotadeCredito::crear_controles() {
     setFont(letra);
     QGroupBox* f = Frame_ndc_ = control<QGroupBox>(this, "Frame_ndc", 20, 120, 6855, 3135);
     f->setTitle(QStringLiteral("Nota de Crédito para la factura"));
-    rotulo(f, "Label_Tipo_NDC", QStringLiteral("Tipo de Nota de Crédito"), 120, 400, 3495, 375);
+    rotulo_nota(f, "Label_Tipo_NDC", QStringLiteral("Tipo de Nota de Crédito"), 120, 400, 3495, 375);
     Text_tipoNDC_ = control<QLineEdit>(f, "Text_tipoNDC", 3960, 360, 2775, 375);
     Text_tipoNDC_->setReadOnly(true);
-    rotulo(f, "Label2", QStringLiteral("Cliente (Razón Social o Nombre)"), 120, 880, 3495, 375);
+    rotulo_nota(f, "Label2", QStringLiteral("Cliente (Razón Social o Nombre)"), 120, 880, 3495, 375);
     Text_Cliente_ = control<QLineEdit>(f, "Text_Cliente", 3960, 840, 2775, 375);
     Text_Cliente_->setReadOnly(true);
-    Label_IVA_lleno_ = rotulo(f, "Label_IVA_lleno", QStringLiteral("Total a acreditar con IVA al  %IVA% % incluido:"), 120, 1360, 3495, 375);
+    Label_IVA_lleno_ = rotulo_nota(f, "Label_IVA_lleno", QStringLiteral("Total a acreditar con IVA al  %IVA% % incluido:"), 120, 1360, 3495, 375);
     // Each box's maximum ("de $" and the amount) stays on one line beside it, whole for any
     // invoice's amount: the box gives it room.
     Text_iva_lleno_ = control<QLineEdit>(f, "Text_iva_lleno", 3960, 1320, 1095, 375);
-    Label_de_IVA_LLENO_ = rotulo(f, "Label_de_IVA_LLENO", QStringLiteral("de $"), 5160, 1390, 1575, 255);
-    Label_IVA_Mitad_ = rotulo(f, "Label_IVA_Mitad", QStringLiteral("Total a acreditar con IVA al  %IVA% % incluido"), 120, 1840, 3495, 375);
+    Label_de_IVA_LLENO_ = rotulo_nota(f, "Label_de_IVA_LLENO", QStringLiteral("de $"), 5160, 1390, 1575, 255);
+    Label_IVA_Mitad_ = rotulo_nota(f, "Label_IVA_Mitad", QStringLiteral("Total a acreditar con IVA al  %IVA% % incluido"), 120, 1840, 3495, 375);
     Text_iva_mitad_ = control<QLineEdit>(f, "Text_iva_mitad", 3960, 1800, 1095, 375);
-    Label_de_IVA_MITAD_ = rotulo(f, "Label_de_IVA_MITAD", QStringLiteral("de $"), 5160, 1880, 1575, 255);
+    Label_de_IVA_MITAD_ = rotulo_nota(f, "Label_de_IVA_MITAD", QStringLiteral("de $"), 5160, 1880, 1575, 255);
     for (QLabel* maximo : {Label_de_IVA_LLENO_, Label_de_IVA_MITAD_}) maximo->setWordWrap(false);
-    rotulo(f, "Label1", QStringLiteral("Descripción"), 120, 2280, 3495, 375);
+    rotulo_nota(f, "Label1", QStringLiteral("Descripción"), 120, 2280, 3495, 375);
     Text_descripcion_ = control<QPlainTextEdit>(f, "Text_descripcion", 3960, 2280, 2775, 735);
     Text_descripcion_->setTabChangesFocus(true);
     Command_cerrar_ = boton(this, "Command_cerrar", QStringLiteral("Volver"), QStyle::SP_ArrowBack, 20, 3360, 855, 615);
@@ -200,7 +199,7 @@ void FrmNotadeCredito::Command_notadecredito_Click() {
                             (cliente.isEmpty() ? QStringLiteral(" a favor de un consumidor final no identificado")
                                                : QStringLiteral(" a favor del cliente '") + cliente + QLatin1Char('\'')) +
                             QStringLiteral(" por la factura ") + factura_.numero;
-    if (preguntar(QStringLiteral("¿Está seguro de generar una Nota de Crédito ") + resumen + QLatin1Char('?')) != Dialogos::Respuesta::Si) {
+    if (preguntar_nota(QStringLiteral("¿Está seguro de generar una Nota de Crédito ") + resumen + QLatin1Char('?')) != Dialogos::Respuesta::Si) {
         log(QStringLiteral("El usuario interrumpio la generacion de la Nota de Crédito ") + resumen + QLatin1Char('.'));
         return;
     }
@@ -280,7 +279,7 @@ void FrmNotadeCredito::emitir_y_guardar(double lleno, double mitad) {
     ComprobanteSolicitado emitida;
     emitida.punto_de_venta = INI_Functions::leer_parametro_ini(QStringLiteral("IF_PuntoDeVenta")).trimmed();
     emitida.numero = QString::number(nota_.numero);
-    if (preguntar(QStringLiteral("La AFIP autorizó la nota de crédito ") + emitida.nombre() + QStringLiteral(" con el CAE ") + nota_.cae +
+    if (preguntar_nota(QStringLiteral("La AFIP autorizó la nota de crédito ") + emitida.nombre() + QStringLiteral(" con el CAE ") + nota_.cae +
                   QStringLiteral(".\n\n¿Desea imprimir un facsímil del documento?")) == Dialogos::Respuesta::Si) {
         log(QStringLiteral("El usuario quiere imprimir un facsimil de la Nota de Crédito."));
         if (const auto& facsimil = servicios_fiscales().imprimir_facsimil_FE)

@@ -12,18 +12,16 @@
 #include "core/log.h"
 #include "core/numeros.h"
 #include "core/texto.h"
+#include "invoicing/log_facturacion.h"
 #include "invoicing/ventas_pendientes.h"
 
 namespace Facturacion {
 namespace {
 
-const QString kInterna = QStringLiteral("internal");
 const QString kError = QStringLiteral("ERROR");
 
-void log(const QString& texto, const char* tipo = "I") { General_Functions::escribir_log(texto, QString::fromLatin1(tipo)); }
-
 // A number as the stored sale's columns take it (a point, no grouping).
-QString texto(double valor) { return Numeros::texto_sql(valor); }
+QString texto_sql_de(double valor) { return Numeros::texto_sql(valor); }
 
 // Whether a pending file holds the sale of that CAE.
 bool en_archivo_pendiente(const QString& cae) {
@@ -42,7 +40,7 @@ bool en_archivo_pendiente(const QString& cae) {
 // credit note for an invoice "ERROR" and a total of 0.
 QList<QVariantList> leer_filas(const QString& sql, const DB_Functions::Parametros& parametros) {
     DB_Functions::Conexion conexion;
-    conexion.abrir(kInterna);
+    conexion.abrir(DB_Functions::kSelectorClientes);
     DB_Functions::Consulta consulta;
     consulta.abrir(sql, conexion, parametros);
     QList<QVariantList> filas;
@@ -170,7 +168,7 @@ void calcular_maximos(FacturaAcreditada& f, const IvaNotaCredito& iva) {
     // What the invoice charged: its stored total (the sum of its lines for one stored without it).
     std::int64_t total = suma.centavos();
     const QString guardado =
-        DB_Functions::obtener_valor(QStringLiteral("SELECT Total FROM Brisolvek_facturas WHERE ID = ?"), kInterna, {f.id});
+        DB_Functions::obtener_valor(QStringLiteral("SELECT Total FROM Brisolvek_facturas WHERE ID = ?"), DB_Functions::kSelectorClientes, {f.id});
     if (const auto t = Importe::leer_punto(General_Functions::punto_decimal(guardado)); t && !guardado.trimmed().isEmpty())
         total = t->centavos() < 0 ? -t->centavos() : t->centavos();
     const QList<std::int64_t> partes = Numeros::repartir_centavos(total, pesos);
@@ -254,7 +252,7 @@ DatosCabecera cabecera_nota_credito(double lleno, double mitad, const FacturaAcr
     c.Provincia = factura.provincia;
     c.Total_facturado = c.Total = Numeros::texto_centavos_punto(-total);
     c.Descuentos = c.Descuento_habitual = QStringLiteral("0");
-    c.Iva = texto(tasa_general(iva));
+    c.Iva = texto_sql_de(tasa_general(iva));
     c.total_neto = Numeros::texto_centavos_punto(-neto);
     c.Total_iva = Numeros::texto_centavos_punto(neto - total);
     c.forma_de_pago = factura.forma_de_pago;
@@ -277,7 +275,7 @@ QList<DatosItem> items_nota_credito(double lleno, double mitad, const FacturaAcr
         i.Costo_siva = i.ganancia = i.descuento = QStringLiteral("0");
         i.venta_siva = Numeros::texto_centavos_punto(-base_de(t.centavos, t.tasa));
         i.cantidad = QStringLiteral("1");
-        i.iva = texto(t.tasa);
+        i.iva = texto_sql_de(t.tasa);
         i.Precio_final = Numeros::texto_centavos_punto(-t.centavos);
         items << i;
     }

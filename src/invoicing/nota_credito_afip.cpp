@@ -12,6 +12,7 @@
 #include "core/servicios_afip.h"
 #include "core/soap.h"
 #include "core/texto.h"
+#include "invoicing/log_facturacion.h"
 #include "invoicing/servicios_fiscales.h"
 #include "invoicing/ventas_pendientes.h"
 #include "platform/dialogos.h"
@@ -19,10 +20,9 @@
 namespace Facturacion {
 namespace {
 
-const QString kOrigen = QStringLiteral("AFIP_Nota_de_Credito");
+const QString kOrigenNotaCredito = QStringLiteral("AFIP_Nota_de_Credito");
 const QString kTituloDatos = QStringLiteral("Error en los datos de la facturación");
 
-void log(const QString& texto, const char* tipo) { General_Functions::escribir_log(texto, QString::fromLatin1(tipo)); }
 QString leer(const char* clave) { return INI_Functions::leer_parametro_ini(QString::fromLatin1(clave)); }
 
 void caja_critica(const QString& texto, const QString& titulo) {
@@ -36,7 +36,7 @@ const F& punto(const F& f, const char* nombre) {
         throw ErrorBrisolvek(ErrorBrisolvek::kConversion,
                              QStringLiteral("El servicio de factura electrónica '") + QString::fromLatin1(nombre) +
                                  QStringLiteral("' no está disponible."),
-                             kOrigen);
+                             kOrigenNotaCredito);
     return f;
 }
 
@@ -72,23 +72,23 @@ bool AFIP_Nota_de_Credito(double F, double H, qint32, const QString& codigo, con
         const QString condicion = punto(s.FE_revisar_condicion_IVA, "FE_revisar_condicion_IVA")(letra_iva);
         if (!condicion.isEmpty()) {
             caja_critica(condicion, kTituloDatos);
-            log(kOrigen + QStringLiteral(": ") + condicion, "E");
+            log(kOrigenNotaCredito + QStringLiteral(": ") + condicion, "E");
             listo();
             return false;
         }
 
         // 1. Access ticket.
         if (!punto(s.FE_ticket_de_acceso, "FE_ticket_de_acceso")()) {
-            log(kOrigen + QStringLiteral(": No existe un TRA valido para realizar el pedido de CAE. "), "E");
+            log(kOrigenNotaCredito + QStringLiteral(": No existe un TRA valido para realizar el pedido de CAE. "), "E");
             listo();
             return false;
         }
-        log(kOrigen + QStringLiteral(": Existe un TRA Valido, se puede proceder con la nota de credito. "), "I");
+        log(kOrigenNotaCredito + QStringLiteral(": Existe un TRA Valido, se puede proceder con la nota de credito. "), "I");
 
         // 2. Address, then the number after the last one authorised.
         const QString url = punto(s.FE_direccion_wsfe, "FE_direccion_wsfe")(QStringLiteral("FECAESolicitar"));
         const std::optional<qint64> numero = punto(s.FE_proximo_numero, "FE_proximo_numero")(
-            kOrigen, true, codigo, Internet_functions::url_wsfe(QStringLiteral("FECompUltimoAutorizado")));
+            kOrigenNotaCredito, true, codigo, Internet_functions::url_wsfe(QStringLiteral("FECompUltimoAutorizado")));
         if (!numero) {
             listo();
             return false;
@@ -134,7 +134,7 @@ bool AFIP_Nota_de_Credito(double F, double H, qint32, const QString& codigo, con
         const QString rechazo = punto(s.FE_completar_importes, "FE_completar_importes")(r, por_tasa);
         if (!rechazo.isEmpty()) {
             caja_critica(rechazo, kTituloDatos);
-            log(kOrigen + QStringLiteral(": ") + rechazo, "E");
+            log(kOrigenNotaCredito + QStringLiteral(": ") + rechazo, "E");
             listo();
             return false;
         }
@@ -159,7 +159,7 @@ bool AFIP_Nota_de_Credito(double F, double H, qint32, const QString& codigo, con
             anotar_solicitud_cae(r);
         } catch (const ErrorVenta& e) {
             caja_critica(General_Functions::unir_oraciones(e.descripcion(), QStringLiteral("No se envió nada a la AFIP.")), kTituloDatos);
-            log(kOrigen + QStringLiteral(": ") + e.descripcion(), "E");
+            log(kOrigenNotaCredito + QStringLiteral(": ") + e.descripcion(), "E");
             listo();
             return false;
         }
@@ -189,7 +189,7 @@ bool AFIP_Nota_de_Credito(double F, double H, qint32, const QString& codigo, con
             caja_critica(leida.motivo, kTituloDatos);
             mostrada = true;
         } else {
-            log(kOrigen + QStringLiteral(": no se sabe si la AFIP autorizó la nota de crédito ") + QString::number(*numero) +
+            log(kOrigenNotaCredito + QStringLiteral(": no se sabe si la AFIP autorizó la nota de crédito ") + QString::number(*numero) +
                     QStringLiteral(": ") + leida.motivo,
                 "E");
             // The note being issued settles it with the service's record and tells the clerk.

@@ -18,7 +18,7 @@ namespace {
 using DB_Functions::Transaccion;
 
 const QString kInternal = QStringLiteral("internal");
-const QString kOrigen = QStringLiteral("Facturacion");
+const QString kOrigenVenta = QStringLiteral("Facturacion");
 
 // Places of the header values that name a stored sale.
 enum : int { kFecha = 1, kMaquina = 20, kReferencia = 22, kCae = 23 };
@@ -69,13 +69,13 @@ double numero(const QString& columna, const QString& texto) {
     if (!ok || !std::isfinite(valor))
         throw ErrorVenta(ErrorBrisolvek::kConversion,
                          QStringLiteral("El valor '") + texto + QStringLiteral("' de ") + columna + QStringLiteral(" no es un número."),
-                         kOrigen);
+                         kOrigenVenta);
     return QLocale::c().toDouble(Numeros::texto_sql(valor));
 }
 
 void revisar_ancho(const QString& columna, const QString& texto) {
     if (const QString motivo = motivo_ancho(columna, texto); !motivo.isEmpty())
-        throw ErrorVenta(ErrorBrisolvek::kBaseDeDatos, motivo, kOrigen);
+        throw ErrorVenta(ErrorBrisolvek::kBaseDeDatos, motivo, kOrigenVenta);
 }
 
 // Each value in its column's form: texts checked for width, numbers read from their text.
@@ -127,7 +127,7 @@ void revisar_total(const DatosCabecera& cabecera) {
                      QStringLiteral("El total de la venta es negativo ($ ") + Numeros::texto_dinero(total) +
                          QStringLiteral(") y una venta no se guarda con un total menor que cero. Revise el descuento habitual (tiene "
                                         "que ser positivo y menor de 100) y los importes del carrito."),
-                     kOrigen);
+                     kOrigenVenta);
 }
 
 Filas en_formas(const DatosCabecera& cabecera, const QList<DatosItem>& items) {
@@ -174,7 +174,7 @@ QString clave_contador(const QString& letra, const QString& tipo) {
 ErrorVenta numero_no_entero(const QString& que, const QString& valor) {
     return ErrorVenta(ErrorBrisolvek::kConversion,
                       que + QStringLiteral(" ('") + valor + QStringLiteral("') no es un número entero: no se puede numerar el documento."),
-                      kOrigen);
+                      kOrigenVenta);
 }
 
 // The number the document would take, and the counter that goes on after it ("" for none).
@@ -250,7 +250,7 @@ QString tomar(const Numero& numero) {
             throw ErrorVenta(ErrorBrisolvek::kArchivo,
                              QStringLiteral("No se pudo avanzar el contador ") + numero.clave + QStringLiteral(" en el archivo de configuración (") +
                                  Escritura_Archivos::causa(error) + QStringLiteral("): no se puede numerar el documento."),
-                             kOrigen);
+                             kOrigenVenta);
     }
     return QString::number(numero.valor);
 }

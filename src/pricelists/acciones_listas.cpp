@@ -22,7 +22,7 @@
 namespace Tab_Listas {
 namespace {
 
-const QString kNombreObjeto = QStringLiteral("Tab_Listas_acciones");
+const QString kNombreObjetoAcciones = QStringLiteral("Tab_Listas_acciones");
 
 QPushButton* boton(QWidget* padre, const QString& nombre, const QString& texto, const QString& ayuda, bool habilitado) {
     auto* b = new QPushButton(texto, padre);
@@ -36,7 +36,7 @@ QPushButton* boton(QWidget* padre, const QString& nombre, const QString& texto, 
 
 AccionesListas::AccionesListas(ListasBusqueda& listas)
     : QObject(&listas), listas_(listas), ventana_(listas.ventana()), panel_(*listas.panel()) {
-    setObjectName(kNombreObjeto);
+    setObjectName(kNombreObjetoAcciones);
     crear_botones();
     conectar_panel();
     ListGrid& g = *listas_.DataGridViewListas();
@@ -56,7 +56,7 @@ AccionesListas* AccionesListas::instalar(ListasBusqueda& listas) {
 }
 
 AccionesListas* AccionesListas::de(const ListasBusqueda& listas) {
-    return listas.findChild<AccionesListas*>(kNombreObjeto, Qt::FindDirectChildrenOnly);
+    return listas.findChild<AccionesListas*>(kNombreObjetoAcciones, Qt::FindDirectChildrenOnly);
 }
 
 void AccionesListas::crear_botones() {

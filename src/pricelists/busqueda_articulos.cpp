@@ -7,11 +7,12 @@
 #include "core/db_functions.h"
 #include "core/ini.h"
 #include "core/numeros.h"
+#include "core/texto.h"
 
 namespace Tab_Listas {
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
+using General_Functions::kCrLf;
 
 bool es_uno(const QString& clave) { return INI_Functions::leer_parametro_ini(clave) == QLatin1String("1"); }
 

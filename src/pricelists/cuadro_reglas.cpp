@@ -49,7 +49,7 @@ int codigo_tecla(const QKeyEvent& tecla) {
 }
 
 template <typename T>
-T* control(QWidget& ventana, const char* nombre) {
+T* control_cuadro(QWidget& ventana, const char* nombre) {
     return ventana.findChild<T*>(QString::fromLatin1(nombre));
 }
 
@@ -87,14 +87,14 @@ void advertir_descuentos_sin_grupo() {
 CuadroReglas* CuadroReglas::de(QWidget& ventana) {
     if (auto* cuadro = ventana.findChild<CuadroReglas*>(QString(), Qt::FindDirectChildrenOnly)) return cuadro;
     Controles c;
-    c.DataGridViewProveedores = control<ListGrid>(ventana, "DataGridViewProveedores");
-    c.Combo_proveedor = control<QComboBox>(ventana, "Combo_proveedor");
-    c.Combo_grupo = control<QComboBox>(ventana, "Combo_grupo");
-    c.Combo_articulo = control<QComboBox>(ventana, "Combo_articulo");
-    c.agregar_Descuento = control<QLineEdit>(ventana, "agregar_Descuento");
-    c.agregar_ganancia = control<QLineEdit>(ventana, "agregar_ganancia");
-    c.Command_agregar_provedor = control<QPushButton>(ventana, "Command_agregar_provedor");
-    c.Command_borrar_provedor = control<QPushButton>(ventana, "Command_borrar_provedor");
+    c.DataGridViewProveedores = control_cuadro<ListGrid>(ventana, "DataGridViewProveedores");
+    c.Combo_proveedor = control_cuadro<QComboBox>(ventana, "Combo_proveedor");
+    c.Combo_grupo = control_cuadro<QComboBox>(ventana, "Combo_grupo");
+    c.Combo_articulo = control_cuadro<QComboBox>(ventana, "Combo_articulo");
+    c.agregar_Descuento = control_cuadro<QLineEdit>(ventana, "agregar_Descuento");
+    c.agregar_ganancia = control_cuadro<QLineEdit>(ventana, "agregar_ganancia");
+    c.Command_agregar_provedor = control_cuadro<QPushButton>(ventana, "Command_agregar_provedor");
+    c.Command_borrar_provedor = control_cuadro<QPushButton>(ventana, "Command_borrar_provedor");
     if (!c.DataGridViewProveedores || !c.Combo_proveedor || !c.Combo_grupo || !c.Combo_articulo || !c.agregar_Descuento ||
         !c.agregar_ganancia || !c.Command_agregar_provedor || !c.Command_borrar_provedor)
         return nullptr;

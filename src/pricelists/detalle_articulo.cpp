@@ -3,6 +3,7 @@
 #include "core/db_functions.h"
 #include "core/errores.h"
 #include "core/numeros.h"
+#include "core/texto.h"
 #include "pricelists/precio_venta.h"
 #include "pricelists/redondeo.h"
 
@@ -10,7 +11,7 @@ namespace Tab_Listas {
 namespace {
 
 const QString kOrigen = QStringLiteral("Tab_Listas");
-const QString kCrLf = QStringLiteral("\r\n");
+using General_Functions::kCrLf;
 
 QString texto(const QVariant& v) { return v.isNull() ? QString() : DB_Functions::texto_valor(v); }
 int entero(const QVariant& v) { return v.isNull() ? 0 : int(v.toLongLong()); }
@@ -23,7 +24,7 @@ DB_Functions::Filas filas(const QString& sql, const QString& selector, const DB_
 }
 
 // A text bound as a value: an empty text is '' (never Null), as the panel's boxes hold it.
-QVariant valor(const QString& texto) { return texto.isNull() ? QVariant(QStringLiteral("")) : QVariant(texto); }
+using DB_Functions::valor_o_vacio;
 
 bool es_dolar(const QString& moneda) {
     const double codigo = Numeros::val(moneda);
@@ -38,7 +39,7 @@ DB_Functions::Sentencia consulta_articulo(const QString& id) {
         "       unidaddemedida,\r\n       observaciones,\r\n       fechalista,\r\n       precio,\r\n       Proveedor,\r\n"
         "       (SELECT count(*) FROM xls_listas as lint WHERE codigo <> '' and codigo=lext.codigo and proveedor =lext.proveedor) as codigoRepetido\r\n"
         "FROM\r\n       xls_listas as lext\r\nWHERE\r\n       ID = ?"),
-            {valor(id)}};
+            {valor_o_vacio(id)}};
 }
 
 DatosArticulo leer_articulo(const QString& id) {
@@ -78,7 +79,7 @@ DB_Functions::Sentencia consulta_marcas(const QString& codigo, const QString& pr
         "               count(CASE WHEN estado='Pedido' THEN 1 END) as Pedidos,\r\n"
         "               count(CASE WHEN estado='Pedido' and descripcion=? THEN 1 END) as PedidoscDesc\r\n"
         "          FROM Brisolvek_pedidos WHERE codigo <> '' and codigo=? and proveedor =?) as p");
-    const QVariant c = valor(codigo), p = valor(proveedor), d = valor(descripcion);
+    const QVariant c = valor_o_vacio(codigo), p = valor_o_vacio(proveedor), d = valor_o_vacio(descripcion);
     return {sql, {p, c, c, p, c, p, d, d, c, p}};
 }
 
@@ -200,7 +201,7 @@ EstadoPrecio estado_precio(const DatosArticulo& a, double iva, const QString& va
 std::optional<PrecioViejo> leer_precio_viejo(const QString& proveedor, const QString& codigo, const QString& valor_dolar) {
     const DB_Functions::Filas f =
         filas(QStringLiteral("SELECT fechaLista, grupo, codigo, descripcion, precio, moneda from xls_Listas_viejos WHERE proveedor=? and codigo=?"),
-              DB_Functions::kSelectorListas, {valor(proveedor), valor(codigo)});
+              DB_Functions::kSelectorListas, {valor_o_vacio(proveedor), valor_o_vacio(codigo)});
     if (!f.es_tabla()) return std::nullopt;
     PrecioViejo v;
     v.fecha = texto(f.valor(0, 0));

@@ -4,16 +4,16 @@
 #include "core/errores.h"
 #include "core/log.h"
 #include "core/numeros.h"
+#include "core/texto.h"
 #include "platform/dialogos.h"
 
 namespace Tab_Listas {
 namespace {
 
-const QString kClientes = QStringLiteral("internal");
 const QString kTitulo = QStringLiteral("Valores de Ganancia y Descuento modificados");
-const QString kCrLf = QStringLiteral("\r\n");
+using General_Functions::kCrLf;
 
-QVariant valor(const QString& texto) { return texto.isNull() ? QVariant(QStringLiteral("")) : QVariant(texto); }
+using DB_Functions::valor_o_vacio;
 
 bool preguntar(const QString& texto) {
     return Dialogos::instancia().mensaje(texto, Dialogos::Botones::SiNo, Dialogos::Icono::Pregunta, kTitulo) == Dialogos::Respuesta::Si;
@@ -23,18 +23,18 @@ enum class Escritura { Actualizada, Insertada, Fallida };
 
 // Inserts or updates the rule of `articulo` (an article text, or the whole group).
 Escritura guardar_regla(const EdicionArticulo& e, const QString& articulo) {
-    const DB_Functions::Parametros clave{valor(e.proveedor), valor(e.grupo), valor(articulo)};
+    const DB_Functions::Parametros clave{valor_o_vacio(e.proveedor), valor_o_vacio(e.grupo), valor_o_vacio(articulo)};
     const QString cuenta = DB_Functions::obtener_valor(
-        QStringLiteral("SELECT COUNT(*) FROM Brisolvek_descuentos where proveedor=? and grupo = ? and articulo = ?"), kClientes, clave);
+        QStringLiteral("SELECT COUNT(*) FROM Brisolvek_descuentos where proveedor=? and grupo = ? and articulo = ?"), DB_Functions::kSelectorClientes, clave);
     if (Numeros::val(cuenta) > 0) {
         const bool ok = DB_Functions::ejecutar_sql(
             QStringLiteral("UPDATE Brisolvek_descuentos SET ganancia = ?, descuento = ? WHERE proveedor = ? and grupo = ? and articulo = ?"),
-            kClientes, DB_Functions::Parametros{valor(e.ganancia), valor(e.descuento)} + clave);
+            DB_Functions::kSelectorClientes, DB_Functions::Parametros{valor_o_vacio(e.ganancia), valor_o_vacio(e.descuento)} + clave);
         return ok ? Escritura::Actualizada : Escritura::Fallida;
     }
     const bool ok = DB_Functions::ejecutar_sql(
         QStringLiteral("INSERT INTO Brisolvek_descuentos (Proveedor, Grupo, Articulo, Descuento, Ganancia, borrable) VALUES (?,?,?,?,?,'true')"),
-        kClientes, {valor(e.proveedor), valor(e.grupo), valor(articulo), valor(e.descuento), valor(e.ganancia)});
+        DB_Functions::kSelectorClientes, {valor_o_vacio(e.proveedor), valor_o_vacio(e.grupo), valor_o_vacio(articulo), valor_o_vacio(e.descuento), valor_o_vacio(e.ganancia)});
     return ok ? Escritura::Insertada : Escritura::Fallida;
 }
 
@@ -43,8 +43,8 @@ Escritura guardar_regla(const EdicionArticulo& e, const QString& articulo) {
 QString precio_lista_unidad(const QString& precio_lista, const QString& proveedor, const QString& codigo) {
     try {
         const QString unidades = DB_Functions::obtener_valor(
-            QStringLiteral("SELECT unidades FROM Brisolvek_unidades_articulo where proveedor=? and codigo=?"), kClientes,
-            {valor(proveedor), valor(codigo)});
+            QStringLiteral("SELECT unidades FROM Brisolvek_unidades_articulo where proveedor=? and codigo=?"), DB_Functions::kSelectorClientes,
+            {valor_o_vacio(proveedor), valor_o_vacio(codigo)});
         if (unidades.isEmpty() || !Numeros::es_numerico(unidades) || !Numeros::es_numerico(precio_lista)) return precio_lista;
         const double n = Numeros::a_numero(unidades);
         if (n == 0) return precio_lista;
@@ -90,7 +90,7 @@ ReglaGuardada salvar_ganancia_descuento(const EdicionArticulo& e, const QList<Fi
     QString grupo;
     if (accion == AccionGuardado::SoloGrupo || accion == AccionGuardado::ArticuloYGrupo) {
         const QString n = DB_Functions::obtener_valor(QStringLiteral("SELECT COUNT(*) FROM xls_listas WHERE proveedor = ? and grupo = ?"),
-                                                      DB_Functions::kSelectorListas, {valor(e.proveedor), valor(e.grupo)});
+                                                      DB_Functions::kSelectorListas, {valor_o_vacio(e.proveedor), valor_o_vacio(e.grupo)});
         grupo = nota_grupo(n, e.grupo);
     }
 

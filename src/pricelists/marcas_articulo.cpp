@@ -8,10 +8,9 @@
 namespace Tab_Listas {
 namespace {
 
-const QString kClientes = QStringLiteral("cliente");
 
 // A text bound as a value: an empty text is '' (never Null), as the boxes hold it.
-QVariant valor(const QString& texto) { return texto.isNull() ? QVariant(QStringLiteral("")) : QVariant(texto); }
+using DB_Functions::valor_o_vacio;
 
 void log_accion(const QString& mensaje) { General_Functions::escribir_log(mensaje, QStringLiteral("A")); }
 
@@ -21,32 +20,32 @@ bool agregar_marca_articulo(const QString& proveedor, const QString& codigo, con
                             const QString& descripcion) {
     if (id_testigo == 0) {
         return DB_Functions::ejecutar_sql(
-            QStringLiteral("INSERT INTO Brisolvek_articulos_testigo (proveedor, codigo, tipo, descripcion) VALUES (?,?,?,?)"), kClientes,
-            {valor(proveedor), valor(codigo), valor(tipo), valor(descripcion)});
+            QStringLiteral("INSERT INTO Brisolvek_articulos_testigo (proveedor, codigo, tipo, descripcion) VALUES (?,?,?,?)"), DB_Functions::kSelectorClientes,
+            {valor_o_vacio(proveedor), valor_o_vacio(codigo), valor_o_vacio(tipo), valor_o_vacio(descripcion)});
     }
     return DB_Functions::ejecutar_sql(
         QStringLiteral("INSERT INTO Brisolvek_articulos_testigo (proveedor, codigo, tipo,ID_Testigo, descripcion) VALUES (?,?,?,?,?)"),
-        kClientes, {valor(proveedor), valor(codigo), valor(tipo), id_testigo, valor(descripcion)});
+        DB_Functions::kSelectorClientes, {valor_o_vacio(proveedor), valor_o_vacio(codigo), valor_o_vacio(tipo), id_testigo, valor_o_vacio(descripcion)});
 }
 
 bool eliminar_marca_articulo(const QString& proveedor, const QString& codigo, const QString& tipo) {
     const QString id = DB_Functions::obtener_valor(
-        QStringLiteral("SELECT ID FROM Brisolvek_articulos_testigo where proveedor=? and codigo=? and Tipo=?"), kClientes,
-        {valor(proveedor), valor(codigo), valor(tipo)});
+        QStringLiteral("SELECT ID FROM Brisolvek_articulos_testigo where proveedor=? and codigo=? and Tipo=?"), DB_Functions::kSelectorClientes,
+        {valor_o_vacio(proveedor), valor_o_vacio(codigo), valor_o_vacio(tipo)});
     if (tipo != kMarcaCentinela || id.isEmpty()) {
         return DB_Functions::ejecutar_sql(
-            QStringLiteral("DELETE FROM Brisolvek_articulos_testigo where (proveedor=? and codigo=? and Tipo=?)"), kClientes,
-            {valor(proveedor), valor(codigo), valor(tipo)});
+            QStringLiteral("DELETE FROM Brisolvek_articulos_testigo where (proveedor=? and codigo=? and Tipo=?)"), DB_Functions::kSelectorClientes,
+            {valor_o_vacio(proveedor), valor_o_vacio(codigo), valor_o_vacio(tipo)});
     }
     // The sentinel and every witness compared with it go together, in one statement.
     return DB_Functions::ejecutar_sql(
-        QStringLiteral("DELETE FROM Brisolvek_articulos_testigo where (proveedor=? and codigo=? and Tipo='C') or (ID_Testigo=?)"), kClientes,
-        {valor(proveedor), valor(codigo), Numeros::val(id)});
+        QStringLiteral("DELETE FROM Brisolvek_articulos_testigo where (proveedor=? and codigo=? and Tipo='C') or (ID_Testigo=?)"), DB_Functions::kSelectorClientes,
+        {valor_o_vacio(proveedor), valor_o_vacio(codigo), Numeros::val(id)});
 }
 
 bool codigo_no_unico_en_lista(const QString& proveedor, const QString& codigo) {
     const QString n = DB_Functions::obtener_valor(QStringLiteral("SELECT count(*) FROM xls_listas where proveedor=? and codigo=?"),
-                                                  DB_Functions::kSelectorListas, {valor(proveedor), valor(codigo)});
+                                                  DB_Functions::kSelectorListas, {valor_o_vacio(proveedor), valor_o_vacio(codigo)});
     return n != QLatin1String("1");
 }
 
@@ -69,7 +68,7 @@ bool salvar_comentario_articulo(const ComentarioArticulo& a, bool configuracion_
                          Dialogos::Botones::SiNo, Dialogos::Icono::Pregunta, QString()) != Dialogos::Respuesta::Si)
         return false;
 
-    const DB_Functions::Parametros clave{valor(a.codigo), valor(a.proveedor)};
+    const DB_Functions::Parametros clave{valor_o_vacio(a.codigo), valor_o_vacio(a.proveedor)};
     const QString donde = QStringLiteral(" WHERE codigo=? AND Proveedor = ? AND tipo ='U'");
     const QString cuenta = DB_Functions::obtener_valor(QStringLiteral("SELECT count(*) FROM Brisolvek_articulos_testigo") + donde,
                                                        QStringLiteral("internal"), clave);
@@ -87,7 +86,7 @@ bool salvar_comentario_articulo(const ComentarioArticulo& a, bool configuracion_
     } else if (!a.comentario.isEmpty()) {
         escrito = DB_Functions::ejecutar_sql(
             QStringLiteral("INSERT INTO Brisolvek_articulos_testigo ( Codigo, Proveedor,Descripcion, Tipo, ID_Testigo ) VALUES ( ?, ?,?,'U',0)"),
-            QStringLiteral("internal"), {valor(a.codigo), valor(a.proveedor), a.comentario});
+            QStringLiteral("internal"), {valor_o_vacio(a.codigo), valor_o_vacio(a.proveedor), a.comentario});
     }
     log_accion(QStringLiteral("Artículo - Se guardo la descripción personalizada para el artículo: ") + articulo);
     return escrito;

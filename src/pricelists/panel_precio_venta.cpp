@@ -22,7 +22,7 @@ void escribir(PanelPrecioVenta& panel, Campo campo, const std::optional<TextoCon
     if (valor) escribir(panel, campo, *valor);
 }
 
-void mostrar(const AvisoPrecio& aviso) {
+void mostrar_aviso(const AvisoPrecio& aviso) {
     Dialogos::instancia().mensaje(aviso.texto, Dialogos::Botones::Aceptar, aviso.icono, aviso.titulo);
 }
 
@@ -64,7 +64,7 @@ void calcular_precio_venta(PanelPrecioVenta& panel) {
     entrada.redondeo = AjustesRedondeo::leer();
 
     const SalidaPrecioVenta salida = calcular_precio_venta(entrada);
-    for (const AvisoPrecio& aviso : salida.avisos) mostrar(aviso);
+    for (const AvisoPrecio& aviso : salida.avisos) mostrar_aviso(aviso);
 
     escribir(panel, Campo::PLista, salida.plista);
     escribir(panel, Campo::Costo, salida.costo);
@@ -74,7 +74,7 @@ void calcular_precio_venta(PanelPrecioVenta& panel) {
     escribir(panel, Campo::PrecioSoloTarjeta, salida.precio_tarjeta);
     if (salida.plista_original) panel.escribir_texto(Campo::PListaOriginal, *salida.plista_original);
 
-    if (salida.aviso_costo) mostrar(*salida.aviso_costo);
+    if (salida.aviso_costo) mostrar_aviso(*salida.aviso_costo);
     for (const QString& linea : salida.log_error) General_Functions::escribir_log(linea, QStringLiteral("E"));
 }
 

@@ -39,7 +39,7 @@ QIcon dibujar_boton(bool agregar) {
     return QIcon(imagen);
 }
 
-bool es_uno(const QString& valor) { return Numeros::es_numerico(valor) && std::nearbyint(Numeros::a_numero(valor)) == 1; }
+bool vale_uno(const QString& valor) { return Numeros::es_numerico(valor) && std::nearbyint(Numeros::a_numero(valor)) == 1; }
 
 }  // namespace
 
@@ -104,7 +104,7 @@ void Inicializar_cuadro_reglas(frmMain& ventana) {
     DB_Functions::llenar_combo(QStringLiteral("SELECT DISTINCT Proveedor FROM xls_proveedores ORDER BY Proveedor"), ventana.Combo_proveedor(),
                                QString(), DB_Functions::kSelectorListas);
     try {
-        if (es_uno(INI_Functions::leer_parametro_ini(QStringLiteral("advertencia_descuentos_no_utilizados")))) advertir_descuentos_sin_grupo();
+        if (vale_uno(INI_Functions::leer_parametro_ini(QStringLiteral("advertencia_descuentos_no_utilizados")))) advertir_descuentos_sin_grupo();
     } catch (const std::exception&) {
         // The warning is a courtesy of the load: its failure ends it without a message.
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/numeros.h"
+#include "core/texto.h"
 #include "pricelists/busqueda_articulos.h"
 
 namespace Control_Precios {
@@ -14,7 +15,7 @@ using DB_Functions::Filas;
 using DB_Functions::texto_o_vacio;
 
 const QString kMarcas = QStringLiteral("Brisolvek_articulos_testigo");
-const QString kCrLf = QStringLiteral("\r\n");
+using General_Functions::kCrLf;
 
 double numero(const QVariant& valor) {
     if (!valor.isValid() || valor.isNull()) return 0;

@@ -113,7 +113,7 @@ QCheckBox* casilla(QWidget* padre, const char* nombre, const QString& texto) {
     return c;
 }
 
-QComboBox* lista(QWidget* padre, const char* nombre) {
+QComboBox* lista_desplegable(QWidget* padre, const char* nombre) {
     auto* c = new QComboBox(padre);
     c->setObjectName(QString::fromLatin1(nombre));
     c->setEditable(false);
@@ -226,10 +226,10 @@ void Tab_configuracion::crear_pagina() {
         rej->addLayout(h, fila, 1);
         ++fila;
     };
-    Combo_digitos_significativos = lista(opciones, "Combo_digitos_significativos");
-    Combo_modo_redondeo = lista(opciones, "Combo_modo_redondeo");
-    Combo_tipo_redondeo = lista(opciones, "Combo_tipo_redondeo");
-    Combo_precioantiguo = lista(opciones, "Combo_precioantiguo");
+    Combo_digitos_significativos = lista_desplegable(opciones, "Combo_digitos_significativos");
+    Combo_modo_redondeo = lista_desplegable(opciones, "Combo_modo_redondeo");
+    Combo_tipo_redondeo = lista_desplegable(opciones, "Combo_tipo_redondeo");
+    Combo_precioantiguo = lista_desplegable(opciones, "Combo_precioantiguo");
     renglon(0, new QLabel(QStringLiteral("Digitos significativos:"), opciones), Combo_digitos_significativos);
     renglon(13, new QLabel(QStringLiteral("Redondear numeros:"), opciones), Combo_modo_redondeo, Combo_tipo_redondeo);
     Check_precioantiguo = casilla(opciones, "Check_precioantiguo", QStringLiteral("Notificar listas no actualizadas en  "));

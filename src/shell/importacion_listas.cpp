@@ -13,6 +13,7 @@
 #include "core/errores.h"
 #include "core/escritura_archivos.h"
 #include "core/log.h"
+#include "core/texto.h"
 #include "platform/dialogos.h"
 
 namespace Importacion_Listas {
@@ -40,7 +41,7 @@ namespace {
 
 using General_Functions::escribir_log;
 
-const QString kCrLf = QStringLiteral("\r\n");
+using General_Functions::kCrLf;
 const QString kListas = QStringLiteral("Brisolvek.zvqadb");
 // The tables every lists file holds.
 const QStringList kTablasListas = {QStringLiteral("xls_listas"), QStringLiteral("xls_parametros")};

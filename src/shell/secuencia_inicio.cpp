@@ -28,6 +28,7 @@
 #include "core/log.h"
 #include "core/numeros.h"
 #include "core/sistema.h"
+#include "core/texto.h"
 #include "platform/dialogos.h"
 #include "platform/impresora_fiscal_simulada.h"
 #include "shell/configuracion_defecto.h"
@@ -38,7 +39,7 @@ namespace {
 using General_Functions::escribir_log;
 
 const QString kSeparador = QStringLiteral("---------------------------------");
-const QString kCrLf = QStringLiteral("\r\n");
+using General_Functions::kCrLf;
 const QString kSeCerrara = QStringLiteral("La aplicación se cerrará.");
 
 // The tables each database file holds from its install copy on.

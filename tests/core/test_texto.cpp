@@ -59,6 +59,29 @@ TEST(LimpiarTextoAscii, SoloCodigos32a127HastaElMaximo) {
     for (const Caso& c : casos) EXPECT_EQ(limpiar_texto_ascii(t(c.texto), c.maximo), t(c.esperado)) << c.texto;
 }
 
+// What goes into a bar code or a voucher number: the ten digits 0 to 9 and nothing else; other
+// scripts' digits, superscripts and fractions count as digits to Unicode but not here.
+TEST(SonDigitos, SoloLasCifrasDe0a9YNoVacio) {
+    struct Caso { const char* texto; bool esperado; };
+    const Caso casos[] = {
+        {"0123456789", true},
+        {"7", true},
+        {"", false},
+        {" 12", false},
+        {"12 ", false},
+        {"-12", false},
+        {"+12", false},
+        {"1,5", false},
+        {"1.5", false},
+        {"20-12345678-6", false},
+        {"\u0661\u0662", false},  // Arabic-Indic digits
+        {"\uff11\uff12", false},  // full-width digits
+        {"\u00b2", false},         // superscript two
+        {"\u00bd", false},         // one half
+    };
+    for (const Caso& c : casos) EXPECT_EQ(son_digitos(t(c.texto)), c.esperado) << c.texto;
+}
+
 TEST(TextoImpresoraFiscal, LetrasSinAcentoNadaPerdido) {
     struct Caso { const char* texto; int maximo; const char* esperado; };
     const Caso casos[] = {
