@@ -11,6 +11,7 @@
 #include "core/numeros.h"
 #include "invoicing/venta_guardada.h"
 #include "invoicing/ventas_pendientes.h"
+#include "invoicing/veredictos_dispositivo.h"
 #include "platform/dialogos.h"
 
 namespace Facturacion {
@@ -156,7 +157,7 @@ DecisionCajero decidir_comprobante_afip(const QString& venta, const ComprobanteS
 DecisionCajero decidir_ticket_impresora(const QString& venta, const QString& letra, const QString& ultimo_antes, const QString& ultimo_ahora,
                                         const QString& motivo, const QString& guardada) {
     // A printer's "0" or nothing: no ticket of that letter yet, and no number to store a sale under.
-    const auto ninguno = [](const QString& n) { return n.trimmed().isEmpty() || n.trimmed() == QLatin1String("0"); };
+    const auto ninguno = [](const QString& n) { return mismo_numero(n, QString()); };
     const QString ahora = ultimo_ahora.trimmed();
     const QString pedido_texto = QStringLiteral("    el ticket (letra ") + letra + QStringLiteral(") de la venta ") + venta +
                                  (ninguno(ultimo_antes) ? QStringLiteral("\n    cuando la impresora no tenía ningún comprobante de esa letra")
