@@ -198,7 +198,7 @@ TEST_F(TabCliproTest, UnDescuentoSobreCienNoSeGuardaNiConSalvar) {
         dialogos.llamadas.clear();
         dialogos.respuestas = {Respuesta::Si, Respuesta::Si, Respuesta::Si};
         poner(c().TextBox_descuentoCliente, texto, entrada);
-        clic(c().TextBox_emailCliente);
+        DescuentosPrueba::clic(c().TextBox_emailCliente);
         EXPECT_TRUE(c().TextBox_descuentoCliente->hasFocus());
         EXPECT_EQ(dialogos.mensajes(), QStringList{mensaje});
         tres_clics_un_mensaje_cada_uno(c().Command_clipro_salvar, dialogos, mensaje);

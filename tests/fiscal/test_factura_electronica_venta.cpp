@@ -38,12 +38,12 @@ namespace {
 const QString kMonotributo = QStringLiteral("M - RESPONSABLE MONOTRIBUTO");
 
 // A shop set up for electronic invoicing with a valid ticket the fake server issued.
-struct Tienda {
+struct TiendaElectronica {
     ClienteWebPrueba web;
     ServidorAfipPrueba afip;
     QTemporaryDir claves;
 
-    Tienda() {
+    TiendaElectronica() {
         General_Functions::crear_wsaa_cae_xml();
         General_Functions::crear_wsfe_cae_fact_request_xml();
         CF::grabar(CF::kCuit, QStringLiteral("20-12345678-6"));
@@ -115,7 +115,7 @@ TEST(PedidoCae, TipoDeComprobanteYBloqueDelComprador) {
         {"X", "DNI", "28123456", "F", "M", true, "13", bloque("96", "28123456")},
     };
     for (const auto& c : casos) {
-        Tienda t;
+        TiendaElectronica t;
         SCOPED_TRACE(std::string(c.letra) + " " + c.numero + " " + c.comprador);
         ASSERT_TRUE(abrir(QString::fromLatin1(c.letra), QString::fromLatin1(c.tipo_doc), QString::fromLatin1(c.numero),
                           QString::fromLatin1(c.comprador), QString::fromLatin1(c.vendedor), c.credito));
@@ -132,7 +132,7 @@ TEST(PedidoCae, TipoDeComprobanteYBloqueDelComprador) {
     for (const char* comprador : {"I", "E"})
         for (const char* numero : {"", "0"}) {
             SCOPED_TRACE(std::string(comprador) + " '" + numero + "'");
-            Tienda t;
+            TiendaElectronica t;
             EXPECT_FALSE(abrir(QStringLiteral("A"), QStringLiteral("CUIT"), QString::fromLatin1(numero), QString::fromLatin1(comprador),
                                QStringLiteral("I")));
             ASSERT_EQ(t.cajas().size(), 1);
@@ -148,7 +148,7 @@ TEST(PedidoCae, TipoDeComprobanteYBloqueDelComprador) {
 }
 
 TEST(PedidoCae, LlenaLaPlantillaYDejaLosImportesParaElCierre) {
-    Tienda t;
+    TiendaElectronica t;
     t.afip.ultimos[ServidorAfipPrueba::clave(QStringLiteral("3"), QStringLiteral("6"))] = 57;
     Impresora_Fiscal::estado().FE_CAE = QStringLiteral("71111111111111");  // left by an earlier sale
     ASSERT_TRUE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("28123456"), QStringLiteral("F"), QStringLiteral("I")));
@@ -173,12 +173,12 @@ TEST(PedidoCae, LlenaLaPlantillaYDejaLosImportesParaElCierre) {
 
 TEST(PedidoCae, NumeroPedidoSegunLaRespuesta) {
     {
-        Tienda t;  // the first voucher of that type: the service answers 0
+        TiendaElectronica t;  // the first voucher of that type: the service answers 0
         ASSERT_TRUE(abrir(QStringLiteral("C"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("M")));
         EXPECT_EQ(Impresora_Fiscal::estado().FE_numero_comprobante, 1);
     }
     {
-        Tienda t;  // an error block: no number, the placeholder stays
+        TiendaElectronica t;  // an error block: no number, the placeholder stays
         t.afip.guionWsfe = {{Forma::Errores, QStringLiteral("El punto de venta no se encuentra habilitado")}};
         EXPECT_FALSE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
         EXPECT_EQ(Impresora_Fiscal::estado().FE_numero_comprobante, 0);
@@ -203,7 +203,7 @@ TEST(PedidoCae, NumeroPedidoSegunLaRespuesta) {
     };
     for (const auto& c : sin_numero) {
         SCOPED_TRACE(c.nombre);
-        Tienda t;
+        TiendaElectronica t;
         t.afip.guionWsfe = {{c.forma, {}}};
         if (c.sin_red) INI_Functions::grabar_parametro_ini(Internet_functions::kClaveUrlWsfeHomologacion, QStringLiteral("https://127.0.0.1:1"));
         EXPECT_FALSE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
@@ -220,7 +220,7 @@ TEST(PedidoCae, NumeroPedidoSegunLaRespuesta) {
 }
 
 TEST(PedidoCae, SinTicketNoSeLlamaAlServicio) {
-    Tienda t;
+    TiendaElectronica t;
     // An expired ticket and no certificate: the login fails (its own box), nothing is asked of WSFEv1.
     CF::grabar(CF::kExpirationTime, QStringLiteral("2020-01-01T10:00:00.000-03:00"));
     EXPECT_FALSE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
@@ -230,7 +230,7 @@ TEST(PedidoCae, SinTicketNoSeLlamaAlServicio) {
 }
 
 TEST(PedidoCae, SinTicketVigenteSeHaceElLogin) {
-    Tienda t;
+    TiendaElectronica t;
     t.afip.vencer_tickets();
     CF::grabar(CF::kExpirationTime, QString());
     t.con_certificado();
@@ -251,7 +251,7 @@ TEST(PedidoCae, SinTicketVigenteSeHaceElLogin) {
 // A ticket belongs to the environment, certificate and CUIT it was issued for: after a switch
 // it is never sent, and a new one is had from the environment now in force.
 TEST(TicketDeAcceso, CambioDeAmbienteCertificadoOCuit) {
-    Tienda t;
+    TiendaElectronica t;
     t.con_certificado();
     ASSERT_TRUE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
     EXPECT_TRUE(t.afip.logins.isEmpty());  // the testing environment's own ticket
@@ -298,7 +298,7 @@ TEST(TicketDeAcceso, CambioDeAmbienteCertificadoOCuit) {
 // the machine's clock and the environment.
 TEST(TicketDeAcceso, Error600RenuevaElTicketUnaVez) {
     {
-        Tienda t;
+        TiendaElectronica t;
         t.con_certificado();
         t.afip.vencer_tickets();  // the service's clock is past the stored expiry
         ASSERT_TRUE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
@@ -312,7 +312,7 @@ TEST(TicketDeAcceso, Error600RenuevaElTicketUnaVez) {
         EXPECT_TRUE(t.cajas().isEmpty());
     }
     {
-        Tienda t;
+        TiendaElectronica t;
         t.con_certificado();
         t.afip.vencer_tickets();
         t.afip.guionWsfe = {{Forma::TicketRechazado, {}}, {Forma::TicketRechazado, {}}};
@@ -327,7 +327,7 @@ TEST(TicketDeAcceso, Error600RenuevaElTicketUnaVez) {
     {
         // Refused while the login service still holds it: that service issues no other
         // until it expires, and the clerk reads when that is, not advice about other programs.
-        Tienda t;
+        TiendaElectronica t;
         t.con_certificado();
         t.afip.guionWsfe = {{Forma::TicketRechazado, {}}};
         EXPECT_FALSE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
@@ -347,13 +347,13 @@ TEST(TicketDeAcceso, Error600RenuevaElTicketUnaVez) {
 }
 
 TEST(PedidoCae, SinPlantillaElErrorVaAlLlamador) {
-    Tienda t;
+    TiendaElectronica t;
     QFile::remove(t.web.carpeta.archivo(QStringLiteral("wsaa_cae.xml")));
     EXPECT_THROW(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")), ErrorBrisolvek);
 }
 
 TEST(SumaItems, SinRedondearYPorAlicuota) {
-    Tienda t;
+    TiendaElectronica t;
     ASSERT_TRUE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
     FE::FE_sumar_item(2, 121, 21);
     FE::FE_sumar_item(1, 110.5, 10.5);
@@ -399,7 +399,7 @@ TEST(CierreCae, ImportesComoLosRevisaElServicio) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
-        Tienda t;
+        TiendaElectronica t;
         CF::grabar(CF::kTipoIva, c.tipo_iva);
         // A shop under monotributo issues class C.
         const bool mono = c.tipo_iva == kMonotributo;
@@ -428,7 +428,7 @@ TEST(CierreCae, ImportesComoLosRevisaElServicio) {
 }
 
 TEST(CierreCae, VentaCompletaHastaElCae) {
-    Tienda t;
+    TiendaElectronica t;
     t.afip.ultimos[ServidorAfipPrueba::clave(QStringLiteral("3"), QStringLiteral("1"))] = 41;
     CF::grabar(CF::kModoOperacion, QStringLiteral("Producción"));
     t.afip.emitir_ticket();  // production's own ticket
@@ -501,7 +501,7 @@ TEST(CierreCae, CadaFormaDeLaRespuesta) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
-        Tienda t;
+        TiendaElectronica t;
         ASSERT_TRUE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
         FE::FE_sumar_item(1, 121, 21);
         t.afip.guionWsfe = {{c.forma, c.msg}};
@@ -648,7 +648,7 @@ TEST(RespuestaCae, CodigosConSuPropioConsejo) {
 // The configured CUIT is not the one the access ticket represents (601): after the
 // service's words, what to check.
 TEST(CierreCae, CuitQueElTicketNoRepresentaDiceQueRevisar) {
-    Tienda t;
+    TiendaElectronica t;
     CF::grabar(CF::kCuit, QStringLiteral("30-70000000-7"));
     EXPECT_FALSE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
     ASSERT_FALSE(t.cajas().isEmpty());
@@ -659,7 +659,7 @@ TEST(CierreCae, CuitQueElTicketNoRepresentaDiceQueRevisar) {
 }
 
 TEST(CierreCae, ElServicioRechazaUnNumeroQueNoSigue) {
-    Tienda t;
+    TiendaElectronica t;
     ASSERT_TRUE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
     FE::FE_sumar_item(1, 121, 21);
     // Another terminal authorised a voucher in between.
@@ -686,7 +686,7 @@ bool vender(const QString& letra, const QString& tipo_doc, const QString& numero
     return abierto && cerrado;
 }
 
-int llamadas(const Tienda& t, const QString& operacion) {
+int llamadas(const TiendaElectronica& t, const QString& operacion) {
     int n = 0;
     for (const auto& l : t.afip.llamadasWsfe) n += l.operacion == operacion ? 1 : 0;
     return n;
@@ -712,7 +712,7 @@ TEST(ServicioAfip, CadaCondicionDelCompradorLlevaSuCodigo) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.condicion);
-        Tienda t;
+        TiendaElectronica t;
         const bool ok = vender(QString::fromLatin1(c.letra_comprobante), QString::fromLatin1(c.tipo_doc), QString::fromLatin1(c.numero),
                                QString::fromLatin1(c.condicion), {{1, 121, 21}});
         if (c.codigo) {
@@ -733,7 +733,7 @@ TEST(ServicioAfip, CadaCondicionDelCompradorLlevaSuCodigo) {
 }
 
 TEST(ServicioAfip, UnaPlantillaSinLaCondicionDelReceptorLaRecibe) {
-    Tienda t;
+    TiendaElectronica t;
     // A working folder whose template was written before the element was asked for.
     QString viejo = General_Functions::texto_wsaa_cae_xml();
     viejo.remove(QStringLiteral("<CondicionIVAReceptorId>%CONDICIONIVARECEPTOR%</CondicionIVAReceptorId>"));
@@ -744,7 +744,7 @@ TEST(ServicioAfip, UnaPlantillaSinLaCondicionDelReceptorLaRecibe) {
     EXPECT_TRUE(vender(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), {{1, 121, 21}}));
     EXPECT_EQ(t.valor(QStringLiteral("CondicionIVAReceptorId")), QStringLiteral("5"));
     // And without any condition the service refuses it (10246).
-    Tienda sin;
+    TiendaElectronica sin;
     ASSERT_TRUE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
     FE::FE_sumar_item(1, 121, 21);
     Impresora_Fiscal::estado().FE_CAE_request.replace(QStringLiteral("<CondicionIVAReceptorId>5</CondicionIVAReceptorId>"), QString());
@@ -772,7 +772,7 @@ TEST(ServicioAfip, CadaAlicuotaSolaYMezcladaLaAceptaElServicio) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
-        Tienda t;
+        TiendaElectronica t;
         EXPECT_TRUE(vender(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), c.items))
             << t.afip.llamadasWsfe.last().rechazo.toStdString();
         const QString enviado = t.enviado(QStringLiteral("FECAESolicitar"));
@@ -787,7 +787,7 @@ TEST(ServicioAfip, CadaAlicuotaSolaYMezcladaLaAceptaElServicio) {
 }
 
 TEST(ServicioAfip, AlicuotaDesconocidaNoSeEnvia) {
-    Tienda t;
+    TiendaElectronica t;
     EXPECT_FALSE(vender(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), {{1, 121, 21}, {1, 112, 12}}));
     EXPECT_EQ(llamadas(t, QStringLiteral("FECAESolicitar")), 0);
     ASSERT_EQ(t.cajas().size(), 1);
@@ -799,20 +799,20 @@ TEST(ServicioAfip, AlicuotaDesconocidaNoSeEnvia) {
 
 TEST(ServicioAfip, ConsumidorSinIdentificarYCompradorRegistrado) {
     {
-        Tienda t;
+        TiendaElectronica t;
         ASSERT_TRUE(vender(QStringLiteral("B"), QStringLiteral("DNI"), QString(), QStringLiteral("F"), {{1, 121, 21}}));
         EXPECT_EQ(t.valor(QStringLiteral("DocTipo")), QStringLiteral("99"));
         EXPECT_EQ(t.valor(QStringLiteral("DocNro")), QStringLiteral("0"));
     }
     {
-        Tienda t;  // a registered buyer by CUIT
+        TiendaElectronica t;  // a registered buyer by CUIT
         ASSERT_TRUE(vender(QStringLiteral("A"), QStringLiteral("CUIT"), QStringLiteral("30-71234567-1"), QStringLiteral("I"), {{1, 121, 21}}));
         EXPECT_EQ(t.valor(QStringLiteral("DocTipo")), QStringLiteral("80"));
         EXPECT_EQ(t.valor(QStringLiteral("DocNro")), QStringLiteral("30712345671"));
     }
     {
         // The form sent before: a CUIT the register does not hold, refused as in production.
-        Tienda t;
+        TiendaElectronica t;
         ASSERT_TRUE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
         FE::FE_sumar_item(1, 121, 21);
         QString& pedido = Impresora_Fiscal::estado().FE_CAE_request;
@@ -854,7 +854,7 @@ TEST(ServicioAfip, ElServicioRechazaLoQueRompeSusReglas) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.codigo);
-        Tienda t;
+        TiendaElectronica t;
         ASSERT_TRUE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
         FE::FE_sumar_item(1, 121, 21);
         // The request as the close fills it, through the shared filler, then broken.
@@ -872,7 +872,7 @@ TEST(ServicioAfip, ElServicioRechazaLoQueRompeSusReglas) {
 }
 
 TEST(ServicioAfip, TransportePorVersionDelSobre) {
-    Tienda t;
+    TiendaElectronica t;
     // FECompUltimoAutorizado and FECAESolicitar are SOAP 1.2; the dummy is SOAP 1.1.
     ASSERT_TRUE(vender(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), {{1, 121, 21}}));
     General_Functions::crear_wefe_dummy_xml();
@@ -920,7 +920,7 @@ TEST(ServicioAfip, TransportePorVersionDelSobre) {
 }
 
 TEST(ServicioAfip, UnaFallaAlPedirElUltimoNumeroNoSigue) {
-    Tienda t;
+    TiendaElectronica t;
     t.afip.guionWsfe = {{Forma::Falla, QStringLiteral("Server was unable to process request.")}};
     EXPECT_FALSE(abrir(QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), QStringLiteral("I")));
     ASSERT_EQ(t.cajas().size(), 1);
@@ -950,7 +950,7 @@ TEST(ServicioAfip, NotaDeCreditoConAmbasAlicuotas) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
-        Tienda t;
+        TiendaElectronica t;
         if (c.viejo) {
             QString viejo = General_Functions::texto_wsaa_cae_xml();
             viejo.remove(QStringLiteral("<CondicionIVAReceptorId>%CONDICIONIVARECEPTOR%</CondicionIVAReceptorId>"));

@@ -17,8 +17,8 @@
 //   go on.
 // Each working folder ($BRISOLVEK_HOME) has a printer of its own, kept in memory for as long
 // as the library is loaded: a program started again in the same process finds it as it was.
-// It keeps a journal of every call with the bytes it received. Built once more without
-// ImprimirCierreX (SUSTITUTA_SIN_CIERRE_X) for the library that lacks a function.
+// It keeps a journal of every call with the bytes it received. Linked once more without
+// ImprimirCierreX among its exports (sin_cierre_x.map) for the library that lacks a function.
 //
 // For the tests only, it also exports SustitutaDiario (the journal: one line per call,
 // "Funcion|argument|...=result", each byte outside printable ASCII as \xNN),
@@ -408,9 +408,7 @@ int informe(const char* funcion, bool z) {
 
 SUSTITUTA_EXPORTA int ImprimirCierreZ() { return informe("ImprimirCierreZ", true); }
 
-#ifndef SUSTITUTA_SIN_CIERRE_X
 SUSTITUTA_EXPORTA int ImprimirCierreX() { return informe("ImprimirCierreX", false); }
-#endif
 
 // The report of the Z closings not downloaded yet goes to the folder; only its name is kept
 // here, in the journal.
