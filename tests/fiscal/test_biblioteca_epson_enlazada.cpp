@@ -39,7 +39,9 @@ struct EnlazadaPrueba {
           biblioteca([] { return CFE::leer(CFE::kCarpetaEpson); }, programa.isEmpty() ? vacia.path() : programa) {
         CFE::grabar(CFE::kCarpetaEpson, carpeta);
         Impresora_Fiscal::dispositivos() = {&biblioteca, nullptr, nullptr};
+        // The loaded stand-in outlives a test: the suite's tests share its process.
         borrar_diario();
+        quitar_rechazos();
     }
 
     // The stand-in's journal lines (the very library the binding loaded).
