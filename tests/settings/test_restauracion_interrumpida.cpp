@@ -46,7 +46,7 @@ QList<Restauracion_Backup::Pedido> pedidos() {
 // from the engine: two files give the same digests exactly when their rows are the same.
 QStringList estado_base(const QString& archivo) {
     sqlite3* base = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(archivo).constData(), &base, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(archivo).constData(), &base, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         sqlite3_close(base);
         return {t("no abre")};
     }
