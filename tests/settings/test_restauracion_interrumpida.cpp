@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <cstdio>
 #include <random>
 #include <sqlite3.h>
@@ -44,7 +45,7 @@ QList<Restauracion_Backup::Pedido> pedidos() {
 // Every value of every row, in ID order, enters the digest with its storage class and its
 // bytes as the engine holds them (a number's binary form, a text's bytes), read straight
 // from the engine: two files give the same digests exactly when their rows are the same.
-QStringList estado_base(const QString& archivo) {
+QStringList leer_estado_base(const QString& archivo) {
     sqlite3* base = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(archivo).constData(), &base, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         sqlite3_close(base);
@@ -93,6 +94,23 @@ QStringList estado_base(const QString& archivo) {
     }
     sqlite3_close(base);
     return resultado;
+}
+
+// The same, read once per content: with no journal beside it, what a database file holds
+// follows from its bytes alone, so a file equal byte for byte to one read before (the old
+// file a kill left as it was, the same restore's result again) holds what that one held.
+QStringList estado_base(const QString& archivo) {
+    static QHash<QByteArray, QStringList> leidos;
+    QByteArray bytes;
+    if (!QFile::exists(archivo + t("-journal")) && !QFile::exists(archivo + t("-wal"))) {
+        QFile f(archivo);
+        if (f.open(QIODevice::ReadOnly)) bytes = f.readAll();
+    }
+    if (bytes.isEmpty()) return leer_estado_base(archivo);
+    if (const auto leido = leidos.constFind(bytes); leido != leidos.cend()) return *leido;
+    const QStringList estado = leer_estado_base(archivo);
+    leidos.insert(bytes, estado);
+    return estado;
 }
 
 void ejecutar(DB_Functions::Transaccion& tx, const char* sentencia) { tx.ejecutar(t(sentencia)); }
