@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QProcess>
 #include <csignal>
 #include <random>
@@ -22,6 +23,16 @@ QStringList columna(const QString& sql) {
     QStringList valores;
     for (int f = 0; f < filas.cantidad_filas(); ++f) valores << filas.valor(0, f).toString();
     return valores;
+}
+
+// How many sales hold each value of `campo`, grouped as the column compares its values (case
+// aside), by the value case-folded.
+QHash<QString, int> cuentas(const QString& campo) {
+    const DB_Functions::Filas filas = DB_Functions::obtener_filas(
+        QStringLiteral("SELECT %1, count(*) FROM Brisolvek_facturas WHERE %1 IS NOT NULL GROUP BY %1").arg(campo), QStringLiteral("internal"));
+    QHash<QString, int> resultado;
+    for (int f = 0; f < filas.cantidad_filas(); ++f) resultado.insert(filas.valor(0, f).toString().toCaseFolded(), filas.valor(1, f).toInt());
+    return resultado;
 }
 
 QString integridad() {
@@ -81,15 +92,12 @@ TEST(VentasInterrumpidas, UnCorteEnCualquierMomentoNoDejaMediaVenta) {
                                            "OR max(Offset) <> count(*) - 1 OR count(DISTINCT Offset) <> count(*)"))
                         .isEmpty());
         EXPECT_TRUE(columna(QStringLiteral("SELECT nro_referencia FROM Brisolvek_facturas GROUP BY nro_referencia HAVING count(*) > 1")).isEmpty());
+        // Every announced commit and CAE stored exactly once.
+        const QHash<QString, int> porReferencia = cuentas(QStringLiteral("nro_referencia"));
         for (const QString& referencia : std::as_const(referencias))
-            EXPECT_EQ(columna(QStringLiteral("SELECT count(*) FROM Brisolvek_facturas WHERE nro_referencia = '") + referencia +
-                              QLatin1Char('\'')),
-                      QStringList{QStringLiteral("1")})
-                << referencia.toStdString();
-        for (const QString& cae : std::as_const(caes))
-            EXPECT_EQ(columna(QStringLiteral("SELECT count(*) FROM Brisolvek_facturas WHERE FE_CAE_numero = '") + cae + QLatin1Char('\'')),
-                      QStringList{QStringLiteral("1")})
-                << cae.toStdString();
+            EXPECT_EQ(porReferencia.value(referencia.toCaseFolded()), 1) << referencia.toStdString();
+        const QHash<QString, int> porCae = cuentas(QStringLiteral("FE_CAE_numero"));
+        for (const QString& cae : std::as_const(caes)) EXPECT_EQ(porCae.value(cae.toCaseFolded()), 1) << cae.toStdString();
         if (HasFailure()) break;
     }
     EXPECT_FALSE(referencias.isEmpty());

@@ -7,10 +7,10 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlQuery>
+#include <QHash>
 #include <cstdio>
 #include <random>
+#include <sqlite3.h>
 
 #include "core/archivo_con_base.h"
 #include "core/carpetas.h"
@@ -42,35 +42,75 @@ QList<Restauracion_Backup::Pedido> pedidos() {
 }
 
 // What a database file holds: "ok" or the integrity report, then one digest per table.
-QStringList estado_base(const QString& archivo) {
-    QStringList resultado;
-    const QString nombre = t("estado_base");
-    {
-        QSqlDatabase base = QSqlDatabase::addDatabase(t("QSQLITE"), nombre);
-        base.setDatabaseName(archivo);
-        if (!base.open()) return {t("no abre")};
-        QSqlQuery q(base);
-        q.exec(t("PRAGMA integrity_check"));
-        resultado << (q.next() ? q.value(0).toString() : t("sin respuesta"));
-        for (const QString& tabla : kTablas) {
-            // Every value of every row, quoted by the engine, in ID order.
-            QStringList columnas;
-            QSqlQuery info(base);
-            info.exec(t("SELECT name FROM pragma_table_info('") + tabla + t("')"));
-            while (info.next()) columnas << t("quote(") + info.value(0).toString() + t(")");
-            QSqlQuery filas(base);
-            filas.exec(t("SELECT count(*), group_concat(fila, char(10)) FROM (SELECT ") + columnas.join(t(" || ',' || ")) +
-                       t(" AS fila FROM ") + tabla + t(" ORDER BY ID)"));
-            if (!filas.next()) {
-                resultado << tabla + t(" ilegible");
-                continue;
-            }
-            const QByteArray digest = QCryptographicHash::hash(filas.value(1).toString().toUtf8(), QCryptographicHash::Sha1).toHex();
-            resultado << tabla + QLatin1Char(' ') + filas.value(0).toString() + QLatin1Char(' ') + QString::fromLatin1(digest);
-        }
+// Every value of every row, in ID order, enters the digest with its storage class and its
+// bytes as the engine holds them (a number's binary form, a text's bytes), read straight
+// from the engine: two files give the same digests exactly when their rows are the same.
+QStringList leer_estado_base(const QString& archivo) {
+    sqlite3* base = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(archivo).constData(), &base, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close(base);
+        return {t("no abre")};
     }
-    QSqlDatabase::removeDatabase(nombre);
+    QStringList resultado;
+    sqlite3_stmt* s = nullptr;
+    const bool integridad = sqlite3_prepare_v2(base, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW;
+    resultado << (integridad ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) : t("sin respuesta"));
+    sqlite3_finalize(s);
+    for (const QString& tabla : kTablas) {
+        s = nullptr;
+        if (sqlite3_prepare_v2(base, (t("SELECT * FROM ") + tabla + t(" ORDER BY ID")).toUtf8().constData(), -1, &s, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(s);
+            resultado << tabla + t(" ilegible");
+            continue;
+        }
+        QByteArray filas;
+        const int columnas = sqlite3_column_count(s);
+        int cuantas = 0;
+        int paso = SQLITE_ROW;
+        const auto agregar = [&filas](const void* bytes, qsizetype largo) { filas.append(static_cast<const char*>(bytes), largo); };
+        while ((paso = sqlite3_step(s)) == SQLITE_ROW) {
+            ++cuantas;
+            for (int c = 0; c < columnas; ++c) {
+                const char clase = static_cast<char>(sqlite3_column_type(s, c));
+                filas.append(clase);
+                if (clase == SQLITE_INTEGER) {
+                    const sqlite3_int64 n = sqlite3_column_int64(s, c);
+                    agregar(&n, sizeof n);
+                } else if (clase == SQLITE_FLOAT) {
+                    const double x = sqlite3_column_double(s, c);
+                    agregar(&x, sizeof x);
+                } else if (clase != SQLITE_NULL) {
+                    const void* bytes = clase == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(s, c)) : sqlite3_column_blob(s, c);
+                    const qint32 largo = sqlite3_column_bytes(s, c);
+                    agregar(&largo, sizeof largo);
+                    agregar(bytes, largo);
+                }
+            }
+        }
+        sqlite3_finalize(s);
+        const QByteArray digest = QCryptographicHash::hash(filas, QCryptographicHash::Sha1).toHex();
+        resultado << (paso == SQLITE_DONE ? tabla + QLatin1Char(' ') + QString::number(cuantas) + QLatin1Char(' ') + QString::fromLatin1(digest)
+                                          : tabla + t(" ilegible"));
+    }
+    sqlite3_close(base);
     return resultado;
+}
+
+// The same, read once per content: with no journal beside it, what a database file holds
+// follows from its bytes alone, so a file equal byte for byte to one read before (the old
+// file a kill left as it was, the same restore's result again) holds what that one held.
+QStringList estado_base(const QString& archivo) {
+    static QHash<QByteArray, QStringList> leidos;
+    QByteArray bytes;
+    if (!QFile::exists(archivo + t("-journal")) && !QFile::exists(archivo + t("-wal"))) {
+        QFile f(archivo);
+        if (f.open(QIODevice::ReadOnly)) bytes = f.readAll();
+    }
+    if (bytes.isEmpty()) return leer_estado_base(archivo);
+    if (const auto leido = leidos.constFind(bytes); leido != leidos.cend()) return *leido;
+    const QStringList estado = leer_estado_base(archivo);
+    leidos.insert(bytes, estado);
+    return estado;
 }
 
 void ejecutar(DB_Functions::Transaccion& tx, const char* sentencia) { tx.ejecutar(t(sentencia)); }
