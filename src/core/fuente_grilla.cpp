@@ -18,8 +18,7 @@ double tamanio_letra_grilla() {
 }
 
 void aplicar_tamanio_letra_grilla(GrillaConLetra& grilla) {
-    grilla.fijar_tamanio_letra(tamanio_letra_grilla());
-    if (!dontlogcheckchanges())
+    if (grilla.fijar_tamanio_letra(tamanio_letra_grilla()) && !dontlogcheckchanges())
         escribir_log(QStringLiteral("Configuración - Se modifico el tamaño de la letra en la grilla ") + grilla.titulo_grilla(),
                      QStringLiteral("A"));
 }

@@ -44,6 +44,9 @@ void RowInfo::poner_texto(int col, QStringView nuevo) {
 ListGrid::ListGrid(QWidget* parent) : QAbstractScrollArea(parent) {
     m_IsEnglish = GetInfo(4097) == QLatin1String("English");
 
+    // The grid draws every pixel of its window itself (paintEvent): the system need not erase
+    // it first, a whole window's worth of memory written again at every repaint.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     txtEdit = new QLineEdit(viewport());
     txtEdit->setObjectName(QStringLiteral("txtEdit"));
     txtEdit->hide();

@@ -521,8 +521,17 @@ int ListGrid::AnchoTexto(const QString& texto, const QFont& fuente) const {
 }
 
 void ListGrid::paintEvent(QPaintEvent* evento) {
-    Q_UNUSED(evento);
     PintorListGrid::cerrar(*this);
     QPainter p(viewport());
-    if (!m_Superficie.isNull()) p.drawImage(0, 0, m_Superficie);
+    // Only what changed: the rest of the window already shows the surface.
+    const QRect cambio = evento->rect();
+    const QRect cubierto = cambio & m_Superficie.rect();
+    if (!cubierto.isEmpty()) p.drawImage(cubierto.topLeft(), m_Superficie, cubierto);
+    // The window has no erased background: what the surface does not cover yet (a grid grown
+    // since its last repaint) shows the window's own background, as an erased window would.
+    const QRegion fuera = QRegion(cambio) - QRegion(m_Superficie.rect());
+    if (!fuera.isEmpty()) {
+        const QBrush fondo = viewport()->palette().brush(viewport()->backgroundRole());
+        for (const QRect& r : fuera) p.fillRect(r, fondo);
+    }
 }

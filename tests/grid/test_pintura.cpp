@@ -1,7 +1,11 @@
 // Painting checked on the retained surface at telling pixels, and the colour themes.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QTest>
+#include <functional>
 
 #include "support/grilla_prueba.h"
 #include "support/paleta_fija.h"
@@ -24,6 +28,14 @@ public:
     int ancho(int col) const { return m_ColumnTable[static_cast<std::size_t>(col)].WidthPx; }
     int alto(int fila) const { return FilaEn(fila).Height; }
     int ancho_numeros() const { return m_RowNumberWidth; }
+    const QImage& superficie() const { return m_Superficie; }
+    // What the screen shows of the grid's window now (not painted anew for the asking).
+    QImage en_pantalla() {
+        const QPoint origen = viewport()->mapTo(window(), QPoint(0, 0));
+        return screen()->grabWindow(window()->winId(), origen.x(), origen.y(), viewport()->width(), viewport()->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
     // Top of display row i when every row from the first is drawn.
     int arriba(int i) const {
         int y = metricas().HeaderAreaHeight;
@@ -47,6 +59,15 @@ void preparar(GrillaPintada& g, int filas) {
 }
 
 int canal(int rgb, int n) { return (rgb >> (8 * n)) & 0xFF; }
+
+// Pixels that differ between two pictures of the same size (all of them when the sizes differ).
+qsizetype pixeles_distintos(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return qsizetype(a.width()) * a.height() + qsizetype(b.width()) * b.height();
+    qsizetype distintos = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) distintos += a.pixel(x, y) != b.pixel(x, y);
+    return distintos;
+}
 
 }  // namespace
 
@@ -227,4 +248,68 @@ TEST(Temas, PropioAutomaticoYFueraDeRango) {
     g.SetThemeCustomColorFrom(0x010203);
     EXPECT_EQ(g.ThemeCustomColorFrom(), 0x404080);
     EXPECT_EQ(g.ThemeCustomColorTo(), 0xD8E9EC);
+}
+
+// The window shows what the grid drew, at every pixel, after each change that repaints it:
+// a changed cell reaches the screen, and nothing of what the window showed before stays
+// under the grid's picture.
+TEST(PinturaEnPantalla, LaVentanaMuestraLaSuperficieTrasCadaCambio) {
+    PaletaFija paleta;
+    QWidget ventana;
+    ventana.setStyleSheet(QStringLiteral("background: #ff00ff"));  // what an unpainted pixel would show
+    ventana.resize(420, 260);
+    auto* g = new GrillaPintada;
+    g->setParent(&ventana);
+    g->setGeometry(10, 10, 400, 240);
+    g->llenar({0, 0}, {QStringLiteral("uno\tdos"), QStringLiteral("tres\tcuatro"), QStringLiteral("cinco\tseis")});
+    g->SetRedraw(true);
+    ventana.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ventana));
+    const std::pair<const char*, std::function<void()>> cambios[] = {
+        {"nada", [] {}},
+        {"una celda", [&] { g->SetCellText(1, 1, QStringLiteral("CAMBIADO")); }},
+        {"otra fila elegida", [&] { g->SetRowSelected(2, true); }},
+        {"filas de nuevo", [&] {
+             g->SetRedraw(false);
+             g->VaciarParaLlenar();
+             for (const char* fila : {"siete\tocho", "nueve\tdiez"}) g->AddItem(QString::fromLatin1(fila));
+             g->SetRedraw(true);
+         }},
+    };
+    for (const auto& [nombre, cambio] : cambios) {
+        cambio();
+        QApplication::processEvents();
+        EXPECT_EQ(pixeles_distintos(g->en_pantalla(), g->superficie()), 0) << nombre;
+    }
+}
+
+// A grid grown while its painting is suspended has no picture yet for the new part: there
+// the window shows its own background colour, as a window erased by the system does.
+TEST(PinturaEnPantalla, LoQueLaSuperficieNoCubreMuestraElFondoDeLaVentana) {
+    PaletaFija paleta;
+    QWidget ventana;
+    ventana.setStyleSheet(QStringLiteral("QWidget#fondo { background: #ff00ff }"));
+    ventana.setObjectName(QStringLiteral("fondo"));
+    ventana.resize(520, 360);
+    auto* g = new GrillaPintada;
+    g->setParent(&ventana);
+    g->setGeometry(10, 10, 300, 200);
+    g->llenar({0}, {QStringLiteral("uno"), QStringLiteral("dos")});
+    g->SetRedraw(true);
+    ventana.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ventana));
+    QApplication::processEvents();
+    const QSize antes = g->superficie().size();
+    g->SetRedraw(false);
+    g->resize(500, 340);
+    QApplication::processEvents();
+    ASSERT_EQ(g->superficie().size(), antes);
+    const QImage pantalla = g->en_pantalla();
+    const QColor fondo = g->viewport()->palette().color(g->viewport()->backgroundRole());
+    ASSERT_GT(pantalla.width(), antes.width());
+    ASSERT_GT(pantalla.height(), antes.height());
+    for (const QPoint p : {QPoint(antes.width() + 5, 5), QPoint(5, antes.height() + 5), QPoint(pantalla.width() - 2, pantalla.height() - 2)})
+        EXPECT_EQ(pantalla.pixelColor(p).rgb(), fondo.rgb()) << p.x() << "," << p.y();
+    // Where the surface lies, the window shows it.
+    EXPECT_EQ(pixeles_distintos(pantalla.copy(QRect(QPoint(0, 0), antes)), g->superficie()), 0);
 }
