@@ -18,7 +18,8 @@ double tamanio_letra_grilla() {
 }
 
 void aplicar_tamanio_letra_grilla(GrillaConLetra& grilla) {
-    if (grilla.fijar_tamanio_letra(tamanio_letra_grilla()) && !dontlogcheckchanges())
+    grilla.fijar_tamanio_letra(tamanio_letra_grilla());
+    if (!dontlogcheckchanges())
         escribir_log(QStringLiteral("Configuración - Se modifico el tamaño de la letra en la grilla ") + grilla.titulo_grilla(),
                      QStringLiteral("A"));
 }

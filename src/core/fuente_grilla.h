@@ -7,9 +7,8 @@
 class GrillaConLetra {
 public:
     virtual ~GrillaConLetra() = default;
-    // Sets the point size of the body font (Font; FontHeader stays) and repaints; true
-    // when the size was another one.
-    virtual bool fijar_tamanio_letra(double puntos) = 0;
+    // Sets the point size of the body font (Font; FontHeader stays) and repaints.
+    virtual void fijar_tamanio_letra(double puntos) = 0;
     // The grid's Caption.
     virtual QString titulo_grilla() const = 0;
 };
@@ -22,10 +21,9 @@ inline constexpr double kLetraNormal = 8.25;
 // The size the rule gives now (letraGrande is read at each call).
 double tamanio_letra_grilla();
 
-// Applies the size to the grid; when that changed the grid's size, unless the main window
-// is loading its controls, logs "Configuración - Se modifico el tamaño de la letra en la
-// grilla " and the grid's caption (kind "A"). A grid already of that size (every search
-// applies the rule to its results) leaves no line: nothing was changed.
+// Applies the size to the grid, then, unless the main window is loading its
+// controls, logs "Configuración - Se modifico el tamaño de la letra en la grilla "
+// and the grid's caption (kind "A").
 void aplicar_tamanio_letra_grilla(GrillaConLetra& grilla);
 
 // The main window's dontlogcheckchanges: true while it loads its controls.

@@ -12,7 +12,7 @@ class LetraListGrid : public GrillaConLetra {
 public:
     explicit LetraListGrid(ListGrid& grilla) : grilla_(grilla) {}
 
-    bool fijar_tamanio_letra(double puntos) override {
+    void fijar_tamanio_letra(double puntos) override {
         // A font already of that size is left as it is: setting it again would only lay
         // out and paint the grid once more (every search applies the rule).
         const bool cambia = grilla_.Font()->pointSizeF() != puntos;
@@ -25,7 +25,6 @@ public:
         // wait for painting to resume already: a search fills its grid so, and a refresh
         // here would walk all its rows once more.
         if (cambia || grilla_.RedrawOn()) grilla_.Refresh();
-        return cambia;
     }
     QString titulo_grilla() const override { return grilla_.Caption(); }
 

@@ -1,5 +1,5 @@
-// The grid-font rule: the size each setting gives, and the log line for a size that changes,
-// outside the main window's load.
+// The grid-font rule: the size each setting gives, and the log line outside the main
+// window's load.
 #include <gtest/gtest.h>
 
 #include "core/fuente_grilla.h"
@@ -12,11 +12,7 @@ namespace {
 
 class GrillaFalsa : public GrillaConLetra {
 public:
-    bool fijar_tamanio_letra(double puntos) override {
-        const bool cambia = tamanios.isEmpty() || tamanios.last() != puntos;
-        tamanios.append(puntos);
-        return cambia;
-    }
+    void fijar_tamanio_letra(double puntos) override { tamanios.append(puntos); }
     QString titulo_grilla() const override { return QStringLiteral("Listas de precios"); }
     QList<double> tamanios;
 };
@@ -47,26 +43,13 @@ TEST_F(FuenteGrilla, SinLineaDeLogMientrasCargaLaVentanaPrincipal) {
     aplicar_tamanio_letra_grilla(grilla);
     EXPECT_TRUE(lineas_log().isEmpty());
     fijar_dontlogcheckchanges(false);
-    INI_Functions::grabar_parametro_ini(QStringLiteral("letraGrande"), QStringLiteral("0"));
+    aplicar_tamanio_letra_grilla(grilla);
     aplicar_tamanio_letra_grilla(grilla);
     const QStringList lineas = lineas_log();
-    ASSERT_EQ(lineas.size(), 1);
+    ASSERT_EQ(lineas.size(), 2);
     EXPECT_TRUE(lineas[0].endsWith(QStringLiteral("[ACT] - Configuración - Se modifico el tamaño de la letra en la grilla Listas de precios.")))
         << lineas[0].toStdString();
-    EXPECT_EQ(grilla.tamanios, (QList<double>{12.0, 8.25}));
-}
-
-// Every search applies the rule to its results: a grid already of the size is not changed,
-// and the log says nothing of it, however often; the next change is logged again.
-TEST_F(FuenteGrilla, UnaGrillaQueYaTieneElTamanioNoDejaLinea) {
-    INI_Functions::grabar_parametro_ini(QStringLiteral("letraGrande"), QStringLiteral("1"));
-    aplicar_tamanio_letra_grilla(grilla);
-    ASSERT_EQ(lineas_log().size(), 1);
-    for (int vez = 0; vez < 3; ++vez) aplicar_tamanio_letra_grilla(grilla);
-    EXPECT_EQ(lineas_log().size(), 1);
-    INI_Functions::grabar_parametro_ini(QStringLiteral("letraGrande"), QStringLiteral("0"));
-    aplicar_tamanio_letra_grilla(grilla);
-    EXPECT_EQ(lineas_log().size(), 2);
+    EXPECT_EQ(grilla.tamanios, (QList<double>{12.0, 12.0, 12.0}));
 }
 
 }  // namespace
