@@ -4,12 +4,13 @@
 #   entorno      the environment every case gets (NAME=value;...)
 #   tiempo       each case's time limit in seconds
 #   lista        where the cases found are kept between runs of CTest
+#   largos       the suites known to take several seconds
 #
 # One CTest case per GoogleTest suite, run as "<program> --gtest_filter=<Suite>.*": each
 # process a case starts loads Qt and makes its application, about a twentieth of a second,
 # which a case per test paid some 1,500 times over the whole suite. A suite's tests still run
-# in a process of their own, in their order. The parts of a parameterised suite (its name has
-# a "/": a table split into parts) stay one case each, so that they run side by side.
+# in a process of their own, in their order. The parts of a long table split into parts (a
+# parameterised suite named in `largos`) stay one case each, so that they run side by side.
 if(NOT EXISTS "${programa}")
   get_filename_component(nombre "${programa}" NAME)
   add_test("${nombre}_SIN_COMPILAR" "${nombre}_SIN_COMPILAR")
@@ -42,7 +43,7 @@ if(NOT EXISTS "${lista}" OR NOT "${lista}" IS_NEWER_THAN "${programa}" OR NOT "$
       string(REGEX REPLACE "\\.$" "" grupo "${nombre}")
     elseif(nombre MATCHES "^DISABLED_" OR grupo MATCHES "^DISABLED_")
       continue()
-    elseif(grupo MATCHES "/")
+    elseif(grupo MATCHES "/" AND grupo IN_LIST largos)
       list(APPEND casos "${grupo}.${nombre}")
     else()
       # A suite once, however many tests it has.
@@ -57,11 +58,17 @@ endif()
 
 file(READ "${lista}" casos)
 foreach(caso IN LISTS casos)
-  if(caso MATCHES "/")
+  if(caso MATCHES "\\.")
     set(filtro "${caso}")
   else()
     set(filtro "${caso}.*")
   endif()
   add_test("${caso}" "${programa}" "--gtest_filter=${filtro}")
   set_tests_properties("${caso}" PROPERTIES WORKING_DIRECTORY "${carpeta}" ENVIRONMENT "${entorno}" TIMEOUT "${tiempo}")
+  # Until CTest has timed a case (a fresh build), the long ones start first, so that the
+  # last minutes do not leave one core waiting on one of them.
+  string(REGEX REPLACE "\\..*" "" grupo "${caso}")
+  if(grupo IN_LIST largos)
+    set_tests_properties("${caso}" PROPERTIES COST 10)
+  endif()
 endforeach()
