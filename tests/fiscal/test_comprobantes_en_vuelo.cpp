@@ -283,6 +283,11 @@ F sustituta(const char* funcion) {
 // writes; without `base`, the database.
 class DiscoDeLaTienda {
 public:
+    // The database refuses the sale's lines through a trigger made once with the shop's
+    // database (BaseVigilada), whose condition asks this: changing the schema at every fault
+    // would make the program take its kept connection for a file replaced underneath.
+    static bool base_llena() { return basesLlenas() > 0; }
+
     ~DiscoDeLaTienda() { vaciar(); }
     void llenar(bool carpeta = true, bool base = true, bool log = false) {
         if ((carpeta || log) && !sinPrivilegios_) sinPrivilegios_ = std::make_unique<SinPrivilegiosDeArchivos>();
@@ -301,9 +306,7 @@ public:
             logLleno_ = true;
         }
         if (base && !baseLlena_) {
-            DB_Functions::ejecutar_sql(QStringLiteral("CREATE TRIGGER disco_lleno BEFORE INSERT ON Brisolvek_factura_items "
-                                                      "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"),
-                                       QStringLiteral("internal"));
+            ++basesLlenas();
             baseLlena_ = true;
         }
     }
@@ -321,13 +324,17 @@ public:
             logLleno_ = false;
         }
         if (baseLlena_) {
-            DB_Functions::ejecutar_sql(QStringLiteral("DROP TRIGGER disco_lleno"), QStringLiteral("internal"));
+            --basesLlenas();
             baseLlena_ = false;
         }
     }
     bool lleno() const { return carpetaLlena_ || baseLlena_ || logLleno_; }
 
 private:
+    static int& basesLlenas() {
+        static int llenas = 0;
+        return llenas;
+    }
     std::unique_ptr<SinPrivilegiosDeArchivos> sinPrivilegios_;
     bool carpetaLlena_ = false, baseLlena_ = false, logLleno_ = false;
 };
@@ -351,7 +358,7 @@ const QString kGuardado = QStringLiteral("COMMIT de la venta");
 // opened later): `trasGuardarVenta` runs once, at the commit of the next transaction that
 // stores a sale, once that commit is decided (the program killed right after it, without
 // touching the connection); a dead program's commits are rolled back, as they never reach the
-// disk.
+// disk. The sale's lines are refused while DiscoDeLaTienda says the disk is full.
 class BaseVigilada {
 public:
     BaseVigilada() {
@@ -360,6 +367,8 @@ public:
         DB_Functions::Conexion c;
         c.abrir(QStringLiteral("internal"));
         if (sqlite3* h = DB_Functions::manejador_sqlite(c.base())) vigilar(h, nullptr, nullptr);
+        c.ejecutar(QStringLiteral("CREATE TRIGGER IF NOT EXISTS disco_lleno BEFORE INSERT ON Brisolvek_factura_items WHEN disco_lleno() "
+                                  "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
     }
     ~BaseVigilada() {
         sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&vigilar));
@@ -377,10 +386,14 @@ private:
         return b;
     }
     static int vigilar(sqlite3* base, char**, const sqlite3_api_routines*) {
+        sqlite3_create_function_v2(base, "disco_lleno", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr, &disco_lleno, nullptr, nullptr, nullptr);
         sqlite3_update_hook(base, &fila, base);
         sqlite3_commit_hook(base, &confirmar, base);
         sqlite3_rollback_hook(base, &deshacer, base);
         return SQLITE_OK;
+    }
+    static void disco_lleno(sqlite3_context* contexto, int, sqlite3_value**) {
+        sqlite3_result_int(contexto, DiscoDeLaTienda::base_llena() ? 1 : 0);
     }
     static void fila(void* base, int operacion, const char*, const char* tabla, sqlite3_int64) {
         if (BaseVigilada* b = actual(); b && operacion == SQLITE_INSERT && qstrcmp(tabla, "Brisolvek_facturas") == 0) b->conVenta_.insert(base);
