@@ -673,13 +673,13 @@ private:
         return QString::fromLatin1(emitidos()).split(QLatin1Char(','), Qt::SkipEmptyParts);
     }
     // The simulated Hasar's ticket files, letter and number captured. Read by their names
-    // alone, unsorted: the folder fills with the day's tickets and reports, and each entry's
-    // details and an order cost more than the names.
+    // alone, unsorted and through the one pattern: the folder fills with the day's tickets and
+    // reports, and each entry's details, an order or a name filter made again cost more than
+    // the names.
     static QList<QRegularExpressionMatch> tickets_hasar() {
         static const QRegularExpression patron(QStringLiteral("^Factura ([ABC]) \\d+-(\\d+)\\.txt$"));
         QList<QRegularExpressionMatch> lista;
-        QDirIterator archivos(Carpetas::ruta_programa(ImpresoraFiscalSimulada::kCarpeta), {QStringLiteral("Factura *.txt")},
-                              QDir::AllEntries | QDir::NoDotAndDotDot);
+        QDirIterator archivos(Carpetas::ruta_programa(ImpresoraFiscalSimulada::kCarpeta), QDir::AllEntries | QDir::NoDotAndDotDot);
         while (archivos.hasNext())
             if (auto m = patron.match(archivos.nextFileInfo().fileName()); m.hasMatch()) lista << m;
         return lista;
