@@ -46,10 +46,29 @@ std::pair<QDate, QTime> ahora_local() {
     return {segundo.fecha, segundo.hora.addMSecs(static_cast<int>(ms - desde * 1000))};
 }
 
+// The line's date and time as text. Within one second it is the same text, unless the time
+// format shows the milliseconds: made once a second for the formats in use.
+QString fecha_y_hora(const QDate& fecha, const QTime& hora) {
+    const Regional::Formatos& formatos = Regional::formatos();
+    if (formatos.hora_larga.contains(QLatin1Char('z'))) return Regional::fecha_corta(fecha) + QLatin1Char(' ') + Regional::hora_larga(hora);
+    struct Sello {
+        QDate fecha;
+        QTime segundo;
+        QString formatoFecha, formatoHora, texto;
+    };
+    thread_local Sello sello;
+    const QTime segundo(hora.hour(), hora.minute(), hora.second());
+    if (sello.texto.isNull() || sello.fecha != fecha || sello.segundo != segundo || sello.formatoFecha != formatos.fecha_corta ||
+        sello.formatoHora != formatos.hora_larga)
+        sello = {fecha, segundo, formatos.fecha_corta, formatos.hora_larga,
+                 Regional::fecha_corta(fecha) + QLatin1Char(' ') + Regional::hora_larga(hora)};
+    return sello.texto;
+}
+
 QString linea_log(const QString& mensaje, const QString& etiqueta) {
     const auto [fecha, hora] = ahora_local();
-    return QStringLiteral("[") + Regional::fecha_corta(fecha) + QLatin1Char(' ') + Regional::hora_larga(hora) +
-           QStringLiteral("] [") + etiqueta + QStringLiteral("] - ") + mensaje + QStringLiteral(".");
+    return QStringLiteral("[") + fecha_y_hora(fecha, hora) + QStringLiteral("] [") + etiqueta + QStringLiteral("] - ") + mensaje +
+           QStringLiteral(".");
 }
 
 // The log file kept open between lines: opening and closing it for every line cost more

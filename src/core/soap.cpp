@@ -37,17 +37,17 @@ QString enviar_SOAP(const QString&, const QString& url, const QString& accion, c
 }
 
 QString leer_tag_xml(const QString& tag, const QString& texto) {
-    const QString nombre = tag.toUpper();
-    const QString apertura = QLatin1Char('<') + nombre + QLatin1Char('>');
-    const QString cierre = QStringLiteral("</") + nombre + QLatin1Char('>');
-    const QString mayusculas = texto.toUpper();
-    const qsizetype inicio = mayusculas.indexOf(apertura);
+    // Searched in the text itself without regard to case: an answer is read for several tags,
+    // and a copy of it in capitals for each costs more than the searches.
+    const QString apertura = QLatin1Char('<') + tag + QLatin1Char('>');
+    const QString cierre = QStringLiteral("</") + tag + QLatin1Char('>');
+    const qsizetype inicio = texto.indexOf(apertura, 0, Qt::CaseInsensitive);
     // The services write a missing value as an empty element.
-    for (const QString& vacio : {QLatin1Char('<') + nombre + QStringLiteral("/>"), QLatin1Char('<') + nombre + QStringLiteral(" />")}) {
-        const qsizetype v = mayusculas.indexOf(vacio);
+    for (const QString& vacio : {QLatin1Char('<') + tag + QStringLiteral("/>"), QLatin1Char('<') + tag + QStringLiteral(" />")}) {
+        const qsizetype v = texto.indexOf(vacio, 0, Qt::CaseInsensitive);
         if (v >= 0 && (inicio < 0 || v < inicio)) return QString();
     }
-    const qsizetype fin = mayusculas.indexOf(cierre);
+    const qsizetype fin = texto.indexOf(cierre, 0, Qt::CaseInsensitive);
     if (inicio < 0 || fin < 0) return kNoDisponible;
     const qsizetype desde = inicio + apertura.size();
     if (fin < desde) return kNoDisponible;

@@ -59,6 +59,9 @@ TEST(LeerTagXml, CasosDelLector) {
         {QStringLiteral("CAE"), QStringLiteral("<r><CAE>1</CAE><CAE /></r>"), QStringLiteral("1")},
         {QStringLiteral("CAE"), QStringLiteral("<r><CAEFchVto /></r>"), QStringLiteral("N/A")},  // another element
         {QStringLiteral("a"), QString(), QStringLiteral("N/A")},
+        // A letter whose capital is two ("ß": "SS") before the element: the text is cut where
+        // the element stands in it.
+        {QStringLiteral("Msg"), QStringLiteral("<Obs>Straße</Obs><Msg>Nro. 12</Msg>"), QStringLiteral("Nro. 12")},
     };
     for (const auto& c : casos) {
         EXPECT_EQ(leer_tag_xml(c.tag, c.texto), c.esperado) << c.texto.toStdString();

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
@@ -277,12 +278,29 @@ F sustituta(const char* funcion) {
     return reinterpret_cast<F>(l.resolve(funcion));
 }
 
+// A shop's settings, once the table has written them before its first sale, as long settled
+// as a shop's: the store answers from what it read until the file changes (a write puts a new
+// file in its place), instead of reading the file again at every value for the seconds after
+// it was written.
+class ConfiguracionAsentada {
+public:
+    ConfiguracionAsentada() { INI_Functions::pruebas::adelantar_reloj(3); }
+    ~ConfiguracionAsentada() { INI_Functions::pruebas::adelantar_reloj(0); }
+    ConfiguracionAsentada(const ConfiguracionAsentada&) = delete;
+    ConfiguracionAsentada& operator=(const ConfiguracionAsentada&) = delete;
+};
+
 // The program's writes refused from a moment on, as a full disk refuses them: its pending
 // sales (their folder made read-only), the database (the sale's lines) and, with `log`, its
 // log (a file in its place that takes no line). Without `carpeta`, the folder still takes
 // writes; without `base`, the database.
 class DiscoDeLaTienda {
 public:
+    // The database refuses the sale's lines through a trigger made once with the shop's
+    // database (BaseVigilada), whose condition asks this: changing the schema at every fault
+    // would make the program take its kept connection for a file replaced underneath.
+    static bool base_llena() { return basesLlenas() > 0; }
+
     ~DiscoDeLaTienda() { vaciar(); }
     void llenar(bool carpeta = true, bool base = true, bool log = false) {
         if ((carpeta || log) && !sinPrivilegios_) sinPrivilegios_ = std::make_unique<SinPrivilegiosDeArchivos>();
@@ -301,9 +319,7 @@ public:
             logLleno_ = true;
         }
         if (base && !baseLlena_) {
-            DB_Functions::ejecutar_sql(QStringLiteral("CREATE TRIGGER disco_lleno BEFORE INSERT ON Brisolvek_factura_items "
-                                                      "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"),
-                                       QStringLiteral("internal"));
+            ++basesLlenas();
             baseLlena_ = true;
         }
     }
@@ -321,13 +337,17 @@ public:
             logLleno_ = false;
         }
         if (baseLlena_) {
-            DB_Functions::ejecutar_sql(QStringLiteral("DROP TRIGGER disco_lleno"), QStringLiteral("internal"));
+            --basesLlenas();
             baseLlena_ = false;
         }
     }
     bool lleno() const { return carpetaLlena_ || baseLlena_ || logLleno_; }
 
 private:
+    static int& basesLlenas() {
+        static int llenas = 0;
+        return llenas;
+    }
     std::unique_ptr<SinPrivilegiosDeArchivos> sinPrivilegios_;
     bool carpetaLlena_ = false, baseLlena_ = false, logLleno_ = false;
 };
@@ -351,7 +371,7 @@ const QString kGuardado = QStringLiteral("COMMIT de la venta");
 // opened later): `trasGuardarVenta` runs once, at the commit of the next transaction that
 // stores a sale, once that commit is decided (the program killed right after it, without
 // touching the connection); a dead program's commits are rolled back, as they never reach the
-// disk.
+// disk. The sale's lines are refused while DiscoDeLaTienda says the disk is full.
 class BaseVigilada {
 public:
     BaseVigilada() {
@@ -360,6 +380,8 @@ public:
         DB_Functions::Conexion c;
         c.abrir(QStringLiteral("internal"));
         if (sqlite3* h = DB_Functions::manejador_sqlite(c.base())) vigilar(h, nullptr, nullptr);
+        c.ejecutar(QStringLiteral("CREATE TRIGGER IF NOT EXISTS disco_lleno BEFORE INSERT ON Brisolvek_factura_items WHEN disco_lleno() "
+                                  "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
     }
     ~BaseVigilada() {
         sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&vigilar));
@@ -377,10 +399,14 @@ private:
         return b;
     }
     static int vigilar(sqlite3* base, char**, const sqlite3_api_routines*) {
+        sqlite3_create_function_v2(base, "disco_lleno", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr, &disco_lleno, nullptr, nullptr, nullptr);
         sqlite3_update_hook(base, &fila, base);
         sqlite3_commit_hook(base, &confirmar, base);
         sqlite3_rollback_hook(base, &deshacer, base);
         return SQLITE_OK;
+    }
+    static void disco_lleno(sqlite3_context* contexto, int, sqlite3_value**) {
+        sqlite3_result_int(contexto, DiscoDeLaTienda::base_llena() ? 1 : 0);
     }
     static void fila(void* base, int operacion, const char*, const char* tabla, sqlite3_int64) {
         if (BaseVigilada* b = actual(); b && operacion == SQLITE_INSERT && qstrcmp(tabla, "Brisolvek_facturas") == 0) b->conVenta_.insert(base);
@@ -430,6 +456,7 @@ public:
         espera_consulta_dispositivo() = [](int) {};
         inyector.llenar_disco = [this] { llenar_disco(); };
         vigilar_guardados();
+        asentada_.emplace();
     }
     ~Tienda() {
         base.trasGuardarVenta = nullptr;
@@ -581,21 +608,17 @@ public:
     QStringList tickets() const {
         QStringList lista;
         if (dispositivo_ != Dispositivo::Hasar) {
-            // Resolved once: each resolve looks the library up again by its file.
-            static const auto emitidos = sustituta<const char* (*)()>("SustitutaEmitidos");
             static const QMap<QString, QString> letras = {{"81", "A"}, {"82", "B"}, {"111", "C"}, {"83", "T"}};
-            for (const QString& e : QString::fromLatin1(emitidos()).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            for (const QString& e : emitidos_epson())
                 lista << comprobante(letras.value(e.section(QLatin1Char(':'), 0, 0), e), e.section(QLatin1Char(':'), 1).toLongLong());
         } else {
-            static const QRegularExpression patron(QStringLiteral("^Factura ([ABC]) \\d+-(\\d+)\\.txt$"));
-            for (const QString& archivo : QDir(Carpetas::ruta_programa(ImpresoraFiscalSimulada::kCarpeta)).entryList(QDir::Files)) {
-                const auto m = patron.match(archivo);
-                if (m.hasMatch()) lista << comprobante(m.captured(1), m.captured(2).toLongLong());
-            }
+            for (const QRegularExpressionMatch& m : tickets_hasar()) lista << comprobante(m.captured(1), m.captured(2).toLongLong());
         }
         lista.sort();
         return lista;
     }
+    // How many they are (a press's check asks before and after it).
+    qsizetype cuantos_tickets() const { return dispositivo_ != Dispositivo::Hasar ? emitidos_epson().size() : tickets_hasar().size(); }
     // The printed sales stored: each one's letter and number (and, on the TM-T900FA, its
     // reference, which must be that same number).
     QStringList vendidas() const {
@@ -643,6 +666,26 @@ public:
     void vaciar_disco() { disco.vaciar(); }
 
 private:
+    // The stand-in's list, "type:number" each.
+    static QStringList emitidos_epson() {
+        // Resolved once: each resolve looks the library up again by its file.
+        static const auto emitidos = sustituta<const char* (*)()>("SustitutaEmitidos");
+        return QString::fromLatin1(emitidos()).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    }
+    // The simulated Hasar's ticket files, letter and number captured. Read by their names
+    // alone, unsorted and through the one pattern: the folder fills with the day's tickets and
+    // reports, and each entry's details, an order or a name filter made again cost more than
+    // the names.
+    static QList<QRegularExpressionMatch> tickets_hasar() {
+        static const QRegularExpression patron(QStringLiteral("^Factura ([ABC]) \\d+-(\\d+)\\.txt$"));
+        QList<QRegularExpressionMatch> lista;
+        QDirIterator archivos(Carpetas::ruta_programa(ImpresoraFiscalSimulada::kCarpeta), QDir::AllEntries | QDir::NoDotAndDotDot);
+        while (archivos.hasNext())
+            if (auto m = patron.match(archivos.nextFileInfo().fileName()); m.hasMatch()) lista << m;
+        return lista;
+    }
+
+    std::optional<ConfiguracionAsentada> asentada_;
     Dispositivo dispositivo_;
     bool monotributo_;
     Servicios_Fiscales previos_ = servicios_fiscales();
@@ -786,7 +829,7 @@ void correr(Tienda& t, const Caso& caso, int& clientes) {
     // A press: its messages may not deny a ticket it printed.
     const auto presionar = [&](const Tienda::Carro& c, bool& terminada) {
         const qsizetype mensajes = t.dialogos.llamadas.size();
-        const qsizetype impresos = t.tickets().size();
+        const qsizetype impresos = t.cuantos_tickets();
         bool muerta = false;
         try {
             terminada = t.imprimir(c);
@@ -799,7 +842,7 @@ void correr(Tienda& t, const Caso& caso, int& clientes) {
             terminada = false;
             t.revivir();
         }
-        revisar_cajas(t.dialogos.llamadas, mensajes, t.tickets().size() > impresos);
+        revisar_cajas(t.dialogos.llamadas, mensajes, t.cuantos_tickets() > impresos);
         if (muerta) {
             t.reiniciar();
             // The start tells the clerk which sales it stored: that cart is finished.
@@ -1258,12 +1301,13 @@ public:
         afip.emitir_ticket();
         afip.ultimos[ServidorAfipPrueba::clave(QStringLiteral("3"), kTipoNota)] = kNotasDesde;
         Internet_functions::pruebas::fijar_limite_propio(espera_prueba(400));
+        asentada_.emplace();
     }
     ~TiendaAfip() {
         cerrar_nota();
         base.muerta = false;
     }
-    ClienteWebPrueba web{3000, std::make_unique<BasesDemo>()};
+    ClienteWebPrueba web{3000, std::make_unique<BasesDeLaTienda>()};
     ServidorAfipPrueba afip;
     FachadaReal fachada;
     BaseVigilada base;
@@ -1509,6 +1553,7 @@ private:
         espera_consulta_dispositivo() = [](int) {};
         base.muerta = true;
     }
+    std::optional<ConfiguracionAsentada> asentada_;
     int referencias_ = 0;
     bool discoPrevio_ = false;
     std::function<void(int)> esperaPrevia_;
@@ -1744,6 +1789,7 @@ class ComprobantesEnVueloAfip : public ::testing::TestWithParam<int> {};
 
 TEST_P(ComprobantesEnVueloAfip, CadaComprobanteAutorizadoEsUnaVentaGuardadaConSuCae) {
     const int parte = GetParam();
+    const TiendasEnMemoria memoria;
     const QList<CasoAfip> casos = generar_afip();
     QList<CasoAfip> mios;
     for (int i = parte; i < casos.size(); i += kPartesAfip) mios << casos[i];

@@ -3,9 +3,12 @@
 #include <QDateTime>
 #include <QFile>
 #include <QStringList>
+#include <memory>
+#include <sqlite3.h>
 
 #include "core/carpetas.h"
 #include "core/db_functions.h"
+#include "core/sentencia_sqlite.h"
 #include "invoicing/finalizar_venta.h"
 #include "invoicing/venta_guardada.h"
 
@@ -66,16 +69,18 @@ inline QList<Facturacion::DatosItem> items_prueba(int cantidad) {
 }
 
 // Every row of a query on the customer database, each row's fields joined by "|" (Null as "<null>").
+// The statement is the one the connection keeps prepared: the fault tables ask the same few
+// thousands of times.
 inline QStringList filas_clientes(const QString& sql, const DB_Functions::Parametros& parametros = {}) {
     DB_Functions::Conexion conexion;
     conexion.abrir(QStringLiteral("internal"));
-    DB_Functions::Consulta consulta;
-    consulta.abrir(sql, conexion, parametros);
+    conexion.preparar(sql);
+    const std::unique_ptr<DB_Functions::SentenciaSqlite> sentencia = conexion.sentencia(sql, parametros);
     QStringList filas;
-    for (; !consulta.eof(); consulta.mover_siguiente()) {
+    while (sentencia->fila()) {
         QStringList campos;
-        for (int c = 0; c < consulta.cantidad_campos(); ++c) {
-            const QVariant v = consulta.valor(c);
+        for (int c = 0; c < sqlite3_column_count(sentencia->s()); ++c) {
+            const QVariant v = DB_Functions::valor_columna(sentencia->s(), c);
             campos << (v.isNull() ? QStringLiteral("<null>") : v.toString());
         }
         filas << campos.join(QLatin1Char('|'));
