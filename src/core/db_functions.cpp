@@ -737,12 +737,10 @@ void Transaccion::deshacer() noexcept {
 void Transaccion::ejecutar(const QString& sql, const Parametros& parametros) {
     if (!activa_) throw ErrorBaseDatos(ErrorBrisolvek::kBaseDeDatos, QStringLiteral("La transacción no está abierta"), kOrigen);
     const RegistroConsulta registro(sql);
-    // The statement the connection keeps prepared: a sale writes its header and each line
-    // with the same few statements, sale after sale. Run to its first row, as a result set
-    // runs a statement; the engine's ID of the last row inserted on the connection, when
-    // there is one, is the insert's.
-    conexion_->sentencia(sql, parametros)->fila();
-    if (const qint64 id = sqlite3_last_insert_rowid(manejador_sqlite(conexion_->base()))) ultimoId_ = id;
+    QSqlQuery query(conexion_->base());
+    if (!ejecutar_en(query, sql, parametros)) throw conexion_->error_de(query.lastError());
+    const QVariant id = query.lastInsertId();
+    if (id.isValid()) ultimoId_ = id.toLongLong();
     registro.terminar();
 }
 
