@@ -41,9 +41,10 @@ if(NOT EXISTS "${lista}" OR NOT "${lista}" IS_NEWER_THAN "${programa}" OR NOT "$
     endif()
     if(NOT linea MATCHES "^ ")
       string(REGEX REPLACE "\\.$" "" grupo "${nombre}")
+      list(FIND largos "${grupo}" largo_grupo)
     elseif(nombre MATCHES "^DISABLED_" OR grupo MATCHES "^DISABLED_")
       continue()
-    elseif(grupo MATCHES "/" AND grupo IN_LIST largos)
+    elseif(grupo MATCHES "/" AND NOT largo_grupo EQUAL -1)
       list(APPEND casos "${grupo}.${nombre}")
     else()
       # A suite once, however many tests it has.
@@ -68,7 +69,8 @@ foreach(caso IN LISTS casos)
   # Until CTest has timed a case (a fresh build), the long ones start first, so that the
   # last minutes do not leave one core waiting on one of them.
   string(REGEX REPLACE "\\..*" "" grupo "${caso}")
-  if(grupo IN_LIST largos)
+  list(FIND largos "${grupo}" largo)
+  if(NOT largo EQUAL -1)
     set_tests_properties("${caso}" PROPERTIES COST 10)
   endif()
 endforeach()
