@@ -130,13 +130,11 @@ void BM_exportar_listas_millon(benchmark::State& state) {
 BENCHMARK(BM_exportar_listas_millon)->Unit(benchmark::kSecond)->Iterations(1);
 
 // The cells of a workbook the program wrote, read back from its worksheet in order, to be
-// written again by the floor: each one's place, format (the worksheet's style number),
-// and number or text.
+// written again by the floor: each one's place and number or text.
 struct Cinta {
     struct Celda {
         std::uint32_t fila = 0;
         std::uint16_t columna = 0;
-        std::uint8_t estilo = 0;
         enum : std::uint8_t { Vacia, Numero, Texto } tipo = Vacia;
         double numero = 0;
         std::size_t texto = 0;  // where its text (ending with a NUL) starts in `textos`
@@ -216,7 +214,6 @@ private:
             const std::string_view etiqueta(xml.data() + p, cierre - p);
             Celda c;
             std::tie(c.fila, c.columna) = referencia(atributo(etiqueta, "r=\""));
-            c.estilo = std::uint8_t(std::atoi(std::string(atributo(etiqueta, "s=\"")).c_str()));
             ultima_fila = std::max(ultima_fila, c.fila);
             if (etiqueta.back() == '/') {
                 celdas.push_back(c);
@@ -332,9 +329,12 @@ public:
         worksheet_select(hoja);
         worksheet_activate(hoja);
         worksheet_freeze_panes(hoja, 1, 1);
-        std::map<std::tuple<int, bool, bool>, lxw_format*> formatos;
-        const auto formato = [&](int estilo, bool numero, bool ajustar) {
-            lxw_format*& f = formatos[{estilo, numero, ajustar}];
+        // One format for each set of properties: the library gives a format that repeats
+        // the properties of an earlier one the earlier one's number by a look-up at every
+        // cell written with it, which the program's formats never need.
+        lxw_format* formatos[2][2] = {};
+        const auto formato = [&](bool numero, bool ajustar) {
+            lxw_format*& f = formatos[numero][ajustar];
             if (f) return f;
             f = workbook_add_format(libro);
             format_set_bg_color(f, LXW_COLOR_WHITE);
@@ -348,7 +348,7 @@ public:
             for (std::size_t i = 0; i < celdas.size(); ++i) {
                 const Cinta::Celda& c = celdas[i];
                 const char* texto = c.tipo == Cinta::Celda::Texto ? cinta_.textos.data() + c.texto : "";
-                lxw_format* f = formato(c.estilo, c.tipo == Cinta::Celda::Numero, std::strchr(texto, '\n') != nullptr);
+                lxw_format* f = formato(c.tipo == Cinta::Celda::Numero, std::strchr(texto, '\n') != nullptr);
                 const std::uint32_t fila = c.fila + desplazamiento;
                 if (const auto r = std::find_if(cinta_.combinadas.begin(), cinta_.combinadas.end(),
                                                 [&](const Cinta::Combinada& m) { return m.fila == c.fila && m.primera == c.columna; });
@@ -365,8 +365,8 @@ public:
             }
         };
         copiar(titulo_, 0);
-        lxw_format* const numero = formato(estilo_numero_, true, false);
-        lxw_format* const texto = formato(estilo_texto_, false, false);
+        lxw_format* const numero = formato(true, false);
+        lxw_format* const texto = formato(false, false);
         std::uint32_t fila = primera_datos_;
         for (; sqlite3_step(s_) == SQLITE_ROW; ++fila) {
             lxw_col_t columna = 0;
@@ -382,7 +382,7 @@ public:
                     continue;
                 }
                 const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s_, posicion));
-                worksheet_write_string(hoja, fila, columna, t, std::strchr(t, '\n') ? formato(estilo_texto_, false, true) : texto);
+                worksheet_write_string(hoja, fila, columna, t, std::strchr(t, '\n') ? formato(false, true) : texto);
             }
             const Factores f = factores(s_);
             const bool conPrecio = sqlite3_column_type(s_, kPrecio) != SQLITE_NULL;
@@ -460,8 +460,6 @@ private:
         for (const Cinta::Celda& c : cinta_.celdas) {
             if (c.fila < primera_datos_) titulo_.push_back(c);
             else if (c.fila >= fin) pie_.push_back(c);
-            else if (c.tipo == Cinta::Celda::Numero) estilo_numero_ = c.estilo;
-            else estilo_texto_ = c.estilo;
         }
         for (Cinta::Celda& c : pie_) c.fila -= filas;
     }
@@ -505,7 +503,6 @@ private:
     Cinta cinta_;
     std::vector<Cinta::Celda> titulo_, pie_;
     std::uint32_t primera_datos_ = 0;
-    int estilo_numero_ = 0, estilo_texto_ = 0;
     double iva_ = 1, tarjeta_ = 1, dolar_ = 0;
     std::unordered_map<std::string, Regla> reglas_;
     bool listo_ = false;
