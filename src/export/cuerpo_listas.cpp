@@ -31,6 +31,8 @@ enum : int {
     kComentario = 16,
     kPosiciones = 19,
 };
+// The computed prices and percentages of the catalogue.
+constexpr int kPrimeraPrecio = 106, kUltimaPrecio = 115;
 
 QString origen_listas(const QString& condicion) {
     return QStringLiteral(" FROM xls_Listas l LEFT JOIN  xls_Proveedores p on (p.Proveedor = l.Proveedor)  WHERE ") + condicion;
@@ -81,7 +83,8 @@ public:
     QByteArrayView texto_tal_cual(int posicion) const {
         if (sqlite3_column_type(consulta_.s(), posicion) != SQLITE_TEXT) return {};
         const QByteArrayView texto = DB_Functions::utf8_columna(consulta_.s(), posicion);
-        return puede_ser_numero(texto) ? QByteArrayView() : texto;
+        // (Asking the engine for the text in another form would free these bytes.)
+        return puede_ser_numero(texto) && valor_numerico(QString::fromUtf8(texto)) ? QByteArrayView() : texto;
     }
 
     // The value of the item's cell. Throws when it cannot be computed.
@@ -101,9 +104,20 @@ public:
         return precios_.redondear(valor_calculado(Catalogo::Listas, numero, terminos()));
     }
 
+    // The number of the item's cell, when it is worked out from the engine's own values: a
+    // computed price, or a stored number rounded like a price; nothing for any other cell
+    // (celda gives it). Throws when it cannot be computed.
+    std::optional<double> numero_celda(int numero) {
+        if (numero >= kPrimeraPrecio && numero <= kUltimaPrecio) return precios_.redondear(valor_calculado(Catalogo::Listas, numero, terminos()));
+        if (numero >= kPosiciones) return std::nullopt;
+        const int tipo = sqlite3_column_type(consulta_.s(), numero);
+        if (tipo != SQLITE_FLOAT && tipo != SQLITE_INTEGER) return std::nullopt;
+        return precios_.redondear(DB_Functions::numero_columna(consulta_.s(), numero));
+    }
+
 private:
-    // Whether a text might read as a number (valor_numerico decides): its first character
-    // after the blanks can begin one, or is beyond ASCII.
+    // Whether a text might read as a number, told without a Qt string (valor_numerico
+    // decides): its first character after the blanks can begin one, or is beyond ASCII.
     static bool puede_ser_numero(QByteArrayView texto) {
         qsizetype i = 0;
         while (i < texto.size() && (texto[i] == ' ' || (texto[i] >= '\t' && texto[i] <= '\r'))) ++i;
@@ -194,14 +208,17 @@ void escribir_listas(LibroExcel& libro, const EntradaListas& entrada) {
                 continue;
             }
             QVariant valor;
+            std::optional<double> numero;
             try {
-                valor = fila.celda(n);
+                numero = fila.numero_celda(n);
+                if (!numero) valor = fila.celda(n);
             } catch (const ErrorBrisolvek&) {
                 // Until the first row is complete a cell that cannot be computed ends the
                 // export; later it stays empty, so the row keeps its columns.
                 if (primera) throw;
             }
-            libro.html_excel_celda(valor);
+            if (numero) libro.html_excel_celda_numero(*numero);
+            else libro.html_excel_celda(valor);
         }
         libro.fin_fila();
         if (primera) libro.terminar_sin_avisos();
