@@ -128,12 +128,19 @@ private:
     }
 
     QVariant valor(int posicion) const { return consulta_.valor(posicion); }
+    // The text of a query position as texto_celda gives it: a text straight from the engine.
+    QString texto(int posicion) const {
+        switch (sqlite3_column_type(consulta_.s(), posicion)) {
+        case SQLITE_NULL: return QString();
+        case SQLITE_TEXT: return DB_Functions::texto_columna(consulta_.s(), posicion);
+        default: return texto_celda(valor(posicion));
+        }
+    }
     const Tab_Listas::FormulasArticulo& formulas() {
-        if (!formulas_)
-            formulas_ = reglas_.buscar(texto_celda(valor(kProveedor)), texto_celda(valor(kGrupo)), texto_celda(valor(kCodigo)));
+        if (!formulas_) formulas_ = reglas_.buscar(texto(kProveedor), texto(kGrupo), texto(kCodigo));
         return *formulas_;
     }
-    QString comentario() const { return texto_celda(valor(kComentario)); }
+    QString comentario() const { return texto(kComentario); }
     // The terms of the computed prices, shared by the row's price columns.
     const TerminosFila& terminos() {
         if (!terminos_) {
@@ -141,7 +148,7 @@ private:
             t.precio = valor_numerico(valor(kPrecio));
             t.ganancia = formulas().porcentaje_ganancia;
             t.descuento = formulas().porcentaje_descuento;
-            t.dolares = texto_celda(valor(kMoneda)) == QLatin1String("Dolares");
+            t.dolares = texto(kMoneda) == QLatin1String("Dolares");
             t.cajas = &entrada_.cajas;
             terminos_ = t;
         }

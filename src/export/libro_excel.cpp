@@ -45,6 +45,9 @@ QByteArray utf8(const QString& texto) { return saltos(texto).toUtf8(); }
 // the binary noise of a sum goes (5638635.899999999 is written 5638635.9).
 double quince_cifras(double valor) {
     if (!std::isfinite(valor)) return valor;
+    // The double a division gives for a whole number of hundredths below 10^15, as a rounded
+    // price is, is the one nearest to that decimal of at most 15 digits.
+    if (std::fabs(valor) < 1e13 && std::nearbyint(valor * 100) / 100 == valor) return valor;
     char buffer[64];
     // A value whose shortest digits that read back as it are at most 15 is its own value at
     // 15 digits (two decimals of 15 digits lie farther apart than neighbouring doubles of
