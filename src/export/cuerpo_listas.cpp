@@ -108,7 +108,8 @@ public:
     // computed price, or a stored number rounded like a price; nothing for any other cell
     // (celda gives it). Throws when it cannot be computed.
     std::optional<double> numero_celda(int numero) {
-        if (numero >= kPrimeraPrecio && numero <= kUltimaPrecio) return precios_.redondear(valor_calculado(Catalogo::Listas, numero, terminos()));
+        if (numero >= kPrimeraPrecio && numero <= kUltimaPrecio)
+            return precios_.redondear(valor_calculado(Catalogo::Listas, numero, terminos()));
         if (numero >= kPosiciones) return std::nullopt;
         const int tipo = sqlite3_column_type(consulta_.s(), numero);
         if (tipo != SQLITE_FLOAT && tipo != SQLITE_INTEGER) return std::nullopt;

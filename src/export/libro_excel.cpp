@@ -108,10 +108,13 @@ QString falta_en_libro(const QString& ruta, qint64 filas) {
             const char* const inicio = bloque.constData();
             const char* const fin = inicio + leidos;
             // A "<row " across two reads lies in the last bytes of one and the first of the next.
-            const std::string borde = cola.substr(cola.size() - std::min(cola.size(), kParte)) + std::string(inicio, std::min(size_t(leidos), kParte));
+            const std::string borde =
+                cola.substr(cola.size() - std::min(cola.size(), kParte)) + std::string(inicio, std::min(size_t(leidos), kParte));
             contadas += borde.find(kFila) != std::string::npos;
-            for (const char* p = inicio; (p = static_cast<const char*>(memmem(p, size_t(fin - p), kFila.data(), kFila.size()))); p += kFila.size())
-                ++contadas;
+            const auto siguiente = [&](const char* desde) {
+                return static_cast<const char*>(memmem(desde, size_t(fin - desde), kFila.data(), kFila.size()));
+            };
+            for (const char* p = siguiente(inicio); p; p = siguiente(p + kFila.size())) ++contadas;
             cola.append(leidos > 32 ? fin - 32 : inicio, fin);
             if (cola.size() > 32) cola.erase(0, cola.size() - 32);
         }
@@ -119,7 +122,8 @@ QString falta_en_libro(const QString& ruta, qint64 filas) {
         // A part cut or changed fails its checksum at its end.
         if (leidos < 0) return QStringLiteral("una parte del archivo escrito está dañada");
         if (!hoja) continue;
-        if (!QByteArrayView(cola.data(), qsizetype(cola.size())).trimmed().endsWith("</worksheet>")) return QStringLiteral("la hoja escrita está cortada");
+        if (!QByteArrayView(cola.data(), qsizetype(cola.size())).trimmed().endsWith("</worksheet>"))
+            return QStringLiteral("la hoja escrita está cortada");
         if (contadas != filas) return QStringLiteral("la hoja escrita tiene %1 filas de %2").arg(contadas).arg(filas);
     }
     return conHoja ? QString() : QStringLiteral("el archivo escrito no tiene la hoja");

@@ -20,12 +20,12 @@ std::optional<double> leer_tolerancia(QString texto) {
 }
 
 // The price to whole steps of 10^-decimales (0 to 2 decimals) by the double arithmetic
-// alone, when that gives the step the exact decimal gives: the price's 15 significant
-// digits, and the product, lie within 10^-14 of the price (and the twelfth decimal, 10^-9
-// of a step, within the rest), so a step count farther than that from a half rounds
-// alike. Nothing near a half, for a count beyond the doubles' whole numbers, or for a
-// price that rounds to 0 (the exact way decides those). Its result is the double nearest
-// to the rounded decimal, as the exact way's.
+// alone, when that gives the step the exact decimal gives. The price's 15 significant
+// digits and the double product lie within 10^-14 of the step count, relatively, and the
+// exact way's twelfth decimal within 10^-9 of a step: a count farther than both from a
+// half rounds alike. Nothing near a half, for a count beyond the doubles' whole numbers,
+// or for a price that rounds to 0 (the exact way decides those). The result is the double
+// nearest to the rounded decimal, as the exact way's.
 std::optional<double> redondeo_directo(double precio, int decimales) {
     static constexpr double kEscalas[] = {1, 10, 100};
     const double escala = kEscalas[decimales];
