@@ -4,6 +4,8 @@
 
 #include <array>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 #include "core/db_functions.h"
 #include "core/errores.h"
@@ -71,12 +73,30 @@ QString marcador(int numero) {
     return kMarcadores[size_t((numero - 116) % 4)];
 }
 
+// The texts of a query position that repeat from row to row (a supplier, a group), each
+// made a Qt string once, as the engine gives it, and found again by the engine's bytes.
+class TextosRepetidos {
+public:
+    // The current row's text at the position, which holds a text.
+    const QString& texto(sqlite3_stmt* s, int posicion) {
+        const QByteArrayView bytes = DB_Functions::utf8_columna(s, posicion);
+        clave_.assign(bytes.data(), size_t(bytes.size()));
+        const auto [texto, nuevo] = textos_.try_emplace(clave_);
+        if (nuevo) texto->second = DB_Functions::texto_columna(s, posicion);
+        return texto->second;
+    }
+
+private:
+    std::string clave_;
+    std::unordered_map<std::string, QString> textos_;
+};
+
 // One result row and what its computed columns share, worked out once per row.
 class FilaListas {
 public:
     FilaListas(const ConsultaAdelante& consulta, const EntradaListas& entrada, const Tab_Listas::ReglasPrecio& reglas,
-               const RedondeoExportacion& precios)
-        : consulta_(consulta), entrada_(entrada), reglas_(reglas), precios_(precios) {}
+               const RedondeoExportacion& precios, TextosRepetidos& proveedores, TextosRepetidos& grupos)
+        : consulta_(consulta), entrada_(entrada), reglas_(reglas), precios_(precios), proveedores_(proveedores), grupos_(grupos) {}
 
     // The text of a query position as the engine holds it (UTF-8, ending with a NUL),
     // when it reads as no number and so is written as it is; null for any other value.
@@ -137,8 +157,14 @@ private:
         default: return texto_celda(valor(posicion));
         }
     }
+    // The same for a position whose texts repeat from row to row.
+    QString texto(int posicion, TextosRepetidos& repetidos) const {
+        if (sqlite3_column_type(consulta_.s(), posicion) != SQLITE_TEXT) return texto(posicion);
+        return repetidos.texto(consulta_.s(), posicion);
+    }
     const Tab_Listas::FormulasArticulo& formulas() {
-        if (!formulas_) formulas_ = reglas_.buscar(texto(kProveedor), texto(kGrupo), texto(kCodigo));
+        if (!formulas_)
+            formulas_ = reglas_.buscar(texto(kProveedor, proveedores_), texto(kGrupo, grupos_), texto(kCodigo));
         return *formulas_;
     }
     QString comentario() const { return texto(kComentario); }
@@ -160,6 +186,8 @@ private:
     const EntradaListas& entrada_;
     const Tab_Listas::ReglasPrecio& reglas_;
     const RedondeoExportacion& precios_;
+    TextosRepetidos& proveedores_;
+    TextosRepetidos& grupos_;
     std::optional<Tab_Listas::FormulasArticulo> formulas_;
     std::optional<TerminosFila> terminos_;
 };
@@ -199,6 +227,7 @@ void escribir_listas(LibroExcel& libro, const EntradaListas& entrada) {
     ConsultaAdelante consulta(DB_Functions::kSelectorListas, consulta_listas(condicion.sql), condicion.valores);
     const Tab_Listas::ReglasPrecio reglas(entrada.reglas);
     const RedondeoExportacion precios;
+    TextosRepetidos proveedores, grupos;
     bool primera = true;
     while (consulta.siguiente()) {
         if (primera) {
@@ -206,7 +235,7 @@ void escribir_listas(LibroExcel& libro, const EntradaListas& entrada) {
                 if (const std::optional<QString> titulo = titulo_columna(Catalogo::Listas, n)) libro.html_excel_celda_titulo(*titulo);
             libro.fin_fila();
         }
-        FilaListas fila(consulta, entrada, reglas, precios);
+        FilaListas fila(consulta, entrada, reglas, precios, proveedores, grupos);
         for (int n : columnas) {
             if (!da_celda(Catalogo::Listas, n)) continue;
             // Most texts are written from the engine's own bytes, without a Qt string.
