@@ -130,13 +130,11 @@ void BM_exportar_listas_millon(benchmark::State& state) {
 BENCHMARK(BM_exportar_listas_millon)->Unit(benchmark::kSecond)->Iterations(1);
 
 // The cells of a workbook the program wrote, read back from its worksheet in order, to be
-// written again by the floor: each one's place, format (the worksheet's style number),
-// and number or text.
+// written again by the floor: each one's place and number or text.
 struct Cinta {
     struct Celda {
         std::uint32_t fila = 0;
         std::uint16_t columna = 0;
-        std::uint8_t estilo = 0;
         enum : std::uint8_t { Vacia, Numero, Texto } tipo = Vacia;
         double numero = 0;
         std::size_t texto = 0;  // where its text (ending with a NUL) starts in `textos`
@@ -216,7 +214,6 @@ private:
             const std::string_view etiqueta(xml.data() + p, cierre - p);
             Celda c;
             std::tie(c.fila, c.columna) = referencia(atributo(etiqueta, "r=\""));
-            c.estilo = std::uint8_t(std::atoi(std::string(atributo(etiqueta, "s=\"")).c_str()));
             ultima_fila = std::max(ultima_fila, c.fila);
             if (etiqueta.back() == '/') {
                 celdas.push_back(c);
@@ -268,11 +265,12 @@ double a_centavos(double x) { return std::nearbyint(x * 100) / 100; }
 // fields (numbers, and texts that read as numbers, as numbers to the cent; other texts as
 // they are), and the ten computed prices worked out from the row's price and currency and
 // the margin and discount of its supplier's or group's rule. The rows are counted as they
-// are written, and the footer goes after them. What the program writes once whatever the
-// rows (the title block, the footer's texts, the columns' widths, the frozen pane) is
-// taken from a workbook the program wrote, with formats of the same kinds (the data cells'
-// white background, thin border and top alignment, the number format, line wrapping).
-// Once made, the floor's workbook is checked against the program's, cell by cell.
+// are written, and the footer goes after them; each column is fitted to the longest value
+// it holds. What the program writes once whatever the rows (the title block, the header and
+// footer texts, the frozen pane) is taken from a workbook the program wrote, with formats of
+// the same kinds (the data cells' white background, thin border and top alignment, the
+// number format, line wrapping). Once made, the floor's workbook is checked against the
+// program's, cell by cell, with its columns' widths and merged cells.
 class PisoExportacion {
 public:
     explicit PisoExportacion(const Entorno& e)
@@ -310,6 +308,14 @@ public:
             escribir(propia);
             Cinta escrita;
             listo_ = escrita.leer(propia) && iguales(cinta_, escrita);
+            const auto misma = [](const Cinta::Combinada& a, const Cinta::Combinada& b) {
+                return a.fila == b.fila && a.primera == b.primera && a.ultima == b.ultima;
+            };
+            if (listo_ && (escrita.anchos != cinta_.anchos || !std::equal(escrita.combinadas.begin(), escrita.combinadas.end(),
+                                                                          cinta_.combinadas.begin(), cinta_.combinadas.end(), misma))) {
+                std::printf("El piso da otros anchos de columna u otras celdas combinadas que el programa\n");
+                listo_ = false;
+            }
         }
         QFile::remove(muestra);
         QFile::remove(propia);
@@ -332,9 +338,12 @@ public:
         worksheet_select(hoja);
         worksheet_activate(hoja);
         worksheet_freeze_panes(hoja, 1, 1);
-        std::map<std::tuple<int, bool, bool>, lxw_format*> formatos;
-        const auto formato = [&](int estilo, bool numero, bool ajustar) {
-            lxw_format*& f = formatos[{estilo, numero, ajustar}];
+        // One format for each set of properties: the library gives a format that repeats
+        // the properties of an earlier one the earlier one's number by a look-up at every
+        // cell written with it, which the program's formats never need.
+        lxw_format* formatos[2][2] = {};
+        const auto formato = [&](bool numero, bool ajustar) {
+            lxw_format*& f = formatos[numero][ajustar];
             if (f) return f;
             f = workbook_add_format(libro);
             format_set_bg_color(f, LXW_COLOR_WHITE);
@@ -344,12 +353,38 @@ public:
             if (ajustar) format_set_text_wrap(f);
             return f;
         };
-        const auto copiar = [&](const std::vector<Cinta::Celda>& celdas, std::uint32_t desplazamiento) {
+        // The columns fitted to what they hold, as the program fits them: each text by its
+        // longest line in UTF-16 units, each number as its format shows it (the whole
+        // digits, their group marks, two decimals and the sign's place).
+        std::vector<int> anchos;
+        const auto ancho = [&](lxw_col_t columna, int largo) {
+            if (columna >= anchos.size()) anchos.resize(columna + 1, 0);
+            anchos[columna] = std::max(anchos[columna], largo);
+        };
+        const auto medir_texto = [&](lxw_col_t columna, const char* t) {
+            int linea = 0, mayor = 0;
+            for (const auto* c = reinterpret_cast<const unsigned char*>(t); *c; ++c) {
+                if (*c == '\n') {
+                    mayor = std::max(mayor, linea);
+                    linea = 0;
+                } else if ((*c & 0xC0) != 0x80) {
+                    linea += *c >= 0xF0 ? 2 : 1;
+                }
+            }
+            ancho(columna, std::max(mayor, linea));
+        };
+        const auto medir_numero = [&](lxw_col_t columna, double x) {
+            int digitos = 1;
+            for (double tope = 10; std::fabs(x) >= tope && digitos < 16; tope *= 10) ++digitos;
+            ancho(columna, digitos + (digitos - 1) / 3 + 4);
+        };
+        // Cells of the program's workbook, and its merged ranges, `desplazamiento` rows lower.
+        const auto copiar = [&](const std::vector<Cinta::Celda>& celdas, std::int64_t desplazamiento) {
             for (std::size_t i = 0; i < celdas.size(); ++i) {
                 const Cinta::Celda& c = celdas[i];
                 const char* texto = c.tipo == Cinta::Celda::Texto ? cinta_.textos.data() + c.texto : "";
-                lxw_format* f = formato(c.estilo, c.tipo == Cinta::Celda::Numero, std::strchr(texto, '\n') != nullptr);
-                const std::uint32_t fila = c.fila + desplazamiento;
+                lxw_format* f = formato(c.tipo == Cinta::Celda::Numero, std::strchr(texto, '\n') != nullptr);
+                const auto fila = lxw_row_t(c.fila + desplazamiento);
                 if (const auto r = std::find_if(cinta_.combinadas.begin(), cinta_.combinadas.end(),
                                                 [&](const Cinta::Combinada& m) { return m.fila == c.fila && m.primera == c.columna; });
                     r != cinta_.combinadas.end()) {
@@ -358,15 +393,21 @@ public:
                     continue;
                 }
                 switch (c.tipo) {
-                case Cinta::Celda::Numero: worksheet_write_number(hoja, fila, c.columna, c.numero, f); break;
-                case Cinta::Celda::Texto: worksheet_write_string(hoja, fila, c.columna, texto, f); break;
+                case Cinta::Celda::Numero:
+                    worksheet_write_number(hoja, fila, c.columna, c.numero, f);
+                    medir_numero(c.columna, c.numero);
+                    break;
+                case Cinta::Celda::Texto:
+                    worksheet_write_string(hoja, fila, c.columna, texto, f);
+                    medir_texto(c.columna, texto);
+                    break;
                 case Cinta::Celda::Vacia: worksheet_write_blank(hoja, fila, c.columna, f); break;
                 }
             }
         };
         copiar(titulo_, 0);
-        lxw_format* const numero = formato(estilo_numero_, true, false);
-        lxw_format* const texto = formato(estilo_texto_, false, false);
+        lxw_format* const numero = formato(true, false);
+        lxw_format* const texto = formato(false, false);
         std::uint32_t fila = primera_datos_;
         for (; sqlite3_step(s_) == SQLITE_ROW; ++fila) {
             lxw_col_t columna = 0;
@@ -378,11 +419,14 @@ public:
                 }
                 const std::optional<double> n = tipo == SQLITE_TEXT ? numero_de(s_, posicion) : sqlite3_column_double(s_, posicion);
                 if (n) {
-                    worksheet_write_number(hoja, fila, columna, a_centavos(*n), numero);
+                    const double x = a_centavos(*n);
+                    worksheet_write_number(hoja, fila, columna, x, numero);
+                    medir_numero(columna, x);
                     continue;
                 }
                 const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s_, posicion));
-                worksheet_write_string(hoja, fila, columna, t, std::strchr(t, '\n') ? formato(estilo_texto_, false, true) : texto);
+                worksheet_write_string(hoja, fila, columna, t, std::strchr(t, '\n') ? formato(false, true) : texto);
+                medir_texto(columna, t);
             }
             const Factores f = factores(s_);
             const bool conPrecio = sqlite3_column_type(s_, kPrecio) != SQLITE_NULL;
@@ -402,14 +446,20 @@ public:
                                         (dolares ? p * dolar_ : p) * m * d * iva_};
             for (int k = 0; k < 10; ++k, ++columna) {
                 // Without a price only the percentages can be worked out.
-                if (conPrecio || k == 4 || k == 7 || k == 8) worksheet_write_number(hoja, fila, columna, a_centavos(precios[k]), numero);
-                else worksheet_write_blank(hoja, fila, columna, texto);
+                if (conPrecio || k == 4 || k == 7 || k == 8) {
+                    const double x = a_centavos(precios[k]);
+                    worksheet_write_number(hoja, fila, columna, x, numero);
+                    medir_numero(columna, x);
+                } else {
+                    worksheet_write_blank(hoja, fila, columna, texto);
+                }
             }
         }
         sqlite3_reset(s_);
         // The footer after the rows written.
-        copiar(pie_, fila - primera_datos_);
-        for (const auto& [columna, ancho] : cinta_.anchos) worksheet_set_column(hoja, lxw_col_t(columna), lxw_col_t(columna), ancho, nullptr);
+        copiar(pie_, std::int64_t(fila) - fin_datos_);
+        for (lxw_col_t columna = 0; columna < anchos.size(); ++columna)
+            if (anchos[columna] > 0) worksheet_set_column(hoja, columna, columna, std::min(anchos[columna] + 2, 60), nullptr);
         workbook_close(libro);
     }
 
@@ -452,18 +502,15 @@ private:
         return x;
     }
 
-    // The program's workbook split into its title block, its data rows' formats and its
-    // footer (placed from the end of the data, `filas` rows).
+    // The program's workbook split into its title block and its footer, around its `filas`
+    // data rows.
     void disponer(std::uint32_t filas) {
         primera_datos_ = cinta_.ultima_fila >= filas + 1 ? cinta_.ultima_fila - 1 - filas : 0;
-        const std::uint32_t fin = primera_datos_ + filas;
+        fin_datos_ = primera_datos_ + filas;
         for (const Cinta::Celda& c : cinta_.celdas) {
             if (c.fila < primera_datos_) titulo_.push_back(c);
-            else if (c.fila >= fin) pie_.push_back(c);
-            else if (c.tipo == Cinta::Celda::Numero) estilo_numero_ = c.estilo;
-            else estilo_texto_ = c.estilo;
+            else if (c.fila >= fin_datos_) pie_.push_back(c);
         }
-        for (Cinta::Celda& c : pie_) c.fila -= filas;
     }
 
     // A cell as the difference shows it.
@@ -504,8 +551,7 @@ private:
     sqlite3_stmt* s_ = nullptr;
     Cinta cinta_;
     std::vector<Cinta::Celda> titulo_, pie_;
-    std::uint32_t primera_datos_ = 0;
-    int estilo_numero_ = 0, estilo_texto_ = 0;
+    std::uint32_t primera_datos_ = 0, fin_datos_ = 0;  // in the program's workbook
     double iva_ = 1, tarjeta_ = 1, dolar_ = 0;
     std::unordered_map<std::string, Regla> reglas_;
     bool listo_ = false;

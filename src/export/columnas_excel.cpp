@@ -204,7 +204,7 @@ RedondeoExportacion::RedondeoExportacion() {
     }
 }
 
-QVariant RedondeoExportacion::redondear(double precio) const {
+double RedondeoExportacion::redondear(double precio) const {
     if (!regla_) throw error_conversion(QStringLiteral("El redondeo de precios de la configuración no es válido: ") + error_);
     return regla_->aplicar_numero(precio);
 }

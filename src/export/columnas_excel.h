@@ -72,7 +72,7 @@ public:
     RedondeoExportacion();
     // The rounded price as its cell holds it: the number that the rounded text shows.
     // Throws ErrorBrisolvek (kConversion) when the settings cannot round.
-    QVariant redondear(double precio) const;
+    double redondear(double precio) const;
     // A stored field as its cell shows it: a numeric value rounded like a price, any other
     // value unchanged, no value as nothing.
     QVariant campo(const QVariant& valor) const;

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 #include "core/db_functions.h"
 #include "core/errores.h"
@@ -31,6 +33,8 @@ enum : int {
     kComentario = 16,
     kPosiciones = 19,
 };
+// The computed prices and percentages of the catalogue.
+constexpr int kPrimeraPrecio = 106, kUltimaPrecio = 115;
 
 QString origen_listas(const QString& condicion) {
     return QStringLiteral(" FROM xls_Listas l LEFT JOIN  xls_Proveedores p on (p.Proveedor = l.Proveedor)  WHERE ") + condicion;
@@ -69,19 +73,38 @@ QString marcador(int numero) {
     return kMarcadores[size_t((numero - 116) % 4)];
 }
 
+// The texts of a query position that repeat from row to row (a supplier, a group), each
+// made a Qt string once, as the engine gives it, and found again by the engine's bytes.
+class TextosRepetidos {
+public:
+    // The current row's text at the position, which holds a text.
+    const QString& texto(sqlite3_stmt* s, int posicion) {
+        const QByteArrayView bytes = DB_Functions::utf8_columna(s, posicion);
+        clave_.assign(bytes.data(), size_t(bytes.size()));
+        const auto [texto, nuevo] = textos_.try_emplace(clave_);
+        if (nuevo) texto->second = DB_Functions::texto_columna(s, posicion);
+        return texto->second;
+    }
+
+private:
+    std::string clave_;
+    std::unordered_map<std::string, QString> textos_;
+};
+
 // One result row and what its computed columns share, worked out once per row.
 class FilaListas {
 public:
     FilaListas(const ConsultaAdelante& consulta, const EntradaListas& entrada, const Tab_Listas::ReglasPrecio& reglas,
-               const RedondeoExportacion& precios)
-        : consulta_(consulta), entrada_(entrada), reglas_(reglas), precios_(precios) {}
+               const RedondeoExportacion& precios, TextosRepetidos& proveedores, TextosRepetidos& grupos)
+        : consulta_(consulta), entrada_(entrada), reglas_(reglas), precios_(precios), proveedores_(proveedores), grupos_(grupos) {}
 
     // The text of a query position as the engine holds it (UTF-8, ending with a NUL),
     // when it reads as no number and so is written as it is; null for any other value.
     QByteArrayView texto_tal_cual(int posicion) const {
         if (sqlite3_column_type(consulta_.s(), posicion) != SQLITE_TEXT) return {};
         const QByteArrayView texto = DB_Functions::utf8_columna(consulta_.s(), posicion);
-        return puede_ser_numero(texto) ? QByteArrayView() : texto;
+        // (Asking the engine for the text in another form would free these bytes.)
+        return puede_ser_numero(texto) && valor_numerico(QString::fromUtf8(texto)) ? QByteArrayView() : texto;
     }
 
     // The value of the item's cell. Throws when it cannot be computed.
@@ -101,9 +124,21 @@ public:
         return precios_.redondear(valor_calculado(Catalogo::Listas, numero, terminos()));
     }
 
+    // The number of the item's cell, when it is worked out from the engine's own values: a
+    // computed price, or a stored number rounded like a price; nothing for any other cell
+    // (celda gives it). Throws when it cannot be computed.
+    std::optional<double> numero_celda(int numero) {
+        if (numero >= kPrimeraPrecio && numero <= kUltimaPrecio)
+            return precios_.redondear(valor_calculado(Catalogo::Listas, numero, terminos()));
+        if (numero >= kPosiciones) return std::nullopt;
+        const int tipo = sqlite3_column_type(consulta_.s(), numero);
+        if (tipo != SQLITE_FLOAT && tipo != SQLITE_INTEGER) return std::nullopt;
+        return precios_.redondear(DB_Functions::numero_columna(consulta_.s(), numero));
+    }
+
 private:
-    // Whether a text might read as a number (valor_numerico decides): its first character
-    // after the blanks can begin one, or is beyond ASCII.
+    // Whether a text might read as a number, told without a Qt string (valor_numerico
+    // decides): its first character after the blanks can begin one, or is beyond ASCII.
     static bool puede_ser_numero(QByteArrayView texto) {
         qsizetype i = 0;
         while (i < texto.size() && (texto[i] == ' ' || (texto[i] >= '\t' && texto[i] <= '\r'))) ++i;
@@ -114,12 +149,25 @@ private:
     }
 
     QVariant valor(int posicion) const { return consulta_.valor(posicion); }
+    // The text of a query position as texto_celda gives it: a text straight from the engine.
+    QString texto(int posicion) const {
+        switch (sqlite3_column_type(consulta_.s(), posicion)) {
+        case SQLITE_NULL: return QString();
+        case SQLITE_TEXT: return DB_Functions::texto_columna(consulta_.s(), posicion);
+        default: return texto_celda(valor(posicion));
+        }
+    }
+    // The same for a position whose texts repeat from row to row.
+    QString texto(int posicion, TextosRepetidos& repetidos) const {
+        if (sqlite3_column_type(consulta_.s(), posicion) != SQLITE_TEXT) return texto(posicion);
+        return repetidos.texto(consulta_.s(), posicion);
+    }
     const Tab_Listas::FormulasArticulo& formulas() {
         if (!formulas_)
-            formulas_ = reglas_.buscar(texto_celda(valor(kProveedor)), texto_celda(valor(kGrupo)), texto_celda(valor(kCodigo)));
+            formulas_ = reglas_.buscar(texto(kProveedor, proveedores_), texto(kGrupo, grupos_), texto(kCodigo));
         return *formulas_;
     }
-    QString comentario() const { return texto_celda(valor(kComentario)); }
+    QString comentario() const { return texto(kComentario); }
     // The terms of the computed prices, shared by the row's price columns.
     const TerminosFila& terminos() {
         if (!terminos_) {
@@ -127,7 +175,7 @@ private:
             t.precio = valor_numerico(valor(kPrecio));
             t.ganancia = formulas().porcentaje_ganancia;
             t.descuento = formulas().porcentaje_descuento;
-            t.dolares = texto_celda(valor(kMoneda)) == QLatin1String("Dolares");
+            t.dolares = texto(kMoneda) == QLatin1String("Dolares");
             t.cajas = &entrada_.cajas;
             terminos_ = t;
         }
@@ -138,6 +186,8 @@ private:
     const EntradaListas& entrada_;
     const Tab_Listas::ReglasPrecio& reglas_;
     const RedondeoExportacion& precios_;
+    TextosRepetidos& proveedores_;
+    TextosRepetidos& grupos_;
     std::optional<Tab_Listas::FormulasArticulo> formulas_;
     std::optional<TerminosFila> terminos_;
 };
@@ -177,6 +227,7 @@ void escribir_listas(LibroExcel& libro, const EntradaListas& entrada) {
     ConsultaAdelante consulta(DB_Functions::kSelectorListas, consulta_listas(condicion.sql), condicion.valores);
     const Tab_Listas::ReglasPrecio reglas(entrada.reglas);
     const RedondeoExportacion precios;
+    TextosRepetidos proveedores, grupos;
     bool primera = true;
     while (consulta.siguiente()) {
         if (primera) {
@@ -184,7 +235,7 @@ void escribir_listas(LibroExcel& libro, const EntradaListas& entrada) {
                 if (const std::optional<QString> titulo = titulo_columna(Catalogo::Listas, n)) libro.html_excel_celda_titulo(*titulo);
             libro.fin_fila();
         }
-        FilaListas fila(consulta, entrada, reglas, precios);
+        FilaListas fila(consulta, entrada, reglas, precios, proveedores, grupos);
         for (int n : columnas) {
             if (!da_celda(Catalogo::Listas, n)) continue;
             // Most texts are written from the engine's own bytes, without a Qt string.
@@ -194,14 +245,17 @@ void escribir_listas(LibroExcel& libro, const EntradaListas& entrada) {
                 continue;
             }
             QVariant valor;
+            std::optional<double> numero;
             try {
-                valor = fila.celda(n);
+                numero = fila.numero_celda(n);
+                if (!numero) valor = fila.celda(n);
             } catch (const ErrorBrisolvek&) {
                 // Until the first row is complete a cell that cannot be computed ends the
                 // export; later it stays empty, so the row keeps its columns.
                 if (primera) throw;
             }
-            libro.html_excel_celda(valor);
+            if (numero) libro.html_excel_celda_numero(*numero);
+            else libro.html_excel_celda(valor);
         }
         libro.fin_fila();
         if (primera) libro.terminar_sin_avisos();

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <xlsxwriter.h>
 #include <zip.h>
@@ -44,6 +45,9 @@ QByteArray utf8(const QString& texto) { return saltos(texto).toUtf8(); }
 // the binary noise of a sum goes (5638635.899999999 is written 5638635.9).
 double quince_cifras(double valor) {
     if (!std::isfinite(valor)) return valor;
+    // The double a division gives for a whole number of hundredths below 10^15, as a rounded
+    // price is, is the one nearest to that decimal of at most 15 digits.
+    if (std::fabs(valor) < 1e13 && std::nearbyint(valor * 100) / 100 == valor) return valor;
     char buffer[64];
     // A value whose shortest digits that read back as it are at most 15 is its own value at
     // 15 digits (two decimals of 15 digits lie farther apart than neighbouring doubles of
@@ -94,24 +98,32 @@ QString falta_en_libro(const QString& ruta, qint64 filas) {
         conHoja = conHoja || hoja;
         zip_file_t* parte = zip_fopen_index(z, zip_uint64_t(i), 0);
         if (!parte) return QStringLiteral("una parte del archivo escrito no se lee");
-        // "<row " across two reads: the last bytes of one read go before the next.
-        static constexpr QByteArrayView kFila("<row ");
-        QByteArray cola;
+        static constexpr std::string_view kFila("<row ");
+        constexpr size_t kParte = kFila.size() - 1;
+        std::string cola;  // the last bytes read, for the sheet's end
         qint64 contadas = 0;
         zip_int64_t leidos = 0;
         while ((leidos = zip_fread(parte, bloque.data(), zip_uint64_t(bloque.size()))) > 0) {
             if (!hoja) continue;
-            const QByteArray trozo = cola + QByteArray::fromRawData(bloque.constData(), qsizetype(leidos));
-            contadas += QByteArrayView(trozo).count(kFila);
-            cola = trozo.right(32);
-            // Keep no whole "<row " in the tail, so it is not counted twice.
-            if (const qsizetype ultima = cola.lastIndexOf(kFila); ultima >= 0) cola.remove(0, ultima + 1);
+            const char* const inicio = bloque.constData();
+            const char* const fin = inicio + leidos;
+            // A "<row " across two reads lies in the last bytes of one and the first of the next.
+            const std::string borde =
+                cola.substr(cola.size() - std::min(cola.size(), kParte)) + std::string(inicio, std::min(size_t(leidos), kParte));
+            contadas += borde.find(kFila) != std::string::npos;
+            const auto siguiente = [&](const char* desde) {
+                return static_cast<const char*>(memmem(desde, size_t(fin - desde), kFila.data(), kFila.size()));
+            };
+            for (const char* p = siguiente(inicio); p; p = siguiente(p + kFila.size())) ++contadas;
+            cola.append(leidos > 32 ? fin - 32 : inicio, fin);
+            if (cola.size() > 32) cola.erase(0, cola.size() - 32);
         }
         zip_fclose(parte);
         // A part cut or changed fails its checksum at its end.
         if (leidos < 0) return QStringLiteral("una parte del archivo escrito está dañada");
         if (!hoja) continue;
-        if (!cola.trimmed().endsWith("</worksheet>")) return QStringLiteral("la hoja escrita está cortada");
+        if (!QByteArrayView(cola.data(), qsizetype(cola.size())).trimmed().endsWith("</worksheet>"))
+            return QStringLiteral("la hoja escrita está cortada");
         if (contadas != filas) return QStringLiteral("la hoja escrita tiene %1 filas de %2").arg(contadas).arg(filas);
     }
     return conHoja ? QString() : QStringLiteral("el archivo escrito no tiene la hoja");
@@ -342,9 +354,7 @@ void LibroExcel::html_excel_celda(const QVariant& valor, const QString& color, c
     const int ultima = columna_ + std::max(columnas, 1) - 1;
     if (ultima > columna_) rango(fila_, columna_, ultima, numero ? QString() : t, f);
     if (numero) {
-        escrita(fila_);
-        revisar(worksheet_write_number(hoja_, fila_, static_cast<lxw_col_t>(columna_), *numero, f), "número");
-        medir_numero(columna_, *numero);
+        celda_numero(*numero, f);
     } else {
         if (ultima == columna_) texto(fila_, columna_, t, f);
         if (ultima == columna_) medir(columna_, t);
@@ -352,13 +362,24 @@ void LibroExcel::html_excel_celda(const QVariant& valor, const QString& color, c
     columna_ = ultima + 1;
 }
 
+void LibroExcel::html_excel_celda_numero(double numero) {
+    const Numeros_C::Ambito numerosC;
+    celda_numero(quince_cifras(numero), formato(QString(), false, true, false));
+    ++columna_;
+}
+
+// A number in the current row's current column.
+void LibroExcel::celda_numero(double valor, lxw_format* f) {
+    escrita(fila_);
+    revisar(worksheet_write_number(hoja_, fila_, static_cast<lxw_col_t>(columna_), valor, f), "número");
+    medir_numero(columna_, valor);
+}
+
 void LibroExcel::html_excel_celda_cantidad(const QVariant& valor) {
     const Numeros_C::Ambito numerosC;
     const std::optional<double> numero = valor_numerico(valor);
     if (!numero) return html_excel_celda(valor);
-    revisar(worksheet_write_number(hoja_, fila_, static_cast<lxw_col_t>(columna_), *numero, formato(QString(), false, true, false, true)),
-            "número");
-    medir_numero(columna_, *numero);
+    celda_numero(*numero, formato(QString(), false, true, false, true));
     ++columna_;
 }
 

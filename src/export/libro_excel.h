@@ -50,6 +50,8 @@ public:
                           int columnas = 0);
     // One data cell holding a count: a number in the count format (a text as html_excel_celda).
     void html_excel_celda_cantidad(const QVariant& valor);
+    // The same as html_excel_celda for a number with no colour, not bold, in one column.
+    void html_excel_celda_numero(double numero);
     // The same for a plain text cell (no colour, not bold, one column) given in UTF-8 as the
     // engine holds it, ending with a NUL at `largo`, that the caller knows reads as no
     // number: written without a copy. False, and nothing written, for a text that needs
@@ -76,6 +78,7 @@ public:
 private:
     lxw_format* formato(const QString& color, bool negrita, bool numero, bool ajustar, bool cantidad = false);
     void medir_numero(int columna, double numero);
+    void celda_numero(double valor, lxw_format* f);
     void texto(int fila, int columna, const QString& valor, lxw_format* f);
     void rango(int fila, int primera, int ultima, const QString& valor, lxw_format* f);
     void medir(int columna, const QString& valor);

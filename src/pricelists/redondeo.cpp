@@ -19,6 +19,26 @@ std::optional<double> leer_tolerancia(QString texto) {
     return Numeros::a_numero(texto);
 }
 
+// The price to whole steps of 10^-decimales (0 to 2 decimals) by the double arithmetic
+// alone, when that gives the step the exact decimal gives. The price's 15 significant
+// digits and the double product lie within 10^-14 of the step count, relatively, and the
+// exact way's twelfth decimal within 10^-9 of a step: a count farther than both from a
+// half rounds alike. Nothing near a half, for a count beyond the doubles' whole numbers,
+// or for a price that rounds to 0 (the exact way decides those). The result is the double
+// nearest to the rounded decimal, as the exact way's.
+std::optional<double> redondeo_directo(double precio, int decimales) {
+    static constexpr double kEscalas[] = {1, 10, 100};
+    const double escala = kEscalas[decimales];
+    const double pasos = precio * escala;
+    if (!(std::fabs(pasos) < 1e15)) return std::nullopt;
+    const double abajo = std::floor(pasos);
+    const double fraccion = pasos - abajo;  // exact below 2^52
+    if (std::fabs(fraccion - 0.5) <= std::fabs(pasos) * 1e-14 + 1e-9) return std::nullopt;
+    const double entero = fraccion > 0.5 ? abajo + 1 : abajo;
+    if (entero == 0) return std::nullopt;
+    return entero / escala;
+}
+
 }  // namespace
 
 AjustesRedondeo AjustesRedondeo::leer() {
@@ -49,6 +69,9 @@ ReglaRedondeo::ReglaRedondeo(const AjustesRedondeo& ajustes) {
     if (direccion == 0) desplazamiento_ = Numeros::Importe() - desplazamiento_;
     else if (direccion == 1) desplazamiento_ = Numeros::Importe();
     deCinco_ = ajustes.tipo == QLatin1String("De 5 en 5");
+    // To the nearest step of 1, 0,1 or 0,01, as most shops round.
+    alMasCercano_ = !deCinco_ && (decimales_ == Decimales::Cero ||
+                                  ((decimales_ == Decimales::Dos || decimales_ == Decimales::Uno) && direccion == 1));
     tolerancia_ = leer_tolerancia(ajustes.tolerancia);
 }
 
@@ -62,6 +85,10 @@ ReglaRedondeo::Redondeado ReglaRedondeo::redondeado(double precio) const {
     };
     Importe r;
     const int mostrados = decimales_ == Decimales::Dos ? 2 : decimales_ == Decimales::Uno ? 1 : 0;
+    if (const std::optional<double> directo = alMasCercano_ ? redondeo_directo(precio, mostrados) : std::nullopt) {
+        if (tolerancia_ && std::fabs(*directo - precio) / precio > *tolerancia_) return {precio, kSinRedondeo, false};
+        return {*directo, mostrados, true};
+    }
     try {
         const Importe p = Importe::de_double(precio);
         switch (decimales_) {

@@ -45,6 +45,7 @@ private:
     Decimales decimales_ = Decimales::Sin;
     Numeros::Importe desplazamiento_;
     bool deCinco_ = false;
+    bool alMasCercano_ = false;  // to the nearest step of 1, 0,1 or 0,01: told by the doubles first
     std::optional<double> tolerancia_;
 };
 

@@ -386,6 +386,23 @@ TEST(ExcelMarco, HojaCortadaAlCerrarSeRechaza) {
     limite.reset();
 }
 
+TEST(ExcelMarco, LaLecturaDeVueltaCuentaLasFilasDondeQuieraQueCaigan) {
+    // The finished sheet is read back in blocks of some hundred kilobytes: rows of one length
+    // after a first row of every length up to theirs put a row's start across a block's end.
+    CarpetaTemporal carpeta;
+    for (int relleno = 1; relleno <= 72; ++relleno) {
+        SCOPED_TRACE(relleno);
+        LibroExcel libro(carpeta.archivo(QStringLiteral("filas%1.xlsx").arg(relleno)));
+        libro.html_excel_celda(QString(relleno, QLatin1Char('x')));
+        libro.fin_fila();
+        for (int i = 0; i < 6000; ++i) {
+            libro.html_excel_celda(7);
+            libro.fin_fila();
+        }
+        EXPECT_NO_THROW(libro.cerrar());
+    }
+}
+
 TEST(ExcelCuerpos, GrillaDeReporte) {
     CarpetaTemporal carpeta;
     GrillaPrueba grilla;
