@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
-#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,48 +25,40 @@ QMap<QString, QString>& secretos() {
     return valores;
 }
 
-// The local date and time now. Turning the system's clock into local time looks the time zone
-// up again each time, as much as the rest of a line; lines come many to a second, and within
-// one second the local time only moves on by the milliseconds (a zone's changes fall on whole
-// seconds).
-std::pair<QDate, QTime> ahora_local() {
+// The line's local date and time as text. Turning the system's clock into local time looks
+// the time zone up again each time, as much as the rest of a line; lines come many to a
+// second, and within one second the local time only moves on by the milliseconds (a zone's
+// changes fall on whole seconds). So the second and its text are worked out once a second,
+// for the formats in use.
+QString fecha_y_hora() {
     struct Segundo {
         qint64 desde = -1;  // seconds since the epoch
         QDate fecha;
         QTime hora;  // at the start of that second
+        QString formatoFecha, formatoHora, texto;
     };
     thread_local Segundo segundo;
     const qint64 ms = QDateTime::currentMSecsSinceEpoch();
     const qint64 desde = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
     if (desde != segundo.desde) {
         const QDateTime local = QDateTime::fromMSecsSinceEpoch(desde * 1000);
-        segundo = {desde, local.date(), local.time()};
+        segundo = {desde, local.date(), local.time(), QString(), QString(), QString()};
     }
-    return {segundo.fecha, segundo.hora.addMSecs(static_cast<int>(ms - desde * 1000))};
-}
-
-// The line's date and time as text. Within one second it is the same text, unless the time
-// format shows the milliseconds: made once a second for the formats in use.
-QString fecha_y_hora(const QDate& fecha, const QTime& hora) {
     const Regional::Formatos& formatos = Regional::formatos();
-    if (formatos.hora_larga.contains(QLatin1Char('z'))) return Regional::fecha_corta(fecha) + QLatin1Char(' ') + Regional::hora_larga(hora);
-    struct Sello {
-        QDate fecha;
-        QTime segundo;
-        QString formatoFecha, formatoHora, texto;
-    };
-    thread_local Sello sello;
-    const QTime segundo(hora.hour(), hora.minute(), hora.second());
-    if (sello.texto.isNull() || sello.fecha != fecha || sello.segundo != segundo || sello.formatoFecha != formatos.fecha_corta ||
-        sello.formatoHora != formatos.hora_larga)
-        sello = {fecha, segundo, formatos.fecha_corta, formatos.hora_larga,
-                 Regional::fecha_corta(fecha) + QLatin1Char(' ') + Regional::hora_larga(hora)};
-    return sello.texto;
+    // A time that shows the milliseconds changes within the second.
+    if (formatos.hora_larga.contains(QLatin1Char('z')))
+        return Regional::fecha_corta(segundo.fecha) + QLatin1Char(' ') +
+               Regional::hora_larga(segundo.hora.addMSecs(static_cast<int>(ms - desde * 1000)));
+    if (segundo.texto.isNull() || segundo.formatoFecha != formatos.fecha_corta || segundo.formatoHora != formatos.hora_larga) {
+        segundo.formatoFecha = formatos.fecha_corta;
+        segundo.formatoHora = formatos.hora_larga;
+        segundo.texto = Regional::fecha_corta(segundo.fecha) + QLatin1Char(' ') + Regional::hora_larga(segundo.hora);
+    }
+    return segundo.texto;
 }
 
 QString linea_log(const QString& mensaje, const QString& etiqueta) {
-    const auto [fecha, hora] = ahora_local();
-    return QStringLiteral("[") + fecha_y_hora(fecha, hora) + QStringLiteral("] [") + etiqueta + QStringLiteral("] - ") + mensaje +
+    return QStringLiteral("[") + fecha_y_hora() + QStringLiteral("] [") + etiqueta + QStringLiteral("] - ") + mensaje +
            QStringLiteral(".");
 }
 
