@@ -488,10 +488,12 @@ BENCHMARK_CAPTURE(BM_busqueda_motor, dos_letras, "mm", false)->Unit(benchmark::k
 // visible cells drawn on a bare widget of the grid's size in the grid's font, as glyphs
 // (QPainter::drawText would shape and lay out every cell, more than the least), each cell
 // cut at its column's edge, as many rows as the grid shows (the rows read again from the
-// top when the favourites made the grid longer), the event loop's turn then painting what
-// changed. Nothing more: no header, lines, pictures, selection, busy state or layout, no
-// signals; the panel's texts are the ones the program showed (working them out is the
-// program's own business).
+// top when the favourites made the grid longer), each row on its band's colour, the
+// selected first row on the selection's, the lines between rows and columns and the
+// grid's background under the last row, as the clerk sees them; the event loop's turn
+// then painting what changed. Nothing more: no header (a search leaves it as it was),
+// pictures, busy state or layout, no signals; the panel's texts are the ones the program
+// showed (working them out is the program's own business).
 class PantallaDesnuda {
 public:
     PantallaDesnuda(const ListGrid& grilla, const Tab_Listas::PanelArticulo& panel) {
@@ -500,6 +502,20 @@ public:
         lienzo_->fuente = *grilla.Font();
         lienzo_->cruda = QRawFont::fromFont(lienzo_->fuente);
         lienzo_->filas = grilla.Rows();
+        // The grid's own translation of its colours (system colours included).
+        struct Colores : ListGrid {
+            using ListGrid::TranslateColor;
+        };
+        const auto color = [](int ole) {
+            const int rgb = Colores::TranslateColor(ole);
+            return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+        };
+        lienzo_->fondo = color(grilla.BackColor());
+        lienzo_->fondoPar = grilla.BackColorEvenRowsEnabled() ? color(grilla.BackColorEvenRows()) : lienzo_->fondo;
+        lienzo_->seleccion = color(grilla.BackColorSel());
+        lienzo_->tintaSeleccion = color(grilla.ForeColorSel());
+        lienzo_->lineas = color(grilla.GridColor());
+        lienzo_->vacio = color(grilla.BackColorBkg());
         // The visible columns share the width as the grid's widths do.
         double total = 0;
         for (int c = 0; c < grilla.Cols(); ++c) total += std::max(0.0, grilla.ColWidth(c));
@@ -555,6 +571,7 @@ private:
         QFont fuente;
         QRawFont cruda;
         int filas = 0;  // as many as the grid shows: its favourites may add to the rows read
+        QColor fondo, fondoPar, seleccion, tintaSeleccion, lineas, vacio;
         const TextoGrilla* texto = nullptr;
 
         // Each cell's characters as the font's glyphs, placed by their advances and cut at
@@ -566,7 +583,12 @@ private:
             QGlyphRun corrida;
             corrida.setRawFont(cruda);
             QList<QPointF> posiciones;
-            for (int r = 0; r < filas && r * alto < height(); ++r) {
+            int r = 0;
+            for (; r < filas && r * alto < height(); ++r) {
+                p.fillRect(0, r * alto, width(), alto, r == 0 ? seleccion : r % 2 ? fondoPar : fondo);
+                p.fillRect(0, r * alto + alto - 1, width(), 1, lineas);
+                for (const Columna& col : columnas) p.fillRect(col.x + col.ancho - 1, r * alto, 1, alto - 1, lineas);
+                p.setPen(r == 0 ? tintaSeleccion : Qt::black);
                 std::size_t c = 0;
                 for (const QStringView celda : texto->fila(r % texto->filas()).tokenize(u'\t')) {
                     if (c < columnas.size() && columnas[c].ancho > 0) {
@@ -586,6 +608,7 @@ private:
                     ++c;
                 }
             }
+            if (r * alto < height()) p.fillRect(0, r * alto, width(), height() - r * alto, vacio);
         }
     };
     QWidget ventana_;
