@@ -621,6 +621,20 @@ bool comparan_sin_mayusculas(sqlite3* base) {
     return true;
 }
 
+// How many articles without a favourite mark, read in ID order, decide what the clerk sees
+// with `favoritos` on top: the ones shown below them up to the limit, and one more that
+// tells the more-results row is due. With more favourites than the limit none: they
+// alone show that more rows follow. A favourite with two marks also shows among the others
+// when it is one of the first limit + 1 articles, which only reading them tells: then
+// those are read whole.
+qint64 otras_que_deciden(const std::vector<const FavoritoGuardado*>& favoritos, qint32 limite) {
+    const qint64 todas = qint64(limite) + 1;
+    for (const FavoritoGuardado* f : favoritos)
+        if (f->registro.favorito != 1) return todas;
+    const qint64 arriba = qint64(favoritos.size());
+    return arriba > limite ? 0 : todas - arriba;
+}
+
 // The article rows of the condition (narrowed by `filtro`) with their marks looked up:
 // the favourites whatever the limit, the others up to the query's limit, in the order
 // and with the rows the whole query gives.
@@ -629,6 +643,10 @@ RegistrosLeidos leer_rapido(const ConsultaBusqueda& consulta, const Condicion& f
     const bool soloFavoritos = consulta.ajustes.solo_favoritos;
     const qint64 n = qint64(consulta.limite) + 1;
     PalabrasBuscadas palabras(consulta.patrones);
+    // The favourite articles that hold the words, kept with the connection: they go on top
+    // wherever the general part would reach them.
+    const std::vector<const FavoritoGuardado*> favoritosHallados = favoritos.con(palabras);
+    const qint64 otras = otras_que_deciden(favoritosHallados, consulta.limite);
     // The general part: the first n articles of the condition by ID. With the index, the
     // words are decided here on each row it gives; without it, by the engine.
     const bool decidirPalabras = !filtro.sql.isEmpty() && !consulta.patrones.isEmpty();
@@ -655,23 +673,30 @@ RegistrosLeidos leer_rapido(const ConsultaBusqueda& consulta, const Condicion& f
     RegistrosLeidos leidos;
     QString bloque;  // the texts of the records read
     qint64 general = 0;
-    const std::unique_ptr<Sentencia> s = sentencia_busqueda(sql, valores);
-    while (general < n && s->fila()) {
-        if (decidirPalabras && !palabras.en_fila(s->s(), kColumnasArticulo)) continue;
-        RegistroResultado r = registro_de(s->s(), marcas, soloFavoritos, bloque);
-        (r.favorito != 0 ? leidos.primeros : leidos.resto) << std::move(r);
-        ++general;
+    bool agotada = false;  // the rows ran out before either count was reached
+    if (n > 0 && otras > 0) {
+        const std::unique_ptr<Sentencia> s = sentencia_busqueda(sql, valores);
+        while (general < n && leidos.resto.size() < otras) {
+            if (!s->fila()) {
+                agotada = true;
+                break;
+            }
+            if (decidirPalabras && !palabras.en_fila(s->s(), kColumnasArticulo)) continue;
+            RegistroResultado r = registro_de(s->s(), marcas, soloFavoritos, bloque);
+            (r.favorito != 0 ? leidos.primeros : leidos.resto) << std::move(r);
+            ++general;
+        }
     }
     dar_bloque(leidos.primeros, bloque);
     dar_bloque(leidos.resto, bloque);
 
     // The favourites part: every favourite article of the condition. When the general
-    // part was not cut, those are its favourites; otherwise they are the favourites kept
+    // part was read whole, those are its favourites; otherwise they are the favourites kept
     // with the connection that match the words. UNION keeps one row for an article in both
     // parts when the general one also counts one favourite mark.
     QList<RegistroResultado>& primeros = leidos.primeros;
     const qsizetype conFavorito = primeros.size();
-    if (general < n) {
+    if (agotada) {
         for (qsizetype i = 0; i < conFavorito; ++i) {
             if (primeros.at(i).favorito <= 1) continue;
             RegistroResultado r = primeros.at(i);
@@ -683,7 +708,7 @@ RegistrosLeidos leer_rapido(const ConsultaBusqueda& consulta, const Condicion& f
         for (qsizetype i = 0; i < conFavorito; ++i)
             if (primeros.at(i).favorito == 1) unicos.insert(primeros.at(i).id);
         // The favourites that match, as they were read with the marks in force.
-        for (const FavoritoGuardado* f : favoritos.con(palabras)) {
+        for (const FavoritoGuardado* f : favoritosHallados) {
             if (unicos.contains(f->id)) continue;
             RegistroResultado r = f->registro;
             r.favorito = 1;
