@@ -477,9 +477,13 @@ struct ConexionBusqueda {
     // and the lists stay the same.
     std::optional<FavoritosGuardados> favoritos;
     qint64 version_listas = -1;
+    // Whether the columns the marks are compared on compare with NOCASE, asked again
+    // whenever the marks or the lists may have changed (their tables with them).
+    std::optional<bool> sin_mayusculas;
     void olvidar_marcas() {
         marcas.reset();
         favoritos.reset();
+        sin_mayusculas.reset();
     }
 };
 
@@ -552,6 +556,7 @@ public:
         const qint64 vl = listas->fila() ? sqlite3_column_int64(listas->s(), 0) : -1;
         if (vl != c.version_listas) {
             c.favoritos.reset();
+            c.sin_mayusculas.reset();
         }
         c.version_listas = vl;
     }
@@ -604,8 +609,11 @@ private:
 };
 
 // Whether the columns the marks are compared on compare with NOCASE, as the lookup here
-// does; otherwise the engine counts them.
+// does; otherwise the engine counts them. Kept with the connection (see ConexionBusqueda).
 bool comparan_sin_mayusculas(sqlite3* base) {
+    std::optional<bool>& guardado = conexion_busqueda().sin_mayusculas;
+    if (guardado) return *guardado;
+    guardado = false;
     const std::pair<QByteArray, const char*> columnas[] = {
         {"main", "Proveedor"}, {"main", "Codigo"}, {"main", "Descripcion"}, {"main", "Grupo"}, {"t", "Tipo"}, {"p", "Estado"}};
     const QByteArray clientes = DB_Functions::kEsquemaClientes.toUtf8();
@@ -618,6 +626,7 @@ bool comparan_sin_mayusculas(sqlite3* base) {
             coleccion == nullptr || qstricmp(coleccion, "NOCASE") != 0)
             return false;
     }
+    guardado = true;
     return true;
 }
 
