@@ -232,9 +232,28 @@ bool sello_asentado(const SelloArchivo& sello) {
     return ahora.tv_sec - sello.modificado.tv_sec > kSegundos && ahora.tv_sec - sello.cambiado.tv_sec > kSegundos;
 }
 
+// The step of reads under way on this thread: how deep, the file's path, and the file whose
+// stamp it looked at (empty until the first read, and again after a write).
+struct Paso {
+    int profundidad = 0;
+    QString ruta;
+    QString mirado;
+};
+
+Paso& paso() {
+    thread_local Paso p;
+    return p;
+}
+
 }  // namespace
 
 void pruebas::adelantar_reloj(int segundos) { adelanto_reloj.store(segundos, std::memory_order_relaxed); }
+
+PasoDeLectura::PasoDeLectura() { ++paso().profundidad; }
+
+PasoDeLectura::~PasoDeLectura() {
+    if (--paso().profundidad == 0) paso() = {};
+}
 
 QString leer_ini_archivo(const QString& archivo, const QString& seccion, const QString& clave) {
     // A single step asks for a dozen settings one by one (a search, a sale price) from a
@@ -247,16 +266,22 @@ QString leer_ini_archivo(const QString& archivo, const QString& seccion, const Q
         QHash<QString, QString> valores;
     };
     thread_local Leidos leidos;
-    const QByteArray camino = QFile::encodeName(archivo);
-    const std::optional<SelloArchivo> sello = sello_archivo(camino);
-    if (!sello || leidos.archivo != archivo || leidos.sello != sello) {
-        const std::optional<QByteArray> bytes = sello ? bytes_para_leer(camino, sello->tamanio) : std::nullopt;
-        if (!bytes) {
-            leidos = {};
-            return {};
+    Paso& p = paso();
+    // Within a step the file is looked at once.
+    const bool visto = p.profundidad > 0 && !leidos.archivo.isEmpty() && leidos.archivo == archivo && p.mirado == archivo;
+    if (!visto) {
+        const QByteArray camino = QFile::encodeName(archivo);
+        const std::optional<SelloArchivo> sello = sello_archivo(camino);
+        if (!sello || leidos.archivo != archivo || leidos.sello != sello) {
+            const std::optional<QByteArray> bytes = sello ? bytes_para_leer(camino, sello->tamanio) : std::nullopt;
+            if (!bytes) {
+                leidos = {};
+                return {};
+            }
+            if (leidos.archivo != archivo || leidos.bytes != *bytes) leidos = {archivo, *bytes, std::nullopt, {}};
+            leidos.sello = sello && sello_asentado(*sello) ? sello : std::nullopt;
         }
-        if (leidos.archivo != archivo || leidos.bytes != *bytes) leidos = {archivo, *bytes, std::nullopt, {}};
-        leidos.sello = sello && sello_asentado(*sello) ? sello : std::nullopt;
+        if (p.profundidad > 0) p.mirado = archivo;
     }
     const QString llave = seccion + QChar(u'\0') + clave;
     if (const auto hallado = leidos.valores.constFind(llave); hallado != leidos.valores.cend()) return *hallado;
@@ -284,6 +309,8 @@ bool escribir_ini_archivo(const QString& archivo, const QString& seccion, const 
     int sinUso = 0;
     int& numeroError = error ? *error : sinUso;
     numeroError = 0;
+    // A step reads back what it writes: its next read looks at the file again.
+    paso().mirado.clear();
     Contenido contenido = leer_contenido(archivo);
     // A file that is there but cannot be read is never replaced by one holding a single key.
     if (!contenido.legible) {
@@ -331,7 +358,10 @@ QString dano_archivo_configuracion(const QByteArray& bytes) {
 }
 
 QString leer_ini(const QString& seccion, const QString& clave) {
-    return leer_ini_archivo(ruta_configuracion(), seccion, clave);
+    Paso& p = paso();
+    if (p.profundidad == 0) return leer_ini_archivo(ruta_configuracion(), seccion, clave);
+    if (p.ruta.isEmpty()) p.ruta = ruta_configuracion();
+    return leer_ini_archivo(p.ruta, seccion, clave);
 }
 
 void escribir_ini(const QString& seccion, const QString& clave, const QString& valor) {

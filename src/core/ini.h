@@ -3,7 +3,7 @@
 // private-profile file: section and key matched without regard to case, blanks around
 // keys and values ignored, missing reads as "", at most 1023 characters returned. A line
 // ends at CR LF, LF or a CR alone, and a write keeps each line's own end.
-// Nothing is cached: every read goes to the file, every write reaches it at once.
+// Every read goes to the file (but within a PasoDeLectura), every write reaches it at once.
 // A file that is not valid UTF-8 (as earlier Windows versions wrote it) reads as
 // Windows-1252; a write keeps the file's encoding and every line it does not replace.
 #include <QList>
@@ -44,6 +44,19 @@ QString dano_configuracion(const QByteArray& texto);
 QString dano_archivo_configuracion(const QByteArray& bytes);
 
 QString ruta_configuracion();
+
+// One step of the program that reads several settings at once (a search with its article
+// and prices): its first read looks at the file, and its later reads answer from what the
+// file held then, without looking at it again. A write within the step reaches the file and
+// is read back. A step begun within a step is part of it. Outside a step every read looks at
+// the file.
+class PasoDeLectura {
+public:
+    PasoDeLectura();
+    ~PasoDeLectura();
+    PasoDeLectura(const PasoDeLectura&) = delete;
+    PasoDeLectura& operator=(const PasoDeLectura&) = delete;
+};
 
 // Switches for tests only; nothing in the program or its settings calls them.
 namespace pruebas {

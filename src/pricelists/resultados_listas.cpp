@@ -477,9 +477,13 @@ struct ConexionBusqueda {
     // and the lists stay the same.
     std::optional<FavoritosGuardados> favoritos;
     qint64 version_listas = -1;
+    // Whether the columns the marks are compared on compare with NOCASE, asked again
+    // whenever the marks or the lists may have changed (their tables with them).
+    std::optional<bool> sin_mayusculas;
     void olvidar_marcas() {
         marcas.reset();
         favoritos.reset();
+        sin_mayusculas.reset();
     }
 };
 
@@ -552,6 +556,7 @@ public:
         const qint64 vl = listas->fila() ? sqlite3_column_int64(listas->s(), 0) : -1;
         if (vl != c.version_listas) {
             c.favoritos.reset();
+            c.sin_mayusculas.reset();
         }
         c.version_listas = vl;
     }
@@ -604,8 +609,11 @@ private:
 };
 
 // Whether the columns the marks are compared on compare with NOCASE, as the lookup here
-// does; otherwise the engine counts them.
+// does; otherwise the engine counts them. Kept with the connection (see ConexionBusqueda).
 bool comparan_sin_mayusculas(sqlite3* base) {
+    std::optional<bool>& guardado = conexion_busqueda().sin_mayusculas;
+    if (guardado) return *guardado;
+    guardado = false;
     const std::pair<QByteArray, const char*> columnas[] = {
         {"main", "Proveedor"}, {"main", "Codigo"}, {"main", "Descripcion"}, {"main", "Grupo"}, {"t", "Tipo"}, {"p", "Estado"}};
     const QByteArray clientes = DB_Functions::kEsquemaClientes.toUtf8();
@@ -618,7 +626,22 @@ bool comparan_sin_mayusculas(sqlite3* base) {
             coleccion == nullptr || qstricmp(coleccion, "NOCASE") != 0)
             return false;
     }
+    guardado = true;
     return true;
+}
+
+// How many articles without a favourite mark, read in ID order, decide what the clerk sees
+// with `favoritos` on top: the ones shown below them up to the limit, and one more that
+// tells the more-results row is due. With more favourites than the limit none: they
+// alone show that more rows follow. A favourite with two marks also shows among the others
+// when it is one of the first limit + 1 articles, which only reading them tells: then
+// those are read whole.
+qint64 otras_que_deciden(const std::vector<const FavoritoGuardado*>& favoritos, qint32 limite) {
+    const qint64 todas = qint64(limite) + 1;
+    for (const FavoritoGuardado* f : favoritos)
+        if (f->registro.favorito != 1) return todas;
+    const qint64 arriba = qint64(favoritos.size());
+    return arriba > limite ? 0 : todas - arriba;
 }
 
 // The article rows of the condition (narrowed by `filtro`) with their marks looked up:
@@ -629,6 +652,10 @@ RegistrosLeidos leer_rapido(const ConsultaBusqueda& consulta, const Condicion& f
     const bool soloFavoritos = consulta.ajustes.solo_favoritos;
     const qint64 n = qint64(consulta.limite) + 1;
     PalabrasBuscadas palabras(consulta.patrones);
+    // The favourite articles that hold the words, kept with the connection: they go on top
+    // wherever the general part would reach them.
+    const std::vector<const FavoritoGuardado*> favoritosHallados = favoritos.con(palabras);
+    const qint64 otras = otras_que_deciden(favoritosHallados, consulta.limite);
     // The general part: the first n articles of the condition by ID. With the index, the
     // words are decided here on each row it gives; without it, by the engine.
     const bool decidirPalabras = !filtro.sql.isEmpty() && !consulta.patrones.isEmpty();
@@ -655,23 +682,30 @@ RegistrosLeidos leer_rapido(const ConsultaBusqueda& consulta, const Condicion& f
     RegistrosLeidos leidos;
     QString bloque;  // the texts of the records read
     qint64 general = 0;
-    const std::unique_ptr<Sentencia> s = sentencia_busqueda(sql, valores);
-    while (general < n && s->fila()) {
-        if (decidirPalabras && !palabras.en_fila(s->s(), kColumnasArticulo)) continue;
-        RegistroResultado r = registro_de(s->s(), marcas, soloFavoritos, bloque);
-        (r.favorito != 0 ? leidos.primeros : leidos.resto) << std::move(r);
-        ++general;
+    bool agotada = false;  // the rows ran out before either count was reached
+    if (n > 0 && otras > 0) {
+        const std::unique_ptr<Sentencia> s = sentencia_busqueda(sql, valores);
+        while (general < n && leidos.resto.size() < otras) {
+            if (!s->fila()) {
+                agotada = true;
+                break;
+            }
+            if (decidirPalabras && !palabras.en_fila(s->s(), kColumnasArticulo)) continue;
+            RegistroResultado r = registro_de(s->s(), marcas, soloFavoritos, bloque);
+            (r.favorito != 0 ? leidos.primeros : leidos.resto) << std::move(r);
+            ++general;
+        }
     }
     dar_bloque(leidos.primeros, bloque);
     dar_bloque(leidos.resto, bloque);
 
     // The favourites part: every favourite article of the condition. When the general
-    // part was not cut, those are its favourites; otherwise they are the favourites kept
+    // part was read whole, those are its favourites; otherwise they are the favourites kept
     // with the connection that match the words. UNION keeps one row for an article in both
     // parts when the general one also counts one favourite mark.
     QList<RegistroResultado>& primeros = leidos.primeros;
     const qsizetype conFavorito = primeros.size();
-    if (general < n) {
+    if (agotada) {
         for (qsizetype i = 0; i < conFavorito; ++i) {
             if (primeros.at(i).favorito <= 1) continue;
             RegistroResultado r = primeros.at(i);
@@ -683,7 +717,7 @@ RegistrosLeidos leer_rapido(const ConsultaBusqueda& consulta, const Condicion& f
         for (qsizetype i = 0; i < conFavorito; ++i)
             if (primeros.at(i).favorito == 1) unicos.insert(primeros.at(i).id);
         // The favourites that match, as they were read with the marks in force.
-        for (const FavoritoGuardado* f : favoritos.con(palabras)) {
+        for (const FavoritoGuardado* f : favoritosHallados) {
             if (unicos.contains(f->id)) continue;
             RegistroResultado r = f->registro;
             r.favorito = 1;

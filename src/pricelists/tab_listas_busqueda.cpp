@@ -157,6 +157,9 @@ void ListasBusqueda::Btn_BuscarListas_Click() {
 
 void ListasBusqueda::buscar_articulos(int& KeyAscii) {
     if (KeyAscii != 13) return;
+    // The search's settings, the article's and its prices' are read from the file as it is
+    // when the search begins.
+    const INI_Functions::PasoDeLectura paso;
     const QString texto = TextBox_Buscar()->text();
     const AjustesBusqueda ajustes = AjustesBusqueda::leer();
     const Rechazo rechazo = revisar_texto(texto, ajustes);
@@ -200,6 +203,7 @@ void ListasBusqueda::cargar_filas(const ConsultaBusqueda& consulta) {
 
 void ListasBusqueda::populate_grilla_listas(const ConsultaBusqueda& consulta) {
     ListGrid& g = *DataGridViewListas_;
+    const INI_Functions::PasoDeLectura paso;
     General_Functions::modo_ocupado(true);
     try {
         // Painting off before the rows go: the grid paints once, filled, not emptied first.

@@ -68,6 +68,37 @@ TEST(Ini, CadaLecturaVeElArchivoComoEstaAhora) {
     EXPECT_EQ(leer_parametro_ini(QStringLiteral("iva")), QString());
 }
 
+// A step of reads looks at the file once: another program's change shows at the next step,
+// while a write of the step itself is read back within it; a step within a step is part of
+// it, and a step in another working folder reads that folder's file.
+TEST(Ini, UnPasoMiraElArchivoUnaVezYLeeLoQueEscribe) {
+    CarpetaTemporal carpeta;
+    carpeta.escribir(QStringLiteral("Config.zvqa"), "[PARAMETROS]\r\niva=21\r\nredondeo=1\r\n");
+    {
+        const PasoDeLectura paso;
+        EXPECT_EQ(leer_parametro_ini(QStringLiteral("iva")), QStringLiteral("21"));
+        carpeta.escribir(QStringLiteral("Config.zvqa"), "[PARAMETROS]\r\niva=27\r\nredondeo=2\r\n");
+        {
+            const PasoDeLectura dentro;
+            EXPECT_EQ(leer_parametro_ini(QStringLiteral("redondeo")), QStringLiteral("1"));
+        }
+        EXPECT_EQ(leer_parametro_ini(QStringLiteral("iva")), QStringLiteral("21"));
+        grabar_parametro_ini(QStringLiteral("decimales"), QStringLiteral("3"));
+        EXPECT_EQ(leer_parametro_ini(QStringLiteral("decimales")), QStringLiteral("3"));
+        EXPECT_EQ(leer_parametro_ini(QStringLiteral("iva")), QStringLiteral("27"));
+    }
+    carpeta.escribir(QStringLiteral("Config.zvqa"), "[PARAMETROS]\r\niva=10,5\r\n");
+    EXPECT_EQ(leer_parametro_ini(QStringLiteral("iva")), QStringLiteral("10,5"));
+    {
+        const PasoDeLectura paso;
+        EXPECT_EQ(leer_parametro_ini(QStringLiteral("iva")), QStringLiteral("10,5"));
+    }
+    CarpetaTemporal otra;
+    otra.escribir(QStringLiteral("Config.zvqa"), "[PARAMETROS]\r\niva=5\r\n");
+    const PasoDeLectura paso;
+    EXPECT_EQ(leer_parametro_ini(QStringLiteral("iva")), QStringLiteral("5"));
+}
+
 TEST(Ini, UnValorLargoSeLeeHasta1023Caracteres) {
     CarpetaTemporal carpeta;
     const QString largo = QString(1500, QLatin1Char('a')).replace(1022, 1, QLatin1Char('z'));

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QHash>
 #include <QFileInfo>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "core/carpetas.h"
 #include "core/ini.h"
@@ -284,6 +287,56 @@ TEST_F(BusquedaListas, LecturaLargaComoLaConsultaCompleta) {
     for (const FilaResultado& f : buscar(t("manguera"), true).filas) por_id.insert(f.texto.copia().section(QLatin1Char('\t'), 0, 0), f.texto.copia());
     EXPECT_EQ(por_id.value(t("500")), t("500\t500\tGrupo 3\tManguera serie 500\tPesos\t250.0\t502,5\t+"));
     EXPECT_EQ(por_id.value(t("1150")), t("1150\tFerro\tGrupo 2\tManguera serie 1150\tPesos\t575.0\t1155,75\t+"));
+}
+
+// A limited search gives the whole query's rows, pictures and more-results row for every
+// limit around the number of favourites that hold the words: none, one before the cut,
+// some on both sides of it, more than the limit, and one with two favourite marks (which
+// also shows among the others when the cut reaches it).
+TEST_F(BusquedaListas, LimitesAlrededorDeLosFavoritos) {
+    crear_base_listas({t("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
+                         "INSERT INTO xls_listas (ID, Proveedor, Grupo, Codigo, Descripcion, Marca, Precio, Moneda) "
+                         "SELECT 100 + i, 'Riego', 'Mangueras', 'R' || i, 'Manguera serie ' || i, 'Marca', i * 1.5, '1' FROM n")});
+    bases.tocar_listas();
+    ASSERT_TRUE(Indice_Busqueda::construir());
+    const std::vector<std::vector<int>> favoritos = {
+        {},
+        {3},
+        {3, 12, 25, 38},
+        {2, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25},
+        {4, 4, 30},  // the fourth twice a favourite
+        {1, 4, 4, 10, 11, 14, 16, 18},
+    };
+    for (const std::vector<int>& marcados : favoritos) {
+        ASSERT_TRUE(DB_Functions::ejecutar_sql(t("DELETE FROM Brisolvek_articulos_testigo WHERE Proveedor = 'Riego'"), QStringLiteral("internal")));
+        std::string nombre = "favoritos";
+        for (const int id : marcados) {
+            ASSERT_TRUE(DB_Functions::ejecutar_sql(
+                t("INSERT INTO Brisolvek_articulos_testigo (Proveedor, Codigo, Tipo) VALUES ('Riego', 'R%1', 'F')").arg(id), QStringLiteral("internal")));
+            nombre += " " + std::to_string(id);
+        }
+        // "serie 1" holds the first and the tenth to the nineteenth only.
+        for (const char* texto : {"manguera", "serie 1"}) {
+            for (const int limite : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 50}) {
+                AjustesBusqueda a;
+                a.cantidad_resultados = true;
+                a.cantidad_resultados_combo = QString::number(limite);
+                const ConsultaBusqueda c = armar_consulta(t(texto), a, kCaptionBuscar);
+                const ResultadoListas completa = consultar_resultados(c, false, nullptr, Lectura::ConsultaCompleta);
+                for (const bool indice : {false, true}) {
+                    const ResultadoListas rapida = consultar_resultados(c, indice);
+                    const std::string caso = nombre + ", \"" + texto + "\" hasta " + std::to_string(limite) + (indice ? " con índice" : "");
+                    EXPECT_EQ(ids(rapida), ids(completa)) << caso;
+                    EXPECT_EQ(rapida.mas_resultados, completa.mas_resultados) << caso;
+                    for (qsizetype i = 0; i < std::min(rapida.filas.size(), completa.filas.size()); ++i) {
+                        EXPECT_EQ(rapida.filas[i].favorito, completa.filas[i].favorito) << caso << " fila " << i;
+                        EXPECT_EQ(rapida.filas[i].imagen, completa.filas[i].imagen) << caso << " fila " << i;
+                        EXPECT_EQ(rapida.filas[i].texto.copia(), completa.filas[i].texto.copia()) << caso << " fila " << i;
+                    }
+                }
+            }
+        }
+    }
 }
 
 // Lists IDs can be any 64-bit whole number: from the lowest to the highest, across zero,
