@@ -23,6 +23,7 @@
 #include "platform/dialogos.h"
 #include "pricelists/acciones_listas.h"
 #include "pricelists/articulo_panel.h"
+#include "pricelists/cuadro_reglas.h"
 #include "pricelists/detalle_articulo.h"
 #include "pricelists/indice_busqueda.h"
 #include "pricelists/precio_venta.h"
@@ -36,19 +37,6 @@ namespace {
 
 const QString kNombreObjeto = QStringLiteral("Tab_Listas_busqueda");
 const QString kCero = QStringLiteral("0");
-
-// The rows of the margin and discount rules grid, when the window has it.
-QList<FilaRegla> filas_reglas(const frmMain& ventana) {
-    QList<FilaRegla> filas;
-    const auto* grilla = ventana.findChild<ListGrid*>(QStringLiteral("DataGridViewProveedores"));
-    if (!grilla) return filas;
-    for (int r = 0; r < grilla->Rows(); ++r) {
-        QStringList celdas;
-        for (int c = 0; c < 5 && c < grilla->Cols(); ++c) celdas << grilla->CellText(r, c);
-        filas << FilaRegla::desde_celdas(celdas);
-    }
-    return filas;
-}
 
 void mostrar(QWidget* w, const std::optional<bool>& visible) {
     if (visible) w->setVisible(*visible);
@@ -389,7 +377,9 @@ void ListasBusqueda::mostrar_detalle_articulo() {
     poner_precio_lista(p, precio, &cajas);
     p.TextBox_PLista->setReadOnly(!precio.plista_editable);
 
-    const FormulasArticulo formulas = ReglasPrecio(filas_reglas(ventana_)).buscar(a.proveedor, a.grupo, a.codigo);
+    const ListGrid* grillaReglas = ventana_.DataGridViewProveedores();
+    const FormulasArticulo formulas =
+        ReglasPrecio(grillaReglas ? filas_reglas(*grillaReglas) : QList<FilaRegla>()).buscar(a.proveedor, a.grupo, a.codigo);
     poner_texto(*p.TextBox_Ganancia, formulas.ganancia);
     poner_texto(*p.TextBox_Descuento, formulas.descuento);
 
