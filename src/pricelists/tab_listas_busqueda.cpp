@@ -51,17 +51,18 @@ void vaciar(Control* c) {
 
 using Campo = PanelPrecioVenta::Campo;
 
-// The panel as the sale price reads and writes it, with the list price and its original
-// held back: the sale price writes both again at once (the one rounded, the other worked
-// out anew), and a box written twice lays out and draws its text twice. It reads the held
-// texts; what it does not write (a calculation cut short) is written when it ends, and all
-// of it before a message shows the panel.
-class PanelConListaRetenida final : public PanelPrecioVenta {
+// The panel as an article's fill and its sale price read and write it, with the texts of
+// the boxes they write more than once held back: the margin and discounts start at 0 until
+// the rules give theirs, and the sale price writes the list price and its original again
+// (the one rounded, the other worked out anew); a box written twice lays out and draws its
+// text twice. They read the held texts; what is held when they end (a fill or calculation
+// cut short) is written then, and all of it before a message shows the panel.
+class PanelConTextosRetenidos final : public PanelPrecioVenta {
 public:
-    explicit PanelConListaRetenida(PanelArticulo& panel) : panel_(panel) {}
-    ~PanelConListaRetenida() override { escribir_retenidos(); }
-    PanelConListaRetenida(const PanelConListaRetenida&) = delete;
-    PanelConListaRetenida& operator=(const PanelConListaRetenida&) = delete;
+    explicit PanelConTextosRetenidos(PanelArticulo& panel) : panel_(panel) {}
+    ~PanelConTextosRetenidos() override { escribir_retenidos(); }
+    PanelConTextosRetenidos(const PanelConTextosRetenidos&) = delete;
+    PanelConTextosRetenidos& operator=(const PanelConTextosRetenidos&) = delete;
 
     void retener(Campo campo, const QString& texto) { retenidos_.insert_or_assign(campo, texto); }
     void escribir_retenidos() {
@@ -86,7 +87,7 @@ private:
 
 // The article's list price in the panel's boxes, and its units captions; the list price and
 // its original held back in `retenida` when given.
-void poner_precio_lista(PanelArticulo& p, const EstadoPrecio& precio, PanelConListaRetenida* retenida = nullptr) {
+void poner_precio_lista(PanelArticulo& p, const EstadoPrecio& precio, PanelConTextosRetenidos* retenida = nullptr) {
     if (retenida) {
         retenida->retener(Campo::PLista, precio.plista);
         retenida->retener(Campo::PListaOriginal, precio.plista_grilla);
@@ -343,7 +344,8 @@ void ListasBusqueda::mostrar_detalle_articulo() {
     vaciar(p.Label_PListacustom);
     vaciar(p.Label_PListacustomBig);
     vaciar(p.TextBox_articulo[9]);
-    for (QLineEdit* caja : {p.TextBox_Descuento, p.TextBox_Ganancia, p.Textbox_desusr}) poner_texto(*caja, kCero);
+    PanelConTextosRetenidos cajas(p);
+    for (const Campo campo : {Campo::Descuento, Campo::Ganancia, Campo::DescuentoCliente}) cajas.retener(campo, kCero);
     p.fijar_color_precios(color_moneda(a.moneda));
 
     const MarcasArticulo m = leer_marcas(p.TextBox_articulo[1]->text(), a.proveedor, p.TextBox_articulo[3]->text());
@@ -372,16 +374,15 @@ void ListasBusqueda::mostrar_detalle_articulo() {
     poner_texto(*p.TextBox_articulo[4], a.unidad);
     poner_texto(*p.TextBox_articulo[7], a.observaciones);
     poner_texto(*p.TextBox_articulo[6], a.fechalista);
-    poner_texto(*p.Textbox_desusr, kCero);
-    PanelConListaRetenida cajas(p);
+    cajas.retener(Campo::DescuentoCliente, kCero);
     poner_precio_lista(p, precio, &cajas);
     p.TextBox_PLista->setReadOnly(!precio.plista_editable);
 
     const ListGrid* grillaReglas = ventana_.DataGridViewProveedores();
     const FormulasArticulo formulas =
         ReglasPrecio(grillaReglas ? filas_reglas(*grillaReglas) : QList<FilaRegla>()).buscar(a.proveedor, a.grupo, a.codigo);
-    poner_texto(*p.TextBox_Ganancia, formulas.ganancia);
-    poner_texto(*p.TextBox_Descuento, formulas.descuento);
+    cajas.retener(Campo::Ganancia, formulas.ganancia);
+    cajas.retener(Campo::Descuento, formulas.descuento);
 
     if (precio.plista_editable) {
         // The clerk may be asked about an older price, and may type one: the boxes show it now.

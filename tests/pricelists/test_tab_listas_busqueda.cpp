@@ -209,20 +209,22 @@ TEST_F(TabListasBusqueda, LasCajasDeFormulaQuedanComoLasDejaUnArticuloNuevo) {
     }
 }
 
-// The list price boxes of the article shown, whatever the article before left in them: when
-// the sale price is cut short before it reaches them (a card surcharge that is no number),
-// and when a message about the article's formulas shows the panel before the prices.
+// The list price and discount boxes of the article shown, whatever the article before left
+// in them: when the sale price is cut short before it reaches them (a card surcharge that is
+// no number), and when a message about the article's formulas shows the panel before the
+// prices.
 TEST_F(TabListasBusqueda, LasCajasDelPrecioDeListaSonLasDelArticuloMostrado) {
-    // Every message shows the list price the panel holds at that moment.
+    // Every message shows the list price and the discount the panel holds at that moment.
     class DialogosQueMiran : public DialogosGuion {
     public:
-        explicit DialogosQueMiran(const QLineEdit* caja) : lista(caja) {}
+        DialogosQueMiran(const QLineEdit* lista, const QLineEdit* descuento) : lista(lista), descuento(descuento) {}
         Respuesta mensaje(const QString& texto, Botones botones, Icono icono, const QString& titulo,
                           std::optional<Respuesta> porDefecto) override {
-            vistos << titulo + t(": ") + lista->text();
+            vistos << titulo + t(": ") + lista->text() + t(" ") + descuento->text();
             return DialogosGuion::mensaje(texto, botones, icono, titulo, porDefecto);
         }
         const QLineEdit* lista;
+        const QLineEdit* descuento;
         QStringList vistos;
     };
     QLineEdit* lista = ventana->findChild<QLineEdit*>(t("TextBox_PLista"));
@@ -241,11 +243,11 @@ TEST_F(TabListasBusqueda, LasCajasDelPrecioDeListaSonLasDelArticuloMostrado) {
     for (int i = 0; i < 5; ++i) reglas.AddColumn(QString(), 1000, 4, 0);
     reglas.AddItem(t("Ñandú SA\tGeneral para la lista\tTodos los articulos del grupo\t150\t"));
     {
-        DialogosQueMiran mirados(lista);
+        DialogosQueMiran mirados(lista, ventana->findChild<QLineEdit*>(t("TextBox_Descuento")));
         buscar("llave");
         buscar("cobre");
         ASSERT_FALSE(mirados.vistos.isEmpty());
-        EXPECT_EQ(mirados.vistos.first(), t("Error en el valor total del descuento: 100,125"));
+        EXPECT_EQ(mirados.vistos.first(), t("Error en el valor total del descuento: 100,125 150"));
     }
     Dialogos::instalar(&dialogos);
 }
