@@ -250,8 +250,10 @@ void PanelArticulo::escribir_texto(Campo campo, const QString& valor) {
 }
 
 void PanelArticulo::escribir_ayuda(Campo campo, const QString& ayuda) {
-    if (QLineEdit* c = caja(campo)) c->setToolTip(ayuda);
-    else if (QLabel* e = etiqueta(campo)) e->setToolTip(ayuda);
+    // A tip set again as it stands still sends its change to the control.
+    QWidget* w = caja(campo);
+    if (!w) w = etiqueta(campo);
+    if (w && w->toolTip() != ayuda) w->setToolTip(ayuda);
 }
 
 void fijar_color(QWidget& w, const QColor& color, std::initializer_list<QPalette::ColorRole> roles) {
@@ -263,7 +265,14 @@ void fijar_color(QWidget& w, const QColor& color, std::initializer_list<QPalette
 }
 
 void poner_texto(QLineEdit& caja, const QString& texto) {
-    if (caja.isReadOnly() && caja.text() == texto) return;
+    if (caja.text() == texto) {
+        if (caja.isReadOnly()) return;
+        // A box the clerk types in gets its cursor at the end, no selection, no undo steps and
+        // no edited mark from setText: one already so is left alone.
+        if (caja.cursorPosition() == texto.size() && !caja.hasSelectedText() && !caja.isUndoAvailable() &&
+            !caja.isRedoAvailable() && !caja.isModified())
+            return;
+    }
     caja.setText(texto);
 }
 

@@ -21,9 +21,10 @@ namespace Tab_Listas {
 // nothing, yet the widget works its whole palette out anew: only a change is set.
 void fijar_color(QWidget& w, const QColor& color, std::initializer_list<QPalette::ColorRole> roles);
 
-// Sets the text of a box. A read-only box that already shows it is left alone: setting it
-// again would move its cursor to the end and back, and draw the box and all behind it again
-// unchanged.
+// Sets the text of a box. A box that already shows it is left alone where setting it again
+// would change nothing the clerk can see or use (a read-only box; a box he types in whose
+// cursor, selection and undo steps are as setText leaves them): the box would lay its text
+// out again, move a read-only box's cursor to the end and back, and draw it all again unchanged.
 void poner_texto(QLineEdit& caja, const QString& texto);
 
 class PanelArticulo : public QWidget, public PanelPrecioVenta {

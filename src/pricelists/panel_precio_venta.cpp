@@ -64,6 +64,7 @@ void calcular_precio_venta(PanelPrecioVenta& panel) {
     entrada.redondeo = AjustesRedondeo::leer();
 
     const SalidaPrecioVenta salida = calcular_precio_venta(entrada);
+    if (!salida.avisos.isEmpty()) panel.antes_de_un_mensaje();
     for (const AvisoPrecio& aviso : salida.avisos) mostrar_aviso(aviso);
 
     escribir(panel, Campo::PLista, salida.plista);
@@ -74,7 +75,10 @@ void calcular_precio_venta(PanelPrecioVenta& panel) {
     escribir(panel, Campo::PrecioSoloTarjeta, salida.precio_tarjeta);
     if (salida.plista_original) panel.escribir_texto(Campo::PListaOriginal, *salida.plista_original);
 
-    if (salida.aviso_costo) mostrar_aviso(*salida.aviso_costo);
+    if (salida.aviso_costo) {
+        panel.antes_de_un_mensaje();
+        mostrar_aviso(*salida.aviso_costo);
+    }
     for (const QString& linea : salida.log_error) General_Functions::escribir_log(linea, QStringLiteral("E"));
 }
 

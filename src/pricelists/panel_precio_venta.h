@@ -29,6 +29,9 @@ public:
     virtual QString texto(Campo campo) const = 0;
     virtual void escribir_texto(Campo campo, const QString& texto) = 0;
     virtual void escribir_ayuda(Campo campo, const QString& ayuda) = 0;  // the tooltip
+    // A message is about to show the panel to the clerk: a panel that holds texts back
+    // writes them now.
+    virtual void antes_de_un_mensaje() {}
 };
 
 // The VAT percent of the article the panel shows (0 until the panel first loads one).

@@ -8,7 +8,9 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <map>
 #include <optional>
+#include <utility>
 
 #include "core/db_functions.h"
 #include "core/errores.h"
@@ -21,6 +23,7 @@
 #include "platform/dialogos.h"
 #include "pricelists/acciones_listas.h"
 #include "pricelists/articulo_panel.h"
+#include "pricelists/cuadro_reglas.h"
 #include "pricelists/detalle_articulo.h"
 #include "pricelists/indice_busqueda.h"
 #include "pricelists/precio_venta.h"
@@ -33,19 +36,7 @@ namespace Tab_Listas {
 namespace {
 
 const QString kNombreObjeto = QStringLiteral("Tab_Listas_busqueda");
-
-// The rows of the margin and discount rules grid, when the window has it.
-QList<FilaRegla> filas_reglas(const frmMain& ventana) {
-    QList<FilaRegla> filas;
-    const auto* grilla = ventana.findChild<ListGrid*>(QStringLiteral("DataGridViewProveedores"));
-    if (!grilla) return filas;
-    for (int r = 0; r < grilla->Rows(); ++r) {
-        QStringList celdas;
-        for (int c = 0; c < 5 && c < grilla->Cols(); ++c) celdas << grilla->CellText(r, c);
-        filas << FilaRegla::desde_celdas(celdas);
-    }
-    return filas;
-}
+const QString kCero = QStringLiteral("0");
 
 void mostrar(QWidget* w, const std::optional<bool>& visible) {
     if (visible) w->setVisible(*visible);
@@ -58,10 +49,52 @@ void vaciar(Control* c) {
     if (!c->text().isEmpty()) c->clear();
 }
 
-// The article's list price in the panel's boxes, and its units captions.
-void poner_precio_lista(PanelArticulo& p, const EstadoPrecio& precio) {
-    poner_texto(*p.TextBox_PLista, precio.plista);
-    poner_texto(*p.TextBox_PLista_original, precio.plista_grilla);
+using Campo = PanelPrecioVenta::Campo;
+
+// The panel as an article's fill and its sale price read and write it, with the texts of
+// the boxes they write more than once held back: the margin and discounts start at 0 until
+// the rules give theirs, and the sale price writes the list price and its original again
+// (the one rounded, the other worked out anew); a box written twice lays out and draws its
+// text twice. They read the held texts; what is held when they end (a fill or calculation
+// cut short) is written then, and all of it before a message shows the panel.
+class PanelConTextosRetenidos final : public PanelPrecioVenta {
+public:
+    explicit PanelConTextosRetenidos(PanelArticulo& panel) : panel_(panel) {}
+    ~PanelConTextosRetenidos() override { escribir_retenidos(); }
+    PanelConTextosRetenidos(const PanelConTextosRetenidos&) = delete;
+    PanelConTextosRetenidos& operator=(const PanelConTextosRetenidos&) = delete;
+
+    void retener(Campo campo, const QString& texto) { retenidos_.insert_or_assign(campo, texto); }
+    void escribir_retenidos() {
+        for (const auto& [campo, texto] : std::exchange(retenidos_, {})) panel_.escribir_texto(campo, texto);
+    }
+
+    QString texto(Campo campo) const override {
+        const auto r = retenidos_.find(campo);
+        return r != retenidos_.end() ? r->second : panel_.texto(campo);
+    }
+    void escribir_texto(Campo campo, const QString& texto) override {
+        retenidos_.erase(campo);
+        panel_.escribir_texto(campo, texto);
+    }
+    void escribir_ayuda(Campo campo, const QString& ayuda) override { panel_.escribir_ayuda(campo, ayuda); }
+    void antes_de_un_mensaje() override { escribir_retenidos(); }
+
+private:
+    PanelArticulo& panel_;
+    std::map<Campo, QString> retenidos_;
+};
+
+// The article's list price in the panel's boxes, and its units captions; the list price and
+// its original held back in `retenida` when given.
+void poner_precio_lista(PanelArticulo& p, const EstadoPrecio& precio, PanelConTextosRetenidos* retenida = nullptr) {
+    if (retenida) {
+        retenida->retener(Campo::PLista, precio.plista);
+        retenida->retener(Campo::PListaOriginal, precio.plista_grilla);
+    } else {
+        poner_texto(*p.TextBox_PLista, precio.plista);
+        poner_texto(*p.TextBox_PLista_original, precio.plista_grilla);
+    }
     poner_texto(*p.TextBox_PLista_grilla, precio.plista_grilla);
     poner_texto(*p.TextBox_PLista_grilla_unidad, precio.plista_grilla_unidad);
     if (precio.label_unidades_big) p.Label_PListacustomBig->setText(*precio.label_unidades_big);
@@ -315,9 +348,8 @@ void ListasBusqueda::mostrar_detalle_articulo() {
     vaciar(p.Label_PListacustom);
     vaciar(p.Label_PListacustomBig);
     vaciar(p.TextBox_articulo[9]);
-    p.TextBox_Descuento->setText(QStringLiteral("0"));
-    p.TextBox_Ganancia->setText(QStringLiteral("0"));
-    p.Textbox_desusr->setText(QStringLiteral("0"));
+    PanelConTextosRetenidos cajas(p);
+    for (const Campo campo : {Campo::Descuento, Campo::Ganancia, Campo::DescuentoCliente}) cajas.retener(campo, kCero);
     p.fijar_color_precios(color_moneda(a.moneda));
 
     const MarcasArticulo m = leer_marcas(p.TextBox_articulo[1]->text(), a.proveedor, p.TextBox_articulo[3]->text());
@@ -346,15 +378,19 @@ void ListasBusqueda::mostrar_detalle_articulo() {
     poner_texto(*p.TextBox_articulo[4], a.unidad);
     poner_texto(*p.TextBox_articulo[7], a.observaciones);
     poner_texto(*p.TextBox_articulo[6], a.fechalista);
-    p.Textbox_desusr->setText(QStringLiteral("0"));
-    poner_precio_lista(p, precio);
+    cajas.retener(Campo::DescuentoCliente, kCero);
+    poner_precio_lista(p, precio, &cajas);
     p.TextBox_PLista->setReadOnly(!precio.plista_editable);
 
-    const QList<FilaRegla> reglas = filas_reglas(ventana_);
-    p.TextBox_Ganancia->setText(obtener_ganancia_proveedor(reglas, a.proveedor, a.grupo, a.codigo));
-    p.TextBox_Descuento->setText(obtener_descuento_proveedor(reglas, a.proveedor, a.grupo, a.codigo));
+    const ListGrid* grillaReglas = ventana_.DataGridViewProveedores();
+    const FormulasArticulo formulas =
+        ReglasPrecio(grillaReglas ? filas_reglas(*grillaReglas) : QList<FilaRegla>()).buscar(a.proveedor, a.grupo, a.codigo);
+    cajas.retener(Campo::Ganancia, formulas.ganancia);
+    cajas.retener(Campo::Descuento, formulas.descuento);
 
     if (precio.plista_editable) {
+        // The clerk may be asked about an older price, and may type one: the boxes show it now.
+        cajas.escribir_retenidos();
         try {
             const QString proveedor = p.TextBox_articulo[8]->text();
             const QString codigo = p.TextBox_articulo[1]->text();
@@ -377,7 +413,7 @@ void ListasBusqueda::mostrar_detalle_articulo() {
     } else {
         p.TextBox_articulo[9]->clear();
     }
-    calcular_precio_venta(p);
+    calcular_precio_venta(cajas);
 }
 
 void ListasBusqueda::actualizar_precios_articulo() {

@@ -170,6 +170,88 @@ TEST_F(TabListasBusqueda, ElPanelSigueAlArticuloQueCambia) {
     }
 }
 
+// The formula boxes of the next article, when it shows the same formulas, are as a new
+// article leaves them, whatever the clerk did in them before: cursor at the end, nothing
+// selected, nothing to undo, not edited.
+TEST_F(TabListasBusqueda, LasCajasDeFormulaQuedanComoLasDejaUnArticuloNuevo) {
+    struct Caso {
+        const char* que;
+        void (*hacer)(QLineEdit&);
+    };
+    const Caso casos[] = {
+        {"cursor al comienzo", [](QLineEdit& c) { c.setCursorPosition(0); }},
+        {"texto elegido", [](QLineEdit& c) { c.selectAll(); }},
+        {"tecleado y borrado", [](QLineEdit& c) {
+             c.insert(t("5"));
+             c.backspace();
+         }},
+        {"marcada como editada", [](QLineEdit& c) { c.setModified(true); }},
+    };
+    buscar("cable");
+    ASSERT_GE(grilla().Rows(), 2);
+    PanelArticulo* panel = listas->panel();
+    for (const Caso& caso : casos) {
+        for (int fila : {1, 0}) {
+            for (QLineEdit* caja : {panel->TextBox_Ganancia, panel->TextBox_Descuento, panel->Textbox_desusr}) {
+                ASSERT_EQ(caja->text(), t("0")) << caso.que;
+                caso.hacer(*caja);
+            }
+            grilla().RowColSet(fila, 1);
+            for (QLineEdit* caja : {panel->TextBox_Ganancia, panel->TextBox_Descuento, panel->Textbox_desusr}) {
+                const std::string donde = std::string(caso.que) + " " + caja->objectName().toStdString();
+                EXPECT_EQ(caja->text(), t("0")) << donde;
+                EXPECT_EQ(caja->cursorPosition(), 1) << donde;
+                EXPECT_FALSE(caja->hasSelectedText()) << donde;
+                EXPECT_FALSE(caja->isUndoAvailable()) << donde;
+                EXPECT_FALSE(caja->isModified()) << donde;
+            }
+        }
+    }
+}
+
+// The list price and discount boxes of the article shown, whatever the article before left
+// in them: when the sale price is cut short before it reaches them (a card surcharge that is
+// no number), and when a message about the article's formulas shows the panel before the
+// prices.
+TEST_F(TabListasBusqueda, LasCajasDelPrecioDeListaSonLasDelArticuloMostrado) {
+    // Every message shows the list price and the discount the panel holds at that moment.
+    class DialogosQueMiran : public DialogosGuion {
+    public:
+        DialogosQueMiran(const QLineEdit* lista, const QLineEdit* descuento) : lista(lista), descuento(descuento) {}
+        Respuesta mensaje(const QString& texto, Botones botones, Icono icono, const QString& titulo,
+                          std::optional<Respuesta> porDefecto) override {
+            vistos << titulo + t(": ") + lista->text() + t(" ") + descuento->text();
+            return DialogosGuion::mensaje(texto, botones, icono, titulo, porDefecto);
+        }
+        const QLineEdit* lista;
+        const QLineEdit* descuento;
+        QStringList vistos;
+    };
+    QLineEdit* lista = ventana->findChild<QLineEdit*>(t("TextBox_PLista"));
+
+    INI_Functions::grabar_parametro_ini(t("recargo_tarjeta"), t("x"));
+    buscar("cobre");  // 100.125 and 200 in the lists
+    ASSERT_EQ(columna(0), (QStringList{t("1"), t("2")}));
+    EXPECT_EQ(caja("TextBox_PLista_original"), t("100,125"));
+    grilla().RowColSet(1, 1);
+    EXPECT_EQ(caja("TextBox_PLista_original"), t("200"));
+    EXPECT_EQ(lista->text(), t("200,00"));
+    INI_Functions::grabar_parametro_ini(t("recargo_tarjeta"), t("10"));
+
+    // A discount of 150% for the supplier of both: its message comes before the prices.
+    ListGrid& reglas = *ventana->DataGridViewProveedores();
+    for (int i = 0; i < 5; ++i) reglas.AddColumn(QString(), 1000, 4, 0);
+    reglas.AddItem(t("Ñandú SA\tGeneral para la lista\tTodos los articulos del grupo\t150\t"));
+    {
+        DialogosQueMiran mirados(lista, ventana->findChild<QLineEdit*>(t("TextBox_Descuento")));
+        buscar("llave");
+        buscar("cobre");
+        ASSERT_FALSE(mirados.vistos.isEmpty());
+        EXPECT_EQ(mirados.vistos.first(), t("Error en el valor total del descuento: 100,125 150"));
+    }
+    Dialogos::instalar(&dialogos);
+}
+
 TEST_F(TabListasBusqueda, TextoVacioNoBusca) {
     buscar("cobre");
     buscar("");
