@@ -519,6 +519,9 @@ bool ListGrid::IsCustomPointer() const {
 QPainter& PintorListGrid::pintor(ListGrid& g) {
     EstadoPintura& e = g.m_Pintura;
     if (!e.pintor) {
+        // Drawing outside a full repaint (a header cell under the pointer, a caption) may
+        // land anywhere: the next repaint clears the whole surface.
+        if (!e.repintando) e.limpioDesde = EstadoPintura::kSinLimpiar;
         const QSize tamanio = g.viewport()->size().expandedTo(QSize(1, 1));
         if (g.m_Superficie.size() != tamanio) {
             g.m_Superficie = QImage(tamanio, QImage::Format_RGB32);
