@@ -252,8 +252,11 @@ TEST(Pintura, TintaDelTextoSegunLaBarraDeFoco) {
         for (int y = g.arriba(c.fila) + 2; y < g.arriba(c.fila) + g.alto(c.fila) - 1; ++y)
             for (int x = x0 + 2; x < x0 + g.ancho(c.columna) - 2; ++x) colores.insert(g.pixel(x, y));
         EXPECT_TRUE(colores.count(c.tinta));
-        for (int otra : {kRojo, kAzul, kVerde})
-            if (otra != c.tinta) EXPECT_FALSE(colores.count(otra)) << std::hex << otra;
+        for (int otra : {kRojo, kAzul, kVerde}) {
+            if (otra != c.tinta) {
+                EXPECT_FALSE(colores.count(otra)) << std::hex << otra;
+            }
+        }
     }
 }
 
