@@ -469,7 +469,7 @@ protected:
     // ---- Painting (listgrid_pintura.cpp) ----
     void DrawGrid(bool redraw, bool omitFocusRect = false);
     void UpdateMetrics();
-    QString FormatearTexto(const QString& texto, const QString& formato) const;
+    QString FormatearTexto(QStringView texto, const QString& formato) const;
     int AnchoTexto(const QString& texto, const QFont& fuente) const;
     void paintEvent(QPaintEvent* evento) override;
     // Shows the surface in the window (after header cells were drawn outside a repaint).

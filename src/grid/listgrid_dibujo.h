@@ -3,6 +3,7 @@
 // column alignments and formats, the layout metrics of the last measuring, and the state
 // of the retained drawing surface (the painter open on it, its font and text colour).
 #include <QFont>
+#include <QGlyphRun>
 #include <QImage>
 #include <QRawFont>
 #include <QString>
@@ -70,6 +71,9 @@ struct FuenteLista {
     int altoLinea = 0;
     std::array<quint32, 256> glifos{};  // glyph and advance of each Latin-1 character
     std::array<qreal, 256> avances{};
+    // A glyph run in this font (raw font, underline, strike-out set), given each line's glyphs
+    // as it is drawn.
+    mutable QGlyphRun corrida;
 };
 
 // What the header band (caption bar and column headers) of a repaint is drawn from: the

@@ -307,7 +307,7 @@ void PintorListGrid::Repintado::celda(int i, int j, const RowInfo& r, int x, int
     const bool progreso = c.DataType == kTipoProgreso && !grupo;
     poner_fuente_celda(formato ? formato->FontName : g.m_Font->family(), progreso ? 0 : cell.Flags & (kCeldaNegrita | kCeldaCursiva | kCeldaSubrayada));
 
-    QString s = g.FormatearTexto(r.texto(indice).toString(), c.Format);
+    QString s = g.FormatearTexto(r.texto(indice), c.Format);
     int fmt = cell.Alignment;
     int img = formato ? formato->Image : 0;
     const int avail = W - 15 - ((img != 0 || (j == 0 && r.Image != 0)) ? m.ImageWidth : 0);
@@ -647,7 +647,7 @@ void ListGrid::PresentarSuperficie(const QRect& cambio) {
     viewport()->update(cambio);
 }
 
-QString ListGrid::FormatearTexto(const QString& texto, const QString& formato) const {
+QString ListGrid::FormatearTexto(QStringView texto, const QString& formato) const {
     return ListGridFormato::formatear(texto, formato);
 }
 
