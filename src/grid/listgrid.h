@@ -469,11 +469,13 @@ protected:
     // ---- Painting (listgrid_pintura.cpp) ----
     void DrawGrid(bool redraw, bool omitFocusRect = false);
     void UpdateMetrics();
-    QString FormatearTexto(const QString& texto, const QString& formato) const;
+    QString FormatearTexto(QStringView texto, const QString& formato) const;
     int AnchoTexto(const QString& texto, const QFont& fuente) const;
     void paintEvent(QPaintEvent* evento) override;
     // Shows the surface in the window (after header cells were drawn outside a repaint).
     void PresentarSuperficie();
+    // Shows the part `cambio` of the surface again (what a full repaint changed).
+    void PresentarSuperficie(const QRect& cambio);
 
     // ---- Colours and drawing primitives (listgrid_dibujo.cpp); coordinates in pixels of the
     // surface, rectangles with exclusive right and bottom; formats are text-drawing flags ----
@@ -500,6 +502,11 @@ protected:
 
     // ---- Caption and header row (listgrid_encabezado.cpp) ----
     void DrawCaption();
+    // The right end of the caption bar.
+    int DerechaTitulo();
+    // Places the shown columns (their LeftPx) as the header row draws them; answers the
+    // right end of the last one.
+    int ColocarCabeceras();
     int DrawColumnHeaders(bool singleLine);
     void DrawHeaderCell(int displayCol, int state, bool singleLine, bool corner);
     void DrawSortArrow(int x, int y, int width, int height, int sortState);

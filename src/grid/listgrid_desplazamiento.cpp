@@ -82,8 +82,13 @@ bool ListGrid::IsBarShown(int bar) const {
 
 void ListGrid::ShowBar(int bar, bool show) {
     const Qt::ScrollBarPolicy politica = show ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
-    if (bar == 0) setHorizontalScrollBarPolicy(politica);
-    else setVerticalScrollBarPolicy(politica);
+    // Setting a policy lays the window out again even when it stays the same; every fill
+    // asks for the bars a few times.
+    if (bar == 0) {
+        if (horizontalScrollBarPolicy() != politica) setHorizontalScrollBarPolicy(politica);
+    } else if (verticalScrollBarPolicy() != politica) {
+        setVerticalScrollBarPolicy(politica);
+    }
 }
 
 // ---- Attaching; the bars are always the standard ones here ----

@@ -151,19 +151,22 @@ QString con_puntos(const FuenteLista& f, const QString& linea, int ancho) {
     return linea.left(cabe) + puntos;
 }
 
+// The lines of one text (a single line mostly: kept without a heap list).
+using Lineas = QVarLengthArray<QString, 4>;
+
 // Greedy line breaking at spaces within `ancho` (a word wider than that stays whole).
-void partir_parrafo(const FuenteLista& f, const QString& parrafo, int ancho, QStringList& lineas) {
+void partir_parrafo(const FuenteLista& f, const QString& parrafo, int ancho, Lineas& lineas) {
     QString actual;
     for (const QString& palabra : parrafo.split(QLatin1Char(' '))) {
         const QString prueba = actual.isEmpty() ? palabra : actual + QLatin1Char(' ') + palabra;
         if (!actual.isEmpty() && ancho_linea(f, prueba) > ancho) {
-            lineas << actual;
+            lineas.append(actual);
             actual = palabra;
         } else {
             actual = prueba;
         }
     }
-    lineas << actual;
+    lineas.append(actual);
 }
 
 // Draws one line (its glyphs `g`) with its left end at x and its top at y.
@@ -174,12 +177,8 @@ void dibujar_linea(QPainter& p, const FuenteLista& f, const Glifos& g, const QSt
         return;
     }
     if (g.indices.isEmpty()) return;
-    QGlyphRun corrida;
-    corrida.setRawFont(f.cruda);
-    corrida.setRawData(g.indices.constData(), g.posiciones.constData(), static_cast<int>(g.indices.size()));
-    corrida.setUnderline(f.fuente.underline());
-    corrida.setStrikeOut(f.fuente.strikeOut());
-    p.drawGlyphRun(QPointF(x, y + f.ascenso), corrida);
+    f.corrida.setRawData(g.indices.constData(), g.posiciones.constData(), static_cast<int>(g.indices.size()));
+    p.drawGlyphRun(QPointF(x, y + f.ascenso), f.corrida);
 }
 
 }  // namespace
@@ -272,18 +271,18 @@ Rectangulo ListGrid::DrawCellText(const QString& text, int length, Rectangulo re
     const int ancho = rect.ancho();
     QString texto = length < 0 ? text : text.left(length);
     // One line: single-line drawing, or a text without line breaks that is not wrapped.
-    QStringList lineas;
+    Lineas lineas;
     const bool saltos = texto.contains(QLatin1Char('\r')) || texto.contains(QLatin1Char('\n'));
     if (format & kDtSingleLine) {
         if (saltos) texto.remove(QLatin1Char('\r')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        lineas << texto;
+        lineas.append(texto);
     } else if (!saltos && !(format & kDtWordBreak)) {
-        lineas << texto;
+        lineas.append(texto);
     } else {
         texto.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
         for (const QString& parrafo : texto.split(QLatin1Char('\n'))) {
             if (format & kDtWordBreak) partir_parrafo(f, parrafo, ancho, lineas);
-            else lineas << parrafo;
+            else lineas.append(parrafo);
         }
     }
     if (format & kDtCalcRect) {
@@ -519,6 +518,9 @@ bool ListGrid::IsCustomPointer() const {
 QPainter& PintorListGrid::pintor(ListGrid& g) {
     EstadoPintura& e = g.m_Pintura;
     if (!e.pintor) {
+        // Drawing outside a full repaint (a header cell under the pointer, a caption) may
+        // land anywhere: the next repaint clears the whole surface.
+        if (!e.repintando) e.limpioDesde = EstadoPintura::kSinLimpiar;
         const QSize tamanio = g.viewport()->size().expandedTo(QSize(1, 1));
         if (g.m_Superficie.size() != tamanio) {
             g.m_Superficie = QImage(tamanio, QImage::Format_RGB32);
@@ -563,6 +565,9 @@ const FuenteLista& PintorListGrid::fuente_lista(ListGrid& g) {
             nueva->avances[static_cast<std::size_t>(u)] = avances[u].x();
         }
     }
+    nueva->corrida.setRawFont(nueva->cruda);
+    nueva->corrida.setUnderline(e.fuente.underline());
+    nueva->corrida.setStrikeOut(e.fuente.strikeOut());
     e.lista = nueva.get();
     e.fuentes.push_back(std::move(nueva));
     return *e.lista;

@@ -3,6 +3,8 @@
 // column alignments and formats, the layout metrics of the last measuring, and the state
 // of the retained drawing surface (the painter open on it, its font and text colour).
 #include <QFont>
+#include <QGlyphRun>
+#include <QImage>
 #include <QRawFont>
 #include <QString>
 #include <array>
@@ -69,6 +71,54 @@ struct FuenteLista {
     int altoLinea = 0;
     std::array<quint32, 256> glifos{};  // glyph and advance of each Latin-1 character
     std::array<qreal, 256> avances{};
+    // A glyph run in this font (raw font, underline, strike-out set), given each line's glyphs
+    // as it is drawn.
+    mutable QGlyphRun corrida;
+};
+
+// What the header band (caption bar and column headers) of a repaint is drawn from: the
+// grid's own properties, and of its window what reaches the style's drawing. Two repaints
+// with equal keys draw the same band.
+struct ColumnaEncabezado {
+    int indice = 0;
+    int ancho = 0;
+    int alineacion = 0;
+    int orden = 0;
+    QString titulo;
+    bool operator==(const ColumnaEncabezado&) const = default;
+};
+struct ClaveEncabezado {
+    int ancho = -1;  // surface width
+    int alto = 0;    // the band: HeaderAreaHeight
+    int alturaTitulo = 0;
+    int fondo = 0;   // BackColorBkg as RGB, under what the faces leave uncovered
+    int formatoTexto = 0;
+    QString titulo;
+    int alineacionTitulo = 0;
+    int derechaTitulo = 0;
+    QFont fuente;
+    int tinta = 0;
+    int tema = 0;
+    int colorDesde = 0;
+    int colorHasta = 0;
+    bool estilosDelSistema = true;
+    const void* estilo = nullptr;
+    qint64 paleta = 0;
+    qint64 paletaAplicacion = 0;
+    int entorno = 0;  // EstadoPintura::entorno
+    bool habilitada = true;
+    bool activa = true;
+    int anchoNumeros = 0;
+    bool numeros = false;
+    bool cabeceras = true;
+    int lineas = 0;
+    int clave1 = -1;
+    int clave2 = -1;
+    bool interactiva = false;
+    int origen = -1;
+    int raton = -1;
+    std::vector<ColumnaEncabezado> columnas;
+    bool operator==(const ClaveEncabezado&) const = default;
 };
 
 // The drawing state kept between repaints.
@@ -88,4 +138,17 @@ struct EstadoPintura {
     // when false they take their drawn look.
     bool IsXPOrLater = true;
     QString ThemeSchemeName;
+
+    bool repintando = false;  // a full repaint is drawing
+    // From this y down the surface holds nothing but `fondoLimpio` (RGB), as the last full
+    // repaint left it; kSinLimpiar when unknown (drawing outside a repaint may land anywhere).
+    static constexpr int kSinLimpiar = 1 << 30;
+    int limpioDesde = kSinLimpiar;
+    int fondoLimpio = 0;
+    // The top of the surface as the header phase of the last full repaint left it (before
+    // the rows), and what it was drawn from.
+    QImage encabezado;
+    ClaveEncabezado claveEncabezado;
+    // Changes of the window's style, palette, fonts or direction seen so far.
+    int entorno = 0;
 };

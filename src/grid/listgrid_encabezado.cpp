@@ -52,8 +52,7 @@ void ListGrid::DrawCaption() {
     PintorListGrid::poner_fuente(*this, *m_FontHeader);
     PintorListGrid::poner_tinta(*this, TranslateColor(m_ForeColorHdr));
     const int alto = m_Pintura.metricas.CaptionHeight;
-    const int derecha = static_cast<int>(std::nearbyint(VisibleWidth() / static_cast<double>(kTwipsPorPixel) + 1 + m_RowNumberWidth));
-    Rectangulo r{-1, 0, derecha, alto};
+    Rectangulo r{-1, 0, DerechaTitulo(), alto};
     DrawHeaderFace(r, 1, kCaraTitulo);
     r.top = alto / 8;
     r.left += 15;
@@ -62,22 +61,34 @@ void ListGrid::DrawCaption() {
     PintorListGrid::poner_fuente(*this, *m_Font);
 }
 
+int ListGrid::DerechaTitulo() {
+    return static_cast<int>(std::nearbyint(VisibleWidth() / static_cast<double>(kTwipsPorPixel) + 1 + m_RowNumberWidth));
+}
+
 // ---- Header row ----
 
-int ListGrid::DrawColumnHeaders(bool singleLine) {
+int ListGrid::ColocarCabeceras() {
     if (m_ColumnTable.empty()) return 0;
     m_HotHeaderPos = -1;
-    if (m_ShowRowNumbers) DrawHeaderCell(-1, 1, false, true);
     const int fv = GetScrollPos(0);
     int x = 0;
     for (int j = 0; j < static_cast<int>(m_ColOrder.size()); ++j) {
         if (!PintorListGrid::columna_mostrada(*this, j, fv)) continue;
         ColumnInfo& c = m_ColumnTable[static_cast<std::size_t>(m_ColOrder[static_cast<std::size_t>(j)])];
         c.LeftPx = x;
-        DrawHeaderCell(j, 1, singleLine, false);
         x += c.WidthPx;
     }
     return x + m_RowNumberWidth;
+}
+
+int ListGrid::DrawColumnHeaders(bool singleLine) {
+    if (m_ColumnTable.empty()) return 0;
+    const int derecha = ColocarCabeceras();
+    if (m_ShowRowNumbers) DrawHeaderCell(-1, 1, false, true);
+    const int fv = GetScrollPos(0);
+    for (int j = 0; j < static_cast<int>(m_ColOrder.size()); ++j)
+        if (PintorListGrid::columna_mostrada(*this, j, fv)) DrawHeaderCell(j, 1, singleLine, false);
+    return derecha;
 }
 
 void ListGrid::DrawHeaderCell(int j, int state, bool singleLine, bool corner) {

@@ -145,5 +145,18 @@ void ListGrid::ThemeChangedMessage() {
 
 void ListGrid::changeEvent(QEvent* evento) {
     QAbstractScrollArea::changeEvent(evento);
+    switch (evento->type()) {
+    case QEvent::StyleChange:
+    case QEvent::PaletteChange:
+    case QEvent::FontChange:
+    case QEvent::LayoutDirectionChange:
+    case QEvent::ThemeChange:
+    case QEvent::ApplicationPaletteChange:
+    case QEvent::ApplicationFontChange:
+        // What the style draws the header with may have changed.
+        ++m_Pintura.entorno;
+        break;
+    default: break;
+    }
     if (evento->type() == QEvent::ThemeChange && m_Pintura.IsXPOrLater) ThemeChangedMessage();
 }

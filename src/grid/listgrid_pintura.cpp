@@ -1,7 +1,9 @@
 // ListGrid: measuring and the full repaint. Everything is drawn into the retained surface
 // (an image) and shown in the window at once, so a half-drawn grid is never seen.
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPaintEvent>
+#include <algorithm>
 #include <cmath>
 
 #include "core/errores.h"
@@ -60,6 +62,8 @@ struct PintorListGrid::Repintado {
     int derecha = 0;      // just past the last displayed column
     int ancho = 0;        // surface size
     int alto = 0;
+    int fondoVentana = 0;  // BackColorBkg as RGB
+    int sucioHasta = 0;   // the surface held more than the background above this y
     int topeFoco = -1;    // top of the current row when it was drawn
     // The cell font: family, bold, italic and underline of the font last set on the surface.
     QString familia;
@@ -86,14 +90,77 @@ struct PintorListGrid::Repintado {
         fondoPar = g.m_BackColorEvenRowsEnabled ? ListGrid::TranslateColor(g.m_BackColorEvenRows) : fondo;
     }
 
+    // The surface of the window's size, and how far down it holds more than the background
+    // colour: the phases below clear, of that, what they do not cover.
     void superficie() {
         cerrar(g);
+        EstadoPintura& e = g.m_Pintura;
         const QSize tamanio = g.viewport()->size().expandedTo(QSize(1, 1));
-        if (g.m_Superficie.size() != tamanio) g.m_Superficie = QImage(tamanio, QImage::Format_RGB32);
-        g.m_Superficie.fill(qcolor_ole(g.m_BackColorBkg));
+        if (g.m_Superficie.size() != tamanio) {
+            g.m_Superficie = QImage(tamanio, QImage::Format_RGB32);
+            e.limpioDesde = EstadoPintura::kSinLimpiar;
+        }
         ancho = tamanio.width();
         alto = tamanio.height();
-        pintor(g);
+        fondoVentana = ListGrid::TranslateColor(g.m_BackColorBkg);
+        if (e.fondoLimpio != fondoVentana) e.limpioDesde = EstadoPintura::kSinLimpiar;
+        sucioHasta = std::min(e.limpioDesde, alto);
+        e.repintando = true;
+    }
+
+    // Clears the rectangle to the background colour, within the part that held more than it.
+    void limpiar(int x0, int y0, int x1, int y1) {
+        x0 = std::max(x0, 0);
+        x1 = std::min(x1, ancho);
+        y1 = std::min(y1, sucioHasta);
+        if (x1 <= x0) return;
+        const QRgb px = qcolor(fondoVentana).rgba();
+        for (int y = std::max(y0, 0); y < y1; ++y) std::fill_n(reinterpret_cast<QRgb*>(g.m_Superficie.scanLine(y)) + x0, x1 - x0, px);
+    }
+
+    // The y below the rows the loop of `filas` draws.
+    int fin_de_filas() const {
+        int y = m.HeaderAreaHeight;
+        for (int i = g.m_RowFirstVisible; i <= g.LastRow(); ++i) {
+            const RowInfo& r = g.FilaEn(i);
+            if (!r.GroupHeader && !r.Visible) continue;
+            y += r.Height;
+            if (y > alto) break;
+        }
+        return y;
+    }
+
+    // Clears what the rows will not cover: each drawn row paints its band from the row-number
+    // column to the last column's right edge, one pixel down (the first row's top line is the
+    // header's last cleared line), unless the focus bar of a selected row is not drawn.
+    void limpiar_fuera_de_filas() {
+        const bool cubiertas = g.m_FocusRowHighlightStyle >= 0 && g.m_FocusRowHighlightStyle <= 2;
+        if (!cubiertas) {
+            limpiar(0, m.HeaderAreaHeight, ancho, alto);
+            return;
+        }
+        const int arriba = m.HeaderAreaHeight + 1;
+        const int abajo = fin_de_filas();
+        limpiar(0, m.HeaderAreaHeight, ancho, arriba);
+        limpiar(0, arriba, g.m_RowNumberWidth, abajo);
+        limpiar(derecha, arriba, ancho, abajo);
+        limpiar(0, abajo, ancho, alto);
+    }
+
+    void encabezado();
+
+    // The end of a repaint: what lies below `fin` is background only; the window shows
+    // again what may have changed, down to the lower of the old and the new drawing.
+    void presentar(int fin) {
+        EstadoPintura& e = g.m_Pintura;
+        // Below the last drawn line, texts, check boxes and wide lines may reach one line further.
+        int margen = std::max({g.m_GridLineWidth, m.CheckBoxSize, g.m_DefaultRowHeight});
+        for (const auto& f : e.fuentes) margen = std::max(margen, f->altoLinea);
+        fin = std::clamp(fin + margen + 2, 0, alto);
+        e.repintando = false;
+        e.limpioDesde = fin;
+        e.fondoLimpio = fondoVentana;
+        g.PresentarSuperficie(QRect(0, 0, ancho, std::max(fin, sucioHasta)));
     }
 
     void poner_fuente_celda(const QString& nombre, int bits) {
@@ -179,16 +246,16 @@ void PintorListGrid::Repintado::celda(int i, int j, const RowInfo& r, int x, int
     const int H = r.Height;
     const Rectangulo R{x, y, x + W, y + H};
     QPainter& p = pintor(g);
-    poner_tinta(g, ListGrid::TranslateColor(g.m_ForeColorSel));
 
+    // The text colour: the cell's own, or the selection's on the focus bar. Set once a cell:
+    // the pen changes only where the colour does.
     const int foreCelda = formato ? formato->ForeColor : g.m_ForeColor;
     if (!seleccionada) {
         const int backCelda = formato ? formato->BackColor : g.m_BackColor;
         if (backCelda != g.m_BackColor) g.DrawRect(R, ListGrid::TranslateColor(backCelda), true);
-        poner_tinta(g, ListGrid::TranslateColor(foreCelda));
-    } else if (g.m_FocusRowHighlightKeepTextForecolor) {
-        poner_tinta(g, ListGrid::TranslateColor(foreCelda));
     }
+    const bool propia = !seleccionada || g.m_FocusRowHighlightKeepTextForecolor;
+    poner_tinta(g, ListGrid::TranslateColor(propia ? foreCelda : g.m_ForeColorSel));
 
     const bool grupo = r.GroupHeader;
     const QPixmap* imagenCelda = nullptr;
@@ -240,7 +307,7 @@ void PintorListGrid::Repintado::celda(int i, int j, const RowInfo& r, int x, int
     const bool progreso = c.DataType == kTipoProgreso && !grupo;
     poner_fuente_celda(formato ? formato->FontName : g.m_Font->family(), progreso ? 0 : cell.Flags & (kCeldaNegrita | kCeldaCursiva | kCeldaSubrayada));
 
-    QString s = g.FormatearTexto(r.texto(indice).toString(), c.Format);
+    QString s = g.FormatearTexto(r.texto(indice), c.Format);
     int fmt = cell.Alignment;
     int img = formato ? formato->Image : 0;
     const int avail = W - 15 - ((img != 0 || (j == 0 && r.Image != 0)) ? m.ImageWidth : 0);
@@ -411,6 +478,66 @@ void PintorListGrid::Repintado::foco(bool omitir) {
     }
 }
 
+// The header phase: the caption bar and the column headers over the cleared top of the
+// surface, or, drawn from the same as last time, that top as the last repaint drew it.
+void PintorListGrid::Repintado::encabezado() {
+    EstadoPintura& e = g.m_Pintura;
+    ClaveEncabezado clave;
+    clave.ancho = ancho;
+    clave.alto = m.HeaderAreaHeight;
+    clave.alturaTitulo = m.CaptionHeight;
+    clave.fondo = fondoVentana;
+    clave.formatoTexto = m.TextFormatFlags;
+    clave.titulo = g.m_Caption;
+    clave.alineacionTitulo = g.m_CaptionAlignment;
+    if (!g.m_Caption.isEmpty()) clave.derechaTitulo = g.DerechaTitulo();
+    clave.fuente = *g.m_FontHeader;
+    clave.tinta = g.m_ForeColorHdr;
+    clave.tema = g.m_ThemeStyle;
+    clave.colorDesde = g.m_ThemeCustomColorFrom;
+    clave.colorHasta = g.m_ThemeCustomColorTo;
+    clave.estilosDelSistema = e.IsXPOrLater;
+    clave.estilo = g.style();
+    clave.paleta = g.palette().cacheKey();
+    clave.paletaAplicacion = QGuiApplication::palette().cacheKey();
+    clave.entorno = e.entorno;
+    clave.habilitada = g.isEnabled();
+    clave.activa = g.isActiveWindow();
+    clave.anchoNumeros = g.m_RowNumberWidth;
+    clave.numeros = g.m_ShowRowNumbers;
+    clave.cabeceras = g.m_ColumnHeaders;
+    clave.lineas = g.m_ColumnHeaderLines;
+    clave.clave1 = g.m_SortKey1;
+    clave.clave2 = g.m_SortKey2;
+    clave.interactiva = g.m_AllowColumnSort || g.m_AllowColumnSwap || g.m_AllowColumnDrag;
+    clave.origen = g.m_SwapFromPos != -1 ? g.m_SwapFromPos : g.m_DragFromPos;
+    clave.raton = clave.origen != -1 ? g.m_MouseColPos : -1;
+    clave.columnas.reserve(g.m_ColOrder.size());
+    for (int j = 0; j < static_cast<int>(g.m_ColOrder.size()); ++j) {
+        if (!mostrada(j)) continue;
+        const ColumnInfo& c = columna(j);
+        clave.columnas.push_back({g.m_ColOrder[static_cast<std::size_t>(j)], c.WidthPx, c.Alignment, c.SortOrder, c.Caption});
+    }
+    // The band kept reaches below the headers as far as their texts may: what the header
+    // phase leaves there is under the rows too.
+    const int banda = std::min(m.HeaderAreaHeight + std::max(g.m_ColumnHeaderLines, 1) * m.HeaderTextHeight + 2, alto);
+    const bool igual = clave == e.claveEncabezado && e.encabezado.size() == QSize(ancho, banda);
+    derecha = g.ColocarCabeceras();
+    if (igual) {
+        limpiar_fuera_de_filas();
+        std::copy_n(e.encabezado.constBits(), e.encabezado.sizeInBytes(), g.m_Superficie.bits());
+        pintor(g);
+        return;
+    }
+    limpiar(0, 0, ancho, banda);
+    limpiar_fuera_de_filas();
+    pintor(g);
+    g.DrawCaption();
+    g.DrawColumnHeaders(false);
+    e.encabezado = g.m_Superficie.copy(0, 0, ancho, banda);
+    e.claveEncabezado = std::move(clave);
+}
+
 int PintorListGrid::pintar(ListGrid& g, bool omitirFoco) {
     int fv = g.GetScrollPos(0);
     if (fv < g.m_FreezeAtCol) {
@@ -423,9 +550,11 @@ int PintorListGrid::pintar(ListGrid& g, bool omitirFoco) {
     const QFont fuenteAntes = g.m_Pintura.fuente;
     const int ultima = g.LastRow();
     if (ultima == -1) {
+        rp.limpiar(0, 0, rp.ancho, rp.alto);
+        pintor(g);
         g.DrawCaption();
         g.DrawColumnHeaders(false);
-        g.PresentarSuperficie();
+        rp.presentar(rp.m.HeaderAreaHeight);
         return -1;
     }
     g.m_RowFirstVisible = std::min(g.GetScrollPos(1), ultima);
@@ -460,8 +589,7 @@ int PintorListGrid::pintar(ListGrid& g, bool omitirFoco) {
         g.m_RowNumberWidth = 0;
     }
 
-    g.DrawCaption();
-    rp.derecha = g.DrawColumnHeaders(false);
+    rp.encabezado();
     int detenida = 0;
     const int y = rp.filas(detenida);
     const bool todas = detenida > ultima;
@@ -480,7 +608,7 @@ int PintorListGrid::pintar(ListGrid& g, bool omitirFoco) {
     if (g.m_GridLines == 1 || g.m_GridLines == 2) rp.lineas_verticales(yb);
     rp.foco(omitirFoco);
     poner_fuente(g, fuenteAntes);
-    g.PresentarSuperficie();
+    rp.presentar(std::max(yb, y));
     return espacio ? g.m_RowLastVisible : kSinAviso;
 }
 
@@ -500,6 +628,8 @@ void ListGrid::DrawGrid(bool redraw, bool omitFocusRect) {
         aviso = PintorListGrid::pintar(*this, omitFocusRect);
     } catch (const ErrorBrisolvek&) {
         // A step that fails leaves the rest unpainted; the grid keeps working.
+        m_Pintura.repintando = false;
+        m_Pintura.limpioDesde = EstadoPintura::kSinLimpiar;
         PresentarSuperficie();
     }
     m_Painting = false;
@@ -512,7 +642,12 @@ void ListGrid::PresentarSuperficie() {
     viewport()->update();
 }
 
-QString ListGrid::FormatearTexto(const QString& texto, const QString& formato) const {
+void ListGrid::PresentarSuperficie(const QRect& cambio) {
+    PintorListGrid::cerrar(*this);
+    viewport()->update(cambio);
+}
+
+QString ListGrid::FormatearTexto(QStringView texto, const QString& formato) const {
     return ListGridFormato::formatear(texto, formato);
 }
 

@@ -3,9 +3,11 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
+#include <set>
 
 #include "support/grilla_prueba.h"
 #include "support/paleta_fija.h"
@@ -17,6 +19,8 @@ namespace {
 class GrillaPintada : public GrillaPrueba {
 public:
     using ListGrid::DrawGrid;
+    using ListGrid::DrawRect;
+    using ListGrid::PresentarSuperficie;
     using ListGrid::TranslateColor;
     const GridMetrics& metricas() const { return m_Pintura.metricas; }
     // The surface pixel as 0xBBGGRR.
@@ -204,6 +208,124 @@ TEST(Pintura, UnaColumnaSinAnchoNoPintaSobreLaSiguiente) {
     }
 }
 
+// The text colour of a cell: its own (or the grid's) outside the focus bar; on the bar the
+// selection's, unless the bar keeps the texts' own colours.
+TEST(Pintura, TintaDelTextoSegunLaBarraDeFoco) {
+    constexpr int kRojo = 0x0000FF;
+    constexpr int kAzul = 0xFF0000;
+    constexpr int kVerde = 0x00AA00;
+    struct Caso {
+        bool conservar;
+        int fila;  // 1: on the focus bar
+        int columna;  // 0: red of its own; 1: the grid's green
+        int tinta;
+    };
+    const Caso casos[] = {
+        {false, 0, 0, kRojo}, {false, 0, 1, kVerde}, {false, 1, 0, kAzul}, {false, 1, 1, kAzul},
+        {true, 0, 0, kRojo},  {true, 0, 1, kVerde},  {true, 1, 0, kRojo},  {true, 1, 1, kVerde},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(::testing::Message() << c.conservar << " " << c.fila << " " << c.columna);
+        PaletaFija paleta;
+        GrillaPintada g;
+        auto letra = std::make_shared<QFont>(QStringLiteral("DejaVu Sans"), 20, QFont::Black);
+        g.SetFont(letra);
+        g.SetFontHeader(letra);
+        g.SetThemeColor(5);
+        g.SetBackColor(0xFFFFFF);
+        g.SetBackColorEvenRows(0xFFFFFF);
+        g.SetBackColorSel(0xFFFFFF);
+        g.SetForeColor(kVerde);
+        g.SetForeColorSel(kAzul);
+        g.SetFocusRowHighlightKeepTextForecolor(c.conservar);
+        g.AddColumn(QString(), 2500);
+        g.AddColumn(QString(), 2500);
+        g.AddItem(QStringLiteral("MWM\tMWM"));
+        g.AddItem(QStringLiteral("MWM\tMWM"));
+        for (int fila : {0, 1}) g.SetCellForeColor(fila, 0, kRojo);
+        g.SetRedraw(true);
+        g.SetRowSelected(1, true);
+        g.DrawGrid(true);
+        // The colours found in the cell, over its white background.
+        std::set<int> colores;
+        const int x0 = g.izquierda(c.columna);
+        for (int y = g.arriba(c.fila) + 2; y < g.arriba(c.fila) + g.alto(c.fila) - 1; ++y)
+            for (int x = x0 + 2; x < x0 + g.ancho(c.columna) - 2; ++x) colores.insert(g.pixel(x, y));
+        EXPECT_TRUE(colores.count(c.tinta));
+        for (int otra : {kRojo, kAzul, kVerde}) {
+            if (otra != c.tinta) {
+                EXPECT_FALSE(colores.count(otra)) << std::hex << otra;
+            }
+        }
+    }
+}
+
+// A grid painted, changed and painted again shows what the same grid painted once in its
+// new state shows, at every pixel: nothing of the earlier picture stays (rows, columns,
+// row numbers, background, what was drawn between repaints) and nothing kept from it (the
+// header) is shown where what it is drawn from changed.
+TEST(Pintura, RepintarTrasUnCambioEsPintarDeNuevo) {
+    PaletaFija paleta;
+    const QPalette fija = QApplication::palette();
+    const auto armar = [](GrillaPintada& g) {
+        g.SetThemeColor(5);
+        g.SetBackColor(0xFFFFFF);
+        g.SetBackColorEvenRows(0xEDEBE0);
+        g.SetBackColorSel(0x00FF00);
+        g.SetGridColor(0x808080);
+        g.SetBackColorBkg(0x0000FF);  // red, where a stale or uncleared pixel would show
+        g.SetShowRowNumbers(true);
+        g.AddColumn(QStringLiteral("Código"), 1500);
+        g.AddColumn(QStringLiteral("Descripción"), 3000);
+        g.AddColumn(QStringLiteral("Precio"), 1500);
+        for (int i = 0; i < 12; ++i) g.AddItem(QStringLiteral("A%1\tArtículo número %1\t%2").arg(i).arg(i * 10));
+    };
+    using Cambio = std::function<void(GrillaPintada&)>;
+    const std::pair<const char*, Cambio> cambios[] = {
+        {"nada", [](GrillaPintada&) {}},
+        {"menos filas", [](GrillaPintada& g) { for (int i = 0; i < 9; ++i) g.RemoveItem(g.Rows() - 1); }},
+        {"columna más angosta", [](GrillaPintada& g) { g.SetColWidth(1, 700); }},
+        {"sin números de fila", [](GrillaPintada& g) { g.SetShowRowNumbers(false); }},
+        {"fila elegida sin barra", [](GrillaPintada& g) {
+             g.SetFocusRowHighlightStyle(3);
+             g.SetRowSelected(2, true);
+         }},
+        {"otro fondo", [](GrillaPintada& g) { g.SetBackColorBkg(0x00FFFF); }},
+        {"título", [](GrillaPintada& g) { g.SetCaption(QStringLiteral("Lista de artículos")); }},
+        {"otro título de columna", [](GrillaPintada& g) { g.SetColHeading(1, QStringLiteral("Otra cosa")); }},
+        {"ordenada", [](GrillaPintada& g) { g.Sort(2, kAscendente); }},
+        {"otro tema", [](GrillaPintada& g) { g.SetThemeStyle(4); }},
+        {"color del sistema", [](GrillaPintada& g) {
+             g.SetThemeStyle(0);  // faces in the system's button colour
+             QPalette p = QApplication::palette();
+             p.setColor(QPalette::Button, QColor(0x20, 0x80, 0x20));
+             QApplication::setPalette(p);
+         }},
+        {"líneas anchas", [](GrillaPintada& g) { g.SetGridLineWidth(3); }},
+        {"dibujo entre repintados", [](GrillaPintada& g) {
+             g.DrawRect({10, 330, 300, 380}, 0x00FFFF, true);
+             g.PresentarSuperficie();
+         }},
+    };
+    for (const auto& [nombre, cambio] : cambios) {
+        SCOPED_TRACE(nombre);
+        GrillaPintada antes;
+        armar(antes);
+        antes.SetRedraw(true);
+        cambio(antes);
+        antes.DrawGrid(true);
+        // Painting off until everything is set: one repaint, on a new surface.
+        GrillaPintada nueva;
+        armar(nueva);
+        cambio(nueva);
+        nueva.SetRedraw(true);
+        if (nueva.PintadasRealizadas() == 0) nueva.DrawGrid(true);
+        ASSERT_EQ(nueva.PintadasRealizadas(), 1);
+        EXPECT_EQ(pixeles_distintos(antes.superficie(), nueva.superficie()), 0);
+        QApplication::setPalette(fija);
+    }
+}
+
 TEST(Temas, EsquemasFijos) {
     PaletaFija paleta;
     GrillaPintada g;
@@ -275,6 +397,20 @@ TEST(PinturaEnPantalla, LaVentanaMuestraLaSuperficieTrasCadaCambio) {
              for (const char* fila : {"siete\tocho", "nueve\tdiez"}) g->AddItem(QString::fromLatin1(fila));
              g->SetRedraw(true);
          }},
+        {"muchas filas", [&] {
+             for (int i = 0; i < 30; ++i) g->AddItem(QStringLiteral("fila %1\tmás").arg(i));
+         }},
+        {"desplazada", [&] { g->verticalScrollBar()->setValue(5); }},
+        {"una fila", [&] {
+             g->SetRedraw(false);
+             g->VaciarParaLlenar();
+             g->AddItem(QStringLiteral("sola\tfila"));
+             g->SetRedraw(true);
+         }},
+        {"otro título de columna", [&] { g->SetColHeading(0, QStringLiteral("Cambiado")); }},
+        {"otro fondo", [&] { g->SetBackColorBkg(0x00FFFF); }},
+        {"otro tema", [&] { g->SetThemeColor(2); }},
+        {"más chica", [&] { g->resize(300, 150); }},
     };
     for (const auto& [nombre, cambio] : cambios) {
         cambio();
