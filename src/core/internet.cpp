@@ -52,12 +52,22 @@ Estado& estado() {
     return e;
 }
 
-QNetworkAccessManager& red() {
-    // Parented to the application so it goes away with it.
+QPointer<QNetworkAccessManager>& gestor() {
     static QPointer<QNetworkAccessManager> manager;
+    return manager;
+}
+
+QNetworkAccessManager& red() {
+    QPointer<QNetworkAccessManager>& manager = gestor();
     if (!manager) {
         manager = new QNetworkAccessManager(QCoreApplication::instance());
         manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        // The manager hands each exchange to a thread of its own, which deletes what it kept for
+        // the exchange through events once it stops. Events are still delivered while the
+        // application's clean-up routines run, and no longer once its object is being torn
+        // down, when the manager would otherwise go with the application's children: what
+        // that thread held (the exchange, its connection and TLS session) would be left behind.
+        qAddPostRoutine([] { delete gestor().data(); });
     }
     return *manager;
 }
