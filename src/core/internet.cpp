@@ -89,7 +89,8 @@ void terminar_red() {
     delete gestor().data();
     QDeadlineTimer limite(2000);
     const auto vivo = [&] {
-        return std::any_of(hilos.begin(), hilos.end(), [](const QString& id) { return QFileInfo::exists(QStringLiteral("/proc/self/task/") + id); });
+        return std::any_of(hilos.begin(), hilos.end(),
+                           [](const QString& id) { return QFileInfo::exists(QStringLiteral("/proc/self/task/") + id); });
     };
     while (vivo() && !limite.hasExpired()) QThread::msleep(1);
 }
