@@ -1,7 +1,10 @@
 #include "core/internet.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
@@ -17,6 +20,7 @@
 #include <QStringDecoder>
 #include <QTcpSocket>
 #include <QTextDocumentFragment>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
@@ -52,12 +56,51 @@ Estado& estado() {
     return e;
 }
 
-QNetworkAccessManager& red() {
-    // Parented to the application so it goes away with it.
+QPointer<QNetworkAccessManager>& gestor() {
     static QPointer<QNetworkAccessManager> manager;
+    return manager;
+}
+
+// The system's ids of this process's threads whose name starts with `nombre` (cut, as the system
+// keeps it, to 15 bytes).
+QStringList hilos_llamados(const QByteArray& nombre) {
+    QStringList ids;
+    const QDir tareas(QStringLiteral("/proc/self/task"));
+    for (const QString& id : tareas.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tareas.filePath(id + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith(nombre.left(15))) ids << id;
+    }
+    return ids;
+}
+
+// Ends the manager and its thread. The manager hands each exchange to a thread of its own, which
+// deletes what it kept for the exchange (the request, its connection and TLS session) through
+// events once it stops: events are still delivered while the application's clean-up routines
+// run, and no longer once its object is being torn down, when the manager would otherwise go
+// with the application's children.
+//
+// Deleting the manager waits for that thread's event loop to end, not for the thread itself: Qt
+// does not join its threads, and the thread still runs the C library's per-thread clean-up
+// afterwards (the TLS library's per-thread state among it). The process's exit then runs the TLS
+// library's own clean-up, which takes no account of a thread still on its way out and leaves that
+// thread's state behind: wait, briefly, until the system no longer lists the thread.
+void terminar_red() {
+    const QStringList hilos = hilos_llamados(QByteArrayLiteral("QNetworkAccessManager thread"));
+    delete gestor().data();
+    QDeadlineTimer limite(2000);
+    const auto vivo = [&] {
+        return std::any_of(hilos.begin(), hilos.end(),
+                           [](const QString& id) { return QFileInfo::exists(QStringLiteral("/proc/self/task/") + id); });
+    };
+    while (vivo() && !limite.hasExpired()) QThread::msleep(1);
+}
+
+QNetworkAccessManager& red() {
+    QPointer<QNetworkAccessManager>& manager = gestor();
     if (!manager) {
         manager = new QNetworkAccessManager(QCoreApplication::instance());
         manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        qAddPostRoutine(terminar_red);
     }
     return *manager;
 }

@@ -2,8 +2,11 @@
 // progress, time limits, the guard against nested requests, and query encoding.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QTimer>
+#include <cstdio>
 
 #include "core/errores.h"
 #include "core/indicadores.h"
@@ -11,6 +14,7 @@
 #include "core/internet.h"
 #include "support/area_actualizacion_falsa.h"
 #include "support/cliente_web_prueba.h"
+#include "support/proceso_hijo.h"
 
 using namespace Internet_functions;
 
@@ -192,6 +196,52 @@ TEST_F(Descarga, UnaFallaLanzaYDejaElArchivoComoEstaba) {
         }
         EXPECT_EQ(web.carpeta.leer(QStringLiteral("prg_download.tmp")), QByteArray("anterior")) << ruta;
     }
+}
+
+// The program ends while an exchange still waits for its answer. Qt's network thread lets go of
+// what it kept for an exchange (the request, its connection to the server, the TLS session)
+// through events, which the application delivers only until its object is torn down, and the
+// thread's own end frees the TLS library's state for it, which the process's exit would leave
+// behind: that thread must have left the process by the end of the application's clean-up
+// routines. The child's own routine, added before the web client's, runs after it; in the
+// sanitizer build the child's exit is checked for leaks too.
+QStringList hilos_de_red() {
+    QStringList ids;
+    const QDir tareas(QStringLiteral("/proc/self/task"));
+    for (const QString& id : tareas.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile nombre(tareas.filePath(id + QStringLiteral("/comm")));
+        // The manager's thread is named "QNetworkAccessManager thread", cut to 15 bytes.
+        if (nombre.open(QIODevice::ReadOnly) && nombre.readAll().startsWith("QNetworkAccessM")) ids << id;
+    }
+    return ids;
+}
+
+QStringList& hilos_del_intercambio() {
+    static QStringList ids;
+    return ids;
+}
+
+TEST(CierreDelPrograma, DISABLED_Hijo) {
+    qAddPostRoutine([] {
+        bool vivo = false;
+        for (const QString& id : hilos_del_intercambio()) vivo |= QFileInfo::exists(QStringLiteral("/proc/self/task/") + id);
+        std::printf("HILO DE RED AL CERRAR %s\n", vivo ? "vivo" : "terminado");
+        std::fflush(stdout);
+    });
+    Proceso_Hijo::empezar();
+    ClienteWebPrueba web;
+    web.servidor.responder(QStringLiteral("/espera"), {200, "", {}, false, true});
+    QTimer::singleShot(espera_prueba(100), QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
+    EXPECT_EQ(enviar_post(web.servidor.url(QStringLiteral("/espera")), "text/plain", "x").estado, 0);
+    hilos_del_intercambio() = hilos_de_red();
+    EXPECT_FALSE(hilos_del_intercambio().isEmpty());
+    Proceso_Hijo::terminar();
+}
+
+TEST(CierreDelPrograma, NadaQuedaDeUnIntercambioSinTerminar) {
+    QString salida;
+    ASSERT_TRUE(Proceso_Hijo::ejecutar(QStringLiteral("CierreDelPrograma.DISABLED_Hijo"), {}, -1, &salida)) << salida.toStdString();
+    EXPECT_TRUE(salida.contains(QStringLiteral("HILO DE RED AL CERRAR terminado"))) << salida.toStdString();
 }
 
 }  // namespace
