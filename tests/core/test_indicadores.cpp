@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 #include <QWidget>
+#include <functional>
+#include <memory>
 
 #include "core/indicadores.h"
 #include "core/ini.h"
@@ -135,6 +137,47 @@ TEST(Indicadores, ModoOcupadoSinVueltaDelBucleNoTocaLasVentanas) {
     EXPECT_EQ(contador.cambios, 1);
     modo_ocupado(false);
     EXPECT_TRUE(v.ventana.isEnabled());
+}
+
+// The windows disabled when the loop turns are the ones loaded when the busy state began,
+// shown or hidden; the windows the operation made meanwhile stay usable, also one it made
+// of a control loaded before (taken out of its window, or made a dialog in it).
+TEST(Indicadores, ModoOcupadoDeshabilitaLasVentanasCargadasAlComenzar) {
+    CarpetaTemporal carpeta;
+    PanelesFalsos paneles;
+    struct Caso {
+        const char* nombre;
+        std::function<QWidget*(QWidget& principal)> antes;  // before the busy state; may be null
+        std::function<QWidget*(QWidget& principal, QWidget* antes)> durante;  // the window to check
+        bool deshabilitada;
+    };
+    const Caso casos[] = {
+        {"ventana oculta cargada antes", [](QWidget&) { return new QWidget; },
+         [](QWidget&, QWidget* w) { return w; }, true},
+        {"ventana cargada antes y mostrada durante", [](QWidget&) { return new QWidget; },
+         [](QWidget&, QWidget* w) { w->show(); return w; }, true},
+        {"ventana hecha durante", nullptr,
+         [](QWidget&, QWidget*) { auto* w = new QWidget; w->show(); return w; }, false},
+        {"ventana hecha durante con dueño", nullptr,
+         [](QWidget& p, QWidget*) { auto* w = new QWidget(&p, Qt::Dialog); w->show(); return w; }, false},
+        {"control sacado de la ventana durante", [](QWidget& p) { return new QLineEdit(&p); },
+         [](QWidget&, QWidget* w) { w->setParent(nullptr); w->show(); return w; }, false},
+        {"control de la ventana hecho diálogo durante", [](QWidget& p) { return new QLineEdit(&p); },
+         [](QWidget& p, QWidget* w) { w->setParent(&p, Qt::Dialog); w->show(); return w; }, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QWidget principal;
+        principal.show();
+        QWidget* antes = c.antes ? c.antes(principal) : nullptr;
+        modo_ocupado(true);
+        const std::unique_ptr<QWidget> ventana(c.durante(principal, antes));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(principal.isEnabled());
+        EXPECT_EQ(ventana->isEnabled(), !c.deshabilitada);
+        modo_ocupado(false);
+        EXPECT_TRUE(ventana->isEnabled());
+    }
 }
 
 // A message the operation waits on is the only thing that looks active: while it is up the
