@@ -513,10 +513,14 @@ namespace {
 
 // Whether `sql` names a table of `esquema` ("esquema." in any case). Every statement run
 // asks it twice: the few dots of the text are found first, and only the name before each
-// is compared, instead of comparing the name ignoring case at every character.
+// is compared, instead of comparing the name ignoring case at every character; the
+// character just before the dot first, as most dots follow a table's alias, not a schema.
 bool menciona_esquema(QStringView sql, QStringView esquema) {
+    const char16_t ultima = esquema.back().toCaseFolded().unicode();
     for (qsizetype punto = sql.indexOf(u'.', esquema.size()); punto >= 0; punto = sql.indexOf(u'.', punto + 1))
-        if (sql.sliced(punto - esquema.size(), esquema.size()).compare(esquema, Qt::CaseInsensitive) == 0) return true;
+        if (sql[punto - 1].toCaseFolded().unicode() == ultima &&
+            sql.sliced(punto - esquema.size(), esquema.size()).compare(esquema, Qt::CaseInsensitive) == 0)
+            return true;
     return false;
 }
 

@@ -283,7 +283,10 @@ QString leer_ini_archivo(const QString& archivo, const QString& seccion, const Q
         }
         if (p.profundidad > 0) p.mirado = archivo;
     }
-    const QString llave = seccion + QChar(u'\0') + clave;
+    // The key made in the same buffer each time: a search asks a dozen times.
+    thread_local QString llave;
+    llave.resize(0);
+    llave.append(seccion).append(QChar(u'\0')).append(clave);
     if (const auto hallado = leidos.valores.constFind(llave); hallado != leidos.valores.cend()) return *hallado;
     QString encontrado;
     bool enSeccion = false;

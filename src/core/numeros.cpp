@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <QRegularExpression>
 #include <QStringList>
 
 #include "core/errores.h"
@@ -200,19 +199,37 @@ double val(const QString& texto) {
     return valor;
 }
 
+namespace {
+
+// The digits 0 to 9 from `i` on; how many.
+int saltar_digitos(QStringView t, qsizetype& i) {
+    int n = 0;
+    for (; i < t.size() && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9'); ++i) ++n;
+    return n;
+}
+
+}  // namespace
+
 bool es_numerico(const QString& texto) {
-    const QString t = texto.trimmed();
+    // [+-]? (digits (sep digits?)? | sep digits) ([eE] [+-]? digits)?, read by hand: a search
+    // checks a dozen amounts, and a pattern match costs many times this.
+    const QStringView t = QStringView(texto).trimmed();
     if (t.isEmpty()) return false;
-    // Made again only when the regional separator changes.
     const QChar sep = Regional::separador_decimal();
-    static QChar ultimoSep;
-    static QRegularExpression patron;
-    if (ultimoSep != sep) {
-        ultimoSep = sep;
-        patron = QRegularExpression(
-            QStringLiteral("^[+-]?(\\d+(%1\\d*)?|%1\\d+)([eE][+-]?\\d+)?$").arg(QRegularExpression::escape(QString(sep))));
+    qsizetype i = 0;
+    if (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')) ++i;
+    int cifras = saltar_digitos(t, i);
+    if (i < t.size() && t[i] == sep) {
+        ++i;
+        cifras += saltar_digitos(t, i);
     }
-    return patron.match(t).hasMatch();
+    if (cifras == 0) return false;
+    if (i < t.size() && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
+        ++i;
+        if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-'))) ++i;
+        if (saltar_digitos(t, i) == 0) return false;
+    }
+    return i == t.size();
 }
 
 double a_numero(const QString& texto) {

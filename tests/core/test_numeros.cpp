@@ -101,6 +101,29 @@ TEST(Numeros, TextoRegionalANumero) {
     }
 }
 
+// The shape of a number in the regional format: an optional sign, digits with the decimal
+// comma anywhere but alone, an optional exponent with digits; blanks around are allowed,
+// nothing else is.
+TEST(Numeros, FormaDeUnNumeroRegional) {
+    struct Caso { const char* texto; bool numerico; };
+    const Caso casos[] = {
+        {"0", true},      {"+7", true},      {"-,5", true},     {"1,", true},       {"007,250", true},
+        {"2e5", true},    {"2E+05", true},   {",5e-3", true},   {"1,e2", true},     {"\t 5\n", true},
+        {",", false},     {"+", false},      {"+,", false},     {"+-1", false},     {"--1", false},
+        {"1e", false},    {"1e+", false},    {"e5", false},     {",e5", false},     {"1e2,5", false},
+        {"1e2e3", false}, {"1 2", false},    {"1,5 e2", false}, {"1,,5", false},    {"1,5,", false},
+        {"0x10", false},  {"inf", false},    {"nan", false},    {"1_000", false},   {"5-", false},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(es_numerico(QString::fromLatin1(c.texto)), c.numerico) << c.texto;
+    // Only the digits 0 to 9 are digits: those of other scripts, other numerals and half of a
+    // character outside the basic plane are not.
+    const QChar mitad(char16_t(0xD835));
+    for (const QString& t : {QString::fromUtf16(u"\u0663\u0665"), QString::fromUtf16(u"1,\u0968"), QString::fromUtf16(u"\uFF11"),
+                             QString::fromUtf16(u"\U0001D7CF"), QString::fromUtf16(u"\u00B2"), QString::fromUtf16(u"\u2167"),
+                             QString::fromUtf16(u"\u00BD"), QString(mitad), QStringLiteral("1") + mitad})
+        EXPECT_FALSE(es_numerico(t)) << t.toStdString();
+}
+
 // A number's text reads as the double nearest to it, exactly, up to the limits of the type:
 // beyond the largest it is infinite, below the smallest 0.
 TEST(Numeros, SeLeeElDoubleMasCercano) {
