@@ -131,8 +131,8 @@ RevisionBase agregar_articulos_propios(const QString& rutaListas, const QString&
     // The lists' indexes are ordered by the program's comparison of texts.
     Comparacion_Texto::registrar(abierta);
     const QString uri = QUrl::fromLocalFile(rutaClientes).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro");
-    codigo = ejecutar_hasta_el_fin(abierta, "ATTACH DATABASE ? AS clientes", {uri});
-    if (codigo != SQLITE_DONE) return falla_del_motor(abierta, codigo);
+    codigo = adjuntar_archivo(abierta, QStringLiteral("clientes"), uri);
+    if (codigo != SQLITE_OK) return falla_del_motor(abierta, codigo);
     // A customer database of the early layout has no articles of its own yet.
     int hayTabla = 0;
     {

@@ -57,14 +57,21 @@ constexpr int kEsperaOcupadaMs = 1000;
 // journal, the file alone holds every commit, and copies of it are taken under the
 // engine's lock (the backup reads through the engine; the restore writes in one
 // transaction).
+// The setting belongs to each file of a connection, not to the connection: a file attached
+// to it keeps the engine's default (FULL, whose commit deletes the journal without syncing
+// the folder) unless it is given the setting too (adjuntar_archivo).
 // The setting reads the file's schema, so it waits for another program's commit as any
 // statement does. A file held by another program past the wait does not open (the engine
 // gives the opening that failure), never as a connection that would commit without it. A
 // file that cannot be read as a database, which nothing can write either, opens as before,
 // and its first statement tells why.
+int commit_duradero(sqlite3* base, const QByteArray& esquema) {
+    return sqlite3_exec(base, QByteArray("PRAGMA \"" + esquema + "\".synchronous = EXTRA").constData(), nullptr, nullptr, nullptr);
+}
+
 int conexion_duradera(sqlite3* base, const char**, const sqlite3_api_routines*) {
     sqlite3_busy_timeout(base, kEsperaOcupadaMs);
-    const int codigo = sqlite3_exec(base, "PRAGMA synchronous = EXTRA", nullptr, nullptr, nullptr);
+    const int codigo = commit_duradero(base, "main");
     if ((codigo & 0xff) == SQLITE_BUSY || (codigo & 0xff) == SQLITE_LOCKED) return codigo;
     // The connection's last error is what the opening reports: a statement that reads no
     // file clears it.
@@ -195,6 +202,18 @@ sqlite3* manejador_sqlite(const QSqlDatabase& base) {
 }
 
 bool es_selector_listas(const QString& selector) { return selector == kSelectorListas; }
+
+int adjuntar_archivo(sqlite3* base, const QString& esquema, const QString& uri) {
+    const QByteArray nombre = esquema.toUtf8();
+    const QByteArray ruta = uri.toUtf8();
+    sqlite3_stmt* s = nullptr;
+    int codigo = sqlite3_prepare_v2(base, QByteArray("ATTACH DATABASE ? AS \"" + nombre + '"').constData(), -1, &s, nullptr);
+    if (codigo == SQLITE_OK) codigo = sqlite3_bind_text(s, 1, ruta.constData(), int(ruta.size()), SQLITE_TRANSIENT);
+    if (codigo == SQLITE_OK) codigo = sqlite3_step(s);
+    sqlite3_finalize(s);
+    if (codigo != SQLITE_DONE) return codigo;
+    return commit_duradero(base, nombre);
+}
 
 QString cadena_conexion_listas() { return Carpetas::ruta_programa(kArchivoListas); }
 QString cadena_conexion_clientes() { return Carpetas::ruta_programa(kArchivoClientes); }
@@ -563,15 +582,13 @@ void Conexion::adjuntar_ruta(const QString& esquema, const QString& archivo, boo
     if (!identidad) throw error_archivo(archivo);
     const QString uri = QUrl::fromLocalFile(archivo).toString(QUrl::FullyEncoded) +
                         (escribible ? QStringLiteral("?mode=rw") : QStringLiteral("?mode=ro"));
+    sqlite3* h = abierta_->manejador;
+    const int codigo = adjuntar_archivo(h, esquema, uri);
     QSqlQuery query(base());
-    bool ok = query.prepare(QStringLiteral("ATTACH DATABASE ? AS ") + esquema);
-    if (ok) {
-        query.addBindValue(uri);
-        ok = query.exec();
-    }
-    if (ok) ok = query.exec(QStringLiteral("SELECT count(*) FROM ") + esquema + QStringLiteral(".sqlite_master"));
-    if (!ok) {
-        const ErrorBaseDatos error = error_de(query.lastError());
+    if (codigo != SQLITE_OK || !query.exec(QStringLiteral("SELECT count(*) FROM ") + esquema + QStringLiteral(".sqlite_master"))) {
+        const ErrorBaseDatos error = codigo != SQLITE_OK ? ErrorBaseDatos(codigo, QString::fromUtf8(sqlite3_errmsg(h)),
+                                                                          QStringLiteral("SQLite"), sqlite3_system_errno(h))
+                                                         : error_de(query.lastError());
         query.exec(QStringLiteral("DETACH DATABASE ") + esquema);
         throw error;
     }

@@ -76,6 +76,13 @@ bool es_selector_listas(const QString& selector);
 // The engine's own handle of an open QSQLITE connection (nullptr for any other).
 sqlite3* manejador_sqlite(const QSqlDatabase& base);
 
+// Attaches the database file of `uri` (bound, never pasted) to an engine connection under
+// `esquema`, with the durable commit every connection gives its main file: an attached file
+// has a setting of its own, which would otherwise stay at the engine's default. Every file
+// a connection may write through is attached here. SQLITE_OK, or the engine's code with the
+// connection's message (the file may then stay attached: the caller detaches it).
+int adjuntar_archivo(sqlite3* base, const QString& esquema, const QString& uri);
+
 // The database files (in place of connection strings).
 QString cadena_conexion_listas();
 QString cadena_conexion_clientes();

@@ -138,6 +138,9 @@ void agregar_proveedores() {
                                        "xls_Proveedores p WHERE p.proveedor not in (SELECT distinct nombre FROM ") +
                         clientes + QStringLiteral(")");
     try {
+        // A write through an attached file: the statement runs on the lists connection and
+        // changes only the customer file attached to it, whose commit is made durable by the
+        // attachment itself (DB_Functions::adjuntar_archivo), as the main file's is.
         DB_Functions::PermisoEscrituraListas escritura;
         DB_Functions::Conexion conexion;
         conexion.abrir(DB_Functions::kSelectorListas);

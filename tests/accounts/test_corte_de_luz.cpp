@@ -23,17 +23,6 @@ using CarritosPrueba::CarritoSuelto;
 
 namespace {
 
-// The scripted dialogs, which also say when a message box is shown.
-class DialogosConAviso : public DialogosGuion {
-public:
-    std::function<void(const QString&)> al_mostrar;
-    Respuesta mensaje(const QString& texto, Botones botones, Icono icono, const QString& titulo,
-                      std::optional<Respuesta> porDefecto) override {
-        if (al_mostrar) al_mostrar(texto);
-        return DialogosGuion::mensaje(texto, botones, icono, titulo, porDefecto);
-    }
-};
-
 class CorteTrasElAviso : public ::testing::Test {
 protected:
     CorteTrasElAviso() {
@@ -91,7 +80,7 @@ protected:
 
     std::unique_ptr<CorteDeLuz> corte_;
     BasesDemo bases;
-    DialogosConAviso dialogos;
+    DialogosGuion dialogos;
     CarritoSuelto carrito{1};
 };
 

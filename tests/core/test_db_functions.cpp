@@ -12,6 +12,9 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStringListModel>
+#include <QUrl>
+#include <functional>
+#include <optional>
 #include <thread>
 
 #include "core/db_functions.h"
@@ -405,6 +408,110 @@ TEST_F(BaseDeDatos, UnaTransaccionFallidaNoDejaNada) {
     EXPECT_EQ(dialogos.llamadas.size(), 1);
     EXPECT_TRUE(ejecutar_en_transaccion({{alta, {QStringLiteral("Uno")}}, {alta, {QStringLiteral("Dos")}}}, kInternal));
     EXPECT_EQ(obtener_valor(cuenta, kInternal), QStringLiteral("2"));
+}
+
+namespace {
+
+using Filas_ = QList<QVariantList>;
+
+Filas_ filas_de(Conexion& conexion, const QString& sql) {
+    Consulta consulta;
+    consulta.abrir(sql, conexion);
+    Filas_ filas;
+    for (; !consulta.eof(); consulta.mover_siguiente()) {
+        QVariantList fila;
+        for (int i = 0; i < consulta.cantidad_campos(); ++i) fila << consulta.valor(i);
+        filas << fila;
+    }
+    return filas;
+}
+
+Filas_ filas_del_motor(sqlite3* base, const QString& sql) {
+    sqlite3_stmt* s = nullptr;
+    Filas_ filas;
+    EXPECT_EQ(sqlite3_prepare_v2(base, sql.toUtf8().constData(), -1, &s, nullptr), SQLITE_OK) << sqlite3_errmsg(base);
+    while (s && sqlite3_step(s) == SQLITE_ROW) {
+        QVariantList fila;
+        for (int i = 0; i < sqlite3_column_count(s); ++i)
+            fila << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)));
+        filas << fila;
+    }
+    sqlite3_finalize(s);
+    return filas;
+}
+
+// The commit setting of every file of a connection, as the connection itself lists them:
+// its own and each one attached (the temporary schema has no file to survive a cut).
+QMap<QString, int> sincronizacion_por_esquema(const std::function<Filas_(const QString&)>& filas) {
+    QMap<QString, int> ajustes;
+    for (const QVariantList& f : filas(QStringLiteral("PRAGMA database_list"))) {
+        if (f.value(2).toString().isEmpty()) continue;
+        const QString esquema = f.value(1).toString();
+        ajustes.insert(esquema, filas(QStringLiteral("PRAGMA \"") + esquema + QStringLiteral("\".synchronous")).value(0).value(0).toInt());
+    }
+    return ajustes;
+}
+
+}  // namespace
+
+// What the clerk is told is stored survives a power cut through whichever file a connection
+// writes: every file of every connection the layer opens, the attached ones included,
+// commits with the journal's deletion followed by a sync of its folder (EXTRA).
+TEST_F(BaseDeDatos, CadaArchivoDeCadaConexionConfirmaDuradero) {
+    constexpr int kExtra = 3;
+    const QString otroListas = bases.archivo(QStringLiteral("otras listas.zvqadb"));
+    const QString backup = bases.archivo(QStringLiteral("backup.zvqabup"));
+    ASSERT_TRUE(QFile::copy(BasesDemo::semilla_listas(), otroListas));
+    ASSERT_TRUE(QFile::copy(BasesDemo::semilla_clientes(), backup));
+    // Texts naming every table of the other file the references give, for statements run on
+    // either file: the other file is attached for them.
+    const QString enClientes = tabla_listas_externa();
+    const QString enListas =
+        QStringList{tabla_articulos_testigo_externa(), tabla_pedidos_externa(), tabla_descuentos_externa(), tabla_clientes_externa()}
+            .join(QLatin1Char(' '));
+    const auto revisar = [&](const std::string& caso, const std::function<Filas_(const QString&)>& filas, int archivos) {
+        const QMap<QString, int> ajustes = sincronizacion_por_esquema(filas);
+        EXPECT_EQ(ajustes.size(), archivos) << caso;
+        for (auto it = ajustes.cbegin(); it != ajustes.cend(); ++it) EXPECT_EQ(it.value(), kExtra) << caso << ": " << it.key().toStdString();
+    };
+
+    struct Apertura {
+        const char* caso;
+        bool permiso;  // the import's permission to write the lists
+        std::function<void(Conexion&)> abrir;
+    };
+    const Apertura aperturas[] = {
+        {"las listas", false, [](Conexion& c) { c.abrir(kSelectorListas); }},
+        {"los clientes", false, [](Conexion& c) { c.abrir(kSelectorClientes); }},
+        {"las listas, propia", false, [](Conexion& c) { c.abrir_propia(kSelectorListas); }},
+        {"los clientes, propia", false, [](Conexion& c) { c.abrir_propia(kSelectorClientes); }},
+        {"las listas con permiso", true, [](Conexion& c) { c.abrir(kSelectorListas); }},
+        {"los clientes con permiso", true, [](Conexion& c) { c.abrir(kSelectorClientes); }},
+        {"un archivo de listas", false, [&](Conexion& c) { c.abrir_archivo_listas(otroListas); }},
+    };
+    for (const Apertura& a : aperturas) {
+        std::optional<PermisoEscrituraListas> permiso;
+        if (a.permiso) permiso.emplace();
+        Conexion conexion;
+        a.abrir(conexion);
+        conexion.preparar(conexion.es_listas() ? enListas : enClientes);
+        conexion.adjuntar_solo_lectura(QStringLiteral("bvk_prueba"), backup);
+        revisar(a.caso, [&](const QString& sql) { return filas_de(conexion, sql); }, 3);
+    }
+    for (const QString& selector : {kSelectorListas, kSelectorClientes}) {
+        std::optional<PermisoEscrituraListas> permiso;
+        if (es_selector_listas(selector)) permiso.emplace();
+        Transaccion cambio(selector, {es_selector_listas(selector) ? enListas : enClientes});
+        revisar("una transacción en " + selector.toStdString(), [&](const QString& sql) { return cambio.filas(sql); }, 2);
+    }
+    // A connection of the engine's own interface (the import's checks and copies).
+    sqlite3* base = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(otroListas).constData(), &base, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr), SQLITE_OK);
+    EXPECT_EQ(adjuntar_archivo(base, QStringLiteral("clientes"),
+                               QUrl::fromLocalFile(cadena_conexion_clientes()).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw")),
+              SQLITE_OK);
+    revisar("el motor", [&](const QString& sql) { return filas_del_motor(base, sql); }, 2);
+    sqlite3_close(base);
 }
 
 TEST_F(BaseDeDatos, CantidadDeRegistrosConservaLaPosicion) {

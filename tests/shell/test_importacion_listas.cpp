@@ -11,9 +11,11 @@
 
 #include "shell/importacion_listas.h"
 #include "support/bases_demo.h"
+#include "support/corte_de_luz.h"
 #include "support/dialogos_guion.h"
 #include "support/limites_prueba.h"
 #include "support/proceso_hijo.h"
+#include "core/db_functions.h"
 #include "core/db_revision.h"
 
 namespace {
@@ -338,4 +340,53 @@ TEST_F(ImportacionListasTest, UnCorteEnCualquierMomentoDejaLasListasViejasOLasNu
         EXPECT_FALSE(QFile::exists(listas + QStringLiteral(".importando")));
     }
     std::printf("importaciones cortadas: %d viejas, %d nuevas\n", viejas, nuevas);
+}
+
+// A power cut once the clerk is told "Se importaron los datos correctamente.", at that
+// moment or before any later change: the providers the import added to the customer file
+// (written through that file attached to the lists connection) are there at the next start.
+TEST_F(ImportacionListasTest, UnCorteDeLuzTrasElAvisoConservaLosProveedoresAgregados) {
+    const QString aviso = QStringLiteral("Se importaron los datos correctamente.");
+    const QString proveedores = QStringLiteral("SELECT count(*) FROM Brisolvek_clientes WHERE TIPO_RECORD = 'Proveedor Mercadería'");
+    // Every supplier of the new lists but the one the shop already keeps as a client.
+    const QString esperados = en_archivo(nuevo, {QStringLiteral("SELECT count(DISTINCT Proveedor) - 1 FROM xls_Proveedores")});
+    ASSERT_GT(esperados.toInt(), 0);
+    ASSERT_EQ(en_archivo(clientes, {proveedores}), QStringLiteral("0"));
+
+    QList<CorteDeLuz::Foto> fotos;
+    // Every connection of the import opens through the cutting layer and closes before it goes.
+    DB_Functions::cerrar_conexiones_del_hilo();
+    {
+        CorteDeLuz corte;
+        bool avisado = false;
+        dialogos.al_mostrar = [&](const QString& texto) {
+            if (texto != aviso) return;
+            avisado = true;
+            fotos << corte.foto();
+        };
+        corte.antes_de_cada_cambio = [&] {
+            if (avisado) fotos << corte.foto();
+        };
+        dialogos.respuestas = {Dialogos::Respuesta::Si};
+        EXPECT_EQ(Importacion_Listas::importar(nuevo), Seguir);
+        fotos << corte.foto();
+        corte.antes_de_cada_cambio = nullptr;
+        dialogos.al_mostrar = nullptr;
+        DB_Functions::cerrar_conexiones_del_hilo();
+        ASSERT_TRUE(avisado) << dialogos.mensajes().join(QStringLiteral(" | ")).toStdString();
+    }
+    ASSERT_EQ(en_archivo(clientes, {proveedores}), esperados);
+
+    QStringList tras_cada_corte;
+    for (const CorteDeLuz::Foto& foto : fotos) {
+        CorteDeLuz::dejar(foto);
+        // The next start: an import's leftovers, then the check of the customer file, which
+        // plays a journal found beside it.
+        Importacion_Listas::completar_interrumpida();
+        EXPECT_TRUE(DB_Functions::revisar_base(clientes, {}).correcta());
+        DB_Functions::cerrar_conexiones_del_hilo();
+        tras_cada_corte << en_archivo(clientes, {proveedores});
+    }
+    EXPECT_EQ(tras_cada_corte, QStringList(QList<QString>(fotos.size(), esperados)))
+        << "proveedores tras cada corte: " << tras_cada_corte.join(QStringLiteral(", ")).toStdString();
 }

@@ -19,6 +19,7 @@ QString DialogosGuion::siguiente_texto() { return textos.isEmpty() ? QString() :
 Dialogos::Respuesta DialogosGuion::mensaje(const QString& texto, Botones botones, Icono icono, const QString& titulo,
                                            std::optional<Respuesta> porDefecto) {
     llamadas.append({QStringLiteral("mensaje"), texto, titulo, botones, icono, {}, porDefecto});
+    if (al_mostrar) al_mostrar(texto);
     return respuestas.isEmpty() ? primera(botones) : respuestas.takeFirst();
 }
 

@@ -2,6 +2,7 @@
 // A scripted dialog service for tests: records every call and answers as the test chose.
 #include <QList>
 #include <QString>
+#include <functional>
 
 #include "platform/dialogos.h"
 
@@ -26,6 +27,9 @@ public:
     QList<Respuesta> respuestas;
     QList<QString> textos;  // answers of entrada and the file and folder dialogs
     bool abrir_resultado = true;
+
+    // Called with each message box's text as it is shown, before its answer.
+    std::function<void(const QString&)> al_mostrar;
 
     QList<Llamada> llamadas;
     // The notices shown beside a control (refused keystrokes), in order; kept apart from the
