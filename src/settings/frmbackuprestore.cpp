@@ -18,6 +18,7 @@
 #include "core/db_functions.h"
 #include "core/indicadores.h"
 #include "core/log.h"
+#include "core/texto.h"
 #include "platform/dialogos.h"
 #include "shell/enganches_main.h"
 #include "shell/frmmain.h"
@@ -146,6 +147,12 @@ void frmBackupRestore::cargar() {
         DB_Functions::llenar_combo(QString(), combo, QString::fromLatin1(categorias()[std::size_t(i)].modos), DB_Functions::kSelectorListas);
         combo->setEnabled(false);
     }
+    // A category the file names but cannot give is not offered silently.
+    fuera_ = datos_fuera(backup_file);
+    if (!fuera_.isEmpty()) {
+        General_Functions::escribir_log(QStringLiteral("Importar Backup - ") + fuera_, QStringLiteral("A"));
+        Dialogos::instancia().mensaje(fuera_, Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion, QStringLiteral("Importar backup"));
+    }
 }
 
 void frmBackupRestore::Check_Click(int categoria) {
@@ -234,8 +241,10 @@ void frmBackupRestore::Command_Agregar_Click() {
         Label_progeso->setText(QStringLiteral("0/") + QString::number(cantidad));
         return;
     }
-    Dialogos::instancia().mensaje(QStringLiteral("Se importaron los datos del backup exitosamente."), Dialogos::Botones::Aceptar,
-                                  Dialogos::Icono::Informacion, QStringLiteral("Datos importados"));
+    // What the file could not give is said again with the success: it was not restored.
+    Dialogos::instancia().mensaje(QStringLiteral("Se importaron los datos del backup exitosamente.") +
+                                      (fuera_.isEmpty() ? QString() : General_Functions::kCrLf + fuera_),
+                                  Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, QStringLiteral("Datos importados"));
     accept();
 }
 

@@ -52,6 +52,7 @@ private:
     std::array<QLabel*, Restauracion_Backup::kCategorias> iconos_{};
     std::array<int, Restauracion_Backup::kCategorias> imagenes_{};
     bool restaurando_ = false;
+    QString fuera_;  // the categories the backup cannot give, and why; "" when none
 };
 
 namespace Tab_Configuracion {

@@ -405,6 +405,22 @@ bool Check_Existing_table_backup(const QString& tabla, const QString& archivo) {
     return valor_de_backup(QStringLiteral("SELECT 1 FROM \"") + nombre + QStringLiteral("\" LIMIT 1"), archivo) == QLatin1String("1");
 }
 
+QString datos_fuera(const QString& archivo) {
+    QStringList partes;
+    for (const Categoria& c : categorias()) {
+        const QString tabla = QString::fromLatin1(c.tabla);
+        // Tables, views, indexes and triggers share one set of names in a file.
+        const QString tipo = valor_de_backup(QStringLiteral("SELECT type FROM sqlite_master WHERE name = '") +
+                                                 DB_Functions::escapar_comillas(tabla) + QStringLiteral("' COLLATE NOCASE"),
+                                             archivo);
+        if (tipo.isEmpty() || tipo == QLatin1String("table")) continue;
+        partes << QStringLiteral("los datos de \"") + QString::fromUtf8(c.titulo) + QStringLiteral("\": en el archivo, ") + tabla +
+                      (tipo == QLatin1String("view") ? QStringLiteral(" es una vista y no una tabla") : QStringLiteral(" no es una tabla"));
+    }
+    if (partes.isEmpty()) return {};
+    return QStringLiteral("No se pueden importar de este backup ") + partes.join(QStringLiteral("; ")) + QLatin1Char('.');
+}
+
 QString causa_del_fallo(const ErrorBrisolvek& error) {
     const QString causa = DB_Functions::causa_para_usuario(error);
     return causa.isEmpty() ? error.descripcion() : causa;

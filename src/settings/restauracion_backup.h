@@ -43,6 +43,12 @@ QString valor_de_backup(const QString& sql, const QString& archivo);
 // True when `tabla` exists in the backup and holds at least one row.
 bool Check_Existing_table_backup(const QString& tabla, const QString& archivo);
 
+// What the dialog leaves out of a backup though the file names it, for the user: each
+// category whose table is there under its name as something else (a view, which would run
+// a query of the file's own at every read), with why; "" when there is none. A table that
+// is missing or empty is no such case: the file simply holds no data of it.
+QString datos_fuera(const QString& archivo);
+
 // The checks made before anything is replaced: the file opens and passes quick_check, holds
 // one Brisolvek_INI row with text and, for each name asked for, the tables and columns its
 // statements read. "" when it may be restored, else the message for the user: a file the

@@ -744,6 +744,52 @@ TEST_F(DialogoRestauracion, LoQueNoSeRestauraraComoEraSeRechazaAntes) {
     }
 }
 
+// A backup that holds a category's table under its name as a view: the category is not
+// offered, and the user is told which one and why when the dialog opens and again with the
+// end of the restore of what could be ticked.
+TEST_F(DialogoRestauracion, UnaCategoriaQueElBackupNoPuedeDarSeNombraConSuMotivo) {
+    const struct {
+        const char* caso;
+        const char* tabla;
+        QStringList checks;  // the categories left out
+        const char* motivo;
+    } casos[] = {
+        {"ventas", "Brisolvek_facturas", {t("Check_facturacion")},
+         "No se pueden importar de este backup los datos de \"Datos de Facturacíon\": en el archivo, Brisolvek_facturas es una vista y "
+         "no una tabla."},
+        // Two categories read the marks' table.
+        {"marcas", "Brisolvek_articulos_testigo", {t("Check_controlprecios"), t("Check_favoritos")},
+         "No se pueden importar de este backup los datos de \"Artículos en Control de Precios\": en el archivo, "
+         "Brisolvek_articulos_testigo es una vista y no una tabla; los datos de \"Datos de artículos Favoritos\": en el archivo, "
+         "Brisolvek_articulos_testigo es una vista y no una tabla."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const QString copia = tienda.exportar(t("Backup_Brisolvek_20250103.zvqabup"));
+        modificar(copia, t("DROP TABLE ") + t(c.tabla));
+        modificar(copia, t("CREATE VIEW ") + t(c.tabla) + t(" AS SELECT 1 AS ID, 'F' AS Tipo, '01/01/2025 10:00:00' AS fecha"));
+        tienda.dialogos.llamadas.clear();
+        frmBackupRestore d(nullptr, copia);
+        ASSERT_EQ(tienda.dialogos.llamadas.size(), 1);
+        EXPECT_EQ(tienda.dialogos.llamadas[0].texto, t(c.motivo));
+        EXPECT_EQ(tienda.dialogos.llamadas[0].titulo, t("Importar backup"));
+        int ofrecidas = 0;
+        for (int i = 0; i < Restauracion_Backup::kCategorias; ++i) {
+            const bool fuera = c.checks.contains(t(Restauracion_Backup::categorias()[std::size_t(i)].check));
+            if (fuera) {
+                EXPECT_FALSE(d.check(i)->isEnabled()) << i;
+            }
+            ofrecidas += d.check(i)->isEnabled();
+        }
+        EXPECT_GT(ofrecidas, 0);
+        tienda.dialogos.llamadas.clear();
+        d.check(indice("Check_clientes"))->setChecked(true);
+        d.Command_Agregar_Click();
+        EXPECT_EQ(tienda.dialogos.mensajes(), QStringList{t("Se importaron los datos del backup exitosamente.\r\n") + t(c.motivo)});
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+    }
+}
+
 TEST(ImportarBackup, SoloArchivosConLaMarcaEnSuRuta) {
     Tienda tienda;
     const struct {
