@@ -412,12 +412,12 @@ TEST_F(BaseDeDatos, UnaTransaccionFallidaNoDejaNada) {
 
 namespace {
 
-using Filas_ = QList<QVariantList>;
+using FilasLeidas = QList<QVariantList>;
 
-Filas_ filas_de(Conexion& conexion, const QString& sql) {
+FilasLeidas filas_de(Conexion& conexion, const QString& sql) {
     Consulta consulta;
     consulta.abrir(sql, conexion);
-    Filas_ filas;
+    FilasLeidas filas;
     for (; !consulta.eof(); consulta.mover_siguiente()) {
         QVariantList fila;
         for (int i = 0; i < consulta.cantidad_campos(); ++i) fila << consulta.valor(i);
@@ -426,9 +426,9 @@ Filas_ filas_de(Conexion& conexion, const QString& sql) {
     return filas;
 }
 
-Filas_ filas_del_motor(sqlite3* base, const QString& sql) {
+FilasLeidas filas_del_motor(sqlite3* base, const QString& sql) {
     sqlite3_stmt* s = nullptr;
-    Filas_ filas;
+    FilasLeidas filas;
     EXPECT_EQ(sqlite3_prepare_v2(base, sql.toUtf8().constData(), -1, &s, nullptr), SQLITE_OK) << sqlite3_errmsg(base);
     while (s && sqlite3_step(s) == SQLITE_ROW) {
         QVariantList fila;
@@ -442,7 +442,7 @@ Filas_ filas_del_motor(sqlite3* base, const QString& sql) {
 
 // The commit setting of every file of a connection, as the connection itself lists them:
 // its own and each one attached (the temporary schema has no file to survive a cut).
-QMap<QString, int> sincronizacion_por_esquema(const std::function<Filas_(const QString&)>& filas) {
+QMap<QString, int> sincronizacion_por_esquema(const std::function<FilasLeidas(const QString&)>& filas) {
     QMap<QString, int> ajustes;
     for (const QVariantList& f : filas(QStringLiteral("PRAGMA database_list"))) {
         if (f.value(2).toString().isEmpty()) continue;
@@ -469,7 +469,7 @@ TEST_F(BaseDeDatos, CadaArchivoDeCadaConexionConfirmaDuradero) {
     const QString enListas =
         QStringList{tabla_articulos_testigo_externa(), tabla_pedidos_externa(), tabla_descuentos_externa(), tabla_clientes_externa()}
             .join(QLatin1Char(' '));
-    const auto revisar = [&](const std::string& caso, const std::function<Filas_(const QString&)>& filas, int archivos) {
+    const auto revisar = [&](const std::string& caso, const std::function<FilasLeidas(const QString&)>& filas, int archivos) {
         const QMap<QString, int> ajustes = sincronizacion_por_esquema(filas);
         EXPECT_EQ(ajustes.size(), archivos) << caso;
         for (auto it = ajustes.cbegin(); it != ajustes.cend(); ++it) EXPECT_EQ(it.value(), kExtra) << caso << ": " << it.key().toStdString();
