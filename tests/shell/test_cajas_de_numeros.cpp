@@ -28,6 +28,7 @@
 #include "core/filtro_caja_texto.h"
 #include "core/ini.h"
 #include "fiscal/frmconfimpresora.h"
+#include "invoicing/frmfacturar.h"
 #include "invoicing/frmnotadecredito.h"
 #include "settings/tab_configuracion.h"
 #include "shell/enganches_main.h"
@@ -144,8 +145,9 @@ protected:
         if (esperado) {
             EXPECT_EQ(caja->text(), QString::fromLatin1(esperado));
             // A minus dropped from a positive amount is dropped with a word.
-            if (!pegar && QString::fromLatin1(kEntradas[i]).size() != caja->text().size())
+            if (!pegar && QString::fromLatin1(kEntradas[i]).size() != caja->text().size()) {
                 EXPECT_TRUE(dicho) << "a character dropped without a word";
+            }
         } else {
             EXPECT_EQ(caja->text(), antes) << "refused";
             EXPECT_TRUE(dicho) << "refused without a word";
@@ -197,6 +199,12 @@ TEST_F(CajasDeNumeros, CadaCajaTomaElNumeroEscritoOLoRechazaDiciendolo) {
         [] { return new FrmPagos(); },
         [] { return new FrmPagosTransferencias(); },
         [] { return new FrmNotadeCredito(); },
+        [&] {
+            return new frmFacturar([&](int n) -> ListGrid* {
+                const Carritos::Carrito* c = Carritos::CarritosVentana::de(*ventana)->carrito(n);
+                return c ? c->grilla : nullptr;
+            });
+        },
     };
     probar_ventana(*ventana);
     const int enLaPrincipal = probadas;
