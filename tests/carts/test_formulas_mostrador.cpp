@@ -93,6 +93,20 @@ TEST_F(FormulasMostrador, UnDescuentoConPuntoPoneElPrecioQueMuestraYUnoFueraDeRa
     EXPECT_EQ(mostrador->carrito().total->text(), t("423,50"));
 }
 
+// A margin grouped in thousands is priced as the number it means however the focus leaves the
+// box (a key of the window moving it, not only Tab or a click): 1234,5 % on 200 is
+// 200 × 13,345 × 1,21 = 3229,49.
+TEST_F(FormulasMostrador, LaGananciaSePreciaComoElNumeroQueSignificaAlSalir) {
+    const Tab_Listas::PanelArticulo& p = *mostrador->listas->panel();
+    p.TextBox_Ganancia->setFocus(Qt::OtherFocusReason);
+    p.TextBox_Ganancia->selectAll();
+    QTest::keyClicks(p.TextBox_Ganancia, t("1.234,5"));
+    p.TextBox_Descuento->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(p.TextBox_Ganancia->text(), t("1234,5"));
+    EXPECT_EQ(p.TextBox_PTotal_civa->text(), t("3229,49"));
+    EXPECT_EQ(dialogos.mensajes(), QStringList());
+}
+
 // What the add dialog takes as the article's working price: a price, 0 included (a discount
 // of 100 %); nothing and a negative price are refused.
 TEST(RechazoPrecioAgregar, SoloUnPrecioDeCeroOMas) {
