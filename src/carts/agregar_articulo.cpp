@@ -50,7 +50,19 @@ bool debe_volver_a_uno(const QString& texto) {
 std::optional<QString> rechazo_agregar(const QString& unidades, const QString& agregar) {
     if (!mayor_que_cero(unidades))
         return QStringLiteral("El valor del campo \"Cantidad de Unidades por Precio\" no puede ser cero o menor que cero.");
-    if (!mayor_que_cero(agregar)) return QStringLiteral("El valor del campo \"Cantidad a agregar\" no puede ser cero o menor que cero.");
+    if (!mayor_que_cero(agregar)) return rechazo_cantidad_agregar();
+    return std::nullopt;
+}
+
+QString rechazo_cantidad_agregar() {
+    return QStringLiteral("El valor del campo \"Cantidad a agregar\" no puede ser cero o menor que cero.");
+}
+
+std::optional<QString> rechazo_precio_agregar(const QString& precio) {
+    if (!Numeros::es_numerico(precio))
+        return QStringLiteral("El artículo no tiene precio de venta. Revise la ganancia y los descuentos del artículo.");
+    if (Numeros::a_numero(precio) < 0)
+        return QStringLiteral("El precio de venta del artículo no puede ser menor que cero. Revise la ganancia y los descuentos del artículo.");
     return std::nullopt;
 }
 

@@ -171,7 +171,9 @@ ArticuloAgregar frmAgregarArticulo::datos_agregar() const {
 
 void frmAgregarArticulo::Command1_Click() {
     renombrar_si_tiene_foco(Command1);
-    if (const std::optional<QString> rechazo = rechazo_agregar(cant_unidades->text(), cant_agregar->text())) {
+    std::optional<QString> rechazo = rechazo_precio_agregar(Text_pventa->text());
+    if (!rechazo) rechazo = rechazo_agregar(cant_unidades->text(), cant_agregar->text());
+    if (rechazo) {
         Dialogos::instancia().mensaje(*rechazo, Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, kTituloRechazo);
         return;
     }

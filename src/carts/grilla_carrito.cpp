@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <cmath>
 
+#include "carts/agregar_articulo.h"
 #include "carts/carritos.h"
 #include "core/errores.h"
 #include "core/esquema_clientes.h"
@@ -136,6 +137,12 @@ void carrito_AfterEdit(ListGrid& g, QLabel& total, int fila, int columna, QStrin
     // A number typed the shop's way ("1.234,5") is the number it means; one that is none is
     // refused as a refused key is, and the cell keeps its text.
     if ((columna == kColCantidad || columna == kColPrecio) && !General_Functions::tomar_numero_celda(g, valor, {})) {
+        valor = g.CellText(fila, columna);
+        return;
+    }
+    // A line of no units is refused as the add dialog refuses it; the cell keeps its quantity.
+    if (columna == kColCantidad && Numeros::a_numero_o_cero(valor) <= 0) {
+        Dialogos::instancia().mensaje(rechazo_cantidad_agregar(), Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, kTituloRechazo);
         valor = g.CellText(fila, columna);
         return;
     }

@@ -136,30 +136,53 @@ bool FiltroCajaTexto::eventFilter(QObject* objeto, QEvent* evento) {
     return true;
 }
 
+void FiltroCajaTexto::pegar_como_formula(const QString& tipo, std::function<void()> al_rechazar) {
+    tipo_formula_ = tipo;
+    al_rechazar_ = std::move(al_rechazar);
+    numero_ = tipo == QLatin1String("enteros") ? kEntero : kConDecimales;
+}
+
 bool FiltroCajaTexto::tecla_numero(const QKeyEvent& tecla, int tecleado) {
-    if (tecleado == kTeclaEnter) return avisar_si_rechazada() || !terminar_entrada();
+    if (tecleado == kTeclaEnter) {
+        if (avisar_si_rechazada() || !terminar_entrada()) return tras_rechazo();
+        if (tipo_formula_.isEmpty()) return false;
+        int codigo = kTeclaEnter;
+        filtro_(caja_->text(), codigo);
+        return codigo == 0 ? tras_rechazo() : false;
+    }
     if (tecleado == kTeclaBorrar) {
         empezar_entrada();
         rechazada_ = false;
         return false;
     }
-    if (avisar_si_rechazada()) return true;
+    if (avisar_si_rechazada()) return tras_rechazo();
     empezar_entrada();
     const int desde = caja_->hasSelectedText() ? caja_->selectionStart() : caja_->cursorPosition();
     const int largo = caja_->hasSelectedText() ? int(caja_->selectedText().size()) : 0;
-    const TeclaEnNumero juicio = juzgar_tecla_numero(caja_->text(), desde, largo, tecleado, es_decimal_del_teclado(tecla),
-                                                     {numero_ == kEntero, decimales_, descarta_menos_});
+    const TeclaEnNumero juicio =
+        tipo_formula_.isEmpty() ? juzgar_tecla_numero(caja_->text(), desde, largo, tecleado, es_decimal_del_teclado(tecla),
+                                                      {numero_ == kEntero, decimales_, descarta_menos_})
+                                : juzgar_tecla_formula(caja_->text(), desde, largo, tecleado, es_decimal_del_teclado(tecla), tipo_formula_);
     if (juicio.juicio == TeclaEnNumero::Descarta) {
         sonar_pitido();
         Dialogos::instancia().aviso(juicio.motivo, caja_);
-    } else if (juicio.juicio == TeclaEnNumero::RechazaEntrada) {
+        return tras_rechazo();
+    }
+    if (juicio.juicio == TeclaEnNumero::RechazaEntrada) {
         rechazar_entrada(juicio.motivo);
-    } else if (QString(caja_->text()).replace(desde, largo, juicio.texto.at(desde)) == juicio.texto) {
+        return tras_rechazo();
+    }
+    if (QString(caja_->text()).replace(desde, largo, juicio.texto.at(desde)) == juicio.texto) {
         caja_->insert(juicio.texto.at(desde));
     } else {
         caja_->setText(juicio.texto);
         caja_->setCursorPosition(juicio.cursor);
     }
+    return true;
+}
+
+bool FiltroCajaTexto::tras_rechazo() {
+    if (al_rechazar_) al_rechazar_();
     return true;
 }
 
@@ -176,13 +199,15 @@ bool FiltroCajaTexto::terminar_entrada() {
     if (!en_entrada_) return true;
     const QChar otro = separador_decimal().at(0) == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
     const QString texto = caja_->text();
-    if (texto.contains(otro)) {
-        const Numeros::NumeroEscrito numero = Numeros::leer_numero_escrito(texto, numero_ == kEntero, decimales_);
+    // A formula is read whole: what the clerk deleted may have left a chain that starts with "-".
+    if (texto.contains(otro) || !tipo_formula_.isEmpty()) {
+        const Numeros::NumeroEscrito numero = tipo_formula_.isEmpty() ? Numeros::leer_numero_escrito(texto, numero_ == kEntero, decimales_)
+                                                                      : leer_formula_escrita(texto, tipo_formula_, false);
         if (!numero.valido()) {
             rechazar_entrada(QStringLiteral("El número \"") + texto + QStringLiteral("\" ") + numero.error + QLatin1Char('.'));
             return false;
         }
-        caja_->setText(numero.texto);
+        if (numero.texto != texto) caja_->setText(numero.texto);
     }
     en_entrada_ = false;
     QCoreApplication::instance()->removeEventFilter(this);
@@ -241,10 +266,14 @@ void FiltroCajaTexto::pegar(const QString& texto) {
 // A number box takes a paste whole or not at all: what it would hold must still be one number.
 void FiltroCajaTexto::pegar_numero(const QString& texto) {
     const bool enteros = numero_ == kEntero;
-    const Numeros::NumeroEscrito pegado = Numeros::leer_numero_escrito(texto, enteros, decimales_);
+    const auto leer = [&](const QString& t, bool entero) {
+        return tipo_formula_.isEmpty() ? Numeros::leer_numero_escrito(t, enteros, decimales_) : leer_formula_escrita(t, tipo_formula_, entero);
+    };
+    const Numeros::NumeroEscrito pegado = leer(texto, true);
     QString motivo = pegado.error;
     if (pegado.valido()) {
-        const Numeros::NumeroEscrito queda = Numeros::leer_numero_escrito(con_insercion(*caja_, pegado.texto), enteros, decimales_);
+        // Into a formula the paste may start or end a chain the clerk goes on typing.
+        const Numeros::NumeroEscrito queda = leer(con_insercion(*caja_, pegado.texto), false);
         if (queda.valido()) {
             caja_->insert(pegado.texto);
             return;
@@ -287,8 +316,14 @@ FiltroCajaTexto* instalar_filtro_numerico(QLineEdit* caja, const QString& tipo, 
     return filtro;
 }
 
-FiltroCajaTexto* instalar_filtro_formula(QLineEdit* caja, const QString& tipo) {
-    return instalar_filtro_teclas(caja, [tipo](const QString& texto, int& codigo) { filtrar_tecla_formula(texto, codigo, tipo); });
+FiltroCajaTexto* instalar_filtro_formula(QLineEdit* caja, const QString& tipo, std::function<void()> al_rechazar) {
+    auto* filtro = instalar_filtro_teclas(caja, [tipo](const QString& texto, int& codigo) { filtrar_tecla_formula(texto, codigo, tipo); });
+    filtro->pegar_como_formula(tipo, std::move(al_rechazar));
+    return filtro;
+}
+
+FiltroCajaTexto* filtro_de(const QLineEdit* caja) {
+    return caja ? caja->findChild<FiltroCajaTexto*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 }  // namespace General_Functions

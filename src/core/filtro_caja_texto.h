@@ -47,6 +47,18 @@ public:
     void pegar_como_numero(bool con_decimales) { numero_ = con_decimales ? kConDecimales : kEntero; }
     // An amount that is always positive: a minus typed is only dropped.
     void descartar_menos(bool descartar) { descarta_menos_ = descartar; }
+    // A formula box of kind tipo: typed and pasted as a chain of numbers (juzgar_tecla_formula);
+    // the filter function then sees only Enter, after the entry has ended. al_rechazar runs
+    // after every key the box does not take: Enter, a key dropped or refused with its notice.
+    void pegar_como_formula(const QString& tipo, std::function<void()> al_rechazar = {});
+
+    // What the box takes, so that every box of a kind can be treated alike.
+    enum class Clase { Texto, Numero, Formula };
+    Clase clase() const { return !tipo_formula_.isEmpty() ? Clase::Formula : numero_ == kTexto ? Clase::Texto : Clase::Numero; }
+    bool con_decimales() const { return numero_ == kConDecimales; }
+    int decimales() const { return decimales_; }
+    bool descarta_menos() const { return descarta_menos_; }
+    const QString& tipo_formula() const { return tipo_formula_; }
 
     // Pastes `texto` at the cursor as typing it would.
     void pegar(const QString& texto);
@@ -60,6 +72,8 @@ private:
     bool menu_contextual(const QPoint& donde);
     // Number boxes: a key (true: handled here), the entry's start, its end and its refusal.
     bool tecla_numero(const QKeyEvent& tecla, int tecleado);
+    // After a key the box does not take: the formula box's action; the key goes no further.
+    bool tras_rechazo();
     void empezar_entrada();
     bool terminar_entrada();
     void rechazar_entrada(const QString& motivo);
@@ -70,6 +84,8 @@ private:
     int decimales_ = -1;
     enum { kTexto, kEntero, kConDecimales } numero_ = kTexto;
     bool descarta_menos_ = false;
+    QString tipo_formula_;
+    std::function<void()> al_rechazar_;
     bool reenviando_ = false;
     bool en_entrada_ = false;   // typing has begun since the box took the focus or last ended an entry
     QString inicio_;            // the text before it began
@@ -85,7 +101,12 @@ FiltroCajaTexto* instalar_filtro_teclas(QLineEdit* caja, FiltroTecla filtro);
 // A minus refuses the entry unless the box holds an amount that is always positive.
 enum class Menos { RechazaEntrada, SeDescarta };
 FiltroCajaTexto* instalar_filtro_numerico(QLineEdit* caja, const QString& tipo, int decimales = -1, Menos menos = Menos::RechazaEntrada);
-// filtrar_tecla_formula with tipo ("ganancia", "descuento", "enteros", "reales").
-FiltroCajaTexto* instalar_filtro_formula(QLineEdit* caja, const QString& tipo);
+// A formula box of tipo ("ganancia", "descuento", "enteros", "reales"): its keys and pastes
+// judged by juzgar_tecla_formula; Enter, once the entry has ended, goes through
+// filtrar_tecla_formula. al_rechazar (when given) runs after every key the box does not take,
+// Enter included (the box's own action: the prices worked out, the formula checked).
+FiltroCajaTexto* instalar_filtro_formula(QLineEdit* caja, const QString& tipo, std::function<void()> al_rechazar = {});
+// The key filter of caja, or null when it has none.
+FiltroCajaTexto* filtro_de(const QLineEdit* caja);
 
 }  // namespace General_Functions

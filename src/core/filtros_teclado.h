@@ -5,6 +5,8 @@
 // reach a filter.
 #include <QString>
 
+#include "core/numeros.h"
+
 namespace General_Functions {
 
 inline constexpr int kTeclaBorrar = 8;      // backspace
@@ -57,6 +59,23 @@ QString motivo_no_es_numero(const ReglasNumero& reglas);
 
 TeclaEnNumero juzgar_tecla_numero(const QString& texto, int desde, int largo, int codigo, bool decimal_del_teclado,
                                   const ReglasNumero& reglas);
+
+// One key typed into a formula box of kind tipo ("ganancia", "descuento", "enteros",
+// "reales"): a chain of numbers joined by the kind's signs ("+" for "ganancia", "+" and "-"
+// for "descuento", none for the others). Each number of the chain is judged as in a number box
+// (juzgar_tecla_numero): "12.5" is 12,5 under es_AR, "1.234,56" is 1234,56, a second
+// decimal separator refuses the entry; a minus where the kind has no "-", or at the start of
+// the chain (a formula worth 0 whatever follows), refuses the entry; a letter or another
+// character is dropped with a notice. An unknown kind takes no character.
+TeclaEnNumero juzgar_tecla_formula(const QString& texto, int desde, int largo, int codigo, bool decimal_del_teclado,
+                                   const QString& tipo);
+
+// A formula as a box of kind tipo holds it when its entry ends, or as it would be pasted:
+// each number of the chain in the box's form ("12.5" is "12,5"), or the error of the first
+// that is none; a chain that starts with "-" is refused. A paste (entera) must be a whole
+// chain: no empty number but before a "+" that starts it; an entry that ends leaves that to
+// the formula's own check.
+Numeros::NumeroEscrito leer_formula_escrita(const QString& texto, const QString& tipo, bool entera);
 
 // Whether one more decimal separator may be typed into texto: true unless a
 // separator stands after the last "+" or "-".

@@ -10,7 +10,6 @@
 #include <QPushButton>
 
 #include "core/filtro_caja_texto.h"
-#include "core/filtros_teclado.h"
 #include "core/indicadores.h"
 #include "core/ini.h"
 #include "grid/listgrid.h"
@@ -39,13 +38,7 @@ void AccionesListas::conectar_panel() {
     General_Functions::instalar_filtro_numerico(p.TextBox_PLista, QStringLiteral("real"), -1, General_Functions::Menos::SeDescarta);
     const std::pair<QLineEdit*, const char*> formulas[] = {
         {p.TextBox_Ganancia, "ganancia"}, {p.TextBox_Descuento, "descuento"}, {p.Textbox_desusr, "descuento"}};
-    for (const auto& [caja, tipo] : formulas) {
-        const QString clase = QString::fromLatin1(tipo);
-        General_Functions::instalar_filtro_teclas(caja, [this, clase](const QString& texto, int& codigo) {
-            General_Functions::filtrar_tecla_formula(texto, codigo, clase);
-            if (codigo == 0) calcular();
-        });
-    }
+    for (const auto& [caja, tipo] : formulas) General_Functions::instalar_filtro_formula(caja, QString::fromLatin1(tipo), [this] { calcular(); });
     for (QLineEdit* caja : {p.TextBox_PLista, p.TextBox_Ganancia, p.TextBox_Descuento, p.Textbox_desusr}) ventana_.filtrar_eventos(caja, this);
 
     if (p.preciodetalle) {

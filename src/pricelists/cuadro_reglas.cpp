@@ -2,13 +2,12 @@
 
 #include <QPushButton>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QStringListModel>
 #include <QWidget>
 
 #include "core/db_functions.h"
-#include "core/filtros_teclado.h"
+#include "core/filtro_caja_texto.h"
 #include "core/log.h"
 #include "core/texto.h"
 #include "grid/listgrid.h"
@@ -34,18 +33,6 @@ void error_formula(bool ganancia) {
 
 void informar(const QString& texto, const QString& titulo) {
     Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, titulo);
-}
-
-// The character code a typed key gives the formula filter; 0 for keys that type nothing
-// a filter looks at (arrows, Delete, Tab).
-int codigo_tecla(const QKeyEvent& tecla) {
-    if (tecla.key() == Qt::Key_Return || tecla.key() == Qt::Key_Enter) return General_Functions::kTeclaEnter;
-    if (tecla.key() == Qt::Key_Backspace) return General_Functions::kTeclaBorrar;
-    const QString texto = tecla.text();
-    if (texto.isEmpty()) return 0;
-    const char16_t c = texto.at(0).unicode();
-    if (c < 32 || c == 127) return 0;
-    return c;
 }
 
 template <typename T>
@@ -112,8 +99,12 @@ CuadroReglas::CuadroReglas(QWidget& ventana, const Controles& controles) : QObje
             [this](int) { c_.Combo_articulo->setToolTip(c_.Combo_articulo->currentText()); });
     connect(c_.Command_agregar_provedor, &QPushButton::clicked, this, [this] { Command_agregar_provedor_Click(); });
     connect(c_.Command_borrar_provedor, &QPushButton::clicked, this, [this] { borrar_configuracion_descuento(); });
-    c_.agregar_Descuento->installEventFilter(this);
-    c_.agregar_ganancia->installEventFilter(this);
+    for (QLineEdit* caja : {c_.agregar_Descuento, c_.agregar_ganancia}) {
+        const bool ganancia = caja == c_.agregar_ganancia;
+        General_Functions::instalar_filtro_formula(caja, ganancia ? kTipoGanancia : kTipoDescuento, [caja, ganancia] {
+            if (!validar_formula(caja->text())) error_formula(ganancia);
+        });
+    }
     c_.DataGridViewProveedores->eventos.AfterEdit = [this](int fila, int columna, QString& valor, bool& cancelar) {
         DataGridViewProveedores_AfterEdit(fila, columna, valor, cancelar);
     };
@@ -235,18 +226,6 @@ void CuadroReglas::borrar_configuracion_descuento() {
     grilla.DeleteSelected();
     General_Functions::escribir_log(QStringLiteral("Configuración - se borro un proveedor/grupo de la grilla de descuento/ganancia"),
                                     QStringLiteral("A"));
-}
-
-bool CuadroReglas::eventFilter(QObject* objeto, QEvent* evento) {
-    if (evento->type() != QEvent::KeyPress || (objeto != c_.agregar_Descuento && objeto != c_.agregar_ganancia))
-        return QObject::eventFilter(objeto, evento);
-    auto* caja = static_cast<QLineEdit*>(objeto);
-    int codigo = codigo_tecla(*static_cast<QKeyEvent*>(evento));
-    if (codigo == 0) return false;
-    General_Functions::filtrar_tecla_formula(caja->text(), codigo, caja == c_.agregar_Descuento ? kTipoDescuento : kTipoGanancia);
-    if (codigo != 0) return false;
-    if (!validar_formula(caja->text())) error_formula(caja == c_.agregar_ganancia);
-    return true;
 }
 
 }  // namespace Tab_Listas

@@ -55,7 +55,6 @@ public:
 
 private:
     CuadroReglas(QWidget& ventana, const Controles& controles);
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
     void recargar_grilla();
 
     QWidget& ventana_;

@@ -67,19 +67,27 @@ SalidaPrecioVenta calcular_precio_venta(const EntradaPrecioVenta& e) {
     if (!validar_formula(e.descuento_cliente))
         s.avisos.append(aviso_formula(QStringLiteral("Error en el descuento cliente"), QStringLiteral("el descuento cliente")));
 
-    // Values out of range are reported; the calculation goes on with them.
+    // Values out of range are reported and price nothing: every price is left empty, so that
+    // no price worked from a percentage other than the one shown reaches a cart.
     Porcentajes p;
     p.ganancia = calcular_porcentaje_compuesto(e.ganancia, kTipoGanancia);
-    if (p.ganancia < 0)
+    const bool gananciaFuera = p.ganancia < 0;
+    if (gananciaFuera)
         s.avisos.append({QStringLiteral("Error en la Formula de la Ganancia"),
                          QStringLiteral("El valor de la ganancia debe mayor o igual a 0.  Por favor modifique la ganancia y "
                                         "vuelva a intentarlo."),
                          Dialogos::Icono::Exclamacion});
     p.descuento = calcular_porcentaje_compuesto(e.descuento, kTipoDescuento);
-    if (p.descuento < 0 || p.descuento > 100) s.avisos.append(aviso_rango_descuento(QStringLiteral("descuento")));
+    const bool descuentoFuera = p.descuento < 0 || p.descuento > 100;
+    if (descuentoFuera) s.avisos.append(aviso_rango_descuento(QStringLiteral("descuento")));
     p.descuento_cliente = calcular_porcentaje_compuesto(e.descuento_cliente, kTipoDescuento);
-    if (p.descuento_cliente < 0 || p.descuento_cliente > 100)
-        s.avisos.append(aviso_rango_descuento(QStringLiteral("descuento cliente")));
+    const bool clienteFuera = p.descuento_cliente < 0 || p.descuento_cliente > 100;
+    if (clienteFuera) s.avisos.append(aviso_rango_descuento(QStringLiteral("descuento cliente")));
+    if (gananciaFuera || descuentoFuera || clienteFuera) {
+        s.precio_solo = s.precio_tarjeta = TextoConAyuda{};
+        s.plista_original = QString();
+        return s;
+    }
 
     const TextoConAyuda cero{QStringLiteral("0"), QStringLiteral("0")};
     s.costo = s.ptotal_civa = s.ptotal = cero;

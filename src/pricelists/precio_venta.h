@@ -59,7 +59,8 @@ struct AvisoPrecio {
 };
 
 // What the calculation writes. A box left without value keeps what it showed: after a
-// failure the boxes not reached yet are not written.
+// failure the boxes not reached yet are not written. A percentage out of range prices
+// nothing: the prices and the whole item's price are empty.
 struct SalidaPrecioVenta {
     std::optional<TextoConAyuda> plista;           // TextBox_PLista
     TextoConAyuda costo;                           // TextBox_Costo

@@ -194,7 +194,10 @@ TEST_F(GrillaCarrito, CeldasTecleadasGuardanElNumeroEscrito) {
         const char* teclas;
         const char* queda;
         const char* aviso;  // part of the first notice; nullptr when none
+        const char* mensaje = nullptr;  // the message box shown, when one is
     };
+    // A quantity of 0 is refused as the add dialog refuses it, by its message.
+    const char* cero = "El valor del campo \"Cantidad a agregar\" no puede ser cero o menor que cero.";
     const Caso casos[] = {
         {kColCantidad, "2,5,5", "1", "más de una coma decimal"},
         {kColCantidad, "1,234,56", "1", "más de una coma decimal"},
@@ -202,6 +205,9 @@ TEST_F(GrillaCarrito, CeldasTecleadasGuardanElNumeroEscrito) {
         {kColCantidad, "12.5", "12,5", nullptr},
         {kColCantidad, "2,5", "2,5", nullptr},
         {kColCantidad, "-5", "1", "negativos"},
+        {kColCantidad, "0", "1", nullptr, cero},
+        {kColCantidad, "0,00", "1", nullptr, cero},
+        {kColCantidad, "0.000", "1", nullptr, cero},
         {kColPrecio, "1.234", "1234", nullptr},
         {kColPrecio, "9x", "9", "solo dígitos"},
     };
@@ -230,7 +236,13 @@ TEST_F(GrillaCarrito, CeldasTecleadasGuardanElNumeroEscrito) {
         } else {
             EXPECT_TRUE(propios.avisos.isEmpty()) << propios.avisos.join(t(" | ")).toStdString();
         }
-        EXPECT_TRUE(propios.mensajes().isEmpty());
+        if (caso.mensaje) {
+            ASSERT_EQ(propios.llamadas.size(), 1);
+            EXPECT_EQ(propios.llamadas[0].texto, t(caso.mensaje));
+            EXPECT_EQ(propios.llamadas[0].titulo, t("Error en los datos ingresados"));
+        } else {
+            EXPECT_TRUE(propios.mensajes().isEmpty());
+        }
     }
 }
 

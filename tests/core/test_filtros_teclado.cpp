@@ -172,9 +172,12 @@ TEST(CajaConFiltro, LoTecleadoQuedaSegunElFiltro) {
         {false, "real", "1,5+2,5-", "", 4},  // "+" only dropped; the second "," refuses the entry
         {false, "integer", "1,2-3", "", 4},
         {false, "real", "1,5+2", "1,52", 1},
-        {true, "descuento", "10,5+-3,,2", "10,5+-3,,2", 0},
-        {true, "ganancia", "10,5+-3", "10,5+3", 1},
-        {true, "enteros", "1,5", "15", 1},
+        // A formula's numbers follow the same rules: a second comma in one of them, a minus in a
+        // margin or a comma in whole numbers refuses the entry instead of being dropped.
+        {true, "descuento", "10,5+-3,,2", "", 2},
+        {true, "ganancia", "10,5+-3", "", 2},
+        {true, "enteros", "1,5", "", 2},
+        {true, "descuento", "10,5+-3,2", "10,5+-3,2", 0},
     };
     for (const Caso& c : casos) {
         QLineEdit caja;
@@ -412,6 +415,76 @@ TEST(CajaConFiltro, CadaClaseDeCajaTomaElNumeroOLoRechazaDiciendoPorQue) {
             ASSERT_EQ(dialogos.mensajes().size(), 1);
             EXPECT_TRUE(dialogos.mensajes()[0].contains(QString::fromUtf8(c.mensaje))) << dialogos.mensajes()[0].toStdString();
             EXPECT_EQ(dialogos.llamadas[0].titulo, QStringLiteral("Número no válido"));
+        } else {
+            EXPECT_TRUE(dialogos.llamadas.isEmpty());
+        }
+    }
+}
+
+// A formula box, typed with real keys or pasted, then Enter: each number of the chain is
+// read as in a number box ("12.5" is 12,5 and "1.234,56" is 1234,56 under es_AR), a sign the
+// kind has not refuses the entry; nothing is dropped without a word. The box's own action
+// (the prices worked out) follows Enter and every key the box does not take.
+TEST(CajaConFiltro, UnaCajaDeFormulaTomaCadaNumeroDeLaCadenaOLaRechaza) {
+    struct Caso {
+        const char* tipo;
+        const char* teclas;
+        const char* pegado;
+        const char* tecleado;  // before Enter
+        const char* queda;     // after Enter
+        int acciones;          // times the box's action ran
+        const char* aviso;     // part of the first notice
+        const char* mensaje;   // part of the message of a refused paste
+    };
+    const Caso casos[] = {
+        {"descuento", "12.5", nullptr, "12.5", "12,5", 1, nullptr, nullptr},
+        {"descuento", "12,5", nullptr, "12,5", "12,5", 1, nullptr, nullptr},
+        {"descuento", "150", nullptr, "150", "150", 1, nullptr, nullptr},
+        {"descuento", "-5", nullptr, "", "", 3, "Aquí no se admiten números negativos. No se tomó lo escrito", nullptr},
+        {"descuento", "+10-5", nullptr, "+10-5", "+10-5", 1, nullptr, nullptr},
+        {"descuento", "1.234,56", nullptr, "1.234,56", "1234,56", 1, nullptr, nullptr},
+        {"descuento", "10+5.5-1.234", nullptr, "10+5.5-1.234", "10+5,5-1234", 1, nullptr, nullptr},
+        {"descuento", "12.5%", nullptr, "12.5", "12,5", 2, "Aquí se escriben solo dígitos, la coma decimal y los signos + y -.", nullptr},
+        {"descuento", "12,5,5", nullptr, "", "", 3, "El número tiene más de una coma decimal. No se tomó lo escrito", nullptr},
+        {"descuento", "1.234.5", nullptr, "1.234.5", "", 1, "El número \"1.234.5\" tiene los separadores de miles", nullptr},
+        {"descuento", "", "12.5", "12,5", "12,5", 1, nullptr, nullptr},
+        {"descuento", "", "1.234,56", "1234,56", "1234,56", 1, nullptr, nullptr},
+        {"descuento", "", "30+10.5", "30+10,5", "30+10,5", 1, nullptr, nullptr},
+        {"descuento", "", "-5", "", "", 1, nullptr, "No se pegó \"-5\": es un número negativo."},
+        {"descuento", "", "12 %", "", "", 1, nullptr, "No se pegó \"12 %\": tiene \" \", que no es parte de un número."},
+        {"descuento", "", "10+", "", "", 1, nullptr, "no tiene ningún número"},
+        {"ganancia", "12.5", nullptr, "12.5", "12,5", 1, nullptr, nullptr},
+        {"ganancia", "150", nullptr, "150", "150", 1, nullptr, nullptr},
+        {"ganancia", "-5", nullptr, "", "", 3, "Aquí no se admiten números negativos. No se tomó lo escrito", nullptr},
+        {"ganancia", "30+10.5", nullptr, "30+10.5", "30+10,5", 1, nullptr, nullptr},
+        {"ganancia", "", "-5", "", "", 1, nullptr, "es un número negativo"},
+        {"ganancia", "", "12,5", "12,5", "12,5", 1, nullptr, nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.tipo) + " \"" + c.teclas + "\" " + (c.pegado ? c.pegado : ""));
+        QLineEdit caja;
+        PitidosContados pitidos;
+        DialogosGuion dialogos;
+        int acciones = 0;
+        instalar_filtro_formula(&caja, QString::fromLatin1(c.tipo), [&acciones] { ++acciones; });
+        QTest::keyClicks(&caja, QString::fromLatin1(c.teclas));
+        if (c.pegado) {
+            QApplication::clipboard()->setText(QString::fromLatin1(c.pegado));
+            QTest::keyClick(&caja, Qt::Key_V, Qt::ControlModifier);
+        }
+        EXPECT_EQ(caja.text(), QString::fromUtf8(c.tecleado));
+        QTest::keyClick(&caja, Qt::Key_Return);
+        EXPECT_EQ(caja.text(), QString::fromUtf8(c.queda));
+        EXPECT_EQ(acciones, c.acciones);
+        if (c.aviso) {
+            ASSERT_FALSE(dialogos.avisos.isEmpty());
+            EXPECT_TRUE(dialogos.avisos[0].contains(QString::fromUtf8(c.aviso))) << dialogos.avisos[0].toStdString();
+        } else {
+            EXPECT_EQ(dialogos.avisos, QStringList());
+        }
+        if (c.mensaje) {
+            ASSERT_EQ(dialogos.mensajes().size(), 1);
+            EXPECT_TRUE(dialogos.mensajes()[0].contains(QString::fromUtf8(c.mensaje))) << dialogos.mensajes()[0].toStdString();
         } else {
             EXPECT_TRUE(dialogos.llamadas.isEmpty());
         }

@@ -342,13 +342,24 @@ TEST_F(CuadroReglasTest, LasTeclasDeLasCajasDeFormulaFiltranYEnterRevisaLaFormul
     EXPECT_EQ(pitidos.cantidad, 2);
     EXPECT_TRUE(dialogos.llamadas.isEmpty()) << "a valid formula only beeps";
 
+    // A minus in a margin refuses what was typed, and says so: no "10+" is left of "10-+".
     QLineEdit* ganancia = ventana->agregar_ganancia();
     QTest::keyClicks(ganancia, QStringLiteral("10-+"));
-    EXPECT_EQ(ganancia->text(), QStringLiteral("10+"));
+    EXPECT_EQ(ganancia->text(), QString());
+    ASSERT_FALSE(dialogos.avisos.isEmpty());
+    EXPECT_TRUE(dialogos.avisos.last().startsWith(QStringLiteral("Aquí no se admiten números negativos."))) << dialogos.avisos.last().toStdString();
+    QTest::keyClick(ganancia, Qt::Key_Backspace);
+    QTest::keyClicks(ganancia, QStringLiteral("10+"));
     QTest::keyClick(ganancia, Qt::Key_Return);
     ASSERT_EQ(dialogos.llamadas.size(), 1);
     EXPECT_EQ(dialogos.llamadas.at(0).texto, kErrorGanancia);
     EXPECT_EQ(ganancia->text(), QStringLiteral("10+"));
+
+    // The decimal point types the number meant: "12.5" is 12,5, not 125.
+    descuento->selectAll();
+    QTest::keyClicks(descuento, QStringLiteral("12.5"));
+    QTest::keyClick(descuento, Qt::Key_Return);
+    EXPECT_EQ(descuento->text(), QStringLiteral("12,5"));
 }
 
 TEST_F(CuadroReglasTest, LaAdvertenciaNombraSoloLasReglasDeGruposQueLasListasYaNoTienen) {

@@ -87,11 +87,15 @@ TEST(PrecioVenta, AvisosDeFormulaYDeRango) {
         {"30", "abc", "", {t("Error en el descuento")}, "100,00", "157,30"},
         {"30", "10+5", "x", {t("Error en el descuento cliente")}, "85,50", "134,49"},
         {"a", "b", "c", {t("Error en la ganancia"), t("Error en el descuento"), t("Error en el descuento cliente")}, "100,00", "121,00"},
-        // Values out of range are reported and used as they are.
-        {"0-10", "0", "", {t("Error en la Formula de la Ganancia")}, "100,00", "108,90"},
-        {"30", "101", "", {t("Error en el valor total del descuento")}, "-1,00", "-1,57"},
-        {"30", "0-10", "", {t("Error en el valor total del descuento")}, "110,00", "173,03"},
-        {"30", "0", "101", {t("Error en el valor total del descuento cliente")}, "100,00", "-1,57"},
+        // Values out of range are reported and price nothing: no price from a percentage the
+        // box does not show, no negative price.
+        {"0-10", "0", "", {t("Error en la Formula de la Ganancia")}, "", ""},
+        {"30", "101", "", {t("Error en el valor total del descuento")}, "", ""},
+        {"30", "125", "", {t("Error en el valor total del descuento")}, "", ""},
+        {"30", "0-10", "", {t("Error en el valor total del descuento")}, "", ""},
+        {"30", "0", "101", {t("Error en el valor total del descuento cliente")}, "", ""},
+        {"0-10", "101", "0-5", {t("Error en la Formula de la Ganancia"), t("Error en el valor total del descuento"),
+                               t("Error en el valor total del descuento cliente")}, "", ""},
         // A discount of 100 is accepted: everything is 0.
         {"30", "100", "", {}, "0,00", "0,00"},
         // A leading "-" is a valid formula worth 0: no message.
