@@ -58,14 +58,6 @@ QString rechazo_cantidad_agregar() {
     return QStringLiteral("El valor del campo \"Cantidad a agregar\" no puede ser cero o menor que cero.");
 }
 
-std::optional<QString> rechazo_precio_agregar(const QString& precio) {
-    if (!Numeros::es_numerico(precio))
-        return QStringLiteral("El artículo no tiene precio de venta. Revise la ganancia y los descuentos del artículo.");
-    if (Numeros::a_numero(precio) < 0)
-        return QStringLiteral("El precio de venta del artículo no puede ser menor que cero. Revise la ganancia y los descuentos del artículo.");
-    return std::nullopt;
-}
-
 QStringList celdas_linea_nueva(const ArticuloAgregar& a) {
     double precio = 0;
     if (const std::optional<PrecioUnidad> unidad = precio_por_unidad(a.precio, a.unidades)) precio = unidad->numero;

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "pricelists/operaciones_listas.h"
+
 namespace Carritos {
 
 struct Carrito;
@@ -32,12 +34,11 @@ bool debe_volver_a_uno(const QString& texto);
 // The message that refuses the add (units per price or units to add not above 0), or
 // nothing when both are good.
 std::optional<QString> rechazo_agregar(const QString& unidades, const QString& agregar);
-inline const QString kTituloRechazo = QStringLiteral("Error en los datos ingresados");
+inline const QString kTituloRechazo = Tab_Listas::kTituloRechazoPrecio;
 // The refusal of a quantity that is not above 0, as the dialog's "Cantidad a agregar" gives it.
 QString rechazo_cantidad_agregar();
-// The message that refuses the add of a working price that is none (the article panel priced
-// nothing) or below 0, or nothing when it is a price.
-std::optional<QString> rechazo_precio_agregar(const QString& precio);
+// The refusal of a working price that is none or below 0, as the double click gives it.
+using Tab_Listas::rechazo_precio_agregar;
 
 // Everything an add reads from the dialog and the lists tab.
 struct ArticuloAgregar {

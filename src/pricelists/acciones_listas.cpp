@@ -108,6 +108,8 @@ void AccionesListas::DataGridViewListas_DblClick() {
     ventana_.TabChangos()->setCurrentIndex(1);
 
     PanelArticulo& p = panel_;
+    // A panel that priced nothing (a formula out of range) puts no line in the cart.
+    if (!precio_admitido_en_carrito(p.TextBox_PTotal_civa->text())) return;
     int k = -1;
     if (e.agregar_o_sumar_en_carrito1)
         k = e.agregar_o_sumar_en_carrito1(ventana_, g.CellText(r, 3), g.CellText(r, 0), g.CellText(r, 6), p.TextBox_articulo[0]->text(),

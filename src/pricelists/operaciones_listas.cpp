@@ -6,6 +6,7 @@
 #include "core/db_functions.h"
 #include "core/numeros.h"
 #include "grid/listgrid.h"
+#include "platform/dialogos.h"
 
 namespace Tab_Listas {
 
@@ -14,6 +15,20 @@ QString fila_carrito(const ArticuloCarrito& a) {
     return QStringList{QStringLiteral("1"), a.descripcion, precio, precio, Numeros::texto_numero(a.iva), a.id, a.ganancia, a.descuento,
                        a.descuento_cliente, a.costo, a.codigo, a.grupo, a.proveedor}
         .join(QLatin1Char('\t'));
+}
+
+std::optional<QString> rechazo_precio_agregar(const QString& precio) {
+    if (!Numeros::es_numerico(precio))
+        return QStringLiteral("El artículo no tiene precio de venta. Revise la ganancia y los descuentos del artículo.");
+    if (Numeros::a_numero(precio) < 0)
+        return QStringLiteral("El precio de venta del artículo no puede ser menor que cero. Revise la ganancia y los descuentos del artículo.");
+    return std::nullopt;
+}
+
+bool precio_admitido_en_carrito(const QString& precio) {
+    const std::optional<QString> rechazo = rechazo_precio_agregar(precio);
+    if (rechazo) Dialogos::instancia().mensaje(*rechazo, Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, kTituloRechazoPrecio);
+    return !rechazo;
 }
 
 QString cantidad_mismo_proveedor_codigo(const QString& id) {

@@ -3,6 +3,7 @@
 // article shown, one unit more on a cart line, and how often the supplier and code of a
 // lists row occur.
 #include <QString>
+#include <optional>
 
 class ListGrid;
 
@@ -23,6 +24,13 @@ struct ArticuloCarrito {
 // price and line total (the sale price as plain number text), VAT, ID, margin, discount,
 // customer discount, cost, code, group, supplier.
 QString fila_carrito(const ArticuloCarrito& articulo);
+// The message that refuses a cart line of the article panel's price when the panel priced
+// nothing (a formula out of range, say) or a price below 0; nothing when it is a price, 0
+// included (a discount of 100 %).
+std::optional<QString> rechazo_precio_agregar(const QString& precio);
+inline const QString kTituloRechazoPrecio = QStringLiteral("Error en los datos ingresados");
+// Whether a line at the panel's price may go into a cart; when not, the clerk is told why.
+bool precio_admitido_en_carrito(const QString& precio);
 
 // How many lists rows share the supplier and code of the row with that ID, compared
 // without case ("0" when there is no such row); "" when the query fails.

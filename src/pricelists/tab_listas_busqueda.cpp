@@ -26,6 +26,7 @@
 #include "pricelists/cuadro_reglas.h"
 #include "pricelists/detalle_articulo.h"
 #include "pricelists/indice_busqueda.h"
+#include "pricelists/operaciones_listas.h"
 #include "pricelists/precio_venta.h"
 #include "pricelists/redondeo.h"
 #include "pricelists/reglas_precio.h"
@@ -288,7 +289,8 @@ void ListasBusqueda::agregar_automaticamente() {
     if (ventana_.Check_carritos()->isChecked()) return;
     const int r = g.row() < 0 ? 0 : g.row();
     if (g.CellText(r, 0) == kFilaMasResultados) return;
-    const QString precio = Numeros::texto_numero(Numeros::a_numero_o_cero(panel_->TextBox_PTotal_civa->text()));
+    if (!precio_admitido_en_carrito(panel_->TextBox_PTotal_civa->text())) return;
+    const QString precio = Numeros::texto_numero(Numeros::a_numero(panel_->TextBox_PTotal_civa->text()));
     const QStringList celdas = {QStringLiteral("1"),
                                 g.CellText(r, 3),
                                 precio,

@@ -18,6 +18,7 @@
 #include "listas_busqueda_prueba.h"
 #include "pricelists/acciones_listas.h"
 #include "pricelists/articulo_panel.h"
+#include "pricelists/cuadro_reglas.h"
 #include "pricelists/operaciones_listas.h"
 #include "pricelists/redondeo.h"
 #include "pricelists/resultados_listas.h"
@@ -212,6 +213,35 @@ TEST_F(AccionesListasTest, DobleClicQueNoAgrega) {
     EXPECT_TRUE(registro.lineas.isEmpty());
     EXPECT_EQ(carrito()->Rows(), 0);
     EXPECT_TRUE(dialogos.mensajes().isEmpty());  // only the carts' case has something to tell
+}
+
+// A supplier's rule out of range (a discount of 125 %) leaves the panel without a price: neither
+// the double click nor the automatic add of a lone result puts a line in the cart (at 0 or
+// below), and the clerk is told why.
+TEST_F(AccionesListasTest, SinPrecioEnLaFichaNingunaLineaLlegaAlCarrito) {
+    enganchar();
+    abrir();
+    ListGrid& reglas = *ventana->DataGridViewProveedores();
+    Inicializar_grilla_reglas(reglas);
+    reglas.AddItem(t("Luz\tGeneral para la lista\t\t125\t0"));
+    INI_Functions::grabar_parametro_ini(t("busqueda_agregar_automaticamente"), t("1"));
+    const QString sin_precio = t("El artículo no tiene precio de venta. Revise la ganancia y los descuentos del artículo.");
+    buscar("tubo");  // one result: the automatic add
+    ASSERT_EQ(grilla().Rows(), 1);
+    EXPECT_TRUE(panel->TextBox_PTotal_civa->text().isEmpty());
+    EXPECT_TRUE(dialogos.mensajes().contains(sin_precio));
+    dialogos.llamadas.clear();
+    acciones->DataGridViewListas_DblClick();
+    EXPECT_TRUE(dialogos.mensajes().contains(sin_precio));
+    EXPECT_TRUE(registro.lineas.isEmpty());
+    EXPECT_EQ(registro.fusiones, 0);
+    EXPECT_EQ(carrito()->Rows(), 0);
+
+    // Back in range, the same double click adds the article at its price.
+    reglas.SetCellText(0, 3, t("10"));
+    acciones->DataGridViewListas_DblClick();
+    ASSERT_EQ(registro.lineas.size(), 1);
+    EXPECT_GT(Numeros::a_numero(registro.lineas[0].section(QLatin1Char('\t'), 2, 2)), 0);
 }
 
 TEST_F(AccionesListasTest, ClicDerechoAbreLasUnidadesSoloConCodigoUnico) {
