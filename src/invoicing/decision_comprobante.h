@@ -4,10 +4,11 @@
 // VAT amounts, or the printer said it closed the ticket while its last number for the letter
 // did not move. The program does not guess which sale that voucher is; the clerk, shown what
 // was asked beside what the device holds, says whether it is this sale (stored once under the
-// device's number and CAE, its cart finished), not this sale (the record released, nothing
-// stored), or leaves it for later (it stays undecided and keeps blocking that device). Each
-// answer is logged. A number a stored sale of the same point of sale, letter and kind already
-// holds is never offered as this sale's: a voucher is stored once, so the clerk is told which
+// device's number and CAE, with the tax authority's net and VAT, its cart finished), not this
+// sale (the record released, nothing stored), or leaves it for later (it stays undecided and
+// keeps blocking that device). Each answer is logged. A number a stored sale of the same point
+// of sale, letter and kind already holds (both compared by value, in whatever form the sale
+// keeps them) is never offered as this sale's: a voucher is stored once, so the clerk is told which
 // sale holds it and may only release the request or leave it for later. Neither is a printer
 // that holds no ticket of the letter at all ("0"): there is no number to store the sale under.
 #include <QString>

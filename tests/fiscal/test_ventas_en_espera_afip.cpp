@@ -437,13 +437,18 @@ TEST_F(EsperaAfip, ElUsuarioLiberaElComprobanteConOtroIva) { decidir_comprobante
 
 // The forms a stored sale may keep its point of sale and voucher number in: as the program
 // stores them, a point of sale typed "0003" and kept so, a number as another program wrote it.
+namespace {
+
 struct FormaGuardada {
     const char* nombre;
     const char* punto;
     const char* numero;
 };
+void PrintTo(const FormaGuardada& forma, std::ostream* os) { *os << forma.nombre; }
 
 class EsperaAfipGuardadaEnOtraForma : public EsperaAfip, public ::testing::WithParamInterface<FormaGuardada> {};
+
+}  // namespace
 
 // The same, while a stored sale under another reference already holds voucher 00003-00000001
 // (another machine's, with its own CAE), in whatever form it keeps the point of sale and the
