@@ -456,11 +456,12 @@ TEST_F(NotaDeCredito, ComprobanteConOtroRepartoSeDecideComoNotaDeCredito) {
         t.web.dialogos.llamadas.clear();
         const int numero = static_cast<int>(t.afip.autorizados.size()) + 1;
         const QString otra = QStringLiteral("OTRA-%1").arg(numero);
-        if (c.punto)
+        if (c.punto) {
             ASSERT_TRUE(DB_Functions::ejecutar_sql(
                 QStringLiteral("INSERT INTO Brisolvek_facturas (nro_ticket, fecha, letra, Puntoventa, tipo, nro_referencia, FE_CAE_numero, "
                                "FE_CAE_ID, Total) VALUES (9, '20260101', 'B', ?, 'Nota de Crédito', ?, '70000000000001', ?, -10644.7)"),
                 QStringLiteral("internal"), {QString::fromLatin1(c.punto), otra, QString::fromLatin1(c.numero).arg(numero)}));
+        }
         auto d = abrir(factura_electronica(QStringLiteral("B"), {{21, 10644.70}}));
         t.afip.guionWsfe = {{}, {Forma::Normal, {}, Perdida::Cortada}};
         t.web.dialogos.respuestas = {Respuesta::Si};
