@@ -48,6 +48,12 @@ int FE_id_alicuota(double tasa) {
     return 0;
 }
 
+std::optional<double> FE_tasa_alicuota(int id) {
+    for (const IdAlicuota& a : kAlicuotas)
+        if (a.id == id) return a.tasa;
+    return std::nullopt;
+}
+
 ImportesComprobante FE_calcular_importes(const QMap<double, double>& brutos_por_tasa, bool monotributo,
                                          std::optional<qint64> total) {
     ImportesComprobante r;
@@ -183,6 +189,14 @@ bool FE_sin_documento(const QString& numero) {
 
 QString FE_codigo_documento(const QString& tipo_documento) {
     return tipo_documento == QLatin1String("DNI") ? QStringLiteral("96") : QStringLiteral("80");
+}
+
+QString FE_documento_legible(const QString& codigo, const QString& numero) {
+    const QString tipo = codigo.trimmed(), nro = numero.trimmed();
+    if (tipo == QLatin1String("99")) return QStringLiteral("consumidor final sin identificar");
+    for (const char* nombre : {"DNI", "CUIT"})
+        if (tipo == FE_codigo_documento(QLatin1String(nombre))) return QLatin1String(nombre) + QLatin1Char(' ') + nro;
+    return QStringLiteral("documento tipo ") + tipo + QStringLiteral(" número ") + nro;
 }
 
 QString FE_bloque_documento(const QString& tipo_documento, const QString& numero) {

@@ -22,6 +22,8 @@ QString FE_texto_centavos(qint64 centavos);
 // The service's VAT Id of a rate in percent: 0 → 3, 10.5 → 4, 21 → 5, 27 → 6, 5 → 8,
 // 2.5 → 9; 0 for a rate the service does not know.
 int FE_id_alicuota(double tasa);
+// The rate in percent of one of those Ids (5 → 21); nullopt for any other.
+std::optional<double> FE_tasa_alicuota(int id);
 
 struct AlicuotaIva {
     int id = 0;
@@ -81,6 +83,10 @@ QString FE_lineas_documento(const QString& codigo, const QString& numero);
 QString FE_bloque_documento(const QString& tipo_documento, const QString& numero);
 // True for a buyer without document number (empty or "0").
 bool FE_sin_documento(const QString& numero);
+// A buyer's document as a voucher carries it (DocTipo, DocNro), as the clerk reads it:
+// "CUIT 20123456786", "DNI 28123456", type 99 "consumidor final sin identificar", and a type
+// the requests never carry by its code ("documento tipo 87 número 5").
+QString FE_documento_legible(const QString& codigo, const QString& numero);
 
 // A template written before the receiver's VAT condition was asked for gets the element
 // "<CondicionIVAReceptorId>%CONDICIONIVARECEPTOR%</CondicionIVAReceptorId>" in the

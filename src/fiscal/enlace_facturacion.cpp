@@ -35,6 +35,8 @@ void enlazar_solicitudes_afip(Facturacion::Servicios_Fiscales& s) {
     s.FE_revisar_condicion_IVA = &FE_revisar_condicion_IVA;
     s.FE_revisar_comprobante = &FE_revisar_comprobante;
     s.FE_bloque_documento = &FE_bloque_documento;
+    s.FE_tasa_alicuota = &FE_tasa_alicuota;
+    s.FE_documento_legible = &FE_documento_legible;
     s.FE_poner_comprobante_asociado = &FE_poner_comprobante_asociado;
 }
 

@@ -135,6 +135,13 @@ Resolucion asentar_solicitud(const QString& ruta, Pendiente& pendiente, bool su_
     poner_columna(venta, "FE_CAE_ID", QString::number(pedido.numero.toLongLong()));
     // The voucher's own point of sale, whatever the setting says now.
     if (!pedido.punto_de_venta.isEmpty()) poner_columna(venta, "Puntoventa", pedido.punto_de_venta);
+    // Its net and VAT as the service holds them (the clerk may have taken a record that split
+    // the same total otherwise), with the sign the sale keeps (a credit note's is negative).
+    if (v.neto_afip && v.iva_afip) {
+        const double signo = columna(venta, "Total").toDouble() < 0 ? -1 : 1;
+        poner_columna(venta, "total_neto", signo * static_cast<double>(*v.neto_afip) / 100);
+        poner_columna(venta, "Total_iva", signo * static_cast<double>(*v.iva_afip) / 100);
+    }
     r = asentar_emitido(
         ruta, venta,
         [](VentaArmada& v) {

@@ -66,6 +66,9 @@ struct Veredicto {
     Estado estado = Estado::SinSaber;
     QString numero;   // Emitido: the device's own number
     QString cae, vencimiento;
+    // Emitido by the tax authority's record: its net and VAT in cents (nullopt when it gave
+    // none), which the stored sale takes.
+    std::optional<qint64> neto_afip, iva_afip;
     QString causa;    // why not issued, or why it is not known
     bool por_el_usuario = false;  // the device's answer left it open and the clerk settled it
     bool para_mas_tarde = false;  // the device's answer left it open and the clerk left it so

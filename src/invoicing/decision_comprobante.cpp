@@ -3,12 +3,14 @@
 #include <cmath>
 
 #include <QDate>
+#include <QLocale>
 #include <QVariant>
 #include <QStringList>
 
 #include "core/db_functions.h"
 #include "core/log.h"
 #include "core/numeros.h"
+#include "invoicing/mensajes_ventas_pendientes.h"
 #include "invoicing/venta_guardada.h"
 #include "invoicing/ventas_pendientes.h"
 #include "invoicing/veredictos_dispositivo.h"
@@ -25,46 +27,66 @@ QString fecha_legible(const QString& fecha) {
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : fecha;
 }
 
-// The amounts of a voucher of the tax authority, as asked or as held, one per line.
+// The buyer's document of a voucher of the tax authority as the clerk reads it.
+QString comprador(const QString& doc_tipo, const QString& doc_nro) {
+    const auto& legible = servicios_fiscales().FE_documento_legible;
+    return legible ? legible(doc_tipo, doc_nro) : QStringLiteral("documento ") + doc_tipo + QLatin1Char(' ') + doc_nro;
+}
+
+// The amounts of a voucher of the tax authority, as asked or as held: its totals, a line per
+// VAT rate, its buyer and date.
 QString importes_afip(const QString& total, const QString& neto, const QString& iva, const QString& doc_tipo, const QString& doc_nro,
                       const QString& fecha, const QStringList& alicuotas) {
     QStringList lineas;
-    lineas << QStringLiteral("    total ") + total + QStringLiteral(", neto ") + neto + QStringLiteral(", IVA ") + iva;
-    QStringList bloques;
-    for (const QString& a : alicuotas)
-        bloques << QStringLiteral("código ") + a.section(QLatin1Char('|'), 0, 0) + QStringLiteral(": base ") + a.section(QLatin1Char('|'), 1, 1) +
-                       QStringLiteral(", IVA ") + a.section(QLatin1Char('|'), 2, 2);
-    if (!bloques.isEmpty()) lineas << QStringLiteral("    alícuotas: ") + bloques.join(QStringLiteral("; "));
-    lineas << QStringLiteral("    documento ") + doc_tipo + QLatin1Char(' ') + doc_nro + QStringLiteral(", fecha ") + fecha_legible(fecha);
+    lineas << QStringLiteral("    total ") + importe_afip_legible(total) + QStringLiteral(", neto ") + importe_afip_legible(neto) +
+                  QStringLiteral(", IVA ") + importe_afip_legible(iva);
+    for (const QString& a : alicuotas) lineas << QStringLiteral("    ") + alicuota_afip_legible(a);
+    lineas << QStringLiteral("    comprador: ") + comprador(doc_tipo, doc_nro) + QStringLiteral(", fecha ") + fecha_legible(fecha);
     return lineas.join(QLatin1Char('\n'));
+}
+
+// What a voucher of the tax authority stands for in the clerk's words: an invoice's sale and
+// its cart, or a credit note, which has no cart.
+struct Sujeto {
+    QString la, esta, esa, guardada;
+    QString al_guardar;  // after "se guarda una sola vez con …"
+    QString al_liberar;  // what releasing the request leaves
+};
+const Sujeto& venta_o_nota(bool nota) {
+    static const Sujeto venta{QStringLiteral("la venta"), QStringLiteral("esta venta"), QStringLiteral("esa venta"),
+                              QStringLiteral("la venta guardada"), QStringLiteral(" y su carrito queda terminado"),
+                              QStringLiteral("la venta no se guarda, y su carrito, si sigue abierto, puede facturarse de nuevo")};
+    static const Sujeto nota_de_credito{QStringLiteral("la nota de crédito"), QStringLiteral("esta nota de crédito"),
+                                        QStringLiteral("esa nota de crédito"), QStringLiteral("la nota de crédito guardada"), QString(),
+                                        QStringLiteral("la nota de crédito no se guarda y puede emitirse de nuevo")};
+    return nota ? nota_de_credito : venta;
 }
 
 // Why the voucher cannot be stored as this sale ("" when it can): its number is already the
 // stored sale `guardada`'s, as `guardar_con` names it.
-QString ya_guardado(const QString& guardar_con, const QString& guardada) {
+QString ya_guardado(const QString& guardar_con, const QString& guardada, const Sujeto& sujeto = venta_o_nota(false)) {
     return guardada.isEmpty() ? QString()
-                              : guardar_con + QStringLiteral(" ya es el de la venta guardada (") + guardada +
+                              : guardar_con + QStringLiteral(" ya es el de ") + sujeto.guardada + QStringLiteral(" (") + guardada +
                                     QStringLiteral("), y un comprobante se guarda una sola vez");
 }
 
 // Asks the clerk; Enter leaves the voucher as it is. When `impide` (why the voucher cannot be
 // this sale) is not empty, only releasing the request or leaving it for later is offered.
 DecisionCajero preguntar(const QString& motivo, const QString& pedido, const QString& tiene, const QString& guardar_con, const QString& bloquea,
-                         const QString& impide) {
-    const QString liberar =
-        QStringLiteral(": no es esta venta. Se libera el pedido: la venta no se guarda, y su carrito, si sigue abierto, puede facturarse de nuevo.\n"
-                       "Cancelar: decidirlo más tarde. ") +
-        bloquea;
+                         const QString& impide, const Sujeto& sujeto = venta_o_nota(false)) {
+    const QString liberar = QStringLiteral(": no es ") + sujeto.esta + QStringLiteral(". Se libera el pedido: ") + sujeto.al_liberar +
+                            QStringLiteral(".\nCancelar: decidirlo más tarde. ") + bloquea;
     const QString comienzo = motivo + QStringLiteral("\n\nSe pidió:\n") + pedido + QStringLiteral("\n\n") + tiene + QStringLiteral("\n\n");
     if (!impide.isEmpty()) {
-        const QString texto = comienzo + QStringLiteral("No puede guardarse como esta venta: ") + impide + QStringLiteral(".\nAceptar") + liberar;
+        const QString texto =
+            comienzo + QStringLiteral("No puede guardarse como ") + sujeto.esta + QStringLiteral(": ") + impide + QStringLiteral(".\nAceptar") + liberar;
         return Dialogos::instancia().mensaje(texto, Dialogos::Botones::AceptarCancelar, Dialogos::Icono::Exclamacion, kTituloDecision,
                                              Dialogos::Respuesta::Cancelar) == Dialogos::Respuesta::Aceptar
                    ? DecisionCajero::NoEsEstaVenta
                    : DecisionCajero::MasTarde;
     }
-    const QString texto = comienzo + QStringLiteral("Sólo usted puede decidirlo (revise el comprobante emitido):\nSí: es esta venta. Se guarda una sola vez con ") +
-                          guardar_con + QStringLiteral(" y su carrito queda terminado.\nNo") + liberar;
+    const QString texto = comienzo + QStringLiteral("Sólo usted puede decidirlo (revise el comprobante emitido):\nSí: es ") + sujeto.esta +
+                          QStringLiteral(". Se guarda una sola vez con ") + guardar_con + sujeto.al_guardar + QStringLiteral(".\nNo") + liberar;
     switch (Dialogos::instancia().mensaje(texto, Dialogos::Botones::SiNoCancelar, Dialogos::Icono::Pregunta, kTituloDecision,
                                           Dialogos::Respuesta::Cancelar)) {
         case Dialogos::Respuesta::Si: return DecisionCajero::EsEstaVenta;
@@ -73,23 +95,25 @@ DecisionCajero preguntar(const QString& motivo, const QString& pedido, const QSt
     }
 }
 
-void anotar_decision(DecisionCajero decision, const QString& cual, const QString& venta, const QString& guardar_con, const QString& impide) {
+void anotar_decision(DecisionCajero decision, const QString& cual, const QString& venta, const QString& guardar_con, const QString& impide,
+                     const Sujeto& sujeto = venta_o_nota(false)) {
     const QString sobre = cual + QStringLiteral(" (") + venta.section(QLatin1Char('\n'), 0, 0) + QLatin1Char(')');
     if (!impide.isEmpty())
-        General_Functions::escribir_log(QStringLiteral("No se ofrece guardar ") + sobre + QStringLiteral(" como esa venta: ") + impide,
+        General_Functions::escribir_log(QStringLiteral("No se ofrece guardar ") + sobre + QStringLiteral(" como ") + sujeto.esa + QStringLiteral(": ") + impide,
                                         QStringLiteral("I"));
     switch (decision) {
         case DecisionCajero::EsEstaVenta:
-            General_Functions::escribir_log(QStringLiteral("El usuario indicó que ") + sobre + QStringLiteral(" es el de esa venta: se guarda con ") +
-                                                guardar_con,
+            General_Functions::escribir_log(QStringLiteral("El usuario indicó que ") + sobre + QStringLiteral(" es el de ") + sujeto.esa +
+                                                QStringLiteral(": se guarda con ") + guardar_con,
                                             QStringLiteral("I"));
             break;
         case DecisionCajero::NoEsEstaVenta:
-            General_Functions::escribir_log(QStringLiteral("El usuario indicó que ") + sobre + QStringLiteral(" no es el de esa venta: se libera sin guardarla"),
+            General_Functions::escribir_log(QStringLiteral("El usuario indicó que ") + sobre + QStringLiteral(" no es el de ") + sujeto.esa +
+                                                QStringLiteral(": se libera sin guardarla"),
                                             QStringLiteral("I"));
             break;
         case DecisionCajero::MasTarde:
-            General_Functions::escribir_log(QStringLiteral("El usuario dejó para más tarde decidir si ") + sobre + QStringLiteral(" es el de esa venta"),
+            General_Functions::escribir_log(QStringLiteral("El usuario dejó para más tarde decidir si ") + sobre + QStringLiteral(" es el de ") + sujeto.esa,
                                             QStringLiteral("I"));
             break;
     }
@@ -99,25 +123,29 @@ void anotar_decision(DecisionCajero decision, const QString& cual, const QString
 
 namespace {
 
+qlonglong numero_de(const QString& texto) {
+    bool entero = false;
+    const qlonglong n = texto.trimmed().toLongLong(&entero);
+    return entero ? n : 0;
+}
+
 // The stored sale, other than `venta`, of its letter and kind at `punto_de_venta` whose
-// `columna_numero` (a fixed column name) holds `numero`, as the clerk reads it.
-QString guardada_con(const VentaArmada& venta, const char* columna_numero, const QVariant& numero, const QString& punto_de_venta) {
+// `columna_numero` (a fixed column name) holds `numero`, as the clerk reads it. The point of
+// sale and the number are compared by value: a sale keeps them as they were typed or sent
+// ("0003", "00000001", " 1").
+QString guardada_con(const VentaArmada& venta, const char* columna_numero, qlonglong numero, const QString& punto_de_venta) {
     const auto columna = [&](const char* nombre) { return venta.cabecera.value(columnas_cabecera().indexOf(QLatin1String(nombre))); };
     const DB_Functions::Filas filas = DB_Functions::obtener_filas(
-        QStringLiteral("SELECT nro_referencia, fecha, FE_CAE_numero, Total FROM Brisolvek_facturas WHERE ") + QLatin1String(columna_numero) +
-            QStringLiteral(" = ? AND letra = ? AND tipo = ? AND IFNULL(Puntoventa, '') = ? AND IFNULL(nro_referencia, '') <> ? ORDER BY id LIMIT 1"),
-        QStringLiteral("internal"), {numero, columna("letra"), columna("tipo"), punto_de_venta, venta.nro_referencia()});
+        QStringLiteral("SELECT nro_referencia, fecha, FE_CAE_numero, Total FROM Brisolvek_facturas WHERE CAST(TRIM(") +
+            QLatin1String(columna_numero) +
+            QStringLiteral(") AS INTEGER) = ? AND letra = ? AND tipo = ? AND CAST(TRIM(IFNULL(Puntoventa, '')) AS INTEGER) = ? "
+                           "AND IFNULL(nro_referencia, '') <> ? ORDER BY id LIMIT 1"),
+        QStringLiteral("internal"), {numero, columna("letra"), columna("tipo"), numero_de(punto_de_venta), venta.nro_referencia()});
     if (!filas.es_tabla() || filas.cantidad_filas() == 0) return QString();
     const QString cae = DB_Functions::texto_o_vacio(filas.valor(2, 0));
     return QStringLiteral("referencia ") + DB_Functions::texto_o_vacio(filas.valor(0, 0)) + QStringLiteral(" del ") +
            DB_Functions::texto_o_vacio(filas.valor(1, 0)) + (cae.isEmpty() ? QString() : QStringLiteral(", CAE ") + cae) + QStringLiteral(", total $ ") +
            Numeros::texto_dinero(std::fabs(filas.valor(3, 0).toDouble()));
-}
-
-qlonglong numero_de(const QString& texto) {
-    bool entero = false;
-    const qlonglong n = texto.trimmed().toLongLong(&entero);
-    return entero ? n : 0;
 }
 
 }  // namespace
@@ -131,26 +159,46 @@ QString venta_guardada_con_ticket(const VentaArmada& venta, const QString& numer
 QString venta_guardada_con_comprobante(const VentaArmada& venta, const ComprobanteSolicitado& pedido) {
     const qlonglong n = numero_de(pedido.numero);
     if (n <= 0) return QString();
-    return guardada_con(venta, "FE_CAE_ID", QString::number(n), pedido.punto_de_venta);
+    return guardada_con(venta, "FE_CAE_ID", n, pedido.punto_de_venta);
 }
 
-DecisionCajero decidir_comprobante_afip(const QString& venta, const ComprobanteSolicitado& pedido, const ComprobanteConsultado& afip,
-                                        const QString& motivo, const QString& guardada) {
-    const QString pedido_texto = QStringLiteral("    comprobante ") + pedido.nombre() + QStringLiteral(" para la venta ") + venta + QLatin1Char('\n') +
+QString importe_afip_legible(const QString& importe) {
+    bool ok = false;
+    const double valor = QLocale::c().toDouble(importe.trimmed(), &ok);
+    return ok ? QStringLiteral("$ ") + Numeros::texto_dinero(valor) : importe;
+}
+
+QString alicuota_afip_legible(const QString& bloque) {
+    const QString id = bloque.section(QLatin1Char('|'), 0, 0).trimmed();
+    const auto& tasa_de = servicios_fiscales().FE_tasa_alicuota;
+    const std::optional<double> tasa = tasa_de ? tasa_de(id.toInt()) : std::nullopt;
+    return (tasa ? QStringLiteral("IVA ") + Numeros::texto_numero(*tasa) + QStringLiteral(" %") : QStringLiteral("alícuota de IVA código ") + id) +
+           QStringLiteral(": base ") + importe_afip_legible(bloque.section(QLatin1Char('|'), 1, 1)) + QStringLiteral(", IVA ") +
+           importe_afip_legible(bloque.section(QLatin1Char('|'), 2, 2));
+}
+
+DecisionCajero decidir_comprobante_afip(const QString& venta, const QString& letra, const ComprobanteSolicitado& pedido,
+                                        const ComprobanteConsultado& afip, const QString& motivo, const QString& guardada) {
+    const bool nota = En_Vuelo::es_nota_de_credito(pedido);
+    const Sujeto& sujeto = venta_o_nota(nota);
+    // The voucher by its kind, letter and number, as it is printed.
+    const QString cual = (nota ? QStringLiteral("Nota de Crédito ") : QStringLiteral("Factura ")) +
+                         (letra.trimmed().isEmpty() ? QString() : letra.trimmed() + QLatin1Char(' ')) + pedido.nombre();
+    const QString pedido_texto = QStringLiteral("    ") + cual + QStringLiteral(" para ") + sujeto.la + QLatin1Char(' ') + venta + QLatin1Char('\n') +
                                  importes_afip(pedido.imp_total, pedido.imp_neto, pedido.imp_iva, pedido.doc_tipo, pedido.doc_nro, pedido.fecha,
                                                pedido.alicuotas);
-    const QString tiene = QStringLiteral("La AFIP tiene (consulta del comprobante ") + pedido.nombre() + QStringLiteral("):\n    CAE ") + afip.cae +
+    const QString tiene = QStringLiteral("La AFIP tiene (consulta del comprobante ") + cual + QStringLiteral("):\n    CAE ") + afip.cae +
                           QStringLiteral(", vence ") + fecha_legible(afip.vencimiento) + QLatin1Char('\n') +
                           importes_afip(afip.imp_total, afip.imp_neto, afip.imp_iva, afip.doc_tipo, afip.doc_nro, afip.fecha, afip.alicuotas);
     const QString guardar_con = QStringLiteral("el comprobante ") + pedido.nombre() + QStringLiteral(" y el CAE ") + afip.cae;
-    const QString impide = ya_guardado(guardar_con, guardada);
+    const QString impide = ya_guardado(guardar_con, guardada, sujeto);
     const DecisionCajero decision =
-        preguntar(QStringLiteral("No se sabe si el comprobante ") + pedido.nombre() + QStringLiteral(" que autorizó la AFIP es el de esta venta: ") + motivo +
-                      QLatin1Char('.'),
+        preguntar(QStringLiteral("No se sabe si el comprobante ") + cual + QStringLiteral(" que autorizó la AFIP es el de ") + sujeto.esta +
+                      QStringLiteral(": ") + motivo + QLatin1Char('.'),
                   pedido_texto, tiene, guardar_con,
                   QStringLiteral("Mientras tanto no se pide otro comprobante en el punto de venta ") + pedido.punto_de_venta + QLatin1Char('.'),
-                  impide);
-    anotar_decision(decision, QStringLiteral("el comprobante ") + pedido.nombre() + QStringLiteral(" de la AFIP"), venta, guardar_con, impide);
+                  impide, sujeto);
+    anotar_decision(decision, QStringLiteral("el comprobante ") + pedido.nombre() + QStringLiteral(" de la AFIP"), venta, guardar_con, impide, sujeto);
     return decision;
 }
 

@@ -4,10 +4,11 @@
 // VAT amounts, or the printer said it closed the ticket while its last number for the letter
 // did not move. The program does not guess which sale that voucher is; the clerk, shown what
 // was asked beside what the device holds, says whether it is this sale (stored once under the
-// device's number and CAE, its cart finished), not this sale (the record released, nothing
-// stored), or leaves it for later (it stays undecided and keeps blocking that device). Each
-// answer is logged. A number a stored sale of the same point of sale, letter and kind already
-// holds is never offered as this sale's: a voucher is stored once, so the clerk is told which
+// device's number and CAE, with the tax authority's net and VAT, its cart finished), not this
+// sale (the record released, nothing stored), or leaves it for later (it stays undecided and
+// keeps blocking that device). Each answer is logged. A number a stored sale of the same point
+// of sale, letter and kind already holds (both compared by value, in whatever form the sale
+// keeps them) is never offered as this sale's: a voucher is stored once, so the clerk is told which
 // sale holds it and may only release the request or leave it for later. Neither is a printer
 // that holds no ticket of the letter at all ("0"): there is no number to store the sale under.
 #include <QString>
@@ -29,10 +30,17 @@ QString venta_guardada_con_ticket(const VentaArmada& venta, const QString& numer
 QString venta_guardada_con_comprobante(const VentaArmada& venta, const ComprobanteSolicitado& pedido);
 
 // The voucher of the tax authority: `venta` the sale as the clerk reads it (reference, total,
-// lines), `motivo` why it stays undecided, `guardada` the stored sale that already holds its
-// number ("" when none).
-DecisionCajero decidir_comprobante_afip(const QString& venta, const ComprobanteSolicitado& pedido, const ComprobanteConsultado& afip,
-                                        const QString& motivo, const QString& guardada);
+// lines) and `letra` its letter, `motivo` why it stays undecided, `guardada` the stored sale
+// that already holds its number ("" when none). A credit note is spoken of as such. Both
+// sides' amounts, VAT rates and buyer are shown as the clerk reads them.
+DecisionCajero decidir_comprobante_afip(const QString& venta, const QString& letra, const ComprobanteSolicitado& pedido,
+                                        const ComprobanteConsultado& afip, const QString& motivo, const QString& guardada);
+
+// An amount of the tax authority (decimal point) as the clerk reads money ("$ 10644,70"); a
+// text that is no number as it came.
+QString importe_afip_legible(const QString& importe);
+// A VAT block "Id|BaseImp|Importe" as the clerk reads it ("IVA 21 %: base $ 100,00, IVA $ 21,00").
+QString alicuota_afip_legible(const QString& bloque);
 
 // The printer's ticket of a receipt of `letra`: its last number before the print and now.
 DecisionCajero decidir_ticket_impresora(const QString& venta, const QString& letra, const QString& ultimo_antes, const QString& ultimo_ahora,

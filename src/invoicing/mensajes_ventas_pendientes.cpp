@@ -57,8 +57,10 @@ QString texto_decision(const Resolucion& r, const ComprobanteSolicitado& pedido)
                                   "Facsímil\".");
         case Decision::NoRegistrada:
             if (r.por_el_usuario)
-                return QStringLiteral("Como indicó, no es el comprobante de esta venta: se liberó el pedido y la venta no se guardó; puede "
-                                      "facturarla de nuevo.") +
+                return (nota ? QStringLiteral("Como indicó, no es el comprobante de esta nota de crédito: se liberó el pedido y la nota de crédito "
+                                              "no se guardó; puede emitirla de nuevo.")
+                             : QStringLiteral("Como indicó, no es el comprobante de esta venta: se liberó el pedido y la venta no se guardó; puede "
+                                              "facturarla de nuevo.")) +
                        carrito;
             return (nota ? QStringLiteral("AFIP no registró ") + el_comprobante(pedido) + QStringLiteral("; puede intentar de nuevo.")
                                                : QStringLiteral("AFIP no lo registró; puede intentar de nuevo.")) +

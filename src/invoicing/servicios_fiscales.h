@@ -129,6 +129,11 @@ struct Servicios_Fiscales {
     std::function<QString(const QString& letra_iva_comprador, const QList<double>& tasas)> FE_revisar_comprobante;
     // The buyer's "<DocTipo>"/"<DocNro>" lines (type 99, number 0 without a number).
     std::function<QString(const QString& tipo_doc, const QString& numero)> FE_bloque_documento;
+    // What a voucher the service holds carries, as the clerk reads it: the rate in percent of
+    // a VAT Id (nullopt for one it does not give), and a buyer's DocTipo and DocNro
+    // ("CUIT 20123456786", "consumidor final sin identificar").
+    std::function<std::optional<double>(int id)> FE_tasa_alicuota;
+    std::function<QString(const QString& tipo, const QString& numero)> FE_documento_legible;
     // The request with the "<CbtesAsoc>…</CbtesAsoc>" block in the schema's place (after the
     // receiver's VAT condition element).
     std::function<QString(const QString& pedido, const QString& bloque)> FE_poner_comprobante_asociado;

@@ -60,19 +60,32 @@ QString otra_venta_con_cae(const QString& cae, const QString& referencia) {
     return filas.es_tabla() && filas.cantidad_filas() > 0 ? DB_Functions::texto_o_vacio(filas.valor(0, 0)) : QString();
 }
 
+// An amount as the service writes it (decimal point), in cents; nullopt when it is no number.
+std::optional<qint64> centavos_afip(const QString& texto) {
+    bool ok = false;
+    const double valor = QLocale::c().toDouble(texto.trimmed(), &ok);
+    if (!ok) return std::nullopt;
+    return std::llround(valor * 100.0);
+}
+
 // The fields a voucher the tax authority holds differs in from the one asked, as the clerk
 // reads them ("" when none).
 QString diferencias(const ComprobanteSolicitado& pedido, const ComprobanteConsultado& c) {
     QStringList lista;
     const auto ver = [&](const QString& nombre, const QString& pedido_v, const QString& afip_v) {
         if (pedido_v.trimmed() != afip_v.trimmed() && !pedido_v.isEmpty() && !afip_v.isEmpty())
-            lista << nombre + QStringLiteral(": pedido ") + pedido_v + QStringLiteral(", en la AFIP ") + afip_v;
+            lista << nombre + QStringLiteral(": pedido ") + importe_afip_legible(pedido_v) + QStringLiteral(", en la AFIP ") +
+                         importe_afip_legible(afip_v);
     };
     ver(QStringLiteral("neto"), pedido.imp_neto, c.imp_neto);
     ver(QStringLiteral("IVA"), pedido.imp_iva, c.imp_iva);
+    const auto legibles = [](const QStringList& alicuotas) {
+        QStringList lista;
+        for (const QString& a : alicuotas) lista << alicuota_afip_legible(a);
+        return lista.join(QStringLiteral("; "));
+    };
     if (pedido.alicuotas != c.alicuotas && !pedido.alicuotas.isEmpty() && !c.alicuotas.isEmpty())
-        lista << QStringLiteral("alícuotas de IVA: pedidas ") + pedido.alicuotas.join(QStringLiteral("; ")) + QStringLiteral(", en la AFIP ") +
-                     c.alicuotas.join(QStringLiteral("; "));
+        lista << QStringLiteral("alícuotas de IVA: pedidas ") + legibles(pedido.alicuotas) + QStringLiteral(", en la AFIP ") + legibles(c.alicuotas);
     return lista.join(QStringLiteral("; "));
 }
 
@@ -183,6 +196,9 @@ Veredicto decidir_afip(const Pendiente& p) {
         v.numero = pedido.numero;
         v.cae = c.cae;
         v.vencimiento = c.vencimiento;
+        // The sale is stored as the voucher the service holds, whatever split it had asked.
+        v.neto_afip = centavos_afip(c.imp_neto);
+        v.iva_afip = centavos_afip(c.imp_iva);
         if (mismo) {
             v.estado = Estado::Emitido;
             return v;
@@ -191,8 +207,8 @@ Veredicto decidir_afip(const Pendiente& p) {
         // request beside the record, can tell.
         v.causa = QStringLiteral("la AFIP tiene ese comprobante con el mismo documento, fecha y total, pero con otros valores: ") + diferencias(pedido, c) +
                   QStringLiteral("; revíselo en el control de la AFIP");
-        return segun_el_usuario(
-            v, decidir_comprobante_afip(venta_para_usuario(p.venta), pedido, c, v.causa, venta_guardada_con_comprobante(p.venta, pedido)));
+        return segun_el_usuario(v, decidir_comprobante_afip(venta_para_usuario(p.venta), columna(p.venta, "letra").toString(), pedido, c, v.causa,
+                                                            venta_guardada_con_comprobante(p.venta, pedido)));
     }
     v.estado = Estado::NoEmitido;
     v.causa = QStringLiteral("la AFIP tiene ese número con otros datos (total ") + c.imp_total + QStringLiteral(", neto ") + c.imp_neto +
@@ -208,12 +224,7 @@ std::function<void(int)>& espera_consulta_dispositivo() {
 }
 
 bool mismo_comprobante(const ComprobanteSolicitado& pedido, const ComprobanteConsultado& consultado) {
-    const auto centavos = [](const QString& texto) -> std::optional<qint64> {
-        bool ok = false;
-        const double valor = QLocale::c().toDouble(texto.trimmed(), &ok);
-        if (!ok) return std::nullopt;
-        return std::llround(valor * 100.0);
-    };
+    const auto centavos = centavos_afip;
     const auto numero = [](const QString& texto) { return texto.trimmed().toLongLong(); };
     const auto igual = [&](const QString& a, const QString& b) {
         const auto x = centavos(a), y = centavos(b);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/soap.h"
 #include "fiscal/comprobante_afip.h"
 #include "fiscal/configuracion_fiscal.h"
 #include "fiscal/plantillas_afip.h"
@@ -207,13 +208,37 @@ TEST(DocumentoComprador, ConsumidorSinIdentificarYDocumentos) {
         const char* tipo;
         const char* numero;
         QString bloque;
+        const char* legible;  // the block read back as the clerk is shown it
     } casos[] = {
-        {"CUIT", "", lineas("99", "0")},        {"DNI", "0", lineas("99", "0")},
-        {"CUIT", " 0 ", lineas("99", "0")},     {"DNI", "28123456", lineas("96", "28123456")},
-        {"CUIT", "30-71234567-1", lineas("80", "30712345671")},
+        {"CUIT", "", lineas("99", "0"), "consumidor final sin identificar"},
+        {"DNI", "0", lineas("99", "0"), "consumidor final sin identificar"},
+        {"CUIT", " 0 ", lineas("99", "0"), "consumidor final sin identificar"},
+        {"DNI", "28123456", lineas("96", "28123456"), "DNI 28123456"},
+        {"CUIT", "30-71234567-1", lineas("80", "30712345671"), "CUIT 30712345671"},
     };
-    for (const auto& c : casos)
-        EXPECT_EQ(FE::FE_bloque_documento(QString::fromLatin1(c.tipo), QString::fromLatin1(c.numero)), c.bloque) << c.numero;
+    for (const auto& c : casos) {
+        const QString bloque = FE::FE_bloque_documento(QString::fromLatin1(c.tipo), QString::fromLatin1(c.numero));
+        EXPECT_EQ(bloque, c.bloque) << c.numero;
+        EXPECT_EQ(FE::FE_documento_legible(Internet_functions::leer_tag_xml(QStringLiteral("DocTipo"), bloque),
+                                           Internet_functions::leer_tag_xml(QStringLiteral("DocNro"), bloque)),
+                  QString::fromUtf8(c.legible))
+            << c.numero;
+    }
+    // A type the requests never carry is named by its code.
+    EXPECT_EQ(FE::FE_documento_legible(QStringLiteral("86"), QStringLiteral("20123456786")), QStringLiteral("documento tipo 86 número 20123456786"));
+}
+
+// The service's VAT Ids as its manual lists them, both ways; an Id it gives no rate has none here.
+TEST(ImportesAfip, IdYTasaDeCadaAlicuota) {
+    const struct {
+        int id;
+        double tasa;
+    } casos[] = {{3, 0}, {4, 10.5}, {5, 21}, {6, 27}, {8, 5}, {9, 2.5}};
+    for (const auto& c : casos) {
+        EXPECT_EQ(FE::FE_id_alicuota(c.tasa), c.id);
+        EXPECT_EQ(FE::FE_tasa_alicuota(c.id), c.tasa) << c.id;
+    }
+    for (const int id : {0, 1, 2, 7, 10}) EXPECT_FALSE(FE::FE_tasa_alicuota(id).has_value()) << id;
 }
 
 TEST(ComprobanteAsociado, DespuesDeLaCondicionDelReceptor) {

@@ -99,21 +99,28 @@ protected:
     static int facturas() { return valor_clientes(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_facturas WHERE tipo = 'Factura'")).toInt(); }
     int llamadas(const QString& operacion) const { return afip.llamadas(operacion); }
 
-    // The service's record of the first voucher it holds, a cent apart in its VAT by the time it
-    // is asked for it; `cambiado` tells once it is.
-    void iva_distinto_al_consultar() {
-        afip.alRecibirWsfe = [this](const QString& operacion) {
-            static const QRegularExpression importe(QStringLiteral("<Importe>([^<]*)</Importe>"));
+    // The service's record of the first voucher `cambio` changes (answering whether it did), by
+    // the time it is asked for it; `cambiado` tells once it is.
+    void cambiar_al_consultar(std::function<bool(ServidorAfipPrueba::Autorizado&)> cambio) {
+        afip.alRecibirWsfe = [this, cambio](const QString& operacion) {
             if (cambiado || operacion != QLatin1String("FECompConsultar")) return;
-            for (auto& a : afip.autorizados) {
-                const auto m = importe.match(a.iva);
-                if (!m.hasMatch()) continue;
-                const double valor = QLocale::c().toDouble(m.captured(1)) - 0.01;
-                a.iva.replace(m.capturedStart(1), m.capturedLength(1), QString::number(valor, 'f', 2));
-                cambiado = true;
-                return;
-            }
+            for (auto& a : afip.autorizados)
+                if (cambio(a)) {
+                    cambiado = true;
+                    return;
+                }
         };
+    }
+    // The service's record of the first voucher it holds, a cent apart in its VAT block.
+    void iva_distinto_al_consultar() {
+        cambiar_al_consultar([](ServidorAfipPrueba::Autorizado& a) {
+            static const QRegularExpression importe(QStringLiteral("<Importe>([^<]*)</Importe>"));
+            const auto m = importe.match(a.iva);
+            if (!m.hasMatch()) return false;
+            const double valor = QLocale::c().toDouble(m.captured(1)) - 0.01;
+            a.iva.replace(m.capturedStart(1), m.capturedLength(1), QString::number(valor, 'f', 2));
+            return true;
+        });
     }
     // The boxes of the clerk's decision on an undecided voucher.
     QList<DialogosGuion::Llamada> preguntas_decision() const {
@@ -337,7 +344,7 @@ TEST_F(EsperaAfip, ComprobanteConOtroIvaQuedaSinDecidir) {
     const QString dicho = mensajes();
     EXPECT_FALSE(dicho.contains(QStringLiteral("no lo registró"))) << dicho.toStdString();
     EXPECT_TRUE(dicho.contains(QStringLiteral("mismo documento, fecha y total"))) << dicho.toStdString();
-    EXPECT_TRUE(dicho.contains(QStringLiteral("20.99"))) << dicho.toStdString();
+    EXPECT_TRUE(dicho.contains(QStringLiteral("IVA $ 20,99"))) << dicho.toStdString();
     EXPECT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1);
     EXPECT_EQ(grilla(1)->Rows(), 1);
 
@@ -365,11 +372,11 @@ void EsperaAfip::decidir_comprobante_con_otro_iva(Dialogos::Respuesta respuesta)
     const DialogosGuion::Llamada pregunta = preguntas_decision().first();
     EXPECT_EQ(pregunta.botones, Dialogos::Botones::SiNoCancelar);
     EXPECT_EQ(pregunta.porDefecto, Dialogos::Respuesta::Cancelar);
-    for (const QString& parte : {QStringLiteral("00003-00000001"), QStringLiteral("1 x Pintura"), QStringLiteral("base 100, IVA 21\n"),
-                                 QStringLiteral("base 100, IVA 20.99\n"), QStringLiteral("CAE ") + cae, QStringLiteral("Sí: es esta venta"),
+    for (const QString& parte : {QStringLiteral("00003-00000001"), QStringLiteral("1 x Pintura"), QStringLiteral("IVA 21 %: base $ 100,00, IVA $ 21,00\n"),
+                                 QStringLiteral("IVA 21 %: base $ 100,00, IVA $ 20,99\n"), QStringLiteral("CAE ") + cae, QStringLiteral("Sí: es esta venta"),
                                  QStringLiteral("No: no es esta venta")})
         EXPECT_TRUE(pregunta.texto.contains(parte)) << parte.toStdString() << "\n" << pregunta.texto.toStdString();
-    EXPECT_LT(pregunta.texto.indexOf(QStringLiteral("base 100, IVA 21\n")), pregunta.texto.indexOf(QStringLiteral("base 100, IVA 20.99\n")));
+    EXPECT_LT(pregunta.texto.indexOf(QStringLiteral("IVA 21 %: base $ 100,00, IVA $ 21,00\n")), pregunta.texto.indexOf(QStringLiteral("IVA 21 %: base $ 100,00, IVA $ 20,99\n")));
     EXPECT_EQ(facturas(), 0);
     const QString ruta = Facturacion::archivos_ventas_pendientes().first();
     QFile archivo(ruta);
@@ -428,20 +435,44 @@ TEST_F(EsperaAfip, ElUsuarioGuardaElComprobanteConOtroIvaComoEstaVenta) { decidi
 // kept to invoice again; cart 2 gets voucher 2 all the same.
 TEST_F(EsperaAfip, ElUsuarioLiberaElComprobanteConOtroIva) { decidir_comprobante_con_otro_iva(Dialogos::Respuesta::No); }
 
+// The forms a stored sale may keep its point of sale and voucher number in: as the program
+// stores them, a point of sale typed "0003" and kept so, a number as another program wrote it.
+namespace {
+
+struct FormaGuardada {
+    const char* nombre;
+    const char* punto;
+    const char* numero;
+};
+void PrintTo(const FormaGuardada& forma, std::ostream* os) { *os << forma.nombre; }
+
+class EsperaAfipGuardadaEnOtraForma : public EsperaAfip, public ::testing::WithParamInterface<FormaGuardada> {};
+
+}  // namespace
+
 // The same, while a stored sale under another reference already holds voucher 00003-00000001
-// (another machine's, with its own CAE): a voucher is stored once, so "it is this sale" is not
-// offered. The clerk is told which sale holds it and releases the request; cart 2 gets voucher 2.
-TEST_F(EsperaAfip, ComprobanteConOtroIvaYaGuardadoSoloSeLibera) {
+// (another machine's, with its own CAE), in whatever form it keeps the point of sale and the
+// number: a voucher is stored once, so "it is this sale" is not offered. The clerk, taking each
+// box's first answer ("Sí" whenever offered), is told which sale holds it and releases the
+// request; cart 2 gets voucher 2.
+TEST_P(EsperaAfipGuardadaEnOtraForma, ComprobanteConOtroIvaYaGuardadoSoloSeLibera) {
+    const FormaGuardada forma = GetParam();
     grilla(2)->AddItem(linea({"3", "Pincel", "50", "150", "21"}));
     ASSERT_TRUE(comprobante_con_otro_iva_sin_decidir());
     ASSERT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1);
     ASSERT_TRUE(DB_Functions::ejecutar_sql(
         QStringLiteral("INSERT INTO Brisolvek_facturas (nro_ticket, fecha, letra, Puntoventa, tipo, nro_referencia, FE_CAE_numero, FE_CAE_ID, Total) "
-                       "VALUES (9, '20260101', 'B', '3', 'Factura', 'OTRA-1', '70000000000001', '1', 121)"),
-        QStringLiteral("internal")));
+                       "VALUES (9, '20260101', 'B', ?, 'Factura', 'OTRA-1', '70000000000001', ?, 121)"),
+        QStringLiteral("internal"), {QString::fromLatin1(forma.punto), QString::fromLatin1(forma.numero)}));
+    // The invoices that hold a voucher number at point of sale 3, by value.
+    const auto con_numero = [](int numero) {
+        return filas_clientes(QStringLiteral("SELECT nro_referencia FROM Brisolvek_facturas WHERE tipo = 'Factura' AND "
+                                             "CAST(TRIM(Puntoventa) AS INTEGER) = 3 AND CAST(TRIM(FE_CAE_ID) AS INTEGER) = ?"),
+                              {numero});
+    };
 
     web.dialogos.llamadas.clear();
-    web.dialogos.respuestas = {Dialogos::Respuesta::Si, Dialogos::Respuesta::Aceptar};
+    web.dialogos.respuestas = {Dialogos::Respuesta::Si};
     AlMostrarseCompletado cerrar([](FrmFacturar_Completado& completado) { completado.Command_aceptar_Click(); });
     bool cerrado = false;
     ASSERT_TRUE(facturar(2, pulsar, &cerrado));
@@ -453,16 +484,58 @@ TEST_F(EsperaAfip, ComprobanteConOtroIvaYaGuardadoSoloSeLibera) {
     EXPECT_FALSE(pregunta.texto.contains(QStringLiteral("Sí: es esta venta"))) << pregunta.texto.toStdString();
     EXPECT_TRUE(pregunta.texto.contains(QStringLiteral("ya es el de la venta guardada (referencia OTRA-1 del 20260101, CAE 70000000000001")))
         << pregunta.texto.toStdString();
+    EXPECT_EQ(con_numero(1), QStringList{QStringLiteral("OTRA-1")});
+    EXPECT_EQ(con_numero(2).size(), 1);
     EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
     EXPECT_EQ(grilla(1)->Rows(), 1);
     EXPECT_EQ(grilla(2)->Rows(), 0);
-    EXPECT_EQ(filas_clientes(QStringLiteral("SELECT FE_CAE_ID || '|' || nro_referencia FROM Brisolvek_facturas WHERE tipo = 'Factura' "
-                                            "AND FE_CAE_ID = '1'")),
-              QStringList{QStringLiteral("1|OTRA-1")});
-    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_facturas WHERE FE_CAE_ID = '2'")), QStringLiteral("1"));
     const QString registro = QString::fromUtf8(web.carpeta.leer(QStringLiteral("Brisolvek.log")));
     EXPECT_TRUE(registro.contains(QStringLiteral("No se ofrece guardar el comprobante 00003-00000001 de la AFIP"))) << registro.toStdString();
     EXPECT_TRUE(registro.contains(QStringLiteral("no es el de esa venta: se libera"))) << registro.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Formas, EsperaAfipGuardadaEnOtraForma,
+                         ::testing::Values(FormaGuardada{"ComoLaGuardaElPrograma", "3", "1"}, FormaGuardada{"PuntoConCeros", "0003", "1"},
+                                           FormaGuardada{"NumeroConCeros", "3", "00000001"}, FormaGuardada{"NumeroConBlanco", "3", " 1"},
+                                           FormaGuardada{"PuntoConBlancoYNumeroConCeros", " 3", "00000001"}),
+                         [](const auto& info) { return std::string(info.param.nombre); });
+
+// The service holds the voucher asked with the same buyer, date and total but the VAT split
+// otherwise: net 8797,30 and VAT 1847,40 where the sale asked 10644,70 / 1,21 = 8797,27 and the
+// rest, 1847,43. The box shows both sides as the clerk reads money, rates and buyers; taken as
+// this sale, the sale is stored as the voucher the service holds, once.
+TEST_F(EsperaAfip, ComprobanteConOtroRepartoSeGuardaComoLoTieneLaAfip) {
+    grilla(1)->AddItem(linea({"1", "Pintura", "10644,7", "10644,7", "21"}));
+    afip.guionWsfe = {{}, {Forma::Normal, {}, Perdida::Cortada}};
+    cambiar_al_consultar([](ServidorAfipPrueba::Autorizado& a) {
+        ServidorAfipPrueba::repartir_de_otro_modo(a, QStringLiteral("8797.3"), QStringLiteral("1847.4"), 5);
+        return true;
+    });
+    // Each box's first answer: "Sí: es esta venta".
+    AlMostrarseCompletado cerrar([](FrmFacturar_Completado& completado) { completado.Command_aceptar_Click(); });
+    bool cerrado = false;
+    ASSERT_TRUE(facturar(1, pulsar, &cerrado));
+    ASSERT_TRUE(cambiado);
+    EXPECT_TRUE(cerrado) << mensajes().toStdString();
+    ASSERT_EQ(preguntas_decision().size(), 1) << mensajes().toStdString();
+    const QString texto = preguntas_decision().first().texto;
+    const qsizetype afip_tiene = texto.indexOf(QStringLiteral("La AFIP tiene"));
+    ASSERT_GT(afip_tiene, 0) << texto.toStdString();
+    const QString pedido = texto.left(afip_tiene), tiene = texto.mid(afip_tiene);
+    for (const QString& parte : {QStringLiteral("Factura B 00003-00000001"), QStringLiteral("total $ 10644,70, neto $ 8797,27, IVA $ 1847,43\n"),
+                                 QStringLiteral("IVA 21 %: base $ 8797,27, IVA $ 1847,43\n"), QStringLiteral("comprador: consumidor final sin identificar")})
+        EXPECT_TRUE(pedido.contains(parte)) << parte.toStdString() << "\n" << texto.toStdString();
+    for (const QString& parte : {QStringLiteral("Factura B 00003-00000001"), QStringLiteral("total $ 10644,70, neto $ 8797,30, IVA $ 1847,40\n"),
+                                 QStringLiteral("IVA 21 %: base $ 8797,30, IVA $ 1847,40\n"), QStringLiteral("comprador: consumidor final sin identificar")})
+        EXPECT_TRUE(tiene.contains(parte)) << parte.toStdString() << "\n" << texto.toStdString();
+    // Nothing in the service's own form.
+    for (const QString& crudo : {QStringLiteral("10644.7"), QStringLiteral("8797.3"), QStringLiteral("código 5"), QStringLiteral("documento 99")})
+        EXPECT_FALSE(texto.contains(crudo)) << crudo.toStdString() << "\n" << texto.toStdString();
+
+    EXPECT_EQ(filas_clientes(QStringLiteral("SELECT FE_CAE_ID || '|' || Total || '|' || total_neto || '|' || Total_iva FROM Brisolvek_facturas")),
+              QStringList{QStringLiteral("1|10644.7|8797.3|1847.4")});
+    EXPECT_EQ(grilla(1)->Rows(), 0);
+    EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
 }
 
 // Sale 1's request never reached the service and its record cannot be settled: sale 2 is

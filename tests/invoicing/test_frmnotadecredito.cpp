@@ -427,6 +427,88 @@ TEST_F(NotaDeCredito, RespuestaPerdidaTrasAutorizarGuardaLaNotaUnaVez) {
     EXPECT_EQ(t.llamadas(QStringLiteral("FECAESolicitar")), 3);
 }
 
+// The answer is lost after the service authorised the note, and the service holds it with the
+// same buyer, date and total but the VAT split otherwise: net 8797,30 and VAT 1847,40 where the
+// note asked 10644,70 / 1,21 = 8797,27 and the rest, 1847,43. The clerk is asked in words of a
+// credit note, shown both sides as money, rates and buyers read. Taken as this note it is stored
+// as the service holds it; while a stored note already holds that number, in whatever form it
+// keeps its point of sale and number, it is not offered (each box's first answer is taken) and
+// the voucher is never stored twice.
+TEST_F(NotaDeCredito, ComprobanteConOtroRepartoSeDecideComoNotaDeCredito) {
+    using Perdida = ServidorAfipPrueba::GuionWsfe::Perdida;
+    t.afip.alRecibirWsfe = [this](const QString& operacion) {
+        if (operacion != QLatin1String("FECompConsultar")) return;
+        for (auto& a : t.afip.autorizados)
+            if (a.impNeto == QLatin1String("8797.27")) ServidorAfipPrueba::repartir_de_otro_modo(a, QStringLiteral("8797.3"), QStringLiteral("1847.4"), 5);
+    };
+    const struct {
+        const char* nombre;
+        const char* punto;   // a stored note that holds the number: its point of sale (nullptr: none)
+        const char* numero;  // and its number, "%1" the note's
+    } casos[] = {
+        {"ninguna otra la tiene", nullptr, nullptr},
+        {"otra con el punto de venta 0003", "0003", "%1"},
+        {"otra con el número con ceros", "3", "0000000%1"},
+        {"otra con el número con un blanco", "3", " %1"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        t.web.dialogos.llamadas.clear();
+        const int numero = static_cast<int>(t.afip.autorizados.size()) + 1;
+        const QString otra = QStringLiteral("OTRA-%1").arg(numero);
+        if (c.punto) {
+            ASSERT_TRUE(DB_Functions::ejecutar_sql(
+                QStringLiteral("INSERT INTO Brisolvek_facturas (nro_ticket, fecha, letra, Puntoventa, tipo, nro_referencia, FE_CAE_numero, "
+                               "FE_CAE_ID, Total) VALUES (9, '20260101', 'B', ?, 'Nota de Crédito', ?, '70000000000001', ?, -10644.7)"),
+                QStringLiteral("internal"), {QString::fromLatin1(c.punto), otra, QString::fromLatin1(c.numero).arg(numero)}));
+        }
+        auto d = abrir(factura_electronica(QStringLiteral("B"), {{21, 10644.70}}));
+        t.afip.guionWsfe = {{}, {Forma::Normal, {}, Perdida::Cortada}};
+        t.web.dialogos.respuestas = {Respuesta::Si};
+        emitir(*d, QStringLiteral("10644,70"), QStringLiteral("0"));
+
+        QList<DialogosGuion::Llamada> preguntas;
+        for (const auto& l : t.web.dialogos.llamadas)
+            if (l.titulo == QStringLiteral("Comprobante sin decidir")) preguntas << l;
+        ASSERT_EQ(preguntas.size(), 1) << t.cajas().join(QStringLiteral("\n---\n")).toStdString();
+        const QString texto = preguntas.first().texto;
+        const qsizetype afip_tiene = texto.indexOf(QStringLiteral("La AFIP tiene"));
+        ASSERT_GT(afip_tiene, 0) << texto.toStdString();
+        const QString cual = QStringLiteral("Nota de Crédito B 00003-%1").arg(numero, 8, 10, QLatin1Char('0'));
+        for (const QString& parte : {cual, QStringLiteral("total $ 10644,70, neto $ 8797,27, IVA $ 1847,43\n"),
+                                     QStringLiteral("IVA 21 %: base $ 8797,27, IVA $ 1847,43\n"), QStringLiteral("comprador: DNI 28123456")})
+            EXPECT_TRUE(texto.left(afip_tiene).contains(parte)) << parte.toStdString() << "\n" << texto.toStdString();
+        for (const QString& parte : {cual, QStringLiteral("total $ 10644,70, neto $ 8797,30, IVA $ 1847,40\n"),
+                                     QStringLiteral("IVA 21 %: base $ 8797,30, IVA $ 1847,40\n"), QStringLiteral("comprador: DNI 28123456")})
+            EXPECT_TRUE(texto.mid(afip_tiene).contains(parte)) << parte.toStdString() << "\n" << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("es el de esta nota de crédito"))) << texto.toStdString();
+        // A credit note has no sale and no cart (the point of sale is the voucher's).
+        const QString sin_punto = QString(texto).remove(QStringLiteral("punto de venta"));
+        EXPECT_FALSE(sin_punto.contains(QStringLiteral("venta"), Qt::CaseInsensitive)) << texto.toStdString();
+        EXPECT_FALSE(sin_punto.contains(QStringLiteral("carrito"), Qt::CaseInsensitive)) << texto.toStdString();
+
+        // The notes stored under that number at point of sale 3, by value.
+        const QStringList con_el_numero =
+            filas_clientes(QStringLiteral("SELECT nro_referencia || '|' || Total || '|' || IFNULL(total_neto, '') || '|' || IFNULL(Total_iva, '') FROM Brisolvek_facturas "
+                                          "WHERE tipo = 'Nota de Crédito' AND CAST(TRIM(Puntoventa) AS INTEGER) = 3 AND "
+                                          "CAST(TRIM(FE_CAE_ID) AS INTEGER) = ?"),
+                           {numero});
+        if (!c.punto) {
+            EXPECT_EQ(preguntas.first().botones, Dialogos::Botones::SiNoCancelar);
+            EXPECT_TRUE(texto.contains(QStringLiteral("Sí: es esta nota de crédito."))) << texto.toStdString();
+            EXPECT_EQ(d->result(), QDialog::Accepted);
+            EXPECT_EQ(con_el_numero, QStringList{QString::number(d->ID_Factura) + QStringLiteral("|-10644.7|-8797.3|-1847.4")});
+        } else {
+            EXPECT_EQ(preguntas.first().botones, Dialogos::Botones::AceptarCancelar);
+            EXPECT_TRUE(texto.contains(QStringLiteral("ya es el de la nota de crédito guardada (referencia ") + otra)) << texto.toStdString();
+            EXPECT_EQ(con_el_numero, QStringList{otra + QStringLiteral("|-10644.7||")});
+            EXPECT_TRUE(t.cajas().last().contains(QStringLiteral("no es el comprobante de esta nota de crédito"))) << t.cajas().last().toStdString();
+        }
+        EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
+    }
+    t.afip.alRecibirWsfe = nullptr;
+}
+
 TEST_F(NotaDeCredito, FacturaInexistente) {
     auto d = abrir(987654);
     EXPECT_EQ(texto(*d, "Text_iva_lleno"), QStringLiteral("0,00"));

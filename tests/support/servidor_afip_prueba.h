@@ -152,6 +152,13 @@ public:
     static QString comprobante(const QString& puntoDeVenta, const QString& tipo, const QString& numero) {
         return puntoDeVenta + QLatin1Char('/') + tipo + QLatin1Char('/') + numero;
     }
+    // A voucher as the service would hold it had its request split the same total otherwise: net
+    // `neto` and VAT `iva` (as the service writes amounts: "8797.3") in one VAT block of Id `id`.
+    static void repartir_de_otro_modo(Autorizado& a, const QString& neto, const QString& iva, int id) {
+        a.impNeto = neto;
+        a.impIva = iva;
+        a.iva = QStringLiteral("<Iva><AlicIva><Id>%1</Id><BaseImp>%2</BaseImp><Importe>%3</Importe></AlicIva></Iva>").arg(id).arg(neto, iva);
+    }
     // FEDummy's three status values.
     QString appServer = QStringLiteral("OK"), dbServer = QStringLiteral("OK"), authServer = QStringLiteral("OK");
     // The register's people by id; an unknown id gets the service's fault.
