@@ -27,6 +27,7 @@
 #include "fiscal/dispositivos_fiscales.h"
 #include "fiscal/impresora_fiscal.h"
 #include "fiscal/impresora_prueba.h"
+#include "fiscal/parametros_impresora_fiscal.h"
 #include "fiscal/servicios_venta.h"
 #include "invoicing/frmfacturar.h"
 #include "invoicing/servicios_fiscales.h"
@@ -45,8 +46,20 @@ const QString kMonotributo = QStringLiteral("M - RESPONSABLE MONOTRIBUTO");
 const QString kInscripto = QStringLiteral("I - IVA RESPONSABLE INSCRIPTO");
 const QString kCompletaSustituta = QStringLiteral(BRISOLVEK_SUSTITUTAS) + QStringLiteral("/completa");
 
+// The printer behind the model: the simulated printer (its library or its controls), or
 // Epson's library as the stand-in built by the tests, bound by name like the real one.
-enum class Dispositivo { ControlEpson, ControlHasar, BibliotecaSimulada, BibliotecaSustituta };
+enum class Dispositivo { Simulada, BibliotecaSustituta };
+
+// Every model the facade drives on the simulated printer, and the models on Epson's library
+// once more on the stand-in.
+QList<std::pair<QString, Dispositivo>> impresoras() {
+    QList<std::pair<QString, Dispositivo>> lista;
+    for (const QString& modelo : Impresora_Fiscal::modelos_de_impresora()) {
+        lista << std::pair{modelo, Dispositivo::Simulada};
+        if (Impresora_Fiscal::es_modelo_TM(modelo)) lista << std::pair{modelo, Dispositivo::BibliotecaSustituta};
+    }
+    return lista;
+}
 
 // The stand-in's own call that registers its printer as a monotributo issuer's.
 void sustituta_monotributo(bool monotributo) {
@@ -190,15 +203,6 @@ TEST(DiaDeImpresora, CadaLetraConSuNumeroHastaElCierreZ) {
     namespace dia = dia_de_impresora;
     using dia::Dispositivo;
     using CarritosPrueba::t;
-    const struct {
-        const char* modelo;
-        Dispositivo dispositivo;
-    } impresoras[] = {
-        {"Epson", Dispositivo::ControlEpson},
-        {"Hasar", Dispositivo::ControlHasar},
-        {"Epson TM-T900FA", Dispositivo::BibliotecaSimulada},
-        {"Epson TM-T900FA", Dispositivo::BibliotecaSustituta},
-    };
     // The day's buyers in order (a registered company, or a consumer), and the letter and
     // number of each ticket as the printer numbers its letters: a registered shop's A and B
     // apart, a monotributo shop's all C. The A ticket comes first: the first B is number 1.
@@ -210,11 +214,11 @@ TEST(DiaDeImpresora, CadaLetraConSuNumeroHastaElCierreZ) {
         {dia::kInscripto, {t("A 1"), t("B 1"), t("B 2"), t("A 2"), t("B 3")}},
         {dia::kMonotributo, {t("C 1"), t("C 2"), t("C 3"), t("C 4"), t("C 5")}},
     };
-    for (const auto& impresora : impresoras) {
+    for (const auto& [modelo, dispositivo] : dia::impresoras()) {
         for (const auto& comercio : comercios) {
-            SCOPED_TRACE(std::string(impresora.modelo) + (impresora.dispositivo == Dispositivo::BibliotecaSustituta ? " (sustituta)" : "") +
-                         " / " + comercio.condicion.toStdString());
-            dia::Comercio c(t(impresora.modelo), impresora.dispositivo, comercio.condicion);
+            SCOPED_TRACE(modelo.toStdString() + (dispositivo == Dispositivo::BibliotecaSustituta ? " (sustituta)" : "") + " / " +
+                         comercio.condicion.toStdString());
+            dia::Comercio c(modelo, dispositivo, comercio.condicion);
             qint64 total = 0;
             for (int i = 0; i < static_cast<int>(std::size(compradores)); ++i) {
                 const QString mensajes = c.vender(i + 1, compradores[i]);
@@ -262,7 +266,7 @@ TEST(DiaDeImpresora, TrasUnArticuloRechazadoCadaVentaEnSuPropioTicket) {
         for (const auto& comercio : comercios) {
             SCOPED_TRACE(modelo.toStdString() + " / " + comercio.condicion.toStdString());
             // Every model on the simulated printer, whose files are its paper.
-            dia::Comercio c(modelo, dia::Dispositivo::ControlEpson, comercio.condicion);
+            dia::Comercio c(modelo, dia::Dispositivo::Simulada, comercio.condicion);
             ImpresoraFiscalSimulada& sim = c.p.sim();
             // The printer takes the first item of the cart and refuses the second.
             const auto rechazar_segundo = [&] {
@@ -302,5 +306,28 @@ TEST(DiaDeImpresora, TrasUnArticuloRechazadoCadaVentaEnSuPropioTicket) {
             EXPECT_EQ(c.linea_cierre_z(t("Comprobantes")).toStdString(), "3");
             EXPECT_EQ(c.linea_cierre_z(t("Total")).toStdString(), "1452,00");
         }
+    }
+}
+
+// The printer refuses the query of its last number, on every model the facade drives: the
+// program hears no answer, never "no ticket of that letter", though the printer holds B 1
+// and B 2; answered again, it tells B 2.
+TEST(DiaDeImpresora, UnaConsultaRechazadaDelUltimoNoEsNingunTicket) {
+    namespace dia = dia_de_impresora;
+    using CarritosPrueba::t;
+    for (const auto& [modelo, dispositivo] : dia::impresoras()) {
+        if (dispositivo != dia::Dispositivo::Simulada) continue;
+        SCOPED_TRACE(modelo.toStdString());
+        dia::Comercio c(modelo, dispositivo, dia::kInscripto);
+        c.vender(1, false);
+        c.vender(2, false);
+        const auto ultimo = [] { return Facturacion::servicios_fiscales().consultar_ultimo_impresora(t("B"), false); };
+        ASSERT_EQ(ultimo(), std::optional<QString>(t("2")));
+        // The query by the library's name and by the controls' name.
+        c.p.sim().fallar(t("ConsultarNumeroComprobanteUltimo"), ImpresoraFiscalSimulada::kCampoInvalido);
+        c.p.sim().fallar(t("UltimoComprobante"), ImpresoraFiscalSimulada::kCampoInvalido);
+        EXPECT_EQ(ultimo(), std::nullopt);
+        c.p.sim().quitar_fallas();
+        EXPECT_EQ(ultimo(), std::optional<QString>(t("2")));
     }
 }
