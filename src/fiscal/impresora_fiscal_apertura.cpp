@@ -55,10 +55,10 @@ bool abrir_epson(const QString& letra, QString& razon_social, QString& domicilio
         numero_documento = QStringLiteral("00000000");
     }
     return control_epson().AbrirComprobante({nota_de_credito ? QStringLiteral("M") : QStringLiteral("T"), QStringLiteral("C"), letra,
-                                      QStringLiteral("1"), QStringLiteral("F"), QStringLiteral("12"), iva_vendedor, iva_comprador,
-                                      impreso(razon_social, 20), kMarcaVacio, tipo, numero_documento, QStringLiteral("N"),
-                                      IF_campo_vacio(impreso(domicilio, 20)), IF_campo_vacio(impreso(domicilio2, 20)), kMarcaVacio,
-                                      kMarcaVacio, kMarcaVacio, QStringLiteral("C")});
+                                             QStringLiteral("1"), QStringLiteral("F"), QStringLiteral("12"), iva_vendedor, iva_comprador,
+                                             impreso(razon_social, 20), kMarcaVacio, tipo, numero_documento, QStringLiteral("N"),
+                                             IF_campo_vacio(impreso(domicilio, 20)), IF_campo_vacio(impreso(domicilio2, 20)), kMarcaVacio,
+                                             kMarcaVacio, kMarcaVacio, QStringLiteral("C")});
 }
 
 void abrir_hasar(const QString& letra, QString& razon_social, QString& domicilio, const QString& tipo_documento,

@@ -136,7 +136,8 @@ struct Comercio {
     // each line an item of the ticket.
     QString vender(const QList<std::array<QByteArray, 5>>& lineas, bool a_inscripto, bool detalle = false) {
         CarritosPrueba::CarritoSuelto carrito{1};
-        for (const auto& l : lineas) carrito.agregar({l[0].constData(), l[1].constData(), l[2].constData(), l[3].constData(), l[4].constData()});
+        for (const auto& l : lineas)
+            carrito.agregar({l[0].constData(), l[1].constData(), l[2].constData(), l[3].constData(), l[4].constData()});
         frmFacturar d([&carrito](int n) -> ListGrid* { return n == 1 ? &carrito.grilla : nullptr; });
         d.carrito = 1;
         d.vaciar_carrito = [](int) {};
@@ -296,7 +297,8 @@ TEST(DiaDeImpresora, TrasUnArticuloRechazadoCadaVentaEnSuPropioTicket) {
             const QString letra = comercio.esperados[1].section(QLatin1Char(' '), 0, 0);
             const QMap<QString, QString> papel = c.papel();
             for (auto it = papel.cbegin(); it != papel.cend(); ++it) {
-                if (!it.key().contains(QStringLiteral("Factura ") + letra + QStringLiteral(" ")) || !it.value().contains(t("TOTAL 484,00"))) continue;
+                if (!it.key().contains(QStringLiteral("Factura ") + letra + QStringLiteral(" ")) || !it.value().contains(t("TOTAL 484,00")))
+                    continue;
                 EXPECT_TRUE(it.value().contains(t("Obras SA"))) << it.value().toStdString();
                 EXPECT_TRUE(it.value().contains(t("30712345671"))) << it.value().toStdString();
                 EXPECT_FALSE(it.value().contains(t("CONSUMIDOR FINAL"))) << it.value().toStdString();

@@ -368,7 +368,8 @@ const QMap<QString, Miembro> kMiembrosHasar = {
     {"Miembro36", {false, [](Sim& s) { return s.control_hasar().Miembro36(), std::optional<bool>(); }}},
     {"Modelo", {false, [](Sim& s) { return s.control_hasar().Modelo(), std::optional<bool>(); }}},
     {"Estado", {false, [](Sim& s) { return s.control_hasar().Estado(), std::optional<bool>(); }}},
-    {"DatosComprador", {false, [](Sim& s) { return s.control_hasar().DatosComprador("Juan", "28123456", 50, 67, "Mitre 10"), std::optional<bool>(); }}},
+    {"DatosComprador",
+     {false, [](Sim& s) { return s.control_hasar().DatosComprador("Juan", "28123456", 50, 67, "Mitre 10"), std::optional<bool>(); }}},
     {"AbrirComprobante", {false, [](Sim& s) { return s.control_hasar().AbrirComprobante(49), std::optional<bool>(); }}},
     {"Identificacion", {true, [](Sim& s) { return s.control_hasar().Identificacion("Ferretería"), std::optional<bool>(); }}},
     {"ImprimirItem", {true, [](Sim& s) { return s.control_hasar().ImprimirItem("Tornillo", 1, 121, 21, 0), std::optional<bool>(); }}},
@@ -403,7 +404,8 @@ TEST(ImpresoraFiscalSimulada, CadaMiembroDeLosControlesRechazadoNoContesta) {
     for (const auto& control : controles) {
         const QStringList miembros = miembros_de(QString::fromLatin1(control.cabecera));
         EXPECT_FALSE(miembros.isEmpty()) << control.cabecera;
-        for (const QString& nombre : control.tabla.keys()) EXPECT_TRUE(miembros.contains(nombre)) << control.cabecera << ": " << nombre.toStdString();
+        for (const QString& nombre : control.tabla.keys())
+            EXPECT_TRUE(miembros.contains(nombre)) << control.cabecera << ": " << nombre.toStdString();
         for (const QString& nombre : miembros) {
             SCOPED_TRACE(std::string(control.cabecera) + ": " + nombre.toStdString());
             const auto m = control.tabla.constFind(nombre);
