@@ -5,6 +5,7 @@
 // An operation that fails has shown its message box and logged (error frame) and answers
 // false. Arguments passed by reference may come back normalised, as the device took them.
 #include <QString>
+#include <QStringList>
 
 namespace Impresora_Fiscal {
 
@@ -15,6 +16,9 @@ inline constexpr qint32 kIdModificador = 200;
 // TM-U220AFII, which prints no tickets from the program, refuses the sale here with a
 // message that says so (false, nothing sent).
 bool IF_Connect();
+// The models whose printer prints a sale's ticket through this facade (IF_Connect to
+// IF_Close), each on a device of its own (Epson's library or a control).
+QStringList modelos_de_impresora();
 // The library connection of either Epson TM model (what IF_Connect does for the
 // TM-T900FA), with the same frame: the closings connect both models through it.
 bool IF_Conectar_biblioteca();

@@ -39,7 +39,9 @@ void normalizar(QString& razon_social, QString& domicilio, QString& numero_docum
     if (iva_vendedor.isEmpty()) iva_vendedor = QStringLiteral("I");
 }
 
-void abrir_epson(const QString& letra, QString& razon_social, QString& domicilio, const QString& tipo_documento,
+// False when the control refused the receipt (one already open among the reasons): nothing of
+// the sale may go on over it.
+bool abrir_epson(const QString& letra, QString& razon_social, QString& domicilio, const QString& tipo_documento,
                  QString& numero_documento, QString& iva_comprador, QString& iva_vendedor, bool nota_de_credito) {
     QString tipo = es_cuit(tipo_documento) ? QStringLiteral("CUIT") : QStringLiteral("DNI");
     normalizar(razon_social, domicilio, numero_documento, iva_comprador, iva_vendedor);
@@ -52,11 +54,11 @@ void abrir_epson(const QString& letra, QString& razon_social, QString& domicilio
         tipo = QStringLiteral("DNI");
         numero_documento = QStringLiteral("00000000");
     }
-    control_epson().AbrirComprobante({nota_de_credito ? QStringLiteral("M") : QStringLiteral("T"), QStringLiteral("C"), letra,
-                                      QStringLiteral("1"), QStringLiteral("F"), QStringLiteral("12"), iva_vendedor, iva_comprador,
-                                      impreso(razon_social, 20), kMarcaVacio, tipo, numero_documento, QStringLiteral("N"),
-                                      IF_campo_vacio(impreso(domicilio, 20)), IF_campo_vacio(impreso(domicilio2, 20)), kMarcaVacio,
-                                      kMarcaVacio, kMarcaVacio, QStringLiteral("C")});
+    return control_epson().AbrirComprobante({nota_de_credito ? QStringLiteral("M") : QStringLiteral("T"), QStringLiteral("C"), letra,
+                                             QStringLiteral("1"), QStringLiteral("F"), QStringLiteral("12"), iva_vendedor, iva_comprador,
+                                             impreso(razon_social, 20), kMarcaVacio, tipo, numero_documento, QStringLiteral("N"),
+                                             IF_campo_vacio(impreso(domicilio, 20)), IF_campo_vacio(impreso(domicilio2, 20)), kMarcaVacio,
+                                             kMarcaVacio, kMarcaVacio, QStringLiteral("C")});
 }
 
 void abrir_hasar(const QString& letra, QString& razon_social, QString& domicilio, const QString& tipo_documento,
@@ -166,8 +168,11 @@ bool IF_Open(const QString& letra, QString& razon_social, QString& domicilio, co
 
     const auto falla = capturar([&] {
         if (m == kModeloEpson) {
-            abrir_epson(letra, razon_social, domicilio, tipo_documento, numero_documento, condicion_IVA_comprador, condicion_IVA_vendedor,
-                        nota_de_credito);
+            if (!abrir_epson(letra, razon_social, domicilio, tipo_documento, numero_documento, condicion_IVA_comprador,
+                             condicion_IVA_vendedor, nota_de_credito)) {
+                log_P(QStringLiteral("Epson - la impresora no abrio el ticket (en funcion IF_Open)"));
+                rechazado = true;
+            }
         } else if (m == kModeloHasar) {
             abrir_hasar(letra, razon_social, domicilio, tipo_documento, numero_documento, condicion_IVA_comprador, condicion_IVA_vendedor,
                         nota_de_credito);
@@ -266,7 +271,9 @@ bool IF_Open(const QString& letra, QString& razon_social, QString& domicilio, co
             capturar([&] { b.Desconectar(); });
         };
         marco.reinicio = [] { estado().IF_ticket_abierto = kNo; };
-        if (m == kModeloHasar) cancelar_comprobante_hasar();
+        // A voucher the control holds open (an earlier sale's, or this one half opened) is
+        // cancelled: this sale never prints into it, and the next press opens its own.
+        cancelar_comprobante_control(m);
         return marco_error(marco, falla.value_or(Falla{}));
     }
     General_Functions::icono_estado(kLista);

@@ -99,6 +99,8 @@ bool conectar(bool solo_biblioteca) {
 
 bool IF_Connect() { return conectar(false); }
 
+QStringList modelos_de_impresora() { return {kModeloTM900, kModeloEpson, kModeloHasar}; }
+
 bool IF_Conectar_biblioteca() { return conectar(true); }
 
 bool IF_Disconnect() {

@@ -61,6 +61,10 @@ bool cierre(const Cierre& c) {
 
     const auto falla = capturar([&] {
         if (m == kModeloEpson) {
+            // The control cannot say whether the printer holds a voucher a stopped sale left
+            // open (its cancel unanswered): whatever it holds is cancelled, never closed, and
+            // with none open the cancel does nothing.
+            cancelar_comprobante_control(m);
             resultado = control_epson().CierreFiscal(c.argumentos);
         } else if (m == kModeloHasar) {
             // A voucher that may still be open has been told: no closing over it.

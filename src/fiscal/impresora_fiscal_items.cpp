@@ -163,8 +163,9 @@ bool IF_ADD_ELEMENT(const QString& descripcion, const QString& cantidad, const Q
             capturar([&] { b.Desconectar(); });
             estado().IF_conectado = kNo;
         };
-        // The Hasar's receipt the item was refused on is cancelled too: the retry opens a new one.
-        if (m == kModeloHasar) cancelar_comprobante_hasar();
+        // A control's receipt the item was refused on is cancelled too: the retry opens a new one,
+        // and no later sale prints into this one.
+        cancelar_comprobante_control(m);
         return marco_error(marco, falla.value_or(Falla{}));
     }
     General_Functions::icono_estado(kLista);

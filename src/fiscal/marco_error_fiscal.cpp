@@ -10,6 +10,7 @@
 #include "invoicing/mensajes_retenidos.h"
 #include "invoicing/ventas_pendientes.h"
 #include "platform/biblioteca_epson_fiscal.h"
+#include "platform/control_epson.h"
 #include "platform/control_hasar.h"
 #include "platform/dialogos.h"
 #include "platform/error_dispositivo.h"
@@ -71,6 +72,18 @@ bool cancelar_comprobante_en_curso(const QString& impresora, const std::function
 
 bool cancelar_comprobante_hasar() {
     return cancelar_comprobante_en_curso(QStringLiteral("Hasar"), [] { return capturar([] { control_hasar().Cancelar(); }); });
+}
+
+bool cancelar_comprobante_control(const QString& modelo) {
+    if (modelo == kModeloHasar) return cancelar_comprobante_hasar();
+    if (modelo != kModeloEpson) return false;
+    return cancelar_comprobante_en_curso(QStringLiteral("Epson"), []() -> std::optional<Falla> {
+        bool aceptado = false;
+        if (auto falla = capturar([&] { aceptado = control_epson().Cancelar(); })) return falla;
+        // The control answers a cancel the printer refused with false: the voucher may still be open.
+        if (!aceptado) return Falla{0, QStringLiteral("la impresora rechazó la cancelación"), {}};
+        return std::nullopt;
+    });
 }
 
 bool marco_error(const MarcoError& marco, const Falla& falla) {

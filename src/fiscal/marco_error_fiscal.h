@@ -72,6 +72,10 @@ bool cancelar_comprobante_en_curso(const QString& impresora, const std::function
 // the cancel.
 bool cancelar_comprobante_hasar();
 
+// The same for the model's control (Epson or Hasar): a later sale must never print into the
+// voucher a refusal left open. False for a model without a control.
+bool cancelar_comprobante_control(const QString& modelo);
+
 // The error frame: for the Epson TM models the library's description of the code first;
 // the message box (with that description and the code when the library answered one),
 // "E" lines, the detail lines and the clean-up, the resets, the printer indicator back.

@@ -1,7 +1,8 @@
 #pragma once
 // The Epson fiscal-printer control hosted by the main window: one method per member that
 // the fiscal facade calls (its dispatch identifier beside each). A member that fails raises
-// ErrorDispositivo; a command the printer refuses answers false.
+// ErrorDispositivo; a command the printer refuses answers false, a property or a query it
+// refuses raises.
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -24,5 +25,9 @@ public:
     // The number of the last voucher of this letter and kind (a credit note or an invoice) the
     // printer closed, as its status reports it, as text ("" when none). The printer numbers
     // letter A apart from B and C, which share one count, and credit notes apart from invoices.
+    // A query the printer refused raises: it is no answer, never "none".
     virtual QString UltimoComprobante(const QString& letra, bool nota_de_credito) = 0;
+    // Ends whatever voucher the printer holds open without issuing it; with none open it does
+    // nothing. False when the printer refused the cancel.
+    virtual bool Cancelar() = 0;
 };

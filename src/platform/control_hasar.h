@@ -35,6 +35,7 @@ public:
     // The number of the last voucher of this letter and kind (a credit note or an invoice) the
     // printer closed, as its status reports it, as text ("" when none). The printer numbers
     // letter A apart from B and C, which share one count, and credit notes apart from invoices.
+    // A query the printer refused raises: it is no answer, never "none".
     virtual QString UltimoComprobante(const QString& letra, bool nota_de_credito) = 0;
     // Whether the printer's status says a fiscal voucher is open.
     virtual bool ComprobanteAbierto() = 0;

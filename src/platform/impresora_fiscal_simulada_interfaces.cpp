@@ -281,10 +281,10 @@ public:
     explicit Epson(ImpresoraFiscalSimulada& p) : p_(p) {}
 
     void Puerto(qint16 puerto) override {
-        llamar(QStringLiteral("Puerto"), {QString::number(puerto)}, [&] { return true; });
+        consulta(QStringLiteral("Puerto"), {QString::number(puerto)}, [] {});
     }
     void Velocidad(const QString& velocidad) override {
-        llamar(QStringLiteral("Velocidad"), {velocidad}, [&] { return true; });
+        consulta(QStringLiteral("Velocidad"), {velocidad}, [] {});
     }
     bool Estado() override {
         return llamar(QStringLiteral("Estado"), {}, [&] { return true; });
@@ -327,11 +327,16 @@ public:
     }
     QString UltimoComprobante(const QString& letra, bool nota_de_credito) override {
         QString numero;
-        llamar(QStringLiteral("UltimoComprobante"), {letra, booleano(nota_de_credito)}, [&] {
-            numero = p_.ultimo_de_letra(letra, nota_de_credito);
+        consulta(QStringLiteral("UltimoComprobante"), {letra, booleano(nota_de_credito)},
+                 [&] { numero = p_.ultimo_de_letra(letra, nota_de_credito); });
+        return numero;
+    }
+    // Ends the voucher in progress, if any, without issuing it: no number, no total.
+    bool Cancelar() override {
+        return llamar(QStringLiteral("Cancelar"), {}, [&] {
+            p_.abierto_.reset();
             return true;
         });
-        return numero;
     }
 
 private:
@@ -341,6 +346,19 @@ private:
         const bool resultado = cuerpo();
         p_.anotar(kEpson, funcion, argumentos, booleano(resultado));
         return resultado;
+    }
+    // A property or a query has no false to answer: one the printer refused raises the
+    // control's error. A refused query is no answer, never an empty one.
+    template <class Cuerpo>
+    void consulta(const QString& funcion, const QStringList& argumentos, Cuerpo cuerpo) {
+        if (const auto codigo = p_.antes(kEpson, funcion, argumentos)) {
+            if (*codigo != 0)
+                throw ErrorDispositivo(*codigo, descripcion_error(*codigo), QStringLiteral("EPSON_Impresora_Fiscal.PrinterFiscal"));
+            cuerpo();
+            return;
+        }
+        cuerpo();
+        p_.anotar(kEpson, funcion, argumentos, booleano(true));
     }
 
     ImpresoraFiscalSimulada& p_;
@@ -446,10 +464,14 @@ public:
     }
 
 private:
-    // A query: its value, journalled.
+    // A query: its value, journalled. One the printer refused raises its error, as a command
+    // does: a refused query is no answer, never an empty or a zero one.
     template <class Cuerpo>
     qint32 llamar(const QString& funcion, const QStringList& argumentos, Cuerpo cuerpo) {
-        if (const auto codigo = p_.antes(kHasar, funcion, argumentos)) return *codigo;
+        if (const auto codigo = p_.antes(kHasar, funcion, argumentos)) {
+            if (*codigo != 0) throw ErrorDispositivo(*codigo, descripcion_error(*codigo), QStringLiteral("FiscalPrinterLibCtl.HASAR"));
+            return 0;
+        }
         const qint32 resultado = cuerpo();
         p_.anotar(kHasar, funcion, argumentos, QString::number(resultado));
         return resultado;

@@ -1,5 +1,6 @@
-// A voucher in flight through any two faults: for each device (Epson's library as its stand-in
-// answers, the simulated Hasar control, the fake tax authority), every pair of faults over the calls of one sale —
+// A voucher in flight through any two faults: for each printer model the facade drives (Epson's
+// library as its stand-in answers, the simulated Epson and Hasar controls) and the fake tax
+// authority, every pair of faults over the calls of one sale —
 // refused, answer lost after the printer acted, answer lost before, busy, the program killed
 // at that call, the disk full from that call on — followed by the clerk's next step. Then the
 // faults end and the program starts once more. Checked in every case: the tickets the printer
@@ -35,6 +36,9 @@
 #include "fiscal/configuracion_fiscal.h"
 #include "fiscal/dispositivos_fiscales.h"
 #include "fiscal/estado_impresora_fiscal.h"
+#include "fiscal/importe_item_impresora.h"
+#include "fiscal/impresora_fiscal.h"
+#include "fiscal/parametros_impresora_fiscal.h"
 #include "fiscal/servicios_venta.h"
 #include "invoicing/finalizar_venta.h"
 #include "invoicing/frmfacturar.h"
@@ -43,6 +47,7 @@
 #include "invoicing/ventas_pendientes.h"
 #include "invoicing/venta_prueba.h"
 #include "platform/biblioteca_epson_enlazada.h"
+#include "platform/control_epson.h"
 #include "platform/control_hasar.h"
 #include "platform/error_dispositivo.h"
 #include "platform/impresora_fiscal_simulada.h"
@@ -269,6 +274,65 @@ private:
     Inyector& i_;
 };
 
+// The Epson control between the program and the simulated printer: a member that fails raises,
+// as the control does; a command the printer refuses, or a silent one, answers false; a
+// property or a query it refuses raises (a refused query is no answer).
+class EpsonControlConFallas : public ControlEpson {
+public:
+    EpsonControlConFallas(ControlEpson& c, Inyector& i) : c_(c), i_(i) {}
+
+    void Puerto(qint16 p) override { pregunta("Puerto", [&] { c_.Puerto(p); }); }
+    void Velocidad(const QString& v) override { pregunta("Velocidad", [&] { c_.Velocidad(v); }); }
+    bool Estado() override { return orden("Estado", [&] { return c_.Estado(); }); }
+    bool AbrirComprobante(const QStringList& c) override { return orden("AbrirComprobante", [&] { return c_.AbrirComprobante(c); }); }
+    bool ImprimirItem(const QStringList& c) override { return orden("ImprimirItem", [&] { return c_.ImprimirItem(c); }); }
+    bool CerrarComprobante(const QString& a, const QString& b, const QString& c) override {
+        return orden("CerrarComprobante", [&] { return c_.CerrarComprobante(a, b, c); });
+    }
+    bool CierreFiscal(const QStringList& a) override { return orden("CierreFiscal", [&] { return c_.CierreFiscal(a); }); }
+    QString UltimoComprobante(const QString& letra, bool nota_de_credito) override {
+        QString r;
+        pregunta("UltimoComprobante", [&] { r = c_.UltimoComprobante(letra, nota_de_credito); });
+        return r;
+    }
+    bool Cancelar() override { return orden("Cancelar", [&] { return c_.Cancelar(); }); }
+
+private:
+    [[noreturn]] static void error(const char* que) {
+        throw ErrorDispositivo(-2147352567, QString::fromLatin1(que), QStringLiteral("EPSON_Impresora_Fiscal.PrinterFiscal"));
+    }
+    template <class F>
+    bool orden(const char* funcion, F&& hacer) {
+        const auto falla = i_.al_llamar(QString::fromLatin1(funcion));
+        if (!falla) return hacer();
+        switch (*falla) {
+            case Falla::Rechazo:
+            case Falla::Muda: return false;
+            case Falla::PerdidaDespues: hacer(); error("tiempo de espera agotado");
+            case Falla::PerdidaAntes:
+            case Falla::Apagada: error("tiempo de espera agotado");
+            case Falla::Ocupada: error("impresora ocupada");
+            default: return hacer();
+        }
+    }
+    template <class F>
+    void pregunta(const char* funcion, F&& hacer) {
+        const auto falla = i_.al_llamar(QString::fromLatin1(funcion));
+        if (!falla) return hacer();
+        switch (*falla) {
+            case Falla::Rechazo: error("consulta rechazada");
+            case Falla::PerdidaDespues: hacer(); error("tiempo de espera agotado");
+            case Falla::PerdidaAntes:
+            case Falla::Apagada:
+            case Falla::Muda: error("tiempo de espera agotado");
+            case Falla::Ocupada: error("impresora ocupada");
+            default: return hacer();
+        }
+    }
+    ControlEpson& c_;
+    Inyector& i_;
+};
+
 const QString kSustitutaCompleta = QStringLiteral(BRISOLVEK_SUSTITUTAS) + QStringLiteral("/completa");
 
 // The stand-in's own calls for tests.
@@ -352,15 +416,32 @@ private:
     bool carpetaLlena_ = false, baseLlena_ = false, logLleno_ = false;
 };
 
-enum class Dispositivo { Epson, EpsonCancelarNumera, Hasar };
+// A printer of the table: a model the facade drives and, on Epson's library, whether the
+// stand-in's Cancelar numbers.
+struct Dispositivo {
+    QString modelo;
+    bool cancelar_numera = false;
+};
 
-const char* nombre(Dispositivo d) {
-    switch (d) {
-        case Dispositivo::Epson: return "Epson TM-T900FA";
-        case Dispositivo::EpsonCancelarNumera: return "Epson TM-T900FA, Cancelar numera";
-        case Dispositivo::Hasar: return "Hasar";
+// The models on Epson's library print through its stand-in; the others through the simulated
+// printer's controls.
+bool de_biblioteca(const Dispositivo& d) { return Impresora_Fiscal::es_modelo_TM(d.modelo); }
+
+std::string nombre(const Dispositivo& d) { return d.modelo.toStdString() + (d.cancelar_numera ? ", Cancelar numera" : ""); }
+void PrintTo(const Dispositivo& d, std::ostream* os) { *os << nombre(d); }
+
+const Dispositivo kEpsonTM{Impresora_Fiscal::kModeloTM900};
+const Dispositivo kHasar{Impresora_Fiscal::kModeloHasar};
+
+// Every model the facade drives, each once more with the stand-in whose Cancelar numbers when
+// it prints through Epson's library: a model added to the facade is in the table.
+std::vector<Dispositivo> dispositivos_de_la_tabla() {
+    std::vector<Dispositivo> lista;
+    for (const QString& m : Impresora_Fiscal::modelos_de_impresora()) {
+        lista.push_back({m, false});
+        if (de_biblioteca({m})) lista.push_back({m, true});
     }
-    return "";
+    return lista;
 }
 
 // The commit of a sale (a new row of Brisolvek_facturas), counted as a call of the list: the
@@ -430,10 +511,10 @@ private:
 // monotributo tickets C; now and then the day ends with a Z closing.
 class Tienda {
 public:
-    Tienda(Dispositivo d, bool monotributo) : dispositivo_(d), monotributo_(monotributo) {
-        const bool epson = d != Dispositivo::Hasar;
+    Tienda(const Dispositivo& d, bool monotributo) : biblioteca_(de_biblioteca(d)), monotributo_(monotributo) {
+        const bool epson = biblioteca_;
         INI_Functions::grabar_parametro_ini(QStringLiteral("IF_ticket_B"), QStringLiteral("1"));
-        CFE::grabar(CFE::kModelo, epson ? QStringLiteral("Epson TM-T900FA") : QStringLiteral("Hasar"));
+        CFE::grabar(CFE::kModelo, d.modelo);
         CFE::grabar(CFE::kPuerto, QStringLiteral("COM2"));
         CFE::grabar(CFE::kVelocidad, QStringLiteral("9600"));
         CFE::grabar(CFE::kTipoIva, monotributo ? QStringLiteral("M - RESPONSABLE MONOTRIBUTO") : QStringLiteral("I - RESPONSABLE INSCRIPTO"));
@@ -443,13 +524,14 @@ public:
             epson_ = std::make_unique<EpsonConFallas>(*enlazada_, inyector);
             Impresora_Fiscal::dispositivos() = {epson_.get(), nullptr, nullptr, false};
             if (const auto numera = sustituta<void (*)(int)>("SustitutaCancelarNumera"))
-                numera(d == Dispositivo::EpsonCancelarNumera ? 1 : 0);
+                numera(d.cancelar_numera ? 1 : 0);
             if (const auto comercio = sustituta<void (*)(int)>("SustitutaMonotributo")) comercio(monotributo ? 1 : 0);
         } else {
             simulada_ = std::make_unique<ImpresoraFiscalSimulada>(Carpetas::ruta_programa(ImpresoraFiscalSimulada::kCarpeta));
             simulada_->emisor_monotributo = [monotributo] { return monotributo; };
             hasar_ = std::make_unique<HasarConFallas>(simulada_->control_hasar(), inyector);
-            Impresora_Fiscal::dispositivos() = {nullptr, nullptr, hasar_.get(), true};
+            control_epson_ = std::make_unique<EpsonControlConFallas>(simulada_->control_epson(), inyector);
+            Impresora_Fiscal::dispositivos() = {nullptr, control_epson_.get(), hasar_.get(), true};
         }
         Impresora_Fiscal::estado() = Impresora_Fiscal::Estado{};
         Impresora_Fiscal::enlazar_servicios_venta();
@@ -494,7 +576,13 @@ public:
         c.letra = monotributo_ ? QStringLiteral("C") : n % 2 == 1 ? QStringLiteral("A") : QStringLiteral("B");
         c.referencia = QStringLiteral("R%1-%2").arg(n).arg(++referencias_);
         for (int i = 0; i < 2; ++i) {
-            const double precio = 10 + n + i;
+            // A price the model prints exactly on this letter's ticket (the Epson control adds the
+            // VAT to a net price in cents on an A ticket, which misses some prices); one it misses
+            // is replaced by one far above every other cart's, so each cart keeps a total of its own.
+            double precio = 10 + n + i;
+            while (precio < 100000 && Impresora_Fiscal::IF_importe_item(QStringLiteral("1"), QString::number(precio), c.letra, 21) !=
+                                          std::optional<std::int64_t>(std::llround(precio * 100)))
+                precio += 10000;
             LineaVenta l;
             l.cantidad = QStringLiteral("1");
             l.articulo = QStringLiteral("Artículo %1-%2").arg(n).arg(i);
@@ -604,21 +692,21 @@ public:
         return letra + QLatin1Char(' ') + QStringLiteral("%1").arg(numero, 8, 10, QLatin1Char('0'));
     }
     // The tickets the printer issued for sales (a voucher it closed as cancelled excepted), as
-    // the printer tells them: the stand-in's list, the simulated Hasar's ticket files.
+    // the printer tells them: the stand-in's list, the simulated printer's ticket files.
     QStringList tickets() const {
         QStringList lista;
-        if (dispositivo_ != Dispositivo::Hasar) {
+        if (biblioteca_) {
             static const QMap<QString, QString> letras = {{"81", "A"}, {"82", "B"}, {"111", "C"}, {"83", "T"}};
             for (const QString& e : emitidos_epson())
                 lista << comprobante(letras.value(e.section(QLatin1Char(':'), 0, 0), e), e.section(QLatin1Char(':'), 1).toLongLong());
         } else {
-            for (const QRegularExpressionMatch& m : tickets_hasar()) lista << comprobante(m.captured(1), m.captured(2).toLongLong());
+            for (const QRegularExpressionMatch& m : tickets_simulada()) lista << comprobante(m.captured(1), m.captured(2).toLongLong());
         }
         lista.sort();
         return lista;
     }
     // How many they are (a press's check asks before and after it).
-    qsizetype cuantos_tickets() const { return dispositivo_ != Dispositivo::Hasar ? emitidos_epson().size() : tickets_hasar().size(); }
+    qsizetype cuantos_tickets() const { return biblioteca_ ? emitidos_epson().size() : tickets_simulada().size(); }
     // The printed sales stored: each one's letter and number (and, on the TM-T900FA, its
     // reference, which must be that same number).
     QStringList vendidas() const {
@@ -626,7 +714,7 @@ public:
         for (const QString& fila :
              filas_clientes(QStringLiteral("SELECT letra, nro_ticket, nro_referencia FROM Brisolvek_facturas WHERE tipo = 'Factura'"))) {
             const QString numero = fila.section(QLatin1Char('|'), 1, 1);
-            if (dispositivo_ != Dispositivo::Hasar && fila.section(QLatin1Char('|'), 2, 2) != numero)
+            if (biblioteca_ && fila.section(QLatin1Char('|'), 2, 2) != numero)
                 ADD_FAILURE() << "venta guardada con la referencia " << fila.toStdString() << " en vez del número de la impresora";
             lista << comprobante(fila.section(QLatin1Char('|'), 0, 0), numero.toLongLong());
         }
@@ -644,7 +732,7 @@ public:
         for (qsizetype i = mensajes; i < dialogos.llamadas.size(); ++i)
             if (!cancelado.match(dialogos.llamadas[i].texto).hasMatch()) ADD_FAILURE() << dialogos.llamadas[i].texto.toStdString();
         qint64 impresora = 0;
-        if (dispositivo_ != Dispositivo::Hasar) {
+        if (biblioteca_) {
             static const auto cierres = sustituta<const char* (*)()>("SustitutaCierresZ");
             for (const QByteArray& z : QByteArray(cierres()).split(',')) impresora += z.toLongLong();
         } else {
@@ -672,11 +760,11 @@ private:
         static const auto emitidos = sustituta<const char* (*)()>("SustitutaEmitidos");
         return QString::fromLatin1(emitidos()).split(QLatin1Char(','), Qt::SkipEmptyParts);
     }
-    // The simulated Hasar's ticket files, letter and number captured. Read by their names
+    // The simulated printer's ticket files, letter and number captured. Read by their names
     // alone, unsorted and through the one pattern: the folder fills with the day's tickets and
     // reports, and each entry's details, an order or a name filter made again cost more than
     // the names.
-    static QList<QRegularExpressionMatch> tickets_hasar() {
+    static QList<QRegularExpressionMatch> tickets_simulada() {
         static const QRegularExpression patron(QStringLiteral("^Factura ([ABC]) \\d+-(\\d+)\\.txt$"));
         QList<QRegularExpressionMatch> lista;
         QDirIterator archivos(Carpetas::ruta_programa(ImpresoraFiscalSimulada::kCarpeta), QDir::AllEntries | QDir::NoDotAndDotDot);
@@ -686,7 +774,7 @@ private:
     }
 
     std::optional<ConfiguracionAsentada> asentada_;
-    Dispositivo dispositivo_;
+    bool biblioteca_;
     bool monotributo_;
     Servicios_Fiscales previos_ = servicios_fiscales();
     QTemporaryDir vacia_;
@@ -694,6 +782,7 @@ private:
     std::unique_ptr<EpsonConFallas> epson_;
     std::unique_ptr<ImpresoraFiscalSimulada> simulada_;
     std::unique_ptr<HasarConFallas> hasar_;
+    std::unique_ptr<EpsonControlConFallas> control_epson_;
     DiscoDeLaTienda disco;
     int referencias_ = 0;
     qsizetype mensajesAlMorir_ = 0;
@@ -885,7 +974,7 @@ void correr(Tienda& t, const Caso& caso, int& clientes) {
 // The calls whose answer the program reads (a setting of speed or port, a trailer line or
 // a model query it does not check are left out) and the sale's commit: each (function, k-th
 // call) of one clean sale, and one call more of each, a retry or the next press.
-QList<FallaEn> posiciones(Dispositivo d) {
+QList<FallaEn> posiciones(const Dispositivo& d) {
     static const QStringList leidas = {QStringLiteral("Conectar"), QStringLiteral("ConsultarNumeroComprobanteUltimo"),
                                        QStringLiteral("CargarDatosCliente"), QStringLiteral("AbrirComprobante"),
                                        QStringLiteral("ImprimirItem"), QStringLiteral("ConsultarTipoComprobanteActual"),
@@ -955,7 +1044,7 @@ QList<Caso> pares_de(const QList<FallaEn>& lugares, std::optional<qsizetype> mue
 // BRISOLVEK_TODOS_LOS_PARES=1 the pairs are all of them instead (by hand, see the README).
 constexpr int kVecinas = 2;
 constexpr qsizetype kMuestraDePares = 4000;
-QList<Caso> generar(Dispositivo d) {
+QList<Caso> generar(const Dispositivo& d) {
     const QList<FallaEn> lugares = posiciones(d);
     QList<Caso> casos;
     for (int i = 0; i < lugares.size(); ++i)
@@ -963,7 +1052,7 @@ QList<Caso> generar(Dispositivo d) {
             FallaEn a = lugares[i];
             a.falla = f;
             for (Paso p : kPasos) casos << caso_de({a}, p);
-            const int vecinas = d == Dispositivo::EpsonCancelarNumera || duradera(f) ? 0 : kVecinas;
+            const int vecinas = d.cancelar_numera || duradera(f) ? 0 : kVecinas;
             for (int j = i + 1; j < lugares.size() && j <= i + vecinas; ++j)
                 for (Falla g : fallas_en(lugares[j])) {
                     // A lasting fault after another: in the sample of pairs.
@@ -978,8 +1067,8 @@ QList<Caso> generar(Dispositivo d) {
 }
 
 // The named failures, each in the table.
-QList<Caso> nombrados(Dispositivo d) {
-    const QString consulta = d == Dispositivo::Hasar ? QStringLiteral("UltimoComprobante") : QStringLiteral("ConsultarNumeroComprobanteUltimo");
+QList<Caso> nombrados(const Dispositivo& d) {
+    const QString consulta = de_biblioteca(d) ? QStringLiteral("ConsultarNumeroComprobanteUltimo") : QStringLiteral("UltimoComprobante");
     const QString item = QStringLiteral("ImprimirItem");
     const QString cierre = QStringLiteral("CerrarComprobante");
     QList<Caso> casos;
@@ -987,7 +1076,7 @@ QList<Caso> nombrados(Dispositivo d) {
     casos << Caso{"consulta previa ocupada y artículo rechazado", {{consulta, 1, Falla::Ocupada}, {item, 1, Falla::Rechazo}}, Paso::OtraVez};
     casos << Caso{"consulta previa ocupada y programa muerto", {{consulta, 1, Falla::Ocupada}, {item, 1, Falla::Muerte}}, Paso::Reinicio};
     // The close prints and answers an error, and the query after it fails.
-    const int tras_cierre = d == Dispositivo::Hasar ? 2 : 3;
+    const int tras_cierre = de_biblioteca(d) ? 3 : 2;
     casos << Caso{"cierre impreso sin respuesta y consulta fallida",
                   {{cierre, 1, Falla::PerdidaDespues}, {consulta, tras_cierre, Falla::Ocupada}}, Paso::OtraVez};
     casos << Caso{"cierre impreso sin respuesta y consultas fallidas",
@@ -1108,16 +1197,18 @@ TEST_P(ComprobantesEnVuelo, CadaTicketEmitidoEsUnaVentaGuardadaConSuNumero) {
         }
         if (fallas() == antes) t.cierre_z();
     }
-    std::printf("%s, parte %d: %lld casos de %lld\n", nombre(dispositivo), parte, static_cast<long long>(mios.size()),
+    std::printf("%s, parte %d: %lld casos de %lld\n", nombre(dispositivo).c_str(), parte, static_cast<long long>(mios.size()),
                 static_cast<long long>(casos.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Impresoras, ComprobantesEnVuelo,
-                         ::testing::Combine(::testing::Values(Dispositivo::Epson, Dispositivo::EpsonCancelarNumera, Dispositivo::Hasar),
-                                            ::testing::Range(0, kPartes + 1)),
+                         ::testing::Combine(::testing::ValuesIn(dispositivos_de_la_tabla()), ::testing::Range(0, kPartes + 1)),
                          [](const auto& info) {
-                             const Dispositivo d = std::get<0>(info.param);
-                             const std::string n = d == Dispositivo::Epson ? "Epson" : d == Dispositivo::Hasar ? "Hasar" : "EpsonCancelarNumera";
+                             const Dispositivo& d = std::get<0>(info.param);
+                             std::string n;
+                             for (const QChar c : d.modelo)
+                                 if (c.isLetterOrNumber() && c.unicode() < 128) n += static_cast<char>(c.unicode());
+                             if (d.cancelar_numera) n += "CancelarNumera";
                              return n + (std::get<1>(info.param) == 0 ? std::string("_Nombrados") : "_Parte" + std::to_string(std::get<1>(info.param)));
                          });
 
@@ -1153,7 +1244,7 @@ TEST(ComprobanteAbiertoYApagada, NiSeDiceCanceladoNiSeImprimeEncima) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         const BasesDeLaTienda bases;
-        Tienda t(Dispositivo::Epson, false);
+        Tienda t(kEpsonTM, false);
         // The earlier sale's voucher, opened and never closed.
         ASSERT_EQ(sustituta<int (*)()>("Conectar")(), 0);
         ASSERT_EQ(sustituta<int (*)(int)>("AbrirComprobante")(2), 0);
@@ -1196,12 +1287,12 @@ TEST(ComprobanteAbiertoYApagada, AntesDelCierreNoSeCierraEncima) {
     const auto callar = sustituta<void (*)(const char*, int, int)>("SustitutaCallarDesde");
     const auto cierres = sustituta<const char* (*)()>("SustitutaCierresZ");
     ASSERT_TRUE(callar && cierres);
-    for (const auto& [dispositivo, tipo] : {std::pair{Dispositivo::Epson, " (Tique Factura B)"}, std::pair{Dispositivo::Hasar, ""}}) {
+    for (const auto& [dispositivo, tipo] : {std::pair{kEpsonTM, " (Tique Factura B)"}, std::pair{kHasar, ""}}) {
         SCOPED_TRACE(nombre(dispositivo));
         const BasesDeLaTienda bases;
         Tienda t(dispositivo, false);
         const auto cierres_z = [&] {
-            return dispositivo == Dispositivo::Hasar
+            return !de_biblioteca(dispositivo)
                        ? QDir(Carpetas::ruta_programa(ImpresoraFiscalSimulada::kCarpeta)).entryList({QStringLiteral("Cierre Z *.txt")}, QDir::Files).size()
                        : QString::fromLatin1(cierres()).split(QLatin1Char(','), Qt::SkipEmptyParts).size();
         };
@@ -1214,7 +1305,7 @@ TEST(ComprobanteAbiertoYApagada, AntesDelCierreNoSeCierraEncima) {
         t.dialogos.llamadas.clear();
 
         t.inyector.veces.clear();
-        if (dispositivo == Dispositivo::Hasar) t.inyector.fijar({{QStringLiteral("Cancelar"), 1, decltype(FallaEn::falla)::Apagada}});
+        if (!de_biblioteca(dispositivo)) t.inyector.fijar({{QStringLiteral("Cancelar"), 1, decltype(FallaEn::falla)::Apagada}});
         else callar("Cancelar", 1, 0);
         EXPECT_FALSE(Impresora_Fiscal::IF_Cierre_Z());
         EXPECT_TRUE(Impresora_Fiscal::IF_Cierre_falla_informada());

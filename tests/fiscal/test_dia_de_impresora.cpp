@@ -6,6 +6,7 @@
 // closing counts those tickets and totals the books' amount.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -25,6 +27,7 @@
 #include "fiscal/dispositivos_fiscales.h"
 #include "fiscal/impresora_fiscal.h"
 #include "fiscal/impresora_prueba.h"
+#include "fiscal/parametros_impresora_fiscal.h"
 #include "fiscal/servicios_venta.h"
 #include "invoicing/frmfacturar.h"
 #include "invoicing/servicios_fiscales.h"
@@ -43,8 +46,20 @@ const QString kMonotributo = QStringLiteral("M - RESPONSABLE MONOTRIBUTO");
 const QString kInscripto = QStringLiteral("I - IVA RESPONSABLE INSCRIPTO");
 const QString kCompletaSustituta = QStringLiteral(BRISOLVEK_SUSTITUTAS) + QStringLiteral("/completa");
 
+// The printer behind the model: the simulated printer (its library or its controls), or
 // Epson's library as the stand-in built by the tests, bound by name like the real one.
-enum class Dispositivo { ControlEpson, ControlHasar, BibliotecaSimulada, BibliotecaSustituta };
+enum class Dispositivo { Simulada, BibliotecaSustituta };
+
+// Every model the facade drives on the simulated printer, and the models on Epson's library
+// once more on the stand-in.
+QList<std::pair<QString, Dispositivo>> impresoras() {
+    QList<std::pair<QString, Dispositivo>> lista;
+    for (const QString& modelo : Impresora_Fiscal::modelos_de_impresora()) {
+        lista << std::pair{modelo, Dispositivo::Simulada};
+        if (Impresora_Fiscal::es_modelo_TM(modelo)) lista << std::pair{modelo, Dispositivo::BibliotecaSustituta};
+    }
+    return lista;
+}
 
 // The stand-in's own call that registers its printer as a monotributo issuer's.
 void sustituta_monotributo(bool monotributo) {
@@ -113,13 +128,21 @@ struct Comercio {
     // One sale from the invoicing dialog: `tornillos` screws and a washer, to a registered
     // company or to a consumer. Answers the last message the clerk read.
     QString vender(int tornillos, bool a_inscripto) {
+        return vender({{QByteArray::number(tornillos), "Tornillo", "121", QByteArray::number(121 * tornillos), "21"},
+                       {"1", "Arandela", "110,5", "110,5", "10,5"}},
+                      a_inscripto);
+    }
+    // A sale of these cart lines (quantity, article, price, amount, VAT rate); with `detalle`,
+    // each line an item of the ticket.
+    QString vender(const QList<std::array<QByteArray, 5>>& lineas, bool a_inscripto, bool detalle = false) {
         CarritosPrueba::CarritoSuelto carrito{1};
-        carrito.agregar({QByteArray::number(tornillos).constData(), "Tornillo", "121", QByteArray::number(121 * tornillos).constData(), "21"});
-        carrito.agregar({"1", "Arandela", "110,5", "110,5", "10,5"});
+        for (const auto& l : lineas)
+            carrito.agregar({l[0].constData(), l[1].constData(), l[2].constData(), l[3].constData(), l[4].constData()});
         frmFacturar d([&carrito](int n) -> ListGrid* { return n == 1 ? &carrito.grilla : nullptr; });
         d.carrito = 1;
         d.vaciar_carrito = [](int) {};
         d.Form_Load();
+        if (detalle) d.findChild<QCheckBox*>(t("Check_resumido"))->setChecked(true);
         if (a_inscripto) {
             d.findChild<QComboBox*>(t("Combo_iva"))->setCurrentText(kInscripto);
             d.findChild<QLineEdit*>(t("Text_rz"))->setText(t("Obras SA"));
@@ -181,15 +204,6 @@ TEST(DiaDeImpresora, CadaLetraConSuNumeroHastaElCierreZ) {
     namespace dia = dia_de_impresora;
     using dia::Dispositivo;
     using CarritosPrueba::t;
-    const struct {
-        const char* modelo;
-        Dispositivo dispositivo;
-    } impresoras[] = {
-        {"Epson", Dispositivo::ControlEpson},
-        {"Hasar", Dispositivo::ControlHasar},
-        {"Epson TM-T900FA", Dispositivo::BibliotecaSimulada},
-        {"Epson TM-T900FA", Dispositivo::BibliotecaSustituta},
-    };
     // The day's buyers in order (a registered company, or a consumer), and the letter and
     // number of each ticket as the printer numbers its letters: a registered shop's A and B
     // apart, a monotributo shop's all C. The A ticket comes first: the first B is number 1.
@@ -201,11 +215,11 @@ TEST(DiaDeImpresora, CadaLetraConSuNumeroHastaElCierreZ) {
         {dia::kInscripto, {t("A 1"), t("B 1"), t("B 2"), t("A 2"), t("B 3")}},
         {dia::kMonotributo, {t("C 1"), t("C 2"), t("C 3"), t("C 4"), t("C 5")}},
     };
-    for (const auto& impresora : impresoras) {
+    for (const auto& [modelo, dispositivo] : dia::impresoras()) {
         for (const auto& comercio : comercios) {
-            SCOPED_TRACE(std::string(impresora.modelo) + (impresora.dispositivo == Dispositivo::BibliotecaSustituta ? " (sustituta)" : "") +
-                         " / " + comercio.condicion.toStdString());
-            dia::Comercio c(t(impresora.modelo), impresora.dispositivo, comercio.condicion);
+            SCOPED_TRACE(modelo.toStdString() + (dispositivo == Dispositivo::BibliotecaSustituta ? " (sustituta)" : "") + " / " +
+                         comercio.condicion.toStdString());
+            dia::Comercio c(modelo, dispositivo, comercio.condicion);
             qint64 total = 0;
             for (int i = 0; i < static_cast<int>(std::size(compradores)); ++i) {
                 const QString mensajes = c.vender(i + 1, compradores[i]);
@@ -229,5 +243,93 @@ TEST(DiaDeImpresora, CadaLetraConSuNumeroHastaElCierreZ) {
             EXPECT_EQ(c.linea_cierre_z(t("Total")).toStdString(),
                       (QString::number(total / 100) + QLatin1Char(',') + QString::number(total % 100).rightJustified(2, QLatin1Char('0'))).toStdString());
         }
+    }
+}
+
+// After the printer refused an item of a sale, on every model the facade drives (the simulated
+// printer behind each): the refused sale's voucher is cancelled, so each later sale prints on a
+// ticket of its own with its own buyer and lines and is stored as printed; the refused cart,
+// pressed again, prints its lines once; the Z closing counts those tickets and totals the books.
+TEST(DiaDeImpresora, TrasUnArticuloRechazadoCadaVentaEnSuPropioTicket) {
+    namespace dia = dia_de_impresora;
+    using CarritosPrueba::t;
+    const QList<std::array<QByteArray, 5>> rechazada = {{"1", "Tornillo", "121", "121", "21"}, {"1", "Tuerca", "242", "242", "21"}};
+    const QList<std::array<QByteArray, 5>> consumidor = {{"1", "Pintura", "605", "605", "21"}};
+    const QList<std::array<QByteArray, 5>> inscripto = {{"1", "Cable", "484", "484", "21"}};
+    const struct {
+        QString condicion;
+        QStringList esperados;  // the consumer's, the registered buyer's, the refused cart's once accepted
+    } comercios[] = {
+        {dia::kInscripto, {t("B 1 60500"), t("A 1 48400"), t("B 2 36300")}},
+        {dia::kMonotributo, {t("C 1 60500"), t("C 2 48400"), t("C 3 36300")}},
+    };
+    for (const QString& modelo : Impresora_Fiscal::modelos_de_impresora()) {
+        for (const auto& comercio : comercios) {
+            SCOPED_TRACE(modelo.toStdString() + " / " + comercio.condicion.toStdString());
+            // Every model on the simulated printer, whose files are its paper.
+            dia::Comercio c(modelo, dia::Dispositivo::Simulada, comercio.condicion);
+            ImpresoraFiscalSimulada& sim = c.p.sim();
+            // The printer takes the first item of the cart and refuses the second.
+            const auto rechazar_segundo = [&] {
+                int items = 0;
+                sim.tras_llamada = [&sim, items](const QString& funcion) mutable {
+                    if (funcion == QLatin1String("ImprimirItem") && ++items == 1)
+                        sim.fallar(QStringLiteral("ImprimirItem"), ImpresoraFiscalSimulada::kCampoInvalido);
+                };
+                c.vender(rechazada, false, true);
+                sim.tras_llamada = nullptr;
+                sim.quitar_fallas();
+                EXPECT_FALSE(sim.comprobante_abierto()) << "el comprobante del artículo rechazado quedó abierto";
+            };
+            rechazar_segundo();
+            c.vender(consumidor, false, true);
+            rechazar_segundo();
+            c.vender(inscripto, true, true);
+            c.vender(rechazada, false, true);
+
+            QStringList esperados = comercio.esperados;
+            esperados.sort();
+            const QStringList impresos = c.tickets_impresos();
+            EXPECT_EQ(impresos.join(t(", ")).toStdString(), esperados.join(t(", ")).toStdString());
+            EXPECT_EQ(dia::Comercio::ventas_guardadas().join(t(", ")).toStdString(), impresos.join(t(", ")).toStdString());
+            EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
+            // The registered buyer's ticket names that buyer, never an earlier sale's.
+            const QString letra = comercio.esperados[1].section(QLatin1Char(' '), 0, 0);
+            const QMap<QString, QString> papel = c.papel();
+            for (auto it = papel.cbegin(); it != papel.cend(); ++it) {
+                if (!it.key().contains(QStringLiteral("Factura ") + letra + QStringLiteral(" ")) || !it.value().contains(t("TOTAL 484,00")))
+                    continue;
+                EXPECT_TRUE(it.value().contains(t("Obras SA"))) << it.value().toStdString();
+                EXPECT_TRUE(it.value().contains(t("30712345671"))) << it.value().toStdString();
+                EXPECT_FALSE(it.value().contains(t("CONSUMIDOR FINAL"))) << it.value().toStdString();
+            }
+
+            ASSERT_TRUE(Impresora_Fiscal::IF_Cierre_Z());
+            EXPECT_EQ(c.linea_cierre_z(t("Comprobantes")).toStdString(), "3");
+            EXPECT_EQ(c.linea_cierre_z(t("Total")).toStdString(), "1452,00");
+        }
+    }
+}
+
+// The printer refuses the query of its last number, on every model the facade drives: the
+// program hears no answer, never "no ticket of that letter", though the printer holds B 1
+// and B 2; answered again, it tells B 2.
+TEST(DiaDeImpresora, UnaConsultaRechazadaDelUltimoNoEsNingunTicket) {
+    namespace dia = dia_de_impresora;
+    using CarritosPrueba::t;
+    for (const auto& [modelo, dispositivo] : dia::impresoras()) {
+        if (dispositivo != dia::Dispositivo::Simulada) continue;
+        SCOPED_TRACE(modelo.toStdString());
+        dia::Comercio c(modelo, dispositivo, dia::kInscripto);
+        c.vender(1, false);
+        c.vender(2, false);
+        const auto ultimo = [] { return Facturacion::servicios_fiscales().consultar_ultimo_impresora(t("B"), false); };
+        ASSERT_EQ(ultimo(), std::optional<QString>(t("2")));
+        // The query by the library's name and by the controls' name.
+        c.p.sim().fallar(t("ConsultarNumeroComprobanteUltimo"), ImpresoraFiscalSimulada::kCampoInvalido);
+        c.p.sim().fallar(t("UltimoComprobante"), ImpresoraFiscalSimulada::kCampoInvalido);
+        EXPECT_EQ(ultimo(), std::nullopt);
+        c.p.sim().quitar_fallas();
+        EXPECT_EQ(ultimo(), std::optional<QString>(t("2")));
     }
 }

@@ -5,6 +5,7 @@
 #include "core/errores.h"
 #include "fiscal/impresora_fiscal.h"
 #include "fiscal/impresora_prueba.h"
+#include "fiscal/reglas_conf_impresora.h"
 
 namespace IF = Impresora_Fiscal;
 
@@ -43,6 +44,22 @@ TEST(ImpresoraFiscalConexion, CadaModeloConectaConSusLlamadas) {
         EXPECT_EQ(p.imagen_impresora(), ImpresoraPrueba::kImagenLista) << c.modelo.toStdString();
         EXPECT_TRUE(p.dialogos.llamadas.isEmpty()) << c.modelo.toStdString();
     }
+}
+
+// The models the facade names as printing a sale's ticket are exactly those of the configuration
+// window's list whose sale connects to a device: a model added to the one is in the other (the
+// tables of a sale's faults run on that list).
+TEST(ImpresoraFiscalConexion, LosModelosDeImpresoraSonLosQueVendenPorUnDispositivo) {
+    const QStringList ofrecidos = Conf_Impresora::kModelos.split(QLatin1Char(','));
+    QStringList por_dispositivo;
+    for (const QString& modelo : ofrecidos) {
+        ImpresoraPrueba p(modelo);
+        if (IF::IF_Connect() && !p.sim().funciones().isEmpty()) por_dispositivo << modelo;
+    }
+    QStringList modelos = IF::modelos_de_impresora();
+    modelos.sort();
+    por_dispositivo.sort();
+    EXPECT_EQ(modelos, por_dispositivo);
 }
 
 // The TM-U220AFII prints no tickets from the program: a sale stops at its connection with

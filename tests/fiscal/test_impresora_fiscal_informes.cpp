@@ -31,7 +31,8 @@ TEST(ImpresoraFiscalInformes, CierreZDeCadaModelo) {
         {QString(), {}, false},
         {"Sin impresora", {}, false},
         {"Factura Electronica A.F.I.P.", {}, false},
-        {"Epson", {"CierreFiscal"}, true},
+        // The control cannot say whether a voucher is left open: whatever it holds is cancelled.
+        {"Epson", {"Cancelar", "CierreFiscal"}, true},
         // The printer is asked first whether a voucher is left open.
         {"Hasar", {"ComprobanteAbierto", "CierreZ"}, true},
         // The connection runs whatever the state; the library is disconnected once the
@@ -63,7 +64,7 @@ TEST(ImpresoraFiscalInformes, CierreXDeCadaModelo) {
     const CasoCierre casos[] = {
         {QString(), {}, false},
         {"Sin impresora", {}, false},
-        {"Epson", {"CierreFiscal"}, true},
+        {"Epson", {"Cancelar", "CierreFiscal"}, true},
         {"Hasar", {"ComprobanteAbierto", "CierreX"}, true},
         {"Epson TM-T900FA",
          {"ConfigurarVelocidad", "ConfigurarPuerto", "Conectar", "ConsultarTipoComprobanteActual", "ImprimirCierreX", "Desconectar"},
@@ -219,6 +220,9 @@ TEST(ImpresoraFiscalInformes, CierreConUnComprobanteAbiertoLoCancelaYLoDice) {
         {"Epson TM-T900FA", false, "La impresora tenía un comprobante abierto (Tique Factura B) que no se emitió: se canceló antes del cierre X."},
         {"Hasar", true, "La impresora tenía un comprobante abierto que no se emitió: se canceló antes del cierre Z."},
         {"Hasar", false, "La impresora tenía un comprobante abierto que no se emitió: se canceló antes del cierre X."},
+        // The Epson control cannot tell one is open: it is cancelled all the same, without a word.
+        {"Epson", true, nullptr},
+        {"Epson", false, nullptr},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.modelo) + (c.es_z ? " Z" : " X"));
@@ -232,8 +236,10 @@ TEST(ImpresoraFiscalInformes, CierreConUnComprobanteAbiertoLoCancelaYLoDice) {
         p.dialogos.llamadas.clear();
 
         EXPECT_TRUE(c.es_z ? IF::IF_Cierre_Z() : IF::IF_Cierre_X());
-        EXPECT_EQ(p.dialogos.mensajes(), QStringList({QString::fromUtf8(c.aviso)}));
-        EXPECT_EQ(p.dialogos.llamadas.value(0).titulo, QStringLiteral("Comprobante cancelado"));
+        EXPECT_EQ(p.dialogos.mensajes(), c.aviso ? QStringList({QString::fromUtf8(c.aviso)}) : QStringList());
+        if (c.aviso) {
+            EXPECT_EQ(p.dialogos.llamadas.value(0).titulo, QStringLiteral("Comprobante cancelado"));
+        }
         EXPECT_FALSE(p.sim().comprobante_abierto());
         EXPECT_EQ(c.es_z ? p.sim().cierres_z() : p.sim().informes_x(), 1);
         EXPECT_EQ(p.sim().comprobantes_del_dia(), 0);

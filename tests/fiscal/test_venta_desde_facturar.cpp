@@ -409,7 +409,7 @@ TEST(VentaDesdeFacturar, TicketSinDecidirSinNingunTicketDeLaLetraNoSeOfreceGuard
     EXPECT_EQ(caja.vaciados, QList<int>{1});
 }
 
-// A refused item, payment or close cancels the voucher in progress: the clerk's second try
+// A refused open, item, payment or close cancels the voucher in progress: the clerk's second try
 // prints exactly one ticket, for the one sale stored, and the printer's day holds it once.
 // The Hasar, whose control reports a refusal, cancels as the Epson library does: no ticket
 // of TOTAL 0,00 for a stored sale, no second cart on the first one's ticket.
@@ -426,6 +426,9 @@ TEST(VentaDesdeFacturar, RechazoYSegundoIntentoImprimenUnSoloTicket) {
          "Un campo no tiene el formato que la impresora espera (código 0x02000004)"},
         {"Hasar", "ImprimirItem", "Factura B", "Un campo no tiene el formato que la impresora espera (código 33554436)"},
         {"Hasar", "CerrarComprobante", "Factura B", "Un campo no tiene el formato que la impresora espera (código 33554436)"},
+        // The Epson control answers a refusal with false, and says no more.
+        {"Epson", "AbrirComprobante", "Factura B", "ERR OPE001"},
+        {"Epson", "ImprimirItem", "Factura B", "ERR ADD001"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.modelo) + " " + c.funcion);

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <functional>
+#include <optional>
 
 #include "platform/error_dispositivo.h"
 #include "platform/impresora_fiscal_simulada.h"
@@ -314,6 +316,134 @@ TEST(ImpresoraFiscalSimulada, FallasPedidasPorLaPrueba) {
     EXPECT_THROW(p.sim.control_hasar().Modelo(), ErrorDispositivo);
     p.sim.fallar("ImprimirItem", Sim::kCampoInvalido);
     EXPECT_THROW(p.sim.control_hasar().ImprimirItem("x", 1, 1, 21, 0), ErrorDispositivo);
+}
+
+// The members a device interface declares, as its header reads (every "virtual … Name(" but the
+// destructor): a member added later is in the tables below, or they fail.
+QStringList miembros_de(const QString& cabecera) {
+    QFile f(QDir(QStringLiteral(BRISOLVEK_INTERFACES_DISPOSITIVOS)).filePath(cabecera));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << cabecera.toStdString();
+    static const QRegularExpression declarado(QStringLiteral("\\bvirtual\\s+[\\w:<>&\\s]*?\\b(\\w+)\\s*\\("));
+    QStringList nombres;
+    for (auto it = declarado.globalMatch(QString::fromUtf8(f.readAll())); it.hasNext();) nombres << it.next().captured(1);
+    return nombres;
+}
+
+// One call of a control's member with arguments the printer takes. A command whose false
+// says "refused" answers it; any other member answers nothing (its value is an answer, so a
+// refusal must raise).
+struct Miembro {
+    bool con_abierto;  // called on a voucher in progress (with one item), as it succeeds
+    std::function<std::optional<bool>(Sim&)> llamar;
+};
+
+QStringList apertura_epson() {
+    QStringList campos(19, QStringLiteral("\x7f"));
+    campos[0] = "T";
+    campos[2] = "B";
+    return campos;
+}
+const QStringList kItemEpson = {"Tornillo", "00001000", "000012100", "2100", "M", "00001", "00000000", "\x7f", "\x7f", "\x7f", "0000",
+                                "000000000000000"};
+
+const QMap<QString, Miembro> kMiembrosEpson = {
+    {"Puerto", {false, [](Sim& s) { return s.control_epson().Puerto(2), std::optional<bool>(); }}},
+    {"Velocidad", {false, [](Sim& s) { return s.control_epson().Velocidad("9600"), std::optional<bool>(); }}},
+    {"Estado", {false, [](Sim& s) { return std::optional<bool>(s.control_epson().Estado()); }}},
+    {"AbrirComprobante", {false, [](Sim& s) { return std::optional<bool>(s.control_epson().AbrirComprobante(apertura_epson())); }}},
+    {"ImprimirItem", {true, [](Sim& s) { return std::optional<bool>(s.control_epson().ImprimirItem(kItemEpson)); }}},
+    {"CerrarComprobante", {true, [](Sim& s) { return std::optional<bool>(s.control_epson().CerrarComprobante("T", "B ", "Gracias")); }}},
+    {"CierreFiscal", {false, [](Sim& s) { return std::optional<bool>(s.control_epson().CierreFiscal({"Z"})); }}},
+    {"UltimoComprobante", {false, [](Sim& s) { return s.control_epson().UltimoComprobante("B", false), std::optional<bool>(); }}},
+    {"Cancelar", {true, [](Sim& s) { return std::optional<bool>(s.control_epson().Cancelar()); }}},
+};
+
+const QMap<QString, Miembro> kMiembrosHasar = {
+    {"Puerto", {false, [](Sim& s) { return s.control_hasar().Puerto(2), std::optional<bool>(); }}},
+    {"Velocidad", {false, [](Sim& s) { return s.control_hasar().Velocidad(9600), std::optional<bool>(); }}},
+    {"Propiedad26", {false, [](Sim& s) { return s.control_hasar().Propiedad26(false), std::optional<bool>(); }}},
+    {"Miembro85", {false, [](Sim& s) { return s.control_hasar().Miembro85(), std::optional<bool>(); }}},
+    {"Miembro28", {false, [](Sim& s) { return s.control_hasar().Miembro28(), std::optional<bool>(); }}},
+    {"Miembro119", {false, [](Sim& s) { return s.control_hasar().Miembro119(), std::optional<bool>(); }}},
+    {"Miembro36", {false, [](Sim& s) { return s.control_hasar().Miembro36(), std::optional<bool>(); }}},
+    {"Modelo", {false, [](Sim& s) { return s.control_hasar().Modelo(), std::optional<bool>(); }}},
+    {"Estado", {false, [](Sim& s) { return s.control_hasar().Estado(), std::optional<bool>(); }}},
+    {"DatosComprador",
+     {false, [](Sim& s) { return s.control_hasar().DatosComprador("Juan", "28123456", 50, 67, "Mitre 10"), std::optional<bool>(); }}},
+    {"AbrirComprobante", {false, [](Sim& s) { return s.control_hasar().AbrirComprobante(49), std::optional<bool>(); }}},
+    {"Identificacion", {true, [](Sim& s) { return s.control_hasar().Identificacion("Ferretería"), std::optional<bool>(); }}},
+    {"ImprimirItem", {true, [](Sim& s) { return s.control_hasar().ImprimirItem("Tornillo", 1, 121, 21, 0), std::optional<bool>(); }}},
+    {"CerrarComprobante", {true, [](Sim& s) { return s.control_hasar().CerrarComprobante(), std::optional<bool>(); }}},
+    {"CierreZ", {false, [](Sim& s) { return s.control_hasar().CierreZ(), std::optional<bool>(); }}},
+    {"CierreX", {false, [](Sim& s) { return s.control_hasar().CierreX(), std::optional<bool>(); }}},
+    {"UltimoComprobante", {false, [](Sim& s) { return s.control_hasar().UltimoComprobante("B", false), std::optional<bool>(); }}},
+    {"ComprobanteAbierto", {false, [](Sim& s) { return s.control_hasar().ComprobanteAbierto(), std::optional<bool>(); }}},
+    {"Cancelar", {true, [](Sim& s) { return s.control_hasar().Cancelar(), std::optional<bool>(); }}},
+};
+
+// Every member of each control, refused by the printer: a command answers false or raises,
+// anything else raises (a refused query is no answer: never an empty number, a zero or "none
+// open"), and the refusal changes nothing the printer holds. Each call succeeds unrefused.
+TEST(ImpresoraFiscalSimulada, CadaMiembroDeLosControlesRechazadoNoContesta) {
+    const struct {
+        const char* cabecera;
+        const QMap<QString, Miembro>& tabla;
+        std::function<void(Sim&)> abrir;
+    } controles[] = {
+        {"control_epson.h", kMiembrosEpson,
+         [](Sim& s) {
+             ASSERT_TRUE(s.control_epson().AbrirComprobante(apertura_epson()));
+             ASSERT_TRUE(s.control_epson().ImprimirItem(kItemEpson));
+         }},
+        {"control_hasar.h", kMiembrosHasar,
+         [](Sim& s) {
+             s.control_hasar().AbrirComprobante(49);
+             s.control_hasar().ImprimirItem("Arandela", 1, 110.5, 10.5, 0);
+         }},
+    };
+    for (const auto& control : controles) {
+        const QStringList miembros = miembros_de(QString::fromLatin1(control.cabecera));
+        EXPECT_FALSE(miembros.isEmpty()) << control.cabecera;
+        for (const QString& nombre : control.tabla.keys())
+            EXPECT_TRUE(miembros.contains(nombre)) << control.cabecera << ": " << nombre.toStdString();
+        for (const QString& nombre : miembros) {
+            SCOPED_TRACE(std::string(control.cabecera) + ": " + nombre.toStdString());
+            const auto m = control.tabla.constFind(nombre);
+            if (m == control.tabla.cend()) {
+                ADD_FAILURE() << "un miembro que la prueba no llama";
+                continue;
+            }
+            // A printer with one ticket sold: counters and a file to keep.
+            const auto preparada = [&](Sim& s) {
+                s.control_hasar().AbrirComprobante(49);
+                s.control_hasar().ImprimirItem("Tuerca", 2, 50, 21, 0);
+                s.control_hasar().CerrarComprobante();
+                if (m->con_abierto) control.abrir(s);
+            };
+            {
+                QTemporaryDir dir;
+                Sim sim(dir.filePath(Sim::kCarpeta));
+                preparada(sim);
+                std::optional<bool> r;
+                EXPECT_NO_THROW(r = m->llamar(sim)) << "sin rechazo";
+                EXPECT_NE(r, std::optional<bool>(false)) << "sin rechazo";
+            }
+            QTemporaryDir dir;
+            Sim sim(dir.filePath(Sim::kCarpeta));
+            preparada(sim);
+            const auto antes = contenido(sim.carpeta());
+            const bool abierto = sim.comprobante_abierto();
+            sim.fallar(nombre, Sim::kCampoInvalido);
+            try {
+                const std::optional<bool> r = m->llamar(sim);
+                if (r != std::optional<bool>(false)) ADD_FAILURE() << "contestó como si la impresora lo hubiera aceptado";
+            } catch (const ErrorDispositivo& e) {
+                EXPECT_EQ(e.numero(), Sim::kCampoInvalido);
+            }
+            EXPECT_EQ(contenido(sim.carpeta()), antes);
+            EXPECT_EQ(sim.comprobante_abierto(), abierto);
+        }
+    }
 }
 
 // The Hasar control reports every command the printer refuses with the printer's error, as
