@@ -55,6 +55,9 @@ struct Pendiente {
     QString dispositivo;        // the printer asked ("" in older files: the configured one)
     bool cancelado = false;     // the program cancelled a voucher and the number since is not known
     bool cerrado = false;       // the printer answered the close as done
+    // The letter and number of the ticket as the printer reported them at that close ("" when
+    // it did not): its own type, which may be another letter than the one asked.
+    QString letra_impresa, numero_impreso;
     std::optional<ComprobanteSolicitado> afip;  // asked of the tax authority, not decided yet
 };
 
@@ -65,6 +68,7 @@ enum class Estado { Emitido, NoEmitido, SinSaber };
 struct Veredicto {
     Estado estado = Estado::SinSaber;
     QString numero;   // Emitido: the device's own number
+    QString letra;    // Emitido under another letter than the one asked: that letter
     QString cae, vencimiento;
     QString causa;    // why not issued, or why it is not known
     bool por_el_usuario = false;  // the device's answer left it open and the clerk settled it
@@ -77,6 +81,7 @@ struct Resolucion {
     Decision decision = Decision::SinSaber;
     QString cae;
     QString numero;
+    QString letra;    // a ticket printed under another letter than the one asked: that letter
     QString causa;
     QString carrito;  // what became of the cart that held the sale ("" when none did)
     bool por_el_usuario = false;  // released by the clerk (Veredicto::por_el_usuario)

@@ -34,7 +34,9 @@ QString venta_guardada_con_comprobante(const VentaArmada& venta, const Comproban
 DecisionCajero decidir_comprobante_afip(const QString& venta, const ComprobanteSolicitado& pedido, const ComprobanteConsultado& afip,
                                         const QString& motivo, const QString& guardada);
 
-// The printer's ticket of a receipt of `letra`: its last number before the print and now.
+// The printer's ticket of a receipt of `letra`: its last number before the print and now. A
+// number now that is the one from before the print is never offered as this sale's: a ticket
+// printed after it has another.
 DecisionCajero decidir_ticket_impresora(const QString& venta, const QString& letra, const QString& ultimo_antes, const QString& ultimo_ahora,
                                         const QString& motivo, const QString& guardada);
 

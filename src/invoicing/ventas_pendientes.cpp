@@ -157,6 +157,22 @@ void despues_de_cancelar() {
     }
 }
 
+void ticket_cerrado(const QString& letra, const QString& numero) {
+    EnVuelo* vuelo = en_vuelo();
+    if (!vuelo || !vuelo->pendiente.imprimiendo || letra.trimmed().isEmpty() || numero.trimmed().isEmpty()) return;
+    Pendiente& p = vuelo->pendiente;
+    p.letra_impresa = letra.trimmed();
+    p.numero_impreso = numero.trimmed();
+    if (p.letra_impresa == p.letra || vuelo->ruta.isEmpty()) return;
+    try {
+        escribir_en(vuelo->ruta, objeto_pendiente(p));
+    } catch (const ErrorBrisolvek& error) {
+        registrar(QStringLiteral("ER VTA002 - ") + error.descripcion() + QStringLiteral(" (") + descripcion(p.venta) +
+                      QStringLiteral("); la impresora imprimió el ticket ") + p.letra_impresa + QLatin1Char(' ') + p.numero_impreso,
+                  "E");
+    }
+}
+
 std::optional<qint32> solicitar_y_guardar_venta(DatosCabecera cabecera, const QList<DatosItem>& items, const QList<qint64>& reemplaza,
                                                 const std::function<bool(DatosCabecera&)>& solicitar, bool* emitido,
                                                 bool* informado) {
@@ -340,7 +356,14 @@ std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QLi
                       QStringLiteral("' a '") + v.numero + QStringLiteral("': se guarda la venta con su ticket (referencia ") +
                       cabecera.nro_referencia + QLatin1Char(')'),
                   "E");
-    const qint32 id = guardar_venta_impresa(vuelo.ruta, cabecera, items, reemplaza, v.numero);
+    const qint32 id = guardar_venta_impresa(vuelo.ruta, cabecera, items, reemplaza, v.numero, v.letra);
+    if (!v.letra.isEmpty()) {
+        registrar(QStringLiteral("La impresora fiscal imprimió el ticket de la venta (") + descripcion(p.venta) + QStringLiteral(") con la letra ") +
+                      v.letra + QStringLiteral(" y el número ") + v.numero + QStringLiteral(", no con la letra ") + p.letra +
+                      QStringLiteral(" de la configuración: se guardó con esa letra y ese número"),
+                  "I");
+        informar_ticket_otra_letra(p.letra, v.letra, v.numero);
+    }
     if (ok) return id;
     // The printer's error was shown already: the clerk reads that the ticket exists and its
     // sale is stored, and the cart goes.
@@ -399,7 +422,10 @@ QStringList guardar_ventas_pendientes(bool preguntar) {
             if (r.decision == Decision::Guardada) {
                 guardadas << pendiente.venta.nro_referencia();
                 lineas << QStringLiteral("- ") + descripcion(pendiente.venta) +
-                              QStringLiteral(" con el ticket que la impresora había impreso sin que se guardara la venta: comprobante ") + r.numero +
+                              QStringLiteral(" con el ticket que la impresora había impreso sin que se guardara la venta: comprobante ") +
+                              (r.letra.isEmpty() ? r.numero
+                                                 : r.letra + QLatin1Char(' ') + r.numero +
+                                                       QStringLiteral(" (la impresora lo imprimió con esa letra, no con la de la configuración del comercio)")) +
                               (r.carrito.isEmpty() ? QString() : QLatin1Char(' ') + r.carrito);
             } else if (r.decision == Decision::SinSaber) {
                 ticketsSinSaber << QStringLiteral("- ") + descripcion(antes) + QStringLiteral(", ") + total_de(antes) + QStringLiteral(" (") + r.causa + QLatin1Char(')');

@@ -65,6 +65,11 @@ std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QLi
 bool antes_de_cancelar();
 // Called right after that cancel: the number it left becomes the one before the ticket.
 void despues_de_cancelar();
+// Called by the printer's facade once a close printed a ticket and the printer reported the
+// ticket's letter (its own type's, which may be another than the one asked) and number: while
+// a ticket is in flight, that goes into its record, and into its file when the letter is
+// another one, since the number of the letter asked never shows that ticket. Never raises.
+void ticket_cerrado(const QString& letra, const QString& numero);
 
 // The voucher an authorisation request asks for, read from the request as it is posted.
 struct ComprobanteSolicitado {

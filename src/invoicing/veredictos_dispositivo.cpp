@@ -115,6 +115,16 @@ bool mismo_numero(const QString& a, const QString& b) {
 
 Veredicto decidir_ticket(const Pendiente& p) {
     Veredicto v;
+    const bool informado = !p.letra_impresa.isEmpty() && !p.numero_impreso.isEmpty();
+    if (informado && p.letra_impresa != p.letra) {
+        // The printer reported at the close that it printed the ticket under another letter:
+        // that ticket is this sale's, and the number of the letter asked never shows it.
+        v.estado = Estado::Emitido;
+        v.numero = p.numero_impreso;
+        v.letra = p.letra_impresa;
+        v.causa = QStringLiteral("la impresora fiscal imprimió el ticket con la letra ") + p.letra_impresa + QStringLiteral(", no con la ") + p.letra;
+        return v;
+    }
     const auto ahora = ultimo_de_impresora(p.letra, p.nota_de_credito);
     if (!ahora) {
         v.causa = QStringLiteral("la impresora fiscal no informó su último comprobante");
@@ -126,6 +136,13 @@ Veredicto decidir_ticket(const Pendiente& p) {
         return v;
     }
     if (mismo_numero(*ahora, p.ultimo_impresora)) {
+        if (p.cerrado && informado && !mismo_numero(p.numero_impreso, p.ultimo_impresora)) {
+            // The close reported the ticket's own number; an answer still giving the number from
+            // before the print is behind it, and a ticket printed after that one never has it.
+            v.estado = Estado::Emitido;
+            v.numero = p.numero_impreso;
+            return v;
+        }
         if (p.cerrado) {
             // It said it closed the ticket and its number did not move: only the clerk, shown
             // both numbers, can tell.
