@@ -82,9 +82,27 @@ qint32 tipo_impreso(const std::optional<qint32>& informado, qint32 pedido) {
     return *informado;
 }
 
+// Before the close of a voucher the printer opened under another letter than asked: the ticket
+// in flight takes that letter, with the printer's last number of it before this close. False
+// when the number was not told or could not be noted: that voucher is then not closed.
+bool anotar_otra_letra(BibliotecaEpsonFiscal& b, qint32 tipo) {
+    QString antes;
+    qint32 r = -1;
+    capturar([&] { r = consultar_ultimo_TM900(b, tipo, antes); });
+    bool anotada = false;
+    if (r == 0 && !antes.isEmpty()) capturar([&] { anotada = Facturacion::antes_de_cerrar_otra_letra(letra_tipo_TM900(tipo), antes); });
+    if (!anotada)
+        capturar([&] {
+            log_P(QStringLiteral("Epson TM-T900FA - no se pudo anotar el ultimo comprobante de tipo ") + QString::number(tipo) +
+                  QStringLiteral(": no se cierra el comprobante"));
+        });
+    return anotada;
+}
+
 // The printer's number of the voucher just closed: the last one closed of its AFIP type, kept
-// in the state and told, with the letter of that type, to the ticket in flight. Runs once the ticket exists, so nothing here may fail the close: errors of
-// the query and of the log are only logged where the log can take them.
+// in the state and told, with the letter of that type, to the ticket in flight. Runs once the
+// ticket exists, so nothing here may fail the close: errors of the query and of the log are
+// only logged where the log can take them.
 void leer_numero(BibliotecaEpsonFiscal& b, qint32 tipo) {
     QString numero;
     qint32 r = -1;
@@ -155,7 +173,11 @@ bool IF_Close(const QString& letra_comprobante, const QString& total_mostrado, c
                 rechazado = true;
                 return;
             }
-            const std::optional<qint32> informado = leer_tipo(b, codigo);
+            const qint32 tipo = tipo_impreso(leer_tipo(b, codigo), e.IF_tipo_comprobante);
+            if (tipo != e.IF_tipo_comprobante && !anotar_otra_letra(b, tipo)) {
+                rechazado = true;
+                return;
+            }
             log_I(QStringLiteral("Establece una cola de factura con el numero 147 de area de defensa al consumidor."));
             if (letra_comprobante != QLatin1String("A")) {
                 const QStringList lineas = {kRayaTicket,
@@ -180,7 +202,7 @@ bool IF_Close(const QString& letra_comprobante, const QString& total_mostrado, c
             e.IF_ticket_abierto = kNo;
             capturar([] { log_P(QStringLiteral("Epson TM-T900FA - se cerro el ticket (en funcion IF_Close)")); });
             // "Último" is the last voucher closed: asked now, it is this ticket's number.
-            leer_numero(b, tipo_impreso(informado, e.IF_tipo_comprobante));
+            leer_numero(b, tipo);
         } else if (m == kModeloFE) {
             if (Factura_Electronica::FE_cerrar_comprobante(total_mostrado)) {
                 e.IF_ticket_abierto = kNo;

@@ -55,9 +55,10 @@ struct Pendiente {
     QString dispositivo;        // the printer asked ("" in older files: the configured one)
     bool cancelado = false;     // the program cancelled a voucher and the number since is not known
     bool cerrado = false;       // the printer answered the close as done
-    // The letter and number of the ticket as the printer reported them at that close ("" when
-    // it did not): its own type, which may be another letter than the one asked.
+    // The letter of the ticket as the printer reported its type at that close ("" when it did
+    // not), which may be another than the one asked, and the number it reported for it.
     QString letra_impresa, numero_impreso;
+    QString ultimo_impresa;     // another letter's: the printer's last number of it before the close
     std::optional<ComprobanteSolicitado> afip;  // asked of the tax authority, not decided yet
 };
 

@@ -157,20 +157,30 @@ void despues_de_cancelar() {
     }
 }
 
-void ticket_cerrado(const QString& letra, const QString& numero) {
+bool antes_de_cerrar_otra_letra(const QString& letra, const QString& ultimo) {
     EnVuelo* vuelo = en_vuelo();
-    if (!vuelo || !vuelo->pendiente.imprimiendo || letra.trimmed().isEmpty() || numero.trimmed().isEmpty()) return;
+    if (!vuelo || !vuelo->pendiente.imprimiendo) return true;
     Pendiente& p = vuelo->pendiente;
     p.letra_impresa = letra.trimmed();
-    p.numero_impreso = numero.trimmed();
-    if (p.letra_impresa == p.letra || vuelo->ruta.isEmpty()) return;
+    p.ultimo_impresa = ultimo.trimmed();
     try {
         escribir_en(vuelo->ruta, objeto_pendiente(p));
     } catch (const ErrorBrisolvek& error) {
         registrar(QStringLiteral("ER VTA002 - ") + error.descripcion() + QStringLiteral(" (") + descripcion(p.venta) +
-                      QStringLiteral("); la impresora imprimió el ticket ") + p.letra_impresa + QLatin1Char(' ') + p.numero_impreso,
+                      QStringLiteral("); no se cierra el comprobante que la impresora abrió con la letra ") + p.letra_impresa,
                   "E");
+        p.letra_impresa.clear();
+        p.ultimo_impresa.clear();
+        return false;
     }
+    return true;
+}
+
+void ticket_cerrado(const QString& letra, const QString& numero) {
+    EnVuelo* vuelo = en_vuelo();
+    if (!vuelo || !vuelo->pendiente.imprimiendo || letra.trimmed().isEmpty() || numero.trimmed().isEmpty()) return;
+    vuelo->pendiente.letra_impresa = letra.trimmed();
+    vuelo->pendiente.numero_impreso = numero.trimmed();
 }
 
 std::optional<qint32> solicitar_y_guardar_venta(DatosCabecera cabecera, const QList<DatosItem>& items, const QList<qint64>& reemplaza,

@@ -115,17 +115,19 @@ bool mismo_numero(const QString& a, const QString& b) {
 
 Veredicto decidir_ticket(const Pendiente& p) {
     Veredicto v;
-    const bool informado = !p.letra_impresa.isEmpty() && !p.numero_impreso.isEmpty();
-    if (informado && p.letra_impresa != p.letra) {
-        // The printer reported at the close that it printed the ticket under another letter:
-        // that ticket is this sale's, and the number of the letter asked never shows it.
-        v.estado = Estado::Emitido;
-        v.numero = p.numero_impreso;
-        v.letra = p.letra_impresa;
-        v.causa = QStringLiteral("la impresora fiscal imprimió el ticket con la letra ") + p.letra_impresa + QStringLiteral(", no con la ") + p.letra;
+    if (!p.letra_impresa.isEmpty() && p.letra_impresa != p.letra) {
+        // The printer opened the ticket under another letter: that letter's number decides it,
+        // from the one it had before the close; the number of the letter asked never shows it.
+        Pendiente impreso = p;
+        impreso.letra = p.letra_impresa;
+        impreso.ultimo_impresora = p.ultimo_impresa;
+        poner_columna(impreso.venta, "letra", p.letra_impresa);
+        v = decidir_ticket(impreso);
+        if (v.estado == Estado::Emitido) v.letra = p.letra_impresa;
         return v;
     }
     const auto ahora = ultimo_de_impresora(p.letra, p.nota_de_credito);
+    const bool informado = !p.numero_impreso.isEmpty() && p.letra_impresa == p.letra;
     if (!ahora) {
         v.causa = QStringLiteral("la impresora fiscal no informó su último comprobante");
         return v;

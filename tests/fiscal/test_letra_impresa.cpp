@@ -30,6 +30,7 @@
 #include "invoicing/veredictos_dispositivo.h"
 #include "platform/biblioteca_epson_enlazada.h"
 #include "support/bases_demo.h"
+#include "support/limites_prueba.h"
 
 namespace CF = Configuracion_Fiscal;
 using CarritosPrueba::ajustes;
@@ -278,6 +279,45 @@ TEST(LetraImpresa, ElTicketDeOtraLetraSeGuardaAlVolverAEmpezar) {
     EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
     EXPECT_TRUE(m.decisiones().isEmpty()) << m.cajas();
     EXPECT_TRUE(m.p.dialogos.mensajes().join(t("|")).contains(t("comprobante A 1"))) << m.cajas();
+}
+
+// The ticket's record cannot take the other letter the printer opened the voucher with (its
+// folder refuses that one write, from the printer's type answer to the query of the letter
+// asked that comes with the cancel): that voucher is cancelled, not closed, and nothing is
+// printed or stored. The next press prints the sale as A 1, once.
+TEST(LetraImpresa, SinAnotarLaOtraLetraNoSeImprime) {
+    Mostrador m(t("Epson TM-T900FA"), kInscripto);
+    m.letra_de_la_impresora(t("A"));
+    std::unique_ptr<SinPrivilegiosDeArchivos> sin_privilegios;
+    const QString carpeta = Facturacion::carpeta_ventas_pendientes();
+    int consultas = 0;
+    m.tras_llamada([&](const QString& funcion) {
+        if (funcion == QLatin1String("ConsultarTipoComprobanteActual") && !sin_privilegios) {
+            sin_privilegios = std::make_unique<SinPrivilegiosDeArchivos>();
+            QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        } else if (funcion == QLatin1String("ConsultarNumeroComprobanteUltimo") && sin_privilegios && ++consultas == 2) {
+            QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            sin_privilegios.reset();
+        }
+    });
+    CarritosPrueba::CarritoSuelto carrito{1};
+    carrito.agregar({"2", "Tornillo", "121", "242", "21"});
+    m.vender(kConsumidorFinal, carrito);
+    m.tras_llamada(nullptr);
+    ASSERT_EQ(consultas, 2);
+    EXPECT_TRUE(m.impresos().isEmpty()) << m.cajas();
+    EXPECT_FALSE(m.p.sim().comprobante_abierto());
+    EXPECT_TRUE(Mostrador::guardadas().isEmpty());
+    EXPECT_TRUE(m.decisiones().isEmpty()) << m.cajas();
+    EXPECT_EQ(m.vaciados, 0);
+
+    m.p.dialogos.llamadas.clear();
+    m.vender(kConsumidorFinal, carrito);
+    EXPECT_EQ(m.impresos(), QStringList{t("A 1")}) << m.cajas();
+    EXPECT_EQ(Mostrador::guardadas(), m.impresos());
+    EXPECT_TRUE(m.p.dialogos.mensajes().value(0).startsWith(aviso(t("B"), t("A"), t("1")))) << m.cajas();
+    EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
+    EXPECT_EQ(m.vaciados, 1);
 }
 
 // After each close the printer's answers to "which is your last number" lag behind by one
