@@ -321,48 +321,55 @@ TEST(LetraImpresa, SinAnotarLaOtraLetraNoSeImprime) {
 }
 
 // After each close the printer's answers to "which is your last number" lag behind by one
-// ticket, on every model that decides tickets by that number. The box never offers to store
-// the sale under the number from before the print: only to release it or to leave it for
-// later. Left for later, the sale is stored under the printer's number once it answers it.
+// ticket, on every model that decides tickets by that number, whether B 1 (the number before
+// the print) is a stored sale's or no sale's of this database (restored from before it). The
+// box never offers to store the sale under the number from before the print: only to release
+// it or to leave it for later. Left for later, the sale is stored under the printer's number
+// once it answers it.
 TEST(LetraImpresa, UnNumeroAtrasadoNoGuardaLaVentaConElNumeroDeAntes) {
     const QStringList modelos = modelos_con_numero();
     ASSERT_FALSE(modelos.isEmpty());
     for (const QString& modelo : modelos) {
-        SCOPED_TRACE(modelo.toStdString());
-        Mostrador m(modelo, kInscripto);
-        m.vender(kConsumidorFinal);
-        ASSERT_EQ(Mostrador::guardadas(), QStringList{t("B 1")}) << m.cajas();
+        for (const bool guardada : {true, false}) {
+            SCOPED_TRACE(modelo.toStdString() + (guardada ? ", B 1 guardada" : ", B 1 de ninguna venta guardada"));
+            Mostrador m(modelo, kInscripto);
+            m.vender(kConsumidorFinal);
+            ASSERT_EQ(Mostrador::guardadas(), QStringList{t("B 1")}) << m.cajas();
+            if (!guardada) {
+                ASSERT_TRUE(DB_Functions::ejecutar_sql(t("DELETE FROM Brisolvek_facturas"), t("internal")));
+            }
+            const QStringList antes = Mostrador::guardadas();
 
-        // Every query from the close on answers 1 until the printer catches up.
-        m.tras_llamada([&](const QString& funcion) {
-            if (funcion == QLatin1String("CerrarComprobante")) m.numeros_atrasados(1000);
-        });
-        m.p.dialogos.llamadas.clear();
-        m.p.dialogos.respuestas = {Dialogos::Respuesta::Cancelar};
-        CarritosPrueba::CarritoSuelto carrito{1};
-        carrito.agregar({"2", "Tornillo", "121", "242", "21"});
-        m.vender(kConsumidorFinal, carrito);
-        m.tras_llamada(nullptr);
-        EXPECT_EQ(m.impresos(), QStringList({t("B 1"), t("B 2")}));
-        ASSERT_EQ(m.decisiones().size(), 1) << m.cajas();
-        const DialogosGuion::Llamada pregunta = m.decisiones().first();
-        EXPECT_EQ(pregunta.botones, Dialogos::Botones::AceptarCancelar) << pregunta.texto.toStdString();
-        EXPECT_FALSE(pregunta.texto.contains(t("Sí: es esta venta"))) << pregunta.texto.toStdString();
-        EXPECT_TRUE(pregunta.texto.contains(t("el número 1 es el que la impresora ya tenía antes de imprimir, y un ticket impreso después no "
-                                              "puede tenerlo. Si imprimió el ticket, elija Cancelar: la venta se guardará con el número que "
-                                              "la impresora informe.\nAceptar: no es esta venta.")))
-            << pregunta.texto.toStdString();
-        EXPECT_EQ(Mostrador::guardadas(), QStringList{t("B 1")});
-        EXPECT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1);
+            // Every query from the close on answers 1 until the printer catches up.
+            m.tras_llamada([&](const QString& funcion) {
+                if (funcion == QLatin1String("CerrarComprobante")) m.numeros_atrasados(1000);
+            });
+            m.p.dialogos.llamadas.clear();
+            m.p.dialogos.respuestas = {Dialogos::Respuesta::Cancelar};
+            CarritosPrueba::CarritoSuelto carrito{1};
+            carrito.agregar({"2", "Tornillo", "121", "242", "21"});
+            m.vender(kConsumidorFinal, carrito);
+            m.tras_llamada(nullptr);
+            EXPECT_EQ(m.impresos(), QStringList({t("B 1"), t("B 2")}));
+            ASSERT_EQ(m.decisiones().size(), 1) << m.cajas();
+            const DialogosGuion::Llamada pregunta = m.decisiones().first();
+            EXPECT_EQ(pregunta.botones, Dialogos::Botones::AceptarCancelar) << pregunta.texto.toStdString();
+            EXPECT_FALSE(pregunta.texto.contains(t("Sí: es esta venta"))) << pregunta.texto.toStdString();
+            EXPECT_TRUE(pregunta.texto.contains(t("el número 1 es el que la impresora ya tenía antes de imprimir, y un ticket impreso después "
+                                                  "no puede tenerlo. Si imprimió el ticket, elija Cancelar: la venta se guardará con el número "
+                                                  "que la impresora informe.\nAceptar: no es esta venta.")))
+                << pregunta.texto.toStdString();
+            EXPECT_EQ(Mostrador::guardadas(), antes);
+            EXPECT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1);
 
-        // The printer answers its number again: the next press stores that sale under B 2.
-        m.numeros_atrasados(0);
-        m.p.dialogos.llamadas.clear();
-        m.vender(kConsumidorFinal, carrito);
-        EXPECT_TRUE(m.decisiones().isEmpty()) << m.cajas();
-        EXPECT_EQ(Mostrador::guardadas(), QStringList({t("B 1"), t("B 2")})) << m.cajas();
-        EXPECT_EQ(m.impresos(), Mostrador::guardadas());
-        EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
+            // The printer answers its number again: the next press stores that sale under B 2.
+            m.numeros_atrasados(0);
+            m.p.dialogos.llamadas.clear();
+            m.vender(kConsumidorFinal, carrito);
+            EXPECT_TRUE(m.decisiones().isEmpty()) << m.cajas();
+            EXPECT_EQ(Mostrador::guardadas(), antes + QStringList{t("B 2")}) << m.cajas();
+            EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
+        }
     }
 }
 
