@@ -130,7 +130,7 @@ QJsonObject objeto_pendiente(const Pendiente& p) {
         objeto[kDispositivo] = p.dispositivo;
         if (p.cancelado) objeto[kCancelado] = true;
         if (p.cerrado) objeto[kCerrado] = true;
-        if (!p.letra_impresa.isEmpty() && p.letra_impresa != p.letra) {
+        if (otra_letra(p)) {
             objeto[kLetraImpresa] = p.letra_impresa;
             objeto[kUltimoImpresa] = p.ultimo_impresa;
         }

@@ -62,6 +62,13 @@ struct Pendiente {
     std::optional<ComprobanteSolicitado> afip;  // asked of the tax authority, not decided yet
 };
 
+// The letter whose number tells a ticket in flight, and that number before it: the letter the
+// printer opened the voucher with when it is another than the one asked.
+inline bool otra_letra(const Pendiente& p) { return !p.letra_impresa.isEmpty() && p.letra_impresa != p.letra; }
+inline QString letra_del_ticket(const Pendiente& p) { return otra_letra(p) ? p.letra_impresa : p.letra; }
+inline const QString& ultimo_del_ticket(const Pendiente& p) { return otra_letra(p) ? p.ultimo_impresa : p.ultimo_impresora; }
+inline QString& ultimo_del_ticket(Pendiente& p) { return otra_letra(p) ? p.ultimo_impresa : p.ultimo_impresora; }
+
 // Where a device's answer moves a voucher asked of it (pedido is its file, written before).
 enum class Estado { Emitido, NoEmitido, SinSaber };
 

@@ -126,8 +126,8 @@ bool antes_de_cancelar() {
     Pendiente& p = vuelo->pendiente;
     // A close whose answer was lost may have printed: its number then moved, and nothing is
     // left to cancel. Not known: the voucher stays as it is, so that the number still tells.
-    const auto ahora = ultimo_de_impresora(p.letra, p.nota_de_credito);
-    if (!ahora || !mismo_numero(*ahora, p.ultimo_impresora)) return false;
+    const auto ahora = ultimo_de_impresora(letra_del_ticket(p), p.nota_de_credito);
+    if (!ahora || !mismo_numero(*ahora, ultimo_del_ticket(p))) return false;
     p.cancelado = true;
     try {
         escribir_en(vuelo->ruta, objeto_pendiente(p));
@@ -146,9 +146,9 @@ void despues_de_cancelar() {
     if (!vuelo || !vuelo->pendiente.imprimiendo || !vuelo->pendiente.cancelado) return;
     Pendiente& p = vuelo->pendiente;
     // The number the cancel left is the new "before": a later move is a printed ticket.
-    const auto ahora = ultimo_de_impresora(p.letra, p.nota_de_credito);
+    const auto ahora = ultimo_de_impresora(letra_del_ticket(p), p.nota_de_credito);
     if (!ahora) return;
-    p.ultimo_impresora = *ahora;
+    ultimo_del_ticket(p) = *ahora;
     p.cancelado = false;
     try {
         escribir_en(vuelo->ruta, objeto_pendiente(p));

@@ -115,7 +115,7 @@ bool mismo_numero(const QString& a, const QString& b) {
 
 Veredicto decidir_ticket(const Pendiente& p) {
     Veredicto v;
-    if (!p.letra_impresa.isEmpty() && p.letra_impresa != p.letra) {
+    if (otra_letra(p)) {
         // The printer opened the ticket under another letter: that letter's number decides it,
         // from the one it had before the close; the number of the letter asked never shows it.
         Pendiente impreso = p;

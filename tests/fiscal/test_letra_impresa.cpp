@@ -56,15 +56,21 @@ QString letra_afip(const QString& codigo) {
 }
 
 // Epson's stand-in library between the program and its binding, telling the test of each
-// call once it answered.
+// call once it answered; the next call of `perder` acts and its answer is lost (the port's
+// timeout, 0x0100000B).
 class EpsonAvisa : public EpsonIntermedia {
 public:
     using EpsonIntermedia::EpsonIntermedia;
     std::function<void(const QString&)> tras_llamada;
+    QString perder;
 
 private:
     qint32 llamar(const QString& funcion, const std::function<qint32()>& hacer, const std::function<qint32()>&) override {
-        const qint32 r = hacer();
+        qint32 r = hacer();
+        if (funcion == perder) {
+            perder.clear();
+            r = 0x0100000B;
+        }
         if (tras_llamada) tras_llamada(funcion);
         return r;
     }
@@ -115,6 +121,8 @@ public:
         if (sustituta_) sustituta<void (*)(int)>("SustitutaNumerosAtrasados")(veces);
         else p.sim().consultas_atrasadas = veces;
     }
+    // The next call of `funcion` to the stand-in acts and its answer is lost.
+    void perder_respuesta(const QString& funcion) { avisa_->perder = funcion; }
     // Called with each device call's name once it answered.
     void tras_llamada(std::function<void(const QString&)> f) {
         if (sustituta_) avisa_->tras_llamada = std::move(f);
@@ -318,6 +326,46 @@ TEST(LetraImpresa, SinAnotarLaOtraLetraNoSeImprime) {
     EXPECT_TRUE(m.p.dialogos.mensajes().value(0).startsWith(aviso(t("B"), t("A"), t("1")))) << m.cajas();
     EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
     EXPECT_EQ(m.vaciados, 1);
+}
+
+// The printer opens the voucher as A and refuses its close; the program cancels it, and this
+// printer closes a cancelled voucher under the next number (Epson's documentation leaves that
+// open): A's number moves with no sale behind it, and nothing is stored. The next press
+// prints the sale as A 2, once.
+TEST(LetraImpresa, ElComprobanteCanceladoDeOtraLetraNoSeGuarda) {
+    Mostrador m(t("Epson TM-T900FA"), kInscripto, true);
+    m.letra_de_la_impresora(t("A"));
+    const auto cancelar_numera = sustituta<void (*)(int)>("SustitutaCancelarNumera");
+    cancelar_numera(1);
+    sustituta<void (*)(const char*, int)>("SustitutaRechazar")("CerrarComprobante", 0x05000003);
+    CarritosPrueba::CarritoSuelto carrito{1};
+    carrito.agregar({"2", "Tornillo", "121", "242", "21"});
+    m.vender(kConsumidorFinal, carrito);
+    sustituta<void (*)()>("SustitutaQuitarRechazos")();
+    EXPECT_EQ(QString::fromLatin1(sustituta<const char* (*)()>("SustitutaCancelados")()), t("81:1"));
+    EXPECT_TRUE(m.impresos().isEmpty());
+    EXPECT_TRUE(Mostrador::guardadas().isEmpty()) << m.cajas();
+    EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
+
+    m.vender(kConsumidorFinal, carrito);
+    cancelar_numera(0);
+    EXPECT_EQ(m.impresos(), QStringList{t("A 2")});
+    EXPECT_EQ(Mostrador::guardadas(), m.impresos()) << m.cajas();
+    EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
+}
+
+// The close of a voucher the printer opened as A acts and its answer is lost: A's number moved,
+// so the program does not cancel what may be a printed ticket, and stores it as A 1, once.
+TEST(LetraImpresa, ElCierreDeOtraLetraSinRespuestaGuardaElTicket) {
+    Mostrador m(t("Epson TM-T900FA"), kInscripto, true);
+    m.letra_de_la_impresora(t("A"));
+    m.perder_respuesta(t("CerrarComprobante"));
+    m.vender(kConsumidorFinal);
+    EXPECT_EQ(m.impresos(), QStringList{t("A 1")});
+    EXPECT_EQ(Mostrador::guardadas(), m.impresos()) << m.cajas();
+    EXPECT_TRUE(m.decisiones().isEmpty()) << m.cajas();
+    EXPECT_TRUE(m.p.dialogos.mensajes().join(t("|")).contains(aviso(t("B"), t("A"), t("1")))) << m.cajas();
+    EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
 }
 
 // After each close the printer's answers to "which is your last number" lag behind by one
