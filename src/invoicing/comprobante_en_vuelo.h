@@ -17,8 +17,12 @@
 //               point of sale) until it answers, at the next sale, at the start or when the
 //               clerk presses again; the clerk is told not to issue that cart again.
 // A cancel the program makes while a ticket is in flight is noted in the file before the
-// call, and a number that moves after it is never a printed ticket. A press that settles an
-// earlier voucher stops there: asking a new one is the next press.
+// call, and a number that moves after it is never a printed ticket. A voucher the printer
+// opened under another letter than the one asked (the TM-T900FA reports its type) is noted,
+// with the printer's last number of that letter, before it is closed: that letter and number
+// decide it, and the sale is stored under them. A number still the one from before the print
+// is never a ticket's. A press that settles an earlier voucher stops there: asking a new one
+// is the next press.
 //
 // The machinery lives in namespace En_Vuelo, one job a file, each below this header:
 //   archivo_venta_pendiente   the pending record's file form (pedido as written, read back)

@@ -76,6 +76,11 @@ private:
     }
 };
 
+// The cart every sale here sells: 2 × Tornillo at 121, 21 % VAT.
+struct CarritoDeTornillos : CarritosPrueba::CarritoSuelto {
+    CarritoDeTornillos() : CarritoSuelto(1) { agregar({"2", "Tornillo", "121", "242", "21"}); }
+};
+
 // The buyer as the clerk types it into the invoicing dialog.
 struct Comprador {
     const char* condicion;
@@ -143,8 +148,7 @@ public:
         return d.findChild<QLineEdit*>(t("Text_referenciaExterna"))->text();
     }
     QString vender(const Comprador& c) {
-        CarritosPrueba::CarritoSuelto carrito{1};
-        carrito.agregar({"2", "Tornillo", "121", "242", "21"});
+        CarritoDeTornillos carrito;
         return vender(c, carrito);
     }
 
@@ -308,8 +312,7 @@ TEST(LetraImpresa, SinAnotarLaOtraLetraNoSeImprime) {
             sin_privilegios.reset();
         }
     });
-    CarritosPrueba::CarritoSuelto carrito{1};
-    carrito.agregar({"2", "Tornillo", "121", "242", "21"});
+    CarritoDeTornillos carrito;
     m.vender(kConsumidorFinal, carrito);
     m.tras_llamada(nullptr);
     ASSERT_EQ(consultas, 2);
@@ -338,8 +341,7 @@ TEST(LetraImpresa, ElComprobanteCanceladoDeOtraLetraNoSeGuarda) {
     const auto cancelar_numera = sustituta<void (*)(int)>("SustitutaCancelarNumera");
     cancelar_numera(1);
     sustituta<void (*)(const char*, int)>("SustitutaRechazar")("CerrarComprobante", 0x05000003);
-    CarritosPrueba::CarritoSuelto carrito{1};
-    carrito.agregar({"2", "Tornillo", "121", "242", "21"});
+    CarritoDeTornillos carrito;
     m.vender(kConsumidorFinal, carrito);
     sustituta<void (*)()>("SustitutaQuitarRechazos")();
     EXPECT_EQ(QString::fromLatin1(sustituta<const char* (*)()>("SustitutaCancelados")()), t("81:1"));
@@ -394,8 +396,7 @@ TEST(LetraImpresa, UnNumeroAtrasadoNoGuardaLaVentaConElNumeroDeAntes) {
             });
             m.p.dialogos.llamadas.clear();
             m.p.dialogos.respuestas = {Dialogos::Respuesta::Cancelar};
-            CarritosPrueba::CarritoSuelto carrito{1};
-            carrito.agregar({"2", "Tornillo", "121", "242", "21"});
+            CarritoDeTornillos carrito;
             m.vender(kConsumidorFinal, carrito);
             m.tras_llamada(nullptr);
             EXPECT_EQ(m.impresos(), QStringList({t("B 1"), t("B 2")}));
