@@ -23,7 +23,10 @@ QString comprobante_en_curso(BibliotecaEpsonFiscal& b) {
     capturar([&] { r = b.ConsultarTipoComprobanteActual(buffer, kLargoTipo); });
     if (r != 0) return QString();
     const qsizetype fin = buffer.indexOf('\0');
-    return QString::fromLatin1(fin < 0 ? buffer : buffer.left(fin)).trimmed();
+    const QString tipo = QString::fromLatin1(fin < 0 ? buffer : buffer.left(fin)).trimmed();
+    // The library answers the AFIP code; the clerk reads the voucher's name.
+    const auto codigo = tipo_informado_TM900(tipo);
+    return codigo ? nombre_tipo_TM900(*codigo) : tipo;
 }
 
 QString aviso_comprobante_abierto(const QString& tipo) {

@@ -9,8 +9,8 @@ class BibliotecaEpsonFiscal;
 
 namespace Impresora_Fiscal {
 
-// The type of the voucher the Epson library holds open ("" when none is, or the library
-// does not tell). Never raises.
+// The type of the voucher the Epson library holds open, named as the printer heads it ("" when
+// none is, or the library does not tell). Never raises.
 QString comprobante_en_curso(BibliotecaEpsonFiscal& b);
 
 // What the configuration check says of an open voucher of that type (a type "" is not

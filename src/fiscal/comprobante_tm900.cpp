@@ -21,6 +21,28 @@ qint32 tipo_afip_TM900(const QString& letra, bool nota_de_credito) {
     return letra == QLatin1String("A") ? 81 : letra == QLatin1String("B") ? 82 : 111;
 }
 
+std::optional<qint32> tipo_informado_TM900(const QString& texto) {
+    bool numero = false;
+    const qint32 tipo = texto.trimmed().toInt(&numero);
+    if (!numero || nombre_tipo_TM900(tipo).isEmpty()) return std::nullopt;
+    return tipo;
+}
+
+QString nombre_tipo_TM900(qint32 tipo) {
+    if (tipo == 83) return QStringLiteral("Tique");
+    const QString letra = letra_tipo_TM900(tipo);
+    return letra.isEmpty() ? QString() : QStringLiteral("Tique Factura ") + letra;
+}
+
+QString letra_tipo_TM900(qint32 tipo) {
+    switch (tipo) {
+        case 81: return QStringLiteral("A");
+        case 82: return QStringLiteral("B");
+        case 111: return QStringLiteral("C");
+        default: return QString();
+    }
+}
+
 qint32 consultar_ultimo_TM900(BibliotecaEpsonFiscal& b, qint32 tipo, QString& numero) {
     QByteArray respuesta(kLargoRespuesta, '\0');
     const qint32 r = b.ConsultarNumeroComprobanteUltimo(QByteArray::number(tipo), respuesta, kLargoRespuesta);

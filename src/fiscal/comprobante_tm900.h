@@ -15,6 +15,13 @@ bool conexion_aceptada(qint32 codigo);
 // The AFIP code of the receipt IF_Open opens: 81, 82 or 111 for a letter A, B or C invoice
 // ticket; 83 (a plain ticket, no buyer loaded) for a credit note.
 qint32 tipo_afip_TM900(const QString& letra, bool nota_de_credito);
+// The AFIP code in a type text the library reported ("81", "082"); nullopt for any other text.
+std::optional<qint32> tipo_informado_TM900(const QString& texto);
+// The voucher of an AFIP code as the printer heads it ("Tique Factura A", "Tique"), "" for
+// a code it does not issue.
+QString nombre_tipo_TM900(qint32 tipo);
+// The letter of a Tique Factura's AFIP code (81 A, 82 B, 111 C), "" for any other code.
+QString letra_tipo_TM900(qint32 tipo);
 
 // Asks the library for the number of the last voucher of that AFIP code the printer closed,
 // with an answer buffer of its own: the library's result (0: `numero` holds the number). A

@@ -11,6 +11,7 @@
 #include "fiscal/impresora_fiscal.h"
 #include "fiscal/marco_error_fiscal.h"
 #include "invoicing/mensajes_retenidos.h"
+#include "invoicing/ventas_pendientes.h"
 #include "platform/biblioteca_epson_fiscal.h"
 #include "platform/control_epson.h"
 #include "platform/control_hasar.h"
@@ -51,9 +52,10 @@ bool cargar_pago(BibliotecaEpsonFiscal& b, const Tarjeta& t, qint32& codigo) {
     return false;
 }
 
-// The type of the voucher about to be closed, for the log; a refusal or an error of the query
-// does not stop the close.
-void leer_tipo(BibliotecaEpsonFiscal& b, qint32& codigo) {
+// The type of the voucher about to be closed, as the printer reports it: the AFIP code of the
+// voucher it opened, whatever the program asked. A refusal or an error of the query does not
+// stop the close (nullopt).
+std::optional<qint32> leer_tipo(BibliotecaEpsonFiscal& b, qint32& codigo) {
     log_P(QStringLiteral("Epson TM-T900FA - Intento recuperar el numero de comprobante"));
     QByteArray buffer(kLargoBuffer, '\0');
     qint32 r = -1;
@@ -61,22 +63,55 @@ void leer_tipo(BibliotecaEpsonFiscal& b, qint32& codigo) {
     if (r != 0) {
         if (r != -1) codigo = r;
         log_P(QStringLiteral("Epson TM-T900FA - NO se pudo recuperar el tipo de comprobante, igual sigo para adelante..."));
-        return;
+        return std::nullopt;
     }
     codigo = 0;
     log_P(QStringLiteral("Epson TM-T900FA - se pudo recuperar el tipo de comprobante: '") + sin_nulos(buffer) +
           QStringLiteral("' Con esto intento recuperar el numero de comprobante..."));
+    return tipo_informado_TM900(sin_nulos(buffer));
+}
+
+// The type whose last number is this ticket's: the one the printer opened when it is another
+// Tique Factura than the one asked (the printer chose another letter), else the one asked.
+qint32 tipo_impreso(const std::optional<qint32>& informado, qint32 pedido) {
+    if (!informado || *informado == pedido || letra_tipo_TM900(*informado).isEmpty() || letra_tipo_TM900(pedido).isEmpty()) return pedido;
+    capturar([&] {
+        log_P(QStringLiteral("Epson TM-T900FA - la impresora abrio el comprobante como tipo ") + QString::number(*informado) +
+              QStringLiteral(", no como el tipo ") + QString::number(pedido) + QStringLiteral(" que se le pidio"));
+    });
+    return *informado;
+}
+
+// Before the close of a voucher the printer opened under another letter than asked: the ticket
+// in flight takes that letter, with the printer's last number of it before this close. False
+// when the number was not told or could not be noted: that voucher is then not closed.
+bool anotar_otra_letra(BibliotecaEpsonFiscal& b, qint32 tipo) {
+    QString antes;
+    qint32 r = -1;
+    capturar([&] { r = consultar_ultimo_TM900(b, tipo, antes); });
+    bool anotada = false;
+    if (r == 0 && !antes.isEmpty()) capturar([&] { anotada = Facturacion::antes_de_cerrar_otra_letra(letra_tipo_TM900(tipo), antes); });
+    if (!anotada)
+        capturar([&] {
+            log_P(QStringLiteral("Epson TM-T900FA - no se pudo anotar el ultimo comprobante de tipo ") + QString::number(tipo) +
+                  QStringLiteral(": no se cierra el comprobante"));
+        });
+    return anotada;
 }
 
 // The printer's number of the voucher just closed: the last one closed of its AFIP type, kept
-// in the state. Runs once the ticket exists, so nothing here may fail the close: errors of
-// the query and of the log are only logged where the log can take them.
+// in the state and told, with the letter of that type, to the ticket in flight. Runs once the
+// ticket exists, so nothing here may fail the close: errors of the query and of the log are
+// only logged where the log can take them.
 void leer_numero(BibliotecaEpsonFiscal& b, qint32 tipo) {
     QString numero;
     qint32 r = -1;
     capturar([&] { r = consultar_ultimo_TM900(b, tipo, numero); });
     if (r == 0 && !numero.isEmpty()) {
         estado().IF_numero_comprobante = numero;
+        // The ticket in flight takes the letter the printer gave it: its own type's.
+        const QString letra = letra_tipo_TM900(tipo);
+        capturar([&] { Facturacion::ticket_cerrado(letra.isEmpty() ? estado().IF_letra_comprobante : letra, numero); });
         capturar([&] {
             log_P(QStringLiteral("Epson TM-T900FA - se pudo recuperar el numero de comprobante: '") + numero + QStringLiteral("'."));
         });
@@ -138,7 +173,11 @@ bool IF_Close(const QString& letra_comprobante, const QString& total_mostrado, c
                 rechazado = true;
                 return;
             }
-            leer_tipo(b, codigo);
+            const qint32 tipo = tipo_impreso(leer_tipo(b, codigo), e.IF_tipo_comprobante);
+            if (tipo != e.IF_tipo_comprobante && !anotar_otra_letra(b, tipo)) {
+                rechazado = true;
+                return;
+            }
             log_I(QStringLiteral("Establece una cola de factura con el numero 147 de area de defensa al consumidor."));
             if (letra_comprobante != QLatin1String("A")) {
                 const QStringList lineas = {kRayaTicket,
@@ -163,7 +202,7 @@ bool IF_Close(const QString& letra_comprobante, const QString& total_mostrado, c
             e.IF_ticket_abierto = kNo;
             capturar([] { log_P(QStringLiteral("Epson TM-T900FA - se cerro el ticket (en funcion IF_Close)")); });
             // "Último" is the last voucher closed: asked now, it is this ticket's number.
-            leer_numero(b, e.IF_tipo_comprobante);
+            leer_numero(b, tipo);
         } else if (m == kModeloFE) {
             if (Factura_Electronica::FE_cerrar_comprobante(total_mostrado)) {
                 e.IF_ticket_abierto = kNo;

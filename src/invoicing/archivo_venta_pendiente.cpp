@@ -35,6 +35,10 @@ const QString kCerrado = QStringLiteral("cerrado");
 // printer numbers each letter (and credit notes) apart. Files without them take the sale's.
 const QString kLetraImpresora = QStringLiteral("letra_impresora");
 const QString kNotaDeCredito = QStringLiteral("nota_de_credito");
+// The letter the printer opened the ticket with when it is another than the one asked, and
+// its last number of that letter before the close. Files without them have none.
+const QString kLetraImpresa = QStringLiteral("letra_impresa");
+const QString kUltimoImpresa = QStringLiteral("ultimo_impresa");
 // Keys of a file written before its voucher was asked of the tax authority.
 const QString kSolicitandoCae = QStringLiteral("solicitando_cae");
 const QString kComprobanteAfip = QStringLiteral("comprobante_afip");
@@ -126,6 +130,10 @@ QJsonObject objeto_pendiente(const Pendiente& p) {
         objeto[kDispositivo] = p.dispositivo;
         if (p.cancelado) objeto[kCancelado] = true;
         if (p.cerrado) objeto[kCerrado] = true;
+        if (otra_letra(p)) {
+            objeto[kLetraImpresa] = p.letra_impresa;
+            objeto[kUltimoImpresa] = p.ultimo_impresa;
+        }
     }
     return objeto;
 }
@@ -163,6 +171,8 @@ Pendiente leer_pendiente(const QString& ruta) {
     pendiente.dispositivo = objeto.value(kDispositivo).toString();
     pendiente.cancelado = objeto.value(kCancelado).toBool();
     pendiente.cerrado = objeto.value(kCerrado).toBool();
+    pendiente.letra_impresa = objeto.value(kLetraImpresa).toString();
+    pendiente.ultimo_impresa = objeto.value(kUltimoImpresa).toString();
     if (objeto.value(kEstado).toString() == kSolicitandoCae) {
         pendiente.afip = comprobante_de(objeto.value(kComprobanteAfip).toObject());
         if (pendiente.afip->numero.toLongLong() <= 0) throw no_es_venta(ruta, QStringLiteral("el comprobante pedido a la AFIP no tiene número"));

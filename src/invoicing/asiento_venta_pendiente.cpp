@@ -13,9 +13,11 @@ namespace Facturacion {
 namespace En_Vuelo {
 namespace {
 
-// Numbers a printed sale under the printer's own number: the TM-T900FA's also goes into its
-// reference, as a sale printed on it is known by it.
-void numerar_por_impresora(VentaArmada& venta, const QString& numero) {
+// Numbers a printed sale under the printer's own number, of the letter it printed when that is
+// another (`letra_impresa`): the TM-T900FA's also goes into its reference, as a sale printed
+// on it is known by it.
+void numerar_por_impresora(VentaArmada& venta, const QString& numero, const QString& letra_impresa) {
+    if (!letra_impresa.isEmpty()) poner_columna(venta, "letra", letra_impresa);
     const QString letra = columna(venta, "letra").toString();
     const QString tipo = columna(venta, "tipo").toString();
     const QString modelo = INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo"));
@@ -101,8 +103,9 @@ Resolucion asentar_ticket(const QString& ruta, Pendiente& p, bool su_carrito) {
                   "I");
         return r;
     }
-    r = asentar_emitido(ruta, p.venta, [&](VentaArmada& venta) { numerar_por_impresora(venta, v.numero); }, su_carrito);
+    r = asentar_emitido(ruta, p.venta, [&](VentaArmada& venta) { numerar_por_impresora(venta, v.numero, v.letra); }, su_carrito);
     r.numero = v.numero;
+    r.letra = v.letra;
     return r;
 }
 
@@ -183,9 +186,9 @@ Resolucion asentar_archivo(const QString& ruta, const VentaArmada& venta) {
 }
 
 qint32 guardar_venta_impresa(const QString& ruta, const DatosCabecera& cabecera, const QList<DatosItem>& items,
-                             const QList<qint64>& reemplaza, const QString& numero) {
+                             const QList<qint64>& reemplaza, const QString& numero, const QString& letra_impresa) {
     VentaArmada venta = armar_venta_numerada(cabecera, items, 0, reemplaza);
-    numerar_por_impresora(venta, numero);
+    numerar_por_impresora(venta, numero, letra_impresa);
     // The file written before the print still stands for the sale, and its number decides it.
     return guardar_terminada(ruta, venta, QStringLiteral("queda el archivo escrito antes de imprimir"));
 }

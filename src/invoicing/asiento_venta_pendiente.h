@@ -18,11 +18,12 @@ Resolucion asentar_solicitud(const QString& ruta, Pendiente& pendiente, bool su_
 // stored already (YaGuardada) or kept for the next time (NoGuardada); logged.
 Resolucion asentar_archivo(const QString& ruta, const VentaArmada& venta);
 
-// The sale of a ticket the printer issued under `numero`, while its pending file `ruta` holds
-// it as asked: numbered by the printer, the file rewritten as the finished sale, stored, the
-// file gone. Throws as guardar_venta does, the file left.
+// The sale of a ticket the printer issued under `numero` (of `letra_impresa` when it printed
+// another letter than the sale's), while its pending file `ruta` holds it as asked: numbered by
+// the printer, the file rewritten as the finished sale, stored, the file gone. Throws as
+// guardar_venta does, the file left.
 qint32 guardar_venta_impresa(const QString& ruta, const DatosCabecera& cabecera, const QList<DatosItem>& items,
-                             const QList<qint64>& reemplaza, const QString& numero);
+                             const QList<qint64>& reemplaza, const QString& numero, const QString& letra_impresa = QString());
 // The same for a voucher the tax authority granted, on the request's point of sale; with no
 // file (nothing was asked through one) the sale goes as guardar_venta_con_documento_fiscal.
 qint32 guardar_venta_autorizada(const QString& ruta, const DatosCabecera& cabecera, const QList<DatosItem>& items,

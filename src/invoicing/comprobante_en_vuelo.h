@@ -17,8 +17,12 @@
 //               point of sale) until it answers, at the next sale, at the start or when the
 //               clerk presses again; the clerk is told not to issue that cart again.
 // A cancel the program makes while a ticket is in flight is noted in the file before the
-// call, and a number that moves after it is never a printed ticket. A press that settles an
-// earlier voucher stops there: asking a new one is the next press.
+// call, and a number that moves after it is never a printed ticket. A voucher the printer
+// opened under another letter than the one asked (the TM-T900FA reports its type) is noted,
+// with the printer's last number of that letter, before it is closed: that letter and number
+// decide it, and the sale is stored under them. A number still the one from before the print
+// is never a ticket's. A press that settles an earlier voucher stops there: asking a new one
+// is the next press.
 //
 // The machinery lives in namespace En_Vuelo, one job a file, each below this header:
 //   archivo_venta_pendiente   the pending record's file form (pedido as written, read back)
@@ -55,8 +59,19 @@ struct Pendiente {
     QString dispositivo;        // the printer asked ("" in older files: the configured one)
     bool cancelado = false;     // the program cancelled a voucher and the number since is not known
     bool cerrado = false;       // the printer answered the close as done
+    // The letter of the ticket as the printer reported its type at that close ("" when it did
+    // not), which may be another than the one asked, and the number it reported for it.
+    QString letra_impresa, numero_impreso;
+    QString ultimo_impresa;     // another letter's: the printer's last number of it before the close
     std::optional<ComprobanteSolicitado> afip;  // asked of the tax authority, not decided yet
 };
+
+// The letter whose number tells a ticket in flight, and that number before it: the letter the
+// printer opened the voucher with when it is another than the one asked.
+inline bool otra_letra(const Pendiente& p) { return !p.letra_impresa.isEmpty() && p.letra_impresa != p.letra; }
+inline QString letra_del_ticket(const Pendiente& p) { return otra_letra(p) ? p.letra_impresa : p.letra; }
+inline const QString& ultimo_del_ticket(const Pendiente& p) { return otra_letra(p) ? p.ultimo_impresa : p.ultimo_impresora; }
+inline QString& ultimo_del_ticket(Pendiente& p) { return otra_letra(p) ? p.ultimo_impresa : p.ultimo_impresora; }
 
 // Where a device's answer moves a voucher asked of it (pedido is its file, written before).
 enum class Estado { Emitido, NoEmitido, SinSaber };
@@ -65,6 +80,7 @@ enum class Estado { Emitido, NoEmitido, SinSaber };
 struct Veredicto {
     Estado estado = Estado::SinSaber;
     QString numero;   // Emitido: the device's own number
+    QString letra;    // Emitido under another letter than the one asked: that letter
     QString cae, vencimiento;
     // Emitido by the tax authority's record: its net and VAT in cents (nullopt when it gave
     // none), which the stored sale takes.
@@ -80,6 +96,7 @@ struct Resolucion {
     Decision decision = Decision::SinSaber;
     QString cae;
     QString numero;
+    QString letra;    // a ticket printed under another letter than the one asked: that letter
     QString causa;
     QString carrito;  // what became of the cart that held the sale ("" when none did)
     bool por_el_usuario = false;  // released by the clerk (Veredicto::por_el_usuario)

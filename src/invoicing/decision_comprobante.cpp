@@ -214,9 +214,19 @@ DecisionCajero decidir_ticket_impresora(const QString& venta, const QString& let
                                          : QStringLiteral("La impresora fiscal tiene ahora como último comprobante de la letra ") + letra +
                                                QStringLiteral(" el ") + ahora + QLatin1Char('.');
     const QString guardar_con = QStringLiteral("el número ") + ahora + QStringLiteral(" de la impresora");
-    const QString impide = ninguno(ahora) ? QStringLiteral("sin ningún ticket de la letra ") + letra +
-                                                QStringLiteral(" en la impresora no hay un número con que guardarla")
-                                          : ya_guardado(guardar_con, guardada);
+    // A ticket printed after the number before the print never has that number: the printer's
+    // answer is behind, and the sale waits for the one that moves on.
+    QStringList porque;
+    if (ninguno(ahora)) {
+        porque << QStringLiteral("sin ningún ticket de la letra ") + letra + QStringLiteral(" en la impresora no hay un número con que guardarla");
+    } else {
+        if (!guardada.isEmpty()) porque << ya_guardado(guardar_con, guardada);
+        if (mismo_numero(ahora, ultimo_antes))
+            porque << QStringLiteral("el número ") + ahora +
+                          QStringLiteral(" es el que la impresora ya tenía antes de imprimir, y un ticket impreso después no puede tenerlo. Si "
+                                         "imprimió el ticket, elija Cancelar: la venta se guardará con el número que la impresora informe");
+    }
+    const QString impide = porque.join(QStringLiteral("; "));
     const DecisionCajero decision = preguntar(
         QStringLiteral("No se sabe si la impresora fiscal imprimió el ticket de esta venta: ") + motivo + QLatin1Char('.'), pedido_texto, tiene,
         guardar_con, QStringLiteral("Mientras tanto no se imprime otro ticket en esta impresora."), impide);

@@ -42,7 +42,9 @@ QString importe_afip_legible(const QString& importe);
 // A VAT block "Id|BaseImp|Importe" as the clerk reads it ("IVA 21 %: base $ 100,00, IVA $ 21,00").
 QString alicuota_afip_legible(const QString& bloque);
 
-// The printer's ticket of a receipt of `letra`: its last number before the print and now.
+// The printer's ticket of a receipt of `letra`: its last number before the print and now. A
+// number now that is the one from before the print is never offered as this sale's: a ticket
+// printed after it has another.
 DecisionCajero decidir_ticket_impresora(const QString& venta, const QString& letra, const QString& ultimo_antes, const QString& ultimo_ahora,
                                         const QString& motivo, const QString& guardada);
 

@@ -157,6 +157,7 @@ void informar_ticket_recuperado(const Resolucion& r, const VentaArmada& antes, c
                          : QStringLiteral(" de una venta anterior (") + descripcion(antes) + QStringLiteral(") sin que se guardara. ")) +
         (guardada ? QStringLiteral("Se guardó ahora con ese número.")
                   : QStringLiteral("No se pudo guardar todavía: ") + r.causa + QStringLiteral(" Queda pendiente y se guardará al volver a facturar.")) +
+        (r.letra.isEmpty() || !guardada ? QString() : QStringLiteral("\n\n") + aviso_otra_letra(columna(antes, "letra").toString(), r.letra, r.numero)) +
         QStringLiteral("\n\nLa venta: ") + detalle_venta(venta) + (r.carrito.isEmpty() ? QString() : QStringLiteral("\n\n") + r.carrito);
     informar(texto, guardada ? Dialogos::Icono::Informacion : Dialogos::Icono::Exclamacion, QStringLiteral("Ventas pendientes"));
 }
@@ -204,6 +205,17 @@ void informar_ticket_con_error(const QString& numero) {
                                       "comprobante ") +
                            numero + QLatin1Char('.'),
                        Dialogos::Icono::Informacion);
+}
+
+QString aviso_otra_letra(const QString& pedida, const QString& letra, const QString& numero) {
+    return QStringLiteral("La impresora fiscal imprimió el ticket con la letra ") + letra + QStringLiteral(" (número ") + numero +
+           QStringLiteral("), no con la letra ") + pedida +
+           QStringLiteral(" que da la configuración del comercio: la venta se guardó como el ticket ") + letra + QLatin1Char(' ') + numero +
+           QStringLiteral(" que imprimió. Revise que la condición frente al IVA configurada del comercio sea la de la impresora fiscal.");
+}
+
+void informar_ticket_otra_letra(const QString& pedida, const QString& letra, const QString& numero) {
+    informar_impresora(aviso_otra_letra(pedida, letra, numero), Dialogos::Icono::Exclamacion);
 }
 
 }  // namespace En_Vuelo

@@ -78,5 +78,11 @@ void informar_ticket_para_mas_tarde();
 // The printer reported an error but printed the ticket, stored under its number.
 void informar_ticket_con_error(const QString& numero);
 
+// What the clerk reads of a ticket the printer printed under another letter than the one the
+// shop's configuration gave the sale (`pedida`), stored under the printer's letter and number.
+QString aviso_otra_letra(const QString& pedida, const QString& letra, const QString& numero);
+// That, in its own box, for the sale being pressed.
+void informar_ticket_otra_letra(const QString& pedida, const QString& letra, const QString& numero);
+
 }  // namespace En_Vuelo
 }  // namespace Facturacion

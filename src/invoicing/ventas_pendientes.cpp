@@ -126,8 +126,8 @@ bool antes_de_cancelar() {
     Pendiente& p = vuelo->pendiente;
     // A close whose answer was lost may have printed: its number then moved, and nothing is
     // left to cancel. Not known: the voucher stays as it is, so that the number still tells.
-    const auto ahora = ultimo_de_impresora(p.letra, p.nota_de_credito);
-    if (!ahora || !mismo_numero(*ahora, p.ultimo_impresora)) return false;
+    const auto ahora = ultimo_de_impresora(letra_del_ticket(p), p.nota_de_credito);
+    if (!ahora || !mismo_numero(*ahora, ultimo_del_ticket(p))) return false;
     p.cancelado = true;
     try {
         escribir_en(vuelo->ruta, objeto_pendiente(p));
@@ -146,15 +146,41 @@ void despues_de_cancelar() {
     if (!vuelo || !vuelo->pendiente.imprimiendo || !vuelo->pendiente.cancelado) return;
     Pendiente& p = vuelo->pendiente;
     // The number the cancel left is the new "before": a later move is a printed ticket.
-    const auto ahora = ultimo_de_impresora(p.letra, p.nota_de_credito);
+    const auto ahora = ultimo_de_impresora(letra_del_ticket(p), p.nota_de_credito);
     if (!ahora) return;
-    p.ultimo_impresora = *ahora;
+    ultimo_del_ticket(p) = *ahora;
     p.cancelado = false;
     try {
         escribir_en(vuelo->ruta, objeto_pendiente(p));
     } catch (const ErrorBrisolvek&) {
         // The file keeps the cancel: a number that moved since is not counted as a ticket.
     }
+}
+
+bool antes_de_cerrar_otra_letra(const QString& letra, const QString& ultimo) {
+    EnVuelo* vuelo = en_vuelo();
+    if (!vuelo || !vuelo->pendiente.imprimiendo) return true;
+    Pendiente& p = vuelo->pendiente;
+    p.letra_impresa = letra.trimmed();
+    p.ultimo_impresa = ultimo.trimmed();
+    try {
+        escribir_en(vuelo->ruta, objeto_pendiente(p));
+    } catch (const ErrorBrisolvek& error) {
+        registrar(QStringLiteral("ER VTA002 - ") + error.descripcion() + QStringLiteral(" (") + descripcion(p.venta) +
+                      QStringLiteral("); no se cierra el comprobante que la impresora abrió con la letra ") + p.letra_impresa,
+                  "E");
+        p.letra_impresa.clear();
+        p.ultimo_impresa.clear();
+        return false;
+    }
+    return true;
+}
+
+void ticket_cerrado(const QString& letra, const QString& numero) {
+    EnVuelo* vuelo = en_vuelo();
+    if (!vuelo || !vuelo->pendiente.imprimiendo || letra.trimmed().isEmpty() || numero.trimmed().isEmpty()) return;
+    vuelo->pendiente.letra_impresa = letra.trimmed();
+    vuelo->pendiente.numero_impreso = numero.trimmed();
 }
 
 std::optional<qint32> solicitar_y_guardar_venta(DatosCabecera cabecera, const QList<DatosItem>& items, const QList<qint64>& reemplaza,
@@ -340,7 +366,14 @@ std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QLi
                       QStringLiteral("' a '") + v.numero + QStringLiteral("': se guarda la venta con su ticket (referencia ") +
                       cabecera.nro_referencia + QLatin1Char(')'),
                   "E");
-    const qint32 id = guardar_venta_impresa(vuelo.ruta, cabecera, items, reemplaza, v.numero);
+    const qint32 id = guardar_venta_impresa(vuelo.ruta, cabecera, items, reemplaza, v.numero, v.letra);
+    if (!v.letra.isEmpty()) {
+        registrar(QStringLiteral("La impresora fiscal imprimió el ticket de la venta (") + descripcion(p.venta) + QStringLiteral(") con la letra ") +
+                      v.letra + QStringLiteral(" y el número ") + v.numero + QStringLiteral(", no con la letra ") + p.letra +
+                      QStringLiteral(" de la configuración: se guardó con esa letra y ese número"),
+                  "I");
+        informar_ticket_otra_letra(p.letra, v.letra, v.numero);
+    }
     if (ok) return id;
     // The printer's error was shown already: the clerk reads that the ticket exists and its
     // sale is stored, and the cart goes.
@@ -399,7 +432,10 @@ QStringList guardar_ventas_pendientes(bool preguntar) {
             if (r.decision == Decision::Guardada) {
                 guardadas << pendiente.venta.nro_referencia();
                 lineas << QStringLiteral("- ") + descripcion(pendiente.venta) +
-                              QStringLiteral(" con el ticket que la impresora había impreso sin que se guardara la venta: comprobante ") + r.numero +
+                              QStringLiteral(" con el ticket que la impresora había impreso sin que se guardara la venta: comprobante ") +
+                              (r.letra.isEmpty() ? r.numero
+                                                 : r.letra + QLatin1Char(' ') + r.numero +
+                                                       QStringLiteral(" (la impresora lo imprimió con esa letra, no con la de la configuración del comercio)")) +
                               (r.carrito.isEmpty() ? QString() : QLatin1Char(' ') + r.carrito);
             } else if (r.decision == Decision::SinSaber) {
                 ticketsSinSaber << QStringLiteral("- ") + descripcion(antes) + QStringLiteral(", ") + total_de(antes) + QStringLiteral(" (") + r.causa + QLatin1Char(')');

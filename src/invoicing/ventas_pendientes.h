@@ -65,6 +65,14 @@ std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QLi
 bool antes_de_cancelar();
 // Called right after that cancel: the number it left becomes the one before the ticket.
 void despues_de_cancelar();
+// Called by the printer's facade right before it closes a voucher it found opened under another
+// letter than the one asked, with the printer's last number of that letter: while a ticket is
+// in flight, its file is rewritten to be decided by that letter and number (the number of the
+// letter asked never shows the ticket). False (do not close) when the file cannot be written.
+bool antes_de_cerrar_otra_letra(const QString& letra, const QString& ultimo);
+// Called by the printer's facade once a close printed a ticket and the printer reported the
+// ticket's letter and number: while a ticket is in flight, its record keeps them.
+void ticket_cerrado(const QString& letra, const QString& numero);
 
 // The voucher an authorisation request asks for, read from the request as it is posted.
 struct ComprobanteSolicitado {

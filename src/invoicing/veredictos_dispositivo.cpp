@@ -128,7 +128,19 @@ bool mismo_numero(const QString& a, const QString& b) {
 
 Veredicto decidir_ticket(const Pendiente& p) {
     Veredicto v;
+    if (otra_letra(p)) {
+        // The printer opened the ticket under another letter: that letter's number decides it,
+        // from the one it had before the close; the number of the letter asked never shows it.
+        Pendiente impreso = p;
+        impreso.letra = p.letra_impresa;
+        impreso.ultimo_impresora = p.ultimo_impresa;
+        poner_columna(impreso.venta, "letra", p.letra_impresa);
+        v = decidir_ticket(impreso);
+        if (v.estado == Estado::Emitido) v.letra = p.letra_impresa;
+        return v;
+    }
     const auto ahora = ultimo_de_impresora(p.letra, p.nota_de_credito);
+    const bool informado = !p.numero_impreso.isEmpty() && p.letra_impresa == p.letra;
     if (!ahora) {
         v.causa = QStringLiteral("la impresora fiscal no informó su último comprobante");
         return v;
@@ -139,6 +151,13 @@ Veredicto decidir_ticket(const Pendiente& p) {
         return v;
     }
     if (mismo_numero(*ahora, p.ultimo_impresora)) {
+        if (p.cerrado && informado && !mismo_numero(p.numero_impreso, p.ultimo_impresora)) {
+            // The close reported the ticket's own number; an answer still giving the number from
+            // before the print is behind it, and a ticket printed after that one never has it.
+            v.estado = Estado::Emitido;
+            v.numero = p.numero_impreso;
+            return v;
+        }
         if (p.cerrado) {
             // It said it closed the ticket and its number did not move: only the clerk, shown
             // both numbers, can tell.

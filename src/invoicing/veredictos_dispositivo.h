@@ -20,6 +20,9 @@ std::optional<QString> ultimo_de_impresora(const QString& letra, bool nota_de_cr
 bool mismo_numero(const QString& a, const QString& b);
 // The printer decides a ticket in flight: its number of the ticket's letter and kind moved on
 // since (the ticket exists under it), or did not (never printed), or the printer does not answer.
+// A ticket the printer opened under another letter than the one asked is decided by that
+// letter's number, from the one it had before the close. The number the close reported for the
+// ticket stores it when the number asked since still answers the one from before the print.
 Veredicto decidir_ticket(const Pendiente& p);
 // The tax authority decides a voucher asked of it by its record (FECompConsultar).
 Veredicto decidir_afip(const Pendiente& p);

@@ -198,6 +198,7 @@ bool ImpresoraFiscalSimulada::cerrar(const QStringList& cola) {
         if (!l.isEmpty()) lineas << l;
 
     Contadores contadores = leer_contadores();
+    const QMap<QString, qint32> antes = contadores.numeros;
     contadores.numeros[numeracion(c.tipo)] = c.numero;
     contadores.total_dia += c.credito ? -total : total;
     ++contadores.comprobantes_dia;
@@ -207,6 +208,7 @@ bool ImpresoraFiscalSimulada::cerrar(const QStringList& cola) {
         QFile::remove(QDir(carpeta()).filePath(nombre));
         return false;
     }
+    antes_del_cierre_ = antes;
     abierto_.reset();
     return true;
 }
@@ -251,8 +253,16 @@ bool ImpresoraFiscalSimulada::periodo_pendiente(const QString& destino) const {
     return guardar_contadores(c);
 }
 
-QString ImpresoraFiscalSimulada::ultimo_de_letra(const QString& letra, bool nota_de_credito) const {
+QString ImpresoraFiscalSimulada::ultimo_de_letra(const QString& letra, bool nota_de_credito) {
     const QString tipo = (nota_de_credito ? QStringLiteral("Nota de Crédito ") : QStringLiteral("Factura ")) + letra;
-    const qint32 n = ultimo_numero(tipo);
+    const qint32 n = numero_informado(numeracion(tipo));
     return n > 0 ? QString::number(n) : QString();
+}
+
+qint32 ImpresoraFiscalSimulada::numero_informado(const QString& cuenta) {
+    if (consultas_atrasadas > 0) {
+        --consultas_atrasadas;
+        return antes_del_cierre_.value(cuenta);
+    }
+    return leer_contadores().numeros.value(cuenta);
 }

@@ -53,6 +53,13 @@ public:
     // Whether the shop issues letter C vouchers (a monotributo shop); asked when a voucher
     // whose letter the printer chooses is opened. Unset: never.
     std::function<bool()> emisor_monotributo;
+    // The letter the printer gives every lettered invoice and credit note it opens from now on, whatever
+    // it was asked ("": the letter asked, or its own rules): a printer registered otherwise
+    // than the shop's configuration says.
+    QString letra_propia;
+    // The next this many queries of a last number (the library's and the controls') answer it as
+    // it was before the last voucher closed: a printer whose status lags behind its close.
+    int consultas_atrasadas = 0;
 
     // --- The journal ---
     struct Llamada {
@@ -159,7 +166,11 @@ private:
     // The report of the closings not yet downloaded, written into the given folder.
     bool periodo_pendiente(const QString& destino) const;
     // A control's last number of a letter and kind, as text ("" when none).
-    QString ultimo_de_letra(const QString& letra, bool nota_de_credito) const;
+    QString ultimo_de_letra(const QString& letra, bool nota_de_credito);
+    // The last number of a count as a query answers it (see consultas_atrasadas).
+    qint32 numero_informado(const QString& numeracion);
+    // The letter of a voucher asked of `letra` (see letra_propia).
+    QString letra_de(const QString& letra) const { return letra_propia.isEmpty() ? letra : letra_propia; }
 
     std::function<QString()> carpeta_;
     std::unique_ptr<Biblioteca> biblioteca_;
@@ -167,6 +178,8 @@ private:
     std::unique_ptr<Hasar> hasar_;
 
     std::optional<Comprobante> abierto_;
+    // The counts as they were before the last close (what a lagging query answers).
+    QMap<QString, qint32> antes_del_cierre_;
     QList<Llamada> diario_;
     QMap<QString, qint32> codigos_;
     QMap<QString, std::pair<long, QString>> errores_;

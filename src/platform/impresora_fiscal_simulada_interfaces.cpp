@@ -75,6 +75,13 @@ QString clase_afip(const QString& codigo) {
     return QString();
 }
 
+// The AFIP voucher code of a voucher of the library's ("" for none it issues).
+QString codigo_afip(const QString& clase) {
+    for (const char* codigo : {"81", "82", "83", "111"})
+        if (clase_afip(QLatin1String(codigo)) == clase) return QLatin1String(codigo);
+    return QString();
+}
+
 }  // namespace
 
 // --- Epson's library ---
@@ -164,7 +171,8 @@ public:
             QString clase = QStringLiteral("Tique");
             if (cliente_) {
                 const bool monotributo = p_.emisor_monotributo && p_.emisor_monotributo();
-                clase = QStringLiteral("Tique Factura ") + (monotributo ? QStringLiteral("C") : inscripto_ ? QStringLiteral("A") : QStringLiteral("B"));
+                clase = QStringLiteral("Tique Factura ") +
+                        p_.letra_de(monotributo ? QStringLiteral("C") : inscripto_ ? QStringLiteral("A") : QStringLiteral("B"));
             }
             p_.abrir(clase, false, cliente_.value_or(QStringList()));
             cliente_.reset();
@@ -208,7 +216,8 @@ public:
         return llamar(QStringLiteral("ConsultarTipoComprobanteActual"), {QString::number(largo)}, [&] {
             if (!conectada_) return kNoConectada;
             if (!p_.abierto_) return kSinComprobante;
-            llenar(buffer, largo, p_.abierto_->tipo.toLatin1());
+            // As the library reports it: the voucher's AFIP code.
+            llenar(buffer, largo, codigo_afip(p_.abierto_->tipo).toLatin1());
             return 0;
         });
     }
@@ -220,7 +229,7 @@ public:
             if (!conectada_) return kNoConectada;
             const QString clase = clase_afip(codigo);
             if (clase.isEmpty()) return kCampoInvalido;
-            llenar(buffer, largo, QByteArray::number(p_.leer_contadores().numeros.value(clase)));
+            llenar(buffer, largo, QByteArray::number(p_.numero_informado(clase)));
             return 0;
         });
     }
@@ -294,7 +303,7 @@ public:
             static const QStringList letras = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
             if (c.size() != 19 || (c[0] != QLatin1String("T") && c[0] != QLatin1String("M")) || !letras.contains(c[2])) return false;
             const bool credito = c[0] == QLatin1String("M");
-            const QString tipo = (credito ? QStringLiteral("Nota de Crédito ") : QStringLiteral("Factura ")) + c[2];
+            const QString tipo = (credito ? QStringLiteral("Nota de Crédito ") : QStringLiteral("Factura ")) + p_.letra_de(c[2]);
             const QStringList comprador = {sin_marca(c[8]), c[10] + QStringLiteral(": ") + c[11], sin_marca(c[13]), sin_marca(c[14])};
             return p_.abrir(tipo, credito, comprador);
         });
@@ -406,7 +415,8 @@ public:
             if (tipo != 48 && tipo != 49 && tipo != 82 && tipo != 83) return kCampoInvalido;
             const bool credito = tipo == 82 || tipo == 83;
             const bool monotributo = p_.emisor_monotributo && p_.emisor_monotributo();
-            const QString letra = (tipo == 48 || tipo == 82) ? QStringLiteral("A") : monotributo ? QStringLiteral("C") : QStringLiteral("B");
+            const QString letra =
+                p_.letra_de((tipo == 48 || tipo == 82) ? QStringLiteral("A") : monotributo ? QStringLiteral("C") : QStringLiteral("B"));
             const QString clase = (credito ? QStringLiteral("Nota de Crédito ") : QStringLiteral("Factura ")) + letra;
             if (!p_.abrir(clase, credito, comprador_)) return kComprobanteAbierto;
             comprador_.clear();

@@ -254,19 +254,18 @@ QList<DialogosGuion::Llamada> preguntas_decision(const DialogosGuion& dialogos) 
 
 // A first B ticket (sale a) is printed as B 1; then the printer answers the close of sale b's
 // ticket without printing it (a switch-off then drops the receipt it held open), so its last B
-// number stays 1. Only the clerk, shown the number before and now, can tell; asked at the
-// print, the clerk leaves it for later, and at the next sale's press answers `respuesta`.
-// Either way the printer then prints that sale's ticket, number 2. When sale a is still stored
-// under B 1 (`guardada`), B 1 is not offered as sale b's: a voucher is stored once.
+// number stays 1. A ticket printed after B 1 is never B 1: the box, shown the number before
+// and now, offers only to release sale b or to leave it for later. Asked at the print, the
+// clerk leaves it for later, and at the next sale's press releases it; the printer then prints
+// that sale's ticket, number 2. When sale a is still stored under B 1 (`guardada`), the
+// box says so: a voucher is stored once.
 struct TicketSinDecidir {
     const char* caso;
     bool guardada;
-    Dialogos::Respuesta respuesta;
 };
 
 void ticket_sin_decidir(const TicketSinDecidir& caso) {
     SCOPED_TRACE(caso.caso);
-    const bool es_esta = caso.respuesta == Dialogos::Respuesta::Si;
     TiendaEpson tienda("Epson");
     ImpresoraPrueba& p = tienda.p;
     Caja caja;
@@ -294,64 +293,42 @@ void ticket_sin_decidir(const TicketSinDecidir& caso) {
     ASSERT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1) << p.dialogos.mensajes().join(t("|")).toStdString();
     ASSERT_EQ(preguntas_decision(p.dialogos).size(), 1) << p.dialogos.mensajes().join(t("|")).toStdString();
     const DialogosGuion::Llamada pregunta = preguntas_decision(p.dialogos).first();
-    EXPECT_EQ(pregunta.botones, caso.guardada ? Dialogos::Botones::AceptarCancelar : Dialogos::Botones::SiNoCancelar);
+    EXPECT_EQ(pregunta.botones, Dialogos::Botones::AceptarCancelar);
     EXPECT_EQ(pregunta.porDefecto, Dialogos::Respuesta::Cancelar);
     QStringList partes{t("letra B"), t("era el 1\n"), t("de la letra B el 1."), t("2 x Tornillo"), t("referencia ") + referencia};
     if (caso.guardada) partes << t("el número 1 de la impresora ya es el de la venta guardada (referencia ") + primera;
+    else partes << t("el número 1 es el que la impresora ya tenía antes de imprimir, y un ticket impreso después no puede tenerlo");
     for (const QString& parte : partes)
         EXPECT_TRUE(pregunta.texto.contains(parte)) << parte.toStdString() << "\n" << pregunta.texto.toStdString();
-    EXPECT_EQ(pregunta.texto.contains(t("Sí: es esta venta")), !caso.guardada) << pregunta.texto.toStdString();
+    EXPECT_FALSE(pregunta.texto.contains(t("Sí: es esta venta"))) << pregunta.texto.toStdString();
     EXPECT_EQ(valor(t("SELECT COUNT(*) FROM Brisolvek_facturas WHERE letra = 'B'")), caso.guardada ? t("1") : t("0"));
     // Left for later, the press says so and keeps the cart as that sale: not known printed.
     EXPECT_EQ(p.dialogos.mensajes().mid(1), QStringList{kParaMasTarde}) << p.dialogos.mensajes().join(t("|")).toStdString();
     EXPECT_EQ(caja.vaciados, QList<int>{1});  // sale a's only
-    QFile archivo(Facturacion::archivos_ventas_pendientes().first());
-    ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
-    const QByteArray pendiente = archivo.readAll();
-    archivo.close();
-
     // The next sale's press asks the clerk again before anything is printed.
     p.dialogos.llamadas.clear();
-    p.dialogos.respuestas = {caso.respuesta};
+    p.dialogos.respuestas = {Dialogos::Respuesta::Aceptar};
     auto c = caja.abrir();
     QPushButton* imprimir = c->findChild<QPushButton*>(t("Command_imprimir"));
     imprimir->click();
     EXPECT_EQ(preguntas_decision(p.dialogos).size(), 1) << p.dialogos.mensajes().join(t("|")).toStdString();
     EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
     const QString registro = leer_archivo(Carpetas::ruta_programa(t("Brisolvek.log")));
-    EXPECT_TRUE(registro.contains(es_esta ? t("es el de esa venta: se guarda con el número 1 de la impresora") : t("no es el de esa venta: se libera")))
+    EXPECT_TRUE(registro.contains(t("no es el de esa venta: se libera"))) << registro.toStdString();
+    EXPECT_TRUE(registro.contains(t("No se ofrece guardar el ticket 1 de la impresora fiscal (referencia ") + referencia))
         << registro.toStdString();
-    EXPECT_EQ(registro.contains(t("No se ofrece guardar el ticket 1 de la impresora fiscal (referencia ") + referencia), caso.guardada)
-        << registro.toStdString();
-    if (es_esta) {
-        // That press stored the earlier sale and stopped there. Its record back, as if a cut had
-        // come before its removal, settled again the same way: stored already, not twice.
-        EXPECT_EQ(p.sim().ultimo_numero(t("Factura B")), 1);
-        archivo.open(QIODevice::WriteOnly);
-        archivo.write(pendiente);
-        archivo.close();
-        p.dialogos.llamadas.clear();
-        p.dialogos.respuestas = {Dialogos::Respuesta::Si};
-        Facturacion::guardar_ventas_pendientes();
-        EXPECT_EQ(preguntas_decision(p.dialogos).size(), 1);
-        EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
-        imprimir->click();
-    }
     EXPECT_EQ(p.sim().ultimo_numero(t("Factura B")), 2);
     const QString siguiente = c->findChild<QLineEdit*>(t("Text_referenciaExterna"))->text();
     QStringList esperadas{t("2|") + siguiente};
     if (caso.guardada) esperadas.prepend(t("1|") + primera);
-    if (es_esta) esperadas.prepend(t("1|") + referencia);
     EXPECT_EQ(filas_clientes(t("SELECT nro_ticket || '|' || nro_referencia FROM Brisolvek_facturas WHERE letra = 'B' ORDER BY nro_ticket")),
               esperadas);
 }
 
 }  // namespace
 
-TEST(VentaDesdeFacturar, TicketSinDecidirElUsuarioLoGuardaOLoLibera) {
-    for (const TicketSinDecidir& caso : {TicketSinDecidir{"B 1 de ninguna venta guardada: es esta venta", false, Dialogos::Respuesta::Si},
-                                         TicketSinDecidir{"B 1 de ninguna venta guardada: no es esta venta", false, Dialogos::Respuesta::No},
-                                         TicketSinDecidir{"B 1 ya guardado: sólo se libera", true, Dialogos::Respuesta::Aceptar}})
+TEST(VentaDesdeFacturar, TicketSinDecidirConElNumeroDeAntesSoloSeLibera) {
+    for (const TicketSinDecidir& caso : {TicketSinDecidir{"B 1 de ninguna venta guardada", false}, TicketSinDecidir{"B 1 ya guardado", true}})
         ticket_sin_decidir(caso);
 }
 

@@ -8,6 +8,8 @@
 // - the printer chooses the letter of a "Tique Factura": C for a shop under the monotributo,
 //   else A for a buyer registered for VAT (condition 1), else B; without a buyer the voucher
 //   is a plain "Tique";
+// - the type of the voucher in progress (ConsultarTipoComprobanteActual) is its AFIP code as
+//   text ("81"), the form ConsultarNumeroComprobanteUltimo takes;
 // - each AFIP voucher type has its own numbers (81 Tique Factura A, 82 B, 111 C, 83 Tique);
 //   "último" (ConsultarNumeroComprobanteUltimo) is the last voucher CLOSED of the type asked,
 //   0 before the first, never the one in progress;
@@ -32,6 +34,9 @@
 // SustitutaCancelarNumera(1) makes a cancelled voucher take its number from now on (it is
 // closed as a cancelled voucher, with no sale behind it), SustitutaCancelados lists those
 // numbers since ("82:3,82:5"); by default Cancelar leaves "último" as it was.
+// SustitutaTipoPropio gives every Tique Factura one AFIP type whatever the buyer (a printer
+// registered otherwise than the shop says); SustitutaNumerosAtrasados makes the next queries
+// of "último" answer the number from before the last close (a status that lags behind).
 #include <QByteArray>
 #include <QList>
 #include <QMap>
@@ -72,6 +77,9 @@ struct Impresora {
     std::optional<EnCurso> abierto;
     QByteArray cola[7];
     QMap<int, int> ultimos;  // by AFIP code
+    QMap<int, int> antesDelCierre;  // `ultimos` before the last close
+    int tipoPropio = 0;      // the type of every Tique Factura, 0: as the buyer says
+    int atrasadas = 0;       // queries of "último" still to answer from before the last close
     qint64 dia = 0;          // cents since the last Z
     int comprobantesDia = 0;
     int cierresZ = 0, informesX = 0, zDescargados = 0;
@@ -182,6 +190,7 @@ QByteArray nombre_tipo(int tipo) {
 void cerrar(Impresora& p, bool cancelado) {
     const EnCurso c = *p.abierto;
     p.abierto.reset();
+    p.antesDelCierre = p.ultimos;
     const int n = ++p.ultimos[c.tipo];
     const QByteArray marca = numero(c.tipo) + ':' + numero(n);
     QByteArray hoja = nombre_tipo(c.tipo) + " 0001-" + numero(n).rightJustified(8, '0') + '\n' + c.comprador + '\n';
@@ -292,7 +301,7 @@ SUSTITUTA_EXPORTA int AbrirComprobante(int tipo) {
         if (p.abierto) return kEstadoInvalido;
         EnCurso c;
         if (p.cliente) {
-            c.tipo = p.monotributo ? 111 : p.condicion == 1 ? 81 : 82;
+            c.tipo = p.tipoPropio != 0 ? p.tipoPropio : p.monotributo ? 111 : p.condicion == 1 ? 81 : 82;
             c.comprador = *p.cliente;
         }
         p.cliente.reset();
@@ -344,7 +353,7 @@ SUSTITUTA_EXPORTA int ConsultarTipoComprobanteActual(char* buffer, int largo) {
         Impresora& p = impresora();
         if (!p.conectada) return kNoConectada;
         if (!p.abierto) return kEstadoInvalido;
-        escribir(nombre_tipo(p.abierto->tipo), buffer, largo);
+        escribir(numero(p.abierto->tipo), buffer, largo);
         return 0;
     });
 }
@@ -358,7 +367,9 @@ SUSTITUTA_EXPORTA int ConsultarNumeroComprobanteUltimo(const char* tipo, char* b
         bool ok = false;
         const int codigo = clase.toInt(&ok);
         if (!ok || (codigo != 81 && codigo != 82 && codigo != 83 && codigo != 111)) return kCampoInvalido;
-        escribir(numero(p.ultimos.value(codigo)), buffer, largo);
+        const bool atrasada = p.atrasadas > 0;
+        if (atrasada) --p.atrasadas;
+        escribir(numero((atrasada ? p.antesDelCierre : p.ultimos).value(codigo)), buffer, largo);
         return 0;
     });
 }
@@ -438,6 +449,14 @@ SUSTITUTA_EXPORTA const char* SustitutaEmitidos() { return respuesta(impresora()
 SUSTITUTA_EXPORTA const char* SustitutaCierresZ() { return respuesta(impresora().totalesZ.join(',')); }
 
 SUSTITUTA_EXPORTA void SustitutaMonotributo(int monotributo) { impresora().monotributo = monotributo != 0; }
+
+// From now on every Tique Factura takes the AFIP type `tipo` (81, 82 or 111) whatever the buyer;
+// 0 goes back to the buyer's and the shop's condition.
+SUSTITUTA_EXPORTA void SustitutaTipoPropio(int tipo) { impresora().tipoPropio = tipo; }
+
+// The next `veces` ConsultarNumeroComprobanteUltimo answer the number as it was before the
+// last close.
+SUSTITUTA_EXPORTA void SustitutaNumerosAtrasados(int veces) { impresora().atrasadas = veces; }
 
 SUSTITUTA_EXPORTA void SustitutaCancelarNumera(int numera) {
     sustituta().cancelarNumera = numera != 0;
