@@ -232,8 +232,10 @@ bool IF_Close(const QString& letra_comprobante, const QString& total_mostrado, c
             estado().IF_conectado = kNo;
         };
         marco.reinicio = [] { estado().IF_conectado = kNo; };
-        // A receipt the Hasar did not close is cancelled: a retry must not print this cart with the next.
-        if (m == kModeloHasar) cancelar_comprobante_hasar();
+        // A receipt a control did not close is cancelled: a retry must not print this cart with
+        // the next. The Epson control's refusal is its false; an error it raised leaves unknown
+        // whether the ticket printed, and the next open cancels whatever it left open.
+        if (m == kModeloHasar || cierre_rechazado) cancelar_comprobante_control(m);
         return marco_error(marco, falla.value_or(Falla{}));
     }
     General_Functions::icono_estado(kLista);

@@ -406,6 +406,7 @@ TEST(VentaDesdeFacturar, RechazoYSegundoIntentoImprimenUnSoloTicket) {
         // The Epson control answers a refusal with false, and says no more.
         {"Epson", "AbrirComprobante", "Factura B", "ERR OPE001"},
         {"Epson", "ImprimirItem", "Factura B", "ERR ADD001"},
+        {"Epson", "CerrarComprobante", "Factura B", "ERR CLO001"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.modelo) + " " + c.funcion);
