@@ -303,7 +303,8 @@ void lineas_carrito_detalle(Contexto& c, const ListGrid* grilla) {
     c.reparto = repartir(lineas, c.total);
     for (int r = 0; r < grilla->Rows(); ++r) {
         const QString descripcion = descripcion_carrito(grilla, r, c.desc_art);
-        const QString d = html(descripcion + (c.sin_iva ? QString() : QStringLiteral("  (IVA ") + Numeros::texto_numero(lineas[r].tasa) + QStringLiteral("%)")));
+        const QString tasa = c.sin_iva ? QString() : QStringLiteral("  (IVA ") + Numeros::texto_numero(lineas[r].tasa) + QStringLiteral("%)");
+        const QString d = html(descripcion + tasa);
         const auto [unitario, monto] = cifras_linea(c, r, lineas[r].cantidad);
         fila(c, escapar(grilla->CellText(r, 0)), d, unitario, monto);
     }

@@ -19,8 +19,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <limits>
 #include <filesystem>
+#include <limits>
 #include <qrcodegen/qrcodegen.hpp>
 #include <system_error>
 #include <zint.h>
