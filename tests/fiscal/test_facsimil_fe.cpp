@@ -296,8 +296,9 @@ TEST_F(Facsimil_FE, LaFacturaNombraAlComercio) {
     EXPECT_TRUE(p.contains(QStringLiteral("Domicilio Comercial:</span> Mitre 10</p>")));
 }
 
-// The heads of the lines table, laid out as the PDF print copy lays them out (an A4 page
-// inside the printer's margins, the copy's own 2 cm around): no word is cut.
+// The heads of the lines table, laid out on an A4 page inside the printer's margins and 2 cm
+// narrower on each side than the print copy's sheet (a head that is whole there is whole in
+// the copy): no word is cut.
 TEST_F(Facsimil_FE, LosTitulosDeLasLineasNoSeCortanEnLaCopiaDeImpresion) {
     const qint32 id = guardar_electronica(cabecera_electronica(QStringLiteral("B"), QStringLiteral("Factura"), QStringLiteral("75123456789025")),
                                           {{QStringLiteral("3"), QStringLiteral("Pincel"), QStringLiteral("100"), QStringLiteral("21"),
