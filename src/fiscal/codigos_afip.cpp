@@ -26,8 +26,12 @@ QString FE_codigo_condicion_IVA(const QString& letra) {
 }
 
 QString FE_consejo_codigo(const QString& codigo, const QString& mensaje) {
-    // 10016 also refuses a voucher's date outside the days around the request's own.
-    if (codigo == QLatin1String("10016") && mensaje.contains(QLatin1String("rango N-")))
+    // 10016 also refuses a voucher's date outside the days around the request's own. Its text
+    // is read as the service writes it: blanks doubled here and there, letters in any case.
+    QString sin_blancos;
+    for (const QChar letra : mensaje)
+        if (!letra.isSpace()) sin_blancos += letra;
+    if (codigo == QLatin1String("10016") && sin_blancos.contains(QLatin1String("rangoN-"), Qt::CaseInsensitive))
         return QStringLiteral("La fecha del comprobante, que es la de esta computadora, está fuera de los días que la AFIP admite "
                               "alrededor de la fecha en que recibió el pedido (5 días para productos). Corrija la fecha de la "
                               "computadora e intente nuevamente.");

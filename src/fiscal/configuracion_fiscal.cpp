@@ -58,6 +58,7 @@ Emisor emisor_de(const QString& lineas_guardadas, const QString& letra) {
         etiqueta(QStringLiteral("ingresos\\s+brutos|ing\\.?\\s*brutos|ii\\.?\\s*bb\\.?|iibb"));
     static const QRegularExpression kInicio =
         etiqueta(QStringLiteral("(?:fecha\\s+de\\s+)?inicio\\s+(?:de\\s+)?(?:las\\s+)?act(?:ividades|\\.)?"));
+    static const QRegularExpression kTelefono = etiqueta(QStringLiteral("tel[eé]fonos?|tel\\.?(?:\\s*/\\s*fax)?|cel(?:ular)?"));
     static const QRegularExpression kCuit = etiqueta(QStringLiteral("c\\.?\\s*u\\.?\\s*i\\.?\\s*t\\.?"));
     static const QRegularExpression kCondicion =
         etiqueta(QStringLiteral("condici[oó]n\\s+(?:frente\\s+al|ante\\s+el|de)\\s+i\\.?v\\.?a\\.?|cond\\.?\\s*i\\.?v\\.?a\\.?"));
@@ -69,7 +70,7 @@ Emisor emisor_de(const QString& lineas_guardadas, const QString& letra) {
     e.condicion_iva = letra.trimmed().compare(QLatin1String("C"), Qt::CaseInsensitive) == 0
                                ? QStringLiteral("RESPONSABLE MONOTRIBUTO")
                                : QStringLiteral("IVA RESPONSABLE INSCRIPTO");
-    QStringList domicilio;
+    QStringList domicilio, telefonos;
     for (const QString& crudo : lineas_guardadas.split(QLatin1Char('|'))) {
         const QString linea = crudo.trimmed();
         if (linea.isEmpty()) continue;
@@ -79,6 +80,8 @@ Emisor emisor_de(const QString& lineas_guardadas, const QString& letra) {
             e.ingresos_brutos = *v;
         } else if (const auto v = valor_tras(kInicio, linea)) {
             e.inicio_actividades = *v;
+        } else if (const auto v = valor_tras(kTelefono, linea)) {
+            if (!v->isEmpty()) telefonos << *v;
         } else if (kCuit.match(linea).hasMatch() || kCondicion.match(linea).hasMatch() || kSoloCondicion.match(linea).hasMatch()) {
             continue;
         } else {
@@ -86,6 +89,7 @@ Emisor emisor_de(const QString& lineas_guardadas, const QString& letra) {
         }
     }
     e.domicilio = domicilio.join(QStringLiteral(" - "));
+    e.telefono = telefonos.join(QStringLiteral(" - "));
     return e;
 }
 

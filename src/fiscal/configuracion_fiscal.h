@@ -91,8 +91,8 @@ QString id_fiscal_a_guardar(const QString& lineas);
 QString id_fiscal_a_mostrar(const QString& guardado);
 
 // The issuer as the printed form of an electronic voucher names it: business name,
-// commercial address, VAT condition, and the gross-income number and start of activities
-// where the shop has them; taken from the shop's identification lines (IF_IDFiscal). The
+// commercial address, VAT condition, and the telephone, gross-income number and start of
+// activities where the shop has them; taken from the shop's identification lines (IF_IDFiscal). The
 // CUIT is the setting IF_CUIT, as the voucher was requested with it.
 struct Emisor {
     QString razon_social;
@@ -100,12 +100,14 @@ struct Emisor {
     QString condicion_iva;
     QString ingresos_brutos;     // "" when the shop's lines have none
     QString inicio_actividades;  // "" when the shop's lines have none
+    QString telefono;            // "" when the shop's lines have none
 };
 
 // From the shop's identification lines (as stored, joined by "|") and the letter of the
 // voucher. The first line is the business name; a line labelled as the gross-income
-// number ("Ingresos Brutos", "IIBB", …) or the start of activities ("Inicio de
-// Actividades", …) gives that value; the other lines, joined by " - ", the address. The VAT
+// number ("Ingresos Brutos", "IIBB", …), the start of activities ("Inicio de
+// Actividades", …) or a telephone ("Tel.", "Teléfono", "Cel.", …; several joined by " - ")
+// gives that value; the other lines, joined by " - ", the address. The VAT
 // condition is the one the voucher's letter was issued under (C: monotributo; A or B:
 // registered), so a line of the shop stating a condition, or its CUIT, is not repeated.
 Emisor emisor_de(const QString& lineas_guardadas, const QString& letra);

@@ -23,6 +23,7 @@
 #include "fiscal/cabecera_guardada.h"
 #include "fiscal/codigo_barras_afip.h"
 #include "fiscal/codigos_afip.h"
+#include "fiscal/comprobante_afip.h"
 #include "fiscal/configuracion_fiscal.h"
 #include "fiscal/estado_impresora_fiscal.h"
 #include "fiscal/facsimil_impresion.h"
@@ -131,29 +132,69 @@ QString bloque_iva_discriminado(bool comandera) {
            QStringLiteral("</tr></tbody></table>");
 }
 
-// A line of the issuer that the shop may lack: with a value, its placeholder replaced; without
-// one, the paragraph that holds the placeholder is left out whole (with its own line).
-void linea_del_emisor(QString& pagina, const QString& marcador, const QString& valor) {
-    static const QRegularExpression inicio(QStringLiteral("<p[\\s>]"), QRegularExpression::CaseInsensitiveOption);
+// Where the innermost `etiqueta` element ("p", "td") holding position `en` begins (its start
+// tag) and ends (after its end tag); nullopt when `en` is not directly inside one.
+std::optional<std::pair<qsizetype, qsizetype>> elemento_de(const QString& pagina, qsizetype en, const QString& etiqueta) {
+    const QRegularExpression inicio(QStringLiteral("<") + etiqueta + QStringLiteral("[\\s>]"), QRegularExpression::CaseInsensitiveOption);
+    const QString cierre = QStringLiteral("</") + etiqueta + QLatin1Char('>');
+    const qsizetype desde = pagina.lastIndexOf(inicio, en);
+    const qsizetype hasta = pagina.indexOf(cierre, en, Qt::CaseInsensitive);
+    if (desde < 0 || hasta < 0 || pagina.lastIndexOf(cierre, en, Qt::CaseInsensitive) > desde) return std::nullopt;
+    return std::pair{desde, hasta + cierre.size()};
+}
+
+// A line the voucher may not have (an issuer's datum the shop lacks, the VAT rate of a voucher
+// without VAT): with a value, its placeholder replaced; without one, the paragraph that holds
+// the placeholder is left out whole (with its own line).
+void linea_opcional(QString& pagina, const QString& marcador, const QString& valor) {
     if (!valor.isEmpty()) {
         pagina.replace(marcador, valor);
         return;
     }
     for (qsizetype en = pagina.indexOf(marcador); en >= 0; en = pagina.indexOf(marcador, en)) {
-        qsizetype desde = pagina.lastIndexOf(inicio, en);
-        qsizetype hasta = pagina.indexOf(QStringLiteral("</p>"), en, Qt::CaseInsensitive);
+        const auto parrafo = elemento_de(pagina, en, QStringLiteral("p"));
         // Not inside a paragraph of its own: only the placeholder goes.
-        if (desde < 0 || hasta < 0 || pagina.lastIndexOf(QStringLiteral("</p>"), en, Qt::CaseInsensitive) > desde) {
+        if (!parrafo) {
             pagina.remove(en, marcador.size());
             continue;
         }
-        hasta += 4;
+        auto [desde, hasta] = *parrafo;
         while (desde > 0 && (pagina.at(desde - 1) == QLatin1Char(' ') || pagina.at(desde - 1) == QLatin1Char('\t'))) --desde;
         if (pagina.mid(hasta, 2) == QLatin1String("\r\n")) hasta += 2;
         else if (pagina.mid(hasta, 1) == QLatin1String("\n")) hasta += 1;
         pagina.remove(desde, hasta - desde);
         en = desde;
     }
+}
+
+// A buyer without a document (a consumer the voucher does not identify) has no document line:
+// the cell or paragraph that holds its number is left empty, its label with it.
+void sin_documento_del_comprador(QString& pagina) {
+    const QString marcador = QStringLiteral("%COMP_CUIT%");
+    for (qsizetype en = pagina.indexOf(marcador); en >= 0; en = pagina.indexOf(marcador, en)) {
+        const auto celda = elemento_de(pagina, en, QStringLiteral("td"));
+        const auto parrafo = elemento_de(pagina, en, QStringLiteral("p"));
+        if (parrafo && (!celda || parrafo->first > celda->first)) {
+            linea_opcional(pagina, marcador, QString());
+        } else if (celda) {
+            // The cell stays, so that the row keeps its other cells in place.
+            const qsizetype contenido = pagina.indexOf(QLatin1Char('>'), celda->first) + 1;
+            const qsizetype cierre = pagina.lastIndexOf(QLatin1Char('<'), celda->second - 1);
+            pagina.remove(contenido, cierre - contenido);
+            en = contenido;
+        } else {
+            pagina.remove(en, marcador.size());
+        }
+    }
+    pagina.replace(QStringLiteral("%COMP_T_DOC%:"), QString());
+}
+
+// The buyer's number as the page prints it: a CUIT (eleven digits) as NN-NNNNNNNN-N, whether
+// it was stored with its dashes or without; any other number as stored.
+QString documento_impreso(const QString& numero) {
+    const QString digitos = numero.trimmed().remove(QLatin1Char('-'));
+    if (digitos.size() != 11 || !General_Functions::son_digitos(digitos)) return numero;
+    return digitos.left(2) + QLatin1Char('-') + digitos.mid(2, 8) + QLatin1Char('-') + digitos.right(1);
 }
 
 // The description a cart line shows under the setting IF_desc_art.
@@ -220,6 +261,7 @@ Reparto repartir(const QList<LineaFiscal>& lineas, std::int64_t total) {
 
 struct Contexto {
     bool letra_a = false;
+    bool sin_iva = false;  // letter C: the voucher states no VAT, neither discriminated nor contained
     bool comandera = false;
     QString desc_art;
     QString tabla;
@@ -261,7 +303,8 @@ void lineas_carrito_detalle(Contexto& c, const ListGrid* grilla) {
     c.reparto = repartir(lineas, c.total);
     for (int r = 0; r < grilla->Rows(); ++r) {
         const QString descripcion = descripcion_carrito(grilla, r, c.desc_art);
-        const QString d = html(descripcion + QStringLiteral("  (IVA ") + Numeros::texto_numero(lineas[r].tasa) + QStringLiteral("%)"));
+        const QString tasa = c.sin_iva ? QString() : QStringLiteral("  (IVA ") + Numeros::texto_numero(lineas[r].tasa) + QStringLiteral("%)");
+        const QString d = html(descripcion + tasa);
         const auto [unitario, monto] = cifras_linea(c, r, lineas[r].cantidad);
         fila(c, escapar(grilla->CellText(r, 0)), d, unitario, monto);
     }
@@ -326,8 +369,9 @@ void lineas_guardadas(Contexto& c, qint32 id_factura, bool sin_detalle) {
             descripcion = texto(4);
         const QString tasa = texto(3);
         const auto [unitario, monto] = cifras_linea(c, i, lineas[i].cantidad);
-        const QString d = c.comandera ? html(descripcion + QStringLiteral("  (IVA ") + tasa + QStringLiteral("%)"))
-                                      : html(descripcion) + QStringLiteral("  (IVA ") + escapar(tasa) + QStringLiteral("%)");
+        const QString d = c.sin_iva     ? html(descripcion)
+                          : c.comandera ? html(descripcion + QStringLiteral("  (IVA ") + tasa + QStringLiteral("%)"))
+                                        : html(descripcion) + QStringLiteral("  (IVA ") + escapar(tasa) + QStringLiteral("%)");
         fila(c, escapar(texto(0)), d, unitario, monto);
     }
     sumas_de_estado(c);
@@ -398,6 +442,7 @@ std::optional<Facsimil> armar_facsimil_FE(const ListGrid* grilla, qint32 id_fact
 
     Contexto c;
     c.letra_a = letra == QLatin1String("A");
+    c.sin_iva = letra == QLatin1String("C");
     c.comandera = CF::leer(CF::kComandera).toUpper() == QLatin1String("SI");
     c.desc_art = CF::leer(CF::kDescripcionArticulo);
     c.estado = &estado();
@@ -420,8 +465,11 @@ std::optional<Facsimil> armar_facsimil_FE(const ListGrid* grilla, qint32 id_fact
     // The issuer, as the printed form of an electronic voucher names it (a template without
     // these placeholders is filled as before).
     const CF::Emisor emisor = CF::emisor(letra);
-    linea_del_emisor(pagina, QStringLiteral("%EMISOR_IIBB%"), html(emisor.ingresos_brutos));
-    linea_del_emisor(pagina, QStringLiteral("%EMISOR_INICIO_ACT%"), html(emisor.inicio_actividades));
+    linea_opcional(pagina, QStringLiteral("%EMISOR_TEL%"), html(emisor.telefono));
+    linea_opcional(pagina, QStringLiteral("%EMISOR_IIBB%"), html(emisor.ingresos_brutos));
+    linea_opcional(pagina, QStringLiteral("%EMISOR_INICIO_ACT%"), html(emisor.inicio_actividades));
+    const QString documento_comprador = campo(kCampoCuit);
+    if (Factura_Electronica::FE_sin_documento(documento_comprador)) sin_documento_del_comprador(pagina);
     const QList<QPair<QString, QString>> reemplazos = {
         {QStringLiteral("%EMISOR_RS%"), html(emisor.razon_social)},
         {QStringLiteral("%EMISOR_DOM%"), html(emisor.domicilio)},
@@ -439,7 +487,7 @@ std::optional<Facsimil> armar_facsimil_FE(const ListGrid* grilla, qint32 id_fact
         {QStringLiteral("%COMP_DOM%"), html(campo(kCampoDomicilio))},
         {QStringLiteral("%COMP_LOC%"), html(campo(kCampoProvincia))},
         {QStringLiteral("%COMP_T_IVA%"), escapar(cliente.mid(4))},
-        {QStringLiteral("%COMP_CUIT%"), escapar(campo(kCampoCuit))},
+        {QStringLiteral("%COMP_CUIT%"), escapar(documento_impreso(documento_comprador))},
         {QStringLiteral("%VTA_COND%"), html(forma_de_pago)},
         {QStringLiteral("%VTA_STOT1%"), importe_texto(total_neto)},
         {QStringLiteral("%VTA_IBR%"), Numeros::texto_dinero_centavos(0)},
@@ -496,7 +544,7 @@ std::optional<Facsimil> armar_facsimil_FE(const ListGrid* grilla, qint32 id_fact
     pagina.replace(QStringLiteral("%VTA_IVA105%"), Numeros::texto_dinero_centavos(c.reparto.tasas.value(1050).iva()));
     pagina.replace(QStringLiteral("%VTA_IVA21%"), Numeros::texto_dinero_centavos(c.reparto.tasas.value(2100).iva()));
     pagina.replace(QStringLiteral("%VTA_IVA%"), texto_iva);
-    pagina.replace(QStringLiteral("%COMP_T_IVA COMP_IVA%"), texto_tasas(c.reparto));
+    linea_opcional(pagina, QStringLiteral("%COMP_T_IVA COMP_IVA%"), c.sin_iva ? QString() : texto_tasas(c.reparto));
 
     log_i(QStringLiteral("imprimir_facsimil_FE - Pongo el texto para los monotributistas"));
     if (c.letra_a && cliente.startsWith(QLatin1Char('M')))
@@ -506,7 +554,8 @@ std::optional<Facsimil> armar_facsimil_FE(const ListGrid* grilla, qint32 id_fact
                                   "efectos del R&eacute;gimen de Sostenimiento e Inclusi&oacute;n Fiscal para Peque&ntilde;os Contribuyentes de "
                                   "la Ley Nro. 27.618.</td></tr>");
 
-    if (!c.letra_a) {
+    // The VAT contained in a consumer's price, which only a letter-B voucher states.
+    if (!c.letra_a && !c.sin_iva) {
         if (!c.comandera) {
             pagina = General_Functions::replace_more255(pagina, QStringLiteral("Recibi(mos) la suma de:"),
                                                         QStringLiteral("R&eacute;gimen de Transparencia Fiscal al Consumidor (Ley 27.743)"));
@@ -572,7 +621,8 @@ void imprimir_facsimil_FE(const ListGrid* grilla, qint32 id_factura, bool abrir,
 }
 
 void avisar_facsimiles_interrumpidos() {
-    const QStringList faltan = borrar_pdf_interrumpidos(Carpetas::ruta_programa(QStringLiteral("Facturas")));
+    const QString carpeta = Carpetas::ruta_programa(QStringLiteral("Facturas"));
+    const QStringList faltan = pdf_interrumpidos(carpeta);
     if (faltan.isEmpty()) return;
     for (const QString& pdf : faltan)
         escribir_log(QStringLiteral("Falta el facsímil ") + pdf + QStringLiteral(" de una factura guardada: su escritura se interrumpió"),
@@ -584,6 +634,9 @@ void avisar_facsimiles_interrumpidos() {
             faltan.join(QStringLiteral("\n- ")) +
             QStringLiteral("\n\nLa factura está guardada; su facsímil puede imprimirse otra vez desde la Búsqueda de Facturas."),
         Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion, QStringLiteral("Brisolvek"));
+    // Forgotten only once the clerk has seen them: a start ended while the message is open
+    // (closed from outside, a power cut) leaves them for the next start to tell again.
+    olvidar_pdf_interrumpidos(carpeta, faltan);
 }
 
 }  // namespace Impresora_Fiscal

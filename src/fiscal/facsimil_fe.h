@@ -40,8 +40,8 @@ std::optional<Facsimil> armar_facsimil_FE(const ListGrid* grilla, qint32 id_fact
 void imprimir_facsimil_FE(const ListGrid* grilla, qint32 id_factura, bool abrir, double recargo, double descuento, bool con_detalle,
                           bool desde_base, const QString& tipo_documento, const QString& comprobante_de_origen);
 
-// For the start: removes the PDFs of "Facturas" whose write a kill cut short, and tells the
-// log and the clerk which stored invoices lack their facsimile because of it.
+// For the start: tells the log and the clerk which stored invoices lack their facsimile
+// because a kill cut the write of its PDF short, then removes those cut writes.
 void avisar_facsimiles_interrumpidos();
 
 // The name part of a facsimile file taken from the buyer's name.

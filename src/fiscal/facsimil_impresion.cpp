@@ -20,6 +20,7 @@
 #include <cmath>
 #include <exception>
 #include <filesystem>
+#include <limits>
 #include <qrcodegen/qrcodegen.hpp>
 #include <system_error>
 #include <zint.h>
@@ -69,7 +70,8 @@ struct Tramo {
 
 // The tables of the laid-out copy: those with head rows run on over pages and show the
 // strip from above their head down to their first body row (`cabecera`) again on each one
-// that still has some of their body (up to `fin`); any other that fits on a page is not cut.
+// that still has some of their body (up to `fin`); any other that fits on a page is not cut,
+// and neither is a row that holds no table of its own (the bar code with its digits).
 struct Tablas {
     struct Con_Cabecera {
         Tramo cabecera;
@@ -77,7 +79,26 @@ struct Tablas {
     };
     QList<Con_Cabecera> con_cabecera;
     QList<Tramo> enteras;
+    QList<Tramo> filas;
 };
+
+void reunir_filas(const QAbstractTextDocumentLayout& diseno, const QTextTable& tabla, Tablas& tablas) {
+    QList<bool> con_tabla(tabla.rows(), false);
+    for (const QTextFrame* hijo : tabla.childFrames())
+        if (const QTextTableCell celda = tabla.cellAt(hijo->firstPosition()); celda.isValid() && qobject_cast<const QTextTable*>(hijo))
+            con_tabla[celda.row()] = true;
+    for (int fila = 0; fila < tabla.rows(); ++fila) {
+        if (con_tabla[fila]) continue;
+        Tramo t{std::numeric_limits<qreal>::max(), std::numeric_limits<qreal>::lowest()};
+        for (int columna = 0; columna < tabla.columns(); ++columna) {
+            const QTextTableCell celda = tabla.cellAt(fila, columna);
+            if (!celda.isValid()) continue;
+            t.desde = std::min(t.desde, caja_primera(diseno, celda).top());
+            t.hasta = std::max(t.hasta, caja_ultima(diseno, celda).bottom());
+        }
+        if (t.desde < t.hasta) tablas.filas.append(t);
+    }
+}
 
 void reunir_tablas(const QAbstractTextDocumentLayout& diseno, const QTextFrame& marco, qreal escala, Tablas& tablas) {
     for (QTextFrame* hijo : marco.childFrames()) {
@@ -102,6 +123,7 @@ void reunir_tablas(const QAbstractTextDocumentLayout& diseno, const QTextFrame& 
         } else if (tabla) {
             tablas.enteras.append({caja.top(), caja.bottom()});
         }
+        if (tabla) reunir_filas(diseno, *tabla, tablas);
         reunir_tablas(diseno, *hijo, escala, tablas);
     }
 }
@@ -205,23 +227,22 @@ Copia_Paginada::Copia_Paginada(const QString& pagina, const QString& lineas, con
     } else {
         preparar_documento(documento_, pagina, digitos, direccion_qr);
     }
-    // 2 cm around, in the document's units; the layout scales them to the device.
+    // The sheet as wide as the printable area, as the page draws it for A4: no margin of the
+    // copy's own inside the printer's.
     const int resolucion = resolucion_documento();
-    const int margen = int((2 / 2.54) * resolucion);
     const auto disponer = [&] {
         documento_.documentLayout()->setPaintDevice(&dispositivo);
         QTextFrameFormat formato = documento_.rootFrame()->frameFormat();
-        formato.setMargin(margen);
+        formato.setMargin(0);
         documento_.rootFrame()->setFrameFormat(formato);
         documento_.setTextWidth(cuerpo_.width());
     };
     disponer();
-    const qreal escala_x = dispositivo.logicalDpiX() / qreal(resolucion);
     const qreal escala_y = dispositivo.logicalDpiY() / qreal(resolucion);
-    margen_superior_ = margen * escala_y;
-    numero_ = QPointF(cuerpo_.width() - margen * escala_x, cuerpo_.height() - margen_superior_ +
-                                                                QFontMetrics(documento_.defaultFont(), &dispositivo).ascent() +
-                                                                5 * dispositivo.logicalDpiY() / 72.0);
+    // The number of a page of several stands at its foot, under a gap of 5 points.
+    const QFontMetricsF medidas(documento_.defaultFont(), &dispositivo);
+    const qreal reserva = medidas.height() + 5 * dispositivo.logicalDpiY() / 72.0;
+    numero_ = QPointF(cuerpo_.width(), cuerpo_.height() - medidas.descent());
     if (aparte_) {
         lineas_.documentLayout()->setPaintDevice(&dispositivo);
         // No margin, and no ground that would cover the sheet's sides drawn before.
@@ -241,15 +262,15 @@ Copia_Paginada::Copia_Paginada(const QString& pagina, const QString& lineas, con
 
     const auto arriba = [this](qreal y) { return aparte_ && y >= corte_ ? y + largo_ : y; };
     const auto abajo = [this](qreal y) { return aparte_ && y > corte_ ? y + largo_ : y; };
-    const qreal margen_inferior = margen_superior_;
-    const qreal alto_util = cuerpo_.height() - margen_superior_ - margen_inferior;
+    const qreal alto_util = cuerpo_.height() - reserva;
     Tablas tablas;
     reunir_tablas(diseno, *documento_.rootFrame(), escala_y, tablas);
-    // The stretches that hold text or a table kept whole, overlapping ones joined: a page
-    // may end only between two.
+    // The stretches that hold text or a table or row kept whole, overlapping ones joined: a
+    // page may end only between two.
     QList<Tramo> texto;
-    for (const Tramo& t : std::as_const(tablas.enteras))
-        if (abajo(t.hasta) - arriba(t.desde) < alto_util) texto.append({arriba(t.desde), abajo(t.hasta)});
+    for (const QList<Tramo>* enteros : {&tablas.enteras, &tablas.filas})
+        for (const Tramo& t : *enteros)
+            if (abajo(t.hasta) - arriba(t.desde) < alto_util) texto.append({arriba(t.desde), abajo(t.hasta)});
     for (const Bloque& b : bloques()) texto.append({b.desde, b.hasta});
     std::sort(texto.begin(), texto.end(), [](const Tramo& a, const Tramo& b) { return a.desde < b.desde; });
     QList<Tramo> llenos;
@@ -257,25 +278,31 @@ Copia_Paginada::Copia_Paginada(const QString& pagina, const QString& lineas, con
         if (!llenos.isEmpty() && t.desde < llenos.last().hasta) llenos.last().hasta = std::max(llenos.last().hasta, t.hasta);
         else llenos.append(t);
     }
-    qreal fin = llenos.isEmpty() ? 0 : llenos.last().hasta;
+    const qreal ultimo_texto = llenos.isEmpty() ? 0 : llenos.last().hasta;
+    qreal fin = ultimo_texto;
     for (QTextFrame* marco : documento_.rootFrame()->childFrames()) fin = std::max(fin, abajo(diseno.frameBoundingRect(marco).bottom()));
+    // A copy that fits one page is one page, without a number; one of several keeps the foot
+    // of each page for its number.
+    numeradas_ = fin > cuerpo_.height();
+    const qreal pie = numeradas_ ? reserva : 0;
     qreal desde = 0;
     for (;;) {
         Pagina p;
         p.desde = desde;
         qreal tope = 0;
         if (!paginas_.isEmpty()) {
-            tope = margen_superior_;
             // The innermost table whose body runs on over the page break shows its head again.
             for (const Tablas::Con_Cabecera& t : std::as_const(tablas.con_cabecera))
                 if (t.cabecera.hasta <= desde && desde < arriba(t.fin) && t.cabecera.desde >= p.cabecera_desde) {
                     p.cabecera_desde = t.cabecera.desde;
                     p.cabecera_hasta = t.cabecera.hasta;
                 }
-            tope += p.cabecera_hasta - p.cabecera_desde;
+            tope = p.cabecera_hasta - p.cabecera_desde;
         }
-        const qreal limite = desde + cuerpo_.height() - margen_inferior - tope;
-        if (limite >= fin) {
+        const qreal limite = desde + cuerpo_.height() - pie - tope;
+        // Below the last text only the sheet's closing border is left: it may reach into the
+        // gap above the number rather than make a page of its own.
+        if (limite >= fin || (ultimo_texto <= limite && fin <= limite + pie)) {
             p.hasta = fin;
             paginas_.append(p);
             break;
@@ -369,7 +396,11 @@ void Copia_Paginada::pintar_tramo(QPainter& pintor, qreal desde, qreal hasta, qr
         const QRectF vista(-x, d, cuerpo_.width(), h - d);
         pintor.setClipRect(vista);
         QAbstractTextDocumentLayout::PaintContext contexto;
-        contexto.clip = vista;
+        // The layout draws every line the clip touches, and the painter's clip hides only its
+        // ink, not its text: a line that ends where the stretch begins (or begins where it
+        // ends) would be written again, once per stretch, into the PDF's text.
+        const qreal roce = std::min<qreal>(1, (h - d) / 4);
+        contexto.clip = vista.adjusted(0, roce, 0, -roce);
         contexto.palette.setColor(QPalette::Text, Qt::black);
         documento.documentLayout()->draw(&pintor, contexto);
         pintor.restore();
@@ -393,12 +424,13 @@ void Copia_Paginada::pintar_tramo(QPainter& pintor, qreal desde, qreal hasta, qr
 
 void Copia_Paginada::pintar(QPainter& pintor, qsizetype indice) const {
     const Pagina& p = paginas_.at(indice);
-    qreal arriba = indice == 0 ? 0 : margen_superior_;
+    qreal arriba = 0;
     if (p.cabecera_hasta > p.cabecera_desde) {
         pintar_tramo(pintor, p.cabecera_desde, p.cabecera_hasta, arriba);
         arriba += p.cabecera_hasta - p.cabecera_desde;
     }
     pintar_tramo(pintor, p.desde, p.hasta, arriba);
+    if (!numeradas_) return;
     pintor.save();
     pintor.setFont(documento_.defaultFont());
     const QString numero = QString::number(indice + 1);
@@ -457,17 +489,27 @@ bool imprimir_pdf(const QString& pagina, const QString& lineas, const QString& d
     return true;
 }
 
-QStringList borrar_pdf_interrumpidos(const QString& carpeta) {
+QStringList pdf_interrumpidos(const QString& carpeta) {
     QStringList faltan;
     const QDir dir(carpeta);
+    bool borrado = false;
     for (const QString& nombre : dir.entryList({QStringLiteral("*.pdf") + kSufijoPdfParcial}, QDir::Files | QDir::Hidden)) {
-        if (!QFile::remove(dir.filePath(nombre))) continue;
         const QString pdf = nombre.chopped(kSufijoPdfParcial.size());
-        // A copy written whole before (the same invoice printed again) is still there.
+        // A copy written whole before (the same invoice printed again) is still there: nothing
+        // is missing, and the cut write goes without a word.
         if (!dir.exists(pdf)) faltan << pdf;
+        else if (QFile::remove(dir.filePath(nombre))) borrado = true;
     }
-    if (!faltan.isEmpty()) Escritura_Archivos::sincronizar_carpeta(carpeta);
+    if (borrado) Escritura_Archivos::sincronizar_carpeta(carpeta);
     return faltan;
+}
+
+void olvidar_pdf_interrumpidos(const QString& carpeta, const QStringList& pdfs) {
+    const QDir dir(carpeta);
+    bool borrado = false;
+    for (const QString& pdf : pdfs)
+        if (QFile::remove(dir.filePath(pdf + kSufijoPdfParcial))) borrado = true;
+    if (borrado) Escritura_Archivos::sincronizar_carpeta(carpeta);
 }
 
 }  // namespace Impresora_Fiscal

@@ -39,7 +39,9 @@ void preparar_documento(QTextDocument& documento, const QString& pagina, const Q
 // The print copy laid out once, without pages, on the device it is printed on, then cut
 // into pages between lines of text: a table's rows are never split, a table that fits on a
 // page is not cut, and a table with a head row that runs on over a page shows its head
-// again at the top of the next one. Margins and page numbers as QTextDocument::print.
+// again at the top of the next one. The sheet takes the device's whole width, as the page
+// is drawn for it; a copy that fits one page is one page, and the pages of a longer one
+// are numbered at their foot. Each line of text is drawn once, on the page that shows it.
 // When `lineas` (the rows of the lines table, as placed in the page) are found in the page,
 // the page keeps only the first of them and the rest are laid out apart, in a table of
 // their own that is not nested in the sheet's, drawn in line with the first: QTextDocument
@@ -90,7 +92,7 @@ private:
     QPointF desplazamiento_;     // from lineas_ to documento_
     qreal borde_ = 0;            // the strip under corte_ that shows only the sheet's sides
     QSizeF cuerpo_;
-    qreal margen_superior_ = 0;
+    bool numeradas_ = false;     // several pages, each with its number
     QPointF numero_;
     QList<Pagina> paginas_;
 };
@@ -107,8 +109,11 @@ inline const QString kSufijoPdfParcial = QStringLiteral(".parcial");
 // Copia_Paginada.
 bool imprimir_pdf(const QString& pagina, const QString& lineas, const QString& digitos, const QString& direccion_qr, const QString& ruta);
 
-// Removes from `carpeta` the PDFs whose write a kill cut short; for the start, while no
-// other instance is at work. Answers the names of the PDFs that are missing because of it.
-QStringList borrar_pdf_interrumpidos(const QString& carpeta);
+// For the start, while no other instance is at work: the names of the PDFs of `carpeta` that
+// are missing because a kill cut their write short. Their cut files stay until the clerk has
+// been told (olvidar_pdf_interrumpidos); a cut write whose PDF is there whole is removed.
+QStringList pdf_interrumpidos(const QString& carpeta);
+// Removes the cut files of those PDFs.
+void olvidar_pdf_interrumpidos(const QString& carpeta, const QStringList& pdfs);
 
 }  // namespace Impresora_Fiscal

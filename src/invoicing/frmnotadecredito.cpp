@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QStyle>
 
+#include "core/decimal_exacto.h"
 #include "core/filtro_caja_texto.h"
 #include "core/ini.h"
 #include "core/log.h"
@@ -108,6 +109,7 @@ void FrmNotadeCredito::crear_controles() {
         salir_de_importe(Text_iva_mitad_, factura_.maximo_mitad, QStringLiteral("el MEDIO IVA"));
         return true;
     });
+    for (QLineEdit* caja : {Text_iva_lleno_, Text_iva_mitad_}) connect(caja, &QLineEdit::textChanged, this, [this] { proponer_descripcion(); });
     connect(Command_cerrar_, &QPushButton::clicked, this, [this] { reject(); });
     connect(Command_notadecredito_, &QPushButton::clicked, this, [this] { Command_notadecredito_Click(); });
 }
@@ -137,8 +139,22 @@ bool FrmNotadeCredito::Form_Load() {
     Label_de_IVA_MITAD_->setText(QStringLiteral("de $") + mitad);
     Text_iva_lleno_->setText(lleno);
     Text_iva_mitad_->setText(mitad);
-    Text_descripcion_->setPlainText(Frame_ndc_->title());
+    descripcion_propuesta_ = Frame_ndc_->title();
+    Text_descripcion_->setPlainText(descripcion_propuesta_);
     return true;
+}
+
+void FrmNotadeCredito::proponer_descripcion() {
+    // What the clerk wrote stays.
+    if (Text_descripcion_->toPlainText() != descripcion_propuesta_) return;
+    // The note's line says what it is: less than the whole invoice is no annulment.
+    const auto es_el_maximo = [](const QLineEdit* caja, double maximo) {
+        return Numeros::es_numerico(caja->text()) && Numeros::centavos(Numeros::a_numero(caja->text())) == Numeros::centavos(maximo);
+    };
+    const bool toda = es_el_maximo(Text_iva_lleno_, factura_.maximo_lleno) && es_el_maximo(Text_iva_mitad_, factura_.maximo_mitad);
+    descripcion_propuesta_ = (toda ? QStringLiteral("Anulación de la factura ") : QStringLiteral("Crédito parcial de la factura ")) +
+                             factura_.numero_sin_blancos();
+    Text_descripcion_->setPlainText(descripcion_propuesta_);
 }
 
 void FrmNotadeCredito::salir_de_importe(QLineEdit* caja, double maximo, const QString& que) {

@@ -36,10 +36,14 @@ private:
     // The issue once confirmed and checked: asked, stored, told, the facsimile offered.
     void emitir_y_guardar(double lleno, double mitad);
     void salir_de_importe(QLineEdit* caja, double maximo, const QString& que);
+    // The description follows the amounts while it is the one the dialog proposed: the
+    // invoice's annulment when they credit all of it, a partial credit of it otherwise.
+    void proponer_descripcion();
 
     Facturacion::FacturaAcreditada factura_;
     Facturacion::NotaAutorizada nota_;
     bool afip_avisada_ = false;  // the request to the tax authority ended in a message of its own
+    QString descripcion_propuesta_;
 
     QGroupBox* Frame_ndc_ = nullptr;
     QLineEdit* Text_tipoNDC_ = nullptr;

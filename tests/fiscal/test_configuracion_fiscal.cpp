@@ -54,9 +54,9 @@ TEST(ConfiguracionFiscal, LecturasConvertidas) {
 }  // namespace
 
 // The issuer of a voucher from the shop's identification lines, as a shop writes them: the
-// first line names it, labelled lines give the gross-income number and the start of
-// activities, the VAT condition is the one of the voucher's letter (a line of the shop stating
-// one, or its CUIT, is not repeated) and the other lines are the address.
+// first line names it, labelled lines give the gross-income number, the start of activities
+// and the telephone, the VAT condition is the one of the voucher's letter (a line of the shop
+// stating one, or its CUIT, is not repeated) and the other lines are the address.
 TEST(ConfiguracionFiscal, EmisorDeLasLineasDeIdentificacion) {
     const struct {
         const char* lineas;
@@ -66,16 +66,22 @@ TEST(ConfiguracionFiscal, EmisorDeLasLineasDeIdentificacion) {
         {"Pinturería Ñandú S.R.L.|Av. Rivadavia 1234|C.A.B.A. (1406)|IVA Responsable Inscripto|Ingresos Brutos: 901-234567-8|"
          "Inicio de Actividades: 01/03/2015",
          "B",
-         {"Pinturería Ñandú S.R.L.", "Av. Rivadavia 1234 - C.A.B.A. (1406)", "IVA RESPONSABLE INSCRIPTO", "901-234567-8", "01/03/2015"}},
+         {"Pinturería Ñandú S.R.L.", "Av. Rivadavia 1234 - C.A.B.A. (1406)", "IVA RESPONSABLE INSCRIPTO", "901-234567-8", "01/03/2015", ""}},
         {" Ferretería Sur | Mitre 10 | CUIT: 20-12345678-6 | IIBB Nº 123456 | Inicio Act. 2015 | Responsable Monotributo ", "C",
-         {"Ferretería Sur", "Mitre 10", "RESPONSABLE MONOTRIBUTO", "123456", "2015"}},
+         {"Ferretería Sur", "Mitre 10", "RESPONSABLE MONOTRIBUTO", "123456", "2015", ""}},
         {"Obras SA|Condición frente al IVA: Responsable Inscripto|II.BB.: Exento|Fecha de inicio de actividades 2/1/2020|San Martín 5", "A",
-         {"Obras SA", "San Martín 5", "IVA RESPONSABLE INSCRIPTO", "Exento", "2/1/2020"}},
+         {"Obras SA", "San Martín 5", "IVA RESPONSABLE INSCRIPTO", "Exento", "2/1/2020", ""}},
         // Words that only begin like a label are address.
-        {"Kiosco Ibarra|Ibarra 123|Inicio actualmente en Salta|Cuitiño 4", "B",
-         {"Kiosco Ibarra", "Ibarra 123 - Inicio actualmente en Salta - Cuitiño 4", "IVA RESPONSABLE INSCRIPTO", "", ""}},
-        {"Solo el nombre", "B", {"Solo el nombre", "", "IVA RESPONSABLE INSCRIPTO", "", ""}},
-        {"", "C", {"", "", "RESPONSABLE MONOTRIBUTO", "", ""}},
+        {"Kiosco Ibarra|Ibarra 123|Inicio actualmente en Salta|Cuitiño 4|Telares 12|Celestino Vera 8", "B",
+         {"Kiosco Ibarra", "Ibarra 123 - Inicio actualmente en Salta - Cuitiño 4 - Telares 12 - Celestino Vera 8", "IVA RESPONSABLE INSCRIPTO", "",
+          "", ""}},
+        // The telephone has a line of its own, however the shop labels it, not the address's.
+        {"Pinturería Sur|Mitre 10|Tel: 4567-8901|Bahía Blanca", "B",
+         {"Pinturería Sur", "Mitre 10 - Bahía Blanca", "IVA RESPONSABLE INSCRIPTO", "", "", "4567-8901"}},
+        {"Pinturería Sur|Mitre 10|Teléfono 4567-8901|TEL./FAX: 4567-8902|Cel. 15-5555-1234", "B",
+         {"Pinturería Sur", "Mitre 10", "IVA RESPONSABLE INSCRIPTO", "", "", "4567-8901 - 4567-8902 - 15-5555-1234"}},
+        {"Solo el nombre", "B", {"Solo el nombre", "", "IVA RESPONSABLE INSCRIPTO", "", "", ""}},
+        {"", "C", {"", "", "RESPONSABLE MONOTRIBUTO", "", "", ""}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.lineas);
@@ -84,6 +90,7 @@ TEST(ConfiguracionFiscal, EmisorDeLasLineasDeIdentificacion) {
         EXPECT_EQ(e.domicilio, c.esperado.domicilio);
         EXPECT_EQ(e.condicion_iva, c.esperado.condicion_iva);
         EXPECT_EQ(e.ingresos_brutos, c.esperado.ingresos_brutos);
+        EXPECT_EQ(e.telefono, c.esperado.telefono);
         EXPECT_EQ(e.inicio_actividades, c.esperado.inicio_actividades);
     }
 }

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QPrinter>
 #include <QTextBlock>
@@ -16,6 +18,7 @@
 #include <QTextDocument>
 #include <QTextTable>
 #include <QUrl>
+#include <limits>
 
 #include "core/carpetas.h"
 #include "core/errores.h"
@@ -90,6 +93,80 @@ qint32 venta_con_cifras(const char* letra, const char* cae, const char* total, c
     c.total_neto = QString::fromLatin1(neto);
     c.Total_iva = QString::fromLatin1(iva);
     return guardar_electronica(c, lineas);
+}
+
+// A page of A4's printable area at 96 dpi, as a PDF's page keeps what is drawn on it: the
+// text of every run of text drawn, in order (what a PDF's text layer holds), and nothing else.
+class TextoDibujado : public QPaintDevice {
+public:
+    QStringList textos;
+    QPaintEngine* paintEngine() const override { return &motor_; }
+
+protected:
+    int metric(PaintDeviceMetric medida) const override {
+        switch (medida) {
+            case PdmWidth: return qRound(190 / 25.4 * 96);
+            case PdmHeight: return qRound(277 / 25.4 * 96);
+            case PdmWidthMM: return 190;
+            case PdmHeightMM: return 277;
+            case PdmDpiX:
+            case PdmDpiY:
+            case PdmPhysicalDpiX:
+            case PdmPhysicalDpiY: return 96;
+            case PdmNumColors: return std::numeric_limits<int>::max();
+            case PdmDepth: return 32;
+            case PdmDevicePixelRatio: return 1;
+            case PdmDevicePixelRatioScaled: return qRound(devicePixelRatioFScale());
+            default: return 0;
+        }
+    }
+
+private:
+    class Motor : public QPaintEngine {
+    public:
+        explicit Motor(QStringList& textos) : QPaintEngine(AllFeatures), textos_(textos) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF&, const QTextItem& texto) override { textos_ << texto.text(); }
+        Type type() const override { return User; }
+
+    private:
+        QStringList& textos_;
+    };
+    mutable Motor motor_{textos};
+};
+
+// An A4 page's printable area at 96 dpi, `alto` pixels high.
+QImage hoja_a4(int alto = qRound(277 / 25.4 * 96)) {
+    QImage hoja(qRound(190 / 25.4 * 96), alto, QImage::Format_RGB32);
+    hoja.setDotsPerMeterX(qRound(96 / 0.0254));
+    hoja.setDotsPerMeterY(qRound(96 / 0.0254));
+    return hoja;
+}
+
+// A partial credit note of a shop that names itself in full, its two lines (one per rate) with
+// the clerk's long description.
+qint32 nota_parcial_de_comercio() {
+    CF::grabar_id_fiscal(QStringLiteral("Pinturería Ñandú S.R.L.\r\nAv. Rivadavia 1234\r\nC.A.B.A. (1406)\r\n"
+                                        "Sucursal Belgrano: Av. Cabildo 2345, C.A.B.A. (1428)\r\nTel: 4567-8901\r\n"
+                                        "Ingresos Brutos: 901-234567-8\r\nInicio de Actividades: 01/03/2015"));
+    Facturacion::DatosCabecera c = cabecera_electronica(QStringLiteral("B"), QStringLiteral("Nota de Crédito"), QStringLiteral("75123456789050"));
+    c.razon_social = QStringLiteral("Consorcio de Propietarios Edificio Libertador");
+    c.Domicilio = QStringLiteral("Av. del Libertador 12345, Piso 3, Departamento B, Barrio Parque Aguirre, Acassuso");
+    c.Total = c.Total_facturado = QStringLiteral("-60");
+    c.total_neto = QStringLiteral("-51,15");
+    c.Total_iva = QStringLiteral("-8,85");
+    const QString descripcion =
+        QStringLiteral("Crédito parcial de la factura B00003-00000041: devolución de dos latas de látex interior mate de 20 litros, "
+                       "lote 4471, con fallas de fábrica, y bonificación acordada con el cliente por la demora en la entrega del pedido");
+    return guardar_electronica(c, {{QStringLiteral("1"), descripcion, QStringLiteral("-33,06"), QStringLiteral("21"), QStringLiteral("-40"),
+                                    QStringLiteral("X")},
+                                   {QStringLiteral("1"), descripcion, QStringLiteral("-18,10"), QStringLiteral("10,5"), QStringLiteral("-20"),
+                                    QStringLiteral("X")}});
 }
 
 // A stored line: quantity, description, unit price, rate and amount.
@@ -169,11 +246,12 @@ TEST_F(Facsimil_FE, FacturaBGuardadaEscritaComoPaginaYPdf) {
 
 // The issuer as the printed form of an electronic voucher names it, from the shop's
 // identification lines and CUIT: its name, commercial address and VAT condition (the one the
-// letter was issued under), its CUIT, and the gross-income number and start of activities
-// only where the shop has them; on the page and on its print copy.
+// letter was issued under), its CUIT, and the telephone, gross-income number and start of
+// activities only where the shop has them, each in its own line; on the page and on its print
+// copy.
 TEST_F(Facsimil_FE, LaFacturaNombraAlComercio) {
-    CF::grabar_id_fiscal(QStringLiteral("Pinturería Ñandú S.R.L.\r\nAv. Rivadavia 1234\r\nC.A.B.A. (1406)\r\nIVA Responsable Inscripto\r\n"
-                                        "Ingresos Brutos: 901-234567-8\r\nInicio de Actividades: 01/03/2015"));
+    CF::grabar_id_fiscal(QStringLiteral("Pinturería Ñandú S.R.L.\r\nAv. Rivadavia 1234\r\nTel. 4567-8901\r\nC.A.B.A. (1406)\r\n"
+                                        "IVA Responsable Inscripto\r\nIngresos Brutos: 901-234567-8\r\nInicio de Actividades: 01/03/2015"));
     const QString nombre = QStringLiteral("Pinturer&iacute;a &Ntilde;and&uacute; S.R.L.");
     const struct {
         const char* letra;
@@ -192,6 +270,7 @@ TEST_F(Facsimil_FE, LaFacturaNombraAlComercio) {
              {QStringLiteral("<p class=\"emisor\">") + nombre + QStringLiteral("</p>"),
               QStringLiteral("Raz&oacute;n Social:</span> ") + nombre + QStringLiteral("</p>"),
               QStringLiteral("Domicilio Comercial:</span> Av. Rivadavia 1234 - C.A.B.A. (1406)</p>"),
+              QStringLiteral("Tel&eacute;fono:</span> 4567-8901</p>"),
               QStringLiteral("Condici&oacute;n frente al IVA:</span> ") + QString::fromLatin1(c.condicion) + QStringLiteral("</p>"),
               QStringLiteral("C.U.I.T.:</span> 20-12345678-6</p>"), QStringLiteral("Ingresos Brutos:</span> 901-234567-8</p>"),
               QStringLiteral("Fecha de Inicio de Actividades:</span> 01/03/2015</p>")})
@@ -201,7 +280,7 @@ TEST_F(Facsimil_FE, LaFacturaNombraAlComercio) {
         QTextDocument copia;
         preparar_documento(copia, p, f.codigo_barras, Internet_functions::kUrlPaginaQr + f.qr_base64);
         const QString texto = copia.toPlainText();
-        for (const char* linea : {"Pinturería Ñandú S.R.L.", "Domicilio Comercial: Av. Rivadavia 1234 - C.A.B.A. (1406)",
+        for (const char* linea : {"Pinturería Ñandú S.R.L.", "Domicilio Comercial: Av. Rivadavia 1234 - C.A.B.A. (1406)", "Teléfono: 4567-8901",
                                   "C.U.I.T.: 20-12345678-6", "Ingresos Brutos: 901-234567-8", "Fecha de Inicio de Actividades: 01/03/2015"})
             EXPECT_TRUE(texto.contains(QString::fromUtf8(linea))) << linea;
     }
@@ -212,12 +291,14 @@ TEST_F(Facsimil_FE, LaFacturaNombraAlComercio) {
     const QString p = pagina(id).pagina;
     EXPECT_FALSE(p.contains(QStringLiteral("Ingresos Brutos")));
     EXPECT_FALSE(p.contains(QStringLiteral("Inicio de Actividades")));
+    EXPECT_FALSE(p.contains(QStringLiteral("Tel&eacute;fono")));
     EXPECT_TRUE(p.contains(QStringLiteral("C.U.I.T.:</span> 20-12345678-6</p>\n    <p class=\"origen\">"))) << p.toStdString();
     EXPECT_TRUE(p.contains(QStringLiteral("Domicilio Comercial:</span> Mitre 10</p>")));
 }
 
-// The heads of the lines table, laid out as the PDF print copy lays them out (an A4 page
-// inside the printer's margins, the copy's own 2 cm around): no word is cut.
+// The heads of the lines table, laid out on an A4 page inside the printer's margins and 2 cm
+// narrower on each side than the print copy's sheet (a head that is whole there is whole in
+// the copy): no word is cut.
 TEST_F(Facsimil_FE, LosTitulosDeLasLineasNoSeCortanEnLaCopiaDeImpresion) {
     const qint32 id = guardar_electronica(cabecera_electronica(QStringLiteral("B"), QStringLiteral("Factura"), QStringLiteral("75123456789025")),
                                           {{QStringLiteral("3"), QStringLiteral("Pincel"), QStringLiteral("100"), QStringLiteral("21"),
@@ -654,6 +735,21 @@ TEST_F(Facsimil_FE, CifrasGuardadasPorAlicuota) {
     }
 }
 
+namespace {
+
+// The clerk never answers: the start ends while its message is open (closed from outside,
+// a power cut).
+struct DialogosQueCortan : DialogosGuion {
+    struct Corte {};
+    Respuesta mensaje(const QString& texto, Botones botones, Icono icono, const QString& titulo,
+                      std::optional<Respuesta> porDefecto) override {
+        DialogosGuion::mensaje(texto, botones, icono, titulo, porDefecto);
+        throw Corte{};
+    }
+};
+
+}  // namespace
+
 TEST_F(Facsimil_FE, PdfQueUnCorteDejoAMediasSeBorraAlIniciarYSeAvisa) {
     QDir().mkpath(carpeta_facturas());
     const auto escribir = [](const QString& nombre, const QByteArray& datos) {
@@ -670,6 +766,14 @@ TEST_F(Facsimil_FE, PdfQueUnCorteDejoAMediasSeBorraAlIniciarYSeAvisa) {
     escribir(t("notas.parcial"), "x");
     escribir(t("Factura_Electronica_9_0000044_Luis.html"), "<html>");
 
+    // A start that ends while its message is open forgets nothing the clerk has not seen.
+    {
+        DialogosQueCortan cortan;
+        EXPECT_THROW(avisar_facsimiles_interrumpidos(), DialogosQueCortan::Corte);
+        EXPECT_EQ(cortan.mensajes().size(), 1);
+        EXPECT_TRUE(archivos_facturas().contains(t("Factura_Electronica_7_0000042_Juan_Perez.pdf.parcial")));
+    }
+    Dialogos::instalar(&dialogos);
     avisar_facsimiles_interrumpidos();
 
     EXPECT_EQ(archivos_facturas(), (QStringList{t("Factura_Electronica_8_0000043_Ana.pdf"), t("Factura_Electronica_9_0000044_Luis.html"),
@@ -685,4 +789,145 @@ TEST_F(Facsimil_FE, PdfQueUnCorteDejoAMediasSeBorraAlIniciarYSeAvisa) {
     dialogos.llamadas.clear();
     avisar_facsimiles_interrumpidos();
     EXPECT_TRUE(dialogos.mensajes().isEmpty());
+}
+
+
+// A letter-C voucher (a monotributo shop's) states no VAT: neither the consumer's VAT contained
+// nor the law that asks for it, nor a rate on its lines or below them; it says what was
+// received, as letter A does. Letter B states them. From the stored sale and from the cart,
+// in both layouts.
+TEST_F(Facsimil_FE, FacturaCNoDeclaraIva) {
+    const Carrito carrito({fila_carrito(QStringLiteral("1"), QStringLiteral("Pincel"), QStringLiteral("181,5"), QStringLiteral("181,5"),
+                                        QStringLiteral("21"))});
+    const QList<LineaPrueba> lineas = {linea("1", "Pincel", "150", "21", "181,5")};
+    const char* const del_iva[] = {"IVA Contenido", "27.743", "(IVA 21%)", "Al&iacute;cuota general de IVA", "31,50"};
+    int numero = 60;
+    for (const char* letra : {"B", "C"})
+        for (const bool comandera : {false, true})
+            for (const bool desde_base : {true, false}) {
+                SCOPED_TRACE(std::string(letra) + (comandera ? " comandera" : " tabla") + (desde_base ? " guardada" : " carrito"));
+                CF::grabar(CF::kComandera, comandera ? QStringLiteral("Si") : QStringLiteral("No"));
+                const qint32 id = venta_con_cifras(letra, QByteArray("751234567890") + QByteArray::number(++numero), "181,5", "150", "31,5", lineas);
+                const QString p = armar_facsimil_FE(desde_base ? nullptr : &carrito.grilla, id, 1, 0, true, desde_base, QStringLiteral("DNI"),
+                                                    QString())
+                                      .value()
+                                      .pagina;
+                const bool letra_b = QLatin1String(letra) == QLatin1String("B");
+                for (const char* texto : del_iva) EXPECT_EQ(p.contains(QString::fromUtf8(texto)), letra_b) << texto;
+                EXPECT_TRUE(p.contains(QStringLiteral(">181,50</td>")));
+                if (!comandera) {
+                    EXPECT_EQ(p.contains(QStringLiteral("Recibi(mos) la suma de:</span> Efectivo: $ 181,50</p>")), !letra_b);
+                }
+                EXPECT_FALSE(p.contains(QStringLiteral("Sujeta a Retenci")));
+                EXPECT_FALSE(p.contains(QRegularExpression(QStringLiteral("%[A-Z0-9_]+( [A-Z0-9_]+)?%")))) << p.toStdString();
+            }
+}
+
+// The buyer's document as the voucher names it: a CUIT with its dashes however it was stored,
+// a DNI as stored; a consumer the voucher does not identify has no document line, not an
+// empty label.
+TEST_F(Facsimil_FE, DocumentoDelComprador) {
+    const struct {
+        const char* tipo;
+        const char* numero;
+        const char* linea;  // the page's; nullptr: none
+    } casos[] = {
+        {"CUIT", "30712345671", "<span class=\"etiqueta\">CUIT:</span> 30-71234567-1</td>"},
+        {"CUIT", "30-71234567-1", "<span class=\"etiqueta\">CUIT:</span> 30-71234567-1</td>"},
+        {"DNI", "28123456", "<span class=\"etiqueta\">DNI:</span> 28123456</td>"},
+        {"CUIT", "", nullptr},
+        {"", "0", nullptr},
+    };
+    int numero = 70;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.tipo) + " " + c.numero);
+        Facturacion::DatosCabecera cabecera =
+            cabecera_electronica(QStringLiteral("B"), QStringLiteral("Factura"), QStringLiteral("751234567890%1").arg(++numero));
+        cabecera.TIPO_DOC = QString::fromLatin1(c.tipo);
+        cabecera.cuit = QString::fromLatin1(c.numero);
+        const Facsimil f = pagina(guardar_electronica(cabecera, {linea("1", "Pincel", "100", "21", "121")}));
+        QTextDocument copia;
+        preparar_documento(copia, f.pagina, f.codigo_barras, Internet_functions::kUrlPaginaQr + f.qr_base64);
+        const QString texto = copia.toPlainText();
+        if (c.linea) {
+            EXPECT_TRUE(f.pagina.contains(QString::fromLatin1(c.linea))) << f.pagina.toStdString();
+        } else {
+            EXPECT_FALSE(texto.contains(QRegularExpression(QStringLiteral("\\b(CUIT|DNI):")))) << texto.toStdString();
+            // The row keeps the buyer's VAT condition in its place.
+            EXPECT_TRUE(f.pagina.contains(QStringLiteral("<td width=\"50%\"></td>\n  <td width=\"50%\"><span class=\"etiqueta\">Condici&oacute;n "
+                                                         "frente al IVA:</span> CONSUMIDOR FINAL</td>")))
+                << f.pagina.toStdString();
+        }
+    }
+}
+
+// A partial credit note whose page fits one A4 page, printed as a shop prints it: one page,
+// with its bar code and the digits under it, and every line of text once in the PDF's text.
+TEST_F(Facsimil_FE, NotaDeCreditoParcialEnUnaPagina) {
+    const qint32 id = nota_parcial_de_comercio();
+    const Facsimil f = pagina(id, QStringLiteral("FACT. B00003-00000041"));
+    // The page laid out as it is drawn for A4, the sheet as wide as the printable area.
+    QPrinter impresora(QPrinter::HighResolution);
+    impresora.setPageSize(QPageSize(QPageSize::A4));
+    impresora.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    QTextDocument original;
+    preparar_documento(original, f.pagina, f.codigo_barras, Internet_functions::kUrlPaginaQr + f.qr_base64);
+    original.documentLayout()->setPaintDevice(&impresora);
+    QTextFrameFormat sin_margen = original.rootFrame()->frameFormat();
+    sin_margen.setMargin(0);
+    original.rootFrame()->setFrameFormat(sin_margen);
+    original.setTextWidth(impresora.width());
+    ASSERT_LT(original.size().height(), impresora.height());
+
+    imprimir_facsimil_FE(nullptr, id, false, 0, 0, false, true, QStringLiteral("CUIT"), QStringLiteral("FACT. B00003-00000041"));
+    QFile pdf(f.ruta.chopped(5) + QStringLiteral(".pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pdf.readAll().count("/Type /Page\n"), 1);
+
+    TextoDibujado dibujado;
+    const Copia_Paginada copia(f.pagina, f.lineas, f.codigo_barras, Internet_functions::kUrlPaginaQr + f.qr_base64, dibujado);
+    ASSERT_TRUE(copia.lineas_aparte());
+    ASSERT_EQ(copia.paginas().size(), 1);
+    int cortados = -1;
+    const QStringList textos = copia.textos(0, cortados);
+    EXPECT_EQ(cortados, 0);
+    ASSERT_GE(textos.size(), 2);
+    EXPECT_EQ(textos.at(textos.size() - 2).trimmed(), QString(QChar::ObjectReplacementCharacter));
+    EXPECT_EQ(textos.last(), f.codigo_barras);
+    {
+        QPainter pintor(&dibujado);
+        copia.pintar(pintor, 0);
+    }
+    const QString capa = dibujado.textos.join(QLatin1Char('\n'));
+    const struct {
+        const char* texto;
+        int veces;
+    } veces[] = {{"ORIGINAL", 1}, {"(IVA 21%)", 1}, {"(IVA 10,5%)", 1}, {"40,00", 2}, {"20,00", 2}, {"lote 4471", 2}};
+    for (const auto& v : veces) EXPECT_EQ(capa.count(QString::fromUtf8(v.texto)), v.veces) << v.texto << "\n" << capa.toStdString();
+    // No page number on a copy of one page.
+    EXPECT_NE(dibujado.textos.value(dibujado.textos.size() - 1), QStringLiteral("1"));
+}
+
+// Wherever a page ends, the bar code is not parted from its digits: pages of every height
+// around the copy's end.
+TEST_F(Facsimil_FE, ElCodigoDeBarrasNoSeSeparaDeSusDigitos) {
+    const Facsimil f = pagina(nota_parcial_de_comercio(), QStringLiteral("FACT. B00003-00000041"));
+    const QString qr = Internet_functions::kUrlPaginaQr + f.qr_base64;
+    QImage alta = hoja_a4(3000);
+    const qreal fin = Copia_Paginada(f.pagina, f.lineas, f.codigo_barras, qr, alta).paginas().constFirst().hasta;
+    for (int alto = qRound(fin) - 120; alto < qRound(fin); alto += 6) {
+        SCOPED_TRACE(alto);
+        QImage hoja = hoja_a4(alto);
+        const Copia_Paginada copia(f.pagina, f.lineas, f.codigo_barras, qr, hoja);
+        ASSERT_GE(copia.paginas().size(), 2);
+        for (qsizetype i = 0; i < copia.paginas().size(); ++i) {
+            int cortados = -1;
+            const QStringList textos = copia.textos(i, cortados);
+            EXPECT_EQ(cortados, 0);
+            const qsizetype digitos = textos.indexOf(f.codigo_barras);
+            if (digitos >= 0) {
+                EXPECT_EQ(textos.value(digitos - 1).trimmed(), QString(QChar::ObjectReplacementCharacter)) << "página " << i;
+            }
+        }
+    }
 }

@@ -623,6 +623,14 @@ TEST(RespuestaCae, CodigosConSuPropioConsejo) {
         {"10016 por la fecha", QStringLiteral("<Obs><Code>10016</Code><Msg>El campo CbteFch podra ser nulo o comprendido en el rango N-5 y "
                                               "N+5 siendo N la fecha de envio del pedido de autorizacion.</Msg></Obs>"),
          "10016: El campo CbteFch", "Corrija la fecha de la computadora", false, "presione de nuevo"},
+        // As the service writes it, with its doubled blanks.
+        {"10016 por la fecha, como llega", QStringLiteral("<Obs><Code>10016</Code><Msg>Si el campo CbteFch se informa, Debe estar comprendido "
+                                                          "en el rango  N-5  y  N+5 siendo N la fecha de envio del pedido de "
+                                                          "autorizacion.</Msg></Obs>"),
+         "10016: Si el campo CbteFch", "Corrija la fecha de la computadora", false, "presione de nuevo"},
+        {"10016 por la fecha, otro renglón", QStringLiteral("<Obs><Code>10016</Code><Msg>CbteFch debe estar comprendido en el RANGO\n N -5 "
+                                                            "y N +5.</Msg></Obs>"),
+         "10016: CbteFch", "Corrija la fecha de la computadora", false, "presione de nuevo"},
         {"10017", QStringLiteral("<Obs><Code>10017</Code><Msg>Si indica CbteFch, la fecha no puede ser anterior a la del ultimo "
                                  "comprobante autorizado.</Msg></Obs>"),
          "10017: Si indica CbteFch", "Corrija la fecha y la hora de la computadora", false},

@@ -288,6 +288,42 @@ TEST_F(NotaDeCredito, EmiteYGuardaLaCabeceraYUnaFilaPorTasa) {
     }
 }
 
+// The description the dialog proposes says what the note is: the whole invoice credited is
+// its annulment, less is a partial credit; it follows the amounts until the clerk writes
+// another, and the note's lines carry it.
+TEST_F(NotaDeCredito, LaDescripcionPropuestaDiceSiLaNotaEsParcial) {
+    const qint32 factura = factura_electronica(QStringLiteral("B"), {{21, 121}, {10.5, 110.5}});
+    auto d = abrir(factura);
+    QPlainTextEdit* descripcion = hijo<QPlainTextEdit>(*d, "Text_descripcion");
+    QLineEdit* lleno = hijo<QLineEdit>(*d, "Text_iva_lleno");
+    QLineEdit* mitad = hijo<QLineEdit>(*d, "Text_iva_mitad");
+    const QString anulacion = QStringLiteral("Anulación de la factura B00003-00000042");
+    const QString parcial = QStringLiteral("Crédito parcial de la factura B00003-00000042");
+    const struct {
+        const char* lleno;
+        const char* mitad;
+        bool toda;
+    } casos[] = {{"60", "110,50", false}, {"121", "110,5", true}, {"121", "0", false}, {"", "110,50", false}, {"121,00", "110,50", true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.lleno) + " + " + c.mitad);
+        lleno->setText(QString::fromLatin1(c.lleno));
+        mitad->setText(QString::fromLatin1(c.mitad));
+        EXPECT_EQ(descripcion->toPlainText(), c.toda ? anulacion : parcial);
+    }
+    // Issued in part, the note's lines read so.
+    t.web.dialogos.respuestas = {Respuesta::Si, Respuesta::No};
+    emitir(*d, QStringLiteral("60,50"), QStringLiteral("0"));
+    ASSERT_EQ(d->result(), QDialog::Accepted) << t.cajas().join(QLatin1Char('|')).toStdString();
+    const QString id = valor_clientes(QStringLiteral("SELECT max(id) FROM Brisolvek_facturas WHERE tipo = 'Nota de Crédito'"));
+    EXPECT_EQ(filas_clientes(QStringLiteral("SELECT Descripcion FROM Brisolvek_factura_items WHERE Factura_Id = ?"), {id}), QStringList{parcial});
+
+    // What the clerk wrote is not replaced.
+    auto otra = abrir(factura);
+    hijo<QPlainTextEdit>(*otra, "Text_descripcion")->setPlainText(QStringLiteral("Devolución de una lata"));
+    hijo<QLineEdit>(*otra, "Text_iva_lleno")->setText(QStringLiteral("30"));
+    EXPECT_EQ(hijo<QPlainTextEdit>(*otra, "Text_descripcion")->toPlainText(), QStringLiteral("Devolución de una lata"));
+}
+
 // The whole invoice credited: the note carries the invoice's own total and its own VAT per
 // rate (each rate's base the amount over 1 + rate, to the cent), in the request and in the
 // store. Figures worked by hand.

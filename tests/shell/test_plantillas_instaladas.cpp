@@ -60,6 +60,7 @@ TEST_F(PaginaFactura, LlevaCadaMarcadorYFraseQueSeReemplaza) {
         {"%T_FAC%", 0}, {"%C_FAC%", 0}, {"%T_DOC%", 0}, {"%NRO_FACTURA%", 0}, {"%NRO_PTO_VENTA%", 0},
         {"%DD%", 0}, {"%MM%", 0}, {"%YYYY%", 0}, {"%NRO_CUIT%", 0},
         {"%EMISOR_RS%", 0}, {"%EMISOR_DOM%", 0}, {"%EMISOR_T_IVA%", 0}, {"%EMISOR_IIBB%", 0}, {"%EMISOR_INICIO_ACT%", 0},
+        {"%EMISOR_TEL%", 0},
         {"%COMP_RS%", 0}, {"%COMP_DOM%", 0}, {"%COMP_LOC%", 0}, {"%COMP_T_IVA%", 0}, {"%COMP_CUIT%", 0},
         {"%COMP_T_DOC%", 0}, {"%COMP_T_IVA COMP_IVA%", 0}, {"%ID_DOC_ORIG%", 0}, {"%VTA_COND%", 0},
         {"%VTA_CAE%", 0}, {"%VTA_CAE_FV%", 0}, {"%VTA_CAE_CONFECHAYCUIT_ESPACIO%", 0},
@@ -80,7 +81,7 @@ TEST_F(PaginaFactura, NoTieneMarcadoresQueNadieReemplaza) {
         "%VTA_CAE_CONFECHAYCUIT_ESPACIO%", "%VTA_CAE_FV%", "%COMP_T_IVA COMP_IVA%", "%COMP_T_DOC%",
         "%ID_DOC_ORIG%", "%SUJETO_A_RETENCION%", "%JSON%", "%JSON_ENCODED%", "%VTA_IVA105%", "%VTA_IVA21%",
         "%VTA_IVA%", "%FORMA_DE_PAGO%", "%TABLA_ARTICULOS%", "%EMISOR_RS%", "%EMISOR_DOM%", "%EMISOR_T_IVA%",
-        "%EMISOR_IIBB%", "%EMISOR_INICIO_ACT%"};
+        "%EMISOR_IIBB%", "%EMISOR_INICIO_ACT%", "%EMISOR_TEL%"};
     for (const QString& marcador : marcadores(pagina)) EXPECT_TRUE(conocidos.contains(marcador)) << marcador.toStdString();
 }
 
