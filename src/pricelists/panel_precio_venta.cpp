@@ -64,9 +64,8 @@ void calcular_precio_venta(PanelPrecioVenta& panel) {
     entrada.redondeo = AjustesRedondeo::leer();
 
     const SalidaPrecioVenta salida = calcular_precio_venta(entrada);
-    if (!salida.avisos.isEmpty()) panel.antes_de_un_mensaje();
-    for (const AvisoPrecio& aviso : salida.avisos) mostrar_aviso(aviso);
-
+    // The prices go in before any message: behind a range message the panel already shows
+    // the nothing it prices, not the price of the value before.
     escribir(panel, Campo::PLista, salida.plista);
     escribir(panel, Campo::Costo, salida.costo);
     escribir(panel, Campo::PTotalConIva, salida.ptotal_civa);
@@ -74,6 +73,8 @@ void calcular_precio_venta(PanelPrecioVenta& panel) {
     escribir(panel, Campo::PrecioSolo, salida.precio_solo);
     escribir(panel, Campo::PrecioSoloTarjeta, salida.precio_tarjeta);
     if (salida.plista_original) panel.escribir_texto(Campo::PListaOriginal, *salida.plista_original);
+    if (!salida.avisos.isEmpty()) panel.antes_de_un_mensaje();
+    for (const AvisoPrecio& aviso : salida.avisos) mostrar_aviso(aviso);
 
     if (salida.aviso_costo) {
         panel.antes_de_un_mensaje();

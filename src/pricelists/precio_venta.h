@@ -70,7 +70,7 @@ struct SalidaPrecioVenta {
     std::optional<TextoConAyuda> precio_tarjeta;   // lPrecioSolotarjeta
     std::optional<QString> plista_original;        // TextBox_PLista_original (text only)
 
-    // Formula and range messages, shown before the boxes are written, in this order.
+    // Formula and range messages, shown in this order once the boxes are written.
     QList<AvisoPrecio> avisos;
     // Shown after the boxes are written: the price without VAT is below the cost.
     std::optional<AvisoPrecio> aviso_costo;

@@ -72,8 +72,15 @@ TEST_F(FormulasMostrador, UnDescuentoConPuntoPoneElPrecioQueMuestraYUnoFueraDeRa
         EXPECT_EQ(p.lPrecioSolo->text(), t("211,75"));
         EXPECT_EQ(dialogos.mensajes(), QStringList());
 
-        // 125 % is refused by its message and prices nothing: "Agregar" puts no line in the cart.
+        // 125 % is refused by its message and prices nothing, already behind the message:
+        // "Agregar" puts no line in the cart.
+        QStringList detras;
+        dialogos.al_mostrar = [&](const QString& texto) {
+            if (texto == kFueraDeRango) detras << p.TextBox_Costo->text() + p.TextBox_PTotal_civa->text() + p.lPrecioSolo->text();
+        };
         descuento("125", pegar);
+        dialogos.al_mostrar = nullptr;
+        EXPECT_EQ(detras, QStringList{QString()});
         EXPECT_EQ(p.TextBox_Descuento->text(), t("125"));
         EXPECT_EQ(dialogos.mensajes(), QStringList{kFueraDeRango});
         for (const QWidget* precio : {static_cast<const QWidget*>(p.TextBox_Costo), static_cast<const QWidget*>(p.TextBox_PTotal_civa),
