@@ -34,6 +34,9 @@ struct EntornoArranque {
         std::unique_ptr<frmMain> ventana;
         listo = arrancar(ventana) == SecuenciaInicio::Resultado::Continuar && ventana && ventana->isVisible();
         INI_Functions::grabar_parametro_ini(QStringLiteral("actualizar_online"), QStringLiteral("0"));
+        // The generated lists carry fixed dates that age: the warning about old lists would
+        // wait on the clerk's click in the program's own process, which no start here gives.
+        INI_Functions::grabar_parametro_ini(QStringLiteral("advertencia_precio_antiguo"), QStringLiteral("0"));
     }
     ~EntornoArranque() { Dialogos::instalar(nullptr); }
     EntornoArranque(const EntornoArranque&) = delete;

@@ -85,7 +85,9 @@ void BM_segundo_arranque_proceso(benchmark::State& state) {
     const QByteArray abierta = QStringLiteral("Abriendo programa principal").toUtf8();
     double total = 0;
     for (auto _ : state) {
-        const qint64 desde = log.exists() ? log.size() : 0;
+        // Where this start's lines begin: after the lines there now, or at the top of a log
+        // the start begins again (it does so once the log has grown past its limit).
+        qint64 desde = log.exists() ? log.size() : 0;
         QProcess proceso;
         QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
         entorno.insert(QStringLiteral("BRISOLVEK_HOME"), copia.path());
@@ -98,6 +100,8 @@ void BM_segundo_arranque_proceso(benchmark::State& state) {
         while (!visto && reloj.elapsed() < 60000 && proceso.state() != QProcess::NotRunning) {
             QThread::usleep(500);
             if (log.open(QIODevice::ReadOnly)) {
+                // Shorter than before: the start began it again, and every line is its own.
+                if (log.size() < desde) desde = 0;
                 log.seek(desde);
                 visto = log.readAll().contains(abierta);
                 log.close();

@@ -1,10 +1,11 @@
-// The article search over a million articles with 1,000 marks of each kind and 1,000
-// order lines: the query plus filling the results grid with every hit's pictures, with
-// and without the search index, beside the bare engine reading the same rows with the
-// same word check, Qt turning them into the grid's text, and the engine running the
-// article panel's statements for the first row (in turns, also the panel's texts set and,
-// on screen, the rows' cells drawn: PantallaDesnuda), and the engine's own LIKE scanning
-// the table.
+// The article search over a million articles with 1,000 marks of each other kind and 1,000
+// order lines, and no favourite marks but in the favourites case (with favourites enough
+// to fill a limited search, a search reads nothing through the index): the query plus
+// filling the results grid with every hit's pictures, with and without the search index,
+// beside the bare engine reading the same rows with the same word check, Qt turning them
+// into the grid's text, and the engine running the article panel's statements for the
+// first row (in turns, also the panel's texts set and, on screen, the rows' cells drawn:
+// PantallaDesnuda), and the engine's own LIKE scanning the table.
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
@@ -16,9 +17,11 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QGlyphRun>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QRawFont>
 #include <QWidget>
 #include <QProcess>
@@ -33,6 +36,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "entorno_bench.h"
@@ -86,7 +90,11 @@ struct Entorno {
         }
         // As every start of the program does: a kept folder gets what newer versions add.
         Esquema_Clientes::actualizar_esquema();
-        for (const auto& [clave, valor] : {std::pair{"iva", "21"}, {"decimales", "2"}, {"redondeo", "1"}, {"recargo_tarjeta", "10"}})
+        // A kept folder may hold the favourite marks of an earlier run.
+        marcar_favoritos(false);
+        // Enter searches with a limit of 10 hits, as the limited benchmarks do.
+        for (const auto& [clave, valor] : {std::pair{"iva", "21"}, {"decimales", "2"}, {"redondeo", "1"}, {"recargo_tarjeta", "10"},
+                                           {"busqueda_cantidad_resultados", "1"}, {"busqueda_cantidad_resultados_combo", "10"}})
             INI_Functions::grabar_parametro_ini(QString::fromLatin1(clave), QString::fromLatin1(valor));
 
         QElapsedTimer reloj;
@@ -120,15 +128,28 @@ struct Entorno {
         return al_dia;
     }
 
-    // 1,000 marks of each kind and 1,000 order lines on articles spread over the list.
-    static void marcar() {
+    // 1,000 marks of kind `tipo` on articles spread over the list, the `k`th kind's.
+    static QList<DB_Functions::Sentencia> marcas(const char* tipo, int k) {
         QList<DB_Functions::Sentencia> sentencias;
         const QString copia = QStringLiteral("INSERT INTO Brisolvek_articulos_testigo (Proveedor, Codigo, Tipo, Descripcion) "
                                              "SELECT Proveedor, Codigo, ?, 'comentario' FROM ") +
                               DB_Functions::tabla_listas_externa() + QStringLiteral(" WHERE ID = ?");
-        const char* tipos[] = {"F", "C", "T", "U"};
-        for (int k = 0; k < 4; ++k)
-            for (qint64 i = 0; i < 1000; ++i) sentencias << DB_Functions::Sentencia{copia, {QString::fromLatin1(tipos[k]), (i * 997 + k * 131) % articulos() + 1}};
+        for (qint64 i = 0; i < 1000; ++i) sentencias << DB_Functions::Sentencia{copia, {QString::fromLatin1(tipo), (i * 997 + k * 131) % articulos() + 1}};
+        return sentencias;
+    }
+
+    // 1,000 favourite marks, 11 or 12 of them on articles that hold "cinta métrica", or none.
+    static void marcar_favoritos(bool marcados) {
+        QList<DB_Functions::Sentencia> sentencias{{QStringLiteral("DELETE FROM Brisolvek_articulos_testigo WHERE Tipo = 'F'"), {}}};
+        if (marcados) sentencias << marcas("F", 0);
+        DB_Functions::ejecutar_en_transaccion(sentencias, QStringLiteral("internal"));
+    }
+
+    // 1,000 marks of each kind but favourite and 1,000 order lines on articles spread over the list.
+    static void marcar() {
+        QList<DB_Functions::Sentencia> sentencias;
+        const char* tipos[] = {"C", "T", "U"};
+        for (int k = 0; k < 3; ++k) sentencias << marcas(tipos[k], k + 1);
         const QString pedido = QStringLiteral("INSERT INTO Brisolvek_pedidos (Proveedor, Codigo, Descripcion, Grupo, Estado) "
                                               "SELECT Proveedor, Codigo, Descripcion, Grupo, ? FROM ") +
                                DB_Functions::tabla_listas_externa() + QStringLiteral(" WHERE ID = ?");
@@ -142,6 +163,15 @@ Entorno& entorno() {
     static Entorno e;
     return e;
 }
+
+// The favourite marks in the customer database while it lives.
+class ConFavoritos {
+public:
+    ConFavoritos() { Entorno::marcar_favoritos(true); }
+    ~ConFavoritos() { Entorno::marcar_favoritos(false); }
+    ConFavoritos(const ConFavoritos&) = delete;
+    ConFavoritos& operator=(const ConFavoritos&) = delete;
+};
 
 Tab_Listas::ConsultaBusqueda consulta(const char* texto, bool limitada) {
     Tab_Listas::AjustesBusqueda a;
@@ -162,13 +192,16 @@ bool mismas_filas(const Tab_Listas::ConsultaBusqueda& c, int& hits) {
     return true;
 }
 
-// The query and the grid filled with every hit, as Enter on the "Listas" tab does.
-void BM_buscar_y_llenar(benchmark::State& state, const char* texto, bool limitada, bool indice) {
+// The query and the grid filled with every hit, as Enter on the "Listas" tab does; with
+// `favoritos`, the favourite marks in place.
+void BM_buscar_y_llenar(benchmark::State& state, const char* texto, bool limitada, bool indice, bool favoritos = false) {
     Entorno& e = entorno();
     if (!e.listo) {
         state.SkipWithError("no se pudo preparar la base de un millón");
         return;
     }
+    std::optional<ConFavoritos> marcados;
+    if (favoritos) marcados.emplace();
     const Tab_Listas::ConsultaBusqueda c = consulta(texto, limitada);
     int hits = 0;
     if (!mismas_filas(c, hits)) {
@@ -193,6 +226,10 @@ BENCHMARK_CAPTURE(BM_buscar_y_llenar, cinta_metrica_indice, "cinta métrica", fa
 BENCHMARK_CAPTURE(BM_buscar_y_llenar, cinta_metrica_plana, "cinta métrica", false, false)
     ->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_buscar_y_llenar, cinta_metrica_limite_10, "cinta métrica", true, true)
+    ->Unit(benchmark::kMillisecond)->Repetitions(20)->ReportAggregatesOnly(true);
+// More favourites hold the words than the limit: the answer comes from the favourites kept
+// with the connection and nothing is read through the index (no floor does that work).
+BENCHMARK_CAPTURE(BM_buscar_y_llenar, cinta_metrica_limite_10_favoritos, "cinta métrica", true, true, true)
     ->Unit(benchmark::kMillisecond)->Repetitions(20)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_buscar_y_llenar, nada_de_nada, "zzzqq nadaxx", false, true)
     ->Unit(benchmark::kMillisecond)->Repetitions(20)->ReportAggregatesOnly(true);
@@ -488,7 +525,7 @@ BENCHMARK_CAPTURE(BM_busqueda_motor, dos_letras, "mm", false)->Unit(benchmark::k
 // visible cells drawn on a bare widget of the grid's size in the grid's font, as glyphs
 // (QPainter::drawText would shape and lay out every cell, more than the least), each cell
 // cut at its column's edge, as many rows as the grid shows (the rows read again from the
-// top when the favourites made the grid longer), each row on its band's colour, the
+// top when the grid shows more), each row on its band's colour, the
 // selected first row on the selection's, the lines between rows and columns and the
 // grid's background under the last row, as the clerk sees them; the event loop's turn
 // then painting what changed. Nothing more: no header (a search leaves it as it was),
@@ -496,12 +533,18 @@ BENCHMARK_CAPTURE(BM_busqueda_motor, dos_letras, "mm", false)->Unit(benchmark::k
 // showed (working them out is the program's own business).
 class PantallaDesnuda {
 public:
+    // What the program showed for one search: its grid's rows and its panel's texts, in
+    // the order of the boxes here.
+    struct Vista {
+        int filas = 0;
+        std::vector<QString> textos;
+    };
+
     PantallaDesnuda(const ListGrid& grilla, const Tab_Listas::PanelArticulo& panel) {
         lienzo_ = new Lienzo(&ventana_);
         lienzo_->resize(grilla.viewport()->size());
         lienzo_->fuente = *grilla.Font();
         lienzo_->cruda = QRawFont::fromFont(lienzo_->fuente);
-        lienzo_->filas = grilla.Rows();
         // The grid's own translation of its colours (system colours included).
         struct Colores : ListGrid {
             using ListGrid::TranslateColor;
@@ -536,11 +579,11 @@ public:
             QWidget* caja = nullptr;
             if (const auto* linea = qobject_cast<QLineEdit*>(control)) {
                 auto* propia = new QLineEdit(&ventana_);
-                lineas_.push_back({propia, linea->text()});
+                lineas_.push_back({propia, linea});
                 caja = propia;
             } else if (const auto* rotulo = qobject_cast<QLabel*>(control)) {
                 auto* propio = new QLabel(&ventana_);
-                rotulos_.push_back({propio, rotulo->text()});
+                rotulos_.push_back({propio, rotulo});
                 caja = propio;
             } else {
                 continue;
@@ -553,12 +596,22 @@ public:
         ventana_.resize(std::max(lienzo_->width(), 1), std::max(y, 1));
     }
     void mostrar(bool visible) { ventana_.setVisible(visible); }
-    // The rows of `texto` drawn at the next paint, the panel's texts set.
-    void poner(const TextoGrilla& texto) {
+    // What the program's grid and panel show now.
+    Vista vista(const ListGrid& grilla) const {
+        Vista v{grilla.Rows(), {}};
+        for (const auto& [caja, suya] : lineas_) v.textos.push_back(suya->text());
+        for (const auto& [caja, suya] : rotulos_) v.textos.push_back(suya->text());
+        return v;
+    }
+    // The rows of `texto` drawn at the next paint, as many as the program's grid showed in
+    // `vista`, and the panel's texts set.
+    void poner(const TextoGrilla& texto, const Vista& vista) {
         lienzo_->texto = &texto;
+        lienzo_->filas = vista.filas;
         lienzo_->update();
-        for (const auto& [caja, valor] : lineas_) caja->setText(valor);
-        for (const auto& [caja, valor] : rotulos_) caja->setText(valor);
+        std::size_t i = 0;
+        for (const auto& [caja, suya] : lineas_) caja->setText(vista.textos[i++]);
+        for (const auto& [caja, suya] : rotulos_) caja->setText(vista.textos[i++]);
     }
 
 private:
@@ -613,54 +666,136 @@ private:
     };
     QWidget ventana_;
     Lienzo* lienzo_ = nullptr;
-    std::vector<std::pair<QLineEdit*, QString>> lineas_;
-    std::vector<std::pair<QLabel*, QString>> rotulos_;
+    // Each bare box with the program's box it stands for.
+    std::vector<std::pair<QLineEdit*, const QLineEdit*>> lineas_;
+    std::vector<std::pair<QLabel*, const QLabel*>> rotulos_;
 };
+
+// Every event waiting handled, and those they post in turn, deferred deletions included:
+// what the event loop does after a search before the clerk's next key.
+void vaciar_eventos() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Why the program's grid does not show what the floor read (empty when it does): the same
+// rows with the same cells, the floor having read one more when the grid ends with the
+// more-results row.
+std::string diferencia_con_piso(const ListGrid& g, const TextoGrilla& piso) {
+    int filas = g.Rows();
+    const bool mas = filas > 0 && g.CellText(filas - 1, 0) == Tab_Listas::kFilaMasResultados;
+    if (mas) --filas;
+    if (piso.filas() != filas + (mas ? 1 : 0))
+        return "el programa muestra " + std::to_string(filas) + (mas ? " filas y la de más resultados" : " filas") + "; el piso leyó " +
+               std::to_string(piso.filas());
+    for (int r = 0; r < filas; ++r) {
+        int c = 0;
+        for (const QStringView celda : piso.fila(r).tokenize(u'\t')) {
+            if (c == g.Cols()) break;
+            if (g.CellText(r, c) != celda)
+                return "fila " + std::to_string(r) + ", columna " + std::to_string(c) + ": el programa muestra \"" +
+                       g.CellText(r, c).toStdString() + "\", el piso \"" + celda.toString().toStdString() + "\"";
+            ++c;
+        }
+        if (c < g.Cols()) return "fila " + std::to_string(r) + ": el piso tiene " + std::to_string(c) + " celdas";
+    }
+    return {};
+}
 
 // The search and its floor taken in turns, one of each per iteration, the one that goes
 // first changing from turn to turn (piso_motor.h): "razon" is the median of the turns'
 // ratios, "razon_medias" the ratio of the means. The floor is the engine's reading and
-// PantallaDesnuda's texts. With `mostrada` the main window is on screen and the search's
-// time includes the event loop's turn that paints what it changed, as the clerk waits for
-// it; so does the floor's, with PantallaDesnuda on screen beside it.
-void BM_busqueda_y_piso_alternados(benchmark::State& state, const char* texto, bool limitada, bool mostrada = false) {
-    Piso* const piso = piso_de(state, texto, limitada);
-    if (!piso) return;
+// PantallaDesnuda's texts; both read the same rows with the same texts, or the benchmark
+// is skipped with the difference. With `otro` the turns alternate between two searches,
+// so that the grid and the panel change from one search to the next as a clerk's do.
+// Each half ends with the event loop's turns that follow it; with `mostrada` the main
+// window is on screen and those paint what the search changed, as the clerk waits for it,
+// and so do the floor's, with PantallaDesnuda on screen beside it. With `enter` the
+// program's half is Enter in the search box (the clerk's text typed before it, untimed),
+// which also empties the panel before the search.
+void BM_busqueda_y_piso_alternados(benchmark::State& state, const char* texto, const char* otro, bool limitada, bool mostrada = false,
+                                   bool enter = false) {
+    std::vector<const char*> textos{texto};
+    if (otro) textos.push_back(otro);
+    std::vector<Piso*> pisos;
+    std::vector<Tab_Listas::ConsultaBusqueda> consultas;
+    for (const char* t : textos) {
+        pisos.push_back(piso_de(state, t, limitada));
+        if (!pisos.back()) return;
+        consultas.push_back(consulta(t, limitada));
+    }
     Entorno& e = entorno();
-    const Tab_Listas::ConsultaBusqueda c = consulta(texto, limitada);
+    ListGrid& grilla = *e.listas->DataGridViewListas();
     if (mostrada) {
         // The "Listas" tab in front, as the clerk searches it.
         e.ventana->resize(1024, 740);
         e.ventana->SSTab1()->setCurrentIndex(frmMain::kListas);
         e.ventana->show();
-        QCoreApplication::processEvents();
+        vaciar_eventos();
     }
+    // The search each side makes next.
+    std::size_t delPrograma = 0, delPiso = 0;
+    const auto siguiente = [&](std::size_t& k) { return std::exchange(k, (k + 1) % textos.size()); };
+    QLineEdit* const caja = e.listas->TextBox_Buscar();
+    const auto escribir = [&] {
+        // The clerk's text typed; a limited search leaves the button offering every row,
+        // which the clerk's next search does not want.
+        caja->setText(QString::fromUtf8(textos[delPrograma]));
+        e.listas->Btn_BuscarListas()->setText(Tab_Listas::kCaptionBuscar);
+        vaciar_eventos();
+    };
     const auto buscar = [&] {
-        e.listas->populate_grilla_listas(c);
-        if (mostrada) QCoreApplication::processEvents();
+        const std::size_t k = siguiente(delPrograma);
+        if (enter) {
+            QKeyEvent pulsada(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QCoreApplication::sendEvent(caja, &pulsada);
+            QKeyEvent soltada(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QCoreApplication::sendEvent(caja, &soltada);
+        } else {
+            e.listas->populate_grilla_listas(consultas[k]);
+        }
+        vaciar_eventos();
     };
-    // Both warm before the first turn; the floor's screen takes the sizes and texts the
-    // program's first search left.
-    buscar();
-    PantallaDesnuda pantalla(*e.listas->DataGridViewListas(), *e.listas->panel());
-    pantalla.mostrar(mostrada);
+    // Both warm before the first turn, each search once; the floor's screen takes the sizes
+    // the program's first search left and, for each search, the texts the program showed.
+    // Both sides show the same rows.
+    std::vector<PantallaDesnuda::Vista> vistas;
+    std::optional<PantallaDesnuda> pantalla;
+    for (std::size_t k = 0; k < textos.size(); ++k) {
+        if (enter) escribir();
+        buscar();
+        if (!pantalla) pantalla.emplace(grilla, *e.listas->panel());
+        const std::string diferencia = diferencia_con_piso(grilla, pisos[k]->texto());
+        if (!diferencia.empty()) {
+            if (mostrada) e.ventana->hide();
+            state.SkipWithError(("el programa y el piso no leyeron las mismas filas: " + diferencia).c_str());
+            return;
+        }
+        vistas.push_back(pantalla->vista(grilla));
+    }
+    pantalla->mostrar(mostrada);
     const auto leer = [&] {
-        benchmark::DoNotOptimize(piso->leer());
-        pantalla.poner(piso->texto());
-        if (mostrada) QCoreApplication::processEvents();
+        const std::size_t k = siguiente(delPiso);
+        benchmark::DoNotOptimize(pisos[k]->leer());
+        pantalla->poner(pisos[k]->texto(), vistas[k]);
+        vaciar_eventos();
     };
-    leer();
-    Piso_Motor::en_turnos(state, 1, buscar, leer);
+    for (std::size_t k = 0; k < textos.size(); ++k) leer();
+    if (enter) Piso_Motor::en_turnos(state, 1, buscar, leer, escribir);
+    else Piso_Motor::en_turnos(state, 1, buscar, leer);
     if (mostrada) e.ventana->hide();
 }
-BENCHMARK_CAPTURE(BM_busqueda_y_piso_alternados, cinta_metrica, "cinta métrica", false)
+BENCHMARK_CAPTURE(BM_busqueda_y_piso_alternados, cinta_metrica, "cinta métrica", nullptr, false)
     ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_busqueda_y_piso_alternados, cinta_metrica_limite_10, "cinta métrica", true)
+// The clerk's common search: the limit filled through the index, two searches in turn.
+BENCHMARK_CAPTURE(BM_busqueda_y_piso_alternados, cinta_metrica_limite_10, "cinta métrica", "llave francesa", true)
     ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_busqueda_y_piso_alternados, cinta_metrica_limite_10_en_pantalla, "cinta métrica", true, true)
+BENCHMARK_CAPTURE(BM_busqueda_y_piso_alternados, cinta_metrica_limite_10_en_pantalla, "cinta métrica", "llave francesa", true, true)
     ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_busqueda_y_piso_alternados, una_letra, "w", false)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_busqueda_y_piso_alternados, dos_letras, "mm", false)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_busqueda_y_piso_alternados, cinta_metrica_limite_10_enter_en_pantalla, "cinta métrica", "llave francesa", true, true, true)
+    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_busqueda_y_piso_alternados, una_letra, "w", nullptr, false)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_busqueda_y_piso_alternados, dos_letras, "mm", nullptr, false)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 // A peer, not a floor: the engine's built-in LIKE (no case folding of its own) counting
 // the whole table's matches of the same text.

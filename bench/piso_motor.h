@@ -171,33 +171,48 @@ inline double mediana(std::vector<double> valores) {
     return *medio;
 }
 
+// Whether the program goes first in the next turn. One order for the whole run: a slow
+// benchmark runs one turn per repetition, and an order started afresh with each would put
+// the program first in every turn.
+inline bool& programa_primero() {
+    static bool primero = true;
+    return primero;
+}
+
 // The program's work and its floor taken in turns, `veces` calls of each per turn and one
 // turn per iteration, so that both meet the machine in the same state (on a shared machine
 // either's time can change by half from one moment to the next); the one that goes first
-// changes from turn to turn, so neither always finds the caches as the other left them.
+// changes from turn to turn, across iterations and repetitions, so neither always finds
+// the caches as the other left them. `antes_del_programa` runs untimed before each of the
+// program's calls (what the clerk does before the work timed, such as typing).
 // Counters: each one's time per call, mean and median ("programa_us", "programa_mediana_us",
 // "piso_us", "piso_mediana_us"), "razon", the median of the turns' ratios, and
 // "razon_medias", the ratio of the means, which the shared main reports.
-template <class Programa, class Piso>
-void en_turnos(benchmark::State& state, int veces, Programa&& programa, Piso&& piso) {
+template <class Programa, class Piso, class Antes>
+void en_turnos(benchmark::State& state, int veces, Programa&& programa, Piso&& piso, Antes&& antes_del_programa) {
     std::vector<double> tiempos_programa, tiempos_piso, razones;
     QElapsedTimer reloj;
-    const auto medir = [&](auto& trabajo) {
-        reloj.start();
-        for (int i = 0; i < veces; ++i) trabajo();
-        return double(reloj.nsecsElapsed()) / veces;
+    const auto medir = [&](auto& trabajo, auto& antes) {
+        qint64 ns = 0;
+        for (int i = 0; i < veces; ++i) {
+            antes();
+            reloj.start();
+            trabajo();
+            ns += reloj.nsecsElapsed();
+        }
+        return double(ns) / veces;
     };
-    bool programaPrimero = true;
+    const auto nada = [] {};
     for (auto _ : state) {
         double p = 0, f = 0;
-        if (programaPrimero) {
-            p = medir(programa);
-            f = medir(piso);
+        if (programa_primero()) {
+            p = medir(programa, antes_del_programa);
+            f = medir(piso, nada);
         } else {
-            f = medir(piso);
-            p = medir(programa);
+            f = medir(piso, nada);
+            p = medir(programa, antes_del_programa);
         }
-        programaPrimero = !programaPrimero;
+        programa_primero() = !programa_primero();
         tiempos_programa.push_back(p);
         tiempos_piso.push_back(f);
         if (f > 0) razones.push_back(p / f);
@@ -214,6 +229,11 @@ void en_turnos(benchmark::State& state, int veces, Programa&& programa, Piso&& p
     state.counters["piso_mediana_us"] = mediana(tiempos_piso) / 1e3;
     state.counters["razon"] = mediana(razones);
     state.counters["razon_medias"] = media(tiempos_programa) / media(tiempos_piso);
+}
+
+template <class Programa, class Piso>
+void en_turnos(benchmark::State& state, int veces, Programa&& programa, Piso&& piso) {
+    en_turnos(state, veces, programa, piso, [] {});
 }
 
 }  // namespace Piso_Motor

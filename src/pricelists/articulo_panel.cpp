@@ -66,11 +66,12 @@ QLineEdit* caja_texto(QWidget* padre, const QString& nombre, bool soloLectura) {
 
 PanelArticulo::PanelArticulo(QCheckBox* detalle, QWidget* parent) : QWidget(parent), preciodetalle(detalle) {
     setObjectName(QStringLiteral("PanelArticulo"));
-    auto* fila = new QHBoxLayout(this);
+    contenido_ = new QWidget(this);
+    auto* fila = new QHBoxLayout(contenido_);
     fila->setContentsMargins(4, 4, 4, 4);
 
     // The article's data.
-    auto* datos = new QWidget(this);
+    auto* datos = new QWidget(contenido_);
     auto* rejilla = new QGridLayout(datos);
     rejilla->setContentsMargins(0, 0, 0, 0);
     static const char* const kRotulos[10] = {"Rubro", "Código", "Marca", "Descripción", "U. de Medida",
@@ -140,7 +141,7 @@ PanelArticulo::PanelArticulo(QCheckBox* detalle, QWidget* parent) : QWidget(pare
 
     // The prices: the short view and the detailed one.
     auto* precios = new QVBoxLayout;
-    framepreciosolo = control<QGroupBox>(this, QStringLiteral("framepreciosolo"));
+    framepreciosolo = control<QGroupBox>(contenido_, QStringLiteral("framepreciosolo"));
     framepreciosolo->setTitle(QStringLiteral("Precio"));
     auto* solo = new QGridLayout(framepreciosolo);
     lPrecioSolo = control<QLabel>(framepreciosolo, QStringLiteral("lPrecioSolo"));
@@ -162,7 +163,7 @@ PanelArticulo::PanelArticulo(QCheckBox* detalle, QWidget* parent) : QWidget(pare
     solo->addWidget(Label_PListacustomBig, 3, 0, 1, 2);
     precios->addWidget(framepreciosolo);
 
-    framepreciodetalle = control<QGroupBox>(this, QStringLiteral("framepreciodetalle"));
+    framepreciodetalle = control<QGroupBox>(contenido_, QStringLiteral("framepreciodetalle"));
     framepreciodetalle->setTitle(QStringLiteral("Precio"));
     auto* detalleRejilla = new QGridLayout(framepreciodetalle);
     TextBox_PLista = caja_texto(framepreciodetalle, QStringLiteral("TextBox_PLista"), true);
@@ -200,7 +201,7 @@ PanelArticulo::PanelArticulo(QCheckBox* detalle, QWidget* parent) : QWidget(pare
     detalleRejilla->addWidget(Label_PListacustom, r, 0, 1, 2);
     precios->addWidget(framepreciodetalle);
     if (preciodetalle) {
-        preciodetalle->setParent(this);
+        preciodetalle->setParent(contenido_);
         preciodetalle->setText(QStringLiteral("ver detalle (F12)"));
         preciodetalle->show();
         precios->addWidget(preciodetalle);
@@ -212,6 +213,38 @@ PanelArticulo::PanelArticulo(QCheckBox* detalle, QWidget* parent) : QWidget(pare
     TextBox_PLista_original = caja_texto(this, QStringLiteral("TextBox_PLista_original"), true);
     TextBox_PLista_grilla_unidad = caja_texto(this, QStringLiteral("TextBox_PLista_grilla_unidad"), true);
     for (QLineEdit* oculta : {TextBox_PLista_grilla, TextBox_PLista_original, TextBox_PLista_grilla_unidad}) oculta->hide();
+}
+
+QSize PanelArticulo::sizeHint() const { return contenido_->sizeHint(); }
+QSize PanelArticulo::minimumSizeHint() const { return contenido_->minimumSizeHint(); }
+bool PanelArticulo::hasHeightForWidth() const { return contenido_->hasHeightForWidth(); }
+int PanelArticulo::heightForWidth(int ancho) const { return contenido_->heightForWidth(ancho); }
+
+bool PanelArticulo::event(QEvent* e) {
+    // Every caption set and every picture shown or hidden in the panel asks the layouts
+    // above it for a new layout, up to the window, and each tab strip on the way paints
+    // itself whole again, the window's included, after every search. The contents'
+    // request stops here and goes on only when their size hints changed.
+    if (e->type() == QEvent::LayoutRequest) {
+        pasar_cambio_de_tamanio();
+        return true;
+    }
+    // Hints that changed while the panel was hidden asked nobody.
+    if (e->type() == QEvent::Show) pasar_cambio_de_tamanio();
+    return QWidget::event(e);
+}
+
+void PanelArticulo::resizeEvent(QResizeEvent* e) {
+    contenido_->setGeometry(rect());
+    QWidget::resizeEvent(e);
+}
+
+void PanelArticulo::pasar_cambio_de_tamanio() {
+    const QSize sugerido = contenido_->sizeHint(), minimo = contenido_->minimumSizeHint();
+    if (sugerido == sugerido_ && minimo == minimo_) return;
+    sugerido_ = sugerido;
+    minimo_ = minimo;
+    updateGeometry();
 }
 
 QLineEdit* PanelArticulo::caja(Campo campo) const {

@@ -68,9 +68,24 @@ public:
     QGroupBox* framepreciodetalle = nullptr;
     QCheckBox* preciodetalle = nullptr;
 
+    // The panel's size as its contents ask for it.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int ancho) const override;
+
+protected:
+    bool event(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     QLineEdit* caja(Campo campo) const;
     QLabel* etiqueta(Campo campo) const;
+    void pasar_cambio_de_tamanio();
+
+    // The controls are laid out on this one, which fills the panel: see event().
+    QWidget* contenido_ = nullptr;
+    QSize sugerido_, minimo_;  // the contents' size hints last passed on
 };
 
 }  // namespace Tab_Listas

@@ -133,8 +133,12 @@ void ListasBusqueda::crear_controles() {
     QLineEdit* caja = ventana_.TextBox_Buscar();
     caja->setPlaceholderText(QStringLiteral("Escriba una o más palabras y presione Enter"));
     caja->show();
-    Btn_BuscarListas_ = new QPushButton(kCaptionBuscar, pagina);
+    Btn_BuscarListas_ = new QPushButton(kCaptionBuscarTodos, pagina);
     Btn_BuscarListas_->setObjectName(QStringLiteral("Btn_BuscarListas"));
+    // Both captions in the same room: a caption that changed the button's size would lay
+    // the tab out again after a search, and its tab strip would paint it whole again.
+    Btn_BuscarListas_->setFixedSize(Btn_BuscarListas_->sizeHint());
+    Btn_BuscarListas_->setText(kCaptionBuscar);
     busqueda->addWidget(rotulo);
     busqueda->addWidget(caja, 1);
     busqueda->addWidget(Btn_BuscarListas_);

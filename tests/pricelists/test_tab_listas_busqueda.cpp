@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPushButton>
+#include <QRegion>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -332,4 +336,92 @@ TEST_F(TabListasBusqueda, LasMarcasDelArticuloNoCambianElAltoDelPanel) {
     ASSERT_EQ(marcas_a_la_vista(), 0);
     EXPECT_EQ(panel->minimumSizeHint().height(), altoPanel);
     EXPECT_EQ(g.height(), altoGrilla);
+}
+
+namespace {
+
+// The region painted of some widgets while it lives, each in its own coordinates.
+class Pinturas : public QObject {
+public:
+    explicit Pinturas(std::initializer_list<QWidget*> vigilados) : vigilados_(vigilados) {
+        for (QWidget* w : vigilados_) w->installEventFilter(this);
+    }
+    ~Pinturas() override {
+        for (QWidget* w : vigilados_) w->removeEventFilter(this);
+    }
+    QRegion de(QWidget* w) const { return pintado_.value(w); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint) pintado_[o] += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+
+private:
+    QList<QWidget*> vigilados_;
+    QHash<QObject*, QRegion> pintado_;
+};
+
+// Every event waiting handled, and the ones they post in turn: a layout passes its change up
+// one level per event.
+void vaciar_eventos() { QCoreApplication::processEvents(QEventLoop::AllEvents, 1000); }
+
+}  // namespace
+
+// A clerk's search, by Enter or by moving to another row, changes the grid, the panel's
+// texts and the button's caption, and leaves the panel's size as it was: the window paints
+// what changed, never the whole of the tab strips around them (a caption that asked the
+// layouts above for room it already had made each tab strip paint itself whole, the
+// window's included).
+TEST_F(TabListasBusqueda, UnaBusquedaNoPintaEnterasLasSolapas) {
+    ventana->resize(1024, 740);
+    ventana->show();
+    ventana->SSTab1()->setCurrentIndex(frmMain::kListas);
+    buscar(" ");
+    vaciar_eventos();
+    QTabBar* solapasVentana = ventana->SSTab1()->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly);
+    QTabBar* solapasCarrito = ventana->TabChangos()->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(solapasVentana, nullptr);
+    ASSERT_NE(solapasCarrito, nullptr);
+    PanelArticulo* panel = listas->panel();
+    const QSize sugerido = panel->sizeHint(), minimo = panel->minimumSizeHint();
+    struct Paso {
+        const char* busqueda;  // nullptr: the grid's row `fila` chosen
+        int fila;
+        const char* boton;     // the caption the search leaves
+    };
+    // Each step shows another article than the one before, with other texts.
+    const Paso pasos[] = {{nullptr, 1, "Buscar Todos"}, {nullptr, 2, "Buscar Todos"}, {"llave", 0, "Buscar"},
+                          {" ", 0, "Buscar Todos"}, {nullptr, 1, "Buscar Todos"}};
+    for (const Paso& p : pasos) {
+        const std::string paso = p.busqueda ? std::string(p.busqueda) : "fila " + std::to_string(p.fila);
+        const QString antes = caja("TextBox_ID");
+        const Pinturas pinturas{solapasVentana, solapasCarrito, panel->TextBox_articulo[3]};
+        if (p.busqueda) buscar(p.busqueda);
+        else grilla().RowColSet(p.fila, 1);
+        vaciar_eventos();
+        ASSERT_NE(caja("TextBox_ID"), antes) << paso;
+        ASSERT_EQ(panel->sizeHint(), sugerido) << paso;
+        ASSERT_EQ(panel->minimumSizeHint(), minimo) << paso;
+        EXPECT_EQ(boton(), QString::fromUtf8(p.boton)) << paso;
+        EXPECT_FALSE(pinturas.de(panel->TextBox_articulo[3]).isEmpty()) << paso;
+        for (QTabBar* solapas : {solapasVentana, solapasCarrito})
+            EXPECT_FALSE(pinturas.de(solapas).contains(solapas->rect())) << paso << " " << solapas->parentWidget()->objectName().toStdString();
+    }
+}
+
+// A caption that needs more room than the panel had still gets it: the layouts above give
+// the panel its new height, taken from the results grid.
+TEST_F(TabListasBusqueda, UnTextoMasAltoDelPanelLeDaLugar) {
+    ventana->resize(1024, 740);
+    ventana->show();
+    ventana->SSTab1()->setCurrentIndex(frmMain::kListas);
+    buscar("cable");
+    vaciar_eventos();
+    PanelArticulo* panel = listas->panel();
+    const int altoPanel = panel->height(), altoGrilla = grilla().height();
+    panel->Label_PListacustomBig->setText(QStringList(30, t("renglón")).join(QLatin1Char('\n')));
+    vaciar_eventos();
+    EXPECT_GT(panel->height(), altoPanel);
+    EXPECT_LT(grilla().height(), altoGrilla);
 }
