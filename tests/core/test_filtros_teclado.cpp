@@ -307,6 +307,23 @@ TEST_F(CajaFiltrada, ElLimiteDeDecimalesRechazaLoEscrito) {
 // what the box holds (what its dialog stores), whether Enter reached the dialog, and what
 // the clerk was told. Every box starts holding `inicial`, all selected, as a box the clerk
 // types over; a refused entry leaves `inicial`.
+// The notice beside the box (`aviso`) and the message box (`mensaje`) a case expects, each
+// found by a part of its text; none where the case gives none.
+void comprobar_avisos(const DialogosGuion& dialogos, const char* aviso, const char* mensaje) {
+    if (aviso) {
+        ASSERT_FALSE(dialogos.avisos.isEmpty());
+        EXPECT_TRUE(dialogos.avisos[0].contains(QString::fromUtf8(aviso))) << dialogos.avisos[0].toStdString();
+    } else {
+        EXPECT_EQ(dialogos.avisos, QStringList());
+    }
+    if (mensaje) {
+        ASSERT_EQ(dialogos.mensajes().size(), 1);
+        EXPECT_TRUE(dialogos.mensajes()[0].contains(QString::fromUtf8(mensaje))) << dialogos.mensajes()[0].toStdString();
+    } else {
+        EXPECT_TRUE(dialogos.llamadas.isEmpty());
+    }
+}
+
 TEST(CajaConFiltro, CadaClaseDeCajaTomaElNumeroOLoRechazaDiciendoPorQue) {
     struct Clase {
         const char* nombre;
@@ -405,18 +422,9 @@ TEST(CajaConFiltro, CadaClaseDeCajaTomaElNumeroOLoRechazaDiciendoPorQue) {
         EXPECT_EQ(caja.text(), QString::fromUtf8(c.queda));
         EXPECT_EQ(enter.count(), c.enter ? 1 : 0);
         EXPECT_EQ(pitidos.cantidad, c.pitidos);
-        if (c.aviso) {
-            ASSERT_FALSE(dialogos.avisos.isEmpty());
-            EXPECT_TRUE(dialogos.avisos[0].contains(QString::fromUtf8(c.aviso))) << dialogos.avisos[0].toStdString();
-        } else {
-            EXPECT_EQ(dialogos.avisos, QStringList());
-        }
-        if (c.mensaje) {
-            ASSERT_EQ(dialogos.mensajes().size(), 1);
-            EXPECT_TRUE(dialogos.mensajes()[0].contains(QString::fromUtf8(c.mensaje))) << dialogos.mensajes()[0].toStdString();
+        comprobar_avisos(dialogos, c.aviso, c.mensaje);
+        if (c.mensaje && !dialogos.llamadas.isEmpty()) {
             EXPECT_EQ(dialogos.llamadas[0].titulo, QStringLiteral("Número no válido"));
-        } else {
-            EXPECT_TRUE(dialogos.llamadas.isEmpty());
         }
     }
 }
@@ -476,18 +484,7 @@ TEST(CajaConFiltro, UnaCajaDeFormulaTomaCadaNumeroDeLaCadenaOLaRechaza) {
         QTest::keyClick(&caja, Qt::Key_Return);
         EXPECT_EQ(caja.text(), QString::fromUtf8(c.queda));
         EXPECT_EQ(acciones, c.acciones);
-        if (c.aviso) {
-            ASSERT_FALSE(dialogos.avisos.isEmpty());
-            EXPECT_TRUE(dialogos.avisos[0].contains(QString::fromUtf8(c.aviso))) << dialogos.avisos[0].toStdString();
-        } else {
-            EXPECT_EQ(dialogos.avisos, QStringList());
-        }
-        if (c.mensaje) {
-            ASSERT_EQ(dialogos.mensajes().size(), 1);
-            EXPECT_TRUE(dialogos.mensajes()[0].contains(QString::fromUtf8(c.mensaje))) << dialogos.mensajes()[0].toStdString();
-        } else {
-            EXPECT_TRUE(dialogos.llamadas.isEmpty());
-        }
+        comprobar_avisos(dialogos, c.aviso, c.mensaje);
     }
 }
 
