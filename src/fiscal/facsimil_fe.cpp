@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QMap>
-#include <QRegularExpression>
 #include <cmath>
 
 #include "core/archivos.h"
@@ -129,31 +128,6 @@ QString bloque_iva_discriminado(bool comandera) {
            celda(valor125, QStringLiteral("%VTA_STOT2%&nbsp;")) + celda(valor125, QStringLiteral("%VTA_IVA105%&nbsp;")) +
            celda(valor125, QStringLiteral("%VTA_IVA21%&nbsp;")) + kMarcaOtrasValores + celda(valor125, QStringLiteral("%VTA_IVA%&nbsp;")) +
            QStringLiteral("</tr></tbody></table>");
-}
-
-// A line of the issuer that the shop may lack: with a value, its placeholder replaced; without
-// one, the paragraph that holds the placeholder is left out whole (with its own line).
-void linea_del_emisor(QString& pagina, const QString& marcador, const QString& valor) {
-    static const QRegularExpression inicio(QStringLiteral("<p[\\s>]"), QRegularExpression::CaseInsensitiveOption);
-    if (!valor.isEmpty()) {
-        pagina.replace(marcador, valor);
-        return;
-    }
-    for (qsizetype en = pagina.indexOf(marcador); en >= 0; en = pagina.indexOf(marcador, en)) {
-        qsizetype desde = pagina.lastIndexOf(inicio, en);
-        qsizetype hasta = pagina.indexOf(QStringLiteral("</p>"), en, Qt::CaseInsensitive);
-        // Not inside a paragraph of its own: only the placeholder goes.
-        if (desde < 0 || hasta < 0 || pagina.lastIndexOf(QStringLiteral("</p>"), en, Qt::CaseInsensitive) > desde) {
-            pagina.remove(en, marcador.size());
-            continue;
-        }
-        hasta += 4;
-        while (desde > 0 && (pagina.at(desde - 1) == QLatin1Char(' ') || pagina.at(desde - 1) == QLatin1Char('\t'))) --desde;
-        if (pagina.mid(hasta, 2) == QLatin1String("\r\n")) hasta += 2;
-        else if (pagina.mid(hasta, 1) == QLatin1String("\n")) hasta += 1;
-        pagina.remove(desde, hasta - desde);
-        en = desde;
-    }
 }
 
 // The description a cart line shows under the setting IF_desc_art.
@@ -358,6 +332,54 @@ QString guardar_pagina(const QString& ruta, const QString& pagina) {
 }
 
 }  // namespace
+
+void linea_del_emisor(QString& pagina, const QString& marcador, const QString& valor) {
+    if (!valor.isEmpty()) {
+        pagina.replace(marcador, valor);
+        return;
+    }
+    if (marcador.isEmpty()) return;
+    // The page is read forward once and written anew: a paragraph's start is looked for back
+    // only as far as what is done, and the first "</p>" ahead is kept while it lies ahead.
+    const QStringView p(pagina);
+    const auto blanco = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v'; };
+    QString resultado;
+    qsizetype copiado = 0;
+    qsizetype cierre = -1, cierre_desde = -1;
+    for (qsizetype en = p.indexOf(marcador); en >= 0; en = p.indexOf(marcador, copiado)) {
+        // The nearest "<p" before the placeholder, unless a "</p>" stands between them.
+        qsizetype desde = -1;
+        for (qsizetype i = en - 1; i >= copiado; --i) {
+            if (p.at(i) != u'<') continue;
+            if (p.mid(i, 4).compare(QLatin1String("</p>"), Qt::CaseInsensitive) == 0) break;
+            if (i + 2 < p.size() && (p.at(i + 1) == u'p' || p.at(i + 1) == u'P') && (blanco(p.at(i + 2)) || p.at(i + 2) == u'>')) {
+                desde = i;
+                break;
+            }
+        }
+        if (cierre_desde < 0 || en < cierre_desde || (cierre >= 0 && en > cierre)) {
+            cierre_desde = en;
+            cierre = p.indexOf(QLatin1String("</p>"), en, Qt::CaseInsensitive);
+        }
+        // Not inside a paragraph of its own: only the placeholder goes.
+        if (desde < 0 || cierre < 0) {
+            resultado += p.mid(copiado, en - copiado);
+            copiado = en + marcador.size();
+            continue;
+        }
+        while (desde > copiado && (p.at(desde - 1) == u' ' || p.at(desde - 1) == u'\t')) --desde;
+        resultado += p.mid(copiado, desde - copiado);
+        if (desde == copiado)
+            while (!resultado.isEmpty() && (resultado.back() == u' ' || resultado.back() == u'\t')) resultado.chop(1);
+        qsizetype hasta = cierre + 4;
+        if (p.mid(hasta, 2) == QLatin1String("\r\n")) hasta += 2;
+        else if (p.mid(hasta, 1) == QLatin1String("\n")) hasta += 1;
+        copiado = hasta;
+    }
+    if (copiado == 0) return;
+    resultado += p.mid(copiado);
+    pagina = resultado;
+}
 
 QString nombre_archivo_facsimil(const QString& razon_social) {
     QString nombre = razon_social;

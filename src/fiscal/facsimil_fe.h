@@ -44,6 +44,12 @@ void imprimir_facsimil_FE(const ListGrid* grilla, qint32 id_factura, bool abrir,
 // log and the clerk which stored invoices lack their facsimile because of it.
 void avisar_facsimiles_interrumpidos();
 
+// A line of the issuer that the shop may lack, in the page of the shop's template: with a
+// value, its placeholder replaced; without one, the paragraph that holds the placeholder is
+// left out whole (with its own line), or only the placeholder where it stands in no
+// paragraph of its own.
+void linea_del_emisor(QString& pagina, const QString& marcador, const QString& valor);
+
 // The name part of a facsimile file taken from the buyer's name.
 QString nombre_archivo_facsimil(const QString& razon_social);
 
