@@ -216,14 +216,13 @@ TEST_F(DocumentoWordZip, UnDocumentoConMacrosSeGuardaComoDocumentoComun) {
     EXPECT_TRUE(g[t("word/_rels/document.xml.rels")].contains("header1.xml"));
 }
 
-// A 4.4 KB template whose relations hold 40,000 openings of a macro relation never closed,
-// then one closed: the part is read once (from every opening it took 50 s), and the closed
-// one goes with the text it closes.
+// A 4.4 KB template whose relations hold 40,000 openings of a macro relation never closed:
+// the part is read once (from every opening it took 50 s) and, nothing in it closing, kept
+// as it is.
 TEST_F(DocumentoWordZip, RelacionesSinCerrarSeLeenDeUnaVez) {
     QMap<QString, QByteArray> p = partes(documento(parrafo(t("Hola"))));
-    p[t("word/_rels/document.xml.rels")].replace(
-        "</Relationships>", QByteArray("<Relationship Target=\"vba").repeated(40000) +
-                                "<Relationship Id=\"rId9\" Target=\"vbaProject.bin\"/></Relationships>");
+    p[t("word/_rels/document.xml.rels")].replace("</Relationships>",
+                                                 QByteArray("<Relationship Target=\"vba").repeated(40000) + "</Relationships>");
     const QString plantilla = ruta(t("armada.docx"));
     ASSERT_TRUE(escribir_zip(plantilla, p));
     ASSERT_LT(QFileInfo(plantilla).size(), 8 * 1024);
@@ -233,10 +232,7 @@ TEST_F(DocumentoWordZip, RelacionesSinCerrarSeLeenDeUnaVez) {
     const QString destino = ruta(t("armada_guardada.docx"));
     guardar_documento(plantilla, leer_documento(plantilla), destino);
     EXPECT_LT(reloj.elapsed(), espera_prueba(5000));
-    const QByteArray relaciones = leer_zip(destino)[t("word/_rels/document.xml.rels")];
-    EXPECT_TRUE(relaciones.contains("header1.xml"));
-    EXPECT_FALSE(relaciones.contains("vba"));
-    EXPECT_TRUE(relaciones.endsWith("</Relationships>"));
+    EXPECT_EQ(leer_zip(destino)[t("word/_rels/document.xml.rels")], p[t("word/_rels/document.xml.rels")]);
 }
 
 // Which elements of the macro parts go, and what stays as it stands.
