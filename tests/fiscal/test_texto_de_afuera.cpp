@@ -12,12 +12,15 @@
 // is named, here or in the list of patterns over the program's own text, with as many
 // patterns as it builds, so a new one fails until someone says which kind it is.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <functional>
 #include <limits>
@@ -51,6 +54,9 @@ using Preparar = std::function<Corrida(int n)>;
 struct Forma {
     const char* que;
     Preparar preparar;
+    // The time one run at n must reach: more where each piece costs much to read and the
+    // square law only shows past thousands of them.
+    int base_ms = 3;
 };
 
 struct FuncionDeAfuera {
@@ -68,17 +74,22 @@ Preparar repetido(QString cabeza, QString pieza, QString cola, std::function<voi
     };
 }
 
-// The same, for a function that reads one of the parts of a .docx template.
+// The same, for a function that reads one of the parts of a .docx template. The template
+// and the document lie in memory-backed storage where the system has one: the document's
+// syncs then cost nothing, and a disk busy with other work does not time the reading.
 Preparar plantilla_con(QString parte, QString cabeza, QString pieza, QString cola) {
     return [=](int n) {
-        auto carpeta = std::make_shared<CarpetaTemporal>();
+        auto trabajo = std::make_shared<CarpetaTemporal>();
+        const QFileInfo memoria(QStringLiteral("/dev/shm"));
+        auto carpeta = memoria.isDir() && memoria.isWritable() ? std::make_shared<QTemporaryDir>(QStringLiteral("/dev/shm/brisolvek-XXXXXX"))
+                                                               : std::make_shared<QTemporaryDir>();
         const QByteArray documento = DocumentoWordPrueba::documento(DocumentoWordPrueba::parrafo(QStringLiteral("Hola")));
         QMap<QString, QByteArray> partes = DocumentoWordPrueba::partes(documento);
         partes[parte] = (cabeza + pieza.repeated(n) + cola).toUtf8();
-        const QString plantilla = carpeta->archivo(QStringLiteral("plantilla.docx"));
+        const QString plantilla = carpeta->filePath(QStringLiteral("plantilla.docx"));
         EXPECT_TRUE(DocumentoWordPrueba::escribir_zip(plantilla, partes));
-        return Corrida([carpeta, plantilla, documento] {
-            Documento_Word::guardar_documento(plantilla, documento, carpeta->archivo(QStringLiteral("documento.docx")));
+        return Corrida([trabajo, carpeta, plantilla, documento] {
+            Documento_Word::guardar_documento(plantilla, documento, carpeta->filePath(QStringLiteral("documento.docx")));
         });
     };
 }
@@ -151,7 +162,8 @@ const std::vector<FuncionDeAfuera>& funciones_de_afuera() {
                const QByteArray xml = DocumentoWordPrueba::documento(
                    QStringLiteral("<w:p>") + QStringLiteral("<w:r><w:t>%BVK%</w:t></w:r>").repeated(n) + QStringLiteral("</w:p>"));
                return Corrida([xml] { (void)Documento_Word::rellenar_documento(xml, {{QStringLiteral("%BVK%"), QStringLiteral("x")}}, {}); });
-           }},
+           },
+           25},
           {"una corrida con el marcador muchas veces",
            [](int n) {
                const QByteArray xml = DocumentoWordPrueba::documento(DocumentoWordPrueba::parrafo(QStringLiteral("%BVK% ").repeated(n)));
@@ -266,49 +278,67 @@ const std::vector<PatronPropio>& patrones_propios() {
     return tabla;
 }
 
-// The best of a few runs, in nanoseconds; none more once the best is past `tope`.
-qint64 mejor_tiempo(const Corrida& correr, qint64 tope = std::numeric_limits<qint64>::max()) {
+// The best of a few runs, in nanoseconds.
+qint64 mejor_tiempo(const Corrida& correr) {
     qint64 mejor = std::numeric_limits<qint64>::max();
     for (int i = 0; i < 3; ++i) {
         QElapsedTimer reloj;
         reloj.start();
         correr();
         mejor = std::min(mejor, reloj.nsecsElapsed());
-        if (mejor >= tope) break;
     }
     return mejor;
 }
 
-constexpr qint64 kBaseNs = 3'000'000;
-constexpr int kMaximoN = 1 << 16;
+// Texts of a few hundred kilobytes at most: past the processor's caches (shared on a busy
+// machine) each byte costs more, and a straight law would look steeper than it is.
+constexpr int kMaximoN = 1 << 14;
 constexpr int kCotaCrecimiento = 8;
 
 struct Crecimiento {
+    qint64 base = 0;
     int n = 0;
     qint64 en_n = 0, en_4n = 0;
-    // A run too short to reach the base even at the largest size grows by nothing.
-    bool en_linea_recta() const { return en_4n < kCotaCrecimiento * en_n || en_4n < kBaseNs; }
+    // A run that does not reach the base even at the largest size is measured against the base.
+    bool en_linea_recta() const { return en_4n < kCotaCrecimiento * std::max(en_n, base); }
 };
 
-Crecimiento medir(const Preparar& preparar) {
+Crecimiento medir(const Forma& forma) {
     Crecimiento c;
+    c.base = qint64(forma.base_ms) * 1'000'000;
     c.n = 32;
-    c.en_n = mejor_tiempo(preparar(c.n));
-    while (c.en_n < kBaseNs && c.n < kMaximoN) {
+    c.en_n = mejor_tiempo(forma.preparar(c.n));
+    while (c.en_n < c.base && c.n < kMaximoN) {
         c.n *= 2;
-        c.en_n = mejor_tiempo(preparar(c.n));
+        c.en_n = mejor_tiempo(forma.preparar(c.n));
     }
-    c.en_4n = mejor_tiempo(preparar(4 * c.n), 2 * kCotaCrecimiento * c.en_n);
+    c.en_4n = mejor_tiempo(forma.preparar(4 * c.n));
     return c;
 }
 
+// While it lives, large blocks come from the heap and stay with the process between runs:
+// fresh pages for each run of a large text would time the system's paging (many times
+// slower on a busy machine, and only past some size), not the reading.
+class MemoriaRetenida {
+public:
+    MemoriaRetenida() {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    }
+    ~MemoriaRetenida() {
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+    }
+};
+
 TEST(TextoDeAfuera, CadaFuncionCreceEnLineaRecta) {
+    const MemoriaRetenida memoria;
     for (const FuncionDeAfuera& f : funciones_de_afuera()) {
         for (const Forma& forma : f.formas) {
             // Measured again when past the bound: a machine busy for a moment slows one
             // measurement, a square law every one.
-            Crecimiento c = medir(forma.preparar);
-            for (int vez = 1; vez < 3 && !c.en_linea_recta(); ++vez) c = medir(forma.preparar);
+            Crecimiento c = medir(forma);
+            for (int vez = 1; vez < 3 && !c.en_linea_recta(); ++vez) c = medir(forma);
             EXPECT_TRUE(c.en_linea_recta()) << f.funcion << ", " << forma.que << ": " << c.en_n / 1000 << " µs con n = " << c.n << ", "
                                             << c.en_4n / 1000 << " µs con 4n";
         }
