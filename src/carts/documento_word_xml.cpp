@@ -254,6 +254,13 @@ QString normalizar_valor(const QString& valor) {
 // ---- Paragraphs and their joined text ----
 
 // One piece of a paragraph's joined text: the text of a w:t, or a separator.
+// A piece of a segment's text that a replacement takes out, and whether the value goes in
+// its place.
+struct Corte {
+    int desde = 0, hasta = 0;
+    bool con_valor = false;
+};
+
 struct Segmento {
     Nodo* t = nullptr;  // nullptr for a separator
     QString texto;
@@ -324,26 +331,41 @@ public:
         for (int i = int(unido_.indexOf(marcador)); i >= 0 && !marcador.isEmpty();
              i = int(unido_.indexOf(marcador, i + marcador.size())))
             posiciones.push_back(i);
-        // Right to left: a change only touches text at or after its own occurrence, so the
-        // places of the earlier occurrences stay valid.
-        for (auto it = posiciones.rbegin(); it != posiciones.rend(); ++it) {
-            const int inicio = *it;
+        // Each occurrence cuts the segments it covers (the first keeps the value); a segment's
+        // cuts, made left to right in its own text, are put together once, so a run holding
+        // many occurrences is not written anew for each of them.
+        std::vector<std::vector<Corte>> cortes(segmentos_.size());
+        for (const int inicio : posiciones) {
             const int fin = inicio + int(marcador.size());
             bool primero = true;
-            for (auto& s : segmentos_) {
-                const int sFin = s.inicio + s.largo_original;
-                if (sFin <= inicio || s.inicio >= fin || !s.t) continue;
+            // The segments lie end to end in the joined text: the first one the occurrence
+            // touches is found by halves, not by walking the paragraph from its start.
+            const auto desde_segmento = std::upper_bound(segmentos_.begin(), segmentos_.end(), inicio, [](int lugar, const Segmento& s) {
+                return lugar < s.inicio + s.largo_original;
+            });
+            for (auto it = desde_segmento; it != segmentos_.end() && it->inicio < fin; ++it) {
+                const Segmento& s = *it;
+                if (s.inicio + s.largo_original <= inicio || !s.t) continue;
                 const int desde = std::max(inicio, s.inicio) - s.inicio;
-                const int hasta = std::min(fin, sFin) - s.inicio;
-                if (primero) {
-                    s.texto = s.texto.left(desde) + valor + s.texto.mid(hasta);
-                    if (primer_t) *primer_t = s.t;
-                    primero = false;
-                } else {
-                    s.texto = s.texto.left(desde) + s.texto.mid(hasta);
-                }
-                s.cambiado = true;
+                const int hasta = std::min(fin, s.inicio + s.largo_original) - s.inicio;
+                cortes[size_t(it - segmentos_.begin())].push_back({desde, hasta, primero});
+                if (primero && primer_t && inicio == posiciones.front()) *primer_t = s.t;
+                primero = false;
             }
+        }
+        for (size_t i = 0; i < segmentos_.size(); ++i) {
+            if (cortes[i].empty()) continue;
+            Segmento& s = segmentos_[i];
+            QString texto;
+            int copiado = 0;
+            for (const Corte& c : cortes[i]) {
+                texto += QStringView(s.texto).mid(copiado, c.desde - copiado);
+                if (c.con_valor) texto += valor;
+                copiado = c.hasta;
+            }
+            texto += QStringView(s.texto).mid(copiado);
+            s.texto = texto;
+            s.cambiado = true;
         }
         return int(posiciones.size());
     }

@@ -106,6 +106,30 @@ bool es_parte_macros(const QString& nombre) {
     return macros.match(nombre).hasMatch();
 }
 
+// The text without each empty element that starts with `apertura` and holds
+// `atributo` (a name, '="' and the start of its value) closed by its quote, each compared
+// without regard to case. A tag ends at its first ">"; the text is read once, forward, and
+// a tag left open ends the search (nothing after it could close).
+QString sin_elementos(const QString& texto, QLatin1String apertura, QLatin1String atributo) {
+    QString resultado;
+    qsizetype copiado = 0;
+    for (qsizetype inicio = texto.indexOf(apertura, 0, Qt::CaseInsensitive); inicio >= 0;) {
+        const qsizetype fin = texto.indexOf(QLatin1Char('>'), inicio);
+        if (fin < 0) break;
+        const QStringView etiqueta = QStringView(texto).mid(inicio, fin + 1 - inicio);
+        const qsizetype valor = etiqueta.indexOf(atributo, 0, Qt::CaseInsensitive);
+        const qsizetype comilla = valor < 0 ? -1 : etiqueta.indexOf(QLatin1Char('"'), valor + atributo.size());
+        if (comilla >= 0 && comilla < etiqueta.size() - 2 && etiqueta.endsWith(QLatin1String("/>"))) {
+            resultado += QStringView(texto).mid(copiado, inicio - copiado);
+            copiado = fin + 1;
+        }
+        inicio = texto.indexOf(apertura, fin + 1, Qt::CaseInsensitive);
+    }
+    if (copiado == 0) return texto;
+    resultado += QStringView(texto).mid(copiado);
+    return resultado;
+}
+
 QByteArray tipos_de_contenido(const QByteArray& original) {
     QString t = QString::fromUtf8(original);
     static const QRegularExpression principal(
@@ -113,18 +137,11 @@ QByteArray tipos_de_contenido(const QByteArray& original) {
                        "openxmlformats-officedocument\\.wordprocessingml\\.template)\\.main\\+xml"),
         QRegularExpression::CaseInsensitiveOption);
     t.replace(principal, kTipoDocumento);
-    static const QRegularExpression vba(QStringLiteral("<Override[^>]*PartName=\"/word/vba[^\"]*\"[^>]*/>"),
-                                        QRegularExpression::CaseInsensitiveOption);
-    t.remove(vba);
-    return t.toUtf8();
+    return sin_elementos(t, QLatin1String("<Override"), QLatin1String("PartName=\"/word/vba")).toUtf8();
 }
 
 QByteArray relaciones_documento(const QByteArray& original) {
-    QString t = QString::fromUtf8(original);
-    static const QRegularExpression vba(QStringLiteral("<Relationship[^>]*Target=\"vba[^\"]*\"[^>]*/>"),
-                                        QRegularExpression::CaseInsensitiveOption);
-    t.remove(vba);
-    return t.toUtf8();
+    return sin_elementos(QString::fromUtf8(original), QLatin1String("<Relationship"), QLatin1String("Target=\"vba")).toUtf8();
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "core/soap.h"
 
-#include <QRegularExpression>
 #include <QUrl>
 
 #include "core/errores.h"
@@ -18,6 +17,40 @@ XMLRequestNuic& objeto_compartido() {
 
 QString texto_error(long numero, const QString& descripcion) {
     return QStringLiteral("Error: ") + QString::number(numero) + QStringLiteral(" - ") + descripcion;
+}
+
+bool es_blanco(QChar c) {
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v';
+}
+
+bool es_letra_de_nombre(QChar c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_';
+}
+
+qsizetype saltar_blancos(QStringView texto, qsizetype desde) {
+    while (desde < texto.size() && es_blanco(texto.at(desde))) ++desde;
+    return desde;
+}
+
+// Whether a tag of buscar_etiqueta starts at i. Its prefix, when it has one, is read as far
+// as the first character that is no name's: what it reads holds no "<", so the next search
+// starts past it and the text is still read once.
+bool etiqueta_en(QStringView texto, qsizetype i, QStringView nombre, bool cierre) {
+    if (texto.at(i) != u'<') return false;
+    qsizetype p = i + 1;
+    if (cierre) {
+        if (p >= texto.size() || texto.at(p) != u'/') return false;
+        ++p;
+    }
+    qsizetype q = p;
+    while (q < texto.size() && es_letra_de_nombre(texto.at(q))) ++q;
+    if (q < texto.size() && texto.at(q) == u':') p = q + 1;
+    if (texto.size() - p < nombre.size() || texto.mid(p, nombre.size()).compare(nombre, Qt::CaseInsensitive) != 0) return false;
+    p += nombre.size();
+    if (cierre) p = saltar_blancos(texto, p);
+    if (p >= texto.size()) return false;
+    const QChar sigue = texto.at(p);
+    return sigue == u'>' || (!cierre && (sigue == u'/' || es_blanco(sigue)));
 }
 
 }  // namespace
@@ -54,16 +87,49 @@ QString leer_tag_xml(const QString& tag, const QString& texto) {
     return texto.mid(desde, fin - desde);
 }
 
+qsizetype buscar_etiqueta(QStringView texto, QStringView nombre, qsizetype desde, bool cierre) {
+    for (qsizetype i = texto.indexOf(u'<', desde); i >= 0; i = texto.indexOf(u'<', i + 1))
+        if (etiqueta_en(texto, i, nombre, cierre)) return i;
+    return -1;
+}
+
+QString sin_comentarios_xml(const QString& texto) {
+    QString resultado;
+    qsizetype copiado = 0;
+    for (qsizetype inicio = texto.indexOf(QLatin1String("<!--")); inicio >= 0; inicio = texto.indexOf(QLatin1String("<!--"), copiado)) {
+        const qsizetype fin = texto.indexOf(QLatin1String("-->"), inicio + 4);
+        // No end after this one: none after a later one either.
+        if (fin < 0) break;
+        resultado += QStringView(texto).mid(copiado, inicio - copiado);
+        copiado = fin + 3;
+    }
+    if (copiado == 0) return texto;
+    resultado += QStringView(texto).mid(copiado);
+    return resultado;
+}
+
 QString texto_falla_soap(const QString& respuesta) {
     if (!respuesta.contains(QLatin1String("Fault>"), Qt::CaseInsensitive)) return QString();
     const QString texto = leer_tag_xml(QStringLiteral("faultstring"), respuesta);
     if (texto != kNoDisponible) return texto;
-    // SOAP 1.2: <soap:Reason><soap:Text xml:lang="…">text</soap:Text></soap:Reason>.
-    static const QRegularExpression razon(
-        QStringLiteral("<(?:[A-Za-z0-9_]+:)?Reason\\b[^>]*>\\s*<(?:[A-Za-z0-9_]+:)?Text\\b[^>]*>(.*?)</(?:[A-Za-z0-9_]+:)?Text>"),
-        QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = razon.match(respuesta);
-    return m.hasMatch() ? m.captured(1) : QStringLiteral("SOAP Fault");
+    // SOAP 1.2: <soap:Reason><soap:Text xml:lang="…">text</soap:Text></soap:Reason>. Read
+    // forward once: a Reason whose Text is never closed ends the search, since no later one
+    // could be closed either.
+    const QStringView r(respuesta);
+    for (qsizetype razon = buscar_etiqueta(r, u"Reason", 0); razon >= 0;) {
+        const qsizetype finRazon = r.indexOf(u'>', razon);
+        if (finRazon < 0) break;
+        const qsizetype texto_en = saltar_blancos(r, finRazon + 1);
+        if (texto_en < r.size() && etiqueta_en(r, texto_en, u"Text", false)) {
+            const qsizetype finTexto = r.indexOf(u'>', texto_en);
+            if (finTexto < 0) break;
+            const qsizetype cierre = buscar_etiqueta(r, u"Text", finTexto + 1, true);
+            if (cierre < 0) break;
+            return respuesta.mid(finTexto + 1, cierre - finTexto - 1);
+        }
+        razon = buscar_etiqueta(r, u"Reason", finRazon + 1);
+    }
+    return QStringLiteral("SOAP Fault");
 }
 
 bool es_soap12(const QString& peticion) { return peticion.contains(kNsSoap12); }

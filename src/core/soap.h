@@ -8,6 +8,7 @@
 // other as "text/xml; charset=utf-8" with the action in the SOAPAction header.
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 namespace Internet_functions {
 
@@ -35,6 +36,15 @@ QString enviar_SOAP(const QString& noUsado, const QString& url, const QString& a
 // closing tag stands before the opening one. An empty element written "<TAG/>" or
 // "<TAG />" that comes first reads as the empty text.
 QString leer_tag_xml(const QString& tag, const QString& texto);
+
+// Where the next tag named nombre starts ("<" of "<nombre" or "<prefix:nombre"; with cierre,
+// of "</nombre>" or "</prefix:nombre>"), at or after desde; -1 when there is none. The name
+// is compared without regard to case; an opening tag's name ends at white space, "/" or ">",
+// a closing tag's at ">" (white space before it allowed). The text is read once, forward.
+qsizetype buscar_etiqueta(QStringView texto, QStringView nombre, qsizetype desde, bool cierre = false);
+
+// The text without its comments ("<!--" … "-->"); a comment left open stays as it stands.
+QString sin_comentarios_xml(const QString& texto);
 
 // The text of a SOAP fault in an answer: the faultstring of SOAP 1.1 or the Reason text of
 // SOAP 1.2; empty when the answer is no fault.

@@ -72,12 +72,40 @@ QString FE_falla_del_servicio(const QString& falla) {
     return QStringLiteral("la AFIP respondió con una falla de su servicio: ") + texto;
 }
 
+namespace {
+
+// The text of the first <title> or <h1> of a page that holds only text, without the white
+// space around it; "" when there is none. Read forward once: a tag never ended, or a text
+// never followed by a tag, ends the search.
+QString titulo_pagina(const QString& pagina) {
+    const QStringView p(pagina);
+    for (qsizetype i = p.indexOf(u'<'); i >= 0;) {
+        QLatin1String nombre;
+        if (p.mid(i + 1, 5).compare(QLatin1String("title"), Qt::CaseInsensitive) == 0) nombre = QLatin1String("title");
+        else if (p.mid(i + 1, 2).compare(QLatin1String("h1"), Qt::CaseInsensitive) == 0) nombre = QLatin1String("h1");
+        else {
+            i = p.indexOf(u'<', i + 1);
+            continue;
+        }
+        const qsizetype fin_etiqueta = p.indexOf(u'>', i);
+        if (fin_etiqueta < 0) break;
+        const qsizetype siguiente = p.indexOf(u'<', fin_etiqueta + 1);
+        if (siguiente < 0) break;
+        const QStringView cierre = p.mid(siguiente);
+        if (cierre.startsWith(QLatin1String("</")) && cierre.mid(2, nombre.size()).compare(nombre, Qt::CaseInsensitive) == 0 &&
+            cierre.mid(2 + nombre.size()).startsWith(u'>'))
+            return p.mid(fin_etiqueta + 1, siguiente - fin_etiqueta - 1).trimmed().toString();
+        i = siguiente;
+    }
+    return QString();
+}
+
+}  // namespace
+
 QString FE_respuesta_ajena(const QString& respuesta) {
-    static const QRegularExpression titulo(QStringLiteral("<(title|h1)[^>]*>\\s*([^<]*?)\\s*</\\1>"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = titulo.match(respuesta);
-    if (respuesta.contains(QLatin1String("<html"), Qt::CaseInsensitive) && m.hasMatch() && !m.captured(2).isEmpty())
-        return QStringLiteral("En lugar de la respuesta de la AFIP llegó una página de error (") + m.captured(2) + QLatin1Char(')');
+    if (respuesta.contains(QLatin1String("<html"), Qt::CaseInsensitive))
+        if (const QString t = titulo_pagina(respuesta); !t.isEmpty())
+            return QStringLiteral("En lugar de la respuesta de la AFIP llegó una página de error (") + t + QLatin1Char(')');
     return QStringLiteral("La respuesta de la AFIP llegó cortada o no es una respuesta de su servicio");
 }
 

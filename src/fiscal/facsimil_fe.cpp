@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QMap>
-#include <QRegularExpression>
 #include <cmath>
 
 #include "core/archivos.h"
@@ -130,63 +129,6 @@ QString bloque_iva_discriminado(bool comandera) {
            celda(valor125, QStringLiteral("%VTA_STOT2%&nbsp;")) + celda(valor125, QStringLiteral("%VTA_IVA105%&nbsp;")) +
            celda(valor125, QStringLiteral("%VTA_IVA21%&nbsp;")) + kMarcaOtrasValores + celda(valor125, QStringLiteral("%VTA_IVA%&nbsp;")) +
            QStringLiteral("</tr></tbody></table>");
-}
-
-// Where the innermost `etiqueta` element ("p", "td") holding position `en` begins (its start
-// tag) and ends (after its end tag); nullopt when `en` is not directly inside one.
-std::optional<std::pair<qsizetype, qsizetype>> elemento_de(const QString& pagina, qsizetype en, const QString& etiqueta) {
-    const QRegularExpression inicio(QStringLiteral("<") + etiqueta + QStringLiteral("[\\s>]"), QRegularExpression::CaseInsensitiveOption);
-    const QString cierre = QStringLiteral("</") + etiqueta + QLatin1Char('>');
-    const qsizetype desde = pagina.lastIndexOf(inicio, en);
-    const qsizetype hasta = pagina.indexOf(cierre, en, Qt::CaseInsensitive);
-    if (desde < 0 || hasta < 0 || pagina.lastIndexOf(cierre, en, Qt::CaseInsensitive) > desde) return std::nullopt;
-    return std::pair{desde, hasta + cierre.size()};
-}
-
-// A line the voucher may not have (an issuer's datum the shop lacks, the VAT rate of a voucher
-// without VAT): with a value, its placeholder replaced; without one, the paragraph that holds
-// the placeholder is left out whole (with its own line).
-void linea_opcional(QString& pagina, const QString& marcador, const QString& valor) {
-    if (!valor.isEmpty()) {
-        pagina.replace(marcador, valor);
-        return;
-    }
-    for (qsizetype en = pagina.indexOf(marcador); en >= 0; en = pagina.indexOf(marcador, en)) {
-        const auto parrafo = elemento_de(pagina, en, QStringLiteral("p"));
-        // Not inside a paragraph of its own: only the placeholder goes.
-        if (!parrafo) {
-            pagina.remove(en, marcador.size());
-            continue;
-        }
-        auto [desde, hasta] = *parrafo;
-        while (desde > 0 && (pagina.at(desde - 1) == QLatin1Char(' ') || pagina.at(desde - 1) == QLatin1Char('\t'))) --desde;
-        if (pagina.mid(hasta, 2) == QLatin1String("\r\n")) hasta += 2;
-        else if (pagina.mid(hasta, 1) == QLatin1String("\n")) hasta += 1;
-        pagina.remove(desde, hasta - desde);
-        en = desde;
-    }
-}
-
-// A buyer without a document (a consumer the voucher does not identify) has no document line:
-// the cell or paragraph that holds its number is left empty, its label with it.
-void sin_documento_del_comprador(QString& pagina) {
-    const QString marcador = QStringLiteral("%COMP_CUIT%");
-    for (qsizetype en = pagina.indexOf(marcador); en >= 0; en = pagina.indexOf(marcador, en)) {
-        const auto celda = elemento_de(pagina, en, QStringLiteral("td"));
-        const auto parrafo = elemento_de(pagina, en, QStringLiteral("p"));
-        if (parrafo && (!celda || parrafo->first > celda->first)) {
-            linea_opcional(pagina, marcador, QString());
-        } else if (celda) {
-            // The cell stays, so that the row keeps its other cells in place.
-            const qsizetype contenido = pagina.indexOf(QLatin1Char('>'), celda->first) + 1;
-            const qsizetype cierre = pagina.lastIndexOf(QLatin1Char('<'), celda->second - 1);
-            pagina.remove(contenido, cierre - contenido);
-            en = contenido;
-        } else {
-            pagina.remove(en, marcador.size());
-        }
-    }
-    pagina.replace(QStringLiteral("%COMP_T_DOC%:"), QString());
 }
 
 // The buyer's number as the page prints it: a CUIT (eleven digits) as NN-NNNNNNNN-N, whether
@@ -402,6 +344,93 @@ QString guardar_pagina(const QString& ruta, const QString& pagina) {
 }
 
 }  // namespace
+
+namespace {
+
+// The placeholders `marcador` of a page from the shop's template, each taken out with what
+// holds it: the paragraph, whole (with the blanks before it and its own line end), or, with
+// `celdas`, the content of a table cell, whose tags stay so that its row keeps its other cells
+// in place; where neither holds it, the placeholder alone. The page is read forward once and
+// written anew: an opening is looked for back only as far as what is done, and the first close
+// of each kind ahead is kept while it lies ahead.
+void quitar_con_lo_que_lo_tiene(QString& pagina, const QString& marcador, bool celdas) {
+    if (marcador.isEmpty()) return;
+    const QStringView p(pagina);
+    const auto blanco = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v'; };
+    const auto es = [&](qsizetype i, QLatin1String texto) { return p.mid(i, texto.size()).compare(texto, Qt::CaseInsensitive) == 0; };
+    // "<p" or "<td" at i, followed by a blank or ">".
+    const auto abre = [&](qsizetype i, QLatin1String inicio) {
+        const qsizetype tras = i + inicio.size();
+        return tras < p.size() && es(i, inicio) && (blanco(p.at(tras)) || p.at(tras) == u'>');
+    };
+    struct Cierre {
+        QLatin1String etiqueta;
+        qsizetype posicion = -1, buscado_desde = -1;
+        qsizetype tras(QStringView p, qsizetype en) {
+            if (buscado_desde < 0 || en < buscado_desde || (posicion >= 0 && en > posicion)) {
+                buscado_desde = en;
+                posicion = p.indexOf(etiqueta, en, Qt::CaseInsensitive);
+            }
+            return posicion;
+        }
+    };
+    Cierre fin_parrafo{QLatin1String("</p>")}, fin_celda{QLatin1String("</td>")};
+    QString resultado;
+    qsizetype copiado = 0;
+    for (qsizetype en = p.indexOf(marcador); en >= 0; en = p.indexOf(marcador, copiado)) {
+        // The nearest paragraph (or cell) opened before the placeholder and not closed since.
+        qsizetype desde = -1;
+        bool celda = false, sin_parrafo = false, sin_celda = !celdas;
+        for (qsizetype i = en - 1; i >= copiado && !(sin_parrafo && sin_celda); --i) {
+            if (p.at(i) != u'<') continue;
+            if (es(i, QLatin1String("</p>"))) {
+                sin_parrafo = true;
+            } else if (es(i, QLatin1String("</td>"))) {
+                sin_celda = true;
+            } else if (!sin_parrafo && abre(i, QLatin1String("<p"))) {
+                desde = i;
+                break;
+            } else if (!sin_celda && abre(i, QLatin1String("<td"))) {
+                desde = i;
+                celda = true;
+                break;
+            }
+        }
+        const qsizetype cierre = desde < 0 ? -1 : (celda ? fin_celda : fin_parrafo).tras(p, en);
+        const qsizetype contenido = celda ? p.mid(desde, en - desde).indexOf(u'>') : 0;
+        if (cierre < 0 || contenido < 0) {
+            resultado += p.mid(copiado, en - copiado);
+            copiado = en + marcador.size();
+        } else if (celda) {
+            resultado += p.mid(copiado, desde + contenido + 1 - copiado);
+            copiado = cierre;
+        } else {
+            while (desde > copiado && (p.at(desde - 1) == u' ' || p.at(desde - 1) == u'\t')) --desde;
+            resultado += p.mid(copiado, desde - copiado);
+            if (desde == copiado)
+                while (!resultado.isEmpty() && (resultado.back() == u' ' || resultado.back() == u'\t')) resultado.chop(1);
+            qsizetype hasta = cierre + 4;
+            if (p.mid(hasta, 2) == QLatin1String("\r\n")) hasta += 2;
+            else if (p.mid(hasta, 1) == QLatin1String("\n")) hasta += 1;
+            copiado = hasta;
+        }
+    }
+    if (copiado == 0) return;
+    resultado += p.mid(copiado);
+    pagina = resultado;
+}
+
+}  // namespace
+
+void linea_opcional(QString& pagina, const QString& marcador, const QString& valor) {
+    if (!valor.isEmpty()) pagina.replace(marcador, valor);
+    else quitar_con_lo_que_lo_tiene(pagina, marcador, false);
+}
+
+void sin_documento_del_comprador(QString& pagina) {
+    quitar_con_lo_que_lo_tiene(pagina, QStringLiteral("%COMP_CUIT%"), true);
+    pagina.replace(QStringLiteral("%COMP_T_DOC%:"), QString());
+}
 
 QString nombre_archivo_facsimil(const QString& razon_social) {
     QString nombre = razon_social;

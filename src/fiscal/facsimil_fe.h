@@ -44,6 +44,16 @@ void imprimir_facsimil_FE(const ListGrid* grilla, qint32 id_factura, bool abrir,
 // because a kill cut the write of its PDF short, then removes those cut writes.
 void avisar_facsimiles_interrumpidos();
 
+// A line the voucher may not have, in the page of the shop's template (an issuer's datum the
+// shop lacks, the VAT rate of a voucher without VAT): with a value, its placeholder replaced;
+// without one, the paragraph that holds the placeholder is left out whole (with its own line),
+// or only the placeholder where it stands in no paragraph of its own.
+void linea_opcional(QString& pagina, const QString& marcador, const QString& valor);
+// A buyer without a document (a consumer the voucher does not identify) has no document line:
+// the cell that holds its number keeps its tags and loses its content, label included; a
+// paragraph that holds it is left out whole.
+void sin_documento_del_comprador(QString& pagina);
+
 // The name part of a facsimile file taken from the buyer's name.
 QString nombre_archivo_facsimil(const QString& razon_social);
 

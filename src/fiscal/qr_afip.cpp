@@ -1,7 +1,6 @@
 #include "fiscal/qr_afip.h"
 
 #include <QDate>
-#include <QRegularExpression>
 #include <cmath>
 #include <limits>
 
@@ -48,8 +47,7 @@ QString fecha_guardada(const DB_Functions::Filas& filas) {
 
 // A value of the request sent, outside its comments; "" when it has none.
 QString valor_pedido(const QString& pedido, const QString& tag) {
-    static const QRegularExpression comentario(QStringLiteral("<!--.*?-->"), QRegularExpression::DotMatchesEverythingOption);
-    const QString valor = Internet_functions::leer_tag_xml(tag, QString(pedido).remove(comentario)).trimmed();
+    const QString valor = Internet_functions::leer_tag_xml(tag, Internet_functions::sin_comentarios_xml(pedido)).trimmed();
     return valor == Internet_functions::kNoDisponible ? QString() : valor;
 }
 

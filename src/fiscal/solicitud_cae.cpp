@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <vector>
 
 #include "core/archivos.h"
 #include "core/carpetas.h"
@@ -44,21 +45,70 @@ QString& motivo_sin_ticket_nuevo() {
     return motivo;
 }
 
-const QRegularExpression& patron_mensaje() {
-    static const QRegularExpression mensaje(
-        QStringLiteral("<(Err|Obs)>\\s*<Code>\\s*([^<]*?)\\s*</Code>\\s*<Msg>(.*?)</Msg>\\s*</\\1>"),
-        QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
-    return mensaje;
+// One <Err> or <Obs> of an answer: <Code>code</Code> then <Msg>text</Msg>, white space
+// between them, tags without regard to case.
+struct MensajeAfip {
+    QString tipo;  // "Err" or "Obs", as written
+    QString codigo;
+    QString texto;
+};
+
+// Whether `etiqueta` stands at i, without regard to case.
+bool hay_en(QStringView texto, qsizetype i, QLatin1String etiqueta) {
+    return texto.size() - i >= etiqueta.size() && texto.mid(i, etiqueta.size()).compare(etiqueta, Qt::CaseInsensitive) == 0;
+}
+
+bool es_blanco(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f' || c == u'\v'; }
+
+qsizetype tras_blancos(QStringView texto, qsizetype i) {
+    while (i < texto.size() && es_blanco(texto.at(i))) ++i;
+    return i;
+}
+
+// Every message of an answer, read forward once. A message's text ends at the first
+// "</Msg>" after it; that place is kept while it lies ahead, so openings never closed, or
+// closed without their </Err>, do not send each search to the end of the answer again.
+std::vector<MensajeAfip> mensajes_de(const QString& respuesta) {
+    const QStringView r(respuesta);
+    std::vector<MensajeAfip> mensajes;
+    qsizetype fin_msg = -1, fin_msg_desde = -1;
+    const auto cierre_msg = [&](qsizetype desde) {
+        if (fin_msg_desde < 0 || desde < fin_msg_desde || (fin_msg >= 0 && desde > fin_msg)) {
+            fin_msg_desde = desde;
+            fin_msg = r.indexOf(QLatin1String("</Msg>"), desde, Qt::CaseInsensitive);
+        }
+        return fin_msg;
+    };
+    for (qsizetype i = r.indexOf(u'<'); i >= 0; i = r.indexOf(u'<', i + 1)) {
+        const bool err = hay_en(r, i, QLatin1String("<Err>"));
+        if (!err && !hay_en(r, i, QLatin1String("<Obs>"))) continue;
+        qsizetype p = tras_blancos(r, i + 5);
+        if (!hay_en(r, p, QLatin1String("<Code>"))) continue;
+        const qsizetype codigo = tras_blancos(r, p + 6);
+        const qsizetype fin_codigo = r.indexOf(u'<', codigo);
+        if (fin_codigo < 0) break;
+        if (!hay_en(r, fin_codigo, QLatin1String("</Code>"))) continue;
+        p = tras_blancos(r, fin_codigo + 7);
+        if (!hay_en(r, p, QLatin1String("<Msg>"))) continue;
+        const qsizetype fin_texto = cierre_msg(p + 5);
+        if (fin_texto < 0) break;
+        const qsizetype cierre = tras_blancos(r, fin_texto + 6);
+        if (!hay_en(r, cierre, err ? QLatin1String("</Err>") : QLatin1String("</Obs>"))) continue;
+        QStringView valor = r.mid(codigo, fin_codigo - codigo);
+        while (!valor.isEmpty() && es_blanco(valor.back())) valor.chop(1);
+        mensajes.push_back({r.mid(i + 1, 3).toString(), valor.toString(), r.mid(p + 5, fin_texto - p - 5).toString()});
+        i = cierre + 5;
+    }
+    return mensajes;
 }
 
 // Whether the answer holds a check of the voucher's data: an observation, or an error of
 // the service's validations (codes from 1000 on; below are its own and the ticket's). A
 // code with advice of its own is no fault of the data typed.
 bool hay_error_de_datos(const QString& respuesta) {
-    for (auto it = patron_mensaje().globalMatch(respuesta); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        if (!FE_consejo_codigo(m.captured(2)).isEmpty()) continue;
-        if (m.captured(1).compare(QLatin1String("Obs"), Qt::CaseInsensitive) == 0 || m.captured(2).toLongLong() >= 1000) return true;
+    for (const MensajeAfip& m : mensajes_de(respuesta)) {
+        if (!FE_consejo_codigo(m.codigo).isEmpty()) continue;
+        if (m.tipo.compare(QLatin1String("Obs"), Qt::CaseInsensitive) == 0 || m.codigo.toLongLong() >= 1000) return true;
     }
     return false;
 }
@@ -99,21 +149,15 @@ QString enviar_wsfe(const QString& url, const QString& operacion, const QString&
 
 QStringList mensajes_afip(const QString& respuesta) {
     QStringList lineas;
-    for (auto it = patron_mensaje().globalMatch(respuesta); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        lineas << m.captured(2) + QStringLiteral(": ") + m.captured(3).trimmed();
-    }
+    for (const MensajeAfip& m : mensajes_de(respuesta)) lineas << m.codigo + QStringLiteral(": ") + m.texto.trimmed();
     return lineas;
 }
 
 QString texto_mensajes_afip(const QString& respuesta) {
     QStringList lineas = mensajes_afip(respuesta);
     // After the service's own words, what they mean for the clerk where the manual tells it.
-    for (auto it = patron_mensaje().globalMatch(respuesta); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        if (const QString consejo = FE_consejo_codigo(m.captured(2), m.captured(3)); !consejo.isEmpty() && !lineas.contains(consejo))
-            lineas << consejo;
-    }
+    for (const MensajeAfip& m : mensajes_de(respuesta))
+        if (const QString consejo = FE_consejo_codigo(m.codigo, m.texto); !consejo.isEmpty() && !lineas.contains(consejo)) lineas << consejo;
     if (respuesta.contains(kSinCredencial) && !motivo_sin_ticket_nuevo().isEmpty())
         lineas << motivo_sin_ticket_nuevo();
     else if (respuesta.contains(kSinCredencial))

@@ -216,9 +216,8 @@ VentaArmada leer_venta_pendiente(const QString& ruta) { return leer_pendiente(ru
 
 ComprobanteSolicitado ComprobanteSolicitado::del_pedido(const QString& pedido) {
     // The templates keep examples of elements inside comments: only the elements sent count.
-    static const QRegularExpression comentario(QStringLiteral("<!--.*?-->"), QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression prefijo(QStringLiteral("<(/?)[A-Za-z0-9_]+:"));
-    const QString texto = QString(pedido).remove(comentario).replace(prefijo, QStringLiteral("<\\1"));
+    const QString texto = Internet_functions::sin_comentarios_xml(pedido).replace(prefijo, QStringLiteral("<\\1"));
     const auto valor = [&](const char* tag) {
         const QString v = Internet_functions::leer_tag_xml(QString::fromLatin1(tag), texto);
         return v == Internet_functions::kNoDisponible ? QString() : v.trimmed();
@@ -238,14 +237,24 @@ ComprobanteSolicitado ComprobanteSolicitado::del_pedido(const QString& pedido) {
 }
 
 QStringList alicuotas_de(const QString& xml) {
-    static const QRegularExpression bloque(QStringLiteral("<(?:[A-Za-z0-9_]+:)?AlicIva>(.*?)</(?:[A-Za-z0-9_]+:)?AlicIva>"),
-                                           QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression prefijo(QStringLiteral("<(/?)[A-Za-z0-9_]+:"));
+    const QStringView x(xml);
     QStringList alicuotas;
-    for (auto it = bloque.globalMatch(xml); it.hasNext();) {
-        const QString texto = it.next().captured(1).replace(prefijo, QStringLiteral("<\\1"));
+    // Read forward once: a block never closed ends the search, as no later one could close.
+    for (qsizetype inicio = Internet_functions::buscar_etiqueta(x, u"AlicIva", 0); inicio >= 0;) {
+        const qsizetype desde = x.indexOf(u'>', inicio) + 1;
+        if (desde == 0) break;
+        // An empty block holds no rate.
+        if (x.at(desde - 2) == u'/') {
+            inicio = Internet_functions::buscar_etiqueta(x, u"AlicIva", desde);
+            continue;
+        }
+        const qsizetype hasta = Internet_functions::buscar_etiqueta(x, u"AlicIva", desde, true);
+        if (hasta < 0) break;
+        const QString texto = x.mid(desde, hasta - desde).toString().replace(prefijo, QStringLiteral("<\\1"));
         const auto valor = [&](const char* tag) { return Internet_functions::leer_tag_xml(QString::fromLatin1(tag), texto).trimmed(); };
         alicuotas << valor("Id") + QLatin1Char('|') + valor("BaseImp") + QLatin1Char('|') + valor("Importe");
+        inicio = Internet_functions::buscar_etiqueta(x, u"AlicIva", hasta + 2);
     }
     return alicuotas;
 }

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include "carts/documento_word_xml.h"
@@ -14,6 +16,7 @@
 #include "core/escritura_archivos.h"
 #include "documento_word_prueba.h"
 #include "support/carpeta_temporal.h"
+#include "support/cliente_web_prueba.h"
 #include "support/limites_prueba.h"
 #include "support/ayudas_prueba.h"
 
@@ -86,6 +89,17 @@ TEST(DocumentoWordXml, ElValorTomaElRunDondeEmpiezaYLosDemasPierdenSuParte) {
     EXPECT_TRUE(salida.contains("<w:b/>"));
     EXPECT_TRUE(salida.contains("<w:t xml:space=\"preserve\"> fin</w:t>")) << salida.toStdString();
     EXPECT_TRUE(salida.contains("<w:bookmarkStart w:id=\"0\" w:name=\"marca\"/>"));
+}
+
+TEST(DocumentoWordXml, VariosMarcadoresEnUnRunYUnoQueSigueEnElOtro) {
+    // The second occurrence starts at the end of the first run: its value goes there and the
+    // second run keeps only what follows it.
+    const QByteArray salida = rellenar_documento(
+        documento(t("<w:p><w:r><w:t xml:space=\"preserve\">%A% y %</w:t></w:r><w:r><w:t xml:space=\"preserve\">A% y %A%.</w:t></w:r></w:p>")),
+        {{t("%A%"), t("x")}}, {});
+    EXPECT_TRUE(salida.contains("<w:t xml:space=\"preserve\">x y x</w:t>")) << salida.toStdString();
+    EXPECT_TRUE(salida.contains("<w:t xml:space=\"preserve\"> y x.</w:t>")) << salida.toStdString();
+    EXPECT_EQ(contenido(salida).parrafos, QStringList{t("x y x y x.")});
 }
 
 TEST(DocumentoWordXml, CadaReemplazoObraSobreLosAnteriores) {
@@ -200,6 +214,53 @@ TEST_F(DocumentoWordZip, UnDocumentoConMacrosSeGuardaComoDocumentoComun) {
     EXPECT_TRUE(g[t("[Content_Types].xml")].contains("wordprocessingml.document.main+xml"));
     EXPECT_FALSE(g[t("word/_rels/document.xml.rels")].contains("vbaProject"));
     EXPECT_TRUE(g[t("word/_rels/document.xml.rels")].contains("header1.xml"));
+}
+
+// A 4.4 KB template whose relations hold 40,000 openings of a macro relation never closed:
+// the part is read once (from every opening it took 50 s) and, nothing in it closing, kept
+// as it is.
+TEST_F(DocumentoWordZip, RelacionesSinCerrarSeLeenDeUnaVez) {
+    QMap<QString, QByteArray> p = partes(documento(parrafo(t("Hola"))));
+    p[t("word/_rels/document.xml.rels")].replace("</Relationships>",
+                                                 QByteArray("<Relationship Target=\"vba").repeated(40000) + "</Relationships>");
+    const QString plantilla = ruta(t("armada.docx"));
+    ASSERT_TRUE(escribir_zip(plantilla, p));
+    ASSERT_LT(QFileInfo(plantilla).size(), 8 * 1024);
+
+    QElapsedTimer reloj;
+    reloj.start();
+    const QString destino = ruta(t("armada_guardada.docx"));
+    guardar_documento(plantilla, leer_documento(plantilla), destino);
+    EXPECT_LT(reloj.elapsed(), espera_prueba(5000));
+    EXPECT_EQ(leer_zip(destino)[t("word/_rels/document.xml.rels")], p[t("word/_rels/document.xml.rels")]);
+}
+
+// Which elements of the macro parts go, and what stays as it stands.
+TEST_F(DocumentoWordZip, SoloSeQuitanLasReferenciasCerradasALasMacros) {
+    const QByteArray cabeza = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    const struct {
+        QByteArray relacion;
+        bool queda;
+    } casos[] = {
+        {"<Relationship Id=\"rId9\" Target=\"vbaProject.bin\"/>", false},
+        {"<relationship id=\"rId9\" target=\"VBAData.xml\" />", false},
+        {"<Relationship Id=\"rId2\" Target=\"styles.xml\"/>", true},
+        {"<Relationship Id=\"rId3\" Target=\"media/vba.png\"/>", true},
+        // Not ended as an empty element, or its value never closed: not a relation to drop.
+        {"<Relationship Id=\"rId9\" Target=\"vbaProject.bin\"></Relationship>", true},
+        {"<Relationship Id=\"rId9\" Target=\"vbaProject.bin/>", true},
+    };
+    for (const auto& c : casos) {
+        QMap<QString, QByteArray> p = partes(documento(parrafo(t("Hola"))));
+        p[t("word/_rels/document.xml.rels")] = cabeza + c.relacion + "</Relationships>";
+        const QString plantilla = ruta(t("relaciones.docx"));
+        ASSERT_TRUE(escribir_zip(plantilla, p));
+        const QString destino = ruta(t("relaciones_guardada.docx"));
+        guardar_documento(plantilla, leer_documento(plantilla), destino);
+        EXPECT_EQ(leer_zip(destino)[t("word/_rels/document.xml.rels")],
+                  cabeza + (c.queda ? c.relacion : QByteArray()) + "</Relationships>")
+            << c.relacion.toStdString();
+    }
 }
 
 TEST_F(DocumentoWordZip, PlantillasQueNoSirvenFallanConSuMotivo) {

@@ -2,6 +2,8 @@
 // (headers as received, faults as text, refused addresses and certificates).
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include "core/ini.h"
 #include "core/internet.h"
 #include "core/log.h"
@@ -140,6 +142,60 @@ TEST(FallaSoap, TextoDeCadaVersion) {
         {QStringLiteral("Error: 3300 - sin respuesta"), QString()},
     };
     for (const auto& c : casos) EXPECT_EQ(texto_falla_soap(c.respuesta), c.texto) << c.respuesta.toStdString();
+}
+
+TEST(FallaSoap, RazonesDeSoap12) {
+    const QString falla = QStringLiteral("<env:Envelope><env:Body><env:Fault>");
+    const struct {
+        QString respuesta;
+        QString texto;
+    } casos[] = {
+        // Prefixes of any name, none, and the case of the tags are the writer's choice.
+        {falla + QStringLiteral("<env:Reason>\n  <env:Text xml:lang=\"es\">Sin servicio</env:Text></env:Reason>"), QStringLiteral("Sin servicio")},
+        {falla + QStringLiteral("<Reason><Text>a</Text></Reason>"), QStringLiteral("a")},
+        {falla + QStringLiteral("<S:REASON><S:text>b</S:TEXT ></S:REASON>"), QStringLiteral("b")},
+        // A Reason without a Text right inside gives way to a later one.
+        {falla + QStringLiteral("<env:Reason><x/></env:Reason><env:Reason><env:Text>c</env:Text>"), QStringLiteral("c")},
+        // Names that only begin as the element's do not count.
+        {falla + QStringLiteral("<env:Reasons><env:Text>d</env:Text>"), QStringLiteral("SOAP Fault")},
+        {falla + QStringLiteral("<env:Reason><env:Texts>e</env:Texts>"), QStringLiteral("SOAP Fault")},
+        // A Text never closed, or a tag never ended: no text to tell.
+        {falla + QStringLiteral("<env:Reason><env:Text>f"), QStringLiteral("SOAP Fault")},
+        {falla + QStringLiteral("<env:Reason <env:Text>g</env:Text>"), QStringLiteral("SOAP Fault")},
+    };
+    for (const auto& c : casos) EXPECT_EQ(texto_falla_soap(c.respuesta), c.texto) << c.respuesta.toStdString();
+}
+
+TEST(EtiquetasXml, BuscarEtiquetaYQuitarComentarios) {
+    const QString t = QStringLiteral("<a:Texts><Text/><a:TEXT x=\"1\"></b:Text ></a:Text>");
+    EXPECT_EQ(buscar_etiqueta(t, u"Text", 0), 9);
+    EXPECT_EQ(buscar_etiqueta(t, u"Text", 10), 16);
+    EXPECT_EQ(buscar_etiqueta(t, u"Text", 0, true), 30);
+    EXPECT_EQ(buscar_etiqueta(t, u"Text", 31, true), 40);
+    EXPECT_EQ(buscar_etiqueta(t, u"Text", 41, true), -1);
+    EXPECT_EQ(buscar_etiqueta(QStringLiteral("<Tex"), u"Text", 0), -1);
+
+    const struct {
+        QString texto, queda;
+    } casos[] = {
+        {QStringLiteral("a<!-- b -->c<!---->d"), QStringLiteral("acd")},
+        {QStringLiteral("a<!-- <x>1</x> -->b<!-- sin fin"), QStringLiteral("ab<!-- sin fin")},
+        {QStringLiteral("<!-->a-->b"), QStringLiteral("b")},
+        {QStringLiteral("sin comentarios"), QStringLiteral("sin comentarios")},
+    };
+    for (const auto& c : casos) EXPECT_EQ(sin_comentarios_xml(c.texto), c.queda) << c.texto.toStdString();
+}
+
+// 1.9 MB of openings never closed: read once, not once from each of them (which took minutes).
+TEST(FallaSoap, RazonesSinCerrarSeLeenDeUnaVez) {
+    const QString respuesta = QStringLiteral("<?xml version=\"1.0\"?><soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\">"
+                                             "<soap:Body><soap:Fault>") +
+                              QStringLiteral("<soap:Reason><soap:Text xml:lang=\"es\">").repeated(50000);
+    ASSERT_GT(respuesta.toUtf8().size(), 1'900'000);
+    QElapsedTimer reloj;
+    reloj.start();
+    EXPECT_EQ(texto_falla_soap(respuesta), QStringLiteral("SOAP Fault"));
+    EXPECT_LT(reloj.elapsed(), espera_prueba(5000));
 }
 
 TEST(EnviarSoap, SinSoapEnElTextoNoHaySoapAction) {

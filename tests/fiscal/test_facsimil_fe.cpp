@@ -931,3 +931,29 @@ TEST_F(Facsimil_FE, ElCodigoDeBarrasNoSeSeparaDeSusDigitos) {
         }
     }
 }
+
+// A line of the issuer without a value: its paragraph goes whole (with the blanks before it
+// and its own line end), or only the placeholder where no paragraph of its own holds it.
+TEST(LineaOpcional, QueSeQuitaDeLaPagina) {
+    const QString m = QStringLiteral("%EMISOR_IIBB%");
+    const struct {
+        QString pagina;
+        QString valor;
+        QString queda;
+    } casos[] = {
+        {QStringLiteral("<p>IIBB: %EMISOR_IIBB%</p><p>%EMISOR_IIBB%</p>"), QStringLiteral("901"), QStringLiteral("<p>IIBB: 901</p><p>901</p>")},
+        {QStringLiteral("a\r\n  \t<p class=\"e\">IIBB: %EMISOR_IIBB%</p>\r\n<p>b</p>"), QString(), QStringLiteral("a\r\n<p>b</p>")},
+        {QStringLiteral("<P>%EMISOR_IIBB% y %EMISOR_IIBB%</P>\nz"), QString(), QStringLiteral("z")},
+        {QStringLiteral("<p>%EMISOR_IIBB%</p>\n%EMISOR_IIBB%<p>x</p>"), QString(), QStringLiteral("<p>x</p>")},
+        {QStringLiteral("<div>%EMISOR_IIBB%</div>"), QString(), QStringLiteral("<div></div>")},
+        {QStringLiteral("<pre>%EMISOR_IIBB%</pre>"), QString(), QStringLiteral("<pre></pre>")},
+        {QStringLiteral("<p>a</p>%EMISOR_IIBB%<p>b</p>"), QString(), QStringLiteral("<p>a</p><p>b</p>")},
+        {QStringLiteral("<p>%EMISOR_IIBB%"), QString(), QStringLiteral("<p>")},
+        {QStringLiteral("sin marcador"), QString(), QStringLiteral("sin marcador")},
+    };
+    for (const auto& c : casos) {
+        QString pagina = c.pagina;
+        Impresora_Fiscal::linea_opcional(pagina, m, c.valor);
+        EXPECT_EQ(pagina, c.queda) << c.pagina.toStdString();
+    }
+}

@@ -577,6 +577,42 @@ TEST(RespuestaCae, AutorizadaRechazadaOIncierta) {
     }
 }
 
+// The service's messages as its answers may write them: white space and case of its own
+// choosing; one left open or closed by the wrong tag is no message, and takes none after it.
+TEST(RespuestaCae, MensajesDeLaAfipEscritosDeCadaForma) {
+    const struct {
+        QString respuesta;
+        QStringList mensajes;
+    } casos[] = {
+        {QStringLiteral("<Err>\n  <Code> 10016 </Code>\n  <Msg>Numero</Msg>\n</Err>"), {QStringLiteral("10016: Numero")}},
+        {QStringLiteral("<ERR><code>1</code><msg> a </msg></err><Obs><Code>2</Code><Msg>x < y</Msg></Obs>"),
+         {QStringLiteral("1: a"), QStringLiteral("2: x < y")}},
+        {QStringLiteral("<Err><Code>1</Code><Msg>a</Msg></Obs>"), {}},
+        {QStringLiteral("<Err><Code>1<b/></Code><Msg>a</Msg></Err>"), {}},
+        {QStringLiteral("<Err><Code>1</Code><Msg>a<Obs><Code>2</Code><Msg>b</Msg></Obs>"), {QStringLiteral("2: b")}},
+        {QStringLiteral("<Err><Code>1</Code><Msg>a"), {}},
+    };
+    for (const auto& c : casos) EXPECT_EQ(FE::mensajes_afip(c.respuesta), c.mensajes) << c.respuesta.toStdString();
+}
+
+// A page in place of the answer is named by its first title or heading that holds text alone.
+TEST(RespuestaCae, TituloDeUnaPaginaEnLugarDeLaRespuesta) {
+    const QString pagina = QStringLiteral("En lugar de la respuesta de la AFIP llegó una página de error (");
+    const QString cortada = QStringLiteral("La respuesta de la AFIP llegó cortada o no es una respuesta de su servicio");
+    const struct {
+        QString respuesta;
+        QString motivo;
+    } casos[] = {
+        {QStringLiteral("<html><head><TITLE>\n  503 Service Unavailable \n</TITLE>"), pagina + QStringLiteral("503 Service Unavailable)")},
+        {QStringLiteral("<html><body><h1 class=\"e\">Sin servicio</h1>"), pagina + QStringLiteral("Sin servicio)")},
+        {QStringLiteral("<html><title>a <b>x</b></title><h1>Error</h1>"), pagina + QStringLiteral("Error)")},
+        {QStringLiteral("<html><title></title><h1>Error</h1>"), cortada},
+        {QStringLiteral("<html><title>Error"), cortada},
+        {QStringLiteral("<title>Error</title>"), cortada},
+    };
+    for (const auto& c : casos) EXPECT_EQ(FE::FE_respuesta_ajena(c.respuesta), c.motivo) << c.respuesta.toStdString();
+}
+
 // Only the service's checks of the voucher's data tell the clerk to check the data; a refused
 // ticket, an error of the service or a fault say what they are.
 TEST(RespuestaCae, SoloLosErroresDeDatosPidenRevisarLosDatos) {
