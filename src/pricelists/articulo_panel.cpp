@@ -63,7 +63,7 @@ QLineEdit* caja_texto(QWidget* padre, const QString& nombre, bool soloLectura) {
 }
 
 // A box never shown, that only holds a value for the rest of the program: it shows nothing
-// (NoEcho), so setting its value lays out no text, as a search does for each article.
+// (NoEcho), so the value each article sets in it lays out no text.
 QLineEdit* caja_oculta(QWidget* padre, const QString& nombre) {
     auto* c = control<QLineEdit>(padre, nombre);
     c->setReadOnly(true);
