@@ -62,6 +62,16 @@ QLineEdit* caja_texto(QWidget* padre, const QString& nombre, bool soloLectura) {
     return c;
 }
 
+// A box never shown, that only holds a value for the rest of the program: it shows nothing
+// (NoEcho), so the value each article sets in it lays out no text.
+QLineEdit* caja_oculta(QWidget* padre, const QString& nombre) {
+    auto* c = control<QLineEdit>(padre, nombre);
+    c->setReadOnly(true);
+    c->setEchoMode(QLineEdit::NoEcho);
+    c->hide();
+    return c;
+}
+
 }  // namespace
 
 PanelArticulo::PanelArticulo(QCheckBox* detalle, QWidget* parent) : QWidget(parent), preciodetalle(detalle) {
@@ -89,8 +99,7 @@ PanelArticulo::PanelArticulo(QCheckBox* detalle, QWidget* parent) : QWidget(pare
     // The currency's longest name reads whole ("Pesos Argentinos (ARS)").
     QLineEdit* moneda = TextBox_articulo[5];
     moneda->setMinimumWidth(moneda->fontMetrics().horizontalAdvance(QStringLiteral("Pesos Argentinos (ARS)")) + 16);
-    TextBox_ID = caja_texto(datos, QStringLiteral("TextBox_ID"), true);
-    TextBox_ID->hide();
+    TextBox_ID = caja_oculta(datos, QStringLiteral("TextBox_ID"));
 
     // The marks' line keeps its height with no mark shown: the panel does not grow and shrink
     // from one article to the next, and the results grid above keeps its size.
@@ -209,10 +218,11 @@ PanelArticulo::PanelArticulo(QCheckBox* detalle, QWidget* parent) : QWidget(pare
     precios->addStretch(1);
     fila->addLayout(precios, 2);
 
-    TextBox_PLista_grilla = caja_texto(this, QStringLiteral("TextBox_PLista_grilla"), true);
-    TextBox_PLista_original = caja_texto(this, QStringLiteral("TextBox_PLista_original"), true);
-    TextBox_PLista_grilla_unidad = caja_texto(this, QStringLiteral("TextBox_PLista_grilla_unidad"), true);
-    for (QLineEdit* oculta : {TextBox_PLista_grilla, TextBox_PLista_original, TextBox_PLista_grilla_unidad}) oculta->hide();
+    TextBox_PLista_grilla = caja_oculta(this, QStringLiteral("TextBox_PLista_grilla"));
+    TextBox_PLista_original = caja_oculta(this, QStringLiteral("TextBox_PLista_original"));
+    TextBox_PLista_grilla_unidad = caja_oculta(this, QStringLiteral("TextBox_PLista_grilla_unidad"));
+    // Not on screen until it is shown.
+    mostrar_textos(false);
 }
 
 QSize PanelArticulo::sizeHint() const { return contenido_->sizeHint(); }
@@ -231,7 +241,15 @@ bool PanelArticulo::event(QEvent* e) {
     }
     // Hints that changed while the panel was hidden asked nobody.
     if (e->type() == QEvent::Show) pasar_cambio_de_tamanio();
+    if (e->type() == QEvent::Show || e->type() == QEvent::Hide) mostrar_textos(e->type() == QEvent::Show);
     return QWidget::event(e);
+}
+
+void PanelArticulo::mostrar_textos(bool mostrar) {
+    const QLineEdit* soloValor[] = {TextBox_ID, TextBox_PLista_grilla, TextBox_PLista_original, TextBox_PLista_grilla_unidad};
+    for (QLineEdit* c : contenido_->findChildren<QLineEdit*>())
+        if (std::find(std::begin(soloValor), std::end(soloValor), c) == std::end(soloValor))
+            c->setEchoMode(mostrar ? QLineEdit::Normal : QLineEdit::NoEcho);
 }
 
 void PanelArticulo::resizeEvent(QResizeEvent* e) {

@@ -82,6 +82,10 @@ private:
     QLineEdit* caja(Campo campo) const;
     QLabel* etiqueta(Campo campo) const;
     void pasar_cambio_de_tamanio();
+    // A box lays its text out whenever it is set, on screen or not. Off screen (another tab
+    // in front, the window hidden) the boxes show nothing (NoEcho) and a search only stores
+    // their values, which every reader gets as ever; shown, they lay out what they hold.
+    void mostrar_textos(bool mostrar);
 
     // The controls are laid out on this one, which fills the panel: see event().
     QWidget* contenido_ = nullptr;

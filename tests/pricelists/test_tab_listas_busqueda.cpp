@@ -425,3 +425,46 @@ TEST_F(TabListasBusqueda, UnTextoMasAltoDelPanelLeDaLugar) {
     EXPECT_GT(panel->height(), altoPanel);
     EXPECT_LT(grilla().height(), altoGrilla);
 }
+
+// The panel's boxes hold what a search sets whether the panel is on screen or not, and show
+// it once it is: searched with the window hidden, then with another tab in front.
+TEST_F(TabListasBusqueda, LasCajasMuestranLoQueGuardanAlVerseElPanel) {
+    PanelArticulo* panel = listas->panel();
+    const QList<QLineEdit*> cajas = panel->findChildren<QLineEdit*>();
+    // Every box the panel shows displays the value it holds, and the value is the article's.
+    const auto se_ven = [&](const char* paso) {
+        vaciar_eventos();
+        ASSERT_TRUE(panel->isVisible()) << paso;
+        int vistas = 0;
+        for (const QLineEdit* c : cajas) {
+            if (!c->isVisibleTo(panel)) continue;
+            ++vistas;
+            EXPECT_EQ(c->displayText(), c->text()) << paso << " " << c->objectName().toStdString();
+        }
+        EXPECT_GE(vistas, 10) << paso;
+    };
+    buscar("llave repetida");
+    const QString id = caja("TextBox_ID"), proveedor = caja("TextBox_articulo_8"), precio = caja("TextBox_PLista_original");
+    EXPECT_EQ(proveedor, t("Ferro"));
+    EXPECT_FALSE(id.isEmpty());
+    EXPECT_FALSE(precio.isEmpty());
+    ventana->resize(1024, 740);
+    ventana->SSTab1()->setCurrentIndex(frmMain::kListas);
+    ventana->show();
+    se_ven("ventana mostrada");
+    EXPECT_EQ(caja("TextBox_ID"), id);
+    EXPECT_EQ(caja("TextBox_PLista_original"), precio);
+
+    ventana->SSTab1()->setCurrentIndex(frmMain::kNovedades);
+    vaciar_eventos();
+    ASSERT_FALSE(panel->isVisible());
+    buscar("cobre");
+    EXPECT_NE(caja("TextBox_ID"), id);
+    EXPECT_EQ(caja("TextBox_PLista_original"), t("100,125"));
+    ventana->SSTab1()->setCurrentIndex(frmMain::kListas);
+    se_ven("solapa al frente otra vez");
+    // The boxes that only hold values for the program are never shown.
+    for (const QLineEdit* c : {panel->TextBox_ID, panel->TextBox_PLista_grilla, panel->TextBox_PLista_original, panel->TextBox_PLista_grilla_unidad})
+        EXPECT_FALSE(c->isVisible()) << c->objectName().toStdString();
+    ventana->hide();
+}
