@@ -932,13 +932,20 @@ TEST(DosCajas, DISABLED_Hijo) {
     // A commit of the other till held longer than the wait for it is refused, said, and
     // nothing of the cart is stored: the clerk saves it again.
     const QString ocupada = t("No se pudo guardar la venta: la base de datos está en uso por otro programa.");
-    while (QDateTime::currentMSecsSinceEpoch() < hasta) {
+    // A till that came up late on a loaded machine still saves twice, within a bound.
+    int guardados = 0;
+    for (qint64 ahora = QDateTime::currentMSecsSinceEpoch(); ahora < hasta || (guardados < 2 && ahora < hasta + 30000);
+         ahora = QDateTime::currentMSecsSinceEpoch()) {
         const auto d = CajaPrueba::facturar(carrito);
         dialogos.llamadas.clear();
         d->Command_registrar_pedido_Click();
         for (const QString& m : dialogos.mensajes())
-            if (m.startsWith(aviso)) std::printf("GUARDADO %s\n", qPrintable(m.mid(aviso.size())));
-            else if (!m.startsWith(ocupada)) ADD_FAILURE() << m.toStdString();
+            if (m.startsWith(aviso)) {
+                std::printf("GUARDADO %s\n", qPrintable(m.mid(aviso.size())));
+                ++guardados;
+            } else if (!m.startsWith(ocupada)) {
+                ADD_FAILURE() << m.toStdString();
+            }
     }
     std::fflush(stdout);
     Proceso_Hijo::terminar();
