@@ -174,7 +174,11 @@ struct Reparto {
 };
 
 
-Reparto repartir(const QList<LineaFiscal>& lineas, std::int64_t total) {
+// `neto` is the stored net (cents, without sign; 0 when none): the voucher as authorised, which
+// may split its one rate's total other than this working does (AFIP's own rounding, taken
+// when the clerk said the voucher AFIP holds was this sale). With several rates the stored
+// figures do not say how each is split, and each is worked as above.
+Reparto repartir(const QList<LineaFiscal>& lineas, std::int64_t total, std::int64_t neto) {
     using Numeros::Importe;
     Reparto r;
     QList<Importe> pesos;
@@ -186,8 +190,9 @@ Reparto repartir(const QList<LineaFiscal>& lineas, std::int64_t total) {
         t.tasa = lineas[i].tasa;
         t.importe += r.con_iva[i];
     }
+    const bool neto_guardado = r.tasas.size() == 1 && neto > 0 && neto < total;
     for (auto it = r.tasas.begin(); it != r.tasas.end(); ++it) {
-        it->base = Numeros::base_sin_iva(it->importe, it.key());
+        it->base = neto_guardado ? neto : Numeros::base_sin_iva(it->importe, it.key());
         QList<qsizetype> de_la_tasa;
         QList<Importe> partes;
         for (qsizetype i = 0; i < lineas.size(); ++i)
@@ -208,6 +213,7 @@ struct Contexto {
     QString desc_art;
     QString tabla;
     std::int64_t total = 0;  // the stored total, cents, without sign
+    std::int64_t neto = 0;   // the stored net, cents, without sign
     Reparto reparto;
     Estado* estado = nullptr;
 };
@@ -242,7 +248,7 @@ void lineas_carrito_detalle(Contexto& c, const ListGrid* grilla) {
     for (int r = 0; r < grilla->Rows(); ++r)
         lineas << LineaFiscal{Numeros::Importe::de_double(numero_celda(grilla, r, 3)), numero_celda(grilla, r, 4),
                               Numeros::Importe::de_double(numero_celda(grilla, r, 0))};
-    c.reparto = repartir(lineas, c.total);
+    c.reparto = repartir(lineas, c.total, c.neto);
     for (int r = 0; r < grilla->Rows(); ++r) {
         const QString descripcion = descripcion_carrito(grilla, r, c.desc_art);
         const QString tasa = c.sin_iva ? QString() : QStringLiteral("  (IVA ") + Numeros::texto_numero(lineas[r].tasa) + QStringLiteral("%)");
@@ -255,7 +261,7 @@ void lineas_carrito_detalle(Contexto& c, const ListGrid* grilla) {
 
 // The one "Varios" row of a voucher issued without detail: the total, or for letter A its net.
 void fila_varios(Contexto& c, const QList<LineaFiscal>& lineas) {
-    c.reparto = repartir(lineas, c.total);
+    c.reparto = repartir(lineas, c.total, c.neto);
     std::int64_t neto = 0;
     for (const std::int64_t n : c.reparto.neto) neto += n;
     const QString p = Numeros::texto_dinero_centavos(c.letra_a ? neto : c.total);
@@ -298,7 +304,7 @@ void lineas_guardadas(Contexto& c, qint32 id_factura, bool sin_detalle) {
         fila_varios(c, lineas);
         return;
     }
-    c.reparto = repartir(lineas, c.total);
+    c.reparto = repartir(lineas, c.total, c.neto);
     for (int i = 0; i < cantidad_filas; ++i) {
         log_i(QStringLiteral("agrego item '") + QString::number(i) + QStringLiteral("'."));
         const auto texto = [&](int campo) { return DB_Functions::texto_o_vacio(filas.valor(campo, i)); };
@@ -542,6 +548,7 @@ std::optional<Facsimil> armar_facsimil_FE(const ListGrid* grilla, qint32 id_fact
     log_i(QStringLiteral("imprimir_facsimil_FE - me fijo si me pasaron un carrito o tengo que recuperar la factura de la base de datos"));
     // The lines share the stored total (the cart's surcharge and discount are in it already).
     c.total = Numeros::centavos(std::fabs(total));
+    c.neto = Numeros::centavos(std::fabs(total_neto));
     if (desde_base) {
         lineas_guardadas(c, id_factura, cabecera.valor(kCampoSinDetalle, 0).toInt() == 1);
     } else {

@@ -706,6 +706,21 @@ TEST_F(Facsimil_FE, CifrasGuardadasPorAlicuota) {
         EXPECT_TRUE(p.contains(QStringLiteral("IVA Contenido: $ 19,09")));
     }
     {
+        // Stored as the tax authority split it (10644,70 at 21 %: 8797,30 + 1847,40, where the
+        // sale's own working gives 8797,27 + 1847,43): the copy states the authorised figures,
+        // its rate's line and its net line included.
+        const qint32 id = venta_con_cifras("A", "75123456789035", "10644,7", "8797,3", "1847,4", {linea("1", "Taladro", "10644,7", "21", "10644,7")});
+        CF::grabar(CF::kComandera, QStringLiteral("Si"));
+        const QString p = pagina(id).pagina;
+        CF::grabar(CF::kComandera, QStringLiteral("No"));
+        EXPECT_TRUE(p.contains(QStringLiteral("SubTotal (I): 8797,30</br>Impuesto (II): 0,00</br>Subtotal (I+II): 8797,30<br>"
+                                              "IVA 10,5%: 0,00</br>IVA 21,0: 1847,40</br>IVA Total:1847,40</p>")))
+            << p.toStdString();
+        EXPECT_TRUE(p.contains(QStringLiteral(">1 x 8797,30<br>Taladro  (IVA 21%)</td>"))) << p.toStdString();
+        EXPECT_FALSE(p.contains(QStringLiteral("8797,27")));
+        EXPECT_FALSE(p.contains(QStringLiteral("1847,43")));
+    }
+    {
         // A sale at 0 %: no VAT contained, and its own rate named.
         const QString p =
             pagina(venta_con_cifras("B", "75123456789033", "105,84", "105,84", "0", {linea("1", "Libro", "105,84", "0", "105,84")})).pagina;
