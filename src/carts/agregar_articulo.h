@@ -37,7 +37,7 @@ std::optional<QString> rechazo_agregar(const QString& unidades, const QString& a
 inline const QString kTituloRechazo = Tab_Listas::kTituloRechazoPrecio;
 // The refusal of a quantity that is not above 0, as the dialog's "Cantidad a agregar" gives it.
 QString rechazo_cantidad_agregar();
-// The refusal of a working price that is none or below 0, as the double click gives it.
+// The refusal of a working price that is none or below 0, shared with the lists tab's double click.
 using Tab_Listas::rechazo_precio_agregar;
 
 // Everything an add reads from the dialog and the lists tab.
