@@ -19,17 +19,8 @@ QString texto_error(long numero, const QString& descripcion) {
     return QStringLiteral("Error: ") + QString::number(numero) + QStringLiteral(" - ") + descripcion;
 }
 
-bool es_blanco(QChar c) {
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v';
-}
-
 bool es_letra_de_nombre(QChar c) {
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_';
-}
-
-qsizetype saltar_blancos(QStringView texto, qsizetype desde) {
-    while (desde < texto.size() && es_blanco(texto.at(desde))) ++desde;
-    return desde;
 }
 
 // Whether a tag of buscar_etiqueta starts at i. Its prefix, when it has one, is read as far
@@ -85,6 +76,15 @@ QString leer_tag_xml(const QString& tag, const QString& texto) {
     const qsizetype desde = inicio + apertura.size();
     if (fin < desde) return kNoDisponible;
     return texto.mid(desde, fin - desde);
+}
+
+bool es_blanco(QChar c) {
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v';
+}
+
+qsizetype saltar_blancos(QStringView texto, qsizetype desde) {
+    while (desde < texto.size() && es_blanco(texto.at(desde))) ++desde;
+    return desde;
 }
 
 qsizetype buscar_etiqueta(QStringView texto, QStringView nombre, qsizetype desde, bool cierre) {

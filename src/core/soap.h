@@ -37,6 +37,11 @@ QString enviar_SOAP(const QString& noUsado, const QString& url, const QString& a
 // "<TAG />" that comes first reads as the empty text.
 QString leer_tag_xml(const QString& tag, const QString& texto);
 
+// White space as markup counts it (space, tab, line ends, form feed, vertical tab), and the
+// first place from `desde` that holds none.
+bool es_blanco(QChar c);
+qsizetype saltar_blancos(QStringView texto, qsizetype desde);
+
 // Where the next tag named nombre starts ("<" of "<nombre" or "<prefix:nombre"; with cierre,
 // of "</nombre>" or "</prefix:nombre>"), at or after desde; -1 when there is none. The name
 // is compared without regard to case; an opening tag's name ends at white space, "/" or ">",

@@ -18,6 +18,7 @@
 #include "core/log.h"
 #include "core/numeros.h"
 #include "core/servicios_afip.h"
+#include "core/soap.h"
 #include "core/texto.h"
 #include "fiscal/cabecera_guardada.h"
 #include "fiscal/codigo_barras_afip.h"
@@ -362,12 +363,11 @@ namespace {
 void quitar_con_lo_que_lo_tiene(QString& pagina, const QString& marcador, bool celdas) {
     if (marcador.isEmpty()) return;
     const QStringView p(pagina);
-    const auto blanco = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v'; };
     const auto es = [&](qsizetype i, QLatin1String texto) { return p.mid(i, texto.size()).compare(texto, Qt::CaseInsensitive) == 0; };
     // "<p" or "<td" at i, followed by a blank or ">".
     const auto abre = [&](qsizetype i, QLatin1String inicio) {
         const qsizetype tras = i + inicio.size();
-        return tras < p.size() && es(i, inicio) && (blanco(p.at(tras)) || p.at(tras) == u'>');
+        return tras < p.size() && es(i, inicio) && (Internet_functions::es_blanco(p.at(tras)) || p.at(tras) == u'>');
     };
     struct Cierre {
         QLatin1String etiqueta;

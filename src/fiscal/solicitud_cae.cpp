@@ -58,13 +58,6 @@ bool hay_en(QStringView texto, qsizetype i, QLatin1String etiqueta) {
     return texto.size() - i >= etiqueta.size() && texto.mid(i, etiqueta.size()).compare(etiqueta, Qt::CaseInsensitive) == 0;
 }
 
-bool es_blanco(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f' || c == u'\v'; }
-
-qsizetype tras_blancos(QStringView texto, qsizetype i) {
-    while (i < texto.size() && es_blanco(texto.at(i))) ++i;
-    return i;
-}
-
 // Every message of an answer, read forward once. A message's text ends at the first
 // "</Msg>" after it; that place is kept while it lies ahead, so openings never closed, or
 // closed without their </Err>, do not send each search to the end of the answer again.
@@ -82,20 +75,20 @@ std::vector<MensajeAfip> mensajes_de(const QString& respuesta) {
     for (qsizetype i = r.indexOf(u'<'); i >= 0; i = r.indexOf(u'<', i + 1)) {
         const bool err = hay_en(r, i, QLatin1String("<Err>"));
         if (!err && !hay_en(r, i, QLatin1String("<Obs>"))) continue;
-        qsizetype p = tras_blancos(r, i + 5);
+        qsizetype p = Internet_functions::saltar_blancos(r, i + 5);
         if (!hay_en(r, p, QLatin1String("<Code>"))) continue;
-        const qsizetype codigo = tras_blancos(r, p + 6);
+        const qsizetype codigo = Internet_functions::saltar_blancos(r, p + 6);
         const qsizetype fin_codigo = r.indexOf(u'<', codigo);
         if (fin_codigo < 0) break;
         if (!hay_en(r, fin_codigo, QLatin1String("</Code>"))) continue;
-        p = tras_blancos(r, fin_codigo + 7);
+        p = Internet_functions::saltar_blancos(r, fin_codigo + 7);
         if (!hay_en(r, p, QLatin1String("<Msg>"))) continue;
         const qsizetype fin_texto = cierre_msg(p + 5);
         if (fin_texto < 0) break;
-        const qsizetype cierre = tras_blancos(r, fin_texto + 6);
+        const qsizetype cierre = Internet_functions::saltar_blancos(r, fin_texto + 6);
         if (!hay_en(r, cierre, err ? QLatin1String("</Err>") : QLatin1String("</Obs>"))) continue;
         QStringView valor = r.mid(codigo, fin_codigo - codigo);
-        while (!valor.isEmpty() && es_blanco(valor.back())) valor.chop(1);
+        while (!valor.isEmpty() && Internet_functions::es_blanco(valor.back())) valor.chop(1);
         mensajes.push_back({r.mid(i + 1, 3).toString(), valor.toString(), r.mid(p + 5, fin_texto - p - 5).toString()});
         i = cierre + 5;
     }
