@@ -223,6 +223,11 @@ PanelArticulo::PanelArticulo(QCheckBox* detalle, QWidget* parent) : QWidget(pare
     TextBox_PLista_grilla_unidad = caja_oculta(this, QStringLiteral("TextBox_PLista_grilla_unidad"));
     // Not on screen until it is shown.
     mostrar_textos(false);
+    // The panel lays nothing out itself, so the page it sits in would not see its contents'
+    // wish to grow: it takes the room its contents' layout would take.
+    const Qt::Orientations crece = fila->expandingDirections();
+    setSizePolicy(crece & Qt::Horizontal ? QSizePolicy::Expanding : QSizePolicy::Preferred,
+                  crece & Qt::Vertical ? QSizePolicy::Expanding : QSizePolicy::Preferred);
 }
 
 QSize PanelArticulo::sizeHint() const { return contenido_->sizeHint(); }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -468,3 +469,25 @@ TEST_F(TabListasBusqueda, LasCajasMuestranLoQueGuardanAlVerseElPanel) {
         EXPECT_FALSE(c->isVisible()) << c->objectName().toStdString();
     ventana->hide();
 }
+
+namespace {
+
+// Beside a button in a row, as the article page holds it, the panel takes the room its
+// boxes want to grow into and the button keeps its own width, as when the panel laid its
+// controls out itself.
+TEST(PanelArticuloEnSuPagina, ElPanelTomaElLugarYElBotonSuAncho) {
+    QWidget pagina;
+    auto* fila = new QHBoxLayout(&pagina);
+    auto* detalle = new QCheckBox(&pagina);
+    auto* panel = new Tab_Listas::PanelArticulo(detalle, &pagina);
+    auto* boton = new QPushButton(QStringLiteral("Agregar a Carrito 1"), &pagina);
+    fila->addWidget(panel);
+    fila->addWidget(boton, 0, Qt::AlignTop);
+    pagina.resize(1000, 320);
+    pagina.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boton->width(), boton->sizeHint().width());
+    EXPECT_GT(panel->width(), panel->sizeHint().width());
+}
+
+}  // namespace
