@@ -921,6 +921,20 @@ QString obtener_valor(const QString& sql, const QString& selector, const Paramet
     return resultado;
 }
 
+Filas leer_filas(SentenciaSqlite& sentencia) {
+    // The columns counted after the first step: a kept statement whose tables changed is
+    // prepared again by it.
+    QList<QVariantList> columnas;
+    bool hay = sentencia.fila();
+    columnas.resize(sqlite3_column_count(sentencia.s()));
+    for (; hay; hay = sentencia.fila())
+        for (int c = 0; c < columnas.size(); ++c) columnas[c].append(valor_columna(sentencia.s(), c));
+    // One row whose first field is Null counts as none, as for cantidad_registros.
+    const qsizetype filas = columnas.isEmpty() ? 0 : columnas.first().size();
+    if (filas == 0 || (filas == 1 && columnas.first().first().isNull())) return Filas(Filas::Resultado::TextoVacio);
+    return Filas(std::move(columnas));
+}
+
 Filas obtener_filas(const QString& sql, const QString& selector, const Parametros& parametros) {
     if (sql.isEmpty()) return Filas(Filas::Resultado::TextoVacio);
     Filas resultado;
@@ -932,21 +946,8 @@ Filas obtener_filas(const QString& sql, const QString& selector, const Parametro
         abrir_conexion(conexion, selector);
         consulta_compartida().cerrar();
         conexion.preparar(sql);
-        QList<QVariantList> columnas;
-        {
-            const std::unique_ptr<SentenciaSqlite> sentencia = conexion.sentencia(sql, parametros);
-            // The columns counted after the first step: a kept statement whose tables changed
-            // is prepared again by it.
-            bool hay = sentencia->fila();
-            columnas.resize(sqlite3_column_count(sentencia->s()));
-            for (; hay; hay = sentencia->fila())
-                for (int c = 0; c < columnas.size(); ++c) columnas[c].append(valor_columna(sentencia->s(), c));
-        }
+        resultado = leer_filas(*conexion.sentencia(sql, parametros));
         registro.terminar();
-        // One row whose first field is Null counts as none, as for cantidad_registros.
-        const qsizetype filas = columnas.isEmpty() ? 0 : columnas.first().size();
-        if (filas == 0 || (filas == 1 && columnas.first().first().isNull())) resultado = Filas(Filas::Resultado::TextoVacio);
-        else resultado = Filas(std::move(columnas));
         cerrar_compartidas();
     } catch (const ErrorBrisolvek& error) {
         registrar_error(QStringLiteral("ER EXECQ1 - "), error);

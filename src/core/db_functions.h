@@ -311,6 +311,8 @@ private:
     QList<QVariantList> columnas_;
 };
 Filas obtener_filas(const QString& sql, const QString& selector, const Parametros& parametros = {});
+// Every row a statement steps through, as obtener_filas gives them. Throws ErrorBaseDatos.
+Filas leer_filas(SentenciaSqlite& sentencia);
 
 // Whether a table can be read in the selected database / a column of a customer table.
 // A file that cannot be opened throws; anything else answers false.

@@ -6,6 +6,7 @@
 #include "core/texto.h"
 #include "pricelists/precio_venta.h"
 #include "pricelists/redondeo.h"
+#include "pricelists/resultados_listas.h"
 
 namespace Tab_Listas {
 namespace {
@@ -44,7 +45,9 @@ DB_Functions::Sentencia consulta_articulo(const QString& id) {
 
 DatosArticulo leer_articulo(const QString& id) {
     const DB_Functions::Sentencia c = consulta_articulo(id);
-    const DB_Functions::Filas f = filas(c.sql, DB_Functions::kSelectorListas, c.parametros);
+    std::optional<DB_Functions::Filas> leidas = filas_en_la_busqueda(c.sql, c.parametros);
+    if (!leidas) leidas = filas(c.sql, DB_Functions::kSelectorListas, c.parametros);
+    const DB_Functions::Filas& f = *leidas;
     if (!f.es_tabla())
         throw ErrorBrisolvek(ErrorBrisolvek::kBaseDeDatos, QStringLiteral("No hay un artículo con ese ID"), kOrigen);
     DatosArticulo a;
@@ -62,30 +65,41 @@ DatosArticulo leer_articulo(const QString& id) {
     return a;
 }
 
-DB_Functions::Sentencia consulta_marcas(const QString& codigo, const QString& proveedor, const QString& descripcion) {
+DB_Functions::Sentencia consulta_marcas(const QString& codigo, const QString& proveedor, const QString& descripcion,
+                                        const QString& esquema) {
     // Each table is read once for all its counts: the article's rows are found first and
     // counted by kind, rather than every kind scanning the whole table again.
     const QString sql = QStringLiteral(
         "SELECT \r\n"
         "       t.Favorito, t.Centinela, t.Testigo, p.Faltantes, p.FaltantescDesc, p.Pedidos, p.PedidoscDesc,\r\n"
-        "       (SELECT unidades    FROM Brisolvek_unidades_articulo WHERE proveedor=? and codigo=? LIMIT 1) as UnidadDeMedida,\r\n"
-        "       (SELECT descripcion FROM Brisolvek_articulos_testigo WHERE tipo ='U' and codigo=? AND Proveedor = ?) as Comentario\r\n"
+        "       (SELECT unidades    FROM %1Brisolvek_unidades_articulo WHERE proveedor=? and codigo=? LIMIT 1) as UnidadDeMedida,\r\n"
+        "       (SELECT descripcion FROM %1Brisolvek_articulos_testigo WHERE tipo ='U' and codigo=? AND Proveedor = ?) as Comentario\r\n"
         "FROM\r\n"
         "       (SELECT count(CASE WHEN tipo='F' THEN 1 END) as Favorito, count(CASE WHEN tipo='C' THEN 1 END) as Centinela,\r\n"
         "               count(CASE WHEN tipo='T' THEN 1 END) as Testigo\r\n"
-        "          FROM Brisolvek_articulos_testigo WHERE codigo=? and proveedor =?) as t,\r\n"
+        "          FROM %1Brisolvek_articulos_testigo WHERE codigo=? and proveedor =?) as t,\r\n"
         "       (SELECT count(CASE WHEN estado='Pedido Pendiente' THEN 1 END) as Faltantes,\r\n"
         "               count(CASE WHEN estado='Pedido Pendiente' and descripcion=? THEN 1 END) as FaltantescDesc,\r\n"
         "               count(CASE WHEN estado='Pedido' THEN 1 END) as Pedidos,\r\n"
         "               count(CASE WHEN estado='Pedido' and descripcion=? THEN 1 END) as PedidoscDesc\r\n"
-        "          FROM Brisolvek_pedidos WHERE codigo <> '' and codigo=? and proveedor =?) as p");
+        "          FROM %1Brisolvek_pedidos WHERE codigo <> '' and codigo=? and proveedor =?) as p")
+                            .arg(esquema.isEmpty() ? QString() : esquema + QLatin1Char('.'));
     const QVariant c = valor_o_vacio(codigo), p = valor_o_vacio(proveedor), d = valor_o_vacio(descripcion);
     return {sql, {p, c, c, p, c, p, d, d, c, p}};
 }
 
 MarcasArticulo leer_marcas(const QString& codigo, const QString& proveedor, const QString& descripcion) {
-    const DB_Functions::Sentencia consulta = consulta_marcas(codigo, proveedor, descripcion);
-    const DB_Functions::Filas f = filas(consulta.sql, QStringLiteral("internal"), consulta.parametros);
+    std::optional<DB_Functions::Filas> leidas;
+    if (LecturaDeBusqueda::abierta()) {
+        // Inside the search's read the customer database is an attached one.
+        const DB_Functions::Sentencia c = consulta_marcas(codigo, proveedor, descripcion, DB_Functions::kEsquemaClientes);
+        leidas = filas_en_la_busqueda(c.sql, c.parametros);
+    }
+    if (!leidas) {
+        const DB_Functions::Sentencia c = consulta_marcas(codigo, proveedor, descripcion);
+        leidas = filas(c.sql, QStringLiteral("internal"), c.parametros);
+    }
+    const DB_Functions::Filas& f = *leidas;
     MarcasArticulo m;
     if (!f.es_tabla()) return m;
     m.favorito = entero(f.valor(0, 0));

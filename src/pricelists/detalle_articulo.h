@@ -34,7 +34,9 @@ struct MarcasArticulo {
 // Throws ErrorBrisolvek when the query fails.
 MarcasArticulo leer_marcas(const QString& codigo, const QString& proveedor, const QString& descripcion);
 // The statement leer_marcas runs on the customer database, with its values.
-DB_Functions::Sentencia consulta_marcas(const QString& codigo, const QString& proveedor, const QString& descripcion);
+// `esquema`: the schema the customer database is attached as, when it is not the main one.
+DB_Functions::Sentencia consulta_marcas(const QString& codigo, const QString& proveedor, const QString& descripcion,
+                                        const QString& esquema = {});
 
 // The panel's mark pictures and buttons after the marks; an empty optional leaves the
 // control as it was.

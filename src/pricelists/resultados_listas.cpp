@@ -493,7 +493,10 @@ ConexionBusqueda& conexion_busqueda() {
     return *c;
 }
 
+void terminar_lectura_abierta() noexcept;
+
 void cerrar_busqueda() noexcept {
+    terminar_lectura_abierta();
     ConexionBusqueda& c = conexion_busqueda();
     c.conexion.cerrar();
     c.clave.clear();
@@ -607,6 +610,20 @@ private:
     sqlite3* base_;
     bool en_transaccion_ = false;
 };
+
+// The search's read while a LecturaDeBusqueda lives: begun by the search, kept open after
+// its rows for the article panel's first fill.
+struct LecturaAbierta {
+    bool pedida = false;
+    std::optional<LecturaConClientes> lectura;
+};
+
+LecturaAbierta& lectura_abierta() {
+    static LecturaAbierta l;
+    return l;
+}
+
+void terminar_lectura_abierta() noexcept { lectura_abierta().lectura.reset(); }
 
 // Whether the columns the marks are compared on compare with NOCASE, as the lookup here
 // does; otherwise the engine counts them. Kept with the connection (see ConexionBusqueda).
@@ -811,7 +828,10 @@ RegistrosLeidos leer_registros(const ConsultaBusqueda& consulta, bool usar_indic
         sqlite3* base = base_busqueda();
         const Condicion filtro = usar_indice ? Indice_Busqueda::filtro(base, consulta.patrones) : Condicion{};
         const auto leer = [&](const Condicion& f) {
-            const LecturaConClientes lectura(base);
+            // Inside a LecturaDeBusqueda the read stays open when the rows are read.
+            LecturaAbierta& abierta = lectura_abierta();
+            std::optional<LecturaConClientes> propia;
+            const LecturaConClientes& lectura = abierta.pedida ? abierta.lectura.emplace(base) : propia.emplace(base);
             return rapida && comparan_sin_mayusculas(base) ? leer_rapido(consulta, f, lectura.marcas(), lectura.favoritos())
                                                            : leer_completo(base, consulta, f);
         };
@@ -822,7 +842,9 @@ RegistrosLeidos leer_registros(const ConsultaBusqueda& consulta, bool usar_indic
                 registros = leer(filtro);
                 if (con_indice) *con_indice = true;
             } catch (const ErrorBrisolvek&) {
-                // The narrowing failed, not the search: a damaged index goes aside.
+                // The narrowing failed, not the search: a damaged index goes aside (its file
+                // is let go outside any read).
+                terminar_lectura_abierta();
                 Indice_Busqueda::soltar(base);
                 Indice_Busqueda::apartar();
                 Indice_Busqueda::actualizar_en_segundo_plano();
@@ -855,6 +877,32 @@ ResultadoListas consultar_resultados(const ConsultaBusqueda& consulta, bool usar
 
 bool consultar_resultados(const ConsultaBusqueda& consulta, const std::function<void(FilaResultado&&)>& fila) {
     return recorrer_resultado(leer_registros(consulta, true, nullptr, Lectura::Rapida), consulta.limite, fila);
+}
+
+LecturaDeBusqueda::LecturaDeBusqueda() : propia_(!lectura_abierta().pedida) { lectura_abierta().pedida = true; }
+
+LecturaDeBusqueda::~LecturaDeBusqueda() {
+    if (!propia_) return;
+    terminar();
+    lectura_abierta().pedida = false;
+}
+
+void LecturaDeBusqueda::terminar() noexcept { terminar_lectura_abierta(); }
+
+bool LecturaDeBusqueda::abierta() { return lectura_abierta().lectura.has_value(); }
+
+std::optional<DB_Functions::Filas> filas_en_la_busqueda(const QString& sql, const DB_Functions::Parametros& valores) {
+    if (!LecturaDeBusqueda::abierta()) return std::nullopt;
+    try {
+        const RegistroQuery registro(sql);
+        DB_Functions::Filas f = DB_Functions::leer_filas(*sentencia_busqueda(sql, valores));
+        registro.terminar();
+        return f;
+    } catch (const ErrorBrisolvek&) {
+        // Read again the usual way, which reports a failure as it always does.
+        terminar_lectura_abierta();
+        return std::nullopt;
+    }
 }
 
 }  // namespace Tab_Listas

@@ -5,8 +5,10 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
+#include "core/db_functions.h"
 #include "grid/texto_fila.h"
 #include "pricelists/busqueda_articulos.h"
 
@@ -70,5 +72,29 @@ ResultadoListas consultar_resultados(const ConsultaBusqueda& consulta, bool usar
 // The same rows, with the index, each handed to `fila` in order once the whole search was
 // read (nothing is handed when it throws); whether the more-results row follows.
 bool consultar_resultados(const ConsultaBusqueda& consulta, const std::function<void(FilaResultado&&)>& fila);
+
+// While one lives, a search keeps its read of the lists and the customer database open
+// after its rows, and filas_en_la_busqueda reads the article panel's first article and its
+// marks inside it: the moment of the files the rows came from, without locking and looking
+// at each file again. The read must end (terminar, or the end of the scope) before
+// anything writes or waits on the clerk: an open read keeps the files from being written.
+class LecturaDeBusqueda {
+public:
+    LecturaDeBusqueda();
+    ~LecturaDeBusqueda();
+    LecturaDeBusqueda(const LecturaDeBusqueda&) = delete;
+    LecturaDeBusqueda& operator=(const LecturaDeBusqueda&) = delete;
+    static void terminar() noexcept;
+    // Whether the search's read is open now.
+    static bool abierta();
+
+private:
+    bool propia_;
+};
+
+// The rows of `sql` read inside the search's open read (tables of the customer database
+// named with its schema, DB_Functions::kEsquemaClientes); nothing when no read is open or
+// the statement fails there (the read is then ended).
+std::optional<DB_Functions::Filas> filas_en_la_busqueda(const QString& sql, const DB_Functions::Parametros& valores);
 
 }  // namespace Tab_Listas

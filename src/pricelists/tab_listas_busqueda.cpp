@@ -243,6 +243,9 @@ void ListasBusqueda::populate_grilla_listas(const ConsultaBusqueda& consulta) {
     ListGrid& g = *DataGridViewListas_;
     const INI_Functions::PasoDeLectura paso;
     General_Functions::modo_ocupado(true);
+    // The first row's article is read in the rows' own read of the files (ended before
+    // anything that writes or waits on the clerk).
+    LecturaDeBusqueda lectura;
     try {
         // Painting off before the rows go: the grid paints once, filled, not emptied first.
         g.SetRedraw(false);
@@ -254,6 +257,7 @@ void ListasBusqueda::populate_grilla_listas(const ConsultaBusqueda& consulta) {
             g.ColForceFit();
         }
     } catch (const ErrorBrisolvek& e) {
+        LecturaDeBusqueda::terminar();
         g.SetRedraw(true);
         Dialogos::instancia().mensaje(
             QStringLiteral("ER GRA01: Se produjo un error al cargar la información en la Grilla de Artículos. Cierre Brisolvek e intente nuevamente."),
@@ -278,6 +282,7 @@ void ListasBusqueda::populate_grilla_listas(const ConsultaBusqueda& consulta) {
         } catch (const ErrorBrisolvek&) {
             // The panel stays as the failed fill left it.
         }
+        LecturaDeBusqueda::terminar();
         agregar_automaticamente();
     }
     General_Functions::modo_ocupado(false);
@@ -340,8 +345,12 @@ void ListasBusqueda::mostrar_detalle_articulo() {
     PanelArticulo& p = *panel_;
     // First stage: a failure here ends the fill and reaches the caller.
     const double iva = Numeros::a_numero(INI_Functions::leer_parametro_ini(QStringLiteral("iva")));
-    // An edited margin or discount of the article still shown is offered as a rule first.
-    if (ventana_.cambio_descuento) salvar_ganancia_descuento_articulo(*this);
+    // An edited margin or discount of the article still shown is offered as a rule first
+    // (it asks and writes: outside the search's read).
+    if (ventana_.cambio_descuento) {
+        LecturaDeBusqueda::terminar();
+        salvar_ganancia_descuento_articulo(*this);
+    }
     const ListGrid& g = *DataGridViewListas_;
     const QString id = g.CellText(g.row(), 0);
     const DatosArticulo a = leer_articulo(id);
@@ -359,6 +368,8 @@ void ListasBusqueda::mostrar_detalle_articulo() {
     p.fijar_color_precios(color_moneda(a.moneda));
 
     const MarcasArticulo m = leer_marcas(p.TextBox_articulo[1]->text(), a.proveedor, p.TextBox_articulo[3]->text());
+    // What follows may ask the clerk: the search's read ends with the last statement it served.
+    LecturaDeBusqueda::terminar();
     const EstadoMarcas e = estado_marcas(p.TextBox_articulo[1]->text(), a.proveedor, a.codigo_repetido, m);
     for (int i = 0; i < 8; ++i) mostrar(p.Picture_testigo[i], e.imagen[i]);
     if (e.imagen[7] && *e.imagen[7]) p.Picture_testigo[7]->setEnabled(e.imagen7_habilitada);
