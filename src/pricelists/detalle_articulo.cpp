@@ -65,11 +65,13 @@ DatosArticulo leer_articulo(const QString& id) {
     return a;
 }
 
-DB_Functions::Sentencia consulta_marcas(const QString& codigo, const QString& proveedor, const QString& descripcion,
-                                        const QString& esquema) {
+namespace {
+
+// The marks' statement with its tables in `esquema` (the main one when empty).
+QString sql_marcas(const QString& esquema) {
     // Each table is read once for all its counts: the article's rows are found first and
     // counted by kind, rather than every kind scanning the whole table again.
-    const QString sql = QStringLiteral(
+    return QStringLiteral(
         "SELECT \r\n"
         "       t.Favorito, t.Centinela, t.Testigo, p.Faltantes, p.FaltantescDesc, p.Pedidos, p.PedidoscDesc,\r\n"
         "       (SELECT unidades    FROM %1Brisolvek_unidades_articulo WHERE proveedor=? and codigo=? LIMIT 1) as UnidadDeMedida,\r\n"
@@ -83,7 +85,16 @@ DB_Functions::Sentencia consulta_marcas(const QString& codigo, const QString& pr
         "               count(CASE WHEN estado='Pedido' THEN 1 END) as Pedidos,\r\n"
         "               count(CASE WHEN estado='Pedido' and descripcion=? THEN 1 END) as PedidoscDesc\r\n"
         "          FROM %1Brisolvek_pedidos WHERE codigo <> '' and codigo=? and proveedor =?) as p")
-                            .arg(esquema.isEmpty() ? QString() : esquema + QLatin1Char('.'));
+        .arg(esquema.isEmpty() ? QString() : esquema + QLatin1Char('.'));
+}
+
+}  // namespace
+
+DB_Functions::Sentencia consulta_marcas(const QString& codigo, const QString& proveedor, const QString& descripcion,
+                                        const QString& esquema) {
+    // Made once for the two places the customer database is read from (each article asks).
+    static const QString principal = sql_marcas(QString()), adjunta = sql_marcas(DB_Functions::kEsquemaClientes);
+    const QString sql = esquema.isEmpty() ? principal : esquema == DB_Functions::kEsquemaClientes ? adjunta : sql_marcas(esquema);
     const QVariant c = valor_o_vacio(codigo), p = valor_o_vacio(proveedor), d = valor_o_vacio(descripcion);
     return {sql, {p, c, c, p, c, p, d, d, c, p}};
 }
