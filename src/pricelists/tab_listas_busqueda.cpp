@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <map>
@@ -205,10 +206,14 @@ void ListasBusqueda::buscar_articulos(int& KeyAscii) {
         Dialogos::instancia().mensaje(rechazo.texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, rechazo.titulo);
         return;
     }
-    limpiar_detalle_articulo();
+    // The panel is not emptied before the rows are read but counted as emptied: the first
+    // row's fill writes each box once, from the article shown to its own, and a search that
+    // fills no article empties it.
+    const QScopedValueRollback<bool> vaciado(vaciar_panel_, true);
     ultima_ = armar_consulta(texto, ajustes, Btn_BuscarListas_->text());
     Btn_BuscarListas_->setText(ultima_.caption);
     populate_grilla_listas(ultima_);
+    if (std::exchange(vaciar_panel_, false)) limpiar_detalle_articulo();
     // An empty grid alone looks like a search still running or a fault: the status bar says
     // why it is empty until the next search.
     if (DataGridViewListas_->Rows() == 0)
@@ -259,6 +264,8 @@ void ListasBusqueda::populate_grilla_listas(const ConsultaBusqueda& consulta) {
     } catch (const ErrorBrisolvek& e) {
         LecturaDeBusqueda::terminar();
         g.SetRedraw(true);
+        // No article is filled: a search's panel is empty under the message.
+        if (std::exchange(vaciar_panel_, false)) limpiar_detalle_articulo();
         Dialogos::instancia().mensaje(
             QStringLiteral("ER GRA01: Se produjo un error al cargar la información en la Grilla de Artículos. Cierre Brisolvek e intente nuevamente."),
             Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("Error al intentar cargar las Grillas."));
@@ -343,36 +350,71 @@ void ListasBusqueda::DataGridViewListas_MouseDown(int) {
 
 void ListasBusqueda::mostrar_detalle_articulo() {
     PanelArticulo& p = *panel_;
+    // Over the panel a search counts as emptied, what the fill leaves as it was is as emptying
+    // leaves it, and a fill cut short empties what it has not reached; the panel ends as
+    // emptying it and then filling it would leave it.
+    const bool sobreVacio = std::exchange(vaciar_panel_, false);
     // First stage: a failure here ends the fill and reaches the caller.
-    const double iva = Numeros::a_numero(INI_Functions::leer_parametro_ini(QStringLiteral("iva")));
-    // An edited margin or discount of the article still shown is offered as a rule first
-    // (it asks and writes: outside the search's read).
-    if (ventana_.cambio_descuento) {
-        LecturaDeBusqueda::terminar();
-        salvar_ganancia_descuento_articulo(*this);
+    double iva = 0;
+    DatosArticulo a;
+    QString id;
+    try {
+        iva = Numeros::a_numero(INI_Functions::leer_parametro_ini(QStringLiteral("iva")));
+        // An edited margin or discount of the article still shown is offered as a rule first
+        // (it asks and writes: outside the search's read).
+        if (ventana_.cambio_descuento) {
+            LecturaDeBusqueda::terminar();
+            salvar_ganancia_descuento_articulo(*this);
+        }
+        const ListGrid& g = *DataGridViewListas_;
+        id = g.CellText(g.row(), 0);
+        a = leer_articulo(id);
+    } catch (const ErrorBrisolvek&) {
+        if (sobreVacio) limpiar_detalle_articulo();
+        throw;
     }
-    const ListGrid& g = *DataGridViewListas_;
-    const QString id = g.CellText(g.row(), 0);
-    const DatosArticulo a = leer_articulo(id);
 
-    poner_texto(*p.TextBox_ID, id);
-    ventana_.TabChangos()->setCurrentIndex(0);
-    poner_texto(*p.TextBox_articulo[0], a.grupo);
-    poner_texto(*p.TextBox_articulo[3], a.descripcion);
-    poner_texto(*p.TextBox_articulo[1], a.codigo);
+    const auto poner_primeros_campos = [&] {
+        poner_texto(*p.TextBox_ID, id);
+        ventana_.TabChangos()->setCurrentIndex(0);
+        poner_texto(*p.TextBox_articulo[0], a.grupo);
+        poner_texto(*p.TextBox_articulo[3], a.descripcion);
+        poner_texto(*p.TextBox_articulo[1], a.codigo);
+    };
+    poner_primeros_campos();
     vaciar(p.Label_PListacustom);
     vaciar(p.Label_PListacustomBig);
     vaciar(p.TextBox_articulo[9]);
     PanelConTextosRetenidos cajas(p);
     for (const Campo campo : {Campo::Descuento, Campo::Ganancia, Campo::DescuentoCliente}) cajas.retener(campo, kCero);
+    // The prices the clear empties stay empty until the sale price writes them.
+    if (sobreVacio)
+        for (const Campo campo : {Campo::PLista, Campo::Costo, Campo::PTotal, Campo::PTotalConIva, Campo::PrecioSolo, Campo::PrecioSoloTarjeta})
+            cajas.retener(campo, QString());
     p.fijar_color_precios(color_moneda(a.moneda));
 
-    const MarcasArticulo m = leer_marcas(p.TextBox_articulo[1]->text(), a.proveedor, p.TextBox_articulo[3]->text());
+    MarcasArticulo m;
+    try {
+        m = leer_marcas(p.TextBox_articulo[1]->text(), a.proveedor, p.TextBox_articulo[3]->text());
+    } catch (const ErrorBrisolvek&) {
+        // What emptying and then this fill would leave: the first fields over an empty panel.
+        if (sobreVacio) {
+            limpiar_detalle_articulo();
+            poner_primeros_campos();
+        }
+        throw;
+    }
     // What follows may ask the clerk: the search's read ends with the last statement it served.
     LecturaDeBusqueda::terminar();
-    const EstadoMarcas e = estado_marcas(p.TextBox_articulo[1]->text(), a.proveedor, a.codigo_repetido, m);
+    EstadoMarcas e = estado_marcas(p.TextBox_articulo[1]->text(), a.proveedor, a.codigo_repetido, m);
+    if (sobreVacio) {
+        // What the marks leave as it was is as the clear leaves it.
+        for (int i = 0; i < 7; ++i) e.imagen[i] = e.imagen[i].value_or(false);
+        e.faltante_habilitado = e.faltante_habilitado.value_or(false);
+    }
     for (int i = 0; i < 8; ++i) mostrar(p.Picture_testigo[i], e.imagen[i]);
     if (e.imagen[7] && *e.imagen[7]) p.Picture_testigo[7]->setEnabled(e.imagen7_habilitada);
+    else if (sobreVacio) p.Picture_testigo[7]->setEnabled(false);
     p.Command_testigo[0]->setText(e.caption_favorito);
     p.Command_testigo[0]->setEnabled(e.favorito_habilitado);
     p.Command_testigo[1]->setText(e.caption_control);

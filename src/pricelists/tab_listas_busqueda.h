@@ -42,7 +42,8 @@ public:
     void populate_grilla_listas(const ConsultaBusqueda& consulta);
 
     // The article of the grid's current row into the panel. A failure before the prices
-    // (the VAT setting, the article's row, its marks) is thrown as ErrorBrisolvek.
+    // (the VAT setting, the article's row, its marks) is thrown as ErrorBrisolvek. The first
+    // fill of a search leaves the panel as emptying it first would.
     void mostrar_detalle_articulo();
     void limpiar_detalle_articulo();
     // The article the panel shows, priced again with the settings as they are now (dollar
@@ -72,6 +73,8 @@ private:
     PanelArticulo* panel_ = nullptr;
     ConsultaBusqueda ultima_;
     bool llenando_ = false;  // the filler selects the first row itself
+    // Set by the search until the panel is filled or emptied: the panel counts as emptied.
+    bool vaciar_panel_ = false;
 };
 
 }  // namespace Tab_Listas

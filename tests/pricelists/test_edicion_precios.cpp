@@ -222,6 +222,42 @@ TEST_F(EdicionPreciosPanel, MargenEditadoSeOfreceAlCambiarDeArticuloYQuedaComoRe
     EXPECT_TRUE(dialogos.llamadas[2].texto.startsWith(t(" Desea guardar")));
 }
 
+// A margin typed for the article shown, then the clerk goes to the search box and searches
+// again: the offer is about the article he edited, and its rule is stored as his.
+TEST_F(EdicionPreciosPanel, MargenEditadoSeOfreceAlBuscarOtraVez) {
+    buscar("tubo");
+    ASSERT_EQ(panel->TextBox_ID->text(), t("8"));
+    ventana->SSTab1()->setCurrentIndex(frmMain::kListas);
+    ventana->show();
+    ventana->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
+    QLineEdit* ganancia = panel->TextBox_Ganancia;
+    ganancia->setFocus();
+    ganancia->selectAll();
+    QTest::keyClicks(ganancia, QStringLiteral("50"));
+    QLineEdit* caja = ventana->TextBox_Buscar();
+    QTest::mouseClick(caja, Qt::LeftButton);
+    ASSERT_TRUE(caja->hasFocus());
+    ASSERT_TRUE(ventana->cambio_descuento);
+
+    dialogos.respuestas = {R::Si, R::No};  // the article's own rule
+    caja->selectAll();
+    QTest::keyClicks(caja, QStringLiteral("cobre"));
+    QTest::keyClick(caja, Qt::Key_Return);
+    ASSERT_EQ(dialogos.llamadas.size(), 2);
+    EXPECT_EQ(dialogos.llamadas[0].titulo, kTitulo);
+    EXPECT_TRUE(dialogos.llamadas[0].texto.startsWith(t("Usted modificó el valor de la ganancia (50) configurada para el artículo 'C3 - Tubo LED 50%'.")))
+        << dialogos.llamadas[0].texto.toStdString();
+    EXPECT_TRUE(dialogos.llamadas[1].texto.contains(t("todo el grupo 'Iluminación'"))) << dialogos.llamadas[1].texto.toStdString();
+    const QStringList reglas = reglas_de(t("Luz"));
+    EXPECT_TRUE(reglas.contains(t("Iluminación|C3 - Tubo LED 50%|0|50|true"))) << reglas.join(t("; ")).toStdString();
+    EXPECT_FALSE(ventana->cambio_descuento);
+    // Then the search's first article.
+    EXPECT_EQ(panel->TextBox_ID->text(), t("1"));
+    EXPECT_EQ(panel->TextBox_Ganancia->text(), t("0"));
+    ventana->hide();
+}
+
 TEST_F(EdicionPreciosPanel, TeclasDeLasCajasDePrecio) {
     PitidosContados pitidos;
     buscar("tubo");

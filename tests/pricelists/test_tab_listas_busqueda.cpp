@@ -1,8 +1,10 @@
 // The search on the "Listas" tab of the main window: Enter in the search box fills the
 // results grid and the article panel; the limit, the more-results row and the button's
-// caption; the zero-price question; the automatic add to cart 1; a failing query.
+// caption; the zero-price question; the automatic add to cart 1; a failing query; the panel
+// a search leaves over the article shown before, and under its messages.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHash>
@@ -15,6 +17,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <functional>
 
 #include "core/ini.h"
 #include "core/numeros.h"
@@ -491,3 +494,182 @@ TEST(PanelArticuloEnSuPagina, ElPanelTomaElLugarYElBotonSuAncho) {
 }
 
 }  // namespace
+
+namespace {
+
+// One control of the article panel as the clerk sees it.
+struct VistaControl {
+    QString nombre;  // its objectName, or its class and place when it has none
+    QString texto;   // a box's, caption's or button's
+    bool oculto = false;
+    bool habilitado = false;
+    bool editable = false;  // a box
+    qint64 imagen = 0;      // a caption's picture
+    QString ayuda;
+    QString colores;
+    bool operator==(const VistaControl&) const = default;
+};
+
+void PrintTo(const VistaControl& v, std::ostream* os) {
+    *os << v.nombre.toStdString() << " \"" << v.texto.toStdString() << "\"" << (v.oculto ? " oculto" : "")
+        << (v.habilitado ? "" : " deshabilitado") << (v.editable ? " editable" : "") << " imagen " << v.imagen << " ayuda \""
+        << v.ayuda.toStdString() << "\" colores " << v.colores.toStdString();
+}
+
+// Every control of the panel, in the panel's own order.
+QList<VistaControl> vista_panel(const PanelArticulo& panel) {
+    QList<VistaControl> vista;
+    for (const QWidget* w : panel.findChildren<QWidget*>()) {
+        VistaControl v;
+        v.nombre = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) + QString::number(vista.size()) : w->objectName();
+        if (const auto* caja = qobject_cast<const QLineEdit*>(w)) {
+            v.texto = caja->text();
+            v.editable = !caja->isReadOnly();
+        } else if (const auto* rotulo = qobject_cast<const QLabel*>(w)) {
+            v.texto = rotulo->text();
+            v.imagen = rotulo->pixmap().cacheKey();
+        } else if (const auto* boton = qobject_cast<const QAbstractButton*>(w)) {
+            v.texto = boton->text();
+        }
+        v.oculto = w->isHidden();
+        v.habilitado = w->isEnabled();
+        v.ayuda = w->toolTip();
+        v.colores = w->palette().color(QPalette::Text).name() + QLatin1Char('/') + w->palette().color(QPalette::WindowText).name();
+        vista << v;
+    }
+    return vista;
+}
+
+// The messages shown, each with the panel as it stood under it.
+class DialogosQueVenElPanel : public DialogosGuion {
+public:
+    explicit DialogosQueVenElPanel(const PanelArticulo& panel) : panel_(panel) {}
+    Respuesta mensaje(const QString& texto, Botones botones, Icono icono, const QString& titulo, std::optional<Respuesta> porDefecto) override {
+        vistas << vista_panel(panel_);
+        return DialogosGuion::mensaje(texto, botones, icono, titulo, porDefecto);
+    }
+    QList<QList<VistaControl>> vistas;
+
+private:
+    const PanelArticulo& panel_;
+};
+
+class BusquedaSobreUnArticulo : public TabListasBusqueda {
+protected:
+    BusquedaSobreUnArticulo() {
+        // The order and units buttons follow the article only when their dialogs are there.
+        frmMain::enganches().agregar_pedido = [](frmMain&, const QString&) {};
+        frmMain::enganches().frmAgregarUdeM = [](frmMain&, bool) {};
+        // An article of no supplier.
+        DB_Functions::PermisoEscrituraListas permiso;
+        DB_Functions::ejecutar_sql(t("INSERT INTO xls_listas (ID, Proveedor, Grupo, Codigo, Descripcion, Marca, Precio, Moneda) "
+                                     "VALUES (11, '', 'Varios', 'D1', 'Tornillo suelto', 'Fischer', 5, '1')"),
+                                   DB_Functions::kSelectorListas);
+    }
+    // A new search as the clerk starts one: limited, by Enter.
+    void buscar_de_nuevo(const char* texto) {
+        listas->Btn_BuscarListas()->setText(kCaptionBuscar);
+        buscar(texto);
+    }
+    static void cambiar_nombre(const char* tabla, const char* nombre) {
+        ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(t(tabla), t(nombre)), DB_Functions::kSelectorClientes));
+    }
+};
+
+}  // namespace
+
+// A search that shows another article over the one shown leaves the panel exactly as
+// emptying it and then filling it did: every control's text, picture, tip, colours and
+// state, whatever each of the two articles has or lacks, with no rows, and when the fill
+// stops part way.
+TEST_F(BusquedaSobreUnArticulo, DejaElPanelComoVaciarloYLlenarlo) {
+    const auto parametro = [](const char* clave, const char* valor) { return [=] { INI_Functions::grabar_parametro_ini(t(clave), t(valor)); }; };
+    struct Caso {
+        const char* que;
+        const char* antes;     // the search of the article shown first
+        const char* busqueda;  // the search over it
+        const char* id;        // the article the panel then shows
+        std::function<void()> preparar, deshacer;  // around the search
+    };
+    const Caso casos[] = {
+        {"sin código ni precio sobre un favorito bajo control", "tubo", "pinza", "5", {}, {}},
+        {"código único sobre uno repetido", "llave repetida", "cobre", "1", {}, {}},
+        {"sin proveedor sobre uno con faltante", "led 12", "tornillo", "11", {}, {}},
+        {"sin proveedor sobre uno que puede pedirse", "cobre", "tornillo", "11", {}, {}},
+        {"repetido sobre uno con unidades y comentario", "C5", "llave repetida", "4", {}, {}},
+        {"sin filas", "C5", "nada parecido", "", {}, {}},
+        {"solo la fila de más resultados", "tubo", "cobre", "", parametro("busqueda_cantidad_resultados_combo", "0"),
+         parametro("busqueda_cantidad_resultados_combo", "2")},
+        {"IVA que no es un número", "C5", "tubo", "", parametro("iva", "x"), parametro("iva", "21")},
+        {"marcas que no se leen", "C5", "tubo", "8", [] { cambiar_nombre("Brisolvek_unidades_articulo", "unidades_aparte"); },
+         [] { cambiar_nombre("unidades_aparte", "Brisolvek_unidades_articulo"); }},
+    };
+    for (const Caso& caso : casos) {
+        // The program.
+        buscar_de_nuevo(caso.antes);
+        ASSERT_FALSE(caja("TextBox_ID").isEmpty()) << caso.que;
+        if (caso.preparar) caso.preparar();
+        qsizetype mensajes = dialogos.llamadas.size();
+        buscar_de_nuevo(caso.busqueda);
+        mensajes = dialogos.llamadas.size() - mensajes;
+        const QList<VistaControl> programa = vista_panel(*listas->panel());
+        const QStringList filas = columna(0);
+        const ConsultaBusqueda consulta = listas->ultima_consulta();
+        if (caso.deshacer) caso.deshacer();
+        EXPECT_EQ(caja("TextBox_ID"), t(caso.id)) << caso.que;
+
+        // The same search over the same article, the panel emptied first.
+        buscar_de_nuevo(caso.antes);
+        if (caso.preparar) caso.preparar();
+        const qsizetype antes = dialogos.llamadas.size();
+        listas->limpiar_detalle_articulo();
+        listas->populate_grilla_listas(consulta);
+        const QList<VistaControl> vaciado = vista_panel(*listas->panel());
+        if (caso.deshacer) caso.deshacer();
+        EXPECT_EQ(columna(0), filas) << caso.que;
+        EXPECT_EQ(dialogos.llamadas.size() - antes, mensajes) << caso.que;
+        ASSERT_EQ(programa.size(), vaciado.size());
+        for (qsizetype i = 0; i < programa.size(); ++i) EXPECT_EQ(programa[i], vaciado[i]) << caso.que;
+    }
+}
+
+// Under the messages of a search the panel shows nothing of the article shown before that
+// the new one has not written: under the older-price question, the new article and none of
+// the marks or prices of the one before; under a failed query's message, the panel emptied.
+TEST_F(BusquedaSobreUnArticulo, BajoSusMensajesNoQuedaElArticuloAnterior) {
+    DialogosQueVenElPanel vistos(*listas->panel());
+    buscar_de_nuevo("tubo");  // a favourite under price control
+    const QList<VistaControl> anterior = vista_panel(*listas->panel());
+    buscar_de_nuevo("pinza");  // without code or price: its older price is offered
+    ASSERT_EQ(vistos.llamadas.size(), 1);
+    ASSERT_EQ(vistos.llamadas[0].titulo, t("Artículo sin precio"));
+    const QList<VistaControl> pregunta = vistos.vistas[0], final = vista_panel(*listas->panel());
+    ASSERT_EQ(pregunta.size(), anterior.size());
+    ASSERT_EQ(final.size(), anterior.size());
+    for (qsizetype i = 0; i < anterior.size(); ++i) {
+        const VistaControl &a = anterior[i], &p = pregunta[i], &f = final[i];
+        const std::string nombre = a.nombre.toStdString();
+        if (!a.texto.isEmpty() && a.texto != f.texto) {
+            EXPECT_NE(p.texto, a.texto) << nombre;
+        }
+        if (a.oculto != f.oculto) {
+            EXPECT_NE(p.oculto, a.oculto) << nombre;
+        }
+        if (a.habilitado != f.habilitado) {
+            EXPECT_NE(p.habilitado, a.habilitado) << nombre;
+        }
+    }
+
+    buscar_de_nuevo("tubo");
+    listas->limpiar_detalle_articulo();
+    const QList<VistaControl> vacio = vista_panel(*listas->panel());
+    buscar_de_nuevo("tubo");
+    cambiar_nombre("Brisolvek_pedidos", "pedidos_aparte");
+    buscar_de_nuevo("cobre");
+    cambiar_nombre("pedidos_aparte", "Brisolvek_pedidos");
+    ASSERT_EQ(vistos.llamadas.size(), 2);
+    ASSERT_EQ(vistos.llamadas[1].titulo, t("Error al intentar cargar las Grillas."));
+    ASSERT_EQ(vistos.vistas[1].size(), vacio.size());
+    for (qsizetype i = 0; i < vacio.size(); ++i) EXPECT_EQ(vistos.vistas[1][i], vacio[i]);
+    Dialogos::instalar(&dialogos);
+}
