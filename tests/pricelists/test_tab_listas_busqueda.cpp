@@ -554,17 +554,18 @@ private:
     const PanelArticulo& panel_;
 };
 
+// A search over the article shown, with every mark button connected and an article of no
+// supplier among the lists.
 class BusquedaSobreUnArticulo : public TabListasBusqueda {
 protected:
     BusquedaSobreUnArticulo() {
         // The order and units buttons follow the article only when their dialogs are there.
         frmMain::enganches().agregar_pedido = [](frmMain&, const QString&) {};
         frmMain::enganches().frmAgregarUdeM = [](frmMain&, bool) {};
-        // An article of no supplier.
         DB_Functions::PermisoEscrituraListas permiso;
-        DB_Functions::ejecutar_sql(t("INSERT INTO xls_listas (ID, Proveedor, Grupo, Codigo, Descripcion, Marca, Precio, Moneda) "
-                                     "VALUES (11, '', 'Varios', 'D1', 'Tornillo suelto', 'Fischer', 5, '1')"),
-                                   DB_Functions::kSelectorListas);
+        EXPECT_TRUE(DB_Functions::ejecutar_sql(t("INSERT INTO xls_listas (ID, Proveedor, Grupo, Codigo, Descripcion, Marca, Precio, Moneda) "
+                                                 "VALUES (11, '', 'Varios', 'D1', 'Tornillo suelto', 'Fischer', 5, '1')"),
+                                               DB_Functions::kSelectorListas));
     }
     // A new search as the clerk starts one: limited, by Enter.
     void buscar_de_nuevo(const char* texto) {
@@ -588,20 +589,21 @@ TEST_F(BusquedaSobreUnArticulo, DejaElPanelComoVaciarloYLlenarlo) {
         const char* que;
         const char* antes;     // the search of the article shown first
         const char* busqueda;  // the search over it
+        int filas;             // the rows it finds
         const char* id;        // the article the panel then shows
         std::function<void()> preparar, deshacer;  // around the search
     };
     const Caso casos[] = {
-        {"sin código ni precio sobre un favorito bajo control", "tubo", "pinza", "5", {}, {}},
-        {"código único sobre uno repetido", "llave repetida", "cobre", "1", {}, {}},
-        {"sin proveedor sobre uno con faltante", "led 12", "tornillo", "11", {}, {}},
-        {"sin proveedor sobre uno que puede pedirse", "cobre", "tornillo", "11", {}, {}},
-        {"repetido sobre uno con unidades y comentario", "C5", "llave repetida", "4", {}, {}},
-        {"sin filas", "C5", "nada parecido", "", {}, {}},
-        {"solo la fila de más resultados", "tubo", "cobre", "", parametro("busqueda_cantidad_resultados_combo", "0"),
+        {"sin código ni precio sobre un favorito bajo control", "tubo", "pinza", 1, "5", {}, {}},
+        {"código único sobre uno repetido", "llave repetida", "cobre", 2, "1", {}, {}},
+        {"sin proveedor sobre uno con faltante", "led 12", "tornillo", 1, "11", {}, {}},
+        {"sin proveedor sobre uno que puede pedirse", "cobre", "tornillo", 1, "11", {}, {}},
+        {"repetido sobre uno con unidades y comentario", "C5", "llave repetida", 1, "4", {}, {}},
+        {"sin filas", "C5", "nada parecido", 0, "", {}, {}},
+        {"solo la fila de más resultados", "tubo", "cobre", 1, "", parametro("busqueda_cantidad_resultados_combo", "0"),
          parametro("busqueda_cantidad_resultados_combo", "2")},
-        {"IVA que no es un número", "C5", "tubo", "", parametro("iva", "x"), parametro("iva", "21")},
-        {"marcas que no se leen", "C5", "tubo", "8", [] { cambiar_nombre("Brisolvek_unidades_articulo", "unidades_aparte"); },
+        {"IVA que no es un número", "C5", "tubo", 1, "", parametro("iva", "x"), parametro("iva", "21")},
+        {"marcas que no se leen", "C5", "tubo", 1, "8", [] { cambiar_nombre("Brisolvek_unidades_articulo", "unidades_aparte"); },
          [] { cambiar_nombre("unidades_aparte", "Brisolvek_unidades_articulo"); }},
     };
     for (const Caso& caso : casos) {
@@ -616,6 +618,7 @@ TEST_F(BusquedaSobreUnArticulo, DejaElPanelComoVaciarloYLlenarlo) {
         const QStringList filas = columna(0);
         const ConsultaBusqueda consulta = listas->ultima_consulta();
         if (caso.deshacer) caso.deshacer();
+        EXPECT_EQ(filas.size(), caso.filas) << caso.que;
         EXPECT_EQ(caja("TextBox_ID"), t(caso.id)) << caso.que;
 
         // The same search over the same article, the panel emptied first.
