@@ -353,6 +353,10 @@ public:
     void SetMultiSelect(int valor);
     bool Redraw() const { return m_Redraw; }
     void SetRedraw(bool valor);
+    // A grid refilled while nobody sees it (its window hidden, its page behind another tab)
+    // leaves its full repaints until it is shown or painted, and then draws once. Off by
+    // default: other grids draw when asked, seen or not.
+    void SetDibujarAlVerse(bool valor) { m_DibujarAlVerse = valor; }
     bool RowCheckBoxes() const { return m_RowCheckBoxes; }
     void SetRowCheckBoxes(bool valor);
     int ScaleUnits() const { return m_ScaleUnits; }
@@ -468,6 +472,8 @@ protected:
 
     // ---- Painting (listgrid_pintura.cpp) ----
     void DrawGrid(bool redraw, bool omitFocusRect = false);
+    // The full repaint left while the grid was not seen, drawn now whatever it shows.
+    void DibujarDiferido();
     void UpdateMetrics();
     QString FormatearTexto(QStringView texto, const QString& formato) const;
     int AnchoTexto(const QString& texto, const QFont& fuente) const;
@@ -670,6 +676,8 @@ protected:
     bool m_Redraw = false;
     bool m_RedrawOn = false;
     bool m_RepaintPending = false;
+    bool m_DibujarAlVerse = false;
+    bool m_DibujoDiferido = false;  // a full repaint left for when the grid is seen
     // Columns fitted while the grid was hidden (a page behind another tab) fitted a width
     // it did not have: they are fitted again when it first shows.
     bool m_AjusteAlMostrar = false;

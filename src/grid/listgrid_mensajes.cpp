@@ -55,6 +55,7 @@ void ListGrid::resizeEvent(QResizeEvent* evento) {
 
 void ListGrid::showEvent(QShowEvent* evento) {
     QAbstractScrollArea::showEvent(evento);
+    DibujarDiferido();
     if (!m_AjusteAlMostrar) return;
     ColForceFit();
     // A picture painted while hidden has the size the grid had before its page was laid

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 #include "core/errores.h"
@@ -616,12 +617,18 @@ void ListGrid::DrawGrid(bool redraw, bool omitFocusRect) {
     // A repaint asked for while one runs is dropped. Scroll-bar changes reach the grid at
     // once, so the repaint reads the positions as they are now.
     if (m_Painting) return;
+    if (redraw && m_DibujarAlVerse && !isVisible()) {
+        m_DibujoDiferido = true;
+        m_RepaintPending = false;
+        return;
+    }
     m_Painting = true;
     m_RepaintPending = !redraw;
     if (!redraw) {
         m_Painting = false;
         return;
     }
+    m_DibujoDiferido = false;
     ++m_PintadasRealizadas;
     int aviso = PintorListGrid::kSinAviso;
     try {
@@ -635,6 +642,16 @@ void ListGrid::DrawGrid(bool redraw, bool omitFocusRect) {
     m_Painting = false;
     // The end of the rows is on screen (-1: a grid without rows).
     if (aviso != PintorListGrid::kSinAviso) lanzar(eventos.RequestRowData, aviso);
+}
+
+void ListGrid::DibujarDiferido() {
+    if (!m_DibujoDiferido || !m_Redraw) return;
+    // What was drawn into the surface meanwhile (a cell, a mouse mark) is drawn over whole.
+    m_Pintura.limpioDesde = EstadoPintura::kSinLimpiar;
+    const bool alVerse = std::exchange(m_DibujarAlVerse, false);
+    UpdateMetrics();
+    DrawGrid(true);
+    m_DibujarAlVerse = alVerse;
 }
 
 void ListGrid::PresentarSuperficie() {
@@ -656,6 +673,8 @@ int ListGrid::AnchoTexto(const QString& texto, const QFont& fuente) const {
 }
 
 void ListGrid::paintEvent(QPaintEvent* evento) {
+    // Also a grab of a grid not on screen shows its rows.
+    DibujarDiferido();
     PintorListGrid::cerrar(*this);
     QPainter p(viewport());
     // Only what changed: the rest of the window already shows the surface.

@@ -189,7 +189,7 @@ void ListGrid::SetRedraw(bool valor) {
             m_ScrollPending = false;
             UpdateScrollBars();
         }
-        if (m_RepaintPending) {
+        if (m_RepaintPending || m_DibujoDiferido) {
             UpdateMetrics();
             DrawGrid(true);
         }

@@ -145,6 +145,8 @@ void ListasBusqueda::crear_controles() {
     busqueda->addWidget(Btn_BuscarListas_);
 
     DataGridViewListas_ = new ListGrid(pagina);
+    // Refilled at every search, also while another tab is in front.
+    DataGridViewListas_->SetDibujarAlVerse(true);
     DataGridViewListas_->setObjectName(QStringLiteral("DataGridViewListas"));
     if (columna) {
         columna->insertLayout(0, busqueda);

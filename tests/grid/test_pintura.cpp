@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 #include <functional>
 #include <set>
@@ -417,6 +418,105 @@ TEST(PinturaEnPantalla, LaVentanaMuestraLaSuperficieTrasCadaCambio) {
         QApplication::processEvents();
         EXPECT_EQ(pixeles_distintos(g->en_pantalla(), g->superficie()), 0) << nombre;
     }
+}
+
+// A grid that draws only when seen, on a page behind another tab: each change leaves it
+// undrawn, and when its page comes to the front it shows what a grid drawn at every change
+// shows (the same changes on a grid in front, of the same size). A grab while it is behind
+// shows its rows too.
+TEST(PinturaEnPantalla, LaGrillaQueSoloSeDibujaAlVerseMuestraLoMismo) {
+    PaletaFija paleta;
+    QTabWidget ventana;
+    ventana.resize(440, 300);
+    ventana.addTab(new QWidget, QStringLiteral("delante"));
+    auto* pagina = new QWidget;
+    ventana.addTab(pagina, QStringLiteral("detrás"));
+    auto* g = new GrillaPintada;
+    g->setParent(pagina);
+    g->setGeometry(10, 10, 400, 240);
+    g->SetDibujarAlVerse(true);
+    QWidget otra;
+    otra.resize(420, 260);
+    auto* referencia = new GrillaPintada;
+    referencia->setParent(&otra);
+    referencia->setGeometry(10, 10, 400, 240);
+    for (GrillaPintada* grilla : {g, referencia}) {
+        grilla->llenar({0, 0}, {QStringLiteral("uno\tdos"), QStringLiteral("tres\tcuatro"), QStringLiteral("cinco\tseis")});
+        grilla->SetRedraw(true);
+    }
+    ventana.show();
+    otra.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ventana));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&otra));
+    const std::pair<const char*, std::function<void(GrillaPintada&)>> cambios[] = {
+        {"filas de nuevo", [](GrillaPintada& x) {
+             x.SetRedraw(false);
+             x.VaciarParaLlenar();
+             for (const char* fila : {"siete\tocho", "nueve\tdiez"}) x.AddItem(QString::fromLatin1(fila));
+             x.SetRedraw(true);
+         }},
+        {"una celda", [](GrillaPintada& x) { x.SetCellText(1, 1, QStringLiteral("CAMBIADO")); }},
+        {"otra fila elegida", [](GrillaPintada& x) { x.SetRowSelected(0, true); }},
+        {"muchas filas", [](GrillaPintada& x) {
+             for (int i = 0; i < 30; ++i) x.AddItem(QStringLiteral("fila %1\tmás").arg(i));
+         }},
+        {"desplazada", [](GrillaPintada& x) { x.verticalScrollBar()->setValue(5); }},
+        {"otro tema", [](GrillaPintada& x) { x.SetThemeColor(2); }},
+        {"más chica", [](GrillaPintada& x) { x.resize(300, 150); }},
+    };
+    for (const auto& [nombre, cambio] : cambios) {
+        ventana.setCurrentIndex(0);
+        QApplication::processEvents();
+        const int antes = g->PintadasRealizadas();
+        cambio(*g);
+        cambio(*referencia);
+        QApplication::processEvents();
+        EXPECT_EQ(g->PintadasRealizadas(), antes) << nombre;
+        ventana.setCurrentIndex(1);
+        QApplication::processEvents();
+        EXPECT_EQ(pixeles_distintos(g->superficie(), referencia->superficie()), 0) << nombre;
+        EXPECT_EQ(pixeles_distintos(g->en_pantalla(), g->superficie()), 0) << nombre;
+    }
+
+    // Behind the other tab again, refilled, then grabbed: the grab draws the new rows and
+    // shows them.
+    ventana.setCurrentIndex(0);
+    QApplication::processEvents();
+    g->SetRedraw(false);
+    g->VaciarParaLlenar();
+    g->AddItem(QStringLiteral("sola\tfila"));
+    g->SetRedraw(true);
+    const int antes = g->PintadasRealizadas();
+    const QImage tomada = g->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(g->PintadasRealizadas(), antes + 1);
+    EXPECT_EQ(pixeles_distintos(tomada, g->superficie().copy(tomada.rect())), 0);
+}
+
+// A row added while its window is hidden, then painting suspended before the window shows:
+// the grid draws when painting resumes, not before.
+TEST(PinturaEnPantalla, LaGrillaQueSoloSeDibujaAlVerseDibujaAlReanudar) {
+    PaletaFija paleta;
+    QWidget ventana;
+    ventana.resize(420, 260);
+    auto* g = new GrillaPintada;
+    g->setParent(&ventana);
+    g->setGeometry(10, 10, 400, 240);
+    g->SetDibujarAlVerse(true);
+    g->llenar({0, 0}, {QStringLiteral("uno\tdos")});
+    g->SetRedraw(true);
+    ventana.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ventana));
+    ventana.hide();
+    QApplication::processEvents();
+    g->AddItem(QStringLiteral("otra\tmás"));
+    g->SetRedraw(false);
+    ventana.show();
+    QApplication::processEvents();
+    const int suspendida = g->PintadasRealizadas();
+    g->SetRedraw(true);
+    EXPECT_EQ(g->PintadasRealizadas(), suspendida + 1);
+    QApplication::processEvents();
+    EXPECT_EQ(pixeles_distintos(g->en_pantalla(), g->superficie()), 0);
 }
 
 // A grid grown while its painting is suspended has no picture yet for the new part: there
