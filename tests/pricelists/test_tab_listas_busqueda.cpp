@@ -22,6 +22,7 @@
 #include "listas_busqueda_prueba.h"
 #include "pricelists/articulo_panel.h"
 #include "pricelists/busqueda_articulos.h"
+#include "pricelists/fondo_retenido.h"
 #include "pricelists/tab_listas_busqueda.h"
 #include "shell/frmmain.h"
 #include "support/dialogos_guion.h"
@@ -344,7 +345,8 @@ namespace {
 // The region painted of some widgets while it lives, each in its own coordinates.
 class Pinturas : public QObject {
 public:
-    explicit Pinturas(std::initializer_list<QWidget*> vigilados) : vigilados_(vigilados) {
+    explicit Pinturas(std::initializer_list<QWidget*> vigilados) : Pinturas(QList<QWidget*>(vigilados)) {}
+    explicit Pinturas(const QList<QWidget*>& vigilados) : vigilados_(vigilados) {
         for (QWidget* w : vigilados_) w->installEventFilter(this);
     }
     ~Pinturas() override {
@@ -409,6 +411,44 @@ TEST_F(TabListasBusqueda, UnaBusquedaNoPintaEnterasLasSolapas) {
         for (QTabBar* solapas : {solapasVentana, solapasCarrito})
             EXPECT_FALSE(pinturas.de(solapas).contains(solapas->rect())) << paso << " " << solapas->parentWidget()->objectName().toStdString();
     }
+}
+
+// The panel's boxes a search writes paint what lies under them themselves: nothing under a
+// box paints again when its text changes (the window, the tab strips' panes, the price's
+// group box), and the window looks as it does when they let Qt paint it.
+TEST_F(TabListasBusqueda, UnaBusquedaNoPintaLoQueHayBajoLasCajasDelPanel) {
+    ventana->resize(1024, 740);
+    ventana->show();
+    ventana->SSTab1()->setCurrentIndex(frmMain::kListas);
+    buscar("cobre");
+    vaciar_eventos();
+    PanelArticulo* panel = listas->panel();
+    QList<QWidget*> cajas;
+    for (QLineEdit* c : panel->findChildren<QLineEdit*>()) cajas << c;
+    cajas << panel->lPrecioSolo << panel->lPrecioSolotarjeta;
+    QList<QWidget*> vigilados = cajas;
+    for (QWidget* a = panel->lPrecioSolo->parentWidget(); a; a = a->parentWidget()) vigilados << a;
+    for (QWidget* a = panel->TextBox_articulo[3]->parentWidget(); a; a = a->parentWidget())
+        if (!vigilados.contains(a)) vigilados << a;
+    for (const char* busqueda : {"llave repetida", "led", "cobre"}) {
+        const Pinturas pinturas(vigilados);
+        buscar(busqueda);
+        vaciar_eventos();
+        int pintadas = 0;
+        for (QWidget* caja : cajas) {
+            if (pinturas.de(caja).isEmpty()) continue;
+            ++pintadas;
+            for (QWidget* a = caja->parentWidget(); a; a = a->parentWidget()) {
+                const QRect bajo(caja->mapTo(a, QPoint(0, 0)), caja->size());
+                EXPECT_FALSE(pinturas.de(a).intersects(bajo))
+                    << busqueda << ": " << a->objectName().toStdString() << " bajo " << caja->objectName().toStdString();
+            }
+        }
+        EXPECT_GE(pintadas, 3) << busqueda;
+    }
+    const QImage conFondo = ventana->grab().toImage();
+    delete panel->findChild<FondoRetenido*>();
+    EXPECT_EQ(ventana->grab().toImage(), conFondo);
 }
 
 // A caption that needs more room than the panel had still gets it: the layouts above give
