@@ -451,6 +451,22 @@ TEST_F(TabListasBusqueda, UnaBusquedaNoPintaLoQueHayBajoLasCajasDelPanel) {
     EXPECT_EQ(ventana->grab().toImage(), conFondo);
 }
 
+// A search ends before the event loop turns: the busy picture is never shown, and its
+// panel does not paint it on and off again.
+TEST_F(TabListasBusqueda, UnaBusquedaNoPintaLaBarraDeEstado) {
+    ventana->resize(1024, 740);
+    ventana->show();
+    ventana->SSTab1()->setCurrentIndex(frmMain::kListas);
+    buscar("cobre");
+    vaciar_eventos();
+    QLabel* ocupado = ventana->panel(5);
+    ASSERT_NE(ocupado, nullptr);
+    const Pinturas pinturas{ocupado};
+    buscar("llave repetida");
+    vaciar_eventos();
+    EXPECT_TRUE(pinturas.de(ocupado).isEmpty());
+}
+
 // A caption that needs more room than the panel had still gets it: the layouts above give
 // the panel its new height, taken from the results grid.
 TEST_F(TabListasBusqueda, UnTextoMasAltoDelPanelLeDaLugar) {
