@@ -61,6 +61,12 @@ protected:
         return s;
     }
     QString caja(const char* nombre) const { return ventana->findChild<QLineEdit*>(t(nombre))->text(); }
+    // The window on screen with the "Listas" tab in front, as the clerk searches it.
+    void en_pantalla() {
+        ventana->resize(1024, 740);
+        ventana->show();
+        ventana->SSTab1()->setCurrentIndex(frmMain::kListas);
+    }
 
     ListasBusquedaPrueba bases;
     DialogosGuion dialogos;
@@ -377,9 +383,7 @@ void vaciar_eventos() { QCoreApplication::processEvents(QEventLoop::AllEvents, 1
 // layouts above for room it already had made each tab strip paint itself whole, the
 // window's included).
 TEST_F(TabListasBusqueda, UnaBusquedaNoPintaEnterasLasSolapas) {
-    ventana->resize(1024, 740);
-    ventana->show();
-    ventana->SSTab1()->setCurrentIndex(frmMain::kListas);
+    en_pantalla();
     buscar(" ");
     vaciar_eventos();
     QTabBar* solapasVentana = ventana->SSTab1()->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly);
@@ -417,9 +421,7 @@ TEST_F(TabListasBusqueda, UnaBusquedaNoPintaEnterasLasSolapas) {
 // box paints again when its text changes (the window, the tab strips' panes, the price's
 // group box), and the window looks as it does when they let Qt paint it.
 TEST_F(TabListasBusqueda, UnaBusquedaNoPintaLoQueHayBajoLasCajasDelPanel) {
-    ventana->resize(1024, 740);
-    ventana->show();
-    ventana->SSTab1()->setCurrentIndex(frmMain::kListas);
+    en_pantalla();
     buscar("cobre");
     vaciar_eventos();
     PanelArticulo* panel = listas->panel();
@@ -454,9 +456,7 @@ TEST_F(TabListasBusqueda, UnaBusquedaNoPintaLoQueHayBajoLasCajasDelPanel) {
 // A search ends before the event loop turns: the busy picture is never shown, and its
 // panel does not paint it on and off again.
 TEST_F(TabListasBusqueda, UnaBusquedaNoPintaLaBarraDeEstado) {
-    ventana->resize(1024, 740);
-    ventana->show();
-    ventana->SSTab1()->setCurrentIndex(frmMain::kListas);
+    en_pantalla();
     buscar("cobre");
     vaciar_eventos();
     QLabel* ocupado = ventana->panel(5);
@@ -470,9 +470,7 @@ TEST_F(TabListasBusqueda, UnaBusquedaNoPintaLaBarraDeEstado) {
 // A caption that needs more room than the panel had still gets it: the layouts above give
 // the panel its new height, taken from the results grid.
 TEST_F(TabListasBusqueda, UnTextoMasAltoDelPanelLeDaLugar) {
-    ventana->resize(1024, 740);
-    ventana->show();
-    ventana->SSTab1()->setCurrentIndex(frmMain::kListas);
+    en_pantalla();
     buscar("cable");
     vaciar_eventos();
     PanelArticulo* panel = listas->panel();
