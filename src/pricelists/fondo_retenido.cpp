@@ -21,13 +21,9 @@ void FondoRetenido::agregar(QWidget* caja) {
 
 FondoRetenido::Huella FondoRetenido::huella_de(const QWidget& caja) {
     Huella h;
-    h.geometrias.push_back(caja.geometry());
-    for (const QWidget* a = caja.parentWidget(); a; a = a->isWindow() ? nullptr : a->parentWidget()) {
-        h.geometrias.push_back(a->geometry());
-        h.paletas.push_back(a->palette().cacheKey());
-        h.estilos.push_back(a->style());
-        h.habilitados.push_back(a->isEnabled());
-    }
+    h.geometria = caja.geometry();
+    for (const QWidget* a = caja.parentWidget(); a; a = a->isWindow() ? nullptr : a->parentWidget())
+        h.ancestros.push_back({a->geometry(), a->palette().cacheKey(), a->style(), a->isEnabled()});
     h.activa = caja.isActiveWindow();
     h.escala = caja.devicePixelRatioF();
     return h;

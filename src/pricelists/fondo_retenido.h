@@ -29,12 +29,18 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
-    // What the ancestors' look under a box follows.
+    // What the ancestors' look under a box follows: the box's place, and each ancestor's up
+    // to the window with its palette, style and enabled state.
+    struct Ancestro {
+        QRect geometria;
+        qint64 paleta = 0;
+        const void* estilo = nullptr;
+        bool habilitado = true;
+        bool operator==(const Ancestro&) const = default;
+    };
     struct Huella {
-        std::vector<QRect> geometrias;  // the box's and each ancestor's, up to the window
-        std::vector<qint64> paletas;
-        std::vector<const void*> estilos;
-        std::vector<bool> habilitados;
+        QRect geometria;
+        std::vector<Ancestro> ancestros;
         bool activa = false;
         qreal escala = 1;
         bool operator==(const Huella&) const = default;
