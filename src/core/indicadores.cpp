@@ -19,6 +19,10 @@ namespace {
 struct EstadoIndicadores {
     PanelesEstado* paneles = nullptr;
     QMap<int, int> imagenes;  // panel → picture
+    QMap<int, int> mostradas;  // panel → the picture the window shows
+    // "ocupado_on" is shown when the event loop next turns, as the windows are disabled: an
+    // operation that ends before that (a search) draws nothing of the status bar.
+    bool iconoPendiente = false;
     bool cursorPuesto = false;
     bool ocupado = false;
     // The windows loaded when the busy state began, disabled when the event loop next
@@ -41,9 +45,17 @@ EstadoIndicadores& estado() {
     return e;
 }
 
+void mostrar(int panel) {
+    EstadoIndicadores& e = estado();
+    if (!e.paneles) return;
+    const int imagen = e.imagenes.value(panel);
+    e.paneles->mostrar_imagen_panel(panel, imagen);
+    e.mostradas[panel] = imagen;
+}
+
 void poner(int panel, int imagen) {
     estado().imagenes[panel] = imagen;
-    if (estado().paneles) estado().paneles->mostrar_imagen_panel(panel, imagen);
+    mostrar(panel);
 }
 
 using Fila = std::vector<std::pair<int, int>>;  // (panel, picture)
@@ -120,8 +132,17 @@ void seguir_mensaje() {
     if (e.cursorPuesto) QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
+// The busy picture, shown now unless the window shows it already.
+void mostrar_icono_pendiente() {
+    EstadoIndicadores& e = estado();
+    if (!std::exchange(e.iconoPendiente, false)) return;
+    for (const auto& [panel, imagen] : tabla().value(QStringLiteral("ocupado_on")))
+        if (e.mostradas.value(panel) != e.imagenes.value(panel)) mostrar(panel);
+}
+
 void al_girar_el_bucle() {
     deshabilitar_pendientes();
+    mostrar_icono_pendiente();
     seguir_mensaje();
 }
 
@@ -156,8 +177,11 @@ void modo_ocupado(bool ocupado) {
             estado().porDeshabilitar.clear();
             for (QWidget* ventana : QApplication::topLevelWidgets()) estado().porDeshabilitar << ventana;
             vigilar_bucle();
+            for (const auto& [panel, imagen] : tabla().value(QStringLiteral("ocupado_on"))) estado().imagenes[panel] = imagen;
+            estado().iconoPendiente = true;
+        } else {
+            icono_estado(QStringLiteral("ocupado_on"));
         }
-        icono_estado(QStringLiteral("ocupado_on"));
         estado().ocupado = true;
         return;
     }
@@ -173,7 +197,12 @@ void modo_ocupado(bool ocupado) {
     if (deshabilitadas && foco && !QApplication::focusWidget() && foco->isEnabled() && foco->isVisible() &&
         foco->window()->isActiveWindow())
         foco->setFocus(Qt::OtherFocusReason);
-    icono_estado(QStringLiteral("ocupado_off"));
+    // A picture never shown is not shown back.
+    estado().iconoPendiente = false;
+    for (const auto& [panel, imagen] : tabla().value(QStringLiteral("ocupado_off"))) {
+        estado().imagenes[panel] = imagen;
+        if (estado().mostradas.value(panel) != imagen) mostrar(panel);
+    }
     if (estado().cursorPuesto) {
         if (!enPausa) QApplication::restoreOverrideCursor();
         estado().cursorPuesto = false;
@@ -184,9 +213,8 @@ bool en_modo_ocupado() { return estado().ocupado; }
 
 void registrar_paneles_estado(PanelesEstado* paneles) {
     estado().paneles = paneles;
-    if (!paneles) return;
-    for (auto it = estado().imagenes.cbegin(); it != estado().imagenes.cend(); ++it)
-        paneles->mostrar_imagen_panel(it.key(), it.value());
+    estado().mostradas.clear();
+    for (auto it = estado().imagenes.cbegin(); it != estado().imagenes.cend(); ++it) mostrar(it.key());
 }
 
 int imagen_panel_estado(int panel) { return estado().imagenes.value(panel, 0); }

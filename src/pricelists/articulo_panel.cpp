@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "pricelists/fondo_retenido.h"
+
 namespace Tab_Listas {
 namespace {
 
@@ -223,6 +225,11 @@ PanelArticulo::PanelArticulo(QCheckBox* detalle, QWidget* parent) : QWidget(pare
     TextBox_PLista_grilla_unidad = caja_oculta(this, QStringLiteral("TextBox_PLista_grilla_unidad"));
     // Not on screen until it is shown.
     mostrar_textos(false);
+    // What a search writes: its boxes paint the panel under them themselves.
+    auto* fondo = new FondoRetenido(this);
+    for (QWidget* w : contenido_->findChildren<QLineEdit*>()) fondo->agregar(w);
+    for (QWidget* w : std::initializer_list<QWidget*>{lPrecioSolo, lPrecioSolotarjeta, Label50, articulo_label_16, Label_PListacustom, Label_PListacustomBig})
+        fondo->agregar(w);
     // The panel lays nothing out itself, so the page it sits in would not see its contents'
     // wish to grow: it takes the room its contents' layout would take.
     const Qt::Orientations crece = fila->expandingDirections();

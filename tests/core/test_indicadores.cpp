@@ -62,7 +62,7 @@ TEST(Indicadores, ModoOcupado) {
     QObject::connect(boton, &QPushButton::clicked, [&] { ++clics; });
 
     modo_ocupado(true);
-    EXPECT_EQ(paneles.imagenes.value(5), 27);
+    EXPECT_EQ(imagen_panel_estado(5), 27);
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     const QPoint centro = boton->rect().center();
@@ -73,6 +73,7 @@ TEST(Indicadores, ModoOcupado) {
     EXPECT_FALSE(ventana.isEnabled());
     EXPECT_FALSE(dialogo.isEnabled());
     EXPECT_EQ(clics, 0);
+    EXPECT_EQ(paneles.imagenes.value(5), 27);
 
     modo_ocupado(true);   // not counted: one "off" ends it
     modo_ocupado(false);
@@ -268,6 +269,35 @@ TEST(Indicadores, ModoOcupadoDevuelveElTecladoAlControlQueLoTenia) {
     primera->setFocus();
     modo_ocupado(false);
     EXPECT_TRUE(primera->hasFocus());
+}
+
+// The busy picture is shown when the event loop turns, as the windows are disabled: an
+// operation that ends before that draws nothing of the status bar, one that goes on shows
+// it until it ends. Its state is the busy one at once.
+TEST(Indicadores, ElIconoDeOcupadoSeMuestraAlGirarElBucle) {
+    CarpetaTemporal carpeta;
+    PanelesFalsos paneles;
+    QWidget ventana;
+    ventana.show();
+    icono_estado(QStringLiteral("ocupado_off"));
+    paneles.cambios = 0;
+
+    modo_ocupado(true);
+    EXPECT_EQ(imagen_panel_estado(5), 27);
+    modo_ocupado(false);
+    EXPECT_EQ(imagen_panel_estado(5), 26);
+    EXPECT_EQ(paneles.cambios, 0);
+
+    modo_ocupado(true);
+    EXPECT_EQ(paneles.cambios, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paneles.imagenes.value(5), 27);
+    EXPECT_EQ(paneles.cambios, 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paneles.cambios, 1);
+    modo_ocupado(false);
+    EXPECT_EQ(paneles.imagenes.value(5), 26);
+    EXPECT_EQ(imagen_panel_estado(5), 26);
 }
 
 TEST(Indicadores, DisableWhileProcessingDejaTodoComoEstaba) {

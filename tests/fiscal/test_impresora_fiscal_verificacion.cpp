@@ -139,8 +139,8 @@ TEST(ImpresoraFiscalVerificacion, RechazosQueTerminanEnElMarco) {
         EXPECT_FALSE(prn.filter("    Ticket abierto").size()) << n;
         EXPECT_EQ(IF::estado().IF_conectado, QStringLiteral("No")) << n;
         EXPECT_EQ(p.imagen_impresora(), ImpresoraPrueba::kImagenLista) << n;
-        // The frame leaves the busy state to the caller.
-        EXPECT_EQ(p.paneles.imagenes.value(kPanelImpresoraOcupada), kImagenOcupada) << n;
+        // The frame leaves the busy state to the caller (its picture shows when the event loop turns).
+        EXPECT_EQ(General_Functions::imagen_panel_estado(kPanelImpresoraOcupada), kImagenOcupada) << n;
     }
 }
 

@@ -25,6 +25,7 @@
 #include "listas_busqueda_prueba.h"
 #include "pricelists/articulo_panel.h"
 #include "pricelists/busqueda_articulos.h"
+#include "pricelists/fondo_retenido.h"
 #include "pricelists/tab_listas_busqueda.h"
 #include "shell/frmmain.h"
 #include "support/dialogos_guion.h"
@@ -63,6 +64,12 @@ protected:
         return s;
     }
     QString caja(const char* nombre) const { return ventana->findChild<QLineEdit*>(t(nombre))->text(); }
+    // The window on screen with the "Listas" tab in front, as the clerk searches it.
+    void en_pantalla() {
+        ventana->resize(1024, 740);
+        ventana->show();
+        ventana->SSTab1()->setCurrentIndex(frmMain::kListas);
+    }
 
     ListasBusquedaPrueba bases;
     DialogosGuion dialogos;
@@ -347,7 +354,8 @@ namespace {
 // The region painted of some widgets while it lives, each in its own coordinates.
 class Pinturas : public QObject {
 public:
-    explicit Pinturas(std::initializer_list<QWidget*> vigilados) : vigilados_(vigilados) {
+    explicit Pinturas(std::initializer_list<QWidget*> vigilados) : Pinturas(QList<QWidget*>(vigilados)) {}
+    explicit Pinturas(const QList<QWidget*>& vigilados) : vigilados_(vigilados) {
         for (QWidget* w : vigilados_) w->installEventFilter(this);
     }
     ~Pinturas() override {
@@ -378,9 +386,7 @@ void vaciar_eventos() { QCoreApplication::processEvents(QEventLoop::AllEvents, 1
 // layouts above for room it already had made each tab strip paint itself whole, the
 // window's included).
 TEST_F(TabListasBusqueda, UnaBusquedaNoPintaEnterasLasSolapas) {
-    ventana->resize(1024, 740);
-    ventana->show();
-    ventana->SSTab1()->setCurrentIndex(frmMain::kListas);
+    en_pantalla();
     buscar(" ");
     vaciar_eventos();
     QTabBar* solapasVentana = ventana->SSTab1()->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly);
@@ -414,12 +420,60 @@ TEST_F(TabListasBusqueda, UnaBusquedaNoPintaEnterasLasSolapas) {
     }
 }
 
+// The panel's boxes a search writes paint what lies under them themselves: nothing under a
+// box paints again when its text changes (the window, the tab strips' panes, the price's
+// group box), and the window looks as it does when they let Qt paint it.
+TEST_F(TabListasBusqueda, UnaBusquedaNoPintaLoQueHayBajoLasCajasDelPanel) {
+    en_pantalla();
+    buscar("cobre");
+    vaciar_eventos();
+    PanelArticulo* panel = listas->panel();
+    QList<QWidget*> cajas;
+    for (QLineEdit* c : panel->findChildren<QLineEdit*>()) cajas << c;
+    cajas << panel->lPrecioSolo << panel->lPrecioSolotarjeta;
+    QList<QWidget*> vigilados = cajas;
+    for (QWidget* a = panel->lPrecioSolo->parentWidget(); a; a = a->parentWidget()) vigilados << a;
+    for (QWidget* a = panel->TextBox_articulo[3]->parentWidget(); a; a = a->parentWidget())
+        if (!vigilados.contains(a)) vigilados << a;
+    for (const char* busqueda : {"llave repetida", "led", "cobre"}) {
+        const Pinturas pinturas(vigilados);
+        buscar(busqueda);
+        vaciar_eventos();
+        int pintadas = 0;
+        for (QWidget* caja : cajas) {
+            if (pinturas.de(caja).isEmpty()) continue;
+            ++pintadas;
+            for (QWidget* a = caja->parentWidget(); a; a = a->parentWidget()) {
+                const QRect bajo(caja->mapTo(a, QPoint(0, 0)), caja->size());
+                EXPECT_FALSE(pinturas.de(a).intersects(bajo))
+                    << busqueda << ": " << a->objectName().toStdString() << " bajo " << caja->objectName().toStdString();
+            }
+        }
+        EXPECT_GE(pintadas, 3) << busqueda;
+    }
+    const QImage conFondo = ventana->grab().toImage();
+    delete panel->findChild<FondoRetenido*>();
+    EXPECT_EQ(ventana->grab().toImage(), conFondo);
+}
+
+// A search ends before the event loop turns: the busy picture is never shown, and its
+// panel does not paint it on and off again.
+TEST_F(TabListasBusqueda, UnaBusquedaNoPintaLaBarraDeEstado) {
+    en_pantalla();
+    buscar("cobre");
+    vaciar_eventos();
+    QLabel* ocupado = ventana->panel(5);
+    ASSERT_NE(ocupado, nullptr);
+    const Pinturas pinturas{ocupado};
+    buscar("llave repetida");
+    vaciar_eventos();
+    EXPECT_TRUE(pinturas.de(ocupado).isEmpty());
+}
+
 // A caption that needs more room than the panel had still gets it: the layouts above give
 // the panel its new height, taken from the results grid.
 TEST_F(TabListasBusqueda, UnTextoMasAltoDelPanelLeDaLugar) {
-    ventana->resize(1024, 740);
-    ventana->show();
-    ventana->SSTab1()->setCurrentIndex(frmMain::kListas);
+    en_pantalla();
     buscar("cable");
     vaciar_eventos();
     PanelArticulo* panel = listas->panel();

@@ -1,0 +1,57 @@
+#pragma once
+// Boxes that paint under themselves what their ancestors paint there, kept from the last
+// time it was drawn. Qt then takes them for opaque and stops at them: a box whose text
+// changes no longer has every ancestor under it paint again (the window's background, each
+// tab strip's pane, a group box's frame and title), which cost more than the box itself.
+// For boxes in a layout (no sibling under them), whose ancestors' look there follows their
+// geometry, palette, enabled and active state and style: a change of any of these draws
+// it again.
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <vector>
+
+class QWidget;
+
+class FondoRetenido : public QObject {
+    Q_OBJECT
+public:
+    explicit FondoRetenido(QObject* parent = nullptr) : QObject(parent) {}
+    // The boxes are left as they were: Qt paints their ancestors under them again.
+    ~FondoRetenido() override;
+    FondoRetenido(const FondoRetenido&) = delete;
+    FondoRetenido& operator=(const FondoRetenido&) = delete;
+
+    void agregar(QWidget* caja);
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    // What the ancestors' look under a box follows: the box's place, and each ancestor's up
+    // to the window with its palette, style and enabled state.
+    struct Ancestro {
+        QRect geometria;
+        qint64 paleta = 0;
+        const void* estilo = nullptr;
+        bool habilitado = true;
+        bool operator==(const Ancestro&) const = default;
+    };
+    struct Huella {
+        QRect geometria;
+        std::vector<Ancestro> ancestros;
+        bool activa = false;
+        qreal escala = 1;
+        bool operator==(const Huella&) const = default;
+    };
+    struct Caja {
+        QPointer<QWidget> widget;
+        Huella huella;
+        QImage fondo;  // null until first painted
+    };
+    static Huella huella_de(const QWidget& caja);
+    static QImage dibujar_fondo(QWidget& caja);
+
+    std::vector<Caja> cajas_;
+};
