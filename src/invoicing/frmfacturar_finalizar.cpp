@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 
 #include "carts/frmcomentarioreport.h"
 #include "core/db_functions.h"
@@ -79,17 +80,19 @@ QString referencia_libre(QDateTime desde) {
 
 // Stores a saved cart under `referencia`. The database keeps saved carts' references
 // unique, whoever saves at the same instant (another till on the same folder): when it
-// refuses the cart for that, the cart takes the next free reference and is stored again.
-// `referencia` ends as the one it was stored under.
+// refuses the cart for that, the cart takes a free reference a few seconds on, chosen at
+// random, and is stored again: two tills saving in step would otherwise both take the same
+// next free one again and again. `referencia` ends as the one it was stored under.
 qint32 guardar_carrito(DatosCabecera cabecera, const QList<DatosItem>& items, const QList<qint64>& reemplaza, QString& referencia) {
-    constexpr int kIntentos = 5;
+    constexpr int kIntentos = 10;
     for (int intento = 1;; ++intento) {
         cabecera.nro_referencia = referencia;
         try {
             return guardar_venta(armar_venta(cabecera, items, reemplaza));
         } catch (const ErrorBrisolvek& e) {
             if (intento == kIntentos || !DB_Functions::es_conflicto(e)) throw;
-            referencia = referencia_libre(QDateTime::currentDateTime());
+            const int adelanto = int(QRandomGenerator::global()->bounded(quint32(intento) + 1));
+            referencia = referencia_libre(QDateTime::currentDateTime().addSecs(adelanto));
         }
     }
 }
