@@ -61,6 +61,22 @@ protected:
         EXPECT_TRUE(f.has_value());
         return f.value_or(Facsimil{});
     }
+    // The page as the program lays it out, with its bar code and QR.
+    static void preparar(QTextDocument& documento, const Facsimil& f) {
+        preparar_documento(documento, f.pagina, f.codigo_barras, Internet_functions::kUrlPaginaQr + f.qr_base64);
+    }
+    // The same laid out for an A4 sheet of `impresora` (10 mm margins), the document's own
+    // margin `margen` pixels, as wide as the printable area.
+    static void preparar_en_a4(QTextDocument& documento, const Facsimil& f, QPrinter& impresora, qreal margen) {
+        impresora.setPageSize(QPageSize(QPageSize::A4));
+        impresora.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+        preparar(documento, f);
+        documento.documentLayout()->setPaintDevice(&impresora);
+        QTextFrameFormat marco = documento.rootFrame()->frameFormat();
+        marco.setMargin(margen);
+        documento.rootFrame()->setFrameFormat(marco);
+        documento.setTextWidth(impresora.width());
+    }
 };
 
 // A 13-column cart with the given rows (quantity, description, unit price, line total, rate, …, code, group).
@@ -306,15 +322,8 @@ TEST_F(Facsimil_FE, LosTitulosDeLasLineasNoSeCortanEnLaCopiaDeImpresion) {
     const Facsimil f = pagina(id);
     QPrinter impresora(QPrinter::HighResolution);
     impresora.setOutputFormat(QPrinter::PdfFormat);
-    impresora.setPageSize(QPageSize(QPageSize::A4));
-    impresora.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
     QTextDocument copia;
-    preparar_documento(copia, f.pagina, f.codigo_barras, Internet_functions::kUrlPaginaQr + f.qr_base64);
-    copia.documentLayout()->setPaintDevice(&impresora);
-    QTextFrameFormat marco = copia.rootFrame()->frameFormat();
-    marco.setMargin(2 / 2.54 * 96);
-    copia.rootFrame()->setFrameFormat(marco);
-    copia.setTextWidth(impresora.width());
+    preparar_en_a4(copia, f, impresora, 2 / 2.54 * 96);
     QStringList titulos;
     for (QTextBlock b = copia.begin(); b.isValid(); b = b.next()) {
         const QTextTable* tabla = QTextCursor(b).currentTable();
@@ -360,7 +369,7 @@ TEST_F(Facsimil_FE, CopiaDeImpresionConSusDosImagenes) {
     ASSERT_EQ(f.codigo_barras.size(), 42);
     ASSERT_TRUE(f.pagina.contains(QStringLiteral("</tr></tr>")));
     QTextDocument documento;
-    preparar_documento(documento, f.pagina, f.codigo_barras, Internet_functions::kUrlPaginaQr + f.qr_base64);
+    preparar(documento, f);
     const QImage barras = documento.resource(QTextDocument::ImageResource, QUrl(kImagenCodigoBarras)).value<QImage>();
     const QImage qr = documento.resource(QTextDocument::ImageResource, QUrl(kImagenQr)).value<QImage>();
     ASSERT_FALSE(barras.isNull());
@@ -862,7 +871,7 @@ TEST_F(Facsimil_FE, DocumentoDelComprador) {
         cabecera.cuit = QString::fromLatin1(c.numero);
         const Facsimil f = pagina(guardar_electronica(cabecera, {linea("1", "Pincel", "100", "21", "121")}));
         QTextDocument copia;
-        preparar_documento(copia, f.pagina, f.codigo_barras, Internet_functions::kUrlPaginaQr + f.qr_base64);
+        preparar(copia, f);
         const QString texto = copia.toPlainText();
         if (c.linea) {
             EXPECT_TRUE(f.pagina.contains(QString::fromLatin1(c.linea))) << f.pagina.toStdString();
@@ -883,15 +892,8 @@ TEST_F(Facsimil_FE, NotaDeCreditoParcialEnUnaPagina) {
     const Facsimil f = pagina(id, QStringLiteral("FACT. B00003-00000041"));
     // The page laid out as it is drawn for A4, the sheet as wide as the printable area.
     QPrinter impresora(QPrinter::HighResolution);
-    impresora.setPageSize(QPageSize(QPageSize::A4));
-    impresora.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
     QTextDocument original;
-    preparar_documento(original, f.pagina, f.codigo_barras, Internet_functions::kUrlPaginaQr + f.qr_base64);
-    original.documentLayout()->setPaintDevice(&impresora);
-    QTextFrameFormat sin_margen = original.rootFrame()->frameFormat();
-    sin_margen.setMargin(0);
-    original.rootFrame()->setFrameFormat(sin_margen);
-    original.setTextWidth(impresora.width());
+    preparar_en_a4(original, f, impresora, 0);
     ASSERT_LT(original.size().height(), impresora.height());
 
     imprimir_facsimil_FE(nullptr, id, false, 0, 0, false, true, QStringLiteral("CUIT"), QStringLiteral("FACT. B00003-00000041"));

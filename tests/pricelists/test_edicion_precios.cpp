@@ -177,6 +177,13 @@ protected:
         int tecla = 13;
         listas->TextBox_Buscar_KeyPress(tecla);
     }
+    // The window on screen and active, the "Listas" tab in front, as the clerk works in it.
+    bool mostrar_en_listas() {
+        ventana->SSTab1()->setCurrentIndex(frmMain::kListas);
+        ventana->show();
+        ventana->activateWindow();
+        return QTest::qWaitForWindowActive(ventana.get());
+    }
     bool regla_en_grilla(const QString& articulo, const QString& ganancia) const {
         const ListGrid& g = *ventana->DataGridViewProveedores();
         for (int r = 0; r < g.Rows(); ++r)
@@ -227,10 +234,7 @@ TEST_F(EdicionPreciosPanel, MargenEditadoSeOfreceAlCambiarDeArticuloYQuedaComoRe
 TEST_F(EdicionPreciosPanel, MargenEditadoSeOfreceAlBuscarOtraVez) {
     buscar("tubo");
     ASSERT_EQ(panel->TextBox_ID->text(), t("8"));
-    ventana->SSTab1()->setCurrentIndex(frmMain::kListas);
-    ventana->show();
-    ventana->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
+    ASSERT_TRUE(mostrar_en_listas());
     QLineEdit* ganancia = panel->TextBox_Ganancia;
     ganancia->setFocus();
     ganancia->selectAll();
@@ -294,10 +298,7 @@ TEST_F(EdicionPreciosPanel, TeclasDeLasCajasDePrecio) {
 TEST_F(EdicionPreciosPanel, EnterEnUnaCajaConFocoDejaLaVentanaHabilitada) {
     buscar("tubo");
     panel->preciodetalle->setChecked(true);
-    ventana->SSTab1()->setCurrentIndex(frmMain::kListas);
-    ventana->show();
-    ventana->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
+    ASSERT_TRUE(mostrar_en_listas());
     QLineEdit* ganancia = panel->TextBox_Ganancia;
     ganancia->setFocus();
     ASSERT_TRUE(ganancia->hasFocus());
