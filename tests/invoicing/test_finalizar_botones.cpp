@@ -975,3 +975,25 @@ TEST(DosCajas, CarritosGuardadosAlMismoTiempoNoRepitenReferencia) {
     EXPECT_EQ(QSet<QString>(anunciadas.begin(), anunciadas.end()), QSet<QString>(guardadas.begin(), guardadas.end()));
     EXPECT_EQ(anunciadas.size(), guardadas.size());
 }
+
+// The other till takes, at the same instant, every reference this one would take from the
+// clock: the database refuses each reference not yet in the future, as it refuses one
+// another till stored a moment before (a constraint). The cart is stored once, under a free
+// reference a few seconds on, and the clerk is told that one.
+TEST(DosCajas, UnaReferenciaTomadaEnElMismoInstantePasaAOtraLibre) {
+    BasesDemo bases;
+    CajaPrueba::ajustes_sin_impresora();
+    DB_Functions::ejecutar_sql(t("CREATE TRIGGER otra_caja BEFORE INSERT ON Brisolvek_facturas "
+                                 "WHEN NEW.tipo = 'Carrito' AND NEW.nro_referencia <= substr(strftime('%Y%m%d-%H%M%S', 'now', 'localtime'), 3) "
+                                 "BEGIN SELECT RAISE(ABORT, 'UNIQUE constraint failed: Brisolvek_facturas.nro_referencia'); END"),
+                               DB_Functions::kSelectorClientes);
+    DialogosGuion dialogos;
+    CarritoSuelto carrito(1);
+    carrito.agregar({"1", "Pintura", "100", "100", "21"});
+    CajaPrueba::facturar(carrito)->Command_registrar_pedido_Click();
+    const QString aviso = t("Se guardaron los datos del carrito correctamente con número de referencia: ");
+    ASSERT_EQ(dialogos.mensajes().size(), 1) << dialogos.mensajes().join(t(" | ")).toStdString();
+    ASSERT_TRUE(dialogos.mensajes().first().startsWith(aviso)) << dialogos.mensajes().first().toStdString();
+    EXPECT_EQ(filas_clientes(t("SELECT nro_referencia FROM Brisolvek_facturas WHERE tipo = 'Carrito'")),
+              QStringList{dialogos.mensajes().first().mid(aviso.size())});
+}
