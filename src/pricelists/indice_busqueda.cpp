@@ -81,11 +81,10 @@ QString sello_de(const QString& ruta) {
 
 QString sello_de_listas(const QString& listas) { return General_Functions::tamanio_y_hora(listas); }
 
-// The stamp an index built now from `listas` carries: the lists file and the layout.
-QString sello_indice(const QString& listas) {
-    const QString sello = sello_de_listas(listas);
-    return sello.isEmpty() ? sello : sello + kFormato;
-}
+// The stamp an index built from lists of stamp `sello` carries: the lists file and the layout.
+QString sello_con_formato(const QString& sello) { return sello.isEmpty() ? sello : sello + kFormato; }
+
+QString sello_indice(const QString& listas) { return sello_con_formato(sello_de_listas(listas)); }
 
 int progreso(void*) { return construccion().cancelar ? 1 : 0; }
 
@@ -359,11 +358,13 @@ QString lectura_ordenada(const QString& columnas) {
            QStringLiteral(".trigramas AS t CROSS JOIN xls_listas AS l ON l.ID = t.rowid WHERE t.trigramas MATCH ? ORDER BY t.rowid");
 }
 
-Condicion filtro(sqlite3* base, const QStringList& patrones) {
+Condicion filtro(sqlite3* base, const QStringList& patrones) { return filtro(base, patrones, sello_listas()); }
+
+Condicion filtro(sqlite3* base, const QStringList& patrones, const QString& listas) {
     // Whether the patterns give any trigram (each run of three characters gives one).
     if (std::all_of(patrones.cbegin(), patrones.cend(), [](const QString& p) { return tramos(p).isEmpty(); })) return {};
     const QString ruta = Carpetas::ruta_programa(kArchivo);
-    const QString actual = sello_indice(DB_Functions::cadena_conexion_listas());
+    const QString actual = sello_con_formato(listas);
     // One look at the index file answers whether it is there and what it is now.
     const QString indice = General_Functions::tamanio_y_hora(ruta);
     if (indice.isEmpty() || actual.isEmpty()) {

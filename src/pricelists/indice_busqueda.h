@@ -55,6 +55,8 @@ QString consulta_elegida(const QStringList& patrones, const std::function<qint64
 // An empty condition when the index cannot narrow (then a stale or unreadable index is
 // set for rebuilding).
 Condicion filtro(sqlite3* base, const QStringList& patrones);
+// The same with the lists file's stamp the caller has just read (sello_listas()).
+Condicion filtro(sqlite3* base, const QStringList& patrones, const QString& sello_listas);
 // The statement reading `columnas` of the lists rows `l` a narrowing gives (its values bound
 // as they are), in ID order as the index keeps its rows: the rows come one by one as they
 // are stepped, so a reading that stops after a few rows reads only those, however many the

@@ -511,11 +511,13 @@ std::unique_ptr<Sentencia> sentencia_busqueda(const QString& sql, const QVariant
     return conexion_busqueda().conexion.sentencia(sql, valores);
 }
 
-// The open search connection, opened again when the lists file changed. Throws.
-sqlite3* base_busqueda() {
+// The open search connection, opened again when the lists file changed; `sello` is the
+// lists file's stamp as it was looked at for that. Throws.
+sqlite3* base_busqueda(QString& sello) {
     ConexionBusqueda& c = conexion_busqueda();
     const QString ruta = DB_Functions::cadena_conexion_listas();
-    const QString clave = ruta + QLatin1Char('|') + Indice_Busqueda::sello_listas();
+    sello = Indice_Busqueda::sello_listas();
+    const QString clave = ruta + QLatin1Char('|') + sello;
     if (!c.conexion.abierta() || c.clave != clave) {
         cerrar_busqueda();
         c.conexion.abrir_archivo_listas(ruta);
@@ -547,7 +549,8 @@ public:
             adjuntar.fila();
             c.huella_clientes = actual;
         }
-        ejecutar(base, "BEGIN");
+        // Kept prepared like the search's other statements.
+        sentencia_busqueda(QStringLiteral("BEGIN"))->fila();
         en_transaccion_ = true;
         const std::unique_ptr<Sentencia> version =
             sentencia_busqueda(QStringLiteral("PRAGMA ") + DB_Functions::kEsquemaClientes + QStringLiteral(".data_version"));
@@ -564,7 +567,13 @@ public:
         c.version_listas = vl;
     }
     ~LecturaConClientes() {
-        if (en_transaccion_) sqlite3_exec(base_, "COMMIT", nullptr, nullptr, nullptr);
+        if (!en_transaccion_) return;
+        try {
+            sentencia_busqueda(QStringLiteral("COMMIT"))->fila();
+        } catch (const ErrorBrisolvek&) {
+            // Not to be had kept: ended straight on the engine.
+            sqlite3_exec(base_, "COMMIT", nullptr, nullptr, nullptr);
+        }
     }
     LecturaConClientes(const LecturaConClientes&) = delete;
     LecturaConClientes& operator=(const LecturaConClientes&) = delete;
@@ -825,8 +834,9 @@ RegistrosLeidos leer_registros(const ConsultaBusqueda& consulta, bool usar_indic
     const bool rapida = lectura == Lectura::Rapida && !consulta.ajustes.ortografia && !consulta.ajustes.buscar_en_comentarios;
     RegistrosLeidos registros;
     try {
-        sqlite3* base = base_busqueda();
-        const Condicion filtro = usar_indice ? Indice_Busqueda::filtro(base, consulta.patrones) : Condicion{};
+        QString sello;
+        sqlite3* base = base_busqueda(sello);
+        const Condicion filtro = usar_indice ? Indice_Busqueda::filtro(base, consulta.patrones, sello) : Condicion{};
         const auto leer = [&](const Condicion& f) {
             // Inside a LecturaDeBusqueda the read stays open when the rows are read.
             LecturaAbierta& abierta = lectura_abierta();
