@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QElapsedTimer>
@@ -26,6 +27,7 @@
 #include <QWidget>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QStringDecoder>
 #include <algorithm>
 #include <charconv>
@@ -115,8 +117,19 @@ struct Entorno {
             listas->populate_grilla_listas(Tab_Listas::armar_consulta(QStringLiteral("cinta métrica"), a, Tab_Listas::kCaptionBuscar));
             std::printf("Primera búsqueda de \"cinta métrica\" (caché vacía): %lld ms\n", static_cast<long long>(reloj.elapsed()));
         }
+        esperar_configuracion_asentada();
     }
     ~Entorno() { Dialogos::instalar(nullptr); }
+
+    // The settings above were written a moment ago, a shop's long before its searches: the
+    // program reads the configuration again at every step while its file's times are a few
+    // seconds old (they move in coarse steps), and trusts them once they have settled.
+    static void esperar_configuracion_asentada() {
+        const QFileInfo config(INI_Functions::ruta_configuracion());
+        const QDateTime escrita = std::max(config.lastModified(), config.metadataChangeTime());
+        const qint64 falta = QDateTime::currentDateTime().msecsTo(escrita.addSecs(3));
+        if (falta > 0) QThread::msleep(static_cast<unsigned long>(falta));
+    }
 
     // Whether the folder's index is there and current (it then narrows a search).
     static bool indice_al_dia() {
