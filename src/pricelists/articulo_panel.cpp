@@ -225,11 +225,11 @@ PanelArticulo::PanelArticulo(QCheckBox* detalle, QWidget* parent) : QWidget(pare
     TextBox_PLista_grilla_unidad = caja_oculta(this, QStringLiteral("TextBox_PLista_grilla_unidad"));
     // Not on screen until it is shown.
     mostrar_textos(false);
-    // What a search writes: its boxes paint the panel under them themselves.
+    // A search writes the boxes, captions, prices, buttons and pictures: each control paints
+    // the panel under it itself.
     auto* fondo = new FondoRetenido(this);
-    for (QWidget* w : contenido_->findChildren<QLineEdit*>()) fondo->agregar(w);
-    for (QWidget* w : std::initializer_list<QWidget*>{lPrecioSolo, lPrecioSolotarjeta, Label50, articulo_label_16, Label_PListacustom, Label_PListacustomBig})
-        fondo->agregar(w);
+    for (QWidget* w : contenido_->findChildren<QWidget*>())
+        if (w->findChildren<QWidget*>().isEmpty()) fondo->agregar(w);
     // The panel lays nothing out itself, so the page it sits in would not see its contents'
     // wish to grow: it takes the room its contents' layout would take.
     const Qt::Orientations crece = fila->expandingDirections();
@@ -246,7 +246,8 @@ bool PanelArticulo::event(QEvent* e) {
     // Every caption set and every picture shown or hidden in the panel asks the layouts
     // above it for a new layout, up to the window, and each tab strip on the way paints
     // itself whole again, the window's included, after every search. The contents'
-    // request stops here and goes on only when their size hints changed.
+    // request stops here and goes on only when their size hints changed as the layouts
+    // above can tell.
     if (e->type() == QEvent::LayoutRequest) {
         pasar_cambio_de_tamanio();
         return true;
@@ -272,9 +273,14 @@ void PanelArticulo::resizeEvent(QResizeEvent* e) {
 void PanelArticulo::pasar_cambio_de_tamanio() {
     const QSize sugerido = contenido_->sizeHint(), minimo = contenido_->minimumSizeHint();
     if (sugerido == sugerido_ && minimo == minimo_) return;
+    // A new width (a price, a caption or a mark picture of another length) changes nothing
+    // above while the panel is wider than it asks for, before and after: the layouts above
+    // give it more than its size hint either way.
+    const bool alto = sugerido.height() != sugerido_.height() || minimo.height() != minimo_.height();
+    const bool sobra = sugerido_.isValid() && std::max({sugerido.width(), sugerido_.width(), minimo.width(), minimo_.width()}) < width();
     sugerido_ = sugerido;
     minimo_ = minimo;
-    updateGeometry();
+    if (alto || !sobra) updateGeometry();
 }
 
 QLineEdit* PanelArticulo::caja(Campo campo) const {

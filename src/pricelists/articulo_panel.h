@@ -89,7 +89,7 @@ private:
 
     // The controls are laid out on this one, which fills the panel: see event().
     QWidget* contenido_ = nullptr;
-    QSize sugerido_, minimo_;  // the contents' size hints last passed on
+    QSize sugerido_, minimo_;  // the contents' size hints as last looked at
 };
 
 }  // namespace Tab_Listas

@@ -2,6 +2,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QWidget>
 #include <algorithm>
 
@@ -29,9 +30,17 @@ FondoRetenido::Huella FondoRetenido::huella_de(const QWidget& caja) {
     return h;
 }
 
+namespace {
+int dibujandoFondos = 0;
+}  // namespace
+
+bool FondoRetenido::dibujando() { return dibujandoFondos > 0; }
+
 // Each ancestor from the window down paints, without its children, what lies under the box,
 // as the window's repaint paints it: the window its background too.
 QImage FondoRetenido::dibujar_fondo(QWidget& caja) {
+    ++dibujandoFondos;
+    const auto fin = qScopeGuard([] { --dibujandoFondos; });
     const qreal escala = caja.devicePixelRatioF();
     QImage fondo(caja.size() * escala, QImage::Format_RGB32);
     fondo.setDevicePixelRatio(escala);
@@ -48,9 +57,17 @@ QImage FondoRetenido::dibujar_fondo(QWidget& caja) {
 }
 
 bool FondoRetenido::eventFilter(QObject* objeto, QEvent* evento) {
-    if (evento->type() != QEvent::Paint) return false;
+    const QEvent::Type tipo = evento->type();
+    if (tipo != QEvent::Paint && tipo != QEvent::Show && tipo != QEvent::StyleChange) return false;
     const auto it = std::find_if(cajas_.begin(), cajas_.end(), [&](const Caja& c) { return c.widget == objeto; });
     if (it == cajas_.end()) return false;
+    // A style takes the mark off the controls it draws with round corners (buttons, check
+    // boxes) when it polishes them, before they are first shown and when it changes: it
+    // goes back on.
+    if (tipo != QEvent::Paint) {
+        it->widget->setAttribute(Qt::WA_OpaquePaintEvent);
+        return false;
+    }
     QWidget& caja = *it->widget;
     Huella huella = huella_de(caja);
     if (it->fondo.isNull() || huella != it->huella) {

@@ -25,6 +25,10 @@ public:
 
     void agregar(QWidget* caja);
 
+    // Whether a kept background is being drawn now: the ancestors' paint events then paint
+    // into it, not on screen.
+    static bool dibujando();
+
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 

@@ -24,6 +24,7 @@
 #include "platform/dialogos.h"
 #include "pricelists/acciones_listas.h"
 #include "pricelists/articulo_panel.h"
+#include "pricelists/fondo_retenido.h"
 #include "pricelists/cuadro_reglas.h"
 #include "pricelists/detalle_articulo.h"
 #include "pricelists/indice_busqueda.h"
@@ -140,6 +141,8 @@ void ListasBusqueda::crear_controles() {
     // the tab out again after a search, and its tab strip would paint it whole again.
     Btn_BuscarListas_->setFixedSize(Btn_BuscarListas_->sizeHint());
     Btn_BuscarListas_->setText(kCaptionBuscar);
+    // Its caption changes with most searches: it paints what lies under it itself.
+    (new FondoRetenido(pagina))->agregar(Btn_BuscarListas_);
     busqueda->addWidget(rotulo);
     busqueda->addWidget(caja, 1);
     busqueda->addWidget(Btn_BuscarListas_);

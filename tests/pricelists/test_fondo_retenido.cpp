@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPaintEvent>
+#include <QPushButton>
+#include <QStyleFactory>
 #include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -22,12 +24,14 @@ namespace {
 // A window laid out as the article panel is: boxes and captions in a group box and beside
 // it, on a page of a tab strip, each box painting its own background.
 struct VentanaConFondo {
+    std::unique_ptr<QStyle> estilo;  // one given to a control, outliving it
     QWidget ventana;
     QTabWidget* solapas = nullptr;
     QGroupBox* grupo = nullptr;
     QLineEdit* caja = nullptr;
     QLineEdit* cajaEnGrupo = nullptr;
     QLabel* precio = nullptr;
+    QPushButton* boton = nullptr;  // a style draws it with round corners
     FondoRetenido* fondo = nullptr;
 
     VentanaConFondo() {
@@ -51,9 +55,11 @@ struct VentanaConFondo {
         enGrupo->addWidget(precio, 0, 0);
         cajaEnGrupo = new QLineEdit(QStringLiteral("100,00"), grupo);
         enGrupo->addWidget(cajaEnGrupo, 1, 0);
+        boton = new QPushButton(QStringLiteral("Agregar a favoritos"), grupo);
+        enGrupo->addWidget(boton, 2, 0);
         rejilla->addWidget(grupo, 0, 1);
         fondo = new FondoRetenido(&ventana);
-        for (QWidget* w : std::initializer_list<QWidget*>{caja, cajaEnGrupo, precio}) fondo->agregar(w);
+        for (QWidget* w : std::initializer_list<QWidget*>{caja, cajaEnGrupo, precio, boton}) fondo->agregar(w);
         ventana.resize(420, 220);
     }
 };
@@ -76,6 +82,7 @@ TEST(FondoRetenido, LaVentanaSeVeComoSinEl) {
              v.caja->setText(QStringLiteral("Llave francesa"));
              v.precio->setText(QStringLiteral("$ 9.999,99"));
              v.cajaEnGrupo->setText(QStringLiteral("7,50"));
+             v.boton->setText(QStringLiteral("Eliminar de favoritos"));
          }},
         // The colours the tab strip's pane and the window's background are painted in.
         {"otra paleta de la ventana", [](VentanaConFondo& v) {
@@ -111,26 +118,46 @@ TEST(FondoRetenido, LaVentanaSeVeComoSinEl) {
     }
 }
 
-// A box's new text paints the box alone: nothing under it paints again, up to the window.
+// A box's new text paints the box alone: nothing under it paints again, up to the window;
+// also under a button, which the style polishes when it is first shown and when the style
+// changes.
 TEST(FondoRetenido, LosAncestrosNoPintanBajoUnaCajaQueCambia) {
-    VentanaConFondo v;
-    v.ventana.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v.ventana));
-    QCoreApplication::processEvents();
-    struct Censo : QObject {
-        QHash<QObject*, QRegion> pintado;
-        bool eventFilter(QObject* o, QEvent* e) override {
-            if (e->type() == QEvent::Paint) pintado[o] += static_cast<QPaintEvent*>(e)->region();
-            return false;
+    struct Caso {
+        const char* nombre;
+        std::function<QWidget*(VentanaConFondo&)> cambio;  // the box that changed
+    };
+    const Caso casos[] = {
+        {"precio", [](VentanaConFondo& v) { v.precio->setText(QStringLiteral("$ 1.234,56")); return v.precio; }},
+        {"botón", [](VentanaConFondo& v) { v.boton->setText(QStringLiteral("Eliminar de favoritos")); return v.boton; }},
+        {"botón en otro estilo", [](VentanaConFondo& v) {
+             v.estilo.reset(QStyleFactory::create(QStringLiteral("Fusion")));
+             v.boton->setStyle(v.estilo.get());
+             QCoreApplication::processEvents();
+             v.boton->setText(QStringLiteral("Eliminar de favoritos"));
+             return v.boton;
+         }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        VentanaConFondo v;
+        v.ventana.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&v.ventana));
+        QCoreApplication::processEvents();
+        struct Censo : QObject {
+            QHash<QObject*, QRegion> pintado;
+            bool eventFilter(QObject* o, QEvent* e) override {
+                if (e->type() == QEvent::Paint && !FondoRetenido::dibujando()) pintado[o] += static_cast<QPaintEvent*>(e)->region();
+                return false;
+            }
+        } censo;
+        for (QWidget* w : v.ventana.findChildren<QWidget*>()) w->installEventFilter(&censo);
+        v.ventana.installEventFilter(&censo);
+        QWidget* caja = c.cambio(v);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(censo.pintado.value(caja).isEmpty());
+        for (QWidget* a = caja->parentWidget(); a; a = a->parentWidget()) {
+            const QRect bajo(caja->mapTo(a, QPoint(0, 0)), caja->size());
+            EXPECT_FALSE(censo.pintado.value(a).intersects(bajo)) << a->metaObject()->className();
         }
-    } censo;
-    for (QWidget* a = v.precio->parentWidget(); a; a = a->parentWidget()) a->installEventFilter(&censo);
-    v.precio->installEventFilter(&censo);
-    v.precio->setText(QStringLiteral("$ 1.234,56"));
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(censo.pintado.value(v.precio).isEmpty());
-    for (QWidget* a = v.precio->parentWidget(); a; a = a->parentWidget()) {
-        const QRect bajo(v.precio->mapTo(a, QPoint(0, 0)), v.precio->size());
-        EXPECT_FALSE(censo.pintado.value(a).intersects(bajo)) << a->metaObject()->className();
     }
 }

@@ -11,8 +11,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPaintEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegion>
+#include <QSet>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -355,22 +357,27 @@ namespace {
 class Pinturas : public QObject {
 public:
     explicit Pinturas(std::initializer_list<QWidget*> vigilados) : Pinturas(QList<QWidget*>(vigilados)) {}
-    explicit Pinturas(const QList<QWidget*>& vigilados) : vigilados_(vigilados) {
-        for (QWidget* w : vigilados_) w->installEventFilter(this);
+    explicit Pinturas(const QList<QWidget*>& vigilados) {
+        for (QWidget* w : vigilados) {
+            vigilados_ << w;
+            w->installEventFilter(this);
+        }
     }
     ~Pinturas() override {
-        for (QWidget* w : vigilados_) w->removeEventFilter(this);
+        for (const QPointer<QWidget>& w : std::as_const(vigilados_))
+            if (w) w->removeEventFilter(this);
     }
     QRegion de(QWidget* w) const { return pintado_.value(w); }
 
 protected:
+    // On screen: not what a box's kept background has its ancestors paint into it.
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Paint) pintado_[o] += static_cast<QPaintEvent*>(e)->region();
+        if (e->type() == QEvent::Paint && !FondoRetenido::dibujando()) pintado_[o] += static_cast<QPaintEvent*>(e)->region();
         return false;
     }
 
 private:
-    QList<QWidget*> vigilados_;
+    QList<QPointer<QWidget>> vigilados_;  // a search may delete some
     QHash<QObject*, QRegion> pintado_;
 };
 
@@ -420,40 +427,71 @@ TEST_F(TabListasBusqueda, UnaBusquedaNoPintaEnterasLasSolapas) {
     }
 }
 
-// The panel's boxes a search writes paint what lies under them themselves: nothing under a
-// box paints again when its text changes (the window, the tab strips' panes, the price's
-// group box), and the window looks as it does when they let Qt paint it.
-TEST_F(TabListasBusqueda, UnaBusquedaNoPintaLoQueHayBajoLasCajasDelPanel) {
+// Whatever a search repaints (the panel's boxes and prices, the buttons' captions) paints
+// what lies under it itself, and the search lays out no more than the panel: no widget of
+// the window paints again under another that the search repainted (the window, the tab
+// strips' panes, the price's group box, the page under a button), but where a widget
+// moved, was shown or hidden, and the window looks as it does when they let Qt paint it.
+// The searches show articles with and without marks, and prices of other lengths.
+TEST_F(TabListasBusqueda, UnaBusquedaNoPintaLoQueHayBajoLoQueCambia) {
+    // Without it every sale price fails, and the status bar shows the error's picture.
+    INI_Functions::grabar_parametro_ini(t("recargo_tarjeta"), t("10"));
     en_pantalla();
     buscar("cobre");
     vaciar_eventos();
-    PanelArticulo* panel = listas->panel();
-    QList<QWidget*> cajas;
-    for (QLineEdit* c : panel->findChildren<QLineEdit*>()) cajas << c;
-    cajas << panel->lPrecioSolo << panel->lPrecioSolotarjeta;
-    QList<QWidget*> vigilados = cajas;
-    for (QWidget* a = panel->lPrecioSolo->parentWidget(); a; a = a->parentWidget()) vigilados << a;
-    for (QWidget* a = panel->TextBox_articulo[3]->parentWidget(); a; a = a->parentWidget())
-        if (!vigilados.contains(a)) vigilados << a;
-    for (const char* busqueda : {"llave repetida", "led", "cobre"}) {
-        const Pinturas pinturas(vigilados);
-        buscar(busqueda);
+    QWidget* const v = ventana.get();
+    // Where each widget of the window is, in the window, and whether it is seen (a hidden
+    // one is shown again where it last was before its layout moves it).
+    const auto lugares = [&] {
+        QHash<QWidget*, std::pair<bool, QRect>> l;
+        for (QWidget* w : v->findChildren<QWidget*>())
+            if (w->window() == v) l.insert(w, {w->isVisible(), QRect(w->mapTo(v, QPoint(0, 0)), w->size())});
+        return l;
+    };
+    QLineEdit* texto = listas->TextBox_Buscar();
+    QSet<QAbstractButton*> conOtroCaption;
+    for (const char* busqueda : {"llave repetida", "led", "cobre", "led"}) {
+        texto->setText(t(busqueda));
         vaciar_eventos();
-        int pintadas = 0;
-        for (QWidget* caja : cajas) {
-            if (pinturas.de(caja).isEmpty()) continue;
-            ++pintadas;
-            for (QWidget* a = caja->parentWidget(); a; a = a->parentWidget()) {
-                const QRect bajo(caja->mapTo(a, QPoint(0, 0)), caja->size());
-                EXPECT_FALSE(pinturas.de(a).intersects(bajo))
-                    << busqueda << ": " << a->objectName().toStdString() << " bajo " << caja->objectName().toStdString();
+        QList<QWidget*> todos = v->findChildren<QWidget*>();
+        todos << v;
+        QHash<QAbstractButton*, QString> captions;
+        for (QAbstractButton* b : v->findChildren<QAbstractButton*>()) captions.insert(b, b->text());
+        const auto antes = lugares();
+        const Pinturas pinturas(todos);
+        QTest::keyClick(texto, Qt::Key_Return);
+        vaciar_eventos();
+        for (auto it = captions.cbegin(); it != captions.cend(); ++it)
+            if (it.key()->text() != it.value()) conOtroCaption << it.key();
+        // What may be painted anew: the clerk's own box (typed in before the search, its
+        // cursor blinking) and where a widget moved, was shown or hidden.
+        QRegion libre(QRect(texto->mapTo(v, QPoint(0, 0)), texto->size()));
+        const auto despues = lugares();
+        for (auto it = despues.cbegin(); it != despues.cend(); ++it) {
+            const auto antes_ = antes.value(it.key());
+            if (antes_ != it.value() && (antes_.first || it.value().first)) libre += QRegion(antes_.second) + it.value().second;
+        }
+        const auto pintado = [&](QWidget* w) {
+            if (w != v && w->window() != v) return QRegion();
+            return pinturas.de(w) - libre.translated(-w->mapTo(v, QPoint(0, 0)));
+        };
+        int pintados = 0;
+        for (QWidget* w : v->findChildren<QWidget*>()) {
+            if (pintado(w).isEmpty()) continue;
+            ++pintados;
+            for (QWidget* a = w->parentWidget(); a; a = a->parentWidget()) {
+                const QRect bajo(w->mapTo(a, QPoint(0, 0)), w->size());
+                EXPECT_FALSE(pintado(a).intersects(bajo))
+                    << busqueda << ": " << a->objectName().toStdString() << " bajo " << w->objectName().toStdString();
             }
         }
-        EXPECT_GE(pintadas, 3) << busqueda;
+        EXPECT_GE(pintados, 4) << busqueda;
     }
-    const QImage conFondo = ventana->grab().toImage();
-    delete panel->findChild<FondoRetenido*>();
-    EXPECT_EQ(ventana->grab().toImage(), conFondo);
+    // The search button's caption and the favourite button's.
+    EXPECT_GE(conOtroCaption.size(), 2);
+    const QImage conFondo = v->grab().toImage();
+    qDeleteAll(v->findChildren<FondoRetenido*>());
+    EXPECT_EQ(v->grab().toImage(), conFondo);
 }
 
 // A search ends before the event loop turns: the busy picture is never shown, and its
