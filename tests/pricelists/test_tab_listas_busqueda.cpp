@@ -522,6 +522,20 @@ TEST_F(TabListasBusqueda, UnTextoMasAltoDelPanelLeDaLugar) {
     EXPECT_LT(grilla().height(), altoGrilla);
 }
 
+// So does one wider than the window: the window grows to show it. Narrower widths the panel
+// has room for reach no layout above it (see UnaBusquedaNoPintaLoQueHayBajoLoQueCambia).
+TEST_F(TabListasBusqueda, UnTextoMasAnchoQueLaVentanaLeDaLugar) {
+    en_pantalla();
+    buscar("cable");
+    vaciar_eventos();
+    PanelArticulo* panel = listas->panel();
+    const int anchoPanel = panel->width();
+    panel->Label_PListacustomBig->setText(QString(3 * ventana->width() / panel->fontMetrics().horizontalAdvance(u'W'), u'W'));
+    vaciar_eventos();
+    EXPECT_GT(panel->width(), anchoPanel);
+    EXPECT_GE(panel->width(), panel->minimumSizeHint().width());
+}
+
 // The panel's boxes hold what a search sets whether the panel is on screen or not, and show
 // it once it is: searched with the window hidden, then with another tab in front.
 TEST_F(TabListasBusqueda, LasCajasMuestranLoQueGuardanAlVerseElPanel) {
