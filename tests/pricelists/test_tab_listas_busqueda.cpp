@@ -468,8 +468,8 @@ TEST_F(TabListasBusqueda, UnaBusquedaNoPintaLoQueHayBajoLoQueCambia) {
         QRegion libre(QRect(texto->mapTo(v, QPoint(0, 0)), texto->size()));
         const auto despues = lugares();
         for (auto it = despues.cbegin(); it != despues.cend(); ++it) {
-            const auto antes_ = antes.value(it.key());
-            if (antes_ != it.value() && (antes_.first || it.value().first)) libre += QRegion(antes_.second) + it.value().second;
+            const auto previo = antes.value(it.key());
+            if (previo != it.value() && (previo.first || it.value().first)) libre += QRegion(previo.second) + it.value().second;
         }
         const auto pintado = [&](QWidget* w) {
             if (w != v && w->window() != v) return QRegion();
