@@ -678,6 +678,8 @@ protected:
     bool m_RepaintPending = false;
     bool m_DibujarAlVerse = false;
     bool m_DibujoDiferido = false;  // a full repaint left for when the grid is seen
+    bool m_PintarEnPantalla = false;  // the rows worked out, to be drawn straight in the window
+    bool m_OmitirFocoEnPantalla = false;
     // Columns fitted while the grid was hidden (a page behind another tab) fitted a width
     // it did not have: they are fitted again when it first shows.
     bool m_AjusteAlMostrar = false;

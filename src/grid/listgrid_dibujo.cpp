@@ -517,7 +517,10 @@ bool ListGrid::IsCustomPointer() const {
 
 QPainter& PintorListGrid::pintor(ListGrid& g) {
     EstadoPintura& e = g.m_Pintura;
+    if (e.directo) return *e.directo;
     if (!e.pintor) {
+        // Something drawn over what the window shows, not over the older rows the surface holds.
+        if (!e.repintando && e.superficieVieja) rehacer_superficie(g);
         // Drawing outside a full repaint (a header cell under the pointer, a caption) may
         // land anywhere: the next repaint clears the whole surface.
         if (!e.repintando) e.limpioDesde = EstadoPintura::kSinLimpiar;
@@ -577,5 +580,6 @@ void PintorListGrid::poner_tinta(ListGrid& g, int rgb) {
     EstadoPintura& e = g.m_Pintura;
     if (e.tinta == rgb) return;
     e.tinta = rgb;
-    if (e.pintor) e.pintor->setPen(qcolor(rgb));
+    if (e.directo) e.directo->setPen(qcolor(rgb));
+    else if (e.pintor) e.pintor->setPen(qcolor(rgb));
 }

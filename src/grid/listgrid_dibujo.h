@@ -130,6 +130,12 @@ struct EstadoPintura {
 
     GridMetrics metricas;
     std::unique_ptr<QPainter> pintor;  // open on the surface while something is drawn on it
+    // While a repaint draws straight in the window: its painter, which every drawing step
+    // then takes instead of the surface's.
+    QPainter* directo = nullptr;
+    // The window shows rows the surface does not hold (they were drawn straight in it): the
+    // surface is drawn again whole before anything else is drawn on it or copied from it.
+    bool superficieVieja = false;
     QFont fuente;                      // the surface font
     const FuenteLista* lista = nullptr;  // the surface font ready for drawing (from `fuentes`)
     std::vector<std::unique_ptr<FuenteLista>> fuentes;  // every font used so far

@@ -39,4 +39,17 @@ public:
     static constexpr int kSinAviso = -2;
     struct Repintado;
     static int pintar(ListGrid& g, bool omitirFoco);
+    // The same repaint's reckoning alone (first and last rows shown, the row-number column,
+    // the scroll), drawing nothing: the window is asked to paint it all, and pintar_en draws
+    // it then. Answers as pintar.
+    static int medir(ListGrid& g);
+    // The repaint drawn with `p`, a painter on the whole window, leaving the surface as it
+    // was (now stale).
+    static void pintar_en(ListGrid& g, QPainter& p, bool omitirFoco);
+    // The surface drawn again whole when it is stale, the window left as it is.
+    static void rehacer_superficie(ListGrid& g);
+
+private:
+    enum class Modo { Superficie, Medir, Directo, Callado };
+    static int repintar(ListGrid& g, bool omitirFoco, Modo modo);
 };

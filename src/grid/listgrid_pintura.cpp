@@ -1,8 +1,10 @@
 // ListGrid: measuring and the full repaint. Everything is drawn into the retained surface
-// (an image) and shown in the window at once, so a half-drawn grid is never seen.
+// (an image) and shown in the window at once, so a half-drawn grid is never seen; a grid
+// that draws only when seen draws its full repaints straight in the window when it paints.
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPaintEvent>
+#include <QScopeGuard>
 #include <algorithm>
 #include <utility>
 #include <cmath>
@@ -55,6 +57,12 @@ struct PintorListGrid::Repintado {
     ListGrid& g;
     const GridMetrics& m;
     int fv = 0;           // first scrolled display column
+    // How this repaint goes: drawn into the surface (neither), worked out without drawing
+    // anything (medir), or drawn straight in the window with the painter in EstadoPintura
+    // (directo), whose earlier content is unknown.
+    bool medir = false;
+    bool directo = false;
+    bool callado = false;  // the surface remade while the window already shows it
     int grilla = 0;       // grid-line colour
     int cabecera = 0;     // header background
     int separador = 0;    // row-number separator
@@ -97,13 +105,18 @@ struct PintorListGrid::Repintado {
         cerrar(g);
         EstadoPintura& e = g.m_Pintura;
         const QSize tamanio = g.viewport()->size().expandedTo(QSize(1, 1));
+        ancho = tamanio.width();
+        alto = tamanio.height();
+        fondoVentana = ListGrid::TranslateColor(g.m_BackColorBkg);
+        if (medir || directo) {
+            sucioHasta = alto;
+            e.repintando = directo;
+            return;
+        }
         if (g.m_Superficie.size() != tamanio) {
             g.m_Superficie = QImage(tamanio, QImage::Format_RGB32);
             e.limpioDesde = EstadoPintura::kSinLimpiar;
         }
-        ancho = tamanio.width();
-        alto = tamanio.height();
-        fondoVentana = ListGrid::TranslateColor(g.m_BackColorBkg);
         if (e.fondoLimpio != fondoVentana) e.limpioDesde = EstadoPintura::kSinLimpiar;
         sucioHasta = std::min(e.limpioDesde, alto);
         e.repintando = true;
@@ -111,10 +124,16 @@ struct PintorListGrid::Repintado {
 
     // Clears the rectangle to the background colour, within the part that held more than it.
     void limpiar(int x0, int y0, int x1, int y1) {
+        if (medir) return;
         x0 = std::max(x0, 0);
         x1 = std::min(x1, ancho);
         y1 = std::min(y1, sucioHasta);
         if (x1 <= x0) return;
+        if (directo) {
+            y0 = std::max(y0, 0);
+            if (y1 > y0) pintor(g).fillRect(x0, y0, x1 - x0, y1 - y0, qcolor(fondoVentana));
+            return;
+        }
         const QRgb px = qcolor(fondoVentana).rgba();
         for (int y = std::max(y0, 0); y < y1; ++y) std::fill_n(reinterpret_cast<QRgb*>(g.m_Superficie.scanLine(y)) + x0, x1 - x0, px);
     }
@@ -154,13 +173,25 @@ struct PintorListGrid::Repintado {
     // again what may have changed, down to the lower of the old and the new drawing.
     void presentar(int fin) {
         EstadoPintura& e = g.m_Pintura;
+        e.repintando = false;
+        if (medir) {
+            // Nothing drawn: the whole window paints it (what it showed below is unknown).
+            e.superficieVieja = true;
+            g.viewport()->update();
+            return;
+        }
+        if (directo) return;
         // Below the last drawn line, texts, check boxes and wide lines may reach one line further.
         int margen = std::max({g.m_GridLineWidth, m.CheckBoxSize, g.m_DefaultRowHeight});
         for (const auto& f : e.fuentes) margen = std::max(margen, f->altoLinea);
         fin = std::clamp(fin + margen + 2, 0, alto);
-        e.repintando = false;
         e.limpioDesde = fin;
         e.fondoLimpio = fondoVentana;
+        e.superficieVieja = false;
+        if (callado) {
+            cerrar(g);
+            return;
+        }
         g.PresentarSuperficie(QRect(0, 0, ancho, std::max(fin, sucioHasta)));
     }
 
@@ -383,19 +414,21 @@ int PintorListGrid::Repintado::filas(int& detenida) {
         const int H = r.Height;
         banda = !banda;
         const int colorBanda = banda ? fondo : fondoPar;
-        if (g.m_ShowRowNumbers) numeros_de_fila(i, y, H);
-        const bool seleccionada = (g.m_MultiSelect > 0 || g.m_FocusRowHighlight) && (r.Flags & kFilaSeleccionada);
-        fondo_de_fila(r, y, H, seleccionada, colorBanda);
         if (i == g.m_CurrentRow) topeFoco = y;
-        int x = g.m_RowNumberWidth;
-        for (int j = 0; j < columnas; ++j) {
-            if (!mostrada(j)) continue;
-            celda(i, j, r, x, y, seleccionada);
-            x += columna(j).WidthPx;
-            if (x > ancho) break;
+        if (!medir) {
+            if (g.m_ShowRowNumbers) numeros_de_fila(i, y, H);
+            const bool seleccionada = (g.m_MultiSelect > 0 || g.m_FocusRowHighlight) && (r.Flags & kFilaSeleccionada);
+            fondo_de_fila(r, y, H, seleccionada, colorBanda);
+            int x = g.m_RowNumberWidth;
+            for (int j = 0; j < columnas; ++j) {
+                if (!mostrada(j)) continue;
+                celda(i, j, r, x, y, seleccionada);
+                x += columna(j).WidthPx;
+                if (x > ancho) break;
+            }
+            if (g.m_GridLines == 1 || g.m_GridLines == 3) g.DrawLine(g.m_RowNumberWidth, y, derecha, y, grilla, g.m_GridLineWidth);
+            if (g.m_ShowRowNumbers) g.DrawLine(0, y, g.m_RowNumberWidth, y, separador, g.m_GridLineWidth);
         }
-        if (g.m_GridLines == 1 || g.m_GridLines == 3) g.DrawLine(g.m_RowNumberWidth, y, derecha, y, grilla, g.m_GridLineWidth);
-        if (g.m_ShowRowNumbers) g.DrawLine(0, y, g.m_RowNumberWidth, y, separador, g.m_GridLineWidth);
         y += H;
         if (y > alto) {
             detenida = i;
@@ -524,10 +557,32 @@ void PintorListGrid::Repintado::encabezado() {
     const int banda = std::min(m.HeaderAreaHeight + std::max(g.m_ColumnHeaderLines, 1) * m.HeaderTextHeight + 2, alto);
     const bool igual = clave == e.claveEncabezado && e.encabezado.size() == QSize(ancho, banda);
     derecha = g.ColocarCabeceras();
+    if (medir) return;
     if (igual) {
         limpiar_fuera_de_filas();
-        std::copy_n(e.encabezado.constBits(), e.encabezado.sizeInBytes(), g.m_Superficie.bits());
+        if (directo) pintor(g).drawImage(0, 0, e.encabezado);
+        else std::copy_n(e.encabezado.constBits(), e.encabezado.sizeInBytes(), g.m_Superficie.bits());
         pintor(g);
+        return;
+    }
+    if (directo) {
+        // The band drawn on a picture of its own, kept for the next repaints.
+        QImage cabecera(ancho, banda, QImage::Format_RGB32);
+        cabecera.fill(qcolor(fondoVentana));
+        QPainter* const ventana = e.directo;
+        {
+            QPainter enBanda(&cabecera);
+            enBanda.setPen(qcolor(e.tinta));
+            e.directo = &enBanda;
+            g.DrawCaption();
+            g.DrawColumnHeaders(false);
+            e.directo = ventana;
+        }
+        ventana->setPen(qcolor(e.tinta));
+        e.encabezado = std::move(cabecera);
+        e.claveEncabezado = std::move(clave);
+        limpiar_fuera_de_filas();
+        ventana->drawImage(0, 0, e.encabezado);
         return;
     }
     limpiar(0, 0, ancho, banda);
@@ -539,22 +594,60 @@ void PintorListGrid::Repintado::encabezado() {
     e.claveEncabezado = std::move(clave);
 }
 
-int PintorListGrid::pintar(ListGrid& g, bool omitirFoco) {
+int PintorListGrid::pintar(ListGrid& g, bool omitirFoco) { return repintar(g, omitirFoco, Modo::Superficie); }
+
+int PintorListGrid::medir(ListGrid& g) { return repintar(g, false, Modo::Medir); }
+
+// A repaint that fails leaves the rest unpainted, as DrawGrid's does; the grid keeps working.
+void PintorListGrid::pintar_en(ListGrid& g, QPainter& p, bool omitirFoco) {
+    EstadoPintura& e = g.m_Pintura;
+    cerrar(g);
+    p.setPen(qcolor(e.tinta));
+    e.directo = &p;
+    const auto fin = qScopeGuard([&e] {
+        e.directo = nullptr;
+        e.repintando = false;
+    });
+    try {
+        repintar(g, omitirFoco, Modo::Directo);
+    } catch (const ErrorBrisolvek&) {
+    }
+}
+
+void PintorListGrid::rehacer_superficie(ListGrid& g) {
+    EstadoPintura& e = g.m_Pintura;
+    if (!e.superficieVieja || e.repintando) return;
+    try {
+        repintar(g, false, Modo::Callado);
+    } catch (const ErrorBrisolvek&) {
+        cerrar(g);
+        e.repintando = false;
+        e.limpioDesde = EstadoPintura::kSinLimpiar;
+        e.superficieVieja = false;
+    }
+}
+
+int PintorListGrid::repintar(ListGrid& g, bool omitirFoco, Modo modo) {
     int fv = g.GetScrollPos(0);
     if (fv < g.m_FreezeAtCol) {
         fv = g.m_FreezeAtCol + 1;
         g.SetScrollPos(0, fv);
     }
     Repintado rp(g, fv);
+    rp.medir = modo == Modo::Medir;
+    rp.directo = modo == Modo::Directo;
+    rp.callado = modo == Modo::Callado;
     rp.colores();
     rp.superficie();
     const QFont fuenteAntes = g.m_Pintura.fuente;
     const int ultima = g.LastRow();
     if (ultima == -1) {
         rp.limpiar(0, 0, rp.ancho, rp.alto);
-        pintor(g);
-        g.DrawCaption();
-        g.DrawColumnHeaders(false);
+        if (!rp.medir) {
+            pintor(g);
+            g.DrawCaption();
+            g.DrawColumnHeaders(false);
+        }
         rp.presentar(rp.m.HeaderAreaHeight);
         return -1;
     }
@@ -600,14 +693,16 @@ int PintorListGrid::pintar(ListGrid& g, bool omitirFoco) {
     int yb = y;
     if (g.m_TotalsLineShow) {
         if (todas) {
-            rp.totales(y);
+            if (!rp.medir) rp.totales(y);
             yb = y + g.m_DefaultRowHeight + 1;
         }
-    } else {
+    } else if (!rp.medir) {
         g.DrawLine(0, y, rp.derecha, y, rp.grilla, g.m_GridLineWidth);
     }
-    if (g.m_GridLines == 1 || g.m_GridLines == 2) rp.lineas_verticales(yb);
-    rp.foco(omitirFoco);
+    if (!rp.medir) {
+        if (g.m_GridLines == 1 || g.m_GridLines == 2) rp.lineas_verticales(yb);
+        rp.foco(omitirFoco);
+    }
     poner_fuente(g, fuenteAntes);
     rp.presentar(std::max(yb, y));
     return espacio ? g.m_RowLastVisible : kSinAviso;
@@ -630,9 +725,18 @@ void ListGrid::DrawGrid(bool redraw, bool omitFocusRect) {
     }
     m_DibujoDiferido = false;
     ++m_PintadasRealizadas;
+    // On screen, such a grid works its rows out now and draws them straight in the window
+    // when it paints, instead of into its surface to be copied there.
+    const bool enPantalla = m_DibujarAlVerse;
     int aviso = PintorListGrid::kSinAviso;
     try {
-        aviso = PintorListGrid::pintar(*this, omitFocusRect);
+        if (enPantalla) {
+            aviso = PintorListGrid::medir(*this);
+            m_PintarEnPantalla = true;
+            m_OmitirFocoEnPantalla = omitFocusRect;
+        } else {
+            aviso = PintorListGrid::pintar(*this, omitFocusRect);
+        }
     } catch (const ErrorBrisolvek&) {
         // A step that fails leaves the rest unpainted; the grid keeps working.
         m_Pintura.repintando = false;
@@ -677,6 +781,13 @@ void ListGrid::paintEvent(QPaintEvent* evento) {
     DibujarDiferido();
     PintorListGrid::cerrar(*this);
     QPainter p(viewport());
+    if (std::exchange(m_PintarEnPantalla, false) && evento->region().contains(viewport()->rect())) {
+        m_Painting = true;
+        PintorListGrid::pintar_en(*this, p, m_OmitirFocoEnPantalla);
+        m_Painting = false;
+        return;
+    }
+    PintorListGrid::rehacer_superficie(*this);
     // Only what changed: the rest of the window already shows the surface.
     const QRect cambio = evento->rect();
     const QRect cubierto = cambio & m_Superficie.rect();

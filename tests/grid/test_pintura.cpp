@@ -9,7 +9,9 @@
 #include <QTest>
 #include <functional>
 #include <set>
+#include <vector>
 
+#include "grid/listgrid_pintor.h"
 #include "support/grilla_prueba.h"
 #include "support/paleta_fija.h"
 
@@ -33,7 +35,14 @@ public:
     int ancho(int col) const { return m_ColumnTable[static_cast<std::size_t>(col)].WidthPx; }
     int alto(int fila) const { return FilaEn(fila).Height; }
     int ancho_numeros() const { return m_RowNumberWidth; }
-    const QImage& superficie() const { return m_Superficie; }
+    // The window shows rows drawn straight in it, which the surface does not hold.
+    bool superficie_vieja() const { return m_Pintura.superficieVieja; }
+    // The surface as the window would be shown it now: one left behind by rows drawn
+    // straight in the window is drawn again first.
+    const QImage& superficie() {
+        PintorListGrid::rehacer_superficie(*this);
+        return m_Superficie;
+    }
     // What the screen shows of the grid's window now (not painted anew for the asking).
     QImage en_pantalla() {
         const QPoint origen = viewport()->mapTo(window(), QPoint(0, 0));
@@ -420,67 +429,81 @@ TEST(PinturaEnPantalla, LaVentanaMuestraLaSuperficieTrasCadaCambio) {
     }
 }
 
-// A grid that draws only when seen, on a page behind another tab: each change leaves it
-// undrawn, and when its page comes to the front it shows what a grid drawn at every change
-// shows (the same changes on a grid in front, of the same size). A grab while it is behind
-// shows its rows too.
-TEST(PinturaEnPantalla, LaGrillaQueSoloSeDibujaAlVerseMuestraLoMismo) {
+// A grid that draws only when seen, on the second page of a tab strip, and a reference grid
+// of the same size and rows drawn at every change, in a window of its own.
+struct GrillaAlVerseYReferencia {
     PaletaFija paleta;
     QTabWidget ventana;
-    ventana.resize(440, 300);
-    ventana.addTab(new QWidget, QStringLiteral("delante"));
-    auto* pagina = new QWidget;
-    ventana.addTab(pagina, QStringLiteral("detrás"));
-    auto* g = new GrillaPintada;
-    g->setParent(pagina);
-    g->setGeometry(10, 10, 400, 240);
-    g->SetDibujarAlVerse(true);
     QWidget otra;
-    otra.resize(420, 260);
-    auto* referencia = new GrillaPintada;
-    referencia->setParent(&otra);
-    referencia->setGeometry(10, 10, 400, 240);
-    for (GrillaPintada* grilla : {g, referencia}) {
-        grilla->llenar({0, 0}, {QStringLiteral("uno\tdos"), QStringLiteral("tres\tcuatro"), QStringLiteral("cinco\tseis")});
-        grilla->SetRedraw(true);
+    GrillaPintada* g = new GrillaPintada;
+    GrillaPintada* referencia = new GrillaPintada;
+
+    GrillaAlVerseYReferencia() {
+        ventana.resize(440, 300);
+        ventana.addTab(new QWidget, QStringLiteral("delante"));
+        auto* pagina = new QWidget;
+        ventana.addTab(pagina, QStringLiteral("detrás"));
+        g->setParent(pagina);
+        g->setGeometry(10, 10, 400, 240);
+        g->SetDibujarAlVerse(true);
+        otra.resize(420, 260);
+        referencia->setParent(&otra);
+        referencia->setGeometry(10, 10, 400, 240);
+        for (GrillaPintada* grilla : {g, referencia}) {
+            grilla->llenar({0, 0}, {QStringLiteral("uno\tdos"), QStringLiteral("tres\tcuatro"), QStringLiteral("cinco\tseis")});
+            grilla->SetRedraw(true);
+        }
+        ventana.show();
+        otra.show();
     }
-    ventana.show();
-    otra.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ventana));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&otra));
-    const std::pair<const char*, std::function<void(GrillaPintada&)>> cambios[] = {
-        {"filas de nuevo", [](GrillaPintada& x) {
-             x.SetRedraw(false);
-             x.VaciarParaLlenar();
-             for (const char* fila : {"siete\tocho", "nueve\tdiez"}) x.AddItem(QString::fromLatin1(fila));
-             x.SetRedraw(true);
-         }},
-        {"una celda", [](GrillaPintada& x) { x.SetCellText(1, 1, QStringLiteral("CAMBIADO")); }},
-        {"otra fila elegida", [](GrillaPintada& x) { x.SetRowSelected(0, true); }},
-        {"muchas filas", [](GrillaPintada& x) {
-             for (int i = 0; i < 30; ++i) x.AddItem(QStringLiteral("fila %1\tmás").arg(i));
-         }},
-        {"desplazada", [](GrillaPintada& x) { x.verticalScrollBar()->setValue(5); }},
-        {"otro tema", [](GrillaPintada& x) { x.SetThemeColor(2); }},
-        {"más chica", [](GrillaPintada& x) { x.resize(300, 150); }},
-    };
-    for (const auto& [nombre, cambio] : cambios) {
-        ventana.setCurrentIndex(0);
+    bool expuestas() { return QTest::qWaitForWindowExposed(&ventana) && QTest::qWaitForWindowExposed(&otra); }
+
+    static void llenar_de_nuevo(GrillaPintada& x) {
+        x.SetRedraw(false);
+        x.VaciarParaLlenar();
+        for (const char* fila : {"siete\tocho", "nueve\tdiez"}) x.AddItem(QString::fromLatin1(fila));
+        x.SetRedraw(true);
+    }
+    // The changes made on both grids: a refill, then changes drawn over its rows.
+    using Cambio = std::pair<const char*, std::function<void(GrillaPintada&)>>;
+    static std::vector<Cambio> cambios() {
+        return {
+            {"filas de nuevo", llenar_de_nuevo},
+            {"una celda", [](GrillaPintada& x) { x.SetCellText(1, 1, QStringLiteral("CAMBIADO")); }},
+            {"otra fila elegida", [](GrillaPintada& x) { x.SetRowSelected(0, true); }},
+            {"muchas filas", [](GrillaPintada& x) {
+                 for (int i = 0; i < 30; ++i) x.AddItem(QStringLiteral("fila %1\tmás").arg(i));
+             }},
+            {"desplazada", [](GrillaPintada& x) { x.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd); }},
+            {"otro tema", [](GrillaPintada& x) { x.SetThemeColor(2); }},
+            {"más chica", [](GrillaPintada& x) { x.resize(300, 150); }},
+        };
+    }
+};
+
+// Behind another tab each change leaves the grid undrawn, and when its page comes to the
+// front it shows what the reference shows. A grab while it is behind shows its rows too.
+TEST(PinturaEnPantalla, LaGrillaQueSoloSeDibujaAlVerseMuestraLoMismo) {
+    GrillaAlVerseYReferencia d;
+    GrillaPintada* g = d.g;
+    ASSERT_TRUE(d.expuestas());
+    for (const auto& [nombre, cambio] : GrillaAlVerseYReferencia::cambios()) {
+        d.ventana.setCurrentIndex(0);
         QApplication::processEvents();
         const int antes = g->PintadasRealizadas();
         cambio(*g);
-        cambio(*referencia);
+        cambio(*d.referencia);
         QApplication::processEvents();
         EXPECT_EQ(g->PintadasRealizadas(), antes) << nombre;
-        ventana.setCurrentIndex(1);
+        d.ventana.setCurrentIndex(1);
         QApplication::processEvents();
-        EXPECT_EQ(pixeles_distintos(g->superficie(), referencia->superficie()), 0) << nombre;
+        EXPECT_EQ(pixeles_distintos(g->superficie(), d.referencia->superficie()), 0) << nombre;
         EXPECT_EQ(pixeles_distintos(g->en_pantalla(), g->superficie()), 0) << nombre;
     }
 
     // Behind the other tab again, refilled, then grabbed: the grab draws the new rows and
     // shows them.
-    ventana.setCurrentIndex(0);
+    d.ventana.setCurrentIndex(0);
     QApplication::processEvents();
     g->SetRedraw(false);
     g->VaciarParaLlenar();
@@ -490,6 +513,31 @@ TEST(PinturaEnPantalla, LaGrillaQueSoloSeDibujaAlVerseMuestraLoMismo) {
     const QImage tomada = g->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(g->PintadasRealizadas(), antes + 1);
     EXPECT_EQ(pixeles_distintos(tomada, g->superficie().copy(tomada.rect())), 0);
+}
+
+// In front, the grid draws its rows straight in the window, not into its surface; what is
+// drawn over them afterwards (a cell, a selection) is drawn on the surface made anew. After
+// every change a grab (drawn afresh, as the window would be) and then the window show what
+// the reference shows.
+TEST(PinturaEnPantalla, LaGrillaQueSoloSeDibujaAlVerseEnPantallaMuestraLoMismo) {
+    GrillaAlVerseYReferencia d;
+    GrillaPintada* g = d.g;
+    d.ventana.setCurrentIndex(1);
+    ASSERT_TRUE(d.expuestas());
+    QApplication::processEvents();
+    GrillaAlVerseYReferencia::llenar_de_nuevo(*g);
+    QApplication::processEvents();
+    EXPECT_TRUE(g->superficie_vieja());
+    for (const auto& [nombre, cambio] : GrillaAlVerseYReferencia::cambios()) {
+        cambio(*g);
+        cambio(*d.referencia);
+        // Painted afresh before the window paints (what the window showed before cannot
+        // stand in for anything left undrawn).
+        const QImage tomada = g->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(pixeles_distintos(tomada, d.referencia->superficie().copy(tomada.rect())), 0) << nombre;
+        QApplication::processEvents();
+        EXPECT_EQ(pixeles_distintos(g->en_pantalla(), d.referencia->superficie()), 0) << nombre;
+    }
 }
 
 // A row added while its window is hidden, then painting suspended before the window shows:
