@@ -520,7 +520,7 @@ QPainter& PintorListGrid::pintor(ListGrid& g) {
     if (e.directo) return *e.directo;
     if (!e.pintor) {
         // Something drawn over what the window shows, not over the older rows the surface holds.
-        if (!e.repintando && e.superficieVieja) rehacer_superficie(g);
+        rehacer_superficie(g);
         // Drawing outside a full repaint (a header cell under the pointer, a caption) may
         // land anywhere: the next repaint clears the whole surface.
         if (!e.repintando) e.limpioDesde = EstadoPintura::kSinLimpiar;

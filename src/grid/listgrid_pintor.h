@@ -46,7 +46,8 @@ public:
     // The repaint drawn with `p`, a painter on the whole window, leaving the surface as it
     // was (now stale).
     static void pintar_en(ListGrid& g, QPainter& p, bool omitirFoco);
-    // The surface drawn again whole when it is stale, the window left as it is.
+    // The surface drawn again whole when it is stale (not within a repaint), the window left
+    // as it is.
     static void rehacer_superficie(ListGrid& g);
 
 private:
