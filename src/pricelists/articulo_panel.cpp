@@ -48,6 +48,14 @@ T* control(QWidget* padre, const QString& nombre) {
     return c;
 }
 
+// A label whose text changes from one article to the next, in a Recinto of its own: its
+// group box and the panel do not lay themselves out again at every search.
+QWidget* en_recinto(QLabel* etiqueta) {
+    auto* recinto = new Recinto(etiqueta->parentWidget());
+    recinto->contener(etiqueta);
+    return recinto;
+}
+
 QLineEdit* caja_texto(QWidget* padre, const QString& nombre, bool soloLectura) {
     auto* c = control<QLineEdit>(padre, nombre);
     c->setReadOnly(soloLectura);
@@ -76,7 +84,7 @@ QLineEdit* caja_oculta(QWidget* padre, const QString& nombre) {
 
 }  // namespace
 
-PanelArticulo::PanelArticulo(QCheckBox* detalle, QWidget* parent) : QWidget(parent), preciodetalle(detalle) {
+PanelArticulo::PanelArticulo(QCheckBox* detalle, QWidget* parent) : Recinto(parent), preciodetalle(detalle) {
     setObjectName(QStringLiteral("PanelArticulo"));
     contenido_ = new QWidget(this);
     auto* fila = new QHBoxLayout(contenido_);
@@ -164,14 +172,14 @@ PanelArticulo::PanelArticulo(QCheckBox* detalle, QWidget* parent) : QWidget(pare
     Label50->setText(QStringLiteral(" (I.V.A. Incluido)"));
     lPrecioSolotarjeta = control<QLabel>(framepreciosolo, QStringLiteral("lPrecioSolotarjeta"));
     Label_PListacustomBig = control<QLabel>(framepreciosolo, QStringLiteral("Label_PListacustomBig"));
-    solo->addWidget(lPrecioSolo, 0, 0, 1, 2);
+    solo->addWidget(en_recinto(lPrecioSolo), 0, 0, 1, 2);
     solo->addWidget(Label50, 1, 0, 1, 2);
     // The configuration's card surcharge box captions it by name.
     auto* Label39 = new QLabel(QStringLiteral("Pago con tarjeta"), framepreciosolo);
     Label39->setObjectName(QStringLiteral("Label39"));
     solo->addWidget(Label39, 2, 0);
-    solo->addWidget(lPrecioSolotarjeta, 2, 1);
-    solo->addWidget(Label_PListacustomBig, 3, 0, 1, 2);
+    solo->addWidget(en_recinto(lPrecioSolotarjeta), 2, 1);
+    solo->addWidget(en_recinto(Label_PListacustomBig), 3, 0, 1, 2);
     precios->addWidget(framepreciosolo);
 
     framepreciodetalle = control<QGroupBox>(contenido_, QStringLiteral("framepreciodetalle"));
@@ -230,32 +238,13 @@ PanelArticulo::PanelArticulo(QCheckBox* detalle, QWidget* parent) : QWidget(pare
     auto* fondo = new FondoRetenido(this);
     for (QWidget* w : contenido_->findChildren<QWidget*>())
         if (w->findChildren<QWidget*>().isEmpty()) fondo->agregar(w);
-    // The panel lays nothing out itself, so the page it sits in would not see its contents'
-    // wish to grow: it takes the room its contents' layout would take.
-    const Qt::Orientations crece = fila->expandingDirections();
-    setSizePolicy(crece & Qt::Horizontal ? QSizePolicy::Expanding : QSizePolicy::Preferred,
-                  crece & Qt::Vertical ? QSizePolicy::Expanding : QSizePolicy::Preferred);
+    contener(contenido_);
 }
 
-QSize PanelArticulo::sizeHint() const { return contenido_->sizeHint(); }
-QSize PanelArticulo::minimumSizeHint() const { return contenido_->minimumSizeHint(); }
-bool PanelArticulo::hasHeightForWidth() const { return contenido_->hasHeightForWidth(); }
-int PanelArticulo::heightForWidth(int ancho) const { return contenido_->heightForWidth(ancho); }
-
 bool PanelArticulo::event(QEvent* e) {
-    // Every caption set and every picture shown or hidden in the panel asks the layouts
-    // above it for a new layout, up to the window, and each tab strip on the way paints
-    // itself whole again, the window's included, after every search. The contents'
-    // request stops here and goes on only when their size hints changed as the layouts
-    // above can tell.
-    if (e->type() == QEvent::LayoutRequest) {
-        pasar_cambio_de_tamanio();
-        return true;
-    }
-    // Hints that changed while the panel was hidden asked nobody.
-    if (e->type() == QEvent::Show) pasar_cambio_de_tamanio();
+    const bool hecho = Recinto::event(e);
     if (e->type() == QEvent::Show || e->type() == QEvent::Hide) mostrar_textos(e->type() == QEvent::Show);
-    return QWidget::event(e);
+    return hecho;
 }
 
 void PanelArticulo::mostrar_textos(bool mostrar) {
@@ -263,24 +252,6 @@ void PanelArticulo::mostrar_textos(bool mostrar) {
     for (QLineEdit* c : contenido_->findChildren<QLineEdit*>())
         if (std::find(std::begin(soloValor), std::end(soloValor), c) == std::end(soloValor))
             c->setEchoMode(mostrar ? QLineEdit::Normal : QLineEdit::NoEcho);
-}
-
-void PanelArticulo::resizeEvent(QResizeEvent* e) {
-    contenido_->setGeometry(rect());
-    QWidget::resizeEvent(e);
-}
-
-void PanelArticulo::pasar_cambio_de_tamanio() {
-    const QSize sugerido = contenido_->sizeHint(), minimo = contenido_->minimumSizeHint();
-    if (sugerido == sugerido_ && minimo == minimo_) return;
-    // A new width (a price, a caption or a mark picture of another length) changes nothing
-    // above while the panel is wider than it asks for, before and after: the layouts above
-    // give it more than its size hint either way.
-    const bool alto = sugerido.height() != sugerido_.height() || minimo.height() != minimo_.height();
-    const bool sobra = sugerido_.isValid() && std::max({sugerido.width(), sugerido_.width(), minimo.width(), minimo_.width()}) < width();
-    sugerido_ = sugerido;
-    minimo_ = minimo;
-    if (alto || !sobra) updateGeometry();
 }
 
 QLineEdit* PanelArticulo::caja(Campo campo) const {

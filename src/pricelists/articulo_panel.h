@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "pricelists/panel_precio_venta.h"
+#include "pricelists/recinto.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -27,7 +28,9 @@ void fijar_color(QWidget& w, const QColor& color, std::initializer_list<QPalette
 // out again, move a read-only box's cursor to the end and back, and draw it all again unchanged.
 void poner_texto(QLineEdit& caja, const QString& texto);
 
-class PanelArticulo : public QWidget, public PanelPrecioVenta {
+// Its controls are laid out on one widget that fills it: a search's captions and pictures ask
+// no layout above it for room it has (see Recinto).
+class PanelArticulo : public Recinto, public PanelPrecioVenta {
     Q_OBJECT
 public:
     // preciodetalle: the main window's "ver detalle (F12)" box, placed here.
@@ -68,28 +71,18 @@ public:
     QGroupBox* framepreciodetalle = nullptr;
     QCheckBox* preciodetalle = nullptr;
 
-    // The panel's size as its contents ask for it.
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override;
-    int heightForWidth(int ancho) const override;
-
 protected:
     bool event(QEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
 
 private:
     QLineEdit* caja(Campo campo) const;
     QLabel* etiqueta(Campo campo) const;
-    void pasar_cambio_de_tamanio();
     // A box lays its text out whenever it is set, on screen or not. Off screen (another tab
     // in front, the window hidden) the boxes show nothing (NoEcho) and a search only stores
     // their values, which every reader gets as ever; shown, they lay out what they hold.
     void mostrar_textos(bool mostrar);
 
-    // The controls are laid out on this one, which fills the panel: see event().
-    QWidget* contenido_ = nullptr;
-    QSize sugerido_, minimo_;  // the contents' size hints as last looked at
+    QWidget* contenido_ = nullptr;  // the controls are laid out on it
 };
 
 }  // namespace Tab_Listas

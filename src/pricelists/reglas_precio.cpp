@@ -6,7 +6,7 @@
 namespace Tab_Listas {
 namespace {
 
-const QString kCero = QStringLiteral("0");
+const QString kCeroRegla = QStringLiteral("0");
 
 // The most specific value that is not empty, else none.
 template <typename V>
@@ -35,8 +35,8 @@ ReglasPrecio::ReglasPrecio(const QList<FilaRegla>& filas) {
         if (fila.articulo == kTodosLosArticulos) grupo.todos = valores(fila.descuento, fila.ganancia);
         // An article row with an empty cell sets that value to zero.
         grupo.articulos.insert_or_assign(General_Functions::texto_antes_de_guion(fila.articulo),
-                                         valores(fila.descuento.isEmpty() ? kCero : fila.descuento,
-                                                 fila.ganancia.isEmpty() ? kCero : fila.ganancia));
+                                         valores(fila.descuento.isEmpty() ? kCeroRegla : fila.descuento,
+                                                 fila.ganancia.isEmpty() ? kCeroRegla : fila.ganancia));
     }
 }
 
@@ -55,7 +55,7 @@ FormulasArticulo ReglasPrecio::buscar(const QString& proveedor, const QString& g
         return elegir(articulo ? &(articulo->*campo) : nullptr, grupoRegla ? &(grupoRegla->*campo) : nullptr,
                       lista ? &(lista->*campo) : nullptr);
     };
-    FormulasArticulo f{kCero, kCero, 0, 0};
+    FormulasArticulo f{kCeroRegla, kCeroRegla, 0, 0};
     if (const Valor* d = columna(&Valores::descuento)) {
         f.descuento = d->formula;
         f.porcentaje_descuento = d->porcentaje;

@@ -141,8 +141,11 @@ void ListasBusqueda::crear_controles() {
     // the tab out again after a search, and its tab strip would paint it whole again.
     Btn_BuscarListas_->setFixedSize(Btn_BuscarListas_->sizeHint());
     Btn_BuscarListas_->setText(kCaptionBuscar);
-    // Its caption changes with most searches: it paints what lies under it itself.
-    (new FondoRetenido(pagina))->agregar(Btn_BuscarListas_);
+    // Its caption changes with most searches, and the box's cursor goes when the grid takes
+    // the focus: each of these paints what lies under it itself.
+    auto* fondo = new FondoRetenido(pagina);
+    fondo->agregar(Btn_BuscarListas_);
+    fondo->agregar(caja);
     busqueda->addWidget(rotulo);
     busqueda->addWidget(caja, 1);
     busqueda->addWidget(Btn_BuscarListas_);
@@ -151,6 +154,8 @@ void ListasBusqueda::crear_controles() {
     // Refilled at every search, also while another tab is in front.
     DataGridViewListas_->SetDibujarAlVerse(true);
     DataGridViewListas_->setObjectName(QStringLiteral("DataGridViewListas"));
+    // Its frame shows the focus, which it takes after every search.
+    fondo->agregar(DataGridViewListas_);
     if (columna) {
         columna->insertLayout(0, busqueda);
         columna->insertWidget(1, DataGridViewListas_, 3);

@@ -381,10 +381,6 @@ private:
     QHash<QObject*, QRegion> pintado_;
 };
 
-// Every event waiting handled, and the ones they post in turn: a layout passes its change up
-// one level per event.
-void vaciar_eventos() { QCoreApplication::processEvents(QEventLoop::AllEvents, 1000); }
-
 }  // namespace
 
 // A clerk's search, by Enter or by moving to another row, changes the grid, the panel's
@@ -451,8 +447,11 @@ TEST_F(TabListasBusqueda, UnaBusquedaNoPintaLoQueHayBajoLoQueCambia) {
     QLineEdit* texto = listas->TextBox_Buscar();
     QSet<QAbstractButton*> conOtroCaption;
     for (const char* busqueda : {"llave repetida", "led", "cobre", "led"}) {
+        // The clerk back in the search box, typing.
+        texto->setFocus();
         texto->setText(t(busqueda));
         vaciar_eventos();
+        ASSERT_TRUE(texto->hasFocus());
         QList<QWidget*> todos = v->findChildren<QWidget*>();
         todos << v;
         QHash<QAbstractButton*, QString> captions;
@@ -463,9 +462,10 @@ TEST_F(TabListasBusqueda, UnaBusquedaNoPintaLoQueHayBajoLoQueCambia) {
         vaciar_eventos();
         for (auto it = captions.cbegin(); it != captions.cend(); ++it)
             if (it.key()->text() != it.value()) conOtroCaption << it.key();
-        // What may be painted anew: the clerk's own box (typed in before the search, its
-        // cursor blinking) and where a widget moved, was shown or hidden.
-        QRegion libre(QRect(texto->mapTo(v, QPoint(0, 0)), texto->size()));
+        // The grid took the focus: the box's cursor went.
+        EXPECT_TRUE(grilla().hasFocus()) << busqueda;
+        // What may be painted anew: where a widget moved, was shown or hidden.
+        QRegion libre;
         const auto despues = lugares();
         for (auto it = despues.cbegin(); it != despues.cend(); ++it) {
             const auto previo = antes.value(it.key());
@@ -492,6 +492,43 @@ TEST_F(TabListasBusqueda, UnaBusquedaNoPintaLoQueHayBajoLoQueCambia) {
     const QImage conFondo = v->grab().toImage();
     qDeleteAll(v->findChildren<FondoRetenido*>());
     EXPECT_EQ(v->grab().toImage(), conFondo);
+}
+
+// A search whose texts fit where they are (articles without marks, sale prices of other
+// lengths) lays nothing out again: no layout of the window is asked for a new layout, which
+// would lay out all it holds and pass the request on up to the window.
+TEST_F(TabListasBusqueda, UnaBusquedaQueCabeNoVuelveAAcomodarLaVentana) {
+    INI_Functions::grabar_parametro_ini(t("recargo_tarjeta"), t("10"));
+    en_pantalla();
+    buscar("cobre 1/2");
+    vaciar_eventos();
+    // The widgets of the window a layout request reaches, while it lives.
+    class Pedidos : public QObject {
+    public:
+        explicit Pedidos(QWidget* ventana) {
+            for (QWidget* w : ventana->findChildren<QWidget*>())
+                if (w->layout()) w->installEventFilter(this);
+            if (ventana->layout()) ventana->installEventFilter(this);
+        }
+        QStringList pedidos;
+
+    protected:
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::LayoutRequest) pedidos << o->objectName() + QLatin1Char('/') + QString::fromUtf8(o->metaObject()->className());
+            return false;
+        }
+    };
+    PanelArticulo* panel = listas->panel();
+    QSet<qsizetype> largos{panel->lPrecioSolo->text().size()};
+    for (const char* busqueda : {"cable [unipolar]", "cobre 1/2", "cable [unipolar]"}) {
+        const Pedidos pedidos(ventana.get());
+        buscar(busqueda);
+        vaciar_eventos();
+        ASSERT_EQ(grilla().Rows(), 1) << busqueda;
+        largos << panel->lPrecioSolo->text().size() << panel->lPrecioSolotarjeta->text().size();
+        EXPECT_TRUE(pedidos.pedidos.isEmpty()) << busqueda << ": " << pedidos.pedidos.join(t(", ")).toStdString();
+    }
+    EXPECT_GE(largos.size(), 2);
 }
 
 // A search ends before the event loop turns: the busy picture is never shown, and its

@@ -1,8 +1,9 @@
 #pragma once
 // Small helpers that many tests share: a literal as UTF-8 text, an exact decimal from dotted
-// text, one value read from the customer database.
+// text, one value read from the customer database, the event queue emptied.
 #include <sys/stat.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QString>
 
@@ -28,3 +29,7 @@ inline int modo_archivo(const QString& ruta) {
     struct stat datos {};
     return ::stat(QFile::encodeName(ruta).constData(), &datos) == 0 ? int(datos.st_mode & 07777) : -1;
 }
+
+// Every event waiting handled, and the ones they post in turn: a layout passes its change up
+// one level per event.
+inline void vaciar_eventos() { QCoreApplication::processEvents(QEventLoop::AllEvents, 1000); }
