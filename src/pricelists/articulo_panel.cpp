@@ -231,8 +231,10 @@ PanelArticulo::PanelArticulo(QCheckBox* detalle, QWidget* parent) : Recinto(pare
     TextBox_PLista_grilla = caja_oculta(this, QStringLiteral("TextBox_PLista_grilla"));
     TextBox_PLista_original = caja_oculta(this, QStringLiteral("TextBox_PLista_original"));
     TextBox_PLista_grilla_unidad = caja_oculta(this, QStringLiteral("TextBox_PLista_grilla_unidad"));
-    // Not on screen until it is shown.
+    // Not on screen until it is shown; nor the boxes of the price view hidden.
     mostrar_textos(false);
+    framepreciosolo->installEventFilter(this);
+    framepreciodetalle->installEventFilter(this);
     // A search writes the boxes, captions, prices, buttons and pictures: each control paints
     // the panel under it itself.
     auto* fondo = new FondoRetenido(this);
@@ -247,11 +249,18 @@ bool PanelArticulo::event(QEvent* e) {
     return hecho;
 }
 
+bool PanelArticulo::eventFilter(QObject* objeto, QEvent* e) {
+    // One of the two price views shown or hidden ("ver detalle (F12)", the configuration).
+    if ((e->type() == QEvent::Show || e->type() == QEvent::Hide) && (objeto == framepreciosolo || objeto == framepreciodetalle))
+        mostrar_textos(isVisible());
+    return Recinto::eventFilter(objeto, e);
+}
+
 void PanelArticulo::mostrar_textos(bool mostrar) {
     const QLineEdit* soloValor[] = {TextBox_ID, TextBox_PLista_grilla, TextBox_PLista_original, TextBox_PLista_grilla_unidad};
     for (QLineEdit* c : contenido_->findChildren<QLineEdit*>())
         if (std::find(std::begin(soloValor), std::end(soloValor), c) == std::end(soloValor))
-            c->setEchoMode(mostrar ? QLineEdit::Normal : QLineEdit::NoEcho);
+            c->setEchoMode(mostrar && c->isVisibleTo(this) ? QLineEdit::Normal : QLineEdit::NoEcho);
 }
 
 QLineEdit* PanelArticulo::caja(Campo campo) const {

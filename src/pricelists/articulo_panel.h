@@ -73,13 +73,15 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* objeto, QEvent* e) override;
 
 private:
     QLineEdit* caja(Campo campo) const;
     QLabel* etiqueta(Campo campo) const;
     // A box lays its text out whenever it is set, on screen or not. Off screen (another tab
-    // in front, the window hidden) the boxes show nothing (NoEcho) and a search only stores
-    // their values, which every reader gets as ever; shown, they lay out what they hold.
+    // in front, the window hidden, the price view it belongs to hidden) the boxes show
+    // nothing (NoEcho) and a search only stores their values, which every reader gets as
+    // ever; shown, they lay out what they hold.
     void mostrar_textos(bool mostrar);
 
     QWidget* contenido_ = nullptr;  // the controls are laid out on it

@@ -613,6 +613,23 @@ TEST_F(TabListasBusqueda, LasCajasMuestranLoQueGuardanAlVerseElPanel) {
     // The boxes that only hold values for the program are never shown.
     for (const QLineEdit* c : {panel->TextBox_ID, panel->TextBox_PLista_grilla, panel->TextBox_PLista_original, panel->TextBox_PLista_grilla_unidad})
         EXPECT_FALSE(c->isVisible()) << c->objectName().toStdString();
+
+    // The detailed price view, searched while the short one is in front, then shown by the
+    // clerk's "ver detalle (F12)", and searched again.
+    ASSERT_FALSE(panel->TextBox_PTotal_civa->isVisible());
+    buscar("llave repetida");
+    const QString conIva = panel->TextBox_PTotal_civa->text();
+    EXPECT_FALSE(conIva.isEmpty());
+    panel->preciodetalle->click();
+    ASSERT_TRUE(panel->framepreciodetalle->isVisible());
+    se_ven("detalle a la vista");
+    EXPECT_EQ(panel->TextBox_PTotal_civa->displayText(), conIva);
+    buscar("cobre");
+    se_ven("detalle a la vista, otra búsqueda");
+    panel->preciodetalle->click();
+    ASSERT_FALSE(panel->framepreciodetalle->isVisible());
+    buscar("llave repetida");
+    se_ven("detalle oculto otra vez");
     ventana->hide();
 }
 
