@@ -3,10 +3,10 @@
 // kept from the layouts above still reaches them when they lay it out again.
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <memory>
+#include <QWidget>
 
 #include "pricelists/recinto.h"
 #include "support/ayudas_prueba.h"
