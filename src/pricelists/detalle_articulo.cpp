@@ -69,22 +69,27 @@ namespace {
 
 // The marks' statement with its tables in `esquema` (the main one when empty).
 QString sql_marcas(const QString& esquema) {
-    // Each table is read once for all its counts: the article's rows are found first and
-    // counted by kind, rather than every kind scanning the whole table again.
+    // Each table is read once for all its counts: the article's rows of both tables are
+    // found first, in one list, and counted by kind, rather than every kind scanning a whole
+    // table again. One list read once needs no table of its own to join, as two counted
+    // apart would. Its columns compare as the tables' own do, without regard to case.
     return QStringLiteral(
         "SELECT \r\n"
-        "       t.Favorito, t.Centinela, t.Testigo, p.Faltantes, p.FaltantescDesc, p.Pedidos, p.PedidoscDesc,\r\n"
+        "       count(CASE WHEN clase=0 AND tipo='F' COLLATE NOCASE THEN 1 END) as Favorito,\r\n"
+        "       count(CASE WHEN clase=0 AND tipo='C' COLLATE NOCASE THEN 1 END) as Centinela,\r\n"
+        "       count(CASE WHEN clase=0 AND tipo='T' COLLATE NOCASE THEN 1 END) as Testigo,\r\n"
+        "       count(CASE WHEN clase=1 AND estado='Pedido Pendiente' COLLATE NOCASE THEN 1 END) as Faltantes,\r\n"
+        "       count(CASE WHEN clase=1 AND estado='Pedido Pendiente' COLLATE NOCASE AND descripcion=? COLLATE NOCASE THEN 1 END) as FaltantescDesc,\r\n"
+        "       count(CASE WHEN clase=1 AND estado='Pedido' COLLATE NOCASE THEN 1 END) as Pedidos,\r\n"
+        "       count(CASE WHEN clase=1 AND estado='Pedido' COLLATE NOCASE AND descripcion=? COLLATE NOCASE THEN 1 END) as PedidoscDesc,\r\n"
         "       (SELECT unidades    FROM %1Brisolvek_unidades_articulo WHERE proveedor=? and codigo=? LIMIT 1) as UnidadDeMedida,\r\n"
         "       (SELECT descripcion FROM %1Brisolvek_articulos_testigo WHERE tipo ='U' and codigo=? AND Proveedor = ?) as Comentario\r\n"
         "FROM\r\n"
-        "       (SELECT count(CASE WHEN tipo='F' THEN 1 END) as Favorito, count(CASE WHEN tipo='C' THEN 1 END) as Centinela,\r\n"
-        "               count(CASE WHEN tipo='T' THEN 1 END) as Testigo\r\n"
-        "          FROM %1Brisolvek_articulos_testigo WHERE codigo=? and proveedor =?) as t,\r\n"
-        "       (SELECT count(CASE WHEN estado='Pedido Pendiente' THEN 1 END) as Faltantes,\r\n"
-        "               count(CASE WHEN estado='Pedido Pendiente' and descripcion=? THEN 1 END) as FaltantescDesc,\r\n"
-        "               count(CASE WHEN estado='Pedido' THEN 1 END) as Pedidos,\r\n"
-        "               count(CASE WHEN estado='Pedido' and descripcion=? THEN 1 END) as PedidoscDesc\r\n"
-        "          FROM %1Brisolvek_pedidos WHERE codigo <> '' and codigo=? and proveedor =?) as p")
+        "       (SELECT 0 as clase, tipo, NULL as estado, NULL as descripcion\r\n"
+        "          FROM %1Brisolvek_articulos_testigo WHERE codigo=? and proveedor =?\r\n"
+        "        UNION ALL\r\n"
+        "        SELECT 1, NULL, estado, descripcion\r\n"
+        "          FROM %1Brisolvek_pedidos WHERE codigo <> '' and codigo=? and proveedor =?)")
         .arg(esquema.isEmpty() ? QString() : esquema + QLatin1Char('.'));
 }
 
@@ -96,7 +101,7 @@ DB_Functions::Sentencia consulta_marcas(const QString& codigo, const QString& pr
     static const QString principal = sql_marcas(QString()), adjunta = sql_marcas(DB_Functions::kEsquemaClientes);
     const QString sql = esquema.isEmpty() ? principal : esquema == DB_Functions::kEsquemaClientes ? adjunta : sql_marcas(esquema);
     const QVariant c = valor_o_vacio(codigo), p = valor_o_vacio(proveedor), d = valor_o_vacio(descripcion);
-    return {sql, {p, c, c, p, c, p, d, d, c, p}};
+    return {sql, {d, d, p, c, c, p, c, p, c, p}};
 }
 
 MarcasArticulo leer_marcas(const QString& codigo, const QString& proveedor, const QString& descripcion) {
