@@ -72,23 +72,23 @@ QString sql_marcas(const QString& esquema) {
     // Each table is read once for all its counts: the article's rows of both tables are
     // found first, in one list, and counted by kind, rather than every kind scanning a whole
     // table again. One list read once needs no table of its own to join, as two counted
-    // apart would. Its columns compare as the tables' own do, without regard to case.
+    // apart would. Each row's kinds are told in its own table's branch, so that they compare
+    // as that table's columns do.
     return QStringLiteral(
         "SELECT \r\n"
-        "       count(CASE WHEN clase=0 AND tipo='F' COLLATE NOCASE THEN 1 END) as Favorito,\r\n"
-        "       count(CASE WHEN clase=0 AND tipo='C' COLLATE NOCASE THEN 1 END) as Centinela,\r\n"
-        "       count(CASE WHEN clase=0 AND tipo='T' COLLATE NOCASE THEN 1 END) as Testigo,\r\n"
-        "       count(CASE WHEN clase=1 AND estado='Pedido Pendiente' COLLATE NOCASE THEN 1 END) as Faltantes,\r\n"
-        "       count(CASE WHEN clase=1 AND estado='Pedido Pendiente' COLLATE NOCASE AND descripcion=? COLLATE NOCASE THEN 1 END) as FaltantescDesc,\r\n"
-        "       count(CASE WHEN clase=1 AND estado='Pedido' COLLATE NOCASE THEN 1 END) as Pedidos,\r\n"
-        "       count(CASE WHEN clase=1 AND estado='Pedido' COLLATE NOCASE AND descripcion=? COLLATE NOCASE THEN 1 END) as PedidoscDesc,\r\n"
+        "       count(CASE WHEN favorito THEN 1 END) as Favorito, count(CASE WHEN centinela THEN 1 END) as Centinela,\r\n"
+        "       count(CASE WHEN testigo THEN 1 END) as Testigo, count(CASE WHEN faltante THEN 1 END) as Faltantes,\r\n"
+        "       count(CASE WHEN faltante_desc THEN 1 END) as FaltantescDesc, count(CASE WHEN pedido THEN 1 END) as Pedidos,\r\n"
+        "       count(CASE WHEN pedido_desc THEN 1 END) as PedidoscDesc,\r\n"
         "       (SELECT unidades    FROM %1Brisolvek_unidades_articulo WHERE proveedor=? and codigo=? LIMIT 1) as UnidadDeMedida,\r\n"
         "       (SELECT descripcion FROM %1Brisolvek_articulos_testigo WHERE tipo ='U' and codigo=? AND Proveedor = ?) as Comentario\r\n"
         "FROM\r\n"
-        "       (SELECT 0 as clase, tipo, NULL as estado, NULL as descripcion\r\n"
+        "       (SELECT tipo='F' as favorito, tipo='C' as centinela, tipo='T' as testigo,\r\n"
+        "               0 as faltante, 0 as faltante_desc, 0 as pedido, 0 as pedido_desc\r\n"
         "          FROM %1Brisolvek_articulos_testigo WHERE codigo=? and proveedor =?\r\n"
         "        UNION ALL\r\n"
-        "        SELECT 1, NULL, estado, descripcion\r\n"
+        "        SELECT 0, 0, 0, estado='Pedido Pendiente', estado='Pedido Pendiente' and descripcion=?,\r\n"
+        "               estado='Pedido', estado='Pedido' and descripcion=?\r\n"
         "          FROM %1Brisolvek_pedidos WHERE codigo <> '' and codigo=? and proveedor =?)")
         .arg(esquema.isEmpty() ? QString() : esquema + QLatin1Char('.'));
 }
@@ -101,7 +101,7 @@ DB_Functions::Sentencia consulta_marcas(const QString& codigo, const QString& pr
     static const QString principal = sql_marcas(QString()), adjunta = sql_marcas(DB_Functions::kEsquemaClientes);
     const QString sql = esquema.isEmpty() ? principal : esquema == DB_Functions::kEsquemaClientes ? adjunta : sql_marcas(esquema);
     const QVariant c = valor_o_vacio(codigo), p = valor_o_vacio(proveedor), d = valor_o_vacio(descripcion);
-    return {sql, {d, d, p, c, c, p, c, p, c, p}};
+    return {sql, {p, c, c, p, c, p, d, d, c, p}};
 }
 
 MarcasArticulo leer_marcas(const QString& codigo, const QString& proveedor, const QString& descripcion) {
