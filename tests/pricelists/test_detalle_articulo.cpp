@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 
 #include "core/ini.h"
 #include "listas_busqueda_prueba.h"
@@ -126,34 +127,58 @@ TEST(EstadoPrecioArticulo, MonedaIvaYUnidades) {
 }
 
 // Every count belongs to its own article and kind alone: another article's marks, an order
-// line without code and the other order state never count; kinds, states, codes and
-// descriptions compare without regard to case.
+// line without code and the other order state never count. Kinds, states, codes and
+// descriptions compare as the shop's tables compare them: without regard to case in the
+// program's own tables, with it in tables whose columns were made without that rule.
 TEST(DetalleArticuloConsultas, CadaCuentaDeMarcasYPedidosEsDeSuArticuloYSuClase) {
-    ListasBusquedaPrueba bases;
-    const char* filas[] = {
-        "INSERT INTO Brisolvek_articulos_testigo (Proveedor, Codigo, Tipo) VALUES ('Agua', 'K1', 'f'), ('AGUA', 'k1', 'F'), "
-        "('Agua', 'K1', 'T'), ('Agua', 'K2', 'C'), ('Otra', 'K1', 'C')",
-        "INSERT INTO Brisolvek_pedidos (Proveedor, Codigo, Descripcion, Estado) VALUES "
-        "('Agua', 'K1', 'Canilla', 'pedido pendiente'), ('Agua', 'K1', 'Otra cosa', 'Pedido Pendiente'), "
-        "('Agua', 'K1', 'CANILLA', 'Pedido'), ('Agua', 'K1', 'Canilla', 'Pedido'), ('Agua', 'K1', 'Canilla', 'Entregado'), "
-        "('Agua', 'K2', 'Canilla', 'Pedido'), ('Agua', '', 'Canilla', 'Pedido')",
-    };
-    for (const char* sql : filas) DB_Functions::ejecutar_sql(t(sql), t("internal"));
     struct Caso {
         const char* codigo;
         const char* descripcion;
         std::array<int, 7> cuentas;  // favourite, control, witness, pending, pending with description, ordered, ordered with description
     };
-    const Caso casos[] = {
-        {"K1", "canilla", {2, 0, 1, 2, 1, 2, 2}},
-        {"K1", "Nada", {2, 0, 1, 2, 0, 2, 0}},
-        {"K2", "Canilla", {0, 1, 0, 0, 0, 1, 1}},
-        {"", "Canilla", {0, 0, 0, 0, 0, 0, 0}},
+    struct Tablas {
+        const char* nombre;
+        bool conMayusculas;  // the marks' tables made again with columns that compare with case
+        std::vector<Caso> casos;
     };
-    for (const Caso& c : casos) {
-        const MarcasArticulo m = leer_marcas(t(c.codigo), t("Agua"), t(c.descripcion));
-        const std::array<int, 7> cuentas = {m.favorito, m.centinela, m.testigo, m.faltantes, m.faltantes_desc, m.pedidos, m.pedidos_desc};
-        EXPECT_EQ(cuentas, c.cuentas) << c.codigo << " " << c.descripcion;
+    const Tablas tablas[] = {
+        {"propias",
+         false,
+         {{"K1", "canilla", {2, 0, 1, 2, 1, 2, 2}},
+          {"K1", "Nada", {2, 0, 1, 2, 0, 2, 0}},
+          {"K2", "Canilla", {0, 1, 0, 0, 0, 1, 1}},
+          {"", "Canilla", {0, 0, 0, 0, 0, 0, 0}}}},
+        {"con mayúsculas",
+         true,
+         {{"K1", "canilla", {0, 0, 1, 1, 0, 2, 0}},
+          {"K1", "Canilla", {0, 0, 1, 1, 0, 2, 1}},
+          {"K2", "Canilla", {0, 1, 0, 0, 0, 1, 1}},
+          {"", "Canilla", {0, 0, 0, 0, 0, 0, 0}}}},
+    };
+    for (const Tablas& forma : tablas) {
+        ListasBusquedaPrueba bases;
+        if (forma.conMayusculas)
+            for (const char* sql : {"DROP TABLE Brisolvek_articulos_testigo", "DROP TABLE Brisolvek_pedidos",
+                                    "CREATE TABLE Brisolvek_articulos_testigo (ID INTEGER PRIMARY KEY AUTOINCREMENT, Codigo TEXT, "
+                                    "Proveedor TEXT, Descripcion TEXT, Tipo TEXT, ID_Testigo DOUBLE)",
+                                    "CREATE TABLE Brisolvek_pedidos (ID INTEGER PRIMARY KEY AUTOINCREMENT, Codigo TEXT, Marca TEXT, "
+                                    "Descripcion TEXT, Grupo TEXT, Precio DOUBLE, Proveedor TEXT, Fecha TEXT, Estado TEXT, Descuento "
+                                    "DOUBLE, Cantidad INTEGER, unidaddemedida TEXT)"})
+                DB_Functions::ejecutar_sql(t(sql), t("internal"));
+        const char* filas[] = {
+            "INSERT INTO Brisolvek_articulos_testigo (Proveedor, Codigo, Tipo) VALUES ('Agua', 'K1', 'f'), ('AGUA', 'k1', 'F'), "
+            "('Agua', 'K1', 'T'), ('Agua', 'K2', 'C'), ('Otra', 'K1', 'C')",
+            "INSERT INTO Brisolvek_pedidos (Proveedor, Codigo, Descripcion, Estado) VALUES "
+            "('Agua', 'K1', 'Canilla', 'pedido pendiente'), ('Agua', 'K1', 'Otra cosa', 'Pedido Pendiente'), "
+            "('Agua', 'K1', 'CANILLA', 'Pedido'), ('Agua', 'K1', 'Canilla', 'Pedido'), ('Agua', 'K1', 'Canilla', 'Entregado'), "
+            "('Agua', 'K2', 'Canilla', 'Pedido'), ('Agua', '', 'Canilla', 'Pedido')",
+        };
+        for (const char* sql : filas) DB_Functions::ejecutar_sql(t(sql), t("internal"));
+        for (const Caso& c : forma.casos) {
+            const MarcasArticulo m = leer_marcas(t(c.codigo), t("Agua"), t(c.descripcion));
+            const std::array<int, 7> cuentas = {m.favorito, m.centinela, m.testigo, m.faltantes, m.faltantes_desc, m.pedidos, m.pedidos_desc};
+            EXPECT_EQ(cuentas, c.cuentas) << forma.nombre << ": " << c.codigo << " " << c.descripcion;
+        }
     }
 }
 
