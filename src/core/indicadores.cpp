@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/ini.h"
+#include "core/ventanas_cargadas.h"
 
 namespace General_Functions {
 namespace {
@@ -79,14 +80,14 @@ const QMap<QString, Fila>& tabla() {
 // Enabling a window that is enabled already costs nothing.
 void habilitar_ventanas() {
     if (!qobject_cast<QApplication*>(qApp)) return;
-    for (QWidget* ventana : QApplication::topLevelWidgets()) ventana->setEnabled(true);
+    for (QWidget* ventana : ventanas_cargadas()) ventana->setEnabled(true);
 }
 
 // Disables `ventanas`. A window opened since (a message the operation shows) stays usable,
 // also when a disabled window owns it: disabling a window disables the windows it owns.
 void deshabilitar(const QList<QPointer<QWidget>>& ventanas) {
     QList<QWidget*> abiertas;
-    for (QWidget* ventana : QApplication::topLevelWidgets())
+    for (QWidget* ventana : ventanas_cargadas())
         if (ventana->isEnabled() && !ventanas.contains(ventana)) abiertas << ventana;
     for (const QPointer<QWidget>& ventana : ventanas)
         if (ventana) ventana->setEnabled(false);
@@ -175,7 +176,7 @@ void modo_ocupado(bool ocupado) {
         // windows the operation opens (its messages).
         if (qobject_cast<QApplication*>(qApp) && QThread::currentThread() == qApp->thread()) {
             estado().porDeshabilitar.clear();
-            for (QWidget* ventana : QApplication::topLevelWidgets()) estado().porDeshabilitar << ventana;
+            for (QWidget* ventana : ventanas_cargadas()) estado().porDeshabilitar << ventana;
             vigilar_bucle();
             for (const auto& [panel, imagen] : tabla().value(QStringLiteral("ocupado_on"))) estado().imagenes[panel] = imagen;
             estado().iconoPendiente = true;
