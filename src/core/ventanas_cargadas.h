@@ -10,7 +10,7 @@ class QWidget;
 
 namespace General_Functions {
 
-// Only in the thread of the QApplication; empty without one.
+// Empty without a QApplication; from a thread other than its own, Qt's walk.
 QList<QWidget*> ventanas_cargadas();
 
 }  // namespace General_Functions
