@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 #include "grid/listgrid.h"
@@ -141,7 +142,16 @@ void ListGrid::UpdateScrollBars() {
         horizontal = true;
     } else {
         SetScrollMax(0, Cols() - 1);
-        horizontal = GetScrollPos(0) > GetScrollMin(0);  // so that the user can scroll back
+        // So that the user can scroll back, while there is something to scroll back to: a
+        // column with width scrolled out to the left. Moving the current cell puts the
+        // position on its column, past a hidden or empty first column (an ID kept out of
+        // sight) that leaves nothing out of view.
+        const int fv = GetScrollPos(0);
+        for (int k = std::max(GetScrollMin(0), 0); k < fv && k < static_cast<int>(m_ColOrder.size()) && !horizontal; ++k) {
+            if (k <= m_FreezeAtCol) continue;
+            const ColumnInfo& c = m_ColumnTable[static_cast<std::size_t>(m_ColOrder[static_cast<std::size_t>(k)])];
+            horizontal = c.Visible && c.WidthPx > 0;
+        }
     }
 
     const int cabecera = m_Pintura.metricas.HeaderAreaHeight;

@@ -3,6 +3,8 @@
 // after a size change.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "support/grilla_interactiva.h"
 
 using namespace ListGridCodigos;
@@ -215,13 +217,57 @@ TEST(Desplazamiento, UnCambioDeTamanioQueDejaLaFilaActualALaVistaNoMueveLasFilas
     EXPECT_LE(g.row(), g.RowLastVisible());
 }
 
-TEST(Desplazamiento, LaBarraHorizontalQuedaMientrasNoVuelvaAlPrincipio) {
-    GrillaInteractiva g(4, 5, 200);
-    g.SetScrollPos(0, 2);
-    for (int k = 0; k < 4; ++k) g.SetColWidth(k, 40);  // now every column fits
+// Once every column fits, the horizontal bar stays while a column with width is scrolled
+// out to the left, so that the user can scroll back to it; a hidden or empty column there
+// (an ID kept out of sight) leaves nothing to scroll back to.
+TEST(Desplazamiento, LaBarraHorizontalQuedaMientrasHayaADondeVolver) {
+    struct Caso {
+        const char* nombre;
+        int posicion;
+        std::array<int, 4> anchos;  // after the move; -1 hidden
+        bool barra;
+    };
+    const Caso casos[] = {
+        {"dos columnas con ancho fuera", 2, {40, 40, 40, 40}, true},
+        {"una vacía y una con ancho fuera", 2, {0, 40, 40, 40}, true},
+        {"solo una columna vacía fuera", 1, {0, 40, 40, 40}, false},
+        {"una oculta y una vacía fuera", 2, {-1, 0, 40, 40}, false},
+        {"nada fuera", 0, {40, 40, 40, 40}, false},
+    };
+    for (const Caso& c : casos) {
+        GrillaInteractiva g(4, 5, 200);
+        ASSERT_TRUE(g.IsBarShown(0)) << c.nombre;
+        g.SetScrollPos(0, c.posicion);
+        for (int k = 0; k < 4; ++k) {
+            if (c.anchos[k] < 0) g.SetColVisible(k, false);
+            else g.SetColWidth(k, c.anchos[k]);
+        }
+        g.Refresh();
+        EXPECT_EQ(g.IsBarShown(0), c.barra) << c.nombre;
+        g.SetScrollPos(0, 0);
+        g.Refresh();
+        EXPECT_FALSE(g.IsBarShown(0)) << c.nombre;
+    }
+}
+
+// The search grid's own path: an empty ID column first, a fill with more rows than fit (the
+// vertical bar takes the room the columns needed) and the current cell put on the first
+// column with text; then a fill whose rows fit leaves no horizontal bar.
+TEST(Desplazamiento, TrasUnaListaLargaLaCortaNoDejaBarraHorizontal) {
+    GrillaInteractiva g(3, 30, 100);
+    ASSERT_TRUE(g.IsBarShown(1));
+    // Wider than the room beside the vertical bar, narrower than the room without it.
+    const int interior = g.viewport()->width() + g.verticalScrollBar()->width() / 2;
+    g.SetColWidth(0, 0);
+    g.SetColWidth(1, interior / 2);
+    g.SetColWidth(2, interior - interior / 2);
     g.Refresh();
-    EXPECT_TRUE(g.IsBarShown(0));  // so that the user can scroll back
-    g.SetScrollPos(0, 0);
+    ASSERT_TRUE(g.IsBarShown(1));
+    ASSERT_TRUE(g.IsBarShown(0));  // the vertical bar took the room the columns needed
+    g.RowColSet(0, 1);
+    ASSERT_EQ(g.GetScrollPos(0), 1);
+    while (g.Rows() > 3) g.RemoveItem(g.Rows() - 1);
     g.Refresh();
+    EXPECT_FALSE(g.IsBarShown(1));
     EXPECT_FALSE(g.IsBarShown(0));
 }
