@@ -1,5 +1,6 @@
 #include "pricelists/busqueda_articulos.h"
 
+#include <QStringBuilder>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -79,7 +80,7 @@ Condicion armar_condicion_busqueda(const QString& texto, const QString& campos) 
     Condicion c;
     const QString campo = campos_buscados(campos);
     for (const QString& p : palabras(texto)) {
-        c.sql += QLatin1Char('(') + campo + QStringLiteral(" LIKE ? ) AND ");
+        c.sql += QLatin1Char('(') % campo % u" LIKE ? ) AND ";
         c.valores << patron(p);
     }
     c.sql += QStringLiteral("1");
@@ -202,64 +203,65 @@ ConsultaBusqueda armar_consulta(const QString& texto, const AjustesBusqueda& aju
         for (const QVariant& v : cond.valores) consulta.patrones << v.toString();
     }
 
-    const QString columnas = columnas_articulo() + QStringLiteral(", ") + kCrLf;
+    // The text is some kilobytes made at every search: each part is joined in one piece
+    // (`%`), not through a copy for every `+`.
+    const QString columnas = columnas_articulo() % u", " % kCrLf;
     const QString listaMarcas =
         ajustes.solo_favoritos
             ? QStringLiteral(" 0 as centinela, 0 as testigo, 0 as Pedido_Pendiente, 0 as Pedido ")
-            : kCrLf + QStringLiteral(" (select count(*) from ") + marcas +
-                  QStringLiteral(" t where (l.proveedor = t.proveedor AND l.codigo <> '' AND l.codigo = t.codigo and t.tipo = 'C')) as centinela, ") +
-                  kCrLf + QStringLiteral(" (select count(*) from ") + marcas +
-                  QStringLiteral(" t where (l.proveedor = t.proveedor AND l.codigo <> '' AND l.codigo = t.codigo and t.tipo = 'T')) as testigo, ") +
-                  kCrLf + QStringLiteral(" (select count(*) from ") + pedidos +
-                  QStringLiteral("  p where (l.proveedor = p.proveedor AND l.codigo <> '' AND l.codigo = p.codigo AND l.descripcion = p.descripcion "
-                                 "AND l.grupo = p.grupo AND p.Estado = 'Pedido Pendiente')) as Pedido_Pendiente, ") +
-                  kCrLf + QStringLiteral(" (select count(*) from ") + pedidos +
-                  QStringLiteral("  p where (l.proveedor = p.proveedor AND l.codigo <> '' AND l.codigo = p.codigo AND l.descripcion = p.descripcion "
-                                 "AND l.grupo = p.grupo AND p.Estado = 'Pedido')) as Pedido ") +
+            : kCrLf % u" (select count(*) from " % marcas %
+                  u" t where (l.proveedor = t.proveedor AND l.codigo <> '' AND l.codigo = t.codigo and t.tipo = 'C')) as centinela, " %
+                  kCrLf % u" (select count(*) from " % marcas %
+                  u" t where (l.proveedor = t.proveedor AND l.codigo <> '' AND l.codigo = t.codigo and t.tipo = 'T')) as testigo, " %
+                  kCrLf % u" (select count(*) from " % pedidos %
+                  u"  p where (l.proveedor = p.proveedor AND l.codigo <> '' AND l.codigo = p.codigo AND l.descripcion = p.descripcion "
+                  u"AND l.grupo = p.grupo AND p.Estado = 'Pedido Pendiente')) as Pedido_Pendiente, " %
+                  kCrLf % u" (select count(*) from " % pedidos %
+                  u"  p where (l.proveedor = p.proveedor AND l.codigo <> '' AND l.codigo = p.codigo AND l.descripcion = p.descripcion "
+                  u"AND l.grupo = p.grupo AND p.Estado = 'Pedido')) as Pedido " %
                   kCrLf;
-    const QString selectFavoritos = columnas + kCrLf + QStringLiteral(" 1 as favorito,") + listaMarcas;
-    const QString selectGeneral = columnas + kCrLf + QStringLiteral(" (select count(*) from ") + marcas +
-                                  QStringLiteral(" t where (l.proveedor = t.proveedor AND l.codigo <> '' AND l.codigo = t.codigo and t.tipo = 'F')) as favorito, ") +
+    const QString selectFavoritos = columnas % kCrLf % u" 1 as favorito," % listaMarcas;
+    const QString selectGeneral = columnas % kCrLf % u" (select count(*) from " % marcas %
+                                  u" t where (l.proveedor = t.proveedor AND l.codigo <> '' AND l.codigo = t.codigo and t.tipo = 'F')) as favorito, " %
                                   listaMarcas;
-    const QString origenFavoritos = QStringLiteral(" FROM xls_listas AS l INNER JOIN ") + marcas +
-                                    QStringLiteral(" AS atest ON (l.proveedor = atest.proveedor AND l.codigo <> '' AND l.codigo = atest.codigo and atest.tipo = 'F')") +
+    const QString origenFavoritos = u" FROM xls_listas AS l INNER JOIN " % marcas %
+                                    u" AS atest ON (l.proveedor = atest.proveedor AND l.codigo <> '' AND l.codigo = atest.codigo and atest.tipo = 'F')" %
                                     kCrLf;
-    const QString origenPlano = QStringLiteral(" FROM xls_listas AS l") + kCrLf;
+    const QString origenPlano = u" FROM xls_listas AS l" % kCrLf;
 
     // The condition of a branch that reads the lists by the words, narrowed when asked.
     QString where = cond.sql;
     QVariantList valoresWhere = cond.valores;
     if (!filtro.sql.isEmpty()) {
-        where = QLatin1Char('(') + cond.sql + QStringLiteral(") AND ") + filtro.sql;
+        where = QLatin1Char('(') % cond.sql % u") AND " % filtro.sql;
         valoresWhere += filtro.valores;
     }
     const QString limite = QString::number(n);
 
     QString& sql = consulta.sql;
-    sql = QStringLiteral("SELECT ") + selectFavoritos + kCrLf + origenFavoritos + kCrLf + QStringLiteral(" WHERE ") + kCrLf + where + kCrLf +
-          QStringLiteral(" UNION ") + kCrLf;
+    sql = u"SELECT " % selectFavoritos % kCrLf % origenFavoritos % kCrLf % u" WHERE " % kCrLf % where % kCrLf % u" UNION " % kCrLf;
     consulta.valores += valoresWhere;
-    const QString general = QStringLiteral("SELECT * FROM (SELECT ") + selectGeneral + kCrLf + origenPlano + kCrLf + QStringLiteral(" WHERE ") +
-                            kCrLf + where + QStringLiteral(" ORDER BY l.ID LIMIT ") + limite + QStringLiteral(")");
+    const QString general = u"SELECT * FROM (SELECT " % selectGeneral % kCrLf % origenPlano % kCrLf % u" WHERE " % kCrLf % where %
+                            u" ORDER BY l.ID LIMIT " % limite % u")";
     if (!ajustes.buscar_en_comentarios) {
-        sql += QLatin1Char(' ') + general;
+        sql += QLatin1Char(' ') % general;
         consulta.valores += valoresWhere;
     } else {
         const QString origenComentarioFavorito =
-            QStringLiteral("   FROM ((xls_listas AS l INNER JOIN ") + marcas +
-            QStringLiteral(" AS atest ON (l.proveedor = atest.proveedor AND l.codigo <> '' AND l.codigo = atest.codigo and atest.tipo = 'F') ) INNER JOIN ") +
-            marcas +
-            QStringLiteral(" AS ate ON ( ate.tipo ='U' AND ate.descripcion = atest.descripcion AND ate.codigo=atest.codigo AND ate.proveedor = atest.proveedor)) ");
+            u"   FROM ((xls_listas AS l INNER JOIN " % marcas %
+            u" AS atest ON (l.proveedor = atest.proveedor AND l.codigo <> '' AND l.codigo = atest.codigo and atest.tipo = 'F') ) INNER JOIN " %
+            marcas %
+            u" AS ate ON ( ate.tipo ='U' AND ate.descripcion = atest.descripcion AND ate.codigo=atest.codigo AND ate.proveedor = atest.proveedor)) ";
         const QString origenComentario =
-            QStringLiteral(" FROM   xls_listas AS l INNER JOIN ") + marcas +
-            QStringLiteral(" AS ate ON ( ate.tipo ='U' AND ate.descripcion like ? AND ate.codigo=l.codigo AND ate.proveedor = l.proveedor)");
-        sql += QStringLiteral("SELECT ") + selectFavoritos + kCrLf + origenComentarioFavorito + kCrLf + QStringLiteral(" UNION ") + kCrLf +
-               QStringLiteral(" SELECT * FROM (SELECT * FROM (") + general + QStringLiteral(" UNION ") + kCrLf + QStringLiteral("SELECT ") +
-               selectGeneral + kCrLf + origenComentario + kCrLf + QStringLiteral(" ) ORDER BY ID LIMIT ") + limite + QStringLiteral(")");
+            u" FROM   xls_listas AS l INNER JOIN " % marcas %
+            u" AS ate ON ( ate.tipo ='U' AND ate.descripcion like ? AND ate.codigo=l.codigo AND ate.proveedor = l.proveedor)";
+        sql += u"SELECT " % selectFavoritos % kCrLf % origenComentarioFavorito % kCrLf % u" UNION " % kCrLf %
+               u" SELECT * FROM (SELECT * FROM (" % general % u" UNION " % kCrLf % u"SELECT " % selectGeneral % kCrLf % origenComentario %
+               kCrLf % u" ) ORDER BY ID LIMIT " % limite % u")";
         consulta.valores += valoresWhere;
         consulta.valores << patron(escapar_texto_like(texto));
     }
-    sql += QStringLiteral(" ORDER BY favorito DESC, ID");
+    sql += u" ORDER BY favorito DESC, ID";
     return consulta;
 }
 
