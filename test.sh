@@ -18,4 +18,8 @@ resultado=0
 LANG="$BRISOLVEK_LOCALE" ctest --output-on-failure --parallel "${BRISOLVEK_JOBS:-$(nproc)}" "$@" || resultado=$?
 echo "Otra vez en C.UTF-8, las pruebas que dependen del idioma del sistema:"
 LANG=C.UTF-8 ctest --output-on-failure --parallel "${BRISOLVEK_JOBS:-$(nproc)}" -R "$pruebas_de_locale" "$@" || resultado=$?
+# The kept backgrounds of the boxes draw otherwise where a pixel of the window is not a whole
+# number of the screen's.
+echo "Otra vez a una escala de pantalla de 1,5, los fondos retenidos de las cajas:"
+QT_SCALE_FACTOR=1.5 LANG="$BRISOLVEK_LOCALE" ctest --output-on-failure -R '^FondoRetenido$' "$@" || resultado=$?
 exit "$resultado"

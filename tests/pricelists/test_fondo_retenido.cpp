@@ -272,8 +272,9 @@ TEST(FondoRetenido, UnaCajaNuevaNoDibujaSuMarcoOtraVez) {
              return v.cajaEnGrupo;
          }},
     };
-    if (qApp->devicePixelRatio() != std::round(qApp->devicePixelRatio()))
-        GTEST_SKIP() << "a una escala no entera la caja dibuja su marco cada vez";
+    // At a scale that is not whole the box's corner falls within a pixel of the screen: the
+    // style draws the frame every time, as without the kept one.
+    const bool escalaEntera = qApp->devicePixelRatio() == std::round(qApp->devicePixelRatio());
     const int parpadeo = QApplication::cursorFlashTime();
     QApplication::setCursorFlashTime(0);
     const auto restaurar = qScopeGuard([&] { QApplication::setCursorFlashTime(parpadeo); });
@@ -293,7 +294,9 @@ TEST(FondoRetenido, UnaCajaNuevaNoDibujaSuMarcoOtraVez) {
             QCoreApplication::processEvents();
             Recuento con(caja->size());
             caja->render(&con);
-            EXPECT_EQ(con.formas(), foco && !caja->isReadOnly() ? 1 : 0);
+            const int cursor = foco && !caja->isReadOnly() ? 1 : 0;
+            if (escalaEntera) EXPECT_EQ(con.formas(), cursor);
+            else EXPECT_GT(con.formas(), cursor);
             EXPECT_GT(con.imagenes(), 0);
             EXPECT_GT(con.textos(), 0);
             delete v.fondo;
