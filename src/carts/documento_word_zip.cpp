@@ -26,6 +26,17 @@ const QString kOrigen = QStringLiteral("replace_word");
 
 [[noreturn]] void fallar(const QString& motivo) { throw ErrorBrisolvek(ErrorBrisolvek::kArchivo, motivo, kOrigen); }
 
+// How many numbered names are tried after the one asked for.
+constexpr int kNombresNumerados = 999;
+
+// "Presupuesto_…_Cliente (2).docx": the name asked for with a number before its ending.
+QString nombre_numerado(const QFileInfo& destino, int numero) {
+    const QString sufijo = destino.suffix();
+    const QString base = sufijo.isEmpty() ? destino.fileName() : destino.fileName().chopped(sufijo.size() + 1);
+    return destino.absolutePath() + QLatin1Char('/') + base + QStringLiteral(" (%1)").arg(numero) +
+           (sufijo.isEmpty() ? QString() : QLatin1Char('.') + sufijo);
+}
+
 struct CerrarZip {
     void operator()(zip_t* z) const {
         if (z) zip_discard(z);
@@ -151,7 +162,7 @@ QByteArray leer_documento(const QString& plantilla) {
     return leer_parte(z.get(), indice_documento(z.get()));
 }
 
-void guardar_documento(const QString& plantilla, const QByteArray& documento, const QString& destino) {
+QString guardar_documento(const QString& plantilla, const QByteArray& documento, const QString& destino) {
     Zip origen = abrir_plantilla(plantilla);
     const zip_int64_t iDocumento = indice_documento(origen.get());
 
@@ -219,13 +230,21 @@ void guardar_documento(const QString& plantilla, const QByteArray& documento, co
     if (const int e = Escritura_Archivos::sincronizar_archivo(temporal.fileName()))
         fallar(QStringLiteral("No se puede escribir el documento: ") + Escritura_Archivos::causa(e));
 
-    if (std::rename(rutaTemporal.constData(), QFile::encodeName(destino).constData()) != 0) {
-        const int e = errno;
-        fallar(QStringLiteral("No se puede guardar ") + QDir::toNativeSeparators(destino) + QStringLiteral(": ") +
-               Escritura_Archivos::causa(e));
+    // A document already under the name (one written in the same second, or by another till)
+    // is never replaced: this one takes the first free name with a number.
+    for (int numero = 1;; ++numero) {
+        const QString nombre = numero == 1 ? destino : nombre_numerado(info, numero);
+        const int e = Escritura_Archivos::renombrar_sin_reemplazar(temporal.fileName(), nombre);
+        if (e == 0) {
+            temporal.setAutoRemove(false);  // renamed into place
+            Escritura_Archivos::sincronizar_carpeta(info.absolutePath());
+            return nombre;
+        }
+        if (e != EEXIST || numero >= kNombresNumerados)
+            fallar(QStringLiteral("No se puede guardar ") + QDir::toNativeSeparators(nombre) + QStringLiteral(": ") +
+                   (e == EEXIST ? QStringLiteral("ya existen documentos con ese nombre y con los números del 2 al %1").arg(kNombresNumerados)
+                                : Escritura_Archivos::causa(e)));
     }
-    temporal.setAutoRemove(false);  // renamed into place
-    Escritura_Archivos::sincronizar_carpeta(info.absolutePath());
 }
 
 }  // namespace Documento_Word

@@ -21,6 +21,8 @@ QByteArray leer_documento(const QString& plantilla);
 // which becomes `documento`. A macro-enabled document or a template is saved as a plain
 // document (its macros left out). The file is written under a temporary name in the
 // destination's folder and renamed into place; after a failure nothing is left there.
-void guardar_documento(const QString& plantilla, const QByteArray& documento, const QString& destino);
+// A file already under `destino` is never replaced: the document then takes the first free
+// name of "<name> (2).docx", "<name> (3).docx"… Answers the full name it was saved under.
+QString guardar_documento(const QString& plantilla, const QByteArray& documento, const QString& destino);
 
 }  // namespace Documento_Word

@@ -86,10 +86,12 @@ bool replace_word(const QString& file_name_with_path, const ListGrid& carrito, c
     }
 
     bool guardado = false;
+    QString pedido;  // the name the document was meant to take
     try {
         const QString motivo = motivo_nombre_invalido(dialogo.Text_rz);
         if (!motivo.isEmpty()) throw ErrorBrisolvek(ErrorBrisolvek::kArchivo, motivo, QStringLiteral("replace_word"));
-        Documento_Word::guardar_documento(file_name_with_path, documento, destino);
+        pedido = destino;
+        destino = Documento_Word::guardar_documento(file_name_with_path, documento, destino);
         guardado = true;
     } catch (const ErrorBrisolvek& e) {
         Dialogos::instancia().mensaje(QStringLiteral("error al salvar el archivo: ") + e.descripcion(),
@@ -102,11 +104,20 @@ bool replace_word(const QString& file_name_with_path, const ListGrid& carrito, c
     if (!guardado) return false;
     if (guardado_en) *guardado_en = destino;
 
+    // The clerk is told when the name was taken: the other document stays as it was.
+    const QString otro_nombre =
+        destino == pedido ? QString()
+                          : QStringLiteral("Ya había un documento llamado \"") + QFileInfo(pedido).fileName() +
+                                QStringLiteral("\", que no se reemplazó: este se guardó como \"") + QFileInfo(destino).fileName() +
+                                QStringLiteral("\".");
     if (!tipo.nota_de_venta)
         Dialogos::instancia().mensaje(
             QStringLiteral("Se termino de exportar el carrito utilizando el template seleccionado. El archivo generado se "
-                           "encuentra en: ") + destino,
+                           "encuentra en: ") + destino + (otro_nombre.isEmpty() ? QString() : QStringLiteral("\n\n") + otro_nombre),
             Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, QStringLiteral("Información correctamente exportada."));
+    else if (!otro_nombre.isEmpty())
+        Dialogos::instancia().mensaje(otro_nombre, Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion);
+    if (!otro_nombre.isEmpty()) General_Functions::escribir_log(otro_nombre, QStringLiteral("I"));
     General_Functions::escribir_log(QStringLiteral("Reportes - Se exporto a word usando el template: ") + destino,
                                     QStringLiteral("A"));
     return true;

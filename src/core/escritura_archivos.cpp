@@ -1,6 +1,7 @@
 #include "core/escritura_archivos.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,6 +128,16 @@ int copiar(const QString& origen, const QString& destino) {
     if (error == 0 && ::rename(temporal.constData(), hacia.constData()) != 0) error = errno;
     if (error != 0) ::unlink(temporal.constData());
     return error;
+}
+
+int renombrar_sin_reemplazar(const QString& origen, const QString& destino) {
+    const QByteArray desde = QFile::encodeName(origen), hacia = QFile::encodeName(destino);
+    if (::renameat2(AT_FDCWD, desde.constData(), AT_FDCWD, hacia.constData(), RENAME_NOREPLACE) == 0) return 0;
+    const int error = errno;
+    if (error != EINVAL && error != ENOSYS && error != ENOTSUP) return error;
+    if (::link(desde.constData(), hacia.constData()) != 0) return errno;
+    ::unlink(desde.constData());
+    return 0;
 }
 
 int borrar_temporales(const QString& carpeta) {

@@ -47,6 +47,12 @@ QString carpeta_temporal_para(const QString& destino);
 // is in it), and what a folder probe left, never any other file. Answers how many it removed.
 int borrar_temporales_recordados();
 
+// Renames `origen` to `destino` only while nothing has that name: 0, EEXIST when the name is
+// taken (nothing changed), or the system's error number. Another program or till that takes
+// the name at the same moment is never overwritten. For a file system that cannot rename
+// without replacing, a hard link made and the old name removed do the same.
+int renombrar_sin_reemplazar(const QString& origen, const QString& destino);
+
 // What an error number means, in the program's words ("el disco está lleno").
 QString causa(int numeroError);
 

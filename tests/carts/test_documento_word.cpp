@@ -255,8 +255,7 @@ TEST_F(DocumentoWordZip, SoloSeQuitanLasReferenciasCerradasALasMacros) {
         p[t("word/_rels/document.xml.rels")] = cabeza + c.relacion + "</Relationships>";
         const QString plantilla = ruta(t("relaciones.docx"));
         ASSERT_TRUE(escribir_zip(plantilla, p));
-        const QString destino = ruta(t("relaciones_guardada.docx"));
-        guardar_documento(plantilla, leer_documento(plantilla), destino);
+        const QString destino = guardar_documento(plantilla, leer_documento(plantilla), ruta(t("relaciones_guardada.docx")));
         EXPECT_EQ(leer_zip(destino)[t("word/_rels/document.xml.rels")],
                   cabeza + (c.queda ? c.relacion : QByteArray()) + "</Relationships>")
             << c.relacion.toStdString();
@@ -323,6 +322,29 @@ TEST_F(DocumentoWordZip, DiscoLlenoNombraLaCausaYNoDejaNada) {
     }
     EXPECT_EQ(carpeta.leer(t("Presupuesto_1.docx")), QByteArray("el documento anterior"));
     EXPECT_EQ(QDir(carpeta.ruta()).entryList({t("*Presupuesto_1.docx*")}, QDir::Files | QDir::Hidden), QStringList{t("Presupuesto_1.docx")});
+}
+
+// Names the clock runs together alike ("…16414…" for 16:04:14 and for 16:41:04) or that a
+// number already took: every document keeps its own file, the later ones under the first free
+// numbered name, and each answer says which.
+TEST_F(DocumentoWordZip, UnNombreOcupadoNoSeReemplaza) {
+    const QString plantilla = ruta(t("p.docx"));
+    ASSERT_TRUE(escribir_zip(plantilla, partes(documento(parrafo(t("%BVK_FECHA%"))))));
+    const QString nombre = t("Presupuesto_2026121716414_Cliente Prueba");
+    carpeta.escribir(nombre + t(" (3).docx"), "puesto a mano");
+    const struct {
+        const char* texto;
+        const char* guardado;
+    } casos[] = {{"a las 16:04:14", ""}, {"a las 16:41:04", " (2)"}, {"otra vez", " (4)"}};
+    for (const auto& c : casos) {
+        const QByteArray principal = rellenar_documento(leer_documento(plantilla), {{t("%BVK_FECHA%"), t(c.texto)}}, {});
+        EXPECT_EQ(guardar_documento(plantilla, principal, ruta(nombre + t(".docx"))), ruta(nombre + t(c.guardado) + t(".docx")));
+    }
+    for (const auto& c : casos)
+        EXPECT_TRUE(leer_zip(ruta(nombre + t(c.guardado) + t(".docx"))).value(kParteDocumento).contains(QByteArray(c.texto)))
+            << c.texto;
+    EXPECT_EQ(carpeta.leer(nombre + t(" (3).docx")), QByteArray("puesto a mano"));
+    EXPECT_EQ(QDir(carpeta.ruta()).entryList({t("*.docx*")}, QDir::Files | QDir::Hidden).size(), 5);
 }
 
 TEST_F(DocumentoWordZip, UnaCarpetaQueNoExisteNoDejaNada) {

@@ -232,6 +232,53 @@ TEST_F(ReplaceWordExport, NotaDeVentaSinMensajeYRemitoEnSuCarpeta) {
     EXPECT_TRUE(archivos(t("Remitos"))[0].endsWith(t("_.docx")));
 }
 
+// A document whose name another one already has (written in the same second, or at a time the
+// stamp runs together alike) keeps the other one and takes a numbered name; the clerk is told
+// which, even for a sale note, which otherwise says nothing.
+TEST_F(ReplaceWordExport, UnNombreTomadoNoSeReemplazaYSeDiceCual) {
+    const struct {
+        const char* modo;
+        const char* carpeta;
+        const char* prefijo;
+    } casos[] = {{"Printer", "Presupuestos", "Presupuesto_"}, {"NotaDeVenta", "Notas de venta", "Nota de venta_"},
+                 {"REMITOS", "Remitos", "Remito_"}};
+    for (const auto& c : casos) {
+        // The names of the next seconds are taken, so the export meets a taken name however
+        // long it waits for the clock.
+        ASSERT_TRUE(QDir(carpeta.ruta()).mkpath(t(c.carpeta)));
+        const QDateTime ahora = QDateTime::currentDateTime();
+        QSet<QString> previos;
+        for (int s = 0; s < 30; ++s) {
+            const QString nombre = QFileInfo(ruta_documento(carpeta.ruta(), tipo_documento(t(c.modo)), ahora.addSecs(s), t("Cliente Prueba"))).fileName();
+            previos << nombre;
+            carpeta.escribir(t(c.carpeta) + QLatin1Char('/') + nombre, "el documento anterior");
+        }
+        dialogos.llamadas.clear();
+        ASSERT_TRUE(exportar(plantilla, t("Cliente Prueba"), t(c.modo))) << c.modo;
+        ASSERT_TRUE(exportar(plantilla, t("Cliente Prueba"), t(c.modo))) << c.modo;
+        const QStringList hechos = archivos(t(c.carpeta));
+        ASSERT_EQ(hechos.size(), previos.size() + 2) << c.modo;
+        for (const QString& previo : previos)
+            EXPECT_EQ(carpeta.leer(t(c.carpeta) + QLatin1Char('/') + previo), QByteArray("el documento anterior")) << previo.toStdString();
+        QStringList nuevos;
+        for (const QString& hecho : hechos)
+            if (!previos.contains(hecho)) nuevos << hecho;
+        ASSERT_EQ(nuevos.size(), 2) << c.modo;
+        for (const QString& nuevo : nuevos) {
+            EXPECT_TRUE(nuevo.startsWith(t(c.prefijo))) << nuevo.toStdString();
+            EXPECT_TRUE(nuevo.endsWith(t("_Cliente Prueba (2).docx")) || nuevo.endsWith(t("_Cliente Prueba (3).docx"))) << nuevo.toStdString();
+            EXPECT_TRUE(DocumentoWordPrueba::leer_zip(carpeta.archivo(t(c.carpeta) + QLatin1Char('/') + nuevo)).contains(t("word/document.xml")));
+        }
+        // Each export said which name it took instead.
+        ASSERT_EQ(dialogos.llamadas.size(), 2) << c.modo;
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_TRUE(dialogos.llamadas[i].texto.contains(t("que no se reemplazó: este se guardó como \"") + nuevos.value(i) + QLatin1Char('"')) ||
+                        dialogos.llamadas[i].texto.contains(t("que no se reemplazó: este se guardó como \"") + nuevos.value(1 - i) + QLatin1Char('"')))
+                << dialogos.llamadas[i].texto.toStdString();
+        }
+    }
+}
+
 TEST_F(ReplaceWordExport, FallasNoEscribenNadaYDejanElDialogoAbierto) {
     carpeta.escribir(t("texto.docx"), "no es un documento");
     carpeta.escribir(t("vacio.docx"), "");
