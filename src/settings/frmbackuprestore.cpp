@@ -131,9 +131,13 @@ void frmBackupRestore::fijar_icono(int categoria, int imagen) {
 }
 
 void frmBackupRestore::cargar() {
+    // A file that cannot be restored at all (its configuration missing, damaged or a view) is
+    // said so once, as it opens, and nothing in it is offered: the clerk is not first told that
+    // one category is left out and then, having chosen, that the whole file is refused.
+    const QString invalido = verificar_backup(backup_file, {});
     for (int i = 0; i < kCategorias; ++i) {
         const Categoria& c = categorias()[std::size_t(i)];
-        checks_[std::size_t(i)]->setEnabled(Check_Existing_table_backup(QString::fromLatin1(c.tabla), backup_file));
+        checks_[std::size_t(i)]->setEnabled(invalido.isEmpty() && Check_Existing_table_backup(QString::fromLatin1(c.tabla), backup_file));
         fijar_icono(i, c.icono_desmarcado);
     }
     cantidad = 0;
@@ -146,6 +150,12 @@ void frmBackupRestore::cargar() {
         if (!combo) continue;
         DB_Functions::llenar_combo(QString(), combo, QString::fromLatin1(categorias()[std::size_t(i)].modos), DB_Functions::kSelectorListas);
         combo->setEnabled(false);
+    }
+    if (!invalido.isEmpty()) {
+        fuera_.clear();
+        General_Functions::escribir_log(QStringLiteral("Importar Backup - ") + invalido, QStringLiteral("A"));
+        Dialogos::instancia().mensaje(invalido, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("Error en backup"));
+        return;
     }
     // A category the file names but cannot give is not offered silently.
     fuera_ = datos_fuera(backup_file);

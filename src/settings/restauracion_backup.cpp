@@ -405,17 +405,27 @@ bool Check_Existing_table_backup(const QString& tabla, const QString& archivo) {
     return valor_de_backup(QStringLiteral("SELECT 1 FROM \"") + nombre + QStringLiteral("\" LIMIT 1"), archivo) == QLatin1String("1");
 }
 
+namespace {
+
+// "<tabla> es una vista y no una tabla" when the backup has that name as something other than
+// a table; "" when it is a table or not there.
+QString no_es_tabla(const QString& tabla, const QString& archivo) {
+    // Tables, views, indexes and triggers share one set of names in a file.
+    const QString tipo = valor_de_backup(QStringLiteral("SELECT type FROM sqlite_master WHERE name = '") +
+                                             DB_Functions::escapar_comillas(tabla) + QStringLiteral("' COLLATE NOCASE"),
+                                         archivo);
+    if (tipo.isEmpty() || tipo == QLatin1String("table")) return {};
+    return tabla + (tipo == QLatin1String("view") ? QStringLiteral(" es una vista y no una tabla") : QStringLiteral(" no es una tabla"));
+}
+
+}  // namespace
+
 QString datos_fuera(const QString& archivo) {
     QStringList partes;
     for (const Categoria& c : categorias()) {
-        const QString tabla = QString::fromLatin1(c.tabla);
-        // Tables, views, indexes and triggers share one set of names in a file.
-        const QString tipo = valor_de_backup(QStringLiteral("SELECT type FROM sqlite_master WHERE name = '") +
-                                                 DB_Functions::escapar_comillas(tabla) + QStringLiteral("' COLLATE NOCASE"),
-                                             archivo);
-        if (tipo.isEmpty() || tipo == QLatin1String("table")) continue;
-        partes << QStringLiteral("los datos de \"") + QString::fromUtf8(c.titulo) + QStringLiteral("\": en el archivo, ") + tabla +
-                      (tipo == QLatin1String("view") ? QStringLiteral(" es una vista y no una tabla") : QStringLiteral(" no es una tabla"));
+        const QString porque = no_es_tabla(QString::fromLatin1(c.tabla), archivo);
+        if (porque.isEmpty()) continue;
+        partes << QStringLiteral("los datos de \"") + QString::fromUtf8(c.titulo) + QStringLiteral("\": en el archivo, ") + porque;
     }
     if (partes.isEmpty()) return {};
     return QStringLiteral("No se pueden importar de este backup ") + partes.join(QStringLiteral("; ")) + QLatin1Char('.');
@@ -461,7 +471,12 @@ QString verificar_backup(const QString& archivo, const QStringList& nombres) {
         abrir_backup(conexion, archivo);
         if (!pasa_control(conexion, archivo)) return noValido();
         DB_Functions::Consulta consulta;
-        if (!DB_Functions::es_tabla(conexion, Backup_Brisolvek::kTablaIni)) return noValido();
+        if (!DB_Functions::es_tabla(conexion, Backup_Brisolvek::kTablaIni)) {
+            // Said with why when the name is there as something else: a view would run a query
+            // of the file's own at every read.
+            const QString porque = no_es_tabla(Backup_Brisolvek::kTablaIni, archivo);
+            return porque.isEmpty() ? noValido() : noValido().chopped(1) + QStringLiteral(": en el archivo, ") + porque + QLatin1Char('.');
+        }
         consulta.abrir(QStringLiteral("SELECT count(*), max(length(INI)) FROM Brisolvek_INI"), conexion);
         if (consulta.eof() || consulta.valor(0).toLongLong() != 1 || consulta.valor(1).toLongLong() <= 0) return noValido();
         consulta.cerrar();

@@ -462,9 +462,10 @@ TEST(RestauracionBackup, ArchivosQueNoSonUnBackupDeEsteFormato) {
     modificar(vistaIni, t("DROP TABLE Brisolvek_INI"));
     modificar(vistaIni, t("CREATE VIEW Brisolvek_INI AS ") + t(kSinFin) + t("SELECT max(i) AS INI FROM n"));
     EXPECT_FALSE(Restauracion_Backup::Check_Existing_table_backup(t("Brisolvek_INI"), vistaIni));
-    EXPECT_EQ(Restauracion_Backup::verificar_backup(vistaIni, {}), noValido(vistaIni));
-    EXPECT_TRUE(Restauracion_Backup::verificar_backup(vistaIni, {t("ini")}).contains(t("no es una configuración válida de Brisolvek")) ||
-                Restauracion_Backup::verificar_backup(vistaIni, {t("ini")}) == noValido(vistaIni));
+    // Refused whole, with why, whatever is asked of it.
+    const QString iniVista = noValido(vistaIni).chopped(1) + t(": en el archivo, Brisolvek_INI es una vista y no una tabla.");
+    EXPECT_EQ(Restauracion_Backup::verificar_backup(vistaIni, {}), iniVista);
+    EXPECT_EQ(Restauracion_Backup::verificar_backup(vistaIni, {t("ini")}), iniVista);
 
     // An older layout may still give what it holds; what it lacks is named.
     EXPECT_EQ(Restauracion_Backup::verificar_backup(viejo, {t("ini"), t("Brisolvek_pedidos")}), QString());
@@ -788,6 +789,26 @@ TEST_F(DialogoRestauracion, UnaCategoriaQueElBackupNoPuedeDarSeNombraConSuMotivo
         EXPECT_EQ(tienda.dialogos.mensajes(), QStringList{t("Se importaron los datos del backup exitosamente.\r\n") + t(c.motivo)});
         EXPECT_EQ(d.result(), QDialog::Accepted);
     }
+}
+
+// A backup whose configuration is a view cannot be restored at all: the dialog says that one
+// thing as it opens, offers nothing, and "Agregar" says the same again.
+TEST_F(DialogoRestauracion, UnBackupSinConfiguracionSeRechazaAlAbrirse) {
+    const QString copia = tienda.exportar(t("Backup_Brisolvek_20250103.zvqabup"));
+    modificar(copia, t("ALTER TABLE Brisolvek_INI RENAME TO Brisolvek_INI_real"));
+    modificar(copia, t("CREATE VIEW Brisolvek_INI AS SELECT * FROM Brisolvek_INI_real"));
+    const QByteArray config = tienda.bases.leer(t("Config.zvqa"));
+    const QString motivo = t("El Archivo que esta intentando importar (") + copia +
+                           t(") no es un archivo de backup válido de Brisolvek: en el archivo, Brisolvek_INI es una vista y no una tabla.");
+    tienda.dialogos.llamadas.clear();
+    frmBackupRestore d(nullptr, copia);
+    EXPECT_EQ(tienda.dialogos.mensajes(), QStringList{motivo});
+    for (int i = 0; i < Restauracion_Backup::kCategorias; ++i) EXPECT_FALSE(d.check(i)->isEnabled()) << i;
+    tienda.dialogos.llamadas.clear();
+    d.Command_Agregar_Click();
+    EXPECT_EQ(tienda.dialogos.mensajes(), QStringList{motivo});
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    EXPECT_EQ(tienda.bases.leer(t("Config.zvqa")), config);
 }
 
 TEST(ImportarBackup, SoloArchivosConLaMarcaEnSuRuta) {
