@@ -4,19 +4,20 @@
 // would make a backtracking pattern try again from every start (openings never closed, long
 // runs that a pattern could split many ways); each is timed at a size n and at 4n.
 //
-// A time says little on a shared machine, a ratio of two says more: the best of a few runs
-// at each size, n doubled until one run takes a few milliseconds, so that a square law (16×)
-// stands far above a straight one (4×) and the bound (8×) above the noise.
+// A time says little on a shared machine, a ratio of two says more: the processor time of
+// this thread (not the wall's, which counts other programs' turns), the best of a few runs at
+// each size taken in turns, n doubled until one run takes a few milliseconds, so that a square
+// law (16×) stands far above a straight one (4×) and the bound (8×) above the noise.
 //
 // The rows are kept honest by the source itself: every file under src/ that builds a pattern
 // is named, here or in the list of patterns over the program's own text, with as many
 // patterns as it builds, so a new one fails until someone says which kind it is.
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <time.h>
 
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -291,15 +292,25 @@ const std::vector<PatronPropio>& patrones_propios() {
     return tabla;
 }
 
+// The processor time this thread spent, in nanoseconds: the work a run did, whatever else the
+// machine was doing meanwhile (a clock on the wall counts the time other programs held the
+// processor too, and on a busy machine that time is most of it).
+qint64 tiempo_de_proceso() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+qint64 tiempo_de(const Corrida& correr) {
+    const qint64 antes = tiempo_de_proceso();
+    correr();
+    return tiempo_de_proceso() - antes;
+}
+
 // The best of a few runs, in nanoseconds.
 qint64 mejor_tiempo(const Corrida& correr) {
     qint64 mejor = std::numeric_limits<qint64>::max();
-    for (int i = 0; i < 3; ++i) {
-        QElapsedTimer reloj;
-        reloj.start();
-        correr();
-        mejor = std::min(mejor, reloj.nsecsElapsed());
-    }
+    for (int i = 0; i < 3; ++i) mejor = std::min(mejor, tiempo_de(correr));
     return mejor;
 }
 
@@ -325,7 +336,15 @@ Crecimiento medir(const Forma& forma) {
         c.n *= 2;
         c.en_n = mejor_tiempo(forma.preparar(c.n));
     }
-    c.en_4n = mejor_tiempo(forma.preparar(4 * c.n));
+    // The two sizes in turns: a moment of other work (caches taken, a slower processor) falls
+    // on both, and the best of each is kept.
+    const Corrida en_n = forma.preparar(c.n);
+    const Corrida en_4n = forma.preparar(4 * c.n);
+    c.en_4n = std::numeric_limits<qint64>::max();
+    for (int i = 0; i < 5; ++i) {
+        c.en_n = std::min(c.en_n, tiempo_de(en_n));
+        c.en_4n = std::min(c.en_4n, tiempo_de(en_4n));
+    }
     return c;
 }
 
