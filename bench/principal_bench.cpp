@@ -1,12 +1,14 @@
 // The main of every benchmark: the program's memory keeping, an offscreen QApplication and
 // es_AR regional formats, as the tests use; after the run, each benchmark's ratio to its
-// bare-engine floor (piso_motor.h).
+// bare-engine floor (piso_motor.h). A run in which a benchmark stopped on an error (rows that
+// differ from its floor's, a base it could not prepare) exits with 1.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <charconv>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "core/memoria.h"
 #include "core/regional.h"
@@ -29,7 +31,10 @@ public:
     void ReportRuns(const std::vector<Run>& corridas) override {
         ConsoleReporter::ReportRuns(corridas);
         for (const Run& r : corridas) {
-            if (r.error_occurred) continue;
+            if (r.error_occurred) {
+                fallidos_.push_back(r.benchmark_name() + ": " + r.error_message);
+                continue;
+            }
             const bool mediana = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
             if (r.run_type == Run::RT_Aggregate && !mediana) continue;
             const std::string nombre = r.run_name.function_name + (r.run_name.args.empty() ? std::string() : "/" + r.run_name.args);
@@ -58,9 +63,14 @@ public:
             if (razones.second > 0) GetOutputStream() << " (mediana de los turnos; de las medias: " << texto_razon(razones.second) << ")";
             GetOutputStream() << std::endl;
         }
+        for (const std::string& fallido : fallidos_) GetErrorStream() << "No se pudo medir: " << fallido << std::endl;
     }
 
+    // A benchmark that stopped on an error measured nothing: the run fails.
+    bool hubo_fallas() const { return !fallidos_.empty(); }
+
 private:
+    std::vector<std::string> fallidos_;
     std::map<std::string, double> tiempos_;
     std::map<std::string, bool> medianas_;
     // Benchmarks that take their floor in turns: "razon" (the turns' median) and "razon_medias".
@@ -79,5 +89,5 @@ int main(int argc, char** argv) {
     ReporteConPiso reporte;
     benchmark::RunSpecifiedBenchmarks(&reporte);
     benchmark::Shutdown();
-    return 0;
+    return reporte.hubo_fallas() ? 1 : 0;
 }
