@@ -66,6 +66,9 @@ public:
                 pila.last().append({Tipo::Palabra, t_.mid(inicio, i_ - inicio), {}});
             } else if (c == QLatin1Char('(')) {
                 ++i_;
+                if (pila.size() > kParentesisAnidados)
+                    rechazar(QStringLiteral("más de ") + QString::number(kParentesisAnidados) +
+                             QStringLiteral(" paréntesis uno dentro de otro"));
                 pila.append(Tokens());
             } else if (c == QLatin1Char(')')) {
                 ++i_;

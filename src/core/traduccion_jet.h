@@ -30,6 +30,11 @@ struct Sentencia {
 
 inline const QString kOrigen = QStringLiteral("Traducción de consultas");
 
+// The deepest nesting of parentheses a statement may have. The translation walks a statement
+// level by level, and the database's own parser gives up at a depth below this one: a deeper
+// statement is refused as it is read, with what it has too many of.
+inline constexpr int kParentesisAnidados = 100;
+
 // Throws DB_Functions::ErrorBaseDatos (kBaseDeDatos) naming the form it refused.
 Sentencia traducir(const QString& consulta, const QList<Marcador>& marcadores = {});
 

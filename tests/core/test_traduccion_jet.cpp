@@ -133,6 +133,33 @@ TEST_F(TraduccionJet, FormasNoAdmitidasSeRechazan) {
     EXPECT_EQ(filas(QStringLiteral("SELECT count(*) FROM prueba;")), QStringList{QStringLiteral("4")});
 }
 
+// Parentheses one inside another: up to the limit the statement is translated and runs; past
+// it, however far past (thousands deep once crashed the program), it is refused as it is read,
+// with what it has too many of.
+TEST_F(TraduccionJet, ParentesisAnidadosHastaUnLimite) {
+    const auto anidada = [](int niveles) {
+        return QStringLiteral("SELECT ") + QStringLiteral("(").repeated(niveles) + QStringLiteral("id") +
+               QStringLiteral(")").repeated(niveles) + QStringLiteral(" FROM prueba WHERE id = 2");
+    };
+    // The database's own parser takes a few dozen levels: a statement as deep as that runs.
+    EXPECT_EQ(filas(anidada(30)), QStringList{QStringLiteral("2")});
+    const Traduccion_Jet::Sentencia justa = traducir(anidada(kParentesisAnidados));
+    EXPECT_EQ(justa.sql.count(QLatin1Char('(')), kParentesisAnidados);
+    for (const int niveles : {kParentesisAnidados + 1, 5000, 50000}) {
+        SCOPED_TRACE(niveles);
+        // Also through a call, and unclosed.
+        for (const QString& jet : {anidada(niveles), QStringLiteral("SELECT Trim") + QStringLiteral("(").repeated(niveles) + QStringLiteral("'a'"),
+                                   QStringLiteral("SELECT id FROM prueba WHERE id IN ") + QStringLiteral("(SELECT id FROM prueba WHERE id IN ").repeated(niveles)}) {
+            try {
+                traducir(jet);
+                ADD_FAILURE() << "no se rechazó";
+            } catch (const DB_Functions::ErrorBaseDatos& e) {
+                EXPECT_EQ(e.descripcion(), QStringLiteral("Forma no admitida en la consulta: más de 100 paréntesis uno dentro de otro"));
+            }
+        }
+    }
+}
+
 TEST_F(TraduccionJet, UnaDefinicionNoEscribeEnNingunaBase) {
     const QString antes = DB_Functions::obtener_valor(QStringLiteral("SELECT group_concat(id || n) FROM prueba"), kCliente);
     // Writes hidden in a statement that starts as a SELECT still find the connection refusing them.

@@ -243,11 +243,15 @@ TEST_F(TabReportesPrueba, UnaDefinicionQueFallaSeInformaYLaSolapaSigue) {
     const QString formasAntes = DB_Functions::obtener_valor(formas, QStringLiteral("clientes"));
     Definicion minuscula = por_proveedor(QStringLiteral("Minúscula"), QStringLiteral("dia"));
     minuscula.tabla = QStringLiteral("SELECT Proveedor FROM xls_listas WHERE FechaLista = #fecha_inicio#");
+    // Thousands of parentheses one inside another once overflowed the program's stack.
+    Definicion profunda = por_proveedor(QStringLiteral("Profunda"), QStringLiteral("nada"));
+    profunda.grafico = QStringLiteral("SELECT ") + QStringLiteral("(").repeated(5000) + QStringLiteral("Proveedor") +
+                       QStringLiteral(")").repeated(5000) + QStringLiteral(", 1 FROM xls_listas");
     const Definicion buena = por_proveedor(QStringLiteral("Buena"), QStringLiteral("nada"));
-    definir({desconocida, sinTabla, custom, escritura, dos, actualiza, minuscula, buena});
+    definir({desconocida, sinTabla, custom, escritura, dos, actualiza, minuscula, profunda, buena});
     TabReportes& tab = abrir();
-    for (const QString& n :
-         {desconocida.nombre, sinTabla.nombre, custom.nombre, escritura.nombre, dos.nombre, actualiza.nombre, minuscula.nombre}) {
+    for (const QString& n : {desconocida.nombre, sinTabla.nombre, custom.nombre, escritura.nombre, dos.nombre, actualiza.nombre,
+                             minuscula.nombre, profunda.nombre}) {
         SCOPED_TRACE(n.toStdString());
         elegir(tab, QStringLiteral("Buena"));
         ASSERT_GT(tab.ListGrid_reportes()->Rows(), 0);
@@ -261,6 +265,9 @@ TEST_F(TabReportesPrueba, UnaDefinicionQueFallaSeInformaYLaSolapaSigue) {
         EXPECT_EQ(tab.ListGrid_reportes()->Cols(), 0);
         EXPECT_FALSE(DB_Functions::conexion_compartida().abierta());
     }
+    // The clerk reads why the deep one was refused.
+    EXPECT_EQ(dialogos.llamadas[0].texto, QStringLiteral("No se pudo generar el reporte \"Profunda\".\r\n\r\n"
+                                                         "Forma no admitida en la consulta: más de 100 paréntesis uno dentro de otro"));
     EXPECT_EQ(DB_Functions::obtener_valor(listas, DB_Functions::kSelectorListas), antes);
     EXPECT_EQ(DB_Functions::obtener_valor(formas, QStringLiteral("clientes")), formasAntes);
     // Still usable.
