@@ -19,7 +19,6 @@
 #include <QSslConfiguration>
 #include <QStringDecoder>
 #include <QTcpSocket>
-#include <QTextDocumentFragment>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -175,7 +174,8 @@ QString texto_respuesta(QNetworkReply* reply, const QByteArray& cuerpo) {
         if (decodificador.isValid()) texto = decodificador.decode(cuerpo);
     }
     if (texto.isNull()) texto = QString::fromUtf8(cuerpo);
-    if (tipo.startsWith(QLatin1String("text/html"))) texto = QTextDocumentFragment::fromHtml(texto).toPlainText();
+    // Read as the text it is, whatever type it says it is: laying out a page sent as HTML to
+    // take its text costs far more than its size, and the answers are short texts anyway.
     return texto.trimmed();
 }
 

@@ -82,13 +82,29 @@ TEST_F(Pagina, DevuelveElTextoSinBlancosAlrededor) {
     EXPECT_EQ(web.servidor.peticiones()[0].destino, "/get_info.php?action=GET_VERSION");
 }
 
-TEST_F(Pagina, HtmlComoTextoYJuegoDeCaracteresDeLaRespuesta) {
-    web.servidor.responder(QStringLiteral("/html"),
-                           {200, "<html><body><p>Mejora &amp; <b>1</b>;Mejora 2</p></body></html>",
-                            {{"Content-Type", "text/html; charset=UTF-8"}}, false, false});
-    web.servidor.responder(QStringLiteral("/latin"), {200, "Versi\xF3n", {{"Content-Type", "text/plain; charset=ISO-8859-1"}}, false, false});
-    EXPECT_EQ(get_url_text(web.servidor.url(QStringLiteral("/html"))), QStringLiteral("Mejora & 1;Mejora 2"));
-    EXPECT_EQ(get_url_text(web.servidor.url(QStringLiteral("/latin"))), QStringLiteral("Versión"));
+// An answer is read as text whatever type it says it is: its markup is text too (nothing is
+// laid out as a page), decoded by the charset it names.
+TEST_F(Pagina, LaRespuestaComoTextoEnSuJuegoDeCaracteres) {
+    const QByteArray marcado = "<html><body><p>Mejora &amp; <b>1</b>;Cable <10m></p></body></html>";
+    struct Caso {
+        const char* ruta;
+        QByteArray cuerpo;
+        QByteArray tipo;
+        QString esperado;
+    };
+    const Caso casos[] = {
+        {"/html", marcado, "text/html; charset=UTF-8", QString::fromUtf8(marcado)},
+        {"/html-latin", "<p>Versi\xF3n</p>", "TEXT/HTML; Charset=\"ISO-8859-1\"", QStringLiteral("<p>Versión</p>")},
+        {"/latin", "  Versi\xF3n\r\n", "text/plain; charset=ISO-8859-1", QStringLiteral("Versión")},
+        {"/sin-tipo", "Versi\xC3\xB3n", "", QStringLiteral("Versión")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.ruta);
+        RespuestaPrueba r{200, c.cuerpo, {}, false, false};
+        if (!c.tipo.isEmpty()) r.encabezados = {{"Content-Type", c.tipo}};
+        web.servidor.responder(QString::fromLatin1(c.ruta), r);
+        EXPECT_EQ(get_url_text(web.servidor.url(QString::fromLatin1(c.ruta))), c.esperado);
+    }
 }
 
 TEST_F(Pagina, FallasDanTextoVacioYLineaDeError) {
