@@ -345,6 +345,18 @@ void falta_plantilla() {
     General_Functions::icono_estado(QStringLiteral("impresora_on"));
 }
 
+void plantilla_rechazada(const Problema_Plantilla& problema) {
+    const QString ruta = Carpetas::carpeta_programa() + QStringLiteral("/factura.html");
+    escribir_log(QStringLiteral("imprimir_facsimil_FE - La plantilla ") + ruta + QStringLiteral(" no se puede usar: ") + problema.motivo,
+                 QStringLiteral("E"));
+    Dialogos::instancia().mensaje(QStringLiteral("La plantilla de factura ") + ruta + QStringLiteral(" no se puede usar: ") + problema.motivo +
+                                      QStringLiteral(".\n\nCorrija la línea %1 de la plantilla. La factura está guardada; su facsímil puede "
+                                                     "imprimirse otra vez desde la Búsqueda de Facturas.")
+                                          .arg(problema.linea),
+                                  Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, kTituloErrorFactura);
+    General_Functions::icono_estado(QStringLiteral("impresora_on"));
+}
+
 // The page into place through a temporary file; "" or what went wrong.
 QString guardar_pagina(const QString& ruta, const QString& pagina) {
     return Escritura_Archivos::causa(Escritura_Archivos::escribir(ruta, (pagina + QStringLiteral("\r\n")).toUtf8()));
@@ -462,6 +474,12 @@ std::optional<Facsimil> armar_facsimil_FE(const ListGrid* grilla, qint32 id_fact
     }
     if (pagina.isEmpty()) {
         falta_plantilla();
+        return std::nullopt;
+    }
+    // A template the print copy could not be laid out from in reasonable time is refused here,
+    // before anything is written: the clerk learns what to fix and where.
+    if (const std::optional<Problema_Plantilla> problema = revisar_plantilla(pagina)) {
+        plantilla_rechazada(*problema);
         return std::nullopt;
     }
 

@@ -128,7 +128,48 @@ void reunir_tablas(const QAbstractTextDocumentLayout& diseno, const QTextFrame& 
     }
 }
 
+// Whether `texto` holds the tag `nombre` (written "<name" or "</name", in any case) at `i`,
+// followed by what ends a tag's name.
+bool etiqueta_en(QStringView texto, qsizetype i, QLatin1StringView nombre) {
+    if (i + nombre.size() > texto.size() || texto.sliced(i, nombre.size()).compare(nombre, Qt::CaseInsensitive) != 0) return false;
+    if (i + nombre.size() == texto.size()) return true;
+    const QChar despues = texto.at(i + nombre.size());
+    return despues.isSpace() || despues == QLatin1Char('>') || despues == QLatin1Char('/');
+}
+
 }  // namespace
+
+std::optional<Problema_Plantilla> revisar_plantilla(const QString& pagina) {
+    const QStringView texto(pagina);
+    int profundidad = 0;
+    // Once an end is looked for in vain, none lies further on either: it is not looked for again.
+    bool sin_fin_comentario = false, sin_fin_guion = false;
+    for (qsizetype i = texto.indexOf(QLatin1Char('<')); i >= 0 && i < texto.size(); i = texto.indexOf(QLatin1Char('<'), i + 1)) {
+        // What the print copy never lays out: a comment, a script (taken out of the copy); one
+        // left open is read on as markup.
+        if (texto.sliced(i).startsWith(QLatin1String("<!--"))) {
+            const qsizetype fin = sin_fin_comentario ? -1 : texto.indexOf(QLatin1String("-->"), i + 4);
+            sin_fin_comentario = fin < 0;
+            if (fin >= 0) i = fin;
+        } else if (etiqueta_en(texto, i, QLatin1StringView("<script"))) {
+            const qsizetype fin = sin_fin_guion ? -1 : texto.indexOf(QLatin1String("</script"), i + 7, Qt::CaseInsensitive);
+            sin_fin_guion = fin < 0;
+            if (fin >= 0) i = fin;
+        } else if (etiqueta_en(texto, i, QLatin1StringView("<table"))) {
+            if (++profundidad > kTablasAnidadas) {
+                const int linea = int(texto.first(i).count(QLatin1Char('\n'))) + 1;
+                return Problema_Plantilla{QStringLiteral("en la línea %1 empieza una tabla que queda dentro de otras %2, y el facsímil "
+                                                         "admite hasta %2 tablas una dentro de otra")
+                                              .arg(linea)
+                                              .arg(kTablasAnidadas),
+                                          linea};
+            }
+        } else if (etiqueta_en(texto, i, QLatin1StringView("</table"))) {
+            profundidad = std::max(0, profundidad - 1);
+        }
+    }
+    return std::nullopt;
+}
 
 QImage imagen_codigo_barras(const QString& digitos) {
     if (!General_Functions::son_digitos(digitos) || digitos.size() % 2 != 0) return QImage();

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTextDocument>
+#include <optional>
 
 class QPainter;
 class QPaintDevice;
@@ -28,6 +29,22 @@ QImage imagen_codigo_barras(const QString& digitos);
 // The text as a QR code (medium error correction, a quiet zone of four modules); null for
 // an empty text or one too long for a QR code.
 QImage imagen_qr(const QString& texto);
+
+// The deepest a page may hold tables one inside another. QTextDocument lays out a nested
+// table again for each pass over the table that holds it, so its time grows about fourfold
+// with each level (a dozen levels take seconds, sixteen minutes); the shipped template has
+// two and the program adds one more at most.
+inline constexpr int kTablasAnidadas = 6;
+
+// What makes a shop's template unfit for the print copy: why, and the line (from 1) to fix.
+struct Problema_Plantilla {
+    QString motivo;
+    int linea = 0;
+};
+// Checks the template as read, before anything is filled or printed, in one pass over its
+// text: nullopt when the layout can carry it. Tables are counted as the markup opens and closes
+// them (an unclosed one stays open), outside comments and scripts.
+std::optional<Problema_Plantilla> revisar_plantilla(const QString& pagina);
 
 // The page's markup for QTextDocument: scripts removed, the bar-code drawing and the QR
 // data element replaced by the two images (only those that exist are placed).

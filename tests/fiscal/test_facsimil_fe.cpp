@@ -584,6 +584,48 @@ TEST_F(Facsimil_FE, SinPlantillaNadaSeEscribe) {
     EXPECT_TRUE(log().contains(QStringLiteral("imprimir_facsimil_FE - NO SE ENCONTRO EL TEMPLATE DE LA FACTURA")));
 }
 
+// The shipped template inside `envolturas` tables, each opened on a line of its own.
+QString envuelta(int envolturas) {
+    QFile f(Carpetas::ruta_instalacion(QStringLiteral("factura.install")));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return QStringLiteral("<table><tr><td>\n").repeated(envolturas) + QString::fromUtf8(f.readAll()) +
+           QStringLiteral("</td></tr></table>\n").repeated(envolturas);
+}
+
+// A template of tables nested deeper than the print copy's layout carries in reasonable time
+// (each level takes it about four times as long: the shipped one wrapped a dozen deep took
+// minutes, after the CAE was stored) is refused as it is read: the clerk is told why and which
+// line to fix, and nothing is written, not even a part of the PDF.
+TEST_F(Facsimil_FE, PlantillaDeTablasDemasiadoAnidadasSeRechazaAlLeerla) {
+    const qint32 id = guardar_electronica(cabecera_electronica(QStringLiteral("B"), QStringLiteral("Factura"), QStringLiteral("75123456789031")), {});
+    // The shipped template has its sheet and, on its line 35, a table inside it: wrapped in
+    // one table less than the limit, that inner one is the first too deep.
+    ASSERT_EQ(kTablasAnidadas, 6);
+    bases.escribir(QStringLiteral("factura.html"), envuelta(kTablasAnidadas - 1).toUtf8());
+    imprimir_facsimil_FE(nullptr, id, true, 0, 0, false, true, QStringLiteral("CUIT"), QString());
+    ASSERT_EQ(dialogos.llamadas.size(), 1);
+    EXPECT_EQ(dialogos.llamadas.first().titulo, QStringLiteral("Error al generar la factura"));
+    EXPECT_EQ(dialogos.llamadas.first().icono, Dialogos::Icono::Critico);
+    const QString motivo = QStringLiteral("en la línea 40 empieza una tabla que queda dentro de otras 6, y el facsímil admite hasta 6 tablas "
+                                          "una dentro de otra");
+    EXPECT_EQ(dialogos.llamadas.first().texto,
+              QStringLiteral("La plantilla de factura ") + Carpetas::carpeta_programa() + QStringLiteral("/factura.html no se puede usar: ") + motivo +
+                  QStringLiteral(".\n\nCorrija la línea 40 de la plantilla. La factura está guardada; su facsímil puede imprimirse otra vez "
+                                 "desde la Búsqueda de Facturas."));
+    // (The log writes each comma as ";;".)
+    EXPECT_TRUE(log().contains(QStringLiteral("[ERR] - imprimir_facsimil_FE - La plantilla ") + Carpetas::carpeta_programa() +
+                               QStringLiteral("/factura.html no se puede usar: ") + QString(motivo).replace(QLatin1Char(','), QStringLiteral(";;"))));
+    EXPECT_TRUE(archivos_facturas().isEmpty());
+    // One table less and the copy is made, within the limit.
+    dialogos.llamadas.clear();
+    bases.escribir(QStringLiteral("factura.html"), envuelta(kTablasAnidadas - 2).toUtf8());
+    imprimir_facsimil_FE(nullptr, id, true, 0, 0, false, true, QStringLiteral("CUIT"), QString());
+    ASSERT_EQ(dialogos.llamadas.size(), 1);
+    EXPECT_EQ(dialogos.llamadas.first().tipo, QStringLiteral("abrir_documento"));
+    EXPECT_EQ(archivos_facturas().filter(QStringLiteral(".pdf")).size(), 1);
+    EXPECT_TRUE(archivos_facturas().filter(kSufijoPdfParcial).isEmpty());
+}
+
 TEST_F(Facsimil_FE, VentaInexistenteEsUnErrorSinArchivo) {
     EXPECT_THROW(imprimir_facsimil_FE(nullptr, 4242, true, 0, 0, false, true, QStringLiteral("CUIT"), QString()), ErrorBrisolvek);
     EXPECT_TRUE(archivos_facturas().isEmpty());
@@ -947,6 +989,45 @@ TEST_F(Facsimil_FE, ElCodigoDeBarrasNoSeSeparaDeSusDigitos) {
             }
         }
     }
+}
+
+// How deep the template's tables go, counted in one pass as the markup opens and closes them.
+TEST(RevisarPlantilla, TablasUnaDentroDeOtra) {
+    const auto tablas = [](int n) {
+        return QStringLiteral("<table><tr><td>\n").repeated(n) + QStringLiteral("x") + QStringLiteral("</td></tr></table>\n").repeated(n);
+    };
+    const int limite = kTablasAnidadas;
+    const struct {
+        const char* que;
+        QString pagina;
+        int linea;  // 0: accepted
+    } casos[] = {
+        {"sin tablas", QStringLiteral("<p>hola</p>"), 0},
+        {"hasta el límite", tablas(limite), 0},
+        {"una de más", tablas(limite + 1), limite + 1},
+        {"miles de más", tablas(5000), limite + 1},
+        {"seguidas, no anidadas", tablas(limite).repeated(3), 0},
+        {"sin cerrar", QStringLiteral("<TABLE>\n").repeated(limite + 1), limite + 1},
+        {"cerradas de más antes", QStringLiteral("</table>").repeated(10) + tablas(limite), 0},
+        {"en un comentario", QStringLiteral("<!--\n") + tablas(limite + 1) + QStringLiteral("-->") + tablas(limite), 0},
+        {"en un guion", QStringLiteral("<script>\n") + tablas(limite + 1) + QStringLiteral("</SCRIPT>") + tablas(limite), 0},
+        {"comentario sin cerrar", QStringLiteral("<!--\n") + tablas(limite + 1), limite + 2},
+        {"guion sin cerrar", QStringLiteral("<script>") + tablas(limite + 1), limite + 1},
+        {"otros nombres", QStringLiteral("<tablero><tablex>\n").repeated(limite + 1) + QStringLiteral("<table/>"), 0},
+        {"atributos en otra línea", QStringLiteral("<table\nborder=1>").repeated(limite + 1), limite + 1},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        const std::optional<Problema_Plantilla> problema = revisar_plantilla(c.pagina);
+        EXPECT_EQ(problema ? problema->linea : 0, c.linea);
+        if (problema) {
+            EXPECT_TRUE(problema->motivo.startsWith(QStringLiteral("en la línea %1 ").arg(c.linea))) << problema->motivo.toStdString();
+        }
+    }
+    // The shipped template is well within it.
+    QFile instalada(Carpetas::ruta_instalacion(QStringLiteral("factura.install")));
+    ASSERT_TRUE(instalada.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(revisar_plantilla(QString::fromUtf8(instalada.readAll())).has_value());
 }
 
 // A line of the issuer without a value: its paragraph goes whole (with the blanks before it
