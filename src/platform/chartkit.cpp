@@ -7,6 +7,8 @@
 #include <QChartView>
 #include <QFont>
 #include <QGraphicsSimpleTextItem>
+#include <QHash>
+#include <QSet>
 #include <QHorizontalBarSeries>
 #include <QLegend>
 #include <QLegendMarker>
@@ -17,6 +19,8 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -150,11 +154,49 @@ void ChartKit::PaintChart(bool pintar) {
     poner(grafico, false);
 }
 
+QList<qsizetype> ChartKit::porciones_mostradas(const QList<double>& valores) {
+    QList<qsizetype> indices(valores.size());
+    std::iota(indices.begin(), indices.end(), qsizetype(0));
+    if (valores.size() <= kPorcionesMaximas) return indices;
+    // The largest ones, an equal value going to the one that comes first; found in one pass
+    // over the values, then kept in the order they came.
+    const auto mayor = [&valores](qsizetype a, qsizetype b) { return valores.at(a) > valores.at(b) || (valores.at(a) == valores.at(b) && a < b); };
+    const auto corte = indices.begin() + (kPorcionesMaximas - 1);
+    std::nth_element(indices.begin(), corte, indices.end(), mayor);
+    indices.erase(corte, indices.end());
+    std::sort(indices.begin(), indices.end());
+    return indices;
+}
+
 void ChartKit::pintar_torta(QChart& grafico) {
     auto* serie = new QPieSeries(&grafico);
-    const QStringList etiquetas = leyenda_ ? piezas(leyenda_->entradas) : QStringList();
-    const QStringList textos = piezas(torta_->valores);
-    const QList<double> valores = numeros(torta_->valores);
+    QStringList etiquetas = leyenda_ ? piezas(leyenda_->entradas) : QStringList();
+    QStringList textos = piezas(torta_->valores);
+    QList<double> valores = numeros(torta_->valores);
+    // A pie of more slices than it can show, each with its legend entry, keeps the largest and
+    // gathers the rest into one slice that says how many it holds.
+    if (valores.size() > kPorcionesMaximas) {
+        const QList<qsizetype> mostradas = porciones_mostradas(valores);
+        QList<bool> mostrada(valores.size(), false);
+        for (qsizetype i : mostradas) mostrada[i] = true;
+        double resto = 0;
+        for (qsizetype i = 0; i < valores.size(); ++i)
+            if (!mostrada.at(i)) resto += valores.at(i);
+        QStringList e, t;
+        QList<double> v;
+        for (qsizetype i : mostradas) {
+            e << etiquetas.value(i);
+            t << textos.at(i);
+            v << valores.at(i);
+        }
+        const qsizetype juntadas = valores.size() - mostradas.size();
+        e << QStringLiteral("Otros (%1)").arg(juntadas);
+        t << QString::number(resto, 'g', 15).replace(QLatin1Char('.'), separador_);
+        v << resto;
+        etiquetas = e;
+        textos = t;
+        valores = v;
+    }
     for (int i = 0; i < valores.size(); ++i) {
         auto* porcion = serie->append(i < etiquetas.size() ? etiquetas.at(i) : QString(), valores.at(i));
         if (torta_->etiquetas != 0) {
@@ -182,6 +224,33 @@ void ChartKit::pintar_torta(QChart& grafico) {
             marcas.at(i)->setLabel(texto.isEmpty() ? QStringLiteral(" ") : texto);
         }
     }
+}
+
+QStringList ChartKit::distinguir(QStringList etiquetas) {
+    // The n-th repetition of a text gets n written in binary with two invisible marks: a few
+    // marks each, never a mark per earlier repetition. A text that arrived with such marks of
+    // its own is skipped over like any other text already taken.
+    static const QChar kCero(0x200B), kUno(0x2060);  // zero-width space, word joiner
+    QSet<QString> tomadas;
+    tomadas.reserve(etiquetas.size());
+    QHash<QString, qsizetype> repeticiones;
+    for (QString& etiqueta : etiquetas) {
+        if (!tomadas.contains(etiqueta)) {
+            tomadas.insert(etiqueta);
+            continue;
+        }
+        qsizetype& n = repeticiones[etiqueta];
+        QString propia;
+        do {
+            ++n;
+            QString marcas;
+            for (qsizetype k = n; k > 0; k >>= 1) marcas.prepend(k & 1 ? kUno : kCero);
+            propia = etiqueta + marcas;
+        } while (tomadas.contains(propia));
+        tomadas.insert(propia);
+        etiqueta = propia;
+    }
+    return etiquetas;
 }
 
 void ChartKit::pintar_barras(QChart& grafico) {
@@ -222,10 +291,7 @@ void ChartKit::pintar_barras(QChart& grafico) {
         eje->setObjectName(QStringLiteral("eje_categorias"));
         // The axis keeps one category per distinct text: a repeated label is told apart
         // by invisible marks so that every bar keeps its own.
-        QStringList etiquetas = piezas(ejeCategorias_->etiquetas);
-        for (int i = 0; i < etiquetas.size(); ++i)
-            while (etiquetas.mid(0, i).contains(etiquetas.at(i))) etiquetas[i] += QChar(0x200B);
-        eje->append(etiquetas);
+        eje->append(distinguir(piezas(ejeCategorias_->etiquetas)));
         f.setPointSize(ejeCategorias_->tamanio);
         eje->setLabelsFont(f);
         if (ejeCategorias_->color) eje->setLabelsColor(color_de(*ejeCategorias_->color));

@@ -128,6 +128,16 @@ public:
     static QStringList piezas(const QString& texto);
     QList<double> numeros(const QString& texto) const;
 
+    // A pie shows this many slices at most, each with its legend entry: of more values it
+    // shows the largest but one in the order they came, and one slice "Otros (n)" last with
+    // the sum of the n others.
+    static constexpr qsizetype kPorcionesMaximas = 20;
+    // The indexes of the values a pie shows on their own slices, in order.
+    static QList<qsizetype> porciones_mostradas(const QList<double>& valores);
+    // The category labels told apart: a repeated text followed by invisible marks, a few for
+    // each, so that every bar keeps its own category (the axis keeps one per distinct text).
+    static QStringList distinguir(QStringList etiquetas);
+
 private:
     void pintar_torta(QChart& grafico);
     void pintar_barras(QChart& grafico);

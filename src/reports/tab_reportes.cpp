@@ -13,6 +13,7 @@
 #include "carts/frmcomentarioreport.h"
 #include "core/db_functions.h"
 #include "core/funciones_jet.h"
+#include "core/indicadores.h"
 #include "core/log.h"
 #include "core/numeros.h"
 #include "core/regional.h"
@@ -228,6 +229,8 @@ void TabReportes::seleccionar_reporte() {
 
 void TabReportes::dibujar_con_log() {
     const QString n = Combo_reportes_->currentText();
+    // A report of many rows takes a while to read and draw: the busy sign shows meanwhile.
+    const General_Functions::ModoOcupado ocupado;
     if (!paso([this] { generar_grafico_reporte(); })) return;
     log(QStringLiteral("Reportes - Se genero el grafico para el reporte: ") + n, "A");
     if (!paso([this] { generar_tabla_reporte(); })) return;
@@ -277,6 +280,7 @@ void TabReportes::Combo_reportes_clientes_Click() { dibujar(); }
 void TabReportes::Command_rep_refresh_Click() { dibujar_con_log(); }
 
 void TabReportes::dibujar() {
+    const General_Functions::ModoOcupado ocupado;
     if (paso([this] { generar_grafico_reporte(); })) paso([this] { generar_tabla_reporte(); });
 }
 

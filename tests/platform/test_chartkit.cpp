@@ -14,6 +14,8 @@
 #include <QPieSlice>
 #include <QTemporaryDir>
 #include <QValueAxis>
+#include <algorithm>
+#include <numeric>
 
 #include "platform/chartkit.h"
 #include "support/grafico_prueba.h"
@@ -241,6 +243,108 @@ TEST_F(ChartKitPrueba, ImagenConElNombreTalComoSeEscribio) {
     EXPECT_EQ(lector.format(), QByteArray("png"));
     EXPECT_FALSE(kit.SaveChartAsPng(dir.filePath(QStringLiteral("no/existe/g.png"))));
     EXPECT_FALSE(kit.SaveChartAsPng(QString()));
+}
+
+// A pie of thousands of customers once made a slice and a legend entry for each: the window
+// froze for seconds and the chart could not be read. It shows the largest and one slice for
+// the rest, however many values arrive.
+TEST_F(ChartKitPrueba, TortaDeMuchosValoresJuntaLosMenoresEnOtros) {
+    struct Caso {
+        int valores;
+        int iguales;  // the first ones share one value, as large as the largest
+    };
+    const Caso casos[] = {{int(ChartKit::kPorcionesMaximas), 0}, {int(ChartKit::kPorcionesMaximas) + 1, 0}, {3000, 0}, {400, 30}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.valores);
+        // Distinct values in a scrambled order (7919 is prime), or a run of equal ones first.
+        QList<double> valores;
+        QStringList piezas, nombres;
+        for (int i = 0; i < c.valores; ++i) {
+            valores << (i < c.iguales ? c.valores : (i * 7919) % c.valores) + 0.5;
+            piezas << QString::number(valores.last()).replace(QLatin1Char('.'), QLatin1Char(','));
+            nombres << QStringLiteral("Cliente %1").arg(i);
+        }
+        comenzar();
+        ChartKit::Leyenda leyenda;
+        leyenda.entradas = nombres.join(QLatin1Char('*'));
+        kit.AddLegend(leyenda);
+        ChartKit::Torta torta;
+        torta.valores = piezas.join(QLatin1Char('*'));
+        kit.AddPieSeries(torta);
+        kit.PaintChart(true);
+        auto* serie = qobject_cast<QPieSeries*>(kit.grafico()->series().value(0));
+        ASSERT_NE(serie, nullptr);
+        const QList<QLegendMarker*> marcas = kit.grafico()->legend()->markers(serie);
+        ASSERT_EQ(serie->count(), std::min<qsizetype>(c.valores, ChartKit::kPorcionesMaximas));
+        ASSERT_EQ(marcas.size(), serie->count());
+        if (c.valores <= ChartKit::kPorcionesMaximas) {
+            EXPECT_EQ(marcas.last()->label(), nombres.last());
+            continue;
+        }
+        // The largest but one, in the order they came (of equal ones, those first), by hand.
+        QList<int> orden(c.valores);
+        std::iota(orden.begin(), orden.end(), 0);
+        std::stable_sort(orden.begin(), orden.end(), [&](int a, int b) { return valores[a] > valores[b]; });
+        QList<int> propias = orden.mid(0, ChartKit::kPorcionesMaximas - 1);
+        std::sort(propias.begin(), propias.end());
+        double resto = 0;
+        for (int i : orden.mid(ChartKit::kPorcionesMaximas - 1)) resto += valores[i];
+        for (int k = 0; k < propias.size(); ++k) {
+            EXPECT_EQ(marcas.at(k)->label(), nombres.at(propias.at(k)));
+            EXPECT_DOUBLE_EQ(serie->slices().at(k)->value(), valores.at(propias.at(k)));
+        }
+        EXPECT_EQ(marcas.last()->label(), QStringLiteral("Otros (%1)").arg(c.valores - ChartKit::kPorcionesMaximas + 1));
+        EXPECT_DOUBLE_EQ(serie->slices().last()->value(), resto);
+        EXPECT_EQ(serie->slices().last()->label(), QString::number(resto, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(',')));
+    }
+}
+
+// Repeated category labels are told apart by invisible marks, a few each: once a mark was
+// added for every earlier repetition, checked against all of them (2,000 equal labels took
+// half a minute; these 500 a second).
+TEST(ChartKitEtiquetas, RepetidasSeDistinguenConPocasMarcas) {
+    const QChar cero(0x200B), uno(0x2060);
+    struct Caso {
+        const char* que;
+        QStringList etiquetas;
+    };
+    QStringList mezcla;
+    for (int i = 0; i < 700; ++i) mezcla << QStringLiteral("Cliente %1").arg(i % 7);
+    const Caso casos[] = {
+        {"iguales", QStringList(500, QStringLiteral("Consumidor final"))},
+        {"mezcladas", mezcla},
+        {"con marcas propias", {QStringLiteral("A"), QStringLiteral("A"), QStringLiteral("A") + uno, QStringLiteral("A"), QString(), QString()}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        const QStringList distintas = ChartKit::distinguir(c.etiquetas);
+        ASSERT_EQ(distintas.size(), c.etiquetas.size());
+        EXPECT_EQ(QSet<QString>(distintas.cbegin(), distintas.cend()).size(), distintas.size());
+        qsizetype marcas = 0;
+        for (qsizetype i = 0; i < distintas.size(); ++i) {
+            // The text as it arrived, then marks only.
+            ASSERT_TRUE(distintas.at(i).startsWith(c.etiquetas.at(i)));
+            const QString agregado = distintas.at(i).mid(c.etiquetas.at(i).size());
+            EXPECT_EQ(agregado.count(cero) + agregado.count(uno), agregado.size());
+            marcas += agregado.size();
+        }
+        // A repetition's number in binary: at most 12 marks each for these sizes.
+        EXPECT_LE(marcas, 12 * distintas.size());
+    }
+    // On the axis, every bar keeps its own category.
+    ChartKit kit;
+    kit.StartChart();
+    ChartKit::EjeCategorias categorias;
+    categorias.etiquetas = QStringList(500, QStringLiteral("X")).join(QLatin1Char('*'));
+    kit.AddLabelAxis(categorias);
+    ChartKit::Barras barras;
+    barras.etiquetas = false;
+    barras.valores = QStringList(500, QStringLiteral("1")).join(QLatin1Char('*'));
+    kit.AddBarSeries(barras);
+    kit.PaintChart(true);
+    auto* eje = kit.grafico()->findChild<QBarCategoryAxis*>(QStringLiteral("eje_categorias"));
+    ASSERT_NE(eje, nullptr);
+    EXPECT_EQ(eje->count(), 500);
 }
 
 TEST(ChartKitNumeros, PiezasYValoresRegionales) {

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QImageReader>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLabel>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -19,6 +21,7 @@
 #include "carts/frmcomentarioreport.h"
 #include "core/db_functions.h"
 #include "core/funciones_jet.h"
+#include "core/indicadores.h"
 #include "core/numeros.h"
 #include "grid/listgrid.h"
 #include "platform/chartkit.h"
@@ -425,6 +428,41 @@ TEST_F(TabReportesPrueba, LosReportesDeVentasCuentanSoloVentas) {
     auto* torta = qobject_cast<QPieSeries*>(tab.RMChartX1()->grafico()->series().value(0));
     ASSERT_NE(torta, nullptr);
     for (QPieSlice* porcion : torta->slices()) EXPECT_FALSE(porcion->label().contains(QLatin1Char(','))) << porcion->label().toStdString();
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());
+}
+
+// A pie report of many rows (customers of a payment form over years of sales): the chart is
+// drawn under the busy sign and shows the largest slices and one for all the others.
+TEST_F(TabReportesPrueba, UnaTortaDeMuchasFilasSeDibujaOcupadaYJuntaElResto) {
+    Definicion muchas{QStringLiteral("Muchas"),
+                      QStringLiteral("nada"),
+                      QStringLiteral("SELECT TOP 300 Codigo, ID FROM xls_listas ORDER BY ID"),
+                      QStringLiteral("external"),
+                      QStringLiteral("torta"),
+                      QString(),
+                      QStringLiteral("SELECT 1")};
+    definir({muchas});
+    const int filas =
+        std::min(300, DB_Functions::obtener_valor(QStringLiteral("SELECT count(*) FROM xls_listas"), DB_Functions::kSelectorListas).toInt());
+    ASSERT_GT(filas, ChartKit::kPorcionesMaximas);
+    TabReportes& tab = abrir();
+    // The chart shown before is thrown away once the new one is drawn.
+    int cambios = 0;
+    bool ocupado = false;
+    QObject::connect(tab.RMChartX1()->grafico(), &QObject::destroyed, [&] {
+        ++cambios;
+        ocupado = General_Functions::en_modo_ocupado();
+    });
+    elegir(tab, muchas.nombre);
+    EXPECT_EQ(cambios, 1);
+    EXPECT_TRUE(ocupado);
+    EXPECT_FALSE(General_Functions::en_modo_ocupado());
+    auto* torta = qobject_cast<QPieSeries*>(tab.RMChartX1()->grafico()->series().value(0));
+    ASSERT_NE(torta, nullptr);
+    ASSERT_EQ(torta->count(), ChartKit::kPorcionesMaximas);
+    const QList<QLegendMarker*> marcas = tab.RMChartX1()->grafico()->legend()->markers(torta);
+    ASSERT_EQ(marcas.size(), ChartKit::kPorcionesMaximas);
+    EXPECT_EQ(marcas.last()->label(), QStringLiteral("Otros (%1)").arg(filas - ChartKit::kPorcionesMaximas + 1));
     EXPECT_TRUE(dialogos.llamadas.isEmpty());
 }
 
