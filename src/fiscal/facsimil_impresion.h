@@ -31,9 +31,9 @@ QImage imagen_codigo_barras(const QString& digitos);
 QImage imagen_qr(const QString& texto);
 
 // The deepest a page may hold tables one inside another. QTextDocument lays out a nested
-// table again for each pass over the table that holds it, so its time grows about fourfold
-// with each level (a dozen levels take seconds, sixteen minutes); the shipped template has
-// two and the program adds one more at most.
+// table again for each pass over the table that holds it, so its time about doubles with each
+// level (a dozen levels take seconds, sixteen minutes); the shipped template has two and the
+// program adds one more at most.
 inline constexpr int kTablasAnidadas = 6;
 
 // What makes a shop's template unfit for the print copy: why, and the line (from 1) to fix.

@@ -593,7 +593,7 @@ QString envuelta(int envolturas) {
 }
 
 // A template of tables nested deeper than the print copy's layout carries in reasonable time
-// (each level takes it about four times as long: the shipped one wrapped a dozen deep took
+// (each level takes it about twice as long: the shipped one wrapped a dozen deep took
 // minutes, after the CAE was stored) is refused as it is read: the clerk is told why and which
 // line to fix, and nothing is written, not even a part of the PDF.
 TEST_F(Facsimil_FE, PlantillaDeTablasDemasiadoAnidadasSeRechazaAlLeerla) {
