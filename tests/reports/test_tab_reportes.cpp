@@ -446,15 +446,25 @@ TEST_F(TabReportesPrueba, UnaTortaDeMuchasFilasSeDibujaOcupadaYJuntaElResto) {
         std::min(300, DB_Functions::obtener_valor(QStringLiteral("SELECT count(*) FROM xls_listas"), DB_Functions::kSelectorListas).toInt());
     ASSERT_GT(filas, ChartKit::kPorcionesMaximas);
     TabReportes& tab = abrir();
-    // The chart shown before is thrown away once the new one is drawn.
+    // The chart shown before is thrown away once the new one is drawn: chosen, and drawn again
+    // for a value of the filter.
     int cambios = 0;
     bool ocupado = false;
-    QObject::connect(tab.RMChartX1()->grafico(), &QObject::destroyed, [&] {
-        ++cambios;
-        ocupado = General_Functions::en_modo_ocupado();
-    });
+    const auto vigilar = [&] {
+        QObject::connect(tab.RMChartX1()->grafico(), &QObject::destroyed, [&] {
+            ++cambios;
+            ocupado = General_Functions::en_modo_ocupado();
+        });
+    };
+    vigilar();
     elegir(tab, muchas.nombre);
     EXPECT_EQ(cambios, 1);
+    EXPECT_TRUE(ocupado);
+    EXPECT_FALSE(General_Functions::en_modo_ocupado());
+    ocupado = false;
+    vigilar();
+    elegir_valor(tab, QStringLiteral("Otro valor"));
+    EXPECT_EQ(cambios, 2);
     EXPECT_TRUE(ocupado);
     EXPECT_FALSE(General_Functions::en_modo_ocupado());
     auto* torta = qobject_cast<QPieSeries*>(tab.RMChartX1()->grafico()->series().value(0));
