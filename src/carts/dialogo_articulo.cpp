@@ -15,6 +15,7 @@
 #include "core/log.h"
 #include "core/numeros.h"
 #include "grid/listgrid.h"
+#include "platform/dialogos.h"
 #include "pricelists/articulo_panel.h"
 #include "pricelists/redondeo.h"
 #include "pricelists/tab_listas_busqueda.h"
@@ -146,7 +147,7 @@ void DialogoArticulo::aviso_dolar() {
         return;
     }
     cotizacion = cotizacion_dolar_aviso();
-    Label_Dolares->setText(texto_aviso_dolares(cotizacion));
+    Dialogos::texto_plano(*Label_Dolares, texto_aviso_dolares(cotizacion));
     // The panel's price is in pesos already: it is only rounded once more.
     if (Numeros::es_numerico(Text_pventa->text())) {
         try {

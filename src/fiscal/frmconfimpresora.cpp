@@ -481,7 +481,7 @@ void frmConfImpresora::mostrar_simulada() {
         texto = QStringLiteral("Biblioteca de Epson: ") + problema +
                 QStringLiteral(". Las ventas y los cierres con el modelo '") + modelo +
                 QStringLiteral("' dan error hasta que se instale la biblioteca para esta computadora.");
-    Label_simulada->setText(texto);
+    Dialogos::texto_plano(*Label_simulada, texto);
     Label_simulada->setVisible(!texto.isEmpty());
 }
 

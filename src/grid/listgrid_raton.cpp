@@ -15,6 +15,7 @@
 #include "core/regional.h"
 #include "grid/listgrid.h"
 #include "grid/listgrid_pintor.h"
+#include "platform/dialogos.h"
 
 using namespace ListGridCodigos;
 
@@ -581,7 +582,7 @@ void ListGrid::ShowCellToolTip(int row, int col) {
         alineacion = Qt::AlignLeft | Qt::AlignTop;
     }
     picToolTip->setAlignment(Qt::Alignment(alineacion));
-    picToolTip->setText(texto);
+    Dialogos::texto_plano(*picToolTip, texto);  // a cell's whole text, as written
     picToolTip->setGeometry(origen.x() + (col == 0 ? 2 : -1), origen.y() - 1, derecha, abajo);
     picToolTip->show();
     picToolTip->raise();

@@ -166,20 +166,20 @@ void FrmFacturar_Completado::Form_Load() {
     Text_email_->setText(Cliente_mail);
     Text_telefono_->setText(Cliente_Telefono);
     dibujar_qr();
-    Label_CAE_->setText(QStringLiteral("CAE: ") + CAE);
+    Dialogos::texto_plano(*Label_CAE_, QStringLiteral("CAE: ") + CAE);
     const QString aviso = aviso_certificado(INI_Functions::leer_parametro_ini(QStringLiteral("FE_cert_vence_en_30")),
                                             INI_Functions::leer_parametro_ini(QStringLiteral("FE_cert_fcha_vto")));
     if (!aviso.isEmpty()) {
         setFixedSize(px(kAncho), px(kAltoConAviso));
-        Label_certificado_->setText(aviso);
+        Dialogos::texto_plano(*Label_certificado_, aviso);
         log(QStringLiteral("ATENCION: El certificado esta por vencer."));
     } else {
         setFixedSize(px(kAncho), px(kAlto));
-        Label_certificado_->setText(kPlantillaAvisoCertificado);
+        Dialogos::texto_plano(*Label_certificado_, kPlantillaAvisoCertificado);
     }
     // The window's height here is its inside: the warning's top would show below the buttons.
     Label_certificado_->setVisible(!aviso.isEmpty());
-    Label_text_->setText(QStringLiteral("Factura generada en AFIP con CAE ") + CAE);
+    Dialogos::texto_plano(*Label_text_, QStringLiteral("Factura generada en AFIP con CAE ") + CAE);
     Command_mail_->setEnabled(!Text_email_->text().isEmpty());
     Command_whatsapp_->setEnabled(!Text_telefono_->text().isEmpty());
     Text_email_->setFocus();

@@ -9,12 +9,14 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QToolTip>
 #include <QTimer>
 #include <QTreeView>
 #include <QUrl>
 #include <QScreen>
+#include <QTextDocument>
 #include <algorithm>
 
 #include "platform/listado_archivos.h"
@@ -70,6 +72,12 @@ Dialogos& Dialogos::instancia() {
 
 void Dialogos::instalar(Dialogos* dialogos) { g_instalado = dialogos; }
 
+void Dialogos::texto_plano(QLabel& etiqueta, const QString& texto) {
+    // The format first: a text set while the label guesses would be parsed as markup once.
+    etiqueta.setTextFormat(Qt::PlainText);
+    etiqueta.setText(texto);
+}
+
 QWidget* DialogosQt::ventana_activa() { return QApplication::activeWindow(); }
 
 Dialogos::Respuesta DialogosQt::mensaje(const QString& texto, Botones botones, Icono icono, const QString& titulo,
@@ -88,6 +96,9 @@ Dialogos::Respuesta DialogosQt::mensaje(const QString& texto, Botones botones, I
         });
     }
     caja.setWindowTitle(titulo.isEmpty() ? kTitulo : titulo);
+    // Plain text, set before the text so that it is never parsed as markup; a long text still
+    // wraps, as the box does for any text wider than the screen.
+    caja.setTextFormat(Qt::PlainText);
     caja.setText(texto);
     switch (icono) {
         case Icono::Informacion: caja.setIcon(QMessageBox::Information); break;
@@ -135,10 +146,16 @@ Dialogos::Respuesta DialogosQt::mensaje(const QString& texto, Botones botones, I
 }
 
 QString DialogosQt::entrada(const QString& texto, const QString& titulo, const QString& defecto) {
-    bool ok = false;
-    const QString valor = QInputDialog::getText(ventana_activa(), titulo.isEmpty() ? kTitulo : titulo, texto,
-                                                QLineEdit::Normal, defecto, &ok);
-    return ok ? valor : QString();
+    QInputDialog dialogo(ventana_activa());
+    dialogo.setWindowTitle(titulo.isEmpty() ? kTitulo : titulo);
+    dialogo.setInputMode(QInputDialog::TextInput);
+    dialogo.setTextEchoMode(QLineEdit::Normal);
+    dialogo.setTextValue(defecto);
+    // The dialog makes its label with the first text: made empty, set plain, then given the text.
+    dialogo.setLabelText(QString());
+    for (QLabel* etiqueta : dialogo.findChildren<QLabel*>()) etiqueta->setTextFormat(Qt::PlainText);
+    dialogo.setLabelText(texto);
+    return dialogo.exec() == QDialog::Accepted ? dialogo.textValue() : QString();
 }
 
 QString DialogosQt::abrir_archivo(const QString& titulo, const QString& filtro, const QString& carpeta) {
@@ -172,8 +189,11 @@ void DialogosQt::aviso(const QString& texto, QWidget* junto_a) {
     // Below the control, where the eye is while typing; it stays a few seconds or until the
     // next key or click. Shown once the event that gave it is over: a refusal read as a grid
     // cell's editor closes would otherwise be hidden at once by the focus going back.
-    QTimer::singleShot(0, control, [control, texto] {
+    // A tool tip guesses its format and has no other: a text it would take for markup goes as
+    // escaped paragraphs, shown as written.
+    const QString escrito = Qt::mightBeRichText(texto) ? Qt::convertFromPlainText(texto, Qt::WhiteSpaceNormal) : texto;
+    QTimer::singleShot(0, control, [control, escrito] {
         if (control->isVisible())
-            QToolTip::showText(control->mapToGlobal(QPoint(0, control->height())), texto, control, QRect(), 4000);
+            QToolTip::showText(control->mapToGlobal(QPoint(0, control->height())), escrito, control, QRect(), 4000);
     });
 }

@@ -1,11 +1,17 @@
 #pragma once
 // The one dialog service: message boxes, input boxes, file and folder dialogs, and
 // opening a file or link with the system's program. Tests install a scripted double.
+//
+// Every text it shows is shown as written, as plain text: a message often carries text from
+// outside (a lists file, a backup, a setting, AFIP's or the update server's answer, the log),
+// and one that starts like markup would otherwise be laid out as rich text, losing what looks
+// like a tag and taking time that grows with its nesting.
 #include <optional>
 
 #include <QString>
 #include <QStringList>
 
+class QLabel;
 class QWidget;
 
 class Dialogos {
@@ -39,6 +45,10 @@ public:
     // A short notice beside `junto_a` (the control with the focus when none is given) that
     // goes away by itself: why a keystroke was refused. It waits for no answer.
     virtual void aviso(const QString& texto, QWidget* junto_a = nullptr) = 0;
+
+    // A label that shows text from outside shows it as written: plain text, whatever it
+    // holds. Labels whose text can come from outside are filled only through here.
+    static void texto_plano(QLabel& etiqueta, const QString& texto);
 
     // The service in use (the real one unless a test installed another).
     static Dialogos& instancia();

@@ -180,7 +180,7 @@ void TabReportes::seleccionar_reporte() {
         ListGrid_reportes_->Refresh();
         return;
     }
-    Label_rep_desc_->setText(Reportes::campo_reporte(QStringLiteral("report_descripcion"), n));
+    Dialogos::texto_plano(*Label_rep_desc_, Reportes::campo_reporte(QStringLiteral("report_descripcion"), n));
     const QString filtro = Reportes::campo_reporte(QStringLiteral("report_filtro"), n);
     const Reportes::Filtro tipo = Reportes::tipo_filtro(filtro);
     const QDate hoy = Funciones_Jet::hoy();

@@ -516,7 +516,7 @@ void Tab_configuracion::cargar() {
                        "(SELECT valor FROM xls_parametros WHERE clave = 'CLIENTE') AS cli"),
         DB_Functions::kSelectorListas);
     v.text_uactualizacion()->setText(texto_celda(datos, 0));
-    if (QLabel* panel = v.panel(1)) panel->setText(QStringLiteral("Base de Datos Actualizada al: ") + v.text_uactualizacion()->text());
+    if (QLabel* panel = v.panel(1)) Dialogos::texto_plano(*panel, QStringLiteral("Base de Datos Actualizada al: ") + v.text_uactualizacion()->text());
     text_listasactivas->setText(texto_celda(datos, 1));
     text_cantart->setText(texto_celda(datos, 2));
     text_db->setText(texto_celda(datos, 3));
@@ -832,7 +832,7 @@ void Tab_configuracion::mostrar_numero(QLineEdit* caja) {
     if (!opcion) return;
     if (caja == ventana_.Tex_tarjeta())
         if (auto* etiqueta = ventana_.findChild<QLabel*>(QStringLiteral("Label39")))
-            etiqueta->setText(QStringLiteral("Pago con tarjeta (+") + caja->text() + QStringLiteral("%)"));
+            Dialogos::texto_plano(*etiqueta, QStringLiteral("Pago con tarjeta (+") + caja->text() + QStringLiteral("%)"));
     fijar_icono(opcion->icono, opcion->imagen);
 }
 
@@ -902,7 +902,7 @@ void Tab_configuracion::Command_actualizar_Click() { Internet_functions::buscar_
 void Tab_configuracion::progreso(int valor) { Progress_download->setValue(valor); }
 void Tab_configuracion::mostrar_progreso(bool visible) { Progress_download->setVisible(visible); }
 void Tab_configuracion::etiqueta(int indice, const QString& texto) {
-    if (indice == 0 || indice == 1) Label_actualizar[std::size_t(indice)]->setText(texto);
+    if (indice == 0 || indice == 1) Dialogos::texto_plano(*Label_actualizar[std::size_t(indice)], texto);
 }
 void Tab_configuracion::mostrar_etiqueta(int indice, bool visible) {
     if (indice == 0 || indice == 1) Label_actualizar[std::size_t(indice)]->setVisible(visible);

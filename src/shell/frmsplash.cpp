@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/internet.h"
+#include "platform/dialogos.h"
 #include "shell/decoracion.h"
 #include "shell/picture1.h"
 
@@ -75,9 +76,9 @@ void frmSplash::preparar() {
 }
 
 void frmSplash::update_bar(const QString& texto) {
-    text_pbm2_->setText(text_pbm1_->text());
-    text_pbm1_->setText(text_pb_->text());
-    text_pb_->setText(texto + QStringLiteral("..."));
+    Dialogos::texto_plano(*text_pbm2_, text_pbm1_->text());
+    Dialogos::texto_plano(*text_pbm1_, text_pb_->text());
+    Dialogos::texto_plano(*text_pb_, texto + QStringLiteral("..."));
     text_pb_->repaint();
     text_pbm1_->repaint();
     text_pbm2_->repaint();

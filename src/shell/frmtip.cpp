@@ -10,6 +10,7 @@
 
 #include "core/carpetas.h"
 #include "core/log.h"
+#include "platform/dialogos.h"
 #include "shell/tips.h"
 #include "shell/ventana_unica.h"
 
@@ -113,7 +114,7 @@ void frmTip::PickRandomTip() {
 }
 
 void frmTip::DisplayCurrentTip() {
-    if (!TipList_.isEmpty() && TipIndex_ >= 1 && TipIndex_ <= TipList_.size()) lblTipText_->setText(TipList_.at(TipIndex_ - 1));
+    if (!TipList_.isEmpty() && TipIndex_ >= 1 && TipIndex_ <= TipList_.size()) Dialogos::texto_plano(*lblTipText_, TipList_.at(TipIndex_ - 1));
 }
 
 #include "moc_frmtip.cpp"
