@@ -129,4 +129,6 @@ QString unir_oraciones(const QString& primera, const QString& siguiente) {
     return texto + QLatin1Char(' ') + siguiente;
 }
 
+QString texto_html(const QString& texto) { return texto.toHtmlEscaped(); }
+
 }  // namespace General_Functions

@@ -54,4 +54,10 @@ QString formato_tamano(const QVariant& bytes);
 // lleno") is followed by what it means for the clerk. Either may be empty.
 QString unir_oraciones(const QString& primera, const QString& siguiente);
 
+// Text from outside (a cell, a setting, a customer's data, a server's answer) as a page
+// built by the program shows it, letter for letter: "&", "<", ">" and the double quote as
+// their entities, nothing else touched. Every page the program builds from such text puts
+// it through here, so that it never reaches the rich-text engine as markup.
+QString texto_html(const QString& texto);
+
 }  // namespace General_Functions

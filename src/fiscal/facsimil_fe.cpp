@@ -66,13 +66,7 @@ QString celda(const QString& estilo, const QString& contenido) {
 
 // A value from the sale or the settings as page text: markup characters escaped (the page
 // is opened in a browser and shared), then the accented letters as entities when asked.
-QString escapar(QString texto) {
-    texto.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
-    texto.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
-    texto.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
-    texto.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
-    return texto;
-}
+QString escapar(const QString& texto) { return General_Functions::texto_html(texto); }
 QString html(const QString& texto) { return Internet_functions::html_entities_encode(escapar(texto)); }
 
 // "####0.00": two decimals, the regional separator, rounded to cents by the rule of money

@@ -24,6 +24,7 @@
 namespace {
 
 using General_Functions::kCrLf;
+using General_Functions::texto_html;
 
 void vista_previa(QTextDocument& pagina, int PreviewType) {
     if (PreviewType == 0) {
@@ -140,8 +141,10 @@ bool clsGridPrint::PosicionImpresa(int posicion) const {
     return true;
 }
 
+// Every text that goes into the page from the grid, the settings or the clerk goes through
+// texto_html: printed as written, never read as markup.
 QString clsGridPrint::BuildReportHead(const QString& comment) const {
-    QString identificacion = INI_Functions::leer_parametro_ini(QStringLiteral("IF_IDFiscal"));
+    QString identificacion = texto_html(INI_Functions::leer_parametro_ini(QStringLiteral("IF_IDFiscal")));
     identificacion.replace(QLatin1Char('|'), QStringLiteral("<br/>"));
     if (identificacion.isEmpty()) identificacion = QStringLiteral("Brisolvek");
 
@@ -161,19 +164,19 @@ QString clsGridPrint::BuildReportHead(const QString& comment) const {
         cabeza += centrada(QStringLiteral("LISTADO DE NOVEDADES GENERADO EL ") + fecha);
     } else if (m_Grilla == QLatin1String("reporte")) {
         const auto& combo = enganches().texto_combo_reportes;
-        cabeza += centrada(QStringLiteral("Reporte: ") + (combo ? combo() : QString()) + QStringLiteral(" Generado el ") + fecha);
+        cabeza += centrada(QStringLiteral("Reporte: ") + texto_html(combo ? combo() : QString()) + QStringLiteral(" Generado el ") + fecha);
     } else if (m_Grilla == QLatin1String("pedido")) {
         cabeza += centrada(QStringLiteral("PEDIDO DE ARTICULOS GENERADO EL ") + fecha);
         const auto& cantidad = enganches().cantidad_proveedores_pedidos;
         const auto& pedidos = enganches().DataGridViewPedidos;
         ListGrid* grilla = pedidos ? pedidos() : nullptr;
-        if (cantidad && cantidad() == 1 && grilla) cabeza += centrada(grilla->CellText(0, 0));
+        if (cantidad && cantidad() == 1 && grilla) cabeza += centrada(texto_html(grilla->CellText(0, 0)));
         else cabeza += centrada(QStringLiteral("Proveedores varios."));
     }
 
     if (comment.isEmpty()) return cabeza + QStringLiteral("<br><br><br>");
     // Each line of the comment is a paragraph (lines typed here end in LF alone).
-    QString parrafos = comment;
+    QString parrafos = texto_html(comment);
     parrafos.replace(kCrLf, QStringLiteral("</p><p>"));
     parrafos.replace(QLatin1Char('\n'), QStringLiteral("</p><p>"));
     return cabeza + QStringLiteral("<br><br><br><p>") + parrafos + QStringLiteral("</p><br><br>");
@@ -181,13 +184,13 @@ QString clsGridPrint::BuildReportHead(const QString& comment) const {
 
 void clsGridPrint::WriteReportFile(const QString& comment) {
     QString pagina = QStringLiteral("<html><head>") + kCrLf;
-    pagina += QStringLiteral("<title>") + m_DocTitle + QStringLiteral("</title>") + kCrLf;
+    pagina += QStringLiteral("<title>") + texto_html(m_DocTitle) + QStringLiteral("</title>") + kCrLf;
     pagina += BuildReportHead(comment);
     pagina += QStringLiteral("<table border=\"1\" cellpadding=\"0\" cellspacing=\"0\">") + kCrLf;
     pagina += QStringLiteral("<tr>") + kCrLf;
     for (int k = 0; k < m_Headers.size(); ++k)
         if (PosicionImpresa(k))
-            pagina += QStringLiteral("   <td align=\"center\" bgcolor=\"#2989A2\"><b>&nbsp;&nbsp;") + m_Headers[k] +
+            pagina += QStringLiteral("   <td align=\"center\" bgcolor=\"#2989A2\"><b>&nbsp;&nbsp;") + texto_html(m_Headers[k]) +
                       QStringLiteral("&nbsp;&nbsp;</b></td>") + kCrLf;
     pagina += QStringLiteral("</tr>") + kCrLf;
     for (int r = 0; r < m_Filas; ++r) {
@@ -197,7 +200,7 @@ void clsGridPrint::WriteReportFile(const QString& comment) {
                 // Printed as the grid shows it, by the column's format (money with its cents); the
                 // CSV export keeps the cell texts.
                 pagina += QStringLiteral("   <td align=\"left\" bgcolor=\"#999999\">&nbsp;&nbsp;") +
-                          ListGridFormato::formatear(m_Cells[k][r], m_Formatos.value(static_cast<qsizetype>(k))) +
+                          texto_html(ListGridFormato::formatear(m_Cells[k][r], m_Formatos.value(static_cast<qsizetype>(k)))) +
                           QStringLiteral("&nbsp;&nbsp;</td>") + kCrLf;
         pagina += QStringLiteral("</tr>") + kCrLf;
     }
