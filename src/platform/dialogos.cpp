@@ -78,6 +78,12 @@ void Dialogos::texto_plano(QLabel& etiqueta, const QString& texto) {
     etiqueta.setText(texto);
 }
 
+QString Dialogos::texto_ayuda(const QString& texto) {
+    return Qt::mightBeRichText(texto) ? Qt::convertFromPlainText(texto, Qt::WhiteSpaceNormal) : texto;
+}
+
+void Dialogos::ayuda_plana(QWidget& control, const QString& texto) { control.setToolTip(texto_ayuda(texto)); }
+
 QWidget* DialogosQt::ventana_activa() { return QApplication::activeWindow(); }
 
 Dialogos::Respuesta DialogosQt::mensaje(const QString& texto, Botones botones, Icono icono, const QString& titulo,
@@ -189,9 +195,7 @@ void DialogosQt::aviso(const QString& texto, QWidget* junto_a) {
     // Below the control, where the eye is while typing; it stays a few seconds or until the
     // next key or click. Shown once the event that gave it is over: a refusal read as a grid
     // cell's editor closes would otherwise be hidden at once by the focus going back.
-    // A tool tip guesses its format and has no other: a text it would take for markup goes as
-    // escaped paragraphs, shown as written.
-    const QString escrito = Qt::mightBeRichText(texto) ? Qt::convertFromPlainText(texto, Qt::WhiteSpaceNormal) : texto;
+    const QString escrito = texto_ayuda(texto);  // as written, whatever it holds
     QTimer::singleShot(0, control, [control, escrito] {
         if (control->isVisible())
             QToolTip::showText(control->mapToGlobal(QPoint(0, control->height())), escrito, control, QRect(), 4000);

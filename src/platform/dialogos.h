@@ -49,6 +49,11 @@ public:
     // A label that shows text from outside shows it as written: plain text, whatever it
     // holds. Labels whose text can come from outside are filled only through here.
     static void texto_plano(QLabel& etiqueta, const QString& texto);
+    // The same for a control's tool tip, which has no format of its own: a text it would take
+    // for markup is set as escaped paragraphs; any other as it stands.
+    static void ayuda_plana(QWidget& control, const QString& texto);
+    // The text a tool tip shows texto with, as written.
+    static QString texto_ayuda(const QString& texto);
 
     // The service in use (the real one unless a test installed another).
     static Dialogos& instancia();

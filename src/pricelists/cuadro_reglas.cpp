@@ -96,7 +96,7 @@ CuadroReglas::CuadroReglas(QWidget& ventana, const Controles& controles) : QObje
     connect(c_.Combo_proveedor, &QComboBox::currentIndexChanged, this, [this](int) { cargar_combo_grupos(); });
     connect(c_.Combo_grupo, &QComboBox::currentIndexChanged, this, [this](int) { cargar_combo_articulos(); });
     connect(c_.Combo_articulo, &QComboBox::currentIndexChanged, this,
-            [this](int) { c_.Combo_articulo->setToolTip(c_.Combo_articulo->currentText()); });
+            [this](int) { Dialogos::ayuda_plana(*c_.Combo_articulo, c_.Combo_articulo->currentText()); });
     connect(c_.Command_agregar_provedor, &QPushButton::clicked, this, [this] { Command_agregar_provedor_Click(); });
     connect(c_.Command_borrar_provedor, &QPushButton::clicked, this, [this] { borrar_configuracion_descuento(); });
     for (QLineEdit* caja : {c_.agregar_Descuento, c_.agregar_ganancia}) {
@@ -117,7 +117,7 @@ void CuadroReglas::cargar_combo_grupos() {
     const int antes = articulosCargados_;
     DB_Functions::llenar_combo(Reglas_Descuento::consulta_grupos(), c_.Combo_grupo, QString(), DB_Functions::kSelectorListas,
                                {proveedor});
-    c_.Combo_proveedor->setToolTip(c_.Combo_proveedor->currentText());
+    Dialogos::ayuda_plana(*c_.Combo_proveedor, c_.Combo_proveedor->currentText());
     // Choosing the first group has just filled the article list for it, unless the
     // supplier has no group: filling it again would list the same articles.
     if (articulosCargados_ == antes) cargar_combo_articulos();
@@ -127,13 +127,13 @@ void CuadroReglas::cargar_combo_articulos() {
     const QString proveedor = c_.Combo_proveedor->currentText();
     const QString grupo = c_.Combo_grupo->currentText();
     const QStringList excluidos = Reglas_Descuento::articulos_con_regla(filas_reglas(*c_.DataGridViewProveedores), proveedor, grupo);
-    c_.Combo_grupo->setToolTip(grupo);
+    Dialogos::ayuda_plana(*c_.Combo_grupo, grupo);
     DB_Functions::Parametros parametros{proveedor, grupo};
     for (const QString& articulo : excluidos) parametros << articulo;
     DB_Functions::llenar_combo(Reglas_Descuento::consulta_articulos(int(excluidos.size())), c_.Combo_articulo, kTodosLosArticulos,
                                DB_Functions::kSelectorListas, parametros);
     ++articulosCargados_;
-    c_.Combo_articulo->setToolTip(c_.Combo_articulo->currentText());
+    Dialogos::ayuda_plana(*c_.Combo_articulo, c_.Combo_articulo->currentText());
 }
 
 bool CuadroReglas::existe_configuracion_descuento() {

@@ -126,6 +126,14 @@ std::optional<std::string> sonda_entrada(const QString& muestra) {
     return falla;
 }
 
+// A tool tip's text as the tool tip reads it: as markup when it looks like some.
+QString leido_en_ayuda(const QString& mostrado) {
+    QTextDocument leido;
+    if (Qt::mightBeRichText(mostrado)) leido.setHtml(mostrado);
+    else leido.setPlainText(mostrado);
+    return leido.toPlainText();
+}
+
 // The real service's notice: the tool tip reads as written once its markup is read.
 std::optional<std::string> sonda_aviso(const QString& muestra) {
     QWidget ventana;
@@ -140,10 +148,14 @@ std::optional<std::string> sonda_aviso(const QString& muestra) {
     if (!QToolTip::isVisible()) return std::string("el aviso no se mostró");
     const QString mostrado = QToolTip::text();
     QToolTip::hideText();
-    QTextDocument leido;
-    if (Qt::mightBeRichText(mostrado)) leido.setHtml(mostrado);
-    else leido.setPlainText(mostrado);
-    return distinto("el aviso", leido.toPlainText(), muestra);
+    return distinto("el aviso", leido_en_ayuda(mostrado), muestra);
+}
+
+// A control's tool tip set through the service.
+std::optional<std::string> sonda_ayuda(const QString& muestra) {
+    QWidget control;
+    Dialogos::ayuda_plana(control, muestra);
+    return distinto("la ayuda", leido_en_ayuda(control.toolTip()), muestra);
 }
 
 // A label filled through the service, even one that showed markup before.
@@ -248,7 +260,8 @@ enum class Clase {
     Motor,     // hands a text to the rich-text engine
     Pagina,    // builds a page: string literals with HTML tags (counted by file, not by literal)
     Etiqueta,  // gives a label a text that is not one literal
-    Plano,     // fills a label through Dialogos::texto_plano
+    Ayuda,     // gives a control a tool tip that is not one literal
+    Plano,     // fills a label or a tool tip through Dialogos::texto_plano or ayuda_plana
 };
 
 const char* nombre(Clase c) {
@@ -257,6 +270,7 @@ const char* nombre(Clase c) {
         case Clase::Motor: return "textos al motor de texto enriquecido";
         case Clase::Pagina: return "páginas";
         case Clase::Etiqueta: return "etiquetas con texto armado";
+        case Clase::Ayuda: return "ayudas con texto armado";
         case Clase::Plano: return "etiquetas en texto plano";
     }
     return "";
@@ -303,6 +317,24 @@ const std::vector<Sumidero>& sumideros() {
         {"frmSplash pasos del inicio", "shell/frmsplash.cpp", Clase::Plano, 3, sonda_etiqueta},
         {"frmTip consejos (archivo de la carpeta de trabajo)", "shell/frmtip.cpp", Clase::Plano, 1, sonda_etiqueta},
         {"DialogoArticulo Label_Dolares (cotización de la configuración)", "carts/dialogo_articulo.cpp", Clase::Plano, 1, sonda_etiqueta},
+
+        // Tool tips that can show text from outside: set through the service.
+        {"Dialogos::ayuda_plana", "platform/dialogos.cpp", Clase::Ayuda, 1, sonda_ayuda},
+        {"CuadroReglas proveedor, grupo y artículo (del archivo de listas)", "pricelists/cuadro_reglas.cpp", Clase::Plano, 4, sonda_ayuda},
+
+        // Tool tips whose text the program makes.
+        {"frmAgregarArticulo precios por unidad y total", "carts/frm_agregar_articulo.cpp", Clase::Ayuda, 2, nullptr, "quantities the program formats"},
+        {"frmAgregarUdeM precio por unidad", "carts/frm_agregar_udem.cpp", Clase::Ayuda, 1, nullptr, "a quantity the program formats"},
+        {"Tab_Carritos botones", "carts/tab_carritos.cpp", Clase::Ayuda, 1, nullptr, "help texts from literals"},
+        {"solapa_egresos botones", "shell/solapa_egresos.cpp", Clase::Ayuda, 1, nullptr, "help texts from a literal table"},
+        {"Tab_Novedades botones", "pricelists/tab_novedades.cpp", Clase::Ayuda, 1, nullptr, "help texts from literals"},
+        {"acciones_listas botones", "pricelists/acciones_listas.cpp", Clase::Ayuda, 1, nullptr, "help texts from literals"},
+        {"Ubicacion_cuadro_reglas botones", "pricelists/ubicacion_cuadro_reglas.cpp", Clase::Ayuda, 1, nullptr, "help texts from a literal list"},
+        {"Tab_Pedidos botones", "accounts/tab_pedidos.cpp", Clase::Ayuda, 1, nullptr, "help texts from literals"},
+        {"Tab_ControlPrecios botones de testigos", "reports/tab_control_precios.cpp", Clase::Ayuda, 1, nullptr, "help texts from a literal list"},
+        {"cargar_grilla leyenda", "pricelists/cargar_grilla.cpp", Clase::Ayuda, 1, nullptr, "the program's literal legend"},
+        {"PanelArticulo::escribir_ayuda", "pricelists/articulo_panel.cpp", Clase::Ayuda, 1, nullptr,
+         "how the panel worked a price out: figures the program formats"},
 
         // Labels whose text the program makes.
         {"frmPagos Standard_label", "accounts/frmpagos.cpp", Clase::Etiqueta, 1, nullptr, "one of two literal captions"},
@@ -424,6 +456,16 @@ Lugares etiquetas_con_texto_armado(const QString& fuente, const QStringList& nom
     return lugares;
 }
 
+Lugares ayudas_con_texto_armado(const QString& fuente) {
+    static const QRegularExpression llamada(QStringLiteral(R"(\bsetToolTip\s*\()"));
+    Lugares lugares;
+    for (auto it = llamada.globalMatch(fuente); it.hasNext();) {
+        const auto m = it.next();
+        if (!es_un_literal(primer_argumento(fuente, m.capturedEnd()))) lugares << linea(fuente, m.capturedStart());
+    }
+    return lugares;
+}
+
 Lugares hallados_en(const QString& fuente, Clase clase, const QStringList& etiquetas) {
     static const QRegularExpression cuadro(QStringLiteral(
         R"((?<![<\w])Q(?:MessageBox|InputDialog|ErrorMessage|ProgressDialog)\s+\w+\s*[({;]|\bnew\s+Q(?:MessageBox|InputDialog|ErrorMessage|ProgressDialog)\b|)"
@@ -431,12 +473,13 @@ Lugares hallados_en(const QString& fuente, Clase clase, const QStringList& etiqu
     static const QRegularExpression motor(QStringLiteral(R"(\b(?:setHtml|insertHtml|appendHtml|fromHtml)\s*\(|\bQt::RichText\b)"));
     static const QRegularExpression pagina(
         QStringLiteral(R"("(?:[^"\\\n]|\\.)*<(?:html|body|table|tr|td|th|p|br|b|i|center|font|img|hr|div|span|title|head|h[1-6]|a)[\s>/])"));
-    static const QRegularExpression plano(QStringLiteral(R"((?<!void )\bDialogos::texto_plano\s*\()"));
+    static const QRegularExpression plano(QStringLiteral(R"((?<!void )\bDialogos::(?:texto_plano|ayuda_plana)\s*\()"));
     switch (clase) {
         case Clase::Cuadro: return contar(cuadro, fuente);
         case Clase::Motor: return contar(motor, fuente);
         case Clase::Pagina: return contar(pagina, fuente).mid(0, 1);
         case Clase::Etiqueta: return etiquetas_con_texto_armado(fuente, etiquetas);
+        case Clase::Ayuda: return ayudas_con_texto_armado(fuente);
         case Clase::Plano: return contar(plano, fuente);
     }
     return {};
@@ -456,7 +499,7 @@ TEST(TextoMostrado, CadaSumideroDelCodigoEstaEnLaTabla) {
     const QStringList etiquetas = nombres_de_etiquetas(fuentes);
     ASSERT_TRUE(etiquetas.contains(QStringLiteral("picToolTip")));
 
-    for (const Clase clase : {Clase::Cuadro, Clase::Motor, Clase::Pagina, Clase::Etiqueta, Clase::Plano}) {
+    for (const Clase clase : {Clase::Cuadro, Clase::Motor, Clase::Pagina, Clase::Etiqueta, Clase::Ayuda, Clase::Plano}) {
         std::map<QString, int> declarados;
         for (const Sumidero& s : sumideros())
             if (s.clase == clase) declarados[QString::fromUtf8(s.archivo)] += s.cuantos;
