@@ -1,14 +1,14 @@
 // Text from outside (a lists file, a backup, a setting, AFIP's or the update server's answer,
 // the log) is shown and printed as written. Every place of the code where such text can reach
-// a message box, a label or a page of the rich-text engine has a row below: the ones that show
-// or print it are fed probes (markup signs, entities, a whole page, deep nesting, a large
-// text) and must give back each probe letter for letter; the others say why their text is the
-// program's own.
+// a message box, a label, a tool tip or a page of the rich-text engine has a row below: the
+// ones that show or print it are fed probes (markup signs, entities, a whole page, deep
+// nesting, a large text) and must give back each probe letter for letter; the others say why
+// their text is the program's own.
 //
 // The rows are kept honest by the source itself: every file under src/ that opens a box,
-// feeds the rich-text engine, builds a page or gives a label a text it did not write as one
-// literal is named here, as many times as it does so, so a new one fails until someone says
-// which kind it is.
+// feeds the rich-text engine, builds a page or gives a label or a tool tip a text it did not
+// write as one literal is named here, as many times as it does so, so a new one fails until
+// someone says which kind it is.
 //
 // The probes run from the smallest up and a row stops at its first failure: a sink that lays
 // the text out as markup fails on the first, short probe, before the deep and the large ones
