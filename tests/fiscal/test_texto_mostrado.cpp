@@ -300,8 +300,6 @@ const std::vector<Sumidero>& sumideros() {
         {"copia_impresion", "fiscal/facsimil_impresion.cpp", Clase::Pagina, 1, nullptr,
          "the shop's own template reshaped for the layout; the fields in it come escaped from armar_facsimil_FE"},
         {"texto_html", "core/texto.cpp", Clase::Pagina, 0, sonda_texto_html},
-        {"texto_respuesta", "core/internet.cpp", Clase::Motor, 1, nullptr,
-         "the update server's answer turned into plain text, shown nowhere as markup"},
         {"Tab_configuracion (enlaces del log)", "settings/tab_configuracion.cpp", Clase::Pagina, 1, nullptr,
          "links whose captions are the program's literals"},
 
