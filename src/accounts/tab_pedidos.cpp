@@ -24,7 +24,6 @@
 #include "grid/listgrid.h"
 #include "platform/dialogos.h"
 #include "pricelists/articulo_panel.h"
-#include "pricelists/formulas.h"
 #include "pricelists/impresion_grilla.h"
 #include "pricelists/tab_listas_busqueda.h"
 #include "shell/enganches_main.h"
@@ -281,13 +280,18 @@ void agregar_pedido(frmMain& ventana, const QString& id) {
     if (!filas.es_tabla() || filas.cantidad_filas() == 0) return;  // no such article: nothing is added
     auto texto = [&](int c) { return DB_Functions::texto_o_vacio(filas.valor(c, 0)); };
 
-    QString formula, lista;
-    if (Tab_Listas::ListasBusqueda* listas = Tab_Listas::ListasBusqueda::de(ventana); listas && listas->panel()) {
-        formula = listas->panel()->TextBox_Descuento->text();
-        lista = listas->panel()->TextBox_PLista_grilla->text();
+    // The price and discount the panel worked out for the article, never worked again here
+    // from its boxes: a panel without a price adds nothing.
+    const Tab_Listas::ListasBusqueda* listas = Tab_Listas::ListasBusqueda::de(ventana);
+    if (!listas || !listas->panel() || !listas->panel()->precio().valido) {
+        log(QStringLiteral("Pedidos - no se agrego el artículo '") + texto(2) + QStringLiteral("' a los pedidos: ") +
+                (listas && listas->panel() ? listas->panel()->precio().motivo : QString()),
+            "I");
+        return;
     }
-    const double descuento = Tab_Listas::calcular_porcentaje_compuesto(formula, QStringLiteral("descuento"));
-    const double precio = (1 - descuento / 100) * Numeros::a_numero_o_cero(lista);
+    const Tab_Listas::PrecioPanel& valor = listas->panel()->precio();
+    const double descuento = valor.porcentaje_descuento;
+    const double precio = valor.costo_item;
     const QString precio_texto = General_Functions::punto_decimal(precio);
     const QString descuento_texto = General_Functions::punto_decimal(descuento);
     const bool ok = DB_Functions::ejecutar_sql(

@@ -61,7 +61,17 @@ FilaListas leer_fila_listas(const frmMain& ventana) {
         f.id = g.CellText(g.row(), 0);
         f.grupo = g.CellText(g.row(), 2);
     }
-    if (listas->panel()) f.precio = listas->panel()->TextBox_PLista_original->text();
+    // The price the panel worked out, never what one of its boxes holds.
+    const Tab_Listas::PrecioPanel precio = listas->panel() ? listas->panel()->precio() : Tab_Listas::precio_sin_articulo();
+    if (precio.valido) {
+        f.precio = Numeros::texto_numero(precio.precio_item);
+        f.ganancia = precio.ganancia;
+        f.descuento = precio.descuento;
+        f.descuento_cliente = precio.descuento_cliente;
+        f.costo = precio.costo;
+    } else {
+        f.motivo = precio.motivo;
+    }
     return f;
 }
 

@@ -37,7 +37,10 @@ private:
 struct FilaListas {
     QString id;      // cell 0 of the results grid's current row
     QString grupo;   // cell 2
-    QString precio;  // the panel's unrounded sale price with VAT of one price unit
+    QString precio;  // the panel's unrounded sale price with VAT of one price unit; empty without one
+    QString motivo;  // why the panel has no price (empty when it has one)
+    // The formulas and cost the panel's price was worked from.
+    QString ganancia, descuento, descuento_cliente, costo;
 };
 FilaListas leer_fila_listas(const frmMain& ventana);
 

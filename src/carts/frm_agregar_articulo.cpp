@@ -158,20 +158,21 @@ ArticuloAgregar frmAgregarArticulo::datos_agregar() const {
     a.precio = Text_pventa->text();
     a.unidades = cant_unidades->text();
     a.agregar = cant_agregar->text();
-    if (const Tab_Listas::ListasBusqueda* listas = Tab_Listas::ListasBusqueda::de(ventana_))
-        if (const Tab_Listas::PanelArticulo* p = listas->panel()) {
-            a.ganancia = p->TextBox_Ganancia->text();
-            a.descuento = p->TextBox_Descuento->text();
-            a.descuento_cliente = p->Textbox_desusr->text();
-            a.costo = p->TextBox_Costo->text();
-        }
+    // The formulas and cost of the price the dialog took when it loaded.
+    a.ganancia = fila.ganancia;
+    a.descuento = fila.descuento;
+    a.descuento_cliente = fila.descuento_cliente;
+    a.costo = fila.costo;
     a.iva = Tab_Listas::iva_articulo();
     return a;
 }
 
 void frmAgregarArticulo::Command1_Click() {
     renombrar_si_tiene_foco(Command1);
-    std::optional<QString> rechazo = rechazo_precio_agregar(Text_pventa->text());
+    // A panel without a price says why; the price it gave is the one the dialog took.
+    std::optional<QString> rechazo;
+    if (!fila.motivo.isEmpty()) rechazo = fila.motivo;
+    if (!rechazo) rechazo = rechazo_precio_agregar(Text_pventa->text());
     if (!rechazo) rechazo = rechazo_agregar(cant_unidades->text(), cant_agregar->text());
     if (rechazo) {
         Dialogos::instancia().mensaje(*rechazo, Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, kTituloRechazo);

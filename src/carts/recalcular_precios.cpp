@@ -8,6 +8,7 @@
 #include "carts/grilla_carrito.h"
 #include "carts/precio_por_id.h"
 #include "carts/unidades_articulo.h"
+#include "core/decimal_exacto.h"
 #include "core/errores.h"
 #include "core/indicadores.h"
 #include "core/ini.h"
@@ -50,8 +51,18 @@ QString sin_codigo(const QString& articulo) {
            QStringLiteral(". No se puede recalcular su precio.");
 }
 
-// What became of one line.
-enum class Resultado { Igual, Actualizado, ErrorLectura };
+// What became of one line. SinPrecio: its current price could not be worked out; it keeps
+// its price and the clerk has been told which line and why.
+enum class Resultado { Igual, Actualizado, SinPrecio, ErrorLectura };
+
+// Tells the clerk that the line of `articulo` keeps its price because `por_que`.
+Resultado sin_precio_actual(const QString& articulo, const QString& por_que, PinturaSuspendida& pantalla) {
+    const QString texto = QStringLiteral("No se pudo calcular el precio actual del artículo '") + articulo + QStringLiteral("': ") + por_que +
+                          QStringLiteral(" Se mantendrá el precio original.");
+    log_info(texto);
+    pantalla.mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion, QStringLiteral("Artículo sin precio actual"));
+    return Resultado::SinPrecio;
+}
 
 Resultado recalcular_linea(const Carrito& c, int i, LecturaListas& listas, const Tab_Listas::ReglasPrecio& reglas, const QString& ivaConfigurado,
                            const QString& valorDolar, PinturaSuspendida& pantalla) {
@@ -89,11 +100,23 @@ Resultado recalcular_linea(const Carrito& c, int i, LecturaListas& listas, const
 
     // The line's own VAT rate; the configured one only when the line holds no number.
     const QString ivaLinea = g.CellText(i, kColIva);
-    const double precio = precio_venta_articulo(m.articulo, reglas, Numeros::es_numerico(ivaLinea) ? ivaLinea : ivaConfigurado, valorDolar);
+    const QString iva = Numeros::es_numerico(ivaLinea) ? ivaLinea : ivaConfigurado;
+    // A price that cannot be worked out is never offered, and the clerk is told why.
+    if (!Numeros::es_numerico(iva))
+        return sin_precio_actual(articulo, QStringLiteral("ni la línea ni la configuración tienen un IVA que sea un número (\"") + iva +
+                                               QStringLiteral("\")."),
+                                 pantalla);
+    const Tab_Listas::FormulasArticulo regla = reglas.buscar(m.articulo.proveedor, m.articulo.grupo, m.articulo.codigo);
+    if (!(regla.porcentaje_ganancia >= 0) || !(regla.porcentaje_descuento >= 0 && regla.porcentaje_descuento <= 100))
+        return sin_precio_actual(articulo,
+                                 QStringLiteral("su regla de precios está fuera de rango (ganancia ") +
+                                     Numeros::texto_numero(regla.porcentaje_ganancia) + QStringLiteral(" %, descuento ") +
+                                     Numeros::texto_numero(regla.porcentaje_descuento) +
+                                     QStringLiteral(" %): la ganancia debe ser mayor o igual a 0 y el descuento estar entre 0 y 100."),
+                                 pantalla);
+    const double precio = precio_venta_articulo(m.articulo, reglas, iva, valorDolar);
     log_info(QStringLiteral("Se encontro un unico match para el articulo en la base actual y se recalculo su precio: $ ") +
              Numeros::texto_numero(precio) + QStringLiteral(". Esta variable es ya de tipo double."));
-    // A price that could not be worked out is never offered.
-    if (precio < 0) return Resultado::Igual;
     if (precio == 0) {
         pantalla.informar(QStringLiteral("Se encontró el artículo: '") + articulo +
                      QStringLiteral("', pero su precio actual es cero. Se dejará el precio original."),
@@ -104,13 +127,23 @@ Resultado recalcular_linea(const Carrito& c, int i, LecturaListas& listas, const
     try {
         nuevoTexto = Tab_Listas::redondear_precio(precio);
     } catch (const ErrorBrisolvek&) {
-        return Resultado::Igual;  // without the shop's rounding no price is offered
+        // Without the shop's rounding no price is offered.
+        return sin_precio_actual(articulo, QStringLiteral("el redondeo de precios de la configuración no es un número."), pantalla);
     }
+    if (!std::isfinite(precio) || !Numeros::Importe::leer(nuevoTexto))
+        return sin_precio_actual(articulo,
+                                 QStringLiteral("el precio calculado (") + Numeros::texto_numero(precio) +
+                                     QStringLiteral(") es mayor que el que puede cobrarse. Revise la ganancia y el descuento de su regla."),
+                                 pantalla);
     // A line priced per unit keeps its unit: the new price shared among the units it covers.
     const QString unidades = g.CellText(i, kColUnidadesPorPrecio);
     if (!unidades.isEmpty()) {
         const std::optional<PrecioUnidad> unidad = precio_por_unidad(nuevoTexto, unidades);
-        if (!unidad) return Resultado::Igual;
+        if (!unidad)
+            return sin_precio_actual(articulo,
+                                     QStringLiteral("sus unidades por precio (\"") + unidades +
+                                         QStringLiteral("\") no son un número mayor que 0."),
+                                     pantalla);
         nuevoTexto = unidad->redondeado;
     }
     const double nuevo = Numeros::a_numero_o_cero(nuevoTexto);
@@ -185,6 +218,7 @@ void recalcular_precios_carrito(const Carrito& c, LecturaListas& listas, const T
     const QString ivaConfigurado = INI_Functions::leer_parametro_ini(QStringLiteral("iva"));
     const QString valorDolar = INI_Functions::leer_parametro_ini(QStringLiteral("Valor_Dolar"));
     int actualizados = 0;
+    QStringList sinPrecio;  // the articles of the lines that could not be priced
     bool leidas = true;
     {
         PinturaSuspendida pantalla(*c.grilla);
@@ -193,6 +227,7 @@ void recalcular_precios_carrito(const Carrito& c, LecturaListas& listas, const T
             const Resultado r = recalcular_linea(c, i, listas, reglas, ivaConfigurado, valorDolar, pantalla);
             leidas = r != Resultado::ErrorLectura;
             if (r == Resultado::Actualizado) ++actualizados;
+            if (r == Resultado::SinPrecio) sinPrecio << c.grilla->CellText(i, kColArticulo);
         }
     }
     if (actualizados > 0) recalcular_totales_carrito(*c.grilla, *c.total);
@@ -207,7 +242,14 @@ void recalcular_precios_carrito(const Carrito& c, LecturaListas& listas, const T
     else
         texto = QStringLiteral("Se realizarón ") + QString::number(actualizados) +
                 QStringLiteral(" actualizaciones de precios al recalcular el carrito. El carrito contiene ya los precios más recientes.");
-    Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, QStringLiteral("Operación Exitosa"));
+    if (sinPrecio.isEmpty()) {
+        Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, QStringLiteral("Operación Exitosa"));
+        return;
+    }
+    // Not every line has its latest price: the report says which have not.
+    texto = texto.left(texto.indexOf(QStringLiteral(" El carrito contiene"))) + QStringLiteral(" No se pudo calcular el precio actual de '") +
+            sinPrecio.join(QStringLiteral("', '")) + QStringLiteral("': mantienen su precio original.");
+    Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion, QStringLiteral("Recalcular carrito"));
 }
 
 }  // namespace Carritos

@@ -3,7 +3,10 @@
 // supplier's code and takes the article's current sale price (at the line's own VAT
 // rate) when it differs by more than 0.01 %: a higher price without a question, a lower
 // one when the user agrees. Lines typed by hand and articles no longer listed, or listed
-// more than once, keep their price, with a message for each.
+// more than once, keep their price, with a message for each; so does a line whose current
+// price cannot be worked out (a VAT, a rule out of range, the rounding setting, its units),
+// with a message that names it and says why, and the report then names every such line
+// instead of saying that the cart holds the latest prices.
 #include "pricelists/reglas_precio.h"
 
 namespace Carritos {

@@ -108,25 +108,27 @@ void AccionesListas::DataGridViewListas_DblClick() {
     ventana_.TabChangos()->setCurrentIndex(1);
 
     PanelArticulo& p = panel_;
-    // A panel that priced nothing (a formula out of range) puts no line in the cart.
-    if (!precio_admitido_en_carrito(p.TextBox_PTotal_civa->text())) return;
+    // A panel that priced nothing (a formula out of range, a step that failed) puts no line
+    // in the cart; the line takes the price the panel worked out, not a box's text.
+    const PrecioPanel& v = p.precio();
+    if (!precio_admitido_en_carrito(v)) return;
     int k = -1;
     if (e.agregar_o_sumar_en_carrito1)
         k = e.agregar_o_sumar_en_carrito1(ventana_, g.CellText(r, 3), g.CellText(r, 0), g.CellText(r, 6), p.TextBox_articulo[0]->text(),
-                                          Numeros::a_numero_o_cero(p.TextBox_PTotal_civa->text()));
+                                          Numeros::a_numero_o_cero(v.precio));
     if (k >= 0 && e.sumar_unidad_carrito1) {
         e.sumar_unidad_carrito1(ventana_, k);
         return;
     }
     ArticuloCarrito a;
     a.descripcion = g.CellText(r, 3);
-    a.precio = p.TextBox_PTotal_civa->text();
+    a.precio = v.precio;
     a.iva = iva_articulo();
     a.id = g.CellText(r, 0);
-    a.ganancia = p.TextBox_Ganancia->text();
-    a.descuento = p.TextBox_Descuento->text();
-    a.descuento_cliente = p.Textbox_desusr->text();
-    a.costo = p.TextBox_Costo->text();
+    a.ganancia = v.ganancia;
+    a.descuento = v.descuento;
+    a.descuento_cliente = v.descuento_cliente;
+    a.costo = v.costo;
     a.codigo = p.TextBox_articulo[1]->text();
     a.grupo = g.CellText(r, 2);
     a.proveedor = g.CellText(r, 1);

@@ -73,6 +73,8 @@ private:
 // The offer to keep the panel's edited margin and discount as a rule (the flag cleared,
 // the questions, the rules grid and the rules box's lists reloaded, all in the busy state).
 // The panel runs it before it loads another article while frmMain::cambio_descuento is set.
+// It offers the formulas the panel's price was worked from (PrecioPanel), and nothing when
+// their percentages are out of range.
 void salvar_ganancia_descuento_articulo(ListasBusqueda& listas);
 
 // A fill's units and pending-order buttons: enabled as the article asks (as they were when

@@ -195,6 +195,13 @@ void AccionesListas::Command_Faltante_Click() {
                                       Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion, QStringLiteral("No hay un artículo seleccionado"));
         return;
     }
+    // An article the panel could not price goes to no order: the clerk is told why, as the
+    // panel told it.
+    if (!p.precio().valido) {
+        Dialogos::instancia().mensaje(p.precio().motivo, Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion,
+                                      QStringLiteral("No se agregó el artículo a los pedidos"));
+        return;
+    }
     if (e.mostrar_articulo_mas_economico) e.mostrar_articulo_mas_economico(ventana_, p.TextBox_articulo[8]->text(), p.TextBox_articulo[1]->text());
     e.agregar_pedido(ventana_, p.TextBox_ID->text());
     Dialogos::instancia().mensaje(QStringLiteral("Se agregó el artículo ") + p.TextBox_articulo[3]->text() + QStringLiteral(" a los pedidos."),
@@ -211,13 +218,17 @@ void salvar_ganancia_descuento_articulo(ListasBusqueda& listas) {
     frmMain& ventana = listas.ventana();
     ventana.cambio_descuento = false;
     const PanelArticulo& p = *listas.panel();
+    // The formulas the panel priced the article with; formulas out of range priced nothing
+    // and are no rule for an article, let alone a group.
+    const PrecioPanel& precio = p.precio();
+    if (!precio.porcentajes_validos) return;
     EdicionArticulo e;
     e.proveedor = p.TextBox_articulo[8]->text();
     e.grupo = p.TextBox_articulo[0]->text();
     e.codigo = p.TextBox_articulo[1]->text();
     e.descripcion = p.TextBox_articulo[3]->text();
-    e.ganancia = p.TextBox_Ganancia->text();
-    e.descuento = p.TextBox_Descuento->text();
+    e.ganancia = precio.ganancia;
+    e.descuento = precio.descuento;
     QList<FilaRegla> reglas;
     if (const ListGrid* grilla = ventana.DataGridViewProveedores()) reglas = filas_reglas(*grilla);
 

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "pricelists/panel_precio_venta.h"
+#include "pricelists/precio_venta.h"
 #include "pricelists/recinto.h"
 
 class QCheckBox;
@@ -39,6 +40,11 @@ public:
     QString texto(Campo campo) const override;
     void escribir_texto(Campo campo, const QString& texto) override;
     void escribir_ayuda(Campo campo, const QString& ayuda) override;
+    void publicar_precio(const PrecioPanel& precio) override { precio_ = precio; }
+    // The price of the article shown as its last calculation left it: what a cart line, the
+    // add dialog or an order line takes, never a box's text. Not valid while no article is
+    // priced (none shown, a fill under way or cut short).
+    const PrecioPanel& precio() const { return precio_; }
 
     // The text colour of the price fields (by the article's currency).
     void fijar_color_precios(const QColor& color);
@@ -85,6 +91,7 @@ private:
     void mostrar_textos(bool mostrar);
 
     QWidget* contenido_ = nullptr;  // the controls are laid out on it
+    PrecioPanel precio_ = precio_sin_articulo();
 };
 
 }  // namespace Tab_Listas

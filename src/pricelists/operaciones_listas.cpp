@@ -7,6 +7,7 @@
 #include "core/numeros.h"
 #include "grid/listgrid.h"
 #include "platform/dialogos.h"
+#include "pricelists/precio_venta.h"
 
 namespace Tab_Listas {
 
@@ -25,8 +26,8 @@ std::optional<QString> rechazo_precio_agregar(const QString& precio) {
     return std::nullopt;
 }
 
-bool precio_admitido_en_carrito(const QString& precio) {
-    const std::optional<QString> rechazo = rechazo_precio_agregar(precio);
+bool precio_admitido_en_carrito(const PrecioPanel& precio) {
+    const std::optional<QString> rechazo = precio.valido ? rechazo_precio_agregar(precio.precio) : std::optional<QString>(precio.motivo);
     if (rechazo) Dialogos::instancia().mensaje(*rechazo, Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, kTituloRechazoPrecio);
     return !rechazo;
 }

@@ -9,13 +9,15 @@ class ListGrid;
 
 namespace Tab_Listas {
 
+struct PrecioPanel;
+
 // The article as it goes into a cart line.
 struct ArticuloCarrito {
     QString descripcion;  // results column 3
-    QString precio;       // TextBox_PTotal_civa: the sale price with VAT
+    QString precio;       // the panel's sale price with VAT (PrecioPanel::precio)
     double iva = 0;       // iva_articulo
     QString id;           // results column 0
-    QString ganancia, descuento, descuento_cliente, costo;  // the panel's formula and cost boxes
+    QString ganancia, descuento, descuento_cliente, costo;  // the formulas and cost the panel's price was worked from
     QString codigo;       // panel field 1
     QString grupo;        // results column 2
     QString proveedor;    // results column 1
@@ -29,8 +31,9 @@ QString fila_carrito(const ArticuloCarrito& articulo);
 // included (a discount of 100 %).
 std::optional<QString> rechazo_precio_agregar(const QString& precio);
 inline const QString kTituloRechazoPrecio = QStringLiteral("Error en los datos ingresados");
-// Whether a line at the panel's price may go into a cart; when not, the clerk is told why.
-bool precio_admitido_en_carrito(const QString& precio);
+// Whether a line at the panel's price may go into a cart; when not, the clerk is told why:
+// the panel's own reason when it has no price, else rechazo_precio_agregar's.
+bool precio_admitido_en_carrito(const PrecioPanel& precio);
 
 // How many lists rows share the supplier and code of the row with that ID, compared
 // without case ("0" when there is no such row); "" when the query fails.

@@ -73,6 +73,7 @@ void calcular_precio_venta(PanelPrecioVenta& panel) {
     escribir(panel, Campo::PrecioSolo, salida.precio_solo);
     escribir(panel, Campo::PrecioSoloTarjeta, salida.precio_tarjeta);
     if (salida.plista_original) panel.escribir_texto(Campo::PListaOriginal, *salida.plista_original);
+    panel.publicar_precio(salida.precio);
     if (!salida.avisos.isEmpty()) panel.antes_de_un_mensaje();
     for (const AvisoPrecio& aviso : salida.avisos) mostrar_aviso(aviso);
 

@@ -6,6 +6,8 @@
 
 namespace Tab_Listas {
 
+struct PrecioPanel;
+
 class PanelPrecioVenta {
 public:
     enum class Campo {
@@ -29,6 +31,8 @@ public:
     virtual QString texto(Campo campo) const = 0;
     virtual void escribir_texto(Campo campo, const QString& texto) = 0;
     virtual void escribir_ayuda(Campo campo, const QString& ayuda) = 0;  // the tooltip
+    // The price the calculation worked out, valid or not, before any of its messages shows.
+    virtual void publicar_precio(const PrecioPanel& precio) = 0;
     // A message is about to show the panel to the clerk: a panel that holds texts back
     // writes them now.
     virtual void antes_de_un_mensaje() {}
@@ -41,8 +45,8 @@ void fijar_iva_articulo(double iva);
 
 // Computes the panel's prices from its boxes, iva_articulo and the settings
 // "recargo_tarjeta", "decimales", "redondeo", "redondeo_tipo" and "redondeo_tolerancia".
-// A failure part way is logged ("ER CALC0001 - ...", kind "E"), not shown; the boxes not
-// reached keep what they held.
+// A failure part way is logged ("ER CALC0001 - ...", kind "E"), not shown: the price boxes
+// are emptied and the panel's price is not valid, with why (see PrecioPanel).
 void calcular_precio_venta(PanelPrecioVenta& panel);
 
 }  // namespace Tab_Listas

@@ -16,8 +16,14 @@ const QString kPrefijoError = QStringLiteral("ER CALC0001 - ");
 // Money a person reads: two decimals.
 QString redondeado(double valor) { return Numeros::texto_dinero(valor); }
 
+// Why the panel has no price, as whatever takes it tells the clerk.
+QString motivo_sin_precio(const QString& por_que) {
+    return QStringLiteral("El artículo no tiene precio de venta: ") + por_que;
+}
+
 // What a card sale of one unit charges: the surcharge on the rounded sale price, as a sale
-// applies it to its lines. Throws ErrorBrisolvek when the surcharge is not a number.
+// applies it to its lines. Throws ErrorBrisolvek when the surcharge is not a number or the
+// charge is out of what an amount can hold.
 TextoConAyuda precio_con_recargo(const QString& precio_redondeado, const QString& recargo) {
     const auto precio = Numeros::Importe::leer(precio_redondeado);
     const auto porcentaje = Numeros::Importe::leer(recargo);
@@ -25,6 +31,25 @@ TextoConAyuda precio_con_recargo(const QString& precio_redondeado, const QString
     Numeros::Importe exacto;
     const std::int64_t cobrado = Numeros::total_con_recargo_y_descuento(*precio, Numeros::Importe(), *porcentaje, &exacto);
     return {Numeros::texto_dinero_centavos(cobrado), exacto.texto()};
+}
+
+// Why the card price of `precio` with surcharge `recargo` cannot be charged: the surcharge
+// is no number or too large for a price, or the price itself is.
+QString motivo_recargo(const QString& precio, const QString& recargo) {
+    const QString enConfiguracion = QStringLiteral("el recargo por pago con tarjeta de la configuración (\"%1\") ").arg(recargo);
+    if (!Numeros::Importe::leer(recargo))
+        return motivo_sin_precio(enConfiguracion + QStringLiteral("no es un número. Corríjalo en la configuración e intente nuevamente."));
+    bool cobrable = false;
+    try {
+        cobrable = precio_con_recargo(precio, QStringLiteral("0")).texto.size() > 0;
+    } catch (const ErrorBrisolvek&) {
+    }
+    if (cobrable)
+        return motivo_sin_precio(enConfiguracion +
+                                 QStringLiteral("es mayor que el que un precio puede llevar. Corríjalo en la configuración e intente nuevamente."));
+    return motivo_sin_precio(QStringLiteral("el precio calculado (%1) es mayor que el que puede cobrarse. "
+                                            "Revise la ganancia y los descuentos del artículo.")
+                                 .arg(precio));
 }
 
 AvisoPrecio aviso_formula(const QString& titulo, const QString& que) {
@@ -56,8 +81,18 @@ PreciosCalculados calcular_precios(double precio_lista, const Porcentajes& p, do
     return precios;
 }
 
+PrecioPanel precio_sin_articulo() {
+    PrecioPanel precio;
+    precio.motivo = QStringLiteral("No hay un artículo cargado. Seleccione un artículo e intentelo nuevamente.");
+    return precio;
+}
+
 SalidaPrecioVenta calcular_precio_venta(const EntradaPrecioVenta& e) {
     SalidaPrecioVenta s;
+    PrecioPanel& precio = s.precio;
+    precio.ganancia = e.ganancia;
+    precio.descuento = e.descuento;
+    precio.descuento_cliente = e.descuento_cliente;
 
     // Formulas that do not evaluate are reported, and count as 0.
     if (!validar_formula(e.ganancia))
@@ -66,28 +101,42 @@ SalidaPrecioVenta calcular_precio_venta(const EntradaPrecioVenta& e) {
         s.avisos.append(aviso_formula(QStringLiteral("Error en el descuento"), QStringLiteral("el descuento")));
     if (!validar_formula(e.descuento_cliente))
         s.avisos.append(aviso_formula(QStringLiteral("Error en el descuento cliente"), QStringLiteral("el descuento cliente")));
+    const qsizetype avisosDeFormula = s.avisos.size();
 
     // Values out of range are reported and price nothing: every price is left empty, so that
     // no price worked from a percentage other than the one shown reaches a cart.
     Porcentajes p;
     p.ganancia = calcular_porcentaje_compuesto(e.ganancia, kTipoGanancia);
-    const bool gananciaFuera = p.ganancia < 0;
+    const bool gananciaFuera = !(p.ganancia >= 0);
     if (gananciaFuera)
         s.avisos.append({QStringLiteral("Error en la Formula de la Ganancia"),
                          QStringLiteral("El valor de la ganancia debe mayor o igual a 0.  Por favor modifique la ganancia y "
                                         "vuelva a intentarlo."),
                          Dialogos::Icono::Exclamacion});
     p.descuento = calcular_porcentaje_compuesto(e.descuento, kTipoDescuento);
-    const bool descuentoFuera = p.descuento < 0 || p.descuento > 100;
+    const bool descuentoFuera = !(p.descuento >= 0 && p.descuento <= 100);
     if (descuentoFuera) s.avisos.append(aviso_rango_descuento(QStringLiteral("descuento")));
     p.descuento_cliente = calcular_porcentaje_compuesto(e.descuento_cliente, kTipoDescuento);
-    const bool clienteFuera = p.descuento_cliente < 0 || p.descuento_cliente > 100;
+    const bool clienteFuera = !(p.descuento_cliente >= 0 && p.descuento_cliente <= 100);
     if (clienteFuera) s.avisos.append(aviso_rango_descuento(QStringLiteral("descuento cliente")));
-    if (gananciaFuera || descuentoFuera || clienteFuera) {
-        s.precio_solo = s.precio_tarjeta = TextoConAyuda{};
+    precio.porcentaje_descuento = p.descuento;
+    const TextoConAyuda vacio;
+    const auto sin_precios = [&](const QString& motivo) {
+        s.costo = s.ptotal_civa = s.ptotal = vacio;
+        s.precio_solo = s.precio_tarjeta = vacio;
         s.plista_original = QString();
+        precio.valido = false;
+        precio.motivo = motivo;
+        precio.costo.clear();
+        precio.precio.clear();
+        precio.precio_item = precio.costo_item = 0;
+    };
+    if (gananciaFuera || descuentoFuera || clienteFuera) {
+        // The clerk is told what the panel's range message said.
+        sin_precios(s.avisos[avisosDeFormula].texto);
         return s;
     }
+    precio.porcentajes_validos = true;
 
     const TextoConAyuda cero{QStringLiteral("0"), QStringLiteral("0")};
     s.costo = s.ptotal_civa = s.ptotal = cero;
@@ -96,6 +145,9 @@ SalidaPrecioVenta calcular_precio_venta(const EntradaPrecioVenta& e) {
     const double fg = 1 + p.ganancia / 100;
     const double fc = 1 - p.descuento_cliente / 100;
     const double factorIva = 1 + e.iva / 100;
+    // The step under way, which tells the clerk why when it fails.
+    enum class Paso { PrecioLista, Redondeo, Tarjeta, PrecioItem } paso = Paso::PrecioLista;
+    QString conIvaRedondeado;
     try {
         // A unit price that is not a number gives a cost of 0.
         const double unidad = Numeros::es_numerico(e.plista_unidad) ? Numeros::a_numero(e.plista_unidad) : 0.0;
@@ -104,7 +156,8 @@ SalidaPrecioVenta calcular_precio_venta(const EntradaPrecioVenta& e) {
         s.costo = {redondeado(precios.costo), texto_numero(precios.costo)};
 
         const double conIva = precios.con_iva;
-        const QString conIvaRedondeado = redondear_precio(conIva, e.redondeo);
+        paso = Paso::Redondeo;
+        conIvaRedondeado = redondear_precio(conIva, e.redondeo);
         s.ptotal_civa = {conIvaRedondeado, texto_numero(conIva)};
         // Worked back from the rounded price, so that the two prices shown agree.
         s.ptotal = {redondeado(Numeros::a_numero(conIvaRedondeado) / factorIva), texto_numero(precios.sin_iva)};
@@ -112,16 +165,43 @@ SalidaPrecioVenta calcular_precio_venta(const EntradaPrecioVenta& e) {
 
         // A surcharge that is not a number leaves the card price empty, not an earlier article's.
         s.precio_tarjeta = TextoConAyuda{};
+        paso = Paso::Tarjeta;
         s.precio_tarjeta = precio_con_recargo(conIvaRedondeado, e.recargo_tarjeta);
 
-        s.plista_original = texto_numero(calcular_precios(Numeros::a_numero(e.plista_item), p, e.iva).con_iva);
+        paso = Paso::PrecioItem;
+        const PreciosCalculados item = calcular_precios(Numeros::a_numero(e.plista_item), p, e.iva);
+        s.plista_original = texto_numero(item.con_iva);
 
-        if (Numeros::a_numero(s.ptotal.texto) < Numeros::a_numero(s.costo.texto))
+        precio.valido = true;
+        precio.motivo.clear();
+        precio.costo = s.costo.texto;
+        precio.precio = conIvaRedondeado;
+        precio.precio_item = item.con_iva;
+        precio.costo_item = item.costo;
+
+        // The price without VAT that the margin and discounts give against the cost, both
+        // to the cents the panel shows them with: the shop's rounding of the price with VAT
+        // (which the price worked back shows) is no fault of the margin.
+        if (Numeros::valor_fijo(precios.sin_iva, 2) < Numeros::valor_fijo(precios.costo, 2))
             s.aviso_costo = AvisoPrecio{QStringLiteral("Controlar Ganancia y Descuentos"),
                                         QStringLiteral("Atención: El precio final sin IVA es menor al costo del artículo. "
                                                        "Por favor verifique los datos ingresados."),
                                         Dialogos::Icono::Exclamacion};
     } catch (const ErrorBrisolvek& error) {
+        // No figure of the steps done, nor any box's earlier one, stays to be taken.
+        switch (paso) {
+        case Paso::PrecioLista:
+            sin_precios(motivo_sin_precio(QStringLiteral("su precio de lista (\"%1\") no es un número.").arg(e.plista)));
+            break;
+        case Paso::Redondeo:
+            sin_precios(motivo_sin_precio(QStringLiteral("el redondeo de precios de la configuración no es un número. "
+                                                         "Corríjalo en la configuración e intente nuevamente.")));
+            break;
+        case Paso::Tarjeta: sin_precios(motivo_recargo(conIvaRedondeado, e.recargo_tarjeta)); break;
+        case Paso::PrecioItem:
+            sin_precios(motivo_sin_precio(QStringLiteral("su precio de lista (\"%1\") no es un número.").arg(e.plista_item)));
+            break;
+        }
         // The system error code has no counterpart here: it is always 0.
         s.log_error = {
             kPrefijoError + QString::number(error.numero()) + QLatin1Char(' ') + error.descripcion() +

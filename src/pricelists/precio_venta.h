@@ -7,7 +7,8 @@
 //
 // calcular_precio_venta(EntradaPrecioVenta) does the article panel's whole calculation on
 // texts, as the panel's boxes hold them, without touching any window: it answers what each
-// box shows, the messages to show and, when the calculation fails part way, the log lines.
+// box shows, the messages to show, the panel's price and, when the calculation fails part
+// way, the log lines.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -58,9 +59,29 @@ struct AvisoPrecio {
     Dialogos::Icono icono;
 };
 
-// What the calculation writes. A box left without value keeps what it showed: after a
-// failure the boxes not reached yet are not written. A percentage out of range prices
-// nothing: the prices and the whole item's price are empty.
+// The panel's price: worked out once by each calculation, with whether it is one. Whatever
+// takes the panel's price (a cart line, the add dialog, an order line, a rule the panel
+// offers to save) takes it from here, never from a box, and refuses it with `motivo` when
+// it is not valid.
+struct PrecioPanel {
+    bool valido = false;
+    QString motivo;  // why there is no price, as the clerk is told when something takes it
+    // The formulas it was worked from (margin, supplier discount, customer discount), and
+    // whether their percentages are in range.
+    QString ganancia, descuento, descuento_cliente;
+    bool porcentajes_validos = false;
+    double porcentaje_descuento = 0;  // the supplier discount
+    QString costo;       // the cost of one unit, as TextBox_Costo shows it
+    QString precio;      // the sale price with VAT of one unit, as TextBox_PTotal_civa shows it
+    double precio_item = 0;  // the unrounded sale price with VAT of the whole list item
+    double costo_item = 0;   // the cost of the whole list item: what the supplier is paid
+};
+// What a panel shows before it has an article.
+PrecioPanel precio_sin_articulo();
+
+// What the calculation writes. A percentage out of range prices nothing, and so does a
+// step that fails part way: every price and the whole item's price are empty, and the
+// panel's price is not valid.
 struct SalidaPrecioVenta {
     std::optional<TextoConAyuda> plista;           // TextBox_PLista
     TextoConAyuda costo;                           // TextBox_Costo
@@ -76,6 +97,7 @@ struct SalidaPrecioVenta {
     std::optional<AvisoPrecio> aviso_costo;
     // Lines of kind "E" when the calculation failed part way; empty when it ended.
     QStringList log_error;
+    PrecioPanel precio;
 };
 
 SalidaPrecioVenta calcular_precio_venta(const EntradaPrecioVenta& entrada);

@@ -81,6 +81,7 @@ public:
         panel_.escribir_texto(campo, texto);
     }
     void escribir_ayuda(Campo campo, const QString& ayuda) override { panel_.escribir_ayuda(campo, ayuda); }
+    void publicar_precio(const PrecioPanel& precio) override { panel_.publicar_precio(precio); }
     void antes_de_un_mensaje() override { escribir_retenidos(); }
 
 private:
@@ -315,22 +316,21 @@ void ListasBusqueda::agregar_automaticamente() {
     if (ventana_.Check_carritos()->isChecked()) return;
     const int r = g.row() < 0 ? 0 : g.row();
     if (g.CellText(r, 0) == kFilaMasResultados) return;
-    if (!precio_admitido_en_carrito(panel_->TextBox_PTotal_civa->text())) return;
-    const QString precio = Numeros::texto_numero(Numeros::a_numero(panel_->TextBox_PTotal_civa->text()));
-    const QStringList celdas = {QStringLiteral("1"),
-                                g.CellText(r, 3),
-                                precio,
-                                precio,
-                                Numeros::texto_numero(iva_articulo()),
-                                g.CellText(r, 0),
-                                panel_->TextBox_Ganancia->text(),
-                                panel_->TextBox_Descuento->text(),
-                                panel_->Textbox_desusr->text(),
-                                panel_->TextBox_Costo->text(),
-                                panel_->TextBox_articulo[1]->text(),
-                                g.CellText(r, 2),
-                                g.CellText(r, 1)};
-    agregar(ventana_, celdas.join(QLatin1Char('\t')));
+    const PrecioPanel& v = panel_->precio();
+    if (!precio_admitido_en_carrito(v)) return;
+    ArticuloCarrito a;
+    a.descripcion = g.CellText(r, 3);
+    a.precio = v.precio;
+    a.iva = iva_articulo();
+    a.id = g.CellText(r, 0);
+    a.ganancia = v.ganancia;
+    a.descuento = v.descuento;
+    a.descuento_cliente = v.descuento_cliente;
+    a.costo = v.costo;
+    a.codigo = panel_->TextBox_articulo[1]->text();
+    a.grupo = g.CellText(r, 2);
+    a.proveedor = g.CellText(r, 1);
+    agregar(ventana_, fila_carrito(a));
     ventana_.TabChangos()->setCurrentIndex(1);
     General_Functions::escribir_log(QStringLiteral("Se agregó un artículo de la grilla automáticamente al carrito"), QStringLiteral("A"));
 }
@@ -376,6 +376,8 @@ void ListasBusqueda::mostrar_detalle_articulo() {
             LecturaDeBusqueda::terminar();
             salvar_ganancia_descuento_articulo(*this);
         }
+        // Until this row's article is priced, the panel has no price anyone can take.
+        p.publicar_precio(precio_sin_articulo());
         const ListGrid& g = *DataGridViewListas_;
         id = g.CellText(g.row(), 0);
         a = leer_articulo(id);
@@ -508,6 +510,7 @@ void ListasBusqueda::actualizar_precios_articulo() {
 
 void ListasBusqueda::limpiar_detalle_articulo() {
     PanelArticulo& p = *panel_;
+    p.publicar_precio(precio_sin_articulo());
     p.TextBox_ID->clear();
     for (QLineEdit* caja : p.TextBox_articulo) caja->clear();
     for (QLineEdit* caja : {p.Textbox_desusr, p.TextBox_PLista, p.TextBox_Ganancia, p.TextBox_Descuento}) caja->clear();

@@ -15,12 +15,14 @@
 #include "accounts/frmpagos.h"
 #include "accounts/tab_pedidos.h"
 #include "core/db_functions.h"
+#include "core/ini.h"
 #include "core/numeros.h"
 #include "core/regional.h"
 #include "grid/listgrid.h"
 #include "grid/listgrid_formato.h"
 #include "pricelists/articulo_panel.h"
 #include "pricelists/cargar_grilla.h"
+#include "pricelists/panel_precio_venta.h"
 #include "pricelists/tab_listas_busqueda.h"
 #include "shell/frmmain.h"
 #include "support/bases_demo.h"
@@ -139,9 +141,18 @@ TEST_F(TabPedidosTest, AgregarDesdeElPanel) {
     const QString codigo =
         DB_Functions::obtener_valor(QStringLiteral("SELECT Codigo FROM xls_listas WHERE ID = ") + id, DB_Functions::kSelectorListas);
     Tab_Listas::PanelArticulo* panel = Tab_Listas::ListasBusqueda::de(*ventana)->panel();
-    panel->TextBox_PLista_grilla->setText(QStringLiteral("100"));
+    for (QLineEdit* caja : {panel->TextBox_PLista, panel->TextBox_PLista_grilla_unidad, panel->TextBox_PLista_grilla})
+        caja->setText(QStringLiteral("100"));
     panel->TextBox_Descuento->setText(QStringLiteral("10+5"));
+    // Without a price worked out by the panel nothing is added.
     ASSERT_TRUE(frmMain::enganches().agregar_pedido);
+    frmMain::enganches().agregar_pedido(*ventana, id);
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_pedidos")), QStringLiteral("0"));
+    // Priced, the line takes the panel's cost of the whole list item and its discount.
+    for (const auto& [clave, valor] : {std::pair{"decimales", "2"}, {"redondeo", "1"}, {"recargo_tarjeta", "0"}})
+        INI_Functions::grabar_parametro_ini(QString::fromUtf8(clave), QString::fromUtf8(valor));
+    Tab_Listas::calcular_precio_venta(*panel);
+    ASSERT_TRUE(panel->precio().valido);
     frmMain::enganches().agregar_pedido(*ventana, id);
     frmMain::enganches().agregar_pedido(*ventana, id);
     EXPECT_EQ(valor_interno(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_pedidos")), QStringLiteral("2"));

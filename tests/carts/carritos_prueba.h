@@ -23,7 +23,8 @@ inline void ajustes(std::initializer_list<std::pair<const char*, const char*>> p
 
 // The settings every cart test starts from: VAT 21, prices rounded to 2 decimals.
 inline void ajustes_base() {
-    ajustes({{"iva", "21"}, {"decimales", "2"}, {"redondeo", "1"}, {"redondeo_tipo", "De 1 en 1"}, {"Valor_Dolar", "1000"}});
+    ajustes({{"iva", "21"}, {"decimales", "2"}, {"redondeo", "1"}, {"redondeo_tipo", "De 1 en 1"}, {"Valor_Dolar", "1000"},
+             {"recargo_tarjeta", "0"}});
 }
 
 // The 13 cells of a line, the missing ones empty, joined as AddItem takes them.

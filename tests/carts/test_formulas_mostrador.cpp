@@ -25,7 +25,6 @@ namespace {
 
 const QString kFueraDeRango =
     t("El valor del descuento debe estar entre 0 y 100.  Por favor modifique el descuento y vuelva a intentarlo.");
-const QString kSinPrecio = t("El artículo no tiene precio de venta. Revise la ganancia y los descuentos del artículo.");
 
 class FormulasMostrador : public ::testing::Test {
 protected:
@@ -86,8 +85,9 @@ TEST_F(FormulasMostrador, UnDescuentoConPuntoPoneElPrecioQueMuestraYUnoFueraDeRa
         for (const QWidget* precio : {static_cast<const QWidget*>(p.TextBox_Costo), static_cast<const QWidget*>(p.TextBox_PTotal_civa),
                                       static_cast<const QWidget*>(p.TextBox_PTotal), static_cast<const QWidget*>(p.lPrecioSolo)})
             EXPECT_EQ(precio->property("text").toString(), QString()) << precio->objectName().toStdString();
+        // "Agregar" says why, as the panel said it.
         mostrador->dialogo(t("2"))->Command1->click();
-        EXPECT_EQ(dialogos.mensajes().value(1), kSinPrecio);
+        EXPECT_EQ(dialogos.mensajes().value(1), kFueraDeRango);
         EXPECT_EQ(g.Rows(), 0);
     }
 

@@ -2,6 +2,8 @@
 // ask, which keep theirs, and the messages and log lines on the way.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "carritos_prueba.h"
 #include "carts/carrito_guardado.h"
 #include "carts/precio_por_id.h"
@@ -154,14 +156,63 @@ TEST_F(RecalcularPrecios, MensajeFinalSegunLineasActualizadas) {
     }
 }
 
-TEST_F(RecalcularPrecios, PrecioQueNoSePuedeCalcularNoSeOfrece) {
+// A line whose current price cannot be worked out keeps its price, and the clerk is told
+// which line and why; the report names it instead of saying the cart holds the latest prices.
+// Beside it a line of the same article that can be priced goes up as ever (163,35).
+TEST_F(RecalcularPrecios, UnaLineaSinPrecioActualSeNombraConSuMotivo) {
+    struct Caso {
+        const char* nombre;
+        std::function<void()> preparar;
+        const char* ivaLinea;
+        const char* unidades;
+        const char* motivo;  // what the line's message says
+    };
+    const QString titulo = t("Artículo sin precio actual");
+    const auto regla = [this](const char* descuento, const char* ganancia) {
+        return [this, descuento, ganancia] {
+            reglas = Tab_Listas::ReglasPrecio({{t("Ferro"), Tab_Listas::kGrupoGeneral, QString(), t(descuento), t(ganancia)}});
+        };
+    };
+    const Caso casos[] = {
+        {"IVA que no es número", [] { ajustes({{"iva", "veintiuno"}}); }, "sin iva", "",
+         "ni la línea ni la configuración tienen un IVA que sea un número (\"veintiuno\")."},
+        {"regla con descuento de 125 %", regla("125", "0"), "21", "", "su regla de precios está fuera de rango (ganancia 0 %, descuento 125 %)"},
+        {"regla con ganancia de 30 cifras", regla("0", "123456789012345678901234567890"), "21", "", "es mayor que el que puede cobrarse"},
+        {"redondeo que no es número", [] { ajustes({{"redondeo", ""}}); }, "21", "",
+         "el redondeo de precios de la configuración no es un número."},
+        {"unidades por precio que no son número", [] {}, "21", "doce", "sus unidades por precio (\"doce\") no son un número mayor que 0."},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        ajustes_base();
+        reglas = Tab_Listas::ReglasPrecio{ListasCarritosPrueba::reglas()};
+        caso.preparar();
+        DialogosGuion propios;
+        CarritoSuelto c(1);
+        c.agregar({"1", "Pinza vieja", "100", "100", caso.ivaLinea, "1", "", "", "", "", "P1", "Herr", "Ferro", caso.unidades});
+        recalcular(c);
+        EXPECT_EQ(c.grilla.CellText(0, kColPrecio), t("100"));
+        ASSERT_EQ(propios.llamadas.size(), 2);
+        EXPECT_EQ(propios.llamadas[0].titulo, titulo);
+        EXPECT_TRUE(propios.llamadas[0].texto.startsWith(t("No se pudo calcular el precio actual del artículo 'Pinza vieja': ")));
+        EXPECT_TRUE(propios.llamadas[0].texto.contains(t(caso.motivo))) << propios.llamadas[0].texto.toStdString();
+        EXPECT_EQ(propios.llamadas[1].texto, t("Se terminó de recalcular el carrito. No se pudo calcular el precio actual de 'Pinza vieja': "
+                                               "mantienen su precio original."));
+        EXPECT_EQ(propios.llamadas[1].titulo, t("Recalcular carrito"));
+        EXPECT_FALSE(propios.llamadas[1].texto.contains(t("precios más recientes")));
+    }
+    // Beside a line that is re-priced, the report counts it and names the other.
+    ajustes_base();
     ajustes({{"iva", "veintiuno"}});
+    reglas = Tab_Listas::ReglasPrecio{ListasCarritosPrueba::reglas()};
+    DialogosGuion propios;
     CarritoSuelto c(1);
-    c.agregar({"1", "Pinza", "100", "100", "sin iva", "1", "", "", "", "", "P1", "Herr", "Ferro"});
+    c.agregar({"1", "Pinza vieja", "100", "100", "sin iva", "1", "", "", "", "", "P1", "Herr", "Ferro"});
     c.agregar({"1", "Pinza", "100", "100", "21", "1", "", "", "", "", "P1", "Herr", "Ferro"});
     recalcular(c);
     EXPECT_EQ(c.columna(kColPrecio), (QStringList{t("100"), t("163,35")}));
-    EXPECT_EQ(dialogos.mensajes(), QStringList{kExito1});
+    EXPECT_EQ(propios.mensajes().last(), t("Se realizó una actualización de precio al recalcular el carrito. No se pudo calcular el precio "
+                                           "actual de 'Pinza vieja': mantienen su precio original."));
 }
 
 TEST_F(RecalcularPrecios, ListasIlegiblesTerminanSinExito) {

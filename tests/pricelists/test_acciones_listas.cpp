@@ -50,7 +50,7 @@ class AccionesListasTest : public ::testing::Test {
 protected:
     AccionesListasTest() {
         frmMain::enganches() = {};
-        for (const auto& [clave, valor] : {std::pair{"iva", "21"}, {"decimales", "2"}, {"redondeo", "1"}, {"redondeo_tipo", "Sin redondeo"}})
+        for (const auto& [clave, valor] : {std::pair{"iva", "21"}, {"decimales", "2"}, {"redondeo", "1"}, {"redondeo_tipo", "Sin redondeo"}, {"recargo_tarjeta", "0"}})
             INI_Functions::grabar_parametro_ini(t(clave), t(valor));
         clsGridPrint::fijar_mostrador([this](QTextDocument& pagina, int) {
             ++registro.impresos;
@@ -217,7 +217,7 @@ TEST_F(AccionesListasTest, DobleClicQueNoAgrega) {
 
 // A supplier's rule out of range (a discount of 125 %) leaves the panel without a price: neither
 // the double click nor the automatic add of a lone result puts a line in the cart (at 0 or
-// below), and the clerk is told why.
+// below), and the clerk is told why: by the panel's own range message.
 TEST_F(AccionesListasTest, SinPrecioEnLaFichaNingunaLineaLlegaAlCarrito) {
     enganchar();
     abrir();
@@ -225,7 +225,8 @@ TEST_F(AccionesListasTest, SinPrecioEnLaFichaNingunaLineaLlegaAlCarrito) {
     Inicializar_grilla_reglas(reglas);
     reglas.AddItem(t("Luz\tGeneral para la lista\t\t125\t0"));
     INI_Functions::grabar_parametro_ini(t("busqueda_agregar_automaticamente"), t("1"));
-    const QString sin_precio = t("El artículo no tiene precio de venta. Revise la ganancia y los descuentos del artículo.");
+    const QString sin_precio =
+        t("El valor del descuento debe estar entre 0 y 100.  Por favor modifique el descuento y vuelva a intentarlo.");
     buscar("tubo");  // one result: the automatic add
     ASSERT_EQ(grilla().Rows(), 1);
     EXPECT_TRUE(panel->TextBox_PTotal_civa->text().isEmpty());

@@ -152,7 +152,8 @@ class EdicionPreciosPanel : public ::testing::Test {
 protected:
     EdicionPreciosPanel() {
         frmMain::enganches() = {};
-        for (const auto& [clave, valor] : {std::pair{"iva", "21"}, {"decimales", "2"}, {"redondeo", "1"}, {"redondeo_tipo", "Sin redondeo"}})
+        for (const auto& [clave, valor] : {std::pair{"iva", "21"}, {"decimales", "2"}, {"redondeo", "1"}, {"redondeo_tipo", "Sin redondeo"},
+                                           {"recargo_tarjeta", "0"}})
             INI_Functions::grabar_parametro_ini(t(clave), t(valor));
         {
             // The rules grid shows the rules of the suppliers the lists name.

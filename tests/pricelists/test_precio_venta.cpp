@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QHash>
+#include <functional>
 
 #include "core/indicadores.h"
 #include "core/ini.h"
@@ -170,61 +171,115 @@ TEST(PrecioVenta, PrecioUnitarioQueNoEsNumeroDaCostoCero) {
     ASSERT_TRUE(s.precio_tarjeta.has_value());
 }
 
-TEST(PrecioVenta, FallasAMitadDeCamino) {
-    {
-        SCOPED_TRACE("precio de lista vacío: se detiene antes de escribir precios");
+// The panel's price of the worked example: one value, with what it was worked from.
+TEST(PrecioVenta, ElPrecioDelPanelEsUnValorValido) {
+    const PrecioPanel p = calcular_precio_venta(ejemplo()).precio;
+    EXPECT_TRUE(p.valido);
+    EXPECT_TRUE(p.motivo.isEmpty());
+    EXPECT_TRUE(p.porcentajes_validos);
+    EXPECT_EQ(p.precio, t("134,49"));
+    EXPECT_EQ(p.costo, t("85,50"));
+    EXPECT_DOUBLE_EQ(p.precio_item, 134.4915);
+    EXPECT_DOUBLE_EQ(p.costo_item, 85.5);  // 100 × 0,9 × 0,95: what the supplier is paid
+    EXPECT_DOUBLE_EQ(p.porcentaje_descuento, 14.5);
+    EXPECT_EQ(p.ganancia, t("30"));
+    EXPECT_EQ(p.descuento, t("10+5"));
+    // The whole list item of 12 units: the item's figures, the unit's shown.
+    EntradaPrecioVenta e = ejemplo();
+    e.plista_item = t("1200");
+    const PrecioPanel item = calcular_precio_venta(e).precio;
+    EXPECT_DOUBLE_EQ(item.costo_item, 1026);
+    EXPECT_EQ(item.precio, t("134,49"));
+}
+
+// Every way the calculation can fail leaves no figure anyone can take: every price empty,
+// the panel's price not valid, and why, as the clerk is to be told.
+TEST(PrecioVenta, UnaFallaNoDejaNingunPrecio) {
+    const QString kRangoDescuento =
+        t("El valor del descuento debe estar entre 0 y 100.  Por favor modifique el descuento y vuelva a intentarlo.");
+    const QString kRecargo = t("el recargo por pago con tarjeta de la configuración");
+    struct Caso {
+        const char* nombre;
+        std::function<void(EntradaPrecioVenta&)> cambiar;
+        QString motivo;      // the reason is, or holds, this
+        bool registra;       // a step failed part way: the ER CALC0001 lines
+        bool porcentajes;    // the formulas' percentages are in range
+    };
+    const auto contiene = [](const char* parte) { return t(parte); };
+    const Caso casos[] = {
+        {"bonificación 150", [](EntradaPrecioVenta& e) { e.descuento = t("150"); }, kRangoDescuento, false, false},
+        {"bonificación 125", [](EntradaPrecioVenta& e) { e.descuento = t("125"); }, kRangoDescuento, false, false},
+        {"bonificación 1234,56", [](EntradaPrecioVenta& e) { e.descuento = t("1234,56"); }, kRangoDescuento, false, false},
+        {"bonificación de 30 cifras", [](EntradaPrecioVenta& e) { e.descuento = t("123456789012345678901234567890"); }, kRangoDescuento,
+         false, false},
+        {"descuento cliente 101", [](EntradaPrecioVenta& e) { e.descuento_cliente = t("101"); },
+         t("El valor del descuento cliente debe estar entre 0 y 100.  Por favor modifique el descuento y vuelva a intentarlo."), false,
+         false},
+        {"recargo vacío", [](EntradaPrecioVenta& e) { e.recargo_tarjeta = t(""); }, kRecargo, true, true},
+        {"recargo 10.5", [](EntradaPrecioVenta& e) { e.recargo_tarjeta = t("10.5"); }, kRecargo, true, true},
+        {"recargo de 26 nueves", [](EntradaPrecioVenta& e) { e.recargo_tarjeta = t("99999999999999999999999999"); }, kRecargo, true, true},
+        {"ganancia de 30 cifras", [](EntradaPrecioVenta& e) { e.ganancia = t("123456789012345678901234567890"); },
+         contiene("es mayor que el que puede cobrarse"), true, true},
+        {"redondeo que no es número", [](EntradaPrecioVenta& e) { e.redondeo.redondeo = t(""); },
+         contiene("el redondeo de precios de la configuración no es un número"), true, true},
+        {"precio de lista vacío", [](EntradaPrecioVenta& e) { e.plista = t(""); }, contiene("su precio de lista (\"\") no es un número"), true,
+         true},
+        {"precio del ítem que no es número", [](EntradaPrecioVenta& e) { e.plista_item = t("x"); },
+         contiene("su precio de lista (\"x\") no es un número"), true, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
         EntradaPrecioVenta e = ejemplo();
-        e.plista = t("");
+        c.cambiar(e);
         const SalidaPrecioVenta s = calcular_precio_venta(e);
-        EXPECT_FALSE(s.plista.has_value());
-        esperar(s.costo, "0", "0");
-        esperar(s.ptotal_civa, "0", "0");
-        esperar(s.ptotal, "0", "0");
-        EXPECT_FALSE(s.precio_solo.has_value());
-        EXPECT_FALSE(s.precio_tarjeta.has_value());
-        EXPECT_FALSE(s.plista_original.has_value());
-        EXPECT_EQ(s.log_error,
-                  QStringList({t("ER CALC0001 - 13 No coinciden los tipos 0 Brisolvek"),
-                               t("ER CALC0001 - Los valores de calculo son: "),
-                               t("ER CALC0001 -      Ganancia:    1,3 - es valor numerico: Verdadero"),
-                               t("ER CALC0001 -      Descuento:   0,855 - es valor numerico: Verdadero"),
-                               t("ER CALC0001 -      Desc. Cli:   1 - es valor numerico: Verdadero"),
-                               t("ER CALC0001 -      Precio Lista:100 - es valor numerico: Verdadero"),
-                               t("ER CALC0001 -      IVA:         21 - es valor numerico: Verdadero"),
-                               t("ER CALC0001 -      Recargo Tarj:    10 - es valor numerico: Verdadero")}));
-    }
-    {
-        SCOPED_TRACE("recargo de tarjeta vacío: se detiene después del precio simple y borra el de tarjeta");
-        EntradaPrecioVenta e = ejemplo();
-        e.recargo_tarjeta = t("");
-        const SalidaPrecioVenta s = calcular_precio_venta(e);
-        esperar(s.ptotal_civa, "134,49", "134,4915");
-        esperar(s.precio_solo, "134,49", "134,4915");
+        EXPECT_FALSE(s.precio.valido);
+        EXPECT_TRUE(s.precio.motivo.contains(c.motivo)) << s.precio.motivo.toStdString();
+        EXPECT_EQ(s.precio.porcentajes_validos, c.porcentajes);
+        EXPECT_TRUE(s.precio.precio.isEmpty());
+        EXPECT_TRUE(s.precio.costo.isEmpty());
+        EXPECT_EQ(s.precio.precio_item, 0);
+        EXPECT_EQ(s.precio.costo_item, 0);
+        // The boxes: written empty, not left with what they held nor with a step's figure.
+        for (const TextoConAyuda& caja : {s.costo, s.ptotal_civa, s.ptotal}) EXPECT_TRUE(caja.texto.isEmpty()) << caja.texto.toStdString();
+        esperar(s.precio_solo, "", "");
         esperar(s.precio_tarjeta, "", "");
-        EXPECT_FALSE(s.plista_original.has_value());
-        ASSERT_EQ(s.log_error.size(), 8);
-        EXPECT_EQ(s.log_error[7], t("ER CALC0001 -      Recargo Tarj:     - es valor numerico: Falso"));
-    }
-    {
-        SCOPED_TRACE("dirección de redondeo que no es número: costo escrito, precios en 0");
-        EntradaPrecioVenta e = ejemplo();
-        e.redondeo.redondeo = t("");
-        const SalidaPrecioVenta s = calcular_precio_venta(e);
-        esperar(s.costo, "85,50", "85,5");
-        esperar(s.ptotal_civa, "0", "0");
-        EXPECT_FALSE(s.precio_solo.has_value());
-        EXPECT_EQ(s.log_error.size(), 8);
-    }
-    {
-        SCOPED_TRACE("precio del ítem que no es número: todo menos el precio original");
-        EntradaPrecioVenta e = ejemplo();
-        e.plista_item = t("x");
-        const SalidaPrecioVenta s = calcular_precio_venta(e);
-        esperar(s.precio_tarjeta, "147,94", "147,939");
-        EXPECT_FALSE(s.plista_original.has_value());
+        ASSERT_TRUE(s.plista_original.has_value());
+        EXPECT_TRUE(s.plista_original->isEmpty());
         EXPECT_FALSE(s.aviso_costo.has_value());
-        EXPECT_EQ(s.log_error.size(), 8);
+        EXPECT_EQ(s.log_error.size(), c.registra ? 8 : 0);
+        if (c.registra) {
+            EXPECT_TRUE(s.precio.motivo.startsWith(t("El artículo no tiene precio de venta: ")));
+        }
     }
+    // The failure's log lines say what the calculation held.
+    EntradaPrecioVenta e = ejemplo();
+    e.recargo_tarjeta = t("");
+    EXPECT_EQ(calcular_precio_venta(e).log_error,
+              QStringList({t("ER CALC0001 - 13 No coinciden los tipos 0 Brisolvek"),
+                           t("ER CALC0001 - Los valores de calculo son: "),
+                           t("ER CALC0001 -      Ganancia:    1,3 - es valor numerico: Verdadero"),
+                           t("ER CALC0001 -      Descuento:   0,855 - es valor numerico: Verdadero"),
+                           t("ER CALC0001 -      Desc. Cli:   1 - es valor numerico: Verdadero"),
+                           t("ER CALC0001 -      Precio Lista:100 - es valor numerico: Verdadero"),
+                           t("ER CALC0001 -      IVA:         21 - es valor numerico: Verdadero"),
+                           t("ER CALC0001 -      Recargo Tarj:     - es valor numerico: Falso")}));
+}
+
+// An article sold at cost is no price below its cost, though the shop's rounding of the
+// price with VAT shows the price without VAT a cent under it: list price 9141,645, no margin,
+// VAT 21 %: cost 9141,65; 11061,39045 rounds to 11061,39, which is 9141,6446... without VAT.
+TEST(PrecioVenta, VendidoAlCostoNoAvisaQueEstaBajoElCosto) {
+    EntradaPrecioVenta e = ejemplo();
+    e.ganancia = e.descuento = t("0");
+    e.plista_unidad = e.plista_item = e.plista = t("9141,645");
+    const SalidaPrecioVenta s = calcular_precio_venta(e);
+    EXPECT_EQ(s.costo.texto, t("9141,65"));
+    EXPECT_EQ(s.ptotal_civa.texto, t("11061,39"));
+    EXPECT_EQ(s.ptotal.texto, t("9141,64"));
+    EXPECT_FALSE(s.aviso_costo.has_value());
+    // A cent of margin lost to a customer discount is below the cost.
+    e.descuento_cliente = t("0,01");
+    EXPECT_TRUE(calcular_precio_venta(e).aviso_costo.has_value());
 }
 
 TEST(PrecioVenta, MonedaIvaYCotizacion) {
@@ -264,6 +319,8 @@ public:
         textos[campo] = texto;
     }
     void escribir_ayuda(Campo campo, const QString& ayuda) override { ayudas[campo] = ayuda; }
+    void publicar_precio(const PrecioPanel& p) override { precio = p; }
+    PrecioPanel precio;
 
     static bool ocupado() { return General_Functions::imagen_panel_estado(5) == 27; }
 };
@@ -332,15 +389,18 @@ TEST_F(PanelPrecioVentaTest, MensajesEnOrdenYElDelCostoDespuesDeEscribir) {
     EXPECT_EQ(panel.textos.value(C::Costo), t("100,00"));
 }
 
-TEST_F(PanelPrecioVentaTest, UnaFallaSeRegistraYNoSeMuestra) {
+TEST_F(PanelPrecioVentaTest, UnaFallaSeRegistraNoSeMuestraYDejaElPanelSinPrecio) {
     using C = PanelPrecioVenta::Campo;
+    calcular_precio_venta(panel);
+    ASSERT_TRUE(panel.precio.valido);
     INI_Functions::grabar_parametro_ini(t("recargo_tarjeta"), t(""));
-    panel.textos[C::PrecioSoloTarjeta] = t("viejo");
     calcular_precio_venta(panel);
     EXPECT_TRUE(dialogos.llamadas.isEmpty());
-    EXPECT_EQ(panel.textos.value(C::PrecioSolo), t("134,49"));
-    EXPECT_EQ(panel.textos.value(C::PrecioSoloTarjeta), QString());  // no figure of an earlier article
-    EXPECT_EQ(panel.textos.value(C::PListaOriginal), t("previo"));
+    // No box keeps the price worked before, nor the figure of a step done.
+    for (const C campo : {C::Costo, C::PTotalConIva, C::PTotal, C::PrecioSolo, C::PrecioSoloTarjeta, C::PListaOriginal})
+        EXPECT_EQ(panel.textos.value(campo), QString()) << PanelPrecioVenta::nombre_control(campo).toStdString();
+    EXPECT_FALSE(panel.precio.valido);
+    EXPECT_TRUE(panel.precio.motivo.contains(t("recargo por pago con tarjeta"))) << panel.precio.motivo.toStdString();
     const QString texto = log();
     EXPECT_EQ(texto.count(t("[ERR] - ER CALC0001 - ")), 8) << texto.toStdString();
     EXPECT_TRUE(texto.contains(t("Recargo Tarj:     - es valor numerico: Falso"))) << texto.toStdString();

@@ -42,7 +42,8 @@ protected:
     TabListasBusqueda() {
         frmMain::enganches() = {};
         for (const auto& [clave, valor] : {std::pair{"iva", "21"}, {"decimales", "2"}, {"redondeo", "1"}, {"redondeo_tipo", "De 10 en 10"},
-                                           {"busqueda_cantidad_resultados", "1"}, {"busqueda_cantidad_resultados_combo", "2"}})
+                                           {"busqueda_cantidad_resultados", "1"}, {"busqueda_cantidad_resultados_combo", "2"},
+                                           {"recargo_tarjeta", "0"}})
             INI_Functions::grabar_parametro_ini(t(clave), t(valor));
         ventana = std::make_unique<frmMain>();
         ListasBusqueda::Inicializar_ListGrid_listas(*ventana);
@@ -132,7 +133,7 @@ TEST_F(TabListasBusqueda, PanelDelArticuloYPrecioAntiguo) {
     ASSERT_EQ(dialogos.llamadas.size(), 1);
     EXPECT_EQ(dialogos.llamadas[0].titulo, t("Artículo sin precio"));
     EXPECT_EQ(caja("TextBox_PLista"), t("123,46"));
-    EXPECT_EQ(caja("TextBox_PLista_original"), t("123,46"));
+    EXPECT_EQ(caja("TextBox_PLista_original"), t("149,3866"));  // 123,46 × 1,21, priced
     EXPECT_FALSE(ventana->findChild<QLineEdit*>(t("TextBox_PLista"))->isReadOnly());
     EXPECT_FALSE(ventana->findChild<QPushButton*>(t("Command_testigo_0"))->isEnabled());
 
@@ -246,12 +247,15 @@ TEST_F(TabListasBusqueda, LasCajasDelPrecioDeListaSonLasDelArticuloMostrado) {
     };
     QLineEdit* lista = ventana->findChild<QLineEdit*>(t("TextBox_PLista"));
 
+    // A surcharge that is no number prices nothing: no box keeps the list price the fill put
+    // there for anyone to take.
     INI_Functions::grabar_parametro_ini(t("recargo_tarjeta"), t("x"));
     buscar("cobre");  // 100.125 and 200 in the lists
     ASSERT_EQ(columna(0), (QStringList{t("1"), t("2")}));
-    EXPECT_EQ(caja("TextBox_PLista_original"), t("100,125"));
+    EXPECT_EQ(caja("TextBox_PLista_original"), QString());
     grilla().RowColSet(1, 1);
-    EXPECT_EQ(caja("TextBox_PLista_original"), t("200"));
+    EXPECT_EQ(caja("TextBox_PLista_original"), QString());
+    EXPECT_FALSE(listas->panel()->precio().valido);
     EXPECT_EQ(lista->text(), t("200,00"));
     INI_Functions::grabar_parametro_ini(t("recargo_tarjeta"), t("10"));
 
@@ -607,7 +611,7 @@ TEST_F(TabListasBusqueda, LasCajasMuestranLoQueGuardanAlVerseElPanel) {
     ASSERT_FALSE(panel->isVisible());
     buscar("cobre");
     EXPECT_NE(caja("TextBox_ID"), id);
-    EXPECT_EQ(caja("TextBox_PLista_original"), t("100,125"));
+    EXPECT_EQ(caja("TextBox_PLista_original"), t("121,15125"));  // 100,125 × 1,21
     ventana->SSTab1()->setCurrentIndex(frmMain::kListas);
     se_ven("solapa al frente otra vez");
     // The boxes that only hold values for the program are never shown.
