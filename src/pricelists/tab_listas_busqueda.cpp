@@ -382,6 +382,8 @@ void ListasBusqueda::mostrar_detalle_articulo() {
         id = g.CellText(g.row(), 0);
         a = leer_articulo(id);
     } catch (const ErrorBrisolvek&) {
+        // The panel no longer prices the row shown: its price is not this row's article's.
+        p.publicar_precio(precio_sin_articulo());
         if (sobreVacio) limpiar_detalle_articulo();
         throw;
     }

@@ -80,7 +80,7 @@ protected:
                 p.lPrecioSolotarjeta->text(), p.TextBox_PLista_original->text()};
     }
 
-    MostradorPrueba::ListasPropias bases{{{1, "tornillo bonificado", "200"}, {2, "arandela plana", "50"}}};
+    MostradorPrueba::ListasPropias bases{{{1, "tornillo bonificado", "200"}, {2, "arandela para tornillo", "50"}}};
     DialogosGuion dialogos;
     std::unique_ptr<MostradorPrueba::Mostrador> mostrador;
 };
@@ -174,6 +174,24 @@ TEST_F(PrecioDelPanel, TrasCadaFallaNingunTomadorTomaUnPrecio) {
         }
         EXPECT_EQ(valor_interno(t("SELECT COUNT(*) FROM Brisolvek_descuentos")), t("0"));
     }
+}
+
+// A row whose article does not reach the panel (the VAT setting cannot be read) leaves the
+// panel without a price: the article shown before is not priced under the new row's name.
+TEST_F(PrecioDelPanel, UnArticuloQueNoLlegaAlPanelNoTomaElPrecioDelAnterior) {
+    mostrador->elegir(t("tornillo"), t("1"));
+    ASSERT_TRUE(panel().precio().valido);
+    ajustes({{"iva", "x"}});
+    ListGrid& g = *mostrador->listas->DataGridViewListas();
+    ASSERT_EQ(g.Rows(), 2);
+    g.SetRow(g.row() == 0 ? 1 : 0);
+    ASSERT_EQ(g.CellText(g.row(), 0), t("2"));
+    EXPECT_EQ(panel().TextBox_ID->text(), t("1"));  // the fill stopped before it
+    EXPECT_FALSE(panel().precio().valido);
+    dialogos.llamadas.clear();
+    mostrador->dialogo(t("1"))->Command1->click();
+    EXPECT_EQ(dialogos.mensajes(), QStringList{t("No hay un artículo cargado. Seleccione un artículo e intentelo nuevamente.")});
+    EXPECT_EQ(carrito().Rows(), 0);
 }
 
 // Priced, "Faltante" orders at the panel's cost of the list item with its discount: 12,5 %
