@@ -234,22 +234,23 @@ void recalcular_precios_carrito(const Carrito& c, LecturaListas& listas, const T
     // The lists could not be read: the report already ended the busy state.
     if (!leidas) return;
     General_Functions::modo_ocupado(false);
-    QString texto;
+    QString hecho;
     if (actualizados == 0)
-        texto = QStringLiteral("Se terminó de recalcular el carrito. El carrito contiene yá los precios más recientes.");
+        hecho = QStringLiteral("Se terminó de recalcular el carrito.");
     else if (actualizados == 1)
-        texto = QStringLiteral("Se realizó una actualización de precio al recalcular el carrito. El carrito contiene ya los precios más recientes.");
+        hecho = QStringLiteral("Se realizó una actualización de precio al recalcular el carrito.");
     else
-        texto = QStringLiteral("Se realizarón ") + QString::number(actualizados) +
-                QStringLiteral(" actualizaciones de precios al recalcular el carrito. El carrito contiene ya los precios más recientes.");
+        hecho = QStringLiteral("Se realizarón ") + QString::number(actualizados) + QStringLiteral(" actualizaciones de precios al recalcular el carrito.");
     if (sinPrecio.isEmpty()) {
-        Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, QStringLiteral("Operación Exitosa"));
+        hecho += actualizados == 0 ? QStringLiteral(" El carrito contiene yá los precios más recientes.")
+                                   : QStringLiteral(" El carrito contiene ya los precios más recientes.");
+        Dialogos::instancia().mensaje(hecho, Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, QStringLiteral("Operación Exitosa"));
         return;
     }
-    // Not every line has its latest price: the report says which have not.
-    texto = texto.left(texto.indexOf(QStringLiteral(" El carrito contiene"))) + QStringLiteral(" No se pudo calcular el precio actual de '") +
-            sinPrecio.join(QStringLiteral("', '")) + QStringLiteral("': mantienen su precio original.");
-    Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion, QStringLiteral("Recalcular carrito"));
+    // Not every line has its latest price: the report names those that have not.
+    hecho += QStringLiteral(" No se pudo calcular el precio actual de '") + sinPrecio.join(QStringLiteral("', '")) +
+             QStringLiteral("': mantienen su precio original.");
+    Dialogos::instancia().mensaje(hecho, Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion, QStringLiteral("Recalcular carrito"));
 }
 
 }  // namespace Carritos

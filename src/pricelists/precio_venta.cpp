@@ -179,10 +179,14 @@ SalidaPrecioVenta calcular_precio_venta(const EntradaPrecioVenta& e) {
         precio.precio_item = item.con_iva;
         precio.costo_item = item.costo;
 
-        // The price without VAT that the margin and discounts give against the cost, both
-        // to the cents the panel shows them with: the shop's rounding of the price with VAT
-        // (which the price worked back shows) is no fault of the margin.
-        if (Numeros::valor_fijo(precios.sin_iva, 2) < Numeros::valor_fijo(precios.costo, 2))
+        // The price as the panel shows it against the cost with VAT rounded to the decimals
+        // that price shows: a price the shop's rounding leaves below the cost warns (1230
+        // against 1234,56), a cost that only shows a cent above it because the price with VAT
+        // was rounded to cents does not (11061,39 against 11061,39045: 9141,64 without VAT
+        // against a cost of 9141,65).
+        const qsizetype coma = conIvaRedondeado.indexOf(Regional::separador_decimal());
+        const int decimalesMostrados = coma < 0 ? 0 : int(conIvaRedondeado.size() - coma - 1);
+        if (Numeros::a_numero(conIvaRedondeado) < Numeros::valor_fijo(precios.costo * factorIva, decimalesMostrados))
             s.aviso_costo = AvisoPrecio{QStringLiteral("Controlar Ganancia y Descuentos"),
                                         QStringLiteral("Atención: El precio final sin IVA es menor al costo del artículo. "
                                                        "Por favor verifique los datos ingresados."),

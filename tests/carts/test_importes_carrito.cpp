@@ -42,8 +42,10 @@ protected:
 };
 
 // The same article added again: the quantities add exactly and the prices compare as
-// numbers (the line keeps 123,4, the rounding gives 123,40).
+// numbers (the line keeps 123,4, the rounding gives 123,40). Without VAT the sale price is
+// the list price.
 TEST_F(ImportesCarritoTest, ElMismoArticuloSumaSuCantidadExacta) {
+    ajustes({{"iva", "0"}});
     elegir(t("importe repetido"), t("5"));
     dialogo(t("1,5"))->Command1->click();
     const ListGrid& g = *carritos->carrito(1)->grilla;
@@ -62,15 +64,17 @@ TEST_F(ImportesCarritoTest, ElMismoArticuloSumaSuCantidadExacta) {
     EXPECT_EQ(g.CellText(0, kColImporte), t("431,9"));
 }
 
-// A card surcharge that is not a number leaves no figure of an earlier article.
+// A card surcharge that is not a number leaves no figure of an earlier article, nor any of
+// this one's: the article has no price to take.
 TEST_F(ImportesCarritoTest, RecargoQueNoEsNumeroNoDejaPrecioDeTarjetaViejo) {
     ajustes({{"iva", "0"}, {"recargo_tarjeta", "10"}});
     elegir(t("importe otro"), t("6"));
     EXPECT_EQ(listas->panel()->lPrecioSolotarjeta->text(), t("55,00"));
     ajustes({{"recargo_tarjeta", "diez"}});
     elegir(t("importe iva"), t("4"));
-    EXPECT_EQ(listas->panel()->lPrecioSolo->text(), t("100,00"));
+    EXPECT_TRUE(listas->panel()->lPrecioSolo->text().isEmpty());
     EXPECT_TRUE(listas->panel()->lPrecioSolotarjeta->text().isEmpty());
+    EXPECT_FALSE(listas->panel()->precio().valido);
 }
 
 }  // namespace

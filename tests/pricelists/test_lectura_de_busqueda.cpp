@@ -102,7 +102,8 @@ TEST(LecturaDeBusqueda, ElArticuloYSusMarcasSonLosQueDaLaCapaDeDatos) {
 TEST(LecturaDeBusqueda, NingunaPreguntaNiEscrituraLaEncuentraAbierta) {
     ListasBusquedaPrueba bases;
     frmMain::enganches() = {};
-    for (const auto& [clave, valor] : {std::pair{"iva", "21"}, {"decimales", "2"}, {"redondeo", "1"}, {"redondeo_tipo", "De 10 en 10"}})
+    for (const auto& [clave, valor] :
+         {std::pair{"iva", "21"}, {"decimales", "2"}, {"redondeo", "1"}, {"redondeo_tipo", "De 10 en 10"}, {"recargo_tarjeta", "0"}})
         INI_Functions::grabar_parametro_ini(t(clave), t(valor));
     DialogosGuion dialogos;
     QStringList vistos;  // each message's title, with whether both files could be written then
