@@ -61,6 +61,7 @@
 #include "support/limites_prueba.h"
 #include "support/servidor_afip_prueba.h"
 #include "support/tienda_afip_prueba.h"
+#include "support/verificador_libros.h"
 
 using namespace Facturacion;
 
@@ -539,6 +540,8 @@ public:
         inyector.llenar_disco = [this] { llenar_disco(); };
         vigilar_guardados();
         asentada_.emplace();
+        // The table's sales are stored with their totals alone.
+        verificador_.cabeceras_sin_reparto = true;
     }
     ~Tienda() {
         base.trasGuardarVenta = nullptr;
@@ -748,6 +751,15 @@ public:
         const qint64 guardado = std::llround(
             valor_clientes(QStringLiteral("SELECT COALESCE(SUM(Total), 0) FROM Brisolvek_facturas WHERE tipo = 'Factura'")).toDouble() * 100);
         EXPECT_EQ(impresora, guardado) << "los cierres Z suman otro total que las ventas guardadas";
+        EXPECT_EQ(libros(), "");
+    }
+    // The books against what the printer issued (see VerificadorLibros): the breaches, "" when none.
+    std::string libros() {
+        const VerificadorLibros::Impreso impreso =
+            biblioteca_ ? VerificadorLibros::papel_sustituta(QString::fromLatin1(sustituta<const char* (*)()>("SustitutaPapel")()))
+                        : verificador_.impresora_simulada(Carpetas::ruta_programa(ImpresoraFiscalSimulada::kCarpeta));
+        EXPECT_EQ(impreso.comprobantes.size(), cuantos_tickets()) << "el verificador no lee los tickets que la impresora emitió";
+        return verificador_.revisar_texto(impreso).toStdString();
     }
 
     void llenar_disco() { disco.llenar(true, true, true); }
@@ -774,6 +786,7 @@ private:
     }
 
     std::optional<ConfiguracionAsentada> asentada_;
+    VerificadorLibros verificador_;
     bool biblioteca_;
     bool monotributo_;
     Servicios_Fiscales previos_ = servicios_fiscales();
@@ -969,6 +982,7 @@ void correr(Tienda& t, const Caso& caso, int& clientes) {
         << "llamadas: " << t.inyector.llamadas.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
     EXPECT_EQ(guardadas_dos_veces(), 0);
+    EXPECT_EQ(t.libros(), "");
 }
 
 // The calls whose answer the program reads (a setting of speed or port, a trailer line or
@@ -1393,6 +1407,8 @@ public:
         afip.ultimos[ServidorAfipPrueba::clave(QStringLiteral("3"), kTipoNota)] = kNotasDesde;
         Internet_functions::pruebas::fijar_limite_propio(espera_prueba(400));
         asentada_.emplace();
+        // The invoices credited were issued before, elsewhere.
+        verificador_.alcance = QStringLiteral("Puntoventa <> '") + kPuntoAnterior + QLatin1Char('\'');
     }
     ~TiendaAfip() {
         cerrar_nota();
@@ -1633,6 +1649,9 @@ public:
         return lista;
     }
 
+    // The books against what the service authorised (see VerificadorLibros): the breaches, "" when none.
+    std::string libros() { return verificador_.revisar_texto({}, VerificadorLibros::autorizados(afip)).toStdString(); }
+
 private:
     void morir_(bool carpeta, bool base_, bool callar) {
         if (muerta) return;
@@ -1645,6 +1664,7 @@ private:
         base.muerta = true;
     }
     std::optional<ConfiguracionAsentada> asentada_;
+    VerificadorLibros verificador_;
     int referencias_ = 0;
     bool discoPrevio_ = false;
     std::function<void(int)> esperaPrevia_;
@@ -1827,6 +1847,7 @@ int correr_afip(TiendaAfip& t, const CasoAfip& caso, int& clientes) {
     EXPECT_EQ(filas_clientes(QStringLiteral("SELECT nro_referencia FROM Brisolvek_facturas WHERE tipo = 'Nota de Crédito' "
                                             "GROUP BY nro_referencia HAVING COUNT(*) > 1")),
               QStringList());
+    EXPECT_EQ(t.libros(), "");
     return hechas;
 }
 

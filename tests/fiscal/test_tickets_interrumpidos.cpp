@@ -21,6 +21,7 @@
 #include "support/bases_demo.h"
 #include "support/dialogos_guion.h"
 #include "support/proceso_hijo.h"
+#include "support/verificador_libros.h"
 
 namespace {
 
@@ -54,6 +55,9 @@ void cortes_al_imprimir(const QString& modelo) {
     std::mt19937 rng(semilla);
     const QString ayudante = QCoreApplication::applicationDirPath() + QStringLiteral("/ayudante_tickets");
 
+    // The helper stores each sale's total alone, without its net and VAT.
+    VerificadorLibros libros;
+    libros.cabeceras_sin_reparto = true;
     QStringList impresos;
     int recuperadas = 0;
     constexpr int kRondas = 24;
@@ -93,6 +97,7 @@ void cortes_al_imprimir(const QString& modelo) {
         }
         EXPECT_TRUE(filas_clientes(QStringLiteral("SELECT id FROM Brisolvek_facturas WHERE id NOT IN (SELECT Factura_Id FROM Brisolvek_factura_items)"))
                         .isEmpty());
+        EXPECT_EQ(libros.revisar_texto(libros.impresora_simulada(impresora.impresora.carpeta())).toStdString(), "");
         if (::testing::Test::HasFailure()) break;
     }
     EXPECT_FALSE(impresos.isEmpty());
