@@ -1,0 +1,515 @@
+// A shop's day generated from a seed: from the invoicing dialog, sales to consumers and to
+// registered buyers (tickets B and A) on whichever printer model and port is configured, and
+// electronic invoices and credit notes against the fake tax authority, with the faults a shop
+// meets between them: a printer that refuses an item, a printer that prints and then does not
+// say its number, a number answered from before the last close, the tax authority's answer
+// cut after it authorised or refused outright, the program killed right after the printer
+// closed a ticket, restarts, Z closings, and changes of the printer's model and port. After
+// every step the books are checked against every voucher the printer printed and the tax
+// authority authorised (VerificadorLibros); a sale whose voucher is still undecided may wait in
+// its pending file, and none may be lost.
+//
+// BRISOLVEK_SEMILLA repeats another day; the day of the suite has a fixed seed.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <array>
+#include <memory>
+#include <random>
+
+#include "carts/carritos_prueba.h"
+#include "core/carpetas.h"
+#include "core/db_functions.h"
+#include "fiscal/al_mostrarse_completado.h"
+#include "fiscal/configuracion_fiscal.h"
+#include "fiscal/dispositivos_fiscales.h"
+#include "fiscal/enlace_facturacion.h"
+#include "fiscal/estado_impresora_fiscal.h"
+#include "fiscal/impresora_fiscal.h"
+#include "fiscal/qr_afip.h"
+#include "fiscal/servicios_venta.h"
+#include "invoicing/frmfacturar.h"
+#include "invoicing/frmfacturar_completado.h"
+#include "invoicing/frmnotadecredito.h"
+#include "invoicing/servicios_fiscales.h"
+#include "invoicing/ventas_pendientes.h"
+#include "platform/impresora_fiscal_simulada.h"
+#include "support/bases_demo.h"
+#include "support/cliente_web_prueba.h"
+#include "support/limites_prueba.h"
+#include "support/servidor_afip_prueba.h"
+#include "support/tienda_afip_prueba.h"
+#include "support/verificador_libros.h"
+
+namespace dia_de_tienda {
+
+namespace CFE = Configuracion_Fiscal;
+using CarritosPrueba::t;
+using FormaWsfe = ServidorAfipPrueba::GuionWsfe::Forma;
+using PerdidaWsfe = ServidorAfipPrueba::GuionWsfe::Perdida;
+
+const QString kAfip = QStringLiteral("Factura Electronica A.F.I.P.");
+const QString kInscripto = QStringLiteral("I - IVA RESPONSABLE INSCRIPTO");
+const QString kMonotributo = QStringLiteral("M - RESPONSABLE MONOTRIBUTO");
+
+// What the day may do beyond the sales, refusals, lost and stale answers, kills, restarts and
+// Z closings every day has.
+struct Opciones {
+    // The models the day configures in turn, all on the one simulated printer. The Epson and
+    // Hasar controls share its numbers; Epson's library numbers its own tickets ("Tique
+    // Factura"), so a change between the two is a change to another printer, whose numbers
+    // the books cannot tell apart from the first one's.
+    QStringList modelos;
+    // The printer's model or port changes while a sale waits for the printer's answer (else
+    // only while none waits).
+    bool cambios_con_venta_pendiente = false;
+    // The printer answers its last number from before the last close now and then.
+    bool numeros_atrasados = false;
+    // The clerk issues each credit note for what the window proposes (else for part of what
+    // is left of the invoice, rate by rate).
+    bool notas_propuestas = false;
+    // The shop is under the monotributo for part of the day (letter C).
+    bool monotributo = false;
+    // Sales whose ticket is printed while the program cannot learn its number (the number
+    // not said, the program killed after the close): they wait, and are stored later.
+    bool ventas_pendientes = true;
+};
+
+// The program killed when the printer has closed a ticket: from then on nothing it commits to
+// its database lasts (every commit is rolled back, as it never reached the disk), its pending
+// files take no write, and what it shows never reaches the clerk.
+class Muerte {
+public:
+    Muerte() {
+        actual() = this;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&vigilar));
+        DB_Functions::Conexion c;
+        c.abrir(QStringLiteral("internal"));
+        if (sqlite3* h = DB_Functions::manejador_sqlite(c.base())) vigilar(h, nullptr, nullptr);
+    }
+    ~Muerte() {
+        revivir();
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&vigilar));
+        actual() = nullptr;
+    }
+    Muerte(const Muerte&) = delete;
+    Muerte& operator=(const Muerte&) = delete;
+
+    bool muerta() const { return muerta_; }
+    void morir() {
+        if (muerta_) return;
+        muerta_ = true;
+        sinPrivilegios_ = std::make_unique<SinPrivilegiosDeArchivos>();
+        const QString dir = Facturacion::carpeta_ventas_pendientes();
+        QDir().mkpath(dir);
+        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    }
+    void revivir() {
+        if (!muerta_) return;
+        QFile::setPermissions(Facturacion::carpeta_ventas_pendientes(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        sinPrivilegios_.reset();
+        muerta_ = false;
+    }
+
+private:
+    static Muerte*& actual() {
+        static Muerte* m = nullptr;
+        return m;
+    }
+    static int vigilar(sqlite3* base, char**, const sqlite3_api_routines*) {
+        sqlite3_commit_hook(base, &confirmar, nullptr);
+        return SQLITE_OK;
+    }
+    static int confirmar(void*) {
+        const Muerte* m = actual();
+        return m && m->muerta_ ? 1 : 0;
+    }
+    bool muerta_ = false;
+    std::unique_ptr<SinPrivilegiosDeArchivos> sinPrivilegios_;
+};
+
+// One shop for the day: the demo databases, the simulated printer behind every model the
+// facade drives, the fake tax authority, the invoicing points bound as the program binds them.
+class Tienda {
+public:
+    Tienda(unsigned semilla, const QString& modelo) : rng(semilla) {
+        CarritosPrueba::ajustes_base();
+        CarritosPrueba::ajustes({{"impresora_fiscal", "1"}, {"IF_max_efectivo", "10000000"}, {"IF_max_tarjeta", "10000000"}, {"iva", "21"}});
+        preparar_tienda_afip();
+        CarritosPrueba::ajustes({{"IF_PuntoDeVenta", "3"}});
+        CFE::grabar(CFE::kTipoIva, kInscripto);
+        afip.emitir_ticket();
+        CFE::grabar(CFE::kModelo, modelo);
+        CFE::grabar(CFE::kPuerto, QStringLiteral("COM2"));
+        CFE::grabar(CFE::kVelocidad, QStringLiteral("9600"));
+        impresora.emisor_monotributo = [] { return CFE::leer(CFE::kTipoIva) == kMonotributo; };
+        Impresora_Fiscal::dispositivos() = {&impresora.biblioteca(), &impresora.control_epson(), &impresora.control_hasar(), true};
+        Impresora_Fiscal::estado() = Impresora_Fiscal::Estado{};
+        Impresora_Fiscal::enlazar_servicios_venta();
+        auto& s = Facturacion::servicios_fiscales();
+        s.armar_QR_AFIP = &Impresora_Fiscal::armar_QR_AFIP;
+        s.encode_base64 = &Impresora_Fiscal::encode_base64;
+        Factura_Electronica::enlazar_solicitudes_afip(s);
+        s.imprimir_facsimil_FE = [](ListGrid*, qint32, bool, double, double, bool, bool, const QString&, const QString&) {};
+        Facturacion::espera_consulta_dispositivo() = [](int) {};
+    }
+    ~Tienda() {
+        impresora.tras_llamada = nullptr;
+        Impresora_Fiscal::dispositivos() = {};
+        Impresora_Fiscal::estado() = Impresora_Fiscal::Estado{};
+        Facturacion::servicios_fiscales() = previos_;
+    }
+
+    ClienteWebPrueba web{3000, std::make_unique<BasesDemo>()};
+    ServidorAfipPrueba afip;
+    ImpresoraFiscalSimulada impresora{Carpetas::ruta_programa(ImpresoraFiscalSimulada::kCarpeta)};
+    Muerte muerte;
+    VerificadorLibros libros;
+    std::mt19937 rng;
+
+    int azar(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
+
+    // A cart of one to three lines at 21 % and 10,5 %, each price one every model prints
+    // exactly (its net a whole number of cents times ten).
+    QList<std::array<QByteArray, 5>> carro() {
+        QList<std::array<QByteArray, 5>> lineas;
+        const int n = 1 + azar(3);
+        for (int i = 0; i < n; ++i) {
+            const bool general = azar(3) != 0;
+            const int m = 1 + azar(400);
+            const qint64 precio = general ? 1210LL * m / 10 : 1105LL * m / 10;  // cents: 12,10 × m or 11,05 × m
+            const int cantidad = 1 + azar(3);
+            const auto dinero = [](qint64 c) { return QByteArray::number(c / 100) + ',' + QByteArray::number(c % 100).rightJustified(2, '0'); };
+            lineas << std::array<QByteArray, 5>{QByteArray::number(cantidad), "Artículo " + QByteArray::number(i), dinero(precio),
+                                                dinero(precio * cantidad), general ? "21" : "10,5"};
+        }
+        return lineas;
+    }
+
+    // The invoicing button on a cart from the dialog, to a registered buyer (letter A) or a
+    // consumer; the completed dialog of an electronic invoice is closed.
+    void vender(bool inscripto) {
+        CarritosPrueba::CarritoSuelto carrito{1};
+        for (const auto& l : carro())
+            carrito.agregar({l[0].constData(), l[1].constData(), l[2].constData(), l[3].constData(), l[4].constData()});
+        frmFacturar d([&carrito](int n) -> ListGrid* { return n == 1 ? &carrito.grilla : nullptr; });
+        d.carrito = 1;
+        d.vaciar_carrito = [](int) {};
+        d.Form_Load();
+        d.findChild<QCheckBox*>(t("Check_resumido"))->setChecked(true);
+        if (inscripto) {
+            d.findChild<QComboBox*>(t("Combo_iva"))->setCurrentText(kInscripto);
+            d.findChild<QLineEdit*>(t("Text_rz"))->setText(t("Obras SA"));
+            d.findChild<QLineEdit*>(t("Text_cuit"))->setText(t("30712345671"));
+            d.findChild<QLineEdit*>(t("Text_dom"))->setText(t("Mitre 10"));
+        } else {
+            d.findChild<QComboBox*>(t("Combo_iva"))->setCurrentText(t("F - CONSUMIDOR FINAL"));
+            d.findChild<QLineEdit*>(t("Text_rz"))->setText(QStringLiteral("Juan Pérez"));
+            d.findChild<QLineEdit*>(t("Text_cuit"))->setText(t("28123456"));
+            d.findChild<QComboBox*>(t("Combo_tipo_doc"))->setCurrentText(t("DNI"));
+        }
+        const AlMostrarseCompletado cerrar([](FrmFacturar_Completado& c) { c.Command_aceptar_Click(); });
+        d.findChild<QPushButton*>(t("Command_imprimir"))->click();
+    }
+
+    // A credit note of a stored electronic invoice, from its window: for what it proposes, or
+    // for part of what is left of each rate.
+    void acreditar(bool propuesta) {
+        const QStringList facturas = filas(QStringLiteral("SELECT id FROM Brisolvek_facturas WHERE tipo = 'Factura' AND FE_CAE_numero <> '' "
+                                                         "AND letra IN ('A', 'B')"));
+        if (facturas.isEmpty()) return;
+        const QString factura = facturas[azar(static_cast<int>(facturas.size()))];
+        FrmNotadeCredito d;
+        d.ID_Factura = factura.toInt();
+        if (!d.Form_Load()) return;
+        if (!propuesta) {
+            // What is left at a rate: what the invoice's lines charged there less the notes before.
+            const auto queda = [&](const char* condicion) {
+                const QString sql = QStringLiteral("SELECT COALESCE(SUM(Precio_final), 0) FROM Brisolvek_factura_items i JOIN Brisolvek_facturas f "
+                                                   "ON f.id = i.Factura_Id WHERE (f.id = ? OR (f.tipo = 'Nota de Crédito' AND f.nro_referencia = ?)) "
+                                                   "AND ") +
+                                    QString::fromLatin1(condicion);
+                return std::llround(DB_Functions::obtener_valor(sql, QStringLiteral("internal"), {factura, factura}).toDouble() * 100);
+            };
+            const qint64 lleno = queda("CAST(i.iva AS REAL) = 21"), mitad = queda("CAST(i.iva AS REAL) <> 21");
+            const auto parte = [this](qint64 c) {
+                const qint64 p = c <= 0 ? 0 : c * (1 + azar(100)) / 100;
+                return QString::number(p / 100) + QLatin1Char(',') + QStringLiteral("%1").arg(p % 100, 2, 10, QLatin1Char('0'));
+            };
+            d.findChild<QLineEdit*>(t("Text_iva_lleno"))->setText(parte(lleno));
+            d.findChild<QLineEdit*>(t("Text_iva_mitad"))->setText(parte(mitad));
+        }
+        web.dialogos.respuestas = {Dialogos::Respuesta::Si, Dialogos::Respuesta::No};
+        d.findChild<QPushButton*>(t("Command_notadecredito"))->click();
+        web.dialogos.respuestas.clear();
+    }
+
+    // The program starts again: nothing of the last one's memory, its pending sales decided.
+    void reiniciar() {
+        Impresora_Fiscal::estado() = Impresora_Fiscal::Estado{};
+        Facturacion::guardar_ventas_pendientes(true);
+    }
+
+    static QStringList filas(const QString& sql) {
+        const DB_Functions::Filas f = DB_Functions::obtener_filas(sql, QStringLiteral("internal"));
+        QStringList lista;
+        for (int i = 0; f.es_tabla() && i < f.cantidad_filas(); ++i) lista << f.valor(0, i).toString();
+        return lista;
+    }
+
+    // The books against the printer's tickets and the authority's vouchers; a voucher still
+    // undecided may wait in its pending file.
+    QStringList revisar() {
+        const QStringList faltas =
+            libros.revisar(libros.impresora_simulada(impresora.carpeta()), VerificadorLibros::autorizados(afip));
+        QStringList graves;
+        qsizetype sinGuardar = 0;
+        for (const QString& f : faltas) {
+            if (f.endsWith(QStringLiteral("no está en los libros"))) ++sinGuardar;
+            else graves << f;
+        }
+        if (sinGuardar > Facturacion::archivos_ventas_pendientes().size()) graves = faltas;
+        return graves;
+    }
+
+private:
+    Facturacion::Servicios_Fiscales previos_ = Facturacion::servicios_fiscales();
+};
+
+enum class Paso {
+    VentaB, VentaA, VentaRechazada, CierreSinNumero, NumeroAtrasado, Muerte, Reinicio, CierreZ, Modelo, Puerto,
+    Electronica, ElectronicaCortada, ElectronicaRechazada, NotaDeCredito, NotaCortada, Condicion
+};
+
+const char* nombre(Paso p) {
+    switch (p) {
+        case Paso::VentaB: return "venta a un consumidor";
+        case Paso::VentaA: return "venta a un inscripto";
+        case Paso::VentaRechazada: return "venta con un artículo rechazado";
+        case Paso::CierreSinNumero: return "venta cuyo número la impresora no dice";
+        case Paso::NumeroAtrasado: return "venta con el número contestado de antes";
+        case Paso::Muerte: return "programa muerto tras el cierre del ticket";
+        case Paso::Reinicio: return "reinicio";
+        case Paso::CierreZ: return "cierre Z";
+        case Paso::Modelo: return "cambio de modelo";
+        case Paso::Puerto: return "cambio de puerto";
+        case Paso::Electronica: return "factura electrónica";
+        case Paso::ElectronicaCortada: return "factura electrónica con la respuesta cortada";
+        case Paso::ElectronicaRechazada: return "factura electrónica rechazada";
+        case Paso::NotaDeCredito: return "nota de crédito";
+        case Paso::NotaCortada: return "nota de crédito con la respuesta cortada";
+        case Paso::Condicion: return "cambio de condición frente al IVA";
+    }
+    return "";
+}
+
+// Each step, as often as a shop meets it.
+const QList<std::pair<Paso, int>> kPesos = {
+    {Paso::VentaB, 6}, {Paso::VentaA, 4}, {Paso::VentaRechazada, 2}, {Paso::CierreSinNumero, 2}, {Paso::NumeroAtrasado, 2},
+    {Paso::Muerte, 2}, {Paso::Reinicio, 2}, {Paso::CierreZ, 1}, {Paso::Modelo, 2}, {Paso::Puerto, 2}, {Paso::Electronica, 2},
+    {Paso::ElectronicaCortada, 1}, {Paso::ElectronicaRechazada, 1}, {Paso::NotaDeCredito, 2}, {Paso::NotaCortada, 1},
+    {Paso::Condicion, 1}};
+
+// The printer's queries of its last number, by the library's and the controls' names.
+const QStringList kConsultas = {QStringLiteral("ConsultarNumeroComprobanteUltimo"), QStringLiteral("UltimoComprobante")};
+
+void dia(const Opciones& o, int pasos) {
+    const unsigned semilla = qEnvironmentVariableIsSet("BRISOLVEK_SEMILLA") ? qEnvironmentVariable("BRISOLVEK_SEMILLA").toUInt() : 105u;
+    std::printf("semilla %u (BRISOLVEK_SEMILLA repite otro día)\n", semilla);
+    Tienda t(semilla, o.modelos.first());
+    QList<Paso> bolsa;
+    for (const auto& [p, peso] : kPesos)
+        for (int i = 0; i < peso; ++i) bolsa << p;
+    const QStringList& modelos = o.modelos;
+    QStringList hechos;
+    const auto informar = [&](const QString& cuando, const QStringList& faltas) {
+        const QStringList cajas = t.web.dialogos.mensajes();
+        ADD_FAILURE() << "semilla " << semilla << ", " << cuando.toStdString() << ":\n" << faltas.join(QLatin1Char('\n')).toStdString()
+                      << "\n\nlos pasos:\n" << hechos.join(QLatin1Char('\n')).toStdString() << "\n\nlas últimas cajas:\n"
+                      << cajas.mid(std::max<qsizetype>(0, cajas.size() - 6)).join(QStringLiteral("\n---\n")).toStdString()
+                      << "\n\nlos libros:\n"
+                      << Tienda::filas(QStringLiteral("SELECT id || ' ' || tipo || ' ' || letra || ' ' || nro_ticket || ' ' || IFNULL(FE_CAE_ID, '') || ' ' || "
+                                                      "nro_referencia || ' ' || Total FROM Brisolvek_facturas ORDER BY id"))
+                             .join(QLatin1Char('\n'))
+                             .toStdString()
+                      << (qEnvironmentVariableIsSet("DIA_LOG") ? t.web.log().right(30000).toStdString() : std::string());
+    };
+    for (int n = 1; n <= pasos; ++n) {
+        Paso paso = bolsa[t.azar(static_cast<int>(bolsa.size()))];
+        if (paso == Paso::Condicion && !o.monotributo) paso = Paso::VentaB;
+        if (paso == Paso::NumeroAtrasado && !o.numeros_atrasados) paso = Paso::VentaA;
+        if ((paso == Paso::CierreSinNumero || paso == Paso::Muerte) && !o.ventas_pendientes) paso = Paso::VentaB;
+        const bool pendiente = !Facturacion::archivos_ventas_pendientes().isEmpty();
+        if ((paso == Paso::Modelo || paso == Paso::Puerto) && pendiente && !o.cambios_con_venta_pendiente) paso = Paso::Reinicio;
+        // A Z closing takes the day as the books hold it: once nothing waits.
+        if (paso == Paso::CierreZ && pendiente) paso = Paso::Reinicio;
+        const bool electronica = paso == Paso::Electronica || paso == Paso::ElectronicaCortada || paso == Paso::ElectronicaRechazada;
+        const bool afipSola = electronica || paso == Paso::NotaDeCredito || paso == Paso::NotaCortada;
+        const QString modelo = CFE::leer(CFE::kModelo);
+        QString detalle;
+        t.impresora.quitar_fallas();
+        t.impresora.tras_llamada = nullptr;
+        t.impresora.consultas_atrasadas = 0;
+        t.afip.guionWsfe.clear();
+        const bool inscripto = paso == Paso::VentaA || (paso != Paso::VentaB && t.azar(2) == 0);
+        switch (paso) {
+            case Paso::VentaB:
+            case Paso::VentaA: t.vender(inscripto); break;
+            case Paso::VentaRechazada:
+                t.impresora.fallar(t.azar(2) ? QStringLiteral("ImprimirItem") : QStringLiteral("AbrirComprobante"), ImpresoraFiscalSimulada::kCampoInvalido);
+                t.vender(inscripto);
+                break;
+            case Paso::CierreSinNumero:
+                // From the close on, until the next step, the printer does not say its number.
+                t.impresora.tras_llamada = [&t](const QString& funcion) {
+                    if (funcion != QLatin1String("CerrarComprobante")) return;
+                    for (const QString& c : kConsultas) t.impresora.fallar(c, ImpresoraFiscalSimulada::kCampoInvalido);
+                };
+                t.vender(inscripto);
+                break;
+            case Paso::NumeroAtrasado:
+                t.impresora.consultas_atrasadas = 1 + t.azar(2);
+                t.vender(inscripto);
+                break;
+            case Paso::Muerte: {
+                const qsizetype mensajes = t.web.dialogos.llamadas.size();
+                qsizetype alMorir = -1;
+                t.impresora.tras_llamada = [&](const QString& funcion) {
+                    if (funcion != QLatin1String("CerrarComprobante") || t.muerte.muerta()) return;
+                    alMorir = t.web.dialogos.llamadas.size();
+                    t.muerte.morir();
+                };
+                t.vender(inscripto);
+                t.impresora.tras_llamada = nullptr;
+                if (t.muerte.muerta()) t.web.dialogos.llamadas.resize(std::max(mensajes, alMorir));
+                t.muerte.revivir();
+                t.reiniciar();
+                break;
+            }
+            case Paso::Reinicio: t.reiniciar(); break;
+            case Paso::CierreZ: Impresora_Fiscal::IF_Cierre_Z(); break;
+            case Paso::Modelo: {
+                QString otro = modelos[t.azar(static_cast<int>(modelos.size()))];
+                CFE::grabar(CFE::kModelo, otro);
+                detalle = otro;
+                break;
+            }
+            case Paso::Puerto: {
+                const QString puerto = QStringLiteral("COM%1").arg(1 + t.azar(3));
+                CFE::grabar(CFE::kPuerto, puerto);
+                detalle = puerto;
+                break;
+            }
+            case Paso::Electronica:
+            case Paso::ElectronicaCortada:
+            case Paso::ElectronicaRechazada:
+                if (paso == Paso::ElectronicaCortada) t.afip.guionWsfe = {{}, {FormaWsfe::Normal, {}, PerdidaWsfe::Cortada}};
+                if (paso == Paso::ElectronicaRechazada)
+                    t.afip.guionWsfe = {{}, {FormaWsfe::Errores, QStringLiteral("El campo  DocNro es invalido."), PerdidaWsfe::Ninguna}};
+                break;
+            case Paso::NotaDeCredito:
+            case Paso::NotaCortada:
+                if (paso == Paso::NotaCortada) t.afip.guionWsfe = {{}, {FormaWsfe::Normal, {}, PerdidaWsfe::Cortada}};
+                break;
+            case Paso::Condicion: {
+                const QString condicion = CFE::leer(CFE::kTipoIva) == kMonotributo ? kInscripto : kMonotributo;
+                CFE::grabar(CFE::kTipoIva, condicion);
+                detalle = condicion;
+                break;
+            }
+        }
+        if (afipSola) {
+            // Electronic vouchers with the model set to the tax authority's, the printer's back after.
+            CFE::grabar(CFE::kModelo, kAfip);
+            if (electronica) t.vender(inscripto);
+            else t.acreditar(o.notas_propuestas);
+            CFE::grabar(CFE::kModelo, modelo);
+        }
+        hechos << QStringLiteral("%1. %2%3 (%4)").arg(n).arg(QString::fromUtf8(nombre(paso)), detalle.isEmpty() ? QString() : QStringLiteral(" ") + detalle,
+                                                         afipSola ? kAfip : modelo);
+        const QStringList faltas = t.revisar();
+        if (!faltas.isEmpty()) return informar(QStringLiteral("tras el paso %1").arg(n), faltas);
+    }
+    // The day ends: the faults gone, the program started once more, nothing waits and the
+    // books hold every voucher.
+    t.impresora.quitar_fallas();
+    t.afip.guionWsfe.clear();
+    t.reiniciar();
+    QStringList faltas = t.libros.revisar(t.libros.impresora_simulada(t.impresora.carpeta()), VerificadorLibros::autorizados(t.afip));
+    for (const QString& archivo : Facturacion::archivos_ventas_pendientes()) faltas << QStringLiteral("queda pendiente ") + archivo;
+    if (!faltas.isEmpty()) return informar(QStringLiteral("al terminar el día"), faltas);
+    std::printf("%d pasos, %lld tickets, %lld comprobantes de la AFIP\n", pasos,
+                static_cast<long long>(t.libros.impresora_simulada(t.impresora.carpeta()).comprobantes.size()),
+                static_cast<long long>(t.afip.autorizados.size()));
+}
+
+constexpr int kPasos = 120;
+
+const QStringList kControles = {Impresora_Fiscal::kModeloEpson, Impresora_Fiscal::kModeloHasar};
+const QStringList kBiblioteca = {Impresora_Fiscal::kModeloTM900};
+
+Opciones con(const QStringList& modelos) {
+    Opciones o;
+    o.modelos = modelos;
+    return o;
+}
+
+}  // namespace dia_de_tienda
+
+// Every fault the program settles today: changes of model and port only while nothing waits,
+// numbers answered on time, credit notes for part of what is left, a registered shop; on the
+// Epson and Hasar controls, and on the TM-T900FA through Epson's library.
+TEST(DiaDeTienda, LosLibrosGuardanCadaComprobanteUnaVez) {
+    dia_de_tienda::dia(dia_de_tienda::con(dia_de_tienda::kControles), dia_de_tienda::kPasos);
+    // On the TM-T900FA, without sales left waiting (see below).
+    dia_de_tienda::Opciones o = dia_de_tienda::con(dia_de_tienda::kBiblioteca);
+    o.ventas_pendientes = false;
+    dia_de_tienda::dia(o, dia_de_tienda::kPasos);
+}
+
+// On the TM-T900FA a sale is stored under its ticket's number as its reference: a sale left
+// waiting, decided within the same second as a stored sale of the other letter and the same
+// number (A 1 and B 1), is taken for that one and is never stored.
+TEST(DiaDeTienda, DISABLED_VentasPendientesEnLaTMT900FA) {
+    dia_de_tienda::dia(dia_de_tienda::con(dia_de_tienda::kBiblioteca), dia_de_tienda::kPasos);
+}
+
+// A sale waiting for the printer's answer while its model or port changes and changes back.
+TEST(DiaDeTienda, DISABLED_CambiosDeImpresoraConUnaVentaPendiente) {
+    for (const QStringList& modelos : {dia_de_tienda::kControles, dia_de_tienda::kBiblioteca}) {
+        dia_de_tienda::Opciones o = dia_de_tienda::con(modelos);
+        o.cambios_con_venta_pendiente = true;
+        dia_de_tienda::dia(o, dia_de_tienda::kPasos);
+    }
+}
+
+// A printer whose number query answers one close behind now and then.
+TEST(DiaDeTienda, DISABLED_NumerosContestadosDeAntes) {
+    for (const QStringList& modelos : {dia_de_tienda::kControles, dia_de_tienda::kBiblioteca}) {
+        dia_de_tienda::Opciones o = dia_de_tienda::con(modelos);
+        o.numeros_atrasados = true;
+        dia_de_tienda::dia(o, dia_de_tienda::kPasos);
+    }
+}
+
+// Credit notes for what the window proposes, again and again against the same invoices.
+TEST(DiaDeTienda, DISABLED_NotasDeCreditoPorLoPropuesto) {
+    dia_de_tienda::Opciones o = dia_de_tienda::con(dia_de_tienda::kControles);
+    o.notas_propuestas = true;
+    dia_de_tienda::dia(o, dia_de_tienda::kPasos);
+}
+
+// The shop under the monotributo for part of the day: tickets and invoices C.
+TEST(DiaDeTienda, DISABLED_ConMonotributo) {
+    for (const QStringList& modelos : {dia_de_tienda::kControles, dia_de_tienda::kBiblioteca}) {
+        dia_de_tienda::Opciones o = dia_de_tienda::con(modelos);
+        o.monotributo = true;
+        dia_de_tienda::dia(o, dia_de_tienda::kPasos);
+    }
+}
