@@ -70,7 +70,7 @@ struct Opciones {
     // only while none waits).
     bool cambios_con_venta_pendiente = false;
     // The printer answers its last number from before the last close now and then.
-    bool numeros_atrasados = false;
+    bool numeros_atrasados = true;
     // The clerk issues each credit note for what the window proposes (else for part of what
     // is left of the invoice, rate by rate).
     bool notas_propuestas = false;
@@ -158,6 +158,11 @@ public:
         Factura_Electronica::enlazar_solicitudes_afip(s);
         s.imprimir_facsimil_FE = [](ListGrid*, qint32, bool, double, double, bool, bool, const QString&, const QString&) {};
         Facturacion::espera_consulta_dispositivo() = [](int) {};
+        // A careful clerk: a box that cannot tell whether the printer printed is left for later,
+        // as it advises when the ticket may be printed; every other box takes its first answer.
+        web.dialogos.al_mostrar = [this](const QString& texto) {
+            if (texto.contains(QStringLiteral("Cancelar: decidirlo más tarde"))) web.dialogos.respuestas.prepend(Dialogos::Respuesta::Cancelar);
+        };
     }
     ~Tienda() {
         impresora.tras_llamada = nullptr;
@@ -337,8 +342,7 @@ void dia(const Opciones& o, int pasos) {
                       << Tienda::filas(QStringLiteral("SELECT id || ' ' || tipo || ' ' || letra || ' ' || nro_ticket || ' ' || IFNULL(FE_CAE_ID, '') || ' ' || "
                                                       "nro_referencia || ' ' || Total FROM Brisolvek_facturas ORDER BY id"))
                              .join(QLatin1Char('\n'))
-                             .toStdString()
-                      << (qEnvironmentVariableIsSet("DIA_LOG") ? t.web.log().right(30000).toStdString() : std::string());
+                             .toStdString();
     };
     for (int n = 1; n <= pasos; ++n) {
         Paso paso = bolsa[t.azar(static_cast<int>(bolsa.size()))];
@@ -347,6 +351,8 @@ void dia(const Opciones& o, int pasos) {
         if ((paso == Paso::CierreSinNumero || paso == Paso::Muerte) && !o.ventas_pendientes) paso = Paso::VentaB;
         const bool pendiente = !Facturacion::archivos_ventas_pendientes().isEmpty();
         if ((paso == Paso::Modelo || paso == Paso::Puerto) && pendiente && !o.cambios_con_venta_pendiente) paso = Paso::Reinicio;
+        // A sale waiting: half the time the model or the port changes before anything else.
+        if (pendiente && o.cambios_con_venta_pendiente && t.azar(2) == 0) paso = t.azar(2) ? Paso::Modelo : Paso::Puerto;
         // A Z closing takes the day as the books hold it: once nothing waits.
         if (paso == Paso::CierreZ && pendiente) paso = Paso::Reinicio;
         const bool electronica = paso == Paso::Electronica || paso == Paso::ElectronicaCortada || paso == Paso::ElectronicaRechazada;
@@ -463,8 +469,8 @@ Opciones con(const QStringList& modelos) {
 }  // namespace dia_de_tienda
 
 // Every fault the program settles today: changes of model and port only while nothing waits,
-// numbers answered on time, credit notes for part of what is left, a registered shop; on the
-// Epson and Hasar controls, and on the TM-T900FA through Epson's library.
+// credit notes for part of what is left, a registered shop; on the Epson and Hasar controls,
+// and on the TM-T900FA through Epson's library.
 TEST(DiaDeTienda, LosLibrosGuardanCadaComprobanteUnaVez) {
     dia_de_tienda::dia(dia_de_tienda::con(dia_de_tienda::kControles), dia_de_tienda::kPasos);
     // On the TM-T900FA, without sales left waiting (see below).
@@ -480,22 +486,12 @@ TEST(DiaDeTienda, DISABLED_VentasPendientesEnLaTMT900FA) {
     dia_de_tienda::dia(dia_de_tienda::con(dia_de_tienda::kBiblioteca), dia_de_tienda::kPasos);
 }
 
-// A sale waiting for the printer's answer while its model or port changes and changes back.
+// A sale waiting for the printer's answer while the model (Epson and Hasar, which share the
+// printer's numbers) or the port changes and changes back.
 TEST(DiaDeTienda, DISABLED_CambiosDeImpresoraConUnaVentaPendiente) {
-    for (const QStringList& modelos : {dia_de_tienda::kControles, dia_de_tienda::kBiblioteca}) {
-        dia_de_tienda::Opciones o = dia_de_tienda::con(modelos);
-        o.cambios_con_venta_pendiente = true;
-        dia_de_tienda::dia(o, dia_de_tienda::kPasos);
-    }
-}
-
-// A printer whose number query answers one close behind now and then.
-TEST(DiaDeTienda, DISABLED_NumerosContestadosDeAntes) {
-    for (const QStringList& modelos : {dia_de_tienda::kControles, dia_de_tienda::kBiblioteca}) {
-        dia_de_tienda::Opciones o = dia_de_tienda::con(modelos);
-        o.numeros_atrasados = true;
-        dia_de_tienda::dia(o, dia_de_tienda::kPasos);
-    }
+    dia_de_tienda::Opciones o = dia_de_tienda::con(dia_de_tienda::kControles);
+    o.cambios_con_venta_pendiente = true;
+    dia_de_tienda::dia(o, dia_de_tienda::kPasos);
 }
 
 // Credit notes for what the window proposes, again and again against the same invoices.
@@ -510,6 +506,7 @@ TEST(DiaDeTienda, DISABLED_ConMonotributo) {
     for (const QStringList& modelos : {dia_de_tienda::kControles, dia_de_tienda::kBiblioteca}) {
         dia_de_tienda::Opciones o = dia_de_tienda::con(modelos);
         o.monotributo = true;
+        o.ventas_pendientes = modelos != dia_de_tienda::kBiblioteca;
         dia_de_tienda::dia(o, dia_de_tienda::kPasos);
     }
 }

@@ -346,9 +346,11 @@ QStringList VerificadorLibros::revisar(const Impreso& impreso, const QList<Compr
         }
         const qint64 margen = exacta && exactas ? 0 : 1;
         for (auto p = acreditado.cbegin(); p != acreditado.cend(); ++p)
-            if (p.value() > cobrado.value(p.key()) + margen)
+            if (p.value() > cobrado.value(p.key()) + margen) {
                 faltas << QStringLiteral("las notas de crédito contra ") + factura.nombre + QStringLiteral(" acreditan ") + tasas(acreditado) +
                               QStringLiteral(" y la factura cobró ") + tasas(cobrado);
+                break;
+            }
     }
 
     // Each new Z closing: the tickets since the one before, letter by letter as the books hold them.
