@@ -24,6 +24,7 @@
 #include "afip_nota_credito_prueba.h"
 #include "support/base_tomada.h"
 #include "support/limites_prueba.h"
+#include "support/verificador_libros.h"
 #include <sqlite3.h>
 #include "venta_prueba.h"
 
@@ -43,6 +44,18 @@ class NotaDeCredito : public ::testing::Test {
 protected:
     TiendaNotaCredito t;
     QList<FacsimilPedido> facsimiles;
+    // After each test, once the program starts again, the credit notes in the books are the ones
+    // the service authorised, each once with its own amounts, none beyond its invoice at any
+    // rate (the invoices are the tests' own, stored without a service). A test that stores a
+    // note of its own says so.
+    bool notas_propias = false;
+    void TearDown() override {
+        if (notas_propias) return;
+        guardar_ventas_pendientes();
+        VerificadorLibros libros;
+        libros.alcance = QStringLiteral("tipo = 'Nota de Crédito'");
+        EXPECT_EQ(libros.revisar_texto({}, VerificadorLibros::autorizados(t.afip)).toStdString(), "");
+    }
 
     NotaDeCredito() {
         servicios_fiscales().imprimir_facsimil_FE = [this](ListGrid* grilla, qint32 id, bool abrir, double recargo, double descuento, bool,
@@ -471,6 +484,7 @@ TEST_F(NotaDeCredito, RespuestaPerdidaTrasAutorizarGuardaLaNotaUnaVez) {
 // keeps its point of sale and number, it is not offered (each box's first answer is taken) and
 // the voucher is never stored twice.
 TEST_F(NotaDeCredito, ComprobanteConOtroRepartoSeDecideComoNotaDeCredito) {
+    notas_propias = true;  // notes stored straight into the books, holding the service's numbers
     using Perdida = ServidorAfipPrueba::GuionWsfe::Perdida;
     t.afip.alRecibirWsfe = [this](const QString& operacion) {
         if (operacion != QLatin1String("FECompConsultar")) return;
