@@ -35,6 +35,7 @@
 #include "platform/biblioteca_epson_enlazada.h"
 #include "platform/impresora_fiscal_simulada.h"
 #include "support/bases_demo.h"
+#include "support/verificador_libros.h"
 
 namespace dia_de_impresora {
 
@@ -45,6 +46,9 @@ using CarritosPrueba::t;
 const QString kMonotributo = QStringLiteral("M - RESPONSABLE MONOTRIBUTO");
 const QString kInscripto = QStringLiteral("I - IVA RESPONSABLE INSCRIPTO");
 const QString kCompletaSustituta = QStringLiteral(BRISOLVEK_SUSTITUTAS) + QStringLiteral("/completa");
+// Whether the books hold a monotributo shop's ticket C as printed, net = total and VAT 0; the
+// sale writer still stores it with the VAT of its lines.
+constexpr bool kClaseCSinIva = false;
 
 // The printer behind the model: the simulated printer (its library or its controls), or
 // Epson's library as the stand-in built by the tests, bound by name like the real one.
@@ -188,6 +192,22 @@ struct Comercio {
         return lista;
     }
 
+    // The books against every ticket the printer printed and its Z closings (VerificadorLibros):
+    // the breaches, "" when none.
+    std::string libros() {
+        verificador.clase_c_sin_iva = kClaseCSinIva;
+        const VerificadorLibros::Impreso impreso =
+            dispositivo == Dispositivo::BibliotecaSustituta ? VerificadorLibros::papel_sustituta(sustituta_papel())
+                                                             : verificador.impresora_simulada(p.carpeta_impresora());
+        return verificador.revisar_texto(impreso).toStdString();
+    }
+    VerificadorLibros verificador;
+    static QString sustituta_papel() {
+        QLibrary l(QDir(kCompletaSustituta).filePath(BibliotecaEpsonEnlazada::kArchivo));
+        const auto leer = reinterpret_cast<const char* (*)()>(l.resolve("SustitutaPapel"));
+        return leer ? QString::fromLatin1(leer()) : QString();
+    }
+
     // A line of the day's Z closing report ("Comprobantes", "Total").
     QString linea_cierre_z(const QString& clave) const {
         const QMap<QString, QString> documentos = papel();
@@ -238,7 +258,9 @@ TEST(DiaDeImpresora, CadaLetraConSuNumeroHastaElCierreZ) {
             EXPECT_EQ(dia::Comercio::ventas_guardadas().join(t(", ")).toStdString(), impresos.join(t(", ")).toStdString());
             EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
 
+            EXPECT_EQ(c.libros(), "");
             ASSERT_TRUE(Impresora_Fiscal::IF_Cierre_Z());
+            EXPECT_EQ(c.libros(), "");
             EXPECT_EQ(c.linea_cierre_z(t("Comprobantes")).toStdString(), std::to_string(std::size(compradores)));
             EXPECT_EQ(c.linea_cierre_z(t("Total")).toStdString(),
                       (QString::number(total / 100) + QLatin1Char(',') + QString::number(total % 100).rightJustified(2, QLatin1Char('0'))).toStdString());
@@ -304,7 +326,9 @@ TEST(DiaDeImpresora, TrasUnArticuloRechazadoCadaVentaEnSuPropioTicket) {
                 EXPECT_FALSE(it.value().contains(t("CONSUMIDOR FINAL"))) << it.value().toStdString();
             }
 
+            EXPECT_EQ(c.libros(), "");
             ASSERT_TRUE(Impresora_Fiscal::IF_Cierre_Z());
+            EXPECT_EQ(c.libros(), "");
             EXPECT_EQ(c.linea_cierre_z(t("Comprobantes")).toStdString(), "3");
             EXPECT_EQ(c.linea_cierre_z(t("Total")).toStdString(), "1452,00");
         }

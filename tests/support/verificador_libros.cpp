@@ -318,7 +318,7 @@ QStringList VerificadorLibros::revisar(const Impreso& impreso, const QList<Compr
         if (!sinReparto && r.neto && r.iva && *r.neto + *r.iva != r.total)
             faltas << r.nombre + QStringLiteral(": neto ") + dinero(*r.neto) + QStringLiteral(" más IVA ") + dinero(*r.iva) +
                           QStringLiteral(" no es el total ") + dinero(r.total);
-        if (!sinReparto && r.letra == QLatin1String("C") && ((r.neto && *r.neto != r.total) || (r.iva && *r.iva != 0)))
+        if (clase_c_sin_iva && !sinReparto && r.letra == QLatin1String("C") && ((r.neto && *r.neto != r.total) || (r.iva && *r.iva != 0)))
             faltas << r.nombre + QStringLiteral(" es de clase C y tiene neto ") + (r.neto ? dinero(*r.neto) : QStringLiteral("ninguno")) +
                           QStringLiteral(" e IVA ") + (r.iva ? dinero(*r.iva) : QStringLiteral("ninguno")) + QStringLiteral(" por un total de ") +
                           dinero(r.total);

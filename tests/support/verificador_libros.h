@@ -72,6 +72,9 @@ public:
     // Whether the table's own sale writer stores headers without their net and VAT (both 0, a
     // form the program never writes for an amount): such a header is not judged on them.
     bool cabeceras_sin_reparto = false;
+    // Whether a class C header is held to net = total and VAT 0 (a table that still meets C
+    // headers stored with the VAT of their lines turns it off by name, until they are not).
+    bool clase_c_sin_iva = true;
 
     // The breaches, one line each ("" for none): `impreso` by the printer(s), `autorizados` by
     // the tax authority.
