@@ -271,16 +271,8 @@ public:
     // The books against the printer's tickets and the authority's vouchers; a voucher still
     // undecided may wait in its pending file.
     QStringList revisar() {
-        const QStringList faltas =
-            libros.revisar(libros.impresora_simulada(impresora.carpeta()), VerificadorLibros::autorizados(afip));
-        QStringList graves;
-        qsizetype sinGuardar = 0;
-        for (const QString& f : faltas) {
-            if (f.endsWith(QStringLiteral("no está en los libros"))) ++sinGuardar;
-            else graves << f;
-        }
-        if (sinGuardar > Facturacion::archivos_ventas_pendientes().size()) graves = faltas;
-        return graves;
+        libros.pendientes = Facturacion::archivos_ventas_pendientes().size();
+        return libros.revisar(libros.impresora_simulada(impresora.carpeta()), VerificadorLibros::autorizados(afip));
     }
 
 private:
@@ -447,6 +439,7 @@ void dia(const Opciones& o, int pasos) {
     t.impresora.quitar_fallas();
     t.afip.guionWsfe.clear();
     t.reiniciar();
+    t.libros.pendientes = 0;
     QStringList faltas = t.libros.revisar(t.libros.impresora_simulada(t.impresora.carpeta()), VerificadorLibros::autorizados(t.afip));
     for (const QString& archivo : Facturacion::archivos_ventas_pendientes()) faltas << QStringLiteral("queda pendiente ") + archivo;
     if (!faltas.isEmpty()) return informar(QStringLiteral("al terminar el día"), faltas);

@@ -38,6 +38,7 @@
 #include "support/servidor_afip_prueba.h"
 #include "support/tienda_afip_prueba.h"
 #include "venta_electronica_prueba.h"
+#include "support/verificador_libros.h"
 
 namespace CF = Configuracion_Fiscal;
 using namespace CarritosPrueba;
@@ -62,6 +63,16 @@ protected:
         Internet_functions::pruebas::fijar_limite_propio(espera_prueba(400));
         ventana = std::make_unique<frmMain>();
         Carritos::TabCarritos::Inicializar_ListGrid_carritos(*ventana);
+    }
+    // After each test the books hold every voucher the service authorised, once, with its own
+    // amounts, unless its sale still waits in a pending file. A test that alters the service's
+    // record of a voucher says so.
+    bool registro_alterado = false;
+    void TearDown() override {
+        if (registro_alterado) return;
+        VerificadorLibros libros;
+        libros.pendientes = Facturacion::archivos_ventas_pendientes().size();
+        EXPECT_EQ(libros.revisar_texto({}, VerificadorLibros::autorizados(afip)).toStdString(), "");
     }
     ~EsperaAfip() override {
         ventana.reset();
@@ -361,6 +372,7 @@ TEST_F(EsperaAfip, ComprobanteConOtroIvaQuedaSinDecidir) {
 }
 
 void EsperaAfip::decidir_comprobante_con_otro_iva(Dialogos::Respuesta respuesta) {
+    registro_alterado = true;
     const bool es_esta = respuesta == Dialogos::Respuesta::Si;
     grilla(2)->AddItem(linea({"3", "Pincel", "50", "150", "21"}));
     ASSERT_TRUE(comprobante_con_otro_iva_sin_decidir());

@@ -264,13 +264,14 @@ QStringList VerificadorLibros::revisar(const Impreso& impreso, const QList<Compr
 
     // Every voucher issued: one record, its own amounts.
     QSet<QString> emitidas;
+    QStringList sinGuardar;
     for (const QList<Comprobante>* lista : {&impreso.comprobantes, &autorizados}) {
         for (const Comprobante& c : *lista) {
             const QString clave = c.afip ? clave_afip(c.nota, c.letra, c.punto, c.numero) : clave_ticket(c.nota, c.letra, c.numero);
             emitidas.insert(clave);
             const QList<const Registro*> guardados = porClave.value(clave);
             if (guardados.isEmpty()) {
-                faltas << c.nombre() + QStringLiteral(" (") + dinero(c.total) + QStringLiteral(") no está en los libros");
+                sinGuardar << c.nombre() + QStringLiteral(" (") + dinero(c.total) + QStringLiteral(") no está en los libros");
                 continue;
             }
             if (guardados.size() > 1) continue;  // said below, with every stored voucher twice
@@ -297,6 +298,8 @@ QStringList VerificadorLibros::revisar(const Impreso& impreso, const QList<Compr
             }
         }
     }
+
+    if (sinGuardar.size() > pendientes) faltas = sinGuardar + faltas;
 
     // No voucher stored twice; none stored that no device issued.
     for (auto it = porClave.cbegin(); it != porClave.cend(); ++it) {

@@ -75,6 +75,9 @@ public:
     // Whether a class C header is held to net = total and VAT 0 (a table that still meets C
     // headers stored with the VAT of their lines turns it off by name, until they are not).
     bool clase_c_sin_iva = true;
+    // How many vouchers issued may be missing from the books because their sales wait in
+    // pending files, undecided (the count of those files).
+    qsizetype pendientes = 0;
 
     // The breaches, one line each ("" for none): `impreso` by the printer(s), `autorizados` by
     // the tax authority.
