@@ -66,7 +66,7 @@ protected:
     }
     // After each test the books hold every voucher the service authorised, once, with its own
     // amounts, unless its sale still waits in a pending file. A test that alters the service's
-    // record of a voucher says so.
+    // record of a voucher, or stores one of its own, says so.
     bool registro_alterado = false;
     void TearDown() override {
         if (registro_alterado) return;
@@ -469,6 +469,7 @@ class EsperaAfipGuardadaEnOtraForma : public EsperaAfip, public ::testing::WithP
 // request; cart 2 gets voucher 2.
 TEST_P(EsperaAfipGuardadaEnOtraForma, ComprobanteConOtroIvaYaGuardadoSoloSeLibera) {
     const FormaGuardada forma = GetParam();
+    registro_alterado = true;
     grilla(2)->AddItem(linea({"3", "Pincel", "50", "150", "21"}));
     ASSERT_TRUE(comprobante_con_otro_iva_sin_decidir());
     ASSERT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1);
