@@ -79,6 +79,9 @@ struct Opciones {
     // Sales whose ticket is printed while the program cannot learn its number (the number
     // not said, the program killed after the close): they wait, and are stored later.
     bool ventas_pendientes = true;
+    // The question of the voucher in progress, asked before the close on Epson's library, goes
+    // unanswered once now and then.
+    bool tipo_sin_respuesta = true;
 };
 
 // The program killed when the printer has closed a ticket: from then on nothing it commits to
@@ -280,7 +283,7 @@ private:
 };
 
 enum class Paso {
-    VentaB, VentaA, VentaRechazada, CierreSinNumero, NumeroAtrasado, Muerte, Reinicio, CierreZ, Modelo, Puerto,
+    VentaB, VentaA, VentaRechazada, CierreSinNumero, NumeroAtrasado, TipoSinRespuesta, Muerte, Reinicio, CierreZ, Modelo, Puerto,
     Electronica, ElectronicaCortada, ElectronicaRechazada, NotaDeCredito, NotaCortada, Condicion
 };
 
@@ -291,6 +294,7 @@ const char* nombre(Paso p) {
         case Paso::VentaRechazada: return "venta con un artículo rechazado";
         case Paso::CierreSinNumero: return "venta cuyo número la impresora no dice";
         case Paso::NumeroAtrasado: return "venta con el número contestado de antes";
+        case Paso::TipoSinRespuesta: return "venta con la consulta del comprobante en curso sin respuesta";
         case Paso::Muerte: return "programa muerto tras el cierre del ticket";
         case Paso::Reinicio: return "reinicio";
         case Paso::CierreZ: return "cierre Z";
@@ -308,7 +312,7 @@ const char* nombre(Paso p) {
 
 // Each step, as often as a shop meets it.
 const QList<std::pair<Paso, int>> kPesos = {
-    {Paso::VentaB, 6}, {Paso::VentaA, 4}, {Paso::VentaRechazada, 2}, {Paso::CierreSinNumero, 2}, {Paso::NumeroAtrasado, 2},
+    {Paso::VentaB, 6}, {Paso::VentaA, 4}, {Paso::VentaRechazada, 2}, {Paso::CierreSinNumero, 2}, {Paso::NumeroAtrasado, 2}, {Paso::TipoSinRespuesta, 2},
     {Paso::Muerte, 2}, {Paso::Reinicio, 2}, {Paso::CierreZ, 1}, {Paso::Modelo, 2}, {Paso::Puerto, 2}, {Paso::Electronica, 2},
     {Paso::ElectronicaCortada, 1}, {Paso::ElectronicaRechazada, 1}, {Paso::NotaDeCredito, 2}, {Paso::NotaCortada, 1},
     {Paso::Condicion, 1}};
@@ -340,6 +344,7 @@ void dia(const Opciones& o, int pasos) {
         Paso paso = bolsa[t.azar(static_cast<int>(bolsa.size()))];
         if (paso == Paso::Condicion && !o.monotributo) paso = Paso::VentaB;
         if (paso == Paso::NumeroAtrasado && !o.numeros_atrasados) paso = Paso::VentaA;
+        if (paso == Paso::TipoSinRespuesta && !o.tipo_sin_respuesta) paso = Paso::VentaB;
         if ((paso == Paso::CierreSinNumero || paso == Paso::Muerte) && !o.ventas_pendientes) paso = Paso::VentaB;
         const bool pendiente = !Facturacion::archivos_ventas_pendientes().isEmpty();
         if ((paso == Paso::Modelo || paso == Paso::Puerto) && pendiente && !o.cambios_con_venta_pendiente) paso = Paso::Reinicio;
@@ -375,6 +380,15 @@ void dia(const Opciones& o, int pasos) {
                 t.impresora.consultas_atrasadas = 1 + t.azar(2);
                 t.vender(inscripto);
                 break;
+            case Paso::TipoSinRespuesta: {
+                const QString tipo = QStringLiteral("ConsultarTipoComprobanteActual");
+                t.impresora.fallar(tipo, ImpresoraFiscalSimulada::kCampoInvalido);
+                t.impresora.tras_llamada = [&t, tipo](const QString& funcion) {
+                    if (funcion == tipo) t.impresora.quitar_fallas();
+                };
+                t.vender(inscripto);
+                break;
+            }
             case Paso::Muerte: {
                 const qsizetype mensajes = t.web.dialogos.llamadas.size();
                 qsizetype alMorir = -1;
