@@ -475,8 +475,22 @@ void actualizar_esquema(ObservadorEsquema* observador) {
         if (hecho) observador->despues_de_ejecutar(paso);
         else observador->paso_incompleto(paso);
     }
+    agregar_campo_alicuotas_facturas();
     crear_indices_faltantes();
     crear_referencia_unica_carritos();
+}
+
+void agregar_campo_alicuotas_facturas() {
+    try {
+        // Without the sales table (a damaged file) there is nothing to add it to.
+        if (falta_tabla(QStringLiteral("Brisolvek_facturas")) || !faltan(QStringLiteral("Brisolvek_facturas"), {QStringLiteral("FE_alicuotas")}))
+            return;
+        aplicar(agregar_faltantes(QStringLiteral("Brisolvek_facturas"), {QStringLiteral("FE_alicuotas")}, Via::Valor),
+                QStringLiteral("Se agrego el campo FE_alicuotas a la tabla Brisolvek_facturas."));
+    } catch (const ErrorBrisolvek& error) {
+        General_Functions::escribir_log(QStringLiteral("agregar_campo_alicuotas_facturas - ") + DB_Functions::detalle_error(error),
+                                        QStringLiteral("E"));
+    }
 }
 
 void crear_indices_faltantes() {

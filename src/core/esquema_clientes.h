@@ -75,6 +75,11 @@ void agregar_campos_precio_venta();
 // on, each made when missing. A failure is logged.
 void crear_indices_faltantes();
 
+// After the steps: the column that keeps with each electronic voucher the tax authority's VAT
+// split as it authorised it (FE_alicuotas on Brisolvek_facturas), added when missing; older
+// rows keep it empty. A failure is logged.
+void agregar_campo_alicuotas_facturas();
+
 // The name of the index that keeps the references of saved carts unique.
 inline const QString kIndiceReferenciaCarritos = QStringLiteral("idx_facturas_referencia_carrito");
 

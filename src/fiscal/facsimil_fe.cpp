@@ -169,11 +169,35 @@ struct Reparto {
 };
 
 
+// The tax authority's VAT split kept with the voucher ("Id|BaseImp|Importe" joined by ";"), by
+// the rate in hundredths of a percent, each rate's amount its base plus its VAT; empty when
+// none is kept or a part cannot be read.
+QMap<std::int64_t, TasaFiscal> tasas_autorizadas(const QString& guardadas) {
+    QMap<std::int64_t, TasaFiscal> tasas;
+    for (const QString& bloque : guardadas.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QStringList partes = bloque.split(QLatin1Char('|'));
+        if (partes.size() != 3) return {};
+        const std::optional<double> tasa = Factura_Electronica::FE_tasa_alicuota(partes[0].trimmed().toInt());
+        const auto base = Numeros::Importe::leer_punto(partes[1].trimmed());
+        const auto iva = Numeros::Importe::leer_punto(partes[2].trimmed());
+        if (!tasa.has_value() || !base || !iva) return {};
+        const double valor = tasa.value();
+        TasaFiscal& t = tasas[Numeros::centesimas_tasa(valor)];
+        t.tasa = valor;
+        t.base += base->centavos();
+        t.importe += base->centavos() + iva->centavos();
+    }
+    return tasas;
+}
+
 // `neto` is the stored net (cents, without sign; 0 when none): the voucher as authorised, which
 // may split its one rate's total other than this working does (AFIP's own rounding, taken
-// when the clerk said the voucher AFIP holds was this sale). With several rates the stored
-// figures do not say how each is split, and each is worked as above.
-Reparto repartir(const QList<LineaFiscal>& lineas, std::int64_t total, std::int64_t neto) {
+// when the clerk said the voucher AFIP holds was this sale). `autorizadas` is the split per
+// rate the tax authority authorised, kept with the voucher: when it names the lines' rates,
+// each rate's amount and base are its own, shared over that rate's lines, so the lines, the
+// rates and their sums are the voucher's figures. Otherwise each rate is worked as above.
+Reparto repartir(const QList<LineaFiscal>& lineas, std::int64_t total, std::int64_t neto,
+                 const QMap<std::int64_t, TasaFiscal>& autorizadas = {}) {
     using Numeros::Importe;
     Reparto r;
     QList<Importe> pesos;
@@ -185,9 +209,24 @@ Reparto repartir(const QList<LineaFiscal>& lineas, std::int64_t total, std::int6
         t.tasa = lineas[i].tasa;
         t.importe += r.con_iva[i];
     }
-    const bool neto_guardado = r.tasas.size() == 1 && neto > 0 && neto < total;
+    const bool de_la_afip = !autorizadas.isEmpty() && autorizadas.keys() == r.tasas.keys();
+    if (de_la_afip) {
+        r.tasas = autorizadas;
+        for (auto it = r.tasas.cbegin(); it != r.tasas.cend(); ++it) {
+            QList<qsizetype> de_la_tasa;
+            QList<Importe> partes;
+            for (qsizetype i = 0; i < lineas.size(); ++i)
+                if (Numeros::centesimas_tasa(lineas[i].tasa) == it.key()) {
+                    de_la_tasa << i;
+                    partes << pesos[i];
+                }
+            const QList<std::int64_t> importes = Numeros::repartir_centavos(it->importe, partes);
+            for (qsizetype k = 0; k < de_la_tasa.size(); ++k) r.con_iva[de_la_tasa[k]] = importes[k];
+        }
+    }
+    const bool neto_guardado = !de_la_afip && r.tasas.size() == 1 && neto > 0 && neto < total;
     for (auto it = r.tasas.begin(); it != r.tasas.end(); ++it) {
-        it->base = neto_guardado ? neto : Numeros::base_sin_iva(it->importe, it.key());
+        if (!de_la_afip) it->base = neto_guardado ? neto : Numeros::base_sin_iva(it->importe, it.key());
         QList<qsizetype> de_la_tasa;
         QList<Importe> partes;
         for (qsizetype i = 0; i < lineas.size(); ++i)
@@ -201,6 +240,18 @@ Reparto repartir(const QList<LineaFiscal>& lineas, std::int64_t total, std::int6
     return r;
 }
 
+// The VAT split kept with the stored voucher ("" when none, or when it cannot be read: the
+// facsimile is then worked from the lines).
+QString alicuotas_guardadas(qint32 id_factura) {
+    try {
+        return DB_Functions::obtener_valor(QStringLiteral("SELECT FE_alicuotas FROM Brisolvek_facturas WHERE ID = ?"),
+                                           QStringLiteral("internal"), {id_factura});
+    } catch (const ErrorBrisolvek& e) {
+        log_i(QStringLiteral("imprimir_facsimil_FE - no se pudieron leer las alícuotas de IVA guardadas: ") + e.descripcion());
+        return QString();
+    }
+}
+
 struct Contexto {
     bool letra_a = false;
     bool sin_iva = false;  // letter C: the voucher states no VAT, neither discriminated nor contained
@@ -209,6 +260,7 @@ struct Contexto {
     QString tabla;
     std::int64_t total = 0;  // the stored total, cents, without sign
     std::int64_t neto = 0;   // the stored net, cents, without sign
+    QMap<std::int64_t, TasaFiscal> autorizadas;  // the tax authority's split kept with the voucher
     Reparto reparto;
     Estado* estado = nullptr;
 };
@@ -243,7 +295,7 @@ void lineas_carrito_detalle(Contexto& c, const ListGrid* grilla) {
     for (int r = 0; r < grilla->Rows(); ++r)
         lineas << LineaFiscal{Numeros::Importe::de_double(numero_celda(grilla, r, 3)), numero_celda(grilla, r, 4),
                               Numeros::Importe::de_double(numero_celda(grilla, r, 0))};
-    c.reparto = repartir(lineas, c.total, c.neto);
+    c.reparto = repartir(lineas, c.total, c.neto, c.autorizadas);
     for (int r = 0; r < grilla->Rows(); ++r) {
         const QString descripcion = descripcion_carrito(grilla, r, c.desc_art);
         const QString tasa = c.sin_iva ? QString() : QStringLiteral("  (IVA ") + Numeros::texto_numero(lineas[r].tasa) + QStringLiteral("%)");
@@ -256,7 +308,7 @@ void lineas_carrito_detalle(Contexto& c, const ListGrid* grilla) {
 
 // The one "Varios" row of a voucher issued without detail: the total, or for letter A its net.
 void fila_varios(Contexto& c, const QList<LineaFiscal>& lineas) {
-    c.reparto = repartir(lineas, c.total, c.neto);
+    c.reparto = repartir(lineas, c.total, c.neto, c.autorizadas);
     std::int64_t neto = 0;
     for (const std::int64_t n : c.reparto.neto) neto += n;
     const QString p = Numeros::texto_dinero_centavos(c.letra_a ? neto : c.total);
@@ -299,7 +351,7 @@ void lineas_guardadas(Contexto& c, qint32 id_factura, bool sin_detalle) {
         fila_varios(c, lineas);
         return;
     }
-    c.reparto = repartir(lineas, c.total, c.neto);
+    c.reparto = repartir(lineas, c.total, c.neto, c.autorizadas);
     for (int i = 0; i < cantidad_filas; ++i) {
         log_i(QStringLiteral("agrego item '") + QString::number(i) + QStringLiteral("'."));
         const auto texto = [&](int campo) { return DB_Functions::texto_o_vacio(filas.valor(campo, i)); };
@@ -561,6 +613,7 @@ std::optional<Facsimil> armar_facsimil_FE(const ListGrid* grilla, qint32 id_fact
     // The lines share the stored total (the cart's surcharge and discount are in it already).
     c.total = Numeros::centavos(std::fabs(total));
     c.neto = Numeros::centavos(std::fabs(total_neto));
+    c.autorizadas = tasas_autorizadas(alicuotas_guardadas(id_factura));
     if (desde_base) {
         lineas_guardadas(c, id_factura, cabecera.valor(kCampoSinDetalle, 0).toInt() == 1);
     } else {
@@ -668,20 +721,64 @@ void imprimir_facsimil_FE(const ListGrid* grilla, qint32 id_factura, bool abrir,
     if (abrir) Dialogos::instancia().abrir_documento(ruta_pdf);
 }
 
+namespace {
+
+// The stored credit note a facsimile's file belongs to ("Factura_Electronica_<ID>_…"), named
+// as the clerk knows it ("nota de crédito A 00001-00000007"); "" for an invoice or a file
+// whose sale cannot be read.
+QString nota_del_facsimil(const QString& pdf) {
+    const QString prefijo = QStringLiteral("Factura_Electronica_");
+    if (!pdf.startsWith(prefijo)) return QString();
+    bool ok = false;
+    const qint32 id = pdf.mid(prefijo.size()).section(QLatin1Char('_'), 0, 0).toInt(&ok);
+    if (!ok) return QString();
+    try {
+        const DB_Functions::Filas filas = cabecera_por_id(id, QStringLiteral("avisar_facsimiles_interrumpidos"));
+        if (DB_Functions::texto_o_vacio(filas.valor(kCampoTipo, 0)) != QStringLiteral("Nota de Crédito")) return QString();
+        return QStringLiteral("nota de crédito ") + DB_Functions::texto_o_vacio(filas.valor(kCampoLetra, 0)).trimmed() + QLatin1Char(' ') +
+               con_ceros_texto(DB_Functions::texto_o_vacio(filas.valor(kCampoPuntoVenta, 0)).trimmed(), 5) + QLatin1Char('-') +
+               con_ceros_texto(DB_Functions::texto_o_vacio(filas.valor(kCampoCaeId, 0)).trimmed(), 8);
+    } catch (const ErrorBrisolvek&) {
+        return QString();
+    }
+}
+
+}  // namespace
+
 void avisar_facsimiles_interrumpidos() {
     const QString carpeta = Carpetas::ruta_programa(QStringLiteral("Facturas"));
     const QStringList faltan = pdf_interrumpidos(carpeta);
     if (faltan.isEmpty()) return;
-    for (const QString& pdf : faltan)
-        escribir_log(QStringLiteral("Falta el facsímil ") + pdf + QStringLiteral(" de una factura guardada: su escritura se interrumpió"),
+    // Each file named with the voucher it is of when that is a credit note, which the clerk
+    // looks for as such.
+    QStringList lista;
+    int notas = 0;
+    for (const QString& pdf : faltan) {
+        const QString nota = nota_del_facsimil(pdf);
+        notas += !nota.isEmpty();
+        lista << (nota.isEmpty() ? pdf : pdf + QStringLiteral(" (") + nota + QLatin1Char(')'));
+        escribir_log(QStringLiteral("Falta el facsímil ") + pdf +
+                         (nota.isEmpty() ? QStringLiteral(" de una factura guardada") : QStringLiteral(" de la ") + nota + QStringLiteral(" guardada")) +
+                         QStringLiteral(": su escritura se interrumpió"),
                      QStringLiteral("E"));
-    Dialogos::instancia().mensaje(
-        QStringLiteral("Se interrumpió la escritura del facsímil de ") +
-            (faltan.size() == 1 ? QStringLiteral("esta factura guardada, que quedó sin él:\n- ")
-                                : QStringLiteral("estas facturas guardadas, que quedaron sin él:\n- ")) +
-            faltan.join(QStringLiteral("\n- ")) +
-            QStringLiteral("\n\nLa factura está guardada; su facsímil puede imprimirse otra vez desde la Búsqueda de Facturas."),
-        Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion, QStringLiteral("Brisolvek"));
+    }
+    const bool una = faltan.size() == 1;
+    const bool solo_facturas = notas == 0, solo_notas = notas == faltan.size();
+    const QString que = una ? (solo_notas ? QStringLiteral("esta nota de crédito guardada, que quedó sin él:\n- ")
+                                          : QStringLiteral("esta factura guardada, que quedó sin él:\n- "))
+                            : solo_facturas ? QStringLiteral("estas facturas guardadas, que quedaron sin él:\n- ")
+                            : solo_notas    ? QStringLiteral("estas notas de crédito guardadas, que quedaron sin él:\n- ")
+                                            : QStringLiteral("estos comprobantes guardados, que quedaron sin él:\n- ");
+    const QString cierre = una ? (solo_notas ? QStringLiteral("\n\nLa nota de crédito está guardada; su facsímil puede imprimirse otra vez "
+                                                              "desde la Búsqueda de Facturas.")
+                                             : QStringLiteral("\n\nLa factura está guardada; su facsímil puede imprimirse otra vez desde la "
+                                                              "Búsqueda de Facturas."))
+                               : solo_facturas ? QStringLiteral("\n\nLa factura está guardada; su facsímil puede imprimirse otra vez desde la "
+                                                                "Búsqueda de Facturas.")
+                                               : QStringLiteral("\n\nLos comprobantes están guardados; sus facsímiles pueden imprimirse otra "
+                                                                "vez desde la Búsqueda de Facturas.");
+    Dialogos::instancia().mensaje(QStringLiteral("Se interrumpió la escritura del facsímil de ") + que + lista.join(QStringLiteral("\n- ")) + cierre,
+                                  Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion, QStringLiteral("Brisolvek"));
     // Forgotten only once the clerk has seen them: a start ended while the message is open
     // (closed from outside, a power cut) leaves them for the next start to tell again.
     olvidar_pdf_interrumpidos(carpeta, faltan);

@@ -14,6 +14,7 @@
 #include "fiscal/marco_error_fiscal.h"
 #include "platform/biblioteca_epson_fiscal.h"
 #include "platform/control_epson.h"
+#include "platform/motivo_rechazo.h"
 #include "platform/control_hasar.h"
 
 namespace Impresora_Fiscal {
@@ -171,6 +172,9 @@ bool IF_Open(const QString& letra, QString& razon_social, QString& domicilio, co
             if (!abrir_epson(letra, razon_social, domicilio, tipo_documento, numero_documento, condicion_IVA_comprador,
                              condicion_IVA_vendedor, nota_de_credito)) {
                 log_P(QStringLiteral("Epson - la impresora no abrio el ticket (en funcion IF_Open)"));
+                // A refusal the printer's status explains is said in its words, not as a fault of the connection.
+                if (const QString porque = motivo_rechazo(control_epson()); !porque.isEmpty())
+                    motivo = QStringLiteral("la impresora fiscal lo rechazó") + por_que_rechazo(porque) + QStringLiteral(". No se imprimió nada.");
                 rechazado = true;
             }
         } else if (m == kModeloHasar) {

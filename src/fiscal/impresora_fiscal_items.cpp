@@ -15,6 +15,7 @@
 #include "fiscal/marco_error_fiscal.h"
 #include "platform/biblioteca_epson_fiscal.h"
 #include "platform/control_epson.h"
+#include "platform/motivo_rechazo.h"
 #include "platform/control_hasar.h"
 
 namespace Impresora_Fiscal {
@@ -61,6 +62,7 @@ bool IF_ADD_ELEMENT(const QString& descripcion, const QString& cantidad, const Q
     bool enviado = false;  // the item went to the library (Epson TM-T900FA)
     // An item the model cannot take as such is not sent: no field goes out cut or at another rate.
     const QString no_admitido = IF_item_no_admitido(cantidad, precio, e.IF_letra_comprobante, tasa_iva);
+    QString motivo_control;  // the Epson control's refusal of the item, as por_que_rechazo words it
 
     const auto falla = capturar([&] {
         if (!no_admitido.isEmpty()) {
@@ -69,8 +71,11 @@ bool IF_ADD_ELEMENT(const QString& descripcion, const QString& cantidad, const Q
         } else if (m == kModeloEpson) {
             const double q = Numeros::a_numero(cantidad);
             resultado = control_epson().ImprimirItem(campos_epson(descripcion, q, precio, e.IF_letra_comprobante, tasa_iva));
-            // The control answers a refused item with false: the sale stops and says so.
+            // The control answers a refused item with false: the sale stops and says why, as the
+            // printer's status tells it.
             rechazado = !resultado;
+            if (const QString porque = rechazado ? motivo_rechazo(control_epson()) : QString(); !porque.isEmpty())
+                motivo_control = por_que_rechazo(porque);
         } else if (m == kModeloHasar) {
             // The control raises an item the printer refused: the sale stops and says so.
             const QString d = descripcion_control(descripcion, 100);
@@ -136,11 +141,15 @@ bool IF_ADD_ELEMENT(const QString& descripcion, const QString& cantidad, const Q
         const QString precio_impr = General_Functions::punto_decimal(con_ceros(n, 7, 4));
         MarcoError marco;
         marco.codigo = QStringLiteral("ADD001");
-        marco.mensaje = no_admitido.isEmpty() ? QStringLiteral("ERR ADD001: Se produjo un error. Intente nuevamente.")
-                                              : QStringLiteral("ERR ADD001: La impresora fiscal no puede imprimir el artículo '") +
-                                                    descripcion + QStringLiteral("' porque ") + no_admitido + QLatin1Char('.');
+        marco.mensaje = !no_admitido.isEmpty()
+                            ? QStringLiteral("ERR ADD001: La impresora fiscal no puede imprimir el artículo '") + descripcion +
+                                  QStringLiteral("' porque ") + no_admitido + QLatin1Char('.')
+                        : !motivo_control.isEmpty()
+                            ? QStringLiteral("ERR ADD001: La impresora fiscal rechazó el artículo '") + descripcion + QLatin1Char('\'') +
+                                  motivo_control + QLatin1Char('.')
+                            : QStringLiteral("ERR ADD001: Se produjo un error. Intente nuevamente.");
         marco.codigo_biblioteca = codigo;
-        marco.rechazo_propio = !no_admitido.isEmpty();
+        marco.rechazo_propio = !no_admitido.isEmpty() || !motivo_control.isEmpty();
         marco.linea_ticket_abierto = true;
         marco.detalle << QStringLiteral("    id Modificador     : ") + QString::number(kIdModificador)
                       << QStringLiteral("    Descripcion (Impr) : ") + General_Functions::texto_impresora_fiscal(descripcion, 20)

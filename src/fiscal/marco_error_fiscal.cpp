@@ -160,4 +160,8 @@ bool marco_error(const MarcoError& marco, const Falla& falla) {
     return false;
 }
 
+QString por_que_rechazo(const QString& motivo) {
+    return motivo.trimmed().isEmpty() ? QStringLiteral(" sin decir por qué") : QStringLiteral(" (") + motivo.trimmed() + QLatin1Char(')');
+}
+
 }  // namespace Impresora_Fiscal

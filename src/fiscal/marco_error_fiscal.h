@@ -84,4 +84,8 @@ bool cancelar_comprobante_control(const QString& modelo);
 // result.
 bool marco_error(const MarcoError& marco, const Falla& falla = {});
 
+// The end of a sentence that says a printer refused a command, with the reason its status
+// gave: " (Ya hay un comprobante abierto)", or " sin decir por qué" when it gave none.
+QString por_que_rechazo(const QString& motivo);
+
 }  // namespace Impresora_Fiscal

@@ -145,6 +145,8 @@ Resolucion asentar_solicitud(const QString& ruta, Pendiente& pendiente, bool su_
         poner_columna(venta, "total_neto", signo * static_cast<double>(*v.neto_afip) / 100);
         poner_columna(venta, "Total_iva", signo * static_cast<double>(*v.iva_afip) / 100);
     }
+    // And its VAT split per rate, which its facsimile prints.
+    if (!v.alicuotas_afip.isEmpty()) poner_columna(venta, "FE_alicuotas", v.alicuotas_afip.join(QLatin1Char(';')));
     r = asentar_emitido(
         ruta, venta,
         [](VentaArmada& v) {
@@ -199,6 +201,16 @@ qint32 guardar_venta_autorizada(const QString& ruta, const DatosCabecera& cabece
     if (ruta.isEmpty()) return guardar_venta_con_documento_fiscal(venta);
     // The voucher's own point of sale, as the request named it.
     if (!punto_de_venta.isEmpty()) poner_columna(venta, "Puntoventa", punto_de_venta);
+    // The VAT split the service authorised: the request's, as written down before it was sent.
+    try {
+        const Pendiente pedido = leer_pendiente(ruta);
+        if (pedido.afip && !pedido.afip->alicuotas.isEmpty())
+            poner_columna(venta, "FE_alicuotas", pedido.afip->alicuotas.join(QLatin1Char(';')));
+    } catch (const ErrorBrisolvek& e) {
+        registrar(QStringLiteral("ER VTA003 - ") + e.descripcion() + QStringLiteral(" (") + descripcion(venta) +
+                      QStringLiteral("); se guarda sin las alícuotas de IVA de la AFIP"),
+                  "E");
+    }
     return guardar_terminada(ruta, venta, QStringLiteral("queda el archivo escrito antes de pedir el comprobante"));
 }
 

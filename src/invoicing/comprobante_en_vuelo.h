@@ -85,6 +85,7 @@ struct Veredicto {
     // Emitido by the tax authority's record: its net and VAT in cents (nullopt when it gave
     // none), which the stored sale takes.
     std::optional<qint64> neto_afip, iva_afip;
+    QStringList alicuotas_afip;  // and its VAT split, each "Id|BaseImp|Importe", which the sale keeps
     QString causa;    // why not issued, or why it is not known
     bool por_el_usuario = false;  // the device's answer left it open and the clerk settled it
     bool para_mas_tarde = false;  // the device's answer left it open and the clerk left it so

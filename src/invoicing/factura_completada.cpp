@@ -2,6 +2,7 @@
 
 #include "core/archivos.h"
 #include "core/carpetas.h"
+#include "core/db_functions.h"
 #include "core/enlaces.h"
 #include "core/errores.h"
 #include "core/log.h"
@@ -23,6 +24,24 @@ QString texto_qr_factura(const QString& cae) {
     } catch (const ErrorBrisolvek& e) {
         log(QStringLiteral("No se pudo armar el código QR de la factura con CAE '") + cae + QStringLiteral("': ") + e.descripcion(), "E");
         return QString();
+    }
+}
+
+QString texto_comprobante_generado(const QString& cae) {
+    const QString factura = QStringLiteral("Factura generada en AFIP con CAE ") + cae;
+    if (cae.trimmed().isEmpty()) return factura;
+    try {
+        const DB_Functions::Filas filas = DB_Functions::obtener_filas(
+            QStringLiteral("SELECT tipo, letra, Puntoventa, FE_CAE_ID FROM Brisolvek_facturas WHERE FE_CAE_numero = ? ORDER BY ID LIMIT 1"),
+            DB_Functions::kSelectorClientes, {cae});
+        if (!filas.es_tabla() || filas.cantidad_filas() == 0) return factura;
+        const auto campo = [&](int c) { return DB_Functions::texto_o_vacio(filas.valor(c, 0)).trimmed(); };
+        if (campo(0) != QStringLiteral("Nota de Crédito")) return factura;
+        return QStringLiteral("Nota de crédito ") + campo(1) + QLatin1Char(' ') + campo(2).rightJustified(5, QLatin1Char('0')) +
+               QLatin1Char('-') + campo(3).rightJustified(8, QLatin1Char('0')) + QStringLiteral(" generada en AFIP con CAE ") + cae;
+    } catch (const ErrorBrisolvek& e) {
+        log(QStringLiteral("No se pudo leer el comprobante con CAE '") + cae + QStringLiteral("': ") + e.descripcion(), "E");
+        return factura;
     }
 }
 

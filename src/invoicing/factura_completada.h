@@ -15,6 +15,11 @@ namespace Facturacion {
 // invoice, or the fiscal points are not there); the reason is logged.
 QString texto_qr_factura(const QString& cae);
 
+// The dialog's line on the voucher: "Factura generada en AFIP con CAE " and the CAE; for a
+// stored credit note of that CAE, the note named by its letter, point of sale and number
+// ("Nota de crédito A 00001-00000007 generada en AFIP con CAE …").
+QString texto_comprobante_generado(const QString& cae);
+
 // The warning text when the certificate setting says "False" (any letter case), with
 // the stored end date in place of %VTO%; "" when no warning is due.
 QString aviso_certificado(const QString& vence_en_30, const QString& fecha_vencimiento);

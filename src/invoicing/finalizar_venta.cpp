@@ -228,7 +228,12 @@ VentaCalculada calcular_venta(const Venta& v, const QList<LineaVenta>& lineas) {
     // of it to the cent.
     const std::int64_t total = v.total;
     const QList<std::int64_t> importes = importes_lineas(total < 0 ? -total : total, lineas);
-    const IvaVenta iva = iva_de_la_venta(lineas, importes);
+    IvaVenta iva = iva_de_la_venta(lineas, importes);
+    // A Factura C states no VAT: the voucher's net is its total, as the tax authority holds it.
+    if (letra_factura(v.condicion_iva) == QLatin1String("C")) {
+        iva.neto = total < 0 ? -total : total;
+        iva.iva = 0;
+    }
     r.iva_contenido = static_cast<double>(total < 0 ? -iva.iva : iva.iva) / 100;
     const double factor = v.recargo * v.descuento;
     double costo = 0;

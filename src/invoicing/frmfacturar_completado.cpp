@@ -179,7 +179,7 @@ void FrmFacturar_Completado::Form_Load() {
     }
     // The window's height here is its inside: the warning's top would show below the buttons.
     Label_certificado_->setVisible(!aviso.isEmpty());
-    Dialogos::texto_plano(*Label_text_, QStringLiteral("Factura generada en AFIP con CAE ") + CAE);
+    Dialogos::texto_plano(*Label_text_, texto_comprobante_generado(CAE));
     Command_mail_->setEnabled(!Text_email_->text().isEmpty());
     Command_whatsapp_->setEnabled(!Text_telefono_->text().isEmpty());
     Text_email_->setFocus();

@@ -90,6 +90,11 @@ void FrmNotadeCredito::crear_controles() {
     };
     dar_lugar(Command_cerrar_, false);
     dar_lugar(Command_notadecredito_, true);
+    // Between the buttons: what earlier notes credited of the invoice, when they did.
+    Label_acreditado_ = rotulo_nota(this, "Label_acreditado", QString(), 960, 3360, 3880, 615);
+    Label_acreditado_->setGeometry(QRect(QPoint(Command_cerrar_->geometry().right() + tw(60), Label_acreditado_->y()),
+                                         QPoint(Command_notadecredito_->geometry().left() - tw(60), Label_acreditado_->geometry().bottom())));
+    Label_acreditado_->hide();
 
     setTabOrder(Command_cerrar_, Command_notadecredito_);
     setTabOrder(Command_notadecredito_, Text_iva_lleno_);
@@ -139,8 +144,14 @@ bool FrmNotadeCredito::Form_Load() {
     Label_de_IVA_MITAD_->setText(QStringLiteral("de $") + mitad);
     Text_iva_lleno_->setText(lleno);
     Text_iva_mitad_->setText(mitad);
+    // The boxes propose what is left of the invoice; what earlier notes credited is said.
+    if (const QString antes = texto_acreditado(factura_); !antes.isEmpty()) {
+        Label_acreditado_->setText(QStringLiteral("Notas de crédito anteriores de esta factura: ") + antes + QLatin1Char('.'));
+        Label_acreditado_->show();
+    }
     descripcion_propuesta_ = Frame_ndc_->title();
     Text_descripcion_->setPlainText(descripcion_propuesta_);
+    proponer_descripcion();
     return true;
 }
 
@@ -151,7 +162,9 @@ void FrmNotadeCredito::proponer_descripcion() {
     const auto es_el_maximo = [](const QLineEdit* caja, double maximo) {
         return Numeros::es_numerico(caja->text()) && Numeros::centavos(Numeros::a_numero(caja->text())) == Numeros::centavos(maximo);
     };
-    const bool toda = es_el_maximo(Text_iva_lleno_, factura_.maximo_lleno) && es_el_maximo(Text_iva_mitad_, factura_.maximo_mitad);
+    // After an earlier note, what is left is no longer the whole invoice.
+    const bool toda = factura_.acreditado.isEmpty() && es_el_maximo(Text_iva_lleno_, factura_.maximo_lleno) &&
+                      es_el_maximo(Text_iva_mitad_, factura_.maximo_mitad);
     descripcion_propuesta_ = (toda ? QStringLiteral("Anulación de la factura ") : QStringLiteral("Crédito parcial de la factura ")) +
                              factura_.numero_sin_blancos();
     Text_descripcion_->setPlainText(descripcion_propuesta_);
@@ -207,6 +220,14 @@ void FrmNotadeCredito::Command_notadecredito_Click() {
     const QString descripcion = Text_descripcion_->toPlainText();
     if (descripcion.isEmpty()) {
         avisar(QStringLiteral("La descripción esta vacía."));
+        return;
+    }
+
+    // No note credits more than is left of the invoice at any rate.
+    if (const QString exceso = motivo_exceso(lleno, mitad, factura_, leer_iva_nota_credito()); !exceso.isEmpty()) {
+        const QString texto = QStringLiteral("No se puede generar la Nota de Crédito: ") + exceso + QLatin1Char('.');
+        log(texto, "E");
+        Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, kTitulo);
         return;
     }
 
@@ -295,7 +316,7 @@ void FrmNotadeCredito::emitir_y_guardar(double lleno, double mitad) {
     ComprobanteSolicitado emitida;
     emitida.punto_de_venta = INI_Functions::leer_parametro_ini(QStringLiteral("IF_PuntoDeVenta")).trimmed();
     emitida.numero = QString::number(nota_.numero);
-    if (preguntar_nota(QStringLiteral("La AFIP autorizó la nota de crédito ") + emitida.nombre() + QStringLiteral(" con el CAE ") + nota_.cae +
+    if (preguntar_nota(QStringLiteral("La AFIP autorizó la nota de crédito ") + factura_.letra + QLatin1Char(' ') + emitida.nombre() + QStringLiteral(" con el CAE ") + nota_.cae +
                   QStringLiteral(".\n\n¿Desea imprimir un facsímil del documento?")) == Dialogos::Respuesta::Si) {
         log(QStringLiteral("El usuario quiere imprimir un facsimil de la Nota de Crédito."));
         if (const auto& facsimil = servicios_fiscales().imprimir_facsimil_FE)

@@ -55,6 +55,7 @@ private:
     QLineEdit* Text_iva_mitad_ = nullptr;
     QLabel* Label_de_IVA_MITAD_ = nullptr;
     QPlainTextEdit* Text_descripcion_ = nullptr;
+    QLabel* Label_acreditado_ = nullptr;  // what earlier notes credited of the invoice
     QPushButton* Command_cerrar_ = nullptr;
     QPushButton* Command_notadecredito_ = nullptr;
 };

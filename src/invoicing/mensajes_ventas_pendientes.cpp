@@ -30,12 +30,23 @@ bool es_nota_de_credito(const ComprobanteSolicitado& c) {
     return tipo == 3 || tipo == 8 || tipo == 13;
 }
 
+namespace {
+
+// A credit note as the clerk knows it: its letter (by the voucher type) before its number.
+QString nota_con_letra(const ComprobanteSolicitado& c) {
+    const int tipo = c.tipo.toInt();
+    const QString letra = tipo == 3 ? QStringLiteral("A ") : tipo == 8 ? QStringLiteral("B ") : QStringLiteral("C ");
+    return QStringLiteral("nota de crédito ") + letra + c.nombre();
+}
+
+}  // namespace
+
 QString el_comprobante(const ComprobanteSolicitado& c) {
-    return (es_nota_de_credito(c) ? QStringLiteral("la nota de crédito ") : QStringLiteral("el comprobante ")) + c.nombre();
+    return es_nota_de_credito(c) ? QStringLiteral("la ") + nota_con_letra(c) : QStringLiteral("el comprobante ") + c.nombre();
 }
 
 QString del_comprobante(const ComprobanteSolicitado& c) {
-    return (es_nota_de_credito(c) ? QStringLiteral("de la nota de crédito ") : QStringLiteral("del comprobante ")) + c.nombre();
+    return es_nota_de_credito(c) ? QStringLiteral("de la ") + nota_con_letra(c) : QStringLiteral("del comprobante ") + c.nombre();
 }
 
 QString titulo_afip(const ComprobanteSolicitado& c) {
@@ -72,6 +83,11 @@ QString texto_decision(const Resolucion& r, const ComprobanteSolicitado& pedido)
         case Decision::SinSaber:
             break;
     }
+    // A note has no cart and no sale: the clerk is told not to issue it again.
+    if (nota)
+        return QStringLiteral("No se sabe si la AFIP autorizó ") + el_comprobante(pedido) + QStringLiteral(" (") + r.causa +
+               QStringLiteral("). Queda pendiente: no vuelva a emitir esa nota de crédito; se consultará a la AFIP antes de pedir otro "
+                              "comprobante en ese punto de venta y al abrir el programa.");
     return QStringLiteral("No se sabe si la AFIP autorizó ") + el_comprobante(pedido) + QStringLiteral(" (") + r.causa +
            QStringLiteral("). Queda pendiente: no vuelva a facturar esa venta; se consultará a la AFIP antes de pedir otro comprobante en "
                           "ese punto de venta y al abrir el programa. ") +

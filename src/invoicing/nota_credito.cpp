@@ -12,6 +12,7 @@
 #include "core/log.h"
 #include "core/numeros.h"
 #include "core/texto.h"
+#include "invoicing/comprobante_en_vuelo.h"
 #include "invoicing/log_facturacion.h"
 #include "invoicing/ventas_pendientes.h"
 
@@ -137,23 +138,19 @@ std::int64_t en_centavos(double importe) { return Numeros::centavos(importe); }
 
 }  // namespace
 
-void calcular_maximos(FacturaAcreditada& f, const IvaNotaCredito& iva) {
-    f.maximo_lleno = f.maximo_mitad = 0;
+namespace {
+
+// What the invoice charged at each rate, into `por_tasa`: its stored total (the sum of its
+// lines for one stored without it) split over its lines in proportion to their Precio_final.
+// Throws ErrorBrisolvek when its lines cannot be read.
+void leer_por_tasa(FacturaAcreditada& f) {
     f.por_tasa.clear();
-    QList<QVariantList> filas;
-    try {
-        filas = leer_filas(QStringLiteral("SELECT iva, Precio_final FROM Brisolvek_factura_items WHERE Factura_Id = ? ORDER BY Offset, ID"),
-                           {f.id});
-    } catch (const ErrorBrisolvek& e) {
-        if (f.error_lectura.isEmpty()) f.error_lectura = motivo(e);
-        log(QStringLiteral("No se pudieron leer las líneas de la factura ID =") + QString::number(f.id) + QStringLiteral(": ") +
-                e.descripcion(),
-            "E");
-    }
+    const QList<QVariantList> filas =
+        leer_filas(QStringLiteral("SELECT iva, Precio_final FROM Brisolvek_factura_items WHERE Factura_Id = ? ORDER BY Offset, ID"), {f.id});
     QList<double> tasas;
     QList<Importe> pesos;
     Importe suma;
-    for (const QVariantList& fila : std::as_const(filas)) {
+    for (const QVariantList& fila : filas) {
         const QVariant tasa = fila.value(0);
         const QVariant precio = fila.value(1);
         if (precio.isNull()) continue;
@@ -165,7 +162,6 @@ void calcular_maximos(FacturaAcreditada& f, const IvaNotaCredito& iva) {
         pesos << peso;
         suma += peso;
     }
-    // What the invoice charged: its stored total (the sum of its lines for one stored without it).
     std::int64_t total = suma.centavos();
     const QString guardado =
         DB_Functions::obtener_valor(QStringLiteral("SELECT Total FROM Brisolvek_facturas WHERE ID = ?"), DB_Functions::kSelectorClientes, {f.id});
@@ -178,12 +174,35 @@ void calcular_maximos(FacturaAcreditada& f, const IvaNotaCredito& iva) {
         t.tasa = tasas[i];
         t.centavos += partes[i];
     }
+    for (auto it = por_tasa.cbegin(); it != por_tasa.cend(); ++it) f.por_tasa << it.value();
+}
+
+}  // namespace
+
+void calcular_maximos(FacturaAcreditada& f, const IvaNotaCredito& iva) {
+    f.maximo_lleno = f.maximo_mitad = 0;
+    f.por_tasa.clear();
+    try {
+        leer_por_tasa(f);
+    } catch (const ErrorBrisolvek& e) {
+        if (f.error_lectura.isEmpty()) f.error_lectura = motivo(e);
+        log(QStringLiteral("No se pudieron leer las líneas de la factura ID =") + QString::number(f.id) + QStringLiteral(": ") +
+                e.descripcion(),
+            "E");
+    }
+    try {
+        leer_acreditado(f);
+    } catch (const ErrorBrisolvek& e) {
+        if (f.error_lectura.isEmpty()) f.error_lectura = motivo(e);
+        log(QStringLiteral("No se pudieron leer las notas de crédito de la factura ID =") + QString::number(f.id) + QStringLiteral(": ") +
+                e.descripcion(),
+            "E");
+    }
+    // What is left of the invoice at each rate, after the notes that credited it.
     const std::int64_t general = centesimas(tasa_general(iva));
     std::int64_t lleno = 0, mitad = 0;
-    for (auto it = por_tasa.cbegin(); it != por_tasa.cend(); ++it) {
-        f.por_tasa << it.value();
-        (iva.valor && it.key() == general ? lleno : mitad) += it.value().centavos;
-    }
+    for (const FacturaAcreditada::ImporteTasa& t : std::as_const(f.por_tasa))
+        (iva.valor && centesimas(t.tasa) == general ? lleno : mitad) += por_acreditar(f, t.tasa);
     f.maximo_lleno = static_cast<double>(lleno) / 100;
     f.maximo_mitad = static_cast<double>(mitad) / 100;
     log(QStringLiteral("El valor del del iva completo maximo para la nota de venta es  (") + Numeros::texto_numero(f.maximo_lleno) +
@@ -194,17 +213,93 @@ void calcular_maximos(FacturaAcreditada& f, const IvaNotaCredito& iva) {
 
 double tasa_general(const IvaNotaCredito& iva) { return iva.tasa() * 100; }
 
+void leer_acreditado(FacturaAcreditada& f) {
+    f.acreditado.clear();
+    QMap<std::int64_t, FacturaAcreditada::ImporteTasa> por_tasa;
+    const auto sumar = [&](const QVariant& tasa, const QVariant& precio) {
+        if (precio.isNull()) return;
+        bool ok = false;
+        const double valor_tasa = tasa.isNull() ? 0 : QLocale::c().toDouble(General_Functions::punto_decimal(tasa), &ok);
+        const Importe importe = Importe::de_double(std::fabs(QLocale::c().toDouble(General_Functions::punto_decimal(precio))));
+        FacturaAcreditada::ImporteTasa& t = por_tasa[centesimas(ok ? valor_tasa : 0)];
+        t.tasa = ok ? valor_tasa : 0;
+        t.centavos += importe.centavos();
+    };
+    const QList<QVariantList> filas = leer_filas(
+        QStringLiteral("SELECT i.iva, i.Precio_final FROM Brisolvek_factura_items i INNER JOIN Brisolvek_facturas f ON f.ID = i.Factura_Id "
+                       "WHERE f.tipo = 'Nota de Crédito' AND trim(f.nro_referencia) = ?"),
+        {QString::number(f.id)});
+    for (const QVariantList& fila : filas) sumar(fila.value(0), fila.value(1));
+    // A note waiting in its pending file may be held by the tax authority: it counts until it
+    // is settled.
+    // A sale's item rows lack the first two columns of the insert (the header's ID and the offset).
+    const int columna_iva = static_cast<int>(columnas_items().indexOf(QStringLiteral("iva"))) - 2;
+    const int columna_precio = static_cast<int>(columnas_items().indexOf(QStringLiteral("Precio_final"))) - 2;
+    for (const QString& ruta : archivos_ventas_pendientes()) {
+        VentaArmada pendiente;
+        try {
+            pendiente = leer_venta_pendiente(ruta);
+        } catch (const ErrorBrisolvek&) {
+            continue;  // an unreadable file is told by the pending sales' own check
+        }
+        const QVariant tipo = En_Vuelo::columna(pendiente, "tipo"), referencia = En_Vuelo::columna(pendiente, "nro_referencia");
+        if (tipo.toString() != QStringLiteral("Nota de Crédito") || referencia.toString().trimmed() != QString::number(f.id)) continue;
+        for (const QVariantList& item : std::as_const(pendiente.items)) sumar(item.value(columna_iva), item.value(columna_precio));
+    }
+    for (auto it = por_tasa.cbegin(); it != por_tasa.cend(); ++it)
+        if (it.value().centavos != 0) f.acreditado << it.value();
+}
+
+std::int64_t por_acreditar(const FacturaAcreditada& f, double tasa) {
+    std::int64_t resto = 0;
+    for (const FacturaAcreditada::ImporteTasa& t : f.por_tasa)
+        if (centesimas(t.tasa) == centesimas(tasa)) resto += t.centavos;
+    for (const FacturaAcreditada::ImporteTasa& t : f.acreditado)
+        if (centesimas(t.tasa) == centesimas(tasa)) resto -= t.centavos;
+    return resto < 0 ? 0 : resto;
+}
+
+QString texto_acreditado(const FacturaAcreditada& f) {
+    QStringList partes;
+    for (const FacturaAcreditada::ImporteTasa& t : f.acreditado)
+        partes << QStringLiteral("$ ") + Numeros::texto_dinero_centavos(t.centavos) + QStringLiteral(" con IVA al ") +
+                      Numeros::texto_numero(t.tasa) + QStringLiteral(" %");
+    if (partes.isEmpty()) return QString();
+    const QString ultima = partes.takeLast();
+    return partes.isEmpty() ? ultima : partes.join(QStringLiteral(", ")) + QStringLiteral(" y ") + ultima;
+}
+
 namespace {
 
-// The invoice's amounts at rates other than the general one.
-QList<FacturaAcreditada::ImporteTasa> otras_tasas(const FacturaAcreditada& f, const IvaNotaCredito& iva) {
+// The invoice's amounts at rates other than the general one: what is left of each, or what
+// it charged when nothing is left at any of them.
+QList<FacturaAcreditada::ImporteTasa> otras_tasas(const FacturaAcreditada& f, const IvaNotaCredito& iva, bool restantes = true) {
     QList<FacturaAcreditada::ImporteTasa> otras;
+    bool queda = false;
     for (const FacturaAcreditada::ImporteTasa& t : f.por_tasa)
-        if (!(iva.valor && centesimas(t.tasa) == centesimas(tasa_general(iva))) && t.centavos != 0) otras << t;
-    return otras;
+        if (!(iva.valor && centesimas(t.tasa) == centesimas(tasa_general(iva))) && t.centavos != 0) {
+            otras << FacturaAcreditada::ImporteTasa{t.tasa, restantes ? por_acreditar(f, t.tasa) : t.centavos};
+            queda = queda || otras.last().centavos != 0;
+        }
+    return !restantes || queda ? otras : otras_tasas(f, iva, false);
 }
 
 }  // namespace
+
+QString motivo_exceso(double lleno, double mitad, const FacturaAcreditada& f, const IvaNotaCredito& iva) {
+    for (const FacturaAcreditada::ImporteTasa& t : importes_nota_credito(lleno, mitad, f, iva)) {
+        const std::int64_t resto = por_acreditar(f, t.tasa);
+        if (t.centavos <= resto) continue;
+        const QString tasa = QStringLiteral("IVA al ") + Numeros::texto_numero(t.tasa) + QStringLiteral(" %");
+        const QString antes = texto_acreditado(f);
+        return QStringLiteral("la nota de crédito acredita $ ") + Numeros::texto_dinero_centavos(t.centavos) + QStringLiteral(" con ") + tasa +
+               QStringLiteral(" y de la factura ") + f.numero + QStringLiteral(" ") +
+               (resto == 0 ? QStringLiteral("no queda nada por acreditar con ese IVA")
+                           : QStringLiteral("quedan por acreditar $ ") + Numeros::texto_dinero_centavos(resto) + QStringLiteral(" con ese IVA")) +
+               (antes.isEmpty() ? QString() : QStringLiteral(" (las notas de crédito anteriores acreditaron ") + antes + QLatin1Char(')'));
+    }
+    return QString();
+}
 
 QString texto_otras_tasas(const FacturaAcreditada& f, const IvaNotaCredito& iva) {
     QStringList textos;
@@ -240,6 +335,8 @@ DatosCabecera cabecera_nota_credito(double lleno, double mitad, const FacturaAcr
         total += t.centavos;
         neto += base_de(t.centavos, t.tasa);
     }
+    // A note C, as its invoice, states no VAT: its net is its total.
+    if (factura.letra == QLatin1String("C")) neto = total;
     DatosCabecera c;
     c.fecha = QDateTime::currentDateTime();
     c.letra = factura.letra;
@@ -282,10 +379,28 @@ QList<DatosItem> items_nota_credito(double lleno, double mitad, const FacturaAcr
     return items;
 }
 
-NotaGuardada salvar_Nota_de_Credito_en_DB(double lleno, double mitad, const FacturaAcreditada& factura, const QString& descripcion,
+NotaGuardada salvar_Nota_de_Credito_en_DB(double lleno, double mitad, const FacturaAcreditada& leida, const QString& descripcion,
                                           const std::function<bool(NotaAutorizada&)>& autorizar) {
     const IvaNotaCredito iva = leer_iva_nota_credito();
     NotaGuardada resultado;
+    // What the invoice's notes credited now (another note may have been issued since it was
+    // read): no note credits more than is left of it at any rate.
+    FacturaAcreditada factura = leida;
+    try {
+        leer_por_tasa(factura);
+        leer_acreditado(factura);
+    } catch (const ErrorBrisolvek& e) {
+        resultado.error = motivo(e);
+        log(QStringLiteral("salvar_Nota_de_Credito_en_DB: no se pudo leer la factura ID =") +
+                QString::number(factura.id) + QStringLiteral(": ") + e.descripcion(),
+            "E");
+        return resultado;
+    }
+    if (const QString exceso = motivo_exceso(lleno, mitad, factura, iva); !exceso.isEmpty()) {
+        resultado.error = exceso;
+        log(QStringLiteral("salvar_Nota_de_Credito_en_DB: no se genera la nota de crédito: ") + exceso + QLatin1Char('.'), "E");
+        return resultado;
+    }
     try {
         const std::optional<qint32> id = solicitar_y_guardar_venta(
             cabecera_nota_credito(lleno, mitad, factura, NotaAutorizada{}, iva), items_nota_credito(lleno, mitad, factura, descripcion, iva), {},

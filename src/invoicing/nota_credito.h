@@ -37,8 +37,11 @@ struct FacturaAcreditada {
         std::int64_t centavos = 0;
     };
     QList<ImporteTasa> por_tasa;  // by rate, ascending
-    double maximo_lleno = 0; // what it charged at the general rate
-    double maximo_mitad = 0; // what it charged at the other rates
+    // What the credit notes against it credited, by rate, ascending: those stored and those
+    // waiting in a pending file (a note the tax authority may hold).
+    QList<ImporteTasa> acreditado;
+    double maximo_lleno = 0; // what is left to credit at the general rate
+    double maximo_mitad = 0; // what is left to credit at the other rates
     QString error_lectura;   // why the invoice or its lines could not be read, in the user's words; "" when read
 
     // The invoice number without its blank.
@@ -60,6 +63,19 @@ IvaNotaCredito leer_iva_nota_credito();
 FacturaAcreditada leer_factura_acreditada(qint32 id);
 void calcular_maximos(FacturaAcreditada& factura, const IvaNotaCredito& iva);
 
+// What the credit notes against the invoice credited, by rate, into `acreditado`. Throws
+// ErrorBrisolvek when the stored notes cannot be read.
+void leer_acreditado(FacturaAcreditada& factura);
+// What is left to credit of the invoice at a rate (cents): what it charged less what its
+// notes credited, never below 0.
+std::int64_t por_acreditar(const FacturaAcreditada& factura, double tasa);
+// What the earlier notes credited, in the clerk's words ("$ 9832,35 con IVA al 21 % y
+// $ 10000,00 con IVA al 10,5 %"); "" when none.
+QString texto_acreditado(const FacturaAcreditada& factura);
+// Why a credit note of F at the general rate and H at the others cannot be issued against
+// the invoice: at some rate it would credit more than is left of it ("" when it can).
+QString motivo_exceso(double lleno, double mitad, const FacturaAcreditada& factura, const IvaNotaCredito& iva);
+
 // The general rate as a percentage: the setting, or 21 when it is not a number.
 double tasa_general(const IvaNotaCredito& iva);
 // The rates of the invoice other than the general one, as the "other rate" box's label names
@@ -67,8 +83,9 @@ double tasa_general(const IvaNotaCredito& iva);
 QString texto_otras_tasas(const FacturaAcreditada& factura, const IvaNotaCredito& iva);
 
 // What a credit note of F at the general rate and H at the others credits per rate (cents):
-// F at the general rate; H over the invoice's other rates in proportion to what the invoice
-// charged at each (all of it at half the general rate when it has none). Crediting what the
+// F at the general rate; H over the invoice's other rates in proportion to what is left to
+// credit at each (to what the invoice charged at each when nothing is left at any; all of it
+// at half the general rate when it has none). Crediting what the
 // invoice charged gives back its own amounts per rate. Rates without an amount are left out;
 // the general rate comes first, the others follow by rate.
 QList<FacturaAcreditada::ImporteTasa> importes_nota_credito(double lleno, double mitad, const FacturaAcreditada& factura,
@@ -105,7 +122,9 @@ struct NotaGuardada {
 
 // Issues the credit note and stores it through the one sale writer: written down as pending
 // before the tax authority is asked (`autorizar` runs the request and fills the note), then
-// stored as solicitar_y_guardar_venta does.
+// stored as solicitar_y_guardar_venta does. What the invoice's notes credited is read again
+// first: a note that would credit more than is left of the invoice at some rate is refused,
+// nothing asked, the reason in `error`.
 NotaGuardada salvar_Nota_de_Credito_en_DB(double lleno, double mitad, const FacturaAcreditada& factura, const QString& descripcion,
                                           const std::function<bool(NotaAutorizada&)>& autorizar);
 

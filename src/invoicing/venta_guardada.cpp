@@ -24,7 +24,7 @@ const QString kOrigenVenta = QStringLiteral("Facturacion");
 enum : int { kFecha = 1, kMaquina = 20, kReferencia = 22, kCae = 23 };
 
 // NumeroONulo: a number, or Null when the caller has none (an empty text).
-enum class Forma { Texto, Numero, NumeroONulo };
+enum class Forma { Texto, Numero, NumeroONulo, TextoONulo };
 
 // The header columns after nro_ticket, in the insert's order, with their forms.
 struct Columna {
@@ -43,7 +43,7 @@ constexpr Columna kCabecera[] = {
     {"insert_timestamp", Forma::Texto},  {"nro_referencia", Forma::Texto}, {"FE_CAE_numero", Forma::Texto},
     {"FE_CAE_fechaVencimiento", Forma::Texto}, {"FE_CAE_ID", Forma::Texto}, {"TIPO_DOC", Forma::Texto},
     {"NOTAS", Forma::Texto},             {"FDP_CC", Forma::Texto},      {"Recargo", Forma::NumeroONulo},
-    {"Simulado", Forma::NumeroONulo}, {"Sin_detalle", Forma::NumeroONulo},
+    {"Simulado", Forma::NumeroONulo}, {"Sin_detalle", Forma::NumeroONulo}, {"FE_alicuotas", Forma::TextoONulo},
 };
 
 constexpr Columna kItems[] = {
@@ -84,9 +84,9 @@ QVariantList en_forma(const Columna* columnas, const QStringList& valores, const
     fila.reserve(valores.size());
     for (int i = 0; i < valores.size(); ++i) {
         const QString nombre = QString::fromLatin1(columnas[i].nombre) + donde;
-        if (columnas[i].forma == Forma::NumeroONulo && valores[i].trimmed().isEmpty()) {
+        if ((columnas[i].forma == Forma::NumeroONulo || columnas[i].forma == Forma::TextoONulo) && valores[i].trimmed().isEmpty()) {
             fila << QVariant();
-        } else if (columnas[i].forma != Forma::Texto) {
+        } else if (columnas[i].forma != Forma::Texto && columnas[i].forma != Forma::TextoONulo) {
             fila << numero(nombre, valores[i]);
         } else {
             revisar_ancho(nombre, valores[i]);
@@ -104,7 +104,7 @@ QStringList textos_cabecera(const DatosCabecera& c, const QString& maquina, cons
             c.letra, c.Puntoventa, c.tipo, c.cliente, c.codigo, c.cuit, c.razon_social, c.Domicilio, c.Provincia,
             c.Total_facturado, c.Descuentos, c.Iva, c.Total, c.Descuento_habitual, c.total_neto, c.Total_iva,
             c.forma_de_pago, c.carro, maquina, timestamp, c.nro_referencia,
-            c.FE_CAE_numero, c.FE_CAE_fechaVencimiento, caeId, c.TIPO_DOC, c.NOTAS, c.FDP_CC, c.Recargo, c.Simulado, c.Sin_detalle};
+            c.FE_CAE_numero, c.FE_CAE_fechaVencimiento, caeId, c.TIPO_DOC, c.NOTAS, c.FDP_CC, c.Recargo, c.Simulado, c.Sin_detalle, c.FE_alicuotas};
 }
 
 QStringList textos_item(const DatosItem& i) {

@@ -29,6 +29,9 @@ struct DatosCabecera {
     QString Recargo;  // the payment surcharge (a percentage) the prices carry; empty: not known, stored as Null
     QString Simulado;  // "1" a ticket of the simulated printer, "0" any other document; empty: not known (Null)
     QString Sin_detalle;  // "1" issued as one "Varios" line, "0" line by line; empty: not known (Null)
+    // The tax authority's VAT split of the voucher as it authorised it: one "Id|BaseImp|Importe"
+    // per rate (decimal points), joined by ";"; empty when none is known (stored as Null).
+    QString FE_alicuotas;
 };
 
 // One cart line's item columns 3 to 14 (the header's ID and the line's place are the writer's).
@@ -41,7 +44,7 @@ struct DatosItem {
 // A sale ready to store: the bound values of every row, in column order, and the IDs of
 // the stored documents it replaces.
 struct VentaArmada {
-    QVariantList cabecera;     // the 32 header columns, nro_ticket to Sin_detalle
+    QVariantList cabecera;     // the 33 header columns, nro_ticket to FE_alicuotas
     QList<QVariantList> items; // per line, the 12 item columns Proveedor to Unidades_por_precio
     QList<qint64> reemplaza;
 
@@ -62,9 +65,9 @@ public:
 const QStringList& columnas_cabecera();
 const QStringList& columnas_items();
 // How many of those columns, at the end of each list, a sale written down before they
-// existed lacks (Recargo, Simulado and Sin_detalle; Unidades_por_precio): such a sale stores
-// them as Null.
-inline constexpr int kCabeceraAgregadas = 3;
+// existed lacks (Recargo, Simulado, Sin_detalle and FE_alicuotas; Unidades_por_precio): such a
+// sale stores them as Null.
+inline constexpr int kCabeceraAgregadas = 4;
 inline constexpr int kItemsAgregadas = 1;
 // The widest text a text column takes.
 inline constexpr int kAnchoTexto = Esquema_Clientes::kAnchoTexto;

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "core/errores.h"
+#include "invoicing/comprobante_en_vuelo.h"
 #include "invoicing/ventas_pendientes.h"
 
 namespace Facturacion {
@@ -18,6 +19,14 @@ QStringList ventas_pendientes_al_salir() {
             continue;
         }
         if (!hay_solicitud_pendiente(venta.nro_referencia())) {
+            // A credit note has no sale nor cart: it is named by its own voucher.
+            if (En_Vuelo::es_nota_de_credito(En_Vuelo::columna(venta, "tipo").toString())) {
+                const auto texto = [&](const char* nombre) { return En_Vuelo::columna(venta, nombre).toString().trimmed(); };
+                lista << QStringLiteral("nota de crédito ") + texto("letra") + QLatin1Char(' ') +
+                             texto("Puntoventa").rightJustified(5, QLatin1Char('0')) + QLatin1Char('-') +
+                             texto("FE_CAE_ID").rightJustified(8, QLatin1Char('0')) + QStringLiteral(", autorizada por la AFIP, todavía sin guardar");
+                continue;
+            }
             lista << QStringLiteral("venta de la referencia ") + venta.nro_referencia() + QStringLiteral(" del ") + venta.fecha() +
                          QStringLiteral(", con su comprobante emitido, todavía sin guardar");
             continue;

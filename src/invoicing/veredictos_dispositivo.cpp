@@ -218,6 +218,7 @@ Veredicto decidir_afip(const Pendiente& p) {
         // The sale is stored as the voucher the service holds, whatever split it had asked.
         v.neto_afip = centavos_afip(c.imp_neto);
         v.iva_afip = centavos_afip(c.imp_iva);
+        v.alicuotas_afip = c.alicuotas;
         if (mismo) {
             v.estado = Estado::Emitido;
             return v;

@@ -5,6 +5,7 @@
 
 #include "platform/error_dispositivo.h"
 #include "platform/impresora_fiscal_simulada.h"
+#include "platform/motivo_rechazo.h"
 
 namespace {
 
@@ -285,7 +286,7 @@ private:
 
 // --- The Epson control ---
 
-class ImpresoraFiscalSimulada::Epson : public ControlEpson {
+class ImpresoraFiscalSimulada::Epson : public ControlEpson, public MotivoRechazo {
 public:
     explicit Epson(ImpresoraFiscalSimulada& p) : p_(p) {}
 
@@ -301,7 +302,9 @@ public:
     bool AbrirComprobante(const QStringList& c) override {
         return llamar(QStringLiteral("AbrirComprobante"), c, [&] {
             static const QStringList letras = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
-            if (c.size() != 19 || (c[0] != QLatin1String("T") && c[0] != QLatin1String("M")) || !letras.contains(c[2])) return false;
+            if (c.size() != 19 || (c[0] != QLatin1String("T") && c[0] != QLatin1String("M")) || !letras.contains(c[2]))
+                return rechazo(kCampoInvalido);
+            if (p_.abierto_) return rechazo(kComprobanteAbierto);
             const bool credito = c[0] == QLatin1String("M");
             const QString tipo = (credito ? QStringLiteral("Nota de Crédito ") : QStringLiteral("Factura ")) + p_.letra_de(c[2]);
             const QStringList comprador = {sin_marca(c[8]), c[10] + QStringLiteral(": ") + c[11], sin_marca(c[13]), sin_marca(c[14])};
@@ -312,8 +315,8 @@ public:
         return llamar(QStringLiteral("ImprimirItem"), c, [&] {
             if (c.size() != 12 || !digitos(c[1], 8) || !digitos(c[2], 9) || !digitos(c[3], 4) || !digitos(c[5], 5) ||
                 !digitos(c[6], 8) || !digitos(c[10], 4) || !digitos(c[11], 15))
-                return false;
-            if (!p_.abierto_) return false;
+                return rechazo(kCampoInvalido);
+            if (!p_.abierto_) return rechazo(kSinComprobante);
             // Quantity with three implied decimals, price with two; a letter A voucher takes
             // prices without VAT and adds it.
             const qint64 tasa = c[3].toLongLong();
@@ -325,7 +328,10 @@ public:
         });
     }
     bool CerrarComprobante(const QString& tipo, const QString& texto, const QString& pie) override {
-        return llamar(QStringLiteral("CerrarComprobante"), {tipo, texto, pie}, [&] { return p_.cerrar({sin_marca(pie)}); });
+        return llamar(QStringLiteral("CerrarComprobante"), {tipo, texto, pie}, [&] {
+            if (!p_.abierto_) return rechazo(kSinComprobante);
+            return p_.cerrar({sin_marca(pie)});
+        });
     }
     bool CierreFiscal(const QStringList& argumentos) override {
         return llamar(QStringLiteral("CierreFiscal"), argumentos, [&] {
@@ -348,10 +354,18 @@ public:
         });
     }
 
+    QString motivo_rechazo() const override { return motivo_; }
+
 private:
+    // A refusal, its reason kept for the status the control reports.
+    bool rechazo(qint32 codigo) {
+        motivo_ = descripcion_error(codigo);
+        return false;
+    }
     template <class Cuerpo>
     bool llamar(const QString& funcion, const QStringList& argumentos, Cuerpo cuerpo) {
-        if (const auto codigo = p_.antes(kEpson, funcion, argumentos)) return *codigo == 0;
+        motivo_.clear();
+        if (const auto codigo = p_.antes(kEpson, funcion, argumentos)) return *codigo == 0 || rechazo(*codigo);
         const bool resultado = cuerpo();
         p_.anotar(kEpson, funcion, argumentos, booleano(resultado));
         return resultado;
@@ -371,6 +385,7 @@ private:
     }
 
     ImpresoraFiscalSimulada& p_;
+    QString motivo_;
 };
 
 // --- The Hasar control ---

@@ -66,7 +66,7 @@ const QHash<QString, Columnas>& columnas_tablas() {
                  "Descuentos", "IVA", "Total", "Descuento_habitual", "total_neto", "total_iva", "forma_de_pago", "carro", "maquina",
                  "insert_timestamp", "nro_ticket", "nro_referencia", "Provincia", "FE_CAE_numero", "FE_CAE_fechaEmision",
                  "FE_CAE_fechaVencimiento", "FE_CAE_ID", "TIPO_DOC"}),
-          lista({"NOTAS", "FDP_CC", "Recargo", "Simulado", "Sin_detalle"})}},
+          lista({"NOTAS", "FDP_CC", "Recargo", "Simulado", "Sin_detalle", "FE_alicuotas"})}},
         {kItems,
          {lista({"offset", "proveedor", "codigo", "descripcion", "costo_Siva", "cantidad", "iva", "precio_final", "descripcion_nueva",
                  "ganancia", "descuento"}),

@@ -99,7 +99,7 @@ TEST_F(EsquemaClientes, DesdeLaSemillaCompletaTodoYLaSegundaVezNoHaceNada) {
         {"Brisolvek_FormasDePago", {"ID", "Forma_de_Pago", "Descripcion", "cantidad_cuotas", "Recargo", "ReadOnly", "Tipo"}},
         {"Brisolvek_descuentos", {"Articulo"}},
         {"Brisolvek_facturas", {"nro_referencia", "Provincia", "FE_CAE_numero", "FE_CAE_fechaEmision", "FE_CAE_fechaVencimiento",
-                                "FE_CAE_ID", "TIPO_DOC", "NOTAS", "FDP_CC", "Recargo", "Simulado", "Sin_detalle"}},
+                                "FE_CAE_ID", "TIPO_DOC", "NOTAS", "FDP_CC", "Recargo", "Simulado", "Sin_detalle", "FE_alicuotas"}},
         {"Brisolvek_factura_items", {"Unidades_por_precio"}},
         {"Brisolvek_clientes", {"tipo", "TIPO_DOC", "TIPO_RECORD", "EMAIL", "BORRABLE", "TELEFONO"}},
     };
@@ -158,6 +158,7 @@ TEST_F(EsquemaClientes, DesdeLaSemillaCompletaTodoYLaSegundaVezNoHaceNada) {
         "Se agregaron los campos Recargo y Unidades_por_precio a las tablas Brisolvek_facturas y Brisolvek_factura_items..",
         "Se agrego el campo Simulado a la tabla Brisolvek_facturas..",
         "Se agrego el campo Sin_detalle a la tabla Brisolvek_facturas..",
+        "Se agrego el campo FE_alicuotas a la tabla Brisolvek_facturas..",
     };
     const QStringList actuales = lineas(QStringLiteral("ACT"));
     EXPECT_EQ(actuales.filter(QStringLiteral("update.bat")).size(), actuales.size() - acciones.size());
@@ -197,6 +198,9 @@ TEST_F(EsquemaClientes, DesdeUnArchivoAMedioActualizarLlenaLasFilasExistentes) {
     EXPECT_EQ(columna(QStringLiteral("SELECT TIPO_DOC FROM Brisolvek_facturas")), QStringList{QStringLiteral("CUIT")});
     // A sale stored before: nothing known of what it was priced with.
     EXPECT_EQ(columna(QStringLiteral("SELECT count(*) FROM Brisolvek_facturas WHERE Simulado IS NULL AND Sin_detalle IS NULL")),
+              QStringList{QStringLiteral("1")});
+    // Nor of the tax authority's VAT split: its facsimile is worked from its lines, as before.
+    EXPECT_EQ(columna(QStringLiteral("SELECT count(*) FROM Brisolvek_facturas WHERE FE_alicuotas IS NULL AND fecha = '01/02/2025 10:00:00'")),
               QStringList{QStringLiteral("1")});
     EXPECT_EQ(columna(QStringLiteral("SELECT (SELECT count(*) FROM Brisolvek_facturas WHERE Recargo IS NULL) || '|' || "
                                      "(SELECT count(*) FROM Brisolvek_factura_items WHERE Unidades_por_precio IS NULL)")),

@@ -1684,13 +1684,13 @@ bool dice_que_no_se_autorizo(const QString& texto) {
 Dice que_dice_afip(const QString& texto) {
     static const auto patron = [](const char* p) { return QRegularExpression(QStringLiteral("^(?:") + QString::fromUtf8(p) + QStringLiteral(")$"),
                                                                              QRegularExpression::DotMatchesEverythingOption); };
-    static const QRegularExpression consultado(QStringLiteral("^.+\\. Se consultó a la AFIP(?: por (?:el comprobante|la nota de crédito) \\d+-\\d+)?: (.+)$"),
+    static const QRegularExpression consultado(QStringLiteral("^.+\\. Se consultó a la AFIP(?: por (?:el comprobante|la nota de crédito [ABC]) \\d+-\\d+)?: (.+)$"),
                                                QRegularExpression::DotMatchesEverythingOption);
     static const QList<std::pair<QRegularExpression, Dice>> cajas = {
         {patron("AFIP autorizó (?:el comprobante|la nota de crédito) .+"), Dice::Impreso},
-        {patron("AFIP no (?:lo registró|registró la nota de crédito \\d+-\\d+); puede intentar de nuevo\\."), Dice::NoImpreso},
+        {patron("AFIP no (?:lo registró|registró la nota de crédito [ABC] \\d+-\\d+); puede intentar de nuevo\\."), Dice::NoImpreso},
         {patron("No se sabe si la AFIP autorizó (?:el comprobante|la nota de crédito) .+"), Dice::SinSaber},
-        {patron("La AFIP autorizó la nota de crédito \\d+-\\d+ con el CAE \\d+\\.\n\n¿Desea imprimir un facsímil del documento\\?"), Dice::Impreso},
+        {patron("La AFIP autorizó la nota de crédito [ABC] \\d+-\\d+ con el CAE \\d+\\.\n\n¿Desea imprimir un facsímil del documento\\?"), Dice::Impreso},
         {patron("La AFIP autorizó la Nota de Crédito número \\d+ con el CAE '\\d+', pero no se pudo guardar en la base de datos: .+"), Dice::Impreso},
         {patron("No se pudo generar la Nota de Crédito: .+ No se envió nada a la AFIP\\."), Dice::NoImpreso},
         {patron("No se pudo generar la Nota de Crédito: .+ No se sabe si la AFIP la autorizó: revísela en el control de la AFIP antes de "
@@ -1703,6 +1703,9 @@ Dice que_dice_afip(const QString& texto) {
         {patron("No se pidió todavía el comprobante de esta venta: antes se guardó .+"), Dice::NoImpreso},
         {patron("No se pidió el comprobante de esta venta: antes hay que saber si la AFIP autorizó .+"), Dice::NoImpreso},
         {patron("¿Está seguro de generar una Nota de Crédito por un total de \\$ [\\d.,]+ a favor de .+\\?"), Dice::Nada},
+        // A note pending or stored credits its invoice: what is left to credit is less, or nothing.
+        {patron("El total de la Nota de Crédito es 0\\."), Dice::Nada},
+        {patron("No se puede generar la Nota de Crédito: la nota de crédito acredita .+"), Dice::Nada},
         {patron("Se produjo un error al intentar generar la Nota de Crédito en los servidores de la AFIP\\. Consulte el LOG para más "
                 "información\\."),
          Dice::Nada},
@@ -1712,7 +1715,7 @@ Dice que_dice_afip(const QString& texto) {
                 "facturarlas de nuevo:\n.+"),
          Dice::Nada},
         {patron("La AFIP no respondió la consulta por estos comprobantes:\n.+"), Dice::Nada},
-        {patron("El pedido (?:del comprobante|de la nota de crédito) \\d+-\\d+ a la AFIP \\(.+\\) había quedado sin respuesta clara\\. .+"), Dice::Nada},
+        {patron("El pedido (?:del comprobante|de la nota de crédito [ABC]) \\d+-\\d+ a la AFIP \\(.+\\) había quedado sin respuesta clara\\. .+"), Dice::Nada},
         {patron("No se guardó: este carrito tiene los mismos artículos y total que una venta cuyo comprobante se pidió y todavía no se sabe si "
                 "se emitió:\n.+"),
          Dice::Nada},

@@ -801,6 +801,57 @@ TEST_F(Facsimil_FE, CifrasGuardadasPorAlicuota) {
     }
 }
 
+// A voucher of two rates settled against the tax authority's record keeps the split it
+// authorised, and the copy prints that split: the lines (net for letter A) add up to the
+// SubTotal, the rates to "IVA Total", and both are the service's figures. 121 at 21 % and
+// 110,50 at 10,5 % worked from the lines would give 100 + 21 and 100 + 10,50.
+TEST_F(Facsimil_FE, VariasAlicuotasComoLasAutorizoLaAfip) {
+    const struct {
+        const char* nombre;
+        const char* alicuotas;  // as kept with the voucher
+        const char *neto, *iva;  // the stored header, as the service holds it
+        const char *linea21, *linea105, *iva21, *iva105;
+    } casos[] = {
+        {"el mismo neto, otro reparto", "4|100.01|10.49;5|99.99|21.01", "200", "31,5", "99,99", "100,01", "21,01", "10,49"},
+        {"otro neto y otro IVA total", "4|100|10.5;5|99.99|21.01", "199,99", "31,51", "99,99", "100,00", "21,01", "10,50"},
+    };
+    int numero = 80;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        Facturacion::DatosCabecera c =
+            cabecera_electronica(QStringLiteral("A"), QStringLiteral("Factura"), QStringLiteral("751234567890") + QString::number(++numero));
+        c.Total = c.Total_facturado = QStringLiteral("231,5");
+        c.total_neto = QString::fromLatin1(caso.neto);
+        c.Total_iva = QString::fromLatin1(caso.iva);
+        c.FE_alicuotas = QString::fromLatin1(caso.alicuotas);
+        const qint32 id = guardar_electronica(c, {linea("1", "Lija", "100", "21", "121"), linea("1", "Pan", "100", "10,5", "110,5")});
+        CF::grabar(CF::kComandera, QStringLiteral("Si"));
+        const QString p = pagina(id).pagina;
+        CF::grabar(CF::kComandera, QStringLiteral("No"));
+        const QString neto = QString::fromLatin1(caso.neto).contains(QLatin1Char(',')) ? QString::fromLatin1(caso.neto)
+                                                                                       : QString::fromLatin1(caso.neto) + QStringLiteral(",00");
+        const QString iva = QString::fromLatin1(caso.iva) + (QString::fromLatin1(caso.iva).section(QLatin1Char(','), 1).size() == 1 ? "0" : "");
+        EXPECT_TRUE(p.contains(QStringLiteral("SubTotal (I): ") + neto + QStringLiteral("</br>Impuesto (II): 0,00</br>Subtotal (I+II): ") + neto +
+                               QStringLiteral("<br>IVA 10,5%: ") + QString::fromLatin1(caso.iva105) + QStringLiteral("</br>IVA 21,0: ") +
+                               QString::fromLatin1(caso.iva21) + QStringLiteral("</br>IVA Total:") + iva + QStringLiteral("</p>")))
+            << p.toStdString();
+        EXPECT_TRUE(p.contains(QStringLiteral(">1 x ") + QString::fromLatin1(caso.linea21) + QStringLiteral("<br>Lija  (IVA 21%)</td>")))
+            << p.toStdString();
+        EXPECT_TRUE(p.contains(QStringLiteral(">1 x ") + QString::fromLatin1(caso.linea105) + QStringLiteral("<br>Pan  (IVA 10,5%)</td>")))
+            << p.toStdString();
+    }
+    // A split that does not name the lines' rates is not theirs: the copy works them from the lines.
+    Facturacion::DatosCabecera c = cabecera_electronica(QStringLiteral("A"), QStringLiteral("Factura"), QStringLiteral("75123456789099"));
+    c.Total = c.Total_facturado = QStringLiteral("231,5");
+    c.total_neto = QStringLiteral("200");
+    c.Total_iva = QStringLiteral("31,5");
+    c.FE_alicuotas = QStringLiteral("5|191.32|40.18");
+    CF::grabar(CF::kComandera, QStringLiteral("Si"));
+    const QString p = pagina(guardar_electronica(c, {linea("1", "Lija", "100", "21", "121"), linea("1", "Pan", "100", "10,5", "110,5")})).pagina;
+    CF::grabar(CF::kComandera, QStringLiteral("No"));
+    EXPECT_TRUE(p.contains(QStringLiteral("IVA 10,5%: 10,50</br>IVA 21,0: 21,00</br>IVA Total:31,50</p>"))) << p.toStdString();
+}
+
 namespace {
 
 // The clerk never answers: the start ends while its message is open (closed from outside,
@@ -857,6 +908,45 @@ TEST_F(Facsimil_FE, PdfQueUnCorteDejoAMediasSeBorraAlIniciarYSeAvisa) {
     EXPECT_TRUE(dialogos.mensajes().isEmpty());
 }
 
+
+// A cut facsimile of a credit note is told as the note it is, by its letter, point of sale and
+// number; several vouchers of both kinds are told as vouchers.
+TEST_F(Facsimil_FE, PdfCortadoDeUnaNotaDeCreditoSeNombraComoNota) {
+    QDir().mkpath(carpeta_facturas());
+    Facturacion::DatosCabecera c = cabecera_electronica(t("A"), t("Nota de Crédito"), t("75123456789071"));
+    c.Total_facturado = c.Total = t("-242");
+    c.total_neto = t("-200");
+    c.Total_iva = t("-42");
+    c.FE_CAE_ID = t("7");
+    const qint32 nota = guardar_electronica(c, {linea("1", "Devolución", "-200", "21", "-242")});
+    const qint32 factura = guardar_electronica(cabecera_electronica(t("A"), t("Factura"), t("75123456789072")),
+                                               {linea("1", "Pincel", "200", "21", "242")});
+    const auto cortar = [](qint32 id, const char* resto) {
+        QFile f(carpeta_facturas() + QStringLiteral("/Factura_Electronica_") + QString::number(id) + QString::fromLatin1(resto));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    };
+    const QString pdf_nota = t("Factura_Electronica_") + QString::number(nota) + t("_0000007_Juan_Perez.pdf");
+    const QString pdf_factura = t("Factura_Electronica_") + QString::number(factura) + t("_0000042_Juan_Perez.pdf");
+    Dialogos::instalar(&dialogos);
+    cortar(nota, "_0000007_Juan_Perez.pdf.parcial");
+    avisar_facsimiles_interrumpidos();
+    ASSERT_EQ(dialogos.mensajes().size(), 1);
+    EXPECT_EQ(dialogos.mensajes()[0], t("Se interrumpió la escritura del facsímil de esta nota de crédito guardada, que quedó sin él:\n- ") +
+                                          pdf_nota +
+                                          t(" (nota de crédito A 00003-00000007)\n\nLa nota de crédito está guardada; su facsímil puede "
+                                            "imprimirse otra vez desde la Búsqueda de Facturas."));
+    EXPECT_TRUE(log().contains(t("Falta el facsímil ") + pdf_nota + t(" de la nota de crédito A 00003-00000007 guardada")));
+
+    dialogos.llamadas.clear();
+    cortar(nota, "_0000007_Juan_Perez.pdf.parcial");
+    cortar(factura, "_0000042_Juan_Perez.pdf.parcial");
+    avisar_facsimiles_interrumpidos();
+    ASSERT_EQ(dialogos.mensajes().size(), 1);
+    EXPECT_TRUE(dialogos.mensajes()[0].startsWith(t("Se interrumpió la escritura del facsímil de estos comprobantes guardados")));
+    EXPECT_TRUE(dialogos.mensajes()[0].contains(pdf_factura + t("\n")) || dialogos.mensajes()[0].contains(pdf_factura + t("\n\n")));
+    EXPECT_TRUE(dialogos.mensajes()[0].endsWith(t("Los comprobantes están guardados; sus facsímiles pueden imprimirse otra vez desde la "
+                                                  "Búsqueda de Facturas.")));
+}
 
 // A letter-C voucher (a monotributo shop's) states no VAT: neither the consumer's VAT contained
 // nor the law that asks for it, nor a rate on its lines or below them; it says what was

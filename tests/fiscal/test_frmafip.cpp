@@ -19,6 +19,8 @@
 #include "support/cliente_web_prueba.h"
 #include "support/servidor_afip_prueba.h"
 #include "support/ventas_guardadas_prueba.h"
+#include "invoicing/finalizar_venta.h"
+#include "core/ini.h"
 
 namespace CF = Configuracion_Fiscal;
 
@@ -58,6 +60,7 @@ struct ControlAfip {
         c.Total_facturado = total;
         c.Total = total;
         c.Total_iva = iva;
+        c.total_neto = total - iva;
         c.FE_CAE_numero = QStringLiteral("71234567890123");
         c.FE_CAE_ID = QString::fromLatin1(nro);
         VentasGuardadasPrueba::guardar(c);
@@ -154,3 +157,39 @@ TEST(FrmAfipControl, SinTicketFallaAntesDeConsultar) {
 }
 
 }  // namespace
+
+// A monotributo shop's Factura C as the program stores it (the sale writer's own header) and
+// as the service holds it, 231,50 with no VAT: the control finds them equal.
+TEST(FrmAfipControl, UnaFacturaCGuardadaPorElProgramaCoincideConLaAfip) {
+    ControlAfip t;
+    INI_Functions::grabar_parametro_ini(QStringLiteral("IF_tipo_IVA"), QStringLiteral("M - RESPONSABLE MONOTRIBUTO"));
+    const auto linea = [](const char* precio, const char* iva) {
+        Facturacion::LineaVenta l;
+        l.cantidad = QStringLiteral("1");
+        l.articulo = QStringLiteral("Pintura");
+        l.precio = l.importe = QString::fromLatin1(precio);
+        l.iva = QString::fromLatin1(iva);
+        l.id_lista = l.costo = QStringLiteral("0");
+        return l;
+    };
+    Facturacion::Venta v;
+    v.tipo = QStringLiteral("Factura");
+    v.condicion_iva = QStringLiteral("F - CONSUMIDOR FINAL");
+    v.punto_venta = QStringLiteral("3");
+    v.razon_social = QStringLiteral("Caro");
+    v.total = 23150;
+    v.cae = QStringLiteral("71234567890123");
+    v.vencimiento_cae = QDate::currentDate().addDays(10).toString(QStringLiteral("yyyyMMdd"));
+    v.numero_cae = QStringLiteral("9");
+    Facturacion::VentaCalculada venta = Facturacion::calcular_venta(v, {linea("121", "21"), linea("110,5", "10,5")});
+    Facturacion::guardar_venta(Facturacion::armar_venta_numerada(venta.cabecera, venta.items, 9));
+    t.afip.autorizados[ServidorAfipPrueba::comprobante(QStringLiteral("3"), QStringLiteral("11"), QStringLiteral("9"))] = {
+        QStringLiteral("231.50"), QStringLiteral("231.50"), QStringLiteral("0"), QStringLiteral("99"), QStringLiteral("0"),
+        QDate::currentDate().toString(QStringLiteral("yyyyMMdd")), v.cae, v.vencimiento_cae, QString()};
+    t.buscar(QString());
+    EXPECT_EQ(t.columna(2), QStringList{"Caro"});
+    EXPECT_EQ(t.columna(3), QStringList{"C"});
+    EXPECT_EQ(t.columna(4), QStringList{"231.5"});
+    EXPECT_EQ(t.columna(8), QStringList{"231.50"});
+    EXPECT_EQ(t.columna(10), QStringList{"OK"});
+}

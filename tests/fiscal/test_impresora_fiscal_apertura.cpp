@@ -332,6 +332,20 @@ TEST(ImpresoraFiscalApertura, ModelosSinDispositivoYErroresDeLosControles) {
     EXPECT_EQ(IF::estado().IF_ticket_abierto, QStringLiteral("No"));
 }
 
+// The Epson control refuses a receipt while another is open: the clerk reads the printer's
+// reason, not a fault of the connection.
+TEST(ImpresoraFiscalApertura, EpsonQueRechazaDiceElMotivoDeLaImpresora) {
+    ImpresoraPrueba p(QStringLiteral("Epson"));
+    Comprador c;
+    ASSERT_TRUE(c.abrir());
+    ASSERT_TRUE(p.sim().comprobante_abierto());
+    Comprador otro;
+    EXPECT_FALSE(otro.abrir());
+    EXPECT_EQ(p.dialogos.mensajes(), QStringList({"ERR OPE001: No se puede abrir el ticket: la impresora fiscal lo rechazó (Ya hay un "
+                                                  "comprobante abierto). No se imprimió nada."}));
+    EXPECT_EQ(p.dialogos.llamadas.value(0).titulo, QStringLiteral("Error de la Impresora Fiscal"));
+}
+
 TEST(ImpresoraFiscalApertura, FacturaElectronicaPasaPorLaPreparacionDelPedido) {
     // The request preparation's own fault (here: the electronic invoice not being available
     // in this build, or a missing request template) reaches the OPE001 frame.

@@ -288,12 +288,15 @@ TEST(ImpresoraFiscalItems, ControlEpsonNoRecortaLasCifras) {
                                                       QString::fromLatin1(c.en_la_caja) + "."}));
         EXPECT_EQ(p.dialogos.llamadas.value(0).titulo, QStringLiteral("Error de la Impresora Fiscal"));
     }
-    // An item the control itself refuses is a failure the clerk reads.
+    // An item the control itself refuses is a failure the clerk reads, with the reason the
+    // printer's status gives.
     ImpresoraPrueba p(QStringLiteral("Epson"));
     abrir_epson();
-    p.sim().fallar(QStringLiteral("ImprimirItem"), 1);
+    p.sim().fallar(QStringLiteral("ImprimirItem"), ImpresoraFiscalSimulada::kCampoInvalido);
     EXPECT_FALSE(IF::IF_ADD_ELEMENT(QStringLiteral("Tornillo"), QStringLiteral("1"), QStringLiteral("121"), QStringLiteral("F"), 21));
-    EXPECT_EQ(p.dialogos.mensajes(), QStringList({kCajaItem}));
+    EXPECT_EQ(p.dialogos.mensajes(), QStringList({"ERR ADD001: La impresora fiscal rechazó el artículo 'Tornillo' (Un campo no tiene el "
+                                                  "formato que la impresora espera)."}));
+    EXPECT_EQ(p.dialogos.llamadas.value(0).titulo, QStringLiteral("Error de la Impresora Fiscal"));
 }
 
 // The ticket is planned before anything is printed: a sale of 10.000.000,50, detailed or as

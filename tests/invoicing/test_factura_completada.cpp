@@ -14,6 +14,7 @@
 #include "invoicing/servicios_fiscales.h"
 #include "support/bases_demo.h"
 #include "support/cliente_web_prueba.h"
+#include "support/ventas_guardadas_prueba.h"
 
 using CarritosPrueba::t;
 using namespace Facturacion;
@@ -48,6 +49,36 @@ TEST(FacturaCompletadaReglas, TextoQrDeLaPaginaConLosDatosEnBase64) {
     // Without electronic invoicing wired there is nothing to build.
     s.armar_QR_AFIP = nullptr;
     EXPECT_EQ(texto_qr_factura(t("71234567890123")), QString());
+}
+
+// The dialog names the voucher of the CAE: a credit note as the note it is, with its own
+// letter, point of sale and number; an invoice, or a CAE not stored, as the invoice.
+TEST(FacturaCompletadaReglas, ElTextoNombraLaNotaDeCreditoComoNota) {
+    ClienteWebPrueba web(3000, std::make_unique<BasesDemo>());
+    const struct {
+        const char* tipo;
+        const char* letra;
+        const char* cae;
+        const char* numero;
+    } guardados[] = {{"Factura", "A", "75000000000001", "12"}, {"Nota de Crédito", "A", "75000000000002", "7"}};
+    for (const auto& g : guardados) {
+        VentasGuardadasPrueba::Cabecera c;
+        c.tipo = QString::fromUtf8(g.tipo);
+        c.letra = QString::fromLatin1(g.letra);
+        c.FE_CAE_numero = QString::fromLatin1(g.cae);
+        c.FE_CAE_ID = QString::fromLatin1(g.numero);
+        c.Puntoventa = t("1");
+        VentasGuardadasPrueba::guardar(c);
+    }
+    const struct {
+        const char* cae;
+        const char* texto;
+    } casos[] = {
+        {"75000000000001", "Factura generada en AFIP con CAE 75000000000001"},
+        {"75000000000002", "Nota de crédito A 00001-00000007 generada en AFIP con CAE 75000000000002"},
+        {"75000000000009", "Factura generada en AFIP con CAE 75000000000009"},
+    };
+    for (const auto& c : casos) EXPECT_EQ(texto_comprobante_generado(QString::fromLatin1(c.cae)), QString::fromUtf8(c.texto));
 }
 
 TEST(FacturaCompletadaReglas, AvisoDelCertificadoSegunElAjuste) {

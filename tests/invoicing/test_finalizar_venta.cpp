@@ -243,3 +243,41 @@ TEST(FinalizarVentaReglas, ImportesConRecargoDescuentoYCredito) {
     EXPECT_NEAR(Numeros::a_numero(nc.cabecera.total_neto), -1000, 1e-9);
     EXPECT_NEAR(Numeros::a_numero(nc.items[0].Precio_final), -1210, 1e-9);
 }
+
+// The stored net and VAT are the voucher's: a Factura C (the shop under monotributo, whatever
+// the buyer) states no VAT, so its net is its total; A and B keep the VAT their lines
+// contain. 121 at 21 % and 110,50 at 10,5 % are 100 + 21 and 100 + 10,50.
+TEST(FinalizarVentaReglas, UnaFacturaCSeGuardaSinIva) {
+    BasesDemo bases;
+    ajustes_base();
+    const QList<Facturacion::LineaVenta> lineas{{t("1"), t("Pintura"), t("121"), t("121"), t("21"), t("0"), {}, {}, t("0"), {}, {}, {}},
+                                                {t("1"), t("Rodillo"), t("110,5"), t("110,5"), t("10,5"), t("0"), {}, {}, t("0"), {}, {}, {}}};
+    const struct {
+        const char* comercio;
+        const char* comprador;
+        bool credito;
+        const char* letra;
+        double neto, iva;
+    } casos[] = {
+        {"M - RESPONSABLE MONOTRIBUTO", "F - CONSUMIDOR FINAL", false, "C", 231.5, 0},
+        {"M - RESPONSABLE MONOTRIBUTO", "I - IVA RESPONSABLE INSCRIPTO", false, "C", 231.5, 0},
+        {"M - RESPONSABLE MONOTRIBUTO", "F - CONSUMIDOR FINAL", true, "C", -231.5, 0},
+        {"I - IVA RESPONSABLE INSCRIPTO", "F - CONSUMIDOR FINAL", false, "B", 200, 31.5},
+        {"I - IVA RESPONSABLE INSCRIPTO", "I - IVA RESPONSABLE INSCRIPTO", false, "A", 200, 31.5},
+        {"I - IVA RESPONSABLE INSCRIPTO", "F - CONSUMIDOR FINAL", true, "B", -200, -31.5},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.comercio) + " / " + c.comprador + (c.credito ? " (crédito)" : ""));
+        INI_Functions::grabar_parametro_ini(QStringLiteral("IF_tipo_IVA"), QString::fromUtf8(c.comercio));
+        Facturacion::Venta v;
+        v.condicion_iva = QString::fromUtf8(c.comprador);
+        v.credito = c.credito;
+        v.total = c.credito ? -23150 : 23150;
+        const auto venta = Facturacion::calcular_venta(v, lineas);
+        EXPECT_EQ(venta.cabecera.letra, QString::fromLatin1(c.letra));
+        EXPECT_NEAR(Numeros::a_numero(venta.cabecera.Total), c.credito ? -231.5 : 231.5, 1e-9);
+        EXPECT_NEAR(Numeros::a_numero(venta.cabecera.total_neto), c.neto, 1e-9);
+        EXPECT_NEAR(Numeros::a_numero(venta.cabecera.Total_iva), c.iva, 1e-9);
+        EXPECT_NEAR(venta.iva_contenido, c.iva, 1e-9);
+    }
+}

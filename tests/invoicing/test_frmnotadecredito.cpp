@@ -20,6 +20,7 @@
 #include "core/log.h"
 #include "invoicing/frmnotadecredito.h"
 #include "invoicing/ventas_pendientes.h"
+#include "invoicing/ventas_pendientes_al_salir.h"
 #include "platform/comprobacion_salida.h"
 #include "afip_nota_credito_prueba.h"
 #include "support/base_tomada.h"
@@ -240,15 +241,15 @@ TEST_F(NotaDeCredito, EmiteYGuardaLaCabeceraYUnaFilaPorTasa) {
     const struct {
         const char* lleno;
         const char* mitad;
-        QString cabecera;  // Total_facturado|Total|total_neto|Total_iva|Iva
+        QString cabecera;  // Total_facturado|Total|total_neto|Total_iva|Iva|FE_alicuotas (the split the request carried)
         QStringList items; // Offset|Codigo|Descripcion|venta_siva|cantidad|iva|Precio_final|Costo_siva|ganancia|descuento
         bool facsimil;
     } casos[] = {
-        {"121", "0", QStringLiteral("-121|-121|-100|-21|21"), {QStringLiteral("0|X|Devolución|-100|1|21|-121|0|0|0")}, true},
-        {"0", "110,5", QStringLiteral("-110.5|-110.5|-100|-10.5|21"), {QStringLiteral("0|X|Devolución|-100|1|10.5|-110.5|0|0|0")}, false},
+        {"121", "0", QStringLiteral("-121|-121|-100|-21|21|5|100|21"), {QStringLiteral("0|X|Devolución|-100|1|21|-121|0|0|0")}, true},
+        {"0", "110,5", QStringLiteral("-110.5|-110.5|-100|-10.5|21|4|100|10.5"), {QStringLiteral("0|X|Devolución|-100|1|10.5|-110.5|0|0|0")}, false},
         {"121",
          "55,25",
-         QStringLiteral("-176.25|-176.25|-150|-26.25|21"),
+         QStringLiteral("-176.25|-176.25|-150|-26.25|21|4|50|5.25;5|100|21"),
          {QStringLiteral("0|X|Devolución|-100|1|21|-121|0|0|0"), QStringLiteral("1|X|Devolución|-50|1|10.5|-55.25|0|0|0")},
          true},
     };
@@ -264,13 +265,13 @@ TEST_F(NotaDeCredito, EmiteYGuardaLaCabeceraYUnaFilaPorTasa) {
         ASSERT_EQ(d->result(), QDialog::Accepted) << t.cajas().join(QLatin1Char('|')).toStdString();
         ASSERT_EQ(t.cajas().size(), 2);
         // The note's own number at the shop's point of sale, and its CAE.
-        EXPECT_EQ(t.cajas().last(), QStringLiteral("La AFIP autorizó la nota de crédito 00003-") +
+        EXPECT_EQ(t.cajas().last(), QStringLiteral("La AFIP autorizó la nota de crédito B 00003-") +
                                         QString::number(d->nota().numero).rightJustified(8, QLatin1Char('0')) + QStringLiteral(" con el CAE ") +
                                         d->nota().cae + QStringLiteral(".\n\n¿Desea imprimir un facsímil del documento?"));
         EXPECT_FALSE(d->nota().cae.isEmpty());
 
         const QString id = valor_clientes(QStringLiteral("SELECT max(id) FROM Brisolvek_facturas WHERE tipo = 'Nota de Crédito'"));
-        EXPECT_EQ(valor_clientes(QStringLiteral("SELECT Total_facturado, Total, total_neto, Total_iva, Iva FROM Brisolvek_facturas WHERE id = ?"),
+        EXPECT_EQ(valor_clientes(QStringLiteral("SELECT Total_facturado, Total, total_neto, Total_iva, Iva, FE_alicuotas FROM Brisolvek_facturas WHERE id = ?"),
                                  {id}),
                   c.cabecera);
         EXPECT_EQ(valor_clientes(QStringLiteral("SELECT letra, Puntoventa, cliente, codigo, cuit, razon_social, Domicilio, Provincia, "
@@ -397,7 +398,8 @@ TEST_F(NotaDeCredito, AcreditaElTotalYElIvaDeCadaTasaDeLaFactura) {
 }
 
 TEST_F(NotaDeCredito, AutorizadaPeroNoGuardadaQuedaPendienteYSeGuardaUnaVez) {
-    auto d = abrir(factura_electronica(QStringLiteral("B"), {{21, 121}}));
+    const qint32 factura = factura_electronica(QStringLiteral("B"), {{21, 121}});
+    auto d = abrir(factura);
     DB_Functions::ejecutar_sql(QStringLiteral("CREATE TRIGGER rechazo BEFORE INSERT ON Brisolvek_factura_items "
                                               "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"),
                                QStringLiteral("internal"));
@@ -416,6 +418,14 @@ TEST_F(NotaDeCredito, AutorizadaPeroNoGuardadaQuedaPendienteYSeGuardaUnaVez) {
     EXPECT_TRUE(t.log().contains(QStringLiteral("Se generó un Error al intantar salvar la factura en la base de datos.")));
     EXPECT_TRUE(notas_guardadas().isEmpty());
     EXPECT_EQ(archivos_ventas_pendientes().size(), 1);
+    // Leaving now, the exit question names the note by its voucher, not as a sale.
+    EXPECT_EQ(ventas_pendientes_al_salir(),
+              QStringList{QStringLiteral("nota de crédito B 00003-00000001, autorizada por la AFIP, todavía sin guardar")});
+    // Waiting in its file, the note counts against its invoice: nothing is left to credit.
+    auto otra = abrir(factura);
+    EXPECT_EQ(texto(*otra, "Text_iva_lleno"), QStringLiteral("0,00"));
+    EXPECT_EQ(hijo<QLabel>(*otra, "Label_acreditado")->text(),
+              QStringLiteral("Notas de crédito anteriores de esta factura: $ 121,00 con IVA al 21 %."));
 
     DB_Functions::ejecutar_sql(QStringLiteral("DROP TRIGGER rechazo"), QStringLiteral("internal"));
     guardar_ventas_pendientes();
@@ -462,7 +472,7 @@ TEST_F(NotaDeCredito, RespuestaPerdidaTrasAutorizarGuardaLaNotaUnaVez) {
         EXPECT_FALSE(autorizado.cae.isEmpty());
         ASSERT_EQ(t.cajas().size(), 2) << t.cajas().join(QLatin1Char('|')).toStdString();
         // The note is named as such, once, under its own title: never read as the invoice of its number.
-        EXPECT_EQ(t.cajas().last(), QString::fromUtf8(caso.motivo) + QStringLiteral(" Se consultó a la AFIP: AFIP autorizó la nota de crédito 00003-%1 "
+        EXPECT_EQ(t.cajas().last(), QString::fromUtf8(caso.motivo) + QStringLiteral(" Se consultó a la AFIP: AFIP autorizó la nota de crédito B 00003-%1 "
                                                                                "y se guardó con el CAE %2. Para imprimir o enviar el "
                                                                                "comprobante búsquelo en \"Búsqueda de Comprobantes\" y use "
                                                                                "\"Recuperar Facsímil\".")
@@ -539,7 +549,8 @@ TEST_F(NotaDeCredito, ComprobanteConOtroRepartoSeDecideComoNotaDeCredito) {
 
         // The notes stored under that number at point of sale 3, by value.
         const QStringList con_el_numero =
-            filas_clientes(QStringLiteral("SELECT nro_referencia || '|' || Total || '|' || IFNULL(total_neto, '') || '|' || IFNULL(Total_iva, '') FROM Brisolvek_facturas "
+            filas_clientes(QStringLiteral("SELECT nro_referencia || '|' || Total || '|' || IFNULL(total_neto, '') || '|' || IFNULL(Total_iva, '') || '|' || "
+                                          "IFNULL(FE_alicuotas, '') FROM Brisolvek_facturas "
                                           "WHERE tipo = 'Nota de Crédito' AND CAST(TRIM(Puntoventa) AS INTEGER) = 3 AND "
                                           "CAST(TRIM(FE_CAE_ID) AS INTEGER) = ?"),
                            {numero});
@@ -547,16 +558,107 @@ TEST_F(NotaDeCredito, ComprobanteConOtroRepartoSeDecideComoNotaDeCredito) {
             EXPECT_EQ(preguntas.first().botones, Dialogos::Botones::SiNoCancelar);
             EXPECT_TRUE(texto.contains(QStringLiteral("Sí: es esta nota de crédito."))) << texto.toStdString();
             EXPECT_EQ(d->result(), QDialog::Accepted);
-            EXPECT_EQ(con_el_numero, QStringList{QString::number(d->ID_Factura) + QStringLiteral("|-10644.7|-8797.3|-1847.4")});
+            EXPECT_EQ(con_el_numero, QStringList{QString::number(d->ID_Factura) + QStringLiteral("|-10644.7|-8797.3|-1847.4|5|8797.3|1847.4")});
         } else {
             EXPECT_EQ(preguntas.first().botones, Dialogos::Botones::AceptarCancelar);
             EXPECT_TRUE(texto.contains(QStringLiteral("ya es el de la nota de crédito guardada (referencia ") + otra)) << texto.toStdString();
-            EXPECT_EQ(con_el_numero, QStringList{otra + QStringLiteral("|-10644.7||")});
+            EXPECT_EQ(con_el_numero, QStringList{otra + QStringLiteral("|-10644.7|||")});
             EXPECT_TRUE(t.cajas().last().contains(QStringLiteral("no es el comprobante de esta nota de crédito"))) << t.cajas().last().toStdString();
         }
         EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
     }
     t.afip.alRecibirWsfe = nullptr;
+}
+
+// A note C (a monotributo shop's) is stored as the voucher the service holds: no VAT, its
+// net its total, as the request carried it.
+TEST_F(NotaDeCredito, UnaNotaCSeGuardaSinIvaComoLaPidio) {
+    Configuracion_Fiscal::grabar(Configuracion_Fiscal::kTipoIva, QStringLiteral("M - RESPONSABLE MONOTRIBUTO"));
+    auto d = abrir(factura_electronica(QStringLiteral("C"), {{21, 121}, {10.5, 110.5}}));
+    t.web.dialogos.respuestas = {Respuesta::Si, Respuesta::No};
+    hijo<QPushButton>(*d, "Command_notadecredito")->click();
+    ASSERT_EQ(d->result(), QDialog::Accepted) << t.cajas().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(t.valor(QStringLiteral("ImpTotal")), QStringLiteral("231.5"));
+    EXPECT_EQ(t.valor(QStringLiteral("ImpNeto")), QStringLiteral("231.5"));
+    EXPECT_EQ(t.valor(QStringLiteral("ImpIVA")), QStringLiteral("0"));
+    const QString id = valor_clientes(QStringLiteral("SELECT max(id) FROM Brisolvek_facturas WHERE tipo = 'Nota de Crédito'"));
+    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT letra, Total, total_neto, Total_iva FROM Brisolvek_facturas WHERE id = ?"), {id}),
+              QStringLiteral("C|-231.5|-231.5|0"));
+}
+
+// Per rate, the notes against one invoice never credit more than it charged. An A of 17625
+// (12100 at 21 %, 5525 at 10,5 %) credited 1210,50 at 21 % and 1000 at 10,5 %: the window
+// proposes what is left (10889,50 and 4525,00) and says what was credited; issued, nothing
+// is left and a further note is refused.
+TEST_F(NotaDeCredito, LasNotasNoAcreditanMasQueLaFacturaPorTasa) {
+    const qint32 factura = factura_electronica(QStringLiteral("A"), {{21, 12100}, {10.5, 5525}}, QStringLiteral("CUIT"),
+                                               QStringLiteral("30712345671"));
+    const FacturaAcreditada antes_de_las_notas = [&] {
+        FacturaAcreditada f = leer_factura_acreditada(factura);
+        calcular_maximos(f, leer_iva_nota_credito());
+        return f;
+    }();
+    for (const auto& [lleno, mitad] : {std::pair{"1210,50", "0"}, std::pair{"0", "1000"}}) {
+        auto d = abrir(factura);
+        t.web.dialogos.respuestas = {Respuesta::Si, Respuesta::No};
+        emitir(*d, QString::fromLatin1(lleno), QString::fromLatin1(mitad));
+        ASSERT_EQ(d->result(), QDialog::Accepted) << t.cajas().join(QLatin1Char('|')).toStdString();
+    }
+    auto d = abrir(factura);
+    EXPECT_EQ(texto(*d, "Text_iva_lleno"), QStringLiteral("10889,50"));
+    EXPECT_EQ(texto(*d, "Text_iva_mitad"), QStringLiteral("4525,00"));
+    EXPECT_EQ(rotulo(*d, "Label_de_IVA_LLENO"), QStringLiteral("de $10889,50"));
+    QLabel* acreditado = hijo<QLabel>(*d, "Label_acreditado");
+    EXPECT_FALSE(acreditado->isHidden());
+    EXPECT_EQ(acreditado->text(), QStringLiteral("Notas de crédito anteriores de esta factura: $ 1000,00 con IVA al 10,5 % y $ 1210,50 con "
+                                                 "IVA al 21 %."));
+    EXPECT_EQ(hijo<QPlainTextEdit>(*d, "Text_descripcion")->toPlainText(), QStringLiteral("Crédito parcial de la factura A00003-00000042"));
+    // One cent over what is left is refused before anything is asked.
+    t.web.dialogos.llamadas.clear();
+    t.afip.llamadasWsfe.clear();
+    emitir(*d, QStringLiteral("10889,50"), QStringLiteral("4525,01"));
+    EXPECT_NE(d->result(), QDialog::Accepted);
+    EXPECT_EQ(t.llamadas(QStringLiteral("FECAESolicitar")), 0);
+    ASSERT_EQ(t.cajas().size(), 1);
+    EXPECT_EQ(t.cajas().first(), QStringLiteral("No se puede generar la Nota de Crédito: la nota de crédito acredita $ 4525,01 con IVA al "
+                                                "10,5 % y de la factura A 00003-00000042 quedan por acreditar $ 4525,00 con ese IVA (las "
+                                                "notas de crédito anteriores acreditaron $ 1000,00 con IVA al 10,5 % y $ 1210,50 con IVA "
+                                                "al 21 %)."));
+    // What is left is issued; then nothing is left at either rate.
+    t.web.dialogos.respuestas = {Respuesta::Si, Respuesta::No};
+    emitir(*d, QStringLiteral("10889,50"), QStringLiteral("4525"));
+    ASSERT_EQ(d->result(), QDialog::Accepted) << t.cajas().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(filas_clientes(QStringLiteral("SELECT i.iva || ':' || printf('%.2f', -sum(i.Precio_final)) FROM Brisolvek_factura_items i JOIN "
+                                            "Brisolvek_facturas f ON f.id = i.Factura_Id WHERE f.tipo = 'Nota de Crédito' AND "
+                                            "f.nro_referencia = ? GROUP BY i.iva ORDER BY i.iva"),
+                             {QString::number(factura)}),
+              (QStringList{QStringLiteral("10.5:5525.00"), QStringLiteral("21.0:12100.00")}));
+    auto ultima = abrir(factura);
+    EXPECT_EQ(texto(*ultima, "Text_iva_lleno"), QStringLiteral("0,00"));
+    EXPECT_EQ(texto(*ultima, "Text_iva_mitad"), QStringLiteral("0,00"));
+
+    // The module itself refuses, whatever the caller read before: a window opened before the
+    // notes proposes the whole invoice, and the issue asks nothing of the tax authority.
+    const struct {
+        double lleno, mitad;
+        const char* motivo;
+    } casos[] = {
+        {12100, 5525, "la nota de crédito acredita $ 12100,00 con IVA al 21 % y de la factura A 00003-00000042 no queda nada "
+                           "por acreditar con ese IVA"},
+        {0.01, 0, "la nota de crédito acredita $ 0,01 con IVA al 21 %"},
+        {0, 0.01, "la nota de crédito acredita $ 0,01 con IVA al 10,5 %"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.motivo);
+        bool pedida = false;
+        const NotaGuardada guardada = Facturacion::salvar_Nota_de_Credito_en_DB(c.lleno, c.mitad, antes_de_las_notas, QStringLiteral("Otra"),
+                                                                                [&](NotaAutorizada&) { return pedida = true; });
+        EXPECT_FALSE(pedida);
+        EXPECT_FALSE(guardada.autorizada);
+        EXPECT_EQ(guardada.id, 0);
+        EXPECT_TRUE(guardada.error.startsWith(QString::fromUtf8(c.motivo))) << guardada.error.toStdString();
+    }
+    EXPECT_EQ(notas_guardadas().size(), 3);
 }
 
 TEST_F(NotaDeCredito, FacturaInexistente) {
