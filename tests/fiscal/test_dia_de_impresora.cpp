@@ -46,9 +46,8 @@ using CarritosPrueba::t;
 const QString kMonotributo = QStringLiteral("M - RESPONSABLE MONOTRIBUTO");
 const QString kInscripto = QStringLiteral("I - IVA RESPONSABLE INSCRIPTO");
 const QString kCompletaSustituta = QStringLiteral(BRISOLVEK_SUSTITUTAS) + QStringLiteral("/completa");
-// Whether the books hold a monotributo shop's ticket C as printed, net = total and VAT 0; the
-// sale writer still stores it with the VAT of its lines.
-constexpr bool kClaseCSinIva = false;
+// The books hold a monotributo shop's ticket C as printed: net = total and VAT 0.
+constexpr bool kClaseCSinIva = true;
 
 // The printer behind the model: the simulated printer (its library or its controls), or
 // Epson's library as the stand-in built by the tests, bound by name like the real one.

@@ -502,14 +502,14 @@ TEST(DiaDeTienda, DISABLED_CambiosDeImpresoraConUnaVentaPendiente) {
 }
 
 // Credit notes for what the window proposes, again and again against the same invoices.
-TEST(DiaDeTienda, DISABLED_NotasDeCreditoPorLoPropuesto) {
+TEST(DiaDeTienda, NotasDeCreditoPorLoPropuesto) {
     dia_de_tienda::Opciones o = dia_de_tienda::con(dia_de_tienda::kControles);
     o.notas_propuestas = true;
     dia_de_tienda::dia(o, dia_de_tienda::kPasos);
 }
 
 // The shop under the monotributo for part of the day: tickets and invoices C.
-TEST(DiaDeTienda, DISABLED_ConMonotributo) {
+TEST(DiaDeTienda, ConMonotributo) {
     for (const QStringList& modelos : {dia_de_tienda::kControles, dia_de_tienda::kBiblioteca}) {
         dia_de_tienda::Opciones o = dia_de_tienda::con(modelos);
         o.monotributo = true;
