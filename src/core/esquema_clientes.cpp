@@ -478,6 +478,7 @@ void actualizar_esquema(ObservadorEsquema* observador) {
     agregar_campo_alicuotas_facturas();
     crear_indices_faltantes();
     crear_referencia_unica_carritos();
+    crear_comprobantes_unicos();
 }
 
 void agregar_campo_alicuotas_facturas() {
@@ -566,6 +567,76 @@ void referencias_unicas_carritos(DB_Functions::Transaccion& t) {
     }
     t.ejecutar(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ") + kIndiceReferenciaCarritos +
                QStringLiteral(" ON Brisolvek_facturas (nro_referencia) WHERE tipo = 'Carrito' AND nro_referencia <> ''"));
+}
+
+namespace {
+
+// One voucher's rule: the rows it holds and the key that names the voucher (its expressions
+// joined by "|"), each written for a table alias ("%1").
+struct ComprobanteUnico {
+    const QString& indice;
+    const char* filas;
+    const char* clave;
+    QStringList campos;  // columns added by schema steps: the rule waits for them
+};
+
+const QList<ComprobanteUnico>& comprobantes() {
+    // A ticket is a printed invoice or credit note without a CAE; a voucher of the tax authority
+    // one with a CAE. Each with its number (a row without one names no voucher); the point of
+    // sale and the numbers compare by value, as a sale keeps them in the form they were typed or sent.
+    static const QList<ComprobanteUnico> lista = {
+        {kIndiceTicketUnico, "%1tipo IN ('Factura', 'Nota de Crédito') AND IFNULL(%1FE_CAE_numero, '') = '' AND CAST(%1nro_ticket AS INTEGER) > 0",
+         "IFNULL(%1Simulado, 0)|%1tipo|%1letra|CAST(TRIM(IFNULL(%1Puntoventa, '')) AS INTEGER)|CAST(%1nro_ticket AS INTEGER)",
+         {QStringLiteral("Simulado"), QStringLiteral("FE_CAE_numero")}},
+        {kIndiceComprobanteAfipUnico, "IFNULL(%1FE_CAE_numero, '') <> '' AND CAST(TRIM(IFNULL(%1FE_CAE_ID, '')) AS INTEGER) > 0",
+         "%1tipo|%1letra|CAST(TRIM(IFNULL(%1Puntoventa, '')) AS INTEGER)|CAST(TRIM(IFNULL(%1FE_CAE_ID, '')) AS INTEGER)",
+         {QStringLiteral("FE_CAE_numero"), QStringLiteral("FE_CAE_ID")}},
+    };
+    return lista;
+}
+
+QString con_alias(const char* texto, const QString& alias) { return QString::fromUtf8(texto).replace(QStringLiteral("%1"), alias); }
+
+void comprobante_unico(DB_Functions::Transaccion& t, const ComprobanteUnico& c) {
+    if (!t.filas(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"), {c.indice}).isEmpty()) return;
+    // The rows stored under a voucher an older row holds: each stays, out of the rule.
+    const QString f = QStringLiteral("f."), g = QStringLiteral("g.");
+    const QStringList claves_f = con_alias(c.clave, f).split(QLatin1Char('|')), claves_g = con_alias(c.clave, g).split(QLatin1Char('|'));
+    QStringList iguales;
+    for (int i = 0; i < claves_f.size(); ++i) iguales << claves_g[i] + QStringLiteral(" = ") + claves_f[i];
+    const QList<QVariantList> repetidas =
+        t.filas(QStringLiteral("SELECT f.ID FROM Brisolvek_facturas f WHERE ") + con_alias(c.filas, f) +
+                QStringLiteral(" AND EXISTS (SELECT 1 FROM Brisolvek_facturas g WHERE ") + con_alias(c.filas, g) + QStringLiteral(" AND ") +
+                iguales.join(QStringLiteral(" AND ")) + QStringLiteral(" AND g.ID < f.ID) ORDER BY f.ID"));
+    QStringList fuera;
+    for (const QVariantList& fila : repetidas) fuera << QString::number(fila.value(0).toLongLong());
+    t.ejecutar(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ") + c.indice + QStringLiteral(" ON Brisolvek_facturas (") +
+               con_alias(c.clave, QString()).split(QLatin1Char('|')).join(QStringLiteral(", ")) + QStringLiteral(") WHERE ") + con_alias(c.filas, QString()) +
+               (fuera.isEmpty() ? QString() : QStringLiteral(" AND ID NOT IN (") + fuera.join(QStringLiteral(", ")) + QLatin1Char(')')));
+    if (!fuera.isEmpty())
+        accion(QStringLiteral("Las ventas guardadas con ID ") + fuera.join(QStringLiteral(", ")) +
+               QStringLiteral(" repiten el comprobante de una venta guardada antes: quedan como estaban, y ninguna otra venta puede "
+                              "guardarse con un comprobante que ya tenga otra"));
+}
+
+}  // namespace
+
+void comprobantes_unicos(DB_Functions::Transaccion& t) {
+    for (const ComprobanteUnico& c : comprobantes()) comprobante_unico(t, c);
+}
+
+void crear_comprobantes_unicos() {
+    try {
+        for (const ComprobanteUnico& c : comprobantes())
+            for (const QString& campo : c.campos)
+                if (!existe_campo(QStringLiteral("Brisolvek_facturas"), campo)) return;
+        DB_Functions::Transaccion t(kInternal);
+        comprobantes_unicos(t);
+        t.confirmar();
+    } catch (const ErrorBrisolvek& error) {
+        General_Functions::escribir_log(QStringLiteral("crear_comprobantes_unicos - ") + DB_Functions::detalle_error(error),
+                                        QStringLiteral("E"));
+    }
 }
 
 }  // namespace Esquema_Clientes

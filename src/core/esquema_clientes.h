@@ -92,4 +92,20 @@ void crear_referencia_unica_carritos();
 // carts, and calls this before it commits).
 void referencias_unicas_carritos(DB_Functions::Transaccion& t);
 
+// The names of the indexes that keep each fiscal voucher under one stored sale: a printer's
+// ticket (kind of printer, simulated or real; kind of voucher, letter, point of sale and the
+// printer's number) and a voucher of the tax authority (kind, letter, point of sale and its
+// number).
+inline const QString kIndiceTicketUnico = QStringLiteral("idx_facturas_ticket_unico");
+inline const QString kIndiceComprobanteAfipUnico = QStringLiteral("idx_facturas_comprobante_afip_unico");
+
+// After the steps: the database refuses a second sale under a voucher one holds already,
+// whichever path stores it. Sales stored under one voucher before the rule stay as they are:
+// the oldest of them is held by the rule, the others are left out of it (logged). Each index
+// is made when missing and its columns are there, in one transaction; a failure is logged.
+void crear_comprobantes_unicos();
+// The same inside a change of the caller's (a restore drops both indexes, copies the backup's
+// sales, and calls this before it commits).
+void comprobantes_unicos(DB_Functions::Transaccion& t);
+
 }  // namespace Esquema_Clientes

@@ -163,6 +163,16 @@ double valor_fijo(double valor, int decimales) {
 
 QString texto_dinero(double valor) { return formato_fijo(valor, 2); }
 
+QString texto_dinero_con_miles(double valor) {
+    QString texto = texto_dinero(valor);
+    if (!std::isfinite(valor)) return texto;
+    const QChar decimal = Regional::separador_decimal();
+    const QChar miles = decimal == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+    const qsizetype inicio = texto.startsWith(QLatin1Char('-')) ? 1 : 0;
+    for (qsizetype i = texto.indexOf(decimal) - 3; i > inicio; i -= 3) texto.insert(i, miles);
+    return texto;
+}
+
 double val(const QString& texto) {
     // Collected as plain characters and read with from_chars: no allocation for the short
     // texts this reads (currency codes, amounts), and no dependence on the C locale.

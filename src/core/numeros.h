@@ -25,6 +25,9 @@ QString formato_fijo(double valor, int decimales);
 // decimals, halves away from zero, regional separator, no grouping ("1020,30", "198,00").
 // Stored values, CSV and the shop's price rounding keep their own forms.
 QString texto_dinero(double valor);
+// Money in a message that sets amounts side by side for a person to compare: texto_dinero with
+// its thousands grouped by the other regional separator ("124.907,10", "-1.000,00").
+QString texto_dinero_con_miles(double valor);
 // The number formato_fijo's text shows (no text made in the regional form, nothing read back).
 double valor_fijo(double valor, int decimales);
 double val(const QString& texto);

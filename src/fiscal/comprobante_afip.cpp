@@ -194,8 +194,14 @@ QString FE_codigo_documento(const QString& tipo_documento) {
 QString FE_documento_legible(const QString& codigo, const QString& numero) {
     const QString tipo = codigo.trimmed(), nro = numero.trimmed();
     if (tipo == QLatin1String("99")) return QStringLiteral("consumidor final sin identificar");
-    for (const char* nombre : {"DNI", "CUIT"})
-        if (tipo == FE_codigo_documento(QLatin1String(nombre))) return QLatin1String(nombre) + QLatin1Char(' ') + nro;
+    if (tipo == FE_codigo_documento(QStringLiteral("CUIT"))) {
+        // Eleven digits as a CUIT is written: "20-12345678-9".
+        const QString digitos = QString(nro).remove(QLatin1Char('-'));
+        const bool once = digitos.size() == 11 && std::all_of(digitos.begin(), digitos.end(), [](QChar c) { return c.isDigit(); });
+        return QStringLiteral("CUIT ") +
+               (once ? digitos.left(2) + QLatin1Char('-') + digitos.mid(2, 8) + QLatin1Char('-') + digitos.right(1) : nro);
+    }
+    if (tipo == FE_codigo_documento(QStringLiteral("DNI"))) return QStringLiteral("DNI ") + nro;
     return QStringLiteral("documento tipo ") + tipo + QStringLiteral(" número ") + nro;
 }
 

@@ -33,6 +33,7 @@
 #include "fiscal/marco_error_fiscal.h"
 #include "fiscal/parametros_impresora_fiscal.h"
 #include "fiscal/reglas_conf_impresora.h"
+#include "invoicing/ventas_pendientes.h"
 #include "platform/control_hasar.h"
 #include "platform/impresora_fiscal_simulada.h"
 #include "platform/puertos_serie.h"
@@ -367,6 +368,7 @@ void frmConfImpresora::conectar() {
         // The box also reports its text as picked when the focus merely passes through it.
         if (Combo_modelo_Impresora->currentText() != CF::leer(CF::kModelo)) CF::grabar(CF::kModelo, Combo_modelo_Impresora->currentText());
         modelo_cambiado();
+        Facturacion::avisar_tickets_de_otra_impresora();
     });
     connect(Combo_desc_art->lineEdit(), &QLineEdit::textEdited, this,
             [this](const QString& texto) { guardar(CF::kDescripcionArticulo, texto, true); });
@@ -432,9 +434,11 @@ bool frmConfImpresora::eventFilter(QObject* objeto, QEvent* evento) {
         if (cambiada(Combo_modelo_Impresora, CF::kModelo)) {
             CF::grabar(CF::kModelo, Combo_modelo_Impresora->currentText());
             modelo_cambiado();
+            Facturacion::avisar_tickets_de_otra_impresora();
         } else if (cambiada(Combo_port, CF::kPuerto)) {
             guardar(CF::kPuerto, Combo_port->currentText(), true);
             configurar_puerto();
+            Facturacion::avisar_tickets_de_otra_impresora();
         } else if (cambiada(Combo_vel, CF::kVelocidad)) {
             guardar(CF::kVelocidad, Combo_vel->currentText(), true);
             configurar_puerto();

@@ -53,22 +53,33 @@ bool cargar_pago(BibliotecaEpsonFiscal& b, const Tarjeta& t, qint32& codigo) {
 }
 
 // The type of the voucher about to be closed, as the printer reports it: the AFIP code of the
-// voucher it opened, whatever the program asked. A refusal or an error of the query does not
-// stop the close (nullopt).
+// voucher it opened, whatever the program asked. Asked a few times with a short pause between;
+// nullopt when it never told a type it prints: the letter of the ticket is then not known, and
+// a voucher closed without it could print under a letter whose number nobody asks.
 std::optional<qint32> leer_tipo(BibliotecaEpsonFiscal& b, qint32& codigo) {
-    log_P(QStringLiteral("Epson TM-T900FA - Intento recuperar el numero de comprobante"));
-    QByteArray buffer(kLargoBuffer, '\0');
-    qint32 r = -1;
-    capturar([&] { r = b.ConsultarTipoComprobanteActual(buffer, kLargoBuffer); });
-    if (r != 0) {
-        if (r != -1) codigo = r;
-        log_P(QStringLiteral("Epson TM-T900FA - NO se pudo recuperar el tipo de comprobante, igual sigo para adelante..."));
-        return std::nullopt;
+    constexpr int kConsultas = 3;
+    constexpr int kPausaMs = 400;
+    for (int intento = 1;; ++intento) {
+        log_P(QStringLiteral("Epson TM-T900FA - Intento recuperar el numero de comprobante"));
+        QByteArray buffer(kLargoBuffer, '\0');
+        qint32 r = -1;
+        capturar([&] { r = b.ConsultarTipoComprobanteActual(buffer, kLargoBuffer); });
+        if (r == 0) {
+            if (const auto tipo = tipo_informado_TM900(sin_nulos(buffer))) {
+                codigo = 0;
+                log_P(QStringLiteral("Epson TM-T900FA - se pudo recuperar el tipo de comprobante: '") + sin_nulos(buffer) +
+                      QStringLiteral("' Con esto intento recuperar el numero de comprobante..."));
+                return tipo;
+            }
+        } else if (r != -1) {
+            codigo = r;
+        }
+        if (intento == kConsultas) {
+            log_P(QStringLiteral("Epson TM-T900FA - NO se pudo recuperar el tipo de comprobante: no se cierra el comprobante"));
+            return std::nullopt;
+        }
+        Facturacion::espera_consulta_dispositivo()(kPausaMs * intento);
     }
-    codigo = 0;
-    log_P(QStringLiteral("Epson TM-T900FA - se pudo recuperar el tipo de comprobante: '") + sin_nulos(buffer) +
-          QStringLiteral("' Con esto intento recuperar el numero de comprobante..."));
-    return tipo_informado_TM900(sin_nulos(buffer));
 }
 
 // The type whose last number is this ticket's: the one the printer opened when it is another
@@ -173,7 +184,12 @@ bool IF_Close(const QString& letra_comprobante, const QString& total_mostrado, c
                 rechazado = true;
                 return;
             }
-            const qint32 tipo = tipo_impreso(leer_tipo(b, codigo), e.IF_tipo_comprobante);
+            const auto informado = leer_tipo(b, codigo);
+            if (!informado) {
+                rechazado = true;
+                return;
+            }
+            const qint32 tipo = tipo_impreso(informado, e.IF_tipo_comprobante);
             if (tipo != e.IF_tipo_comprobante && !anotar_otra_letra(b, tipo)) {
                 rechazado = true;
                 return;

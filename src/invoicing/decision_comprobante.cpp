@@ -135,17 +135,24 @@ qlonglong numero_de(const QString& texto) {
 // ("0003", "00000001", " 1").
 QString guardada_con(const VentaArmada& venta, const char* columna_numero, qlonglong numero, const QString& punto_de_venta) {
     const auto columna = [&](const char* nombre) { return venta.cabecera.value(columnas_cabecera().indexOf(QLatin1String(nombre))); };
+    // A printer's ticket is held by the tickets of its kind of printer (simulated or real), a
+    // CAE's number by the vouchers of the tax authority: the rows the file keeps unique.
+    const bool ticket = qstrcmp(columna_numero, "nro_ticket") == 0;
+    QVariantList parametros{numero, columna("letra"), columna("tipo"), numero_de(punto_de_venta), venta.nro_referencia()};
+    if (ticket) parametros << numero_de(columna("Simulado").toString());
     const DB_Functions::Filas filas = DB_Functions::obtener_filas(
         QStringLiteral("SELECT nro_referencia, fecha, FE_CAE_numero, Total FROM Brisolvek_facturas WHERE CAST(TRIM(") +
             QLatin1String(columna_numero) +
             QStringLiteral(") AS INTEGER) = ? AND letra = ? AND tipo = ? AND CAST(TRIM(IFNULL(Puntoventa, '')) AS INTEGER) = ? "
-                           "AND IFNULL(nro_referencia, '') <> ? ORDER BY id LIMIT 1"),
-        QStringLiteral("internal"), {numero, columna("letra"), columna("tipo"), numero_de(punto_de_venta), venta.nro_referencia()});
+                           "AND IFNULL(nro_referencia, '') <> ? AND ") +
+            (ticket ? QStringLiteral("IFNULL(FE_CAE_numero, '') = '' AND IFNULL(Simulado, 0) = ?") : QStringLiteral("IFNULL(FE_CAE_numero, '') <> ''")) +
+            QStringLiteral(" ORDER BY id LIMIT 1"),
+        QStringLiteral("internal"), parametros);
     if (!filas.es_tabla() || filas.cantidad_filas() == 0) return QString();
     const QString cae = DB_Functions::texto_o_vacio(filas.valor(2, 0));
     return QStringLiteral("referencia ") + DB_Functions::texto_o_vacio(filas.valor(0, 0)) + QStringLiteral(" del ") +
            DB_Functions::texto_o_vacio(filas.valor(1, 0)) + (cae.isEmpty() ? QString() : QStringLiteral(", CAE ") + cae) + QStringLiteral(", total $ ") +
-           Numeros::texto_dinero(std::fabs(filas.valor(3, 0).toDouble()));
+           Numeros::texto_dinero_con_miles(std::fabs(filas.valor(3, 0).toDouble()));
 }
 
 }  // namespace
@@ -165,7 +172,7 @@ QString venta_guardada_con_comprobante(const VentaArmada& venta, const Comproban
 QString importe_afip_legible(const QString& importe) {
     bool ok = false;
     const double valor = QLocale::c().toDouble(importe.trimmed(), &ok);
-    return ok ? QStringLiteral("$ ") + Numeros::texto_dinero(valor) : importe;
+    return ok ? QStringLiteral("$ ") + Numeros::texto_dinero_con_miles(valor) : importe;
 }
 
 QString alicuota_afip_legible(const QString& bloque) {
@@ -217,14 +224,17 @@ DecisionCajero decidir_ticket_impresora(const QString& venta, const QString& let
     // A ticket printed after the number before the print never has that number: the printer's
     // answer is behind, and the sale waits for the one that moves on.
     QStringList porque;
+    const QString si_imprimio = QStringLiteral("Si imprimió el ticket, elija Cancelar: la venta se guardará con el número que la impresora informe");
     if (ninguno(ahora)) {
-        porque << QStringLiteral("sin ningún ticket de la letra ") + letra + QStringLiteral(" en la impresora no hay un número con que guardarla");
+        // The printer's answer may be behind its first ticket of the letter, as it may be behind any other.
+        porque << QStringLiteral("sin ningún ticket de la letra ") + letra + QStringLiteral(" en la impresora no hay un número con que guardarla. ") +
+                      si_imprimio;
     } else {
         if (!guardada.isEmpty()) porque << ya_guardado(guardar_con, guardada);
         if (mismo_numero(ahora, ultimo_antes))
             porque << QStringLiteral("el número ") + ahora +
-                          QStringLiteral(" es el que la impresora ya tenía antes de imprimir, y un ticket impreso después no puede tenerlo. Si "
-                                         "imprimió el ticket, elija Cancelar: la venta se guardará con el número que la impresora informe");
+                          QStringLiteral(" es el que la impresora ya tenía antes de imprimir, y un ticket impreso después no puede tenerlo. ") +
+                          si_imprimio;
     }
     const QString impide = porque.join(QStringLiteral("; "));
     const DecisionCajero decision = preguntar(

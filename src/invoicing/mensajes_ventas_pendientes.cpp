@@ -14,10 +14,13 @@ QString descripcion(const VentaArmada& venta) {
     return texto;
 }
 
-QString total_de(const VentaArmada& venta) { return QStringLiteral("$ ") + Numeros::texto_dinero(std::fabs(columna(venta, "Total").toDouble())); }
+QString total_de(const VentaArmada& venta, bool con_miles) {
+    const double total = std::fabs(columna(venta, "Total").toDouble());
+    return QStringLiteral("$ ") + (con_miles ? Numeros::texto_dinero_con_miles(total) : Numeros::texto_dinero(total));
+}
 
-QString detalle_venta(const VentaArmada& venta) {
-    QString texto = QStringLiteral("total ") + total_de(venta);
+QString detalle_venta(const VentaArmada& venta, bool con_miles) {
+    QString texto = QStringLiteral("total ") + total_de(venta, con_miles);
     const qsizetype cantidad = columnas_items().indexOf(QLatin1String("cantidad")) - 2;
     const qsizetype descripcion = columnas_items().indexOf(QLatin1String("descripcion_nueva")) - 2;
     for (const QVariantList& item : venta.items)
@@ -162,6 +165,33 @@ void informar_ticket_tras_sin_decidir(const QStringList& sin_decidir) {
                            sin_decidir.join(QStringLiteral("\n- ")) +
                            QStringLiteral("\n\nNo vuelva a facturar ese carrito: puede que su ticket esté impreso. Revise la impresora (encendida, "
                                           "conectada, con papel) y presione de nuevo: se le volverá a preguntar antes de imprimir."),
+                       Dialogos::Icono::Exclamacion);
+}
+
+QString impresora_legible(const QString& dispositivo) {
+    const QString modelo = dispositivo.section(QLatin1Char('|'), 0, 0), puerto = dispositivo.section(QLatin1Char('|'), 1);
+    return QStringLiteral("«") + modelo + QStringLiteral("»") +
+           (puerto.trimmed().isEmpty() ? QString() : QStringLiteral(" en el puerto «") + puerto.trimmed() + QStringLiteral("»"));
+}
+
+bool preguntar_misma_impresora(const QString& venta, const QString& antes, const QString& ahora) {
+    const QString texto =
+        QStringLiteral("El ticket de una venta anterior quedó sin decidir en la impresora fiscal ") + impresora_legible(antes) +
+        QStringLiteral(", y ahora está configurada la impresora ") + impresora_legible(ahora) + QStringLiteral(":\n    ") + venta +
+        QStringLiteral("\n\nSólo el último comprobante de la impresora en que se imprimió dice si ese ticket existe, y mientras tanto no se imprime "
+                       "otro ticket. No vuelva a facturar ese carrito.\nSí: es la misma impresora (se cambió su modelo o su puerto en la "
+                       "configuración). Se le pregunta ahora su último comprobante.\nNo: es otra impresora. Vuelva a configurar aquella para que "
+                       "diga si imprimió el ticket.");
+    return Dialogos::instancia().mensaje(texto, Dialogos::Botones::SiNo, Dialogos::Icono::Pregunta, QStringLiteral("Impresora fiscal"),
+                                         Dialogos::Respuesta::No) == Dialogos::Respuesta::Si;
+}
+
+void informar_tickets_de_otra_impresora(const QStringList& tickets) {
+    if (tickets.isEmpty()) return;
+    informar_impresora(QStringLiteral("Estas ventas tienen su ticket sin decidir en una impresora fiscal que ya no es la configurada:\n- ") +
+                           tickets.join(QStringLiteral("\n- ")) +
+                           QStringLiteral("\n\nNo se imprime otro ticket mientras quede alguna sin decidir: al facturar se le preguntará si la "
+                                          "impresora configurada ahora es la misma. No vuelva a facturar esos carritos."),
                        Dialogos::Icono::Exclamacion);
 }
 

@@ -17,10 +17,11 @@ QString del_comprobante(const ComprobanteSolicitado& c);
 QString titulo_afip(const ComprobanteSolicitado& c);
 // The sale as the log and the clerk name it: its reference, date and CAE.
 QString descripcion(const VentaArmada& venta);
-// Its total as money ("$ 1.234,50").
-QString total_de(const VentaArmada& venta);
-// The sale as the clerk recognises it: its total and its lines.
-QString detalle_venta(const VentaArmada& venta);
+// Its total as money ("$ 1234,50"; with `con_miles`, "$ 1.234,50").
+QString total_de(const VentaArmada& venta, bool con_miles = false);
+// The sale as the clerk recognises it: its total and its lines (the total's thousands grouped
+// with `con_miles`, as in a box that sets it beside other amounts).
+QString detalle_venta(const VentaArmada& venta, bool con_miles = false);
 
 // Only other sales: the one waiting, stored that way too, would be stored twice.
 inline const QString kVenderSinFactura = QStringLiteral(
@@ -55,6 +56,18 @@ void informar_ticket_tras_guardadas(const QStringList& guardadas);
 
 // A press that found earlier tickets on the printer still undecided.
 void informar_ticket_tras_sin_decidir(const QStringList& sin_decidir);
+
+// A printer as the clerk reads its identity ("model|port" of impresora_configurada):
+// "«Hasar» en el puerto «COM1»".
+QString impresora_legible(const QString& dispositivo);
+// A ticket left undecided on the printer configured before (`antes`), found when a sale would
+// print on the one configured now (`ahora`): the configuration cannot tell whether they are one
+// printer. Whether the clerk says they are (then that printer's number decides the ticket); until
+// then nothing prints.
+bool preguntar_misma_impresora(const QString& venta, const QString& antes, const QString& ahora);
+// After the printer's model or port changed in the settings: the tickets still undecided on
+// another printer (each with where it waits), and what follows.
+void informar_tickets_de_otra_impresora(const QStringList& tickets);
 
 // A ticket the printer had printed without its sale being stored, found before the next print
 // and stored now (or waiting, `r` says): `antes` the sale as its file named it, `venta` as

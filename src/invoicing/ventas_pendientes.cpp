@@ -47,11 +47,43 @@ Previas decidir_solicitudes_pendientes(const VentaArmada& actual, const QString&
     return previas;
 }
 
-// Decides the tickets left in flight on the printer `dispositivo`, each told to the clerk.
+// Whether a ticket's record was asked of another printer than `dispositivo` as the
+// configuration names it (a record of older files names none: the configured one).
+bool de_otra_impresora(const Pendiente& p, const QString& dispositivo) { return !p.dispositivo.isEmpty() && p.dispositivo != dispositivo; }
+
+// A ticket undecided on another printer, as the clerk reads it beside the others.
+QString ticket_de_otra_impresora(const Pendiente& p) {
+    return descripcion(p.venta) + QStringLiteral(", ") + total_de(p.venta) + QStringLiteral(" (en la impresora fiscal ") + impresora_legible(p.dispositivo) +
+           QLatin1Char(')');
+}
+
+// Decides the tickets left in flight on the printer `dispositivo`, each told to the clerk. A
+// ticket asked under another model or port may have been printed by this same printer, whose
+// number then moved with it: nothing prints while it stays, and the clerk says whether the
+// printer configured now is that one (then its number decides it, and the record takes it).
 Previas decidir_tickets_pendientes(const VentaArmada& actual, const QString& dispositivo) {
     Previas previas;
     for (auto& [ruta, pendiente] : pendientes_legibles()) {
-        if (!pendiente.imprimiendo || (!pendiente.dispositivo.isEmpty() && pendiente.dispositivo != dispositivo)) continue;
+        if (!pendiente.imprimiendo) continue;
+        if (de_otra_impresora(pendiente, dispositivo)) {
+            const QString otra = pendiente.dispositivo;
+            if (!preguntar_misma_impresora(descripcion(pendiente.venta) + QStringLiteral(", ") + detalle_venta(pendiente.venta), otra, dispositivo)) {
+                registrar(QStringLiteral("El ticket de la venta pendiente (") + descripcion(pendiente.venta) + QStringLiteral(") sigue sin decidir en la impresora ") +
+                              otra + QStringLiteral(": el usuario indicó que no es la configurada ahora (") + dispositivo + QStringLiteral("); no se imprime otro ticket"),
+                          "I");
+                previas.sin_decidir << ticket_de_otra_impresora(pendiente);
+                continue;
+            }
+            pendiente.dispositivo = dispositivo;
+            try {
+                escribir_en(ruta, objeto_pendiente(pendiente));
+            } catch (const ErrorBrisolvek& error) {
+                registrar(QStringLiteral("ER VTA002 - ") + error.descripcion() + QStringLiteral(" (") + descripcion(pendiente.venta) + QLatin1Char(')'), "E");
+            }
+            registrar(QStringLiteral("El usuario indicó que la impresora ") + dispositivo + QStringLiteral(" es la misma en que quedó sin decidir el ticket de la venta (") +
+                          descripcion(pendiente.venta) + QStringLiteral(", impresora ") + otra + QStringLiteral("): se decide por su número"),
+                      "I");
+        }
         const bool misma = misma_venta(pendiente.venta, actual);
         const VentaArmada antes = pendiente.venta;
         const Resolucion r = asentar_ticket(ruta, pendiente, !misma);
@@ -76,6 +108,18 @@ bool hay_solicitud_pendiente(const QString& referencia) {
     for (const auto& [ruta, p] : pendientes_legibles())
         if ((p.afip || p.imprimiendo) && p.venta.nro_referencia() == referencia) return true;
     return false;
+}
+
+void avisar_tickets_de_otra_impresora() {
+    const QString dispositivo = impresora_configurada();
+    QStringList tickets;
+    for (const auto& [ruta, p] : pendientes_legibles())
+        if (p.imprimiendo && de_otra_impresora(p, dispositivo)) tickets << ticket_de_otra_impresora(p);
+    if (tickets.isEmpty()) return;
+    registrar(QStringLiteral("Se cambió la impresora fiscal configurada (") + dispositivo + QStringLiteral(") con ") + QString::number(tickets.size()) +
+                  QStringLiteral(" ticket(s) sin decidir en otra"),
+              "I");
+    informar_tickets_de_otra_impresora(tickets);
 }
 
 QStringList solicitudes_sin_decidir() {
@@ -125,8 +169,9 @@ bool antes_de_cancelar() {
     if (!vuelo || !vuelo->pendiente.imprimiendo || vuelo->ruta.isEmpty()) return true;
     Pendiente& p = vuelo->pendiente;
     // A close whose answer was lost may have printed: its number then moved, and nothing is
-    // left to cancel. Not known: the voucher stays as it is, so that the number still tells.
-    const auto ahora = ultimo_de_impresora(letra_del_ticket(p), p.nota_de_credito);
+    // left to cancel. Not known (no answer, or one behind the number from before or past the
+    // next): the voucher stays as it is, so that the number still tells.
+    const auto ahora = ultimo_tras_imprimir(letra_del_ticket(p), p.nota_de_credito, ultimo_del_ticket(p));
     if (!ahora || !mismo_numero(*ahora, ultimo_del_ticket(p))) return false;
     p.cancelado = true;
     try {
@@ -288,6 +333,15 @@ std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QLi
     if (impresa) *impresa = false;
     const QString dispositivo = impresora_configurada();
     if (dispositivo.isEmpty()) {
+        // A ticket left undecided on a printer that keeps its number may be this device's too:
+        // nothing prints while it waits.
+        QStringList otras;
+        for (const auto& [ruta, p] : pendientes_legibles())
+            if (p.imprimiendo) otras << ticket_de_otra_impresora(p);
+        if (!otras.isEmpty()) {
+            informar_ticket_tras_sin_decidir(otras);
+            return std::nullopt;
+        }
         // A device that keeps no number: only its own answer to the print tells.
         if (!imprimir(cabecera)) return std::nullopt;
         if (impresa) *impresa = true;
@@ -425,8 +479,13 @@ QStringList guardar_ventas_pendientes(bool preguntar) {
             continue;
         }
         if (pendiente.imprimiendo) {
-            // A ticket asked of another printer than the one configured now waits for it.
-            if (!pendiente.dispositivo.isEmpty() && pendiente.dispositivo != impresora_configurada()) continue;
+            // A ticket asked of another printer than the one configured now waits for it, named:
+            // the next sale asks whether the printer configured now is that one.
+            if (de_otra_impresora(pendiente, impresora_configurada())) {
+                ticketsSinSaber << QStringLiteral("- ") + ticket_de_otra_impresora(pendiente) +
+                                       QStringLiteral(": ahora está configurada otra; al facturar se le preguntará si es la misma");
+                continue;
+            }
             const VentaArmada antes = venta;
             const Resolucion r = asentar_ticket(ruta, pendiente);
             if (r.decision == Decision::Guardada) {

@@ -96,6 +96,10 @@ bool mismo_comprobante(const ComprobanteSolicitado& pedido, const ComprobanteCon
 // of a printer, and undecided).
 bool hay_solicitud_pendiente(const QString& referencia);
 
+// After the fiscal printer's model or port changed: the clerk is told of each ticket left
+// undecided on a printer that is not the one configured now (nothing prints while one stays).
+void avisar_tickets_de_otra_impresora();
+
 // The vouchers asked of the tax authority still undecided, each as the clerk reads it.
 QStringList solicitudes_sin_decidir();
 

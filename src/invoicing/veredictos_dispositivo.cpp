@@ -17,7 +17,7 @@ using namespace En_Vuelo;
 namespace {
 
 // The sale as the clerk is shown it beside a voucher: its reference, date, total and lines.
-QString venta_para_usuario(const VentaArmada& venta) { return descripcion(venta) + QStringLiteral(", ") + detalle_venta(venta); }
+QString venta_para_usuario(const VentaArmada& venta) { return descripcion(venta) + QStringLiteral(", ") + detalle_venta(venta, true); }
 
 // The clerk's answer about a voucher the device's answer leaves open (its number, CAE and
 // due date already in `v`): issued or not as the clerk says, or still not known.
@@ -101,6 +101,21 @@ bool mismo_documento_fecha_total(const ComprobanteSolicitado& pedido, const Comp
     return mismo_comprobante(solo, otro);
 }
 
+// A ticket the printer's number shows printed under `numero`: issued, unless a stored sale holds
+// that ticket already. A voucher is stored once: only the clerk, shown which sale holds it,
+// releases this one or leaves it for later.
+Veredicto emitido(const Pendiente& p, const QString& numero) {
+    Veredicto v;
+    v.numero = numero;
+    if (const QString guardada = venta_guardada_con_ticket(p.venta, numero); !guardada.isEmpty()) {
+        v.causa = QStringLiteral("la impresora fiscal informó como último comprobante de la letra ") + p.letra + QStringLiteral(" el ") + numero +
+                  QStringLiteral(", que ya tiene otra venta guardada");
+        return segun_el_usuario(v, decidir_ticket_impresora(venta_para_usuario(p.venta), p.letra, p.ultimo_impresora, numero, v.causa, guardada));
+    }
+    v.estado = Estado::Emitido;
+    return v;
+}
+
 }  // namespace
 
 namespace En_Vuelo {
@@ -126,6 +141,25 @@ bool mismo_numero(const QString& a, const QString& b) {
     return normal(a) == normal(b);
 }
 
+bool es_el_siguiente(const QString& ahora, const QString& antes) {
+    bool ok_ahora = false, ok_antes = true;
+    const qlonglong n = ahora.trimmed().toLongLong(&ok_ahora);
+    const qlonglong previo = mismo_numero(antes, QString()) ? 0 : antes.trimmed().toLongLong(&ok_antes);
+    return ok_ahora && ok_antes && n == previo + 1;
+}
+
+std::optional<QString> ultimo_tras_imprimir(const QString& letra, bool nota_de_credito, const QString& antes) {
+    std::optional<QString> numero;
+    for (int intento = 1;; ++intento) {
+        numero = ultimo_de_impresora(letra, nota_de_credito);
+        if (!numero) return std::nullopt;
+        if (mismo_numero(*numero, antes) || es_el_siguiente(*numero, antes)) return numero;
+        // Behind the number from before the print, or past the next one: a stale answer.
+        if (intento == kConsultasDispositivo) return numero;
+        espera_consulta_dispositivo()(kPausaConsultaMs * intento);
+    }
+}
+
 Veredicto decidir_ticket(const Pendiente& p) {
     Veredicto v;
     if (otra_letra(p)) {
@@ -139,7 +173,7 @@ Veredicto decidir_ticket(const Pendiente& p) {
         if (v.estado == Estado::Emitido) v.letra = p.letra_impresa;
         return v;
     }
-    const auto ahora = ultimo_de_impresora(p.letra, p.nota_de_credito);
+    const auto ahora = ultimo_tras_imprimir(p.letra, p.nota_de_credito, p.ultimo_impresora);
     const bool informado = !p.numero_impreso.isEmpty() && p.letra_impresa == p.letra;
     if (!ahora) {
         v.causa = QStringLiteral("la impresora fiscal no informó su último comprobante");
@@ -151,12 +185,10 @@ Veredicto decidir_ticket(const Pendiente& p) {
         return v;
     }
     if (mismo_numero(*ahora, p.ultimo_impresora)) {
-        if (p.cerrado && informado && !mismo_numero(p.numero_impreso, p.ultimo_impresora)) {
+        if (p.cerrado && informado && es_el_siguiente(p.numero_impreso, p.ultimo_impresora)) {
             // The close reported the ticket's own number; an answer still giving the number from
             // before the print is behind it, and a ticket printed after that one never has it.
-            v.estado = Estado::Emitido;
-            v.numero = p.numero_impreso;
-            return v;
+            return emitido(p, p.numero_impreso);
         }
         if (p.cerrado) {
             // It said it closed the ticket and its number did not move: only the clerk, shown
@@ -165,8 +197,19 @@ Veredicto decidir_ticket(const Pendiente& p) {
                           ? QStringLiteral("la impresora fiscal dijo que cerró el ticket pero no tiene ningún comprobante de la letra ") + p.letra
                           : QStringLiteral("la impresora fiscal dijo que cerró el ticket pero su último comprobante sigue siendo el ") + *ahora;
             v.numero = *ahora;
-            return segun_el_usuario(v, decidir_ticket_impresora(venta_para_usuario(p.venta), p.letra, p.ultimo_impresora, *ahora, v.causa,
-                                                                venta_guardada_con_ticket(p.venta, *ahora)));
+            const DecisionCajero decision = decidir_ticket_impresora(venta_para_usuario(p.venta), p.letra, p.ultimo_impresora, *ahora, v.causa,
+                                                                     venta_guardada_con_ticket(p.venta, *ahora));
+            if (decision == DecisionCajero::NoEsEstaVenta) {
+                // Before the record goes on the clerk's word, the printer once more: its answer
+                // may have caught up with the ticket it said it closed, which is then this sale's.
+                if (const auto despues = ultimo_de_impresora(p.letra, p.nota_de_credito); despues && es_el_siguiente(*despues, p.ultimo_impresora)) {
+                    registrar(QStringLiteral("La impresora fiscal informó el ticket ") + *despues + QStringLiteral(" de la venta (") + descripcion(p.venta) +
+                                  QStringLiteral(") después de que el usuario indicara que no era de esta venta: se guarda con ese número"),
+                              "I");
+                    return emitido(p, *despues);
+                }
+            }
+            return segun_el_usuario(v, decision);
         }
         v.estado = Estado::NoEmitido;
         v.causa = p.ultimo_impresora.isEmpty() ? QStringLiteral("todavía no imprimió ningún comprobante")
@@ -179,9 +222,16 @@ Veredicto decidir_ticket(const Pendiente& p) {
         v.causa = QStringLiteral("el programa canceló el comprobante en curso; el número ") + *ahora + QStringLiteral(" no es un ticket de esta venta");
         return v;
     }
-    v.estado = Estado::Emitido;
-    v.numero = *ahora;
-    return v;
+    if (!es_el_siguiente(*ahora, p.ultimo_impresora)) {
+        // Only the next number of the letter is this ticket's: one that went back, or moved
+        // by more than one, answers nothing about it.
+        v.causa = QStringLiteral("la impresora fiscal informó como último comprobante de la letra ") + p.letra + QStringLiteral(" el ") + *ahora +
+                  (mismo_numero(p.ultimo_impresora, QString())
+                       ? QStringLiteral(", que no es el primero de la letra")
+                       : QStringLiteral(", que no es el siguiente al ") + p.ultimo_impresora.trimmed() + QStringLiteral(" que tenía antes de imprimir"));
+        return v;
+    }
+    return emitido(p, *ahora);
 }
 
 Veredicto decidir_afip(const Pendiente& p) {
@@ -219,16 +269,23 @@ Veredicto decidir_afip(const Pendiente& p) {
         v.neto_afip = centavos_afip(c.imp_neto);
         v.iva_afip = centavos_afip(c.imp_iva);
         v.alicuotas_afip = c.alicuotas;
-        if (mismo) {
+        const QString guardada = venta_guardada_con_comprobante(p.venta, pedido);
+        if (mismo && guardada.isEmpty()) {
             v.estado = Estado::Emitido;
             return v;
+        }
+        if (mismo) {
+            // A voucher is stored once: the sale that holds its number keeps it.
+            v.causa = QStringLiteral("la AFIP tiene ese comprobante como el de esta venta, pero su número ya tiene otra venta guardada");
+            return segun_el_usuario(v, decidir_comprobante_afip(venta_para_usuario(p.venta), columna(p.venta, "letra").toString(), pedido, c, v.causa,
+                                                                guardada));
         }
         // The same document, date and total with other VAT amounts: only the clerk, shown the
         // request beside the record, can tell.
         v.causa = QStringLiteral("la AFIP tiene ese comprobante con el mismo documento, fecha y total, pero con otros valores: ") + diferencias(pedido, c) +
                   QStringLiteral("; revíselo en el control de la AFIP");
         return segun_el_usuario(v, decidir_comprobante_afip(venta_para_usuario(p.venta), columna(p.venta, "letra").toString(), pedido, c, v.causa,
-                                                            venta_guardada_con_comprobante(p.venta, pedido)));
+                                                            guardada));
     }
     v.estado = Estado::NoEmitido;
     v.causa = QStringLiteral("la AFIP tiene ese número con otros datos (total ") + c.imp_total + QStringLiteral(", neto ") + c.imp_neto +

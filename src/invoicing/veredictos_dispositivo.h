@@ -18,8 +18,15 @@ QString impresora_configurada();
 std::optional<QString> ultimo_de_impresora(const QString& letra, bool nota_de_credito);
 // The same number: "" (a control that printed none) and "0" (the library's) are one.
 bool mismo_numero(const QString& a, const QString& b);
+// Whether `ahora` is the number a ticket printed after `antes` takes: the next one (1 after none).
+bool es_el_siguiente(const QString& ahora, const QString& antes);
+// The printer's last number of the letter and kind after a print from `antes`: asked again, a
+// few times, while it answers neither `antes` nor the next one (a stale answer); the last
+// answer when none did, nullopt when it never answered.
+std::optional<QString> ultimo_tras_imprimir(const QString& letra, bool nota_de_credito, const QString& antes);
 // The printer decides a ticket in flight: its number of the ticket's letter and kind moved on
-// since (the ticket exists under it), or did not (never printed), or the printer does not answer.
+// by one since (the ticket exists under the next number), or did not (never printed), or the
+// printer does not answer (a number that went back or moved by more than one is no answer).
 // A ticket the printer opened under another letter than the one asked is decided by that
 // letter's number, from the one it had before the close. The number the close reported for the
 // ticket stores it when the number asked since still answers the one from before the print.

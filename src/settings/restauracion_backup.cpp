@@ -546,6 +546,10 @@ void restaurar_tablas(const QString& archivo, const QList<Pedido>& pedidos, cons
         // rule, under one reference): the index goes while they are copied, and comes back
         // with each repeated cart under a reference of its own.
         tx.ejecutar(QStringLiteral("DROP INDEX IF EXISTS ") + Esquema_Clientes::kIndiceReferenciaCarritos);
+        // So may it hold sales under vouchers the file holds too: those indexes come back
+        // over what the copy leaves, each repeated voucher's older sale held by them.
+        tx.ejecutar(QStringLiteral("DROP INDEX IF EXISTS ") + Esquema_Clientes::kIndiceTicketUnico);
+        tx.ejecutar(QStringLiteral("DROP INDEX IF EXISTS ") + Esquema_Clientes::kIndiceComprobanteAfipUnico);
         int hechos = 0;
         for (const Pedido& p : pedidos) {
             restauracion.ejecutar(p);
@@ -554,6 +558,7 @@ void restaurar_tablas(const QString& archivo, const QList<Pedido>& pedidos, cons
         tx.ejecutar(QStringLiteral("DROP TABLE IF EXISTS temp.bvk_mapa"));
         tx.ejecutar(QStringLiteral("DROP TABLE IF EXISTS temp.bvk_nuevos"));
         Esquema_Clientes::referencias_unicas_carritos(tx);
+        Esquema_Clientes::comprobantes_unicos(tx);
         tx.confirmar();
     } catch (...) {
         conexion.separar(kEsquema);

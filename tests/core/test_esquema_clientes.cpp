@@ -270,13 +270,16 @@ TEST_F(EsquemaClientes, UnArchivoCortadoAMitadDeUnPasoSeCompletaAlSiguienteInici
          {23}},
         {"dual sin su fila", {"DELETE FROM dual", "DELETE FROM sqlite_sequence WHERE name = 'dual'"}, {13}},
         {"factura electrónica con 2 de sus 4 campos",
-         {"ALTER TABLE Brisolvek_facturas DROP COLUMN FE_CAE_fechaVencimiento", "ALTER TABLE Brisolvek_facturas DROP COLUMN FE_CAE_ID"},
+         // A file from before those columns: before the index of the vouchers they name, too.
+         {"DROP INDEX idx_facturas_comprobante_afip_unico", "ALTER TABLE Brisolvek_facturas DROP COLUMN FE_CAE_fechaVencimiento",
+          "ALTER TABLE Brisolvek_facturas DROP COLUMN FE_CAE_ID"},
          {12}},
         {"ventas con el recargo pero sin las unidades por precio", {"ALTER TABLE Brisolvek_factura_items DROP COLUMN Unidades_por_precio"},
          {25}},
         {"todo a la vez",
          {"DELETE FROM Brisolvek_FormasDePago WHERE ID > 1", "UPDATE sqlite_sequence SET seq = 1 WHERE name = 'Brisolvek_FormasDePago'",
-          "DELETE FROM dual", "DELETE FROM sqlite_sequence WHERE name = 'dual'", "ALTER TABLE Brisolvek_facturas DROP COLUMN FE_CAE_ID"},
+          "DELETE FROM dual", "DELETE FROM sqlite_sequence WHERE name = 'dual'", "DROP INDEX idx_facturas_comprobante_afip_unico",
+          "ALTER TABLE Brisolvek_facturas DROP COLUMN FE_CAE_ID"},
          {12, 13, 20}},
     };
     for (const auto& c : casos) {
@@ -375,4 +378,83 @@ TEST(ReferenciaUnicaCarritos, CarritosRepetidosTomanOtraReferenciaYLaBaseNoAdmit
     EXPECT_EQ(obtener_filas(QStringLiteral("SELECT ID FROM Brisolvek_facturas WHERE nro_referencia LIKE '240101-%'"), QStringLiteral("internal"))
                   .cantidad_filas(),
               8);
+}
+
+// One voucher, one stored sale: a printer's ticket (simulated or real, kind, letter, point of
+// sale, number) and a voucher of the tax authority (kind, letter, point of sale, its number),
+// the point of sale and the numbers by value. A file of before the rule keeps its repeated
+// vouchers as they are, the oldest of each held by the rule; the rule refuses every later one.
+TEST(ComprobanteUnico, LaBaseNoAdmiteDosVentasConUnComprobanteYConservaLasAnteriores) {
+    BasesDemo bases;
+    DialogosGuion dialogos;
+    struct Venta {
+        const char* tipo;
+        const char* letra;
+        const char* punto;
+        const char* ticket;
+        const char* simulado;  // "" : Null, as older rows
+        const char* cae;
+        const char* numero_cae;
+    };
+    const auto ejecutar = [](const QString& sql, const Parametros& valores = {}) {
+        Transaccion t(QStringLiteral("internal"));
+        t.ejecutar(sql, valores);
+        t.confirmar();
+    };
+    const auto guardar = [&](const Venta& v) {
+        const auto valor = [](const char* texto) { return *texto ? QVariant(QString::fromUtf8(texto)) : QVariant(); };
+        ejecutar(QStringLiteral("INSERT INTO Brisolvek_facturas (tipo, letra, Puntoventa, nro_ticket, Simulado, FE_CAE_numero, FE_CAE_ID) "
+                                "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                 {valor(v.tipo), valor(v.letra), valor(v.punto), QString::fromUtf8(v.ticket).toLongLong(), valor(v.simulado), valor(v.cae),
+                  valor(v.numero_cae)});
+    };
+    const auto cuantas = [] {
+        return obtener_filas(QStringLiteral("SELECT ID FROM Brisolvek_facturas"), QStringLiteral("internal")).cantidad_filas();
+    };
+    // A file of before the rule: B 7 printed twice at point 2, and a CAE's number stored twice.
+    for (const QString& indice : {Esquema_Clientes::kIndiceTicketUnico, Esquema_Clientes::kIndiceComprobanteAfipUnico})
+        ejecutar(QStringLiteral("DROP INDEX IF EXISTS ") + indice);
+    const Venta ticket{"Factura", "B", "2", "7", "0", "", ""};
+    const Venta afip{"Factura", "A", "3", "15", "0", "75000000000001", "12"};
+    for (const Venta& v : {ticket, ticket, afip, Venta{"Factura", "A", "0003", "16", "0", "75000000000002", " 12"}}) guardar(v);
+    const int antes = cuantas();
+
+    Esquema_Clientes::crear_comprobantes_unicos();
+    Esquema_Clientes::crear_comprobantes_unicos();  // every start: nothing more
+
+    EXPECT_EQ(cuantas(), antes);
+    EXPECT_FALSE(QString::fromUtf8(bases.leer(QStringLiteral("Brisolvek.log"))).contains(QStringLiteral("[ERR]")))
+        << QString::fromUtf8(bases.leer(QStringLiteral("Brisolvek.log"))).toStdString();
+    EXPECT_TRUE(QString::fromUtf8(bases.leer(QStringLiteral("Brisolvek.log"))).contains(QStringLiteral("repiten el comprobante de una venta guardada antes")));
+    const struct {
+        const char* caso;
+        Venta venta;
+        bool admitida;
+    } casos[] = {
+        {"el mismo ticket", ticket, false},
+        {"el mismo ticket, punto de venta escrito de otro modo", {"Factura", "B", "0002", "7", "0", "", ""}, false},
+        {"el mismo ticket en una fila anterior a Simulado", {"Factura", "B", "2", "7", "", "", ""}, false},
+        {"la misma nota de crédito impresa dos veces", {"Nota de Crédito", "B", "2", "3", "0", "", ""}, true},
+        {"... y otra vez", {"Nota de Crédito", "B", "2", "3", "0", "", ""}, false},
+        {"el número de la impresora simulada", {"Factura", "B", "2", "7", "1", "", ""}, true},
+        {"otra letra", {"Factura", "A", "2", "7", "0", "", ""}, true},
+        {"otro punto de venta", {"Factura", "B", "4", "7", "0", "", ""}, true},
+        {"el mismo comprobante de la AFIP con otro CAE", {"Factura", "A", "3", "99", "0", "75000000000009", "12"}, false},
+        {"un número de la AFIP que no tenía nadie", {"Factura", "A", "3", "15", "0", "75000000000010", "13"}, true},
+        {"el contador de una factura electrónica no es un ticket", {"Factura", "B", "2", "7", "0", "75000000000011", "14"}, true},
+        {"un CAE sin su número", {"Factura", "A", "3", "20", "0", "75000000000012", ""}, true},
+        {"... y otro", {"Factura", "A", "3", "21", "0", "75000000000013", ""}, true},
+        {"una venta sin comprobante fiscal", {"Factura a emitir", "B", "2", "7", "0", "", ""}, true},
+        {"... y otra", {"Factura a emitir", "B", "2", "7", "0", "", ""}, true},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        try {
+            guardar(caso.venta);
+            EXPECT_TRUE(caso.admitida) << "se guardó una segunda venta con el mismo comprobante";
+        } catch (const ErrorBrisolvek& error) {
+            EXPECT_FALSE(caso.admitida) << detalle_error(error).toStdString();
+            EXPECT_TRUE(es_conflicto(error)) << detalle_error(error).toStdString();
+        }
+    }
 }

@@ -162,6 +162,26 @@ TEST(Numeros, ElTextoDeUnNumeroSeLeeIgual) {
     }
 }
 
+// Money set beside other money in a message: its thousands grouped by the other separator,
+// never the sign nor the decimals.
+TEST(Numeros, DineroConMiles) {
+    const struct {
+        double valor;
+        const char* es_ar;
+        const char* con_punto;
+    } casos[] = {
+        {0.0, "0,00", "0.00"},           {999.995, "1.000,00", "1,000.00"},      {124907.1, "124.907,10", "124,907.10"},
+        {-1000, "-1.000,00", "-1,000.00"}, {-100, "-100,00", "-100.00"},         {1234567.891, "1.234.567,89", "1,234,567.89"},
+        {19832.35, "19.832,35", "19,832.35"},
+    };
+    for (const auto& c : casos) EXPECT_EQ(texto_dinero_con_miles(c.valor), QString::fromLatin1(c.es_ar)) << c.es_ar;
+    Regional::Formatos punto = Regional::es_AR();
+    punto.separador_decimal = QLatin1Char('.');
+    Regional::fijar(punto);
+    for (const auto& c : casos) EXPECT_EQ(texto_dinero_con_miles(c.valor), QString::fromLatin1(c.con_punto)) << c.con_punto;
+    Regional::fijar(Regional::es_AR());
+}
+
 TEST(Numeros, SeparadorDelSistemaPunto) {
     Regional::Formatos punto = Regional::es_AR();
     punto.separador_decimal = QLatin1Char('.');

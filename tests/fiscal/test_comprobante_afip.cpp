@@ -214,7 +214,8 @@ TEST(DocumentoComprador, ConsumidorSinIdentificarYDocumentos) {
         {"DNI", "0", lineas("99", "0"), "consumidor final sin identificar"},
         {"CUIT", " 0 ", lineas("99", "0"), "consumidor final sin identificar"},
         {"DNI", "28123456", lineas("96", "28123456"), "DNI 28123456"},
-        {"CUIT", "30-71234567-1", lineas("80", "30712345671"), "CUIT 30712345671"},
+        {"CUIT", "30-71234567-1", lineas("80", "30712345671"), "CUIT 30-71234567-1"},
+        {"CUIT", "20123456786", lineas("80", "20123456786"), "CUIT 20-12345678-6"},
     };
     for (const auto& c : casos) {
         const QString bloque = FE::FE_bloque_documento(QString::fromLatin1(c.tipo), QString::fromLatin1(c.numero));

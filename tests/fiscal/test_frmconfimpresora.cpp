@@ -22,6 +22,10 @@
 #include "fiscal/frmconfimpresora.h"
 #include "fiscal/impresora_prueba.h"
 #include "fiscal/reglas_conf_impresora.h"
+#include "fiscal/servicios_venta.h"
+#include "invoicing/servicios_fiscales.h"
+#include "invoicing/venta_prueba.h"
+#include "invoicing/ventas_pendientes.h"
 #include "support/pitidos_contados.h"
 
 namespace CF = Configuracion_Fiscal;
@@ -492,3 +496,39 @@ TEST(FrmConfImpresoraPrueba, ExitoYFalla) {
 }
 
 }  // namespace
+
+// A ticket left undecided on the printer configured: a change of its port or model tells the
+// clerk which sale waits on which printer, and that nothing prints until the next sale asks
+// whether the printer configured now is that one. Put back as it was, nothing is said.
+TEST(FrmConfImpresoraModelo, CambiarModeloOPuertoConUnTicketSinDecidirLoAvisa) {
+    ConfImpresora t(QStringLiteral("Hasar"));
+    const Facturacion::Servicios_Fiscales previos = Facturacion::servicios_fiscales();
+    Impresora_Fiscal::enlazar_servicios_venta();
+    Facturacion::anotar_venta_imprimiendo(
+        Facturacion::armar_venta_numerada(cabecera_prueba(QStringLiteral("R7"), QStringLiteral("Factura")), items_prueba(1), 0), QString());
+    const auto avisos = [&] {
+        QStringList lista;
+        for (const QString& m : t.p.dialogos.mensajes())
+            if (m.contains(QStringLiteral("sin decidir en una impresora fiscal que ya no es la configurada"))) lista << m;
+        t.p.dialogos.llamadas.clear();
+        return lista;
+    };
+    QComboBox* puerto = t.combo("Combo_port");
+    puerto->setCurrentText(QStringLiteral("COM5"));
+    t.perder_foco(puerto);
+    const QStringList aviso = avisos();
+    ASSERT_EQ(aviso.size(), 1);
+    EXPECT_TRUE(aviso.first().contains(QStringLiteral("referencia R7"))) << aviso.first().toStdString();
+    EXPECT_TRUE(aviso.first().contains(QStringLiteral("(en la impresora fiscal «Hasar» en el puerto «COM2»)"))) << aviso.first().toStdString();
+    puerto->setCurrentText(QStringLiteral("COM2"));
+    t.perder_foco(puerto);
+    EXPECT_TRUE(avisos().isEmpty());
+
+    QComboBox* modelo = t.combo("Combo_modelo_Impresora");
+    const int epson = modelo->findText(QStringLiteral("Epson"));
+    ASSERT_GE(epson, 0);
+    modelo->setCurrentIndex(epson);
+    Q_EMIT modelo->activated(epson);
+    EXPECT_EQ(avisos().size(), 1);
+    Facturacion::servicios_fiscales() = previos;
+}

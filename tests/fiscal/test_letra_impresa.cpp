@@ -450,3 +450,142 @@ TEST(LetraImpresa, ElNumeroQueInformoElCierreGuardaLaVenta) {
         EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
     }
 }
+
+// The TM-T900FA's answer to "which type is the voucher open" gets lost before the close, and the
+// printer opened the voucher as A for a sale asked as B. Lost once, the question is asked again
+// and the ticket is stored as the A 1 it printed; never answered, the voucher is not closed
+// (no letter is known, so no number could tell the ticket): nothing prints, nothing is
+// stored, no box waits for a number that never moves, and the next press prints A 1.
+TEST(LetraImpresa, SinSaberLaLetraNoSeCierraElComprobante) {
+    const struct {
+        const char* caso;
+        bool siempre;
+    } casos[] = {{"la pregunta del tipo sin respuesta una vez", false}, {"la pregunta del tipo nunca respondida", true}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        Mostrador m(t("Epson TM-T900FA"), kInscripto, true);
+        m.letra_de_la_impresora(t("A"));
+        m.perder_respuesta(t("ConsultarTipoComprobanteActual"));
+        if (caso.siempre)
+            m.tras_llamada([&](const QString& funcion) {
+                if (funcion == QLatin1String("ConsultarTipoComprobanteActual")) m.perder_respuesta(funcion);
+            });
+        CarritoDeTornillos carrito;
+        m.vender(kConsumidorFinal, carrito);
+        m.tras_llamada(nullptr);
+        m.perder_respuesta(QString());
+        EXPECT_TRUE(m.decisiones().isEmpty()) << m.cajas();
+        EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty()) << m.cajas();
+        if (caso.siempre) {
+            EXPECT_TRUE(m.impresos().isEmpty()) << m.cajas();
+            EXPECT_TRUE(Mostrador::guardadas().isEmpty()) << m.cajas();
+            EXPECT_EQ(m.vaciados, 0);
+            m.p.dialogos.llamadas.clear();
+            m.vender(kConsumidorFinal, carrito);
+        }
+        EXPECT_EQ(m.impresos(), QStringList{t("A 1")}) << m.cajas();
+        EXPECT_EQ(Mostrador::guardadas(), m.impresos()) << m.cajas();
+        EXPECT_TRUE(m.p.dialogos.mensajes().join(t("|")).contains(aviso(t("B"), t("A"), t("1")))) << m.cajas();
+        EXPECT_EQ(m.vaciados, 1);
+    }
+}
+
+// The first ticket of the letter B prints while every answer of the printer's number since the
+// close still says it holds none. The box says so, with the advice to choose Cancelar when it
+// printed; meanwhile the printer catches up, and "Aceptar" (release) does not lose the printed
+// B 1: asked once more, the printer's next number stores the sale under it, once.
+TEST(LetraImpresa, ElPrimerTicketDeLaLetraNoSePierdeAlAceptar) {
+    const QStringList modelos = modelos_con_numero();
+    ASSERT_FALSE(modelos.isEmpty());
+    for (const QString& modelo : modelos) {
+        SCOPED_TRACE(modelo.toStdString());
+        Mostrador m(modelo, kInscripto);
+        m.tras_llamada([&](const QString& funcion) {
+            if (funcion == QLatin1String("CerrarComprobante")) m.numeros_atrasados(1000);
+        });
+        m.p.dialogos.al_mostrar = [&](const QString& texto) {
+            if (texto.startsWith(t("No se sabe si la impresora fiscal imprimió el ticket"))) m.numeros_atrasados(0);
+        };
+        m.p.dialogos.respuestas = {Dialogos::Respuesta::Aceptar};
+        m.vender(kConsumidorFinal);
+        m.tras_llamada(nullptr);
+        m.p.dialogos.al_mostrar = nullptr;
+        ASSERT_EQ(m.decisiones().size(), 1) << m.cajas();
+        const QString texto = m.decisiones().first().texto;
+        EXPECT_TRUE(texto.contains(t("no tiene ningún comprobante de la letra B"))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(t("Si imprimió el ticket, elija Cancelar: la venta se guardará con el número que la impresora informe")))
+            << texto.toStdString();
+        EXPECT_EQ(m.impresos(), QStringList{t("B 1")});
+        EXPECT_EQ(Mostrador::guardadas(), m.impresos()) << m.cajas();
+        EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
+        EXPECT_EQ(m.vaciados, 1);
+    }
+}
+
+// A ticket left undecided on one printer (its number lagging at the close, left for later by
+// the clerk) while the configuration then names another model or port for what is the same
+// printer, and later perhaps the first again. The next sale prints nothing until the clerk says
+// whether the printer configured now is that one: yes, its number decides the ticket there and
+// then; no, it waits for that printer, named at the start. Either way every ticket printed is
+// stored once under its own number, and none is lost.
+TEST(LetraImpresa, UnTicketSinDecidirBloqueaSuImpresoraConCualquierModeloOPuerto) {
+    const struct {
+        const char* caso;
+        const char* modelo;
+        const char* otro_modelo;
+        const char* otro_puerto;
+        bool misma;  // the clerk's answer: the printer configured now is that one
+    } casos[] = {
+        {"Hasar, luego Epson: es la misma", "Hasar", "Epson", "COM2", true},
+        {"Hasar, luego Epson: no es la misma, y vuelve la Hasar", "Hasar", "Epson", "COM2", false},
+        {"TM-T900FA en otro puerto: es la misma", "Epson TM-T900FA", "Epson TM-T900FA", "COM3", true},
+        {"TM-T900FA en otro puerto: no es la misma, y vuelve el puerto", "Epson TM-T900FA", "Epson TM-T900FA", "COM3", false},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        Mostrador m(t(caso.modelo), kInscripto);
+        m.tras_llamada([&](const QString& funcion) {
+            if (funcion == QLatin1String("CerrarComprobante")) m.numeros_atrasados(1000);
+        });
+        m.p.dialogos.respuestas = {Dialogos::Respuesta::Cancelar};
+        CarritoDeTornillos primero;
+        m.vender(kConsumidorFinal, primero);
+        m.tras_llamada(nullptr);
+        m.numeros_atrasados(0);
+        ASSERT_EQ(m.impresos(), QStringList{t("B 1")});
+        ASSERT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1) << m.cajas();
+
+        // The same printer under another model or port.
+        CF::grabar(CF::kModelo, t(caso.otro_modelo));
+        CF::grabar(CF::kPuerto, t(caso.otro_puerto));
+        m.p.dialogos.llamadas.clear();
+        Facturacion::guardar_ventas_pendientes(true);
+        EXPECT_TRUE(m.p.dialogos.mensajes().join(t("|")).contains(t("en la impresora fiscal «") + t(caso.modelo) + t("» en el puerto «COM2»")))
+            << m.cajas();
+        m.p.dialogos.llamadas.clear();
+        m.p.dialogos.respuestas = {caso.misma ? Dialogos::Respuesta::Si : Dialogos::Respuesta::No};
+        CarritoDeTornillos segundo;
+        m.vender(kConsumidorFinal, segundo);
+        ASSERT_FALSE(m.p.dialogos.llamadas.isEmpty());
+        EXPECT_EQ(m.p.dialogos.llamadas.first().botones, Dialogos::Botones::SiNo) << m.cajas();
+        EXPECT_TRUE(m.p.dialogos.llamadas.first().texto.contains(t("quedó sin decidir en la impresora fiscal «") + t(caso.modelo)))
+            << m.cajas();
+        // Nothing printed in this press: the earlier ticket stored (yes), or still waiting (no).
+        EXPECT_EQ(m.impresos(), QStringList{t("B 1")}) << m.cajas();
+        EXPECT_EQ(Mostrador::guardadas(), caso.misma ? QStringList{t("B 1")} : QStringList()) << m.cajas();
+        if (!caso.misma) {
+            // That printer configured again: the next press stores its ticket.
+            CF::grabar(CF::kModelo, t(caso.modelo));
+            CF::grabar(CF::kPuerto, t("COM2"));
+            m.vender(kConsumidorFinal, segundo);
+            EXPECT_EQ(Mostrador::guardadas(), QStringList{t("B 1")}) << m.cajas();
+        }
+        EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty()) << m.cajas();
+        // The next press prints the second sale.
+        m.p.dialogos.llamadas.clear();
+        m.vender(kConsumidorFinal, segundo);
+        EXPECT_EQ(m.impresos(), QStringList({t("B 1"), t("B 2")})) << m.cajas();
+        EXPECT_EQ(Mostrador::guardadas(), m.impresos()) << m.cajas();
+        EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
+    }
+}

@@ -363,7 +363,8 @@ TEST(VentaDesdeFacturar, TicketSinDecidirSinNingunTicketDeLaLetraNoSeOfreceGuard
                   referencia + t(" del ") + fecha +
                   t(", total $ 352,50\n    2 x Tornillo\n    1 x Arandela\n    cuando la impresora no tenía ningún comprobante de esa letra\n\n"
                     "La impresora fiscal no tiene ningún comprobante de la letra B.\n\nNo puede guardarse como esta venta: sin ningún ticket de "
-                    "la letra B en la impresora no hay un número con que guardarla.\nAceptar: no es esta venta. Se libera el pedido: la venta "
+                    "la letra B en la impresora no hay un número con que guardarla. Si imprimió el ticket, elija Cancelar: la venta se guardará con "
+                    "el número que la impresora informe.\nAceptar: no es esta venta. Se libera el pedido: la venta "
                     "no se guarda, y su carrito, si sigue abierto, puede facturarse de nuevo.\nCancelar: decidirlo más tarde. Mientras tanto no se imprime otro "
                     "ticket en esta impresora."));
     EXPECT_EQ(p.dialogos.mensajes().mid(1), QStringList{kParaMasTarde});

@@ -535,11 +535,11 @@ TEST_F(EsperaAfip, ComprobanteConOtroRepartoSeGuardaComoLoTieneLaAfip) {
     const qsizetype afip_tiene = texto.indexOf(QStringLiteral("La AFIP tiene"));
     ASSERT_GT(afip_tiene, 0) << texto.toStdString();
     const QString pedido = texto.left(afip_tiene), tiene = texto.mid(afip_tiene);
-    for (const QString& parte : {QStringLiteral("Factura B 00003-00000001"), QStringLiteral("total $ 10644,70, neto $ 8797,27, IVA $ 1847,43\n"),
-                                 QStringLiteral("IVA 21 %: base $ 8797,27, IVA $ 1847,43\n"), QStringLiteral("comprador: consumidor final sin identificar")})
+    for (const QString& parte : {QStringLiteral("Factura B 00003-00000001"), QStringLiteral("total $ 10.644,70, neto $ 8.797,27, IVA $ 1.847,43\n"),
+                                 QStringLiteral("IVA 21 %: base $ 8.797,27, IVA $ 1.847,43\n"), QStringLiteral("comprador: consumidor final sin identificar")})
         EXPECT_TRUE(pedido.contains(parte)) << parte.toStdString() << "\n" << texto.toStdString();
-    for (const QString& parte : {QStringLiteral("Factura B 00003-00000001"), QStringLiteral("total $ 10644,70, neto $ 8797,30, IVA $ 1847,40\n"),
-                                 QStringLiteral("IVA 21 %: base $ 8797,30, IVA $ 1847,40\n"), QStringLiteral("comprador: consumidor final sin identificar")})
+    for (const QString& parte : {QStringLiteral("Factura B 00003-00000001"), QStringLiteral("total $ 10.644,70, neto $ 8.797,30, IVA $ 1.847,40\n"),
+                                 QStringLiteral("IVA 21 %: base $ 8.797,30, IVA $ 1.847,40\n"), QStringLiteral("comprador: consumidor final sin identificar")})
         EXPECT_TRUE(tiene.contains(parte)) << parte.toStdString() << "\n" << texto.toStdString();
     // Nothing in the service's own form.
     for (const QString& crudo : {QStringLiteral("10644.7"), QStringLiteral("8797.3"), QStringLiteral("código 5"), QStringLiteral("documento 99")})

@@ -94,6 +94,13 @@ inline qint32 factura_electronica(const QString& letra, const QList<LineaFactura
     c.FE_CAE_numero = QStringLiteral("75000000000001");
     c.FE_CAE_fechaVencimiento = QStringLiteral("20250315");
     c.FE_CAE_ID = QStringLiteral("42");
+    // The file holds a voucher once: stored again by a later case, the invoice replaces the one
+    // an earlier case left.
+    const QString misma = QStringLiteral("SELECT id FROM Brisolvek_facturas WHERE tipo = 'Factura' AND letra = ? AND FE_CAE_ID = '42'");
+    DB_Functions::ejecutar_sql(QStringLiteral("DELETE FROM Brisolvek_factura_items WHERE Factura_Id IN (") + misma + QLatin1Char(')'),
+                               QStringLiteral("internal"), {letra});
+    DB_Functions::ejecutar_sql(QStringLiteral("DELETE FROM Brisolvek_facturas WHERE id IN (") + misma + QLatin1Char(')'), QStringLiteral("internal"),
+                               {letra});
     static qlonglong numero = 500;
     return Facturacion::guardar_venta(Facturacion::armar_venta_numerada(c, items, ++numero));
 }

@@ -17,6 +17,7 @@ struct FachadaGrabada {
     QString falla;
     QString numero_cerrado;  // the voucher number the printer's close read
     int ultimo = 814;        // the printer's last voucher: each close that succeeds prints the next
+    int numero_afip = 42;    // the number the tax authority gives the next voucher
     bool simulada = false;   // the device in use is the simulated printer
     // The facsimiles asked for: "<id> <abrir> <recargo> <descuento> <detallado> <tipo_doc>";
     // each writes a file into the working folder's "Facturas".
@@ -37,8 +38,9 @@ struct FachadaGrabada {
             return cerrado;
         };
         s.FE_get_CAE = [this](QString& cae, QString& numero, QString& vence) {
+            // Each voucher the service authorises has its own number (42, then 43...), as the facade gives it.
             cae = QStringLiteral("71234567890123");
-            numero = QStringLiteral("00003-00000042");
+            numero = QStringLiteral(" ") + QString::number(numero_afip++);
             vence = QStringLiteral("20250315");
             return paso(QStringLiteral("cae"));
         };

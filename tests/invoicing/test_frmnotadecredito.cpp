@@ -535,11 +535,11 @@ TEST_F(NotaDeCredito, ComprobanteConOtroRepartoSeDecideComoNotaDeCredito) {
         const qsizetype afip_tiene = texto.indexOf(QStringLiteral("La AFIP tiene"));
         ASSERT_GT(afip_tiene, 0) << texto.toStdString();
         const QString cual = QStringLiteral("Nota de Crédito B 00003-%1").arg(numero, 8, 10, QLatin1Char('0'));
-        for (const QString& parte : {cual, QStringLiteral("total $ 10644,70, neto $ 8797,27, IVA $ 1847,43\n"),
-                                     QStringLiteral("IVA 21 %: base $ 8797,27, IVA $ 1847,43\n"), QStringLiteral("comprador: DNI 28123456")})
+        for (const QString& parte : {cual, QStringLiteral("total $ 10.644,70, neto $ 8.797,27, IVA $ 1.847,43\n"),
+                                     QStringLiteral("IVA 21 %: base $ 8.797,27, IVA $ 1.847,43\n"), QStringLiteral("comprador: DNI 28123456")})
             EXPECT_TRUE(texto.left(afip_tiene).contains(parte)) << parte.toStdString() << "\n" << texto.toStdString();
-        for (const QString& parte : {cual, QStringLiteral("total $ 10644,70, neto $ 8797,30, IVA $ 1847,40\n"),
-                                     QStringLiteral("IVA 21 %: base $ 8797,30, IVA $ 1847,40\n"), QStringLiteral("comprador: DNI 28123456")})
+        for (const QString& parte : {cual, QStringLiteral("total $ 10.644,70, neto $ 8.797,30, IVA $ 1.847,40\n"),
+                                     QStringLiteral("IVA 21 %: base $ 8.797,30, IVA $ 1.847,40\n"), QStringLiteral("comprador: DNI 28123456")})
             EXPECT_TRUE(texto.mid(afip_tiene).contains(parte)) << parte.toStdString() << "\n" << texto.toStdString();
         EXPECT_TRUE(texto.contains(QStringLiteral("es el de esta nota de crédito"))) << texto.toStdString();
         // A credit note has no sale and no cart (the point of sale is the voucher's).

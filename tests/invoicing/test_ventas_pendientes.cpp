@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "core/db_functions.h"
 #include "core/ini.h"
 #include "invoicing/servicios_fiscales.h"
 #include "invoicing/ventas_pendientes.h"
@@ -54,10 +55,15 @@ protected:
     VentasImpresas() {
         INI_Functions::grabar_parametro_ini(QStringLiteral("IF_Modelo"), QStringLiteral("Epson"));
         servicios_fiscales().ultimo_comprobante_impresora = [this] { return ultimo; };
+        espera_consulta_dispositivo() = [](int) {};
     }
-    ~VentasImpresas() override { servicios_fiscales() = previos; }
+    ~VentasImpresas() override {
+        servicios_fiscales() = previos;
+        espera_consulta_dispositivo() = espera;
+    }
 
     Servicios_Fiscales previos = servicios_fiscales();
+    std::function<void(int)> espera = espera_consulta_dispositivo();
     QString ultimo = QStringLiteral("41");
 };
 
@@ -217,14 +223,19 @@ TEST_F(VentasImpresas, LaVentaDejadaAlImprimirSeGuardaSoloSiLaImpresoraAvanzo) {
         // The printer printed it: stored under the printer's number (Epson).
         {"Epson", "41", "42", "42", false, "Se guardó la venta pendiente"},
         {"Epson", "", "1", "1", false, "Se guardó la venta pendiente"},
-        // A ticket of another type takes its own, lower, number; a Hasar sale takes the
-        // printer's number too, and its counter (17 before) follows it.
-        {"Hasar", "41", "3", "3", false, "Se guardó la venta pendiente"},
+        // A Hasar sale takes the printer's number too, and its counter (17 before) follows it.
+        {"Hasar", "2", "3", "3", false, "Se guardó la venta pendiente"},
         // The printer did not print it: dropped.
         {"Epson", "41", "41", "", false, "su último comprobante sigue siendo el 41"},
         {"Epson", "", "", "", false, "todavía no imprimió ningún comprobante"},
         // The printer does not tell: kept, undecided.
         {"Epson", "41", "", "", true, "ER VTA004"},
+        // A number behind the one from before the print, or past the next one, tells nothing of
+        // this ticket: kept, undecided, never stored under it.
+        {"Epson", "41", "40", "", true, "no es el siguiente al 41"},
+        {"Epson", "41", "43", "", true, "no es el siguiente al 41"},
+        {"Hasar", "41", "3", "", true, "no es el siguiente al 41"},
+        {"Epson", "", "2", "", true, "que no es el primero de la letra"},
     };
     int n = 0;
     for (const Caso& caso : casos) {
@@ -242,7 +253,7 @@ TEST_F(VentasImpresas, LaVentaDejadaAlImprimirSeGuardaSoloSiLaImpresoraAvanzo) {
         EXPECT_EQ(guardadas(referencia), QString::fromLatin1(caso.guardada));
         EXPECT_EQ(QFile::exists(ruta), caso.queda);
         EXPECT_EQ(INI_Functions::leer_parametro_ini(QStringLiteral("IF_ticket_B")),
-                  qstrcmp(caso.modelo, "Hasar") == 0 ? QStringLiteral("4") : QStringLiteral("17"));
+                  qstrcmp(caso.modelo, "Hasar") == 0 && *caso.guardada ? QStringLiteral("4") : QStringLiteral("17"));
         EXPECT_EQ(dialogos.llamadas.size(), guardar ? 1 : 0);
         if (guardar) {
             EXPECT_TRUE(dialogos.llamadas.value(0).texto.contains(QStringLiteral("con el ticket que la impresora había impreso sin que se guardara la venta: comprobante ") + QString::fromLatin1(caso.ahora)))
@@ -276,6 +287,80 @@ TEST_F(VentasImpresas, UnaVentaSinDecidirSeDecideAntesDeImprimirOtra) {
     EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
     EXPECT_EQ(guardadas(QStringLiteral("R10")), QString());
     EXPECT_EQ(guardadas(QStringLiteral("R11")), QStringLiteral("42"));
+}
+
+// A sale printed while the printer's answer to its number is stale: one that went back (20
+// after 21 before the print) or moved by more than one is no ticket of this sale. Nothing is
+// stored and the clerk never reads that the ticket printed; the record waits, and the printer's
+// next number stores it once.
+TEST_F(VentasImpresas, UnNumeroQueVuelveOSaltaNoEsUnTicket) {
+    const struct {
+        const char* caso;
+        const char* respuesta;  // what every query after the print answers
+        bool cerrado;           // what the print answered
+    } casos[] = {
+        {"atrás, sin imprimir", "20", false},
+        {"atrás, dice que cerró", "20", true},
+        {"salta dos, sin imprimir", "23", false},
+        {"salta dos, dice que cerró", "23", true},
+    };
+    int n = 0;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        const QString referencia = QStringLiteral("S%1").arg(++n);
+        ultimo = QStringLiteral("21");
+        dialogos.llamadas.clear();
+        bool impresa = false;
+        const auto id = imprimir_y_guardar_venta(cabecera_prueba(referencia, QStringLiteral("Factura")), items_prueba(1), {},
+                                                 [&](DatosCabecera&) {
+                                                     ultimo = QString::fromLatin1(caso.respuesta);
+                                                     return caso.cerrado;
+                                                 },
+                                                 &impresa);
+        EXPECT_FALSE(id.has_value());
+        EXPECT_EQ(guardadas(referencia), QString());
+        ASSERT_EQ(archivos_ventas_pendientes().size(), 1);
+        for (const auto& l : dialogos.llamadas) EXPECT_FALSE(l.texto.contains(QStringLiteral("se guardó con el comprobante"))) << l.texto.toStdString();
+        ASSERT_FALSE(dialogos.llamadas.isEmpty());
+        EXPECT_TRUE(dialogos.llamadas.last().texto.contains(QStringLiteral("no es el siguiente al 21"))) << dialogos.llamadas.last().texto.toStdString();
+
+        // The printer answers the next number: the sale is stored under it at the next chance.
+        ultimo = QStringLiteral("22");
+        EXPECT_EQ(guardar_ventas_pendientes(), QStringList{referencia});
+        EXPECT_EQ(guardadas(referencia), QStringLiteral("22"));
+        EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
+        ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("DELETE FROM Brisolvek_facturas"), QStringLiteral("internal")));
+    }
+}
+
+// A ticket left in flight whose printer's next number a stored sale already holds: the sale
+// is never stored a second time under it. The clerk's box names the sale that holds it and
+// offers only to release the record or to leave it for later; left for later it stays, and
+// each device path finds the same refusal.
+TEST_F(VentasImpresas, UnNumeroQueYaTieneOtraVentaNoSeGuardaDosVeces) {
+    const auto id = imprimir_y_guardar_venta(cabecera_prueba(QStringLiteral("G1"), QStringLiteral("Factura")), items_prueba(1), {},
+                                             [&](DatosCabecera&) {
+                                                 ultimo = QStringLiteral("42");
+                                                 return true;
+                                             });
+    ASSERT_TRUE(id.has_value());
+    // A record of another sale whose ticket would be that same 42.
+    const QString ruta = anotar_venta_imprimiendo(
+        armar_venta_numerada(cabecera_prueba(QStringLiteral("G2"), QStringLiteral("Factura")), items_prueba(2), 0), QStringLiteral("41"));
+    for (const bool liberar : {false, true}) {
+        SCOPED_TRACE(liberar ? "Aceptar" : "Cancelar");
+        dialogos.llamadas.clear();
+        dialogos.respuestas = {liberar ? Dialogos::Respuesta::Aceptar : Dialogos::Respuesta::Cancelar};
+        EXPECT_TRUE(guardar_ventas_pendientes().isEmpty());
+        ASSERT_FALSE(dialogos.llamadas.isEmpty());
+        const auto& caja = dialogos.llamadas.first();
+        EXPECT_EQ(caja.titulo, QStringLiteral("Comprobante sin decidir"));
+        EXPECT_EQ(caja.botones, Dialogos::Botones::AceptarCancelar) << caja.texto.toStdString();
+        EXPECT_TRUE(caja.texto.contains(QStringLiteral("ya es el de la venta guardada (referencia G1"))) << caja.texto.toStdString();
+        EXPECT_EQ(guardadas(QStringLiteral("G2")), QString());
+        EXPECT_EQ(filas_clientes(QStringLiteral("SELECT nro_ticket FROM Brisolvek_facturas")), QStringList{QStringLiteral("42")});
+        EXPECT_EQ(QFile::exists(ruta), !liberar);
+    }
 }
 
 TEST_F(VentasImpresas, UnTicketCerradoAunqueLaImpresionFalleSeGuardaUnaVez) {
