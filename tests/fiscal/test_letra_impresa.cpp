@@ -465,15 +465,16 @@ TEST(LetraImpresa, SinSaberLaLetraNoSeCierraElComprobante) {
         SCOPED_TRACE(caso.caso);
         Mostrador m(t("Epson TM-T900FA"), kInscripto, true);
         m.letra_de_la_impresora(t("A"));
-        m.perder_respuesta(t("ConsultarTipoComprobanteActual"));
-        if (caso.siempre)
-            m.tras_llamada([&](const QString& funcion) {
-                if (funcion == QLatin1String("ConsultarTipoComprobanteActual")) m.perder_respuesta(funcion);
-            });
+        // The open asks it first (is a voucher open?): the close's questions come after.
+        int preguntas = 0;
+        m.tras_llamada([&](const QString& funcion) {
+            if (funcion == QLatin1String("ConsultarTipoComprobanteActual") && (++preguntas == 1 || caso.siempre)) m.perder_respuesta(funcion);
+        });
         CarritoDeTornillos carrito;
         m.vender(kConsumidorFinal, carrito);
         m.tras_llamada(nullptr);
         m.perder_respuesta(QString());
+        EXPECT_EQ(preguntas, caso.siempre ? 4 : 3);
         EXPECT_TRUE(m.decisiones().isEmpty()) << m.cajas();
         EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty()) << m.cajas();
         if (caso.siempre) {
@@ -588,4 +589,35 @@ TEST(LetraImpresa, UnTicketSinDecidirBloqueaSuImpresoraConCualquierModeloOPuerto
         EXPECT_EQ(Mostrador::guardadas(), m.impresos()) << m.cajas();
         EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
     }
+}
+
+// A voucher left open by a program killed before its close, and the printer's answer to its
+// last number one close behind (B 0 after B 1) when the next sale cancels that voucher: an
+// answer behind the number from before is no answer, asked again; once it says B 1 the open
+// voucher is cancelled (the clerk told so), and the next press prints the sale as B 2. Never
+// stored under a number that went back, never a ticket printed over the open voucher.
+TEST(LetraImpresa, UnNumeroAtrasadoAlCancelarSePreguntaDeNuevo) {
+    Mostrador m(t("Epson TM-T900FA"), kInscripto, true);
+    m.vender(kConsumidorFinal);
+    ASSERT_EQ(Mostrador::guardadas(), QStringList{t("B 1")}) << m.cajas();
+    ASSERT_EQ(sustituta<int (*)()>("Conectar")(), 0);
+    ASSERT_EQ(sustituta<int (*)(int)>("AbrirComprobante")(2), 0);
+    int consultas = 0;
+    m.tras_llamada([&](const QString& funcion) {
+        // The number before the print answers; the one asked before the cancel lags behind.
+        if (funcion == QLatin1String("ConsultarNumeroComprobanteUltimo") && ++consultas == 1) m.numeros_atrasados(1);
+    });
+    m.p.dialogos.llamadas.clear();
+    m.vender(kConsumidorFinal);
+    m.tras_llamada(nullptr);
+    EXPECT_GE(consultas, 3);
+    EXPECT_TRUE(m.p.dialogos.mensajes().join(t("|")).contains(t("de una venta que no se emitió, y se canceló"))) << m.cajas();
+    EXPECT_EQ(m.impresos(), QStringList{t("B 1")}) << m.cajas();
+    EXPECT_EQ(Mostrador::guardadas(), m.impresos()) << m.cajas();
+    EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
+    // Pressed again, the sale prints as B 2.
+    m.vender(kConsumidorFinal);
+    EXPECT_EQ(m.impresos(), QStringList({t("B 1"), t("B 2")})) << m.cajas();
+    EXPECT_EQ(Mostrador::guardadas(), m.impresos()) << m.cajas();
+    EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty());
 }

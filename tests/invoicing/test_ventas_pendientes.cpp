@@ -363,6 +363,90 @@ TEST_F(VentasImpresas, UnNumeroQueYaTieneOtraVentaNoSeGuardaDosVeces) {
     }
 }
 
+// The same number held by a ticket of the simulated printer and by an electronic invoice (its
+// counter's number, beside its CAE) is no real printer's ticket: the printed sale is stored
+// under it at once, no box.
+TEST_F(VentasImpresas, UnNumeroDeOtraClaseDeComprobanteNoImpideGuardar) {
+    DatosCabecera simulada = cabecera_prueba(QStringLiteral("O1"), QStringLiteral("Factura"));
+    simulada.Simulado = QStringLiteral("1");
+    guardar_venta(armar_venta_numerada(simulada, items_prueba(1), 42));
+    DatosCabecera electronica = cabecera_prueba(QStringLiteral("O2"), QStringLiteral("Factura"));
+    electronica.FE_CAE_numero = QStringLiteral("75000000000001");
+    electronica.FE_CAE_ID = QStringLiteral("9");
+    guardar_venta(armar_venta_numerada(electronica, items_prueba(1), 42));
+    anotar_venta_imprimiendo(armar_venta_numerada(cabecera_prueba(QStringLiteral("O3"), QStringLiteral("Factura")), items_prueba(1), 0),
+                             QStringLiteral("41"));
+    ultimo = QStringLiteral("42");
+    EXPECT_EQ(guardar_ventas_pendientes(), QStringList{QStringLiteral("O3")});
+    EXPECT_EQ(guardadas(QStringLiteral("O3")), QStringLiteral("42"));
+    for (const auto& l : dialogos.llamadas) EXPECT_NE(l.titulo, QStringLiteral("Comprobante sin decidir")) << l.texto.toStdString();
+}
+
+// A ticket left undecided on a printer that keeps its number, and now a model configured that
+// keeps none (the same printer, maybe): nothing prints while it waits, and the clerk is told
+// which sale waits on which printer.
+TEST_F(VentasImpresas, UnTicketSinDecidirBloqueaAUnModeloSinNumero) {
+    const QString ruta = anotar_venta_imprimiendo(
+        armar_venta_numerada(cabecera_prueba(QStringLiteral("N1"), QStringLiteral("Factura")), items_prueba(1), 0), QStringLiteral("41"));
+    INI_Functions::grabar_parametro_ini(QStringLiteral("IF_Modelo"), QStringLiteral("NCR"));
+    bool impresa = true;
+    int impresiones = 0;
+    const auto id = imprimir_y_guardar_venta(cabecera_prueba(QStringLiteral("N2"), QStringLiteral("Factura")), items_prueba(1), {},
+                                             [&](DatosCabecera&) { return ++impresiones > 0; }, &impresa);
+    EXPECT_FALSE(id.has_value());
+    EXPECT_FALSE(impresa);
+    EXPECT_EQ(impresiones, 0);
+    EXPECT_TRUE(QFile::exists(ruta));
+    ASSERT_EQ(dialogos.llamadas.size(), 1);
+    EXPECT_TRUE(dialogos.llamadas[0].texto.contains(QStringLiteral("referencia N1"))) << dialogos.llamadas[0].texto.toStdString();
+    EXPECT_TRUE(dialogos.llamadas[0].texto.contains(QStringLiteral("(en la impresora fiscal «Epson»)"))) << dialogos.llamadas[0].texto.toStdString();
+}
+
+// A request to the tax authority whose answer got lost, and the service's record of that
+// voucher matches the sale; but a stored sale holds that voucher already (point of sale 3,
+// invoice B 7) under another CAE. The sale is never stored a second time under it: the clerk's
+// box names the stored one and offers only to release the request or to leave it for later.
+TEST_F(VentasPendientes, UnComprobanteDeLaAfipQueYaTieneOtraVentaNoSeGuardaDosVeces) {
+    DatosCabecera guardada = cabecera_prueba(QStringLiteral("A1"), QStringLiteral("Factura"));
+    guardada.FE_CAE_numero = QStringLiteral("75000000000001");
+    guardada.FE_CAE_ID = QStringLiteral("7");
+    guardar_venta(armar_venta(guardada, items_prueba(1)));
+    const Servicios_Fiscales previos = servicios_fiscales();
+    servicios_fiscales().FE_consultar_comprobante = [](const QString&, const QString&, qlonglong) {
+        ComprobanteConsultado c;
+        c.estado = ComprobanteConsultado::Estado::Autorizado;
+        c.cae = QStringLiteral("75000000000099");
+        c.vencimiento = QStringLiteral("20250315");
+        c.imp_total = QStringLiteral("242");
+        c.imp_neto = QStringLiteral("200");
+        c.imp_iva = QStringLiteral("42");
+        c.doc_tipo = QStringLiteral("80");
+        c.doc_nro = QStringLiteral("20123456786");
+        return c;
+    };
+    dialogos.respuestas = {Dialogos::Respuesta::Cancelar};
+    bool emitido = true;
+    const auto id = solicitar_y_guardar_venta(cabecera_prueba(QStringLiteral("A2"), QStringLiteral("Factura")), items_prueba(1), {},
+                                              [](DatosCabecera&) {
+                                                  anotar_solicitud_cae(QStringLiteral(
+                                                      "<PtoVta>3</PtoVta><CbteTipo>6</CbteTipo><CbteDesde>7</CbteDesde><ImpTotal>242</ImpTotal>"
+                                                      "<ImpNeto>200</ImpNeto><ImpIVA>42</ImpIVA><DocTipo>80</DocTipo><DocNro>20123456786</DocNro>"));
+                                                  anotar_respuesta_incierta(QStringLiteral("se cortó la respuesta"));
+                                                  return false;
+                                              },
+                                              &emitido);
+    servicios_fiscales() = previos;
+    EXPECT_FALSE(id.has_value());
+    EXPECT_FALSE(emitido);
+    ASSERT_FALSE(dialogos.llamadas.isEmpty());
+    const auto& caja = dialogos.llamadas.first();
+    EXPECT_EQ(caja.titulo, QStringLiteral("Comprobante sin decidir"));
+    EXPECT_EQ(caja.botones, Dialogos::Botones::AceptarCancelar) << caja.texto.toStdString();
+    EXPECT_TRUE(caja.texto.contains(QStringLiteral("ya es el de la venta guardada (referencia A1"))) << caja.texto.toStdString();
+    EXPECT_EQ(guardadas(QStringLiteral("A2")), QString());
+    EXPECT_EQ(archivos_ventas_pendientes().size(), 1);
+}
+
 TEST_F(VentasImpresas, UnTicketCerradoAunqueLaImpresionFalleSeGuardaUnaVez) {
     // The printer reports an error after closing the ticket: its number moved on, so the
     // ticket exists and its sale is stored under that number, once, and the clerk is told.

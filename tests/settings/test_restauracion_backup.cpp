@@ -837,3 +837,31 @@ TEST(ImportarBackup, SoloArchivosConLaMarcaEnSuRuta) {
 }
 
 }  // namespace
+
+// A backup appended to a file that holds the same printer ticket (B 7 at point 1) and the same
+// voucher of the tax authority: every sale is kept, and afterwards the file refuses another
+// sale under either voucher.
+TEST(RestauracionBackup, ComprobantesRepetidosQuedanYLaReglaVuelve) {
+    const auto venta = [](int id, const char* cae, const char* numero_cae) {
+        ejecutar(QStringLiteral("INSERT INTO Brisolvek_facturas (ID, fecha, letra, PuntoVenta, carro, maquina, nro_ticket, insert_timestamp, "
+                                "tipo, nro_referencia, FE_CAE_numero, FE_CAE_ID) VALUES (%1, '0%1/01/2025 10:00:00', 'B', '0001', 'Carrito 1', "
+                                "'caja', 7, '202501011000', 'Factura', 'R%1', '%2', '%3')")
+                     .arg(id)
+                     .arg(QString::fromLatin1(cae), QString::fromLatin1(numero_cae)));
+    };
+    Tienda tienda;
+    ejecutar(t("DELETE FROM Brisolvek_facturas"));
+    venta(1, "", "");
+    venta(2, "75000000000001", "12");
+    const QString backup = tienda.exportar();
+    // The shop's own sales since, under the same vouchers.
+    ejecutar(t("DELETE FROM Brisolvek_facturas"));
+    venta(3, "", "");
+    venta(4, "75000000000003", "12");
+    Restauracion_Backup::restaurar_tablas(backup, {{t("facturas"), Modo::Agregar}});
+    EXPECT_EQ(DB_Functions::obtener_filas(t("SELECT ID FROM Brisolvek_facturas"), t("internal")).cantidad_filas(), 4);
+    for (const char* otra : {"INSERT INTO Brisolvek_facturas (tipo, letra, PuntoVenta, nro_ticket) VALUES ('Factura', 'B', '1', 7)",
+                             "INSERT INTO Brisolvek_facturas (tipo, letra, PuntoVenta, nro_ticket, FE_CAE_numero, FE_CAE_ID) VALUES "
+                             "('Factura', 'B', '1', 8, '75000000000002', '12')"})
+        EXPECT_FALSE(DB_Functions::ejecutar_sql(QString::fromUtf8(otra), t("internal"))) << otra;
+}
