@@ -276,7 +276,7 @@ Veredicto decidir_afip(const Pendiente& p) {
         }
         if (mismo) {
             // A voucher is stored once: the sale that holds its number keeps it.
-            v.causa = QStringLiteral("la AFIP tiene ese comprobante como el de esta venta, pero su número ya tiene otra venta guardada");
+            v.causa = QStringLiteral("la AFIP tiene ese comprobante con los datos pedidos, pero su número ya está guardado");
             return segun_el_usuario(v, decidir_comprobante_afip(venta_para_usuario(p.venta), columna(p.venta, "letra").toString(), pedido, c, v.causa,
                                                                 guardada));
         }

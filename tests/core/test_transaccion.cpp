@@ -83,9 +83,11 @@ TEST(IndicesClientes, SeCreanCuandoFaltanUnaVez) {
     };
     const QStringList esperados{QStringLiteral("Brisolvek_articulos_testigo:idx_articulos_testigo_articulo"),
                                 QStringLiteral("Brisolvek_factura_items:idx_items_factura"),
+                                QStringLiteral("Brisolvek_facturas:idx_facturas_comprobante_afip_unico"),
                                 QStringLiteral("Brisolvek_facturas:idx_facturas_cuit"),
                                 QStringLiteral("Brisolvek_facturas:idx_facturas_nro_referencia"),
                                 QStringLiteral("Brisolvek_facturas:idx_facturas_referencia_carrito"),
+                                QStringLiteral("Brisolvek_facturas:idx_facturas_ticket_unico"),
                                 QStringLiteral("Brisolvek_pedidos:idx_pedidos_articulo"),
                                 QStringLiteral("Brisolvek_unidades_articulo:idx_unidades_articulo_articulo")};
     EXPECT_EQ(nombres(), esperados.join(QLatin1Char(' ')).toStdString());

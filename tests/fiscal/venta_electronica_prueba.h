@@ -56,10 +56,19 @@ inline Facturacion::DatosItem item_electronico(const LineaPrueba& l) {
     return i;
 }
 
-// Stores the sale and answers its ID.
+// Stores the sale and answers its ID. The file holds a voucher once: a sale of an earlier
+// case under the same one (kind, letter, point of sale, number) gives way to it.
 inline qint32 guardar_electronica(const Facturacion::DatosCabecera& c, const QList<LineaPrueba>& lineas) {
     QList<Facturacion::DatosItem> items;
     for (const LineaPrueba& l : lineas) items << item_electronico(l);
+    const QString misma = QStringLiteral(
+        "SELECT ID FROM Brisolvek_facturas WHERE tipo = ? AND letra = ? AND CAST(TRIM(IFNULL(Puntoventa, '')) AS INTEGER) = ? "
+        "AND CAST(TRIM(IFNULL(FE_CAE_ID, '')) AS INTEGER) = ? AND IFNULL(FE_CAE_numero, '') <> ''");
+    const QVariantList clave{c.tipo, c.letra, c.Puntoventa.trimmed().toLongLong(), c.FE_CAE_ID.trimmed().toLongLong()};
+    DB_Functions::ejecutar_sql(QStringLiteral("DELETE FROM Brisolvek_factura_items WHERE Factura_Id IN (") + misma + QLatin1Char(')'),
+                               QStringLiteral("internal"), clave);
+    DB_Functions::ejecutar_sql(QStringLiteral("DELETE FROM Brisolvek_facturas WHERE ID IN (") + misma + QLatin1Char(')'), QStringLiteral("internal"),
+                               clave);
     static qlonglong numero = 1000;
     const qint32 id = Facturacion::guardar_venta(Facturacion::armar_venta_numerada(c, items, ++numero));
     DB_Functions::ejecutar_sql(QStringLiteral("UPDATE Brisolvek_facturas SET insert_timestamp = ? WHERE ID = ?"), QStringLiteral("internal"),
