@@ -238,11 +238,14 @@ void informar_ticket_sin_saber(bool ok, bool cierre_pedido, const QString& causa
         Dialogos::Icono::Exclamacion);
 }
 
-void informar_ticket_para_mas_tarde() {
-    informar_impresora(QStringLiteral("La impresora fiscal dijo que cerró el ticket de esta venta, pero su último comprobante no cambió. Como "
-                                      "indicó, queda sin decidir si es el de esta venta: se le volverá a preguntar al volver a facturar y al "
-                                      "abrir el programa, y mientras tanto no se imprime otro ticket en esta impresora. No guarde este carrito "
-                                      "de otra forma: la venta quedaría guardada dos veces."),
+void informar_ticket_para_mas_tarde(const QString& causa) {
+    // The number moved past the next one, or stayed where it was after the close.
+    const QString que_paso = causa.startsWith(QStringLiteral("la impresora fiscal informó como último comprobante"))
+                                 ? QStringLiteral("No se sabe si la impresora fiscal imprimió el ticket de esta venta: ") + causa + QStringLiteral(".")
+                                 : QStringLiteral("La impresora fiscal dijo que cerró el ticket de esta venta, pero su último comprobante no cambió.");
+    informar_impresora(que_paso + QStringLiteral(" Como indicó, queda sin decidir si es el de esta venta: se le volverá a preguntar al volver a "
+                                                 "facturar y al abrir el programa, y mientras tanto no se imprime otro ticket en esta impresora. "
+                                                 "No guarde este carrito de otra forma: la venta quedaría guardada dos veces."),
                        Dialogos::Icono::Exclamacion);
 }
 

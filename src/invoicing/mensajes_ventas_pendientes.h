@@ -84,9 +84,9 @@ void informar_impresora_sin_numero();
 // `cierre_pedido`: the close was asked, without it no ticket was issued).
 void informar_ticket_sin_saber(bool ok, bool cierre_pedido, const QString& causa);
 
-// The printer said it closed the ticket and its number did not move; asked, the clerk left it
-// for later.
-void informar_ticket_para_mas_tarde();
+// The printer said it closed the ticket and its number did not move, or its number moved past
+// the next one (`causa` says so); asked, the clerk left it for later.
+void informar_ticket_para_mas_tarde(const QString& causa);
 
 // The printer reported an error but printed the ticket, stored under its number.
 void informar_ticket_con_error(const QString& numero);

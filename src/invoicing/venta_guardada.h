@@ -108,8 +108,8 @@ qint32 salvar_Factura_en_DB(DB_Functions::Transaccion& transaccion, const QVaria
 qint32 salvar_items_Factura_en_DB(DB_Functions::Transaccion& transaccion, qint32 factura_id, qint32 offset,
                                   const QVariantList& item);
 
-// Whether a sale is stored already: the same CAE, or the same reference, date and machine
-// (the documents it replaces excepted).
+// Whether a sale is stored already: the same CAE, or the same reference, date, machine, kind,
+// letter and number (the documents it replaces excepted).
 std::optional<qint32> venta_ya_guardada(DB_Functions::Transaccion& transaccion, const VentaArmada& venta);
 
 // Stores the sale in one transaction and answers the header's ID. With `ya_guardada`, a

@@ -359,7 +359,7 @@ std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QLi
     const Previas previas = decidir_tickets_pendientes(p.venta, dispositivo);
     if (previas.propia) {
         if (previas.propia->decision == Decision::SinSaber) {
-            if (previas.propia->para_mas_tarde) informar_ticket_para_mas_tarde();
+            if (previas.propia->para_mas_tarde) informar_ticket_para_mas_tarde(previas.propia->causa);
             else informar_ticket_propio_sin_decidir(previas.propia->causa);
         }
         if (impresa) *impresa = previas.propia->emitido();
@@ -408,7 +408,7 @@ std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QLi
                   "E");
         // Left for later by the clerk, the ticket is not known printed: the cart stays this sale.
         if (impresa) *impresa = ok && !v.para_mas_tarde;
-        if (v.para_mas_tarde) informar_ticket_para_mas_tarde();
+        if (v.para_mas_tarde) informar_ticket_para_mas_tarde(v.causa);
         else informar_ticket_sin_saber(ok, MensajesRetenidos::cierre_pedido(), v.causa);
         return std::nullopt;
     }

@@ -141,6 +141,9 @@ bool mismo_numero(const QString& a, const QString& b) {
     return normal(a) == normal(b);
 }
 
+// A printer's number as a count: 0 for none.
+static qlonglong numero_de(const QString& texto) { return mismo_numero(texto, QString()) ? 0 : texto.trimmed().toLongLong(); }
+
 bool es_el_siguiente(const QString& ahora, const QString& antes) {
     bool ok_ahora = false, ok_antes = true;
     const qlonglong n = ahora.trimmed().toLongLong(&ok_ahora);
@@ -223,13 +226,21 @@ Veredicto decidir_ticket(const Pendiente& p) {
         return v;
     }
     if (!es_el_siguiente(*ahora, p.ultimo_impresora)) {
+        // The close reported this ticket's own number and the printer's last is still that one:
+        // the number from before the print was the one behind.
+        if (p.cerrado && informado && mismo_numero(*ahora, p.numero_impreso)) return emitido(p, p.numero_impreso);
         // Only the next number of the letter is this ticket's: one that went back, or moved
         // by more than one, answers nothing about it.
         v.causa = QStringLiteral("la impresora fiscal informó como último comprobante de la letra ") + p.letra + QStringLiteral(" el ") + *ahora +
                   (mismo_numero(p.ultimo_impresora, QString())
                        ? QStringLiteral(", que no es el primero de la letra")
                        : QStringLiteral(", que no es el siguiente al ") + p.ultimo_impresora.trimmed() + QStringLiteral(" que tenía antes de imprimir"));
-        return v;
+        if (numero_de(*ahora) < numero_de(p.ultimo_impresora)) return v;
+        // Past the next one: the pending sale blocks the printer, whose number will not move
+        // again by itself, so the clerk, shown both numbers, decides.
+        v.numero = *ahora;
+        return segun_el_usuario(v, decidir_ticket_impresora(venta_para_usuario(p.venta), p.letra, p.ultimo_impresora, *ahora, v.causa,
+                                                            venta_guardada_con_ticket(p.venta, *ahora)));
     }
     return emitido(p, *ahora);
 }

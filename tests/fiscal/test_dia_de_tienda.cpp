@@ -452,6 +452,12 @@ void dia(const Opciones& o, int pasos) {
     // books hold every voucher.
     t.impresora.quitar_fallas();
     t.afip.guionWsfe.clear();
+    // A number that only an answer behind its time made undecidable waits for the clerk: with
+    // the printer's paper at hand, the clerk says which ticket is the sale's.
+    t.web.dialogos.al_mostrar = [&t](const QString& texto) {
+        if (texto.contains(QStringLiteral("\nSí: es "))) t.web.dialogos.respuestas.prepend(Dialogos::Respuesta::Si);
+        else if (texto.contains(QStringLiteral("Cancelar: decidirlo más tarde"))) t.web.dialogos.respuestas.prepend(Dialogos::Respuesta::Cancelar);
+    };
     t.reiniciar();
     t.libros.pendientes = 0;
     QStringList faltas = t.libros.revisar(t.libros.impresora_simulada(t.impresora.carpeta()), VerificadorLibros::autorizados(t.afip));
@@ -486,15 +492,16 @@ TEST(DiaDeTienda, LosLibrosGuardanCadaComprobanteUnaVez) {
     dia_de_tienda::dia(o, dia_de_tienda::kPasos);
 }
 
-// On the TM-T900FA a sale is stored under its ticket's number as its reference: a sale left
-// waiting, decided within the same second as a stored sale of the other letter and the same
-// number (A 1 and B 1), is taken for that one and is never stored.
+// Sales left waiting on the TM-T900FA. Still open: at the day's end the library's number
+// answer may stay one behind after the faults are gone, and the sale waits for the clerk.
 TEST(DiaDeTienda, DISABLED_VentasPendientesEnLaTMT900FA) {
     dia_de_tienda::dia(dia_de_tienda::con(dia_de_tienda::kBiblioteca), dia_de_tienda::kPasos);
 }
 
 // A sale waiting for the printer's answer while the model (Epson and Hasar, which share the
-// printer's numbers) or the port changes and changes back.
+// printer's numbers) or the port changes and changes back. Still open: a sale that waits on
+// a printer configured otherwise when the day ends is only named at the start, and is decided
+// at the next sale, which the day does not make.
 TEST(DiaDeTienda, DISABLED_CambiosDeImpresoraConUnaVentaPendiente) {
     dia_de_tienda::Opciones o = dia_de_tienda::con(dia_de_tienda::kControles);
     o.cambios_con_venta_pendiente = true;

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "core/db_functions.h"
+#include "core/esquema_clientes.h"
 #include "support/bases_demo.h"
 #include "support/ventas_guardadas_prueba.h"
 #include "support/verificador_libros.h"
@@ -111,7 +113,13 @@ TEST(VerificadorLibros, NombraCadaFaltaDeLosLibros) {
     } casos[] = {
         {"todo en orden", [](vl::Dia&) {}, QString()},
         {"un ticket sin guardar", [](vl::Dia& d) { d.libros.removeFirst(); }, QStringLiteral("ticket Factura B 1 (121,00) no está en los libros")},
-        {"un ticket guardado dos veces", [](vl::Dia& d) { d.libros << d.libros.first(); }, QStringLiteral("un comprobante guardado 2 veces")},
+        // As an older file may hold them: its repeated vouchers stay out of the file's own rule.
+        {"un ticket guardado dos veces",
+         [](vl::Dia& d) {
+             ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("DROP INDEX ") + Esquema_Clientes::kIndiceTicketUnico, QStringLiteral("internal")));
+             d.libros << d.libros.first();
+         },
+         QStringLiteral("un comprobante guardado 2 veces")},
         {"un ticket guardado con otro total", [](vl::Dia& d) { d.libros.first().total = 12000; },
          QStringLiteral("ticket Factura B 1 por 121,00 está guardado como Factura B 1")},
         {"una venta guardada sin ticket", [](vl::Dia& d) { d.libros.first().numero = 2; },

@@ -218,6 +218,7 @@ TEST_F(VentasImpresas, LaVentaDejadaAlImprimirSeGuardaSoloSiLaImpresoraAvanzo) {
         const char* guardada;  // the sale's nro_ticket, "" when not stored
         bool queda;            // the file stays for the next time
         const char* registro;  // what the log line that tells it holds
+        bool pregunta = false; // the clerk is shown both numbers (and answers "decide later")
     };
     const Caso casos[] = {
         // The printer printed it: stored under the printer's number (Epson).
@@ -231,11 +232,12 @@ TEST_F(VentasImpresas, LaVentaDejadaAlImprimirSeGuardaSoloSiLaImpresoraAvanzo) {
         // The printer does not tell: kept, undecided.
         {"Epson", "41", "", "", true, "ER VTA004"},
         // A number behind the one from before the print, or past the next one, tells nothing of
-        // this ticket: kept, undecided, never stored under it.
+        // this ticket: kept, undecided, never stored under it. Past the next one the printer's
+        // number will not move back, so the clerk is asked.
         {"Epson", "41", "40", "", true, "no es el siguiente al 41"},
-        {"Epson", "41", "43", "", true, "no es el siguiente al 41"},
+        {"Epson", "41", "43", "", true, "no es el siguiente al 41", true},
         {"Hasar", "41", "3", "", true, "no es el siguiente al 41"},
-        {"Epson", "", "2", "", true, "que no es el primero de la letra"},
+        {"Epson", "", "2", "", true, "que no es el primero de la letra", true},
     };
     int n = 0;
     for (const Caso& caso : casos) {
@@ -247,6 +249,7 @@ TEST_F(VentasImpresas, LaVentaDejadaAlImprimirSeGuardaSoloSiLaImpresoraAvanzo) {
             armar_venta_numerada(cabecera_prueba(referencia, QStringLiteral("Factura")), items_prueba(2), 0), QString::fromLatin1(caso.antes));
         ultimo = QString::fromLatin1(caso.ahora);
         dialogos.llamadas.clear();
+        if (caso.pregunta) dialogos.respuestas = {Dialogos::Respuesta::Cancelar};
 
         const bool guardar = *caso.guardada != 0;
         EXPECT_EQ(guardar_ventas_pendientes(), guardar ? QStringList{referencia} : QStringList());
@@ -254,7 +257,12 @@ TEST_F(VentasImpresas, LaVentaDejadaAlImprimirSeGuardaSoloSiLaImpresoraAvanzo) {
         EXPECT_EQ(QFile::exists(ruta), caso.queda);
         EXPECT_EQ(INI_Functions::leer_parametro_ini(QStringLiteral("IF_ticket_B")),
                   qstrcmp(caso.modelo, "Hasar") == 0 && *caso.guardada ? QStringLiteral("4") : QStringLiteral("17"));
-        EXPECT_EQ(dialogos.llamadas.size(), guardar ? 1 : 0);
+        EXPECT_EQ(dialogos.llamadas.size(), guardar || caso.pregunta ? 1 : 0);
+        if (caso.pregunta) {
+            EXPECT_TRUE(dialogos.llamadas.value(0).texto.contains(QStringLiteral("\nSí: es esta venta. Se guarda una sola vez con el número ") +
+                                                                  QString::fromLatin1(caso.ahora)))
+                << dialogos.llamadas.value(0).texto.toStdString();
+        }
         if (guardar) {
             EXPECT_TRUE(dialogos.llamadas.value(0).texto.contains(QStringLiteral("con el ticket que la impresora había impreso sin que se guardara la venta: comprobante ") + QString::fromLatin1(caso.ahora)))
                 << dialogos.llamadas.value(0).texto.toStdString();
@@ -310,6 +318,8 @@ TEST_F(VentasImpresas, UnNumeroQueVuelveOSaltaNoEsUnTicket) {
         const QString referencia = QStringLiteral("S%1").arg(++n);
         ultimo = QStringLiteral("21");
         dialogos.llamadas.clear();
+        // Past the next number the clerk is shown both numbers; a careful one decides later.
+        if (QByteArray(caso.caso).startsWith("salta")) dialogos.respuestas = {Dialogos::Respuesta::Cancelar};
         bool impresa = false;
         const auto id = imprimir_y_guardar_venta(cabecera_prueba(referencia, QStringLiteral("Factura")), items_prueba(1), {},
                                                  [&](DatosCabecera&) {
