@@ -70,15 +70,17 @@ QString mensaje_medio_existente(const QString& nombre) {
 }
 
 Rechazo comprobar_cuotas(const QString& texto) {
-    if (!Numeros::es_numerico(texto)) return {kCuotasNoNumerico, QStringLiteral("1")};
+    if (!Numeros::es_numerico(texto)) return {kCuotasNoNumerico, QStringLiteral("1"), QString()};
     const std::optional<int> entero = entero_16(texto);
-    if (!entero || QString::number(*entero) != texto) return {kCuotasNoEntero, QStringLiteral("1")};
+    if (!entero || QString::number(*entero) != texto) return {kCuotasNoEntero, QStringLiteral("1"), QString()};
     return {};
 }
 
 Rechazo comprobar_recargo(const QString& texto) {
-    if (!Numeros::es_numerico(texto)) return {kRecargoNoNumerico, QStringLiteral("0")};
-    return {};
+    const Numeros::NumeroEscrito numero = Numeros::leer_numero_escrito(texto);
+    if (!numero.valido())
+        return {kRecargoNoNumerico + QStringLiteral(" \"") + texto + QStringLiteral("\" ") + numero.error + QLatin1Char('.'), QStringLiteral("0"), QString()};
+    return {QString(), QString(), numero.texto};
 }
 
 bool insertar_medio(const QString& nombre, const QString& descripcion, const QString& cuotas, const QString& recargo,

@@ -45,6 +45,7 @@ bool existe_medio(const QString& nombre);
 struct Rechazo {
     QString mensaje;
     QString correccion;
+    QString numero;  // passed: the number in the box's form ("12.5" is "12,5")
     bool rechazado() const { return !mensaje.isEmpty(); }
 };
 inline const QString kCuotasNoNumerico = QStringLiteral("El campo Cantidad de Cuotas tiene que ser un valor numerico.");
@@ -52,6 +53,8 @@ inline const QString kCuotasNoEntero = QStringLiteral("El campo Cantidad de Cuot
 inline const QString kRecargoNoNumerico = QStringLiteral("El campo Porcentaje de recargo tiene que ser un valor numerico.");
 // Instalments: a regional number that is written exactly as its 16-bit whole value.
 Rechazo comprobar_cuotas(const QString& texto);
+// Surcharge: a percentage typed as in any number box ("12.5" is 12,5, "1.234,5" is 1234,5);
+// a minus, an exponent or more digits than a price carries are refused with what is wrong.
 Rechazo comprobar_recargo(const QString& texto);
 QString mensaje_medio_existente(const QString& nombre);
 

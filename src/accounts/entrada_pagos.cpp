@@ -76,6 +76,13 @@ std::optional<QString> rechazo_importe(const QString& texto, const QString& camp
     return std::nullopt;
 }
 
+bool es_numero_de_factura(const QString& texto) {
+    if (texto.isEmpty()) return false;
+    for (const QChar c : texto)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return true;
+}
+
 std::optional<Decimal> importe_o_cero(const QString& texto) {
     if (texto.isEmpty()) return Decimal();
     return Decimal::leer(texto);

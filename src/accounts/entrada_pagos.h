@@ -56,6 +56,11 @@ std::optional<QString> rechazo_importe(const QString& texto, const QString& camp
 // texts compared as typed; 0 when the count fails).
 int facturas_iguales(const QString& proveedor, const QString& letra, const QString& sucursal, const QString& numero, qint64 excluir);
 
+// Whether a supplier invoice's point of sale or number is one: digits only (as many as the
+// invoice carries; the box pads a short one with zeros). A sign, a separator, an exponent or
+// a letter is none.
+bool es_numero_de_factura(const QString& texto);
+
 // Whether the destination requires a provider (its catalogue row says exactly "Si").
 bool requiere_proveedor(const QString& destino);
 

@@ -31,7 +31,10 @@ using Controles::con_nombre;
 
 // A refused box shows its message (no icon, the program's title) and takes its correction.
 bool aplicar(const Catalogos_Pago::Rechazo& rechazo, QLineEdit* caja) {
-    if (!rechazo.rechazado()) return true;
+    if (!rechazo.rechazado()) {
+        if (!rechazo.numero.isEmpty() && rechazo.numero != caja->text()) caja->setText(rechazo.numero);
+        return true;
+    }
     Dialogos::instancia().mensaje(rechazo.mensaje);
     caja->setText(rechazo.correccion);
     return false;
@@ -83,6 +86,7 @@ void frmMediosDePago::crear_controles() {
     ComprobacionSalida::instalar(Text_mediodepago_, [this] { return Text_mediodepago_Validate(); });
     General_Functions::instalar_filtro_numerico(Text_cuotas_, QStringLiteral("integer"));
     ComprobacionSalida::instalar(Text_cuotas_, [this] { return Text_cuotas_Validate(); });
+    General_Functions::instalar_filtro_numerico(Text_recargo_, QStringLiteral("real"));
     ComprobacionSalida::instalar(Text_recargo_, [this] { return Text_recargo_Validate(); });
 
     ListGridEventos& e = DataGridViewFdP_->eventos;
@@ -217,12 +221,22 @@ void frmMediosDePago::DataGridViewFdP_BeforeEdit(int row, int, bool& cancelar) {
 
 void frmMediosDePago::DataGridViewFdP_AfterEdit(int row, int col, QString& nuevo, bool& cancelar) {
     if (col != kCuotas && col != kRecargo && col != kTipo) return;
-    if (col != kTipo && !Numeros::es_numerico(nuevo)) {
+    if (col != kTipo && !Numeros::es_numerico(nuevo) && col != kRecargo) {
         Dialogos::instancia().mensaje(QStringLiteral("Hay un error en los datos ingresados. Por favor corríjala e intente nuevamente"),
                                       Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("Error los datos"));
         cancelar = true;
         return;
     }
+    // The surcharge cell takes what its box takes, and says what is wrong with anything else.
+    const Catalogos_Pago::Rechazo rechazo = col == kRecargo ? Catalogos_Pago::comprobar_recargo(nuevo)
+                                            : col == kCuotas ? Catalogos_Pago::comprobar_cuotas(nuevo)
+                                                             : Catalogos_Pago::Rechazo{};
+    if (rechazo.rechazado()) {
+        Dialogos::instancia().mensaje(rechazo.mensaje, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("Error los datos"));
+        cancelar = true;
+        return;
+    }
+    if (col == kRecargo) nuevo = rechazo.numero;
     const QString tipo = Combo_tipo_medio_edit_->currentText();
     if (col == kTipo && tipo.isEmpty()) {
         cancelar = true;  // the empty entry: nothing changes

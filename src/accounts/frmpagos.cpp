@@ -252,8 +252,10 @@ void FrmPagos::crear_controles() {
         ComprobacionSalida::instalar(caja, [this, caja] { return importe_factura_Validate(caja); });
     ComprobacionSalida::instalar(Text_Total_Gasto_, [this] { return Text_Total_Gasto_Validate(); });
     ComprobacionSalida::instalar(Text_total_pago_, [this] { return Text_total_pago_Validate(); });
-    for (QLineEdit* caja : {Text_factura_sucursal_factura_, Text_numero_factura_Factura_})
+    for (QLineEdit* caja : {Text_factura_sucursal_factura_, Text_numero_factura_Factura_}) {
+        General_Functions::instalar_filtro_numerico(caja, QStringLiteral("integer"));
         ComprobacionSalida::instalar(caja, [this, caja] { return numero_factura_Validate(caja); });
+    }
     ComprobacionSalida::instalar(Combo_letra_factura_factura_, [this] { return Combo_letra_factura_factura_Validate(); });
     ComprobacionSalida::instalar(ComboBox_Proveedores_factura_, [this] { return ComboBox_Proveedores_factura_Validate(); });
     ComprobacionSalida::sin_comprobacion(Command_cancelar_);
@@ -597,11 +599,12 @@ bool FrmPagos::numero_factura_Validate(QLineEdit* caja) {
     const int ancho = sucursal ? 5 : 8;
     bool aceptado = true;
     const QString texto = caja->text();
-    if (!texto.isEmpty() && !Numeros::es_numerico(texto)) {
+    // Only digits: "1e3", "-5" or "12,5" are no point of sale and no number, though they read as numbers.
+    if (!texto.isEmpty() && !Entrada_Pagos::es_numero_de_factura(texto)) {
         aviso(sucursal ? QStringLiteral("El punto de venta de la factura tiene que ser un valor numérico")
                        : QStringLiteral("El número de la factura tiene que ser un valor numérico"),
               QStringLiteral("Error en los datos"), Dialogos::Icono::Informacion);
-        aceptado = false;
+        return false;
     }
     if (!texto.isEmpty() && texto.size() < ancho) caja->setText(texto.rightJustified(ancho, QLatin1Char('0')));
     if (existe_factura_proveedor()) aceptado = false;

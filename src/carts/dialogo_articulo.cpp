@@ -1,5 +1,6 @@
 #include "carts/dialogo_articulo.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <algorithm>
 #include <cmath>
@@ -89,6 +90,11 @@ QLineEdit* caja_de_lectura(const QString& nombre, QWidget* parent) {
 void color_texto(QLineEdit* caja, const QColor& color) {
     QPalette p = caja->palette();
     p.setColor(QPalette::Text, color);
+    // A colour of its own reads on a fixed background (a dark desktop palette would hide it);
+    // the desktop's text colour goes back to the desktop's background.
+    const QPalette escritorio = QApplication::palette(caja);
+    if (color != escritorio.color(QPalette::Text)) p.setColor(QPalette::Base, Qt::white);
+    else if (!caja->isReadOnly()) p.setColor(QPalette::Base, escritorio.color(QPalette::Base));
     caja->setPalette(p);
 }
 

@@ -295,6 +295,21 @@ qsizetype decimales_que_cuentan(QString fraccion) {
     return fraccion.size();
 }
 
+}  // namespace
+
+bool cabe_en_un_precio(double valor) {
+    static const double limite = std::pow(10.0, kCifrasEnterasMaximas);
+    return std::isfinite(valor) && std::fabs(valor) < limite;
+}
+
+QString texto_demasiadas_cifras() {
+    return QStringLiteral("tiene más de %1 cifras antes de %2: ningún precio lleva un número tan grande")
+        .arg(kCifrasEnterasMaximas)
+        .arg(nombre_separador());
+}
+
+namespace {
+
 NumeroEscrito rechazo(const QString& motivo) { return {QString(), 0.0, motivo}; }
 
 }  // namespace
@@ -347,6 +362,7 @@ NumeroEscrito leer_numero_escrito(const QString& texto, bool enteros, int decima
     if (enteros && !fraccion.isEmpty()) return rechazo(QStringLiteral("tiene decimales, y aquí van solo números enteros"));
     if (decimales >= 0 && fraccion.size() > decimales) return rechazo(texto_mas_decimales(decimales));
     while (entera.size() > 1 && entera.startsWith(QLatin1Char('0'))) entera.remove(0, 1);
+    if (entera.size() > kCifrasEnterasMaximas) return rechazo(texto_demasiadas_cifras());
     NumeroEscrito numero;
     numero.texto = (entera.isEmpty() ? QStringLiteral("0") : entera) + (fraccion.isEmpty() ? QString() : separador + fraccion);
     numero.valor = (QString(numero.texto).replace(separador, QLatin1Char('.'))).toDouble();
@@ -374,6 +390,13 @@ QString motivo_escritura_invalida(const QString& texto, bool enteros, int decima
         return QStringLiteral("tiene \"") + otro + QStringLiteral("\" después ") +
                (esComa ? QStringLiteral("de la coma decimal") : QStringLiteral("del punto decimal"));
     if (decimales >= 0 && decimales_que_cuentan(fraccion) > decimales) return texto_mas_decimales(decimales);
+    {
+        // The digits surely before the decimals: with a lone other separator and no decimal
+        // one, only those before it (it may yet be the decimal point).
+        QString cifras = posSeparador < 0 && entera.count(otro) == 1 ? entera.left(entera.indexOf(otro)) : QString(entera).remove(otro);
+        while (cifras.size() > 1 && cifras.startsWith(QLatin1Char('0'))) cifras.remove(0, 1);
+        if (cifras.size() > kCifrasEnterasMaximas) return texto_demasiadas_cifras();
+    }
     if (!entera.contains(otro)) return {};
     const QStringList grupos = entera.split(otro);
     // Before the decimal separator the groups are complete; without it the last may still grow.

@@ -51,6 +51,16 @@ struct NumeroEscrito {
     QString error;      // why it is not a number, to end a sentence: "tiene más de una coma decimal"
     bool valido() const { return error.isEmpty(); }
 };
+// The most digits a typed number has before its decimals. A price is worked and stored as a
+// double of 15 significant digits and must keep its cents; a rate, a margin or a quantity
+// multiplies one. A number with more digits is one no price can carry: every box refuses it
+// ("tiene más de 12 cifras antes de la coma: …"), as a VAT rate above 100 is refused.
+inline constexpr int kCifrasEnterasMaximas = 12;
+// Whether a figure (a price, an amount, a quantity) stays below 10^kCifrasEnterasMaximas.
+bool cabe_en_un_precio(double valor);
+// Why a number has more digits than that, to end a sentence as NumeroEscrito::error.
+QString texto_demasiadas_cifras();
+
 // enteros: no decimal part; decimales: at most that many decimals (-1: any).
 NumeroEscrito leer_numero_escrito(const QString& texto, bool enteros = false, int decimales = -1);
 // Why a number being typed (a box's text, key by key) can no longer become a number that

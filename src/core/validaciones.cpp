@@ -55,6 +55,18 @@ Documento comprobar_documento(const QString& tipo, const QString& numero) {
     return Documento::Valido;
 }
 
+QString documento_para_tipo(const QString& tipo, const QString& numero) {
+    const bool guion = numero.contains(QLatin1Char('-'));
+    if (tipo == QLatin1String("CUIT") && !guion) {
+        const QString digitos = numero.trimmed();
+        if (solo_digitos(digitos, 11) && valor_digito(digitos.at(10)) == digito_verificador_cuit(digitos.left(10)))
+            return digitos.left(2) + QLatin1Char('-') + digitos.mid(2, 8) + QLatin1Char('-') + digitos.right(1);
+        return QString();
+    }
+    if (tipo == QLatin1String("DNI") && guion) return QString();
+    return numero;
+}
+
 QString motivo_descuento(const QString& texto, const QString& de_que) {
     if (!Numeros::es_numerico(texto)) return QStringLiteral("El valor del descuento ") + de_que + QStringLiteral(" no es un númerico.");
     return descuento_fuera_de_rango(texto, de_que);

@@ -34,6 +34,12 @@ enum class Documento { Valido, Vaciar, Conservar };
 // what was typed (a slip to mend); any other refused number is emptied.
 Documento comprobar_documento(const QString& tipo, const QString& numero);
 
+// The number a document-number box keeps when its kind changes to `tipo`: a CUIT ("CUIT")
+// is written NN-NNNNNNNN-N, so eleven digits whose last is the check digit, typed without
+// the hyphens, are kept with them; any other number without a hyphen is emptied. A DNI
+// ("DNI") is plain digits: a number with a hyphen is emptied. Anything else is kept.
+QString documento_para_tipo(const QString& tipo, const QString& numero);
+
 // A discount in percent is a number from 0 to 100 wherever it is typed. Why the text of the
 // discount box `de_que` ("cliente", "habitual", …) is refused: "El valor del descuento
 // <de_que> no es un númerico." or "El valor del descuento <de_que> tiene que ser positivo y

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <exception>
 #include <functional>
+#include <tuple>
 
 #include "core/carpetas.h"
 #include "core/db_functions.h"
@@ -397,10 +398,13 @@ void frmConfImpresora::conectar() {
     connect(identificacion_fiscal_, &QPlainTextEdit::textChanged, this, [this] {
         if (cargado_) CF::grabar_id_fiscal(identificacion_fiscal());
     });
-    connect(Text_maximo_efectivo, &QLineEdit::textChanged, this,
-            [this] { maximo_cambiado(Text_maximo_efectivo, CF::kMaximoEfectivo, QStringLiteral("Máximo Efectivo")); });
-    connect(Text_maximo_tarjeta, &QLineEdit::textChanged, this,
-            [this] { maximo_cambiado(Text_maximo_tarjeta, CF::kMaximoTarjeta, QStringLiteral("Máximo Tarjeta")); });
+    // A maximum is written when its number is complete (Enter, or the focus leaving the box),
+    // never key by key: "12.5" half typed is not 12 and then 5.
+    for (const auto& [caja, clave, nombre] : {std::tuple{Text_maximo_efectivo, CF::kMaximoEfectivo, QStringLiteral("Máximo Efectivo")},
+                                              std::tuple{Text_maximo_tarjeta, CF::kMaximoTarjeta, QStringLiteral("Máximo Tarjeta")}}) {
+        General_Functions::instalar_filtro_numerico(caja, QStringLiteral("real"), -1, General_Functions::Menos::SeDescarta);
+        connect(caja, &QLineEdit::editingFinished, this, [this, caja, clave, nombre] { maximo_cambiado(caja, clave, nombre); });
+    }
     connect(Check_factura_simplificada, &QCheckBox::clicked, this, [this](bool marcado) {
         guardar(CF::kComandera, marcado ? QStringLiteral("Si") : QStringLiteral("No"), false);
     });
@@ -510,13 +514,21 @@ void frmConfImpresora::aplicar_iva(const QString& condicion) {
 
 void frmConfImpresora::maximo_cambiado(QLineEdit* caja_, const QString& clave, const QString& nombre) {
     if (!cargado_) return;
-    if (Numeros::es_numerico(caja_->text())) {
-        guardar(clave, caja_->text(), true);
+    const QString guardado = CF::leer(clave);
+    const QString texto = caja_->text();
+    if (texto == guardado) return;
+    const Numeros::NumeroEscrito numero = Numeros::leer_numero_escrito(texto);
+    if (numero.valido()) {
+        caja_->setText(numero.texto);
+        guardar(clave, numero.texto, true);
         return;
     }
-    Dialogos::instancia().mensaje(QStringLiteral("El valor del campo '") + nombre + QStringLiteral("' tiene que ser un valor numerico"),
+    // Refused, the box shows the maximum in force again.
+    caja_->setText(guardado);
+    Dialogos::instancia().mensaje(QStringLiteral("El valor del campo '") + nombre + QStringLiteral("' tiene que ser un valor numerico: \"") +
+                                      texto + QStringLiteral("\" ") + numero.error + QStringLiteral(". Queda el valor guardado: ") +
+                                      guardado + QLatin1Char('.'),
                                   Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, QStringLiteral("Error en los datos"));
-    caja_->setText(QStringLiteral("0"));
 }
 
 void frmConfImpresora::elegir_archivo(bool certificado) {

@@ -75,6 +75,10 @@ public:
     void SetColWordWrap(int vCol, bool valor);
     void ColWidthAutoSize(int vCol = -1);
     void ColForceFit();
+    // Whether the columns are fitted again (ColForceFit) each time the grid's width changes,
+    // so that none ends outside the view when the window narrows.
+    void SetAjusteAlAncho(bool ajustar) { m_AjusteAlAncho = ajustar; }
+    bool AjusteAlAncho() const { return m_AjusteAlAncho; }
 
     // ---- Rows and cells ----
     // The row keeps the text given (moved in when the caller has no further use for it).
@@ -324,6 +328,9 @@ public:
     void SetFont(std::shared_ptr<QFont> valor);
     std::shared_ptr<QFont> FontHeader() const { return m_FontHeader; }
     void SetFontHeader(std::shared_ptr<QFont> valor);
+    // The text colour a cell paints with over `fondo`: `tinta` itself, except a colour of the
+    // desktop's palette over a fixed colour, which becomes black or white, whichever reads on it.
+    static int TintaSobre(int tinta, int fondo);
     int ForeColor() const { return m_ForeColor; }
     void SetForeColor(int valor);
     int ForeColorEdit() const { return m_ForeColorEdit; }
@@ -683,6 +690,7 @@ protected:
     // Columns fitted while the grid was hidden (a page behind another tab) fitted a width
     // it did not have: they are fitted again when it first shows.
     bool m_AjusteAlMostrar = false;
+    bool m_AjusteAlAncho = false;
     bool m_ScrollPending = false;
     bool m_Painting = false;
     bool m_CellsChangedFlag = false;

@@ -185,6 +185,16 @@ void dibujar_linea(QPainter& p, const FuenteLista& f, const Glifos& g, const QSt
 
 // ---- Colour arithmetic ----
 
+int ListGrid::TintaSobre(int tinta, int fondo) {
+    const auto de_paleta = [](int color) { return (static_cast<std::uint32_t>(color) >> 24) == 0x80; };
+    if (!de_paleta(tinta) || de_paleta(fondo)) return tinta;
+    const int rgb = TranslateColor(fondo);
+    if (rgb < 0) return tinta;
+    // Colours kept as 0x00BBGGRR: the background's luma picks the text that reads on it.
+    const int r = rgb & 0xFF, v = (rgb >> 8) & 0xFF, a = (rgb >> 16) & 0xFF;
+    return 299 * r + 587 * v + 114 * a >= 128000 ? 0x000000 : 0xFFFFFF;
+}
+
 int ListGrid::TranslateColor(int colour, int palette) {
     Q_UNUSED(palette);
     const auto v = static_cast<std::uint32_t>(colour);

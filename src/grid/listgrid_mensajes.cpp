@@ -49,6 +49,7 @@ void ListGrid::resizeEvent(QResizeEvent* evento) {
     // is enough for the bars to settle.
     if (m_Entrada.EnResize > 1) return;
     ++m_Entrada.EnResize;
+    if (m_AjusteAlAncho && evento->oldSize().width() != evento->size().width() && isVisible() && Cols() > 0) ColForceFit();
     UserControl_Resize();
     --m_Entrada.EnResize;
 }

@@ -74,6 +74,7 @@ struct PintorListGrid::Repintado {
     int fondoVentana = 0;  // BackColorBkg as RGB
     int sucioHasta = 0;   // the surface held more than the background above this y
     int topeFoco = -1;    // top of the current row when it was drawn
+    int colorFila = 0;    // the row's background colour (OLE form): BackColor, or BackColorEvenRows on the band
     // The cell font: family, bold, italic and underline of the font last set on the surface.
     QString familia;
     int estilo = -1;
@@ -282,12 +283,19 @@ void PintorListGrid::Repintado::celda(int i, int j, const RowInfo& r, int x, int
     // The text colour: the cell's own, or the selection's on the focus bar. Set once a cell:
     // the pen changes only where the colour does.
     const int foreCelda = formato ? formato->ForeColor : g.m_ForeColor;
+    int fondoCelda = colorFila;
     if (!seleccionada) {
         const int backCelda = formato ? formato->BackColor : g.m_BackColor;
-        if (backCelda != g.m_BackColor) g.DrawRect(R, ListGrid::TranslateColor(backCelda), true);
+        if (backCelda != g.m_BackColor) {
+            g.DrawRect(R, ListGrid::TranslateColor(backCelda), true);
+            fondoCelda = backCelda;
+        }
     }
     const bool propia = !seleccionada || g.m_FocusRowHighlightKeepTextForecolor;
-    poner_tinta(g, ListGrid::TranslateColor(propia ? foreCelda : g.m_ForeColorSel));
+    // Text on a fixed background (the band, a cell's own colour) takes a fixed colour too: the
+    // desktop's text colour may be made for a dark background, and vanish on a light band.
+    const int tinta = !seleccionada ? ListGrid::TintaSobre(foreCelda, fondoCelda) : propia ? foreCelda : g.m_ForeColorSel;
+    poner_tinta(g, ListGrid::TranslateColor(tinta));
 
     const bool grupo = r.GroupHeader;
     const QPixmap* imagenCelda = nullptr;
@@ -414,6 +422,7 @@ int PintorListGrid::Repintado::filas(int& detenida) {
         const int H = r.Height;
         banda = !banda;
         const int colorBanda = banda ? fondo : fondoPar;
+        colorFila = banda || !g.m_BackColorEvenRowsEnabled ? g.m_BackColor : g.m_BackColorEvenRows;
         if (i == g.m_CurrentRow) topeFoco = y;
         if (!medir) {
             if (g.m_ShowRowNumbers) numeros_de_fila(i, y, H);

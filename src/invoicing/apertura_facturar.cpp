@@ -4,6 +4,7 @@
 
 #include "carts/carritos.h"
 #include "carts/operaciones_carrito.h"
+#include "core/numeros.h"
 #include "grid/listgrid.h"
 #include "invoicing/frmfacturar.h"
 #include "invoicing/ventas_pendientes.h"
@@ -12,9 +13,44 @@
 
 namespace Facturacion {
 
+QString motivo_linea_carrito(const ListGrid& grilla) {
+    const auto linea = [&grilla](int fila) {
+        return QStringLiteral("La línea %1 del carrito (\"%2\")").arg(fila + 1).arg(grilla.CellText(fila, Carritos::kColArticulo));
+    };
+    bool total_cero = true;
+    for (int fila = 0; fila < grilla.Rows(); ++fila) {
+        const struct {
+            int columna;
+            const char* que;
+        } cifras[] = {{Carritos::kColCantidad, "cantidad"}, {Carritos::kColPrecio, "precio"}, {Carritos::kColImporte, "importe"}};
+        for (const auto& c : cifras) {
+            const QString texto = grilla.CellText(fila, c.columna);
+            const bool numero = Numeros::es_numerico(texto);
+            if (numero && Numeros::cabe_en_un_precio(Numeros::a_numero(texto))) continue;
+            return linea(fila) + QStringLiteral(" tiene ") + (c.columna == Carritos::kColPrecio ? QStringLiteral("un ") : QStringLiteral("una ")) +
+                   QString::fromLatin1(c.que) + QStringLiteral(" de \"") + texto + QStringLiteral("\", ") +
+                   (numero ? QStringLiteral("más grande que cualquier precio") : QStringLiteral("que no es un número")) +
+                   QStringLiteral(". Corríjala o quite la línea antes de intentar facturar.");
+        }
+        if (Numeros::a_numero(grilla.CellText(fila, Carritos::kColImporte)) != 0) total_cero = false;
+    }
+    if (!total_cero) return {};
+    for (int fila = 0; fila < grilla.Rows(); ++fila)
+        if (Numeros::a_numero(grilla.CellText(fila, Carritos::kColPrecio)) == 0)
+            return linea(fila) + QStringLiteral(" tiene precio 0 y el carrito suma 0. Póngale su precio antes de intentar facturar.");
+    return {};
+}
+
 bool carrito_facturable(ListGrid& grilla, int nro_carrito) {
     if (grilla.EditPending()) grilla.UpdateCell(true);
-    if (grilla.Rows() > 0 && grilla.TotalsCol(Carritos::kColImporte) != 0) return true;
+    if (grilla.Rows() > 0) {
+        if (const QString motivo = motivo_linea_carrito(grilla); !motivo.isEmpty()) {
+            Dialogos::instancia().mensaje(motivo, Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion,
+                                          QStringLiteral("Línea del carrito no válida"));
+            return false;
+        }
+        if (grilla.TotalsCol(Carritos::kColImporte) != 0) return true;
+    }
     const QString texto = nro_carrito == 1
                               ? QStringLiteral("El carrito de compras está vacío o el total es cero. Agregue un artículo "
                                                "antes de intentar facturarlo.")

@@ -444,9 +444,8 @@ void frmFacturar::Combo_iva_Click() {
 }
 
 void frmFacturar::Combo_tipo_doc_Click() {
-    const QString tipo = Combo_tipo_doc_->currentText();
-    const bool guion = Text_cuit_->text().contains(QLatin1Char('-'));
-    if ((tipo == QLatin1String("CUIT") && !guion) || (tipo == QLatin1String("DNI") && guion)) Text_cuit_->clear();
+    const QString numero = General_Functions::documento_para_tipo(Combo_tipo_doc_->currentText(), Text_cuit_->text());
+    if (numero != Text_cuit_->text()) Text_cuit_->setText(numero);
 }
 
 void frmFacturar::Check_CC_Click() {

@@ -3,7 +3,9 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
+#include <optional>
 
+#include "core/decimal_exacto.h"
 #include "core/decimales.h"
 #include "core/escritura_archivos.h"
 #include "core/ini.h"
@@ -130,8 +132,42 @@ void revisar_total(const DatosCabecera& cabecera) {
                      kOrigenVenta);
 }
 
+// A figure of the sale exactly as its text reads (a stored form with a point or the regional one).
+std::optional<Numeros::Importe> importe_de(const QString& texto) {
+    return Numeros::Importe::leer_punto(General_Functions::punto_decimal(texto.trimmed()));
+}
+
+// The items a sale stores add up to its total: each line's Precio_final carries the sale's
+// surcharge and discount unrounded, and their sum, rounded once, is the total the clerk was
+// charged. A line that adds up to something else (a price no figure can carry, a factor gone
+// wrong) is never stored under that total; a cent apart is the rounding of the lines' texts.
+void revisar_suma(const DatosCabecera& cabecera, const QList<DatosItem>& items) {
+    if (items.isEmpty()) return;
+    Numeros::Importe suma;
+    for (int i = 0; i < items.size(); ++i) {
+        const std::optional<Numeros::Importe> importe = importe_de(items[i].Precio_final);
+        if (!importe || !Numeros::cabe_en_un_precio(importe->a_double()))
+            throw ErrorVenta(ErrorBrisolvek::kConversion,
+                             QStringLiteral("El importe de la línea ") + QString::number(i + 1) + QStringLiteral(" (") +
+                                 items[i].descripcion_nueva + QStringLiteral(") es '") + items[i].Precio_final +
+                                 QStringLiteral("', más de lo que lleva un precio: la venta no se guarda. Revise su cantidad y su precio."),
+                             kOrigenVenta);
+        suma += *importe;
+    }
+    const std::optional<Numeros::Importe> total = importe_de(cabecera.Total);
+    if (!total) return;  // the header's own check names it
+    const std::int64_t diferencia = suma.centavos() - total->centavos();
+    if (diferencia >= -1 && diferencia <= 1) return;
+    throw ErrorVenta(ErrorBrisolvek::kConversion,
+                     QStringLiteral("Los artículos de la venta suman $ ") + Numeros::texto_dinero_centavos(suma.centavos()) +
+                         QStringLiteral(" y su total es $ ") + Numeros::texto_dinero_centavos(total->centavos()) +
+                         QStringLiteral(": una venta no se guarda con artículos que no suman su total. Revise los importes del carrito."),
+                     kOrigenVenta);
+}
+
 Filas en_formas(const DatosCabecera& cabecera, const QList<DatosItem>& items) {
     revisar_total(cabecera);
+    revisar_suma(cabecera, items);
     Filas filas;
     filas.cabecera = en_forma(kCabecera + 1, textos_cabecera(cabecera, General_Functions::obtener_nombre_equipo(),
                                                              QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmm"))),

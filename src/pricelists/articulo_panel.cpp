@@ -326,8 +326,16 @@ void poner_texto(QLineEdit& caja, const QString& texto) {
 }
 
 void PanelArticulo::fijar_color_precios(const QColor& color) {
-    for (QWidget* w : std::initializer_list<QWidget*>{TextBox_PTotal, TextBox_PTotal_civa, TextBox_PLista, TextBox_Costo, lPrecioSolo})
+    // The currency's colour is a fixed one: the prices' background is fixed with it (white, as
+    // the currencies' colours are made to read on), so a dark desktop palette still shows them.
+    for (QWidget* w : std::initializer_list<QWidget*>{TextBox_PTotal, TextBox_PTotal_civa, TextBox_PLista, TextBox_Costo, lPrecioSolo}) {
         fijar_color(*w, color, {QPalette::Text, QPalette::WindowText});
+        fijar_color(*w, QColor(Qt::white), {QPalette::Base});
+    }
+    // The label's place paints the background under it.
+    QWidget* lugar = lPrecioSolo->parentWidget();
+    fijar_color(*lugar, QColor(Qt::white), {QPalette::Window});
+    if (!lugar->autoFillBackground()) lugar->setAutoFillBackground(true);
 }
 
 }  // namespace Tab_Listas

@@ -8,6 +8,7 @@
 
 #include "core/db_functions.h"
 #include "core/filtro_caja_texto.h"
+#include "core/filtros_teclado.h"
 #include "core/log.h"
 #include "core/texto.h"
 #include "grid/listgrid.h"
@@ -29,6 +30,31 @@ void error_formula(bool ganancia) {
     const QString de = ganancia ? QStringLiteral("de la ganancia") : QStringLiteral("del descuento");
     Dialogos::instancia().mensaje(QStringLiteral("Hay un error en la formula ") + de + QStringLiteral(". Por favor corríjala e intente nuevamente"),
                                   Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("Error en ") + que);
+}
+
+// A formula that reads but cannot be a rule: what was typed, where, and why.
+void rechazar_regla(bool ganancia, const QString& texto, const QString& motivo) {
+    const QString que = ganancia ? QStringLiteral("la ganancia") : QStringLiteral("el descuento");
+    Dialogos::instancia().mensaje(QStringLiteral("No se guardó \"") + texto + QStringLiteral("\" como ") + (ganancia ? QStringLiteral("ganancia") : QStringLiteral("descuento")) +
+                                      QStringLiteral(": ") + motivo + QLatin1Char('.'),
+                                  Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("Error en ") + que);
+}
+
+// A formula typed for a rule, in the form it is stored ("12.5" is "12,5"), or false when it
+// cannot be one, told: a text that is no formula as ever, a percentage out of its range or
+// a number no price carries with what is wrong.
+bool aceptar_formula(bool ganancia, QString& formula) {
+    QString leida = formula;
+    const QString motivo = motivo_formula_regla(leida, ganancia ? kTipoGanancia : kTipoDescuento);
+    if (motivo.isEmpty()) {
+        formula = leida;
+        return true;
+    }
+    if (!validar_formula(formula) && !General_Functions::leer_formula_escrita(formula, ganancia ? kTipoGanancia : kTipoDescuento, true).valido())
+        error_formula(ganancia);
+    else
+        rechazar_regla(ganancia, formula, motivo);
+    return false;
 }
 
 void informar(const QString& texto, const QString& titulo) {
@@ -151,13 +177,10 @@ bool CuadroReglas::existe_configuracion_descuento() {
 }
 
 void CuadroReglas::Command_agregar_provedor_Click() {
-    const QString descuento = c_.agregar_Descuento->text();
-    const QString ganancia = c_.agregar_ganancia->text();
-    for (const bool esGanancia : {false, true}) {
-        if (validar_formula(esGanancia ? ganancia : descuento)) continue;
-        error_formula(esGanancia);
-        return;
-    }
+    QString descuento = c_.agregar_Descuento->text();
+    QString ganancia = c_.agregar_ganancia->text();
+    for (const bool esGanancia : {false, true})
+        if (!aceptar_formula(esGanancia, esGanancia ? ganancia : descuento)) return;
     const QString proveedor = c_.Combo_proveedor->currentText();
     const QString grupo = c_.Combo_grupo->currentText();
     if (existe_configuracion_descuento()) {
@@ -191,10 +214,9 @@ void CuadroReglas::Command_agregar_provedor_Click() {
 }
 
 void CuadroReglas::DataGridViewProveedores_AfterEdit(int fila, int columna, QString& valor, bool& cancelar) {
-    const bool valida = validar_formula(valor);
     if (columna != 3 && columna != 4) return;
-    if (!valida) {
-        error_formula(columna == 4);
+    // A cell takes what the rules box takes: "-5" or a discount above 100 is refused, saying why.
+    if (!aceptar_formula(columna == 4, valor)) {
         cancelar = true;
         return;
     }

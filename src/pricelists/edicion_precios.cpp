@@ -1,11 +1,14 @@
 #include "pricelists/edicion_precios.h"
 
+#include <utility>
+
 #include "core/db_functions.h"
 #include "core/errores.h"
 #include "core/log.h"
 #include "core/numeros.h"
 #include "core/texto.h"
 #include "platform/dialogos.h"
+#include "pricelists/formulas.h"
 
 namespace Tab_Listas {
 namespace {
@@ -83,6 +86,16 @@ QString nota_grupo(const QString& n, const QString& grupo) {
 ReglaGuardada salvar_ganancia_descuento(const EdicionArticulo& e, const QList<FilaRegla>& reglas) {
     const AccionGuardado accion = accion_guardado(e.grupo, e.codigo);
     if (accion == AccionGuardado::NoHacerNada) return ReglaGuardada::Ninguna;
+    // A percentage that prices nothing (the panel has said why) is never offered as a rule: it
+    // would leave the article, or its whole group, without a price.
+    for (const auto& [formula, tipo] : {std::pair{e.ganancia, kTipoGanancia}, std::pair{e.descuento, kTipoDescuento}}) {
+        QString leida = formula;
+        if (const QString motivo = motivo_formula_regla(leida, tipo); !motivo.isEmpty()) {
+            General_Functions::escribir_log(QStringLiteral("No se ofrece guardar como regla \"") + formula + QStringLiteral("\": ") + motivo,
+                                            QStringLiteral("I"));
+            return ReglaGuardada::Ninguna;
+        }
+    }
 
     const QString g_cfg = obtener_ganancia_proveedor(reglas, e.proveedor, e.grupo, e.codigo);
     const QString d_cfg = obtener_descuento_proveedor(reglas, e.proveedor, e.grupo, e.codigo);

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/decimales.h"
+#include "core/filtros_teclado.h"
 #include "pricelists/expresion.h"
 
 namespace Tab_Listas {
@@ -67,6 +68,19 @@ double calcular_porcentaje_compuesto(const QString& formula, const QString& tipo
     thread_local Memoria<double> descuentos;
     const bool esGanancia = tipo == kTipoGanancia;
     return (esGanancia ? ganancias : descuentos).valor(formula, [&] { return porcentaje_sin_cache(formula, esGanancia); });
+}
+
+QString motivo_formula_regla(QString& formula, const QString& tipo) {
+    const bool ganancia = tipo == kTipoGanancia;
+    if (formula.trimmed().isEmpty()) return {};
+    const Numeros::NumeroEscrito leida = General_Functions::leer_formula_escrita(formula, tipo, true);
+    if (!leida.valido()) return leida.error;
+    if (!validar_formula(leida.texto)) return QStringLiteral("no es una fórmula de porcentajes");
+    const double porcentaje = calcular_porcentaje_compuesto(leida.texto, tipo);
+    if (ganancia && porcentaje < 0) return QStringLiteral("la ganancia tiene que ser mayor o igual a 0");
+    if (!ganancia && (porcentaje < 0 || porcentaje > 100)) return QStringLiteral("el descuento tiene que estar entre 0 y 100");
+    formula = leida.texto;
+    return {};
 }
 
 }  // namespace Tab_Listas

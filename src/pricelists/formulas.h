@@ -19,6 +19,13 @@ bool validar_formula(const QString& formula);
 // evaluate gives 0, and so does one beginning with "-".
 double calcular_porcentaje_compuesto(const QString& formula, const QString& tipo);
 
+// Why a margin or discount formula (tipo kTipoGanancia or kTipoDescuento) cannot be stored
+// as a rule, ending a sentence ("es un número negativo"), or "" when it can: its numbers read
+// as its box reads them ("12.5" is 12,5), and once compounded a discount goes from 0 to 100
+// and a margin is not below 0, as the panel prices them. On "" `formula` holds the chain in
+// the box's form. An empty formula is worth 0.
+QString motivo_formula_regla(QString& formula, const QString& tipo);
+
 // The expression a chain becomes before it is evaluated ("+" at the start dropped).
 QString expresion_porcentaje_compuesto(const QString& formula, bool esGanancia);
 

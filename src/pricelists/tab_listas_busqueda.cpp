@@ -193,6 +193,7 @@ void ListasBusqueda::fijar_columnas() {
     g.AddColumn(QStringLiteral("Marca"), 0, 4, 0, QStringLiteral("#"));
     g.AddColumn(QStringLiteral("Precio"), 800, 4, 1);
     g.SetRedraw(true);
+    g.SetAjusteAlAncho(true);
     g.ColForceFit();
 }
 

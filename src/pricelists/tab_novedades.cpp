@@ -180,8 +180,10 @@ void SolapaNovedades::mostrar_detalle_novedad() {
         escribir(actual_[i], d.actual[i]);
     }
     variacion_->setText(d.variacion);
+    // A fixed text colour on a fixed background: a dark desktop palette still shows it.
     QPalette paleta = variacion_->palette();
     paleta.setColor(QPalette::Text, d.color_variacion);
+    paleta.setColor(QPalette::Base, Qt::white);
     variacion_->setPalette(paleta);
 }
 

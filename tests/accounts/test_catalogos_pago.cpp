@@ -50,10 +50,39 @@ TEST_F(CatalogosPagoTest, CuotasYRecargoSeCompruebanComoNumerosRegionales) {
         EXPECT_EQ(r.mensaje, c.mensaje) << c.texto;
         EXPECT_EQ(r.correccion, c.mensaje.isEmpty() ? QString() : QStringLiteral("1")) << c.texto;
     }
-    EXPECT_FALSE(comprobar_recargo(QStringLiteral("2,5")).rechazado());
-    const Rechazo recargo = comprobar_recargo(QStringLiteral("abc"));
-    EXPECT_EQ(recargo.mensaje, kRecargoNoNumerico);
-    EXPECT_EQ(recargo.correccion, QStringLiteral("0"));
+}
+
+// The surcharge takes a percentage as every number box takes it, and names what is wrong with
+// anything else: "12.5" is 12,5 (not refused back to 0), a minus or an exponent is no
+// surcharge (never 1000 % for "1e3"), and no number no price can carry.
+TEST_F(CatalogosPagoTest, ElRecargoTomaElNumeroEscritoODiceQueTieneDeMas) {
+    const struct {
+        const char* texto;
+        const char* numero;   // nullptr: refused
+        const char* motivo;   // a part of the message
+    } casos[] = {
+        {"12.5", "12,5", nullptr},
+        {"12,5", "12,5", nullptr},
+        {"1.234,56", "1234,56", nullptr},
+        {"150", "150", nullptr},
+        {"0", "0", nullptr},
+        {"-5", nullptr, "es un número negativo"},
+        {"1e3", nullptr, "\"e\""},
+        {"", nullptr, "no tiene ningún número"},
+        {"abc", nullptr, "\"a\""},
+        {"123456789012345678901234567890", nullptr, "más de 12 cifras"},
+    };
+    for (const auto& c : casos) {
+        const Rechazo r = comprobar_recargo(QString::fromUtf8(c.texto));
+        if (c.numero) {
+            EXPECT_FALSE(r.rechazado()) << c.texto;
+            EXPECT_EQ(r.numero, QString::fromUtf8(c.numero)) << c.texto;
+        } else {
+            EXPECT_TRUE(r.mensaje.startsWith(kRecargoNoNumerico)) << c.texto;
+            EXPECT_TRUE(r.mensaje.contains(QString::fromUtf8(c.motivo))) << c.texto << ": " << r.mensaje.toStdString();
+            EXPECT_EQ(r.correccion, QStringLiteral("0")) << c.texto;
+        }
+    }
 }
 
 TEST_F(CatalogosPagoTest, UnNombreConComillaSeBuscaYSeGuardaComoSeEscribio) {

@@ -194,6 +194,29 @@ TEST_F(MediosDePagoTest, LasEdicionesDeLaGrillaGuardanORechazan) {
     ASSERT_EQ(dialogos.llamadas.size(), 1);
     EXPECT_EQ(dialogos.llamadas[0].icono, Dialogos::Icono::Critico);
     EXPECT_EQ(valor_interno(QStringLiteral("SELECT Recargo FROM Brisolvek_FormasDePago WHERE ID = ?"), {id}), QStringLiteral("3"));
+
+    // The surcharge cell stores the number typed, in the cell's form, or refuses it saying why.
+    const struct {
+        const char* texto;
+        const char* celda;     // nullptr: refused
+        const char* guardado;  // the stored surcharge after it
+    } casos[] = {
+        {"12.5", "12,5", "12,5"}, {"1.234,56", "1234,56", "1234,56"}, {"-5", nullptr, "1234,56"},
+        {"1e3", nullptr, "1234,56"}, {"123456789012345678901234567890", nullptr, "1234,56"}, {"0", "0", "0"},
+    };
+    for (const auto& c : casos) {
+        dialogos.llamadas.clear();
+        cancelar = false;
+        nuevo = QString::fromUtf8(c.texto);
+        g.eventos.AfterEdit(f, 5, nuevo, cancelar);
+        EXPECT_EQ(cancelar, c.celda == nullptr) << c.texto;
+        if (c.celda) {
+            EXPECT_EQ(nuevo, QString::fromUtf8(c.celda)) << c.texto;
+        }
+        EXPECT_EQ(dialogos.llamadas.size(), c.celda ? 0 : 1) << c.texto;
+        EXPECT_EQ(valor_interno(QStringLiteral("SELECT Recargo FROM Brisolvek_FormasDePago WHERE ID = ?"), {id}), QString::fromUtf8(c.guardado))
+            << c.texto;
+    }
 }
 
 TEST_F(MediosDePagoTest, LaEntradaVaciaDelTipoNoCambiaElUsoYSeAgregaUnaSolaVez) {

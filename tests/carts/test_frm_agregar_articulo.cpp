@@ -123,6 +123,12 @@ TEST_F(FrmAgregarArticuloTest, CargaUnidadesGuardadasYAgrega) {
     d->ud_cant_unidades->bajar();
     EXPECT_EQ(d->cant_unidades->text(), t("11"));
     EXPECT_EQ(d->cant_unidades->palette().color(QPalette::Text), QColor(Qt::black));
+    // A colour of its own on a background of its own: a dark desktop palette does not hide it.
+    for (const QLineEdit* caja : {d->cant_unidades, d->Text_UM}) {
+        const QPalette p = caja->palette();
+        EXPECT_GT(std::abs(qGray(p.color(QPalette::Text).rgb()) - qGray(p.color(QPalette::Base).rgb())), 120) << caja->objectName().toStdString();
+        EXPECT_EQ(p.color(QPalette::Base), QColor(Qt::white)) << caja->objectName().toStdString();
+    }
     d->cant_agregar->setText(QString());
     EXPECT_EQ(d->cant_agregar->text(), t("1"));
     d->cant_agregar->setText(t("4"));

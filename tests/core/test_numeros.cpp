@@ -235,6 +235,12 @@ TEST(Numeros, NumeroEscritoEnUnaCaja) {
         {"2,5", true, -1, nullptr, 0, "solo números enteros"},
         {"1,234", false, 2, nullptr, 0, "más de 2 decimales"},
         {"0,55", false, 1, nullptr, 0, "más de un decimal"},
+        // Twelve digits before the decimals at most: more is a number no price carries.
+        {"999.999.999.999,99", false, -1, "999999999999,99", 999999999999.99, nullptr},
+        {"000999999999999", true, -1, "999999999999", 999999999999, nullptr},  // leading zeros do not count
+        {"1.000.000.000.000", false, -1, nullptr, 0, "más de 12 cifras antes de la coma"},
+        {"1000000000000,5", false, -1, nullptr, 0, "más de 12 cifras"},
+        {"123456789012345678901234567890", false, -1, nullptr, 0, "ningún precio"},
     };
     for (const Caso& c : casos) {
         const NumeroEscrito n = leer_numero_escrito(QString::fromUtf8(c.texto), c.enteros, c.decimales);
@@ -269,6 +275,11 @@ TEST(Numeros, NumeroAMedioEscribir) {
         {"1,", true, -1, "solo números enteros"},
         {"1234.", true, -1, "solo números enteros"},
         {"1-", false, -1, "\"-\""},
+        {"999999999999", false, -1, nullptr},       {"999.999.999.999", false, -1, nullptr},
+        {"000000999999999999", true, -1, nullptr},  {"123456789012.5", false, -1, nullptr},  // "." may be the decimal point
+        {"1000000000000", false, -1, "más de 12 cifras"},
+        {"1.000.000.000.000", false, -1, "más de 12 cifras"},
+        {"1234567890123,", false, -1, "más de 12 cifras"},
     };
     for (const auto& c : casos) {
         const QString motivo = Numeros::motivo_escritura_invalida(QString::fromUtf8(c.texto), c.enteros, c.decimales);

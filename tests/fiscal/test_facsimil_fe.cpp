@@ -277,7 +277,7 @@ TEST_F(Facsimil_FE, LaFacturaNombraAlComercio) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.letra);
         const qint32 id = guardar_electronica(
-            cabecera_electronica(QString::fromLatin1(c.letra), QStringLiteral("Factura"), QString::fromLatin1(c.cae)),
+            con_total(cabecera_electronica(QString::fromLatin1(c.letra), QStringLiteral("Factura"), QString::fromLatin1(c.cae)), QStringLiteral("121")),
             {{QStringLiteral("1"), QStringLiteral("Pincel"), QStringLiteral("100"), QStringLiteral("21"), QStringLiteral("121"), QString()}});
         const Facsimil f = pagina(id);
         const QString& p = f.pagina;
@@ -316,7 +316,8 @@ TEST_F(Facsimil_FE, LaFacturaNombraAlComercio) {
 // narrower on each side than the print copy's sheet (a head that is whole there is whole in
 // the copy): no word is cut.
 TEST_F(Facsimil_FE, LosTitulosDeLasLineasNoSeCortanEnLaCopiaDeImpresion) {
-    const qint32 id = guardar_electronica(cabecera_electronica(QStringLiteral("B"), QStringLiteral("Factura"), QStringLiteral("75123456789025")),
+    const qint32 id = guardar_electronica(con_total(cabecera_electronica(QStringLiteral("B"), QStringLiteral("Factura"), QStringLiteral("75123456789025")),
+                                                    QStringLiteral("363")),
                                           {{QStringLiteral("3"), QStringLiteral("Pincel"), QStringLiteral("100"), QStringLiteral("21"),
                                             QStringLiteral("363"), QString()}});
     const Facsimil f = pagina(id);
@@ -363,7 +364,8 @@ TEST_F(Facsimil_FE, UnaPlantillaAnteriorQuedaComoEra) {
 
 TEST_F(Facsimil_FE, CopiaDeImpresionConSusDosImagenes) {
     const LineaPrueba linea{QStringLiteral("1"), QStringLiteral("Pincel"), QStringLiteral("100"), QStringLiteral("21"), QStringLiteral("121"), QString()};
-    const qint32 id = guardar_electronica(cabecera_electronica(QStringLiteral("B"), QStringLiteral("Factura"), QStringLiteral("75123456789012")),
+    const qint32 id = guardar_electronica(con_total(cabecera_electronica(QStringLiteral("B"), QStringLiteral("Factura"), QStringLiteral("75123456789012")),
+                                                    QStringLiteral("363")),
                                           {linea, linea, linea});
     const Facsimil f = pagina(id);
     ASSERT_EQ(f.codigo_barras.size(), 42);

@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QFocusEvent>
@@ -139,8 +140,6 @@ TEST(FrmConfImpresoraManejadores, CadaCajaGuardaYRegistra) {
         {"T_nc_A", CF::kNotaCreditoA, "IF_nc_A"},                  {"T_nc_b", CF::kNotaCreditoB, "IF_nc_b"},
         {"T_nc_c", CF::kNotaCreditoC, "IF_nc_C"},                  {"Text_FE_Certificado", CF::kCertificado, "IF_FE_Certificado"},
         {"Text_FE_Contrasena", CF::kLlave, "IF_FE_Password"},      {"Text_FE_OPENSSL", CF::kCarpetaOpenssl, "IF_FE_OPENSSL"},
-        {"Text_maximo_efectivo", CF::kMaximoEfectivo, "IF_max_efectivo"},
-        {"Text_maximo_tarjeta", CF::kMaximoTarjeta, "IF_max_tarjeta"},
     };
     for (const auto& c : casos) {
         ConfImpresora t(QStringLiteral("Epson"));
@@ -220,15 +219,47 @@ TEST(FrmConfImpresoraManejadores, RecorrerConTabNoReescribeNada) {
     EXPECT_EQ(t.cambios(), QStringList());
 }
 
-TEST(FrmConfImpresoraManejadores, MaximoQueNoEsNumero) {
-    ConfImpresora t(QStringLiteral("Epson"));
-    t.caja("Text_maximo_efectivo")->setText(QStringLiteral("1a"));
-    EXPECT_EQ(t.caja("Text_maximo_efectivo")->text(), QStringLiteral("0"));
-    EXPECT_EQ(t.ajuste(CF::kMaximoEfectivo), QStringLiteral("0"));
-    ASSERT_EQ(t.p.dialogos.llamadas.size(), 1);
-    EXPECT_EQ(t.p.dialogos.llamadas[0].titulo, QStringLiteral("Error en los datos"));
-    EXPECT_EQ(t.p.dialogos.llamadas[0].texto, QStringLiteral("El valor del campo 'Máximo Efectivo' tiene que ser un valor numerico"));
-    EXPECT_EQ(t.p.log("ACT"), QStringList{kLineaModificado + "IF_max_efectivo a: 0"});
+// A maximum is stored once its number is complete, as typed or pasted, or refused saying why
+// with the stored one shown again: never the digits after a separator alone ("12.5" is not 5).
+TEST(FrmConfImpresoraManejadores, UnMaximoGuardaElNumeroEscritoOLoRechaza) {
+    const struct {
+        const char* entrada;
+        bool pegar;
+        const char* guardado;  // nullptr: refused, "5000" stays
+    } casos[] = {
+        {"12.5", false, "12,5"}, {"12.5", true, "12,5"},     {"1.234,56", false, "1234,56"}, {"1.234,56", true, "1234,56"},
+        {"150", false, "150"},   {"0", false, "0"},          {"1.234.5", false, nullptr},   {"1e3", true, nullptr},
+        {"-5", true, nullptr},   {"123456789012345678901234567890", false, nullptr},
+        {"123456789012345678901234567890", true, nullptr},
+    };
+    for (const auto& c : casos) {
+        for (const char* nombre : {"Text_maximo_efectivo", "Text_maximo_tarjeta"}) {
+            const QString clave = QString::fromLatin1(nombre) == QLatin1String("Text_maximo_efectivo") ? CF::kMaximoEfectivo : CF::kMaximoTarjeta;
+            ConfImpresora t(QStringLiteral("Epson"));
+            QLineEdit* caja = t.caja(nombre);
+            t.d->show();
+            QApplication::setActiveWindow(t.d);
+            caja->setText(QStringLiteral("5000"));
+            CF::grabar(clave, QStringLiteral("5000"));
+            caja->setFocus();
+            caja->selectAll();
+            if (c.pegar) {
+                QApplication::clipboard()->setText(QString::fromLatin1(c.entrada));
+                QTest::keyClick(caja, Qt::Key_V, Qt::ControlModifier);
+            } else {
+                QTest::keyClicks(caja, QString::fromLatin1(c.entrada));
+            }
+            // Half typed, nothing is stored yet.
+            EXPECT_EQ(t.ajuste(clave), QStringLiteral("5000")) << c.entrada;
+            QTest::keyClick(caja, Qt::Key_Return);
+            const QString esperado = QString::fromLatin1(c.guardado ? c.guardado : "5000");
+            EXPECT_EQ(t.ajuste(clave), esperado) << nombre << " " << c.entrada;
+            EXPECT_EQ(caja->text(), esperado) << nombre << " " << c.entrada;
+            if (!c.guardado) {
+                EXPECT_FALSE(t.p.dialogos.llamadas.isEmpty() && t.p.dialogos.avisos.isEmpty()) << "refused without a word: " << c.entrada;
+            }
+        }
+    }
 }
 
 TEST(FrmConfImpresoraManejadores, CajasNumericasFiltranTeclas) {

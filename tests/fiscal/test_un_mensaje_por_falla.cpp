@@ -218,6 +218,8 @@ TEST(UnMensajePorFalla, CadaFallaDaUnaSolaCajaVerdadera) {
 
         m.epson.fallas.clear();
         m.carrito.agregar({"1", "Arandela", "110,5", "110,5", "10,5"});
+        // The cart changed under the open dialog: its total follows, as opening it again shows.
+        m.dialogo().recalcular_carrito(0, 0);
         // A voucher the fault left open is cancelled first, and that press says so.
         if (c.abierto) {
             const QStringList cancelado = m.pulsar();
@@ -346,6 +348,7 @@ TEST(UnMensajePorFalla, TicketRecuperadoDiceDeQueVentaEs) {
         if (c.otra_venta) {
             Carritos::operacion_carrito(m.carrito.carrito, t("vaciar"), t("1"), false);
             m.carrito.agregar({"1", "Arandela", "110,5", "110,5", "10,5"});
+            m.dialogo().recalcular_carrito(0, 0);
         }
         const QStringList cajas = m.pulsar();
         EXPECT_EQ(cajas, QStringList{c.ticket.arg(pendiente, t("total $ 242,00\n    2 x Tornillo"))} + c.despues) << ImpresoraPrueba::texto(cajas);

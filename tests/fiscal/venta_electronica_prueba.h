@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "core/db_functions.h"
+#include "core/decimal_exacto.h"
 #include "fiscal/configuracion_fiscal.h"
 #include "invoicing/venta_guardada.h"
 
@@ -41,6 +42,12 @@ inline Facturacion::DatosCabecera cabecera_electronica(const QString& letra, con
     return c;
 }
 
+// The header with another total (its lines' sum: the items of a stored sale add up to its total).
+inline Facturacion::DatosCabecera con_total(Facturacion::DatosCabecera c, const QString& total) {
+    c.Total = c.Total_facturado = total;
+    return c;
+}
+
 inline Facturacion::DatosItem item_electronico(const LineaPrueba& l) {
     Facturacion::DatosItem i;
     i.Proveedor = QStringLiteral("Pinturería Andina");
@@ -57,10 +64,17 @@ inline Facturacion::DatosItem item_electronico(const LineaPrueba& l) {
 }
 
 // Stores the sale and answers its ID. The file holds a voucher once: a sale of an earlier
-// case under the same one (kind, letter, point of sale, number) gives way to it.
-inline qint32 guardar_electronica(const Facturacion::DatosCabecera& c, const QList<LineaPrueba>& lineas) {
+// case under the same one (kind, letter, point of sale, number) gives way to it. A header left
+// at cabecera_electronica's total takes its lines' sum, as a stored sale's items add up to its
+// total.
+inline qint32 guardar_electronica(Facturacion::DatosCabecera c, const QList<LineaPrueba>& lineas) {
     QList<Facturacion::DatosItem> items;
-    for (const LineaPrueba& l : lineas) items << item_electronico(l);
+    Numeros::Importe suma;
+    for (const LineaPrueba& l : lineas) {
+        items << item_electronico(l);
+        suma += Numeros::Importe::leer(l.precio_final).value_or(Numeros::Importe());
+    }
+    if (!lineas.isEmpty() && c.Total == QLatin1String("242")) c = con_total(c, suma.texto());
     const QString misma = QStringLiteral(
         "SELECT ID FROM Brisolvek_facturas WHERE tipo = ? AND letra = ? AND CAST(TRIM(IFNULL(Puntoventa, '')) AS INTEGER) = ? "
         "AND CAST(TRIM(IFNULL(FE_CAE_ID, '')) AS INTEGER) = ? AND IFNULL(FE_CAE_numero, '') <> ''");

@@ -220,3 +220,30 @@ TEST(Columnas, WordWrapSoloParaCeldasNuevas) {
     EXPECT_FALSE(g.CellWordWrap(1, 0));
     EXPECT_FALSE(g.ColWordWrap(0));
 }
+
+// A grid fitted to its width fits again when the width changes: narrowed, no column ends
+// outside the view; widened, none leaves room unused. Without the setting the widths stay.
+TEST(Columnas, AjusteAlAnchoVuelveAAjustarCuandoCambiaElAncho) {
+    for (const bool ajusta : {true, false}) {
+        GrillaPrueba g;
+        g.SetBorderStyle(0);
+        g.SetAjusteAlAncho(ajusta);
+        g.resize(801, 300);
+        g.AddColumn(QString(), 1500);
+        g.AddColumn(QString(), 4500);
+        g.AddColumn(QString(), 800);
+        g.show();
+        g.ColForceFit();
+        const double antes = g.ColWidth(2);
+        for (const int ancho : {501, 1101}) {
+            g.resize(ancho, 300);
+            const double suma = g.ColWidth(0) + g.ColWidth(1) + g.ColWidth(2);
+            if (ajusta) {
+                EXPECT_NEAR(suma, g.VisibleWidth(), 3) << ancho;
+                EXPECT_NEAR(g.ColWidth(2) / suma, 800.0 / 6800.0, 0.01) << ancho;
+            } else {
+                EXPECT_EQ(g.ColWidth(2), antes) << ancho;
+            }
+        }
+    }
+}

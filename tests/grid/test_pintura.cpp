@@ -597,3 +597,45 @@ TEST(PinturaEnPantalla, LoQueLaSuperficieNoCubreMuestraElFondoDeLaVentana) {
     // Where the surface lies, the window shows it.
     EXPECT_EQ(pixeles_distintos(pantalla.copy(QRect(QPoint(0, 0), antes)), g->superficie()), 0);
 }
+
+// A desktop palette made for a dark background: light text on dark windows. The band and a
+// cell's own colour are fixed light colours: the text on them takes a fixed dark colour, and on
+// the desktop's own window colour it keeps the desktop's.
+TEST(Pintura, ElTextoSobreUnFondoFijoSeLeeConUnaPaletaOscura) {
+    const QPalette anterior = QApplication::palette();
+    QPalette oscura;
+    oscura.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+    oscura.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
+    oscura.setColor(QPalette::Text, QColor(0xF0, 0xF0, 0xF0));
+    oscura.setColor(QPalette::WindowText, QColor(0xF0, 0xF0, 0xF0));
+    QApplication::setPalette(oscura);
+    GrillaPintada g;
+    g.SetBackColorEvenRows(0xEDEBE0);
+    g.AddColumn(QString(), 3000);
+    for (int i = 0; i < 4; ++i) g.AddItem(QStringLiteral("400035,58"));
+    g.SetCellBackColor(2, 0, 0xC0FFFF);  // a fixed colour of the cell's own, off the band
+    g.SetRedraw(true);
+    g.DrawGrid(true);
+    const QImage& imagen = g.superficie();
+    // The darkest and lightest pixels of a row's text area.
+    const auto extremos = [&](int fila) {
+        int oscuro = 255, claro = 0;
+        for (int y = g.arriba(fila) + 2; y < g.arriba(fila) + g.alto(fila) - 1; ++y)
+            for (int x = g.izquierda(0) + 2; x < g.izquierda(0) + g.ancho(0) - 2; ++x) {
+                const int luz = qGray(imagen.pixel(x, y));
+                oscuro = std::min(oscuro, luz);
+                claro = std::max(claro, luz);
+            }
+        return std::pair{oscuro, claro};
+    };
+    for (const int fila : {1, 2, 3}) {  // the band (1, 3) and the cell's own colour (2)
+        const auto [oscuro, claro] = extremos(fila);
+        EXPECT_GT(claro, 200) << fila;  // the fixed light background
+        EXPECT_LT(oscuro, 80) << fila;  // and dark text on it
+    }
+    // On the desktop's own window colour, the desktop's light text.
+    const auto [oscuro, claro] = extremos(0);
+    EXPECT_LT(oscuro, 0x30);
+    EXPECT_GT(claro, 200);
+    QApplication::setPalette(anterior);
+}

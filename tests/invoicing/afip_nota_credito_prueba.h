@@ -80,14 +80,15 @@ inline qint32 factura_electronica(const QString& letra, const QList<LineaFactura
         i.Codigo = QStringLiteral("A-1");
         i.Descripcion = i.descripcion_nueva = QStringLiteral("Látex blanco");
         i.Costo_siva = i.ganancia = i.descuento = QStringLiteral("0");
-        i.venta_siva = QString::number(l.precio_final / (1 + l.iva / 100));
+        i.venta_siva = QString::number(l.precio_final / (1 + l.iva / 100), 'g', 15);
         i.cantidad = QStringLiteral("1");
         i.iva = QString::number(l.iva);
-        i.Precio_final = QString::number(l.precio_final);
+        i.Precio_final = QString::number(l.precio_final, 'g', 15);
         items << i;
         total += l.precio_final;
     }
-    c.Total_facturado = c.Total = QString::number(total);
+    // Every digit of the figures: the items a stored sale holds add up to its total.
+    c.Total_facturado = c.Total = QString::number(total, 'g', 15);
     c.total_neto = c.Total_iva = c.Descuentos = c.Descuento_habitual = c.Iva = QStringLiteral("0");
     c.forma_de_pago = QStringLiteral("Efectivo");
     c.nro_referencia = QStringLiteral("250305-101200");

@@ -245,7 +245,6 @@ TEST_F(FrmFacturarPrueba, SinCarritoMuestraLasLineasDelPrimero) {
 
 TEST_F(FrmFacturarPrueba, CarritoVacioOEnCeroNoSeFactura) {
     EXPECT_FALSE(Facturacion::carrito_facturable(carritos[0].grilla, 1));
-    carritos[1].agregar({"1", "Regalo", "0", "0", "21"});
     EXPECT_FALSE(Facturacion::carrito_facturable(carritos[1].grilla, 2));
     ASSERT_EQ(dialogos.llamadas.size(), 2);
     EXPECT_EQ(dialogos.llamadas[0].titulo, t("Carrito de Compras Vacío"));
@@ -256,6 +255,41 @@ TEST_F(FrmFacturarPrueba, CarritoVacioOEnCeroNoSeFactura) {
     carritos[2].agregar({"1", "Pintura", "100", "100", "21"});
     EXPECT_TRUE(Facturacion::carrito_facturable(carritos[2].grilla, 3));
     EXPECT_EQ(dialogos.llamadas.size(), 2);
+}
+
+// A cart with lines that cannot be sold is not called empty: the message names the line and
+// what is wrong with it.
+TEST_F(FrmFacturarPrueba, UnaLineaQueNoSeVendeSeNombraConLoQueTiene) {
+#define TREINTA "123456789012345678901234567890"
+    const struct {
+        std::initializer_list<const char*> primera;
+        std::initializer_list<const char*> segunda;
+        const char* dice;
+    } casos[] = {
+        {{"1", "Regalo", "0", "0", "21"}, {}, "La línea 1 del carrito (\"Regalo\") tiene precio 0"},
+        {{"1", "Pintura", "100", "100", "21"}, {TREINTA, "Tornillo", "1", TREINTA, "21"},
+         "La línea 2 del carrito (\"Tornillo\") tiene una cantidad de \"" TREINTA "\", más grande que cualquier precio"},
+        {{"1", "Pintura", "100", "100", "21"}, {"1", "Grifo", TREINTA, TREINTA, "21"},
+         "La línea 2 del carrito (\"Grifo\") tiene un precio de \"" TREINTA "\", más grande que cualquier precio"},
+    };
+#undef TREINTA
+    for (const auto& caso : casos) {
+        CarritoSuelto carrito(1);
+        carrito.agregar(caso.primera);
+        if (caso.segunda.size()) carrito.agregar(caso.segunda);
+        dialogos.llamadas.clear();
+        EXPECT_FALSE(Facturacion::carrito_facturable(carrito.grilla, 1));
+        ASSERT_EQ(dialogos.llamadas.size(), 1);
+        EXPECT_EQ(dialogos.llamadas[0].titulo, t("Línea del carrito no válida"));
+        EXPECT_TRUE(dialogos.llamadas[0].texto.startsWith(QString::fromUtf8(caso.dice))) << dialogos.llamadas[0].texto.toStdString();
+    }
+    // A line of price 0 beside others is sold as before.
+    CarritoSuelto carrito(1);
+    carrito.agregar({"1", "Regalo", "0", "0", "21"});
+    carrito.agregar({"1", "Pintura", "100", "100", "21"});
+    dialogos.llamadas.clear();
+    EXPECT_TRUE(Facturacion::carrito_facturable(carrito.grilla, 1));
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());
 }
 
 TEST_F(FrmFacturarPrueba, CarritoGuardadoRecuperaSuCabecera) {

@@ -44,7 +44,7 @@ TEST_F(VentaGuardada, CadaColumnaDeLaCabeceraEnSuForma) {
     c.Descuento_habitual = QStringLiteral("-5");
     c.FDP_CC = QStringLiteral("Efectivo");
     const QString antes = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmm"));
-    const qint32 id = guardar(c, items_prueba(1));
+    const qint32 id = guardar(c, items_prueba(1, c.Total));
     const QString despues = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmm"));
 
     ASSERT_GT(id, 0);
@@ -90,6 +90,7 @@ TEST_F(VentaGuardada, LosNumerosSeGuardanSinRuidoBinario) {
 
 TEST_F(VentaGuardada, LosItemsEnOrdenBajoSuCabecera) {
     QList<DatosItem> items = items_prueba(3);
+    items[0].Precio_final = items[2].Precio_final = QStringLiteral("121");
     items[1].Proveedor = QString();
     items[1].Codigo = QStringLiteral("X");
     items[1].Descripcion = items[1].descripcion_nueva = QStringLiteral("Flete a d'Elía");
@@ -99,7 +100,9 @@ TEST_F(VentaGuardada, LosItemsEnOrdenBajoSuCabecera) {
     items[1].iva = QStringLiteral("10,5");
     items[1].Precio_final = QStringLiteral("-119,79");
     items[1].ganancia = QString();
-    const qint32 id = guardar(cabecera_prueba(QStringLiteral("R2")), items);
+    DatosCabecera c = cabecera_prueba(QStringLiteral("R2"));
+    c.Total = c.Total_facturado = QStringLiteral("122,21");
+    const qint32 id = guardar(c, items);
     EXPECT_EQ(filas_clientes(QStringLiteral("SELECT Offset, Proveedor, Codigo, Descripcion, Costo_siva, venta_siva, cantidad, iva, "
                                             "Precio_final, descripcion_nueva, ganancia, descuento FROM Brisolvek_factura_items "
                                             "WHERE Factura_Id = ? ORDER BY Offset"),
@@ -262,7 +265,7 @@ TEST_F(VentaGuardada, SoloUnCreditoLlevaUnTotalNegativo) {
         c.Total = c.Total_facturado = QString::fromLatin1(caso.total);
         const QString antes = valor_clientes(QStringLiteral("SELECT count(*) FROM Brisolvek_facturas"));
         if (caso.guarda) {
-            EXPECT_GT(guardar(c, items_prueba(1)), 0);
+            EXPECT_GT(guardar(c, items_prueba(1, c.Total)), 0);
             continue;
         }
         try {
@@ -318,5 +321,51 @@ TEST_F(VentaGuardada, UnaFilaRechazadaNoDejaNadaDeLaVenta) {
         EXPECT_EQ(valor_clientes(QStringLiteral("SELECT count(*) || '/' || min(Factura_Id) FROM Brisolvek_factura_items")),
                   QStringLiteral("4/") + QString::number(anterior));
         ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("DROP TRIGGER rechazo"), QStringLiteral("internal")));
+    }
+}
+
+// A stored sale's items add up to its total (the lines unrounded, their sum rounded once): a
+// line of a figure no price carries, or lines that sum to another total, leave nothing stored
+// and no number taken, and say what is wrong with which line.
+TEST_F(VentaGuardada, LosItemsSumanElTotalOLaVentaNoSeGuarda) {
+    const struct {
+        const char* nombre;
+        const char* total;
+        QStringList lineas;   // Precio_final of each line
+        const char* rechazo;  // nullptr: stored; else a part of the refusal
+    } casos[] = {
+        {"suman el total", "1000", {"400,004", "599,996"}, nullptr},
+        {"suman medio centavo menos", "1000", {"333,333333333333", "333,333333333333", "333,333333333333"}, nullptr},
+        {"con punto decimal, como se guardan", "1000,5", {"500.25", "500.25"}, nullptr},
+        {"un crédito, en negativo", "-242", {"-121", "-121"}, nullptr},
+        {"una línea enorme bajo un total de 1000", "1000", {"1,49E+30", "1000"}, "línea 1 (Artículo 1) es '1,49E+30'"},
+        {"una línea de 57 cifras", "1000", {"1000", "1,52E+57"}, "línea 2 (Artículo 2)"},
+        {"suman otro total", "1000", {"600", "600"}, "suman $ 1200,00 y su total es $ 1000,00"},
+        {"un centavo y medio de más", "1000", {"500", "500,015"}, "suman $ 1000,02"},
+    };
+    int n = 0;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        poner("IF_ticket_B", QStringLiteral("7"));
+        DatosCabecera c = cabecera_prueba(QStringLiteral("S%1").arg(++n), QString::fromUtf8(caso.total).startsWith(QLatin1Char('-'))
+                                                                              ? QStringLiteral("Nota de Crédito")
+                                                                              : QStringLiteral("Factura"));
+        c.Total = c.Total_facturado = QString::fromUtf8(caso.total);
+        QList<DatosItem> items = items_prueba(int(caso.lineas.size()));
+        for (int i = 0; i < items.size(); ++i) items[i].Precio_final = caso.lineas[i];
+        const QString antes = valor_clientes(QStringLiteral("SELECT count(*) FROM Brisolvek_facturas"));
+        if (!caso.rechazo) {
+            EXPECT_GT(guardar(c, items), 0);
+            continue;
+        }
+        try {
+            verificar_venta(c, items);
+            ADD_FAILURE() << "verificar_venta aceptó";
+        } catch (const ErrorVenta& e) {
+            EXPECT_TRUE(e.descripcion().contains(QString::fromUtf8(caso.rechazo))) << e.descripcion().toStdString();
+        }
+        EXPECT_THROW(guardar(c, items), ErrorVenta);
+        EXPECT_EQ(ini("IF_ticket_B"), QStringLiteral("7"));
+        EXPECT_EQ(valor_clientes(QStringLiteral("SELECT count(*) FROM Brisolvek_facturas")), antes);
     }
 }

@@ -8,6 +8,7 @@
 
 #include "core/carpetas.h"
 #include "core/db_functions.h"
+#include "core/decimal_exacto.h"
 #include "core/sentencia_sqlite.h"
 #include "invoicing/finalizar_venta.h"
 #include "invoicing/venta_guardada.h"
@@ -50,21 +51,28 @@ inline Facturacion::DatosItem item_prueba(const QString& descripcion) {
 }
 
 // The sale's line of a cart's line as the fiscal tests sell it: code "X", `venta_siva` the unit
-// price without VAT (the line's price when not given).
+// price without VAT (the line's price when not given), Precio_final the line's amount (its
+// price when it has none), as the items of a stored sale add up to its total.
 inline Facturacion::DatosItem item_de_linea(const Facturacion::LineaVenta& l, const QString& venta_siva = QString()) {
     Facturacion::DatosItem i;
     i.Codigo = QStringLiteral("X");
     i.Descripcion = i.descripcion_nueva = l.articulo;
     i.cantidad = l.cantidad;
     i.iva = l.iva;
-    i.Precio_final = l.precio;
+    i.Precio_final = l.importe.isEmpty() ? l.precio : l.importe;
     i.venta_siva = venta_siva.isEmpty() ? l.precio : venta_siva;
     return i;
 }
 
-inline QList<Facturacion::DatosItem> items_prueba(int cantidad) {
+// `cantidad` lines that add up to `total` (cabecera_prueba's), in equal parts: the items a
+// stored sale holds add up to its total.
+inline QList<Facturacion::DatosItem> items_prueba(int cantidad, const QString& total = QStringLiteral("242")) {
     QList<Facturacion::DatosItem> items;
-    for (int i = 0; i < cantidad; ++i) items << item_prueba(QStringLiteral("Artículo %1").arg(i + 1));
+    const QString parte = Numeros::Importe::leer(total)->dividido(Numeros::Importe::de_enteros(cantidad)).texto();
+    for (int i = 0; i < cantidad; ++i) {
+        items << item_prueba(QStringLiteral("Artículo %1").arg(i + 1));
+        items.back().Precio_final = parte;
+    }
     return items;
 }
 

@@ -297,6 +297,56 @@ TEST_F(CuadroReglasTest, EditarEnLaGrillaGuardaSoloFormulasValidasDeDescuentoYGa
     }
 }
 
+// A rule's cell takes a percentage as the rules box does: "12.5" is 12,5; a negative, a
+// discount above 100 or a number no price carries is refused saying what is wrong, and the
+// stored rule stays.
+TEST_F(CuadroReglasTest, UnaCeldaDeReglaGuardaElPorcentajeEscritoOLoRechazaDiciendoPorQue) {
+    iniciar();
+    const int fila = fila_de(kDistribuidora, kGrupoGeneral, kTodosLosArticulos);
+    ASSERT_GE(fila, 0);
+    const struct {
+        int columna;
+        const char* escrito;
+        const char* guardado;  // nullptr: refused
+        const char* motivo;
+    } casos[] = {
+        {3, "12.5", "12,5", nullptr},
+        {3, "1.234,56", nullptr, "entre 0 y 100"},
+        {3, "150", nullptr, "entre 0 y 100"},
+        {3, "-5", nullptr, "negativo"},
+        {3, "0", "0", nullptr},
+        {4, "12.5", "12,5", nullptr},
+        {4, "150", "150", nullptr},
+        {4, "-5", nullptr, "negativo"},
+        {4, "123456789012345678901234567890", nullptr, "cifras"},
+        {3, "123456789012345678901234567890", nullptr, "cifras"},
+    };
+    QString antes[5];
+    for (const auto& c : casos) {
+        const QString campo = c.columna == 3 ? QStringLiteral("Descuento") : QStringLiteral("Ganancia");
+        dialogos.llamadas.clear();
+        QString valor = QString::fromUtf8(c.escrito);
+        bool cancelar = false;
+        cuadro->DataGridViewProveedores_AfterEdit(fila, c.columna, valor, cancelar);
+        EXPECT_EQ(cancelar, c.guardado == nullptr) << c.escrito;
+        const QString guardado = c.guardado ? QString::fromUtf8(c.guardado) : antes[c.columna];
+        if (c.guardado) {
+            EXPECT_EQ(valor, guardado) << c.escrito;
+            EXPECT_TRUE(dialogos.llamadas.isEmpty()) << c.escrito;
+            antes[c.columna] = guardado;
+        } else {
+            ASSERT_EQ(dialogos.llamadas.size(), 1) << c.escrito;
+            EXPECT_TRUE(dialogos.llamadas.at(0).texto.contains(QString::fromUtf8(c.motivo))) << dialogos.llamadas.at(0).texto.toStdString();
+            EXPECT_TRUE(dialogos.llamadas.at(0).texto.contains(QString::fromUtf8(c.escrito))) << c.escrito;
+        }
+        if (!antes[c.columna].isEmpty())
+            EXPECT_EQ(contar_reglas(QStringLiteral("Proveedor = ? AND Grupo = ? AND ") + campo + QStringLiteral(" = ?"),
+                                    {kDistribuidora, kGrupoGeneral, antes[c.columna]}),
+                      QStringLiteral("1"))
+                << c.escrito;
+    }
+}
+
 TEST_F(CuadroReglasTest, UnClicEnLaGananciaDeUnaFilaLaEditaYEnterLaGuarda) {
     iniciar();
     const int fila = fila_de(kDistribuidora, kGrupoGeneral, kTodosLosArticulos);

@@ -98,6 +98,27 @@ TEST_F(EdicionPreciosDatos, PreguntasYReglaGuardadaSegunGrupoCodigoYRespuestas) 
     }
 }
 
+// A margin or discount that prices nothing is never offered as a rule, not for the article and
+// not for its whole group.
+TEST_F(EdicionPreciosDatos, UnPorcentajeQueNoPoneOtroPrecioNoSeOfreceComoRegla) {
+    const struct {
+        const char* ganancia;
+        const char* descuento;
+    } casos[] = {{"25", "150"}, {"25", "-5"}, {"-5", "5"}, {"25", "123456789012345678901234567890"}, {"123456789012345678901234567890", "5"}};
+    for (const auto& c : casos) {
+        DB_Functions::ejecutar_sql(QStringLiteral("DELETE FROM Brisolvek_descuentos"), QStringLiteral("internal"));
+        dialogos.llamadas.clear();
+        dialogos.respuestas = {R::Si, R::Si};
+        const EdicionArticulo e{t("Ñandú SA"), t("Caños"), t("A1"), t("Caño de cobre"), t(c.ganancia), t(c.descuento)};
+        EXPECT_EQ(salvar_ganancia_descuento(e, {}), ReglaGuardada::Ninguna) << c.ganancia << " " << c.descuento;
+        EXPECT_TRUE(dialogos.llamadas.isEmpty()) << c.ganancia << " " << c.descuento;
+        EXPECT_TRUE(reglas_de(t("Ñandú SA")).isEmpty()) << c.ganancia << " " << c.descuento;
+    }
+    // In range, the same offer stores it.
+    dialogos.respuestas = {R::Si, R::Si};
+    EXPECT_EQ(salvar_ganancia_descuento({t("Ñandú SA"), t("Caños"), t("A1"), t("Caño de cobre"), t("25"), t("100")}, {}), ReglaGuardada::Grupo);
+}
+
 TEST_F(EdicionPreciosDatos, NotasDeLasPreguntas) {
     dialogos.respuestas = {R::Si, R::No};
     const EdicionArticulo e{t("Ñandú SA"), t("Caños"), t("A1"), t("Caño de cobre"), t("25"), t("0")};

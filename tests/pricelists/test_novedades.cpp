@@ -153,6 +153,8 @@ TEST_F(NovedadesTest, LadosAnteriorYActual) {
                                        t("Pesos Argentinos (ARS)"), Tab_Listas::redondear_precio(50), t("01/02/2025")}));
     EXPECT_EQ(variacion(), Tab_Listas::redondear_precio(0));
     EXPECT_EQ(color(), QColor(0, 0, 0));
+    // The change's colour is fixed, and so is its background: a dark desktop palette still shows it.
+    EXPECT_EQ(tab->tvariacionn()->palette().color(QPalette::Base), QColor(Qt::white));
 
     elegir("B9");  // gone: the new side empty but for the price and its change
     EXPECT_EQ(lado(false), (QStringList{t("Grupo viejo"), t("B9"), t("Marca vieja"), t("Pinza ida"), t("obs vieja"), t("Caja"),

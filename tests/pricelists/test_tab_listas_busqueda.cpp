@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPaintEvent>
@@ -839,4 +841,91 @@ TEST_F(BusquedaSobreUnArticulo, BajoSusMensajesNoQuedaElArticuloAnterior) {
     ASSERT_EQ(vistos.vistas[1].size(), vacio.size());
     for (qsizetype i = 0; i < vacio.size(); ++i) EXPECT_EQ(vistos.vistas[1][i], vacio[i]);
     Dialogos::instalar(&dialogos);
+}
+
+namespace {
+
+// The application's palette made for a dark background (light text on dark windows) for the
+// life of the object.
+class PaletaOscura {
+public:
+    PaletaOscura() : anterior_(QApplication::palette()) {
+        QPalette p = anterior_;
+        for (const auto rol : {QPalette::Base, QPalette::Window, QPalette::Button, QPalette::AlternateBase})
+            p.setColor(rol, QColor(0x28, 0x28, 0x28));
+        for (const auto rol : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) p.setColor(rol, QColor(0xF0, 0xF0, 0xF0));
+        QApplication::setPalette(p);
+    }
+    ~PaletaOscura() { QApplication::setPalette(anterior_); }
+    PaletaOscura(const PaletaOscura&) = delete;
+    PaletaOscura& operator=(const PaletaOscura&) = delete;
+
+private:
+    QPalette anterior_;
+};
+
+// How far apart, in grey, the text of a control's picture lies from the background it is
+// drawn on: the commonest colour inside its frame against the pixel most unlike it.
+int contraste_del_texto(QWidget& w) {
+    const QImage imagen = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect dentro = imagen.rect().adjusted(4, 3, -4, -3);
+    QHash<QRgb, int> cuenta;
+    for (int y = dentro.top(); y <= dentro.bottom(); ++y)
+        for (int x = dentro.left(); x <= dentro.right(); ++x) ++cuenta[imagen.pixel(x, y)];
+    QRgb fondo = 0;
+    int maximo = -1;
+    for (auto it = cuenta.cbegin(); it != cuenta.cend(); ++it)
+        if (it.value() > maximo) {
+            maximo = it.value();
+            fondo = it.key();
+        }
+    int contraste = 0;
+    for (auto it = cuenta.cbegin(); it != cuenta.cend(); ++it) contraste = std::max(contraste, std::abs(qGray(it.key()) - qGray(fondo)));
+    return contraste;
+}
+
+}  // namespace
+
+// With "Tamaño de Letra Grande", a window narrower than the one the results were laid out in
+// still shows every column: the grid fits its columns again when its width changes, so the
+// price is never cut off at the right.
+TEST_F(TabListasBusqueda, AlAngostarLaVentanaLaGrillaMuestraTodasSusColumnas) {
+    INI_Functions::grabar_parametro_ini(t("letraGrande"), t("1"));
+    ventana->resize(1400, 740);
+    ventana->show();
+    ventana->SSTab1()->setCurrentIndex(frmMain::kListas);
+    buscar(" ");
+    vaciar_eventos();
+    ASSERT_GT(grilla().Rows(), 0);
+    for (const int ancho : {1024, 900, 1280}) {
+        ventana->resize(ancho, 740);
+        vaciar_eventos();
+        double suma = 0;
+        for (int c = 0; c < grilla().Cols(); ++c)
+            if (grilla().ColVisible(c)) suma += grilla().ColWidth(c);
+        EXPECT_LE(suma, grilla().VisibleWidth() + 15) << ancho;  // a pixel of rounding
+        EXPECT_GE(suma, grilla().VisibleWidth() - 15 * grilla().Cols()) << ancho;
+    }
+}
+
+// A price's colour is fixed (black, red or blue by its currency): so is its background, and
+// with a desktop palette made for dark windows every price still reads.
+TEST_F(TabListasBusqueda, ConUnaPaletaOscuraLosPreciosSeLeen) {
+    PaletaOscura paleta;
+    en_pantalla();
+    int vistos = 0;
+    for (const char* busqueda : {"cable", "llave repetida"}) {
+        // The short view and the detailed one.
+        ventana->preciodetalle()->setChecked(QString::fromLatin1(busqueda) == QLatin1String("cable"));
+        buscar(busqueda);
+        vaciar_eventos();
+        for (const char* nombre : {"TextBox_PTotal", "TextBox_PTotal_civa", "TextBox_PLista", "TextBox_Costo", "lPrecioSolo"}) {
+            QWidget* w = ventana->findChild<QWidget*>(t(nombre));
+            ASSERT_NE(w, nullptr) << nombre;
+            if (!w->isVisible() || w->width() < 20) continue;
+            ++vistos;
+            EXPECT_GT(contraste_del_texto(*w), 120) << busqueda << " " << nombre;
+        }
+    }
+    EXPECT_GE(vistos, 3);
 }

@@ -3,7 +3,7 @@
 // filter is typed with real keys and pasted with what a shop writes under es_AR, then left
 // with Tab; it holds the number typed, by its kind's rule as the README gives it ("." groups
 // thousands where it can and is the decimal comma elsewhere: "12.5" is 12,5), or refuses it
-// visibly. None drops a character without a word.
+// visibly. None drops a character without a word, and none takes a number no price carries.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -27,6 +27,7 @@
 #include "carts/frmcomentarioreport.h"
 #include "core/filtro_caja_texto.h"
 #include "core/ini.h"
+#include "core/numeros.h"
 #include "fiscal/frmconfimpresora.h"
 #include "invoicing/frmfacturar.h"
 #include "invoicing/frmnotadecredito.h"
@@ -40,27 +41,37 @@ using General_Functions::FiltroCajaTexto;
 
 namespace {
 
-const char* const kEntradas[] = {"12.5", "12,5", "150", "-5", "1.234,56"};
+// What a shop types and pastes, and what no box must take: a minus, an exponent, nothing, and a
+// number of 30 digits (more than any price carries).
+const char* const kEntradas[] = {"12.5", "12,5", "150", "-5", "1.234,56", "0", "", "1e3", "123456789012345678901234567890"};
+constexpr int kCasos = int(std::size(kEntradas));
+constexpr int kVacia = 6;
 
 // What a box of one kind does with each of kEntradas: typed (before leaving, and after), and
-// pasted. nullptr: refused, the box keeps what it had and says why.
+// pasted. nullptr: refused, the box keeps what it had and says why. Typing "" empties the box;
+// typing "1e3" drops the letter with a notice; the 13th digit refuses the entry.
 struct Reglas {
-    const char* tecleado[5];
-    const char* al_salir[5];
-    const char* pegado[5];
+    const char* tecleado[kCasos];
+    const char* al_salir[kCasos];
+    const char* pegado[kCasos];
 };
 // An amount, a quantity, a rate; a margin or discount formula alike: a minus refuses the entry.
-const Reglas kReal{{"12.5", "12,5", "150", nullptr, "1.234,56"},
-                   {"12,5", "12,5", "150", nullptr, "1234,56"},
-                   {"12,5", "12,5", "150", nullptr, "1234,56"}};
+const Reglas kReal{{"12.5", "12,5", "150", nullptr, "1.234,56", "0", "", "13", nullptr},
+                   {"12,5", "12,5", "150", nullptr, "1234,56", "0", "", "13", nullptr},
+                   {"12,5", "12,5", "150", nullptr, "1234,56", "0", nullptr, nullptr, nullptr}};
 // An amount that is always positive: a typed minus is dropped with a notice, a pasted one refused.
-const Reglas kPositivo{{"12.5", "12,5", "150", "5", "1.234,56"},
-                       {"12,5", "12,5", "150", "5", "1234,56"},
-                       {"12,5", "12,5", "150", nullptr, "1234,56"}};
+const Reglas kPositivo{{"12.5", "12,5", "150", "5", "1.234,56", "0", "", "13", nullptr},
+                       {"12,5", "12,5", "150", "5", "1234,56", "0", "", "13", nullptr},
+                       {"12,5", "12,5", "150", nullptr, "1234,56", "0", nullptr, nullptr, nullptr}};
 // Whole numbers: a decimal in any form is refused.
-const Reglas kEntero{{"12.5", nullptr, "150", nullptr, nullptr},
-                     {nullptr, nullptr, "150", nullptr, nullptr},
-                     {nullptr, nullptr, "150", nullptr, nullptr}};
+const Reglas kEntero{{"12.5", nullptr, "150", nullptr, nullptr, "0", "", "13", nullptr},
+                     {nullptr, nullptr, "150", nullptr, nullptr, "0", "", "13", nullptr},
+                     {nullptr, nullptr, "150", nullptr, nullptr, "0", nullptr, nullptr, nullptr}};
+
+// Boxes that hold a number though they may load empty, named for what they take.
+const char* const kCajasDeNumeros[] = {"Text_recargo", "Text_cuotas", "Text_maximo_efectivo", "Text_maximo_tarjeta",
+                                       "Text_factura_sucursal_factura", "Text_numero_factura_Factura", "Text_dolar", "Tex_tarjeta",
+                                       "Text_IVA", "TextBox_Ganancia", "TextBox_Descuento", "agregar_Descuento", "agregar_ganancia"};
 
 const Reglas* reglas_de(const FiltroCajaTexto& f) {
     switch (f.clase()) {
@@ -116,12 +127,23 @@ protected:
         Tab_configuracion::enganches() = {};
     }
 
-    // Every box with a number or formula filter under `raiz`.
+    // Every box under `raiz` that holds a number, found by what it takes: the number it shows
+    // once its window has loaded, or its name among kCajasDeNumeros, or the number or formula
+    // filter it has. Each must take numbers as a number box does: one without such a filter
+    // fails here.
     static std::vector<QLineEdit*> cajas_de(QWidget& raiz) {
         std::vector<QLineEdit*> cajas;
         for (QLineEdit* caja : raiz.findChildren<QLineEdit*>()) {
             const FiltroCajaTexto* f = General_Functions::filtro_de(caja);
-            if (f && f->clase() != FiltroCajaTexto::Clase::Texto) cajas.push_back(caja);
+            const bool filtrada = f && f->clase() != FiltroCajaTexto::Clase::Texto;
+            const QString texto = caja->text().trimmed();
+            bool nombrada = false;
+            for (const char* nombre : kCajasDeNumeros) nombrada |= caja->objectName() == QLatin1String(nombre);
+            const bool muestra_numero = !caja->isReadOnly() && !texto.isEmpty() && Numeros::leer_numero_escrito(texto).valido();
+            if (!filtrada && !nombrada && !muestra_numero) continue;
+            EXPECT_TRUE(filtrada) << (raiz.objectName() + QLatin1Char('/') + caja->objectName()).toStdString()
+                                  << " holds a number (\"" << texto.toStdString() << "\") with no number filter";
+            if (filtrada) cajas.push_back(caja);
         }
         return cajas;
     }
@@ -137,15 +159,19 @@ protected:
         if (pegar) {
             QApplication::clipboard()->setText(QString::fromLatin1(kEntradas[i]));
             QTest::keyClick(caja, Qt::Key_V, Qt::ControlModifier);
+        } else if (i == kVacia) {
+            QTest::keyClick(caja, Qt::Key_Backspace);
         } else {
             QTest::keyClicks(caja, QString::fromLatin1(kEntradas[i]));
         }
         const bool dicho = dialogos.avisos.size() > avisos || dialogos.llamadas.size() > mensajes;
         const char* esperado = pegar ? r.pegado[i] : r.tecleado[i];
+        // A quantity box never stands empty: emptied, it shows its least quantity at once.
+        if (!pegar && i == kVacia && caja->text() == QLatin1String("1") && caja->objectName().startsWith(QLatin1String("cant_"))) return;
         if (esperado) {
             EXPECT_EQ(caja->text(), QString::fromLatin1(esperado));
             // A minus dropped from a positive amount is dropped with a word.
-            if (!pegar && QString::fromLatin1(kEntradas[i]).size() != caja->text().size()) {
+            if (!pegar && i != kVacia && QString::fromLatin1(kEntradas[i]).size() != caja->text().size()) {
                 EXPECT_TRUE(dicho) << "a character dropped without a word";
             }
         } else {
@@ -172,7 +198,7 @@ protected:
             ASSERT_NE(r, nullptr);
             ++probadas;
             if (General_Functions::filtro_de(caja)->clase() == FiltroCajaTexto::Clase::Formula) ++formulas;
-            for (int i = 0; i < int(std::size(kEntradas)); ++i)
+            for (int i = 0; i < kCasos; ++i)
                 for (const bool pegar : {false, true}) probar(caja, *r, i, pegar);
         }
     }

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "core/db_functions.h"
+#include "core/decimal_exacto.h"
 #include "invoicing/venta_guardada.h"
 #include "invoicing/ventas_pendientes.h"
 
@@ -54,7 +55,6 @@ int main(int argc, char** argv) {
         c.letra = QString(QLatin1Char(static_cast<char>('A' + rng() % 3)));
         c.cliente = QStringLiteral("F - CONSUMIDOR FINAL");
         c.razon_social = QStringLiteral("O'Higgins SRL");
-        c.Total = c.Total_facturado = QString::number((rng() % 1000000) / 100.0);
         c.carro = QStringLiteral("lineas=%1").arg(lineas);
         c.nro_referencia = QStringLiteral("R%1-%2").arg(ronda).arg(k);
         QList<qint64> reemplaza;
@@ -72,6 +72,10 @@ int main(int argc, char** argv) {
         if (conCae) c.FE_CAE_numero = QStringLiteral("CAE%1-%2").arg(ronda).arg(k);
         QList<DatosItem> items;
         for (int i = 0; i < lineas; ++i) items << item(rng, i);
+        // The total the items add up to, as every stored sale's.
+        Numeros::Importe total;
+        for (const DatosItem& i : items) total += *Numeros::Importe::leer_punto(i.Precio_final);
+        c.Total = c.Total_facturado = Numeros::texto_centavos(total.centavos());
         try {
             const VentaArmada venta = armar_venta(c, items, reemplaza);
             qint32 id = 0;
