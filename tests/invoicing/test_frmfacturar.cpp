@@ -292,6 +292,40 @@ TEST_F(FrmFacturarPrueba, UnaLineaQueNoSeVendeSeNombraConLoQueTiene) {
     EXPECT_TRUE(dialogos.llamadas.isEmpty());
 }
 
+// A VAT condition that asks for a CUIT sets the document kind to "CUIT": a valid CUIT typed
+// without hyphens stays, written with them; a number that is no CUIT is emptied.
+TEST_F(FrmFacturarPrueba, CondicionIvaConservaUnCuitValidoSinGuiones) {
+    llenar_carrito1();
+    const struct {
+        const char* tipo;
+        const char* tecleado;
+        const char* queda;
+    } casos[] = {
+        {"DNI", "20123456786", "20-12345678-6"},
+        {"DNI", "30712345671", "30-71234567-1"},
+        {"DNI", "20123456785", ""},  // the check digit does not match
+        {"DNI", "12345678", ""},     // a DNI is no CUIT
+        {"CUIT", "20-12345678-6", "20-12345678-6"},
+    };
+    for (const auto& caso : casos) {
+        auto d = abierto(1);
+        QComboBox* tipo = c<QComboBox>(*d, "Combo_tipo_doc");
+        QComboBox* iva = c<QComboBox>(*d, "Combo_iva");
+        QLineEdit* cuit = c<QLineEdit>(*d, "Text_cuit");
+        tipo->setCurrentIndex(tipo->findText(t(caso.tipo)));
+        cuit->clear();
+        QTest::keyClicks(cuit, t(caso.tecleado));
+        iva->setCurrentIndex(iva->findText(t("I - IVA RESPONSABLE INSCRIPTO")));
+        EXPECT_EQ(tipo->currentText(), t("CUIT")) << caso.tecleado;
+        EXPECT_EQ(cuit->text(), t(caso.queda)) << caso.tecleado;
+    }
+    // The other way, a CUIT is no DNI.
+    auto d = abierto(1);
+    c<QLineEdit>(*d, "Text_cuit")->setText(t("20-12345678-6"));
+    c<QComboBox>(*d, "Combo_tipo_doc")->setCurrentIndex(1);
+    EXPECT_EQ(c<QLineEdit>(*d, "Text_cuit")->text(), QString());
+}
+
 TEST_F(FrmFacturarPrueba, CarritoGuardadoRecuperaSuCabecera) {
     struct Caso {
         const char* forma;

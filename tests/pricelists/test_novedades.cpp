@@ -18,6 +18,7 @@
 #include "support/base_listas_prueba.h"
 #include "support/bases_demo.h"
 #include "support/dialogos_guion.h"
+#include "support/paleta_oscura.h"
 #include "support/ayudas_prueba.h"
 
 using namespace Tab_Novedades;
@@ -142,6 +143,7 @@ TEST_F(NovedadesTest, CadaTipoYProveedor) {
 }
 
 TEST_F(NovedadesTest, LadosAnteriorYActual) {
+    const PaletaOscura paleta;  // the change's colours read on a dark desktop too
     abrir();
     buscar(t("Todos"), t("Todas"));
     const auto variacion = [&] { return tab->tvariacionn()->text(); };
@@ -153,7 +155,7 @@ TEST_F(NovedadesTest, LadosAnteriorYActual) {
                                        t("Pesos Argentinos (ARS)"), Tab_Listas::redondear_precio(50), t("01/02/2025")}));
     EXPECT_EQ(variacion(), Tab_Listas::redondear_precio(0));
     EXPECT_EQ(color(), QColor(0, 0, 0));
-    // The change's colour is fixed, and so is its background: a dark desktop palette still shows it.
+    // The change's colour is fixed, and so is its background.
     EXPECT_EQ(tab->tvariacionn()->palette().color(QPalette::Base), QColor(Qt::white));
 
     elegir("B9");  // gone: the new side empty but for the price and its change

@@ -33,6 +33,7 @@
 #include "pricelists/tab_listas_busqueda.h"
 #include "shell/frmmain.h"
 #include "support/dialogos_guion.h"
+#include "support/paleta_oscura.h"
 #include "support/ayudas_prueba.h"
 
 using namespace Tab_Listas;
@@ -845,25 +846,6 @@ TEST_F(BusquedaSobreUnArticulo, BajoSusMensajesNoQuedaElArticuloAnterior) {
 
 namespace {
 
-// The application's palette made for a dark background (light text on dark windows) for the
-// life of the object.
-class PaletaOscura {
-public:
-    PaletaOscura() : anterior_(QApplication::palette()) {
-        QPalette p = anterior_;
-        for (const auto rol : {QPalette::Base, QPalette::Window, QPalette::Button, QPalette::AlternateBase})
-            p.setColor(rol, QColor(0x28, 0x28, 0x28));
-        for (const auto rol : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) p.setColor(rol, QColor(0xF0, 0xF0, 0xF0));
-        QApplication::setPalette(p);
-    }
-    ~PaletaOscura() { QApplication::setPalette(anterior_); }
-    PaletaOscura(const PaletaOscura&) = delete;
-    PaletaOscura& operator=(const PaletaOscura&) = delete;
-
-private:
-    QPalette anterior_;
-};
-
 // How far apart, in grey, the text of a control's picture lies from the background it is
 // drawn on: the commonest colour inside its frame against the pixel most unlike it.
 int contraste_del_texto(QWidget& w) {
@@ -891,15 +873,17 @@ int contraste_del_texto(QWidget& w) {
 // price is never cut off at the right.
 TEST_F(TabListasBusqueda, AlAngostarLaVentanaLaGrillaMuestraTodasSusColumnas) {
     INI_Functions::grabar_parametro_ini(t("letraGrande"), t("1"));
-    ventana->resize(1400, 740);
-    ventana->show();
-    ventana->SSTab1()->setCurrentIndex(frmMain::kListas);
+    en_pantalla();  // as wide as the screen lets it be
     buscar(" ");
     vaciar_eventos();
     ASSERT_GT(grilla().Rows(), 0);
-    for (const int ancho : {1024, 900, 1280}) {
+    const int anchoInicial = ventana->width();
+    if (std::max(ventana->minimumWidth(), ventana->minimumSizeHint().width()) > anchoInicial - 100)
+        GTEST_SKIP() << "this screen leaves the window no narrower width";
+    for (const int ancho : {anchoInicial - 60, anchoInicial - 100, anchoInicial}) {
         ventana->resize(ancho, 740);
         vaciar_eventos();
+        ASSERT_EQ(ventana->width() < anchoInicial, ancho < anchoInicial);
         double suma = 0;
         for (int c = 0; c < grilla().Cols(); ++c)
             if (grilla().ColVisible(c)) suma += grilla().ColWidth(c);
