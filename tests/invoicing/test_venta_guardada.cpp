@@ -344,9 +344,11 @@ TEST_F(VentaGuardada, LosItemsSumanElTotalOLaVentaNoSeGuarda) {
         {"un centavo y medio de más", "1000", {"500", "500,015"}, "suman $ 1000,02"},
     };
     int n = 0;
+    poner("IF_ticket_B", QStringLiteral("7"));
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nombre);
-        poner("IF_ticket_B", QStringLiteral("7"));
+        // Each stored sale takes the next number; a refused one takes none.
+        const QString contador = ini("IF_ticket_B");
         DatosCabecera c = cabecera_prueba(QStringLiteral("S%1").arg(++n), QString::fromUtf8(caso.total).startsWith(QLatin1Char('-'))
                                                                               ? QStringLiteral("Nota de Crédito")
                                                                               : QStringLiteral("Factura"));
@@ -365,7 +367,7 @@ TEST_F(VentaGuardada, LosItemsSumanElTotalOLaVentaNoSeGuarda) {
             EXPECT_TRUE(e.descripcion().contains(QString::fromUtf8(caso.rechazo))) << e.descripcion().toStdString();
         }
         EXPECT_THROW(guardar(c, items), ErrorVenta);
-        EXPECT_EQ(ini("IF_ticket_B"), QStringLiteral("7"));
+        EXPECT_EQ(ini("IF_ticket_B"), contador);
         EXPECT_EQ(valor_clientes(QStringLiteral("SELECT count(*) FROM Brisolvek_facturas")), antes);
     }
 }
