@@ -120,18 +120,7 @@ void AccionesListas::DataGridViewListas_DblClick() {
         e.sumar_unidad_carrito1(ventana_, k);
         return;
     }
-    ArticuloCarrito a;
-    a.descripcion = g.CellText(r, 3);
-    a.precio = v.precio;
-    a.iva = iva_articulo();
-    a.id = g.CellText(r, 0);
-    a.ganancia = v.ganancia;
-    a.descuento = v.descuento;
-    a.descuento_cliente = v.descuento_cliente;
-    a.costo = v.costo;
-    a.codigo = p.TextBox_articulo[1]->text();
-    a.grupo = g.CellText(r, 2);
-    a.proveedor = g.CellText(r, 1);
+    const ArticuloCarrito a = articulo_de_fila(g, r, v, p.TextBox_articulo[1]->text());
     e.agregar_linea_carrito1(ventana_, fila_carrito(a));
 }
 

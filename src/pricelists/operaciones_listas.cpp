@@ -7,9 +7,26 @@
 #include "core/numeros.h"
 #include "grid/listgrid.h"
 #include "platform/dialogos.h"
+#include "pricelists/panel_precio_venta.h"
 #include "pricelists/precio_venta.h"
 
 namespace Tab_Listas {
+
+ArticuloCarrito articulo_de_fila(const ListGrid& g, int r, const PrecioPanel& v, const QString& codigo) {
+    ArticuloCarrito a;
+    a.descripcion = g.CellText(r, 3);
+    a.precio = v.precio;
+    a.iva = iva_articulo();
+    a.id = g.CellText(r, 0);
+    a.ganancia = v.ganancia;
+    a.descuento = v.descuento;
+    a.descuento_cliente = v.descuento_cliente;
+    a.costo = v.costo;
+    a.codigo = codigo;
+    a.grupo = g.CellText(r, 2);
+    a.proveedor = g.CellText(r, 1);
+    return a;
+}
 
 QString fila_carrito(const ArticuloCarrito& a) {
     const QString precio = Numeros::texto_numero(Numeros::a_numero_o_cero(a.precio) * 1);

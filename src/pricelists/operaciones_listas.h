@@ -26,6 +26,8 @@ struct ArticuloCarrito {
 // price and line total (the sale price as plain number text), VAT, ID, margin, discount,
 // customer discount, cost, code, group, supplier.
 QString fila_carrito(const ArticuloCarrito& articulo);
+// The article of results row `fila` at the panel's price `precio`, `codigo` the panel's code.
+ArticuloCarrito articulo_de_fila(const ListGrid& resultados, int fila, const PrecioPanel& precio, const QString& codigo);
 // The message that refuses a cart line of the article panel's price when the panel priced
 // nothing (a formula out of range, say) or a price below 0; nothing when it is a price, 0
 // included (a discount of 100 %).

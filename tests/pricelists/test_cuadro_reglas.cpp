@@ -339,11 +339,12 @@ TEST_F(CuadroReglasTest, UnaCeldaDeReglaGuardaElPorcentajeEscritoOLoRechazaDicie
             EXPECT_TRUE(dialogos.llamadas.at(0).texto.contains(QString::fromUtf8(c.motivo))) << dialogos.llamadas.at(0).texto.toStdString();
             EXPECT_TRUE(dialogos.llamadas.at(0).texto.contains(QString::fromUtf8(c.escrito))) << c.escrito;
         }
-        if (!antes[c.columna].isEmpty())
+        if (!antes[c.columna].isEmpty()) {
             EXPECT_EQ(contar_reglas(QStringLiteral("Proveedor = ? AND Grupo = ? AND ") + campo + QStringLiteral(" = ?"),
                                     {kDistribuidora, kGrupoGeneral, antes[c.columna]}),
                       QStringLiteral("1"))
                 << c.escrito;
+        }
     }
 }
 
