@@ -44,6 +44,10 @@ QString nota_con_letra(const ComprobanteSolicitado& c) {
 
 }  // namespace
 
+QString nombre_pedido(const VentaArmada& venta, const ComprobanteSolicitado& c) {
+    return es_nota_de_credito(c) ? nota_con_letra(c) : descripcion(venta);
+}
+
 QString el_comprobante(const ComprobanteSolicitado& c) {
     return es_nota_de_credito(c) ? QStringLiteral("la ") + nota_con_letra(c) : QStringLiteral("el comprobante ") + c.nombre();
 }
@@ -127,16 +131,32 @@ bool preguntar_consulta_afip(const QStringList& esperan) {
            Dialogos::Respuesta::Si;
 }
 
+namespace {
+
+// The vouchers of a list of `total` of which `notas` are credit notes: "ventas", "notas de
+// crédito" or both.
+QString ventas_o_notas(qsizetype total, qsizetype notas) {
+    if (notas <= 0) return QStringLiteral("ventas");
+    return notas >= total ? QStringLiteral("notas de crédito") : QStringLiteral("ventas y notas de crédito");
+}
+
+}  // namespace
+
 void informar_ventas_pendientes(const QStringList& guardadas, const QStringList& no_registradas, const QStringList& sin_respuesta,
-                                const QStringList& tickets_sin_saber) {
+                                const QStringList& tickets_sin_saber, qsizetype notas_guardadas, qsizetype notas_no_registradas) {
     if (!guardadas.isEmpty())
-        Dialogos::instancia().mensaje(QStringLiteral("Se guardaron las ventas que habían quedado pendientes:\n") + guardadas.join(QLatin1Char('\n')),
+        Dialogos::instancia().mensaje(QStringLiteral("Se guardaron las ") + ventas_o_notas(guardadas.size(), notas_guardadas) +
+                                          QStringLiteral(" que habían quedado pendientes:\n") + guardadas.join(QLatin1Char('\n')),
                                       Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, QStringLiteral("Ventas pendientes"));
-    if (!no_registradas.isEmpty())
-        Dialogos::instancia().mensaje(QStringLiteral("Estas ventas habían quedado esperando la respuesta de la AFIP. AFIP no las registró, así "
-                                                     "que no se guardaron; puede facturarlas de nuevo:\n") +
-                                          no_registradas.join(QLatin1Char('\n')),
+    if (!no_registradas.isEmpty()) {
+        const bool ventas = notas_no_registradas < no_registradas.size(), notas = notas_no_registradas > 0;
+        Dialogos::instancia().mensaje(QStringLiteral("Estas ") + ventas_o_notas(no_registradas.size(), notas_no_registradas) +
+                                          QStringLiteral(" habían quedado esperando la respuesta de la AFIP. AFIP no las registró, así que no se "
+                                                         "guardaron; puede ") +
+                                          (ventas && notas ? QStringLiteral("facturarlas o emitirlas") : notas ? QStringLiteral("emitirlas") : QStringLiteral("facturarlas")) +
+                                          QStringLiteral(" de nuevo:\n") + no_registradas.join(QLatin1Char('\n')),
                                       Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion, QStringLiteral("Ventas pendientes"));
+    }
     if (!sin_respuesta.isEmpty())
         Dialogos::instancia().mensaje(QStringLiteral("La AFIP no respondió la consulta por estos comprobantes:\n") + sin_respuesta.join(QLatin1Char('\n')) +
                                           QStringLiteral("\n\nQuedan pendientes: se consultará a la AFIP antes de pedir otro comprobante. ") +

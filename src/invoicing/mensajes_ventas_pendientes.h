@@ -15,6 +15,9 @@ bool es_nota_de_credito(const ComprobanteSolicitado& c);
 QString el_comprobante(const ComprobanteSolicitado& c);
 QString del_comprobante(const ComprobanteSolicitado& c);
 QString titulo_afip(const ComprobanteSolicitado& c);
+// A request that waited, as the clerk reads it in a list: a credit note by its voucher
+// ("nota de crédito A 00003-00000007"), a sale as descripcion names it.
+QString nombre_pedido(const VentaArmada& venta, const ComprobanteSolicitado& c);
 // The sale as the log and the clerk name it: its reference, date and CAE.
 QString descripcion(const VentaArmada& venta);
 // Its total as money ("$ 1234,50"; with `con_miles`, "$ 1.234,50").
@@ -45,8 +48,10 @@ bool preguntar_consulta_afip(const QStringList& esperan);
 
 // What the start settled, each kind in its box: the sales stored, those the tax authority
 // did not register, and (when the clerk chose to wait for them) the vouchers still undecided.
+// `notas_guardadas` and `notas_no_registradas` of the first two lists are credit notes: the
+// box then speaks of them as such.
 void informar_ventas_pendientes(const QStringList& guardadas, const QStringList& no_registradas, const QStringList& sin_respuesta,
-                                const QStringList& tickets_sin_saber);
+                                const QStringList& tickets_sin_saber, qsizetype notas_guardadas = 0, qsizetype notas_no_registradas = 0);
 
 // A box of the printed sale, under the printer's title.
 void informar_impresora(const QString& texto, Dialogos::Icono icono);

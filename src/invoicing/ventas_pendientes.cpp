@@ -57,6 +57,29 @@ QString ticket_de_otra_impresora(const Pendiente& p) {
            QLatin1Char(')');
 }
 
+// Asks the clerk whether the printer configured now (`dispositivo`) is the one a ticket's
+// record was asked of under another model or port. When it is, the record takes it, and its
+// number decides the ticket; when not, the ticket stays undecided and nothing prints.
+bool es_la_misma_impresora(const QString& ruta, Pendiente& pendiente, const QString& dispositivo) {
+    const QString otra = pendiente.dispositivo;
+    if (!preguntar_misma_impresora(descripcion(pendiente.venta) + QStringLiteral(", ") + detalle_venta(pendiente.venta), otra, dispositivo)) {
+        registrar(QStringLiteral("El ticket de la venta pendiente (") + descripcion(pendiente.venta) + QStringLiteral(") sigue sin decidir en la impresora ") +
+                      otra + QStringLiteral(": el usuario indicó que no es la configurada ahora (") + dispositivo + QStringLiteral("); no se imprime otro ticket"),
+                  "I");
+        return false;
+    }
+    pendiente.dispositivo = dispositivo;
+    try {
+        escribir_en(ruta, objeto_pendiente(pendiente));
+    } catch (const ErrorBrisolvek& error) {
+        registrar(QStringLiteral("ER VTA002 - ") + error.descripcion() + QStringLiteral(" (") + descripcion(pendiente.venta) + QLatin1Char(')'), "E");
+    }
+    registrar(QStringLiteral("El usuario indicó que la impresora ") + dispositivo + QStringLiteral(" es la misma en que quedó sin decidir el ticket de la venta (") +
+                  descripcion(pendiente.venta) + QStringLiteral(", impresora ") + otra + QStringLiteral("): se decide por su número"),
+              "I");
+    return true;
+}
+
 // Decides the tickets left in flight on the printer `dispositivo`, each told to the clerk. A
 // ticket asked under another model or port may have been printed by this same printer, whose
 // number then moved with it: nothing prints while it stays, and the clerk says whether the
@@ -65,24 +88,9 @@ Previas decidir_tickets_pendientes(const VentaArmada& actual, const QString& dis
     Previas previas;
     for (auto& [ruta, pendiente] : pendientes_legibles()) {
         if (!pendiente.imprimiendo) continue;
-        if (de_otra_impresora(pendiente, dispositivo)) {
-            const QString otra = pendiente.dispositivo;
-            if (!preguntar_misma_impresora(descripcion(pendiente.venta) + QStringLiteral(", ") + detalle_venta(pendiente.venta), otra, dispositivo)) {
-                registrar(QStringLiteral("El ticket de la venta pendiente (") + descripcion(pendiente.venta) + QStringLiteral(") sigue sin decidir en la impresora ") +
-                              otra + QStringLiteral(": el usuario indicó que no es la configurada ahora (") + dispositivo + QStringLiteral("); no se imprime otro ticket"),
-                          "I");
-                previas.sin_decidir << ticket_de_otra_impresora(pendiente);
-                continue;
-            }
-            pendiente.dispositivo = dispositivo;
-            try {
-                escribir_en(ruta, objeto_pendiente(pendiente));
-            } catch (const ErrorBrisolvek& error) {
-                registrar(QStringLiteral("ER VTA002 - ") + error.descripcion() + QStringLiteral(" (") + descripcion(pendiente.venta) + QLatin1Char(')'), "E");
-            }
-            registrar(QStringLiteral("El usuario indicó que la impresora ") + dispositivo + QStringLiteral(" es la misma en que quedó sin decidir el ticket de la venta (") +
-                          descripcion(pendiente.venta) + QStringLiteral(", impresora ") + otra + QStringLiteral("): se decide por su número"),
-                      "I");
+        if (de_otra_impresora(pendiente, dispositivo) && !es_la_misma_impresora(ruta, pendiente, dispositivo)) {
+            previas.sin_decidir << ticket_de_otra_impresora(pendiente);
+            continue;
         }
         const bool misma = misma_venta(pendiente.venta, actual);
         const VentaArmada antes = pendiente.venta;
@@ -125,7 +133,10 @@ void avisar_tickets_de_otra_impresora() {
 QStringList solicitudes_sin_decidir() {
     QStringList lista;
     for (const auto& [ruta, p] : pendientes_legibles())
-        if (p.afip) lista << p.afip->nombre() + QStringLiteral(" (") + descripcion(p.venta) + QStringLiteral(", total ") + total_de(p.venta) + QLatin1Char(')');
+        if (p.afip)
+            lista << (es_nota_de_credito(*p.afip) ? nombre_pedido(p.venta, *p.afip) + QStringLiteral(" (total ")
+                                                  : p.afip->nombre() + QStringLiteral(" (") + descripcion(p.venta) + QStringLiteral(", total ")) +
+                         total_de(p.venta) + QLatin1Char(')');
     return lista;
 }
 
@@ -455,6 +466,7 @@ QStringList guardar_ventas_pendientes(bool preguntar) {
     QStringList noRegistradas;
     QStringList sinRespuesta;
     QStringList ticketsSinSaber;
+    qsizetype notasGuardadas = 0, notasNoRegistradas = 0;
     for (const QString& ruta : archivos_ventas_pendientes()) {
         Pendiente pendiente;
         try {
@@ -466,22 +478,32 @@ QStringList guardar_ventas_pendientes(bool preguntar) {
         VentaArmada& venta = pendiente.venta;
         if (pendiente.afip) {
             if (!consultar) continue;
+            // A credit note is named by its voucher: it has no sale for the clerk to recognise.
+            const bool nota = es_nota_de_credito(*pendiente.afip);
             const Resolucion r = asentar_solicitud(ruta, pendiente);
             if (r.decision == Decision::Guardada) {
                 guardadas << venta.nro_referencia();
-                lineas << QStringLiteral("- ") + descripcion(venta) + QStringLiteral(": ") + texto_decision(r, *pendiente.afip);
+                notasGuardadas += nota;
+                lineas << QStringLiteral("- ") + (nota ? QString() : descripcion(venta) + QStringLiteral(": ")) + texto_decision(r, *pendiente.afip);
             } else if (r.decision == Decision::NoRegistrada && !r.por_el_usuario) {
-                noRegistradas << QStringLiteral("- ") + descripcion(venta) + QStringLiteral(", comprobante ") + pendiente.afip->nombre() +
+                notasNoRegistradas += nota;
+                noRegistradas << QStringLiteral("- ") +
+                                     (nota ? nombre_pedido(venta, *pendiente.afip)
+                                           : descripcion(venta) + QStringLiteral(", comprobante ") + pendiente.afip->nombre()) +
                                      (r.carrito.isEmpty() ? QString() : QStringLiteral(". ") + r.carrito);
             } else if (r.decision == Decision::SinSaber) {
-                sinRespuesta << QStringLiteral("- ") + pendiente.afip->nombre() + QStringLiteral(" (") + r.causa + QLatin1Char(')');
+                sinRespuesta << QStringLiteral("- ") + (nota ? nombre_pedido(venta, *pendiente.afip) : pendiente.afip->nombre()) + QStringLiteral(" (") +
+                                    r.causa + QLatin1Char(')');
             }
             continue;
         }
         if (pendiente.imprimiendo) {
-            // A ticket asked of another printer than the one configured now waits for it, named:
-            // the next sale asks whether the printer configured now is that one.
-            if (de_otra_impresora(pendiente, impresora_configurada())) {
+            // A ticket asked of another printer than the one configured now: the clerk says
+            // whether the printer configured now is that one (then its number decides it, as
+            // at a sale's press); otherwise it waits, named.
+            const QString configurada = impresora_configurada();
+            if (de_otra_impresora(pendiente, configurada) &&
+                (!preguntar || configurada.isEmpty() || !es_la_misma_impresora(ruta, pendiente, configurada))) {
                 ticketsSinSaber << QStringLiteral("- ") + ticket_de_otra_impresora(pendiente) +
                                        QStringLiteral(": ahora está configurada otra; al facturar se le preguntará si es la misma");
                 continue;
@@ -507,7 +529,8 @@ QStringList guardar_ventas_pendientes(bool preguntar) {
         }
     }
     // The clerk chose to wait: the wait's end is told too.
-    informar_ventas_pendientes(lineas, noRegistradas, preguntar ? sinRespuesta : QStringList(), preguntar ? ticketsSinSaber : QStringList());
+    informar_ventas_pendientes(lineas, noRegistradas, preguntar ? sinRespuesta : QStringList(), preguntar ? ticketsSinSaber : QStringList(),
+                               notasGuardadas, notasNoRegistradas);
     return guardadas;
 }
 

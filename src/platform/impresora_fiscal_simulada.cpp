@@ -43,6 +43,8 @@ void ImpresoraFiscalSimulada::quitar_fallas() {
     codigos_.clear();
     errores_.clear();
     sinBiblioteca_ = false;
+    // A status that lags behind its close is a fault too.
+    consultas_atrasadas = 0;
 }
 
 QString ImpresoraFiscalSimulada::carpeta() const { return carpeta_(); }

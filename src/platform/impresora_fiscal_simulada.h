@@ -58,7 +58,8 @@ public:
     // than the shop's configuration says.
     QString letra_propia;
     // The next this many queries of a last number (the library's and the controls') answer it as
-    // it was before the last voucher closed: a printer whose status lags behind its close.
+    // it was before the last voucher closed: a printer whose status lags behind its close
+    // (until quitar_fallas).
     int consultas_atrasadas = 0;
 
     // --- The journal ---

@@ -451,9 +451,12 @@ void dia(const Opciones& o, int pasos) {
     // The day ends: the faults gone, the program started once more, nothing waits and the
     // books hold every voucher.
     t.impresora.quitar_fallas();
+    t.impresora.tras_llamada = nullptr;
     t.afip.guionWsfe.clear();
     // A number that only an answer behind its time made undecidable waits for the clerk: with
-    // the printer's paper at hand, the clerk says which ticket is the sale's.
+    // the printer's paper at hand, the clerk says which ticket is the sale's, and that the
+    // printer configured now is the one a waiting sale's ticket was asked of (every model
+    // and port of the day drives the one printer).
     t.web.dialogos.al_mostrar = [&t](const QString& texto) {
         if (texto.contains(QStringLiteral("\nSí: es "))) t.web.dialogos.respuestas.prepend(Dialogos::Respuesta::Si);
         else if (texto.contains(QStringLiteral("Cancelar: decidirlo más tarde"))) t.web.dialogos.respuestas.prepend(Dialogos::Respuesta::Cancelar);
@@ -492,17 +495,17 @@ TEST(DiaDeTienda, LosLibrosGuardanCadaComprobanteUnaVez) {
     dia_de_tienda::dia(o, dia_de_tienda::kPasos);
 }
 
-// Sales left waiting on the TM-T900FA. Still open: at the day's end the library's number
-// answer may stay one behind after the faults are gone, and the sale waits for the clerk.
-TEST(DiaDeTienda, DISABLED_VentasPendientesEnLaTMT900FA) {
+// Sales left waiting on the TM-T900FA, and numbers answered from before the last close up to
+// the day's last step.
+TEST(DiaDeTienda, VentasPendientesEnLaTMT900FA) {
     dia_de_tienda::dia(dia_de_tienda::con(dia_de_tienda::kBiblioteca), dia_de_tienda::kPasos);
 }
 
 // A sale waiting for the printer's answer while the model (Epson and Hasar, which share the
-// printer's numbers) or the port changes and changes back. Still open: a sale that waits on
-// a printer configured otherwise when the day ends is only named at the start, and is decided
-// at the next sale, which the day does not make.
-TEST(DiaDeTienda, DISABLED_CambiosDeImpresoraConUnaVentaPendiente) {
+// printer's numbers) or the port changes and changes back. A sale that waits on a printer
+// configured otherwise when the day ends is decided at the start, where the clerk says the
+// printer configured now is the same one.
+TEST(DiaDeTienda, CambiosDeImpresoraConUnaVentaPendiente) {
     dia_de_tienda::Opciones o = dia_de_tienda::con(dia_de_tienda::kControles);
     o.cambios_con_venta_pendiente = true;
     dia_de_tienda::dia(o, dia_de_tienda::kPasos);

@@ -525,23 +525,26 @@ TEST(LetraImpresa, ElPrimerTicketDeLaLetraNoSePierdeAlAceptar) {
 
 // A ticket left undecided on one printer (its number lagging at the close, left for later by
 // the clerk) while the configuration then names another model or port for what is the same
-// printer, and later perhaps the first again. The next sale prints nothing until the clerk says
-// whether the printer configured now is that one: yes, its number decides the ticket there and
-// then; no, it waits for that printer, named at the start. Either way every ticket printed is
-// stored once under its own number, and none is lost.
+// printer, and later perhaps the first again. The start, and then every sale, prints nothing
+// until the clerk says whether the printer configured now is that one: yes, its number decides
+// the ticket there and then; no, it waits for that printer, named. Either way every ticket
+// printed is stored once under its own number, and none is lost.
 TEST(LetraImpresa, UnTicketSinDecidirBloqueaSuImpresoraConCualquierModeloOPuerto) {
     const struct {
         const char* caso;
         const char* modelo;
         const char* otro_modelo;
         const char* otro_puerto;
-        bool misma;  // the clerk's answer: the printer configured now is that one
+        bool misma_al_iniciar;  // the clerk's answer at the start: the printer configured now is that one
+        bool misma_al_vender;   // and at the next sale, when the start was answered no
     } casos[] = {
-        {"Hasar, luego Epson: es la misma", "Hasar", "Epson", "COM2", true},
-        {"Hasar, luego Epson: no es la misma, y vuelve la Hasar", "Hasar", "Epson", "COM2", false},
-        {"TM-T900FA en otro puerto: es la misma", "Epson TM-T900FA", "Epson TM-T900FA", "COM3", true},
-        {"TM-T900FA en otro puerto: no es la misma, y vuelve el puerto", "Epson TM-T900FA", "Epson TM-T900FA", "COM3", false},
+        {"Hasar, luego Epson: es la misma, dicho al iniciar", "Hasar", "Epson", "COM2", true, false},
+        {"Hasar, luego Epson: no es la misma, y vuelve la Hasar", "Hasar", "Epson", "COM2", false, false},
+        {"TM-T900FA en otro puerto: es la misma, dicho al iniciar", "Epson TM-T900FA", "Epson TM-T900FA", "COM3", true, false},
+        {"TM-T900FA en otro puerto: es la misma, dicho al vender", "Epson TM-T900FA", "Epson TM-T900FA", "COM3", false, true},
+        {"TM-T900FA en otro puerto: no es la misma, y vuelve el puerto", "Epson TM-T900FA", "Epson TM-T900FA", "COM3", false, false},
     };
+    const auto respuesta = [](bool si) { return si ? Dialogos::Respuesta::Si : Dialogos::Respuesta::No; };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.caso);
         Mostrador m(t(caso.modelo), kInscripto);
@@ -556,30 +559,42 @@ TEST(LetraImpresa, UnTicketSinDecidirBloqueaSuImpresoraConCualquierModeloOPuerto
         ASSERT_EQ(m.impresos(), QStringList{t("B 1")});
         ASSERT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1) << m.cajas();
 
-        // The same printer under another model or port.
+        // The same printer under another model or port; the program starts.
         CF::grabar(CF::kModelo, t(caso.otro_modelo));
         CF::grabar(CF::kPuerto, t(caso.otro_puerto));
+        const auto preguntado = [&] {
+            ASSERT_FALSE(m.p.dialogos.llamadas.isEmpty());
+            EXPECT_EQ(m.p.dialogos.llamadas.first().botones, Dialogos::Botones::SiNo) << m.cajas();
+            EXPECT_TRUE(m.p.dialogos.llamadas.first().texto.contains(t("quedó sin decidir en la impresora fiscal «") + t(caso.modelo) +
+                                                                     t("» en el puerto «COM2»")))
+                << m.cajas();
+        };
         m.p.dialogos.llamadas.clear();
+        m.p.dialogos.respuestas = {respuesta(caso.misma_al_iniciar)};
         Facturacion::guardar_ventas_pendientes(true);
-        EXPECT_TRUE(m.p.dialogos.mensajes().join(t("|")).contains(t("en la impresora fiscal «") + t(caso.modelo) + t("» en el puerto «COM2»")))
-            << m.cajas();
-        m.p.dialogos.llamadas.clear();
-        m.p.dialogos.respuestas = {caso.misma ? Dialogos::Respuesta::Si : Dialogos::Respuesta::No};
-        CarritoDeTornillos segundo;
-        m.vender(kConsumidorFinal, segundo);
-        ASSERT_FALSE(m.p.dialogos.llamadas.isEmpty());
-        EXPECT_EQ(m.p.dialogos.llamadas.first().botones, Dialogos::Botones::SiNo) << m.cajas();
-        EXPECT_TRUE(m.p.dialogos.llamadas.first().texto.contains(t("quedó sin decidir en la impresora fiscal «") + t(caso.modelo)))
-            << m.cajas();
-        // Nothing printed in this press: the earlier ticket stored (yes), or still waiting (no).
+        preguntado();
         EXPECT_EQ(m.impresos(), QStringList{t("B 1")}) << m.cajas();
-        EXPECT_EQ(Mostrador::guardadas(), caso.misma ? QStringList{t("B 1")} : QStringList()) << m.cajas();
-        if (!caso.misma) {
-            // That printer configured again: the next press stores its ticket.
-            CF::grabar(CF::kModelo, t(caso.modelo));
-            CF::grabar(CF::kPuerto, t("COM2"));
+        EXPECT_EQ(Mostrador::guardadas(), caso.misma_al_iniciar ? QStringList{t("B 1")} : QStringList()) << m.cajas();
+        CarritoDeTornillos segundo;
+        if (!caso.misma_al_iniciar) {
+            // Still waiting, named.
+            EXPECT_TRUE(m.p.dialogos.mensajes().join(t("|")).contains(t("en la impresora fiscal «") + t(caso.modelo) +
+                                                                      t("» en el puerto «COM2»): ahora está configurada otra")))
+                << m.cajas();
+            m.p.dialogos.llamadas.clear();
+            m.p.dialogos.respuestas = {respuesta(caso.misma_al_vender)};
             m.vender(kConsumidorFinal, segundo);
-            EXPECT_EQ(Mostrador::guardadas(), QStringList{t("B 1")}) << m.cajas();
+            preguntado();
+            // Nothing printed in this press: the earlier ticket stored (yes), or still waiting (no).
+            EXPECT_EQ(m.impresos(), QStringList{t("B 1")}) << m.cajas();
+            EXPECT_EQ(Mostrador::guardadas(), caso.misma_al_vender ? QStringList{t("B 1")} : QStringList()) << m.cajas();
+            if (!caso.misma_al_vender) {
+                // That printer configured again: the next press stores its ticket.
+                CF::grabar(CF::kModelo, t(caso.modelo));
+                CF::grabar(CF::kPuerto, t("COM2"));
+                m.vender(kConsumidorFinal, segundo);
+                EXPECT_EQ(Mostrador::guardadas(), QStringList{t("B 1")}) << m.cajas();
+            }
         }
         EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty()) << m.cajas();
         // The next press prints the second sale.

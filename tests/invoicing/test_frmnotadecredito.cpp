@@ -486,6 +486,60 @@ TEST_F(NotaDeCredito, RespuestaPerdidaTrasAutorizarGuardaLaNotaUnaVez) {
     EXPECT_EQ(t.llamadas(QStringLiteral("FECAESolicitar")), 3);
 }
 
+// A credit note whose answer was lost, and the press's own query of it too, waits for the
+// start. Every box of the start names it by its voucher ("nota de crédito B 00003-…"), as the
+// clerk knows it: the question before asking, and what was stored, what the service does not
+// hold, or what stays unanswered; never a sale, nor the internal reference it was stored under.
+TEST_F(NotaDeCredito, AlIniciarLaNotaPendienteSeNombraPorSuComprobante) {
+    using Perdida = ServidorAfipPrueba::GuionWsfe::Perdida;
+    const struct {
+        const char* caso;
+        bool registrada;  // the service holds the note
+        bool responde;    // and answers the start's query
+        const char* caja;  // the start's box after the question, up to the note's number
+    } casos[] = {
+        {"guardada", true, true,
+         "Se guardaron las notas de crédito que habían quedado pendientes:\n- AFIP autorizó la nota de crédito B 00003-%1 y se guardó con el CAE "},
+        {"sin respuesta", true, false, "La AFIP no respondió la consulta por estos comprobantes:\n- nota de crédito B 00003-%1 ("},
+        {"no registrada", false, true,
+         "Estas notas de crédito habían quedado esperando la respuesta de la AFIP. AFIP no las registró, así que no se guardaron; puede "
+         "emitirlas de nuevo:\n- nota de crédito B 00003-%1"},
+    };
+    int numero = 0;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        auto d = abrir(factura_electronica(QStringLiteral("B"), {{21, 121}}));
+        const QStringList antes = t.afip.autorizados.keys();
+        t.afip.guionWsfe = {{}, {Forma::Normal, {}, Perdida::Cortada}, {Forma::Normal, {}, Perdida::Cortada}};
+        t.web.dialogos.respuestas = {Respuesta::Si};
+        emitir(*d, QStringLiteral("121"), QStringLiteral("0"));
+        const QString nombre = QStringLiteral("%1").arg(++numero, 8, 10, QLatin1Char('0'));
+        ASSERT_EQ(archivos_ventas_pendientes().size(), 1) << t.cajas().join(QLatin1Char('|')).toStdString();
+        if (!caso.registrada)
+            for (const QString& clave : t.afip.autorizados.keys())
+                if (!antes.contains(clave)) t.afip.autorizados.remove(clave);
+        t.afip.guionWsfe.clear();
+        if (!caso.responde) t.afip.guionWsfe = {{Forma::Normal, {}, Perdida::Cortada}};
+        t.web.dialogos.llamadas.clear();
+        t.web.dialogos.respuestas = {Respuesta::Si};
+        guardar_ventas_pendientes(true);
+        const QStringList cajas = t.cajas();
+        ASSERT_EQ(cajas.size(), 2) << cajas.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(cajas[0].contains(QStringLiteral(":\n- nota de crédito B 00003-") + nombre + QStringLiteral(" (total $ 121,00)\n")))
+            << cajas[0].toStdString();
+        EXPECT_TRUE(cajas[1].startsWith(QString::fromUtf8(caso.caja).arg(nombre))) << cajas[1].toStdString();
+        for (const QString& caja : cajas) EXPECT_FALSE(caja.contains(QStringLiteral("referencia"))) << caja.toStdString();
+        // Unanswered, it waits for the next start, which stores it.
+        if (!caso.responde) {
+            EXPECT_EQ(archivos_ventas_pendientes().size(), 1);
+            t.afip.guionWsfe.clear();
+            guardar_ventas_pendientes();
+        }
+        EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
+        EXPECT_EQ(notas_guardadas().size(), caso.registrada ? numero : numero - 1);
+    }
+}
+
 // The answer is lost after the service authorised the note, and the service holds it with the
 // same buyer, date and total but the VAT split otherwise: net 8797,30 and VAT 1847,40 where the
 // note asked 10644,70 / 1,21 = 8797,27 and the rest, 1847,43. The clerk is asked in words of a
