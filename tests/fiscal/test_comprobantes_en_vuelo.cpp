@@ -1710,9 +1710,9 @@ Dice que_dice_afip(const QString& texto) {
                 "información\\."),
          Dice::Nada},
         {patron("Estos comprobantes se pidieron a la AFIP y no se sabe si los autorizó, porque su respuesta no llegó:\n.+"), Dice::Nada},
-        {patron("Se guardaron las ventas que habían quedado pendientes:\n.+"), Dice::Nada},
-        {patron("Estas ventas habían quedado esperando la respuesta de la AFIP\\. AFIP no las registró, así que no se guardaron; puede "
-                "facturarlas de nuevo:\n.+"),
+        {patron("Se guardaron las (?:ventas|notas de crédito|ventas y notas de crédito) que habían quedado pendientes:\n.+"), Dice::Nada},
+        {patron("Estas (?:ventas|notas de crédito|ventas y notas de crédito) habían quedado esperando la respuesta de la AFIP\\. AFIP no las "
+                "registró, así que no se guardaron; puede (?:facturarlas|emitirlas|facturarlas o emitirlas) de nuevo:\n.+"),
          Dice::Nada},
         {patron("La AFIP no respondió la consulta por estos comprobantes:\n.+"), Dice::Nada},
         {patron("El pedido (?:del comprobante|de la nota de crédito [ABC]) \\d+-\\d+ a la AFIP \\(.+\\) había quedado sin respuesta clara\\. .+"), Dice::Nada},
