@@ -34,6 +34,7 @@
 #include "invoicing/ventas_pendientes.h"
 #include "platform/biblioteca_epson_enlazada.h"
 #include "platform/impresora_fiscal_simulada.h"
+#include "cliente_facturar_prueba.h"
 #include "support/bases_demo.h"
 #include "support/verificador_libros.h"
 
@@ -146,17 +147,7 @@ struct Comercio {
         d.vaciar_carrito = [](int) {};
         d.Form_Load();
         if (detalle) d.findChild<QCheckBox*>(t("Check_resumido"))->setChecked(true);
-        if (a_inscripto) {
-            d.findChild<QComboBox*>(t("Combo_iva"))->setCurrentText(kInscripto);
-            d.findChild<QLineEdit*>(t("Text_rz"))->setText(t("Obras SA"));
-            d.findChild<QLineEdit*>(t("Text_cuit"))->setText(t("30712345671"));
-            d.findChild<QLineEdit*>(t("Text_dom"))->setText(t("Mitre 10"));
-        } else {
-            d.findChild<QComboBox*>(t("Combo_iva"))->setCurrentText(t("F - CONSUMIDOR FINAL"));
-            d.findChild<QLineEdit*>(t("Text_rz"))->setText(QStringLiteral("Juan Pérez"));
-            d.findChild<QLineEdit*>(t("Text_cuit"))->setText(t("28123456"));
-            d.findChild<QComboBox*>(t("Combo_tipo_doc"))->setCurrentText(t("DNI"));
-        }
+        ClienteFacturarPrueba::escribir(d, a_inscripto);
         p.dialogos.llamadas.clear();
         d.findChild<QPushButton*>(t("Command_imprimir"))->click();
         return p.dialogos.mensajes().join(t(" | "));

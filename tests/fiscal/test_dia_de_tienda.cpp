@@ -40,6 +40,7 @@
 #include "invoicing/servicios_fiscales.h"
 #include "invoicing/ventas_pendientes.h"
 #include "platform/impresora_fiscal_simulada.h"
+#include "cliente_facturar_prueba.h"
 #include "support/bases_demo.h"
 #include "support/cliente_web_prueba.h"
 #include "support/limites_prueba.h"
@@ -211,17 +212,7 @@ public:
         d.vaciar_carrito = [](int) {};
         d.Form_Load();
         d.findChild<QCheckBox*>(t("Check_resumido"))->setChecked(true);
-        if (inscripto) {
-            d.findChild<QComboBox*>(t("Combo_iva"))->setCurrentText(kInscripto);
-            d.findChild<QLineEdit*>(t("Text_rz"))->setText(t("Obras SA"));
-            d.findChild<QLineEdit*>(t("Text_cuit"))->setText(t("30712345671"));
-            d.findChild<QLineEdit*>(t("Text_dom"))->setText(t("Mitre 10"));
-        } else {
-            d.findChild<QComboBox*>(t("Combo_iva"))->setCurrentText(t("F - CONSUMIDOR FINAL"));
-            d.findChild<QLineEdit*>(t("Text_rz"))->setText(QStringLiteral("Juan Pérez"));
-            d.findChild<QLineEdit*>(t("Text_cuit"))->setText(t("28123456"));
-            d.findChild<QComboBox*>(t("Combo_tipo_doc"))->setCurrentText(t("DNI"));
-        }
+        ClienteFacturarPrueba::escribir(d, inscripto);
         const AlMostrarseCompletado cerrar([](FrmFacturar_Completado& c) { c.Command_aceptar_Click(); });
         d.findChild<QPushButton*>(t("Command_imprimir"))->click();
     }
