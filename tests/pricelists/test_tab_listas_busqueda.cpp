@@ -873,17 +873,17 @@ int contraste_del_texto(QWidget& w) {
 // price is never cut off at the right.
 TEST_F(TabListasBusqueda, AlAngostarLaVentanaLaGrillaMuestraTodasSusColumnas) {
     INI_Functions::grabar_parametro_ini(t("letraGrande"), t("1"));
-    en_pantalla();  // as wide as the screen lets it be
+    en_pantalla();
     buscar(" ");
     vaciar_eventos();
     ASSERT_GT(grilla().Rows(), 0);
-    const int anchoInicial = ventana->width();
-    if (std::max(ventana->minimumWidth(), ventana->minimumSizeHint().width()) > anchoInicial - 100)
-        GTEST_SKIP() << "this screen leaves the window no narrower width";
+    // The grid narrowed as a narrower window narrows it; held by its own width, so that a
+    // screen too small to narrow the window (a scale of 1,5) still narrows the grid.
+    const int anchoInicial = grilla().width();
     for (const int ancho : {anchoInicial - 60, anchoInicial - 100, anchoInicial}) {
-        ventana->resize(ancho, 740);
+        grilla().setMaximumWidth(ancho == anchoInicial ? QWIDGETSIZE_MAX : ancho);
         vaciar_eventos();
-        ASSERT_EQ(ventana->width() < anchoInicial, ancho < anchoInicial);
+        ASSERT_EQ(grilla().width() < anchoInicial, ancho < anchoInicial);
         double suma = 0;
         for (int c = 0; c < grilla().Cols(); ++c)
             if (grilla().ColVisible(c)) suma += grilla().ColWidth(c);
