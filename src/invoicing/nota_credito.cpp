@@ -182,22 +182,19 @@ void leer_por_tasa(FacturaAcreditada& f) {
 void calcular_maximos(FacturaAcreditada& f, const IvaNotaCredito& iva) {
     f.maximo_lleno = f.maximo_mitad = 0;
     f.por_tasa.clear();
-    try {
-        leer_por_tasa(f);
-    } catch (const ErrorBrisolvek& e) {
-        if (f.error_lectura.isEmpty()) f.error_lectura = motivo(e);
-        log(QStringLiteral("No se pudieron leer las líneas de la factura ID =") + QString::number(f.id) + QStringLiteral(": ") +
-                e.descripcion(),
-            "E");
-    }
-    try {
-        leer_acreditado(f);
-    } catch (const ErrorBrisolvek& e) {
-        if (f.error_lectura.isEmpty()) f.error_lectura = motivo(e);
-        log(QStringLiteral("No se pudieron leer las notas de crédito de la factura ID =") + QString::number(f.id) + QStringLiteral(": ") +
-                e.descripcion(),
-            "E");
-    }
+    // Each reading goes on after the other's failure; the first failure is the one the clerk reads.
+    const auto leer = [&f](void (*paso)(FacturaAcreditada&), const QString& que) {
+        try {
+            paso(f);
+        } catch (const ErrorBrisolvek& e) {
+            if (f.error_lectura.isEmpty()) f.error_lectura = motivo(e);
+            log(QStringLiteral("No se pudieron leer ") + que + QStringLiteral(" de la factura ID =") + QString::number(f.id) + QStringLiteral(": ") +
+                    e.descripcion(),
+                "E");
+        }
+    };
+    leer(leer_por_tasa, QStringLiteral("las líneas"));
+    leer(leer_acreditado, QStringLiteral("las notas de crédito"));
     // What is left of the invoice at each rate, after the notes that credited it.
     const std::int64_t general = centesimas(tasa_general(iva));
     std::int64_t lleno = 0, mitad = 0;
