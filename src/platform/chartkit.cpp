@@ -39,6 +39,23 @@ Qt::Alignment lado(int posicion) {
     }
 }
 
+// A text cut to the longest the kit hands Qt Charts, never between the two halves of a letter.
+QString recortado(const QString& texto) {
+    if (texto.size() <= ChartKit::kLetrasMaximas) return texto;
+    qsizetype corte = ChartKit::kLetrasMaximas;
+    if (texto.at(corte - 1).isHighSurrogate()) --corte;
+    return texto.left(corte) + QStringLiteral("...");
+}
+
+// A text (already cut) as Qt Charts' rich text shows it as written: markup signs and entities
+// escaped, and spaces, tabs and line breaks kept as they are, not run together.
+QString en_html(const QString& texto) {
+    return QStringLiteral("<span style=\"white-space:pre\">") + texto.toHtmlEscaped() + QStringLiteral("</span>");
+}
+
+// Every text from the kit's callers reaches Qt Charts through here.
+QString mostrado(const QString& texto) { return en_html(recortado(texto)); }
+
 // The kit's line-style codes: 2 a solid line, 6 a dotted one; any other code solid.
 Qt::PenStyle trazo(int estilo) { return estilo == 6 ? Qt::DotLine : Qt::SolidLine; }
 
@@ -88,6 +105,7 @@ void ChartKit::StartChart() {
     ejeValores_.reset();
     ejeCategorias_.reset();
     barras_.reset();
+    datos_.clear();
 }
 
 void ChartKit::AddPlotArea() {
@@ -102,26 +120,6 @@ void ChartKit::SetPlotArea(int izquierda, int arriba, int ancho, int alto) {
 
 void ChartKit::AddTitle(const QString& texto, quint32 color, int tamanio, bool negrita) {
     titulo_ = Titulo{texto, color, tamanio, negrita};
-}
-
-QStringList ChartKit::piezas(const QString& texto) {
-    if (texto.isEmpty()) return {};
-    return texto.split(QLatin1Char('*'));
-}
-
-QList<double> ChartKit::numeros(const QString& texto) const {
-    QList<double> valores;
-    for (QString p : piezas(texto)) {
-        p = p.trimmed();
-        if (separador_ != QLatin1Char('.')) {
-            p.remove(QLatin1Char('.'));  // a grouping point of the regional format
-            p.replace(separador_, QLatin1Char('.'));
-        }
-        bool ok = false;
-        const double v = p.toDouble(&ok);
-        valores << (ok ? v : 0.0);
-    }
-    return valores;
 }
 
 void ChartKit::PaintChart(bool pintar) {
@@ -142,7 +140,7 @@ void ChartKit::PaintChart(bool pintar) {
         f.setBold(titulo_->negrita);
         grafico->setTitleFont(f);
         grafico->setTitleBrush(color_de(titulo_->color));
-        grafico->setTitle(titulo_->texto);
+        grafico->setTitle(mostrado(titulo_->texto));
     }
     if (torta_) pintar_torta(*grafico);
     if (barras_) pintar_barras(*grafico);
@@ -170,37 +168,27 @@ QList<qsizetype> ChartKit::porciones_mostradas(const QList<double>& valores) {
 
 void ChartKit::pintar_torta(QChart& grafico) {
     auto* serie = new QPieSeries(&grafico);
-    QStringList etiquetas = leyenda_ ? piezas(leyenda_->entradas) : QStringList();
-    QStringList textos = piezas(torta_->valores);
-    QList<double> valores = numeros(torta_->valores);
+    DatosGrafico porciones = datos_;
     // A pie of more slices than it can show, each with its legend entry, keeps the largest and
     // gathers the rest into one slice that says how many it holds.
-    if (valores.size() > kPorcionesMaximas) {
+    if (porciones.size() > kPorcionesMaximas) {
+        QList<double> valores;
+        valores.reserve(datos_.size());
+        for (const DatoGrafico& d : datos_) valores << d.valor;
         const QList<qsizetype> mostradas = porciones_mostradas(valores);
         QList<bool> mostrada(valores.size(), false);
         for (qsizetype i : mostradas) mostrada[i] = true;
         double resto = 0;
         for (qsizetype i = 0; i < valores.size(); ++i)
             if (!mostrada.at(i)) resto += valores.at(i);
-        QStringList e, t;
-        QList<double> v;
-        for (qsizetype i : mostradas) {
-            e << etiquetas.value(i);
-            t << textos.at(i);
-            v << valores.at(i);
-        }
-        const qsizetype juntadas = valores.size() - mostradas.size();
-        e << QStringLiteral("Otros (%1)").arg(juntadas);
-        t << QString::number(resto, 'g', 15).replace(QLatin1Char('.'), separador_);
-        v << resto;
-        etiquetas = e;
-        textos = t;
-        valores = v;
+        porciones.clear();
+        for (qsizetype i : mostradas) porciones << datos_.at(i);
+        porciones << DatoGrafico{QStringLiteral("Otros (%1)").arg(valores.size() - mostradas.size()), resto, QString()};
     }
-    for (int i = 0; i < valores.size(); ++i) {
-        auto* porcion = serie->append(i < etiquetas.size() ? etiquetas.at(i) : QString(), valores.at(i));
+    for (const DatoGrafico& d : porciones) {
+        QPieSlice* porcion = serie->append(mostrado(d.etiqueta), d.valor);
         if (torta_->etiquetas != 0) {
-            porcion->setLabel(texto_valor(valores.at(i), textos.at(i)));
+            porcion->setLabel(mostrado(texto_valor(d)));
             porcion->setLabelVisible(true);
         }
     }
@@ -219,9 +207,9 @@ void ChartKit::pintar_torta(QChart& grafico) {
         // The legend names the slices by their labels, not by the value labels drawn on them.
         const QList<QLegendMarker*> marcas = leyenda->markers(serie);
         // (An empty text would give the marker its slice's label back: a blank stands for it.)
-        for (int i = 0; i < marcas.size(); ++i) {
-            const QString texto = i < etiquetas.size() ? etiquetas.at(i) : QString();
-            marcas.at(i)->setLabel(texto.isEmpty() ? QStringLiteral(" ") : texto);
+        for (int i = 0; i < marcas.size() && i < porciones.size(); ++i) {
+            const QString& texto = porciones.at(i).etiqueta;
+            marcas.at(i)->setLabel(texto.isEmpty() ? QStringLiteral(" ") : mostrado(texto));
         }
     }
 }
@@ -236,7 +224,7 @@ QStringList ChartKit::distinguir(QStringList etiquetas) {
     QHash<QString, qsizetype> repeticiones;
     for (QString& etiqueta : etiquetas) {
         if (!tomadas.contains(etiqueta)) {
-            tomadas.insert(etiqueta);
+            tomadas << etiqueta;
             continue;
         }
         qsizetype& n = repeticiones[etiqueta];
@@ -247,16 +235,18 @@ QStringList ChartKit::distinguir(QStringList etiquetas) {
             for (qsizetype k = n; k > 0; k >>= 1) marcas.prepend(k & 1 ? kUno : kCero);
             propia = etiqueta + marcas;
         } while (tomadas.contains(propia));
-        tomadas.insert(propia);
+        tomadas << propia;
         etiqueta = propia;
     }
     return etiquetas;
 }
 
 void ChartKit::pintar_barras(QChart& grafico) {
-    const QList<double> valores = numeros(barras_->valores);
+    QList<double> valores;
+    valores.reserve(datos_.size());
+    for (const DatoGrafico& d : datos_) valores << d.valor;
     auto* conjunto = new QBarSet(QString());
-    for (double v : valores) conjunto->append(v);
+    conjunto->append(valores);
     QColor propio = barras_->color == kSinColor ? QColor(0x4F, 0x81, 0xBD) : color_de(barras_->color);
     if (barras_->translucida) propio.setAlpha(200);
     conjunto->setColor(propio);
@@ -289,15 +279,21 @@ void ChartKit::pintar_barras(QChart& grafico) {
     if (ejeCategorias_) {
         auto* eje = new QBarCategoryAxis(&grafico);
         eje->setObjectName(QStringLiteral("eje_categorias"));
-        // The axis keeps one category per distinct text: a repeated label is told apart
-        // by invisible marks so that every bar keeps its own.
-        eje->append(distinguir(piezas(ejeCategorias_->etiquetas)));
+        // The axis keeps one category per distinct text: a repeated label (or two long ones
+        // cut alike) is told apart by invisible marks so that every bar keeps its own.
+        QStringList etiquetas;
+        etiquetas.reserve(datos_.size());
+        for (const DatoGrafico& d : datos_) etiquetas << recortado(d.etiqueta);
+        QStringList categorias;
+        categorias.reserve(etiquetas.size());
+        for (const QString& e : distinguir(etiquetas)) categorias << en_html(e);
+        eje->append(categorias);
         f.setPointSize(ejeCategorias_->tamanio);
         eje->setLabelsFont(f);
         if (ejeCategorias_->color) eje->setLabelsColor(color_de(*ejeCategorias_->color));
         eje->setLinePen(QPen(color_de(ejeCategorias_->color_linea), 1, trazo(ejeCategorias_->estilo_linea)));
         eje->setGridLineVisible(rejilla_.has_value());
-        eje->setTitleText(ejeCategorias_->titulo);
+        eje->setTitleText(mostrado(ejeCategorias_->titulo));
         grafico.addAxis(eje, lado(ejeCategorias_->posicion));
         serie->attachAxis(eje);
     }
@@ -318,7 +314,7 @@ void ChartKit::pintar_barras(QChart& grafico) {
         escala->setLinePen(QPen(color_de(ejeValores_->color_linea), 1, trazo(ejeValores_->estilo_linea)));
         escala->setLabelFormat(QStringLiteral("%.") + QString::number(ejeValores_->decimales) + QStringLiteral("f") +
                                ejeValores_->unidad);
-        escala->setTitleText(ejeValores_->titulo);
+        escala->setTitleText(mostrado(ejeValores_->titulo));
         escala->setGridLineVisible(rejilla_.has_value());
         escala->applyNiceNumbers();
     } else {
@@ -327,16 +323,18 @@ void ChartKit::pintar_barras(QChart& grafico) {
     const Qt::Alignment ladoEscala = barras_->acostada ? Qt::AlignBottom : lado(ejeValores_ ? ejeValores_->posicion : kIzquierda);
     grafico.addAxis(escala, ladoEscala);
     serie->attachAxis(escala);
-    if (barras_->etiquetas) etiquetar_barras(grafico, *serie, valores, piezas(barras_->valores), conjunto->labelFont());
+    if (barras_->etiquetas) etiquetar_barras(grafico, *serie, conjunto->labelFont());
 }
 
 // Each bar's value just beyond its end (above a standing bar, to the right of a laid one; the
 // other side for a value below zero), placed again whenever the plot area moves.
-void ChartKit::etiquetar_barras(QChart& grafico, QAbstractBarSeries& serie, const QList<double>& valores, const QStringList& textos,
-                                const QFont& fuente) {
+void ChartKit::etiquetar_barras(QChart& grafico, QAbstractBarSeries& serie, const QFont& fuente) {
     QList<QGraphicsSimpleTextItem*> etiquetas;
-    for (int i = 0; i < valores.size(); ++i) {
-        auto* etiqueta = new QGraphicsSimpleTextItem(texto_valor(valores.at(i), textos.at(i)), &grafico);
+    QList<double> valores;
+    for (const DatoGrafico& d : datos_) {
+        valores << d.valor;
+        // Plain text: a simple text item reads no markup.
+        auto* etiqueta = new QGraphicsSimpleTextItem(texto_valor(d), &grafico);
         etiqueta->setFont(fuente);
         etiqueta->setBrush(Qt::black);
         etiqueta->setZValue(1000);  // over the bars
@@ -359,7 +357,13 @@ void ChartKit::etiquetar_barras(QChart& grafico, QAbstractBarSeries& serie, cons
     QObject::connect(&grafico, &QChart::plotAreaChanged, &grafico, ubicar);
 }
 
-QString ChartKit::texto_valor(double valor, const QString& pieza) const { return formato_ ? formato_(valor) : pieza.trimmed(); }
+QString ChartKit::texto_valor(const DatoGrafico& dato) const {
+    if (formato_) return formato_(dato.valor);
+    if (!dato.texto.isEmpty()) return dato.texto;
+    QString texto = QString::number(dato.valor, 'g', 15);
+    std::replace(texto.begin(), texto.end(), QChar(QLatin1Char('.')), separador_);
+    return texto;
+}
 
 void ChartKit::ShowEmptyChart() {
     auto* grafico = new QChart();

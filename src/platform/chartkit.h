@@ -2,11 +2,17 @@
 // ChartKit: the chart control of the reports, over Qt Charts. A chart is described part by
 // part after StartChart (control settings, one plot area with its footer, a title, and by
 // kind a legend with a pie series, or a background grid, axes and one bar series) and is
-// drawn by PaintChart; ShowEmptyChart shows no chart. Labels and values arrive as texts
-// joined by "*"; every value piece is read as a number with the decimal separator set here.
-// Value labels (on bars and pie slices) show each value in the form set by SetValueFormat,
-// or the piece as it arrived when none is set. Colours are 0xAARRGGBB; a background of -2
-// means none (transparent).
+// drawn by PaintChart; ShowEmptyChart shows no chart. The data arrive as label and value
+// pairs (SetData), one per bar or slice: the labels name the pie's legend entries or the
+// bars' categories. Value labels (on bars and pie slices) show each value in the form set by
+// SetValueFormat, or its text as it arrived when none is set. Colours are 0xAARRGGBB; a
+// background of -2 means none (transparent).
+//
+// Every text is shown as written: Qt Charts lays its titles, axis labels, legend entries and
+// slice labels out as rich text, so the kit hands it each text with its markup signs escaped
+// and its spaces, tabs and line breaks kept. A text longer than kLetrasMaximas letters, more
+// than any chart can show, is cut there and ends in "..." as Qt Charts ends one that does not
+// fit: Qt Charts works out what fits in time that grows with the square of a text's length.
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -14,6 +20,8 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+
+#include "platform/dato_grafico.h"
 
 class QAbstractBarSeries;
 class QChart;
@@ -34,7 +42,6 @@ public:
         quint32 color = 0xFF000000;
         int tamanio = 8;
         bool negrita = false;
-        QString entradas;  // "*"-joined
     };
     struct Torta {
         int estilo = 52;
@@ -43,7 +50,6 @@ public:
         bool translucida = false;
         int etiquetas = 7;  // value labels shown
         int trama = 0;
-        QString valores;  // "*"-joined
     };
     struct Rejilla {
         qint64 fondo = kSinColor;
@@ -69,7 +75,6 @@ public:
         quint32 color_linea = 0xFF000000;
         int estilo_linea = 6;
         QString titulo;
-        QString etiquetas;  // "*"-joined
     };
     struct Barras {
         int tipo = 1;
@@ -80,14 +85,13 @@ public:
         bool etiquetas = true;      // each bar labelled with its value
         int puntos_por_columna = 1;
         int trama = 0;
-        QString valores;            // "*"-joined
         QList<quint32> colores;     // one per bar, overriding `color` (two colours at most)
     };
 
     explicit ChartKit(QWidget* parent = nullptr);
     ~ChartKit() override;
 
-    // The decimal separator of the value pieces ("," by default).
+    // The decimal separator of the values the kit writes itself ("," by default).
     void SetDecimalSeparator(QChar separador) { separador_ = separador; }
     // The text of a value label.
     void SetValueFormat(std::function<QString(double)> formato) { formato_ = std::move(formato); }
@@ -111,6 +115,8 @@ public:
     void AddDataAxis(const EjeValores& eje) { ejeValores_ = eje; }
     void AddLabelAxis(const EjeCategorias& eje) { ejeCategorias_ = eje; }
     void AddBarSeries(const Barras& barras) { barras_ = barras; }
+    // The bars or slices, in order.
+    void SetData(DatosGrafico datos) { datos_ = std::move(datos); }
 
     // Draws what was built. Nothing happens with `pintar` false.
     void PaintChart(bool pintar);
@@ -124,9 +130,8 @@ public:
     QChart* grafico() const;
     bool vacio() const { return vacio_; }
     QString pie() const { return pie_; }
-    // The pieces of a "*"-joined text, and its values as numbers.
-    static QStringList piezas(const QString& texto);
-    QList<double> numeros(const QString& texto) const;
+    // The longest text the kit hands Qt Charts whole.
+    static constexpr qsizetype kLetrasMaximas = 300;
 
     // A pie shows this many slices at most, each with its legend entry: of more values it
     // shows the largest but one in the order they came, and one slice "Otros (n)" last with
@@ -141,9 +146,8 @@ public:
 private:
     void pintar_torta(QChart& grafico);
     void pintar_barras(QChart& grafico);
-    void etiquetar_barras(QChart& grafico, QAbstractBarSeries& serie, const QList<double>& valores, const QStringList& textos,
-                          const QFont& fuente);
-    QString texto_valor(double valor, const QString& pieza) const;
+    void etiquetar_barras(QChart& grafico, QAbstractBarSeries& serie, const QFont& fuente);
+    QString texto_valor(const DatoGrafico& dato) const;
     void poner(QChart* grafico, bool vacio);
 
     QChartView* vista_ = nullptr;
@@ -170,4 +174,5 @@ private:
     std::optional<EjeValores> ejeValores_;
     std::optional<EjeCategorias> ejeCategorias_;
     std::optional<Barras> barras_;
+    DatosGrafico datos_;
 };

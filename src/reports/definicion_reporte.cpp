@@ -60,14 +60,13 @@ QString texto_reporte(const QVariant& valor) {
     return es_dinero(valor) ? Numeros::texto_dinero(valor.toDouble()) : DB_Functions::texto_o_vacio(valor);
 }
 
-void recuperar_datos_grafico(const Traduccion_Jet::Sentencia& consulta, QString& valores, QString& etiquetas, const QString& base) {
-    valores.clear();
-    etiquetas.clear();
+DatosGrafico recuperar_datos_grafico(const Traduccion_Jet::Sentencia& consulta, const QString& base) {
+    DatosGrafico datos;
     DB_Functions::Consulta& rs = DB_Functions::consulta_compartida();
     DB_Functions::Conexion& cn = DB_Functions::conexion_compartida();
     rs.cerrar();
     cn.cerrar();
-    if (consulta.sql.isEmpty()) return;
+    if (consulta.sql.isEmpty()) return datos;
     struct Cierre {
         ~Cierre() {
             DB_Functions::consulta_compartida().cerrar();
@@ -77,12 +76,15 @@ void recuperar_datos_grafico(const Traduccion_Jet::Sentencia& consulta, QString&
     Traduccion_Jet::abrir_solo_lectura(cn, rs, base, consulta);
     if (DB_Functions::cantidad_registros(rs) > 0) {
         for (rs.mover_primero(); !rs.eof(); rs.mover_siguiente()) {
-            etiquetas += DB_Functions::texto_o_vacio(rs.valor(0)) + QLatin1Char('*');
-            valores += texto_reporte(rs.valor(1)) + QLatin1Char('*');
+            const QVariant valor = rs.valor(1);
+            const QString texto = texto_reporte(valor);
+            const bool numero = valor.typeId() == QMetaType::Double || valor.typeId() == QMetaType::LongLong ||
+                                valor.typeId() == QMetaType::Int;
+            datos << DatoGrafico{DB_Functions::texto_o_vacio(rs.valor(0)), numero ? valor.toDouble() : Numeros::a_numero_o_cero(texto),
+                                 texto};
         }
     }
-    if (!etiquetas.isEmpty()) etiquetas.chop(1);
-    if (!valores.isEmpty()) valores.chop(1);
+    return datos;
 }
 
 }  // namespace Reportes

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "core/traduccion_jet.h"
+#include "platform/dato_grafico.h"
 
 namespace Reportes {
 
@@ -49,9 +50,10 @@ QString texto_reporte(const QVariant& valor);
 // Whether a result value is money in that sense.
 bool es_dinero(const QVariant& valor);
 
-// The chart's two texts from a translated statement run (read-only) on `base`: labels and
-// values (texto_reporte) of each row joined by "*". An empty statement gives two empty texts.
-// Failures of the statement are passed to the caller.
-void recuperar_datos_grafico(const Traduccion_Jet::Sentencia& consulta, QString& valores, QString& etiquetas, const QString& base);
+// The chart's data from a translated statement run (read-only) on `base`: one label and value
+// pair per row, the first column the label and the second the value (a number, or a text in
+// the regional form; any other text counts 0), with the value's text as texto_reporte gives
+// it. An empty statement gives none. Failures of the statement are passed to the caller.
+DatosGrafico recuperar_datos_grafico(const Traduccion_Jet::Sentencia& consulta, const QString& base);
 
 }  // namespace Reportes

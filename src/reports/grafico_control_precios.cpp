@@ -1,7 +1,5 @@
 #include "reports/grafico_control_precios.h"
 
-#include <QStringList>
-
 #include "core/numeros.h"
 #include "grid/listgrid.h"
 #include "grid/listgrid_tipos.h"
@@ -14,14 +12,13 @@ namespace Comparacion_Precios {
 void grafico_control_precios(ListGrid& grilla, ChartKit& grafico, const QString& proveedor) {
     // Lowest weighted difference first; the table on the tab keeps this order.
     grilla.Sort(kColPonderadaNumero, ListGridCodigos::kAscendente, -1, -1);
-    QStringList etiquetas, valores;
+    DatosGrafico datos;
     QList<quint32> colores;
     const int filas = grilla.Rows();
     for (int i = 0; i < filas; ++i) {
-        etiquetas << grilla.CellText(i, kColProveedor);
         const QString valor = grilla.CellText(i, kColPonderada).chopped(2);  // less " %"
-        valores << valor;
-        colores << (Numeros::a_numero(valor) >= 0 ? kVerde : kRojo);
+        datos << DatoGrafico{grilla.CellText(i, kColProveedor), Numeros::a_numero(valor), valor};
+        colores << (datos.last().valor >= 0 ? kVerde : kRojo);
     }
 
     ChartKit& g = grafico;
@@ -32,14 +29,13 @@ void grafico_control_precios(ListGrid& grilla, ChartKit& grafico, const QString&
     categorias.posicion = ChartKit::kAbajo;
     categorias.color = 0xFF000000;
     categorias.color_linea = 0xFF000000;
-    categorias.etiquetas = etiquetas.join(QLatin1Char('*'));
     g.AddLabelAxis(categorias);
     ChartKit::Barras barras;
     barras.etiquetas = false;
-    barras.valores = valores.join(QLatin1Char('*'));
     barras.colores = colores;
     g.AddBarSeries(barras);
-    if (barras.valores.isEmpty()) g.ShowEmptyChart();
+    g.SetData(datos);
+    if (datos.isEmpty()) g.ShowEmptyChart();
     else g.PaintChart(true);
 }
 

@@ -313,20 +313,17 @@ void TabReportes::generar_grafico_reporte() {
     const auto campo = [&](const char* nombre) { return Reportes::campo_reporte(QString::fromLatin1(nombre), n); };
     const Traduccion_Jet::Sentencia consulta = reemplazar_filtros_reporte(campo("report_query_grafico"));
     const QString base = campo("report_db");
-    QString valores, etiquetas;
-    Reportes::recuperar_datos_grafico(consulta, valores, etiquetas, base);
+    const DatosGrafico datos = Reportes::recuperar_datos_grafico(consulta, base);
 
     ChartKit& g = *RMChartX1_;
     Reportes::comenzar_grafico(g, campo("report_grafico_titulo"));
+    g.SetData(datos);
     const QString tipo = campo("report_tipo_grafico");
     if (tipo == QLatin1String("torta")) {
         ChartKit::Leyenda leyenda;
         leyenda.posicion = 2;
-        leyenda.entradas = etiquetas;
         g.AddLegend(leyenda);
-        ChartKit::Torta torta;
-        torta.valores = valores;
-        g.AddPieSeries(torta);
+        g.AddPieSeries(ChartKit::Torta{});
     } else if (tipo == QLatin1String("barras_horizontal") || tipo == QLatin1String("barras_vertical")) {
         const bool acostadas = tipo == QLatin1String("barras_vertical");
         g.AddGridBackground(ChartKit::Rejilla{});
@@ -341,14 +338,12 @@ void TabReportes::generar_grafico_reporte() {
             categorias.posicion = ChartKit::kIzquierdaCategorias;
             categorias.color_linea = 0xFFFFFF99;
         }
-        categorias.etiquetas = etiquetas;
         g.AddLabelAxis(categorias);
         ChartKit::Barras barras;
         barras.acostada = acostadas;
-        barras.valores = valores;
         g.AddBarSeries(barras);
     }
-    if (!valores.isEmpty()) g.PaintChart(true);
+    if (!datos.isEmpty()) g.PaintChart(true);
     else g.ShowEmptyChart();
 }
 

@@ -1,13 +1,14 @@
 // Text from outside (a lists file, a backup, a setting, AFIP's or the update server's answer,
 // the log) is shown and printed as written. Every place of the code where such text can reach
-// a message box, a label, a tool tip or a page of the rich-text engine has a row below: the
+// a message box, a label, a tool tip, a page of the rich-text engine or a chart (Qt Charts
+// lays its texts out as rich text itself) has a row below: the
 // ones that show or print it are fed probes (markup signs, entities, a whole page, deep
 // nesting, a large text) and must give back each probe letter for letter; the others say why
 // their text is the program's own.
 //
 // The rows are kept honest by the source itself: every file under src/ that opens a box,
-// feeds the rich-text engine, builds a page or gives a label or a tool tip a text it did not
-// write as one literal is named here, as many times as it does so, so a new one fails until
+// feeds the rich-text engine, builds a page, hands Qt Charts a text or gives a label or a
+// tool tip a text it did not write as one literal is named here, as many times as it does so, so a new one fails until
 // someone says which kind it is.
 //
 // The probes run from the smallest up and a row stops at its first failure: a sink that lays
@@ -45,9 +46,11 @@
 #include "fiscal/facsimil_impresion.h"
 #include "grid/clsgridprint.h"
 #include "grid/listgrid.h"
+#include "platform/chartkit.h"
 #include "platform/dialogos.h"
 #include "support/bases_demo.h"
 #include "support/dialogos_guion.h"
+#include "support/grafico_prueba.h"
 #include "venta_electronica_prueba.h"
 
 // A named namespace: the folder's tests compile in batches.
@@ -254,6 +257,48 @@ std::optional<std::string> sonda_texto_html(const QString& muestra) {
     return distinto("la página", documento.toPlainText(), muestra);
 }
 
+// The chart control: the probe as the title, the axes' titles, a bar's category, a legend
+// entry and a slice's label, each read as Qt Charts reads it, then laid out and drawn. A chart
+// shows as much of a text as it has room for: past ChartKit::kLetrasMaximas letters the rest
+// is cut and "..." stands for it.
+std::optional<std::string> sonda_grafico(const QString& muestra) {
+    const QString esperado =
+        muestra.size() <= ChartKit::kLetrasMaximas ? muestra : muestra.left(ChartKit::kLetrasMaximas) + QStringLiteral("...");
+    ChartKit kit;
+    kit.resize(793, 305);
+    const DatosGrafico datos{{QStringLiteral("Otro"), 2, QStringLiteral("2")}, {muestra, 3, muestra}};
+    for (const bool torta : {true, false}) {
+        kit.StartChart();
+        kit.AddPlotArea();
+        kit.AddTitle(muestra, 0xFF000000, 12, true);
+        ChartKit::EjeValores escala;
+        escala.titulo = muestra;
+        ChartKit::EjeCategorias categorias;
+        categorias.titulo = muestra;
+        if (torta) {
+            kit.AddLegend(ChartKit::Leyenda{});
+            kit.AddPieSeries(ChartKit::Torta{});
+        } else {
+            kit.AddDataAxis(escala);
+            kit.AddLabelAxis(categorias);
+            kit.AddBarSeries(ChartKit::Barras{});
+        }
+        kit.SetData(datos);
+        kit.PaintChart(true);
+        kit.grab();
+        QStringList vistos{grafico_prueba::titulo(kit)};
+        if (torta) {
+            vistos << grafico_prueba::leyenda(kit).value(1) << grafico_prueba::porciones(kit).value(1);
+        } else {
+            vistos << grafico_prueba::categorias(kit).value(1);
+            for (QAbstractAxis* eje : kit.grafico()->axes()) vistos << grafico_prueba::leido(eje->titleText());
+        }
+        for (const QString& visto : vistos)
+            if (auto falla = distinto(torta ? "la torta" : "las barras", visto, esperado)) return falla;
+    }
+    return std::nullopt;
+}
+
 // What the code does with text on its way to the user, as the scan below finds it.
 enum class Clase {
     Cuadro,    // opens a message box, an input box or a tool tip
@@ -262,6 +307,7 @@ enum class Clase {
     Etiqueta,  // gives a label a text that is not one literal
     Ayuda,     // gives a control a tool tip that is not one literal
     Plano,     // fills a label or a tool tip through Dialogos::texto_plano or ayuda_plana
+    Grafico,   // hands Qt Charts a text (or a piece of a series) in a file that uses it
 };
 
 const char* nombre(Clase c) {
@@ -272,6 +318,7 @@ const char* nombre(Clase c) {
         case Clase::Etiqueta: return "etiquetas con texto armado";
         case Clase::Ayuda: return "ayudas con texto armado";
         case Clase::Plano: return "etiquetas en texto plano";
+        case Clase::Grafico: return "textos y partes dados a Qt Charts";
     }
     return "";
 }
@@ -302,6 +349,13 @@ const std::vector<Sumidero>& sumideros() {
         {"texto_html", "core/texto.cpp", Clase::Pagina, 0, sonda_texto_html},
         {"Tab_configuracion (enlaces del log)", "settings/tab_configuracion.cpp", Clase::Pagina, 1, nullptr,
          "links whose captions are the program's literals"},
+
+        // Charts.
+        {"ChartKit: título, títulos de los ejes, categorías, entradas de la leyenda y porciones", "platform/chartkit.cpp", Clase::Grafico,
+         10, sonda_grafico},
+        {"ChartKit: cada texto en la forma que Qt Charts muestra tal cual", "platform/chartkit.cpp", Clase::Pagina, 1, sonda_grafico},
+        {"ChartKit: forma de los números de la escala", "platform/chartkit.cpp", Clase::Grafico, 1, nullptr,
+         "the decimals and the unit the program sets"},
 
         // Labels that can show text from outside: filled plain through the service.
         {"Dialogos::texto_plano", "platform/dialogos.cpp", Clase::Etiqueta, 1, sonda_etiqueta},
@@ -472,6 +526,13 @@ Lugares hallados_en(const QString& fuente, Clase clase, const QStringList& etiqu
     static const QRegularExpression pagina(
         QStringLiteral(R"("(?:[^"\\\n]|\\.)*<(?:html|body|table|tr|td|th|p|br|b|i|center|font|img|hr|div|span|title|head|h[1-6]|a)[\s>/])"));
     static const QRegularExpression plano(QStringLiteral(R"((?<!void )\bDialogos::(?:texto_plano|ayuda_plana)\s*\()"));
+    // Qt Charts' calls that take a text, a category or a piece of a series, in a file that
+    // includes one of its headers.
+    static const QRegularExpression usa_graficos(
+        QStringLiteral(R"(#include\s*<(?:QtCharts/)?Q(?:Chart|ChartView|PolarChart|Legend|\w*LegendMarker|\w+Series|PieSlice|BarSet|BoxSet|CandlestickSet|\w+Axis)>)"));
+    static const QRegularExpression grafico(QStringLiteral(
+        R"(\b(?:setTitle|setTitleText|setLabel|setLabelFormat|setCategories)\s*\(|\bnew\s+Q(?:BarSet|PieSlice|BoxSet|CandlestickSet)\s*\(|)"
+        R"((?:->|\.)\s*(?:append|insert|replace)\s*\()"));
     switch (clase) {
         case Clase::Cuadro: return contar(cuadro, fuente);
         case Clase::Motor: return contar(motor, fuente);
@@ -479,6 +540,7 @@ Lugares hallados_en(const QString& fuente, Clase clase, const QStringList& etiqu
         case Clase::Etiqueta: return etiquetas_con_texto_armado(fuente, etiquetas);
         case Clase::Ayuda: return ayudas_con_texto_armado(fuente);
         case Clase::Plano: return contar(plano, fuente);
+        case Clase::Grafico: return usa_graficos.match(fuente).hasMatch() ? contar(grafico, fuente) : Lugares();
     }
     return {};
 }
@@ -497,7 +559,7 @@ TEST(TextoMostrado, CadaSumideroDelCodigoEstaEnLaTabla) {
     const QStringList etiquetas = nombres_de_etiquetas(fuentes);
     ASSERT_TRUE(etiquetas.contains(QStringLiteral("picToolTip")));
 
-    for (const Clase clase : {Clase::Cuadro, Clase::Motor, Clase::Pagina, Clase::Etiqueta, Clase::Ayuda, Clase::Plano}) {
+    for (const Clase clase : {Clase::Cuadro, Clase::Motor, Clase::Pagina, Clase::Etiqueta, Clase::Ayuda, Clase::Plano, Clase::Grafico}) {
         std::map<QString, int> declarados;
         for (const Sumidero& s : sumideros())
             if (s.clase == clase) declarados[QString::fromUtf8(s.archivo)] += s.cuantos;

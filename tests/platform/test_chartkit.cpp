@@ -6,6 +6,8 @@
 #include <QBarSet>
 #include <QChart>
 #include <QFile>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QHorizontalBarSeries>
 #include <QImageReader>
 #include <QLegend>
@@ -38,13 +40,13 @@ protected:
         kit.AddTitle(QStringLiteral("Título"), 0xFF000000, 12, true);
     }
     // A chart of one bar series alone.
-    void pintar_barras(const QString& valores, bool acostada, bool etiquetas) {
+    void pintar_barras(const DatosGrafico& datos, bool acostada, bool etiquetas) {
         comenzar();
         ChartKit::Barras b;
         b.acostada = acostada;
         b.etiquetas = etiquetas;
-        b.valores = valores;
         kit.AddBarSeries(b);
+        kit.SetData(datos);
         kit.PaintChart(true);
     }
     QAbstractBarSeries* barras() const {
@@ -62,15 +64,13 @@ protected:
 
 TEST_F(ChartKitPrueba, TortaConLeyendaDeEtiquetas) {
     comenzar();
-    ChartKit::Leyenda leyenda;
-    leyenda.entradas = QStringLiteral("Uno**Tres");
-    kit.AddLegend(leyenda);
-    ChartKit::Torta torta;
-    torta.valores = QStringLiteral("1,5*2*3");
-    kit.AddPieSeries(torta);
+    kit.AddLegend(ChartKit::Leyenda{});
+    kit.AddPieSeries(ChartKit::Torta{});
+    // A value without a text of its own is written by the kit, with its decimal separator.
+    kit.SetData({{QStringLiteral("Uno"), 1.5, QStringLiteral("1,5")}, {QString(), 2, QStringLiteral("2")}, {QStringLiteral("Tres"), 3.25, QString()}});
     kit.PaintChart(true);
     ASSERT_FALSE(kit.vacio());
-    EXPECT_EQ(kit.grafico()->title(), QStringLiteral("Título"));
+    EXPECT_EQ(grafico_prueba::titulo(kit), QStringLiteral("Título"));
     EXPECT_EQ(kit.grafico()->titleFont().family(), QStringLiteral("Tahoma"));
     EXPECT_TRUE(kit.grafico()->titleFont().bold());
     ASSERT_EQ(kit.grafico()->series().size(), 1);
@@ -78,14 +78,18 @@ TEST_F(ChartKitPrueba, TortaConLeyendaDeEtiquetas) {
     ASSERT_NE(torta_, nullptr);
     ASSERT_EQ(torta_->count(), 3);
     EXPECT_DOUBLE_EQ(torta_->slices().at(0)->value(), 1.5);
-    EXPECT_EQ(torta_->slices().at(0)->label(), QStringLiteral("1,5"));
+    EXPECT_DOUBLE_EQ(torta_->slices().at(2)->value(), 3.25);
+    EXPECT_EQ(grafico_prueba::porciones(kit), (QStringList{"1,5", "2", "3,25"}));
     EXPECT_TRUE(torta_->slices().at(0)->isLabelVisible());
     EXPECT_TRUE(kit.grafico()->legend()->isVisible());
-    const QList<QLegendMarker*> marcas = kit.grafico()->legend()->markers(torta_);
-    ASSERT_EQ(marcas.size(), 3);
-    EXPECT_EQ(marcas.at(0)->label(), QStringLiteral("Uno"));
-    EXPECT_EQ(marcas.at(1)->label().trimmed(), QString());
-    EXPECT_EQ(marcas.at(2)->label(), QStringLiteral("Tres"));
+    const QStringList leyenda = grafico_prueba::leyenda(kit);
+    ASSERT_EQ(leyenda.size(), 3);
+    EXPECT_EQ(leyenda.at(0), QStringLiteral("Uno"));
+    EXPECT_EQ(leyenda.at(1).trimmed(), QString());
+    EXPECT_EQ(leyenda.at(2), QStringLiteral("Tres"));
+    kit.SetDecimalSeparator(QLatin1Char('.'));
+    kit.PaintChart(true);
+    EXPECT_EQ(grafico_prueba::porciones(kit).value(2), QStringLiteral("3.25"));
     EXPECT_TRUE(kit.grafico()->axes().isEmpty());
 }
 
@@ -93,12 +97,9 @@ TEST_F(ChartKitPrueba, BarrasParadasSobreCategoriasAbajoConEjeDeValores) {
     comenzar();
     kit.AddGridBackground({});
     kit.AddDataAxis({});
-    ChartKit::EjeCategorias categorias;
-    categorias.etiquetas = QStringLiteral("A*B*A");
-    kit.AddLabelAxis(categorias);
-    ChartKit::Barras b;
-    b.valores = QStringLiteral("10*2,5*7");
-    kit.AddBarSeries(b);
+    kit.AddLabelAxis(ChartKit::EjeCategorias{});
+    kit.AddBarSeries(ChartKit::Barras{});
+    kit.SetData({{QStringLiteral("A"), 10, QStringLiteral("10")}, {QStringLiteral("B"), 2.5, QStringLiteral("2,5")}, {QStringLiteral("A"), 7, QStringLiteral("7")}});
     kit.PaintChart(true);
     QAbstractBarSeries* serie = barras();
     ASSERT_NE(serie, nullptr);
@@ -126,11 +127,10 @@ TEST_F(ChartKitPrueba, BarrasAcostadasDesdeCategoriasSinEjeDeValores) {
     ChartKit::EjeCategorias categorias;
     categorias.posicion = ChartKit::kIzquierdaCategorias;
     categorias.color_linea = 0xFFFFFF99;
-    categorias.etiquetas = QStringLiteral("X*Y");
     kit.AddLabelAxis(categorias);
+    kit.SetData({{QStringLiteral("X"), 3, QString()}, {QStringLiteral("Y"), 4, QString()}});
     ChartKit::Barras b;
     b.acostada = true;
-    b.valores = QStringLiteral("3*4");
     b.colores = {0xFF008000, 0xFFFF0000};
     kit.AddBarSeries(b);
     kit.PaintChart(true);
@@ -158,8 +158,8 @@ TEST_F(ChartKitPrueba, BarrasAcostadasDesdeCategoriasSinEjeDeValores) {
 // green above), whatever colour the first bar has.
 TEST_F(ChartKitPrueba, CadaBarraSePintaConSuColor) {
     comenzar();
+    kit.SetData({{QString(), -10, QString()}, {QString(), 34, QString()}, {QString(), -5, QString()}, {QString(), 20, QString()}});
     ChartKit::Barras b;
-    b.valores = QStringLiteral("-10*34*-5*20");
     b.colores = {0xFFFF0000, 0xFF00FF00, 0xFFFF0000, 0xFF00FF00};
     kit.AddBarSeries(b);
     kit.PaintChart(true);
@@ -181,7 +181,7 @@ TEST_F(ChartKitPrueba, EtiquetasDeValorEnSuFormaJuntoASuBarra) {
     kit.SetValueFormat([](double v) { return QStringLiteral("<%1>").arg(v, 0, 'f', 2); });
     for (const bool acostada : {false, true}) {
         SCOPED_TRACE(acostada);
-        pintar_barras(QStringLiteral("634385,7*-12,5"), acostada, true);
+        pintar_barras({{QStringLiteral("A"), 634385.7, QString()}, {QStringLiteral("B"), -12.5, QString()}}, acostada, true);
         for (const QSize tamanio : {QSize(793, 305), QSize(600, 400)}) {
             kit.resize(tamanio);
             kit.grab();  // lays the chart out at that size
@@ -207,7 +207,7 @@ TEST_F(ChartKitPrueba, EtiquetasDeValorEnSuFormaJuntoASuBarra) {
         kit.resize(793, 305);
     }
     // Without value labels there are none.
-    pintar_barras(QStringLiteral("1*2"), false, false);
+    pintar_barras({{QString(), 1, QString()}, {QString(), 2, QString()}}, false, false);
     EXPECT_TRUE(grafico_prueba::etiquetas_de_valores(kit).isEmpty());
     EXPECT_FALSE(barras()->isLabelsVisible());
 }
@@ -217,7 +217,7 @@ TEST_F(ChartKitPrueba, GraficoVacioYOtroTipoSoloConFondoYTitulo) {
     kit.PaintChart(true);
     EXPECT_FALSE(kit.vacio());
     EXPECT_TRUE(kit.grafico()->series().isEmpty());
-    EXPECT_EQ(kit.grafico()->title(), QStringLiteral("Título"));
+    EXPECT_EQ(grafico_prueba::titulo(kit), QStringLiteral("Título"));
     EXPECT_EQ(kit.pie(), QStringLiteral("Brisolvek"));
     kit.ShowEmptyChart();
     EXPECT_TRUE(kit.vacio());
@@ -231,9 +231,8 @@ TEST_F(ChartKitPrueba, GraficoVacioYOtroTipoSoloConFondoYTitulo) {
 
 TEST_F(ChartKitPrueba, ImagenConElNombreTalComoSeEscribio) {
     comenzar();
-    ChartKit::Torta torta;
-    torta.valores = QStringLiteral("1*2");
-    kit.AddPieSeries(torta);
+    kit.AddPieSeries(ChartKit::Torta{});
+    kit.SetData({{QStringLiteral("Uno"), 1, QString()}, {QStringLiteral("Dos"), 2, QString()}});
     kit.PaintChart(true);
     QTemporaryDir dir;
     const QString sinExtension = dir.filePath(QStringLiteral("grafico"));
@@ -258,27 +257,25 @@ TEST_F(ChartKitPrueba, TortaDeMuchosValoresJuntaLosMenoresEnOtros) {
         SCOPED_TRACE(c.valores);
         // Distinct values in a scrambled order (7919 is prime), or a run of equal ones first.
         QList<double> valores;
-        QStringList piezas, nombres;
+        QStringList nombres;
+        DatosGrafico datos;
         for (int i = 0; i < c.valores; ++i) {
             valores << (i < c.iguales ? c.valores : (i * 7919) % c.valores) + 0.5;
-            piezas << QString::number(valores.last()).replace(QLatin1Char('.'), QLatin1Char(','));
             nombres << QStringLiteral("Cliente %1").arg(i);
+            datos << DatoGrafico{nombres.last(), valores.last(), QString::number(valores.last()).replace(QLatin1Char('.'), QLatin1Char(','))};
         }
         comenzar();
-        ChartKit::Leyenda leyenda;
-        leyenda.entradas = nombres.join(QLatin1Char('*'));
-        kit.AddLegend(leyenda);
-        ChartKit::Torta torta;
-        torta.valores = piezas.join(QLatin1Char('*'));
-        kit.AddPieSeries(torta);
+        kit.AddLegend(ChartKit::Leyenda{});
+        kit.AddPieSeries(ChartKit::Torta{});
+        kit.SetData(datos);
         kit.PaintChart(true);
-        auto* serie = qobject_cast<QPieSeries*>(kit.grafico()->series().value(0));
+        auto* serie = grafico_prueba::torta(kit);
         ASSERT_NE(serie, nullptr);
-        const QList<QLegendMarker*> marcas = kit.grafico()->legend()->markers(serie);
+        const QStringList marcas = grafico_prueba::leyenda(kit);
         ASSERT_EQ(serie->count(), std::min<qsizetype>(c.valores, ChartKit::kPorcionesMaximas));
         ASSERT_EQ(marcas.size(), serie->count());
         if (c.valores <= ChartKit::kPorcionesMaximas) {
-            EXPECT_EQ(marcas.last()->label(), nombres.last());
+            EXPECT_EQ(marcas.last(), nombres.last());
             continue;
         }
         // The largest but one, in the order they came (of equal ones, those first), by hand.
@@ -290,12 +287,12 @@ TEST_F(ChartKitPrueba, TortaDeMuchosValoresJuntaLosMenoresEnOtros) {
         double resto = 0;
         for (int i : orden.mid(ChartKit::kPorcionesMaximas - 1)) resto += valores[i];
         for (int k = 0; k < propias.size(); ++k) {
-            EXPECT_EQ(marcas.at(k)->label(), nombres.at(propias.at(k)));
+            EXPECT_EQ(marcas.at(k), nombres.at(propias.at(k)));
             EXPECT_DOUBLE_EQ(serie->slices().at(k)->value(), valores.at(propias.at(k)));
         }
-        EXPECT_EQ(marcas.last()->label(), QStringLiteral("Otros (%1)").arg(c.valores - ChartKit::kPorcionesMaximas + 1));
+        EXPECT_EQ(marcas.last(), QStringLiteral("Otros (%1)").arg(c.valores - ChartKit::kPorcionesMaximas + 1));
         EXPECT_DOUBLE_EQ(serie->slices().last()->value(), resto);
-        EXPECT_EQ(serie->slices().last()->label(), QString::number(resto, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(',')));
+        EXPECT_EQ(grafico_prueba::porciones(kit).last(), QString::number(resto, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(',')));
     }
 }
 
@@ -334,27 +331,108 @@ TEST(ChartKitEtiquetas, RepetidasSeDistinguenConPocasMarcas) {
     // On the axis, every bar keeps its own category.
     ChartKit kit;
     kit.StartChart();
-    ChartKit::EjeCategorias categorias;
-    categorias.etiquetas = QStringList(500, QStringLiteral("X")).join(QLatin1Char('*'));
-    kit.AddLabelAxis(categorias);
+    kit.AddLabelAxis(ChartKit::EjeCategorias{});
     ChartKit::Barras barras;
     barras.etiquetas = false;
-    barras.valores = QStringList(500, QStringLiteral("1")).join(QLatin1Char('*'));
     kit.AddBarSeries(barras);
+    kit.SetData(DatosGrafico(500, DatoGrafico{QStringLiteral("X"), 1, QString()}));
     kit.PaintChart(true);
     auto* eje = kit.grafico()->findChild<QBarCategoryAxis*>(QStringLiteral("eje_categorias"));
     ASSERT_NE(eje, nullptr);
     EXPECT_EQ(eje->count(), 500);
 }
 
-TEST(ChartKitNumeros, PiezasYValoresRegionales) {
-    ChartKit kit;
-    kit.SetDecimalSeparator(QLatin1Char(','));
-    EXPECT_EQ(ChartKit::piezas(QString()), QStringList());
-    EXPECT_EQ(ChartKit::piezas(QStringLiteral("a**b")), (QStringList{"a", "", "b"}));
-    EXPECT_EQ(kit.numeros(QStringLiteral("1,5*-2*x*1E3")), (QList<double>{1.5, -2, 0, 1000}));
-    kit.SetDecimalSeparator(QLatin1Char('.'));
-    EXPECT_EQ(kit.numeros(QStringLiteral("1.5*2")), (QList<double>{1.5, 2}));
+// Text from outside as a chart's title, labels and value texts: each shown as written, beside
+// its own value, whatever it holds. Qt Charts reads its texts as rich text ("<b>" bold,
+// "<10m>" gone, nested tables laid out for seconds), and labels once travelled joined by "*"
+// apart from their values, so that a "*" moved every later value under another label.
+TEST_F(ChartKitPrueba, LosTextosDeAfueraSeMuestranComoSeEscribieron) {
+    struct Caso {
+        const char* que;
+        QString texto;
+    };
+    const Caso casos[] = {
+        {"asterisco", QStringLiteral("TORNILLO 8*40 MM")},
+        {"tabulador, salto y espacios", QStringLiteral("CLAVO\t2\nPULG  x ")},
+        {"marcado", QStringLiteral("Cable <10m> & <b>oferta</b>")},
+        {"entidades", QStringLiteral("&amp; &lt;b&gt; &#60;")},
+        {"tablas anidadas", QStringLiteral("<table><tr><td>").repeated(16) + QStringLiteral("fin")},
+        {"de derecha a izquierda", QStringLiteral("\u202Eabc\u200F 12 \u202B\u05D0")},
+        {"largo", QStringLiteral("Cable <10m> & <b>oferta</b> ").repeated(6000)},
+    };
+    // What a text longer than any chart can show becomes.
+    const auto cabe = [](const QString& t) {
+        return t.size() <= ChartKit::kLetrasMaximas ? t : t.left(ChartKit::kLetrasMaximas) + QStringLiteral("...");
+    };
+    const auto sin_marcas = [](QStringList textos) {
+        for (QString& t : textos) t.remove(QChar(0x200B)).remove(QChar(0x2060));
+        return textos;
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        const QString otro = c.texto + QStringLiteral("*x");
+        const DatosGrafico datos{{c.texto, 12, QStringLiteral("12")}, {QStringLiteral("CLAVO 2 PULG"), 3, QString()}, {otro, 5, c.texto}};
+        const QStringList etiquetas{cabe(c.texto), QStringLiteral("CLAVO 2 PULG"), cabe(otro)};
+        // Every text item Qt Charts lays out shows one of these, or the start of one cut to fit
+        // ("..."), or a number of the value scale.
+        QStringList esperados = etiquetas;
+        esperados << cabe(c.texto) << QStringLiteral("Título") << QStringLiteral("12") << QStringLiteral("3");
+        const auto mostrados_bien = [&] {
+            kit.grab();
+            for (QGraphicsItem* item : kit.grafico()->scene()->items()) {
+                auto* texto = dynamic_cast<QGraphicsTextItem*>(item);
+                if (!texto || !texto->isVisible() || texto->toPlainText().isEmpty()) continue;
+                const QString visto = texto->toPlainText();
+                bool numero = false;
+                visto.toDouble(&numero);
+                const bool propio = std::any_of(esperados.cbegin(), esperados.cend(), [&visto, &sin_marcas](const QString& e) {
+                    return sin_marcas({visto}).first() == e || (visto.endsWith(QLatin1String("...")) && e.startsWith(visto.chopped(3)));
+                });
+                EXPECT_TRUE(numero || propio) << "se ve \"" << visto.left(80).toStdString() << "\"";
+            }
+        };
+
+        comenzar();
+        kit.AddTitle(c.texto, 0xFF000000, 12, true);
+        kit.AddLegend(ChartKit::Leyenda{});
+        kit.AddPieSeries(ChartKit::Torta{});
+        kit.SetData(datos);
+        kit.PaintChart(true);
+        EXPECT_EQ(grafico_prueba::titulo(kit), cabe(c.texto));
+        EXPECT_EQ(grafico_prueba::leyenda(kit), etiquetas);
+        EXPECT_EQ(grafico_prueba::porciones(kit), (QStringList{QStringLiteral("12"), QStringLiteral("3"), cabe(c.texto)}));
+        QList<double> valores;
+        for (QPieSlice* p : grafico_prueba::torta(kit)->slices()) valores << p->value();
+        EXPECT_EQ(valores, (QList<double>{12, 3, 5}));
+        mostrados_bien();
+
+        for (const bool acostada : {false, true}) {
+            SCOPED_TRACE(acostada);
+            comenzar();
+            kit.AddTitle(c.texto, 0xFF000000, 12, true);
+            ChartKit::EjeValores escala;
+            escala.titulo = c.texto;
+            kit.AddDataAxis(escala);
+            ChartKit::EjeCategorias categorias;
+            categorias.posicion = acostada ? ChartKit::kIzquierdaCategorias : ChartKit::kAbajo;
+            categorias.titulo = c.texto;
+            kit.AddLabelAxis(categorias);
+            ChartKit::Barras b;
+            b.acostada = acostada;
+            kit.AddBarSeries(b);
+            kit.SetData(datos);
+            kit.PaintChart(true);
+            EXPECT_EQ(grafico_prueba::titulo(kit), cabe(c.texto));
+            EXPECT_EQ(sin_marcas(grafico_prueba::categorias(kit)), etiquetas);
+            for (QAbstractAxis* a : kit.grafico()->axes()) EXPECT_EQ(grafico_prueba::leido(a->titleText()), cabe(c.texto));
+            QBarSet* conjunto = barras()->barSets().first();
+            EXPECT_EQ(conjunto->count(), 3);
+            EXPECT_EQ(QList<double>({conjunto->at(0), conjunto->at(1), conjunto->at(2)}), (QList<double>{12, 3, 5}));
+            // The value labels are plain text, whole.
+            EXPECT_EQ(grafico_prueba::textos_de_valores(kit), (QStringList{QStringLiteral("12"), QStringLiteral("3"), c.texto}));
+            mostrados_bien();
+        }
+    }
 }
 
 }  // namespace

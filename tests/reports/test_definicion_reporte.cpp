@@ -110,26 +110,28 @@ TEST(DefinicionReporte, TextoDeUnValor) {
     EXPECT_FALSE(es_dinero(QVariant(qlonglong(500))));
 }
 
-TEST(DefinicionReporte, TextosDelGrafico) {
+// One label and value pair per row: a "*" in a label (the lists' article names) moves no
+// value to another label, and nothing is dropped.
+TEST(DefinicionReporte, DatosDelGrafico) {
     BasesDemo bases;
-    ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("CREATE TABLE g (orden INTEGER, etiqueta TEXT, valor DOUBLE)"),
+    ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("CREATE TABLE g (orden INTEGER, etiqueta TEXT, valor)"), QStringLiteral("clientes")));
+    ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("INSERT INTO g VALUES (1, 'TORNILLO 8*40 MM', 1.5), (2, NULL, 20), "
+                                                          "(3, 'CLAVO 2 PULG', 12), (4, 'ARANDELA', 3), (5, '*', '2,5'), (6, 'x', 'abc')"),
                                            QStringLiteral("clientes")));
-    ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("INSERT INTO g VALUES (1, 'Uno', 1.5), (2, NULL, 20)"),
-                                           QStringLiteral("clientes")));
-    QString valores = QStringLiteral("viejo"), etiquetas = QStringLiteral("viejo");
-    recuperar_datos_grafico(Traduccion_Jet::traducir(QStringLiteral("SELECT etiqueta, valor FROM g ORDER BY orden")), valores, etiquetas,
-                            QStringLiteral("Interno"));
-    EXPECT_EQ(etiquetas, QStringLiteral("Uno*"));
-    EXPECT_EQ(valores, QStringLiteral("1,50*20,00"));  // amounts: two decimals
-    recuperar_datos_grafico(Traduccion_Jet::traducir(QStringLiteral("SELECT etiqueta, COUNT(*) FROM g GROUP BY etiqueta")), valores,
-                            etiquetas, QStringLiteral("Interno"));
-    EXPECT_EQ(valores, QStringLiteral("1*1"));  // counts: none
-    recuperar_datos_grafico(Traduccion_Jet::traducir(QStringLiteral("SELECT etiqueta, valor FROM g WHERE orden > 5")), valores,
-                            etiquetas, QStringLiteral("Interno"));
-    EXPECT_EQ(etiquetas, QString());
-    EXPECT_EQ(valores, QString());
-    recuperar_datos_grafico(Traduccion_Jet::Sentencia{}, valores, etiquetas, QStringLiteral("Interno"));
-    EXPECT_EQ(valores, QString());
+    const auto pares = [](const DatosGrafico& datos) {
+        QStringList t;
+        for (const DatoGrafico& d : datos) t << d.etiqueta + QLatin1Char('|') + QString::number(d.valor) + QLatin1Char('|') + d.texto;
+        return t;
+    };
+    const QString interno = QStringLiteral("Interno");
+    EXPECT_EQ(pares(recuperar_datos_grafico(Traduccion_Jet::traducir(QStringLiteral("SELECT etiqueta, valor FROM g ORDER BY orden")), interno)),
+              (QStringList{"TORNILLO 8*40 MM|1.5|1,50", "|20|20", "CLAVO 2 PULG|12|12", "ARANDELA|3|3", "*|2.5|2,5", "x|0|abc"}));
+    // Counts: none.
+    EXPECT_EQ(pares(recuperar_datos_grafico(
+                  Traduccion_Jet::traducir(QStringLiteral("SELECT etiqueta, COUNT(*) FROM g WHERE orden < 3 GROUP BY etiqueta")), interno)),
+              (QStringList{"|1|1", "TORNILLO 8*40 MM|1|1"}));
+    EXPECT_TRUE(recuperar_datos_grafico(Traduccion_Jet::traducir(QStringLiteral("SELECT etiqueta, valor FROM g WHERE orden > 9")), interno).isEmpty());
+    EXPECT_TRUE(recuperar_datos_grafico(Traduccion_Jet::Sentencia{}, interno).isEmpty());
     // The shared connection is left closed.
     EXPECT_FALSE(DB_Functions::conexion_compartida().abierta());
 }

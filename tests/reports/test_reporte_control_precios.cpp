@@ -37,13 +37,9 @@ QAbstractBarSeries* barras_de(const ChartKit& kit) {
 }
 
 QStringList categorias_de(const ChartKit& kit) {
-    for (QAbstractAxis* a : kit.grafico()->axes())
-        if (auto* c = qobject_cast<QBarCategoryAxis*>(a)) {
-            QStringList limpias;
-            for (QString t : c->categories()) limpias << t.remove(QChar(0x200B));
-            return limpias;
-        }
-    return {};
+    QStringList limpias;
+    for (QString t : grafico_prueba::categorias(kit)) limpias << t.remove(QChar(0x200B)).remove(QChar(0x2060));
+    return limpias;
 }
 
 // The colour bar i is drawn in.
@@ -77,7 +73,7 @@ TEST_F(GraficoControlPrecios, OrdenadoDeMenorAMayorConSusColores) {
     fila(QStringLiteral("Omega"), QStringLiteral("0"));
     Comparacion_Precios::grafico_control_precios(grilla, kit, QStringLiteral("D'Alva"));
     ASSERT_FALSE(kit.vacio());
-    EXPECT_EQ(kit.grafico()->title(), QStringLiteral("Control de Precios para el proveedor D'Alva"));
+    EXPECT_EQ(grafico_prueba::titulo(kit), QStringLiteral("Control de Precios para el proveedor D'Alva"));
     EXPECT_EQ(categorias_de(kit), (QStringList{"Delta", "Gamma", "Omega", "Beta"}));
     QAbstractBarSeries* serie = barras_de(kit);
     ASSERT_NE(serie, nullptr);
@@ -95,6 +91,26 @@ TEST_F(GraficoControlPrecios, OrdenadoDeMenorAMayorConSusColores) {
     // The table on the tab keeps the chart's order.
     EXPECT_EQ(grilla.CellText(0, 0), QStringLiteral("Delta"));
     EXPECT_EQ(grilla.CellText(3, 0), QStringLiteral("Beta"));
+}
+
+// Suppliers' names from the lists file: each bar keeps its own name as written, its value and
+// its colour, and the title names the supplier as written.
+TEST_F(GraficoControlPrecios, NombresDeAfueraComoSeEscribieron) {
+    const QString anidadas = QStringLiteral("<table><tr><td>").repeated(16) + QStringLiteral("fin");
+    const QStringList nombres{QStringLiteral("TORNILLOS 8*40"), QStringLiteral("<b>Beta</b> <10m>"), anidadas,
+                              QStringLiteral("Sur  Norte\n&amp;")};
+    const QStringList diferencias{QStringLiteral("-3"), QStringLiteral("-2"), QStringLiteral("1,5"), QStringLiteral("4")};
+    for (int i = 0; i < nombres.size(); ++i) fila(nombres.at(i), diferencias.at(i));
+    Comparacion_Precios::grafico_control_precios(grilla, kit, anidadas);
+    EXPECT_EQ(grafico_prueba::titulo(kit), QStringLiteral("Control de Precios para el proveedor ") + anidadas);
+    EXPECT_EQ(categorias_de(kit), nombres);
+    QBarSet& conjunto = *barras_de(kit)->barSets().first();
+    ASSERT_EQ(conjunto.count(), 4);
+    const double valores[] = {-3, -2, 1.5, 4};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_DOUBLE_EQ(conjunto.at(i), valores[i]) << i;
+        EXPECT_EQ(color_barra(conjunto, i), valores[i] < 0 ? kRojo : kVerde) << i;
+    }
 }
 
 TEST_F(GraficoControlPrecios, UnaBarraYTablaVacia) {
@@ -214,7 +230,7 @@ TEST_F(ReportesControlPrecios, ComparacionConSuGraficoYLaCotizacionDelDolar) {
     EXPECT_EQ(fila(1).at(14), QStringLiteral("Gamma es más económico que Acme"));
     ChartKit& kit = *tab->RMChartX1();
     ASSERT_FALSE(kit.vacio());
-    EXPECT_EQ(kit.grafico()->title(), QStringLiteral("Control de Precios para el proveedor Acme"));
+    EXPECT_EQ(grafico_prueba::titulo(kit), QStringLiteral("Control de Precios para el proveedor Acme"));
     EXPECT_EQ(categorias_de(kit), (QStringList{"Beta", "Gamma"}));
     EXPECT_TRUE(dialogos.llamadas.isEmpty());
     // The groups are found through an index on the sentinel's ID, made when it was missing.

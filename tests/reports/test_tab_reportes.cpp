@@ -3,6 +3,8 @@
 // with its totals, failures that leave the tab usable, printing and saving the chart.
 #include <gtest/gtest.h>
 
+#include <QAbstractBarSeries>
+#include <QBarSet>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -350,11 +352,7 @@ TEST_F(TabReportesPrueba, LasEtiquetasDeValorLlevanDosDecimales) {
         const ChartKit& kit = *tab.RMChartX1();
         ASSERT_FALSE(kit.vacio());
         if (tipo == QLatin1String("torta")) {
-            auto* torta = qobject_cast<QPieSeries*>(kit.grafico()->series().value(0));
-            ASSERT_NE(torta, nullptr);
-            QStringList etiquetas;
-            for (QPieSlice* porcion : torta->slices()) etiquetas << porcion->label();
-            EXPECT_EQ(etiquetas, esperadas);
+            EXPECT_EQ(grafico_prueba::porciones(kit), esperadas);
         } else {
             EXPECT_EQ(grafico_prueba::textos_de_valores(kit), esperadas);
         }
@@ -427,7 +425,8 @@ TEST_F(TabReportesPrueba, LosReportesDeVentasCuentanSoloVentas) {
     EXPECT_TRUE(sinDecimales);
     auto* torta = qobject_cast<QPieSeries*>(tab.RMChartX1()->grafico()->series().value(0));
     ASSERT_NE(torta, nullptr);
-    for (QPieSlice* porcion : torta->slices()) EXPECT_FALSE(porcion->label().contains(QLatin1Char(','))) << porcion->label().toStdString();
+    for (const QString& etiqueta : grafico_prueba::porciones(*tab.RMChartX1()))
+        EXPECT_FALSE(etiqueta.contains(QLatin1Char(','))) << etiqueta.toStdString();
     EXPECT_TRUE(dialogos.llamadas.isEmpty());
 }
 
@@ -470,10 +469,63 @@ TEST_F(TabReportesPrueba, UnaTortaDeMuchasFilasSeDibujaOcupadaYJuntaElResto) {
     auto* torta = qobject_cast<QPieSeries*>(tab.RMChartX1()->grafico()->series().value(0));
     ASSERT_NE(torta, nullptr);
     ASSERT_EQ(torta->count(), ChartKit::kPorcionesMaximas);
-    const QList<QLegendMarker*> marcas = tab.RMChartX1()->grafico()->legend()->markers(torta);
+    const QStringList marcas = grafico_prueba::leyenda(*tab.RMChartX1());
     ASSERT_EQ(marcas.size(), ChartKit::kPorcionesMaximas);
-    EXPECT_EQ(marcas.last()->label(), QStringLiteral("Otros (%1)").arg(filas - ChartKit::kPorcionesMaximas + 1));
+    EXPECT_EQ(marcas.last(), QStringLiteral("Otros (%1)").arg(filas - ChartKit::kPorcionesMaximas + 1));
     EXPECT_TRUE(dialogos.llamadas.isEmpty());
+}
+
+// Article names and a title from the lists file: every chart kind shows each name as written
+// over its own value ("TORNILLO 8*40 MM" once moved the nail's 12 under "40 MM (Ferreteria
+// Sur)" and lost the washer), and the picture saved is of that chart.
+TEST_F(TabReportesPrueba, LosNombresDeLasFilasQuedanConSusValores) {
+    const QStringList tipos{QStringLiteral("barras_horizontal"), QStringLiteral("barras_vertical"), QStringLiteral("torta")};
+    const QString anidadas = QStringLiteral("<table><tr><td>").repeated(16) + QStringLiteral("x");
+    QList<Definicion> definiciones;
+    for (const QString& tipo : tipos)
+        definiciones << Definicion{tipo,
+                                   QStringLiteral("nada"),
+                                   QStringLiteral("SELECT 'TORNILLO 8*40 MM (Ferreteria Sur)', 30.5 UNION ALL SELECT 'CLAVO 2 PULG "
+                                                  "(Ferreteria Sur)', 12 UNION ALL SELECT 'ARANDELA <b>', 3 UNION ALL SELECT '") +
+                                       anidadas + QStringLiteral("', 7"),
+                                   QStringLiteral("external"),
+                                   tipo,
+                                   QString(),
+                                   QStringLiteral("SELECT 1")};
+    definir(definiciones);
+    const QString titulo = QStringLiteral("Artículos <10m> &amp; *");
+    {
+        DB_Functions::PermisoEscrituraListas permiso;
+        ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("UPDATE xls_reportes SET report_grafico_titulo = ?"), DB_Functions::kSelectorListas,
+                                               {titulo}));
+    }
+    TabReportes& tab = abrir();
+    const QStringList nombres{QStringLiteral("TORNILLO 8*40 MM (Ferreteria Sur)"), QStringLiteral("CLAVO 2 PULG (Ferreteria Sur)"),
+                              QStringLiteral("ARANDELA <b>"), anidadas};
+    const QList<double> valores{30.5, 12, 3, 7};
+    for (const QString& tipo : tipos) {
+        SCOPED_TRACE(tipo.toStdString());
+        elegir(tab, tipo);
+        const ChartKit& kit = *tab.RMChartX1();
+        ASSERT_FALSE(kit.vacio());
+        EXPECT_EQ(grafico_prueba::titulo(kit), titulo);
+        QList<double> vistos;
+        if (tipo == QLatin1String("torta")) {
+            EXPECT_EQ(grafico_prueba::leyenda(kit), nombres);
+            for (QPieSlice* p : grafico_prueba::torta(kit)->slices()) vistos << p->value();
+        } else {
+            EXPECT_EQ(grafico_prueba::categorias(kit), nombres);
+            for (QAbstractSeries* s : kit.grafico()->series())
+                if (auto* b = qobject_cast<QAbstractBarSeries*>(s))
+                    for (int i = 0; i < b->barSets().first()->count(); ++i) vistos << b->barSets().first()->at(i);
+        }
+        EXPECT_EQ(vistos, valores);
+        const QString archivo = bases.archivo(tipo + QStringLiteral(".png"));
+        dialogos.textos << archivo;
+        tab.Command_rep_savegif()->click();
+        EXPECT_EQ(QImageReader(archivo).format(), QByteArray("png"));
+    }
+    EXPECT_EQ(dialogos.mensajes(), QStringList(3, QStringLiteral("Se termino de exportar el gráfico.")));
 }
 
 TEST_F(TabReportesPrueba, GuardarGraficoEImprimir) {

@@ -1,7 +1,13 @@
 #pragma once
-// Reading a drawn chart control back: the value labels over its bars, and where a part of
-// the chart lands on the control's own picture.
+// Reading a drawn chart control back: its texts as Qt Charts shows them, the value labels over
+// its bars, and where a part of the chart lands on the control's own picture.
 #include <QAbstractSeries>
+#include <QBarCategoryAxis>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QTextDocument>
 #include <QChart>
 #include <QChartView>
 #include <QGraphicsSimpleTextItem>
@@ -13,6 +19,44 @@
 #include "platform/chartkit.h"
 
 namespace grafico_prueba {
+
+// A text handed to Qt Charts as it shows it: Qt Charts reads every title, axis label, legend
+// entry and slice label as rich text.
+inline QString leido(const QString& dado) {
+    QTextDocument documento;
+    documento.setHtml(dado);
+    return documento.toPlainText();
+}
+
+inline QString titulo(const ChartKit& kit) { return leido(kit.grafico()->title()); }
+
+// The bars' categories in order, as shown (with the invisible marks that tell repeated ones
+// apart).
+inline QStringList categorias(const ChartKit& kit) {
+    for (QAbstractAxis* a : kit.grafico()->axes())
+        if (auto* c = qobject_cast<QBarCategoryAxis*>(a)) {
+            QStringList textos;
+            for (const QString& t : c->categories()) textos << leido(t);
+            return textos;
+        }
+    return {};
+}
+
+inline QPieSeries* torta(const ChartKit& kit) { return qobject_cast<QPieSeries*>(kit.grafico()->series().value(0)); }
+
+// The pie's legend entries and its slices' labels, in order.
+inline QStringList leyenda(const ChartKit& kit) {
+    QStringList textos;
+    if (QPieSeries* serie = torta(kit))
+        for (QLegendMarker* m : kit.grafico()->legend()->markers(serie)) textos << leido(m->label());
+    return textos;
+}
+inline QStringList porciones(const ChartKit& kit) {
+    QStringList textos;
+    if (QPieSeries* serie = torta(kit))
+        for (QPieSlice* p : serie->slices()) textos << leido(p->label());
+    return textos;
+}
 
 // The value labels drawn over the bars, left to right (bottom to top for laid bars); the
 // footer is not one of them.
