@@ -4,8 +4,8 @@
 //     report "Ventas con una forma de pago" over years of sales), beside Qt Charts drawing the
 //     20 slices the kit shows, each with its legend entry, and throwing them away.
 //   - A chart whose title, labels and value texts come from outside and are hostile to a
-//     rich-text engine (a 168 KB text, 16 nested tables in 263 bytes, 300 double quotes, each
-//     escaped to six letters), as a pie with its legend and as bars with their axis, beside Qt
+//     rich-text engine (a 168 KB text, 16 nested tables in 263 bytes, 300 "&", each escaped
+//     to five letters), as a pie with its legend and as bars with their axis, beside Qt
 //     Charts drawing the same charts with short plain labels.
 //   - 2,000 and 20,000 equal bar labels told apart, beside putting as many distinct texts in
 //     a set.
@@ -81,7 +81,7 @@ QString texto_hostil(int64_t cual) {
     switch (cual) {
     case 0: return QStringLiteral("Cable <10m> & <b>oferta</b> ").repeated(6000);
     case 1: return QStringLiteral("<table><tr><td>").repeated(16) + QStringLiteral("<b>Proveedor</b> Sur <10m>").left(23);
-    default: return QString(300, QLatin1Char('"'));
+    default: return QString(300, QLatin1Char('&'));
     }
 }
 

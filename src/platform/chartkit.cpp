@@ -47,10 +47,20 @@ QString recortado(const QString& texto) {
     return texto.left(corte) + QStringLiteral("...");
 }
 
-// A text (already cut) as Qt Charts' rich text shows it as written: markup signs and entities
-// escaped, and spaces, tabs and line breaks kept as they are, not run together.
+// A text (already cut) as Qt Charts' rich text shows it as written: the signs that start markup
+// or an entity escaped ("&", "<", and ">", which Qt Charts takes for a tag's end when it cuts a
+// text to fit), and spaces, tabs and line breaks kept as they are, not run together. A double
+// quote needs no escape outside a tag, and each letter more is paid for squared.
 QString en_html(const QString& texto) {
-    return QStringLiteral("<span style=\"white-space:pre\">") + texto.toHtmlEscaped() + QStringLiteral("</span>");
+    QString html = QStringLiteral("<span style=\"white-space:pre\">");
+    html.reserve(html.size() + texto.size() + texto.size() / 4 + 8);
+    for (const QChar c : texto) {
+        if (c == QLatin1Char('&')) html += QStringLiteral("&amp;");
+        else if (c == QLatin1Char('<')) html += QStringLiteral("&lt;");
+        else if (c == QLatin1Char('>')) html += QStringLiteral("&gt;");
+        else html += c;
+    }
+    return html + QStringLiteral("</span>");
 }
 
 // Every text from the kit's callers reaches Qt Charts through here.
@@ -188,7 +198,7 @@ void ChartKit::pintar_torta(QChart& grafico) {
     for (const DatoGrafico& d : porciones) {
         QPieSlice* porcion = serie->append(mostrado(d.etiqueta), d.valor);
         if (torta_->etiquetas != 0) {
-            porcion->setLabel(mostrado(texto_valor(d)));
+            porcion->setLabel(en_html(texto_valor(d)));
             porcion->setLabelVisible(true);
         }
     }
@@ -359,7 +369,7 @@ void ChartKit::etiquetar_barras(QChart& grafico, QAbstractBarSeries& serie, cons
 
 QString ChartKit::texto_valor(const DatoGrafico& dato) const {
     if (formato_) return formato_(dato.valor);
-    if (!dato.texto.isEmpty()) return dato.texto;
+    if (!dato.texto.isEmpty()) return recortado(dato.texto);
     QString texto = QString::number(dato.valor, 'g', 15);
     std::replace(texto.begin(), texto.end(), QChar(QLatin1Char('.')), separador_);
     return texto;

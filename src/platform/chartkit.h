@@ -130,7 +130,7 @@ public:
     QChart* grafico() const;
     bool vacio() const { return vacio_; }
     QString pie() const { return pie_; }
-    // The longest text the kit hands Qt Charts whole.
+    // The longest text the kit shows whole.
     static constexpr qsizetype kLetrasMaximas = 300;
 
     // A pie shows this many slices at most, each with its legend entry: of more values it

@@ -428,8 +428,8 @@ TEST_F(ChartKitPrueba, LosTextosDeAfueraSeMuestranComoSeEscribieron) {
             QBarSet* conjunto = barras()->barSets().first();
             EXPECT_EQ(conjunto->count(), 3);
             EXPECT_EQ(QList<double>({conjunto->at(0), conjunto->at(1), conjunto->at(2)}), (QList<double>{12, 3, 5}));
-            // The value labels are plain text, whole.
-            EXPECT_EQ(grafico_prueba::textos_de_valores(kit), (QStringList{QStringLiteral("12"), QStringLiteral("3"), c.texto}));
+            // The value labels are plain text.
+            EXPECT_EQ(grafico_prueba::textos_de_valores(kit), (QStringList{QStringLiteral("12"), QStringLiteral("3"), cabe(c.texto)}));
             mostrados_bien();
         }
     }
