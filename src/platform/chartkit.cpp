@@ -39,7 +39,7 @@ Qt::Alignment lado(int posicion) {
     }
 }
 
-// A text cut to the longest the kit hands Qt Charts, never between the two halves of a letter.
+// A text cut to the longest the kit shows, never between the two halves of a letter.
 QString recortado(const QString& texto) {
     if (texto.size() <= ChartKit::kLetrasMaximas) return texto;
     qsizetype corte = ChartKit::kLetrasMaximas;
