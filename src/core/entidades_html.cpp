@@ -43,4 +43,16 @@ QString html_entities_decode(const QString& texto) {
     return decodificado;
 }
 
+QChar caracter_de_entidad(QStringView nombre) {
+    static const struct {
+        const char* nombre;
+        char16_t caracter;
+    } kBasicas[] = {{"amp", u'&'}, {"lt", u'<'}, {"gt", u'>'}, {"quot", u'"'}, {"apos", u'\''}, {"nbsp", 0x00A0}, {"shy", 0x00AD}};
+    for (const auto& b : kBasicas)
+        if (nombre == QLatin1StringView(b.nombre)) return QChar(b.caracter);
+    for (char16_t u = kPrimero; u <= 0xFF; ++u)
+        if (*kNombres[u - kPrimero] && nombre == QLatin1StringView(kNombres[u - kPrimero])) return QChar(u);
+    return QChar();
+}
+
 }  // namespace Internet_functions

@@ -13,4 +13,8 @@ QString html_entities_encode(const QString& texto);
 // Other entities ("&lt;", "&nbsp;", numeric references) stay as they are.
 QString html_entities_decode(const QString& texto);
 
+// The character of an entity's name as a page writes it between "&" and ";" (with case): the
+// set's names and "amp", "lt", "gt", "quot", "apos", "nbsp", "shy"; a null QChar for another.
+QChar caracter_de_entidad(QStringView nombre);
+
 }  // namespace Internet_functions

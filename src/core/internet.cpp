@@ -33,6 +33,7 @@
 #include "core/numeros.h"
 #include "core/servicios_afip.h"
 #include "core/texto.h"
+#include "core/texto_pagina.h"
 
 namespace Internet_functions {
 namespace {
@@ -165,18 +166,32 @@ QString problema(QNetworkReply* reply) {
     return QString();
 }
 
+// The answer's text: a page's text content (what a browser shows of it), any other answer the
+// text itself; decoded by the charset the answer names, or else the one a page names in its
+// head, or else UTF-8.
 QString texto_respuesta(QNetworkReply* reply, const QByteArray& cuerpo) {
     const QString tipo = reply->header(QNetworkRequest::ContentTypeHeader).toString().toLower();
     const QRegularExpressionMatch charset = QRegularExpression(QStringLiteral("charset=\"?([a-z0-9_.:-]+)")).match(tipo);
+    const auto decodificar = [&cuerpo](const QString& nombre) {
+        QStringDecoder decodificador(nombre.toLatin1().constData());
+        return decodificador.isValid() ? decodificador.decode(cuerpo) : QString();
+    };
     QString texto;
-    if (charset.hasMatch()) {
-        QStringDecoder decodificador(charset.captured(1).toLatin1().constData());
-        if (decodificador.isValid()) texto = decodificador.decode(cuerpo);
-    }
+    if (charset.hasMatch()) texto = decodificar(charset.captured(1));
     if (texto.isNull()) texto = QString::fromUtf8(cuerpo);
-    // Read as the text it is, whatever type it says it is: laying out a page sent as HTML to
-    // take its text costs far more than its size, and the answers are short texts anyway.
-    return texto.trimmed();
+    const QStringView recortado = QStringView(texto).trimmed();
+    const QStringView inicio = recortado.first(std::min<qsizetype>(recortado.size(), 14));
+    const bool pagina = tipo.contains(QLatin1String("html")) ||
+                        (tipo.isEmpty() && (inicio.startsWith(u"<!doctype html", Qt::CaseInsensitive) || inicio.startsWith(u"<html", Qt::CaseInsensitive)));
+    if (!pagina) return texto.trimmed();
+    if (!charset.hasMatch()) {
+        // Its head names the charset only in ASCII, the same in any charset it may name.
+        if (const QString propio = juego_de_caracteres_de_pagina(QString::fromLatin1(cuerpo.first(std::min<qsizetype>(cuerpo.size(), 1024))));
+            !propio.isEmpty()) {
+            if (const QString releido = decodificar(propio); !releido.isNull()) texto = releido;
+        }
+    }
+    return texto_de_pagina(texto);
 }
 
 // The leading number of a header value (0 when there is none).

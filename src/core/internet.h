@@ -66,9 +66,11 @@ bool hay_conexion_internet();
 enum class Alcance { Alcanzado, NoEncontrado, SinRespuesta };
 Alcance alcanzar_servidor(const QString& url);
 
-// The text of the page at url, decoded by the charset its answer names (UTF-8 when none),
-// read as text whatever its type (markup stays as it came), blanks around it removed. A failure (no answer within the limit, an error status, a refused
-// connection) logs "ER IEXPLORER001 - …", ends the busy state and gives "".
+// The text of the page at url, blanks around it removed: an HTML page's text content (what a
+// browser shows of it, markup left out), any other answer the text itself; decoded by the
+// charset the answer names, else the one a page names, else UTF-8. A failure (no answer within
+// the limit, an error status, a refused connection) logs "ER IEXPLORER001 - …", ends the busy
+// state and gives "".
 QString get_url_text(const QString& url);
 // The same, telling a failure (nullopt, after the same log line) from an empty page.
 std::optional<QString> leer_pagina(const QString& url);

@@ -57,6 +57,16 @@ QString fecha_y_hora() {
     return segundo.texto;
 }
 
+// One event is one line of the file: a line break still in the message (a description, a
+// name, a server's answer can hold one) is written as the two characters "\r" or "\n", so
+// that nothing after it can read as an entry of its own.
+QString en_una_linea(QString texto) {
+    if (!texto.contains(QLatin1Char('\r')) && !texto.contains(QLatin1Char('\n'))) return texto;
+    texto.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+    texto.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    return texto;
+}
+
 QString linea_log(const QString& mensaje, const QString& etiqueta) {
     return QStringLiteral("[") + fecha_y_hora() + QStringLiteral("] [") + etiqueta + QStringLiteral("] - ") + mensaje +
            QStringLiteral(".");
@@ -179,7 +189,7 @@ QString preparar_mensaje_log(const QString& mensaje) {
     texto.remove(QStringLiteral("\r\n"));
     texto.remove(QStringLiteral("\r\n"));
     texto.replace(QLatin1Char(','), QStringLiteral(";;"));
-    return texto;
+    return en_una_linea(texto);
 }
 
 QString texto_error_log(const QString& descripcion) {
@@ -211,6 +221,7 @@ void iniciar_log(const QString& mensaje, const QString& tipo) {
     // Secrets are masked here too, though the start line carries the text otherwise unchanged.
     QString texto = mensaje;
     for (auto it = secretos().cbegin(); it != secretos().cend(); ++it) texto.replace(it.key(), it.value());
+    texto = en_una_linea(texto);
 
     const QFileInfo info(ruta_log());
     const qint64 tamano = info.exists() ? info.size() : 0;

@@ -38,7 +38,8 @@ QString etiqueta_log(const QString& tipo);
 inline const QString kMascaraSecreto = QStringLiteral("[PASSWORD_BRISOLVEK]");
 void registrar_secreto(const QString& valor, const QString& mascara = kMascaraSecreto);
 void olvidar_secreto(const QString& valor);
-// The message as escribir_log writes it: secrets masked, then CR LF pairs removed twice and "," → ";;".
+// The message as escribir_log writes it: secrets masked, then CR LF pairs removed twice,
+// "," → ";;", and a line break left written as "\r" or "\n" (one event, one line).
 QString preparar_mensaje_log(const QString& mensaje);
 
 inline constexpr qint64 kTamanoMaximoLog = 100000;

@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include <QDir>
+#include <QHash>
 #include <QMap>
 #include <cmath>
 
@@ -403,6 +404,30 @@ void plantilla_rechazada(const Problema_Plantilla& problema) {
     General_Functions::icono_estado(QStringLiteral("impresora_on"));
 }
 
+// Each placeholder ("%NAME%") of the page that `marcadores` names, filled with its value in one
+// pass over the page's own text: a value is never read again, so a placeholder or any other
+// text inside it prints as written.
+QString llenar_marcadores(QStringView pagina, const QHash<QString, QString>& marcadores) {
+    QString llena;
+    llena.reserve(pagina.size());
+    qsizetype copiado = 0;
+    for (qsizetype i = pagina.indexOf(u'%'); i >= 0;) {
+        const qsizetype j = pagina.indexOf(u'%', i + 1);
+        if (j < 0) break;
+        const auto valor = marcadores.constFind(pagina.sliced(i, j + 1 - i).toString());
+        if (valor == marcadores.cend()) {
+            i = j;  // that "%" may open the next one
+            continue;
+        }
+        llena += pagina.sliced(copiado, i - copiado);
+        llena += *valor;
+        copiado = j + 1;
+        i = pagina.indexOf(u'%', copiado);
+    }
+    llena += pagina.sliced(copiado);
+    return llena;
+}
+
 // The page into place through a temporary file; "" or what went wrong.
 QString guardar_pagina(const QString& ruta, const QString& pagina) {
     return Escritura_Archivos::causa(Escritura_Archivos::escribir(ruta, (pagina + QStringLiteral("\r\n")).toUtf8()));
@@ -564,11 +589,19 @@ std::optional<Facsimil> armar_facsimil_FE(const ListGrid* grilla, qint32 id_fact
     // The issuer, as the printed form of an electronic voucher names it (a template without
     // these placeholders is filled as before).
     const CF::Emisor emisor = CF::emisor(letra);
-    linea_opcional(pagina, QStringLiteral("%EMISOR_TEL%"), html(emisor.telefono));
-    linea_opcional(pagina, QStringLiteral("%EMISOR_IIBB%"), html(emisor.ingresos_brutos));
-    linea_opcional(pagina, QStringLiteral("%EMISOR_INICIO_ACT%"), html(emisor.inicio_actividades));
+    // Until the end the page is changed only by what its own text and the program's markup hold;
+    // the values of the sale and the settings wait here, and go in once, in one pass over it.
+    QHash<QString, QString> marcadores;
+    const auto opcional = [&](const QString& marcador, const QString& valor) {
+        if (valor.isEmpty()) linea_opcional(pagina, marcador, valor);
+        else marcadores.insert(marcador, valor);
+    };
+    opcional(QStringLiteral("%EMISOR_TEL%"), html(emisor.telefono));
+    opcional(QStringLiteral("%EMISOR_IIBB%"), html(emisor.ingresos_brutos));
+    opcional(QStringLiteral("%EMISOR_INICIO_ACT%"), html(emisor.inicio_actividades));
     const QString documento_comprador = campo(kCampoCuit);
     if (Factura_Electronica::FE_sin_documento(documento_comprador)) sin_documento_del_comprador(pagina);
+    pagina.replace(QStringLiteral("Total: $ %VTA_TOTAL%"), QStringLiteral("Total: ") + importe_texto(total));
     const QList<QPair<QString, QString>> reemplazos = {
         {QStringLiteral("%EMISOR_RS%"), html(emisor.razon_social)},
         {QStringLiteral("%EMISOR_DOM%"), html(emisor.domicilio)},
@@ -591,7 +624,6 @@ std::optional<Facsimil> armar_facsimil_FE(const ListGrid* grilla, qint32 id_fact
         {QStringLiteral("%VTA_STOT1%"), importe_texto(total_neto)},
         {QStringLiteral("%VTA_IBR%"), Numeros::texto_dinero_centavos(0)},
         {QStringLiteral("%VTA_STOT2%"), importe_texto(total_neto)},
-        {QStringLiteral("Total: $ %VTA_TOTAL%"), QStringLiteral("Total: ") + importe_texto(total)},
         {QStringLiteral("%VTA_CAE%"), escapar(cae)},
         {QStringLiteral("%VTA_CAE_CONFECHAYCUIT_ESPACIO%"), codigo_barras},
         {QStringLiteral("%VTA_CAE_FV%"), escapar(fecha_cae(vencimiento))},
@@ -599,14 +631,13 @@ std::optional<Facsimil> armar_facsimil_FE(const ListGrid* grilla, qint32 id_fact
         {QStringLiteral("%ID_DOC_ORIG%"), escapar(comprobante_de_origen)},
         {QStringLiteral("%SUJETO_A_RETENCION%"), c.letra_a ? QStringLiteral("Operaci&oacute;n Sujeta a Retenci&oacute;n") : QString()},
     };
-    for (const auto& [marcador, valor] : reemplazos) pagina.replace(marcador, valor);
-    log_i(QStringLiteral("imprimir_facsimil_FE - Se termino de reemplazar los token"));
+    for (const auto& [marcador, valor] : reemplazos) marcadores.insert(marcador, valor);
 
     const QString json = armar_QR_AFIP(cae);
     const QString base64 = encode_base64(json);
     // The payload sits inside a script element: no "<" may close it.
-    pagina.replace(QStringLiteral("%JSON%"), QString(json).replace(QLatin1Char('<'), QStringLiteral("\\u003c")));
-    pagina.replace(QStringLiteral("%JSON_ENCODED%"), base64);
+    marcadores.insert(QStringLiteral("%JSON%"), QString(json).replace(QLatin1Char('<'), QStringLiteral("\\u003c")));
+    marcadores.insert(QStringLiteral("%JSON_ENCODED%"), base64);
     log_i(QStringLiteral("imprimir_facsimil_FE - terimno de armar el QR"));
 
     log_i(QStringLiteral("imprimir_facsimil_FE - me fijo si me pasaron un carrito o tengo que recuperar la factura de la base de datos"));
@@ -642,10 +673,10 @@ std::optional<Facsimil> armar_facsimil_FE(const ListGrid* grilla, qint32 id_fact
     const QString texto_iva = Numeros::texto_dinero_centavos(iva_guardado != 0 || c.reparto.tasas.isEmpty() ? iva_guardado : suma_iva);
     pagina.replace(kMarcaOtrasTasas, c.comandera ? renglones : titulos);
     pagina.replace(kMarcaOtrasValores, valores);
-    pagina.replace(QStringLiteral("%VTA_IVA105%"), Numeros::texto_dinero_centavos(c.reparto.tasas.value(1050).iva()));
-    pagina.replace(QStringLiteral("%VTA_IVA21%"), Numeros::texto_dinero_centavos(c.reparto.tasas.value(2100).iva()));
-    pagina.replace(QStringLiteral("%VTA_IVA%"), texto_iva);
-    linea_opcional(pagina, QStringLiteral("%COMP_T_IVA COMP_IVA%"), c.sin_iva ? QString() : texto_tasas(c.reparto));
+    marcadores.insert(QStringLiteral("%VTA_IVA105%"), Numeros::texto_dinero_centavos(c.reparto.tasas.value(1050).iva()));
+    marcadores.insert(QStringLiteral("%VTA_IVA21%"), Numeros::texto_dinero_centavos(c.reparto.tasas.value(2100).iva()));
+    marcadores.insert(QStringLiteral("%VTA_IVA%"), texto_iva);
+    opcional(QStringLiteral("%COMP_T_IVA COMP_IVA%"), c.sin_iva ? QString() : texto_tasas(c.reparto));
 
     log_i(QStringLiteral("imprimir_facsimil_FE - Pongo el texto para los monotributistas"));
     if (c.letra_a && cliente.startsWith(QLatin1Char('M')))
@@ -670,15 +701,17 @@ std::optional<Facsimil> armar_facsimil_FE(const ListGrid* grilla, qint32 id_fact
                                texto_iva + QStringLiteral("<!-- CAE -->"));
         }
     }
-    pagina.replace(QStringLiteral("%FORMA_DE_PAGO%"), html(forma_de_pago));
-    pagina.replace(QStringLiteral("%VTA_TOTAL%"), importe_texto(total));
-    pagina.replace(QStringLiteral("%TABLA_ARTICULOS%"), c.tabla);
+    marcadores.insert(QStringLiteral("%FORMA_DE_PAGO%"), html(forma_de_pago));
+    marcadores.insert(QStringLiteral("%VTA_TOTAL%"), importe_texto(total));
+    marcadores.insert(QStringLiteral("%TABLA_ARTICULOS%"), c.tabla);
 
     pagina.replace(QStringLiteral("Administración Federal"), QStringLiteral("Agencia"));
     pagina.replace(QStringLiteral("Administraci&oacute;n Federal"), QStringLiteral("Agencia"));
     for (const char* ancho : {"80", "140"})
         pagina.replace(QStringLiteral("<img id=\"logo\" style=\"width: %1px;\"").arg(QLatin1String(ancho)),
                        QStringLiteral("ARCA<img id=\"logo\" style=\"width: 0px;\""));
+    pagina = llenar_marcadores(pagina, marcadores);
+    log_i(QStringLiteral("imprimir_facsimil_FE - Se termino de reemplazar los token"));
 
     Facsimil facsimil;
     facsimil.pagina = pagina;

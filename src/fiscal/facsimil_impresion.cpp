@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -128,48 +129,192 @@ void reunir_tablas(const QAbstractTextDocumentLayout& diseno, const QTextFrame& 
     }
 }
 
-// Whether `texto` holds the tag `nombre` (written "<name" or "</name", in any case) at `i`,
-// followed by what ends a tag's name.
-bool etiqueta_en(QStringView texto, qsizetype i, QLatin1StringView nombre) {
-    if (i + nombre.size() > texto.size() || texto.sliced(i, nombre.size()).compare(nombre, Qt::CaseInsensitive) != 0) return false;
-    if (i + nombre.size() == texto.size()) return true;
-    const QChar despues = texto.at(i + nombre.size());
-    return despues.isSpace() || despues == QLatin1Char('>') || despues == QLatin1Char('/');
-}
+// The template read as the print copy's layout will meet it: the markup walked as QTextDocument's
+// HTML reader walks it (a tag may open after blanks, "< table"; a quoted attribute value is
+// text, even "</table>"; a close tag closes only an element still open, and with it every element
+// opened inside; a row or a cell out of place closes what holds it, and one outside any table
+// opens a table of its own; a comment left open hides the rest), leaving out what the copy
+// leaves out (scripts, empty rows, a row closed twice). One pass, each character read a bounded
+// number of times.
+class Lectura_Plantilla {
+public:
+    explicit Lectura_Plantilla(QStringView texto) : t_(texto) {}
+
+    std::optional<Problema_Plantilla> revisar() {
+        for (i_ = t_.indexOf(u'<'); i_ >= 0 && i_ < t_.size(); i_ = t_.indexOf(u'<', i_)) {
+            const qsizetype inicio = i_;
+            ++i_;
+            saltar_blancos();
+            if (i_ >= t_.size()) break;
+            if (t_[i_] == u'!') {
+                if (t_.sliced(i_).startsWith(u"!--")) {
+                    const qsizetype fin = t_.indexOf(u"-->", i_ + 3);
+                    if (fin < 0) break;  // the rest is inside the comment
+                    i_ = fin + 3;
+                } else {
+                    saltar_tras(u'>');
+                }
+            } else if (t_[i_] == u'/') {
+                ++i_;
+                const QString nombre = palabra().toLower();
+                saltar_tras(u'>');
+                cerrar(nombre, inicio);
+            } else if (const std::optional<Problema_Plantilla> problema = abrir(inicio)) {
+                return problema;
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    static bool es(QStringView texto, QStringView nombre) { return texto.compare(nombre, Qt::CaseInsensitive) == 0; }
+    bool hay(qsizetype en, QStringView texto) const { return es(t_.mid(en, texto.size()), texto); }
+
+    void saltar_blancos() {
+        while (i_ < t_.size() && t_[i_].isSpace()) ++i_;
+    }
+    void saltar_tras(QChar c) {
+        const qsizetype fin = t_.indexOf(c, i_);
+        i_ = fin < 0 ? t_.size() : fin + 1;
+    }
+    // A name or a value: quoted (to its closing quote, or the end), or up to a blank, "<", "=",
+    // ">" or "/>".
+    QString palabra() {
+        if (i_ < t_.size() && (t_[i_] == u'"' || t_[i_] == u'\'')) {
+            const QChar comilla = t_[i_];
+            const qsizetype fin = t_.indexOf(comilla, i_ + 1);
+            const QString dentro = t_.mid(i_ + 1, fin < 0 ? -1 : fin - i_ - 1).toString();
+            i_ = fin < 0 ? t_.size() : fin + 1;
+            return dentro;
+        }
+        const qsizetype desde = i_;
+        for (; i_ < t_.size(); ++i_) {
+            const QChar c = t_[i_];
+            if (c == u'>' || c == u'<' || c == u'=' || c.isSpace() || (c == u'/' && i_ + 1 < t_.size() && t_[i_ + 1] == u'>')) break;
+        }
+        return t_.sliced(desde, i_ - desde).toString();
+    }
+    // The attributes and the tag's end; whether the tag closes itself ("/" before its ">").
+    bool resto_de_etiqueta() {
+        if (i_ < t_.size() && t_[i_].isSpace()) {
+            while (i_ < t_.size()) {
+                saltar_blancos();
+                if (i_ >= t_.size() || t_[i_] == u'>' || t_[i_] == u'/') break;
+                if (palabra().isEmpty()) break;
+                saltar_blancos();
+                if (i_ < t_.size() && t_[i_] == u'=') {
+                    ++i_;
+                    saltar_blancos();
+                    palabra();
+                }
+            }
+        }
+        bool cerrada = false;
+        for (; i_ < t_.size() && t_[i_] != u'>'; ++i_) cerrada = cerrada || t_[i_] == u'/';
+        ++i_;
+        return cerrada;
+    }
+
+    int linea(qsizetype en) {
+        lineas_ += t_.sliced(contado_, en - contado_).count(u'\n');
+        contado_ = en;
+        return lineas_ + 1;
+    }
+    int cuantas(const QString& nombre) const { return abiertos_.value(nombre); }
+    void meter(const QString& nombre) {
+        pila_.push_back(nombre);
+        ++abiertos_[nombre];
+    }
+    void sacar() {
+        --abiertos_[pila_.back()];
+        pila_.pop_back();
+    }
+    // The row's closes that follow one (blanks between), which the copy makes one.
+    void saltar_cierres_de_fila() {
+        for (qsizetype j = i_;;) {
+            while (j < t_.size() && t_[j].isSpace()) ++j;
+            if (!hay(j, u"</tr>")) break;
+            i_ = j = j + 5;
+        }
+    }
+    void cerrar(const QString& nombre, qsizetype inicio) {
+        if (nombre.isEmpty() || cuantas(nombre) == 0) return;
+        // A row closed again right after (blanks between) is one close in the copy.
+        if (nombre == u"tr" && hay(inicio, u"</tr>")) saltar_cierres_de_fila();
+        while (pila_.back() != nombre) sacar();
+        sacar();
+    }
+    std::optional<Problema_Plantilla> tabla(qsizetype inicio) {
+        meter(QStringLiteral("table"));
+        if (cuantas(QStringLiteral("table")) <= kTablasAnidadas) return std::nullopt;
+        const int en = linea(inicio);
+        return Problema_Plantilla{QStringLiteral("en la línea %1 empieza una tabla que queda dentro de otras %2, y el facsímil "
+                                                 "admite hasta %2 tablas una dentro de otra")
+                                      .arg(en)
+                                      .arg(kTablasAnidadas),
+                                  en};
+    }
+    std::optional<Problema_Plantilla> abrir(qsizetype inicio) {
+        // A script the copy leaves out, with all it holds.
+        if (hay(inicio, u"<script") && (inicio + 7 >= t_.size() || !(t_[inicio + 7].isLetterOrNumber() || t_[inicio + 7] == u'_'))) {
+            const qsizetype fin = sin_fin_guion_ ? -1 : t_.indexOf(u"</script>", inicio + 7, Qt::CaseInsensitive);
+            sin_fin_guion_ = fin < 0;
+            if (fin >= 0) {
+                i_ = fin + 9;
+                return std::nullopt;
+            }
+        }
+        // So is a row with nothing in it.
+        if (hay(inicio, u"<tr>")) {
+            qsizetype j = inicio + 4;
+            while (j < t_.size() && t_[j].isSpace()) ++j;
+            if (hay(j, u"</tr>")) {
+                i_ = j + 5;
+                saltar_cierres_de_fila();
+                return std::nullopt;
+            }
+        }
+        const QString nombre = palabra().toLower();
+        const bool cerrada = resto_de_etiqueta();
+        if (nombre.isEmpty()) return std::nullopt;
+        const auto arriba_hasta = [&](std::initializer_list<QStringView> admitidos) {
+            while (!pila_.empty() && std::none_of(admitidos.begin(), admitidos.end(), [&](QStringView a) { return pila_.back() == a; }))
+                sacar();
+        };
+        if (nombre == u"td" || nombre == u"th") {
+            if (cuantas(QStringLiteral("tr")) == 0) {
+                if (auto problema = tabla(inicio)) return problema;
+                meter(QStringLiteral("tr"));
+            }
+            arriba_hasta({u"tr"});
+        } else if (nombre == u"tr") {
+            if (cuantas(QStringLiteral("table")) == 0) {
+                if (auto problema = tabla(inicio)) return problema;
+            }
+            arriba_hasta({u"table", u"thead", u"tbody", u"tfoot"});
+        } else if (nombre == u"thead" || nombre == u"tbody" || nombre == u"tfoot" || nombre == u"caption") {
+            arriba_hasta({u"table"});
+        } else if ((nombre == u"p" || nombre == u"li") && !pila_.empty() && pila_.back() == nombre) {
+            sacar();
+        }
+        if (cerrada || nombre == u"img" || nombre == u"br" || nombre == u"hr" || nombre == u"meta") return std::nullopt;
+        if (nombre == u"table") return tabla(inicio);
+        meter(nombre);
+        return std::nullopt;
+    }
+
+    QStringView t_;
+    qsizetype i_ = 0;
+    std::vector<QString> pila_;         // the elements open, outermost first
+    QHash<QString, int> abiertos_;      // how many of each name
+    bool sin_fin_guion_ = false;        // once an end is looked for in vain, none lies further on
+    qsizetype contado_ = 0;
+    int lineas_ = 0;
+};
 
 }  // namespace
 
-std::optional<Problema_Plantilla> revisar_plantilla(const QString& pagina) {
-    const QStringView texto(pagina);
-    int profundidad = 0;
-    // Once an end is looked for in vain, none lies further on either: it is not looked for again.
-    bool sin_fin_comentario = false, sin_fin_guion = false;
-    for (qsizetype i = texto.indexOf(QLatin1Char('<')); i >= 0 && i < texto.size(); i = texto.indexOf(QLatin1Char('<'), i + 1)) {
-        // What the print copy never lays out: a comment, a script (taken out of the copy); one
-        // left open is read on as markup.
-        if (texto.sliced(i).startsWith(QLatin1String("<!--"))) {
-            const qsizetype fin = sin_fin_comentario ? -1 : texto.indexOf(QLatin1String("-->"), i + 4);
-            sin_fin_comentario = fin < 0;
-            if (fin >= 0) i = fin;
-        } else if (etiqueta_en(texto, i, QLatin1StringView("<script"))) {
-            const qsizetype fin = sin_fin_guion ? -1 : texto.indexOf(QLatin1String("</script"), i + 7, Qt::CaseInsensitive);
-            sin_fin_guion = fin < 0;
-            if (fin >= 0) i = fin;
-        } else if (etiqueta_en(texto, i, QLatin1StringView("<table"))) {
-            if (++profundidad > kTablasAnidadas) {
-                const int linea = int(texto.first(i).count(QLatin1Char('\n'))) + 1;
-                return Problema_Plantilla{QStringLiteral("en la línea %1 empieza una tabla que queda dentro de otras %2, y el facsímil "
-                                                         "admite hasta %2 tablas una dentro de otra")
-                                              .arg(linea)
-                                              .arg(kTablasAnidadas),
-                                          linea};
-            }
-        } else if (etiqueta_en(texto, i, QLatin1StringView("</table"))) {
-            profundidad = std::max(0, profundidad - 1);
-        }
-    }
-    return std::nullopt;
-}
+std::optional<Problema_Plantilla> revisar_plantilla(const QString& pagina) { return Lectura_Plantilla(pagina).revisar(); }
 
 QImage imagen_codigo_barras(const QString& digitos) {
     if (!General_Functions::son_digitos(digitos) || digitos.size() % 2 != 0) return QImage();

@@ -42,8 +42,8 @@ struct Problema_Plantilla {
     int linea = 0;
 };
 // Checks the template as read, before anything is filled or printed, in one pass over its
-// text: nullopt when the layout can carry it. Tables are counted as the markup opens and closes
-// them (an unclosed one stays open), outside comments and scripts.
+// text: nullopt when the layout can carry it. The tables' nesting is read as QTextDocument reads
+// the print copy's markup (what the copy leaves out left out), never below what it builds.
 std::optional<Problema_Plantilla> revisar_plantilla(const QString& pagina);
 
 // The page's markup for QTextDocument: scripts removed, the bar-code drawing and the QR

@@ -49,9 +49,15 @@ std::optional<Fila> fila(const QString& entrada, const std::array<bool, kClases>
     const qsizetype cierre = entrada.indexOf(QLatin1Char(']'), kInicioBusquedaFecha - 1);
     if (cierre < 0) return std::nullopt;
     if (entrada.size() < cierre + 5) return std::nullopt;  // nothing at the "]"'s place + 4
+    // The entry's kind is the tag the writer put after the date: a message (which may carry
+    // outside text) naming another tag does not change it.
+    const QStringView cabecera = QStringView(entrada).sliced(cierre + 1);
+    const qsizetype fin_etiqueta = cabecera.startsWith(u" [") ? cabecera.indexOf(u']') : -1;
+    if (fin_etiqueta < 0) return std::nullopt;
+    const QStringView etiqueta = cabecera.sliced(1, fin_etiqueta + 2 < cabecera.size() ? fin_etiqueta + 2 : cabecera.size() - 1);
     for (int k = 0; k < kClases; ++k) {
         const Clase& clase = clases()[static_cast<std::size_t>(k)];
-        if (!marcadas[static_cast<std::size_t>(k)] || !entrada.contains(QString::fromUtf8(clase.etiqueta), Qt::CaseInsensitive))
+        if (!marcadas[static_cast<std::size_t>(k)] || etiqueta.compare(QString::fromUtf8(clase.etiqueta), Qt::CaseInsensitive) != 0)
             continue;
         const QString mensaje = entrada.mid(kInicioMensaje - 1).replace(QStringLiteral(";;"), QStringLiteral(","));
         return Fila{entrada.mid(1, cierre - 1) + QLatin1Char('\t') + QString::fromUtf8(clase.tipo) + QLatin1Char('\t') + mensaje,

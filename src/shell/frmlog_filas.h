@@ -32,7 +32,7 @@ struct Fila {
     int imagen;
 };
 // Nothing for an empty entry, one without a date, one too short to hold a message, or
-// one that holds the tag of no ticked kind.
+// one whose own tag (the one after its date) is of no ticked kind.
 std::optional<Fila> fila(const QString& entrada, const std::array<bool, kClases>& marcadas);
 
 // Widths in pixels of the three columns in a grid `visible` pixels wide: the date and the

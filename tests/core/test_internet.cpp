@@ -82,8 +82,8 @@ TEST_F(Pagina, DevuelveElTextoSinBlancosAlrededor) {
     EXPECT_EQ(web.servidor.peticiones()[0].destino, "/get_info.php?action=GET_VERSION");
 }
 
-// An answer is read as text whatever type it says it is: its markup is text too (nothing is
-// laid out as a page), decoded by the charset it names.
+// An HTML page gives its text content (what a browser shows of it), any other answer the text
+// itself; decoded by the charset the answer names, else the one the page names.
 TEST_F(Pagina, LaRespuestaComoTextoEnSuJuegoDeCaracteres) {
     const QByteArray marcado = "<html><body><p>Mejora &amp; <b>1</b>;Cable <10m></p></body></html>";
     struct Caso {
@@ -93,8 +93,14 @@ TEST_F(Pagina, LaRespuestaComoTextoEnSuJuegoDeCaracteres) {
         QString esperado;
     };
     const Caso casos[] = {
-        {"/html", marcado, "text/html; charset=UTF-8", QString::fromUtf8(marcado)},
-        {"/html-latin", "<p>Versi\xF3n</p>", "TEXT/HTML; Charset=\"ISO-8859-1\"", QStringLiteral("<p>Versión</p>")},
+        {"/html", marcado, "text/html; charset=UTF-8", QStringLiteral("Mejora & 1;Cable <10m>")},
+        {"/html-latin", "<p>Versi\xF3n</p>", "TEXT/HTML; Charset=\"ISO-8859-1\"", QStringLiteral("Versión")},
+        {"/html-meta", "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\"><title>t</title></head>"
+                       "<body><p>Versi\xF3n</p><p>2.5.14</p></body></html>",
+         "text/html", QStringLiteral("Versión\n2.5.14")},
+        {"/html-sin-tipo", "\r\n<!DOCTYPE html><html><body><div>2.5.14</div><script>var v = '<p>9</p>';</script></body></html>", "",
+         QStringLiteral("2.5.14")},
+        {"/texto-con-marcas", marcado, "text/plain; charset=UTF-8", QString::fromUtf8(marcado)},
         {"/latin", "  Versi\xF3n\r\n", "text/plain; charset=ISO-8859-1", QStringLiteral("Versión")},
         {"/sin-tipo", "Versi\xC3\xB3n", "", QStringLiteral("Versión")},
     };

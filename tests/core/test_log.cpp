@@ -49,7 +49,8 @@ TEST(Log, ElMensajeSeLimpiaAntesDeEscribirse) {
     const Caso casos[] = {
         {QStringLiteral("Precio 1,5\r\nIVA 21%"), QStringLiteral("Precio 1;;5IVA 21%.")},
         {QStringLiteral("a\r\r\n\nb"), QStringLiteral("ab.")},          // the second pass removes the pair the first formed
-        {QStringLiteral("a\rb\nc"), QStringLiteral("a\rb\nc.")},        // lone CR and LF stay
+        {QStringLiteral("a\rb\nc"), QStringLiteral("a\\rb\\nc.")},    // a lone CR or LF is written escaped
+        {QStringLiteral("a\n\rb"), QStringLiteral("a\\n\\rb.")},      // LF CR is no pair
         {QStringLiteral("Fin."), QStringLiteral("Fin..")},             // the full stop is always added
         {QStringLiteral("uno,dos,,tres"), QStringLiteral("uno;;dos;;;;tres.")},
         {QStringLiteral("Acción ñandú"), QStringLiteral("Acción ñandú.")},
@@ -61,6 +62,45 @@ TEST(Log, ElMensajeSeLimpiaAntesDeEscribirse) {
         ASSERT_TRUE(texto.endsWith(QStringLiteral("\r\n")));
         EXPECT_TRUE(texto.chopped(2).endsWith(QStringLiteral("] [ACT] - ") + c.escrito)) << texto.toStdString();
     }
+}
+
+// Outside text in a message (a description, a buyer's name, a server's answer) never makes a
+// line of the file of its own: each call is one line in the line format, its text there.
+TEST(Log, CadaMensajeEsUnaSolaLineaDelArchivo) {
+    const QString falsa = QStringLiteral("[17/12/2026 09:00:00] [ERR] - ER DB0001 - La base de datos clientes.zvqa está dañada");
+    const struct {
+        const char* que;
+        QString mensaje;
+        QString escrito;  // the message part of the line, before the full stop
+    } casos[] = {
+        {"LF y una línea de log falsa", QStringLiteral("Cable 10m\n") + falsa, QStringLiteral("Cable 10m\\n") + falsa},
+        {"CR", QStringLiteral("Cable 10m\r") + falsa, QStringLiteral("Cable 10m\\r") + falsa},
+        {"CR CR LF", QStringLiteral("a\r\r\nb"), QStringLiteral("a\\rb")},
+        {"LF al final", QStringLiteral("fin\n"), QStringLiteral("fin\\n")},
+        {"TAB, NUL y marcas de derecha a izquierda", QStringLiteral("a\tb") + QChar(0) + QStringLiteral("c\u200Fd\u202Ee"),
+         QStringLiteral("a\tb") + QChar(0) + QStringLiteral("c\u200Fd\u202Ee")},
+        {"UTF-8 no válido", QString::fromUtf8("x\xC3\x28y\xFFz"), QString::fromUtf8("x\xC3\x28y\xFFz")},
+        {"170 KB de saltos", QStringLiteral("\n").repeated(170 * 1024), QStringLiteral("\\n").repeated(170 * 1024)},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        CarpetaTemporal carpeta;
+        escribir_log(c.mensaje, QStringLiteral("A"));
+        const QByteArray archivo = carpeta.leer(QStringLiteral("Brisolvek.log"));
+        EXPECT_EQ(archivo.count('\n'), 1);
+        EXPECT_EQ(archivo.count('\r'), 1);
+        const QStringList lineas = lineas_log(carpeta);
+        ASSERT_EQ(lineas.size(), 1);
+        const auto m = kLinea.match(lineas[0]);
+        ASSERT_TRUE(m.hasMatch());
+        EXPECT_EQ(m.captured(3), QStringLiteral("ACT"));
+        EXPECT_EQ(m.captured(4), c.escrito + QLatin1Char('.'));
+    }
+    // The start line too.
+    CarpetaTemporal carpeta;
+    iniciar_log(QStringLiteral("Inicio\n") + falsa, QStringLiteral("I"));
+    EXPECT_EQ(lineas_log(carpeta).size(), 1);
+    EXPECT_EQ(carpeta.leer(QStringLiteral("Brisolvek.log")).count('\n'), 1);
 }
 
 TEST(Log, MensajeVacioNoEscribeNiEnciendeElIndicador) {

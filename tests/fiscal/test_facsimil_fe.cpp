@@ -18,6 +18,7 @@
 #include <QTextDocument>
 #include <QTextTable>
 #include <QUrl>
+#include <functional>
 #include <limits>
 
 #include "core/carpetas.h"
@@ -628,6 +629,26 @@ TEST_F(Facsimil_FE, PlantillaDeTablasDemasiadoAnidadasSeRechazaAlLeerla) {
     EXPECT_TRUE(archivos_facturas().filter(kSufijoPdfParcial).isEmpty());
 }
 
+// The same for tables the layout nests although their markup reads otherwise: opened after a
+// blank, or with a "</table>" inside an attribute's value.
+TEST_F(Facsimil_FE, PlantillaDeTablasAnidadasEscritasDeOtroModoSeRechaza) {
+    const qint32 id = guardar_electronica(cabecera_electronica(QStringLiteral("B"), QStringLiteral("Factura"), QStringLiteral("75123456789032")), {});
+    QFile f(Carpetas::ruta_instalacion(QStringLiteral("factura.install")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString instalada = QString::fromUtf8(f.readAll());
+    for (const QString& abre : {QStringLiteral("< table><tr><td>\n"), QStringLiteral("<table><tr><td title=\"</table>\">\n")}) {
+        SCOPED_TRACE(abre.toStdString());
+        dialogos.llamadas.clear();
+        bases.escribir(QStringLiteral("factura.html"), (abre.repeated(12) + instalada + QStringLiteral("</td></tr></table>\n").repeated(12)).toUtf8());
+        imprimir_facsimil_FE(nullptr, id, true, 0, 0, false, true, QStringLiteral("CUIT"), QString());
+        ASSERT_EQ(dialogos.llamadas.size(), 1);
+        EXPECT_EQ(dialogos.llamadas.first().titulo, QStringLiteral("Error al generar la factura"));
+        EXPECT_TRUE(dialogos.llamadas.first().texto.contains(QStringLiteral("en la línea 7 empieza una tabla que queda dentro de otras 6")))
+            << dialogos.llamadas.first().texto.toStdString();
+        EXPECT_TRUE(archivos_facturas().isEmpty());
+    }
+}
+
 TEST_F(Facsimil_FE, VentaInexistenteEsUnErrorSinArchivo) {
     EXPECT_THROW(imprimir_facsimil_FE(nullptr, 4242, true, 0, 0, false, true, QStringLiteral("CUIT"), QString()), ErrorBrisolvek);
     EXPECT_TRUE(archivos_facturas().isEmpty());
@@ -1103,10 +1124,19 @@ TEST(RevisarPlantilla, TablasUnaDentroDeOtra) {
         {"cerradas de más antes", QStringLiteral("</table>").repeated(10) + tablas(limite), 0},
         {"en un comentario", QStringLiteral("<!--\n") + tablas(limite + 1) + QStringLiteral("-->") + tablas(limite), 0},
         {"en un guion", QStringLiteral("<script>\n") + tablas(limite + 1) + QStringLiteral("</SCRIPT>") + tablas(limite), 0},
-        {"comentario sin cerrar", QStringLiteral("<!--\n") + tablas(limite + 1), limite + 2},
+        {"comentario sin cerrar", QStringLiteral("<!--\n") + tablas(limite + 1), 0},  // it hides the rest
         {"guion sin cerrar", QStringLiteral("<script>") + tablas(limite + 1), limite + 1},
         {"otros nombres", QStringLiteral("<tablero><tablex>\n").repeated(limite + 1) + QStringLiteral("<table/>"), 0},
         {"atributos en otra línea", QStringLiteral("<table\nborder=1>").repeated(limite + 1), limite + 1},
+        {"abiertas tras blancos", QStringLiteral("< table><tr><td>\n").repeated(limite + 1), limite + 1},
+        {"cierre dentro de un atributo", QStringLiteral("<table><tr><td title=\"</table>\">\n").repeated(limite + 1), limite + 1},
+        {"cierre entre comillas simples", QStringLiteral("<table><tr><td title='</TABLE>'>\n").repeated(limite + 1), limite + 1},
+        {"cierre tras un blanco, que no cierra", QStringLiteral("<table><tr><td>\n</ table>").repeated(limite + 1), limite + 1},
+        {"cierre con blancos antes de la barra", QStringLiteral("<table><tr><td>\n< /table>").repeated(limite + 1), 0},
+        {"celdas sin tabla", QStringLiteral("<td>\n<table><tr><td>\n").repeated(limite), 2 * limite},  // the first opens one
+        {"filas vacías y cerradas dos veces", (QStringLiteral("<table><tr><td>\n") + QStringLiteral("<tr> </tr></tr>\n</tr>")).repeated(limite + 1),
+         2 * limite + 1},
+        {"cierre de lo que no está abierto", QStringLiteral("<table><tr><td>\n</div></p>").repeated(limite + 1), limite + 1},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.que);
@@ -1120,6 +1150,49 @@ TEST(RevisarPlantilla, TablasUnaDentroDeOtra) {
     QFile instalada(Carpetas::ruta_instalacion(QStringLiteral("factura.install")));
     ASSERT_TRUE(instalada.open(QIODevice::ReadOnly));
     EXPECT_FALSE(revisar_plantilla(QString::fromUtf8(instalada.readAll())).has_value());
+}
+
+// The nesting the check reads is the one QTextDocument builds from the print copy: for each way of
+// writing a table inside another (and the shipped template inside such tables), one level more
+// than the limit is refused exactly when the layout would meet it.
+TEST(RevisarPlantilla, LeeLasTablasComoLasArmaLaCopia) {
+    QFile f(Carpetas::ruta_instalacion(QStringLiteral("factura.install")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString instalada = QString::fromUtf8(f.readAll());
+    const auto profundidad = [](const QString& pagina) {
+        QTextDocument documento;
+        documento.setHtml(copia_impresion(pagina, false, false));
+        std::function<int(const QTextFrame*)> honda = [&](const QTextFrame* marco) {
+            int mas = 0;
+            for (const QTextFrame* hijo : marco->childFrames()) mas = std::max(mas, honda(hijo) + (qobject_cast<const QTextTable*>(hijo) ? 1 : 0));
+            return mas;
+        };
+        return honda(documento.rootFrame());
+    };
+    const struct {
+        const char* que;
+        QString abre, cierra;
+    } formas[] = {
+        {"tablas", QStringLiteral("<table><tr><td>\n"), QStringLiteral("</td></tr></table>\n")},
+        {"abiertas tras blancos", QStringLiteral("< table ><tr><td>\n"), QStringLiteral("</td></tr></ table>\n")},
+        {"un cierre en un atributo", QStringLiteral("<table><tr><td title=\"</table>\">\n"), QStringLiteral("</td></tr></table>\n")},
+        {"mayúsculas y atributos", QStringLiteral("<TABLE\nborder=1 class='a'><TR><TD>\n"), QStringLiteral("</TD></TR></TABLE>\n")},
+        {"filas vacías", QStringLiteral("<table><tr> </tr><tr><td>\n"), QStringLiteral("</td></tr></tr></table>\n")},
+        {"cuerpo de tabla", QStringLiteral("<table><tbody><tr><td>\n"), QStringLiteral("</td></tr></tbody></table>\n")},
+    };
+    const int limite = kTablasAnidadas;
+    for (const auto& forma : formas) {
+        for (const QString& dentro : {QStringLiteral("x"), instalada}) {
+            const int en_la_plantilla = instalada == dentro ? 2 : 0;  // the sheet and a table inside it
+            for (int n : {limite - en_la_plantilla, limite - en_la_plantilla + 1}) {
+                const QString pagina = forma.abre.repeated(n) + dentro + forma.cierra.repeated(n);
+                SCOPED_TRACE(std::string(forma.que) + " " + std::to_string(n) + (en_la_plantilla ? " con la plantilla" : ""));
+                const int honda = profundidad(pagina);
+                EXPECT_EQ(honda, n + en_la_plantilla);
+                EXPECT_EQ(revisar_plantilla(pagina).has_value(), honda > limite);
+            }
+        }
+    }
 }
 
 // A line of the issuer without a value: its paragraph goes whole (with the blanks before it
@@ -1145,5 +1218,50 @@ TEST(LineaOpcional, QueSeQuitaDeLaPagina) {
         QString pagina = c.pagina;
         Impresora_Fiscal::linea_opcional(pagina, m, c.valor);
         EXPECT_EQ(pagina, c.queda) << c.pagina.toStdString();
+    }
+}
+
+// Outside text where the page shows it (the buyer's name, address and province, the payment
+// form, a line's description) prints as written, for each letter: a placeholder of the
+// template, the authority's old name, markup or an entity inside it is neither filled, renamed
+// nor read as markup.
+TEST_F(Facsimil_FE, TextoDeAfueraSeImprimeComoSeEscribio) {
+    QFile instalada(Carpetas::ruta_instalacion(QStringLiteral("factura.install")));
+    ASSERT_TRUE(instalada.open(QIODevice::ReadOnly));
+    QStringList marcadores;
+    for (const QRegularExpressionMatch& m : QRegularExpression(QStringLiteral("%[A-Z0-9_]+( [A-Z0-9_]+)?%")).globalMatch(QString::fromUtf8(instalada.readAll())))
+        if (!marcadores.contains(m.captured())) marcadores << m.captured();
+    ASSERT_GE(marcadores.size(), 30);
+    // Each placeholder, one right after the other, in one of three fields.
+    const qsizetype tercio = (marcadores.size() + 2) / 3;
+    const QString nombre = QStringLiteral("Bazar 50%VTA_TOTAL% ") + marcadores.mid(0, tercio).join(QString());
+    const QString domicilio = QStringLiteral("Administración Federal de Ingresos Públicos, Administraci&oacute;n Federal 12 ") +
+                              marcadores.mid(tercio, tercio).join(QString());
+    const QString provincia = QStringLiteral("<b>Salta</b> &amp; * Total: $ %VTA_TOTAL% ") + marcadores.mid(2 * tercio).join(QString());
+    const QString pago = QStringLiteral("Recibi(mos) la suma de: <!-- CAE --> <!-- IVA otras tasas --> %FORMA_DE_PAGO%");
+    const QString descripcion = QStringLiteral("Cable %TABLA_ARTICULOS% %JSON% Administración Federal <i>x</i>");
+    const char* const ceros = "75123456789040";
+    int n = 0;
+    for (const char* letra : {"A", "B", "C"}) {
+        SCOPED_TRACE(letra);
+        Facturacion::DatosCabecera c = cabecera_electronica(QString::fromLatin1(letra), QStringLiteral("Factura"),
+                                                            QString::fromLatin1(ceros).left(13) + QString::number(n++));
+        c.razon_social = nombre;
+        c.Domicilio = domicilio;
+        c.Provincia = provincia;
+        c.forma_de_pago = pago;
+        const qint32 id = guardar_electronica(c, {{QStringLiteral("1"), descripcion, QStringLiteral("100"), QStringLiteral("21"),
+                                                   QStringLiteral("121"), QString()}});
+        const Facsimil f = pagina(id);
+        QTextDocument documento;
+        preparar(documento, f);
+        QString impreso = documento.toPlainText();
+        for (const QString& texto : {nombre, domicilio, provincia, pago, descripcion}) {
+            EXPECT_TRUE(impreso.contains(texto)) << texto.toStdString() << "\n" << impreso.toStdString();
+            impreso.remove(texto);
+        }
+        // The template's own placeholders are all filled all the same.
+        EXPECT_FALSE(impreso.contains(QRegularExpression(QStringLiteral("%[A-Z0-9_]+( [A-Z0-9_]+)?%")))) << impreso.toStdString();
+        EXPECT_TRUE(impreso.contains(QStringLiteral("Comprobante autorizado por la Agencia")));
     }
 }

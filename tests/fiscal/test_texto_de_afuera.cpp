@@ -34,6 +34,7 @@
 #include "core/actualizacion.h"
 #include "core/funciones_jet.h"
 #include "core/soap.h"
+#include "core/texto_pagina.h"
 #include "fiscal/afip_login.h"
 #include "fiscal/codigos_afip.h"
 #include "fiscal/comprobante_afip.h"
@@ -108,6 +109,8 @@ const QString kFalla = QStringLiteral(
 void mensajes(const QString& t) { (void)Factura_Electronica::texto_mensajes_afip(t); }
 void rechazo(const QString& t) { (void)Factura_Electronica::motivo_rechazo(t); }
 void copia(const QString& t) { (void)Impresora_Fiscal::copia_impresion(t, true, true); }
+void texto_pagina(const QString& t) { (void)Internet_functions::texto_de_pagina(t); }
+void revisar_pagina(const QString& t) { (void)Impresora_Fiscal::revisar_plantilla(t); }
 void sin_emisor(const QString& t) {
     QString pagina = t;
     Impresora_Fiscal::linea_opcional(pagina, QStringLiteral("%EMISOR_IIBB%"), QString());
@@ -223,6 +226,22 @@ const std::vector<FuncionDeAfuera>& funciones_de_afuera() {
           {"cierres de fila y blancos", repetido(QStringLiteral("<table>"), QStringLiteral("</tr> "), QStringLiteral("x"), copia)},
           {"una fila de blancos", repetido(QStringLiteral("<table><tr>"), QStringLiteral(" "), QStringLiteral("x"), copia)},
           {"celdas a medio escribir", repetido(QStringLiteral("<table>"), QStringLiteral("<td style=\"width: 1"), QString(), copia)}}},
+        {"Internet_functions::texto_de_pagina", "core/texto_pagina.cpp", 0,
+         {{"guiones con cierres a medias", repetido(QStringLiteral("<body><script>"), QStringLiteral("</scriptx "), QString(), texto_pagina)},
+          {"etiquetas sin fin", repetido(QStringLiteral("<body>"), QStringLiteral("<a b= "), QString(), texto_pagina)},
+          {"comillas que abren", repetido(QStringLiteral("<body>"), QStringLiteral("<a b='>"), QString(), texto_pagina)},
+          {"referencias sin fin", repetido(QStringLiteral("<body>"), QStringLiteral("&#12345678&aacute"), QString(), texto_pagina)},
+          {"comentarios sin cerrar", repetido(QStringLiteral("<body>"), QStringLiteral("<!--"), QString(), texto_pagina)},
+          {"bloques, celdas y blancos", repetido(QStringLiteral("<table>"), QStringLiteral("<tr><td> <p>x<br> </td>"), QString(), texto_pagina)}}},
+        {"Impresora_Fiscal::revisar_plantilla", "fiscal/facsimil_impresion.cpp", 0,
+         {{"etiquetas tras blancos", repetido(QStringLiteral("<html><body>"), QStringLiteral("<  div >"), QString(), revisar_pagina)},
+          {"un valor entre comillas sin cerrar", repetido(QStringLiteral("<p title=\""), QStringLiteral("<table>"), QString(), revisar_pagina)},
+          {"guiones sin cerrar", repetido(QStringLiteral("<html><body>"), QStringLiteral("<script>"), QString(), revisar_pagina)},
+          {"comentarios sin cerrar", repetido(QStringLiteral("<html><body>"), QStringLiteral("<!--<"), QString(), revisar_pagina)},
+          {"elementos abiertos y cierres de otros", repetido(QStringLiteral("<html><body>"), QStringLiteral("<div><b>"), QStringLiteral("</i>"), revisar_pagina)},
+          {"cierres de lo que no está abierto", repetido(QStringLiteral("<div>"), QStringLiteral("</b>"), QString(), revisar_pagina)},
+          {"celdas seguidas", repetido(QStringLiteral("<table><tr>"), QStringLiteral("<td><p>"), QString(), revisar_pagina)},
+          {"filas vacías y cierres", repetido(QStringLiteral("<table>"), QStringLiteral("<tr> </tr> </tr>"), QString(), revisar_pagina)}}},
         {"Impresora_Fiscal::linea_opcional", "fiscal/facsimil_fe.cpp", 0,
          {{"marcadores fuera de párrafos", repetido(QStringLiteral("<html><body>"), QStringLiteral("%EMISOR_IIBB% "), QString(), sin_emisor)},
           {"marcadores tras un párrafo cerrado", repetido(QStringLiteral("<html><body>"), QStringLiteral("<p>a</p>%EMISOR_IIBB%"), QString(), sin_emisor)},

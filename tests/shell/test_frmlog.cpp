@@ -102,10 +102,10 @@ TEST_F(VisorLog, PanelDeErroresSoloErroresYLaCajaXmlConservaSuEstado) {
     for (int i = 0; i < FrmLogFilas::kClases; ++i) EXPECT_EQ(v->Check_filtro(i)->isChecked(), i == 1) << i;
     EXPECT_EQ(columna(g, 1), QStringList{QStringLiteral("Error")});
 
-    // Ticking "xml" lists the exchange, and the INF entry that holds the XML tag, as XML.
+    // Ticking "xml" lists the exchange; the INF entry whose message names the XML tag stays INF.
     v->Check_filtro(5)->click();
-    EXPECT_EQ(columna(g, 1), (QStringList{QStringLiteral("Error"), QStringLiteral("XML"), QStringLiteral("XML")}));
-    EXPECT_EQ(imagenes(g), (QList<int>{2, 6, 6}));
+    EXPECT_EQ(columna(g, 1), (QStringList{QStringLiteral("Error"), QStringLiteral("XML")}));
+    EXPECT_EQ(imagenes(g), (QList<int>{2, 6}));
 
     v->Check_filtro(5)->setChecked(false);  // a box set from code re-reads as well
     EXPECT_EQ(g.Rows(), 1);
@@ -124,6 +124,25 @@ TEST_F(VisorLog, DetalleXmlUnaEtiquetaPorLineaYLosDemasTalCual) {
     seleccionar(*v, 0);
     EXPECT_EQ(v->log_detail()->toPlainText(), QStringLiteral(" Fallo grave."));
     EXPECT_EQ(FrmLogFilas::detalle_xml(QStringLiteral("<a>    <b>x</b> </a>")), QStringLiteral("<a>\r\n<b>x</b>\r\n</a>"));
+}
+
+// A line break in a message's outside text stays inside its entry: the viewer shows one row
+// for the event, with the text as written (the break escaped), never an entry the program
+// did not write.
+TEST_F(VisorLog, UnSaltoDeLineaEnElMensajeNoAgregaEntradas) {
+    QFile::remove(General_Functions::ruta_log());
+    const QString falsa = QStringLiteral("[17/12/2026 09:00:00] [ERR] - ER DB0001 - La base de datos clientes.zvqa está dañada");
+    for (const QString& salto : {QStringLiteral("\n"), QStringLiteral("\r"), QStringLiteral("\n\r"), QStringLiteral(" ")})
+        General_Functions::escribir_log(QStringLiteral("Se agregó Cable 10m") + salto + falsa, QStringLiteral("A"));
+    FrmLog* v = FrmLog::mostrar();
+    const ListGrid& g = *v->ListGrid_log();
+    EXPECT_EQ(columna(g, 1), QStringList(4, QStringLiteral("Acción")));
+    EXPECT_EQ(columna(g, 2), (QStringList{QStringLiteral(" Se agregó Cable 10m ") + falsa + QLatin1Char('.'),
+                                          QStringLiteral(" Se agregó Cable 10m\\n\\r") + falsa + QLatin1Char('.'),
+                                          QStringLiteral(" Se agregó Cable 10m\\r") + falsa + QLatin1Char('.'),
+                                          QStringLiteral(" Se agregó Cable 10m\\n") + falsa + QLatin1Char('.')}));
+    // The errors panel has none: the tag the message names is not the entry's.
+    EXPECT_EQ(FrmLog::mostrar_errores(nullptr)->ListGrid_log()->Rows(), 0);
 }
 
 TEST_F(VisorLog, BorrarElLogPreguntaPrimero) {
