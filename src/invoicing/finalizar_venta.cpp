@@ -93,7 +93,7 @@ QString revisar_comprobante_electronico(const Impresion& im, const QList<LineaVe
     } else if (!lineas.isEmpty()) {
         tasas << Numeros::a_numero_o_cero(lineas.last().iva);
     }
-    return revisar(im.cliente.letra_iva_comprador, tasas);
+    return revisar(im.cliente.letra, im.cliente.letra_iva_comprador, tasas);
 }
 
 QString preparar_items(Impresion& im, const QList<LineaVenta>& lineas) {
