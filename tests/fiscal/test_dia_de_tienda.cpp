@@ -553,4 +553,4 @@ TEST_P(DiaDeTiendaPorSemilla, ConMonotributo) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Semillas, DiaDeTiendaPorSemilla, ::testing::Values(2008u, 2011u, 7u, 31u));
+INSTANTIATE_TEST_SUITE_P(Semillas, DiaDeTiendaPorSemilla, ::testing::Values(2008u, 2011u, 10u, 31u));
