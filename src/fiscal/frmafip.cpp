@@ -202,7 +202,8 @@ void FrmAFIP::controlar() {
                         QStringLiteral("' en el ambiente de ") + modo + QStringLiteral(" para el tipo de factura '") + tipo +
                         QStringLiteral(" '."),
                     "E");
-                estado = QStringLiteral("Error: la AFIP no tiene este comprobante");
+                estado = QStringLiteral("Error: la AFIP no tiene este comprobante; revise que el punto de venta y el ambiente configurados "
+                                        "sean los de la factura");
             } else if (consultado.estado == Estado::SinRespuesta) {
                 log(QStringLiteral("Al consultar la AFIP el comprobante '") + razon + QStringLiteral("' en el ambiente de ") + modo +
                         QStringLiteral(" para el tipo de factura '") + tipo + QStringLiteral(" ', no se pudo controlar: ") + consultado.causa,

@@ -94,7 +94,8 @@ TEST(FrmAfipControl, CadaResultadoDeUnaFila) {
     t.buscar(QString());
     EXPECT_EQ(t.columna(2), (QStringList{"Ana", "Beto", "Caro", "Dora"}));
     EXPECT_EQ(t.columna(10),
-              (QStringList{"OK", "Error: el total guardado es $ 100,00 y el de la AFIP $ 100,03", "Error: la AFIP no tiene este comprobante",
+              (QStringList{"OK", "Error: el total guardado es $ 100,00 y el de la AFIP $ 100,03; revise el comprobante en la AFIP y la venta guardada",
+                           "Error: la AFIP no tiene este comprobante; revise que el punto de venta y el ambiente configurados sean los de la factura",
                            "OK: la AFIP tiene esta Factura C sin IVA, como corresponde; se guardó con el IVA de sus artículos ($ 21,00), como "
                            "lo hacía una versión anterior del programa. No hay nada que corregir"}));
     EXPECT_EQ(t.columna(9), (QStringList{"121.00", "100.03", "N/A", "121.00"}));
