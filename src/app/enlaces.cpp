@@ -40,6 +40,7 @@
 #include "fiscal/enlace_facturacion.h"
 #include "fiscal/facsimil_fe.h"
 #include "fiscal/frmconfimpresora.h"
+#include "invoicing/letra_totales.h"
 #include "fiscal/factura_electronica_venta.h"
 #include "fiscal/impresora_fiscal.h"
 #include "fiscal/marco_error_fiscal.h"
@@ -117,9 +118,7 @@ std::pair<BibliotecaEpsonFiscal*, bool> elegir_biblioteca_epson() {
 
 void enlazar_impresora_fiscal(Enganches_frmMain& main) {
     ImpresoraFiscalSimulada& simulada = impresora_simulada();
-    simulada.emisor_monotributo = [] {
-        return Configuracion_Fiscal::leer(Configuracion_Fiscal::kTipoIva) == QLatin1String("M - RESPONSABLE MONOTRIBUTO");
-    };
+    simulada.emisor_monotributo = [] { return Facturacion::comercio_monotributo(); };
     // The Epson and Hasar controls exist only on Windows: those models stay on the simulated printer.
     Impresora_Fiscal::dispositivos() = {nullptr, &simulada.control_epson(), &simulada.control_hasar(), true, &elegir_biblioteca_epson,
                                         [] { return biblioteca_epson().problema(); }};

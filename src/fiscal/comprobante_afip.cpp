@@ -12,12 +12,12 @@
 #include "core/texto.h"
 #include "fiscal/codigos_afip.h"
 #include "fiscal/configuracion_fiscal.h"
+#include "invoicing/letra_totales.h"
 
 namespace Factura_Electronica {
 namespace {
 
 using General_Functions::kCrLf;
-const QString kMonotributo = QStringLiteral("M - RESPONSABLE MONOTRIBUTO");
 
 struct IdAlicuota {
     double tasa;
@@ -136,10 +136,8 @@ void FE_completar_importes(QString& pedido, const ImportesComprobante& importes)
     }
 }
 
-bool FE_comercio_monotributo() { return Configuracion_Fiscal::leer(Configuracion_Fiscal::kTipoIva) == kMonotributo; }
-
-QString FE_completar_importes_por_tasa(QString& pedido, const QMap<double, double>& brutos_por_tasa) {
-    const ImportesComprobante importes = FE_calcular_importes(brutos_por_tasa, FE_comercio_monotributo());
+QString FE_completar_importes_por_tasa(QString& pedido, const QMap<double, double>& brutos_por_tasa, const QString& letra) {
+    const ImportesComprobante importes = FE_calcular_importes(brutos_por_tasa, !Facturacion::letra_con_iva(letra));
     if (importes.rechazo.isEmpty()) FE_completar_importes(pedido, importes);
     return importes.rechazo;
 }
@@ -168,11 +166,11 @@ QString FE_revisar_alicuotas(const QList<double>& tasas) {
                           "nuevamente. No se envió nada a la AFIP.");
 }
 
-QString FE_revisar_comprobante(const QString& letra_iva_comprador, const QList<double>& tasas) {
+QString FE_revisar_comprobante(const QString& letra, const QString& letra_iva_comprador, const QList<double>& tasas) {
     const QString condicion = FE_revisar_condicion_IVA(letra_iva_comprador);
     if (!condicion.isEmpty()) return condicion;
-    // A shop under monotributo sends no VAT: the rates of its lines are not reported.
-    if (FE_comercio_monotributo()) return QString();
+    // A voucher without VAT (letter C) does not report the rates of its lines.
+    if (!Facturacion::letra_con_iva(letra)) return QString();
     return FE_revisar_alicuotas(tasas);
 }
 

@@ -57,11 +57,9 @@ QString FE_bloques_alicuotas(const ImportesComprobante& importes);
 // refuses an empty one.
 void FE_completar_importes(QString& pedido, const ImportesComprobante& importes);
 
-// FE_calcular_importes with the shop's own VAT condition (IF_tipo_IVA) and, when no rate
-// is refused, FE_completar_importes; answers the refusal message ("" when filled).
-QString FE_completar_importes_por_tasa(QString& pedido, const QMap<double, double>& brutos_por_tasa);
-// Whether the shop invoices under monotributo (no VAT is reported).
-bool FE_comercio_monotributo();
+// FE_calcular_importes for a voucher of `letra` (a C states no VAT) and, when no rate is
+// refused, FE_completar_importes; answers the refusal message ("" when filled).
+QString FE_completar_importes_por_tasa(QString& pedido, const QMap<double, double>& brutos_por_tasa, const QString& letra);
 
 // Whether the service accepts a receiver VAT condition code (1, 4–10, 13, 15, 16).
 bool FE_condicion_IVA_valida(const QString& codigo);
@@ -70,8 +68,9 @@ bool FE_condicion_IVA_valida(const QString& codigo);
 QString FE_revisar_condicion_IVA(const QString& letra);
 // The message for rates the service does not know ("" when it knows them all).
 QString FE_revisar_alicuotas(const QList<double>& tasas);
-// Both checks of a voucher before anything is asked of the service: the first message, or "".
-QString FE_revisar_comprobante(const QString& letra_iva_comprador, const QList<double>& tasas);
+// Both checks of a voucher of `letra` before anything is asked of the service (a C reports
+// no rates): the first message, or "".
+QString FE_revisar_comprobante(const QString& letra, const QString& letra_iva_comprador, const QList<double>& tasas);
 
 // The buyer's document as the request carries it: two lines "<DocTipo>…</DocTipo>" and
 // "<DocNro>…</DocNro>", each indented by 15 blanks, joined by CR LF. A buyer without number

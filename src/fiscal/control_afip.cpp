@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/numeros.h"
+#include "invoicing/letra_totales.h"
 
 namespace Control_AFIP {
 
@@ -39,16 +40,25 @@ QString numero_cae(const QString& punto_de_venta, const QString& numero) {
     return pv.rightJustified(5, QLatin1Char('0')) + QStringLiteral(" - ") + nro.rightJustified(8, QLatin1Char('0'));
 }
 
-QString estado(double total, double neto, const QString& imp_total, const QString& imp_neto) {
+QString estado(const QString& letra, double total, double neto, const QString& imp_total, const QString& imp_neto) {
     bool ok_total = false;
     bool ok_neto = false;
     const double afip_total = imp_total.toDouble(&ok_total);
     const double afip_neto = imp_neto.toDouble(&ok_neto);
-    if (!ok_total || !ok_neto) return QStringLiteral("Error");
+    if (!ok_total || !ok_neto) return QStringLiteral("Error: la AFIP no informó el total y el neto del comprobante; busque de nuevo más tarde");
+    const auto dinero = [](double valor) { return QStringLiteral("$ ") + Numeros::texto_dinero_con_miles(valor); };
     // A hair above 0.02 is a difference; floating-point noise of a 0.02 difference is not.
     const double tolerancia = 0.02 + 1e-9;
-    if (std::abs(Numeros::redondear(total, 2) - afip_total) > tolerancia) return QStringLiteral("Error");
-    if (std::abs(Numeros::redondear(neto, 2) - afip_neto) > tolerancia) return QStringLiteral("Error");
+    const auto difiere = [&](double guardado, double afip) { return std::abs(Numeros::redondear(guardado, 2) - afip) > tolerancia; };
+    const QString revisar = QStringLiteral("; revise el comprobante en la AFIP y la venta guardada");
+    if (difiere(total, afip_total))
+        return QStringLiteral("Error: el total guardado es ") + dinero(total) + QStringLiteral(" y el de la AFIP ") + dinero(afip_total) + revisar;
+    if (difiere(neto, afip_neto)) {
+        if (!Facturacion::letra_con_iva(letra) && !difiere(total, afip_neto))
+            return QStringLiteral("OK: la AFIP tiene esta Factura C sin IVA, como corresponde; se guardó con el IVA de sus artículos (") +
+                   dinero(total - neto) + QStringLiteral("), como lo hacía una versión anterior del programa. No hay nada que corregir");
+        return QStringLiteral("Error: el total sin IVA guardado es ") + dinero(neto) + QStringLiteral(" y el de la AFIP ") + dinero(afip_neto) + revisar;
+    }
     return QStringLiteral("OK");
 }
 

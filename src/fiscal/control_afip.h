@@ -29,8 +29,11 @@ QString tipo_comprobante(const QString& letra);
 // The point of sale as 5 digits and the voucher number as 8, joined by " - ".
 QString numero_cae(const QString& punto_de_venta, const QString& numero);
 
-// "OK" when the authority's total and net (texts with a decimal point) are within 0.02 of the
-// stored ones rounded to 2 decimals; "Error" otherwise, a missing or unreadable amount included.
-QString estado(double total, double neto, const QString& imp_total, const QString& imp_neto);
+// The verdict on a stored invoice of `letra`: "OK" when the authority's total and net (texts
+// with a decimal point) are within 0.02 of the stored ones rounded to 2 decimals; otherwise
+// "Error: " and what differs, a missing or unreadable amount included. A Factura C whose
+// total agrees and which the authority holds without VAT, as a C is, but which was stored
+// with its lines' VAT (as the program once did), is "OK" with that said.
+QString estado(const QString& letra, double total, double neto, const QString& imp_total, const QString& imp_neto);
 
 }  // namespace Control_AFIP

@@ -29,6 +29,7 @@
 #include "fiscal/estado_impresora_fiscal.h"
 #include "fiscal/facsimil_impresion.h"
 #include "fiscal/qr_afip.h"
+#include "invoicing/letra_totales.h"
 #include "grid/listgrid.h"
 #include "platform/dialogos.h"
 
@@ -566,7 +567,7 @@ std::optional<Facsimil> armar_facsimil_FE(const ListGrid* grilla, qint32 id_fact
 
     Contexto c;
     c.letra_a = letra == QLatin1String("A");
-    c.sin_iva = letra == QLatin1String("C");
+    c.sin_iva = !Facturacion::letra_con_iva(letra);
     c.comandera = CF::leer(CF::kComandera).toUpper() == QLatin1String("SI");
     c.desc_art = CF::leer(CF::kDescripcionArticulo);
     c.estado = &estado();

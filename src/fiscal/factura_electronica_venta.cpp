@@ -16,6 +16,7 @@
 #include "fiscal/afip_login.h"
 #include "fiscal/codigos_afip.h"
 #include "fiscal/comprobante_afip.h"
+#include "invoicing/letra_totales.h"
 #include "fiscal/configuracion_fiscal.h"
 #include "fiscal/estado_impresora_fiscal.h"
 #include "fiscal/solicitud_cae.h"
@@ -58,6 +59,7 @@ bool FE_open_CAE_request(const QString& letra, const QString&, const QString&, c
                          bool nota_de_credito) {
     Impresora_Fiscal::Estado& e = Impresora_Fiscal::estado();
     e.FE_CAE_request.clear();
+    e.IF_letra_comprobante = letra;  // whether the voucher states VAT, at its close
     poner_en_cero_importes(e);
     e.FE_numero_comprobante = 0;
     e.FE_CAE.clear();
@@ -161,7 +163,8 @@ bool FE_cerrar_comprobante(const QString& total) {
         escribir_log(QStringLiteral("FE_cerrar_comprobante: no se envía el comprobante. ") + e.FE_rechazo, QStringLiteral("E"));
         return false;
     }
-    const bool monotributo = FE_comercio_monotributo();
+    // The letter the voucher was opened with says whether it states VAT.
+    const bool monotributo = !Facturacion::letra_con_iva(e.IF_letra_comprobante);
     // The voucher carries the sale's total as the dialog shows and stores it.
     std::optional<qint64> total_venta;
     if (const auto t = Numeros::Importe::leer(total)) total_venta = std::abs(t->centavos());

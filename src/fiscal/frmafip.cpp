@@ -194,7 +194,7 @@ void FrmAFIP::controlar() {
             const Facturacion::ComprobanteConsultado consultado = Factura_Electronica::leer_consulta(respuesta);
             QString imp_total = QStringLiteral("N/A");
             QString imp_neto = QStringLiteral("N/A");
-            QString estado = QStringLiteral("Error");
+            QString estado;
             using Estado = Facturacion::ComprobanteConsultado::Estado;
             if (consultado.estado == Estado::Inexistente) {
                 // Only the service's own "no such voucher" says it holds none.
@@ -202,14 +202,17 @@ void FrmAFIP::controlar() {
                         QStringLiteral("' en el ambiente de ") + modo + QStringLiteral(" para el tipo de factura '") + tipo +
                         QStringLiteral(" '."),
                     "E");
+                estado = QStringLiteral("Error: la AFIP no tiene este comprobante; revise que el punto de venta y el ambiente configurados "
+                                        "sean los de la factura");
             } else if (consultado.estado == Estado::SinRespuesta) {
                 log(QStringLiteral("Al consultar la AFIP el comprobante '") + razon + QStringLiteral("' en el ambiente de ") + modo +
                         QStringLiteral(" para el tipo de factura '") + tipo + QStringLiteral(" ', no se pudo controlar: ") + consultado.causa,
                     "E");
+                estado = QStringLiteral("Error: no se pudo consultar a la AFIP (") + consultado.causa + QStringLiteral("); busque de nuevo más tarde");
             } else {
                 imp_total = consultado.imp_total;
                 imp_neto = consultado.imp_neto;
-                estado = CA::estado(total, neto, imp_total, imp_neto);
+                estado = CA::estado(letra, total, neto, imp_total, imp_neto);
             }
             const QStringList celdas = {v(0).toString(), v(1).toString(), razon, letra, v(4).toString(),
                                         v(5).toString(), v(6).toString(), CA::numero_cae(pv, nro),

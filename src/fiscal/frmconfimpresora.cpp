@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <exception>
 #include <functional>
@@ -34,6 +35,7 @@
 #include "fiscal/marco_error_fiscal.h"
 #include "fiscal/parametros_impresora_fiscal.h"
 #include "fiscal/reglas_conf_impresora.h"
+#include "invoicing/letra_totales.h"
 #include "invoicing/ventas_pendientes.h"
 #include "platform/control_hasar.h"
 #include "platform/impresora_fiscal_simulada.h"
@@ -53,6 +55,19 @@ const int kAltoFrames = 150;
 const int kAncho = 760;
 
 void log_a(const QString& texto) { General_Functions::escribir_log(texto, QStringLiteral("A")); }
+
+// Lets a widget take the wheel only while it has the focus.
+class RuedaConFoco : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (evento->type() != QEvent::Wheel) return false;
+        const auto* control = qobject_cast<QWidget*>(objeto);
+        if (!control || control->hasFocus()) return false;
+        evento->ignore();  // the window under it gets the wheel instead
+        return true;
+    }
+};
 
 // A load step that fails is skipped; the load goes on with the next one.
 void paso(const std::function<void()>& f) {
@@ -375,11 +390,14 @@ void frmConfImpresora::conectar() {
             [this](const QString& texto) { guardar(CF::kDescripcionArticulo, texto, true); });
     connect(Combo_FE_opracion->lineEdit(), &QLineEdit::textEdited, this,
             [this](const QString& texto) { guardar(CF::kModoOperacion, texto, true); });
-    connect(Combo_iva, &QComboBox::activated, this, [this](int) {
-        if (!cargado_) return;
-        guardar(CF::kTipoIva, Combo_iva->currentText(), false);
-        aplicar_iva(Combo_iva->currentText());
-    });
+    connect(Combo_iva, &QComboBox::activated, this, [this](int) { iva_elegido(); });
+    // A list of this window changes only under the clerk's hand: a wheel turned over it on the
+    // way elsewhere scrolls past it unless the list was given the focus first.
+    auto* rueda = new RuedaConFoco(this);
+    for (QComboBox* lista : findChildren<QComboBox*>()) {
+        lista->setFocusPolicy(Qt::StrongFocus);
+        lista->installEventFilter(rueda);
+    }
 
     const QList<std::pair<QLineEdit*, QString>> cajas = {
         {punto_de_venta, CF::kPuntoDeVenta}, {IF_mensaje, CF::kMensaje},          {Text_cuit, CF::kCuit},
@@ -497,6 +515,37 @@ void frmConfImpresora::modelo_cambiado() {
     mostrar_simulada();
     configurar_puerto();
     achicar_o_agrandar(CI::disposicion_al_cambiar(CF::leer(CF::kModelo)));
+}
+
+void frmConfImpresora::iva_elegido() {
+    if (!cargado_) return;
+    const QString anterior = CF::leer(CF::kTipoIva);
+    const QString nueva = Combo_iva->currentText();
+    if (nueva == anterior) return;
+    // The shop's class decides every voucher's letter and VAT from the next one on: its
+    // change is asked, never made by a key or a wheel in passing.
+    const bool monotributo = Facturacion::comercio_monotributo(nueva);
+    if (monotributo != Facturacion::comercio_monotributo(anterior)) {
+        const QString texto =
+            QStringLiteral("¿Cambiar la condición frente al IVA del comercio de \"") + anterior + QStringLiteral("\" a \"") + nueva +
+            QStringLiteral("\"?\n\nDesde la próxima venta, las facturas se emitirán ") +
+            (monotributo ? QStringLiteral("con la letra C, sin IVA") : QStringLiteral("con las letras A o B, con IVA")) +
+            QStringLiteral(". Los comprobantes ya emitidos no cambian, y la nota de crédito de cada uno lleva su misma letra.\n\n"
+                           "Cámbiela sólo si la condición del comercio cambió en la AFIP.");
+        if (Dialogos::instancia().mensaje(texto, Dialogos::Botones::SiNo, Dialogos::Icono::Pregunta,
+                                          QStringLiteral("Condición frente al IVA del comercio"),
+                                          Dialogos::Respuesta::No) != Dialogos::Respuesta::Si) {
+            const QSignalBlocker bloqueo(Combo_iva);
+            const int i = Combo_iva->findText(anterior);
+            if (i >= 0) Combo_iva->setCurrentIndex(i);
+            else Combo_iva->setEditText(anterior);
+            log_a(QStringLiteral("No se cambió la condición frente al IVA del comercio a ") + nueva + QStringLiteral(": el usuario no lo confirmó"));
+            return;
+        }
+        log_a(CI::linea_modificado(CF::kTipoIva, nueva));
+    }
+    guardar(CF::kTipoIva, nueva, false);
+    aplicar_iva(nueva);
 }
 
 void frmConfImpresora::aplicar_iva(const QString& condicion) {

@@ -52,6 +52,7 @@ private:
     void mostrar_simulada();
     void configurar_puerto();
     void aplicar_iva(const QString& condicion);
+    void iva_elegido();
     void maximo_cambiado(QLineEdit* caja, const QString& clave, const QString& nombre);
     void elegir_archivo(bool certificado);
     void elegir_openssl();

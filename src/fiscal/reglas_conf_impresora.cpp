@@ -1,9 +1,11 @@
 #include "fiscal/reglas_conf_impresora.h"
 
+#include "invoicing/letra_totales.h"
+
 namespace Conf_Impresora {
 
 QString entradas_iva(const QString& guardado) {
-    if (guardado == kMonotributo) return kMonotributo + QLatin1Char(',') + kInscripto;
+    if (Facturacion::comercio_monotributo(guardado)) return kMonotributo + QLatin1Char(',') + kInscripto;
     return kInscripto + QLatin1Char(',') + kMonotributo;
 }
 

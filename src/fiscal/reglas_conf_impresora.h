@@ -25,8 +25,9 @@ inline const QString kFacturaElectronica = QStringLiteral("Factura Electronica")
 // The shift between the two layouts: 1215 twips, 81 pixels at 96 dpi.
 inline constexpr int kDesplazamiento = 81;
 
-// The entries of the VAT-condition list for the stored condition: the stored one first
-// when it is the single-tax condition, the registered one first otherwise.
+// The entries of the VAT-condition list for the stored condition: the single-tax one first
+// when the stored condition is of that class (Facturacion::comercio_monotributo, an older
+// "M" included), the registered one first otherwise; the class never changes on opening.
 QString entradas_iva(const QString& guardado);
 
 // The layout the load applies: reduced for any model but electronic invoicing.

@@ -243,7 +243,12 @@ Facturacion::RespuestaCae leer_respuesta_cae(const QString& respuesta) {
     if (respuesta.trimmed().isEmpty()) return incierta(QStringLiteral("La respuesta de la AFIP llegó vacía"));
     if (!respuesta_completa(respuesta)) return incierta(FE_respuesta_ajena(respuesta));
     const QString cae = Internet_functions::leer_tag_xml(QStringLiteral("CAE"), respuesta).trimmed();
-    const QString resultado = Internet_functions::leer_tag_xml(QStringLiteral("Resultado"), respuesta).trimmed();
+    // The voucher's own result decides: the header's "P" (partly approved) speaks of a batch.
+    QString resultado = Internet_functions::leer_tag_xml(QStringLiteral("Resultado"), respuesta).trimmed();
+    if (const qsizetype detalle = respuesta.indexOf(QLatin1String("<FECAEDetResponse>"), 0, Qt::CaseInsensitive); detalle >= 0) {
+        const QString propio = Internet_functions::leer_tag_xml(QStringLiteral("Resultado"), respuesta.mid(detalle)).trimmed();
+        if (propio != Internet_functions::kNoDisponible) resultado = propio;
+    }
     if (Numeros::es_numerico(cae) && resultado == QLatin1String("A")) {
         const QString vencimiento = Internet_functions::leer_tag_xml(QStringLiteral("CAEFchVto"), respuesta).trimmed();
         if (!fecha_afip_valida(vencimiento)) {
@@ -263,7 +268,10 @@ Facturacion::RespuestaCae leer_respuesta_cae(const QString& respuesta) {
         if (r.motivo.isEmpty()) r.motivo = QStringLiteral("La AFIP rechazó el comprobante sin decir por qué. Los detalles del intercambio están en el Log.");
         return r;
     }
-    return incierta(QStringLiteral("La respuesta de la AFIP no dice si autorizó el comprobante"));
+    // What the service observed is said with it: the clerk reads why it may not have authorised it.
+    const QString observaciones = texto_mensajes_afip(respuesta);
+    return incierta(QStringLiteral("La respuesta de la AFIP no dice si autorizó el comprobante") +
+                    (observaciones.isEmpty() ? QString() : QStringLiteral(" (observaciones de la AFIP: ") + observaciones + QLatin1Char(')')));
 }
 
 bool fecha_afip_valida(const QString& fecha) {

@@ -20,12 +20,18 @@ void numerar_por_impresora(VentaArmada& venta, const QString& numero, const QStr
     if (!letra_impresa.isEmpty()) poner_columna(venta, "letra", letra_impresa);
     const QString letra = columna(venta, "letra").toString();
     const QString tipo = columna(venta, "tipo").toString();
-    const QString modelo = INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo"));
-    const bool de_impresora = modelo == kModeloTM900 || modelo == QLatin1String("Epson") ||
-                              (modelo == QLatin1String("Hasar") && tipo == QLatin1String("Factura"));
-    venta.cabecera[0] = (de_impresora ? tomar_nro_impresora(letra, tipo, numero) : obtener_nro_ticket(letra, tipo)).toLongLong();
-    if (modelo == kModeloTM900) poner_columna(venta, "nro_referencia", numero);
+    venta.cabecera[0] = (numerada_por_impresora(tipo) ? tomar_nro_impresora(letra, tipo, numero) : obtener_nro_ticket(letra, tipo)).toLongLong();
+    if (INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo")) == kModeloTM900) poner_columna(venta, "nro_referencia", numero);
 }
+
+}  // namespace
+
+bool numerada_por_impresora(const QString& tipo) {
+    const QString modelo = INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo"));
+    return modelo == kModeloTM900 || modelo == QLatin1String("Epson") || (modelo == QLatin1String("Hasar") && tipo == QLatin1String("Factura"));
+}
+
+namespace {
 
 // Stores an issued voucher's sale exactly once: numbered (`numerar`), its file rewritten as
 // the finished sale (a store that fails then keeps it finished for the next time), stored, the

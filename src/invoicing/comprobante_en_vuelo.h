@@ -132,6 +132,9 @@ struct Previas {
 // A header column of the sale by name, and set.
 QVariant columna(const VentaArmada& venta, const char* nombre);
 void poner_columna(VentaArmada& venta, const char* nombre, const QVariant& valor);
+// Whether a printed sale of this kind is stored under the configured printer's own number
+// (else under the program's counter).
+bool numerada_por_impresora(const QString& tipo);
 // Whether a sale of this kind is a credit note, which the printers number apart.
 inline bool es_nota_de_credito(const QString& tipo) { return tipo == QStringLiteral("Nota de Crédito"); }
 

@@ -44,7 +44,8 @@ ClienteFiscal cliente_fiscal(const QString& condicion_iva, const QString& razon_
     c.letra = letra_factura(condicion_iva);
     c.domicilio = domicilio + QLatin1Char(' ') + localidad;
     c.letra_iva_comprador = condicion_iva.left(1);
-    c.letra_iva_comercio = tipo_iva_comercio.isEmpty() ? QStringLiteral("M") : tipo_iva_comercio.left(1);
+    // The shop's class as the voucher's letter takes it, whatever text stores it.
+    c.letra_iva_comercio = comercio_monotributo(tipo_iva_comercio) ? QStringLiteral("M") : QStringLiteral("I");
     if (condicion_iva == kConsumidorFinalFiscal) {
         c.nombre = razon_social.isEmpty() ? QStringLiteral("CONSUMIDOR FINAL") : razon_social;
         c.nro_doc = cuit.isEmpty() ? QStringLiteral("0") : cuit;
@@ -93,7 +94,7 @@ QString revisar_comprobante_electronico(const Impresion& im, const QList<LineaVe
     } else if (!lineas.isEmpty()) {
         tasas << Numeros::a_numero_o_cero(lineas.last().iva);
     }
-    return revisar(im.cliente.letra_iva_comprador, tasas);
+    return revisar(im.cliente.letra, im.cliente.letra_iva_comprador, tasas);
 }
 
 QString preparar_items(Impresion& im, const QList<LineaVenta>& lineas) {
@@ -230,7 +231,8 @@ VentaCalculada calcular_venta(const Venta& v, const QList<LineaVenta>& lineas) {
     const QList<std::int64_t> importes = importes_lineas(total < 0 ? -total : total, lineas);
     IvaVenta iva = iva_de_la_venta(lineas, importes);
     // A Factura C states no VAT: the voucher's net is its total, as the tax authority holds it.
-    if (letra_factura(v.condicion_iva) == QLatin1String("C")) {
+    const QString letra = letra_factura(v.condicion_iva);
+    if (!letra_con_iva(letra)) {
         iva.neto = total < 0 ? -total : total;
         iva.iva = 0;
     }
@@ -245,7 +247,7 @@ VentaCalculada calcular_venta(const Venta& v, const QList<LineaVenta>& lineas) {
 
     DatosCabecera& c = r.cabecera;
     c.fecha = QDateTime::currentDateTime();
-    c.letra = letra_factura(v.condicion_iva);
+    c.letra = letra;
     c.Puntoventa = v.punto_venta;
     c.tipo = v.tipo;
     c.cliente = v.condicion_iva;

@@ -13,6 +13,7 @@
 #include "core/numeros.h"
 #include "core/texto.h"
 #include "invoicing/comprobante_en_vuelo.h"
+#include "invoicing/letra_totales.h"
 #include "invoicing/log_facturacion.h"
 #include "invoicing/ventas_pendientes.h"
 
@@ -333,7 +334,7 @@ DatosCabecera cabecera_nota_credito(double lleno, double mitad, const FacturaAcr
         neto += base_de(t.centavos, t.tasa);
     }
     // A note C, as its invoice, states no VAT: its net is its total.
-    if (factura.letra == QLatin1String("C")) neto = total;
+    if (!letra_con_iva(factura.letra)) neto = total;
     DatosCabecera c;
     c.fecha = QDateTime::currentDateTime();
     c.letra = factura.letra;

@@ -116,17 +116,17 @@ struct Servicios_Fiscales {
     // The rules the authorisation service checks, shared by the invoice and the credit note.
     // Fills "%IMPORTE_NETO%", "%IMPORTE_IVA%", "%IMPORTE_TOTAL%" and the VAT blocks of an
     // authorisation request from its amounts VAT included by rate in percent (a credit note:
-    // {21: F, 10.5: H}): one block per rate, amounts rounded to two decimals with halves to
-    // even, the total the sum of the rounded parts, no VAT for a monotributo shop, never an
-    // empty <Iva>. Answers "" or, leaving the request as it was, the message for a rate the
-    // service does not know.
-    std::function<QString(QString& pedido, const QMap<double, double>& brutos_por_tasa)> FE_completar_importes;
+    // {21: F, 10.5: H}) of a voucher of `letra`: one block per rate, amounts rounded to two
+    // decimals with halves to even, the total the sum of the rounded parts, no VAT for a C,
+    // never an empty <Iva>. Answers "" or, leaving the request as it was, the message for a
+    // rate the service does not know.
+    std::function<QString(QString& pedido, const QMap<double, double>& brutos_por_tasa, const QString& letra)> FE_completar_importes;
     // The message for a buyer's VAT condition letter without a code the service accepts
     // ("" when it has one); "%CONDICIONIVARECEPTOR%" is filled by FE_codigo_condicion_IVA.
     std::function<QString(const QString& letra)> FE_revisar_condicion_IVA;
-    // The check of an electronic voucher before anything is asked of the service: the
-    // buyer's VAT letter and the VAT rates of its lines; the message, or "".
-    std::function<QString(const QString& letra_iva_comprador, const QList<double>& tasas)> FE_revisar_comprobante;
+    // The check of an electronic voucher of `letra` before anything is asked of the service:
+    // the buyer's VAT letter and the VAT rates of its lines; the message, or "".
+    std::function<QString(const QString& letra, const QString& letra_iva_comprador, const QList<double>& tasas)> FE_revisar_comprobante;
     // The buyer's "<DocTipo>"/"<DocNro>" lines (type 99, number 0 without a number).
     std::function<QString(const QString& tipo_doc, const QString& numero)> FE_bloque_documento;
     // What a voucher the service holds carries, as the clerk reads it: the rate in percent of

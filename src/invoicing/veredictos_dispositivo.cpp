@@ -1,5 +1,6 @@
 #include "invoicing/veredictos_dispositivo.h"
 
+#include <QDate>
 #include <QEventLoop>
 #include <QLocale>
 #include <QMap>
@@ -101,11 +102,39 @@ bool mismo_documento_fecha_total(const ComprobanteSolicitado& pedido, const Comp
     return mismo_comprobante(solo, otro);
 }
 
+// The highest number the printer has answered today for the numbering of the sale's ticket, as
+// the day's stored sales hold it (0 when none): the Epson and Hasar controls number B and C
+// tickets of a kind in one series, the TM-T900FA each letter apart. Only today's: a printer put
+// in another's place starts its own numbers, which older sales must not hold back.
+qlonglong ultimo_respondido_de_serie(const VentaArmada& venta) {
+    if (!numerada_por_impresora(columna(venta, "tipo").toString())) return 0;
+    const QString letra = columna(venta, "letra").toString();
+    const bool b_o_c = letra == QLatin1String("B") || letra == QLatin1String("C");
+    const bool una_serie = b_o_c && INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo")) != kModeloTM900;
+    const DB_Functions::Filas filas = DB_Functions::obtener_filas(
+        QStringLiteral("SELECT MAX(CAST(TRIM(nro_ticket) AS INTEGER)) FROM Brisolvek_facturas WHERE letra IN (?, ?) AND tipo = ? "
+                       "AND CAST(TRIM(IFNULL(Puntoventa, '')) AS INTEGER) = CAST(TRIM(?) AS INTEGER) AND IFNULL(nro_referencia, '') <> ? "
+                       "AND IFNULL(FE_CAE_numero, '') = '' AND IFNULL(Simulado, 0) = ? AND substr(fecha, 1, 10) = ?"),
+        QStringLiteral("internal"),
+        {una_serie ? QStringLiteral("B") : letra, una_serie ? QStringLiteral("C") : letra, columna(venta, "tipo"),
+         columna(venta, "Puntoventa").toString(), venta.nro_referencia(), columna(venta, "Simulado").toLongLong(),
+         QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))});
+    return filas.es_tabla() && filas.cantidad_filas() > 0 ? filas.valor(0, 0).toLongLong() : 0;
+}
+
 // A ticket the printer's number shows printed under `numero`: issued, unless a stored sale holds
 // that ticket already. A voucher is stored once: only the clerk, shown which sale holds it,
 // releases this one or leaves it for later.
 Veredicto emitido(const Pendiente& p, const QString& numero) {
     Veredicto v;
+    // A ticket printed after the printer answered a number of its series has a higher one: an
+    // answer at or below it is behind, and the sale waits for one that moves on.
+    if (const qlonglong respondido = ultimo_respondido_de_serie(p.venta); respondido > 0 && numero.trimmed().toLongLong() <= respondido) {
+        v.causa = QStringLiteral("la impresora fiscal informó como último comprobante de la letra ") + p.letra + QStringLiteral(" el ") +
+                  numero.trimmed() + QStringLiteral(", pero ya había informado el ") + QString::number(respondido) +
+                  QStringLiteral(" de esa numeración: su respuesta está atrasada");
+        return v;
+    }
     v.numero = numero;
     if (const QString guardada = venta_guardada_con_ticket(p.venta, numero); !guardada.isEmpty()) {
         v.causa = QStringLiteral("la impresora fiscal informó como último comprobante de la letra ") + p.letra + QStringLiteral(" el ") + numero +

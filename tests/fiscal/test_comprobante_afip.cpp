@@ -187,15 +187,17 @@ TEST(CondicionReceptor, CadaLetraDeLaCondicion) {
 TEST(CondicionReceptor, RevisionAntesDePedirNada) {
     CarpetaTemporal carpeta;
     namespace CF = Configuracion_Fiscal;
-    CF::grabar(CF::kTipoIva, QStringLiteral("I - RESPONSABLE INSCRIPTO"));
-    EXPECT_TRUE(FE::FE_revisar_comprobante(QStringLiteral("F"), {21, 10.5, 0}).isEmpty());
-    EXPECT_FALSE(FE::FE_revisar_comprobante(QStringLiteral("N"), {21}).isEmpty());
-    const QString tasa = FE::FE_revisar_comprobante(QStringLiteral("F"), {21, 12, 12});
+    const QString b = QStringLiteral("B"), c = QStringLiteral("C");
+    EXPECT_TRUE(FE::FE_revisar_comprobante(b, QStringLiteral("F"), {21, 10.5, 0}).isEmpty());
+    EXPECT_FALSE(FE::FE_revisar_comprobante(b, QStringLiteral("N"), {21}).isEmpty());
+    const QString tasa = FE::FE_revisar_comprobante(b, QStringLiteral("F"), {21, 12, 12});
     EXPECT_EQ(tasa.count(QStringLiteral("12 %")), 1) << tasa.toStdString();
-    // Under monotributo the rates are not reported; the receiver's condition still is.
+    // A C reports no rates, whatever the shop's condition now; the receiver's condition still is.
+    CF::grabar(CF::kTipoIva, QStringLiteral("I - RESPONSABLE INSCRIPTO"));
+    EXPECT_TRUE(FE::FE_revisar_comprobante(c, QStringLiteral("F"), {12}).isEmpty());
+    EXPECT_FALSE(FE::FE_revisar_comprobante(c, QStringLiteral("N"), {21}).isEmpty());
     CF::grabar(CF::kTipoIva, QStringLiteral("M - RESPONSABLE MONOTRIBUTO"));
-    EXPECT_TRUE(FE::FE_revisar_comprobante(QStringLiteral("F"), {12}).isEmpty());
-    EXPECT_FALSE(FE::FE_revisar_comprobante(QStringLiteral("N"), {21}).isEmpty());
+    EXPECT_FALSE(FE::FE_revisar_comprobante(b, QStringLiteral("F"), {12}).isEmpty());
 }
 
 TEST(DocumentoComprador, ConsumidorSinIdentificarYDocumentos) {

@@ -37,6 +37,7 @@
 #include "invoicing/frmfacturar.h"
 #include "invoicing/frmfacturar_completado.h"
 #include "invoicing/frmnotadecredito.h"
+#include "invoicing/letra_totales.h"
 #include "invoicing/servicios_fiscales.h"
 #include "invoicing/ventas_pendientes.h"
 #include "platform/impresora_fiscal_simulada.h"
@@ -83,6 +84,8 @@ struct Opciones {
     // The question of the voucher in progress, asked before the close on Epson's library, goes
     // unanswered once now and then.
     bool tipo_sin_respuesta = true;
+    // The day's seed (0: BRISOLVEK_SEMILLA, else the suite's).
+    unsigned semilla = 0;
 };
 
 // The program killed when the printer has closed a ticket: from then on nothing it commits to
@@ -152,7 +155,7 @@ public:
         CFE::grabar(CFE::kModelo, modelo);
         CFE::grabar(CFE::kPuerto, QStringLiteral("COM2"));
         CFE::grabar(CFE::kVelocidad, QStringLiteral("9600"));
-        impresora.emisor_monotributo = [] { return CFE::leer(CFE::kTipoIva) == kMonotributo; };
+        impresora.emisor_monotributo = [] { return Facturacion::comercio_monotributo(); };
         Impresora_Fiscal::dispositivos() = {&impresora.biblioteca(), &impresora.control_epson(), &impresora.control_hasar(), true};
         Impresora_Fiscal::estado() = Impresora_Fiscal::Estado{};
         Impresora_Fiscal::enlazar_servicios_venta();
@@ -219,9 +222,9 @@ public:
 
     // A credit note of a stored electronic invoice, from its window: for what it proposes, or
     // for part of what is left of each rate.
-    void acreditar(bool propuesta) {
+    void acreditar(bool propuesta, const QString& letras = QStringLiteral("'A', 'B'")) {
         const QStringList facturas = filas(QStringLiteral("SELECT id FROM Brisolvek_facturas WHERE tipo = 'Factura' AND FE_CAE_numero <> '' "
-                                                         "AND letra IN ('A', 'B')"));
+                                                         "AND letra IN (") + letras + QLatin1Char(')'));
         if (facturas.isEmpty()) return;
         const QString factura = facturas[azar(static_cast<int>(facturas.size()))];
         FrmNotadeCredito d;
@@ -275,7 +278,7 @@ private:
 
 enum class Paso {
     VentaB, VentaA, VentaRechazada, CierreSinNumero, NumeroAtrasado, TipoSinRespuesta, Muerte, Reinicio, CierreZ, Modelo, Puerto,
-    Electronica, ElectronicaCortada, ElectronicaRechazada, NotaDeCredito, NotaCortada, Condicion
+    Electronica, ElectronicaCortada, ElectronicaRechazada, NotaDeCredito, NotaCortada, Condicion, CondicionAntigua, NotaDeFacturaC
 };
 
 const char* nombre(Paso p) {
@@ -297,6 +300,8 @@ const char* nombre(Paso p) {
         case Paso::NotaDeCredito: return "nota de crédito";
         case Paso::NotaCortada: return "nota de crédito con la respuesta cortada";
         case Paso::Condicion: return "cambio de condición frente al IVA";
+        case Paso::CondicionAntigua: return "condición frente al IVA escrita por una configuración anterior";
+        case Paso::NotaDeFacturaC: return "nota de crédito de una factura C";
     }
     return "";
 }
@@ -306,13 +311,25 @@ const QList<std::pair<Paso, int>> kPesos = {
     {Paso::VentaB, 6}, {Paso::VentaA, 4}, {Paso::VentaRechazada, 2}, {Paso::CierreSinNumero, 2}, {Paso::NumeroAtrasado, 2}, {Paso::TipoSinRespuesta, 2},
     {Paso::Muerte, 2}, {Paso::Reinicio, 2}, {Paso::CierreZ, 1}, {Paso::Modelo, 2}, {Paso::Puerto, 2}, {Paso::Electronica, 2},
     {Paso::ElectronicaCortada, 1}, {Paso::ElectronicaRechazada, 1}, {Paso::NotaDeCredito, 2}, {Paso::NotaCortada, 1},
-    {Paso::Condicion, 1}};
+    {Paso::Condicion, 1}, {Paso::CondicionAntigua, 1}, {Paso::NotaDeFacturaC, 1}};
+
+// The shop's VAT condition as an older or restored configuration wrote it: a letter alone, or
+// a text that begins with the class's letter but is not the list's; either class.
+QString condicion_antigua(Tienda& t) {
+    static const QStringList escritas = {QStringLiteral("M"), QStringLiteral("M - Monotributo"), QStringLiteral("Monotributista"),
+                                         QStringLiteral("I"), QStringLiteral("I - RESPONSABLE INSCRIPTO"), QStringLiteral("Inscripto")};
+    const QString condicion = escritas[t.azar(static_cast<int>(escritas.size()))];
+    CFE::grabar(CFE::kTipoIva, condicion);
+    return QLatin1Char('"') + condicion + QLatin1Char('"');
+}
 
 // The printer's queries of its last number, by the library's and the controls' names.
 const QStringList kConsultas = {QStringLiteral("ConsultarNumeroComprobanteUltimo"), QStringLiteral("UltimoComprobante")};
 
 void dia(const Opciones& o, int pasos) {
-    const unsigned semilla = qEnvironmentVariableIsSet("BRISOLVEK_SEMILLA") ? qEnvironmentVariable("BRISOLVEK_SEMILLA").toUInt() : 105u;
+    const unsigned semilla = o.semilla                                      ? o.semilla
+                             : qEnvironmentVariableIsSet("BRISOLVEK_SEMILLA") ? qEnvironmentVariable("BRISOLVEK_SEMILLA").toUInt()
+                                                                              : 105u;
     std::printf("semilla %u (BRISOLVEK_SEMILLA repite otro día)\n", semilla);
     Tienda t(semilla, o.modelos.first());
     QList<Paso> bolsa;
@@ -333,7 +350,7 @@ void dia(const Opciones& o, int pasos) {
     };
     for (int n = 1; n <= pasos; ++n) {
         Paso paso = bolsa[t.azar(static_cast<int>(bolsa.size()))];
-        if (paso == Paso::Condicion && !o.monotributo) paso = Paso::VentaB;
+        if ((paso == Paso::Condicion || paso == Paso::CondicionAntigua || paso == Paso::NotaDeFacturaC) && !o.monotributo) paso = Paso::VentaB;
         if (paso == Paso::NumeroAtrasado && !o.numeros_atrasados) paso = Paso::VentaA;
         if (paso == Paso::TipoSinRespuesta && !o.tipo_sin_respuesta) paso = Paso::VentaB;
         if ((paso == Paso::CierreSinNumero || paso == Paso::Muerte) && !o.ventas_pendientes) paso = Paso::VentaB;
@@ -344,7 +361,7 @@ void dia(const Opciones& o, int pasos) {
         // A Z closing takes the day as the books hold it: once nothing waits.
         if (paso == Paso::CierreZ && pendiente) paso = Paso::Reinicio;
         const bool electronica = paso == Paso::Electronica || paso == Paso::ElectronicaCortada || paso == Paso::ElectronicaRechazada;
-        const bool afipSola = electronica || paso == Paso::NotaDeCredito || paso == Paso::NotaCortada;
+        const bool afipSola = electronica || paso == Paso::NotaDeCredito || paso == Paso::NotaCortada || paso == Paso::NotaDeFacturaC;
         const QString modelo = CFE::leer(CFE::kModelo);
         QString detalle;
         t.impresora.quitar_fallas();
@@ -426,11 +443,14 @@ void dia(const Opciones& o, int pasos) {
                 detalle = condicion;
                 break;
             }
+            case Paso::CondicionAntigua: detalle = condicion_antigua(t); break;
+            case Paso::NotaDeFacturaC: break;
         }
         if (afipSola) {
             // Electronic vouchers with the model set to the tax authority's, the printer's back after.
             CFE::grabar(CFE::kModelo, kAfip);
             if (electronica) t.vender(inscripto);
+            else if (paso == Paso::NotaDeFacturaC) t.acreditar(o.notas_propuestas, QStringLiteral("'C'"));
             else t.acreditar(o.notas_propuestas);
             CFE::grabar(CFE::kModelo, modelo);
         }
@@ -518,3 +538,19 @@ TEST(DiaDeTienda, ConMonotributo) {
         dia_de_tienda::dia(o, dia_de_tienda::kPasos);
     }
 }
+
+// The shop's day under the monotributo for part of it, on both kinds of printer, from other
+// seeds: each a case of its own, side by side.
+class DiaDeTiendaPorSemilla : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(DiaDeTiendaPorSemilla, ConMonotributo) {
+    for (const QStringList& modelos : {dia_de_tienda::kControles, dia_de_tienda::kBiblioteca}) {
+        dia_de_tienda::Opciones o = dia_de_tienda::con(modelos);
+        o.monotributo = true;
+        o.ventas_pendientes = modelos != dia_de_tienda::kBiblioteca;
+        o.semilla = GetParam();
+        dia_de_tienda::dia(o, dia_de_tienda::kPasos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Semillas, DiaDeTiendaPorSemilla, ::testing::Values(2008u, 2011u, 10u, 31u));

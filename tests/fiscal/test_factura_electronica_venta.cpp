@@ -17,6 +17,7 @@
 #include "fiscal/factura_electronica_venta.h"
 #include "fiscal/plantillas_afip.h"
 #include "fiscal/solicitud_cae.h"
+#include "invoicing/letra_totales.h"
 #include "support/certificados_prueba.h"
 #include "support/cliente_web_prueba.h"
 #include "support/servidor_afip_prueba.h"
@@ -386,6 +387,10 @@ TEST(CierreCae, ImportesComoLosRevisaElServicio) {
         bool elemento_iva;
     } casos[] = {
         {"monotributo", kMonotributo, {{1, 121.5, 21}}, "121.5", "0", "121.5", {}, false},
+        // As an older configuration wrote the condition: the same class, the same voucher.
+        {"monotributo escrito \"M\"", QStringLiteral("M"), {{1, 121.5, 21}}, "121.5", "0", "121.5", {}, false},
+        {"monotributo escrito de otro modo", QStringLiteral("M - Monotributo"), {{1, 121.5, 21}}, "121.5", "0", "121.5", {}, false},
+        {"inscripto escrito \"I\"", QStringLiteral("I"), {{2, 121, 21}}, "200", "42", "242", {"5/200/42"}, true},
         {"solo 21", QStringLiteral("I - RESPONSABLE INSCRIPTO"), {{2, 121, 21}}, "200", "42", "242", {"5/200/42"}, true},
         {"21 y 10,5", QStringLiteral("I - RESPONSABLE INSCRIPTO"), {{2, 121, 21}, {1, 110.5, 10.5}}, "300", "52.5", "352.5",
          {"5/200/42", "4/100/10.5"}, true},
@@ -401,10 +406,9 @@ TEST(CierreCae, ImportesComoLosRevisaElServicio) {
         SCOPED_TRACE(c.nombre);
         TiendaElectronica t;
         CF::grabar(CF::kTipoIva, c.tipo_iva);
-        // A shop under monotributo issues class C.
-        const bool mono = c.tipo_iva == kMonotributo;
-        ASSERT_TRUE(abrir(mono ? QStringLiteral("C") : QStringLiteral("B"), QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"),
-                          mono ? QStringLiteral("M") : QStringLiteral("I")));
+        // The voucher opened with the letter the sale takes, as the invoicing dialog opens it.
+        const QString letra = Facturacion::letra_factura(QStringLiteral("F - CONSUMIDOR FINAL"));
+        ASSERT_TRUE(abrir(letra, QStringLiteral("DNI"), QStringLiteral("0"), QStringLiteral("F"), c.tipo_iva.left(1)));
         for (const Item& i : c.items) FE::FE_sumar_item(i.cantidad, i.precio, i.tasa);
         EXPECT_TRUE(FE::FE_cerrar_comprobante()) << t.afip.llamadasWsfe.last().rechazo.toStdString();
         EXPECT_EQ(t.valor(QStringLiteral("ImpNeto")), QString::fromLatin1(c.neto));
@@ -561,6 +565,22 @@ TEST(RespuestaCae, AutorizadaRechazadaOIncierta) {
                                            "</FECAEDetResponse></FeDetResp>")),
          Estado::Rechazado, "Hay un error en los datos ingresados"},
         {"sin resultado", sobre(QStringLiteral("<FeCabResp></FeCabResp>")), Estado::Incierto, "La respuesta de la AFIP no dice"},
+        // The header's "P" speaks of a batch: the voucher's own result decides.
+        {"parcial, el comprobante autorizado",
+         sobre(QStringLiteral("<FeCabResp><Resultado>P</Resultado></FeCabResp><FeDetResp><FECAEDetResponse><Resultado>A</Resultado>"
+                              "<Observaciones><Obs><Code>10217</Code><Msg>Nota</Msg></Obs></Observaciones>"
+                              "<CAE>75123456789012</CAE><CAEFchVto>20261225</CAEFchVto></FECAEDetResponse></FeDetResp>")),
+         Estado::Autorizado, ""},
+        {"parcial, el comprobante rechazado",
+         sobre(QStringLiteral("<FeCabResp><Resultado>P</Resultado></FeCabResp><FeDetResp><FECAEDetResponse><Resultado>R</Resultado>"
+                              "<Observaciones><Obs><Code>10071</Code><Msg>Clase C con IVA</Msg></Obs></Observaciones><CAE /><CAEFchVto />"
+                              "</FECAEDetResponse></FeDetResp>")),
+         Estado::Rechazado, "Hay un error en los datos ingresados"},
+        // An answer that does not say, with the service's observations: they are said with it.
+        {"sin resultado con observaciones",
+         sobre(QStringLiteral("<FeCabResp><Resultado>P</Resultado></FeCabResp><Observaciones><Obs><Code>10217</Code><Msg>Nota</Msg></Obs>"
+                              "</Observaciones>")),
+         Estado::Incierto, "La respuesta de la AFIP no dice si autorizó el comprobante (observaciones de la AFIP: 10217: Nota)"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -903,7 +923,7 @@ TEST(ServicioAfip, ElServicioRechazaLoQueRompeSusReglas) {
         FE::FE_sumar_item(1, 121, 21);
         // The request as the close fills it, through the shared filler, then broken.
         QString pedido = Impresora_Fiscal::estado().FE_CAE_request;
-        ASSERT_TRUE(FE::FE_completar_importes_por_tasa(pedido, {{21, 121}}).isEmpty());
+        ASSERT_TRUE(FE::FE_completar_importes_por_tasa(pedido, {{21, 121}}, QStringLiteral("B")).isEmpty());
         pedido.replace(QStringLiteral("%CONDICIONIVARECEPTOR%"), QStringLiteral("5"));
         c.romper(pedido);
         const QString respuesta = Internet_functions::enviar_SOAP(
@@ -1015,7 +1035,7 @@ TEST(ServicioAfip, NotaDeCreditoConAmbasAlicuotas) {
             r.replace(QStringLiteral("</MonCotiz>"), QStringLiteral("</MonCotiz>") + asociado);
         else if (!c.sin_asociado)
             r = FE::FE_poner_comprobante_asociado(r, asociado);
-        ASSERT_TRUE(FE::FE_completar_importes_por_tasa(r, {{21, 1210}, {10.5, 221}}).isEmpty());
+        ASSERT_TRUE(FE::FE_completar_importes_por_tasa(r, {{21, 1210}, {10.5, 221}}, QStringLiteral("B")).isEmpty());
         r.replace(QStringLiteral("%CONDICIONIVARECEPTOR%"), FE::FE_codigo_condicion_IVA(QStringLiteral("F")));
         const QString respuesta = Internet_functions::enviar_SOAP(
             QString(), Internet_functions::url_wsfe(), Internet_functions::accion_wsfe(QStringLiteral("FECAESolicitar")), r);

@@ -89,10 +89,16 @@ TEST(FrmAfipControl, CadaResultadoDeUnaFila) {
     t.factura("Beto", "20-2", "B", "8", 100.0, 17.36, "100.03", "82.64");
     t.factura("Caro", "20-3", "C", "9", 50.0, 0.0);
     t.factura("Nota", "20-4", "B", "10", -10.0, -1.74, "", "", "Nota de Crédito");
+    // A Factura C the program once stored with its lines' VAT.
+    t.factura("Dora", "20-5", "C", "11", 121.0, 21.0, "121.00", "121.00");
     t.buscar(QString());
-    EXPECT_EQ(t.columna(2), (QStringList{"Ana", "Beto", "Caro"}));
-    EXPECT_EQ(t.columna(10), (QStringList{"OK", "Error", "Error"}));
-    EXPECT_EQ(t.columna(9), (QStringList{"121.00", "100.03", "N/A"}));
+    EXPECT_EQ(t.columna(2), (QStringList{"Ana", "Beto", "Caro", "Dora"}));
+    EXPECT_EQ(t.columna(10),
+              (QStringList{"OK", "Error: el total guardado es $ 100,00 y el de la AFIP $ 100,03; revise el comprobante en la AFIP y la venta guardada",
+                           "Error: la AFIP no tiene este comprobante; revise que el punto de venta y el ambiente configurados sean los de la factura",
+                           "OK: la AFIP tiene esta Factura C sin IVA, como corresponde; se guardó con el IVA de sus artículos ($ 21,00), como "
+                           "lo hacía una versión anterior del programa. No hay nada que corregir"}));
+    EXPECT_EQ(t.columna(9), (QStringList{"121.00", "100.03", "N/A", "121.00"}));
     EXPECT_EQ(t.columna(7).first(), QStringLiteral("00003 - 00000007"));
     EXPECT_TRUE(t.web.log().contains(QStringLiteral("no se tienen registros del comprobante 'Caro'")));
     EXPECT_TRUE(t.web.dialogos.llamadas.isEmpty());
@@ -138,7 +144,10 @@ TEST(FrmAfipControl, TicketRechazadoSeRenuevaYOtrosErroresNoSonComprobanteDescon
 
     t.afip.guionWsfe = {{ServidorAfipPrueba::GuionWsfe::Forma::Falla, QStringLiteral("Server was unable to process request.")}};
     t.buscar(QString());
-    EXPECT_EQ(t.columna(10), QStringList{"Error"});
+    const QString estado = t.columna(10).value(0);
+    EXPECT_TRUE(estado.startsWith(QStringLiteral("Error: no se pudo consultar a la AFIP (")) && estado.contains(QStringLiteral("falla de su servicio")) &&
+                estado.endsWith(QStringLiteral("busque de nuevo más tarde")))
+        << estado.toStdString();
     EXPECT_EQ(t.columna(9), QStringList{"N/A"});
     EXPECT_FALSE(t.web.log().contains(QStringLiteral("no se tienen registros")));
     EXPECT_TRUE(t.web.log().contains(QStringLiteral("no se pudo controlar: la AFIP respondió con una falla de su servicio")));

@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "core/carpetas.h"
 #include "fiscal/frmconfimpresora.h"
@@ -178,9 +179,10 @@ TEST(FrmConfImpresoraManejadores, ListasOpcionesYCasilla) {
     t.c<QPlainTextEdit>("identificacion_fiscal")->setPlainText(QStringLiteral("Uno\nDos\nTres"));
     EXPECT_EQ(t.ajuste(CF::kIdFiscal), QStringLiteral("Uno|Dos|Tres"));
 
-    // Picking the other VAT condition turns the counters round.
+    // Picking the other VAT condition, confirmed, turns the counters round.
     QComboBox* iva = t.combo("Combo_iva");
     iva->setCurrentIndex(1);
+    t.p.dialogos.respuestas = {Dialogos::Respuesta::Si};
     Q_EMIT iva->activated(1);
     EXPECT_EQ(t.ajuste(CF::kTipoIva), QStringLiteral("M - RESPONSABLE MONOTRIBUTO"));
     EXPECT_FALSE(t.caja("t_ticket_A")->isEnabled());
@@ -562,4 +564,53 @@ TEST(FrmConfImpresoraModelo, CambiarModeloOPuertoConUnTicketSinDecidirLoAvisa) {
     Q_EMIT modelo->activated(epson);
     EXPECT_EQ(avisos().size(), 1);
     Facturacion::servicios_fiscales() = previos;
+}
+
+// The shop's VAT class decides every voucher's letter: a condition an older configuration wrote
+// opens as its class, and a change is asked before it is stored; a wheel turned over the list
+// on the way elsewhere changes nothing.
+TEST(FrmConfImpresoraCondicionIva, LaClaseNoCambiaSinPreguntar) {
+    const QString monotributo = QStringLiteral("M - RESPONSABLE MONOTRIBUTO"), inscripto = QStringLiteral("I - IVA RESPONSABLE INSCRIPTO");
+    const QString titulo = QStringLiteral("Condición frente al IVA del comercio");
+    const struct {
+        const char* guardada;
+        QString abre;
+    } cargas[] = {{"M", monotributo}, {"Monotributista", monotributo}, {"M - RESPONSABLE MONOTRIBUTO", monotributo},
+                  {"I", inscripto},   {"", inscripto},                {"Inscripto", inscripto}};
+    for (const auto& c : cargas) {
+        SCOPED_TRACE(c.guardada);
+        ConfImpresora t(QStringLiteral("Hasar"), {{CF::kTipoIva, c.guardada}});
+        EXPECT_EQ(t.combo("Combo_iva")->currentText(), c.abre);
+        EXPECT_EQ(t.ajuste(CF::kTipoIva), c.abre);
+        EXPECT_TRUE(t.p.dialogos.llamadas.isEmpty());
+    }
+
+    ConfImpresora t(QStringLiteral("Hasar"), {{CF::kTipoIva, "M - RESPONSABLE MONOTRIBUTO"}});
+    t.d->show();
+    QComboBox* iva = t.combo("Combo_iva");
+    QLineEdit* otra = t.caja("IF_mensaje");
+    otra->setFocus();
+    // A wheel notch over the list while another box has the focus.
+    QWheelEvent rueda(QPointF(5, 5), iva->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(iva, &rueda);
+    EXPECT_EQ(iva->currentText(), monotributo);
+    EXPECT_EQ(t.ajuste(CF::kTipoIva), monotributo);
+    EXPECT_TRUE(t.p.dialogos.llamadas.isEmpty());
+
+    // The Down arrow on the list: asked; No leaves the shop as it was, Yes stores the change.
+    for (const auto respuesta : {Dialogos::Respuesta::No, Dialogos::Respuesta::Si}) {
+        t.p.dialogos.llamadas.clear();
+        t.p.dialogos.respuestas = {respuesta};
+        iva->setFocus();
+        QTest::keyClick(iva, Qt::Key_Down);
+        ASSERT_EQ(t.p.dialogos.llamadas.size(), 1);
+        EXPECT_EQ(t.p.dialogos.llamadas[0].titulo, titulo);
+        EXPECT_EQ(t.p.dialogos.llamadas[0].porDefecto, Dialogos::Respuesta::No);
+        EXPECT_TRUE(t.p.dialogos.llamadas[0].texto.contains(QStringLiteral("con las letras A o B, con IVA")));
+        const QString ahora = respuesta == Dialogos::Respuesta::Si ? inscripto : monotributo;
+        EXPECT_EQ(iva->currentText(), ahora);
+        EXPECT_EQ(t.ajuste(CF::kTipoIva), ahora);
+        EXPECT_EQ(t.caja("T_ticket_C")->isEnabled(), ahora == monotributo);
+    }
 }

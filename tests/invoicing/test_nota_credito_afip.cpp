@@ -42,32 +42,38 @@ bool autorizar(double lleno, double mitad, const FacturaAcreditada& f, NotaAutor
 
 }  // namespace
 
-TEST(NotaCreditoAfip, ImportesPorTasaYComercio) {
+// A note states VAT as its invoice did, whatever the shop's condition has become since.
+TEST(NotaCreditoAfip, ImportesPorTasaYLetraDeLaFactura) {
+    const QString monotributo = QStringLiteral("M - RESPONSABLE MONOTRIBUTO"), inscripto = QStringLiteral("I - IVA RESPONSABLE INSCRIPTO");
     const struct {
         const char* caso;
         double lleno, mitad;
-        bool monotributo;
+        const char* letra;    // the invoice's
+        QString comercio;     // the shop's condition now ("": as the shop starts)
         const char* neto;
         const char* iva;
         const char* total;
         QString bloque21, bloque105;  // "" when the block must be absent
     } casos[] = {
-        {"solo tasa llena", 121, 0, false, "100", "21", "121", bloque_iva(5, "100", "21"), ""},
-        {"solo la otra tasa", 0, 110.5, false, "100", "10.5", "110.5", "", bloque_iva(4, "100", "10.5")},
-        {"ambas", 121, 110.5, false, "200", "31.5", "231.5", bloque_iva(5, "100", "21"), bloque_iva(4, "100", "10.5")},
+        {"solo tasa llena", 121, 0, "B", "", "100", "21", "121", bloque_iva(5, "100", "21"), ""},
+        {"solo la otra tasa", 0, 110.5, "B", "", "100", "10.5", "110.5", "", bloque_iva(4, "100", "10.5")},
+        {"ambas", 121, 110.5, "B", "", "200", "31.5", "231.5", bloque_iva(5, "100", "21"), bloque_iva(4, "100", "10.5")},
         // Each base rounded, each block's VAT what the base leaves of the rate's amount: the
         // total is the 150 typed and stored.
-        {"centavos", 100, 50, false, "127.89", "22.11", "150", bloque_iva(5, "82.64", "17.36"), bloque_iva(4, "45.25", "4.75")},
+        {"centavos", 100, 50, "B", "", "127.89", "22.11", "150", bloque_iva(5, "82.64", "17.36"), bloque_iva(4, "45.25", "4.75")},
         // The net rounded as one sum would give 1.75, which the blocks contradict.
-        {"sumas de lo redondeado", 1.01, 1.01, false, "1.74", "0.28", "2.02", bloque_iva(5, "0.83", "0.18"), bloque_iva(4, "0.91", "0.1")},
-        {"monotributo", 121, 10.25, true, "131.25", "0", "131.25", "", ""},
+        {"sumas de lo redondeado", 1.01, 1.01, "B", "", "1.74", "0.28", "2.02", bloque_iva(5, "0.83", "0.18"), bloque_iva(4, "0.91", "0.1")},
+        {"factura C", 121, 10.25, "C", monotributo, "131.25", "0", "131.25", "", ""},
+        {"factura B de un comercio que pasó al monotributo", 121, 0, "B", monotributo, "100", "21", "121", bloque_iva(5, "100", "21"), ""},
+        {"factura B, condición escrita \"M\"", 121, 0, "B", QStringLiteral("M"), "100", "21", "121", bloque_iva(5, "100", "21"), ""},
+        {"factura C de un comercio que pasó a inscripto", 121, 10.25, "C", inscripto, "131.25", "0", "131.25", "", ""},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         TiendaNotaCredito t;
-        if (c.monotributo)
-            Configuracion_Fiscal::grabar(Configuracion_Fiscal::kTipoIva, QStringLiteral("M - RESPONSABLE MONOTRIBUTO"));
-        const FacturaAcreditada f = leer_factura_acreditada(factura_electronica(QStringLiteral("B"), {{21, 500}, {10.5, 500}}));
+        if (!c.comercio.isEmpty()) Configuracion_Fiscal::grabar(Configuracion_Fiscal::kTipoIva, c.comercio);
+        const bool sin_iva = QString::fromLatin1(c.letra) == QLatin1String("C");
+        const FacturaAcreditada f = leer_factura_acreditada(factura_electronica(QString::fromLatin1(c.letra), {{21, 500}, {10.5, 500}}));
         NotaAutorizada nota;
         ASSERT_TRUE(autorizar(c.lleno, c.mitad, f, nota)) << t.cajas().join(QLatin1Char('|')).toStdString();
         const QString cuerpo = t.enviado(QStringLiteral("FECAESolicitar"));
@@ -82,7 +88,7 @@ TEST(NotaCreditoAfip, ImportesPorTasaYComercio) {
         if (!c.bloque105.isEmpty()) {
             EXPECT_TRUE(cuerpo.contains(c.bloque105)) << cuerpo.toStdString();
         }
-        EXPECT_EQ(cuerpo.contains(QStringLiteral("<Iva>")), !c.monotributo);
+        EXPECT_EQ(cuerpo.contains(QStringLiteral("<Iva>")), !sin_iva);
         EXPECT_FALSE(cuerpo.contains(QLatin1Char('%'))) << "a placeholder left unfilled";
         EXPECT_FALSE(cuerpo.contains(QLatin1Char(',')));
         EXPECT_EQ(t.afip.llamadasWsfe.last().rechazo, QString());
@@ -112,9 +118,6 @@ TEST(NotaCreditoAfip, ComprobanteAsociadoYCompradorPorLetra) {
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.letra) + " " + c.cuit);
         TiendaNotaCredito t;
-        // Class C is a monotributo shop's: no VAT is reported.
-        if (QString::fromLatin1(c.letra) == QLatin1String("C"))
-            Configuracion_Fiscal::grabar(Configuracion_Fiscal::kTipoIva, QStringLiteral("M - RESPONSABLE MONOTRIBUTO"));
         const FacturaAcreditada f = leer_factura_acreditada(
             factura_electronica(QString::fromLatin1(c.letra), {{21, 121}}, QString::fromLatin1(c.tipo_doc), QString::fromLatin1(c.cuit)));
         ASSERT_EQ(f.codigo, QString::fromLatin1(c.cbte_tipo));

@@ -274,6 +274,46 @@ TEST_F(VentasImpresas, LaVentaDejadaAlImprimirSeGuardaSoloSiLaImpresoraAvanzo) {
     }
 }
 
+// The Epson and Hasar controls number tickets B and C in one series: a ticket C printed after
+// the printer answered B 5 is never stored under 5 or below, though the number read before its
+// print was one close behind. A sale of another day (another printer may have been put in the
+// first one's place) holds nothing back.
+TEST_F(VentasImpresas, UnNumeroYaRespondidoDeLaSerieNoEsElDeOtroTicket) {
+    INI_Functions::grabar_parametro_ini(QStringLiteral("IF_Modelo"), QStringLiteral("Epson"));
+    DatosCabecera b = cabecera_prueba(QStringLiteral("S1"), QStringLiteral("Factura"));
+    b.fecha = QDateTime::currentDateTime();
+    // A print moves the printer's last number to `numero`.
+    const auto imprime = [this](const char* numero) {
+        return [this, numero](DatosCabecera&) {
+            ultimo = QString::fromLatin1(numero);
+            return true;
+        };
+    };
+    ultimo = QStringLiteral("4");
+    ASSERT_TRUE(imprimir_y_guardar_venta(b, items_prueba(1), {}, imprime("5")).has_value());
+    ASSERT_EQ(guardadas(QStringLiteral("S1")), QStringLiteral("5"));
+    DatosCabecera antigua = cabecera_prueba(QStringLiteral("S0"), QStringLiteral("Factura"));
+    antigua.letra = QStringLiteral("C");
+    ultimo = QStringLiteral("49");
+    ASSERT_TRUE(imprimir_y_guardar_venta(antigua, items_prueba(1), {}, imprime("50")).has_value());
+
+    DatosCabecera c = cabecera_prueba(QStringLiteral("S2"), QStringLiteral("Factura"));
+    c.fecha = QDateTime::currentDateTime();
+    c.letra = QStringLiteral("C");
+    const QString ruta = anotar_venta_imprimiendo(armar_venta_numerada(c, items_prueba(2), 0), QStringLiteral("4"));
+    // The printer still answers from before its last close: the sale waits.
+    ultimo = QStringLiteral("5");
+    EXPECT_TRUE(guardar_ventas_pendientes().isEmpty());
+    EXPECT_TRUE(QFile::exists(ruta));
+    EXPECT_EQ(guardadas(QStringLiteral("S2")), QString());
+    const QStringList lineas = lineas_log(QStringLiteral("ERR"));
+    EXPECT_TRUE(!lineas.isEmpty() && lineas.last().contains(QStringLiteral("pero ya había informado el 5 de esa numeración"))) << lineas.value(lineas.size() - 1).toStdString();
+    // Its answer moves on: the ticket's own number.
+    ultimo = QStringLiteral("6");
+    EXPECT_EQ(guardar_ventas_pendientes(), QStringList{QStringLiteral("S2")});
+    EXPECT_EQ(guardadas(QStringLiteral("S2")), QStringLiteral("6"));
+}
+
 TEST_F(VentasImpresas, UnaVentaSinDecidirSeDecideAntesDeImprimirOtra) {
     // Left while printing; at the next start the printer does not tell, so it waits.
     anotar_venta_imprimiendo(armar_venta_numerada(cabecera_prueba(QStringLiteral("R10"), QStringLiteral("Factura")), items_prueba(1), 0),
