@@ -127,6 +127,7 @@ struct Previas {
     QStringList guardadas;             // each stored one: its voucher, total and lines
     QStringList notas_guardadas;       // each credit note stored, as the clerk reads it
     QStringList sin_decidir;           // those still undecided on this device
+    QStringList notas_sin_decidir;     // the credit notes among them, as the clerk reads them
     bool informado = false;
 };
 

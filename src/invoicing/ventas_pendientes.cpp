@@ -42,6 +42,8 @@ Previas decidir_solicitudes_pendientes(const VentaArmada& actual, const QString&
         if (misma) previas.propia = r;
         else if (r.emitido() && es_nota_de_credito(*pendiente.afip)) previas.notas_guardadas << el_comprobante(*pendiente.afip);
         else if (r.emitido()) previas.guardadas << pendiente.afip->nombre();
+        else if (r.decision == Decision::SinSaber && mismo_punto(pendiente.afip->punto_de_venta, punto) && es_nota_de_credito(*pendiente.afip))
+            previas.notas_sin_decidir << el_comprobante(*pendiente.afip);
         else if (r.decision == Decision::SinSaber && mismo_punto(pendiente.afip->punto_de_venta, punto))
             previas.sin_decidir << pendiente.afip->nombre();
     }
@@ -285,13 +287,21 @@ std::optional<qint32> solicitar_y_guardar_venta(DatosCabecera cabecera, const QL
     }
     // Another sale's request still undecided on this point of sale may hold the number this
     // one would be given.
-    if (!previas.sin_decidir.isEmpty()) {
-        informar(QStringLiteral("No se pidió el comprobante de esta venta: antes hay que saber si la AFIP autorizó ") +
-                     (previas.sin_decidir.size() == 1 ? QStringLiteral("el comprobante ") + previas.sin_decidir.first()
-                                                      : QStringLiteral("los comprobantes ") + previas.sin_decidir.join(QStringLiteral(", "))) +
-                     QStringLiteral(", pedido para otra venta en este punto de venta, porque el número que se pidiera ahora podría ser el mismo. Se "
-                                    "volverá a consultar al volver a facturar. ") +
-                     kVenderSinFactura,
+    if (!previas.sin_decidir.isEmpty() || !previas.notas_sin_decidir.isEmpty()) {
+        QStringList cuales;
+        if (!previas.sin_decidir.isEmpty())
+            cuales << (previas.sin_decidir.size() == 1 ? QStringLiteral("el comprobante ") + previas.sin_decidir.first()
+                                                       : QStringLiteral("los comprobantes ") + previas.sin_decidir.join(QStringLiteral(", ")));
+        cuales << previas.notas_sin_decidir;
+        const QString porque = cuales.join(QStringLiteral(", ")) +
+                               QStringLiteral(", pedido antes en este punto de venta, porque el número que se pidiera ahora podría ser el mismo. ");
+        // A credit note is asked again from its invoice; selling meanwhile is a sale's advice.
+        informar(es_nota_de_credito(columna(vuelo.pendiente.venta, "tipo").toString())
+                     ? QStringLiteral("No se pidió esta nota de crédito: antes hay que saber si la AFIP autorizó ") + porque +
+                           QStringLiteral("Se volverá a consultar al volver a pedirla y al abrir el programa; no emita de nuevo la nota de "
+                                          "crédito que espera.")
+                     : QStringLiteral("No se pidió el comprobante de esta venta: antes hay que saber si la AFIP autorizó ") + porque +
+                           QStringLiteral("Se volverá a consultar al volver a facturar. ") + kVenderSinFactura,
                  Dialogos::Icono::Exclamacion);
         if (informado) *informado = true;
         return std::nullopt;

@@ -587,6 +587,40 @@ TEST_F(NotaDeCredito, OtraNotaDeLaMismaFacturaMientrasLaAnteriorEspera) {
     EXPECT_EQ(texto(*abrir(factura), "Text_iva_lleno"), QStringLiteral("0,00"));
 }
 
+// A window opened while an earlier note of the invoice waited (so what it proposes at the
+// other rates leaves that note out) presses once: the earlier note, which the service does not
+// hold, is released, and the request fails before it is sent. The next press asks for the
+// amounts split as the rows stored are, by what is left of the invoice now: 10,5 % and 27 %
+// of 33,06 split by 22,10 and 12,70 are 21,00 and 12,06 (split by what was left with the
+// earlier note, 20,99 and 12,07). The books' check after the test compares them.
+TEST_F(NotaDeCredito, UnaNotaSeRepartePorLaMismaLecturaQueSeGuarda) {
+    using Perdida = ServidorAfipPrueba::GuionWsfe::Perdida;
+    const qint32 factura = factura_electronica(QStringLiteral("B"), {{10.5, 22.10}, {27, 12.70}});
+    auto primera = abrir(factura);
+    const QStringList antes = t.afip.autorizados.keys();
+    t.afip.guionWsfe = {{}, {Forma::Normal, {}, Perdida::Cortada}, {Forma::Normal, {}, Perdida::Cortada}};
+    t.web.dialogos.respuestas = {Respuesta::Si};
+    emitir(*primera, QStringLiteral("0"), QStringLiteral("1,74"));
+    ASSERT_EQ(archivos_ventas_pendientes().size(), 1) << t.cajas().join(QLatin1Char('|')).toStdString();
+    for (const QString& clave : t.afip.autorizados.keys())
+        if (!antes.contains(clave)) t.afip.autorizados.remove(clave);
+
+    auto segunda = abrir(factura);
+    ASSERT_EQ(texto(*segunda, "Text_iva_mitad"), QStringLiteral("33,06"));
+    t.afip.guionWsfe = {{}, {Forma::Falla, QStringLiteral("Servicio no disponible")}};
+    t.web.dialogos.respuestas = {Respuesta::Si};
+    hijo<QPushButton>(*segunda, "Command_notadecredito")->click();
+    ASSERT_TRUE(archivos_ventas_pendientes().isEmpty()) << t.cajas().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(t.afip.autorizados.isEmpty());
+    t.afip.guionWsfe.clear();
+    t.web.dialogos.respuestas = {Respuesta::Si, Respuesta::No};
+    hijo<QPushButton>(*segunda, "Command_notadecredito")->click();
+    ASSERT_EQ(segunda->result(), QDialog::Accepted) << t.cajas().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(filas_clientes(QStringLiteral("SELECT i.iva || ':' || printf('%.2f', -i.Precio_final) FROM Brisolvek_factura_items i JOIN "
+                                            "Brisolvek_facturas f ON f.id = i.Factura_Id WHERE f.tipo = 'Nota de Crédito' ORDER BY i.iva")),
+              (QStringList{QStringLiteral("10.5:21.00"), QStringLiteral("27.0:12.06")}));
+}
+
 // The answer is lost after the service authorised the note, and the service holds it with the
 // same buyer, date and total but the VAT split otherwise: net 8797,30 and VAT 1847,40 where the
 // note asked 10644,70 / 1,21 = 8797,27 and the rest, 1847,43. The clerk is asked in words of a
