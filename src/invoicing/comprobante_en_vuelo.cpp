@@ -1,5 +1,7 @@
 #include "invoicing/comprobante_en_vuelo.h"
 
+#include <cmath>
+
 namespace Facturacion {
 namespace En_Vuelo {
 
@@ -30,8 +32,26 @@ void poner_columna(VentaArmada& venta, const char* nombre, const QVariant& valor
     if (i >= 0 && i < venta.cabecera.size()) venta.cabecera[i] = valor;
 }
 
+namespace {
+
+// A credit note's amounts: each line's rate and amount, in cents and hundredths of a percent.
+QList<std::pair<qint64, qint64>> importes_nota(const VentaArmada& nota) {
+    // A sale's item rows lack the first two columns of the insert (the header's ID and the offset).
+    static const qsizetype iva = columnas_items().indexOf(QStringLiteral("iva")) - 2;
+    static const qsizetype precio = columnas_items().indexOf(QStringLiteral("Precio_final")) - 2;
+    QList<std::pair<qint64, qint64>> importes;
+    for (const QVariantList& item : nota.items)
+        importes << std::pair{std::llround(item.value(iva).toDouble() * 100), std::llround(item.value(precio).toDouble() * 100)};
+    return importes;
+}
+
+}  // namespace
+
 bool misma_venta(const VentaArmada& a, const VentaArmada& b) {
-    return !a.nro_referencia().isEmpty() && a.nro_referencia() == b.nro_referencia() && a.maquina() == b.maquina();
+    if (a.nro_referencia().isEmpty() || a.nro_referencia() != b.nro_referencia() || a.maquina() != b.maquina()) return false;
+    const bool nota = es_nota_de_credito(columna(a, "tipo").toString());
+    if (nota != es_nota_de_credito(columna(b, "tipo").toString())) return false;
+    return !nota || importes_nota(a) == importes_nota(b);
 }
 
 }  // namespace En_Vuelo

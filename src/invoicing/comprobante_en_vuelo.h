@@ -125,7 +125,9 @@ bool con_vuelo(EnVuelo& vuelo, const std::function<bool()>& pedir, std::exceptio
 struct Previas {
     std::optional<Resolucion> propia;  // this same sale's
     QStringList guardadas;             // each stored one: its voucher, total and lines
+    QStringList notas_guardadas;       // each credit note stored, as the clerk reads it
     QStringList sin_decidir;           // those still undecided on this device
+    QStringList notas_sin_decidir;     // the credit notes among them, as the clerk reads them
     bool informado = false;
 };
 
@@ -139,7 +141,8 @@ bool numerada_por_impresora(const QString& tipo);
 inline bool es_nota_de_credito(const QString& tipo) { return tipo == QStringLiteral("Nota de Crédito"); }
 
 // The same sale: its own reference on the same machine. Another customer's cart with the
-// same lines and total is another sale.
+// same lines and total is another sale. Every credit note of an invoice holds the invoice's
+// reference: a note is the same one only with the same amounts at the same rates.
 bool misma_venta(const VentaArmada& a, const VentaArmada& b);
 
 inline void registrar(const QString& mensaje, const char* tipo) { General_Functions::escribir_log(mensaje, QString::fromLatin1(tipo)); }

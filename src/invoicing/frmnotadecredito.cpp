@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <tuple>
 
 #include "core/decimal_exacto.h"
 #include "core/filtro_caja_texto.h"
@@ -134,25 +135,36 @@ bool FrmNotadeCredito::Form_Load() {
     Text_tipoNDC_->setText(factura_.tipo_nota + QStringLiteral(" (") + factura_.codigo + QLatin1Char(')'));
     Text_Cliente_->setText(factura_.linea_cliente);
 
-    Label_IVA_lleno_->setText(Label_IVA_lleno_->text().replace(QStringLiteral("%IVA%"), iva.texto));
-
-    // The other box credits the invoice's other rates, named as they are.
-    Label_IVA_Mitad_->setText(Label_IVA_Mitad_->text().replace(QStringLiteral("%IVA%"), texto_otras_tasas(factura_, iva)));
-    const QString lleno = Numeros::texto_dinero(factura_.maximo_lleno);
-    const QString mitad = Numeros::texto_dinero(factura_.maximo_mitad);
-    Label_de_IVA_LLENO_->setText(QStringLiteral("de $") + lleno);
-    Label_de_IVA_MITAD_->setText(QStringLiteral("de $") + mitad);
-    Text_iva_lleno_->setText(lleno);
-    Text_iva_mitad_->setText(mitad);
-    // The boxes propose what is left of the invoice; what earlier notes credited is said.
-    if (const QString antes = texto_acreditado(factura_); !antes.isEmpty()) {
-        Label_acreditado_->setText(QStringLiteral("Notas de crédito anteriores de esta factura: ") + antes + QLatin1Char('.'));
-        Label_acreditado_->show();
+    if (factura_.sin_iva()) {
+        // A voucher C states no VAT: the boxes split its lines as the invoice's own rates do.
+        Label_IVA_lleno_->setText(QStringLiteral("Total a acreditar (factura C, sin IVA):"));
+        Label_IVA_Mitad_->setText(QStringLiteral("Total a acreditar del resto de la factura (sin IVA)"));
+    } else {
+        Label_IVA_lleno_->setText(Label_IVA_lleno_->text().replace(QStringLiteral("%IVA%"), iva.texto));
+        // The other box credits the invoice's other rates, named as they are.
+        Label_IVA_Mitad_->setText(Label_IVA_Mitad_->text().replace(QStringLiteral("%IVA%"), texto_otras_tasas(factura_, iva)));
     }
+    mostrar_maximos(true);
     descripcion_propuesta_ = Frame_ndc_->title();
     Text_descripcion_->setPlainText(descripcion_propuesta_);
     proponer_descripcion();
     return true;
+}
+
+void FrmNotadeCredito::mostrar_maximos(bool proponer) {
+    const QString lleno = Numeros::texto_dinero(factura_.maximo_lleno);
+    const QString mitad = Numeros::texto_dinero(factura_.maximo_mitad);
+    Label_de_IVA_LLENO_->setText(QStringLiteral("de $") + lleno);
+    Label_de_IVA_MITAD_->setText(QStringLiteral("de $") + mitad);
+    // The boxes propose what is left of the invoice; an amount typed over it comes down to it.
+    for (const auto& [caja, maximo, texto] : {std::tuple{Text_iva_lleno_, factura_.maximo_lleno, lleno},
+                                               std::tuple{Text_iva_mitad_, factura_.maximo_mitad, mitad}})
+        if (proponer || (Numeros::es_numerico(caja->text()) && Numeros::a_numero(caja->text()) > maximo)) caja->setText(texto);
+    // What earlier notes credited is said.
+    const QString antes = texto_acreditado(factura_);
+    Label_acreditado_->setText(antes.isEmpty() ? QString()
+                                               : QStringLiteral("Notas de crédito anteriores de esta factura: ") + antes + QLatin1Char('.'));
+    Label_acreditado_->setVisible(!antes.isEmpty());
 }
 
 void FrmNotadeCredito::proponer_descripcion() {
@@ -179,9 +191,10 @@ void FrmNotadeCredito::salir_de_importe(QLineEdit* caja, double maximo, const QS
     avisar(QStringLiteral("El total de la nota de crédito para ") + que + QStringLiteral(" no puede superar los $ ") + texto);
 }
 
-bool FrmNotadeCredito::AFIP_Nota_de_Credito(double lleno, double mitad, qint32 id_factura, const QString& codigo) {
+bool FrmNotadeCredito::AFIP_Nota_de_Credito(double lleno, double mitad, qint32 id_factura, const QString& codigo,
+                                            const FacturaAcreditada& factura) {
     nota_ = NotaAutorizada{};
-    const bool autorizada = Facturacion::AFIP_Nota_de_Credito(lleno, mitad, id_factura, codigo, factura_, nota_);
+    const bool autorizada = Facturacion::AFIP_Nota_de_Credito(lleno, mitad, id_factura, codigo, factura, nota_);
     // A request that ends before anything is sent tells the clerk why itself.
     afip_avisada_ = !autorizada && !nota_.solicitada;
     return autorizada;
@@ -190,8 +203,9 @@ bool FrmNotadeCredito::AFIP_Nota_de_Credito(double lleno, double mitad, qint32 i
 NotaGuardada FrmNotadeCredito::salvar_Nota_de_Credito_en_DB(double lleno, double mitad, qint32 id_factura, const QString& codigo) {
     // The note is written down before the tax authority is asked, then stored.
     NotaGuardada guardada =
-        Facturacion::salvar_Nota_de_Credito_en_DB(lleno, mitad, factura_, Text_descripcion_->toPlainText(), [&](NotaAutorizada& nota) {
-            if (!AFIP_Nota_de_Credito(lleno, mitad, id_factura, codigo)) return false;
+        Facturacion::salvar_Nota_de_Credito_en_DB(lleno, mitad, factura_, Text_descripcion_->toPlainText(),
+                                                  [&](const FacturaAcreditada& leida, NotaAutorizada& nota) {
+            if (!AFIP_Nota_de_Credito(lleno, mitad, id_factura, codigo, leida)) return false;
             log(QStringLiteral("Se generó correctamente la Nota de Crédito con el siguente CAE '") + nota_.cae +
                 QStringLiteral("' y la siguiente fecha '") + nota_.vencimiento + QStringLiteral("'."));
             nota = nota_;
@@ -274,7 +288,12 @@ void FrmNotadeCredito::emitir_y_guardar(double lleno, double mitad) {
     const NotaGuardada guardada = salvar_Nota_de_Credito_en_DB(lleno, mitad, ID_Factura, factura_.codigo);
     if (!guardada.autorizada) {
         // A request settled as not registered, or one that ended in its own message before
-        // anything was sent, has said so; the dialog stays to try again.
+        // anything was sent, has said so; the dialog stays to try again. A press that asked
+        // nothing and settled an earlier note instead shows what is left of the invoice now.
+        if (guardada.informada && !nota_.solicitada) {
+            calcular_maximos(factura_, leer_iva_nota_credito());
+            mostrar_maximos(false);
+        }
         if (guardada.informada || afip_avisada_) return;
         if (!guardada.error.isEmpty() && !nota_.solicitada) {
             // It failed before the tax authority was asked (writing the note down first).

@@ -24,7 +24,9 @@ public:
     bool Form_Load();
 
     // The two steps of the issue button, on the dialog's state.
-    bool AFIP_Nota_de_Credito(double lleno, double mitad, qint32 id_factura, const QString& codigo);
+    // The request splits the amounts by `factura`, the invoice as the store read it.
+    bool AFIP_Nota_de_Credito(double lleno, double mitad, qint32 id_factura, const QString& codigo,
+                              const Facturacion::FacturaAcreditada& factura);
     Facturacion::NotaGuardada salvar_Nota_de_Credito_en_DB(double lleno, double mitad, qint32 id_factura, const QString& codigo);
 
     const Facturacion::FacturaAcreditada& factura() const { return factura_; }
@@ -39,6 +41,9 @@ private:
     // The description follows the amounts while it is the one the dialog proposed: the
     // invoice's annulment when they credit all of it, a partial credit of it otherwise.
     void proponer_descripcion();
+    // The maxima and what earlier notes credited, as factura_ holds them; the boxes set to the
+    // maxima when `proponer`, else only those over them.
+    void mostrar_maximos(bool proponer);
 
     Facturacion::FacturaAcreditada factura_;
     Facturacion::NotaAutorizada nota_;

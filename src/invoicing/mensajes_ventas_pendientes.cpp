@@ -2,13 +2,39 @@
 
 #include <cmath>
 
+#include "core/db_functions.h"
 #include "core/numeros.h"
 #include "core/soap.h"
 
 namespace Facturacion {
 namespace En_Vuelo {
 
+namespace {
+
+// The invoice a credit note credits, by its voucher ("B 00003-00000042"); "" when the
+// invoice is not stored.
+QString factura_de_la_nota(const VentaArmada& nota) {
+    bool numero = false;
+    const qint64 id = nota.nro_referencia().trimmed().toLongLong(&numero);
+    if (!numero) return QString();
+    // A failure to read is logged there and reads as no invoice: the note is still named by its date.
+    return DB_Functions::obtener_valor(
+        QStringLiteral("SELECT ifnull(letra,'') || ' ' || substr('00000' || trim(ifnull(PuntoVenta,'')),-5) || '-' || "
+                       "substr('0000000' || trim(ifnull(FE_CAE_ID,'')),-8) FROM Brisolvek_facturas WHERE ID = ? AND tipo = 'Factura'"),
+        DB_Functions::kSelectorClientes, {id});
+}
+
+}  // namespace
+
 QString descripcion(const VentaArmada& venta) {
+    // A credit note's reference is its invoice's row: the clerk reads the invoice's voucher.
+    if (es_nota_de_credito(columna(venta, "tipo").toString())) {
+        const QString factura = factura_de_la_nota(venta);
+        QString texto = (factura.isEmpty() ? QString() : QStringLiteral("de la factura ") + factura + QLatin1Char(' ')) +
+                        QStringLiteral("del ") + venta.fecha();
+        if (!venta.cae().isEmpty()) texto += QStringLiteral(", CAE ") + venta.cae();
+        return texto;
+    }
     QString texto = QStringLiteral("referencia ") + venta.nro_referencia() + QStringLiteral(" del ") + venta.fecha();
     if (!venta.cae().isEmpty()) texto += QStringLiteral(", CAE ") + venta.cae();
     return texto;
@@ -116,7 +142,7 @@ Dialogos::Icono icono_decision(Decision d) {
     return d == Decision::Guardada || d == Decision::YaGuardada ? Dialogos::Icono::Informacion : Dialogos::Icono::Exclamacion;
 }
 
-bool preguntar_consulta_afip(const QStringList& esperan) {
+bool preguntar_consulta_afip(const QStringList& esperan, bool ventas) {
     // Each question may first wait for a login, then for its own answer.
     const QString texto =
         QStringLiteral("Estos comprobantes se pidieron a la AFIP y no se sabe si los autorizó, porque su respuesta no llegó:\n- ") +
@@ -124,8 +150,8 @@ bool preguntar_consulta_afip(const QStringList& esperan) {
         QStringLiteral("\n\nPara saberlo hay que consultar a la AFIP; si no responde, la consulta puede tardar hasta ") +
         QString::number(2 * Internet_functions::kLimiteSoapMs / 60000) +
         QStringLiteral(" minutos por comprobante, y el programa espera sin poder usarse.\n\n¿Consultar a la AFIP ahora?\n\nSi "
-                       "responde No, se consultará al volver a facturar; no se pedirá otro comprobante en ese punto de venta hasta saberlo. ") +
-        kVenderSinFactura;
+                       "responde No, se consultará al volver a facturar; no se pedirá otro comprobante en ese punto de venta hasta saberlo.") +
+        (ventas ? QLatin1Char(' ') + kVenderSinFactura : QString());
     return Dialogos::instancia().mensaje(texto, Dialogos::Botones::SiNo, Dialogos::Icono::Pregunta,
                                          QStringLiteral("Comprobantes sin respuesta de la AFIP"), Dialogos::Respuesta::Si) ==
            Dialogos::Respuesta::Si;
@@ -143,7 +169,8 @@ QString ventas_o_notas(qsizetype total, qsizetype notas) {
 }  // namespace
 
 void informar_ventas_pendientes(const QStringList& guardadas, const QStringList& no_registradas, const QStringList& sin_respuesta,
-                                const QStringList& tickets_sin_saber, qsizetype notas_guardadas, qsizetype notas_no_registradas) {
+                                const QStringList& tickets_sin_saber, qsizetype notas_guardadas, qsizetype notas_no_registradas,
+                                qsizetype notas_sin_respuesta) {
     if (!guardadas.isEmpty())
         Dialogos::instancia().mensaje(QStringLiteral("Se guardaron las ") + ventas_o_notas(guardadas.size(), notas_guardadas) +
                                           QStringLiteral(" que habían quedado pendientes:\n") + guardadas.join(QLatin1Char('\n')),
@@ -159,8 +186,10 @@ void informar_ventas_pendientes(const QStringList& guardadas, const QStringList&
     }
     if (!sin_respuesta.isEmpty())
         Dialogos::instancia().mensaje(QStringLiteral("La AFIP no respondió la consulta por estos comprobantes:\n") + sin_respuesta.join(QLatin1Char('\n')) +
-                                          QStringLiteral("\n\nQuedan pendientes: se consultará a la AFIP antes de pedir otro comprobante. ") +
-                                          kVenderSinFactura,
+                                          QStringLiteral("\n\nQuedan pendientes: se consultará a la AFIP antes de pedir otro comprobante.") +
+                                          // Advice on selling meanwhile only where a sale waits.
+                                          (notas_sin_respuesta < sin_respuesta.size() ? QLatin1Char(' ') + kVenderSinFactura
+                                                                                       : QStringLiteral(" No vuelva a emitir esas notas de crédito.")),
                                       Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion, QStringLiteral("Ventas pendientes"));
     if (!tickets_sin_saber.isEmpty())
         Dialogos::instancia().mensaje(QStringLiteral("La impresora fiscal no dijo si imprimió el ticket de estas ventas:\n") + tickets_sin_saber.join(QLatin1Char('\n')) +

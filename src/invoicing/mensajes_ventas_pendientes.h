@@ -43,15 +43,17 @@ void informar(const QString& texto, Dialogos::Icono icono, const QString& titulo
 Dialogos::Icono icono_decision(Decision d);
 
 // Before the tax authority is asked at the start about the vouchers that wait: which ones, and
-// how long the question may take. Whether to ask now.
-bool preguntar_consulta_afip(const QStringList& esperan);
+// how long the question may take (with how to go on selling when `ventas`: a sale waits, not
+// only credit notes). Whether to ask now.
+bool preguntar_consulta_afip(const QStringList& esperan, bool ventas = true);
 
 // What the start settled, each kind in its box: the sales stored, those the tax authority
 // did not register, and (when the clerk chose to wait for them) the vouchers still undecided.
-// `notas_guardadas` and `notas_no_registradas` of the first two lists are credit notes: the
-// box then speaks of them as such.
+// `notas_guardadas`, `notas_no_registradas` and `notas_sin_respuesta` of the first three lists
+// are credit notes: the box then speaks of them as such.
 void informar_ventas_pendientes(const QStringList& guardadas, const QStringList& no_registradas, const QStringList& sin_respuesta,
-                                const QStringList& tickets_sin_saber, qsizetype notas_guardadas = 0, qsizetype notas_no_registradas = 0);
+                                const QStringList& tickets_sin_saber, qsizetype notas_guardadas = 0, qsizetype notas_no_registradas = 0,
+                                qsizetype notas_sin_respuesta = 0);
 
 // A box of the printed sale, under the printer's title.
 void informar_impresora(const QString& texto, Dialogos::Icono icono);

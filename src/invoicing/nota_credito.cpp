@@ -334,7 +334,7 @@ DatosCabecera cabecera_nota_credito(double lleno, double mitad, const FacturaAcr
         neto += base_de(t.centavos, t.tasa);
     }
     // A note C, as its invoice, states no VAT: its net is its total.
-    if (!letra_con_iva(factura.letra)) neto = total;
+    if (factura.sin_iva()) neto = total;
     DatosCabecera c;
     c.fecha = QDateTime::currentDateTime();
     c.letra = factura.letra;
@@ -378,7 +378,7 @@ QList<DatosItem> items_nota_credito(double lleno, double mitad, const FacturaAcr
 }
 
 NotaGuardada salvar_Nota_de_Credito_en_DB(double lleno, double mitad, const FacturaAcreditada& leida, const QString& descripcion,
-                                          const std::function<bool(NotaAutorizada&)>& autorizar) {
+                                          const std::function<bool(const FacturaAcreditada&, NotaAutorizada&)>& autorizar) {
     const IvaNotaCredito iva = leer_iva_nota_credito();
     NotaGuardada resultado;
     // What the invoice's notes credited now (another note may have been issued since it was
@@ -403,7 +403,8 @@ NotaGuardada salvar_Nota_de_Credito_en_DB(double lleno, double mitad, const Fact
         const std::optional<qint32> id = solicitar_y_guardar_venta(
             cabecera_nota_credito(lleno, mitad, factura, NotaAutorizada{}, iva), items_nota_credito(lleno, mitad, factura, descripcion, iva), {},
             [&](DatosCabecera& c) {
-                if (!autorizar(resultado.nota)) return false;
+                // The request splits the amounts by the same reading as the rows stored.
+                if (!autorizar(factura, resultado.nota)) return false;
                 log(QStringLiteral("salvar_Nota_de_Credito_en_DB: se calcularon los importes, se procede a salvar los datos en la cabecera. "));
                 c.FE_CAE_numero = resultado.nota.cae;
                 c.FE_CAE_fechaVencimiento = resultado.nota.vencimiento;

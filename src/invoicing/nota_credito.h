@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include "invoicing/letra_totales.h"
 #include "invoicing/venta_guardada.h"
 
 namespace Facturacion {
@@ -46,6 +47,8 @@ struct FacturaAcreditada {
 
     // The invoice number without its blank.
     QString numero_sin_blancos() const { return QString(numero).remove(QLatin1Char(' ')); }
+    // A voucher C, as its invoice: it states no VAT.
+    bool sin_iva() const { return !letra_con_iva(letra); }
 };
 
 // The VAT setting as the credit note reads it: its text with a decimal point, and its
@@ -124,8 +127,9 @@ struct NotaGuardada {
 // before the tax authority is asked (`autorizar` runs the request and fills the note), then
 // stored as solicitar_y_guardar_venta does. What the invoice's notes credited is read again
 // first: a note that would credit more than is left of the invoice at some rate is refused,
-// nothing asked, the reason in `error`.
+// nothing asked, the reason in `error`. `autorizar` is given the invoice as read again, so
+// that the amounts it asks for are split as the stored note's.
 NotaGuardada salvar_Nota_de_Credito_en_DB(double lleno, double mitad, const FacturaAcreditada& factura, const QString& descripcion,
-                                          const std::function<bool(NotaAutorizada&)>& autorizar);
+                                          const std::function<bool(const FacturaAcreditada&, NotaAutorizada&)>& autorizar);
 
 }  // namespace Facturacion

@@ -40,7 +40,10 @@ Previas decidir_solicitudes_pendientes(const VentaArmada& actual, const QString&
         informar(texto, icono_decision(r.decision), titulo_afip(*pendiente.afip));
         previas.informado = true;
         if (misma) previas.propia = r;
+        else if (r.emitido() && es_nota_de_credito(*pendiente.afip)) previas.notas_guardadas << el_comprobante(*pendiente.afip);
         else if (r.emitido()) previas.guardadas << pendiente.afip->nombre();
+        else if (r.decision == Decision::SinSaber && mismo_punto(pendiente.afip->punto_de_venta, punto) && es_nota_de_credito(*pendiente.afip))
+            previas.notas_sin_decidir << el_comprobante(*pendiente.afip);
         else if (r.decision == Decision::SinSaber && mismo_punto(pendiente.afip->punto_de_venta, punto))
             previas.sin_decidir << pendiente.afip->nombre();
     }
@@ -130,13 +133,16 @@ void avisar_tickets_de_otra_impresora() {
     informar_tickets_de_otra_impresora(tickets);
 }
 
-QStringList solicitudes_sin_decidir() {
+QStringList solicitudes_sin_decidir(qsizetype* notas) {
     QStringList lista;
-    for (const auto& [ruta, p] : pendientes_legibles())
-        if (p.afip)
-            lista << (es_nota_de_credito(*p.afip) ? nombre_pedido(p.venta, *p.afip) + QStringLiteral(" (total ")
-                                                  : p.afip->nombre() + QStringLiteral(" (") + descripcion(p.venta) + QStringLiteral(", total ")) +
-                         total_de(p.venta) + QLatin1Char(')');
+    if (notas) *notas = 0;
+    for (const auto& [ruta, p] : pendientes_legibles()) {
+        if (!p.afip) continue;
+        if (notas && es_nota_de_credito(*p.afip)) ++*notas;
+        lista << (es_nota_de_credito(*p.afip) ? nombre_pedido(p.venta, *p.afip) + QStringLiteral(" (total ")
+                                              : p.afip->nombre() + QStringLiteral(" (") + descripcion(p.venta) + QStringLiteral(", total ")) +
+                     total_de(p.venta) + QLatin1Char(')');
+    }
     return lista;
 }
 
@@ -146,8 +152,11 @@ QStringList solicitudes_iguales_sin_decidir(const VentaArmada& venta) {
     for (const auto& [ruta, p] : pendientes_legibles()) {
         if ((!p.afip && !p.imprimiendo) || detalle_venta(p.venta) != detalle) continue;
         const QString cual = descripcion(p.venta) + QStringLiteral(", total ") + total_de(p.venta);
-        lista << (p.afip ? QStringLiteral("comprobante ") + p.afip->nombre() + QStringLiteral(" (") + cual + QLatin1Char(')')
-                         : QStringLiteral("ticket de la ") + cual);
+        // A credit note by its own voucher, never read as the invoice of that number.
+        if (p.afip && es_nota_de_credito(*p.afip)) lista << nombre_pedido(p.venta, *p.afip) + QStringLiteral(" (") + cual + QLatin1Char(')');
+        else
+            lista << (p.afip ? QStringLiteral("comprobante ") + p.afip->nombre() + QStringLiteral(" (") + cual + QLatin1Char(')')
+                             : QStringLiteral("ticket de la ") + cual);
     }
     return lista;
 }
@@ -257,25 +266,42 @@ std::optional<qint32> solicitar_y_guardar_venta(DatosCabecera cabecera, const QL
         }
         if (previas.propia->decision == Decision::SinSaber) return std::nullopt;
     }
-    if (!previas.guardadas.isEmpty()) {
-        informar(QStringLiteral("No se pidió todavía el comprobante de esta venta: antes se guardó ") +
-                     (previas.guardadas.size() == 1 ? QStringLiteral("la venta del comprobante ") + previas.guardadas.first()
-                                                    : QStringLiteral("las ventas de los comprobantes ") + previas.guardadas.join(QStringLiteral(", "))) +
-                     QStringLiteral(", como se indicó. Si esta venta es la misma, no la facture de nuevo; si es otra, presione otra vez para "
-                                    "pedir su comprobante."),
+    if (!previas.guardadas.isEmpty() || !previas.notas_guardadas.isEmpty()) {
+        QStringList guardado;
+        if (!previas.guardadas.isEmpty())
+            guardado << (previas.guardadas.size() == 1 ? QStringLiteral("la venta del comprobante ") + previas.guardadas.first()
+                                                       : QStringLiteral("las ventas de los comprobantes ") + previas.guardadas.join(QStringLiteral(", ")));
+        guardado << previas.notas_guardadas;
+        const QString antes = QStringLiteral("antes se guardó ") + guardado.join(QStringLiteral(", ")) + QStringLiteral(", como se indicó.");
+        // A credit note asks against what is left of its invoice, which the note stored may have credited.
+        informar(es_nota_de_credito(columna(vuelo.pendiente.venta, "tipo").toString())
+                     ? QStringLiteral("No se pidió todavía esta nota de crédito: ") + antes +
+                           QStringLiteral(" Revise lo que queda por acreditar de la factura y presione otra vez para pedirla; si es la misma "
+                                          "nota de crédito que se guardó, no la pida de nuevo.")
+                     : QStringLiteral("No se pidió todavía el comprobante de esta venta: ") + antes +
+                           QStringLiteral(" Si esta venta es la misma, no la facture de nuevo; si es otra, presione otra vez para pedir su "
+                                          "comprobante."),
                  Dialogos::Icono::Exclamacion);
         if (informado) *informado = true;
         return std::nullopt;
     }
     // Another sale's request still undecided on this point of sale may hold the number this
     // one would be given.
-    if (!previas.sin_decidir.isEmpty()) {
-        informar(QStringLiteral("No se pidió el comprobante de esta venta: antes hay que saber si la AFIP autorizó ") +
-                     (previas.sin_decidir.size() == 1 ? QStringLiteral("el comprobante ") + previas.sin_decidir.first()
-                                                      : QStringLiteral("los comprobantes ") + previas.sin_decidir.join(QStringLiteral(", "))) +
-                     QStringLiteral(", pedido para otra venta en este punto de venta, porque el número que se pidiera ahora podría ser el mismo. Se "
-                                    "volverá a consultar al volver a facturar. ") +
-                     kVenderSinFactura,
+    if (!previas.sin_decidir.isEmpty() || !previas.notas_sin_decidir.isEmpty()) {
+        QStringList cuales;
+        if (!previas.sin_decidir.isEmpty())
+            cuales << (previas.sin_decidir.size() == 1 ? QStringLiteral("el comprobante ") + previas.sin_decidir.first()
+                                                       : QStringLiteral("los comprobantes ") + previas.sin_decidir.join(QStringLiteral(", ")));
+        cuales << previas.notas_sin_decidir;
+        const QString porque = cuales.join(QStringLiteral(", ")) +
+                               QStringLiteral(", pedido antes en este punto de venta, porque el número que se pidiera ahora podría ser el mismo. ");
+        // A credit note is asked again from its invoice; selling meanwhile is a sale's advice.
+        informar(es_nota_de_credito(columna(vuelo.pendiente.venta, "tipo").toString())
+                     ? QStringLiteral("No se pidió esta nota de crédito: antes hay que saber si la AFIP autorizó ") + porque +
+                           QStringLiteral("Se volverá a consultar al volver a pedirla y al abrir el programa; no emita de nuevo la nota de "
+                                          "crédito que espera.")
+                     : QStringLiteral("No se pidió el comprobante de esta venta: antes hay que saber si la AFIP autorizó ") + porque +
+                           QStringLiteral("Se volverá a consultar al volver a facturar. ") + kVenderSinFactura,
                  Dialogos::Icono::Exclamacion);
         if (informado) *informado = true;
         return std::nullopt;
@@ -453,8 +479,9 @@ QStringList guardar_ventas_pendientes(bool preguntar) {
     // the clerk is told what for, and may leave it for later.
     bool consultar = true;
     if (preguntar) {
-        if (const QStringList esperan = solicitudes_sin_decidir(); !esperan.isEmpty()) {
-            consultar = preguntar_consulta_afip(esperan);
+        qsizetype notas = 0;
+        if (const QStringList esperan = solicitudes_sin_decidir(&notas); !esperan.isEmpty()) {
+            consultar = preguntar_consulta_afip(esperan, notas < esperan.size());
             if (!consultar)
                 registrar(QStringLiteral("Se dejó para más adelante la consulta a la AFIP de ") + QString::number(esperan.size()) +
                               QStringLiteral(" comprobante(s) sin respuesta"),
@@ -466,7 +493,7 @@ QStringList guardar_ventas_pendientes(bool preguntar) {
     QStringList noRegistradas;
     QStringList sinRespuesta;
     QStringList ticketsSinSaber;
-    qsizetype notasGuardadas = 0, notasNoRegistradas = 0;
+    qsizetype notasGuardadas = 0, notasNoRegistradas = 0, notasSinRespuesta = 0;
     for (const QString& ruta : archivos_ventas_pendientes()) {
         Pendiente pendiente;
         try {
@@ -492,6 +519,7 @@ QStringList guardar_ventas_pendientes(bool preguntar) {
                                            : descripcion(venta) + QStringLiteral(", comprobante ") + pendiente.afip->nombre()) +
                                      (r.carrito.isEmpty() ? QString() : QStringLiteral(". ") + r.carrito);
             } else if (r.decision == Decision::SinSaber) {
+                notasSinRespuesta += nota;
                 sinRespuesta << QStringLiteral("- ") + (nota ? nombre_pedido(venta, *pendiente.afip) : pendiente.afip->nombre()) + QStringLiteral(" (") +
                                     r.causa + QLatin1Char(')');
             }
@@ -530,7 +558,7 @@ QStringList guardar_ventas_pendientes(bool preguntar) {
     }
     // The clerk chose to wait: the wait's end is told too.
     informar_ventas_pendientes(lineas, noRegistradas, preguntar ? sinRespuesta : QStringList(), preguntar ? ticketsSinSaber : QStringList(),
-                               notasGuardadas, notasNoRegistradas);
+                               notasGuardadas, notasNoRegistradas, notasSinRespuesta);
     return guardadas;
 }
 

@@ -100,8 +100,9 @@ bool hay_solicitud_pendiente(const QString& referencia);
 // undecided on a printer that is not the one configured now (nothing prints while one stays).
 void avisar_tickets_de_otra_impresora();
 
-// The vouchers asked of the tax authority still undecided, each as the clerk reads it.
-QStringList solicitudes_sin_decidir();
+// The vouchers asked of the tax authority still undecided, each as the clerk reads it; how
+// many of them are credit notes into `notas` when given.
+QStringList solicitudes_sin_decidir(qsizetype* notas = nullptr);
 
 // The undecided vouchers (of the tax authority or of a printer) whose sale has the same total
 // and lines as `venta`, each as the clerk reads it: a cart typed again after a restart is that

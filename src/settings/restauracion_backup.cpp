@@ -336,6 +336,27 @@ private:
                      QStringLiteral(") SELECT m.nuevo, ") + origen.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + kEsquema +
                      QStringLiteral(".Brisolvek_factura_items exi JOIN temp.bvk_mapa_facturas m ON m.viejo = exi.Factura_Id ORDER BY exi.ID"));
         tx_.ejecutar(QStringLiteral("DROP TABLE temp.bvk_mapa_facturas"));
+        repuntar_notas();
+    }
+
+    // A credit note copied now keeps its invoice by the invoice's backup ID, which the copy
+    // renumbered: it follows the invoice to its new row, or (appended) to the shop's sale the
+    // invoice matched and was not copied for, that sale known by its voucher too (a printer's
+    // ticket of the same second may match the seven columns). A note whose invoice is not in
+    // the backup points at none rather than at whichever row took that number.
+    void repuntar_notas() {
+        const QString referencia = QStringLiteral("CAST(trim(main.Brisolvek_facturas.nro_referencia) AS INTEGER)");
+        tx_.ejecutar(
+            QStringLiteral("UPDATE main.Brisolvek_facturas SET nro_referencia = COALESCE("
+                           "(SELECT x.nuevo FROM temp.bvk_mapa x WHERE x.viejo = ") +
+                referencia +
+                QStringLiteral("), (SELECT max(m2.ID) FROM ") + kEsquema +
+                QStringLiteral(".Brisolvek_facturas b JOIN main.Brisolvek_facturas m2 ON m2.fecha IS b.fecha AND m2.letra IS b.letra AND "
+                               "m2.PuntoVenta IS b.PuntoVenta AND m2.CUIT IS b.CUIT AND m2.carro IS b.carro AND m2.maquina IS b.maquina AND "
+                               "m2.nro_ticket IS b.nro_ticket AND m2.tipo IS b.tipo AND m2.FE_CAE_numero IS b.FE_CAE_numero AND "
+                               "m2.FE_CAE_ID IS b.FE_CAE_ID AND m2.ID <= ? WHERE b.ID = ") +
+                referencia + QStringLiteral(")) WHERE ID > ? AND tipo = 'Nota de Crédito' AND IFNULL(trim(nro_referencia), '') <> ''"),
+            {base_, base_});
     }
 
     DB_Functions::Conexion& conexion_;

@@ -1702,6 +1702,8 @@ Dice que_dice_afip(const QString& texto) {
          Dice::NoImpreso},
         {patron("No se pidió todavía el comprobante de esta venta: antes se guardó .+"), Dice::NoImpreso},
         {patron("No se pidió el comprobante de esta venta: antes hay que saber si la AFIP autorizó .+"), Dice::NoImpreso},
+        {patron("No se pidió todavía esta nota de crédito: antes se guardó .+"), Dice::NoImpreso},
+        {patron("No se pidió esta nota de crédito: antes hay que saber si la AFIP autorizó .+"), Dice::NoImpreso},
         {patron("¿Está seguro de generar una Nota de Crédito por un total de \\$ [\\d.,]+ a favor de .+\\?"), Dice::Nada},
         // A note pending or stored credits its invoice: what is left to credit is less, or nothing.
         {patron("El total de la Nota de Crédito es 0\\."), Dice::Nada},

@@ -48,6 +48,10 @@
 #include "support/servidor_afip_prueba.h"
 #include "support/tienda_afip_prueba.h"
 #include "support/verificador_libros.h"
+#include "core/ini.h"
+#include "settings/archivo_backup.h"
+#include "settings/exportacion_backup.h"
+#include "settings/restauracion_backup.h"
 
 namespace dia_de_tienda {
 
@@ -226,10 +230,14 @@ public:
         const QStringList facturas = filas(QStringLiteral("SELECT id FROM Brisolvek_facturas WHERE tipo = 'Factura' AND FE_CAE_numero <> '' "
                                                          "AND letra IN (") + letras + QLatin1Char(')'));
         if (facturas.isEmpty()) return;
-        const QString factura = facturas[azar(static_cast<int>(facturas.size()))];
+        acreditar_la(facturas[azar(static_cast<int>(facturas.size()))], propuesta);
+    }
+
+    // A credit note of that invoice, from its window; whether the window closed.
+    bool acreditar_la(const QString& factura, bool propuesta) {
         FrmNotadeCredito d;
         d.ID_Factura = factura.toInt();
-        if (!d.Form_Load()) return;
+        if (!d.Form_Load()) return false;
         if (!propuesta) {
             // What is left at a rate: what the invoice's lines charged there less the notes before.
             const auto queda = [&](const char* condicion) {
@@ -249,7 +257,14 @@ public:
         }
         web.dialogos.respuestas = {Dialogos::Respuesta::Si, Dialogos::Respuesta::No};
         d.findChild<QPushButton*>(t("Command_notadecredito"))->click();
+        // The clerk does what the box says: a press that settled an earlier note asks to press again.
+        if (d.result() != QDialog::Accepted && !web.dialogos.mensajes().isEmpty() &&
+            web.dialogos.mensajes().last().contains(QStringLiteral("presione otra vez"))) {
+            web.dialogos.respuestas = {Dialogos::Respuesta::Si, Dialogos::Respuesta::No};
+            d.findChild<QPushButton*>(t("Command_notadecredito"))->click();
+        }
         web.dialogos.respuestas.clear();
+        return d.result() == QDialog::Accepted;
     }
 
     // The program starts again: nothing of the last one's memory, its pending sales decided.
@@ -278,7 +293,8 @@ private:
 
 enum class Paso {
     VentaB, VentaA, VentaRechazada, CierreSinNumero, NumeroAtrasado, TipoSinRespuesta, Muerte, Reinicio, CierreZ, Modelo, Puerto,
-    Electronica, ElectronicaCortada, ElectronicaRechazada, NotaDeCredito, NotaCortada, Condicion, CondicionAntigua, NotaDeFacturaC
+    Electronica, ElectronicaCortada, ElectronicaRechazada, NotaDeCredito, NotaCortada, Condicion, CondicionAntigua, NotaDeFacturaC,
+    Respaldo, SegundaNota
 };
 
 const char* nombre(Paso p) {
@@ -302,6 +318,8 @@ const char* nombre(Paso p) {
         case Paso::Condicion: return "cambio de condición frente al IVA";
         case Paso::CondicionAntigua: return "condición frente al IVA escrita por una configuración anterior";
         case Paso::NotaDeFacturaC: return "nota de crédito de una factura C";
+        case Paso::Respaldo: return "backup y restauración de las ventas";
+        case Paso::SegundaNota: return "nota de crédito con la respuesta cortada y otra de la misma factura";
     }
     return "";
 }
@@ -311,7 +329,7 @@ const QList<std::pair<Paso, int>> kPesos = {
     {Paso::VentaB, 6}, {Paso::VentaA, 4}, {Paso::VentaRechazada, 2}, {Paso::CierreSinNumero, 2}, {Paso::NumeroAtrasado, 2}, {Paso::TipoSinRespuesta, 2},
     {Paso::Muerte, 2}, {Paso::Reinicio, 2}, {Paso::CierreZ, 1}, {Paso::Modelo, 2}, {Paso::Puerto, 2}, {Paso::Electronica, 2},
     {Paso::ElectronicaCortada, 1}, {Paso::ElectronicaRechazada, 1}, {Paso::NotaDeCredito, 2}, {Paso::NotaCortada, 1},
-    {Paso::Condicion, 1}, {Paso::CondicionAntigua, 1}, {Paso::NotaDeFacturaC, 1}};
+    {Paso::Condicion, 1}, {Paso::CondicionAntigua, 1}, {Paso::NotaDeFacturaC, 1}, {Paso::Respaldo, 1}, {Paso::SegundaNota, 1}};
 
 // The shop's VAT condition as an older or restored configuration wrote it: a letter alone, or
 // a text that begins with the class's letter but is not the list's; either class.
@@ -321,6 +339,73 @@ QString condicion_antigua(Tienda& t) {
     const QString condicion = escritas[t.azar(static_cast<int>(escritas.size()))];
     CFE::grabar(CFE::kTipoIva, condicion);
     return QLatin1Char('"') + condicion + QLatin1Char('"');
+}
+
+// A backup through the configuration tab's export, and its sales restored through the
+// restore's own functions: overwriting the shop's, or appended to a folder that holds only
+// part of them (some invoices with their notes, some notes alone, gone since). The detail
+// names which.
+QString respaldar_y_restaurar(Tienda& t) {
+    const QString carpeta = Carpetas::ruta_programa(QStringLiteral("copias"));
+    QDir().mkpath(carpeta);
+    t.web.dialogos.textos = {carpeta};
+    Tab_Configuracion::exportar_backup(QDateTime::currentDateTime());
+    t.web.dialogos.textos.clear();
+    const QString backup = QDir(carpeta).filePath(Backup_Brisolvek::nombre_backup(QDate::currentDate()));
+    const int forma = t.azar(3);
+    if (forma > 0) {
+        // The folder's own sales: without some of the backup's. A restore knows a sale by seven
+        // of its columns; the day's sales of one second on two printers' series may share them,
+        // and such a pair stays whole.
+        const auto borrar = [](const QString& condicion) {
+            const QString cual = condicion + QStringLiteral(
+                " AND NOT EXISTS (SELECT 1 FROM Brisolvek_facturas o WHERE o.ID <> Brisolvek_facturas.ID AND o.fecha IS "
+                "Brisolvek_facturas.fecha AND o.letra IS Brisolvek_facturas.letra AND o.PuntoVenta IS Brisolvek_facturas.PuntoVenta AND "
+                "o.CUIT IS Brisolvek_facturas.CUIT AND o.carro IS Brisolvek_facturas.carro AND o.maquina IS Brisolvek_facturas.maquina AND "
+                "o.nro_ticket IS Brisolvek_facturas.nro_ticket)");
+            DB_Functions::ejecutar_sql(QStringLiteral("DELETE FROM Brisolvek_factura_items WHERE Factura_Id IN (SELECT ID FROM Brisolvek_facturas "
+                                                      "WHERE ") + cual + QLatin1Char(')'),
+                                       QStringLiteral("internal"));
+            DB_Functions::ejecutar_sql(QStringLiteral("DELETE FROM Brisolvek_facturas WHERE ") + cual, QStringLiteral("internal"));
+        };
+        if (forma == 2) {
+            const QString sorteo = QString::number(t.rng());
+            borrar(QStringLiteral("tipo = 'Nota de Crédito' AND CAST(trim(nro_referencia) AS INTEGER) IN (SELECT ID FROM Brisolvek_facturas "
+                                  "WHERE tipo = 'Factura' AND (ID + ") + sorteo + QStringLiteral(") % 3 = 0)"));
+            borrar(QStringLiteral("tipo = 'Factura' AND (ID + ") + sorteo + QStringLiteral(") % 3 = 0"));
+        }
+        borrar(QStringLiteral("tipo = 'Nota de Crédito' AND (ID + %1) % 2 = 0").arg(t.rng() % 2));
+    }
+    Restauracion_Backup::restaurar(backup, {{QStringLiteral("facturas"), forma == 0 ? Restauracion_Backup::Modo::Sobreescribir
+                                                                                      : Restauracion_Backup::Modo::Agregar}},
+                                   false);
+    return forma == 0 ? QStringLiteral("sobreescribiendo") : forma == 1 ? QStringLiteral("agregando, sin algunas notas")
+                                                                         : QStringLiteral("agregando, sin algunas facturas y notas");
+}
+
+// A credit note whose answer is cut after the tax authority authorised it, and whose query
+// does not answer either, so that it waits; then another note of the same invoice, from a new
+// window, with the tax authority answering again. A window that closes has had its own note
+// authorised: what the clerk asked never stays behind a message about the earlier one.
+QString segunda_nota(Tienda& t, bool propuesta) {
+    const QStringList facturas = Tienda::filas(QStringLiteral("SELECT id FROM Brisolvek_facturas WHERE tipo = 'Factura' AND FE_CAE_numero <> '' "
+                                                              "AND letra IN ('A', 'B')"));
+    if (facturas.isEmpty()) return QString();
+    const QString factura = facturas[t.azar(static_cast<int>(facturas.size()))];
+    t.afip.guionWsfe = {{}, {FormaWsfe::Normal, {}, PerdidaWsfe::Cortada}};
+    for (int i = 0; i < 8; ++i) t.afip.guionWsfe << ServidorAfipPrueba::GuionWsfe{FormaWsfe::Falla, QStringLiteral("sin servicio"), PerdidaWsfe::Ninguna};
+    t.acreditar_la(factura, false);
+    t.afip.guionWsfe.clear();
+    const auto notas = [&t] {
+        qsizetype n = 0;
+        for (const VerificadorLibros::Comprobante& c : VerificadorLibros::autorizados(t.afip)) n += c.nota;
+        return n;
+    };
+    const qsizetype antes = notas();
+    const bool pendiente = !Facturacion::archivos_ventas_pendientes().isEmpty();
+    if (t.acreditar_la(factura, propuesta) && pendiente && notas() <= antes)
+        return QStringLiteral("la ventana de la segunda nota de crédito se cerró sin que se pidiera a la AFIP");
+    return QString();
 }
 
 // The printer's queries of its last number, by the library's and the controls' names.
@@ -360,10 +445,13 @@ void dia(const Opciones& o, int pasos) {
         if (pendiente && o.cambios_con_venta_pendiente && t.azar(2) == 0) paso = t.azar(2) ? Paso::Modelo : Paso::Puerto;
         // A Z closing takes the day as the books hold it: once nothing waits.
         if (paso == Paso::CierreZ && pendiente) paso = Paso::Reinicio;
+        // A backup restored while a sale waits would leave its pending file under the old IDs.
+        if (paso == Paso::Respaldo && pendiente) paso = Paso::Reinicio;
         const bool electronica = paso == Paso::Electronica || paso == Paso::ElectronicaCortada || paso == Paso::ElectronicaRechazada;
-        const bool afipSola = electronica || paso == Paso::NotaDeCredito || paso == Paso::NotaCortada || paso == Paso::NotaDeFacturaC;
+        const bool afipSola = electronica || paso == Paso::NotaDeCredito || paso == Paso::NotaCortada || paso == Paso::NotaDeFacturaC ||
+                              paso == Paso::SegundaNota;
         const QString modelo = CFE::leer(CFE::kModelo);
-        QString detalle;
+        QString detalle, falta;
         t.impresora.quitar_fallas();
         t.impresora.tras_llamada = nullptr;
         t.impresora.consultas_atrasadas = 0;
@@ -445,18 +533,22 @@ void dia(const Opciones& o, int pasos) {
             }
             case Paso::CondicionAntigua: detalle = condicion_antigua(t); break;
             case Paso::NotaDeFacturaC: break;
+            case Paso::Respaldo: detalle = respaldar_y_restaurar(t); break;
+            case Paso::SegundaNota: break;
         }
         if (afipSola) {
             // Electronic vouchers with the model set to the tax authority's, the printer's back after.
             CFE::grabar(CFE::kModelo, kAfip);
             if (electronica) t.vender(inscripto);
             else if (paso == Paso::NotaDeFacturaC) t.acreditar(o.notas_propuestas, QStringLiteral("'C'"));
+            else if (paso == Paso::SegundaNota) falta = segunda_nota(t, o.notas_propuestas);
             else t.acreditar(o.notas_propuestas);
             CFE::grabar(CFE::kModelo, modelo);
         }
         hechos << QStringLiteral("%1. %2%3 (%4)").arg(n).arg(QString::fromUtf8(nombre(paso)), detalle.isEmpty() ? QString() : QStringLiteral(" ") + detalle,
                                                          afipSola ? kAfip : modelo);
-        const QStringList faltas = t.revisar();
+        QStringList faltas = t.revisar();
+        if (!falta.isEmpty()) faltas << falta;
         if (!faltas.isEmpty()) return informar(QStringLiteral("tras el paso %1").arg(n), faltas);
     }
     // The day ends: the faults gone, the program started once more, nothing waits and the

@@ -528,7 +528,11 @@ TEST_F(NotaDeCredito, AlIniciarLaNotaPendienteSeNombraPorSuComprobante) {
         EXPECT_TRUE(cajas[0].contains(QStringLiteral(":\n- nota de crédito B 00003-") + nombre + QStringLiteral(" (total $ 121,00)\n")))
             << cajas[0].toStdString();
         EXPECT_TRUE(cajas[1].startsWith(QString::fromUtf8(caso.caja).arg(nombre))) << cajas[1].toStdString();
-        for (const QString& caja : cajas) EXPECT_FALSE(caja.contains(QStringLiteral("referencia"))) << caja.toStdString();
+        // Only credit notes wait: no advice about a waiting sale.
+        for (const QString& caja : cajas) {
+            EXPECT_FALSE(caja.contains(QStringLiteral("referencia"))) << caja.toStdString();
+            EXPECT_FALSE(caja.contains(QStringLiteral("La venta que espera"))) << caja.toStdString();
+        }
         // Unanswered, it waits for the next start, which stores it.
         if (!caso.responde) {
             EXPECT_EQ(archivos_ventas_pendientes().size(), 1);
@@ -538,6 +542,83 @@ TEST_F(NotaDeCredito, AlIniciarLaNotaPendienteSeNombraPorSuComprobante) {
         EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
         EXPECT_EQ(notas_guardadas().size(), caso.registrada ? numero : numero - 1);
     }
+}
+
+// A note whose answer was lost waits; another note of the same invoice, from a new window,
+// first settles it (stored, and said), asks nothing in that press, and shows what is left; the
+// clerk's next press issues it against what is left. The exit question names a waiting note by
+// its own voucher and its invoice's.
+TEST_F(NotaDeCredito, OtraNotaDeLaMismaFacturaMientrasLaAnteriorEspera) {
+    using Perdida = ServidorAfipPrueba::GuionWsfe::Perdida;
+    const qint32 factura = factura_electronica(QStringLiteral("B"), {{21, 121}, {10.5, 110.5}});
+    auto primera = abrir(factura);
+    t.afip.guionWsfe = {{}, {Forma::Normal, {}, Perdida::Cortada}, {Forma::Normal, {}, Perdida::Cortada}};
+    t.web.dialogos.respuestas = {Respuesta::Si};
+    emitir(*primera, QStringLiteral("60,50"), QStringLiteral("0"));
+    ASSERT_EQ(archivos_ventas_pendientes().size(), 1) << t.cajas().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(t.afip.autorizados.size(), 1);
+    t.afip.guionWsfe.clear();
+    const QStringList alSalir = ventas_pendientes_al_salir();
+    ASSERT_EQ(alSalir.size(), 1);
+    EXPECT_TRUE(alSalir.first().startsWith(QStringLiteral("nota de crédito B 00003-00000001 (de la factura B 00003-"))) << alSalir.first().toStdString();
+    EXPECT_FALSE(alSalir.first().contains(QStringLiteral("referencia"))) << alSalir.first().toStdString();
+
+    auto segunda = abrir(factura);
+    EXPECT_EQ(texto(*segunda, "Text_iva_lleno"), QStringLiteral("60,50"));
+    EXPECT_EQ(texto(*segunda, "Text_iva_mitad"), QStringLiteral("110,50"));
+    t.web.dialogos.llamadas.clear();
+    t.web.dialogos.respuestas = {Respuesta::Si};
+    hijo<QPushButton>(*segunda, "Command_notadecredito")->click();
+    EXPECT_NE(segunda->result(), QDialog::Accepted);
+    EXPECT_EQ(t.afip.autorizados.size(), 1);
+    EXPECT_EQ(notas_guardadas().size(), 1);
+    EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
+    ASSERT_FALSE(t.cajas().isEmpty());
+    EXPECT_EQ(t.cajas().last(), QStringLiteral("No se pidió todavía esta nota de crédito: antes se guardó la nota de crédito B 00003-00000001, "
+                                               "como se indicó. Revise lo que queda por acreditar de la factura y presione otra vez para "
+                                               "pedirla; si es la misma nota de crédito que se guardó, no la pida de nuevo."));
+    EXPECT_EQ(rotulo(*segunda, "Label_de_IVA_LLENO"), QStringLiteral("de $60,50"));
+
+    t.web.dialogos.respuestas = {Respuesta::Si, Respuesta::No};
+    hijo<QPushButton>(*segunda, "Command_notadecredito")->click();
+    ASSERT_EQ(segunda->result(), QDialog::Accepted) << t.cajas().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(t.afip.autorizados.size(), 2);
+    EXPECT_EQ(notas_guardadas().size(), 2);
+    EXPECT_EQ(texto(*abrir(factura), "Text_iva_lleno"), QStringLiteral("0,00"));
+}
+
+// A window opened while an earlier note of the invoice waited (so what it proposes at the
+// other rates leaves that note out) presses once: the earlier note, which the service does not
+// hold, is released, and the request fails before it is sent. The next press asks for the
+// amounts split as the rows stored are, by what is left of the invoice now: 10,5 % and 27 %
+// of 33,06 split by 22,10 and 12,70 are 21,00 and 12,06 (split by what was left with the
+// earlier note, 20,99 and 12,07). The books' check after the test compares them.
+TEST_F(NotaDeCredito, UnaNotaSeRepartePorLaMismaLecturaQueSeGuarda) {
+    using Perdida = ServidorAfipPrueba::GuionWsfe::Perdida;
+    const qint32 factura = factura_electronica(QStringLiteral("B"), {{10.5, 22.10}, {27, 12.70}});
+    auto primera = abrir(factura);
+    const QStringList antes = t.afip.autorizados.keys();
+    t.afip.guionWsfe = {{}, {Forma::Normal, {}, Perdida::Cortada}, {Forma::Normal, {}, Perdida::Cortada}};
+    t.web.dialogos.respuestas = {Respuesta::Si};
+    emitir(*primera, QStringLiteral("0"), QStringLiteral("1,74"));
+    ASSERT_EQ(archivos_ventas_pendientes().size(), 1) << t.cajas().join(QLatin1Char('|')).toStdString();
+    for (const QString& clave : t.afip.autorizados.keys())
+        if (!antes.contains(clave)) t.afip.autorizados.remove(clave);
+
+    auto segunda = abrir(factura);
+    ASSERT_EQ(texto(*segunda, "Text_iva_mitad"), QStringLiteral("33,06"));
+    t.afip.guionWsfe = {{}, {Forma::Falla, QStringLiteral("Servicio no disponible")}};
+    t.web.dialogos.respuestas = {Respuesta::Si};
+    hijo<QPushButton>(*segunda, "Command_notadecredito")->click();
+    ASSERT_TRUE(archivos_ventas_pendientes().isEmpty()) << t.cajas().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(t.afip.autorizados.isEmpty());
+    t.afip.guionWsfe.clear();
+    t.web.dialogos.respuestas = {Respuesta::Si, Respuesta::No};
+    hijo<QPushButton>(*segunda, "Command_notadecredito")->click();
+    ASSERT_EQ(segunda->result(), QDialog::Accepted) << t.cajas().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(filas_clientes(QStringLiteral("SELECT i.iva || ':' || printf('%.2f', -i.Precio_final) FROM Brisolvek_factura_items i JOIN "
+                                            "Brisolvek_facturas f ON f.id = i.Factura_Id WHERE f.tipo = 'Nota de Crédito' ORDER BY i.iva")),
+              (QStringList{QStringLiteral("10.5:21.00"), QStringLiteral("27.0:12.06")}));
 }
 
 // The answer is lost after the service authorised the note, and the service holds it with the
@@ -629,6 +710,8 @@ TEST_F(NotaDeCredito, ComprobanteConOtroRepartoSeDecideComoNotaDeCredito) {
 TEST_F(NotaDeCredito, UnaNotaCSeGuardaSinIvaComoLaPidio) {
     Configuracion_Fiscal::grabar(Configuracion_Fiscal::kTipoIva, QStringLiteral("M - RESPONSABLE MONOTRIBUTO"));
     auto d = abrir(factura_electronica(QStringLiteral("C"), {{21, 121}, {10.5, 110.5}}));
+    // A voucher C states no VAT: its window speaks of none.
+    for (const char* r : {"Label_IVA_lleno", "Label_IVA_Mitad"}) EXPECT_FALSE(rotulo(*d, r).contains(QStringLiteral("IVA al"))) << r;
     t.web.dialogos.respuestas = {Respuesta::Si, Respuesta::No};
     hijo<QPushButton>(*d, "Command_notadecredito")->click();
     ASSERT_EQ(d->result(), QDialog::Accepted) << t.cajas().join(QLatin1Char('|')).toStdString();
@@ -706,7 +789,7 @@ TEST_F(NotaDeCredito, LasNotasNoAcreditanMasQueLaFacturaPorTasa) {
         SCOPED_TRACE(c.motivo);
         bool pedida = false;
         const NotaGuardada guardada = Facturacion::salvar_Nota_de_Credito_en_DB(c.lleno, c.mitad, antes_de_las_notas, QStringLiteral("Otra"),
-                                                                                [&](NotaAutorizada&) { return pedida = true; });
+                                                                                [&](const FacturaAcreditada&, NotaAutorizada&) { return pedida = true; });
         EXPECT_FALSE(pedida);
         EXPECT_FALSE(guardada.autorizada);
         EXPECT_EQ(guardada.id, 0);

@@ -349,7 +349,7 @@ TEST(NotaCreditoAfip, FallaTrasEnviarQuedaPendienteYNoPideOtraNota) {
     };
     const auto pedir = [&] {
         return salvar_Nota_de_Credito_en_DB(121, 0, f, QStringLiteral("Devolución"),
-                                            [&](NotaAutorizada& nota) { return autorizar(121, 0, f, nota); });
+                                            [&](const FacturaAcreditada& leida, NotaAutorizada& nota) { return autorizar(121, 0, leida, nota); });
     };
     pedir();
     lleno.reset();

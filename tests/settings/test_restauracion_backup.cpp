@@ -15,6 +15,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
+#include <functional>
 
 #include "core/carpetas.h"
 #include "core/db_functions.h"
@@ -364,6 +365,73 @@ TEST(RestauracionBackup, VinculosApuntanALaFilaQueHoyLosRepresenta) {
         // The witness points at the one sentinel x1 (the current one when appended).
         EXPECT_EQ(filas(enlace), QStringList{t("x1/1")});
         EXPECT_EQ(filas(pago), QStringList{t("Factura/Uno")});
+    }
+}
+
+// A credit note keeps its invoice through every restore: the note holds the invoice's ID,
+// which the restore gives anew (or, appended, finds in the shop's own sale of the same
+// identity); a backup of an earlier layout restores the same way.
+TEST(RestauracionBackup, CadaNotaDeCreditoSigueConSuFactura) {
+    // A sale of ticket `ticket`; a note when `acredita` names the ticket of its invoice.
+    const auto venta = [](int ticket, int acredita = 0) {
+        const QString referencia =
+            acredita ? QStringLiteral("(SELECT CAST(ID AS TEXT) FROM Brisolvek_facturas WHERE nro_ticket = %1 AND tipo = 'Factura')").arg(acredita)
+                     : QStringLiteral("'R%1'").arg(ticket);
+        ejecutar(QStringLiteral("INSERT INTO Brisolvek_facturas (fecha, letra, PuntoVenta, carro, maquina, nro_ticket, insert_timestamp, tipo, "
+                                "nro_referencia, Total) VALUES ('01/01/2025 10:00:00', 'B', '0003', 'Carrito 1', 'caja', %1, '202501011000', "
+                                "'%2', %3, %4)")
+                     .arg(ticket)
+                     .arg(acredita ? QStringLiteral("Nota de Crédito") : QStringLiteral("Factura"), referencia,
+                          acredita ? QStringLiteral("-50") : QStringLiteral("121")));
+    };
+    // Each note, by ticket, beside the ticket of the invoice it points at ("" for none).
+    const QString notas = t("SELECT n.nro_ticket || '>' || IFNULL((SELECT f.nro_ticket FROM Brisolvek_facturas f WHERE f.ID = "
+                            "CAST(n.nro_referencia AS INTEGER) AND f.tipo = 'Factura'), '') FROM Brisolvek_facturas n WHERE n.tipo = 'Nota de Crédito'");
+    struct Caso {
+        const char* nombre;
+        Modo modo;
+        std::function<void()> despues;  // what the shop does between the backup and the restore
+        bool version_anterior;
+        QStringList esperado;
+    };
+    const auto otra_carpeta = [&] {
+        ejecutar(t("DELETE FROM Brisolvek_facturas"));
+        venta(50);
+        venta(51);
+        venta(52, 51);
+    };
+    const Caso casos[] = {
+        {"sobreescrito en la misma carpeta", Modo::Sobreescribir, [] {}, false, {"901>1", "902>2", "903>1"}},
+        {"sobreescrito en otra carpeta con ventas", Modo::Sobreescribir, otra_carpeta, false, {"901>1", "902>2", "903>1"}},
+        {"agregado a otra carpeta con ventas", Modo::Agregar, otra_carpeta, false, {"52>51", "901>1", "902>2", "903>1"}},
+        // The invoices are the shop's own, still there: the notes copied now point at them.
+        {"agregado a la misma carpeta, sin las notas", Modo::Agregar,
+         [&] {
+             ejecutar(t("DELETE FROM Brisolvek_facturas WHERE tipo = 'Nota de Crédito'"));
+             venta(60);
+         },
+         false, {"901>1", "902>2", "903>1"}},
+        {"sobreescrito desde un backup de una versión anterior", Modo::Sobreescribir, otra_carpeta, true, {"901>1", "902>2", "903>1"}},
+        {"agregado desde un backup de una versión anterior", Modo::Agregar, otra_carpeta, true, {"52>51", "901>1", "902>2", "903>1"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Tienda tienda;
+        ejecutar(t("DELETE FROM Brisolvek_facturas"));
+        // IDs the shop's file has used and given up, so that the backup's are not the file's next ones.
+        venta(100);
+        venta(101);
+        ejecutar(t("DELETE FROM Brisolvek_facturas"));
+        venta(1);
+        venta(2);
+        venta(901, 1);
+        venta(902, 2);
+        venta(903, 1);
+        const QString backup = tienda.exportar();
+        if (c.version_anterior) modificar(backup, t("ALTER TABLE Brisolvek_facturas DROP COLUMN Recargo"));
+        c.despues();
+        Restauracion_Backup::restaurar_tablas(backup, {{t("facturas"), c.modo}});
+        EXPECT_EQ(filas(notas), c.esperado);
     }
 }
 

@@ -579,6 +579,10 @@ RespuestaPrueba ServidorAfipPrueba::wsfe(const PeticionHttp& peticion, bool enPr
             ultimos[clave(puntoDeVenta, tipo)] = static_cast<qint32>(desde.toLongLong());
             fechasUltimos_[clave(puntoDeVenta, tipo)] = tag(QStringLiteral("CbteFch"), detalle);
             const QString fechaVto = QDate::currentDate().addDays(10).toString(QStringLiteral("yyyyMMdd"));
+            if (const QString asociado = tag(QStringLiteral("CbteAsoc"), detalle); !asociado.isEmpty())
+                asociados[comprobante(puntoDeVenta, tipo, desde)] = comprobante(tag(QStringLiteral("PtoVta"), asociado).trimmed(),
+                                                                                 tag(QStringLiteral("Tipo"), asociado).trimmed(),
+                                                                                 tag(QStringLiteral("Nro"), asociado).trimmed());
             autorizados[comprobante(puntoDeVenta, tipo, desde)] = {
                 tag(QStringLiteral("ImpTotal"), detalle), tag(QStringLiteral("ImpNeto"), detalle), tag(QStringLiteral("ImpIVA"), detalle),
                 tag(QStringLiteral("DocTipo"), detalle),  tag(QStringLiteral("DocNro"), detalle),  tag(QStringLiteral("CbteFch"), detalle),

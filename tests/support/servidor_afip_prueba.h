@@ -149,6 +149,9 @@ public:
         QString impTotal, impNeto, impIva, docTipo, docNro, fecha, cae, vencimiento, iva;
     };
     QMap<QString, Autorizado> autorizados;
+    // The voucher a debit or credit note authorised names as its associated one, by
+    // comprobante() of each (the associated voucher's type, point of sale and number as sent).
+    QMap<QString, QString> asociados;
     static QString comprobante(const QString& puntoDeVenta, const QString& tipo, const QString& numero) {
         return puntoDeVenta + QLatin1Char('/') + tipo + QLatin1Char('/') + numero;
     }

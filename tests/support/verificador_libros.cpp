@@ -246,6 +246,12 @@ QList<VerificadorLibros::Comprobante> VerificadorLibros::autorizados(const Servi
             c.por_tasa[tasas.value(b.captured(1).toInt(), -1)] += centavos(b.captured(2)).value_or(0) + centavos(b.captured(3)).value_or(0);
         }
         // A class C voucher carries no VAT block: its whole total is at no rate.
+        if (const QStringList asociado = afip.asociados.value(it.key()).split(QLatin1Char('/')); asociado.size() == 3) {
+            const int tipoFactura = asociado.value(1).toInt();
+            c.factura_letra = tipoFactura <= 5 ? QStringLiteral("A") : tipoFactura <= 10 ? QStringLiteral("B") : QStringLiteral("C");
+            c.factura_punto = asociado.value(0).toInt();
+            c.factura_numero = asociado.value(2).toLongLong();
+        }
         lista << c;
     }
     return lista;
@@ -300,6 +306,45 @@ QStringList VerificadorLibros::revisar(const Impreso& impreso, const QList<Compr
     }
 
     if (sinGuardar.size() > pendientes) faltas = sinGuardar + faltas;
+
+    // Each note the tax authority holds against an invoice it authorised: within what that
+    // invoice charged at each rate (a cent at a rate where a split had to round), and stored
+    // pointing at that invoice (a table's own invoices, stored without a device, left out).
+    QMap<QString, QMap<qint64, qint64>> acreditadoAfip;
+    QMap<QString, QMap<qint64, qint64>> cobradoAfip;
+    QMap<QString, QString> nombreAfip;
+    for (const Comprobante& c : autorizados)
+        if (!c.nota) {
+            cobradoAfip[clave_afip(false, c.letra, c.punto, c.numero)] = c.letra == QLatin1String("C") ? QMap<qint64, qint64>{{-1, c.total}} : c.por_tasa;
+            nombreAfip[clave_afip(false, c.letra, c.punto, c.numero)] = c.nombre();
+        }
+    for (const Comprobante& c : autorizados) {
+        if (!c.nota || c.factura_numero == 0) continue;
+        const QString factura = clave_afip(false, c.factura_letra, c.factura_punto, c.factura_numero);
+        if (!cobradoAfip.contains(factura)) continue;
+        const QMap<qint64, qint64> partes = c.letra == QLatin1String("C") ? QMap<qint64, qint64>{{-1, c.total}} : c.por_tasa;
+        for (auto p = partes.cbegin(); p != partes.cend(); ++p) acreditadoAfip[factura][p.key()] += p.value();
+        const QList<const Registro*> guardadas = porClave.value(clave_afip(true, c.letra, c.punto, c.numero));
+        if (guardadas.size() != 1) continue;  // said above
+        const Registro& nota = *guardadas.first();
+        bool numero = false;
+        const qint64 id = nota.referencia.toLongLong(&numero);
+        const Registro* apuntada = numero ? porId.value(id) : nullptr;
+        if (!apuntada || apuntada->clave != factura)
+            faltas << c.nombre() + QStringLiteral(" acredita en la AFIP la factura ") + c.factura_letra + QLatin1Char(' ') +
+                          QStringLiteral("%1-%2").arg(c.factura_punto, 5, 10, QLatin1Char('0')).arg(c.factura_numero, 8, 10, QLatin1Char('0')) +
+                          QStringLiteral(" y en los libros apunta a ") +
+                          (apuntada ? apuntada->nombre : QStringLiteral("ninguna (referencia '") + nota.referencia + QStringLiteral("')"));
+    }
+    for (auto it = acreditadoAfip.cbegin(); it != acreditadoAfip.cend(); ++it) {
+        const QMap<qint64, qint64> cobrado = cobradoAfip.value(it.key());
+        for (auto p = it.value().cbegin(); p != it.value().cend(); ++p)
+            if (p.value() > cobrado.value(p.key()) + 1) {
+                faltas << QStringLiteral("la AFIP autorizó notas de crédito contra ") + nombreAfip.value(it.key(), it.key()) +
+                              QStringLiteral(" por ") + tasas(it.value()) + QStringLiteral(" y la factura cobró ") + tasas(cobrado);
+                break;
+            }
+    }
 
     // No voucher stored twice; none stored that no device issued.
     for (auto it = porClave.cbegin(); it != porClave.cend(); ++it) {

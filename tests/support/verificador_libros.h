@@ -11,7 +11,9 @@
 //   by kind, letter, point of sale and number);
 // - a stored header's net and VAT add up to its total, and a class C voucher has net = total and
 //   VAT 0 (a header that holds no net or VAT is not judged on them);
-// - the credit notes stored against an invoice never credit more than it charged at any rate;
+// - the credit notes stored against an invoice never credit more than it charged at any rate,
+//   nor do the notes the tax authority authorised against an invoice; a stored note points at
+//   the invoice the tax authority holds as its associated voucher;
 // - each Z closing's total is, letter by letter, what the books hold of the tickets of its day.
 // The check reads the devices and the books as they are; it keeps between calls only which
 // tickets earlier Z closings took, so a table calls it after every Z (before the next sale).
@@ -38,6 +40,11 @@ public:
         // The amount with VAT at each rate (the rate in hundredths of a percent), in cents;
         // empty where the device does not tell it.
         QMap<qint64, qint64> por_tasa;
+        // A note authorised by the tax authority: the invoice it names as its associated
+        // voucher (letter, point of sale, number); empty where the device does not tell it.
+        QString factura_letra;
+        int factura_punto = 0;
+        qint64 factura_numero = 0;
         // "ticket Factura B 12", "AFIP Nota de Crédito A 00003-00000007".
         QString nombre() const;
     };
