@@ -62,7 +62,8 @@ protected:
     static QString fila(const QStringList& celdas) {
         QString t = QStringLiteral("<tr>\r\n");
         for (const QString& x : celdas)
-            t += QStringLiteral("   <td align=\"left\" bgcolor=\"#999999\">&nbsp;&nbsp;") + x + QStringLiteral("&nbsp;&nbsp;</td>\r\n");
+            t += QStringLiteral("   <td align=\"left\" bgcolor=\"#999999\">&nbsp;&nbsp;<span style=\"white-space: pre-wrap\">") + x +
+                 QStringLiteral("</span>&nbsp;&nbsp;</td>\r\n");
         return t + QStringLiteral("</tr>\r\n");
     }
     static QString hoy() { return Regional::fecha_corta(QDate::currentDate()); }
