@@ -68,8 +68,7 @@ QString una_linea_por_salto(QString texto) {
     return texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
-// A quote inside the value is doubled, so that it ends no field.
-QString entre_comillas(QString texto) { return QLatin1Char('"') + texto.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); }
+QString entre_comillas(const QString& texto) { return QLatin1Char('"') + texto + QLatin1Char('"'); }
 
 }  // namespace
 

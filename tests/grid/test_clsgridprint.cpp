@@ -216,6 +216,18 @@ TEST_F(Informe, SumasDeUnReporteSeImprimenSinRuidoYSeExportanComoEstan) {
     EXPECT_TRUE(f.readAll().startsWith("\"Ana\",\"74831,5500000001\"\r\n"));
 }
 
+// A cell prints as written: its runs of spaces, its line ends (one break each, a CR LF too),
+// its markup and TABs as text.
+TEST_F(Informe, CeldaImpresaComoSeEscribio) {
+    GrillaPrueba g;
+    g.AddColumn(QStringLiteral("Descripción"));
+    g.AddColumn(QStringLiteral("Marca"));
+    g.AddRow({QStringLiteral("Cable   10m\r\nrollo \"x\""), QStringLiteral("<b>Acindar</b>\t&amp;")});
+    imprimir(g, QStringLiteral("reporte"));
+    EXPECT_TRUE(textoVisible.contains(QStringLiteral("Cable   10m\nrollo \"x\""))) << textoVisible.toStdString();
+    EXPECT_TRUE(textoVisible.contains(QStringLiteral("<b>Acindar</b>\t&amp;"))) << textoVisible.toStdString();
+}
+
 TEST_F(Informe, LaPaginaSeMuestraEnLaVistaDada) {
     QTextBrowser vista;
     GrillaPrueba g;
