@@ -108,7 +108,7 @@ void FrmDestinosDePago::Inicializar_DataGridViewFdP() {
     if (const auto destinos = Catalogos_Pago::leer_destinos()) {
         for (const Catalogos_Pago::FilaDestino& d : *destinos) {
             const QStringList celdas{QString::number(d.id), d.readonly, d.nombre, d.descripcion, d.requiere_proveedor, QString()};
-            const int fila = g.AddItem(celdas.join(QLatin1Char('\t')), -1, false, true);
+            const int fila = g.AddRow(celdas, -1, false, true);
             g.SetCellImage(fila, kDestinoEliminar,
                            d.readonly == Catalogos_Pago::kVerdadero ? Grilla_Catalogo::kImagenFija : Grilla_Catalogo::kImagenBorrable);
         }

@@ -154,7 +154,7 @@ void frmMediosDePago::Inicializar_DataGridViewFdP() {
     if (const auto medios = Catalogos_Pago::leer_medios()) {
         for (const Catalogos_Pago::FilaMedio& m : *medios) {
             const QStringList celdas{QString::number(m.id), m.readonly, m.nombre, m.descripcion, m.cuotas, m.recargo, m.tipo, QStringLiteral(" ")};
-            const int fila = g.AddItem(celdas.join(QLatin1Char('\t')));
+            const int fila = g.AddRow(celdas);
             g.SetCellImage(fila, kEliminar,
                            m.readonly == Catalogos_Pago::kVerdadero ? Grilla_Catalogo::kImagenFija : Grilla_Catalogo::kImagenBorrable);
         }

@@ -117,7 +117,7 @@ void FrmPagos_anteriores::populate_historial_pagos_grid() {
     for (const Historial_Pagos::FilaPago& p : *pagos) {
         const QStringList celdas = {id_texto(p.id), p.fecha.isValid() ? Regional::fecha_corta(p.fecha) : QString(), p.medio_de_pago,
                                     p.monto.texto(), p.destino_de_pago, p.notas};
-        g.AddItem(celdas.join(QLatin1Char('\t')), -1, false, true);
+        g.AddRow(celdas, -1, false, true);
     }
     Grilla_Catalogo::terminar_carga(g);
     if (g.Rows() > 0) selection_changed();

@@ -179,7 +179,7 @@ void populate_ListGrid_clipro(frmMain& ventana, const QString& sql, const DB_Fun
             const QVariant& v = filas.valor(col, f);
             celdas << (v.isNull() ? QString() : DB_Functions::texto_valor(v));
         }
-        g.AddItem(celdas.join(QLatin1Char('\t')), -1, false, true);
+        g.AddRow(celdas, -1, false, true);
     }
     g.SetRedraw(true);
     if (g.Rows() == 0) {

@@ -168,7 +168,7 @@ void populate_DataGridViewPagos(frmMain& ventana) {
         return;
     }
     if (filas)
-        for (const Listado_Pagos::Fila& f : *filas) g.AddItem(f.celdas().join(QLatin1Char('\t')), -1, false, true);
+        for (const Listado_Pagos::Fila& f : *filas) g.AddRow(f.celdas(), -1, false, true);
     Grilla_Catalogo::terminar_carga(g);
     if (g.Rows() > 0) DataGridViewPagos_selection_changed(ventana);
     else habilitar_fila(ventana, false, false);

@@ -92,7 +92,7 @@ int agregar_articulo_en_carrito(const Carrito& c, const ArticuloAgregar& a) {
         sumar_cantidad(g, fila, Numeros::a_numero(a.agregar));
         mostrar_total(c);
     } else {
-        g.AddItem(celdas_linea_nueva(a).join(QLatin1Char('\t')));
+        g.AddRow(celdas_linea_nueva(a));
         fila = g.Rows() - 1;
         mostrar_total_desde_listas(c);
     }

@@ -152,7 +152,7 @@ QString unidades_por_precio(const QVariant& guardadas) {
 }
 
 // One item row as the cart takes it; nothing when its numbers cannot be read.
-std::optional<QString> linea(const DB_Functions::Filas& items, int fila, const Numeros::Importe& factor, BuscadorListas& listas) {
+std::optional<QStringList> linea(const DB_Functions::Filas& items, int fila, const Numeros::Importe& factor, BuscadorListas& listas) {
     auto campo = [&](int c) { return items.valor(c, fila); };
     const QString proveedor = DB_Functions::texto_o_vacio(campo(4));
     const QString codigo = DB_Functions::texto_o_vacio(campo(5));
@@ -207,7 +207,7 @@ std::optional<QString> linea(const DB_Functions::Filas& items, int fila, const N
                                     QStringLiteral("-1"),
                                     proveedor,
                                     unidades_por_precio(campo(10))};
-        return celdas.join(QLatin1Char('\t'));
+        return celdas;
     } catch (const ErrorBrisolvek& error) {
         General_Functions::escribir_log(QStringLiteral("Se omite una línea del carrito guardado: ") + DB_Functions::detalle_error(error),
                                         QStringLiteral("E"));
@@ -272,7 +272,7 @@ void cargar_carrito_guardado(const QString& id_factura, const Carrito& carrito) 
               QStringLiteral("' filas en la tabla de factura items"), "I");
         BuscadorListas listas;
         for (int i = 0; i < items.cantidad_filas(); ++i)
-            if (const auto fila = linea(items, i, cabecera.factor, listas)) g.AddItem(*fila);
+            if (const auto fila = linea(items, i, cabecera.factor, listas)) g.AddRow(*fila);
     }
     g.SetRedraw(true);
     marcar(carrito, cabecera);

@@ -1,5 +1,6 @@
 #include "carts/dialogo_articulo.h"
 
+#include <limits>
 #include <QApplication>
 #include <QGridLayout>
 #include <algorithm>
@@ -80,6 +81,8 @@ QLineEdit* caja_de_lectura(const QString& nombre, QWidget* parent) {
     auto* caja = new QLineEdit(parent);
     caja->setObjectName(nombre);
     caja->setReadOnly(true);
+    // The article's texts whole, however long: the box's own limit would cut what the line takes.
+    caja->setMaxLength(std::numeric_limits<int>::max());
     caja->setFocusPolicy(Qt::NoFocus);
     QPalette p = caja->palette();
     p.setColor(QPalette::Base, p.color(QPalette::Button));

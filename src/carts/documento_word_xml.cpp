@@ -258,7 +258,7 @@ QString normalizar_valor(const QString& valor) {
 // its place.
 struct Corte {
     int desde = 0, hasta = 0;
-    bool con_valor = false;
+    const QString* valor = nullptr;  // what takes the cut's place; nullptr: nothing
 };
 
 struct Segmento {
@@ -324,19 +324,41 @@ public:
         }
     }
 
-    // Every occurrence of `marcador` replaced by `valor` (which takes the run where the
-    // occurrence starts); the number of occurrences. Changes stay here until aplicar().
-    int reemplazar(const QString& marcador, const QString& valor, Nodo** primer_t = nullptr) {
-        std::vector<int> posiciones;
-        for (int i = int(unido_.indexOf(marcador)); i >= 0 && !marcador.isEmpty();
-             i = int(unido_.indexOf(marcador, i + marcador.size())))
-            posiciones.push_back(i);
+    // Every occurrence of each placeholder of `pares` (placeholder, value) in the paragraph's
+    // own text replaced by its value (which takes the run where the occurrence starts), left
+    // to right, at each place the one that starts first (the longer on a tie): a value put in
+    // is never read for placeholders. Each occurrence's placeholder and first text element, in
+    // order. Changes stay here until aplicar().
+    struct Hallazgo {
+        int par = 0;
+        Nodo* primer_t = nullptr;
+    };
+    std::vector<Hallazgo> reemplazar(const std::vector<std::pair<QString, QString>>& pares) {
+        std::vector<std::pair<int, int>> posiciones;  // start, placeholder
+        std::vector<int> proxima(pares.size(), -1);
+        for (size_t k = 0; k < pares.size(); ++k)
+            if (!pares[k].first.isEmpty()) proxima[k] = int(unido_.indexOf(pares[k].first));
+        for (int desde = 0;;) {
+            int mejor = -1;
+            for (size_t k = 0; k < pares.size(); ++k) {
+                if (proxima[k] >= 0 && proxima[k] < desde) proxima[k] = int(unido_.indexOf(pares[k].first, desde));
+                if (proxima[k] < 0) continue;
+                if (mejor < 0 || proxima[k] < proxima[size_t(mejor)] ||
+                    (proxima[k] == proxima[size_t(mejor)] && pares[k].first.size() > pares[size_t(mejor)].first.size()))
+                    mejor = int(k);
+            }
+            if (mejor < 0) break;
+            posiciones.emplace_back(proxima[size_t(mejor)], mejor);
+            desde = proxima[size_t(mejor)] + int(pares[size_t(mejor)].first.size());
+        }
         // Each occurrence cuts the segments it covers (the first keeps the value); a segment's
         // cuts, made left to right in its own text, are put together once, so a run holding
         // many occurrences is not written anew for each of them.
+        std::vector<Hallazgo> hallazgos;
         std::vector<std::vector<Corte>> cortes(segmentos_.size());
-        for (const int inicio : posiciones) {
-            const int fin = inicio + int(marcador.size());
+        for (const auto& [inicio, par] : posiciones) {
+            const int fin = inicio + int(pares[size_t(par)].first.size());
+            Hallazgo hallazgo{par, nullptr};
             bool primero = true;
             // The segments lie end to end in the joined text: the first one the occurrence
             // touches is found by halves, not by walking the paragraph from its start.
@@ -348,10 +370,11 @@ public:
                 if (s.inicio + s.largo_original <= inicio || !s.t) continue;
                 const int desde = std::max(inicio, s.inicio) - s.inicio;
                 const int hasta = std::min(fin, s.inicio + s.largo_original) - s.inicio;
-                cortes[size_t(it - segmentos_.begin())].push_back({desde, hasta, primero});
-                if (primero && primer_t && inicio == posiciones.front()) *primer_t = s.t;
+                cortes[size_t(it - segmentos_.begin())].push_back({desde, hasta, primero ? &pares[size_t(par)].second : nullptr});
+                if (primero) hallazgo.primer_t = s.t;
                 primero = false;
             }
+            hallazgos.push_back(hallazgo);
         }
         for (size_t i = 0; i < segmentos_.size(); ++i) {
             if (cortes[i].empty()) continue;
@@ -360,14 +383,14 @@ public:
             int copiado = 0;
             for (const Corte& c : cortes[i]) {
                 texto += QStringView(s.texto).mid(copiado, c.desde - copiado);
-                if (c.con_valor) texto += valor;
+                if (c.valor) texto += *c.valor;
                 copiado = c.hasta;
             }
             texto += QStringView(s.texto).mid(copiado);
             s.texto = texto;
             s.cambiado = true;
         }
-        return int(posiciones.size());
+        return hallazgos;
     }
 
     // Writes the changed texts into the tree.
@@ -453,35 +476,34 @@ QByteArray rellenar_documento(const QByteArray& xml, const std::vector<Reemplazo
     Documento doc = leer(xml);
     const Fabrica fabrica(doc.prefijo_w);
 
-    for (const auto& [marcador, valor] : reemplazos) {
-        const QString v = normalizar_valor(valor);
-        std::vector<Nodo*> lista;
-        parrafos(*doc.raiz, lista);
-        for (Nodo* p : lista) {
-            Parrafo parrafo(*p);
-            if (parrafo.reemplazar(marcador, v) > 0) parrafo.aplicar(fabrica);
-        }
-    }
+    // Every placeholder is looked for once, in the template's own text: a value put in (a
+    // client's name, a description) may hold any placeholder and stays as it is.
+    std::vector<std::pair<QString, QString>> pares;
+    for (const auto& [marcador, valor] : reemplazos) pares.emplace_back(marcador, normalizar_valor(valor));
+    const int primera_tabla = int(pares.size());
+    for (const TablaMarcador& t : tablas) pares.emplace_back(t.marcador, QString());
 
-    for (const TablaMarcador& t : tablas) {
-        std::vector<Nodo*> lista;
-        parrafos(*doc.raiz, lista);
-        for (Nodo* p : lista) {
-            Parrafo parrafo(*p);
-            Nodo* primer_t = nullptr;
-            const int veces = parrafo.reemplazar(t.marcador, QString(), &primer_t);
-            if (veces == 0) continue;
-            // Copied before the paragraph changes: the cells take the placeholder's look.
+    std::vector<Nodo*> lista;
+    parrafos(*doc.raiz, lista);
+    for (Nodo* p : lista) {
+        Parrafo parrafo(*p);
+        const std::vector<Parrafo::Hallazgo> hallazgos = parrafo.reemplazar(pares);
+        if (hallazgos.empty()) continue;
+        // Copied before the paragraph changes: the cells take the placeholder's look.
+        std::vector<std::pair<const TablaMarcador*, std::unique_ptr<Nodo>>> nuevas;
+        for (const Parrafo::Hallazgo& h : hallazgos) {
+            if (h.par < primera_tabla) continue;
             std::unique_ptr<Nodo> rPr;
-            if (const Nodo* original = propiedades_run(primer_t)) rPr = copiar(*original);
-            parrafo.aplicar(fabrica);
-            Nodo* padre = p->padre;
-            const int lugar = padre->indice_hijo(p);
-            for (int i = 0; i < veces; ++i) {
-                auto nueva = tabla(fabrica, t, rPr.get());
-                nueva->padre = padre;
-                padre->hijos.insert(padre->hijos.begin() + lugar + i, std::move(nueva));
-            }
+            if (const Nodo* original = propiedades_run(h.primer_t)) rPr = copiar(*original);
+            nuevas.emplace_back(&tablas[size_t(h.par - primera_tabla)], std::move(rPr));
+        }
+        parrafo.aplicar(fabrica);
+        Nodo* padre = p->padre;
+        const int lugar = padre->indice_hijo(p);
+        for (size_t i = 0; i < nuevas.size(); ++i) {
+            auto nueva = tabla(fabrica, *nuevas[i].first, nuevas[i].second.get());
+            nueva->padre = padre;
+            padre->hijos.insert(padre->hijos.begin() + lugar + int(i), std::move(nueva));
         }
     }
     return escribir(doc);

@@ -28,8 +28,9 @@ struct TablaMarcador {
     int columnas = 0;
 };
 
-// The part filled in: every replacement in its order, each over the result of the ones
-// before, then every table placeholder in its order. Throws ErrorBrisolvek when the text
+// The part filled in: every placeholder, text or table, found in the template's own text
+// and replaced once (a value that holds a placeholder keeps it as text; where two could
+// start at one place the longer is taken). Throws ErrorBrisolvek when the text
 // is not well-formed XML or nests elements deeper than a word processor ever does.
 QByteArray rellenar_documento(const QByteArray& xml, const std::vector<Reemplazo>& reemplazos,
                               const std::vector<TablaMarcador>& tablas);

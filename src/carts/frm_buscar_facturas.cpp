@@ -190,7 +190,7 @@ void FrmBuscarFacturas::llenar_grilla(const Busqueda& busqueda) {
     for (int f = 0; f < filas.cantidad_filas(); ++f) {
         QStringList celdas;
         for (int c = 0; c <= kBusCae; ++c) celdas << DB_Functions::texto_o_vacio(filas.valor(c, f));
-        g.AddItem(celdas.join(QLatin1Char('\t')));
+        g.AddRow(celdas);
     }
     g.SetRedraw(true);
     seleccion_cambiada();  // the rows, and with them the selection, are new

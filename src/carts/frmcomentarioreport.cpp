@@ -427,7 +427,7 @@ void frmComentarioReport::cargar_clientes(const QString& busqueda) {
                 for (int f = 0; f < filas.cantidad_filas(); ++f) {
                     QStringList celdas;
                     for (int c = 0; c < filas.cantidad_columnas(); ++c) celdas << DB_Functions::texto_o_vacio(filas.valor(c, f));
-                    g.AddItem(celdas.join(QLatin1Char('\t')));
+                    g.AddRow(celdas);
                 }
             }
         }

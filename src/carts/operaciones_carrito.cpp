@@ -23,7 +23,7 @@ void linea_en_blanco(ListGrid& g) {
     const QStringList celdas = {QStringLiteral("1"), QString(), QStringLiteral("0"), QStringLiteral("0"),
                                 INI_Functions::leer_parametro_ini(QStringLiteral("iva")), QStringLiteral("0"), QStringLiteral("0"),
                                 QStringLiteral("0"), QStringLiteral("0"), QString(), QString(), QString(), QString()};
-    g.AddItem(celdas.join(QLatin1Char('\t')));
+    g.AddRow(celdas);
     General_Functions::escribir_log(QStringLiteral("Carrito - Se agrego un elemento"), QStringLiteral("A"));
 }
 

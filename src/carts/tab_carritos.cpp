@@ -184,10 +184,10 @@ Carrito* carrito1(frmMain& ventana) {
 }
 }  // namespace
 
-void TabCarritos::agregar_linea_carrito1(frmMain& ventana, const QString& fila) {
+void TabCarritos::agregar_linea_carrito1(frmMain& ventana, const QStringList& celdas) {
     Carrito* c = carrito1(ventana);
     if (!c) return;
-    c->grilla->AddItem(fila);
+    c->grilla->AddRow(celdas);
     mostrar_total_desde_listas(*c);
 }
 

@@ -4,6 +4,7 @@
 // window's load builds them (Inicializar_ListGrid_carritos); everything else reaches the
 // carts through CarritosVentana (carts/carritos.h).
 #include <QString>
+#include <QStringList>
 
 class frmMain;
 
@@ -19,7 +20,7 @@ public:
 
     // The lists tab's ways into cart 1 (registered on the main window's hooks).
     // A line of 13 TAB-joined cells appended to cart 1.
-    static void agregar_linea_carrito1(frmMain& ventana, const QString& fila);
+    static void agregar_linea_carrito1(frmMain& ventana, const QStringList& celdas);
     static int agregar_o_sumar_en_carrito1(frmMain& ventana, const QString& descripcion, const QString& id_lista,
                                            const QString& referencia, const QString& grupo, double precio);
     static void sumar_unidad_carrito1(frmMain& ventana, int fila);

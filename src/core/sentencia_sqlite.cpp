@@ -22,9 +22,11 @@ void agregar_texto_columna(sqlite3_stmt* s, int c, QString& destino) {
         return;
     }
     default: {
-        // Through the engine's own UTF-16 form, as the result sets read texts.
-        const auto* datos = static_cast<const QChar*>(sqlite3_column_text16(s, c));
-        destino.append(datos, sqlite3_column_bytes16(s, c) / qsizetype(sizeof(QChar)));
+        // Decoded as the search decodes its rows (a byte that is no UTF-8 is the replacement
+        // character), so that a text from a file reads the same in every place that shows it;
+        // the engine's own UTF-16 form reads such bytes otherwise.
+        const auto* datos = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+        destino += QString::fromUtf8(datos, sqlite3_column_bytes(s, c));
     }
     }
 }

@@ -39,7 +39,13 @@ QString saltos(const QString& texto) {
     return limpio.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
-QByteArray utf8(const QString& texto) { return saltos(texto).toUtf8(); }
+// A NUL would end the library's text there, and the rest of the cell with it: it is written
+// in the escape the library writes every other control character in.
+QByteArray utf8(const QString& texto) {
+    QString celda = saltos(texto);
+    if (celda.contains(QChar(0))) celda.replace(QChar(0), QStringLiteral("_x0000_"));
+    return celda.toUtf8();
+}
 
 // The double nearest to the value at 15 significant digits, all that a spreadsheet keeps:
 // the binary noise of a sum goes (5638635.899999999 is written 5638635.9).

@@ -217,7 +217,7 @@ void FrmAFIP::controlar() {
             const QStringList celdas = {v(0).toString(), v(1).toString(), razon, letra, v(4).toString(),
                                         v(5).toString(), v(6).toString(), CA::numero_cae(pv, nro),
                                         imp_neto, imp_total, estado};
-            DataGridViewFacturas->AddItem(celdas.join(QLatin1Char('\t')));
+            DataGridViewFacturas->AddRow(celdas);
         } catch (const std::exception& e) {
             // Once the first answer is in, a failing invoice is skipped and the control goes on.
             log(QStringLiteral("ERROR AFIP CONTROL: 0 ") + QString::fromUtf8(e.what()) + QStringLiteral(" 0 FrmAFIP"), "E");

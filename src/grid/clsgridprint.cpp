@@ -61,6 +61,13 @@ QString pagina_para_vista(QString html) {
     return html;
 }
 
+// A cell's line ends as the page keeps them, one line feed each: a CR LF would print as two
+// line breaks.
+QString una_linea_por_salto(QString texto) {
+    if (!texto.contains(QLatin1Char('\r'))) return texto;
+    return texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
 QString entre_comillas(const QString& texto) { return QLatin1Char('"') + texto + QLatin1Char('"'); }
 
 }  // namespace
@@ -197,11 +204,11 @@ void clsGridPrint::WriteReportFile(const QString& comment) {
         pagina += QStringLiteral("<tr>") + kCrLf;
         for (std::size_t k = 0; k < m_Cells.size(); ++k)
             if (PosicionImpresa(static_cast<int>(k)))
-                // Printed as the grid shows it, by the column's format (money with its cents); the
-                // CSV export keeps the cell texts.
-                pagina += QStringLiteral("   <td align=\"left\" bgcolor=\"#999999\">&nbsp;&nbsp;") +
-                          texto_html(ListGridFormato::formatear(m_Cells[k][r], m_Formatos.value(static_cast<qsizetype>(k)))) +
-                          QStringLiteral("&nbsp;&nbsp;</td>") + kCrLf;
+                // Printed as the grid shows it, by the column's format (money with its cents), its
+                // spaces and line breaks kept as written; the CSV export keeps the cell texts.
+                pagina += QStringLiteral("   <td align=\"left\" bgcolor=\"#999999\">&nbsp;&nbsp;<span style=\"white-space: pre-wrap\">") +
+                          texto_html(una_linea_por_salto(ListGridFormato::formatear(m_Cells[k][r], m_Formatos.value(static_cast<qsizetype>(k))))) +
+                          QStringLiteral("</span>&nbsp;&nbsp;</td>") + kCrLf;
         pagina += QStringLiteral("</tr>") + kCrLf;
     }
     pagina += QStringLiteral("</table><br><table>") + BuildReportTail() + QStringLiteral("</table></head></html>");

@@ -81,10 +81,15 @@ public:
     bool AjusteAlAncho() const { return m_AjusteAlAncho; }
 
     // ---- Rows and cells ----
-    // The row keeps the text given (moved in when the caller has no further use for it).
+    // A row from one text whose every TAB ends a cell, for texts of the program's own; the
+    // row keeps the text given (moved in when the caller has no further use for it).
     int AddRow(QString vstrItem = QString(), int vRow = -1, bool vbRowChecked = false, bool vbMarkAsNew = false,
                bool vbRowLocked = false, bool vbRowVisible = true, int vRowData = 0);
-    // The same with a text whose maker tells where it lies and where its TABs stand.
+    // A row given as its cells, each kept whole whatever it holds (TABs, line breaks): the
+    // way for every row that may carry text from outside.
+    int AddRow(const QStringList& Cells, int vRow = -1, bool vbRowChecked = false, bool vbMarkAsNew = false, bool vbRowLocked = false,
+               bool vbRowVisible = true, int vRowData = 0);
+    // The same with a text whose maker tells where it lies and where its cells end.
     int AddRow(TextoFila texto, int vRow = -1, bool vbRowChecked = false, bool vbMarkAsNew = false, bool vbRowLocked = false,
                bool vbRowVisible = true, int vRowData = 0);
     int AddItem(QString vstrItem = QString(), int vRow = -1, bool vbRowChecked = false, bool vbMarkAsNew = false,

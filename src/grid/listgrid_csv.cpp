@@ -88,6 +88,13 @@ void OpenWithShell(const QString& ruta) {
                                       Dialogos::Icono::Informacion);
 }
 
+QString texto_campo(QStringView celda) {
+    QString texto = celda.toString();
+    for (QChar& c : texto)
+        if (c == QLatin1Char(',') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) c = QLatin1Char(' ');
+    return texto;
+}
+
 QString texto_simple(double valor) {
     QString texto = QString::number(static_cast<double>(static_cast<float>(valor)), 'g', 7);
     texto.replace(QLatin1Char('.'), Regional::separador_decimal());
@@ -125,7 +132,7 @@ void ListGrid::ExportGrid(const QString& strGridName, bool vbVisibleColsOnly, bo
             if (!vbVisibleRowsOnly || fila.Visible) {
                 for (const int col : m_ColOrder) {
                     if (!exportada(col)) continue;
-                    const QString texto = fila.texto(col).toString().replace(QLatin1Char(','), QLatin1Char(' '));
+                    const QString texto = ListGridCsv::texto_campo(fila.texto(col));
                     if (!vbBooleanAsText && m_ColumnTable[static_cast<std::size_t>(col)].DataType == kTipoCasilla) {
                         const auto valor = ListGridTexto::leer_booleano(texto);
                         if (!valor) throw ErrorBrisolvek(ErrorBrisolvek::kConversion, QStringLiteral("No coinciden los tipos"),

@@ -24,6 +24,11 @@ int ListGrid::AddRow(TextoFila texto, int vRow, bool vbRowChecked, bool vbMarkAs
     return AgregarFila(std::move(texto), vRow, vbRowChecked, vbMarkAsNew, vbRowLocked, vbRowVisible, vRowData);
 }
 
+int ListGrid::AddRow(const QStringList& Cells, int vRow, bool vbRowChecked, bool vbMarkAsNew, bool vbRowLocked, bool vbRowVisible,
+                     int vRowData) {
+    return AgregarFila(TextoFila::de_celdas(Cells), vRow, vbRowChecked, vbMarkAsNew, vbRowLocked, vbRowVisible, vRowData);
+}
+
 int ListGrid::AgregarFila(TextoFila texto, int vRow, bool vbRowChecked, bool vbMarkAsNew, bool vbRowLocked, bool vbRowVisible,
                           int vRowData) {
     ComprobarTablasLibres();
@@ -58,8 +63,8 @@ int ListGrid::AgregarFila(TextoFila texto, int vRow, bool vbRowChecked, bool vbM
     fila.Textos = std::move(texto.bloque);
     const QStringView item = QStringView(fila.Textos).mid(desde, largo);
     const int columnas = Cols();
-    // The TABs given serve when they tell where every cell ends.
-    const TabsFila* tabs = texto.tabs.todas || texto.tabs.cantidad >= columnas ? &texto.tabs : nullptr;
+    // The places given serve when they tell where every cell ends; else every TAB ends a cell.
+    const CortesFila* cortes = texto.cortes.todas || texto.cortes.cantidad >= columnas ? &texto.cortes : nullptr;
     fila.Cells.resize(static_cast<std::size_t>(columnas));
     const int formato = FormatoPorDefecto();
     m_CellFormats[static_cast<std::size_t>(formato)].RefCount += columnas;
@@ -76,8 +81,7 @@ int ListGrid::AgregarFila(TextoFila texto, int vRow, bool vbRowChecked, bool vbM
             celda.Inicio = static_cast<std::int32_t>(desde + item.size());
             continue;
         }
-        qsizetype fin = !tabs ? item.indexOf(QLatin1Char('\t'), inicio) : k < tabs->cantidad ? tabs->posicion[k] : -1;
-        Q_ASSERT(!tabs || fin == item.indexOf(QLatin1Char('\t'), inicio));
+        qsizetype fin = !cortes ? item.indexOf(QLatin1Char('\t'), inicio) : k < cortes->cantidad ? cortes->en(k) : -1;
         if (fin < 0) {
             fin = item.size();
             hayTexto = false;

@@ -237,8 +237,8 @@ QString condicion_para_lista(const QString& condicion) {
     return kConsumidorFinal;
 }
 
-QString ClienteVenta::fila_grilla() const {
-    return QStringList{nombre, cuit, direccion, provincia, descuento, tipo, tipo_doc, email, telefono}.join(QLatin1Char('\t'));
+QStringList ClienteVenta::celdas_grilla() const {
+    return {nombre, cuit, direccion, provincia, descuento, tipo, tipo_doc, email, telefono};
 }
 
 QList<ClienteVenta> buscar_clientes(const QString& filtro) {

@@ -25,8 +25,8 @@ QString condicion_para_lista(const QString& condicion);
 // One customer as the grid and the fields hold it (texts as shown).
 struct ClienteVenta {
     QString nombre, cuit, direccion, provincia, descuento, tipo, tipo_doc, email, telefono;
-    // The nine cells of a grid row, joined by TAB.
-    QString fila_grilla() const;
+    // The nine cells of its grid row.
+    QStringList celdas_grilla() const;
 };
 
 }  // namespace Facturacion

@@ -57,7 +57,7 @@ void frmFacturar::populate_grilla_clientes(const QString& filtro) {
     if (g.Rows() > 0) g.RowColSet(0, 0);
     g.Clear();
     try {
-        for (const ClienteVenta& cliente : buscar_clientes(filtro)) g.AddItem(cliente.fila_grilla());
+        for (const ClienteVenta& cliente : buscar_clientes(filtro)) g.AddRow(cliente.celdas_grilla());
     } catch (const ErrorBrisolvek& error) {
         Dialogos::instancia().mensaje(
             QStringLiteral("ER FA002: Se produjo un error al cargar la información de los clientes en la Grilla."),

@@ -4,6 +4,7 @@
 
 #include "core/db_functions.h"
 #include "core/numeros.h"
+#include "core/sentencia_sqlite.h"
 #include "grid/listgrid.h"
 #include "pricelists/formulas.h"
 
@@ -14,8 +15,8 @@ QList<DatosItem> armar_items_carrito(const ListGrid& carrito, double factor_tota
     using Numeros::texto_numero;
     QList<DatosItem> items;
     items.reserve(carrito.Rows());
+    const QString sql = QStringLiteral("SELECT proveedor, codigo, descripcion, precio FROM xls_listas WHERE id = ?");
     std::optional<DB_Functions::Conexion> listas;  // one connection for every look-up
-    DB_Functions::Consulta consulta;
     for (int fila = 0; fila < carrito.Rows(); ++fila) {
         const auto celda = [&](int columna) { return carrito.CellText(fila, columna); };
         DatosItem item;
@@ -25,14 +26,18 @@ QList<DatosItem> armar_items_carrito(const ListGrid& carrito, double factor_tota
         item.Costo_siva = QStringLiteral("0");
         const QString idLista = celda(kColIdLista).trimmed();
         if (!idLista.isEmpty() && idLista != QLatin1String("0")) {
-            if (!listas) listas.emplace().abrir(DB_Functions::kSelectorListas);
             bool entero = false;
             const qlonglong id = idLista.toLongLong(&entero);
-            consulta.abrir(QStringLiteral("SELECT proveedor, codigo, descripcion, precio FROM xls_listas WHERE id = ?"), *listas,
-                           {entero ? QVariant(id) : QVariant(idLista)});
-            if (!consulta.eof()) {
+            if (!listas) {
+                listas.emplace().abrir(DB_Functions::kSelectorListas);
+                listas->preparar(sql);
+            }
+            // Read straight from the engine, as the search and the panel read the lists: the
+            // same characters the cart showed.
+            const DB_Functions::Filas articulo = DB_Functions::leer_filas(*listas->sentencia(sql, {entero ? QVariant(id) : QVariant(idLista)}));
+            if (articulo.cantidad_filas() > 0) {
                 const auto texto = [&](int campo) {
-                    const QVariant v = consulta.valor(campo);
+                    const QVariant v = articulo.valor(campo, 0);
                     return v.isNull() ? QString() : DB_Functions::texto_valor(v);
                 };
                 item.Proveedor = texto(0);
@@ -40,7 +45,6 @@ QList<DatosItem> armar_items_carrito(const ListGrid& carrito, double factor_tota
                 item.Descripcion = texto(2);
                 item.Costo_siva = texto(3);
             }
-            consulta.cerrar();
         }
         const QString descripcion = item.Descripcion.trimmed();
         if (descripcion.isEmpty() || descripcion == QLatin1String("0")) item.Descripcion = QStringLiteral("Art. S/D");

@@ -121,7 +121,7 @@ void AccionesListas::DataGridViewListas_DblClick() {
         return;
     }
     const ArticuloCarrito a = articulo_de_fila(g, r, v, p.TextBox_articulo[1]->text());
-    e.agregar_linea_carrito1(ventana_, fila_carrito(a));
+    e.agregar_linea_carrito1(ventana_, celdas_carrito(a));
 }
 
 void AccionesListas::DataGridViewListas_MouseDown(int Button) {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <limits>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -59,6 +60,9 @@ QWidget* en_recinto(QLabel* etiqueta) {
 QLineEdit* caja_texto(QWidget* padre, const QString& nombre, bool soloLectura) {
     auto* c = control<QLineEdit>(padre, nombre);
     c->setReadOnly(soloLectura);
+    // A box that shows what the lists hold keeps the whole text, however long: the box's own
+    // limit would cut it, and the cut text would reach the cart.
+    if (soloLectura) c->setMaxLength(std::numeric_limits<int>::max());
     // A text wider than a read-only box shows its start ("Pesos Argentinos…"), not its
     // end; a box the user types in keeps its cursor. The same text set again changes no
     // text but still moves the cursor to its end; a cursor the user moves in the box

@@ -119,16 +119,18 @@ void cargar_novedades(ListGrid& grilla, const QString& sql, const DB_Functions::
             if (hayFila) {
                 carga.empezar_a_saltar();
                 const int campos = std::min(7, sqlite3_column_count(consulta.s()));
-                QString fila;
                 do {
                     carga.paso([&] {
-                        fila.clear();
+                        // The row's cells end where each value ends: a TAB inside one stays in it.
+                        TextoFila fila;
                         for (int c = 0; c < 7; ++c) {
-                            if (c < campos) DB_Functions::agregar_texto_columna(consulta.s(), c, fila);
-                            fila += kTab;
+                            if (c < campos) DB_Functions::agregar_texto_columna(consulta.s(), c, fila.bloque);
+                            fila.cortes.agregar(static_cast<std::int32_t>(fila.bloque.size()));
+                            fila.bloque += kTab;
                         }
-                        fila += QLatin1Char('+');
-                        grilla.AddItem(fila);
+                        fila.bloque += QLatin1Char('+');
+                        fila.cortes.todas = true;
+                        grilla.AddRow(std::move(fila));
                     });
                     hayFila = consulta.fila();
                 } while (hayFila);
@@ -205,7 +207,7 @@ void cargar_reglas(ListGrid& grilla, const QString& sql, Carga& carga) {
             carga.paso([&] {
                 QStringList celdas;
                 for (int c = 2; c <= 6; ++c) celdas << texto_o_vacio(consulta.valor(c));
-                const int fila = grilla.AddItem(celdas.join(kTab));
+                const int fila = grilla.AddRow(celdas);
                 if (celdas.at(1) == kGrupoGeneral) {
                     grilla.SetCellFontBold(fila, 0, true);
                     grilla.SetCellFontBold(fila, 1, true);
@@ -233,7 +235,7 @@ void cargar_pedidos(ListGrid& grilla, const QString& sql, Carga& carga) {
             for (int i = 0; i < filas.cantidad_filas(); ++i) {
                 QStringList celdas;
                 for (int campo : kCampos) celdas << (campo < filas.cantidad_columnas() ? texto_o_vacio(filas.valor(campo, i)) : QString());
-                const int fila = grilla.AddItem(celdas.join(kTab));
+                const int fila = grilla.AddRow(celdas);
                 const QString estado = texto_o_vacio(filas.valor(11, i));
                 if (estado == QLatin1String("Pedido Pendiente")) grilla.SetCellForeColor(fila, 10, kRojo);
                 if (estado == QLatin1String("Pedido")) grilla.SetCellForeColor(fila, 10, kAzul);

@@ -28,11 +28,10 @@ ArticuloCarrito articulo_de_fila(const ListGrid& g, int r, const PrecioPanel& v,
     return a;
 }
 
-QString fila_carrito(const ArticuloCarrito& a) {
+QStringList celdas_carrito(const ArticuloCarrito& a) {
     const QString precio = Numeros::texto_numero(Numeros::a_numero_o_cero(a.precio) * 1);
-    return QStringList{QStringLiteral("1"), a.descripcion, precio, precio, Numeros::texto_numero(a.iva), a.id, a.ganancia, a.descuento,
-                       a.descuento_cliente, a.costo, a.codigo, a.grupo, a.proveedor}
-        .join(QLatin1Char('\t'));
+    return {QStringLiteral("1"), a.descripcion, precio, precio, Numeros::texto_numero(a.iva), a.id, a.ganancia, a.descuento,
+            a.descuento_cliente, a.costo, a.codigo, a.grupo, a.proveedor};
 }
 
 std::optional<QString> rechazo_precio_agregar(const QString& precio) {

@@ -3,6 +3,7 @@
 // article shown, one unit more on a cart line, and how often the supplier and code of a
 // lists row occur.
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class ListGrid;
@@ -22,10 +23,10 @@ struct ArticuloCarrito {
     QString grupo;        // results column 2
     QString proveedor;    // results column 1
 };
-// The 13 cells of a new line of one unit, joined by TAB: quantity "1", description, unit
-// price and line total (the sale price as plain number text), VAT, ID, margin, discount,
-// customer discount, cost, code, group, supplier.
-QString fila_carrito(const ArticuloCarrito& articulo);
+// The 13 cells of a new line of one unit: quantity "1", description, unit price and line
+// total (the sale price as plain number text), VAT, ID, margin, discount, customer discount,
+// cost, code, group, supplier.
+QStringList celdas_carrito(const ArticuloCarrito& articulo);
 // The article of results row `fila` at the panel's price `precio`, `codigo` the panel's code.
 ArticuloCarrito articulo_de_fila(const ListGrid& resultados, int fila, const PrecioPanel& precio, const QString& codigo);
 // The message that refuses a cart line of the article panel's price when the panel priced

@@ -101,20 +101,33 @@ struct FilaArticulo {
 
 // Appends to `bloque` the row text of an article row: ID, supplier, group, description,
 // currency, brand as text (Null empty, a real in the regional notation), the price to 2
-// decimals (halves to even), then "+". The row is UTF-8 read as QString::fromUtf8 reads it
-// (a byte that is no UTF-8 shown as the replacement character). The answer tells where
-// the text lies in the block; the block itself is handed to the records once the reading
+// decimals (halves to even), then "+", the cells apart by TABs. The row is UTF-8 read as
+// QString::fromUtf8 reads it (a byte that is no UTF-8 shown as the replacement character).
+// The answer tells where the text lies in the block and where each cell ends: a TAB inside
+// a value stays in its cell. The block itself is handed to the records once the reading
 // ends (dar_bloque).
 TextoFila agregar_texto_fila(const FilaArticulo& fila, QString& bloque) {
     thread_local QByteArray utf8;
     utf8.clear();
+    // Each separator's place among all the row's TAB bytes: a TAB byte is one TAB character
+    // once decoded (no byte of a broken sequence takes it along), so the separators are found
+    // again by their count.
+    constexpr int kSeparadores = kColumnaPrecio + 1;
+    int ordinal[kSeparadores];
+    int tabs = 0;
+    const auto agregar = [&](QByteArrayView valor) {
+        utf8 += valor;
+        tabs += static_cast<int>(valor.count('\t'));
+    };
     for (int c = 0; c < kColumnaPrecio; ++c) {
         const Valor& v = fila.valor[c];
-        if (v.tipo == SQLITE_FLOAT) utf8 += Numeros::texto_numero(fila.real[c]).toUtf8();
-        else utf8 += v.bytes;
+        if (v.tipo == SQLITE_FLOAT) agregar(Numeros::texto_numero(fila.real[c]).toUtf8());
+        else agregar(v.bytes);
+        ordinal[c] = tabs++;
         utf8 += '\t';
     }
-    if (fila.precio) utf8 += Numeros::texto_numero(Numeros::redondear(*fila.precio, 2)).toUtf8();
+    if (fila.precio) agregar(Numeros::texto_numero(Numeros::redondear(*fila.precio, 2)).toUtf8());
+    ordinal[kColumnaPrecio] = tabs;
     utf8 += "\t+";
     thread_local QStringDecoder decodificador(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     TextoFila t;
@@ -125,7 +138,16 @@ TextoFila agregar_texto_fila(const FilaArticulo& fila, QString& bloque) {
     bloque.resize(t.desde + espacio);
     QChar* const texto = bloque.data() + t.desde;
     QChar* const fin = decodificador.appendToBuffer(texto, utf8);
-    t.tabs = TabsFila::de(QStringView(texto, fin));
+    const QStringView decodificado(texto, fin);
+    int visto = 0, siguiente = 0;
+    for (qsizetype i = decodificado.indexOf(QLatin1Char('\t')); i >= 0 && siguiente < kSeparadores;
+         i = decodificado.indexOf(QLatin1Char('\t'), i + 1)) {
+        if (visto++ == ordinal[siguiente]) {
+            t.cortes.agregar(static_cast<std::int32_t>(i));
+            ++siguiente;
+        }
+    }
+    t.cortes.todas = true;
     bloque.truncate(fin - bloque.constData());
     t.largo = bloque.size() - t.desde;
     return t;

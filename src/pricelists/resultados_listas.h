@@ -24,7 +24,7 @@ inline constexpr int kImagenMarcado = 8;
 inline constexpr int kImagenFavoritoMarcado = 9;
 
 struct FilaResultado {
-    TextoFila texto;     // TAB-separated cells, as the grid's AddRow takes them
+    TextoFila texto;     // the row and where its cells end, as the grid's AddRow takes them
     int imagen = 0;      // 0 none
     bool favorito = false;  // added at the top
 };

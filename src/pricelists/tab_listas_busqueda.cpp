@@ -320,7 +320,7 @@ void ListasBusqueda::agregar_automaticamente() {
     const PrecioPanel& v = panel_->precio();
     if (!precio_admitido_en_carrito(v)) return;
     const ArticuloCarrito a = articulo_de_fila(g, r, v, panel_->TextBox_articulo[1]->text());
-    agregar(ventana_, fila_carrito(a));
+    agregar(ventana_, celdas_carrito(a));
     ventana_.TabChangos()->setCurrentIndex(1);
     General_Functions::escribir_log(QStringLiteral("Se agregó un artículo de la grilla automáticamente al carrito"), QStringLiteral("A"));
 }

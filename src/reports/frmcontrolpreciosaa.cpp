@@ -82,28 +82,28 @@ void llenar(ListGrid& g, DB_Functions::Conexion& conexion, sqlite3* base, const 
     }
     // The other rows wait until every favourite is known, so that none is inserted above
     // a million rows one by one.
-    QStringList favoritos;
-    std::vector<QString> resto;
-    QString fila;
+    std::vector<QStringList> favoritos;
+    std::vector<QStringList> resto;
     for (sqlite3_stmt* s = sentencia->s(); hayFila; hayFila = sentencia->fila()) {
         const auto estado = marcas.estado(DB_Functions::utf8_columna(s, 1), DB_Functions::utf8_columna(s, 7));
         if (estado == Control_Precios::MarcasAgregar::Estado::Oculto) continue;
-        fila.clear();
+        QStringList celdas;
+        celdas.reserve(8);
         for (int c = 0; c < 6; ++c) {
-            DB_Functions::agregar_texto_columna(s, c, fila);
-            fila += QLatin1Char('\t');
+            QString celda;
+            DB_Functions::agregar_texto_columna(s, c, celda);
+            celdas << celda;
         }
-        if (redondeo) fila += redondeo->aplicar(DB_Functions::numero_columna(s, 6));
-        fila += QLatin1Char('\t');
-        DB_Functions::agregar_texto_columna(s, 7, fila);
-        // Kept at its own length: the buffer is reused for the next row.
-        QString texto(fila.constData(), fila.size());
-        if (estado == Control_Precios::MarcasAgregar::Estado::Favorito) favoritos.prepend(std::move(texto));
-        else resto.push_back(std::move(texto));
+        celdas << (redondeo ? redondeo->aplicar(DB_Functions::numero_columna(s, 6)) : QString());
+        QString codigo;
+        DB_Functions::agregar_texto_columna(s, 7, codigo);
+        celdas << codigo;
+        (estado == Control_Precios::MarcasAgregar::Estado::Favorito ? favoritos : resto).push_back(std::move(celdas));
     }
     sentencia.reset();
-    for (const QString& fila : std::as_const(favoritos)) g.SetCellImage(g.AddItem(fila, -1, false, true), kColProveedor, kImagenFavorito);
-    for (const QString& fila : resto) g.AddItem(fila, -1, false, true);
+    // Each new favourite above the ones before it.
+    for (auto f = favoritos.rbegin(); f != favoritos.rend(); ++f) g.SetCellImage(g.AddRow(*f, -1, false, true), kColProveedor, kImagenFavorito);
+    for (const QStringList& celdas : resto) g.AddRow(celdas, -1, false, true);
 }
 
 }  // namespace

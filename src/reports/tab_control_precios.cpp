@@ -96,7 +96,7 @@ QString llenar_grilla_centinelas(ListGrid& grilla, const Filas& filas) {
                                                                       [](double v) { return Tab_Listas::redondear_precio(v); }};
     const Centinelas centinelas = llenar_centinelas(filas, precios);
     for (const FilaCentinela& f : centinelas.filas) {
-        const int fila = grilla.AddItem(f.celdas.join(QLatin1Char('\t')));
+        const int fila = grilla.AddRow(f.celdas);
         grilla.SetRowForeColor(fila, f.color);
         grilla.SetCellImage(fila, kColMarca, f.imagen_estado);
         if (f.descripcion_cambiada) grilla.SetCellImage(fila, kColArticulo, kImagenDescripcionCambiada);
@@ -270,7 +270,7 @@ void cargar_testigos(frmMain& ventana) {
     }
     const std::vector<FilaTestigo> testigos = filas_testigos(filas, id, costo_centinela, dolar_testigos(), precios_de(ventana));
     for (const FilaTestigo& f : testigos) {
-        const int fila = g.AddItem(f.celdas.join(QLatin1Char('\t')));
+        const int fila = g.AddRow(f.celdas);
         g.SetRowFontBold(fila, f.negrita);
         g.SetCellForeColor(fila, kTesCosto, f.color);
         g.SetCellForeColor(fila, kTesVariacion, f.color);

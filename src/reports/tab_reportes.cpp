@@ -431,7 +431,7 @@ void TabReportes::generar_tabla_reporte() {
             const bool numero = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int;
             celdas << (dinero[i] && numero && !v.isNull() ? Numeros::texto_dinero(v.toDouble()) : Reportes::texto_reporte(v));
         }
-        g.AddItem(celdas.join(QLatin1Char('\t')));
+        g.AddRow(celdas);
     }
 }
 

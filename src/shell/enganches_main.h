@@ -34,10 +34,10 @@ struct Enganches_frmMain {
     // Once the window has loaded: stores the sales left pending by an earlier run.
     Paso guardar_ventas_pendientes;
 
-    // Cart 1 (the carts' set-up fills it): appends one line, its 13 cells joined by TAB in
-    // the cart grid's column order, as a new line; enables the cart's invoicing button and
-    // shows the cart's total. While empty nothing is added.
-    std::function<void(frmMain&, const QString& fila)> agregar_linea_carrito1;
+    // Cart 1 (the carts' set-up fills it): appends one line, its 13 cells in the cart grid's
+    // column order, as a new line; enables the cart's invoicing button and shows the cart's
+    // total. While empty nothing is added.
+    std::function<void(frmMain&, const QStringList& celdas)> agregar_linea_carrito1;
     // The merge rule on cart 1 for an article about to be added: the line that takes the
     // quantity, or -1 for a new line (it tells the user which). -1 while empty.
     std::function<int(frmMain&, const QString& descripcion, const QString& id_lista, const QString& referencia,

@@ -179,7 +179,7 @@ void FrmLog::refrescar_log() {
     for (qsizetype i = entradas.size() - 1; i >= 0; --i) {
         const auto fila = FrmLogFilas::fila(entradas[i], marcadas);
         if (!fila) continue;
-        grilla.AddItem(fila->texto);
+        grilla.AddRow(fila->celdas);
         const int ultima = grilla.Rows() - 1;
         grilla.SetRowForeColor(ultima, fila->color);
         grilla.SetRowImage(ultima, fila->imagen);

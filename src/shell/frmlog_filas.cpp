@@ -60,8 +60,7 @@ std::optional<Fila> fila(const QString& entrada, const std::array<bool, kClases>
         if (!marcadas[static_cast<std::size_t>(k)] || etiqueta.compare(QString::fromUtf8(clase.etiqueta), Qt::CaseInsensitive) != 0)
             continue;
         const QString mensaje = entrada.mid(kInicioMensaje - 1).replace(QStringLiteral(";;"), QStringLiteral(","));
-        return Fila{entrada.mid(1, cierre - 1) + QLatin1Char('\t') + QString::fromUtf8(clase.tipo) + QLatin1Char('\t') + mensaje,
-                    clase.color, clase.imagen};
+        return Fila{{entrada.mid(1, cierre - 1), QString::fromUtf8(clase.tipo), mensaje}, clase.color, clase.imagen};
     }
     return std::nullopt;
 }

@@ -25,9 +25,10 @@ const std::array<Clase, kClases>& clases();
 // (which is why the log stores commas as ";;").
 QStringList entradas(const QString& contenido);
 
-// The row an entry shows: "date \t kind word \t message", with its colour and picture.
+// The row an entry shows: its date, kind word and message as the row's cells, with its
+// colour and picture.
 struct Fila {
-    QString texto;
+    QStringList celdas;
     int color;
     int imagen;
 };

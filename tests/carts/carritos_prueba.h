@@ -27,13 +27,15 @@ inline void ajustes_base() {
              {"recargo_tarjeta", "0"}});
 }
 
-// The 13 cells of a line, the missing ones empty, joined as AddItem takes them.
-inline QString linea(std::initializer_list<const char*> celdas) {
+// The 13 cells of a line, the missing ones empty.
+inline QStringList celdas_linea(std::initializer_list<const char*> celdas) {
     QStringList s;
     for (const char* c : celdas) s << t(c);
     while (s.size() < Carritos::kColumnas) s << QString();
-    return s.join(QLatin1Char('\t'));
+    return s;
 }
+// The same joined as AddItem takes them.
+inline QString linea(std::initializer_list<const char*> celdas) { return celdas_linea(celdas).join(QLatin1Char('\t')); }
 
 // Cart `numero` with its grid and label, set up as the window sets up its carts.
 struct CarritoSuelto {
@@ -44,7 +46,7 @@ struct CarritoSuelto {
         carrito.total = &total;
         Carritos::enganchar_eventos(carrito);
     }
-    void agregar(std::initializer_list<const char*> celdas) { grilla.AddItem(linea(celdas)); }
+    void agregar(std::initializer_list<const char*> celdas) { grilla.AddRow(celdas_linea(celdas)); }
     QStringList columna(int c) const {
         QStringList s;
         for (int r = 0; r < grilla.Rows(); ++r) s << grilla.CellText(r, c);

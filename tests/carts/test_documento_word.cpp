@@ -102,12 +102,16 @@ TEST(DocumentoWordXml, VariosMarcadoresEnUnRunYUnoQueSigueEnElOtro) {
     EXPECT_EQ(contenido(salida).parrafos, QStringList{t("x y x y x.")});
 }
 
-TEST(DocumentoWordXml, CadaReemplazoObraSobreLosAnteriores) {
-    // A value that holds a later placeholder gets it replaced; one that holds an earlier one keeps it.
+TEST(DocumentoWordXml, LosComodinesSeTomanSoloDelTextoDeLaPlantilla) {
+    // A value that holds a placeholder, later or earlier, or a table's, keeps it as text.
     const QByteArray salida = rellenar_documento(
-        documento(parrafo(t("%BVK_FECHA% | %BVK_COMENTARIOS%"))),
-        {{t("%BVK_FECHA%"), t("ver %BVK_COMENTARIOS%")}, {t("%BVK_COMENTARIOS%"), t("nota %BVK_FECHA%")}}, {});
-    EXPECT_EQ(contenido(salida).parrafos, QStringList{t("ver nota %BVK_FECHA% | nota %BVK_FECHA%")});
+        documento(parrafo(t("%BVK_FECHA% | %BVK_COMENTARIOS%")) + parrafo(t("%BVK_CARRITO_TABLA%"))),
+        {{t("%BVK_FECHA%"), t("ver %BVK_COMENTARIOS%")}, {t("%BVK_COMENTARIOS%"), t("nota %BVK_FECHA% %BVK_CARRITO_TABLA%")}},
+        {{t("%BVK_CARRITO_TABLA%"), {{t("1"), t("Cable %BVK_FECHA%")}}, 2}});
+    const Contenido c = contenido(salida);
+    EXPECT_EQ(c.parrafos.first(), t("ver %BVK_COMENTARIOS% | nota %BVK_FECHA% %BVK_CARRITO_TABLA%"));
+    ASSERT_EQ(c.tablas.size(), 1u);
+    EXPECT_TRUE(c.tablas[0].filas.back().contains(t("Cable %BVK_FECHA%")));
 }
 
 TEST(DocumentoWordXml, TextoSinMarcadoresQuedaIgualYUnaTablaVaciaTieneSoloSuTitulo) {

@@ -129,7 +129,7 @@ TEST_F(TabCarritosVentana, BotonesDelCarrito) {
 TEST_F(TabCarritosVentana, CarritoUnoDesdeLasListas) {
     abrir();
     Carritos::enganches().facturar = [](frmMain&, int) {};
-    TabCarritos::agregar_linea_carrito1(*ventana, linea({"1", "Pinza", "12,10", "12,1", "21", "1", "50", "10", "0", "90", "P1", "Herr", "Ferro"}));
+    TabCarritos::agregar_linea_carrito1(*ventana, celdas_linea({"1", "Pinza", "12,10", "12,1", "21", "1", "50", "10", "0", "90", "P1", "Herr", "Ferro"}));
     const Carrito& c = *carritos->carrito(1);
     ASSERT_EQ(c.grilla->Rows(), 1);
     EXPECT_EQ(c.grilla->CellText(0, kColProveedor), t("Ferro"));

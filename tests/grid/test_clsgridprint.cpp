@@ -62,7 +62,8 @@ protected:
     static QString fila(const QStringList& celdas) {
         QString t = QStringLiteral("<tr>\r\n");
         for (const QString& x : celdas)
-            t += QStringLiteral("   <td align=\"left\" bgcolor=\"#999999\">&nbsp;&nbsp;") + x + QStringLiteral("&nbsp;&nbsp;</td>\r\n");
+            t += QStringLiteral("   <td align=\"left\" bgcolor=\"#999999\">&nbsp;&nbsp;<span style=\"white-space: pre-wrap\">") + x +
+                 QStringLiteral("</span>&nbsp;&nbsp;</td>\r\n");
         return t + QStringLiteral("</tr>\r\n");
     }
     static QString hoy() { return Regional::fecha_corta(QDate::currentDate()); }
@@ -213,6 +214,18 @@ TEST_F(Informe, SumasDeUnReporteSeImprimenSinRuidoYSeExportanComoEstan) {
     QFile f(archivo);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().startsWith("\"Ana\",\"74831,5500000001\"\r\n"));
+}
+
+// A cell prints as written: its runs of spaces, its line ends (one break each, a CR LF too),
+// its markup and TABs as text.
+TEST_F(Informe, CeldaImpresaComoSeEscribio) {
+    GrillaPrueba g;
+    g.AddColumn(QStringLiteral("Descripción"));
+    g.AddColumn(QStringLiteral("Marca"));
+    g.AddRow({QStringLiteral("Cable   10m\r\nrollo \"x\""), QStringLiteral("<b>Acindar</b>\t&amp;")});
+    imprimir(g, QStringLiteral("reporte"));
+    EXPECT_TRUE(textoVisible.contains(QStringLiteral("Cable   10m\nrollo \"x\""))) << textoVisible.toStdString();
+    EXPECT_TRUE(textoVisible.contains(QStringLiteral("<b>Acindar</b>\t&amp;"))) << textoVisible.toStdString();
 }
 
 TEST_F(Informe, LaPaginaSeMuestraEnLaVistaDada) {

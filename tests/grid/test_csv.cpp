@@ -38,7 +38,8 @@ protected:
         g.AddColumn(QStringLiteral("Oculta"), 500);
         g.AddColumn(QStringLiteral("Precio"), 900, 4, kTipoNumero);
         g.SetColVisible(2, false);
-        g.AddItem(QStringLiteral("A1\tTornillo, chico\tx\t10,5"));
+        // A description as a supplier's file brings it: a comma, a line break, a TAB.
+        g.AddRow({QStringLiteral("A1"), QStringLiteral("Tornillo, chico\r\n8*40\tMM"), QStringLiteral("x"), QStringLiteral("10,5")});
         g.AddItem(QStringLiteral("B2\tTuerca\ty\t4,5"));
         g.SetTotalsLineCaption(0, QStringLiteral("Fin, de lista"));
         g.SetTotalsLineCaption(3, QStringLiteral("Total"));
@@ -78,7 +79,7 @@ TEST_F(Exportacion, GrillaLlenaComasReemplazadasYTotalesSinFinDeLinea) {
     EXPECT_EQ(leer(QStringLiteral("precios.csv")),
               QStringLiteral("Precios, marzo\r\n"
                              ",Código,Desc  larga,Precio\r\n"
-                             ",A1,Tornillo  chico,10 5\r\n"
+                             ",A1,Tornillo  chico  8*40\tMM,10 5\r\n"
                              ",B2,Tuerca,4 5\r\n"
                              ",Fin, de lista,,Total 15")
                   .toUtf8());
@@ -98,7 +99,7 @@ TEST_F(Exportacion, ColumnasOcultasFilasOcultasYPromedio) {
 
     g.ExportGrid(QStringLiteral("todas"), false, true);
     EXPECT_EQ(leer(QStringLiteral("todas.csv")).toStdString(), std::string(",Código,Desc  larga,Oculta,Precio\r\n"
-                                                             ",A1,Tornillo  chico,x,10 5\r\n"
+                                                             ",A1,Tornillo  chico  8*40\tMM,x,10 5\r\n"
                                                              "\r\n"
                                                              ",C3,Arandela,z,1\r\n"
                                                              ",Fin, de lista,,,Total 5,33333333333333"));  // 16 over all three rows

@@ -38,8 +38,8 @@ TEST(Filas, AddItemRepartaLosTextosPorColumna) {
             g.AddItem(QStringLiteral("primera"));
             const QString antes = QStringLiteral("otra\t9\n"), despues = QStringLiteral("\t8\tmas");
             const int fila = forma == Forma::Texto     ? g.AddItem(c.item)
-                             : forma == Forma::ConTabs ? g.AddRow(TextoFila{c.item, 0, -1, TabsFila::de(c.item)})
-                                                       : g.AddRow(TextoFila{antes + c.item + despues, antes.size(), c.item.size(), TabsFila::de(c.item)});
+                             : forma == Forma::ConTabs ? g.AddRow(TextoFila{c.item, 0, -1, CortesFila::de_tabs(c.item)})
+                                                       : g.AddRow(TextoFila{antes + c.item + despues, antes.size(), c.item.size(), CortesFila::de_tabs(c.item)});
             g.AddRow(TextoFila{antes + despues, antes.size(), despues.size(), {}});
             EXPECT_EQ(fila, 1) << c.item.toStdString();
             for (int k = 0; k < c.columnas; ++k) EXPECT_EQ(g.CellText(1, k), c.celdas[k]) << c.item.toStdString() << " forma " << int(forma);
@@ -58,6 +58,49 @@ TEST(Filas, AddItemRepartaLosTextosPorColumna) {
             }
         }
     }
+}
+
+// A row given as its cells, or as a text with where its cells end, keeps each cell whole
+// whatever it holds: a TAB or a line break inside one moves no other cell, and the column
+// totals read each number from its own cell.
+TEST(Filas, CeldasEnterasAunqueTenganTabs) {
+    const QStringList casos[] = {
+        {QStringLiteral("Cable\t3x1,5"), QStringLiteral("Acindar"), QStringLiteral("3421,2")},
+        {QStringLiteral("\t"), QStringLiteral("\t\t"), QStringLiteral("7")},
+        {QStringLiteral("a\nb\r\nc"), QString(), QStringLiteral("1")},
+        {QString(), QStringLiteral("x\ty\tz\tw\tv\tu\tt\ts\tr"), QStringLiteral("2")},
+        {QStringLiteral("solo")},  // fewer cells than columns: the rest empty
+    };
+    enum class Forma { Celdas, Cortes, EnBloque };
+    for (const Forma forma : {Forma::Celdas, Forma::Cortes, Forma::EnBloque}) {
+        for (const QStringList& celdas : casos) {
+            GrillaPrueba g;
+            g.AddColumn(QString(), 500, 4, kTipoTexto);
+            g.AddColumn(QString(), 500, 4, kTipoTexto);
+            g.AddColumn(QString(), 500, 4, kTipoNumero);
+            TextoFila texto = TextoFila::de_celdas(celdas);
+            if (forma == Forma::EnBloque) {
+                // The places count from the row's start, not the block's.
+                const QString antes = QStringLiteral("otra\t9\t");
+                texto.bloque.prepend(antes);
+                texto.desde = antes.size();
+                texto.largo = texto.bloque.size() - antes.size();
+            }
+            const int fila = forma == Forma::Celdas ? g.AddRow(celdas) : g.AddRow(std::move(texto));
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(g.CellText(fila, k), celdas.value(k)) << int(forma) << " " << celdas.join(QLatin1Char('|')).toStdString();
+            EXPECT_DOUBLE_EQ(g.TotalsCol(2), ListGrid::rVal(celdas.value(2))) << int(forma);
+        }
+    }
+    // Rows of more cells than a row keeps in line (a cart's thirteen).
+    GrillaPrueba g;
+    QStringList trece;
+    for (int k = 0; k < 13; ++k) {
+        g.AddColumn(QString(), 100, 4, kTipoTexto);
+        trece << QStringLiteral("c%1\t").arg(k);
+    }
+    g.AddRow(trece);
+    for (int k = 0; k < 13; ++k) EXPECT_EQ(g.CellText(0, k), trece[k]);
 }
 
 TEST(Filas, AddItemSinColumnasCreaUnaDelAnchoVisible) {

@@ -35,7 +35,7 @@ QStringList filas_del_motor(const QString& filtro) {
 
 QStringList filas_buscadas(const QString& filtro) {
     QStringList filas;
-    for (const Facturacion::ClienteVenta& c : Facturacion::buscar_clientes(filtro)) filas << c.fila_grilla();
+    for (const Facturacion::ClienteVenta& c : Facturacion::buscar_clientes(filtro)) filas << c.celdas_grilla().join(QLatin1Char('\t'));
     return filas;
 }
 

@@ -33,7 +33,7 @@ namespace {
 
 // What the fakes were asked.
 struct Registro {
-    QStringList lineas;          // agregar_linea_carrito1
+    std::vector<QStringList> lineas;  // agregar_linea_carrito1
     int fusiones = 0;            // agregar_o_sumar_en_carrito1
     QList<int> sumas;            // sumar_unidad_carrito1: line
     QList<bool> udem;            // frmAgregarUdeM: modal
@@ -67,10 +67,10 @@ protected:
     // and invoicing button, as the carts set them up.
     void enganchar() {
         Enganches_frmMain& e = frmMain::enganches();
-        e.agregar_linea_carrito1 = [this](frmMain& v, const QString& fila) {
-            registro.lineas << fila;
+        e.agregar_linea_carrito1 = [this](frmMain& v, const QStringList& celdas) {
+            registro.lineas.push_back(celdas);
             ListGrid* c = carrito();
-            c->AddItem(fila);
+            c->AddRow(celdas);
             v.findChild<QPushButton*>(t("c1_facturar"))->setEnabled(true);
         };
         e.agregar_o_sumar_en_carrito1 = [this](frmMain&, const QString& descripcion, const QString& id, const QString&,
@@ -158,8 +158,8 @@ TEST_F(AccionesListasTest, DobleClicAgregaYLuegoSumaAlCarrito1) {
     abrir();
     buscar("cobre");
     acciones->DataGridViewListas_DblClick();
-    ASSERT_EQ(registro.lineas.size(), 1);
-    const QStringList celdas = registro.lineas[0].split(QLatin1Char('\t'));
+    ASSERT_EQ(registro.lineas.size(), 1u);
+    const QStringList celdas = registro.lineas[0];
     ASSERT_EQ(celdas.size(), 13);
     EXPECT_EQ(celdas[0], t("1"));
     EXPECT_EQ(celdas[1], t("Caño de cobre 1/2\""));
@@ -172,7 +172,7 @@ TEST_F(AccionesListasTest, DobleClicAgregaYLuegoSumaAlCarrito1) {
 
     // The same article at the same price: one line of two units.
     acciones->DataGridViewListas_DblClick();
-    EXPECT_EQ(registro.lineas.size(), 1);
+    EXPECT_EQ(registro.lineas.size(), 1u);
     EXPECT_EQ(registro.fusiones, 2);
     EXPECT_EQ(registro.sumas, QList<int>{0});
     ASSERT_EQ(carrito()->Rows(), 1);
@@ -183,7 +183,7 @@ TEST_F(AccionesListasTest, DobleClicAgregaYLuegoSumaAlCarrito1) {
     frmMain::enganches().agregar_o_sumar_en_carrito1 = [](frmMain&, const QString&, const QString&, const QString&, const QString&,
                                                            double) { return -1; };
     acciones->DataGridViewListas_DblClick();
-    EXPECT_EQ(registro.lineas.size(), 2);
+    EXPECT_EQ(registro.lineas.size(), 2u);
 }
 
 TEST_F(AccionesListasTest, DobleClicQueNoAgrega) {
@@ -210,7 +210,7 @@ TEST_F(AccionesListasTest, DobleClicQueNoAgrega) {
     buscar("cobre");
     INI_Functions::grabar_parametro_ini(t("iva"), t("veintiuno"));
     acciones->DataGridViewListas_DblClick();
-    EXPECT_TRUE(registro.lineas.isEmpty());
+    EXPECT_TRUE(registro.lineas.empty());
     EXPECT_EQ(carrito()->Rows(), 0);
     EXPECT_TRUE(dialogos.mensajes().isEmpty());  // only the carts' case has something to tell
 }
@@ -234,15 +234,15 @@ TEST_F(AccionesListasTest, SinPrecioEnLaFichaNingunaLineaLlegaAlCarrito) {
     dialogos.llamadas.clear();
     acciones->DataGridViewListas_DblClick();
     EXPECT_TRUE(dialogos.mensajes().contains(sin_precio));
-    EXPECT_TRUE(registro.lineas.isEmpty());
+    EXPECT_TRUE(registro.lineas.empty());
     EXPECT_EQ(registro.fusiones, 0);
     EXPECT_EQ(carrito()->Rows(), 0);
 
     // Back in range, the same double click adds the article at its price.
     reglas.SetCellText(0, 3, t("10"));
     acciones->DataGridViewListas_DblClick();
-    ASSERT_EQ(registro.lineas.size(), 1);
-    EXPECT_GT(Numeros::a_numero(registro.lineas[0].section(QLatin1Char('\t'), 2, 2)), 0);
+    ASSERT_EQ(registro.lineas.size(), 1u);
+    EXPECT_GT(Numeros::a_numero(registro.lineas[0][2]), 0);
 }
 
 TEST_F(AccionesListasTest, ClicDerechoAbreLasUnidadesSoloConCodigoUnico) {

@@ -17,6 +17,7 @@
 #include "pricelists/resultados_listas.h"
 #include "support/base_listas_prueba.h"
 #include "support/carpeta_temporal.h"
+#include "support/grilla_prueba.h"
 #include "support/ayudas_prueba.h"
 
 using namespace Tab_Listas;
@@ -495,6 +496,8 @@ TEST_F(BusquedaListas, TextoYTabsDeCadaFila) {
         "sondeo \xF0\x9F\x98\x80 fin",
         "sondeo\tcon\ttabs",
         "sondeo\t1\t2\t3\t4\t5",
+        "sondeo roto \xE2\x82",
+        "sondeo\t\xC3\t\xE2\x82\t",
     };
     QStringList sql;
     for (int i = 0; i < int(std::size(descripciones)); ++i)
@@ -517,10 +520,17 @@ TEST_F(BusquedaListas, TextoYTabsDeCadaFila) {
                 const QString esperada =
                     QString::fromUtf8(QByteArray::number(50 + i) + "\tLuz\tIluminaci\xC3\xB3n\t" + descripciones[i] + "\tPesos\t\t12,5\t+");
                 EXPECT_EQ(texto.vista(), esperada) << i;
-                const TabsFila tabs = TabsFila::de(esperada);
-                EXPECT_EQ(texto.tabs.todas, tabs.todas) << i;
-                ASSERT_EQ(texto.tabs.cantidad, tabs.cantidad) << i;
-                for (int k = 0; k < tabs.cantidad; ++k) EXPECT_EQ(texto.tabs.posicion[k], tabs.posicion[k]) << i << " " << k;
+                // Each value whole in its cell: a TAB of a description, or a broken UTF-8
+                // sequence before a separator, moves no cell.
+                const QStringList celdas = {QString::number(50 + i), t("Luz"), t("Iluminación"), QString::fromUtf8(descripciones[i]),
+                                            t("Pesos"), QString(), t("12,5"), t("+")};
+                GrillaPrueba g;
+                for (int k = 0; k < celdas.size(); ++k) g.AddColumn();
+                TextoFila copia = texto;
+                g.AddRow(std::move(copia));
+                EXPECT_TRUE(texto.cortes.todas) << i;
+                ASSERT_EQ(texto.cortes.cantidad, celdas.size() - 1) << i;
+                for (int k = 0; k < celdas.size(); ++k) EXPECT_EQ(g.CellText(0, k), celdas[k]) << i << " " << k;
             }
         }
     }

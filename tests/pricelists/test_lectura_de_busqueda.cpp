@@ -111,7 +111,7 @@ TEST(LecturaDeBusqueda, NingunaPreguntaNiEscrituraLaEncuentraAbierta) {
     auto ventana = std::make_unique<frmMain>();
     ListasBusqueda::Inicializar_ListGrid_listas(*ventana);
     QStringList agregados;
-    frmMain::enganches().agregar_linea_carrito1 = [&](frmMain&, const QString&) {
+    frmMain::enganches().agregar_linea_carrito1 = [&](frmMain&, const QStringList&) {
         agregados << (se_pueden_escribir(bases) ? t("libres") : t("tomados"));
     };
     const auto buscar = [&](const char* texto) {

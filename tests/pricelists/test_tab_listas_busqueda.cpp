@@ -295,12 +295,12 @@ TEST_F(TabListasBusqueda, UnaBusquedaSinResultadosLoDiceEnLaBarraDeEstado) {
 }
 
 TEST_F(TabListasBusqueda, AgregadoAutomaticoAlCarrito) {
-    QStringList lineas;
-    frmMain::enganches().agregar_linea_carrito1 = [&lineas](frmMain&, const QString& fila) { lineas << fila; };
+    std::vector<QStringList> lineas;
+    frmMain::enganches().agregar_linea_carrito1 = [&lineas](frmMain&, const QStringList& celdas) { lineas.push_back(celdas); };
     INI_Functions::grabar_parametro_ini(t("busqueda_agregar_automaticamente"), t("1"));
     buscar("tubo");
-    ASSERT_EQ(lineas.size(), 1);
-    const QStringList celdas = lineas[0].split(QLatin1Char('\t'));
+    ASSERT_EQ(lineas.size(), 1u);
+    const QStringList celdas = lineas[0];
     ASSERT_EQ(celdas.size(), 13);
     EXPECT_EQ(celdas[0], t("1"));
     EXPECT_EQ(celdas[1], t("Tubo LED 50%"));
@@ -315,7 +315,7 @@ TEST_F(TabListasBusqueda, AgregadoAutomaticoAlCarrito) {
     buscar("cobre");
     ventana->Check_carritos()->setChecked(true);
     buscar("tubo");
-    EXPECT_EQ(lineas.size(), 1);
+    EXPECT_EQ(lineas.size(), 1u);
 }
 
 TEST_F(TabListasBusqueda, ConsultaFallidaAvisaYDejaLaGrillaUsable) {

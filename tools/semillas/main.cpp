@@ -1,7 +1,8 @@
 // generar_semillas CARPETA
 //     writes "Brisolvek.install" and "clientes.install" into CARPETA (the build's shipped folder).
-// generar_semillas --listas ARCHIVO [--articulos N]
-//     writes one lists database with N articles (3000 when not given), e.g. a million for benchmarks.
+// generar_semillas --listas ARCHIVO [--articulos N] [--textos TEXTOS]
+//     writes one lists database with N articles (3000 when not given), e.g. a million for benchmarks;
+//     with TEXTOS (one text per line, as the hex digits of its bytes) its texts end with those, in turn.
 #include <QCoreApplication>
 #include <QDir>
 #include <QStringList>
@@ -14,7 +15,7 @@ namespace {
 
 int uso() {
     std::fputs("uso: generar_semillas CARPETA\n"
-               "     generar_semillas --listas ARCHIVO [--articulos N]\n",
+               "     generar_semillas --listas ARCHIVO [--articulos N] [--textos TEXTOS]\n",
                stderr);
     return 2;
 }
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
         }
         QString listas;
         qint64 articulos = Semillas::kArticulosDemo;
+        Semillas::TextosAgregados textos;
         for (int i = 0; i < args.size(); ++i) {
             if (args[i] == QLatin1String("--listas") && i + 1 < args.size()) {
                 listas = args[++i];
@@ -40,12 +42,14 @@ int main(int argc, char** argv) {
                 bool ok = false;
                 articulos = args[++i].toLongLong(&ok);
                 if (!ok || articulos < 0) return uso();
+            } else if (args[i] == QLatin1String("--textos") && i + 1 < args.size()) {
+                textos = Semillas::leer_textos_agregados(args[++i]);
             } else {
                 return uso();
             }
         }
         if (listas.isEmpty()) return uso();
-        Semillas::generar_listas(listas, articulos);
+        Semillas::generar_listas(listas, articulos, textos);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "generar_semillas: %s\n", e.what());

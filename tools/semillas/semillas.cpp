@@ -149,6 +149,36 @@ QStringList columnas_listas() {
     return columnas;
 }
 
+// Puts the added texts, in turn, at the end of the texts of articles and suppliers.
+class Agregados {
+public:
+    explicit Agregados(const TextosAgregados& textos) : textos_(textos) {}
+
+    std::string proveedor(const std::string& nombre) const {
+        if (textos_.empty()) return nombre;
+        std::size_t k = 0;
+        for (const Datos_Demo::Proveedor& p : Datos_Demo::proveedores()) {
+            if (p.nombre == nombre) break;
+            ++k;
+        }
+        return nombre + textos_[k % textos_.size()];
+    }
+    // Article number n takes the same texts in every list, so that the lists differ as the
+    // demo's do; each field of the next article the next text, so that any run of as many
+    // articles as texts brings every text in every field.
+    Datos_Demo::Articulo articulo(Datos_Demo::Articulo a, qint64 n) const {
+        if (textos_.empty()) return a;
+        a.proveedor = proveedor(a.proveedor);
+        std::size_t turno = static_cast<std::size_t>(n);
+        for (std::string* campo : {&a.grupo, &a.descripcion, &a.marca, &a.unidad, &a.observaciones})
+            *campo += textos_[turno++ % textos_.size()];
+        return a;
+    }
+
+private:
+    const TextosAgregados& textos_;
+};
+
 void insertar_lista(Insercion& insercion, const Datos_Demo::Articulo& a) {
     insercion.fila({a.proveedor, a.fecha_lista, a.grupo, a.codigo, a.descripcion, a.marca, a.unidad, a.precio, a.moneda, a.observaciones});
 }
@@ -307,18 +337,21 @@ void insertar_reportes(const QSqlDatabase& base) {
 
 // Every row of the lists file. Its statements are finalized when it returns, before the
 // file is closed.
-void insertar_filas(ArchivoNuevo& archivo, qint64 articulos) {
+void insertar_filas(ArchivoNuevo& archivo, qint64 articulos, const Agregados& agregados) {
     Insercion proveedores(archivo.base(), QStringLiteral("xls_Proveedores"),
                           {QStringLiteral("Proveedor"), QStringLiteral("codigo_interno"), QStringLiteral("Ult_Actualizacion")});
-    for (const Datos_Demo::Proveedor& p : Datos_Demo::proveedores()) proveedores.fila({p.nombre, p.codigo_interno, p.ult_actualizacion});
+    for (const Datos_Demo::Proveedor& p : Datos_Demo::proveedores())
+        proveedores.fila({agregados.proveedor(p.nombre), p.codigo_interno, p.ult_actualizacion});
 
     Insercion listas(archivo.base(), QStringLiteral("xls_listas"), kColumnasListas);
     Insercion viejos(archivo.base(), QStringLiteral("xls_listas_viejos"), kColumnasListas);
     Insercion novedades(archivo.base(), QStringLiteral("xls_Novedades"), kColumnasNovedades);
     for (qint64 n = 0; n < articulos; ++n) {
-        const Datos_Demo::Articulo actual = Datos_Demo::articulo(n);
+        const Datos_Demo::Articulo demo = Datos_Demo::articulo(n);
+        const Datos_Demo::Articulo actual = agregados.articulo(demo, n);
         insertar_lista(listas, actual);
-        const Datos_Demo::Anterior previo = Datos_Demo::anterior(n, actual);
+        Datos_Demo::Anterior previo = Datos_Demo::anterior(n, demo);
+        previo.articulo = agregados.articulo(previo.articulo, n);
         if (!previo.existia) {
             insertar_novedad(novedades, nullptr, &actual);
         } else {
@@ -327,7 +360,7 @@ void insertar_filas(ArchivoNuevo& archivo, qint64 articulos) {
                 insertar_novedad(novedades, &previo.articulo, &actual);
         }
         if (Datos_Demo::hay_baja(n)) {
-            const Datos_Demo::Articulo ido = Datos_Demo::baja(n);
+            const Datos_Demo::Articulo ido = agregados.articulo(Datos_Demo::baja(n), n);
             insertar_lista(viejos, ido);
             insertar_novedad(novedades, &ido, nullptr);
         }
@@ -346,13 +379,28 @@ void insertar_filas(ArchivoNuevo& archivo, qint64 articulos) {
 
 }  // namespace
 
-void generar_listas(const QString& ruta, qint64 articulos) {
+void generar_listas(const QString& ruta, qint64 articulos, const TextosAgregados& textos) {
     ArchivoNuevo archivo(ruta);
     crear_tablas_listas(archivo);
-    insertar_filas(archivo, articulos);
+    const Agregados agregados(textos);
+    insertar_filas(archivo, articulos, agregados);
     archivo.ejecutar(QStringLiteral("CREATE INDEX idx_listas_proveedor_codigo ON xls_listas (Proveedor, Codigo)"));
     archivo.ejecutar(QStringLiteral("CREATE INDEX idx_viejos_proveedor_codigo ON xls_listas_viejos (Proveedor, Codigo)"));
     archivo.terminar();
+}
+
+TextosAgregados leer_textos_agregados(const QString& ruta) {
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly)) throw std::runtime_error(("No se pudo leer " + ruta).toStdString());
+    TextosAgregados textos;
+    for (const QByteArray& linea : archivo.readAll().split('\n')) {
+        const QByteArray hex = linea.trimmed();
+        if (hex.isEmpty()) continue;
+        const auto bytes = QByteArray::fromHex(hex);
+        if (bytes.toHex() != hex.toLower()) throw std::runtime_error(("Texto que no es hexadecimal en " + ruta).toStdString());
+        textos.emplace_back(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    }
+    return textos;
 }
 
 void generar_clientes(const QString& ruta) {

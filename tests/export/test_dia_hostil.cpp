@@ -1,0 +1,385 @@
+// A shop's day on a lists file whose every text carries what outside text brings (the table
+// of tests/support/textos_hostiles.h): the search, the article panel, the add-article dialog
+// into a cart, the three cart documents, the cart's spreadsheet, the results' print, the sale
+// stored and loaded again into a cart. Each step is one row of the day's table with its
+// checker: every place that shows or prints a text gives it back as written (as far as the
+// place's format can hold the character), no cell moves, and every amount equals the books
+// (the lists' prices and the stored sale's amounts). A new place is one more row.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+#include <functional>
+#include <map>
+
+#include "carts/carrito_guardado.h"
+#include "carts/documento_word_prueba.h"
+#include "carts/grilla_carrito.h"
+#include "carts/mostrador_prueba.h"
+#include "carts/replace_word.h"
+#include "core/db_functions.h"
+#include "core/decimal_exacto.h"
+#include "core/errores.h"
+#include "core/numeros.h"
+#include "export/export_excel.h"
+#include "grid/clsgridprint.h"
+#include "invoicing/items_carrito.h"
+#include "invoicing/venta_guardada.h"
+#include "pricelists/indice_busqueda.h"
+#include "support/dialogos_guion.h"
+#include "support/lector_xlsx.h"
+#include "support/textos_hostiles.h"
+
+namespace dia_hostil {
+
+using ::t;
+
+// An article as the lists database holds it, read straight from the database.
+struct ArticuloLibro {
+    QString id, proveedor, grupo, codigo, descripcion, marca, unidad, observaciones, moneda;
+    double precio = 0;
+    // The VAT rate of the shop's setting (21), half of it for a list in a currency of 100 and up.
+    QString iva() const { return moneda.toInt() >= 100 ? t("10,5") : t("21"); }
+};
+
+// A text whose line ends are line feeds, as a spreadsheet's cell holds them.
+QString sin_retornos(QString texto) { return texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n')); }
+
+// A text as a format that cannot hold every character keeps it: XML (documents, workbooks)
+// holds no control character but TAB and line ends, and a line end is a line feed once read.
+QString como_en_xml(const QString& texto) {
+    QString salida;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        if (c == QLatin1Char('\r')) {
+            if (texto.mid(i + 1, 1) != QStringLiteral("\n")) salida += QLatin1Char('\n');
+            continue;
+        }
+        if (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n')) continue;
+        if (c.unicode() == 0xFFFE || c.unicode() == 0xFFFF) continue;
+        salida += c;
+    }
+    return salida;
+}
+
+// A workbook's text as a spreadsheet shows it: the format's escapes of control characters
+// ("_x0001_") read back as the characters.
+QString leido_de_planilla(const QString& valor) {
+    QString salida;
+    for (qsizetype i = 0; i < valor.size(); ++i) {
+        bool ok = false;
+        const ushort codigo = valor.mid(i + 2, 4).toUShort(&ok, 16);
+        if (valor.mid(i, 2) == QStringLiteral("_x") && ok && valor.mid(i + 6, 1) == QStringLiteral("_")) {
+            salida += QChar(codigo);
+            i += 6;
+        } else {
+            salida += valor.at(i);
+        }
+    }
+    return salida;
+}
+
+// A cell of the printed page as its reader gets it: line breaks as LF, the page's padding off.
+QString texto_celda(QTextTable& tabla, int fila, int columna) {
+    const QTextTableCell celda = tabla.cellAt(fila, columna);
+    QTextCursor cursor = celda.firstCursorPosition();
+    cursor.setPosition(celda.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    QString texto = cursor.selectedText();
+    texto.replace(QChar(0x2029), QLatin1Char('\n')).replace(QChar(0x2028), QLatin1Char('\n'));
+    const QString relleno(2, QChar(0xA0));
+    if (texto.startsWith(relleno)) texto.remove(0, 2);
+    if (texto.endsWith(relleno)) texto.chop(2);
+    return texto;
+}
+
+// The day's folder, window and books; its members are open to the day's steps.
+class DiaHostil : public ::testing::Test {
+public:
+    DiaHostil() {
+        CarritosPrueba::ajustes_base();
+        CarritosPrueba::ajustes({{"IF_IDFiscal", "Ferretería Sur"}, {"Descuento_Adicional", ""}});
+        EXPECT_TRUE(TextosHostiles::generar_listas_hostiles(bases.archivo(DB_Functions::kArchivoListas), kArticulos));
+        const DB_Functions::Filas filas = DB_Functions::obtener_filas(
+            QStringLiteral("SELECT ID, Proveedor, Grupo, Codigo, Descripcion, Marca, UnidaddeMedida, Observaciones, Moneda, Precio FROM xls_listas ORDER BY ID"),
+            DB_Functions::kSelectorListas);
+        for (int i = 0; i < filas.cantidad_filas(); ++i) {
+            ArticuloLibro a;
+            QString* campos[] = {&a.id, &a.proveedor, &a.grupo, &a.codigo, &a.descripcion, &a.marca, &a.unidad, &a.observaciones, &a.moneda};
+            for (int c = 0; c < 9; ++c) *campos[c] = DB_Functions::texto_o_vacio(filas.valor(c, i));
+            a.precio = filas.valor(9, i).toDouble();
+            ids << a.id;
+            libro[a.id] = a;
+        }
+        // As many of the texts as a stored sale's client name holds.
+        cliente = t("Cliente");
+        for (const auto& h : TextosHostiles::tabla())
+            if (cliente.size() + TextosHostiles::leido(h).size() <= Facturacion::kAnchoTexto) cliente += TextosHostiles::leido(h);
+        mostrador = std::make_unique<MostradorPrueba::Mostrador>();
+    }
+    ~DiaHostil() override {
+        mostrador.reset();
+        clsGridPrint::fijar_mostrador({});
+        Tab_Listas::Indice_Busqueda::esperar();
+    }
+
+    ListGrid& resultados() const { return *mostrador->listas->DataGridViewListas(); }
+    ListGrid& carrito() const { return *mostrador->carrito().grilla; }
+
+    // A cart's lines as the books say they must read: the article's texts and the amounts.
+    // A cart loaded from a stored sale has no group (the sale does not keep it).
+    void comprobar_carrito(const ListGrid& g, const char* donde, bool con_grupo = true) const {
+        SCOPED_TRACE(donde);
+        ASSERT_EQ(g.Rows(), int(agregados.size()));
+        for (int r = 0; r < g.Rows(); ++r) {
+            const auto& [id, precio] = agregados[std::size_t(r)];
+            const ArticuloLibro& a = libro.at(id);
+            EXPECT_EQ(g.CellText(r, Carritos::kColArticulo), a.descripcion) << r;
+            if (con_grupo) {
+                EXPECT_EQ(g.CellText(r, Carritos::kColGrupoProveedor), a.grupo) << r;
+            }
+            EXPECT_EQ(g.CellText(r, Carritos::kColProveedor), a.proveedor) << r;
+            EXPECT_EQ(g.CellText(r, Carritos::kColCantidad), t("2")) << r;
+            EXPECT_EQ(g.CellText(r, Carritos::kColIva), a.iva()) << r;
+            EXPECT_EQ(Numeros::Importe::leer(g.CellText(r, Carritos::kColPrecio)), Numeros::Importe::leer(precio)) << r;
+            EXPECT_EQ(Numeros::Importe::leer(g.CellText(r, Carritos::kColImporte)),
+                      Numeros::Importe::leer(precio).value() * Numeros::Importe::de_enteros(2))
+                << r;
+        }
+    }
+    Numeros::Decimal total_agregado() const {
+        Numeros::Importe suma;
+        for (const auto& [id, precio] : agregados) suma += Numeros::Importe::leer(precio).value() * Numeros::Importe::de_enteros(2);
+        return suma.a_centavos();
+    }
+
+    // The stored sale's header for the cart as it stands, its client the hostile one.
+    Facturacion::DatosCabecera cabecera() const {
+        Facturacion::DatosCabecera cabecera;
+        cabecera.fecha = QDateTime(QDate(2025, 3, 5), QTime(9, 7, 3));
+        cabecera.letra = t("B");
+        cabecera.Puntoventa = t("3");
+        cabecera.tipo = t("Factura a emitir");
+        cabecera.cliente = t("F - CONSUMIDOR FINAL");
+        cabecera.razon_social = cliente;
+        cabecera.Iva = t("21");
+        cabecera.Total_iva = t("0");
+        cabecera.forma_de_pago = t("Efectivo");
+        cabecera.carro = t("Carrito 1");
+        cabecera.nro_referencia = t("251217-120000");
+        cabecera.TIPO_DOC = t("DNI");
+        const QString total = total_agregado().texto();
+        cabecera.Total_facturado = cabecera.Total = cabecera.total_neto = total;
+        return cabecera;
+    }
+
+    static constexpr int kArticulos = 36;
+    BasesDemo bases;
+    DialogosGuion dialogos;
+    std::map<QString, ArticuloLibro> libro;  // by ID
+    QStringList ids;                         // in the lists' order
+    QString cliente;                         // a client's name carrying hostile texts
+    std::unique_ptr<MostradorPrueba::Mostrador> mostrador;
+    std::vector<std::pair<QString, QString>> agregados;  // each line's article ID and unit price, in order
+    qint64 venta = 0;                                    // the stored sale's ID
+};
+
+// The day's places, in the order a clerk reaches them; each checks what it shows.
+struct Paso {
+    const char* lugar;
+    std::function<void(DiaHostil&)> hacer;
+};
+
+TEST_F(DiaHostil, CadaLugarDevuelveElTextoComoVinoYLosImportesDeLosLibros) {
+    ASSERT_EQ(int(libro.size()), kArticulos);
+    const std::vector<Paso> dia = {
+        {"búsqueda: cada fila con sus celdas", [](DiaHostil& d) {
+             d.mostrador->ventana->TextBox_Buscar()->setText(t(" "));
+             int tecla = 13;
+             d.mostrador->listas->TextBox_Buscar_KeyPress(tecla);
+             ListGrid& g = d.resultados();
+             int vistas = 0;
+             for (int r = 0; r < g.Rows(); ++r) {
+                 const auto a = d.libro.find(g.CellText(r, 0));
+                 if (a == d.libro.end()) continue;
+                 ++vistas;
+                 const ArticuloLibro& l = a->second;
+                 EXPECT_EQ(g.CellText(r, 1), l.proveedor) << l.id.toStdString();
+                 EXPECT_EQ(g.CellText(r, 2), l.grupo) << l.id.toStdString();
+                 EXPECT_EQ(g.CellText(r, 3), l.descripcion) << l.id.toStdString();
+                 EXPECT_EQ(g.CellText(r, 5), l.marca) << l.id.toStdString();
+                 EXPECT_EQ(g.CellText(r, 6), Numeros::texto_numero(Numeros::redondear(l.precio, 2))) << l.id.toStdString();
+             }
+             EXPECT_EQ(vistas, kArticulos);
+         }},
+        {"panel del artículo y diálogo de agregar: cada texto hostil pasa por el carrito", [](DiaHostil& d) {
+             const int cantidad = int(TextosHostiles::tabla().size());
+             for (int n = 0; n < cantidad && n < kArticulos; ++n) {
+                 ListGrid& g = d.resultados();
+                 const ArticuloLibro& l = d.libro.at(d.ids[n]);
+                 int r = 0;
+                 while (r < g.Rows() && g.CellText(r, 0) != l.id) ++r;
+                 ASSERT_LT(r, g.Rows()) << l.id.toStdString();
+                 g.SetRow(r);
+                 g.SetRowSelected(r, true);
+                 const Tab_Listas::PanelArticulo& p = d.mostrador->panel();
+                 SCOPED_TRACE(l.id.toStdString());
+                 EXPECT_EQ(p.TextBox_ID->text(), l.id);
+                 EXPECT_EQ(p.TextBox_articulo[3]->text(), l.descripcion);
+                 EXPECT_EQ(p.TextBox_articulo[0]->text(), l.grupo);
+                 EXPECT_EQ(p.TextBox_articulo[2]->text(), l.marca);
+                 EXPECT_EQ(p.TextBox_articulo[8]->text(), l.proveedor);
+                 EXPECT_EQ(p.TextBox_articulo[4]->text(), l.unidad);
+                 EXPECT_EQ(p.TextBox_articulo[7]->text(), l.observaciones);
+                 const Tab_Listas::PrecioPanel& precio = p.precio();
+                 ASSERT_TRUE(precio.valido) << precio.motivo.toStdString();
+                 auto dialogo = d.mostrador->dialogo(t("2"));
+                 dialogo->Command1->click();
+                 d.agregados.emplace_back(l.id, precio.precio);
+             }
+             d.comprobar_carrito(d.carrito(), "carrito");
+             EXPECT_EQ(Carritos::total_carrito(d.carrito()), d.total_agregado());
+             EXPECT_EQ(d.mostrador->carrito().total->text(), d.total_agregado().texto_dinero());
+         }},
+        {"documentos del carrito: presupuesto, remito y nota de venta", [](DiaHostil& d) {
+             const QString cuerpo = DocumentoWordPrueba::parrafo(t("Cliente %BVK_CLIENTE_NOMBRE%")) +
+                                    DocumentoWordPrueba::parrafo(t("Total %BVK_CARRITO_TOTAL%")) +
+                                    DocumentoWordPrueba::parrafo(t("%BVK_CARRITO_TABLA%"));
+             const QString plantilla = d.bases.archivo(t("Modelo hostil.docx"));
+             ASSERT_TRUE(DocumentoWordPrueba::escribir_zip(plantilla, DocumentoWordPrueba::partes(DocumentoWordPrueba::documento(cuerpo))));
+             for (const char* modo : {"PRESUPUESTOS", "REMITOS", "NOTADEVENTA"}) {
+                 SCOPED_TRACE(modo);
+                 Exportacion_Word::DialogoDocumento dialogo;
+                 dialogo.Combo_tipo_doc = t("DNI");
+                 dialogo.Text_rz = t("Cliente hostil");
+                 dialogo.whocalls = t(modo);
+                 QString usuario;
+                 QString guardado;
+                 ASSERT_TRUE(Exportacion_Word::replace_word(plantilla, d.carrito(), d.cliente, QString(), QString(), QString(), usuario,
+                                                            t("Mostrador"), QString(), dialogo, &guardado));
+                 const auto partes = DocumentoWordPrueba::leer_zip(guardado);
+                 const DocumentoWordPrueba::Contenido c = DocumentoWordPrueba::contenido(partes.value(t("word/document.xml")));
+                 ASSERT_TRUE(c.error.isEmpty()) << c.error.toStdString();
+                 EXPECT_TRUE(c.parrafos.contains(t("Cliente ") + como_en_xml(d.cliente))) << c.parrafos.join(t("¶")).toStdString();
+                 EXPECT_TRUE(c.parrafos.contains(t("Total ") + d.total_agregado().texto_dinero()));
+                 ASSERT_EQ(c.tablas.size(), 1u);
+                 const std::vector<QStringList>& filas = c.tablas[0].filas;
+                 ASSERT_EQ(filas.size(), d.agregados.size() + 1);  // the header, then a row per line
+                 for (std::size_t r = 0; r < d.agregados.size(); ++r)
+                     EXPECT_TRUE(filas[r + 1].contains(como_en_xml(d.libro.at(d.agregados[r].first).descripcion)))
+                         << r << ": " << filas[r + 1].join(t(" | ")).left(300).toStdString();
+             }
+         }},
+        {"un texto más largo que una planilla o una venta: rechazado con su motivo, y fuera del carrito", [](DiaHostil& d) {
+             bool ancha = false;
+             for (int r = d.carrito().Rows() - 1; r >= 0; --r) {
+                 const qsizetype largo = d.carrito().CellText(r, Carritos::kColArticulo).size();
+                 if (largo <= Facturacion::kAnchoTexto) continue;
+                 if (!ancha) {
+                     try {
+                         Facturacion::armar_venta(d.cabecera(), Facturacion::armar_items_carrito(d.carrito(), 1, false));
+                         ADD_FAILURE() << "a sale with a text of " << largo << " characters";
+                     } catch (const ErrorBrisolvek& e) {
+                         EXPECT_TRUE(e.descripcion().endsWith(t(" caracteres y la columna admite hasta 255."))) << e.descripcion().toStdString();
+                     }
+                     d.dialogos.llamadas.clear();
+                     d.dialogos.textos = {d.bases.archivo(t("largo.xlsx"))};
+                     EXPECT_TRUE(Export_Excel::exportar([&d](LibroExcel& libro) {
+                         Export_Excel::escribir_carrito(libro, d.carrito(), QString(), d.cliente);
+                         return true;
+                     }).isEmpty());
+                     EXPECT_FALSE(QFile::exists(d.bases.archivo(t("largo.xlsx"))));
+                     ASSERT_FALSE(d.dialogos.llamadas.isEmpty());
+                     EXPECT_TRUE(d.dialogos.llamadas.last().texto.startsWith(t("No se pudo escribir la planilla"))) << d.dialogos.llamadas.last().texto.toStdString();
+                 }
+                 ancha = true;
+                 d.carrito().RemoveRow(r);
+                 d.agregados.erase(d.agregados.begin() + r);
+             }
+             EXPECT_TRUE(ancha);
+         }},
+        {"planilla del carrito", [](DiaHostil& d) {
+             const QString ruta = d.bases.archivo(t("carrito.xlsx"));
+             d.dialogos.textos = {ruta};
+             ASSERT_FALSE(Export_Excel::exportar([&d](LibroExcel& libro) {
+                 Export_Excel::escribir_carrito(libro, d.carrito(), QString(), d.cliente);
+                 return true;
+             }).isEmpty());
+             const std::optional<HojaXlsx> hoja = leer_xlsx(ruta);
+             ASSERT_TRUE(hoja);
+             int fila = 1;
+             while (fila <= hoja->ultima_fila && hoja->fila(fila).value(0) != d.carrito().ColHeading(0)) ++fila;
+             ASSERT_LE(fila, hoja->ultima_fila);
+             for (std::size_t r = 0; r < d.agregados.size(); ++r) {
+                 const QStringList celdas = hoja->fila(fila + 1 + int(r));
+                 EXPECT_EQ(leido_de_planilla(celdas.value(1)), sin_retornos(d.libro.at(d.agregados[r].first).descripcion)) << r;
+                 EXPECT_EQ(Numeros::a_numero_o_cero(celdas.value(3).replace(QLatin1Char('.'), QLatin1Char(','))),
+                           Numeros::a_numero(d.carrito().CellText(int(r), Carritos::kColImporte)))
+                     << r;
+             }
+             bool con_cliente = false;
+             for (const CeldaXlsx& c : hoja->celdas) con_cliente = con_cliente || leido_de_planilla(c.valor) == sin_retornos(d.cliente);
+             EXPECT_TRUE(con_cliente);
+         }},
+        {"impresión de la grilla de resultados", [](DiaHostil& d) {
+             std::unique_ptr<QTextDocument> pagina;
+             clsGridPrint::fijar_mostrador([&pagina](QTextDocument& p, int) { pagina.reset(p.clone()); });
+             clsGridPrint informe;
+             informe.SetGrilla(t("listas"));
+             informe.PrintListGrid(d.resultados(), nullptr, 0, QString(), QString());
+             ASSERT_TRUE(pagina);
+             QTextTable* tabla = nullptr;
+             for (QTextFrame* f : pagina->rootFrame()->childFrames())
+                 if (auto* t = qobject_cast<QTextTable*>(f); t && t->columns() >= 4) tabla = t;
+             ASSERT_TRUE(tabla);
+             ListGrid& g = d.resultados();
+             ASSERT_EQ(tabla->rows(), g.Rows() + 1);
+             for (int r = 0; r < g.Rows(); ++r) {
+                 const auto a = d.libro.find(g.CellText(r, 0));
+                 if (a == d.libro.end()) continue;
+                 // The printed columns: supplier, group, description, currency, brand, price.
+                 const ArticuloLibro& l = a->second;
+                 const QString textos[] = {l.proveedor, l.grupo, l.descripcion};
+                 for (int c = 0; c < 3; ++c) EXPECT_EQ(texto_celda(*tabla, r + 1, c), sin_retornos(textos[c])) << l.id.toStdString() << " " << c;
+                 EXPECT_EQ(texto_celda(*tabla, r + 1, 4), sin_retornos(l.marca)) << l.id.toStdString();
+             }
+         }},
+        {"venta guardada: sus importes son los del carrito", [](DiaHostil& d) {
+             Facturacion::DatosCabecera cabecera = d.cabecera();
+             const QList<Facturacion::DatosItem> items = Facturacion::armar_items_carrito(d.carrito(), 1, false);
+             d.venta = Facturacion::guardar_venta(Facturacion::armar_venta(cabecera, items));
+             ASSERT_GT(d.venta, 0);
+             const DB_Functions::Filas guardados = DB_Functions::obtener_filas(
+                 t("SELECT descripcion_nueva, Precio_final, cantidad FROM Brisolvek_factura_items WHERE Factura_Id = ? ORDER BY offset, ID"),
+                 DB_Functions::kSelectorClientes, {d.venta});
+             ASSERT_EQ(guardados.cantidad_filas(), int(d.agregados.size()));
+             Numeros::Importe suma;
+             for (int r = 0; r < guardados.cantidad_filas(); ++r) {
+                 EXPECT_EQ(DB_Functions::texto_o_vacio(guardados.valor(0, r)), d.libro.at(d.agregados[std::size_t(r)].first).descripcion) << r;
+                 const auto importe = Numeros::Importe::leer(d.carrito().CellText(r, Carritos::kColImporte)).value();
+                 EXPECT_EQ(Numeros::Importe::de_double(guardados.valor(1, r).toDouble()), importe) << r;
+                 suma += importe;
+             }
+             EXPECT_EQ(suma.a_centavos(), d.total_agregado());
+             EXPECT_EQ(DB_Functions::obtener_valor(t("SELECT razon_social FROM Brisolvek_facturas WHERE ID = ?"), DB_Functions::kSelectorClientes,
+                                                   {d.venta}),
+                       d.cliente);
+         }},
+        {"venta guardada cargada en otro carrito", [](DiaHostil& d) {
+             CarritosPrueba::CarritoSuelto otro(2);
+             Carritos::cargar_carrito_guardado(QString::number(d.venta), otro.carrito);
+             d.comprobar_carrito(otro.grilla, "carrito cargado", false);
+             EXPECT_EQ(Carritos::total_carrito(otro.grilla), d.total_agregado());
+         }},
+    };
+    for (const Paso& paso : dia) {
+        SCOPED_TRACE(paso.lugar);
+        paso.hacer(*this);
+        if (HasFatalFailure()) return;
+    }
+}
+
+}  // namespace dia_hostil
