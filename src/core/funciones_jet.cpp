@@ -121,6 +121,9 @@ bool es_ascii(QByteArrayView t) {
     return true;
 }
 
+// A date written by a pattern, appended to `salida` (formatear_momento).
+void escribir_momento(const Momento& momento, QByteArrayView patron, QByteArray& salida);
+
 // --- Functions ---
 
 void f_cdbl(sqlite3_context* c, int, sqlite3_value** a) {
@@ -186,7 +189,10 @@ void f_format(sqlite3_context* c, int, sqlite3_value** a) {
         copia = texto_de(a[1]).toUtf8();
         patron = copia;
     }
-    const QByteArray salida = formatear_momento(*momento, patron);
+    // One buffer for every row: the engine copies the result.
+    thread_local QByteArray salida;
+    salida.truncate(0);
+    escribir_momento(*momento, patron, salida);
     sqlite3_result_text(c, salida.constData(), int(salida.size()), SQLITE_TRANSIENT);
 }
 
@@ -195,14 +201,22 @@ int meses_entre(const QDate& a, const QDate& b) { return (b.year() - a.year()) *
 void f_datediff(sqlite3_context* c, int, sqlite3_value** a) {
     if (es_nulo(a[1]) || es_nulo(a[2])) return sqlite3_result_null(c);
     QByteArray copia;
-    const QByteArray intervalo = bytes_de(a[0], copia).toByteArray().toLower();
+    const QByteArrayView intervalo = bytes_de(a[0], copia);
+    // Compared without a copy: this runs on every row of a report.
+    const auto es_intervalo = [&intervalo](const char* nombre) {
+        const QByteArrayView n(nombre);
+        if (intervalo.size() != n.size()) return false;
+        for (qsizetype i = 0; i < n.size(); ++i)
+            if ((intervalo[i] >= 'A' && intervalo[i] <= 'Z' ? char(intervalo[i] - 'A' + 'a') : intervalo[i]) != n[i]) return false;
+        return true;
+    };
     const std::optional<Momento> desde = momento_de(a[1]);
     const std::optional<Momento> hasta = momento_de(a[2]);
     if (!desde || !hasta) return resultado_error(c, kTipos);
     const QDate d = desde->fecha(), h = hasta->fecha();
-    if (intervalo == "d" || intervalo == "y") return sqlite3_result_int64(c, d.daysTo(h));
-    if (intervalo == "m") return sqlite3_result_int64(c, meses_entre(d, h));
-    if (intervalo == "yyyy") return sqlite3_result_int64(c, h.year() - d.year());
+    if (es_intervalo("d") || es_intervalo("y")) return sqlite3_result_int64(c, d.daysTo(h));
+    if (es_intervalo("m")) return sqlite3_result_int64(c, meses_entre(d, h));
+    if (es_intervalo("yyyy")) return sqlite3_result_int64(c, h.year() - d.year());
     resultado_error(c, QStringLiteral("Argumento o llamada a procedimiento no válida"));
 }
 
@@ -258,9 +272,9 @@ std::optional<QDateTime> leer_fecha(const QString& texto) {
     return QDateTime(m->fecha(), m->tiempo());
 }
 
-QByteArray formatear_momento(const Momento& momento, QByteArrayView p) {
-    QByteArray salida;
-    salida.reserve(p.size() + 8);
+namespace {
+
+void escribir_momento(const Momento& momento, QByteArrayView p, QByteArray& salida) {
     const auto dos = [&salida](int v) {
         salida += char('0' + v / 10 % 10);
         salida += char('0' + v % 10);
@@ -301,6 +315,14 @@ QByteArray formatear_momento(const Momento& momento, QByteArrayView p) {
         }
         i += n;
     }
+}
+
+}  // namespace
+
+QByteArray formatear_momento(const Momento& momento, QByteArrayView patron) {
+    QByteArray salida;
+    salida.reserve(patron.size() + 8);
+    escribir_momento(momento, patron, salida);
     return salida;
 }
 
