@@ -6,6 +6,7 @@
 #include "core/actualizacion.h"
 #include "core/carpetas.h"
 #include "core/db_functions.h"
+#include "core/funciones_jet.h"
 #include "core/log.h"
 
 namespace Esquema_Clientes {
@@ -497,18 +498,21 @@ void agregar_campo_alicuotas_facturas() {
 void crear_indices_faltantes() {
     // The sales by reference and by CUIT, and every look-up of an article's marks, orders
     // and units by supplier and code (the article panel asks on each row shown).
+    // A sale's electronic voucher by its CAE, and the sales of a period by their day.
     struct Indice {
         const char* nombre;
         const char* tabla;
-        const char* columnas;
+        QString columnas;
         const char* campo;  // a column added by a schema step: the index waits for it
     };
     static const Indice indices[] = {
-        {"idx_facturas_nro_referencia", "Brisolvek_facturas", "nro_referencia", "nro_referencia"},
-        {"idx_facturas_cuit", "Brisolvek_facturas", "cuit", "cuit"},
-        {"idx_articulos_testigo_articulo", "Brisolvek_articulos_testigo", "Proveedor, Codigo, Tipo", "Tipo"},
-        {"idx_pedidos_articulo", "Brisolvek_pedidos", "Proveedor, Codigo", "Codigo"},
-        {"idx_unidades_articulo_articulo", "Brisolvek_unidades_articulo", "Proveedor, Codigo", "Codigo"},
+        {"idx_facturas_nro_referencia", "Brisolvek_facturas", QStringLiteral("nro_referencia"), "nro_referencia"},
+        {"idx_facturas_cuit", "Brisolvek_facturas", QStringLiteral("cuit"), "cuit"},
+        {"idx_articulos_testigo_articulo", "Brisolvek_articulos_testigo", QStringLiteral("Proveedor, Codigo, Tipo"), "Tipo"},
+        {"idx_pedidos_articulo", "Brisolvek_pedidos", QStringLiteral("Proveedor, Codigo"), "Codigo"},
+        {"idx_unidades_articulo_articulo", "Brisolvek_unidades_articulo", QStringLiteral("Proveedor, Codigo"), "Codigo"},
+        {"idx_facturas_fe_cae_numero", "Brisolvek_facturas", QStringLiteral("FE_CAE_numero"), "FE_CAE_numero"},
+        {"idx_facturas_dia", "Brisolvek_facturas", Funciones_Jet::clave_dia_sql(QStringLiteral("fecha")), "fecha"},
     };
     for (const Indice& indice : indices) {
         try {
@@ -516,7 +520,7 @@ void crear_indices_faltantes() {
             DB_Functions::Conexion conexion;
             conexion.abrir(kInternal);
             conexion.ejecutar(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + QString::fromLatin1(indice.nombre) + QStringLiteral(" ON ") +
-                              QString::fromLatin1(indice.tabla) + QStringLiteral(" (") + QString::fromLatin1(indice.columnas) +
+                              QString::fromLatin1(indice.tabla) + QStringLiteral(" (") + indice.columnas +
                               QLatin1Char(')'));
         } catch (const ErrorBrisolvek& error) {
             // The program works without it, only slower: the log says why, and the start goes on.

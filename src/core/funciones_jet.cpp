@@ -1,6 +1,5 @@
 #include "core/funciones_jet.h"
 
-#include <QRegularExpression>
 #include <cmath>
 #include <limits>
 #include <sqlite3.h>
@@ -64,6 +63,67 @@ std::optional<qint64> entero_de(sqlite3_value* v) {
     return qint64(std::nearbyint(*n));
 }
 
+// --- Reading dates ---
+
+// A cursor over a date text's bytes.
+struct Lectura {
+    const char* p;
+    const char* fin;
+
+    void recortar() {
+        const auto blanco = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+        while (p != fin && blanco(*p)) ++p;
+        while (fin != p && blanco(fin[-1])) --fin;
+    }
+    bool signo(char c) {
+        if (p == fin || *p != c) return false;
+        ++p;
+        return true;
+    }
+    // From `minimo` to `maximo` digits, no more: a longer run is no field of a date.
+    bool digitos(int minimo, int maximo, int& valor) {
+        int n = 0;
+        valor = 0;
+        while (p != fin && *p >= '0' && *p <= '9') {
+            if (++n > maximo) return false;
+            if (n <= 9) valor = valor * 10 + (*p - '0');
+            ++p;
+        }
+        return n >= minimo;
+    }
+    // H:mm with optional :ss.
+    bool hora(Momento& m) {
+        if (!digitos(1, 2, m.hora) || !signo(':') || !digitos(2, 2, m.minuto)) return false;
+        if (signo(':') && !digitos(2, 2, m.segundo)) return false;
+        return true;
+    }
+};
+
+// A text argument's bytes as the engine holds them; numbers are written as texto_de writes them.
+QByteArrayView bytes_de(sqlite3_value* v, QByteArray& copia) {
+    const int tipo = sqlite3_value_type(v);
+    if (tipo == SQLITE_TEXT || tipo == SQLITE_BLOB) {
+        const auto* datos = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return datos ? QByteArrayView(datos, sqlite3_value_bytes(v)) : QByteArrayView();
+    }
+    copia = texto_de(v).toUtf8();
+    return copia;
+}
+
+std::optional<Momento> momento_de(sqlite3_value* v) {
+    QByteArray copia;
+    return leer_momento(bytes_de(v, copia));
+}
+
+bool es_ascii(QByteArrayView t) {
+    for (const char c : t)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+// A date written by a pattern, appended to `salida` (formatear_momento).
+void escribir_momento(const Momento& momento, QByteArrayView patron, QByteArray& salida);
+
 // --- Functions ---
 
 void f_cdbl(sqlite3_context* c, int, sqlite3_value** a) {
@@ -119,24 +179,44 @@ void f_trim(sqlite3_context* c, int, sqlite3_value** a) {
 
 void f_format(sqlite3_context* c, int, sqlite3_value** a) {
     if (es_nulo(a[0])) return sqlite3_result_null(c);
-    const QString texto = texto_de(a[0]);
-    const std::optional<QDateTime> momento = leer_fecha(texto);
+    const std::optional<Momento> momento = momento_de(a[0]);
     // What is not a date is written as it is.
-    resultado_texto(c, momento ? formatear_fecha(*momento, texto_de(a[1])) : texto);
+    if (!momento) return resultado_texto(c, texto_de(a[0]));
+    QByteArray copia;
+    QByteArrayView patron = bytes_de(a[1], copia);
+    if (!es_ascii(patron)) {
+        // Read as text, so that bytes that are no UTF-8 come out as they always did.
+        copia = texto_de(a[1]).toUtf8();
+        patron = copia;
+    }
+    // One buffer for every row: the engine copies the result.
+    thread_local QByteArray salida;
+    salida.truncate(0);
+    escribir_momento(*momento, patron, salida);
+    sqlite3_result_text(c, salida.constData(), int(salida.size()), SQLITE_TRANSIENT);
 }
 
 int meses_entre(const QDate& a, const QDate& b) { return (b.year() - a.year()) * 12 + (b.month() - a.month()); }
 
 void f_datediff(sqlite3_context* c, int, sqlite3_value** a) {
     if (es_nulo(a[1]) || es_nulo(a[2])) return sqlite3_result_null(c);
-    const QString intervalo = texto_de(a[0]).toLower();
-    const std::optional<QDateTime> desde = leer_fecha(texto_de(a[1]));
-    const std::optional<QDateTime> hasta = leer_fecha(texto_de(a[2]));
+    QByteArray copia;
+    const QByteArrayView intervalo = bytes_de(a[0], copia);
+    // Compared without a copy: this runs on every row of a report.
+    const auto es_intervalo = [&intervalo](const char* nombre) {
+        const QByteArrayView n(nombre);
+        if (intervalo.size() != n.size()) return false;
+        for (qsizetype i = 0; i < n.size(); ++i)
+            if ((intervalo[i] >= 'A' && intervalo[i] <= 'Z' ? char(intervalo[i] - 'A' + 'a') : intervalo[i]) != n[i]) return false;
+        return true;
+    };
+    const std::optional<Momento> desde = momento_de(a[1]);
+    const std::optional<Momento> hasta = momento_de(a[2]);
     if (!desde || !hasta) return resultado_error(c, kTipos);
-    const QDate d = desde->date(), h = hasta->date();
-    if (intervalo == QLatin1String("d") || intervalo == QLatin1String("y")) return sqlite3_result_int64(c, d.daysTo(h));
-    if (intervalo == QLatin1String("m")) return sqlite3_result_int64(c, meses_entre(d, h));
-    if (intervalo == QLatin1String("yyyy")) return sqlite3_result_int64(c, h.year() - d.year());
+    const QDate d = desde->fecha(), h = hasta->fecha();
+    if (es_intervalo("d") || es_intervalo("y")) return sqlite3_result_int64(c, d.daysTo(h));
+    if (es_intervalo("m")) return sqlite3_result_int64(c, meses_entre(d, h));
+    if (es_intervalo("yyyy")) return sqlite3_result_int64(c, h.year() - d.year());
     resultado_error(c, QStringLiteral("Argumento o llamada a procedimiento no válida"));
 }
 
@@ -144,81 +224,130 @@ void f_date(sqlite3_context* c, int, sqlite3_value**) { resultado_texto(c, hoy()
 
 }  // namespace
 
-std::optional<QDateTime> leer_fecha(const QString& textoEntero) {
-    const QString texto = textoEntero.trimmed();
-    if (texto.isEmpty()) return std::nullopt;
-    // ISO: yyyy-MM-dd, then an optional time after a blank or a "T".
-    static const QRegularExpression iso(
-        QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T](\\d{1,2}):(\\d{2})(?::(\\d{2}))?(?:\\.\\d+)?)?$"));
-    // The regional short date (day first) with an optional time.
-    static const QRegularExpression corta(
-        QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})(?: (\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?$"));
-    int anio = 0, mes = 0, dia = 0;
-    QRegularExpressionMatch m = iso.match(texto);
-    if (m.hasMatch()) {
-        anio = m.captured(1).toInt();
-        mes = m.captured(2).toInt();
-        dia = m.captured(3).toInt();
+std::optional<Momento> leer_momento(QByteArrayView utf8) {
+    // Text beyond ASCII is trimmed as Qt trims it; a date itself is ASCII.
+    for (const char c : utf8)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            const QString limpio = QString::fromUtf8(utf8).trimmed();
+            for (const QChar q : limpio)
+                if (q.unicode() >= 0x80) return std::nullopt;
+            const QByteArray ascii = limpio.toLatin1();
+            return leer_momento(ascii);
+        }
+    Lectura l{utf8.data(), utf8.data() + utf8.size()};
+    l.recortar();
+    if (l.p == l.fin) return std::nullopt;
+    Momento m;
+    int a = 0, b = 0, c = 0;
+    const char* inicio = l.p;
+    // ISO: yyyy-MM-dd, then an optional time after a blank or a "T" (its seconds' fraction ignored).
+    if (l.digitos(4, 4, a) && l.signo('-') && l.digitos(1, 2, b) && l.signo('-') && l.digitos(1, 2, c)) {
+        m.anio = a;
+        m.mes = b;
+        m.dia = c;
+        if (l.p != l.fin) {
+            if (!(l.signo(' ') || l.signo('T')) || !l.hora(m)) return std::nullopt;
+            if (l.signo('.')) {
+                int fraccion = 0;
+                if (!l.digitos(1, std::numeric_limits<int>::max(), fraccion)) return std::nullopt;
+            }
+        }
     } else {
-        m = corta.match(texto);
-        if (!m.hasMatch()) return std::nullopt;
-        const bool mesPrimero = Regional::formatos().fecha_corta.startsWith(QLatin1Char('M'));
-        dia = m.captured(mesPrimero ? 2 : 1).toInt();
-        mes = m.captured(mesPrimero ? 1 : 2).toInt();
-        anio = m.captured(3).toInt();
+        // The regional short date, with an optional time after one blank.
+        l.p = inicio;
+        if (!(l.digitos(1, 2, a) && l.signo('/') && l.digitos(1, 2, b) && l.signo('/') && l.digitos(4, 4, c))) return std::nullopt;
+        const bool mesPrimero = lee_mes_primero();
+        m.dia = mesPrimero ? b : a;
+        m.mes = mesPrimero ? a : b;
+        m.anio = c;
+        if (l.p != l.fin && (!l.signo(' ') || !l.hora(m))) return std::nullopt;
     }
-    const QDate fecha(anio, mes, dia);
-    if (!fecha.isValid()) return std::nullopt;
-    QTime hora(0, 0);
-    if (!m.captured(4).isEmpty()) {
-        hora = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).isEmpty() ? 0 : m.captured(6).toInt());
-        if (!hora.isValid()) return std::nullopt;
-    }
-    return QDateTime(fecha, hora);
+    if (l.p != l.fin || !QDate::isValid(m.anio, m.mes, m.dia) || !QTime::isValid(m.hora, m.minuto, m.segundo)) return std::nullopt;
+    return m;
 }
 
-QString formatear_fecha(const QDateTime& momento, const QString& patron) {
-    QString salida;
-    const QString p = patron;
+std::optional<QDateTime> leer_fecha(const QString& texto) {
+    const std::optional<Momento> m = leer_momento(texto.toUtf8());
+    if (!m) return std::nullopt;
+    return QDateTime(m->fecha(), m->tiempo());
+}
+
+namespace {
+
+void escribir_momento(const Momento& momento, QByteArrayView p, QByteArray& salida) {
+    const auto dos = [&salida](int v) {
+        salida += char('0' + v / 10 % 10);
+        salida += char('0' + v % 10);
+    };
+    const auto minuscula = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
     bool trasHora = false;  // "mm" right after an hour means minutes
     qsizetype i = 0;
-    const auto corre = [&](QChar letra) {
-        qsizetype n = 0;
-        while (i + n < p.size() && p.at(i + n).toLower() == letra) ++n;
-        return n;
-    };
-    const auto dos = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
     while (i < p.size()) {
-        const QChar letra = p.at(i).toLower();
-        const qsizetype n = corre(letra);
-        if (letra == QLatin1Char('y') && n >= 3) {
-            salida += QString::number(momento.date().year());
+        const char letra = minuscula(p[i]);
+        qsizetype n = 1;
+        while (i + n < p.size() && minuscula(p[i + n]) == letra) ++n;
+        if (letra == 'y' && n >= 3) {
+            char cifras[12];
+            int k = 0;
+            for (int v = momento.anio; v > 0 || k == 0; v /= 10) cifras[k++] = char('0' + v % 10);
+            while (k > 0) salida += cifras[--k];
             trasHora = false;
-        } else if (letra == QLatin1Char('y') && n == 2) {
-            salida += dos(momento.date().year() % 100);
+        } else if (letra == 'y' && n == 2) {
+            dos(momento.anio % 100);
             trasHora = false;
-        } else if (letra == QLatin1Char('m') && n == 2) {
-            salida += trasHora ? dos(momento.time().minute()) : dos(momento.date().month());
+        } else if (letra == 'm' && n == 2) {
+            dos(trasHora ? momento.minuto : momento.mes);
             trasHora = false;
-        } else if (letra == QLatin1Char('d') && n == 2) {
-            salida += dos(momento.date().day());
+        } else if (letra == 'd' && n == 2) {
+            dos(momento.dia);
             trasHora = false;
-        } else if (letra == QLatin1Char('h') && n == 2) {
-            salida += dos(momento.time().hour());
+        } else if (letra == 'h' && n == 2) {
+            dos(momento.hora);
             trasHora = true;
-        } else if (letra == QLatin1Char('n') && n == 2) {
-            salida += dos(momento.time().minute());
+        } else if (letra == 'n' && n == 2) {
+            dos(momento.minuto);
             trasHora = false;
-        } else if (letra == QLatin1Char('s') && n == 2) {
-            salida += dos(momento.time().second());
+        } else if (letra == 's' && n == 2) {
+            dos(momento.segundo);
             trasHora = false;
         } else {
-            salida += p.mid(i, n);
+            salida += p.sliced(i, n);
         }
         i += n;
     }
+}
+
+}  // namespace
+
+QByteArray formatear_momento(const Momento& momento, QByteArrayView patron) {
+    QByteArray salida;
+    salida.reserve(patron.size() + 8);
+    escribir_momento(momento, patron, salida);
     return salida;
 }
+
+QString formatear_fecha(const QDateTime& momento, const QString& patron) {
+    const QDate d = momento.date();
+    const QTime t = momento.time();
+    return QString::fromUtf8(formatear_momento({d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()}, patron.toUtf8()));
+}
+
+std::optional<qint64> clave_dia(const QString& texto) {
+    const std::optional<Momento> m = leer_momento(texto.toUtf8());
+    if (!m || m->anio < 1000) return std::nullopt;
+    return qint64(m->anio) * 10000 + m->mes * 100 + m->dia;
+}
+
+QString clave_dia_sql(const QString& c) {
+    // Only a day that exists and an hour of the day give a key, as only they read as a date.
+    const QString iso = QStringLiteral("substr(%1, 7, 4) || '-' || substr(%1, 4, 2) || '-' || substr(%1, 1, 2)");
+    return QStringLiteral("(CASE WHEN %1 GLOB '[0-3][0-9]/[01][0-9]/[12][0-9][0-9][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]' "
+                          "AND substr(%1, 12, 2) <= '23' AND date(%2, '+0 days') = %2 "
+                          "THEN CAST(substr(%1, 7, 4) || substr(%1, 4, 2) || substr(%1, 1, 2) AS INTEGER) END)")
+        .arg(c, iso.arg(c));
+}
+
+bool lee_mes_primero() { return Regional::formatos().fecha_corta.startsWith(QLatin1Char('M')); }
 
 void fijar_hoy(std::function<QDate()> nuevo) { reloj() = std::move(nuevo); }
 

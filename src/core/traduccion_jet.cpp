@@ -1,9 +1,12 @@
 #include "core/traduccion_jet.h"
 
+#include "core/funciones_jet.h"
+
 #include <QDate>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTime>
+#include <optional>
 
 namespace Traduccion_Jet {
 namespace {
@@ -28,6 +31,7 @@ struct Token {
     Tipo tipo;
     QString texto;
     QList<Token> hijos;
+    std::optional<QString> valor;  // a Crudo text literal's value, placeholders put in (what the engine will see)
 };
 
 using Tokens = QList<Token>;
@@ -48,22 +52,24 @@ public:
             const QChar c = t_.at(i_);
             if (c.isSpace()) {
                 while (i_ < t_.size() && t_.at(i_).isSpace()) ++i_;
-                pila.last().append({Tipo::Espacio, QStringLiteral(" "), {}});
+                pila.last().append({Tipo::Espacio, QStringLiteral(" "), {}, {}});
             } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-                pila.last().append({Tipo::Crudo, texto_con_marcadores(cadena(c)), {}});
+                const QString crudo = cadena(c);
+                pila.last().append({Tipo::Crudo, texto_con_marcadores(crudo), {}, valor_con_marcadores(crudo)});
             } else if (c == QLatin1Char('#')) {
-                pila.last().append({Tipo::Crudo, marcador_o_fecha(), {}});
+                const QString texto = marcador_o_fecha();
+                pila.last().append({Tipo::Crudo, texto, {}, valor_fecha_});
             } else if (c == QLatin1Char('[')) {
                 const qsizetype fin = t_.indexOf(QLatin1Char(']'), i_);
                 if (fin < 0) rechazar(QStringLiteral("un nombre entre corchetes sin cerrar"));
-                pila.last().append({Tipo::Palabra, t_.mid(i_, fin - i_ + 1), {}});
+                pila.last().append({Tipo::Palabra, t_.mid(i_, fin - i_ + 1), {}, {}});
                 i_ = fin + 1;
             } else if (c.isDigit() || (c == QLatin1Char('.') && i_ + 1 < t_.size() && t_.at(i_ + 1).isDigit())) {
-                pila.last().append({Tipo::Crudo, numero(), {}});
+                pila.last().append({Tipo::Crudo, numero(), {}, {}});
             } else if (c.isLetter() || c == QLatin1Char('_')) {
                 const qsizetype inicio = i_;
                 while (i_ < t_.size() && (t_.at(i_).isLetterOrNumber() || t_.at(i_) == QLatin1Char('_'))) ++i_;
-                pila.last().append({Tipo::Palabra, t_.mid(inicio, i_ - inicio), {}});
+                pila.last().append({Tipo::Palabra, t_.mid(inicio, i_ - inicio), {}, {}});
             } else if (c == QLatin1Char('(')) {
                 ++i_;
                 if (pila.size() > kParentesisAnidados)
@@ -74,9 +80,9 @@ public:
                 ++i_;
                 if (pila.size() < 2) rechazar(QStringLiteral("un paréntesis de cierre de más"));
                 Tokens hijos = pila.takeLast();
-                pila.last().append({Tipo::Grupo, QString(), hijos});
+                pila.last().append({Tipo::Grupo, QString(), hijos, {}});
             } else {
-                pila.last().append({Tipo::Simbolo, simbolo(), {}});
+                pila.last().append({Tipo::Simbolo, simbolo(), {}, {}});
             }
         }
         if (pila.size() != 1) rechazar(QStringLiteral("un paréntesis sin cerrar"));
@@ -86,6 +92,20 @@ public:
     const DB_Functions::Parametros& parametros() const { return parametros_; }
 
 private:
+    // The value a literal will have once its placeholders are bound.
+    QString valor_con_marcadores(const QString& valor) const {
+        QString salida;
+        for (qsizetype k = 0; k < valor.size();) {
+            if (const Marcador* m = marcador_en(valor, k)) {
+                salida += m->valor;
+                k += m->nombre.size();
+            } else {
+                salida += valor.at(k++);
+            }
+        }
+        return salida;
+    }
+
     // A quoted literal's value; the delimiter doubled stands for itself.
     QString cadena(QChar delimitador) {
         QString valor;
@@ -139,6 +159,7 @@ private:
         if (const Marcador* m = marcador_en(t_, i_)) {
             i_ += m->nombre.size();
             parametros_.append(valor_de(*m));
+            valor_fecha_ = m->valor;
             return QStringLiteral("?");
         }
         const qsizetype fin = t_.indexOf(QLatin1Char('#'), i_ + 1);
@@ -152,14 +173,16 @@ private:
         if (!m.hasMatch()) rechazar(QStringLiteral("#") + contenido + QStringLiteral("#"));
         const QDate fecha(m.captured(3).toInt(), m.captured(1).toInt(), m.captured(2).toInt());
         if (!fecha.isValid()) rechazar(QStringLiteral("#") + contenido + QStringLiteral("#"));
-        if (m.captured(4).isEmpty()) return literal(fecha.toString(QStringLiteral("yyyy-MM-dd")));
+        valor_fecha_ = fecha.toString(QStringLiteral("yyyy-MM-dd"));
+        if (m.captured(4).isEmpty()) return literal(*valor_fecha_);
         int hora = m.captured(4).toInt();
         const QString meridiano = m.captured(7).toUpper();
         if (meridiano == QLatin1String("PM") && hora < 12) hora += 12;
         if (meridiano == QLatin1String("AM") && hora == 12) hora = 0;
         const QTime tiempo(hora, m.captured(5).toInt(), m.captured(6).isEmpty() ? 0 : m.captured(6).toInt());
         if (!tiempo.isValid()) rechazar(QStringLiteral("#") + contenido + QStringLiteral("#"));
-        return literal(fecha.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + tiempo.toString(QStringLiteral("HH:mm:ss")));
+        valor_fecha_ = fecha.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + tiempo.toString(QStringLiteral("HH:mm:ss"));
+        return literal(*valor_fecha_);
     }
 
     QString numero() {
@@ -185,6 +208,7 @@ private:
     const QList<Marcador>& marcadores_;
     qsizetype i_ = 0;
     DB_Functions::Parametros parametros_;
+    std::optional<QString> valor_fecha_;  // the last "#…#" read: the value it stands for
 };
 
 // --- Translation ---
@@ -341,8 +365,198 @@ QString segmento(const Tokens& t) {
            QLatin1Char(')') + (espacioDespues ? QStringLiteral(" ") : QString());
 }
 
+// --- Periods of dates ---
+// A comparison of a column's day with constant days also asks for the column's day key
+// (Funciones_Jet::clave_dia_sql) in their range, so that an index on that key reads only
+// the period's rows. The comparison still decides: the key leaves out only rows it cannot
+// keep (a row without a key is always kept), so the result is the same with or without an
+// index. Only where the regional date reads the day first, as the key does.
+
+// A bare column name.
+bool es_columna(const Tokens& arg, QString& nombre) {
+    const Tokens a = sin_espacios_bordes(arg);
+    if (a.size() != 1 || a.first().tipo != Tipo::Palabra || palabras_clave().contains(a.first().texto.toUpper())) return false;
+    nombre = a.first().texto;
+    return true;
+}
+
+// A text literal (placeholders in it or alone included): the value it will have.
+bool es_constante(const Tokens& arg, QString& valor) {
+    const Tokens a = sin_espacios_bordes(arg);
+    if (a.size() != 1 || a.first().tipo != Tipo::Crudo || !a.first().valor) return false;
+    valor = *a.first().valor;
+    return true;
+}
+
+bool es_literal(const Tokens& arg, const char* valor) {
+    const Tokens a = sin_espacios_bordes(arg);
+    return a.size() == 1 && a.first().tipo == Tipo::Crudo && a.first().valor &&
+           a.first().valor->compare(QLatin1String(valor), Qt::CaseInsensitive) == 0;
+}
+
+// A call to `nombre` at k with `cuantos` arguments: its arguments, and where it ends.
+bool es_llamada(const Tokens& t, qsizetype k, const char* nombre, qsizetype cuantos, QList<Tokens>& args, qsizetype& fin) {
+    if (k < 0 || !es(t.at(k), nombre) || !llamada(t, k)) return false;
+    const qsizetype g = siguiente(t, k + 1);
+    args = argumentos(t.at(g).hijos);
+    fin = g + 1;
+    return args.size() == cuantos;
+}
+
+// The days a comparison of a period asks of a column: from and to, either open.
+struct Periodo {
+    QString comparacion;  // the comparison translated
+    QString columna;
+    std::optional<qint64> desde, hasta;
+};
+
+// The condition that the column's day key lies between the two days, or that it has none.
+QString clave_en(const Periodo& p) {
+    const QString clave = Funciones_Jet::clave_dia_sql(p.columna);
+    QStringList limites;
+    if (p.desde) limites << clave + QStringLiteral(" >= ") + QString::number(*p.desde);
+    if (p.hasta) limites << clave + QStringLiteral(" <= ") + QString::number(*p.hasta);
+    return QStringLiteral("(") + limites.join(QStringLiteral(" AND ")) + QStringLiteral(" OR ") + clave + QStringLiteral(" IS NULL)");
+}
+
+// A constant's day key: nothing when it names no day (it then bounds nothing).
+std::optional<qint64> dia_de(const QString& constante) { return Funciones_Jet::clave_dia(constante); }
+
+// At k, one of the period's comparisons: "DateDiff('d', c, columna) >= 0" (either way round)
+// or "Format(columna, 'yyyymmdd') BETWEEN Format(c1, 'yyyymmdd') AND Format(c2, 'yyyymmdd')";
+// what it asks, and where it ends. Not when no constant names a day.
+bool comparacion_de_dias(const Tokens& t, qsizetype k, Periodo& p, qsizetype& fin) {
+    QList<Tokens> args;
+    QString constante;
+    if (es_llamada(t, k, "DATEDIFF", 3, args, fin)) {
+        const qsizetype op = siguiente(t, fin);
+        const qsizetype cero = op < 0 ? -1 : siguiente(t, op + 1);
+        if (cero < 0 || !es_simbolo(t.at(op), ">=") || t.at(cero).tipo != Tipo::Crudo || t.at(cero).texto != QLatin1String("0")) return false;
+        if (!es_literal(args[0], "d") && !es_literal(args[0], "y")) return false;
+        if (es_constante(args[1], constante) && es_columna(args[2], p.columna)) p.desde = dia_de(constante);
+        else if (es_columna(args[1], p.columna) && es_constante(args[2], constante)) p.hasta = dia_de(constante);
+        if (!p.desde && !p.hasta) return false;
+        p.comparacion = funcion(t.at(k).texto, t.at(siguiente(t, k + 1)).hijos) + QStringLiteral(" >= 0");
+        fin = cero + 1;
+        return true;
+    }
+    QList<Tokens> desde, hasta;
+    qsizetype finDesde = 0;
+    if (!es_llamada(t, k, "FORMAT", 2, args, fin) || !es_columna(args[0], p.columna) || !es_literal(args[1], "yyyymmdd")) return false;
+    const qsizetype entre = siguiente(t, fin);
+    if (entre < 0 || !es(t.at(entre), "BETWEEN")) return false;
+    const qsizetype d = siguiente(t, entre + 1);
+    if (!es_llamada(t, d, "FORMAT", 2, desde, finDesde)) return false;
+    const qsizetype y = siguiente(t, finDesde);
+    if (y < 0 || !es(t.at(y), "AND")) return false;
+    const qsizetype h = siguiente(t, y + 1);
+    qsizetype finHasta = 0;
+    QString inicio, final;
+    if (!es_llamada(t, h, "FORMAT", 2, hasta, finHasta) || !es_constante(desde[0], inicio) || !es_literal(desde[1], "yyyymmdd") ||
+        !es_constante(hasta[0], final) || !es_literal(hasta[1], "yyyymmdd"))
+        return false;
+    p.desde = dia_de(inicio);
+    p.hasta = dia_de(final);
+    if (!p.desde && !p.hasta) return false;
+    const auto llamada_en = [&](qsizetype i) { return funcion(t.at(i).texto, t.at(siguiente(t, i + 1)).hijos); };
+    p.comparacion = llamada_en(k) + QStringLiteral(" BETWEEN ") + llamada_en(d) + QStringLiteral(" AND ") + llamada_en(h);
+    fin = finHasta;
+    return true;
+}
+
+// The list with each comparison of a period that stands alone as a condition (after WHERE,
+// AND, OR, NOT, HAVING or ON, or alone in its parentheses, and before the next of them or a
+// clause) joined with its day key's range. The comparisons joined by AND alone in one
+// condition ask for one range per column together (from the latest start to the earliest
+// end), which the last of them carries: what the index reads is the period's rows.
+Tokens con_periodos(const Tokens& t) {
+    if (Funciones_Jet::lee_mes_primero()) return t;
+    static const QSet<QString> antes = {QStringLiteral("WHERE"), QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("NOT"),
+                                        QStringLiteral("HAVING"), QStringLiteral("ON")};
+    static const QSet<QString> despues = {QStringLiteral("AND"),    QStringLiteral("OR"),    QStringLiteral("GROUP"),
+                                          QStringLiteral("ORDER"),  QStringLiteral("HAVING"), QStringLiteral("UNION")};
+    // Words and signs after which a new condition (or none) begins.
+    static const QSet<QString> separan = {QStringLiteral("SELECT"), QStringLiteral("FROM"),  QStringLiteral("WHERE"), QStringLiteral("HAVING"),
+                                          QStringLiteral("GROUP"),  QStringLiteral("ORDER"), QStringLiteral("UNION"), QStringLiteral("ON"),
+                                          QStringLiteral("JOIN"),   QStringLiteral("CASE"),  QStringLiteral("WHEN"),  QStringLiteral("THEN"),
+                                          QStringLiteral("ELSE"),   QStringLiteral("END"),   QStringLiteral(",")};
+    struct Hallada {
+        qsizetype inicio, fin, condicion;
+        bool conjuncion;  // joined to the rest of its condition by AND alone
+        Periodo periodo;
+    };
+    QList<Hallada> halladas;
+    QSet<qsizetype> conOr;        // conditions where an OR joins
+    qsizetype condicion = -1;     // where the current condition began
+    bool puedeEmpezar = true;     // the last token lets a condition begin
+    bool betweenAbierto = false;  // a BETWEEN waits for its AND
+    QString anterior;
+    for (qsizetype k = 0; k < t.size(); ++k) {
+        const Token& x = t.at(k);
+        if (x.tipo == Tipo::Espacio) continue;
+        Periodo p;
+        qsizetype fin = 0;
+        if (puedeEmpezar && x.tipo == Tipo::Palabra && comparacion_de_dias(t, k, p, fin)) {
+            const qsizetype s = siguiente(t, fin);
+            if (s < 0 || (t.at(s).tipo == Tipo::Palabra && despues.contains(t.at(s).texto.toUpper()))) {
+                const bool conjuncion = (anterior.isEmpty() || anterior == QLatin1String("WHERE") || anterior == QLatin1String("AND") ||
+                                         anterior == QLatin1String("HAVING")) &&
+                                        (s < 0 || !es(t.at(s), "OR"));
+                halladas.append({k, fin, condicion, conjuncion, p});
+                k = fin - 1;
+                puedeEmpezar = false;
+                anterior = QStringLiteral("?");
+                continue;
+            }
+        }
+        const QString palabra = x.tipo == Tipo::Palabra ? x.texto.toUpper() : x.texto;
+        if (palabra == QLatin1String("OR")) conOr.insert(condicion);
+        if (separan.contains(palabra)) condicion = k;
+        puedeEmpezar = antes.contains(palabra) && !(palabra == QLatin1String("AND") && betweenAbierto) &&
+                       !(palabra == QLatin1String("NOT") && anterior == QLatin1String("IS"));
+        anterior = (palabra == QLatin1String("AND") && betweenAbierto) ? QStringLiteral("?") : palabra;
+        if (palabra == QLatin1String("BETWEEN")) betweenAbierto = true;
+        else if (palabra == QLatin1String("AND")) betweenAbierto = false;
+    }
+    if (halladas.isEmpty()) return t;
+    // Each comparison's range, or the range of its condition's conjuncts on the same column.
+    QList<std::optional<Periodo>> rangos(halladas.size());
+    for (qsizetype i = 0; i < halladas.size(); ++i) {
+        const Hallada& h = halladas.at(i);
+        if (!h.conjuncion || conOr.contains(h.condicion)) {
+            rangos[i] = h.periodo;
+            continue;
+        }
+        qsizetype ultima = i;
+        Periodo junto = h.periodo;
+        bool primera = true;
+        for (qsizetype j = 0; j < halladas.size(); ++j) {
+            const Hallada& o = halladas.at(j);
+            if (!o.conjuncion || o.condicion != h.condicion || o.periodo.columna.compare(h.periodo.columna, Qt::CaseInsensitive) != 0) continue;
+            if (j < i) primera = false;
+            ultima = j;
+            if (o.periodo.desde && (!junto.desde || *o.periodo.desde > *junto.desde)) junto.desde = o.periodo.desde;
+            if (o.periodo.hasta && (!junto.hasta || *o.periodo.hasta < *junto.hasta)) junto.hasta = o.periodo.hasta;
+        }
+        if (primera) rangos[ultima] = junto;
+    }
+    Tokens salida;
+    qsizetype k = 0;
+    for (qsizetype i = 0; i < halladas.size(); ++i) {
+        const Hallada& h = halladas.at(i);
+        while (k < h.inicio) salida.append(t.at(k++));
+        const QString sql = rangos[i] ? QStringLiteral("(") + h.periodo.comparacion + QStringLiteral(" AND ") + clave_en(*rangos[i]) + QLatin1Char(')')
+                                      : h.periodo.comparacion;
+        salida.append({Tipo::Crudo, sql, {}, {}});
+        k = h.fin;
+    }
+    while (k < t.size()) salida.append(t.at(k++));
+    return salida;
+}
+
 // A list of expressions and clauses at one level of parentheses.
-QString lista(const Tokens& t) {
+QString lista(const Tokens& entrada) {
+    const Tokens t = con_periodos(entrada);
     QString salida;
     Tokens actual;
     for (qsizetype k = 0; k < t.size(); ++k) {

@@ -225,8 +225,11 @@ void leer_acreditado(FacturaAcreditada& f) {
     };
     const QList<QVariantList> filas = leer_filas(
         QStringLiteral("SELECT i.iva, i.Precio_final FROM Brisolvek_factura_items i INNER JOIN Brisolvek_facturas f ON f.ID = i.Factura_Id "
-                       "WHERE f.tipo = 'Nota de Crédito' AND trim(f.nro_referencia) = ?"),
-        {QString::number(f.id)});
+                       "WHERE f.tipo = 'Nota de Crédito' AND trim(f.nro_referencia) = ? "
+                       // The same rows read through the references' index: the invoice's number
+                       // with blanks after it, or a reference that begins with a blank.
+                       "AND (f.nro_referencia >= ? AND f.nro_referencia < ? || '!' OR f.nro_referencia >= ' ' AND f.nro_referencia < '!')"),
+        QVariantList(3, QString::number(f.id)));
     for (const QVariantList& fila : filas) sumar(fila.value(0), fila.value(1));
     // A note waiting in its pending file may be held by the tax authority: it counts until it
     // is settled.

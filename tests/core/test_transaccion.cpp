@@ -85,13 +85,15 @@ TEST(IndicesClientes, SeCreanCuandoFaltanUnaVez) {
                                 QStringLiteral("Brisolvek_factura_items:idx_items_factura"),
                                 QStringLiteral("Brisolvek_facturas:idx_facturas_comprobante_afip_unico"),
                                 QStringLiteral("Brisolvek_facturas:idx_facturas_cuit"),
+                                QStringLiteral("Brisolvek_facturas:idx_facturas_dia"),
+                                QStringLiteral("Brisolvek_facturas:idx_facturas_fe_cae_numero"),
                                 QStringLiteral("Brisolvek_facturas:idx_facturas_nro_referencia"),
                                 QStringLiteral("Brisolvek_facturas:idx_facturas_referencia_carrito"),
                                 QStringLiteral("Brisolvek_facturas:idx_facturas_ticket_unico"),
                                 QStringLiteral("Brisolvek_pedidos:idx_pedidos_articulo"),
                                 QStringLiteral("Brisolvek_unidades_articulo:idx_unidades_articulo_articulo")};
     EXPECT_EQ(nombres(), esperados.join(QLatin1Char(' ')).toStdString());
-    for (const char* indice : {"idx_facturas_cuit", "idx_pedidos_articulo"})
+    for (const char* indice : {"idx_facturas_cuit", "idx_pedidos_articulo", "idx_facturas_dia"})
         ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("DROP INDEX ") + QString::fromLatin1(indice), kSelector));
     Esquema_Clientes::actualizar_esquema();
     EXPECT_EQ(nombres(), esperados.join(QLatin1Char(' ')).toStdString());
@@ -101,6 +103,11 @@ TEST(IndicesClientes, SeCreanCuandoFaltanUnaVez) {
     ASSERT_TRUE(plan.es_tabla());
     EXPECT_TRUE(plan.valor(3, 0).toString().contains(QStringLiteral("USING COVERING INDEX idx_articulos_testigo_articulo")))
         << plan.valor(3, 0).toString().toStdString();
+    // A sale by its CAE, as a pending electronic sale is looked for before it is stored.
+    const DB_Functions::Filas porCae = DB_Functions::obtener_filas(
+        QStringLiteral("EXPLAIN QUERY PLAN SELECT id FROM Brisolvek_facturas WHERE FE_CAE_numero = '75000000000001'"), kSelector);
+    ASSERT_TRUE(porCae.es_tabla());
+    EXPECT_TRUE(porCae.valor(3, 0).toString().contains(QStringLiteral("INDEX idx_facturas_fe_cae_numero"))) << porCae.valor(3, 0).toString().toStdString();
 }
 
 // Another program's lock is waited for briefly (room for its commit), then the change fails

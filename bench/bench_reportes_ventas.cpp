@@ -1,0 +1,205 @@
+// The sales reports and the sales look-ups over a customer database of 100,000 stored sales
+// (a year of them), each beside the bare engine doing the same work, in turns.
+//   - "Ventas por día", "Ventas del mes por forma de pago" and "Ventas con una forma de pago"
+//     over the whole year and over one month: the report's two statements (chart and table)
+//     translated from their definitions and every row read through the program's database
+//     layer, beside a bare connection reading the same rows with plain comparisons of the
+//     stored date's day (target: each within 1 s and 1.5 times its floor; a month reads
+//     about a month's rows).
+//   - Whether a pending electronic sale is already stored (by its CAE, then by its
+//     reference), and what a credit note already took from an invoice, beside their own
+//     statements on a bare connection.
+#include <benchmark/benchmark.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "core/funciones_jet.h"
+#include "core/traduccion_jet.h"
+#include "entorno_bench.h"
+#include "invoicing/nota_credito.h"
+#include "invoicing/venta_guardada.h"
+#include "piso_motor.h"
+#include "reports/definicion_reporte.h"
+
+namespace {
+
+constexpr qint64 kVentasReportes = 100000;
+
+struct EntornoReportes {
+    QTemporaryDir carpeta;
+    DialogosMudos dialogos;
+    std::unique_ptr<Piso_Motor::BaseDesnuda> desnuda;
+    bool listo = false;
+
+    EntornoReportes() {
+        Dialogos::instalar(&dialogos);
+        if (!preparar_carpeta_bench(carpeta, 1000)) return;
+        const QString generador = QCoreApplication::applicationDirPath() + QStringLiteral("/generar_ventas");
+        if (QProcess::execute(generador, {carpeta.path(), QString::number(kVentasReportes)}) != 0) return;
+        Esquema_Clientes::actualizar_esquema();
+        desnuda = std::make_unique<Piso_Motor::BaseDesnuda>(carpeta.filePath(DB_Functions::kArchivoClientes));
+        listo = true;
+    }
+    ~EntornoReportes() { Dialogos::instalar(nullptr); }
+};
+
+EntornoReportes& entorno_reportes() {
+    static EntornoReportes e;
+    return e;
+}
+
+// The program's work: the report's two statements as the tab runs them, every row read.
+qsizetype reporte_del_programa(const QString& nombre, const QDate& inicio, const QDate& fin, const QString& valor) {
+    const auto marcas = Reportes::marcadores(inicio, fin, valor);
+    const QString base = Reportes::campo_reporte(QStringLiteral("report_db"), nombre);
+    QString valores, etiquetas;
+    Reportes::recuperar_datos_grafico(Traduccion_Jet::traducir(Reportes::campo_reporte(QStringLiteral("report_query_grafico"), nombre), marcas),
+                                      valores, etiquetas, base);
+    const Traduccion_Jet::Sentencia tabla = Traduccion_Jet::traducir(Reportes::campo_reporte(QStringLiteral("report_tabla_query"), nombre), marcas);
+    DB_Functions::Conexion conexion;
+    DB_Functions::Consulta consulta;
+    Traduccion_Jet::abrir_solo_lectura(conexion, consulta, base, tabla);
+    qsizetype leidos = 0, dinero = 0;
+    const int campos = consulta.cantidad_campos();
+    if (DB_Functions::cantidad_registros(consulta) > 0)
+        for (consulta.mover_primero(); !consulta.eof(); consulta.mover_siguiente())
+            for (int i = 0; i < campos; ++i, ++leidos)
+                if (Reportes::es_dinero(consulta.valor(i))) ++dinero;
+    benchmark::DoNotOptimize(valores);
+    benchmark::DoNotOptimize(dinero);
+    return leidos;
+}
+
+// The floor's statements: the stored date's day compared as plain text, through the same
+// index of the day.
+const QString kDiaPlano = Funciones_Jet::clave_dia_sql(QStringLiteral("fecha"));
+const QString kSoloVentas = QStringLiteral("tipo IN ('Factura', 'Factura a emitir', 'Nota de Crédito')");
+const QString kComprobante = QStringLiteral(
+    "CASE WHEN tipo = 'Factura a emitir' THEN 'Venta sin comprobante fiscal' "
+    "WHEN tipo = 'Nota de Crédito' THEN 'Nota de crédito electrónica ' || IFNULL(letra, '') || '-' || IFNULL(Puntoventa, '') || '-' || IFNULL(FE_CAE_ID, '') "
+    "WHEN FE_CAE_numero <> '' THEN 'Factura electrónica ' || IFNULL(letra, '') || '-' || IFNULL(Puntoventa, '') || '-' || IFNULL(FE_CAE_ID, '') "
+    "ELSE IFNULL(CASE WHEN Simulado = 1 THEN 'Ticket simulado, no fiscal ' ELSE 'Ticket fiscal ' END, '') || IFNULL(letra, '') || '-' || "
+    "IFNULL(Puntoventa, '') || '-' || IFNULL(nro_ticket, '') END");
+
+struct Piso {
+    QString grafico, tabla;
+    bool con_valor;  // the filter's value is bound first
+};
+
+Piso piso_de(const QString& nombre) {
+    const QString periodo = QStringLiteral(" AND ") + kDiaPlano + QStringLiteral(" BETWEEN ?%1 AND ?%2");
+    if (nombre == QLatin1String("Ventas por día"))
+        return {QStringLiteral("SELECT substr(fecha, 1, 2) || '/' || substr(fecha, 4, 2), SUM(Total) FROM Brisolvek_facturas WHERE ") + kSoloVentas +
+                    periodo.arg(1).arg(2) + QStringLiteral(" GROUP BY ") + kDiaPlano +
+                    QStringLiteral(", substr(fecha, 1, 2) || '/' || substr(fecha, 4, 2) ORDER BY ") + kDiaPlano,
+                QStringLiteral("SELECT fecha AS Fecha, ") + kComprobante +
+                    QStringLiteral(" AS Comprobante, razon_social AS Cliente, Total FROM Brisolvek_facturas WHERE ") + kSoloVentas +
+                    periodo.arg(1).arg(2) + QStringLiteral(" ORDER BY ID"),
+                false};
+    if (nombre == QLatin1String("Ventas del mes por forma de pago"))
+        return {QStringLiteral("SELECT forma_de_pago, SUM(Total) FROM Brisolvek_facturas WHERE ") + kSoloVentas + periodo.arg(1).arg(2) +
+                    QStringLiteral(" GROUP BY forma_de_pago"),
+                QStringLiteral("SELECT forma_de_pago AS Forma, SUM(CASE WHEN tipo = 'Factura' OR tipo = 'Factura a emitir' THEN 1 ELSE 0 END) "
+                               "AS Ventas, SUM(Total) AS Total FROM Brisolvek_facturas WHERE ") +
+                    kSoloVentas + periodo.arg(1).arg(2) + QStringLiteral(" GROUP BY forma_de_pago"),
+                false};
+    return {QStringLiteral("SELECT razon_social, SUM(Total) FROM Brisolvek_facturas WHERE ") + kSoloVentas +
+                QStringLiteral(" AND forma_de_pago = ?1") + periodo.arg(2).arg(3) + QStringLiteral(" GROUP BY razon_social"),
+            QStringLiteral("SELECT nro_ticket AS Ticket, fecha AS Fecha, razon_social AS Cliente, Total FROM Brisolvek_facturas WHERE ") +
+                kSoloVentas + QStringLiteral(" AND forma_de_pago = ?1") + periodo.arg(2).arg(3) + QStringLiteral(" ORDER BY ID"),
+            true};
+}
+
+void reporte_en_turnos(benchmark::State& state, const QString& nombre, const QDate& inicio, const QDate& fin) {
+    if (!entorno_reportes().listo) return state.SkipWithError("no se pudieron generar las bases");
+    const QString valor = QStringLiteral("Efectivo");
+    const Piso piso = piso_de(nombre);
+    Piso_Motor::SentenciaDesnuda grafico(entorno_reportes().desnuda->base(), piso.grafico.toUtf8());
+    Piso_Motor::SentenciaDesnuda tabla(entorno_reportes().desnuda->base(), piso.tabla.toUtf8());
+    if (!grafico.valida() || !tabla.valida()) return state.SkipWithError("el piso no se pudo preparar");
+    QVariantList valores;
+    if (piso.con_valor) valores << valor;
+    valores << qlonglong(inicio.year() * 10000 + inicio.month() * 100 + inicio.day()) << qlonglong(fin.year() * 10000 + fin.month() * 100 + fin.day());
+    qsizetype delPiso = 0;
+    const auto en_el_piso = [&] {
+        delPiso = grafico.filas_en_variantes(valores);
+        delPiso = tabla.filas_en_variantes(valores);
+    };
+    qsizetype delPrograma = 0;
+    try {
+        delPrograma = reporte_del_programa(nombre, inicio, fin, valor);
+    } catch (const ErrorBrisolvek& e) {
+        return state.SkipWithError(e.descripcion().toStdString().c_str());
+    }
+    en_el_piso();
+    if (delPrograma != delPiso) return state.SkipWithError("el programa y el piso no leen las mismas filas");
+    Piso_Motor::en_turnos(state, 1, [&] { delPrograma = reporte_del_programa(nombre, inicio, fin, valor); }, en_el_piso);
+    state.counters["valores"] = double(delPrograma);
+}
+
+// Sale n of the generator is dated 2 January 2023 09:00 plus n times five minutes: the
+// 100,000 sales end in mid-December.
+const QDate kAnioInicio(2023, 1, 1), kAnioFin(2023, 12, 31), kMesInicio(2023, 6, 1), kMesFin(2023, 6, 30);
+
+void BM_ventas_por_dia_anio(benchmark::State& s) { reporte_en_turnos(s, QStringLiteral("Ventas por día"), kAnioInicio, kAnioFin); }
+void BM_ventas_por_dia_mes(benchmark::State& s) { reporte_en_turnos(s, QStringLiteral("Ventas por día"), kMesInicio, kMesFin); }
+void BM_forma_de_pago_anio(benchmark::State& s) {
+    reporte_en_turnos(s, QStringLiteral("Ventas del mes por forma de pago"), kAnioInicio, kAnioFin);
+}
+void BM_forma_de_pago_mes(benchmark::State& s) { reporte_en_turnos(s, QStringLiteral("Ventas del mes por forma de pago"), kMesInicio, kMesFin); }
+void BM_una_forma_de_pago_anio(benchmark::State& s) { reporte_en_turnos(s, QStringLiteral("Ventas con una forma de pago"), kAnioInicio, kAnioFin); }
+void BM_una_forma_de_pago_mes(benchmark::State& s) { reporte_en_turnos(s, QStringLiteral("Ventas con una forma de pago"), kMesInicio, kMesFin); }
+BENCHMARK(BM_ventas_por_dia_anio)->Unit(benchmark::kMillisecond)->Iterations(6)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ventas_por_dia_mes)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_forma_de_pago_anio)->Unit(benchmark::kMillisecond)->Iterations(6)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_forma_de_pago_mes)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_una_forma_de_pago_anio)->Unit(benchmark::kMillisecond)->Iterations(6)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_una_forma_de_pago_mes)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// A pending electronic sale about to be stored, which is not stored yet: the look-up by its
+// CAE and then by its reference, date, machine, kind, letter and number.
+void BM_venta_pendiente_ya_guardada(benchmark::State& state) {
+    if (!entorno_reportes().listo) return state.SkipWithError("no se pudieron generar las bases");
+    Facturacion::DatosCabecera c;
+    c.fecha = QDateTime(QDate(2023, 6, 15), QTime(10, 0, 0));
+    c.tipo = QStringLiteral("Factura");
+    c.letra = QStringLiteral("B");
+    c.nro_referencia = QStringLiteral("230615-100001");
+    c.FE_CAE_numero = QStringLiteral("75999999999999");
+    const Facturacion::VentaArmada venta = Facturacion::armar_venta(c, {});
+    Piso_Motor::SentenciaDesnuda porCae(entorno_reportes().desnuda->base(),
+                                        "SELECT id FROM Brisolvek_facturas WHERE FE_CAE_numero = ? ORDER BY id LIMIT 1");
+    Piso_Motor::SentenciaDesnuda porReferencia(
+        entorno_reportes().desnuda->base(),
+        "SELECT id FROM Brisolvek_facturas WHERE nro_referencia = ? AND fecha = ? AND maquina = ? AND IFNULL(tipo, '') = ? "
+        "AND IFNULL(letra, '') = ? AND CAST(IFNULL(nro_ticket, 0) AS INTEGER) = CAST(? AS INTEGER) ORDER BY id LIMIT 1");
+    const QVariantList cae{venta.cae()};
+    const QVariantList referencia{venta.nro_referencia(), venta.fecha(), venta.maquina(), c.tipo, c.letra,
+                                  venta.cabecera.value(0).toLongLong()};
+    DB_Functions::Transaccion t(DB_Functions::kSelectorClientes);
+    Piso_Motor::en_turnos(
+        state, 200, [&] { benchmark::DoNotOptimize(Facturacion::venta_ya_guardada(t, venta)); },
+        [&] {
+            if (porCae.filas_en_variantes(cae) == 0) benchmark::DoNotOptimize(porReferencia.filas_en_variantes(referencia));
+        });
+}
+BENCHMARK(BM_venta_pendiente_ya_guardada)->Unit(benchmark::kMicrosecond)->Iterations(20)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// What credit notes already took from an invoice, as the credit note's window prepares it.
+void BM_acreditado_de_una_factura(benchmark::State& state) {
+    if (!entorno_reportes().listo) return state.SkipWithError("no se pudieron generar las bases");
+    const qint32 id =
+        DB_Functions::obtener_valor(QStringLiteral("SELECT max(ID) FROM Brisolvek_facturas WHERE tipo = 'Factura'"), DB_Functions::kSelectorClientes)
+            .toInt();
+    Piso_Motor::SentenciaDesnuda notas(entorno_reportes().desnuda->base(),
+                                       "SELECT i.iva, i.Precio_final FROM Brisolvek_factura_items i INNER JOIN Brisolvek_facturas f "
+                                       "ON f.ID = i.Factura_Id WHERE f.tipo = 'Nota de Crédito' AND f.nro_referencia = ?");
+    const QVariantList valores{QString::number(id)};
+    Facturacion::FacturaAcreditada f;
+    f.id = id;
+    Piso_Motor::en_turnos(state, 200, [&] { Facturacion::leer_acreditado(f); }, [&] { benchmark::DoNotOptimize(notas.filas_en_variantes(valores)); });
+}
+BENCHMARK(BM_acreditado_de_una_factura)->Unit(benchmark::kMicrosecond)->Iterations(20)->Repetitions(3)->ReportAggregatesOnly(true);
+
+}  // namespace
