@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "core/carpetas.h"
 #include "core/ini.h"
@@ -103,6 +104,7 @@ public:
         const QByteArray texto = sql.toUtf8();
         if (sqlite3_prepare_v2(base_, texto.constData(), int(texto.size()), &s, nullptr) != SQLITE_OK) {
             ++fallas_;
+            std::fprintf(stderr, "piso: %s: %s\n", sqlite3_errmsg(base_), texto.left(200).constData());
             return valores;
         }
         while (sqlite3_step(s) == SQLITE_ROW) valores << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
@@ -134,11 +136,15 @@ constexpr Regla kReglas[] = {
 void reglas_de_comprobante(Desnuda& d) {
     for (const Regla& r : kReglas) {
         const QString filas = QString::fromUtf8(r.filas), clave = QString::fromUtf8(r.clave);
+        // Each voucher's rows but its oldest.
         QStringList fuera;
-        for (const QString& grupo : d.columna(QStringLiteral("SELECT group_concat(ID) FROM (SELECT ID, ") + clave +
-                                              QStringLiteral(" FROM Brisolvek_facturas WHERE ") + filas +
-                                              QStringLiteral(" ORDER BY ID) GROUP BY ") + clave + QStringLiteral(" HAVING count(*) > 1")))
-            fuera << grupo.section(QLatin1Char(','), 1);
+        for (const QString& grupo : d.columna(QStringLiteral("SELECT group_concat(ID) FROM Brisolvek_facturas WHERE ") + filas +
+                                              QStringLiteral(" GROUP BY ") + clave + QStringLiteral(" HAVING count(*) > 1"))) {
+            QList<qint64> ids;
+            for (const QString& id : grupo.split(QLatin1Char(','))) ids << id.toLongLong();
+            std::sort(ids.begin(), ids.end());
+            for (qsizetype i = 1; i < ids.size(); ++i) fuera << QString::number(ids[i]);
+        }
         d.ejecutar(QStringLiteral("CREATE UNIQUE INDEX ") + QString::fromLatin1(r.indice) + QStringLiteral(" ON Brisolvek_facturas (") +
                    clave + QStringLiteral(") WHERE ") + filas +
                    (fuera.isEmpty() ? QString() : QStringLiteral(" AND ID NOT IN (") + fuera.join(QStringLiteral(",")) + QLatin1Char(')')));
