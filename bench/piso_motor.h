@@ -184,12 +184,14 @@ inline bool& programa_primero() {
 // either's time can change by half from one moment to the next); the one that goes first
 // changes from turn to turn, across iterations and repetitions, so neither always finds
 // the caches as the other left them. `antes_del_programa` runs untimed before each of the
-// program's calls (what the clerk does before the work timed, such as typing).
+// program's calls (what the clerk does before the work timed, such as typing), and
+// `antes_del_piso` before each of the floor's (a file put back as the work found it).
 // Counters: each one's time per call, mean and median ("programa_us", "programa_mediana_us",
 // "piso_us", "piso_mediana_us"), "razon", the median of the turns' ratios, and
 // "razon_medias", the ratio of the means, which the shared main reports.
-template <class Programa, class Piso, class Antes>
-void en_turnos(benchmark::State& state, int veces, Programa&& programa, Piso&& piso, Antes&& antes_del_programa) {
+template <class Programa, class Piso, class Antes, class AntesPiso>
+void en_turnos(benchmark::State& state, int veces, Programa&& programa, Piso&& piso, Antes&& antes_del_programa,
+               AntesPiso&& antes_del_piso) {
     std::vector<double> tiempos_programa, tiempos_piso, razones;
     QElapsedTimer reloj;
     const auto medir = [&](auto& trabajo, auto& antes) {
@@ -202,14 +204,13 @@ void en_turnos(benchmark::State& state, int veces, Programa&& programa, Piso&& p
         }
         return double(ns) / veces;
     };
-    const auto nada = [] {};
     for (auto _ : state) {
         double p = 0, f = 0;
         if (programa_primero()) {
             p = medir(programa, antes_del_programa);
-            f = medir(piso, nada);
+            f = medir(piso, antes_del_piso);
         } else {
-            f = medir(piso, nada);
+            f = medir(piso, antes_del_piso);
             p = medir(programa, antes_del_programa);
         }
         programa_primero() = !programa_primero();
@@ -229,6 +230,11 @@ void en_turnos(benchmark::State& state, int veces, Programa&& programa, Piso&& p
     state.counters["piso_mediana_us"] = mediana(tiempos_piso) / 1e3;
     state.counters["razon"] = mediana(razones);
     state.counters["razon_medias"] = media(tiempos_programa) / media(tiempos_piso);
+}
+
+template <class Programa, class Piso, class Antes>
+void en_turnos(benchmark::State& state, int veces, Programa&& programa, Piso&& piso, Antes&& antes_del_programa) {
+    en_turnos(state, veces, programa, piso, antes_del_programa, [] {});
 }
 
 template <class Programa, class Piso>

@@ -85,6 +85,10 @@ void aplicar(const Ordenes& ordenes, const QString& lineaAccion) {
 
 bool falta_tabla(const QString& tabla) { return !existe_tabla(tabla, kInternal); }
 
+bool falta_indice(DB_Functions::Transaccion& t, const QString& indice) {
+    return t.filas(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"), {indice}).isEmpty();
+}
+
 QStringList campos_faltantes(const QString& tabla, const QStringList& campos) {
     QStringList lista;
     for (const QString& campo : campos)
@@ -478,8 +482,8 @@ void actualizar_esquema(ObservadorEsquema* observador) {
     }
     agregar_campo_alicuotas_facturas();
     crear_indices_faltantes();
-    crear_referencia_unica_carritos();
-    crear_comprobantes_unicos();
+    crear_referencia_unica_carritos(observador);
+    crear_comprobantes_unicos(observador);
 }
 
 void agregar_campo_alicuotas_facturas() {
@@ -532,12 +536,12 @@ void crear_indices_faltantes() {
     }
 }
 
-void crear_referencia_unica_carritos() {
+void crear_referencia_unica_carritos(ObservadorEsquema* observador) {
     try {
         if (!existe_campo(QStringLiteral("Brisolvek_facturas"), QStringLiteral("nro_referencia"))) return;
         DB_Functions::Transaccion t(kInternal);
-        if (!t.filas(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"), {kIndiceReferenciaCarritos}).isEmpty())
-            return;
+        if (!falta_indice(t, kIndiceReferenciaCarritos)) return;
+        if (observador) observador->antes_de_recorrer_ventas("crear_referencia_unica_carritos");
         referencias_unicas_carritos(t);
         t.confirmar();
     } catch (const ErrorBrisolvek& error) {
@@ -576,7 +580,7 @@ void referencias_unicas_carritos(DB_Functions::Transaccion& t) {
 namespace {
 
 // One voucher's rule: the rows it holds and the key that names the voucher (its expressions
-// joined by "|"), each written for a table alias ("%1").
+// joined by "|").
 struct ComprobanteUnico {
     const QString& indice;
     const char* filas;
@@ -589,33 +593,33 @@ const QList<ComprobanteUnico>& comprobantes() {
     // one with a CAE. Each with its number (a row without one names no voucher); the point of
     // sale and the numbers compare by value, as a sale keeps them in the form they were typed or sent.
     static const QList<ComprobanteUnico> lista = {
-        {kIndiceTicketUnico, "%1tipo IN ('Factura', 'Nota de Crédito') AND IFNULL(%1FE_CAE_numero, '') = '' AND CAST(%1nro_ticket AS INTEGER) > 0",
-         "IFNULL(%1Simulado, 0)|%1tipo|%1letra|CAST(TRIM(IFNULL(%1Puntoventa, '')) AS INTEGER)|CAST(%1nro_ticket AS INTEGER)",
+        {kIndiceTicketUnico, "tipo IN ('Factura', 'Nota de Crédito') AND IFNULL(FE_CAE_numero, '') = '' AND CAST(nro_ticket AS INTEGER) > 0",
+         "IFNULL(Simulado, 0)|tipo|letra|CAST(TRIM(IFNULL(Puntoventa, '')) AS INTEGER)|CAST(nro_ticket AS INTEGER)",
          {QStringLiteral("Simulado"), QStringLiteral("FE_CAE_numero")}},
-        {kIndiceComprobanteAfipUnico, "IFNULL(%1FE_CAE_numero, '') <> '' AND CAST(TRIM(IFNULL(%1FE_CAE_ID, '')) AS INTEGER) > 0",
-         "%1tipo|%1letra|CAST(TRIM(IFNULL(%1Puntoventa, '')) AS INTEGER)|CAST(TRIM(IFNULL(%1FE_CAE_ID, '')) AS INTEGER)",
+        {kIndiceComprobanteAfipUnico, "IFNULL(FE_CAE_numero, '') <> '' AND CAST(TRIM(IFNULL(FE_CAE_ID, '')) AS INTEGER) > 0",
+         "tipo|letra|CAST(TRIM(IFNULL(Puntoventa, '')) AS INTEGER)|CAST(TRIM(IFNULL(FE_CAE_ID, '')) AS INTEGER)",
          {QStringLiteral("FE_CAE_numero"), QStringLiteral("FE_CAE_ID")}},
     };
     return lista;
 }
 
-QString con_alias(const char* texto, const QString& alias) { return QString::fromUtf8(texto).replace(QStringLiteral("%1"), alias); }
-
 void comprobante_unico(DB_Functions::Transaccion& t, const ComprobanteUnico& c) {
-    if (!t.filas(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?"), {c.indice}).isEmpty()) return;
-    // The rows stored under a voucher an older row holds: each stays, out of the rule.
-    const QString f = QStringLiteral("f."), g = QStringLiteral("g.");
-    const QStringList claves_f = con_alias(c.clave, f).split(QLatin1Char('|')), claves_g = con_alias(c.clave, g).split(QLatin1Char('|'));
-    QStringList iguales;
-    for (int i = 0; i < claves_f.size(); ++i) iguales << claves_g[i] + QStringLiteral(" = ") + claves_f[i];
+    if (!falta_indice(t, c.indice)) return;
+    // The rows stored under a voucher an older row holds: each stays, out of the rule. One
+    // pass numbers the rows of each voucher in their order, grouped as the index compares
+    // them (the texts without regard to case, as their columns); a key with a Null part
+    // names no voucher, as the index holds Nulls apart.
+    const QStringList claves = QString::fromUtf8(c.clave).split(QLatin1Char('|'));
+    QStringList presentes;
+    for (const QString& clave : claves) presentes << clave + QStringLiteral(" IS NOT NULL");
     const QList<QVariantList> repetidas =
-        t.filas(QStringLiteral("SELECT f.ID FROM Brisolvek_facturas f WHERE ") + con_alias(c.filas, f) +
-                QStringLiteral(" AND EXISTS (SELECT 1 FROM Brisolvek_facturas g WHERE ") + con_alias(c.filas, g) + QStringLiteral(" AND ") +
-                iguales.join(QStringLiteral(" AND ")) + QStringLiteral(" AND g.ID < f.ID) ORDER BY f.ID"));
+        t.filas(QStringLiteral("SELECT ID FROM (SELECT ID, row_number() OVER (PARTITION BY ") + claves.join(QStringLiteral(", ")) +
+                QStringLiteral(" ORDER BY ID) AS orden FROM Brisolvek_facturas WHERE ") + QString::fromUtf8(c.filas) +
+                QStringLiteral(" AND ") + presentes.join(QStringLiteral(" AND ")) + QStringLiteral(") WHERE orden > 1 ORDER BY ID"));
     QStringList fuera;
     for (const QVariantList& fila : repetidas) fuera << QString::number(fila.value(0).toLongLong());
     t.ejecutar(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ") + c.indice + QStringLiteral(" ON Brisolvek_facturas (") +
-               con_alias(c.clave, QString()).split(QLatin1Char('|')).join(QStringLiteral(", ")) + QStringLiteral(") WHERE ") + con_alias(c.filas, QString()) +
+               claves.join(QStringLiteral(", ")) + QStringLiteral(") WHERE ") + QString::fromUtf8(c.filas) +
                (fuera.isEmpty() ? QString() : QStringLiteral(" AND ID NOT IN (") + fuera.join(QStringLiteral(", ")) + QLatin1Char(')')));
     if (!fuera.isEmpty())
         accion(QStringLiteral("Las ventas guardadas con ID ") + fuera.join(QStringLiteral(", ")) +
@@ -629,12 +633,16 @@ void comprobantes_unicos(DB_Functions::Transaccion& t) {
     for (const ComprobanteUnico& c : comprobantes()) comprobante_unico(t, c);
 }
 
-void crear_comprobantes_unicos() {
+void crear_comprobantes_unicos(ObservadorEsquema* observador) {
     try {
         for (const ComprobanteUnico& c : comprobantes())
             for (const QString& campo : c.campos)
                 if (!existe_campo(QStringLiteral("Brisolvek_facturas"), campo)) return;
         DB_Functions::Transaccion t(kInternal);
+        bool falta = false;
+        for (const ComprobanteUnico& c : comprobantes()) falta = falta || falta_indice(t, c.indice);
+        if (!falta) return;
+        if (observador) observador->antes_de_recorrer_ventas("crear_comprobantes_unicos");
         comprobantes_unicos(t);
         t.confirmar();
     } catch (const ErrorBrisolvek& error) {

@@ -36,6 +36,9 @@ public:
     virtual void antes_de_verificar(const PasoEsquema&) {}
     virtual void despues_de_ejecutar(const PasoEsquema&) {}  // the step ran and all it adds is there
     virtual void paso_incompleto(const PasoEsquema&) {}      // the step ran and failed
+    // A step after the numbered ones (named by its procedure) is about to go over every
+    // stored sale: on a shop's file that takes a while, and the start says what it is on.
+    virtual void antes_de_recorrer_ventas(const char* /*paso*/) {}
 };
 
 // Runs every step whose guard finds something of it missing, in order. Each step is one
@@ -87,7 +90,7 @@ inline const QString kIndiceReferenciaCarritos = QStringLiteral("idx_facturas_re
 // same instant (two tills on one folder); carts stored without one are left as they are. Carts stored under one reference before keep the
 // oldest under it; each other one takes the reference with "-2", "-3"… after it (a form the
 // clock never gives), logged. All in one transaction; a failure is logged.
-void crear_referencia_unica_carritos();
+void crear_referencia_unica_carritos(ObservadorEsquema* observador = nullptr);
 // The same inside a change of the caller's (a restore drops the index, copies the backup's
 // carts, and calls this before it commits).
 void referencias_unicas_carritos(DB_Functions::Transaccion& t);
@@ -103,7 +106,8 @@ inline const QString kIndiceComprobanteAfipUnico = QStringLiteral("idx_facturas_
 // whichever path stores it. Sales stored under one voucher before the rule stay as they are:
 // the oldest of them is held by the rule, the others are left out of it (logged). Each index
 // is made when missing and its columns are there, in one transaction; a failure is logged.
-void crear_comprobantes_unicos();
+// The repeated vouchers are found in one pass over the sales per rule.
+void crear_comprobantes_unicos(ObservadorEsquema* observador = nullptr);
 // The same inside a change of the caller's (a restore drops both indexes, copies the backup's
 // sales, and calls this before it commits).
 void comprobantes_unicos(DB_Functions::Transaccion& t);

@@ -143,8 +143,23 @@ constexpr std::array<LineasEsquema, 27> kLineasEsquema = {{
      "se agrego el campo Sin_detalle en la tabla Brisolvek_facturas."},
 }};
 
+// What the splash shows while a step after the numbered ones goes over the stored sales.
+struct PasoSobreVentas {
+    const char* paso;
+    const char* progreso;
+};
+constexpr PasoSobreVentas kPasosSobreVentas[] = {
+    {"crear_referencia_unica_carritos", "Validando referencias de los carritos guardados"},
+    {"crear_comprobantes_unicos", "Validando comprobantes de las ventas guardadas"},
+};
+
 class LineasDelInicio : public Esquema_Clientes::ObservadorEsquema {
 public:
+    explicit LineasDelInicio(std::function<void(const QString&)> progreso) : progreso_(std::move(progreso)) {}
+    void antes_de_recorrer_ventas(const char* paso) override {
+        for (const PasoSobreVentas& p : kPasosSobreVentas)
+            if (qstrcmp(p.paso, paso) == 0 && progreso_) progreso_(QString::fromUtf8(p.progreso));
+    }
     void antes_de_verificar(const Esquema_Clientes::PasoEsquema& paso) override {
         if (const char* linea = lineas(paso).verificacion) log_i(QString::fromUtf8(linea));
     }
@@ -154,6 +169,7 @@ public:
 
 private:
     static const LineasEsquema& lineas(const Esquema_Clientes::PasoEsquema& paso) { return kLineasEsquema.at(paso.numero - 1); }
+    std::function<void(const QString&)> progreso_;
 };
 
 bool bloqueo_vacio(const QString& ruta) {
@@ -575,7 +591,7 @@ SecuenciaInicio::Resultado SecuenciaInicio::paso_configuracion_danada() {
 }
 
 void SecuenciaInicio::paso_esquema() {
-    LineasDelInicio lineas;
+    LineasDelInicio lineas(ganchos_.update_bar);
     Esquema_Clientes::actualizar_esquema(&lineas);
 }
 

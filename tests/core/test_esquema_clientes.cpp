@@ -411,21 +411,39 @@ TEST(ComprobanteUnico, LaBaseNoAdmiteDosVentasConUnComprobanteYConservaLasAnteri
     const auto cuantas = [] {
         return obtener_filas(QStringLiteral("SELECT ID FROM Brisolvek_facturas"), QStringLiteral("internal")).cantidad_filas();
     };
-    // A file of before the rule: B 7 printed twice at point 2, and a CAE's number stored twice.
+    // A file of before the rule: B 7 printed twice at point 2 (once more stored with a small
+    // letter), a CAE's number stored twice, and tickets without a letter, which name no voucher.
     for (const QString& indice : {Esquema_Clientes::kIndiceTicketUnico, Esquema_Clientes::kIndiceComprobanteAfipUnico})
         ejecutar(QStringLiteral("DROP INDEX IF EXISTS ") + indice);
     const Venta ticket{"Factura", "B", "2", "7", "0", "", ""};
     const Venta afip{"Factura", "A", "3", "15", "0", "75000000000001", "12"};
-    for (const Venta& v : {ticket, ticket, afip, Venta{"Factura", "A", "0003", "16", "0", "75000000000002", " 12"}}) guardar(v);
+    const Venta sinLetra{"Factura", "", "2", "8", "0", "", ""};
+    QStringList ids;
+    for (const Venta& v : {ticket, ticket, afip, Venta{"Factura", "A", "0003", "16", "0", "75000000000002", " 12"},
+                           Venta{"Factura", "b", "0002", "7", "", "", ""}, sinLetra, sinLetra}) {
+        guardar(v);
+        ids << obtener_valor(QStringLiteral("SELECT max(ID) FROM Brisolvek_facturas"), QStringLiteral("internal"));
+    }
     const int antes = cuantas();
 
-    Esquema_Clientes::crear_comprobantes_unicos();
-    Esquema_Clientes::crear_comprobantes_unicos();  // every start: nothing more
+    struct : Esquema_Clientes::ObservadorEsquema {
+        void antes_de_recorrer_ventas(const char* paso) override { pasos << QString::fromLatin1(paso); }
+        QStringList pasos;
+    } primera, segunda;
+    Esquema_Clientes::crear_comprobantes_unicos(&primera);
+    Esquema_Clientes::crear_comprobantes_unicos(&segunda);  // every start: nothing more
+    EXPECT_EQ(primera.pasos, QStringList{QStringLiteral("crear_comprobantes_unicos")});
+    EXPECT_EQ(segunda.pasos, QStringList());
 
     EXPECT_EQ(cuantas(), antes);
-    EXPECT_FALSE(QString::fromUtf8(bases.leer(QStringLiteral("Brisolvek.log"))).contains(QStringLiteral("[ERR]")))
-        << QString::fromUtf8(bases.leer(QStringLiteral("Brisolvek.log"))).toStdString();
-    EXPECT_TRUE(QString::fromUtf8(bases.leer(QStringLiteral("Brisolvek.log"))).contains(QStringLiteral("repiten el comprobante de una venta guardada antes")));
+    const QString log = QString::fromUtf8(bases.leer(QStringLiteral("Brisolvek.log")));
+    EXPECT_FALSE(log.contains(QStringLiteral("[ERR]"))) << log.toStdString();
+    // Each rule names the later rows of its repeated vouchers, the oldest left under the rule
+    // (the log writes a comma as ";;").
+    const QString repiten = QStringLiteral(" repiten el comprobante de una venta guardada antes");
+    EXPECT_TRUE(log.contains(QStringLiteral("Las ventas guardadas con ID ") + ids[1] + QStringLiteral(";; ") + ids[4] + repiten)) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Las ventas guardadas con ID ") + ids[3] + repiten)) << log.toStdString();
+    EXPECT_EQ(log.count(repiten), 2) << log.toStdString();
     const struct {
         const char* caso;
         Venta venta;
@@ -438,6 +456,7 @@ TEST(ComprobanteUnico, LaBaseNoAdmiteDosVentasConUnComprobanteYConservaLasAnteri
         {"... y otra vez", {"Nota de Crédito", "B", "2", "3", "0", "", ""}, false},
         {"el número de la impresora simulada", {"Factura", "B", "2", "7", "1", "", ""}, true},
         {"otra letra", {"Factura", "A", "2", "7", "0", "", ""}, true},
+        {"un ticket sin letra, como otros", sinLetra, true},
         {"otro punto de venta", {"Factura", "B", "4", "7", "0", "", ""}, true},
         {"el mismo comprobante de la AFIP con otro CAE", {"Factura", "A", "3", "99", "0", "75000000000009", "12"}, false},
         {"un número de la AFIP que no tenía nadie", {"Factura", "A", "3", "15", "0", "75000000000010", "13"}, true},

@@ -126,6 +126,12 @@ TEST_F(SecuenciaInicioTest, PrimerInicioDesdeLasCopiasDeInstalacion) {
     EXPECT_EQ(r.abierto, 1);
     EXPECT_EQ(r.pasos.first(), QStringLiteral("Verifica otras instancias de Brisolvek"));
     EXPECT_EQ(r.pasos.last(), QStringLiteral("Abriendo el Programa"));
+    // The rules of saved carts and vouchers go over the stored sales: the splash names them.
+    const QStringList sobreVentas = {QStringLiteral("Validando referencias de los carritos guardados"),
+                                     QStringLiteral("Validando comprobantes de las ventas guardadas")};
+    const qsizetype esquema = r.pasos.indexOf(QStringLiteral("Validando Existencia de viejos Pedidos"));
+    ASSERT_GE(esquema, 0) << r.pasos.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(r.pasos.mid(esquema + 1, 2), sobreVentas) << r.pasos.join(QStringLiteral(" / ")).toStdString();
     EXPECT_TRUE(dialogos.llamadas.isEmpty());
 
     // A second start copies and adds nothing: only the check lines.
@@ -137,6 +143,7 @@ TEST_F(SecuenciaInicioTest, PrimerInicioDesdeLasCopiasDeInstalacion) {
     for (const QString& l : log2) EXPECT_FALSE(l.contains(QStringLiteral("] [ACT] - "))) << l.toStdString();
     EXPECT_TRUE(contiene(log2, QStringLiteral("[INF] - Verifica de la existencia de la tabla DUAL.")));
     EXPECT_EQ(r2.abierto, 1);
+    for (const QString& paso : sobreVentas) EXPECT_FALSE(r2.pasos.contains(paso)) << paso.toStdString();
 }
 
 TEST_F(SecuenciaInicioTest, LosTemplatesDeDocumentosLleganSoloAUnaCarpetaNueva) {
