@@ -85,6 +85,8 @@ frmAgregarArticulo::frmAgregarArticulo(frmMain& ventana, QWidget* parent) : Dial
     PreguntaAlCerrar::sin_pregunta(Text_nombre_Carrito);
 }
 
+frmAgregarArticulo::~frmAgregarArticulo() { General_Functions::soltar_manejadores(*this); }
+
 void frmAgregarArticulo::showEvent(QShowEvent* evento) {
     if (!evento->spontaneous()) cargar();
     DialogoArticulo::showEvent(evento);
