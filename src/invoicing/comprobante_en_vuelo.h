@@ -126,6 +126,8 @@ struct Previas {
     std::optional<Resolucion> propia;  // this same sale's
     QStringList guardadas;             // each stored one: its voucher, total and lines
     QStringList sin_decidir;           // those still undecided on this device
+    QStringList de_otra_impresora;     // those undecided on another printer, left so
+    bool de_otra_preguntable = false;  // and whether the printer configured now may be that one
     bool informado = false;
 };
 

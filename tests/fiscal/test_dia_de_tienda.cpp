@@ -275,7 +275,8 @@ private:
 
 enum class Paso {
     VentaB, VentaA, VentaRechazada, CierreSinNumero, NumeroAtrasado, TipoSinRespuesta, Muerte, Reinicio, CierreZ, Modelo, Puerto,
-    Electronica, ElectronicaCortada, ElectronicaRechazada, NotaDeCredito, NotaCortada, Condicion
+    Electronica, ElectronicaCortada, ElectronicaRechazada, NotaDeCredito, NotaCortada, Condicion,
+    SinImpresora, OtraImpresora
 };
 
 const char* nombre(Paso p) {
@@ -297,6 +298,8 @@ const char* nombre(Paso p) {
         case Paso::NotaDeCredito: return "nota de crédito";
         case Paso::NotaCortada: return "nota de crédito con la respuesta cortada";
         case Paso::Condicion: return "cambio de condición frente al IVA";
+        case Paso::SinImpresora: return "venta y reinicio con el modelo \"Sin impresora\"";
+        case Paso::OtraImpresora: return "venta y reinicio entre la impresora simulada y la TM-T900FA";
     }
     return "";
 }
@@ -306,10 +309,85 @@ const QList<std::pair<Paso, int>> kPesos = {
     {Paso::VentaB, 6}, {Paso::VentaA, 4}, {Paso::VentaRechazada, 2}, {Paso::CierreSinNumero, 2}, {Paso::NumeroAtrasado, 2}, {Paso::TipoSinRespuesta, 2},
     {Paso::Muerte, 2}, {Paso::Reinicio, 2}, {Paso::CierreZ, 1}, {Paso::Modelo, 2}, {Paso::Puerto, 2}, {Paso::Electronica, 2},
     {Paso::ElectronicaCortada, 1}, {Paso::ElectronicaRechazada, 1}, {Paso::NotaDeCredito, 2}, {Paso::NotaCortada, 1},
-    {Paso::Condicion, 1}};
+    {Paso::Condicion, 1}, {Paso::SinImpresora, 1}, {Paso::OtraImpresora, 1}};
 
 // The printer's queries of its last number, by the library's and the controls' names.
 const QStringList kConsultas = {QStringLiteral("ConsultarNumeroComprobanteUltimo"), QStringLiteral("UltimoComprobante")};
+
+// A sale left waiting for the printer's number, unless one waits already (and where the day
+// lets sales wait): the close's number goes unsaid.
+void dejar_venta_esperando(Tienda& t, const Opciones& o) {
+    if (!Facturacion::archivos_ventas_pendientes().isEmpty() || !o.ventas_pendientes) return;
+    t.impresora.tras_llamada = [&t](const QString& funcion) {
+        if (funcion != QLatin1String("CerrarComprobante")) return;
+        for (const QString& c : kConsultas) t.impresora.fallar(c, ImpresoraFiscalSimulada::kCampoInvalido);
+    };
+    t.vender(t.azar(2) == 0);
+    t.impresora.tras_llamada = nullptr;
+    t.impresora.quitar_fallas();
+}
+
+// The boxes shown since `desde`.
+QStringList cajas_desde(const Tienda& t, qsizetype desde) { return t.web.dialogos.mensajes().mid(desde); }
+
+// What the clerk must read after a press or a start on a printer that cannot be the one a
+// sale waits on: something was said, the printer that could be that one was never asked about,
+// and no box promises a question that will not come.
+QStringList cajas_sin_promesas(const QStringList& cajas, const QString& cuando) {
+    QStringList faltas;
+    for (const QString& caja : cajas) {
+        if (caja.contains(QStringLiteral("\nSí: es ")))
+            faltas << cuando + QStringLiteral(": se preguntó si es la misma impresora una que no puede serlo:\n") + caja;
+        if (caja.contains(QStringLiteral("se le preguntará si")))
+            faltas << cuando + QStringLiteral(": se promete una pregunta que no llegará:\n") + caja;
+    }
+    return faltas;
+}
+
+// The model changed to "Sin impresora", a sale waiting or not: the press says why nothing was
+// printed or stored, the start says what to do instead of promising a question, and the model
+// goes back.
+QStringList paso_sin_impresora(Tienda& t, const Opciones& o, const QString& modelo) {
+    dejar_venta_esperando(t, o);
+    CFE::grabar(CFE::kModelo, QStringLiteral("Sin impresora"));
+    const qsizetype antes = t.web.dialogos.mensajes().size();
+    const qint64 ventas = Tienda::filas(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_facturas")).value(0).toLongLong();
+    t.vender(t.azar(2) == 0);
+    QStringList faltas;
+    const QStringList alVender = cajas_desde(t, antes);
+    if (alVender.isEmpty()) faltas << QStringLiteral("\"Imprimir Ticket\" con \"Sin impresora\" no dijo nada");
+    if (Tienda::filas(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_facturas")).value(0).toLongLong() != ventas)
+        faltas << QStringLiteral("\"Imprimir Ticket\" con \"Sin impresora\" guardó una venta");
+    faltas << cajas_sin_promesas(alVender, QStringLiteral("al vender"));
+    const qsizetype alReiniciar = t.web.dialogos.mensajes().size();
+    t.reiniciar();
+    faltas << cajas_sin_promesas(cajas_desde(t, alReiniciar), QStringLiteral("al reiniciar"));
+    CFE::grabar(CFE::kModelo, modelo);
+    return faltas;
+}
+
+// The model changed between the simulated printer's controls and the TM-T900FA with a sale
+// waiting: neither the press nor the start asks whether they are one printer, the press says
+// how the block ends, and the model goes back. With no sale waiting nothing is sold on the
+// other one, whose numbers the books cannot tell from the first one's.
+QStringList paso_otra_impresora(Tienda& t, const Opciones& o, const QString& modelo) {
+    dejar_venta_esperando(t, o);
+    CFE::grabar(CFE::kModelo, modelo == Impresora_Fiscal::kModeloTM900 ? Impresora_Fiscal::kModeloEpson : Impresora_Fiscal::kModeloTM900);
+    QStringList faltas;
+    if (!Facturacion::archivos_ventas_pendientes().isEmpty()) {
+        const qsizetype antes = t.web.dialogos.mensajes().size();
+        t.vender(t.azar(2) == 0);
+        const QStringList alVender = cajas_desde(t, antes);
+        faltas << cajas_sin_promesas(alVender, QStringLiteral("al vender"));
+        if (!alVender.join(QString()).contains(QStringLiteral("«Configuración Impresora Fiscal»")))
+            faltas << QStringLiteral("al vender no se dijo cómo se sale del bloqueo:\n") + alVender.join(QStringLiteral("\n---\n"));
+        const qsizetype alReiniciar = t.web.dialogos.mensajes().size();
+        t.reiniciar();
+        faltas << cajas_sin_promesas(cajas_desde(t, alReiniciar), QStringLiteral("al reiniciar"));
+    }
+    CFE::grabar(CFE::kModelo, modelo);
+    return faltas;
+}
 
 void dia(const Opciones& o, int pasos) {
     const unsigned semilla = qEnvironmentVariableIsSet("BRISOLVEK_SEMILLA") ? qEnvironmentVariable("BRISOLVEK_SEMILLA").toUInt() : 105u;
@@ -347,6 +425,7 @@ void dia(const Opciones& o, int pasos) {
         const bool afipSola = electronica || paso == Paso::NotaDeCredito || paso == Paso::NotaCortada;
         const QString modelo = CFE::leer(CFE::kModelo);
         QString detalle;
+        QStringList propias;  // what a step of its own found besides the books
         t.impresora.quitar_fallas();
         t.impresora.tras_llamada = nullptr;
         t.impresora.consultas_atrasadas = 0;
@@ -426,6 +505,8 @@ void dia(const Opciones& o, int pasos) {
                 detalle = condicion;
                 break;
             }
+            case Paso::SinImpresora: propias = paso_sin_impresora(t, o, modelo); break;
+            case Paso::OtraImpresora: propias = paso_otra_impresora(t, o, modelo); break;
         }
         if (afipSola) {
             // Electronic vouchers with the model set to the tax authority's, the printer's back after.
@@ -436,7 +517,7 @@ void dia(const Opciones& o, int pasos) {
         }
         hechos << QStringLiteral("%1. %2%3 (%4)").arg(n).arg(QString::fromUtf8(nombre(paso)), detalle.isEmpty() ? QString() : QStringLiteral(" ") + detalle,
                                                          afipSola ? kAfip : modelo);
-        const QStringList faltas = t.revisar();
+        const QStringList faltas = propias + t.revisar();
         if (!faltas.isEmpty()) return informar(QStringLiteral("tras el paso %1").arg(n), faltas);
     }
     // The day ends: the faults gone, the program started once more, nothing waits and the
