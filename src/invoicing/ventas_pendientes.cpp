@@ -369,12 +369,13 @@ std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QLi
             informar_ticket_tras_otra_impresora(otras, false);
             return std::nullopt;
         }
-        if (const QString modelo = INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo")); modelo_sin_dispositivo(modelo)) {
-            informar_modelo_sin_dispositivo(modelo);
+        // A device that keeps no number: only its own answer to the print tells. A model that
+        // drives none answers no without a word of its own.
+        if (!imprimir(cabecera)) {
+            if (const QString modelo = INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo")); modelo_sin_dispositivo(modelo))
+                informar_modelo_sin_dispositivo(modelo);
             return std::nullopt;
         }
-        // A device that keeps no number: only its own answer to the print tells.
-        if (!imprimir(cabecera)) return std::nullopt;
         if (impresa) *impresa = true;
         return guardar_venta_con_documento_fiscal(armar_venta(cabecera, items, reemplaza));
     }

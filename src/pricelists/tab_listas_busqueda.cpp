@@ -509,6 +509,8 @@ void ListasBusqueda::aplicar_reglas_articulo(const QList<FilaRegla>& filas) {
         const FormulasArticulo formulas = ReglasPrecio(filas).buscar(a.proveedor, a.grupo, a.codigo);
         p.TextBox_Ganancia->setText(formulas.ganancia);
         p.TextBox_Descuento->setText(formulas.descuento);
+        // What the clerk had typed there is gone: nothing is left to offer as a rule.
+        ventana_.cambio_descuento = false;
     } catch (const ErrorBrisolvek&) {
         // The article cannot be read now: its formulas stay as the panel shows them.
     }

@@ -101,6 +101,20 @@ protected:
         return ventana->findChild<T*>(QString::fromLatin1(nombre));
     }
     QCheckBox* casilla(const char* nombre) const { return control<QCheckBox>(nombre); }
+    // The window loaded with `lineas`, on screen and active, the panel showing the first
+    // article a search for "llave" finds; the results grid.
+    ListGrid* con_un_articulo(const char* lineas) {
+        configuracion(lineas);
+        abrir();
+        ventana->show();
+        QApplication::setActiveWindow(ventana.get());
+        if (!QTest::qWaitForWindowActive(ventana.get())) return nullptr;
+        QLineEdit* buscar = ventana->TextBox_Buscar();
+        buscar->setText(t("llave"));
+        QTest::keyClick(buscar, Qt::Key_Return);
+        auto* grilla = ventana->findChild<ListGrid*>(t("DataGridViewListas"));
+        return grilla && grilla->Rows() >= 2 ? grilla : nullptr;
+    }
     QString log() const { return QString::fromUtf8(bases.leer(QStringLiteral("Brisolvek.log"))); }
     int mensajes_titulados(const QString& titulo) const {
         int n = 0;
@@ -395,17 +409,9 @@ TEST_F(TabConfiguracion, SalirDeUnaListaSinCambiarlaNoGuardaNada) {
 // The article in the panel follows a change of the settings that price it, without another
 // row being clicked: what it shows is what a fresh click on its row shows.
 TEST_F(TabConfiguracion, ElPanelDelArticuloSigueALosAjustes) {
-    configuracion("advertencia_precio_antiguo=0\niva=21\nrecargo_tarjeta=10\nValor_Dolar=1000\ndecimales=2\nredondeo=1\n"
-                  "redondeo_tipo=De 10 en 10\nbusqueda_cantidad_resultados=1\nbusqueda_cantidad_resultados_combo=2");
-    abrir();
-    ventana->show();
-    QApplication::setActiveWindow(ventana.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
-    QLineEdit* buscar = ventana->TextBox_Buscar();
-    buscar->setText(t("llave"));
-    QTest::keyClick(buscar, Qt::Key_Return);
-    auto* grilla = ventana->findChild<ListGrid*>(t("DataGridViewListas"));
-    ASSERT_GE(grilla->Rows(), 2);
+    ListGrid* grilla = con_un_articulo("advertencia_precio_antiguo=0\niva=21\nrecargo_tarjeta=10\nValor_Dolar=1000\ndecimales=2\nredondeo=1\n"
+                                       "redondeo_tipo=De 10 en 10\nbusqueda_cantidad_resultados=1\nbusqueda_cantidad_resultados_combo=2");
+    ASSERT_NE(grilla, nullptr);
     const int fila = 0;
     grilla->RowColSet(fila, 1);
     const auto panel = [this] {
@@ -445,20 +451,14 @@ TEST_F(TabConfiguracion, ElPanelDelArticuloSigueALosAjustes) {
     EXPECT_EQ(despues, al_hacer_clic());
 }
 
+const char* const kConfiguracionDelPanel = "advertencia_precio_antiguo=0\niva=21\nrecargo_tarjeta=10\nValor_Dolar=1000\ndecimales=2\n"
+                                          "redondeo=1\nbusqueda_cantidad_resultados=1\nbusqueda_cantidad_resultados_combo=2";
+
 // A margin or discount rule changed in the rules grid or added or deleted in the rules box
 // prices the panel's article as a new search does: "Agregar" sells what a search shows.
 TEST_F(TabConfiguracion, ElPanelDelArticuloSigueALasReglas) {
-    configuracion("advertencia_precio_antiguo=0\niva=21\nrecargo_tarjeta=10\nValor_Dolar=1000\ndecimales=2\nredondeo=1\n"
-                  "busqueda_cantidad_resultados=1\nbusqueda_cantidad_resultados_combo=2");
-    abrir();
-    ventana->show();
-    QApplication::setActiveWindow(ventana.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
-    QLineEdit* buscar = ventana->TextBox_Buscar();
-    buscar->setText(t("llave"));
-    QTest::keyClick(buscar, Qt::Key_Return);
-    auto* grilla = ventana->findChild<ListGrid*>(t("DataGridViewListas"));
-    ASSERT_GE(grilla->Rows(), 2);
+    ListGrid* grilla = con_un_articulo(kConfiguracionDelPanel);
+    ASSERT_NE(grilla, nullptr);
     grilla->RowColSet(0, 1);
     const QString proveedor = control<QLineEdit>("TextBox_articulo_8")->text();
     const QString grupo = control<QLineEdit>("TextBox_articulo_0")->text();
@@ -527,15 +527,7 @@ TEST_F(TabConfiguracion, ElPanelDelArticuloSigueALasReglas) {
 // A card surcharge or a dollar rate that prices the panel's article beyond any price is
 // refused where it was typed, saying why: the stored value and the panel stay.
 TEST_F(TabConfiguracion, UnAjusteQuePoneUnPrecioQueNoCabeSeRechaza) {
-    configuracion("advertencia_precio_antiguo=0\niva=21\nrecargo_tarjeta=10\nValor_Dolar=1000\ndecimales=2\nredondeo=1\n"
-                  "busqueda_cantidad_resultados=1\nbusqueda_cantidad_resultados_combo=2");
-    abrir();
-    ventana->show();
-    QApplication::setActiveWindow(ventana.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
-    QLineEdit* buscar = ventana->TextBox_Buscar();
-    buscar->setText(t("llave"));
-    QTest::keyClick(buscar, Qt::Key_Return);
+    ASSERT_NE(con_un_articulo(kConfiguracionDelPanel), nullptr);
     const auto panel = [this] { return QStringList{control<QLabel>("lPrecioSolo")->text(), control<QLabel>("lPrecioSolotarjeta")->text()}; };
     const QStringList antes = panel();
     ASSERT_FALSE(antes[0].isEmpty());
