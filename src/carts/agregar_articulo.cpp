@@ -8,6 +8,7 @@
 #include "carts/grilla_carrito.h"
 #include "carts/operaciones_carrito.h"
 #include "carts/unidades_articulo.h"
+#include "core/errores.h"
 #include "core/ini.h"
 #include "core/log.h"
 #include "core/numeros.h"
@@ -37,9 +38,32 @@ Pantallas calcular_pantallas(const QString& precio, const QString& unidades, con
     if (unidad && mayor_que_cero(cantidad)) {
         // What the cart will charge for the line: its amount, rounded to cents.
         const QString importe = texto_importe_linea(Numeros::a_numero(cantidad), unidad->numero);
-        if (const auto exacto = Numeros::Importe::leer(importe)) p.total = {exacto->a_centavos().texto_dinero(), importe};
+        // An amount no price carries shows none: the add refuses it, saying why.
+        if (const auto exacto = Numeros::Importe::leer(importe); exacto && Numeros::cabe_en_un_precio(exacto->a_double()))
+            p.total = {exacto->a_centavos().texto_dinero(), importe};
     }
     return p;
+}
+
+std::optional<QString> rechazo_importe_agregar(const ListGrid& carrito, const ArticuloAgregar& a) {
+    const std::optional<PrecioUnidad> unidad = precio_por_unidad(a.precio, lo_que_toma(a.unidades));
+    if (!unidad) return std::nullopt;
+    const QString importe = texto_importe_linea(Numeros::a_numero_o_cero(lo_que_toma(a.agregar)), unidad->numero);
+    const std::optional<Numeros::Importe> exacto = Numeros::Importe::leer(importe);
+    const auto rechazo = [&](const QString& que, const QString& cifra) {
+        return QStringLiteral("No se agregó nada al carrito: %1 (%2) ").arg(que, cifra) + Numeros::texto_demasiadas_cifras() +
+               QStringLiteral(". Escriba una cantidad menor en \"Cantidad a agregar\".");
+    };
+    if (!exacto || !Numeros::cabe_en_un_precio(exacto->a_double()))
+        return rechazo(QStringLiteral("el importe de la cantidad a agregar por el precio"), importe);
+    // Merged into a line or a line of its own, the cart's total grows by the same amount.
+    try {
+        const Numeros::Importe total = suma_carrito(carrito) + *exacto;
+        if (Numeros::cabe_en_un_precio(total.a_double())) return std::nullopt;
+        return rechazo(QStringLiteral("el total del carrito con este artículo"), total.texto());
+    } catch (const ErrorBrisolvek&) {
+        return rechazo(QStringLiteral("el total del carrito con este artículo"), importe);
+    }
 }
 
 bool debe_volver_a_uno(const QString& texto) {
@@ -88,13 +112,28 @@ int agregar_articulo_en_carrito(const Carrito& c, const ArticuloAgregar& a) {
     if (Numeros::es_numerico(a.precio) && mayor_que_cero(a.unidades))
         fila = agregar_o_sumar_en_carrito(g, a.descripcion, a.id, QStringLiteral("0"), a.grupo,
                                           Numeros::a_numero(a.precio) / Numeros::a_numero(a.unidades));
+    // All or nothing: a step that fails leaves the cart as it was.
     if (fila >= 0) {
-        sumar_cantidad(g, fila, Numeros::a_numero(a.agregar));
-        mostrar_total(c);
+        QStringList antes;
+        for (int col = 0; col < kColumnas; ++col) antes << g.CellText(fila, col);
+        try {
+            sumar_cantidad(g, fila, Numeros::a_numero(a.agregar));
+            mostrar_total(c);
+        } catch (...) {
+            for (int col = 0; col < kColumnas; ++col) g.SetCellText(fila, col, antes[col]);
+            mostrar_total(c);
+            throw;
+        }
     } else {
         g.AddRow(celdas_linea_nueva(a));
         fila = g.Rows() - 1;
-        mostrar_total_desde_listas(c);
+        try {
+            mostrar_total_desde_listas(c);
+        } catch (...) {
+            g.RemoveItem(fila);
+            mostrar_total(c);
+            throw;
+        }
     }
     General_Functions::escribir_log(QString::fromUtf8("Agregar Artículo - se agrego el Artículo: ") + a.descripcion + QStringLiteral(" al carrito ") +
                                         QString::number(c.numero),

@@ -57,6 +57,10 @@ struct ArticuloAgregar {
     double iva = 0;             // the article panel's VAT rate
 };
 
+// The refusal of an add whose amount (units to add by the price of one unit), or the cart's
+// total with it, is a figure no price carries; nothing when both are.
+std::optional<QString> rechazo_importe_agregar(const ListGrid& carrito, const ArticuloAgregar& a);
+
 // The 13 cells of the new line (quantity in units, price of one unit).
 QStringList celdas_linea_nueva(const ArticuloAgregar& a);
 

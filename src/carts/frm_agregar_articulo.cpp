@@ -85,6 +85,8 @@ frmAgregarArticulo::frmAgregarArticulo(frmMain& ventana, QWidget* parent) : Dial
     PreguntaAlCerrar::sin_pregunta(Text_nombre_Carrito);
 }
 
+frmAgregarArticulo::~frmAgregarArticulo() { General_Functions::soltar_manejadores(*this); }
+
 void frmAgregarArticulo::showEvent(QShowEvent* evento) {
     if (!evento->spontaneous()) cargar();
     DialogoArticulo::showEvent(evento);
@@ -180,7 +182,15 @@ void frmAgregarArticulo::Command1_Click() {
     }
     CarritosVentana* carritos = CarritosVentana::de(ventana_);
     if (const Carrito* carrito = carritos ? carritos->carrito(boton) : nullptr) {
-        agregar_articulo_en_carrito(*carrito, datos_agregar());
+        const ArticuloAgregar a = datos_agregar();
+        if (carrito->grilla) rechazo = rechazo_importe_agregar(*carrito->grilla, a);
+        if (rechazo) {
+            Dialogos::instancia().mensaje(*rechazo, Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion, kTituloRechazo);
+            cant_agregar->setFocus();
+            cant_agregar->selectAll();
+            return;
+        }
+        agregar_articulo_en_carrito(*carrito, a);
         if (Check_guardar->isChecked()) {
             guardar_unidades(VarianteGuardado::AgregarArticulo, articulo, cant_unidades->text(), Text_artdesc->text());
             refrescar_panel();

@@ -14,6 +14,7 @@ class frmAgregarArticulo : public DialogoArticulo {
     Q_OBJECT
 public:
     explicit frmAgregarArticulo(frmMain& ventana, QWidget* parent = nullptr);
+    ~frmAgregarArticulo() override;
 
     int boton = 0;  // the target cart, set before showing
 

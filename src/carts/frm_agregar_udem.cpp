@@ -46,6 +46,8 @@ frmAgregarUdeM::frmAgregarUdeM(frmMain& ventana, QWidget* parent) : DialogoArtic
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+frmAgregarUdeM::~frmAgregarUdeM() { General_Functions::soltar_manejadores(*this); }
+
 void frmAgregarUdeM::showEvent(QShowEvent* evento) {
     // Restored from the task bar it keeps what it shows.
     if (!evento->spontaneous()) cargar();

@@ -13,6 +13,7 @@ class frmAgregarUdeM : public DialogoArticulo {
     Q_OBJECT
 public:
     explicit frmAgregarUdeM(frmMain& ventana, QWidget* parent = nullptr);
+    ~frmAgregarUdeM() override;
 
     QPushButton* Command1 = nullptr;  // "Guardar"
     QPushButton* Command2 = nullptr;  // "Volver"

@@ -71,6 +71,8 @@ frmComentarioReport::frmComentarioReport(QWidget* parent) : QDialog(parent) {
     crear_controles();
 }
 
+frmComentarioReport::~frmComentarioReport() { General_Functions::soltar_manejadores(*this); }
+
 void frmComentarioReport::crear_controles() {
     auto nombrar = [](auto* control, const char* nombre) {
         control->setObjectName(QString::fromLatin1(nombre));

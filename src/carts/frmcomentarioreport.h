@@ -72,6 +72,7 @@ protected:
 
 private:
     explicit frmComentarioReport(QWidget* parent = nullptr);
+    ~frmComentarioReport() override;
     void crear_controles();
     void cerrar();
     // The customer fields handed over are emptied by both buttons.

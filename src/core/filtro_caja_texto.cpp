@@ -326,6 +326,19 @@ FiltroCajaTexto* filtro_de(const QLineEdit* caja) {
     return caja ? caja->findChild<FiltroCajaTexto*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
+void soltar_manejadores(QWidget& ventana) {
+    const QList<QObject*> partes = ventana.findChildren<QObject*>();
+    QList<QObject*> filtros{&ventana};
+    for (QObject* parte : partes)
+        if (!parte->isWidgetType()) filtros << parte;
+    for (QObject* filtro : filtros) QCoreApplication::instance()->removeEventFilter(filtro);
+    // ~QObject unblocks a part's signals to say it is destroyed, so whoever watches that still hears it.
+    for (QObject* parte : partes) {
+        parte->blockSignals(true);
+        for (QObject* filtro : filtros) parte->removeEventFilter(filtro);
+    }
+}
+
 }  // namespace General_Functions
 
 #include "moc_filtro_caja_texto.cpp"

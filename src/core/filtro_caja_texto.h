@@ -21,6 +21,8 @@
 #include <QString>
 #include <functional>
 
+class QWidget;
+
 class QKeyEvent;
 class QLineEdit;
 
@@ -108,5 +110,10 @@ FiltroCajaTexto* instalar_filtro_numerico(QLineEdit* caja, const QString& tipo, 
 FiltroCajaTexto* instalar_filtro_formula(QLineEdit* caja, const QString& tipo, std::function<void()> al_rechazar = {});
 // The key filter of caja, or null when it has none.
 FiltroCajaTexto* filtro_de(const QLineEdit* caja);
+// First thing in a window's destructor. Qt takes the focus from the box that holds it only
+// inside ~QWidget, once the window's own part is gone: the box's editingFinished, its number
+// filter and the window's focus-out handlers would then run on what is left, storing or
+// asking about what the clerk left while closing. This cuts them all off beforehand.
+void soltar_manejadores(QWidget& ventana);
 
 }  // namespace General_Functions

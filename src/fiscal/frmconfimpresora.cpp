@@ -125,6 +125,7 @@ frmConfImpresora::frmConfImpresora(QWidget* padre) : QDialog(padre) {
 }
 
 frmConfImpresora::~frmConfImpresora() {
+    General_Functions::soltar_manejadores(*this);
     if (g_instancia == this) g_instancia = nullptr;
 }
 

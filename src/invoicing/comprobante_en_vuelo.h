@@ -128,6 +128,8 @@ struct Previas {
     QStringList notas_guardadas;       // each credit note stored, as the clerk reads it
     QStringList sin_decidir;           // those still undecided on this device
     QStringList notas_sin_decidir;     // the credit notes among them, as the clerk reads them
+    QStringList de_otra_impresora;     // those undecided on another printer, left so
+    bool de_otra_preguntable = false;  // and whether the printer configured now may be that one
     bool informado = false;
 };
 

@@ -85,6 +85,8 @@ frmFacturar::frmFacturar(GrillasCarritos grillas, QWidget* parent) : QDialog(par
     conectar();
 }
 
+frmFacturar::~frmFacturar() { General_Functions::soltar_manejadores(*this); }
+
 void frmFacturar::crear_controles() {
     setFixedSize(tw(12000), tw(7320));
 

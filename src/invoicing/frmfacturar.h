@@ -29,6 +29,7 @@ public:
     using GrillasCarritos = std::function<ListGrid*(int)>;
 
     explicit frmFacturar(GrillasCarritos grillas, QWidget* parent = nullptr);
+    ~frmFacturar() override;
 
     int carrito = 0;
 

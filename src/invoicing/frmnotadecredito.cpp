@@ -54,6 +54,8 @@ FrmNotadeCredito::FrmNotadeCredito(QWidget* parent) : QDialog(parent) {
     PreguntaAlCerrar::instalar(this);
 }
 
+FrmNotadeCredito::~FrmNotadeCredito() { General_Functions::soltar_manejadores(*this); }
+
 void FrmNotadeCredito::crear_controles() {
     setFixedSize(tw(6915), tw(4020));
     // The layout in twips was drawn for an 8-point font.

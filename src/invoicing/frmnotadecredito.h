@@ -16,6 +16,7 @@ class FrmNotadeCredito : public QDialog {
     Q_OBJECT
 public:
     explicit FrmNotadeCredito(QWidget* parent = nullptr);
+    ~FrmNotadeCredito() override;
 
     qint32 ID_Factura = 0;
 

@@ -239,8 +239,40 @@ void informar_tickets_de_otra_impresora(const QStringList& tickets) {
     if (tickets.isEmpty()) return;
     informar_impresora(QStringLiteral("Estas ventas tienen su ticket sin decidir en una impresora fiscal que ya no es la configurada:\n- ") +
                            tickets.join(QStringLiteral("\n- ")) +
-                           QStringLiteral("\n\nNo se imprime otro ticket mientras quede alguna sin decidir: al facturar se le preguntará si la "
-                                          "impresora configurada ahora es la misma. No vuelva a facturar esos carritos."),
+                           QStringLiteral("\n\nNo se imprime otro ticket mientras quede alguna sin decidir. No vuelva a facturar esos carritos."),
+                       Dialogos::Icono::Exclamacion);
+}
+
+QString estado_ticket_de_otra(bool preguntable) {
+    return preguntable ? QStringLiteral("al facturar se le preguntará si la impresora configurada ahora es la misma")
+                       : QStringLiteral("la impresora configurada ahora no puede ser aquella; vuelva a configurar aquella impresora en "
+                                        "«Configuración Impresora Fiscal» para que diga si imprimió el ticket");
+}
+
+void informar_ticket_tras_otra_impresora(const QStringList& tickets, bool preguntable) {
+    informar_impresora(QStringLiteral("No se imprimió esta venta: el ticket de una venta anterior quedó sin decidir en otra impresora fiscal:\n- ") +
+                           tickets.join(QStringLiteral("\n- ")) +
+                           QStringLiteral("\n\nNo vuelva a facturar ese carrito: puede que su ticket esté impreso. Sólo aquella impresora dice si lo "
+                                          "imprimió: vuelva a configurarla en «Configuración Impresora Fiscal» y presione de nuevo.") +
+                           (preguntable ? QStringLiteral(" Si la impresora configurada ahora es aquella misma (se cambió su modelo o su puerto), "
+                                                         "presione de nuevo y responda «Sí» cuando se le pregunte.")
+                                        : QString()),
+                       Dialogos::Icono::Exclamacion);
+}
+
+void informar_ticket_no_impreso(const QString& venta, const QString& carrito) {
+    informar_impresora(QStringLiteral("La impresora fiscal dice que no imprimió el ticket de una venta anterior que había quedado sin decidir:\n    ") +
+                           venta +
+                           QStringLiteral("\n\nEsa venta no se guardó. Si todavía hay que cobrarla, facture ese carrito de nuevo.") +
+                           (carrito.isEmpty() ? QString() : QLatin1Char(' ') + carrito),
+                       Dialogos::Icono::Exclamacion);
+}
+
+void informar_modelo_sin_dispositivo(const QString& modelo) {
+    informar_impresora(QStringLiteral("No se imprimió ni se guardó nada: el modelo de impresora fiscal configurado («") +
+                           (modelo.trimmed().isEmpty() ? QStringLiteral("ninguno") : modelo) +
+                           QStringLiteral("») no imprime tickets. Elija el modelo de su impresora fiscal en «Configuración Impresora Fiscal» y "
+                                          "presione de nuevo, o emita el comprobante de otro modo."),
                        Dialogos::Icono::Exclamacion);
 }
 

@@ -73,8 +73,20 @@ QString impresora_legible(const QString& dispositivo);
 // then nothing prints.
 bool preguntar_misma_impresora(const QString& venta, const QString& antes, const QString& ahora);
 // After the printer's model or port changed in the settings: the tickets still undecided on
-// another printer (each with where it waits), and what follows.
+// another printer (each with where it waits and estado_ticket_de_otra), and what follows.
 void informar_tickets_de_otra_impresora(const QStringList& tickets);
+// What gets a ticket undecided on another printer decided, to follow its line after ": ":
+// the question at the next sale when the printer configured now may be that one, else that
+// printer configured again.
+QString estado_ticket_de_otra(bool preguntable);
+// A press that found earlier tickets undecided on another printer: nothing prints, and how the
+// block ends (`preguntable`: the printer configured now may be that one, puede_ser_la_misma).
+void informar_ticket_tras_otra_impresora(const QStringList& tickets, bool preguntable);
+// The printer the clerk said is the one a ticket waited on says it never printed it: the sale
+// is not stored, and what became of its cart.
+void informar_ticket_no_impreso(const QString& venta, const QString& carrito);
+// "Imprimir Ticket" with a model that drives no fiscal device: nothing printed nor stored.
+void informar_modelo_sin_dispositivo(const QString& modelo);
 
 // A ticket the printer had printed without its sale being stored, found before the next print
 // and stored now (or waiting, `r` says): `antes` the sale as its file named it, `venta` as

@@ -91,14 +91,29 @@ Previas decidir_tickets_pendientes(const VentaArmada& actual, const QString& dis
     Previas previas;
     for (auto& [ruta, pendiente] : pendientes_legibles()) {
         if (!pendiente.imprimiendo) continue;
-        if (de_otra_impresora(pendiente, dispositivo) && !es_la_misma_impresora(ruta, pendiente, dispositivo)) {
-            previas.sin_decidir << ticket_de_otra_impresora(pendiente);
-            continue;
+        // The clerk is asked only where the two can be one device.
+        bool confirmada = false;
+        if (de_otra_impresora(pendiente, dispositivo)) {
+            const bool preguntable = puede_ser_la_misma(pendiente.dispositivo, dispositivo);
+            if (!preguntable || !es_la_misma_impresora(ruta, pendiente, dispositivo)) {
+                previas.de_otra_impresora << ticket_de_otra_impresora(pendiente);
+                previas.de_otra_preguntable = previas.de_otra_preguntable || preguntable;
+                continue;
+            }
+            confirmada = true;
         }
         const bool misma = misma_venta(pendiente.venta, actual);
         const VentaArmada antes = pendiente.venta;
         const Resolucion r = asentar_ticket(ruta, pendiente, !misma);
-        if (r.decision == Decision::NoRegistrada) continue;  // never printed: nothing to tell
+        if (r.decision == Decision::NoRegistrada) {
+            // Never printed. Said when the clerk had to say which printer it was: the sale he
+            // waited for is not stored.
+            if (confirmada) {
+                informar_ticket_no_impreso(descripcion(antes) + QStringLiteral(", ") + total_de(antes), r.carrito);
+                previas.informado = true;
+            }
+            continue;
+        }
         if (r.decision == Decision::SinSaber) {
             // This cart's own ticket is told apart: it is no earlier sale's.
             if (misma) previas.propia = r;
@@ -125,7 +140,8 @@ void avisar_tickets_de_otra_impresora() {
     const QString dispositivo = impresora_configurada();
     QStringList tickets;
     for (const auto& [ruta, p] : pendientes_legibles())
-        if (p.imprimiendo && de_otra_impresora(p, dispositivo)) tickets << ticket_de_otra_impresora(p);
+        if (p.imprimiendo && de_otra_impresora(p, dispositivo))
+            tickets << ticket_de_otra_impresora(p) + QStringLiteral(": ") + estado_ticket_de_otra(puede_ser_la_misma(p.dispositivo, dispositivo));
     if (tickets.isEmpty()) return;
     registrar(QStringLiteral("Se cambió la impresora fiscal configurada (") + dispositivo + QStringLiteral(") con ") + QString::number(tickets.size()) +
                   QStringLiteral(" ticket(s) sin decidir en otra"),
@@ -370,17 +386,22 @@ std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QLi
     if (impresa) *impresa = false;
     const QString dispositivo = impresora_configurada();
     if (dispositivo.isEmpty()) {
-        // A ticket left undecided on a printer that keeps its number may be this device's too:
-        // nothing prints while it waits.
+        // A ticket left undecided on a printer that keeps its number: only that printer tells
+        // whether it printed, and nothing prints while it waits.
         QStringList otras;
         for (const auto& [ruta, p] : pendientes_legibles())
             if (p.imprimiendo) otras << ticket_de_otra_impresora(p);
         if (!otras.isEmpty()) {
-            informar_ticket_tras_sin_decidir(otras);
+            informar_ticket_tras_otra_impresora(otras, false);
             return std::nullopt;
         }
-        // A device that keeps no number: only its own answer to the print tells.
-        if (!imprimir(cabecera)) return std::nullopt;
+        // A device that keeps no number: only its own answer to the print tells. A model that
+        // drives none answers no without a word of its own.
+        if (!imprimir(cabecera)) {
+            if (const QString modelo = INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo")); modelo_sin_dispositivo(modelo))
+                informar_modelo_sin_dispositivo(modelo);
+            return std::nullopt;
+        }
         if (impresa) *impresa = true;
         return guardar_venta_con_documento_fiscal(armar_venta(cabecera, items, reemplaza));
     }
@@ -409,6 +430,10 @@ std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QLi
     }
     if (!previas.sin_decidir.isEmpty()) {
         informar_ticket_tras_sin_decidir(previas.sin_decidir);
+        return std::nullopt;
+    }
+    if (!previas.de_otra_impresora.isEmpty()) {
+        informar_ticket_tras_otra_impresora(previas.de_otra_impresora, previas.de_otra_preguntable);
         return std::nullopt;
     }
     // The number before the print: without it a ticket printed now could not be told from none.
@@ -530,14 +555,20 @@ QStringList guardar_ventas_pendientes(bool preguntar) {
             // whether the printer configured now is that one (then its number decides it, as
             // at a sale's press); otherwise it waits, named.
             const QString configurada = impresora_configurada();
-            if (de_otra_impresora(pendiente, configurada) &&
-                (!preguntar || configurada.isEmpty() || !es_la_misma_impresora(ruta, pendiente, configurada))) {
-                ticketsSinSaber << QStringLiteral("- ") + ticket_de_otra_impresora(pendiente) +
-                                       QStringLiteral(": ahora está configurada otra; al facturar se le preguntará si es la misma");
-                continue;
+            bool confirmada = false;
+            if (de_otra_impresora(pendiente, configurada)) {
+                const bool preguntable = puede_ser_la_misma(pendiente.dispositivo, configurada);
+                if (!preguntar || !preguntable || !es_la_misma_impresora(ruta, pendiente, configurada)) {
+                    ticketsSinSaber << QStringLiteral("- ") + ticket_de_otra_impresora(pendiente) + QStringLiteral(": ahora está configurada otra; ") +
+                                           estado_ticket_de_otra(preguntable);
+                    continue;
+                }
+                confirmada = true;
             }
             const VentaArmada antes = venta;
             const Resolucion r = asentar_ticket(ruta, pendiente);
+            if (r.decision == Decision::NoRegistrada && confirmada)
+                informar_ticket_no_impreso(descripcion(antes) + QStringLiteral(", ") + total_de(antes), r.carrito);
             if (r.decision == Decision::Guardada) {
                 guardadas << pendiente.venta.nro_referencia();
                 lineas << QStringLiteral("- ") + descripcion(pendiente.venta) +

@@ -157,6 +157,21 @@ QString impresora_configurada() {
     return responde ? modelo + QLatin1Char('|') + INI_Functions::leer_parametro_ini(QStringLiteral("IF_Port")) : QString();
 }
 
+bool puede_ser_la_misma(const QString& antes, const QString& ahora) {
+    if (antes.isEmpty() || ahora.isEmpty()) return false;
+    const QString modelo_antes = antes.section(QLatin1Char('|'), 0, 0), modelo_ahora = ahora.section(QLatin1Char('|'), 0, 0);
+    if (modelo_antes == modelo_ahora) return true;
+    // The TM-T900FA numbers its tickets through Epson's library, apart from the simulated
+    // printer's controls even when the library is the simulated one.
+    const auto controles = [](const QString& modelo) { return modelo == QLatin1String("Epson") || modelo == QLatin1String("Hasar"); };
+    return controles(modelo_antes) && controles(modelo_ahora);
+}
+
+bool modelo_sin_dispositivo(const QString& modelo) {
+    return modelo != kModeloElectronico && modelo != kModeloTM900 && modelo != QLatin1String("Epson TM-U220AFII") &&
+           modelo != QLatin1String("Epson") && modelo != QLatin1String("Hasar");
+}
+
 std::optional<QString> ultimo_de_impresora(const QString& letra, bool nota_de_credito) {
     for (int intento = 1;; ++intento) {
         if (auto numero = preguntar_ultimo(letra, nota_de_credito)) return numero->trimmed();

@@ -13,6 +13,13 @@ namespace En_Vuelo {
 // The printer that keeps its last voucher number, as the configuration names it ("" for any
 // other device): the model and its port.
 QString impresora_configurada();
+// Whether a ticket asked of the printer `antes` may have been printed by `ahora` (both as
+// impresora_configurada names them): the same model on another port, or the Epson and Hasar
+// controls, which the simulated printer serves both. The simulated printer is never a
+// TM-T900FA, nor is a device that keeps no number ("") any printer.
+bool puede_ser_la_misma(const QString& antes, const QString& ahora);
+// Whether the model drives no fiscal device at all ("Sin impresora", "NCR", "Olivetti"…).
+bool modelo_sin_dispositivo(const QString& modelo);
 // The printer's last number of the letter and kind, asked a few times with a short pause
 // between when it does not answer; nullopt when it never did.
 std::optional<QString> ultimo_de_impresora(const QString& letra, bool nota_de_credito);

@@ -106,13 +106,16 @@ std::optional<qint32> ImpresoraFiscalSimulada::antes(const QString& interfaz, co
         throw ErrorDispositivo(ErrorDispositivo::kBibliotecaNoCargada,
                                QStringLiteral("No se puede cargar la biblioteca EpsonFiscalInterface.dll"), origen(interfaz));
     }
+    // Copied before anotar: its tras_llamada may clear the faults the iterators point into.
     if (const auto error = errores_.constFind(funcion); error != errores_.constEnd()) {
+        const auto [numero, descripcion] = *error;
         anotar(interfaz, funcion, argumentos, QStringLiteral("error"));
-        throw ErrorDispositivo(error->first, error->second, origen(interfaz));
+        throw ErrorDispositivo(numero, descripcion, origen(interfaz));
     }
     if (const auto codigo = codigos_.constFind(funcion); codigo != codigos_.constEnd()) {
-        anotar(interfaz, funcion, argumentos, QString::number(*codigo));
-        return *codigo;
+        const qint32 valor = *codigo;
+        anotar(interfaz, funcion, argumentos, QString::number(valor));
+        return valor;
     }
     return std::nullopt;
 }

@@ -5,11 +5,13 @@
 // the price-detail box, favourite, price control, comment, units, pending order).
 // Operations of later subsystems are reached through the main window's call points; a
 // button whose call is empty stays disabled.
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <optional>
 
 class frmMain;
+class QLineEdit;
 class QPushButton;
 
 namespace Tab_Listas {
@@ -39,7 +41,7 @@ public:
     // --- Article panel ---
     void TextBox_PLista_LostFocus();
     // Leaving the margin, discount or customer-discount box.
-    void TextBox_formula_LostFocus();
+    void TextBox_formula_LostFocus(QLineEdit* caja = nullptr);
     void preciodetalle_Click();
     void Command_testigo_Click(int Index);
     void Command_user_comments_Click();
@@ -58,7 +60,11 @@ private:
     explicit AccionesListas(ListasBusqueda& listas);
     void crear_botones();
     void conectar_panel();
-    void calcular();
+    // The prices worked out again; `escrita`, the box whose entry just ended, goes back to
+    // what it held when the clerk entered it if a price worked from it is one no price can carry.
+    void calcular(QLineEdit* escrita = nullptr);
+    void rechazar_desborde(QLineEdit& escrita);
+    void copiar_precio_lista();
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
     ListasBusqueda& listas_;
@@ -68,6 +74,7 @@ private:
     QPushButton* facturar_ = nullptr;
     QPushButton* exportar_ = nullptr;
     QPushButton* imprimir_ = nullptr;
+    QHash<const QLineEdit*, QString> al_entrar_;  // each price box's text when the clerk entered it
 };
 
 // The offer to keep the panel's edited margin and discount as a rule (the flag cleared,

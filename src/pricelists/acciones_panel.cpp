@@ -38,7 +38,8 @@ void AccionesListas::conectar_panel() {
     General_Functions::instalar_filtro_numerico(p.TextBox_PLista, QStringLiteral("real"), -1, General_Functions::Menos::SeDescarta);
     const std::pair<QLineEdit*, const char*> formulas[] = {
         {p.TextBox_Ganancia, "ganancia"}, {p.TextBox_Descuento, "descuento"}, {p.Textbox_desusr, "descuento"}};
-    for (const auto& [caja, tipo] : formulas) General_Functions::instalar_filtro_formula(caja, QString::fromLatin1(tipo), [this] { calcular(); });
+    for (const auto& [caja, tipo] : formulas)
+        General_Functions::instalar_filtro_formula(caja, QString::fromLatin1(tipo), [this, caja = caja] { calcular(caja); });
     for (QLineEdit* caja : {p.TextBox_PLista, p.TextBox_Ganancia, p.TextBox_Descuento, p.Textbox_desusr}) ventana_.filtrar_eventos(caja, this);
 
     if (p.preciodetalle) {
@@ -52,6 +53,11 @@ void AccionesListas::conectar_panel() {
 }
 
 bool AccionesListas::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() == QEvent::FocusIn) {
+        const Qt::FocusReason razon = static_cast<QFocusEvent*>(evento)->reason();
+        if (auto* caja = qobject_cast<QLineEdit*>(objeto); caja && razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason)
+            al_entrar_[caja] = caja->text();
+    }
     if (evento->type() == QEvent::FocusOut) {
         // Focus taken by another window (a message, a list's popup) is not leaving the box,
         // nor is the focus the box loses while the busy state disables the window: the
@@ -61,23 +67,48 @@ bool AccionesListas::eventFilter(QObject* objeto, QEvent* evento) {
         const auto* caja = qobject_cast<QWidget*>(objeto);
         if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason && caja && caja->isEnabled()) {
             if (objeto == panel_.TextBox_PLista) TextBox_PLista_LostFocus();
-            else TextBox_formula_LostFocus();
+            else TextBox_formula_LostFocus(qobject_cast<QLineEdit*>(objeto));
         }
     }
     return QObject::eventFilter(objeto, evento);
 }
 
-void AccionesListas::calcular() {
+void AccionesListas::calcular(QLineEdit* escrita) {
     // The busy state of the calculation takes the focus away; the user goes on typing
     // where he was.
     QPointer<QWidget> foco = QApplication::focusWidget();
     calcular_precio_venta(panel_);
+    if (escrita) {
+        if (!panel_.precio().desborde.isEmpty()) rechazar_desborde(*escrita);
+        else al_entrar_[escrita] = escrita->text();
+    }
     if (foco && foco->isEnabled() && foco->isVisible() && !foco->hasFocus()) foco->setFocus(Qt::OtherFocusReason);
+}
+
+void AccionesListas::rechazar_desborde(QLineEdit& escrita) {
+    const QString escrito = escrita.text();
+    const auto antes = al_entrar_.constFind(&escrita);
+    // Only what the clerk typed is refused: an article or a setting that prices beyond any
+    // price shows no price, and says why when something takes it.
+    if (antes == al_entrar_.constEnd() || *antes == escrito) return;
+    const QString queda = *antes;
+    const QString por_que = panel_.precio().desborde;
+    escrita.setText(queda);
+    if (&escrita == panel_.TextBox_PLista) copiar_precio_lista();
+    calcular_precio_venta(panel_);
+    panel_.antes_de_un_mensaje();
+    Dialogos::instancia().mensaje(QStringLiteral("No se tomó \"%1\": con ese valor %2. Queda \"%3\".").arg(escrito, por_que, queda),
+                                  Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion, QStringLiteral("Valor no válido"));
 }
 
 // --- Price boxes ---
 
 void AccionesListas::TextBox_PLista_LostFocus() {
+    copiar_precio_lista();
+    calcular(panel_.TextBox_PLista);
+}
+
+void AccionesListas::copiar_precio_lista() {
     PanelArticulo& p = panel_;
     const QString precio = p.TextBox_PLista->text();
     p.TextBox_PLista_grilla_unidad->setText(precio);
@@ -86,12 +117,11 @@ void AccionesListas::TextBox_PLista_LostFocus() {
     const ListGrid& g = *listas_.DataGridViewListas();
     const QString proveedor = g.row() >= 0 ? g.CellText(g.row(), 1) : QString();
     p.TextBox_PLista_grilla_unidad->setText(precio_lista_unidad(precio, proveedor, p.TextBox_articulo[1]->text()));
-    calcular();
 }
 
-void AccionesListas::TextBox_formula_LostFocus() {
+void AccionesListas::TextBox_formula_LostFocus(QLineEdit* caja) {
     ventana_.cambio_descuento = true;
-    calcular();
+    calcular(caja);
 }
 
 void AccionesListas::preciodetalle_Click() {

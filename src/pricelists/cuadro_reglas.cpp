@@ -15,7 +15,10 @@
 #include "platform/dialogos.h"
 #include "pricelists/cargar_grilla.h"
 #include "pricelists/formulas.h"
+#include "pricelists/articulo_panel.h"
 #include "pricelists/reglas_descuento.h"
+#include "pricelists/tab_listas_busqueda.h"
+#include "shell/frmmain.h"
 
 namespace Tab_Listas {
 namespace {
@@ -138,6 +141,20 @@ CuadroReglas::CuadroReglas(QWidget& ventana, const Controles& controles) : QObje
 
 void CuadroReglas::recargar_grilla() { cargar_grilla(ventana_, QString(), kGrillaProveedores); }
 
+ListasBusqueda* CuadroReglas::listas() const {
+    const auto* v = qobject_cast<const frmMain*>(&ventana_);
+    return v ? ListasBusqueda::de(*v) : nullptr;
+}
+
+void CuadroReglas::repreciar_panel(const QList<FilaRegla>& filas) {
+    if (ListasBusqueda* l = listas()) l->aplicar_reglas_articulo(filas);
+}
+
+QString CuadroReglas::desborde_panel() const {
+    const ListasBusqueda* l = listas();
+    return l && l->panel() ? l->panel()->precio().desborde : QString();
+}
+
 void CuadroReglas::cargar_combo_grupos() {
     const QString proveedor = c_.Combo_proveedor->currentText();
     const int antes = articulosCargados_;
@@ -207,10 +224,21 @@ void CuadroReglas::Command_agregar_provedor_Click() {
                                     "\"Novedades\", los \"Cambios de Descripción\" realizados po el proveedor."),
                  QStringLiteral("Artículo con ganancia y descuento específicos"));
     }
-    Reglas_Descuento::insertar(proveedor, grupo, articulo, descuento, ganancia);
-    recargar_grilla();
-    cargar_combo_grupos();
-    cargar_combo_articulos();
+    const bool yaDesbordaba = !desborde_panel().isEmpty();
+    const auto agregar_o_quitar = [&](bool agregar) {
+        if (agregar) Reglas_Descuento::insertar(proveedor, grupo, articulo, descuento, ganancia);
+        else Reglas_Descuento::borrar(proveedor, grupo, articulo);
+        recargar_grilla();
+        cargar_combo_grupos();
+        cargar_combo_articulos();
+        repreciar_panel(filas_reglas(*c_.DataGridViewProveedores));
+    };
+    agregar_o_quitar(true);
+    // A margin that prices the panel's article beyond any price is refused where it was typed.
+    if (const QString desborde = desborde_panel(); !yaDesbordaba && !desborde.isEmpty()) {
+        agregar_o_quitar(false);
+        rechazar_regla(true, ganancia, QStringLiteral("con esa ganancia ") + desborde);
+    }
 }
 
 void CuadroReglas::DataGridViewProveedores_AfterEdit(int fila, int columna, QString& valor, bool& cancelar) {
@@ -221,7 +249,20 @@ void CuadroReglas::DataGridViewProveedores_AfterEdit(int fila, int columna, QStr
         return;
     }
     const ListGrid& grilla = *c_.DataGridViewProveedores;
-    Reglas_Descuento::actualizar(columna, valor, grilla.CellText(fila, 0), grilla.CellText(fila, 1), grilla.CellText(fila, 2));
+    const bool yaDesbordaba = !desborde_panel().isEmpty();
+    const auto guardar = [&](const QString& formula) {
+        Reglas_Descuento::actualizar(columna, formula, grilla.CellText(fila, 0), grilla.CellText(fila, 1), grilla.CellText(fila, 2));
+        // The grid takes the new value after this returns: the panel is priced with it already.
+        QList<FilaRegla> filas = filas_reglas(grilla);
+        if (fila >= 0 && fila < filas.size()) (columna == 3 ? filas[fila].descuento : filas[fila].ganancia) = formula;
+        repreciar_panel(filas);
+    };
+    guardar(valor);
+    if (const QString desborde = desborde_panel(); !yaDesbordaba && !desborde.isEmpty()) {
+        guardar(grilla.CellText(fila, columna));
+        cancelar = true;
+        rechazar_regla(columna == 4, valor, QStringLiteral("con esa fórmula ") + desborde);
+    }
 }
 
 void CuadroReglas::borrar_configuracion_descuento() {
@@ -246,6 +287,7 @@ void CuadroReglas::borrar_configuracion_descuento() {
     if (respuesta != Dialogos::Respuesta::Si) return;
     Reglas_Descuento::borrar(proveedor, grupo, articulo);
     grilla.DeleteSelected();
+    repreciar_panel(filas_reglas(grilla));
     General_Functions::escribir_log(QStringLiteral("Configuración - se borro un proveedor/grupo de la grilla de descuento/ganancia"),
                                     QStringLiteral("A"));
 }

@@ -16,6 +16,8 @@ class QWidget;
 
 namespace Tab_Listas {
 
+class ListasBusqueda;
+
 // The rules grid's rows as the price lookup takes them.
 QList<FilaRegla> filas_reglas(const ListGrid& grilla);
 
@@ -56,6 +58,11 @@ public:
 private:
     CuadroReglas(QWidget& ventana, const Controles& controles);
     void recargar_grilla();
+    ListasBusqueda* listas() const;
+    // The panel's article priced with these rules, as a new search would price it.
+    void repreciar_panel(const QList<FilaRegla>& filas);
+    // Why the panel has no price, when it is that a price worked out is too large.
+    QString desborde_panel() const;
 
     QWidget& ventana_;
     Controles c_;

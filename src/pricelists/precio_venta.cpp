@@ -172,6 +172,15 @@ SalidaPrecioVenta calcular_precio_venta(const EntradaPrecioVenta& e) {
         const PreciosCalculados item = calcular_precios(Numeros::a_numero(e.plista_item), p, e.iva);
         s.plista_original = texto_numero(item.con_iva);
 
+        // Each figure a sale may take from the panel must be one a price can carry.
+        for (const QString& cifra : {conIvaRedondeado, s.precio_tarjeta->texto, s.costo.texto, Numeros::texto_dinero(item.con_iva)}) {
+            if (Numeros::cabe_en_un_precio(Numeros::a_numero_o_cero(cifra))) continue;
+            const QString desborde = QStringLiteral("el precio calculado (%1) ").arg(cifra) + Numeros::texto_demasiadas_cifras();
+            sin_precios(motivo_sin_precio(desborde + QStringLiteral(". Revise la ganancia, los descuentos y el precio de lista del artículo.")));
+            precio.desborde = desborde;
+            return s;
+        }
+
         precio.valido = true;
         precio.motivo.clear();
         precio.costo = s.costo.texto;

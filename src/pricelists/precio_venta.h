@@ -70,6 +70,9 @@ struct PrecioPanel {
     // whether their percentages are in range.
     QString ganancia, descuento, descuento_cliente;
     bool porcentajes_validos = false;
+    // No price because one worked out has more digits than any price carries, and why, to
+    // end a sentence: the entry that made it is refused where it was typed.
+    QString desborde;
     double porcentaje_descuento = 0;  // the supplier discount
     QString costo;       // the cost of one unit, as TextBox_Costo shows it
     QString precio;      // the sale price with VAT of one unit, as TextBox_PTotal_civa shows it

@@ -500,6 +500,23 @@ void ListasBusqueda::actualizar_precios_articulo() {
     calcular_precio_venta(p);
 }
 
+void ListasBusqueda::aplicar_reglas_articulo(const QList<FilaRegla>& filas) {
+    PanelArticulo& p = *panel_;
+    const QString id = p.TextBox_ID->text();
+    if (id.isEmpty()) return;
+    try {
+        const DatosArticulo a = leer_articulo(id);
+        const FormulasArticulo formulas = ReglasPrecio(filas).buscar(a.proveedor, a.grupo, a.codigo);
+        p.TextBox_Ganancia->setText(formulas.ganancia);
+        p.TextBox_Descuento->setText(formulas.descuento);
+        // What the clerk had typed there is gone: nothing is left to offer as a rule.
+        ventana_.cambio_descuento = false;
+    } catch (const ErrorBrisolvek&) {
+        // The article cannot be read now: its formulas stay as the panel shows them.
+    }
+    actualizar_precios_articulo();
+}
+
 void ListasBusqueda::limpiar_detalle_articulo() {
     PanelArticulo& p = *panel_;
     p.publicar_precio(precio_sin_articulo());

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "pricelists/busqueda_articulos.h"
+#include "pricelists/reglas_precio.h"
 
 class frmMain;
 class ListGrid;
@@ -51,6 +52,9 @@ public:
     // list price the clerk typed for an article without one, and a margin or discount typed
     // in the panel, stay. Nothing while the panel shows no article.
     void actualizar_precios_articulo();
+    // A margin or discount rule changed: the panel's article takes the formulas these rules
+    // give it, as a new search would, and is priced again. Nothing while it shows no article.
+    void aplicar_reglas_articulo(const QList<FilaRegla>& filas);
 
     // Grid handlers: a row change shows its article; a press on the more-results row
     // searches again (without the limit after a limited search).

@@ -35,7 +35,9 @@
 #include "grid/letra_grilla.h"
 #include "grid/listgrid.h"
 #include "platform/dialogos.h"
+#include "pricelists/articulo_panel.h"
 #include "pricelists/cuadro_reglas.h"
+#include "pricelists/precio_venta.h"
 #include "pricelists/tab_listas_busqueda.h"
 #include "pricelists/ubicacion_cuadro_reglas.h"
 #include "settings/depuracion.h"
@@ -720,6 +722,11 @@ void Tab_configuracion::actualizar_panel_articulo() {
     if (Tab_Listas::ListasBusqueda* listas = Tab_Listas::ListasBusqueda::de(ventana_)) listas->actualizar_precios_articulo();
 }
 
+QString Tab_configuracion::desborde_panel_articulo() const {
+    const Tab_Listas::ListasBusqueda* listas = Tab_Listas::ListasBusqueda::de(ventana_);
+    return listas && listas->panel() ? listas->panel()->precio().desborde : QString();
+}
+
 void Tab_configuracion::Combo_digitos_significativos_LostFocus() {
     if (!combo_cambiado(Combo_digitos_significativos)) return;
     const QString texto = Combo_digitos_significativos->currentText();
@@ -820,11 +827,23 @@ void Tab_configuracion::guardar_numero(QLineEdit* caja) {
                                       Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion, QStringLiteral("Valor no válido"));
         return;
     }
+    const bool yaDesbordaba = !desborde_panel_articulo().isEmpty();
     grabar_parametro_ini(clave, numero.texto);
     // A write the store refused (the user has been told why) leaves the stored value in the box.
     caja->setText(leer_parametro_ini(clave) == numero.texto ? numero.texto : guardado);
     mostrar_numero(caja);
-    if (caja->text() != guardado) actualizar_panel_articulo();
+    if (caja->text() == guardado) return;
+    actualizar_panel_articulo();
+    // A rate that prices the panel's article beyond any price is refused here, where it was typed.
+    const QString desborde = desborde_panel_articulo();
+    if (yaDesbordaba || desborde.isEmpty()) return;
+    grabar_parametro_ini(clave, guardado);
+    caja->setText(guardado);
+    mostrar_numero(caja);
+    actualizar_panel_articulo();
+    Dialogos::instancia().mensaje(mensaje_numero_rechazado(QString::fromUtf8(opcion->rotulo), texto,
+                                                           QStringLiteral("con ese valor ") + desborde, guardado),
+                                  Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion, QStringLiteral("Valor no válido"));
 }
 
 void Tab_configuracion::mostrar_numero(QLineEdit* caja) {

@@ -135,6 +135,8 @@ private:
     void habilitar_redondeo(const QString& decimales);
     // The article shown in the panel takes prices worked with the settings as they are now.
     void actualizar_panel_articulo();
+    // Why the panel's article has no price, when it is that a price worked out is too large.
+    QString desborde_panel_articulo() const;
     // A number box's value, when complete (Enter, leaving the box): stored when valid; a
     // refused one is told and the box shows the stored value again.
     void guardar_numero(QLineEdit* caja);

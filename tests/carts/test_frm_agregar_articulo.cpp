@@ -21,6 +21,7 @@
 #include "carts/frm_agregar_udem.h"
 #include "carts/tab_carritos.h"
 #include "core/db_functions.h"
+#include "core/numeros.h"
 #include "grid/listgrid.h"
 #include "pricelists/articulo_panel.h"
 #include "pricelists/tab_listas_busqueda.h"
@@ -270,6 +271,61 @@ TEST_F(FrmAgregarArticuloTest, RechazoDejaElDialogoAbierto) {
     EXPECT_EQ(dialogos.llamadas.last().titulo, t("Error en los datos ingresados"));
     EXPECT_EQ(d->cant_unidades->text(), t("0"));
     EXPECT_EQ(carritos->carrito(1)->grilla->Rows(), 0);
+}
+
+// A quantity whose amount, or the cart's total with it, no price can carry is refused when
+// it is added, saying why: nothing reaches the cart, the dialog stays with the quantity to
+// correct, and no error of the program's own shows while it is typed.
+TEST_F(FrmAgregarArticuloTest, UnaCantidadCuyoImporteNoCabeNoAgregaNada) {
+    elegir("cable unipolar", "10");
+    QString unidad;
+    {
+        auto d = dialogo(1);
+        unidad = d->Text_cantxprecio->text().remove(t(" c/u"));
+    }
+    ASSERT_FALSE(unidad.isEmpty());
+    // A quantity whose amount alone fits, and twice over does not: 6·10^11 pesos' worth.
+    const QString mitad = QString::number(static_cast<qint64>(6e11 / Numeros::a_numero(unidad)));
+    const struct {
+        QString cantidad;
+        bool otra_antes;  // the cart holds the same quantity already
+        bool agrega;
+    } casos[] = {
+        {t("999999999999"), false, false}, {t("999.999.999.999"), false, false}, {mitad, true, false}, {mitad, false, true},
+    };
+    int carrito = 1;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.cantidad.toStdString());
+        ASSERT_LE(carrito, 4);
+        const Carrito& destino = *carritos->carrito(carrito++);
+        if (c.otra_antes) {
+            auto previo = dialogo(destino.numero);
+            previo->cant_agregar->setText(c.cantidad);
+            previo->Command1->click();
+            ASSERT_EQ(destino.grilla->Rows(), 1);
+        }
+        dialogos.llamadas.clear();
+        const int lineas = destino.grilla->Rows();
+        const QString antes = destino.total->text();
+        auto d = dialogo(destino.numero);
+        QApplication::setActiveWindow(d.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+        QTest::keyClick(d->cant_agregar, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(d->cant_agregar, c.cantidad);
+        EXPECT_TRUE(dialogos.llamadas.isEmpty()) << dialogos.mensajes().join(t("\n")).toStdString();
+        QTest::keyClick(d->cant_agregar, Qt::Key_Return);
+        if (c.agrega) {
+            EXPECT_EQ(d->result(), QDialog::Accepted);
+            EXPECT_TRUE(dialogos.llamadas.isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(destino.grilla->Rows(), lineas);
+        EXPECT_EQ(destino.total->text(), antes);
+        ASSERT_EQ(dialogos.llamadas.size(), 1);
+        EXPECT_TRUE(dialogos.llamadas[0].texto.startsWith(t("No se agregó nada al carrito: "))) << dialogos.llamadas[0].texto.toStdString();
+        EXPECT_TRUE(dialogos.llamadas[0].texto.contains(t("ningún precio lleva un número tan grande")));
+    }
 }
 
 TEST_F(FrmAgregarArticuloTest, GuardarDeshabilitado) {

@@ -518,4 +518,55 @@ TEST(CajaConFiltro, AlSalirDeLaCajaQuedaElNumeroQueSignifica) {
     EXPECT_TRUE(dialogos.avisos[0].contains(QStringLiteral("queda 12,5"))) << dialogos.avisos[0].toStdString();
 }
 
+
+// A window whose box has the kinds of handler the program's windows have: editingFinished,
+// textChanged and a number filter. They note into a list outside the window, so that what
+// runs after the window's own part is gone can be seen without touching it.
+class VentanaQueAnota : public QDialog {
+public:
+    VentanaQueAnota(QStringList& anotado, bool soltar) : soltar_(soltar) {
+        auto* capa = new QVBoxLayout(this);
+        caja = new QLineEdit(this);
+        capa->addWidget(caja);
+        capa->addWidget(new QLineEdit(this));
+        instalar_filtro_numerico(caja, QStringLiteral("real"));
+        connect(caja, &QLineEdit::editingFinished, this, [&anotado] { anotado << QStringLiteral("editingFinished"); });
+        connect(caja, &QLineEdit::textChanged, this, [&anotado] { anotado << QStringLiteral("textChanged"); });
+    }
+    ~VentanaQueAnota() override {
+        if (soltar_) soltar_manejadores(*this);
+    }
+    QLineEdit* caja = nullptr;
+
+private:
+    bool soltar_;
+};
+
+// Closing a window with the focus in a box, halfway through a number or with one refused:
+// once the window is being destroyed, none of its handlers runs and nobody is asked anything.
+TEST(CajaConFiltro, UnaVentanaQueSeDestruyeNoCorreSusManejadores) {
+    for (const char* teclas : {"12.5", "1.234.5", "7"}) {
+        for (const bool soltar : {false, true}) {
+            DialogosGuion dialogos;
+            QStringList anotado;
+            auto* ventana = new VentanaQueAnota(anotado, soltar);
+            ventana->show();
+            QApplication::setActiveWindow(ventana);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(ventana));
+            ventana->caja->setFocus();
+            QTest::keyClicks(ventana->caja, QString::fromLatin1(teclas));
+            anotado.clear();
+            const qsizetype antes = dialogos.avisos.size() + dialogos.llamadas.size();
+            delete ventana;
+            if (soltar) {
+                EXPECT_EQ(anotado, QStringList()) << teclas;
+                EXPECT_EQ(dialogos.avisos.size() + dialogos.llamadas.size(), antes) << teclas;
+            } else {
+                // Without it, Qt's own destructor reaches them, and refuses "1.234.5" in a notice.
+                EXPECT_TRUE(anotado.contains(QStringLiteral("editingFinished"))) << teclas;
+            }
+        }
+    }
+}
+
 }  // namespace

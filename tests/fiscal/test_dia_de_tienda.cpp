@@ -294,7 +294,7 @@ private:
 enum class Paso {
     VentaB, VentaA, VentaRechazada, CierreSinNumero, NumeroAtrasado, TipoSinRespuesta, Muerte, Reinicio, CierreZ, Modelo, Puerto,
     Electronica, ElectronicaCortada, ElectronicaRechazada, NotaDeCredito, NotaCortada, Condicion, CondicionAntigua, NotaDeFacturaC,
-    Respaldo, SegundaNota
+    Respaldo, SegundaNota, SinImpresora, OtraImpresora
 };
 
 const char* nombre(Paso p) {
@@ -320,6 +320,8 @@ const char* nombre(Paso p) {
         case Paso::NotaDeFacturaC: return "nota de crédito de una factura C";
         case Paso::Respaldo: return "backup y restauración de las ventas";
         case Paso::SegundaNota: return "nota de crédito con la respuesta cortada y otra de la misma factura";
+        case Paso::SinImpresora: return "venta y reinicio con el modelo \"Sin impresora\"";
+        case Paso::OtraImpresora: return "venta y reinicio entre la impresora simulada y la TM-T900FA";
     }
     return "";
 }
@@ -329,7 +331,8 @@ const QList<std::pair<Paso, int>> kPesos = {
     {Paso::VentaB, 6}, {Paso::VentaA, 4}, {Paso::VentaRechazada, 2}, {Paso::CierreSinNumero, 2}, {Paso::NumeroAtrasado, 2}, {Paso::TipoSinRespuesta, 2},
     {Paso::Muerte, 2}, {Paso::Reinicio, 2}, {Paso::CierreZ, 1}, {Paso::Modelo, 2}, {Paso::Puerto, 2}, {Paso::Electronica, 2},
     {Paso::ElectronicaCortada, 1}, {Paso::ElectronicaRechazada, 1}, {Paso::NotaDeCredito, 2}, {Paso::NotaCortada, 1},
-    {Paso::Condicion, 1}, {Paso::CondicionAntigua, 1}, {Paso::NotaDeFacturaC, 1}, {Paso::Respaldo, 1}, {Paso::SegundaNota, 1}};
+    {Paso::Condicion, 1}, {Paso::CondicionAntigua, 1}, {Paso::NotaDeFacturaC, 1}, {Paso::Respaldo, 1}, {Paso::SegundaNota, 1},
+    {Paso::SinImpresora, 1}, {Paso::OtraImpresora, 1}};
 
 // The shop's VAT condition as an older or restored configuration wrote it: a letter alone, or
 // a text that begins with the class's letter but is not the list's; either class.
@@ -411,6 +414,81 @@ QString segunda_nota(Tienda& t, bool propuesta) {
 // The printer's queries of its last number, by the library's and the controls' names.
 const QStringList kConsultas = {QStringLiteral("ConsultarNumeroComprobanteUltimo"), QStringLiteral("UltimoComprobante")};
 
+// A sale left waiting for the printer's number, unless one waits already (and where the day
+// lets sales wait): the close's number goes unsaid.
+void dejar_venta_esperando(Tienda& t, const Opciones& o) {
+    if (!Facturacion::archivos_ventas_pendientes().isEmpty() || !o.ventas_pendientes) return;
+    t.impresora.tras_llamada = [&t](const QString& funcion) {
+        if (funcion != QLatin1String("CerrarComprobante")) return;
+        for (const QString& c : kConsultas) t.impresora.fallar(c, ImpresoraFiscalSimulada::kCampoInvalido);
+    };
+    t.vender(t.azar(2) == 0);
+    t.impresora.tras_llamada = nullptr;
+    t.impresora.quitar_fallas();
+}
+
+// The boxes shown since `desde`.
+QStringList cajas_desde(const Tienda& t, qsizetype desde) { return t.web.dialogos.mensajes().mid(desde); }
+
+// What the clerk must read after a press or a start on a printer that cannot be the one a
+// sale waits on: something was said, the printer that could be that one was never asked about,
+// and no box promises a question that will not come.
+QStringList cajas_sin_promesas(const QStringList& cajas, const QString& cuando) {
+    QStringList faltas;
+    for (const QString& caja : cajas) {
+        if (caja.contains(QStringLiteral("\nSí: es ")))
+            faltas << cuando + QStringLiteral(": se preguntó si es la misma impresora una que no puede serlo:\n") + caja;
+        if (caja.contains(QStringLiteral("se le preguntará si")))
+            faltas << cuando + QStringLiteral(": se promete una pregunta que no llegará:\n") + caja;
+    }
+    return faltas;
+}
+
+// The model changed to "Sin impresora", a sale waiting or not: the press says why nothing was
+// printed or stored, the start says what to do instead of promising a question, and the model
+// goes back.
+QStringList paso_sin_impresora(Tienda& t, const Opciones& o, const QString& modelo) {
+    dejar_venta_esperando(t, o);
+    CFE::grabar(CFE::kModelo, QStringLiteral("Sin impresora"));
+    const qsizetype antes = t.web.dialogos.mensajes().size();
+    const qint64 ventas = Tienda::filas(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_facturas")).value(0).toLongLong();
+    t.vender(t.azar(2) == 0);
+    QStringList faltas;
+    const QStringList alVender = cajas_desde(t, antes);
+    if (alVender.isEmpty()) faltas << QStringLiteral("\"Imprimir Ticket\" con \"Sin impresora\" no dijo nada");
+    if (Tienda::filas(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_facturas")).value(0).toLongLong() != ventas)
+        faltas << QStringLiteral("\"Imprimir Ticket\" con \"Sin impresora\" guardó una venta");
+    faltas << cajas_sin_promesas(alVender, QStringLiteral("al vender"));
+    const qsizetype alReiniciar = t.web.dialogos.mensajes().size();
+    t.reiniciar();
+    faltas << cajas_sin_promesas(cajas_desde(t, alReiniciar), QStringLiteral("al reiniciar"));
+    CFE::grabar(CFE::kModelo, modelo);
+    return faltas;
+}
+
+// The model changed between the simulated printer's controls and the TM-T900FA with a sale
+// waiting: neither the press nor the start asks whether they are one printer, the press says
+// how the block ends, and the model goes back. With no sale waiting nothing is sold on the
+// other one, whose numbers the books cannot tell from the first one's.
+QStringList paso_otra_impresora(Tienda& t, const Opciones& o, const QString& modelo) {
+    dejar_venta_esperando(t, o);
+    CFE::grabar(CFE::kModelo, modelo == Impresora_Fiscal::kModeloTM900 ? Impresora_Fiscal::kModeloEpson : Impresora_Fiscal::kModeloTM900);
+    QStringList faltas;
+    if (!Facturacion::archivos_ventas_pendientes().isEmpty()) {
+        const qsizetype antes = t.web.dialogos.mensajes().size();
+        t.vender(t.azar(2) == 0);
+        const QStringList alVender = cajas_desde(t, antes);
+        faltas << cajas_sin_promesas(alVender, QStringLiteral("al vender"));
+        if (!alVender.join(QString()).contains(QStringLiteral("«Configuración Impresora Fiscal»")))
+            faltas << QStringLiteral("al vender no se dijo cómo se sale del bloqueo:\n") + alVender.join(QStringLiteral("\n---\n"));
+        const qsizetype alReiniciar = t.web.dialogos.mensajes().size();
+        t.reiniciar();
+        faltas << cajas_sin_promesas(cajas_desde(t, alReiniciar), QStringLiteral("al reiniciar"));
+    }
+    CFE::grabar(CFE::kModelo, modelo);
+    return faltas;
+}
+
 void dia(const Opciones& o, int pasos) {
     const unsigned semilla = o.semilla                                      ? o.semilla
                              : qEnvironmentVariableIsSet("BRISOLVEK_SEMILLA") ? qEnvironmentVariable("BRISOLVEK_SEMILLA").toUInt()
@@ -452,6 +530,7 @@ void dia(const Opciones& o, int pasos) {
                               paso == Paso::SegundaNota;
         const QString modelo = CFE::leer(CFE::kModelo);
         QString detalle, falta;
+        QStringList propias;  // what a step of its own found besides the books
         t.impresora.quitar_fallas();
         t.impresora.tras_llamada = nullptr;
         t.impresora.consultas_atrasadas = 0;
@@ -535,6 +614,8 @@ void dia(const Opciones& o, int pasos) {
             case Paso::NotaDeFacturaC: break;
             case Paso::Respaldo: detalle = respaldar_y_restaurar(t); break;
             case Paso::SegundaNota: break;
+            case Paso::SinImpresora: propias = paso_sin_impresora(t, o, modelo); break;
+            case Paso::OtraImpresora: propias = paso_otra_impresora(t, o, modelo); break;
         }
         if (afipSola) {
             // Electronic vouchers with the model set to the tax authority's, the printer's back after.
@@ -547,7 +628,7 @@ void dia(const Opciones& o, int pasos) {
         }
         hechos << QStringLiteral("%1. %2%3 (%4)").arg(n).arg(QString::fromUtf8(nombre(paso)), detalle.isEmpty() ? QString() : QStringLiteral(" ") + detalle,
                                                          afipSola ? kAfip : modelo);
-        QStringList faltas = t.revisar();
+        QStringList faltas = propias + t.revisar();
         if (!falta.isEmpty()) faltas << falta;
         if (!faltas.isEmpty()) return informar(QStringLiteral("tras el paso %1").arg(n), faltas);
     }

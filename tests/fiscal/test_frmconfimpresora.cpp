@@ -264,6 +264,29 @@ TEST(FrmConfImpresoraManejadores, UnMaximoGuardaElNumeroEscritoOLoRechaza) {
     }
 }
 
+// Closed with the focus in a maximum box, halfway through a number or with one refused: the
+// window being destroyed stores nothing and asks nothing.
+TEST(FrmConfImpresoraManejadores, CerrarConElFocoEnUnMaximoNoGuardaNiPregunta) {
+    for (const char* entrada : {"12.5", "1.234.5", "777"}) {
+        SCOPED_TRACE(entrada);
+        ConfImpresora t(QStringLiteral("Epson"));
+        QLineEdit* caja = t.caja("Text_maximo_efectivo");
+        t.d->show();
+        QApplication::setActiveWindow(t.d);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(t.d));
+        CF::grabar(CF::kMaximoEfectivo, QStringLiteral("5000"));
+        caja->setText(QStringLiteral("5000"));
+        caja->setFocus();
+        caja->selectAll();
+        QTest::keyClicks(caja, QString::fromLatin1(entrada));
+        const qsizetype antes = t.p.dialogos.llamadas.size() + t.p.dialogos.avisos.size();
+        delete t.d;
+        EXPECT_EQ(frmConfImpresora::cargado(), nullptr);
+        EXPECT_EQ(t.ajuste(CF::kMaximoEfectivo), QStringLiteral("5000"));
+        EXPECT_EQ(t.p.dialogos.llamadas.size() + t.p.dialogos.avisos.size(), antes);
+    }
+}
+
 TEST(FrmConfImpresoraManejadores, CajasNumericasFiltranTeclas) {
     ConfImpresora t(QStringLiteral("Epson"));
     PitidosContados pitidos;

@@ -606,6 +606,97 @@ TEST(LetraImpresa, UnTicketSinDecidirBloqueaSuImpresoraConCualquierModeloOPuerto
     }
 }
 
+// A ticket left undecided on one printer while the configuration names a device that cannot
+// be that one: a TM-T900FA for the simulated printer's controls or the other way round, or no
+// printer at all. Neither the start nor a sale asks whether they are one printer; every box
+// says how the block ends (that printer configured again) and promises no question; nothing
+// prints or is stored until then.
+TEST(LetraImpresa, UnTicketSinDecidirEnUnaImpresoraQueNoPuedeSerLaConfiguradaNoSePregunta) {
+    const struct {
+        const char* modelo;
+        const char* otro_modelo;
+    } casos[] = {{"Hasar", "Epson TM-T900FA"}, {"Epson", "Epson TM-T900FA"}, {"Epson TM-T900FA", "Epson"}, {"Hasar", "Sin impresora"},
+                 {"Epson TM-T900FA", "NCR"}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(std::string(caso.modelo) + " → " + caso.otro_modelo);
+        Mostrador m(t(caso.modelo), kInscripto);
+        m.tras_llamada([&](const QString& funcion) {
+            if (funcion == QLatin1String("CerrarComprobante")) m.numeros_atrasados(1000);
+        });
+        m.p.dialogos.respuestas = {Dialogos::Respuesta::Cancelar};
+        m.vender(kConsumidorFinal);
+        m.tras_llamada(nullptr);
+        m.numeros_atrasados(0);
+        ASSERT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1) << m.cajas();
+        CF::grabar(CF::kModelo, t(caso.otro_modelo));
+        const auto sin_pregunta = [&](const char* cuando) {
+            for (const auto& l : m.p.dialogos.llamadas) {
+                EXPECT_NE(l.botones, Dialogos::Botones::SiNo) << cuando << ": " << l.texto.toStdString();
+                EXPECT_FALSE(l.texto.contains(t("se le preguntará"))) << cuando << ": " << l.texto.toStdString();
+            }
+            EXPECT_TRUE(m.p.dialogos.mensajes().join(t("|")).contains(t("«Configuración Impresora Fiscal»"))) << cuando << ": " << m.cajas();
+        };
+        m.p.dialogos.llamadas.clear();
+        Facturacion::guardar_ventas_pendientes(true);
+        sin_pregunta("al iniciar");
+        m.p.dialogos.llamadas.clear();
+        m.vender(kConsumidorFinal);
+        sin_pregunta("al vender");
+        EXPECT_TRUE(m.p.dialogos.mensajes().join(t("|")).startsWith(t("No se imprimió esta venta"))) << m.cajas();
+        EXPECT_EQ(Mostrador::guardadas(), QStringList()) << m.cajas();
+        // That printer configured again: the next press stores its ticket.
+        CF::grabar(CF::kModelo, t(caso.modelo));
+        m.vender(kConsumidorFinal);
+        EXPECT_EQ(Mostrador::guardadas(), QStringList{t("B 1")}) << m.cajas();
+        EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty()) << m.cajas();
+    }
+}
+
+// "Imprimir Ticket" with a model that drives no fiscal device says so, and stores nothing.
+TEST(LetraImpresa, ImprimirConUnModeloSinImpresoraLoDice) {
+    for (const char* modelo : {"Sin impresora", "NCR", "NCR 3140", "Samsung Bixolon", "Olivetti"}) {
+        SCOPED_TRACE(modelo);
+        Mostrador m(t(modelo), kInscripto);
+        m.vender(kConsumidorFinal);
+        ASSERT_EQ(m.p.dialogos.llamadas.size(), 1) << m.cajas();
+        EXPECT_TRUE(m.p.dialogos.llamadas[0].texto.startsWith(t("No se imprimió ni se guardó nada: el modelo de impresora fiscal configurado («") +
+                                                              t(modelo) + t("») no imprime tickets.")))
+            << m.cajas();
+        EXPECT_EQ(Mostrador::guardadas(), QStringList());
+        EXPECT_EQ(m.vaciados, 0);
+    }
+}
+
+// The clerk says the printer configured now is the one an undecided ticket waited on, and that
+// printer's number says it never printed it: the clerk is told the sale was not stored.
+TEST(LetraImpresa, LaMismaImpresoraDiceQueNoImprimioElTicketYSeDice) {
+    for (const bool al_iniciar : {true, false}) {
+        SCOPED_TRACE(al_iniciar ? "al iniciar" : "al vender");
+        Mostrador m(t("Hasar"), kInscripto);
+        // The close never reaches the printer and its number goes unanswered: undecided.
+        m.tras_llamada([&](const QString& funcion) {
+            if (funcion == QLatin1String("ImprimirItem")) {
+                m.p.sim().fallar(t("CerrarComprobante"), ImpresoraFiscalSimulada::kNoConectada);
+                m.p.sim().fallar(t("UltimoComprobante"), ImpresoraFiscalSimulada::kNoConectada);
+            }
+        });
+        m.p.dialogos.respuestas = {Dialogos::Respuesta::Cancelar};
+        m.vender(kConsumidorFinal);
+        m.tras_llamada(nullptr);
+        m.p.sim().quitar_fallas();
+        ASSERT_EQ(Facturacion::archivos_ventas_pendientes().size(), 1) << m.cajas();
+        ASSERT_EQ(m.impresos(), QStringList()) << m.cajas();
+        CF::grabar(CF::kModelo, t("Epson"));
+        m.p.dialogos.llamadas.clear();
+        m.p.dialogos.respuestas = {Dialogos::Respuesta::Si};
+        CarritoDeTornillos otro;
+        if (al_iniciar) Facturacion::guardar_ventas_pendientes(true);
+        else m.vender(kConsumidorFinal, otro);
+        EXPECT_TRUE(Facturacion::archivos_ventas_pendientes().isEmpty()) << m.cajas();
+        EXPECT_TRUE(m.p.dialogos.mensajes().join(t("|")).contains(t("dice que no imprimió el ticket de una venta anterior"))) << m.cajas();
+    }
+}
+
 // A voucher left open by a program killed before its close, and the printer's answer to its
 // last number one close behind (B 0 after B 1) when the next sale cancels that voucher: an
 // answer behind the number from before is no answer, asked again; once it says B 1 the open

@@ -317,6 +317,55 @@ TEST_F(EdicionPreciosPanel, TeclasDeLasCajasDePrecio) {
     EXPECT_EQ(lista->text(), t("100"));
 }
 
+// A margin or a list price whose price no price can carry is refused where it was typed, on
+// leaving its box or with Enter, saying why: the box and every price go back to what they were.
+TEST_F(EdicionPreciosPanel, UnNumeroCuyoPrecioNoCabeSeRechazaDondeSeEscribe) {
+    buscar("tubo");
+    ASSERT_TRUE(mostrar_en_listas());
+    panel->TextBox_PLista->setReadOnly(false);
+    const struct {
+        QLineEdit* caja;
+        const char* teclas;
+        Qt::Key fin;
+    } casos[] = {
+        {panel->TextBox_Ganancia, "999999999999+200", Qt::Key_Tab},
+        {panel->TextBox_Ganancia, "99999999999+999999", Qt::Key_Return},
+        {panel->TextBox_PLista, "999999999999", Qt::Key_Tab},
+    };
+    const auto precios = [this] {
+        return QStringList{panel->TextBox_PTotal_civa->text(), panel->TextBox_PTotal->text(), panel->lPrecioSolo->text(),
+                           panel->lPrecioSolotarjeta->text(), panel->TextBox_Costo->text()};
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caja->objectName().toStdString() + " " + c.teclas);
+        dialogos.llamadas.clear();
+        c.caja->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(c.caja->hasFocus());
+        const QString antes = c.caja->text();
+        const QStringList antesPrecios = precios();
+        ASSERT_TRUE(panel->precio().valido);
+        QTest::keyClick(c.caja, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(c.caja, t(c.teclas));
+        QTest::keyClick(c.caja, c.fin);
+        EXPECT_EQ(c.caja->text(), antes);
+        EXPECT_EQ(precios(), antesPrecios);
+        EXPECT_TRUE(panel->precio().valido);
+        ASSERT_EQ(dialogos.llamadas.size(), 1);
+        EXPECT_TRUE(dialogos.llamadas[0].texto.startsWith(t("No se tomó \"")));
+        EXPECT_TRUE(dialogos.llamadas[0].texto.contains(t("ningún precio lleva un número tan grande"))) << dialogos.llamadas[0].texto.toStdString();
+    }
+    // A figure that fits is taken.
+    QLineEdit* ganancia = panel->TextBox_Ganancia;
+    ganancia->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(ganancia, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(ganancia, t("35"));
+    dialogos.llamadas.clear();
+    QTest::keyClick(ganancia, Qt::Key_Tab);
+    EXPECT_EQ(ganancia->text(), t("35"));
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());
+    ventana->hide();
+}
+
 TEST_F(EdicionPreciosPanel, EnterEnUnaCajaConFocoDejaLaVentanaHabilitada) {
     buscar("tubo");
     panel->preciodetalle->setChecked(true);

@@ -31,6 +31,7 @@
 #include "core/internet.h"
 #include "grid/listgrid.h"
 #include "pricelists/cargar_grilla.h"
+#include "pricelists/cuadro_reglas.h"
 #include "pricelists/tab_listas_busqueda.h"
 #include "support/limites_prueba.h"
 #include "settings/clave_admin.h"
@@ -100,6 +101,20 @@ protected:
         return ventana->findChild<T*>(QString::fromLatin1(nombre));
     }
     QCheckBox* casilla(const char* nombre) const { return control<QCheckBox>(nombre); }
+    // The window loaded with `lineas`, on screen and active, the panel showing the first
+    // article a search for "llave" finds; the results grid.
+    ListGrid* con_un_articulo(const char* lineas) {
+        configuracion(lineas);
+        abrir();
+        ventana->show();
+        QApplication::setActiveWindow(ventana.get());
+        if (!QTest::qWaitForWindowActive(ventana.get())) return nullptr;
+        QLineEdit* buscar = ventana->TextBox_Buscar();
+        buscar->setText(t("llave"));
+        QTest::keyClick(buscar, Qt::Key_Return);
+        auto* grilla = ventana->findChild<ListGrid*>(t("DataGridViewListas"));
+        return grilla && grilla->Rows() >= 2 ? grilla : nullptr;
+    }
     QString log() const { return QString::fromUtf8(bases.leer(QStringLiteral("Brisolvek.log"))); }
     int mensajes_titulados(const QString& titulo) const {
         int n = 0;
@@ -394,17 +409,9 @@ TEST_F(TabConfiguracion, SalirDeUnaListaSinCambiarlaNoGuardaNada) {
 // The article in the panel follows a change of the settings that price it, without another
 // row being clicked: what it shows is what a fresh click on its row shows.
 TEST_F(TabConfiguracion, ElPanelDelArticuloSigueALosAjustes) {
-    configuracion("advertencia_precio_antiguo=0\niva=21\nrecargo_tarjeta=10\nValor_Dolar=1000\ndecimales=2\nredondeo=1\n"
-                  "redondeo_tipo=De 10 en 10\nbusqueda_cantidad_resultados=1\nbusqueda_cantidad_resultados_combo=2");
-    abrir();
-    ventana->show();
-    QApplication::setActiveWindow(ventana.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(ventana.get()));
-    QLineEdit* buscar = ventana->TextBox_Buscar();
-    buscar->setText(t("llave"));
-    QTest::keyClick(buscar, Qt::Key_Return);
-    auto* grilla = ventana->findChild<ListGrid*>(t("DataGridViewListas"));
-    ASSERT_GE(grilla->Rows(), 2);
+    ListGrid* grilla = con_un_articulo("advertencia_precio_antiguo=0\niva=21\nrecargo_tarjeta=10\nValor_Dolar=1000\ndecimales=2\nredondeo=1\n"
+                                       "redondeo_tipo=De 10 en 10\nbusqueda_cantidad_resultados=1\nbusqueda_cantidad_resultados_combo=2");
+    ASSERT_NE(grilla, nullptr);
     const int fila = 0;
     grilla->RowColSet(fila, 1);
     const auto panel = [this] {
@@ -442,6 +449,105 @@ TEST_F(TabConfiguracion, ElPanelDelArticuloSigueALosAjustes) {
     EXPECT_NE(despues, antes);
     EXPECT_TRUE(despues[0].endsWith(t("0,00")) || despues[0].endsWith(t("0"))) << despues[0].toStdString();
     EXPECT_EQ(despues, al_hacer_clic());
+}
+
+const char* const kConfiguracionDelPanel = "advertencia_precio_antiguo=0\niva=21\nrecargo_tarjeta=10\nValor_Dolar=1000\ndecimales=2\n"
+                                          "redondeo=1\nbusqueda_cantidad_resultados=1\nbusqueda_cantidad_resultados_combo=2";
+
+// A margin or discount rule changed in the rules grid or added or deleted in the rules box
+// prices the panel's article as a new search does: "Agregar" sells what a search shows.
+TEST_F(TabConfiguracion, ElPanelDelArticuloSigueALasReglas) {
+    ListGrid* grilla = con_un_articulo(kConfiguracionDelPanel);
+    ASSERT_NE(grilla, nullptr);
+    grilla->RowColSet(0, 1);
+    const QString proveedor = control<QLineEdit>("TextBox_articulo_8")->text();
+    const QString grupo = control<QLineEdit>("TextBox_articulo_0")->text();
+    ASSERT_FALSE(proveedor.isEmpty());
+    const auto panel = [this] {
+        return QStringList{control<QLabel>("lPrecioSolo")->text(), control<QLabel>("lPrecioSolotarjeta")->text(),
+                           control<QLineEdit>("TextBox_Ganancia")->text(), control<QLineEdit>("TextBox_Descuento")->text(),
+                           control<QLineEdit>("TextBox_Costo")->text()};
+    };
+    const auto al_hacer_clic = [&] {
+        grilla->RowColSet(1, 1);
+        grilla->RowColSet(0, 1);
+        return panel();
+    };
+    ventana->SSTab1()->setCurrentIndex(frmMain::kConfiguracion);
+    Tab_Listas::CuadroReglas* cuadro = Tab_Listas::CuadroReglas::de(*ventana);
+    ASSERT_NE(cuadro, nullptr);
+    ListGrid& reglas = *ventana->DataGridViewProveedores();
+    const auto fila_de = [&](const QString& g) {
+        for (int i = 0; i < reglas.Rows(); ++i)
+            if (reglas.CellText(i, 0) == proveedor && reglas.CellText(i, 1) == g && reglas.CellText(i, 2) == Tab_Listas::kTodosLosArticulos)
+                return i;
+        return -1;
+    };
+    // Each change, then the panel against a new look at the article.
+    const auto comprobar = [&](const char* que, const QStringList& antes) {
+        SCOPED_TRACE(que);
+        const QStringList despues = panel();
+        EXPECT_NE(despues, antes);
+        EXPECT_EQ(despues, al_hacer_clic());
+    };
+
+    // The supplier's whole-list margin edited in the grid, as the grid hands it over.
+    const int general = fila_de(Tab_Listas::kGrupoGeneral);
+    ASSERT_GE(general, 0);
+    QStringList antes = panel();
+    for (const auto& [columna, formula] : {std::pair{4, "150"}, std::pair{3, "10+5"}}) {
+        QString valor = t(formula);
+        bool cancelar = false;
+        cuadro->DataGridViewProveedores_AfterEdit(general, columna, valor, cancelar);
+        ASSERT_FALSE(cancelar);
+        reglas.SetCellText(general, columna, valor);
+        comprobar(formula, antes);
+        antes = panel();
+    }
+
+    // A rule of the article's group added in the box, then deleted.
+    const Tab_Listas::CuadroReglas::Controles& c = cuadro->controles();
+    c.Combo_proveedor->setCurrentText(proveedor);
+    c.Combo_grupo->setCurrentText(grupo);
+    c.Combo_articulo->setCurrentText(Tab_Listas::kTodosLosArticulos);
+    c.agregar_Descuento->setText(t("0"));
+    c.agregar_ganancia->setText(t("7"));
+    c.Command_agregar_provedor->click();
+    ASSERT_GE(fila_de(grupo), 0);
+    comprobar("agregada", antes);
+    antes = panel();
+    reglas.RowColSet(fila_de(grupo), 0);
+    reglas.SetRowSelected(fila_de(grupo), true);
+    dialogos.respuestas = {Dialogos::Respuesta::Si};
+    c.Command_borrar_provedor->click();
+    ASSERT_LT(fila_de(grupo), 0);
+    comprobar("borrada", antes);
+}
+
+// A card surcharge or a dollar rate that prices the panel's article beyond any price is
+// refused where it was typed, saying why: the stored value and the panel stay.
+TEST_F(TabConfiguracion, UnAjusteQuePoneUnPrecioQueNoCabeSeRechaza) {
+    ASSERT_NE(con_un_articulo(kConfiguracionDelPanel), nullptr);
+    const auto panel = [this] { return QStringList{control<QLabel>("lPrecioSolo")->text(), control<QLabel>("lPrecioSolotarjeta")->text()}; };
+    const QStringList antes = panel();
+    ASSERT_FALSE(antes[0].isEmpty());
+    ventana->SSTab1()->setCurrentIndex(frmMain::kConfiguracion);
+    auto* caja = control<QLineEdit>("Tex_tarjeta");
+    dialogos.llamadas.clear();
+    caja->setFocus();
+    QTest::keyClick(caja, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(caja, t("999999999999"));
+    QTest::keyClick(caja, Qt::Key_Return);
+    EXPECT_EQ(leer_parametro_ini(t("recargo_tarjeta")), t("10"));
+    EXPECT_EQ(caja->text(), t("10"));
+    EXPECT_EQ(panel(), antes);
+    ASSERT_EQ(mensajes_titulados(t("Valor no válido")), 1);
+    EXPECT_TRUE(dialogos.llamadas.last().texto.contains(t("ningún precio lleva un número tan grande"))) << dialogos.llamadas.last().texto.toStdString();
+    // One that fits is stored.
+    QTest::keyClick(caja, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(caja, t("12"));
+    QTest::keyClick(caja, Qt::Key_Return);
+    EXPECT_EQ(leer_parametro_ini(t("recargo_tarjeta")), t("12"));
 }
 
 TEST_F(TabConfiguracion, CasillasGuardanYAplican) {
