@@ -479,7 +479,9 @@ QStringList paso_otra_impresora(Tienda& t, const Opciones& o, const QString& mod
         t.vender(t.azar(2) == 0);
         const QStringList alVender = cajas_desde(t, antes);
         faltas << cajas_sin_promesas(alVender, QStringLiteral("al vender"));
-        if (!alVender.join(QString()).contains(QStringLiteral("«Configuración Impresora Fiscal»")))
+        // A cart this printer cannot print exactly is refused before the block is met.
+        const QString dichas = alVender.join(QString());
+        if (!dichas.contains(QStringLiteral("«Configuración Impresora Fiscal»")) && !dichas.contains(QStringLiteral("No se imprimió ni se guardó nada")))
             faltas << QStringLiteral("al vender no se dijo cómo se sale del bloqueo:\n") + alVender.join(QStringLiteral("\n---\n"));
         const qsizetype alReiniciar = t.web.dialogos.mensajes().size();
         t.reiniciar();
