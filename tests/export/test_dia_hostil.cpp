@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDateEdit>
+#include <QPushButton>
 #include <QFile>
 #include <QLabel>
 #include <QAbstractBarSeries>
@@ -23,7 +25,9 @@
 #include <functional>
 #include <map>
 
+#include "carts/busqueda_facturas.h"
 #include "carts/carrito_guardado.h"
+#include "carts/frm_buscar_facturas.h"
 #include "carts/documento_word_prueba.h"
 #include "carts/grilla_carrito.h"
 #include "carts/mostrador_prueba.h"
@@ -44,7 +48,9 @@
 #include "invoicing/venta_guardada.h"
 #include "platform/chartkit.h"
 #include "pricelists/indice_busqueda.h"
+#include "reports/comparacion_precios.h"
 #include "reports/definicion_reporte.h"
+#include "reports/reporte_control_precios.h"
 #include "reports/tab_reportes.h"
 #include "shell/frmlog.h"
 #include "support/dialogos_guion.h"
@@ -160,6 +166,7 @@ public:
     }
     ~DiaHostil() override {
         mostrador.reset();
+        TabReportes::reporte_control_precios() = nullptr;
         clsGridPrint::fijar_mostrador({});
         Tab_Listas::Indice_Busqueda::esperar();
     }
@@ -223,6 +230,7 @@ public:
     std::unique_ptr<MostradorPrueba::Mostrador> mostrador;
     std::vector<std::pair<QString, QString>> agregados;  // each line's article ID and unit price, in order
     qint64 venta = 0;                                    // the stored sale's ID
+    qint64 factura = 0;                                  // the same sale's electronic invoice
     QStringList al_log;                                  // the descriptions of the lines added, as the log names them
 };
 
@@ -518,6 +526,60 @@ TEST_F(DiaHostil, CadaLugarDevuelveElTextoComoVinoYLosImportesDeLosLibros) {
              for (std::size_t i = 0; i < promedios.size(); ++i) EXPECT_NEAR(dibujados[i], promedios[i], 0.5) << i;
              EXPECT_TRUE(d.dialogos.llamadas.isEmpty()) << d.dialogos.llamadas.value(0).texto.left(300).toStdString();
          }},
+        {"control de precios: cada proveedor sobre su diferencia", [](DiaHostil& d) {
+             // The first article watched against one article of each other supplier.
+             const ArticuloLibro& centinela = d.libro.at(d.ids.first());
+             std::map<QString, QString> testigos;  // by supplier, the article's code
+             for (const QString& id : d.ids)
+                 if (const ArticuloLibro& a = d.libro.at(id); a.proveedor != centinela.proveedor && !testigos.count(a.proveedor))
+                     testigos[a.proveedor] = a.codigo;
+             ASSERT_GT(testigos.size(), 1u);
+             {
+                 DB_Functions::Transaccion marcas(t("internal"));
+                 const QString insertar =
+                     t("INSERT INTO Brisolvek_articulos_testigo (Proveedor, Codigo, Descripcion, Tipo, ID_Testigo) VALUES (?, ?, ?, ?, ?)");
+                 marcas.ejecutar(insertar, {centinela.proveedor, centinela.codigo, QString(), t("C"), QVariant()});
+                 const qint64 id = marcas.ultimo_id();
+                 for (const auto& [proveedor, codigo] : testigos) marcas.ejecutar(insertar, {proveedor, codigo, QString(), t("T"), id});
+                 marcas.confirmar();
+             }
+             TabReportes::reporte_control_precios() = &Comparacion_Precios::reporte_control_precios;
+             d.mostrador->ventana->Text_dolar()->setText(t("1000"));  // lists in dollars compared too
+             TabReportes& tab = *TabReportes::de(*d.mostrador->ventana);
+             tab.Combo_reportes()->setCurrentIndex(tab.Combo_reportes()->findText(t("Control de Precios")));
+             QComboBox* filtro = tab.Combo_reportes_clientes();
+             const int i = filtro->findText(centinela.proveedor);
+             ASSERT_GE(i, 0);
+             filtro->setCurrentIndex(i);
+             Q_EMIT filtro->activated(i);
+             const ChartKit& kit = *tab.RMChartX1();
+             ASSERT_FALSE(kit.vacio());
+             EXPECT_EQ(grafico_prueba::titulo(kit), en_grafico(t("Control de Precios para el proveedor ") + centinela.proveedor));
+             // The table's rows are the watching suppliers, each as written; the chart's bars those
+             // rows, each supplier over the difference its row gives.
+             const ListGrid& g = *tab.ListGrid_reportes();
+             QStringList proveedores, esperados;
+             std::vector<std::pair<QString, double>> filas, vistos;
+             for (int r = 0; r < g.Rows(); ++r) {
+                 proveedores << g.CellText(r, Comparacion_Precios::kColProveedor);
+                 filas.emplace_back(en_grafico(proveedores.last()),
+                                    Numeros::a_numero(g.CellText(r, Comparacion_Precios::kColPonderada).chopped(2)));
+             }
+             for (const auto& [proveedor, codigo] : testigos) esperados << proveedor;
+             proveedores.sort();
+             esperados.sort();
+             EXPECT_EQ(proveedores, esperados);
+             const QStringList barras = grafico_prueba::categorias(kit);
+             const auto* serie = qobject_cast<QAbstractBarSeries*>(kit.grafico()->series().value(0));
+             ASSERT_TRUE(serie);
+             for (qsizetype b = 0; b < barras.size(); ++b) {
+                 QString barra = barras[b];
+                 vistos.emplace_back(barra.remove(QChar(0x200B)).remove(QChar(0x2060)), serie->barSets().first()->at(int(b)));
+             }
+             EXPECT_TRUE(vistos == filas);
+             EXPECT_TRUE(d.dialogos.llamadas.isEmpty()) << d.dialogos.llamadas.value(0).texto.left(300).toStdString();
+             TabReportes::reporte_control_precios() = nullptr;
+         }},
         {"venta guardada: sus importes son los del carrito", [](DiaHostil& d) {
              Facturacion::DatosCabecera cabecera = d.cabecera();
              const QList<Facturacion::DatosItem> items = Facturacion::armar_items_carrito(d.carrito(), 1, false);
@@ -558,6 +620,7 @@ TEST_F(DiaHostil, CadaLugarDevuelveElTextoComoVinoYLosImportesDeLosLibros) {
              const qint64 id = Facturacion::guardar_venta(
                  Facturacion::armar_venta_numerada(c, Facturacion::armar_items_carrito(d.carrito(), 1, false), 42));
              ASSERT_GT(id, 0);
+             d.factura = id;
              const std::optional<Impresora_Fiscal::Facsimil> f =
                  Impresora_Fiscal::armar_facsimil_FE(nullptr, qint32(id), 0, 0, false, true, t("DNI"), QString());
              ASSERT_TRUE(f);
@@ -583,6 +646,24 @@ TEST_F(DiaHostil, CadaLugarDevuelveElTextoComoVinoYLosImportesDeLosLibros) {
                  const QString importe = Numeros::Importe::de_double(lineas.valor(1, r).toDouble()).a_centavos().texto_dinero();
                  EXPECT_TRUE(texto.endsWith(importe)) << r << ": " << importe.toStdString() << " | " << texto.right(100).toStdString();
              }
+         }},
+        {"búsqueda de comprobantes: cada venta con su cliente como vino y su total", [](DiaHostil& d) {
+             Carritos::FrmBuscarFacturas busqueda;
+             busqueda.cargar();
+             busqueda.DTP_Inicio()->setDate(QDate(2025, 1, 1));
+             busqueda.Text_buscar()->setText(t("Cliente"));
+             busqueda.findChild<QPushButton*>(t("Btn_BuscarListas"))->click();
+             const ListGrid& g = *busqueda.DataGridViewFacturas();
+             int vistas = 0;
+             for (int r = 0; r < g.Rows(); ++r) {
+                 const QString id = g.CellText(r, Carritos::kBusId);
+                 if (id != QString::number(d.venta) && id != QString::number(d.factura)) continue;
+                 ++vistas;
+                 EXPECT_EQ(g.CellText(r, Carritos::kBusNombre), d.cliente) << id.toStdString();
+                 EXPECT_EQ(Numeros::Importe::leer(g.CellText(r, Carritos::kBusTotal)), Numeros::Importe::leer(d.total_agregado().texto()))
+                     << id.toStdString() << " " << g.CellText(r, Carritos::kBusTotal).toStdString();
+             }
+             EXPECT_EQ(vistas, 2);
          }},
         {"visor del log: una entrada por línea escrita, cada texto como vino, ninguna de otra clase", [](DiaHostil& d) {
              QFile archivo(General_Functions::ruta_log());
