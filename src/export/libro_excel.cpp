@@ -398,7 +398,8 @@ bool LibroExcel::html_excel_celda_utf8(const char* texto, qsizetype largo) {
     for (qsizetype i = 0; i < largo;) {
         const unsigned char c = p[i];
         if (c < 0x80) {
-            if (c == '\r') return false;
+            // A NUL would end the library's text there: the general path writes its escape.
+            if (c == '\r' || c == 0) return false;
             if (c == '\n') {
                 salto = true;
                 mayor = std::max(mayor, linea);

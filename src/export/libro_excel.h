@@ -55,7 +55,7 @@ public:
     // The same for a plain text cell (no colour, not bold, one column) given in UTF-8 as the
     // engine holds it, ending with a NUL at `largo`, that the caller knows reads as no
     // number: written without a copy. False, and nothing written, for a text that needs
-    // html_excel_celda (a carriage return, bytes that are no UTF-8).
+    // html_excel_celda (a carriage return, a NUL, bytes that are no UTF-8).
     bool html_excel_celda_utf8(const char* texto, qsizetype largo);
     // Ends the current row (a row with no cell stays empty).
     void fin_fila();

@@ -49,13 +49,18 @@ QString recortado(const QString& texto) {
 
 // A text (already cut) as Qt Charts' rich text shows it as written: the signs that start markup
 // or an entity escaped ("&", "<", and ">", which Qt Charts takes for a tag's end when it cuts a
-// text to fit), and spaces, tabs and line breaks kept as they are, not run together. A double
-// quote needs no escape outside a tag, and each letter more is paid for squared.
+// text to fit), and spaces, tabs and line breaks kept as they are, not run together. Rich text
+// breaks a line at a line feed only and drops a carriage return, so a CR LF pair or a CR alone
+// (the line end of older files) is written as one line feed. A double quote needs no escape
+// outside a tag, and each letter more is paid for squared.
 QString en_html(const QString& texto) {
     QString html = QStringLiteral("<span style=\"white-space:pre\">");
     html.reserve(html.size() + texto.size() + texto.size() / 4 + 8);
-    for (const QChar c : texto) {
-        if (c == QLatin1Char('&')) html += QStringLiteral("&amp;");
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        if (c == QLatin1Char('\r')) {
+            if (i + 1 == texto.size() || texto.at(i + 1) != QLatin1Char('\n')) html += QLatin1Char('\n');
+        } else if (c == QLatin1Char('&')) html += QStringLiteral("&amp;");
         else if (c == QLatin1Char('<')) html += QStringLiteral("&lt;");
         else if (c == QLatin1Char('>')) html += QStringLiteral("&gt;");
         else html += c;

@@ -1,22 +1,33 @@
 // A shop's day on a lists file whose every text carries what outside text brings (the table
 // of tests/support/textos_hostiles.h): the search, the article panel, the add-article dialog
-// into a cart, the three cart documents, the cart's spreadsheet, the results' print, the sale
-// stored and loaded again into a cart. Each step is one row of the day's table with its
-// checker: every place that shows or prints a text gives it back as written (as far as the
-// place's format can hold the character), no cell moves, and every amount equals the books
-// (the lists' prices and the stored sale's amounts). A new place is one more row.
+// into a cart, the three cart documents, the cart's spreadsheet, the results' print, the
+// search's spreadsheet, the reports' chooser and charts, the sale stored and loaded again into
+// a cart, the facsimile of its electronic invoice, and the log viewer. Each step is one row of
+// the day's table with its checker: every place that shows or prints a text gives it back as
+// written (as far as the place's format can hold the character), no cell moves, and every
+// amount equals the books (the lists' prices and the stored sale's amounts). A new place is
+// one more row.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QDateEdit>
+#include <QPushButton>
 #include <QFile>
+#include <QLabel>
+#include <QAbstractBarSeries>
+#include <QBarSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
+#include <algorithm>
 #include <functional>
 #include <map>
 
+#include "carts/busqueda_facturas.h"
 #include "carts/carrito_guardado.h"
+#include "carts/frm_buscar_facturas.h"
 #include "carts/documento_word_prueba.h"
 #include "carts/grilla_carrito.h"
 #include "carts/mostrador_prueba.h"
@@ -25,12 +36,25 @@
 #include "core/decimal_exacto.h"
 #include "core/errores.h"
 #include "core/numeros.h"
+#include "core/carpetas.h"
+#include "core/log.h"
+#include "core/servicios_afip.h"
 #include "export/export_excel.h"
+#include "fiscal/configuracion_fiscal.h"
+#include "fiscal/facsimil_fe.h"
+#include "fiscal/facsimil_impresion.h"
 #include "grid/clsgridprint.h"
 #include "invoicing/items_carrito.h"
 #include "invoicing/venta_guardada.h"
+#include "platform/chartkit.h"
 #include "pricelists/indice_busqueda.h"
+#include "reports/comparacion_precios.h"
+#include "reports/definicion_reporte.h"
+#include "reports/reporte_control_precios.h"
+#include "reports/tab_reportes.h"
+#include "shell/frmlog.h"
 #include "support/dialogos_guion.h"
+#include "support/grafico_prueba.h"
 #include "support/lector_xlsx.h"
 #include "support/textos_hostiles.h"
 
@@ -96,6 +120,26 @@ QString texto_celda(QTextTable& tabla, int fila, int columna) {
     return texto;
 }
 
+// A text as a chart shows it: a text longer than the chart can show is cut, with "...", and
+// a line end is a line feed.
+QString en_grafico(const QString& texto) {
+    if (texto.size() <= ChartKit::kLetrasMaximas) return sin_retornos(texto);
+    const qsizetype corte = ChartKit::kLetrasMaximas - (texto.at(ChartKit::kLetrasMaximas - 1).isHighSurrogate() ? 1 : 0);
+    return sin_retornos(texto.left(corte) + QStringLiteral("..."));
+}
+
+// A text as a page (the facsimile) can hold it: a run of blanks and line ends is one space.
+QString como_en_pagina(const QString& texto) { return texto.simplified(); }
+
+// A message as the log viewer shows it: the log writes a line end escaped (a CR LF pair is
+// dropped) and keeps a comma as ";;", which the viewer reads back as a comma, so a ";;" the
+// text held also reads as a comma.
+QString como_en_log(QString texto) {
+    texto.remove(QStringLiteral("\r\n"));
+    texto.replace(QLatin1Char('\r'), QStringLiteral("\\r")).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    return texto.replace(QStringLiteral(";;"), QStringLiteral(","));
+}
+
 // The day's folder, window and books; its members are open to the day's steps.
 class DiaHostil : public ::testing::Test {
 public:
@@ -122,6 +166,7 @@ public:
     }
     ~DiaHostil() override {
         mostrador.reset();
+        TabReportes::reporte_control_precios() = nullptr;
         clsGridPrint::fijar_mostrador({});
         Tab_Listas::Indice_Busqueda::esperar();
     }
@@ -185,6 +230,8 @@ public:
     std::unique_ptr<MostradorPrueba::Mostrador> mostrador;
     std::vector<std::pair<QString, QString>> agregados;  // each line's article ID and unit price, in order
     qint64 venta = 0;                                    // the stored sale's ID
+    qint64 factura = 0;                                  // the same sale's electronic invoice
+    QStringList al_log;                                  // the descriptions of the lines added, as the log names them
 };
 
 // The day's places, in the order a clerk reaches them; each checks what it shows.
@@ -239,6 +286,7 @@ TEST_F(DiaHostil, CadaLugarDevuelveElTextoComoVinoYLosImportesDeLosLibros) {
                  auto dialogo = d.mostrador->dialogo(t("2"));
                  dialogo->Command1->click();
                  d.agregados.emplace_back(l.id, precio.precio);
+                 d.al_log << l.descripcion;
              }
              d.comprobar_carrito(d.carrito(), "carrito");
              EXPECT_EQ(Carritos::total_carrito(d.carrito()), d.total_agregado());
@@ -347,6 +395,191 @@ TEST_F(DiaHostil, CadaLugarDevuelveElTextoComoVinoYLosImportesDeLosLibros) {
                  EXPECT_EQ(texto_celda(*tabla, r + 1, 4), sin_retornos(l.marca)) << l.id.toStdString();
              }
          }},
+        {"planilla de la búsqueda: la búsqueda corrida otra vez con las columnas elegidas", [](DiaHostil& d) {
+             // ID, supplier, group, description, brand, unit, list price, remarks.
+             CarritosPrueba::ajustes({{"excel_campos_listas", "0,1,3,5,6,7,8,10"}});
+             const auto exportar = [&d](const QString& busqueda, const QString& archivo) {
+                 d.mostrador->ventana->TextBox_Buscar()->setText(busqueda);
+                 int tecla = 13;
+                 d.mostrador->listas->TextBox_Buscar_KeyPress(tecla);
+                 d.dialogos.textos = {d.bases.archivo(archivo)};
+                 d.dialogos.llamadas.clear();
+                 Export_Excel::exportar_a_excel(*d.mostrador->ventana, t("listas"), nullptr, QString(), QString());
+                 return leer_xlsx(d.bases.archivo(archivo));
+             };
+             // The whole search holds texts longer than a cell: refused with its reason, no file.
+             EXPECT_FALSE(exportar(t(" "), t("todo.xlsx")));
+             EXPECT_FALSE(QFile::exists(d.bases.archivo(t("todo.xlsx"))));
+             ASSERT_FALSE(d.dialogos.llamadas.isEmpty());
+             EXPECT_TRUE(d.dialogos.llamadas.last().texto.startsWith(t("No se pudo escribir la planilla"))) << d.dialogos.llamadas.last().texto.toStdString();
+             // Searches whose articles fit: every article the search finds, each text in its own cell.
+             for (const QString& busqueda : {t("motor"), t("sierra")}) {
+                 SCOPED_TRACE(busqueda.toStdString());
+                 const std::optional<HojaXlsx> hoja = exportar(busqueda, busqueda + t(".xlsx"));
+                 ASSERT_TRUE(hoja) << (d.dialogos.llamadas.isEmpty() ? std::string() : d.dialogos.llamadas.last().texto.toStdString());
+                 QStringList buscados, exportados;
+                 for (int r = 0; r < d.resultados().Rows(); ++r)
+                     if (d.libro.count(d.resultados().CellText(r, 0))) buscados << d.resultados().CellText(r, 0);
+                 for (int fila = 1; fila <= hoja->ultima_fila; ++fila) {
+                     const QStringList celdas = hoja->fila(fila);
+                     const auto a = d.libro.find(celdas.value(0));
+                     if (a == d.libro.end()) continue;
+                     exportados << a->first;
+                     const ArticuloLibro& l = a->second;
+                     const QString textos[] = {l.proveedor, l.grupo, l.descripcion, l.marca, l.unidad};
+                     for (int c = 0; c < 5; ++c)
+                         EXPECT_EQ(leido_de_planilla(celdas.value(c + 1)), sin_retornos(textos[c])) << l.id.toStdString() << " " << c;
+                     EXPECT_EQ(leido_de_planilla(celdas.value(7)), sin_retornos(l.observaciones)) << l.id.toStdString();
+                     EXPECT_DOUBLE_EQ(celdas.value(6).toDouble(), l.precio) << l.id.toStdString();
+                 }
+                 buscados.sort();
+                 exportados.sort();
+                 EXPECT_FALSE(buscados.isEmpty());
+                 EXPECT_EQ(exportados, buscados);
+             }
+             d.mostrador->ventana->TextBox_Buscar()->setText(t(" "));
+             int tecla = 13;
+             d.mostrador->listas->TextBox_Buscar_KeyPress(tecla);
+         }},
+        {"reportes: cada nombre, descripción y título como vino, cada etiqueta sobre su valor", [](DiaHostil& d) {
+             d.dialogos.llamadas.clear();
+             frmMain& ventana = *d.mostrador->ventana;
+             TabReportes::cargar_combo_reportes(ventana);
+             TabReportes* tab = TabReportes::de(ventana);
+             ASSERT_TRUE(tab);
+             const DB_Functions::Filas definiciones =
+                 DB_Functions::obtener_filas(t("SELECT report_nombre, report_descripcion, report_grafico_titulo, report_query_grafico, "
+                                               "CAST(report_nombre AS BLOB) FROM xls_reportes ORDER BY ID"),
+                                             DB_Functions::kSelectorListas);
+             ASSERT_GT(definiciones.cantidad_filas(), 0);
+             const auto campo = [&definiciones](int c, int r) { return DB_Functions::texto_o_vacio(definiciones.valor(c, r)); };
+             // Every report is offered by its name as written. A name of bytes that are no UTF-8
+             // is asked for by its text, which can never be those bytes again: left out here.
+             for (int r = 0; r < definiciones.cantidad_filas(); ++r) {
+                 const QByteArray escrito = definiciones.valor(4, r).toByteArray();
+                 if (QString::fromUtf8(escrito).toUtf8() == escrito) EXPECT_GE(tab->Combo_reportes()->findText(campo(0, r)), 0) << r;
+             }
+             const ChartKit& kit = *tab->RMChartX1();
+             // Chooses the report whose name starts so, with the filter's value when it has one,
+             // and checks what the tab shows of the definition; answers the pairs the report's
+             // statement gives, as the chart must show them.
+             const auto elegir = [&](const QString& comienzo, const QString& valor) {
+                 int r = 0;
+                 while (r < definiciones.cantidad_filas() && !campo(0, r).startsWith(comienzo)) ++r;
+                 EXPECT_LT(r, definiciones.cantidad_filas()) << comienzo.toStdString();
+                 const int i = tab->Combo_reportes()->findText(campo(0, r));
+                 EXPECT_GE(i, 0) << comienzo.toStdString();
+                 tab->Combo_reportes()->setCurrentIndex(i);
+                 EXPECT_EQ(tab->Combo_reportes()->currentText(), campo(0, r));
+                 EXPECT_EQ(tab->Label_rep_desc()->text(), campo(1, r));
+                 if (!valor.isEmpty()) {
+                     QComboBox* filtro = tab->Combo_reportes_clientes();
+                     const int v = filtro->findText(valor);
+                     EXPECT_GE(v, 0) << valor.left(200).toStdString();
+                     filtro->setCurrentIndex(v);
+                     Q_EMIT filtro->activated(v);
+                 }
+                 EXPECT_FALSE(kit.vacio());
+                 EXPECT_EQ(grafico_prueba::titulo(kit), en_grafico(campo(2, r)));
+                 std::vector<std::pair<QString, double>> pares;
+                 for (const DatoGrafico& dato : Reportes::recuperar_datos_grafico(tab->reemplazar_filtros_reporte(campo(3, r)), t("external")))
+                     pares.emplace_back(en_grafico(dato.etiqueta), dato.valor);
+                 return pares;
+             };
+
+             // The pie of articles by supplier: each supplier's name over its own count, the books' count.
+             const auto torta = elegir(t("Artículos por proveedor"), QString());
+             std::map<QString, double> por_proveedor;
+             for (const auto& [id, a] : d.libro) ++por_proveedor[en_grafico(a.proveedor)];
+             EXPECT_TRUE((std::map<QString, double>(torta.begin(), torta.end()) == por_proveedor));
+             std::vector<std::pair<QString, double>> vistos;
+             const QStringList leyenda = grafico_prueba::leyenda(kit);
+             for (qsizetype i = 0; i < leyenda.size(); ++i) vistos.emplace_back(leyenda[i], grafico_prueba::torta(kit)->slices().value(i)->value());
+             EXPECT_TRUE(vistos == torta);
+
+             // The bars of a supplier's groups, the supplier's name the filter: each group over its
+             // average price, the books' average (the report's is a whole number).
+             const QString proveedor = d.libro.at(d.ids.first()).proveedor;
+             const auto barras = elegir(t("Precio promedio por grupo"), proveedor);
+             vistos.clear();
+             const QStringList grupos = grafico_prueba::categorias(kit);
+             const auto* serie = qobject_cast<QAbstractBarSeries*>(kit.grafico()->series().value(0));
+             ASSERT_TRUE(serie);
+             for (qsizetype i = 0; i < grupos.size(); ++i) vistos.emplace_back(grupos[i], serie->barSets().first()->at(int(i)));
+             EXPECT_TRUE(vistos == barras);
+             std::map<QString, std::pair<double, int>> por_grupo;
+             for (const auto& [id, a] : d.libro) {
+                 if (a.proveedor != proveedor) continue;
+                 const bool dolares = a.moneda == t("2") || a.moneda == t("102");
+                 auto& [suma, cuenta] = por_grupo[a.grupo + (dolares ? t(" (U$D)") : QString())];
+                 suma += a.precio;
+                 ++cuenta;
+             }
+             ASSERT_EQ(barras.size(), por_grupo.size());
+             // In the statement's order (by group), compared by value: a group's bytes that are no
+             // UTF-8 read otherwise once the statement has joined them to another text.
+             std::vector<double> promedios, dibujados;
+             for (const auto& [grupo, suma] : por_grupo) promedios.push_back(suma.first / suma.second);
+             for (const auto& [grupo, valor] : barras) dibujados.push_back(valor);
+             std::sort(promedios.begin(), promedios.end());
+             std::sort(dibujados.begin(), dibujados.end());
+             for (std::size_t i = 0; i < promedios.size(); ++i) EXPECT_NEAR(dibujados[i], promedios[i], 0.5) << i;
+             EXPECT_TRUE(d.dialogos.llamadas.isEmpty()) << d.dialogos.llamadas.value(0).texto.left(300).toStdString();
+         }},
+        {"control de precios: cada proveedor sobre su diferencia", [](DiaHostil& d) {
+             // The first article watched against one article of each other supplier.
+             const ArticuloLibro& centinela = d.libro.at(d.ids.first());
+             std::map<QString, QString> testigos;  // by supplier, the article's code
+             for (const QString& id : d.ids)
+                 if (const ArticuloLibro& a = d.libro.at(id); a.proveedor != centinela.proveedor && !testigos.count(a.proveedor))
+                     testigos[a.proveedor] = a.codigo;
+             ASSERT_GT(testigos.size(), 1u);
+             {
+                 DB_Functions::Transaccion marcas(t("internal"));
+                 const QString insertar =
+                     t("INSERT INTO Brisolvek_articulos_testigo (Proveedor, Codigo, Descripcion, Tipo, ID_Testigo) VALUES (?, ?, ?, ?, ?)");
+                 marcas.ejecutar(insertar, {centinela.proveedor, centinela.codigo, QString(), t("C"), QVariant()});
+                 const qint64 id = marcas.ultimo_id();
+                 for (const auto& [proveedor, codigo] : testigos) marcas.ejecutar(insertar, {proveedor, codigo, QString(), t("T"), id});
+                 marcas.confirmar();
+             }
+             TabReportes::reporte_control_precios() = &Comparacion_Precios::reporte_control_precios;
+             d.mostrador->ventana->Text_dolar()->setText(t("1000"));  // lists in dollars compared too
+             TabReportes& tab = *TabReportes::de(*d.mostrador->ventana);
+             tab.Combo_reportes()->setCurrentIndex(tab.Combo_reportes()->findText(t("Control de Precios")));
+             QComboBox* filtro = tab.Combo_reportes_clientes();
+             const int i = filtro->findText(centinela.proveedor);
+             ASSERT_GE(i, 0);
+             filtro->setCurrentIndex(i);
+             Q_EMIT filtro->activated(i);
+             const ChartKit& kit = *tab.RMChartX1();
+             ASSERT_FALSE(kit.vacio());
+             EXPECT_EQ(grafico_prueba::titulo(kit), en_grafico(t("Control de Precios para el proveedor ") + centinela.proveedor));
+             // The table's rows are the watching suppliers, each as written; the chart's bars those
+             // rows, each supplier over the difference its row gives.
+             const ListGrid& g = *tab.ListGrid_reportes();
+             QStringList proveedores, esperados;
+             std::vector<std::pair<QString, double>> filas, vistos;
+             for (int r = 0; r < g.Rows(); ++r) {
+                 proveedores << g.CellText(r, Comparacion_Precios::kColProveedor);
+                 filas.emplace_back(en_grafico(proveedores.last()),
+                                    Numeros::a_numero(g.CellText(r, Comparacion_Precios::kColPonderada).chopped(2)));
+             }
+             for (const auto& [proveedor, codigo] : testigos) esperados << proveedor;
+             proveedores.sort();
+             esperados.sort();
+             EXPECT_EQ(proveedores, esperados);
+             const QStringList barras = grafico_prueba::categorias(kit);
+             const auto* serie = qobject_cast<QAbstractBarSeries*>(kit.grafico()->series().value(0));
+             ASSERT_TRUE(serie);
+             for (qsizetype b = 0; b < barras.size(); ++b) {
+                 QString barra = barras[b];
+                 vistos.emplace_back(barra.remove(QChar(0x200B)).remove(QChar(0x2060)), serie->barSets().first()->at(int(b)));
+             }
+             EXPECT_TRUE(vistos == filas);
+             EXPECT_TRUE(d.dialogos.llamadas.isEmpty()) << d.dialogos.llamadas.value(0).texto.left(300).toStdString();
+             TabReportes::reporte_control_precios() = nullptr;
+         }},
         {"venta guardada: sus importes son los del carrito", [](DiaHostil& d) {
              Facturacion::DatosCabecera cabecera = d.cabecera();
              const QList<Facturacion::DatosItem> items = Facturacion::armar_items_carrito(d.carrito(), 1, false);
@@ -373,6 +606,86 @@ TEST_F(DiaHostil, CadaLugarDevuelveElTextoComoVinoYLosImportesDeLosLibros) {
              Carritos::cargar_carrito_guardado(QString::number(d.venta), otro.carrito);
              d.comprobar_carrito(otro.grilla, "carrito cargado", false);
              EXPECT_EQ(Carritos::total_carrito(otro.grilla), d.total_agregado());
+         }},
+        {"facsímil de la factura electrónica: el cliente y cada artículo como vinieron, los importes de la venta", [](DiaHostil& d) {
+             Configuracion_Fiscal::grabar(Configuracion_Fiscal::kCuit, t("20-12345678-6"));
+             Configuracion_Fiscal::grabar(Configuracion_Fiscal::kPuntoDeVenta, t("3"));
+             QFile::copy(Carpetas::ruta_instalacion(t("factura.install")), Carpetas::ruta_programa(t("factura.html")));
+             Facturacion::DatosCabecera c = d.cabecera();
+             c.tipo = t("Factura");
+             c.nro_referencia = t("251217-120001");
+             c.FE_CAE_numero = t("75123456789016");
+             c.FE_CAE_fechaVencimiento = t("20250315");
+             c.FE_CAE_ID = t("42");
+             const qint64 id = Facturacion::guardar_venta(
+                 Facturacion::armar_venta_numerada(c, Facturacion::armar_items_carrito(d.carrito(), 1, false), 42));
+             ASSERT_GT(id, 0);
+             d.factura = id;
+             const std::optional<Impresora_Fiscal::Facsimil> f =
+                 Impresora_Fiscal::armar_facsimil_FE(nullptr, qint32(id), 0, 0, false, true, t("DNI"), QString());
+             ASSERT_TRUE(f);
+             QTextDocument copia;
+             Impresora_Fiscal::preparar_documento(copia, f->pagina, f->codigo_barras, Internet_functions::kUrlPaginaQr + f->qr_base64);
+             const QString impreso = como_en_pagina(copia.toPlainText());
+             EXPECT_TRUE(impreso.contains(como_en_pagina(d.cliente))) << impreso.left(2000).toStdString();
+             for (const auto& [articulo, precio] : d.agregados)
+                 EXPECT_TRUE(impreso.contains(como_en_pagina(d.libro.at(articulo).descripcion))) << articulo.toStdString();
+             EXPECT_TRUE(impreso.contains(d.total_agregado().texto_dinero())) << impreso.left(3000).toStdString();
+             // Each row of the lines table: its article as written, beside the stored sale's amount of it.
+             const DB_Functions::Filas lineas = DB_Functions::obtener_filas(
+                 t("SELECT descripcion_nueva, Precio_final FROM Brisolvek_factura_items WHERE Factura_Id = ? ORDER BY offset, ID"),
+                 DB_Functions::kSelectorClientes, {id});
+             QStringList filas = f->lineas.split(t("</tr>"), Qt::SkipEmptyParts);
+             filas.removeIf([](const QString& fila) { return !fila.contains(t("<td")); });
+             ASSERT_EQ(filas.size(), lineas.cantidad_filas());
+             for (int r = 0; r < lineas.cantidad_filas(); ++r) {
+                 QTextDocument fila;
+                 fila.setHtml(t("<table>") + filas[r] + t("</tr></table>"));
+                 const QString texto = como_en_pagina(fila.toPlainText());
+                 EXPECT_TRUE(texto.contains(como_en_pagina(DB_Functions::texto_o_vacio(lineas.valor(0, r))))) << r << ": " << texto.left(400).toStdString();
+                 const QString importe = Numeros::Importe::de_double(lineas.valor(1, r).toDouble()).a_centavos().texto_dinero();
+                 EXPECT_TRUE(texto.endsWith(importe)) << r << ": " << importe.toStdString() << " | " << texto.right(100).toStdString();
+             }
+         }},
+        {"búsqueda de comprobantes: cada venta con su cliente como vino y su total", [](DiaHostil& d) {
+             Carritos::FrmBuscarFacturas busqueda;
+             busqueda.cargar();
+             busqueda.DTP_Inicio()->setDate(QDate(2025, 1, 1));
+             busqueda.Text_buscar()->setText(t("Cliente"));
+             busqueda.findChild<QPushButton*>(t("Btn_BuscarListas"))->click();
+             const ListGrid& g = *busqueda.DataGridViewFacturas();
+             int vistas = 0;
+             for (int r = 0; r < g.Rows(); ++r) {
+                 const QString id = g.CellText(r, Carritos::kBusId);
+                 if (id != QString::number(d.venta) && id != QString::number(d.factura)) continue;
+                 ++vistas;
+                 EXPECT_EQ(g.CellText(r, Carritos::kBusNombre), d.cliente) << id.toStdString();
+                 EXPECT_EQ(Numeros::Importe::leer(g.CellText(r, Carritos::kBusTotal)), Numeros::Importe::leer(d.total_agregado().texto()))
+                     << id.toStdString() << " " << g.CellText(r, Carritos::kBusTotal).toStdString();
+             }
+             EXPECT_EQ(vistas, 2);
+         }},
+        {"visor del log: una entrada por línea escrita, cada texto como vino, ninguna de otra clase", [](DiaHostil& d) {
+             QFile archivo(General_Functions::ruta_log());
+             ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+             const QStringList escritas = QString::fromUtf8(archivo.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+             qsizetype errores = 0;
+             for (const QString& linea : escritas) errores += linea.mid(linea.indexOf(QLatin1Char(']')) + 2, 5) == t("[ERR]") ? 1 : 0;
+             FrmLog* visor = FrmLog::mostrar();
+             const ListGrid& g = *visor->ListGrid_log();
+             EXPECT_EQ(g.Rows(), escritas.size());
+             const QString agregado = t(" Agregar Artículo - se agrego el Artículo: ");
+             QStringList vistas;  // oldest first
+             for (int r = 0; r < g.Rows(); ++r) {
+                 if (!g.CellText(r, 2).startsWith(agregado)) continue;
+                 vistas.prepend(g.CellText(r, 2));
+                 EXPECT_EQ(g.CellText(r, 1), t("Acción")) << r;
+             }
+             ASSERT_EQ(vistas.size(), d.al_log.size());
+             for (qsizetype i = 0; i < vistas.size(); ++i)
+                 EXPECT_EQ(vistas[i], agregado + como_en_log(d.al_log[i]) + t(" al carrito 1.")) << i;
+             EXPECT_EQ(FrmLog::mostrar_errores(nullptr)->ListGrid_log()->Rows(), errores);
+             delete FrmLog::instancia();
          }},
     };
     for (const Paso& paso : dia) {

@@ -74,8 +74,8 @@ TEST(ExcelCeldas, NumerosContraTextos) {
 
 // A text cell written from the engine's UTF-8 bytes gives the same worksheet as the same
 // text written through a Qt string: the cell, its wrap and the column's width (counted in
-// the string's characters, two for one beyond the basic plane); a carriage return or bytes
-// that are no UTF-8 are left to the general path.
+// the string's characters, two for one beyond the basic plane); a carriage return, a NUL
+// (which would end the cell's text) or bytes that are no UTF-8 are left to the general path.
 TEST(ExcelCeldas, TextoUtf8ComoElTextoDeQt) {
     CarpetaTemporal carpeta;
     struct Caso {
@@ -86,6 +86,7 @@ TEST(ExcelCeldas, TextoUtf8ComoElTextoDeQt) {
         {"Caño de cobre", true},     {"línea uno\nla línea dos, más larga", true}, {"\xF0\x9F\x98\x80 sonrisa", true},
         {"", true},                  {"ΑΒΓ € ñ", true},                          {"uno\r\ndos", false},
         {"mal \xFF byte", false},   {"corto \xC3", false},                     {"sustituto \xED\xA0\x80", false},
+        {QByteArray("a\0b", 3), false},
     };
     const QString directo = carpeta.archivo(QStringLiteral("directo.xlsx"));
     const QString qt = carpeta.archivo(QStringLiteral("qt.xlsx"));

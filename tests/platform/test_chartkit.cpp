@@ -435,4 +435,27 @@ TEST_F(ChartKitPrueba, LosTextosDeAfueraSeMuestranComoSeEscribieron) {
     }
 }
 
+// A line end of a file from outside, whatever its form, is a line break of the chart's texts:
+// rich text takes a line feed for one and drops a carriage return, which once ran the two
+// lines of "2\rPULG" together.
+TEST_F(ChartKitPrueba, CadaFinDeLineaEsUnSaltoDeLinea) {
+    const QString texto = QStringLiteral("CLAVO\r\n2\rPULG\n\r\rx\r");
+    const QString leido = QStringLiteral("CLAVO\n2\nPULG\n\n\nx\n");
+    const DatosGrafico datos{{texto, 12, QString()}, {QStringLiteral("CLAVO 2 PULG"), 3, QString()}};
+    comenzar();
+    kit.AddTitle(texto, 0xFF000000, 12, true);
+    kit.AddLegend(ChartKit::Leyenda{});
+    kit.AddPieSeries(ChartKit::Torta{});
+    kit.SetData(datos);
+    kit.PaintChart(true);
+    EXPECT_EQ(grafico_prueba::titulo(kit), leido);
+    EXPECT_EQ(grafico_prueba::leyenda(kit), (QStringList{leido, QStringLiteral("CLAVO 2 PULG")}));
+    comenzar();
+    kit.AddLabelAxis(ChartKit::EjeCategorias{});
+    kit.AddBarSeries(ChartKit::Barras{});
+    kit.SetData(datos);
+    kit.PaintChart(true);
+    EXPECT_EQ(grafico_prueba::categorias(kit), (QStringList{leido, QStringLiteral("CLAVO 2 PULG")}));
+}
+
 }  // namespace

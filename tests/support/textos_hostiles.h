@@ -21,8 +21,8 @@ const std::vector<TextoHostil>& tabla();
 QString leido(const TextoHostil& texto);
 
 // Writes a lists database of `articulos` articles at `ruta` with the lists-file generator
-// (generar_semillas beside the test program), every text of its articles and suppliers
-// ending with a text of the table, in turn. False when the generator failed.
+// (generar_semillas beside the test program), every text of its articles, suppliers and
+// report definitions (name, description, chart title) ending with a text of the table, in turn. False when the generator failed.
 bool generar_listas_hostiles(const QString& ruta, int articulos);
 
 }  // namespace TextosHostiles

@@ -174,6 +174,10 @@ public:
             *campo += textos_[turno++ % textos_.size()];
         return a;
     }
+    // A report definition's name, description and chart title, each its own text in turn.
+    std::string texto(const std::string& texto, std::size_t turno) const {
+        return textos_.empty() ? texto : texto + textos_[turno % textos_.size()];
+    }
 
 private:
     const TextosAgregados& textos_;
@@ -326,13 +330,17 @@ constexpr Reporte kReportes[] = {
 #undef BVK_COMPROBANTE
 #undef BVK_EN_DOLARES
 
-void insertar_reportes(const QSqlDatabase& base) {
+void insertar_reportes(const QSqlDatabase& base, const Agregados& agregados) {
     Insercion reportes(base, QStringLiteral("xls_reportes"),
                        {QStringLiteral("report_nombre"), QStringLiteral("report_descripcion"), QStringLiteral("report_filtro"),
                         QStringLiteral("report_query_grafico"), QStringLiteral("report_db"), QStringLiteral("report_grafico_titulo"),
                         QStringLiteral("report_tipo_grafico"), QStringLiteral("report_totales"), QStringLiteral("report_tabla_query")});
-    for (const Reporte& r : kReportes)
-        reportes.fila({r.nombre, r.descripcion, r.filtro, r.grafico, r.db, r.titulo, r.tipo, r.totales, r.tabla});
+    std::size_t turno = 0;
+    for (const Reporte& r : kReportes) {
+        reportes.fila({agregados.texto(r.nombre, turno), agregados.texto(r.descripcion, turno + 1), r.filtro, r.grafico, r.db,
+                       agregados.texto(r.titulo, turno + 2), r.tipo, r.totales, r.tabla});
+        turno += 3;
+    }
 }
 
 // Every row of the lists file. Its statements are finalized when it returns, before the
@@ -368,7 +376,7 @@ void insertar_filas(ArchivoNuevo& archivo, qint64 articulos, const Agregados& ag
 
     Insercion tips(archivo.base(), QStringLiteral("xls_tips"), {QStringLiteral("tip"), QStringLiteral("version")});
     for (const Datos_Demo::Tip& t : Datos_Demo::tips()) tips.fila({t.texto, t.version});
-    insertar_reportes(archivo.base());
+    insertar_reportes(archivo.base(), agregados);
 
     Insercion parametros(archivo.base(), QStringLiteral("xls_parametros"), {QStringLiteral("CLAVE"), QStringLiteral("VALOR")});
     parametros.fila({"CLIENTE", "Ferretería Demo"});

@@ -14,9 +14,10 @@ using TextosAgregados = std::vector<std::string>;
 
 // The lists database: every lists table, `articulos` articles spread over the demo suppliers,
 // the previous list, the news between both, and the lists parameters. With `agregados`,
-// each supplier name, group, description, brand, unit and remark ends with one of them in
-// turn (a supplier's name the same wherever it stands), so that a file can bring any
-// character a supplier's or a client's data may hold.
+// each supplier name, group, description, brand, unit and remark, and each report's name,
+// description and chart title, ends with one of them in turn (a supplier's name the same
+// wherever it stands), so that a file can bring any character a supplier's or a client's
+// data may hold.
 void generar_listas(const QString& ruta, qint64 articulos = kArticulosDemo, const TextosAgregados& agregados = {});
 
 // The texts of a file of one text per line, each written as the hex digits of its bytes.
