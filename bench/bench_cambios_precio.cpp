@@ -2,8 +2,8 @@
 // chart and table statements translated from the definition and every row read through the
 // program's database layer, beside a bare connection running the same two statements kept
 // prepared (the supplier bound into the same pattern, the engine's own LIKE and NOCASE:
-// the same rows for these plain-letter supplier names), in turns. One supplier, and
-// "TODOS" (every supplier).
+// the same rows here, where no name differs from another by a letter's case alone), in
+// turns. One supplier, and "TODOS" (every supplier).
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
@@ -31,7 +31,7 @@ struct EntornoCambios {
         Dialogos::instalar(&dialogos);
         if (!preparar_carpeta_bench(carpeta, kArticulosNovedades)) return;
         desnuda = std::make_unique<Piso_Motor::BaseDesnuda>(carpeta.filePath(DB_Functions::kArchivoListas));
-        proveedor = DB_Functions::obtener_valor(QStringLiteral("SELECT Proveedor FROM xls_Novedades WHERE cambioprecio = 'x' LIMIT 1"),
+        proveedor = DB_Functions::obtener_valor(QStringLiteral("SELECT Proveedor FROM xls_Proveedores ORDER BY Proveedor LIMIT 1"),
                                                 DB_Functions::kSelectorListas);
         std::printf("Novedades: %s; proveedor: %s\n",
                     DB_Functions::obtener_valor(QStringLiteral("SELECT count(*) FROM xls_Novedades"), DB_Functions::kSelectorListas)
