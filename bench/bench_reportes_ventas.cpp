@@ -53,9 +53,8 @@ EntornoReportes& entorno_reportes() {
 qsizetype reporte_del_programa(const QString& nombre, const QDate& inicio, const QDate& fin, const QString& valor) {
     const auto marcas = Reportes::marcadores(inicio, fin, valor);
     const QString base = Reportes::campo_reporte(QStringLiteral("report_db"), nombre);
-    QString valores, etiquetas;
-    Reportes::recuperar_datos_grafico(Traduccion_Jet::traducir(Reportes::campo_reporte(QStringLiteral("report_query_grafico"), nombre), marcas),
-                                      valores, etiquetas, base);
+    const DatosGrafico valores = Reportes::recuperar_datos_grafico(
+        Traduccion_Jet::traducir(Reportes::campo_reporte(QStringLiteral("report_query_grafico"), nombre), marcas), base);
     const Traduccion_Jet::Sentencia tabla = Traduccion_Jet::traducir(Reportes::campo_reporte(QStringLiteral("report_tabla_query"), nombre), marcas);
     DB_Functions::Conexion conexion;
     DB_Functions::Consulta consulta;

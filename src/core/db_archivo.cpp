@@ -163,4 +163,32 @@ RevisionBase agregar_articulos_propios(const QString& rutaListas, const QString&
     return {};
 }
 
+RevisionBase indexar_novedades(const QString& rutaListas) {
+    sqlite3* abierta = nullptr;
+    int codigo = sqlite3_open_v2(QFile::encodeName(rutaListas).constData(), &abierta, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
+    const BaseMotor base(abierta);
+    if (codigo != SQLITE_OK) return falla_del_motor(abierta, codigo);
+    sqlite3_extended_result_codes(abierta, 1);
+    sqlite3_busy_timeout(abierta, espera_bloqueo_ms());
+    Comparacion_Texto::registrar(abierta);
+    codigo = ejecutar_hasta_el_fin(abierta, "BEGIN IMMEDIATE");
+    if (codigo != SQLITE_DONE) return falla_del_motor(abierta, codigo);
+    for (const char* sql : kIndiceNovedades) {
+        codigo = ejecutar_hasta_el_fin(abierta, sql);
+        if (codigo == SQLITE_DONE) continue;
+        // A news table of another form: the statement's own error, not the file's.
+        const bool otraForma = codigo == SQLITE_ERROR;
+        const RevisionBase falla = otraForma ? RevisionBase{} : falla_del_motor(abierta, codigo);
+        sqlite3_exec(abierta, "ROLLBACK", nullptr, nullptr, nullptr);
+        return falla;
+    }
+    codigo = ejecutar_hasta_el_fin(abierta, "COMMIT");
+    if (codigo != SQLITE_DONE) {
+        const RevisionBase falla = falla_del_motor(abierta, codigo);
+        sqlite3_exec(abierta, "ROLLBACK", nullptr, nullptr, nullptr);
+        return falla;
+    }
+    return {};
+}
+
 }  // namespace DB_Functions

@@ -28,6 +28,22 @@ std::optional<qint64> articulos_archivo_listas(const QString& ruta);
 // failure names its cause, and the file is left as it was.
 RevisionBase quitar_codigo(const QString& ruta, int& quitados);
 
+// The index the price-change report's chart reads through: the news rows by how much the
+// price went up, with the supplier the report filters on and the article it shows, so that
+// its ten largest rises are found by reading the index from its top (the rows of another
+// supplier skipped there) instead of every row. The report's table, which asks for nearly
+// every price change, still reads the table in its order. A lists file gets it where it is
+// written (the import, the demo generator), under the program's order of texts.
+inline constexpr const char* kIndiceNovedades[] = {
+    "CREATE INDEX IF NOT EXISTS idx_novedades_aumento ON xls_Novedades (PrecioLisNva - PrecioLisAnt, Proveedor, Codigo)",
+};
+
+// Adds kIndiceNovedades to the lists file at `rutaListas`, in one transaction. A file
+// without the news table or one of its columns is left without it (the report then fails
+// on its own, as before). A failure of the file names its cause, and the file is left as it
+// was.
+RevisionBase indexar_novedades(const QString& rutaListas);
+
 // Appends the shop's own articles (Brisolvek_listas_custom of the customer database
 // `rutaClientes`, read-only) to xls_listas of the lists file `rutaListas`, in one
 // transaction, its indexes kept in the program's order of texts. `cantidad` gets how many

@@ -105,6 +105,11 @@ Rechazo reemplazar_listas(const QString& nuevo) {
         borrar_temporal();
         return {elArchivo + revision.causa, revision.detalle};
     }
+    revision = DB_Functions::indexar_novedades(temporal);
+    if (!revision.correcta()) {
+        borrar_temporal();
+        return {QStringLiteral("no se pudieron indexar sus novedades: la copia de las listas ") + revision.causa, revision.detalle};
+    }
     // A new installation has no customer database yet, so no articles of its own.
     int propios = 0;
     if (hay_base_clientes()) {

@@ -2,9 +2,13 @@
 // placeholder values, totals lists and the chart's two texts.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSet>
+#include <sqlite3.h>
 
+#include "core/comparacion_texto.h"
 #include "core/db_functions.h"
+#include "core/funciones_jet.h"
 #include "core/traduccion_jet.h"
 #include "reports/definicion_reporte.h"
 #include "support/bases_demo.h"
@@ -134,6 +138,84 @@ TEST(DefinicionReporte, DatosDelGrafico) {
     EXPECT_TRUE(recuperar_datos_grafico(Traduccion_Jet::Sentencia{}, interno).isEmpty());
     // The shared connection is left closed.
     EXPECT_FALSE(DB_Functions::conexion_compartida().abierta());
+}
+
+// Statements straight on the lists file of the test, under the program's order of texts (the
+// file's indexes are kept in it).
+void en_listas_cambios(const QString& ruta, const QStringList& sentencias) {
+    sqlite3* base = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(ruta).constData(), &base, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_TRUE(Comparacion_Texto::registrar(base));
+    for (const QString& s : sentencias)
+        EXPECT_EQ(sqlite3_exec(base, s.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK) << s.toStdString();
+    sqlite3_close_v2(base);
+}
+
+// The engine's plan for a report statement, its steps joined.
+QString plan_cambios(const QString& ruta, const QString& sql) {
+    sqlite3* base = nullptr;
+    sqlite3_open_v2(QFile::encodeName(ruta).constData(), &base, SQLITE_OPEN_READONLY, nullptr);
+    Comparacion_Texto::registrar(base);
+    Funciones_Jet::registrar(base);
+    sqlite3_stmt* s = nullptr;
+    QString plan;
+    if (sqlite3_prepare_v2(base, ("EXPLAIN QUERY PLAN " + sql).toUtf8().constData(), -1, &s, nullptr) == SQLITE_OK)
+        while (sqlite3_step(s) == SQLITE_ROW) plan += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 3))) + u';';
+    sqlite3_finalize(s);
+    sqlite3_close_v2(base);
+    return plan;
+}
+
+// "Cambios de precio" reads its chart through the lists' index of price rises and its table
+// in its own order, and shows the same rows as without the index for supplier names that
+// hold the pattern's own characters, accents and ñ in either case, and for "TODOS".
+TEST(DefinicionReporte, CambiosDePrecioIgualesConElIndiceDeAumentos) {
+    BasesDemo bases;
+    const QString listas = bases.archivo(QStringLiteral("Brisolvek.zvqadb"));
+    const QString reporte = QStringLiteral("Cambios de precio");
+    // Rises larger than the demo's, every one different; a new article (no earlier price)
+    // with the largest of all, which the report leaves out.
+    en_listas_cambios(listas, {QStringLiteral(
+        "INSERT INTO xls_Novedades (Proveedor, Codigo, alta, cambioprecio, PrecioLisAnt, PrecioLisNva) VALUES "
+        "('100% Hierro', 'H-1', '', 'x', 10, 100010), ('Hierro_Sur', 'H-2', '', 'x', 10, 100020), "
+        "('HierroXSur', 'H-3', '', 'x', 10, 100030), ('Ñandú Álvarez', 'N-1', '', 'x', 10, 100040), "
+        "('ñandú álvarez', 'N-2', '', 'x', 10, 100050), ('Nandu Alvarez', 'N-3', '', 'x', 10, 100060), "
+        "('', 'V-1', '', 'x', 10, 100070), ('Hierro_Sur', 'H-4', '', 'X', 10, 100080), "
+        "('Hierro_Sur', 'A-1', 'x', '', 0, 900000)")});
+
+    const auto marcas = [](const QString& valor) { return marcadores(QDate(2025, 3, 1), QDate(2025, 3, 31), valor); };
+    const QString grafico = campo_reporte(QStringLiteral("report_query_grafico"), reporte);
+    const QString tabla = campo_reporte(QStringLiteral("report_tabla_query"), reporte);
+    const QString base = campo_reporte(QStringLiteral("report_db"), reporte);
+    const auto leer = [&](const QString& valor) {
+        QStringList filas;
+        for (const DatoGrafico& d : recuperar_datos_grafico(Traduccion_Jet::traducir(grafico, marcas(valor)), base))
+            filas << d.etiqueta + u'=' + d.texto;
+        DB_Functions::Conexion conexion;
+        DB_Functions::Consulta consulta;
+        Traduccion_Jet::abrir_solo_lectura(conexion, consulta, base, Traduccion_Jet::traducir(tabla, marcas(valor)));
+        for (; !consulta.eof(); consulta.mover_siguiente()) {
+            QStringList celdas;
+            for (int i = 0; i < consulta.cantidad_campos(); ++i) celdas << texto_reporte(consulta.valor(i));
+            filas << celdas.join(u'|');
+        }
+        return filas;
+    };
+    const QStringList valores = {QStringLiteral("TODOS"), QStringLiteral("todos"), QString(),          QStringLiteral("%"),
+                                 QStringLiteral("_"),     QStringLiteral("Hierro_"), QStringLiteral("ÑANDÚ"), QStringLiteral("álvarez"),
+                                 QStringLiteral("'"),     QStringLiteral("[!a]")};
+    QList<QStringList> conIndice;
+    for (const QString& v : valores) conIndice << leer(v);
+
+    EXPECT_TRUE(plan_cambios(listas, Traduccion_Jet::traducir(grafico, marcas(QString())).sql).contains(QLatin1String("idx_novedades_aumento")));
+    EXPECT_FALSE(plan_cambios(listas, Traduccion_Jet::traducir(tabla, marcas(QString())).sql).contains(QLatin1String("idx_novedades_aumento")));
+    // The chart's top: the new article left out, "X" taken for "x", ñ and accents in either case.
+    EXPECT_EQ(conIndice.at(0).mid(0, 3), (QStringList{QStringLiteral("H-4=100070,00"), QStringLiteral("V-1=100060,00"), QStringLiteral("N-3=100050,00")}));
+    EXPECT_EQ(conIndice.at(6).mid(0, 2), (QStringList{QStringLiteral("N-2=100040,00"), QStringLiteral("N-1=100030,00")}));
+
+    en_listas_cambios(listas, {QStringLiteral("DROP INDEX idx_novedades_aumento")});
+    DB_Functions::cerrar_conexiones_del_hilo();
+    for (int i = 0; i < valores.size(); ++i) EXPECT_EQ(leer(valores.at(i)), conIndice.at(i)) << valores.at(i).toStdString();
 }
 
 }  // namespace

@@ -390,3 +390,27 @@ TEST_F(ImportacionListasTest, UnCorteDeLuzTrasElAvisoConservaLosProveedoresAgreg
     EXPECT_EQ(tras_cada_corte, QStringList(QList<QString>(fotos.size(), esperados)))
         << "proveedores tras cada corte: " << tras_cada_corte.join(QStringLiteral(", ")).toStdString();
 }
+
+// The imported lists carry the index the price-change report reads through, made in the
+// copy under the program's order of texts; a file without the news table imports as before.
+TEST_F(ImportacionListasTest, LasNovedadesImportadasQuedanIndexadas) {
+    const struct {
+        const char* quitar;
+        const char* indices;
+    } casos[] = {
+        {"DROP INDEX IF EXISTS idx_novedades_aumento", "1"},
+        {"DROP TABLE xls_Novedades", "0"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.quitar);
+        en_archivo(nuevo, {QString::fromLatin1(caso.quitar)});
+        dialogos.respuestas = {Dialogos::Respuesta::Si};
+        dialogos.llamadas.clear();
+        EXPECT_EQ(Importacion_Listas::importar(nuevo), Seguir);
+        ASSERT_EQ(dialogos.llamadas.size(), 2);
+        EXPECT_EQ(dialogos.llamadas[1].texto, QStringLiteral("Se importaron los datos correctamente."));
+        EXPECT_EQ(en_archivo(listas, {QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'idx_novedades_aumento'")}),
+                  QString::fromLatin1(caso.indices));
+        EXPECT_EQ(DB_Functions::revisar_base(listas, {{}, DB_Functions::Integridad::Completa, false, {}}).causa, QString());
+    }
+}

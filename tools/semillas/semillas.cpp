@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "core/comparacion_texto.h"
+#include "core/db_archivo.h"
 #include "core/db_functions.h"
 #include "datos_demo.h"
 
@@ -394,6 +395,7 @@ void generar_listas(const QString& ruta, qint64 articulos, const TextosAgregados
     insertar_filas(archivo, articulos, agregados);
     archivo.ejecutar(QStringLiteral("CREATE INDEX idx_listas_proveedor_codigo ON xls_listas (Proveedor, Codigo)"));
     archivo.ejecutar(QStringLiteral("CREATE INDEX idx_viejos_proveedor_codigo ON xls_listas_viejos (Proveedor, Codigo)"));
+    for (const char* sql : DB_Functions::kIndiceNovedades) archivo.ejecutar(QString::fromLatin1(sql));
     archivo.terminar();
 }
 
