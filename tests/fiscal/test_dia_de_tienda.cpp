@@ -445,8 +445,6 @@ void dia(const Opciones& o, int pasos) {
         if (pendiente && o.cambios_con_venta_pendiente && t.azar(2) == 0) paso = t.azar(2) ? Paso::Modelo : Paso::Puerto;
         // A Z closing takes the day as the books hold it: once nothing waits.
         if (paso == Paso::CierreZ && pendiente) paso = Paso::Reinicio;
-        // A backup restored while a sale waits would leave its pending file under the old IDs.
-        if (paso == Paso::Respaldo && pendiente) paso = Paso::Reinicio;
         const bool electronica = paso == Paso::Electronica || paso == Paso::ElectronicaCortada || paso == Paso::ElectronicaRechazada;
         const bool afipSola = electronica || paso == Paso::NotaDeCredito || paso == Paso::NotaCortada || paso == Paso::NotaDeFacturaC ||
                               paso == Paso::SegundaNota;
