@@ -511,6 +511,41 @@ TEST(RestauracionBackup, UnaNotaEnEsperaSigueConSuFactura) {
     }
 }
 
+// A ticket and a credit note the printer numbers apart can share the seven columns that name a
+// sale (same second, cart, buyer and number): appended to a folder that lost one of them, each is
+// restored, and a note of the ticket still credits the ticket.
+TEST(RestauracionBackup, DosComprobantesDelMismoSegundoSonDosVentas) {
+    // ticket 5 and note 5 of one second; note 9 credits ticket 5.
+    const auto venta = [](const char* tipo, int ticket, const QString& referencia) {
+        ejecutar(QStringLiteral("INSERT INTO Brisolvek_facturas (fecha, letra, PuntoVenta, carro, maquina, nro_ticket, insert_timestamp, tipo, "
+                                "nro_referencia, Total) VALUES ('01/01/2025 10:00:00', 'B', '0003', 'Carrito 1', 'caja', %1, '202501011000', "
+                                "'%2', %3, 10)")
+                     .arg(ticket)
+                     .arg(QString::fromUtf8(tipo), referencia));
+    };
+    const QString libros = t("SELECT n.tipo || ' ' || n.nro_ticket || IFNULL('>' || (SELECT f.tipo || ' ' || f.nro_ticket FROM Brisolvek_facturas f "
+                             "WHERE f.ID = CAST(n.nro_referencia AS INTEGER) AND n.tipo = 'Nota de Crédito'), '') FROM Brisolvek_facturas n");
+    const struct {
+        const char* nombre;
+        const char* perdido;  // what the folder lost since the backup
+        qsizetype perdidas;
+    } casos[] = {{"sin la nota", "nro_referencia = 'X'", 1}, {"sin el ticket ni su nota", "nro_referencia <> 'X'", 2}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Tienda tienda;
+        ejecutar(t("DELETE FROM Brisolvek_facturas"));
+        venta("Factura", 5, t("'R5'"));
+        venta("Nota de Crédito", 5, t("'X'"));
+        venta("Nota de Crédito", 9, t("(SELECT CAST(ID AS TEXT) FROM Brisolvek_facturas WHERE tipo = 'Factura')"));
+        const QStringList antes = filas(libros);
+        const QString backup = tienda.exportar();
+        ejecutar(t("DELETE FROM Brisolvek_facturas WHERE ") + QString::fromLatin1(c.perdido));
+        ASSERT_EQ(filas(libros).size(), antes.size() - c.perdidas);
+        Restauracion_Backup::restaurar_tablas(backup, {{t("facturas"), Modo::Agregar}});
+        EXPECT_EQ(filas(libros), antes);
+    }
+}
+
 // One failing statement anywhere rolls back every category of the restore.
 TEST(RestauracionBackup, UnaSentenciaQueFallaNoCambiaNada) {
     Tienda tienda;
