@@ -354,15 +354,8 @@ QString respaldar_y_restaurar(Tienda& t) {
     const QString backup = QDir(carpeta).filePath(Backup_Brisolvek::nombre_backup(QDate::currentDate()));
     const int forma = t.azar(3);
     if (forma > 0) {
-        // The folder's own sales: without some of the backup's. A restore knows a sale by seven
-        // of its columns; the day's sales of one second on two printers' series may share them,
-        // and such a pair stays whole.
-        const auto borrar = [](const QString& condicion) {
-            const QString cual = condicion + QStringLiteral(
-                " AND NOT EXISTS (SELECT 1 FROM Brisolvek_facturas o WHERE o.ID <> Brisolvek_facturas.ID AND o.fecha IS "
-                "Brisolvek_facturas.fecha AND o.letra IS Brisolvek_facturas.letra AND o.PuntoVenta IS Brisolvek_facturas.PuntoVenta AND "
-                "o.CUIT IS Brisolvek_facturas.CUIT AND o.carro IS Brisolvek_facturas.carro AND o.maquina IS Brisolvek_facturas.maquina AND "
-                "o.nro_ticket IS Brisolvek_facturas.nro_ticket)");
+        // The folder's own sales: without some of the backup's.
+        const auto borrar = [](const QString& cual) {
             DB_Functions::ejecutar_sql(QStringLiteral("DELETE FROM Brisolvek_factura_items WHERE Factura_Id IN (SELECT ID FROM Brisolvek_facturas "
                                                       "WHERE ") + cual + QLatin1Char(')'),
                                        QStringLiteral("internal"));
@@ -388,8 +381,10 @@ QString respaldar_y_restaurar(Tienda& t) {
 // window, with the tax authority answering again. A window that closes has had its own note
 // authorised: what the clerk asked never stays behind a message about the earlier one.
 QString segunda_nota(Tienda& t, bool propuesta) {
-    const QStringList facturas = Tienda::filas(QStringLiteral("SELECT id FROM Brisolvek_facturas WHERE tipo = 'Factura' AND FE_CAE_numero <> '' "
-                                                              "AND letra IN ('A', 'B')"));
+    // An invoice with something left to credit, so that both notes are asked.
+    const QStringList facturas = Tienda::filas(QStringLiteral(
+        "SELECT f.id FROM Brisolvek_facturas f WHERE f.tipo = 'Factura' AND f.FE_CAE_numero <> '' AND f.letra IN ('A', 'B') AND f.Total + "
+        "IFNULL((SELECT SUM(n.Total) FROM Brisolvek_facturas n WHERE n.tipo = 'Nota de Crédito' AND n.nro_referencia = CAST(f.id AS TEXT)), 0) > 1"));
     if (facturas.isEmpty()) return QString();
     const QString factura = facturas[t.azar(static_cast<int>(facturas.size()))];
     t.afip.guionWsfe = {{}, {FormaWsfe::Normal, {}, PerdidaWsfe::Cortada}};
