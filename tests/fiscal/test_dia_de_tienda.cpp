@@ -241,11 +241,13 @@ public:
         if (!propuesta) {
             // What is left at a rate: what the invoice's lines charged there less the notes before.
             const auto queda = [&](const char* condicion) {
-                const QString sql = QStringLiteral("SELECT COALESCE(SUM(Precio_final), 0) FROM Brisolvek_factura_items i JOIN Brisolvek_facturas f "
+                // In cents as a whole number: the value comes back as text in the regional form.
+                const QString sql = QStringLiteral("SELECT CAST(ROUND(COALESCE(SUM(Precio_final), 0) * 100) AS INTEGER) FROM Brisolvek_factura_items i "
+                                                   "JOIN Brisolvek_facturas f "
                                                    "ON f.id = i.Factura_Id WHERE (f.id = ? OR (f.tipo = 'Nota de Crédito' AND f.nro_referencia = ?)) "
                                                    "AND ") +
                                     QString::fromLatin1(condicion);
-                return std::llround(DB_Functions::obtener_valor(sql, QStringLiteral("internal"), {factura, factura}).toDouble() * 100);
+                return DB_Functions::obtener_valor(sql, QStringLiteral("internal"), {factura, factura}).toLongLong();
             };
             const qint64 lleno = queda("CAST(i.iva AS REAL) = 21"), mitad = queda("CAST(i.iva AS REAL) <> 21");
             const auto parte = [this](qint64 c) {
