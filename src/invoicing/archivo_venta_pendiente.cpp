@@ -39,6 +39,10 @@ const QString kNotaDeCredito = QStringLiteral("nota_de_credito");
 // its last number of that letter before the close. Files without them have none.
 const QString kLetraImpresa = QStringLiteral("letra_impresa");
 const QString kUltimoImpresa = QStringLiteral("ultimo_impresa");
+// A credit note's invoice by its voucher, which a restore keeps while it renumbers the rows:
+// read back, the note's reference is that invoice's ID now. Older files have none and keep
+// the ID they were written with.
+const QString kAcredita = QStringLiteral("acredita");
 // Keys of a file written before its voucher was asked of the tax authority.
 const QString kSolicitandoCae = QStringLiteral("solicitando_cae");
 const QString kComprobanteAfip = QStringLiteral("comprobante_afip");
@@ -114,6 +118,11 @@ QJsonObject objeto_venta(const VentaArmada& venta) {
     QJsonArray reemplaza;
     for (qint64 id : venta.reemplaza) reemplaza.append(id);
     objeto[QStringLiteral("reemplaza")] = reemplaza;
+    if (!venta.acredita.vacia())
+        objeto[kAcredita] = QJsonObject{{QStringLiteral("letra"), venta.acredita.letra},
+                                        {QStringLiteral("punto_de_venta"), venta.acredita.punto_venta},
+                                        {QStringLiteral("numero"), venta.acredita.numero},
+                                        {QStringLiteral("cae"), venta.acredita.cae}};
     return objeto;
 }
 
@@ -163,6 +172,14 @@ Pendiente leer_pendiente(const QString& ruta) {
             throw no_es_venta(ruta, QStringLiteral("una línea está incompleta"));
     }
     for (const QJsonValue& id : objeto.value(QStringLiteral("reemplaza")).toArray()) venta.reemplaza << qint64(id.toDouble());
+    if (objeto.contains(kAcredita)) {
+        const QJsonObject clave = objeto.value(kAcredita).toObject();
+        venta.acredita = {clave.value(QStringLiteral("letra")).toString(), clave.value(QStringLiteral("punto_de_venta")).toString(),
+                          clave.value(QStringLiteral("numero")).toString(), clave.value(QStringLiteral("cae")).toString()};
+        // An invoice the sales no longer hold is no other row's: the note then names none.
+        const std::optional<qint64> id = id_de_comprobante(venta.acredita);
+        poner_columna(venta, "nro_referencia", id ? QString::number(*id) : QString());
+    }
     pendiente.imprimiendo = objeto.value(kEstado).toString() == kImprimiendo;
     pendiente.ultimo_impresora = objeto.value(kUltimoImpresora).toString();
     pendiente.letra = objeto.contains(kLetraImpresora) ? objeto.value(kLetraImpresora).toString() : columna(venta, "letra").toString();

@@ -110,11 +110,11 @@ void FrmNotadeCredito::crear_controles() {
     for (QLineEdit* caja : {Text_iva_lleno_, Text_iva_mitad_})
         General_Functions::instalar_filtro_numerico(caja, QStringLiteral("real"), -1, General_Functions::Menos::SeDescarta);
     ComprobacionSalida::instalar(Text_iva_lleno_, [this] {
-        salir_de_importe(Text_iva_lleno_, factura_.maximo_lleno, QStringLiteral("el IVA COMPLETO"));
+        salir_de_importe(Text_iva_lleno_, factura_.maximo_lleno, true);
         return true;
     });
     ComprobacionSalida::instalar(Text_iva_mitad_, [this] {
-        salir_de_importe(Text_iva_mitad_, factura_.maximo_mitad, QStringLiteral("el MEDIO IVA"));
+        salir_de_importe(Text_iva_mitad_, factura_.maximo_mitad, false);
         return true;
     });
     for (QLineEdit* caja : {Text_iva_lleno_, Text_iva_mitad_}) connect(caja, &QLineEdit::textChanged, this, [this] { proponer_descripcion(); });
@@ -184,13 +184,19 @@ void FrmNotadeCredito::proponer_descripcion() {
     Text_descripcion_->setPlainText(descripcion_propuesta_);
 }
 
-void FrmNotadeCredito::salir_de_importe(QLineEdit* caja, double maximo, const QString& que) {
+QString FrmNotadeCredito::caja_en_mensaje(bool lleno, const char* ante_iva) const {
+    // A C states no VAT: its first box is the note's total, the other the rest of the invoice.
+    if (factura_.sin_iva()) return lleno ? QString() : QStringLiteral(" del resto de la factura");
+    return QLatin1Char(' ') + QLatin1String(ante_iva) + (lleno ? QStringLiteral("IVA COMPLETO") : QStringLiteral("MEDIO IVA"));
+}
+
+void FrmNotadeCredito::salir_de_importe(QLineEdit* caja, double maximo, bool lleno) {
     // An empty or non-numeric amount is left for the issue button to report.
     if (!Numeros::es_numerico(caja->text())) return;
     if (Numeros::a_numero(caja->text()) <= maximo) return;
     const QString texto = Numeros::texto_numero(maximo);
     caja->setText(texto);
-    avisar(QStringLiteral("El total de la nota de crédito para ") + que + QStringLiteral(" no puede superar los $ ") + texto);
+    avisar(QStringLiteral("El total de la nota de crédito") + caja_en_mensaje(lleno, "para el ") + QStringLiteral(" no puede superar los $ ") + texto);
 }
 
 bool FrmNotadeCredito::AFIP_Nota_de_Credito(double lleno, double mitad, qint32 id_factura, const QString& codigo,
@@ -219,11 +225,11 @@ NotaGuardada FrmNotadeCredito::salvar_Nota_de_Credito_en_DB(double lleno, double
 
 void FrmNotadeCredito::Command_notadecredito_Click() {
     if (!Numeros::es_numerico(Text_iva_lleno_->text())) {
-        avisar(QStringLiteral("El Total de la Nota de Crédito con IVA COMPLETO no es un campo numerico."));
+        avisar(QStringLiteral("El Total de la Nota de Crédito") + caja_en_mensaje(true, "con ") + QStringLiteral(" no es un campo numerico."));
         return;
     }
     if (!Numeros::es_numerico(Text_iva_mitad_->text())) {
-        avisar(QStringLiteral("El Total de la Nota de Crédito con MEDIO IVA no es un campo numerico."));
+        avisar(QStringLiteral("El Total de la Nota de Crédito") + caja_en_mensaje(false, "con ") + QStringLiteral(" no es un campo numerico."));
         return;
     }
     const double lleno = Numeros::a_numero(Text_iva_lleno_->text());

@@ -38,7 +38,11 @@ private:
     void Command_notadecredito_Click();
     // The issue once confirmed and checked: asked, stored, told, the facsimile offered.
     void emitir_y_guardar(double lleno, double mitad);
-    void salir_de_importe(QLineEdit* caja, double maximo, const QString& que);
+    void salir_de_importe(QLineEdit* caja, double maximo, bool lleno);
+    // How a box's messages name it after "El total de la nota de crédito": " para el IVA
+    // COMPLETO" (with `ante_iva` "para el ") for an A or B; nothing or " del resto de la
+    // factura" for a C.
+    QString caja_en_mensaje(bool lleno, const char* ante_iva) const;
     // The description follows the amounts while it is the one the dialog proposed: the
     // invoice's annulment when they credit all of it, a partial credit of it otherwise.
     void proponer_descripcion();

@@ -81,7 +81,7 @@ FacturaAcreditada leer_factura_acreditada(qint32 id) {
     QList<QVariantList> filas;
     try {
         filas = leer_filas(QStringLiteral("SELECT letra, Puntoventa, FE_CAE_ID, cliente, TIPO_DOC, cuit, razon_social, Domicilio, Provincia, "
-                                          "fecha, Forma_de_pago FROM Brisolvek_facturas WHERE ID = ?"),
+                                          "fecha, Forma_de_pago, FE_CAE_numero FROM Brisolvek_facturas WHERE ID = ?"),
                            {id});
     } catch (const ErrorBrisolvek& e) {
         f.error_lectura = motivo(e);
@@ -103,6 +103,7 @@ FacturaAcreditada leer_factura_acreditada(qint32 id) {
         const QDateTime fecha = QDateTime::fromString(campo(9), QStringLiteral("dd/MM/yyyy hh:mm:ss"));
         f.fecha = fecha.isValid() ? fecha.toString(QStringLiteral("yyyyMMdd")) : QString();
         f.forma_de_pago = campo(10);
+        f.cae = campo(11);
         // Only what the invoice holds: no empty name or "()" for a consumer it did not identify.
         const QString documento = campo(5).trimmed() == QLatin1String("0") ? QString() : campo(5).trimmed();
         f.linea_cliente = (f.razon_social.trimmed() + (documento.isEmpty() ? QString() : QStringLiteral(" (") + documento + QLatin1Char(')')))
@@ -261,6 +262,12 @@ std::int64_t por_acreditar(const FacturaAcreditada& f, double tasa) {
 }
 
 QString texto_acreditado(const FacturaAcreditada& f) {
+    // A C states no VAT: what its notes credited, as one amount.
+    if (f.sin_iva()) {
+        std::int64_t total = 0;
+        for (const FacturaAcreditada::ImporteTasa& t : f.acreditado) total += t.centavos;
+        return total == 0 ? QString() : QStringLiteral("$ ") + Numeros::texto_dinero_centavos(total);
+    }
     QStringList partes;
     for (const FacturaAcreditada::ImporteTasa& t : f.acreditado)
         partes << QStringLiteral("$ ") + Numeros::texto_dinero_centavos(t.centavos) + QStringLiteral(" con IVA al ") +
@@ -291,12 +298,16 @@ QString motivo_exceso(double lleno, double mitad, const FacturaAcreditada& f, co
     for (const FacturaAcreditada::ImporteTasa& t : importes_nota_credito(lleno, mitad, f, iva)) {
         const std::int64_t resto = por_acreditar(f, t.tasa);
         if (t.centavos <= resto) continue;
-        const QString tasa = QStringLiteral("IVA al ") + Numeros::texto_numero(t.tasa) + QStringLiteral(" %");
+        // A C states no VAT: the part is named by its box (the first, or the rest of the invoice).
+        const bool general = centesimas(t.tasa) == centesimas(tasa_general(iva));
+        const QString parte = f.sin_iva() ? (general ? QStringLiteral(" del primer total") : QStringLiteral(" del resto de la factura"))
+                                          : QStringLiteral(" con IVA al ") + Numeros::texto_numero(t.tasa) + QStringLiteral(" %");
+        const QString esa = f.sin_iva() ? QStringLiteral(" de esa parte") : QStringLiteral(" con ese IVA");
         const QString antes = texto_acreditado(f);
-        return QStringLiteral("la nota de crédito acredita $ ") + Numeros::texto_dinero_centavos(t.centavos) + QStringLiteral(" con ") + tasa +
+        return QStringLiteral("la nota de crédito acredita $ ") + Numeros::texto_dinero_centavos(t.centavos) + parte +
                QStringLiteral(" y de la factura ") + f.numero + QStringLiteral(" ") +
-               (resto == 0 ? QStringLiteral("no queda nada por acreditar con ese IVA")
-                           : QStringLiteral("quedan por acreditar $ ") + Numeros::texto_dinero_centavos(resto) + QStringLiteral(" con ese IVA")) +
+               (resto == 0 ? QStringLiteral("no queda nada por acreditar") + esa
+                           : QStringLiteral("quedan por acreditar $ ") + Numeros::texto_dinero_centavos(resto) + esa) +
                (antes.isEmpty() ? QString() : QStringLiteral(" (las notas de crédito anteriores acreditaron ") + antes + QLatin1Char(')'));
     }
     return QString();
@@ -355,6 +366,8 @@ DatosCabecera cabecera_nota_credito(double lleno, double mitad, const FacturaAcr
     c.Total_iva = Numeros::texto_centavos_punto(neto - total);
     c.forma_de_pago = factura.forma_de_pago;
     c.nro_referencia = QString::number(factura.id);
+    // Its voucher names the invoice through a restore; one without a number names none.
+    if (factura.FE_CAE_ID.trimmed().toLongLong() > 0) c.acredita = {factura.letra, factura.punto_venta, factura.FE_CAE_ID, factura.cae};
     c.FE_CAE_numero = nota.cae;
     c.FE_CAE_fechaVencimiento = nota.vencimiento;
     c.FE_CAE_ID = nota.numero ? QString::number(nota.numero) : QString();

@@ -22,6 +22,7 @@ struct FacturaAcreditada {
     QString numero;          // "B 00003-00000042"
     QString FE_CAE_ID;       // the invoice's voucher number as stored
     QString punto_venta;     // the point of sale the invoice was issued from, as stored
+    QString cae;             // the invoice's CAE as stored
     QString letra;           // first character of numero, or "ERROR"
     QString tipo_nota;       // "Nota de Crédito A" … or "ERROR"
     QString codigo;          // "003", "008", "013" or "ERROR"

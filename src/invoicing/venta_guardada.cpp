@@ -317,7 +317,21 @@ VentaArmada armar_venta_numerada(const DatosCabecera& cabecera, const QList<Dato
     venta.cabecera = QVariantList{nro_ticket} + filas.cabecera;
     venta.items = std::move(filas.items);
     venta.reemplaza = reemplaza;
+    venta.acredita = cabecera.acredita;
     return venta;
+}
+
+std::optional<qint64> id_de_comprobante(const ClaveComprobante& clave) {
+    // Points of sale and numbers compare as numbers: "0003" is 3.
+    DB_Functions::Conexion conexion;
+    conexion.abrir(kInternal);
+    DB_Functions::Consulta consulta;
+    consulta.abrir(QStringLiteral("SELECT MIN(ID) FROM Brisolvek_facturas WHERE IFNULL(tipo, '') <> 'Nota de Crédito' AND IFNULL(letra, '') = ? "
+                                  "AND CAST(trim(IFNULL(PuntoVenta, '')) AS INTEGER) = CAST(trim(?) AS INTEGER) "
+                                  "AND CAST(trim(IFNULL(FE_CAE_ID, '')) AS INTEGER) = CAST(trim(?) AS INTEGER) AND IFNULL(FE_CAE_numero, '') = ?"),
+                   conexion, {clave.letra, clave.punto_venta, clave.numero, clave.cae});
+    if (consulta.eof() || consulta.valor(0).isNull()) return std::nullopt;
+    return consulta.valor(0).toLongLong();
 }
 
 QList<qint64> documentos_con_referencia(const QString& nro_referencia) {

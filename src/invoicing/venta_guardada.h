@@ -19,6 +19,13 @@
 
 namespace Facturacion {
 
+// A stored voucher by what a restore keeps (it gives the rows other IDs): letter, point of
+// sale, number and CAE as stored. Empty for none.
+struct ClaveComprobante {
+    QString letra, punto_venta, numero, cae;
+    bool vacia() const { return letra.isEmpty() && numero.isEmpty() && cae.isEmpty(); }
+};
+
 // The 27 values the header insert receives, as the caller has them (texts as typed,
 // numbers in the regional form).
 struct DatosCabecera {
@@ -32,6 +39,10 @@ struct DatosCabecera {
     // The tax authority's VAT split of the voucher as it authorised it: one "Id|BaseImp|Importe"
     // per rate (decimal points), joined by ";"; empty when none is known (stored as Null).
     QString FE_alicuotas;
+    // No column: the invoice a credit note credits, which its pending file names by this key
+    // beside the reference (the invoice's ID), so that the note keeps its invoice through a
+    // restore while it waits.
+    ClaveComprobante acredita;
 };
 
 // One cart line's item columns 3 to 14 (the header's ID and the line's place are the writer's).
@@ -47,6 +58,7 @@ struct VentaArmada {
     QVariantList cabecera;     // the 33 header columns, nro_ticket to FE_alicuotas
     QList<QVariantList> items; // per line, the 12 item columns Proveedor to Unidades_por_precio
     QList<qint64> reemplaza;
+    ClaveComprobante acredita;  // a credit note's invoice (DatosCabecera::acredita)
 
     // What names the sale: reference, date text, machine and CAE as stored.
     QString nro_referencia() const;
@@ -98,6 +110,10 @@ VentaArmada armar_venta(const DatosCabecera& cabecera, const QList<DatosItem>& i
 // fill a database with sales.
 VentaArmada armar_venta_numerada(const DatosCabecera& cabecera, const QList<DatosItem>& items, qlonglong nro_ticket,
                                  const QList<qint64>& reemplaza = {});
+
+// The ID of the stored invoice (no credit note) of that key, the lowest when a restore left
+// two; nullopt when none. Throws ErrorBrisolvek when the sales cannot be read.
+std::optional<qint64> id_de_comprobante(const ClaveComprobante& clave);
 
 // The IDs of the stored documents under a reference (those a sale under it replaces).
 QList<qint64> documentos_con_referencia(const QString& nro_referencia);

@@ -318,12 +318,8 @@ private:
             tx_.ejecutar(QStringLiteral("DELETE FROM main.Brisolvek_facturas"));
             tx_.ejecutar(QStringLiteral("DELETE FROM main.Brisolvek_factura_items"));
         }
-        // A sale is known by seven header columns, an empty one matching an empty one.
         const QString filtro =
-            sobre ? QString()
-                  : QStringLiteral("NOT EXISTS (SELECT 1 FROM main.Brisolvek_facturas in_f WHERE in_f.fecha IS ext.fecha AND in_f.letra IS "
-                                   "ext.letra AND in_f.PuntoVenta IS ext.PuntoVenta AND in_f.CUIT IS ext.CUIT AND in_f.carro IS ext.carro "
-                                   "AND in_f.maquina IS ext.maquina AND in_f.nro_ticket IS ext.nro_ticket)");
+            sobre ? QString() : QStringLiteral("NOT EXISTS (SELECT 1 FROM main.Brisolvek_facturas in_f WHERE ") + misma_venta("in_f", "ext") + QLatin1Char(')');
         copiar(kFacturas, filtro, columnas(kFacturas));
         // Only the headers this restore inserted get lines, each under its new header.
         tx_.ejecutar(QStringLiteral("DROP TABLE IF EXISTS temp.bvk_mapa_facturas"));
@@ -339,10 +335,22 @@ private:
         repuntar_notas();
     }
 
+    // Whether rows `a` and `b` are one stored sale: the seven header columns (an empty one
+    // matching an empty one) and its voucher (kind, CAE and number, Null as empty). Two vouchers
+    // of one second may share the seven (a ticket and a credit note the printer numbers apart):
+    // each is a sale of its own.
+    static QString misma_venta(const char* a, const char* b) {
+        QStringList partes;
+        for (const char* c : {"fecha", "letra", "PuntoVenta", "CUIT", "carro", "maquina", "nro_ticket"})
+            partes << QStringLiteral("%1.%3 IS %2.%3").arg(QLatin1String(a), QLatin1String(b), QLatin1String(c));
+        for (const char* c : {"tipo", "FE_CAE_numero", "FE_CAE_ID"})
+            partes << QStringLiteral("IFNULL(%1.%3, '') = IFNULL(%2.%3, '')").arg(QLatin1String(a), QLatin1String(b), QLatin1String(c));
+        return partes.join(QStringLiteral(" AND "));
+    }
+
     // A credit note copied now keeps its invoice by the invoice's backup ID, which the copy
     // renumbered: it follows the invoice to its new row, or (appended) to the shop's sale the
-    // invoice matched and was not copied for, that sale known by its voucher too (a printer's
-    // ticket of the same second may match the seven columns). A note whose invoice is not in
+    // invoice matched and was not copied for. A note whose invoice is not in
     // the backup points at none rather than at whichever row took that number.
     void repuntar_notas() {
         const QString referencia = QStringLiteral("CAST(trim(main.Brisolvek_facturas.nro_referencia) AS INTEGER)");
@@ -350,11 +358,8 @@ private:
             QStringLiteral("UPDATE main.Brisolvek_facturas SET nro_referencia = COALESCE("
                            "(SELECT x.nuevo FROM temp.bvk_mapa x WHERE x.viejo = ") +
                 referencia +
-                QStringLiteral("), (SELECT max(m2.ID) FROM ") + kEsquema +
-                QStringLiteral(".Brisolvek_facturas b JOIN main.Brisolvek_facturas m2 ON m2.fecha IS b.fecha AND m2.letra IS b.letra AND "
-                               "m2.PuntoVenta IS b.PuntoVenta AND m2.CUIT IS b.CUIT AND m2.carro IS b.carro AND m2.maquina IS b.maquina AND "
-                               "m2.nro_ticket IS b.nro_ticket AND m2.tipo IS b.tipo AND m2.FE_CAE_numero IS b.FE_CAE_numero AND "
-                               "m2.FE_CAE_ID IS b.FE_CAE_ID AND m2.ID <= ? WHERE b.ID = ") +
+                QStringLiteral("), (SELECT max(m2.ID) FROM ") + kEsquema + QStringLiteral(".Brisolvek_facturas b JOIN main.Brisolvek_facturas m2 ON ") +
+                misma_venta("m2", "b") + QStringLiteral(" AND m2.ID <= ? WHERE b.ID = ") +
                 referencia + QStringLiteral(")) WHERE ID > ? AND tipo = 'Nota de Crédito' AND IFNULL(trim(nro_referencia), '') <> ''"),
             {base_, base_});
     }

@@ -241,11 +241,13 @@ public:
         if (!propuesta) {
             // What is left at a rate: what the invoice's lines charged there less the notes before.
             const auto queda = [&](const char* condicion) {
-                const QString sql = QStringLiteral("SELECT COALESCE(SUM(Precio_final), 0) FROM Brisolvek_factura_items i JOIN Brisolvek_facturas f "
+                // In cents as a whole number: the value comes back as text in the regional form.
+                const QString sql = QStringLiteral("SELECT CAST(ROUND(COALESCE(SUM(Precio_final), 0) * 100) AS INTEGER) FROM Brisolvek_factura_items i "
+                                                   "JOIN Brisolvek_facturas f "
                                                    "ON f.id = i.Factura_Id WHERE (f.id = ? OR (f.tipo = 'Nota de Crédito' AND f.nro_referencia = ?)) "
                                                    "AND ") +
                                     QString::fromLatin1(condicion);
-                return std::llround(DB_Functions::obtener_valor(sql, QStringLiteral("internal"), {factura, factura}).toDouble() * 100);
+                return DB_Functions::obtener_valor(sql, QStringLiteral("internal"), {factura, factura}).toLongLong();
             };
             const qint64 lleno = queda("CAST(i.iva AS REAL) = 21"), mitad = queda("CAST(i.iva AS REAL) <> 21");
             const auto parte = [this](qint64 c) {
@@ -357,15 +359,8 @@ QString respaldar_y_restaurar(Tienda& t) {
     const QString backup = QDir(carpeta).filePath(Backup_Brisolvek::nombre_backup(QDate::currentDate()));
     const int forma = t.azar(3);
     if (forma > 0) {
-        // The folder's own sales: without some of the backup's. A restore knows a sale by seven
-        // of its columns; the day's sales of one second on two printers' series may share them,
-        // and such a pair stays whole.
-        const auto borrar = [](const QString& condicion) {
-            const QString cual = condicion + QStringLiteral(
-                " AND NOT EXISTS (SELECT 1 FROM Brisolvek_facturas o WHERE o.ID <> Brisolvek_facturas.ID AND o.fecha IS "
-                "Brisolvek_facturas.fecha AND o.letra IS Brisolvek_facturas.letra AND o.PuntoVenta IS Brisolvek_facturas.PuntoVenta AND "
-                "o.CUIT IS Brisolvek_facturas.CUIT AND o.carro IS Brisolvek_facturas.carro AND o.maquina IS Brisolvek_facturas.maquina AND "
-                "o.nro_ticket IS Brisolvek_facturas.nro_ticket)");
+        // The folder's own sales: without some of the backup's.
+        const auto borrar = [](const QString& cual) {
             DB_Functions::ejecutar_sql(QStringLiteral("DELETE FROM Brisolvek_factura_items WHERE Factura_Id IN (SELECT ID FROM Brisolvek_facturas "
                                                       "WHERE ") + cual + QLatin1Char(')'),
                                        QStringLiteral("internal"));
@@ -391,8 +386,10 @@ QString respaldar_y_restaurar(Tienda& t) {
 // window, with the tax authority answering again. A window that closes has had its own note
 // authorised: what the clerk asked never stays behind a message about the earlier one.
 QString segunda_nota(Tienda& t, bool propuesta) {
-    const QStringList facturas = Tienda::filas(QStringLiteral("SELECT id FROM Brisolvek_facturas WHERE tipo = 'Factura' AND FE_CAE_numero <> '' "
-                                                              "AND letra IN ('A', 'B')"));
+    // An invoice with something left to credit, so that both notes are asked.
+    const QStringList facturas = Tienda::filas(QStringLiteral(
+        "SELECT f.id FROM Brisolvek_facturas f WHERE f.tipo = 'Factura' AND f.FE_CAE_numero <> '' AND f.letra IN ('A', 'B') AND f.Total + "
+        "IFNULL((SELECT SUM(n.Total) FROM Brisolvek_facturas n WHERE n.tipo = 'Nota de Crédito' AND n.nro_referencia = CAST(f.id AS TEXT)), 0) > 1"));
     if (facturas.isEmpty()) return QString();
     const QString factura = facturas[t.azar(static_cast<int>(facturas.size()))];
     t.afip.guionWsfe = {{}, {FormaWsfe::Normal, {}, PerdidaWsfe::Cortada}};
@@ -525,8 +522,6 @@ void dia(const Opciones& o, int pasos) {
         if (pendiente && o.cambios_con_venta_pendiente && t.azar(2) == 0) paso = t.azar(2) ? Paso::Modelo : Paso::Puerto;
         // A Z closing takes the day as the books hold it: once nothing waits.
         if (paso == Paso::CierreZ && pendiente) paso = Paso::Reinicio;
-        // A backup restored while a sale waits would leave its pending file under the old IDs.
-        if (paso == Paso::Respaldo && pendiente) paso = Paso::Reinicio;
         const bool electronica = paso == Paso::Electronica || paso == Paso::ElectronicaCortada || paso == Paso::ElectronicaRechazada;
         const bool afipSola = electronica || paso == Paso::NotaDeCredito || paso == Paso::NotaCortada || paso == Paso::NotaDeFacturaC ||
                               paso == Paso::SegundaNota;

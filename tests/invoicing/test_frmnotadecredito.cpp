@@ -723,6 +723,45 @@ TEST_F(NotaDeCredito, UnaNotaCSeGuardaSinIvaComoLaPidio) {
               QStringLiteral("C|-231.5|-231.5|0"));
 }
 
+// A C states no VAT: no message or line of its window names a VAT or a rate, while an A or B
+// keeps its words (the other tests).
+TEST_F(NotaDeCredito, LaVentanaDeUnaCNoHablaDeIva) {
+    Configuracion_Fiscal::grabar(Configuracion_Fiscal::kTipoIva, QStringLiteral("M - RESPONSABLE MONOTRIBUTO"));
+    const qint32 factura = factura_electronica(QStringLiteral("C"), {{21, 121}, {10.5, 110.5}});
+    {
+        auto d = abrir(factura);
+        for (const auto& [nombre, importe] : {std::pair{"Text_iva_lleno", "500"}, std::pair{"Text_iva_mitad", "500"}}) {
+            QLineEdit* caja = hijo<QLineEdit>(*d, nombre);
+            caja->setText(QString::fromLatin1(importe));
+            EXPECT_TRUE(ComprobacionSalida::comprobar(caja));
+        }
+        hijo<QPlainTextEdit>(*d, "Text_descripcion")->setPlainText(QStringLiteral("d"));
+        emitir(*d, QStringLiteral("abc"), QStringLiteral("0"));
+        emitir(*d, QStringLiteral("10"), QString());
+        t.web.dialogos.respuestas = {Respuesta::Si, Respuesta::No};
+        emitir(*d, QStringLiteral("100"), QStringLiteral("0"));
+        ASSERT_EQ(d->result(), QDialog::Accepted) << t.cajas().join(QLatin1Char('|')).toStdString();
+    }
+    auto d = abrir(factura);
+    emitir(*d, QStringLiteral("121"), QStringLiteral("0"));
+    const QStringList cajas = t.cajas();
+    EXPECT_EQ(cajas.mid(0, 4), (QStringList{QStringLiteral("El total de la nota de crédito no puede superar los $ 121"),
+                                            QStringLiteral("El total de la nota de crédito del resto de la factura no puede superar los $ 110,5"),
+                                            QStringLiteral("El Total de la Nota de Crédito no es un campo numerico."),
+                                            QStringLiteral("El Total de la Nota de Crédito del resto de la factura no es un campo numerico.")}));
+    EXPECT_EQ(rotulo(*d, "Label_acreditado"), QStringLiteral("Notas de crédito anteriores de esta factura: $ 100,00."));
+    EXPECT_EQ(cajas.last(), QStringLiteral("No se puede generar la Nota de Crédito: la nota de crédito acredita $ 121,00 del primer total y de "
+                                           "la factura C 00003-00000042 quedan por acreditar $ 21,00 de esa parte (las notas de crédito "
+                                           "anteriores acreditaron $ 100,00)."));
+    QStringList textos = cajas;
+    for (QLabel* rotulo : d->findChildren<QLabel*>()) textos << rotulo->text();
+    for (const QString& texto : textos) {
+        EXPECT_FALSE(texto.contains(QStringLiteral("IVA al")) || texto.contains(QStringLiteral("IVA COMPLETO")) ||
+                     texto.contains(QStringLiteral("MEDIO IVA")) || texto.contains(QLatin1Char('%')))
+            << texto.toStdString();
+    }
+}
+
 // Per rate, the notes against one invoice never credit more than it charged. An A of 17625
 // (12100 at 21 %, 5525 at 10,5 %) credited 1210,50 at 21 % and 1000 at 10,5 %: the window
 // proposes what is left (10889,50 and 4525,00) and says what was credited; issued, nothing

@@ -14,13 +14,17 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QJsonObject>
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "core/carpetas.h"
 #include "core/db_functions.h"
 #include "core/esquema_clientes.h"
 #include "core/ini.h"
+#include "invoicing/archivo_venta_pendiente.h"
+#include "invoicing/nota_credito.h"
 #include "settings/archivo_backup.h"
 #include "settings/frmbackuprestore.h"
 #include "settings/restauracion_backup.h"
@@ -432,6 +436,113 @@ TEST(RestauracionBackup, CadaNotaDeCreditoSigueConSuFactura) {
         c.despues();
         Restauracion_Backup::restaurar_tablas(backup, {{t("facturas"), c.modo}});
         EXPECT_EQ(filas(notas), c.esperado);
+    }
+}
+
+// A credit note waiting in its pending file names its invoice by the invoice's ID, which a
+// restore changes: read back after any restore it names the same invoice (by its voucher), or
+// none when the sales no longer hold it; a file written before it carried the voucher keeps
+// its ID.
+TEST(RestauracionBackup, UnaNotaEnEsperaSigueConSuFactura) {
+    const auto factura = [](int ticket) {
+        ejecutar(QStringLiteral("INSERT INTO Brisolvek_facturas (fecha, letra, PuntoVenta, carro, maquina, nro_ticket, insert_timestamp, tipo, "
+                                "nro_referencia, Total, FE_CAE_ID, FE_CAE_numero) VALUES ('01/01/2025 10:00:00', 'B', '0003', 'Carrito 1', "
+                                "'caja', %1, '202501011000', 'Factura', 'R%1', 121, '%1', 'CAE%1')")
+                     .arg(ticket));
+    };
+    const auto id_de = [](int ticket) {
+        return valor(QStringLiteral("SELECT ID FROM Brisolvek_facturas WHERE nro_ticket = %1 AND tipo = 'Factura'").arg(ticket));
+    };
+    struct Caso {
+        const char* nombre;
+        std::optional<Modo> modo;  // none: no restore
+        std::function<void()> despues;
+        bool archivo_anterior;
+        QString esperado;  // the ticket of the invoice the note names
+    };
+    const auto otra_carpeta = [&] {
+        ejecutar(t("DELETE FROM Brisolvek_facturas"));
+        factura(50);
+        factura(51);
+    };
+    bool quitar_factura = false;  // the backup lacks invoice 2
+    const auto sin_la_factura = [&] { quitar_factura = true; };
+    const Caso casos[] = {
+        {"sobreescrito en la misma carpeta", Modo::Sobreescribir, [] {}, false, t("2")},
+        {"sobreescrito en otra carpeta con ventas", Modo::Sobreescribir, otra_carpeta, false, t("2")},
+        {"agregado a otra carpeta con ventas", Modo::Agregar, otra_carpeta, false, t("2")},
+        {"sobreescrito desde un backup sin la factura", Modo::Sobreescribir, sin_la_factura, false, QString()},
+        {"archivo escrito antes, sin restaurar", std::nullopt, [] {}, true, t("2")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Tienda tienda;
+        quitar_factura = false;
+        ejecutar(t("DELETE FROM Brisolvek_facturas"));
+        // IDs the shop's file has used and given up, so that a restore gives others.
+        factura(100);
+        factura(101);
+        ejecutar(t("DELETE FROM Brisolvek_facturas"));
+        factura(1);
+        factura(2);
+        Facturacion::FacturaAcreditada f = Facturacion::leer_factura_acreditada(id_de(2).toInt());
+        const Facturacion::IvaNotaCredito iva = Facturacion::leer_iva_nota_credito();
+        calcular_maximos(f, iva);
+        const Facturacion::VentaArmada nota = Facturacion::armar_venta_numerada(
+            Facturacion::cabecera_nota_credito(10, 0, f, {}, iva), Facturacion::items_nota_credito(10, 0, f, t("Crédito"), iva), 7);
+        QJsonObject objeto = Facturacion::En_Vuelo::objeto_venta(nota);
+        if (c.archivo_anterior) objeto.remove(t("acredita"));
+        const QString ruta = Facturacion::En_Vuelo::ruta_nueva();
+        Facturacion::En_Vuelo::escribir_en(ruta, objeto);
+        const QString backup = tienda.exportar();
+        c.despues();
+        if (quitar_factura) modificar(backup, t("DELETE FROM Brisolvek_facturas WHERE nro_ticket = 2"));
+        if (c.modo) Restauracion_Backup::restaurar_tablas(backup, {{t("facturas"), *c.modo}});
+        const QString referencia = Facturacion::En_Vuelo::leer_pendiente(ruta).venta.nro_referencia();
+        EXPECT_EQ(referencia.isEmpty() ? QString() : valor(t("SELECT nro_ticket FROM Brisolvek_facturas WHERE ID = ") + referencia), c.esperado);
+        // While it waits it counts against its invoice, and only against it.
+        for (const int ticket : {1, 2}) {
+            if (id_de(ticket).isEmpty()) continue;
+            Facturacion::FacturaAcreditada otra = Facturacion::leer_factura_acreditada(id_de(ticket).toInt());
+            Facturacion::leer_acreditado(otra);
+            EXPECT_EQ(otra.acreditado.isEmpty(), QString::number(ticket) != c.esperado) << ticket;
+        }
+        QFile::remove(ruta);
+    }
+}
+
+// A ticket and a credit note the printer numbers apart can share the seven columns that name a
+// sale (same second, cart, buyer and number): appended to a folder that lost one of them, each is
+// restored, and a note of the ticket still credits the ticket.
+TEST(RestauracionBackup, DosComprobantesDelMismoSegundoSonDosVentas) {
+    // ticket 5 and note 5 of one second; note 9 credits ticket 5.
+    const auto venta = [](const char* tipo, int ticket, const QString& referencia) {
+        ejecutar(QStringLiteral("INSERT INTO Brisolvek_facturas (fecha, letra, PuntoVenta, carro, maquina, nro_ticket, insert_timestamp, tipo, "
+                                "nro_referencia, Total) VALUES ('01/01/2025 10:00:00', 'B', '0003', 'Carrito 1', 'caja', %1, '202501011000', "
+                                "'%2', %3, 10)")
+                     .arg(ticket)
+                     .arg(QString::fromUtf8(tipo), referencia));
+    };
+    const QString libros = t("SELECT n.tipo || ' ' || n.nro_ticket || IFNULL('>' || (SELECT f.tipo || ' ' || f.nro_ticket FROM Brisolvek_facturas f "
+                             "WHERE f.ID = CAST(n.nro_referencia AS INTEGER) AND n.tipo = 'Nota de Crédito'), '') FROM Brisolvek_facturas n");
+    const struct {
+        const char* nombre;
+        const char* perdido;  // what the folder lost since the backup
+        qsizetype perdidas;
+    } casos[] = {{"sin la nota", "nro_referencia = 'X'", 1}, {"sin el ticket ni su nota", "nro_referencia <> 'X'", 2}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Tienda tienda;
+        ejecutar(t("DELETE FROM Brisolvek_facturas"));
+        venta("Factura", 5, t("'R5'"));
+        venta("Nota de Crédito", 5, t("'X'"));
+        venta("Nota de Crédito", 9, t("(SELECT CAST(ID AS TEXT) FROM Brisolvek_facturas WHERE tipo = 'Factura')"));
+        const QStringList antes = filas(libros);
+        const QString backup = tienda.exportar();
+        ejecutar(t("DELETE FROM Brisolvek_facturas WHERE ") + QString::fromLatin1(c.perdido));
+        ASSERT_EQ(filas(libros).size(), antes.size() - c.perdidas);
+        Restauracion_Backup::restaurar_tablas(backup, {{t("facturas"), Modo::Agregar}});
+        EXPECT_EQ(filas(libros), antes);
     }
 }
 
