@@ -249,15 +249,13 @@ public:
         d.ID_Factura = factura.toInt();
         if (!d.Form_Load()) return false;
         if (!propuesta) {
-            // What is left at a rate: what the invoice's lines charged there less the notes before,
-            // in cents (a line's amount written with either decimal mark).
+            // What is left at a rate: what the invoice's lines charged there less the notes before.
             const auto queda = [&](const char* condicion) {
-                const QString sql = QStringLiteral("SELECT CAST(round(COALESCE(SUM(CAST(replace(Precio_final, ',', '.') AS REAL)), 0) * 100) AS INTEGER) "
-                                                   "FROM Brisolvek_factura_items i JOIN Brisolvek_facturas f "
+                const QString sql = QStringLiteral("SELECT COALESCE(SUM(Precio_final), 0) FROM Brisolvek_factura_items i JOIN Brisolvek_facturas f "
                                                    "ON f.id = i.Factura_Id WHERE (f.id = ? OR (f.tipo = 'Nota de Crédito' AND f.nro_referencia = ?)) "
                                                    "AND ") +
                                     QString::fromLatin1(condicion);
-                return DB_Functions::obtener_valor(sql, QStringLiteral("internal"), {factura, factura}).toLongLong();
+                return std::llround(DB_Functions::obtener_valor(sql, QStringLiteral("internal"), {factura, factura}).toDouble() * 100);
             };
             const qint64 lleno = queda("CAST(i.iva AS REAL) = 21"), mitad = queda("CAST(i.iva AS REAL) <> 21");
             const auto parte = [this](qint64 c) {
@@ -711,11 +709,12 @@ TEST_P(DiaDeTiendaPorSemilla, ConMonotributo) {
 INSTANTIATE_TEST_SUITE_P(Semillas, DiaDeTiendaPorSemilla, ::testing::Values(2008u, 2011u, 10u, 31u));
 
 // The day starting from a shop's year: its sales stored by the previous release, a few vouchers
-// twice, brought up to date by the start; credit notes of the year's invoices, and restores of
-// backups that hold the year, among the day's steps.
+// twice, brought up to date by the start; credit notes of the year's invoices for what is left
+// of them, and restores of backups that hold the year, among the day's steps.
 TEST(DiaDeTienda, ConUnAnioDeVentas) {
     dia_de_tienda::Opciones o = dia_de_tienda::con(dia_de_tienda::kControles);
     o.monotributo = true;
+    o.notas_propuestas = true;
     o.historia = 1500;
     dia_de_tienda::dia(o, dia_de_tienda::kPasos);
 }
