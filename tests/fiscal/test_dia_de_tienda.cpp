@@ -25,6 +25,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <array>
 #include <memory>
 #include <random>
@@ -442,6 +443,14 @@ QStringList empezar_con_historia(Tienda& t, qint64 ventas) {
             faltas << QStringLiteral("el inicio no puso la regla ") + indice;
     if (!DB_Functions::existe_campo(QStringLiteral("Brisolvek_facturas"), QStringLiteral("FE_alicuotas")))
         faltas << QStringLiteral("el inicio no agregó FE_alicuotas");
+    // The start names each sale it leaves out of the rules, every repeated one (the log writes a
+    // comma as ";;").
+    static const QRegularExpression nombradas(QStringLiteral("Las ventas guardadas con ID ([\\d;, ]+) repiten el comprobante"));
+    qsizetype repetidas = 0;
+    for (auto m = nombradas.globalMatch(QString::fromUtf8(t.web.carpeta.leer(QStringLiteral("Brisolvek.log")))); m.hasNext();)
+        repetidas += m.next().captured(1).split(QStringLiteral(";;")).size();
+    if (repetidas != anio.repetidos)
+        faltas << QStringLiteral("el inicio nombró %1 ventas repetidas de las %2 del año").arg(repetidas).arg(anio.repetidos);
     t.libros.tomar_historia();
 
     // The printer's every count past the year's tickets.
