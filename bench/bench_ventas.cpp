@@ -12,6 +12,7 @@
 
 #include "core/carpetas.h"
 #include "core/db_functions.h"
+#include "generador_ventas.h"
 #include "grid/listgrid.h"
 #include "invoicing/items_carrito.h"
 #include "invoicing/venta_guardada.h"
@@ -74,8 +75,7 @@ QString referencia_al_azar(quint64& semilla) {
 // A document number of one of the generator's buyers, at random.
 QString documento_al_azar(quint64& semilla) {
     semilla = semilla * 6364136223846793005ULL + 1442695040888963407ULL;
-    const quint64 cliente = (semilla >> 33) % 5000;
-    return QStringLiteral("20%1%2").arg(10000000 + cliente).arg(cliente % 10);
+    return Generador_Ventas::cuit_cliente((semilla >> 33) % 5000);
 }
 
 // The values a look-up is asked with, made before any timing (making one costs a fifth of

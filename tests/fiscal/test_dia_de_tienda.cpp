@@ -9,6 +9,10 @@
 // authority authorised (VerificadorLibros); a sale whose voucher is still undecided may wait in
 // its pending file, and none may be lost.
 //
+// A day may start from a shop's year instead of a fresh shop: its sales stored by the previous
+// release, a few vouchers twice, brought up to date by the program's start; the books keep the
+// year as it was, and the day's vouchers one to one.
+//
 // BRISOLVEK_SEMILLA repeats another day; the day of the suite has a fixed seed.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -17,8 +21,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <array>
 #include <memory>
 #include <random>
@@ -49,6 +56,8 @@
 #include "support/tienda_afip_prueba.h"
 #include "support/verificador_libros.h"
 #include "core/ini.h"
+#include "core/esquema_clientes.h"
+#include "generador_ventas.h"
 #include "settings/archivo_backup.h"
 #include "settings/exportacion_backup.h"
 #include "settings/restauracion_backup.h"
@@ -90,6 +99,8 @@ struct Opciones {
     bool tipo_sin_respuesta = true;
     // The day's seed (0: BRISOLVEK_SEMILLA, else the suite's).
     unsigned semilla = 0;
+    // The sales of the shop's year the day starts from (0: a fresh shop).
+    qint64 historia = 0;
 };
 
 // The program killed when the printer has closed a ticket: from then on nothing it commits to
@@ -408,6 +419,61 @@ QString segunda_nota(Tienda& t, bool propuesta) {
     return QString();
 }
 
+// The shop's year before the day: its sales stored by the previous release's layout, a few
+// vouchers stored twice, and the program's start over them, which must keep every sale. The
+// year becomes the books' past, and the printer and the tax authority go on numbering after
+// the year's last numbers, as the shop's own devices would. What went wrong, one line each.
+QStringList empezar_con_historia(Tienda& t, qint64 ventas) {
+    Generador_Ventas::Opciones anio;
+    anio.cantidad = ventas;
+    anio.repetidos = 6;
+    anio.formato_anterior = true;
+    Generador_Ventas::generar_ventas(anio);
+    const auto contar = [](const QString& sql, const QVariantList& valores = {}) {
+        return DB_Functions::obtener_valor(sql, QStringLiteral("internal"), valores).toLongLong();
+    };
+    const QString ventasGuardadas = QStringLiteral("SELECT count(*) FROM Brisolvek_facturas");
+    const qint64 antes = contar(ventasGuardadas);
+    Esquema_Clientes::actualizar_esquema();
+    QStringList faltas;
+    if (const qint64 despues = contar(ventasGuardadas); despues != antes)
+        faltas << QStringLiteral("el inicio dejó %1 ventas de las %2 del año").arg(despues).arg(antes);
+    for (const QString& indice : {Esquema_Clientes::kIndiceTicketUnico, Esquema_Clientes::kIndiceComprobanteAfipUnico})
+        if (contar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"), {indice}) != 1)
+            faltas << QStringLiteral("el inicio no puso la regla ") + indice;
+    if (!DB_Functions::existe_campo(QStringLiteral("Brisolvek_facturas"), QStringLiteral("FE_alicuotas")))
+        faltas << QStringLiteral("el inicio no agregó FE_alicuotas");
+    // The start names each sale it leaves out of the rules, every repeated one (the log writes a
+    // comma as ";;").
+    static const QRegularExpression nombradas(QStringLiteral("Las ventas guardadas con ID ([\\d;, ]+) repiten el comprobante"));
+    qsizetype repetidas = 0;
+    for (auto m = nombradas.globalMatch(QString::fromUtf8(t.web.carpeta.leer(QStringLiteral("Brisolvek.log")))); m.hasNext();)
+        repetidas += m.next().captured(1).split(QStringLiteral(";;")).size();
+    if (repetidas != anio.repetidos)
+        faltas << QStringLiteral("el inicio nombró %1 ventas repetidas de las %2 del año").arg(repetidas).arg(anio.repetidos);
+    t.libros.tomar_historia();
+
+    // The printer's every count past the year's tickets.
+    QJsonObject numeros;
+    const qint64 ticket = t.libros.ultimo_ticket_historia();
+    for (const char* letra : {"A", "B", "C"})
+        for (const char* clase : {"Factura ", "Nota de Crédito ", "Tique Factura "})
+            numeros[ImpresoraFiscalSimulada::numeracion(QString::fromUtf8(clase) + QLatin1String(letra))] = ticket;
+    numeros[QStringLiteral("Tique")] = ticket;
+    QDir().mkpath(t.impresora.carpeta());
+    QFile contadores(QDir(t.impresora.carpeta()).filePath(QStringLiteral("contadores.json")));
+    if (!contadores.open(QIODevice::WriteOnly) || contadores.write(QJsonDocument(QJsonObject{{QStringLiteral("numeros"), numeros}}).toJson()) < 0)
+        faltas << QStringLiteral("no se pudieron escribir los números de la impresora");
+    contadores.close();
+    // The tax authority's point of sale 3, by its codes of each letter's invoice and note.
+    const QList<std::tuple<const char*, bool, const char*>> codigos = {{"A", false, "1"},  {"A", true, "3"},  {"B", false, "6"},
+                                                                       {"B", true, "8"},   {"C", false, "11"}, {"C", true, "13"}};
+    for (const auto& [letra, nota, codigo] : codigos)
+        t.afip.ultimos[ServidorAfipPrueba::clave(QStringLiteral("3"), QLatin1String(codigo))] =
+            static_cast<qint32>(t.libros.ultimo_afip_historia(3, nota, QLatin1String(letra)));
+    return faltas;
+}
+
 // The printer's queries of its last number, by the library's and the controls' names.
 const QStringList kConsultas = {QStringLiteral("ConsultarNumeroComprobanteUltimo"), QStringLiteral("UltimoComprobante")};
 
@@ -499,6 +565,7 @@ void dia(const Opciones& o, int pasos) {
         for (int i = 0; i < peso; ++i) bolsa << p;
     const QStringList& modelos = o.modelos;
     QStringList hechos;
+    const QStringList inicio = o.historia > 0 ? empezar_con_historia(t, o.historia) : QStringList();
     const auto informar = [&](const QString& cuando, const QStringList& faltas) {
         const QStringList cajas = t.web.dialogos.mensajes();
         ADD_FAILURE() << "semilla " << semilla << ", " << cuando.toStdString() << ":\n" << faltas.join(QLatin1Char('\n')).toStdString()
@@ -510,6 +577,7 @@ void dia(const Opciones& o, int pasos) {
                              .join(QLatin1Char('\n'))
                              .toStdString();
     };
+    if (!inicio.isEmpty()) return informar(QStringLiteral("al empezar con el año"), inicio);
     for (int n = 1; n <= pasos; ++n) {
         Paso paso = bolsa[t.azar(static_cast<int>(bolsa.size()))];
         if ((paso == Paso::Condicion || paso == Paso::CondicionAntigua || paso == Paso::NotaDeFacturaC) && !o.monotributo) paso = Paso::VentaB;
@@ -522,6 +590,8 @@ void dia(const Opciones& o, int pasos) {
         if (pendiente && o.cambios_con_venta_pendiente && t.azar(2) == 0) paso = t.azar(2) ? Paso::Modelo : Paso::Puerto;
         // A Z closing takes the day as the books hold it: once nothing waits.
         if (paso == Paso::CierreZ && pendiente) paso = Paso::Reinicio;
+        // A shop with a year of sales restores a backup that holds it now and then.
+        if (o.historia > 0 && n % 20 == 0) paso = Paso::Respaldo;
         const bool electronica = paso == Paso::Electronica || paso == Paso::ElectronicaCortada || paso == Paso::ElectronicaRechazada;
         const bool afipSola = electronica || paso == Paso::NotaDeCredito || paso == Paso::NotaCortada || paso == Paso::NotaDeFacturaC ||
                               paso == Paso::SegundaNota;
@@ -724,3 +794,14 @@ TEST_P(DiaDeTiendaPorSemilla, ConMonotributo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Semillas, DiaDeTiendaPorSemilla, ::testing::Values(2008u, 2011u, 10u, 31u));
+
+// The day starting from a shop's year: its sales stored by the previous release, a few vouchers
+// twice, brought up to date by the start; credit notes of the year's invoices for what is left
+// of them, and restores of backups that hold the year, among the day's steps.
+TEST(DiaDeTienda, ConUnAnioDeVentas) {
+    dia_de_tienda::Opciones o = dia_de_tienda::con(dia_de_tienda::kControles);
+    o.monotributo = true;
+    o.notas_propuestas = true;
+    o.historia = 1500;
+    dia_de_tienda::dia(o, dia_de_tienda::kPasos);
+}

@@ -119,8 +119,11 @@ public:
     void emitir_ticket(const QString& prefijo = QStringLiteral("FE_"));
     // Every ticket issued so far expires now (the service's clock ran past them).
     void vencer_tickets();
-    // The key of `ultimos` for a point of sale and a voucher type ("3/6").
-    static QString clave(const QString& puntoDeVenta, const QString& tipo) { return puntoDeVenta + QLatin1Char('/') + tipo; }
+    // The key of `ultimos` for a point of sale and a voucher type ("3/6"): both read as numbers,
+    // as the service reads them, so a type sent as "003" is type 3.
+    static QString clave(const QString& puntoDeVenta, const QString& tipo) {
+        return QString::number(puntoDeVenta.trimmed().toLongLong()) + QLatin1Char('/') + QString::number(tipo.trimmed().toLongLong());
+    }
 
     QList<Guion> guion;
     QList<Login> logins;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 #include "core/db_functions.h"
@@ -257,9 +258,59 @@ QList<VerificadorLibros::Comprobante> VerificadorLibros::autorizados(const Servi
     return lista;
 }
 
+void VerificadorLibros::tomar_historia() {
+    historia_.clear();
+    for (const Registro& r : leer_libros(alcance))
+        if (r.en_alcance) historia_[r.clave] << r.total;
+    for (QList<qint64>& totales : historia_) std::sort(totales.begin(), totales.end());
+}
+
+qint64 VerificadorLibros::ultimo_ticket_historia() const {
+    qint64 ultimo = 0;
+    for (auto it = historia_.cbegin(); it != historia_.cend(); ++it)
+        if (const QStringList partes = it.key().split(QLatin1Char('|')); partes.first() == QLatin1String("ticket"))
+            ultimo = std::max(ultimo, partes.last().toLongLong());
+    return ultimo;
+}
+
+qint64 VerificadorLibros::ultimo_afip_historia(int punto, bool nota, const QString& letra) const {
+    qint64 ultimo = 0;
+    const QString prefijo = clave_afip(nota, letra, punto, 0).chopped(1);
+    for (auto it = historia_.cbegin(); it != historia_.cend(); ++it)
+        if (it.key().startsWith(prefijo)) ultimo = std::max(ultimo, it.key().mid(prefijo.size()).toLongLong());
+    return ultimo;
+}
+
+qsizetype VerificadorLibros::registros_historia() const {
+    qsizetype n = 0;
+    for (const QList<qint64>& totales : historia_) n += totales.size();
+    return n;
+}
+
 QStringList VerificadorLibros::revisar(const Impreso& impreso, const QList<Comprobante>& autorizados) {
     QStringList faltas;
-    const QList<Registro> libros = leer_libros(alcance);
+    QList<Registro> libros = leer_libros(alcance);
+    // The past's records are kept as they were, and judged by nothing else.
+    QMap<QString, QList<qint64>> pasado;
+    for (Registro& r : libros)
+        if (r.en_alcance && historia_.contains(r.clave)) {
+            pasado[r.clave] << r.total;
+            r.en_alcance = false;
+        }
+    for (auto it = historia_.cbegin(); it != historia_.cend(); ++it) {
+        QList<qint64> ahora = pasado.value(it.key());
+        std::sort(ahora.begin(), ahora.end());
+        if (ahora == it.value()) continue;
+        QStringList antes, despues;
+        for (const qint64 c : it.value()) antes << dinero(c);
+        for (const qint64 c : ahora) despues << dinero(c);
+        faltas << QStringLiteral("el comprobante anterior al día %1 tenía %2 venta(s) por %3 y ahora %4 por %5")
+                      .arg(it.key())
+                      .arg(it.value().size())
+                      .arg(antes.join(QStringLiteral(", ")))
+                      .arg(ahora.size())
+                      .arg(despues.join(QStringLiteral(", ")));
+    }
     QMap<QString, QList<const Registro*>> porClave;
     QMap<qint64, const Registro*> porId;
     for (const Registro& r : libros) {

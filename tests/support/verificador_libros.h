@@ -14,7 +14,9 @@
 // - the credit notes stored against an invoice never credit more than it charged at any rate,
 //   nor do the notes the tax authority authorised against an invoice; a stored note points at
 //   the invoice the tax authority holds as its associated voucher;
-// - each Z closing's total is, letter by letter, what the books hold of the tickets of its day.
+// - each Z closing's total is, letter by letter, what the books hold of the tickets of its day;
+// - a shop's past taken as given (tomar_historia): its vouchers are judged by none of the rules
+//   above, only kept, each voucher key with as many records and the same totals as before.
 // The check reads the devices and the books as they are; it keeps between calls only which
 // tickets earlier Z closings took, so a table calls it after every Z (before the next sale).
 #include <QList>
@@ -86,6 +88,17 @@ public:
     // pending files, undecided (the count of those files).
     qsizetype pendientes = 0;
 
+    // The stored vouchers in scope, as they are now, become the shop's past: from here on a
+    // record under one of their keys is theirs, not a device's; the devices give numbers of
+    // their own after them.
+    void tomar_historia();
+    // The greatest number the past holds: of the printer's tickets (every kind and letter), or of
+    // the tax authority's vouchers of a point of sale, kind and letter; 0 for none.
+    qint64 ultimo_ticket_historia() const;
+    qint64 ultimo_afip_historia(int punto, bool nota, const QString& letra) const;
+    // How many stored records the past holds.
+    qsizetype registros_historia() const;
+
     // The breaches, one line each ("" for none): `impreso` by the printer(s), `autorizados` by
     // the tax authority.
     QStringList revisar(const Impreso& impreso, const QList<Comprobante>& autorizados = {});
@@ -98,4 +111,6 @@ private:
     QMap<QString, Comprobante> leidos_;  // ticket files already read, by path
     QSet<QString> asentados_;            // tickets an earlier Z closing took, by name
     int cierres_vistos_ = 0;
+    // The past: by voucher key, the totals (cents) of its records, in order.
+    QMap<QString, QList<qint64>> historia_;
 };

@@ -1,11 +1,14 @@
 #include "generador_ventas.h"
 
 #include <QHash>
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <vector>
 
 #include "core/db_functions.h"
 #include "core/esquema_clientes.h"
+#include "core/validaciones.h"
 #include "invoicing/venta_guardada.h"
 
 namespace Generador_Ventas {
@@ -17,7 +20,6 @@ QString dos(double valor) { return QString::number(valor, 'f', 2); }
 
 // The buyers: 5000 of them, each with a document number of its own.
 constexpr quint64 kClientes = 5000;
-QString cuit_demo(quint64 cliente) { return QStringLiteral("20%1%2").arg(10000000 + cliente).arg(cliente % 10); }
 
 // Where a fiscal voucher comes from: the shop's fiscal printer or AFIP's web service.
 enum Dispositivo { kImpresora = 0, kAfip = 1 };
@@ -29,6 +31,19 @@ void quitar_reglas_de_comprobante(DB_Functions::Transaccion& t) {
 }
 
 }  // namespace
+
+QString cuit_cliente(quint64 cliente) {
+    // A prefix whose check digit would be 1 is passed over: there the remainder may be 1, which
+    // gives no digit, and the tax authority takes no such CUIT.
+    QString cuit;
+    for (const char* prefijo : {"20", "27", "23", "24", "30"}) {
+        const QString diez = QLatin1String(prefijo) + QString::number(10000000 + cliente);
+        const int digito = General_Functions::digito_verificador_cuit(diez);
+        cuit = diez + QString::number(digito);
+        if (digito != 1) break;
+    }
+    return cuit;
+}
 
 void generar_ventas(const Opciones& opciones) {
     Esquema_Clientes::actualizar_esquema();
@@ -45,8 +60,10 @@ void generar_ventas(const Opciones& opciones) {
     const QDateTime inicio(QDate(2023, 1, 2), QTime(9, 0, 0));
     // The last number given, by device, kind (invoice, credit note) and letter.
     qlonglong numeros[2][2][3] = {};
-    // The invoices stored so far, by device and letter: what a credit note credits.
+    // The invoices stored so far with something left to credit, by device and letter: what a
+    // credit note credits; and what is left of each, in cents.
     std::vector<qint32> facturas[2][3];
+    QHash<qint32, qint64> quedan;
     int repetidos = 0;
 
     DB_Functions::Transaccion transaccion(QStringLiteral("internal"));
@@ -66,7 +83,7 @@ void generar_ventas(const Opciones& opciones) {
         c.tipo = tipo;
         c.cliente = QString::fromLatin1(condiciones[rng() % std::size(condiciones)]);
         const quint64 cliente = rng() % kClientes;
-        c.cuit = cuit_demo(cliente);
+        c.cuit = cuit_cliente(cliente);
         c.razon_social = QStringLiteral("Cliente %1").arg(cliente);
         c.Domicilio = QStringLiteral("Calle %1").arg(rng() % 900 + 100);
         c.Provincia = QStringLiteral("Córdoba");
@@ -78,6 +95,7 @@ void generar_ventas(const Opciones& opciones) {
         c.TIPO_DOC = QStringLiteral("CUIT");
         const int clase = tipo == QLatin1String("Factura") ? 0 : tipo == QStringLiteral("Nota de Crédito") ? 1 : -1;
         qlonglong numero = 1;
+        qint32 acreditada = 0;
         if (clase >= 0) {
             qlonglong& ultimo = numeros[dispositivo][clase][letra];
             // A repeated voucher takes the number its letter gave last, device and kind alike;
@@ -98,11 +116,12 @@ void generar_ventas(const Opciones& opciones) {
             }
             if (clase == 1) {
                 const std::vector<qint32>& previas = facturas[dispositivo][letra];
-                c.nro_referencia = QString::number(previas[static_cast<std::size_t>(sorteo) % previas.size()]);
+                acreditada = previas[static_cast<std::size_t>(sorteo) % previas.size()];
+                c.nro_referencia = QString::number(acreditada);
             }
         }
         QList<DatosItem> items;
-        double total = 0;
+        QList<std::pair<double, int>> precios;  // each line's price with VAT and its units
         const int lineas = 1 + static_cast<int>(rng() % 20);
         for (int i = 0; i < lineas; ++i) {
             DatosItem item;
@@ -121,16 +140,29 @@ void generar_ventas(const Opciones& opciones) {
             }
             const double unitario = double(rng() % 100000) / 100 + 1;
             const int unidades = 1 + static_cast<int>(rng() % 5);
-            const double linea = (credito ? -1 : 1) * unitario * unidades;
-            total += linea;
-            item.venta_siva = dos(unitario / 1.21);
+            precios << std::pair{unitario, unidades};
             item.cantidad = QString::number(unidades);
             item.iva = QStringLiteral("21");
-            item.Precio_final = dos(linea);
             item.descripcion_nueva = item.Descripcion;
             item.ganancia = QStringLiteral("30");
             item.descuento = QStringLiteral("10");
             items << item;
+        }
+        // A credit note never credits more than is left of its invoice: its lines shrink to fit,
+        // each to the cent below.
+        double escala = 1;
+        if (acreditada != 0) {
+            double pedido = 0;
+            for (const auto& [unitario, unidades] : precios) pedido += unitario * unidades;
+            escala = std::min(1.0, static_cast<double>(quedan.value(acreditada)) / 100 / pedido);
+        }
+        double total = 0;
+        for (int i = 0; i < items.size(); ++i) {
+            const auto [unitario, unidades] = precios[i];
+            const double linea = acreditada != 0 ? std::floor(unitario * unidades * escala * 100) / 100 : unitario * unidades;
+            total += (credito ? -1 : 1) * linea;
+            items[i].venta_siva = dos(linea / unidades / 1.21);
+            items[i].Precio_final = dos((credito ? -1 : 1) * linea);
         }
         c.Total = c.Total_facturado = dos(total);
         c.total_neto = dos(total / 1.21);
@@ -142,7 +174,17 @@ void generar_ventas(const Opciones& opciones) {
         venta.cabecera[21] = c.fecha.toString(QStringLiteral("yyyyMMddhhmm"));
         const qint32 id = salvar_Factura_en_DB(transaccion, venta.cabecera);
         for (int i = 0; i < venta.items.size(); ++i) salvar_items_Factura_en_DB(transaccion, id, i, venta.items[i]);
-        if (clase == 0) facturas[dispositivo][letra].push_back(id);
+        if (clase == 0) {
+            facturas[dispositivo][letra].push_back(id);
+            quedan.insert(id, std::llround(total * 100));
+        }
+        if (acreditada != 0) {
+            // An invoice credited in full (but for cents) takes no further note.
+            qint64& queda = quedan[acreditada];
+            queda += std::llround(total * 100);
+            std::vector<qint32>& previas = facturas[dispositivo][letra];
+            if (queda < 100) previas.erase(std::find(previas.begin(), previas.end(), acreditada));
+        }
     }
     if (opciones.formato_anterior) transaccion.ejecutar(QStringLiteral("ALTER TABLE Brisolvek_facturas DROP COLUMN FE_alicuotas"));
     transaccion.confirmar();

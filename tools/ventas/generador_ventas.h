@@ -21,11 +21,14 @@ struct Opciones {
 // after bringing it up to date; all in one transaction. Every kind, 1 to 20 lines each.
 // Sale n (from 0) is dated 2 January 2023 09:00 plus n times five minutes and carries that
 // moment as its reference ("yyMMdd-hhmmss"), but for a credit note, which carries its
-// invoice's ID; its buyer's CUIT is "20", 10000000 plus the buyer's number (0 to 4999) and
-// that number's last digit. An invoice or credit note is either a printer's ticket (point
+// invoice's ID; its buyer's CUIT is cuit_cliente of the buyer's number (0 to 4999). An invoice or credit note is either a printer's ticket (point
 // of sale 2, the letter's next number of its kind) or an AFIP voucher (point of sale 3, a
 // CAE, the letter's next number of its kind); a credit note credits an earlier invoice of
-// its letter and device. Throws ErrorBrisolvek.
+// its letter and device, for no more than is left of it. Throws ErrorBrisolvek.
 void generar_ventas(const Opciones& opciones);
+
+// The CUIT of the generator's buyer number `cliente`: a prefix, 10000000 plus the number, and
+// the check digit, valid for the tax authority.
+QString cuit_cliente(quint64 cliente);
 
 }  // namespace Generador_Ventas
