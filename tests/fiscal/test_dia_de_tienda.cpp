@@ -41,6 +41,7 @@
 #include "fiscal/impresora_fiscal.h"
 #include "fiscal/qr_afip.h"
 #include "fiscal/servicios_venta.h"
+#include "invoicing/archivo_venta_pendiente.h"
 #include "invoicing/frmfacturar.h"
 #include "invoicing/frmfacturar_completado.h"
 #include "invoicing/frmnotadecredito.h"
@@ -479,8 +480,16 @@ const QStringList kConsultas = {QStringLiteral("ConsultarNumeroComprobanteUltimo
 
 // A sale left waiting for the printer's number, unless one waits already (and where the day
 // lets sales wait): the close's number goes unsaid.
+// Whether a printer's ticket waits (a voucher of the tax authority may wait beside it: it blocks
+// only its own point of sale).
+bool ticket_esperando() {
+    for (const QString& archivo : Facturacion::archivos_ventas_pendientes())
+        if (!Facturacion::En_Vuelo::leer_pendiente(archivo).afip) return true;
+    return false;
+}
+
 void dejar_venta_esperando(Tienda& t, const Opciones& o) {
-    if (!Facturacion::archivos_ventas_pendientes().isEmpty() || !o.ventas_pendientes) return;
+    if (ticket_esperando() || !o.ventas_pendientes) return;
     t.impresora.tras_llamada = [&t](const QString& funcion) {
         if (funcion != QLatin1String("CerrarComprobante")) return;
         for (const QString& c : kConsultas) t.impresora.fallar(c, ImpresoraFiscalSimulada::kCampoInvalido);
@@ -537,7 +546,7 @@ QStringList paso_otra_impresora(Tienda& t, const Opciones& o, const QString& mod
     dejar_venta_esperando(t, o);
     CFE::grabar(CFE::kModelo, modelo == Impresora_Fiscal::kModeloTM900 ? Impresora_Fiscal::kModeloEpson : Impresora_Fiscal::kModeloTM900);
     QStringList faltas;
-    if (!Facturacion::archivos_ventas_pendientes().isEmpty()) {
+    if (ticket_esperando()) {
         const qsizetype antes = t.web.dialogos.mensajes().size();
         t.vender(t.azar(2) == 0);
         const QStringList alVender = cajas_desde(t, antes);
