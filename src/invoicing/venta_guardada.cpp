@@ -12,6 +12,7 @@
 #include "core/log.h"
 #include "core/numeros.h"
 #include "core/sistema.h"
+#include "invoicing/finalizar_venta.h"
 #include "invoicing/servicios_fiscales.h"
 
 namespace Facturacion {
@@ -392,6 +393,16 @@ qint32 guardar_venta(const VentaArmada& venta, bool* ya_guardada) {
         }
         for (qint64 id : venta.reemplaza) {
             paso = QStringLiteral("borrar el documento ") + QString::number(id) + QStringLiteral(" que reemplaza");
+            // A sale that waited may name rows a restore has renumbered since: a voucher or a
+            // credit, which a sale never replaces, is kept whatever now stands at that ID.
+            const QList<QVariantList> tipo = transaccion.filas(QStringLiteral("SELECT tipo FROM Brisolvek_facturas WHERE id = ?"), {id});
+            if (!tipo.isEmpty() && documento_protegido(tipo.first().value(0).toString())) {
+                General_Functions::escribir_log(QStringLiteral("La venta de referencia ") + venta.nro_referencia() +
+                                                    QStringLiteral(" no borra el documento ") + QString::number(id) +
+                                                    QStringLiteral(": es un comprobante fiscal o un crédito, que una venta no reemplaza."),
+                                                QStringLiteral("I"));
+                continue;
+            }
             transaccion.ejecutar(QStringLiteral("DELETE FROM Brisolvek_factura_items WHERE Factura_Id = ?"), {id});
             transaccion.ejecutar(QStringLiteral("DELETE FROM Brisolvek_facturas WHERE id = ?"), {id});
         }

@@ -296,6 +296,23 @@ TEST_F(VentaGuardada, ReemplazaLosDocumentosDeLaMismaReferencia) {
     EXPECT_EQ(valor_clientes(QStringLiteral("SELECT count(*) FROM Brisolvek_factura_items WHERE Factura_Id = ?"), {otro}), QStringLiteral("2"));
 }
 
+// A sale that waited keeps the IDs of what it replaces; a restore may since have put a voucher
+// or a credit under one of them. Those are never a sale's to replace; a saved cart still is.
+TEST_F(VentaGuardada, UnIdQueAhoraEsUnComprobanteNoSeBorra) {
+    const qint32 factura = guardar(cabecera_prueba(QStringLiteral("R20"), QStringLiteral("Factura")), items_prueba(2));
+    DatosCabecera credito = cabecera_prueba(QStringLiteral("R21"), QStringLiteral("Nota de Crédito"));
+    credito.Total = credito.Total_facturado = QStringLiteral("-242");
+    const qint32 nota = guardar(credito, items_prueba(1, credito.Total));
+    const qint32 carrito = guardar(cabecera_prueba(QStringLiteral("R22"), QStringLiteral("Carrito")), items_prueba(1));
+    const qint32 venta = guardar(cabecera_prueba(QStringLiteral("R22")), items_prueba(1), {factura, nota, carrito});
+    ASSERT_GT(venta, 0);
+    for (const qint32 id : {factura, nota})
+        EXPECT_EQ(valor_clientes(QStringLiteral("SELECT count(*) FROM Brisolvek_factura_items WHERE Factura_Id = ?"), {id}),
+                  id == factura ? QStringLiteral("2") : QStringLiteral("1"));
+    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT count(*) FROM Brisolvek_facturas WHERE id IN (?, ?)"), {factura, nota}), QStringLiteral("2"));
+    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT count(*) FROM Brisolvek_facturas WHERE id = ?"), {carrito}), QStringLiteral("0"));
+}
+
 TEST_F(VentaGuardada, UnaFilaRechazadaNoDejaNadaDeLaVenta) {
     // The replaced document must survive any refusal of the sale that replaces it.
     const qint32 anterior = guardar(cabecera_prueba(QStringLiteral("R12"), QStringLiteral("Carrito")), items_prueba(4));
