@@ -171,7 +171,7 @@ void exportar_a_excel(frmMain& ventana, const QString& modo, ListGrid* grilla, c
     Cuerpo cuerpo;
     if (modo == QStringLiteral("reportes")) {
         TabReportes* tab = TabReportes::de(ventana);
-        const QString nombre = tab ? TabReportes::texto_combo_reportes() : QString();
+        const QString nombre = tab ? tab->Combo_reportes()->currentText() : QString();
         const Reportes::ClaveReporte clave = tab ? tab->clave_elegida() : Reportes::ClaveReporte();
         if (grilla) {
             cuerpo = [grilla](LibroExcel& libro) {
