@@ -50,12 +50,12 @@ EntornoReportes& entorno_reportes() {
 }
 
 // The program's work: the report's two statements as the tab runs them, every row read.
-qsizetype reporte_del_programa(const QString& nombre, const QDate& inicio, const QDate& fin, const QString& valor) {
+qsizetype reporte_del_programa(Reportes::ClaveReporte clave, const QDate& inicio, const QDate& fin, const QString& valor) {
     const auto marcas = Reportes::marcadores(inicio, fin, valor);
-    const QString base = Reportes::campo_reporte(QStringLiteral("report_db"), nombre);
+    const QString base = Reportes::campo_reporte(QStringLiteral("report_db"), clave);
     const DatosGrafico valores = Reportes::recuperar_datos_grafico(
-        Traduccion_Jet::traducir(Reportes::campo_reporte(QStringLiteral("report_query_grafico"), nombre), marcas), base);
-    const Traduccion_Jet::Sentencia tabla = Traduccion_Jet::traducir(Reportes::campo_reporte(QStringLiteral("report_tabla_query"), nombre), marcas);
+        Traduccion_Jet::traducir(Reportes::campo_reporte(QStringLiteral("report_query_grafico"), clave), marcas), base);
+    const Traduccion_Jet::Sentencia tabla = Traduccion_Jet::traducir(Reportes::campo_reporte(QStringLiteral("report_tabla_query"), clave), marcas);
     DB_Functions::Conexion conexion;
     DB_Functions::Consulta consulta;
     Traduccion_Jet::abrir_solo_lectura(conexion, consulta, base, tabla);
@@ -114,6 +114,10 @@ void reporte_en_turnos(benchmark::State& state, const QString& nombre, const QDa
     if (!entorno_reportes().listo) return state.SkipWithError("no se pudieron generar las bases");
     const QString valor = QStringLiteral("Efectivo");
     const Piso piso = piso_de(nombre);
+    // The chooser holds the key beside the name; the look-up is no part of a drawing.
+    const Reportes::ClaveReporte clave = DB_Functions::obtener_valor(QStringLiteral("SELECT rowid FROM xls_reportes WHERE report_nombre = ?"),
+                                                                     DB_Functions::kSelectorListas, {nombre})
+                                             .toLongLong();
     Piso_Motor::SentenciaDesnuda grafico(entorno_reportes().desnuda->base(), piso.grafico.toUtf8());
     Piso_Motor::SentenciaDesnuda tabla(entorno_reportes().desnuda->base(), piso.tabla.toUtf8());
     if (!grafico.valida() || !tabla.valida()) return state.SkipWithError("el piso no se pudo preparar");
@@ -127,13 +131,13 @@ void reporte_en_turnos(benchmark::State& state, const QString& nombre, const QDa
     };
     qsizetype delPrograma = 0;
     try {
-        delPrograma = reporte_del_programa(nombre, inicio, fin, valor);
+        delPrograma = reporte_del_programa(clave, inicio, fin, valor);
     } catch (const ErrorBrisolvek& e) {
         return state.SkipWithError(e.descripcion().toStdString().c_str());
     }
     en_el_piso();
     if (delPrograma != delPiso) return state.SkipWithError("el programa y el piso no leen las mismas filas");
-    Piso_Motor::en_turnos(state, 1, [&] { delPrograma = reporte_del_programa(nombre, inicio, fin, valor); }, en_el_piso);
+    Piso_Motor::en_turnos(state, 1, [&] { delPrograma = reporte_del_programa(clave, inicio, fin, valor); }, en_el_piso);
     state.counters["valores"] = double(delPrograma);
 }
 

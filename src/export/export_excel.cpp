@@ -171,15 +171,16 @@ void exportar_a_excel(frmMain& ventana, const QString& modo, ListGrid* grilla, c
     Cuerpo cuerpo;
     if (modo == QStringLiteral("reportes")) {
         TabReportes* tab = TabReportes::de(ventana);
-        const QString nombre = tab ? TabReportes::texto_combo_reportes() : QString();
+        const QString nombre = tab ? tab->Combo_reportes()->currentText() : QString();
+        const Reportes::ClaveReporte clave = tab ? tab->clave_elegida() : Reportes::ClaveReporte();
         if (grilla) {
             cuerpo = [grilla](LibroExcel& libro) {
                 escribir_grilla_reporte(libro, *grilla);
                 return true;
             };
         } else {
-            cuerpo = [nombre](LibroExcel& libro) {
-                escribir_reporte(libro, nombre, Reportes::campo_reporte(QStringLiteral("report_db"), nombre),
+            cuerpo = [nombre, clave](LibroExcel& libro) {
+                escribir_reporte(libro, nombre, Reportes::campo_reporte(QStringLiteral("report_db"), clave),
                                  TabReportes::ultima_query_reporte());
                 return true;
             };

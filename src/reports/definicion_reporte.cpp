@@ -5,19 +5,21 @@
 
 namespace Reportes {
 
-QString campo_reporte(const QString& campo, const QString& nombre) {
-    return DB_Functions::obtener_valor(QStringLiteral("SELECT ") + campo + QStringLiteral(" FROM xls_reportes WHERE report_nombre = ?"),
-                                       DB_Functions::kSelectorListas, {nombre});
+QString campo_reporte(const QString& campo, ClaveReporte clave) {
+    if (!clave) return QString();
+    return DB_Functions::obtener_valor(QStringLiteral("SELECT ") + campo + QStringLiteral(" FROM xls_reportes WHERE rowid = ?"),
+                                       DB_Functions::kSelectorListas, {QVariant(*clave)});
 }
 
 QString sentencia_combo_reportes() {
-    // The built-in names come from a one-row selection over the table, so an empty table
-    // lists none of them.
+    // The built-in names are offered only over a table with a row, and a definition of the
+    // same name stands in their place.
     return QStringLiteral(
-        "SELECT report_nombre FROM xls_reportes WHERE report_nombre IS NOT NULL "
-        "UNION SELECT 'Control de Precios' FROM (SELECT 1 FROM xls_reportes LIMIT 1) "
-        "UNION SELECT 'Control de Precios (Detalle)' FROM (SELECT 1 FROM xls_reportes LIMIT 1) "
-        "ORDER BY 1 COLLATE NOCASE");
+        "SELECT MIN(rowid), report_nombre FROM xls_reportes WHERE report_nombre IS NOT NULL GROUP BY report_nombre "
+        "UNION ALL SELECT NULL, n FROM (SELECT 'Control de Precios' AS n UNION ALL SELECT 'Control de Precios (Detalle)') "
+        "WHERE EXISTS (SELECT 1 FROM xls_reportes) "
+        "AND n NOT IN (SELECT report_nombre FROM xls_reportes WHERE report_nombre IS NOT NULL) "
+        "ORDER BY 2 COLLATE NOCASE, 2");
 }
 
 Filtro tipo_filtro(const QString& f) {

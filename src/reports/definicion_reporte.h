@@ -6,6 +6,7 @@
 // Widget-free; the "Reportes" tab drives it.
 #include <QDate>
 #include <QString>
+#include <optional>
 
 #include "core/traduccion_jet.h"
 #include "platform/dato_grafico.h"
@@ -19,12 +20,18 @@ inline const QString kInicio = QStringLiteral("#FECHA_INICIO#");
 inline const QString kFin = QStringLiteral("#FECHA_FIN#");
 inline const QString kCliente = QStringLiteral("#CLIENTE#");
 
-// One field of the report's definition row, as text; "" without a row or on a failure.
-// `campo` is one of the column names of xls_reportes; the name is bound.
-QString campo_reporte(const QString& campo, const QString& nombre);
+// A definition's key: its rowid in xls_reportes. The lists database is only replaced whole,
+// by an import that reloads the chooser, so the key holds while the chooser shows it. The
+// built-in reports and the prompt have none.
+using ClaveReporte = std::optional<qint64>;
 
-// The chooser's names: every defined report and the two built-in ones (only when the table
-// has a row), in name order.
+// One field of the definition with that key, as text; "" without a key, without its row or
+// on a failure. `campo` is one of the column names of xls_reportes; the key is bound.
+QString campo_reporte(const QString& campo, ClaveReporte clave);
+
+// The chooser's entries, key (Null for a built-in one) then name: every defined name once,
+// with the key of its first row, and the two built-in ones (only when the table has a row
+// and no definition takes their name), in name order.
 QString sentencia_combo_reportes();
 
 // The filter kinds of a definition, compared as the definitions write them.

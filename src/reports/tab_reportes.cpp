@@ -66,6 +66,12 @@ QString TabReportes::texto_combo_reportes() {
     return tab ? tab->Combo_reportes_->currentText() : QString();
 }
 
+Reportes::ClaveReporte TabReportes::clave_elegida() const {
+    const QVariant clave = Combo_reportes_->currentData();
+    if (clave.isNull()) return std::nullopt;
+    return clave.toLongLong();
+}
+
 std::function<void(TabReportes&)>& TabReportes::reporte_control_precios() {
     static std::function<void(TabReportes&)> f;
     return f;
@@ -160,11 +166,20 @@ void TabReportes::fijar_fecha(QDateEdit* picker, const QDate& fecha) {
 // --- The chooser and the filter panel ---
 
 void TabReportes::cargar_combo_reportes() {
-    try {
-        DB_Functions::llenar_combo(Reportes::sentencia_combo_reportes(), Combo_reportes_, Reportes::kSeleccione, kListas);
-    } catch (const ErrorBrisolvek& error) {
-        log(QStringLiteral("ER EXECQ1 - ") + DB_Functions::detalle_error(error), "E");
+    // Each name keeps its definition's key beside it: a name read from the file is shown,
+    // never looked up again (bytes that are no UTF-8 would not read back as the same text).
+    const DB_Functions::Filas entradas = DB_Functions::obtener_filas(Reportes::sentencia_combo_reportes(), kListas);
+    {
+        const QSignalBlocker bloqueo(Combo_reportes_);
+        Combo_reportes_->clear();
+        Combo_reportes_->addItem(Reportes::kSeleccione);
+        if (entradas.es_tabla())
+            for (int r = 0; r < entradas.cantidad_filas(); ++r)
+                Combo_reportes_->addItem(DB_Functions::texto_o_vacio(entradas.valor(1, r)), entradas.valor(0, r));
+        Combo_reportes_->setCurrentIndex(-1);
     }
+    // One selection of the filled list, as the first item is chosen.
+    Combo_reportes_->setCurrentIndex(0);
     // The chooser's change ran the selection; a chooser that did not change still starts empty.
     if (Combo_reportes_->currentText() == Reportes::kSeleccione) seleccionar_reporte();
 }
@@ -173,6 +188,7 @@ void TabReportes::Combo_reportes_Click() { seleccionar_reporte(); }
 
 void TabReportes::seleccionar_reporte() {
     const QString n = Combo_reportes_->currentText();
+    const Reportes::ClaveReporte clave = clave_elegida();
     if (n == Reportes::kSeleccione) {
         Frame_filtro_->hide();
         RMChartX1_->ShowEmptyChart();
@@ -180,8 +196,8 @@ void TabReportes::seleccionar_reporte() {
         ListGrid_reportes_->Refresh();
         return;
     }
-    Dialogos::texto_plano(*Label_rep_desc_, Reportes::campo_reporte(QStringLiteral("report_descripcion"), n));
-    const QString filtro = Reportes::campo_reporte(QStringLiteral("report_filtro"), n);
+    Dialogos::texto_plano(*Label_rep_desc_, Reportes::campo_reporte(QStringLiteral("report_descripcion"), clave));
+    const QString filtro = Reportes::campo_reporte(QStringLiteral("report_filtro"), clave);
     const Reportes::Filtro tipo = Reportes::tipo_filtro(filtro);
     const QDate hoy = Funciones_Jet::hoy();
     if (tipo == Reportes::Filtro::Nada) {
@@ -309,8 +325,7 @@ void TabReportes::informar_fallo(const ErrorBrisolvek& error) {
 // --- Chart ---
 
 void TabReportes::generar_grafico_reporte() {
-    const QString n = Combo_reportes_->currentText();
-    const auto campo = [&](const char* nombre) { return Reportes::campo_reporte(QString::fromLatin1(nombre), n); };
+    const auto campo = [clave = clave_elegida()](const char* nombre) { return Reportes::campo_reporte(QString::fromLatin1(nombre), clave); };
     const Traduccion_Jet::Sentencia consulta = reemplazar_filtros_reporte(campo("report_query_grafico"));
     const QString base = campo("report_db");
     const DatosGrafico datos = Reportes::recuperar_datos_grafico(consulta, base);
@@ -381,16 +396,17 @@ void TabReportes::generar_tabla_reporte() {
             g.SetRedraw(true);
         }
     } final{g};
-    const QString filtro = Reportes::campo_reporte(QStringLiteral("report_filtro"), n);
+    const Reportes::ClaveReporte clave = clave_elegida();
+    const QString filtro = Reportes::campo_reporte(QStringLiteral("report_filtro"), clave);
     if (filtro.isEmpty()) {
         if (n == Reportes::kControlPreciosDetalle && reporte_control_precios_detalle()) reporte_control_precios_detalle()(*this);
         if (n == Reportes::kControlPrecios && reporte_control_precios()) reporte_control_precios()(*this);
         return;
     }
-    const QString totales = Reportes::campo_reporte(QStringLiteral("report_totales"), n);
+    const QString totales = Reportes::campo_reporte(QStringLiteral("report_totales"), clave);
     g.SetTotalsLineShow(!totales.isEmpty());
-    const QString base = Reportes::campo_reporte(QStringLiteral("report_db"), n);
-    const Traduccion_Jet::Sentencia q = reemplazar_filtros_reporte(Reportes::campo_reporte(QStringLiteral("report_tabla_query"), n));
+    const QString base = Reportes::campo_reporte(QStringLiteral("report_db"), clave);
+    const Traduccion_Jet::Sentencia q = reemplazar_filtros_reporte(Reportes::campo_reporte(QStringLiteral("report_tabla_query"), clave));
     if (q.sql.isEmpty())
         throw DB_Functions::ErrorBaseDatos(ErrorBrisolvek::kBaseDeDatos, QStringLiteral("El reporte no tiene la consulta de su tabla"),
                                            Traduccion_Jet::kOrigen);

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "core/traduccion_jet.h"
+#include "reports/definicion_reporte.h"
 
 class frmMain;
 class ListGrid;
@@ -70,6 +71,9 @@ public:
     QPushButton* Command_rep_imprimir() const { return Command_rep_imprimir_; }
     QPushButton* Command_rep_savegif() const { return Command_rep_savegif_; }
     frmMain& ventana() const { return ventana_; }
+    // The key of the chosen definition (none for the prompt and the built-in reports): every
+    // field of the report is read by it, never by the shown name.
+    Reportes::ClaveReporte clave_elegida() const;
 
 private:
     explicit TabReportes(frmMain& ventana);

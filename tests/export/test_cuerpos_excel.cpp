@@ -22,6 +22,7 @@
 #include "core/numeros.h"
 #include "pricelists/precio_venta.h"
 #include "pricelists/redondeo.h"
+#include "reports/tab_reportes.h"
 #include "shell/frmmain.h"
 #include "shell/solapa_egresos.h"
 #include "support/base_listas_prueba.h"
@@ -388,6 +389,43 @@ TEST_F(ExportListasTest, DesdeLaVentanaPrincipal) {
     EXPECT_EQ(hoja->fila(6), (QStringList{t("90001"), t("10.5"), redondeado(10.5 * 1.105), t("25")}));
     EXPECT_EQ(hoja->fila(7), (QStringList{t("90002"), t("10.5"), redondeado(20 * 1.105), t("25")}));
     EXPECT_EQ(hoja->ultima_fila, 9);
+}
+
+// A data report chosen in the window is written from its own definition's database, even when
+// its name is bytes that are no UTF-8 (read back as text it would name no definition).
+TEST(ExportReporteElegido, LeeLaBaseDeSuDefinicion) {
+    BasesDemo bases;
+    DialogosGuion dialogos;
+    const QByteArray nombre("Proveedores \xFF al d\xEDa");
+    {
+        DB_Functions::PermisoEscrituraListas permiso;
+        ASSERT_TRUE(DB_Functions::ejecutar_sql(
+            t("INSERT INTO xls_reportes (report_nombre, report_filtro, report_query_grafico, report_db, report_tipo_grafico, "
+              "report_tabla_query) VALUES (CAST(? AS TEXT), 'nada', 'SELECT proveedor, 1 FROM xls_proveedores', "
+              "'external', 'torta', 'SELECT Proveedor FROM xls_proveedores ORDER BY Proveedor')"),
+            DB_Functions::kSelectorListas, {nombre}));
+    }
+    const DB_Functions::Filas proveedores =
+        DB_Functions::obtener_filas(t("SELECT proveedor FROM xls_proveedores ORDER BY proveedor"), DB_Functions::kSelectorListas);
+    ASSERT_GT(proveedores.cantidad_filas(), 0);
+    QStringList esperados, escritos;
+    for (int r = 0; r < proveedores.cantidad_filas(); ++r) esperados << DB_Functions::texto_o_vacio(proveedores.valor(0, r));
+    frmMain::enganches() = {};
+    frmMain::enganches().cargar_combo_reportes = [](frmMain& v) { TabReportes::cargar_combo_reportes(v); };
+    auto ventana = std::make_unique<frmMain>();
+    ventana->cargar();
+    TabReportes& tab = *TabReportes::de(*ventana);
+    tab.Combo_reportes()->setCurrentIndex(tab.Combo_reportes()->findText(QString::fromUtf8(nombre)));
+    const QString ruta = bases.archivo(t("reporte.xlsx"));
+    dialogos.textos = {ruta};
+    Export_Excel::exportar_a_excel(*ventana, t("reportes"), nullptr, QString(), QString());
+    frmMain::enganches() = {};
+    const std::optional<HojaXlsx> hoja = leer_xlsx(ruta);
+    ASSERT_TRUE(hoja) << dialogos.mensajes().join(t(" / ")).toStdString();
+    EXPECT_EQ(hoja->valor(t("A3")), QString::fromUtf8(nombre));
+    EXPECT_EQ(hoja->fila(5), QStringList{t("Proveedor")});
+    for (int r = 0; r < proveedores.cantidad_filas(); ++r) escritos << hoja->fila(6 + r).value(0);
+    EXPECT_EQ(escritos, esperados);
 }
 
 // --- News ---

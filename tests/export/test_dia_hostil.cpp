@@ -448,17 +448,13 @@ TEST_F(DiaHostil, CadaLugarDevuelveElTextoComoVinoYLosImportesDeLosLibros) {
              TabReportes* tab = TabReportes::de(ventana);
              ASSERT_TRUE(tab);
              const DB_Functions::Filas definiciones =
-                 DB_Functions::obtener_filas(t("SELECT report_nombre, report_descripcion, report_grafico_titulo, report_query_grafico, "
-                                               "CAST(report_nombre AS BLOB) FROM xls_reportes ORDER BY ID"),
+                 DB_Functions::obtener_filas(t("SELECT report_nombre, report_descripcion, report_grafico_titulo, report_query_grafico "
+                                               "FROM xls_reportes ORDER BY ID"),
                                              DB_Functions::kSelectorListas);
              ASSERT_GT(definiciones.cantidad_filas(), 0);
              const auto campo = [&definiciones](int c, int r) { return DB_Functions::texto_o_vacio(definiciones.valor(c, r)); };
-             // Every report is offered by its name as written. A name of bytes that are no UTF-8
-             // is asked for by its text, which can never be those bytes again: left out here.
-             for (int r = 0; r < definiciones.cantidad_filas(); ++r) {
-                 const QByteArray escrito = definiciones.valor(4, r).toByteArray();
-                 if (QString::fromUtf8(escrito).toUtf8() == escrito) EXPECT_GE(tab->Combo_reportes()->findText(campo(0, r)), 0) << r;
-             }
+             // Every report is offered by its name as written.
+             for (int r = 0; r < definiciones.cantidad_filas(); ++r) EXPECT_GE(tab->Combo_reportes()->findText(campo(0, r)), 0) << r;
              const ChartKit& kit = *tab->RMChartX1();
              // Chooses the report whose name starts so, with the filter's value when it has one,
              // and checks what the tab shows of the definition; answers the pairs the report's

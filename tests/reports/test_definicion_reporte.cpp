@@ -20,7 +20,7 @@ namespace {
 TEST(DefinicionReporte, LasDefinicionesDeDemostracionCorrenEnSuBase) {
     BasesDemo bases;
     const DB_Functions::Filas nombres =
-        DB_Functions::obtener_filas(QStringLiteral("SELECT report_nombre FROM xls_reportes"), DB_Functions::kSelectorListas);
+        DB_Functions::obtener_filas(QStringLiteral("SELECT report_nombre, rowid FROM xls_reportes"), DB_Functions::kSelectorListas);
     ASSERT_TRUE(nombres.es_tabla());
     QSet<Filtro> filtros;
     QSet<QString> tipos, bases_usadas;
@@ -28,13 +28,14 @@ TEST(DefinicionReporte, LasDefinicionesDeDemostracionCorrenEnSuBase) {
     for (int f = 0; f < nombres.cantidad_filas(); ++f) {
         const QString n = nombres.valor(0, f).toString();
         SCOPED_TRACE(n.toStdString());
-        const QString filtro = campo_reporte(QStringLiteral("report_filtro"), n);
-        const QString base = campo_reporte(QStringLiteral("report_db"), n);
+        const ClaveReporte clave = nombres.valor(1, f).toLongLong();
+        const QString filtro = campo_reporte(QStringLiteral("report_filtro"), clave);
+        const QString base = campo_reporte(QStringLiteral("report_db"), clave);
         filtros << tipo_filtro(filtro);
-        tipos << campo_reporte(QStringLiteral("report_tipo_grafico"), n);
+        tipos << campo_reporte(QStringLiteral("report_tipo_grafico"), clave);
         bases_usadas << (DB_Functions::es_selector_listas(base) ? QStringLiteral("listas") : QStringLiteral("clientes"));
-        QStringList sentencias = {campo_reporte(QStringLiteral("report_query_grafico"), n),
-                                  campo_reporte(QStringLiteral("report_tabla_query"), n)};
+        QStringList sentencias = {campo_reporte(QStringLiteral("report_query_grafico"), clave),
+                                  campo_reporte(QStringLiteral("report_tabla_query"), clave)};
         if (tipo_filtro(filtro) == Filtro::Custom) sentencias << sentencia_custom(filtro);
         for (const QString& jet : sentencias) {
             try {

@@ -125,6 +125,41 @@ TEST_F(TabReportesPrueba, ElegidorEnOrdenConLosIntegrados) {
     EXPECT_EQ(nombres, (QStringList{"Seleccione un reporte", "alfa", "Control de Precios", "Control de Precios (Detalle)", "Zeta"}));
 }
 
+// Names as a maker's file may bring them, bytes that are no UTF-8: two that read as the same
+// text, a cut sequence, an overlong form, beside a plain one. Each entry shows its name as the
+// search decodes it and reads its own definition.
+TEST_F(TabReportesPrueba, CadaNombreLeeSuDefinicionAunqueSusBytesNoSeanUtf8) {
+    const std::pair<QString, QByteArray> casos[] = {{QStringLiteral("uno"), QByteArray("Ventas \xFF")},
+                                                     {QStringLiteral("dos"), QByteArray("Ventas \xFE")},
+                                                     {QStringLiteral("tres"), QByteArray("Precio \xC3")},
+                                                     {QStringLiteral("cuatro"), QByteArray("\xC0\xAF barra")},
+                                                     {QStringLiteral("cinco"), QByteArray("Válido")}};
+    QList<Definicion> definiciones;
+    for (const auto& [clave, nombre] : casos) definiciones << por_proveedor(clave, QStringLiteral("nada"));
+    definir(definiciones);
+    {
+        DB_Functions::PermisoEscrituraListas permiso;
+        for (const auto& [clave, nombre] : casos)
+            ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("UPDATE xls_reportes SET report_nombre = CAST(? AS TEXT) WHERE report_nombre = ?"),
+                                                   DB_Functions::kSelectorListas, {nombre, clave}));
+    }
+    TabReportes& tab = abrir();
+    QStringList esperados, vistos;
+    for (const auto& [clave, nombre] : casos) esperados << QString::fromUtf8(nombre) + QStringLiteral(" | Descripción de ") + clave;
+    for (int i = 0; i < tab.Combo_reportes()->count(); ++i) {
+        const QString texto = tab.Combo_reportes()->itemText(i);
+        if (texto == QStringLiteral("Seleccione un reporte") || texto.startsWith(QStringLiteral("Control de Precios"))) continue;
+        tab.Combo_reportes()->setCurrentIndex(i);
+        vistos << texto + QStringLiteral(" | ") + tab.Label_rep_desc()->text();
+        EXPECT_FALSE(tab.RMChartX1()->vacio()) << texto.toStdString();
+        EXPECT_GT(tab.ListGrid_reportes()->Rows(), 0) << texto.toStdString();
+    }
+    esperados.sort();
+    vistos.sort();
+    EXPECT_EQ(vistos.join(QLatin1Char('\n')).toStdString(), esperados.join(QLatin1Char('\n')).toStdString());
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());
+}
+
 TEST_F(TabReportesPrueba, PanelDeFiltroSegunElTipo) {
     definir({por_proveedor(QStringLiteral("Nada mayúscula"), QStringLiteral("Nada")),
              por_proveedor(QStringLiteral("Custom"), QStringLiteral("custom elija una: SELECT Forma_de_Pago FROM Brisolvek_FormasDePago")),
