@@ -173,7 +173,9 @@ QString plan_cambios(const QString& ruta, const QString& sql) {
 TEST(DefinicionReporte, CambiosDePrecioIgualesConElIndiceDeAumentos) {
     BasesDemo bases;
     const QString listas = bases.archivo(QStringLiteral("Brisolvek.zvqadb"));
-    const QString reporte = QStringLiteral("Cambios de precio");
+    const ClaveReporte reporte =
+        DB_Functions::obtener_valor(QStringLiteral("SELECT rowid FROM xls_reportes WHERE report_nombre = 'Cambios de precio'"), DB_Functions::kSelectorListas)
+            .toLongLong();
     // Rises larger than the demo's, every one different; a new article (no earlier price)
     // with the largest of all, which the report leaves out.
     en_listas_cambios(listas, {QStringLiteral(
