@@ -48,14 +48,23 @@ EntornoCambios& entorno_cambios() {
     return e;
 }
 
+// The report's definition, by the key the tab keeps beside its name; looked up once.
+Reportes::ClaveReporte clave_cambios() {
+    static const Reportes::ClaveReporte clave =
+        DB_Functions::obtener_valor(QStringLiteral("SELECT rowid FROM xls_reportes WHERE report_nombre = ?"), DB_Functions::kSelectorListas, {kReporte})
+            .toLongLong();
+    return clave;
+}
+
 // The program's work: both statements as the reports tab runs them, every value read.
 qsizetype cambios_del_programa(const QString& valor) {
+    const Reportes::ClaveReporte clave = clave_cambios();
     const auto marcas = Reportes::marcadores(QDate(2025, 3, 1), QDate(2025, 3, 31), valor);
-    const QString base = Reportes::campo_reporte(QStringLiteral("report_db"), kReporte);
+    const QString base = Reportes::campo_reporte(QStringLiteral("report_db"), clave);
     const DatosGrafico datos = Reportes::recuperar_datos_grafico(
-        Traduccion_Jet::traducir(Reportes::campo_reporte(QStringLiteral("report_query_grafico"), kReporte), marcas), base);
+        Traduccion_Jet::traducir(Reportes::campo_reporte(QStringLiteral("report_query_grafico"), clave), marcas), base);
     const Traduccion_Jet::Sentencia tabla =
-        Traduccion_Jet::traducir(Reportes::campo_reporte(QStringLiteral("report_tabla_query"), kReporte), marcas);
+        Traduccion_Jet::traducir(Reportes::campo_reporte(QStringLiteral("report_tabla_query"), clave), marcas);
     DB_Functions::Conexion conexion;
     DB_Functions::Consulta consulta;
     Traduccion_Jet::abrir_solo_lectura(conexion, consulta, base, tabla);

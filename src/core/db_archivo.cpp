@@ -77,17 +77,25 @@ int ejecutar_hasta_el_fin(sqlite3* base, const char* sql, const QStringList& val
     return codigo;
 }
 
+// The lists file opened to write: the engine's extended codes, the wait on a lock, and the
+// program's comparison of texts, which its indexes are ordered by.
+int abrir_para_escribir(const QString& ruta, int banderas, sqlite3*& abierta) {
+    const int codigo = sqlite3_open_v2(QFile::encodeName(ruta).constData(), &abierta, SQLITE_OPEN_READWRITE | banderas, nullptr);
+    if (codigo != SQLITE_OK) return codigo;
+    sqlite3_extended_result_codes(abierta, 1);
+    sqlite3_busy_timeout(abierta, espera_bloqueo_ms());
+    Comparacion_Texto::registrar(abierta);
+    return SQLITE_OK;
+}
+
 }  // namespace
 
 RevisionBase quitar_codigo(const QString& ruta, int& quitados) {
     quitados = 0;
     sqlite3* abierta = nullptr;
-    int codigo = sqlite3_open_v2(QFile::encodeName(ruta).constData(), &abierta, SQLITE_OPEN_READWRITE, nullptr);
+    int codigo = abrir_para_escribir(ruta, 0, abierta);
     const BaseMotor base(abierta);
     if (codigo != SQLITE_OK) return falla_del_motor(abierta, codigo);
-    sqlite3_extended_result_codes(abierta, 1);
-    sqlite3_busy_timeout(abierta, espera_bloqueo_ms());
-    Comparacion_Texto::registrar(abierta);  // the collation its indexes name
     codigo = ejecutar_hasta_el_fin(abierta, "BEGIN IMMEDIATE");
     if (codigo != SQLITE_DONE) return falla_del_motor(abierta, codigo);
     const auto fallar = [&](int codigoMotor) {
@@ -123,13 +131,9 @@ RevisionBase quitar_codigo(const QString& ruta, int& quitados) {
 RevisionBase agregar_articulos_propios(const QString& rutaListas, const QString& rutaClientes, int& cantidad) {
     cantidad = 0;
     sqlite3* abierta = nullptr;
-    int codigo = sqlite3_open_v2(QFile::encodeName(rutaListas).constData(), &abierta, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
+    int codigo = abrir_para_escribir(rutaListas, SQLITE_OPEN_URI, abierta);
     const BaseMotor base(abierta);
     if (codigo != SQLITE_OK) return falla_del_motor(abierta, codigo);
-    sqlite3_extended_result_codes(abierta, 1);
-    sqlite3_busy_timeout(abierta, espera_bloqueo_ms());
-    // The lists' indexes are ordered by the program's comparison of texts.
-    Comparacion_Texto::registrar(abierta);
     const QString uri = QUrl::fromLocalFile(rutaClientes).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro");
     codigo = adjuntar_archivo(abierta, QStringLiteral("clientes"), uri);
     if (codigo != SQLITE_OK) return falla_del_motor(abierta, codigo);
@@ -165,12 +169,9 @@ RevisionBase agregar_articulos_propios(const QString& rutaListas, const QString&
 
 RevisionBase indexar_novedades(const QString& rutaListas) {
     sqlite3* abierta = nullptr;
-    int codigo = sqlite3_open_v2(QFile::encodeName(rutaListas).constData(), &abierta, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
+    int codigo = abrir_para_escribir(rutaListas, SQLITE_OPEN_URI, abierta);
     const BaseMotor base(abierta);
     if (codigo != SQLITE_OK) return falla_del_motor(abierta, codigo);
-    sqlite3_extended_result_codes(abierta, 1);
-    sqlite3_busy_timeout(abierta, espera_bloqueo_ms());
-    Comparacion_Texto::registrar(abierta);
     codigo = ejecutar_hasta_el_fin(abierta, "BEGIN IMMEDIATE");
     if (codigo != SQLITE_DONE) return falla_del_motor(abierta, codigo);
     for (const char* sql : kIndiceNovedades) {

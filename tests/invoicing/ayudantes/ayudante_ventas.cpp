@@ -59,9 +59,11 @@ int main(int argc, char** argv) {
         c.nro_referencia = QStringLiteral("R%1-%2").arg(ronda).arg(k);
         QList<qint64> reemplaza;
         if (rng() % 3 == 0) {
-            // An earlier sale without a CAE (an authorised invoice is never replaced).
+            // An earlier sale without a CAE that is not a voucher or a credit: those are never
+            // replaced (the store keeps them whatever a sale names).
             const DB_Functions::Filas filas = DB_Functions::obtener_filas(
-                QStringLiteral("SELECT nro_referencia FROM Brisolvek_facturas WHERE IFNULL(FE_CAE_numero, '') = '' ORDER BY id"),
+                QStringLiteral("SELECT nro_referencia FROM Brisolvek_facturas WHERE IFNULL(FE_CAE_numero, '') = '' "
+                               "AND tipo NOT IN ('Factura', 'Nota de Crédito', 'Crédito') ORDER BY id"),
                 QStringLiteral("internal"));
             if (filas.cantidad_filas() > 0) {
                 c.nro_referencia = filas.valor(0, static_cast<int>(rng() % filas.cantidad_filas())).toString();
