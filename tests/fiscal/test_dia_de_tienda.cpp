@@ -415,8 +415,21 @@ QString segunda_nota(Tienda& t, bool propuesta) {
     };
     const qsizetype antes = notas();
     const bool pendiente = !Facturacion::archivos_ventas_pendientes().isEmpty();
-    if (t.acreditar_la(factura, propuesta) && pendiente && notas() <= antes)
-        return QStringLiteral("la ventana de la segunda nota de crédito se cerró sin que se pidiera a la AFIP");
+    // The totals the clerk confirmed, press by press: a second note for the very amounts of the
+    // one that waited is that same note asked again, which the settled one answers.
+    const auto confirmados = [&t] {
+        const QString pregunta = QStringLiteral("¿Está seguro de generar una Nota de Crédito por un total de $ ");
+        QStringList totales;
+        for (const QString& caja : t.web.dialogos.mensajes())
+            if (caja.startsWith(pregunta)) totales << caja.mid(pregunta.size()).section(QLatin1Char(' '), 0, 0);
+        return totales;
+    };
+    const qsizetype preguntas = confirmados().size();
+    if (t.acreditar_la(factura, propuesta) && pendiente && notas() <= antes) {
+        const QStringList totales = confirmados();
+        const bool la_misma = preguntas >= 1 && totales.size() > preguntas && totales[preguntas - 1] == totales.last();
+        if (!la_misma) return QStringLiteral("la ventana de la segunda nota de crédito se cerró sin que se pidiera a la AFIP");
+    }
     return QString();
 }
 
