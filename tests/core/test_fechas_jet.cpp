@@ -3,7 +3,6 @@
 // rows whether or not they read through that index.
 #include <gtest/gtest.h>
 
-#include <QFileInfo>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -12,6 +11,7 @@
 #include "core/funciones_jet.h"
 #include "core/regional.h"
 #include "core/traduccion_jet.h"
+#include "support/ayudas_prueba.h"
 #include "support/bases_demo.h"
 
 namespace {
@@ -77,16 +77,7 @@ protected:
         DB_Functions::Conexion conexion;
         DB_Functions::Consulta consulta;
         Traduccion_Jet::abrir_solo_lectura(conexion, consulta, kClientesFechas, s);
-        QStringList salida;
-        for (; !consulta.eof(); consulta.mover_siguiente()) {
-            QStringList celdas;
-            for (int i = 0; i < consulta.cantidad_campos(); ++i) {
-                const QVariant v = consulta.valor(i);
-                celdas << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-            }
-            salida << celdas.join(QLatin1Char('|'));
-        }
-        return salida;
+        return filas_unidas(consulta);
     }
     static QStringList filas_sql(const QString& sql, const DB_Functions::Parametros& parametros = {}) {
         return filas_de({sql, parametros});
@@ -98,10 +89,11 @@ protected:
 // A day that a change of clocks skips from midnight, and an hour it repeats, read and written
 // as they stand: a report shows what was stored.
 TEST_F(FechasJetBase, UnCambioDeHoraNoMueveLaFecha) {
-    if (!QFileInfo::exists(QStringLiteral("/usr/share/zoneinfo/America/Sao_Paulo"))) GTEST_SKIP() << "sin la zona horaria de prueba";
     const QByteArray antes = qgetenv("TZ");
     const bool habia = qEnvironmentVariableIsSet("TZ");
-    qputenv("TZ", "America/Sao_Paulo");
+    // São Paulo's clocks of 2018-2019 as a rule, which needs no zone file: summer time from
+    // midnight of the first Sunday of November to midnight of the third Sunday of February.
+    qputenv("TZ", "<-03>3<-02>,M11.1.0/0,M2.3.0/0");
     tzset();
     const QStringList leidas =
         filas_sql(QStringLiteral("SELECT jet_format('04/11/2018 00:30:00', 'dd/mm/yyyy hh:nn:ss'), "

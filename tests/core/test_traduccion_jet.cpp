@@ -5,6 +5,7 @@
 #include "core/db_functions.h"
 #include "core/funciones_jet.h"
 #include "core/traduccion_jet.h"
+#include "support/ayudas_prueba.h"
 #include "support/bases_demo.h"
 
 using namespace Traduccion_Jet;
@@ -32,16 +33,7 @@ protected:
         DB_Functions::Conexion conexion;
         DB_Functions::Consulta consulta;
         abrir_solo_lectura(conexion, consulta, kCliente, s);
-        QStringList salida;
-        for (; !consulta.eof(); consulta.mover_siguiente()) {
-            QStringList celdas;
-            for (int i = 0; i < consulta.cantidad_campos(); ++i) {
-                const QVariant v = consulta.valor(i);
-                celdas << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-            }
-            salida << celdas.join(QLatin1Char('|'));
-        }
-        return salida;
+        return filas_unidas(consulta);
     }
 
     BasesDemo bases;

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include "core/db_functions.h"
 #include "core/decimal_exacto.h"
@@ -25,6 +26,20 @@ inline QString valor_interno(const QString& sql, const DB_Functions::Parametros&
 }
 
 // The permission bits of a file or folder (07777), -1 when it is not there.
+// Every row an open statement gives, its cells (Null as "<null>") joined by "|".
+inline QStringList filas_unidas(DB_Functions::Consulta& consulta) {
+    QStringList salida;
+    for (; !consulta.eof(); consulta.mover_siguiente()) {
+        QStringList celdas;
+        for (int i = 0; i < consulta.cantidad_campos(); ++i) {
+            const QVariant v = consulta.valor(i);
+            celdas << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+        }
+        salida << celdas.join(QLatin1Char('|'));
+    }
+    return salida;
+}
+
 inline int modo_archivo(const QString& ruta) {
     struct stat datos {};
     return ::stat(QFile::encodeName(ruta).constData(), &datos) == 0 ? int(datos.st_mode & 07777) : -1;
