@@ -262,8 +262,8 @@ double a_centavos(double x) { return std::nearbyint(x * 100) / 100; }
 // The floor of the export: the same statement on bare engine connections kept open (the
 // customer file attached as the program attaches it, the same text comparison and
 // functions), each row stepped and turned into its cells as it comes: the ten listed
-// fields (numbers, and texts that read as numbers, as numbers to the cent; other texts as
-// they are), and the ten computed prices worked out from the row's price and currency and
+// fields (the list price, a number or a text that reads as one, as a number to the cent; the
+// texts as they are), and the ten computed prices worked out from the row's price and currency and
 // the margin and discount of its supplier's or group's rule. The rows are counted as they
 // are written, and the footer goes after them; each column is fitted to the longest value
 // it holds. What the program writes once whatever the rows (the title block, the header and
@@ -417,7 +417,9 @@ public:
                     worksheet_write_blank(hoja, fila, columna, texto);
                     continue;
                 }
-                const std::optional<double> n = tipo == SQLITE_TEXT ? numero_de(s_, posicion) : sqlite3_column_double(s_, posicion);
+                // The list price is the one figure among them; every other field a text as it is.
+                std::optional<double> n;
+                if (posicion == kPrecio) n = tipo == SQLITE_TEXT ? numero_de(s_, posicion) : sqlite3_column_double(s_, posicion);
                 if (n) {
                     const double x = a_centavos(*n);
                     worksheet_write_number(hoja, fila, columna, x, numero);

@@ -12,15 +12,17 @@ namespace {
 using General_Functions::kCrLf;
 const QString kTab = QStringLiteral("\t");
 
-QString campo(const QString& texto, int ancho) { return rellenar_columna(texto, ancho, QStringLiteral(" "), false); }
+// A grid text in its column of the table: one line of the mail whatever the text holds.
+QString campo(const QString& texto, int ancho) { return columna_en_una_linea(texto, ancho, false); }
 
 QString tabla_pedidos(const ListGrid& g) {
-    QString texto = QStringLiteral("Estimados ") + g.CellText(0, 0) + QStringLiteral(",") + kCrLf + kCrLf +
+    QString texto = QStringLiteral("Estimados ") + texto_en_una_linea(g.CellText(0, 0)) + QStringLiteral(",") + kCrLf + kCrLf +
                     QStringLiteral("Solicitamos los siguientes artículos ") + kCrLf + kCrLf;
     texto += kTab + campo(QStringLiteral("Código"), 13) + campo(QStringLiteral("Artículo"), 50) + QStringLiteral("Cantidad") + kCrLf;
     for (int r = 0; r < g.Rows(); ++r) {
         if (!g.RowChecked(r)) continue;
-        texto += kTab + campo(g.CellText(r, 2) + QStringLiteral(" "), 13) + campo(g.CellText(r, 3), 50) + g.CellText(r, 7) + kCrLf;
+        texto += kTab + campo(g.CellText(r, 2) + QStringLiteral(" "), 13) + campo(g.CellText(r, 3), 50) + texto_en_una_linea(g.CellText(r, 7)) +
+                 kCrLf;
     }
     return texto;
 }
@@ -46,8 +48,9 @@ QString armar_cuerpo_mail(const QString& nombre_grilla, const ListGrid* grilla, 
     if (!pedidos && nombre_grilla != kGrillaMailPagos) return QString();
     QString texto;
     if (grilla && grilla->Rows() > 0) texto = pedidos ? tabla_pedidos(*grilla) : tabla_pagos(*grilla);
-    // The shop's name goes in as it is, but for the two characters that would end the body.
-    QString nombre = comercio;
+    // The shop's name goes in as it is, but for the two characters that would end the body,
+    // in one line.
+    QString nombre = texto_en_una_linea(comercio);
     nombre.replace(QLatin1Char('&'), QStringLiteral("%26")).replace(QLatin1Char('='), QStringLiteral("%3D"));
     return Internet_functions::codificar_valor_enlace(texto) + QStringLiteral("%0D%0AMuchas gracias.%0D%0A%0D%0AAtte,%0D%0A%0D%0A") + nombre +
            QStringLiteral("%0D%0A%0D%0A correo generado con Brisolvek");

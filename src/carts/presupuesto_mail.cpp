@@ -53,12 +53,13 @@ QString cuerpo_presupuesto(const std::vector<QStringList>& filas, const QString&
     const std::vector<Columna> cols = columnas(naming);
     if (!cols.empty()) {
         QString encabezado = QStringLiteral("\t");
-        for (const Columna& c : cols) encabezado += General_Functions::rellenar_columna(c.titulo, c.ancho, QStringLiteral(" "), false);
+        for (const Columna& c : cols) encabezado += General_Functions::columna_en_una_linea(c.titulo, c.ancho, false);
         cuerpo += encabezado + kCrLf;
         for (const QStringList& fila : filas) {
             QString linea = QStringLiteral("\t");
+            // A description's line break or tab would start another line or move the prices.
             for (const Columna& c : cols)
-                linea += General_Functions::rellenar_columna(fila.value(c.celda) + c.agregado, c.ancho, QStringLiteral(" "), c.a_derecha);
+                linea += General_Functions::columna_en_una_linea(fila.value(c.celda) + c.agregado, c.ancho, c.a_derecha);
             cuerpo += linea + kCrLf;
         }
     }
@@ -67,7 +68,8 @@ QString cuerpo_presupuesto(const std::vector<QStringList>& filas, const QString&
 }
 
 QString enlace_presupuesto(const QString& cuerpo, const QString& comercio) {
-    const QString nombre = Internet_functions::codificar_valor_enlace(comercio);
+    // The shop's name, from the lists, in the subject's line and the closing's.
+    const QString nombre = Internet_functions::codificar_valor_enlace(General_Functions::texto_en_una_linea(comercio));
     return QStringLiteral("mailto:?subject=") + nombre + QStringLiteral(" - Presupuesto") + QStringLiteral("&body=") +
            Internet_functions::codificar_valor_enlace(cuerpo) +
            QStringLiteral("%0D%0AMuchas gracias.%0D%0A%0D%0AAtte,%0D%0A%0D%0A") + nombre +

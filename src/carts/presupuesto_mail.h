@@ -11,7 +11,9 @@ namespace Presupuesto_Mail {
 
 // The body before encoding: greeting, the header and item lines chosen by the article
 // naming (setting IF_desc_art; "" counts as "Descripción"), and the total line.
-// `filas` holds the 13 cells of each cart line as the grid shows them.
+// `filas` holds the 13 cells of each cart line as the grid shows them; a cell's line break,
+// tab or other control character goes into its line as a blank, so each cart line is one
+// line of the mail.
 QString cuerpo_presupuesto(const std::vector<QStringList>& filas, const QString& nombrado, const QString& total);
 
 // The link: the shop's name in the subject and the closing, the body between them. The

@@ -4,6 +4,7 @@
 
 #include "core/ansi.h"
 #include "core/consultas_web.h"
+#include "core/texto.h"
 #include "platform/dialogos.h"
 
 namespace General_Functions {
@@ -32,7 +33,7 @@ QString codificar_valor_enlace(const QString& valor) {
 
 QString mensaje_factura(const QString& link, const QString& cliente, const QString& comercio, MedioEnvio medio) {
     const QStringList lineas = {
-        QStringLiteral("Estimados ") + cliente + QLatin1Char(','),
+        QStringLiteral("Estimados ") + General_Functions::texto_en_una_linea(cliente) + QLatin1Char(','),
         QString(),
         QStringLiteral("Le enviamos un link que contiene la imagen de la factura electrónica AFIP realizada en el día de la fecha en "
                        "nuestro comercio."),
@@ -44,14 +45,14 @@ QString mensaje_factura(const QString& link, const QString& cliente, const QStri
                                     : QStringLiteral("Mensaje generado automáticamente por Brisolvek."),
         QStringLiteral("Brisolvek no se responsabiliza por los datos ingresados en el detalle de la operación."),
         QString(),
-        QStringLiteral("Atte. ") + comercio,
+        QStringLiteral("Atte. ") + General_Functions::texto_en_una_linea(comercio),
     };
     return lineas.join(QStringLiteral("\r\n"));
 }
 
 QString enlace_correo(const QString& destino, const QString& comercio, const QString& mensaje) {
     return kPaginaCorreo + QStringLiteral("?view=cm&fs=1&tf=1&to=") + codificar_valor_enlace(destino) + QStringLiteral("&su=") +
-           codificar_valor_enlace(comercio) + QStringLiteral(" - Factura electrónica AFIP - POR FAVOR NO RESPONDA A ESTE MENSAJE") +
+           codificar_valor_enlace(General_Functions::texto_en_una_linea(comercio)) + QStringLiteral(" - Factura electrónica AFIP - POR FAVOR NO RESPONDA A ESTE MENSAJE") +
            QStringLiteral("&body=") + codificar_valor_enlace(mensaje);
 }
 

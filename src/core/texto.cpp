@@ -72,6 +72,26 @@ QString rellenar_ceros(const QString& texto, int largo) {
     return QString(std::min<qsizetype>(largo - texto.size(), 38), QLatin1Char('0')) + texto;
 }
 
+QString texto_en_una_linea(const QString& texto) {
+    const auto rompe = [](QChar c) {
+        const QChar::Category categoria = c.category();
+        return categoria == QChar::Other_Control || categoria == QChar::Separator_Line || categoria == QChar::Separator_Paragraph;
+    };
+    if (std::none_of(texto.cbegin(), texto.cend(), rompe)) return texto;
+    QString linea;
+    linea.reserve(texto.size());
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        if (!rompe(c)) {
+            linea += c;
+            continue;
+        }
+        if (c == QLatin1Char('\r') && i + 1 < texto.size() && texto.at(i + 1) == QLatin1Char('\n')) ++i;
+        linea += QLatin1Char(' ');
+    }
+    return linea;
+}
+
 QString rellenar_columna(const QString& texto, int ancho, const QString& relleno, bool a_derecha) {
     ancho = std::max(ancho, 0);
     const QString pad(ancho, relleno.isEmpty() ? QLatin1Char(' ') : relleno.at(0));
@@ -80,6 +100,10 @@ QString rellenar_columna(const QString& texto, int ancho, const QString& relleno
     const QString escrito = texto.left(ancho);
     QString columna = escrito + pad.mid(escrito.size());
     return columna.replace(QStringLiteral("     "), QStringLiteral("\t"));
+}
+
+QString columna_en_una_linea(const QString& texto, int ancho, bool a_derecha) {
+    return rellenar_columna(texto_en_una_linea(texto), ancho, QStringLiteral(" "), a_derecha);
 }
 
 QString texto_antes_de_guion(const QString& texto) {

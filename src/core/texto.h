@@ -28,11 +28,21 @@ QString texto_impresora_fiscal(const QString& texto, int maximo);
 // that long or longer is returned whole, never cut.
 QString rellenar_ceros(const QString& texto, int largo);
 
+// Text from outside (a description, a name, a cell) placed in one line of a plain-text
+// document such as a mail: every line break (a CR LF counted once), tab and other control
+// character, and the line and paragraph separators, becomes one blank, so that the line stays
+// one line and the columns after the text stay where they are.
+QString texto_en_una_linea(const QString& texto);
+
 // texto in a column of ancho characters filled with the first character of relleno
 // (a blank when relleno is empty). a_derecha: right-aligned, the last ancho characters
 // of fill and text; a text wider than the column is returned whole. Otherwise the text (cut to ancho) over the start of the fill,
 // then every run of five blanks becomes one tab.
 QString rellenar_columna(const QString& texto, int ancho, const QString& relleno, bool a_derecha);
+
+// Text from outside in one column of a plain-text line (a mail's table): texto_en_una_linea,
+// then rellenar_columna with blanks.
+QString columna_en_una_linea(const QString& texto, int ancho, bool a_derecha);
 
 // The part of texto before its first " - ", or the whole text.
 QString texto_antes_de_guion(const QString& texto);

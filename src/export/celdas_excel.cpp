@@ -7,7 +7,7 @@
 
 namespace Export_Excel {
 
-std::optional<double> valor_numerico(const QVariant& valor) {
+std::optional<double> numero_de_tipo(const QVariant& valor) {
     if (valor.isNull() || !valor.isValid()) return std::nullopt;
     switch (valor.typeId()) {
     case QMetaType::Int:
@@ -20,8 +20,13 @@ std::optional<double> valor_numerico(const QVariant& valor) {
     case QMetaType::Short:
         return valor.toDouble();
     default:
-        break;
+        return std::nullopt;
     }
+}
+
+std::optional<double> valor_numerico(const QVariant& valor) {
+    if (valor.isNull() || !valor.isValid()) return std::nullopt;
+    if (const std::optional<double> numero = numero_de_tipo(valor)) return numero;
     const QString texto = valor.toString();
     // Most texts of a workbook are words: a text whose first character after the blanks
     // cannot begin a number is none, without asking the full regional test.

@@ -1,6 +1,6 @@
 #pragma once
 // The decisions behind each cell of a spreadsheet export, kept apart from the writer:
-// whether a value is written as a number, the style a grid row gives its text cells, the
+// the number a value is or stands for, the style a grid row gives its text cells, the
 // value of a report grid cell, and the shop lines of the title block.
 #include <QString>
 #include <QVariant>
@@ -11,8 +11,13 @@ namespace Export_Excel {
 // The source an export's errors name.
 inline const QString kOrigen = QStringLiteral("export_excel");
 
-// The number a cell value stands for: a number, or a text that the regional number test
-// accepts ("12,5", "007"); nothing for letters, an empty text or a Null value.
+// The number a value is: a value of a numeric type (as the database engine gives a stored
+// figure); nothing for a text, whatever it looks like, or a Null value.
+std::optional<double> numero_de_tipo(const QVariant& valor);
+
+// The number a value of a figure column stands for: a number, or a text that the regional
+// number test accepts ("12,5", "007"); nothing for letters, an empty text or a Null value.
+// Only for columns that hold figures: a text column's value is written as its text.
 std::optional<double> valor_numerico(const QVariant& valor);
 
 // The text a non-numeric value is written as ("" for a Null value).

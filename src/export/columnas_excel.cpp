@@ -149,6 +149,17 @@ bool da_celda(Catalogo catalogo, int numero) {
     return (numero >= 0 && numero < kPosicionesNovedades) || (numero >= 101 && numero <= kUltimaCalculadaNovedades);
 }
 
+bool es_cifra(Catalogo catalogo, int numero) {
+    // The row's identifier and its list prices (the news has the old and the new one).
+    constexpr int kId = 0, kPrecio = 8, kPrecioNuevo = 9;
+    // From the card surcharge on: the boxes' rates and the computed figures.
+    // (The article search's 116 on are the comment's parts.)
+    constexpr int kPrimeraCifraCalculada = 103, kUltimaCifraListas = 115;
+    if (numero == kId || numero == kPrecio) return true;
+    if (catalogo == Catalogo::Listas) return numero >= kPrimeraCifraCalculada && numero <= kUltimaCifraListas;
+    return numero == kPrecioNuevo || (numero >= kPrimeraCifraCalculada && numero <= kUltimaCalculadaNovedades);
+}
+
 CajaNumero::CajaNumero(const QString& nombre, const QString& texto) : nombre_(nombre), texto_(texto) {
     if (Numeros::es_numerico(texto)) numero_ = Numeros::a_numero(texto);
 }

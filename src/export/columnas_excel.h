@@ -24,6 +24,11 @@ enum class Catalogo { Listas, Novedades };
 std::optional<QString> titulo_columna(Catalogo catalogo, int numero);
 // Whether the item gives a data cell.
 bool da_celda(Catalogo catalogo, int numero);
+// Whether the item's column holds figures (identifiers, list prices, the boxes' rates and
+// the computed prices), whose cells are numbers. Every other column holds texts (supplier,
+// group, code, description, brand, unit, remarks, marks, formulas, comments), written as
+// the texts they are, whatever they look like.
+bool es_cifra(Catalogo catalogo, int numero);
 
 // A number box of the configuration tab (VAT, card surcharge, dollar rate), read once in the
 // regional number format.

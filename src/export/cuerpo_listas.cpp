@@ -10,7 +10,6 @@
 #include "core/db_functions.h"
 #include "core/errores.h"
 #include "core/ini.h"
-#include "core/regional.h"
 #include "core/sentencia_sqlite.h"
 #include "core/texto.h"
 #include "export/celdas_excel.h"
@@ -98,16 +97,25 @@ public:
                const RedondeoExportacion& precios, TextosRepetidos& proveedores, TextosRepetidos& grupos)
         : consulta_(consulta), entrada_(entrada), reglas_(reglas), precios_(precios), proveedores_(proveedores), grupos_(grupos) {}
 
-    // The text of a query position as the engine holds it (UTF-8, ending with a NUL),
-    // when it reads as no number and so is written as it is; null for any other value.
+    // The text of a query position as the engine holds it (UTF-8, ending with a NUL); null
+    // for a value that is no text. (Asking the engine for the text in another form would
+    // free these bytes.)
     QByteArrayView texto_tal_cual(int posicion) const {
         if (sqlite3_column_type(consulta_.s(), posicion) != SQLITE_TEXT) return {};
-        const QByteArrayView texto = DB_Functions::utf8_columna(consulta_.s(), posicion);
-        // (Asking the engine for the text in another form would free these bytes.)
-        return puede_ser_numero(texto) && valor_numerico(QString::fromUtf8(texto)) ? QByteArrayView() : texto;
+        return DB_Functions::utf8_columna(consulta_.s(), posicion);
     }
 
-    // The value of the item's cell. Throws when it cannot be computed.
+    // The text of a query position as texto_celda gives it: a text straight from the engine.
+    QString texto(int posicion) const {
+        switch (sqlite3_column_type(consulta_.s(), posicion)) {
+        case SQLITE_NULL: return QString();
+        case SQLITE_TEXT: return DB_Functions::texto_columna(consulta_.s(), posicion);
+        default: return texto_celda(valor(posicion));
+        }
+    }
+
+    // The value of the item's cell: a stored figure rounded like a price, the text of a
+    // computed text column, a computed figure. Throws when it cannot be computed.
     QVariant celda(int numero) {
         if (numero < kPosiciones) return precios_.campo(valor(numero));
         switch (numero) {
@@ -137,26 +145,7 @@ public:
     }
 
 private:
-    // Whether a text might read as a number, told without a Qt string (valor_numerico
-    // decides): its first character after the blanks can begin one, or is beyond ASCII.
-    static bool puede_ser_numero(QByteArrayView texto) {
-        qsizetype i = 0;
-        while (i < texto.size() && (texto[i] == ' ' || (texto[i] >= '\t' && texto[i] <= '\r'))) ++i;
-        if (i == texto.size()) return false;
-        const char c = texto[i];
-        const QChar separador = Regional::separador_decimal();
-        return (c & 0x80) || (c >= '0' && c <= '9') || c == '+' || c == '-' || QChar(QLatin1Char(c)) == separador;
-    }
-
     QVariant valor(int posicion) const { return consulta_.valor(posicion); }
-    // The text of a query position as texto_celda gives it: a text straight from the engine.
-    QString texto(int posicion) const {
-        switch (sqlite3_column_type(consulta_.s(), posicion)) {
-        case SQLITE_NULL: return QString();
-        case SQLITE_TEXT: return DB_Functions::texto_columna(consulta_.s(), posicion);
-        default: return texto_celda(valor(posicion));
-        }
-    }
     // The same for a position whose texts repeat from row to row.
     QString texto(int posicion, TextosRepetidos& repetidos) const {
         if (sqlite3_column_type(consulta_.s(), posicion) != SQLITE_TEXT) return texto(posicion);
@@ -238,16 +227,18 @@ void escribir_listas(LibroExcel& libro, const EntradaListas& entrada) {
         FilaListas fila(consulta, entrada, reglas, precios, proveedores, grupos);
         for (int n : columnas) {
             if (!da_celda(Catalogo::Listas, n)) continue;
-            // Most texts are written from the engine's own bytes, without a Qt string.
-            const QByteArrayView texto = n < kPosiciones ? fila.texto_tal_cual(n) : QByteArrayView();
-            if (!texto.isNull()) {
-                if (!libro.html_excel_celda_utf8(texto.data(), texto.size())) libro.html_excel_celda(consulta.valor(n));
+            const bool cifra = es_cifra(Catalogo::Listas, n);
+            if (!cifra && n < kPosiciones) {
+                // A stored text is written as it is; most from the engine's own bytes,
+                // without a Qt string.
+                const QByteArrayView texto = fila.texto_tal_cual(n);
+                if (texto.isNull() || !libro.html_excel_celda_utf8(texto.data(), texto.size())) libro.html_excel_celda(fila.texto(n));
                 continue;
             }
             QVariant valor;
             std::optional<double> numero;
             try {
-                numero = fila.numero_celda(n);
+                if (cifra) numero = fila.numero_celda(n);
                 if (!numero) valor = fila.celda(n);
             } catch (const ErrorBrisolvek&) {
                 // Until the first row is complete a cell that cannot be computed ends the
@@ -255,7 +246,8 @@ void escribir_listas(LibroExcel& libro, const EntradaListas& entrada) {
                 if (primera) throw;
             }
             if (numero) libro.html_excel_celda_numero(*numero);
-            else libro.html_excel_celda(valor);
+            else if (cifra) libro.html_excel_celda_cifra(valor);
+            else libro.html_excel_celda(texto_celda(valor));
         }
         libro.fin_fila();
         if (primera) libro.terminar_sin_avisos();

@@ -25,9 +25,12 @@ enum : int {
     kPosicionesNovedad = 21,
 };
 
+// The value of a cell: a stored figure rounded like a price, a stored text as it is, a
+// formula's text, a box's text or a computed figure.
 QVariant celda_novedad(int numero, const std::array<QVariant, kPosicionesNovedad>& valores, const EntradaListas& entrada,
                        const Tab_Listas::ReglasPrecio& reglas, const RedondeoExportacion& precios) {
-    if (numero < kPosicionesNovedad) return precios.campo(valores[size_t(numero)]);
+    if (numero < kPosicionesNovedad)
+        return es_cifra(Catalogo::Novedades, numero) ? precios.campo(valores[size_t(numero)]) : valores[size_t(numero)];
     switch (numero) {
     case 103: return entrada.cajas.tarjeta.texto();
     case 104: return entrada.cajas.dolar.texto();
@@ -70,8 +73,12 @@ void escribir_novedades(LibroExcel& libro, const EntradaListas& entrada) {
         std::array<QVariant, kPosicionesNovedad> valores;
         while (consulta.siguiente()) {
             for (int i = 0; i < kPosicionesNovedad; ++i) valores[size_t(i)] = consulta.valor(i);
-            for (int n : columnas)
-                if (da_celda(Catalogo::Novedades, n)) libro.html_excel_celda(celda_novedad(n, valores, entrada, reglas, precios));
+            for (int n : columnas) {
+                if (!da_celda(Catalogo::Novedades, n)) continue;
+                const QVariant valor = celda_novedad(n, valores, entrada, reglas, precios);
+                if (es_cifra(Catalogo::Novedades, n)) libro.html_excel_celda_cifra(valor);
+                else libro.html_excel_celda(texto_celda(valor));
+            }
             libro.fin_fila();
         }
     }

@@ -1,4 +1,5 @@
-// The exports of the orders and outgoings grids: fixed captions, the grid's texts as shown.
+// The exports of the orders and outgoings grids: fixed captions, the grid's texts as shown,
+// numbers only in the columns of figures.
 #include "accounts/tab_pedidos.h"
 #include "core/entidades_html.h"
 #include "export/cuerpos_excel.h"
@@ -30,6 +31,7 @@ void escribir_pedidos(LibroExcel& libro, const ListGrid& grilla) {
     titulos(libro, {"Proveedor", "Rubro", "C&oacute;digo", "Descripci&oacute;n", "U.M.", "Marca", "Cantidad"});
     for (int r = 0; r < grilla.Rows(); ++r) {
         if (!grilla.RowChecked(r)) continue;
+        // Texts as the supplier wrote them: a code "00123" stays "00123".
         for (int c : kColumnas) libro.html_excel_celda(grilla.CellText(r, c));
         libro.html_excel_celda_cantidad(grilla.CellText(r, 7));
         libro.fin_fila();
@@ -40,9 +42,14 @@ void escribir_pagos(LibroExcel& libro, const ListGrid& grilla) {
     revisar_filas(grilla.Rows());
     libro.html_excel_bloque_titulo(8, QStringLiteral("Egresos generados "), QStringLiteral("Grilla de Egresos"));
     titulos(libro, {"Fecha", "Movimiento", "raz&oacute;n Social", "Operaci&oacute;n", "Monto", "Adeudado", "Pagado", "Pr&oacute;ximo Vto."});
-    // Columns 1 to 8: the ID stays out.
+    // Columns 1 to 8: the ID stays out. The amount and the debt are figures; the date, the
+    // kind, the name, the operation, "Si"/"No" and the due date are texts.
+    constexpr int kMonto = 5, kAdeudado = 6;
     for (int r = 0; r < grilla.Rows(); ++r) {
-        for (int c = 1; c <= 8; ++c) libro.html_excel_celda(grilla.CellText(r, c));
+        for (int c = 1; c <= 8; ++c) {
+            if (c == kMonto || c == kAdeudado) libro.html_excel_celda_cifra(grilla.CellText(r, c));
+            else libro.html_excel_celda(grilla.CellText(r, c));
+        }
         libro.fin_fila();
     }
 }

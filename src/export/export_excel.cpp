@@ -20,6 +20,7 @@
 #include "reports/definicion_reporte.h"
 #include "reports/tab_reportes.h"
 #include "accounts/tab_pedidos.h"
+#include "carts/carritos.h"
 #include "export/cuerpos_excel.h"
 #include "pricelists/cuadro_reglas.h"
 #include "pricelists/tab_novedades.h"
@@ -53,14 +54,15 @@ void mover_a_destino(const QString& temporal, const QString& ruta) {
     Escritura_Archivos::sincronizar_carpeta(QFileInfo(ruta).absolutePath());
 }
 
-// The text cells of a grid row and its numeric cells, by the grid bodies' rule.
-void celda_grilla(LibroExcel& libro, const ListGrid& grilla, int fila, int columna, bool reporte) {
+// A grid cell: in a column of figures (`cifra`) a number when its text reads as one (the
+// report's rounded to two decimals), else the text as shown, in the row's colour and weight.
+void celda_grilla(LibroExcel& libro, const ListGrid& grilla, int fila, int columna, bool cifra, bool reporte) {
     const QString texto = grilla.CellText(fila, columna);
-    if (const std::optional<double> numero = numero_reporte(texto)) {
+    if (const std::optional<double> numero = cifra ? numero_reporte(texto) : std::nullopt) {
         if (reporte)
             libro.html_excel_celda(*numero);
         else
-            libro.html_excel_celda(texto);
+            libro.html_excel_celda_cifra(texto);
         return;
     }
     // A row the grid did not colour reads as the grid's own ink, a system colour that is not 0:
@@ -68,6 +70,19 @@ void celda_grilla(LibroExcel& libro, const ListGrid& grilla, int fila, int colum
     const int tinta = grilla.CellForeColor(fila, 1);
     const Estilo estilo = estilo_fila_grilla(grilla.CellFontBold(fila, 1), tinta == grilla.ForeColor() ? 0 : tinta);
     libro.html_excel_celda(texto, estilo.color, estilo.negrita);
+}
+
+// Whether a report grid's column holds figures: the grid sorts it as numbers or shows it
+// right-aligned, as it shows figures. The texts (supplier, group, code, article) are left-aligned.
+bool columna_de_cifras(const ListGrid& grilla, int columna) {
+    constexpr int kAlineadaDerecha = 6;
+    return grilla.ColType(columna) == ListGridCodigos::kTipoNumero || grilla.ColAlignment(columna) == kAlineadaDerecha;
+}
+
+// The cart's columns of figures among the five exported: the article text is the only text.
+bool columna_de_cifras_carrito(int columna) {
+    using namespace Carritos;
+    return columna == kColCantidad || columna == kColPrecio || columna == kColImporte || columna == kColIva;
 }
 
 }  // namespace
@@ -142,7 +157,7 @@ void escribir_grilla_reporte(LibroExcel& libro, const ListGrid& grilla) {
     for (int c = 0; c < columnas; ++c) libro.html_excel_celda_titulo(grilla.ColHeading(c));
     libro.fin_fila();
     for (int r = 0; r < grilla.Rows(); ++r) {
-        for (int c = 0; c < columnas; ++c) celda_grilla(libro, grilla, r, c, true);
+        for (int c = 0; c < columnas; ++c) celda_grilla(libro, grilla, r, c, columna_de_cifras(grilla, c), true);
         libro.fin_fila();
     }
     libro.html_excel_pie(columnas);
@@ -161,7 +176,7 @@ void escribir_carrito(LibroExcel& libro, const ListGrid& grilla, const QString& 
     for (int c = 0; c < exportadas; ++c) libro.html_excel_celda_titulo(grilla.ColHeading(c));
     libro.fin_fila();
     for (int r = 0; r < grilla.Rows(); ++r) {
-        for (int c = 0; c < exportadas; ++c) celda_grilla(libro, grilla, r, c, false);
+        for (int c = 0; c < exportadas; ++c) celda_grilla(libro, grilla, r, c, columna_de_cifras_carrito(c), false);
         libro.fin_fila();
     }
     libro.html_excel_pie(columnas);

@@ -27,12 +27,16 @@ void exportar_a_excel(frmMain& ventana, const QString& modo, ListGrid* grilla, c
 // "" when nothing was (cancelled, refused or failed).
 QString exportar(const Cuerpo& cuerpo);
 
-// The bodies, each on an open workbook.
-// A report defined as data: its statement run again, read-only, on its database.
+// The bodies, each on an open workbook. A text is written as the text it is wherever it
+// comes from; numbers come only from what holds figures.
+// A report defined as data: its statement run again, read-only, on its database; a value the
+// engine holds as a number is a number, one it holds as a text a text.
 void escribir_reporte(LibroExcel& libro, const QString& nombre, const QString& base, const Traduccion_Jet::Sentencia& sentencia);
-// A report grid (the built-in price-control reports) as shown.
+// A report grid (the built-in price-control reports) as shown; its columns of figures (sorted
+// as numbers or right-aligned) give numbers rounded to two decimals.
 void escribir_grilla_reporte(LibroExcel& libro, const ListGrid& grilla);
-// A cart as a quotation: customer block, comment, and its first five columns.
+// A cart as a quotation: customer block, comment, and its first five columns (the article's
+// text a text; quantity, prices and VAT numbers).
 void escribir_carrito(LibroExcel& libro, const ListGrid& grilla, const QString& comentario, const QString& cliente);
 
 }  // namespace Export_Excel

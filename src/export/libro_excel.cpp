@@ -20,6 +20,7 @@
 #include "core/errores.h"
 #include "core/escritura_archivos.h"
 #include "core/ini.h"
+#include "core/log.h"
 #include "core/numeros.h"
 #include "core/numeros_c.h"
 #include "core/regional.h"
@@ -41,10 +42,10 @@ QString saltos(const QString& texto) {
 
 // A NUL would end the library's text there, and the rest of the cell with it: it is written
 // in the escape the library writes every other control character in.
-QByteArray utf8(const QString& texto) {
+QString para_la_biblioteca(const QString& texto) {
     QString celda = saltos(texto);
     if (celda.contains(QChar(0))) celda.replace(QChar(0), QStringLiteral("_x0000_"));
-    return celda.toUtf8();
+    return celda;
 }
 
 // The double nearest to the value at 15 significant digits, all that a spreadsheet keeps:
@@ -135,6 +136,13 @@ QString falta_en_libro(const QString& ruta, qint64 filas) {
     return conHoja ? QString() : QStringLiteral("el archivo escrito no tiene la hoja");
 }
 }  // namespace
+
+QString a_medida_de_celda(const QString& texto) {
+    if (texto.size() <= kMaximoCelda) return texto;
+    qsizetype largo = kMaximoCelda - kMarcaCorte.size();
+    if (texto.at(largo - 1).isHighSurrogate()) --largo;
+    return texto.left(largo) + kMarcaCorte;
+}
 
 void revisar_filas(qint64 filas) {
     // The rows a body adds around its data: shop, generation, title, blanks, header, footer.
@@ -290,9 +298,29 @@ void LibroExcel::medir_numero(int columna, double numero) {
     medir(columna, QString(ancho(digitos), QLatin1Char('0')));
 }
 
+// A text longer than a cell holds would cost the whole workbook: it is written cut and
+// marked, and the log says which cell.
+QByteArray LibroExcel::texto_de_celda(int fila, int columna, const QString& valor) {
+    const QString completo = para_la_biblioteca(valor);
+    const QString celda = a_medida_de_celda(completo);
+    if (celda.size() != completo.size()) {
+        char nombre[LXW_MAX_CELL_NAME_LENGTH];
+        lxw_rowcol_to_cell(nombre, static_cast<lxw_row_t>(fila), static_cast<lxw_col_t>(columna));
+        General_Functions::escribir_log(QStringLiteral("Exportar a Excel - La celda %1 tiene %2 caracteres y una celda admite %3: se "
+                                                       "escribió cortada, terminada en \"%4\"")
+                                            .arg(QString::fromLatin1(nombre))
+                                            .arg(completo.size())
+                                            .arg(kMaximoCelda)
+                                            .arg(kMarcaCorte),
+                                        QStringLiteral("I"));
+    }
+    return celda.toUtf8();
+}
+
 void LibroExcel::texto(int fila, int columna, const QString& valor, lxw_format* f) {
     escrita(fila);
-    revisar(worksheet_write_string(hoja_, fila, static_cast<lxw_col_t>(columna), utf8(valor).constData(), f), "celda");
+    revisar(worksheet_write_string(hoja_, fila, static_cast<lxw_col_t>(columna), texto_de_celda(fila, columna, valor).constData(), f),
+            "celda");
 }
 
 void LibroExcel::rango(int fila, int primera, int ultima, const QString& valor, lxw_format* f) {
@@ -302,7 +330,7 @@ void LibroExcel::rango(int fila, int primera, int ultima, const QString& valor, 
     }
     escrita(fila);
     revisar(worksheet_merge_range(hoja_, fila, static_cast<lxw_col_t>(primera), fila, static_cast<lxw_col_t>(ultima),
-                                  utf8(valor).constData(), f),
+                                  texto_de_celda(fila, primera, valor).constData(), f),
             "rango");
 }
 
@@ -350,9 +378,17 @@ void LibroExcel::html_excel_celda_titulo(const QString& titulo) {
 }
 
 void LibroExcel::html_excel_celda(const QVariant& valor, const QString& color, const QString& negrita, int columnas) {
+    celda(numero_de_tipo(valor), valor, color, negrita, columnas);
+}
+
+void LibroExcel::html_excel_celda_cifra(const QVariant& valor, const QString& color, const QString& negrita, int columnas) {
+    celda(valor_numerico(valor), valor, color, negrita, columnas);
+}
+
+// `numero`: what the value is written as when it is written as a number.
+void LibroExcel::celda(std::optional<double> numero, const QVariant& valor, const QString& color, const QString& negrita, int columnas) {
     const Numeros_C::Ambito numerosC;
     // A number as a spreadsheet keeps it, without the noise of the sums that made it.
-    std::optional<double> numero = valor_numerico(valor);
     if (numero) numero = quince_cifras(*numero);
     const QString t = numero ? QString() : saltos(texto_celda(valor));
     const bool ajustar = t.contains(QLatin1Char('\n'));
@@ -395,6 +431,8 @@ bool LibroExcel::html_excel_celda_utf8(const char* texto, qsizetype largo) {
     const auto* p = reinterpret_cast<const unsigned char*>(texto);
     int linea = 0, mayor = 0;
     bool salto = false;
+    // Bytes within what a cell holds are characters within it; a longer text is cut there.
+    if (largo > kMaximoCelda) return false;
     for (qsizetype i = 0; i < largo;) {
         const unsigned char c = p[i];
         if (c < 0x80) {

@@ -2,13 +2,16 @@
 // One export workbook being written: a single worksheet "Brisolvek", selected, frozen below
 // its first row and right of its first column, filled row by row (rows stream to disk, so
 // a row once finished cannot be changed). The builders add the fixed parts of every export:
-// title block, header cells, data cells and footer. Values that read as numbers are written
-// as numbers with the export's number format; every other value is a string.
+// title block, header cells, data cells and footer. What a cell is written as is decided by
+// what its column holds, never by the look of its value: a text column's "00123", "1E5" or
+// "-5" stays that text; numbers, with the export's number format, come only from figures.
+// A text longer than a cell holds is written cut, ending in "…", and logged.
 #include <QHash>
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct lxw_workbook;
@@ -25,6 +28,14 @@ inline const QString kFormatoNumero = QStringLiteral("#,##0.00_ ;[Red]-#,##0.00 
 inline const QString kFormatoCantidad = QStringLiteral("#,##0");
 // The widest column (in characters) that the fitting gives.
 inline constexpr int kAnchoMaximo = 60;
+// The most characters a cell holds.
+inline constexpr qsizetype kMaximoCelda = 32767;
+// The mark that ends a text cut to what a cell holds.
+inline const QString kMarcaCorte = QStringLiteral("…");
+
+// The text as a cell holds it: itself when it fits, else its first characters (a character
+// beyond the basic plane kept whole) and kMarcaCorte, kMaximoCelda characters in all.
+QString a_medida_de_celda(const QString& texto);
 
 // Refuses, with a clear message and before anything is written, a body of `filas` data
 // rows that would not fit on the worksheet with its fixed rows. Throws ErrorBrisolvek.
@@ -45,17 +56,25 @@ public:
     // One header cell of the current row.
     void html_excel_celda_titulo(const QString& titulo);
     // One data cell of the current row: colour ("Blue" or empty), bold (any text) and the
-    // number of columns it spans (0 or 1 for none).
+    // number of columns it spans (0 or 1 for none). The value is written as what it is: a
+    // number (a numeric type) as a number, a text as that text whatever it looks like, a
+    // Null value as an empty text.
     void html_excel_celda(const QVariant& valor, const QString& color = QString(), const QString& negrita = QString(),
                           int columnas = 0);
-    // One data cell holding a count: a number in the count format (a text as html_excel_celda).
+    // The same for a cell of a column that holds figures, whose values may come as their
+    // shown text (a grid cell, a box): a text that the regional number test accepts is
+    // written as that number; any other text as it is.
+    void html_excel_celda_cifra(const QVariant& valor, const QString& color = QString(), const QString& negrita = QString(),
+                                int columnas = 0);
+    // One data cell holding a count: a number in the count format (a text that reads as no
+    // number as it is).
     void html_excel_celda_cantidad(const QVariant& valor);
-    // The same as html_excel_celda for a number with no colour, not bold, in one column.
+    // A number with no colour, not bold, in one column.
     void html_excel_celda_numero(double numero);
-    // The same for a plain text cell (no colour, not bold, one column) given in UTF-8 as the
-    // engine holds it, ending with a NUL at `largo`, that the caller knows reads as no
-    // number: written without a copy. False, and nothing written, for a text that needs
-    // html_excel_celda (a carriage return, a NUL, bytes that are no UTF-8).
+    // A plain text cell (no colour, not bold, one column) given in UTF-8 as the engine holds
+    // it, ending with a NUL at `largo`: written without a copy. False, and nothing written,
+    // for a text that needs html_excel_celda (a carriage return, a NUL, bytes that are no
+    // UTF-8, more than a cell holds).
     bool html_excel_celda_utf8(const char* texto, qsizetype largo);
     // Ends the current row (a row with no cell stays empty).
     void fin_fila();
@@ -77,6 +96,8 @@ public:
 
 private:
     lxw_format* formato(const QString& color, bool negrita, bool numero, bool ajustar, bool cantidad = false);
+    void celda(std::optional<double> numero, const QVariant& valor, const QString& color, const QString& negrita, int columnas);
+    QByteArray texto_de_celda(int fila, int columna, const QString& valor);
     void medir_numero(int columna, double numero);
     void celda_numero(double valor, lxw_format* f);
     void texto(int fila, int columna, const QString& valor, lxw_format* f);

@@ -100,6 +100,9 @@ ReglaGuardada salvar_ganancia_descuento(const EdicionArticulo& e, const QList<Fi
     const QString g_cfg = obtener_ganancia_proveedor(reglas, e.proveedor, e.grupo, e.codigo);
     const QString d_cfg = obtener_descuento_proveedor(reglas, e.proveedor, e.grupo, e.codigo);
     const QString cambio = nota_cambio(e, g_cfg, d_cfg);
+    // Formulas that are the rules' own are no change: there is nothing to offer, and a "Sí"
+    // would store a rule of the article that repeats the rule it has.
+    if (cambio.isEmpty()) return ReglaGuardada::Ninguna;
     QString grupo;
     if (accion == AccionGuardado::SoloGrupo || accion == AccionGuardado::ArticuloYGrupo) {
         const QString n = DB_Functions::obtener_valor(QStringLiteral("SELECT COUNT(*) FROM xls_listas WHERE proveedor = ? and grupo = ?"),

@@ -39,7 +39,8 @@ enum class ReglaGuardada { Ninguna, Grupo, Articulo };
 
 // Asks (title "Valores de Ganancia y Descuento modificados") and, by the answers, inserts
 // or updates the group rule or the article rule (deletable), logging what was done.
-// `reglas` are the rows of the rules grid in force. A failed statement has shown its own
+// `reglas` are the rows of the rules grid in force; formulas that are the ones these rules
+// give the article (an empty change note) ask nothing and store nothing. A failed statement has shown its own
 // message; the answer then is still the rule that was meant.
 ReglaGuardada salvar_ganancia_descuento(const EdicionArticulo& edicion, const QList<FilaRegla>& reglas);
 

@@ -450,6 +450,7 @@ void ListasBusqueda::mostrar_detalle_articulo() {
         ReglasPrecio(grillaReglas ? filas_reglas(*grillaReglas) : QList<FilaRegla>()).buscar(a.proveedor, a.grupo, a.codigo);
     cajas.retener(Campo::Ganancia, formulas.ganancia);
     cajas.retener(Campo::Descuento, formulas.descuento);
+    formulas_de_reglas_ = formulas;
 
     if (precio.plista_editable) {
         // The clerk may be asked about an older price, and may type one: the boxes show it now.
@@ -507,10 +508,11 @@ void ListasBusqueda::aplicar_reglas_articulo(const QList<FilaRegla>& filas) {
     try {
         const DatosArticulo a = leer_articulo(id);
         const FormulasArticulo formulas = ReglasPrecio(filas).buscar(a.proveedor, a.grupo, a.codigo);
-        p.TextBox_Ganancia->setText(formulas.ganancia);
-        p.TextBox_Descuento->setText(formulas.descuento);
-        // What the clerk had typed there is gone: nothing is left to offer as a rule.
-        ventana_.cambio_descuento = false;
+        // A box that shows what the rules gave follows them; one the clerk typed in keeps his
+        // formula, which stays his to offer as a rule.
+        if (p.TextBox_Ganancia->text() == formulas_de_reglas_.ganancia) p.TextBox_Ganancia->setText(formulas.ganancia);
+        if (p.TextBox_Descuento->text() == formulas_de_reglas_.descuento) p.TextBox_Descuento->setText(formulas.descuento);
+        formulas_de_reglas_ = formulas;
     } catch (const ErrorBrisolvek&) {
         // The article cannot be read now: its formulas stay as the panel shows them.
     }
@@ -519,6 +521,7 @@ void ListasBusqueda::aplicar_reglas_articulo(const QList<FilaRegla>& filas) {
 
 void ListasBusqueda::limpiar_detalle_articulo() {
     PanelArticulo& p = *panel_;
+    formulas_de_reglas_ = {};
     p.publicar_precio(precio_sin_articulo());
     p.TextBox_ID->clear();
     for (QLineEdit* caja : p.TextBox_articulo) caja->clear();

@@ -53,7 +53,9 @@ public:
     // in the panel, stay. Nothing while the panel shows no article.
     void actualizar_precios_articulo();
     // A margin or discount rule changed: the panel's article takes the formulas these rules
-    // give it, as a new search would, and is priced again. Nothing while it shows no article.
+    // give it, as a new search would, and is priced again; a margin or discount the clerk
+    // typed in the panel (a box that holds another text than the rules gave it) stays, and
+    // the article is priced with it. Nothing while the panel shows no article.
     void aplicar_reglas_articulo(const QList<FilaRegla>& filas);
 
     // Grid handlers: a row change shows its article; a press on the more-results row
@@ -79,6 +81,9 @@ private:
     bool llenando_ = false;  // the filler selects the first row itself
     // Set by the search until the panel is filled or emptied: the panel counts as emptied.
     bool vaciar_panel_ = false;
+    // The formulas the rules gave the panel's article when it was loaded or the rules last
+    // changed.
+    FormulasArticulo formulas_de_reglas_;
 };
 
 }  // namespace Tab_Listas

@@ -3,6 +3,7 @@
 // text or shop name can cut the link.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include "accounts/cuerpo_mail.h"
@@ -66,6 +67,55 @@ TEST(CuerpoMail, EgresosListaTodasLasFilas) {
     EXPECT_TRUE(cuerpo.startsWith(QStringLiteral("Buenos%20días%2C%20%0D%0A%0D%0A%09Fecha%09%09%09Movimiento%09%09%09")));
     // Each value padded to its width: the date (10 of 20) gives two tabs.
     EXPECT_TRUE(cuerpo.contains(QStringLiteral("%0D%0A%0901/02/2025%09%09GASTO%09%09%09%09Luz%09%09%09%09%20%20"))) << qPrintable(cuerpo);
+}
+
+// The body as the mail program reads it: the link's escapes decoded (Windows-1252, here
+// only Latin-1 letters).
+QString leido(const QString& cuerpo) { return QString::fromLatin1(QByteArray::fromPercentEncoding(cuerpo.toLatin1())); }
+
+// A grid text's line break, carriage return or tab would start another line of the mail (the
+// supplier would read the next quantity beside this description) or move the columns: each
+// row stays one line, its texts with blanks in their place. The same for the supplier's and
+// the shop's names.
+TEST(CuerpoMail, UnaFilaDeLaGrillaEsUnaLineaDelCorreo) {
+    GrillaPrueba pedidos;
+    llenar_pedidos(pedidos, {QStringLiteral("Acme\tR\tA1\tCable\tu\tM\t2\t13\t26\t01/01/2025\tPedido Pendiente\t1"),
+                             QStringLiteral("Acme\tR\tB2\tCaja\tu\tM\t2\t7\t14\t01/01/2025\tPedido Pendiente\t2")});
+    pedidos.SetCellText(0, 0, QStringLiteral("Acme\r\nBcc: otro\tSA"));
+    pedidos.SetCellText(0, 2, QStringLiteral("A\n1"));
+    pedidos.SetCellText(0, 3, QStringLiteral("Cable 2x1\t"));
+    pedidos.SetCellText(1, 3, QStringLiteral("Nº caja\r\n5  Termotanque a gas"));
+    pedidos.SetRowChecked(0, true);
+    pedidos.SetRowChecked(1, true);
+    GrillaPrueba pagos;
+    pagos.llenar(QList<int>(9, 0), {QStringLiteral("7\t01/02/2025\tGASTO\tLuz\t\t100\t100\tNo\t10/02/2025")});
+    pagos.SetCellText(0, 3, QStringLiteral("Luz\r\ndel Sur"));
+    pagos.SetCellText(0, 4, QStringLiteral("Factura\t0001\n5"));
+    const struct {
+        const char* grilla;
+        const GrillaPrueba* g;
+        QStringList contiene;  // texts each of their own line
+        int lineas_tabla;      // lines starting with a tab: header and rows
+    } casos[] = {
+        {"DataGridViewPedidos", &pedidos, {QStringLiteral("Estimados Acme Bcc: otro SA,"), QStringLiteral("A 1"), QStringLiteral("Cable 2x1"),
+                                            QStringLiteral("Nº caja 5  Termotanque a gas")}, 3},
+        {"DataGridViewPagos", &pagos, {QStringLiteral("Luz del Sur"), QStringLiteral("Factura 0001 5")}, 2},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.grilla);
+        const QString cuerpo = leido(armar_cuerpo_mail(QString::fromLatin1(c.grilla), c.g, QStringLiteral("Kiosco\r\nUno")));
+        // Every line end is the body's own CR LF.
+        EXPECT_EQ(cuerpo.count(QLatin1Char('\n')), cuerpo.count(QStringLiteral("\r\n")));
+        EXPECT_EQ(cuerpo.count(QLatin1Char('\r')), cuerpo.count(QStringLiteral("\r\n")));
+        const QStringList lineas = cuerpo.split(QStringLiteral("\r\n"));
+        EXPECT_EQ(lineas.filter(QRegularExpression(QStringLiteral("^\t"))).size(), c.lineas_tabla) << qPrintable(cuerpo);
+        for (const QString& texto : c.contiene) EXPECT_EQ(lineas.filter(texto).size(), 1) << qPrintable(texto) << "\n" << qPrintable(cuerpo);
+        EXPECT_EQ(lineas.filter(QStringLiteral("Kiosco Uno")).size(), 1);
+    }
+    // The order lines end with their own quantities: 13 cables, 7 boxes.
+    const QStringList lineas = leido(armar_cuerpo_mail(QStringLiteral("DataGridViewPedidos"), &pedidos, QString())).split(QStringLiteral("\r\n"));
+    EXPECT_TRUE(lineas.filter(QStringLiteral("Cable 2x1")).value(0).endsWith(QStringLiteral("13")));
+    EXPECT_TRUE(lineas.filter(QStringLiteral("Termotanque")).value(0).endsWith(QStringLiteral("7")));
 }
 
 }  // namespace

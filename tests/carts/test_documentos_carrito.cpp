@@ -67,6 +67,50 @@ TEST(PresupuestoMailCuerpo, TextoCortadoCifrasEnterasYCincoBlancosComoTab) {
     EXPECT_FALSE(cinco.filter(t("A\tB")).isEmpty());
 }
 
+// A cart line is one line of the mail whatever its texts hold: a crafted description cannot
+// add a line with prices of its own, an honest two-line one keeps its prices beside it, and
+// a tab moves no column, under every article naming.
+TEST(PresupuestoMailCuerpo, UnaLineaDelCarritoEsUnaLineaDelCorreo) {
+    const std::vector<QStringList> filas = {
+        celdas({"13", "Cable 2x1\r\n5  Termotanque a gas  7811,69  15623,38", "10", "130", "", "", "", "", "", "", "C\n1", "Cables\tY"}),
+        celdas({"1", "Caño\nde cobre", "7", "7", "", "", "", "", "", "", "X\r9", "Caños"}),
+        // (A tab written into the cells themselves: the helper splits its text at tabs.)
+        {t("2"), t("Tuerca\t3/8"), t("1,5"), t("3"), {}, {}, {}, {}, {}, {}, t("T\t1"), t("Tuercas\r\nM")},
+    };
+    for (const char* nombrado : {"Descripción", "Grupo + Descripción", "Código + Grupo + Descripción", "Código"}) {
+        SCOPED_TRACE(nombrado);
+        const QString cuerpo = Presupuesto_Mail::cuerpo_presupuesto(filas, t(nombrado), t("146,00"));
+        EXPECT_EQ(cuerpo.count(QLatin1Char('\n')), cuerpo.count(t("\r\n")));
+        EXPECT_EQ(cuerpo.count(QLatin1Char('\r')), cuerpo.count(t("\r\n")));
+        const QStringList tabla = cuerpo.split(t("\r\n")).filter(QRegularExpression(t("^\t")));
+        ASSERT_EQ(tabla.size(), 4) << cuerpo.toStdString();
+        // Each line with its own amount, the header's columns where the lines have them.
+        EXPECT_TRUE(tabla[1].startsWith(t("\t13"))) << tabla[1].toStdString();
+        EXPECT_TRUE(tabla[1].endsWith(t("130"))) << tabla[1].toStdString();
+        EXPECT_TRUE(tabla[2].endsWith(t("7")));
+        EXPECT_TRUE(tabla[3].endsWith(t("3")));
+        const QString nombre = QString::fromUtf8(nombrado);
+        if (nombre.contains(t("Descripción"))) {
+            EXPECT_TRUE(tabla[1].contains(t("Cable 2x1 5  Termotanque a gas  781"))) << tabla[1].toStdString();
+            EXPECT_TRUE(tabla[2].contains(t("Caño de cobre")));
+            EXPECT_TRUE(tabla[3].contains(t("Tuerca 3/8")));
+        }
+        if (nombre.startsWith(t("Código"))) {
+            EXPECT_TRUE(tabla[1].contains(t("C 1"))) << tabla[1].toStdString();
+        }
+        if (nombre.contains(t("Grupo"))) {
+            EXPECT_TRUE(tabla[3].contains(t("Tuercas M"))) << tabla[3].toStdString();
+        }
+    }
+}
+
+// The shop's name, from the lists, stays in the subject's line and the closing's.
+TEST(PresupuestoMailEnlace, ElNombreDelComercioEsUnaLinea) {
+    const QString enlace = Presupuesto_Mail::enlace_presupuesto(t("x"), t("Kiosco\r\nBcc: otro@ejemplo.com"));
+    EXPECT_TRUE(enlace.startsWith(t("mailto:?subject=Kiosco%20Bcc:%20otro%40ejemplo.com - Presupuesto&body="))) << enlace.toStdString();
+    EXPECT_FALSE(enlace.contains(t("Kiosco%0D"))) << enlace.toStdString();
+}
+
 TEST(PresupuestoMailEnlace, UnAmpersandNoAgregaNiCortaParametros) {
     const QString cuerpo = Presupuesto_Mail::cuerpo_presupuesto(
         {celdas({"1", "Pala & Rastrillo=2", "5", "5"})}, t("Descripción"), t("5,00"));

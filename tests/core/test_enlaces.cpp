@@ -82,6 +82,13 @@ TEST(MensajeFactura, LineasDelMensaje) {
     EXPECT_EQ(lineas[10], QStringLiteral("Atte. Ferretería Sol"));
     EXPECT_EQ(mensaje_factura({}, {}, {}, MedioEnvio::Whatsapp).split(QStringLiteral("\r\n"))[7],
               QStringLiteral("Mensaje generado automáticamente por Brisolvek."));
+    // A client's or a shop's name with a line break or a tab stays on its line.
+    const QStringList hostiles = mensaje_factura(QStringLiteral("l"), QStringLiteral("Pérez\r\nBcc:\tx"), QStringLiteral("Sol\nSA"),
+                                                 MedioEnvio::Correo)
+                                     .split(QStringLiteral("\r\n"));
+    ASSERT_EQ(hostiles.size(), 11);
+    EXPECT_EQ(hostiles[0], QStringLiteral("Estimados Pérez Bcc: x,"));
+    EXPECT_EQ(hostiles[10], QStringLiteral("Atte. Sol SA"));
 }
 
 TEST(EnlaceCorreo, AsuntoSinCodificarYValoresQueNoCambianElEnlace) {

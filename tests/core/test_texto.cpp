@@ -124,6 +124,25 @@ TEST(RellenarColumna, AnchosYAlineacion) {
             << c.texto << " " << c.ancho << " " << c.derecha;
 }
 
+// Outside text placed in one line: every break, tab and control character a blank (a CR LF
+// pair one blank), everything else as it is, so a mail's line stays one line.
+TEST(TextoEnUnaLinea, SaltosTabuladoresYControlesSonBlancos) {
+    const std::pair<QString, QString> casos[] = {
+        {t("Termotanque a gas"), t("Termotanque a gas")},
+        {t("Cable 2x1\r\n5  Termotanque"), t("Cable 2x1 5  Termotanque")},
+        {t("uno\ndos\rtres\r\r\n"), t("uno dos tres  ")},
+        {t("A\tB"), t("A B")},
+        {QStringLiteral("a") + QChar(0) + QStringLiteral("b\x01\x1B[31m\x7F"), t("a b  [31m ")},
+        {QStringLiteral("x") + QChar(0x85) + QChar(0x2028) + QChar(0x2029) + QStringLiteral("y"), t("x   y")},
+        {t("ñandú €  <b> &amp;"), t("ñandú €  <b> &amp;")},
+        {QString(), QString()},
+    };
+    for (const auto& [texto, esperado] : casos) EXPECT_EQ(texto_en_una_linea(texto), esperado) << texto.toStdString();
+    // In a column: the width counts the blanks, and five blanks still make the column's tab.
+    EXPECT_EQ(columna_en_una_linea(t("A\r\nB"), 8, false), t("A B\t"));
+    EXPECT_EQ(columna_en_una_linea(t("1\n2"), 6, true), t("   1 2"));
+}
+
 TEST(TextoAntesDeGuion, PrimerSeparador) {
     const std::pair<const char*, const char*> casos[] = {
         {"A12 - Tornillo - 3/8", "A12"},

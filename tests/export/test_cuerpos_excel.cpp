@@ -30,6 +30,7 @@
 #include "support/dialogos_guion.h"
 #include "support/grilla_prueba.h"
 #include "support/lector_xlsx.h"
+#include "lector_openpyxl.h"
 #include "support/ayudas_prueba.h"
 
 using namespace Export_Excel;
@@ -239,18 +240,19 @@ TEST_F(ExportListasTest, ColumnasElegidasMarcasComentarioYPrecios) {
     EXPECT_TRUE(hoja->celdas.contains(t("T5")));  // 999: an empty caption
     EXPECT_FALSE(hoja->celdas.contains(t("U5")));
 
-    // 90001: code 007 through the price rounding, a dollar row converted only in 115.
-    EXPECT_EQ(hoja->fila(6), (QStringList{t("90001"), t("Zeta Export"), t("7"), t("10.5"), t("Dolares"), t("Si"), t("Si"),
+    // 90001: code 007 as written, a dollar row converted only in 115.
+    EXPECT_EQ(hoja->fila(6), (QStringList{t("90001"), t("Zeta Export"), t("007"), t("10.5"), t("Dolares"), t("Si"), t("Si"),
                                           t("Caja x 12 %%K21%% ##fragil##"), t("Si"), QString(), t("10+5"), t("10"), redondeado(10.5 * 1.21),
                                           redondeado(10.5 * 1000 * 1.155 * 0.9 * 1.21), t("K21"), QString(), t("fragil"), t("K21"),
                                           t("Caja x 12 %%K21%% ##fragil##")}));
-    for (const char* ref : {"A6", "C6", "D6", "M6", "N6"}) {
+    for (const char* ref : {"A6", "D6", "M6", "N6"}) {
         EXPECT_TRUE(hoja->celdas[t(ref)].numero) << ref;
         EXPECT_EQ(hoja->celdas[t(ref)].formato, kNumero) << ref;
     }
-    EXPECT_FALSE(hoja->celdas[t("K6")].numero);  // the formula "10+5" stays a text
+    // The code, the formulas ("10+5", "10") and the comment's parts are texts.
+    for (const char* ref : {"C6", "K6", "L6", "O6"}) EXPECT_FALSE(hoja->celdas[t(ref)].numero) << ref;
 
-    // 90002: no code, so no marks, comment or orders; currency 3 rounded like a price.
+    // 90002: no code, so no marks, comment or orders; currency 3 as written.
     EXPECT_EQ(hoja->fila(7), (QStringList{t("90002"), t("Zeta Export"), QString(), t("20"), t("3"), QString(), QString(), QString(), QString(),
                                           QString(), t("10+5"), t("10"), redondeado(20 * 1.21), redondeado(20 * 1.155 * 0.9 * 1.21)}));
     // 90003: the group rule wins; without list price its price cells are empty, the row
@@ -265,6 +267,65 @@ TEST_F(ExportListasTest, ColumnasElegidasMarcasComentarioYPrecios) {
     EXPECT_EQ(hoja->ultima_fila, 10);
     EXPECT_TRUE(hoja->valor(t("A10")).startsWith(t("Puede descargar Brisolvek")));
     EXPECT_TRUE(hoja->combinadas.contains(t("A10:U10")));
+}
+
+// A supplier's texts that read as numbers reach the workbook as written, in every text
+// column (group, code, description, brand, unit, remarks, formula); numbers come only from
+// the columns of figures (the row's ID, the list price). Read back by openpyxl as well.
+TEST_F(ExportListasTest, TextosQueParecenNumerosQuedanComoSeEscribieron) {
+    const struct {
+        const char* id;
+        const char* textos[6];  // group, code, description, brand, unit, remarks
+        double precio;
+    } articulos[] = {
+        {"91001", {"001", "00123", "12345", "1E5", "-5", "12345678901234567890"}, 10.5},
+        {"91002", {"0,5", "1E5", "-5", "+7", "1.000", "007"}, 20},
+        {"91003", {"-0", "12345678901234567890", "3,14", " 42 ", "1e-3", "(5)"}, 1234.5},
+    };
+    {
+        DB_Functions::PermisoEscrituraListas permiso;
+        for (const auto& a : articulos) {
+            DB_Functions::Parametros valores{t(a.id)};
+            for (const char* texto : a.textos) valores << t(texto);
+            valores << a.precio;
+            ASSERT_TRUE(DB_Functions::ejecutar_sql(t("INSERT INTO xls_listas (ID, Proveedor, FechaLista, Grupo, Codigo, Descripcion, Marca, "
+                                                     "UnidaddeMedida, Observaciones, Precio, Moneda) "
+                                                     "VALUES (CAST(? AS INTEGER), 'Cifras SA', '01/12/2026', ?, ?, ?, ?, ?, ?, ?, '1')"),
+                                                   DB_Functions::kSelectorListas, valores));
+        }
+    }
+    ajustar({{"excel_campos_listas", "0,3,4,5,6,7,10,8,101"}});
+    EntradaListas e = entrada;
+    e.busqueda = t("cifras");
+    const std::optional<HojaXlsx> hoja = exportar_listas(e);
+    ASSERT_TRUE(hoja) << dialogos.mensajes().join(t(" / ")).toStdString();
+    QString motivo;
+    const QJsonObject leida = leida_por_openpyxl(bases.archivo(t("listas.xlsx")), motivo);
+    ASSERT_FALSE(leida.isEmpty()) << motivo.toStdString();
+    const QJsonObject celdas = leida[t("celdas")].toObject();
+    const auto celda = [&](char columna, int fila) { return celdas[QStringLiteral("%1%2").arg(QLatin1Char(columna)).arg(fila)].toObject(); };
+
+    int vistos = 0;
+    for (int fila = 6; fila <= hoja->ultima_fila; ++fila) {
+        for (const auto& a : articulos) {
+            if (hoja->valor(QStringLiteral("A%1").arg(fila)) != t(a.id)) continue;
+            SCOPED_TRACE(a.id);
+            ++vistos;
+            for (int i = 0; i < 6; ++i) {
+                const QJsonObject texto = celda(char('B' + i), fila);
+                EXPECT_EQ(texto[t("tipo")].toString(), t("s")) << a.textos[i];
+                EXPECT_EQ(texto[t("valor")].toString(), t(a.textos[i]));
+            }
+            for (char columna : {'A', 'H'}) EXPECT_EQ(celda(columna, fila)[t("tipo")].toString(), t("n")) << columna;
+            EXPECT_EQ(celda('A', fila)[t("valor")].toDouble(), t(a.id).toDouble());
+            EXPECT_EQ(celda('H', fila)[t("valor")].toDouble(), a.precio);
+            EXPECT_EQ(celda('H', fila)[t("formato")].toString(), kNumero);
+            // No rule for the supplier: the margin's formula "0", a text like any formula.
+            EXPECT_EQ(celda('I', fila)[t("tipo")].toString(), t("s"));
+            EXPECT_EQ(celda('I', fila)[t("valor")].toString(), t("0"));
+        }
+    }
+    EXPECT_EQ(vistos, 3);
 }
 
 // The condition is the search's own: its settings apply, typed quotes and brackets are
@@ -396,7 +457,7 @@ TEST_F(ExportListasTest, DesdeLaVentanaPrincipal) {
 TEST(ExportReporteElegido, LeeLaBaseDeSuDefinicion) {
     BasesDemo bases;
     DialogosGuion dialogos;
-    const QByteArray nombre("Proveedores \xFF al d\xEDa");
+    const QByteArray nombre("Proveedores \xFF al d\xED" "a");
     {
         DB_Functions::PermisoEscrituraListas permiso;
         ASSERT_TRUE(DB_Functions::ejecutar_sql(
@@ -498,6 +559,26 @@ TEST_F(ExportNovedadesTest, FiltrosYColumnasCalculadas) {
               5 + contar(t("Proveedor='Sanitarios Ñandú' AND cambiotexto <> 'x' AND cambioprecio = 'x'")) + 2);
 }
 
+// A new article whose code, group, description and brand read as numbers: each as written;
+// the new price a number.
+TEST_F(ExportNovedadesTest, TextosQueParecenNumerosQuedanComoSeEscribieron) {
+    {
+        DB_Functions::PermisoEscrituraListas permiso;
+        ASSERT_TRUE(DB_Functions::ejecutar_sql(
+            t("INSERT INTO xls_Novedades (Proveedor, Codigo, alta, baja, cambiotexto, cambioprecio, GrupoLisNva, DescripLisNva, MarcaLisNva, "
+              "PrecioLisAnt, PrecioLisNva) VALUES ('Cifras SA', '00123', 'x', '', '', '', '001', '12345', '-5', 0, 10.5)"),
+            DB_Functions::kSelectorListas));
+    }
+    ajustar({{"excel_campos_novedades", "3,4,5,6,7,9"}});
+    EntradaListas e = entrada;
+    e.proveedor = t("Cifras SA");
+    const std::optional<HojaXlsx> hoja = exportar_novedades(e);
+    ASSERT_TRUE(hoja);
+    EXPECT_EQ(hoja->fila(6), (QStringList{t("00123"), t("001"), t("12345"), t("-5"), t("12345"), t("10.5")}));
+    for (const char* ref : {"A6", "B6", "C6", "D6", "E6"}) EXPECT_FALSE(hoja->celdas[t(ref)].numero) << ref;
+    EXPECT_TRUE(hoja->celdas[t("F6")].numero);
+}
+
 TEST_F(ExportNovedadesTest, SinFilasSoloElPieYFallas) {
     // A quote in the supplier is a value: no rows, so only the footer.
     EntradaListas e = entrada;
@@ -573,8 +654,9 @@ TEST(ExcelCuentas, PedidosMarcados) {
         // One row per ticked line, in grid order; the frame's footer spans 8 columns.
         for (int k = 0; k < c.marcadas.size(); ++k) {
             const int i = c.marcadas[k];
-            EXPECT_EQ(hoja->fila(6 + k), (QStringList{c.proveedores[i], t("Grupo"), QString::number(i + 1), QStringLiteral("Artículo %1").arg(i + 1),
-                                                      t("Unidad"), t("Marca"), QString::number(i + 2)}));
+            EXPECT_EQ(hoja->fila(6 + k), (QStringList{c.proveedores[i], t("Grupo"), QStringLiteral("00%1").arg(i + 1),
+                                                      QStringLiteral("Artículo %1").arg(i + 1), t("Unidad"), t("Marca"), QString::number(i + 2)}));
+            EXPECT_FALSE(hoja->celdas.value(QStringLiteral("C%1").arg(6 + k)).numero);
             // The quantity is a count: a number without money's two decimals.
             const CeldaXlsx cantidad = hoja->celdas.value(QStringLiteral("G%1").arg(6 + k));
             EXPECT_TRUE(cantidad.numero);
@@ -594,7 +676,7 @@ TEST(ExcelCuentas, EgresosDesdeLaVentana) {
     grilla.ClearAll();
     for (int c = 0; c < 9; ++c) grilla.AddColumn(QString(), 1000, 4, 0);
     grilla.AddItem(t("17\t03/12/2026\tGasto\tLuz del Sur S.A.\tFactura 0001-00000017\t15300,50\t0\tSi\t10/12/2026"));
-    grilla.AddItem(t("18\t04/12/2026\tPago\tAcme\tTransferencia\t-200\t\tNo\t"));
+    grilla.AddItem(t("18\t04/12/2026\tPago\t007\t1E5\t-200\t\tNo\t"));
     const QString ruta = bases.archivo(t("egresos"));
     dialogos.textos = {ruta};
     Export_Excel::exportar_a_excel(*ventana, t("pagos"), nullptr, QString(), QString());
@@ -607,7 +689,10 @@ TEST(ExcelCuentas, EgresosDesdeLaVentana) {
     EXPECT_EQ(hoja->fila(6), (QStringList{t("03/12/2026"), t("Gasto"), t("Luz del Sur S.A."), t("Factura 0001-00000017"), t("15300.5"), t("0"),
                                           t("Si"), t("10/12/2026")}));
     EXPECT_TRUE(hoja->celdas[t("E6")].numero);
-    EXPECT_EQ(hoja->fila(7), (QStringList{t("04/12/2026"), t("Pago"), t("Acme"), t("Transferencia"), t("-200"), QString(), t("No")}));
+    EXPECT_TRUE(hoja->celdas[t("F6")].numero);
+    EXPECT_EQ(hoja->fila(7), (QStringList{t("04/12/2026"), t("Pago"), t("007"), t("1E5"), t("-200"), QString(), t("No")}));
+    // A name or an operation that reads as a number stays the text it is.
+    for (const char* ref : {"A6", "C7", "D7", "G6"}) EXPECT_FALSE(hoja->celdas[t(ref)].numero) << ref;
     EXPECT_TRUE(hoja->combinadas.contains(t("A9:H9")));
     EXPECT_EQ(dialogos.llamadas.last().tipo, t("abrir_documento"));
 }

@@ -40,6 +40,7 @@
 #include "core/log.h"
 #include "core/servicios_afip.h"
 #include "export/export_excel.h"
+#include "export/libro_excel.h"
 #include "fiscal/configuracion_fiscal.h"
 #include "fiscal/facsimil_fe.h"
 #include "fiscal/facsimil_impresion.h"
@@ -72,6 +73,10 @@ struct ArticuloLibro {
 
 // A text whose line ends are line feeds, as a spreadsheet's cell holds them.
 QString sin_retornos(QString texto) { return texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n')); }
+
+// A text as a workbook's cell holds it: its line ends line feeds, cut and marked past what a
+// cell holds.
+QString en_planilla(const QString& texto) { return Export_Excel::a_medida_de_celda(sin_retornos(texto)); }
 
 // A text as a format that cannot hold every character keeps it: XML (documents, workbooks)
 // holds no control character but TAB and line ends, and a line end is a line feed once read.
@@ -321,7 +326,9 @@ TEST_F(DiaHostil, CadaLugarDevuelveElTextoComoVinoYLosImportesDeLosLibros) {
                          << r << ": " << filas[r + 1].join(t(" | ")).left(300).toStdString();
              }
          }},
-        {"un texto más largo que una planilla o una venta: rechazado con su motivo, y fuera del carrito", [](DiaHostil& d) {
+        {"un texto más largo que una venta o una celda: la venta lo rechaza con su motivo, la planilla lo escribe cortado y "
+         "marcado; fuera del carrito",
+         [](DiaHostil& d) {
              bool ancha = false;
              for (int r = d.carrito().Rows() - 1; r >= 0; --r) {
                  const qsizetype largo = d.carrito().CellText(r, Carritos::kColArticulo).size();
@@ -335,13 +342,18 @@ TEST_F(DiaHostil, CadaLugarDevuelveElTextoComoVinoYLosImportesDeLosLibros) {
                      }
                      d.dialogos.llamadas.clear();
                      d.dialogos.textos = {d.bases.archivo(t("largo.xlsx"))};
-                     EXPECT_TRUE(Export_Excel::exportar([&d](LibroExcel& libro) {
+                     const QString ruta = Export_Excel::exportar([&d](LibroExcel& libro) {
                          Export_Excel::escribir_carrito(libro, d.carrito(), QString(), d.cliente);
                          return true;
-                     }).isEmpty());
-                     EXPECT_FALSE(QFile::exists(d.bases.archivo(t("largo.xlsx"))));
-                     ASSERT_FALSE(d.dialogos.llamadas.isEmpty());
-                     EXPECT_TRUE(d.dialogos.llamadas.last().texto.startsWith(t("No se pudo escribir la planilla"))) << d.dialogos.llamadas.last().texto.toStdString();
+                     });
+                     ASSERT_FALSE(ruta.isEmpty()) << d.dialogos.mensajes().join(t(" / ")).toStdString();
+                     const std::optional<HojaXlsx> hoja = leer_xlsx(ruta);
+                     ASSERT_TRUE(hoja);
+                     const QString cortado = en_planilla(d.carrito().CellText(r, Carritos::kColArticulo));
+                     ASSERT_TRUE(cortado.endsWith(Export_Excel::kMarcaCorte));
+                     bool visto = false;
+                     for (const CeldaXlsx& c : hoja->celdas) visto = visto || leido_de_planilla(c.valor) == cortado;
+                     EXPECT_TRUE(visto);
                  }
                  ancha = true;
                  d.carrito().RemoveRow(r);
@@ -407,13 +419,9 @@ TEST_F(DiaHostil, CadaLugarDevuelveElTextoComoVinoYLosImportesDeLosLibros) {
                  Export_Excel::exportar_a_excel(*d.mostrador->ventana, t("listas"), nullptr, QString(), QString());
                  return leer_xlsx(d.bases.archivo(archivo));
              };
-             // The whole search holds texts longer than a cell: refused with its reason, no file.
-             EXPECT_FALSE(exportar(t(" "), t("todo.xlsx")));
-             EXPECT_FALSE(QFile::exists(d.bases.archivo(t("todo.xlsx"))));
-             ASSERT_FALSE(d.dialogos.llamadas.isEmpty());
-             EXPECT_TRUE(d.dialogos.llamadas.last().texto.startsWith(t("No se pudo escribir la planilla"))) << d.dialogos.llamadas.last().texto.toStdString();
-             // Searches whose articles fit: every article the search finds, each text in its own cell.
-             for (const QString& busqueda : {t("motor"), t("sierra")}) {
+             // Every article the search finds, each text in its own cell as written (a text
+             // longer than a cell cut and marked); the whole search too.
+             for (const QString& busqueda : {t("motor"), t("sierra"), t(" ")}) {
                  SCOPED_TRACE(busqueda.toStdString());
                  const std::optional<HojaXlsx> hoja = exportar(busqueda, busqueda + t(".xlsx"));
                  ASSERT_TRUE(hoja) << (d.dialogos.llamadas.isEmpty() ? std::string() : d.dialogos.llamadas.last().texto.toStdString());
@@ -428,14 +436,16 @@ TEST_F(DiaHostil, CadaLugarDevuelveElTextoComoVinoYLosImportesDeLosLibros) {
                      const ArticuloLibro& l = a->second;
                      const QString textos[] = {l.proveedor, l.grupo, l.descripcion, l.marca, l.unidad};
                      for (int c = 0; c < 5; ++c)
-                         EXPECT_EQ(leido_de_planilla(celdas.value(c + 1)), sin_retornos(textos[c])) << l.id.toStdString() << " " << c;
-                     EXPECT_EQ(leido_de_planilla(celdas.value(7)), sin_retornos(l.observaciones)) << l.id.toStdString();
+                         EXPECT_EQ(leido_de_planilla(celdas.value(c + 1)), en_planilla(textos[c])) << l.id.toStdString() << " " << c;
+                     EXPECT_EQ(leido_de_planilla(celdas.value(7)), en_planilla(l.observaciones)) << l.id.toStdString();
                      EXPECT_DOUBLE_EQ(celdas.value(6).toDouble(), l.precio) << l.id.toStdString();
                  }
                  buscados.sort();
                  exportados.sort();
                  EXPECT_FALSE(buscados.isEmpty());
-                 EXPECT_EQ(exportados, buscados);
+                 // (The whole search shows only the first results; its workbook holds every article.)
+                 if (busqueda == t(" ")) EXPECT_EQ(exportados.size(), qsizetype(d.libro.size()));
+                 else EXPECT_EQ(exportados, buscados);
              }
              d.mostrador->ventana->TextBox_Buscar()->setText(t(" "));
              int tecla = 13;

@@ -70,6 +70,95 @@ TEST(ExcelCeldas, NumerosContraTextos) {
     };
     for (const Caso& c : casos) EXPECT_EQ(valor_numerico(c.valor), c.numero) << c.valor.toString().toStdString();
     EXPECT_EQ(texto_celda(QVariant()), QString());
+    // By its type, a text is no number whatever it looks like.
+    EXPECT_EQ(numero_de_tipo(QVariant(qlonglong(12))), 12.0);
+    EXPECT_EQ(numero_de_tipo(QVariant(-2.5)), -2.5);
+    for (const QVariant& v : {QVariant(QStringLiteral("007")), QVariant(QStringLiteral("1E5")), QVariant(), QVariant(QString())})
+        EXPECT_EQ(numero_de_tipo(v), std::nullopt) << v.toString().toStdString();
+}
+
+// A data cell is written as what its value is, not as what it looks like: a text that reads
+// as a number stays that text (no digit lost, no red minus); a figure column's text that
+// reads as one is a number.
+TEST(ExcelCeldas, UnTextoQueParecenNumeroSigueSiendoTexto) {
+    CarpetaTemporal carpeta;
+    const QString ruta = carpeta.archivo(QStringLiteral("celdas.xlsx"));
+    const QStringList textos = {QStringLiteral("00123"), QStringLiteral("1E5"), QStringLiteral("-5"), QStringLiteral("12345678901234567890"),
+                                QStringLiteral("12,50")};
+    {
+        LibroExcel libro(ruta);
+        for (const QString& texto : textos) libro.html_excel_celda(texto);
+        libro.fin_fila();
+        for (const QString& texto : textos) libro.html_excel_celda_cifra(texto);
+        libro.html_excel_celda_cifra(QStringLiteral("sin dato"));
+        libro.fin_fila();
+        libro.html_excel_celda(qlonglong(42));
+        libro.html_excel_celda(-5.25);
+        libro.fin_fila();
+        libro.cerrar();
+    }
+    const std::optional<HojaXlsx> hoja = leer_xlsx(ruta);
+    ASSERT_TRUE(hoja);
+    EXPECT_EQ(hoja->fila(1), textos);
+    for (int c = 0; c < textos.size(); ++c) EXPECT_FALSE(hoja->celdas[QString(QChar('A' + c)) + QStringLiteral("1")].numero) << c;
+    for (int c = 0; c < textos.size(); ++c) EXPECT_TRUE(hoja->celdas[QString(QChar('A' + c)) + QStringLiteral("2")].numero) << c;
+    for (const auto& [ref, valor] : {std::pair{"A2", "123"}, {"B2", "100000"}, {"C2", "-5"}, {"E2", "12.5"}, {"F2", "sin dato"}})
+        EXPECT_EQ(hoja->valor(QString::fromLatin1(ref)), QString::fromLatin1(valor)) << ref;
+    EXPECT_FALSE(hoja->celdas[QStringLiteral("F2")].numero);
+    EXPECT_EQ(hoja->fila(3), (QStringList{"42", "-5.25"}));
+    EXPECT_TRUE(hoja->celdas[QStringLiteral("A3")].numero && hoja->celdas[QStringLiteral("B3")].numero);
+}
+
+// A text longer than a cell holds is written cut, ending in "…", the workbook whole; the log
+// names the cell. A character beyond the basic plane at the cut is kept whole or left out.
+TEST(ExcelCeldas, TextoMasLargoQueUnaCeldaSeCortaYSeMarca) {
+    const QString sonrisa = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString justo(kMaximoCelda, QLatin1Char('a'));
+    EXPECT_EQ(a_medida_de_celda(justo), justo);
+    EXPECT_EQ(a_medida_de_celda(justo + QLatin1Char('b')), justo.left(kMaximoCelda - 1) + kMarcaCorte);
+    // The pair at the cut would be split: the cut comes before it.
+    const QString conPar = QString(kMaximoCelda - 2, QLatin1Char('a')) + sonrisa + QStringLiteral("zz");
+    EXPECT_EQ(a_medida_de_celda(conPar), QString(kMaximoCelda - 2, QLatin1Char('a')) + kMarcaCorte);
+    EXPECT_EQ(a_medida_de_celda(QString()), QString());
+
+    CarpetaTemporal carpeta;
+    DialogosGuion dialogos;
+    const QString ruta = carpeta.archivo(QStringLiteral("largo.xlsx"));
+    dialogos.textos = {ruta};
+    QString largo;
+    while (largo.size() < 40000) largo += QStringLiteral("Cable 10m ñ ") + sonrisa;
+    EXPECT_EQ(exportar([&largo](LibroExcel& libro) {
+                  libro.html_excel_bloque_titulo(3, QStringLiteral("Reporte generado"), largo);
+                  libro.html_excel_celda_titulo(QStringLiteral("Código"));
+                  libro.html_excel_celda_titulo(QStringLiteral("Descripción"));
+                  libro.html_excel_celda_titulo(QStringLiteral("Precio"));
+                  libro.fin_fila();
+                  libro.html_excel_celda(QStringLiteral("A1"));
+                  libro.html_excel_celda(largo);
+                  libro.html_excel_celda(10.5);
+                  libro.fin_fila();
+                  const QByteArray utf8 = largo.toUtf8();
+                  libro.html_excel_celda(QStringLiteral("A2"));
+                  EXPECT_FALSE(libro.html_excel_celda_utf8(utf8.constData(), utf8.size()));
+                  libro.html_excel_celda(largo);
+                  libro.fin_fila();
+                  libro.html_excel_pie(3);
+                  return true;
+              }),
+              ruta);
+    EXPECT_EQ(dialogos.mensajes(), QStringList{QStringLiteral("Se termino de exportar a Excel.")});
+    const std::optional<HojaXlsx> hoja = leer_xlsx(ruta);
+    ASSERT_TRUE(hoja);
+    const QString cortado = a_medida_de_celda(largo);
+    ASSERT_EQ(cortado.size(), kMaximoCelda);
+    EXPECT_TRUE(largo.startsWith(cortado.chopped(1)));
+    EXPECT_EQ(hoja->valor(QStringLiteral("A3")), cortado);  // the title spanning the block
+    EXPECT_EQ(hoja->fila(6), (QStringList{QStringLiteral("A1"), cortado, QStringLiteral("10.5")}));
+    EXPECT_EQ(hoja->fila(7), (QStringList{QStringLiteral("A2"), cortado}));
+    const QString log = ultimas_lineas_log();
+    for (const char* celda : {"A3", "B6", "B7"})
+        EXPECT_TRUE(log.contains(QStringLiteral("Exportar a Excel - La celda %1 tiene %2 caracteres").arg(QLatin1String(celda)).arg(largo.size())))
+            << celda;
 }
 
 // A text cell written from the engine's UTF-8 bytes gives the same worksheet as the same
@@ -175,7 +264,8 @@ TEST(ExcelMarco, EscribeAbreYRegistra) {
         bool numero;
         const char* valor;
     };
-    for (const Esperado& e : {Esperado{"A6", true, "1234.5"}, Esperado{"B6", true, "12.5"}, Esperado{"C6", true, "7"},
+    // A number is a number; a text, whatever it looks like, is that text.
+    for (const Esperado& e : {Esperado{"A6", true, "1234.5"}, Esperado{"B6", false, "12,50"}, Esperado{"C6", false, "007"},
                               Esperado{"D6", false, "Caja"}, Esperado{"E6", false, ""}}) {
         const CeldaXlsx celda = hoja->celdas.value(QString::fromLatin1(e.ref));
         EXPECT_EQ(celda.numero, e.numero) << e.ref;
@@ -404,11 +494,17 @@ TEST(ExcelMarco, LaLecturaDeVueltaCuentaLasFilasDondeQuieraQueCaigan) {
     }
 }
 
+// The report grid as the price-control reports lay it out: texts left-aligned, figures
+// sorted as numbers or right-aligned. A code that reads as a number stays its text.
 TEST(ExcelCuerpos, GrillaDeReporte) {
     CarpetaTemporal carpeta;
     GrillaPrueba grilla;
-    grilla.llenar({1, 6, 6}, {QStringLiteral("Arroz\t12,5\t"), QStringLiteral("Fideos\t0,125\tsin dato")});
-    grilla.SetColHeading(0, QStringLiteral("Artículo"));
+    grilla.AddColumn(QStringLiteral("Artículo"), 1000, 4, 0);
+    grilla.AddColumn(QStringLiteral("Código"), 1000, 4, 0);
+    grilla.AddColumn(QStringLiteral("Costo"), 1000, 6, 1);
+    grilla.AddColumn(QStringLiteral("Puntaje"), 1000, 6, 0);
+    grilla.AddItem(QStringLiteral("Arroz\t00123\t12,5\t"));
+    grilla.AddItem(QStringLiteral("Fideos\t1E5\t0,125\tsin dato"));
     grilla.SetCellFontBold(1, 1, true);
     DialogosGuion dialogos;
     dialogos.textos = {carpeta.archivo(QStringLiteral("r.xlsx"))};
@@ -420,24 +516,29 @@ TEST(ExcelCuerpos, GrillaDeReporte) {
     ASSERT_TRUE(hoja);
     EXPECT_EQ(hoja->valor(QStringLiteral("A3")), QStringLiteral("Proveedores Varios."));
     EXPECT_EQ(hoja->valor(QStringLiteral("A5")), QStringLiteral("Artículo"));
-    EXPECT_EQ(hoja->fila(6), (QStringList{"Arroz", "12.5", "0"}));
-    EXPECT_TRUE(hoja->celdas[QStringLiteral("C6")].numero);
-    EXPECT_EQ(hoja->celdas[QStringLiteral("C6")].formato, kFormatoEsperado);
-    EXPECT_EQ(hoja->fila(7), (QStringList{"Fideos", "0.12", "sin dato"}));
+    EXPECT_EQ(hoja->fila(6), (QStringList{"Arroz", "00123", "12.5", "0"}));
+    for (const char* ref : {"C6", "D6", "C7"}) {
+        EXPECT_TRUE(hoja->celdas[QString::fromLatin1(ref)].numero) << ref;
+        EXPECT_EQ(hoja->celdas[QString::fromLatin1(ref)].formato, kFormatoEsperado) << ref;
+    }
+    EXPECT_EQ(hoja->fila(7), (QStringList{"Fideos", "1E5", "0.12", "sin dato"}));
+    for (const char* ref : {"A6", "B6", "B7", "D7"}) EXPECT_FALSE(hoja->celdas[QString::fromLatin1(ref)].numero) << ref;
     // Rows the grid did not colour keep the sheet's black text.
     EXPECT_TRUE(hoja->celdas[QStringLiteral("A6")].color.isEmpty()) << hoja->celdas[QStringLiteral("A6")].color.toStdString();
     EXPECT_TRUE(hoja->celdas[QStringLiteral("A7")].color.isEmpty()) << hoja->celdas[QStringLiteral("A7")].color.toStdString();
     // Row 2's column 1 is bold: its text cells are bold, its numbers plain.
     EXPECT_TRUE(hoja->celdas[QStringLiteral("A7")].negrita);
-    EXPECT_TRUE(hoja->celdas[QStringLiteral("C7")].negrita);
-    EXPECT_FALSE(hoja->celdas[QStringLiteral("B7")].negrita);
-    EXPECT_TRUE(hoja->combinadas.contains(QStringLiteral("A9:C9")));
+    EXPECT_TRUE(hoja->celdas[QStringLiteral("B7")].negrita);
+    EXPECT_TRUE(hoja->celdas[QStringLiteral("D7")].negrita);
+    EXPECT_FALSE(hoja->celdas[QStringLiteral("C7")].negrita);
+    EXPECT_TRUE(hoja->combinadas.contains(QStringLiteral("A9:D9")));
 }
 
 TEST(ExcelCuerpos, CarritoComoPresupuesto) {
     CarpetaTemporal carpeta;
     GrillaPrueba grilla;
-    grilla.llenar(QList<int>(13, 1), {QStringLiteral("2\tTornillo\t10,5\t21\t21\tx\tx\tx\tx\tx\tx\tx\tx")});
+    grilla.llenar(QList<int>(13, 1), {QStringLiteral("2\tTornillo\t10,5\t21\t21\tx\tx\tx\tx\tx\tx\tx\tx"),
+                                      QStringLiteral("1\t12345\t7\t7\t10,5\tx\tx\tx\tx\tx\tx\tx\tx")});
     grilla.SetCellFontBold(0, 1, true);
     grilla.SetCellForeColor(0, 1, 255);
     DialogosGuion dialogos;
@@ -457,14 +558,19 @@ TEST(ExcelCuerpos, CarritoComoPresupuesto) {
     EXPECT_EQ(hoja->celdas[QStringLiteral("B6")].color, QStringLiteral("0000FF"));
     EXPECT_TRUE(hoja->celdas[QStringLiteral("B6")].negrita);
     EXPECT_FALSE(hoja->celdas[QStringLiteral("A6")].negrita);
-    EXPECT_TRUE(hoja->combinadas.contains(QStringLiteral("A8:M8")));
+    // A description of digits only stays the article's text; quantity, prices and VAT are numbers.
+    EXPECT_EQ(hoja->fila(7), (QStringList{"1", "12345", "7", "7", "10.5"}));
+    EXPECT_FALSE(hoja->celdas[QStringLiteral("B7")].numero);
+    for (const char* ref : {"A7", "C7", "D7", "E7"}) EXPECT_TRUE(hoja->celdas[QString::fromLatin1(ref)].numero) << ref;
+    EXPECT_TRUE(hoja->combinadas.contains(QStringLiteral("A9:M9")));
 }
 
 TEST(ExcelCuerpos, ReporteDeConsulta) {
     BasesDemo bases;
     DialogosGuion dialogos;
     dialogos.textos = {bases.archivo(QStringLiteral("rep.xlsx"))};
-    const Traduccion_Jet::Sentencia sentencia{QStringLiteral("SELECT ? AS Nombre, 2.5 AS Monto, NULL AS Nada"), {QStringLiteral("O'Brien")}};
+    const Traduccion_Jet::Sentencia sentencia{QStringLiteral("SELECT ? AS Nombre, 2.5 AS Monto, NULL AS Nada, '00123' AS Codigo, 7 AS Cantidad"),
+                                              {QStringLiteral("O'Brien")}};
     const QString ruta = exportar([&sentencia](LibroExcel& libro) {
         escribir_reporte(libro, QStringLiteral("Ventas"), QStringLiteral("external"), sentencia);
         return true;
@@ -472,9 +578,12 @@ TEST(ExcelCuerpos, ReporteDeConsulta) {
     const std::optional<HojaXlsx> hoja = leer_xlsx(ruta);
     ASSERT_TRUE(hoja);
     EXPECT_EQ(hoja->valor(QStringLiteral("A3")), QStringLiteral("Ventas"));
-    EXPECT_EQ(hoja->fila(5), (QStringList{"Nombre", "Monto", "Nada"}));
-    EXPECT_EQ(hoja->fila(6), (QStringList{"O'Brien", "2.5"}));
+    EXPECT_EQ(hoja->fila(5), (QStringList{"Nombre", "Monto", "Nada", "Codigo", "Cantidad"}));
+    EXPECT_EQ(hoja->fila(6), (QStringList{"O'Brien", "2.5", "", "00123", "7"}));
+    // What the engine holds decides: its numbers are numbers, its texts texts.
     EXPECT_TRUE(hoja->celdas[QStringLiteral("B6")].numero);
+    EXPECT_TRUE(hoja->celdas[QStringLiteral("E6")].numero);
+    EXPECT_FALSE(hoja->celdas[QStringLiteral("D6")].numero);
 }
 
 TEST(ExcelCuerpos, ReporteQueEscribeORechazaNoDejaArchivo) {

@@ -2,36 +2,17 @@
 // comma) is read back by a spreadsheet reader that is not ours (openpyxl, run by python3).
 #include <gtest/gtest.h>
 
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include "export/export_excel.h"
 #include "export/libro_excel.h"
+#include "lector_openpyxl.h"
 #include "support/carpeta_temporal.h"
 #include "support/dialogos_guion.h"
 #include "support/lector_xlsx.h"
 #include "support/numeros_locale.h"
 
 using namespace Export_Excel;
-
-namespace {
-
-// What openpyxl read: {"hoja", "celdas": {"A1": {"tipo", "valor", "formato"}}, "anchos"}; an
-// empty object, with the reader's words in `motivo`, when it refused the file.
-QJsonObject leida_por_openpyxl(const QString& ruta, QString& motivo) {
-    QProcess lector;
-    // Debian's own python3, the one python3-openpyxl serves (a PATH may name another first).
-    lector.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(BRISOLVEK_LECTOR_PLANILLAS), ruta});
-    if (!lector.waitForFinished(60000) || lector.exitStatus() != QProcess::NormalExit || lector.exitCode() != 0) {
-        motivo = QString::fromUtf8(lector.readAllStandardError()) + lector.errorString() +
-                 QStringLiteral(" (python3 y python3-openpyxl los instala tools/setup.sh)");
-        return {};
-    }
-    return QJsonDocument::fromJson(lector.readAllStandardOutput()).object();
-}
-
-}  // namespace
 
 TEST(ExcelEnEsAR, OtroLectorLeeNumerosAnchosYTextos) {
     CarpetaTemporal carpeta;
@@ -49,7 +30,7 @@ TEST(ExcelEnEsAR, OtroLectorLeeNumerosAnchosYTextos) {
             libro.fin_fila();
             libro.html_excel_celda(10821672.58);
             libro.html_excel_celda(5638635.899999999);  // a sum's binary noise
-            libro.html_excel_celda(QStringLiteral("1234,5"));
+            libro.html_excel_celda_cifra(QStringLiteral("1234,5"));
             libro.html_excel_celda(-0.5);
             libro.html_excel_celda(QStringLiteral("Cinta métrica 5 m, 19 mm"));
             libro.fin_fila();

@@ -137,12 +137,42 @@ TEST_F(EdicionPreciosDatos, NotasDeLasPreguntas) {
               t("Usted modificó el valor de descuento (7) configurado para el artículo 'A1 - Caño'.\r\n"));
     EXPECT_EQ(nota_cambio({t("Ñandú SA"), t("Caños"), t("A1"), t("Caño"), t("30"), t("7")}, t("25"), t("5")),
               t("Usted modificó el valor de descuento (7) y ganancia (30) configurada para el artículo 'A1 - Caño'.\r\n"));
-    dialogos.llamadas.clear();
-    dialogos.respuestas = {R::No};
-    salvar_ganancia_descuento({t("Ñandú SA"), t("Caños"), t("A1"), t("Caño"), t("25"), t("5")}, reglas);
-    ASSERT_EQ(dialogos.llamadas.size(), 1);
-    EXPECT_EQ(dialogos.llamadas[0].texto, t(" Desea guardar estos datos en la configuración del artículo?\r\n"));
     EXPECT_EQ(nota_grupo(t("1"), t("Caños")), t("1 articulo forma parte del grupo 'Caños'."));
+}
+
+// The offer asks only about formulas that differ from the rules in force: the rules' own
+// formulas (the group's here, or none: "0") ask nothing and store nothing, whatever the answer
+// would have been; one that differs is asked about, naming only what differs.
+TEST_F(EdicionPreciosDatos, SoloSeOfreceLoQueDifiereDeLaRegla) {
+    const QList<FilaRegla> reglas = {FilaRegla::desde_celdas({t("Ñandú SA"), t("Caños"), kTodosLosArticulos, t("5"), t("25")})};
+    const struct {
+        const char* grupo;
+        const char* ganancia;
+        const char* descuento;
+        const char* nota;  // the first question's start, "" for none
+    } casos[] = {
+        {"Caños", "25", "5", ""},
+        {"Otros", "0", "0", ""},
+        {"Caños", "25", "7", "Usted modificó el valor de descuento (7) configurado"},
+        {"Caños", "30", "5", "Usted modificó el valor de la ganancia (30) configurada"},
+        {"Otros", "25", "5", "Usted modificó el valor de descuento (5) y ganancia (25)"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.grupo) + " " + c.ganancia + " " + c.descuento);
+        DB_Functions::ejecutar_sql(QStringLiteral("DELETE FROM Brisolvek_descuentos"), QStringLiteral("internal"));
+        dialogos.llamadas.clear();
+        dialogos.respuestas = {R::Si, R::No};
+        const ReglaGuardada hecho = salvar_ganancia_descuento({t("Ñandú SA"), t(c.grupo), t("A1"), t("Caño"), t(c.ganancia), t(c.descuento)}, reglas);
+        if (QString::fromUtf8(c.nota).isEmpty()) {
+            EXPECT_TRUE(dialogos.llamadas.isEmpty());
+            EXPECT_EQ(hecho, ReglaGuardada::Ninguna);
+            EXPECT_TRUE(reglas_de(t("Ñandú SA")).isEmpty());
+        } else {
+            ASSERT_EQ(dialogos.llamadas.size(), 2);
+            EXPECT_TRUE(dialogos.llamadas[0].texto.startsWith(t(c.nota))) << dialogos.llamadas[0].texto.toStdString();
+            EXPECT_EQ(hecho, ReglaGuardada::Articulo);
+        }
+    }
 }
 
 TEST_F(EdicionPreciosDatos, GuardarDosVecesActualizaLaMismaFilaAunConApostrofes) {
@@ -239,16 +269,63 @@ TEST_F(EdicionPreciosPanel, MargenEditadoSeOfreceAlCambiarDeArticuloYQuedaComoRe
     EXPECT_TRUE(dialogos.llamadas[0].texto.startsWith(t("Usted modificó el valor de la ganancia (50) configurada para el artículo 'C3 - Tubo LED 50%'.")));
     EXPECT_EQ(panel->TextBox_ID->text(), g.CellText(1, 0));  // then the new article
     EXPECT_TRUE(regla_en_grilla(t("C3 - Tubo LED 50%"), t("50")));
+    const QStringList guardadas = reglas_de(t("Luz"));
     g.RowColSet(0, 1);
     EXPECT_EQ(panel->TextBox_Ganancia->text(), t("50"));
     EXPECT_EQ(dialogos.llamadas.size(), 2);  // nothing edited since
 
-    // Leaving a box without typing also raises the offer, with an empty change note.
+    // Leaving a box without typing leaves the rule's own formulas: nothing to offer.
     acciones->TextBox_formula_LostFocus();
+    dialogos.respuestas = {R::Si, R::Si};
+    g.RowColSet(1, 1);
+    EXPECT_EQ(dialogos.llamadas.size(), 2);
+    EXPECT_FALSE(ventana->cambio_descuento);
+    EXPECT_EQ(reglas_de(t("Luz")), guardadas);
+}
+
+// A margin the clerk typed stays through a change of the rules, his own supplier's or
+// another's, and prices the article; a box he did not type in follows the new rule. The offer
+// at the next article then asks about what he typed, against the rules now in force.
+TEST_F(EdicionPreciosPanel, MargenTecleadoSigueTrasUnCambioDeReglas) {
+    buscar("led");
+    ListGrid& g = *listas->DataGridViewListas();
+    ASSERT_GE(g.Rows(), 2);
+    ASSERT_EQ(panel->TextBox_ID->text(), t("8"));
+    ASSERT_EQ(panel->TextBox_Ganancia->text(), t("0"));
+    panel->TextBox_Ganancia->setText(t("50"));
+    acciones->TextBox_formula_LostFocus();
+    ASSERT_TRUE(ventana->cambio_descuento);
+    const QString conCincuenta = panel->TextBox_PTotal->text();
+
+    // A rule stored and the grid reloaded, then the panel told, as the rules box does.
+    const auto cambiar_reglas = [this](const char* proveedor, const char* descuento, const char* ganancia) {
+        ASSERT_TRUE(DB_Functions::ejecutar_sql(
+            t("INSERT INTO Brisolvek_descuentos (Proveedor, Grupo, Articulo, Descuento, Ganancia, borrable) VALUES (?, ?, ?, ?, ?, 'true')"),
+            t("internal"), {t(proveedor), kGrupoGeneral, kTodosLosArticulos, t(descuento), t(ganancia)}));
+        cargar_grilla(*ventana, QString(), kGrillaProveedores);
+        listas->aplicar_reglas_articulo(filas_reglas(*ventana->DataGridViewProveedores()));
+    };
+    cambiar_reglas("Ferro", "30", "80");
+    EXPECT_EQ(panel->TextBox_Ganancia->text(), t("50"));
+    EXPECT_EQ(panel->TextBox_Descuento->text(), t("0"));
+    EXPECT_EQ(panel->TextBox_PTotal->text(), conCincuenta);
+    EXPECT_TRUE(ventana->cambio_descuento);
+
+    cambiar_reglas("Luz", "10", "20");
+    EXPECT_EQ(panel->TextBox_Ganancia->text(), t("50"));
+    EXPECT_EQ(panel->TextBox_Descuento->text(), t("10"));
+    EXPECT_EQ(panel->precio().ganancia, t("50"));
+    EXPECT_EQ(panel->precio().descuento, t("10"));
+    EXPECT_NE(panel->TextBox_PTotal->text(), conCincuenta);
+
     dialogos.respuestas = {R::No};
     g.RowColSet(1, 1);
-    ASSERT_EQ(dialogos.llamadas.size(), 3);
-    EXPECT_TRUE(dialogos.llamadas[2].texto.startsWith(t(" Desea guardar")));
+    ASSERT_EQ(dialogos.llamadas.size(), 1);
+    EXPECT_TRUE(dialogos.llamadas[0].texto.startsWith(t("Usted modificó el valor de la ganancia (50) configurada para el artículo 'C3 - Tubo LED 50%'.")))
+        << dialogos.llamadas[0].texto.toStdString();
+    // The next article takes the rules as they are.
+    EXPECT_EQ(panel->TextBox_Ganancia->text(), t("20"));
+    EXPECT_EQ(panel->TextBox_Descuento->text(), t("10"));
 }
 
 // A margin typed for the article shown, then the clerk goes to the search box and searches

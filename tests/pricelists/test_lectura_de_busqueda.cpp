@@ -14,7 +14,9 @@
 #include "grid/listgrid.h"
 #include "listas_busqueda_prueba.h"
 #include "pricelists/busqueda_articulos.h"
+#include "pricelists/articulo_panel.h"
 #include "pricelists/detalle_articulo.h"
+#include "pricelists/panel_precio_venta.h"
 #include "pricelists/resultados_listas.h"
 #include "pricelists/tab_listas_busqueda.h"
 #include "shell/frmmain.h"
@@ -130,6 +132,9 @@ TEST(LecturaDeBusqueda, NingunaPreguntaNiEscrituraLaEncuentraAbierta) {
 
     // The margin edited on the article shown is offered as a rule before the next one loads
     // (the search's fill itself, the panel as the clerk left it).
+    PanelArticulo& panel = *ListasBusqueda::de(*ventana)->panel();
+    panel.TextBox_Ganancia->setText(t("50"));
+    calcular_precio_venta(panel);
     ventana->cambio_descuento = true;
     ListasBusqueda::de(*ventana)->populate_grilla_listas(armar_consulta(t("cobre"), AjustesBusqueda::leer(), kCaptionBuscar));
     EXPECT_FALSE(LecturaDeBusqueda::abierta());

@@ -524,6 +524,54 @@ TEST_F(TabConfiguracion, ElPanelDelArticuloSigueALasReglas) {
     comprobar("borrada", antes);
 }
 
+// A margin the clerk typed in the panel survives a rule added for another supplier in the
+// rules box and keeps pricing the article; the offer at the next article asks about it alone.
+TEST_F(TabConfiguracion, UnMargenTecleadoSobreviveAUnaReglaDeOtroProveedor) {
+    ListGrid* grilla = con_un_articulo("advertencia_precio_antiguo=0\niva=21\nrecargo_tarjeta=10\nValor_Dolar=1000\ndecimales=2\nredondeo=1\n"
+                                       "busqueda_cantidad_resultados=1\nbusqueda_cantidad_resultados_combo=2");
+    ASSERT_NE(grilla, nullptr);
+    grilla->RowColSet(0, 1);
+    const QString proveedor = control<QLineEdit>("TextBox_articulo_8")->text();
+    auto* ganancia = control<QLineEdit>("TextBox_Ganancia");
+    auto* precio = control<QLabel>("lPrecioSolo");
+    const QString conLaRegla = precio->text();
+    // Typed as the clerk types it, then left for another box.
+    ganancia->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(ganancia->hasFocus());
+    QTest::keyClick(ganancia, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(ganancia, t("77"));
+    QTest::keyClick(ganancia, Qt::Key_Tab);
+    const QString conLoTecleado = precio->text();
+    ASSERT_NE(conLoTecleado, conLaRegla);
+
+    // Another supplier's rule, added in the rules box.
+    ventana->SSTab1()->setCurrentIndex(frmMain::kConfiguracion);
+    Tab_Listas::CuadroReglas* cuadro = Tab_Listas::CuadroReglas::de(*ventana);
+    ASSERT_NE(cuadro, nullptr);
+    const Tab_Listas::CuadroReglas::Controles& c = cuadro->controles();
+    QString otro;
+    for (int i = 0; i < c.Combo_proveedor->count() && otro.isEmpty(); ++i)
+        if (c.Combo_proveedor->itemText(i) != proveedor) otro = c.Combo_proveedor->itemText(i);
+    ASSERT_FALSE(otro.isEmpty());
+    c.Combo_proveedor->setCurrentText(otro);
+    c.Combo_grupo->setCurrentIndex(0);
+    c.Combo_articulo->setCurrentText(Tab_Listas::kTodosLosArticulos);
+    c.agregar_Descuento->setText(t("3"));
+    c.agregar_ganancia->setText(t("45"));
+    dialogos.llamadas.clear();
+    c.Command_agregar_provedor->click();
+    ventana->SSTab1()->setCurrentIndex(frmMain::kListas);
+    EXPECT_EQ(ganancia->text(), t("77"));
+    EXPECT_EQ(precio->text(), conLoTecleado);
+
+    // The next article: the offer names the typed margin only.
+    dialogos.llamadas.clear();
+    dialogos.respuestas = {Dialogos::Respuesta::No};
+    grilla->RowColSet(1, 1);
+    ASSERT_EQ(mensajes_titulados(t("Valores de Ganancia y Descuento modificados")), 1);
+    EXPECT_TRUE(dialogos.llamadas.last().texto.startsWith(t("Usted modificó el valor de la ganancia (77) configurada"))) << dialogos.llamadas.last().texto.toStdString();
+}
+
 // A card surcharge or a dollar rate that prices the panel's article beyond any price is
 // refused where it was typed, saying why: the stored value and the panel stay.
 TEST_F(TabConfiguracion, UnAjusteQuePoneUnPrecioQueNoCabeSeRechaza) {
