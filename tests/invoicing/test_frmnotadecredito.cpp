@@ -305,7 +305,14 @@ TEST_F(NotaDeCredito, EmiteYGuardaLaCabeceraYUnaFilaPorTasa) {
 // An invoice AFIP authorised at 13 digits is credited whole: the note repeats figures already
 // issued, which the bound on a new price does not touch.
 TEST_F(NotaDeCredito, UnaFacturaDeTreceCifrasSeAcredita) {
-    const qint32 factura = factura_electronica(QStringLiteral("B"), {{21, 1234567890123.45}});
+    // Stored before the bound on a new sale's total was kept: its figures set straight in the file.
+    const qint32 factura = factura_electronica(QStringLiteral("B"), {{21, 121}});
+    ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("UPDATE Brisolvek_facturas SET Total = 1234567890123.45, Total_facturado = "
+                                                          "1234567890123.45 WHERE id = ?"),
+                                           QStringLiteral("internal"), {factura}));
+    ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("UPDATE Brisolvek_factura_items SET Precio_final = 1234567890123.45, venta_siva = "
+                                                          "1020303834812.77 WHERE Factura_Id = ?"),
+                                           QStringLiteral("internal"), {factura}));
     auto d = abrir(factura);
     hijo<QPlainTextEdit>(*d, "Text_descripcion")->setPlainText(QStringLiteral("Anulación"));
     t.web.dialogos.respuestas = {Respuesta::Si, Respuesta::No};

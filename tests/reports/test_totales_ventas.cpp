@@ -28,6 +28,7 @@ protected:
         c.tipo = QStringLiteral("Factura");
         c.fecha = QStringLiteral("31/03/2025 10:00:00");
         c.Total = c.Total_facturado = total;
+        c.nro_ticket = ++ticket;
         VentasGuardadasPrueba::guardar(c);
     }
     const ListGrid& ventas_del_dia() {
@@ -42,6 +43,7 @@ protected:
     BasesDemo bases;
     DialogosGuion dialogos;
     std::unique_ptr<frmMain> ventana;
+    qint64 ticket = 0;
 };
 
 }  // namespace
