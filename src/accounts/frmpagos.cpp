@@ -514,6 +514,22 @@ bool FrmPagos::importe_factura_Validate(QLineEdit* caja) {
         aviso(*rechazo, kTituloDatosIngresados);
         return false;
     }
+    // The invoice's total is a sum of its boxes: one that makes it a figure no price carries is
+    // refused in the box that makes it so.
+    try {
+        const Decimal total = importe(Text_neto_) + importe(Text_IVA_) + importe(Text_OtrosImpuestos_) - importe(Text_descuentos_);
+        if (!Numeros::cabe_en_un_precio(Numeros::Importe(total))) {
+            aviso(QStringLiteral("El total de la factura con este importe (") + total.texto_dinero() + QStringLiteral(") ") +
+                      Numeros::texto_demasiadas_cifras() + QStringLiteral(". Revise el campo '") + campo + QStringLiteral("'."),
+                  kTituloDatosIngresados);
+            return false;
+        }
+    } catch (const ErrorBrisolvek&) {
+        aviso(QStringLiteral("El total de la factura con este importe ") + Numeros::texto_demasiadas_cifras() +
+                  QStringLiteral(". Revise el campo '") + campo + QStringLiteral("'."),
+              kTituloDatosIngresados);
+        return false;
+    }
     como_dinero(caja);
     calcular_total_factura();
     return true;

@@ -15,7 +15,9 @@
 #include "accounts/frmpagos.h"
 #include "core/ansi.h"
 #include "core/db_functions.h"
+#include "core/decimal_exacto.h"
 #include "core/decimales.h"
+#include "core/errores.h"
 #include "core/filtros_teclado.h"
 #include "core/numeros.h"
 #include "core/regional.h"
@@ -117,6 +119,16 @@ void conectar(frmMain& ventana, PaginaPedidos& p) {
             aviso(QStringLiteral("Hay un error en los datos ingresados. El formato no es numérico."), QStringLiteral("Error en los Datos"));
             nuevo = anterior;
             return;
+        }
+        if (columna == kColCantidad || columna == kColPrecio) {
+            const QString motivo = desborde_linea_pedido(columna == kColPrecio ? nuevo : g->CellText(fila, kColPrecio),
+                                                         columna == kColCantidad ? nuevo : g->CellText(fila, kColCantidad));
+            if (!motivo.isEmpty()) {
+                aviso(QStringLiteral("No se tomó lo escrito en la celda: ") + motivo + QStringLiteral(". La celda queda como estaba."),
+                      QStringLiteral("Error en los Datos"));
+                nuevo = anterior;
+                return;
+            }
         }
         g->SetCellText(fila, columna, nuevo);
         if (!DataGridViewPedidos_cell_changed(*v, fila)) {
@@ -401,6 +413,19 @@ void confirmar_pedido(frmMain& ventana) {
     aviso(parte + QStringLiteral(" al estado \"") + destino + QStringLiteral("\"."), QStringLiteral("Cambio de estado de un pedido."),
           Icono::Informacion);
     log(QStringLiteral("Pedidos - ") + parte + QStringLiteral(" al estado \"") + destino, "A");
+}
+
+QString desborde_linea_pedido(const QString& precio, const QString& cantidad) {
+    const auto p = Numeros::Importe::leer(precio.trimmed().isEmpty() ? QStringLiteral("0") : precio);
+    const auto c = Numeros::Importe::leer(cantidad.trimmed().isEmpty() ? QStringLiteral("0") : cantidad);
+    if (!p || !c) return QString();  // the cell's own check names a text that is no number
+    try {
+        const Numeros::Importe total = *p * *c;
+        if (Numeros::cabe_en_un_precio(total)) return QString();
+        return QStringLiteral("el total de la línea (") + total.texto() + QStringLiteral(") ") + Numeros::texto_demasiadas_cifras();
+    } catch (const ErrorBrisolvek&) {
+        return QStringLiteral("el total de la línea ") + Numeros::texto_demasiadas_cifras();
+    }
 }
 
 bool validar_celda_pedido(const QString& nuevo, int columna) {

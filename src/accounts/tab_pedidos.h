@@ -57,6 +57,10 @@ int cantidad_proveedores_pedidos();  // of the main window's orders grid
 // State step, editing, mail and purchase invoice.
 void confirmar_pedido(frmMain& ventana);
 bool validar_celda_pedido(const QString& nuevo, int columna);
+// Why an order line of `cantidad` at `precio` (cell texts; empty is 0) cannot stand: its total
+// is a figure no price carries, ending a sentence; empty when it is one, or when either text is
+// no number (the cell's own check names that).
+QString desborde_linea_pedido(const QString& precio, const QString& cantidad);
 // Recomputes the row's total and stores the row; false (and nothing changed on screen)
 // when the row could not be stored.
 bool DataGridViewPedidos_cell_changed(frmMain& ventana, int fila);

@@ -51,7 +51,7 @@ std::optional<QString> rechazo_importe_agregar(const ListGrid& carrito, const Ar
     const QString importe = texto_importe_linea(Numeros::a_numero_o_cero(lo_que_toma(a.agregar)), unidad->numero);
     const std::optional<Numeros::Importe> exacto = Numeros::Importe::leer(importe);
     const auto rechazo = [&](const QString& que, const QString& cifra) {
-        return QStringLiteral("No se agregó nada al carrito: %1 (%2) ").arg(que, cifra) + Numeros::texto_demasiadas_cifras() +
+        return QStringLiteral("No se agregó nada al carrito: ") + motivo_cifra_grande(que, cifra) +
                QStringLiteral(". Escriba una cantidad menor en \"Cantidad a agregar\".");
     };
     if (!exacto || !Numeros::cabe_en_un_precio(exacto->a_double()))
@@ -75,6 +75,8 @@ std::optional<QString> rechazo_agregar(const QString& unidades, const QString& a
     if (!mayor_que_cero(unidades))
         return QStringLiteral("El valor del campo \"Cantidad de Unidades por Precio\" no puede ser cero o menor que cero.");
     if (!mayor_que_cero(agregar)) return rechazo_cantidad_agregar();
+    if (const auto larga = motivo_cantidad_larga(lo_que_toma(agregar)))
+        return QStringLiteral("No se agregó nada al carrito: ") + *larga + QLatin1Char('.');
     return std::nullopt;
 }
 

@@ -3,6 +3,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <iterator>
+#include <optional>
 
 #include "core/decimal_exacto.h"
 #include "core/errores.h"
@@ -166,6 +168,24 @@ QString sentencia_union(int cantidad) {
            marcas.join(QStringLiteral(", ")) + QStringLiteral(")");
 }
 
+// Why the merged cart's amounts cannot stand: a sum of the selected carts' amounts that passes
+// what a price carries, named with its figure; nothing when every sum fits.
+std::optional<QString> desborde_union(const QList<QVariantList>& importes) {
+    static const char* const nombres[] = {"el total", "el total facturado", "el total neto", "el IVA", "los descuentos"};
+    for (int k = 0; k < int(std::size(nombres)); ++k) {
+        Numeros::Importe suma;
+        try {
+            for (const QVariantList& fila : importes) suma += Numeros::Importe::de_double(fila.value(k).toDouble());
+        } catch (const ErrorBrisolvek&) {
+            return QStringLiteral("%1 del carrito unido ").arg(QString::fromUtf8(nombres[k])) + Numeros::texto_demasiadas_cifras();
+        }
+        if (!Numeros::cabe_en_un_precio(suma))
+            return QStringLiteral("%1 del carrito unido (%2) ").arg(QString::fromUtf8(nombres[k]), suma.a_centavos().texto_dinero()) +
+                   Numeros::texto_demasiadas_cifras();
+    }
+    return std::nullopt;
+}
+
 void fallo_union(const QString& linea, const ErrorBrisolvek& error) {
     DB_Functions::informar_error_ejecutar(error);
     General_Functions::escribir_log(linea, QStringLiteral("E"));
@@ -231,6 +251,16 @@ qint64 unir_carritos(const QList<FilaElegida>& seleccion, const QDateTime& ahora
         // the database keeps one saved cart per reference.
         const QVariant referencia =
             t.filas(QStringLiteral("SELECT MAX(nro_referencia) FROM Brisolvek_facturas WHERE ID IN ") + en, ids).value(0).value(0);
+        // The merged cart's amounts are sums the sale will charge: never one no price carries.
+        if (const auto desborde = desborde_union(t.filas(
+                QStringLiteral("SELECT Total, Total_facturado, Total_neto, Total_iva, Descuentos FROM Brisolvek_facturas WHERE ID IN ") + en,
+                ids))) {
+            const QString texto = QStringLiteral("No se unieron los carritos: ") + *desborde +
+                                  QStringLiteral(". Una menos carritos por vez o quite artículos de alguno.");
+            General_Functions::escribir_log(texto, "I");
+            informar(texto, kTituloUnir);
+            return 0;
+        }
         t.ejecutar(sentencia_union(int(ids.size())), valores + ids);
         General_Functions::escribir_log(QStringLiteral("Se un unieron los carritos a nivel de facturas cabecera."), "I");
         nuevo = t.ultimo_id();

@@ -48,7 +48,8 @@ void preparar_grilla_carrito(ListGrid& g, int nro_carrito) {
     g.ClearAll();
     fijar_apariencia(g);
     // The quantity is wide enough for its totals line, "Cant. Art.:" and a count with decimals.
-    g.AddColumn(QStringLiteral("Cantidad"), 1500, kIzquierda, kNumero);
+    // Shown as written, every figure it keeps (Numeros::kCifrasCantidad).
+    g.AddColumn(QStringLiteral("Cantidad"), 1500, kIzquierda, kNumero, QStringLiteral("General Number"));
     g.AddColumn(QStringLiteral("Artículo"), 3500, kIzquierda, kTexto, nro_carrito == 1 ? QString() : QStringLiteral("#"));
     // The article text is stored with the sale in a text column.
     g.SetColMaxLength(kColArticulo, Esquema_Clientes::kAnchoTexto);
@@ -76,6 +77,66 @@ QString texto_importe_linea(double cantidad, double precio) {
         // Beyond any amount a shop sells: the double's product.
         return Numeros::texto_numero(cantidad * precio);
     }
+}
+
+QString motivo_cifra_grande(const QString& que, const QString& cifra) {
+    return QStringLiteral("%1 (%2) ").arg(que, cifra) + Numeros::texto_demasiadas_cifras();
+}
+
+std::optional<QString> desborde_linea(const ListGrid& g, int fila, double cantidad, double precio) {
+    const QString importe = texto_importe_linea(cantidad, precio);
+    const std::optional<Numeros::Importe> exacto = Numeros::Importe::leer(importe);
+    if (!exacto || !Numeros::cabe_en_un_precio(*exacto))
+        return motivo_cifra_grande(QStringLiteral("el importe de la línea"), importe);
+    const QString que_total = QStringLiteral("el total del carrito");
+    try {
+        Numeros::Importe total = suma_carrito(g) + *exacto;
+        if (fila >= 0 && fila < g.Rows())
+            if (const auto anterior = Numeros::Importe::leer(g.CellText(fila, kColImporte))) total = total - *anterior;
+        if (Numeros::cabe_en_un_precio(total)) return std::nullopt;
+        return motivo_cifra_grande(que_total, total.texto());
+    } catch (const ErrorBrisolvek&) {
+        return motivo_cifra_grande(que_total, importe);
+    }
+}
+
+std::optional<QString> motivo_cantidad_larga(const QString& cantidad) {
+    if (Numeros::cifras_significativas(cantidad) <= Numeros::kCifrasCantidad) return std::nullopt;
+    return QStringLiteral("la cantidad \"%1\" tiene más de %2 cifras: una cantidad se guarda con %2 como mucho")
+        .arg(cantidad)
+        .arg(Numeros::kCifrasCantidad);
+}
+
+std::optional<CifraRechazada> cifra_rechazada(const ListGrid& g) {
+    for (int fila = 0; fila < g.Rows(); ++fila) {
+        const struct {
+            int columna;
+            const char* que;
+        } cifras[] = {{kColCantidad, "una cantidad"}, {kColPrecio, "un precio"}, {kColImporte, "un importe"}};
+        for (const auto& c : cifras) {
+            const QString texto = g.CellText(fila, c.columna);
+            const bool numero = Numeros::es_numerico(texto);
+            if (numero && Numeros::cabe_en_un_precio(Numeros::a_numero(texto))) continue;
+            return CifraRechazada{QStringLiteral("La línea %1 del carrito (\"%2\") tiene ").arg(fila + 1).arg(g.CellText(fila, kColArticulo)) +
+                                      QString::fromUtf8(c.que) + QStringLiteral(" de \"") + texto + QStringLiteral("\", ") +
+                                      (numero ? QStringLiteral("más grande que cualquier precio") : QStringLiteral("que no es un número")),
+                                  false};
+        }
+    }
+    // Lines that each fit may add up to a figure no price carries (carts merged, a cart saved
+    // before the bound was kept).
+    try {
+        const Numeros::Decimal total = total_carrito(g);
+        if (Numeros::cabe_en_un_precio(Numeros::Importe(total))) return std::nullopt;
+        return CifraRechazada{motivo_cifra_grande(QStringLiteral("El total del carrito"), total.texto_dinero()), true};
+    } catch (const ErrorBrisolvek&) {
+        return CifraRechazada{QStringLiteral("El total del carrito ") + Numeros::texto_demasiadas_cifras(), true};
+    }
+}
+
+QString rechazo_documento(const CifraRechazada& r) {
+    return r.motivo + QStringLiteral(". No se hace ningún documento de este carrito: ") +
+           (r.del_total ? QStringLiteral("quite artículos del carrito.") : QStringLiteral("corrija la línea o quítela."));
 }
 
 Numeros::Importe suma_carrito(const ListGrid& g) {
@@ -145,6 +206,22 @@ void carrito_AfterEdit(ListGrid& g, QLabel& total, int fila, int columna, QStrin
         Dialogos::instancia().mensaje(rechazo_cantidad_agregar(), Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, kTituloRechazo);
         valor = g.CellText(fila, columna);
         return;
+    }
+    if (columna == kColCantidad || columna == kColPrecio) {
+        // The line's amount and the cart's total are figures the sale charges: the entry that
+        // would make either pass what a price carries is refused here, as the add dialog refuses it.
+        const QString cantidad = columna == kColCantidad ? valor : g.CellText(fila, kColCantidad);
+        const QString precio = columna == kColPrecio ? valor : g.CellText(fila, kColPrecio);
+        std::optional<QString> motivo = columna == kColCantidad ? motivo_cantidad_larga(valor) : std::nullopt;
+        if (!motivo && Numeros::es_numerico(cantidad) && Numeros::es_numerico(precio))
+            motivo = desborde_linea(g, fila, Numeros::a_numero(cantidad), Numeros::a_numero(precio));
+        if (motivo) {
+            Dialogos::instancia().mensaje(QStringLiteral("No se tomó lo escrito en la celda: ") + *motivo +
+                                              QStringLiteral(". La celda queda como estaba."),
+                                          Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion, kTituloRechazo);
+            valor = g.CellText(fila, columna);
+            return;
+        }
     }
     if (validar_celda_carrito(valor, columna)) {
         g.SetCellText(fila, columna, valor);

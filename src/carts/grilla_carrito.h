@@ -4,6 +4,7 @@
 // Numbers written into cells are plain number text (Numeros::texto_numero); the total label
 // shows money, with two decimals.
 #include <QString>
+#include <optional>
 
 #include "core/decimal_exacto.h"
 
@@ -24,6 +25,31 @@ void preparar_grilla_carrito(ListGrid& grilla, int nro_carrito);
 // A line's amount: quantity × unit price worked exactly from the numbers' plain texts, as
 // plain number text, unrounded ("104855,125" for 12,5 × 8388,41).
 QString texto_importe_linea(double cantidad, double precio);
+
+// Why a figure the cart would form is refused, the add dialog's reason: "<que> (<cifra>)
+// tiene más de 12 cifras antes de la coma: ningún precio lleva un número tan grande".
+QString motivo_cifra_grande(const QString& que, const QString& cifra);
+// Why line `fila` (-1: a line still to be added) cannot hold `cantidad` units at `precio`: its
+// amount, or the cart's total with it in place of what the line held, is a figure no price
+// carries (motivo_cifra_grande, naming the line's amount or the cart's total); nothing when
+// both are.
+std::optional<QString> desborde_linea(const ListGrid& grilla, int fila, double cantidad, double precio);
+// Why a quantity's text holds more significant digits than a cart line keeps and stores
+// (Numeros::kCifrasCantidad), ending a sentence; nothing when it fits.
+std::optional<QString> motivo_cantidad_larga(const QString& cantidad);
+
+// A figure of the cart the sale would refuse: a line whose quantity, price or amount is no
+// number or one no price carries ("La línea 2 del carrito (\"Caño\") tiene un importe de
+// \"1000000000000\", más grande que cualquier precio"), or the cart's total passing that bound
+// ("El total del carrito (…) tiene más de 12 cifras…"); the sentence without its end. Nothing
+// when every figure is one the sale takes. No document is made from such a cart either.
+struct CifraRechazada {
+    QString motivo;
+    bool del_total = false;  // the lines fit; their sum does not
+};
+std::optional<CifraRechazada> cifra_rechazada(const ListGrid& grilla);
+// The message that refuses a quotation, a note, a print or a mail of such a cart.
+QString rechazo_documento(const CifraRechazada& rechazada);
 
 // The cart's total as the sale charges it: the line amounts (column 3) summed exactly and
 // rounded once, to cents, half away from zero; a cell that is not a number counts 0.

@@ -2,6 +2,7 @@
 
 #include "carts/carritos.h"
 #include "carts/frmcomentarioreport.h"
+#include "carts/grilla_carrito.h"
 #include "core/db_functions.h"
 #include "core/errores.h"
 #include "core/log.h"
@@ -46,6 +47,11 @@ void imprimir_carrito(frmMain& ventana, int nro_carrito) {
         Dialogos::instancia().mensaje(
             QStringLiteral("El carrito de compras está vacío. Agregue un artículo antes de intentar Imprimir."),
             Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, QStringLiteral("Carrito de Compras Vacío"));
+        return;
+    }
+    // A quotation or a note is a promise of the sale: none is made from a line the sale would refuse.
+    if (const auto rechazada = Carritos::cifra_rechazada(*carrito->grilla)) {
+        Dialogos::instancia().mensaje(Carritos::rechazo_documento(*rechazada), Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion, QStringLiteral("Línea del carrito no válida"));
         return;
     }
     ResultadoDialogo resultado{false, QStringLiteral("PRINTER"), QString()};

@@ -81,6 +81,10 @@ void enviar_presupuesto_por_mail(const ListGrid& carrito) {
         Dialogos::instancia().mensaje(
             QStringLiteral("No hay ningún valor en el carrito. agregue al menos un elemento antes de generar un correo electrónico."),
             Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion, QStringLiteral("Error al enviar mail."));
+    } else if (const auto rechazada = Carritos::cifra_rechazada(carrito)) {
+        // A quotation is a promise of the sale: none goes out for a line the sale would refuse.
+        Dialogos::instancia().mensaje(Carritos::rechazo_documento(*rechazada), Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion,
+                                      QStringLiteral("Línea del carrito no válida"));
     } else {
         std::vector<QStringList> filas;
         for (int f = 0; f < carrito.Rows(); ++f) {

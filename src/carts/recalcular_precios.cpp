@@ -147,6 +147,14 @@ Resultado recalcular_linea(const Carrito& c, int i, LecturaListas& listas, const
         nuevoTexto = unidad->redondeado;
     }
     const double nuevo = Numeros::a_numero_o_cero(nuevoTexto);
+    // The new price, the line's amount with it and the cart's total are figures the sale
+    // charges: one that passes what a price carries is never put in the cart.
+    if (!Numeros::cabe_en_un_precio(nuevo))
+        return sin_precio_actual(articulo, motivo_cifra_grande(QStringLiteral("el precio calculado"), nuevoTexto) + QLatin1Char('.'), pantalla);
+    const QString cantidadLinea = g.CellText(i, kColCantidad);
+    if (Numeros::es_numerico(cantidadLinea))
+        if (const auto desborde = desborde_linea(g, i, Numeros::a_numero(cantidadLinea), nuevo))
+            return sin_precio_actual(articulo, QStringLiteral("con el precio nuevo, ") + *desborde + QLatin1Char('.'), pantalla);
 
     // A line without a price of its own takes the new one: it can only go up.
     const QString actualTexto = g.CellText(i, kColPrecio);

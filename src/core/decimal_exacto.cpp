@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/errores.h"
+#include "core/numeros.h"
 #include "core/regional.h"
 
 namespace Numeros {
@@ -121,8 +122,9 @@ std::optional<Entero> leer_figura(const QString& texto, QChar separador) {
     return escalar(*numero, Importe::kDecimales, Magnitud(kFueraDeRango) - 1);
 }
 
-// cantidad × 10^-decimales as plain number text: no grouping, no trailing zeros.
-QString escribir(Entero cantidad, int decimales, QChar separador) {
+// cantidad × 10^-decimales as plain number text: no grouping and, when `recortar`, no
+// trailing zeros.
+QString escribir(Entero cantidad, int decimales, QChar separador, bool recortar = true) {
     Magnitud m = magnitud(cantidad);
     std::string entero;
     do {
@@ -133,7 +135,7 @@ QString escribir(Entero cantidad, int decimales, QChar separador) {
     if (entero.size() <= d) entero.insert(0, d + 1 - entero.size(), '0');
     std::string fraccion = entero.substr(entero.size() - d);
     entero.resize(entero.size() - d);
-    while (!fraccion.empty() && fraccion.back() == '0') fraccion.pop_back();
+    while (recortar && !fraccion.empty() && fraccion.back() == '0') fraccion.pop_back();
     QString salida = QString::fromLatin1(entero);
     if (!fraccion.empty()) salida += separador + QString::fromLatin1(fraccion);
     if (cantidad < 0) salida.prepend(QLatin1Char('-'));
@@ -184,6 +186,18 @@ QString texto_dinero_centavos(std::int64_t centavos) {
 // ---- Importe ----
 
 Importe::Importe(Decimal d) : cantidad_(Entero{d.diezmilesimos()} * potencia_diez(kDecimales - Decimal::kDecimales)) {}
+
+bool cabe_en_un_precio(const Importe& cifra) {
+    static constexpr Entero kLimite = potencia_diez(kCifrasEnterasMaximas + Importe::kDecimales);
+    const Entero c = cifra.cantidad_;
+    return c < kLimite && c > -kLimite;
+}
+
+QString Importe::texto_fijo(int decimales) const {
+    decimales = std::clamp(decimales, 0, kDecimales);
+    const Entero redondeada = decimales == kDecimales ? cantidad_ : dividir(cantidad_, potencia_diez(kDecimales - decimales));
+    return escribir(redondeada, decimales, Regional::separador_decimal(), false);
+}
 
 Importe Importe::de_enteros(std::int32_t unidades) { return Importe(Entero{unidades} * kEscala); }
 

@@ -107,6 +107,9 @@ public:
     std::int64_t centavos() const;
     // Plain number text: regional separator, no grouping, no trailing zeros ("2,5", "3,33333").
     QString texto() const;
+    // Exactly `decimales` decimals (0 to 12), further digits half away from zero, regional
+    // separator, no grouping ("2,50", "-0,33").
+    QString texto_fijo(int decimales) const;
     // The nearest double (for weights and comparisons, never for a total).
     double a_double() const;
     bool es_cero() const { return cantidad_ == 0; }
@@ -116,9 +119,14 @@ public:
 
 private:
     friend QList<std::int64_t> repartir_centavos(std::int64_t total, const QList<Importe>& pesos);
+    friend bool cabe_en_un_precio(const Importe& cifra);
     constexpr explicit Importe(__int128 cantidad) : cantidad_(cantidad) {}
     __int128 cantidad_ = 0;  // trillionths
 };
+
+// Whether a figure stays below 10^12 in magnitude, compared exactly: the bound on what a
+// price carries (kCifrasEnterasMaximas digits before the decimals), for sums and products.
+bool cabe_en_un_precio(const Importe& cifra);
 
 // A double's plain text of 15 significant digits to cents, half away from zero.
 std::int64_t centavos(double valor);

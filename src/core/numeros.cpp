@@ -308,6 +308,27 @@ QString texto_demasiadas_cifras() {
         .arg(nombre_separador());
 }
 
+int cifras_significativas(const QString& texto) {
+    QString cifras;
+    bool fraccion = false;
+    int decimales = 0;
+    for (const QChar c : texto) {
+        if (c.unicode() >= '0' && c.unicode() <= '9') {
+            cifras += c;
+            if (fraccion) ++decimales;
+        } else if (c == Regional::separador_decimal()) {
+            fraccion = true;
+        }
+    }
+    while (decimales > 0 && cifras.endsWith(QLatin1Char('0'))) {
+        cifras.chop(1);
+        --decimales;
+    }
+    qsizetype inicio = 0;
+    while (inicio < cifras.size() && cifras[inicio] == QLatin1Char('0')) ++inicio;
+    return static_cast<int>(cifras.size() - inicio);
+}
+
 namespace {
 
 NumeroEscrito rechazo(const QString& motivo) { return {QString(), 0.0, motivo}; }

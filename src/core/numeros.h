@@ -60,6 +60,12 @@ inline constexpr int kCifrasEnterasMaximas = 12;
 bool cabe_en_un_precio(double valor);
 // Why a number has more digits than that, to end a sentence as NumeroEscrito::error.
 QString texto_demasiadas_cifras();
+// The most significant digits a quantity keeps: it is stored and multiplied as a double, whose
+// text carries fifteen.
+inline constexpr int kCifrasCantidad = 15;
+// The significant digits of a number text (a box's or a cell's form): leading zeros and zeros
+// ending its decimals do not count ("0,0250" has 2, "1200" has 4).
+int cifras_significativas(const QString& texto);
 
 // enteros: no decimal part; decimales: at most that many decimals (-1: any).
 NumeroEscrito leer_numero_escrito(const QString& texto, bool enteros = false, int decimales = -1);

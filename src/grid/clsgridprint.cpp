@@ -128,9 +128,7 @@ void clsGridPrint::CopyGridData(ListGrid& ListGrid1, bool visibleOnly) {
         for (std::size_t k = 0; k < columnas.size(); ++k) {
             const QString titulo = ListGrid1.TotalsLineCaption(columnas[k]);
             m_Cells[k] << (titulo.isEmpty() ? QString()
-                                            : titulo + QLatin1Char(' ') +
-                                                  ListGridFormato::formatear(Numeros::texto_numero(ListGrid1.TotalsCol(columnas[k])),
-                                                                             m_Formatos[static_cast<qsizetype>(k)]));
+                                            : titulo + QLatin1Char(' ') + ListGrid1.TotalsLineText(columnas[k]));
         }
         ++m_Filas;
     } else if (m_Filas == 0) {

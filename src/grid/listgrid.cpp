@@ -153,56 +153,38 @@ void ListGrid::ComprobarTablasLibres() const {
         throw ErrorBrisolvek(10, QStringLiteral("La matriz es fija o está temporalmente bloqueada"), QStringLiteral("ListGrid"));
 }
 
-namespace {
-
-// The most decimals the plain number text of a double shows.
-constexpr int kDecimalesDouble = 15;
-
-// The decimals a number carries in the text a user is shown; as many as a double holds for
-// one written with an exponent.
-int decimales_de(double valor) {
-    const QString texto = Numeros::texto_mostrado(valor);
-    if (texto.contains(QLatin1Char('E'), Qt::CaseInsensitive)) return kDecimalesDouble;
-    const qsizetype separador = std::max(texto.lastIndexOf(QLatin1Char(',')), texto.lastIndexOf(QLatin1Char('.')));
-    return separador < 0 ? 0 : static_cast<int>(texto.size() - separador - 1);
-}
-
-}  // namespace
-
-const std::vector<double>& ListGrid::Totales() const {
+const std::vector<SumaColumna>& ListGrid::Totales() const {
     if (!m_TotalsAlDia) {
         const std::size_t columnas = static_cast<std::size_t>(Cols());
-        m_TotalsValues.assign(columnas, 0.0);
-        m_TotalsDecimales.assign(columnas, 0);
+        m_TotalsValues.assign(columnas, SumaColumna{});
         for (const RowInfo& fila : m_RowTable)
-            for (std::size_t k = 0; k < columnas && k < fila.Cells.size(); ++k) {
-                const double valor = ListGridTexto::rVal(fila.texto(static_cast<int>(k)));
-                m_TotalsValues[k] += valor;
-                if (valor != 0) m_TotalsDecimales[k] = std::max(m_TotalsDecimales[k], decimales_de(valor));
-            }
+            for (std::size_t k = 0; k < columnas && k < fila.Cells.size(); ++k) m_TotalsValues[k].sumar(fila.texto(static_cast<int>(k)));
         m_TotalsAlDia = true;
     }
     return m_TotalsValues;
 }
 
-double ListGrid::TotalRedondeado(int col) const {
-    if (static_cast<std::size_t>(col) < m_TotalsEntries.size() && m_TotalsEntries[static_cast<std::size_t>(col)].ColCount)
-        return LastRow() + 1;
-    const double suma = Totales()[static_cast<std::size_t>(col)];
-    // A sum of numbers of d decimals has d decimals: further digits are the binary
-    // arithmetic's noise and are never shown.
+QString ListGrid::TextoTotal(int col) const {
     const std::size_t k = static_cast<std::size_t>(col);
-    const int decimales = k < m_TotalsDecimales.size() ? m_TotalsDecimales[k] : kDecimalesDouble;
-    return decimales >= kDecimalesDouble ? suma : Numeros::redondear(suma, decimales);
+    if (k < m_TotalsEntries.size() && m_TotalsEntries[k].ColCount) return QString::number(LastRow() + 1);
+    const SumaColumna& suma = Totales()[k];
+    if (k < m_TotalsEntries.size() && m_TotalsEntries[k].ColAvg)
+        return LastRow() < 0 ? QStringLiteral("0") : Numeros::texto_numero(suma.valor() / (LastRow() + 1));
+    return suma.texto();
+}
+
+QString ListGrid::TotalsLineText(int col) const {
+    if (col < 0 || col >= Cols()) return QString();
+    // Shown as the column shows its cells: a money column's format takes the exact sum to its
+    // cents, whatever its size.
+    return FormatearTexto(TextoTotal(col), m_ColumnTable[static_cast<std::size_t>(col)].Format);
 }
 
 void ListGrid::AjustarTotal(int col, QStringView anterior, QStringView nuevo) {
     if (!m_TotalsAlDia) return;  // summed again when asked for
-    double& total = m_TotalsValues[static_cast<std::size_t>(col)];
-    const double valor = ListGridTexto::rVal(nuevo);
-    total = total - ListGridTexto::rVal(anterior) + valor;
-    if (static_cast<std::size_t>(col) < m_TotalsDecimales.size() && valor != 0)
-        m_TotalsDecimales[static_cast<std::size_t>(col)] = std::max(m_TotalsDecimales[static_cast<std::size_t>(col)], decimales_de(valor));
+    SumaColumna& total = m_TotalsValues[static_cast<std::size_t>(col)];
+    total.restar(anterior);
+    total.sumar(nuevo);
 }
 
 double ListGrid::ScaleAPixeles(double valor, int escala) {

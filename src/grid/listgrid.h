@@ -26,6 +26,7 @@
 #include "grid/listgrid_entrada.h"
 #include "grid/listgrid_eventos.h"
 #include "grid/listgrid_tipos.h"
+#include "grid/suma_columna.h"
 #include "grid/texto_fila.h"
 
 class QLabel;
@@ -190,6 +191,9 @@ public:
                      const QString& vNewValue = QString(), int vNewAlign = 4);
     void FormatCellsAlignment(int RowFrom = 0, int RowTo = -1, int ColFrom = 0, int ColTo = -1, int vAlignment = 4);
     double TotalsCol(int vCol) const;
+    // The text the totals line shows under a column, without its caption: the rows' count,
+    // their average, or their cells' texts summed exactly, shown as the column shows a cell.
+    QString TotalsLineText(int vCol) const;
     QString TotalsLineCaption(int Index) const;
     void SetTotalsLineCaption(int Index, const QString& valor);
     bool TotalsLineColAvg(int Index) const;
@@ -444,10 +448,10 @@ protected:
     const ColumnInfo& ColumnaChecked(int vCol) const;
     const CellInfo& CeldaChecked(int vRow, int vCol) const;
     void AjustarTotal(int col, QStringView anterior, QStringView nuevo);
-    // A column's total at the decimals of its numbers, as every total is shown and read.
-    double TotalRedondeado(int col) const;
+    // A column's total as plain number text: the count, the average or the exact sum.
+    QString TextoTotal(int col) const;
     // The column totals, summed again over every row when rows were added since.
-    const std::vector<double>& Totales() const;
+    const std::vector<SumaColumna>& Totales() const;
     // Raises the "fixed array" error while a CustomSort handler runs.
     void ComprobarTablasLibres() const;
     // Every row gone (their cell tables kept for the next fill), painting off, nothing painted.
@@ -673,9 +677,7 @@ protected:
     std::vector<TotalsEntry> m_TotalsEntries;
     // Added rows are summed only when a total is asked for: most grids never show one,
     // and reading every cell as a number made filling a grid of many rows much slower.
-    mutable std::vector<double> m_TotalsValues;
-    // Per column, the most decimals of its numbers (a removed row's may stay counted).
-    mutable std::vector<int> m_TotalsDecimales;
+    mutable std::vector<SumaColumna> m_TotalsValues;
     mutable bool m_TotalsAlDia = true;
 
     // ---- Grid state ----

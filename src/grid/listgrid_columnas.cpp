@@ -26,8 +26,7 @@ int ListGrid::AddColumn(const QString& Caption, double Width, int Alignment, int
     ComprobarTablasLibres();
     const int n = Cols();
     m_TotalsEntries.emplace_back();
-    m_TotalsValues.push_back(0.0);
-    m_TotalsDecimales.push_back(0);
+    m_TotalsValues.emplace_back();
 
     int respuesta = n;
     if (Index < 1 || Index >= n) {
@@ -169,7 +168,7 @@ void ListGrid::AutoSizeColumn(int col) {
     const int anchoImagen = m_ImageList ? m_ImageList->ImageWidth() : 0;
     int maximo = 0;
     if (m_TotalsLineShow && c.DataType == kTipoNumero) {
-        const QString total = FormatearTexto(Numeros::texto_numero(TotalRedondeado(col)), c.Format);
+        const QString total = TotalsLineText(col);
         maximo = AnchoTexto(m_TotalsEntries[static_cast<std::size_t>(col)].Caption + total, *m_Font);
     }
     for (const RowInfo& fila : m_RowTable) {

@@ -153,9 +153,7 @@ void ListGrid::ExportGrid(const QString& strGridName, bool vbVisibleColsOnly, bo
                 const TotalsEntry& entrada = m_TotalsEntries[static_cast<std::size_t>(col)];
                 QString total = entrada.Caption;
                 if (m_ColumnTable[static_cast<std::size_t>(col)].DataType == kTipoNumero) {
-                    double valor = TotalRedondeado(col);
-                    if (entrada.ColAvg) valor /= LastRow() + 1;
-                    total = (entrada.Caption.isEmpty() ? QString() : entrada.Caption + QLatin1Char(' ')) + Numeros::texto_numero(valor);
+                    total = (entrada.Caption.isEmpty() ? QString() : entrada.Caption + QLatin1Char(' ')) + TextoTotal(col);
                 }
                 linea += QLatin1Char(',') + total;
             }

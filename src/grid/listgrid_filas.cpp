@@ -123,7 +123,7 @@ void ListGrid::RemoveRow(int vRow) {
     for (int k = 0; k < Cols(); ++k) {
         const CellInfo& celda = fila.Cells[static_cast<std::size_t>(k)];
         if (celda.FormatIndex >= 0) --m_CellFormats[static_cast<std::size_t>(celda.FormatIndex)].RefCount;
-        if (m_TotalsAlDia) m_TotalsValues[static_cast<std::size_t>(k)] -= ListGridTexto::rVal(fila.texto(k));
+        if (m_TotalsAlDia) m_TotalsValues[static_cast<std::size_t>(k)].restar(fila.texto(k));
     }
     m_RowTable.erase(m_RowTable.begin() + r);
     m_RowMap.erase(m_RowMap.begin() + vRow);
@@ -199,8 +199,7 @@ void ListGrid::VaciarFilas() {
         m_CeldasLibres = {};
     }
     m_CellFormats.assign(1, CellFormat{});
-    m_TotalsValues.assign(static_cast<std::size_t>(Cols()), 0.0);
-    m_TotalsDecimales.assign(static_cast<std::size_t>(Cols()), 0);
+    m_TotalsValues.assign(static_cast<std::size_t>(Cols()), SumaColumna{});
     m_TotalsAlDia = true;
     m_CurrentRow = m_CurrentCol = -1;
     m_MouseRowPos = m_MouseColPos = -1;

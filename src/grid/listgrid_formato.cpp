@@ -4,7 +4,10 @@
 #include <QLocale>
 #include <QStringList>
 #include <cmath>
+#include <optional>
 
+#include "core/decimal_exacto.h"
+#include "core/errores.h"
 #include "core/numeros.h"
 #include "core/regional.h"
 #include "grid/listgrid_texto.h"
@@ -25,8 +28,32 @@ bool es_patron_fecha(const QString& f) {
     return false;
 }
 
+// A cell's number: its double, and its exact figure when its text is a plain number text, so
+// that a long total is shown with every digit it has.
+struct Cifra {
+    double v = 0;
+    std::optional<Numeros::Importe> exacta;
+    bool negativa() const { return exacta ? exacta->negativo() : v < 0; }
+    bool cero() const { return exacta ? exacta->es_cero() : v == 0; }
+    Cifra opuesta() const {
+        return {-v, exacta ? std::optional<Numeros::Importe>(Numeros::Importe() - *exacta) : std::nullopt};
+    }
+    Cifra por_cien() const {
+        return {v * 100, exacta ? std::optional<Numeros::Importe>(*exacta * Numeros::Importe::de_enteros(100)) : std::nullopt};
+    }
+    // Digits of the magnitude with exactly `decimales` decimals, halves away from zero.
+    QString fija(int decimales) const {
+        if (!exacta) return Numeros::formato_fijo(std::fabs(v), decimales);
+        return (negativa() ? opuesta() : *this).exacta->texto_fijo(decimales);
+    }
+};
+
+Cifra cifra_de(QStringView texto, double v) {
+    return {v, Numeros::Importe::leer(texto.toString())};
+}
+
 // One number section: literal prefix, placeholders with "," and ".", literal suffix.
-QString numero_con_patron(double v, const QString& patron) {
+QString numero_con_patron(Cifra v, const QString& patron) {
     qsizetype primero = -1;
     qsizetype ultimo = -1;
     for (qsizetype i = 0; i < patron.size(); ++i) {
@@ -39,7 +66,13 @@ QString numero_con_patron(double v, const QString& patron) {
     const QString prefijo = patron.left(primero);
     const QString sufijo = patron.mid(ultimo + 1);
     const QString cuerpo = patron.mid(primero, ultimo - primero + 1);
-    if (prefijo.contains(QLatin1Char('%')) || sufijo.contains(QLatin1Char('%'))) v *= 100;
+    if (prefijo.contains(QLatin1Char('%')) || sufijo.contains(QLatin1Char('%'))) {
+        try {
+            v = v.por_cien();
+        } catch (const ErrorBrisolvek&) {
+            v = {v.v * 100, std::nullopt};
+        }
+    }
 
     const qsizetype punto = cuerpo.indexOf(QLatin1Char('.'));
     const QString entera = punto < 0 ? cuerpo : cuerpo.left(punto);
@@ -50,7 +83,7 @@ QString numero_con_patron(double v, const QString& patron) {
     const int decimalesFijos = static_cast<int>(decimal.count(QLatin1Char('0')));
 
     // Digits rounded half away from zero, with "." as the point.
-    const QString fijo = Numeros::formato_fijo(std::fabs(v), decimales).replace(Regional::separador_decimal(), QLatin1Char('.'));
+    const QString fijo = v.fija(decimales).replace(Regional::separador_decimal(), QLatin1Char('.'));
     const qsizetype p = fijo.indexOf(QLatin1Char('.'));
     QString digitos = p < 0 ? fijo : fijo.left(p);
     QString fraccion = p < 0 ? QString() : fijo.mid(p + 1);
@@ -67,16 +100,16 @@ QString numero_con_patron(double v, const QString& patron) {
     return prefijo + salida + sufijo;
 }
 
-QString numero(double v, const QString& formato) {
+QString numero(const Cifra& v, const QString& formato) {
     const QStringList secciones = formato.split(QLatin1Char(';'));
-    if (v < 0 && secciones.size() >= 2 && !secciones[1].isEmpty()) return numero_con_patron(-v, secciones[1]);
-    if (v == 0 && secciones.size() >= 3 && !secciones[2].isEmpty()) return numero_con_patron(v, secciones[2]);
+    if (v.negativa() && secciones.size() >= 2 && !secciones[1].isEmpty()) return numero_con_patron(v.opuesta(), secciones[1]);
+    if (v.cero() && secciones.size() >= 3 && !secciones[2].isEmpty()) return numero_con_patron(v, secciones[2]);
     const QString s = numero_con_patron(v, secciones[0]);
     // A negative value shown through the first section keeps its sign unless it rounds to nothing.
     bool soloCeros = true;
     for (const QChar c : s)
         if (c.isDigit() && c != QLatin1Char('0')) soloCeros = false;
-    return (v < 0 && !soloCeros) ? QLatin1Char('-') + s : s;
+    return (v.negativa() && !soloCeros) ? QLatin1Char('-') + s : s;
 }
 
 QString fecha(const QDateTime& t, const QString& f) {
@@ -154,7 +187,7 @@ QString formatear(QStringView texto, const QString& formatoDado) {
         if (es_marcador(c)) numerico = true;
     if (numerico) {
         const auto n = ListGridTexto::convertir_numero(texto);
-        return n ? numero(*n, formato) : texto.toString();
+        return n ? numero(cifra_de(texto, *n), formato) : texto.toString();
     }
     if (es_patron_fecha(formato)) {
         std::optional<double> serie = ListGridTexto::leer_fecha(texto);

@@ -287,7 +287,9 @@ void ListGrid::FormatCellsAlignment(int RowFrom, int RowTo, int ColFrom, int Col
 
 double ListGrid::TotalsCol(int vCol) const {
     if (vCol < 0 || vCol >= static_cast<int>(m_TotalsValues.size())) return 0;
-    return TotalRedondeado(vCol);
+    const std::size_t k = static_cast<std::size_t>(vCol);
+    if (k < m_TotalsEntries.size() && m_TotalsEntries[k].ColCount) return LastRow() + 1;
+    return Totales()[k].valor();
 }
 
 QString ListGrid::TotalsLineCaption(int Index) const {

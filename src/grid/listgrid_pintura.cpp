@@ -462,9 +462,7 @@ void PintorListGrid::Repintado::totales(int y) {
         const TotalsEntry& total = g.m_TotalsEntries[static_cast<std::size_t>(indice)];
         QString s;
         if (c.DataType == kTipoNumero) {
-            double v = g.TotalRedondeado(indice);
-            if (total.ColAvg) v /= g.LastRow() + 1;
-            s = g.FormatearTexto(Numeros::texto_numero(v), c.Format);
+            s = g.TotalsLineText(indice);
             if (!total.Caption.isEmpty()) s = total.Caption + QLatin1Char(' ') + s;
         } else {
             s = total.Caption;

@@ -3,6 +3,7 @@
 #include <QTabWidget>
 
 #include "carts/carritos.h"
+#include "carts/grilla_carrito.h"
 #include "carts/operaciones_carrito.h"
 #include "core/numeros.h"
 #include "grid/listgrid.h"
@@ -14,30 +15,17 @@
 namespace Facturacion {
 
 QString motivo_linea_carrito(const ListGrid& grilla) {
-    const auto linea = [&grilla](int fila) {
-        return QStringLiteral("La línea %1 del carrito (\"%2\")").arg(fila + 1).arg(grilla.CellText(fila, Carritos::kColArticulo));
-    };
+    if (const auto rechazada = Carritos::cifra_rechazada(grilla))
+        return rechazada->motivo + (rechazada->del_total ? QStringLiteral(". Quite artículos del carrito antes de intentar facturar.")
+                                                         : QStringLiteral(". Corríjala o quite la línea antes de intentar facturar."));
     bool total_cero = true;
-    for (int fila = 0; fila < grilla.Rows(); ++fila) {
-        const struct {
-            int columna;
-            const char* que;
-        } cifras[] = {{Carritos::kColCantidad, "cantidad"}, {Carritos::kColPrecio, "precio"}, {Carritos::kColImporte, "importe"}};
-        for (const auto& c : cifras) {
-            const QString texto = grilla.CellText(fila, c.columna);
-            const bool numero = Numeros::es_numerico(texto);
-            if (numero && Numeros::cabe_en_un_precio(Numeros::a_numero(texto))) continue;
-            return linea(fila) + QStringLiteral(" tiene ") + (c.columna == Carritos::kColPrecio ? QStringLiteral("un ") : QStringLiteral("una ")) +
-                   QString::fromLatin1(c.que) + QStringLiteral(" de \"") + texto + QStringLiteral("\", ") +
-                   (numero ? QStringLiteral("más grande que cualquier precio") : QStringLiteral("que no es un número")) +
-                   QStringLiteral(". Corríjala o quite la línea antes de intentar facturar.");
-        }
+    for (int fila = 0; fila < grilla.Rows(); ++fila)
         if (Numeros::a_numero(grilla.CellText(fila, Carritos::kColImporte)) != 0) total_cero = false;
-    }
     if (!total_cero) return {};
     for (int fila = 0; fila < grilla.Rows(); ++fila)
         if (Numeros::a_numero(grilla.CellText(fila, Carritos::kColPrecio)) == 0)
-            return linea(fila) + QStringLiteral(" tiene precio 0 y el carrito suma 0. Póngale su precio antes de intentar facturar.");
+            return QStringLiteral("La línea %1 del carrito (\"%2\")").arg(fila + 1).arg(grilla.CellText(fila, Carritos::kColArticulo)) +
+                   QStringLiteral(" tiene precio 0 y el carrito suma 0. Póngale su precio antes de intentar facturar.");
     return {};
 }
 

@@ -542,6 +542,27 @@ void frmFacturar::recalcular_desde(const QString& lineaLog) {
 }
 
 void frmFacturar::Combo_FdP_Click() {
+    // The surcharge raises the total the sale charges: a method that makes it a figure no price
+    // carries is refused here, and the method taken before stays.
+    if (const ListGrid* grilla = grilla_carrito()) {
+        const double descuento = descuento_fuera_de_rango(Text_dh_->text()).isEmpty() ? obtener_descuento_habitual() : 0;
+        const std::int64_t centavos =
+            total_con_recargo_y_descuento(calcular_totales_carrito(*grilla), descuento, Numeros::a_numero_o_cero(recargo_forma_de_pago()));
+        if (!Numeros::cabe_en_un_precio(Numeros::Importe::de_centavos(centavos))) {
+            const QString texto = QStringLiteral("No se tomó la forma de pago '") + Combo_FdP_->currentText() +
+                                  QStringLiteral("': el total con su recargo (") + Numeros::texto_dinero_centavos(centavos) +
+                                  QStringLiteral(") ") + Numeros::texto_demasiadas_cifras() +
+                                  QStringLiteral(". Elija otra forma de pago o quite artículos del carrito.");
+            log(texto);
+            {
+                const QSignalBlocker bloqueo(Combo_FdP_);
+                Combo_FdP_->setCurrentIndex(indice_fdp_ < Combo_FdP_->count() ? indice_fdp_ : -1);
+            }
+            Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion, QStringLiteral("Forma de pago"));
+            return;
+        }
+    }
+    indice_fdp_ = Combo_FdP_->currentIndex();
     recalcular_desde(QStringLiteral("Se modifica la forma de pago a '") + Combo_FdP_->currentText() + QStringLiteral("'."));
 }
 

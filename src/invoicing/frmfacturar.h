@@ -145,6 +145,9 @@ private:
     QLineEdit* Text_telefono_ = nullptr;
     QPushButton* Command_agregarrs_ = nullptr;
     QComboBox* Combo_FdP_ = nullptr;
+    // The payment method last taken: a choice whose surcharge makes a total no price carries
+    // goes back to it.
+    int indice_fdp_ = -1;
     QCheckBox* Check_CC_ = nullptr;
     QLineEdit* Text_Notas_ = nullptr;
     QLabel* Label_articulos_ = nullptr;

@@ -121,10 +121,23 @@ struct Filas {
     QList<QVariantList> items;
 };
 
-// Only a credit carries a total below zero: a sale never does, whatever its discount.
+// A credit note repeats the figures of a voucher already issued (AFIP authorised them as they
+// are): the bound on what a price carries applies to the figures a sale forms, never to those.
+bool figuras_de_comprobante_emitido(const DatosCabecera& cabecera) { return cabecera.tipo == QStringLiteral("Nota de Crédito"); }
+
+// Only a credit carries a total below zero: a sale never does, whatever its discount; and a
+// sale's total, which the payment's surcharge may raise above its lines, stays a figure a price
+// carries.
 void revisar_total(const DatosCabecera& cabecera) {
-    if (cabecera.tipo == QStringLiteral("Nota de Crédito") || cabecera.tipo == QStringLiteral("Crédito")) return;
+    if (figuras_de_comprobante_emitido(cabecera)) return;
     const double total = numero(QStringLiteral("Total"), cabecera.Total);
+    if (!Numeros::cabe_en_un_precio(total))
+        throw ErrorVenta(ErrorBrisolvek::kConversion,
+                         QStringLiteral("El total de la venta ($ ") + Numeros::texto_dinero(total) + QStringLiteral(") ") +
+                             Numeros::texto_demasiadas_cifras() +
+                             QStringLiteral(": la venta no se guarda. Quite artículos del carrito o elija una forma de pago sin recargo."),
+                         kOrigenVenta);
+    if (cabecera.tipo == QStringLiteral("Crédito")) return;
     if (total >= 0) return;
     throw ErrorVenta(ErrorBrisolvek::kConversion,
                      QStringLiteral("El total de la venta es negativo ($ ") + Numeros::texto_dinero(total) +
@@ -147,7 +160,7 @@ void revisar_suma(const DatosCabecera& cabecera, const QList<DatosItem>& items) 
     Numeros::Importe suma;
     for (int i = 0; i < items.size(); ++i) {
         const std::optional<Numeros::Importe> importe = importe_de(items[i].Precio_final);
-        if (!importe || !Numeros::cabe_en_un_precio(importe->a_double()))
+        if (!importe || (!figuras_de_comprobante_emitido(cabecera) && !Numeros::cabe_en_un_precio(importe->a_double())))
             throw ErrorVenta(ErrorBrisolvek::kConversion,
                              QStringLiteral("El importe de la línea ") + QString::number(i + 1) + QStringLiteral(" (") +
                                  items[i].descripcion_nueva + QStringLiteral(") es '") + items[i].Precio_final +

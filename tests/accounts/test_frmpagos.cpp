@@ -558,6 +558,27 @@ TEST_F(FrmPagosTest, GuardarEnCadaModo) {
     }
 }
 
+// A supplier invoice's total is the sum of its boxes: a box that makes it a figure no price
+// carries is refused where it is typed, and the invoice is not stored.
+TEST_F(FrmPagosTest, UnTotalDeTreceCifrasNoSeGuarda) {
+    auto d = abrir(QStringLiteral("AGREGAR_FACTURA"));
+    lista(*d, "ComboBox_Proveedores_factura")->setCurrentText(QStringLiteral("Luz del Sur"));
+    caja(*d, "Text_factura_sucursal_factura")->setText(QStringLiteral("00002"));
+    caja(*d, "Text_numero_factura_Factura")->setText(QStringLiteral("00000099"));
+    caja(*d, "Text_neto")->setText(QStringLiteral("999999999999"));
+    ASSERT_TRUE(ComprobacionSalida::comprobar(caja(*d, "Text_neto")));
+    caja(*d, "Text_IVA")->setText(QStringLiteral("209999999999,79"));
+    ComprobacionSalida::comprobar(caja(*d, "Text_IVA"));
+    const QString esperado = QStringLiteral("El total de la factura con este importe (1209999999998,79) tiene más de 12 cifras antes de la coma: "
+                                            "ningún precio lleva un número tan grande. Revise el campo 'IVA'.");
+    ASSERT_FALSE(dialogos.mensajes().isEmpty());
+    EXPECT_EQ(dialogos.mensajes().last(), esperado);
+    dialogos.llamadas.clear();
+    hijo<QPushButton>(*d, QStringLiteral("Command_Agregar"))->click();
+    EXPECT_FALSE(dialogos.mensajes().contains(QStringLiteral("Se agrego una Factura correctamente")));
+    EXPECT_EQ(valor_interno(QStringLiteral("SELECT COUNT(*) FROM Brisolvek_Pagos WHERE Factura_numero = '00000099'")), QStringLiteral("0"));
+}
+
 TEST_F(FrmPagosTest, FacturaDesdePedidosYFacturaPagada) {
     // From the orders tab: the supplier (missing from the provider list) and the destination
     // are preselected, and the invoice's provider box stays enabled.

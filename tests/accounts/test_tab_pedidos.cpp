@@ -445,3 +445,25 @@ TEST_F(TabPedidosTest, ElTotalSeMuestraConDosDecimales) {
     EXPECT_EQ(totales, (QStringList{QStringLiteral("0,00"), QStringLiteral("3352,20")}));
     EXPECT_EQ(mostrado(Numeros::texto_numero(g().TotalsCol(8))), QStringLiteral("3352,20"));
 }
+
+// An order line's total is price × quantity: a cell that makes it a figure no price carries is
+// refused (9,99999999998E+23 was shown); texts that are no number are left to the cell's check.
+TEST(LineaPedido, UnTotalQuePasaElLimiteDeUnPrecio) {
+    const struct {
+        const char* precio;
+        const char* cantidad;
+        const char* motivo;  // "" when the line stands
+    } casos[] = {
+        {"999999999999", "999999999999", "el total de la línea (999999999998000000000001) tiene más de 12 cifras antes de la coma"},
+        {"600000000000", "2", "el total de la línea (1200000000000) tiene más de 12 cifras"},
+        {"499999999999,99", "2", ""},
+        {"1234,5", "", ""},
+        {"", "7", ""},
+        {"abc", "7", ""},
+    };
+    for (const auto& c : casos) {
+        const QString motivo = Tab_Pedidos::desborde_linea_pedido(QString::fromUtf8(c.precio), QString::fromUtf8(c.cantidad));
+        if (*c.motivo) EXPECT_TRUE(motivo.startsWith(QString::fromUtf8(c.motivo))) << motivo.toStdString();
+        else EXPECT_TRUE(motivo.isEmpty()) << c.precio << " x " << c.cantidad << ": " << motivo.toStdString();
+    }
+}

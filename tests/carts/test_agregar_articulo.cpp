@@ -81,11 +81,14 @@ TEST_F(AgregarArticulo, CajasVaciasONoNumericasVuelvenAUno) {
 TEST_F(AgregarArticulo, Rechazos) {
     const QString unidades = t("El valor del campo \"Cantidad de Unidades por Precio\" no puede ser cero o menor que cero.");
     const QString agregar = t("El valor del campo \"Cantidad a agregar\" no puede ser cero o menor que cero.");
+    // A quantity keeps fifteen significant digits, as a sale stores it.
+    const QString largo = t("No se agregó nada al carrito: la cantidad \"1,1234567890123456\" tiene más de 15 cifras: una cantidad se guarda "
+                            "con 15 como mucho.");
     const struct {
         const char *u, *a;
         const QString* mensaje;
     } casos[] = {{"0", "1", &unidades}, {"-1", "0", &unidades}, {"", "1", &unidades}, {"1", "0", &agregar}, {"1", "-2", &agregar},
-                 {"0,5", "1", nullptr}};
+                 {"0,5", "1", nullptr}, {"1", "12345678,901234", nullptr}, {"1", "1,1234567890123456", &largo}};
     for (const auto& c : casos) {
         const auto r = rechazo_agregar(t(c.u), t(c.a));
         if (c.mensaje)

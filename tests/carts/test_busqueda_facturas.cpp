@@ -327,6 +327,31 @@ TEST_F(BusquedaFacturasUnir, Rechazos) {
               0);
 }
 
+// The merged cart's total is a sum the sale will charge: two carts of 600.000.000.000,00 are
+// never merged, and the clerk is told why; two that add up to just under the bound are.
+TEST_F(BusquedaFacturasUnir, UnTotalQuePasaElLimiteDeUnPrecioNoSeUne) {
+    const auto carrito = [](double total) {
+        Cabecera c;
+        c.razon_social = t("Grandes SA");
+        c.Total_facturado = c.Total = total;
+        c.total_neto = total / 2;
+        return VentasGuardadasPrueba::guardar(c);
+    };
+    const qint64 a = carrito(600000000000.0), b = carrito(600000000000.0);
+    const QString antes = foto();
+    EXPECT_EQ(unir_carritos({{n(a), t("Grandes SA"), t("Carrito")}, {n(b), t("Grandes SA"), t("Carrito")}}, QDateTime::currentDateTime(), {}), 0);
+    EXPECT_EQ(foto(), antes);
+    EXPECT_EQ(dialogos.mensajes(),
+              QStringList{t("No se unieron los carritos: el total del carrito unido (1200000000000,00) tiene más de 12 cifras antes de la coma: "
+                            "ningún precio lleva un número tan grande. Una menos carritos por vez o quite artículos de alguno.")});
+    EXPECT_EQ(dialogos.llamadas[0].titulo, t("Error al intentar unir carritos."));
+
+    const qint64 c = carrito(499999999999.99), d = carrito(499999999999.99);
+    const qint64 nuevo = unir_carritos({{n(c), t("Grandes SA"), t("Carrito")}, {n(d), t("Grandes SA"), t("Carrito")}}, QDateTime::currentDateTime(), {});
+    ASSERT_GT(nuevo, 0);
+    EXPECT_EQ(VentasGuardadasPrueba::valor(t("SELECT printf('%.2f', Total) FROM Brisolvek_facturas WHERE ID = ?"), {nuevo}), t("999999999999.98"));
+}
+
 // A failure at any step leaves every stored sale as it was.
 TEST_F(BusquedaFacturasUnir, FallaEnCadaPasoNoCambiaNada) {
     struct Caso {

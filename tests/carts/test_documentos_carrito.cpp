@@ -224,6 +224,38 @@ TEST_F(ImpresionCarritoVentana, CarritoVacioNoMuestraElDialogo) {
     EXPECT_EQ(dialogos.llamadas[3].titulo, t("Carrito de Compras Vacío"));
 }
 
+// No quotation, note or print is made from a cart the sale would refuse: a line of 16 digits
+// (a 12-digit quantity by 9832,35), or lines whose total passes what a price carries.
+TEST_F(ImpresionCarritoVentana, UnCarritoQueLaVentaRechazaNoHaceDocumento) {
+    const struct {
+        QStringList lineas;
+        const char* mensaje;
+    } casos[] = {
+        {{linea({"999999999999", "Caño", "9832,35", "9832349999990167,65"})},
+         "La línea 1 del carrito (\"Caño\") tiene un importe de \"9832349999990167,65\", más grande que cualquier precio. No se hace "
+         "ningún documento de este carrito: corrija la línea o quítela."},
+        {{linea({"1", "Grúa", "600000000000", "600000000000"}), linea({"1", "Grúa", "600000000000", "600000000000"})},
+         "El total del carrito (1200000000000,00) tiene más de 12 cifras antes de la coma: ningún precio lleva un número tan grande. No se "
+         "hace ningún documento de este carrito: quite artículos del carrito."},
+    };
+    int dialogosMostrados = 0;
+    Impresion_Carrito::enganches().mostrar_dialogo_documento = [&](frmMain&, int) {
+        ++dialogosMostrados;
+        return ResultadoDialogo{};
+    };
+    for (const auto& c : casos) {
+        dialogos.llamadas.clear();
+        ListGrid& g = *carritos->carrito(2)->grilla;
+        g.Clear();
+        for (const QString& l : c.lineas) g.AddItem(l);
+        click(2);
+        EXPECT_EQ(dialogos.mensajes(), QStringList{t(c.mensaje)});
+        EXPECT_EQ(dialogos.llamadas.value(0).titulo, t("Línea del carrito no válida"));
+    }
+    EXPECT_EQ(dialogosMostrados, 0);
+    EXPECT_TRUE(paginas.isEmpty());
+}
+
 TEST_F(ImpresionCarritoVentana, ImprimeSegunLaSalidaDelDialogo) {
     for (int n = 1; n <= 4; ++n) carritos->carrito(n)->grilla->AddItem(linea({"1", "Pala ancha", "5", "5"}));
     ResultadoDialogo siguiente;

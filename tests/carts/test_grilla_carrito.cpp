@@ -154,6 +154,59 @@ TEST_F(GrillaCarrito, EdicionesAceptadasYRechazadasPorColumna) {
     }
 }
 
+// A price or a quantity typed in a cell forms the line's amount and the cart's total: an entry
+// that makes either a figure no price carries is refused where it is typed, with the add
+// dialog's reason, and the cart stays as it was. A quantity keeps every digit it is shown with.
+TEST_F(GrillaCarrito, CeldasCercaDelLimiteDeUnPrecio) {
+    const char* const kLimite = "tiene más de 12 cifras antes de la coma: ningún precio lleva un número tan grande";
+    const struct {
+        int columna;
+        const char* valor;
+        const char* motivo;   // empty: taken
+        const char* total;    // the cart's total label afterwards
+    } casos[] = {
+        // Two lines of 600.000.000.000 each: the second one's price makes a total of 13 digits.
+        {kColPrecio, "600000000000", "el total del carrito (1200000000000) ", "600000000001,00"},
+        // A 12-digit quantity by 9832,35: an amount of 16 digits.
+        {kColCantidad, "999999999999", "el importe de la línea (9832349999990167,65) ", "600000009832,35"},
+        {kColCantidad, "0,5", "", "600000004916,18"},
+        // Just under the bound: taken.
+        {kColPrecio, "399999999999,99", "", "999999999999,99"},
+        // Fourteen significant digits are kept and shown; more than fifteen are refused.
+        {kColCantidad, "12345678,901234", "", "721387035944,55"},
+        {kColCantidad, "1,1234567890123456", "la cantidad \"1,1234567890123456\" tiene más de 15 cifras", "600000009832,35"},
+    };
+    for (const auto& caso : casos) {
+        DialogosGuion propios;
+        CarritoSuelto c(1);
+        c.agregar({"1", "Caño", "600000000000", "600000000000"});
+        c.agregar({"1", "Tubo", caso.columna == kColCantidad ? "9832,35" : "1", caso.columna == kColCantidad ? "9832,35" : "1"});
+        recalcular_totales_carrito(c.grilla, c.total);
+        const QString antes = c.grilla.CellText(1, caso.columna);
+        c.grilla.RowColSet(1, caso.columna);
+        c.grilla.abrir_edicion(t(caso.valor));
+        c.grilla.UpdateCell(false);
+        const std::string donde = caso.valor;
+        if (*caso.motivo) {
+            ASSERT_EQ(propios.llamadas.size(), 1) << donde;
+            EXPECT_TRUE(propios.llamadas[0].texto.startsWith(t("No se tomó lo escrito en la celda: ") + t(caso.motivo)))
+                << propios.llamadas[0].texto.toStdString();
+            if (caso.columna == kColPrecio) EXPECT_TRUE(propios.llamadas[0].texto.contains(t(kLimite))) << donde;
+            EXPECT_EQ(c.grilla.CellText(1, caso.columna), antes) << donde;
+        } else {
+            EXPECT_TRUE(propios.llamadas.isEmpty()) << donde;
+            EXPECT_EQ(c.grilla.CellText(1, caso.columna), t(caso.valor)) << donde;
+            // Shown as written, every digit.
+            EXPECT_EQ(ListGridFormato::formatear(c.grilla.CellText(1, caso.columna), c.grilla.ColFormat(caso.columna)),
+                      caso.columna == kColCantidad ? t(caso.valor) : t("399999999999,99"))
+                << donde;
+        }
+        EXPECT_EQ(c.total.text(), t(caso.total)) << donde;
+        // The totals line is the label's figure.
+        EXPECT_EQ(c.grilla.TotalsLineText(kColImporte), t(caso.total)) << donde;
+    }
+}
+
 // The article text goes into a sale's text column: its edit box takes no more than that
 // column stores, however much is pasted.
 TEST_F(GrillaCarrito, ElArticuloTomaLoQueGuardaSuColumna) {

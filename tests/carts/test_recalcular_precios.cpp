@@ -215,6 +215,40 @@ TEST_F(RecalcularPrecios, UnaLineaSinPrecioActualSeNombraConSuMotivo) {
                                            "actual de 'Pinza vieja': mantienen su precio original."));
 }
 
+// A margin that makes the new price, the line's amount or the cart's total a figure no price
+// carries puts nothing in the cart: the line keeps its price, the message says which figure
+// and why, and the report is no "Operación Exitosa".
+TEST_F(RecalcularPrecios, UnPrecioNuevoQuePasaElLimiteNoEntraAlCarrito) {
+    const struct {
+        const char* nombre;
+        const char* ganancia;
+        const char* cantidad;
+        const char* motivo;
+    } casos[] = {
+        {"precio de 13 cifras", "999999999999", "1", "el precio calculado ("},
+        {"importe de 13 cifras", "99999", "100000000", "con el precio nuevo, el importe de la línea ("},
+        {"total de 13 cifras", "99999", "1000000", "con el precio nuevo, el total del carrito ("},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        reglas = Tab_Listas::ReglasPrecio({{t("Ferro"), Tab_Listas::kGrupoGeneral, QString(), t("0"), t(caso.ganancia)}});
+        DialogosGuion propios;
+        CarritoSuelto c(1);
+        c.agregar({caso.cantidad, "Pinza", "100", "100", "21", "1", "", "", "", "", "P1", "Herr", "Ferro"});
+        c.agregar({"1", "Otra", "900000000000", "900000000000", "21", "0"});
+        recalcular(c);
+        EXPECT_EQ(c.grilla.CellText(0, kColPrecio), t("100"));
+        EXPECT_EQ(c.grilla.CellText(0, kColImporte), t("100"));
+        const QStringList mensajes = propios.mensajes();
+        ASSERT_GE(mensajes.size(), 2);
+        const QString linea = mensajes.filter(t("'Pinza'")).value(0);
+        EXPECT_TRUE(linea.contains(t(caso.motivo))) << linea.toStdString();
+        EXPECT_TRUE(linea.contains(t("tiene más de 12 cifras antes de la coma: ningún precio lleva un número tan grande"))) << linea.toStdString();
+        EXPECT_EQ(propios.llamadas.last().titulo, t("Recalcular carrito"));
+        EXPECT_TRUE(mensajes.last().contains(t("No se pudo calcular el precio actual de 'Pinza'"))) << mensajes.last().toStdString();
+    }
+}
+
 TEST_F(RecalcularPrecios, ListasIlegiblesTerminanSinExito) {
     CarritoSuelto c(1);
     c.agregar({"1", "Pinza", "100", "100", "21", "1", "", "", "", "", "P1", "Herr", "Ferro"});

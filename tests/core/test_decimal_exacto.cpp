@@ -383,3 +383,34 @@ TEST(Importe, DeYADoubleComoLosDigitosQueSeMuestran) {
         EXPECT_EQ(importe.a_double(), QString::fromUtf8(texto).replace(QLatin1Char(','), QLatin1Char('.')).toDouble()) << texto;
     }
 }
+
+// A figure with a fixed number of decimals, as a column's money format shows it: every digit
+// of a total beyond what a double holds, halves away from zero, either sign.
+TEST(Importe, TextoConDecimalesFijos) {
+    const struct {
+        const char* figura;
+        int decimales;
+        const char* texto;
+    } casos[] = {
+        {"1999999999999,98", 2, "1999999999999,98"},
+        {"99999999999999,00000001", 2, "99999999999999,00"},
+        {"12345678901234567,895", 2, "12345678901234567,90"},
+        {"2,675", 2, "2,68"},
+        {"-2,675", 2, "-2,68"},
+        {"-0,004", 2, "0,00"},
+        {"7", 2, "7,00"},
+        {"7,5", 0, "8"},
+        {"0,000000000001", 12, "0,000000000001"},
+        {"74831,6500000001", 2, "74831,65"},
+    };
+    for (const auto& c : casos) EXPECT_EQ(figura(c.figura).texto_fijo(c.decimales), QString::fromUtf8(c.texto)) << c.figura;
+}
+
+// The bound on what a price carries, compared exactly: just under 10^12 fits, 10^12 does not.
+TEST(Importe, CabeEnUnPrecioSeComparaExacto) {
+    const std::pair<const char*, bool> casos[] = {
+        {"999999999999,999999999999", true}, {"1000000000000", false}, {"-999999999999,99", true},
+        {"-1000000000000", false},           {"0", true},               {"1200000000000,5", false},
+    };
+    for (const auto& [texto, cabe] : casos) EXPECT_EQ(Numeros::cabe_en_un_precio(figura(texto)), cabe) << texto;
+}

@@ -297,3 +297,12 @@ TEST(Numeros, NumeroEscritoConPuntoDecimal) {
     EXPECT_TRUE(leer_numero_escrito(QStringLiteral("1.234,5")).error.contains(QStringLiteral("después del punto decimal")));
     Regional::fijar(Regional::es_AR());
 }
+
+// Significant digits of a number text: leading zeros and zeros ending the decimals do not count.
+TEST(Numeros, CifrasSignificativas) {
+    const std::pair<const char*, int> casos[] = {
+        {"0,0250", 2}, {"1200", 4}, {"1200,0", 4}, {"12345678901,234", 14}, {"123456789012,345", 15},
+        {"1,1234567890123456", 17}, {"0", 0}, {"", 0}, {"000,5", 1},
+    };
+    for (const auto& [texto, cifras] : casos) EXPECT_EQ(cifras_significativas(QString::fromLatin1(texto)), cifras) << texto;
+}

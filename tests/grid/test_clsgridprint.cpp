@@ -216,6 +216,21 @@ TEST_F(Informe, SumasDeUnReporteSeImprimenSinRuidoYSeExportanComoEstan) {
     EXPECT_TRUE(f.readAll().startsWith("\"Ana\",\"74831,5500000001\"\r\n"));
 }
 
+// The printed "Total:" of a money column is the exact sum of its rows, cents included, past
+// the digits a double carries.
+TEST_F(Informe, TotalDeVentasGrandesConSusCentavos) {
+    GrillaPrueba g;
+    g.AddColumn(QStringLiteral("Cliente"));
+    g.AddColumn(QStringLiteral("Total"), 900, 6, kTipoNumero, QStringLiteral("0.00"));
+    g.AddRow({QStringLiteral("Ana"), QStringLiteral("999999999999,99")});
+    g.AddRow({QStringLiteral("Luis"), QStringLiteral("999999999999,99")});
+    g.AddRow({QStringLiteral("Eva"), QStringLiteral("123456789012,34")});
+    g.SetTotalsLineCaption(1, QStringLiteral("Total:"));
+    g.SetTotalsLineShow(true);
+    imprimir(g, QStringLiteral("reporte"));
+    EXPECT_TRUE(html.contains(fila({"", "Total: 2123456789012,32"}))) << html.toStdString();
+}
+
 // A cell prints as written: its runs of spaces, its line ends (one break each, a CR LF too),
 // its markup and TABs as text.
 TEST_F(Informe, CeldaImpresaComoSeEscribio) {

@@ -257,6 +257,27 @@ TEST_F(FrmFacturarPrueba, CarritoVacioOEnCeroNoSeFactura) {
     EXPECT_EQ(dialogos.llamadas.size(), 2);
 }
 
+// A surcharge that makes the total a figure no price carries is refused when the payment
+// method is chosen: the method taken before stays, and so does the total.
+TEST_F(FrmFacturarPrueba, UnRecargoQuePasaElLimiteDeUnPrecioNoSeToma) {
+    carritos[0].agregar({"1", "Grúa", "950000000000", "950000000000", "21"});
+    auto d = abierto(1);
+    QComboBox* fdp = c<QComboBox>(*d, "Combo_FdP");
+    fdp->setCurrentIndex(fdp->findText(t("Efectivo")));
+    const int efectivo = fdp->currentIndex();
+    EXPECT_EQ(total(*d), t("950000000000,00"));
+    dialogos.llamadas.clear();
+    fdp->setCurrentIndex(fdp->findText(t("Tarjeta de Crédito (Con recargo del 10%)")));
+    ASSERT_EQ(dialogos.llamadas.size(), 1);
+    EXPECT_EQ(dialogos.llamadas[0].texto,
+              t("No se tomó la forma de pago 'Tarjeta de Crédito (Con recargo del 10%)': el total con su recargo (1045000000000,00) tiene más "
+                "de 12 cifras antes de la coma: ningún precio lleva un número tan grande. Elija otra forma de pago o quite artículos del "
+                "carrito."));
+    EXPECT_EQ(fdp->currentIndex(), efectivo);
+    EXPECT_EQ(total(*d), t("950000000000,00"));
+    EXPECT_EQ(d->recargo_forma_de_pago(), t("0"));
+}
+
 // A cart with lines that cannot be sold is not called empty: the message names the line and
 // what is wrong with it.
 TEST_F(FrmFacturarPrueba, UnaLineaQueNoSeVendeSeNombraConLoQueTiene) {
@@ -271,6 +292,8 @@ TEST_F(FrmFacturarPrueba, UnaLineaQueNoSeVendeSeNombraConLoQueTiene) {
          "La línea 2 del carrito (\"Tornillo\") tiene una cantidad de \"" TREINTA "\", más grande que cualquier precio"},
         {{"1", "Pintura", "100", "100", "21"}, {"1", "Grifo", TREINTA, TREINTA, "21"},
          "La línea 2 del carrito (\"Grifo\") tiene un precio de \"" TREINTA "\", más grande que cualquier precio"},
+        {{"1", "Pintura", "100", "100", "21"}, {"2", "Caño", "1", "1000000000000", "21"},
+         "La línea 2 del carrito (\"Caño\") tiene un importe de \"1000000000000\", más grande que cualquier precio"},
     };
 #undef TREINTA
     for (const auto& caso : casos) {

@@ -302,6 +302,27 @@ TEST_F(NotaDeCredito, EmiteYGuardaLaCabeceraYUnaFilaPorTasa) {
     }
 }
 
+// An invoice AFIP authorised at 13 digits is credited whole: the note repeats figures already
+// issued, which the bound on a new price does not touch.
+TEST_F(NotaDeCredito, UnaFacturaDeTreceCifrasSeAcredita) {
+    // Stored before the bound on a new sale's total was kept: its figures set straight in the file.
+    const qint32 factura = factura_electronica(QStringLiteral("B"), {{21, 121}});
+    ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("UPDATE Brisolvek_facturas SET Total = 1234567890123.45, Total_facturado = "
+                                                          "1234567890123.45 WHERE id = ?"),
+                                           QStringLiteral("internal"), {factura}));
+    ASSERT_TRUE(DB_Functions::ejecutar_sql(QStringLiteral("UPDATE Brisolvek_factura_items SET Precio_final = 1234567890123.45, venta_siva = "
+                                                          "1020303834812.77 WHERE Factura_Id = ?"),
+                                           QStringLiteral("internal"), {factura}));
+    auto d = abrir(factura);
+    hijo<QPlainTextEdit>(*d, "Text_descripcion")->setPlainText(QStringLiteral("Anulación"));
+    t.web.dialogos.respuestas = {Respuesta::Si, Respuesta::No};
+    emitir(*d, QStringLiteral("1234567890123,45"), QStringLiteral("0"));
+    ASSERT_EQ(d->result(), QDialog::Accepted) << t.cajas().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(t.cajas().join(QLatin1Char('|')).contains(QStringLiteral("lleva un precio")));
+    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT Total FROM Brisolvek_facturas WHERE tipo = 'Nota de Crédito'")),
+              QStringLiteral("-1234567890123.45"));
+}
+
 // The description the dialog proposes says what the note is: the whole invoice credited is
 // its annulment, less is a partial credit; it follows the amounts until the clerk writes
 // another, and the note's lines carry it.

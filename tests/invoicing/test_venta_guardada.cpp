@@ -359,6 +359,11 @@ TEST_F(VentaGuardada, LosItemsSumanElTotalOLaVentaNoSeGuarda) {
         {"una línea de 57 cifras", "1000", {"1000", "1,52E+57"}, "línea 2 (Artículo 2)"},
         {"suman otro total", "1000", {"600", "600"}, "suman $ 1200,00 y su total es $ 1000,00"},
         {"un centavo y medio de más", "1000", {"500", "500,015"}, "suman $ 1000,02"},
+        // Lines that each fit, and a surcharge, may make a total no price carries: refused.
+        {"un total de 13 cifras", "1200000000000", {"600000000000", "600000000000"},
+         "El total de la venta ($ 1200000000000,00) tiene más de 12 cifras antes de la coma: ningún precio lleva un número tan grande"},
+        // A credit note repeats the figures of an invoice AFIP authorised: never bounded.
+        {"la nota de crédito de una factura de 13 cifras", "-1234567890123,45", {"-1234567890123,45"}, nullptr},
     };
     int n = 0;
     poner("IF_ticket_B", QStringLiteral("7"));

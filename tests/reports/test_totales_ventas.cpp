@@ -1,0 +1,64 @@
+// The totals line of the shipped sales report over large sales: the exact sum of the sales it
+// lists, to the cent, as the stored sales (the books) give it.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+
+#include "core/db_functions.h"
+#include "core/funciones_jet.h"
+#include "grid/listgrid.h"
+#include "reports/tab_reportes.h"
+#include "shell/frmmain.h"
+#include "support/bases_demo.h"
+#include "support/dialogos_guion.h"
+#include "support/ventas_guardadas_prueba.h"
+
+namespace {
+
+class TotalesVentas : public ::testing::Test {
+protected:
+    void SetUp() override { Funciones_Jet::fijar_hoy([] { return QDate(2025, 3, 31); }); }
+    void TearDown() override {
+        ventana.reset();
+        frmMain::enganches() = {};
+        Funciones_Jet::fijar_hoy(nullptr);
+    }
+    void vender(double total) {
+        VentasGuardadasPrueba::Cabecera c;
+        c.tipo = QStringLiteral("Factura");
+        c.fecha = QStringLiteral("31/03/2025 10:00:00");
+        c.Total = c.Total_facturado = total;
+        c.nro_ticket = ++ticket;
+        VentasGuardadasPrueba::guardar(c);
+    }
+    const ListGrid& ventas_del_dia() {
+        frmMain::enganches().cargar_combo_reportes = [](frmMain& v) { TabReportes::cargar_combo_reportes(v); };
+        ventana = std::make_unique<frmMain>();
+        ventana->cargar();
+        TabReportes& tab = *TabReportes::de(*ventana);
+        tab.Combo_reportes()->setCurrentIndex(tab.Combo_reportes()->findText(QStringLiteral("Ventas por día")));
+        return *tab.ListGrid_reportes();
+    }
+
+    BasesDemo bases;
+    DialogosGuion dialogos;
+    std::unique_ptr<frmMain> ventana;
+    qint64 ticket = 0;
+};
+
+}  // namespace
+
+TEST_F(TotalesVentas, LaLineaDeTotalesLlevaLosCentavosDeVentasGrandes) {
+    vender(123456789012.34);
+    vender(999999999999.99);
+    vender(999999999999.99);
+    const ListGrid& g = ventas_del_dia();
+    ASSERT_EQ(g.Rows(), 3);
+    EXPECT_EQ(g.CellText(0, 3), QStringLiteral("123456789012,34"));
+    // The books: the stored totals summed by the engine in cents.
+    const QString libros = VentasGuardadasPrueba::valor(
+        QStringLiteral("SELECT printf('%d,%02d', c / 100, c % 100) FROM (SELECT CAST(SUM(ROUND(Total * 100)) AS INTEGER) AS c FROM "
+                       "Brisolvek_facturas)"));
+    EXPECT_EQ(libros, QStringLiteral("2123456789012,32"));
+    EXPECT_EQ(g.TotalsLineText(3), libros);
+}
