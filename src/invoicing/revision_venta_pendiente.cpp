@@ -173,7 +173,9 @@ QString comprobante_nombrado(const QJsonObject& objeto) {
     if (!legible(acredita.value(QStringLiteral("numero"))).isEmpty())
         partes << QStringLiteral("de la factura ") + legible(acredita.value(QStringLiteral("letra")), 3) + QLatin1Char(' ') +
                       voucher(legible(acredita.value(QStringLiteral("punto_de_venta")), 5), legible(acredita.value(QStringLiteral("numero")), 8));
-    if (const QString referencia = legible(de_cabecera("nro_referencia")); !referencia.isEmpty())
+    // A credit note's reference is its invoice's row, no name of the clerk's.
+    if (const QString referencia = legible(de_cabecera("nro_referencia"));
+        !referencia.isEmpty() && !es_nota_de_credito(de_cabecera("tipo").toString()))
         partes << QStringLiteral("referencia ") + referencia;
     if (const QString fecha = legible(de_cabecera("fecha"), 19); !fecha.isEmpty()) partes << QStringLiteral("del ") + fecha;
     if (const QString cae = legible(de_cabecera("FE_CAE_numero"), 14); !cae.isEmpty()) partes << QStringLiteral("CAE ") + cae;

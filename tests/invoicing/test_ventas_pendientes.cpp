@@ -16,6 +16,7 @@
 #include "invoicing/ventas_pendientes.h"
 #include "support/bases_demo.h"
 #include "support/dialogos_guion.h"
+#include "support/limites_prueba.h"
 #include "venta_prueba.h"
 
 using namespace Facturacion;
@@ -122,6 +123,38 @@ TEST_F(VentasPendientes, ConDocumentoFiscalElCommitBorraElArchivoYUnFalloLoConse
     EXPECT_TRUE(dialogos.llamadas[0].texto.contains(QStringLiteral("R3"))) << dialogos.llamadas[0].texto.toStdString();
     EXPECT_TRUE(dialogos.llamadas[0].texto.contains(QStringLiteral("75000000000003")));
     EXPECT_FALSE(lineas_log(QStringLiteral("INF")).filter(QStringLiteral("Se guardó la venta pendiente")).isEmpty());
+}
+
+// A disk that takes nothing more at the start: the two authorised notes that wait are not
+// stored, their files stay, and the clerk reads which ones, why and what to do; with room
+// again, the next start stores them.
+TEST_F(VentasPendientes, NotasAutorizadasQueElDiscoLlenoNoDejaGuardarSeDicen) {
+    for (const char* numero : {"7", "8"}) {
+        DatosCabecera c = cabecera_prueba(QStringLiteral("41"), QStringLiteral("Nota de Crédito"));
+        c.Total_facturado = c.Total = QStringLiteral("-242");
+        c.FE_CAE_numero = QStringLiteral("7500000000009") + QString::fromLatin1(numero);
+        c.FE_CAE_ID = QString::fromLatin1(numero);
+        QList<DatosItem> items = items_prueba(1, QStringLiteral("-242"));
+        escribir_venta_pendiente(armar_venta(c, items));
+    }
+    {
+        const LimiteTamanoArchivos disco(1);
+        EXPECT_TRUE(guardar_ventas_pendientes().isEmpty());
+    }
+    EXPECT_EQ(archivos_ventas_pendientes().size(), 2);
+    ASSERT_EQ(dialogos.llamadas.size(), 1);
+    const QString texto = dialogos.llamadas[0].texto;
+    for (const char* parte : {"Estas notas de crédito ya tienen su comprobante emitido, pero no se pudieron guardar",
+                              "nota de crédito B 00003-00000007", "nota de crédito B 00003-00000008", "Libere espacio en el disco"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(parte))) << parte << "\n" << texto.toStdString();
+    // The cause in the program's words, as the database layer names a write the disk refused.
+    EXPECT_TRUE(texto.contains(QStringLiteral("el disco está lleno")) || texto.contains(QStringLiteral("el archivo supera el tamaño máximo")) ||
+                texto.contains(QStringLiteral("error de lectura o escritura en el disco")))
+        << texto.toStdString();
+    for (const char* ingles : {"disk I/O", "database", "full"}) EXPECT_FALSE(texto.contains(QString::fromLatin1(ingles))) << texto.toStdString();
+    dialogos.llamadas.clear();
+    EXPECT_EQ(guardar_ventas_pendientes().size(), 2);
+    EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
 }
 
 TEST_F(VentasPendientes, UnaYaGuardadaSoloPierdeSuArchivo) {
