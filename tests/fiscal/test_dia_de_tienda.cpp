@@ -60,6 +60,7 @@
 #include "core/esquema_clientes.h"
 #include "generador_ventas.h"
 #include "accounts/tab_pagos_almacen.h"
+#include "support/egresos_prueba.h"
 #include "settings/archivo_backup.h"
 #include "settings/exportacion_backup.h"
 #include "settings/restauracion_backup.h"
@@ -364,14 +365,8 @@ QString condicion_antigua(Tienda& t) {
 void anotar_egresos_y_clientes() {
     using namespace Tab_Pagos;
     const QDate dia = QDate::currentDate();
-    DatosFactura f;
-    f.fecha = dia;
-    f.proveedor = QStringLiteral("Distribuidora del Sur");
-    f.neto = Decimal::de_enteros(50000);
-    f.iva = Decimal::de_enteros(10500);
-    f.letra = QStringLiteral("A");
-    f.sucursal = QStringLiteral("0002");
-    f.numero = QStringLiteral("00001234");
+    const DatosFactura f = factura_de_proveedor(dia, QStringLiteral("Distribuidora del Sur"), 50000, 10500, QStringLiteral("0002"),
+                                                QStringLiteral("00001234"));
     QDate vence = dia.addDays(30);
     const qint64 factura = agregar_factura(f).toLongLong();
     agregar_pago(factura, dia, QString(), f.proveedor, QStringLiteral("Efectivo"), QString(), Decimal::de_enteros(20000), vence);

@@ -33,6 +33,7 @@
 #include "support/bases_demo.h"
 #include "support/cajas_reales.h"
 #include "support/dialogos_guion.h"
+#include "support/egresos_prueba.h"
 #include "support/ayudas_prueba.h"
 #include "support/limites_prueba.h"
 
@@ -386,16 +387,7 @@ TEST(RestauracionBackup, LosEgresosAgregadosDeNuevoNoSeCuentanDosVeces) {
     ejecutar(t("DELETE FROM Brisolvek_Pagos"));
     const QDate dia(2025, 3, 10);
     const auto factura = [&](const char* numero) {
-        DatosFactura f;
-        f.fecha = dia;
-        f.proveedor = t("Distribuidora");
-        f.neto = Decimal::de_enteros(25000);
-        f.iva = Decimal::de_enteros(5000);
-        f.letra = t("A");
-        f.sucursal = t("0001");
-        f.numero = t(numero);
-        f.proximo_vencimiento = dia.addDays(30);
-        return agregar_factura(f).toLongLong();
+        return agregar_factura(factura_de_proveedor(dia, t("Distribuidora"), 25000, 5000, t("0001"), t(numero))).toLongLong();
     };
     const qint64 f1 = factura("00000011"), f2 = factura("00000012");
     for (const qint64 f : {f1, f2}) {
