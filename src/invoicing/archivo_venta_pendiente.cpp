@@ -13,6 +13,7 @@
 #include "core/carpetas.h"
 #include "core/escritura_archivos.h"
 #include "core/soap.h"
+#include "invoicing/revision_venta_pendiente.h"
 
 namespace Facturacion {
 using namespace En_Vuelo;
@@ -56,9 +57,13 @@ QString nombre_nuevo() {
            QStringLiteral("%1").arg(++contador, 6, 10, QLatin1Char('0')) + kExtension;
 }
 
-ErrorVenta no_es_venta(const QString& ruta, const QString& motivo) {
-    return ErrorVenta(ErrorBrisolvek::kArchivo,
-                      QStringLiteral("El archivo de venta pendiente ") + ruta + QStringLiteral(" no se puede leer: ") + motivo, kOrigenPendientes);
+QString no_se_puede_leer(const QString& ruta, const QString& motivo) {
+    return QStringLiteral("El archivo de venta pendiente ") + ruta + QStringLiteral(" no se puede leer: ") + motivo;
+}
+
+// A file whose contents are no sale to store, with the voucher it names as far as it tells.
+ArchivoDefectuoso no_es_venta(const QString& ruta, const QString& motivo, const QJsonObject& objeto = {}) {
+    return ArchivoDefectuoso(no_se_puede_leer(ruta, motivo), kOrigenPendientes, motivo, comprobante_nombrado(objeto));
 }
 
 QJsonObject objeto_comprobante(const ComprobanteSolicitado& c) {
@@ -149,12 +154,21 @@ QJsonObject objeto_pendiente(const Pendiente& p) {
 
 Pendiente leer_pendiente(const QString& ruta) {
     QFile archivo(ruta);
-    if (!archivo.open(QIODevice::ReadOnly)) throw no_es_venta(ruta, archivo.errorString());
+    // One that cannot be opened now may be read later: it is no defective file.
+    if (!archivo.open(QIODevice::ReadOnly)) throw ErrorVenta(ErrorBrisolvek::kArchivo, no_se_puede_leer(ruta, archivo.errorString()), kOrigenPendientes);
+    // Checked before it is read: a file of absurd size would make every read as slow.
+    if (archivo.size() > kTamanoMaximoArchivo)
+        throw no_es_venta(ruta, QStringLiteral("ocupa ") + QString::number(archivo.size()) + QStringLiteral(" bytes, mucho más que cualquier venta"));
+    const QByteArray contenido = archivo.readAll();
+    if (archivo.error() != QFileDevice::NoError)
+        throw ErrorVenta(ErrorBrisolvek::kArchivo, no_se_puede_leer(ruta, archivo.errorString()), kOrigenPendientes);
     QJsonParseError error;
-    const QJsonDocument documento = QJsonDocument::fromJson(archivo.readAll(), &error);
-    if (documento.isNull()) throw no_es_venta(ruta, error.errorString());
+    const QJsonDocument documento = QJsonDocument::fromJson(contenido, &error);
+    if (documento.isNull()) throw no_es_venta(ruta, QStringLiteral("no es un archivo de venta (") + error.errorString() + QLatin1Char(')'));
     const QJsonObject objeto = documento.object();
-    if (objeto.value(QStringLiteral("version")).toInt() != kVersion) throw no_es_venta(ruta, QStringLiteral("versión desconocida"));
+    if (objeto.value(QStringLiteral("version")).toInt() != kVersion) throw no_es_venta(ruta, QStringLiteral("versión desconocida"), objeto);
+    // Every key of its kind before any value is taken: a value of another kind would be stored as another.
+    if (const QString defecto = defecto_del_objeto(objeto); !defecto.isEmpty()) throw no_es_venta(ruta, defecto, objeto);
     Pendiente pendiente;
     VentaArmada& venta = pendiente.venta;
     // A file written before the last columns existed lacks them: they go as Null.
@@ -165,12 +179,14 @@ Pendiente leer_pendiente(const QString& ruta) {
     };
     venta.cabecera = objeto.value(QStringLiteral("cabecera")).toArray().toVariantList();
     if (!completa(venta.cabecera, columnas_cabecera().size(), kCabeceraAgregadas))
-        throw no_es_venta(ruta, QStringLiteral("la cabecera está incompleta"));
+        throw no_es_venta(ruta, QStringLiteral("la cabecera está incompleta"), objeto);
     for (const QJsonValue& item : objeto.value(QStringLiteral("items")).toArray()) {
         venta.items << item.toArray().toVariantList();
         if (!completa(venta.items.last(), columnas_items().size() - 2, kItemsAgregadas))
-            throw no_es_venta(ruta, QStringLiteral("una línea está incompleta"));
+            throw no_es_venta(ruta, QStringLiteral("una línea está incompleta"), objeto);
     }
+    // A text where a number goes would be stored as a text: the backups' restore then refuses them.
+    if (const QString motivo = motivo_forma(venta); !motivo.isEmpty()) throw no_es_venta(ruta, motivo, objeto);
     for (const QJsonValue& id : objeto.value(QStringLiteral("reemplaza")).toArray()) venta.reemplaza << qint64(id.toDouble());
     if (objeto.contains(kAcredita)) {
         const QJsonObject clave = objeto.value(kAcredita).toObject();
@@ -192,7 +208,8 @@ Pendiente leer_pendiente(const QString& ruta) {
     pendiente.ultimo_impresa = objeto.value(kUltimoImpresa).toString();
     if (objeto.value(kEstado).toString() == kSolicitandoCae) {
         pendiente.afip = comprobante_de(objeto.value(kComprobanteAfip).toObject());
-        if (pendiente.afip->numero.toLongLong() <= 0) throw no_es_venta(ruta, QStringLiteral("el comprobante pedido a la AFIP no tiene número"));
+        if (pendiente.afip->numero.toLongLong() <= 0)
+            throw no_es_venta(ruta, QStringLiteral("el comprobante pedido a la AFIP no tiene número"), objeto);
     }
     return pendiente;
 }

@@ -33,6 +33,12 @@ bool numerada_por_impresora(const QString& tipo) {
 
 namespace {
 
+// Why a store failed, for the clerk: the database's cause in words (a full disk), else the error's own.
+QString causa_de(const ErrorBrisolvek& error) {
+    const QString causa = DB_Functions::causa_para_usuario(error);
+    return causa.isEmpty() ? error.descripcion() : causa;
+}
+
 // Stores an issued voucher's sale exactly once: numbered (`numerar`), its file rewritten as
 // the finished sale (a store that fails then keeps it finished for the next time), stored, the
 // file gone with the commit. The cart still holding it is finished unless `su_carrito` is false.
@@ -64,8 +70,7 @@ Resolucion asentar_emitido(const QString& ruta, VentaArmada& venta, const std::f
     } catch (const ErrorBrisolvek& error) {
         // guardar_venta has logged the failure; the finished file stays for the next time.
         r.decision = Decision::NoGuardada;
-        r.causa = DB_Functions::causa_para_usuario(error);
-        if (r.causa.isEmpty()) r.causa = error.descripcion();
+        r.causa = causa_de(error);
     }
     return r;
 }
@@ -186,9 +191,10 @@ Resolucion asentar_archivo(const QString& ruta, const VentaArmada& venta) {
         registrar(QStringLiteral("Se guardó la venta pendiente (") + descripcion(venta) + QStringLiteral(") con el ID '") +
                       QString::number(id) + QStringLiteral("'"),
                   "I");
-    } catch (const ErrorBrisolvek&) {
+    } catch (const ErrorBrisolvek& error) {
         // guardar_venta has logged the failure; the file stays for the next time.
         r.decision = Decision::NoGuardada;
+        r.causa = causa_de(error);
     }
     return r;
 }

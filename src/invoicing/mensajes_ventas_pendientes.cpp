@@ -198,6 +198,37 @@ void informar_ventas_pendientes(const QStringList& guardadas, const QStringList&
                                       Dialogos::Botones::Aceptar, Dialogos::Icono::Exclamacion, QStringLiteral("Ventas pendientes"));
 }
 
+QString comprobante_guardable(const VentaArmada& venta) {
+    if (!es_nota_de_credito(columna(venta, "tipo").toString())) return descripcion(venta);
+    const auto texto = [&](const char* nombre) { return columna(venta, nombre).toString().trimmed(); };
+    return QStringLiteral("nota de crédito ") + texto("letra") + QLatin1Char(' ') + texto("Puntoventa").rightJustified(5, QLatin1Char('0')) +
+           QLatin1Char('-') + texto("FE_CAE_ID").rightJustified(8, QLatin1Char('0'));
+}
+
+void informar_no_guardadas(const QStringList& no_guardadas, qsizetype notas) {
+    if (no_guardadas.isEmpty()) return;
+    const QString cuales = ventas_o_notas(no_guardadas.size(), notas);
+    Dialogos::instancia().mensaje(
+        QStringLiteral("Estas ") + cuales + QStringLiteral(" ya tienen su comprobante emitido, pero no se pudieron guardar:\n- ") +
+            no_guardadas.join(QStringLiteral("\n- ")) +
+            QStringLiteral("\n\nSus archivos quedan en la carpeta \"Ventas pendientes\" y se guardarán al abrir el programa o al volver a "
+                           "facturar. Libere espacio en el disco si está lleno (o corrija la causa indicada) y vuelva a abrir el programa. No "
+                           "las vuelva a emitir: ya están emitidas."),
+        Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("Ventas pendientes"));
+}
+
+void informar_apartados(const QStringList& apartados) {
+    if (apartados.isEmpty()) return;
+    Dialogos::instancia().mensaje(
+        QStringLiteral("Estos comprobantes esperaban guardarse, pero su archivo no se puede leer como el comprobante que nombra, así que no se "
+                       "guardaron:\n- ") +
+            apartados.join(QStringLiteral("\n- ")) +
+            QStringLiteral("\n\nCada archivo se apartó sin cambios en la carpeta \"Ventas pendientes\" con el nombre indicado. El comprobante "
+                           "puede estar emitido: no lo vuelva a emitir ni facture de nuevo esa venta sin antes consultarlo en la AFIP o en la "
+                           "impresora fiscal, y consulte al soporte técnico con ese archivo para cargarlo."),
+        Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("Ventas pendientes"));
+}
+
 void informar_impresora(const QString& texto, Dialogos::Icono icono) { informar(texto, icono, QStringLiteral("Impresora fiscal")); }
 
 void informar_ticket_tras_guardadas(const QStringList& guardadas) {

@@ -55,6 +55,18 @@ void informar_ventas_pendientes(const QStringList& guardadas, const QStringList&
                                 const QStringList& tickets_sin_saber, qsizetype notas_guardadas = 0, qsizetype notas_no_registradas = 0,
                                 qsizetype notas_sin_respuesta = 0);
 
+// A voucher whose file waits to be stored, as the clerk reads it in a list: a credit note by
+// its own voucher ("nota de crédito B 00003-00000001"), a sale as descripcion names it.
+QString comprobante_guardable(const VentaArmada& venta);
+
+// What the start could not store though the voucher is issued (each line with its cause): the
+// files stay, and the clerk is told what to do. `notas` of them are credit notes.
+void informar_no_guardadas(const QStringList& no_guardadas, qsizetype notas);
+
+// The pending files kept aside because they cannot be stored as the voucher they name (each
+// line from apartar_defectuoso), and what the clerk does about them.
+void informar_apartados(const QStringList& apartados);
+
 // A box of the printed sale, under the printer's title.
 void informar_impresora(const QString& texto, Dialogos::Icono icono);
 

@@ -272,6 +272,48 @@ QString motivo_ancho(const QString& columna, const QString& texto) {
            QStringLiteral(" caracteres y la columna admite hasta ") + QString::number(kAnchoTexto) + QStringLiteral(".");
 }
 
+namespace {
+
+// A value of a file against its column's form: a number as a finite number, a text as a text,
+// Null only where the column takes it.
+bool de_su_forma(const QVariant& valor, Forma forma) {
+    const bool nulo = valor.isNull() && valor.typeId() != QMetaType::QString;
+    // A file's whole numbers read back as integers, the others as doubles; a true or false is no number.
+    const int tipo = valor.typeId();
+    const bool numero = tipo == QMetaType::LongLong || tipo == QMetaType::Int || tipo == QMetaType::ULongLong || tipo == QMetaType::UInt ||
+                        (tipo == QMetaType::Double && std::isfinite(valor.toDouble()));
+    switch (forma) {
+        case Forma::Numero: return numero;
+        case Forma::NumeroONulo: return nulo || numero;
+        case Forma::Texto: return valor.typeId() == QMetaType::QString;
+        case Forma::TextoONulo: return nulo || valor.typeId() == QMetaType::QString;
+    }
+    return false;
+}
+
+QString motivo_fila(const Columna* columnas, const QVariantList& fila, const QString& donde) {
+    for (int i = 0; i < fila.size(); ++i)
+        if (!de_su_forma(fila[i], columnas[i].forma))
+            return QStringLiteral("el valor de ") + QString::fromLatin1(columnas[i].nombre) + donde +
+                   (columnas[i].forma == Forma::Numero || columnas[i].forma == Forma::NumeroONulo ? QStringLiteral(" no es un número")
+                                                                                                  : QStringLiteral(" no es un texto"));
+    return QString();
+}
+
+}  // namespace
+
+QString motivo_forma(const VentaArmada& venta) {
+    if (venta.cabecera.size() > qsizetype(std::size(kCabecera))) return QStringLiteral("la cabecera tiene valores de más");
+    if (QString motivo = motivo_fila(kCabecera, venta.cabecera, QString()); !motivo.isEmpty()) return motivo;
+    for (int i = 0; i < venta.items.size(); ++i) {
+        if (venta.items[i].size() > qsizetype(std::size(kItems))) return QStringLiteral("la línea ") + QString::number(i + 1) + QStringLiteral(" tiene valores de más");
+        if (QString motivo = motivo_fila(kItems, venta.items[i], QStringLiteral(" (línea ") + QString::number(i + 1) + QLatin1Char(')'));
+            !motivo.isEmpty())
+            return motivo;
+    }
+    return QString();
+}
+
 QString VentaArmada::fecha() const { return cabecera.value(kFecha).toString(); }
 QString VentaArmada::maquina() const { return cabecera.value(kMaquina).toString(); }
 QString VentaArmada::nro_referencia() const { return cabecera.value(kReferencia).toString(); }

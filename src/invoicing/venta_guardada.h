@@ -89,6 +89,11 @@ inline constexpr int kAnchoTexto = Esquema_Clientes::kAnchoTexto;
 // by this one rule.
 QString motivo_ancho(const QString& columna, const QString& texto);
 
+// Why a sale read back from a file cannot be stored as it stands: a value not of its column's
+// form (a text or a list where a number goes, a number or a list where a text goes, an empty
+// value in a column that takes none), named by its column and line; "" when each is of its form.
+QString motivo_forma(const VentaArmada& venta);
+
 // The document number (the Epson printer's last voucher for any kind, the Hasar printer's
 // for a printed ticket, then the counters IF_ticket_* and IF_nc_* by letter and kind, else
 // "1"). A counter is advanced when its number is taken; with the Hasar the ticket counter

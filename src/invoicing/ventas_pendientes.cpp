@@ -14,6 +14,7 @@
 #include "invoicing/comprobante_en_vuelo.h"
 #include "invoicing/mensajes_retenidos.h"
 #include "invoicing/mensajes_ventas_pendientes.h"
+#include "invoicing/revision_venta_pendiente.h"
 #include "invoicing/veredictos_dispositivo.h"
 
 namespace Facturacion {
@@ -518,11 +519,22 @@ QStringList guardar_ventas_pendientes(bool preguntar) {
     QStringList noRegistradas;
     QStringList sinRespuesta;
     QStringList ticketsSinSaber;
-    qsizetype notasGuardadas = 0, notasNoRegistradas = 0, notasSinRespuesta = 0;
+    QStringList apartados, noGuardadas;
+    qsizetype notasGuardadas = 0, notasNoRegistradas = 0, notasSinRespuesta = 0, notasNoGuardadas = 0;
+    // An issued voucher whose sale could not be stored (a full disk): its file stays, and the clerk is told.
+    const auto no_guardada = [&](const Resolucion& r, const VentaArmada& venta) {
+        if (r.decision != Decision::NoGuardada) return;
+        noGuardadas << comprobante_guardable(venta) + QStringLiteral(" (") + r.causa + QLatin1Char(')');
+        notasNoGuardadas += es_nota_de_credito(columna(venta, "tipo").toString());
+    };
     for (const QString& ruta : archivos_ventas_pendientes()) {
         Pendiente pendiente;
         try {
             pendiente = leer_pendiente(ruta);
+        } catch (const ArchivoDefectuoso& defecto) {
+            // Never stored as something else, never read again at every start: kept aside, told.
+            apartados << apartar_defectuoso(ruta, defecto);
+            continue;
         } catch (const ErrorBrisolvek& error) {
             registrar(QStringLiteral("ER VTA003 - ") + DB_Functions::detalle_error(error), "E");
             continue;
@@ -533,6 +545,7 @@ QStringList guardar_ventas_pendientes(bool preguntar) {
             // A credit note is named by its voucher: it has no sale for the clerk to recognise.
             const bool nota = es_nota_de_credito(*pendiente.afip);
             const Resolucion r = asentar_solicitud(ruta, pendiente);
+            no_guardada(r, venta);
             if (r.decision == Decision::Guardada) {
                 guardadas << venta.nro_referencia();
                 notasGuardadas += nota;
@@ -567,6 +580,7 @@ QStringList guardar_ventas_pendientes(bool preguntar) {
             }
             const VentaArmada antes = venta;
             const Resolucion r = asentar_ticket(ruta, pendiente);
+            no_guardada(r, pendiente.venta);
             if (r.decision == Decision::NoRegistrada && confirmada)
                 informar_ticket_no_impreso(descripcion(antes) + QStringLiteral(", ") + total_de(antes), r.carrito);
             if (r.decision == Decision::Guardada) {
@@ -582,7 +596,9 @@ QStringList guardar_ventas_pendientes(bool preguntar) {
             }
             continue;
         }
-        if (asentar_archivo(ruta, venta).decision == Decision::Guardada) {
+        const Resolucion r = asentar_archivo(ruta, venta);
+        no_guardada(r, venta);
+        if (r.decision == Decision::Guardada) {
             guardadas << venta.nro_referencia();
             lineas << QStringLiteral("- ") + descripcion(venta);
         }
@@ -590,6 +606,8 @@ QStringList guardar_ventas_pendientes(bool preguntar) {
     // The clerk chose to wait: the wait's end is told too.
     informar_ventas_pendientes(lineas, noRegistradas, preguntar ? sinRespuesta : QStringList(), preguntar ? ticketsSinSaber : QStringList(),
                                notasGuardadas, notasNoRegistradas, notasSinRespuesta);
+    informar_no_guardadas(noGuardadas, notasNoGuardadas);
+    informar_apartados(apartados);
     return guardadas;
 }
 

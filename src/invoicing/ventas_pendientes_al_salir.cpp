@@ -4,6 +4,7 @@
 
 #include "core/errores.h"
 #include "invoicing/comprobante_en_vuelo.h"
+#include "invoicing/mensajes_ventas_pendientes.h"
 #include "invoicing/ventas_pendientes.h"
 
 namespace Facturacion {
@@ -21,10 +22,7 @@ QStringList ventas_pendientes_al_salir() {
         if (!hay_solicitud_pendiente(venta.nro_referencia())) {
             // A credit note has no sale nor cart: it is named by its own voucher.
             if (En_Vuelo::es_nota_de_credito(En_Vuelo::columna(venta, "tipo").toString())) {
-                const auto texto = [&](const char* nombre) { return En_Vuelo::columna(venta, nombre).toString().trimmed(); };
-                lista << QStringLiteral("nota de crédito ") + texto("letra") + QLatin1Char(' ') +
-                             texto("Puntoventa").rightJustified(5, QLatin1Char('0')) + QLatin1Char('-') +
-                             texto("FE_CAE_ID").rightJustified(8, QLatin1Char('0')) + QStringLiteral(", autorizada por la AFIP, todavía sin guardar");
+                lista << En_Vuelo::comprobante_guardable(venta) + QStringLiteral(", autorizada por la AFIP, todavía sin guardar");
                 continue;
             }
             lista << QStringLiteral("venta de la referencia ") + venta.nro_referencia() + QStringLiteral(" del ") + venta.fecha() +

@@ -223,38 +223,50 @@ void frmBackupRestore::Command_Agregar_Click() {
         QApplication::processEvents();
     };
     QString fallo;
-    bool tablas = false;
+    Hecho hecho;
     try {
         // The configuration category comes first in the order; its file is replaced
         // together with the tables' commit.
         if (ini) avanzar();
-        restaurar(backup_file, pedidos, ini, [&](int) { avanzar(); }, &tablas);
+        restaurar(backup_file, pedidos, ini, [&](int) { avanzar(); }, &hecho);
         for (const Pedido& p : pedidos) General_Functions::escribir_log(linea_log(p, backup_file), QStringLiteral("A"));
     } catch (const ErrorBrisolvek& error) {
         fallo = causa_del_fallo(error);
+        // A file gone between the check and the restore is said as such.
+        if (!hecho.tablas && !hecho.configuracion)
+            if (const QString causa = causa_ilegible(backup_file); !causa.isEmpty())
+                fallo = QStringLiteral("el archivo de backup ya no se puede leer (") + causa + QLatin1Char(')');
         General_Functions::escribir_log(QStringLiteral("Importar Backup - No se pudieron importar los datos de ") + backup_file +
                                             QStringLiteral(": ") + DB_Functions::detalle_error(error),
                                         QStringLiteral("E"));
     }
-    if (fallo.isEmpty() || tablas) refrescar_ventana();
+    // Whatever failed after everything asked was changed (a log line) leaves it changed.
+    const bool todo = (pedidos.isEmpty() || hecho.tablas) && (!ini || hecho.configuracion);
+    if (fallo.isEmpty() || hecho.tablas || hecho.configuracion) refrescar_ventana();
     General_Functions::modo_ocupado(false);
     setEnabled(true);
     restaurando_ = false;
-    if (!fallo.isEmpty()) {
+    const QString omitidas = texto_omitidas(hecho.omitidas);
+    if (!fallo.isEmpty() && !todo) {
         // The tables are one change; the configuration file is replaced only after it.
-        const QString texto = tablas ? QStringLiteral("Se importaron los datos seleccionados, pero no se pudo restaurar la configuración: ") +
-                                           fallo + QStringLiteral(". La configuración actual no se modificó.")
-                                     : QStringLiteral("No se pudieron importar los datos del backup: ") + fallo +
-                                           QStringLiteral(". Los datos actuales no se modificaron.");
+        const QString texto = hecho.tablas ? QStringLiteral("Se importaron los datos seleccionados, pero no se pudo restaurar la configuración: ") +
+                                                 fallo + QStringLiteral(". La configuración actual no se modificó.") +
+                                                 (omitidas.isEmpty() ? QString() : General_Functions::kCrLf + omitidas)
+                                           : QStringLiteral("No se pudieron importar los datos del backup: ") + fallo +
+                                                 QStringLiteral(". Los datos actuales no se modificaron.");
         Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, Dialogos::Icono::Critico, QStringLiteral("Error en backup"));
         ProgressBar_progreso->setValue(0);
         Label_progeso->setText(QStringLiteral("0/") + QString::number(cantidad));
         return;
     }
-    // What the file could not give is said again with the success: it was not restored.
-    Dialogos::instancia().mensaje(QStringLiteral("Se importaron los datos del backup exitosamente.") +
-                                      (fuera_.isEmpty() ? QString() : General_Functions::kCrLf + fuera_),
-                                  Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, QStringLiteral("Datos importados"));
+    // What the appends left out, and what the file could not give, are said with the success.
+    QString texto = fallo.isEmpty() ? QStringLiteral("Se importaron los datos del backup exitosamente.")
+                                    : QStringLiteral("Se importaron los datos del backup, pero no se pudo anotar en el registro: ") + fallo +
+                                          QLatin1Char('.');
+    if (!omitidas.isEmpty()) texto += General_Functions::kCrLf + omitidas;
+    if (!fuera_.isEmpty()) texto += General_Functions::kCrLf + fuera_;
+    Dialogos::instancia().mensaje(texto, Dialogos::Botones::Aceptar, fallo.isEmpty() ? Dialogos::Icono::Informacion : Dialogos::Icono::Exclamacion,
+                                  QStringLiteral("Datos importados"));
     accept();
 }
 

@@ -7,6 +7,8 @@
 #include <QStringDecoder>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "core/archivo_con_base.h"
 #include "core/db_archivo.h"
@@ -16,6 +18,7 @@
 #include "core/esquema_clientes.h"
 #include "core/ini.h"
 #include "core/log.h"
+#include "core/texto.h"
 #include "settings/archivo_backup.h"
 
 namespace Restauracion_Backup {
@@ -199,6 +202,7 @@ public:
                 "CASE WHEN IFNULL(ext.CUIT, '') <> '' THEN NOT EXISTS (SELECT 1 FROM main.Brisolvek_clientes c WHERE c.CUIT = ext.CUIT) "
                 "ELSE NOT EXISTS (SELECT 1 FROM main.Brisolvek_clientes c WHERE c.CUIT IS NULL OR c.CUIT = '') "
                 "AND NOT EXISTS (SELECT 1 FROM main.Brisolvek_clientes c WHERE c.Nombre IS ext.Nombre) END");
+            if (!sobre) omitir_clientes();
             return plana(p.nombre, sobre, sobre ? QString() : filtro);
         }
         if (p.nombre == QLatin1String("Brisolvek_pedidos")) {
@@ -214,12 +218,7 @@ public:
                 "ext.Proveedor)");
             return plana(p.nombre, sobre, sobre ? QString() : filtro);
         }
-        if (p.nombre == kPagos) {
-            plana(kPagos, sobre, QString());
-            // A payment's link to another outgoing follows that row to its new ID.
-            repuntar(kPagos, QStringLiteral("ID_Factura_Pagos"), QString());
-            return;
-        }
+        if (p.nombre == kPagos) return pagos(sobre);
         // The catalogues have no append rule: they are always overwritten.
         if (sobre && columnas_tablas().contains(p.nombre)) plana(p.nombre, true, QString());
     }
@@ -235,6 +234,8 @@ public:
               "nro_ticket)"})
             tx_.ejecutar(QString::fromLatin1(sql));
     }
+
+    const QList<Omitidas>& omitidas() const { return omitidas_; }
 
 private:
     // The columns of a table's copy: the required ones and the optional ones both files have.
@@ -292,6 +293,11 @@ private:
             otro = QStringLiteral("(SELECT max(m2.ID) FROM ") + kEsquema + QLatin1Char('.') + tabla + QStringLiteral(" b JOIN main.") + tabla +
                    QStringLiteral(" m2 ON ") + identidad + QStringLiteral(" WHERE b.ID = ") + tabla + QLatin1Char('.') + columna +
                    QLatin1Char(')');
+        repuntar_o(tabla, columna, otro);
+    }
+
+    // The same with `otro`, an expression over the copied row, for a link the copy did not make.
+    void repuntar_o(const QString& tabla, const QString& columna, const QString& otro) {
         tx_.ejecutar(QStringLiteral("UPDATE main.") + tabla + QStringLiteral(" SET ") + columna +
                          QStringLiteral(" = COALESCE((SELECT x.nuevo FROM temp.bvk_mapa x WHERE x.viejo = ") + tabla + QLatin1Char('.') +
                          columna + QStringLiteral("), ") + otro + QStringLiteral(") WHERE ID > ? AND ") + columna +
@@ -321,6 +327,7 @@ private:
         const QString filtro =
             sobre ? QString() : QStringLiteral("NOT EXISTS (SELECT 1 FROM main.Brisolvek_facturas in_f WHERE ") + misma_venta("in_f", "ext") + QLatin1Char(')');
         copiar(kFacturas, filtro, columnas(kFacturas));
+        if (!sobre) omitir(QStringLiteral("facturas"), cantidad(kEsquema + QLatin1Char('.') + kFacturas) - cantidad(QStringLiteral("temp.bvk_mapa")));
         // Only the headers this restore inserted get lines, each under its new header.
         tx_.ejecutar(QStringLiteral("DROP TABLE IF EXISTS temp.bvk_mapa_facturas"));
         tx_.ejecutar(QStringLiteral("CREATE TEMP TABLE bvk_mapa_facturas AS SELECT viejo, nuevo FROM temp.bvk_mapa"));
@@ -364,9 +371,76 @@ private:
             {base_, base_});
     }
 
+    qint64 cantidad(const QString& tabla) {
+        const QList<QVariantList> filas = tx_.filas(QStringLiteral("SELECT count(*) FROM ") + tabla);
+        return filas.isEmpty() ? 0 : filas.first().value(0).toLongLong();
+    }
+
+    void omitir(const QString& nombre, qint64 ya_estaban, qint64 sin_cuit = 0) {
+        if (ya_estaban > 0 || sin_cuit > 0) omitidas_.append({nombre, ya_estaban, sin_cuit});
+    }
+
+    // Counted before the append, by its rule: a client already there (by CUIT, or without one
+    // by name), and one without CUIT left out only because the shop holds clients without one.
+    void omitir_clientes() {
+        const QList<QVariantList> filas = tx_.filas(
+            QStringLiteral("SELECT IFNULL(sum(ya), 0), IFNULL(sum(NOT ya AND sin_cuit AND EXISTS (SELECT 1 FROM main.Brisolvek_clientes c "
+                           "WHERE c.CUIT IS NULL OR c.CUIT = '')), 0) FROM (SELECT IFNULL(ext.CUIT, '') = '' AS sin_cuit, "
+                           "CASE WHEN IFNULL(ext.CUIT, '') <> '' THEN EXISTS (SELECT 1 FROM main.Brisolvek_clientes c WHERE c.CUIT = ext.CUIT) "
+                           "ELSE EXISTS (SELECT 1 FROM main.Brisolvek_clientes c WHERE c.Nombre IS ext.Nombre) END AS ya FROM ") +
+            kEsquema + QStringLiteral(".Brisolvek_clientes ext)"));
+        if (!filas.isEmpty())
+            omitir(QStringLiteral("Brisolvek_clientes"), filas.first().value(0).toLongLong(), filas.first().value(1).toLongLong());
+    }
+
+    // An outgoing row as one text: its columns but the link and the next due date (a payment
+    // moves its entry's), and those of the row it links to (a payment's entry, a transfer's
+    // twin), so that two like payments of two invoices are two records.
+    static QString clave_pago(const char* fila, const char* enlazada) {
+        QStringList partes;
+        for (const QString& c : columnas_tablas()[kPagos].requeridas) {
+            if (c == QLatin1String("ID_Factura_Pagos") || c == QLatin1String("proximo_vencimiento")) continue;
+            for (const char* alias : {fila, enlazada})
+                partes << QStringLiteral("quote(CAST(%1.%2 AS TEXT))").arg(QLatin1String(alias), c);
+        }
+        return partes.join(QStringLiteral(" || ',' || "));
+    }
+
+    // The outgoings appended: a backup row that is a record the shop holds is not copied again
+    // (the n-th of alike rows stands for the n-th the shop holds, so repeated expenses of one
+    // day stay as many), and a link to it goes to the shop's row.
+    void pagos(bool sobre) {
+        if (sobre) {
+            plana(kPagos, true, QString());
+            // A payment's link to another outgoing follows that row to its new ID.
+            return repuntar(kPagos, QStringLiteral("ID_Factura_Pagos"), QString());
+        }
+        const QString clave = clave_pago("p", "e");
+        for (const auto& [esquema, numeradas] : {std::pair{kEsquema, QStringLiteral("bvk_pagos_backup")},
+                                                  std::pair{QStringLiteral("main"), QStringLiteral("bvk_pagos_actuales")}}) {
+            tx_.ejecutar(QStringLiteral("DROP TABLE IF EXISTS temp.") + numeradas);
+            tx_.ejecutar(QStringLiteral("CREATE TEMP TABLE ") + numeradas +
+                         QStringLiteral(" AS SELECT id, clave, row_number() OVER (PARTITION BY clave ORDER BY id) AS n FROM (SELECT p.ID AS id, ") +
+                         clave + QStringLiteral(" AS clave FROM ") + esquema + QStringLiteral(".Brisolvek_Pagos p LEFT JOIN ") + esquema +
+                         QStringLiteral(".Brisolvek_Pagos e ON e.ID = p.ID_Factura_Pagos)"));
+        }
+        tx_.ejecutar(QStringLiteral("CREATE INDEX temp.idx_bvk_pagos_actuales ON bvk_pagos_actuales (clave, n)"));
+        tx_.ejecutar(QStringLiteral("DROP TABLE IF EXISTS temp.bvk_pagos_iguales"));
+        tx_.ejecutar(QStringLiteral("CREATE TEMP TABLE bvk_pagos_iguales (viejo INTEGER PRIMARY KEY, actual INTEGER)"));
+        tx_.ejecutar(QStringLiteral("INSERT INTO temp.bvk_pagos_iguales SELECT b.id, a.id FROM temp.bvk_pagos_backup b JOIN "
+                                    "temp.bvk_pagos_actuales a ON a.clave = b.clave AND a.n = b.n"));
+        copiar(kPagos, QStringLiteral("NOT EXISTS (SELECT 1 FROM temp.bvk_pagos_iguales i WHERE i.viejo = ext.ID)"), columnas(kPagos));
+        repuntar_o(kPagos, QStringLiteral("ID_Factura_Pagos"),
+                   QStringLiteral("(SELECT i.actual FROM temp.bvk_pagos_iguales i WHERE i.viejo = Brisolvek_Pagos.ID_Factura_Pagos)"));
+        omitir(kPagos, cantidad(QStringLiteral("temp.bvk_pagos_iguales")));
+        for (const char* t : {"bvk_pagos_backup", "bvk_pagos_actuales", "bvk_pagos_iguales"})
+            tx_.ejecutar(QStringLiteral("DROP TABLE temp.") + QLatin1String(t));
+    }
+
     DB_Functions::Conexion& conexion_;
     DB_Functions::Transaccion& tx_;
     qint64 base_ = 0;
+    QList<Omitidas> omitidas_;
 };
 
 }  // namespace
@@ -457,6 +531,21 @@ QString datos_fuera(const QString& archivo) {
     return QStringLiteral("No se pueden importar de este backup ") + partes.join(QStringLiteral("; ")) + QLatin1Char('.');
 }
 
+QString causa_ilegible(const QString& archivo) {
+    const QByteArray ruta = QFile::encodeName(archivo);
+    const int fd = ::open(ruta.constData(), O_RDONLY | O_CLOEXEC);
+    int error = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        // The header's page: a disk that is gone refuses the read even where the open passed.
+        char pagina[512];
+        if (::read(fd, pagina, sizeof pagina) < 0) error = errno;
+        ::close(fd);
+    }
+    if (error == 0) return QString();
+    return error == ENOENT || error == ENOTDIR || error == ENODEV || error == ENXIO ? QStringLiteral("ya no está en su lugar")
+                                                                                    : Escritura_Archivos::causa(error);
+}
+
 QString causa_del_fallo(const ErrorBrisolvek& error) {
     const QString causa = DB_Functions::causa_para_usuario(error);
     return causa.isEmpty() ? error.descripcion() : causa;
@@ -478,6 +567,11 @@ QString verificar_backup(const QString& archivo, const QStringList& nombres) {
         return QStringLiteral("El Archivo que esta intentando importar (") + archivo +
                QStringLiteral(") no es un archivo de backup válido de Brisolvek.");
     };
+    // A file chosen and then gone (a pen drive pulled out) is no other kind of file.
+    if (const QString causa = causa_ilegible(archivo); !causa.isEmpty())
+        return QStringLiteral("El archivo de backup (") + archivo + QStringLiteral(") ya no se puede leer: ") + causa +
+               QStringLiteral(". Si estaba en un pen drive o un disco externo, vuelva a conectarlo y elija el archivo de nuevo. No se importó "
+                              "ningún dato.");
     // The current database is read for its columns: a failure there is that database's
     // (another program holds it, a full disk), said in its own words.
     QHash<QString, QStringList> actuales;
@@ -559,8 +653,9 @@ QString verificar_backup(const QString& archivo, const QStringList& nombres) {
     return QString();
 }
 
-void restaurar_tablas(const QString& archivo, const QList<Pedido>& pedidos, const std::function<void(int)>& despues) {
-    if (pedidos.isEmpty()) return;
+QList<Omitidas> restaurar_tablas(const QString& archivo, const QList<Pedido>& pedidos, const std::function<void(int)>& despues) {
+    if (pedidos.isEmpty()) return {};
+    QList<Omitidas> omitidas;
     DB_Functions::Conexion conexion;
     conexion.abrir(QStringLiteral("internal"));
     conexion.adjuntar_solo_lectura(kEsquema, archivo);
@@ -586,11 +681,36 @@ void restaurar_tablas(const QString& archivo, const QList<Pedido>& pedidos, cons
         Esquema_Clientes::referencias_unicas_carritos(tx);
         Esquema_Clientes::comprobantes_unicos(tx);
         tx.confirmar();
+        omitidas = restauracion.omitidas();
     } catch (...) {
         conexion.separar(kEsquema);
         throw;
     }
     conexion.separar(kEsquema);
+    return omitidas;
+}
+
+QString texto_omitidas(const QList<Omitidas>& omitidas) {
+    // How many of what, as the clerk counts them: "1 egreso ya estaba", "4 egresos ya estaban".
+    const auto cuantos = [](qint64 n, const char* uno, const char* varios) {
+        return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(n == 1 ? uno : varios);
+    };
+    QStringList lineas;
+    for (const Omitidas& o : omitidas) {
+        const bool clientes = o.nombre == QLatin1String("Brisolvek_clientes");
+        const bool pagos = o.nombre == kPagos;
+        QStringList partes;
+        if (o.ya_estaban > 0)
+            partes << cuantos(o.ya_estaban, clientes ? "cliente" : pagos ? "egreso" : o.nombre == QLatin1String("facturas") ? "venta" : "registro",
+                              clientes ? "clientes" : pagos ? "egresos" : o.nombre == QLatin1String("facturas") ? "ventas" : "registros") +
+                          (o.ya_estaban == 1 ? QStringLiteral(" ya estaba y no se agregó de nuevo") : QStringLiteral(" ya estaban y no se agregaron de nuevo"));
+        if (o.sin_cuit > 0)
+            partes << cuantos(o.sin_cuit, "cliente sin CUIT no se agregó", "clientes sin CUIT no se agregaron") +
+                          QStringLiteral(" porque ya hay clientes sin CUIT cargados (al agregar, los clientes sin CUIT del backup sólo se suman "
+                                         "cuando no hay ninguno); si los necesita, cárguelos en \"Clientes / Prov.\"");
+        if (!partes.isEmpty()) lineas << QLatin1Char('"') + titulo_de(o.nombre) + QStringLiteral("\": ") + partes.join(QStringLiteral("; ")) + QLatin1Char('.');
+    }
+    return lineas.join(General_Functions::kCrLf);
 }
 
 namespace {
@@ -626,38 +746,40 @@ void registrar_configuracion(const QString& archivo) {
 
 }  // namespace
 
-void importar_datos_ini(const QString& archivo) {
-    const QByteArray texto = configuracion_restaurada(archivo);
-    // The configuration holds access tickets: its owner's alone.
-    if (const int error = Escritura_Archivos::escribir(INI_Functions::ruta_configuracion(), texto, 0600))
-        throw error_configuracion(QStringLiteral("No se pudo escribir el archivo de configuración: ") + Escritura_Archivos::causa(error));
-    registrar_configuracion(archivo);
-}
+void importar_datos_ini(const QString& archivo) { restaurar(archivo, {}, true); }
 
-void restaurar(const QString& archivo, const QList<Pedido>& pedidos, bool ini, const std::function<void(int)>& despues,
-               bool* tablasHechas) {
-    if (tablasHechas) *tablasHechas = false;
+void restaurar(const QString& archivo, const QList<Pedido>& pedidos, bool ini, const std::function<void(int)>& despues, Hecho* hecho) {
+    Hecho propio;
+    Hecho& h = hecho ? *hecho : propio;
+    h = Hecho();
     if (!ini) {
-        restaurar_tablas(archivo, pedidos, despues);
-        if (tablasHechas) *tablasHechas = !pedidos.isEmpty();
+        h.omitidas = restaurar_tablas(archivo, pedidos, despues);
+        h.tablas = !pedidos.isEmpty();
         return;
     }
-    if (pedidos.isEmpty()) return importar_datos_ini(archivo);
-    // Tables and configuration as one step: the new configuration waits, whole, beside the
-    // current one until the tables are committed; a start after a kill completes or undoes it.
     const QByteArray texto = configuracion_restaurada(archivo);
     const QString destino = INI_Functions::ruta_configuracion();
+    if (pedidos.isEmpty()) {
+        // The configuration holds access tickets: its owner's alone.
+        if (const int error = Escritura_Archivos::escribir(destino, texto, 0600))
+            throw error_configuracion(QStringLiteral("No se pudo escribir el archivo de configuración: ") + Escritura_Archivos::causa(error));
+        h.configuracion = true;
+        return registrar_configuracion(archivo);
+    }
+    // Tables and configuration as one step: the new configuration waits, whole, beside the
+    // current one until the tables are committed; a start after a kill completes or undoes it.
     if (const int error = Archivo_Con_Base::preparar(destino, texto, DB_Functions::cadena_conexion_clientes()))
         throw error_configuracion(QStringLiteral("No se pudo escribir el archivo de configuración: ") + Escritura_Archivos::causa(error));
     try {
-        restaurar_tablas(archivo, pedidos, despues);
+        h.omitidas = restaurar_tablas(archivo, pedidos, despues);
     } catch (...) {
         Archivo_Con_Base::descartar(destino);
         throw;
     }
-    if (tablasHechas) *tablasHechas = true;
+    h.tablas = true;
     if (const int error = Archivo_Con_Base::completar(destino))
         throw error_configuracion(QStringLiteral("No se pudo reemplazar el archivo de configuración: ") + Escritura_Archivos::causa(error));
+    h.configuracion = true;
     registrar_configuracion(archivo);
 }
 

@@ -53,8 +53,13 @@ QString datos_fuera(const QString& archivo);
 // one Brisolvek_INI row with text and, for each name asked for, the tables and columns its
 // statements read. "" when it may be restored, else the message for the user: a file the
 // engine finds damaged is called damaged, any other unreadable one no backup; a current
-// database that cannot be read (another program holds it) is named with its cause.
+// database that cannot be read (another program holds it) is named with its cause, and a
+// file that can no longer be read (causa_ilegible) is said so.
 QString verificar_backup(const QString& archivo, const QStringList& nombres);
+
+// Why the backup file can no longer be read, for the user ("" when it can): gone from its
+// place (a pen drive pulled out after it was chosen) or its bytes refused by the disk.
+QString causa_ilegible(const QString& archivo);
 
 // Why a restore failed, for the user: the database's cause in the program's words (in use
 // by another program, a full disk) when it names one, else the error's own description.
@@ -64,24 +69,42 @@ struct Pedido {
     QString nombre;  // Categoria::nombre, not "ini"
     Modo modo;
 };
+
+// What an append left out of a category's backup rows, for the clerk.
+struct Omitidas {
+    QString nombre;         // Pedido::nombre
+    qint64 ya_estaban = 0;  // rows that are a record the shop holds already
+    qint64 sin_cuit = 0;    // clients without a CUIT, left out because the shop holds such clients
+};
+// The clerk's lines of what was left out ("" when nothing was), one per category.
+QString texto_omitidas(const QList<Omitidas>& omitidas);
+
 // Restores the table categories in one transaction (the backup attached read-only by its
 // path before it starts, detached after). `despues` runs after each category with the
-// number done. Throws ErrorBrisolvek (nothing changed) when a statement fails.
-void restaurar_tablas(const QString& archivo, const QList<Pedido>& pedidos, const std::function<void(int)>& despues = {});
+// number done. Answers what each append left out. Throws ErrorBrisolvek (nothing changed)
+// when a statement fails.
+QList<Omitidas> restaurar_tablas(const QString& archivo, const QList<Pedido>& pedidos, const std::function<void(int)>& despues = {});
 
 // Replaces the configuration file with the backup's text, the kept keys at their current
 // values; through a temporary file renamed into place. Throws ErrorBrisolvek (the file
 // untouched), also when the backup's text is no configuration of this program.
 void importar_datos_ini(const QString& archivo);
 
+// What a restore changed, also when it then failed.
+struct Hecho {
+    bool tablas = false;         // the table categories are committed
+    bool configuracion = false;  // the backup's configuration is in place
+    QList<Omitidas> omitidas;    // what the appends left out (restaurar_tablas)
+};
+
 // The restore the dialog runs: the table categories and, when `ini`, the configuration, as
 // one step. With both, the new configuration is made whole and marked before the tables'
 // transaction and put in place after its commit; a start after a kill between the two
 // finishes it (Archivo_Con_Base::resolver), so tables and configuration are both old or
-// both restored. Throws ErrorBrisolvek; `tablasHechas` then tells whether the tables were
-// committed (only a failure to put the configuration in place comes after that).
+// both restored. Throws ErrorBrisolvek; `hecho` then tells what was changed before it (a
+// log line that cannot be written after the configuration is in place changes nothing back).
 void restaurar(const QString& archivo, const QList<Pedido>& pedidos, bool ini, const std::function<void(int)>& despues = {},
-               bool* tablasHechas = nullptr);
+               Hecho* hecho = nullptr);
 
 // The log line of a restored category.
 QString linea_log(const Pedido& pedido, const QString& archivo);

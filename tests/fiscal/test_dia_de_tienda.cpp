@@ -59,6 +59,8 @@
 #include "core/ini.h"
 #include "core/esquema_clientes.h"
 #include "generador_ventas.h"
+#include "accounts/tab_pagos_almacen.h"
+#include "support/egresos_prueba.h"
 #include "settings/archivo_backup.h"
 #include "settings/exportacion_backup.h"
 #include "settings/restauracion_backup.h"
@@ -332,7 +334,7 @@ const char* nombre(Paso p) {
         case Paso::Condicion: return "cambio de condición frente al IVA";
         case Paso::CondicionAntigua: return "condición frente al IVA escrita por una configuración anterior";
         case Paso::NotaDeFacturaC: return "nota de crédito de una factura C";
-        case Paso::Respaldo: return "backup y restauración de las ventas";
+        case Paso::Respaldo: return "backup y restauración de las ventas, y sus egresos y clientes agregados dos veces";
         case Paso::SegundaNota: return "nota de crédito con la respuesta cortada y otra de la misma factura";
         case Paso::SinImpresora: return "venta y reinicio con el modelo \"Sin impresora\"";
         case Paso::OtraImpresora: return "venta y reinicio entre la impresora simulada y la TM-T900FA";
@@ -358,11 +360,53 @@ QString condicion_antigua(Tienda& t) {
     return QLatin1Char('"') + condicion + QLatin1Char('"');
 }
 
+// The outgoings and clients a shop keeps beside its sales: a supplier invoice with a payment, an
+// expense, a transfer between two payment methods, a client with CUIT and one without.
+void anotar_egresos_y_clientes() {
+    using namespace Tab_Pagos;
+    const QDate dia = QDate::currentDate();
+    const DatosFactura f = factura_de_proveedor(dia, QStringLiteral("Distribuidora del Sur"), 50000, 10500, QStringLiteral("0002"),
+                                                QStringLiteral("00001234"));
+    QDate vence = dia.addDays(30);
+    const qint64 factura = agregar_factura(f).toLongLong();
+    agregar_pago(factura, dia, QString(), f.proveedor, QStringLiteral("Efectivo"), QString(), Decimal::de_enteros(20000), vence);
+    agregar_gasto(dia, QString(), QStringLiteral("Luz"), QStringLiteral("Efectivo"), QString(), Decimal::de_enteros(8000), dia, QStringLiteral("No"));
+    agregar_transferencia(dia, QStringLiteral("Banco"), QStringLiteral("Efectivo"), Decimal::de_enteros(3000), QStringLiteral("depósito"));
+    for (const char* sql : {"INSERT INTO Brisolvek_clientes (Nombre, CUIT) VALUES ('Ferretería Norte', '30-71234567-1')",
+                            "INSERT INTO Brisolvek_clientes (Nombre, CUIT) VALUES ('Vecino sin CUIT', '')"})
+        DB_Functions::ejecutar_sql(QString::fromLatin1(sql), QStringLiteral("internal"));
+}
+
+// The outgoings and clients of the shop's own backup appended twice: every row is a record the
+// shop holds, so the ledger (each row beside the row it points at, by what they are), what each
+// entry still owes and the clients stay as they were.
+QStringList egresos_y_clientes_dos_veces(const QString& backup) {
+    const QString libro = QStringLiteral(
+        "SELECT p.TIPO || '|' || IFNULL(p.Proveedor, '') || '|' || IFNULL(p.factura_numero, '') || '|' || p.Total_Pago || '|' || "
+        "IFNULL(p.Medio_de_pago, '') || ' > ' || IFNULL(e.TIPO || '/' || IFNULL(e.factura_numero, '') || '/' || IFNULL(e.Medio_de_pago, ''), '') || "
+        "' debe ' || (CAST(p.Total_Pago AS REAL) + IFNULL((SELECT sum(CAST(x.Total_Pago AS REAL)) FROM Brisolvek_Pagos x WHERE "
+        "x.ID_Factura_Pagos = p.ID), 0)) FROM Brisolvek_Pagos p LEFT JOIN Brisolvek_Pagos e ON e.ID = p.ID_Factura_Pagos ORDER BY 1");
+    const QString clientes = QStringLiteral("SELECT Nombre || '|' || IFNULL(CUIT, '') FROM Brisolvek_clientes ORDER BY 1");
+    const QStringList antes = Tienda::filas(libro) + Tienda::filas(clientes);
+    QStringList faltas;
+    for (const int vez : {1, 2}) {
+        Restauracion_Backup::restaurar(backup, {{QStringLiteral("Brisolvek_Pagos"), Restauracion_Backup::Modo::Agregar},
+                                                {QStringLiteral("Brisolvek_clientes"), Restauracion_Backup::Modo::Agregar}},
+                                       false);
+        const QStringList despues = Tienda::filas(libro) + Tienda::filas(clientes);
+        if (despues != antes)
+            faltas << QStringLiteral("los egresos y clientes agregados por %1.ª vez desde el backup de la tienda cambiaron:\nantes\n").arg(vez) +
+                          antes.join(QLatin1Char('\n')) + QStringLiteral("\ndespués\n") + despues.join(QLatin1Char('\n'));
+    }
+    return faltas;
+}
+
 // A backup through the configuration tab's export, and its sales restored through the
 // restore's own functions: overwriting the shop's, or appended to a folder that holds only
 // part of them (some invoices with their notes, some notes alone, gone since). The detail
-// names which.
-QString respaldar_y_restaurar(Tienda& t) {
+// names which. Then its outgoings and clients appended twice (`faltas` what that changed).
+QString respaldar_y_restaurar(Tienda& t, QStringList& faltas) {
+    anotar_egresos_y_clientes();
     const QString carpeta = Carpetas::ruta_programa(QStringLiteral("copias"));
     QDir().mkpath(carpeta);
     t.web.dialogos.textos = {carpeta};
@@ -389,6 +433,7 @@ QString respaldar_y_restaurar(Tienda& t) {
     Restauracion_Backup::restaurar(backup, {{QStringLiteral("facturas"), forma == 0 ? Restauracion_Backup::Modo::Sobreescribir
                                                                                       : Restauracion_Backup::Modo::Agregar}},
                                    false);
+    faltas << egresos_y_clientes_dos_veces(backup);
     return forma == 0 ? QStringLiteral("sobreescribiendo") : forma == 1 ? QStringLiteral("agregando, sin algunas notas")
                                                                          : QStringLiteral("agregando, sin algunas facturas y notas");
 }
@@ -701,7 +746,7 @@ void dia(const Opciones& o, int pasos) {
             }
             case Paso::CondicionAntigua: detalle = condicion_antigua(t); break;
             case Paso::NotaDeFacturaC: break;
-            case Paso::Respaldo: detalle = respaldar_y_restaurar(t); break;
+            case Paso::Respaldo: detalle = respaldar_y_restaurar(t, propias); break;
             case Paso::SegundaNota: break;
             case Paso::SinImpresora: propias = paso_sin_impresora(t, o, modelo); break;
             case Paso::OtraImpresora: propias = paso_otra_impresora(t, o, modelo); break;

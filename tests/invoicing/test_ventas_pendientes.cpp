@@ -4,9 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <functional>
 
 #include "core/db_functions.h"
 #include "core/ini.h"
@@ -14,6 +16,7 @@
 #include "invoicing/ventas_pendientes.h"
 #include "support/bases_demo.h"
 #include "support/dialogos_guion.h"
+#include "support/limites_prueba.h"
 #include "venta_prueba.h"
 
 using namespace Facturacion;
@@ -96,12 +99,19 @@ TEST_F(VentasPendientes, ConDocumentoFiscalElCommitBorraElArchivoYUnFalloLoConse
     EXPECT_EQ(archivos_ventas_pendientes().size(), 1);
     EXPECT_EQ(cuantas(QStringLiteral("75000000000003")), QStringLiteral("0"));
 
-    // While the database still refuses it, the file stays and the failure is logged.
+    // While the database still refuses it, the file stays, the failure is logged and the clerk
+    // reads which issued voucher is not stored, why, and what to do.
     const int errores = lineas_log(QStringLiteral("ERR")).size();
     EXPECT_TRUE(guardar_ventas_pendientes().isEmpty());
     EXPECT_EQ(archivos_ventas_pendientes().size(), 1);
     EXPECT_EQ(lineas_log(QStringLiteral("ERR")).size(), errores + 1);
-    EXPECT_TRUE(dialogos.llamadas.isEmpty());
+    ASSERT_EQ(dialogos.llamadas.size(), 1);
+    EXPECT_EQ(dialogos.llamadas[0].titulo, QStringLiteral("Ventas pendientes"));
+    EXPECT_EQ(dialogos.llamadas[0].icono, Dialogos::Icono::Critico);
+    for (const char* parte : {"ya tienen su comprobante emitido, pero no se pudieron guardar", "referencia R3", "75000000000003",
+                              "disco lleno", "vuelva a abrir el programa", "No las vuelva a emitir"})
+        EXPECT_TRUE(dialogos.llamadas[0].texto.contains(QString::fromUtf8(parte))) << parte << dialogos.llamadas[0].texto.toStdString();
+    dialogos.llamadas.clear();
 
     rechazar_items(false);
     EXPECT_EQ(guardar_ventas_pendientes(), QStringList{QStringLiteral("R3")});
@@ -113,6 +123,38 @@ TEST_F(VentasPendientes, ConDocumentoFiscalElCommitBorraElArchivoYUnFalloLoConse
     EXPECT_TRUE(dialogos.llamadas[0].texto.contains(QStringLiteral("R3"))) << dialogos.llamadas[0].texto.toStdString();
     EXPECT_TRUE(dialogos.llamadas[0].texto.contains(QStringLiteral("75000000000003")));
     EXPECT_FALSE(lineas_log(QStringLiteral("INF")).filter(QStringLiteral("Se guardó la venta pendiente")).isEmpty());
+}
+
+// A disk that takes nothing more at the start: the two authorised notes that wait are not
+// stored, their files stay, and the clerk reads which ones, why and what to do; with room
+// again, the next start stores them.
+TEST_F(VentasPendientes, NotasAutorizadasQueElDiscoLlenoNoDejaGuardarSeDicen) {
+    for (const char* numero : {"7", "8"}) {
+        DatosCabecera c = cabecera_prueba(QStringLiteral("41"), QStringLiteral("Nota de Crédito"));
+        c.Total_facturado = c.Total = QStringLiteral("-242");
+        c.FE_CAE_numero = QStringLiteral("7500000000009") + QString::fromLatin1(numero);
+        c.FE_CAE_ID = QString::fromLatin1(numero);
+        QList<DatosItem> items = items_prueba(1, QStringLiteral("-242"));
+        escribir_venta_pendiente(armar_venta(c, items));
+    }
+    {
+        const LimiteTamanoArchivos disco(1);
+        EXPECT_TRUE(guardar_ventas_pendientes().isEmpty());
+    }
+    EXPECT_EQ(archivos_ventas_pendientes().size(), 2);
+    ASSERT_EQ(dialogos.llamadas.size(), 1);
+    const QString texto = dialogos.llamadas[0].texto;
+    for (const char* parte : {"Estas notas de crédito ya tienen su comprobante emitido, pero no se pudieron guardar",
+                              "nota de crédito B 00003-00000007", "nota de crédito B 00003-00000008", "Libere espacio en el disco"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(parte))) << parte << "\n" << texto.toStdString();
+    // The cause in the program's words, as the database layer names a write the disk refused.
+    EXPECT_TRUE(texto.contains(QStringLiteral("el disco está lleno")) || texto.contains(QStringLiteral("el archivo supera el tamaño máximo")) ||
+                texto.contains(QStringLiteral("error de lectura o escritura en el disco")))
+        << texto.toStdString();
+    for (const char* ingles : {"disk I/O", "database", "full"}) EXPECT_FALSE(texto.contains(QString::fromLatin1(ingles))) << texto.toStdString();
+    dialogos.llamadas.clear();
+    EXPECT_EQ(guardar_ventas_pendientes().size(), 2);
+    EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
 }
 
 TEST_F(VentasPendientes, UnaYaGuardadaSoloPierdeSuArchivo) {
@@ -143,7 +185,9 @@ TEST_F(VentasPendientes, LaRecuperacionHaceLosReemplazosDelArchivo) {
               QStringLiteral("0"));
 }
 
-TEST_F(VentasPendientes, UnArchivoIlegibleQuedaYSeRegistra) {
+// A file cut short is no sale: kept aside as it is, under a name the next start does not read,
+// logged, and the clerk told.
+TEST_F(VentasPendientes, UnArchivoIlegibleSeApartaSinCambiosYSeDice) {
     QDir().mkpath(carpeta_ventas_pendientes());
     const QString ruta = QDir(carpeta_ventas_pendientes()).filePath(QStringLiteral("venta_roto.venta"));
     QFile archivo(ruta);
@@ -151,10 +195,109 @@ TEST_F(VentasPendientes, UnArchivoIlegibleQuedaYSeRegistra) {
     archivo.write("{\"version\":1,\"cabecera\":[1,2");
     archivo.close();
     EXPECT_TRUE(guardar_ventas_pendientes().isEmpty());
-    EXPECT_TRUE(QFile::exists(ruta));
+    EXPECT_FALSE(QFile::exists(ruta));
+    EXPECT_EQ(leer(ruta + QStringLiteral(".apartado")), QStringLiteral("{\"version\":1,\"cabecera\":[1,2"));
+    EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
     const QStringList errores = lineas_log(QStringLiteral("ERR"));
     ASSERT_FALSE(errores.isEmpty());
     EXPECT_TRUE(errores.last().contains(QStringLiteral("ER VTA003"))) << errores.last().toStdString();
+    ASSERT_EQ(dialogos.llamadas.size(), 1);
+    EXPECT_TRUE(dialogos.llamadas[0].texto.contains(QStringLiteral("el archivo venta_roto.venta: no es un archivo de venta")))
+        << dialogos.llamadas[0].texto.toStdString();
+    EXPECT_TRUE(dialogos.llamadas[0].texto.contains(QStringLiteral("Se apartó como venta_roto.venta.apartado")));
+    // The next start has nothing to read nor say.
+    dialogos.llamadas.clear();
+    EXPECT_TRUE(guardar_ventas_pendientes().isEmpty());
+    EXPECT_TRUE(dialogos.llamadas.isEmpty());
+}
+
+// Every waiting file is checked as it is read: one that cannot be stored as the voucher it
+// names (a key missing, a text where a number goes, a value of another kind, an absurd number
+// of values, a state this program never writes) is stored as nothing, kept aside untouched,
+// and the clerk reads which voucher waits and why; the next start reads nothing of it again.
+TEST_F(VentasPendientes, CadaArchivoQueNoEsElComprobanteQueNombraSeApartaSinGuardarse) {
+    const auto sin = [](const char* clave) { return [=](QJsonObject& o) { o.remove(QString::fromLatin1(clave)); }; };
+    const auto en_cabecera = [](const char* columna, const QJsonValue& valor) {
+        return [=](QJsonObject& o) {
+            QJsonArray cabecera = o[QStringLiteral("cabecera")].toArray();
+            cabecera[columnas_cabecera().indexOf(QString::fromLatin1(columna))] = valor;
+            o[QStringLiteral("cabecera")] = cabecera;
+        };
+    };
+    const struct {
+        const char* caso;
+        std::function<void(QJsonObject&)> romper;
+        const char* motivo;
+    } casos[] = {
+        {"sin sus líneas", sin("items"), "le falta \"items\""},
+        {"con la lista de líneas vacía", [](QJsonObject& o) { o[QStringLiteral("items")] = QJsonArray(); }, "no tiene artículos"},
+        {"sin su cabecera", sin("cabecera"), "le falta \"cabecera\""},
+        {"sin los documentos que reemplaza", sin("reemplaza"), "le falta \"reemplaza\""},
+        {"un total que es un texto", en_cabecera("Total", QStringLiteral("242,00")), "el valor de Total no es un número"},
+        {"un número de ticket que es sí o no", en_cabecera("nro_ticket", true), "el valor de nro_ticket no es un número"},
+        {"un cliente que es un número", en_cabecera("cliente", 7), "el valor de cliente no es un texto"},
+        {"una cantidad que es un texto",
+         [](QJsonObject& o) {
+             QJsonArray items = o[QStringLiteral("items")].toArray();
+             QJsonArray linea = items[1].toArray();
+             linea[columnas_items().indexOf(QStringLiteral("cantidad")) - 2] = QStringLiteral("dos");
+             items[1] = linea;
+             o[QStringLiteral("items")] = items;
+         },
+         "el valor de cantidad (línea 2) no es un número"},
+        {"cinco millones de documentos reemplazados",
+         [](QJsonObject& o) {
+             QJsonArray muchos;
+             for (int i = 0; i < 5000000; ++i) muchos.append(1);
+             o[QStringLiteral("reemplaza")] = muchos;
+         },
+         "\"reemplaza\" tiene 5000000 valores"},
+        {"un estado que este programa no escribe", [](QJsonObject& o) { o[QStringLiteral("estado")] = QStringLiteral("emitido"); },
+         "su estado \"emitido\" no es uno que este programa escriba"},
+        {"pedido a la AFIP sin el comprobante pedido", [](QJsonObject& o) { o[QStringLiteral("estado")] = QStringLiteral("solicitando_cae"); },
+         "le falta \"comprobante_afip\""},
+        {"la factura acreditada sin su número",
+         [](QJsonObject& o) { o[QStringLiteral("acredita")] = QJsonObject{{QStringLiteral("letra"), QStringLiteral("B")}}; },
+         "le falta \"punto_de_venta\" de \"acredita\""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        dialogos.llamadas.clear();
+        const QString ruta = escribir_venta_pendiente(venta_con_cae(QStringLiteral("R40"), QStringLiteral("75000000000040")));
+        QFile archivo(ruta);
+        ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+        QJsonObject objeto = QJsonDocument::fromJson(archivo.readAll()).object();
+        archivo.close();
+        c.romper(objeto);
+        const QByteArray roto = QJsonDocument(objeto).toJson(QJsonDocument::Compact);
+        ASSERT_TRUE(archivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        archivo.write(roto);
+        archivo.close();
+        EXPECT_THROW(leer_venta_pendiente(ruta), ErrorVenta);
+
+        EXPECT_TRUE(guardar_ventas_pendientes().isEmpty());
+        EXPECT_EQ(cuantas(QStringLiteral("75000000000040")), QStringLiteral("0"));
+        EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
+        QFile apartado(ruta + QStringLiteral(".apartado"));
+        ASSERT_TRUE(apartado.open(QIODevice::ReadOnly));
+        EXPECT_EQ(apartado.readAll(), roto);
+        ASSERT_EQ(dialogos.llamadas.size(), 1);
+        const QString texto = dialogos.llamadas[0].texto;
+        EXPECT_EQ(dialogos.llamadas[0].titulo, QStringLiteral("Ventas pendientes"));
+        // The voucher as far as the file tells it: without its header, only the file's name does.
+        const QStringList nombra = objeto.contains(QStringLiteral("cabecera"))
+                                       ? QStringList{QStringLiteral("referencia R40"), QStringLiteral("CAE 75000000000040")}
+                                       : QStringList{QStringLiteral("el archivo ") + QFileInfo(ruta).fileName()};
+        for (const QString& parte : nombra + QStringList{QString::fromUtf8(c.motivo), QStringLiteral("Se apartó como ") + QFileInfo(apartado).fileName(),
+                                                         QStringLiteral("no lo vuelva a emitir")})
+            EXPECT_TRUE(texto.contains(parte)) << parte.toStdString() << "\n" << texto.toStdString();
+        EXPECT_TRUE(lineas_log(QStringLiteral("ERR")).last().contains(QStringLiteral("se apartó sin cambios como ")));
+        // Nothing is read again at the next start.
+        dialogos.llamadas.clear();
+        EXPECT_TRUE(guardar_ventas_pendientes().isEmpty());
+        EXPECT_TRUE(dialogos.llamadas.isEmpty());
+        apartado.remove();
+    }
 }
 
 TEST_F(VentasImpresas, LaVentaQuedaEscritaMientrasLaImpresoraImprime) {
@@ -571,6 +714,8 @@ TEST_F(VentasPendientes, RecargoYUnidadesPasanPorElArchivoYUnArchivoAnteriorSigu
     EXPECT_EQ(filas_clientes(QStringLiteral("SELECT f.nro_referencia, f.Recargo, i.Unidades_por_precio FROM Brisolvek_facturas f "
                                             "JOIN Brisolvek_factura_items i ON i.Factura_Id = f.ID ORDER BY f.nro_referencia")),
               (QStringList{QStringLiteral("P1|10|12"), QStringLiteral("P2|<null>|<null>"), QStringLiteral("P3|<null>|<null>")}));
-    EXPECT_EQ(archivos_ventas_pendientes(), QStringList{corto});
-    EXPECT_TRUE(lineas_log(QStringLiteral("ERR")).last().contains(QStringLiteral("la cabecera está incompleta")));
+    EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
+    EXPECT_TRUE(QFile::exists(corto + QStringLiteral(".apartado")));
+    EXPECT_TRUE(lineas_log(QStringLiteral("ERR")).last().contains(QStringLiteral("la cabecera tiene 28 valores y no 33")))
+        << lineas_log(QStringLiteral("ERR")).last().toStdString();
 }

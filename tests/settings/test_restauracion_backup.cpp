@@ -19,6 +19,7 @@
 #include <functional>
 #include <optional>
 
+#include "accounts/tab_pagos_almacen.h"
 #include "core/carpetas.h"
 #include "core/db_functions.h"
 #include "core/esquema_clientes.h"
@@ -32,6 +33,7 @@
 #include "support/bases_demo.h"
 #include "support/cajas_reales.h"
 #include "support/dialogos_guion.h"
+#include "support/egresos_prueba.h"
 #include "support/ayudas_prueba.h"
 #include "support/limites_prueba.h"
 
@@ -162,12 +164,15 @@ TEST(RestauracionBackup, CadaCategoriaEnAmbosModos) {
         {"Brisolvek_Pagos",
          "SELECT TIPO || '|' || Proveedor FROM Brisolvek_Pagos",
          {"DELETE FROM Brisolvek_Pagos", "INSERT INTO Brisolvek_Pagos (TIPO, Proveedor, Total_Pago) VALUES ('Pago', 'Uno', '10')",
-          "INSERT INTO Brisolvek_Pagos (TIPO, Proveedor, Total_Pago) VALUES ('Pago', 'Dos', '20')"},
-         {"DELETE FROM Brisolvek_Pagos WHERE Proveedor = 'Dos'",
+          "INSERT INTO Brisolvek_Pagos (TIPO, Proveedor, Total_Pago) VALUES ('Pago', 'Dos', '20')",
+          // Two expenses alike, of one day: two records.
+          "INSERT INTO Brisolvek_Pagos (TIPO, Proveedor, Total_Pago, Fecha) VALUES ('Gasto', 'Cuatro', '5', '2025-01-10')",
+          "INSERT INTO Brisolvek_Pagos (TIPO, Proveedor, Total_Pago, Fecha) VALUES ('Gasto', 'Cuatro', '5', '2025-01-10')"},
+         {"DELETE FROM Brisolvek_Pagos WHERE Proveedor = 'Dos' OR ID = (SELECT max(ID) FROM Brisolvek_Pagos WHERE Proveedor = 'Cuatro')",
           "INSERT INTO Brisolvek_Pagos (TIPO, Proveedor, Total_Pago) VALUES ('Factura', 'Tres', '30')"},
-         {"Pago|Dos", "Pago|Uno"},
-         // Outgoings have no identity: every row of the backup is added.
-         {"Factura|Tres", "Pago|Dos", "Pago|Uno", "Pago|Uno"}},
+         {"Gasto|Cuatro", "Gasto|Cuatro", "Pago|Dos", "Pago|Uno"},
+         // What the shop holds is not added again; the second of the alike expenses comes back.
+         {"Factura|Tres", "Gasto|Cuatro", "Gasto|Cuatro", "Pago|Dos", "Pago|Uno"}},
         // The catalogues are only ever overwritten; an append runs nothing.
         {"Brisolvek_descuentos",
          "SELECT Proveedor || '|' || Grupo || '|' || Ganancia || '|' || Articulo FROM Brisolvek_descuentos",
@@ -204,8 +209,8 @@ TEST(RestauracionBackup, CadaCategoriaEnAmbosModos) {
             std::sort(esperado.begin(), esperado.end());
             EXPECT_EQ(filas(t(c.consulta)), esperado);
             EXPECT_TRUE(tienda.dialogos.llamadas.isEmpty());
-            // A second append finds everything there already (except the outgoings, which have no identity).
-            if (modo == Modo::Agregar && t(c.nombre) != t("Brisolvek_Pagos")) {
+            // A second append finds everything there already.
+            if (modo == Modo::Agregar) {
                 Restauracion_Backup::restaurar_tablas(backup, {{t(c.nombre), modo}});
                 EXPECT_EQ(filas(t(c.consulta)), esperado) << "segunda vez";
             }
@@ -369,6 +374,50 @@ TEST(RestauracionBackup, VinculosApuntanALaFilaQueHoyLosRepresenta) {
         // The witness points at the one sentinel x1 (the current one when appended).
         EXPECT_EQ(filas(enlace), QStringList{t("x1/1")});
         EXPECT_EQ(filas(pago), QStringList{t("Factura/Uno")});
+    }
+}
+
+// The same shop's outgoings appended again add nothing: every invoice, payment, expense and
+// transfer is one record however often it is appended, each payment still on its own invoice
+// (two payments alike of two invoices are two), and what is owed stays what it was. A payment
+// the shop deleted since comes back, on the invoice it paid.
+TEST(RestauracionBackup, LosEgresosAgregadosDeNuevoNoSeCuentanDosVeces) {
+    using namespace Tab_Pagos;
+    Tienda tienda;
+    ejecutar(t("DELETE FROM Brisolvek_Pagos"));
+    const QDate dia(2025, 3, 10);
+    const auto factura = [&](const char* numero) {
+        return agregar_factura(factura_de_proveedor(dia, t("Distribuidora"), 25000, 5000, t("0001"), t(numero))).toLongLong();
+    };
+    const qint64 f1 = factura("00000011"), f2 = factura("00000012");
+    for (const qint64 f : {f1, f2}) {
+        QDate vence = dia.addDays(40);
+        ASSERT_EQ(agregar_pago(f, dia, QString(), t("Distribuidora"), t("Efectivo"), QString(), Decimal::de_enteros(10000), vence), QString());
+    }
+    ASSERT_NE(agregar_gasto(dia, QString(), t("Luz"), t("Efectivo"), QString(), Decimal::de_enteros(5000), dia, t("No")), t("0"));
+    ASSERT_NE(agregar_transferencia(dia, t("Banco"), t("Efectivo"), Decimal::de_enteros(2000), t("depósito")), t("0"));
+    // Each row beside the row it points at, told by what they are, not by their IDs.
+    const QString libro = t("SELECT p.TIPO || '|' || IFNULL(p.Proveedor, '') || '|' || IFNULL(p.factura_numero, '') || '|' || p.Total_Pago || "
+                            "'|' || IFNULL(p.Medio_de_pago, '') || ' > ' || IFNULL(e.TIPO || '/' || IFNULL(e.factura_numero, '') || '/' || "
+                            "IFNULL(e.Medio_de_pago, ''), '') FROM Brisolvek_Pagos p LEFT JOIN Brisolvek_Pagos e ON e.ID = p.ID_Factura_Pagos");
+    const QString adeudado = t("SELECT e.factura_numero || ': ' || (CAST(e.Total_Pago AS REAL) + IFNULL((SELECT sum(CAST(p.Total_Pago AS REAL)) "
+                               "FROM Brisolvek_Pagos p WHERE p.ID_Factura_Pagos = e.ID), 0)) FROM Brisolvek_Pagos e WHERE e.TIPO = 'FACTURA'");
+    const QStringList antes = filas(libro);
+    ASSERT_EQ(antes.size(), 9);
+    EXPECT_EQ(filas(adeudado), (QStringList{t("00000011: 20000.0"), t("00000012: 20000.0")}));
+    const QString backup = tienda.exportar();
+    // The second invoice's payment is deleted after the backup.
+    ASSERT_TRUE(eliminar_pago(valor(QStringLiteral("SELECT ID FROM Brisolvek_Pagos WHERE ID_Factura_Pagos = %1").arg(f2)).toLongLong(), f2));
+    for (const int vez : {1, 2}) {
+        SCOPED_TRACE(vez);
+        const QList<Restauracion_Backup::Omitidas> omitidas =
+            Restauracion_Backup::restaurar_tablas(backup, {{t("Brisolvek_Pagos"), Modo::Agregar}});
+        EXPECT_EQ(filas(libro), antes);
+        EXPECT_EQ(filas(adeudado), (QStringList{t("00000011: 20000.0"), t("00000012: 20000.0")}));
+        ASSERT_EQ(omitidas.size(), 1);
+        EXPECT_EQ(omitidas[0].ya_estaban, vez == 1 ? 8 : 9);
+        EXPECT_EQ(Restauracion_Backup::texto_omitidas(omitidas),
+                  t("\"Egresos\": ") + QString::number(vez == 1 ? 8 : 9) + t(" egresos ya estaban y no se agregaron de nuevo."));
     }
 }
 
@@ -964,10 +1013,98 @@ TEST_F(DialogoRestauracion, UnaCategoriaQueElBackupNoPuedeDarSeNombraConSuMotivo
         EXPECT_GT(ofrecidas, 0);
         tienda.dialogos.llamadas.clear();
         d.check(indice("Check_clientes"))->setChecked(true);
+        ejecutar(t("DELETE FROM Brisolvek_clientes"));
         d.Command_Agregar_Click();
         EXPECT_EQ(tienda.dialogos.mensajes(), QStringList{t("Se importaron los datos del backup exitosamente.\r\n") + t(c.motivo)});
         EXPECT_EQ(d.result(), QDialog::Accepted);
     }
+}
+
+// What an append leaves out is said with the success, with how many and why: the clients and
+// outgoings already there, and the clients without CUIT that the append rule leaves out while
+// the shop holds clients without one.
+TEST_F(DialogoRestauracion, LoQueElAgregadoDejaFueraSeDiceConCuantosYPorQue) {
+    ejecutar(t("DELETE FROM Brisolvek_Pagos"));
+    ejecutar(t("INSERT INTO Brisolvek_Pagos (TIPO, Proveedor, Total_Pago, Fecha) VALUES ('GASTO', 'Luz', '5000.00', '2025-03-10')"));
+    ejecutar(t("INSERT INTO Brisolvek_clientes (Nombre, CUIT) VALUES ('Beto', '')"));
+    ejecutar(t("INSERT INTO Brisolvek_clientes (Nombre, CUIT) VALUES ('Caro', NULL)"));
+    const QString copia = tienda.exportar(t("Backup_Brisolvek_20250104.zvqabup"));
+    ejecutar(t("DELETE FROM Brisolvek_clientes WHERE Nombre IN ('Beto', 'Caro')"));
+    ejecutar(t("INSERT INTO Brisolvek_clientes (Nombre, CUIT) VALUES ('Dani', '')"));
+    frmBackupRestore d(nullptr, copia);
+    d.check(indice("Check_clientes"))->setChecked(true);
+    d.check(indice("Check_Egresos"))->setChecked(true);
+    d.combo(indice("Check_Egresos"))->setCurrentText(t("Agregar"));
+    d.Command_Agregar_Click();
+    EXPECT_EQ(tienda.dialogos.mensajes(),
+              QStringList{t("Se importaron los datos del backup exitosamente.\r\n"
+                            "\"Datos de Clientes\": 1 cliente ya estaba y no se agregó de nuevo; 2 clientes sin CUIT no se agregaron porque ya "
+                            "hay clientes sin CUIT cargados (al agregar, los clientes sin CUIT del backup sólo se suman cuando no hay ninguno); si "
+                            "los necesita, cárguelos en \"Clientes / Prov.\".\r\n"
+                            "\"Egresos\": 1 egreso ya estaba y no se agregó de nuevo.")});
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(valor(t("SELECT count(*) FROM Brisolvek_Pagos")), t("1"));
+    EXPECT_EQ(filas(t("SELECT Nombre FROM Brisolvek_clientes")), (QStringList{t("Ana"), t("Dani")}));
+}
+
+// A log line that cannot be written once everything asked is in place changes nothing back:
+// the clerk reads that the data were imported and that the log could not take the line, never
+// that the configuration was left as it was.
+TEST_F(DialogoRestauracion, UnLogQueFallaDespuesDeRestaurarNoNiegaLoHecho) {
+    INI_Functions::grabar_parametro_ini(t("otra"), t("hoy"));
+    const struct {
+        const char* caso;
+        QStringList checks;
+    } casos[] = {{"clientes y configuración", {t("Check_ini"), t("Check_clientes")}}, {"solo clientes", {t("Check_clientes")}}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ejecutar(t("DELETE FROM Brisolvek_clientes"));
+        tienda.dialogos.llamadas.clear();
+        frmBackupRestore d(nullptr, backup);
+        for (const QString& check : c.checks) d.check(indice(check.toLatin1().constData()))->setChecked(true);
+        // The log becomes unwritable once the last category's statements ran, before the commit.
+        const QString log = tienda.bases.archivo(t("Brisolvek.log"));
+        QObject::connect(d.ProgressBar_progreso, &QProgressBar::valueChanged, [&](int valor) {
+            if (valor == int(c.checks.size()) && QFile::remove(log)) QDir().mkdir(log);
+        });
+        d.Command_Agregar_Click();
+        QDir().rmdir(log);
+        ASSERT_EQ(tienda.dialogos.llamadas.size(), 1);
+        const QString texto = tienda.dialogos.llamadas[0].texto;
+        EXPECT_TRUE(texto.startsWith(t("Se importaron los datos del backup, pero no se pudo anotar en el registro: No se puede escribir el "
+                                       "archivo de log ")))
+            << texto.toStdString();
+        EXPECT_FALSE(texto.contains(t("no se modific"))) << texto.toStdString();
+        EXPECT_EQ(tienda.dialogos.llamadas[0].titulo, t("Datos importados"));
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(valor(t("SELECT count(*) FROM Brisolvek_clientes")), t("1"));
+        if (c.checks.contains(t("Check_ini"))) {
+            EXPECT_EQ(INI_Functions::leer_parametro_ini(t("otra")), QString());
+        }
+    }
+}
+
+// A backup file gone between the dialog's opening and the press (a pen drive pulled out) is
+// said to be unreadable now, not to be no backup, and nothing changes.
+TEST_F(DialogoRestauracion, UnBackupQueYaNoEstaSeDiceQueNoSePuedeLeer) {
+    frmBackupRestore d(nullptr, backup);
+    d.check(indice("Check_clientes"))->setChecked(true);
+    ejecutar(t("DELETE FROM Brisolvek_clientes"));
+    const QString lejos = backup + t(".quitado");
+    ASSERT_TRUE(QFile::rename(backup, lejos));
+    d.Command_Agregar_Click();
+    EXPECT_EQ(tienda.dialogos.mensajes(),
+              QStringList{t("El archivo de backup (") + backup +
+                          t(") ya no se puede leer: ya no está en su lugar. Si estaba en un pen drive o un disco externo, vuelva a conectarlo y "
+                            "elija el archivo de nuevo. No se importó ningún dato.")});
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    EXPECT_EQ(valor(t("SELECT count(*) FROM Brisolvek_clientes")), t("0"));
+    // Back in its place, the same press restores it.
+    ASSERT_TRUE(QFile::rename(lejos, backup));
+    tienda.dialogos.llamadas.clear();
+    d.Command_Agregar_Click();
+    EXPECT_EQ(tienda.dialogos.mensajes(), QStringList{t("Se importaron los datos del backup exitosamente.")});
+    EXPECT_EQ(valor(t("SELECT count(*) FROM Brisolvek_clientes")), t("1"));
 }
 
 // A backup whose configuration is a view cannot be restored at all: the dialog says that one

@@ -1,0 +1,55 @@
+#pragma once
+// A pending file checked as it is read back (see archivo_venta_pendiente.h): what cannot be
+// stored as the voucher it names is never stored; the start keeps such a file aside, under
+// a name the listing of pending files does not take, untouched, and tells the clerk.
+#include <QJsonObject>
+#include <QString>
+
+#include "invoicing/venta_guardada.h"
+
+namespace Facturacion {
+namespace En_Vuelo {
+
+// A pending file whose contents are no sale this program stores: not JSON, too large, a key
+// missing or of another kind, a value not of its column's form. Reading it again gives the
+// same; a file that could not be opened or read is an ErrorVenta of another kind.
+class ArchivoDefectuoso : public ErrorVenta {
+public:
+    ArchivoDefectuoso(const QString& descripcion, const QString& origen, const QString& motivo, const QString& nombrado)
+        : ErrorVenta(ErrorBrisolvek::kArchivo, descripcion, origen), motivo_(motivo), nombrado_(nombrado) {}
+    // What is wrong with it, for the clerk.
+    const QString& motivo() const { return motivo_; }
+    // The voucher the file names, as far as its readable keys tell ("" when they tell nothing).
+    const QString& nombrado() const { return nombrado_; }
+
+private:
+    QString motivo_, nombrado_;
+};
+
+// The largest pending file read: many times the widest sale a shop makes.
+inline constexpr qint64 kTamanoMaximoArchivo = 64 * 1024 * 1024;
+// The most lines, and documents replaced, a pending sale holds.
+inline constexpr qsizetype kMaximoLineas = 100000;
+inline constexpr qsizetype kMaximoReemplazos = 1000;
+
+// Why a pending file's object is no sale as this program writes it ("" when it is one): a key
+// missing (the header, the lines, the documents it replaces; the voucher asked of the tax
+// authority while one is), a key of another kind, an unknown state, more values than its
+// columns or an absurd number of them. The values' forms are venta_guardada's motivo_forma.
+QString defecto_del_objeto(const QJsonObject& objeto);
+
+// The voucher a pending file names, for the clerk, from whatever of it reads as written: a
+// voucher asked of the tax authority, the sale's kind, letter, number, reference, date, CAE
+// and total, the invoice a note credits, the printer a ticket was asked of. "" when nothing does.
+QString comprobante_nombrado(const QJsonObject& objeto);
+
+// The name a defective pending file is kept under, beside it.
+QString nombre_apartado(const QString& ruta);
+// Renames it so, without replacing any file; answers the new path, or "" with `error` set.
+QString apartar_archivo(const QString& ruta, int* error = nullptr);
+// Keeps the defective file `ruta` aside and logs it; answers the clerk's line for it: the
+// voucher it names, what is wrong, and where it was kept (or why it stays).
+QString apartar_defectuoso(const QString& ruta, const ArchivoDefectuoso& defecto);
+
+}  // namespace En_Vuelo
+}  // namespace Facturacion
