@@ -15,6 +15,7 @@
 #include "core/ini.h"
 #include "core/log.h"
 #include "core/numeros.h"
+#include "core/sentencia_sqlite.h"
 #include "grid/listgrid.h"
 #include "platform/dialogos.h"
 
@@ -124,15 +125,31 @@ Numeros::Importe importe_de_la_linea(const Numeros::Importe& guardado, const Num
     return q.con_cifras(15);
 }
 
-// The row id of a listed article in the current lists, looked up on one connection.
+// The row id of a sold article in the current lists, looked up on one connection. The lists
+// repeat codes, so an article is its supplier, code and description, the description read as
+// the sale read it when it stored it; where the lists hold that article twice, the one still
+// at the cost it was sold at, else the first.
 class BuscadorListas {
 public:
-    std::optional<QString> id(const QString& proveedor, const QString& codigo) {
+    std::optional<QString> id(const QString& proveedor, const QString& codigo, const QString& descripcion, double costo) {
+        static const QString sql =
+            QStringLiteral("SELECT Id, Descripcion, Precio FROM xls_listas WHERE proveedor = ? AND codigo = ? ORDER BY Id");
         try {
-            if (!conexion_.abierta()) conexion_.abrir(DB_Functions::kSelectorListas);
-            DB_Functions::Consulta q;
-            q.abrir(QStringLiteral("SELECT Id FROM xls_listas WHERE proveedor = ? AND codigo = ?"), conexion_, {proveedor, codigo});
-            if (!q.eof()) return DB_Functions::texto_o_vacio(q.valor(0));
+            if (!conexion_.abierta()) {
+                conexion_.abrir(DB_Functions::kSelectorListas);
+                conexion_.preparar(sql);
+            }
+            const DB_Functions::Filas filas = DB_Functions::leer_filas(*conexion_.sentencia(sql, {proveedor, codigo}));
+            std::optional<QString> hallado;
+            for (int f = 0; f < filas.cantidad_filas(); ++f) {
+                if (DB_Functions::texto_o_vacio(filas.valor(1, f)) != descripcion) continue;
+                const QString id = DB_Functions::texto_o_vacio(filas.valor(0, f));
+                bool numero = false;
+                const double precio = filas.valor(2, f).toDouble(&numero);
+                if (numero && std::fabs(precio - costo) <= 1e-9 * std::max(1.0, std::fabs(costo))) return id;
+                if (!hallado) hallado = id;
+            }
+            return hallado;
         } catch (const ErrorBrisolvek& error) {
             General_Functions::escribir_log(QStringLiteral("ER BUS002 - ") + DB_Functions::detalle_error(error), QStringLiteral("E"));
         }
@@ -151,16 +168,25 @@ QString unidades_por_precio(const QVariant& guardadas) {
     return unidades == 1 || unidades <= 0 ? QString() : Numeros::texto_numero(unidades);
 }
 
-// One item row as the cart takes it; nothing when its numbers cannot be read.
-std::optional<QStringList> linea(const DB_Functions::Filas& items, int fila, const Numeros::Importe& factor, BuscadorListas& listas) {
+// One item row as the cart takes it; nothing when its numbers cannot be read. A listed line
+// whose article the lists no longer hold comes as sold, and is named into `ausentes` when taken.
+std::optional<QStringList> linea(const DB_Functions::Filas& items, int fila, const Numeros::Importe& factor, BuscadorListas& listas,
+                                 QStringList& ausentes) {
     auto campo = [&](int c) { return items.valor(c, fila); };
     const QString proveedor = DB_Functions::texto_o_vacio(campo(4));
     const QString codigo = DB_Functions::texto_o_vacio(campo(5));
     QString articulo;
     QString id;
+    QString ausente;  // the line as the clerk reads it, when its article is gone
     if (!proveedor.isEmpty() && codigo != QLatin1String("X")) {
         articulo = DB_Functions::texto_o_vacio(campo(1));
-        const auto hallado = listas.id(proveedor, codigo);
+        double costo = 0;
+        try {
+            costo = numero(campo(9));
+        } catch (const ErrorBrisolvek&) {
+            // No cost to tell two articles of one description apart: the first of them.
+        }
+        const auto hallado = listas.id(proveedor, codigo, articulo, costo);
         if (hallado) {
             id = *hallado;
             General_Functions::escribir_log(QStringLiteral("Se encontró el código del artículo guardado en el carrito con proveedor: ") + proveedor +
@@ -170,6 +196,7 @@ std::optional<QStringList> linea(const DB_Functions::Filas& items, int fila, con
             General_Functions::escribir_log(QStringLiteral("No se encontro el código del artículo guardado en el carrito con proveedor: ") + proveedor +
                   QStringLiteral(" y código de proveedor: ") + codigo +
                   QStringLiteral(". Se lo cargará como un artículo ingresado a mano."), "I");
+            ausente = QStringLiteral("\"") + articulo + QStringLiteral("\" (") + proveedor + QStringLiteral(", código ") + codigo + QLatin1Char(')');
         }
     } else {
         articulo = DB_Functions::texto_o_vacio(campo(6));
@@ -207,6 +234,7 @@ std::optional<QStringList> linea(const DB_Functions::Filas& items, int fila, con
                                     QStringLiteral("-1"),
                                     proveedor,
                                     unidades_por_precio(campo(10))};
+        if (!ausente.isEmpty()) ausentes << ausente;
         return celdas;
     } catch (const ErrorBrisolvek& error) {
         General_Functions::escribir_log(QStringLiteral("Se omite una línea del carrito guardado: ") + DB_Functions::detalle_error(error),
@@ -267,17 +295,28 @@ void cargar_carrito_guardado(const QString& id_factura, const Carrito& carrito) 
         "Unidades_por_precio FROM Brisolvek_factura_items WHERE factura_ID = ? ORDER BY offset, ID");
     General_Functions::escribir_log(sql + QStringLiteral(" [") + id_factura + QStringLiteral("]"), QStringLiteral("Q"));
     const DB_Functions::Filas items = DB_Functions::obtener_filas(sql, DB_Functions::kSelectorClientes, {id_factura.toLongLong()});
+    QStringList ausentes;
     if (items.es_tabla() && items.cantidad_filas() > 0) {
         General_Functions::escribir_log(QStringLiteral("Se encontraron '") + QString::number(items.cantidad_filas()) +
               QStringLiteral("' filas en la tabla de factura items"), "I");
         BuscadorListas listas;
         for (int i = 0; i < items.cantidad_filas(); ++i)
-            if (const auto fila = linea(items, i, cabecera.factor, listas)) g.AddRow(*fila);
+            if (const auto fila = linea(items, i, cabecera.factor, listas, ausentes)) g.AddRow(*fila);
     }
     g.SetRedraw(true);
     marcar(carrito, cabecera);
     if (carrito.total) mostrar_total_carrito(g, *carrito.total);
     General_Functions::modo_ocupado(false);
+    if (ausentes.isEmpty()) return;
+    const bool uno = ausentes.size() == 1;
+    Dialogos::instancia().mensaje(
+        (uno ? QStringLiteral("Este artículo de la venta ya no está") : QStringLiteral("Estos artículos de la venta ya no están")) +
+            QStringLiteral(" en las listas con el mismo proveedor, código y descripción:\n- ") + ausentes.join(QStringLiteral("\n- ")) +
+            (uno ? QStringLiteral("\n\nSe cargó como se vendió, con la descripción y los precios de la venta, como un artículo agregado a "
+                                  "mano: su precio no se actualiza con las listas.")
+                 : QStringLiteral("\n\nSe cargaron como se vendieron, con la descripción y los precios de la venta, como artículos "
+                                  "agregados a mano: sus precios no se actualizan con las listas.")),
+        Dialogos::Botones::Aceptar, Dialogos::Icono::Informacion, QStringLiteral("Artículos que ya no están en las listas"));
 }
 
 }  // namespace Carritos

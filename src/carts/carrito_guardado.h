@@ -1,6 +1,8 @@
 #pragma once
 // A stored sale taken back into a cart: its lines replace the cart's, matched again to the
-// current lists (a listed article gets its row id back), with the stored prices less the
+// current lists (a sold article gets its row id back, known by its supplier, code and
+// description, as the lists repeat codes; one the lists no longer hold comes as sold, an
+// article added by hand, and the clerk is told which), with the stored prices less the
 // usual discount and the payment surcharge they were sold with, taken out exactly: each line
 // comes back with the amount and unit price the cart had, never rounded again. A stored sale other than an
 // invoice marks the cart as holding that saved cart ("Carrito guardado: " and its

@@ -44,6 +44,11 @@ const QString kUltimoImpresa = QStringLiteral("ultimo_impresa");
 // read back, the note's reference is that invoice's ID now. Older files have none and keep
 // the ID they were written with.
 const QString kAcredita = QStringLiteral("acredita");
+// What the sale replaces, by the reference of the saved cart its cart was loaded from. Older
+// files name the rows by their IDs, which a restore gives to other rows; those rows held the
+// sale's own reference when the file was written, which stands for them.
+const QString kReemplazaReferencia = QStringLiteral("reemplaza_referencia");
+const QString kReemplazaIds = QStringLiteral("reemplaza");
 // Keys of a file written before its voucher was asked of the tax authority.
 const QString kSolicitandoCae = QStringLiteral("solicitando_cae");
 const QString kComprobanteAfip = QStringLiteral("comprobante_afip");
@@ -120,9 +125,7 @@ QJsonObject objeto_venta(const VentaArmada& venta) {
     QJsonArray items;
     for (const QVariantList& item : venta.items) items.append(arreglo(item));
     objeto[QStringLiteral("items")] = items;
-    QJsonArray reemplaza;
-    for (qint64 id : venta.reemplaza) reemplaza.append(id);
-    objeto[QStringLiteral("reemplaza")] = reemplaza;
+    if (!venta.reemplaza.vacia()) objeto[kReemplazaReferencia] = venta.reemplaza.referencia;
     if (!venta.acredita.vacia())
         objeto[kAcredita] = QJsonObject{{QStringLiteral("letra"), venta.acredita.letra},
                                         {QStringLiteral("punto_de_venta"), venta.acredita.punto_venta},
@@ -187,7 +190,8 @@ Pendiente leer_pendiente(const QString& ruta) {
     }
     // A text where a number goes would be stored as a text: the backups' restore then refuses them.
     if (const QString motivo = motivo_forma(venta); !motivo.isEmpty()) throw no_es_venta(ruta, motivo, objeto);
-    for (const QJsonValue& id : objeto.value(QStringLiteral("reemplaza")).toArray()) venta.reemplaza << qint64(id.toDouble());
+    if (objeto.contains(kReemplazaReferencia)) venta.reemplaza.referencia = objeto.value(kReemplazaReferencia).toString();
+    else if (!objeto.value(kReemplazaIds).toArray().isEmpty()) venta.reemplaza.referencia = columna(venta, "nro_referencia").toString();
     if (objeto.contains(kAcredita)) {
         const QJsonObject clave = objeto.value(kAcredita).toObject();
         venta.acredita = {clave.value(QStringLiteral("letra")).toString(), clave.value(QStringLiteral("punto_de_venta")).toString(),

@@ -200,7 +200,7 @@ Resolucion asentar_archivo(const QString& ruta, const VentaArmada& venta) {
 }
 
 qint32 guardar_venta_impresa(const QString& ruta, const DatosCabecera& cabecera, const QList<DatosItem>& items,
-                             const QList<qint64>& reemplaza, const QString& numero, const QString& letra_impresa) {
+                             const VentaReemplazada& reemplaza, const QString& numero, const QString& letra_impresa) {
     VentaArmada venta = armar_venta_numerada(cabecera, items, 0, reemplaza);
     numerar_por_impresora(venta, numero, letra_impresa);
     // The file written before the print still stands for the sale, and its number decides it.
@@ -208,7 +208,7 @@ qint32 guardar_venta_impresa(const QString& ruta, const DatosCabecera& cabecera,
 }
 
 qint32 guardar_venta_autorizada(const QString& ruta, const DatosCabecera& cabecera, const QList<DatosItem>& items,
-                                const QList<qint64>& reemplaza, const QString& punto_de_venta) {
+                                const VentaReemplazada& reemplaza, const QString& punto_de_venta) {
     VentaArmada venta = armar_venta(cabecera, items, reemplaza);
     if (ruta.isEmpty()) return guardar_venta_con_documento_fiscal(venta);
     // The voucher's own point of sale, as the request named it.

@@ -23,11 +23,11 @@ Resolucion asentar_archivo(const QString& ruta, const VentaArmada& venta);
 // the printer, the file rewritten as the finished sale, stored, the file gone. Throws as
 // guardar_venta does, the file left.
 qint32 guardar_venta_impresa(const QString& ruta, const DatosCabecera& cabecera, const QList<DatosItem>& items,
-                             const QList<qint64>& reemplaza, const QString& numero, const QString& letra_impresa = QString());
+                             const VentaReemplazada& reemplaza, const QString& numero, const QString& letra_impresa = QString());
 // The same for a voucher the tax authority granted, on the request's point of sale; with no
 // file (nothing was asked through one) the sale goes as guardar_venta_con_documento_fiscal.
 qint32 guardar_venta_autorizada(const QString& ruta, const DatosCabecera& cabecera, const QList<DatosItem>& items,
-                                const QList<qint64>& reemplaza, const QString& punto_de_venta);
+                                const VentaReemplazada& reemplaza, const QString& punto_de_venta);
 
 }  // namespace En_Vuelo
 }  // namespace Facturacion

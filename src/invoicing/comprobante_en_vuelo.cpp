@@ -34,15 +34,20 @@ void poner_columna(VentaArmada& venta, const char* nombre, const QVariant& valor
 
 namespace {
 
-// A credit note's amounts: each line's rate and amount, in cents and hundredths of a percent.
-QList<std::pair<qint64, qint64>> importes_nota(const VentaArmada& nota) {
+// A credit note as the clerk asked it: what it credits at the general rate its header names
+// (the first box), and what at the other rates together (the second box). The second box is
+// split over what is left of the invoice at each other rate, which the waiting note itself
+// changes, so a request typed again splits a cent apart; the boxes' amounts do not move.
+std::pair<qint64, qint64> pedido_de_nota(const VentaArmada& nota) {
     // A sale's item rows lack the first two columns of the insert (the header's ID and the offset).
     static const qsizetype iva = columnas_items().indexOf(QStringLiteral("iva")) - 2;
     static const qsizetype precio = columnas_items().indexOf(QStringLiteral("Precio_final")) - 2;
-    QList<std::pair<qint64, qint64>> importes;
+    const qint64 general = std::llround(columna(nota, "Iva").toDouble() * 100);
+    qint64 a_la_general = 0, a_las_otras = 0;
     for (const QVariantList& item : nota.items)
-        importes << std::pair{std::llround(item.value(iva).toDouble() * 100), std::llround(item.value(precio).toDouble() * 100)};
-    return importes;
+        (std::llround(item.value(iva).toDouble() * 100) == general ? a_la_general : a_las_otras) +=
+            std::llround(item.value(precio).toDouble() * 100);
+    return {a_la_general, a_las_otras};
 }
 
 }  // namespace
@@ -51,7 +56,7 @@ bool misma_venta(const VentaArmada& a, const VentaArmada& b) {
     if (a.nro_referencia().isEmpty() || a.nro_referencia() != b.nro_referencia() || a.maquina() != b.maquina()) return false;
     const bool nota = es_nota_de_credito(columna(a, "tipo").toString());
     if (nota != es_nota_de_credito(columna(b, "tipo").toString())) return false;
-    return !nota || importes_nota(a) == importes_nota(b);
+    return !nota || pedido_de_nota(a) == pedido_de_nota(b);
 }
 
 }  // namespace En_Vuelo

@@ -144,7 +144,8 @@ inline bool es_nota_de_credito(const QString& tipo) { return tipo == QStringLite
 
 // The same sale: its own reference on the same machine. Another customer's cart with the
 // same lines and total is another sale. Every credit note of an invoice holds the invoice's
-// reference: a note is the same one only with the same amounts at the same rates.
+// reference: a note is the same one only when the clerk asked the same amounts, at the
+// general rate and at the other rates together (however the latter split over the invoice's rates).
 bool misma_venta(const VentaArmada& a, const VentaArmada& b);
 
 inline void registrar(const QString& mensaje, const char* tipo) { General_Functions::escribir_log(mensaje, QString::fromLatin1(tipo)); }

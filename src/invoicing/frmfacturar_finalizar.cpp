@@ -83,7 +83,7 @@ QString referencia_libre(QDateTime desde) {
 // refuses the cart for that, the cart takes a free reference a few seconds on, chosen at
 // random, and is stored again: two tills saving in step would otherwise both take the same
 // next free one again and again. `referencia` ends as the one it was stored under.
-qint32 guardar_carrito(DatosCabecera cabecera, const QList<DatosItem>& items, const QList<qint64>& reemplaza, QString& referencia) {
+qint32 guardar_carrito(DatosCabecera cabecera, const QList<DatosItem>& items, const VentaReemplazada& reemplaza, QString& referencia) {
     constexpr int kIntentos = 10;
     for (int intento = 1;; ++intento) {
         cabecera.nro_referencia = referencia;
@@ -315,7 +315,7 @@ bool frmFacturar::guardar_y_terminar(const std::function<ResultadoImpresion()>& 
     // was loaded from is replaced, and never a printed, authorised or credit document; any
     // other reference already taken (two sales in the same second) gives way to a free one.
     const auto nueva_referencia = [this] { Text_referenciaExterna_->setText(referencia_libre(QDateTime::currentDateTime())); };
-    QList<qint64> reemplaza;
+    VentaReemplazada reemplaza;
     if (carrito_guardado) {
         if (!hay_carrito_guardado(Text_referenciaExterna_->text())) nueva_referencia();
         tipo = QStringLiteral("Carrito");
@@ -345,7 +345,7 @@ bool frmFacturar::guardar_y_terminar(const std::function<ResultadoImpresion()>& 
         else if (!cargada)
             log(QStringLiteral("El número de referencia ") + referencia +
                 QStringLiteral(" ya pertenece a otra venta guardada: la venta toma un número nuevo."));
-        if (reemplazar && !protegido) reemplaza = documentos_con_referencia(referencia);
+        if (reemplazar && !protegido) reemplaza = VentaReemplazada{referencia};
         else nueva_referencia();
     }
 

@@ -26,7 +26,8 @@ struct Clave {
 // some); those it knows must be of their kind, or the file would be stored as something else.
 constexpr Clave kClaves[] = {
     {"version", Tipo::Numero, true},          {"cabecera", Tipo::Lista, true},        {"items", Tipo::Lista, true},
-    {"reemplaza", Tipo::Lista, true},         {"acredita", Tipo::Objeto, false},      {"estado", Tipo::Texto, false},
+    {"reemplaza", Tipo::Lista, false},        {"acredita", Tipo::Objeto, false},      {"estado", Tipo::Texto, false},
+    {"reemplaza_referencia", Tipo::Texto, false},
     {"ultimo_impresora", Tipo::Texto, false}, {"letra_impresora", Tipo::Texto, false}, {"nota_de_credito", Tipo::Logico, false},
     {"dispositivo", Tipo::Texto, false},      {"cancelado", Tipo::Logico, false},     {"cerrado", Tipo::Logico, false},
     {"letra_impresa", Tipo::Texto, false},    {"ultimo_impresa", Tipo::Texto, false}, {"comprobante_afip", Tipo::Objeto, false},

@@ -360,14 +360,14 @@ void verificar_venta(const DatosCabecera& cabecera, const QList<DatosItem>& item
     ver_numero(cabecera.letra, cabecera.tipo);
 }
 
-VentaArmada armar_venta(const DatosCabecera& cabecera, const QList<DatosItem>& items, const QList<qint64>& reemplaza) {
+VentaArmada armar_venta(const DatosCabecera& cabecera, const QList<DatosItem>& items, const VentaReemplazada& reemplaza) {
     // Every value first, so a bad one does not cost a number.
     en_formas(cabecera, items);
     return armar_venta_numerada(cabecera, items, obtener_nro_ticket(cabecera.letra, cabecera.tipo).toLongLong(), reemplaza);
 }
 
 VentaArmada armar_venta_numerada(const DatosCabecera& cabecera, const QList<DatosItem>& items, qlonglong nro_ticket,
-                                 const QList<qint64>& reemplaza) {
+                                 const VentaReemplazada& reemplaza) {
     Filas filas = en_formas(cabecera, items);
     VentaArmada venta;
     venta.cabecera = QVariantList{nro_ticket} + filas.cabecera;
@@ -390,11 +390,12 @@ std::optional<qint64> id_de_comprobante(const ClaveComprobante& clave) {
     return consulta.valor(0).toLongLong();
 }
 
-QList<qint64> documentos_con_referencia(const QString& nro_referencia) {
+QList<qint64> documentos_reemplazados(Transaccion& transaccion, const VentaReemplazada& reemplaza) {
     QList<qint64> ids;
-    const DB_Functions::Filas filas = DB_Functions::obtener_filas(
-        QStringLiteral("SELECT id FROM Brisolvek_facturas WHERE nro_referencia = ? ORDER BY id"), kInternal, {nro_referencia});
-    for (int f = 0; f < filas.cantidad_filas(); ++f) ids << filas.valor(0, f).toLongLong();
+    if (reemplaza.vacia()) return ids;
+    for (const QVariantList& fila :
+         transaccion.filas(QStringLiteral("SELECT id, tipo FROM Brisolvek_facturas WHERE nro_referencia = ? ORDER BY id"), {reemplaza.referencia}))
+        if (!documento_protegido(DB_Functions::texto_o_vacio(fila.value(1)))) ids << fila.value(0).toLongLong();
     return ids;
 }
 
@@ -415,9 +416,9 @@ qint32 salvar_items_Factura_en_DB(Transaccion& transaccion, qint32 factura_id, q
 }
 
 std::optional<qint32> venta_ya_guardada(Transaccion& transaccion, const VentaArmada& venta) {
-    // The documents the sale replaces carry its reference and may share its date: they are not it.
+    // The documents the sale replaces may carry its reference and share its date: they are not it.
     QString otros;
-    for (qint64 id : venta.reemplaza) otros += QStringLiteral(" AND id <> ") + QString::number(id);
+    for (qint64 id : documentos_reemplazados(transaccion, venta.reemplaza)) otros += QStringLiteral(" AND id <> ") + QString::number(id);
     QList<QVariantList> filas;
     if (!venta.cae().isEmpty())
         filas = transaccion.filas(QStringLiteral("SELECT id FROM Brisolvek_facturas WHERE FE_CAE_numero = ?") + otros +
@@ -446,18 +447,9 @@ qint32 guardar_venta(const VentaArmada& venta, bool* ya_guardada) {
             *ya_guardada = id.has_value();
             if (id) return *id;
         }
-        for (qint64 id : venta.reemplaza) {
+        paso = QStringLiteral("buscar los documentos que reemplaza");
+        for (qint64 id : documentos_reemplazados(transaccion, venta.reemplaza)) {
             paso = QStringLiteral("borrar el documento ") + QString::number(id) + QStringLiteral(" que reemplaza");
-            // A sale that waited may name rows a restore has renumbered since: a voucher or a
-            // credit, which a sale never replaces, is kept whatever now stands at that ID.
-            const QList<QVariantList> tipo = transaccion.filas(QStringLiteral("SELECT tipo FROM Brisolvek_facturas WHERE id = ?"), {id});
-            if (!tipo.isEmpty() && documento_protegido(tipo.first().value(0).toString())) {
-                General_Functions::escribir_log(QStringLiteral("La venta de referencia ") + venta.nro_referencia() +
-                                                    QStringLiteral(" no borra el documento ") + QString::number(id) +
-                                                    QStringLiteral(": es un comprobante fiscal o un crédito, que una venta no reemplaza."),
-                                                QStringLiteral("I"));
-                continue;
-            }
             transaccion.ejecutar(QStringLiteral("DELETE FROM Brisolvek_factura_items WHERE Factura_Id = ?"), {id});
             transaccion.ejecutar(QStringLiteral("DELETE FROM Brisolvek_facturas WHERE id = ?"), {id});
         }

@@ -26,6 +26,15 @@ struct ClaveComprobante {
     bool vacia() const { return letra.isEmpty() && numero.isEmpty() && cae.isEmpty(); }
 };
 
+// What a sale replaces: the stored documents under the reference of the saved cart (or of the
+// sale stored without a fiscal document) that its cart was loaded from, those a sale may
+// replace. Named by that reference, which a restore keeps while it gives the rows other IDs,
+// and read when the sale is stored. Empty: none.
+struct VentaReemplazada {
+    QString referencia;
+    bool vacia() const { return referencia.isEmpty(); }
+};
+
 // The 27 values the header insert receives, as the caller has them (texts as typed,
 // numbers in the regional form).
 struct DatosCabecera {
@@ -52,12 +61,11 @@ struct DatosItem {
     QString Unidades_por_precio;  // units the list price covers; empty: not known, stored as Null
 };
 
-// A sale ready to store: the bound values of every row, in column order, and the IDs of
-// the stored documents it replaces.
+// A sale ready to store: the bound values of every row, in column order, and what it replaces.
 struct VentaArmada {
     QVariantList cabecera;     // the 33 header columns, nro_ticket to FE_alicuotas
     QList<QVariantList> items; // per line, the 12 item columns Proveedor to Unidades_por_precio
-    QList<qint64> reemplaza;
+    VentaReemplazada reemplaza;
     ClaveComprobante acredita;  // a credit note's invoice (DatosCabecera::acredita)
 
     // What names the sale: reference, date text, machine and CAE as stored.
@@ -109,19 +117,20 @@ QString tomar_nro_impresora(const QString& letra, const QString& tipo, const QSt
 void verificar_venta(const DatosCabecera& cabecera, const QList<DatosItem>& items);
 
 // Builds the sale (checks first, then takes the number). Throws ErrorVenta.
-VentaArmada armar_venta(const DatosCabecera& cabecera, const QList<DatosItem>& items, const QList<qint64>& reemplaza = {});
+VentaArmada armar_venta(const DatosCabecera& cabecera, const QList<DatosItem>& items, const VentaReemplazada& reemplaza = {});
 
 // The same under a number the caller gives (no counter read or moved): for tools that
 // fill a database with sales.
 VentaArmada armar_venta_numerada(const DatosCabecera& cabecera, const QList<DatosItem>& items, qlonglong nro_ticket,
-                                 const QList<qint64>& reemplaza = {});
+                                 const VentaReemplazada& reemplaza = {});
 
 // The ID of the stored invoice (no credit note) of that key, the lowest when a restore left
 // two; nullopt when none. Throws ErrorBrisolvek when the sales cannot be read.
 std::optional<qint64> id_de_comprobante(const ClaveComprobante& clave);
 
-// The IDs of the stored documents under a reference (those a sale under it replaces).
-QList<qint64> documentos_con_referencia(const QString& nro_referencia);
+// The IDs of the stored documents a sale replaces: those under its reference that a sale may
+// replace (no fiscal voucher, no credit), inside a running transaction.
+QList<qint64> documentos_reemplazados(DB_Functions::Transaccion& transaccion, const VentaReemplazada& reemplaza);
 
 // The two inserts, inside a running transaction. The header answers its new row's own ID;
 // an item answers its Offset.

@@ -265,7 +265,7 @@ void ticket_cerrado(const QString& letra, const QString& numero) {
     vuelo->pendiente.numero_impreso = numero.trimmed();
 }
 
-std::optional<qint32> solicitar_y_guardar_venta(DatosCabecera cabecera, const QList<DatosItem>& items, const QList<qint64>& reemplaza,
+std::optional<qint32> solicitar_y_guardar_venta(DatosCabecera cabecera, const QList<DatosItem>& items, const VentaReemplazada& reemplaza,
                                                 const std::function<bool(DatosCabecera&)>& solicitar, bool* emitido,
                                                 bool* informado) {
     if (emitido) *emitido = false;
@@ -380,7 +380,7 @@ QString anotar_venta_imprimiendo(const VentaArmada& venta, const QString& ultimo
 }
 
 std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QList<DatosItem>& items,
-                                               const QList<qint64>& reemplaza,
+                                               const VentaReemplazada& reemplaza,
                                                const std::function<bool(DatosCabecera&)>& imprimir, bool* impresa, QString* numero) {
     if (INI_Functions::leer_parametro_ini(QStringLiteral("IF_Modelo")) == kModeloElectronico)
         return solicitar_y_guardar_venta(std::move(cabecera), items, reemplaza, imprimir, impresa);

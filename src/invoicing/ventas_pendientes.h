@@ -54,7 +54,7 @@ QString anotar_venta_imprimiendo(const VentaArmada& venta, const QString& ultimo
 // ticket). With a device that keeps no number, the print's answer alone decides. With
 // electronic invoicing as the device, the sale goes as solicitar_y_guardar_venta says.
 std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QList<DatosItem>& items,
-                                               const QList<qint64>& reemplaza,
+                                               const VentaReemplazada& reemplaza,
                                                const std::function<bool(DatosCabecera&)>& imprimir, bool* impresa = nullptr,
                                                QString* numero = nullptr);
 
@@ -143,7 +143,7 @@ void anotar_rechazo_afip();
 // also when ErrorVenta is thrown, whether the voucher exists; `informado`, whether the clerk
 // has been told how an earlier or this request was settled.
 std::optional<qint32> solicitar_y_guardar_venta(DatosCabecera cabecera, const QList<DatosItem>& items,
-                                                const QList<qint64>& reemplaza,
+                                                const VentaReemplazada& reemplaza,
                                                 const std::function<bool(DatosCabecera&)>& solicitar, bool* emitido = nullptr,
                                                 bool* informado = nullptr);
 

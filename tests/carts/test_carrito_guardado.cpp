@@ -7,6 +7,7 @@
 #include "carts/carrito_guardado.h"
 #include "carts/grilla_carrito.h"
 #include "core/db_functions.h"
+#include "core/numeros.h"
 #include "grid/listgrid.h"
 #include "support/base_listas_prueba.h"
 #include "support/bases_demo.h"
@@ -27,7 +28,8 @@ protected:
     CargarCarritoGuardado() {
         crear_base_listas({QStringLiteral("DELETE FROM xls_listas"),
                            t("INSERT INTO xls_listas (ID, Proveedor, Grupo, Codigo, Descripcion, Precio, Moneda) VALUES "
-                             "(11, 'Ferro', 'Herr', 'P1', 'Pinza', 100, '1'), (12, 'O''Brien', 'Imp', 'Q''1', 'Llave', 10, '1')")});
+                             "(11, 'Ferro', 'Herr', 'P1', 'Pinza de lista', 100, '1'), (12, 'O''Brien', 'Imp', 'Q''1', 'Llave inglesa', 10, '1'), "
+                             "(13, 'Ferro', 'Herr', 'P1', 'Pinza otra', 120, '1')")});
         ajustes_base();
     }
     static Item item(qint64 offset, const char* proveedor, const char* codigo, const char* descripcion, double cantidad, double total,
@@ -71,7 +73,7 @@ TEST_F(CargarCarritoGuardado, CadaClaseDeLineaEnSuOrden) {
 
     EXPECT_EQ(c.columna(kColArticulo),
               (QStringList{t("Pinza de lista"), t("Pinza otra"), t("Ya no se vende"), t("Tornillos a mano"), t("Llave inglesa")}));
-    EXPECT_EQ(c.columna(kColCodigo), (QStringList{t("11"), t("11"), t("0"), QString(), t("12")}));
+    EXPECT_EQ(c.columna(kColCodigo), (QStringList{t("11"), t("13"), t("0"), QString(), t("12")}));
     QStringList primera;
     for (int col = 0; col < kColumnas; ++col) primera << c.grilla.CellText(0, col);
     EXPECT_EQ(primera, (QStringList{t("2"), t("Pinza de lista"), t("150"), t("300"), t("21"), t("11"), t("50"), t("10"), t("0"), t("100"),
@@ -79,9 +81,61 @@ TEST_F(CargarCarritoGuardado, CadaClaseDeLineaEnSuOrden) {
     EXPECT_EQ(c.columna(kColPrecio), (QStringList{t("150"), t("150"), t("10"), t("2,5"), t("12,1")}));
     EXPECT_EQ(marca(c), t("Carrito guardado: 250301-101500"));
     EXPECT_FALSE(c.total.text().isEmpty());
-    EXPECT_TRUE(dialogos.llamadas.isEmpty());
+    ASSERT_EQ(dialogos.llamadas.size(), 1);
+    EXPECT_EQ(dialogos.llamadas[0].texto, t("Este artículo de la venta ya no está en las listas con el mismo proveedor, código y descripción:\n"
+                                            "- \"Ya no se vende\" (Ferro, código ZZ)\n\nSe cargó como se vendió, con la descripción y los precios "
+                                            "de la venta, como un artículo agregado a mano: su precio no se actualiza con las listas."));
     EXPECT_TRUE(log().contains(t("Se encontró el código del artículo guardado en el carrito con proveedor: O'Brien y código de proveedor: Q'1. "
                                  "El ID de artículo es: 12.")));
+}
+
+// The lists repeat a code: a line is the article it sold, by supplier, code and description
+// (and, where the lists hold that description twice, the one still at the cost it was sold
+// at), never the first article of the code. A line whose article is gone comes as sold, and
+// the clerk reads which.
+TEST_F(CargarCarritoGuardado, CodigoRepetidoTomaElArticuloVendido) {
+    crear_base_listas({QStringLiteral("DELETE FROM xls_listas"),
+                       t("INSERT INTO xls_listas (ID, Proveedor, Grupo, Codigo, Descripcion, Precio, Moneda) VALUES "
+                         "(21, 'Sur', 'Termo', 'T1', 'Termotanque a gas 80 L', 200000, '1'), "
+                         "(22, 'Sur', 'Termo', 'T1', 'Termotanque eléctrico 80 L', 180000, '1'), "
+                         "(23, 'Sur', 'Termo', 'T1', 'Termotanque eléctrico 80 L', 190000, '1'), "
+                         "(24, 'Norte', 'Termo', 'T1', 'Termotanque solar 80 L', 300000, '1')")});
+    struct Caso {
+        const char* nombre;
+        const char* descripcion;
+        double costo;
+        const char* id;
+    };
+    const Caso casos[] = {
+        {"el segundo artículo del código", "Termotanque eléctrico 80 L", 180000, "22"},
+        {"la misma descripción dos veces: la del costo vendido", "Termotanque eléctrico 80 L", 190000, "23"},
+        {"la misma descripción con otro costo hoy: la primera", "Termotanque eléctrico 80 L", 175000, "22"},
+        {"el primero del código", "Termotanque a gas 80 L", 200000, "21"},
+        {"otra descripción bajo el código: como se vendió", "Termotanque solar 80 L", 300000, "0"},
+    };
+    Cabecera cab;
+    cab.nro_referencia = t("250301-140000");
+    const qint64 id = VentasGuardadasPrueba::guardar(cab);
+    int offset = 0;
+    for (const Caso& caso : casos) {
+        Item linea = item(offset++, "Sur", "T1", caso.descripcion, 1, caso.costo * 1.21);
+        linea.Costo_siva = caso.costo;
+        VentasGuardadasPrueba::guardar(id, linea);
+    }
+    CarritoSuelto c;
+    cargar(id, c);
+    ASSERT_EQ(c.grilla.Rows(), int(std::size(casos)));
+    for (int i = 0; i < int(std::size(casos)); ++i) {
+        SCOPED_TRACE(casos[i].nombre);
+        EXPECT_EQ(c.grilla.CellText(i, kColCodigo), t(casos[i].id));
+        EXPECT_EQ(c.grilla.CellText(i, kColArticulo), t(casos[i].descripcion));
+        EXPECT_EQ(c.grilla.CellText(i, kColCosto), Numeros::texto_numero(casos[i].costo));
+        EXPECT_EQ(c.grilla.CellText(i, kColImporte), Numeros::texto_numero(casos[i].costo * 1.21));
+    }
+    ASSERT_EQ(dialogos.llamadas.size(), 1);
+    EXPECT_EQ(dialogos.llamadas[0].titulo, t("Artículos que ya no están en las listas"));
+    EXPECT_EQ(dialogos.llamadas[0].icono, Dialogos::Icono::Informacion);
+    EXPECT_TRUE(dialogos.llamadas[0].texto.contains(t("- \"Termotanque solar 80 L\" (Sur, código T1)"))) << dialogos.llamadas[0].texto.toStdString();
 }
 
 // The price factor: usual discount, the surcharge of the payment's catalogue entry (the card

@@ -30,9 +30,13 @@
 #include <memory>
 #include <random>
 
+#include "carts/agregar_articulo.h"
+#include "carts/carrito_guardado.h"
+#include "carts/carritos.h"
 #include "carts/carritos_prueba.h"
 #include "core/carpetas.h"
 #include "core/db_functions.h"
+#include "core/numeros.h"
 #include "fiscal/al_mostrarse_completado.h"
 #include "fiscal/configuracion_fiscal.h"
 #include "fiscal/dispositivos_fiscales.h"
@@ -226,8 +230,16 @@ public:
     // consumer; the completed dialog of an electronic invoice is closed.
     void vender(bool inscripto) {
         CarritosPrueba::CarritoSuelto carrito{1};
+        llenar(carrito);
+        vender_carrito(carrito, inscripto);
+    }
+    void llenar(CarritosPrueba::CarritoSuelto& carrito) {
         for (const auto& l : carro())
             carrito.agregar({l[0].constData(), l[1].constData(), l[2].constData(), l[3].constData(), l[4].constData()});
+    }
+    // The invoicing dialog on that cart: its button `boton` ("Command_imprimir" sells,
+    // "Command_registrar_pedido" saves the cart).
+    void vender_carrito(CarritosPrueba::CarritoSuelto& carrito, bool inscripto, const char* boton = "Command_imprimir") {
         frmFacturar d([&carrito](int n) -> ListGrid* { return n == 1 ? &carrito.grilla : nullptr; });
         d.carrito = 1;
         d.vaciar_carrito = [](int) {};
@@ -235,7 +247,7 @@ public:
         d.findChild<QCheckBox*>(t("Check_resumido"))->setChecked(true);
         ClienteFacturarPrueba::escribir(d, inscripto);
         const AlMostrarseCompletado cerrar([](FrmFacturar_Completado& c) { c.Command_aceptar_Click(); });
-        d.findChild<QPushButton*>(t("Command_imprimir"))->click();
+        d.findChild<QPushButton*>(QString::fromLatin1(boton))->click();
     }
 
     // A credit note of a stored electronic invoice, from its window: for what it proposes, or
@@ -310,7 +322,7 @@ private:
 enum class Paso {
     VentaB, VentaA, VentaRechazada, CierreSinNumero, NumeroAtrasado, TipoSinRespuesta, Muerte, Reinicio, CierreZ, Modelo, Puerto,
     Electronica, ElectronicaCortada, ElectronicaRechazada, NotaDeCredito, NotaCortada, Condicion, CondicionAntigua, NotaDeFacturaC,
-    Respaldo, SegundaNota, SinImpresora, OtraImpresora
+    Respaldo, SegundaNota, SinImpresora, OtraImpresora, CodigoRepetido, CarritoVendidoTrasRestaurar
 };
 
 const char* nombre(Paso p) {
@@ -338,6 +350,8 @@ const char* nombre(Paso p) {
         case Paso::SegundaNota: return "nota de crédito con la respuesta cortada y otra de la misma factura";
         case Paso::SinImpresora: return "venta y reinicio con el modelo \"Sin impresora\"";
         case Paso::OtraImpresora: return "venta y reinicio entre la impresora simulada y la TM-T900FA";
+        case Paso::CodigoRepetido: return "venta recargada de un artículo de código repetido";
+        case Paso::CarritoVendidoTrasRestaurar: return "carrito guardado vendido, en espera durante una restauración sobreescribiendo";
     }
     return "";
 }
@@ -348,7 +362,7 @@ const QList<std::pair<Paso, int>> kPesos = {
     {Paso::Muerte, 2}, {Paso::Reinicio, 2}, {Paso::CierreZ, 1}, {Paso::Modelo, 2}, {Paso::Puerto, 2}, {Paso::Electronica, 2},
     {Paso::ElectronicaCortada, 1}, {Paso::ElectronicaRechazada, 1}, {Paso::NotaDeCredito, 2}, {Paso::NotaCortada, 1},
     {Paso::Condicion, 1}, {Paso::CondicionAntigua, 1}, {Paso::NotaDeFacturaC, 1}, {Paso::Respaldo, 1}, {Paso::SegundaNota, 1},
-    {Paso::SinImpresora, 1}, {Paso::OtraImpresora, 1}};
+    {Paso::SinImpresora, 1}, {Paso::OtraImpresora, 1}, {Paso::CodigoRepetido, 1}, {Paso::CarritoVendidoTrasRestaurar, 1}};
 
 // The shop's VAT condition as an older or restored configuration wrote it: a letter alone, or
 // a text that begins with the class's letter but is not the list's; either class.
@@ -405,7 +419,7 @@ QStringList egresos_y_clientes_dos_veces(const QString& backup) {
 // restore's own functions: overwriting the shop's, or appended to a folder that holds only
 // part of them (some invoices with their notes, some notes alone, gone since). The detail
 // names which. Then its outgoings and clients appended twice (`faltas` what that changed).
-QString respaldar_y_restaurar(Tienda& t, QStringList& faltas) {
+QString respaldar_y_restaurar(Tienda& t, int forma, QStringList& faltas) {
     anotar_egresos_y_clientes();
     const QString carpeta = Carpetas::ruta_programa(QStringLiteral("copias"));
     QDir().mkpath(carpeta);
@@ -413,7 +427,6 @@ QString respaldar_y_restaurar(Tienda& t, QStringList& faltas) {
     Tab_Configuracion::exportar_backup(QDateTime::currentDateTime());
     t.web.dialogos.textos.clear();
     const QString backup = QDir(carpeta).filePath(Backup_Brisolvek::nombre_backup(QDate::currentDate()));
-    const int forma = t.azar(3);
     if (forma > 0) {
         // The folder's own sales: without some of the backup's.
         const auto borrar = [](const QString& cual) {
@@ -571,6 +584,133 @@ QStringList cajas_sin_promesas(const QStringList& cajas, const QString& cuando) 
         if (caja.contains(QStringLiteral("se le preguntará si")))
             faltas << cuando + QStringLiteral(": se promete una pregunta que no llegará:\n") + caja;
     }
+    return faltas;
+}
+
+// A value of the customer database with its parameters bound.
+qint64 contar(const QString& sql, const QVariantList& valores) {
+    return DB_Functions::obtener_valor(sql, QStringLiteral("internal"), valores).toLongLong();
+}
+
+// A sale on the printer of an article whose code the lists repeat (the demo lists repeat one
+// every 500 articles of a supplier), never the first article of its code; the sale reloaded
+// into a cart and sold again. The reloaded line is the article sold (its row, description and
+// cost), and so is the second sale's line. Nothing is sold while a ticket waits.
+QStringList paso_codigo_repetido(Tienda& t, QString& detalle) {
+    if (ticket_esperando()) t.reiniciar();
+    if (ticket_esperando()) {
+        detalle = QStringLiteral("(no se vendió: espera un ticket)");
+        return {};
+    }
+    const DB_Functions::Filas codigos = DB_Functions::obtener_filas(
+        QStringLiteral("SELECT Proveedor, Codigo FROM xls_listas GROUP BY Proveedor, Codigo HAVING count(*) > 1 ORDER BY Proveedor, Codigo"),
+        QStringLiteral("external"));
+    if (!codigos.es_tabla() || codigos.cantidad_filas() == 0) return {QStringLiteral("las listas de la demo no repiten ningún código")};
+    const int elegido = t.azar(codigos.cantidad_filas());
+    const QString proveedor = codigos.valor(0, elegido).toString(), codigo = codigos.valor(1, elegido).toString();
+    const DB_Functions::Filas articulos = DB_Functions::obtener_filas(
+        QStringLiteral("SELECT ID, Descripcion, Precio, Grupo FROM xls_listas WHERE Proveedor = ? AND Codigo = ? ORDER BY ID"),
+        QStringLiteral("external"), {proveedor, codigo});
+    const int a = 1 + t.azar(articulos.cantidad_filas() - 1);
+    Carritos::ArticuloAgregar articulo;
+    articulo.id = articulos.valor(0, a).toString();
+    articulo.descripcion = articulos.valor(1, a).toString();
+    articulo.costo = Numeros::texto_numero(articulos.valor(2, a).toDouble());
+    articulo.grupo = articulos.valor(3, a).toString();
+    articulo.proveedor = proveedor;
+    articulo.codigo = codigo;
+    articulo.precio = QStringLiteral("121");  // 100 net at 21 %, which every model prints exactly
+    articulo.unidades = articulo.agregar = QStringLiteral("1");
+    articulo.ganancia = articulo.descuento = articulo.descuento_cliente = QStringLiteral("0");
+    articulo.iva = 21;
+    detalle = QStringLiteral("\"") + articulo.descripcion + QStringLiteral("\" (") + proveedor + QStringLiteral(", código ") + codigo +
+              QStringLiteral(", ID ") + articulo.id + QLatin1Char(')');
+    // The printer's tickets stored with a line of the article, by its description and cost.
+    const auto ventas = [&] {
+        const DB_Functions::Filas f = DB_Functions::obtener_filas(
+            QStringLiteral("SELECT f.id FROM Brisolvek_facturas f WHERE f.tipo = 'Factura' AND EXISTS (SELECT 1 FROM Brisolvek_factura_items i "
+                           "WHERE i.Factura_Id = f.id AND i.Proveedor = ? AND i.Codigo = ? AND i.Descripcion = ? AND abs(i.Costo_siva - ?) < 0.005) "
+                           "ORDER BY f.id"),
+            QStringLiteral("internal"), {proveedor, codigo, articulo.descripcion, articulos.valor(2, a).toDouble()});
+        QStringList ids;
+        for (int i = 0; f.es_tabla() && i < f.cantidad_filas(); ++i) ids << f.valor(0, i).toString();
+        return ids;
+    };
+    const QStringList antes = ventas();
+    CarritosPrueba::CarritoSuelto carrito{1};
+    Carritos::agregar_articulo_en_carrito(carrito.carrito, articulo);
+    t.vender_carrito(carrito, t.azar(2) == 0);
+    const QStringList vendidas = ventas();
+    if (vendidas.size() != antes.size() + 1) return {QStringLiteral("la venta del artículo no se guardó con su descripción y costo")};
+
+    CarritosPrueba::CarritoSuelto recargado{1};
+    Carritos::cargar_carrito_guardado(vendidas.last(), recargado.carrito);
+    QStringList faltas;
+    const QStringList linea = {recargado.grilla.CellText(0, Carritos::kColCodigo), recargado.grilla.CellText(0, Carritos::kColArticulo),
+                               recargado.grilla.CellText(0, Carritos::kColCosto)};
+    if (recargado.grilla.Rows() != 1 || linea != QStringList{articulo.id, articulo.descripcion, articulo.costo})
+        faltas << QStringLiteral("la venta recargada es ") + linea.join(QStringLiteral(" | ")) + QStringLiteral(", no el artículo vendido");
+    t.vender_carrito(recargado, t.azar(2) == 0);
+    if (ventas().size() != vendidas.size() + 1) faltas << QStringLiteral("la venta recargada no se vendió otra vez como el artículo vendido");
+    return faltas;
+}
+
+// A saved cart, reloaded and sold on the printer, the sale left waiting for the printer's
+// number (where the day lets sales wait); meanwhile a backup restored over the shop's sales
+// gives every row another ID; the start then stores the sale. The saved cart it sold is the
+// one removed, and every other record stays as it was.
+QStringList paso_carrito_vendido_tras_restaurar(Tienda& t, const Opciones& o, QString& detalle) {
+    if (ticket_esperando()) t.reiniciar();
+    if (ticket_esperando()) {
+        detalle = QStringLiteral("(no se vendió: espera un ticket)");
+        return {};
+    }
+    const bool inscripto = t.azar(2) == 0;
+    const qint64 ultimo = contar(QStringLiteral("SELECT IFNULL(MAX(id), 0) FROM Brisolvek_facturas"), {});
+    CarritosPrueba::CarritoSuelto carrito{1};
+    t.llenar(carrito);
+    t.vender_carrito(carrito, inscripto, "Command_registrar_pedido");
+    const QStringList guardado =
+        Tienda::filas(QStringLiteral("SELECT id || ' ' || nro_referencia FROM Brisolvek_facturas WHERE tipo = 'Carrito' AND id > %1").arg(ultimo));
+    if (guardado.size() != 1) return {QStringLiteral("\"Guardar carrito\" guardó %1 carritos").arg(guardado.size())};
+    const QString referencia = guardado.first().section(QLatin1Char(' '), 1);
+    CarritosPrueba::CarritoSuelto cargado{1};
+    Carritos::cargar_carrito_guardado(guardado.first().section(QLatin1Char(' '), 0, 0), cargado.carrito);
+
+    // Every record as a restore keeps it (a note's reference is its invoice's ID, which the
+    // restore renumbers), with its number of lines; the cart apart.
+    const QString registros = QStringLiteral(
+        "SELECT tipo || '|' || CASE WHEN tipo = 'Nota de Crédito' THEN '' ELSE IFNULL(nro_referencia, '') END || '|' || IFNULL(fecha, '') || '|' || "
+        "IFNULL(nro_ticket, '') || '|' || IFNULL(FE_CAE_numero, '') || '|' || IFNULL(Total, '') || '|' || "
+        "(SELECT count(*) FROM Brisolvek_factura_items i WHERE i.Factura_Id = f.id) FROM Brisolvek_facturas f ORDER BY 1");
+    const QString elCarrito = QStringLiteral("Carrito|") + referencia + QLatin1Char('|');
+    QStringList antes = Tienda::filas(registros);
+    antes.erase(std::remove_if(antes.begin(), antes.end(), [&](const QString& r) { return r.startsWith(elCarrito); }), antes.end());
+
+    if (o.ventas_pendientes)
+        t.impresora.tras_llamada = [&t](const QString& funcion) {
+            if (funcion != QLatin1String("CerrarComprobante")) return;
+            for (const QString& c : kConsultas) t.impresora.fallar(c, ImpresoraFiscalSimulada::kCampoInvalido);
+        };
+    t.vender_carrito(cargado, inscripto);
+    t.impresora.tras_llamada = nullptr;
+    t.impresora.quitar_fallas();
+    QStringList faltas;
+    detalle = referencia + (ticket_esperando() ? QStringLiteral(", la venta en espera, ") : QStringLiteral(", ")) + respaldar_y_restaurar(t, 0, faltas);
+    t.reiniciar();
+
+    QStringList despues = Tienda::filas(registros);
+    for (const QString& r : std::as_const(antes))
+        if (!despues.removeOne(r)) faltas << QStringLiteral("no quedó el registro ") + r;
+    // What is new: the sale of the cart, a printer's ticket (no CAE), and what the start stored.
+    const bool vendido = std::any_of(despues.begin(), despues.end(), [](const QString& r) {
+        return r.startsWith(QStringLiteral("Factura|")) && r.section(QLatin1Char('|'), 4, 4).isEmpty();
+    });
+    const qint64 carritos =
+        contar(QStringLiteral("SELECT count(*) FROM Brisolvek_facturas WHERE tipo = 'Carrito' AND nro_referencia = ?"), {referencia});
+    if (vendido && carritos != 0) faltas << QStringLiteral("el carrito guardado ") + referencia + QStringLiteral(" se vendió y sigue guardado");
+    if (!vendido && !ticket_esperando() && carritos != 1)
+        faltas << QStringLiteral("el carrito guardado ") + referencia + QStringLiteral(" no se vendió y no quedó guardado");
     return faltas;
 }
 
@@ -746,7 +886,9 @@ void dia(const Opciones& o, int pasos) {
             }
             case Paso::CondicionAntigua: detalle = condicion_antigua(t); break;
             case Paso::NotaDeFacturaC: break;
-            case Paso::Respaldo: detalle = respaldar_y_restaurar(t, propias); break;
+            case Paso::Respaldo: detalle = respaldar_y_restaurar(t, t.azar(3), propias); break;
+            case Paso::CodigoRepetido: propias = paso_codigo_repetido(t, detalle); break;
+            case Paso::CarritoVendidoTrasRestaurar: propias = paso_carrito_vendido_tras_restaurar(t, o, detalle); break;
             case Paso::SegundaNota: break;
             case Paso::SinImpresora: propias = paso_sin_impresora(t, o, modelo); break;
             case Paso::OtraImpresora: propias = paso_otra_impresora(t, o, modelo); break;

@@ -608,6 +608,50 @@ TEST_F(NotaDeCredito, OtraNotaDeLaMismaFacturaMientrasLaAnteriorEspera) {
     EXPECT_EQ(texto(*abrir(factura), "Text_iva_lleno"), QStringLiteral("0,00"));
 }
 
+// Three rates in the other-rates box, and the clerk types again the very amounts of the note
+// that waits, which the service holds. What is left at each rate now counts that note, so the
+// box splits 1,00 a cent apart (0,30, 0,33 and 0,37 at 0 %, 10,5 % and 27 % then; 0,29, 0,33
+// and 0,38 now): still the clerk's one request, answered by settling the note that waited. A
+// cent more is another request, asked with the next press.
+TEST_F(NotaDeCredito, LaMismaNotaPedidaOtraVezAunqueSuRepartoCambie) {
+    using Perdida = ServidorAfipPrueba::GuionWsfe::Perdida;
+    const struct {
+        const char* nombre;
+        const char* otra_vez;  // the second box, typed again
+        int notas;             // notes the service authorised in the end
+    } casos[] = {{"los mismos importes", "1,00", 1}, {"un centavo más", "1,01", 2}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const qint32 factura = factura_electronica(QStringLiteral("B"), {{21, 121}, {0, 100}, {10.5, 110.5}, {27, 127}});
+        const qsizetype antes = t.afip.autorizados.size();
+        const qsizetype guardadas = notas_guardadas().size();
+        auto primera = abrir(factura);
+        t.afip.guionWsfe = {{}, {Forma::Normal, {}, Perdida::Cortada}, {Forma::Normal, {}, Perdida::Cortada}};
+        t.web.dialogos.respuestas = {Respuesta::Si};
+        emitir(*primera, QStringLiteral("0"), QStringLiteral("1,00"));
+        ASSERT_EQ(archivos_ventas_pendientes().size(), 1) << t.cajas().join(QLatin1Char('|')).toStdString();
+        ASSERT_EQ(t.afip.autorizados.size(), antes + 1);
+        t.afip.guionWsfe.clear();
+
+        auto segunda = abrir(factura);
+        t.web.dialogos.respuestas = {Respuesta::Si, Respuesta::No};
+        emitir(*segunda, QStringLiteral("0"), QString::fromLatin1(caso.otra_vez));
+        EXPECT_TRUE(archivos_ventas_pendientes().isEmpty());
+        EXPECT_EQ(t.afip.autorizados.size(), antes + 1);
+        EXPECT_EQ(notas_guardadas().size(), guardadas + 1);
+        // The clerk does what the box says: pressed again only when told to.
+        const bool otra_vez = !t.cajas().isEmpty() && t.cajas().last().contains(QStringLiteral("presione otra vez"));
+        EXPECT_EQ(otra_vez, caso.notas == 2) << t.cajas().join(QLatin1Char('|')).toStdString();
+        if (otra_vez) {
+            t.web.dialogos.respuestas = {Respuesta::Si, Respuesta::No};
+            hijo<QPushButton>(*segunda, "Command_notadecredito")->click();
+            EXPECT_EQ(segunda->result(), QDialog::Accepted) << t.cajas().join(QLatin1Char('|')).toStdString();
+        }
+        EXPECT_EQ(t.afip.autorizados.size(), antes + caso.notas) << t.cajas().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(notas_guardadas().size(), guardadas + caso.notas);
+    }
+}
+
 // A window opened while an earlier note of the invoice waited (so what it proposes at the
 // other rates leaves that note out) presses once: the earlier note, which the service does not
 // hold, is released, and the request fails before it is sent. The next press asks for the

@@ -19,7 +19,7 @@ class VentaGuardada : public ::testing::Test {
 protected:
     BasesDemo bases;
 
-    qint32 guardar(const DatosCabecera& c, const QList<DatosItem>& items, const QList<qint64>& reemplaza = {}) {
+    qint32 guardar(const DatosCabecera& c, const QList<DatosItem>& items, const VentaReemplazada& reemplaza = {}) {
         return guardar_venta(armar_venta(c, items, reemplaza));
     }
     static QString ini(const char* clave) { return INI_Functions::leer_parametro_ini(QString::fromLatin1(clave)); }
@@ -285,32 +285,27 @@ TEST_F(VentaGuardada, SoloUnCreditoLlevaUnTotalNegativo) {
 // ---------------------------------------------------------------------------------------
 // One transaction
 
-TEST_F(VentaGuardada, ReemplazaLosDocumentosDeLaMismaReferencia) {
+// A sale replaces what stands under the reference it names when it is stored, whatever IDs a
+// restore gave those rows: a saved cart and a sale stored without a fiscal document go, a
+// voucher or a credit under that reference (as a restore may leave one) stays, and so does
+// every other reference's record.
+TEST_F(VentaGuardada, ReemplazaLoQueUnaVentaReemplazaBajoSuReferencia) {
+    const auto lineas = [](qint32 id) {
+        return valor_clientes(QStringLiteral("SELECT count(*) FROM Brisolvek_factura_items WHERE Factura_Id = ?"), {id}).toInt();
+    };
     const qint32 carrito = guardar(cabecera_prueba(QStringLiteral("R10"), QStringLiteral("Carrito")), items_prueba(3));
+    const qint32 aEmitir = guardar(cabecera_prueba(QStringLiteral("R10"), QStringLiteral("Factura a emitir")), items_prueba(2));
+    const qint32 factura = guardar(cabecera_prueba(QStringLiteral("R10"), QStringLiteral("Factura")), items_prueba(2));
+    const qint32 credito = guardar(cabecera_prueba(QStringLiteral("R10"), QStringLiteral("Crédito")), items_prueba(1));
     const qint32 otro = guardar(cabecera_prueba(QStringLiteral("R11"), QStringLiteral("Carrito")), items_prueba(2));
-    ASSERT_EQ(documentos_con_referencia(QStringLiteral("R10")), QList<qint64>{carrito});
-    const qint32 venta = guardar(cabecera_prueba(QStringLiteral("R10")), items_prueba(1), documentos_con_referencia(QStringLiteral("R10")));
-    EXPECT_EQ(documentos_con_referencia(QStringLiteral("R10")), QList<qint64>{venta});
-    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT count(*) FROM Brisolvek_factura_items WHERE Factura_Id = ?"), {carrito}), QStringLiteral("0"));
-    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT count(*) FROM Brisolvek_factura_items WHERE Factura_Id = ?"), {venta}), QStringLiteral("1"));
-    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT count(*) FROM Brisolvek_factura_items WHERE Factura_Id = ?"), {otro}), QStringLiteral("2"));
-}
-
-// A sale that waited keeps the IDs of what it replaces; a restore may since have put a voucher
-// or a credit under one of them. Those are never a sale's to replace; a saved cart still is.
-TEST_F(VentaGuardada, UnIdQueAhoraEsUnComprobanteNoSeBorra) {
-    const qint32 factura = guardar(cabecera_prueba(QStringLiteral("R20"), QStringLiteral("Factura")), items_prueba(2));
-    DatosCabecera credito = cabecera_prueba(QStringLiteral("R21"), QStringLiteral("Nota de Crédito"));
-    credito.Total = credito.Total_facturado = QStringLiteral("-242");
-    const qint32 nota = guardar(credito, items_prueba(1, credito.Total));
-    const qint32 carrito = guardar(cabecera_prueba(QStringLiteral("R22"), QStringLiteral("Carrito")), items_prueba(1));
-    const qint32 venta = guardar(cabecera_prueba(QStringLiteral("R22")), items_prueba(1), {factura, nota, carrito});
-    ASSERT_GT(venta, 0);
-    for (const qint32 id : {factura, nota})
-        EXPECT_EQ(valor_clientes(QStringLiteral("SELECT count(*) FROM Brisolvek_factura_items WHERE Factura_Id = ?"), {id}),
-                  id == factura ? QStringLiteral("2") : QStringLiteral("1"));
-    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT count(*) FROM Brisolvek_facturas WHERE id IN (?, ?)"), {factura, nota}), QStringLiteral("2"));
-    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT count(*) FROM Brisolvek_facturas WHERE id = ?"), {carrito}), QStringLiteral("0"));
+    const qint32 venta = guardar(cabecera_prueba(QStringLiteral("R12")), items_prueba(1), VentaReemplazada{QStringLiteral("R10")});
+    EXPECT_EQ(filas_clientes(QStringLiteral("SELECT id FROM Brisolvek_facturas ORDER BY id")),
+              (QStringList{QString::number(factura), QString::number(credito), QString::number(otro), QString::number(venta)}));
+    EXPECT_EQ(lineas(carrito) + lineas(aEmitir), 0);
+    EXPECT_EQ(lineas(factura), 2);
+    EXPECT_EQ(lineas(credito), 1);
+    EXPECT_EQ(lineas(otro), 2);
+    EXPECT_EQ(lineas(venta), 1);
 }
 
 TEST_F(VentaGuardada, UnaFilaRechazadaNoDejaNadaDeLaVenta) {
@@ -324,7 +319,7 @@ TEST_F(VentaGuardada, UnaFilaRechazadaNoDejaNadaDeLaVenta) {
                                                QStringLiteral("internal")));
         const int errores = lineas_log(QStringLiteral("ERR")).size();
         try {
-            guardar(cabecera_prueba(QStringLiteral("R12")), items_prueba(5), documentos_con_referencia(QStringLiteral("R12")));
+            guardar(cabecera_prueba(QStringLiteral("R12")), items_prueba(5), VentaReemplazada{QStringLiteral("R12")});
             ADD_FAILURE() << "la venta se guardó";
         } catch (const ErrorVenta& e) {
             EXPECT_TRUE(e.descripcion().contains(QStringLiteral("línea %1").arg(rechazada + 1))) << e.descripcion().toStdString();

@@ -31,7 +31,7 @@ protected:
     static VentaArmada venta_con_cae(const QString& referencia, const QString& cae, int lineas = 2) {
         DatosCabecera c = cabecera_prueba(referencia, QStringLiteral("Factura"));
         c.FE_CAE_numero = cae;
-        return armar_venta(c, items_prueba(lineas), documentos_con_referencia(referencia));
+        return armar_venta(c, items_prueba(lineas), VentaReemplazada{referencia});
     }
     static void rechazar_items(bool rechazar) {
         DB_Functions::ejecutar_sql(rechazar ? QStringLiteral("CREATE TRIGGER rechazo BEFORE INSERT ON Brisolvek_factura_items "
@@ -74,7 +74,7 @@ protected:
 
 TEST_F(VentasPendientes, ElArchivoGuardaLaVentaEntera) {
     VentaArmada venta = venta_con_cae(QStringLiteral("R1"), QStringLiteral("75000000000001"), 3);
-    venta.reemplaza = {4, 9};
+    venta.reemplaza = VentaReemplazada{QStringLiteral("250301-101500")};
     const QString ruta = escribir_venta_pendiente(venta);
     EXPECT_TRUE(ruta.startsWith(carpeta_ventas_pendientes()));
     EXPECT_EQ(archivos_ventas_pendientes(), QStringList{ruta});
@@ -86,7 +86,7 @@ TEST_F(VentasPendientes, ElArchivoGuardaLaVentaEntera) {
     ASSERT_EQ(leida.items.size(), 3);
     ASSERT_EQ(leida.items[2].size(), venta.items[2].size());
     for (int i = 0; i < venta.items[2].size(); ++i) EXPECT_EQ(leida.items[2][i].toString(), venta.items[2][i].toString()) << i;
-    EXPECT_EQ(leida.reemplaza, (QList<qint64>{4, 9}));
+    EXPECT_EQ(leida.reemplaza.referencia, QStringLiteral("250301-101500"));
 }
 
 TEST_F(VentasPendientes, ConDocumentoFiscalElCommitBorraElArchivoYUnFalloLoConserva) {
@@ -174,15 +174,52 @@ TEST_F(VentasPendientes, UnaYaGuardadaSoloPierdeSuArchivo) {
     EXPECT_TRUE(dialogos.llamadas.isEmpty());
 }
 
-TEST_F(VentasPendientes, LaRecuperacionHaceLosReemplazosDelArchivo) {
-    const VentaArmada carrito = armar_venta(cabecera_prueba(QStringLiteral("R6"), QStringLiteral("Carrito")), items_prueba(3));
-    const qint32 idCarrito = guardar_venta(carrito);
-    escribir_venta_pendiente(venta_con_cae(QStringLiteral("R6"), QStringLiteral("75000000000006"), 2));
-    EXPECT_EQ(guardar_ventas_pendientes(), QStringList{QStringLiteral("R6")});
-    EXPECT_EQ(filas_clientes(QStringLiteral("SELECT tipo, FE_CAE_numero FROM Brisolvek_facturas WHERE nro_referencia = 'R6'")),
-              QStringList{QStringLiteral("Factura|75000000000006")});
-    EXPECT_EQ(valor_clientes(QStringLiteral("SELECT count(*) FROM Brisolvek_factura_items WHERE Factura_Id = ?"), {idCarrito}),
-              QStringLiteral("0"));
+// A waiting sale replaces the saved cart its cart was loaded from, named by its reference:
+// stored after a restore that gave the rows other IDs (here the cart's old ID now another
+// cart's), the sold cart goes and no other record is touched. A file of the previous release
+// names the rows by ID, which held the sale's own reference: it replaces by that reference.
+TEST_F(VentasPendientes, LaRecuperacionReemplazaElCarritoPorSuReferencia) {
+    const struct {
+        const char* nombre;
+        bool anterior;
+    } casos[] = {{"archivo de ahora", false}, {"archivo de la versión anterior", true}};
+    int n = 0;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const QString vendido = QStringLiteral("R6-%1").arg(n), otro = QStringLiteral("R9-%1").arg(n);
+        const QString cae = QStringLiteral("7500000000006%1").arg(n++);
+        const qint32 idVendido = guardar_venta(armar_venta(cabecera_prueba(vendido, QStringLiteral("Carrito")), items_prueba(3)));
+        const qint32 idOtro = guardar_venta(armar_venta(cabecera_prueba(otro, QStringLiteral("Carrito")), items_prueba(2)));
+        const QString ruta = escribir_venta_pendiente(venta_con_cae(vendido, cae, 2));
+        if (caso.anterior) {
+            QFile archivo(ruta);
+            ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+            QJsonObject objeto = QJsonDocument::fromJson(archivo.readAll()).object();
+            archivo.close();
+            ASSERT_EQ(objeto.take(QStringLiteral("reemplaza_referencia")).toString(), vendido);
+            objeto[QStringLiteral("reemplaza")] = QJsonArray{idVendido};
+            ASSERT_TRUE(archivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            archivo.write(QJsonDocument(objeto).toJson());
+            archivo.close();
+        }
+        // The restore's renumbering: each cart under the other's old ID, lines and all.
+        for (const char* sql : {"UPDATE Brisolvek_facturas SET id = -id WHERE id IN (?, ?)", "UPDATE Brisolvek_factura_items SET Factura_Id = -Factura_Id WHERE Factura_Id IN (?, ?)"})
+            ASSERT_TRUE(DB_Functions::ejecutar_sql(QString::fromLatin1(sql), QStringLiteral("internal"), {idVendido, idOtro}));
+        for (const char* sql : {"UPDATE Brisolvek_facturas SET id = CASE id WHEN -? THEN ? ELSE ? END WHERE id < 0",
+                                "UPDATE Brisolvek_factura_items SET Factura_Id = CASE Factura_Id WHEN -? THEN ? ELSE ? END WHERE Factura_Id < 0"})
+            ASSERT_TRUE(DB_Functions::ejecutar_sql(QString::fromLatin1(sql), QStringLiteral("internal"), {idVendido, idOtro, idVendido}));
+        ASSERT_EQ(valor_clientes(QStringLiteral("SELECT nro_referencia FROM Brisolvek_facturas WHERE id = ?"), {idVendido}), otro);
+
+        EXPECT_EQ(guardar_ventas_pendientes(), QStringList{vendido});
+        EXPECT_EQ(filas_clientes(QStringLiteral("SELECT tipo, FE_CAE_numero FROM Brisolvek_facturas WHERE nro_referencia = ?"), {vendido}),
+                  QStringList{QStringLiteral("Factura|") + cae});
+        EXPECT_EQ(filas_clientes(QStringLiteral("SELECT f.tipo || ':' || count(i.ID) FROM Brisolvek_facturas f JOIN Brisolvek_factura_items i "
+                                                "ON i.Factura_Id = f.id WHERE f.nro_referencia = ? GROUP BY f.id"),
+                                 {otro}),
+                  QStringList{QStringLiteral("Carrito:2")});
+        EXPECT_EQ(valor_clientes(QStringLiteral("SELECT count(*) FROM Brisolvek_factura_items WHERE Factura_Id NOT IN (SELECT id FROM Brisolvek_facturas)")),
+                  QStringLiteral("0"));
+    }
 }
 
 // A file cut short is no sale: kept aside as it is, under a name the next start does not read,
@@ -232,7 +269,8 @@ TEST_F(VentasPendientes, CadaArchivoQueNoEsElComprobanteQueNombraSeApartaSinGuar
         {"sin sus líneas", sin("items"), "le falta \"items\""},
         {"con la lista de líneas vacía", [](QJsonObject& o) { o[QStringLiteral("items")] = QJsonArray(); }, "no tiene artículos"},
         {"sin su cabecera", sin("cabecera"), "le falta \"cabecera\""},
-        {"sin los documentos que reemplaza", sin("reemplaza"), "le falta \"reemplaza\""},
+        {"la referencia del carrito que reemplaza como número",
+         [](QJsonObject& o) { o[QStringLiteral("reemplaza_referencia")] = 250301; }, "\"reemplaza_referencia\" no es un texto"},
         {"un total que es un texto", en_cabecera("Total", QStringLiteral("242,00")), "el valor de Total no es un número"},
         {"un número de ticket que es sí o no", en_cabecera("nro_ticket", true), "el valor de nro_ticket no es un número"},
         {"un cliente que es un número", en_cabecera("cliente", 7), "el valor de cliente no es un texto"},

@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
         c.razon_social = QStringLiteral("O'Higgins SRL");
         c.carro = QStringLiteral("lineas=%1").arg(lineas);
         c.nro_referencia = QStringLiteral("R%1-%2").arg(ronda).arg(k);
-        QList<qint64> reemplaza;
+        VentaReemplazada reemplaza;
         if (rng() % 3 == 0) {
             // An earlier sale without a CAE that is not a voucher or a credit: those are never
             // replaced (the store keeps them whatever a sale names).
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
                 QStringLiteral("internal"));
             if (filas.cantidad_filas() > 0) {
                 c.nro_referencia = filas.valor(0, static_cast<int>(rng() % filas.cantidad_filas())).toString();
-                reemplaza = documentos_con_referencia(c.nro_referencia);
+                reemplaza = VentaReemplazada{c.nro_referencia};
             }
         }
         const bool conCae = rng() % 3 == 0;
