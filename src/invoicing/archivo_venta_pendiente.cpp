@@ -39,7 +39,7 @@ const QString kNotaDeCredito = QStringLiteral("nota_de_credito");
 // its last number of that letter before the close. Files without them have none.
 const QString kLetraImpresa = QStringLiteral("letra_impresa");
 const QString kUltimoImpresa = QStringLiteral("ultimo_impresa");
-// The highest number the printer answered as the ticket's. Files without it have none.
+// The highest number the printer answered after the print. Files without it have none.
 const QString kNumeroRespondido = QStringLiteral("numero_respondido");
 // A credit note's invoice by its voucher, which a restore keeps while it renumbers the rows:
 // read back, the note's reference is that invoice's ID now. Older files have none and keep
@@ -193,7 +193,7 @@ Pendiente leer_pendiente(const QString& ruta) {
     pendiente.cerrado = objeto.value(kCerrado).toBool();
     pendiente.letra_impresa = objeto.value(kLetraImpresa).toString();
     pendiente.ultimo_impresa = objeto.value(kUltimoImpresa).toString();
-    // Only a number after the one before the print can be the ticket's.
+    // Only a number after the one before the print is an answer that moved on.
     {
         bool entero = false;
         const QString respondido = objeto.value(kNumeroRespondido).toString().trimmed();

@@ -65,9 +65,10 @@ struct Pendiente {
     // not), which may be another than the one asked, and the number it reported for it.
     QString letra_impresa, numero_impreso;
     QString ultimo_impresa;     // another letter's: the printer's last number of it before the close
-    // The highest number the printer answered as this ticket's (the next one after the number
-    // before the print, of the ticket's letter), kept across presses and starts: no later,
-    // lower answer is its number. "" while it answered none.
+    // The highest number of the ticket's letter the printer answered after the print that moved
+    // on from the one before it (or that its close reported as the ticket's), kept across presses
+    // and starts: a later, lower answer is behind its time, never the ticket's number. "" while
+    // it answered none.
     QString numero_respondido;
     std::optional<ComprobanteSolicitado> afip;  // asked of the tax authority, not decided yet
 };

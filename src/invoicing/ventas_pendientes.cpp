@@ -510,7 +510,7 @@ std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QLi
         if (impresa) *impresa = ok && !v.para_mas_tarde;
         if (v.para_mas_tarde) informar_ticket_para_mas_tarde(v.causa);
         else informar_ticket_sin_saber(ok, MensajesRetenidos::cierre_pedido(), v.causa,
-                                       p.numero_respondido.isEmpty() ? QString() : letra_del_ticket(p) + QLatin1Char(' ') + p.numero_respondido);
+                                       v.numero.isEmpty() ? QString() : letra_del_ticket(p) + QLatin1Char(' ') + v.numero);
         return std::nullopt;
     }
     // Issued: stored under the printer's number, once.

@@ -132,6 +132,13 @@ QString numero_ya_pasado(const Pendiente& p, qlonglong numero) {
                                       "se guardará con él");
 }
 
+// Keeps `numero`, an answer of the printer's number after the print that moved on from the one
+// before it, when it is the highest so far: no later, lower answer is the ticket's number.
+void anotar_respondido(Pendiente& p, const QString& numero) {
+    const qlonglong n = numero_de_ticket(numero);
+    if (n > numero_de_ticket(p.ultimo_impresora) && n > numero_de_ticket(p.numero_respondido)) p.numero_respondido = QString::number(n);
+}
+
 // A ticket the printer's number shows printed under `numero`: issued, unless its series holds
 // that number already, or a stored sale holds that ticket. A number its series at the sale's
 // point of sale has passed is stored under the point of sale configured now when that one's
@@ -142,7 +149,8 @@ Veredicto emitido(const Pendiente& p, const QString& numero) {
     Veredicto v;
     v.numero = numero.trimmed();
     const qlonglong n = numero_de_ticket(numero);
-    if (const QString pasado = numero_ya_pasado(p, n); !pasado.isEmpty()) {
+    const QString pasado = numero_ya_pasado(p, n);
+    if (!pasado.isEmpty()) {
         const QString configurado = punto_de_venta_configurado();
         const QString punto = columna(p.venta, "Puntoventa").toString();
         if (configurado.isEmpty() || configurado.toLongLong() == punto.trimmed().toLongLong() ||
@@ -163,13 +171,6 @@ Veredicto emitido(const Pendiente& p, const QString& numero) {
     }
     v.estado = Estado::Emitido;
     return v;
-}
-
-// Keeps `numero` as the ticket's when the printer answered it as the next one after the number
-// before the print: the highest such answer stays the ticket's.
-void anotar_respondido(Pendiente& p, const QString& numero) {
-    if (!es_el_siguiente(numero, p.ultimo_impresora)) return;
-    if (numero_de_ticket(numero) > numero_de_ticket(p.numero_respondido)) p.numero_respondido = numero.trimmed();
 }
 
 }  // namespace
@@ -249,15 +250,20 @@ Veredicto decidir_ticket(Pendiente& p) {
         return v;
     }
     const bool informado = !p.numero_impreso.isEmpty() && p.letra_impresa == p.letra;
-    // A number that moved after a cancel the program made is no ticket's.
     const bool tras_cancelar = p.cancelado && !p.cerrado;
     // The close's own report of the ticket's number is an answer for it as well.
-    if (informado && p.cerrado) anotar_respondido(p, p.numero_impreso);
-    // The printer answered the ticket's number before (at an earlier press, before midnight,
-    // before a restore): the ticket exists under it, and no later answer, lower or not, changes
-    // that; the printer need not be asked again.
-    if (!p.numero_respondido.isEmpty() && !tras_cancelar) return emitido(p, p.numero_respondido);
+    if (p.cerrado && informado && es_el_siguiente(p.numero_impreso, p.ultimo_impresora)) anotar_respondido(p, p.numero_impreso);
     const auto ahora = ultimo_tras_imprimir(p.letra, p.nota_de_credito, p.ultimo_impresora);
+    // The printer answered a higher number after the print before (at its close, at an earlier
+    // press, before midnight, before a restore): a lower answer now is behind its time, never the
+    // ticket's. The next number after the one before the print, answered then, is the ticket's.
+    if (ahora && !p.numero_respondido.isEmpty() && numero_de_ticket(*ahora) < numero_de_ticket(p.numero_respondido)) {
+        if (!tras_cancelar && es_el_siguiente(p.numero_respondido, p.ultimo_impresora)) return emitido(p, p.numero_respondido);
+        v.causa = QStringLiteral("la impresora fiscal informó como último comprobante de la ") + serie_legible(p.letra) + QStringLiteral(" el ") +
+                  (ahora->isEmpty() ? QStringLiteral("0") : *ahora) + QStringLiteral(", pero para este ticket ya había informado el ") +
+                  p.numero_respondido + QStringLiteral(": su respuesta está atrasada");
+        return v;
+    }
     if (ahora && !tras_cancelar) anotar_respondido(p, *ahora);
     if (!ahora) {
         v.causa = QStringLiteral("la impresora fiscal no informó su último comprobante");

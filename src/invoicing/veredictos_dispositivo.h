@@ -37,8 +37,8 @@ std::optional<QString> ultimo_tras_imprimir(const QString& letra, bool nota_de_c
 // A ticket the printer opened under another letter than the one asked is decided by that
 // letter's number, from the one it had before the close. The number the close reported for the
 // ticket stores it when the number asked since still answers the one from before the print.
-// Every number the printer answers as the ticket's (the next one) is kept in `p`
-// (numero_respondido); once one is, it is the ticket's, and the printer is not asked again. A
+// The highest number the printer answers after the print is kept in `p` (numero_respondido): a
+// later, lower answer is behind its time, and the ticket waits for one that is not. A
 // number the series of the ticket's letter (serie_impresora.h) holds at the sale's point of sale
 // is not stored there: under the point of sale configured now when that one's series has not
 // passed it (a new printer), else the ticket waits, the clerk told why.

@@ -309,8 +309,10 @@ public:
     // during the day: the folder their paper was kept in, and their point of sale.
     int punto = 3;
     QList<std::pair<QString, int>> anteriores;
-    // A copy of the books taken earlier in the day ("" while none).
+    // A copy of the books taken earlier in the day ("" while none), and how many credit notes the
+    // tax authority had authorised then.
     QString copia;
+    qsizetype notas_al_copiar = 0;
 
     // Every ticket every printer of the day printed, each under its point of sale.
     VerificadorLibros::Impreso impreso() {
@@ -556,7 +558,9 @@ QStringList cajas_desde(const Tienda& t, qsizetype desde) { return t.web.dialogo
 QStringList cajas_sin_promesas(const QStringList& cajas, const QString& cuando) {
     QStringList faltas;
     for (const QString& caja : cajas) {
-        if (caja.contains(QStringLiteral("\nSí: es ")))
+        // Asking whether that printer printed the ticket is the true way out; asking whether it is
+        // the same printer is not.
+        if (caja.contains(QStringLiteral("\nSí: es la misma impresora")))
             faltas << cuando + QStringLiteral(": se preguntó si es la misma impresora una que no puede serlo:\n") + caja;
         if (caja.contains(QStringLiteral("se le preguntará si")))
             faltas << cuando + QStringLiteral(": se promete una pregunta que no llegará:\n") + caja;
@@ -644,7 +648,16 @@ QString pasar_la_medianoche(Tienda& t, const Opciones& o) {
 // A copy of the shop's sales taken now; or, once one was, that earlier copy restored over the
 // books ("Sobreescribir"): what was stored since is gone from them, and what waits stays waiting.
 QString copiar_o_restaurar_anterior(Tienda& t) {
-    if (t.copia.isEmpty()) {
+    // The tax authority's credit notes since the copy would be gone from the books while it still
+    // holds them, and the books would credit their invoices again: a copy from before one is not
+    // restored, a new one is taken.
+    const auto notas = [&t] {
+        qsizetype n = 0;
+        for (const VerificadorLibros::Comprobante& c : VerificadorLibros::autorizados(t.afip)) n += c.nota;
+        return n;
+    };
+    if (t.copia.isEmpty() || notas() > t.notas_al_copiar) {
+        t.notas_al_copiar = notas();
         const QString carpeta = Carpetas::ruta_programa(QStringLiteral("copia anterior"));
         QDir().mkpath(carpeta);
         t.web.dialogos.textos = {carpeta};
@@ -682,17 +695,21 @@ QStringList reemplazar_impresora(Tienda& t, QString& detalle) {
         CarritosPrueba::ajustes({{"IF_PuntoDeVenta", QByteArray::number(nuevo).constData()}});
         t.punto = nuevo;
     };
-    // A letter the old printer's series holds at its point of sale: the new printer's 1 was used there.
-    const auto usada = [&t](const char* letras) {
-        return Tienda::filas(QStringLiteral("SELECT 1 FROM Brisolvek_facturas WHERE tipo = 'Factura' AND IFNULL(FE_CAE_numero, '') = '' AND "
-                                            "CAST(TRIM(Puntoventa) AS INTEGER) = %1 AND letra IN (%2) LIMIT 1")
-                                 .arg(t.punto)
-                                 .arg(QLatin1String(letras)))
-            .size() == 1;
-    };
+    // Whether the old printer's series of the sale's letter holds a ticket at its point of sale: the
+    // new printer's 1 was used there. The Epson and Hasar controls number B and C on one count,
+    // the TM-T900FA each letter apart.
     const bool monotributo = Facturacion::comercio_monotributo();
     const bool aInscripto = !monotributo && t.azar(2) == 0;
-    const bool sinPunto = t.azar(2) == 0 && usada(aInscripto ? "'A'" : "'B', 'C'");
+    const QString letra = monotributo ? QStringLiteral("C") : aInscripto ? QStringLiteral("A") : QStringLiteral("B");
+    const QString letras = letra == QLatin1String("A") || CFE::leer(CFE::kModelo) == Impresora_Fiscal::kModeloTM900
+                               ? QLatin1Char('\'') + letra + QLatin1Char('\'')
+                               : QStringLiteral("'B', 'C'");
+    const bool usada = Tienda::filas(QStringLiteral("SELECT 1 FROM Brisolvek_facturas WHERE tipo = 'Factura' AND IFNULL(FE_CAE_numero, '') = '' "
+                                                    "AND CAST(TRIM(Puntoventa) AS INTEGER) = %1 AND letra IN (%2) LIMIT 1")
+                                         .arg(t.punto)
+                                         .arg(letras))
+                           .size() == 1;
+    const bool sinPunto = t.azar(2) == 0 && usada;
     if (!sinPunto) {
         poner_punto();
         detalle = QStringLiteral("con su punto de venta %1").arg(nuevo);

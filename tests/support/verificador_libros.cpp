@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
@@ -169,7 +170,11 @@ VerificadorLibros::Impreso VerificadorLibros::impresora_simulada(const QString& 
         const QString ruta = dir.filePath(nombre);
         if (const auto m = archivo.match(nombre); m.hasMatch()) {
             if (m.captured(4).toLongLong() > ultimo(m.captured(1).trimmed())) continue;
-            if (const auto visto = leidos_.constFind(ruta); visto != leidos_.cend()) {
+            // A file is known by its path and when it was written: a printer put in another's
+            // place writes its own tickets under the same names.
+            const QFileInfo info(ruta);
+            const QString leido = ruta + QStringLiteral("|%1|%2|%3").arg(punto).arg(info.lastModified().toMSecsSinceEpoch()).arg(info.size());
+            if (const auto visto = leidos_.constFind(leido); visto != leidos_.cend()) {
                 impreso.comprobantes << *visto;
                 continue;
             }
@@ -184,7 +189,7 @@ VerificadorLibros::Impreso VerificadorLibros::impresora_simulada(const QString& 
                 if (const auto i = item.match(linea); i.hasMatch()) c.por_tasa[centesimas(i.captured(1))] += centavos(i.captured(2)).value_or(0);
                 if (const auto t = total.match(linea); t.hasMatch()) c.total = centavos(t.captured(1)).value_or(0);
             }
-            leidos_.insert(ruta, c);
+            leidos_.insert(leido, c);
             impreso.comprobantes << c;
         } else if (const auto z = cierre.match(nombre); z.hasMatch()) {
             CierreZ c;

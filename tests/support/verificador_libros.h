@@ -118,7 +118,7 @@ public:
     }
 
 private:
-    QMap<QString, Comprobante> leidos_;  // ticket files already read, by path
+    QMap<QString, Comprobante> leidos_;  // ticket files already read, by path, point of sale and when written
     QMap<QString, qint64> perdidos_;     // vouchers a restore took from the books, by key: their totals as issued (signed)
     QSet<QString> asentados_;            // tickets an earlier Z closing took, by name
     int cierres_vistos_ = 0;
