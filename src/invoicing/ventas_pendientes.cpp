@@ -387,6 +387,29 @@ std::optional<qint32> solicitar_y_guardar_venta(DatosCabecera cabecera, const QL
                                     vuelo.pendiente.afip ? vuelo.pendiente.afip->punto_de_venta : QString());
 }
 
+namespace {
+
+// A press whose earlier tickets settled this cart's own ticket, or stored another sale's, stops
+// there, the clerk told: true.
+bool detenida_por_previas(const Previas& previas, bool* impresa, QString* numero) {
+    if (previas.propia) {
+        if (previas.propia->decision == Decision::SinSaber) {
+            if (previas.propia->para_mas_tarde) informar_ticket_para_mas_tarde(previas.propia->causa);
+            else informar_ticket_propio_sin_decidir(previas.propia->causa);
+        }
+        if (impresa) *impresa = previas.propia->emitido();
+        if (numero) *numero = previas.propia->numero;
+        return true;
+    }
+    if (!previas.guardadas.isEmpty()) {
+        informar_ticket_tras_guardadas(previas.guardadas);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 QString anotar_venta_imprimiendo(const VentaArmada& venta, const QString& ultimo_impresora) {
     Pendiente p;
     p.venta = venta;
@@ -424,15 +447,7 @@ std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QLi
             informar_ticket_tras_otra_impresora(otras, false);
             return std::nullopt;
         }
-        if (previas.propia) {
-            if (impresa) *impresa = previas.propia->emitido();
-            if (numero) *numero = previas.propia->numero;
-            return std::nullopt;
-        }
-        if (!previas.guardadas.isEmpty()) {
-            informar_ticket_tras_guardadas(previas.guardadas);
-            return std::nullopt;
-        }
+        if (detenida_por_previas(previas, impresa, numero)) return std::nullopt;
         // A device that keeps no number: only its own answer to the print tells. A model that
         // drives none answers no without a word of its own.
         if (!imprimir(cabecera)) {
@@ -453,19 +468,7 @@ std::optional<qint32> imprimir_y_guardar_venta(DatosCabecera cabecera, const QLi
     // Tickets left in flight on this printer are decided before it prints again: afterwards
     // its number would have moved on whatever became of them. A press that settles one stops.
     const Previas previas = decidir_tickets_pendientes(p.venta, dispositivo);
-    if (previas.propia) {
-        if (previas.propia->decision == Decision::SinSaber) {
-            if (previas.propia->para_mas_tarde) informar_ticket_para_mas_tarde(previas.propia->causa);
-            else informar_ticket_propio_sin_decidir(previas.propia->causa);
-        }
-        if (impresa) *impresa = previas.propia->emitido();
-        if (numero) *numero = previas.propia->numero;
-        return std::nullopt;
-    }
-    if (!previas.guardadas.isEmpty()) {
-        informar_ticket_tras_guardadas(previas.guardadas);
-        return std::nullopt;
-    }
+    if (detenida_por_previas(previas, impresa, numero)) return std::nullopt;
     if (!previas.sin_decidir.isEmpty()) {
         informar_ticket_tras_sin_decidir(previas.sin_decidir);
         return std::nullopt;
